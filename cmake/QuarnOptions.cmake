@@ -1,0 +1,63 @@
+# Compiler flags and build options shared by every target.
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
+endif()
+# Assertions stay on in the optimised build the tests run; -g1 keeps links fast.
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1" CACHE STRING "" FORCE)
+set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1" CACHE STRING "" FORCE)
+
+set(QUARN_SANITIZE "" CACHE STRING "Sanitizer build: empty, 'address' (ASan+UBSan) or 'thread' (TSan)")
+set_property(CACHE QUARN_SANITIZE PROPERTY STRINGS "" address thread)
+option(QUARN_REPLACE_GLOBAL_NEW "Route the process-wide operator new/delete through the memory manager" ON)
+option(QUARN_BUILD_BENCHMARKS "Build the Google Benchmark programs under Benchmarks/" ON)
+option(QUARN_ENABLE_ASSERTS "Keep engine invariant assertions" ON)
+
+if(QUARN_SANITIZE)
+  # The sanitizers bring their own allocator; ours must step aside.
+  set(QUARN_REPLACE_GLOBAL_NEW OFF CACHE BOOL "" FORCE)
+endif()
+
+find_program(QUARN_CCACHE ccache)
+if(QUARN_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${QUARN_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${QUARN_CCACHE})
+endif()
+
+add_library(quarn_options INTERFACE)
+target_compile_options(quarn_options INTERFACE
+  -Wall -Wextra -Wmissing-declarations -ffp-contract=off -fno-strict-aliasing)
+target_include_directories(quarn_options INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+
+if(QUARN_SANITIZE STREQUAL "address")
+  set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+elseif(QUARN_SANITIZE STREQUAL "thread")
+  set(_san -fsanitize=thread -fno-omit-frame-pointer)
+elseif(QUARN_SANITIZE)
+  message(FATAL_ERROR "QUARN_SANITIZE must be empty, 'address' or 'thread'")
+endif()
+if(_san)
+  target_compile_options(quarn_options INTERFACE ${_san})
+  target_link_options(quarn_options INTERFACE ${_san})
+endif()
+
+foreach(_opt QUARN_REPLACE_GLOBAL_NEW QUARN_ENABLE_ASSERTS)
+  if(${_opt})
+    set(${_opt}_01 1)
+  else()
+    set(${_opt}_01 0)
+  endif()
+endforeach()
+set(QUARN_SANITIZE_ADDRESS_01 0)
+set(QUARN_SANITIZE_THREAD_01 0)
+if(QUARN_SANITIZE STREQUAL "address")
+  set(QUARN_SANITIZE_ADDRESS_01 1)
+elseif(QUARN_SANITIZE STREQUAL "thread")
+  set(QUARN_SANITIZE_THREAD_01 1)
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/QuarnConfig.h.in ${PROJECT_BINARY_DIR}/generated/QuarnConfig.h @ONLY)

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build, the tests and the game need, and only the missing ones.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config git
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libfreetype-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev lzma-dev liblzma-dev
+  libsparsehash-dev libbox2d-dev libgc-dev libimath-dev
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  libsdl2-dev flex bison fonts-dejavu-core libcurl4-openssl-dev xvfb
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing missing packages: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
