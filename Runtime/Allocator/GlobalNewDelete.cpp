@@ -6,6 +6,7 @@
 // work from the first static constructor on. Sanitizer builds switch the replacement off.
 #include "QuarnConfig.h"
 
+extern "C" void QuarnGlobalNewDeleteAnchor();
 extern "C" void QuarnGlobalNewDeleteAnchor() {}
 
 #if QUARN_REPLACE_GLOBAL_NEW

@@ -118,7 +118,7 @@ BaseAllocator* MemoryManager::GetFallbackAllocator() const
 
 void MemoryManager::BindAllLabels(BaseAllocator* allocator)
 {
-    for (int i = 0; i < kMemLabelCount; ++i)
+    for (unsigned i = 0; i < kMemLabelCount; ++i)
         m_AllocatorMap[i] = allocator;
 }
 
@@ -431,16 +431,6 @@ void OutOfMemoryError(size_t size, int align, MemLabelId label, int line, const 
     PrintShortMemoryStats(text, label);
     printf_console("%s", text.c_str());
     DebugStringToFile(text.c_str(), 0, "", 920, 0x8011, 0, 0);
-}
-
-TempString FormatString(const char* format, ...)
-{
-    char buffer[10240];
-    va_list args;
-    va_start(args, format);
-    VFormatBuffer(buffer, sizeof(buffer), format, args);
-    va_end(args);
-    return TempString(buffer);
 }
 
 // ---------------------------------------------------------------------------------------------

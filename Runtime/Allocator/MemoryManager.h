@@ -107,5 +107,3 @@ void register_external_gfx_allocation(void* ptr, size_t size, size_t relatedID, 
 void register_external_gfx_deallocation(void* ptr, const char* file, int line);
 // The record of a pointer, for tests and the memory overview; false when none.
 bool GetExternalGfxAllocation(const void* ptr, ExternalAllocInfo* info);
-
-TempString FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
