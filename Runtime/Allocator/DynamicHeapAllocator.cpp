@@ -188,6 +188,8 @@ void DynamicHeapAllocator<LLAllocator>::ReleasePool(PoolList& list, PoolElement*
 template<class LLAllocator>
 void* DynamicHeapAllocator<LLAllocator>::Allocate(size_t size, int align)
 {
+    if (!AllocationHeader::Fits(size, align))
+        return nullptr;
     ConditionalLock lock(m_DHAMutex, m_UseLocking);
     const size_t realSize = RealSize(size, align);
     PoolList& list = realSize < m_SplitLimit ? m_SmallTLSFPools : m_LargeTLSFPools;
@@ -311,6 +313,8 @@ void* DynamicHeapAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, int 
 {
     if (!ptr)
         return Allocate(size, align);
+    if (!AllocationHeader::Fits(size, align))
+        return nullptr;
 
     const size_t oldSize = AllocationHeader::GetSize(ptr);
     const size_t copyLength = oldSize < size ? oldSize : size;

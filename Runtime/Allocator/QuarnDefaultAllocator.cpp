@@ -28,6 +28,8 @@ size_t QuarnDefaultAllocator<LLAllocator>::GetBlockBookkeeping()
 template<class LLAllocator>
 void* QuarnDefaultAllocator<LLAllocator>::Allocate(size_t size, int align)
 {
+    if (!AllocationHeader::Fits(size, align))
+        return nullptr;
     void* raw = LLAllocator::Malloc(AllocationHeader::RawSize(size, align));
     if (!raw)
         return nullptr;
@@ -67,6 +69,8 @@ void* QuarnDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, int
 {
     if (!ptr)
         return Allocate(size, align);
+    if (!AllocationHeader::Fits(size, align))
+        return nullptr;
 
     const size_t oldSize = AllocationHeader::GetSize(ptr);
     const size_t oldPad = AllocationHeader::GetPad(ptr);

@@ -16,6 +16,9 @@ struct AllocationHeader
     static const size_t kSlack = kWordSize - 1;
 
     static size_t RawSize(size_t size, int align) { return size + size_t(align) + kSlack; }
+    // No block can be larger than a quarter of the address space; refusing such requests up front
+    // keeps the raw size and its rounding from wrapping around.
+    static bool Fits(size_t size, int align) { return size < (SIZE_MAX >> 2) && size_t(align) < (SIZE_MAX >> 2); }
 
     // Padding from the raw start to the header word so that the caller's block is aligned.
     static size_t Pad(const void* raw, int align)
