@@ -22,11 +22,11 @@ class MemoryManager
 public:
     // The C heap prefix of LowLevelAllocate: the requested size in the first word, 16 bytes so that
     // the returned pointer keeps the C heap's alignment.
-    static const size_t kLowLevelHeaderSize = 16;
-    static const int kMaxAllocators = 16;
-    static const size_t kMainThreadTempSize = 524288;
-    static const size_t kWorkerThreadTempSize = 65536;
-    static const size_t kFallbackPoolSize = 1048576;
+    static constexpr size_t kLowLevelHeaderSize = 16;
+    static constexpr int kMaxAllocators = 16;
+    static constexpr size_t kMainThreadTempSize = 524288;
+    static constexpr size_t kWorkerThreadTempSize = 65536;
+    static constexpr size_t kFallbackPoolSize = 1048576;
 
     MemoryManager();
     MemoryManager(const MemoryManager&) = delete;

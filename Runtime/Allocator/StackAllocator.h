@@ -19,7 +19,7 @@ public:
         size_t sizeWord;
     };
     // Bookkeeping bytes of one allocation inside the block.
-    static const size_t kHeaderSize = sizeof(Header);
+    static constexpr size_t kHeaderSize = sizeof(Header);
 
     StackAllocator(size_t blockSize, const char* name);
     ~StackAllocator() override;

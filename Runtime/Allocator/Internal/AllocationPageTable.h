@@ -22,12 +22,12 @@ enum PageRequest
 class AllocationPageTable
 {
 public:
-    static const int kAddressBits = 48;
-    static const int kGranularityShift = 4;
+    static constexpr int kAddressBits = 48;
+    static constexpr int kGranularityShift = 4;
 
-    static const int kLeafBits = 9;   // bits 12..4: 16 words of 32 bits
-    static const int kLeafWords = (1 << kLeafBits) / 32;
-    static const int kDirectoryLevels = 4;
+    static constexpr int kLeafBits = 9;   // bits 12..4: 16 words of 32 bits
+    static constexpr int kLeafWords = (1 << kLeafBits) / 32;
+    static constexpr int kDirectoryLevels = 4;
     static constexpr int kDirectoryBits[kDirectoryLevels] = {9, 9, 9, 8};     // root first
     static constexpr int kDirectoryShift[kDirectoryLevels] = {39, 30, 21, 13};
 
