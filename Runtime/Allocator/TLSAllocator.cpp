@@ -5,7 +5,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 template<class UnderlyingAllocator>
-thread_local UnderlyingAllocator* TLSAllocator<UnderlyingAllocator>::m_UniqueThreadAllocator = nullptr;
+constinit thread_local UnderlyingAllocator* TLSAllocator<UnderlyingAllocator>::m_UniqueThreadAllocator = nullptr;
 
 template<class UnderlyingAllocator>
 std::atomic<int> TLSAllocator<UnderlyingAllocator>::s_NumberOfInstances(0);

@@ -37,11 +37,15 @@ public:
 
     static int GetNumberOfInstances() { return s_NumberOfInstances.load(); }
 
+    // The calling thread's stack, read inline on the memory manager's TempAlloc path.
+    static UnderlyingAllocator* GetThreadStack() { return m_UniqueThreadAllocator; }
+
 private:
     // Stacks of living threads, for statistics. Each thread claims and clears only its own entry.
     std::atomic<UnderlyingAllocator*> m_ThreadTempAllocators[kMaxThreadTempAllocators];
 
-    static thread_local UnderlyingAllocator* m_UniqueThreadAllocator;
+    // Constant-initialised, so reading it needs no initialisation check from any file.
+    static constinit thread_local UnderlyingAllocator* m_UniqueThreadAllocator;
     static std::atomic<int> s_NumberOfInstances;
 };
 
