@@ -41,6 +41,8 @@ public:
     static UnderlyingAllocator* GetThreadStack() { return m_UniqueThreadAllocator; }
 
 private:
+    size_t SumOverStacks(size_t (BaseAllocator::*statistic)() const) const;
+
     // Stacks of living threads, for statistics. Each thread claims and clears only its own entry.
     std::atomic<UnderlyingAllocator*> m_ThreadTempAllocators[kMaxThreadTempAllocators];
 

@@ -12,6 +12,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/TLSAllocator.h"
+#include "Tests/Runtime/Allocator/AllocatorTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RuntimeFixture.h"
 
@@ -34,32 +35,7 @@ bool IsAligned(const void* ptr, size_t align)
     return reinterpret_cast<uintptr_t>(ptr) % align == 0;
 }
 
-// An allocator that refuses everything, for a custom label.
-class RefusingAllocator : public BaseAllocator
-{
-public:
-    RefusingAllocator() : BaseAllocator("REFUSING") {}
-    void* Allocate(size_t, int) override { return nullptr; }
-    void Deallocate(void*) override {}
-    bool Contains(const void*) override { return false; }
-};
-
 const MemLabelId kCustomLabel(MemLabelIdentifier(kMemLabelCount + 14));
-
-class ScopedCustomAllocator
-{
-public:
-    explicit ScopedCustomAllocator(BaseAllocator* allocator)
-    {
-        g_CustomAllocators = new std::map<int, BaseAllocator*>();
-        (*g_CustomAllocators)[int(kCustomLabel.label)] = allocator;
-    }
-    ~ScopedCustomAllocator()
-    {
-        delete g_CustomAllocators;
-        g_CustomAllocators = nullptr;
-    }
-};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -257,8 +233,7 @@ TEST_F(MemoryManagerTest, SetTempAllocatorSizeResizesTheCallersStack)
 
 TEST_F(MemoryManagerTest, OutOfMemoryIsReportedWithTheLabelName)
 {
-    RefusingAllocator refusing;
-    ScopedCustomAllocator custom(&refusing);
+    RefusingAllocator refusing(kCustomLabel);
     const size_t impossible = SIZE_MAX / 2;
 
     struct Case { MemLabelId label; const char* name; };

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/MemoryPool.h"
+#include "Tests/Runtime/Allocator/AllocatorTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RuntimeFixture.h"
 
@@ -86,19 +87,9 @@ TEST_F(MemoryPoolTest, ChunksComeFromTheLabelAndGoBackOnlyAllAtOnce)
 
 TEST_F(MemoryPoolTest, ARefusedChunkIsReportedAfterTheManagersReport)
 {
-    const MemLabelId refused(MemLabelIdentifier(kMemLabelCount + 3));
-    class Refusing : public BaseAllocator
+    RefusingAllocator refusing(MemLabelIdentifier(kMemLabelCount + 3));
     {
-    public:
-        Refusing() : BaseAllocator("REFUSING") {}
-        void* Allocate(size_t, int) override { return nullptr; }
-        void Deallocate(void*) override {}
-        bool Contains(const void*) override { return false; }
-    } refusing;
-    g_CustomAllocators = new std::map<int, BaseAllocator*>();
-    (*g_CustomAllocators)[int(refused.label)] = &refusing;
-    {
-        MemoryPool pool(false, "test", 16, 1024, refused);
+        MemoryPool pool(false, "test", 16, 1024, refusing.GetLabel());
         LogCapture capture;
         EXPECT_EQ(nullptr, pool.Allocate());
         ASSERT_EQ(2u, capture.EntryCount());
@@ -107,8 +98,6 @@ TEST_F(MemoryPoolTest, ARefusedChunkIsReportedAfterTheManagersReport)
         EXPECT_EQ(125, capture.Entries()[1].line);
         EXPECT_EQ(0u, pool.GetBubbleCount());
     }
-    delete g_CustomAllocators;
-    g_CustomAllocators = nullptr;
 }
 
 TEST_F(MemoryPoolTest, StaticPoolsAreDestroyedAtCleanup)
