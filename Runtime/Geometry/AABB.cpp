@@ -96,16 +96,20 @@ MinMaxAABB AddAABB(const MinMaxAABB& a, const MinMaxAABB& b)
 
 void TransformAABB(const AABB& box, const Matrix4x4f& m, AABB& out)
 {
-    const Vector3f extent = box.m_Extent;
-    const Vector3f center = box.m_Center;
-    Vector3f newExtent;
-    for (int i = 0; i < 3; ++i)
+    // All four rows are computed (the last one is thrown away) so that each step is one
+    // four-wide operation over a column of m; the sums keep the order of MultiplyPoint3.
+    const float* e = m.m_Data;
+    const Vector3f c = box.m_Center;
+    const Vector3f x = box.m_Extent;
+    float center[4];
+    float extent[4];
+    for (int i = 0; i < 4; ++i)
     {
-        newExtent[i] = std::fabs(m.Get(i, 0) * extent.x) + std::fabs(m.Get(i, 1) * extent.y)
-            + std::fabs(m.Get(i, 2) * extent.z);
+        center[i] = e[i] * c.x + e[4 + i] * c.y + e[8 + i] * c.z + e[12 + i];
+        extent[i] = std::fabs(e[i] * x.x) + std::fabs(e[4 + i] * x.y) + std::fabs(e[8 + i] * x.z);
     }
-    out.m_Center = m.MultiplyPoint3(center);
-    out.m_Extent = newExtent;
+    out.m_Center = Vector3f(center[0], center[1], center[2]);
+    out.m_Extent = Vector3f(extent[0], extent[1], extent[2]);
 }
 
 void TransformAABBSlow(const AABB& box, const Matrix4x4f& m, AABB& out)

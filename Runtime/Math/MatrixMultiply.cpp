@@ -3,9 +3,9 @@
 #include <cstring>
 
 // Column j of out = sum over k of (column k of lhs) · rhs(k, j), summed in the order k = 0..3.
-// Written column-wise so the compiler keeps the four lhs columns in vector registers and
-// forms each output column with four vector multiplies and three adds; the sums are the
-// scalar ones in the same order, so the result is bit-identical to the plain triple loop.
+// Written column-wise so the compiler keeps the four lhs columns in vector registers and forms
+// each output column with four vector multiplies and three adds; the sums are the scalar ones
+// in the same order, so the result is bit-identical to the plain row-by-column loop.
 void MultiplyMatrices4x4_NEON(const float* lhs, const float* rhs, float* out)
 {
     // Both operands are read in full before out is written, so out may alias either.
@@ -15,6 +15,7 @@ void MultiplyMatrices4x4_NEON(const float* lhs, const float* rhs, float* out)
     std::memcpy(r, rhs, sizeof(r));
 
     float result[16];
+#pragma GCC unroll 4
     for (int j = 0; j < 4; ++j)
     {
         const float r0 = r[4 * j + 0];
