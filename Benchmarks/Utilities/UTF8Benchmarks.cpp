@@ -37,22 +37,29 @@ void BM_ConvertUTF8toUTF16(benchmark::State& state)
 }
 BENCHMARK(BM_ConvertUTF8toUTF16);
 
-void BM_IconvUTF8toUTF16(benchmark::State& state)
+// Times iconv converting the same input again and again; bytes are counted in UTF-8.
+void RunIconv(benchmark::State& state, const char* to, const char* from, char* input, size_t inputBytes,
+              size_t utf8Bytes)
 {
-    std::string text = MixedText();
-    std::vector<char> out(text.size() * 2);
-    iconv_t cd = iconv_open("UTF-16LE", "UTF-8");
+    std::vector<char> out(inputBytes * 4);
+    iconv_t cd = iconv_open(to, from);
     for (auto _ : state)
     {
-        char* in = &text[0];
-        size_t inLeft = text.size();
+        char* in = input;
+        size_t inLeft = inputBytes;
         char* outPtr = out.data();
         size_t outLeft = out.size();
         iconv(cd, &in, &inLeft, &outPtr, &outLeft);
         benchmark::DoNotOptimize(outLeft);
     }
     iconv_close(cd);
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(utf8Bytes));
+}
+
+void BM_IconvUTF8toUTF16(benchmark::State& state)
+{
+    std::string text = MixedText();
+    RunIconv(state, "UTF-16LE", "UTF-8", &text[0], text.size(), text.size());
 }
 BENCHMARK(BM_IconvUTF8toUTF16);
 
@@ -79,19 +86,7 @@ void BM_IconvUTF16toUTF8(benchmark::State& state)
     std::vector<UTF16> units(text.size());
     int unitCount = 0;
     ConvertUTF8toUTF16(text.data(), int(text.size()), units.data(), unitCount);
-    std::vector<char> out(size_t(unitCount) * 4);
-    iconv_t cd = iconv_open("UTF-8", "UTF-16LE");
-    for (auto _ : state)
-    {
-        char* in = reinterpret_cast<char*>(units.data());
-        size_t inLeft = size_t(unitCount) * 2;
-        char* outPtr = out.data();
-        size_t outLeft = out.size();
-        iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        benchmark::DoNotOptimize(outLeft);
-    }
-    iconv_close(cd);
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+    RunIconv(state, "UTF-8", "UTF-16LE", reinterpret_cast<char*>(units.data()), size_t(unitCount) * 2, text.size());
 }
 BENCHMARK(BM_IconvUTF16toUTF8);
 
