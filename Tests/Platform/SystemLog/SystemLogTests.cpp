@@ -69,11 +69,11 @@ TEST(SystemLog, FormatsOneMessagePerCall)
 {
     SystemLogBackend previous = SetSystemLogBackend(RecordingBackend);
     s_Logged.clear();
-    SystemLog("-> registered mono modules %p\n", static_cast<void*>(nullptr));
+    SystemLog("-> started %d %s\n", 3, "workers");
     SystemLog("%s", std::string(20000, 'x').c_str());
     SetSystemLogBackend(previous);
     ASSERT_EQ(2u, s_Logged.size());
-    EXPECT_EQ("-> registered mono modules (nil)\n", s_Logged[0]);
+    EXPECT_EQ("-> started 3 workers\n", s_Logged[0]);
     EXPECT_EQ(20000u, s_Logged[1].size());
 }
 
