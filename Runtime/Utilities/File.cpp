@@ -256,7 +256,7 @@ bool ReadFromFile(const std::string& path, void* buffer, int, int size)
     return ok;
 }
 
-bool ReadStringFromFile(std::string* out, const std::string& path)
+bool ReadStringFromFile(TempString* out, const std::string& path)
 {
     FILE* stream = OpenFileWithPath(path, File::kReadPermission);
     if (stream == nullptr)
