@@ -60,8 +60,7 @@ JobScheduler::~JobScheduler()
 {
     if (m_ThreadCount > 0)
     {
-        AtomicStore(&m_Quit, 1);
-        FullMemoryBarrier();
+        AtomicStore(&m_Quit, 1); // a full barrier, like every operation of AtomicOps
         for (int i = 0; i < m_ThreadCount; ++i)
             m_AwakeSemaphore.Signal();
         for (int i = 0; i < m_ThreadCount; ++i)
@@ -213,11 +212,9 @@ JobInfo* JobScheduler::FetchJobInGroup(int group)
 void JobScheduler::ProcessJob(JobInfo& job, int group)
 {
     void* r = job.m_Function(job.m_UserData);
+    // Everything the job wrote is ordered before its result.
     if (job.m_Result != nullptr)
-    {
-        FullMemoryBarrier();
-        *job.m_Result = r;
-    }
+        __atomic_store_n(job.m_Result, r, __ATOMIC_SEQ_CST);
     JobGroup& g = m_Groups[group];
     if (AtomicDecrement(&g.m_PendingCount) == 0)
         g.m_DoneSemaphore.Signal();

@@ -14,7 +14,9 @@ namespace
 {
 const unsigned kDataAlignment = 16;
 
-// The published words are the only ones the other side reads.
+// The published words are the only ones the other side reads. Their loads and stores, like
+// every operation of AtomicOps, are sequentially consistent: each acts as the full barrier
+// that publication, the waiting flags and the limit computations need.
 inline uint32_t LoadPublished(const uint32_t* word)
 {
     return __atomic_load_n(word, __ATOMIC_SEQ_CST);
@@ -175,7 +177,6 @@ unsigned ThreadedStreamBuffer::GetCurrentSize() const
 
 void ThreadedStreamBuffer::Publish(BufferState& state)
 {
-    FullMemoryBarrier();
     if (state.m_PublishedLap == state.m_Lap)
         StorePublished(&state.m_PublishedPosition, state.m_Position);
     else
@@ -187,7 +188,6 @@ void ThreadedStreamBuffer::Publish(BufferState& state)
         if (m_Mutex != nullptr)
             m_Mutex->Unlock();
     }
-    FullMemoryBarrier();
 }
 
 void ThreadedStreamBuffer::WriteSubmitData()
@@ -257,7 +257,6 @@ void ThreadedStreamBuffer::HandleWriteOverflow(uint32_t& dataPos, uint32_t& data
     AssertMsg(dataEnd <= m_BufferSize, "ThreadedStreamBuffer: %u bytes do not fit a ring of %u", dataEnd, m_BufferSize);
     for (;;)
     {
-        FullMemoryBarrier();
         uint32_t p, l;
         LoadPublishedPair(*m_Reader, p, l);
         m_Writer->m_Limit = ComputeLimit(m_Writer->m_Lap, p, l, m_BufferSize, true);
@@ -269,7 +268,6 @@ void ThreadedStreamBuffer::HandleWriteOverflow(uint32_t& dataPos, uint32_t& data
             continue;
         }
         AtomicIncrement(&m_WriterWaiting);
-        FullMemoryBarrier();
         m_Mutex->Unlock();
         // A release after the limit was computed posts for this writer itself, so the wait
         // below cannot miss it; a reader waiting for data is woken so the two never wait
@@ -305,7 +303,6 @@ void ThreadedStreamBuffer::HandleReadOverflow(uint32_t& dataPos, uint32_t& dataE
     }
     for (;;)
     {
-        FullMemoryBarrier();
         uint32_t p, l;
         LoadPublishedPair(*m_Writer, p, l);
         m_Reader->m_Limit = ComputeLimit(m_Reader->m_Lap, p, l, m_BufferSize, false);
@@ -317,7 +314,6 @@ void ThreadedStreamBuffer::HandleReadOverflow(uint32_t& dataPos, uint32_t& dataE
             continue;
         }
         AtomicIncrement(&m_ReaderWaiting);
-        FullMemoryBarrier();
         m_Mutex->Unlock();
         uint32_t p2, l2;
         LoadPublishedPair(*m_Writer, p2, l2);
