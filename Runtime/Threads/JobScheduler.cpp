@@ -7,13 +7,14 @@
 
 #include <vector>
 
+// The counters that different threads change at once sit on cache lines of their own.
 struct JobGroup
 {
     // -1 while free; 1 (the waiter's reference) plus one per unfinished job while in use.
-    volatile int m_PendingCount = -1;
+    alignas(64) volatile int m_PendingCount = -1;
     int m_ActiveWorkers = 0; // guarded by the scheduler's lock
-    volatile int m_NextJob = 0;
-    volatile int m_SubmittedCount = 0;
+    alignas(64) volatile int m_NextJob = 0;
+    alignas(64) volatile int m_SubmittedCount = 0;
     std::vector<JobInfo, stl_allocator<JobInfo, kMemDynamicArrayId, 4> > m_Jobs;
     Semaphore m_DoneSemaphore;
 };
@@ -23,6 +24,18 @@ namespace
 const int kMaxWorkerThreads = 128;
 const int kGroupCount = 16;
 const int kJobReserveStep = 256;
+// How long a worker that ran out of jobs keeps looking before it sleeps. Jobs come in
+// bursts of many small ones; sleeping between two of them would cost a wake-up per job.
+const int kIdleSpinCount = 4000;
+
+inline void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    __asm__ __volatile__("yield");
+#endif
+}
 
 JobScheduler* g_Scheduler = nullptr;
 
@@ -261,6 +274,18 @@ void JobScheduler::AwakeIdleWorkerThreads(int count)
     }
 }
 
+bool JobScheduler::SpinForJobs()
+{
+    for (int i = 0; i < kIdleSpinCount; ++i)
+    {
+        JobGroup& g = m_Groups[AtomicLoad(&m_ActiveGroup)];
+        if (AtomicLoad(&g.m_NextJob) < AtomicLoad(&g.m_SubmittedCount) || AtomicLoad(&m_Quit))
+            return true;
+        CpuRelax();
+    }
+    return false;
+}
+
 void* JobScheduler::WorkLoop(void* data)
 {
     JobScheduler* scheduler = static_cast<JobScheduler*>(data);
@@ -269,7 +294,7 @@ void* JobScheduler::WorkLoop(void* data)
     {
         if (JobInfo* job = scheduler->FetchNextJob(currentGroup))
             scheduler->ProcessJob(*job, currentGroup);
-        else
+        else if (!scheduler->SpinForJobs())
         {
             // Whoever wakes this worker has already taken it off the idle count.
             AtomicIncrement(&scheduler->m_IdleThreadCount);
