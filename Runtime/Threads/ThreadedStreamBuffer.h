@@ -84,6 +84,9 @@ private:
 
     void HandleWriteOverflow(uint32_t& dataPos, uint32_t& dataEnd);
     void HandleReadOverflow(uint32_t& dataPos, uint32_t& dataEnd);
+    // Wraps a side to the next lap when the item passes the end of the ring, then waits
+    // until the other side's publications leave room for it.
+    void WaitForRing(bool writer, uint32_t& dataPos, uint32_t& dataEnd);
     void SendWriteSignal();
     void SendReadSignal();
     void Publish(BufferState& state);

@@ -6,6 +6,7 @@
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/SystemInfo.h"
+#include "Tests/Runtime/Threads/MixHash.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <sched.h>
@@ -22,16 +23,6 @@ struct JobSchedulerTestAccess
 namespace
 {
 const int kGroups = 16;
-
-uint32_t Mix(uint32_t x)
-{
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
 
 struct Item
 {

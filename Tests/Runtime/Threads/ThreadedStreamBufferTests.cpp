@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
+#include "Tests/Runtime/Threads/MixHash.h"
 
 #include <stdint.h>
 #include <string.h>
@@ -16,16 +17,6 @@ struct SixBytes
     uint16_t a, b, c;
 };
 static_assert(sizeof(SixBytes) == 6, "a 6-byte value");
-
-uint32_t Mix(uint32_t x)
-{
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
 
 // ---------------------------------------------------------------------------------------
 // Layout, growth and replay (single thread)
