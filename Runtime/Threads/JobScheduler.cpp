@@ -4,8 +4,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/SystemInfo.h"
-
-#include <vector>
+#include "Runtime/Utilities/dynamic_array.h"
 
 // The counters that different threads change at once sit on cache lines of their own.
 struct JobGroup
@@ -15,7 +14,7 @@ struct JobGroup
     int m_ActiveWorkers = 0; // guarded by the scheduler's lock
     alignas(64) volatile int m_NextJob = 0;
     alignas(64) volatile int m_SubmittedCount = 0;
-    std::vector<JobInfo, stl_allocator<JobInfo, kMemDynamicArrayId, 4> > m_Jobs;
+    dynamic_array<JobInfo, 4> m_Jobs; // kept between uses: steady group sizes allocate nothing
     Semaphore m_DoneSemaphore;
 };
 
@@ -141,7 +140,7 @@ int JobScheduler::BeginGroupInternal(int jobCount, bool allowBusy)
     AtomicStore(&group.m_NextJob, 0);
     AtomicStore(&group.m_SubmittedCount, 0);
     group.m_Jobs.reserve((jobCount + kJobReserveStep - 1) / kJobReserveStep * kJobReserveStep);
-    group.m_Jobs.resize(jobCount);
+    group.m_Jobs.resize_uninitialized(jobCount);
     m_Lock.Unlock();
     return index;
 }
