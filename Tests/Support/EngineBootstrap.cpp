@@ -1,6 +1,7 @@
 #include "Tests/Support/EngineBootstrap.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Tests/Support/ClassCatalogue.h"
@@ -15,14 +16,18 @@ ScopedEngine::ScopedEngine(const EngineBootstrapOptions& options)
     ResetScriptingSeam();
     RegisterCatalogueClasses(options.classIDs.empty() ? GameClassIDs() : options.classIDs);
     Object::InitializeAllClasses();
+    Quarn::GameObject::InitializeMessageIdentifiers();
     Object::CallInitializeClass();
     Object::CallPostInitializeClass();
+    Quarn::GameObject::InitializeMessageHandlers();
 }
 
 ScopedEngine::~ScopedEngine()
 {
     DeleteAllObjects();
     Object::CleanupAllClasses();
+    // Made by the message-id step even when the game object class is not registered.
+    Quarn::GameObject::CleanupMessageHandler();
     RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
 }
 

@@ -24,6 +24,8 @@ void ResetPersistentManagerSeam()
     gSeam.readObject = nullptr;
     gSeam.readObjectThreaded = nullptr;
     gSeam.isObjectAvailable = nullptr;
+    gSeam.instanceIDToLocal = nullptr;
+    gSeam.localToInstanceID = nullptr;
 }
 
 PersistentManager& GetPersistentManager()
@@ -60,6 +62,8 @@ void PersistentManager::MakeObjectUnpersistent(int instanceID, UnpersistMode mod
 void PersistentManager::InstanceIDToLocalSerializedObjectIdentifierInternal(int instanceID,
                                                                             LocalSerializedObjectIdentifier& identifier)
 {
+    if (gSeam.instanceIDToLocal)
+        return gSeam.instanceIDToLocal(instanceID, identifier);
     // One file: the id itself is the path id.
     identifier.localSerializedFileIndex = 0;
     identifier.localIdentifierInFile = instanceID;
@@ -68,5 +72,7 @@ void PersistentManager::InstanceIDToLocalSerializedObjectIdentifierInternal(int 
 void PersistentManager::LocalSerializedObjectIdentifierToInstanceIDInternal(const LocalSerializedObjectIdentifier& identifier,
                                                                             int& instanceID)
 {
+    if (gSeam.localToInstanceID)
+        return gSeam.localToInstanceID(identifier, instanceID);
     instanceID = identifier.localIdentifierInFile;
 }

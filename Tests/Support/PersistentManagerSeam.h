@@ -9,6 +9,7 @@
 #include <vector>
 
 class Object;
+struct LocalSerializedObjectIdentifier;
 
 struct PersistentManagerSeam
 {
@@ -22,6 +23,10 @@ struct PersistentManagerSeam
     std::function<Object*(int)> readObject;
     std::function<Object*(int)> readObjectThreaded;
     std::function<bool(int)> isObjectAvailable;
+    // Conversions between instance ids and (file index, path id); unset: one file whose path ids
+    // are the instance ids.
+    std::function<void(int, LocalSerializedObjectIdentifier&)> instanceIDToLocal;
+    std::function<void(const LocalSerializedObjectIdentifier&, int&)> localToInstanceID;
 };
 
 PersistentManagerSeam& GetPersistentManagerSeam();
