@@ -174,6 +174,9 @@ void MemoryObjectStore::WriteFile(int fileIndex, const std::vector<Object*>& obj
         object->VirtualRedirectTransfer(write);
         writer.CompleteWriting();
 
+        // Objects start on 4-byte boundaries, like the stream's own alignment.
+        while (file.bytes.size() % 4 != 0)
+            file.bytes.push_back(0);
         TableEntry entry;
         entry.pathID = location.second;
         entry.classID = object->GetClassID();
@@ -181,9 +184,6 @@ void MemoryObjectStore::WriteFile(int fileIndex, const std::vector<Object*>& obj
         entry.size = uint32_t(sink.bytes.size());
         file.table.push_back(entry);
         file.bytes.insert(file.bytes.end(), sink.bytes.begin(), sink.bytes.end());
-        // Objects start on 4-byte boundaries, like the stream's own alignment.
-        while (file.bytes.size() % 4 != 0)
-            file.bytes.push_back(0);
     }
     m_CurrentFile = previousFile;
 }
