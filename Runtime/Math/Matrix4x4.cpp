@@ -218,6 +218,22 @@ void MultiplyMatrices3x4(const Matrix4x4f& lhs, const Matrix4x4f& rhs, Matrix4x4
     out.m_Data[15] = 1.0f;
 }
 
+// Clears column col of each row with a multiple of the pivot row. In the identity half a zero
+// entry of the pivot row would subtract nothing and is skipped.
+static void EliminateColumn(const float* pivot, float* const* rows, int count, int col)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        float* row = rows[i];
+        float m = row[col] / pivot[col];
+        for (int c = col + 1; c < 4; ++c)
+            row[c] -= m * pivot[c];
+        for (int c = 4; c < 8; ++c)
+            if (pivot[c] != 0.0f)
+                row[c] -= m * pivot[c];
+    }
+}
+
 bool InvertMatrix4x4_Full(const float* in, float* out)
 {
     // Gauss-Jordan elimination with partial pivoting on [M | I]. The copy comes first, so
@@ -249,16 +265,7 @@ bool InvertMatrix4x4_Full(const float* in, float* out)
         return fail();
 
     float* below0[3] = { r1, r2, r3 };
-    for (float* row : below0)
-    {
-        float m = row[0] / r0[0];
-        for (int c = 1; c < 4; ++c)
-            row[c] -= m * r0[c];
-        // Identity entries that are still zero contribute nothing.
-        for (int c = 4; c < 8; ++c)
-            if (r0[c] != 0.0f)
-                row[c] -= m * r0[c];
-    }
+    EliminateColumn(r0, below0, 3, 0);
 
     // Column 1.
     if (std::fabs(r3[1]) > std::fabs(r2[1])) std::swap(r3, r2);
@@ -267,15 +274,7 @@ bool InvertMatrix4x4_Full(const float* in, float* out)
         return fail();
 
     float* below1[2] = { r2, r3 };
-    for (float* row : below1)
-    {
-        float m = row[1] / r1[1];
-        for (int c = 2; c < 4; ++c)
-            row[c] -= m * r1[c];
-        for (int c = 4; c < 8; ++c)
-            if (r1[c] != 0.0f)
-                row[c] -= m * r1[c];
-    }
+    EliminateColumn(r1, below1, 2, 1);
 
     // Column 2.
     if (std::fabs(r3[2]) > std::fabs(r2[2])) std::swap(r3, r2);
