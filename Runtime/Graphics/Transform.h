@@ -166,6 +166,8 @@ protected:
 private:
     friend void Quarn::MergeTransformComponents(Transform& from, Transform& to, bool copyLocalValues);
 
+    template<bool kIsPoint>
+    Vector3f InverseTransformInternal(const Vector3f& value) const;
     template<bool kNotify>
     void SetPositionAndRotationInternal(const Vector3f& position, const Quaternionf& rotation);
     TransformType CalculateTransformMatrixFromStack(Matrix4x4f& out) const;

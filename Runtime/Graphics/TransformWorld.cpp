@@ -316,24 +316,28 @@ Vector3f Transform::TransformDirection(const Vector3f& direction) const
     return RotateVectorByQuat(GetRotation(), direction);
 }
 
-Vector3f Transform::InverseTransformPoint(const Vector3f& point) const
+// Undoes each level from the root down: translation (points only), rotation, then scale.
+template<bool kIsPoint>
+Vector3f Transform::InverseTransformInternal(const Vector3f& value) const
 {
     const Transform* parent = m_Father;
-    Vector3f p = parent != nullptr ? parent->InverseTransformPoint(point) : point;
-    p = RotateVectorByQuat(Conjugate(m_LocalRotation), p - m_LocalPosition);
-    if (m_LocalScaleType != kTransformTypeNoScale)
-        p = Scale(p, SafeReciprocal(m_LocalScale));
-    return p;
-}
-
-Vector3f Transform::InverseTransformVector(const Vector3f& vector) const
-{
-    const Transform* parent = m_Father;
-    Vector3f v = parent != nullptr ? parent->InverseTransformVector(vector) : vector;
+    Vector3f v = parent != nullptr ? parent->InverseTransformInternal<kIsPoint>(value) : value;
+    if constexpr (kIsPoint)
+        v = v - m_LocalPosition;
     v = RotateVectorByQuat(Conjugate(m_LocalRotation), v);
     if (m_LocalScaleType != kTransformTypeNoScale)
         v = Scale(v, SafeReciprocal(m_LocalScale));
     return v;
+}
+
+Vector3f Transform::InverseTransformPoint(const Vector3f& point) const
+{
+    return InverseTransformInternal<true>(point);
+}
+
+Vector3f Transform::InverseTransformVector(const Vector3f& vector) const
+{
+    return InverseTransformInternal<false>(vector);
 }
 
 Vector3f Transform::InverseTransformDirection(const Vector3f& direction) const

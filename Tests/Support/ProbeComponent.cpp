@@ -22,6 +22,15 @@ std::vector<ProbeEvent> ProbeEvents(const std::string& what)
     return events;
 }
 
+std::vector<int> ProbeEventIDs(const std::string& what)
+{
+    std::vector<int> ids;
+    for (const ProbeEvent& event : ProbeLog())
+        if (event.what == what)
+            ids.push_back(event.instanceID);
+    return ids;
+}
+
 namespace
 {
 void Log(const std::string& what, Quarn::Component& component, int value)

@@ -27,6 +27,8 @@ struct ProbeEvent
 std::vector<ProbeEvent>& ProbeLog();
 // The events of one kind, in order.
 std::vector<ProbeEvent> ProbeEvents(const std::string& what);
+// The instance ids of the events of one kind, in order.
+std::vector<int> ProbeEventIDs(const std::string& what);
 
 class ProbeComponentBase : public Quarn::Component
 {

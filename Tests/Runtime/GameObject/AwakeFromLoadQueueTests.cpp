@@ -30,14 +30,6 @@ protected:
 
     ScopedEngine* m_Engine = nullptr;
 };
-
-std::vector<int> AwakenedIDs()
-{
-    std::vector<int> ids;
-    for (const ProbeEvent& event : ProbeEvents("awake"))
-        ids.push_back(event.instanceID);
-    return ids;
-}
 }
 
 TEST_F(AwakeQueue, QueueIndexByClass)
@@ -67,14 +59,14 @@ TEST_F(AwakeQueue, ScriptsByExecutionOrderForActivationAndByIdAfterLoading)
     for (Object* object : {&a, &b, &c})
         activation.Add(*object);
     activation.AwakeFromLoad(kActivateAwakeFromLoad);
-    EXPECT_THAT(AwakenedIDs(), ::testing::ElementsAre(20, 30, 10));
+    EXPECT_THAT(ProbeEventIDs("awake"), ::testing::ElementsAre(20, 30, 10));
 
     ProbeLog().clear();
     AwakeFromLoadQueue loaded(kMemTempAlloc);
     for (Object* object : {&c, &a, &b})
         loaded.Add(*object);
     loaded.PersistentManagerAwakeFromLoad(AwakeFromLoadMode(kDidLoadFromDisk | kDidLoadThreaded), nullptr);
-    EXPECT_THAT(AwakenedIDs(), ::testing::ElementsAre(10, 20, 30));
+    EXPECT_THAT(ProbeEventIDs("awake"), ::testing::ElementsAre(10, 20, 30));
     EXPECT_EQ(ProbeLog()[0].value, int(kDidLoadFromDisk | kDidLoadThreaded));
 }
 
@@ -88,7 +80,7 @@ TEST_F(AwakeQueue, QueuesAwakenInClassOrderWhateverTheIds)
     for (Object* object : {&script, &component, &canvas, &body})
         queue.Add(*object);
     queue.PersistentManagerAwakeFromLoad(kDidLoadFromDisk, nullptr);
-    EXPECT_THAT(AwakenedIDs(), ::testing::ElementsAre(8, 6, 4, 2));
+    EXPECT_THAT(ProbeEventIDs("awake"), ::testing::ElementsAre(8, 6, 4, 2));
 }
 
 TEST_F(AwakeQueue, ObjectDestroyedByAnEarlierAwakeningIsSkipped)
@@ -100,7 +92,7 @@ TEST_F(AwakeQueue, ObjectDestroyedByAnEarlierAwakeningIsSkipped)
     queue.Add(first);
     queue.Add(second);
     queue.AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    EXPECT_THAT(AwakenedIDs(), ::testing::ElementsAre(4));
+    EXPECT_THAT(ProbeEventIDs("awake"), ::testing::ElementsAre(4));
 }
 
 TEST_F(AwakeQueue, RegisteringMakesLoadingThreadObjectsVisible)

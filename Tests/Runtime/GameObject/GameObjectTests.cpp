@@ -26,14 +26,6 @@ protected:
 
     ScopedEngine* m_Engine = nullptr;
 };
-
-std::vector<int> AwakenedIDs()
-{
-    std::vector<int> ids;
-    for (const ProbeEvent& event : ProbeEvents("awake"))
-        ids.push_back(event.instanceID);
-    return ids;
-}
 }
 
 TEST_F(GameObjectTest, ChildOfInactiveParentStaysInactiveUntilTheParentIsActivated)
@@ -59,7 +51,7 @@ TEST_F(GameObjectTest, ChildOfInactiveParentStaysInactiveUntilTheParentIsActivat
         EXPECT_EQ(event.value, int(kActivateAwakeFromLoad));
         EXPECT_TRUE(event.gameObjectActive);
     }
-    EXPECT_THAT(AwakenedIDs(), ::testing::UnorderedElementsAre(parentProbe.GetInstanceID(), childProbe.GetInstanceID()));
+    EXPECT_THAT(ProbeEventIDs("awake"), ::testing::UnorderedElementsAre(parentProbe.GetInstanceID(), childProbe.GetInstanceID()));
 
     // Deactivation tells the components at once, deepest first.
     ProbeLog().clear();
