@@ -1,0 +1,43 @@
+#include "Tests/Support/EngineBootstrap.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Tests/Support/ClassCatalogue.h"
+#include "Tests/Support/PersistentManagerSeam.h"
+#include "Tests/Support/ScriptingSeam.h"
+
+ScopedEngine::ScopedEngine(const EngineBootstrapOptions& options)
+{
+    Thread::mainThreadId = Thread::GetCurrentThreadID();
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    ResetPersistentManagerSeam();
+    ResetScriptingSeam();
+    RegisterCatalogueClasses(options.classIDs.empty() ? GameClassIDs() : options.classIDs);
+    Object::InitializeAllClasses();
+    Quarn::GameObject::InitializeMessageIdentifiers();
+    Object::CallInitializeClass();
+    Object::CallPostInitializeClass();
+    Quarn::GameObject::InitializeMessageHandlers();
+}
+
+ScopedEngine::~ScopedEngine()
+{
+    DeleteAllObjects();
+    Object::CleanupAllClasses();
+    // Made by the message-id step even when the game object class is not registered.
+    Quarn::GameObject::CleanupMessageHandler();
+    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+}
+
+void DeleteAllObjects()
+{
+    LockObjectCreation();
+    std::vector<int> ids;
+    Object::FindAllDerivedObjects(ClassID_Object, &ids, true);
+    // An object may take others with it: look each one up again.
+    for (int id : ids)
+        delete_object_internal(Object::IDToPointerNoThreadCheck(id));
+    UnlockObjectCreation();
+}
