@@ -30,9 +30,16 @@ void PlatformThread::Create(const Thread* thread, unsigned stackSize, int proces
         pthread_attr_setstacksize(&attr, stackSize);
         attrPtr = &attr;
     }
-    pthread_create(&m_Thread, attrPtr, Thread::RunThreadWrapper, const_cast<Thread*>(thread));
+    int created = pthread_create(&m_Thread, attrPtr, Thread::RunThreadWrapper, const_cast<Thread*>(thread));
     if (attrPtr)
         pthread_attr_destroy(attrPtr);
+    if (created != 0)
+    {
+        // The handle is undefined after a failed create; keep it null so that the join and the
+        // scheduling calls do not touch it.
+        m_Thread = 0;
+        return;
+    }
 
     int policy;
     sched_param param;
@@ -45,6 +52,8 @@ void PlatformThread::Create(const Thread* thread, unsigned stackSize, int proces
 
 void PlatformThread::UpdatePriority(const Thread* thread) const
 {
+    if (m_Thread == 0)
+        return;
     const PosixSchedulingCalls& calls = GetPosixSchedulingCalls();
     int policy = SCHED_OTHER;
     sched_param param = {};

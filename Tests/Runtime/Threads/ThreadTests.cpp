@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <vector>
+#include <sys/resource.h>
+#include "QuarnConfig.h"
 #include "Runtime/Threads/Internal/PosixCalls.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/ThreadHelper.h"
@@ -262,4 +264,36 @@ TEST(Thread, MainThreadIsKnown)
     thread.Run(ReportMainThread, &workerIsMain);
     thread.WaitForExit();
     EXPECT_FALSE(workerIsMain);
+}
+
+namespace
+{
+void* NeverRuns(void*)
+{
+    abort();
+}
+
+// Runs in a child process: the limit makes a 1 GiB stack impossible.
+void CreateUnderTightAddressSpace()
+{
+    rlimit limit = {256u << 20, 256u << 20};
+    setrlimit(RLIMIT_AS, &limit);
+    Thread thread;
+    thread.Run(NeverRuns, nullptr, 1024u << 20);
+    bool runningAfterFailure = thread.IsRunning();
+    thread.SetPriority(kHighPriority);
+    thread.WaitForExit(true);
+    exit(runningAfterFailure && !thread.IsRunning() ? 3 : 4);
+}
+}
+
+// A thread that cannot be created leaves the running flag set; priority changes and the join
+// must not touch the undefined handle.
+TEST(Thread, FailedCreationIsSurvivedUntilWaitForExit)
+{
+#if QUARN_SANITIZE_THREAD || QUARN_SANITIZE_ADDRESS
+    GTEST_SKIP() << "address-space limits and sanitizer shadow memory do not mix";
+#else
+    EXPECT_EXIT(CreateUnderTightAddressSpace(), testing::ExitedWithCode(3), "");
+#endif
 }
