@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Runtime/Serialize/SerializeMathTypes.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Tests/Runtime/Serialize/SerializeTestTypes.h"
@@ -23,6 +24,16 @@ struct RoundTripCase
     std::function<void(Reader&)> readAndCheck;
 };
 
+// Value types without an equality compare by their bytes.
+template<class T>
+bool SameValue(const T& a, const T& b)
+{
+    if constexpr (requires { a == b; })
+        return a == b;
+    else
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 template<class T>
 RoundTripCase Case(const char* name, const T& value, std::vector<uint8_t> bytes)
 {
@@ -32,7 +43,7 @@ RoundTripCase Case(const char* name, const T& value, std::vector<uint8_t> bytes)
         {
             T read{};
             reader.Transfer(read, "value");
-            EXPECT_TRUE(read == value);
+            EXPECT_TRUE(SameValue(read, value));
         } };
 }
 
@@ -72,6 +83,25 @@ std::vector<RoundTripCase> RoundTripCases()
     cases.push_back(Case("set", std::set<int32_t>{ 3, 1 }, { 2, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0 }));
     cases.push_back(Case("typeless data", Typeless{ { 0xAA, 0xBB, 0xCC }, 5 }, { 3, 0, 0, 0, 0xAA, 0xBB, 0xCC, 0, 5, 0, 0, 0 }));
     cases.push_back(Case("empty typeless data", Typeless{ {}, 5 }, { 0, 0, 0, 0, 5, 0, 0, 0 }));
+    cases.push_back(Case("Vector3f", Vector3f(1.0f, 2.0f, -2.0f), { 0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0, 0, 0, 0xC0 }));
+    cases.push_back(Case("Quaternionf", Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F }));
+    cases.push_back(Case("ColorRGBA of floats", ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), { 0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F }));
+    cases.push_back(Case("ColorRGBA of bytes", ColorRGBA32(1, 2, 3, 4), { 1, 2, 3, 4 }));
+    cases.push_back(Case("AABB", AABB(Vector3f(0, 1, 0), Vector3f(0.5f, 0.5f, 0.5f)),
+                         { 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0x3F, 0, 0, 0, 0x3F, 0, 0, 0, 0x3F }));
+    {
+        Matrix4x4f matrix;
+        matrix.Get(0, 3) = 2.0f; // translation x: storage index 12
+        std::vector<uint8_t> bytes;
+        for (int i = 0; i < 16; i++)
+        {
+            float value = matrix[i];
+            const uint8_t* b = reinterpret_cast<const uint8_t*>(&value);
+            bytes.insert(bytes.end(), b, b + 4);
+        }
+        EXPECT_EQ(0x40, bytes[12 * 4 + 3]);
+        cases.push_back(Case("Matrix4x4f in storage order", matrix, bytes));
+    }
     return cases;
 }
 
