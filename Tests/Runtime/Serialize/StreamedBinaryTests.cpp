@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Tests/Runtime/Serialize/SerializeTestTypes.h"
+#include "Tests/Support/SerializeScenarios.h"
 #include "Tests/Runtime/Serialize/TestCacheSources.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -229,4 +230,30 @@ TEST(StreamedBinaryRead, FixedArrayKeepsTheStreamInStepWhenTheCountDiffers)
     EXPECT_EQ(bytes.size(), reader.GetCachedReader().End());
     EXPECT_THAT(values.values, testing::ElementsAre(1, 2, 3));
     EXPECT_EQ(9, after);
+}
+
+TEST(StreamedBinaryRead, SmallObjectStreamMatchesTheHandWrittenReader)
+{
+    std::vector<SmallObject> objects = MakeSmallObjects(500);
+    std::vector<size_t> offsets;
+    std::vector<uint8_t> bytes = WriteSmallObjects(objects, &offsets);
+
+    std::vector<SmallObject> byHand(objects.size());
+    const uint8_t* p = bytes.data();
+    for (SmallObject& o : byHand)
+        p = HandReadSmallObject(p, o);
+    EXPECT_EQ(bytes.data() + bytes.size(), p);
+    EXPECT_EQ(objects, byHand);
+
+    // One reader per object, as the loader reads them.
+    TestBlockReader source(bytes, 7168);
+    std::vector<SmallObject> streamed(objects.size());
+    for (size_t i = 0; i < objects.size(); i++)
+    {
+        StreamedBinaryRead<false> reader;
+        reader.Init(0).InitRead(source, offsets[i], offsets[i + 1] - offsets[i]);
+        reader.Transfer(streamed[i], "Base");
+        EXPECT_EQ(offsets[i + 1], reader.GetCachedReader().End());
+    }
+    EXPECT_EQ(objects, streamed);
 }
