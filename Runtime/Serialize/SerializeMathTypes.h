@@ -43,12 +43,13 @@ struct SerializeTraits<Vector3f> : SerializeTraitsForValueType<Vector3f, 12>
     }
 };
 
-template<>
-struct SerializeTraits<Vector4f> : SerializeTraitsForValueType<Vector4f, 16>
+// Vector4f and Quaternionf: "x", "y", "z", "w".
+template<class T, const char* (*TypeName)()>
+struct SerializeTraitsForXYZW : SerializeTraitsForValueType<T, 16>
 {
-    static const char* GetTypeString() { return "Vector4f"; }
+    static const char* GetTypeString() { return TypeName(); }
     template<class TransferFunction>
-    static void Transfer(Vector4f& data, TransferFunction& transfer)
+    static void Transfer(T& data, TransferFunction& transfer)
     {
         transfer.Transfer(data.x, "x");
         transfer.Transfer(data.y, "y");
@@ -57,19 +58,10 @@ struct SerializeTraits<Vector4f> : SerializeTraitsForValueType<Vector4f, 16>
     }
 };
 
-template<>
-struct SerializeTraits<Quaternionf> : SerializeTraitsForValueType<Quaternionf, 16>
-{
-    static const char* GetTypeString() { return "Quaternionf"; }
-    template<class TransferFunction>
-    static void Transfer(Quaternionf& data, TransferFunction& transfer)
-    {
-        transfer.Transfer(data.x, "x");
-        transfer.Transfer(data.y, "y");
-        transfer.Transfer(data.z, "z");
-        transfer.Transfer(data.w, "w");
-    }
-};
+inline const char* SerializeVector4fTypeName() { return "Vector4f"; }
+inline const char* SerializeQuaternionfTypeName() { return "Quaternionf"; }
+template<> struct SerializeTraits<Vector4f> : SerializeTraitsForXYZW<Vector4f, SerializeVector4fTypeName> {};
+template<> struct SerializeTraits<Quaternionf> : SerializeTraitsForXYZW<Quaternionf, SerializeQuaternionfTypeName> {};
 
 template<>
 struct SerializeTraits<ColorRGBAf> : SerializeTraitsForValueType<ColorRGBAf, 16>

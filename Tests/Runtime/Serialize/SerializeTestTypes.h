@@ -118,35 +118,3 @@ struct Vector3
         transfer.Transfer(z, "z");
     }
 };
-
-// Every kind of field at once: used where any damage to the stream must stay harmless.
-struct Everything
-{
-    TEST_SERIALIZE_STRUCT(Everything)
-    int32_t i = 0;
-    bool flag = false;
-    uint8_t small = 0;
-    std::string name;
-    std::vector<float> floats;
-    std::vector<std::string> names;
-    std::vector<Vector3> points;
-    std::map<int32_t, std::string> table;
-    std::vector<std::vector<int32_t> > nested;
-    Typeless raw;
-    double d = 0;
-    template<class T> void Transfer(T& transfer)
-    {
-        transfer.Transfer(i, "i");
-        transfer.Transfer(flag, "flag");
-        transfer.Transfer(small, "small");
-        transfer.Align();
-        transfer.Transfer(name, "name");
-        transfer.Transfer(floats, "floats");
-        transfer.Transfer(names, "names");
-        transfer.Transfer(points, "points");
-        transfer.Transfer(table, "table");
-        transfer.Transfer(nested, "nested");
-        transfer.Transfer(raw, "raw");
-        transfer.Transfer(d, "d");
-    }
-};
