@@ -8,8 +8,19 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/LodMeshFilter.h"
+#include "Runtime/Filters/Mesh/SpriteRenderer.h"
+#include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/SpriteFrame.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Support/RenderingSeams.h"
 
 namespace
 {
@@ -216,6 +227,36 @@ template<> struct Implemented<ClassID_Transform>
     static void Entry() { RegisterClass_Transform(); }
     static void Register() { Transform::RegisterClass(); }
 };
+
+// Implemented classes whose registration entry is RegisterClass_<Name>; TYPE is what stubs of their
+// subclasses derive from.
+#define QUARN_CATALOGUE_IMPLEMENTED(NAME, TYPE) \
+    template<> struct Implemented<ClassID_##NAME> \
+    { \
+        static constexpr bool kExists = true; \
+        typedef TYPE Type; \
+        static void Entry() { RegisterClass_##NAME(); } \
+        static void Register() { TYPE::RegisterClass(); } \
+    };
+
+QUARN_CATALOGUE_IMPLEMENTED(GameManager, GameManager)
+QUARN_CATALOGUE_IMPLEMENTED(GlobalGameManager, GlobalGameManager)
+QUARN_CATALOGUE_IMPLEMENTED(LevelGameManager, LevelGameManager)
+QUARN_CATALOGUE_IMPLEMENTED(TagManager, TagManager)
+QUARN_CATALOGUE_IMPLEMENTED(DelayedCallManager, DelayedCallManager)
+QUARN_CATALOGUE_IMPLEMENTED(LightmapSettings, LightmapSettings)
+// Renderer is abstract; stubs of its subclasses need a Render.
+QUARN_CATALOGUE_IMPLEMENTED(Renderer, CatalogueRendererBase)
+// Stand-ins of neighbouring subsystems (Tests/Support).
+QUARN_CATALOGUE_IMPLEMENTED(TimeManager, TimeManager)
+QUARN_CATALOGUE_IMPLEMENTED(Material, Quarn::Material)
+QUARN_CATALOGUE_IMPLEMENTED(Texture, Texture)
+QUARN_CATALOGUE_IMPLEMENTED(Texture2D, Texture2D)
+QUARN_CATALOGUE_IMPLEMENTED(MeshFilter, MeshFilter)
+QUARN_CATALOGUE_IMPLEMENTED(Mesh, Mesh)
+QUARN_CATALOGUE_IMPLEMENTED(Sprite, Sprite)
+QUARN_CATALOGUE_IMPLEMENTED(SpriteRenderer, SpriteRenderer)
+#undef QUARN_CATALOGUE_IMPLEMENTED
 
 constexpr bool IsImplemented(int classID);
 

@@ -1,12 +1,15 @@
 #include "Tests/Support/EngineBootstrap.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Tests/Support/ClassCatalogue.h"
 #include "Tests/Support/PersistentManagerSeam.h"
+#include "Tests/Support/RenderingSeams.h"
 #include "Tests/Support/ScriptingSeam.h"
+#include "Tests/Support/TimeManagerSeam.h"
 
 ScopedEngine::ScopedEngine(const EngineBootstrapOptions& options)
 {
@@ -14,8 +17,11 @@ ScopedEngine::ScopedEngine(const EngineBootstrapOptions& options)
     RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
     ResetPersistentManagerSeam();
     ResetScriptingSeam();
+    ResetTimeManagerSeam();
+    ResetRenderingSeams();
     RegisterCatalogueClasses(options.classIDs.empty() ? GameClassIDs() : options.classIDs);
     Object::InitializeAllClasses();
+    ManagerContextInitializeClasses();
     Quarn::GameObject::InitializeMessageIdentifiers();
     Object::CallInitializeClass();
     Object::CallPostInitializeClass();

@@ -1,0 +1,59 @@
+#pragma once
+
+// Animation bindings: animation curves address object properties by path; a binding turns a path
+// into a generic binding, binds it to a concrete object (a bound curve) and reads and writes values
+// through it every frame. Classes with properties the generic machinery cannot reach register their
+// own bindings with the process-wide cache under a custom binding type. Part of the animation core;
+// declared here with the operations the object model uses. Programs that use the cache link its
+// implementation.
+
+#include <cstdint>
+#include <string>
+
+#include "Runtime/Allocator/MemoryMacros.h"
+
+class Object;
+
+struct GenericBinding
+{
+    uint32_t path = 0;
+    uint32_t attribute = 0;
+    int classID = 0;
+    int customType = 0;
+    bool isPPtrCurve = false;
+};
+
+class IAnimationBinding;
+
+struct BoundCurve
+{
+    void* targetPtr = nullptr;
+    uint32_t targetType = 0;
+    IAnimationBinding* customBinding = nullptr;
+    uint32_t attribute = 0;
+    Object* targetObject = nullptr;
+};
+
+class IAnimationBinding
+{
+public:
+    virtual float GetFloatValue(const BoundCurve& bind) const = 0;
+    virtual void SetFloatValue(const BoundCurve& bind, float value) const = 0;
+    virtual void SetPPtrValue(const BoundCurve& bind, int instanceID) const = 0;
+    virtual int GetPPtrValue(const BoundCurve& bind) const = 0;
+    virtual bool GenerateBinding(const QuarnStr& attribute, bool pptrCurve, GenericBinding& outputBinding) const = 0;
+    // The bound value type (a class id, or 100002 for float).
+    virtual int BindValue(Object& target, const GenericBinding& inputBinding, BoundCurve& bound) const = 0;
+    virtual std::string SerializedPropertyPathToCurveAttribute(Object&, const char*) const { return std::string(); }
+    virtual std::string CurveAttributeToSerializedPath(const GenericBinding&) const { return std::string(); }
+    virtual ~IAnimationBinding() {}
+};
+
+class GenericAnimationBindingCache
+{
+public:
+    // Curves of the custom type on objects of the class are handled by the binding.
+    void RegisterIAnimationBinding(int classID, int customBindingType, IAnimationBinding* binding);
+};
+
+GenericAnimationBindingCache& GetGenericAnimationBindingCache();

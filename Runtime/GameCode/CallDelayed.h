@@ -1,0 +1,81 @@
+#pragma once
+
+// Delayed calls: a callback on an object at a later time, once, repeatedly or every frame until
+// cancelled. Pending calls are kept in one list ordered by due time (on the time manager's clock);
+// the player loop runs a pass over the due calls at several points of every frame, and each call
+// says in which of those passes it may run. A call whose object has been destroyed is dropped
+// without running (its clean-up still runs).
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/PPtr.h"
+
+// Passes a call may run in (the player loop runs passes with one of the first five bits as mask).
+enum DelayedCallMode
+{
+    kDelayedCallFixedStep = 0x1,    // inside each fixed step, after the fixed-step behaviour updates
+    kDelayedCallAfterUpdate = 0x2,  // after the behaviour updates and after the late behaviour updates
+    kDelayedCallStartOfFrame = 0x4, // early in the frame, after input processing
+    kDelayedCallNextFrame = 0x8,    // not in the frame in which it is added or re-armed
+    kDelayedCallAfterLoad = 0x10,   // after a loaded scene or the main data has been awakened
+    kDelayedCallEndOfFrame = 0x20,  // after rendering
+};
+
+typedef void DelayedCall(Object* o, void* userData);
+typedef void CleanupUserData(void* userData);
+// Cancels only the calls whose user data it accepts.
+typedef bool ShouldCancelCall(void* callUserData, void* matchData);
+
+class DelayedCallManager : public GlobalGameManager
+{
+    REGISTER_DERIVED_CLASS(DelayedCallManager, GlobalGameManager)
+
+    struct Callback
+    {
+        float time;
+        int frame;
+        float repeatRate;
+        bool repeat;
+        void* userData;
+        DelayedCall* call;
+        CleanupUserData* cleanup;
+        PPtr<Object> object;
+        int mode;
+        int timeStamp;
+    };
+
+    DelayedCallManager(MemLabelId label, ObjectCreationMode mode);
+
+    // Runs the due calls of the pass whose mask is given.
+    virtual void Update(int modeMask);
+
+    void CancelCallDelayed(PPtr<Object> o, DelayedCall* callback, ShouldCancelCall* match, void* matchData);
+    void CancelCallDelayed2(PPtr<Object> o, DelayedCall* callback1, DelayedCall* callback2);
+    // Runs every clean-up and empties the list.
+    void ClearAll();
+
+    size_t GetCallCount() const;
+
+protected:
+    ~DelayedCallManager() override;
+
+private:
+    friend void CallDelayed(DelayedCall*, PPtr<Object>, float, void*, float, CleanupUserData*, int);
+
+    void AddCall(const Callback& callback);
+    template<class Matches> void CancelMatching(PPtr<Object> o, Matches matches);
+
+    // The calls ordered by due time and the walk position of the running pass (CallDelayed.cpp).
+    struct CallList;
+    CallList* m_Calls;
+    int m_TimeStamp;
+};
+
+void RegisterClass_DelayedCallManager();
+
+DelayedCallManager& GetDelayedCallManager();
+DelayedCallManager* GetDelayedCallManagerPtr();
+
+// Adds a call due after `time` (a time of exactly 0 makes it due at once), repeating every
+// `repeatRate` when that is not 0.
+void CallDelayed(DelayedCall* func, PPtr<Object> o, float time = -1.0F, void* userData = nullptr, float repeatRate = 0.0F,
+                 CleanupUserData* cleanup = nullptr, int mode = kDelayedCallFixedStep | kDelayedCallAfterUpdate);

@@ -1,0 +1,348 @@
+#include "Tests/Support/RenderingSeams.h"
+
+#include <cstring>
+
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/Scene.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/LodMeshFilter.h"
+#include "Runtime/Filters/Mesh/SpriteRenderer.h"
+#include "Runtime/Graphics/SpriteFrame.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+using Quarn::Material;
+
+IMPLEMENT_CLASS(MeshFilter)
+IMPLEMENT_CLASS(Mesh)
+IMPLEMENT_CLASS(SpriteRenderer)
+IMPLEMENT_CLASS(Sprite)
+IMPLEMENT_CLASS(Texture)
+IMPLEMENT_CLASS(Texture2D)
+IMPLEMENT_CLASS(Material)
+
+namespace
+{
+SceneSeam gScene;
+LODGroupSeam gLODGroups;
+MaterialSeam gMaterials;
+AnimationBindingSeam gAnimationBindings;
+GeometrySeam gGeometry;
+GenericAnimationBindingCache gBindingCache;
+Quarn::Scene gSceneObject;
+std::vector<std::string> gPropertyNames;
+
+template<class Map>
+typename Map::mapped_type Lookup(const Map& map, int key, typename Map::mapped_type fallback)
+{
+    typename Map::const_iterator i = map.find(key);
+    return i != map.end() ? i->second : fallback;
+}
+}
+
+SceneSeam& GetSceneSeam() { return gScene; }
+LODGroupSeam& GetLODGroupSeam() { return gLODGroups; }
+MaterialSeam& GetMaterialSeam() { return gMaterials; }
+AnimationBindingSeam& GetAnimationBindingSeam() { return gAnimationBindings; }
+GeometrySeam& GetGeometrySeam() { return gGeometry; }
+
+void ResetRenderingSeams()
+{
+    gScene = SceneSeam();
+    gLODGroups = LODGroupSeam();
+    gMaterials = MaterialSeam();
+    gAnimationBindings = AnimationBindingSeam();
+    gGeometry = GeometrySeam();
+}
+
+// ---- Scene -------------------------------------------------------------------------------------
+
+namespace Quarn
+{
+Scene& GetScene()
+{
+    return gSceneObject;
+}
+
+SceneHandle Scene::AddRenderer(Renderer* renderer)
+{
+    ++gScene.addCalls;
+    if (!gScene.acceptsRenderers)
+        return kInvalidSceneHandle;
+    SceneNode node;
+    node.renderer = renderer;
+    node.layer = renderer->GetLayer();
+    AABB bounds;
+    renderer->GetWorldAABB(bounds);
+    gScene.nodes.push_back(node);
+    gScene.bounds.push_back(bounds);
+    return SceneHandle(gScene.nodes.size() - 1);
+}
+
+void Scene::RemoveRenderer(SceneHandle handle)
+{
+    ++gScene.removeCalls;
+    if (handle < 0 || size_t(handle) >= gScene.nodes.size())
+    {
+        ErrorString("Invalid SceneHandle");
+        return;
+    }
+    const size_t last = gScene.nodes.size() - 1;
+    if (size_t(handle) != last)
+    {
+        gScene.nodes[size_t(handle)] = gScene.nodes[last];
+        gScene.bounds[size_t(handle)] = gScene.bounds[last];
+        static_cast<Renderer*>(gScene.nodes[size_t(handle)].renderer)->NotifySceneHandleChange(handle);
+    }
+    gScene.nodes.pop_back();
+    gScene.bounds.pop_back();
+}
+
+SceneNode& Scene::GetRendererNode(SceneHandle handle)
+{
+    return gScene.nodes.at(size_t(handle));
+}
+
+AABB& Scene::GetRendererAABB(SceneHandle handle)
+{
+    return gScene.bounds.at(size_t(handle));
+}
+
+void Scene::SetDirtyAABB(SceneHandle handle)
+{
+    gScene.dirtyList.push_back(handle);
+}
+}
+
+const SceneNode* FindSceneNode(const Renderer& renderer)
+{
+    for (const SceneNode& node : gScene.nodes)
+        if (node.renderer == static_cast<const BaseRenderer*>(&renderer))
+            return &node;
+    return nullptr;
+}
+
+// ---- Level-of-detail groups --------------------------------------------------------------------
+
+void LODGroup::GetLODGroupIndexAndMask(Renderer*, uint32_t* outLODGroupIndex, uint32_t* outLODMask)
+{
+    const std::pair<uint32_t, uint32_t> value = gLODGroups.indexAndMask[this];
+    *outLODGroupIndex = value.first;
+    *outLODMask = value.second;
+}
+
+void LODGroup::RemoveFromCachedRenderers(Renderer* renderer)
+{
+    gLODGroups.removedRenderers.push_back(std::make_pair(this, renderer));
+}
+
+// ---- Property names, materials and property blocks ---------------------------------------------
+
+int Lumaform::GenerateFastPropertyName28BitHash(const char* name)
+{
+    uint32_t hash = 2166136261u;
+    for (const char* c = name; *c != '\0'; ++c)
+        hash = (hash ^ uint8_t(*c)) * 16777619u;
+    return int(hash & 0x0FFFFFFFu);
+}
+
+void Lumaform::FastPropertyName::InitBy28BitHash(int hash)
+{
+    index = -1;
+    for (size_t i = 0; i < gPropertyNames.size(); ++i)
+        if (GenerateFastPropertyName28BitHash(gPropertyNames[i].c_str()) == hash)
+        {
+            index = int(i);
+            return;
+        }
+}
+
+Lumaform::FastPropertyName RegisterTestPropertyName(const char* name)
+{
+    for (size_t i = 0; i < gPropertyNames.size(); ++i)
+        if (gPropertyNames[i] == name)
+            return Lumaform::FastPropertyName(int(i));
+    gPropertyNames.push_back(name);
+    return Lumaform::FastPropertyName(int(gPropertyNames.size() - 1));
+}
+
+Material::Material(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
+
+Material::~Material() {}
+
+Material* Material::GetInstantiatedMaterial(Material* material, Object& owner, bool)
+{
+    ++gMaterials.instantiateCalls;
+    if (material != nullptr && Lookup(gMaterials.instanceOwners, material->GetInstanceID(), 0) == owner.GetInstanceID())
+        return material;
+    Material& instance = NewTestMaterial();
+    if (material != nullptr)
+        gMaterials.properties[instance.GetInstanceID()] = gMaterials.properties[material->GetInstanceID()];
+    gMaterials.instanceOwners[instance.GetInstanceID()] = owner.GetInstanceID();
+    return &instance;
+}
+
+bool Material::HasProperty(const Lumaform::FastPropertyName& name) const
+{
+    const std::map<int, ColorRGBAf>& values = gMaterials.properties[GetInstanceID()];
+    return values.find(name.index) != values.end();
+}
+
+float Material::GetFloat(const Lumaform::FastPropertyName& name) const
+{
+    return GetColor(name).r;
+}
+
+ColorRGBAf Material::GetColor(const Lumaform::FastPropertyName& name) const
+{
+    return Lookup(gMaterials.properties[GetInstanceID()], name.index, ColorRGBAf());
+}
+
+Material& NewTestMaterial()
+{
+    Object* material = Object::Produce(ClassID_Material, 0, kMemBaseObject, kObjectCreateLocked);
+    material->Reset();
+    material->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return *static_cast<Material*>(material);
+}
+
+void SetTestMaterialProperty(Material& material, const char* name, const ColorRGBAf& value)
+{
+    gMaterials.properties[material.GetInstanceID()][RegisterTestPropertyName(name).index] = value;
+}
+
+MaterialPropertyBlock::MaterialPropertyBlock(MemLabelId label) : m_Properties(label), m_Buffer(label) {}
+
+MaterialPropertyBlock::~MaterialPropertyBlock() {}
+
+namespace
+{
+const MaterialPropertyBlock::Property* FindProperty(const dynamic_array<MaterialPropertyBlock::Property>& properties,
+                                                    const Lumaform::FastPropertyName& name, int cols)
+{
+    for (const MaterialPropertyBlock::Property& property : properties)
+        if (property.name == name && property.cols == cols)
+            return &property;
+    return nullptr;
+}
+}
+
+const float* MaterialPropertyBlock::FindFloat(const Lumaform::FastPropertyName& name) const
+{
+    const Property* property = FindProperty(m_Properties, name, 1);
+    return property != nullptr ? &m_Buffer[size_t(property->offset)] : nullptr;
+}
+
+const Vector4f* MaterialPropertyBlock::FindVector(const Lumaform::FastPropertyName& name) const
+{
+    const Property* property = FindProperty(m_Properties, name, 4);
+    return property != nullptr ? reinterpret_cast<const Vector4f*>(&m_Buffer[size_t(property->offset)]) : nullptr;
+}
+
+bool MaterialPropertyBlock::GetColor(const Lumaform::FastPropertyName& name, ColorRGBAf& color) const
+{
+    const Property* property = FindProperty(m_Properties, name, 4);
+    if (property == nullptr)
+        return false;
+    const float* value = &m_Buffer[size_t(property->offset)];
+    color = ColorRGBAf(value[0], value[1], value[2], value[3]);
+    return true;
+}
+
+void MaterialPropertyBlock::ReplacePropertyFloat(const Lumaform::FastPropertyName& name, float value)
+{
+    if (const Property* property = FindProperty(m_Properties, name, 1))
+    {
+        m_Buffer[size_t(property->offset)] = value;
+        return;
+    }
+    m_Properties.push_back(Property{name, 1, 1, 1, int(m_Buffer.size())});
+    m_Buffer.push_back(value);
+}
+
+void MaterialPropertyBlock::ReplacePartialFloatProperty(const Lumaform::FastPropertyName& name, float value, int componentCount, int componentIndex)
+{
+    const Property* property = FindProperty(m_Properties, name, componentCount);
+    if (property == nullptr)
+    {
+        m_Properties.push_back(Property{name, 1, componentCount, 1, int(m_Buffer.size())});
+        m_Buffer.resize_initialized(m_Buffer.size() + size_t(componentCount), 0.0F);
+        property = &m_Properties[m_Properties.size() - 1];
+    }
+    m_Buffer[size_t(property->offset + componentIndex)] = value;
+}
+
+void MaterialPropertyBlock::ReplacePartialFloatColorProperty(const Lumaform::FastPropertyName& name, float value, int componentCount, int componentIndex)
+{
+    ReplacePartialFloatProperty(name, value, componentCount, componentIndex);
+}
+
+void MaterialPropertyBlock::Clear()
+{
+    m_Properties.clear();
+    m_Buffer.clear();
+}
+
+uint32_t MaterialPropertyBlock::ComputeHash() const
+{
+    uint32_t hash = 2166136261u;
+    for (const Property& property : m_Properties)
+        hash = (hash ^ uint32_t(property.name.index)) * 16777619u;
+    for (float value : m_Buffer)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof(bits));
+        hash = (hash ^ bits) * 16777619u;
+    }
+    return hash;
+}
+
+// ---- Animation binding cache -------------------------------------------------------------------
+
+GenericAnimationBindingCache& GetGenericAnimationBindingCache()
+{
+    return gBindingCache;
+}
+
+void GenericAnimationBindingCache::RegisterIAnimationBinding(int classID, int customBindingType, IAnimationBinding* binding)
+{
+    gAnimationBindings.registrations.push_back(AnimationBindingSeam::Registration{classID, customBindingType, binding});
+}
+
+IAnimationBinding* FindTestAnimationBinding(int classID, int customType)
+{
+    IAnimationBinding* found = nullptr;
+    for (const AnimationBindingSeam::Registration& registration : gAnimationBindings.registrations)
+        if (registration.classID == classID && registration.customType == customType)
+            found = registration.binding;
+    return found;
+}
+
+// ---- Meshes, sprites and textures --------------------------------------------------------------
+
+MeshFilter::MeshFilter(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
+MeshFilter::~MeshFilter() {}
+PPtr<Mesh> MeshFilter::GetSharedMesh() const { return PPtr<Mesh>(Lookup(gGeometry.meshOfFilter, GetInstanceID(), 0)); }
+
+Mesh::Mesh(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
+Mesh::~Mesh() {}
+AABB Mesh::GetBounds() const { return Lookup(gGeometry.meshBounds, GetInstanceID(), AABB(Vector3f::zero, Vector3f::zero)); }
+
+SpriteRenderer::SpriteRenderer(MemLabelId label, ObjectCreationMode mode) : Super(kRendererSprite, label, mode) {}
+SpriteRenderer::~SpriteRenderer() {}
+void SpriteRenderer::Render(int, const ChannelAssigns&) {}
+PPtr<Sprite> SpriteRenderer::GetSprite() const { return PPtr<Sprite>(Lookup(gGeometry.spriteOfRenderer, GetInstanceID(), 0)); }
+
+Sprite::Sprite(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
+Sprite::~Sprite() {}
+AABB Sprite::GetBounds(const Vector2f&) const { return Lookup(gGeometry.spriteBounds, GetInstanceID(), AABB(Vector3f::zero, Vector3f::zero)); }
+
+Texture::Texture(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
+Texture::~Texture() {}
+TextureID Texture::GetTextureID() const { return TextureID(Lookup(gGeometry.textureIDs, GetInstanceID(), 0u)); }
+
+Texture2D::Texture2D(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
+Texture2D::~Texture2D() {}
