@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/BaseClasses/Internal/InstanceIDTable.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Tests/Support/ClassCatalogue.h"
 #include "Tests/Support/EngineFixture.h"
 #include "Tests/Support/PersistentManagerSeam.h"
 
@@ -20,6 +21,18 @@ namespace
 class ObjectCreation : public EngineFixture
 {
 protected:
+    // The game's classes without the Renderer entry: its post-initialise hook makes the identity
+    // transform's objects, and these tests count ids and objects from an empty table. (Renderer is
+    // still registered as the super class of the renderer classes.)
+    EngineBootstrapOptions Options() const override
+    {
+        EngineBootstrapOptions options;
+        for (int classID : GameClassIDs())
+            if (classID != ClassID_Renderer)
+                options.classIDs.push_back(classID);
+        return options;
+    }
+
     static Object* Make(int classID, int instanceID = 0, ObjectCreationMode mode = kObjectCreateLocked)
     {
         return Object::Produce(classID, instanceID, kMemBaseObject, mode);

@@ -1,0 +1,308 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Tests/Support/EngineFixture.h"
+#include "Tests/Support/RenderingSeams.h"
+#include "Tests/Support/TimeManagerSeam.h"
+
+using ::testing::ElementsAre;
+
+namespace
+{
+// One pending call's user data: its name, what to do when it runs, and whether it was cleaned up.
+struct Call
+{
+    std::string name;
+    std::function<void()> onRun;
+    int cleanups = 0;
+};
+
+std::vector<std::string>& Ran()
+{
+    static std::vector<std::string> ran;
+    return ran;
+}
+
+void Record(Object*, void* userData)
+{
+    Call& call = *static_cast<Call*>(userData);
+    Ran().push_back(call.name);
+    if (call.onRun)
+        call.onRun();
+}
+
+void RecordOther(Object* o, void* userData)
+{
+    Record(o, userData);
+}
+
+void CleanUp(void* userData)
+{
+    ++static_cast<Call*>(userData)->cleanups;
+}
+
+class DelayedCallManagerTest : public EngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        Ran().clear();
+        EnsureTestTimeManager();
+        m_Manager = static_cast<DelayedCallManager*>(Object::Produce(ClassID_DelayedCallManager, 0, kMemBaseObject, kObjectCreateLocked));
+        m_Manager->Reset();
+        SetManagerPtrInContext(kDelayedCallManager, m_Manager);
+        m_Target = &NewTestMaterial();
+        SetTestClock(10.0, 10);
+    }
+
+    Call& Add(const std::string& name, float delay, int mode, float repeatRate = 0.0F, DelayedCall* callback = &Record)
+    {
+        m_Calls.push_back(std::make_unique<Call>());
+        Call& call = *m_Calls.back();
+        call.name = name;
+        CallDelayed(callback, m_Target, delay, &call, repeatRate, &CleanUp, mode);
+        return call;
+    }
+
+    // The passes of one frame in the player loop's order: start of frame, fixed step, after the
+    // behaviour updates, after the late updates, end of frame.
+    void RunFrame(double time, int frame)
+    {
+        SetTestClock(time, frame);
+        for (int mask : {kDelayedCallStartOfFrame, kDelayedCallFixedStep, kDelayedCallAfterUpdate, kDelayedCallAfterUpdate,
+                         kDelayedCallEndOfFrame})
+            m_Manager->Update(mask);
+    }
+
+    DelayedCallManager* m_Manager = nullptr;
+    Object* m_Target = nullptr;
+    std::vector<std::unique_ptr<Call> > m_Calls;
+};
+}
+
+TEST_F(DelayedCallManagerTest, ACallRunsOnlyInThePassesOfItsMode)
+{
+    struct Case
+    {
+        int mode;
+        int pass;
+        bool runs;
+    };
+    const Case cases[] = {
+        {kDelayedCallFixedStep | kDelayedCallAfterUpdate, kDelayedCallFixedStep, true},
+        {kDelayedCallFixedStep | kDelayedCallAfterUpdate, kDelayedCallAfterUpdate, true},
+        {kDelayedCallFixedStep | kDelayedCallAfterUpdate, kDelayedCallStartOfFrame, false},
+        {kDelayedCallEndOfFrame, kDelayedCallAfterUpdate, false},
+        {kDelayedCallEndOfFrame, kDelayedCallEndOfFrame, true},
+        {kDelayedCallAfterLoad, kDelayedCallAfterLoad, true},
+        {kDelayedCallStartOfFrame, kDelayedCallAfterLoad, false},
+    };
+    for (const Case& c : cases)
+    {
+        Ran().clear();
+        m_Manager->ClearAll();
+        Add("call", 0.0F, c.mode);
+        m_Manager->Update(c.pass);
+        EXPECT_EQ(Ran().size(), c.runs ? 1u : 0u) << "mode " << c.mode << " pass " << c.pass;
+        EXPECT_EQ(m_Manager->GetCallCount(), c.runs ? 0u : 1u);
+    }
+}
+
+TEST_F(DelayedCallManagerTest, CallsAddedDuringAPassWaitForTheNextPass)
+{
+    // Added during the behaviour update: runs in the after-update pass of the same frame.
+    Call& first = Add("first", 0.0F, kDelayedCallAfterUpdate);
+    // Its own callback adds another: that one waits for the after-late-update pass.
+    first.onRun = [this] { Add("second", 0.0F, kDelayedCallAfterUpdate); };
+
+    m_Manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_THAT(Ran(), ElementsAre("first"));
+    EXPECT_EQ(first.cleanups, 1);
+    m_Manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_THAT(Ran(), ElementsAre("first", "second"));
+}
+
+TEST_F(DelayedCallManagerTest, NextFrameCallsWaitForTheNextFrame)
+{
+    Add("poll", 0.0F, kDelayedCallAfterUpdate | kDelayedCallNextFrame);
+    RunFrame(10.0, 10);
+    EXPECT_TRUE(Ran().empty());
+    RunFrame(10.02, 11);
+    EXPECT_THAT(Ran(), ElementsAre("poll"));
+}
+
+TEST_F(DelayedCallManagerTest, ACallIsDueAfterItsDelay)
+{
+    Add("later", 2.0F, kDelayedCallFixedStep | kDelayedCallAfterUpdate);
+    RunFrame(11.9, 11);
+    EXPECT_TRUE(Ran().empty());
+    RunFrame(12.0, 12);
+    EXPECT_THAT(Ran(), ElementsAre("later"));
+}
+
+TEST_F(DelayedCallManagerTest, EqualDueTimesRunInTheOrderAdded)
+{
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        Add(name, 1.0F, kDelayedCallAfterUpdate);
+    Add("early", 0.5F, kDelayedCallAfterUpdate);
+    SetTestClock(11.0, 11);
+    m_Manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_THAT(Ran(), ElementsAre("early", "a", "b", "c", "d", "e"));
+}
+
+TEST_F(DelayedCallManagerTest, CallsOfADestroyedObjectOnlyCleanUp)
+{
+    Call& call = Add("call", 1.0F, kDelayedCallAfterUpdate);
+    Call& repeating = Add("repeating", 1.0F, kDelayedCallAfterUpdate, 0.5F);
+    DestroySingleObject(m_Target);
+    RunFrame(20.0, 20);
+    EXPECT_TRUE(Ran().empty());
+    EXPECT_EQ(call.cleanups, 1);
+    EXPECT_EQ(repeating.cleanups, 1);
+    EXPECT_EQ(m_Manager->GetCallCount(), 0u);
+    RunFrame(21.0, 21);
+    EXPECT_EQ(call.cleanups, 1);
+}
+
+TEST_F(DelayedCallManagerTest, CancellingTheNextCallFromACallback)
+{
+    Call& first = Add("first", 0.0F, kDelayedCallAfterUpdate);
+    Call& second = Add("second", 0.0F, kDelayedCallAfterUpdate, 0.0F, &RecordOther);
+    Add("third", 0.0F, kDelayedCallAfterUpdate);
+    first.onRun = [this] { m_Manager->CancelCallDelayed(m_Target, &RecordOther, nullptr, nullptr); };
+
+    m_Manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_THAT(Ran(), ElementsAre("first", "third"));
+    EXPECT_EQ(second.cleanups, 1);
+    EXPECT_EQ(m_Manager->GetCallCount(), 0u);
+}
+
+TEST_F(DelayedCallManagerTest, CancellingMatchesObjectCallbackAndUserData)
+{
+    Call& keep = Add("keep", 1.0F, kDelayedCallAfterUpdate);
+    Call& drop = Add("drop", 1.0F, kDelayedCallAfterUpdate);
+    Call& other = Add("other", 1.0F, kDelayedCallAfterUpdate, 0.0F, &RecordOther);
+    m_Manager->CancelCallDelayed(m_Target, &Record, [](void* userData, void* match) { return userData == match; }, &drop);
+    EXPECT_EQ(drop.cleanups, 1);
+    EXPECT_EQ(keep.cleanups, 0);
+
+    // Another object's calls stay.
+    m_Manager->CancelCallDelayed2(PPtr<Object>(&NewTestMaterial()), &Record, &RecordOther);
+    EXPECT_EQ(m_Manager->GetCallCount(), 2u);
+    m_Manager->CancelCallDelayed2(m_Target, &Record, &RecordOther);
+    EXPECT_EQ(m_Manager->GetCallCount(), 0u);
+    EXPECT_EQ(keep.cleanups, 1);
+    EXPECT_EQ(other.cleanups, 1);
+}
+
+TEST_F(DelayedCallManagerTest, RepeatingCallRunsOncePerPassHoweverFarBehind)
+{
+    Add("repeat", 1.0F, kDelayedCallAfterUpdate, 1.0F);
+    SetTestClock(100.0, 11);
+    m_Manager->Update(kDelayedCallAfterUpdate);
+    m_Manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_THAT(Ran(), ElementsAre("repeat", "repeat"));
+    EXPECT_EQ(m_Manager->GetCallCount(), 1u);
+}
+
+TEST_F(DelayedCallManagerTest, ARepeatingCallRunsAgainInThePassOnlyWhenItMovesPastTheNextCall)
+{
+    struct Case
+    {
+        float rate;
+        std::vector<std::string> expected;
+    };
+    // "repeat" is due at 11, "once" at 11.5, and the pass runs at 13.
+    const Case cases[] = {
+        {0.25F, {"repeat", "once"}},       // 11.25 is before "once": waits for the next pass
+        {0.5F, {"repeat", "once", "repeat"}}, // 11.5 ties with "once" and goes after it
+        {1.0F, {"repeat", "once", "repeat"}}, // 12 runs again, 13 would too but lies past the walk
+        {5.0F, {"repeat", "once"}},        // 16 is not due yet
+    };
+    for (const Case& c : cases)
+    {
+        Ran().clear();
+        m_Manager->ClearAll();
+        SetTestClock(10.0, 10);
+        Add("repeat", 1.0F, kDelayedCallAfterUpdate, c.rate);
+        Add("once", 1.5F, kDelayedCallAfterUpdate);
+        SetTestClock(13.0, 11);
+        m_Manager->Update(kDelayedCallAfterUpdate);
+        EXPECT_EQ(Ran(), c.expected) << "rate " << c.rate;
+    }
+}
+
+TEST_F(DelayedCallManagerTest, EveryPassEndsWhenARepeatRateCannotMoveTheDueTime)
+{
+    // At this time 1e-6 is below the float resolution: re-armed copies land where they were.
+    SetTestClock(100000.0, 10);
+    Add("a", 0.0F, kDelayedCallAfterUpdate, 1e-6F);
+    Add("b", 0.0F, kDelayedCallAfterUpdate, 1e-6F);
+    m_Manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_THAT(Ran(), ElementsAre("a", "b"));
+    m_Manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_THAT(Ran(), ElementsAre("a", "b", "a", "b"));
+    EXPECT_EQ(m_Manager->GetCallCount(), 2u);
+}
+
+TEST_F(DelayedCallManagerTest, NegativeRateWithNextFrameRunsOncePerFrame)
+{
+    Add("poll", 0.0F, kDelayedCallAfterUpdate | kDelayedCallNextFrame, -1.0F);
+    for (int frame = 11; frame <= 13; ++frame)
+        RunFrame(10.0 + frame * 0.02, frame);
+    EXPECT_THAT(Ran(), ElementsAre("poll", "poll", "poll"));
+}
+
+TEST_F(DelayedCallManagerTest, ADueTimeThatIsNotANumberNeverRunsAndStopsTheWalk)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Call& broken = Add("nan", nan, kDelayedCallAfterUpdate);
+    Add("normal", 0.0F, kDelayedCallAfterUpdate);
+    Add("rate", 0.0F, kDelayedCallAfterUpdate, nan);
+    for (int frame = 11; frame <= 12; ++frame)
+        RunFrame(10.0 + frame, frame);
+    // The call whose rate is not a number runs once, then its due time is not a number either.
+    EXPECT_THAT(Ran(), ElementsAre("normal", "rate"));
+    EXPECT_EQ(m_Manager->GetCallCount(), 2u);
+    m_Manager->ClearAll();
+    EXPECT_EQ(broken.cleanups, 1);
+}
+
+TEST_F(DelayedCallManagerTest, ClearingAndDestroyingRunTheCleanUps)
+{
+    Call& first = Add("first", 1.0F, kDelayedCallAfterUpdate);
+    Call& second = Add("second", 2.0F, kDelayedCallAfterUpdate, 1.0F);
+    // Clearing from inside a pass stops the pass.
+    first.onRun = [this] { m_Manager->ClearAll(); };
+    SetTestClock(20.0, 11);
+    m_Manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_THAT(Ran(), ElementsAre("first"));
+    EXPECT_EQ(second.cleanups, 1);
+    EXPECT_EQ(m_Manager->GetCallCount(), 0u);
+
+    Call& third = Add("third", 1.0F, kDelayedCallAfterUpdate);
+    DestroySingleObject(m_Manager);
+    EXPECT_EQ(third.cleanups, 1);
+    EXPECT_EQ(GetManagerPtrFromContext(kDelayedCallManager), nullptr);
+}
+
+TEST_F(DelayedCallManagerTest, SerializesAsAnEmptyGlobalManager)
+{
+    TypeTree tree;
+    ProxyTransfer proxy(tree, 0, m_Manager, int(sizeof(DelayedCallManager)));
+    m_Manager->VirtualRedirectTransfer(proxy);
+    EXPECT_EQ(tree.m_Type, "GlobalGameManager");
+    EXPECT_TRUE(tree.m_Children.empty());
+    EXPECT_STREQ(m_Manager->GetName(), "DelayedCallManager");
+}

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Filters/RendererAnimationBinding.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
+#include "Tests/Runtime/Renderer/RendererTestSupport.h"
+
+namespace
+{
+class RendererAnimationBindingTest : public RendererFixture
+{
+protected:
+    void SetUp() override
+    {
+        RendererFixture::SetUp();
+        m_Slots = FindTestAnimationBinding(ClassID_Renderer, kRendererMaterialPPtrBinding);
+        m_Properties = FindTestAnimationBinding(ClassID_Renderer, kRendererMaterialPropertyBinding);
+        ASSERT_NE(m_Slots, nullptr);
+        ASSERT_NE(m_Properties, nullptr);
+    }
+
+    // Generates and binds a material-property path on the renderer.
+    BoundCurve BindProperty(Renderer& renderer, const char* path)
+    {
+        GenericBinding binding;
+        EXPECT_TRUE(m_Properties->GenerateBinding(QuarnStr(path), false, binding)) << path;
+        BoundCurve bound;
+        bound.targetObject = &renderer;
+        EXPECT_EQ(m_Properties->BindValue(renderer, binding, bound), int(ClassID_float));
+        return bound;
+    }
+
+    IAnimationBinding* m_Slots = nullptr;
+    IAnimationBinding* m_Properties = nullptr;
+};
+}
+
+TEST_F(RendererAnimationBindingTest, MaterialPropertyPaths)
+{
+    struct Case
+    {
+        const char* path;
+        bool pptrCurve;
+        bool binds;
+        const char* name;
+        int component;
+        int kind;
+    };
+    const Case cases[] = {
+        {"material._Color.a", false, true, "_Color", 3, kMaterialPropertyColor},
+        {"material._Color.r", false, true, "_Color", 0, kMaterialPropertyColor},
+        {"material._Offset.z", false, true, "_Offset", 2, kMaterialPropertyVector},
+        {"material._Offset.x", false, true, "_Offset", 0, kMaterialPropertyVector},
+        {"material._Glossiness", false, true, "_Glossiness", 0, kMaterialPropertyFloat},
+        {"material._Main.y", false, true, "_Main", 1, kMaterialPropertyVector},
+        {"material._Color.q", false, false, "", 0, 0},
+        {"material._Color.ab", false, false, "", 0, 0},
+        {"material._Main.Tex.x", false, false, "", 0, 0},
+        {"material._Color.a", true, false, "", 0, 0},
+        {"materials._Color", false, false, "", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        GenericBinding binding;
+        ASSERT_EQ(m_Properties->GenerateBinding(QuarnStr(c.path), c.pptrCurve, binding), c.binds) << c.path;
+        if (!c.binds)
+            continue;
+        EXPECT_EQ(binding.attribute & 0x0FFFFFFFu, uint32_t(Lumaform::GenerateFastPropertyName28BitHash(c.name))) << c.path;
+        EXPECT_EQ(int((binding.attribute >> 28) & 3u), c.component) << c.path;
+        EXPECT_EQ(int(binding.attribute >> 30), c.kind) << c.path;
+    }
+}
+
+TEST_F(RendererAnimationBindingTest, MaterialSlots)
+{
+    GenericBinding binding;
+    ASSERT_TRUE(m_Slots->GenerateBinding(QuarnStr("m_Materials.Array.data[2]"), true, binding));
+    EXPECT_EQ(binding.attribute, 2u);
+    EXPECT_FALSE(m_Slots->GenerateBinding(QuarnStr("m_Materials.Array.data[2]"), false, binding));
+    EXPECT_FALSE(m_Slots->GenerateBinding(QuarnStr("m_Materials.Array.data[-1]"), true, binding));
+    EXPECT_FALSE(m_Slots->GenerateBinding(QuarnStr("m_Materials.Array.data[-7]"), true, binding));
+    EXPECT_FALSE(m_Slots->GenerateBinding(QuarnStr("m_Materials.Array.data"), true, binding));
+    EXPECT_FALSE(m_Slots->GenerateBinding(QuarnStr("m_Other.Array.data[2]"), true, binding));
+
+    TestRenderer& renderer = NewRenderer();
+    renderer.SetMaterialCount(2);
+    Quarn::Material& material = NewTestMaterial();
+    BoundCurve bound;
+    bound.targetObject = &renderer;
+    EXPECT_EQ(m_Slots->BindValue(renderer, binding, bound), int(ClassID_Material));
+
+    // Slot 2 of two: nothing changes, nothing is read.
+    m_Slots->SetPPtrValue(bound, material.GetInstanceID());
+    EXPECT_EQ(renderer.GetMaterialCount(), 2);
+    EXPECT_EQ(m_Slots->GetPPtrValue(bound), 0);
+
+    renderer.SetMaterialCount(3);
+    m_Slots->SetPPtrValue(bound, material.GetInstanceID());
+    EXPECT_EQ(m_Slots->GetPPtrValue(bound), material.GetInstanceID());
+    EXPECT_EQ(m_Slots->GetFloatValue(bound), 0.0F);
+}
+
+TEST_F(RendererAnimationBindingTest, AnimatedPropertiesGoToTheRenderersOwnBlock)
+{
+    TestRenderer& renderer = NewRenderer();
+    renderer.SetMaterialCount(2);
+    Quarn::Material& plain = NewTestMaterial();
+    Quarn::Material& tinted = NewTestMaterial();
+    SetTestMaterialProperty(tinted, "_Color", ColorRGBAf(0.1F, 0.2F, 0.3F, 0.4F));
+    SetTestMaterialProperty(tinted, "_Glossiness", ColorRGBAf(0.75F, 0.0F, 0.0F, 0.0F));
+    renderer.SetMaterial(&plain, 0);
+    renderer.SetMaterial(&tinted, 1);
+
+    RegisterTestPropertyName("_Missing");
+    const BoundCurve missing = BindProperty(renderer, "material._Missing");
+    const BoundCurve alpha = BindProperty(renderer, "material._Color.a");
+    const BoundCurve gloss = BindProperty(renderer, "material._Glossiness");
+
+    // Without a block, the first material that has the property answers.
+    EXPECT_EQ(m_Properties->GetFloatValue(missing), 0.0F);
+    EXPECT_EQ(m_Properties->GetFloatValue(alpha), 0.4F);
+    EXPECT_EQ(m_Properties->GetFloatValue(gloss), 0.75F);
+    EXPECT_EQ(renderer.GetCustomProperties(), nullptr);
+
+    m_Properties->SetFloatValue(alpha, 0.9F);
+    ASSERT_NE(renderer.GetCustomProperties(), nullptr);
+    EXPECT_EQ(renderer.GetCustomPropertiesHash(), renderer.GetCustomProperties()->ComputeHash());
+    EXPECT_EQ(m_Properties->GetFloatValue(alpha), 0.9F);
+    // The shared material is untouched.
+    EXPECT_EQ(tinted.GetColor(RegisterTestPropertyName("_Color")).a, 0.4F);
+
+    m_Properties->SetFloatValue(gloss, 0.5F);
+    EXPECT_EQ(m_Properties->GetFloatValue(gloss), 0.5F);
+    EXPECT_EQ(m_Properties->GetPPtrValue(gloss), 0);
+}

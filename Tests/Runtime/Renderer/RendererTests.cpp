@@ -1,0 +1,385 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Shaders/Material.h"
+#include "Tests/Runtime/Renderer/RendererTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectBytes.h"
+
+using ::testing::ElementsAre;
+using Quarn::GameObject;
+
+namespace
+{
+class RendererTest : public RendererFixture
+{
+};
+
+std::vector<int>& EventCodes()
+{
+    static std::vector<int> codes;
+    return codes;
+}
+
+void RecordEvent(void*, void*, int eventCode)
+{
+    EventCodes().push_back(eventCode);
+}
+
+std::vector<uint32_t> Indices(const Renderer& renderer)
+{
+    return std::vector<uint32_t>(renderer.GetSubsetIndices().begin(), renderer.GetSubsetIndices().end());
+}
+}
+
+TEST_F(RendererTest, EntersTheSceneOnlyAtTheRenderersUpdate)
+{
+    TestRenderer& renderer = NewRenderer();
+    renderer.GetGameObject().SetLayer(9);
+    EXPECT_FALSE(renderer.IsInScene());
+    EXPECT_TRUE(renderer.IsInUpdateList());
+    EXPECT_EQ(GetSceneSeam().addCalls, 0);
+
+    Renderer::UpdateAllRenderersInternal();
+    ASSERT_TRUE(renderer.IsInScene());
+    EXPECT_FALSE(renderer.IsInUpdateList());
+    const SceneNode* node = FindSceneNode(renderer);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->layer, 9);
+    EXPECT_EQ(node->dirtyAABB, 0);
+    const AABB& bounds = GetSceneSeam().bounds[size_t(renderer.GetSceneHandle())];
+    EXPECT_EQ(bounds.m_Extent, Vector3f(1.0F, 1.0F, 1.0F));
+
+    // Nothing queued: the next update does nothing.
+    Renderer::UpdateAllRenderersInternal();
+    EXPECT_EQ(GetSceneSeam().addCalls, 1);
+}
+
+TEST_F(RendererTest, ActivationQueuesAndDeactivationRemoves)
+{
+    TestRenderer& renderer = NewRenderer("Inactive", false);
+    Renderer::UpdateAllRenderersInternal();
+    EXPECT_FALSE(renderer.IsInScene());
+    EXPECT_FALSE(renderer.IsInUpdateList());
+
+    renderer.GetGameObject().Activate();
+    EXPECT_FALSE(renderer.IsInScene());
+    Renderer::UpdateAllRenderersInternal();
+    EXPECT_TRUE(renderer.IsInScene());
+
+    renderer.GetGameObject().Deactivate(Quarn::kDeactivateNormal);
+    EXPECT_FALSE(renderer.IsInScene());
+    EXPECT_TRUE(GetSceneSeam().nodes.empty());
+}
+
+TEST_F(RendererTest, ARefusedRegistrationWaitsUntilQueuedAgain)
+{
+    TestRenderer& renderer = NewRenderer();
+    GetSceneSeam().acceptsRenderers = false;
+    Renderer::UpdateAllRenderersInternal();
+    EXPECT_FALSE(renderer.IsInScene());
+
+    GetSceneSeam().acceptsRenderers = true;
+    Renderer::UpdateAllRenderersInternal();
+    EXPECT_FALSE(renderer.IsInScene());
+
+    renderer.SetVisible(true);
+    Renderer::UpdateAllRenderersInternal();
+    EXPECT_TRUE(renderer.IsInScene());
+}
+
+TEST_F(RendererTest, VisibilityCallbacksAndDisabling)
+{
+    TestRenderer& renderer = NewRenderer();
+    AddComponentOfClass(renderer.GetGameObject(), ClassID_Light);
+    renderer.AddEvent(&RecordEvent, nullptr);
+    Renderer::UpdateAllRenderersInternal();
+    ProbeLog().clear();
+
+    // Culling found it visible.
+    renderer.RendererBecameVisible();
+    EXPECT_TRUE(renderer.IsVisibleInScene());
+    EXPECT_THAT(EventCodes(), ElementsAre(kObjectEventBecameVisible));
+    EXPECT_EQ(ProbeEvents("message:OnBecameVisible").size(), 1u);
+
+    EventCodes().clear();
+    renderer.SetEnabled(false);
+    EXPECT_FALSE(renderer.IsInScene());
+    EXPECT_FALSE(renderer.IsVisibleInScene());
+    EXPECT_EQ(ProbeEvents("message:OnBecameInvisible").size(), 1u);
+    // Once from the invisible callback, once from leaving the scene.
+    EXPECT_THAT(EventCodes(), ElementsAre(kObjectEventBecameInvisible, kObjectEventBecameInvisible));
+
+    // Enabling again only queues it.
+    renderer.SetEnabled(true);
+    EXPECT_FALSE(renderer.IsInScene());
+    EXPECT_TRUE(renderer.IsInUpdateList());
+    renderer.RemoveEvent(&RecordEvent, nullptr);
+}
+
+TEST_F(RendererTest, RemovingAnotherRendererMovesTheLastEntry)
+{
+    TestRenderer& first = NewRenderer("First");
+    TestRenderer& second = NewRenderer("Second");
+    Renderer::UpdateAllRenderersInternal();
+    ASSERT_EQ(first.GetSceneHandle(), 1); // the list is walked from the front: newest first
+    ASSERT_EQ(second.GetSceneHandle(), 0);
+    second.SetEnabled(false);
+    EXPECT_EQ(first.GetSceneHandle(), 0);
+    EXPECT_EQ(FindSceneNode(first), &GetSceneSeam().nodes[0]);
+}
+
+TEST_F(RendererTest, SceneEntryFollowsBoundsLayerAndMessages)
+{
+    TestRenderer& renderer = NewRenderer();
+    Renderer::UpdateAllRenderersInternal();
+    const size_t handle = size_t(renderer.GetSceneHandle());
+
+    // Two moves queue the entry once.
+    renderer.GetTransform().SetLocalPosition(Vector3f(1.0F, 0.0F, 0.0F));
+    renderer.GetTransform().SetLocalPosition(Vector3f(2.0F, 0.0F, 0.0F));
+    EXPECT_THAT(GetSceneSeam().dirtyList, ElementsAre(int(handle)));
+    EXPECT_EQ(GetSceneSeam().nodes[handle].dirtyAABB, 1);
+    EXPECT_TRUE(renderer.IsTransformDirty());
+
+    renderer.UpdateSceneHandle();
+    EXPECT_EQ(GetSceneSeam().nodes[handle].dirtyAABB, 0);
+    EXPECT_EQ(GetSceneSeam().bounds[handle].m_Center, Vector3f(2.0F, 0.0F, 0.0F));
+
+    renderer.GetGameObject().SetLayer(4);
+    EXPECT_EQ(GetSceneSeam().nodes[handle].layer, 4);
+
+    ProbeComponentBase& probe = AddComponentOfClass<ProbeComponentBase>(renderer.GetGameObject(), ClassID_Light);
+    EXPECT_EQ(GetSceneSeam().nodes[handle].needsCullCallback, 0);
+    probe.m_SupportedMask = Quarn::kSupportsWillRenderObject;
+    renderer.GetGameObject().SetSupportedMessagesDirty();
+    EXPECT_EQ(GetSceneSeam().nodes[handle].needsCullCallback, 1);
+}
+
+TEST_F(RendererTest, LevelOfDetailGroup)
+{
+    TestRenderer& renderer = NewRenderer();
+    LODGroup group;
+    GetLODGroupSeam().indexAndMask[&group] = std::make_pair(3u, 0x5u);
+    renderer.SetLODGroup(&group);
+    Renderer::UpdateAllRenderersInternal();
+    const SceneNode* node = FindSceneNode(renderer);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->lodGroup, 3u);
+    EXPECT_EQ(node->lodIndexMask, 0x5u);
+
+    DestroySingleObject(&renderer);
+    ASSERT_EQ(GetLODGroupSeam().removedRenderers.size(), 1u);
+    EXPECT_EQ(GetLODGroupSeam().removedRenderers[0].first, &group);
+    EXPECT_TRUE(GetSceneSeam().nodes.empty());
+}
+
+TEST_F(RendererTest, SortingKey)
+{
+    TestRenderer& renderer = NewRenderer();
+    struct Case
+    {
+        int16_t order;
+        int uniqueID; // sorting layer: unique ids 11 (value -1), 0 (0), 12 (1), 13 (2)
+        int key;
+    };
+    TagManager& tags = *static_cast<TagManager*>(Object::Produce(ClassID_TagManager, 0, kMemBaseObject, kObjectCreateLocked));
+    SetManagerPtrInContext(kTagManager, &tags);
+    StoredBytes stored;
+    stored.Int32(0);
+    for (int layer = 0; layer < 32; ++layer)
+        stored.String("");
+    stored.Int32(4);
+    stored.String("Back").UInt32(5).UInt32(11).String("Default").UInt32(0).UInt32(0);
+    stored.String("Front").UInt32(7).UInt32(12).String("Top").UInt32(8).UInt32(13);
+    ASSERT_EQ(ReadObjectBytes(tags, stored.Bytes()), stored.Bytes().size());
+
+    const Case cases[] = {
+        {0, 0, 0},
+        {5, 0, 5 << 16},
+        {-3, 13, int(0xFFFD0002u)},
+        {0, 11, 0x0000FFFF},
+        {-1, 11, -1},
+    };
+    for (const Case& c : cases)
+    {
+        renderer.SetSortingOrder(c.order);
+        renderer.SetSortingLayerUniqueID(c.uniqueID);
+        EXPECT_EQ(renderer.GetSortingKey(), c.key) << "order " << c.order << " layer " << c.uniqueID;
+    }
+
+    renderer.SetSortingLayerName("Front");
+    EXPECT_EQ(renderer.GetSortingLayerUniqueID(), 12);
+    EXPECT_EQ(renderer.GetSortingLayer(), 1);
+    EXPECT_EQ(renderer.GetSortingLayerUserID(), 7);
+    renderer.SetSortingLayerName("Missing");
+    EXPECT_EQ(renderer.GetSortingLayerUniqueID(), 0);
+    EXPECT_EQ(renderer.GetSortingLayerUserID(), 0);
+}
+
+TEST_F(RendererTest, SubsetIndices)
+{
+    TestRenderer& renderer = NewRenderer();
+    EXPECT_EQ(renderer.GetSubsetIndex(3), 3);
+
+    renderer.SetMaterialCount(3);
+    renderer.SetSubsetIndex(1, 5);
+    EXPECT_THAT(Indices(renderer), ElementsAre(0u, 5u, 2u));
+    renderer.SetMaterialCount(2);
+    EXPECT_THAT(Indices(renderer), ElementsAre(0u, 5u));
+
+    Renderer::UpdateAllRenderersInternal();
+    ASSERT_FALSE(renderer.IsBoundsDirty());
+    renderer.SetSubsetIndex(7, 1);
+    EXPECT_THAT(Indices(renderer), ElementsAre(0u, 5u));
+    EXPECT_TRUE(renderer.IsBoundsDirty());
+
+    renderer.SetMaterialCount(4);
+    EXPECT_THAT(Indices(renderer), ElementsAre(0u, 5u, 2u, 3u));
+    renderer.ClearSubsetIndices();
+    EXPECT_TRUE(renderer.GetSubsetIndices().empty());
+    renderer.SetMaterialCount(1);
+    EXPECT_TRUE(renderer.GetSubsetIndices().empty());
+}
+
+TEST_F(RendererTest, StaticBatchPlacement)
+{
+    TestRenderer& renderer = NewRenderer();
+    EXPECT_EQ(&renderer.GetTransform(), &renderer.GetGameObject().GetComponentTransform());
+
+    renderer.SetMaterialCount(1);
+    renderer.SetSubsetIndex(0, 2);
+    renderer.SetStaticBatchRoot(PPtr<Transform>(987654));
+    Transform* identity = Renderer::GetIdentityTransform();
+    ASSERT_NE(identity, nullptr);
+    EXPECT_EQ(&renderer.GetTransform(), identity);
+    EXPECT_EQ(identity->GetGameObject().GetHideFlags(), int(Object::kHideAndDontSave));
+
+    Transform& root = NewGameObject("Root").GetComponentTransform();
+    renderer.SetStaticBatchRoot(&root);
+    EXPECT_EQ(&renderer.GetTransform(), &root);
+}
+
+TEST_F(RendererTest, PlacementUnderScaledParents)
+{
+    struct Case
+    {
+        Vector3f parentScale;
+        Vector3f worldExtent;
+        float invScale;
+        Vector3f localExtent;
+    };
+    const Case cases[] = {
+        {Vector3f(1.0F, 1.0F, 1.0F), Vector3f(1.0F, 1.0F, 1.0F), 1.0F, Vector3f(1.0F, 1.0F, 1.0F)},
+        {Vector3f(2.0F, 2.0F, 2.0F), Vector3f(2.0F, 2.0F, 2.0F), 0.5F, Vector3f(1.0F, 1.0F, 1.0F)},
+        // Non-uniform scale is baked into the local bounds and left out of the matrix.
+        {Vector3f(1.0F, 2.0F, 3.0F), Vector3f(1.0F, 2.0F, 3.0F), 1.0F, Vector3f(1.0F, 2.0F, 3.0F)},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& parent = NewGameObject("Parent");
+        parent.GetComponentTransform().SetLocalScale(c.parentScale);
+        parent.GetComponentTransform().SetLocalPosition(Vector3f(5.0F, 0.0F, 0.0F));
+        TestRenderer& renderer = NewRenderer("Child", true, &parent.GetComponentTransform());
+
+        AABB world;
+        renderer.GetWorldAABB(world);
+        const TransformInfo& info = renderer.GetTransformInfoNoUpdate();
+        EXPECT_EQ(world.m_Center, Vector3f(5.0F, 0.0F, 0.0F));
+        EXPECT_EQ(world.m_Extent, c.worldExtent);
+        EXPECT_FLOAT_EQ(info.invScale, c.invScale);
+        EXPECT_EQ(info.localAABB.m_Extent, c.localExtent);
+        EXPECT_FALSE(renderer.IsTransformDirty());
+        EXPECT_FALSE(renderer.IsBoundsDirty());
+    }
+}
+
+TEST_F(RendererTest, LightmapIndexAndLightProbePosition)
+{
+    TestRenderer& renderer = NewRenderer();
+    EXPECT_EQ(renderer.GetLightmapIndexInt(), 255);
+    renderer.SetLightmapIndexInt(3);
+    EXPECT_EQ(renderer.GetLightmapIndexInt(), 3);
+    renderer.SetLightmapIndexInt(-1);
+    EXPECT_EQ(renderer.GetLightmapIndexInt(), 255);
+    renderer.SetLightmapIndexInt(7);
+    LogCapture capture;
+    renderer.SetLightmapIndexInt(256);
+    EXPECT_EQ(renderer.GetLightmapIndexInt(), 255);
+    EXPECT_THAT(capture.Messages(), ElementsAre("Lightmap index must be less than 256"));
+
+    const AABB bounds(Vector3f(1.0F, 2.0F, 3.0F), Vector3f(1.0F, 1.0F, 1.0F));
+    EXPECT_EQ(renderer.GetLightProbeInterpolationPosition(bounds), Vector3f(1.0F, 2.0F, 3.0F));
+    GameObject& anchor = NewGameObject("Anchor");
+    anchor.GetComponentTransform().SetLocalPosition(Vector3f(0.0F, 4.0F, 0.0F));
+    renderer.SetLightProbeAnchor(&anchor.GetComponentTransform());
+    EXPECT_EQ(renderer.GetLightProbeInterpolationPosition(bounds), Vector3f(0.0F, 4.0F, 0.0F));
+}
+
+TEST_F(RendererTest, InstantiatedMaterialIsAssignedToItsSlot)
+{
+    TestRenderer& renderer = NewRenderer();
+    Quarn::Material& shared = NewTestMaterial();
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(&shared, 0);
+
+    Quarn::Material* instance = renderer.GetAndAssignInstantiatedMaterial(0, false);
+    ASSERT_NE(instance, &shared);
+    EXPECT_EQ(renderer.GetMaterial(0), PPtr<Quarn::Material>(instance));
+    // Already the renderer's own: kept.
+    EXPECT_EQ(renderer.GetAndAssignInstantiatedMaterial(0, false), instance);
+
+    // A slot past the end grows the list.
+    Quarn::Material* extra = renderer.GetAndAssignInstantiatedMaterial(2, false);
+    EXPECT_EQ(renderer.GetMaterialCount(), 3);
+    EXPECT_EQ(renderer.GetMaterial(2), PPtr<Quarn::Material>(extra));
+    EXPECT_TRUE(renderer.GetMaterial(1).IsNull());
+}
+
+TEST_F(RendererTest, StoredForm)
+{
+    TagManager& tags = *static_cast<TagManager*>(Object::Produce(ClassID_TagManager, 0, kMemBaseObject, kObjectCreateLocked));
+    SetManagerPtrInContext(kTagManager, &tags);
+    StoredBytes tagBytes;
+    tagBytes.Int32(0);
+    for (int layer = 0; layer < 32; ++layer)
+        tagBytes.String("");
+    tagBytes.Int32(2).String("Default").UInt32(0).UInt32(0).String("Front").UInt32(7).UInt32(12);
+    ASSERT_EQ(ReadObjectBytes(tags, tagBytes.Bytes()), tagBytes.Bytes().size());
+
+    TestRenderer& renderer = NewRenderer();
+    Quarn::Material& material = NewTestMaterial();
+    renderer.SetMaterialCount(2);
+    renderer.SetMaterial(&material, 1);
+    renderer.SetSubsetIndex(1, 4);
+    renderer.SetLightmapIndexInt(2);
+    renderer.SetLightmapTilingOffset(Vector4f(0.5F, 0.25F, 0.125F, 1.0F));
+    renderer.SetReceiveShadows(false);
+    renderer.SetUseLightProbes(true);
+    renderer.SetSortingLayerUniqueID(12);
+    renderer.SetSortingOrder(-2);
+
+    StoredBytes expected;
+    expected.Int32(renderer.GetGameObjectInstanceID()).Int32(0);
+    expected.Byte(1).Byte(1).Byte(0).Byte(2);
+    expected.Float(0.5F).Float(0.25F).Float(0.125F).Float(1.0F);
+    expected.Int32(2).Int32(0).Int32(0).Int32(material.GetInstanceID()).Int32(0);
+    expected.Int32(2).UInt32(0).UInt32(4);
+    expected.Int32(0).Int32(0);
+    expected.Byte(1).Align();
+    expected.Int32(0).Int32(0).Align();
+    expected.UInt32(12).Int16(-2).Align();
+    const dynamic_array<uint8_t> written = WriteObjectBytes(renderer);
+    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()),
+              std::vector<uint8_t>(expected.Bytes().begin(), expected.Bytes().end()));
+
+    // Reading derives the sorting layer's value from its unique id.
+    TestRenderer& loaded = *static_cast<TestRenderer*>(Object::Produce(ClassID_MeshRenderer, 0, kMemBaseObject, kObjectCreateLocked));
+    ASSERT_EQ(ReadObjectBytes(loaded, written), written.size());
+    EXPECT_EQ(loaded.GetSortingLayer(), 1);
+    EXPECT_EQ(loaded.GetSortingLayerUniqueID(), 12);
+    EXPECT_EQ(loaded.GetSortingOrder(), -2);
+    EXPECT_EQ(loaded.GetMaterial(1), PPtr<Quarn::Material>(&material));
+}
