@@ -1,16 +1,12 @@
 #include "Tests/Support/EngineBootstrap.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Tests/Support/ClassCatalogue.h"
 #include "Tests/Support/PersistentManagerSeam.h"
 #include "Tests/Support/ScriptingSeam.h"
 
 ScopedEngine::ScopedEngine(const EngineBootstrapOptions& options)
 {
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
     ResetPersistentManagerSeam();
     ResetScriptingSeam();
     RegisterCatalogueClasses(options.classIDs.empty() ? GameClassIDs() : options.classIDs);
@@ -23,7 +19,6 @@ ScopedEngine::~ScopedEngine()
 {
     DeleteAllObjects();
     Object::CleanupAllClasses();
-    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
 }
 
 void DeleteAllObjects()

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Interfaces/IRaycast.h"
 #include "Runtime/Misc/Cursor.h"
@@ -20,7 +21,8 @@ TEST(IRaycast, IntersectAnyCountsTouchingFaces)
     } cases[] = {
         {Vector3f(3, 0, 0), true}, // faces touch at x = 2
         {Vector3f(3.5f, 0, 0), false},
-        {Vector3f(1, 1.5f, 0), true},
+        {Vector3f(1, 1, 0), true}, // the flat ray box lies on the face y = 0
+        {Vector3f(1, 1.5f, 0), false},
         {Vector3f(1, 0, -2.5f), false},
     };
     for (const Case& c : cases)
