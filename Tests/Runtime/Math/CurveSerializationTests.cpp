@@ -28,8 +28,10 @@ std::vector<uint8_t> Write(T& object)
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
+// Damaged input may end before the object does: then the reader is not checked for having
+// consumed the bytes.
 template<class T>
-void Read(const std::vector<uint8_t>& bytes, T& object)
+void Read(const std::vector<uint8_t>& bytes, T& object, bool wholeObject = true)
 {
     dynamic_array<uint8_t> data;
     data.assign(bytes.data(), bytes.data() + bytes.size());
@@ -37,7 +39,8 @@ void Read(const std::vector<uint8_t>& bytes, T& object)
     StreamedBinaryRead<false> reader;
     reader.Init(0).InitRead(source, 0, data.size());
     reader.Transfer(object, "Base");
-    EXPECT_EQ(bytes.size(), reader.GetCachedReader().End());
+    if (wholeObject)
+        EXPECT_EQ(bytes.size(), reader.GetCachedReader().End());
 }
 
 // "name type version meta size" per node, children indented.
@@ -161,12 +164,7 @@ TEST(AnimationCurveSerialization, DamagedKeyDataIsReportedAndEvaluatesSafely)
         AppendFloat(bytes, 1.0f); // a lone float where keys should be
         LogCapture log;
         AnimationCurve read;
-        dynamic_array<uint8_t> data;
-        data.assign(bytes.data(), bytes.data() + bytes.size());
-        MemoryCacheReader source(data);
-        StreamedBinaryRead<false> reader;
-        reader.Init(0).InitRead(source, 0, data.size());
-        reader.Transfer(read, "Base");
+        Read(bytes, read, false);
         EXPECT_GE(log.EntryCount(), 1u) << count;
         // Whatever the reader keeps, evaluation stays inside the keys.
         EXPECT_LE(read.GetKeyCount(), 2) << count;
