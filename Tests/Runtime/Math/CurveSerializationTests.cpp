@@ -40,7 +40,9 @@ void Read(const std::vector<uint8_t>& bytes, T& object, bool wholeObject = true)
     reader.Init(0).InitRead(source, 0, data.size());
     reader.Transfer(object, "Base");
     if (wholeObject)
+    {
         EXPECT_EQ(bytes.size(), reader.GetCachedReader().End());
+    }
 }
 
 // "name type version meta size" per node, children indented.
