@@ -8,6 +8,7 @@
 
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <limits>
@@ -29,6 +30,17 @@ struct KeyframeTpl
 
     KeyframeTpl() = default;
     KeyframeTpl(float inTime, const T& inValue);
+
+    static const char* GetTypeString() { return "Keyframe"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(time, "time");
+        transfer.Transfer(value, "value");
+        transfer.Transfer(inSlope, "inSlope");
+        transfer.Transfer(outSlope, "outSlope");
+    }
 };
 
 template<class T>
@@ -62,6 +74,20 @@ public:
     };
 
     AnimationCurveTpl();
+
+    // Stored as "AnimationCurve" (class version 2) for every value type; the caches are not.
+    static const char* GetTypeString() { return "AnimationCurve"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_Curve, "m_Curve", kHideInEditorMask);
+        transfer.Transfer(m_PreInfinity, "m_PreInfinity", kHideInEditorMask);
+        transfer.Transfer(m_PostInfinity, "m_PostInfinity", kHideInEditorMask);
+        if constexpr (TransferFunction::kIsReading)
+            InvalidateCache();
+    }
 
     static constexpr bool kIsFloat = std::is_same_v<T, float>;
 

@@ -15,6 +15,30 @@ GradientNEW::GradientNEW()
     m_ColorKeyTimes[1] = m_AlphaKeyTimes[1] = 65535;
 }
 
+void GradientNEW::RepairAfterRead()
+{
+    if (m_NumColorKeys > kMaxNumKeys)
+        m_NumColorKeys = kMaxNumKeys;
+    if (m_NumAlphaKeys > kMaxNumKeys)
+        m_NumAlphaKeys = kMaxNumKeys;
+    if (m_NumColorKeys < 2)
+    {
+        m_NumColorKeys = 2;
+        m_KeyColors[1].r = m_KeyColors[0].r;
+        m_KeyColors[1].g = m_KeyColors[0].g;
+        m_KeyColors[1].b = m_KeyColors[0].b;
+        m_ColorKeyTimes[0] = 0;
+        m_ColorKeyTimes[1] = 65535;
+    }
+    if (m_NumAlphaKeys < 2)
+    {
+        m_NumAlphaKeys = 2;
+        m_KeyColors[1].a = m_KeyColors[0].a;
+        m_AlphaKeyTimes[0] = 0;
+        m_AlphaKeyTimes[1] = 65535;
+    }
+}
+
 namespace
 {
 // Where a key list of count (2 or more) keys puts time t: the left key j − 1 of the segment and
