@@ -3,8 +3,6 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Tests/Support/ClassCatalogue.h"
 #include "Tests/Support/PersistentManagerSeam.h"
 #include "Tests/Support/RenderingSeams.h"
@@ -13,8 +11,6 @@
 
 ScopedEngine::ScopedEngine(const EngineBootstrapOptions& options)
 {
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
     ResetPersistentManagerSeam();
     ResetScriptingSeam();
     ResetTimeManagerSeam();
@@ -34,7 +30,6 @@ ScopedEngine::~ScopedEngine()
     Object::CleanupAllClasses();
     // Made by the message-id step even when the game object class is not registered.
     Quarn::GameObject::CleanupMessageHandler();
-    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
 }
 
 void DeleteAllObjects()

@@ -3,12 +3,13 @@
 // Starts the engine the way engine start-up does, for the classes a test chooses, and cleans up in
 // reverse through the real clean-up paths:
 //   run-time initialise pairs -> registration callbacks of the chosen classes ->
-//   Object::InitializeAllClasses -> message ids -> Object::CallInitializeClass ->
+//   Object::InitializeAllClasses -> manager context -> message ids -> Object::CallInitializeClass ->
 //   Object::CallPostInitializeClass -> message handler
 // and at the end: every remaining object deleted -> Object::CleanupAllClasses -> run-time clean-up.
-// The manager context joins these steps when it is built.
 
 #include <vector>
+
+#include "Tests/Support/RuntimeFixture.h"
 
 struct EngineBootstrapOptions
 {
@@ -24,6 +25,9 @@ public:
     ~ScopedEngine();
     ScopedEngine(const ScopedEngine&) = delete;
     ScopedEngine& operator=(const ScopedEngine&) = delete;
+
+private:
+    ScopedRuntime m_Runtime;
 };
 
 // Deletes every object still in the instance-id table, under the object-creation lock.
