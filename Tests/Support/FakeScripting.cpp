@@ -361,6 +361,12 @@ void MonoBehaviour::SetClass(ScriptingClass* klass, ScriptingObject* instance)
     }
     if (klass != nullptr && GetCachedScriptingObject() == nullptr)
         SetCachedScriptingObject(instance != nullptr ? instance : NewInstance(klass, this));
+    // The lists a script component joins depend on its class.
+    if (IsAddedToManager())
+    {
+        RemoveFromManager();
+        AddToManager();
+    }
 }
 
 void MonoBehaviour::SetScriptingDataFrom(const MonoBehaviour& other)
