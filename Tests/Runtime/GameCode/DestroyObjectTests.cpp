@@ -204,13 +204,23 @@ TEST_F(DestroyObjectTest, ComponentIsDeactivatedToldAndRemovedBeforeItIsDeleted)
     EXPECT_EQ(ProbeEvents("destroying").size(), 1u);
     EXPECT_EQ(inactive.GetComponentCount(), 1);
 
-    // A component that destroys itself while being deactivated is not touched again.
+    // A component whose deactivation destroys its whole game object is not touched again.
     ProbeComponentBase& selfish = Probe(active);
     const int selfishID = selfish.GetInstanceID();
-    selfish.onDeactivate = [](ProbeComponentBase& self, int) { DestroySingleObject(&self.GetGameObject()); };
+    const int activeID = active.GetInstanceID();
+    bool fired = false;
+    selfish.onDeactivate = [&fired](ProbeComponentBase& self, int) {
+        if (fired)
+            return;
+        fired = true;
+        DestroyObjectHighLevel(&self.GetGameObject());
+    };
     LogCapture capture;
+    ProbeLog().clear();
     DestroyObjectHighLevel(&selfish);
     EXPECT_FALSE(Exists(selfishID));
+    EXPECT_FALSE(Exists(activeID));
+    EXPECT_EQ(ProbeEvents("destroying").size(), 1u);
     EXPECT_EQ(capture.EntryCount(), 0u);
 }
 
