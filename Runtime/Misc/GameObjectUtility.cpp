@@ -136,9 +136,21 @@ bool CollectScriptRequirements(GameObject& gameObject, ScriptingClass* scriptCla
 
 // ---- Creation ----------------------------------------------------------------------------------------
 
+void AddComponentsFromVAList(GameObject& gameObject, const char* componentName, va_list components)
+{
+    for (const char* name = componentName; name != nullptr; name = va_arg(components, const char*))
+    {
+        std::string error;
+        if (AddComponent(gameObject, name, &error) == nullptr)
+            ErrorString(error);
+    }
+}
+
 namespace
 {
-GameObject* NewGameObject(const std::string& name, int hideFlags, bool setHideFlags, bool active)
+// The components are added to a game object that is already active (when asked to be).
+GameObject* CreateGameObjectFromVAList(const std::string& name, bool setHideFlags, int hideFlags, bool active,
+                                       const char* componentName, va_list components)
 {
     GameObject* gameObject =
         static_cast<GameObject*>(Object::Produce(ClassID_GameObject, 0, kMemBaseObject, kObjectCreateLocked));
@@ -151,28 +163,16 @@ GameObject* NewGameObject(const std::string& name, int hideFlags, bool setHideFl
     gameObject->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     if (active)
         gameObject->Activate();
+    AddComponentsFromVAList(*gameObject, componentName, components);
     return gameObject;
 }
 }
 
-void AddComponentsFromVAList(GameObject& gameObject, const char* componentName, va_list components)
-{
-    for (const char* name = componentName; name != nullptr; name = va_arg(components, const char*))
-    {
-        std::string error;
-        if (AddComponent(gameObject, name, &error) == nullptr)
-            ErrorString(error);
-    }
-}
-
 GameObject* CreateGameObject(const std::string& name, const char* componentName, ...)
 {
-    GameObject* gameObject = NewGameObject(name, 0, false, true);
-    if (gameObject == nullptr)
-        return nullptr;
     va_list components;
     va_start(components, componentName);
-    AddComponentsFromVAList(*gameObject, componentName, components);
+    GameObject* gameObject = CreateGameObjectFromVAList(name, false, 0, true, componentName, components);
     va_end(components);
     return gameObject;
 }
@@ -180,12 +180,9 @@ GameObject* CreateGameObject(const std::string& name, const char* componentName,
 GameObject* CreateGameObjectWithHideFlags(const std::string& name, bool active, int hideFlags, const char* componentName,
                                           ...)
 {
-    GameObject* gameObject = NewGameObject(name, hideFlags, true, active);
-    if (gameObject == nullptr)
-        return nullptr;
     va_list components;
     va_start(components, componentName);
-    AddComponentsFromVAList(*gameObject, componentName, components);
+    GameObject* gameObject = CreateGameObjectFromVAList(name, true, hideFlags, active, componentName, components);
     va_end(components);
     return gameObject;
 }

@@ -67,21 +67,15 @@ protected:
     ~TestMaterial() override {}
 };
 
-class CloneObjectTest : public ::testing::Test
+class CloneObjectTest : public ProbeEngineTest
 {
 protected:
-    void SetUp() override
+    std::vector<int> LeaveOwnClasses() override
     {
-        LeaveProbeClass<ClassID_MeshFilter>(ClassID_Component);
         RegisterInitializeClassCallback(ClassID_Material, &TestMaterial::Register, nullptr, nullptr, nullptr);
-        m_Engine = new ScopedEngine(AllClassesExcept({ClassID_MeshFilter, ClassID_Material}));
+        return {ClassID_Material};
     }
-    void TearDown() override { delete m_Engine; }
 
-    static ProbeComponentBase& Probe(GameObject& gameObject)
-    {
-        return AddComponentOfClass<ProbeComponentBase>(gameObject, ClassID_MeshFilter);
-    }
     static TestMaterial& NewMaterial(const char* name)
     {
         TestMaterial* material = static_cast<TestMaterial*>(Object::Produce(ClassID_Material, 0, kMemBaseObject, kObjectCreateLocked));
@@ -93,8 +87,6 @@ protected:
         std::vector<int> ids;
         return Object::FindAllDerivedObjects(ClassID_Object, &ids, false);
     }
-
-    ScopedEngine* m_Engine = nullptr;
 };
 
 Transform& TransformOf(GameObject& gameObject)

@@ -26,24 +26,7 @@ const char kDestroyingMultipleTimes[] =
     "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
 const char kCannotDestroyActivatingGameObject[] = "Cannot destroy GameObject while it is being activated or deactivated.";
 
-// Probe components under MeshFilter's id record deactivation and destruction announcements.
-class DestroyObjectTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        LeaveProbeClass<ClassID_MeshFilter>(ClassID_Component);
-        m_Engine = new ScopedEngine(AllClassesExcept({ClassID_MeshFilter}));
-    }
-    void TearDown() override { delete m_Engine; }
-
-    static ProbeComponentBase& Probe(GameObject& gameObject)
-    {
-        return AddComponentOfClass<ProbeComponentBase>(gameObject, ClassID_MeshFilter);
-    }
-
-    ScopedEngine* m_Engine = nullptr;
-};
+typedef ProbeEngineTest DestroyObjectTest;
 
 bool Exists(int instanceID)
 {

@@ -5,14 +5,28 @@
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Tests/Support/ClassCatalogue.h"
+#include "Tests/Support/SceneBuilder.h"
 
-EngineBootstrapOptions AllClassesExcept(std::initializer_list<int> excluded)
+EngineBootstrapOptions AllClassesExcept(const std::vector<int>& excluded)
 {
     EngineBootstrapOptions options;
     for (int classID : AllCatalogueClassIDs())
         if (std::find(excluded.begin(), excluded.end(), classID) == excluded.end())
             options.classIDs.push_back(classID);
     return options;
+}
+
+void ProbeEngineTest::SetUp()
+{
+    LeaveProbeClass<ClassID_MeshFilter>(ClassID_Component, ProbeInit());
+    std::vector<int> excluded = LeaveOwnClasses();
+    excluded.push_back(ClassID_MeshFilter);
+    m_Engine = new ScopedEngine(AllClassesExcept(excluded));
+}
+
+ProbeComponentBase& ProbeEngineTest::Probe(Quarn::GameObject& gameObject)
+{
+    return AddComponentOfClass<ProbeComponentBase>(gameObject, ClassID_MeshFilter);
 }
 
 AllocationCounters ReadAllocationCounters()

@@ -4,22 +4,40 @@
 // catalogue class registered (probe components in place of the ids a test names), and helpers that
 // read the allocators' counters and watch objects being deleted.
 
-#include <initializer_list>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Tests/Support/EngineBootstrap.h"
+#include "Tests/Support/ProbeComponent.h"
 
-// Every catalogue class except the listed ids (left to probe registrations).
-EngineBootstrapOptions AllClassesExcept(std::initializer_list<int> excluded);
+// Every catalogue class except the listed ids (left to registrations of the test's own).
+EngineBootstrapOptions AllClassesExcept(const std::vector<int>& excluded);
 
 class GameCodeTest : public ::testing::Test
 {
 protected:
     void SetUp() override { m_Engine = new ScopedEngine(AllClassesExcept({})); }
     void TearDown() override { delete m_Engine; }
+
+    ScopedEngine* m_Engine = nullptr;
+};
+
+// The same with probe components (ProbeComponent.h) under MeshFilter's id, a plain component that
+// requires a Transform.
+class ProbeEngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override { delete m_Engine; }
+
+    // The probe class's initialise hook (where message callbacks are registered).
+    virtual ProbeInitFunction* ProbeInit() const { return nullptr; }
+    // Leaves the registrations of further classes of the test's own and returns their ids.
+    virtual std::vector<int> LeaveOwnClasses() { return {}; }
+
+    static ProbeComponentBase& Probe(Quarn::GameObject& gameObject);
 
     ScopedEngine* m_Engine = nullptr;
 };

@@ -403,16 +403,10 @@ void RegisterLevelLoaded()
     GameObject::RegisterMessageHandler(ClassID_MeshFilter, kLevelWasLoaded, &ReceiveLevelLoaded, 0);
 }
 
-class SendMessageToEveryoneTest : public ::testing::Test
+class SendMessageToEveryoneTest : public ProbeEngineTest
 {
 protected:
-    void SetUp() override
-    {
-        LeaveProbeClass<ClassID_MeshFilter>(ClassID_Component, &RegisterLevelLoaded);
-        m_Engine = new ScopedEngine(AllClassesExcept({ClassID_MeshFilter}));
-    }
-    void TearDown() override { delete m_Engine; }
-    ScopedEngine* m_Engine = nullptr;
+    ProbeInitFunction* ProbeInit() const override { return &RegisterLevelLoaded; }
 };
 }
 
@@ -451,17 +445,7 @@ TEST_F(GameObjectUtilityTest, TextFormsOfObjects)
 
 namespace
 {
-class DetachChildrenTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        LeaveProbeClass<ClassID_MeshFilter>(ClassID_Component);
-        m_Engine = new ScopedEngine(AllClassesExcept({ClassID_MeshFilter}));
-    }
-    void TearDown() override { delete m_Engine; }
-    ScopedEngine* m_Engine = nullptr;
-};
+typedef ProbeEngineTest DetachChildrenTest;
 }
 
 TEST_F(DetachChildrenTest, ChildrenBecomeRootsKeepingTheirWorldPose)
