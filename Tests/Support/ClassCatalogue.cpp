@@ -12,12 +12,14 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
+#include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/SpriteFrame.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Support/RenderingSeams.h"
@@ -226,6 +228,42 @@ template<> struct Implemented<ClassID_Transform>
     typedef Transform Type;
     static void Entry() { RegisterClass_Transform(); }
     static void Register() { Transform::RegisterClass(); }
+};
+
+// Stub behaviours (cameras, lights, audio sources ...) belong to no update list.
+class StubBehaviour : public Behaviour
+{
+public:
+    StubBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+protected:
+    ~StubBehaviour() override {}
+};
+
+template<> struct Implemented<ClassID_Behaviour>
+{
+    static constexpr bool kExists = true;
+    typedef StubBehaviour Type;
+    static void Entry() { RegisterClass_Behaviour(); }
+    static void Register() { Behaviour::RegisterClass(); }
+};
+
+template<> struct Implemented<ClassID_MonoBehaviour>
+{
+    static constexpr bool kExists = true;
+    typedef MonoBehaviour Type;
+    static void Entry() { RegisterClass_MonoBehaviour(); }
+    static void Register() { MonoBehaviour::RegisterClass(); }
+};
+
+template<> struct Implemented<ClassID_MonoScript>
+{
+    static constexpr bool kExists = true;
+    typedef MonoScript Type;
+    static void Entry() { RegisterClass_MonoScript(); }
+    static void Register() { MonoScript::RegisterClass(); }
 };
 
 // Implemented classes whose registration entry is RegisterClass_<Name>; TYPE is what stubs of their

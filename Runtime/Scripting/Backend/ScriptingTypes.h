@@ -6,3 +6,13 @@
 struct OxbindObject;
 
 typedef OxbindObject ScriptingObject;
+
+struct OxbindClass;
+struct OxbindMethod;
+struct OxbindArray;
+struct OxbindTypeRegistry;
+
+typedef OxbindClass ScriptingClass;
+typedef OxbindMethod ScriptingMethod;
+typedef OxbindArray ScriptingArray;
+typedef OxbindTypeRegistry ScriptingTypeRegistry;
