@@ -5,6 +5,7 @@
 
 #include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -151,6 +152,16 @@ void CallDelayed(DelayedCall* func, PPtr<Object> o, float time, void* userData, 
     callback.mode = mode;
     callback.timeStamp = manager.m_TimeStamp;
     manager.AddCall(callback);
+}
+
+static void DelayedDestroyCallback(Object* o, void*)
+{
+    DestroyObjectHighLevel(o, false);
+}
+
+void DestroyObjectDelayed(Object* o, float time)
+{
+    CallDelayed(&DelayedDestroyCallback, PPtr<Object>(o), time, nullptr, 0.0F, nullptr, kDelayedCallFixedStep | kDelayedCallAfterUpdate);
 }
 
 void DelayedCallManager::AddCall(const Callback& callback)

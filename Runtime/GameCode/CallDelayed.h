@@ -79,3 +79,7 @@ DelayedCallManager* GetDelayedCallManagerPtr();
 // `repeatRate` when that is not 0.
 void CallDelayed(DelayedCall* func, PPtr<Object> o, float time = -1.0F, void* userData = nullptr, float repeatRate = 0.0F,
                  CleanupUserData* cleanup = nullptr, int mode = kDelayedCallFixedStep | kDelayedCallAfterUpdate);
+
+// Destroys the object (high-level destroy) in the first fixed-step or after-update pass at least
+// `time` later; a time of zero or less destroys it in the next such pass.
+void DestroyObjectDelayed(Object* o, float time = -1.0F);

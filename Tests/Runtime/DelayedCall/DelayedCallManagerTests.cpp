@@ -306,3 +306,22 @@ TEST_F(DelayedCallManagerTest, SerializesAsAnEmptyGlobalManager)
     EXPECT_TRUE(tree.m_Children.empty());
     EXPECT_STREQ(m_Manager->GetName(), "DelayedCallManager");
 }
+
+TEST_F(DelayedCallManagerTest, DelayedDestruction)
+{
+    Object* doomed = &NewTestMaterial();
+    const int id = doomed->GetInstanceID();
+    DestroyObjectDelayed(doomed, 2.0F);
+    RunFrame(11.99, 11);
+    EXPECT_NE(Object::IDToPointerNoThreadCheck(id), nullptr);
+    SetTestClock(12.0, 12);
+    m_Manager->Update(kDelayedCallEndOfFrame);
+    EXPECT_NE(Object::IDToPointerNoThreadCheck(id), nullptr);
+    m_Manager->Update(kDelayedCallFixedStep);
+    EXPECT_EQ(Object::IDToPointerNoThreadCheck(id), nullptr);
+
+    // A null object leaves a call that is dropped at its pass.
+    DestroyObjectDelayed(nullptr, 0.0F);
+    m_Manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_EQ(m_Manager->GetCallCount(), 0u);
+}
