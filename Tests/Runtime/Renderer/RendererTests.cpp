@@ -15,6 +15,21 @@ namespace
 {
 class RendererTest : public RendererFixture
 {
+protected:
+    // A tag manager in its slot, read from a stored form with these sorting layers.
+    static void UseSortingLayers(const std::vector<SortingLayerEntry>& layers)
+    {
+        TagManager& tags = *static_cast<TagManager*>(Object::Produce(ClassID_TagManager, 0, kMemBaseObject, kObjectCreateLocked));
+        SetManagerPtrInContext(kTagManager, &tags);
+        StoredBytes stored;
+        stored.Int32(0);
+        for (int layer = 0; layer < kNumberOfLayers; ++layer)
+            stored.String("");
+        stored.Int32(int32_t(layers.size()));
+        for (const SortingLayerEntry& layer : layers)
+            stored.String(layer.name).UInt32(layer.userID).UInt32(layer.uniqueID);
+        ASSERT_EQ(ReadObjectBytes(tags, stored.Bytes()), stored.Bytes().size());
+    }
 };
 
 std::vector<int>& EventCodes()
@@ -185,16 +200,7 @@ TEST_F(RendererTest, SortingKey)
         int uniqueID; // sorting layer: unique ids 11 (value -1), 0 (0), 12 (1), 13 (2)
         int key;
     };
-    TagManager& tags = *static_cast<TagManager*>(Object::Produce(ClassID_TagManager, 0, kMemBaseObject, kObjectCreateLocked));
-    SetManagerPtrInContext(kTagManager, &tags);
-    StoredBytes stored;
-    stored.Int32(0);
-    for (int layer = 0; layer < 32; ++layer)
-        stored.String("");
-    stored.Int32(4);
-    stored.String("Back").UInt32(5).UInt32(11).String("Default").UInt32(0).UInt32(0);
-    stored.String("Front").UInt32(7).UInt32(12).String("Top").UInt32(8).UInt32(13);
-    ASSERT_EQ(ReadObjectBytes(tags, stored.Bytes()), stored.Bytes().size());
+    UseSortingLayers({{"Back", 5, 11}, {"Default", 0, 0}, {"Front", 7, 12}, {"Top", 8, 13}});
 
     const Case cases[] = {
         {0, 0, 0},
@@ -340,14 +346,7 @@ TEST_F(RendererTest, InstantiatedMaterialIsAssignedToItsSlot)
 
 TEST_F(RendererTest, StoredForm)
 {
-    TagManager& tags = *static_cast<TagManager*>(Object::Produce(ClassID_TagManager, 0, kMemBaseObject, kObjectCreateLocked));
-    SetManagerPtrInContext(kTagManager, &tags);
-    StoredBytes tagBytes;
-    tagBytes.Int32(0);
-    for (int layer = 0; layer < 32; ++layer)
-        tagBytes.String("");
-    tagBytes.Int32(2).String("Default").UInt32(0).UInt32(0).String("Front").UInt32(7).UInt32(12);
-    ASSERT_EQ(ReadObjectBytes(tags, tagBytes.Bytes()), tagBytes.Bytes().size());
+    UseSortingLayers({{"Default", 0, 0}, {"Front", 7, 12}});
 
     TestRenderer& renderer = NewRenderer();
     Quarn::Material& material = NewTestMaterial();
