@@ -53,8 +53,11 @@ namespace Oxbind
 // Offset of element 0 from the start of an array object (the header and the bounds and length words).
 inline constexpr int32_t kArrayElementsOffset = static_cast<int32_t>(sizeof(System::Array));
 
+// The typed view of a System.Array whose elements are T. Arrays are always System.Array objects
+// (the engine makes them knowing only the element class); this class adds no data and no
+// virtual functions and is only ever reached through Ref<Array<T>>.
 template <class T>
-class Array final : public System::Array
+class Array
 {
 public:
     using Element = ElementOf<T>;
@@ -75,17 +78,19 @@ public:
         return array;
     }
 
+    int32_t get_Length() const { return Base()->get_Length(); }
     Element& operator[](int32_t index)
     {
-        if (static_cast<uint32_t>(index) >= m_Length) [[unlikely]]
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(get_Length())) [[unlikely]]
             Internal::ThrowIndexOutOfRange();
         return Data()[index];
     }
-    Element* Data() { return reinterpret_cast<Element*>(ElementsAddress()); }
+    Element* Data() { return reinterpret_cast<Element*>(Base()->ElementsAddress()); }
     Element* begin() { return Data(); }
-    Element* end() { return Data() + m_Length; }
+    Element* end() { return Data() + get_Length(); }
+    System::Array* Base() const { return reinterpret_cast<System::Array*>(const_cast<Array*>(this)); }
 
-private:
-    Array() = delete; // a typed view of System.Array: never constructed itself
+    Array() = delete;
+    Array(const Array&) = delete;
 };
 } // namespace Oxbind

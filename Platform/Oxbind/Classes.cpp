@@ -12,7 +12,8 @@ namespace
 {
 std::mutex g_RegistryMutex;          // the class list and the image class lists
 std::recursive_mutex g_InitMutex;    // class initialisation (Bind may touch other classes)
-std::vector<TypeInfo*> g_Classes;
+// Records live for the whole run: the list is never destroyed, so they stay reachable at exit.
+std::vector<TypeInfo*>& g_Classes = *new std::vector<TypeInfo*>();
 
 std::string CSharpNamespace(const char* cppNamespace)
 {

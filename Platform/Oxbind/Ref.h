@@ -23,11 +23,23 @@
 namespace System
 {
 class Object;
-}
+class Array;
+} // namespace System
 
 namespace Oxbind
 {
 struct TypeInfo;
+template <class T>
+class Array;
+
+template <class T>
+struct IsArrayView : std::false_type
+{
+};
+template <class T>
+struct IsArrayView<Array<T>> : std::true_type
+{
+};
 
 // Marker base of script interfaces (C++ abstract classes without data).
 struct Interface
@@ -39,7 +51,16 @@ template <class T>
 inline constexpr bool kIsInterface = std::is_base_of_v<Interface, T> && !std::is_base_of_v<System::Object, T>;
 
 template <class T>
-inline constexpr bool kIsReferenceType = std::is_base_of_v<System::Object, T> || std::is_base_of_v<Interface, T>;
+inline constexpr bool kIsReferenceType =
+    std::is_base_of_v<System::Object, T> || std::is_base_of_v<Interface, T> || IsArrayView<T>::value;
+
+// Whether a reference to U converts implicitly to a reference to T (to a base class or an
+// implemented interface; a T[] to System.Array and System.Object).
+template <class U, class T>
+inline constexpr bool kIsReferenceConvertible =
+    !std::is_same_v<U, T> &&
+    (std::is_convertible_v<U*, T*> ||
+     (IsArrayView<U>::value && (std::is_same_v<T, System::Object> || std::is_same_v<T, System::Array>)));
 
 namespace Internal
 {
@@ -58,7 +79,7 @@ public:
 
     Ref(T* pointer) : m_Object(ToObject(pointer)) { Check(); }
 
-    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>>>
+    template <class U, class = std::enable_if_t<kIsReferenceConvertible<U, T>>>
     Ref(const Ref<U>& other) : m_Object(other.GetObject())
     {
         Check();
@@ -127,8 +148,10 @@ private:
             return nullptr;
         if constexpr (kIsInterface<T>)
             return static_cast<System::Object*>(const_cast<void*>(dynamic_cast<const void*>(pointer)));
+        else if constexpr (IsArrayView<T>::value)
+            return reinterpret_cast<System::Object*>(pointer);
         else
-            return reinterpret_cast<System::Object*>(static_cast<System::Object*>(pointer));
+            return static_cast<System::Object*>(pointer);
     }
 
     void Check() const

@@ -16,7 +16,7 @@ namespace
 OxbindDomain* g_Domain = nullptr;
 OxbindAssembly g_Corlib;
 std::recursive_mutex g_AssemblyMutex;
-std::map<std::string, OxbindAssembly*> g_Assemblies; // by file name
+std::map<std::string, OxbindAssembly*>& g_Assemblies = *new std::map<std::string, OxbindAssembly*>(); // by file name; never destroyed
 
 std::string g_ConfigDirectory;
 std::vector<std::string> g_CommandLine;
