@@ -293,7 +293,11 @@ int32_t oxbind_array_elements_offset() { return kArrayElementsOffset; }
 
 // --- Collection ---------------------------------------------------------------------------------
 
-void oxbind_gc_collect(int) { GC_gcollect(); }
+void oxbind_gc_collect(int)
+{
+    RequireAttachedThread(); // the collector must be able to stop and scan the calling thread
+    GC_gcollect();
+}
 int oxbind_gc_max_generation() { return 0; }
 int64_t oxbind_gc_get_heap_size() { return static_cast<int64_t>(GC_get_heap_size()); }
 int oxbind_gc_invoke_finalizers() { return InvokeFinalizers(); }

@@ -223,7 +223,7 @@ void System::GC::Bind(ClassBuilder<GC>& c)
 
 void System::GC::Collect()
 {
-    GC_gcollect();
+    oxbind_gc_collect(0);
 }
 
 int64_t System::GC::GetTotalMemory(bool forceFullCollection)
