@@ -124,8 +124,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // Single runs, or the mean of repetitions.
         for (const Run& run : runs)
-            m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
+                m_Times[run.run_name.function_name] = run.GetAdjustedRealTime();
     }
     void Finalize() override
     {

@@ -30,6 +30,7 @@
 #pragma once
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -137,19 +138,40 @@ C* Receiver(System::Object* self)
 template <class F>
 struct Function;
 
+// What every function signature gives the records: the return type and the parameter types.
+template <class R, class... A>
+struct Signature
+{
+    using Return = R;
+    static constexpr int kArity = sizeof...(A);
+    static void ParameterTypes(TypeGetter* out)
+    {
+        int i = 0;
+        ((out[i++] = &TypeGetterFor<A>), ...);
+        (void)out;
+        (void)i;
+    }
+};
+
+// Calls `call` and gives its result as the run time returns results: boxed, or null for void.
+template <class R, class F>
+System::Object* CallAndBox(F&& call)
+{
+    if constexpr (std::is_void_v<R>)
+    {
+        call();
+        return nullptr;
+    }
+    else
+        return Result<R>(call());
+}
+
 #define OXBIND_MEMBER_FUNCTION(Qualifiers)                                                                   \
     template <class R, class C, class... A>                                                                  \
-    struct Function<R (C::*)(A...) Qualifiers>                                                              \
+    struct Function<R (C::*)(A...) Qualifiers> : Signature<R, A...>                                          \
     {                                                                                                        \
         using Class = C;                                                                                     \
-        using Return = R;                                                                                    \
         static constexpr bool kStatic = false;                                                               \
-        static constexpr int kArity = sizeof...(A);                                                          \
-        static void ParameterTypes(TypeGetter* out)                                                          \
-        {                                                                                                    \
-            int i = 0;                                                                                       \
-            ((out[i++] = &TypeGetterFor<A>), ...);                                                           \
-        }                                                                                                    \
         template <size_t... I>                                                                               \
         static System::Object* Call(const MethodInfoBase* m, System::Object* self, void** params,           \
                                     std::index_sequence<I...>)                                               \
@@ -158,13 +180,7 @@ struct Function;
             std::memcpy(&fn, m->pointer, sizeof fn);                                                         \
             C* target = Receiver<C>(self);                                                                   \
             (void)params;                                                                                    \
-            if constexpr (std::is_void_v<R>)                                                                 \
-            {                                                                                                \
-                (target->*fn)(Argument<A>(params[I])...);                                                    \
-                return nullptr;                                                                              \
-            }                                                                                                \
-            else                                                                                             \
-                return Result<R>((target->*fn)(Argument<A>(params[I])...));                                  \
+            return CallAndBox<R>([&]() -> R { return (target->*fn)(Argument<A>(params[I])...); });          \
         }                                                                                                    \
         static System::Object* Invoke(const MethodInfoBase* m, System::Object* self, void** params)         \
         {                                                                                                    \
@@ -179,30 +195,17 @@ OXBIND_MEMBER_FUNCTION(const noexcept)
 
 #define OXBIND_STATIC_FUNCTION(Qualifiers)                                                                   \
     template <class R, class... A>                                                                           \
-    struct Function<R (*)(A...) Qualifiers>                                                                 \
+    struct Function<R (*)(A...) Qualifiers> : Signature<R, A...>                                             \
     {                                                                                                        \
         using Class = void;                                                                                  \
-        using Return = R;                                                                                    \
         static constexpr bool kStatic = true;                                                                \
-        static constexpr int kArity = sizeof...(A);                                                          \
-        static void ParameterTypes(TypeGetter* out)                                                          \
-        {                                                                                                    \
-            int i = 0;                                                                                       \
-            ((out[i++] = &TypeGetterFor<A>), ...);                                                           \
-        }                                                                                                    \
         template <size_t... I>                                                                               \
         static System::Object* Call(const MethodInfoBase* m, void** params, std::index_sequence<I...>)      \
         {                                                                                                    \
             R (*fn)(A...) Qualifiers;                                                                       \
             std::memcpy(&fn, m->pointer, sizeof fn);                                                         \
             (void)params;                                                                                    \
-            if constexpr (std::is_void_v<R>)                                                                 \
-            {                                                                                                \
-                fn(Argument<A>(params[I])...);                                                               \
-                return nullptr;                                                                              \
-            }                                                                                                \
-            else                                                                                             \
-                return Result<R>(fn(Argument<A>(params[I])...));                                             \
+            return CallAndBox<R>([&]() -> R { return fn(Argument<A>(params[I])...); });                     \
         }                                                                                                    \
         static System::Object* Invoke(const MethodInfoBase* m, System::Object*, void** params)              \
         {                                                                                                    \
@@ -661,6 +664,20 @@ TypeInfo* DeclareClass(const char* namespaze, const char* name)
     return DeclareClass(d);
 }
 
+// An instance of a generic class of the core library (List<T>, Dictionary<K,V>).
+template <class T>
+TypeInfo* DeclareGenericClass(TypeInfo* definition, std::initializer_list<TypeInfo*> arguments)
+{
+    ClassDecl d;
+    d.parent = ObjectClass();
+    d.size = sizeof(T);
+    d.align = alignof(T);
+    d.rawConstruct = &Construct<T>::Raw;
+    d.defaultConstruct = &Construct<T>::Default;
+    d.bind = &Construct<T>::Bind;
+    return DeclareGenericInstance(d, definition, arguments.begin(), static_cast<int>(arguments.size()));
+}
+
 template <class T>
 TypeInfo* DeclareInterface(const char* namespaze, const char* name)
 {
@@ -741,31 +758,18 @@ TypeInfo* DeclareEnum(const char* namespaze, const char* name, void (*bind)(Enum
 } // namespace Internal
 } // namespace Oxbind
 
+#define OXBIND_DEFINE_RECORD(Declare, Namespace, Name)                                          \
+    ::Oxbind::TypeInfo* Namespace::Name::StaticClass()                                          \
+    {                                                                                           \
+        static ::Oxbind::TypeInfo* const s_Class = ::Oxbind::Internal::Declare<Namespace::Name>(#Namespace, #Name); \
+        return s_Class;                                                                         \
+    }
+
 // The records of a script class, in its .cpp file: `OXBIND_DEFINE_CLASS(Game, Ball)`.
 // The namespace is written as in C++ (`QuarnEngine::Events`) and recorded as in C#.
-#define OXBIND_DEFINE_CLASS(Namespace, Name)                                                    \
-    ::Oxbind::TypeInfo* Namespace::Name::StaticClass()                                          \
-    {                                                                                           \
-        static ::Oxbind::TypeInfo* const s_Class =                                              \
-            ::Oxbind::Internal::DeclareClass<Namespace::Name>(#Namespace, #Name);              \
-        return s_Class;                                                                         \
-    }
-
-#define OXBIND_DEFINE_INTERFACE(Namespace, Name)                                                \
-    ::Oxbind::TypeInfo* Namespace::Name::StaticClass()                                          \
-    {                                                                                           \
-        static ::Oxbind::TypeInfo* const s_Class =                                              \
-            ::Oxbind::Internal::DeclareInterface<Namespace::Name>(#Namespace, #Name);          \
-        return s_Class;                                                                         \
-    }
-
-#define OXBIND_DEFINE_STRUCT(Namespace, Name)                                                   \
-    ::Oxbind::TypeInfo* Namespace::Name::StaticClass()                                          \
-    {                                                                                           \
-        static ::Oxbind::TypeInfo* const s_Class =                                              \
-            ::Oxbind::Internal::DeclareStruct<Namespace::Name>(#Namespace, #Name);             \
-        return s_Class;                                                                         \
-    }
+#define OXBIND_DEFINE_CLASS(Namespace, Name) OXBIND_DEFINE_RECORD(DeclareClass, Namespace, Name)
+#define OXBIND_DEFINE_INTERFACE(Namespace, Name) OXBIND_DEFINE_RECORD(DeclareInterface, Namespace, Name)
+#define OXBIND_DEFINE_STRUCT(Namespace, Name) OXBIND_DEFINE_RECORD(DeclareStruct, Namespace, Name)
 
 // `OXBIND_DEFINE_ENUM(QuarnEngine, HideFlags) { c.Value("None", HideFlags::None); ... }`
 #define OXBIND_DEFINE_ENUM(Namespace, Name)                                                     \

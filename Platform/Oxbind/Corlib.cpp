@@ -7,6 +7,7 @@
 #include "Platform/Oxbind/Collections.h"
 #include "Platform/Oxbind/Coroutine.h"
 #include "Platform/Oxbind/Dictionary.h"
+#include "Platform/Oxbind/Equality.h"
 #include "Platform/Oxbind/GC.h"
 #include "Platform/Oxbind/Internal/Gc.h"
 #include "Platform/Oxbind/Internal/NumberFormat.h"
@@ -66,51 +67,16 @@ Ref<String> PrimitiveToString(TypeInfo*, const void* value)
         return String::New(FormatUnsigned(v, ""));
 }
 
-// The hash codes of the class library's primitives.
 template <class T>
 int32_t PrimitiveHash(const void* value)
 {
-    T v = *static_cast<const T*>(value);
-    if constexpr (std::is_same_v<T, bool>)
-        return v ? 1 : 0;
-    else if constexpr (std::is_same_v<T, char16_t>)
-        return static_cast<int32_t>(v | (static_cast<uint32_t>(v) << 16));
-    else if constexpr (std::is_same_v<T, float>)
-    {
-        if (v == 0.0f)
-            return 0; // 0 and -0 are equal
-        int32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        return bits;
-    }
-    else if constexpr (std::is_same_v<T, double>)
-    {
-        if (v == 0.0)
-            return 0;
-        int64_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        return static_cast<int32_t>(bits) ^ static_cast<int32_t>(bits >> 32);
-    }
-    else if constexpr (sizeof(T) == 8)
-        return static_cast<int32_t>(v) ^ static_cast<int32_t>(static_cast<uint64_t>(v) >> 32);
-    else if constexpr (std::is_same_v<T, int8_t>)
-        return static_cast<int32_t>(v) ^ (static_cast<int32_t>(v) << 8);
-    else if constexpr (std::is_same_v<T, int16_t>)
-        return static_cast<int32_t>(static_cast<uint16_t>(v)) | (static_cast<int32_t>(v) << 16);
-    else
-        return static_cast<int32_t>(v);
+    return DefaultHashCode<T>(*static_cast<const T*>(value));
 }
 
-// The class library's Equals of primitives: floating point NaN equals NaN.
 template <class T>
 bool PrimitiveEquals(const void* a, const void* b)
 {
-    T x = *static_cast<const T*>(a);
-    T y = *static_cast<const T*>(b);
-    if constexpr (std::is_floating_point_v<T>)
-        return x == y || (x != x && y != y);
-    else
-        return x == y;
+    return DefaultEquals<T>(*static_cast<const T*>(a), *static_cast<const T*>(b));
 }
 
 template <class T>

@@ -247,17 +247,8 @@ private:
 template <class K, class V>
 Oxbind::TypeInfo* Dictionary<K, V>::StaticClass()
 {
-    static Oxbind::TypeInfo* const s_Class = [] {
-        Oxbind::Internal::ClassDecl d;
-        d.parent = Object::StaticClass();
-        d.size = sizeof(Dictionary);
-        d.align = alignof(Dictionary);
-        d.rawConstruct = &Oxbind::Internal::Construct<Dictionary>::Raw;
-        d.defaultConstruct = &Oxbind::Internal::Construct<Dictionary>::Default;
-        d.bind = &Oxbind::Internal::Construct<Dictionary>::Bind;
-        Oxbind::TypeInfo* arguments[2] = {Oxbind::ClassOf<K>::Get(), Oxbind::ClassOf<V>::Get()};
-        return Oxbind::Internal::DeclareGenericInstance(d, DictionaryDefinition(), arguments, 2);
-    }();
+    static Oxbind::TypeInfo* const s_Class = Oxbind::Internal::DeclareGenericClass<Dictionary>(
+        DictionaryDefinition(), {Oxbind::ClassOf<K>::Get(), Oxbind::ClassOf<V>::Get()});
     return s_Class;
 }
 

@@ -31,6 +31,7 @@ bool DefaultEquals(const ElementOf<T>& a, const ElementOf<T>& b)
         return Internal::StructEquals<T>(&a, &b);
 }
 
+// The hash codes of the class library (its primitives' GetHashCode included).
 template <class T>
 int32_t DefaultHashCode(const ElementOf<T>& value)
 {
@@ -38,6 +39,12 @@ int32_t DefaultHashCode(const ElementOf<T>& value)
         return value ? value->GetHashCode() : 0;
     else if constexpr (std::is_same_v<T, bool>)
         return value ? 1 : 0;
+    else if constexpr (std::is_same_v<T, char16_t>)
+        return static_cast<int32_t>(value | (static_cast<uint32_t>(value) << 16));
+    else if constexpr (std::is_same_v<T, int8_t>)
+        return static_cast<int32_t>(value) ^ (static_cast<int32_t>(value) << 8);
+    else if constexpr (std::is_same_v<T, int16_t>)
+        return static_cast<int32_t>(static_cast<uint16_t>(value)) | (static_cast<int32_t>(value) << 16);
     else if constexpr (std::is_same_v<T, float>)
     {
         if (value == 0.0f)

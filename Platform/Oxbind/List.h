@@ -332,17 +332,8 @@ private:
 template <class T>
 Oxbind::TypeInfo* List<T>::StaticClass()
 {
-    static Oxbind::TypeInfo* const s_Class = [] {
-        Oxbind::Internal::ClassDecl d;
-        d.parent = Object::StaticClass();
-        d.size = sizeof(List);
-        d.align = alignof(List);
-        d.rawConstruct = &Oxbind::Internal::Construct<List>::Raw;
-        d.defaultConstruct = &Oxbind::Internal::Construct<List>::Default;
-        d.bind = &Oxbind::Internal::Construct<List>::Bind;
-        Oxbind::TypeInfo* argument = Oxbind::ClassOf<T>::Get();
-        return Oxbind::Internal::DeclareGenericInstance(d, ListDefinition(), &argument, 1);
-    }();
+    static Oxbind::TypeInfo* const s_Class =
+        Oxbind::Internal::DeclareGenericClass<List>(ListDefinition(), {Oxbind::ClassOf<T>::Get()});
     return s_Class;
 }
 
