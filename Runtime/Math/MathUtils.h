@@ -1,0 +1,30 @@
+#pragma once
+
+// Scalar helpers shared by the math types. All constants are single precision: the
+// engine's results depend on these exact float values.
+
+constexpr float kPI = 3.14159265358979323846f;
+constexpr float kTwoPI = 6.28318530717958647692f;
+constexpr float kHalfPI = 1.57079632679489661923f;
+constexpr float kDeg2Rad = kPI / 180.0f;
+constexpr float kRad2Deg = 180.0f / kPI;
+
+inline float Deg2Rad(float deg)
+{
+    return deg * kDeg2Rad;
+}
+
+inline float Rad2Deg(float rad)
+{
+    return rad * kRad2Deg;
+}
+
+inline float Lerp(float from, float to, float t)
+{
+    return from + (to - from) * t;
+}
+
+inline float Clamp01(float v)
+{
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}

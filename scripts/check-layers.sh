@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Checks the include levels of the tree: a file may include only from its own level or below.
+#   Platform/             -> nothing of the engine
+#   Runtime/, External/   -> Platform/, Runtime/, External/ (module levels are enforced by the libraries' links)
+#   PlatformDependent/, Classes/, Scripts/, Libraries/ -> anything but Tests/ and Tools/
+#   Tools/                -> anything but Tests/
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+fail=0
+check() { # <folder> <forbidden include prefix regex> <why>
+  local dir=$1 pattern=$2 why=$3
+  [ -d "$dir" ] || return 0
+  local hits
+  hits=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($pattern)" "$dir" --include='*.h' --include='*.cpp' --include='*.hpp' --include='*.inl' || true)
+  if [ -n "$hits" ]; then
+    echo "$why:"
+    echo "$hits"
+    fail=1
+  fi
+}
+
+check Platform "Runtime/|External/|Classes/|PlatformDependent/|Scripts/|Libraries/|Tools/|Tests/" "Platform/ must not include the engine"
+for d in Runtime External; do
+  check $d "Classes/|PlatformDependent/|Scripts/|Libraries/|Tools/|Tests/|Benchmarks/" "$d/ must not include upper layers"
+done
+for d in PlatformDependent Classes Scripts Libraries; do
+  check $d "Tests/|Tools/|Benchmarks/" "$d/ must not include tests or tools"
+done
+check Tools "Tests/|Benchmarks/" "Tools/ must not include tests"
+
+if [ $fail -ne 0 ]; then
+  exit 1
+fi
+echo "include levels ok"
