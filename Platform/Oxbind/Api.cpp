@@ -171,7 +171,7 @@ bool oxbind_method_has_attribute(MethodInfo* method, TypeInfo* attributeClass)
 
 MethodInfo* oxbind_object_get_virtual_method(OxbindObject* object, MethodInfo* method)
 {
-    TypeInfo* klass = object->GetClass();
+    TypeInfo* klass = AsObject(object)->GetClass();
     if (method->klass->kind == ClassKind::Interface)
     {
         const InterfaceEntry* e = FindInterface(klass, method->klass);
@@ -242,11 +242,11 @@ OxbindObject* oxbind_type_get_object(OxbindType* type)
 
 // --- Objects ------------------------------------------------------------------------------------
 
-TypeInfo* oxbind_object_get_class(OxbindObject* object) { return object->GetClass(); }
+TypeInfo* oxbind_object_get_class(OxbindObject* object) { return AsObject(object)->GetClass(); }
 
 OxbindObject* oxbind_object_isinst(OxbindObject* object, TypeInfo* klass)
 {
-    return object != nullptr && IsInstance(object, klass) ? object : nullptr;
+    return object != nullptr && IsInstance(AsObject(object), klass) ? object : nullptr;
 }
 
 OxbindObject* oxbind_value_box(TypeInfo* klass, const void* value) { return BoxValue(klass, value); }

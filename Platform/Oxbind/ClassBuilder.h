@@ -40,9 +40,6 @@ struct OxbindImage;
 
 namespace Oxbind
 {
-struct OxbindType;
-struct FieldInfo;
-struct MethodInfo;
 struct PropertyInfo;
 class ClassBuilderBase;
 

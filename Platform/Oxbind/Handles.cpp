@@ -129,12 +129,12 @@ void FreeHandle(uint32_t handle)
 
 uint32_t oxbind_gchandle_new(OxbindObject* object, bool)
 {
-    return Oxbind::Internal::NewHandle(object, Oxbind::Internal::HandleType::Normal);
+    return Oxbind::Internal::NewHandle(Oxbind::Internal::AsObject(object), Oxbind::Internal::HandleType::Normal);
 }
 
 uint32_t oxbind_gchandle_new_weakref(OxbindObject* object, bool trackResurrection)
 {
-    return Oxbind::Internal::NewHandle(object, trackResurrection ? Oxbind::Internal::HandleType::WeakTrackResurrection
+    return Oxbind::Internal::NewHandle(Oxbind::Internal::AsObject(object), trackResurrection ? Oxbind::Internal::HandleType::WeakTrackResurrection
                                                                   : Oxbind::Internal::HandleType::Weak);
 }
 

@@ -58,7 +58,7 @@ OxbindObject* oxbind_runtime_invoke_convert_args(MethodInfo* method, void* recei
             if (!value)
                 arguments.push_back(type->byref ? static_cast<void*>(&params[i]) : params[i]);
             else if (params[i] != nullptr)
-                arguments.push_back(UnboxValue(params[i], type->klass));
+                arguments.push_back(UnboxValue(AsObject(params[i]), type->klass));
             else
             {
                 // A missing value argument is the type's default (zero) value.
@@ -100,13 +100,13 @@ void oxbind_runtime_object_init_exception(OxbindObject* object, OxbindException*
         *exception = nullptr;
     try
     {
-        TypeInfo* klass = object->GetClass();
+        TypeInfo* klass = AsObject(object)->GetClass();
         if (klass->defaultConstruct == nullptr)
         {
             std::string message = "Default constructor not found for type " + klass->fullName;
             ThrowException(System::MissingMethodException::StaticClass(), message.c_str());
         }
-        klass->defaultConstruct(object);
+        klass->defaultConstruct(AsObject(object));
     }
     catch (...)
     {

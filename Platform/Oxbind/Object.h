@@ -134,9 +134,15 @@ private:
         static ::Oxbind::TypeInfo* Get();                   \
     };
 
+// The engine's handle of a script object: an empty base at the start of every script object, so
+// that OxbindObject* and System::Object* designate the same address.
+struct OxbindObject
+{
+};
+
 namespace System
 {
-class Object
+class Object : public OxbindObject
 {
 public:
     Object() : m_Class(Oxbind::Internal::ClaimClass(this)), m_Monitor(nullptr) {}
@@ -178,6 +184,7 @@ namespace Oxbind
 // Size of the object header (C++ virtual table pointer, class record, monitor word): the offset of
 // the first field of a class deriving directly from System.Object and of a boxed value.
 inline constexpr int32_t kObjectHeaderSize = static_cast<int32_t>(sizeof(System::Object));
+static_assert(kObjectHeaderSize == 3 * sizeof(void*), "the header is the virtual table pointer, class record and monitor");
 
 template <class T, class... A>
 Ref<T> New(A&&... args)

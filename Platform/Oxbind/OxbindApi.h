@@ -26,26 +26,24 @@ class Thread;
 
 namespace Oxbind
 {
+class AssemblyBuilder;
+}
+
+// Records of the run time.
 struct TypeInfo;
 struct MethodInfo;
 struct FieldInfo;
 struct OxbindType;
-class AssemblyBuilder;
-} // namespace Oxbind
-
 struct OxbindImage;
 struct OxbindAssembly;
 struct OxbindDomain;
 
-using OxbindObject = System::Object;
+// Every script object is an OxbindObject (the empty base of System::Object at its start).
+struct OxbindObject;
 using OxbindString = System::String;
 using OxbindArray = System::Array;
 using OxbindException = System::Exception;
 using OxbindThread = System::Threading::Thread;
-using TypeInfo = Oxbind::TypeInfo;
-using MethodInfo = Oxbind::MethodInfo;
-using FieldInfo = Oxbind::FieldInfo;
-using OxbindType = Oxbind::OxbindType;
 
 // --- Start-up and configuration ---------------------------------------------------------------
 // Starts the collector and the run time on the calling thread, which becomes the main thread.

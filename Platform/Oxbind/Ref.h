@@ -20,6 +20,14 @@
 #define OXBIND_CHECKED_REFS QUARN_ENABLE_ASSERTS
 #endif
 
+// The run time's records and the engine-facing object handle live in the global namespace, where
+// the engine's scripting back end names them.
+struct TypeInfo;
+struct MethodInfo;
+struct FieldInfo;
+struct OxbindType;
+struct OxbindObject;
+
 namespace System
 {
 class Object;
@@ -28,7 +36,10 @@ class Array;
 
 namespace Oxbind
 {
-struct TypeInfo;
+using ::FieldInfo;
+using ::MethodInfo;
+using ::OxbindType;
+using ::TypeInfo;
 template <class T>
 class Array;
 
@@ -111,6 +122,8 @@ public:
         r.m_Object = object;
         return r;
     }
+    // The same from an engine handle (an OxbindObject starts every script object; checked at start-up).
+    static Ref FromObject(OxbindObject* object) noexcept { return FromObject(reinterpret_cast<System::Object*>(object)); }
 
     T* operator->() const
     {

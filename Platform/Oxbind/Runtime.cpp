@@ -73,6 +73,9 @@ OxbindDomain* oxbind_init(const char* rootDomainName)
         g_Assemblies[g_Corlib.image.name] = &g_Corlib;
     }
     AttachMainThread();
+    System::Object* probe = RawNew(System::Object::StaticClass());
+    if (static_cast<void*>(static_cast<OxbindObject*>(probe)) != static_cast<void*>(probe))
+        FatalError("the engine handle OxbindObject does not start System.Object");
     RegisterCorlib();
     PrepareOutOfMemory();
     g_Domain = new OxbindDomain{rootDomainName != nullptr ? rootDomainName : ""};

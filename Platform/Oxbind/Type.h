@@ -6,7 +6,6 @@
 
 namespace Oxbind
 {
-struct OxbindType;
 namespace Internal
 {
 System::Type* TypeObjectOf(const OxbindType* type);

@@ -85,43 +85,6 @@ enum class ClassKind : uint8_t
     Primitive,
 };
 
-struct OxbindType
-{
-    TypeInfo* klass = nullptr;
-    uint8_t elementType = kTypeClass;
-    bool byref = false;
-    std::atomic<System::Type*> object{nullptr}; // its System.Type, made on first request
-};
-
-struct FieldInfo
-{
-    std::string name;
-    TypeInfo* parent = nullptr;
-    TypeGetter typeGetter = nullptr;
-    const OxbindType* type = nullptr; // resolved when the class initialises
-    int32_t offset = 0;
-    uint32_t flags = 0;
-    void* staticAddress = nullptr;
-    std::vector<uint32_t> attributes; // strong GC handles of attribute objects
-};
-
-struct MethodInfo : MethodInfoBase
-{
-    std::string name;
-    TypeInfo* klass = nullptr;
-    uint32_t flags = 0;
-    Internal::MethodKind kind = Internal::MethodKind::Normal;
-    int cppVirtual = -1;
-    int32_t slot = -1;           // virtual-table slot, or the index among an interface's methods
-    bool isGeneric = false;
-    bool isInflated = false;
-    TypeGetter returnGetter = nullptr;
-    std::vector<TypeGetter> parameterGetters;
-    const OxbindType* returnType = nullptr;
-    std::vector<const OxbindType*> parameters;
-    std::vector<uint32_t> attributes;
-};
-
 struct PropertyInfo
 {
     std::string name;
@@ -144,6 +107,45 @@ struct ValueHooks
     bool (*equals)(const void*, const void*) = nullptr;
 };
 
+} // namespace Oxbind
+
+struct OxbindType
+{
+    TypeInfo* klass = nullptr;
+    uint8_t elementType = Oxbind::kTypeClass;
+    bool byref = false;
+    std::atomic<System::Type*> object{nullptr}; // its System.Type, made on first request
+};
+
+struct FieldInfo
+{
+    std::string name;
+    TypeInfo* parent = nullptr;
+    Oxbind::TypeGetter typeGetter = nullptr;
+    const OxbindType* type = nullptr; // resolved when the class initialises
+    int32_t offset = 0;
+    uint32_t flags = 0;
+    void* staticAddress = nullptr;
+    std::vector<uint32_t> attributes; // strong GC handles of attribute objects
+};
+
+struct MethodInfo : Oxbind::MethodInfoBase
+{
+    std::string name;
+    TypeInfo* klass = nullptr;
+    uint32_t flags = 0;
+    Oxbind::Internal::MethodKind kind = Oxbind::Internal::MethodKind::Normal;
+    int cppVirtual = -1;
+    int32_t slot = -1;           // virtual-table slot, or the index among an interface's methods
+    bool isGeneric = false;
+    bool isInflated = false;
+    Oxbind::TypeGetter returnGetter = nullptr;
+    std::vector<Oxbind::TypeGetter> parameterGetters;
+    const OxbindType* returnType = nullptr;
+    std::vector<const OxbindType*> parameters;
+    std::vector<uint32_t> attributes;
+};
+
 struct TypeInfo
 {
     std::string name;
@@ -151,7 +153,7 @@ struct TypeInfo
     std::string fullName; // "System.Int32", "System.String[]", "System.Collections.Generic.List`1<System.Int32>"
     OxbindImage* image = nullptr;
     TypeInfo* parent = nullptr;
-    ClassKind kind = ClassKind::Class;
+    Oxbind::ClassKind kind = Oxbind::ClassKind::Class;
     uint32_t flags = 0;
     bool isGenericDefinition = false;
     TypeInfo* genericDefinition = nullptr;
@@ -178,21 +180,23 @@ struct TypeInfo
     void (*defaultConstruct)(void*) = nullptr;
     void (*bind)(TypeInfo*) = nullptr;
     bool declaresFinalizer = false;
-    ValueHooks hooks;
+    Oxbind::ValueHooks hooks;
 
     // Filled by the initialisation.
     std::atomic<bool> initialized{false};
     bool initializing = false;
     std::vector<FieldInfo*> fields;
     std::vector<MethodInfo*> methods;
-    std::vector<PropertyInfo*> properties;
+    std::vector<Oxbind::PropertyInfo*> properties;
     std::vector<MethodInfo*> vtable;
-    std::vector<InterfaceEntry> declaredInterfaces; // as listed by Implements<I>()
-    std::vector<InterfaceEntry> interfaces;         // all implemented, inherited and extended ones included
+    std::vector<Oxbind::InterfaceEntry> declaredInterfaces; // as listed by Implements<I>()
+    std::vector<Oxbind::InterfaceEntry> interfaces;         // all implemented, inherited and extended ones included
     std::vector<uint32_t> attributes;
     std::vector<std::pair<std::string, int64_t>> enumValues;
 };
 
+namespace Oxbind
+{
 namespace Internal
 {
 // Runs the class's Bind and builds its tables on first use; cheap afterwards.

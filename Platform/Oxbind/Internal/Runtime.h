@@ -15,6 +15,12 @@
 
 namespace Oxbind::Internal
 {
+// The script object of an engine handle (the same address).
+inline System::Object* AsObject(OxbindObject* object)
+{
+    return static_cast<System::Object*>(object);
+}
+
 // Prints "Oxbind: fatal error: <message>" to stderr and ends the process (a misuse or a missing
 // configuration that cannot be reported to script code).
 [[noreturn]] void FatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
