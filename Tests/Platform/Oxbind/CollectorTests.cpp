@@ -65,6 +65,7 @@ TEST_F(CollectorTest, WeakHandleReadsNullOnceTheObjectIsUnreachable)
 
 TEST_F(CollectorTest, CollectionOnAWorkerQueuesFinalizersForTheMainThread)
 {
+    OXBIND_SKIP_UNDER_THREAD_SANITIZER();
     oxbind_gchandle_free(MakeChain(1, false));
     ClearStack();
     std::thread worker([] {

@@ -17,6 +17,15 @@ protected:
     static MethodInfo* FindMethod(TypeInfo* klass, const char* name, int parameterCount);
 };
 
+// ThreadSanitizer holds back asynchronous signals while a thread waits in one of its intercepted
+// calls (pthread_mutex_lock, pthread_join), and the collector stops threads with signals: a
+// collection on one thread while another attached thread waits there never completes and the
+// collector aborts. Tests that collect on one thread while another waits skip under TSan.
+#define OXBIND_SKIP_UNDER_THREAD_SANITIZER()                                                          \
+    if (QUARN_SANITIZE_THREAD)                                                                        \
+    GTEST_SKIP() << "under ThreadSanitizer the collector cannot stop a thread that waits in an "     \
+                    "intercepted call"
+
 // Clears the unused part of the stack (where dead pointers linger and keep objects alive for a
 // conservative collector), then collects and runs the finaliser point until nothing more happens.
 void CollectGarbage();

@@ -43,10 +43,7 @@ bool AllocateAndVerify(std::atomic<bool>& started)
 
 TEST_F(ThreadTest, WorkerAllocatesWhileTheMainThreadCollects)
 {
-    if (QUARN_SANITIZE_THREAD)
-        GTEST_SKIP() << "ThreadSanitizer holds back the collector's stop signal while a thread waits in an "
-                        "intercepted pthread_mutex_lock, so a worker waiting for the allocation lock during a "
-                        "collection never stops and the collector aborts";
+    OXBIND_SKIP_UNDER_THREAD_SANITIZER();
     std::atomic<bool> started{false}, done{false}, intact{false};
     std::thread worker([&] {
         oxbind_thread_attach(oxbind_domain_get());
