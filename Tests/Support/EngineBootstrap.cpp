@@ -1,0 +1,33 @@
+#include "Tests/Support/EngineBootstrap.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Tests/Support/ClassCatalogue.h"
+#include "Tests/Support/PersistentManagerSeam.h"
+#include "Tests/Support/ScriptingSeam.h"
+
+ScopedEngine::ScopedEngine(const EngineBootstrapOptions& options)
+{
+    ResetPersistentManagerSeam();
+    ResetScriptingSeam();
+    RegisterCatalogueClasses(options.classIDs.empty() ? GameClassIDs() : options.classIDs);
+    Object::InitializeAllClasses();
+    Object::CallInitializeClass();
+    Object::CallPostInitializeClass();
+}
+
+ScopedEngine::~ScopedEngine()
+{
+    DeleteAllObjects();
+    Object::CleanupAllClasses();
+}
+
+void DeleteAllObjects()
+{
+    LockObjectCreation();
+    std::vector<int> ids;
+    Object::FindAllDerivedObjects(ClassID_Object, &ids, true);
+    // An object may take others with it: look each one up again.
+    for (int id : ids)
+        delete_object_internal(Object::IDToPointerNoThreadCheck(id));
+    UnlockObjectCreation();
+}
