@@ -8,8 +8,7 @@
 
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/SerializeMathTypes.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Tests/Runtime/Serialize/SerializeTestTypes.h"
 #include "Tests/Support/SerializeScenarios.h"
@@ -53,6 +52,13 @@ RoundTripCase Case(const char* name, const T& value, std::vector<uint8_t> bytes,
             reader.Transfer(read, "value");
             EXPECT_TRUE(SameValue(read, value));
         }, flags };
+}
+
+ImmediatePtr<Object> UnresolvedImmediate(int instanceID)
+{
+    ImmediatePtr<Object> pointer;
+    pointer.AssignInstanceID(instanceID);
+    return pointer;
 }
 
 dynamic_array<uint8_t> ByteArray(std::initializer_list<uint8_t> bytes)
@@ -100,6 +106,14 @@ std::vector<RoundTripCase> RoundTripCases()
     cases.push_back(Case("typeless data", Typeless{ { 0xAA, 0xBB, 0xCC }, 5 }, { 3, 0, 0, 0, 0xAA, 0xBB, 0xCC, 0, 5, 0, 0, 0 }));
     cases.push_back(Case("empty typeless data", Typeless{ {}, 5 }, { 0, 0, 0, 0, 5, 0, 0, 0 }));
     cases.push_back(Case("dynamic_array of bytes", ByteArray({ 1, 2, 3, 4, 5 }), { 5, 0, 0, 0, 1, 2, 3, 4, 5 }));
+    // The persistent manager of the test support maps an id to (file 0, path id = the id).
+    cases.push_back(Case("PPtr as an instance id", PPtr<Object>(1234), { 0xD2, 0x04, 0, 0, 0, 0, 0, 0 }));
+    cases.push_back(Case("PPtr to a run-time object", PPtr<Object>(-12), { 0xF4, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0 }));
+    cases.push_back(Case("PPtr in a serialized file", PPtr<Object>(1234), { 0, 0, 0, 0, 0xD2, 0x04, 0, 0 }, kReadWriteFromSerializedFile));
+    cases.push_back(Case("null PPtr", PPtr<Object>(), { 0, 0, 0, 0, 0, 0, 0, 0 }));
+    cases.push_back(Case("ImmediatePtr reads back unresolved", UnresolvedImmediate(5000), { 0x88, 0x13, 0, 0, 0, 0, 0, 0 }));
+    cases.push_back(Case("ImmediatePtr in a serialized file", UnresolvedImmediate(5000), { 0, 0, 0, 0, 0x88, 0x13, 0, 0 }, kReadWriteFromSerializedFile));
+    cases.push_back(Case("null ImmediatePtr", ImmediatePtr<Object>(), { 0, 0, 0, 0, 0, 0, 0, 0 }));
     cases.push_back(Case("Vector3f", Vector3f(1.0f, 2.0f, -2.0f), { 0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0, 0, 0, 0xC0 }));
     cases.push_back(Case("Quaternionf", Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F }));
     cases.push_back(Case("ColorRGBA of floats", ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), { 0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F }));
