@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/Internal/InstanceIDTable.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Tests/Support/EngineBootstrap.h"
 
@@ -19,12 +20,19 @@ namespace
 const int kClasses[] = {ClassID_Transform, ClassID_Camera, ClassID_GameObject, ClassID_MonoBehaviour,
                         ClassID_Mesh, ClassID_Light, ClassID_RectTransform, ClassID_TimeManager};
 
+struct JenkinsHash
+{
+    size_t operator()(int id) const { return HashInstanceID(id); }
+};
+
 struct Scene
 {
     std::vector<Object*> objects;
     std::vector<int> hitIDs; // shuffled
     std::vector<int> missIDs; // ids of no object
     std::unordered_map<int, Object*> reference;
+    // The same with the table's hash: separates the cost of the hash from that of the container.
+    std::unordered_map<int, Object*, JenkinsHash> referenceJenkins;
 };
 
 ScopedEngine& Engine()
@@ -47,6 +55,7 @@ const Scene& SceneOf(int count)
         scene.objects.push_back(obj);
         scene.hitIDs.push_back(obj->GetInstanceID());
         scene.reference[obj->GetInstanceID()] = obj;
+        scene.referenceJenkins[obj->GetInstanceID()] = obj;
         // Positive even ids, as objects of files that are not loaded have.
         scene.missIDs.push_back(2 + 2 * int(random() % 1000000));
     }
@@ -74,10 +83,11 @@ Object* TableLookup(int id)
     return Object::IDToPointerNoThreadCheck(id);
 }
 
-Object* ReferenceLookup(const Scene& scene, int id)
+template<class Map>
+Object* MapLookup(const Map& map, int id)
 {
-    std::unordered_map<int, Object*>::const_iterator i = scene.reference.find(id);
-    return i != scene.reference.end() ? i->second : nullptr;
+    typename Map::const_iterator i = map.find(id);
+    return i != map.end() ? i->second : nullptr;
 }
 
 void BM_InstanceIDTable_Hit(benchmark::State& state)
@@ -88,7 +98,13 @@ void BM_InstanceIDTable_Hit(benchmark::State& state)
 void BM_UnorderedMap_Hit(benchmark::State& state)
 {
     const Scene& scene = SceneOf(int(state.range(0)));
-    RunOver(state, scene.hitIDs, [&](int id) { return ReferenceLookup(scene, id); });
+    RunOver(state, scene.hitIDs, [&](int id) { return MapLookup(scene.reference, id); });
+}
+
+void BM_UnorderedMapJenkinsHash_Hit(benchmark::State& state)
+{
+    const Scene& scene = SceneOf(int(state.range(0)));
+    RunOver(state, scene.hitIDs, [&](int id) { return MapLookup(scene.referenceJenkins, id); });
 }
 
 void BM_InstanceIDTable_Miss(benchmark::State& state)
@@ -99,7 +115,13 @@ void BM_InstanceIDTable_Miss(benchmark::State& state)
 void BM_UnorderedMap_Miss(benchmark::State& state)
 {
     const Scene& scene = SceneOf(int(state.range(0)));
-    RunOver(state, scene.missIDs, [&](int id) { return ReferenceLookup(scene, id); });
+    RunOver(state, scene.missIDs, [&](int id) { return MapLookup(scene.reference, id); });
+}
+
+void BM_UnorderedMapJenkinsHash_Miss(benchmark::State& state)
+{
+    const Scene& scene = SceneOf(int(state.range(0)));
+    RunOver(state, scene.missIDs, [&](int id) { return MapLookup(scene.referenceJenkins, id); });
 }
 
 // A reference dereference of a live object: the table lookup the engine does everywhere.
@@ -110,9 +132,11 @@ void BM_PPtrDereference_Hit(benchmark::State& state)
 
 BENCHMARK(BM_InstanceIDTable_Hit)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_UnorderedMap_Hit)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_UnorderedMapJenkinsHash_Hit)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_PPtrDereference_Hit)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_InstanceIDTable_Miss)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_UnorderedMap_Miss)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_UnorderedMapJenkinsHash_Miss)->Arg(1000)->Arg(100000);
 
 // ---- Derived-class test ----------------------------------------------------------------------------
 
