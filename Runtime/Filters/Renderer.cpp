@@ -1,10 +1,10 @@
 #include "Runtime/Filters/Renderer.h"
 
-#include "Runtime/BaseClasses/Internal/InterimSerializeTraits.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Filters/RendererAnimationBinding.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Serialize/SerializeMathTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
@@ -20,24 +20,6 @@ Transform* Renderer::s_IdentityTransform = nullptr;
 
 namespace
 {
-// The lightmap tiling and offset stored as a "Vector4f" structure of four floats. (A local form:
-// the stored forms of references and of the math value types cannot yet be included together.)
-struct Vector4fField
-{
-    Vector4f* value;
-
-    static const char* GetTypeString() { return "Vector4f"; }
-    static constexpr bool kMightContainPPtr = false;
-
-    template<class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(value->x, "x");
-        transfer.Transfer(value->y, "y");
-        transfer.Transfer(value->z, "z");
-        transfer.Transfer(value->w, "w");
-    }
-};
-
 void OnTransformChanged(Object* receiver, int, MessageData& data)
 {
     static_cast<Renderer*>(receiver)->TransformChanged(data.GetInt());
@@ -135,8 +117,7 @@ void Renderer::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_CastShadows, "m_CastShadows");
     transfer.Transfer(m_ReceiveShadows, "m_ReceiveShadows");
     transfer.Transfer(m_LightmapIndex, "m_LightmapIndex", kHideInEditorMask | kLightmapFieldMask);
-    Vector4fField tilingOffset{&m_LightmapTilingOffset};
-    transfer.Transfer(tilingOffset, "m_LightmapTilingOffset", TransferMetaFlags(kHideInEditorMask | kLightmapFieldMask | 0x200000u));
+    transfer.Transfer(m_LightmapTilingOffset, "m_LightmapTilingOffset", TransferMetaFlags(kHideInEditorMask | kLightmapFieldMask | 0x200000u));
     transfer.Transfer(m_Materials, "m_Materials");
     transfer.Transfer(m_SubsetIndices, "m_SubsetIndices", kHideInEditorMask);
     transfer.Transfer(m_StaticBatchRoot, "m_StaticBatchRoot", kHideInEditorMask);

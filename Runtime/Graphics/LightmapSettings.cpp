@@ -1,6 +1,5 @@
 #include "Runtime/Graphics/LightmapSettings.h"
 
-#include "Runtime/BaseClasses/Internal/InterimSerializeTraits.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"

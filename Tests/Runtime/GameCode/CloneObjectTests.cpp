@@ -7,7 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/Internal/InterimSerializeTraits.h"
+#include "Runtime/Serialize/SerializeMathTypes.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/Graphics/Transform.h"
