@@ -2,16 +2,12 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Tests/Support/ClassCatalogue.h"
 #include "Tests/Support/PersistentManagerSeam.h"
 #include "Tests/Support/ScriptingSeam.h"
 
 ScopedEngine::ScopedEngine(const EngineBootstrapOptions& options)
 {
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
     ResetPersistentManagerSeam();
     ResetScriptingSeam();
     RegisterCatalogueClasses(options.classIDs.empty() ? GameClassIDs() : options.classIDs);
@@ -28,7 +24,6 @@ ScopedEngine::~ScopedEngine()
     Object::CleanupAllClasses();
     // Made by the message-id step even when the game object class is not registered.
     Quarn::GameObject::CleanupMessageHandler();
-    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
 }
 
 void DeleteAllObjects()

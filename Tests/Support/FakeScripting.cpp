@@ -3,7 +3,6 @@
 #include <deque>
 #include <map>
 
-#include "Runtime/BaseClasses/Internal/InterimSerializeTraits.h"
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Scripting/Backend/ScriptingClassApi.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
