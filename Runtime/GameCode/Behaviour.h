@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Serialize/TransferFunctions/TransferDeclarations.h"
 
 class Behaviour : public Quarn::Component
 {
@@ -17,10 +18,7 @@ class Behaviour : public Quarn::Component
 
     // Every awakening re-derives the membership from the stored flag.
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
-    void VirtualRedirectTransfer(StreamedBinaryWrite<false>&) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<false>&) override;
-    void VirtualRedirectTransfer(RemapPPtrTransfer&) override;
-    void VirtualRedirectTransfer(ProxyTransfer&) override;
+    QUARN_DECLARE_VIRTUAL_REDIRECT_TRANSFER
     // Leaves the manager whatever the operation; the flag stays, so the behaviour rejoins when its
     // game object becomes active again.
     void Deactivate(Quarn::DeactivateOperation operation) override;

@@ -15,10 +15,7 @@ class MonoBehaviour : public Behaviour
 
     MonoBehaviour(MemLabelId label, ObjectCreationMode mode);
 
-    void VirtualRedirectTransfer(StreamedBinaryWrite<false>&) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<false>&) override;
-    void VirtualRedirectTransfer(RemapPPtrTransfer&) override;
-    void VirtualRedirectTransfer(ProxyTransfer&) override;
+    QUARN_DECLARE_VIRTUAL_REDIRECT_TRANSFER
     // Sets the destruction flag first, then runs the script's destruction callbacks.
     void WillDestroyComponent() override;
     void Update() override;

@@ -16,7 +16,7 @@ struct OxbindMethod
     std::function<ScriptingObject*(const ScriptingArguments&)> body;
 };
 
-struct OxbindArray
+struct OxbindObjectArray
 {
     std::vector<ScriptingObject*> elements;
 };
@@ -34,7 +34,7 @@ struct FakeScriptingState
     std::map<const OxbindObject*, OxbindClass*> typeObjects;
     std::map<const OxbindObject*, OxbindClass*> instanceClasses;
     std::deque<OxbindObject> instances;
-    std::deque<OxbindArray> arrays;
+    std::deque<OxbindObjectArray> arrays;
     std::map<OxbindClass*, int> scripts;
     int createdScripts = 0;
 };
@@ -392,6 +392,6 @@ ScriptingArray* RequiredComponentsOf(ScriptingClass* klass)
 {
     if (klass == nullptr || klass->requiredComponents.empty())
         return nullptr;
-    State().arrays.push_back(OxbindArray{klass->requiredComponents});
+    State().arrays.push_back(OxbindObjectArray{klass->requiredComponents});
     return &State().arrays.back();
 }

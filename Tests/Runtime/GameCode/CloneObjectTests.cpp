@@ -7,7 +7,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "Runtime/Serialize/SerializeMathTypes.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/Graphics/Transform.h"
@@ -38,10 +37,7 @@ public:
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        std::string name = GetName();
-        transfer.Transfer(name, "m_Name");
-        if constexpr (TransferFunction::kIsReading)
-            SetName(name.c_str());
+        NamedObject::Transfer(transfer);
         transfer.Transfer(m_Shininess, "m_Shininess");
         transfer.Transfer(m_Texture, "m_Texture");
     }
