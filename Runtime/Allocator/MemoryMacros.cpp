@@ -1,74 +1,42 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 
-#include <cstdlib>
-#include <cstring>
-#include <malloc.h>
+#include "Runtime/Allocator/MemoryManager.h"
 
-// Straight to the C heap until the memory manager routes labels to allocators. Blocks with an
-// alignment above the heap's own 16 come from posix_memalign.
-
-namespace
+void* malloc_internal(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line)
 {
-size_t RoundAlignment(int align)
-{
-    return align <= kDefaultMemoryAlignment ? size_t(kDefaultMemoryAlignment) : size_t(align);
+    return GetMemoryManager().Allocate(size, align, label, allocateOptions, file, line);
 }
 
-void* AllocateAligned(size_t size, size_t align)
+void* realloc_internal(void* ptr, size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line)
 {
-    if (align <= kDefaultMemoryAlignment)
-        return std::malloc(size == 0 ? 1 : size);
-    void* p = nullptr;
-    if (posix_memalign(&p, align, size == 0 ? 1 : size) != 0)
-        return nullptr;
-    return p;
-}
+    return GetMemoryManager().Reallocate(ptr, size, align, label, allocateOptions, file, line);
 }
 
-void* malloc_internal(size_t size, int align, MemLabelId, int, const char*, int)
+void free_alloc_internal(void* ptr, MemLabelId label)
 {
-    return AllocateAligned(size, RoundAlignment(align));
+    GetMemoryManager().Deallocate(ptr, label);
 }
 
-void* realloc_internal(void* ptr, size_t size, int align, MemLabelId, int, const char*, int)
+void MemoryManagerThreadInitialize(size_t stackSize)
 {
-    size_t a = RoundAlignment(align);
-    if (ptr == nullptr)
-        return AllocateAligned(size, a);
-    if (a <= kDefaultMemoryAlignment)
-        return std::realloc(ptr, size == 0 ? 1 : size);
-    // realloc does not keep larger alignments: move the block.
-    void* moved = AllocateAligned(size, a);
-    if (moved == nullptr)
-        return nullptr;
-    size_t old = malloc_usable_size(ptr);
-    std::memcpy(moved, ptr, old < size ? old : size);
-    std::free(ptr);
-    return moved;
-}
-
-void free_alloc_internal(void* ptr, MemLabelId)
-{
-    std::free(ptr);
-}
-
-void MemoryManagerThreadInitialize(size_t)
-{
+    GetMemoryManager().ThreadInitialize(stackSize);
 }
 
 void MemoryManagerThreadCleanup()
 {
+    GetMemoryManager().ThreadCleanup();
 }
 
 void* operator new(size_t size, MemLabelId label, bool, int align, const char* file, int line)
 {
-    void* p = malloc_internal(size, align, label, kAllocateOptionNone, file, line);
-    if (p == nullptr)
+    void* ptr = GetMemoryManager().Allocate(size, align, label, kAllocateOptionNone, file, line);
+    // The out-of-memory report has been made; a new-expression must not see null.
+    if (!ptr)
         throw std::bad_alloc();
-    return p;
+    return ptr;
 }
 
 void operator delete(void* ptr, MemLabelId label, bool, int, const char*, int)
 {
-    free_alloc_internal(ptr, label);
+    GetMemoryManager().Deallocate(ptr, label);
 }

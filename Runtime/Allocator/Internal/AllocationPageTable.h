@@ -1,0 +1,66 @@
+// Exact record of live block start addresses, at a granularity of 16 bytes.
+//
+// A radix tree over the user address range of x86_64 (bits 47..4). Four directory levels, laid out
+// like the processor's own page tables, lead to a leaf of 512 bits covering 8 KiB of addresses. Tables
+// are zero-filled when made and made on the way down; a leaf is released when its last block goes;
+// directories stay once made. The owner locks around every request.
+//
+// Addresses above the 48-bit user range (kernel half, or a 57-bit space the process opted into)
+// cannot be recorded: Register answers false and the owner refuses the block.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum PageRequest
+{
+    kPageRegister,
+    kPageUnregister,
+    kPageTest
+};
+
+class AllocationPageTable
+{
+public:
+    static const int kAddressBits = 48;
+    static const int kGranularityShift = 4;
+
+    static const int kLeafBits = 9;   // bits 12..4: 16 words of 32 bits
+    static const int kLeafWords = (1 << kLeafBits) / 32;
+    static const int kDirectoryLevels = 4;
+    static constexpr int kDirectoryBits[kDirectoryLevels] = {9, 9, 9, 8};     // root first
+    static constexpr int kDirectoryShift[kDirectoryLevels] = {39, 30, 21, 13};
+
+    struct Leaf
+    {
+        uint32_t bits[kLeafWords];
+        uint32_t liveBlocks;
+    };
+
+    // Bookkeeping bytes of each table, as the owner accounts them.
+    static size_t DirectoryBytes(int level);
+    static size_t LeafBytes() { return sizeof(Leaf); }
+
+    AllocationPageTable() : m_Root(nullptr), m_BookkeepingBytes(0) {}
+    ~AllocationPageTable() { Clear(); }
+    AllocationPageTable(const AllocationPageTable&) = delete;
+    AllocationPageTable& operator=(const AllocationPageTable&) = delete;
+
+    static bool IsTrackable(const void* ptr) { return (reinterpret_cast<uintptr_t>(ptr) >> kAddressBits) == 0; }
+
+    // Register: false when the address cannot be recorded or a table could not be made.
+    // Unregister: false when the address was not recorded. Test: whether the address is recorded.
+    template<PageRequest Request>
+    bool Request(const void* ptr);
+
+    size_t GetBookkeepingBytes() const { return m_BookkeepingBytes; }
+    void Clear();
+
+private:
+    void** m_Root;
+    size_t m_BookkeepingBytes;
+};
+
+extern template bool AllocationPageTable::Request<kPageRegister>(const void*);
+extern template bool AllocationPageTable::Request<kPageUnregister>(const void*);
+extern template bool AllocationPageTable::Request<kPageTest>(const void*);

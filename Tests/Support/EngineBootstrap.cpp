@@ -1,0 +1,38 @@
+#include "Tests/Support/EngineBootstrap.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Tests/Support/ClassCatalogue.h"
+#include "Tests/Support/PersistentManagerSeam.h"
+#include "Tests/Support/ScriptingSeam.h"
+
+ScopedEngine::ScopedEngine(const EngineBootstrapOptions& options)
+{
+    Thread::mainThreadId = Thread::GetCurrentThreadID();
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    ResetPersistentManagerSeam();
+    ResetScriptingSeam();
+    RegisterCatalogueClasses(options.classIDs.empty() ? GameClassIDs() : options.classIDs);
+    Object::InitializeAllClasses();
+    Object::CallInitializeClass();
+    Object::CallPostInitializeClass();
+}
+
+ScopedEngine::~ScopedEngine()
+{
+    DeleteAllObjects();
+    Object::CleanupAllClasses();
+    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+}
+
+void DeleteAllObjects()
+{
+    LockObjectCreation();
+    std::vector<int> ids;
+    Object::FindAllDerivedObjects(ClassID_Object, &ids, true);
+    // An object may take others with it: look each one up again.
+    for (int id : ids)
+        delete_object_internal(Object::IDToPointerNoThreadCheck(id));
+    UnlockObjectCreation();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// Starts the engine the way engine start-up does, for the classes a test chooses, and cleans up in
+// reverse through the real clean-up paths:
+//   run-time initialise pairs -> registration callbacks of the chosen classes ->
+//   Object::InitializeAllClasses -> Object::CallInitializeClass -> Object::CallPostInitializeClass
+// and at the end: every remaining object deleted -> Object::CleanupAllClasses -> run-time clean-up.
+// Message identifiers, the manager context and the message handler join these steps as they are built.
+
+#include <vector>
+
+struct EngineBootstrapOptions
+{
+    // Class ids whose registration callbacks are left (see ClassCatalogue.h); empty means the
+    // classes of the game.
+    std::vector<int> classIDs;
+};
+
+class ScopedEngine
+{
+public:
+    explicit ScopedEngine(const EngineBootstrapOptions& options = EngineBootstrapOptions());
+    ~ScopedEngine();
+    ScopedEngine(const ScopedEngine&) = delete;
+    ScopedEngine& operator=(const ScopedEngine&) = delete;
+};
+
+// Deletes every object still in the instance-id table, under the object-creation lock.
+void DeleteAllObjects();

@@ -1,0 +1,18 @@
+#pragma once
+
+// Test stand-ins for the engine modules' registration entries and the generated internal-call list
+// until those modules exist. Each entry registers a record whose internal-call function logs its
+// module's name.
+
+#include <string>
+#include <vector>
+
+struct ModuleRegistrationSeam
+{
+    // Names of the module entries in the order they were called ("Navigation", "Audio", ...).
+    std::vector<std::string> moduleEntries;
+    // Names of the internal-call registrations in the order they ran ("Stripped" for the generated list).
+    std::vector<std::string> icallRegistrations;
+};
+
+ModuleRegistrationSeam& GetModuleRegistrationSeam();
