@@ -1,0 +1,363 @@
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Threads/AtomicOps.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/SystemInfo.h"
+
+#include <sched.h>
+#include <string.h>
+
+namespace
+{
+const unsigned kDataAlignment = 16;
+
+// The published words are the only ones the other side reads.
+inline uint32_t LoadPublished(const uint32_t* word)
+{
+    return __atomic_load_n(word, __ATOMIC_SEQ_CST);
+}
+
+inline void StorePublished(uint32_t* word, uint32_t value)
+{
+    __atomic_store_n(word, value, __ATOMIC_SEQ_CST);
+}
+
+// A side may use its lap up to: the end when the other side is in the same lap as the
+// published pair, the published position when it is exactly one lap behind, else nothing;
+// the reader, which runs behind, mirrors that.
+inline uint32_t ComputeLimit(uint32_t ownLap, uint32_t otherPosition, uint32_t otherLap,
+                             uint32_t bufferSize, bool writer)
+{
+    if (writer)
+    {
+        if (ownLap == otherLap)
+            return bufferSize;
+        return ownLap - otherLap == 1 ? otherPosition : 0;
+    }
+    if (otherLap == ownLap)
+        return otherPosition;
+    return otherLap - ownLap == 1 ? bufferSize : 0;
+}
+
+// A lap change publishes the position before the lap, and readers of the pair load the
+// lap before the position: a pair seen half-updated then always errs on the side of less.
+inline void LoadPublishedPair(const ThreadedStreamBuffer::BufferState& state, uint32_t& position, uint32_t& lap)
+{
+    lap = LoadPublished(&state.m_PublishedLap);
+    position = LoadPublished(&state.m_PublishedPosition);
+}
+} // namespace
+
+ThreadedStreamBuffer::ThreadedStreamBuffer()
+    : m_Mode(kModeReadOnly)
+    , m_Buffer(nullptr)
+    , m_BufferSize(0)
+    , m_GrowStepSize(kDefaultGrowStep)
+    , m_Reader(&m_ReaderState)
+    , m_Writer(&m_WriterState)
+    , m_ReaderState()
+    , m_WriterState()
+    , m_Mutex(nullptr)
+    , m_ReadSemaphore(nullptr)
+    , m_WriteSemaphore(nullptr)
+    , m_WriterWaiting(0)
+    , m_ReaderWaiting(0)
+    , m_ReadWaitTime(0.0)
+    , m_WriteWaitTime(0.0)
+    , m_OwnsBuffer(false)
+{
+}
+
+ThreadedStreamBuffer::~ThreadedStreamBuffer()
+{
+    Destroy();
+}
+
+void ThreadedStreamBuffer::ResetState()
+{
+    memset(m_Reader, 0, sizeof(BufferState));
+    memset(m_Writer, 0, sizeof(BufferState));
+}
+
+void ThreadedStreamBuffer::CreateSignals()
+{
+    m_Mutex = QUARN_NEW(Mutex, kMemThread)();
+    m_ReadSemaphore = QUARN_NEW(Semaphore, kMemThread)();
+    m_WriteSemaphore = QUARN_NEW(Semaphore, kMemThread)();
+}
+
+void ThreadedStreamBuffer::Create(Mode mode, unsigned size)
+{
+    Destroy();
+    m_Reader = &m_ReaderState;
+    m_Writer = &m_WriterState;
+    m_Mode = mode;
+    if (size != 0)
+    {
+        m_Buffer = static_cast<char*>(QUARN_MALLOC_ALIGNED(kMemUtility, size, kDataAlignment));
+        m_OwnsBuffer = true;
+    }
+    m_BufferSize = size;
+    ResetState();
+    m_Writer->m_Limit = size;
+    if (mode == kModeThreaded)
+        CreateSignals();
+}
+
+void ThreadedStreamBuffer::CreateFromMemory(Mode mode, unsigned size, void* memory)
+{
+    AssertMsg(size >= kExternalHeaderSize, "ThreadedStreamBuffer: %u bytes cannot hold the two position records", size);
+    Destroy();
+    char* bytes = static_cast<char*>(memory);
+    m_Mode = mode;
+    m_Reader = reinterpret_cast<BufferState*>(bytes);
+    m_Writer = reinterpret_cast<BufferState*>(bytes + kBufferStateSize);
+    m_Buffer = bytes + kExternalHeaderSize;
+    m_BufferSize = size >= kExternalHeaderSize ? size - kExternalHeaderSize : 0;
+    m_OwnsBuffer = false;
+    ResetState();
+    m_Writer->m_Limit = m_BufferSize;
+    if (mode == kModeThreaded)
+        CreateSignals();
+}
+
+void ThreadedStreamBuffer::CreateReadOnly(const void* data, unsigned size)
+{
+    Destroy();
+    m_Mode = kModeReadOnly;
+    m_Reader = &m_ReaderState;
+    m_Writer = &m_WriterState;
+    m_Buffer = static_cast<char*>(const_cast<void*>(data));
+    m_BufferSize = size;
+    m_OwnsBuffer = false;
+    ResetState();
+    m_Reader->m_Limit = size;
+}
+
+void ThreadedStreamBuffer::ResetGrowable()
+{
+    ResetState();
+    m_Writer->m_Limit = m_BufferSize;
+}
+
+void ThreadedStreamBuffer::Destroy()
+{
+    if (m_Buffer == nullptr && m_Mutex == nullptr)
+        return;
+    if (m_OwnsBuffer)
+        QUARN_FREE(kMemUtility, m_Buffer);
+    // Records in caller memory are left alone: the caller may already have released it.
+    m_Reader = &m_ReaderState;
+    m_Writer = &m_WriterState;
+    ResetState();
+    QUARN_DELETE(m_Mutex, kMemThread);
+    QUARN_DELETE(m_ReadSemaphore, kMemThread);
+    QUARN_DELETE(m_WriteSemaphore, kMemThread);
+
+    m_Mode = kModeReadOnly;
+    m_Buffer = nullptr;
+    m_BufferSize = 0;
+    m_GrowStepSize = kDefaultGrowStep;
+    m_OwnsBuffer = false;
+    m_WriterWaiting = 0;
+    m_ReaderWaiting = 0;
+    m_ReadWaitTime = 0.0;
+    m_WriteWaitTime = 0.0;
+}
+
+unsigned ThreadedStreamBuffer::GetCurrentSize() const
+{
+    return m_Mode == kModeGrowable ? m_Writer->m_Position : m_BufferSize;
+}
+
+void ThreadedStreamBuffer::Publish(BufferState& state)
+{
+    FullMemoryBarrier();
+    if (state.m_PublishedLap == state.m_Lap)
+        StorePublished(&state.m_PublishedPosition, state.m_Position);
+    else
+    {
+        if (m_Mutex != nullptr)
+            m_Mutex->Lock();
+        StorePublished(&state.m_PublishedPosition, state.m_Position);
+        StorePublished(&state.m_PublishedLap, state.m_Lap);
+        if (m_Mutex != nullptr)
+            m_Mutex->Unlock();
+    }
+    FullMemoryBarrier();
+}
+
+void ThreadedStreamBuffer::WriteSubmitData()
+{
+    Publish(*m_Writer);
+    SendWriteSignal();
+}
+
+void ThreadedStreamBuffer::ReadReleaseData()
+{
+    Publish(*m_Reader);
+    SendReadSignal();
+}
+
+void ThreadedStreamBuffer::SendWriteSignal()
+{
+    if (AtomicCompareExchange(&m_ReaderWaiting, 0, 1))
+        m_WriteSemaphore->Signal();
+}
+
+void ThreadedStreamBuffer::SendReadSignal()
+{
+    if (AtomicCompareExchange(&m_WriterWaiting, 0, 1))
+        m_ReadSemaphore->Signal();
+}
+
+void ThreadedStreamBuffer::WaitForOtherSide(Semaphore* semaphore, double& waitTime)
+{
+    double start = GetTimeSinceStartup();
+    if (semaphore != nullptr)
+        semaphore->WaitForSignal();
+    else
+        sched_yield(); // external memory has no semaphores: poll
+    waitTime += GetTimeSinceStartup() - start;
+}
+
+void ThreadedStreamBuffer::HandleWriteOverflow(uint32_t& dataPos, uint32_t& dataEnd)
+{
+    if (m_Mode == kModeGrowable)
+    {
+        uint32_t grow = dataEnd - dataPos > m_GrowStepSize ? dataEnd - dataPos : m_GrowStepSize;
+        uint32_t newSize = m_BufferSize + grow;
+        // Alignment padding before dataPos can reach past one step of growth.
+        if (newSize < dataEnd)
+            newSize = dataEnd;
+        m_Buffer = static_cast<char*>(QUARN_REALLOC_ALIGNED(kMemUtility, m_OwnsBuffer ? m_Buffer : nullptr, newSize, kDataAlignment));
+        m_OwnsBuffer = true;
+        m_BufferSize = newSize;
+        m_Writer->m_Limit = newSize;
+        return;
+    }
+    if (m_Mode == kModeReadOnly)
+    {
+        AssertMsg(false, "ThreadedStreamBuffer: writing to a read-only stream");
+        return;
+    }
+
+    if (m_Mutex != nullptr)
+        m_Mutex->Lock();
+    if (dataEnd > m_BufferSize)
+    {
+        dataEnd -= dataPos;
+        dataPos = 0;
+        m_Writer->m_Position = 0;
+        m_Writer->m_Lap++;
+    }
+    AssertMsg(dataEnd <= m_BufferSize, "ThreadedStreamBuffer: %u bytes do not fit a ring of %u", dataEnd, m_BufferSize);
+    for (;;)
+    {
+        FullMemoryBarrier();
+        uint32_t p, l;
+        LoadPublishedPair(*m_Reader, p, l);
+        m_Writer->m_Limit = ComputeLimit(m_Writer->m_Lap, p, l, m_BufferSize, true);
+        if (dataEnd <= m_Writer->m_Limit)
+            break;
+        if (m_Mutex == nullptr)
+        {
+            WaitForOtherSide(nullptr, m_WriteWaitTime);
+            continue;
+        }
+        AtomicIncrement(&m_WriterWaiting);
+        FullMemoryBarrier();
+        m_Mutex->Unlock();
+        // A release after the limit was computed posts for this writer itself, so the wait
+        // below cannot miss it; a reader waiting for data is woken so the two never wait
+        // for each other.
+        uint32_t p2, l2;
+        LoadPublishedPair(*m_Reader, p2, l2);
+        if (p2 != p || l2 != l)
+            SendReadSignal();
+        SendWriteSignal();
+        WaitForOtherSide(m_ReadSemaphore, m_WriteWaitTime);
+        m_Mutex->Lock();
+    }
+    if (m_Mutex != nullptr)
+        m_Mutex->Unlock();
+}
+
+void ThreadedStreamBuffer::HandleReadOverflow(uint32_t& dataPos, uint32_t& dataEnd)
+{
+    if (m_Mode == kModeReadOnly || m_Mode == kModeGrowable)
+    {
+        AssertMsg(false, "ThreadedStreamBuffer: reading past the end of the stream");
+        return;
+    }
+
+    if (m_Mutex != nullptr)
+        m_Mutex->Lock();
+    if (dataEnd > m_BufferSize)
+    {
+        dataEnd -= dataPos;
+        dataPos = 0;
+        m_Reader->m_Position = 0;
+        m_Reader->m_Lap++;
+    }
+    for (;;)
+    {
+        FullMemoryBarrier();
+        uint32_t p, l;
+        LoadPublishedPair(*m_Writer, p, l);
+        m_Reader->m_Limit = ComputeLimit(m_Reader->m_Lap, p, l, m_BufferSize, false);
+        if (dataEnd <= m_Reader->m_Limit)
+            break;
+        if (m_Mutex == nullptr)
+        {
+            WaitForOtherSide(nullptr, m_ReadWaitTime);
+            continue;
+        }
+        AtomicIncrement(&m_ReaderWaiting);
+        FullMemoryBarrier();
+        m_Mutex->Unlock();
+        uint32_t p2, l2;
+        LoadPublishedPair(*m_Writer, p2, l2);
+        if (p2 != p || l2 != l)
+            SendWriteSignal();
+        SendReadSignal();
+        WaitForOtherSide(m_WriteSemaphore, m_ReadWaitTime);
+        m_Mutex->Lock();
+    }
+    if (m_Mutex != nullptr)
+        m_Mutex->Unlock();
+}
+
+void ThreadedStreamBuffer::WriteStreamingData(const void* data, unsigned size, unsigned alignment, unsigned chunkSize)
+{
+    AssertMsg(chunkSize > 0, "ThreadedStreamBuffer: streaming needs a chunk size");
+    WriteValue<uint32_t>(size);
+    const char* bytes = static_cast<const char*>(data);
+    for (unsigned offset = 0; offset < size && chunkSize > 0; offset += chunkSize)
+    {
+        unsigned length = size - offset < chunkSize ? size - offset : chunkSize;
+        memcpy(WriteBytes(length, alignment), bytes + offset, length);
+        WriteValue<uint32_t>(kStreamingMarker);
+        WriteSubmitData();
+    }
+    WriteSubmitData();
+}
+
+void ThreadedStreamBuffer::ReadStreamingData(void* data, unsigned size, unsigned alignment, unsigned chunkSize)
+{
+    AssertMsg(chunkSize > 0, "ThreadedStreamBuffer: streaming needs a chunk size");
+    ReadValue<uint32_t>(); // the caller already knows the size
+    char* bytes = static_cast<char*>(data);
+    for (unsigned offset = 0; offset < size && chunkSize > 0; offset += chunkSize)
+    {
+        unsigned length = size - offset < chunkSize ? size - offset : chunkSize;
+        const void* source = ReadBytes(length, alignment);
+        if (bytes != nullptr)
+            memcpy(bytes + offset, source, length);
+        ReadValue<uint32_t>(); // marker, not compared
+        ReadReleaseData();
+    }
+}
