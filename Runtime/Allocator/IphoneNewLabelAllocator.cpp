@@ -25,19 +25,19 @@ IphoneNewLabelAllocator::IphoneNewLabelAllocator()
 
 IphoneNewLabelAllocator::~IphoneNewLabelAllocator()
 {
-    Mutex::AutoLock lock(m_Lock);
+    AllocatorLock::AutoLock lock(m_Lock);
     m_OwnedBlocks.Clear();
 }
 
 bool IphoneNewLabelAllocator::Register(void* ptr)
 {
-    Mutex::AutoLock lock(m_Lock);
+    AllocatorLock::AutoLock lock(m_Lock);
     return m_OwnedBlocks.Request<kPageRegister>(ptr);
 }
 
 void IphoneNewLabelAllocator::Unregister(void* ptr)
 {
-    Mutex::AutoLock lock(m_Lock);
+    AllocatorLock::AutoLock lock(m_Lock);
     m_OwnedBlocks.Request<kPageUnregister>(ptr);
 }
 
@@ -99,7 +99,7 @@ void IphoneNewLabelAllocator::Deallocate(void* ptr)
 bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
 {
     {
-        Mutex::AutoLock lock(m_Lock);
+        AllocatorLock::AutoLock lock(m_Lock);
         if (!m_OwnedBlocks.Request<kPageUnregister>(ptr))
             return false;
     }
@@ -111,7 +111,7 @@ bool IphoneNewLabelAllocator::Contains(const void* ptr)
 {
     if (!ptr)
         return false;
-    Mutex::AutoLock lock(m_Lock);
+    AllocatorLock::AutoLock lock(m_Lock);
     return m_OwnedBlocks.Request<kPageTest>(ptr);
 }
 

@@ -7,7 +7,7 @@
 
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/Internal/AllocationPageTable.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Allocator/Internal/AllocatorLock.h"
 
 class IphoneNewLabelAllocator : public BaseAllocator
 {
@@ -27,5 +27,5 @@ private:
     void Unregister(void* ptr);
 
     AllocationPageTable m_OwnedBlocks;
-    Mutex m_Lock;
+    AllocatorLock m_Lock;
 };

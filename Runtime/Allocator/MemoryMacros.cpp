@@ -2,21 +2,6 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 
-void* malloc_internal(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line)
-{
-    return GetMemoryManager().Allocate(size, align, label, allocateOptions, file, line);
-}
-
-void* realloc_internal(void* ptr, size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line)
-{
-    return GetMemoryManager().Reallocate(ptr, size, align, label, allocateOptions, file, line);
-}
-
-void free_alloc_internal(void* ptr, MemLabelId label)
-{
-    GetMemoryManager().Deallocate(ptr, label);
-}
-
 void MemoryManagerThreadInitialize(size_t stackSize)
 {
     GetMemoryManager().ThreadInitialize(stackSize);

@@ -164,10 +164,8 @@ void MemoryManager::InitializeMainThreadAllocators()
 // ---------------------------------------------------------------------------------------------
 // Routing
 
-BaseAllocator* MemoryManager::GetAllocator(MemLabelId label)
+BaseAllocator* MemoryManager::GetCustomAllocator(MemLabelId label)
 {
-    if (label.label < kMemLabelCount)
-        return m_AllocatorMap[label.label];
     if (label.label == kMemLabelCount || !g_CustomAllocators)
         return nullptr;
     std::map<int, BaseAllocator*>::const_iterator it = g_CustomAllocators->find(int(label.label));
@@ -199,11 +197,34 @@ BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* ptr)
 void* MemoryManager::Allocate(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line)
 {
     align = RoundAlignment(align);
+    if (__builtin_expect(m_IsActive, 1))
+    {
+        // The common cases inline: a TempAlloc block that fits the thread's stack, and a fixed
+        // label's allocator serving the request.
+        if (label.label == kMemTempAllocId)
+        {
+            StackAllocator* stack = ThreadTempAllocator::GetThreadStack();
+            if (void* ptr = stack ? stack->AllocateInBlock(size, align) : nullptr)
+                return ptr;
+        }
+        else if (label.label < kMemLabelCount)
+        {
+            if (void* ptr = m_AllocatorMap[label.label]->Allocate(size, align))
+                return ptr;
+            return AllocationRefused(size, align, label, allocateOptions, file, line);
+        }
+    }
+    return AllocateSlow(size, align, label, allocateOptions, file, line);
+}
+
+void* MemoryManager::AllocateSlow(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line)
+{
     if (!m_IsActive)
         return m_FallbackAllocator->Allocate(size, align);
 
     if (label.label == kMemTempAllocId)
     {
+        // The stack overflows into label TempOverflow; a thread without a stack uses label Default.
         if (void* ptr = m_FrameTempAllocator->Allocate(size, align))
             return ptr;
         label = kMemDefault;
@@ -211,10 +232,16 @@ void* MemoryManager::Allocate(size_t size, int align, MemLabelId label, int allo
 
     BaseAllocator* allocator = GetAllocator(label);
     AssertMsg(allocator != nullptr, "memory label %u has no allocator", unsigned(label.label));
-    void* ptr = allocator->Allocate(size, align);
-    if (!ptr && !(allocateOptions & kAllowNullResult))
+    if (void* ptr = allocator->Allocate(size, align))
+        return ptr;
+    return AllocationRefused(size, align, label, allocateOptions, file, line);
+}
+
+void* MemoryManager::AllocationRefused(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line)
+{
+    if (!(allocateOptions & kAllowNullResult))
         OutOfMemoryError(size, align, label, line, file);
-    return ptr;
+    return nullptr;
 }
 
 void* MemoryManager::Reallocate(void* ptr, size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line)
@@ -258,6 +285,29 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
 {
     if (!ptr)
         return;
+    if (__builtin_expect(m_IsActive, 1))
+    {
+        // The common cases inline: the last block of the thread's stack, and a block of the label's
+        // own allocator.
+        if (label.label == kMemTempAllocId)
+        {
+            StackAllocator* stack = ThreadTempAllocator::GetThreadStack();
+            if (stack && stack->IsLastAllocation(ptr))
+            {
+                stack->DeallocateLast();
+                return;
+            }
+        }
+        else if (label.label < kMemLabelCount && m_AllocatorMap[label.label]->TryDeallocate(ptr))
+        {
+            return;
+        }
+    }
+    DeallocateSlow(ptr, label);
+}
+
+void MemoryManager::DeallocateSlow(void* ptr, MemLabelId label)
+{
     if (!m_IsActive)
     {
         Deallocate(ptr);
@@ -269,6 +319,12 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
         if (m_FrameTempAllocator->TryDeallocate(ptr))
             return;
         label = kMemDefault;
+    }
+    else if (label.label < kMemLabelCount)
+    {
+        // The label's allocator has already said no: the block lives elsewhere.
+        Deallocate(ptr);
+        return;
     }
 
     BaseAllocator* allocator = GetAllocator(label);
@@ -358,52 +414,22 @@ void MemoryManager::FrameMaintenance(bool cleanup)
 }
 
 // ---------------------------------------------------------------------------------------------
-// The C heap with a size prefix
+// The engine's allocation calls, here so that the manager's paths inline into them.
 
-static void* WithPrefix(void* block, size_t size)
+__attribute__((flatten)) void* malloc_internal(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line)
 {
-    if (!block)
-        return nullptr;
-    *static_cast<size_t*>(block) = size;
-    return static_cast<char*>(block) + MemoryManager::kLowLevelHeaderSize;
+    return GetMemoryManager().Allocate(size, align, label, allocateOptions, file, line);
 }
 
-static void* PrefixOf(void* ptr)
+void* realloc_internal(void* ptr, size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line)
 {
-    return static_cast<char*>(ptr) - MemoryManager::kLowLevelHeaderSize;
+    return GetMemoryManager().Reallocate(ptr, size, align, label, allocateOptions, file, line);
 }
 
-void* MemoryManager::LowLevelAllocate(size_t size)
+__attribute__((flatten)) void free_alloc_internal(void* ptr, MemLabelId label)
 {
-    if (size > SIZE_MAX - kLowLevelHeaderSize)
-        return nullptr;
-    return WithPrefix(std::malloc(size + kLowLevelHeaderSize), size);
+    GetMemoryManager().Deallocate(ptr, label);
 }
-
-void* MemoryManager::LowLevelCAllocate(size_t count, size_t size)
-{
-    if (size != 0 && count > (SIZE_MAX - kLowLevelHeaderSize) / size)
-        return nullptr;
-    const size_t total = count * size;
-    return WithPrefix(std::calloc(1, total + kLowLevelHeaderSize), total);
-}
-
-void* MemoryManager::LowLevelReallocate(void* ptr, size_t size)
-{
-    if (size > SIZE_MAX - kLowLevelHeaderSize)
-        return nullptr;
-    return WithPrefix(std::realloc(PrefixOf(ptr), size + kLowLevelHeaderSize), size);
-}
-
-void MemoryManager::LowLevelFree(void* ptr)
-{
-    if (ptr)
-        std::free(PrefixOf(ptr));
-}
-
-void* LowLevelAllocator::Malloc(size_t size) { return MemoryManager::LowLevelAllocate(size); }
-void* LowLevelAllocator::Realloc(void* ptr, size_t size) { return MemoryManager::LowLevelReallocate(ptr, size); }
-void LowLevelAllocator::Free(void* ptr) { MemoryManager::LowLevelFree(ptr); }
 
 // ---------------------------------------------------------------------------------------------
 // Reports

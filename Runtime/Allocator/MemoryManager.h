@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <map>
 
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -22,11 +24,11 @@ class MemoryManager
 public:
     // The C heap prefix of LowLevelAllocate: the requested size in the first word, 16 bytes so that
     // the returned pointer keeps the C heap's alignment.
-    static const size_t kLowLevelHeaderSize = 16;
-    static const int kMaxAllocators = 16;
-    static const size_t kMainThreadTempSize = 524288;
-    static const size_t kWorkerThreadTempSize = 65536;
-    static const size_t kFallbackPoolSize = 1048576;
+    static constexpr size_t kLowLevelHeaderSize = 16;
+    static constexpr int kMaxAllocators = 16;
+    static constexpr size_t kMainThreadTempSize = 524288;
+    static constexpr size_t kWorkerThreadTempSize = 65536;
+    static constexpr size_t kFallbackPoolSize = 1048576;
 
     MemoryManager();
     MemoryManager(const MemoryManager&) = delete;
@@ -37,7 +39,10 @@ public:
     void Deallocate(void* ptr, MemLabelId label);
     void Deallocate(void* ptr);
 
-    BaseAllocator* GetAllocator(MemLabelId label);
+    BaseAllocator* GetAllocator(MemLabelId label)
+    {
+        return label.label < kMemLabelCount ? m_AllocatorMap[label.label] : GetCustomAllocator(label);
+    }
     BaseAllocator* GetAllocatorContainingPtr(const void* ptr);
 
     static void StaticInitialize();
@@ -47,10 +52,30 @@ public:
     void SetTempAllocatorSize(size_t size);
     void FrameMaintenance(bool cleanup);
 
-    static void* LowLevelAllocate(size_t size);
-    static void* LowLevelCAllocate(size_t count, size_t size);
-    static void* LowLevelReallocate(void* ptr, size_t size);
-    static void LowLevelFree(void* ptr);
+    static void* LowLevelAllocate(size_t size)
+    {
+        if (size > SIZE_MAX - kLowLevelHeaderSize)
+            return nullptr;
+        return WithLowLevelHeader(std::malloc(size + kLowLevelHeaderSize), size);
+    }
+    static void* LowLevelCAllocate(size_t count, size_t size)
+    {
+        if (size != 0 && count > (SIZE_MAX - kLowLevelHeaderSize) / size)
+            return nullptr;
+        return WithLowLevelHeader(std::calloc(1, count * size + kLowLevelHeaderSize), count * size);
+    }
+    // ptr must come from LowLevelAllocate or LowLevelCAllocate.
+    static void* LowLevelReallocate(void* ptr, size_t size)
+    {
+        if (size > SIZE_MAX - kLowLevelHeaderSize)
+            return nullptr;
+        return WithLowLevelHeader(std::realloc(static_cast<char*>(ptr) - kLowLevelHeaderSize, size + kLowLevelHeaderSize), size);
+    }
+    static void LowLevelFree(void* ptr)
+    {
+        if (ptr)
+            std::free(static_cast<char*>(ptr) - kLowLevelHeaderSize);
+    }
 
     void DisallowAllocationsOnThisThread() {}
     void ReallowAllocationsOnThisThread() {}
@@ -66,6 +91,19 @@ public:
     static size_t GetPreallocatedBlockSize();
 
 private:
+    static void* WithLowLevelHeader(void* block, size_t size)
+    {
+        if (!block)
+            return nullptr;
+        *static_cast<size_t*>(block) = size;
+        return static_cast<char*>(block) + kLowLevelHeaderSize;
+    }
+
+private:
+    __attribute__((noinline)) void* AllocateSlow(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line);
+    __attribute__((noinline, cold)) void* AllocationRefused(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line);
+    __attribute__((noinline)) void DeallocateSlow(void* ptr, MemLabelId label);
+    BaseAllocator* GetCustomAllocator(MemLabelId label);
     void InitializeMainThreadAllocators();
     void AddAllocator(BaseAllocator* allocator);
     void BindAllLabels(BaseAllocator* allocator);
@@ -80,13 +118,15 @@ private:
 };
 
 extern std::atomic<MemoryManager*> g_MemoryManager;
-MemoryManager& CreateMemoryManager();
+__attribute__((noinline, cold)) MemoryManager& CreateMemoryManager();
 
 // The manager, created in its static block on first use.
 inline MemoryManager& GetMemoryManager()
 {
     MemoryManager* manager = g_MemoryManager.load(std::memory_order_acquire);
-    return manager ? *manager : CreateMemoryManager();
+    if (__builtin_expect(manager == nullptr, 0))
+        return CreateMemoryManager();
+    return *manager;
 }
 
 // Allocators for labels above the fixed ones; nothing in the engine adds entries. Null while empty.

@@ -34,7 +34,7 @@ public:
     static void RegisterStaticMemoryPool(MemoryPool* pool);
 
     // A free block holds the free-list link in its first word.
-    static const int kMinBlockSize = int(sizeof(void*));
+    static constexpr int kMinBlockSize = int(sizeof(void*));
 
 private:
     static void* NextOf(const void* block);

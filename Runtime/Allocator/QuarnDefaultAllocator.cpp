@@ -15,7 +15,7 @@ QuarnDefaultAllocator<LLAllocator>::QuarnDefaultAllocator(const char* name)
 template<class LLAllocator>
 QuarnDefaultAllocator<LLAllocator>::~QuarnDefaultAllocator()
 {
-    Mutex::AutoLock lock(m_AllocLock);
+    AllocatorLock::AutoLock lock(m_AllocLock);
     m_PageTable.Clear();
 }
 
@@ -55,10 +55,9 @@ template<class LLAllocator>
 bool QuarnDefaultAllocator<LLAllocator>::TryDeallocate(void* ptr)
 {
     {
-        Mutex::AutoLock lock(m_AllocLock);
-        if (!m_PageTable.Request<kPageTest>(ptr))
+        AllocatorLock::AutoLock lock(m_AllocLock);
+        if (!RegisterDeallocationLocked(ptr))
             return false;
-        RegisterDeallocationLocked(ptr);
     }
     LLAllocator::Free(AllocationHeader::GetRaw(ptr));
     return true;
@@ -100,7 +99,7 @@ void* QuarnDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, int
 template<class LLAllocator>
 bool QuarnDefaultAllocator<LLAllocator>::Contains(const void* ptr)
 {
-    Mutex::AutoLock lock(m_AllocLock);
+    AllocatorLock::AutoLock lock(m_AllocLock);
     return m_PageTable.Request<kPageTest>(ptr);
 }
 
@@ -114,7 +113,7 @@ template<class LLAllocator>
 bool QuarnDefaultAllocator<LLAllocator>::RegisterAllocation(const void* ptr)
 {
     const size_t size = AllocationHeader::GetSize(ptr);
-    Mutex::AutoLock lock(m_AllocLock);
+    AllocatorLock::AutoLock lock(m_AllocLock);
     const size_t tablesBefore = m_PageTable.GetBookkeepingBytes();
     if (!m_PageTable.Request<kPageRegister>(ptr))
         return false;
@@ -126,18 +125,21 @@ bool QuarnDefaultAllocator<LLAllocator>::RegisterAllocation(const void* ptr)
 template<class LLAllocator>
 void QuarnDefaultAllocator<LLAllocator>::RegisterDeallocation(const void* ptr)
 {
-    Mutex::AutoLock lock(m_AllocLock);
+    AllocatorLock::AutoLock lock(m_AllocLock);
     RegisterDeallocationLocked(ptr);
 }
 
+// Answers false, and reads nothing of the block, when the pointer is not one of this allocator's.
 template<class LLAllocator>
-void QuarnDefaultAllocator<LLAllocator>::RegisterDeallocationLocked(const void* ptr)
+bool QuarnDefaultAllocator<LLAllocator>::RegisterDeallocationLocked(const void* ptr)
 {
-    const size_t size = AllocationHeader::GetSize(ptr);
     const size_t tablesBefore = m_PageTable.GetBookkeepingBytes();
-    m_PageTable.Request<kPageUnregister>(ptr);
+    if (!m_PageTable.Request<kPageUnregister>(ptr))
+        return false;
+    const size_t size = AllocationHeader::GetSize(ptr);
     RegisterDeallocationData(size, GetBlockBookkeeping() + tablesBefore - m_PageTable.GetBookkeepingBytes());
     m_TotalReservedMemory -= size + GetBlockBookkeeping();
+    return true;
 }
 
 template class QuarnDefaultAllocator<LowLevelAllocator>;

@@ -4,7 +4,7 @@
 
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/Internal/AllocationPageTable.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Allocator/Internal/AllocatorLock.h"
 
 template<class LLAllocator>
 class QuarnDefaultAllocator : public BaseAllocator
@@ -21,7 +21,7 @@ public:
     size_t GetPtrSize(const void* ptr) const override;
     void* GetProfilerHeader(const void* ptr) const override { return const_cast<void*>(ptr); }
 
-    // Accounting and page table, under the mutex. RegisterAllocation fails only when the page table
+    // Accounting and page table, under the lock. RegisterAllocation fails only when the page table
     // cannot record the address.
     bool RegisterAllocation(const void* ptr);
     void RegisterDeallocation(const void* ptr);
@@ -33,10 +33,11 @@ public:
     static size_t GetBlockBookkeeping();
 
 private:
-    void RegisterDeallocationLocked(const void* ptr);
+    bool RegisterDeallocationLocked(const void* ptr);
 
     AllocationPageTable m_PageTable;
-    Mutex m_AllocLock;
+    // Guards the counters and the page table; never held across a call into the C heap's malloc/free.
+    AllocatorLock m_AllocLock;
 };
 
 class LowLevelAllocator;

@@ -6,9 +6,8 @@
 
 namespace
 {
-uintptr_t AlignUp(uintptr_t value, size_t align) { return (value + align - 1) & ~uintptr_t(align - 1); }
-char* AlignUp(char* ptr, size_t align) { return reinterpret_cast<char*>(AlignUp(reinterpret_cast<uintptr_t>(ptr), align)); }
-int OverflowAlignment(int align) { return int(AlignUp(uintptr_t(align), 16)); }
+char* AlignPtr(char* ptr, size_t align) { return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(ptr) + align - 1) & ~uintptr_t(align - 1)); }
+int OverflowAlignment(int align) { return (align + 15) & ~15; }
 }
 
 StackAllocator::StackAllocator(size_t blockSize, const char* name)
@@ -41,21 +40,8 @@ void StackAllocator::AddOverflow(uint64_t bytes)
 
 void* StackAllocator::Allocate(size_t size, int align)
 {
-    char* top = m_LastAlloc ? m_LastAlloc + SizeOf(m_LastAlloc) : m_Block;
-    const size_t header = AlignUp(kHeaderSize, size_t(align));
-    char* alignedTop = AlignUp(top, size_t(align));
-    const size_t used = size_t(alignedTop - m_Block);
-
-    if (used < m_BlockSize && size < m_BlockSize && m_BlockSize - used >= AlignUp(size + header, size_t(align)))
-    {
-        char* ptr = alignedTop + header;
-        Header* h = HeaderOf(ptr);
-        h->previous = m_LastAlloc;
-        h->sizeWord = size << 1;
-        m_LastAlloc = ptr;
-        RegisterAllocationData(size, kHeaderSize);
+    if (void* ptr = AllocateInBlock(size, align))
         return ptr;
-    }
 
     BaseAllocator* overflow = OverflowAllocator();
     void* ptr = overflow->Allocate(size, OverflowAlignment(align));
@@ -71,10 +57,7 @@ void StackAllocator::Deallocate(void* ptr)
 
     if (ptr == m_LastAlloc)
     {
-        RegisterDeallocationData(SizeOf(ptr), kHeaderSize);
-        m_LastAlloc = HeaderOf(ptr)->previous;
-        while (m_LastAlloc && (HeaderOf(m_LastAlloc)->sizeWord & 1))
-            m_LastAlloc = HeaderOf(m_LastAlloc)->previous;
+        DeallocateLast();
         return;
     }
 
@@ -112,7 +95,7 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, int align)
 
     const size_t oldSize = SizeOf(ptr);
     char* top = m_LastAlloc ? m_LastAlloc + SizeOf(m_LastAlloc) : m_Block;
-    const ptrdiff_t room = ptrdiff_t(m_BlockSize) - (AlignUp(top, size_t(align)) - m_Block);
+    const ptrdiff_t room = ptrdiff_t(m_BlockSize) - (AlignPtr(top, size_t(align)) - m_Block);
     const size_t roomLeft = room > 0 ? size_t(room) : 0;
     const bool aligned = (reinterpret_cast<uintptr_t>(ptr) & uintptr_t(align - 1)) == 0;
     if ((ptr == m_LastAlloc || size <= oldSize) && aligned && size < oldSize + roomLeft)

@@ -19,7 +19,7 @@ public:
         size_t sizeWord;
     };
     // Bookkeeping bytes of one allocation inside the block.
-    static const size_t kHeaderSize = sizeof(Header);
+    static constexpr size_t kHeaderSize = sizeof(Header);
 
     StackAllocator(size_t blockSize, const char* name);
     ~StackAllocator() override;
@@ -30,6 +30,33 @@ public:
     bool Contains(const void* ptr) override;
     size_t GetPtrSize(const void* ptr) const override;
     void FrameMaintenance(bool cleanup) override;
+
+    // The common cases, inlined into the memory manager's TempAlloc path: an allocation that fits
+    // (null when it does not; Allocate then overflows) and the free of the last allocation.
+    void* AllocateInBlock(size_t size, int align)
+    {
+        char* top = m_LastAlloc ? m_LastAlloc + SizeOf(m_LastAlloc) : m_Block;
+        const size_t header = AlignUp(kHeaderSize, size_t(align));
+        char* alignedTop = reinterpret_cast<char*>(AlignUp(reinterpret_cast<uintptr_t>(top), size_t(align)));
+        const size_t used = size_t(alignedTop - m_Block);
+        if (used >= m_BlockSize || size >= m_BlockSize || m_BlockSize - used < AlignUp(size + header, size_t(align)))
+            return nullptr;
+        char* ptr = alignedTop + header;
+        Header* h = HeaderOf(ptr);
+        h->previous = m_LastAlloc;
+        h->sizeWord = size << 1;
+        m_LastAlloc = ptr;
+        RegisterAllocationData(size, kHeaderSize);
+        return ptr;
+    }
+    bool IsLastAllocation(const void* ptr) const { return ptr == m_LastAlloc && ptr != nullptr; }
+    void DeallocateLast()
+    {
+        RegisterDeallocationData(SizeOf(m_LastAlloc), kHeaderSize);
+        m_LastAlloc = HeaderOf(m_LastAlloc)->previous;
+        while (m_LastAlloc && (HeaderOf(m_LastAlloc)->sizeWord & 1))
+            m_LastAlloc = HeaderOf(m_LastAlloc)->previous;
+    }
 
     bool IsOverflowAllocation(const void* ptr);
     void SetBlockSize(size_t size);
@@ -48,6 +75,7 @@ public:
     uint64_t GetOverflowPeak() const { return m_OverflowPeak; }
 
 private:
+    static uintptr_t AlignUp(uintptr_t value, size_t align) { return (value + align - 1) & ~uintptr_t(align - 1); }
     static Header* HeaderOf(const void* ptr)
     {
         return reinterpret_cast<Header*>(const_cast<char*>(static_cast<const char*>(ptr)) - kHeaderSize);

@@ -5,7 +5,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 template<class UnderlyingAllocator>
-thread_local UnderlyingAllocator* TLSAllocator<UnderlyingAllocator>::m_UniqueThreadAllocator = nullptr;
+constinit thread_local UnderlyingAllocator* TLSAllocator<UnderlyingAllocator>::m_UniqueThreadAllocator = nullptr;
 
 template<class UnderlyingAllocator>
 std::atomic<int> TLSAllocator<UnderlyingAllocator>::s_NumberOfInstances(0);
@@ -86,39 +86,33 @@ size_t TLSAllocator<UnderlyingAllocator>::GetPtrSize(const void* ptr) const
 }
 
 template<class UnderlyingAllocator>
-size_t TLSAllocator<UnderlyingAllocator>::GetAllocatedMemorySize() const
+size_t TLSAllocator<UnderlyingAllocator>::SumOverStacks(size_t (BaseAllocator::*statistic)() const) const
 {
     size_t total = 0;
     for (const auto& entry : m_ThreadTempAllocators)
     {
         if (UnderlyingAllocator* stack = entry.load(std::memory_order_acquire))
-            total += stack->GetAllocatedMemorySize();
+            total += (stack->*statistic)();
     }
     return total;
+}
+
+template<class UnderlyingAllocator>
+size_t TLSAllocator<UnderlyingAllocator>::GetAllocatedMemorySize() const
+{
+    return SumOverStacks(&BaseAllocator::GetAllocatedMemorySize);
 }
 
 template<class UnderlyingAllocator>
 size_t TLSAllocator<UnderlyingAllocator>::GetAllocatorSizeTotalUsed() const
 {
-    size_t total = 0;
-    for (const auto& entry : m_ThreadTempAllocators)
-    {
-        if (UnderlyingAllocator* stack = entry.load(std::memory_order_acquire))
-            total += stack->GetAllocatorSizeTotalUsed();
-    }
-    return total;
+    return SumOverStacks(&BaseAllocator::GetAllocatorSizeTotalUsed);
 }
 
 template<class UnderlyingAllocator>
 size_t TLSAllocator<UnderlyingAllocator>::GetReservedSizeTotal() const
 {
-    size_t total = 0;
-    for (const auto& entry : m_ThreadTempAllocators)
-    {
-        if (UnderlyingAllocator* stack = entry.load(std::memory_order_acquire))
-            total += stack->GetReservedSizeTotal();
-    }
-    return total;
+    return SumOverStacks(&BaseAllocator::GetReservedSizeTotal);
 }
 
 template<class UnderlyingAllocator>

@@ -10,7 +10,7 @@ template<class UnderlyingAllocator>
 class TLSAllocator : public BaseAllocator
 {
 public:
-    static const int kMaxThreadTempAllocators = 128;
+    static constexpr int kMaxThreadTempAllocators = 128;
 
     explicit TLSAllocator(const char* name);
     ~TLSAllocator() override;
@@ -37,11 +37,17 @@ public:
 
     static int GetNumberOfInstances() { return s_NumberOfInstances.load(); }
 
+    // The calling thread's stack, read inline on the memory manager's TempAlloc path.
+    static UnderlyingAllocator* GetThreadStack() { return m_UniqueThreadAllocator; }
+
 private:
+    size_t SumOverStacks(size_t (BaseAllocator::*statistic)() const) const;
+
     // Stacks of living threads, for statistics. Each thread claims and clears only its own entry.
     std::atomic<UnderlyingAllocator*> m_ThreadTempAllocators[kMaxThreadTempAllocators];
 
-    static thread_local UnderlyingAllocator* m_UniqueThreadAllocator;
+    // Constant-initialised, so reading it needs no initialisation check from any file.
+    static constinit thread_local UnderlyingAllocator* m_UniqueThreadAllocator;
     static std::atomic<int> s_NumberOfInstances;
 };
 

@@ -54,6 +54,8 @@ void CachedReader::OutOfBoundsError(size_t position, size_t size)
     else
         return;
     m_OutOfBoundsRead = true;
+    // Later reads of the locked block take the slow path too, so they all read zeroes.
+    m_CacheEnd = m_CachePosition;
     DebugStringToFile(message.c_str(), 0, "", __LINE__, kError | kFatal);
 }
 

@@ -1,7 +1,8 @@
 // Reads a byte range of a block source while keeping exactly one block locked. Reads served
 // from that block are an inline compare and copy; crossing a block, moving the cursor and
 // ending the pass go out of line, where bounds are checked. The first bounds violation is
-// reported once (the file is corrupted) and every later slow-path read yields zero bytes.
+// reported once (the file is corrupted); from then on every read yields zero bytes and the
+// cursor no longer moves.
 #pragma once
 
 #include <cstddef>

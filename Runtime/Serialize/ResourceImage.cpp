@@ -18,8 +18,9 @@ ResourceImage::ResourceImage(const std::string& path, bool streamed)
     m_Size = SerializeGetFileLength(path);
     m_Data = static_cast<uint8_t*>(QUARN_MALLOC_ALIGNED(kMemResource, m_Size != 0 ? m_Size : 1, kResourceImageAlignment));
     SerializeFile file;
-    size_t got = file.OpenForRead(path) ? file.Read(0, m_Data, m_Size) : 0;
-    if (got != m_Size)
+    bool opened = file.OpenForRead(path);
+    size_t got = opened ? file.Read(0, m_Data, m_Size) : 0;
+    if (!opened || got != m_Size)
     {
         // The buffer is kept; what could not be read stays zero.
         std::memset(m_Data + got, 0, m_Size - got);

@@ -23,7 +23,7 @@ public:
     typedef const T* const_iterator;
     typedef size_t size_type;
 
-    static const size_t kExternalStorageBit = size_t(1) << (sizeof(size_t) * 8 - 1);
+    static constexpr size_t kExternalStorageBit = size_t(1) << (sizeof(size_t) * 8 - 1);
 
     explicit dynamic_array(MemLabelId label = kMemDynamicArray) : m_Data(nullptr), m_Label(label), m_Size(0), m_Capacity(0) {}
     dynamic_array(size_t size, MemLabelId label) : dynamic_array(label) { resize_initialized(size); }

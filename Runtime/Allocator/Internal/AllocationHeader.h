@@ -11,9 +11,9 @@
 
 struct AllocationHeader
 {
-    static const size_t kWordSize = sizeof(size_t);
+    static constexpr size_t kWordSize = sizeof(size_t);
     // Raw bytes beyond size + align; with the C heap's prefix this is what a block costs in bookkeeping.
-    static const size_t kSlack = kWordSize - 1;
+    static constexpr size_t kSlack = kWordSize - 1;
 
     static size_t RawSize(size_t size, int align) { return size + size_t(align) + kSlack; }
     // No block can be larger than a quarter of the address space; refusing such requests up front

@@ -16,12 +16,42 @@ static inline size_t DirectoryIndex(uintptr_t address, int level)
            ((uintptr_t(1) << AllocationPageTable::kDirectoryBits[level]) - 1);
 }
 
-template<PageRequest Request>
-bool AllocationPageTable::Request(const void* ptr)
+AllocationPageTable::Leaf* AllocationPageTable::MakeLeaf()
 {
-    const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
-    if (!IsTrackable(ptr))
-        return false;
+    Leaf* leaf = m_SpareLeaf;
+    if (leaf)
+        m_SpareLeaf = nullptr;
+    else
+        leaf = static_cast<Leaf*>(MemoryManager::LowLevelCAllocate(1, sizeof(Leaf)));
+    if (leaf)
+        m_BookkeepingBytes += sizeof(Leaf);
+    return leaf;
+}
+
+void AllocationPageTable::ReleaseLeaf(Leaf* leaf, void** slot)
+{
+    *slot = nullptr;
+    if (m_CachedLeaf == leaf)
+    {
+        m_CachedKey = ~uintptr_t(0);
+        m_CachedLeaf = nullptr;
+        m_CachedSlot = nullptr;
+    }
+    m_BookkeepingBytes -= sizeof(Leaf);
+    if (!m_SpareLeaf)
+        m_SpareLeaf = leaf; // empty leaves are all zeros: ready for reuse as they are
+    else
+        MemoryManager::LowLevelFree(leaf);
+}
+
+AllocationPageTable::Leaf* AllocationPageTable::FindLeaf(uintptr_t address, bool create, void*** leafSlot)
+{
+    const uintptr_t key = address >> (kGranularityShift + kLeafBits);
+    if (key == m_CachedKey)
+    {
+        *leafSlot = m_CachedSlot;
+        return m_CachedLeaf;
+    }
 
     void*** slot = &m_Root;
     void** table = m_Root;
@@ -29,11 +59,11 @@ bool AllocationPageTable::Request(const void* ptr)
     {
         if (!table)
         {
-            if (Request != kPageRegister)
-                return false;
+            if (!create)
+                return nullptr;
             table = static_cast<void**>(MemoryManager::LowLevelCAllocate(size_t(1) << kDirectoryBits[level], sizeof(void*)));
             if (!table)
-                return false;
+                return nullptr;
             m_BookkeepingBytes += DirectoryBytes(level);
             *slot = table;
         }
@@ -44,14 +74,28 @@ bool AllocationPageTable::Request(const void* ptr)
     Leaf* leaf = reinterpret_cast<Leaf*>(table);
     if (!leaf)
     {
-        if (Request != kPageRegister)
-            return false;
-        leaf = static_cast<Leaf*>(MemoryManager::LowLevelCAllocate(1, sizeof(Leaf)));
-        if (!leaf)
-            return false;
-        m_BookkeepingBytes += sizeof(Leaf);
+        if (!create || !(leaf = MakeLeaf()))
+            return nullptr;
         *slot = reinterpret_cast<void**>(leaf);
     }
+    m_CachedKey = key;
+    m_CachedLeaf = leaf;
+    m_CachedSlot = reinterpret_cast<void**>(slot);
+    *leafSlot = reinterpret_cast<void**>(slot);
+    return leaf;
+}
+
+template<PageRequest Request>
+bool AllocationPageTable::Request(const void* ptr)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+    if (!IsTrackable(ptr))
+        return false;
+
+    void** leafSlot = nullptr;
+    Leaf* leaf = FindLeaf(address, Request == kPageRegister, &leafSlot);
+    if (!leaf)
+        return false;
 
     const unsigned slot16 = unsigned(address >> kGranularityShift) & ((1u << kLeafBits) - 1);
     uint32_t& word = leaf->bits[slot16 >> 5];
@@ -74,11 +118,7 @@ bool AllocationPageTable::Request(const void* ptr)
         return false;
     word &= ~bit;
     if (--leaf->liveBlocks == 0)
-    {
-        *slot = nullptr;
-        MemoryManager::LowLevelFree(leaf);
-        m_BookkeepingBytes -= sizeof(Leaf);
-    }
+        ReleaseLeaf(leaf, leafSlot);
     return true;
 }
 
@@ -102,6 +142,11 @@ static void FreeLevel(void** table, int level)
 void AllocationPageTable::Clear()
 {
     FreeLevel(m_Root, 0);
+    MemoryManager::LowLevelFree(m_SpareLeaf);
     m_Root = nullptr;
     m_BookkeepingBytes = 0;
+    m_CachedKey = ~uintptr_t(0);
+    m_CachedLeaf = nullptr;
+    m_CachedSlot = nullptr;
+    m_SpareLeaf = nullptr;
 }

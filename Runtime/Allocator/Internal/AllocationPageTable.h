@@ -5,6 +5,11 @@
 // are zero-filled when made and made on the way down; a leaf is released when its last block goes;
 // directories stay once made. The owner locks around every request.
 //
+// Blocks cluster, so the last leaf used is remembered and most requests skip the walk. A released
+// leaf is empty, that is all zeros: one is kept aside and reused for the next new leaf, so that an
+// allocate/free pair in an otherwise empty region does not make and free a leaf each time. The kept
+// leaf counts as released in the bookkeeping.
+//
 // Addresses above the 48-bit user range (kernel half, or a 57-bit space the process opted into)
 // cannot be recorded: Register answers false and the owner refuses the block.
 #pragma once
@@ -22,12 +27,12 @@ enum PageRequest
 class AllocationPageTable
 {
 public:
-    static const int kAddressBits = 48;
-    static const int kGranularityShift = 4;
+    static constexpr int kAddressBits = 48;
+    static constexpr int kGranularityShift = 4;
 
-    static const int kLeafBits = 9;   // bits 12..4: 16 words of 32 bits
-    static const int kLeafWords = (1 << kLeafBits) / 32;
-    static const int kDirectoryLevels = 4;
+    static constexpr int kLeafBits = 9;   // bits 12..4: 16 words of 32 bits
+    static constexpr int kLeafWords = (1 << kLeafBits) / 32;
+    static constexpr int kDirectoryLevels = 4;
     static constexpr int kDirectoryBits[kDirectoryLevels] = {9, 9, 9, 8};     // root first
     static constexpr int kDirectoryShift[kDirectoryLevels] = {39, 30, 21, 13};
 
@@ -41,7 +46,7 @@ public:
     static size_t DirectoryBytes(int level);
     static size_t LeafBytes() { return sizeof(Leaf); }
 
-    AllocationPageTable() : m_Root(nullptr), m_BookkeepingBytes(0) {}
+    AllocationPageTable() : m_Root(nullptr), m_BookkeepingBytes(0), m_CachedKey(~uintptr_t(0)), m_CachedLeaf(nullptr), m_CachedSlot(nullptr), m_SpareLeaf(nullptr) {}
     ~AllocationPageTable() { Clear(); }
     AllocationPageTable(const AllocationPageTable&) = delete;
     AllocationPageTable& operator=(const AllocationPageTable&) = delete;
@@ -57,8 +62,16 @@ public:
     void Clear();
 
 private:
+    Leaf* FindLeaf(uintptr_t address, bool create, void*** leafSlot);
+    Leaf* MakeLeaf();
+    void ReleaseLeaf(Leaf* leaf, void** slot);
+
     void** m_Root;
     size_t m_BookkeepingBytes;
+    uintptr_t m_CachedKey;   // address >> 13 of the cached leaf
+    Leaf* m_CachedLeaf;
+    void** m_CachedSlot;     // the directory entry that points to it
+    Leaf* m_SpareLeaf;
 };
 
 extern template bool AllocationPageTable::Request<kPageRegister>(const void*);

@@ -115,19 +115,18 @@ private:
         return m_Cache.CheckStoredCount(size, minElementSize) ? size : 0;
     }
 
+    // Gives the container exactly size fresh elements; a vector also ends with exactly that capacity.
     template<class T>
     static void ResizeExactly(T& data, size_t size)
     {
-        if (data.capacity() != size)
-        {
-            T fresh(data.get_allocator());
-            fresh.reserve(size);
-            fresh.resize(size);
-            data.swap(fresh);
-        }
+        data.clear();
+        if constexpr (requires { data.shrink_to_fit(); typename T::traits_type; })
+            data.resize(size);
         else
         {
-            data.clear();
+            if (data.capacity() > size)
+                data.shrink_to_fit();
+            data.reserve(size);
             data.resize(size);
         }
     }

@@ -183,26 +183,6 @@ TEST(QuarnDefaultAllocator, AccountsABlockAndTheFirstPageTables)
     EXPECT_EQ(100u, allocator.GetPeakAllocatedMemorySize());
 }
 
-TEST(QuarnDefaultAllocator, ContainsOnlyLiveBlockStarts)
-{
-    DefaultAllocator allocator("test");
-    DefaultAllocator other("other");
-    char* ptr = static_cast<char*>(allocator.Allocate(64, 16));
-    char* foreign = static_cast<char*>(other.Allocate(64, 16));
-    void* heapBlock = std::malloc(64);
-
-    EXPECT_TRUE(allocator.Contains(ptr));
-    EXPECT_FALSE(allocator.Contains(ptr + 16));
-    EXPECT_FALSE(allocator.Contains(foreign));
-    EXPECT_FALSE(allocator.Contains(heapBlock));
-    EXPECT_FALSE(allocator.TryDeallocate(foreign));
-
-    EXPECT_TRUE(allocator.TryDeallocate(ptr));
-    EXPECT_FALSE(allocator.Contains(ptr));
-    other.Deallocate(foreign);
-    std::free(heapBlock);
-}
-
 TEST(QuarnDefaultAllocator, AlignsAndKeepsContentsThroughReallocation)
 {
     DefaultAllocator allocator("test");
@@ -518,29 +498,36 @@ TEST(HeapAllocators, RandomRunsKeepIntegrityAndContents)
 
 // ---------------------------------------------------------------------------------------------
 
-TEST(IphoneNewLabelAllocator, ClaimsOnlyItsOwnLiveBlocks)
+// Both allocators answer "is this my block" exactly, also for pointers the C heap never handed out.
+TEST(HeapAllocators, OwnershipIsExactForLiveBlockStarts)
 {
-    IphoneNewLabelAllocator allocator;
-    EXPECT_STREQ("IOS new_delete", allocator.GetName());
-    char* ptr = static_cast<char*>(allocator.Allocate(100, 16));
-    void* heapBlock = std::malloc(100);
-    DefaultAllocator other("other");
-    void* interior = other.Allocate(100, 16); // lies inside a C-heap block, not at its start
+    DefaultAllocator defaultAllocator("test");
+    IphoneNewLabelAllocator newDelete;
+    BaseAllocator* allocators[] = {&defaultAllocator, &newDelete};
+    for (BaseAllocator* allocator : allocators)
+    {
+        SCOPED_TRACE(allocator->GetName());
+        DefaultAllocator other("other");
+        char* ptr = static_cast<char*>(allocator->Allocate(100, 16));
+        void* heapBlock = std::malloc(64);
+        void* interior = other.Allocate(64, 16); // lies inside a C-heap block, not at its start
 
-    EXPECT_GE(allocator.GetPtrSize(ptr), 100u);
-    EXPECT_TRUE(allocator.Contains(ptr));
-    EXPECT_FALSE(allocator.Contains(ptr + 16));
-    EXPECT_FALSE(allocator.Contains(heapBlock));
-    EXPECT_FALSE(allocator.Contains(interior));
-    EXPECT_FALSE(allocator.Contains(nullptr));
-    EXPECT_FALSE(allocator.TryDeallocate(heapBlock));
+        EXPECT_GE(allocator->GetPtrSize(ptr), 100u);
+        EXPECT_TRUE(allocator->Contains(ptr));
+        EXPECT_FALSE(allocator->Contains(ptr + 16));
+        EXPECT_FALSE(allocator->Contains(heapBlock));
+        EXPECT_FALSE(allocator->Contains(interior));
+        EXPECT_FALSE(allocator->Contains(nullptr));
+        EXPECT_FALSE(allocator->TryDeallocate(heapBlock));
+        EXPECT_FALSE(allocator->TryDeallocate(interior));
 
-    EXPECT_TRUE(allocator.TryDeallocate(ptr));
-    EXPECT_FALSE(allocator.Contains(ptr));
-    // It keeps no counters.
-    EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
-    other.Deallocate(interior);
-    std::free(heapBlock);
+        EXPECT_TRUE(allocator->TryDeallocate(ptr));
+        EXPECT_FALSE(allocator->Contains(ptr));
+        other.Deallocate(interior);
+        std::free(heapBlock);
+    }
+    EXPECT_STREQ("IOS new_delete", newDelete.GetName());
+    EXPECT_EQ(0u, newDelete.GetAllocatedMemorySize()); // it keeps no counters
 }
 
 TEST(IphoneNewLabelAllocator, ReallocationKeepsContentsAndAlignment)

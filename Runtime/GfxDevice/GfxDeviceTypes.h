@@ -1,0 +1,11 @@
+#pragma once
+// Plain enumerations shared by the graphics device, its back ends and their callers.
+
+enum FogMode
+{
+    kFogDisabled = 0,
+    kFogLinear = 1,
+    kFogExp = 2,
+    kFogExp2 = 3,
+    kFogModeCount = 4,
+};

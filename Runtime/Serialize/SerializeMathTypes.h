@@ -1,0 +1,118 @@
+// How the math value types are stored: visited like structures, with their own fields.
+#pragma once
+
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Serialize/SerializeTraits.h"
+
+template<class T, size_t kMinSize>
+struct SerializeTraitsForValueType
+{
+    static constexpr bool kMightContainPPtr = false;
+    static constexpr size_t kMinStoredSize = kMinSize;
+    static constexpr bool kIsBlockCopyable = false;
+};
+
+template<>
+struct SerializeTraits<Vector2f> : SerializeTraitsForValueType<Vector2f, 8>
+{
+    static const char* GetTypeString() { return "Vector2f"; }
+    template<class TransferFunction>
+    static void Transfer(Vector2f& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.x, "x");
+        transfer.Transfer(data.y, "y");
+    }
+};
+
+template<>
+struct SerializeTraits<Vector3f> : SerializeTraitsForValueType<Vector3f, 12>
+{
+    static const char* GetTypeString() { return "Vector3f"; }
+    template<class TransferFunction>
+    static void Transfer(Vector3f& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.x, "x");
+        transfer.Transfer(data.y, "y");
+        transfer.Transfer(data.z, "z");
+    }
+};
+
+// Vector4f and Quaternionf: "x", "y", "z", "w".
+template<class T, const char* (*TypeName)()>
+struct SerializeTraitsForXYZW : SerializeTraitsForValueType<T, 16>
+{
+    static const char* GetTypeString() { return TypeName(); }
+    template<class TransferFunction>
+    static void Transfer(T& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.x, "x");
+        transfer.Transfer(data.y, "y");
+        transfer.Transfer(data.z, "z");
+        transfer.Transfer(data.w, "w");
+    }
+};
+
+inline const char* SerializeVector4fTypeName() { return "Vector4f"; }
+inline const char* SerializeQuaternionfTypeName() { return "Quaternionf"; }
+template<> struct SerializeTraits<Vector4f> : SerializeTraitsForXYZW<Vector4f, SerializeVector4fTypeName> {};
+template<> struct SerializeTraits<Quaternionf> : SerializeTraitsForXYZW<Quaternionf, SerializeQuaternionfTypeName> {};
+
+template<>
+struct SerializeTraits<ColorRGBAf> : SerializeTraitsForValueType<ColorRGBAf, 16>
+{
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template<class TransferFunction>
+    static void Transfer(ColorRGBAf& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.r, "r");
+        transfer.Transfer(data.g, "g");
+        transfer.Transfer(data.b, "b");
+        transfer.Transfer(data.a, "a");
+    }
+};
+
+// The 32-bit colour is one little-endian word with r in the low byte: its own bytes.
+template<>
+struct SerializeTraits<ColorRGBA32> : SerializeTraitsForValueType<ColorRGBA32, 4>
+{
+    static_assert(sizeof(ColorRGBA32) == 4, "ColorRGBA32 is stored as its four bytes");
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template<class TransferFunction>
+    static void Transfer(ColorRGBA32& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(*reinterpret_cast<unsigned int*>(&data.r), "rgba");
+    }
+};
+
+// Sixteen floats "e<row><column>", in the matrix's column-major storage order.
+template<>
+struct SerializeTraits<Matrix4x4f> : SerializeTraitsForValueType<Matrix4x4f, 64>
+{
+    static const char* GetTypeString() { return "Matrix4x4f"; }
+    template<class TransferFunction>
+    static void Transfer(Matrix4x4f& data, TransferFunction& transfer)
+    {
+        static const char* const kNames[16] = { "e00", "e10", "e20", "e30", "e01", "e11", "e21", "e31",
+                                                "e02", "e12", "e22", "e32", "e03", "e13", "e23", "e33" };
+        for (int i = 0; i < 16; i++)
+            transfer.Transfer(data[i], kNames[i]);
+    }
+};
+
+template<>
+struct SerializeTraits<AABB> : SerializeTraitsForValueType<AABB, 24>
+{
+    static const char* GetTypeString() { return "AABB"; }
+    template<class TransferFunction>
+    static void Transfer(AABB& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.m_Center, "m_Center");
+        transfer.Transfer(data.m_Extent, "m_Extent");
+    }
+};

@@ -1,0 +1,15 @@
+#pragma once
+// What the running GPU and driver can do. Constructed with conservative defaults; the
+// graphics device fills it at start-up and everything else only reads it.
+
+struct GraphicsCapsGLES
+{
+    int maxVaryings = 0; // GL_MAX_VARYING_VECTORS
+};
+
+struct GraphicsCaps
+{
+    GraphicsCapsGLES gles;
+};
+
+extern GraphicsCaps gGraphicsCaps;

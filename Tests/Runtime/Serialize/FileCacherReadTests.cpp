@@ -1,0 +1,236 @@
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "Runtime/Serialize/CachedReader.h"
+#include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+class FileCacherReadTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/quarn-filecacher-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        m_Folder = pattern;
+    }
+    void TearDown() override
+    {
+        for (const std::string& path : m_Files)
+            std::remove(path.c_str());
+        rmdir(m_Folder.c_str());
+    }
+
+    std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        std::string path = m_Folder + "/" + name;
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        m_Files.push_back(path);
+        return path;
+    }
+
+    static std::vector<uint8_t> Pattern(size_t length)
+    {
+        std::vector<uint8_t> bytes(length);
+        for (size_t i = 0; i < length; i++)
+            bytes[i] = uint8_t(i * 13 + 1);
+        return bytes;
+    }
+
+    std::string m_Folder;
+    std::vector<std::string> m_Files;
+};
+
+std::vector<uint8_t> BlockBytes(FileCacherRead& cacher, int block)
+{
+    unsigned char* start;
+    unsigned char* end;
+    cacher.LockCacheBlock(block, &start, &end);
+    std::vector<uint8_t> bytes(start, end);
+    cacher.UnlockCacheBlock(block);
+    return bytes;
+}
+}
+
+TEST_F(FileCacherReadTest, LockedBlocksAreKeptBeyondTheBudget)
+{
+    FileCacherRead cacher(WriteFile("blocks", Pattern(64)), 16, 2);
+    unsigned char *start, *end;
+    cacher.LockCacheBlock(0, &start, &end);
+    cacher.LockCacheBlock(1, &start, &end);
+    cacher.LockCacheBlock(2, &start, &end);
+    EXPECT_EQ(3u, cacher.GetHeldBlockCount());
+
+    // Unlocking the first frees it at once: the cache is over its budget.
+    cacher.UnlockCacheBlock(0);
+    EXPECT_EQ(2u, cacher.GetHeldBlockCount());
+    EXPECT_FALSE(cacher.IsBlockHeld(0));
+    cacher.UnlockCacheBlock(1);
+    cacher.UnlockCacheBlock(2);
+    EXPECT_EQ(2u, cacher.GetHeldBlockCount());
+}
+
+TEST_F(FileCacherReadTest, EvictsTheLeastRecentlyLockedBlock)
+{
+    FileCacherRead cacher(WriteFile("lru", Pattern(64)), 16, 2);
+    BlockBytes(cacher, 0);
+    BlockBytes(cacher, 1);
+    BlockBytes(cacher, 0); // block 1 is now the least recently locked
+    BlockBytes(cacher, 2);
+    EXPECT_TRUE(cacher.IsBlockHeld(0));
+    EXPECT_FALSE(cacher.IsBlockHeld(1));
+    EXPECT_TRUE(cacher.IsBlockHeld(2));
+
+    // A locked block is never the victim, however old.
+    unsigned char *start, *end;
+    cacher.LockCacheBlock(0, &start, &end);
+    BlockBytes(cacher, 2);
+    BlockBytes(cacher, 3);
+    EXPECT_TRUE(cacher.IsBlockHeld(0));
+    EXPECT_FALSE(cacher.IsBlockHeld(2));
+    EXPECT_TRUE(cacher.IsBlockHeld(3));
+    cacher.UnlockCacheBlock(0);
+}
+
+TEST_F(FileCacherReadTest, LastBlockEndsWithTheFile)
+{
+    std::vector<uint8_t> bytes = Pattern(40);
+    FileCacherRead cacher(WriteFile("short", bytes), 16, 4);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 32, bytes.end()), BlockBytes(cacher, 2));
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 16, bytes.begin() + 32), BlockBytes(cacher, 1));
+    EXPECT_TRUE(BlockBytes(cacher, 3).empty());
+    EXPECT_EQ(40u, cacher.GetFileLength());
+    EXPECT_EQ(16u, cacher.GetCacheSize());
+}
+
+TEST_F(FileCacherReadTest, RelativePathIsMadeAbsolute)
+{
+    WriteFile("relative", Pattern(8));
+    char cwd[4096];
+    ASSERT_NE(nullptr, getcwd(cwd, sizeof(cwd)));
+    ASSERT_EQ(0, chdir(m_Folder.c_str()));
+    FileCacherRead cacher("relative", 16, 1);
+    ASSERT_EQ(0, chdir(cwd));
+    EXPECT_EQ(m_Folder + "/relative", cacher.GetPathName());
+    EXPECT_EQ(Pattern(8), BlockBytes(cacher, 0));
+}
+
+TEST_F(FileCacherReadTest, MissingFileLogsOnceAndReadsAsEmpty)
+{
+    LogCapture log;
+    std::string path = m_Folder + "/missing";
+    FileCacherRead cacher(path, 16, 2);
+    EXPECT_THAT(log.Messages(), testing::ElementsAre("Could not open file " + path + " for read"));
+    EXPECT_EQ(kError, log.Entries()[0].mode);
+    EXPECT_EQ(0u, cacher.GetFileLength());
+    EXPECT_TRUE(BlockBytes(cacher, 0).empty());
+    EXPECT_EQ(nullptr, cacher.GetAddressOfMemory());
+    EXPECT_EQ("GetAddressOfMemory called on CacheReaderBase which does not support it", log.Messages().back());
+}
+
+TEST_F(FileCacherReadTest, DirectReadBeyondTheFileLogsAndFillsZeroes)
+{
+    std::vector<uint8_t> bytes = Pattern(20);
+    FileCacherRead cacher(WriteFile("direct", bytes), 16, 2);
+    LogCapture log;
+    std::vector<uint8_t> out(8, 0xAA);
+    cacher.DirectRead(out.data(), 16, 8);
+    EXPECT_THAT(log.Messages(), testing::ElementsAre("m_FileSize - position < size"));
+    EXPECT_EQ((std::vector<uint8_t>{ bytes[16], bytes[17], bytes[18], bytes[19], 0, 0, 0, 0 }), out);
+}
+
+TEST_F(FileCacherReadTest, CachedReaderOverTheFileReadsObjectsAtAnyOffset)
+{
+    // Three int32 "objects" of 8 bytes each, read one reader per object as the loader does.
+    std::vector<uint8_t> bytes;
+    for (int32_t i = 0; i < 6; i++)
+        for (int b = 0; b < 4; b++)
+            bytes.push_back(uint8_t((i * 1000 + 7) >> (8 * b)));
+    FileCacherRead cacher(WriteFile("objects", bytes), 12, 1);
+    LogCapture log;
+    for (int object = 0; object < 3; object++)
+    {
+        StreamedBinaryRead<false> reader;
+        reader.Init(kReadWriteFromSerializedFile).InitRead(cacher, size_t(object) * 8, 8);
+        int32_t a = 0, b = 0;
+        reader.Transfer(a, "a");
+        reader.Transfer(b, "b");
+        EXPECT_EQ(size_t(object) * 8 + 8, reader.GetCachedReader().End());
+        EXPECT_EQ(object * 2000 + 7, a);
+        EXPECT_EQ(object * 2000 + 1007, b);
+    }
+    EXPECT_THAT(log.Messages(), testing::IsEmpty());
+    EXPECT_LE(cacher.GetHeldBlockCount(), 1u);
+}
+
+TEST_F(FileCacherReadTest, ResourceImageHoldsTheWholeFileUnlessStreamed)
+{
+    std::vector<uint8_t> bytes = Pattern(300);
+    std::string path = WriteFile("data.resS", bytes);
+    ResourceImage loaded(path, false);
+    ASSERT_EQ(300u, loaded.GetSize());
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), loaded.GetData()));
+
+    ResourceImage streamed(path, true);
+    EXPECT_EQ(nullptr, streamed.GetData());
+    EXPECT_EQ(0u, streamed.GetSize());
+    EXPECT_EQ(path, streamed.GetPath());
+
+    LogCapture log;
+    ResourceImage missing(m_Folder + "/none.res", false);
+    EXPECT_THAT(log.Messages(), testing::ElementsAre("Resource image couldn't be loaded completely"));
+}
+
+TEST_F(FileCacherReadTest, ArrayReadFromTheActiveResourceImage)
+{
+    std::vector<uint8_t> image = Pattern(64);
+    std::string imagePath = WriteFile("data.res", image);
+    ResourceImage resource(imagePath, false);
+    ResourceImageGroup group;
+    group.resourceImages[kResourceImageDefault] = &resource;
+
+    // count 4, offset 10; then an ordinary array that is read inline again.
+    std::vector<uint8_t> stream = { 4, 0, 0, 0, 10, 0, 0, 0, 2, 0, 0, 0, 7, 8 };
+    FileCacherRead cacher(WriteFile("object", stream), 16, 2);
+    StreamedBinaryRead<false> reader;
+    CachedReader& cache = reader.Init(0);
+    cache.InitRead(cacher, 0, stream.size());
+    cache.InitResourceImages(group);
+    cache.SetActiveResourceImage(kResourceImageDefault);
+    std::vector<uint8_t> fromImage, inline_;
+    reader.Transfer(fromImage, "fromImage");
+    reader.Transfer(inline_, "inline");
+    EXPECT_EQ(stream.size(), cache.End());
+    EXPECT_EQ(std::vector<uint8_t>(image.begin() + 10, image.begin() + 14), fromImage);
+    EXPECT_EQ((std::vector<uint8_t>{ 7, 8 }), inline_);
+}
+
+TEST(MemoryCacherReadBlocks, ServesEqualBlocksAndAShortLastOne)
+{
+    uint8_t a[8] = { 0, 1, 2, 3, 4, 5, 6, 7 };
+    uint8_t b[8] = { 8, 9, 10, 11, 0, 0, 0, 0 };
+    uint8_t* blocks[] = { a, b };
+    MemoryCacherReadBlocks cacher(blocks, 12, 8);
+    unsigned char *start, *end;
+    cacher.LockCacheBlock(1, &start, &end);
+    EXPECT_EQ(b, start);
+    EXPECT_EQ(4, end - start);
+    cacher.LockCacheBlock(2, &start, &end);
+    EXPECT_EQ(start, end);
+    EXPECT_EQ("none", cacher.GetPathName());
+    EXPECT_EQ(a, cacher.GetAddressOfMemory());
+
+    uint8_t out[6];
+    cacher.DirectRead(out, 5, 6);
+    EXPECT_THAT(out, testing::ElementsAre(5, 6, 7, 8, 9, 10));
+}
