@@ -1,17 +1,17 @@
 #include "Tests/Support/EngineBootstrap.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Tests/Support/ClassCatalogue.h"
-#include "Tests/Support/PersistentManagerSeam.h"
 #include "Tests/Support/ScriptingSeam.h"
 
 ScopedEngine::ScopedEngine(const EngineBootstrapOptions& options)
 {
     Thread::mainThreadId = Thread::GetCurrentThreadID();
     RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
-    ResetPersistentManagerSeam();
+    InitPathNamePersistentManager();
     ResetScriptingSeam();
     RegisterCatalogueClasses(options.classIDs.empty() ? GameClassIDs() : options.classIDs);
     Object::InitializeAllClasses();
@@ -23,6 +23,7 @@ ScopedEngine::~ScopedEngine()
 {
     DeleteAllObjects();
     Object::CleanupAllClasses();
+    CleanupPersistentManager();
     RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
 }
 

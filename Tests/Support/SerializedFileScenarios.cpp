@@ -1,0 +1,107 @@
+#include "Tests/Support/SerializedFileScenarios.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+
+std::vector<std::pair<int, int> > SerializedTestAsset::s_Awakened;
+
+namespace
+{
+Object* ProduceSerializedTestAsset(MemLabelId label, ObjectCreationMode mode)
+{
+    void* memory = QUARN_MALLOC_ALIGNED(label, sizeof(SerializedTestAsset), 16);
+    return new (memory) SerializedTestAsset(label, mode);
+}
+
+void RegisterAbstractTestClass()
+{
+    Object::RegisterClass(kSerializedTestAbstractClassID, ClassID_Object, "SerializedTestAbstract", int(sizeof(Object)), nullptr, true);
+}
+
+void Append(dynamic_array<uint8_t>& out, const void* data, size_t size)
+{
+    const size_t at = out.size();
+    out.resize_uninitialized(at + size);
+    if (size != 0)
+        std::memcpy(out.data() + at, data, size);
+}
+
+void AppendInt(dynamic_array<uint8_t>& out, int32_t value)
+{
+    Append(out, &value, sizeof(value));
+}
+} // namespace
+
+void SerializedTestAsset::RegisterClass()
+{
+    if (Object::ClassIDToRTTI(ClassID_Object) == nullptr)
+        Object::RegisterClass();
+    Object::RegisterClass(kSerializedTestAssetClassID, ClassID_Object, "SerializedTestAsset", int(sizeof(SerializedTestAsset)),
+                          &ProduceSerializedTestAsset, false);
+}
+
+void SerializedTestAsset::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    s_Awakened.push_back(std::make_pair(GetInstanceID(), int(mode)));
+}
+
+template<class TransferFunction>
+void SerializedTestAsset::Transfer(TransferFunction& transfer)
+{
+    Object::Transfer(transfer);
+    if constexpr (TransferFunction::kIsReading)
+        m_ReadFlags = transfer.GetFlags();
+    transfer.Transfer(m_Value, "m_Value");
+    transfer.Transfer(m_Text, "m_Text");
+    transfer.Transfer(m_Numbers, "m_Numbers");
+}
+
+void SerializedTestAsset::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) { Transfer(transfer); }
+void SerializedTestAsset::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) { Transfer(transfer); }
+void SerializedTestAsset::VirtualRedirectTransfer(RemapPPtrTransfer& transfer) { Transfer(transfer); }
+void SerializedTestAsset::VirtualRedirectTransfer(ProxyTransfer& transfer)
+{
+    transfer.BeginTransfer("Base", GetClassStringStatic(), reinterpret_cast<char*>(this), kNoTransferFlags);
+    Transfer(transfer);
+    transfer.EndTransfer();
+}
+
+void RegisterSerializedTestClasses()
+{
+    SerializedTestAsset::s_Awakened.clear();
+    RegisterInitializeClassCallback(kSerializedTestAssetClassID, &SerializedTestAsset::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterInitializeClassCallback(kSerializedTestAbstractClassID, &RegisterAbstractTestClass, nullptr, nullptr, nullptr);
+}
+
+dynamic_array<uint8_t> SerializedTestAssetBytes(int32_t value, const std::string& text, const std::vector<int32_t>& numbers)
+{
+    dynamic_array<uint8_t> out(kMemSerialization);
+    AppendInt(out, value);
+    AppendInt(out, int32_t(text.size()));
+    Append(out, text.data(), text.size());
+    while (out.size() % 4 != 0)
+        out.push_back(0);
+    AppendInt(out, int32_t(numbers.size()));
+    Append(out, numbers.data(), numbers.size() * sizeof(int32_t));
+    return out;
+}
+
+SerializedTestAsset* MakeSerializedTestAsset(int32_t value, const std::string& text, const std::vector<int32_t>& numbers)
+{
+    SerializedTestAsset* asset = static_cast<SerializedTestAsset*>(Object::Produce(kSerializedTestAssetClassID, 0, kMemBaseObject, kObjectCreateLocked));
+    asset->m_Value = value;
+    asset->m_Text = text;
+    asset->m_Numbers = numbers;
+    return asset;
+}
+
+bool WriteWholeFile(const std::string& path, const dynamic_array<uint8_t>& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}

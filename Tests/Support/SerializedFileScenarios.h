@@ -1,0 +1,59 @@
+// Serialized-file scenarios shared by the serialized-file tests and benchmarks: a small serialized
+// class with a number, a text, an array and a reference, its exact stored bytes, and folders of
+// data files written with the engine's writer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+enum
+{
+    kSerializedTestAssetClassID = 22,
+    // An abstract class: listed in files, never produced.
+    kSerializedTestAbstractClassID = 24,
+};
+
+class SerializedTestAsset : public Object
+{
+public:
+    SerializedTestAsset(MemLabelId label, ObjectCreationMode mode) : Object(label, mode) {}
+
+    static int GetClassIDStatic() { return kSerializedTestAssetClassID; }
+    static const char* GetClassStringStatic() { return "SerializedTestAsset"; }
+    static void RegisterClass();
+    int GetClassIDVirtualInternal() const override { return kSerializedTestAssetClassID; }
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
+    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
+    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;
+    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;
+    template<class TransferFunction> void Transfer(TransferFunction& transfer);
+
+    int32_t m_Value = 0;
+    std::string m_Text;
+    std::vector<int32_t> m_Numbers;
+    // Instruction flags of the last read.
+    int m_ReadFlags = 0;
+
+    // (instance id, mode) of every AwakeFromLoad, in call order.
+    static std::vector<std::pair<int, int> > s_Awakened;
+};
+
+// Leaves the registration callbacks of the test classes (call before the engine bootstrap).
+void RegisterSerializedTestClasses();
+
+// The stored bytes of a SerializedTestAsset as its Transfer writes them.
+dynamic_array<uint8_t> SerializedTestAssetBytes(int32_t value, const std::string& text, const std::vector<int32_t>& numbers);
+
+SerializedTestAsset* MakeSerializedTestAsset(int32_t value, const std::string& text, const std::vector<int32_t>& numbers = {});
+
+// Writes count small assets into folder/pathName with the engine's writer, then destroys them.
+bool WriteSmallAssetFile(const std::string& folder, const std::string& pathName, int count);
+
+// Writes the bytes to the path; false when that fails.
+bool WriteWholeFile(const std::string& path, const dynamic_array<uint8_t>& bytes);
