@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "Runtime/Allocator/Internal/AllocatorLock.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -24,6 +25,19 @@ void BM_MallocFree(benchmark::State& state)
         void* ptr = std::malloc(kSizes[i++ & 15]);
         benchmark::DoNotOptimize(ptr);
         std::free(ptr);
+    }
+}
+
+// What one uncontended lock and unlock of an allocator costs: the default allocator takes its lock
+// once to record a block and once to forget it.
+void BM_AllocatorLockPair(benchmark::State& state)
+{
+    AllocatorLock lock;
+    for (auto _ : state)
+    {
+        lock.Lock();
+        benchmark::ClobberMemory();
+        lock.Unlock();
     }
 }
 
@@ -82,6 +96,7 @@ void BM_LabelBatch(benchmark::State& state)
 }
 
 BENCHMARK(BM_MallocFree);
+BENCHMARK(BM_AllocatorLockPair);
 BENCHMARK_TEMPLATE(BM_LabelAllocateFree, kMemDefaultId)->Name("BM_LabelDefault");
 BENCHMARK_TEMPLATE(BM_LabelAllocateFree, kMemTempAllocId)->Name("BM_LabelTempAlloc");
 BENCHMARK_TEMPLATE(BM_LabelAllocateFree, kMemStaticStringId)->Name("BM_LabelStaticString");
@@ -98,10 +113,18 @@ class RatioReporter : public benchmark::ConsoleReporter
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        // With repetitions the medians count; otherwise the single run.
         for (const Run& run : runs)
         {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Iteration && !m_Medians.count(run.run_name.function_name))
+                m_Times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+            {
+                m_Times[run.run_name.function_name] = run.GetAdjustedRealTime();
+                m_Medians[run.run_name.function_name] = true;
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -118,6 +141,7 @@ public:
 
 private:
     std::map<std::string, double> m_Times;
+    std::map<std::string, bool> m_Medians;
 };
 }
 
@@ -135,6 +159,7 @@ int main(int argc, char** argv)
     reporter.PrintRatio("BM_LabelDefaultBatch", "BM_MallocFreeBatch", 1.5, "below");
     reporter.PrintRatio("BM_LabelTempAllocBatch", "BM_MallocFreeBatch", 1.0, "below");
     reporter.PrintRatio("BM_NewDelete", "BM_MallocFree", 1.5, "below");
+    reporter.PrintRatio("BM_AllocatorLockPair", "BM_MallocFree", 1.0, "below");
     benchmark::Shutdown();
 
     MemoryManager::StaticDestroy();

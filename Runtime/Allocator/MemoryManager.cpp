@@ -1,6 +1,5 @@
 #include "Runtime/Allocator/MemoryManager.h"
 
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <new>

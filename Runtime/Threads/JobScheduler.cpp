@@ -4,17 +4,17 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/SystemInfo.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
-#include <vector>
-
+// The counters that different threads change at once sit on cache lines of their own.
 struct JobGroup
 {
     // -1 while free; 1 (the waiter's reference) plus one per unfinished job while in use.
-    volatile int m_PendingCount = -1;
+    alignas(64) volatile int m_PendingCount = -1;
     int m_ActiveWorkers = 0; // guarded by the scheduler's lock
-    volatile int m_NextJob = 0;
-    volatile int m_SubmittedCount = 0;
-    std::vector<JobInfo, stl_allocator<JobInfo, kMemDynamicArrayId, 4> > m_Jobs;
+    alignas(64) volatile int m_NextJob = 0;
+    alignas(64) volatile int m_SubmittedCount = 0;
+    dynamic_array<JobInfo, 4> m_Jobs; // kept between uses: steady group sizes allocate nothing
     Semaphore m_DoneSemaphore;
 };
 
@@ -23,6 +23,18 @@ namespace
 const int kMaxWorkerThreads = 128;
 const int kGroupCount = 16;
 const int kJobReserveStep = 256;
+// How long a worker that ran out of jobs keeps looking before it sleeps. Jobs come in
+// bursts of many small ones; sleeping between two of them would cost a wake-up per job.
+const int kIdleSpinCount = 4000;
+
+inline void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    __asm__ __volatile__("yield");
+#endif
+}
 
 JobScheduler* g_Scheduler = nullptr;
 
@@ -60,8 +72,7 @@ JobScheduler::~JobScheduler()
 {
     if (m_ThreadCount > 0)
     {
-        AtomicStore(&m_Quit, 1);
-        FullMemoryBarrier();
+        AtomicStore(&m_Quit, 1); // a full barrier, like every operation of AtomicOps
         for (int i = 0; i < m_ThreadCount; ++i)
             m_AwakeSemaphore.Signal();
         for (int i = 0; i < m_ThreadCount; ++i)
@@ -129,7 +140,7 @@ int JobScheduler::BeginGroupInternal(int jobCount, bool allowBusy)
     AtomicStore(&group.m_NextJob, 0);
     AtomicStore(&group.m_SubmittedCount, 0);
     group.m_Jobs.reserve((jobCount + kJobReserveStep - 1) / kJobReserveStep * kJobReserveStep);
-    group.m_Jobs.resize(jobCount);
+    group.m_Jobs.resize_uninitialized(jobCount);
     m_Lock.Unlock();
     return index;
 }
@@ -213,11 +224,9 @@ JobInfo* JobScheduler::FetchJobInGroup(int group)
 void JobScheduler::ProcessJob(JobInfo& job, int group)
 {
     void* r = job.m_Function(job.m_UserData);
+    // Everything the job wrote is ordered before its result.
     if (job.m_Result != nullptr)
-    {
-        FullMemoryBarrier();
-        *job.m_Result = r;
-    }
+        __atomic_store_n(job.m_Result, r, __ATOMIC_SEQ_CST);
     JobGroup& g = m_Groups[group];
     if (AtomicDecrement(&g.m_PendingCount) == 0)
         g.m_DoneSemaphore.Signal();
@@ -264,6 +273,18 @@ void JobScheduler::AwakeIdleWorkerThreads(int count)
     }
 }
 
+bool JobScheduler::SpinForJobs()
+{
+    for (int i = 0; i < kIdleSpinCount; ++i)
+    {
+        JobGroup& g = m_Groups[AtomicLoad(&m_ActiveGroup)];
+        if (AtomicLoad(&g.m_NextJob) < AtomicLoad(&g.m_SubmittedCount) || AtomicLoad(&m_Quit))
+            return true;
+        CpuRelax();
+    }
+    return false;
+}
+
 void* JobScheduler::WorkLoop(void* data)
 {
     JobScheduler* scheduler = static_cast<JobScheduler*>(data);
@@ -272,7 +293,7 @@ void* JobScheduler::WorkLoop(void* data)
     {
         if (JobInfo* job = scheduler->FetchNextJob(currentGroup))
             scheduler->ProcessJob(*job, currentGroup);
-        else
+        else if (!scheduler->SpinForJobs())
         {
             // Whoever wakes this worker has already taken it off the idle count.
             AtomicIncrement(&scheduler->m_IdleThreadCount);

@@ -51,6 +51,8 @@ private:
     JobInfo* FetchJobInGroup(int group);
     void ProcessJob(JobInfo& job, int group);
     void AwakeIdleWorkerThreads(int count);
+    // True when the hinted group got unclaimed jobs (or quit was asked) within a short spin.
+    bool SpinForJobs();
     static void* WorkLoop(void* scheduler);
 
     JobGroup* m_Groups;

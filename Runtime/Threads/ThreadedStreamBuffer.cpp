@@ -14,7 +14,9 @@ namespace
 {
 const unsigned kDataAlignment = 16;
 
-// The published words are the only ones the other side reads.
+// The published words are the only ones the other side reads. Their loads and stores, like
+// every operation of AtomicOps, are sequentially consistent: each acts as the full barrier
+// that publication, the waiting flags and the limit computations need.
 inline uint32_t LoadPublished(const uint32_t* word)
 {
     return __atomic_load_n(word, __ATOMIC_SEQ_CST);
@@ -175,7 +177,6 @@ unsigned ThreadedStreamBuffer::GetCurrentSize() const
 
 void ThreadedStreamBuffer::Publish(BufferState& state)
 {
-    FullMemoryBarrier();
     if (state.m_PublishedLap == state.m_Lap)
         StorePublished(&state.m_PublishedPosition, state.m_Position);
     else
@@ -187,7 +188,6 @@ void ThreadedStreamBuffer::Publish(BufferState& state)
         if (m_Mutex != nullptr)
             m_Mutex->Unlock();
     }
-    FullMemoryBarrier();
 }
 
 void ThreadedStreamBuffer::WriteSubmitData()
@@ -245,45 +245,7 @@ void ThreadedStreamBuffer::HandleWriteOverflow(uint32_t& dataPos, uint32_t& data
         return;
     }
 
-    if (m_Mutex != nullptr)
-        m_Mutex->Lock();
-    if (dataEnd > m_BufferSize)
-    {
-        dataEnd -= dataPos;
-        dataPos = 0;
-        m_Writer->m_Position = 0;
-        m_Writer->m_Lap++;
-    }
-    AssertMsg(dataEnd <= m_BufferSize, "ThreadedStreamBuffer: %u bytes do not fit a ring of %u", dataEnd, m_BufferSize);
-    for (;;)
-    {
-        FullMemoryBarrier();
-        uint32_t p, l;
-        LoadPublishedPair(*m_Reader, p, l);
-        m_Writer->m_Limit = ComputeLimit(m_Writer->m_Lap, p, l, m_BufferSize, true);
-        if (dataEnd <= m_Writer->m_Limit)
-            break;
-        if (m_Mutex == nullptr)
-        {
-            WaitForOtherSide(nullptr, m_WriteWaitTime);
-            continue;
-        }
-        AtomicIncrement(&m_WriterWaiting);
-        FullMemoryBarrier();
-        m_Mutex->Unlock();
-        // A release after the limit was computed posts for this writer itself, so the wait
-        // below cannot miss it; a reader waiting for data is woken so the two never wait
-        // for each other.
-        uint32_t p2, l2;
-        LoadPublishedPair(*m_Reader, p2, l2);
-        if (p2 != p || l2 != l)
-            SendReadSignal();
-        SendWriteSignal();
-        WaitForOtherSide(m_ReadSemaphore, m_WriteWaitTime);
-        m_Mutex->Lock();
-    }
-    if (m_Mutex != nullptr)
-        m_Mutex->Unlock();
+    WaitForRing(true, dataPos, dataEnd);
 }
 
 void ThreadedStreamBuffer::HandleReadOverflow(uint32_t& dataPos, uint32_t& dataEnd)
@@ -293,6 +255,15 @@ void ThreadedStreamBuffer::HandleReadOverflow(uint32_t& dataPos, uint32_t& dataE
         AssertMsg(false, "ThreadedStreamBuffer: reading past the end of the stream");
         return;
     }
+    WaitForRing(false, dataPos, dataEnd);
+}
+
+void ThreadedStreamBuffer::WaitForRing(bool writer, uint32_t& dataPos, uint32_t& dataEnd)
+{
+    BufferState& own = writer ? *m_Writer : *m_Reader;
+    const BufferState& other = writer ? *m_Reader : *m_Writer;
+    volatile int* ownWaiting = writer ? &m_WriterWaiting : &m_ReaderWaiting;
+    double& waitTime = writer ? m_WriteWaitTime : m_ReadWaitTime;
 
     if (m_Mutex != nullptr)
         m_Mutex->Lock();
@@ -300,31 +271,33 @@ void ThreadedStreamBuffer::HandleReadOverflow(uint32_t& dataPos, uint32_t& dataE
     {
         dataEnd -= dataPos;
         dataPos = 0;
-        m_Reader->m_Position = 0;
-        m_Reader->m_Lap++;
+        own.m_Position = 0;
+        own.m_Lap++;
     }
+    AssertMsg(dataEnd <= m_BufferSize, "ThreadedStreamBuffer: %u bytes do not fit a ring of %u", dataEnd, m_BufferSize);
     for (;;)
     {
-        FullMemoryBarrier();
         uint32_t p, l;
-        LoadPublishedPair(*m_Writer, p, l);
-        m_Reader->m_Limit = ComputeLimit(m_Reader->m_Lap, p, l, m_BufferSize, false);
-        if (dataEnd <= m_Reader->m_Limit)
+        LoadPublishedPair(other, p, l);
+        own.m_Limit = ComputeLimit(own.m_Lap, p, l, m_BufferSize, writer);
+        if (dataEnd <= own.m_Limit)
             break;
         if (m_Mutex == nullptr)
         {
-            WaitForOtherSide(nullptr, m_ReadWaitTime);
+            WaitForOtherSide(nullptr, waitTime);
             continue;
         }
-        AtomicIncrement(&m_ReaderWaiting);
-        FullMemoryBarrier();
+        AtomicIncrement(ownWaiting);
         m_Mutex->Unlock();
+        // A publication by the other side after the limit was computed posts for this side
+        // itself, so the wait below cannot miss it; the other side, should it wait too, is
+        // woken, so the two never wait for each other.
         uint32_t p2, l2;
-        LoadPublishedPair(*m_Writer, p2, l2);
+        LoadPublishedPair(other, p2, l2);
         if (p2 != p || l2 != l)
-            SendWriteSignal();
-        SendReadSignal();
-        WaitForOtherSide(m_WriteSemaphore, m_ReadWaitTime);
+            writer ? SendReadSignal() : SendWriteSignal();
+        writer ? SendWriteSignal() : SendReadSignal();
+        WaitForOtherSide(writer ? m_ReadSemaphore : m_WriteSemaphore, waitTime);
         m_Mutex->Lock();
     }
     if (m_Mutex != nullptr)

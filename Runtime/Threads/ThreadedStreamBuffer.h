@@ -39,10 +39,10 @@ public:
         uint32_t m_PublishedPosition;  // writer: submitted up to here; reader: released up to here
         uint32_t m_PublishedLap;
     };
-    static const unsigned kBufferStateSize = 20;
-    static const unsigned kExternalHeaderSize = 2 * kBufferStateSize;
-    static const unsigned kDefaultGrowStep = 8192;
-    static const uint32_t kStreamingMarker = 1234;
+    static constexpr unsigned kBufferStateSize = 20;
+    static constexpr unsigned kExternalHeaderSize = 2 * kBufferStateSize;
+    static constexpr unsigned kDefaultGrowStep = 8192;
+    static constexpr uint32_t kStreamingMarker = 1234;
 
     ThreadedStreamBuffer();
     ~ThreadedStreamBuffer();
@@ -84,6 +84,9 @@ private:
 
     void HandleWriteOverflow(uint32_t& dataPos, uint32_t& dataEnd);
     void HandleReadOverflow(uint32_t& dataPos, uint32_t& dataEnd);
+    // Wraps a side to the next lap when the item passes the end of the ring, then waits
+    // until the other side's publications leave room for it.
+    void WaitForRing(bool writer, uint32_t& dataPos, uint32_t& dataEnd);
     void SendWriteSignal();
     void SendReadSignal();
     void Publish(BufferState& state);

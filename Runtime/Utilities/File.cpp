@@ -256,7 +256,7 @@ bool ReadFromFile(const std::string& path, void* buffer, int, int size)
     return ok;
 }
 
-bool ReadStringFromFile(std::string* out, const std::string& path)
+bool ReadStringFromFile(TempString* out, const std::string& path)
 {
     FILE* stream = OpenFileWithPath(path, File::kReadPermission);
     if (stream == nullptr)
@@ -392,21 +392,37 @@ bool MoveFileOrDirectory(const std::string& from, const std::string& to)
     return rename(from.c_str(), to.c_str()) == 0;
 }
 
-bool IsFileOrDirectoryInUse(const std::string& path)
+namespace
 {
-    if (IsDirectoryCreated(path))
+// Each directory is walked once: a symbolic link that leads back up the tree would
+// otherwise send the walk round in circles until the stack runs out.
+bool IsInUse(const std::string& path, std::set<std::pair<dev_t, ino_t> >& walked)
+{
+    struct stat status;
+    if (!StatPath(path, status))
+        return false;
+    if (S_ISDIR(status.st_mode))
     {
+        if (!walked.insert(std::make_pair(status.st_dev, status.st_ino)).second)
+            return false;
         std::set<std::string> contents;
         if (!GetFolderContentsAtPath(path, contents))
             return false;
         for (const std::string& entry : contents)
         {
-            if (IsFileOrDirectoryInUse(entry))
+            if (IsInUse(entry, walked))
                 return true;
         }
         return false;
     }
-    if (IsFileCreated(path))
+    if (S_ISREG(status.st_mode))
         return IsFileInUse(path);
     return false;
+}
+} // namespace
+
+bool IsFileOrDirectoryInUse(const std::string& path)
+{
+    std::set<std::pair<dev_t, ino_t> > walked;
+    return IsInUse(path, walked);
 }

@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 
+#include "Runtime/Allocator/MemoryMacros.h"
+
 class File
 {
 public:
@@ -73,7 +75,7 @@ FILE* OpenFileWithPath(const std::string& path, File::Permission permission);
 // Reads size bytes from the start; fails, without reading, when the file is shorter.
 bool ReadFromFile(const std::string& path, void* buffer, int unused, int size);
 // The whole file into out (temporary storage); a short read empties out and fails.
-bool ReadStringFromFile(std::string* out, const std::string& path);
+bool ReadStringFromFile(TempString* out, const std::string& path);
 bool WriteBytesToFile(const void* data, int size, const std::string& path);
 // The length in bytes; 0 when the file cannot be opened.
 int GetFileLength(const std::string& path);

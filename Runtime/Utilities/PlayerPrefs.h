@@ -9,8 +9,8 @@ class PlayerPrefs
 public:
     static bool SetInt(const std::string& key, int value);
     static bool SetString(const std::string& key, const std::string& value);
-    static int GetInt(const std::string& key, int defaultValue = 0);
-    static std::string GetString(const std::string& key, const std::string& defaultValue = std::string());
+    static int GetInt(const std::string& key, int defaultValue);
+    static std::string GetString(const std::string& key, const std::string& defaultValue);
     // Writes pending changes to storage.
     static void Sync();
 };

@@ -20,9 +20,22 @@ AllocationPageTable::Leaf* AllocationPageTable::MakeLeaf()
 {
     Leaf* leaf = m_SpareLeaf;
     if (leaf)
+    {
+        // Take the spare from its old place.
+        *m_SpareSlot = nullptr;
+        if (m_CachedLeaf == leaf)
+        {
+            m_CachedKey = ~uintptr_t(0);
+            m_CachedLeaf = nullptr;
+            m_CachedSlot = nullptr;
+        }
         m_SpareLeaf = nullptr;
+        m_SpareSlot = nullptr;
+    }
     else
+    {
         leaf = static_cast<Leaf*>(MemoryManager::LowLevelCAllocate(1, sizeof(Leaf)));
+    }
     if (leaf)
         m_BookkeepingBytes += sizeof(Leaf);
     return leaf;
@@ -30,6 +43,13 @@ AllocationPageTable::Leaf* AllocationPageTable::MakeLeaf()
 
 void AllocationPageTable::ReleaseLeaf(Leaf* leaf, void** slot)
 {
+    m_BookkeepingBytes -= sizeof(Leaf);
+    if (!m_SpareLeaf)
+    {
+        m_SpareLeaf = leaf;
+        m_SpareSlot = slot;
+        return;
+    }
     *slot = nullptr;
     if (m_CachedLeaf == leaf)
     {
@@ -37,11 +57,7 @@ void AllocationPageTable::ReleaseLeaf(Leaf* leaf, void** slot)
         m_CachedLeaf = nullptr;
         m_CachedSlot = nullptr;
     }
-    m_BookkeepingBytes -= sizeof(Leaf);
-    if (!m_SpareLeaf)
-        m_SpareLeaf = leaf; // empty leaves are all zeros: ready for reuse as they are
-    else
-        MemoryManager::LowLevelFree(leaf);
+    MemoryManager::LowLevelFree(leaf);
 }
 
 AllocationPageTable::Leaf* AllocationPageTable::FindLeaf(uintptr_t address, bool create, void*** leafSlot)
@@ -108,6 +124,13 @@ bool AllocationPageTable::Request(const void* ptr)
     {
         if (!(word & bit))
         {
+            if (leaf == m_SpareLeaf)
+            {
+                // The spare in its own place is in use again.
+                m_SpareLeaf = nullptr;
+                m_SpareSlot = nullptr;
+                m_BookkeepingBytes += sizeof(Leaf);
+            }
             word |= bit;
             ++leaf->liveBlocks;
         }
@@ -141,12 +164,12 @@ static void FreeLevel(void** table, int level)
 
 void AllocationPageTable::Clear()
 {
-    FreeLevel(m_Root, 0);
-    MemoryManager::LowLevelFree(m_SpareLeaf);
+    FreeLevel(m_Root, 0); // the spare is still in the tree
     m_Root = nullptr;
     m_BookkeepingBytes = 0;
     m_CachedKey = ~uintptr_t(0);
     m_CachedLeaf = nullptr;
     m_CachedSlot = nullptr;
     m_SpareLeaf = nullptr;
+    m_SpareSlot = nullptr;
 }

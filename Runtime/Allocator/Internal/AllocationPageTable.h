@@ -6,9 +6,10 @@
 // directories stay once made. The owner locks around every request.
 //
 // Blocks cluster, so the last leaf used is remembered and most requests skip the walk. A released
-// leaf is empty, that is all zeros: one is kept aside and reused for the next new leaf, so that an
-// allocate/free pair in an otherwise empty region does not make and free a leaf each time. The kept
-// leaf counts as released in the bookkeeping.
+// leaf is empty, that is all zeros: one released leaf stays where it is as a spare, so that an
+// allocate/free pair in an otherwise empty region neither makes and frees a leaf nor walks the tree
+// each time; a new leaf elsewhere takes the spare from its place. The spare counts as released in
+// the bookkeeping.
 //
 // Addresses above the 48-bit user range (kernel half, or a 57-bit space the process opted into)
 // cannot be recorded: Register answers false and the owner refuses the block.
@@ -46,7 +47,9 @@ public:
     static size_t DirectoryBytes(int level);
     static size_t LeafBytes() { return sizeof(Leaf); }
 
-    AllocationPageTable() : m_Root(nullptr), m_BookkeepingBytes(0), m_CachedKey(~uintptr_t(0)), m_CachedLeaf(nullptr), m_CachedSlot(nullptr), m_SpareLeaf(nullptr) {}
+    AllocationPageTable()
+        : m_Root(nullptr), m_BookkeepingBytes(0), m_CachedKey(~uintptr_t(0)), m_CachedLeaf(nullptr), m_CachedSlot(nullptr),
+          m_SpareLeaf(nullptr), m_SpareSlot(nullptr) {}
     ~AllocationPageTable() { Clear(); }
     AllocationPageTable(const AllocationPageTable&) = delete;
     AllocationPageTable& operator=(const AllocationPageTable&) = delete;
@@ -71,7 +74,8 @@ private:
     uintptr_t m_CachedKey;   // address >> 13 of the cached leaf
     Leaf* m_CachedLeaf;
     void** m_CachedSlot;     // the directory entry that points to it
-    Leaf* m_SpareLeaf;
+    Leaf* m_SpareLeaf;       // an empty leaf left in its place, or null
+    void** m_SpareSlot;      // its directory entry
 };
 
 extern template bool AllocationPageTable::Request<kPageRegister>(const void*);

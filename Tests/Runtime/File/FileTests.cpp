@@ -449,6 +449,19 @@ TEST_F(FileFixture, ALockedFileBelowAnIgnoredNameIsNotSeen)
     EXPECT_FALSE(IsFileOrDirectoryInUse(m_Temp.Path()));
 }
 
+TEST_F(FileFixture, ALinkBackUpTheTreeIsWalkedOnce)
+{
+    std::string dir = m_Temp / "dir";
+    mkdir(dir.c_str(), 0755);
+    WriteText(dir + "/a", "x");
+    ASSERT_EQ(0, symlink(dir.c_str(), (dir + "/loop").c_str()));
+    EXPECT_FALSE(IsFileOrDirectoryInUse(dir));
+
+    LockingChild child(dir + "/a");
+    ASSERT_TRUE(child.Locked());
+    EXPECT_TRUE(IsFileOrDirectoryInUse(dir + "/loop"));
+}
+
 TEST_F(FileFixture, AnUnreadableFileCountsAsInUse)
 {
     if (geteuid() == 0)

@@ -74,7 +74,7 @@ const PathCase kPathCases[] = {
     {kCreate, "existing//y", "", "true"},
 };
 
-std::string Run(const PathCase& c)
+std::string RunPathCase(const PathCase& c)
 {
     switch (c.operation)
     {
@@ -116,9 +116,11 @@ TEST_F(PathNameUtility, Cases)
     for (const PathCase& c : kPathCases)
     {
         SCOPED_TRACE(testing::Message() << "operation " << c.operation << " '" << c.a << "' '" << c.b << "'");
-        EXPECT_EQ(c.expected, Run(c));
+        EXPECT_EQ(c.expected, RunPathCase(c));
         if (c.operation == kCreate && strcmp(c.expected, "true") == 0)
+        {
             EXPECT_TRUE(IsDirectoryCreated(c.a));
+        }
     }
     EXPECT_TRUE(IsFileCreated("file")); // nothing replaced the file in the way
 }
