@@ -235,6 +235,11 @@ const MalformedCase kCases[] = {
      }},
 };
 
+void PrintTo(const MalformedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 std::vector<std::string> ExpandMessages(const std::vector<std::string>& messages, const std::string& path)
 {
     std::vector<std::string> expanded;

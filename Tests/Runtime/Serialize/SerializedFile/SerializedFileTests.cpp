@@ -67,7 +67,7 @@ TEST(SerializedFileImage, SmallFileByteForByte)
         // Path id 1, start 0, size 20, type 22, class 22, not destroyed.
         1, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0, 0, 22, 0, 0, 0, 22, 0, 0, 0,
         // One external: empty string, GUID, type 0, path; then the trailing empty string.
-        1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
         's', 'h', 'a', 'r', 'e', 'd', '.', 'a', 's', 's', 'e', 't', 's', 0, 0,
         // Object data at 104: value 7, "ab" aligned, one number 5.
         7, 0, 0, 0, 2, 0, 0, 0, 'a', 'b', 0, 0, 1, 0, 0, 0, 5, 0, 0, 0};
