@@ -1,8 +1,7 @@
 #pragma once
 // Hands out small integer ids from 1 up and reuses freed ones, last freed first.
 
-#include <vector>
-#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 class UniqueIDGenerator
 {
@@ -15,6 +14,6 @@ public:
 
 private:
     // Entry i holds the next free id after id i while i is free; entry 0 is a placeholder.
-    std::vector<unsigned int, stl_allocator<unsigned int, kMemDynamicArrayId, 4> > m_IDs;
+    dynamic_array<unsigned int> m_IDs;
     int m_Free;
 };
