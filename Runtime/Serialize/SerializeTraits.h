@@ -113,6 +113,21 @@ struct SerializeTraits<std::vector<T, Allocator> >
     static void Transfer(value_type& data, TransferFunction& transfer) { transfer.TransferSTLStyleArray(data); }
 };
 
+template<class T, int Align> class dynamic_array;
+
+template<class T, int Align>
+struct SerializeTraits<dynamic_array<T, Align> >
+{
+    typedef dynamic_array<T, Align> value_type;
+    static const char* GetTypeString() { return "vector"; }
+    static constexpr bool kMightContainPPtr = SerializeTraits<T>::kMightContainPPtr;
+    static constexpr size_t kMinStoredSize = 4;
+    static constexpr bool kIsBlockCopyable = false;
+
+    template<class TransferFunction>
+    static void Transfer(value_type& data, TransferFunction& transfer) { transfer.TransferSTLStyleArray(data); }
+};
+
 // Fixed-size arrays keep the stored count so that they read like any other array.
 template<class T, size_t N>
 struct SerializeTraits<T[N]>

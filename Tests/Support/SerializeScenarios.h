@@ -111,13 +111,13 @@ inline const uint8_t* HandReadSmallObject(const uint8_t* p, SmallObject& o)
     int32_t length;
     std::memcpy(&length, p + 12, 4);
     p += 16;
-    o.name.resize(size_t(length));
-    std::memcpy(o.name.data(), p, size_t(length));
+    o.name.assign(reinterpret_cast<const char*>(p), size_t(length));
     p += (size_t(length) + 3) & ~size_t(3);
     int32_t count;
     std::memcpy(&count, p, 4);
     p += 4;
     o.weights.resize(size_t(count));
-    std::memcpy(o.weights.data(), p, size_t(count) * 4);
+    if (count != 0)
+        std::memcpy(o.weights.data(), p, size_t(count) * 4);
     return p + size_t(count) * 4;
 }

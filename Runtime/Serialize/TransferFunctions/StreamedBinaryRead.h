@@ -115,12 +115,17 @@ private:
         return m_Cache.CheckStoredCount(size, minElementSize) ? size : 0;
     }
 
-    // Gives the container exactly size fresh elements; a vector also ends with exactly that capacity.
+    // Gives the container exactly size fresh elements; an array also ends with exactly that capacity.
     template<class T>
     static void ResizeExactly(T& data, size_t size)
     {
         data.clear();
-        if constexpr (requires { data.shrink_to_fit(); typename T::traits_type; })
+        if constexpr (requires { data.resize_initialized(size); })
+        {
+            data.reserve(size);
+            data.resize_initialized(size);
+        }
+        else if constexpr (requires { typename T::traits_type; })
             data.resize(size);
         else
         {
@@ -142,14 +147,17 @@ private:
         const uint8_t* source = count >= 0 ? m_Cache.FetchResourceImageData(uint32_t(offset), size_t(count) * sizeof(Element)) : nullptr;
         m_Cache.ClearActiveResourceImage();
         data.clear();
-        if constexpr (SerializeTraits<Element>::kIsBlockCopyable)
+        if (source == nullptr)
+            return;
+        // A byte array points into the image instead of owning a copy.
+        if constexpr (sizeof(Element) == 1 && requires { data.assign_external(nullptr, nullptr); })
+            data.assign_external(const_cast<Element*>(reinterpret_cast<const Element*>(source)),
+                                 const_cast<Element*>(reinterpret_cast<const Element*>(source)) + count);
+        else if constexpr (SerializeTraits<Element>::kIsBlockCopyable)
         {
-            if (source != nullptr)
-            {
-                ResizeExactly(data, size_t(count));
-                if (count != 0)
-                    std::memcpy(std::data(data), source, size_t(count) * sizeof(Element));
-            }
+            ResizeExactly(data, size_t(count));
+            if (count != 0)
+                std::memcpy(std::data(data), source, size_t(count) * sizeof(Element));
         }
     }
 

@@ -5,6 +5,7 @@
 
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Serialize/TransferFunctions/TransferDeclarations.h"
 
 class TransferBase
 {
@@ -22,9 +23,3 @@ protected:
     int m_Flags = 0;
     void* m_UserData = nullptr;
 };
-
-// The non-swapping forms are the only ones that exist.
-template<bool kSwap> class StreamedBinaryRead;
-template<bool kSwap> class StreamedBinaryWrite;
-class ProxyTransfer;
-class RemapPPtrTransfer;

@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/Utilities/dynamic_array.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -199,8 +200,9 @@ TEST_F(FileCacherReadTest, ArrayReadFromTheActiveResourceImage)
     ResourceImageGroup group;
     group.resourceImages[kResourceImageDefault] = &resource;
 
-    // count 4, offset 10; then an ordinary array that is read inline again.
-    std::vector<uint8_t> stream = { 4, 0, 0, 0, 10, 0, 0, 0, 2, 0, 0, 0, 7, 8 };
+    // count 4, offset 10; then an ordinary array that is read inline again; then a byte array
+    // of the engine's own kind from the image, which points into the image's memory.
+    std::vector<uint8_t> stream = { 4, 0, 0, 0, 10, 0, 0, 0, 2, 0, 0, 0, 7, 8, 0, 0, 3, 0, 0, 0, 20, 0, 0, 0 };
     FileCacherRead cacher(WriteFile("object", stream), 16, 2);
     StreamedBinaryRead<false> reader;
     CachedReader& cache = reader.Init(0);
@@ -210,7 +212,14 @@ TEST_F(FileCacherReadTest, ArrayReadFromTheActiveResourceImage)
     std::vector<uint8_t> fromImage, inline_;
     reader.Transfer(fromImage, "fromImage");
     reader.Transfer(inline_, "inline");
+    reader.Align();
+    cache.SetActiveResourceImage(kResourceImageDefault);
+    dynamic_array<uint8_t> external;
+    reader.Transfer(external, "external");
     EXPECT_EQ(stream.size(), cache.End());
+    EXPECT_EQ(resource.GetData() + 20, external.data());
+    EXPECT_EQ(3u, external.size());
+    EXPECT_FALSE(external.owns_data());
     EXPECT_EQ(std::vector<uint8_t>(image.begin() + 10, image.begin() + 14), fromImage);
     EXPECT_EQ((std::vector<uint8_t>{ 7, 8 }), inline_);
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/SerializeMathTypes.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/Utilities/dynamic_array.h"
 #include "Tests/Runtime/Serialize/SerializeTestTypes.h"
 #include "Tests/Support/SerializeScenarios.h"
 #include "Tests/Runtime/Serialize/TestCacheSources.h"
@@ -25,12 +26,14 @@ struct RoundTripCase
     std::function<void(Reader&)> readAndCheck;
 };
 
-// Value types without an equality compare by their bytes.
+// Types without an equality compare by their elements or their bytes.
 template<class T>
 bool SameValue(const T& a, const T& b)
 {
     if constexpr (requires { a == b; })
         return a == b;
+    else if constexpr (requires { a.data(); a.size(); })
+        return a.size() == b.size() && (a.size() == 0 || std::memcmp(a.data(), b.data(), a.size() * sizeof(*a.data())) == 0);
     else
         return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
@@ -46,6 +49,14 @@ RoundTripCase Case(const char* name, const T& value, std::vector<uint8_t> bytes)
             reader.Transfer(read, "value");
             EXPECT_TRUE(SameValue(read, value));
         } };
+}
+
+dynamic_array<uint8_t> ByteArray(std::initializer_list<uint8_t> bytes)
+{
+    dynamic_array<uint8_t> array;
+    for (uint8_t b : bytes)
+        array.push_back(b);
+    return array;
 }
 
 std::vector<RoundTripCase> RoundTripCases()
@@ -84,6 +95,7 @@ std::vector<RoundTripCase> RoundTripCases()
     cases.push_back(Case("set", std::set<int32_t>{ 3, 1 }, { 2, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0 }));
     cases.push_back(Case("typeless data", Typeless{ { 0xAA, 0xBB, 0xCC }, 5 }, { 3, 0, 0, 0, 0xAA, 0xBB, 0xCC, 0, 5, 0, 0, 0 }));
     cases.push_back(Case("empty typeless data", Typeless{ {}, 5 }, { 0, 0, 0, 0, 5, 0, 0, 0 }));
+    cases.push_back(Case("dynamic_array of bytes", ByteArray({ 1, 2, 3, 4, 5 }), { 5, 0, 0, 0, 1, 2, 3, 4, 5 }));
     cases.push_back(Case("Vector3f", Vector3f(1.0f, 2.0f, -2.0f), { 0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0, 0, 0, 0xC0 }));
     cases.push_back(Case("Quaternionf", Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F }));
     cases.push_back(Case("ColorRGBA of floats", ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), { 0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F }));
