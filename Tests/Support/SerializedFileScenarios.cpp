@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 std::vector<std::pair<int, int> > SerializedTestAsset::s_Awakened;
@@ -58,15 +59,7 @@ void SerializedTestAsset::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Numbers, "m_Numbers");
 }
 
-void SerializedTestAsset::VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) { Transfer(transfer); }
-void SerializedTestAsset::VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) { Transfer(transfer); }
-void SerializedTestAsset::VirtualRedirectTransfer(RemapPPtrTransfer& transfer) { Transfer(transfer); }
-void SerializedTestAsset::VirtualRedirectTransfer(ProxyTransfer& transfer)
-{
-    transfer.BeginTransfer("Base", GetClassStringStatic(), reinterpret_cast<char*>(this), kNoTransferFlags);
-    Transfer(transfer);
-    transfer.EndTransfer();
-}
+QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(SerializedTestAsset)
 
 void RegisterSerializedTestClasses()
 {
@@ -104,4 +97,21 @@ bool WriteWholeFile(const std::string& path, const dynamic_array<uint8_t>& bytes
         return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
+}
+
+bool WriteSmallAssetFile(const std::string& folder, const std::string& pathName, int count)
+{
+    SerializedFileWriter writer;
+    const int file = writer.AddFile(pathName);
+    std::vector<Object*> assets;
+    for (int i = 0; i < count; i++)
+    {
+        SerializedTestAsset* asset = MakeSerializedTestAsset(i, "small asset " + std::to_string(i % 100), {i, i + 1, i + 2});
+        writer.AddObject(file, *asset);
+        assets.push_back(asset);
+    }
+    const bool written = writer.WriteFiles(folder);
+    for (Object* asset : assets)
+        DestroySingleObject(asset);
+    return written;
 }

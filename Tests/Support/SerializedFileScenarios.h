@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Serialize/TransferFunctions/TransferDeclarations.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 enum
@@ -28,10 +29,7 @@ public:
     int GetClassIDVirtualInternal() const override { return kSerializedTestAssetClassID; }
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
-    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;
-    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;
-    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;
-    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;
+    QUARN_DECLARE_VIRTUAL_REDIRECT_TRANSFER
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
 
     int32_t m_Value = 0;

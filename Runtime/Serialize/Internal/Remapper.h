@@ -3,8 +3,14 @@
 // The two-way map between instance ids and the (file index, path id) of stored objects. Ids are
 // handed out as positive even numbers in increasing order. A preallocated range gives every object
 // of one file the id base + 2 * path id without any map entry (scene files read as a whole).
+//
+// Both maps are open-addressing hash tables: every object read looks its id up, and a table of tens
+// of thousands of ids stays within a few cache misses where a tree walks a dozen nodes.
 
-#include <map>
+#include <cstdint>
+#include <functional>
+
+#include <sparsehash/dense_hash_map>
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -12,6 +18,8 @@
 class Remapper
 {
 public:
+    Remapper();
+
     // Objects met after the global managers get ids from here on (plus 2).
     enum { kHighestIDAfterManagers = 10000 };
 
@@ -40,10 +48,38 @@ private:
         return m_ActivePreallocatedFileIndex != -1 && instanceID >= m_PreallocatedBase && instanceID <= m_PreallocatedEnd;
     }
 
-    typedef std::map<SerializedObjectIdentifier, int, std::less<SerializedObjectIdentifier>,
-                     stl_allocator<std::pair<const SerializedObjectIdentifier, int>, kMemPoolAllocId> > SerializedObjectToInstanceIDMap;
-    typedef std::map<int, SerializedObjectIdentifier, std::less<int>,
-                     stl_allocator<std::pair<const int, SerializedObjectIdentifier>, kMemPoolAllocId> > InstanceIDToSerializedObjectMap;
+    template<class T>
+    struct TableAllocator : stl_allocator<T, kMemSerializationId>
+    {
+        typedef T* pointer;
+        typedef const T* const_pointer;
+        typedef T& reference;
+        typedef const T& const_reference;
+        template<class U> struct rebind
+        {
+            typedef TableAllocator<U> other;
+        };
+        TableAllocator() {}
+        template<class U> TableAllocator(const TableAllocator<U>&) {}
+        size_t max_size() const { return size_t(-1) / sizeof(T); }
+    };
+    struct IdentifierHash
+    {
+        size_t operator()(const SerializedObjectIdentifier& identifier) const
+        {
+            const uint64_t key = uint64_t(uint32_t(identifier.serializedFileIndex)) << 32 | uint32_t(identifier.localIdentifierInFile);
+            return size_t((key * 0x9E3779B97F4A7C15ull) >> 32);
+        }
+    };
+    struct InstanceIDHash
+    {
+        size_t operator()(int instanceID) const { return size_t(uint32_t(instanceID) * 0x9E3779B1u); }
+    };
+
+    typedef google::dense_hash_map<SerializedObjectIdentifier, int, IdentifierHash, std::equal_to<SerializedObjectIdentifier>,
+                                   TableAllocator<std::pair<const SerializedObjectIdentifier, int> > > SerializedObjectToInstanceIDMap;
+    typedef google::dense_hash_map<int, SerializedObjectIdentifier, InstanceIDHash, std::equal_to<int>,
+                                   TableAllocator<std::pair<const int, SerializedObjectIdentifier> > > InstanceIDToSerializedObjectMap;
 
     SerializedObjectToInstanceIDMap m_SerializedObjectToInstanceID;
     InstanceIDToSerializedObjectMap m_InstanceIDToSerializedObject;

@@ -1,8 +1,28 @@
 #include "Runtime/Serialize/Internal/Remapper.h"
 
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+// Instance ids are even, so odd values can mark the tables' empty and deleted slots; no file
+// index is below -1.
+const int kEmptyInstanceID = 1;
+const int kDeletedInstanceID = -1;
+const SerializedObjectIdentifier kEmptyIdentifier = {-2, 0};
+const SerializedObjectIdentifier kDeletedIdentifier = {-3, 0};
+} // namespace
+
+Remapper::Remapper()
+{
+    m_SerializedObjectToInstanceID.set_empty_key(kEmptyIdentifier);
+    m_SerializedObjectToInstanceID.set_deleted_key(kDeletedIdentifier);
+    m_InstanceIDToSerializedObject.set_empty_key(kEmptyInstanceID);
+    m_InstanceIDToSerializedObject.set_deleted_key(kDeletedInstanceID);
+}
+
 int Remapper::GetOrGenerateMemoryID(const SerializedObjectIdentifier& identifier)
 {
-    if (identifier.serializedFileIndex == -1)
+    if (identifier.serializedFileIndex < 0)
         return 0;
     if (identifier.serializedFileIndex == m_ActivePreallocatedFileIndex)
         return m_PreallocatedBase + 2 * identifier.localIdentifierInFile;
@@ -25,7 +45,8 @@ bool Remapper::InstanceIDToSerializedObjectIdentifier(int instanceID, Serialized
         identifier.localIdentifierInFile = (instanceID - m_PreallocatedBase) / 2;
         return true;
     }
-    InstanceIDToSerializedObjectMap::const_iterator found = m_InstanceIDToSerializedObject.find(instanceID);
+    InstanceIDToSerializedObjectMap::const_iterator found =
+        (instanceID & 1) == 0 ? m_InstanceIDToSerializedObject.find(instanceID) : m_InstanceIDToSerializedObject.end();
     if (found == m_InstanceIDToSerializedObject.end())
     {
         identifier = SerializedObjectIdentifier();
@@ -43,6 +64,8 @@ int Remapper::FindInstanceID(const SerializedObjectIdentifier& identifier) const
 
 void Remapper::Remove(int instanceID)
 {
+    if ((instanceID & 1) != 0)
+        return;
     InstanceIDToSerializedObjectMap::iterator found = m_InstanceIDToSerializedObject.find(instanceID);
     if (found == m_InstanceIDToSerializedObject.end())
         return;
@@ -54,6 +77,8 @@ void Remapper::Remove(int instanceID)
 
 void Remapper::SetupRemapping(int instanceID, const SerializedObjectIdentifier& identifier)
 {
+    AssertMsg((instanceID & 1) == 0 && identifier.serializedFileIndex >= 0, "Remapper: cannot bind id %d to file %d",
+              instanceID, identifier.serializedFileIndex);
     Remove(instanceID);
     int previous = FindInstanceID(identifier);
     if (previous != 0)

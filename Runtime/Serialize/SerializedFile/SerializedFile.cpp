@@ -380,6 +380,9 @@ void SerializedFile::ReadObject(int pathID, int instanceID, ObjectCreationMode m
 
 const SerializedFile::ObjectInfo* SerializedFile::FindObject(int pathID) const
 {
+    // Written tables number their objects 1, 2, ...: try the entry at that place first.
+    if (pathID > 0 && size_t(pathID) <= m_Objects.size() && m_Objects[size_t(pathID) - 1].first == pathID)
+        return &m_Objects[size_t(pathID) - 1].second;
     ObjectMap::const_iterator found = std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
         [](const std::pair<int32_t, ObjectInfo>& entry, int id) { return entry.first < id; });
     return found != m_Objects.end() && found->first == pathID ? &found->second : nullptr;
