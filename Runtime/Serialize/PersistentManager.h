@@ -109,7 +109,8 @@ public:
     // Main thread: reads the object stored under the id, awakens it and returns it; null when the
     // id belongs to no file that can be read.
     Object* ReadObject(int instanceID);
-    // Loading thread: not available until threaded loading is built; answers null.
+    // Loading thread: answers null for ids of no file; reading there needs the integration queue,
+    // which is not built yet.
     Object* ReadObjectThreaded(int instanceID);
     bool ReloadFromDisk(Object* object);
     bool IsObjectAvailable(int instanceID);

@@ -354,7 +354,12 @@ Object* PersistentManager::ReadObject(int instanceID)
 
 Object* PersistentManager::ReadObjectThreaded(int instanceID)
 {
-    AssertMsg(false, "ReadObjectThreaded(%d): loading on the loading thread is not available", instanceID);
+    Mutex::AutoLock lock(m_Mutex);
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier) || identifier.serializedFileIndex == -1)
+        return nullptr;
+    // Objects read on the loading thread wait in the integration queue, which does not exist yet.
+    AssertMsg(false, "ReadObjectThreaded(%d): reading on the loading thread is not available", instanceID);
     return nullptr;
 }
 
