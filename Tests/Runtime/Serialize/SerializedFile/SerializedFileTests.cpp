@@ -41,9 +41,9 @@ protected:
     static SerializedTestAsset* Read(SerializedFile& file, int pathID, int instanceID, ObjectCreationMode mode = kObjectCreateLocked)
     {
         Object* object = nullptr;
-        bool didChange = true;
+        bool didChange = false;
         file.ReadObject(pathID, instanceID, mode, true, nullptr, &didChange, &object);
-        return static_cast<SerializedTestAsset*>(object);
+        return object != nullptr && object->GetClassID() == kSerializedTestAssetClassID ? static_cast<SerializedTestAsset*>(object) : nullptr;
     }
 
     std::string m_Path;
@@ -161,7 +161,8 @@ TEST_F(SerializedFileReading, PerObjectFailuresAreLoggedAndKeepTheFileOpen)
     EXPECT_EQ("abc", shortRead->m_Text);
     EXPECT_EQ(nullptr, Read(file, 2, 102));
     EXPECT_EQ(nullptr, Object::IDToPointerNoThreadCheck(102));
-    ASSERT_NE(nullptr, Read(file, 3, 104));
+    Read(file, 3, 104);
+    ASSERT_NE(nullptr, Object::IDToPointerNoThreadCheck(104));
     // Missing and destroyed entries are left alone, silently.
     EXPECT_EQ(nullptr, Read(file, 4, 106));
     EXPECT_EQ(nullptr, Read(file, 99, 108));
