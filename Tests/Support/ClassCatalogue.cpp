@@ -5,8 +5,10 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -189,6 +191,30 @@ template<> struct Implemented<ClassID_NamedObject>
     typedef NamedObject Type;
     static void Entry() { RegisterClass_NamedObject(); }
     static void Register() { NamedObject::RegisterClass(); }
+};
+
+template<> struct Implemented<ClassID_GameObject>
+{
+    static constexpr bool kExists = true;
+    typedef Quarn::GameObject Type;
+    static void Entry() { RegisterClass_GameObject(); }
+    static void Register() { Quarn::GameObject::RegisterClass(); }
+};
+
+template<> struct Implemented<ClassID_Component>
+{
+    static constexpr bool kExists = true;
+    typedef Quarn::Component Type;
+    static void Entry() { RegisterClass_Component(); }
+    static void Register() { Quarn::Component::RegisterClass(); }
+};
+
+template<> struct Implemented<ClassID_Transform>
+{
+    static constexpr bool kExists = true;
+    typedef Transform Type;
+    static void Entry() { RegisterClass_Transform(); }
+    static void Register() { Transform::RegisterClass(); }
 };
 
 constexpr bool IsImplemented(int classID);

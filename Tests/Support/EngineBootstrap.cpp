@@ -1,6 +1,7 @@
 #include "Tests/Support/EngineBootstrap.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
@@ -15,8 +16,10 @@ ScopedEngine::ScopedEngine(const EngineBootstrapOptions& options)
     ResetScriptingSeam();
     RegisterCatalogueClasses(options.classIDs.empty() ? GameClassIDs() : options.classIDs);
     Object::InitializeAllClasses();
+    Quarn::GameObject::InitializeMessageIdentifiers();
     Object::CallInitializeClass();
     Object::CallPostInitializeClass();
+    Quarn::GameObject::InitializeMessageHandlers();
 }
 
 ScopedEngine::~ScopedEngine()
@@ -24,6 +27,8 @@ ScopedEngine::~ScopedEngine()
     DeleteAllObjects();
     Object::CleanupAllClasses();
     CleanupPersistentManager();
+    // Made by the message-id step even when the game object class is not registered.
+    Quarn::GameObject::CleanupMessageHandler();
     RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
 }
 

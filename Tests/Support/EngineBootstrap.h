@@ -3,9 +3,10 @@
 // Starts the engine the way engine start-up does, for the classes a test chooses, and cleans up in
 // reverse through the real clean-up paths:
 //   run-time initialise pairs -> registration callbacks of the chosen classes ->
-//   Object::InitializeAllClasses -> Object::CallInitializeClass -> Object::CallPostInitializeClass
+//   Object::InitializeAllClasses -> message ids -> Object::CallInitializeClass ->
+//   Object::CallPostInitializeClass -> message handler
 // and at the end: every remaining object deleted -> Object::CleanupAllClasses -> run-time clean-up.
-// Message identifiers, the manager context and the message handler join these steps as they are built.
+// The manager context joins these steps when it is built.
 
 #include <vector>
 

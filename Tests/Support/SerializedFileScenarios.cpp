@@ -3,6 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include <algorithm>
+
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
@@ -114,4 +119,56 @@ bool WriteSmallAssetFile(const std::string& folder, const std::string& pathName,
     for (Object* asset : assets)
         DestroySingleObject(asset);
     return written;
+}
+
+std::vector<Object*> LoadWholeSerializedFile(const std::string& path, bool isScene)
+{
+    PersistentManager& manager = GetPersistentManager();
+    std::vector<Object*> objects;
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    manager.Lock();
+    const int fileIndex = manager.InsertPathNameInternal(path, true);
+    SerializedFile* file = manager.GetStreamNameSpaceInternal(fileIndex).stream;
+    if (file != nullptr)
+    {
+        std::vector<int> pathIDs;
+        file->GetAllFileIDs(&pathIDs);
+        manager.PushActiveNameSpace(fileIndex);
+        for (int pathID : pathIDs)
+        {
+            Object* object = nullptr;
+            file->ReadObject(pathID, manager.GetInstanceIDFromPathAndFileID(path, pathID), kObjectCreateOnLoadingThread, !isScene,
+                             nullptr, nullptr, &object);
+            objects.push_back(object);
+            if (object != nullptr)
+                queue.Add(*object);
+        }
+        manager.PopActiveNameSpace();
+    }
+    manager.Unlock();
+
+    queue.RegisterObjectInstanceIDs();
+    std::vector<Object*> sorted;
+    for (Object* object : objects)
+        if (object != nullptr)
+            sorted.push_back(object);
+    std::sort(sorted.begin(), sorted.end(), CompareInstanceID);
+    for (Object* object : sorted)
+        object->CheckConsistency();
+    queue.PersistentManagerAwakeFromLoad(AwakeFromLoadMode(kDidLoadFromDisk | kDidLoadThreaded), nullptr);
+    return objects;
+}
+
+std::vector<uint8_t> StoredObjectBytes(const dynamic_array<uint8_t>& image, int pathID)
+{
+    std::vector<uint8_t*> blocks;
+    for (size_t offset = 0; offset < image.size(); offset += kSerializedFileMemoryBlockSize)
+        blocks.push_back(const_cast<uint8_t*>(image.data()) + offset);
+    SerializedFile file;
+    if (!file.InitializeMemoryBlocks("image", blocks.data(), image.size(), 0, kSerializedFileBuiltinResources))
+        return {};
+    const SerializedFile::ObjectInfo* info = file.FindObject(pathID);
+    if (info == nullptr)
+        return {};
+    return std::vector<uint8_t>(image.data() + info->byteStart, image.data() + info->byteStart + info->byteSize);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/Internal/Remapper.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -348,7 +349,7 @@ Object* PersistentManager::ReadObject(int instanceID)
     file->ReadObject(identifier.localIdentifierInFile, instanceID, kObjectCreateLocked, true, &typeTree, &didChangeTypeTree, &object);
     PopActiveNameSpace();
     if (object != nullptr)
-        object->AwakeFromLoad(kDidLoadFromDisk);
+        AwakeFromLoadQueue::PersistentManagerAwakeSingleObject(*object, typeTree, kDidLoadFromDisk, didChangeTypeTree, nullptr);
     return object;
 }
 
@@ -379,9 +380,11 @@ bool PersistentManager::ReloadFromDisk(Object* object)
         return false;
     }
     PushActiveNameSpace(identifier.serializedFileIndex);
-    file->ReadObject(identifier.localIdentifierInFile, object->GetInstanceID(), kObjectCreateLocked, true, nullptr, nullptr, &object);
+    TypeTree* typeTree = nullptr;
+    bool didChangeTypeTree = false;
+    file->ReadObject(identifier.localIdentifierInFile, object->GetInstanceID(), kObjectCreateLocked, true, &typeTree, &didChangeTypeTree, &object);
     PopActiveNameSpace();
-    object->AwakeFromLoad(kDidLoadFromDisk);
+    AwakeFromLoadQueue::PersistentManagerAwakeSingleObject(*object, typeTree, kDidLoadFromDisk, didChangeTypeTree, nullptr);
     return true;
 }
 

@@ -1,0 +1,121 @@
+// Message registration, the building of the message handler, and sending to the components of one
+// game object.
+
+#include <algorithm>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace Quarn
+{
+MessageHandler* GameObject::s_MessageHandler = nullptr;
+MessageForwarders* GameObject::s_RegisteredMessageForwarders = nullptr;
+
+namespace
+{
+// The highest class id deriving from Component, found once per registration period.
+int gHighestComponentClassID = -1;
+
+MessageForwarder& ForwarderForRegistration(int classID)
+{
+    if (gHighestComponentClassID < 0)
+    {
+        std::vector<int> components;
+        Object::FindAllDerivedClasses(ClassID_Component, components, false);
+        gHighestComponentClassID = components.empty() ? 0 : *std::max_element(components.begin(), components.end());
+    }
+    MessageForwarders& table = *GameObject::s_RegisteredMessageForwardersForRegistration();
+    const size_t needed = size_t(std::max(classID, gHighestComponentClassID)) + 1;
+    if (table.size() < needed)
+        table.resize(needed);
+    return table[size_t(classID)];
+}
+}
+
+MessageForwarders* GameObject::s_RegisteredMessageForwardersForRegistration()
+{
+    if (s_RegisteredMessageForwarders == nullptr)
+        s_RegisteredMessageForwarders = QUARN_NEW(MessageForwarders, kMemPermanent);
+    return s_RegisteredMessageForwarders;
+}
+
+void GameObject::InitializeMessageIdentifiers()
+{
+    if (s_MessageHandler == nullptr)
+        s_MessageHandler = QUARN_NEW(MessageHandler, kMemNewDelete);
+    s_RegisteredMessageForwardersForRegistration()->clear();
+    gHighestComponentClassID = -1;
+    s_MessageHandler->InitializeMessageIdentifiers();
+}
+
+void GameObject::RegisterMessageHandler(int classID, const MessageIdentifier& message, MessageCallback* callback,
+                                        int expectedArgumentKind)
+{
+    ForwarderForRegistration(classID).RegisterMessageCallback(message.messageID, callback, expectedArgumentKind);
+}
+
+void GameObject::RegisterAllMessagesHandler(int classID, MessageCallback* callback, CanHandleMessageCallback* canHandle)
+{
+    ForwarderForRegistration(classID).RegisterAllMessagesCallback(callback, canHandle);
+}
+
+void GameObject::InitializeMessageHandlers()
+{
+    AssertMsg(s_MessageHandler != nullptr, "InitializeMessageIdentifiers must run before InitializeMessageHandlers");
+    if (s_MessageHandler == nullptr)
+        return;
+
+    std::vector<int> classes;
+    Object::FindAllDerivedClasses(ClassID_Object, classes, false);
+    int highest = -1;
+    for (int classID : classes)
+        highest = std::max(highest, classID);
+
+    // Merge from the classes' own registrations, so the order of the walk does not matter.
+    MessageForwarders own = *s_RegisteredMessageForwardersForRegistration();
+    own.resize(size_t(highest + 1 > 0 ? highest + 1 : 1));
+    MessageForwarders merged = own;
+    for (int classID : classes)
+    {
+        for (int base = Object::GetSuperClassID(classID); base > ClassID_Object; base = Object::GetSuperClassID(base))
+            merged[size_t(classID)].AddBaseMessages(own[size_t(base)]);
+    }
+    s_MessageHandler->Initialize(merged);
+    s_RegisteredMessageForwarders->clear();
+    gHighestComponentClassID = -1;
+}
+
+void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& data)
+{
+    const MessageHandler& handler = *s_MessageHandler;
+    const int messageID = message.messageID;
+    // Receivers may add or remove components: the length is read again after every delivery.
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        const int classID = m_Component[i].first;
+        if (handler.HasMessageCallback(classID, messageID))
+            handler.HandleMessage(m_Component[i].second, classID, messageID, data);
+    }
+}
+
+bool GameObject::WillHandleMessage(const MessageIdentifier& message)
+{
+    const MessageHandler& handler = *s_MessageHandler;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        const int classID = m_Component[i].first;
+        if (handler.HasMessageCallback(classID, message.messageID) &&
+            handler.WillHandleMessage(m_Component[i].second, classID, message.messageID))
+            return true;
+    }
+    return false;
+}
+
+void SendMessageDirect(Object& target, const MessageIdentifier& message, MessageData& data)
+{
+    const MessageHandler& handler = GameObject::GetMessageHandler();
+    const int classID = target.GetClassID();
+    if (handler.HasMessageCallback(classID, message.messageID))
+        handler.HandleMessage(&target, classID, message.messageID, data);
+}
+}

@@ -1,0 +1,647 @@
+// The transform hierarchy: local values, parenting and sibling order, change notification, path
+// lookup, consistency repair and the stored form. World-space computations are in TransformWorld.cpp.
+
+#include "Runtime/Graphics/Transform.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/BaseClasses/Internal/InterimSerializeTraits.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+using Quarn::GameObject;
+
+IMPLEMENT_CLASS(Transform)
+QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(Transform)
+
+namespace
+{
+const float kDegreesToRadians = 0.017453294f;
+const float kRadiansToDegrees = 57.295776f;
+const float kSqrEpsilon = Vector3f::epsilon * Vector3f::epsilon;
+
+bool IsFinite(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return (bits & 0x7f800000u) != 0x7f800000u;
+}
+
+void SendToGameObject(Transform& transform, const MessageIdentifier& message)
+{
+    if (GameObject* gameObject = transform.GetGameObjectPtr())
+    {
+        MessageData data;
+        gameObject->SendMessageAny(message, data);
+    }
+}
+}
+
+Quaternionf NormalizeSafe(const Quaternionf& q)
+{
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (length < Vector3f::epsilon)
+        return Quaternionf::identity();
+    return q / length;
+}
+
+Transform::Transform(MemLabelId label, ObjectCreationMode mode)
+    : Super(label, mode), m_LocalRotation(Quaternionf::identity()), m_LocalPosition(Vector3f::zero), m_LocalScale(Vector3f::zero),
+      m_WorldTypeCache(0), m_WorldCacheValid(false), m_PendingChanges(kTransformChangePositionRotationScale),
+      m_LocalScaleType(0), m_ReceivesChangeMessages(false), m_Children(kMemDynamicArray)
+{
+}
+
+Transform::~Transform() {}
+
+template<class TransferFunction>
+void Transform::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    // 0x200000 marks the three value nodes in type trees.
+    const TransferMetaFlags valueFlags = TransferMetaFlags(kSettingsFieldMask | 0x200000u);
+    transfer.Transfer(m_LocalRotation, "m_LocalRotation", valueFlags);
+    transfer.Transfer(m_LocalPosition, "m_LocalPosition", valueFlags);
+    transfer.Transfer(m_LocalScale, "m_LocalScale", valueFlags);
+    if constexpr (TransferFunction::kIsReading)
+        RecalculateTransformType();
+    if ((transfer.GetFlags() & kIsCloningObject) != 0)
+        return;
+
+    // The child list goes through a vector, the container form the transfer functions know.
+    std::vector<ImmediatePtr<Transform> > children;
+    if constexpr (!TransferFunction::kIsReading)
+        children.assign(m_Children.begin(), m_Children.end());
+    transfer.Transfer(children, "m_Children", kHideInEditorMask | kStrongPPtrMask | kHierarchyReferenceMask);
+    if constexpr (TransferFunction::kIsReading || TransferFunction::kIsRemapPPtrTransfer)
+        m_Children.assign(children.data(), children.data() + children.size());
+    transfer.Transfer(m_Father, "m_Father", kHideInEditorMask | kHierarchyReferenceMask);
+}
+
+QUARN_INSTANTIATE_TEMPLATE_TRANSFER(Transform)
+
+// ---- Local values ----------------------------------------------------------------------------------
+
+void Transform::SetLocalPosition(const Vector3f& position)
+{
+    m_LocalPosition = position;
+    SendTransformChanged(kTransformChangePosition);
+}
+
+void Transform::SetLocalRotationSafe(const Quaternionf& rotation)
+{
+    m_LocalRotation = NormalizeSafe(rotation);
+    SendTransformChanged(kTransformChangeRotation);
+}
+
+void Transform::SetLocalScale(const Vector3f& scale)
+{
+    m_LocalScale = scale;
+    RecalculateTransformType();
+    SendTransformChanged(kTransformChangePositionRotationScale);
+}
+
+void Transform::SetLocalEulerAngles(const Vector3f& degrees)
+{
+    SetLocalRotationSafe(EulerToQuaternion(degrees * kDegreesToRadians));
+}
+
+Vector3f Transform::GetLocalEulerAngles() const
+{
+    return QuaternionToEuler(NormalizeSafe(m_LocalRotation)) * kRadiansToDegrees;
+}
+
+void Transform::SetLocalPositionOnCompareWithoutNotification(const Vector3f& position)
+{
+    if (SqrMagnitude(position - m_LocalPosition) < kSqrEpsilon)
+        return;
+    m_LocalPosition = position;
+    m_PendingChanges |= kTransformChangePosition;
+}
+
+void Transform::SetLocalRotationOnCompareWithoutNotification(const Quaternionf& rotation)
+{
+    if (SqrMagnitude(rotation - m_LocalRotation) < kSqrEpsilon || SqrMagnitude(rotation + m_LocalRotation) < kSqrEpsilon)
+        return;
+    m_LocalRotation = rotation;
+    m_PendingChanges |= kTransformChangeRotation;
+}
+
+void Transform::SetLocalScaleOnCompareWithoutNotification(const Vector3f& scale)
+{
+    if (SqrMagnitude(scale - m_LocalScale) < kSqrEpsilon)
+        return;
+    m_LocalScale = scale;
+    m_PendingChanges |= kTransformChangeScale;
+    RecalculateTransformType();
+}
+
+void Transform::RecalculateTransformType()
+{
+    const float tolerance = 1e-4f;
+    const Vector3f& s = m_LocalScale;
+    if (std::fabs(s.x - s.y) < tolerance && std::fabs(s.y - s.z) < tolerance)
+    {
+        if (std::fabs(s.x - 1.0f) < tolerance)
+            m_LocalScaleType = kTransformTypeNoScale;
+        else
+            m_LocalScaleType = s.x < 0.0f ? (kTransformTypeNonUniformScale | kTransformTypeOddNegativeScale) : kTransformTypeUniformScale;
+    }
+    else
+    {
+        m_LocalScaleType = kTransformTypeNonUniformScale;
+        if (s.x * s.y * s.z < 0.0f)
+            m_LocalScaleType |= kTransformTypeOddNegativeScale;
+    }
+}
+
+// ---- Notification ----------------------------------------------------------------------------------
+
+void Transform::SendTransformChanged(int mask)
+{
+    mask |= m_PendingChanges;
+    m_PendingChanges = 0;
+    m_WorldCacheValid = false;
+
+    if (m_ReceivesChangeMessages || (mask & kTransformChangeParent) != 0)
+    {
+        if (GameObject* gameObject = GetGameObjectPtr())
+        {
+            if (m_ReceivesChangeMessages)
+            {
+                MessageData data;
+                data.SetInt(mask);
+                gameObject->SendMessageAny(kTransformChanged, data);
+            }
+            if ((mask & (kTransformChangeParent | kTransformChangeSiblingOrder)) != 0)
+            {
+                gameObject->TransformParentHasChanged();
+                MessageData data;
+                gameObject->SendMessageAny(kTransformParentChanged, data);
+            }
+        }
+    }
+
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        if (Transform* child = m_Children[i])
+            child->SendTransformChanged(mask | kTransformChangePosition);
+}
+
+void Transform::SendTransformChangedToModifiedTransforms()
+{
+    if (m_PendingChanges != 0)
+    {
+        SendTransformChanged(m_PendingChanges);
+        return;
+    }
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        if (Transform* child = m_Children[i])
+            child->SendTransformChangedToModifiedTransforms();
+}
+
+void Transform::SendBeforeParentingChanged()
+{
+    SendToGameObject(*this, kBeforeTransformParentChanged);
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        if (Transform* child = m_Children[i])
+            child->SendBeforeParentingChanged();
+}
+
+void Transform::SetCacheDirty()
+{
+    m_WorldCacheValid = false;
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        if (Transform* child = m_Children[i])
+            child->SetCacheDirty();
+}
+
+void Transform::BroadcastMessageAny(const MessageIdentifier& message, MessageData& data)
+{
+    if (GameObject* gameObject = GetGameObjectPtr())
+        gameObject->SendMessageAny(message, data);
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        if (Transform* child = m_Children[i])
+            child->BroadcastMessageAny(message, data);
+}
+
+int Transform::CalculateSupportedMessages()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->WillHandleMessage(kTransformChanged) ? Quarn::kSupportsTransformChanged : 0;
+}
+
+void Transform::SupportedMessagesDidChange(int mask)
+{
+    m_ReceivesChangeMessages = (mask & Quarn::kSupportsTransformChanged) != 0;
+}
+
+// ---- Hierarchy -------------------------------------------------------------------------------------
+
+ImmediatePtr<Transform>* Transform::Find(const Transform* child)
+{
+    for (ImmediatePtr<Transform>& entry : m_Children)
+        if (static_cast<Transform*>(entry) == child)
+            return &entry;
+    return m_Children.end();
+}
+
+void Transform::ClearChild(Transform* child)
+{
+    ImmediatePtr<Transform>* slot = Find(child);
+    if (slot != m_Children.end())
+        m_Children.erase(slot);
+}
+
+void Transform::RemoveFromChildrenOf(Transform& parent)
+{
+    ImmediatePtr<Transform>* slot = parent.Find(this);
+    if (slot == parent.m_Children.end())
+        return;
+    // Removing the last child only drops the count.
+    if (slot + 1 == parent.m_Children.end())
+        parent.m_Children.pop_back();
+    else
+        parent.m_Children.erase(slot);
+}
+
+Transform* Transform::GetRoot()
+{
+    Transform* root = this;
+    while (Transform* parent = root->GetParent())
+        root = parent;
+    return root;
+}
+
+int Transform::GetOrder() const
+{
+    Transform* parent = m_Father;
+    if (parent == nullptr)
+        return 0;
+    for (size_t i = 0; i < parent->m_Children.size(); ++i)
+        if (static_cast<Transform*>(parent->m_Children[i]) == this)
+            return int(i);
+    return 0;
+}
+
+bool IsChildOrSameTransform(Transform& transform, Transform& ancestor)
+{
+    for (Transform* current = &transform; current != nullptr; current = current->GetParent())
+        if (current == &ancestor)
+            return true;
+    return false;
+}
+
+int GetTransformDepth(Transform& transform)
+{
+    int depth = 0;
+    for (Transform* parent = transform.GetParent(); parent != nullptr; parent = parent->GetParent())
+        ++depth;
+    return depth;
+}
+
+bool Transform::SetParent(Transform* parent, SetParentOption options)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    GameObject* newParentGameObject = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+    if ((gameObject != nullptr && gameObject->IsDestroying()) || (newParentGameObject != nullptr && newParentGameObject->IsDestroying()))
+        return false;
+
+    Transform* oldParent = m_Father;
+    GameObject* oldParentGameObject = oldParent != nullptr ? oldParent->GetGameObjectPtr() : nullptr;
+    if ((oldParentGameObject != nullptr && oldParentGameObject->IsActivating()) ||
+        (newParentGameObject != nullptr && newParentGameObject->IsActivating()))
+    {
+        DebugStringToFile("Cannot change GameObject hierarchy while activating or deactivating the parent.", 0, "", 583, kError,
+                          GetInstanceID());
+        return false;
+    }
+
+    // A parent inside our own subtree would make a cycle.
+    if (parent != nullptr && IsChildOrSameTransform(*parent, *this))
+        return false;
+
+    const bool notify = (options & kSetParentNoNotifications) == 0;
+    const bool keepWorldPose = notify && (options & kSetParentWorldPositionStays) != 0;
+    if (notify)
+        SendBeforeParentingChanged();
+
+    Vector3f worldPosition;
+    Quaternionf worldRotation;
+    Matrix3x3f worldRotationAndScale;
+    if (keepWorldPose)
+    {
+        GetPositionAndRotation(worldPosition, worldRotation);
+        worldRotationAndScale = GetWorldRotationAndScale();
+    }
+
+    if (oldParent != nullptr)
+        RemoveFromChildrenOf(*oldParent);
+    if (parent != nullptr)
+        parent->m_Children.push_back(ImmediatePtr<Transform>(this));
+    m_Father = parent;
+
+    if (notify)
+    {
+        int mask;
+        if (keepWorldPose)
+        {
+            SetPositionAndRotationSafeWithoutNotification(worldPosition, worldRotation);
+            SetWorldRotationAndScaleWithoutNotification(worldRotationAndScale);
+            mask = kTransformChangeParent;
+        }
+        else
+            mask = kTransformChangeParent | kTransformChangePositionRotationScale;
+        SendTransformChanged(mask);
+        if (oldParent != nullptr)
+            SendToGameObject(*oldParent, kTransformChildrenChanged);
+        if (parent != nullptr)
+            SendToGameObject(*parent, kTransformChildrenChanged);
+    }
+
+    SetCacheDirty();
+    return true;
+}
+
+void Transform::RemoveFromParent(bool sendMessages)
+{
+    Transform* parent = m_Father;
+    if (parent == nullptr)
+        return;
+    const bool notify = sendMessages && GetGameObjectPtr() != nullptr;
+    if (notify)
+        SendBeforeParentingChanged();
+    RemoveFromChildrenOf(*parent);
+    if (notify)
+    {
+        SendTransformChanged(kTransformChangeParent);
+        SendToGameObject(*parent, kTransformChildrenChanged);
+    }
+}
+
+void Transform::SetAsLastSibling()
+{
+    Transform* parent = m_Father;
+    if (parent == nullptr)
+        return;
+    TransformComList& siblings = parent->m_Children;
+    if (siblings.size() < 2 || static_cast<Transform*>(siblings.back()) == this)
+        return;
+    RemoveFromChildrenOf(*parent);
+    siblings.push_back(ImmediatePtr<Transform>(this));
+    SendTransformChanged(kTransformChangeSiblingOrder);
+}
+
+void Transform::SetAsFirstSibling()
+{
+    Transform* parent = m_Father;
+    if (parent == nullptr)
+        return;
+    TransformComList& siblings = parent->m_Children;
+    if (siblings.size() < 2 || static_cast<Transform*>(siblings.front()) == this)
+        return;
+    RemoveFromChildrenOf(*parent);
+    siblings.insert(siblings.begin(), ImmediatePtr<Transform>(this));
+    SendTransformChanged(kTransformChangeSiblingOrder);
+}
+
+void Transform::SetSiblingIndex(int index)
+{
+    Transform* parent = m_Father;
+    if (parent == nullptr)
+        return;
+    TransformComList& siblings = parent->m_Children;
+    if (index <= 0)
+    {
+        SetAsFirstSibling();
+        return;
+    }
+    if (index >= int(siblings.size()) - 1)
+    {
+        SetAsLastSibling();
+        return;
+    }
+    RemoveFromChildrenOf(*parent);
+    siblings.insert(siblings.begin() + index, ImmediatePtr<Transform>(this));
+    SendTransformChanged(kTransformChangeSiblingOrder);
+}
+
+// ---- Life cycle ------------------------------------------------------------------------------------
+
+void Transform::Reset()
+{
+    Super::Reset();
+    m_LocalRotation = Quaternionf::identity();
+    m_LocalPosition = Vector3f::zero;
+    m_LocalScale = Vector3f::one;
+    RecalculateTransformType();
+    m_WorldCacheValid = false;
+    if (GetGameObjectPtr() != nullptr)
+        SendTransformChanged(kTransformChangePositionRotationScale);
+}
+
+void Transform::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    SetCacheDirty();
+    if ((mode & kDidLoadFromDisk) == 0)
+    {
+        RecalculateTransformType();
+        SendTransformChanged(kTransformChangeLoaded | kTransformChangePositionRotationScale);
+    }
+}
+
+void Transform::CheckConsistency()
+{
+    Super::CheckConsistency();
+
+    float* values[10] = {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z, &m_LocalRotation.w,
+                         &m_LocalPosition.x, &m_LocalPosition.y, &m_LocalPosition.z,
+                         &m_LocalScale.x,    &m_LocalScale.y,    &m_LocalScale.z};
+    for (float* value : values)
+        if (!IsFinite(*value))
+            *value = 0.0f;
+    m_LocalRotation = NormalizeSafe(m_LocalRotation);
+    RecalculateTransformType();
+
+    if (Transform* parent = m_Father)
+        if (parent->Find(this) == parent->m_Children.end())
+            parent->m_Children.push_back(ImmediatePtr<Transform>(this));
+
+    for (size_t i = 0; i < m_Children.size();)
+    {
+        Transform* child = m_Children[i];
+        if (child == nullptr)
+        {
+            DebugStringToFile("CheckConsistency: Transform child can't be loaded", 0, "", 1817, kError, GetInstanceID());
+            m_Children.erase(m_Children.begin() + i);
+            continue;
+        }
+        if (child->GetParent() != this)
+        {
+            DebugStringToFile("CheckConsistency: Transform child has another parent", 0, "", 1841, kError, child->GetInstanceID());
+            m_Children.erase(m_Children.begin() + i);
+            continue;
+        }
+        bool removedDuplicate = false;
+        for (size_t j = i + 1; j < m_Children.size();)
+        {
+            if (m_Children[j].GetInstanceID() == child->GetInstanceID())
+            {
+                m_Children.erase(m_Children.begin() + j);
+                removedDuplicate = true;
+            }
+            else
+                ++j;
+        }
+        if (removedDuplicate)
+            DebugStringToFile("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
+                              0, "", 1860, kError, child->GetInstanceID());
+        ++i;
+    }
+}
+
+// ---- Merging a replaced transform --------------------------------------------------------------
+
+namespace Quarn
+{
+void MergeTransformComponents(Transform& from, Transform& to, bool copyLocalValues)
+{
+    if (Transform* parent = from.m_Father)
+    {
+        from.m_Father = nullptr;
+        ImmediatePtr<Transform>* slot = parent->Find(&from);
+        if (slot != parent->m_Children.end())
+        {
+            if (to.GetParent() != nullptr)
+                parent->m_Children.erase(slot);
+            else
+            {
+                *slot = &to;
+                to.m_Father = parent;
+            }
+        }
+    }
+
+    for (size_t i = 0; i < from.m_Children.size(); ++i)
+    {
+        Transform* child = from.m_Children[i];
+        if (child == nullptr || to.Find(child) != to.m_Children.end())
+            continue;
+        child->m_Father = &to;
+        to.m_Children.push_back(ImmediatePtr<Transform>(child));
+    }
+    from.m_Children.clear();
+
+    to.m_ReceivesChangeMessages = from.m_ReceivesChangeMessages;
+
+    if (copyLocalValues)
+    {
+        to.m_LocalPosition = from.m_LocalPosition;
+        to.m_LocalRotation = from.m_LocalRotation;
+        to.m_LocalScale = from.m_LocalScale;
+        to.m_PendingChanges = kTransformChangePositionRotationScale;
+        to.RecalculateTransformType();
+    }
+}
+}
+
+// ---- Path lookup -----------------------------------------------------------------------------------
+
+namespace
+{
+int gFindNesting = 0;
+
+struct FindNestingGuard
+{
+    FindNestingGuard() { ++gFindNesting; }
+    ~FindNestingGuard() { --gFindNesting; }
+};
+
+bool NameMatches(const char* name, const char* component, size_t length)
+{
+    return std::strlen(name) == length && std::memcmp(name, component, length) == 0;
+}
+}
+
+Transform* FindRelativeTransformWithPath(Transform& from, const char* path)
+{
+    FindNestingGuard guard;
+    if (gFindNesting > 2000)
+        return nullptr;
+    if (path[0] == '\0')
+        return &from;
+
+    if (path[0] == '.' && path[1] == '.')
+    {
+        if (path[2] == '\0')
+            return from.GetParent();
+        if (path[2] == '/')
+        {
+            Transform* parent = from.GetParent();
+            return parent != nullptr ? FindRelativeTransformWithPath(*parent, path + 3) : nullptr;
+        }
+    }
+    if (path[0] == '/')
+        return FindActiveTransformWithPath(path);
+
+    const char* slash = std::strchr(path, '/');
+    const size_t length = slash != nullptr ? size_t(slash - path) : std::strlen(path);
+    for (int i = 0; i < from.GetChildrenCount(); ++i)
+    {
+        Transform& child = from.GetChild(i);
+        if (!NameMatches(child.GetName(), path, length))
+            continue;
+        if (slash == nullptr)
+            return &child;
+        // A later sibling of the same name may still hold the rest.
+        if (Transform* found = FindRelativeTransformWithPath(child, slash + 1))
+            return found;
+    }
+    return nullptr;
+}
+
+namespace
+{
+Transform* FindActiveTransformInList(const Quarn::GameObjectManager::GameObjectList& list, const char* path, bool rootOnly)
+{
+    for (ListNode<GameObject>* node = list.begin(); node != list.end(); node = node->GetNext())
+    {
+        GameObject* gameObject = node->GetData();
+        const char* name = gameObject->GetName();
+        const size_t nameLength = std::strlen(name);
+        if (std::strncmp(path, name, nameLength) != 0 || (path[nameLength] != '/' && path[nameLength] != '\0'))
+            continue;
+        Transform* transform = gameObject->QueryComponentTransform();
+        if (transform == nullptr || (rootOnly && transform->GetParent() != nullptr))
+            continue;
+        if (path[nameLength] == '\0')
+        {
+            if (gameObject->IsActive())
+                return transform;
+            continue;
+        }
+        Transform* found = FindRelativeTransformWithPath(*transform, path + nameLength + 1);
+        if (found != nullptr && found->GetGameObjectPtr() != nullptr && found->GetGameObject().IsActive())
+            return found;
+    }
+    return nullptr;
+}
+}
+
+Transform* FindActiveTransformWithPath(const char* path)
+{
+    bool rootOnly = false;
+    if (path[0] == '/')
+    {
+        rootOnly = true;
+        ++path;
+    }
+    if (path[0] == '\0' || Quarn::GameObjectManager::s_Instance == nullptr)
+        return nullptr;
+    Quarn::GameObjectManager& manager = Quarn::GetGameObjectManager();
+    if (Transform* found = FindActiveTransformInList(manager.m_TaggedActiveNodes, path, rootOnly))
+        return found;
+    return FindActiveTransformInList(manager.m_UntaggedActiveNodes, path, rootOnly);
+}
