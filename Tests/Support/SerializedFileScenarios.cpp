@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "Runtime/BaseClasses/Internal/InterimSerializeTraits.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -62,6 +63,7 @@ void SerializedTestAsset::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Value, "m_Value");
     transfer.Transfer(m_Text, "m_Text");
     transfer.Transfer(m_Numbers, "m_Numbers");
+    transfer.Transfer(m_References, "m_References");
 }
 
 QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(SerializedTestAsset)
@@ -73,7 +75,8 @@ void RegisterSerializedTestClasses()
     RegisterInitializeClassCallback(kSerializedTestAbstractClassID, &RegisterAbstractTestClass, nullptr, nullptr, nullptr);
 }
 
-dynamic_array<uint8_t> SerializedTestAssetBytes(int32_t value, const std::string& text, const std::vector<int32_t>& numbers)
+dynamic_array<uint8_t> SerializedTestAssetBytes(int32_t value, const std::string& text, const std::vector<int32_t>& numbers,
+                                                const std::vector<std::pair<int32_t, int32_t> >& references)
 {
     dynamic_array<uint8_t> out(kMemSerialization);
     AppendInt(out, value);
@@ -83,6 +86,12 @@ dynamic_array<uint8_t> SerializedTestAssetBytes(int32_t value, const std::string
         out.push_back(0);
     AppendInt(out, int32_t(numbers.size()));
     Append(out, numbers.data(), numbers.size() * sizeof(int32_t));
+    AppendInt(out, int32_t(references.size()));
+    for (const std::pair<int32_t, int32_t>& reference : references)
+    {
+        AppendInt(out, reference.first);
+        AppendInt(out, reference.second);
+    }
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/TransferFunctions/TransferDeclarations.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -35,6 +36,7 @@ public:
     int32_t m_Value = 0;
     std::string m_Text;
     std::vector<int32_t> m_Numbers;
+    std::vector<PPtr<Object> > m_References;
     // Instruction flags of the last read.
     int m_ReadFlags = 0;
 
@@ -45,8 +47,10 @@ public:
 // Leaves the registration callbacks of the test classes (call before the engine bootstrap).
 void RegisterSerializedTestClasses();
 
-// The stored bytes of a SerializedTestAsset as its Transfer writes them.
-dynamic_array<uint8_t> SerializedTestAssetBytes(int32_t value, const std::string& text, const std::vector<int32_t>& numbers);
+// The stored bytes of a SerializedTestAsset as its Transfer writes them; references as their stored
+// (local file index, path id) pairs.
+dynamic_array<uint8_t> SerializedTestAssetBytes(int32_t value, const std::string& text, const std::vector<int32_t>& numbers,
+                                                const std::vector<std::pair<int32_t, int32_t> >& references = {});
 
 SerializedTestAsset* MakeSerializedTestAsset(int32_t value, const std::string& text, const std::vector<int32_t>& numbers = {});
 

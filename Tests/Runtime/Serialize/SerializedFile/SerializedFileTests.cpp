@@ -52,7 +52,7 @@ protected:
 TEST(SerializedFileImage, SmallFileByteForByte)
 {
     SerializedFileLayout layout;
-    layout.objects.push_back(StoredAsset(1, SerializedTestAssetBytes(7, "ab", {5})));
+    layout.objects.push_back(StoredAsset(1, SerializedTestAssetBytes(7, "ab", {5}, {{1, 3}})));
     FileIdentifier shared;
     shared.pathName = "shared.assets";
     layout.externals.push_back(shared);
@@ -60,17 +60,17 @@ TEST(SerializedFileImage, SmallFileByteForByte)
     WriteSerializedFileImage(layout, image);
 
     const uint8_t expected[] = {
-        // Header (big-endian): metadata size 84, file size 124, version 9, data offset 104, little-endian.
-        0, 0, 0, 84, 0, 0, 0, 124, 0, 0, 0, 9, 0, 0, 0, 104, 0, 0, 0, 0,
+        // Header (big-endian): metadata size 84, file size 136, version 9, data offset 104, little-endian.
+        0, 0, 0, 84, 0, 0, 0, 136, 0, 0, 0, 9, 0, 0, 0, 104, 0, 0, 0, 0,
         // Release, target platform 9, no type trees, short path ids, one object.
         '1', '.', '0', '.', '0', 'f', '1', 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
-        // Path id 1, start 0, size 20, type 22, class 22, not destroyed.
-        1, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0, 0, 22, 0, 0, 0, 22, 0, 0, 0,
+        // Path id 1, start 0, size 32, type 22, class 22, not destroyed.
+        1, 0, 0, 0, 0, 0, 0, 0, 32, 0, 0, 0, 22, 0, 0, 0, 22, 0, 0, 0,
         // One external: empty string, GUID, type 0, path; then the trailing empty string.
         1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
         's', 'h', 'a', 'r', 'e', 'd', '.', 'a', 's', 's', 'e', 't', 's', 0, 0,
-        // Object data at 104: value 7, "ab" aligned, one number 5.
-        7, 0, 0, 0, 2, 0, 0, 0, 'a', 'b', 0, 0, 1, 0, 0, 0, 5, 0, 0, 0};
+        // Object data at 104: value 7, "ab" aligned, one number 5, one reference: external 1, path id 3.
+        7, 0, 0, 0, 2, 0, 0, 0, 'a', 'b', 0, 0, 1, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0};
     ASSERT_EQ(sizeof(expected), image.size());
     EXPECT_EQ(0, std::memcmp(expected, image.data(), sizeof(expected)));
 }
@@ -169,7 +169,7 @@ TEST_F(SerializedFileReading, PerObjectFailuresAreLoggedAndKeepTheFileOpen)
 
     std::vector<std::string> messages = Messages();
     ASSERT_EQ(3u, messages.size());
-    EXPECT_EQ("Mismatched serialization in the builtin class 'SerializedTestAsset'. (Read 20 bytes but expected 24 bytes)", messages[0]);
+    EXPECT_EQ("Mismatched serialization in the builtin class 'SerializedTestAsset'. (Read 24 bytes but expected 28 bytes)", messages[0]);
     EXPECT_EQ("Could not produce class with ID 31", messages[1]);
     EXPECT_THAT(messages[2], StartsWith("A script behaviour has a different serialization layout when loading. (Read "));
     EXPECT_THAT(messages[2], HasSubstr(" bytes but expected 64 bytes)\nDid you #ifdef QUARN_EDITOR a section of your serialized "
