@@ -57,6 +57,11 @@ public:
     typedef T value_type;
     typedef size_t size_type;
     typedef ptrdiff_t difference_type;
+    // The older allocator members that sparsehash's tables still ask for.
+    typedef T* pointer;
+    typedef const T* const_pointer;
+    typedef T& reference;
+    typedef const T& const_reference;
 
     template<class U> struct rebind { typedef stl_allocator<U, Label, Align> other; };
 
@@ -68,6 +73,7 @@ public:
         return static_cast<T*>(malloc_internal(count * sizeof(T), Align, MemLabelId(Label), kAllocateOptionNone, __FILE__, __LINE__));
     }
     void deallocate(T* p, size_t) noexcept { free_alloc_internal(p, MemLabelId(Label)); }
+    size_type max_size() const noexcept { return size_type(-1) / sizeof(T); }
 
     template<class U> bool operator==(const stl_allocator<U, Label, Align>&) const noexcept { return true; }
     template<class U> bool operator!=(const stl_allocator<U, Label, Align>&) const noexcept { return false; }

@@ -1,4 +1,4 @@
-// The global pointer of each optional module interface.
+// The global pointer of each optional module interface: null until the module sets it.
 
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Interfaces/IAudio.h"
@@ -8,75 +8,26 @@
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Interfaces/IClusterRenderer.h"
 
-namespace
-{
-IPhysics* gIPhysics = nullptr;
-IAudio* gIAudio = nullptr;
-ITerrainManager* gITerrainManager = nullptr;
-IAnimation* gIAnimation = nullptr;
-IAnimationStateNetworkProvider* gIAnimationStateNetworkProvider = nullptr;
-IPhysics2D* gIPhysics2D = nullptr;
-}
+#define DEFINE_INTERFACE_POINTER(TYPE, GETTER, SETTER) \
+    namespace                                        \
+    {                                                \
+    TYPE* g##TYPE = nullptr;                         \
+    }                                                \
+    TYPE* GETTER()                                   \
+    {                                                \
+        return g##TYPE;                              \
+    }                                                \
+    void SETTER(TYPE* instance)                      \
+    {                                                \
+        g##TYPE = instance;                          \
+    }
 
-IPhysics* GetIPhysics()
-{
-    return gIPhysics;
-}
-
-void SetIPhysics(IPhysics* instance)
-{
-    gIPhysics = instance;
-}
-
-IAudio* GetIAudio()
-{
-    return gIAudio;
-}
-
-void SetIAudio(IAudio* instance)
-{
-    gIAudio = instance;
-}
-
-ITerrainManager* GetITerrainManager()
-{
-    return gITerrainManager;
-}
-
-void SetITerrainManager(ITerrainManager* instance)
-{
-    gITerrainManager = instance;
-}
-
-IAnimation* GetAnimationInterface()
-{
-    return gIAnimation;
-}
-
-void SetAnimationInterface(IAnimation* instance)
-{
-    gIAnimation = instance;
-}
-
-IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider()
-{
-    return gIAnimationStateNetworkProvider;
-}
-
-void SetIAnimationStateNetworkProvider(IAnimationStateNetworkProvider* instance)
-{
-    gIAnimationStateNetworkProvider = instance;
-}
-
-IPhysics2D* GetIPhysics2D()
-{
-    return gIPhysics2D;
-}
-
-void SetIPhysics2D(IPhysics2D* instance)
-{
-    gIPhysics2D = instance;
-}
+DEFINE_INTERFACE_POINTER(IPhysics, GetIPhysics, SetIPhysics)
+DEFINE_INTERFACE_POINTER(IAudio, GetIAudio, SetIAudio)
+DEFINE_INTERFACE_POINTER(ITerrainManager, GetITerrainManager, SetITerrainManager)
+DEFINE_INTERFACE_POINTER(IAnimation, GetAnimationInterface, SetAnimationInterface)
+DEFINE_INTERFACE_POINTER(IAnimationStateNetworkProvider, GetIAnimationStateNetworkProvider, SetIAnimationStateNetworkProvider)
+DEFINE_INTERFACE_POINTER(IPhysics2D, GetIPhysics2D, SetIPhysics2D)
 
 IClusterRenderer* GetIClusterRenderer()
 {

@@ -86,6 +86,7 @@ struct SerializeTraits<ColorRGBA32> : SerializeTraitsForValueType<ColorRGBA32, 4
     template<class TransferFunction>
     static void Transfer(ColorRGBA32& data, TransferFunction& transfer)
     {
+        transfer.SetVersion(2);
         transfer.Transfer(*reinterpret_cast<unsigned int*>(&data.r), "rgba");
     }
 };

@@ -3,15 +3,11 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Tests/Support/ClassCatalogue.h"
 #include "Tests/Support/ScriptingSeam.h"
 
 ScopedEngine::ScopedEngine(const EngineBootstrapOptions& options)
 {
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
     InitPathNamePersistentManager();
     ResetScriptingSeam();
     RegisterCatalogueClasses(options.classIDs.empty() ? GameClassIDs() : options.classIDs);
@@ -29,7 +25,6 @@ ScopedEngine::~ScopedEngine()
     CleanupPersistentManager();
     // Made by the message-id step even when the game object class is not registered.
     Quarn::GameObject::CleanupMessageHandler();
-    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
 }
 
 void DeleteAllObjects()

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+#include "Tests/Support/RuntimeFixture.h"
+
 struct EngineBootstrapOptions
 {
     // Class ids whose registration callbacks are left (see ClassCatalogue.h); empty means the
@@ -24,6 +26,9 @@ public:
     ~ScopedEngine();
     ScopedEngine(const ScopedEngine&) = delete;
     ScopedEngine& operator=(const ScopedEngine&) = delete;
+
+private:
+    ScopedRuntime m_Runtime;
 };
 
 // Deletes every object still in the instance-id table, under the object-creation lock.

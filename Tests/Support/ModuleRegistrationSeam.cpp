@@ -6,45 +6,17 @@ namespace
 {
 ModuleRegistrationSeam gSeam;
 
-void RegisterNavigationICalls()
+const char* const kModuleNames[] = {"Navigation", "Animation", "Physics", "Terrain", "Physics2D", "Audio", "UI"};
+
+template<int N> void RegisterICalls()
 {
-    gSeam.icallRegistrations.push_back("Navigation");
+    gSeam.icallRegistrations.push_back(kModuleNames[N]);
 }
 
-void RegisterAnimationICalls()
+template<int N> void RegisterModule()
 {
-    gSeam.icallRegistrations.push_back("Animation");
-}
-
-void RegisterPhysicsICalls()
-{
-    gSeam.icallRegistrations.push_back("Physics");
-}
-
-void RegisterTerrainICalls()
-{
-    gSeam.icallRegistrations.push_back("Terrain");
-}
-
-void RegisterPhysics2DICalls()
-{
-    gSeam.icallRegistrations.push_back("Physics2D");
-}
-
-void RegisterAudioICalls()
-{
-    gSeam.icallRegistrations.push_back("Audio");
-}
-
-void RegisterUIICalls()
-{
-    gSeam.icallRegistrations.push_back("UI");
-}
-
-void RegisterModule(const char* name, void (*icalls)())
-{
-    gSeam.moduleEntries.push_back(name);
-    ModuleRegistrationInfo info = {nullptr, icalls};
+    gSeam.moduleEntries.push_back(kModuleNames[N]);
+    ModuleRegistrationInfo info = {nullptr, &RegisterICalls<N>};
     RegisterModuleInfo(info);
 }
 }
@@ -56,37 +28,37 @@ ModuleRegistrationSeam& GetModuleRegistrationSeam()
 
 void RegisterModule_Navigation()
 {
-    RegisterModule("Navigation", RegisterNavigationICalls);
+    RegisterModule<0>();
 }
 
 void RegisterModule_Animation()
 {
-    RegisterModule("Animation", RegisterAnimationICalls);
+    RegisterModule<1>();
 }
 
 void RegisterModule_Physics()
 {
-    RegisterModule("Physics", RegisterPhysicsICalls);
+    RegisterModule<2>();
 }
 
 void RegisterModule_Terrain()
 {
-    RegisterModule("Terrain", RegisterTerrainICalls);
+    RegisterModule<3>();
 }
 
 void RegisterModule_Physics2D()
 {
-    RegisterModule("Physics2D", RegisterPhysics2DICalls);
+    RegisterModule<4>();
 }
 
 void RegisterModule_Audio()
 {
-    RegisterModule("Audio", RegisterAudioICalls);
+    RegisterModule<5>();
 }
 
 void RegisterModule_UI()
 {
-    RegisterModule("UI", RegisterUIICalls);
+    RegisterModule<6>();
 }
 
 void RegisterAllStrippedInternalCalls()

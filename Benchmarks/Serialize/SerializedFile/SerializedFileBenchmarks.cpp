@@ -8,7 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/File.h"
@@ -30,7 +29,6 @@ struct Scenario
 
     Scenario()
     {
-        MemoryManager::StaticInitialize();
         RegisterSerializedTestClasses();
         EngineBootstrapOptions options;
         options.classIDs = {ClassID_EditorExtension};

@@ -1,9 +1,13 @@
 // Constant strings: interned texts are shared, other texts are reference-counted copies.
 
+#include <cstdlib>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Containers/ConstantString.h"
 #include "Runtime/Containers/Internal/ConstantStringHeader.h"
 #include "Tests/Support/RuntimeFixture.h"
@@ -18,6 +22,80 @@ int CountOf(const ConstantString& s)
 {
     const ConstantStringHeader* header = GetConstantStringHeader(s);
     return header != nullptr ? header->refCount : -1;
+}
+
+// An allocator behind a custom label that counts what it serves and frees.
+class CountingAllocator : public BaseAllocator
+{
+public:
+    static const MemLabelIdentifier kLabel = MemLabelIdentifier(120);
+
+    CountingAllocator() : BaseAllocator("CountingAllocator")
+    {
+        if (g_CustomAllocators == nullptr)
+        {
+            g_CustomAllocators = new std::map<int, BaseAllocator*>();
+            m_OwnsMap = true;
+        }
+        (*g_CustomAllocators)[kLabel] = this;
+    }
+    ~CountingAllocator() override
+    {
+        g_CustomAllocators->erase(kLabel);
+        if (m_OwnsMap)
+        {
+            delete g_CustomAllocators;
+            g_CustomAllocators = nullptr;
+        }
+    }
+
+    void* Allocate(size_t size, int align) override
+    {
+        void* ptr = nullptr;
+        if (posix_memalign(&ptr, size_t(align), size) != 0)
+            return nullptr;
+        m_Live.insert(ptr);
+        ++allocations;
+        return ptr;
+    }
+    void Deallocate(void* ptr) override
+    {
+        m_Live.erase(ptr);
+        ++frees;
+        std::free(ptr);
+    }
+    bool Contains(const void* ptr) override { return m_Live.count(ptr) != 0; }
+
+    int allocations = 0;
+    int frees = 0;
+
+private:
+    std::set<const void*> m_Live;
+    bool m_OwnsMap = false;
+};
+
+TEST_F(ConstantStringTest, OwnedCopyIsFreedOnceUnderItsLabel)
+{
+    CountingAllocator counting;
+    const MemLabelId label(CountingAllocator::kLabel);
+    {
+        ConstantString a("Counted", label);
+        EXPECT_EQ(1, counting.allocations);
+        EXPECT_EQ(uint32_t(CountingAllocator::kLabel), GetConstantStringHeader(a)->label);
+        ConstantString b(a);
+        ConstantString c;
+        c = b;
+        EXPECT_EQ(3, CountOf(a));
+        EXPECT_EQ(1, counting.allocations);
+
+        // Interned texts never reach the allocator.
+        ConstantString interned("TextMesh", label);
+        a.cleanup();
+        b.create_empty();
+        EXPECT_EQ(0, counting.frees);
+    }
+    EXPECT_EQ(1, counting.allocations);
+    EXPECT_EQ(1, counting.frees);
 }
 
 TEST_F(ConstantStringTest, InternedTextsShareTheManagersStorage)

@@ -21,7 +21,6 @@ class SerializedFileFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        MemoryManager::StaticInitialize();
         RegisterSerializedTestClasses();
         EngineBootstrapOptions options;
         options.classIDs = {ClassID_EditorExtension, ClassID_MonoBehaviour};
@@ -39,8 +38,6 @@ protected:
         m_Engine.reset();
         ResetSearchPathRoots();
         File::SetCurrentDirectory(std::string());
-        GetMemoryManager().FrameMaintenance(true);
-        MemoryManager::StaticDestroy();
     }
 
     std::vector<std::string> Messages() const { return m_Log->Messages(); }
