@@ -12,3 +12,15 @@ int GetInstanceIDFromScriptingWrapper(ScriptingObject* wrapper);
 void* GetCachedPtrFromScriptingWrapper(ScriptingObject* wrapper);
 void SetCachedPtrOnScriptingWrapper(ScriptingObject* wrapper, void* cachedPtr);
 }
+
+class Object;
+
+int GetScriptingArraySize(ScriptingArray* array);
+
+namespace Scripting
+{
+ScriptingObject* GetScriptingArrayObjectElementNoRefImpl(ScriptingArray* array, int index);
+// The object's wrapper: the cached one, else a new one connected to the object; script components
+// only ever have the one their script made (null when none).
+ScriptingObject* ScriptingWrapperFor(Object* object);
+}

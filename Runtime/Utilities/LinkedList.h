@@ -73,11 +73,52 @@ public:
         while (!empty())
             m_Root.m_Next->RemoveFromList();
     }
+    // Exchanges the members of the two lists in constant time.
+    void swap(List& other)
+    {
+        Node* first = m_Root.m_Next;
+        Node* last = m_Root.m_Prev;
+        const bool wasEmpty = empty();
+        TakeChain(other);
+        if (wasEmpty)
+            other.m_Root.m_Prev = other.m_Root.m_Next = &other.m_Root;
+        else
+            other.LinkChain(first, last);
+    }
+    // Moves every member of `other`, in order, to the end of this list, in constant time.
+    void append(List& other)
+    {
+        if (other.empty())
+            return;
+        Node* first = other.m_Root.m_Next;
+        Node* last = other.m_Root.m_Prev;
+        other.m_Root.m_Prev = other.m_Root.m_Next = &other.m_Root;
+        first->m_Prev = m_Root.m_Prev;
+        m_Root.m_Prev->m_Next = first;
+        last->m_Next = &m_Root;
+        m_Root.m_Prev = last;
+    }
 
     // Iteration: for (Node* n = list.begin(); n != list.end(); n = n->GetNext())
     Node* begin() const { return m_Root.m_Next; }
     const Node* end() const { return &m_Root; }
 
 private:
+    // Makes this list hold other's chain and leaves other's head untouched.
+    void TakeChain(List& other)
+    {
+        if (other.empty())
+            m_Root.m_Prev = m_Root.m_Next = &m_Root;
+        else
+            LinkChain(other.m_Root.m_Next, other.m_Root.m_Prev);
+    }
+    void LinkChain(Node* first, Node* last)
+    {
+        m_Root.m_Next = first;
+        m_Root.m_Prev = last;
+        first->m_Prev = &m_Root;
+        last->m_Next = &m_Root;
+    }
+
     Node m_Root;
 };

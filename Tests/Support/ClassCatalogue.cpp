@@ -8,7 +8,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -215,6 +217,42 @@ template<> struct Implemented<ClassID_Transform>
     typedef Transform Type;
     static void Entry() { RegisterClass_Transform(); }
     static void Register() { Transform::RegisterClass(); }
+};
+
+// Stub behaviours (cameras, lights, audio sources ...) belong to no update list.
+class StubBehaviour : public Behaviour
+{
+public:
+    StubBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+protected:
+    ~StubBehaviour() override {}
+};
+
+template<> struct Implemented<ClassID_Behaviour>
+{
+    static constexpr bool kExists = true;
+    typedef StubBehaviour Type;
+    static void Entry() { RegisterClass_Behaviour(); }
+    static void Register() { Behaviour::RegisterClass(); }
+};
+
+template<> struct Implemented<ClassID_MonoBehaviour>
+{
+    static constexpr bool kExists = true;
+    typedef MonoBehaviour Type;
+    static void Entry() { RegisterClass_MonoBehaviour(); }
+    static void Register() { MonoBehaviour::RegisterClass(); }
+};
+
+template<> struct Implemented<ClassID_MonoScript>
+{
+    static constexpr bool kExists = true;
+    typedef MonoScript Type;
+    static void Entry() { RegisterClass_MonoScript(); }
+    static void Register() { MonoScript::RegisterClass(); }
 };
 
 constexpr bool IsImplemented(int classID);
