@@ -1,17 +1,52 @@
 #pragma once
 
-// The persistent manager: the one process-wide owner of serialized files, which loads objects by
-// instance id. Declared here with the operations the object model calls; the serialization module
-// implements it.
+// The persistent manager: the one process-wide loader of persistent objects. It numbers every
+// serialized file it meets with a file index, opens files on first use, gives every stored object an
+// instance id (positive, even, increasing) the first time anything asks for it, translates the
+// references inside a file ((local file index, path id)) to instance ids and back, and reads objects
+// on demand. How files are numbered is left to a subclass (PathNamePersistentManager).
+//
+// Every public operation takes the manager lock; the ...Internal operations expect the caller to
+// hold it (Lock/Unlock, recursive).
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Threads/Mutex.h"
 
 class Object;
+class Remapper;
+class SerializedFile;
+class SerializedFileWriter;
+struct FileIdentifier;
 
 // A reference as it is stored inside a file: local file index 0 is the file itself, i + 1 its
 // external reference i.
 struct LocalSerializedObjectIdentifier
 {
-    int localSerializedFileIndex;
-    int localIdentifierInFile;
+    int localSerializedFileIndex = 0;
+    int localIdentifierInFile = 0;
+};
+
+// The global identity of a stored object: (file index, path id); file index -1 means none.
+struct SerializedObjectIdentifier
+{
+    int serializedFileIndex = -1;
+    int localIdentifierInFile = 0;
+
+    friend bool operator<(const SerializedObjectIdentifier& a, const SerializedObjectIdentifier& b)
+    {
+        if (a.serializedFileIndex != b.serializedFileIndex)
+            return a.serializedFileIndex < b.serializedFileIndex;
+        return a.localIdentifierInFile < b.localIdentifierInFile;
+    }
+    friend bool operator==(const SerializedObjectIdentifier& a, const SerializedObjectIdentifier& b)
+    {
+        return a.serializedFileIndex == b.serializedFileIndex && a.localIdentifierInFile == b.localIdentifierInFile;
+    }
 };
 
 enum UnpersistMode
@@ -20,17 +55,113 @@ enum UnpersistMode
     kDestroyFromFile = 1
 };
 
+struct StreamNameSpace
+{
+    SerializedFile* stream = nullptr; // owned; null while the file is not open
+    int highestID = 0;                // largest path id seen in the file
+};
+
 class PersistentManager
 {
 public:
-    // Main thread: loads the object with that (positive) id from its file, awakens it and returns it.
-    Object* ReadObject(int instanceID);
-    // Other threads: the same, with the object queued for integration on the main thread.
-    Object* ReadObjectThreaded(int instanceID);
-    bool IsObjectAvailable(int instanceID);
-    void MakeObjectUnpersistent(int instanceID, UnpersistMode mode);
-    void InstanceIDToLocalSerializedObjectIdentifierInternal(int instanceID, LocalSerializedObjectIdentifier& identifier);
+    // cacheCount: number of cache blocks of every file opened from disk.
+    explicit PersistentManager(int cacheCount);
+    virtual ~PersistentManager();
+    PersistentManager(const PersistentManager&) = delete;
+    PersistentManager& operator=(const PersistentManager&) = delete;
+
+    // ---- File numbering (the subclass) -----------------------------------------------------------
+    // Both insert operations answer -1 for an unknown file when create is false.
+    virtual int InsertFileIdentifierInternal(const FileIdentifier& file, bool create) = 0;
+    virtual int InsertPathNameInternal(const std::string& path, bool create) = 0;
+    virtual std::string PathIDToPathNameInternal(int fileIndex) = 0;
+    virtual FileIdentifier PathIDToFileIdentifierInternal(int fileIndex) = 0;
+
+    // ---- Identifiers (manager lock held) ---------------------------------------------------------
+    // Resolves a stored reference of the file on top of the active name space (or of fileIndex).
     void LocalSerializedObjectIdentifierToInstanceIDInternal(const LocalSerializedObjectIdentifier& identifier, int& instanceID);
+    void LocalSerializedObjectIdentifierToInstanceIDInternal(int fileIndex, const LocalSerializedObjectIdentifier& identifier, int& instanceID);
+    // The stored form of a reference written into the file on top of the active name space; (0, 0)
+    // for null and for objects that belong to no file.
+    void InstanceIDToLocalSerializedObjectIdentifierInternal(int instanceID, LocalSerializedObjectIdentifier& identifier);
+    LocalSerializedObjectIdentifier GlobalToLocalSerializedFileIndexInternal(const SerializedObjectIdentifier& identifier);
+    void PushActiveNameSpace(int fileIndex) { m_ActiveNameSpace.push_back(fileIndex); }
+    void PopActiveNameSpace();
+    int GetActiveNameSpace() const { return m_ActiveNameSpace.empty() ? -1 : m_ActiveNameSpace.back(); }
+
+    // ---- Streams ---------------------------------------------------------------------------------
+    // Opens the file on first use; the name space stays empty when it cannot be opened.
+    StreamNameSpace& GetStreamNameSpaceInternal(int fileIndex);
+    SerializedFile* GetSerializedFileInternal(const std::string& path);
+    bool IsStreamLoaded(const std::string& path);
+    // Reads a serialized file out of memory blocks (of kSerializedFileMemoryBlockSize bytes) at offset.
+    bool LoadMemoryBlockStream(const std::string& path, uint8_t** blocks, int offset, int size, const char* unused = nullptr);
+    void UnloadStream(const std::string& path);
+    void UnloadNonDirtyStreams();
+    bool HasMemoryOrCachedSerializedFile(const std::string& path);
+    // Where a path is read from; an empty absolute path removes the remap.
+    void SetPathRemap(const std::string& path, const std::string& absolutePath);
+    std::string RemapToAbsolutePath(const std::string& path);
+    // Appends the stream of a new file index and its two name spaces.
+    void AddStream();
+
+    // ---- Objects ---------------------------------------------------------------------------------
+    // Main thread: reads the object stored under the id, awakens it and returns it; null when the
+    // id belongs to no file that can be read.
+    Object* ReadObject(int instanceID);
+    // Loading thread: answers null for ids of no file; reading there needs the integration queue,
+    // which is not built yet.
+    Object* ReadObjectThreaded(int instanceID);
+    bool ReloadFromDisk(Object* object);
+    bool IsObjectAvailable(int instanceID);
+    int GetInstanceIDFromPathAndFileID(const std::string& path, int pathID);
+    void MakeObjectUnpersistent(int instanceID, UnpersistMode mode);
+    // The stored identity of an instance id; false (and file index -1) when it has none.
+    bool InstanceIDToSerializedObjectIdentifier(int instanceID, SerializedObjectIdentifier& identifier);
+
+    void Lock() { m_Mutex.Lock(); }
+    void Unlock() { m_Mutex.Unlock(); }
+
+    // Ids handed out after the global managers start at 10002.
+    void DoneLoadingManagers();
+
+    Remapper& GetRemapper() { return *m_Remapper; }
+    int GetStreamCount() const { return int(m_Streams.size()); }
+
+protected:
+    friend class SerializedFileWriter;
+
+    typedef std::map<int, int, std::less<int>, stl_allocator<std::pair<const int, int>, kMemSerializationId> > IndexMap;
+    struct CaseInsensitiveLess
+    {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+    typedef std::map<std::string, std::string, CaseInsensitiveLess> PathRemap;
+
+    void PostLoadStreamNameSpace(int fileIndex);
+    // Whether a file may be referenced from another file's external table.
+    bool IsExternalReferenceAllowed(const std::string& path);
+    void DeleteStreamInternal(int fileIndex);
+    bool IsMemoryLoadedPath(const std::string& path);
+
+    std::vector<StreamNameSpace> m_Streams;
+    std::vector<IndexMap> m_GlobalToLocalNameSpace;
+    std::vector<IndexMap> m_LocalToGlobalNameSpace;
+    Remapper* m_Remapper;
+    PathRemap m_UserPathRemap;
+    int m_CacheCount;
+    std::vector<int> m_ActiveNameSpace;
+    std::set<std::string> m_MemoryLoadedPaths;
+    Mutex m_Mutex;
+    Mutex m_IntegrationMutex;
+    Mutex m_MemoryLoadedPathsMutex;
 };
 
+// The process-wide manager; it exists between InitPathNamePersistentManager and CleanupPersistentManager.
 PersistentManager& GetPersistentManager();
+PersistentManager* GetPersistentManagerPtr();
+void SetPersistentManager(PersistentManager* manager);
+void CleanupPersistentManager();
+
+// The unmapped path names one of the built-in resource files.
+bool IsPathBuiltinResourceFile(const std::string& path);

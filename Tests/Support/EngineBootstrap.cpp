@@ -3,15 +3,15 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Tests/Support/ClassCatalogue.h"
-#include "Tests/Support/PersistentManagerSeam.h"
 #include "Tests/Support/RenderingSeams.h"
 #include "Tests/Support/ScriptingSeam.h"
 #include "Tests/Support/TimeManagerSeam.h"
 
 ScopedEngine::ScopedEngine(const EngineBootstrapOptions& options)
 {
-    ResetPersistentManagerSeam();
+    InitPathNamePersistentManager();
     ResetScriptingSeam();
     ResetTimeManagerSeam();
     ResetRenderingSeams();
@@ -28,6 +28,7 @@ ScopedEngine::~ScopedEngine()
 {
     DeleteAllObjects();
     Object::CleanupAllClasses();
+    CleanupPersistentManager();
     // Made by the message-id step even when the game object class is not registered.
     Quarn::GameObject::CleanupMessageHandler();
 }

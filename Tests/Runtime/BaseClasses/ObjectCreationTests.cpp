@@ -12,7 +12,11 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Tests/Support/ClassCatalogue.h"
 #include "Tests/Support/EngineFixture.h"
-#include "Tests/Support/PersistentManagerSeam.h"
+#include "Runtime/Serialize/Internal/Remapper.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Utilities/File.h"
+#include "Tests/Runtime/File/TempFolder.h"
 
 using ::testing::ElementsAre;
 
@@ -37,6 +41,41 @@ protected:
     {
         return Object::Produce(classID, instanceID, kMemBaseObject, mode);
     }
+};
+
+// A data folder holding "stored.assets", Cameras at path ids 1 and 2, written with the engine's
+// writer. Loading them is what the persistent manager does when it is asked for an object.
+class StoredCamera
+{
+public:
+    StoredCamera()
+    {
+        Object* first = Object::Produce(ClassID_Camera, 0, kMemBaseObject, kObjectCreateLocked);
+        Object* second = Object::Produce(ClassID_Camera, 0, kMemBaseObject, kObjectCreateLocked);
+        SerializedFileWriter writer;
+        const int file = writer.AddFile("stored.assets");
+        writer.AddObject(file, *first);
+        writer.AddObject(file, *second);
+        EXPECT_TRUE(writer.WriteFiles(m_Folder.Path()));
+        DestroySingleObject(first);
+        DestroySingleObject(second);
+        File::SetCurrentDirectory(m_Folder.Path());
+    }
+    ~StoredCamera() { File::SetCurrentDirectory(std::string()); }
+
+    // The first camera's instance id, handed out on first request.
+    int ID() const { return GetPersistentManager().GetInstanceIDFromPathAndFileID("stored.assets", 1); }
+    // Makes the manager answer another id with the second camera.
+    void Bind(int instanceID) const
+    {
+        SerializedObjectIdentifier identifier;
+        GetPersistentManager().InstanceIDToSerializedObjectIdentifier(
+            GetPersistentManager().GetInstanceIDFromPathAndFileID("stored.assets", 2), identifier);
+        GetPersistentManager().GetRemapper().SetupRemapping(instanceID, identifier);
+    }
+
+private:
+    TempFolder m_Folder;
 };
 
 TEST_F(ObjectCreation, TableStartsWith131072Buckets)
@@ -181,61 +220,57 @@ TEST_F(ObjectCreation, FindingObjectsByClass)
 
 TEST_F(ObjectCreation, PPtrToDeadOrRunTimeIDsNeverAsksThePersistentManager)
 {
-    PersistentManagerSeam& pm = GetPersistentManagerSeam();
+    StoredCamera stored;
     Object* obj = Make(ClassID_Transform);
     const int id = obj->GetInstanceID();
     PPtr<Object> ref(id);
     EXPECT_EQ(obj, static_cast<Object*>(ref));
     EXPECT_EQ(ClassID_Transform, ref->GetClassID());
 
+    // Asked for the dead id, the manager would load the stored camera.
     DestroySingleObject(obj);
+    stored.Bind(id);
     EXPECT_EQ(nullptr, static_cast<Object*>(ref));
     EXPECT_EQ(nullptr, ref.operator->());
     EXPECT_EQ(nullptr, static_cast<Object*>(PPtr<Object>()));
     EXPECT_EQ(nullptr, PPtr<Object>(0).operator->());
-    EXPECT_EQ(0, pm.readObjectCalls.load());
+    Object* direct = GetPersistentManager().ReadObject(id);
+    ASSERT_NE(nullptr, direct);
+    EXPECT_EQ(ClassID_Camera, direct->GetClassID());
 
-    // A file id that is not loaded is asked for, once per dereference.
-    EXPECT_EQ(nullptr, static_cast<Object*>(PPtr<Object>(4000)));
-    EXPECT_EQ(1, pm.readObjectCalls.load());
-    Object* loaded = nullptr;
-    pm.readObject = [&](int instanceID) {
-        loaded = Make(ClassID_Camera, instanceID);
-        return loaded;
-    };
-    Object* got = PPtr<Object>(4000);
+    // A stored id that is not loaded is read; once loaded it is found in the table.
+    const int storedID = stored.ID();
+    EXPECT_GT(storedID, 0);
+    Object* got = PPtr<Object>(storedID);
     ASSERT_NE(nullptr, got);
-    EXPECT_EQ(loaded, got);
-    // Loaded objects are in the table: no further request.
-    EXPECT_EQ(loaded, static_cast<Object*>(PPtr<Object>(4000)));
-    EXPECT_EQ(2, pm.readObjectCalls.load());
+    EXPECT_EQ(ClassID_Camera, got->GetClassID());
+    EXPECT_EQ(got, Object::IDToPointerNoThreadCheck(storedID));
+    EXPECT_EQ(got, static_cast<Object*>(PPtr<Object>(storedID)));
 }
 
 TEST_F(ObjectCreation, ImmediatePtrKeepsTheRawIDUntilFirstUse)
 {
-    PersistentManagerSeam& pm = GetPersistentManagerSeam();
-    pm.readObject = [](int instanceID) { return Object::Produce(ClassID_Camera, instanceID, kMemBaseObject, kObjectCreateLocked); };
+    StoredCamera stored;
+    const int storedID = stored.ID();
 
     ImmediatePtr<Object> ref;
-    ref.AssignInstanceID(5000);
-    EXPECT_EQ(5001, ref.GetRawWord());
+    ref.AssignInstanceID(storedID);
+    EXPECT_EQ(storedID + 1, ref.GetRawWord());
     EXPECT_FALSE(ref.IsResolved());
-    EXPECT_EQ(5000, ref.GetInstanceID());
-    EXPECT_EQ(0, pm.readObjectCalls.load());
+    EXPECT_EQ(storedID, ref.GetInstanceID());
+    EXPECT_EQ(nullptr, Object::IDToPointerNoThreadCheck(storedID));
 
     Object* obj = ref;
     ASSERT_NE(nullptr, obj);
+    EXPECT_EQ(ClassID_Camera, obj->GetClassID());
     EXPECT_TRUE(ref.IsResolved());
     EXPECT_EQ(reinterpret_cast<intptr_t>(obj), ref.GetRawWord());
-    EXPECT_EQ(5000, ref.GetInstanceID());
-    EXPECT_EQ(1, pm.readObjectCalls.load());
+    EXPECT_EQ(storedID, ref.GetInstanceID());
     EXPECT_EQ(obj, ref.operator->());
-    EXPECT_EQ(1, pm.readObjectCalls.load());
 }
 
 TEST_F(ObjectCreation, NegativeIDsSurviveThePointerWord)
 {
-    PersistentManagerSeam& pm = GetPersistentManagerSeam();
     Object* live = Make(ClassID_Transform);
     LockObjectCreation();
     Object* lowest = Object::Produce(ClassID_Transform, INT_MIN, kMemBaseObject, kObjectCreateUnlocked);
@@ -261,38 +296,38 @@ TEST_F(ObjectCreation, NegativeIDsSurviveThePointerWord)
         EXPECT_TRUE(ref.IsResolved());
         EXPECT_EQ(c.expected == nullptr ? 0 : c.instanceID, ref.GetInstanceID());
     }
-    EXPECT_EQ(1, pm.readObjectCalls.load()); // only the positive id
 }
 
 TEST_F(ObjectCreation, AvailabilityAndThreadSafeLookup)
 {
-    PersistentManagerSeam& pm = GetPersistentManagerSeam();
+    StoredCamera stored;
+    const int storedID = stored.ID();
+    const int missingID = GetPersistentManager().GetInstanceIDFromPathAndFileID("stored.assets", 3);
     Object* obj = Make(ClassID_Transform);
     const int id = obj->GetInstanceID();
-    pm.isObjectAvailable = [](int instanceID) { return instanceID == 7000; };
 
     EXPECT_TRUE(IsObjectAvailable(id));
-    EXPECT_TRUE(IsObjectAvailable(7000));
-    EXPECT_FALSE(IsObjectAvailable(7002));
-    EXPECT_EQ(2, pm.isObjectAvailableCalls.load());
+    EXPECT_TRUE(IsObjectAvailable(storedID));
+    EXPECT_FALSE(IsObjectAvailable(missingID));
+    EXPECT_EQ(nullptr, Object::IDToPointerNoThreadCheck(storedID));
 
-    // On the main thread the lookup is a reference dereference.
-    EXPECT_EQ(obj, InstanceIDToObjectThreadSafe(id));
-    EXPECT_EQ(nullptr, InstanceIDToObjectThreadSafe(7000));
-    EXPECT_EQ(1, pm.readObjectCalls.load());
-
-    // Elsewhere: the table under the lock, then the threaded read.
+    // Elsewhere: the table under the lock, then the threaded read (which finds no file for the id).
     Object* found = nullptr;
     Object* missing = reinterpret_cast<Object*>(1);
     std::thread worker([&] {
         found = InstanceIDToObjectThreadSafe(id);
-        missing = InstanceIDToObjectThreadSafe(7000);
+        missing = InstanceIDToObjectThreadSafe(missingID);
     });
     worker.join();
     EXPECT_EQ(obj, found);
     EXPECT_EQ(nullptr, missing);
-    EXPECT_EQ(1, pm.readObjectThreadedCalls.load());
-    EXPECT_EQ(1, pm.readObjectCalls.load());
+
+    // On the main thread the lookup is a reference dereference, which loads.
+    EXPECT_EQ(obj, InstanceIDToObjectThreadSafe(id));
+    EXPECT_EQ(nullptr, InstanceIDToObjectThreadSafe(missingID));
+    Object* loaded = InstanceIDToObjectThreadSafe(storedID);
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(ClassID_Camera, loaded->GetClassID());
 
     DestroySingleObject(obj);
     EXPECT_FALSE(IsObjectAvailable(id));
@@ -361,19 +396,22 @@ TEST_F(ObjectCreation, DestructionRunsEventsBeforeTheIDLeavesTheTableAndReturnsT
     EXPECT_EQ(0, GetEventManager().GetEntryCountInUse());
     EXPECT_EQ(nullptr, Object::IDToPointerNoThreadCheck(id));
     EXPECT_FALSE(IsObjectAvailable(id));
-    EXPECT_EQ(0, GetPersistentManagerSeam().makeObjectUnpersistentCalls.load());
 }
 
 TEST_F(ObjectCreation, PersistentObjectsLeaveTheirFileFirst)
 {
-    Object* obj = Make(ClassID_Transform, 8000);
-    obj->SetIsPersistent(true);
+    StoredCamera stored;
+    const int id = stored.ID();
+    Object* obj = PPtr<Object>(id);
+    ASSERT_NE(nullptr, obj);
+    EXPECT_TRUE(obj->IsPersistent());
     DestroySingleObject(obj);
     DestroySingleObject(nullptr);
-    const PersistentManagerSeam& pm = GetPersistentManagerSeam();
-    ASSERT_EQ(1u, pm.unpersisted.size());
-    EXPECT_EQ(std::make_pair(8000, 1), pm.unpersisted[0]);
-    EXPECT_EQ(nullptr, Object::IDToPointerNoThreadCheck(8000));
+    EXPECT_EQ(nullptr, Object::IDToPointerNoThreadCheck(id));
+    // The id no longer belongs to the file, and the file's entry is destroyed.
+    SerializedObjectIdentifier identifier;
+    EXPECT_FALSE(GetPersistentManager().InstanceIDToSerializedObjectIdentifier(id, identifier));
+    EXPECT_FALSE(IsObjectAvailable(stored.ID()));
 }
 
 TEST_F(ObjectCreation, BatchStepsSplitDestruction)

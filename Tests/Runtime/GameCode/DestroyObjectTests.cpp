@@ -8,10 +8,12 @@
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Utilities/File.h"
+#include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Runtime/GameCode/GameCodeTestSupport.h"
 #include "Tests/Support/FakeScripting.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/PersistentManagerSeam.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/SceneBuilder.h"
 
@@ -384,15 +386,33 @@ TEST_F(DestroyObjectTest, BatchDeleteByInstanceIDSkipsMissingObjects)
     EXPECT_THAT(recorder.Deleted(), ElementsAre(ids[0], ids[2]));
 }
 
-TEST_F(DestroyObjectTest, PersistentObjectsAreForgottenByTheirFileBeforeDeletion)
+TEST_F(DestroyObjectTest, PersistentObjectsAreForgottenByTheirFile)
 {
-    GameObject& gameObject = NewGameObject("Stored");
-    gameObject.SetIsPersistent(true);
-    gameObject.GetComponentAtIndex(0).SetIsPersistent(true);
-    const int gameObjectID = gameObject.GetInstanceID();
-    const int transformID = gameObject.GetComponentAtIndex(0).GetInstanceID();
-    DestroyGameObjectHierarchy(gameObject);
-    EXPECT_THAT(GetPersistentManagerSeam().unpersisted,
-                ElementsAre(std::make_pair(transformID, int(kDestroyFromFile)), std::make_pair(gameObjectID, int(kDestroyFromFile))));
+    // A game object stored in a file with the engine's writer, then loaded from it.
+    TempFolder data;
+    GameObject& original = NewGameObject("Stored");
+    SerializedFileWriter writer;
+    const int file = writer.AddFile("stored.assets");
+    writer.AddObject(file, original);
+    writer.AddObject(file, original.GetComponentAtIndex(0));
+    ASSERT_TRUE(writer.WriteFiles(data.Path()));
+    File::SetCurrentDirectory(data.Path());
+    PersistentManager& manager = GetPersistentManager();
+    GameObject* gameObject = static_cast<GameObject*>(static_cast<Object*>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("stored.assets", 1))));
+    ASSERT_NE(gameObject, nullptr);
+    const int gameObjectID = gameObject->GetInstanceID();
+    const int transformID = gameObject->GetComponentAtIndex(0).GetInstanceID();
+    EXPECT_TRUE(gameObject->IsPersistent());
+    EXPECT_TRUE(gameObject->GetComponentAtIndex(0).IsPersistent());
+
+    DestroyGameObjectHierarchy(*gameObject);
     EXPECT_FALSE(Exists(gameObjectID));
+    EXPECT_FALSE(Exists(transformID));
+    // Their ids left the file and the file's entries are destroyed.
+    SerializedObjectIdentifier identifier;
+    EXPECT_FALSE(manager.InstanceIDToSerializedObjectIdentifier(gameObjectID, identifier));
+    EXPECT_FALSE(manager.InstanceIDToSerializedObjectIdentifier(transformID, identifier));
+    EXPECT_FALSE(manager.IsObjectAvailable(manager.GetInstanceIDFromPathAndFileID("stored.assets", 1)));
+    EXPECT_FALSE(manager.IsObjectAvailable(manager.GetInstanceIDFromPathAndFileID("stored.assets", 2)));
+    File::SetCurrentDirectory(std::string());
 }

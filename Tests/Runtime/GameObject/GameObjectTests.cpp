@@ -4,7 +4,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/PersistentManagerSeam.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/SceneBuilder.h"
 

@@ -4,19 +4,26 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Utilities/File.h"
+#include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/MemoryObjectStore.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/SceneBuilder.h"
+#include "Tests/Support/SerializedFileScenarios.h"
 
 using Quarn::Component;
 using Quarn::GameObject;
 
 namespace
 {
-const int kSceneFile = 0;
-const int kAssetFile = 1;
+const char* const kSceneFile = "level0";
+const char* const kAssetFile = "sharedassets0.assets";
 
+// Scenes and assets are written with the engine's writer into a data folder and read back through
+// the persistent manager.
 class SceneRoundTrip : public ::testing::Test
 {
 protected:
@@ -25,17 +32,33 @@ protected:
         LeaveProbeClass<ClassID_Light>(ClassID_Behaviour);
         LeaveProbeClass<ClassID_Camera>(ClassID_Behaviour);
         m_Engine = new ScopedEngine(ProbeEngineOptions({ClassID_Light, ClassID_Camera}));
-        m_Store = new MemoryObjectStore();
+        File::SetCurrentDirectory(m_DataFolder.Path());
     }
     void TearDown() override
     {
-        delete m_Store;
         delete m_Engine;
+        File::SetCurrentDirectory(std::string());
     }
 
-    // Gives every object of the hierarchies path ids 1, 2, ... (game object, then its components,
-    // then its children) and returns them in that order.
-    std::vector<Object*> AssignScene(const std::vector<GameObject*>& roots)
+    // Writes the scene file (and, when given, the asset file) and answers the scene file's image.
+    dynamic_array<uint8_t> Write(const std::vector<Object*>& scene, const std::vector<Object*>& assets = {})
+    {
+        SerializedFileWriter writer;
+        if (!assets.empty())
+        {
+            const int assetFile = writer.AddFile(kAssetFile);
+            for (Object* asset : assets)
+                writer.AddObject(assetFile, *asset);
+        }
+        const int sceneFile = writer.AddFile(kSceneFile);
+        for (Object* object : scene)
+            writer.AddObject(sceneFile, *object);
+        EXPECT_TRUE(writer.WriteFiles(m_DataFolder.Path()));
+        return writer.GetImage(sceneFile);
+    }
+
+    // The hierarchies' objects in path-id order: game object, then its components, then its children.
+    static std::vector<Object*> SceneOrder(const std::vector<GameObject*>& roots)
     {
         std::vector<Object*> objects;
         std::vector<GameObject*> pending(roots.rbegin(), roots.rend());
@@ -50,13 +73,11 @@ protected:
             for (int i = transform.GetChildrenCount() - 1; i >= 0; --i)
                 pending.push_back(transform.GetChild(i).GetGameObjectPtr());
         }
-        for (size_t i = 0; i < objects.size(); ++i)
-            m_Store->AssignPathID(*objects[i], kSceneFile, int(i) + 1);
         return objects;
     }
 
+    TempFolder m_DataFolder;
     ScopedEngine* m_Engine = nullptr;
-    MemoryObjectStore* m_Store = nullptr;
 };
 
 struct Snapshot
@@ -102,15 +123,6 @@ void ExpectSame(const Snapshot& a, const Snapshot& b)
     EXPECT_EQ(a.localPosition, b.localPosition);
 }
 
-std::vector<uint8_t> ObjectBytes(MemoryObjectStore& store, int file, int pathID)
-{
-    MemoryObjectStore::File& f = store.GetFile(file);
-    for (const MemoryObjectStore::TableEntry& entry : f.table)
-        if (entry.pathID == pathID)
-            return std::vector<uint8_t>(f.bytes.begin() + entry.offset, f.bytes.begin() + entry.offset + entry.size);
-    return {};
-}
-
 void PutInt(std::vector<uint8_t>& out, int32_t v)
 {
     const uint8_t* p = reinterpret_cast<const uint8_t*>(&v);
@@ -128,8 +140,6 @@ void PutFloat(std::vector<uint8_t>& out, float v)
 TEST_F(SceneRoundTrip, ThreeLevelSceneReadsBackTheSameAndWritesTheSameBytes)
 {
     Object* asset = Object::Produce(ClassID_Mesh, 0, kMemBaseObject, kObjectCreateLocked);
-    m_Store->AssignPathID(*asset, kAssetFile, 7);
-    m_Store->WriteFile(kAssetFile, {asset});
 
     GameObject& root = NewGameObject("Root");
     root.SetTag(3);
@@ -145,16 +155,15 @@ TEST_F(SceneRoundTrip, ThreeLevelSceneReadsBackTheSameAndWritesTheSameBytes)
     user.m_Sibling = &used;
     user.m_Asset = asset;
 
-    std::vector<Object*> objects = AssignScene({&root});
-    m_Store->WriteFile(kSceneFile, objects);
-    const std::vector<uint8_t> written = m_Store->GetFile(kSceneFile).bytes;
+    std::vector<Object*> objects = SceneOrder({&root});
+    const dynamic_array<uint8_t> written = Write(objects, {asset});
 
     std::vector<Snapshot> before;
     for (GameObject* go : {&root, &child, &grandchild, &sibling})
         before.push_back(Take(*go));
 
     LogCapture capture;
-    std::vector<Object*> loaded = m_Store->LoadFile(kSceneFile, true);
+    std::vector<Object*> loaded = LoadWholeSerializedFile(kSceneFile, true);
     EXPECT_EQ(capture.EntryCount(), 0u) << (capture.EntryCount() ? capture.Messages()[0] : "");
     ASSERT_EQ(loaded.size(), objects.size());
     for (size_t i = 0; i < loaded.size(); ++i)
@@ -178,18 +187,18 @@ TEST_F(SceneRoundTrip, ThreeLevelSceneReadsBackTheSameAndWritesTheSameBytes)
     ProbeComponentBase& newUser = *static_cast<ProbeComponentBase*>(newChild.QueryComponentExactTypeImplementation(ClassID_Light));
     EXPECT_EQ(static_cast<Object*>(newUser.m_Sibling), newChild.QueryComponentExactTypeImplementation(ClassID_Camera));
     // The outside asset is read from its own file on first use.
-    EXPECT_EQ(m_Store->GetLazyLoadCount(), 0);
+    EXPECT_FALSE(GetPersistentManager().IsStreamLoaded(kAssetFile));
     Object* newAsset = newUser.m_Asset;
     ASSERT_NE(newAsset, nullptr);
     EXPECT_NE(newAsset, asset);
     EXPECT_EQ(newAsset->GetClassID(), int(ClassID_Mesh));
     EXPECT_TRUE(newAsset->IsPersistent());
-    EXPECT_EQ(m_Store->GetLazyLoadCount(), 1);
+    EXPECT_TRUE(GetPersistentManager().IsStreamLoaded(kAssetFile));
     EXPECT_EQ(static_cast<Object*>(newUser.m_Asset), newAsset);
-    EXPECT_EQ(m_Store->GetLazyLoadCount(), 1);
 
-    m_Store->WriteFile(kSceneFile, loaded);
-    EXPECT_EQ(m_Store->GetFile(kSceneFile).bytes, written);
+    const dynamic_array<uint8_t> rewritten = Write(loaded);
+    ASSERT_EQ(rewritten.size(), written.size());
+    EXPECT_EQ(0, std::memcmp(rewritten.data(), written.data(), written.size()));
 }
 
 TEST_F(SceneRoundTrip, ByteLayoutsOfAGameObjectAndAChildlessTransform)
@@ -200,9 +209,7 @@ TEST_F(SceneRoundTrip, ByteLayoutsOfAGameObjectAndAChildlessTransform)
     Transform& transform = go.GetComponentTransform();
     transform.SetLocalPosition(Vector3f(1, 2, 3));
     transform.SetLocalScale(Vector3f(4, 5, 6));
-    m_Store->AssignPathID(go, kSceneFile, 1);
-    m_Store->AssignPathID(transform, kSceneFile, 2);
-    m_Store->WriteFile(kSceneFile, {&go, &transform});
+    const dynamic_array<uint8_t> image = Write({&go, &transform});
 
     std::vector<uint8_t> expectedGameObject;
     PutInt(expectedGameObject, 1);                        // one component
@@ -216,7 +223,7 @@ TEST_F(SceneRoundTrip, ByteLayoutsOfAGameObjectAndAChildlessTransform)
     expectedGameObject.push_back(2);                      // m_Tag
     expectedGameObject.push_back(0);
     expectedGameObject.push_back(1);                      // m_IsActive, nothing after it
-    EXPECT_EQ(ObjectBytes(*m_Store, kSceneFile, 1), expectedGameObject);
+    EXPECT_EQ(StoredObjectBytes(image, 1), expectedGameObject);
 
     std::vector<uint8_t> expectedTransform;
     PutInt(expectedTransform, 0);                         // m_GameObject
@@ -226,25 +233,31 @@ TEST_F(SceneRoundTrip, ByteLayoutsOfAGameObjectAndAChildlessTransform)
     PutInt(expectedTransform, 0);                         // no children
     PutInt(expectedTransform, 0);                         // m_Father: null
     PutInt(expectedTransform, 0);
-    EXPECT_EQ(ObjectBytes(*m_Store, kSceneFile, 2), expectedTransform);
+    EXPECT_EQ(StoredObjectBytes(image, 2), expectedTransform);
 }
 
-TEST_F(SceneRoundTrip, OneByteCutFromAnObjectReportsCorruptionAndSizeMismatch)
+// The stored range of an object one byte shorter than what its class reads: the read stops at the
+// range's end with one "corrupted" report naming the positions, and the object keeps what it read.
+TEST_F(SceneRoundTrip, OneByteCutFromAnObjectReportsCorruption)
 {
     GameObject& go = NewGameObject("Cube");
-    m_Store->AssignPathID(go, kSceneFile, 1);
-    m_Store->AssignPathID(go.GetComponentTransform(), kSceneFile, 2);
-    // The game object is last, so its final byte is the end of the file.
-    m_Store->WriteFile(kSceneFile, {&go.GetComponentTransform(), &go});
-    std::vector<uint8_t>& bytes = m_Store->GetFile(kSceneFile).bytes;
-    ASSERT_EQ(m_Store->GetFile(kSceneFile).table[1].size, 31u);
-    bytes.pop_back();
+    dynamic_array<uint8_t> image = Write({&go.GetComponentTransform(), &go});
+    uint8_t* blocks[] = {image.data()};
+    SerializedFile parsed;
+    ASSERT_TRUE(parsed.InitializeMemoryBlocks(kSceneFile, blocks, image.size(), 0, 0));
+    const SerializedFile::ObjectInfo& entry = *parsed.FindObject(2);
+    ASSERT_EQ(entry.byteSize, 31);
+    // The entry's byte size, in the table of a version-9 file: release, 12 bytes of flags and count,
+    // then entries of 20 bytes (size at +8).
+    const size_t sizeField = kSerializedFileHeaderSize + sizeof(QUARN_VERSION) + 16 + 20 + 8;
+    const int32_t shorter = 30;
+    std::memcpy(image.data() + sizeField, &shorter, sizeof(shorter));
+    ASSERT_TRUE(WriteWholeFile(m_DataFolder / kSceneFile, image));
 
     LogCapture capture;
-    m_Store->LoadFile(kSceneFile, true);
+    LoadWholeSerializedFile(kSceneFile, true);
+    const size_t end = size_t(entry.byteStart) + 30;
     EXPECT_THAT(capture.Messages(),
-                ::testing::ElementsAre("The file 'memory object store' is corrupted! Remove it and launch quarn again!\n"
-                                       "[Position out of bounds! 91 > 90]",
-                                       "Mismatched serialization in the builtin class 'GameObject'. (Read 30 bytes but "
-                                       "expected 31 bytes)"));
+                ::testing::ElementsAre("The file '" + m_DataFolder / kSceneFile + "' is corrupted! Remove it and launch quarn again!\n"
+                                       "[Position out of bounds! " + std::to_string(end + 1) + " > " + std::to_string(end) + "]"));
 }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Serialize/Internal/Remapper.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializeMathTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -165,9 +167,39 @@ void ReadCase(const RoundTripCase& c, const std::vector<uint8_t>& bytes, size_t 
 }
 }
 
+// References of the serialized-file cases go through the persistent manager: instance ids 1234 and
+// 5000 are the same path ids of the file being written or read.
+class ScopedReferenceFile
+{
+public:
+    ScopedReferenceFile()
+    {
+        InitPathNamePersistentManager();
+        PersistentManager& manager = GetPersistentManager();
+        manager.Lock();
+        SerializedObjectIdentifier identifier;
+        identifier.serializedFileIndex = manager.InsertPathNameInternal("roundtrip", true);
+        for (int instanceID : {1234, 5000})
+        {
+            identifier.localIdentifierInFile = instanceID;
+            manager.GetRemapper().SetupRemapping(instanceID, identifier);
+        }
+        manager.PushActiveNameSpace(identifier.serializedFileIndex);
+    }
+    ~ScopedReferenceFile()
+    {
+        GetPersistentManager().PopActiveNameSpace();
+        GetPersistentManager().Unlock();
+        CleanupPersistentManager();
+    }
+};
+
 // The read block sizes include 8 and 16 bytes, where nearly every leaf crosses a block, and
 // the prefixes shift each case through every offset of such a block.
-class StreamedBinaryRoundTrip : public testing::TestWithParam<size_t> {};
+class StreamedBinaryRoundTrip : public testing::TestWithParam<size_t>
+{
+    ScopedReferenceFile m_ReferenceFile;
+};
 
 TEST_P(StreamedBinaryRoundTrip, EveryLeafAndContainerKind)
 {

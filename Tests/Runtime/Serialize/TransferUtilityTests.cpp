@@ -1,12 +1,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Utilities/File.h"
+#include "Tests/Runtime/File/TempFolder.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Serialize/SerializeTestObjects.h"
 #include "Tests/Support/EngineFixture.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/PersistentManagerSeam.h"
 
 namespace
 {
@@ -147,22 +150,29 @@ TEST_F(TransferUtilityTest, CollectPPtrsFollowsOnlyStrongReferences)
     std::set<int> collected;
     CollectPPtrs(*a, &collected);
     EXPECT_EQ((std::set<int>{ a->GetInstanceID(), b->GetInstanceID(), d->GetInstanceID() }), collected);
-    // Run-time ids are never asked of the persistent manager.
-    EXPECT_EQ(0, GetPersistentManagerSeam().readObjectCalls.load());
 }
 
 TEST_F(TransferUtilityTest, CollectPPtrsLoadsObjectsThatAreNotInMemory)
 {
-    ReferenceHolder* a = Make<ReferenceHolder>();
-    TestNamedAsset* loaded = Make<TestNamedAsset>();
-    a->m_Strong = PPtr<Object>(5000);
-    a->m_StrongList = { PPtr<Object>(6000) };
-    GetPersistentManagerSeam().readObject = [loaded](int id) -> Object* { return id == 5000 ? loaded : nullptr; };
+    // A data folder with one stored asset, written with the engine's writer.
+    TempFolder data;
+    TestNamedAsset* stored = Make<TestNamedAsset>();
+    SerializedFileWriter writer;
+    writer.AddObject(writer.AddFile("stored.assets"), *stored);
+    ASSERT_TRUE(writer.WriteFiles(data.Path()));
+    DestroySingleObject(stored);
+    File::SetCurrentDirectory(data.Path());
+    const int storedID = GetPersistentManager().GetInstanceIDFromPathAndFileID("stored.assets", 1);
+    const int missingID = GetPersistentManager().GetInstanceIDFromPathAndFileID("stored.assets", 2);
 
+    ReferenceHolder* a = Make<ReferenceHolder>();
+    a->m_Strong = PPtr<Object>(storedID);
+    a->m_StrongList = { PPtr<Object>(missingID) };
     std::set<int> collected;
     CollectPPtrs(*a, &collected);
-    EXPECT_EQ((std::set<int>{ a->GetInstanceID(), 5000 }), collected);
-    EXPECT_EQ(2, GetPersistentManagerSeam().readObjectCalls.load());
+    EXPECT_EQ((std::set<int>{ a->GetInstanceID(), storedID }), collected);
+    EXPECT_NE(nullptr, Object::IDToPointerNoThreadCheck(storedID));
+    File::SetCurrentDirectory(std::string());
 }
 
 TEST_F(TransferUtilityTest, ReferencesRoundTripThroughAVector)

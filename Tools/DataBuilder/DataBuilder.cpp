@@ -1,0 +1,109 @@
+#include "Tools/DataBuilder/DataBuilder.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+
+using Quarn::GameObject;
+
+namespace
+{
+GameObject& NewGameObject(const char* name, Transform* parent)
+{
+    GameObject* gameObject = static_cast<GameObject*>(Object::Produce(ClassID_GameObject, 0, kMemBaseObject, kObjectCreateLocked));
+    gameObject->Reset();
+    gameObject->SetName(name);
+    gameObject->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    Transform* transform = static_cast<Transform*>(Object::Produce(ClassID_Transform, 0, kMemBaseObject, kObjectCreateLocked));
+    transform->Reset();
+    gameObject->AddComponentInternal(transform);
+    if (parent != nullptr)
+        transform->SetParent(parent, Transform::kSetParentLocalValuesStay);
+    gameObject->Activate();
+    return *gameObject;
+}
+
+// A game object and its components, then its children, depth first: the order a scene file keeps.
+void AddHierarchy(SerializedFileWriter& writer, int file, GameObject& gameObject)
+{
+    writer.AddObject(file, gameObject);
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        writer.AddObject(file, *gameObject.GetComponentPtrAtIndex(i));
+    Transform& transform = gameObject.GetComponentTransform();
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        AddHierarchy(writer, file, transform.GetChild(i).GetGameObject());
+}
+
+void DeleteAllObjects()
+{
+    LockObjectCreation();
+    std::vector<int> ids;
+    Object::FindAllDerivedObjects(ClassID_Object, &ids, true);
+    for (int id : ids)
+        delete_object_internal(Object::IDToPointerNoThreadCheck(id));
+    UnlockObjectCreation();
+}
+} // namespace
+
+DataBuilderEngine::DataBuilderEngine()
+{
+    Thread::mainThreadId = Thread::GetCurrentThreadID();
+    MemoryManager::StaticInitialize();
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    InitPathNamePersistentManager();
+    // The engine classes that exist so far, each with its own registration entry.
+    RegisterClass_EditorExtension();
+    RegisterClass_NamedObject();
+    RegisterClass_Component();
+    RegisterClass_GameObject();
+    RegisterClass_Transform();
+    Object::InitializeAllClasses();
+    GameObject::InitializeMessageIdentifiers();
+    Object::CallInitializeClass();
+    Object::CallPostInitializeClass();
+    GameObject::InitializeMessageHandlers();
+}
+
+DataBuilderEngine::~DataBuilderEngine()
+{
+    DeleteAllObjects();
+    Object::CleanupAllClasses();
+    CleanupPersistentManager();
+    GameObject::CleanupMessageHandler();
+    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+    GetMemoryManager().FrameMaintenance(true);
+    MemoryManager::StaticDestroy();
+}
+
+void AddGlobalManagers(SerializedFileWriter&, const DataFolderFiles&)
+{
+    // No global manager class exists yet; "mainData" is written without objects until they do.
+}
+
+void AddFirstScene(SerializedFileWriter& writer, const DataFolderFiles& files)
+{
+    GameObject& root = NewGameObject("Scene Root", nullptr);
+    GameObject& child = NewGameObject("Child", &root.GetComponentTransform());
+    child.GetComponentTransform().SetLocalPosition(Vector3f(0.0f, 1.0f, 0.0f));
+    AddHierarchy(writer, files.level0, root);
+}
+
+bool BuildDataFolder(const std::string& folder)
+{
+    SerializedFileWriter writer;
+    DataFolderFiles files;
+    files.mainData = writer.AddFile("mainData");
+    files.level0 = writer.AddFile("level0");
+    files.sharedAssets = writer.AddFile("sharedassets0.assets");
+    AddGlobalManagers(writer, files);
+    AddFirstScene(writer, files);
+    const bool written = writer.WriteFiles(folder);
+    DeleteAllObjects();
+    return written;
+}

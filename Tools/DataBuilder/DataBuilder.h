@@ -1,0 +1,35 @@
+// The data builder writes the game's data folder from code with the engine's own serialized-file
+// writer: "mainData" with the global managers, "level0" with the first scene and
+// "sharedassets0.assets" with the assets the scene uses. Each content step adds its objects to the
+// files of one writer batch, so references between the files resolve; later work adds steps.
+#pragma once
+
+#include <string>
+
+class SerializedFileWriter;
+
+struct DataFolderFiles
+{
+    int mainData;
+    int level0;
+    int sharedAssets;
+};
+
+// Starts the part of the engine the builder needs (run-time tables, the persistent manager, the
+// engine's classes) and stops it again.
+class DataBuilderEngine
+{
+public:
+    DataBuilderEngine();
+    ~DataBuilderEngine();
+    DataBuilderEngine(const DataBuilderEngine&) = delete;
+    DataBuilderEngine& operator=(const DataBuilderEngine&) = delete;
+};
+
+// Adds the content of every step and writes the files into the folder (created when missing).
+// False, with the writer's error, when a file cannot be written.
+bool BuildDataFolder(const std::string& folder);
+
+// The steps, in the order BuildDataFolder runs them.
+void AddGlobalManagers(SerializedFileWriter& writer, const DataFolderFiles& files);
+void AddFirstScene(SerializedFileWriter& writer, const DataFolderFiles& files);
