@@ -5,7 +5,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Tests/Support/EngineFixture.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/ObjectBytes.h"
+#include "Tests/Support/StoredBytes.h"
 #include "Tests/Support/RenderingSeams.h"
 
 namespace
@@ -137,13 +137,13 @@ TEST_F(LightmapSettingsTest, StoredFormAndLoading)
     expected.Int32(42).Int32(0);
     expected.Int32(1).Int32(first.GetInstanceID()).Int32(0).Int32(second.GetInstanceID()).Int32(0);
     expected.Int32(2).Int32(0).Byte(1).Align();
-    const dynamic_array<uint8_t> written = WriteObjectBytes(*m_Settings);
+    const dynamic_array<uint8_t> written = WrittenBytes(*m_Settings);
     EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()),
               std::vector<uint8_t>(expected.Bytes().begin(), expected.Bytes().end()));
 
     // A loaded entry has only the two stored textures; awakening builds the table.
     LightmapSettings& loaded = *static_cast<LightmapSettings*>(Object::Produce(ClassID_LightmapSettings, 0, kMemBaseObject, kObjectCreateLocked));
-    ASSERT_EQ(ReadObjectBytes(loaded, written), written.size());
+    ReadObjectFromVector(&loaded, written);
     loaded.AwakeFromLoad(kDidLoadFromDisk);
     ASSERT_EQ(loaded.GetLightmapTextureIDCount(), 1);
     EXPECT_EQ(loaded.GetLightmapTextureIDs()[0].ids[0].m_ID, 5u);

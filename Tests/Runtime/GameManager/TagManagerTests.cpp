@@ -9,7 +9,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Support/EngineFixture.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/ObjectBytes.h"
+#include "Tests/Support/StoredBytes.h"
 
 namespace
 {
@@ -62,7 +62,7 @@ protected:
     void Read(const StoredTagManager& stored)
     {
         const dynamic_array<uint8_t> bytes = stored.Bytes();
-        ASSERT_EQ(ReadObjectBytes(*m_Manager, bytes), bytes.size());
+        ReadObjectFromVector(m_Manager, bytes);
     }
 
     TagManager* m_Manager = nullptr;
@@ -221,7 +221,7 @@ TEST_F(TagManagerTest, SerializedRoundTrip)
             EXPECT_EQ(entry.objectInstanceID, m_Manager->GetInstanceID());
         }
         EXPECT_EQ(m_Manager->GetDefaultSortingLayer(), c.defaultSortingLayer);
-        EXPECT_EQ(AsVector(WriteObjectBytes(*m_Manager)), AsVector(c.written.Bytes()));
+        EXPECT_EQ(AsVector(WrittenBytes(*m_Manager)), AsVector(c.written.Bytes()));
     }
 }
 

@@ -6,7 +6,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/Renderer/RendererTestSupport.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/ObjectBytes.h"
+#include "Tests/Support/StoredBytes.h"
 
 using ::testing::ElementsAre;
 using Quarn::GameObject;
@@ -28,7 +28,7 @@ protected:
         stored.Int32(int32_t(layers.size()));
         for (const SortingLayerEntry& layer : layers)
             stored.String(layer.name).UInt32(layer.userID).UInt32(layer.uniqueID);
-        ASSERT_EQ(ReadObjectBytes(tags, stored.Bytes()), stored.Bytes().size());
+        ReadObjectFromVector(&tags, stored.Bytes());
     }
 };
 
@@ -370,13 +370,13 @@ TEST_F(RendererTest, StoredForm)
     expected.Byte(1).Align();
     expected.Int32(0).Int32(0).Align();
     expected.UInt32(12).Int16(-2).Align();
-    const dynamic_array<uint8_t> written = WriteObjectBytes(renderer);
+    const dynamic_array<uint8_t> written = WrittenBytes(renderer);
     EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()),
               std::vector<uint8_t>(expected.Bytes().begin(), expected.Bytes().end()));
 
     // Reading derives the sorting layer's value from its unique id.
     TestRenderer& loaded = *static_cast<TestRenderer*>(Object::Produce(ClassID_MeshRenderer, 0, kMemBaseObject, kObjectCreateLocked));
-    ASSERT_EQ(ReadObjectBytes(loaded, written), written.size());
+    ReadObjectFromVector(&loaded, written);
     EXPECT_EQ(loaded.GetSortingLayer(), 1);
     EXPECT_EQ(loaded.GetSortingLayerUniqueID(), 12);
     EXPECT_EQ(loaded.GetSortingOrder(), -2);

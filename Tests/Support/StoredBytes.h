@@ -1,40 +1,21 @@
 #pragma once
 
-// One object's stored bytes in memory, for tests of a class's serialized form: write an object with
-// StreamedBinaryWrite, read bytes into an object with StreamedBinaryRead (references as instance
-// ids), and build expected bytes by hand, little-endian.
+// Stored bytes of single objects: what an object writes, and expected bytes built by hand,
+// little-endian, the way the transfer functions lay values out (to compare, or to read back with
+// ReadObjectFromVector).
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/Serialize/MemoryCache.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
-inline dynamic_array<uint8_t> WriteObjectBytes(Object& object)
+// The object's stored bytes (references as instance ids).
+inline dynamic_array<uint8_t> WrittenBytes(Object& object)
 {
     dynamic_array<uint8_t> bytes(kMemSerialization);
-    MemoryCacheWriter sink(bytes);
-    StreamedBinaryWrite<false> write;
-    CachedWriter& writer = write.Init(0, BuildTargetSelection());
-    writer.InitWrite(sink);
-    object.VirtualRedirectTransfer(write);
-    writer.CompleteWriting();
+    WriteObjectToVector(object, &bytes);
     return bytes;
-}
-
-// Answers the number of bytes the object read.
-inline size_t ReadObjectBytes(Object& object, const dynamic_array<uint8_t>& bytes)
-{
-    MemoryCacheReader source(bytes);
-    StreamedBinaryRead<false> read;
-    CachedReader& reader = read.Init(0);
-    reader.InitRead(source, 0, bytes.size());
-    object.VirtualRedirectTransfer(read);
-    return reader.End();
 }
 
 // Appends stored values the way the transfer functions lay them out.
