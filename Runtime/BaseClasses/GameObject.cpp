@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Runtime/BaseClasses/Internal/InterimSerializeTraits.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"

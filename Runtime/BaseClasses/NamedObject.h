@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/Containers/ConstantString.h"
+#include "Runtime/Serialize/TransferFunctions/TransferDeclarations.h"
 
 class NamedObject : public EditorExtension
 {
@@ -16,7 +17,8 @@ class NamedObject : public EditorExtension
     // Interned or copied under the object's own label; a name equal to the current one keeps its storage.
     void SetName(char const* name) override;
 
-    // Stored form: "m_Name" (the serialization module defines it).
+    // Stored form: "m_Name", a hidden string aligned to 4 bytes.
+    QUARN_DECLARE_VIRTUAL_REDIRECT_TRANSFER
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
 
 protected:

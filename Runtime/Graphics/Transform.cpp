@@ -5,9 +5,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <vector>
 
-#include "Runtime/BaseClasses/Internal/InterimSerializeTraits.h"
+#include "Runtime/Serialize/SerializeMathTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -70,13 +69,7 @@ void Transform::Transfer(TransferFunction& transfer)
     if ((transfer.GetFlags() & kIsCloningObject) != 0)
         return;
 
-    // The child list goes through a vector, the container form the transfer functions know.
-    std::vector<ImmediatePtr<Transform> > children;
-    if constexpr (!TransferFunction::kIsReading)
-        children.assign(m_Children.begin(), m_Children.end());
-    transfer.Transfer(children, "m_Children", kHideInEditorMask | kStrongPPtrMask | kHierarchyReferenceMask);
-    if constexpr (TransferFunction::kIsReading || TransferFunction::kIsRemapPPtrTransfer)
-        m_Children.assign(children.data(), children.data() + children.size());
+    transfer.Transfer(m_Children, "m_Children", kHideInEditorMask | kStrongPPtrMask | kHierarchyReferenceMask);
     transfer.Transfer(m_Father, "m_Father", kHideInEditorMask | kHierarchyReferenceMask);
 }
 

@@ -99,34 +99,28 @@ struct SerializeTraits<std::basic_string<char, Traits, Allocator> >
 };
 
 // Arrays: int32 element count, then each element; no padding of their own.
-template<class T, class Allocator>
-struct SerializeTraits<std::vector<T, Allocator> >
+template<class Container, class Element>
+struct SerializeTraitsForArray
 {
-    static_assert(!std::is_same_v<T, bool>, "std::vector<bool> has no element storage to transfer");
-    typedef std::vector<T, Allocator> value_type;
+    typedef Container value_type;
     static const char* GetTypeString() { return "vector"; }
-    static constexpr bool kMightContainPPtr = SerializeTraits<T>::kMightContainPPtr;
+    static constexpr bool kMightContainPPtr = SerializeTraits<Element>::kMightContainPPtr;
     static constexpr size_t kMinStoredSize = 4;
     static constexpr bool kIsBlockCopyable = false;
 
     template<class TransferFunction>
     static void Transfer(value_type& data, TransferFunction& transfer) { transfer.TransferSTLStyleArray(data); }
+};
+
+template<class T, class Allocator>
+struct SerializeTraits<std::vector<T, Allocator> > : SerializeTraitsForArray<std::vector<T, Allocator>, T>
+{
+    static_assert(!std::is_same_v<T, bool>, "std::vector<bool> has no element storage to transfer");
 };
 
 template<class T, int Align> class dynamic_array;
-
 template<class T, int Align>
-struct SerializeTraits<dynamic_array<T, Align> >
-{
-    typedef dynamic_array<T, Align> value_type;
-    static const char* GetTypeString() { return "vector"; }
-    static constexpr bool kMightContainPPtr = SerializeTraits<T>::kMightContainPPtr;
-    static constexpr size_t kMinStoredSize = 4;
-    static constexpr bool kIsBlockCopyable = false;
-
-    template<class TransferFunction>
-    static void Transfer(value_type& data, TransferFunction& transfer) { transfer.TransferSTLStyleArray(data); }
-};
+struct SerializeTraits<dynamic_array<T, Align> > : SerializeTraitsForArray<dynamic_array<T, Align>, T> {};
 
 // Fixed-size arrays keep the stored count so that they read like any other array.
 template<class T, size_t N>

@@ -1,5 +1,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 
+#include <cstring>
+
 #include "Runtime/Serialize/TransferFlags.h"
 
 TypeTree& TypeTree::operator=(const TypeTree& other)
@@ -38,4 +40,30 @@ bool IsStreamedBinaryCompatbile(const TypeTree& lhs, const TypeTree& rhs)
         if (!IsStreamedBinaryCompatbile(*l, *r))
             return false;
     return true;
+}
+
+const TypeTree* FindAttributeInTypeTreeNoArrays(const TypeTree& tree, const char* path)
+{
+    const TypeTree* node = &tree;
+    const char* component = path;
+    for (;;)
+    {
+        const char* dot = std::strchr(component, '.');
+        const size_t length = dot ? size_t(dot - component) : std::strlen(component);
+        const TypeTree* found = nullptr;
+        for (const TypeTree& child : node->m_Children)
+        {
+            if (child.m_Name.size() == length && std::memcmp(child.m_Name.data(), component, length) == 0)
+            {
+                found = &child;
+                break;
+            }
+        }
+        if (!found)
+            return nullptr;
+        node = found;
+        if (!dot)
+            return node;
+        component = dot + 1;
+    }
 }

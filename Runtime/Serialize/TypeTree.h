@@ -36,3 +36,7 @@ public:
 // Compares two trees node by node: byte size, name, type name, version, the alignment flag and
 // the children. Index, array flag, byte offset, direct pointer and other meta flags do not matter.
 bool IsStreamedBinaryCompatbile(const TypeTree& lhs, const TypeTree& rhs);
+
+// The node a dotted field path names ("m_Color.r"), searched from tree: each component matches the
+// first child of that exact name. Array elements are not addressed. Null when a component is missing.
+const TypeTree* FindAttributeInTypeTreeNoArrays(const TypeTree& tree, const char* path);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include "Runtime/BaseClasses/Internal/InterimSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Tests/Support/ClassCatalogue.h"
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "Runtime/BaseClasses/Internal/InterimSerializeTraits.h"
+#include "Runtime/Serialize/TransferFunctions/TransferPPtr.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"

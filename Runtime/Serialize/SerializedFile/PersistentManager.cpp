@@ -112,6 +112,12 @@ LocalSerializedObjectIdentifier PersistentManager::GlobalToLocalSerializedFileIn
     if (fileIndex < 0 || fileIndex >= int(m_Streams.size()))
         return local;
 
+    // The file itself is local file 0 (its name space may not be filled yet while it is written).
+    if (identifier.serializedFileIndex == fileIndex)
+    {
+        local.localIdentifierInFile = identifier.localIdentifierInFile;
+        return local;
+    }
     IndexMap::iterator found = m_GlobalToLocalNameSpace[fileIndex].find(identifier.serializedFileIndex);
     if (found != m_GlobalToLocalNameSpace[fileIndex].end())
     {

@@ -1,4 +1,5 @@
-// Everything a serialized class needs to compile its Transfer for the four transfer functions.
+// Everything a serialized class needs to compile its Transfer for the four transfer functions,
+// object references included.
 // Include it in the .cpp that defines Transfer, then instantiate with
 // QUARN_INSTANTIATE_TEMPLATE_TRANSFER(Class).
 #pragma once
@@ -7,6 +8,7 @@
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/TransferFunctions/TransferPPtr.h"
 
 #define QUARN_INSTANTIATE_TEMPLATE_TRANSFER(Class) \
     template void Class::Transfer(StreamedBinaryRead<false>&); \

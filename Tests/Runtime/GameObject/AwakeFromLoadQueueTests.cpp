@@ -19,6 +19,7 @@ protected:
         LeaveProbeClass<ClassID_Light>(ClassID_Behaviour);
         m_Engine = new ScopedEngine(
             ProbeEngineOptions({ClassID_MonoBehaviour, ClassID_Rigidbody, ClassID_Canvas, ClassID_Light}));
+        ProbeLog().clear();
     }
     void TearDown() override { delete m_Engine; }
 

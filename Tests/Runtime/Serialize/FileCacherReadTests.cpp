@@ -243,3 +243,31 @@ TEST(MemoryCacherReadBlocks, ServesEqualBlocksAndAShortLastOne)
     cacher.DirectRead(out, 5, 6);
     EXPECT_THAT(out, testing::ElementsAre(5, 6, 7, 8, 9, 10));
 }
+
+TEST_F(FileCacherReadTest, StreamingInfoIsReadOnlyWithAnActiveRequest)
+{
+    std::string imagePath = WriteFile("clip.resS", Pattern(32));
+    ResourceImage streamed(imagePath, true);
+    ResourceImageGroup group;
+    group.resourceImages[kResourceImageStreamed] = &streamed;
+
+    // size 1000, offset 64.
+    std::vector<uint8_t> stream = { 0xE8, 0x03, 0, 0, 64, 0, 0, 0 };
+    FileCacherRead cacher(WriteFile("clip", stream), 16, 2);
+    StreamedBinaryRead<false> reader;
+    CachedReader& cache = reader.Init(0);
+    cache.InitRead(cacher, 0, stream.size());
+    cache.InitResourceImages(group);
+
+    StreamingInfo info;
+    EXPECT_FALSE(reader.ReadStreamingInfo(&info));
+    EXPECT_EQ(0u, cache.GetPosition());
+    cache.SetActiveResourceImage(kResourceImageStreamed);
+    ASSERT_TRUE(reader.ReadStreamingInfo(&info));
+    EXPECT_EQ(64u, info.offset);
+    EXPECT_EQ(1000u, info.size);
+    EXPECT_EQ(imagePath, info.path);
+    // The request stays active.
+    EXPECT_EQ(&streamed, cache.GetActiveResourceImage());
+    EXPECT_EQ(stream.size(), cache.End());
+}

@@ -1,12 +1,16 @@
+#include <cstdio>
 #include <functional>
 #include <set>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Serialize/Internal/Remapper.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializeMathTypes.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Tests/Runtime/Serialize/SerializeTestTypes.h"
 #include "Tests/Support/SerializeScenarios.h"
@@ -24,6 +28,7 @@ struct RoundTripCase
     std::vector<uint8_t> bytes;
     std::function<void(Writer&)> write;
     std::function<void(Reader&)> readAndCheck;
+    int flags = 0;
 };
 
 // Types without an equality compare by their elements or their bytes.
@@ -39,7 +44,7 @@ bool SameValue(const T& a, const T& b)
 }
 
 template<class T>
-RoundTripCase Case(const char* name, const T& value, std::vector<uint8_t> bytes)
+RoundTripCase Case(const char* name, const T& value, std::vector<uint8_t> bytes, int flags = 0)
 {
     return RoundTripCase{ name, std::move(bytes),
         [value](Writer& writer) { T copy = value; writer.Transfer(copy, "value"); },
@@ -48,7 +53,14 @@ RoundTripCase Case(const char* name, const T& value, std::vector<uint8_t> bytes)
             T read{};
             reader.Transfer(read, "value");
             EXPECT_TRUE(SameValue(read, value));
-        } };
+        }, flags };
+}
+
+ImmediatePtr<Object> UnresolvedImmediate(int instanceID)
+{
+    ImmediatePtr<Object> pointer;
+    pointer.AssignInstanceID(instanceID);
+    return pointer;
 }
 
 dynamic_array<uint8_t> ByteArray(std::initializer_list<uint8_t> bytes)
@@ -96,6 +108,14 @@ std::vector<RoundTripCase> RoundTripCases()
     cases.push_back(Case("typeless data", Typeless{ { 0xAA, 0xBB, 0xCC }, 5 }, { 3, 0, 0, 0, 0xAA, 0xBB, 0xCC, 0, 5, 0, 0, 0 }));
     cases.push_back(Case("empty typeless data", Typeless{ {}, 5 }, { 0, 0, 0, 0, 5, 0, 0, 0 }));
     cases.push_back(Case("dynamic_array of bytes", ByteArray({ 1, 2, 3, 4, 5 }), { 5, 0, 0, 0, 1, 2, 3, 4, 5 }));
+    // The persistent manager of the test support maps an id to (file 0, path id = the id).
+    cases.push_back(Case("PPtr as an instance id", PPtr<Object>(1234), { 0xD2, 0x04, 0, 0, 0, 0, 0, 0 }));
+    cases.push_back(Case("PPtr to a run-time object", PPtr<Object>(-12), { 0xF4, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0 }));
+    cases.push_back(Case("PPtr in a serialized file", PPtr<Object>(1234), { 0, 0, 0, 0, 0xD2, 0x04, 0, 0 }, kReadWriteFromSerializedFile));
+    cases.push_back(Case("null PPtr", PPtr<Object>(), { 0, 0, 0, 0, 0, 0, 0, 0 }));
+    cases.push_back(Case("ImmediatePtr reads back unresolved", UnresolvedImmediate(5000), { 0x88, 0x13, 0, 0, 0, 0, 0, 0 }));
+    cases.push_back(Case("ImmediatePtr in a serialized file", UnresolvedImmediate(5000), { 0, 0, 0, 0, 0x88, 0x13, 0, 0 }, kReadWriteFromSerializedFile));
+    cases.push_back(Case("null ImmediatePtr", ImmediatePtr<Object>(), { 0, 0, 0, 0, 0, 0, 0, 0 }));
     cases.push_back(Case("Vector3f", Vector3f(1.0f, 2.0f, -2.0f), { 0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0, 0, 0, 0xC0 }));
     cases.push_back(Case("Quaternionf", Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F }));
     cases.push_back(Case("ColorRGBA of floats", ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), { 0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F }));
@@ -122,7 +142,7 @@ std::vector<uint8_t> WriteCase(const RoundTripCase& c, size_t blockSize, int pre
 {
     TestBlockWriter sink(blockSize);
     Writer writer;
-    writer.Init(0, BuildTargetSelection()).InitWrite(sink);
+    writer.Init(c.flags, BuildTargetSelection()).InitWrite(sink);
     for (int i = 0; i < prefix; i++)
         writer.GetCachedWriter().Write(uint8_t(0xEE));
     c.write(writer);
@@ -135,7 +155,7 @@ void ReadCase(const RoundTripCase& c, const std::vector<uint8_t>& bytes, size_t 
 {
     TestBlockReader source(bytes, blockSize);
     Reader reader;
-    reader.Init(0).InitRead(source, 0, bytes.size());
+    reader.Init(c.flags).InitRead(source, 0, bytes.size());
     for (int i = 0; i < prefix; i++)
     {
         uint8_t skipped;
@@ -147,9 +167,39 @@ void ReadCase(const RoundTripCase& c, const std::vector<uint8_t>& bytes, size_t 
 }
 }
 
+// References of the serialized-file cases go through the persistent manager: instance ids 1234 and
+// 5000 are the same path ids of the file being written or read.
+class ScopedReferenceFile
+{
+public:
+    ScopedReferenceFile()
+    {
+        InitPathNamePersistentManager();
+        PersistentManager& manager = GetPersistentManager();
+        manager.Lock();
+        SerializedObjectIdentifier identifier;
+        identifier.serializedFileIndex = manager.InsertPathNameInternal("roundtrip", true);
+        for (int instanceID : {1234, 5000})
+        {
+            identifier.localIdentifierInFile = instanceID;
+            manager.GetRemapper().SetupRemapping(instanceID, identifier);
+        }
+        manager.PushActiveNameSpace(identifier.serializedFileIndex);
+    }
+    ~ScopedReferenceFile()
+    {
+        GetPersistentManager().PopActiveNameSpace();
+        GetPersistentManager().Unlock();
+        CleanupPersistentManager();
+    }
+};
+
 // The read block sizes include 8 and 16 bytes, where nearly every leaf crosses a block, and
 // the prefixes shift each case through every offset of such a block.
-class StreamedBinaryRoundTrip : public testing::TestWithParam<size_t> {};
+class StreamedBinaryRoundTrip : public testing::TestWithParam<size_t>
+{
+    ScopedReferenceFile m_ReferenceFile;
+};
 
 TEST_P(StreamedBinaryRoundTrip, EveryLeafAndContainerKind)
 {
@@ -169,6 +219,42 @@ TEST_P(StreamedBinaryRoundTrip, EveryLeafAndContainerKind)
             ReadCase(c, WriteCase(c, 16, prefix), readBlockSize, prefix);
         }
     }
+    EXPECT_THAT(log.Messages(), testing::IsEmpty());
+}
+
+// The same cases stored back to back in one file, each read with its own reader over its byte
+// range through the file cache, as the loader reads the objects of a serialized file.
+TEST_P(StreamedBinaryRoundTrip, EveryCaseThroughTheFileCache)
+{
+    std::vector<RoundTripCase> cases = RoundTripCases();
+    std::vector<uint8_t> file;
+    std::vector<std::pair<size_t, size_t> > ranges;
+    for (const RoundTripCase& c : cases)
+    {
+        ranges.push_back(std::make_pair(file.size(), c.bytes.size()));
+        file.insert(file.end(), c.bytes.begin(), c.bytes.end());
+        file.resize((file.size() + 7) & ~size_t(7), 0xEE);
+    }
+    char path[] = "/tmp/quarn-roundtrip-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ssize_t(file.size()), write(fd, file.data(), file.size()));
+    close(fd);
+
+    LogCapture log;
+    {
+        FileCacherRead cacher(path, GetParam(), 2);
+        for (size_t i = 0; i < cases.size(); i++)
+        {
+            SCOPED_TRACE(cases[i].name);
+            Reader reader;
+            reader.Init(cases[i].flags).InitRead(cacher, ranges[i].first, ranges[i].second);
+            cases[i].readAndCheck(reader);
+            EXPECT_EQ(ranges[i].first + ranges[i].second, reader.GetCachedReader().End());
+            EXPECT_LE(cacher.GetHeldBlockCount(), 2u);
+        }
+    }
+    std::remove(path);
     EXPECT_THAT(log.Messages(), testing::IsEmpty());
 }
 

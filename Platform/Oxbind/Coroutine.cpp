@@ -1,0 +1,74 @@
+// Iterator coroutines: the enumerator object and the frames in the collected heap.
+#include "Platform/Oxbind/Coroutine.h"
+
+#include "Platform/Oxbind/ClassBuilder.h"
+#include "Platform/Oxbind/Internal/Runtime.h"
+
+using namespace Oxbind;
+
+namespace
+{
+using Frame = std::coroutine_handle<CoroutineIterator::Promise>;
+}
+
+void* Oxbind::Internal::AllocateCoroutineFrame(size_t size)
+{
+    return AllocateBuffer(size, false);
+}
+
+Ref<IEnumerator> CoroutineIterator::Promise::get_return_object()
+{
+    Ref<CoroutineIterator> iterator = New<CoroutineIterator>();
+    iterator->SetFrame(Frame::from_promise(*this));
+    return iterator;
+}
+
+OXBIND_DEFINE_CLASS(Oxbind, CoroutineIterator)
+
+void CoroutineIterator::Bind(ClassBuilder<CoroutineIterator>& c)
+{
+    c.Sealed();
+    c.Implements<IEnumerator>();
+    c.Implements<IDisposable>();
+    c.Field("m_Current", &CoroutineIterator::m_Current, Access::Private);
+    c.Field("m_Frame", &CoroutineIterator::m_Frame, Access::Private);
+    c.Method("MoveNext", &CoroutineIterator::MoveNext);
+    c.Method("get_Current", &CoroutineIterator::get_Current);
+    c.Method("Reset", &CoroutineIterator::Reset);
+    c.Method("Dispose", &CoroutineIterator::Dispose);
+}
+
+bool CoroutineIterator::MoveNext()
+{
+    if (m_Frame == nullptr)
+        return false;
+    Frame frame = Frame::from_address(m_Frame);
+    frame.resume();
+    Promise& promise = frame.promise();
+    m_Current = promise.current;
+    promise.current = nullptr;
+    if (promise.error || frame.done())
+    {
+        std::exception_ptr error = std::move(promise.error);
+        m_Frame = nullptr;
+        frame.destroy(); // runs the destructors of the parameters; the collector takes the memory
+        if (error)
+            std::rethrow_exception(error);
+        return false;
+    }
+    return true;
+}
+
+void CoroutineIterator::Reset()
+{
+    Internal::ThrowException(System::NotSupportedException::StaticClass(), nullptr);
+}
+
+void CoroutineIterator::Dispose()
+{
+    if (m_Frame == nullptr)
+        return;
+    Frame frame = Frame::from_address(m_Frame);
+    m_Frame = nullptr;
+    frame.destroy();
+}

@@ -1,0 +1,51 @@
+// Internal calls as script code calls them: one slot per internal-call name, resolved on first
+// use (by the full name, then by the part before "("), called directly afterwards. A name that
+// resolves to nothing stops the program with an error that names it.
+//
+//     static Oxbind::ICall<bool(System::Object*, System::Object*)> s_CompareBaseObjectsInternal(
+//         "QuarnEngine.Object::CompareBaseObjectsInternal(QuarnEngine.Object,QuarnEngine.Object)");
+//     ...
+//     return s_CompareBaseObjectsInternal(lhs.GetObject(), rhs.GetObject());
+//
+// Every member that calls the same name shares its slot (define the slot once per name).
+#pragma once
+
+#include <atomic>
+
+namespace Oxbind
+{
+namespace Internal
+{
+const void* ResolveInternalCall(const char* fullName);
+}
+
+template <class Signature>
+class ICall;
+
+template <class R, class... A>
+class ICall<R(A...)>
+{
+public:
+    using Function = R (*)(A...);
+    constexpr explicit ICall(const char* fullName) : m_Name(fullName) {}
+
+    R operator()(A... args) { return Get()(args...); }
+
+    Function Get()
+    {
+        Function f = m_Function.load(std::memory_order_relaxed);
+        if (f == nullptr) [[unlikely]]
+        {
+            // Two threads may resolve at once; both store the same function.
+            f = reinterpret_cast<Function>(Internal::ResolveInternalCall(m_Name));
+            m_Function.store(f, std::memory_order_relaxed);
+        }
+        return f;
+    }
+    const char* Name() const { return m_Name; }
+
+private:
+    const char* m_Name;
+    std::atomic<Function> m_Function{nullptr};
+};
+} // namespace Oxbind

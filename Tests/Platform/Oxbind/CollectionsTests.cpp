@@ -1,0 +1,186 @@
+// List<T>, Dictionary<K,V> and System.Math of the class library.
+#include <cmath>
+#include <limits>
+
+#include "Platform/Oxbind/Dictionary.h"
+#include "Platform/Oxbind/Handle.h"
+#include "Platform/Oxbind/List.h"
+#include "Platform/Oxbind/Math.h"
+#include "Tests/Platform/Oxbind/OxbindTestSupport.h"
+
+namespace OxbindTests
+{
+namespace
+{
+using CollectionsTest = OxbindTest;
+
+std::string Join(Ref<List<int32_t>> list)
+{
+    std::string text;
+    for (int32_t v : *list)
+        text += std::to_string(v) + " ";
+    return text;
+}
+
+__attribute__((noinline)) uint32_t MakeFilledList(int count)
+{
+    Ref<List<Tracked>> list = New<List<Tracked>>();
+    for (int i = 0; i < count; ++i)
+        list->Add(New<Tracked>(i));
+    return oxbind_gchandle_new(list.GetObject(), false);
+}
+
+__attribute__((noinline)) bool ListIsIntact(uint32_t handle, int count)
+{
+    Ref<List<Tracked>> list = Ref<List<Tracked>>::FromObject(oxbind_gchandle_get_target(handle));
+    if (list->get_Count() != count)
+        return false;
+    for (int i = 0; i < count; ++i)
+        if ((*list)[i]->value != i)
+            return false;
+    return true;
+}
+
+__attribute__((noinline)) uint32_t MakeFilledDictionary(int count)
+{
+    Ref<Dictionary<String, Tracked>> map = New<Dictionary<String, Tracked>>();
+    for (int i = 0; i < count; ++i)
+        map->Add(String::New(std::to_string(i)), New<Tracked>(i));
+    return oxbind_gchandle_new(map.GetObject(), false);
+}
+
+__attribute__((noinline)) bool DictionaryIsIntact(uint32_t handle, int count)
+{
+    auto map = Ref<Dictionary<String, Tracked>>::FromObject(oxbind_gchandle_get_target(handle));
+    Ref<Tracked> value;
+    for (int i = 0; i < count; ++i)
+        if (!map->TryGetValue(String::New(std::to_string(i)), value) || value->value != i)
+            return false;
+    return map->get_Count() == count;
+}
+} // namespace
+
+TEST_F(CollectionsTest, ListAddsInsertsRemovesAndSearches)
+{
+    Ref<List<int32_t>> list = New<List<int32_t>>();
+    for (int32_t v : {5, 3, 8})
+        list->Add(v);
+    list->Insert(1, 9);
+    EXPECT_EQ("5 9 3 8 ", Join(list));
+    EXPECT_TRUE(list->Remove(3));
+    EXPECT_FALSE(list->Remove(42));
+    list->RemoveAt(0);
+    EXPECT_EQ("9 8 ", Join(list));
+    EXPECT_EQ(1, list->IndexOf(8));
+    EXPECT_TRUE(list->Contains(9));
+    EXPECT_EQ(8, list->Find([](int32_t v) { return v < 9; }));
+    EXPECT_EQ(2, list->get_Count());
+    EXPECT_THROW((*list)[2], ScriptException);
+    EXPECT_THROW(list->Insert(3, 1), ScriptException);
+
+    Ref<List<Tracked>> refs = New<List<Tracked>>();
+    Ref<Tracked> first = New<Tracked>(1);
+    refs->Add(first);
+    refs->Add(nullptr);
+    EXPECT_EQ(1, refs->IndexOf(nullptr));
+    EXPECT_EQ(0, refs->IndexOf(first));
+    EXPECT_EQ(-1, refs->IndexOf(New<Tracked>(1))) << "reference equality for classes without Equals";
+    EXPECT_EQ(ArgumentOutOfRangeException::StaticClass(), ThrownClass([&] { (*refs)[5]; }));
+}
+
+TEST_F(CollectionsTest, ListSortIsStableAndEnumerationDetectsChanges)
+{
+    Ref<List<Point>> points = New<List<Point>>();
+    for (Point p : {Point{2, 0}, Point{1, 1}, Point{2, 2}, Point{1, 3}})
+        points->Add(p);
+    points->Sort([](const Point& a, const Point& b) { return a.x < b.x ? -1 : (a.x > b.x ? 1 : 0); });
+    std::string order;
+    for (const Point& p : *points)
+        order += std::to_string(static_cast<int>(p.y));
+    EXPECT_EQ("1302", order);
+
+    Ref<List<int32_t>> numbers = New<List<int32_t>>();
+    numbers->Add(1);
+    numbers->Add(2);
+    EXPECT_EQ(InvalidOperationException::StaticClass(), ThrownClass([&] {
+                  for (int32_t v : *numbers)
+                      numbers->Add(v);
+              }));
+}
+
+TEST_F(CollectionsTest, DictionaryKeepsInsertionOrderAndReportsMissingAndDuplicateKeys)
+{
+    Ref<Dictionary<String, int32_t>> scores = New<Dictionary<String, int32_t>>();
+    scores->Add("b"_s, 2);
+    scores->Add("a"_s, 1);
+    scores->set_Item("c"_s, 3);
+    scores->set_Item("a"_s, 10);
+    EXPECT_EQ(10, scores->get_Item("a"_s)) << "string keys compare by contents";
+    EXPECT_TRUE(scores->Remove("b"_s));
+    scores->Add("d"_s, 4); // takes the freed entry
+    std::string order;
+    for (auto pair : *scores)
+        order += pair.Key->ToUTF8() + "=" + std::to_string(pair.Value) + " ";
+    EXPECT_EQ("d=4 a=10 c=3 ", order);
+    EXPECT_EQ(3, scores->get_Count());
+
+    int32_t value = -1;
+    EXPECT_FALSE(scores->TryGetValue("zz"_s, value));
+    EXPECT_EQ(0, value);
+    EXPECT_EQ(System::Collections::Generic::KeyNotFoundException::StaticClass(),
+              ThrownClass([&] { scores->get_Item("zz"_s); }));
+    EXPECT_EQ(ArgumentException::StaticClass(), ThrownClass([&] { scores->Add("a"_s, 1); }));
+    EXPECT_EQ(ArgumentNullException::StaticClass(), ThrownClass([&] { scores->Add(nullptr, 1); }));
+    EXPECT_EQ(InvalidOperationException::StaticClass(), ThrownClass([&] {
+                  for (auto pair : *scores)
+                      scores->set_Item(pair.Key, 0);
+              }));
+
+    Ref<Dictionary<int32_t, float>> many = New<Dictionary<int32_t, float>>();
+    for (int32_t i = 0; i < 1000; ++i)
+        many->Add(i * 7, static_cast<float>(i));
+    for (int32_t i = 0; i < 1000; i += 2)
+        many->Remove(i * 7);
+    EXPECT_EQ(500, many->get_Count());
+    EXPECT_EQ(333.0f, many->get_Item(333 * 7));
+    EXPECT_FALSE(many->ContainsKey(332 * 7));
+}
+
+TEST_F(CollectionsTest, CollectionsKeepTheirElementsAcrossCollections)
+{
+    uint32_t list = MakeFilledList(2000);
+    uint32_t map = MakeFilledDictionary(500);
+    CollectGarbage();
+    EXPECT_TRUE(ListIsIntact(list, 2000));
+    EXPECT_TRUE(DictionaryIsIntact(map, 500));
+    EXPECT_EQ(0, Tracked::s_Finalized);
+    oxbind_gchandle_free(list);
+    oxbind_gchandle_free(map);
+}
+
+TEST_F(CollectionsTest, MathFollowsTheClassLibrary)
+{
+    using System::Math;
+    struct Case
+    {
+        double value;
+        double expected;
+    };
+    const Case rounding[] = {{0.5, 0.0}, {1.5, 2.0}, {2.5, 2.0}, {-2.5, -2.0}, {-0.6, -1.0}, {3.49, 3.0}};
+    for (const Case& c : rounding)
+        EXPECT_EQ(c.expected, Math::Round(c.value)) << c.value;
+    EXPECT_EQ(3.0, Math::Round(2.5, System::MidpointRounding::AwayFromZero));
+    EXPECT_EQ(-3.0, Math::Round(-2.5, System::MidpointRounding::AwayFromZero));
+    EXPECT_EQ(1.2, Math::Round(1.25, 1));
+    EXPECT_TRUE(std::isnan(Math::Max(std::nan(""), 1.0)));
+    EXPECT_TRUE(std::isnan(Math::Max(1.0f, std::nanf(""))));
+    EXPECT_EQ(-1, Math::Sign(-0.5));
+    EXPECT_EQ(System::ArithmeticException::StaticClass(), ThrownClass([] { Math::Sign(std::nan("")); }));
+    EXPECT_EQ(System::OverflowException::StaticClass(),
+              ThrownClass([] { Math::Abs(std::numeric_limits<int32_t>::min()); }));
+    int32_t remainder = 0;
+    EXPECT_EQ(-3, Math::DivRem(-7, 2, remainder));
+    EXPECT_EQ(-1, remainder);
+    EXPECT_EQ(System::DivideByZeroException::StaticClass(), ThrownClass([&] { Math::DivRem(1, 0, remainder); }));
+}
+} // namespace OxbindTests

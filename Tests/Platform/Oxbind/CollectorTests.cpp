@@ -1,0 +1,221 @@
+// Handles, finalisers, where script references may be kept, and the liveness walk.
+#include <thread>
+#include <vector>
+
+#include "Platform/Oxbind/GC.h"
+#include "Platform/Oxbind/Handle.h"
+#include "Tests/Platform/Oxbind/OxbindTestSupport.h"
+
+namespace OxbindTests
+{
+namespace
+{
+using CollectorTest = OxbindTest;
+
+// Objects are made and inspected in functions of their own, so that no pointer to them is left
+// in the test's frame when the collector scans the stack.
+__attribute__((noinline)) uint32_t MakeChain(int32_t value, bool weak)
+{
+    Ref<Tracked> head = New<Tracked>(value);
+    head->next = New<Tracked>(value + 1);
+    return weak ? oxbind_gchandle_new_weakref(head.GetObject(), false) : oxbind_gchandle_new(head.GetObject(), true);
+}
+
+__attribute__((noinline)) void DropSuppressed()
+{
+    System::GC::SuppressFinalize(New<Tracked>(3));
+}
+
+__attribute__((noinline)) bool ChainIsIntact(uint32_t handle, int32_t value)
+{
+    Tracked* head = static_cast<Tracked*>(oxbind_gchandle_get_target(handle));
+    return head != nullptr && head->value == value && head->next && head->next->value == value + 1 && !head->next->next;
+}
+} // namespace
+
+TEST_F(CollectorTest, HandleKeepsObjectAliveAndFreeingItFinalizesOnceAtTheFinalizerPoint)
+{
+    uint32_t handle = MakeChain(41, false);
+    CollectGarbage();
+    EXPECT_TRUE(ChainIsIntact(handle, 41));
+    EXPECT_EQ(0, Tracked::s_Finalized);
+
+    oxbind_gchandle_free(handle);
+    ClearStack();
+    oxbind_gc_collect(0);
+    EXPECT_EQ(0, Tracked::s_Finalized) << "finalisers wait for the finaliser point";
+    EXPECT_EQ(2, oxbind_gc_invoke_finalizers());
+    EXPECT_EQ(2, Tracked::s_Finalized);
+    CollectGarbage();
+    EXPECT_EQ(2, Tracked::s_Finalized) << "each finaliser runs exactly once";
+    EXPECT_FALSE(Tracked::s_FinalizedOffMainThread);
+}
+
+TEST_F(CollectorTest, WeakHandleReadsNullOnceTheObjectIsUnreachable)
+{
+    uint32_t strong = MakeChain(7, false);
+    uint32_t weak = oxbind_gchandle_new_weakref(oxbind_gchandle_get_target(strong), false);
+    CollectGarbage();
+    EXPECT_TRUE(ChainIsIntact(weak, 7));
+    oxbind_gchandle_free(strong);
+    CollectGarbage();
+    EXPECT_EQ(nullptr, oxbind_gchandle_get_target(weak));
+    oxbind_gchandle_free(weak);
+}
+
+TEST_F(CollectorTest, CollectionOnAWorkerQueuesFinalizersForTheMainThread)
+{
+    OXBIND_SKIP_UNDER_THREAD_SANITIZER();
+    oxbind_gchandle_free(MakeChain(1, false));
+    ClearStack();
+    std::thread worker([] {
+        oxbind_thread_attach(oxbind_domain_get());
+        oxbind_gc_collect(0);
+        oxbind_gc_collect(0);
+    });
+    worker.join();
+    EXPECT_EQ(0, Tracked::s_Finalized);
+    oxbind_gc_invoke_finalizers();
+    EXPECT_EQ(2, Tracked::s_Finalized);
+    EXPECT_FALSE(Tracked::s_FinalizedOffMainThread);
+}
+
+TEST_F(CollectorTest, SuppressFinalizeKeepsTheFinalizerFromRunning)
+{
+    DropSuppressed();
+    CollectGarbage();
+    EXPECT_EQ(0, Tracked::s_Finalized);
+}
+
+namespace
+{
+struct NativeHolder
+{
+    Handle<Tracked> strong;
+    WeakHandle<Tracked> weak;
+};
+
+__attribute__((noinline)) NativeHolder* MakeHolder()
+{
+    Ref<Tracked> t = New<Tracked>(5);
+    return new NativeHolder{t, t};
+}
+
+__attribute__((noinline)) bool HolderSeesObject(NativeHolder* h)
+{
+    return h->strong.Get()->value == 5 && h->strong.Get() == h->weak.Get();
+}
+
+__attribute__((noinline)) bool WeakIsNull(NativeHolder* h)
+{
+    return !h->weak.Get();
+}
+} // namespace
+
+TEST_F(CollectorTest, ScriptHandleTypesHoldObjectsFromNativeMemory)
+{
+    NativeHolder* holder = MakeHolder();
+    CollectGarbage();
+    EXPECT_TRUE(HolderSeesObject(holder));
+    holder->strong = Handle<Tracked>();
+    CollectGarbage();
+    EXPECT_TRUE(WeakIsNull(holder));
+    delete holder;
+}
+
+#if OXBIND_CHECKED_REFS
+TEST_F(CollectorTest, ReferenceInUnscannedNativeMemoryStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            std::vector<Ref<Tracked>> native;
+            native.push_back(New<Tracked>());
+        },
+        "where the collector does not look");
+    EXPECT_DEATH(
+        {
+            thread_local Ref<Tracked> perThread;
+            perThread = New<Tracked>();
+        },
+        "where the collector does not look");
+}
+#endif
+
+TEST_F(CollectorTest, ScriptObjectOutsideTheCollectedHeapStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH({ Tracked onTheStack; }, "constructed at 0x[0-9a-f]+ outside the collected heap");
+}
+
+TEST_F(CollectorTest, AllocationOnAThreadThatIsNotAttachedStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            std::thread t([] { New<Tracked>(); });
+            t.join();
+        },
+        "attached with oxbind_thread_attach");
+}
+
+TEST_F(CollectorTest, FinalizerPointOffTheMainThreadStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            std::thread t([] {
+                oxbind_thread_attach(oxbind_domain_get());
+                oxbind_gc_invoke_finalizers();
+            });
+            t.join();
+        },
+        "other than the main thread");
+}
+
+namespace
+{
+struct Found
+{
+    std::vector<OxbindObject*> objects;
+    int batches = 0;
+};
+
+void Collect(OxbindObject** objects, int count, void* userData)
+{
+    Found* found = static_cast<Found*>(userData);
+    found->objects.insert(found->objects.end(), objects, objects + count);
+    ++found->batches;
+}
+} // namespace
+
+TEST_F(CollectorTest, LivenessWalkReportsReachableObjectsOfTheFilterClass)
+{
+    Ref<Tracked> root = New<Tracked>(1);
+    Ref<Square> square = New<Square>();
+    square->children = Oxbind::Array<Square>::New(1);
+    root->next = New<Tracked>(2);
+    root->next->next = New<Tracked>(3);
+    Ref<Tracked> unreachable = New<Tracked>(4);
+
+    Found found;
+    OxbindLivenessState* state =
+        oxbind_quarn_liveness_calculation_begin(Tracked::StaticClass(), 2, &Collect, &found);
+    oxbind_quarn_liveness_calculation_from_root(root.GetObject(), state);
+    oxbind_quarn_liveness_calculation_from_root(square.GetObject(), state);
+    oxbind_quarn_liveness_calculation_end(state);
+    ASSERT_EQ(3u, found.objects.size());
+    EXPECT_EQ(2, found.batches);
+    for (OxbindObject* o : found.objects)
+        EXPECT_NE(unreachable.GetObject(), o);
+
+    Square::s_Last = square;
+    Found fromStatics;
+    state = oxbind_quarn_liveness_calculation_begin(Shape::StaticClass(), 100, &Collect, &fromStatics);
+    oxbind_quarn_liveness_calculation_from_statics(state);
+    oxbind_quarn_liveness_calculation_end(state);
+    ASSERT_EQ(1u, fromStatics.objects.size());
+    EXPECT_EQ(square.GetObject(), fromStatics.objects[0]);
+    Square::s_Last = nullptr;
+}
+} // namespace OxbindTests

@@ -1,0 +1,48 @@
+#include "Tests/Platform/Oxbind/OxbindTestSupport.h"
+
+#include <cstring>
+
+namespace OxbindTests
+{
+__attribute__((noinline)) void ClearStack()
+{
+    volatile char buffer[256 * 1024];
+    std::memset(const_cast<char*>(buffer), 0, sizeof buffer);
+}
+
+void OxbindTest::SetUp()
+{
+    g_MainThread = std::this_thread::get_id();
+    oxbind_register_assembly("OxbindTests.dll", &BindAssembly);
+    ASSERT_NE(nullptr, oxbind_init("Oxbind Root Domain"));
+    ASSERT_NE(nullptr, oxbind_domain_assembly_open(oxbind_domain_get(), "OxbindTests.dll"));
+    // Counters start from a clean heap, also when several tests share a process.
+    CollectGarbage();
+    Tracked::s_Finalized = 0;
+    Tracked::s_FinalizedOffMainThread = false;
+}
+
+TypeInfo* OxbindTest::FindClass(const char* namespaze, const char* name)
+{
+    OxbindImage* image = oxbind_assembly_get_image(oxbind_domain_assembly_open(oxbind_domain_get(), "OxbindTests.dll"));
+    TypeInfo* klass = oxbind_class_from_name(image, namespaze, name);
+    if (klass == nullptr)
+        klass = oxbind_class_from_name(oxbind_get_corlib(), namespaze, name);
+    return klass;
+}
+
+MethodInfo* OxbindTest::FindMethod(TypeInfo* klass, const char* name, int parameterCount)
+{
+    return oxbind_class_get_method_from_name(klass, name, parameterCount);
+}
+
+void CollectGarbage()
+{
+    for (int round = 0; round < 3; ++round)
+    {
+        ClearStack();
+        oxbind_gc_collect(0);
+        oxbind_gc_invoke_finalizers();
+    }
+}
+} // namespace OxbindTests
