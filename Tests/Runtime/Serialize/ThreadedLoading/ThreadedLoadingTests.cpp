@@ -11,7 +11,7 @@
 
 #include <gmock/gmock.h>
 
-#include "Runtime/BaseClasses/Internal/InterimSerializeTraits.h"
+#include "Runtime/Serialize/TransferFunctions/TransferPPtr.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/Internal/Remapper.h"
