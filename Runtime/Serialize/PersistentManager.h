@@ -201,6 +201,9 @@ protected:
     };
 
     void PostLoadStreamNameSpace(int fileIndex);
+    // The open file of a stored object's id and its identity; null when it has none or the file
+    // does not open.
+    SerializedFile* OpenStoredObjectFileInternal(int instanceID, SerializedObjectIdentifier& identifier);
     // Whether a file may be referenced from another file's external table.
     bool IsExternalReferenceAllowed(const std::string& path);
     void DeleteStreamInternal(int fileIndex);

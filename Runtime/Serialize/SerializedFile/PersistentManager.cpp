@@ -336,6 +336,13 @@ std::string PersistentManager::RemapToAbsolutePath(const std::string& path)
 
 // ---- Objects -----------------------------------------------------------------------------------
 
+SerializedFile* PersistentManager::OpenStoredObjectFileInternal(int instanceID, SerializedObjectIdentifier& identifier)
+{
+    if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier) || identifier.serializedFileIndex == -1)
+        return nullptr;
+    return GetStreamNameSpaceInternal(identifier.serializedFileIndex).stream;
+}
+
 Object* PersistentManager::ReadObject(int instanceID)
 {
     Mutex::AutoLock lock(m_Mutex);
@@ -358,9 +365,7 @@ Object* PersistentManager::ReadObject(int instanceID)
     }
 
     SerializedObjectIdentifier identifier;
-    if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier) || identifier.serializedFileIndex == -1)
-        return nullptr;
-    SerializedFile* file = GetStreamNameSpaceInternal(identifier.serializedFileIndex).stream;
+    SerializedFile* file = OpenStoredObjectFileInternal(instanceID, identifier);
     if (file == nullptr)
         return nullptr;
 

@@ -42,22 +42,6 @@ const int kDeletedKey = 3;
 
 const AwakeFromLoadMode kThreadedAwakeMode = AwakeFromLoadMode(kDidLoadFromDisk | kDidLoadThreaded);
 
-template<class T>
-struct SerializationTableAllocator : stl_allocator<T, kMemSerializationId>
-{
-    typedef T* pointer;
-    typedef const T* const_pointer;
-    typedef T& reference;
-    typedef const T& const_reference;
-    template<class U> struct rebind
-    {
-        typedef SerializationTableAllocator<U> other;
-    };
-    SerializationTableAllocator() {}
-    template<class U> SerializationTableAllocator(const SerializationTableAllocator<U>&) {}
-    size_t max_size() const { return size_t(-1) / sizeof(T); }
-};
-
 struct IDHash
 {
     size_t operator()(int instanceID) const { return size_t(uint32_t(instanceID) * 0x9E3779B1u); }
@@ -80,8 +64,8 @@ struct PersistentManager::ThreadActivation
         Entry* previous = nullptr;
         Entry* next = nullptr;
     };
-    typedef google::dense_hash_map<int, Entry*, IDHash, std::equal_to<int>, SerializationTableAllocator<std::pair<const int, Entry*> > > Index;
-    typedef google::dense_hash_set<int, IDHash, std::equal_to<int>, SerializationTableAllocator<int> > IDSet;
+    typedef google::dense_hash_map<int, Entry*, IDHash, std::equal_to<int>, stl_allocator<std::pair<const int, Entry*>, kMemSerializationId> > Index;
+    typedef google::dense_hash_set<int, IDHash, std::equal_to<int>, stl_allocator<int, kMemSerializationId> > IDSet;
 
     ThreadActivation() : pool(false, "Remapper pool", int(sizeof(Entry)), kActivationPoolBlockSize, kMemPoolAlloc)
     {
@@ -244,9 +228,7 @@ Object* PersistentManager::ReadObjectThreaded(int instanceID)
         return loaded;
 
     SerializedObjectIdentifier identifier;
-    if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier) || identifier.serializedFileIndex == -1)
-        return nullptr;
-    SerializedFile* file = GetStreamNameSpaceInternal(identifier.serializedFileIndex).stream;
+    SerializedFile* file = OpenStoredObjectFileInternal(instanceID, identifier);
     if (file == nullptr)
         return nullptr;
 
@@ -282,9 +264,7 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, L
             skip = IsQueuedOrOnDemandLocked(instanceID);
         }
         SerializedObjectIdentifier identifier;
-        SerializedFile* file = nullptr;
-        if (!skip && m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier) && identifier.serializedFileIndex != -1)
-            file = GetStreamNameSpaceInternal(identifier.serializedFileIndex).stream;
+        SerializedFile* file = skip ? nullptr : OpenStoredObjectFileInternal(instanceID, identifier);
         if (file == nullptr)
         {
             if (progress != nullptr)
