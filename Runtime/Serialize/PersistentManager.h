@@ -17,8 +17,11 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Threads/Mutex.h"
 
+class AwakeFromLoadQueue;
 class Object;
 class Remapper;
+class TypeTree;
+struct LoadProgress;
 class SerializedFile;
 class SerializedFileWriter;
 struct FileIdentifier;
@@ -53,6 +56,16 @@ enum UnpersistMode
 {
     kDontDestroyFromFile = 0,
     kDestroyFromFile = 1
+};
+
+// One object read on the loading thread, waiting for the main thread to register and awaken it.
+struct ThreadedAwakeData
+{
+    int instanceID = 0;
+    TypeTree* oldType = nullptr;    // none in this system
+    Object* object = nullptr;       // null until produced
+    bool checkConsistency = false;  // the read changed the type tree
+    bool completed = false;         // the loading thread is done with the entry
 };
 
 struct StreamNameSpace
@@ -109,15 +122,56 @@ public:
     // Main thread: reads the object stored under the id, awakens it and returns it; null when the
     // id belongs to no file that can be read.
     Object* ReadObject(int instanceID);
-    // Loading thread: answers null for ids of no file; reading there needs the integration queue,
-    // which is not built yet.
-    Object* ReadObjectThreaded(int instanceID);
     bool ReloadFromDisk(Object* object);
     bool IsObjectAvailable(int instanceID);
     int GetInstanceIDFromPathAndFileID(const std::string& path, int pathID);
     void MakeObjectUnpersistent(int instanceID, UnpersistMode mode);
     // The stored identity of an instance id; false (and file index -1) when it has none.
     bool InstanceIDToSerializedObjectIdentifier(int instanceID, SerializedObjectIdentifier& identifier);
+
+    // ---- Threaded loading (PersistentManagerThreaded.cpp) ------------------------------------------
+    // Objects read on the loading thread wait in the thread activation queue, invisible by id,
+    // until the main thread integrates them (registers their ids and awakens them). Lock order:
+    // manager lock, then the integration mutex, then the object-creation lock.
+    //
+    // Loading thread. The first three hold the manager lock for their whole run.
+    // Reads one object into the queue; an object queued already is answered without a second read.
+    Object* ReadObjectThreaded(int instanceID);
+    // Reads the objects of the ids that are neither loaded nor queued; progress advances per id.
+    void LoadObjectsThreaded(const int* instanceIDs, int count, LoadProgress* progress);
+    // Reads the objects of a file (count -1: all of them; instanceIDs receives their ids). A scene
+    // file gets one block of ids above the highest id, base + 2 * path id, and its objects are not
+    // persistent. 0 when the file was read, 1 when it cannot be opened.
+    int LoadFileCompletelyThreaded(const std::string& path, const int* pathIDs, int* instanceIDs, int count, bool loadScene,
+                                   LoadProgress* progress);
+    // Lets the main thread integrate piecemeal and waits until it has integrated everything.
+    void AllowIntegrationWithTimeoutAndWait();
+    // Moves every queued object into the awake queue and empties the activation queue.
+    void PrepareAllThreadedObjectsStep1(AwakeFromLoadQueue& queue);
+    // Sets to 0 the ids that are queued or loaded.
+    void CheckInstanceIDsLoaded(int* instanceIDs, int count);
+    ThreadedAwakeData* CreateThreadActivationQueueEntry(int instanceID);
+
+    // Main thread.
+    // Integrates queued objects in order until the time limit (seconds) is spent; at least one
+    // when the first is ready. Never waits for the loading thread; does nothing unless a loading
+    // thread allows it.
+    void IntegrateThreadedObjects(float timeLimit);
+    void IntegrateAllThreadedObjects();
+    void IntegrateAllThreadedObjectsStep2(AwakeFromLoadQueue& queue);
+    // The queued object of the id, registered and awakened; null when none is queued or it is
+    // still being read.
+    Object* LoadFromActivationQueue(int instanceID);
+    bool HasThreadedObjectsToIntegrate();
+
+    // Any thread.
+    Object* GetFromActivationQueue(int instanceID);
+    bool FindInActivationQueue(int instanceID);
+
+    // Tests: the clock of the integration budget and the sleep of the integration wait.
+    typedef double TimeFunction();
+    typedef void SleepFunction(double seconds);
+    static void SetThreadedLoadingTimeFunctions(TimeFunction* timeSinceStartup, SleepFunction* sleep);
 
     void Lock() { m_Mutex.Lock(); }
     void Unlock() { m_Mutex.Unlock(); }
@@ -138,7 +192,18 @@ protected:
     };
     typedef std::map<std::string, std::string, CaseInsensitiveLess> PathRemap;
 
+    struct ThreadActivation;
+    enum ActivationResult
+    {
+        kNotQueued,
+        kIntegrated,
+        kStillLoading
+    };
+
     void PostLoadStreamNameSpace(int fileIndex);
+    // The open file of a stored object's id and its identity; null when it has none or the file
+    // does not open.
+    SerializedFile* OpenStoredObjectFileInternal(int instanceID, SerializedObjectIdentifier& identifier);
     // Whether a file may be referenced from another file's external table.
     bool IsExternalReferenceAllowed(const std::string& path);
     void DeleteStreamInternal(int fileIndex);
@@ -155,6 +220,20 @@ protected:
     Mutex m_Mutex;
     Mutex m_IntegrationMutex;
     Mutex m_MemoryLoadedPathsMutex;
+    ThreadActivation* m_ThreadActivation; // guarded by m_IntegrationMutex
+
+private:
+    // PersistentManagerThreaded.cpp
+    static ThreadActivation* CreateThreadActivation();
+    static void DestroyThreadActivation(ThreadActivation* activation);
+    ActivationResult TakeFromActivationQueue(int instanceID, Object*& object);
+    ThreadedAwakeData* CreateEntryLocked(int instanceID);
+    bool IsQueuedOrOnDemandLocked(int instanceID);
+    // Reads one object into its entry, gives it its threaded awake and completes the entry; answers
+    // the object (the entry may be gone once it is complete).
+    Object* ReadIntoEntry(SerializedFile& file, int pathID, ThreadedAwakeData& entry, bool isPersistent, LoadProgress* progress);
+    // Entered with the integration mutex held; releases it before AwakeFromLoad.
+    void RegisterAndAwakeLocked(const ThreadedAwakeData& data);
 };
 
 // The process-wide manager; it exists between InitPathNamePersistentManager and CleanupPersistentManager.

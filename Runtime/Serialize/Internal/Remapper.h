@@ -42,11 +42,12 @@ public:
 
     size_t GetMappedCount() const { return m_InstanceIDToSerializedObject.size(); }
 
-private:
     bool IsInPreallocatedRange(int instanceID) const
     {
         return m_ActivePreallocatedFileIndex != -1 && instanceID >= m_PreallocatedBase && instanceID <= m_PreallocatedEnd;
     }
+
+private:
 
     template<class T>
     struct TableAllocator : stl_allocator<T, kMemSerializationId>

@@ -48,6 +48,7 @@ bool IsPathBuiltinResourceFile(const std::string& path)
 PersistentManager::PersistentManager(int cacheCount) : m_CacheCount(cacheCount)
 {
     m_Remapper = QUARN_NEW(Remapper, kMemSerialization)();
+    m_ThreadActivation = CreateThreadActivation();
 }
 
 PersistentManager::~PersistentManager()
@@ -56,6 +57,7 @@ PersistentManager::~PersistentManager()
     for (size_t i = 0; i < m_Streams.size(); i++)
         DeleteStreamInternal(int(i));
     QUARN_DELETE(m_Remapper, kMemSerialization);
+    DestroyThreadActivation(m_ThreadActivation);
 }
 
 // ---- Identifiers -------------------------------------------------------------------------------
@@ -334,17 +336,36 @@ std::string PersistentManager::RemapToAbsolutePath(const std::string& path)
 
 // ---- Objects -----------------------------------------------------------------------------------
 
+SerializedFile* PersistentManager::OpenStoredObjectFileInternal(int instanceID, SerializedObjectIdentifier& identifier)
+{
+    if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier) || identifier.serializedFileIndex == -1)
+        return nullptr;
+    return GetStreamNameSpaceInternal(identifier.serializedFileIndex).stream;
+}
+
 Object* PersistentManager::ReadObject(int instanceID)
 {
     Mutex::AutoLock lock(m_Mutex);
     // Reading an object that is already loaded would put a second object under its id.
     if (Object* loaded = Object::IDToPointerNoThreadCheck(instanceID))
         return loaded;
+    // An object the loading thread read is taken from its queue. One it is still reading is not
+    // read a second time: that copy would go under the same id.
+    Object* queued = nullptr;
+    switch (TakeFromActivationQueue(instanceID, queued))
+    {
+    case kIntegrated:
+        if (queued != nullptr)
+            return queued;
+        break;
+    case kStillLoading:
+        return nullptr;
+    case kNotQueued:
+        break;
+    }
 
     SerializedObjectIdentifier identifier;
-    if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier) || identifier.serializedFileIndex == -1)
-        return nullptr;
-    SerializedFile* file = GetStreamNameSpaceInternal(identifier.serializedFileIndex).stream;
+    SerializedFile* file = OpenStoredObjectFileInternal(instanceID, identifier);
     if (file == nullptr)
         return nullptr;
 
@@ -357,17 +378,6 @@ Object* PersistentManager::ReadObject(int instanceID)
     if (object != nullptr)
         AwakeFromLoadQueue::PersistentManagerAwakeSingleObject(*object, typeTree, kDidLoadFromDisk, didChangeTypeTree, nullptr);
     return object;
-}
-
-Object* PersistentManager::ReadObjectThreaded(int instanceID)
-{
-    Mutex::AutoLock lock(m_Mutex);
-    SerializedObjectIdentifier identifier;
-    if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier) || identifier.serializedFileIndex == -1)
-        return nullptr;
-    // Objects read on the loading thread wait in the integration queue, which does not exist yet.
-    AssertMsg(false, "ReadObjectThreaded(%d): reading on the loading thread is not available", instanceID);
-    return nullptr;
 }
 
 bool PersistentManager::ReloadFromDisk(Object* object)
@@ -397,6 +407,8 @@ bool PersistentManager::ReloadFromDisk(Object* object)
 bool PersistentManager::IsObjectAvailable(int instanceID)
 {
     Mutex::AutoLock lock(m_Mutex);
+    if (FindInActivationQueue(instanceID))
+        return true;
     SerializedObjectIdentifier identifier;
     if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier) || identifier.serializedFileIndex == -1)
         return false;

@@ -1,0 +1,485 @@
+// Threaded loading: the loading thread reads objects into the thread activation queue and gives
+// each its thread-safe awake; the main thread later integrates them (registers their instance ids
+// and awakens them), piecemeal within a time budget or all at once.
+//
+// Locks: the manager lock serialises reading; the integration mutex guards the queue, its index by
+// instance id, the set of objects read on demand and the allow flag. An entry's fields are written
+// under the integration mutex, so the main thread sees an object only once the loading thread has
+// stored it and sees it complete only after its threaded awake.
+
+#include <algorithm>
+#include <vector>
+
+#include <sparsehash/dense_hash_map>
+#include <sparsehash/dense_hash_set>
+
+#include "Runtime/Allocator/MemoryPool.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/Internal/Remapper.h"
+#include "Runtime/Serialize/LoadProgress.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/SystemInfo.h"
+
+namespace
+{
+void SleepOnThread(double seconds)
+{
+    Thread::Sleep(seconds);
+}
+
+PersistentManager::TimeFunction* gTimeSinceStartup = &GetTimeSinceStartup;
+PersistentManager::SleepFunction* gIntegrationSleep = &SleepOnThread;
+
+const double kIntegrationWaitStep = 0.1;
+const int kActivationPoolBlockSize = 16384;
+// Instance ids of stored objects are even: odd keys mark the tables' free slots.
+const int kEmptyKey = 1;
+const int kDeletedKey = 3;
+
+const AwakeFromLoadMode kThreadedAwakeMode = AwakeFromLoadMode(kDidLoadFromDisk | kDidLoadThreaded);
+
+struct IDHash
+{
+    size_t operator()(int instanceID) const { return size_t(uint32_t(instanceID) * 0x9E3779B1u); }
+};
+} // namespace
+
+void LoadProgress::ItemProcessed()
+{
+    processedItems = std::min(processedItems + 1.0f, totalItems);
+    if (progress != nullptr)
+        *progress = totalItems == 0.0f ? 1.0f : processedItems * share / totalItems;
+}
+
+// The queue is an intrusive list of pool-allocated entries in creation order; entries keep their
+// address until they are removed. The index points each id at its newest entry.
+struct PersistentManager::ThreadActivation
+{
+    struct Entry : ThreadedAwakeData
+    {
+        Entry* previous = nullptr;
+        Entry* next = nullptr;
+    };
+    typedef google::dense_hash_map<int, Entry*, IDHash, std::equal_to<int>, stl_allocator<std::pair<const int, Entry*>, kMemSerializationId> > Index;
+    typedef google::dense_hash_set<int, IDHash, std::equal_to<int>, stl_allocator<int, kMemSerializationId> > IDSet;
+
+    ThreadActivation() : pool(false, "Remapper pool", int(sizeof(Entry)), kActivationPoolBlockSize, kMemPoolAlloc)
+    {
+        index.set_empty_key(kEmptyKey);
+        index.set_deleted_key(kDeletedKey);
+        onDemand.set_empty_key(kEmptyKey);
+        onDemand.set_deleted_key(kDeletedKey);
+    }
+    ~ThreadActivation()
+    {
+        while (first != nullptr)
+            Remove(first);
+    }
+
+    Entry* Append(int instanceID)
+    {
+        Entry* entry = new (pool.Allocate()) Entry();
+        entry->instanceID = instanceID;
+        entry->previous = last;
+        (last != nullptr ? last->next : first) = entry;
+        last = entry;
+        ++count;
+        index[instanceID] = entry;
+        return entry;
+    }
+
+    void Remove(Entry* entry)
+    {
+        Index::iterator found = index.find(entry->instanceID);
+        // A newer entry of the same id keeps its place in the index.
+        if (found != index.end() && found->second == entry)
+            index.erase(found);
+        (entry->previous != nullptr ? entry->previous->next : first) = entry->next;
+        (entry->next != nullptr ? entry->next->previous : last) = entry->previous;
+        --count;
+        entry->~Entry();
+        pool.Deallocate(entry);
+    }
+
+    Entry* Find(int instanceID) const
+    {
+        Index::const_iterator found = index.find(instanceID);
+        return found != index.end() ? found->second : nullptr;
+    }
+
+    MemoryPool pool;
+    Entry* first = nullptr;
+    Entry* last = nullptr;
+    size_t count = 0;
+    Index index;
+    IDSet onDemand;
+    bool allowIntegrationWithTimeout = false;
+};
+
+PersistentManager::ThreadActivation* PersistentManager::CreateThreadActivation()
+{
+    return QUARN_NEW(ThreadActivation, kMemSerialization)();
+}
+
+void PersistentManager::DestroyThreadActivation(ThreadActivation* activation)
+{
+    QUARN_DELETE(activation, kMemSerialization);
+}
+
+void PersistentManager::SetThreadedLoadingTimeFunctions(TimeFunction* timeSinceStartup, SleepFunction* sleep)
+{
+    gTimeSinceStartup = timeSinceStartup != nullptr ? timeSinceStartup : &GetTimeSinceStartup;
+    gIntegrationSleep = sleep != nullptr ? sleep : &SleepOnThread;
+}
+
+// ---- The queue ----------------------------------------------------------------------------------
+
+ThreadedAwakeData* PersistentManager::CreateEntryLocked(int instanceID)
+{
+    return m_ThreadActivation->Append(instanceID);
+}
+
+ThreadedAwakeData* PersistentManager::CreateThreadActivationQueueEntry(int instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    return CreateEntryLocked(instanceID);
+}
+
+bool PersistentManager::IsQueuedOrOnDemandLocked(int instanceID)
+{
+    return m_ThreadActivation->index.count(instanceID) != 0 || m_ThreadActivation->onDemand.count(instanceID) != 0;
+}
+
+Object* PersistentManager::GetFromActivationQueue(int instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    ThreadActivation::Entry* entry = m_ThreadActivation->Find(instanceID);
+    return entry != nullptr ? entry->object : nullptr;
+}
+
+bool PersistentManager::FindInActivationQueue(int instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    return IsQueuedOrOnDemandLocked(instanceID);
+}
+
+bool PersistentManager::HasThreadedObjectsToIntegrate()
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    return m_ThreadActivation->first != nullptr;
+}
+
+void PersistentManager::CheckInstanceIDsLoaded(int* instanceIDs, int count)
+{
+    {
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        for (int i = 0; i < count; ++i)
+            if (m_ThreadActivation->index.count(instanceIDs[i]) != 0)
+                instanceIDs[i] = 0;
+    }
+    LockObjectCreation();
+    Object::CheckInstanceIDsLoaded(instanceIDs, count);
+    UnlockObjectCreation();
+}
+
+// ---- Reading on the loading thread ------------------------------------------------------------
+
+Object* PersistentManager::ReadIntoEntry(SerializedFile& file, int pathID, ThreadedAwakeData& entry, bool isPersistent, LoadProgress* progress)
+{
+    Object* object = nullptr;
+    TypeTree* oldType = nullptr;
+    bool didChangeTypeTree = false;
+    file.ReadObject(pathID, entry.instanceID, kObjectCreateOnLoadingThread, isPersistent, &oldType, &didChangeTypeTree, &object);
+    if (progress != nullptr)
+        progress->ItemProcessed();
+    if (object != nullptr)
+    {
+        {
+            Mutex::AutoLock lock(m_IntegrationMutex);
+            entry.object = object;
+            entry.oldType = oldType;
+            entry.checkConsistency = didChangeTypeTree;
+        }
+        object->AwakeFromLoadThreaded();
+    }
+    // From here on the main thread may integrate the entry and free it.
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    entry.completed = true;
+    return object;
+}
+
+Object* PersistentManager::ReadObjectThreaded(int instanceID)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    {
+        Mutex::AutoLock integrationLock(m_IntegrationMutex);
+        // A queued object is answered as it is, also while it is still being read (when it calls
+        // back for itself); only an entry that finished without an object may be read again.
+        ThreadActivation::Entry* entry = m_ThreadActivation->Find(instanceID);
+        if (entry != nullptr && (entry->object != nullptr || !entry->completed))
+            return entry->object;
+    }
+    // The main thread may have loaded it since the caller looked.
+    if (Object* loaded = Object::IDToPointerThreadSafe(instanceID))
+        return loaded;
+
+    SerializedObjectIdentifier identifier;
+    SerializedFile* file = OpenStoredObjectFileInternal(instanceID, identifier);
+    if (file == nullptr)
+        return nullptr;
+
+    PushActiveNameSpace(identifier.serializedFileIndex);
+    ThreadedAwakeData* entry;
+    {
+        Mutex::AutoLock integrationLock(m_IntegrationMutex);
+        entry = CreateEntryLocked(instanceID);
+        m_ThreadActivation->onDemand.insert(instanceID);
+    }
+    // Objects of the scene file being read belong to the scene, not to the file.
+    const bool isPersistent = !m_Remapper->IsInPreallocatedRange(instanceID);
+    Object* object = ReadIntoEntry(*file, identifier.localIdentifierInFile, *entry, isPersistent, nullptr);
+    PopActiveNameSpace();
+    return object;
+}
+
+void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, LoadProgress* progress)
+{
+    if (count <= 0)
+        return;
+    Mutex::AutoLock lock(m_Mutex);
+    std::vector<int> ids(instanceIDs, instanceIDs + count);
+    CheckInstanceIDsLoaded(ids.data(), count);
+
+    for (int instanceID : ids)
+    {
+        bool skip = instanceID == 0;
+        if (!skip)
+        {
+            // Queued by now (read on demand, or an id that appears twice): never read twice.
+            Mutex::AutoLock integrationLock(m_IntegrationMutex);
+            skip = IsQueuedOrOnDemandLocked(instanceID);
+        }
+        SerializedObjectIdentifier identifier;
+        SerializedFile* file = skip ? nullptr : OpenStoredObjectFileInternal(instanceID, identifier);
+        if (file == nullptr)
+        {
+            if (progress != nullptr)
+                progress->ItemProcessed();
+            continue;
+        }
+        PushActiveNameSpace(identifier.serializedFileIndex);
+        ThreadedAwakeData* entry = CreateThreadActivationQueueEntry(instanceID);
+        ReadIntoEntry(*file, identifier.localIdentifierInFile, *entry, true, progress);
+        PopActiveNameSpace();
+    }
+
+    Mutex::AutoLock integrationLock(m_IntegrationMutex);
+    m_ThreadActivation->onDemand.clear();
+}
+
+int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const int* pathIDs, int* instanceIDs, int count, bool loadScene,
+                                                  LoadProgress* progress)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    const int fileIndex = InsertPathNameInternal(path, true);
+    if (fileIndex == -1)
+        return 1;
+    SerializedFile* file = GetStreamNameSpaceInternal(fileIndex).stream;
+    if (file == nullptr)
+        return 1;
+
+    std::vector<int> allPathIDs, allInstanceIDs;
+    if (count == -1)
+    {
+        file->GetAllFileIDs(&allPathIDs);
+        count = int(allPathIDs.size());
+        pathIDs = allPathIDs.data();
+        allInstanceIDs.assign(size_t(count), 0);
+        instanceIDs = allInstanceIDs.data();
+        if (progress != nullptr)
+            progress->totalItems += float(count);
+    }
+
+    if (loadScene)
+    {
+        // One block of ids for the whole scene, without map entries.
+        int largestPathID = 0;
+        for (int k = 0; k < count; ++k)
+            largestPathID = std::max(largestPathID, pathIDs[k]);
+        const int base = m_Remapper->GetHighestMemoryID() + 2;
+        m_Remapper->SetHighestMemoryID(base + 2 * largestPathID);
+        m_Remapper->SetPreallocatedRange(base, base + 2 * largestPathID, fileIndex);
+        for (int k = 0; k < count; ++k)
+            instanceIDs[k] = base + 2 * pathIDs[k];
+    }
+    else
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            SerializedObjectIdentifier identifier;
+            identifier.serializedFileIndex = fileIndex;
+            identifier.localIdentifierInFile = pathIDs[k];
+            instanceIDs[k] = m_Remapper->GetOrGenerateMemoryID(identifier);
+        }
+        CheckInstanceIDsLoaded(instanceIDs, count);
+    }
+
+    PushActiveNameSpace(fileIndex);
+    for (int k = 0; k < count; ++k)
+    {
+        bool skip = instanceIDs[k] == 0;
+        if (!skip)
+        {
+            Mutex::AutoLock integrationLock(m_IntegrationMutex);
+            skip = IsQueuedOrOnDemandLocked(instanceIDs[k]);
+        }
+        if (skip)
+        {
+            if (progress != nullptr)
+                progress->ItemProcessed();
+            continue;
+        }
+        ThreadedAwakeData* entry = CreateThreadActivationQueueEntry(instanceIDs[k]);
+        ReadIntoEntry(*file, pathIDs[k], *entry, !loadScene, progress);
+    }
+    PopActiveNameSpace();
+    {
+        Mutex::AutoLock integrationLock(m_IntegrationMutex);
+        m_ThreadActivation->onDemand.clear();
+    }
+    if (loadScene)
+        m_Remapper->ClearPreallocatedRange();
+    return 0;
+}
+
+void PersistentManager::AllowIntegrationWithTimeoutAndWait()
+{
+    {
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        m_ThreadActivation->allowIntegrationWithTimeout = true;
+    }
+    for (;;)
+    {
+        {
+            Mutex::AutoLock lock(m_IntegrationMutex);
+            if (m_ThreadActivation->first == nullptr)
+                break;
+        }
+        gIntegrationSleep(kIntegrationWaitStep);
+    }
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    m_ThreadActivation->allowIntegrationWithTimeout = false;
+}
+
+void PersistentManager::PrepareAllThreadedObjectsStep1(AwakeFromLoadQueue& queue)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    queue.Reserve(unsigned(m_ThreadActivation->count));
+    while (ThreadActivation::Entry* entry = m_ThreadActivation->first)
+    {
+        if (entry->object != nullptr)
+            queue.Add(*entry->object, entry->oldType, entry->checkConsistency, kDefaultAwakeFromLoad);
+        m_ThreadActivation->Remove(entry);
+    }
+}
+
+// ---- Integration on the main thread -------------------------------------------------------------
+
+void PersistentManager::RegisterAndAwakeLocked(const ThreadedAwakeData& data)
+{
+    if (data.object == nullptr)
+    {
+        m_IntegrationMutex.Unlock();
+        return;
+    }
+    // Findable by id only now, and only after the loading thread completed the entry.
+    Object::RegisterInstanceID(data.object);
+    m_IntegrationMutex.Unlock();
+    AwakeFromLoadQueue::PersistentManagerAwakeSingleObject(*data.object, data.oldType, kThreadedAwakeMode, data.checkConsistency, nullptr);
+}
+
+void PersistentManager::IntegrateThreadedObjects(float timeLimit)
+{
+    // The main thread never waits for the loading thread here.
+    if (!m_IntegrationMutex.TryLock())
+        return;
+    bool locked = true;
+    if (m_ThreadActivation->allowIntegrationWithTimeout && m_ThreadActivation->first != nullptr)
+    {
+        const double start = gTimeSinceStartup();
+        for (;;)
+        {
+            ThreadActivation::Entry* head = m_ThreadActivation->first;
+            if (!head->completed)
+            {
+                ErrorString("Stalling Integration because ThreadAwake for object is not completed");
+                break;
+            }
+            const ThreadedAwakeData data = *head;
+            m_ThreadActivation->Remove(head);
+            RegisterAndAwakeLocked(data);
+            locked = false;
+            if (!m_IntegrationMutex.TryLock())
+                break;
+            locked = true;
+            if (!m_ThreadActivation->allowIntegrationWithTimeout || m_ThreadActivation->first == nullptr ||
+                gTimeSinceStartup() - start > double(timeLimit))
+                break;
+        }
+    }
+    if (locked)
+        m_IntegrationMutex.Unlock();
+}
+
+PersistentManager::ActivationResult PersistentManager::TakeFromActivationQueue(int instanceID, Object*& object)
+{
+    object = nullptr;
+    m_IntegrationMutex.Lock();
+    ThreadActivation::Entry* entry = m_ThreadActivation->Find(instanceID);
+    if (entry == nullptr)
+    {
+        m_IntegrationMutex.Unlock();
+        return kNotQueued;
+    }
+    if (!entry->completed)
+    {
+        m_IntegrationMutex.Unlock();
+        ErrorString("Internal thread activation error. Activating object that has not been fully thread loaded.");
+        return kStillLoading;
+    }
+    const ThreadedAwakeData data = *entry;
+    m_ThreadActivation->Remove(entry);
+    RegisterAndAwakeLocked(data);
+    object = data.object;
+    return kIntegrated;
+}
+
+Object* PersistentManager::LoadFromActivationQueue(int instanceID)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    Object* object = nullptr;
+    TakeFromActivationQueue(instanceID, object);
+    return object;
+}
+
+void PersistentManager::IntegrateAllThreadedObjectsStep2(AwakeFromLoadQueue& queue)
+{
+    queue.RegisterObjectInstanceIDs();
+    queue.PersistentManagerAwakeFromLoad(kThreadedAwakeMode, nullptr);
+}
+
+void PersistentManager::IntegrateAllThreadedObjects()
+{
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    {
+        // A bulk load holds the manager lock for its whole run: waiting for it here means no entry
+        // taken below is still being read.
+        Mutex::AutoLock lock(m_Mutex);
+        PrepareAllThreadedObjectsStep1(queue);
+    }
+    IntegrateAllThreadedObjectsStep2(queue);
+}
