@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Internal/InstanceIDTable.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Tests/Support/EngineBootstrap.h"
@@ -130,10 +131,19 @@ void BM_PPtrDereference_Hit(benchmark::State& state)
     RunOver(state, SceneOf(int(state.range(0))).hitIDs, [](int id) { return static_cast<Object*>(PPtr<Object>(id)); });
 }
 
+// The same through a typed reference: the lookup plus the class test that keeps an object of
+// another class from being handed out (half the scene's classes are components).
+void BM_PPtrDereferenceTyped_Hit(benchmark::State& state)
+{
+    RunOver(state, SceneOf(int(state.range(0))).hitIDs,
+            [](int id) { return static_cast<Quarn::Component*>(PPtr<Quarn::Component>(id)); });
+}
+
 BENCHMARK(BM_InstanceIDTable_Hit)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_UnorderedMap_Hit)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_UnorderedMapJenkinsHash_Hit)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_PPtrDereference_Hit)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_PPtrDereferenceTyped_Hit)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_InstanceIDTable_Miss)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_UnorderedMap_Miss)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_UnorderedMapJenkinsHash_Miss)->Arg(1000)->Arg(100000);
