@@ -471,13 +471,7 @@ void Transform::CheckConsistency()
 
     for (size_t i = 0; i < m_Children.size();)
     {
-        // Loading the child awakens it, and its checks may edit this list: the entry is resolved
-        // through a copy and looked at again afterwards.
-        const int childID = m_Children[i].GetInstanceID();
-        Transform* child = PPtr<Transform>(childID);
-        if (i >= m_Children.size() || m_Children[i].GetInstanceID() != childID)
-            continue;
-        m_Children[i] = child;
+        Transform* child = m_Children[i];
         if (child == nullptr)
         {
             DebugStringToFile("CheckConsistency: Transform child can't be loaded", 0, "", 1817, kError, GetInstanceID());

@@ -93,7 +93,7 @@ size_t TransformFatherPathID(int childCount)
 class SceneImage
 {
 public:
-    explicit SceneImage(const dynamic_array<uint8_t>& bytes) : m_Bytes(bytes.begin(), bytes.end()) {}
+    explicit SceneImage(const std::vector<uint8_t>& bytes) : m_Bytes(bytes) {}
 
     // The word at offset inside the stored object of the path id; expected is its written value.
     void Patch(int32_t pathID, size_t offset, int32_t expected, int32_t value)
@@ -177,7 +177,7 @@ protected:
     }
 
     // Builds the scene in code, writes it and removes it again.
-    static dynamic_array<uint8_t> WriteScene()
+    static std::vector<uint8_t> WriteScene()
     {
         GameObject& root = NewGameObject("Root");
         Transform& rootT = root.GetComponentTransform();
@@ -202,7 +202,7 @@ protected:
                 writer.AddObject(file, go->GetComponentAtIndex(i));
         }
         EXPECT_TRUE(writer.BuildImages());
-        dynamic_array<uint8_t> image = writer.GetImage(file);
+        std::vector<uint8_t> image(writer.GetImage(file).begin(), writer.GetImage(file).end());
         DeleteAllObjects();
         ResetPersistentManager();
         return image;
@@ -266,7 +266,7 @@ protected:
 
     std::unique_ptr<ScopedEngine> m_Engine;
     std::unique_ptr<LogCapture> m_Log;
-    dynamic_array<uint8_t> m_Written{kMemSerialization};
+    std::vector<uint8_t> m_Written;
 };
 
 std::vector<Object*> AllObjects()
