@@ -546,8 +546,9 @@ bool Transform::IsOwnLoadedAncestor() const
 }
 
 // The links came from a file. The parent must list this transform and must not lie below it;
-// every child must load, name this transform as its parent and be listed once. A broken link is removed
-// with an error. Only the children are loaded for the checks, as the dirty walk loads them anyway.
+// every child must load, name this transform as its parent and be listed once. A broken link is
+// removed with an error. Only the children are loaded for the checks (the dirty walk loads them
+// anyway); the parent is looked at only when it is loaded already.
 void Transform::RepairLoadedLinks()
 {
     const int instanceID = GetInstanceID();
@@ -564,9 +565,12 @@ void Transform::RepairLoadedLinks()
             ErrorStringObject(Format("Transform (%s) %s; its parent link is removed.", DescribeStoredObject(instanceID).c_str(), fault),
                               instanceID);
             if (father != nullptr)
-                for (size_t i = 0; i < father->m_Children.size(); ++i)
-                    if (father->m_Children[i].GetInstanceID() == instanceID)
-                        father->m_Children.erase(father->m_Children.begin() + i--);
+            {
+                TransformComList& siblings = father->m_Children;
+                for (size_t i = siblings.size(); i-- > 0;)
+                    if (siblings[i].GetInstanceID() == instanceID)
+                        siblings.erase(siblings.begin() + i);
+            }
             m_Father = nullptr;
         }
     }
@@ -583,7 +587,8 @@ void Transform::RepairLoadedLinks()
         if (child == nullptr)
         {
             // Walks over the children index the list without testing for null.
-            ErrorStringObject(Format("Transform (%s) lists a child that cannot be loaded; the entry is removed.", DescribeStoredObject(instanceID).c_str()),
+            ErrorStringObject(Format("Transform (%s) lists a child that cannot be loaded; the entry is removed.",
+                                     DescribeStoredObject(instanceID).c_str()),
                               instanceID);
             m_Children.erase(m_Children.begin() + i);
             continue;
