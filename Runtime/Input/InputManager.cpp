@@ -6,6 +6,20 @@
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
+// A stored axis takes at least 56 bytes (seven empty strings, three floats, two bools with padding,
+// three ints): counts the data cannot hold are refused before the list grows.
+template<>
+struct SerializeTraits<InputAxis>
+{
+    static const char* GetTypeString() { return InputAxis::GetTypeString(); }
+    static constexpr bool kMightContainPPtr = false;
+    static constexpr size_t kMinStoredSize = 56;
+    static constexpr bool kIsBlockCopyable = false;
+
+    template<class TransferFunction>
+    static void Transfer(InputAxis& data, TransferFunction& transfer) { data.Transfer(transfer); }
+};
+
 IMPLEMENT_CLASS_HAS_INIT(InputManager)
 QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(InputManager)
 
