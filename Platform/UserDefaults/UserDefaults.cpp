@@ -185,7 +185,7 @@ std::string Encode(const std::map<std::string, UserDefaults::Value>& values)
     return out;
 }
 
-// 0: read whole; ENOENT: no file; another errno: could not be read.
+// 0: read whole; ENOENT or ENOTDIR: no file; another errno: could not be read.
 int ReadWholeFile(const std::string& path, std::string* data)
 {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -264,7 +264,7 @@ std::string AsideName(const std::string& path)
 }
 } // namespace
 
-UserDefaults::UserDefaults(const std::string& path) : m_Path(path), m_Values(new Table), m_Dirty(false), m_LoadErrorTaken(false)
+UserDefaults::UserDefaults(const std::string& path) : m_Path(path), m_Values(new Table), m_Dirty(false), m_LoadErrorTaken(false), m_Writable(true)
 {
     Load();
 }
@@ -284,11 +284,14 @@ void UserDefaults::Load()
 {
     std::string data;
     int error = ReadWholeFile(m_Path, &data);
-    if (error == ENOENT)
+    // No file (nor a folder that could hold one): nothing to load.
+    if (error == ENOENT || error == ENOTDIR)
         return;
     if (error != 0)
     {
         m_LoadError = "The user defaults file '" + m_Path + "' could not be read: " + std::strerror(error);
+        // Values that could not be read must not be replaced.
+        m_Writable = false;
         return;
     }
     std::map<std::string, Value> values;
@@ -307,7 +310,7 @@ void UserDefaults::Load()
         m_LoadError = "The user defaults file '" + m_Path + "' is damaged and could not be moved aside (" +
                       std::strerror(errno) + "); its values are ignored.";
         // Never overwrite what could not be moved.
-        m_Path.clear();
+        m_Writable = false;
     }
 }
 
@@ -412,6 +415,11 @@ bool UserDefaults::Synchronize()
     if (m_Path.empty())
     {
         m_SyncError = "The user defaults have no file to be written to.";
+        return false;
+    }
+    if (!m_Writable)
+    {
+        m_SyncError = "The user defaults could not be written to '" + m_Path + "': the file there could not be loaded and is kept.";
         return false;
     }
     const std::string data = Encode(m_Values->values);

@@ -27,7 +27,8 @@ public:
     };
 
     // Loads the file when it exists. A file that cannot be read or is damaged leaves the values
-    // empty; a damaged one is renamed aside (GetLoadError names both paths).
+    // empty; a damaged one is renamed aside (GetLoadError names both paths), one that cannot be
+    // read (or moved aside) is kept and never written over.
     explicit UserDefaults(const std::string& path);
     ~UserDefaults();
     UserDefaults(const UserDefaults&) = delete;
@@ -71,6 +72,8 @@ private:
     std::unique_ptr<Table> m_Values;
     bool m_Dirty;
     bool m_LoadErrorTaken;
+    // False when a file exists that could not be loaded: it is never replaced.
+    bool m_Writable;
 };
 
 // The file name of the standard instance inside the persistent data folder.

@@ -1,17 +1,9 @@
 // Device facts the application shell knows: forwarded to its C functions. Kept apart so that only
 // programs asking for these facts need the shell.
+#include "Runtime/Utilities/SystemInfoShell.h"
+
 #include "Runtime/Utilities/PlatformInfo.h"
 #include "Runtime/Utilities/SystemInfo.h"
-
-extern "C"
-{
-const char* QuarnDeviceModel();
-const char* QuarnDeviceUniqueIdentifier();
-const char* QuarnSystemName();
-const char* QuarnSystemVersion();
-int QuarnDeviceGeneration();
-const char** QuarnFontDirs();
-}
 
 namespace
 {
