@@ -321,44 +321,46 @@ UserDefaults::ValueType UserDefaults::GetType(const std::string& key) const
     return it == m_Values->values.end() ? kNoValue : it->second.type;
 }
 
+const UserDefaults::Value* UserDefaults::Find(const std::string& key, ValueType type) const
+{
+    auto it = m_Values->values.find(key);
+    return it != m_Values->values.end() && it->second.type == type ? &it->second : nullptr;
+}
+
 bool UserDefaults::GetInteger(const std::string& key, int64_t* value) const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
-    auto it = m_Values->values.find(key);
-    if (it == m_Values->values.end() || it->second.type != kIntegerValue)
-        return false;
-    *value = it->second.integer;
-    return true;
+    const Value* found = Find(key, kIntegerValue);
+    if (found != nullptr)
+        *value = found->integer;
+    return found != nullptr;
 }
 
 bool UserDefaults::GetReal(const std::string& key, double* value) const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
-    auto it = m_Values->values.find(key);
-    if (it == m_Values->values.end() || it->second.type != kRealValue)
-        return false;
-    *value = it->second.real;
-    return true;
+    const Value* found = Find(key, kRealValue);
+    if (found != nullptr)
+        *value = found->real;
+    return found != nullptr;
 }
 
 bool UserDefaults::GetString(const std::string& key, std::string* value) const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
-    auto it = m_Values->values.find(key);
-    if (it == m_Values->values.end() || it->second.type != kStringValue)
-        return false;
-    *value = it->second.text;
-    return true;
+    const Value* found = Find(key, kStringValue);
+    if (found != nullptr)
+        *value = found->text;
+    return found != nullptr;
 }
 
 bool UserDefaults::GetStringList(const std::string& key, std::vector<std::string>* value) const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
-    auto it = m_Values->values.find(key);
-    if (it == m_Values->values.end() || it->second.type != kStringListValue)
-        return false;
-    *value = it->second.list;
-    return true;
+    const Value* found = Find(key, kStringListValue);
+    if (found != nullptr)
+        *value = found->list;
+    return found != nullptr;
 }
 
 void UserDefaults::Put(const std::string& key, Value&& value)

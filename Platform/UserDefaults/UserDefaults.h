@@ -62,6 +62,8 @@ public:
 
 private:
     void Load();
+    // The value of that type under the key, or null; the caller holds the lock.
+    const Value* Find(const std::string& key, ValueType type) const;
     void Put(const std::string& key, Value&& value);
 
     mutable std::mutex m_Lock;
