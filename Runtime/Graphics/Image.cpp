@@ -168,8 +168,9 @@ void Image::SetImage(int width, int height, TextureFormat format, bool shrinkAll
     bool keep = shrinkAllowed ? oldSize == newSize : oldSize >= newSize;
     if (!keep)
     {
-        Free();
+        uint8_t* old = m_Pixels;
         Allocate(width, height, format);
+        QUARN_FREE(kMemNewDelete, old);
         return;
     }
     m_Format = format;
