@@ -1,6 +1,7 @@
 #include "Platform/ProphecySDK/Surface.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -10,6 +11,9 @@
 
 namespace prcore
 {
+
+// Pixels are little-endian integers, loaded and stored with plain copies.
+static_assert(std::endian::native == std::endian::little);
 
 // ---- channel widening and narrowing
 
@@ -60,12 +64,118 @@ static bool IsByteChannelFormat(const PixelFormat& format)
     return true;
 }
 
+namespace
+{
+
+// Byte of each channel (R, G, B, A) in the common byte layouts; -1 where absent.
+struct ByteLayout
+{
+    int bytes;
+    int channelByte[4];
+};
+
+constexpr ByteLayout kByteLayouts[5] = {
+    {4, {0, 1, 2, 3}},  // RGBA32
+    {4, {1, 2, 3, 0}},  // ARGB32
+    {4, {2, 1, 0, 3}},  // BGRA32
+    {3, {0, 1, 2, -1}}, // RGB24
+    {3, {2, 1, 0, -1}}, // BGR24
+};
+
+int FindByteLayout(const PixelFormat& format)
+{
+    if (format.GetKind() != PixelFormat::kKindDirect)
+        return -1;
+    for (int i = 0; i < 5; ++i)
+    {
+        const ByteLayout& layout = kByteLayouts[i];
+        if (format.GetBits() != layout.bytes * 8)
+            continue;
+        bool same = true;
+        for (int c = 0; c < 4; ++c)
+        {
+            uint32_t mask = layout.channelByte[c] < 0 ? 0u : 0xFFu << (8 * layout.channelByte[c]);
+            same = same && format.GetMask(c) == mask;
+        }
+        if (same)
+            return i;
+    }
+    return -1;
+}
+
+// Source byte that feeds destination byte k; -1 for all ones (a channel the source lacks).
+constexpr int SourceByteFor(int from, int to, int k)
+{
+    for (int c = 0; c < 4; ++c)
+    {
+        if (kByteLayouts[to].channelByte[c] == k)
+            return kByteLayouts[from].channelByte[c];
+    }
+    return -1;
+}
+
+template<int B>
+inline uint32_t PickByte(uint32_t v)
+{
+    if constexpr (B < 0)
+        return 0xFF;
+    else
+        return (v >> (8 * B)) & 0xFF;
+}
+
+template<int From, int To>
+void FixedShuffleRow(uint8_t* __restrict destination, const uint8_t* __restrict source, int count)
+{
+    constexpr int S = kByteLayouts[From].bytes, D = kByteLayouts[To].bytes;
+    constexpr int B0 = SourceByteFor(From, To, 0), B1 = SourceByteFor(From, To, 1);
+    constexpr int B2 = SourceByteFor(From, To, 2), B3 = SourceByteFor(From, To, 3);
+    for (int i = 0; i < count; ++i, source += S, destination += D)
+    {
+        uint32_t v;
+        // A 3-byte pixel is read as 4 bytes while the next pixel of the row supplies the 4th.
+        if (S == 4 || i + 1 < count)
+            std::memcpy(&v, source, 4);
+        else
+            v = uint32_t(source[0]) | (uint32_t(source[1]) << 8) | (uint32_t(source[2]) << 16);
+        uint32_t out = PickByte<B0>(v) | (PickByte<B1>(v) << 8) | (PickByte<B2>(v) << 16);
+        if constexpr (D == 4)
+        {
+            out |= PickByte<B3>(v) << 24;
+            std::memcpy(destination, &out, 4);
+        }
+        else
+        {
+            destination[0] = uint8_t(out);
+            destination[1] = uint8_t(out >> 8);
+            destination[2] = uint8_t(out >> 16);
+        }
+    }
+}
+
+#define QUARN_FIXED_SHUFFLE_ROW(from) \
+    {&FixedShuffleRow<from, 0>, &FixedShuffleRow<from, 1>, &FixedShuffleRow<from, 2>, &FixedShuffleRow<from, 3>, \
+     &FixedShuffleRow<from, 4>}
+void (*const kFixedShuffles[5][5])(uint8_t*, const uint8_t*, int) = {
+    QUARN_FIXED_SHUFFLE_ROW(0), QUARN_FIXED_SHUFFLE_ROW(1), QUARN_FIXED_SHUFFLE_ROW(2), QUARN_FIXED_SHUFFLE_ROW(3),
+    QUARN_FIXED_SHUFFLE_ROW(4),
+};
+#undef QUARN_FIXED_SHUFFLE_ROW
+
+} // namespace
+
 PixelConverter::PixelConverter(const PixelFormat& destination, const PixelFormat& source)
     : m_SourceBytes(source.GetBytes()), m_DestinationBytes(destination.GetBytes())
 {
     if (destination == source)
     {
         m_Path = kPathCopy;
+        return;
+    }
+    int fromLayout = FindByteLayout(source), toLayout = FindByteLayout(destination);
+    if (fromLayout >= 0 && toLayout >= 0)
+    {
+        m_Path = kPathFixedShuffle;
+        m_FixedShuffle = kFixedShuffles[fromLayout][toLayout];
         return;
     }
     if (IsByteChannelFormat(destination) && IsByteChannelFormat(source))
@@ -87,6 +197,8 @@ PixelConverter::PixelConverter(const PixelFormat& destination, const PixelFormat
         return;
     }
     m_Path = kPathTable;
+    for (int c = 0; c < 4; ++c)
+        m_Table[c][0] = 0;
     for (int c = 0; c < 4; ++c)
     {
         int destinationBits = destination.GetChannelBits(c);
@@ -138,6 +250,27 @@ static void ShuffleRow(uint8_t* destination, const uint8_t* source, int count, c
     }
 }
 
+// The table loop with the pixel sizes compiled in; the unused of the four table slots map every
+// value to 0.
+template<int SourceBytes, int DestinationBytes>
+void PixelConverter::TableRow(uint8_t* __restrict destination, const uint8_t* __restrict source, int count) const
+{
+    const uint32_t* t0 = m_Table[0];
+    const uint32_t* t1 = m_Table[1];
+    const uint32_t* t2 = m_Table[2];
+    const uint32_t* t3 = m_Table[3];
+    const int s0 = m_SourceShift[0], s1 = m_SourceShift[1], s2 = m_SourceShift[2], s3 = m_SourceShift[3];
+    const uint32_t m0 = m_SourceMask[0], m1 = m_SourceMask[1], m2 = m_SourceMask[2], m3 = m_SourceMask[3];
+    const uint32_t constant = m_Constant;
+    for (int i = 0; i < count; ++i, source += SourceBytes, destination += DestinationBytes)
+    {
+        uint32_t v = 0;
+        std::memcpy(&v, source, SourceBytes);
+        uint32_t out = constant | t0[(v >> s0) & m0] | t1[(v >> s1) & m1] | t2[(v >> s2) & m2] | t3[(v >> s3) & m3];
+        std::memcpy(destination, &out, DestinationBytes);
+    }
+}
+
 void PixelConverter::ConvertRow(uint8_t* destination, const uint8_t* source, int count) const
 {
     if (count <= 0)
@@ -146,6 +279,9 @@ void PixelConverter::ConvertRow(uint8_t* destination, const uint8_t* source, int
     {
     case kPathCopy:
         std::memcpy(destination, source, size_t(count) * size_t(m_SourceBytes));
+        return;
+    case kPathFixedShuffle:
+        m_FixedShuffle(destination, source, count);
         return;
     case kPathShuffle:
         if (m_SourceBytes == 4 && m_DestinationBytes == 4)
@@ -158,6 +294,15 @@ void PixelConverter::ConvertRow(uint8_t* destination, const uint8_t* source, int
             ShuffleRow<3, 3>(destination, source, count, m_ByteShift, m_ByteMask, m_Constant);
         return;
     case kPathTable:
+        switch (m_SourceBytes * 8 + m_DestinationBytes)
+        {
+        case 4 * 8 + 2: TableRow<4, 2>(destination, source, count); return;
+        case 2 * 8 + 4: TableRow<2, 4>(destination, source, count); return;
+        case 2 * 8 + 2: TableRow<2, 2>(destination, source, count); return;
+        case 4 * 8 + 1: TableRow<4, 1>(destination, source, count); return;
+        case 1 * 8 + 4: TableRow<1, 4>(destination, source, count); return;
+        default: break;
+        }
         for (int i = 0; i < count; ++i)
         {
             uint32_t v = ReadPixelBits(source, m_SourceBytes);

@@ -19,14 +19,22 @@ public:
     void ConvertRow(uint8_t* destination, const uint8_t* source, int count) const;
 
 private:
+    template<int SourceBytes, int DestinationBytes>
+    void TableRow(uint8_t* destination, const uint8_t* source, int count) const;
+
     enum Path
     {
         kPathCopy,
+        kPathFixedShuffle,
         kPathShuffle,
         kPathTable,
     };
+    typedef void (*RowFunction)(uint8_t* destination, const uint8_t* source, int count);
 
     Path m_Path;
+    // The common byte layouts (RGBA32, ARGB32, BGRA32, RGB24, BGR24) get a loop with the byte
+    // order compiled in.
+    RowFunction m_FixedShuffle = nullptr;
     int m_SourceBytes;
     int m_DestinationBytes;
     // Shuffle: destination byte k is ((pixel >> m_ByteShift[k]) & m_ByteMask[k]) << 8k, ORed
