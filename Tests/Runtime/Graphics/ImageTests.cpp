@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/ImagePixels.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RuntimeFixture.h"
 
@@ -67,6 +69,58 @@ TEST_F(ImageTest, ViewsKeepPixelsOnlyForBlitterFormats)
     dxtView.FlipImageY();
     EXPECT_EQ(dxt, dxtBefore);
     EXPECT_EQ(rgba, rgbaBefore);
+}
+
+// Random RGBA32 pixels blitted into each integer format read back, through the independent
+// single-pixel decoding, within half a step of each channel's precision: the formats handed to
+// the imaging core put every channel where the texture format keeps it.
+TEST_F(ImageTest, IntegerFormatsHoldRGBA32WithinTheirPrecision)
+{
+    struct Case
+    {
+        TextureFormat format;
+        int bits[4]; // R, G, B, A; 0 reads back as 255
+    };
+    const Case cases[] = {
+        {kTexFormatAlpha8, {0, 0, 0, 8}},   {kTexFormatARGB4444, {4, 4, 4, 4}}, {kTexFormatRGB24, {8, 8, 8, 0}},
+        {kTexFormatRGBA32, {8, 8, 8, 8}},   {kTexFormatARGB32, {8, 8, 8, 8}},   {kTexFormatRGB565, {5, 6, 5, 0}},
+        {kTexFormatRGBA4444, {4, 4, 4, 4}}, {kTexFormatBGRA32, {8, 8, 8, 8}},
+    };
+    const int width = 32, height = 8;
+    std::vector<uint8_t> original(width * height * 4);
+    std::mt19937 random(5);
+    for (uint8_t& b : original)
+        b = uint8_t(random());
+    ImageReference source(width, height, width * 4, kTexFormatRGBA32, original.data());
+    for (const Case& c : cases)
+    {
+        const int bpp = GetBytesFromTextureFormat(c.format);
+        std::vector<uint8_t> converted(size_t(width * height * bpp));
+        ImageReference(width, height, width * bpp, c.format, converted.data()).BlitImage(source);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                ColorRGBA32 got = GetImagePixel(converted.data(), width, height, c.format, kTexWrapClamp, x, y);
+                const uint8_t gotBytes[4] = {got.r, got.g, got.b, got.a};
+                for (int ch = 0; ch < 4; ++ch)
+                {
+                    int want = c.bits[ch] == 0 ? 255 : original[size_t((y * width + x) * 4 + ch)];
+                    int tolerance = c.bits[ch] == 0 || c.bits[ch] == 8 ? 0 : (255 / ((1 << c.bits[ch]) - 1)) / 2 + 1;
+                    ASSERT_LE(std::abs(gotBytes[ch] - want), tolerance)
+                        << "format " << c.format << " pixel " << x << "," << y << " channel " << ch;
+                }
+            }
+    }
+
+    // The blue-first 24-bit layout has no single-pixel read: it comes back through RGBA32.
+    std::vector<uint8_t> bgr(width * height * 3), back(width * height * 4);
+    ImageReference(width, height, width * 3, kTexFormatBGR24, bgr.data()).BlitImage(source);
+    EXPECT_EQ(bgr[0], original[2]);
+    EXPECT_EQ(bgr[2], original[0]);
+    ImageReference(width, height, width * 4, kTexFormatRGBA32, back.data())
+        .BlitImage(ImageReference(width, height, width * 3, kTexFormatBGR24, bgr.data()));
+    for (int i = 0; i < width * height; ++i)
+        ASSERT_EQ(0, std::memcmp(&back[size_t(i * 4)], &original[size_t(i * 4)], 3)) << i;
 }
 
 TEST_F(ImageTest, ClipImage)
