@@ -114,11 +114,14 @@ int OverlapHeight(const Surface& a, const Surface& b)
     return std::min(a.GetHeight(), b.GetHeight());
 }
 
-template<class D>
-void BlitIntegerToFloat(const Surface& destination, const Surface& source)
+// Walks the overlap of the two surfaces and calls convert(destination element, source element)
+// for every channel the destination has; the source element is null where the source lacks
+// the channel.
+template<class From, class To, class Convert>
+void ForEachChannel(const Surface& destination, const Surface& source, Convert convert)
 {
-    ByteChannels from(source.GetPixelFormat());
-    ElementChannels to(destination.GetPixelFormat());
+    From from(source.GetPixelFormat());
+    To to(destination.GetPixelFormat());
     int width = OverlapWidth(destination, source), height = OverlapHeight(destination, source);
     for (int y = 0; y < height; ++y)
     {
@@ -128,13 +131,20 @@ void BlitIntegerToFloat(const Surface& destination, const Surface& source)
         {
             for (int c = 0; c < 4; ++c)
             {
-                if (to.offset[c] < 0)
-                    continue;
-                uint32_t byte = from.offset[c] >= 0 ? s[from.offset[c]] : 255u;
-                StoreElement(d + to.offset[c], float(byte) * kByteToFloat, static_cast<D*>(nullptr));
+                if (to.offset[c] >= 0)
+                    convert(d + to.offset[c], from.offset[c] >= 0 ? s + from.offset[c] : nullptr);
             }
         }
     }
+}
+
+template<class D>
+void BlitIntegerToFloat(const Surface& destination, const Surface& source)
+{
+    ForEachChannel<ByteChannels, ElementChannels>(destination, source, [](uint8_t* d, const uint8_t* s) {
+        uint32_t byte = s != nullptr ? *s : 255u;
+        StoreElement(d, float(byte) * kByteToFloat, static_cast<D*>(nullptr));
+    });
 }
 
 void BlitIntegerToFloatInternal(const Surface& destination, const Surface& source)
@@ -155,25 +165,9 @@ void BlitIntegerToFloatInternal(const Surface& destination, const Surface& sourc
 template<class S>
 void BlitFloatToInteger(const Surface& destination, const Surface& source)
 {
-    ElementChannels from(source.GetPixelFormat());
-    ByteChannels to(destination.GetPixelFormat());
-    int width = OverlapWidth(destination, source), height = OverlapHeight(destination, source);
-    for (int y = 0; y < height; ++y)
-    {
-        const uint8_t* s = source.GetImage() + ptrdiff_t(y) * source.GetPitch();
-        uint8_t* d = destination.GetImage() + ptrdiff_t(y) * destination.GetPitch();
-        for (int x = 0; x < width; ++x, s += from.step, d += to.step)
-        {
-            for (int c = 0; c < 4; ++c)
-            {
-                if (to.offset[c] < 0)
-                    continue;
-                d[to.offset[c]] = from.offset[c] >= 0
-                                      ? Quantize(LoadElement(s + from.offset[c], static_cast<S*>(nullptr)))
-                                      : uint8_t(255);
-            }
-        }
-    }
+    ForEachChannel<ElementChannels, ByteChannels>(destination, source, [](uint8_t* d, const uint8_t* s) {
+        *d = s != nullptr ? Quantize(LoadElement(s, static_cast<S*>(nullptr))) : uint8_t(255);
+    });
 }
 
 void BlitFloatToIntegerInternal(const Surface& destination, const Surface& source)
@@ -197,30 +191,13 @@ void BlitFloatToIntegerInternal(const Surface& destination, const Surface& sourc
 template<class D, class S>
 void BlitCopyFloat(const Surface& destination, const Surface& source)
 {
-    ElementChannels from(source.GetPixelFormat());
-    ElementChannels to(destination.GetPixelFormat());
-    int width = OverlapWidth(destination, source), height = OverlapHeight(destination, source);
-    for (int y = 0; y < height; ++y)
-    {
-        const uint8_t* s = source.GetImage() + ptrdiff_t(y) * source.GetPitch();
-        uint8_t* d = destination.GetImage() + ptrdiff_t(y) * destination.GetPitch();
-        for (int x = 0; x < width; ++x, s += from.step, d += to.step)
-        {
-            for (int c = 0; c < 4; ++c)
-            {
-                if (to.offset[c] < 0)
-                    continue;
-                // Half to half and float to float keep the element's bits.
-                if (from.offset[c] >= 0 && sizeof(D) == sizeof(S))
-                    std::memcpy(d + to.offset[c], s + from.offset[c], sizeof(D));
-                else
-                {
-                    float v = from.offset[c] >= 0 ? LoadElement(s + from.offset[c], static_cast<S*>(nullptr)) : 1.0f;
-                    StoreElement(d + to.offset[c], v, static_cast<D*>(nullptr));
-                }
-            }
-        }
-    }
+    ForEachChannel<ElementChannels, ElementChannels>(destination, source, [](uint8_t* d, const uint8_t* s) {
+        // Half to half and float to float keep the element's bits.
+        if (s != nullptr && sizeof(D) == sizeof(S))
+            std::memcpy(d, s, sizeof(D));
+        else
+            StoreElement(d, s != nullptr ? LoadElement(s, static_cast<S*>(nullptr)) : 1.0f, static_cast<D*>(nullptr));
+    });
 }
 
 void BlitCopyFloatInternal(const Surface& destination, const Surface& source)

@@ -57,11 +57,7 @@ protected:
         glDisable(GL_BLEND);
         glUseProgram(program);
         glUniform1i(glGetUniformLocation(program, "u_Texture"), 0);
-        const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, quad);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glDisableVertexAttribArray(0);
+        QuarnTest::DrawFullScreenQuad(0);
         glUseProgram(0);
         glDeleteProgram(program);
         glDeleteTextures(1, &texture);
