@@ -341,3 +341,43 @@ TEST(PVRTCDecompression, GridSizes)
     EXPECT_EQ(pixels.front(), 0xFF00FF00u);
     EXPECT_EQ(pixels.back(), 0xFF00FF00u);
 }
+
+// 2 bpp with interpolated modulation: stored values on a checkerboard (here weight 0 on even rows,
+// 8 on odd rows), the others from their horizontal, vertical or four neighbours as the flags in
+// modulation bits 0 and 20 choose.
+TEST(PVRTCDecompression, InterpolatedModulationAtTwoBitsPerPixel)
+{
+    const uint32_t colours = OpaqueColours(31, 0, 0, 0, 31, 0) | 1u; // A red, B green, interpolated mode
+    const uint32_t rows = 0xFF00FF00u;
+    struct Case
+    {
+        const char* name;
+        uint32_t modulation;
+    };
+    const Case cases[] = {{"four neighbours", rows}, {"horizontal", rows | 1u}, {"vertical", rows | 1u | (1u << 20)}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> data(4 * 8);
+        for (int k = 0; k < 4; ++k)
+            StorePVRTCBlock(&data[size_t(k * 8)], c.modulation, colours);
+        std::vector<uint32_t> out(16 * 8, 0);
+        ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB2, 16, 8, reinterpret_cast<const uint32_t*>(data.data()), 16, 8,
+                                                  out.data()));
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x)
+            {
+                bool stored = ((x ^ y) & 1) == 0;
+                int weight;
+                if (c.modulation == rows)
+                    weight = stored ? (y & 1) * 8 : 4;
+                else if (c.modulation == (rows | 1u))
+                    weight = (y & 1) * 8;
+                else
+                    weight = (x & 1) * 8;
+                const uint8_t* p = reinterpret_cast<const uint8_t*>(&out[size_t(y * 16 + x)]);
+                EXPECT_EQ(p[0], 255 * (8 - weight) / 8) << x << "," << y;
+                EXPECT_EQ(p[1], 255 * weight / 8) << x << "," << y;
+            }
+    }
+}
