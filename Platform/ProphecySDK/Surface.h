@@ -6,6 +6,11 @@
 // Integer channels are widened by bit replication (a 5-bit v becomes v << 3 | v >> 2) and narrowed
 // to n bits by rounding to nearest, (v * (2^n - 1) + 127) / 255; a channel the source lacks reads
 // as all ones. Blits involving a floating-point format go to BlitImageFloat.
+//
+// Implements: conversion between integer layouts of up to 32 bits with channels of up to 8 bits,
+// nearest and bilinear scaling, positioned 1:1 blits, vertical flips, and the floating-point
+// blitter (32-bit float and 16-bit half channels).
+// Does not implement: palette formats, integer channels wider than 8 bits, other filters.
 
 #include <cstddef>
 #include <cstdint>
