@@ -26,7 +26,7 @@ void RunConversion(benchmark::State& state, TextureFormat from, TextureFormat to
     for (uint8_t& b : source)
         b = uint8_t(random());
     const size_t destinationBytes = size_t(destinationSize) * destinationSize * size_t(toBytes);
-    std::vector<uint8_t> destination(destinationBytes), copy(destinationBytes);
+    std::vector<uint8_t> destination(destinationBytes), copy(destinationBytes), copySource(destinationBytes, 0x5A);
     ImageReference sourceView(kSize, kSize, kSize * fromBytes, from, source.data());
     ImageReference destinationView(destinationSize, destinationSize, destinationSize * toBytes, to, destination.data());
 
@@ -39,7 +39,7 @@ void RunConversion(benchmark::State& state, TextureFormat from, TextureFormat to
         benchmark::DoNotOptimize(destination.data());
         benchmark::ClobberMemory();
         Clock::time_point middle = Clock::now();
-        std::memcpy(copy.data(), source.data(), destinationBytes < source.size() ? destinationBytes : source.size());
+        std::memcpy(copy.data(), copySource.data(), destinationBytes);
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
         Clock::time_point end = Clock::now();
