@@ -3,6 +3,7 @@
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/EngineEntryPoints.h"
+#include "Classes/Quarn/RenderingGLES.h"
 #include "Classes/SystemVersion.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/QuarnView.h"
@@ -109,6 +110,12 @@ void QuarnRepaint()
 void QuarnForcedRepaint()
 {
     QuarnRepaintImpl(true);
+}
+
+extern "C" void GfxInited_QuarnCallback()
+{
+    if (s_AppController)
+        s_AppController->CallbackGfxInited();
 }
 
 extern "C" void PresentContext_QuarnCallback(const QuarnFrameStats* stats)
@@ -319,6 +326,20 @@ void QuarnAppController::Repaint()
         _quarnView->RecreateGLESSurfaceIfNeeded();
     if (!QuarnIsPaused())
         QuarnRepaintImpl(false);
+}
+
+void QuarnAppController::CallbackGfxInited()
+{
+    // Metal is absent here: its set-up would take this place.
+    InitRenderingGLES();
+    _glesContextCreated = true;
+    ShouldAttachRenderDelegate();
+    if (_renderDelegate && _mainDisplay)
+        _renderDelegate->MainDisplayInited(_mainDisplay->Surface());
+    if (_quarnView)
+        _quarnView->RecreateGLESSurface();
+    if (_mainDisplay && _mainDisplay->Surface())
+        _mainDisplay->Surface()->capturesScreenshots = 1;
 }
 
 void QuarnAppController::CallbackPresent(const QuarnFrameStats*)

@@ -49,7 +49,12 @@ public:
     void OnForcedOrientation(int orientation);
     void TransitionToViewController(std::shared_ptr<UIViewController> controller);
     void Repaint();
+    // The engine created its graphics device: the shell's rendering for the API, the render
+    // delegate's first notice, the main surface, and the main surface serves screenshots.
+    void CallbackGfxInited();
     void CallbackPresent(const QuarnFrameStats* stats);
+    // Hook for subclasses to attach a render delegate; nothing here.
+    virtual void ShouldAttachRenderDelegate() {}
 
     UIViewController* RootViewController() const { return _rootController.get(); }
     RenderPluginDelegateProtocol* RenderDelegate() const { return _renderDelegate.get(); }
@@ -92,6 +97,7 @@ void KeyboardStartReorientation();
 void KeyboardFinishReorientation();
 
 extern "C" {
+void GfxInited_QuarnCallback();
 void PresentContext_QuarnCallback(const QuarnFrameStats* stats);
 UIViewController* QuarnGetGLViewController();
 UIView* QuarnGetGLView();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "Classes/Quarn/EngineEntryPoints.h"
 #include "Classes/Quarn/RenderingGLES.h"
+#include "Classes/Quarn/SurfaceBackend.h"
 #include "Classes/QuarnAppController.h"
 #include "Classes/UI/QuarnView.h"
 #include "Platform/EAGL/EAGL.h"
@@ -14,10 +15,9 @@ namespace
 {
 DisplayManager* s_Instance = nullptr;
 
-// Metal surfaces arrive with the Metal back end; until then every surface is OpenGL ES.
-bool HasSystemBuffer(const QuarnDisplaySurfaceGLES* surface)
+const DisplaySurfaceFunctions& Functions(const QuarnDisplaySurfaceBase* surface)
 {
-    return surface && surface->systemFramebuffer != 0;
+    return SurfaceFunctionsForAPI(surface->api);
 }
 } // namespace
 
@@ -38,10 +38,11 @@ DisplayConnection::~DisplayConnection()
     if (_surface)
     {
         QuarnDisplaySurfaceGLES* s = _surface.get();
-        DestroySystemRenderingSurfaceGLES(s);
-        DestroyRenderingSurfaceGLES(s);
-        DestroySharedDepthbufferGLES(s);
-        DestroyQuarnRenderBuffersGLES(s);
+        const DisplaySurfaceFunctions& f = Functions(s);
+        f.destroySystem(s);
+        f.destroyRendering(s);
+        f.destroyDepth(s);
+        f.destroyEngineBuffers(s);
         s->layer = nullptr;
         s->context = nullptr;
         _surface.reset();
@@ -138,22 +139,25 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
     s->targetHeight = params.renderHeight > 0 ? unsigned(params.renderHeight) : s->systemHeight;
     s->sampleCount = supportsMSAA ? params.sampleCount : 0;
 
-    const bool rebuildSystem = sizeChanged || s->systemFramebuffer == 0;
+    const DisplaySurfaceFunctions& f = Functions(s);
+    const bool rebuildSystem = sizeChanged || !f.hasSystemBuffer(s);
     if (rebuildSystem)
-        CreateSystemRenderingSurfaceGLES(s);
+        f.createSystem(s);
     if (rebuildTarget)
-        CreateRenderingSurfaceGLES(s);
+        f.createRendering(s);
     if (rebuildDepth)
-        CreateSharedDepthbufferGLES(s);
+        f.createDepth(s);
     if (rebuildSystem || rebuildTarget)
-        CreateQuarnRenderBuffersGLES(s);
+        f.createEngineBuffers(s);
 }
 
 void DisplayConnection::Present()
 {
     QuarnDisplaySurfaceGLES* s = _surface.get();
-    PreparePresentGLES(s);
-    PresentGLES(s);
+    if (!s)
+        return;
+    Functions(s).preparePresent(s);
+    Functions(s).present(s);
     if (_needRecreateSurface)
     {
         RenderingSurfaceParams params;
@@ -249,18 +253,18 @@ void DisplayManager::EnumerateDisplaysWithBlock(const std::function<void(Display
 
 void DisplayManager::PrepareFrameRendering()
 {
-    PrepareFrameRenderingGLES();
+    SurfaceFunctionsForAPI(QuarnSelectedRenderingAPI()).prepareFrameRendering();
 }
 
 void DisplayManager::StartFrameRendering()
 {
-    EnumerateDisplaysWithBlock([](DisplayConnection* c) { PrepareRenderingGLES(c->SurfaceGLES()); });
+    EnumerateDisplaysWithBlock([](DisplayConnection* c) { Functions(c->Surface()).prepareRendering(c->Surface()); });
 }
 
 void DisplayManager::TeardownRendering()
 {
-    EnumerateDisplaysWithBlock([](DisplayConnection* c) { TeardownRenderingGLES(c->SurfaceGLES()); });
-    TeardownFrameRenderingGLES();
+    EnumerateDisplaysWithBlock([](DisplayConnection* c) { Functions(c->Surface()).teardownRendering(c->Surface()); });
+    SurfaceFunctionsForAPI(QuarnSelectedRenderingAPI()).teardownFrameRendering();
 }
 
 void DisplayManager::Present()
@@ -303,7 +307,7 @@ DisplayConnection* EnsureDisplayIsInited(UIScreen* display)
         return nullptr;
     if (!connection->View())
         connection->CreateView(true);
-    if (HasSystemBuffer(connection->SurfaceGLES()))
+    if (connection->Surface() && Functions(connection->Surface()).hasSystemBuffer(connection->Surface()))
         return connection;
     RenderingSurfaceParams params;
     params.sampleCount = 0;
@@ -313,10 +317,11 @@ DisplayConnection* EnsureDisplayIsInited(UIScreen* display)
     params.depth24Bit = QuarnUse24bitDepthBuffer() != 0;
     params.readableTarget = false;
     connection->RecreateSurface(params);
-    if (DisplayConnection* main = s_Instance->MainDisplay(); main && main->SurfaceGLES())
+    if (DisplayConnection* main = s_Instance->MainDisplay(); main && main->Surface())
     {
-        EAGLContext::SetCurrentContext(main->SurfaceGLES()->context);
-        PrepareRenderingGLES(main->SurfaceGLES());
+        if (main->Surface()->api != apiMetal)
+            EAGLContext::SetCurrentContext(main->SurfaceGLES()->context);
+        Functions(main->Surface()).prepareRendering(main->Surface());
     }
     return connection;
 }

@@ -45,8 +45,11 @@ void StorageMultisample(int api, GLsizei samples, GLenum format, GLsizei width, 
         GLESCHK(fn(GL_RENDERBUFFER, samples, format, width, height));
 }
 
+int s_DiscardRequests = 0;
+
 void DiscardAttachments(int api, GLenum target, GLsizei count, const GLenum* attachments)
 {
+    ++s_DiscardRequests;
     if (api > apiOpenGLES2)
         GLESCHK(glInvalidateFramebuffer(target, count, attachments));
     else if (DiscardFramebufferEXT())
@@ -72,6 +75,11 @@ int ContextAPI(const QuarnDisplaySurfaceGLES* surface)
     return surface->context ? surface->context->API() : surface->api;
 }
 } // namespace
+
+int GLESDiscardRequestCount()
+{
+    return s_DiscardRequests;
+}
 
 void CheckGLESError(const char* file, int line)
 {

@@ -32,6 +32,9 @@ void TeardownRenderingGLES(QuarnDisplaySurfaceGLES* surface);
 void PrepareFrameRenderingGLES();
 void TeardownFrameRenderingGLES();
 
+// How many framebuffer discards (or invalidations) the shell has asked for (diagnostics).
+int GLESDiscardRequestCount();
+
 // Prints "OpenGLES error 0x%04X in %s:%i\n" on standard output when GL reports an error.
 void CheckGLESError(const char* file, int line);
 #define GLESCHK(expr)                          \
