@@ -1,6 +1,7 @@
 #include "Classes/QuarnAppController.h"
 
 #include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Classes/Quarn/DeviceSettings.h"
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/EngineEntryPoints.h"
 #include "Classes/Quarn/RenderingGLES.h"
@@ -110,6 +111,19 @@ void QuarnRepaint()
 void QuarnForcedRepaint()
 {
     QuarnRepaintImpl(true);
+}
+
+extern "C" void QuarnInitMainScreenRenderingCallback(int* width, int* height)
+{
+    int w = 0, h = 0;
+    QueryTargetResolution(&w, &h);
+    QuarnRequestRenderingResolution(unsigned(w), unsigned(h));
+    if (DisplayConnection* main = DisplayManager::Instance().MainDisplay())
+        main->InitRendering();
+    *width = w;
+    *height = h;
+    if (QuarnSelectedRenderingAPI() != apiMetal)
+        EAGLContext::SetCurrentContext(QuarnGetDataContextEAGL());
 }
 
 extern "C" void GfxInited_QuarnCallback()

@@ -97,6 +97,10 @@ void KeyboardStartReorientation();
 void KeyboardFinishReorientation();
 
 extern "C" {
+// Sets up the main screen's rendering when the engine creates its device: requests the target
+// resolution of the device settings, initialises the main display's rendering, answers the size,
+// and makes the data context current.
+void QuarnInitMainScreenRenderingCallback(int* width, int* height);
 void GfxInited_QuarnCallback();
 void PresentContext_QuarnCallback(const QuarnFrameStats* stats);
 UIViewController* QuarnGetGLViewController();

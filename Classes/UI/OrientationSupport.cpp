@@ -11,7 +11,6 @@ namespace
 {
 int s_StatusBarHidden = -1; // -1: not read yet
 int s_StatusBarStyle = -1;
-const float kPi = 3.14159265358979323846f;
 } // namespace
 
 int ConvertToIosScreenOrientation(int orientation)
@@ -27,13 +26,14 @@ int ConvertToQuarnScreenOrientation(int platformOrientation, int* enabledBit)
     return orientation;
 }
 
+// Rotations by pi, pi/2 and -pi/2 with exact entries: sizes swapped by a quarter turn stay whole.
 CGAffineTransform TransformForOrientation(int orientation)
 {
     switch (orientation)
     {
-        case 2: return CGAffineTransformMakeRotation(kPi);
-        case 3: return CGAffineTransformMakeRotation(kPi / 2);
-        case 4: return CGAffineTransformMakeRotation(-kPi / 2);
+        case 2: return CGAffineTransform{-1, 0, 0, -1, 0, 0};
+        case 3: return CGAffineTransform{0, 1, -1, 0, 0, 0};
+        case 4: return CGAffineTransform{0, -1, 1, 0, 0, 0};
         default: return CGAffineTransformIdentity;
     }
 }
