@@ -23,16 +23,21 @@ const char* s_Model = nullptr;
 int s_Generation = 0;
 float s_DPI = -1;
 
-// Cached strings live for the process, as the platform's retained objects do.
-const char* Keep(const char* text)
+// The texts behind the caches, kept for the process.
+std::string s_IdentifierText, s_VendorText, s_SystemNameText, s_SystemVersionText, s_ModelText;
+
+const char* Keep(std::string& slot, const char* text)
 {
-    return text ? strdup(text) : nullptr;
+    if (!text)
+        return nullptr;
+    slot = text;
+    return slot.c_str();
 }
 
 void QueryVendorID()
 {
     if (!s_VendorID)
-        s_VendorID = Keep(UIDevice::CurrentDevice().IdentifierForVendor());
+        s_VendorID = Keep(s_VendorText, UIDevice::CurrentDevice().IdentifierForVendor());
 }
 
 // The number after the comma of a model string, read from the character after the prefix.
@@ -70,7 +75,7 @@ extern "C" const char* QuarnDeviceUniqueIdentifier()
         char hex[MD5_DIGEST_SIZE * 2 + 1];
         for (int i = 0; i < MD5_DIGEST_SIZE; ++i)
             snprintf(hex + 2 * i, 3, "%02x", digest[i]);
-        s_Identifier = Keep(hex);
+        s_Identifier = Keep(s_IdentifierText, hex);
     }
     if (!s_Identifier)
     {
@@ -83,21 +88,21 @@ extern "C" const char* QuarnDeviceUniqueIdentifier()
 extern "C" const char* QuarnSystemName()
 {
     if (!s_SystemName)
-        s_SystemName = Keep(UIDevice::CurrentDevice().SystemName());
+        s_SystemName = Keep(s_SystemNameText, UIDevice::CurrentDevice().SystemName());
     return s_SystemName;
 }
 
 extern "C" const char* QuarnSystemVersion()
 {
     if (!s_SystemVersion)
-        s_SystemVersion = Keep(UIDevice::CurrentDevice().SystemVersion());
+        s_SystemVersion = Keep(s_SystemVersionText, UIDevice::CurrentDevice().SystemVersion());
     return s_SystemVersion;
 }
 
 extern "C" const char* QuarnDeviceModel()
 {
     if (!s_Model)
-        s_Model = Keep(UIDevice::CurrentDevice().Model().c_str());
+        s_Model = Keep(s_ModelText, UIDevice::CurrentDevice().Model().c_str());
     return s_Model;
 }
 
