@@ -12,11 +12,10 @@
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/EngineEntryPoints.h"
 #include "Classes/QuarnAppController.h"
-#include "Classes/SystemVersion.h"
-#include "Classes/UI/QuarnView.h"
 #include "Platform/EAGL/EAGL.h"
 #include "Platform/UIKit/Device.h"
 #include "Tests/Support/RecordingEngine.h"
+#include "Tests/Support/ShellLaunch.h"
 
 namespace
 {
@@ -28,7 +27,6 @@ struct Shell
     Shell()
     {
         SetDeviceProfile(DeviceProfile());
-        QuarnInitSystemVersionFlags();
         QuarnTest::ResetRecordingEngine();
         QuarnTest::Engine().qualityMSAA = kSamples;
         data = EAGLContext::Create(kEAGLRenderingAPIOpenGLES3);
@@ -37,17 +35,8 @@ struct Shell
             fprintf(stderr, "no OpenGL ES 3.0 context\n");
             exit(1);
         }
-        SetSelectedRenderingAPI(apiOpenGLES3, data);
-        QuarnRenderingView::InitializeForAPI(apiOpenGLES3);
-        SetAppController(&app);
-        DisplayManager::Initialize();
-        main = DisplayManager::Instance().MainDisplay();
-        main->CreateView(true, false);
-        app._mainDisplay = main;
-        app._window = main->Window();
-        int w = 0, h = 0;
-        QuarnInitMainScreenRenderingCallback(&w, &h);
-        GfxInited_QuarnCallback();
+        main = QuarnTest::LaunchShell(app, apiOpenGLES3, data);
+        QuarnTest::StartShellGraphics();
         QuarnRepaint();
         // The display's own context stays current, so the guards switch nothing and glFinish
         // waits for the display's work.

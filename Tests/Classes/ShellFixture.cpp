@@ -17,6 +17,7 @@
 #include "Platform/UIKit/NSObject.h"
 #include "Platform/UIKit/View.h"
 #include "Tests/Support/RecordingEngine.h"
+#include "Tests/Support/ShellLaunch.h"
 
 namespace QuarnTest
 {
@@ -131,7 +132,6 @@ void ShellFixture::Launch(int apiCode, bool realGL)
 {
     api = apiCode;
     SetDeviceProfile(profile);
-    QuarnInitSystemVersionFlags();
     if (realGL)
     {
         dataContext = EAGLContext::Create(api);
@@ -139,21 +139,12 @@ void ShellFixture::Launch(int apiCode, bool realGL)
     }
     else
         SetSurfaceFunctionsForAPI(api, &kRecordingSurfaces);
-    SetSelectedRenderingAPI(api, dataContext);
-    QuarnRenderingView::InitializeForAPI(api);
-    SetAppController(&app);
-    DisplayManager::Initialize();
-    main = DisplayManager::Instance().MainDisplay();
-    main->CreateView(true, false);
-    app._mainDisplay = main;
-    app._window = main->Window();
+    main = LaunchShell(app, api, dataContext);
 }
 
 void ShellFixture::InitGraphics()
 {
-    int width = 0, height = 0;
-    QuarnInitMainScreenRenderingCallback(&width, &height);
-    GfxInited_QuarnCallback();
+    StartShellGraphics();
 }
 
 void ShellFixture::WriteInfoPlist(const std::string& body)
