@@ -126,6 +126,21 @@ extern "C" void QuarnInitMainScreenRenderingCallback(int* width, int* height)
         EAGLContext::SetCurrentContext(QuarnGetDataContextEAGL());
 }
 
+extern "C" void* QuarnGetMetalBundle()
+{
+    return nullptr;
+}
+
+extern "C" void* QuarnGetMetalDevice()
+{
+    return nullptr;
+}
+
+extern "C" void* QuarnGetMetalCommandQueue()
+{
+    return nullptr;
+}
+
 extern "C" void GfxInited_QuarnCallback()
 {
     if (s_AppController)

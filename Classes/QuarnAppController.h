@@ -102,6 +102,10 @@ extern "C" {
 // and makes the data context current.
 void QuarnInitMainScreenRenderingCallback(int* width, int* height);
 void GfxInited_QuarnCallback();
+// Metal is absent on this platform: its check fails, so these answer null.
+void* QuarnGetMetalBundle();
+void* QuarnGetMetalDevice();
+void* QuarnGetMetalCommandQueue();
 void PresentContext_QuarnCallback(const QuarnFrameStats* stats);
 UIViewController* QuarnGetGLViewController();
 UIView* QuarnGetGLView();

@@ -7,6 +7,8 @@
 #include "Platform/UIKit/NSObject.h"
 
 class UIView;
+struct UITouchSet;
+struct UIEvent;
 
 enum UIInterfaceOrientation
 {
@@ -52,6 +54,7 @@ public:
     virtual void ViewDidAppear(bool /*animated*/) {}
     virtual void ViewWillDisappear(bool /*animated*/) {}
     virtual void ViewDidDisappear(bool /*animated*/) {}
+    virtual void TouchesBegan(const UITouchSet* /*touches*/, const UIEvent* /*event*/) {}
 
     // The system rotating the interface: when the controller supports the orientation, the
     // will-rotate callback, the new orientation (a quarter turn swaps the view's width and

@@ -5,7 +5,10 @@
 #include "Classes/UI/MainViewControllerListener.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/QuarnView.h"
+#include "Classes/UI/QuarnVideoViewController.h"
 #include "Classes/UI/QuarnViewController.h"
+#include "Classes/Quarn/EngineEntryPoints.h"
+#include "Platform/UIKit/Touch.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Bundle.h"
@@ -252,5 +255,46 @@ TEST_F(ViewHierarchy, ForcingAnOrientationRotatesTheGameViewAndTurnsTheStatusBar
     EXPECT_EQ(Engine().Count("FinishRendering"), 1);
     EXPECT_EQ(keyboard, (std::vector<std::string>{"start", "finish"}));
     SetKeyboardReorientationHooks(nullptr, nullptr);
+}
+} // namespace
+
+namespace
+{
+class VideoController : public QuarnTest::ShellFixture
+{
+};
+
+TEST_F(VideoController, FollowsRotationsForTheGameViewKeepsPinchOffAndResumesThePlayer)
+{
+    Launch(3, false);
+    app.CreateViewHierarchy();
+    InitGraphics();
+    app.ShowGameUI();
+    Engine().requestedOrientation = 5;
+    Engine().enabledOrientations = 4;
+
+    QuarnVideoViewController controller;
+    EXPECT_EQ(controller.SupportedInterfaceOrientations(), 8u);
+    controller.SetView(std::make_shared<UIView>(CGRectMake(0, 0, 320, 568)));
+    ASSERT_TRUE(controller.RotateTo(3));
+    EXPECT_EQ(app._quarnView->ContentOrientation(), 3);
+
+    struct DerivedPinch : UIPinchGestureRecognizer
+    {
+    };
+    UITouch touch;
+    auto pinch = std::make_shared<UIPinchGestureRecognizer>();
+    auto derived = std::make_shared<DerivedPinch>();
+    auto other = std::make_shared<UIGestureRecognizer>();
+    touch.gestureRecognizers = {pinch, derived, other};
+    UITouchSet touches{{&touch}};
+    controller.TouchesBegan(&touches, nullptr);
+    EXPECT_FALSE(pinch->IsEnabled());
+    EXPECT_TRUE(derived->IsEnabled()) << "only exactly the pinch class";
+    EXPECT_TRUE(other->IsEnabled());
+
+    QuarnPause(1);
+    controller.ViewDidDisappear(false);
+    EXPECT_EQ(QuarnIsPaused(), 0);
 }
 } // namespace
