@@ -237,7 +237,7 @@ void QuarnAppController::CreateViewHierarchy()
     if (!_rootView || !_rootController || !_window)
         return;
 
-    _rootView->SetContentScaleFactor(UIScreen::MainScreen()->Scale());
+    _rootView->SetContentScaleFactor(QuarnScreenScaleFactor(UIScreen::MainScreen()));
     _rootView->SetAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     _rootController->SetWantsFullScreenLayout(true);
     _rootController->SetView(_rootView);

@@ -107,8 +107,7 @@ void DisplayConnection::InitRendering()
 {
     if (_surface)
         return;
-    _surface = std::make_unique<QuarnDisplaySurfaceGLES>();
-    *_surface = QuarnDisplaySurfaceGLES{};
+    _surface = std::make_unique<QuarnDisplaySurfaceGLES>(); // zero-filled
     _surface->layer = _view ? dynamic_cast<CAEAGLLayer*>(_view->Layer()) : nullptr;
     if (EAGLContext* data = QuarnGetDataContextEAGL())
         _context = CreateContext(data);

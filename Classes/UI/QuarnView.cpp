@@ -51,7 +51,8 @@ void QuarnView::OnUpdateSurfaceSize(CGSize size)
     _surfaceSize = size;
     const unsigned w = unsigned(size.width * ContentScaleFactor());
     const unsigned h = unsigned(size.height * ContentScaleFactor());
-    QuarnReportResizeView(w, h, _curOrientation);
+    // Before the first rotation notice the content is upright.
+    QuarnReportResizeView(w, h, _curOrientation != 0 ? _curOrientation : 1);
 }
 
 void QuarnView::LayoutSubviews()

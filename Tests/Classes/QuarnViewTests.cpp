@@ -34,7 +34,7 @@ TEST_F(GameView, ReportsItsPixelSizeAndOrientationTruncatingTowardZero)
 {
     Launch(3, false);
     QuarnView view(CGRectMake(0, 0, 160.25f, 100), 2.0f);
-    EXPECT_EQ(Engine().calls.back(), "ReportResizeView(320, 200, 0)") << "320.5 pixels give 320; orientation 0 until a rotation";
+    EXPECT_EQ(Engine().calls.back(), "ReportResizeView(320, 200, 1)") << "320.5 pixels give 320; portrait until a rotation";
     EXPECT_TRUE(view.IsMultipleTouchEnabled());
     EXPECT_TRUE(view.IsExclusiveTouch());
     EXPECT_EQ(view.AccessibilityTraits(), unsigned(UIAccessibilityTraitAllowsDirectInteraction));
