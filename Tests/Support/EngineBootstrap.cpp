@@ -7,13 +7,11 @@
 #include "Tests/Support/ClassCatalogue.h"
 #include "Tests/Support/RenderingSeams.h"
 #include "Tests/Support/ScriptingSeam.h"
-#include "Tests/Support/TimeManagerSeam.h"
 
 ScopedEngine::ScopedEngine(const EngineBootstrapOptions& options)
 {
     InitPathNamePersistentManager();
     ResetScriptingSeam();
-    ResetTimeManagerSeam();
     ResetRenderingSeams();
     RegisterCatalogueClasses(options.classIDs.empty() ? GameClassIDs() : options.classIDs);
     Object::InitializeAllClasses();
