@@ -3,34 +3,35 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <string>
+#include <string_view>
 #include <zlib.h>
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/SimpleLock.h"
 
 namespace
 {
-struct CStringLess
-{
-    bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
-};
-
-// Keys are the table's own copies; byte order is the walk order InitBy28BitHash relies on.
-typedef std::map<const char*, int, CStringLess, stl_allocator<std::pair<const char* const, int>, kMemShaderId> > PropertyNameMap;
+// Keys are the table's own copies (short ones inside the node, one cache line per step of a
+// look-up). They compare as unsigned bytes, like strcmp: byte order is the walk order
+// InitBy28BitHash relies on.
+typedef std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemShaderId> > PropertyNameKey;
+typedef std::map<PropertyNameKey, int, std::less<>, stl_allocator<std::pair<const PropertyNameKey, int>, kMemShaderId> > PropertyNameMap;
 
 PropertyNameMap* gPropertyNameMap = nullptr;
 // Never reset: numbers handed out before a clean-up stay distinct from later ones.
 int gNextUserIndex = 0;
 
 // The loading thread interns names while it reads saved properties, so every table access takes
-// this lock. Built in place and never destroyed: static initialisers and static destruction of
-// other modules intern and clean up in no fixed order relative to this file.
-Mutex& NameTableMutex()
+// this lock (a free one costs one atomic add, which keeps interning close to a bare map look-up).
+// Built in place and never destroyed: static initialisers and static destruction of other modules
+// intern and clean up in no fixed order relative to this file.
+SimpleLock& NameTableLock()
 {
-    alignas(Mutex) static unsigned char storage[sizeof(Mutex)];
-    static Mutex* mutex = new (storage) Mutex();
-    return *mutex;
+    alignas(SimpleLock) static unsigned char storage[sizeof(SimpleLock)];
+    static SimpleLock* lock = new (storage) SimpleLock();
+    return *lock;
 }
 
 const char kNonInit[] = "<noninit>";
@@ -43,14 +44,15 @@ void FastPropertyName::Init(const char* name)
     index = -1;
     if (name == nullptr)
         return;
-    Mutex::AutoLock lock(NameTableMutex());
+    SimpleLock::AutoLock lock(NameTableLock());
     if (gPropertyNameMap == nullptr)
     {
         InitializeBuiltinShaderParamNames();
         gPropertyNameMap = QUARN_NEW(PropertyNameMap, kMemShader)();
     }
 
-    PropertyNameMap::const_iterator found = gPropertyNameMap->find(name);
+    const std::string_view key(name);
+    PropertyNameMap::const_iterator found = gPropertyNameMap->find(key);
     if (found != gPropertyNameMap->end())
     {
         index = found->second;
@@ -67,10 +69,7 @@ void FastPropertyName::Init(const char* name)
     else
         index = gNextUserIndex++;
 
-    const size_t size = std::strlen(name) + 1;
-    char* copy = static_cast<char*>(QUARN_MALLOC(kMemShader, size));
-    std::memcpy(copy, name, size);
-    gPropertyNameMap->insert(std::make_pair(copy, index));
+    gPropertyNameMap->insert(std::make_pair(PropertyNameKey(key), index));
 }
 
 const char* FastPropertyName::GetName() const
@@ -86,23 +85,23 @@ const char* FastPropertyName::GetName() const
     }
 
     // Linear: serves messages and serialization only.
-    Mutex::AutoLock lock(NameTableMutex());
+    SimpleLock::AutoLock lock(NameTableLock());
     if (gPropertyNameMap == nullptr)
         return kNonInit;
     for (PropertyNameMap::const_iterator it = gPropertyNameMap->begin(); it != gPropertyNameMap->end(); ++it)
         if (it->second == index)
-            return it->first;
+            return it->first.c_str();
     return kNonInit;
 }
 
 void FastPropertyName::InitBy28BitHash(unsigned int hash)
 {
     index = -1;
-    Mutex::AutoLock lock(NameTableMutex());
+    SimpleLock::AutoLock lock(NameTableLock());
     if (gPropertyNameMap == nullptr)
         return;
     for (PropertyNameMap::const_iterator it = gPropertyNameMap->begin(); it != gPropertyNameMap->end(); ++it)
-        if (GenerateFastPropertyName28BitHash(it->first) == hash)
+        if (GenerateFastPropertyName28BitHash(it->first.c_str()) == hash)
             index = it->second;
 }
 
@@ -114,13 +113,9 @@ unsigned int GenerateFastPropertyName28BitHash(const char* name)
 
 void CleanupFastPropertyNames()
 {
-    Mutex::AutoLock lock(NameTableMutex());
+    SimpleLock::AutoLock lock(NameTableLock());
     if (gPropertyNameMap != nullptr)
-    {
-        for (PropertyNameMap::iterator it = gPropertyNameMap->begin(); it != gPropertyNameMap->end(); ++it)
-            QUARN_FREE(kMemShader, const_cast<char*>(it->first));
         QUARN_DELETE(gPropertyNameMap, kMemShader);
-    }
     CleanupBuiltinShaderParamNames();
 }
 }
