@@ -4,18 +4,10 @@
 #include <string>
 
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Tests/Runtime/Shaders/InternName.h"
 
 using Lumaform::FastPropertyName;
 
-namespace
-{
-FastPropertyName Intern(const char* name)
-{
-    FastPropertyName property;
-    property.Init(name);
-    return property;
-}
-}
 
 // Runs in a fresh process: no user name was interned before.
 TEST(FastPropertyName, InternsBuiltinsByFamilyAndUserNamesInFirstUseOrder)
@@ -46,7 +38,7 @@ TEST(FastPropertyName, InternsBuiltinsByFamilyAndUserNamesInFirstUseOrder)
     };
     for (const Case& c : cases)
     {
-        const FastPropertyName property = Intern(c.name);
+        const FastPropertyName property = InternName(c.name);
         EXPECT_EQ(uint32_t(property.index), c.index) << c.name;
         EXPECT_STREQ(property.GetName(), c.spelledAs) << c.name;
     }
@@ -54,10 +46,10 @@ TEST(FastPropertyName, InternsBuiltinsByFamilyAndUserNamesInFirstUseOrder)
 
 TEST(FastPropertyName, TagsTellFamiliesApartWhateverTheSign)
 {
-    const FastPropertyName matrix = Intern("_World2Shadow1");
-    const FastPropertyName texEnv = Intern("bump");
-    const FastPropertyName vector = Intern("_Time");
-    const FastPropertyName user = Intern("_Glossiness");
+    const FastPropertyName matrix = InternName("_World2Shadow1");
+    const FastPropertyName texEnv = InternName("bump");
+    const FastPropertyName vector = InternName("_Time");
+    const FastPropertyName user = InternName("_Glossiness");
     EXPECT_LT(matrix.index, 0);
     EXPECT_LT(texEnv.index, 0);
     EXPECT_TRUE(matrix.IsBuiltinMatrix());
@@ -76,7 +68,7 @@ TEST(FastPropertyName, UnknownIdsHaveNoName)
 {
     EXPECT_STREQ(FastPropertyName().GetName(), "<noninit>");
     EXPECT_STREQ(FastPropertyName(5).GetName(), "<noninit>"); // no table yet
-    Intern("_A");
+    InternName("_A");
     EXPECT_STREQ(FastPropertyName(5000).GetName(), "<noninit>");
     EXPECT_STREQ(FastPropertyName(-1).GetName(), "<noninit>");
     FastPropertyName none;
@@ -98,8 +90,8 @@ TEST(FastPropertyName, InitBy28BitHashFindsInternedNamesOnly)
     property.InitBy28BitHash(Lumaform::GenerateFastPropertyName28BitHash("_Color"));
     EXPECT_EQ(property.index, -1); // no table
 
-    const FastPropertyName color = Intern("_Color");
-    const FastPropertyName bias = Intern("quarn_LightShadowBias");
+    const FastPropertyName color = InternName("_Color");
+    const FastPropertyName bias = InternName("quarn_LightShadowBias");
     property.InitBy28BitHash(Lumaform::GenerateFastPropertyName28BitHash("_Color"));
     EXPECT_EQ(property, color);
     property.InitBy28BitHash(Lumaform::GenerateFastPropertyName28BitHash("quarn_LightShadowBias"));
@@ -111,16 +103,16 @@ TEST(FastPropertyName, InitBy28BitHashFindsInternedNamesOnly)
     // the interning order.
     ASSERT_EQ(Lumaform::GenerateFastPropertyName28BitHash("_kElaDA"), 0x07FA7C2Bu);
     ASSERT_EQ(Lumaform::GenerateFastPropertyName28BitHash("_mkajaF"), 0x07FA7C2Bu);
-    const FastPropertyName later = Intern("_mkajaF");
-    Intern("_kElaDA");
+    const FastPropertyName later = InternName("_mkajaF");
+    InternName("_kElaDA");
     property.InitBy28BitHash(0x07FA7C2Bu);
     EXPECT_EQ(property, later);
 }
 
 TEST(FastPropertyName, CleanupDropsTheTableAndLaterInterningStartsAnew)
 {
-    const FastPropertyName first = Intern("_First");
-    EXPECT_EQ(Intern("glstate_light0_diffuse").index, 0x40000000);
+    const FastPropertyName first = InternName("_First");
+    EXPECT_EQ(InternName("glstate_light0_diffuse").index, 0x40000000);
     Lumaform::CleanupFastPropertyNames();
     Lumaform::CleanupFastPropertyNames(); // twice is harmless
 
@@ -130,8 +122,8 @@ TEST(FastPropertyName, CleanupDropsTheTableAndLaterInterningStartsAnew)
     EXPECT_STREQ(first.GetName(), "<noninit>");
 
     // Built-ins are found again; user numbers keep counting, so old and new ids never meet.
-    EXPECT_EQ(Intern("glstate_light0_diffuse").index, 0x40000000);
-    const FastPropertyName again = Intern("_First");
+    EXPECT_EQ(InternName("glstate_light0_diffuse").index, 0x40000000);
+    const FastPropertyName again = InternName("_First");
     EXPECT_NE(again, first);
     EXPECT_STREQ(again.GetName(), "_First");
 }

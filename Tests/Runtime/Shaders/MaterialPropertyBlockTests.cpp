@@ -8,19 +8,13 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Utilities/MurmurHash.h"
+#include "Tests/Runtime/Shaders/InternName.h"
 #include "Tests/Support/LogCapture.h"
 
 using Lumaform::FastPropertyName;
 
 namespace
 {
-FastPropertyName Name(const char* name)
-{
-    FastPropertyName property;
-    property.Init(name);
-    return property;
-}
-
 std::vector<float> Values(const MaterialPropertyBlock& block)
 {
     return std::vector<float>(block.GetBuffer().begin(), block.GetBuffer().end());
@@ -45,27 +39,27 @@ const char kShapeMessage[] = "The material property is different from already st
 TEST(MaterialPropertyBlock, FindAndReplaceTakeTheFirstRecordOfTheName)
 {
     MaterialPropertyBlock block;
-    block.AddPropertyFloat(Name("_Cutoff"), 0.5F);
-    block.AddPropertyVector(Name("_Offset"), Vector4f(1, 2, 3, 4));
-    block.AddPropertyVector(Name("_Offset"), Vector4f(5, 6, 7, 8));
+    block.AddPropertyFloat(InternName("_Cutoff"), 0.5F);
+    block.AddPropertyVector(InternName("_Offset"), Vector4f(1, 2, 3, 4));
+    block.AddPropertyVector(InternName("_Offset"), Vector4f(5, 6, 7, 8));
     Matrix4x4f matrix;
     matrix.SetTranslate(Vector3f(9, 10, 11));
-    block.AddPropertyMatrix(Name("_Projector"), matrix);
+    block.AddPropertyMatrix(InternName("_Projector"), matrix);
 
-    ASSERT_NE(block.FindFloat(Name("_Cutoff")), nullptr);
-    EXPECT_EQ(*block.FindFloat(Name("_Cutoff")), 0.5F);
-    EXPECT_EQ(block.FindVector(Name("_Cutoff")), nullptr);
-    EXPECT_EQ(block.FindFloat(Name("_Absent")), nullptr);
-    EXPECT_EQ(*block.FindVector(Name("_Offset")), Vector4f(1, 2, 3, 4));
-    EXPECT_EQ(Values(block.Find(Name("_Projector"), 4, 4, 1), 16), Values(matrix.GetPtr(), 16));
+    ASSERT_NE(block.FindFloat(InternName("_Cutoff")), nullptr);
+    EXPECT_EQ(*block.FindFloat(InternName("_Cutoff")), 0.5F);
+    EXPECT_EQ(block.FindVector(InternName("_Cutoff")), nullptr);
+    EXPECT_EQ(block.FindFloat(InternName("_Absent")), nullptr);
+    EXPECT_EQ(*block.FindVector(InternName("_Offset")), Vector4f(1, 2, 3, 4));
+    EXPECT_EQ(Values(block.Find(InternName("_Projector"), 4, 4, 1), 16), Values(matrix.GetPtr(), 16));
     EXPECT_EQ(block.GetProperties()[3].offset, 9);
     EXPECT_EQ(block.GetBuffer().size(), 25u);
 
-    block.ReplacePropertyVector(Name("_Offset"), Vector4f(-1, -2, -3, -4));
-    block.ReplacePropertyFloat(Name("_Cutoff"), 0.25F);
-    EXPECT_EQ(Values(block.Find(Name("_Offset"), 1, 4, 1), 4), (std::vector<float>{-1, -2, -3, -4}));
+    block.ReplacePropertyVector(InternName("_Offset"), Vector4f(-1, -2, -3, -4));
+    block.ReplacePropertyFloat(InternName("_Cutoff"), 0.25F);
+    EXPECT_EQ(Values(block.Find(InternName("_Offset"), 1, 4, 1), 4), (std::vector<float>{-1, -2, -3, -4}));
     EXPECT_EQ(Values(block).at(5), 5.0F); // the second record is untouched
-    EXPECT_EQ(*block.FindFloat(Name("_Cutoff")), 0.25F);
+    EXPECT_EQ(*block.FindFloat(InternName("_Cutoff")), 0.25F);
     EXPECT_EQ(block.GetProperties().size(), 4u);
 
     // The renderer's hash covers the values.
@@ -73,12 +67,12 @@ TEST(MaterialPropertyBlock, FindAndReplaceTakeTheFirstRecordOfTheName)
 
     // Values found in the block itself survive the growth that copying them causes.
     for (int i = 0; i < 20; ++i)
-        block.AddPropertyVector(Name("_Copy"), *block.FindVector(Name("_Offset")));
-    EXPECT_EQ(Values(block.Find(Name("_Copy"), 1, 4, 1), 4), (std::vector<float>{-1, -2, -3, -4}));
+        block.AddPropertyVector(InternName("_Copy"), *block.FindVector(InternName("_Offset")));
+    EXPECT_EQ(Values(block.Find(InternName("_Copy"), 1, 4, 1), 4), (std::vector<float>{-1, -2, -3, -4}));
     EXPECT_EQ(Values(block).back(), -4.0F);
 
     block.Clear();
-    EXPECT_EQ(block.FindFloat(Name("_Cutoff")), nullptr);
+    EXPECT_EQ(block.FindFloat(InternName("_Cutoff")), nullptr);
     EXPECT_EQ(block.GetBuffer().size(), 0u);
 }
 
@@ -89,9 +83,9 @@ TEST(MaterialPropertyBlock, ReplaceOfAnotherShapeLogsAndChangesNothing)
         const char* what;
         std::function<void(MaterialPropertyBlock&)> replace;
     };
-    const FastPropertyName vector = Name("_Vector");
-    const FastPropertyName scalar = Name("_Scalar");
-    const FastPropertyName matrix = Name("_Matrix");
+    const FastPropertyName vector = InternName("_Vector");
+    const FastPropertyName scalar = InternName("_Scalar");
+    const FastPropertyName matrix = InternName("_Matrix");
     const Case cases[] = {
         {"float over vector", [&](MaterialPropertyBlock& b) { b.ReplacePropertyFloat(vector, 9.0F); }},
         {"vector over float", [&](MaterialPropertyBlock& b) { b.ReplacePropertyVector(scalar, Vector4f(9, 9, 9, 9)); }},
@@ -123,32 +117,32 @@ TEST(MaterialPropertyBlock, ReplaceOfAnotherShapeLogsAndChangesNothing)
 TEST(MaterialPropertyBlock, PartialReplaceAndTextureSlots)
 {
     MaterialPropertyBlock block;
-    block.ReplacePartialFloatProperty(Name("_Tint"), 0.5F, 4, 2);
-    EXPECT_EQ(Values(block.FindVector(Name("_Tint"))->GetPtr(), 4), (std::vector<float>{0, 0, 0.5F, 0}));
-    block.ReplacePartialFloatProperty(Name("_Tint"), 0.25F, 4, 0);
-    EXPECT_EQ(Values(block.FindVector(Name("_Tint"))->GetPtr(), 4), (std::vector<float>{0.25F, 0, 0.5F, 0}));
-    block.ReplacePropertyFloat(Name("_Shininess"), 0.75F);
-    EXPECT_EQ(*block.FindFloat(Name("_Shininess")), 0.75F);
+    block.ReplacePartialFloatProperty(InternName("_Tint"), 0.5F, 4, 2);
+    EXPECT_EQ(Values(block.FindVector(InternName("_Tint"))->GetPtr(), 4), (std::vector<float>{0, 0, 0.5F, 0}));
+    block.ReplacePartialFloatProperty(InternName("_Tint"), 0.25F, 4, 0);
+    EXPECT_EQ(Values(block.FindVector(InternName("_Tint"))->GetPtr(), 4), (std::vector<float>{0.25F, 0, 0.5F, 0}));
+    block.ReplacePropertyFloat(InternName("_Shininess"), 0.75F);
+    EXPECT_EQ(*block.FindFloat(InternName("_Shininess")), 0.75F);
 
     // The slot holds the id's bits, including patterns that are not ordinary numbers.
     const uint32_t ids[] = {11u, 0x7FC00001u, 0xFF800000u, 0xFFFFFFFFu};
     for (uint32_t id : ids)
     {
         MaterialPropertyBlock textures;
-        textures.AddPropertyFloat(Name("_Before"), 1.0F);
-        textures.AddPropertyTexture(Name("_MainTex"), kTexDim2D, TextureID(id));
+        textures.AddPropertyFloat(InternName("_Before"), 1.0F);
+        textures.AddPropertyTexture(InternName("_MainTex"), kTexDim2D, TextureID(id));
         const MaterialPropertyBlock::Property& record = textures.GetProperties()[1];
         EXPECT_EQ(record.texDim, kTexDim2D);
         EXPECT_EQ(int(record.rows) * 10 + int(record.cols), 11);
         uint32_t stored;
-        std::memcpy(&stored, textures.FindFloat(Name("_MainTex")), sizeof(stored));
+        std::memcpy(&stored, textures.FindFloat(InternName("_MainTex")), sizeof(stored));
         EXPECT_EQ(stored, id);
 
-        textures.ReplacePropertyTexture(Name("_MainTex"), kTexDimCube, TextureID(id ^ 0x5A5A5A5Au));
-        std::memcpy(&stored, textures.FindFloat(Name("_MainTex")), sizeof(stored));
+        textures.ReplacePropertyTexture(InternName("_MainTex"), kTexDimCube, TextureID(id ^ 0x5A5A5A5Au));
+        std::memcpy(&stored, textures.FindFloat(InternName("_MainTex")), sizeof(stored));
         EXPECT_EQ(stored, id ^ 0x5A5A5A5Au);
         EXPECT_EQ(textures.GetProperties()[1].texDim, kTexDimCube);
-        textures.ReplacePropertyTexture(Name("_Other"), kTexDim3D, TextureID(id));
+        textures.ReplacePropertyTexture(InternName("_Other"), kTexDim3D, TextureID(id));
         EXPECT_EQ(textures.GetProperties()[2].texDim, kTexDim3D);
     }
 }
@@ -158,33 +152,33 @@ TEST(MaterialPropertyBlock, ColoursAreStoredInTheSpaceOfDrawing)
     ColorRGBAf untouched(7, 7, 7, 7);
     {
         MaterialPropertyBlock gamma;
-        gamma.AddPropertyColor(Name("_Color"), ColorRGBAf(0.5F, 0.5F, 0.5F, 1.0F));
+        gamma.AddPropertyColor(InternName("_Color"), ColorRGBAf(0.5F, 0.5F, 0.5F, 1.0F));
         EXPECT_EQ(Values(gamma), (std::vector<float>{0.5F, 0.5F, 0.5F, 1.0F}));
-        EXPECT_FALSE(gamma.GetColor(Name("_Absent"), untouched));
+        EXPECT_FALSE(gamma.GetColor(InternName("_Absent"), untouched));
         EXPECT_EQ(untouched.r, 7.0F);
     }
 
     ScopedLinearColorSpace linear;
     MaterialPropertyBlock block;
-    block.AddPropertyColor(Name("_Color"), ColorRGBAf(0.5F, 0.5F, 0.5F, 1.0F));
+    block.AddPropertyColor(InternName("_Color"), ColorRGBAf(0.5F, 0.5F, 0.5F, 1.0F));
     const std::vector<float> stored = Values(block);
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(stored[size_t(i)], 0.214F, 0.0005F);
     EXPECT_EQ(stored[3], 1.0F);
 
     ColorRGBAf color;
-    ASSERT_TRUE(block.GetColor(Name("_Color"), color));
+    ASSERT_TRUE(block.GetColor(InternName("_Color"), color));
     EXPECT_NEAR(color.r, 0.5F, 1e-5F);
     EXPECT_NEAR(color.b, 0.5F, 1e-5F);
     EXPECT_EQ(color.a, 1.0F);
-    EXPECT_FALSE(block.GetColor(Name("_Absent"), untouched));
+    EXPECT_FALSE(block.GetColor(InternName("_Absent"), untouched));
     EXPECT_EQ(untouched.a, 7.0F);
 
     // An animated component: r, g, b convert, alpha reads back as written.
-    block.ReplacePartialFloatColorProperty(Name("_Color"), 0.5F, 4, 3);
-    block.ReplacePartialFloatColorProperty(Name("_Color"), 1.0F, 4, 0);
+    block.ReplacePartialFloatColorProperty(InternName("_Color"), 0.5F, 4, 3);
+    block.ReplacePartialFloatColorProperty(InternName("_Color"), 1.0F, 4, 0);
     EXPECT_EQ(Values(block)[3], 0.5F);
-    ASSERT_TRUE(block.GetColor(Name("_Color"), color));
+    ASSERT_TRUE(block.GetColor(InternName("_Color"), color));
     EXPECT_EQ(color.a, 0.5F);
     EXPECT_NEAR(color.r, 1.0F, 1e-5F);
     EXPECT_NEAR(color.g, 0.5F, 1e-5F);
@@ -192,19 +186,19 @@ TEST(MaterialPropertyBlock, ColoursAreStoredInTheSpaceOfDrawing)
 
 TEST(MaterialPropertyBlock, CallerArraysAreUsedInPlaceUntilTheFirstGrowth)
 {
-    MaterialPropertyBlock::Property properties[1] = {{Name("_Color"), 1, 4, 0, 1, 0}};
+    MaterialPropertyBlock::Property properties[1] = {{InternName("_Color"), 1, 4, 0, 1, 0}};
     float values[4] = {1, 2, 3, 4};
     {
         MaterialPropertyBlock block(properties, 1, values, 4);
-        EXPECT_EQ(block.FindVector(Name("_Color")), reinterpret_cast<const Vector4f*>(values));
-        block.ReplacePropertyVector(Name("_Color"), Vector4f(5, 6, 7, 8));
+        EXPECT_EQ(block.FindVector(InternName("_Color")), reinterpret_cast<const Vector4f*>(values));
+        block.ReplacePropertyVector(InternName("_Color"), Vector4f(5, 6, 7, 8));
         EXPECT_EQ(values[0], 5.0F); // in place
 
-        block.AddPropertyFloat(Name("_Cutoff"), 0.5F);
+        block.AddPropertyFloat(InternName("_Cutoff"), 0.5F);
         EXPECT_NE(block.GetBuffer().data(), values);
         EXPECT_NE(block.GetProperties().data(), properties);
         EXPECT_TRUE(block.GetBuffer().owns_data());
-        block.ReplacePropertyVector(Name("_Color"), Vector4f(9, 9, 9, 9));
+        block.ReplacePropertyVector(InternName("_Color"), Vector4f(9, 9, 9, 9));
         EXPECT_EQ(Values(block), (std::vector<float>{9, 9, 9, 9, 0.5F}));
         block.Clear();
         // Leaving scope frees only the block's own storage.
