@@ -6,17 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/NamedObject.h"
-
-// The graphics device's id of a texture; 0 means none.
-struct TextureID
-{
-    uint32_t m_ID = 0;
-
-    TextureID() = default;
-    explicit TextureID(uint32_t id) : m_ID(id) {}
-    bool operator==(const TextureID& other) const { return m_ID == other.m_ID; }
-    bool operator!=(const TextureID& other) const { return m_ID != other.m_ID; }
-};
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class Texture : public NamedObject
 {
