@@ -20,6 +20,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Support/RenderingSeams.h"
@@ -281,6 +282,7 @@ QUARN_CATALOGUE_IMPLEMENTED(GameManager, GameManager)
 QUARN_CATALOGUE_IMPLEMENTED(GlobalGameManager, GlobalGameManager)
 QUARN_CATALOGUE_IMPLEMENTED(LevelGameManager, LevelGameManager)
 QUARN_CATALOGUE_IMPLEMENTED(TagManager, TagManager)
+QUARN_CATALOGUE_IMPLEMENTED(MonoManager, MonoManager)
 QUARN_CATALOGUE_IMPLEMENTED(DelayedCallManager, DelayedCallManager)
 QUARN_CATALOGUE_IMPLEMENTED(LightmapSettings, LightmapSettings)
 // Renderer is abstract; stubs of its subclasses need a Render.

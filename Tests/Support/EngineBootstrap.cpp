@@ -6,13 +6,11 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Tests/Support/ClassCatalogue.h"
 #include "Tests/Support/RenderingSeams.h"
-#include "Tests/Support/ScriptingSeam.h"
 #include "Tests/Support/TimeManagerSeam.h"
 
 ScopedEngine::ScopedEngine(const EngineBootstrapOptions& options)
 {
     InitPathNamePersistentManager();
-    ResetScriptingSeam();
     ResetTimeManagerSeam();
     ResetRenderingSeams();
     RegisterCatalogueClasses(options.classIDs.empty() ? GameClassIDs() : options.classIDs);

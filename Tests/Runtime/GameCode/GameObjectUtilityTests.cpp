@@ -8,7 +8,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Scripting/Backend/ScriptingClassApi.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Tests/Runtime/GameCode/GameCodeTestSupport.h"
 #include "Tests/Support/FakeScripting.h"
 #include "Tests/Support/LogCapture.h"

@@ -1,0 +1,48 @@
+#include "Runtime/Mono/MonoScriptManager.h"
+
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+
+void MonoScriptManager::RegisterRuntimeScript(MonoScript& script)
+{
+    m_RuntimeScripts.insert(PPtr<MonoScript>(&script));
+}
+
+MonoScript* MonoScriptManager::FindRuntimeScript(ScriptingClass* klass)
+{
+    if (klass == nullptr)
+        return nullptr;
+    for (const PPtr<MonoScript>& reference : m_RuntimeScripts)
+    {
+        MonoScript* script = reference;
+        if (script != nullptr && script->GetClass() == klass)
+            return script;
+    }
+    return nullptr;
+}
+
+MonoScript* MonoScriptManager::FindRuntimeScript(const std::string& className)
+{
+    for (const PPtr<MonoScript>& reference : m_RuntimeScripts)
+    {
+        MonoScript* script = reference;
+        if (script != nullptr && script->GetScriptClassName() == className)
+            return script;
+    }
+    return nullptr;
+}
+
+MonoScriptManager& GetMonoScriptManager()
+{
+    return GetScriptingManager().GetMonoScriptManager();
+}
+
+int GetMonoBehaviourScriptExecutionOrder(Object& behaviour)
+{
+    if (!behaviour.IsDerivedFrom(ClassID_MonoBehaviour))
+        return 0;
+    MonoScript* script = static_cast<MonoBehaviour&>(behaviour).GetScript();
+    return script != nullptr ? script->GetExecutionOrder() : 0;
+}

@@ -1,0 +1,119 @@
+// Attaching worker threads to the run time: a four-entry table with use counts.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "Platform/Oxbind/OxbindApi.h"
+#include "Runtime/Scripting/ScriptingThreadAttach.h"
+#include "Tests/Runtime/Scripting/ScriptingTestSupport.h"
+
+namespace
+{
+// Lets each worker wait until the test releases them (no clocks involved).
+class Gate
+{
+public:
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Changed.wait(lock, [this] { return m_Open; });
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Open = true;
+        m_Changed.notify_all();
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    bool m_Open = false;
+};
+}
+
+TEST_F(ScriptingTest, AFifthWorkerIsRefusedAndDetachesNothing)
+{
+    const int kWorkers = 5;
+    Gate release;
+    std::atomic<int> arrived{0};
+    std::atomic<int> attached{0};
+    std::atomic<int> refused{0};
+    std::atomic<int> refusedWithRunTimeThread{0};
+    std::mutex arrivedMutex;
+    std::condition_variable allArrived;
+    std::vector<std::thread> workers;
+    for (int i = 0; i < kWorkers; ++i)
+        workers.emplace_back([&] {
+            {
+                ScopedThreadAttach guard(scripting_domain_get());
+                if (guard.IsAttached())
+                {
+                    ++attached;
+                    EXPECT_NE(oxbind_thread_current(), nullptr);
+                    EXPECT_EQ(GetScriptingThreadAttachCount(), 1);
+                }
+                else
+                {
+                    ++refused;
+                    if (oxbind_thread_current() != nullptr)
+                        ++refusedWithRunTimeThread;
+                }
+                {
+                    std::lock_guard<std::mutex> lock(arrivedMutex);
+                    ++arrived;
+                    allArrived.notify_all();
+                }
+                release.Wait();
+            }
+            // The refused guard detached nothing; the others left no entry.
+            EXPECT_EQ(GetScriptingThreadAttachCount(), 0);
+            EXPECT_EQ(oxbind_thread_current(), nullptr);
+        });
+    {
+        std::unique_lock<std::mutex> lock(arrivedMutex);
+        allArrived.wait(lock, [&] { return arrived == kWorkers; });
+    }
+    EXPECT_EQ(attached.load(), 4);
+    EXPECT_EQ(refused.load(), 1);
+    EXPECT_EQ(refusedWithRunTimeThread.load(), 0);
+    EXPECT_EQ(GetAttachedScriptingThreadEntryCount(), 4);
+    release.Open();
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_EQ(GetAttachedScriptingThreadEntryCount(), 0);
+}
+
+TEST_F(ScriptingTest, NestedGuardsAttachOnce)
+{
+    std::thread worker([] {
+        EXPECT_FALSE(DetachScriptingThread(nullptr));
+        {
+            ScopedThreadAttach outer(scripting_domain_get());
+            OxbindThread* thread = oxbind_thread_current();
+            EXPECT_NE(thread, nullptr);
+            {
+                ScopedThreadAttach inner(scripting_domain_get());
+                EXPECT_EQ(GetScriptingThreadAttachCount(), 2);
+                EXPECT_EQ(GetAttachedScriptingThreadEntryCount(), 1);
+                EXPECT_EQ(oxbind_thread_current(), thread);
+            }
+            EXPECT_EQ(GetScriptingThreadAttachCount(), 1);
+            EXPECT_EQ(oxbind_thread_current(), thread);
+        }
+        EXPECT_EQ(oxbind_thread_current(), nullptr);
+        EXPECT_EQ(GetAttachedScriptingThreadEntryCount(), 0);
+    });
+    worker.join();
+
+    // The main thread is never entered.
+    ScopedThreadAttach main(scripting_domain_get());
+    EXPECT_TRUE(main.IsAttached());
+    EXPECT_EQ(GetAttachedScriptingThreadEntryCount(), 0);
+    EXPECT_FALSE(DetachScriptingThread(nullptr));
+}
