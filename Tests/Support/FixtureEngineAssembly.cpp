@@ -121,8 +121,12 @@ public:
 
     static void ExtractStringFromExceptionInternal(Ref<System::Object> exception, Ref<String>& message, Ref<String>& stackTrace)
     {
+        // "<full class name>: <message>", without the trace.
         Ref<System::Exception> e = Oxbind::Cast<System::Exception>(exception);
-        message = e->ToString();
+        TypeInfo* klass = oxbind_object_get_class(reinterpret_cast<OxbindObject*>(exception.GetObject()));
+        std::string text = std::string(oxbind_class_get_namespace(klass)) + "." + oxbind_class_get_name(klass) + ": ";
+        text += Utf8(e->get_Message());
+        message = String::New(text.c_str());
         stackTrace = e->get_StackTrace();
     }
 

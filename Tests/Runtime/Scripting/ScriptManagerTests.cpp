@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/BaseClasses/ManagerContextLoading.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -100,7 +102,9 @@ TEST_F(ScriptManagerTest, StoredScriptsAreASetByInstanceID)
     std::vector<int> ids;
     for (const PPtr<MonoScript>& script : reread.GetMonoScriptManager().GetRuntimeScripts())
         ids.push_back(script.GetInstanceID());
-    EXPECT_THAT(ids, testing::ElementsAre(scripts[3]->GetInstanceID(), scripts[7]->GetInstanceID()));
+    const int id3 = scripts[3]->GetInstanceID();
+    const int id7 = scripts[7]->GetInstanceID();
+    EXPECT_THAT(ids, testing::ElementsAre(std::min(id3, id7), std::max(id3, id7)));
     EXPECT_THAT(reread.GetAssemblyNames(), testing::ElementsAre("QuarnEngine.dll"));
     EXPECT_EQ(GetMonoScriptManager().FindRuntimeScript(std::string("Nothing")), nullptr);
 }
@@ -130,7 +134,7 @@ TEST_F(ScriptManagerTest, MissingRequiredClassesAreReportedOnceOptionalOnesNever
 
 TEST_F(ScriptManagerTest, RequireMethodReportsAMissingMethod)
 {
-    NewMonoManager({"QuarnEngine.dll"}).LoadAssemblies();
+    NewMonoManager({"QuarnEngine.dll", "ScriptingTests.dll"}).LoadAssemblies();
     LogCapture capture;
     EXPECT_TRUE(RequireMethod("QuarnEngine.dll", "QuarnEngine", "Display", "Vanish").IsNull());
     EXPECT_FALSE(RequireMethod("ScriptingTests.dll", "ScriptingTests", "LookupDerived", "Rest").IsNull());

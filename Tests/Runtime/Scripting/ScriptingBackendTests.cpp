@@ -83,8 +83,11 @@ TEST_F(ScriptingTest, MethodLookupByNameCountAndFilter)
     for (ScriptingMethodOxbind m : all)
         names.push_back(Describe(m));
     EXPECT_EQ(names, (std::vector<std::string>{"LookupDerived.Feed/0", "LookupDerived.Pick/0<T>", "LookupDerived.Pick/0<T>",
-                                               "LookupDerived.Count/0", "LookupDerived.Reset/0", "LookupBase.Update/0",
-                                               "LookupBase.Count/0", "LookupBase.Rest/0"}));
+                                               "LookupDerived.Count/0", "LookupDerived.Reset/0", "LookupDerived..ctor/0",
+                                               "LookupBase.Update/0", "LookupBase.Count/0", "LookupBase.Rest/0",
+                                               "LookupBase..ctor/0", "Object.GetHashCode/0", "Object.ToString/0",
+                                               "Object.Finalize/0", "Object.GetType/0", "Object.MemberwiseClone/0",
+                                               "Object..ctor/0"}));
     all.clear();
     GetScriptingMethodRegistry().AllMethodsIn(derived, all, kFilterNoArguments | kFilterDeclaredOnly | kFilterStaticOnly);
     ASSERT_EQ(all.size(), 1u);

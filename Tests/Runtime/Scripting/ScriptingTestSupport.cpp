@@ -146,6 +146,9 @@ int RaisingCallGuardsDestroyed()
 void ScriptingTest::SetUp()
 {
     EngineFixture::SetUp();
-    EnsureTestScriptManager();
+    StartTestScripting();
     RegisterScriptingTestAssemblies();
+    MonoManager& manager = EnsureTestScriptManager();
+    manager.GetAssemblyNames().push_back("ScriptingTests.dll");
+    manager.LoadAssemblies();
 }
