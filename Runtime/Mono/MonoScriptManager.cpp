@@ -41,7 +41,10 @@ MonoScriptManager& GetMonoScriptManager()
 
 int GetMonoBehaviourScriptExecutionOrder(Object& behaviour)
 {
-    if (!behaviour.IsDerivedFrom(ClassID_MonoBehaviour))
+    // Only the script component itself has a script: another class registered under its id (a
+    // recording component of the tests) counts as having none.
+    const Object::RTTI* rtti = Object::ClassIDToRTTI(ClassID_MonoBehaviour);
+    if (!behaviour.IsDerivedFrom(ClassID_MonoBehaviour) || rtti == nullptr || rtti->size != int(sizeof(MonoBehaviour)))
         return 0;
     MonoScript* script = static_cast<MonoBehaviour&>(behaviour).GetScript();
     return script != nullptr ? script->GetExecutionOrder() : 0;

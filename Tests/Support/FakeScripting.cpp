@@ -172,6 +172,13 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
 
 QUARN_INSTANTIATE_TEMPLATE_TRANSFER(MonoBehaviour)
 
+// The stand-in runs the script's Awake after the behaviour's own awakening.
+void MonoBehaviour::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    CallScriptMethod(*this, "Awake");
+}
+
 void MonoBehaviour::WillDestroyComponent()
 {
     m_IsDestroying = true;

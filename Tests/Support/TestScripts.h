@@ -1,5 +1,5 @@
 // Script component classes for tests: real script classes on the fixture engine assembly whose
-// Update, FixedUpdate, LateUpdate and OnDestroy call per-class hooks. A class declares only the
+// Update, FixedUpdate, LateUpdate, OnDestroy and Awake call per-class hooks. A class declares only the
 // methods its definition lists, so it joins only those update lists.
 //
 //   namespace { QUARN_TEST_SCRIPT_CLASS(Spinner, QuarnEngine::MonoBehaviour) }
@@ -19,7 +19,7 @@ enum TestScriptMethods
     kTestFixedUpdate = 2,
     kTestLateUpdate = 4,
     kTestOnDestroy = 8,
-    kTestAllMethods = 15
+    kTestAwake = 16
 };
 
 struct TestScriptHooks
@@ -28,6 +28,7 @@ struct TestScriptHooks
     std::function<void(MonoBehaviour&)> fixedUpdate;
     std::function<void(MonoBehaviour&)> lateUpdate;
     std::function<void(MonoBehaviour&)> onDestroy;
+    std::function<void(MonoBehaviour&)> awake;
 };
 
 // Runs the hook with the script component the script object belongs to.
@@ -44,6 +45,8 @@ void BindTestScriptMethods(Oxbind::ClassBuilder<T>& c, int methods)
         c.Method("LateUpdate", &T::LateUpdate, Oxbind::Access::Private);
     if (methods & kTestOnDestroy)
         c.Method("OnDestroy", &T::OnDestroy, Oxbind::Access::Private);
+    if (methods & kTestAwake)
+        c.Method("Awake", &T::Awake, Oxbind::Access::Private);
 }
 
 #define QUARN_TEST_SCRIPT_CLASS(Type, Base)                              \
@@ -56,6 +59,7 @@ void BindTestScriptMethods(Oxbind::ClassBuilder<T>& c, int methods)
         void FixedUpdate() { CallTestScriptHook(s_Hooks.fixedUpdate, this); } \
         void LateUpdate() { CallTestScriptHook(s_Hooks.lateUpdate, this); } \
         void OnDestroy() { CallTestScriptHook(s_Hooks.onDestroy, this); }  \
+        void Awake() { CallTestScriptHook(s_Hooks.awake, this); }          \
     };
 
 // The script class is named `Name` in `NameSpace`; anything after the methods is more of the
