@@ -36,7 +36,12 @@ MonoScript* MonoScriptManager::FindRuntimeScript(const std::string& className)
 
 MonoScriptManager& GetMonoScriptManager()
 {
-    return GetScriptingManager().GetMonoScriptManager();
+    if (ScriptingManager* manager = GetScriptingManagerPtr())
+        return manager->GetMonoScriptManager();
+    // Before the script manager is loaded there are no run-time scripts.
+    static MonoScriptManager s_None;
+    s_None.GetRuntimeScripts().clear();
+    return s_None;
 }
 
 int GetMonoBehaviourScriptExecutionOrder(Object& behaviour)
