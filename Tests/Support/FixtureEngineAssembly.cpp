@@ -1,5 +1,6 @@
 #include "Tests/Support/FixtureEngineAssembly.h"
 
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -7,6 +8,7 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/OxbindApi.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 using Oxbind::ClassBuilder;
 using Oxbind::Ref;
@@ -24,7 +26,8 @@ std::set<std::string>& OmittedClasses()
 const int kMaxFrames = 32;
 const char* s_Frames[kMaxFrames];
 int s_FrameCount = 0;
-int s_ProjectFolderCalls = 0;
+bool s_StackTraceLogs = false;
+std::atomic<int> s_ProjectFolderCalls{0};
 std::string s_ProjectFolder;
 
 std::string Utf8(Ref<String> text)
@@ -113,6 +116,8 @@ public:
     // The frames in scope, innermost first, one per line.
     static Ref<String> ExtractStackTrace()
     {
+        if (s_StackTraceLogs)
+            DebugStringToFile("logged while extracting", 0, "StackTraceUtility.cpp", 1, kLog);
         std::string text;
         for (int i = s_FrameCount - 1; i >= 0; --i)
             text += std::string(s_Frames[i]) + "\n";
@@ -419,6 +424,11 @@ void RegisterFixtureEngineAssembly()
 void OmitFixtureEngineClass(const char* name)
 {
     OmittedClasses().insert(name);
+}
+
+void SetFixtureStackTraceLogs(bool logs)
+{
+    s_StackTraceLogs = logs;
 }
 
 int FixtureProjectFolderCalls()

@@ -115,6 +115,8 @@ public:
 void RegisterFixtureEngineAssembly();
 // Leaves a class out of the assembly; call before the assembly is first opened.
 void OmitFixtureEngineClass(const char* name);
+// While set, StackTraceUtility.ExtractStackTrace writes a log entry of its own first.
+void SetFixtureStackTraceLogs(bool logs);
 // What StackTraceUtility.SetProjectFolder received, and how often.
 int FixtureProjectFolderCalls();
 std::string FixtureProjectFolder();

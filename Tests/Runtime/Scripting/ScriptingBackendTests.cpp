@@ -10,6 +10,7 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Tests/Runtime/Scripting/ScriptingTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 
 using namespace ScriptingTests;
 using namespace ScriptingMethodFiltering;
@@ -133,6 +134,15 @@ TEST_F(ScriptingTest, ArrayElementAddressesUseTheRunTimesLayout)
     EXPECT_EQ(static_cast<char*>(scripting_array_element_ptr(floats, 3, 12)), base + offset + 36);
     EXPECT_EQ(GetScriptingArraySize(floats), 5);
     EXPECT_EQ(GetScriptingArraySize(nullptr), 0);
+#if QUARN_ENABLE_ASSERTS
+    {
+        // Checked builds name an index outside the array.
+        LogCapture capture;
+        scripting_array_element_ptr(floats, 5, 4);
+        ASSERT_EQ(capture.EntryCount(), 1u);
+        EXPECT_EQ(capture.Entries()[0].message, "scripting_array_element_ptr: index 5 outside an array of 5 elements");
+    }
+#endif
 
     // Reference elements are pointer-sized: element 2 of an object array is what the run time holds there.
     ScriptingArray* strings = scripting_array_new(scripting_class_from_name(scripting_get_corlib(), "System", "String"), 0, 3);

@@ -58,6 +58,27 @@ TEST_F(ScriptingTest, MainThreadLogEntriesCarryTheScriptStackTrace)
     EXPECT_EQ(capture.Entries()[0].stacktrace, "");
 }
 
+TEST_F(ScriptingTest, ALogMadeWhileTheTraceIsExtractedGetsNoTraceAndDoesNotRecurse)
+{
+    SetFixtureStackTraceLogs(true);
+    LogCapture capture;
+    LogFromScript(kLog);
+    SetFixtureStackTraceLogs(false);
+    // The inner entry is dropped by the sink; the outer one still gets its trace.
+    ASSERT_EQ(capture.EntryCount(), 1u);
+    EXPECT_EQ(capture.Entries()[0].message, "from script");
+    EXPECT_EQ(capture.Entries()[0].stacktrace, "QuarnEngine.Debug:Log(Object)\nGame.Player:Update()\n\n[Game.cpp line 42]");
+
+    // Called directly, outside the log sink, it extracts the same way.
+    std::string stripped;
+    std::string trace;
+    std::string file = "x.cpp";
+    int line = 1;
+    QuarnEngine::ScriptFrame frame("Game.Player:Update()");
+    ExtractStacktrace("direct", stripped, trace, 0, file, &line, kLog, 0);
+    EXPECT_EQ(trace, "Game.Player:Update()\n\n[x.cpp line 1]");
+}
+
 TEST_F(ScriptingTest, WorkerThreadLogEntriesGetNoTrace)
 {
     LogCapture capture;

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "Platform/Oxbind/OxbindApi.h"
+#include "Runtime/Scripting/ScriptingStackTrace.h"
 #include "Runtime/Scripting/ScriptingThreadAttach.h"
+#include "Tests/Support/FixtureEngineAssembly.h"
 #include "Tests/Runtime/Scripting/ScriptingTestSupport.h"
 
 namespace
@@ -116,4 +118,24 @@ TEST_F(ScriptingTest, NestedGuardsAttachOnce)
     EXPECT_TRUE(main.IsAttached());
     EXPECT_EQ(GetAttachedScriptingThreadEntryCount(), 0);
     EXPECT_FALSE(DetachScriptingThread(nullptr));
+}
+
+TEST_F(ScriptingTest, ConcurrentPostprocessingSetsTheProjectFolderOnce)
+{
+    const int kWorkers = 3;
+    Gate start;
+    std::vector<std::thread> workers;
+    for (int i = 0; i < kWorkers; ++i)
+        workers.emplace_back([&] {
+            ScopedThreadAttach guard(scripting_domain_get());
+            ASSERT_TRUE(guard.IsAttached());
+            start.Wait();
+            std::string result;
+            PostprocessStacktrace("Game.A:B()\n", result);
+            EXPECT_EQ(result, "Game.A:B()\n");
+        });
+    start.Open();
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_EQ(FixtureProjectFolderCalls(), 1);
 }
