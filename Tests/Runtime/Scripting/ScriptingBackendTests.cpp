@@ -7,6 +7,7 @@
 
 #include "Platform/Oxbind/Array.h"
 #include "Platform/Oxbind/OxbindApi.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Tests/Runtime/Scripting/ScriptingTestSupport.h"
@@ -169,4 +170,20 @@ TEST_F(ScriptingTest, InvokeReportsExceptionsOnlyThroughTheSlot)
     EXPECT_EQ(exception, nullptr);
     ASSERT_NE(result, nullptr);
     EXPECT_TRUE(*static_cast<bool*>(oxbind_object_unbox(result)));
+}
+
+TEST_F(ScriptingTest, NullHandlesWhereTheBackEndAcceptsThem)
+{
+    EXPECT_EQ(scripting_class_get_object(nullptr), nullptr);
+    EXPECT_EQ(scripting_class_from_systemtypeinstance(nullptr), nullptr);
+    ScriptingObject* type = scripting_class_get_object(Callee::StaticClass());
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(scripting_class_from_systemtypeinstance(type, GetScriptingTypeRegistry()), Callee::StaticClass());
+
+    ICallString none;
+    EXPECT_TRUE(none.IsNull());
+    EXPECT_EQ(none.AsUTF8(), "");
+    ICallString text(scripting_string_new("caf\xC3\xA9"));
+    EXPECT_FALSE(text.IsNull());
+    EXPECT_EQ(std::string(text), "caf\xC3\xA9");
 }
