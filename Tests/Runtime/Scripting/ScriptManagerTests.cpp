@@ -16,7 +16,9 @@
 #include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Runtime/Scripting/ScriptingTestSupport.h"
 #include "Tests/Support/FixtureEngineAssembly.h"
+#include "Runtime/Utilities/Argv.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ModuleRegistrationSeam.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
 using namespace ScriptingTests;
@@ -213,4 +215,22 @@ TEST(ScriptManagerData, ReadFromTheDataFolderTheBuilderWrites)
     for (const CapturedLogEntry& entry : capture.Entries())
         EXPECT_EQ(entry.message.find("Unable to find"), std::string::npos) << entry.message;
     File::SetCurrentDirectory(std::string());
+}
+
+TEST(ScriptingStartUp, InternalCallsFirstThenTheRunTimeWithTheCommandLine)
+{
+    ScopedRuntime runtime;
+    const char* argv[] = {"player", "-batchmode", "level"};
+    SetupArgv(3, argv);
+    InitializeScriptingBackend();
+    // The generated list, then each module's registrations, before the run time started.
+    EXPECT_THAT(GetModuleRegistrationSeam().icallRegistrations,
+                testing::ElementsAre("Stripped", "Navigation", "Animation", "Physics", "Terrain", "Physics2D", "Audio", "UI"));
+    EXPECT_NE(oxbind_domain_get(), nullptr);
+    EXPECT_EQ(oxbind_runtime_unhandled_exception_policy_get(), 0);
+    ASSERT_EQ(oxbind_get_commandline_argument_count(), 3);
+    EXPECT_STREQ(oxbind_get_commandline_argument(1), "-batchmode");
+
+    EXPECT_TRUE(InitializeOxbindFromMain("/data/Managed"));
+    EXPECT_STREQ(oxbind_get_config_dir(), "/data/Managed");
 }
