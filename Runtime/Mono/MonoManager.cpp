@@ -87,7 +87,11 @@ int MonoManager::GetAssemblyIndexFromImage(ScriptingImage* image) const
 
 ScriptingImage* MonoManager::GetImageFromAssemblyIndex(int index) const
 {
-    AssertMsg(index >= 0 && size_t(index) < m_ScriptImages.size(), "GetImageFromAssemblyIndex: no assembly %d", index);
+    if (index < 0 || size_t(index) >= m_ScriptImages.size())
+    {
+        AssertMsg(false, "GetImageFromAssemblyIndex: no assembly %d of %d", index, int(m_ScriptImages.size()));
+        return nullptr;
+    }
     return m_ScriptImages[size_t(index)];
 }
 

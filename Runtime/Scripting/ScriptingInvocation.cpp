@@ -39,9 +39,14 @@ void ScriptingArguments::RepointValueSlots()
             m_Pointers[i] = &m_Values[i];
 }
 
+// An argument beyond the capacity is dropped (after the assertion) instead of written past the lists.
 void ScriptingArguments::AddValue(uint32_t bits, int kind)
 {
-    AssertMsg(m_Count < kMaxArguments, "ScriptingArguments: more than %d arguments", int(kMaxArguments));
+    if (m_Count >= int(kMaxArguments))
+    {
+        AssertMsg(false, "ScriptingArguments: more than %d arguments", int(kMaxArguments));
+        return;
+    }
     m_Values[m_Count] = bits;
     m_Pointers[m_Count] = &m_Values[m_Count];
     m_Kinds[m_Count] = kind;
@@ -50,7 +55,11 @@ void ScriptingArguments::AddValue(uint32_t bits, int kind)
 
 void ScriptingArguments::AddPointer(void* pointer, int kind)
 {
-    AssertMsg(m_Count < kMaxArguments, "ScriptingArguments: more than %d arguments", int(kMaxArguments));
+    if (m_Count >= int(kMaxArguments))
+    {
+        AssertMsg(false, "ScriptingArguments: more than %d arguments", int(kMaxArguments));
+        return;
+    }
     m_Pointers[m_Count] = pointer;
     m_Kinds[m_Count] = kind;
     ++m_Count;

@@ -97,9 +97,20 @@ void Scripting::RaiseDotNetExceptionImpl(const char* nameSpace, const char* clas
     RaiseMessage(oxbind_get_corlib(), nameSpace, className, message);
 }
 
+namespace
+{
+// Without an engine assembly the run time raises a plain System.Exception naming the class.
+ScriptingImage* EngineImage()
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    ScriptingImage* image = manager != nullptr && manager->GetAssemblyCount() > 0 ? manager->GetImageFromAssemblyIndex(0) : nullptr;
+    return image != nullptr ? image : scripting_get_corlib();
+}
+}
+
 void Scripting::RaiseMonoException(const char* format, ...)
 {
-    QUARN_RAISE_FORMATTED(GetMonoManager().GetImageFromAssemblyIndex(0), kEngineNameSpace, "QuarnException");
+    QUARN_RAISE_FORMATTED(EngineImage(), kEngineNameSpace, "QuarnException");
 }
 
 void Scripting::RaiseNullException(const char* format, ...)

@@ -169,3 +169,28 @@ TEST_F(ScriptingTest, InternalCallsRaiseIntoTheCallingScript)
     int value = 3;
     EXPECT_EQ(Scripting::RaiseIfNull(&value), &value);
 }
+
+TEST_F(ScriptingTest, AnEleventhArgumentIsDroppedNotWrittenPastTheList)
+{
+    ScriptingArguments arguments;
+    for (int i = 0; i < ScriptingArguments::kMaxArguments; ++i)
+        arguments.AddInt(i);
+    LogCapture capture;
+    arguments.AddInt(99);
+    arguments.AddObject(nullptr);
+    EXPECT_EQ(arguments.GetCount(), int(ScriptingArguments::kMaxArguments));
+    EXPECT_EQ(*static_cast<int*>(arguments.GetArgumentPointers()[9]), 9);
+#if QUARN_ENABLE_ASSERTS
+    EXPECT_EQ(capture.EntryCount(), 2u);
+#endif
+}
+
+TEST_F(ScriptingTest, AMonoExceptionWithoutAnEngineAssemblyIsAPlainException)
+{
+    GetMonoManager().GetAssemblyNames().clear();
+    GetMonoManager().LoadAssemblies();
+    ScriptingInvocation invocation(CalleeMethod("CatchRaised"));
+    invocation.AddInt(3);
+    EXPECT_EQ(scripting_cpp_string_for(reinterpret_cast<ScriptingString*>(invocation.Invoke())),
+              "System.Exception: exception class QuarnEngine.QuarnException not found: engine said no");
+}
