@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -16,26 +14,23 @@
 
 namespace
 {
-// Lets each worker wait until the test releases them (no clocks involved).
+// Lets threads wait for a count without clocks. It spins with yields rather than blocking in a
+// lock: the collector stops attached threads with signals, which ThreadSanitizer holds back from a
+// thread blocked in an intercepted lock or wait.
+void SpinUntil(const std::atomic<int>& value, int target)
+{
+    while (value.load() < target)
+        std::this_thread::yield();
+}
+
 class Gate
 {
 public:
-    void Wait()
-    {
-        std::unique_lock<std::mutex> lock(m_Mutex);
-        m_Changed.wait(lock, [this] { return m_Open; });
-    }
-    void Open()
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Open = true;
-        m_Changed.notify_all();
-    }
+    void Wait() { SpinUntil(m_Open, 1); }
+    void Open() { m_Open = 1; }
 
 private:
-    std::mutex m_Mutex;
-    std::condition_variable m_Changed;
-    bool m_Open = false;
+    std::atomic<int> m_Open{0};
 };
 }
 
@@ -47,8 +42,6 @@ TEST_F(ScriptingTest, AFifthWorkerIsRefusedAndDetachesNothing)
     std::atomic<int> attached{0};
     std::atomic<int> refused{0};
     std::atomic<int> refusedWithRunTimeThread{0};
-    std::mutex arrivedMutex;
-    std::condition_variable allArrived;
     std::vector<std::thread> workers;
     for (int i = 0; i < kWorkers; ++i)
         workers.emplace_back([&] {
@@ -66,21 +59,14 @@ TEST_F(ScriptingTest, AFifthWorkerIsRefusedAndDetachesNothing)
                     if (oxbind_thread_current() != nullptr)
                         ++refusedWithRunTimeThread;
                 }
-                {
-                    std::lock_guard<std::mutex> lock(arrivedMutex);
-                    ++arrived;
-                    allArrived.notify_all();
-                }
+                ++arrived;
                 release.Wait();
             }
             // The refused guard detached nothing; the others left no entry.
             EXPECT_EQ(GetScriptingThreadAttachCount(), 0);
             EXPECT_EQ(oxbind_thread_current(), nullptr);
         });
-    {
-        std::unique_lock<std::mutex> lock(arrivedMutex);
-        allArrived.wait(lock, [&] { return arrived == kWorkers; });
-    }
+    SpinUntil(arrived, kWorkers);
     EXPECT_EQ(attached.load(), 4);
     EXPECT_EQ(refused.load(), 1);
     EXPECT_EQ(refusedWithRunTimeThread.load(), 0);
