@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/BaseClasses/ManagerContextLoading.h"
@@ -97,6 +98,11 @@ TEST_F(ScriptManagerTest, StoredScriptsAreASetByInstanceID)
         set.insert(PPtr<MonoScript>(scripts[size_t(index)]));
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     WriteObjectToVector(manager, &bytes);
+    // The count of "m_Scripts" leads the stored form: two references.
+    ASSERT_GE(bytes.size(), 4u);
+    int32_t count;
+    std::memcpy(&count, bytes.data(), sizeof count);
+    EXPECT_EQ(count, 2);
 
     MonoManager& reread = NewMonoManager({});
     reread.GetMonoScriptManager().GetRuntimeScripts().insert(PPtr<MonoScript>(scripts[0]));
