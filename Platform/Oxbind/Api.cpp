@@ -99,6 +99,16 @@ bool oxbind_class_has_attribute(TypeInfo* klass, TypeInfo* attributeClass)
     return HasAttribute(klass->attributes, attributeClass);
 }
 
+OxbindObject* oxbind_class_get_attributes(TypeInfo* klass, void** iterator)
+{
+    Initialized(klass);
+    size_t index = reinterpret_cast<size_t>(*iterator);
+    if (index >= klass->attributes.size())
+        return nullptr;
+    *iterator = reinterpret_cast<void*>(index + 1);
+    return HandleTarget(klass->attributes[index]);
+}
+
 MethodInfo* oxbind_class_get_methods(TypeInfo* klass, void** iterator)
 {
     Initialized(klass);

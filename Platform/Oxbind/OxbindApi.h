@@ -100,6 +100,9 @@ int32_t oxbind_class_value_size(TypeInfo* klass);
 int32_t oxbind_class_array_element_size(TypeInfo* klass);
 TypeInfo* oxbind_class_enum_basetype(TypeInfo* klass);
 bool oxbind_class_has_attribute(TypeInfo* klass, TypeInfo* attributeClass);
+// The custom attribute objects on the class itself, in the order they were attached; same
+// iterator protocol as below.
+OxbindObject* oxbind_class_get_attributes(TypeInfo* klass, void** iterator);
 // Iterators over what the class itself declares: start with *iterator = null, stop at null.
 MethodInfo* oxbind_class_get_methods(TypeInfo* klass, void** iterator);
 FieldInfo* oxbind_class_get_fields(TypeInfo* klass, void** iterator);

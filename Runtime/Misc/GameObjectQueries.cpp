@@ -6,7 +6,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Scripting/Backend/ScriptingClassApi.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Utilities/Word.h"
 
 using Quarn::Component;

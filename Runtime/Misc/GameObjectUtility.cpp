@@ -6,7 +6,7 @@
 #include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Scripting/Backend/ScriptingClassApi.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -203,7 +203,8 @@ bool CanAddComponent(GameObject& gameObject, int classID)
 
 ScriptingClass* GetParentTypeDisallowingMultipleInclusion(ScriptingClass* scriptClass)
 {
-    ScriptingInvocation invocation(GetScriptingManager().GetParentTypeDisallowingMultipleInclusionMethod());
+    ScriptingInvocation invocation(
+        GetScriptingManager().GetCommonClasses().attributeHelperEngine_GetParentTypeDisallowingMultipleInclusion);
     invocation.AddObject(scripting_class_get_object(scriptClass));
     ScriptingObject* type = invocation.Invoke();
     return type != nullptr ? scripting_class_from_systemtypeinstance(type, GetScriptingTypeRegistry()) : nullptr;

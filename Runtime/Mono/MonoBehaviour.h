@@ -16,6 +16,7 @@ class MonoBehaviour : public Behaviour
     MonoBehaviour(MemLabelId label, ObjectCreationMode mode);
 
     QUARN_DECLARE_VIRTUAL_REDIRECT_TRANSFER
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
     // Sets the destruction flag first, then runs the script's destruction callbacks.
     void WillDestroyComponent() override;
     void Update() override;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Mono/MonoScriptManager.h"
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 // Answers of MonoScript::GetScriptType; any other non-zero value means the class does not derive
@@ -49,16 +50,6 @@ private:
     ScriptingClass* m_Class;
 };
 
-class MonoScriptManager
-{
-public:
-    // The script asset of a class (null for none and for a null class).
-    MonoScript* FindRuntimeScript(ScriptingClass* klass);
-    // The script asset whose class has the name, or null.
-    MonoScript* FindRuntimeScript(const std::string& className);
-};
-
-MonoScriptManager& GetMonoScriptManager();
 // Creates and registers a script asset for a class that has none.
 MonoScript* CreateMonoScriptFromScriptingType(ScriptingClass* klass);
 

@@ -21,6 +21,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Support/RenderingSeams.h"
@@ -282,6 +283,7 @@ QUARN_CATALOGUE_IMPLEMENTED(GameManager, GameManager)
 QUARN_CATALOGUE_IMPLEMENTED(GlobalGameManager, GlobalGameManager)
 QUARN_CATALOGUE_IMPLEMENTED(LevelGameManager, LevelGameManager)
 QUARN_CATALOGUE_IMPLEMENTED(TagManager, TagManager)
+QUARN_CATALOGUE_IMPLEMENTED(MonoManager, MonoManager)
 QUARN_CATALOGUE_IMPLEMENTED(DelayedCallManager, DelayedCallManager)
 QUARN_CATALOGUE_IMPLEMENTED(LightmapSettings, LightmapSettings)
 QUARN_CATALOGUE_IMPLEMENTED(TimeManager, TimeManager)

@@ -6,12 +6,10 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Tests/Support/ClassCatalogue.h"
 #include "Tests/Support/RenderingSeams.h"
-#include "Tests/Support/ScriptingSeam.h"
 
 ScopedEngine::ScopedEngine(const EngineBootstrapOptions& options)
 {
     InitPathNamePersistentManager();
-    ResetScriptingSeam();
     ResetRenderingSeams();
     RegisterCatalogueClasses(options.classIDs.empty() ? GameClassIDs() : options.classIDs);
     Object::InitializeAllClasses();

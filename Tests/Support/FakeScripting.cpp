@@ -1,41 +1,22 @@
 #include "Tests/Support/FakeScripting.h"
 
-#include <deque>
 #include <map>
+#include <set>
 
+#include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Misc/BatchDelete.h"
-#include "Runtime/Scripting/Backend/ScriptingClassApi.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Tests/Support/ClassCatalogue.h"
-
-struct OxbindMethod
-{
-    std::function<ScriptingObject*(const ScriptingArguments&)> body;
-};
-
-struct OxbindObjectArray
-{
-    std::vector<ScriptingObject*> elements;
-};
-
-struct OxbindTypeRegistry
-{
-};
+#include "Tests/Support/FixtureEngineAssembly.h"
 
 namespace
 {
 struct FakeScriptingState
 {
-    std::deque<OxbindClass> classes;
-    std::map<int, OxbindClass*> engineClasses;
-    std::map<const OxbindObject*, OxbindClass*> typeObjects;
-    std::map<const OxbindObject*, OxbindClass*> instanceClasses;
-    std::deque<OxbindObject> instances;
-    std::deque<OxbindObjectArray> arrays;
-    std::map<OxbindClass*, int> scripts;
+    std::map<ScriptingClass*, int> scriptTypes;
+    std::set<ScriptingClass*> failingBindings;
     int createdScripts = 0;
 };
 
@@ -45,61 +26,56 @@ FakeScriptingState& State()
     return state;
 }
 
-OxbindClass& NewClass(const std::string& name, const std::string& nameSpace, OxbindClass* parent)
+// Calls the script's method of that name, if its class declares one.
+void CallScriptMethod(MonoBehaviour& behaviour, const char* name)
 {
-    FakeScriptingState& state = State();
-    state.classes.emplace_back();
-    OxbindClass& klass = state.classes.back();
-    klass.name = name;
-    klass.nameSpace = nameSpace;
-    klass.parent = parent;
-    state.typeObjects[&klass.typeObject] = &klass;
-    return klass;
-}
-
-// A new script-side instance of the class, wrapping the engine object.
-OxbindObject* NewInstance(OxbindClass* klass, Object* object)
-{
-    FakeScriptingState& state = State();
-    state.instances.emplace_back();
-    OxbindObject* instance = &state.instances.back();
-    instance->cachedPtr = object;
-    instance->instanceID = object != nullptr ? object->GetInstanceID() : 0;
-    state.instanceClasses[instance] = klass;
-    return instance;
-}
-
-MonoScript* ScriptFor(OxbindClass* klass)
-{
-    auto found = State().scripts.find(klass);
-    return found != State().scripts.end() ? dynamic_pptr_cast<MonoScript>(Object::IDToPointerNoThreadCheck(found->second)) : nullptr;
-}
-}
-
-OxbindClass& DefineScriptClass(const std::string& name, const std::string& nameSpace, OxbindClass* parent)
-{
-    return NewClass(name, nameSpace, parent != nullptr ? parent : &EngineScriptClass(ClassID_MonoBehaviour));
-}
-
-OxbindClass& EngineScriptClass(int classID)
-{
-    OxbindClass*& klass = State().engineClasses[classID];
+    ScriptingClass* klass = behaviour.GetClass();
     if (klass == nullptr)
-    {
-        const int super = Object::GetSuperClassID(classID);
-        OxbindClass* parent = classID != ClassID_Object && super >= 0 ? &EngineScriptClass(super) : nullptr;
-        klass = &NewClass(Object::ClassIDToString(classID), "QuarnEngine", parent);
-    }
-    return *klass;
+        return;
+    ScriptingMethodOxbind method = scripting_class_get_method_from_name(klass, name, 0);
+    if (method.IsNull())
+        return;
+    ScriptingInvocationNoArgs invocation(method);
+    invocation.target = behaviour.GetCachedScriptingObject();
+    invocation.logContextInstanceID = behaviour.GetInstanceID();
+    invocation.Invoke();
 }
 
-MonoScript& CreateScriptAsset(OxbindClass& klass, int executionOrder)
+bool Declares(ScriptingClass* klass, const char* name)
 {
+    return klass != nullptr && !scripting_class_get_method_from_name(klass, name, 0).IsNull();
+}
+}
+
+void StartTestScripting()
+{
+    static bool started = false;
+    if (started)
+        return;
+    oxbind_init("Oxbind Root Domain");
+    RegisterFixtureEngineAssembly();
+    started = true;
+}
+
+MonoManager& EnsureTestScriptManager()
+{
+    StartTestScripting();
+    if (MonoManager* manager = GetMonoManagerPtr())
+        return *manager;
+    MonoManager* manager = static_cast<MonoManager*>(Object::Produce(ClassID_MonoManager, 0, kMemBaseObject, kObjectCreateLocked));
+    manager->GetAssemblyNames().push_back("QuarnEngine.dll");
+    manager->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return *manager;
+}
+
+MonoScript& CreateScriptAsset(ScriptingClass* klass, int executionOrder)
+{
+    EnsureTestScriptManager();
     MonoScript* script = static_cast<MonoScript*>(Object::Produce(ClassID_MonoScript, 0, kMemBaseObject, kObjectCreateLocked));
-    script->Init(&klass, klass.name, klass.nameSpace);
-    script->SetName(klass.name.c_str());
+    script->Init(klass, scripting_class_get_name(klass), scripting_class_get_namespace(klass));
+    script->SetName(scripting_class_get_name(klass));
     script->SetExecutionOrder(executionOrder);
-    State().scripts[&klass] = script->GetInstanceID();
+    GetMonoScriptManager().RegisterRuntimeScript(*script);
     return *script;
 }
 
@@ -108,104 +84,19 @@ int CreatedScriptAssetCount()
     return State().createdScripts;
 }
 
-// ---- The scripting back end ------------------------------------------------------------------------
-
-ScriptingTypeRegistry& GetScriptingTypeRegistry()
+void SetStandInScriptType(ScriptingClass* klass, int scriptType)
 {
-    static OxbindTypeRegistry registry;
-    return registry;
+    State().scriptTypes[klass] = scriptType;
 }
 
-const char* scripting_class_get_name(ScriptingClass* klass)
+void FailStandInBinding(ScriptingClass* klass)
 {
-    return klass != nullptr ? klass->name.c_str() : "";
+    State().failingBindings.insert(klass);
 }
 
-const char* scripting_class_get_namespace(ScriptingClass* klass)
+ScriptingClass* EngineScriptClass(int classID)
 {
-    return klass != nullptr ? klass->nameSpace.c_str() : "";
-}
-
-ScriptingObject* scripting_class_get_object(ScriptingClass* klass)
-{
-    return klass != nullptr ? &klass->typeObject : nullptr;
-}
-
-bool scripting_class_is_subclass_of(ScriptingClass* klass, ScriptingClass* parent)
-{
-    for (; klass != nullptr; klass = klass->parent)
-        if (klass == parent)
-            return true;
-    return false;
-}
-
-ScriptingClass* scripting_object_get_class(ScriptingObject* object, ScriptingTypeRegistry&)
-{
-    auto found = State().instanceClasses.find(object);
-    return found != State().instanceClasses.end() ? found->second : nullptr;
-}
-
-ScriptingClass* scripting_class_from_systemtypeinstance(ScriptingObject* type, ScriptingTypeRegistry&)
-{
-    auto found = State().typeObjects.find(type);
-    return found != State().typeObjects.end() ? found->second : nullptr;
-}
-
-int GetScriptingArraySize(ScriptingArray* array)
-{
-    return array != nullptr ? int(array->elements.size()) : 0;
-}
-
-ScriptingObject* Scripting::GetScriptingArrayObjectElementNoRefImpl(ScriptingArray* array, int index)
-{
-    return array->elements[size_t(index)];
-}
-
-ScriptingObject* Scripting::ScriptingWrapperFor(Object* object)
-{
-    if (object == nullptr)
-        return nullptr;
-    if (ScriptingObject* wrapper = object->GetCachedScriptingObject())
-        return wrapper;
-    if (object->IsDerivedFrom(ClassID_MonoBehaviour))
-        return nullptr;
-    ScriptingObject* wrapper = NewInstance(&EngineScriptClass(object->GetClassID()), object);
-    object->SetCachedScriptingObject(wrapper);
-    return wrapper;
-}
-
-ScriptingObject* ScriptingInvocation::Invoke()
-{
-    return m_Method != nullptr ? m_Method->body(*this) : nullptr;
-}
-
-ScriptingClass* ScriptingManager::ClassIDToScriptingClass(int classID)
-{
-    return Object::ClassIDToRTTI(classID) != nullptr ? &EngineScriptClass(classID) : nullptr;
-}
-
-ScriptingClass* ScriptingManager::GetMonoBehaviourClass()
-{
-    return &EngineScriptClass(ClassID_MonoBehaviour);
-}
-
-ScriptingMethod* ScriptingManager::GetParentTypeDisallowingMultipleInclusionMethod()
-{
-    // Walks up from the given type to the first class that forbids multiple inclusion.
-    static OxbindMethod method{[](const ScriptingArguments& arguments) -> ScriptingObject* {
-        ScriptingClass* klass = scripting_class_from_systemtypeinstance(arguments.GetObjectAt(0), GetScriptingTypeRegistry());
-        for (; klass != nullptr; klass = klass->parent)
-            if (klass->disallowMultiple)
-                return &klass->typeObject;
-        return nullptr;
-    }};
-    return &method;
-}
-
-ScriptingManager& GetScriptingManager()
-{
-    static ScriptingManager manager;
-    return manager;
+    return EnsureTestScriptManager().ClassIDToScriptingClass(classID);
 }
 
 // ---- Script assets ---------------------------------------------------------------------------------
@@ -238,7 +129,12 @@ MonoScript::~MonoScript() {}
 
 int MonoScript::GetScriptType() const
 {
-    return m_Class != nullptr ? m_Class->scriptType : kScriptTypeNoClassInformation;
+    if (m_Class == nullptr)
+        return kScriptTypeNoClassInformation;
+    auto found = State().scriptTypes.find(m_Class);
+    if (found != State().scriptTypes.end())
+        return found->second;
+    return scripting_class_is_subclass_of(m_Class, QuarnEngine::MonoBehaviour::StaticClass()) ? kScriptTypeMonoBehaviourDerived : 1;
 }
 
 void MonoScript::Init(ScriptingClass* klass, const std::string& className, const std::string& nameSpace)
@@ -248,29 +144,10 @@ void MonoScript::Init(ScriptingClass* klass, const std::string& className, const
     m_Namespace = nameSpace;
 }
 
-MonoScript* MonoScriptManager::FindRuntimeScript(ScriptingClass* klass)
-{
-    return klass != nullptr ? ScriptFor(klass) : nullptr;
-}
-
-MonoScript* MonoScriptManager::FindRuntimeScript(const std::string& className)
-{
-    for (const auto& entry : State().scripts)
-        if (entry.first->name == className)
-            return ScriptFor(entry.first);
-    return nullptr;
-}
-
-MonoScriptManager& GetMonoScriptManager()
-{
-    static MonoScriptManager manager;
-    return manager;
-}
-
 MonoScript* CreateMonoScriptFromScriptingType(ScriptingClass* klass)
 {
     ++State().createdScripts;
-    return &CreateScriptAsset(*klass);
+    return &CreateScriptAsset(klass);
 }
 
 // ---- Script components -----------------------------------------------------------------------------
@@ -295,29 +172,32 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
 
 QUARN_INSTANTIATE_TEMPLATE_TRANSFER(MonoBehaviour)
 
+// The stand-in runs the script's Awake after the behaviour's own awakening.
+void MonoBehaviour::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    CallScriptMethod(*this, "Awake");
+}
+
 void MonoBehaviour::WillDestroyComponent()
 {
     m_IsDestroying = true;
-    if (m_Class != nullptr && m_Class->onDestroy)
-        m_Class->onDestroy(*this);
+    CallScriptMethod(*this, "OnDestroy");
 }
 
 void MonoBehaviour::Update()
 {
-    if (m_Class != nullptr && m_Class->update)
-        m_Class->update(*this);
+    CallScriptMethod(*this, "Update");
 }
 
 void MonoBehaviour::FixedUpdate()
 {
-    if (m_Class != nullptr && m_Class->fixedUpdate)
-        m_Class->fixedUpdate(*this);
+    CallScriptMethod(*this, "FixedUpdate");
 }
 
 void MonoBehaviour::LateUpdate()
 {
-    if (m_Class != nullptr && m_Class->lateUpdate)
-        m_Class->lateUpdate(*this);
+    CallScriptMethod(*this, "LateUpdate");
 }
 
 void MonoBehaviour::AddToManager()
@@ -326,11 +206,11 @@ void MonoBehaviour::AddToManager()
         return;
     MonoScript* script = m_Script;
     const int order = script != nullptr ? script->GetExecutionOrder() : 0;
-    if (m_Class->update)
+    if (Declares(m_Class, "Update"))
         GetBehaviourManager().AddBehaviour(m_UpdateNode, order);
-    if (m_Class->fixedUpdate)
+    if (Declares(m_Class, "FixedUpdate"))
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
-    if (m_Class->lateUpdate)
+    if (Declares(m_Class, "LateUpdate"))
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
 }
 
@@ -351,15 +231,20 @@ void MonoBehaviour::SetScript(const PPtr<MonoScript>& script, ScriptingObject* i
 void MonoBehaviour::SetClass(ScriptingClass* klass, ScriptingObject* instance)
 {
     m_Class = klass;
-    if (m_Script.IsNull())
+    if (m_Script.IsNull() && klass != nullptr)
         m_Script = GetMonoScriptManager().FindRuntimeScript(klass);
-    if (klass != nullptr && klass->bindingFails)
+    if (klass != nullptr && State().failingBindings.count(klass) != 0)
     {
         DestroyObjectHighLevel(this, true);
         return;
     }
     if (klass != nullptr && GetCachedScriptingObject() == nullptr)
-        SetCachedScriptingObject(instance != nullptr ? instance : NewInstance(klass, this));
+    {
+        ScriptingObject* object = instance != nullptr ? instance : scripting_object_new(klass);
+        Scripting::SetInstanceIDOnScriptingWrapper(object, GetInstanceID());
+        Scripting::SetCachedPtrOnScriptingWrapper(object, this);
+        SetCachedScriptingObject(object);
+    }
     // The lists a script component joins depend on its class.
     if (IsAddedToManager())
     {
@@ -378,20 +263,23 @@ void MonoBehaviour::SetScriptingDataFrom(const MonoBehaviour& other)
 
 std::string MonoBehaviour::GetScriptClassName() const
 {
-    return m_Class != nullptr ? m_Class->name : std::string();
+    return m_Class != nullptr ? scripting_class_get_name(m_Class) : std::string();
 }
 
 std::string MonoBehaviour::GetScriptFullClassName() const
 {
     if (m_Class == nullptr)
         return std::string();
-    return m_Class->nameSpace.empty() ? m_Class->name : m_Class->nameSpace + "." + m_Class->name;
+    const std::string nameSpace = scripting_class_get_namespace(m_Class);
+    return nameSpace.empty() ? GetScriptClassName() : nameSpace + "." + GetScriptClassName();
 }
 
 ScriptingArray* RequiredComponentsOf(ScriptingClass* klass)
 {
-    if (klass == nullptr || klass->requiredComponents.empty())
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    if (klass == nullptr || manager == nullptr)
         return nullptr;
-    State().arrays.push_back(OxbindObjectArray{klass->requiredComponents});
-    return &State().arrays.back();
+    ScriptingInvocation invocation(manager->GetCommonClasses().attributeHelperEngine_GetRequiredComponents);
+    invocation.AddObject(scripting_class_get_object(klass));
+    return reinterpret_cast<ScriptingArray*>(invocation.Invoke());
 }

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Threads/Thread.h"
@@ -63,6 +64,7 @@ DataBuilderEngine::DataBuilderEngine()
     RegisterClass_Component();
     RegisterClass_GameObject();
     RegisterClass_Transform();
+    RegisterClass_MonoManager();
     Object::InitializeAllClasses();
     GameObject::InitializeMessageIdentifiers();
     Object::CallInitializeClass();
@@ -102,6 +104,7 @@ bool BuildDataFolder(const std::string& folder)
     files.level0 = writer.AddFile("level0");
     files.sharedAssets = writer.AddFile("sharedassets0.assets");
     AddGlobalManagers(writer, files);
+    AddScriptManager(writer, files);
     AddFirstScene(writer, files);
     const bool written = writer.WriteFiles(folder);
     DeleteAllObjects();

@@ -33,3 +33,5 @@ bool BuildDataFolder(const std::string& folder);
 // The steps, in the order BuildDataFolder runs them.
 void AddGlobalManagers(SerializedFileWriter& writer, const DataFolderFiles& files);
 void AddFirstScene(SerializedFileWriter& writer, const DataFolderFiles& files);
+// The script manager in "mainData": the script assemblies, the engine's own first.
+void AddScriptManager(SerializedFileWriter& writer, const DataFolderFiles& files);

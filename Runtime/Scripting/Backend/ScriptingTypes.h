@@ -1,21 +1,50 @@
 #pragma once
 
-// Handle types of the scripting back end. Engine code holds them as opaque pointers; the records
-// belong to the C# run time.
+// Handle types of the scripting back end: opaque pointers to the C# run time's own records
+// (Platform/Oxbind). Engine code never frees them.
+
+namespace System
+{
+class String;
+class Array;
+class Exception;
+namespace Threading
+{
+class Thread;
+}
+} // namespace System
 
 struct OxbindObject;
+struct TypeInfo;
+struct MethodInfo;
+struct FieldInfo;
+struct OxbindType;
+struct OxbindImage;
+struct OxbindDomain;
 
 typedef OxbindObject ScriptingObject;
+typedef System::String ScriptingString;
+typedef System::Array ScriptingArray;
+typedef System::Exception ScriptingException;
+typedef System::Threading::Thread ScriptingThread;
+typedef TypeInfo ScriptingClass;
+typedef FieldInfo ScriptingField;
+typedef OxbindType ScriptingType;
+typedef OxbindImage ScriptingImage;
+typedef OxbindDomain ScriptingDomain;
 
-// Classes, methods, object arrays and the type registry of the back end. The back end over the C#
-// run time maps these to the run time's own records; until then they are the records of the test
-// stand-in (Tests/Support/FakeScripting.h).
-struct OxbindClass;
-struct OxbindMethod;
-struct OxbindObjectArray;
-struct OxbindTypeRegistry;
+// A method, copied by value. Empty when it holds no method; every failed lookup gives Null.
+struct ScriptingMethodOxbind
+{
+    MethodInfo* method = nullptr;
 
-typedef OxbindClass ScriptingClass;
-typedef OxbindMethod ScriptingMethod;
-typedef OxbindObjectArray ScriptingArray;
-typedef OxbindTypeRegistry ScriptingTypeRegistry;
+    static const ScriptingMethodOxbind Null;
+
+    bool IsNull() const { return method == nullptr; }
+    bool operator==(const ScriptingMethodOxbind& other) const { return method == other.method; }
+    bool operator!=(const ScriptingMethodOxbind& other) const { return method != other.method; }
+};
+
+// Markers of the registry-aware forms of a few back-end queries; they hold no data.
+class ScriptingTypeRegistry;
+class ScriptingMethodRegistry;

@@ -223,6 +223,14 @@ TEST_F(RecordsTest, TypeObjectsArrayClassesAndAttributes)
     EXPECT_TRUE(oxbind_class_has_attribute(Shape::StaticClass(), Marker::StaticClass()));
     EXPECT_TRUE(oxbind_class_has_attribute(Shape::StaticClass(), System::Attribute::StaticClass()));
     EXPECT_FALSE(oxbind_class_has_attribute(Square::StaticClass(), Marker::StaticClass()));
+    // The attribute objects themselves, the class's own only.
+    void* iterator = nullptr;
+    OxbindObject* marker = oxbind_class_get_attributes(Shape::StaticClass(), &iterator);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(oxbind_object_get_class(marker), Marker::StaticClass());
+    EXPECT_EQ(oxbind_class_get_attributes(Shape::StaticClass(), &iterator), nullptr);
+    iterator = nullptr;
+    EXPECT_EQ(oxbind_class_get_attributes(Square::StaticClass(), &iterator), nullptr);
     EXPECT_TRUE(oxbind_field_has_attribute(oxbind_class_get_field_from_name(Shape::StaticClass(), "sides"), Marker::StaticClass()));
     EXPECT_FALSE(oxbind_field_has_attribute(oxbind_class_get_field_from_name(Shape::StaticClass(), "name"), Marker::StaticClass()));
 }

@@ -8,7 +8,10 @@
 #include "Runtime/Containers/Internal/ConstantStringHeader.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
 #include "Tests/Support/EngineFixture.h"
-#include "Tests/Support/ScriptingSeam.h"
+#include "Platform/Oxbind/OxbindApi.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Tests/Support/FakeScripting.h"
 
 using ::testing::ElementsAre;
 
@@ -116,39 +119,43 @@ TEST_F(NamedObjectTest, NameStorage)
 class ScriptingWrapperTest : public EngineFixture
 {
 protected:
-    OxbindObject* Bind(Object* obj)
+    void SetUp() override
     {
-        m_Wrappers.push_back(std::make_unique<OxbindObject>());
-        OxbindObject* wrapper = m_Wrappers.back().get();
-        wrapper->cachedPtr = obj;
-        wrapper->instanceID = obj->GetInstanceID();
+        EngineFixture::SetUp();
+        EnsureTestScriptManager();
+    }
+
+    // A script-side wrapper (a QuarnEngine.Object) carrying the object's id and pointer.
+    static ScriptingObject* Wrapper(Object* obj)
+    {
+        ScriptingObject* wrapper = scripting_object_new(scripting_class_from_fullname("QuarnEngine.dll", "QuarnEngine", "Object"));
+        Scripting::SetInstanceIDOnScriptingWrapper(wrapper, obj->GetInstanceID());
+        Scripting::SetCachedPtrOnScriptingWrapper(wrapper, obj);
+        return wrapper;
+    }
+    static ScriptingObject* Bind(Object* obj)
+    {
+        ScriptingObject* wrapper = Wrapper(obj);
         obj->SetCachedScriptingObject(wrapper);
         return wrapper;
     }
     // A second wrapper of the same object, not bound to it.
-    OxbindObject* Alias(Object* obj)
-    {
-        m_Wrappers.push_back(std::make_unique<OxbindObject>());
-        m_Wrappers.back()->cachedPtr = obj;
-        m_Wrappers.back()->instanceID = obj->GetInstanceID();
-        return m_Wrappers.back().get();
-    }
-
-    std::vector<std::unique_ptr<OxbindObject> > m_Wrappers;
+    static ScriptingObject* Alias(Object* obj) { return Wrapper(obj); }
 };
 
 TEST_F(ScriptingWrapperTest, DestroyingTheObjectReleasesItsWrapper)
 {
     Object* obj = Object::Produce(ClassID_Camera, 0, kMemBaseObject, kObjectCreateLocked);
-    OxbindObject* wrapper = Bind(obj);
+    ScriptingObject* wrapper = Bind(obj);
     EXPECT_EQ(wrapper, obj->GetCachedScriptingObject());
-    EXPECT_NE(0, obj->GetScriptingObjectHandle());
-    EXPECT_EQ(1u, GetScriptingSeam().liveHandles.size());
+    const uint32_t handle = uint32_t(obj->GetScriptingObjectHandle());
+    ASSERT_NE(0u, handle);
+    // The handle keeps the wrapper.
+    EXPECT_EQ(wrapper, scripting_gchandle_get_target(handle));
 
     DestroySingleObject(obj);
-    EXPECT_EQ(nullptr, wrapper->cachedPtr);
-    EXPECT_TRUE(GetScriptingSeam().liveHandles.empty());
-    EXPECT_EQ(1, GetScriptingSeam().handlesFreed);
+    EXPECT_EQ(nullptr, Scripting::GetCachedPtrFromScriptingWrapper(wrapper));
+    EXPECT_EQ(nullptr, scripting_gchandle_get_target(handle));
 }
 
 TEST_F(ScriptingWrapperTest, CompareBaseObjects)
@@ -157,13 +164,13 @@ TEST_F(ScriptingWrapperTest, CompareBaseObjects)
     Object* b = Object::Produce(ClassID_Light, 0, kMemBaseObject, kObjectCreateLocked);
     Object* dead = Object::Produce(ClassID_Light, 0, kMemBaseObject, kObjectCreateLocked);
     Object* script = Object::Produce(ClassID_MonoBehaviour, 0, kMemBaseObject, kObjectCreateLocked);
-    OxbindObject* wa = Bind(a);
-    OxbindObject* wa2 = Alias(a);
-    wa2->cachedPtr = nullptr; // found through its instance id only
-    OxbindObject* wb = Bind(b);
-    OxbindObject* wdead = Bind(dead);
-    OxbindObject* wscript = Alias(script);
-    wscript->cachedPtr = nullptr;
+    ScriptingObject* wa = Bind(a);
+    ScriptingObject* wa2 = Alias(a);
+    Scripting::SetCachedPtrOnScriptingWrapper(wa2, nullptr); // found through its instance id only
+    ScriptingObject* wb = Bind(b);
+    ScriptingObject* wdead = Bind(dead);
+    ScriptingObject* wscript = Alias(script);
+    Scripting::SetCachedPtrOnScriptingWrapper(wscript, nullptr);
     DestroySingleObject(dead);
 
     struct Case

@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/GameCode/GameCodeTestSupport.h"
 #include "Tests/Support/FakeScripting.h"
+#include "Tests/Support/TestScripts.h"
 #include "Tests/Support/SceneBuilder.h"
 
 using ::testing::ElementsAre;
@@ -24,10 +25,73 @@ using Quarn::GameObject;
 
 namespace
 {
+// Script classes "A" to "L" whose Update reports their letter.
+std::function<void(char, MonoBehaviour&)> g_LetterUpdate;
+
+template<char N>
+class Letter : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(Letter, QuarnEngine::MonoBehaviour)
+public:
+    void Update()
+    {
+        if (g_LetterUpdate && GetCachedPtr() != nullptr)
+            g_LetterUpdate(N, *static_cast< ::MonoBehaviour*>(GetCachedPtr()));
+    }
+};
+
+template<char N>
+::Oxbind::TypeInfo* Letter<N>::StaticClass()
+{
+    static const char name[2] = {N, '\0'};
+    static ::Oxbind::TypeInfo* const s_Class = ::Oxbind::Internal::DeclareClass<Letter<N> >("", name);
+    return s_Class;
+}
+
+template<char N>
+void Letter<N>::Bind(::Oxbind::ClassBuilder<Letter<N> >& c)
+{
+    c.Method("Update", &Letter<N>::Update, Oxbind::Access::Private);
+}
+
+template<size_t... I>
+ScriptingClass* LetterClassOf(char name, std::index_sequence<I...>)
+{
+    ScriptingClass* klass = nullptr;
+    ((name == char('A' + I) ? (klass = Letter<char('A' + I)>::StaticClass(), 0) : 0), ...);
+    return klass;
+}
+
+ScriptingClass* LetterClass(char name)
+{
+    return LetterClassOf(name, std::make_index_sequence<12>());
+}
+
+QUARN_TEST_SCRIPT_CLASS(Mover, QuarnEngine::MonoBehaviour)
+QUARN_TEST_SCRIPT_CLASS(UpdateOnly, QuarnEngine::MonoBehaviour)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(Mover, "", "Mover", kTestUpdate | kTestFixedUpdate | kTestLateUpdate)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(UpdateOnly, "", "UpdateOnly", kTestUpdate)
+
 // Script components that write their name into a fixed log when called (no allocation).
 class BehaviourManagerTest : public GameCodeTest
 {
 protected:
+    void SetUp() override
+    {
+        GameCodeTest::SetUp();
+        g_LetterUpdate = [this](char name, MonoBehaviour& self) {
+            if (m_CallCount < kMaxCalls)
+                m_Calls[m_CallCount++] = Call{name, m_Walk};
+            if (m_During[size_t(name)])
+                m_During[size_t(name)](self);
+        };
+    }
+    void TearDown() override
+    {
+        g_LetterUpdate = nullptr;
+        GameCodeTest::TearDown();
+    }
+
     struct Call
     {
         char name;
@@ -35,22 +99,16 @@ protected:
     };
 
     // A script class whose Update logs `name`, then runs `during` (if any).
-    OxbindClass& LoggingClass(char name, int order)
+    ScriptingClass* LoggingClass(char name, int order)
     {
-        OxbindClass& klass = DefineScriptClass(std::string(1, name));
-        klass.update = [this, name](MonoBehaviour& self) {
-            if (m_CallCount < kMaxCalls)
-                m_Calls[m_CallCount++] = Call{name, m_Walk};
-            if (m_During[size_t(name)])
-                m_During[size_t(name)](self);
-        };
+        ScriptingClass* klass = LetterClass(name);
         CreateScriptAsset(klass, order);
         return klass;
     }
 
-    MonoBehaviour& Add(GameObject& gameObject, OxbindClass& klass)
+    MonoBehaviour& Add(GameObject& gameObject, ScriptingClass* klass)
     {
-        return *static_cast<MonoBehaviour*>(AddComponent(gameObject, ClassID_MonoBehaviour, &klass));
+        return *static_cast<MonoBehaviour*>(AddComponent(gameObject, ClassID_MonoBehaviour, klass));
     }
 
     // Runs one walk of the update manager and returns the names called in it.
@@ -131,7 +189,7 @@ TEST_F(BehaviourManagerTest, MemberJoiningUnderANewKeyDuringAWalkWaitsForTheNext
 {
     GameObject& gameObject = NewGameObject("Walker");
     Add(gameObject, LoggingClass('A', 0));
-    OxbindClass& late = LoggingClass('L', 50);
+    ScriptingClass* late = LoggingClass('L', 50);
     m_During['A'] = [&](MonoBehaviour& self) { Add(self.GetGameObject(), late); };
     EXPECT_EQ(Walk(), "A");
     m_During['A'] = nullptr;
@@ -181,28 +239,28 @@ TEST_F(BehaviourManagerTest, EmptyManagersWalkWithoutCalls)
 TEST_F(BehaviourManagerTest, EachManagerCallsItsOwnOperation)
 {
     std::string calls;
-    OxbindClass& klass = DefineScriptClass("Mover");
-    klass.update = [&](MonoBehaviour&) { calls += "U"; };
-    klass.fixedUpdate = [&](MonoBehaviour&) { calls += "F"; };
-    klass.lateUpdate = [&](MonoBehaviour&) { calls += "L"; };
-    CreateScriptAsset(klass);
-    OxbindClass& updateOnly = DefineScriptClass("UpdateOnly");
-    updateOnly.update = [&](MonoBehaviour&) { calls += "u"; };
-    CreateScriptAsset(updateOnly);
+    Mover::s_Hooks.update = [&](MonoBehaviour&) { calls += "U"; };
+    Mover::s_Hooks.fixedUpdate = [&](MonoBehaviour&) { calls += "F"; };
+    Mover::s_Hooks.lateUpdate = [&](MonoBehaviour&) { calls += "L"; };
+    CreateScriptAsset(Mover::StaticClass());
+    UpdateOnly::s_Hooks.update = [&](MonoBehaviour&) { calls += "u"; };
+    CreateScriptAsset(UpdateOnly::StaticClass());
     GameObject& gameObject = NewGameObject("Walker");
-    Add(gameObject, klass);
-    Add(gameObject, updateOnly);
+    Add(gameObject, Mover::StaticClass());
+    Add(gameObject, UpdateOnly::StaticClass());
 
     GetFixedBehaviourManager().Update();
     GetBehaviourManager().Update();
     GetLateBehaviourManager().Update();
     GetUpdateManager().Update();
     EXPECT_EQ(calls, "FUuL");
+    Mover::s_Hooks = TestScriptHooks();
+    UpdateOnly::s_Hooks = TestScriptHooks();
 }
 
 TEST_F(BehaviourManagerTest, MembershipFollowsEnabledFlagAndActivity)
 {
-    OxbindClass& klass = LoggingClass('A', 0);
+    ScriptingClass* klass = LoggingClass('A', 0);
     GameObject& inactive = NewGameObject("Inactive", nullptr, false);
     MonoBehaviour& a = Add(inactive, klass);
     EXPECT_TRUE(a.GetEnabled());

@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Tests/Runtime/GameCode/GameCodeTestSupport.h"
 #include "Tests/Support/FakeScripting.h"
+#include "Tests/Support/TestScripts.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/SceneBuilder.h"
@@ -286,22 +287,29 @@ TEST_F(CloneObjectTest, AnAssetIsClonedAlone)
     rtti->factory = factory;
 }
 
+namespace
+{
+QUARN_TEST_SCRIPT_CLASS(Spinner, QuarnEngine::MonoBehaviour)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(Spinner, "", "Spinner", kTestUpdate)
+}
+
 TEST_F(CloneObjectTest, ScriptComponentCopyRunsTheSameScript)
 {
-    OxbindClass& spinner = DefineScriptClass("Spinner");
     std::vector<int> updated;
-    spinner.update = [&](MonoBehaviour& self) { updated.push_back(self.GetInstanceID()); };
-    CreateScriptAsset(spinner);
+    Spinner::s_Hooks.update = [&](MonoBehaviour& self) { updated.push_back(self.GetInstanceID()); };
+    CreateScriptAsset(Spinner::StaticClass());
     GameObject& source = NewGameObject("Top");
     MonoBehaviour* script = static_cast<MonoBehaviour*>(AddComponent(source, "Spinner"));
 
     GameObject* clone = dynamic_pptr_cast<GameObject>(CloneObject(source));
     MonoBehaviour& copy = static_cast<MonoBehaviour&>(clone->GetComponentAtIndex(1));
-    EXPECT_EQ(copy.GetClass(), &spinner);
+    EXPECT_EQ(copy.GetClass(), Spinner::StaticClass());
+    EXPECT_NE(copy.GetCachedScriptingObject(), script->GetCachedScriptingObject());
     EXPECT_EQ(copy.GetScript(), script->GetScript());
     EXPECT_TRUE(copy.IsAddedToManager());
     GetBehaviourManager().Update();
     EXPECT_THAT(updated, ElementsAre(script->GetInstanceID(), copy.GetInstanceID()));
+    Spinner::s_Hooks = TestScriptHooks();
 }
 
 TEST(BlockMemoryCacheWriter, KeepsOneBlockMoreThanTheDataNeedsAndReadsBackAcrossBlocks)

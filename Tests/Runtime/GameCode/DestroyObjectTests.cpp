@@ -13,6 +13,7 @@
 #include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Runtime/GameCode/GameCodeTestSupport.h"
 #include "Tests/Support/FakeScripting.h"
+#include "Tests/Support/TestScripts.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/SceneBuilder.h"
@@ -283,13 +284,18 @@ TEST_F(DestroyObjectTest, DestroyingAGameObjectDeactivatesAnnouncesDetachesAndDe
     EXPECT_EQ(keeper.GetComponentTransform().GetChildrenCount(), 0);
 }
 
+namespace
+{
+QUARN_TEST_SCRIPT_CLASS(Guard, QuarnEngine::MonoBehaviour)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(Guard, "", "Guard", kTestOnDestroy)
+}
+
 TEST_F(DestroyObjectTest, ReentrantDestructionIsRefused)
 {
-    OxbindClass& guard = DefineScriptClass("Guard");
-    CreateScriptAsset(guard);
+    CreateScriptAsset(Guard::StaticClass());
     int destroyCalls = 0;
     LogCapture capture;
-    guard.onDestroy = [&](MonoBehaviour& self) {
+    Guard::s_Hooks.onDestroy = [&](MonoBehaviour& self) {
         ++destroyCalls;
         DestroyObjectHighLevel(&self.GetGameObject());
         DestroyObjectHighLevel(&self);
@@ -307,13 +313,14 @@ TEST_F(DestroyObjectTest, ReentrantDestructionIsRefused)
 
     // A script component destroyed alone that destroys itself again from its callback.
     capture.Clear();
-    guard.onDestroy = [](MonoBehaviour& self) { DestroyObjectHighLevel(&self); };
+    Guard::s_Hooks.onDestroy = [](MonoBehaviour& self) { DestroyObjectHighLevel(&self); };
     GameObject& other = NewGameObject("Other");
     Component* script = AddComponent(other, "Guard");
     const int scriptID = script->GetInstanceID();
     DestroyObjectHighLevel(script);
     EXPECT_THAT(capture.Messages(), ElementsAre(kDestroyingMultipleTimes));
     EXPECT_FALSE(Exists(scriptID));
+    Guard::s_Hooks = TestScriptHooks();
 }
 
 TEST_F(DestroyObjectTest, NothingIsDestroyedWhileItsGameObjectIsBeingActivated)

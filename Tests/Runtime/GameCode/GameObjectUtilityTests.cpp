@@ -8,9 +8,10 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Scripting/Backend/ScriptingClassApi.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Tests/Runtime/GameCode/GameCodeTestSupport.h"
 #include "Tests/Support/FakeScripting.h"
+#include "Tests/Support/TestScripts.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/SceneBuilder.h"
@@ -37,6 +38,56 @@ GameObject& BareGameObject(const char* name)
 {
     return *CreateGameObject(name, nullptr);
 }
+
+QUARN_TEST_SCRIPT_CLASS(Mismatch, QuarnEngine::MonoBehaviour)
+QUARN_TEST_SCRIPT_CLASS(EditorOnly, QuarnEngine::MonoBehaviour)
+QUARN_TEST_SCRIPT_CLASS(Face, QuarnEngine::MonoBehaviour)
+QUARN_TEST_SCRIPT_CLASS(AbstractBase, QuarnEngine::MonoBehaviour)
+QUARN_TEST_SCRIPT_CLASS(Fresh, QuarnEngine::MonoBehaviour)
+QUARN_TEST_SCRIPT_CLASS(GenericList, QuarnEngine::MonoBehaviour)
+QUARN_TEST_SCRIPT_CLASS(Plain, QuarnEngine::MonoBehaviour)
+QUARN_TEST_SCRIPT_CLASS(Both, QuarnEngine::MonoBehaviour)
+QUARN_TEST_SCRIPT_CLASS(Controller, QuarnEngine::MonoBehaviour)
+QUARN_TEST_SCRIPT_CLASS(PlayerController, Controller)
+QUARN_TEST_SCRIPT_CLASS(Free, QuarnEngine::MonoBehaviour)
+QUARN_TEST_SCRIPT_CLASS(Helper, QuarnEngine::MonoBehaviour)
+QUARN_TEST_SCRIPT_CLASS(Unscripted, QuarnEngine::MonoBehaviour)
+QUARN_TEST_SCRIPT_CLASS(Needy, QuarnEngine::MonoBehaviour)
+QUARN_TEST_SCRIPT_CLASS(Broken, QuarnEngine::MonoBehaviour)
+QUARN_TEST_SCRIPT_CLASS(Newcomer, QuarnEngine::MonoBehaviour)
+QUARN_TEST_SCRIPT_CLASS(Base, QuarnEngine::MonoBehaviour)
+QUARN_TEST_SCRIPT_CLASS(Derived, Base)
+QUARN_TEST_SCRIPT_CLASS(Other, QuarnEngine::MonoBehaviour)
+QUARN_TEST_SCRIPT_CLASS(MyScript, QuarnEngine::MonoBehaviour)
+QUARN_TEST_SCRIPT_CLASS(Mover, QuarnEngine::MonoBehaviour)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(Mismatch, "", "Mismatch", 0)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(EditorOnly, "", "EditorOnly", 0)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(Face, "", "Face", 0)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(AbstractBase, "", "Base", 0)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(Fresh, "", "Fresh", 0)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(GenericList, "", "List", 0)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(Plain, "", "Plain", 0)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(Both, "", "Both", 0,
+                               c.Attribute<QuarnEngine::RequireComponent>(Oxbind::TypeOf<QuarnEngine::Rigidbody>(),
+                                                                          Oxbind::TypeOf<QuarnEngine::Rigidbody2D>());)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(Controller, "Game", "Controller", 0, c.Attribute<QuarnEngine::DisallowMultipleComponent>();)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(PlayerController, "Game", "PlayerController", 0)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(Free, "", "Free", 0)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(Helper, "", "Helper", 0)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(Unscripted, "", "Unscripted", 0)
+// Requirements are met engine classes first, then scripts; a class without a script asset and a
+// requirement already met are skipped.
+QUARN_DEFINE_TEST_SCRIPT_CLASS(Needy, "", "Needy", 0,
+                               c.Attribute<QuarnEngine::RequireComponent>(Oxbind::TypeOf<QuarnEngine::Rigidbody>(),
+                                                                          Oxbind::TypeOf<Helper>(), Oxbind::TypeOf<Unscripted>());
+                               c.Attribute<QuarnEngine::RequireComponent>(Oxbind::TypeOf<QuarnEngine::Transform>());)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(Broken, "", "Broken", 0)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(Newcomer, "", "Newcomer", 0)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(Base, "", "Base", 0)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(Derived, "", "Derived", 0)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(Other, "", "Other", 0)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(MyScript, "", "MyScript", 0)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(Mover, "Game.Motion", "Mover", 0)
 }
 
 TEST_F(GameObjectUtilityTest, AddComponentRefusalsLeaveTheGameObjectAsItWas)
@@ -171,44 +222,38 @@ TEST_F(GameObjectUtilityTest, CreateGameObjectKeepsTheComponentsItCanAdd)
 
 TEST_F(GameObjectUtilityTest, ScriptComponentRefusals)
 {
-    OxbindClass& rigidbody = EngineScriptClass(ClassID_Rigidbody);
-    OxbindClass& rigidbody2D = EngineScriptClass(ClassID_Rigidbody2D);
-
     struct Case
     {
-        const char* name;
-        std::function<void(OxbindClass&, MonoScript&)> setUp;
+        ScriptingClass* klass;
+        std::function<void(ScriptingClass*, MonoScript&)> setUp;
         const char* expected;
     };
     const Case cases[] = {
-        {"Mismatch", [](OxbindClass& k, MonoScript&) { k.scriptType = kScriptTypeClassNameMismatch; },
+        {Mismatch::StaticClass(), [](ScriptingClass* k, MonoScript&) { SetStandInScriptType(k, kScriptTypeClassNameMismatch); },
          "Can't add script behaviour Mismatch. The scripts file name does not match the name of the class defined in the script!"},
-        {"EditorOnly", [](OxbindClass& k, MonoScript& s) { k.scriptType = 2; s.SetEditorScript(true); },
+        {EditorOnly::StaticClass(), [](ScriptingClass* k, MonoScript& s) { SetStandInScriptType(k, 2); s.SetEditorScript(true); },
          "Can't add script behaviour EditorOnly because it is an editor script. To attach a script it needs to be outside the 'Editor' folder."},
-        {"Face", [](OxbindClass& k, MonoScript&) { k.scriptType = kScriptTypeInterface; },
+        {Face::StaticClass(), [](ScriptingClass* k, MonoScript&) { SetStandInScriptType(k, kScriptTypeInterface); },
          "Can't add script behaviour Face. The script can't be an interface!"},
-        {"Base", [](OxbindClass& k, MonoScript&) { k.scriptType = kScriptTypeAbstractClass; },
+        {AbstractBase::StaticClass(), [](ScriptingClass* k, MonoScript&) { SetStandInScriptType(k, kScriptTypeAbstractClass); },
          "Can't add script behaviour Base. The script class can't be abstract!"},
-        {"Fresh", [](OxbindClass& k, MonoScript&) { k.scriptType = kScriptTypeNoClassInformation; },
+        {Fresh::StaticClass(), [](ScriptingClass* k, MonoScript&) { SetStandInScriptType(k, kScriptTypeNoClassInformation); },
          "Script Fresh has not finished compilation yet. Please wait until compilation of the script has finished and try again."},
-        {"List", [](OxbindClass& k, MonoScript&) { k.scriptType = kScriptTypeGenericClass; },
+        {GenericList::StaticClass(), [](ScriptingClass* k, MonoScript&) { SetStandInScriptType(k, kScriptTypeGenericClass); },
          "Can't add script behaviour List. Generic MonoBehaviours are not supported!"},
-        {"Plain", [](OxbindClass& k, MonoScript&) { k.scriptType = 1; },
+        {Plain::StaticClass(), [](ScriptingClass* k, MonoScript&) { SetStandInScriptType(k, 1); },
          "Can't add script behaviour Plain. The script needs to derive from MonoBehaviour!"},
-        {"Both", [&](OxbindClass& k, MonoScript&) {
-             k.requiredComponents = {&rigidbody.typeObject, &rigidbody2D.typeObject};
-         },
+        {Both::StaticClass(), [](ScriptingClass*, MonoScript&) {},
          "Can't add component 'Rigidbody2D' to Go because it conflicts with the 'Rigidbody' derived component!"},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.name);
-        OxbindClass& klass = DefineScriptClass(c.name);
-        MonoScript& script = CreateScriptAsset(klass);
-        c.setUp(klass, script);
+        SCOPED_TRACE(scripting_class_get_name(c.klass));
+        MonoScript& script = CreateScriptAsset(c.klass);
+        c.setUp(c.klass, script);
         GameObject& gameObject = NewGameObject("Go");
         std::string error;
-        EXPECT_EQ(AddComponent(gameObject, ClassID_MonoBehaviour, &klass, &error), nullptr);
+        EXPECT_EQ(AddComponent(gameObject, ClassID_MonoBehaviour, c.klass, &error), nullptr);
         EXPECT_EQ(error, c.expected);
         EXPECT_THAT(ComponentClassIDs(gameObject), ElementsAre(ClassID_Transform));
     }
@@ -216,60 +261,47 @@ TEST_F(GameObjectUtilityTest, ScriptComponentRefusals)
 
 TEST_F(GameObjectUtilityTest, ScriptsThatForbidASecondInstance)
 {
-    OxbindClass& controller = DefineScriptClass("Controller", "Game");
-    controller.disallowMultiple = true;
-    OxbindClass& player = DefineScriptClass("PlayerController", "Game", &controller);
-    CreateScriptAsset(controller);
-    CreateScriptAsset(player);
+    CreateScriptAsset(Controller::StaticClass());
+    CreateScriptAsset(PlayerController::StaticClass());
 
     GameObject& gameObject = NewGameObject("Hero");
     ASSERT_NE(AddComponent(gameObject, "Controller"), nullptr);
     std::string error;
-    EXPECT_EQ(AddComponent(gameObject, ClassID_MonoBehaviour, &player, &error), nullptr);
+    EXPECT_EQ(AddComponent(gameObject, ClassID_MonoBehaviour, PlayerController::StaticClass(), &error), nullptr);
     EXPECT_EQ(error, "Can't add 'PlayerController' to Hero because a 'Controller' is already added to the game object!");
 
     GameObject& other = NewGameObject("Villain");
     ASSERT_NE(AddComponent(other, "PlayerController"), nullptr);
-    EXPECT_EQ(AddComponent(other, ClassID_MonoBehaviour, &controller, &error), nullptr);
+    EXPECT_EQ(AddComponent(other, ClassID_MonoBehaviour, Controller::StaticClass(), &error), nullptr);
     EXPECT_EQ(error, "Can't add 'Controller' to Villain because a 'PlayerController' is already added to the game object!\n"
                      "A GameObject can only contain one 'Controller' component");
 
     // Scripts that allow it may be added twice.
-    OxbindClass& free = DefineScriptClass("Free");
-    CreateScriptAsset(free);
-    EXPECT_NE(AddComponent(gameObject, ClassID_MonoBehaviour, &free), nullptr);
-    EXPECT_NE(AddComponent(gameObject, ClassID_MonoBehaviour, &free), nullptr);
+    CreateScriptAsset(Free::StaticClass());
+    EXPECT_NE(AddComponent(gameObject, ClassID_MonoBehaviour, Free::StaticClass()), nullptr);
+    EXPECT_NE(AddComponent(gameObject, ClassID_MonoBehaviour, Free::StaticClass()), nullptr);
 }
 
 TEST_F(GameObjectUtilityTest, ScriptRequirementsAddEngineAndScriptComponentsFirst)
 {
-    OxbindClass& helper = DefineScriptClass("Helper");
-    CreateScriptAsset(helper);
-    OxbindClass& unscripted = DefineScriptClass("Unscripted");
-    OxbindClass& needy = DefineScriptClass("Needy");
-    // Null and unresolved entries, a class without a script asset and a requirement already met are
-    // all skipped.
-    OxbindObject unresolved;
-    needy.requiredComponents = {nullptr, &unresolved, &EngineScriptClass(ClassID_Rigidbody).typeObject,
-                                &helper.typeObject, &unscripted.typeObject, &EngineScriptClass(ClassID_Transform).typeObject};
-    CreateScriptAsset(needy);
+    CreateScriptAsset(Helper::StaticClass());
+    CreateScriptAsset(Needy::StaticClass());
 
     GameObject& gameObject = NewGameObject("Go");
-    MonoBehaviour* added = static_cast<MonoBehaviour*>(AddComponent(gameObject, ClassID_MonoBehaviour, &needy));
+    MonoBehaviour* added = static_cast<MonoBehaviour*>(AddComponent(gameObject, ClassID_MonoBehaviour, Needy::StaticClass()));
     ASSERT_NE(added, nullptr);
-    EXPECT_EQ(added->GetClass(), &needy);
+    EXPECT_EQ(added->GetClass(), Needy::StaticClass());
     ASSERT_THAT(ComponentClassIDs(gameObject),
                 ElementsAre(ClassID_Transform, ClassID_Rigidbody, ClassID_MonoBehaviour, ClassID_MonoBehaviour));
-    EXPECT_EQ(static_cast<MonoBehaviour&>(gameObject.GetComponentAtIndex(2)).GetClass(), &helper);
+    EXPECT_EQ(static_cast<MonoBehaviour&>(gameObject.GetComponentAtIndex(2)).GetClass(), Helper::StaticClass());
     EXPECT_EQ(gameObject.GetComponentPtrAtIndex(3), added);
     EXPECT_EQ(added->GetScript()->GetScriptClassName(), "Needy");
 }
 
 TEST_F(GameObjectUtilityTest, FailedScriptBindingReturnsNull)
 {
-    OxbindClass& broken = DefineScriptClass("Broken");
-    broken.bindingFails = true;
-    CreateScriptAsset(broken);
+    FailStandInBinding(Broken::StaticClass());
+    CreateScriptAsset(Broken::StaticClass());
     GameObject& gameObject = NewGameObject("Go");
     EXPECT_EQ(AddComponent(gameObject, "Broken"), nullptr);
     EXPECT_THAT(ComponentClassIDs(gameObject), ElementsAre(ClassID_Transform));
@@ -277,28 +309,29 @@ TEST_F(GameObjectUtilityTest, FailedScriptBindingReturnsNull)
 
 TEST_F(GameObjectUtilityTest, AddComponentWithType)
 {
-    OxbindClass& newcomer = DefineScriptClass("Newcomer");
+    EnsureTestScriptManager();
     GameObject& gameObject = NewGameObject("Go");
 
-    ScriptingObject* script = MonoAddComponentWithType(gameObject, &newcomer.typeObject);
+    ScriptingObject* script = MonoAddComponentWithType(gameObject, scripting_class_get_object(Newcomer::StaticClass()));
     ASSERT_NE(script, nullptr);
-    EXPECT_EQ(scripting_object_get_class(script, GetScriptingTypeRegistry()), &newcomer);
+    EXPECT_EQ(scripting_object_get_class(script, GetScriptingTypeRegistry()), Newcomer::StaticClass());
     EXPECT_EQ(CreatedScriptAssetCount(), 1);
 
-    ScriptingObject* light = MonoAddComponentWithType(gameObject, &EngineScriptClass(ClassID_Light).typeObject);
+    ScriptingObject* lightType = scripting_class_get_object(EngineScriptClass(ClassID_Light));
+    ScriptingObject* light = MonoAddComponentWithType(gameObject, lightType);
     ASSERT_NE(light, nullptr);
     EXPECT_EQ(gameObject.GetComponentClassIDAtIndex(2), ClassID_Light);
+    EXPECT_EQ(scripting_object_get_class(light), EngineScriptClass(ClassID_Light));
 
     // A refusal is an ordinary log message naming the game object.
     LogCapture capture;
-    EXPECT_EQ(MonoAddComponentWithType(gameObject, &EngineScriptClass(ClassID_Light).typeObject), nullptr);
+    EXPECT_EQ(MonoAddComponentWithType(gameObject, lightType), nullptr);
     ASSERT_EQ(capture.EntryCount(), 1u);
     EXPECT_EQ(capture.Entries()[0].message,
               "Can't add component 'Light' to Go because such a component is already added to the game object!");
     EXPECT_EQ(capture.Entries()[0].mode, int(kLog));
     EXPECT_EQ(capture.Entries()[0].objectInstanceID, gameObject.GetInstanceID());
-    OxbindObject notAType;
-    EXPECT_EQ(MonoAddComponentWithType(gameObject, &notAType), nullptr);
+    EXPECT_EQ(MonoAddComponentWithType(gameObject, nullptr), nullptr);
 }
 
 TEST_F(GameObjectUtilityTest, FindsTaggedGameObjectsAndTheMainCamera)
@@ -357,12 +390,9 @@ TEST_F(GameObjectUtilityTest, CollectsComponentsInChildren)
 
 TEST_F(GameObjectUtilityTest, GetComponentWithScriptMatchesTheScriptClassOrASubclass)
 {
-    OxbindClass& base = DefineScriptClass("Base");
-    OxbindClass& derived = DefineScriptClass("Derived", "", &base);
-    OxbindClass& other = DefineScriptClass("Other");
-    MonoScript& baseScript = CreateScriptAsset(base);
-    CreateScriptAsset(derived);
-    MonoScript& otherScript = CreateScriptAsset(other);
+    MonoScript& baseScript = CreateScriptAsset(Base::StaticClass());
+    CreateScriptAsset(Derived::StaticClass());
+    MonoScript& otherScript = CreateScriptAsset(Other::StaticClass());
 
     GameObject& gameObject = NewGameObject("Go");
     Component* light = AddComponent(gameObject, "Light");
@@ -427,10 +457,8 @@ TEST_F(GameObjectUtilityTest, TextFormsOfObjects)
 {
     GameObject& lamp = NewGameObject("Lamp");
     Component* light = AddComponent(lamp, "Light");
-    OxbindClass& plain = DefineScriptClass("MyScript");
-    OxbindClass& spaced = DefineScriptClass("Mover", "Game.Motion");
-    CreateScriptAsset(plain);
-    CreateScriptAsset(spaced);
+    CreateScriptAsset(MyScript::StaticClass());
+    CreateScriptAsset(Mover::StaticClass());
     Component* script = AddComponent(lamp, "MyScript");
     Component* mover = AddComponent(lamp, "Mover");
 

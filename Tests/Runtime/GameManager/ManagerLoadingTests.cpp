@@ -10,6 +10,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Support/EngineBootstrap.h"
+#include "Tests/Support/FakeScripting.h"
 #include "Tests/Support/LogCapture.h"
 
 using ::testing::ElementsAre;
@@ -22,6 +23,8 @@ protected:
     void SetUp() override
     {
         m_Engine = std::make_unique<ScopedEngine>();
+        // The script manager opens the fixture engine assembly when it awakes.
+        StartTestScripting();
         File::SetCurrentDirectory(m_DataFolder.Path());
     }
     void TearDown() override
@@ -50,6 +53,8 @@ protected:
             if (classID == -1 || leftOut.count(classID) != 0)
                 continue;
             managers.push_back(Produce(classID));
+            if (classID == ClassID_MonoManager)
+                static_cast<MonoManager*>(managers.back())->GetAssemblyNames().push_back("QuarnEngine.dll");
             writer.AddObject(file, *managers.back());
         }
         ASSERT_TRUE(writer.WriteFiles(m_DataFolder.Path()));
@@ -135,7 +140,13 @@ TEST_F(ManagerLoadingTest, ASceneLoadRefillsEverySlotByExactClass)
 
     LogCapture capture;
     LoadManagers(queue);
-    EXPECT_THAT(capture.Messages(), ElementsAre("Multiple managers are loaded of type: RenderSettings"));
+    // The script manager made from code has no assemblies: its reports of missing classes aside,
+    // one message.
+    std::vector<std::string> messages;
+    for (const std::string& message : capture.Messages())
+        if (message.rfind("Unable to find ", 0) != 0 && message.rfind("Mono Class ", 0) != 0)
+            messages.push_back(message);
+    EXPECT_THAT(messages, ElementsAre("Multiple managers are loaded of type: RenderSettings"));
     EXPECT_EQ(GetManagerFromContext(kRenderSettings), std::min(first, second, std::less<Object*>()));
     EXPECT_EQ(GetManagerFromContext(kSceneSettings), scene);
     EXPECT_TRUE(queue.GetQueue(0).empty());

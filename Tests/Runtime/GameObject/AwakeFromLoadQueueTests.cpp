@@ -3,7 +3,9 @@
 
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Tests/Support/ProbeComponent.h"
-#include "Tests/Support/ScriptExecutionOrderSeam.h"
+#include "Tests/Support/EngineFixture.h"
+#include "Tests/Support/FakeScripting.h"
+#include "Tests/Support/TestScripts.h"
 #include "Tests/Support/SceneBuilder.h"
 
 namespace
@@ -49,26 +51,44 @@ TEST_F(AwakeQueue, QueueIndexByClass)
         EXPECT_EQ(AwakeFromLoadQueue::DetermineQueueIndex(c.classID), c.queue) << "class " << c.classID;
 }
 
-TEST_F(AwakeQueue, ScriptsByExecutionOrderForActivationAndByIdAfterLoading)
+namespace
 {
-    Object& a = MakeWithID(ClassID_MonoBehaviour, 10);
-    Object& b = MakeWithID(ClassID_MonoBehaviour, 20);
-    Object& c = MakeWithID(ClassID_MonoBehaviour, 30);
-    GetScriptExecutionOrderSeam()[20] = -100;
+QUARN_TEST_SCRIPT_CLASS(Early, QuarnEngine::MonoBehaviour)
+QUARN_TEST_SCRIPT_CLASS(Plain, QuarnEngine::MonoBehaviour)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(Early, "", "Early", kTestAwake)
+QUARN_DEFINE_TEST_SCRIPT_CLASS(Plain, "", "Plain", kTestAwake)
+
+typedef EngineFixture AwakeQueueScripts;
+}
+
+TEST_F(AwakeQueueScripts, ScriptsByExecutionOrderForActivationAndByIdAfterLoading)
+{
+    std::vector<int> awakened;
+    Early::s_Hooks.awake = [&](MonoBehaviour& self) { awakened.push_back(self.GetInstanceID()); };
+    Plain::s_Hooks.awake = Early::s_Hooks.awake;
+    MonoScript& early = CreateScriptAsset(Early::StaticClass(), -100);
+    MonoScript& plain = CreateScriptAsset(Plain::StaticClass());
+    std::vector<MonoBehaviour*> scripts;
+    for (int id : {10, 20, 30})
+    {
+        scripts.push_back(static_cast<MonoBehaviour*>(Object::Produce(ClassID_MonoBehaviour, id, kMemBaseObject, kObjectCreateLocked)));
+        scripts.back()->SetScript(id == 20 ? &early : &plain);
+    }
 
     AwakeFromLoadQueue activation(kMemTempAlloc);
-    for (Object* object : {&a, &b, &c})
-        activation.Add(*object);
+    for (MonoBehaviour* script : scripts)
+        activation.Add(*script);
     activation.AwakeFromLoad(kActivateAwakeFromLoad);
-    EXPECT_THAT(ProbeEventIDs("awake"), ::testing::ElementsAre(20, 30, 10));
+    EXPECT_THAT(awakened, ::testing::ElementsAre(20, 30, 10));
 
-    ProbeLog().clear();
+    awakened.clear();
     AwakeFromLoadQueue loaded(kMemTempAlloc);
-    for (Object* object : {&c, &a, &b})
-        loaded.Add(*object);
+    for (MonoBehaviour* script : {scripts[2], scripts[0], scripts[1]})
+        loaded.Add(*script);
     loaded.PersistentManagerAwakeFromLoad(AwakeFromLoadMode(kDidLoadFromDisk | kDidLoadThreaded), nullptr);
-    EXPECT_THAT(ProbeEventIDs("awake"), ::testing::ElementsAre(10, 20, 30));
-    EXPECT_EQ(ProbeLog()[0].value, int(kDidLoadFromDisk | kDidLoadThreaded));
+    EXPECT_THAT(awakened, ::testing::ElementsAre(10, 20, 30));
+    Early::s_Hooks = TestScriptHooks();
+    Plain::s_Hooks = TestScriptHooks();
 }
 
 TEST_F(AwakeQueue, QueuesAwakenInClassOrderWhateverTheIds)

@@ -1,0 +1,442 @@
+#include "Tests/Support/FixtureEngineAssembly.h"
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <vector>
+#include <sstream>
+
+#include "Platform/Oxbind/ClassBuilder.h"
+#include "Platform/Oxbind/OxbindApi.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+using Oxbind::ClassBuilder;
+using Oxbind::Ref;
+using System::String;
+using System::Type;
+
+namespace
+{
+std::set<std::string>& OmittedClasses()
+{
+    static std::set<std::string> omitted;
+    return omitted;
+}
+
+const int kMaxFrames = 32;
+const char* s_Frames[kMaxFrames];
+int s_FrameCount = 0;
+bool s_StackTraceLogs = false;
+std::atomic<int> s_ProjectFolderCalls{0};
+std::string s_ProjectFolder;
+
+std::string Utf8(Ref<String> text)
+{
+    if (text == nullptr)
+        return std::string();
+    char* utf8 = oxbind_string_to_utf8(text.GetObject() == nullptr ? nullptr : reinterpret_cast<OxbindString*>(text.GetObject()));
+    std::string result(utf8);
+    oxbind_free(utf8);
+    return result;
+}
+
+Ref<Type> TypeObjectOf(TypeInfo* klass)
+{
+    return Ref<Type>::FromObject(oxbind_type_get_object(oxbind_class_get_type(klass)));
+}
+} // namespace
+
+// ---- Classes with behaviour ---------------------------------------------------------------------
+
+namespace QuarnEngine
+{
+class QuarnException : public System::Exception
+{
+    OXBIND_CLASS(QuarnException, System::Exception)
+public:
+    QuarnException() = default;
+};
+
+class AttributeHelperEngine : public System::Object
+{
+    OXBIND_CLASS(AttributeHelperEngine, System::Object)
+public:
+    // The types the class and its bases require, in attribute order; null when none.
+    static Ref<Oxbind::Array<Type>> GetRequiredComponents(Ref<Type> type)
+    {
+        std::vector<TypeInfo*> required;
+        for (TypeInfo* klass = type != nullptr ? type->Class() : nullptr; klass != nullptr; klass = oxbind_class_get_parent(klass))
+        {
+            void* iterator = nullptr;
+            while (OxbindObject* attribute = oxbind_class_get_attributes(klass, &iterator))
+            {
+                if (oxbind_object_get_class(attribute) != RequireComponent::StaticClass())
+                    continue;
+                RequireComponent* require = reinterpret_cast<RequireComponent*>(attribute);
+                for (Ref<Type> t : {require->m_Type0, require->m_Type1, require->m_Type2})
+                    if (t != nullptr)
+                        required.push_back(t->Class());
+            }
+        }
+        if (required.empty())
+            return nullptr;
+        Ref<Oxbind::Array<Type>> result = Oxbind::Array<Type>::New(int32_t(required.size()));
+        for (size_t i = 0; i < required.size(); ++i)
+            (*result)[int32_t(i)] = TypeObjectOf(required[i]);
+        return result;
+    }
+
+    static Ref<Type> GetParentTypeDisallowingMultipleInclusion(Ref<Type> type)
+    {
+        for (TypeInfo* klass = type != nullptr ? type->Class() : nullptr; klass != nullptr; klass = oxbind_class_get_parent(klass))
+        {
+            void* iterator = nullptr;
+            while (OxbindObject* attribute = oxbind_class_get_attributes(klass, &iterator))
+                if (oxbind_object_get_class(attribute) == DisallowMultipleComponent::StaticClass())
+                    return TypeObjectOf(klass);
+        }
+        return nullptr;
+    }
+
+    static bool CheckIsEditorScript(Ref<Type>) { return false; }
+};
+
+class SetupCoroutine : public System::Object
+{
+    OXBIND_CLASS(SetupCoroutine, System::Object)
+public:
+    static Ref<System::Object> InvokeMember(Ref<System::Object>, Ref<String>, Ref<System::Object>) { return nullptr; }
+    static Ref<System::Object> InvokeStatic(Ref<Type>, Ref<String>, Ref<System::Object>) { return nullptr; }
+};
+
+class StackTraceUtility : public System::Object
+{
+    OXBIND_CLASS(StackTraceUtility, System::Object)
+public:
+    // The frames in scope, innermost first, one per line.
+    static Ref<String> ExtractStackTrace()
+    {
+        if (s_StackTraceLogs)
+            DebugStringToFile("logged while extracting", 0, "StackTraceUtility.cpp", 1, kLog);
+        std::string text;
+        for (int i = s_FrameCount - 1; i >= 0; --i)
+            text += std::string(s_Frames[i]) + "\n";
+        return String::New(text.c_str());
+    }
+
+    static void ExtractStringFromExceptionInternal(Ref<System::Object> exception, Ref<String>& message, Ref<String>& stackTrace)
+    {
+        // "<full class name>: <message>", without the trace.
+        Ref<System::Exception> e = Oxbind::Cast<System::Exception>(exception);
+        TypeInfo* klass = oxbind_object_get_class(reinterpret_cast<OxbindObject*>(exception.GetObject()));
+        std::string text = std::string(oxbind_class_get_namespace(klass)) + "." + oxbind_class_get_name(klass) + ": ";
+        text += Utf8(e->get_Message());
+        message = String::New(text.c_str());
+        stackTrace = e->get_StackTrace();
+    }
+
+    // Drops the engine's own frames (lines starting with "QuarnEngine.").
+    static Ref<String> PostprocessStacktrace(Ref<String> trace, bool strip)
+    {
+        std::istringstream lines(Utf8(trace));
+        std::string result;
+        std::string line;
+        while (std::getline(lines, line))
+            if (!strip || line.compare(0, 12, "QuarnEngine.") != 0)
+                result += line + "\n";
+        return String::New(result.c_str());
+    }
+
+    static void SetProjectFolder(Ref<String> folder)
+    {
+        ++s_ProjectFolderCalls;
+        s_ProjectFolder = Utf8(folder);
+    }
+};
+
+class ISerializationCallbackReceiver : public Oxbind::Interface
+{
+    OXBIND_INTERFACE(ISerializationCallbackReceiver)
+public:
+    virtual void OnBeforeSerialize() = 0;
+    virtual void OnAfterDeserialize() = 0;
+};
+
+#define QUARN_FIXTURE_STATICS(Name, ...) \
+    class Name : public System::Object   \
+    {                                    \
+        OXBIND_CLASS(Name, System::Object) \
+    public:                              \
+        __VA_ARGS__                      \
+    };
+QUARN_FIXTURE_STATICS(Application, static void CallLogCallback(Ref<String>, Ref<String>, int32_t) {})
+QUARN_FIXTURE_STATICS(GUIUtility, static void BeginGUI(int32_t, int32_t, int32_t) {} static void EndGUI(int32_t) {})
+QUARN_FIXTURE_STATICS(GUI, static void CallWindowDelegate(int32_t) {})
+QUARN_FIXTURE_STATICS(Event, static void Internal_MakeMasterEventCurrent() {})
+QUARN_FIXTURE_STATICS(SendMouseEvents, static void DoSendMouseEvents(int32_t, int32_t) {})
+QUARN_FIXTURE_STATICS(Display, static void RecreateDisplayList(int32_t) {} static void FireDisplaysUpdated() {})
+#undef QUARN_FIXTURE_STATICS
+
+class Font : public Object
+{
+    OXBIND_CLASS(Font, Object)
+public:
+    static void InvokeTextureRebuilt_Internal(Ref<Font>) {}
+};
+
+Ref<String> UnreadableException::get_Message()
+{
+    Oxbind::ThrowNew<System::InvalidOperationException>();
+}
+
+ScriptFrame::ScriptFrame(const char* frame)
+{
+    if (s_FrameCount < kMaxFrames)
+        s_Frames[s_FrameCount] = frame;
+    ++s_FrameCount;
+}
+
+ScriptFrame::~ScriptFrame()
+{
+    --s_FrameCount;
+}
+} // namespace QuarnEngine
+
+// ---- Records ------------------------------------------------------------------------------------
+
+OXBIND_DEFINE_STRUCT(QuarnEngine, ReferenceData)
+void QuarnEngine::ReferenceData::Bind(ClassBuilder<ReferenceData>& c)
+{
+    c.Field("instanceID", &ReferenceData::instanceID);
+    c.Field("cachedPtr", &ReferenceData::cachedPtr);
+}
+
+OXBIND_DEFINE_CLASS(QuarnEngine, Object)
+void QuarnEngine::Object::Bind(ClassBuilder<Object>& c)
+{
+    c.Field("m_QuarnRuntimeReferenceData", &Object::m_QuarnRuntimeReferenceData, Oxbind::Access::Private);
+}
+
+OXBIND_DEFINE_CLASS(QuarnEngine, RequireComponent)
+void QuarnEngine::RequireComponent::Bind(ClassBuilder<RequireComponent>& c)
+{
+    c.Field("m_Type0", &RequireComponent::m_Type0);
+    c.Field("m_Type1", &RequireComponent::m_Type1);
+    c.Field("m_Type2", &RequireComponent::m_Type2);
+}
+
+OXBIND_DEFINE_CLASS(QuarnEngine, TracedException)
+void QuarnEngine::TracedException::Bind(ClassBuilder<TracedException>&) {}
+
+OXBIND_DEFINE_CLASS(QuarnEngine, UnreadableException)
+void QuarnEngine::UnreadableException::Bind(ClassBuilder<UnreadableException>& c)
+{
+    c.Override("get_Message", &UnreadableException::get_Message);
+}
+
+OXBIND_DEFINE_CLASS(QuarnEngine, AttributeHelperEngine)
+void QuarnEngine::AttributeHelperEngine::Bind(ClassBuilder<AttributeHelperEngine>& c)
+{
+    c.Method("GetRequiredComponents", &AttributeHelperEngine::GetRequiredComponents);
+    c.Method("GetParentTypeDisallowingMultipleInclusion", &AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion);
+    c.Method("CheckIsEditorScript", &AttributeHelperEngine::CheckIsEditorScript);
+}
+
+OXBIND_DEFINE_CLASS(QuarnEngine, SetupCoroutine)
+void QuarnEngine::SetupCoroutine::Bind(ClassBuilder<SetupCoroutine>& c)
+{
+    c.Method("InvokeMember", &SetupCoroutine::InvokeMember);
+    c.Method("InvokeStatic", &SetupCoroutine::InvokeStatic);
+}
+
+OXBIND_DEFINE_CLASS(QuarnEngine, StackTraceUtility)
+void QuarnEngine::StackTraceUtility::Bind(ClassBuilder<StackTraceUtility>& c)
+{
+    c.Method("ExtractStackTrace", &StackTraceUtility::ExtractStackTrace);
+    c.Method("ExtractStringFromExceptionInternal", &StackTraceUtility::ExtractStringFromExceptionInternal);
+    c.Method("PostprocessStacktrace", &StackTraceUtility::PostprocessStacktrace);
+    c.Method("SetProjectFolder", &StackTraceUtility::SetProjectFolder);
+}
+
+OXBIND_DEFINE_INTERFACE(QuarnEngine, ISerializationCallbackReceiver)
+void QuarnEngine::ISerializationCallbackReceiver::Bind(ClassBuilder<ISerializationCallbackReceiver>& c)
+{
+    c.Method("OnBeforeSerialize", &ISerializationCallbackReceiver::OnBeforeSerialize);
+    c.Method("OnAfterDeserialize", &ISerializationCallbackReceiver::OnAfterDeserialize);
+}
+
+OXBIND_DEFINE_CLASS(QuarnEngine, Application)
+void QuarnEngine::Application::Bind(ClassBuilder<Application>& c) { c.Method("CallLogCallback", &Application::CallLogCallback); }
+OXBIND_DEFINE_CLASS(QuarnEngine, GUIUtility)
+void QuarnEngine::GUIUtility::Bind(ClassBuilder<GUIUtility>& c)
+{
+    c.Method("BeginGUI", &GUIUtility::BeginGUI);
+    c.Method("EndGUI", &GUIUtility::EndGUI);
+}
+OXBIND_DEFINE_CLASS(QuarnEngine, GUI)
+void QuarnEngine::GUI::Bind(ClassBuilder<GUI>& c) { c.Method("CallWindowDelegate", &GUI::CallWindowDelegate); }
+OXBIND_DEFINE_CLASS(QuarnEngine, Event)
+void QuarnEngine::Event::Bind(ClassBuilder<Event>& c)
+{
+    c.Method("Internal_MakeMasterEventCurrent", &Event::Internal_MakeMasterEventCurrent);
+}
+OXBIND_DEFINE_CLASS(QuarnEngine, SendMouseEvents)
+void QuarnEngine::SendMouseEvents::Bind(ClassBuilder<SendMouseEvents>& c)
+{
+    c.Method("DoSendMouseEvents", &SendMouseEvents::DoSendMouseEvents);
+}
+OXBIND_DEFINE_CLASS(QuarnEngine, Display)
+void QuarnEngine::Display::Bind(ClassBuilder<Display>& c)
+{
+    c.Method("RecreateDisplayList", &Display::RecreateDisplayList);
+    c.Method("FireDisplaysUpdated", &Display::FireDisplaysUpdated);
+}
+OXBIND_DEFINE_CLASS(QuarnEngine, Font)
+void QuarnEngine::Font::Bind(ClassBuilder<Font>& c) { c.Method("InvokeTextureRebuilt_Internal", &Font::InvokeTextureRebuilt_Internal); }
+OXBIND_DEFINE_CLASS(QuarnEngine, QuarnException)
+void QuarnEngine::QuarnException::Bind(ClassBuilder<QuarnException>&) {}
+
+// Classes that only need to exist by name.
+#define QUARN_FIXTURE_EMPTY(Namespace, Name) \
+    OXBIND_DEFINE_CLASS(Namespace, Name)     \
+    void Namespace::Name::Bind(ClassBuilder<Name>&) {}
+#define QUARN_FIXTURE_STUB(Namespace, Name, Base) \
+    namespace Namespace                           \
+    {                                             \
+    class Name : public Base                      \
+    {                                             \
+        OXBIND_CLASS(Name, Base)                  \
+    };                                            \
+    }                                             \
+    QUARN_FIXTURE_EMPTY(Namespace, Name)
+
+QUARN_FIXTURE_EMPTY(QuarnEngine, Component)
+QUARN_FIXTURE_EMPTY(QuarnEngine, Behaviour)
+QUARN_FIXTURE_EMPTY(QuarnEngine, MonoBehaviour)
+QUARN_FIXTURE_EMPTY(QuarnEngine, GameObject)
+QUARN_FIXTURE_EMPTY(QuarnEngine, ScriptableObject)
+QUARN_FIXTURE_EMPTY(QuarnEngine, Transform)
+QUARN_FIXTURE_EMPTY(QuarnEngine, Rigidbody)
+QUARN_FIXTURE_EMPTY(QuarnEngine, Rigidbody2D)
+QUARN_FIXTURE_EMPTY(QuarnEngine, Collider)
+QUARN_FIXTURE_EMPTY(QuarnEngine, Camera)
+QUARN_FIXTURE_EMPTY(QuarnEngine, Light)
+QUARN_FIXTURE_EMPTY(QuarnEngine, DisallowMultipleComponent)
+QUARN_FIXTURE_STUB(QuarnEngine, RenderTexture, QuarnEngine::Object)
+QUARN_FIXTURE_STUB(QuarnEngine, Mesh, QuarnEngine::Object)
+QUARN_FIXTURE_STUB(QuarnEngine::Audio, AudioSource, QuarnEngine::Behaviour)
+// Named like an engine class but not an engine object on the script side.
+QUARN_FIXTURE_STUB(QuarnEngine, Cubemap, System::Object)
+QUARN_FIXTURE_STUB(QuarnEngine, SerializeField, System::Attribute)
+QUARN_FIXTURE_STUB(QuarnEngine, SerializePrivateVariables, System::Attribute)
+QUARN_FIXTURE_STUB(QuarnEngine, HideInInspector, System::Attribute)
+QUARN_FIXTURE_STUB(QuarnEngine, FormerlySerializedAsAttribute, System::Attribute)
+#define QUARN_FIXTURE_PLAIN(Name) QUARN_FIXTURE_STUB(QuarnEngine, Name, System::Object)
+QUARN_FIXTURE_PLAIN(Vector2)
+QUARN_FIXTURE_PLAIN(Vector3)
+QUARN_FIXTURE_PLAIN(Vector4)
+QUARN_FIXTURE_PLAIN(Rect)
+QUARN_FIXTURE_PLAIN(RectOffset)
+QUARN_FIXTURE_PLAIN(Quaternion)
+QUARN_FIXTURE_PLAIN(Matrix4x4)
+QUARN_FIXTURE_PLAIN(Bounds)
+QUARN_FIXTURE_PLAIN(Resolution)
+QUARN_FIXTURE_PLAIN(Particle)
+QUARN_FIXTURE_PLAIN(Color)
+QUARN_FIXTURE_PLAIN(Color32)
+QUARN_FIXTURE_PLAIN(LayerMask)
+QUARN_FIXTURE_PLAIN(WaitForSeconds)
+QUARN_FIXTURE_PLAIN(WaitForFixedUpdate)
+QUARN_FIXTURE_PLAIN(WaitForEndOfFrame)
+QUARN_FIXTURE_PLAIN(CharacterInfo)
+QUARN_FIXTURE_PLAIN(Coroutine)
+QUARN_FIXTURE_PLAIN(GUIStyle)
+QUARN_FIXTURE_PLAIN(TextGenerator)
+QUARN_FIXTURE_PLAIN(AnimationCurve)
+QUARN_FIXTURE_PLAIN(BoneWeight)
+QUARN_FIXTURE_PLAIN(AnimationEvent)
+QUARN_FIXTURE_PLAIN(AssetBundleRequest)
+QUARN_FIXTURE_PLAIN(ResourceRequest)
+QUARN_FIXTURE_PLAIN(AsyncOperation)
+QUARN_FIXTURE_PLAIN(AssetBundleCreateRequest)
+QUARN_FIXTURE_PLAIN(CacheIndex)
+QUARN_FIXTURE_PLAIN(Keyframe)
+QUARN_FIXTURE_PLAIN(Gradient)
+QUARN_FIXTURE_PLAIN(GradientColorKey)
+QUARN_FIXTURE_PLAIN(GradientAlphaKey)
+QUARN_FIXTURE_PLAIN(AnimatorStateInfo)
+QUARN_FIXTURE_PLAIN(AnimatorTransitionInfo)
+QUARN_FIXTURE_PLAIN(AnimationInfo)
+QUARN_FIXTURE_PLAIN(SkeletonBone)
+QUARN_FIXTURE_PLAIN(HumanBone)
+QUARN_FIXTURE_PLAIN(UIVertex)
+QUARN_FIXTURE_PLAIN(UICharInfo)
+QUARN_FIXTURE_PLAIN(UILineInfo)
+#undef QUARN_FIXTURE_PLAIN
+QUARN_FIXTURE_STUB(QuarnEngine::SocialPlatforms::GameCenter, GameCenterPlatform, System::Object)
+QUARN_FIXTURE_STUB(QuarnEngine::SocialPlatforms::GameCenter, GcAchievementData, System::Object)
+QUARN_FIXTURE_STUB(QuarnEngine::SocialPlatforms::GameCenter, GcAchievementDescriptionData, System::Object)
+QUARN_FIXTURE_STUB(QuarnEngine::SocialPlatforms::GameCenter, GcScoreData, System::Object)
+QUARN_FIXTURE_STUB(QuarnEngine::SocialPlatforms::GameCenter, GcUserProfileData, System::Object)
+
+// ---- The assembly -------------------------------------------------------------------------------
+
+namespace
+{
+template<class T>
+void Add(Oxbind::AssemblyBuilder& assembly)
+{
+    if (OmittedClasses().count(oxbind_class_get_name(T::StaticClass())) == 0)
+        assembly.Class<T>();
+}
+
+template<class... T>
+void AddAll(Oxbind::AssemblyBuilder& assembly)
+{
+    (Add<T>(assembly), ...);
+}
+
+void BindFixtureEngineAssembly(Oxbind::AssemblyBuilder& assembly)
+{
+    using namespace QuarnEngine;
+    using namespace QuarnEngine::SocialPlatforms::GameCenter;
+    AddAll<ReferenceData, QuarnEngine::Object, Component, Behaviour, MonoBehaviour, GameObject, ScriptableObject, Transform, Rigidbody,
+           Rigidbody2D, Collider, Camera, Light, RenderTexture, Mesh, Audio::AudioSource, Cubemap, Font>(assembly);
+    AddAll<RequireComponent, DisallowMultipleComponent, SerializeField, SerializePrivateVariables, HideInInspector,
+           FormerlySerializedAsAttribute, ISerializationCallbackReceiver, QuarnException, TracedException,
+           UnreadableException>(assembly);
+    AddAll<AttributeHelperEngine, SetupCoroutine, StackTraceUtility, Application, GUIUtility, GUI, Event, SendMouseEvents,
+           Display>(assembly);
+    AddAll<Vector2, Vector3, Vector4, Rect, RectOffset, Quaternion, Matrix4x4, Bounds, Resolution, Particle, Color, Color32,
+           LayerMask, WaitForSeconds, WaitForFixedUpdate, WaitForEndOfFrame, CharacterInfo, Coroutine, GUIStyle, TextGenerator,
+           AnimationCurve, BoneWeight, AnimationEvent, AssetBundleRequest, ResourceRequest, AsyncOperation,
+           AssetBundleCreateRequest, CacheIndex, Keyframe, Gradient, GradientColorKey, GradientAlphaKey>(assembly);
+    AddAll<AnimatorStateInfo, AnimatorTransitionInfo, AnimationInfo, SkeletonBone, HumanBone, UIVertex, UICharInfo, UILineInfo,
+           GameCenterPlatform, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
+}
+} // namespace
+
+void RegisterFixtureEngineAssembly()
+{
+    oxbind_register_assembly("QuarnEngine.dll", &BindFixtureEngineAssembly);
+}
+
+void OmitFixtureEngineClass(const char* name)
+{
+    OmittedClasses().insert(name);
+}
+
+void SetFixtureStackTraceLogs(bool logs)
+{
+    s_StackTraceLogs = logs;
+}
+
+int FixtureProjectFolderCalls()
+{
+    return s_ProjectFolderCalls;
+}
+
+std::string FixtureProjectFolder()
+{
+    return s_ProjectFolder;
+}

@@ -1,0 +1,122 @@
+// A fixture "QuarnEngine.dll": the scripting interface's classes and methods the engine looks up by
+// name, with just enough behaviour for the bridge's tests (wrappers, attributes read by the
+// attribute helper, stack traces from a frame list, exceptions). The scripting-interface issues
+// replace it with the real assembly.
+#pragma once
+
+#include <string>
+
+#include "Platform/Oxbind/Array.h"
+#include "Platform/Oxbind/Attribute.h"
+#include "Platform/Oxbind/Exception.h"
+#include "Platform/Oxbind/Type.h"
+
+class Object;
+
+namespace QuarnEngine
+{
+using Oxbind::Ref;
+
+struct ReferenceData
+{
+    int32_t instanceID = 0;
+    void* cachedPtr = nullptr;
+    OXBIND_STRUCT(ReferenceData)
+};
+
+class Object : public System::Object
+{
+    OXBIND_CLASS(Object, System::Object)
+public:
+    ReferenceData m_QuarnRuntimeReferenceData;
+    // The engine object this wrapper stands for (null once it is gone).
+    ::Object* GetCachedPtr() const { return static_cast< ::Object*>(m_QuarnRuntimeReferenceData.cachedPtr); }
+};
+
+class Component : public Object
+{
+    OXBIND_CLASS(Component, Object)
+};
+
+class Behaviour : public Component
+{
+    OXBIND_CLASS(Behaviour, Component)
+};
+
+class MonoBehaviour : public Behaviour
+{
+    OXBIND_CLASS(MonoBehaviour, Behaviour)
+};
+
+// Engine classes with nothing of their own here.
+#define QUARN_FIXTURE_CLASS(Name, Base) \
+    class Name : public Base            \
+    {                                   \
+        OXBIND_CLASS(Name, Base)        \
+    };
+QUARN_FIXTURE_CLASS(GameObject, Object)
+QUARN_FIXTURE_CLASS(ScriptableObject, Object)
+QUARN_FIXTURE_CLASS(Transform, Component)
+QUARN_FIXTURE_CLASS(Rigidbody, Component)
+QUARN_FIXTURE_CLASS(Rigidbody2D, Component)
+QUARN_FIXTURE_CLASS(Collider, Component)
+QUARN_FIXTURE_CLASS(Camera, Behaviour)
+QUARN_FIXTURE_CLASS(Light, Behaviour)
+#undef QUARN_FIXTURE_CLASS
+
+// [RequireComponent(typeof(A), typeof(B), typeof(C))]
+class RequireComponent : public System::Attribute
+{
+    OXBIND_CLASS(RequireComponent, System::Attribute)
+public:
+    explicit RequireComponent(Ref<System::Type> a, Ref<System::Type> b = nullptr, Ref<System::Type> c = nullptr)
+        : m_Type0(a), m_Type1(b), m_Type2(c)
+    {
+    }
+    Ref<System::Type> m_Type0;
+    Ref<System::Type> m_Type1;
+    Ref<System::Type> m_Type2;
+};
+
+class DisallowMultipleComponent : public System::Attribute
+{
+    OXBIND_CLASS(DisallowMultipleComponent, System::Attribute)
+};
+
+// An exception that carries a stack trace text of its own.
+class TracedException : public System::Exception
+{
+    OXBIND_CLASS(TracedException, System::Exception)
+public:
+    TracedException(Ref<System::String> message, Ref<System::String> trace) : Exception(message) { _stackTraceString = trace; }
+};
+
+// An exception whose message cannot be read: formatting it throws InvalidOperationException.
+class UnreadableException : public System::Exception
+{
+    OXBIND_CLASS(UnreadableException, System::Exception)
+public:
+    UnreadableException() = default;
+    Ref<System::String> get_Message() override;
+};
+
+// A script frame for StackTraceUtility.ExtractStackTrace while it is in scope (main thread).
+class ScriptFrame
+{
+public:
+    explicit ScriptFrame(const char* frame);
+    ~ScriptFrame();
+    ScriptFrame(const ScriptFrame&) = delete;
+    ScriptFrame& operator=(const ScriptFrame&) = delete;
+};
+} // namespace QuarnEngine
+
+// Registers the fixture as "QuarnEngine.dll" (once per process; the run time must be started).
+void RegisterFixtureEngineAssembly();
+// Leaves a class out of the assembly; call before the assembly is first opened.
+void OmitFixtureEngineClass(const char* name);
+// While set, StackTraceUtility.ExtractStackTrace writes a log entry of its own first.
+void SetFixtureStackTraceLogs(bool logs);
+// What StackTraceUtility.SetProjectFolder received, and how often.
+int FixtureProjectFolderCalls();
+std::string FixtureProjectFolder();

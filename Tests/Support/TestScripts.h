@@ -1,0 +1,78 @@
+// Script component classes for tests: real script classes on the fixture engine assembly whose
+// Update, FixedUpdate, LateUpdate, OnDestroy and Awake call per-class hooks. A class declares only the
+// methods its definition lists, so it joins only those update lists.
+//
+//   namespace { QUARN_TEST_SCRIPT_CLASS(Spinner, QuarnEngine::MonoBehaviour) }
+//   QUARN_DEFINE_TEST_SCRIPT_CLASS(Spinner, "", "Spinner", kTestUpdate)
+//   Spinner::s_Hooks.update = [&](MonoBehaviour& self) { ... };
+#pragma once
+
+#include <functional>
+
+#include "Platform/Oxbind/ClassBuilder.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Tests/Support/FixtureEngineAssembly.h"
+
+enum TestScriptMethods
+{
+    kTestUpdate = 1,
+    kTestFixedUpdate = 2,
+    kTestLateUpdate = 4,
+    kTestOnDestroy = 8,
+    kTestAwake = 16
+};
+
+struct TestScriptHooks
+{
+    std::function<void(MonoBehaviour&)> update;
+    std::function<void(MonoBehaviour&)> fixedUpdate;
+    std::function<void(MonoBehaviour&)> lateUpdate;
+    std::function<void(MonoBehaviour&)> onDestroy;
+    std::function<void(MonoBehaviour&)> awake;
+};
+
+// Runs the hook with the script component the script object belongs to.
+void CallTestScriptHook(const std::function<void(MonoBehaviour&)>& hook, QuarnEngine::Object* self);
+
+template<class T>
+void BindTestScriptMethods(Oxbind::ClassBuilder<T>& c, int methods)
+{
+    if (methods & kTestUpdate)
+        c.Method("Update", &T::Update, Oxbind::Access::Private);
+    if (methods & kTestFixedUpdate)
+        c.Method("FixedUpdate", &T::FixedUpdate, Oxbind::Access::Private);
+    if (methods & kTestLateUpdate)
+        c.Method("LateUpdate", &T::LateUpdate, Oxbind::Access::Private);
+    if (methods & kTestOnDestroy)
+        c.Method("OnDestroy", &T::OnDestroy, Oxbind::Access::Private);
+    if (methods & kTestAwake)
+        c.Method("Awake", &T::Awake, Oxbind::Access::Private);
+}
+
+#define QUARN_TEST_SCRIPT_CLASS(Type, Base)                              \
+    class Type : public Base                                               \
+    {                                                                      \
+        OXBIND_CLASS(Type, Base)                                           \
+    public:                                                                \
+        static TestScriptHooks s_Hooks;                                    \
+        void Update() { CallTestScriptHook(s_Hooks.update, this); }        \
+        void FixedUpdate() { CallTestScriptHook(s_Hooks.fixedUpdate, this); } \
+        void LateUpdate() { CallTestScriptHook(s_Hooks.lateUpdate, this); } \
+        void OnDestroy() { CallTestScriptHook(s_Hooks.onDestroy, this); }  \
+        void Awake() { CallTestScriptHook(s_Hooks.awake, this); }          \
+    };
+
+// The script class is named `Name` in `NameSpace`; anything after the methods is more of the
+// bind function (attributes: `c.Attribute<QuarnEngine::DisallowMultipleComponent>();`).
+#define QUARN_DEFINE_TEST_SCRIPT_CLASS(Type, NameSpace, Name, Methods, ...)                          \
+    TestScriptHooks Type::s_Hooks;                                                                     \
+    ::Oxbind::TypeInfo* Type::StaticClass()                                                            \
+    {                                                                                                  \
+        static ::Oxbind::TypeInfo* const s_Class = ::Oxbind::Internal::DeclareClass<Type>(NameSpace, Name); \
+        return s_Class;                                                                                \
+    }                                                                                                  \
+    void Type::Bind(::Oxbind::ClassBuilder<Type>& c)                                                   \
+    {                                                                                                  \
+        BindTestScriptMethods(c, Methods);                                                             \
+        __VA_ARGS__                                                                                    \
+    }
