@@ -28,6 +28,6 @@ step test ctest --test-dir build -j"$jobs" --output-on-failure --no-tests=error
 if [ "${QUARN_SKIP_SANITIZERS:-0}" != "1" ]; then
   for san in address thread; do
     step "build-$san" ./scripts/build.sh "build-$san" -DQUARN_SANITIZE=$san -DQUARN_BUILD_BENCHMARKS=OFF -- sanitizer-tests
-    step "test-$san" ctest --test-dir "build-$san" -j"$jobs" --output-on-failure -L "$san" --no-tests=ignore
+    step "test-$san" ctest --test-dir "build-$san" -j"$jobs" --output-on-failure -L "$san" --no-tests=error
   done
 fi
