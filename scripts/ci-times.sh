@@ -29,6 +29,8 @@ while read -r name secs; do
   printf '%-16s %8s\n' "$name" "$(fmt "$secs")"
 done < "$times"
 printf '%-16s %8s\n' total "$(fmt "$total")"
+# CPU time of the run (user and system, all processes), a figure a loaded machine inflates less.
+echo "cpu of the run (user, system): $(times | tail -1)"
 read -r d1 p1 m1 < <(stats)
 echo "ccache: $((d1 - d0)) direct hits, $((p1 - p0)) preprocessed hits, $((m1 - m0)) misses"
 echo "lines of C++: $(cd "$root" && git ls-files -z -- '*.cpp' '*.h' '*.hpp' '*.inl' | xargs -0 cat | wc -l)"
