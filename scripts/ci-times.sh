@@ -30,7 +30,9 @@ while read -r name secs; do
 done < "$times"
 printf '%-16s %8s\n' total "$(fmt "$total")"
 # CPU time of the run (user and system, all processes), a figure a loaded machine inflates less.
-echo "cpu of the run (user, system): $(times | tail -1)"
+times > "$times.cpu" # the builtin itself: in a subshell it would not see the run
+echo "cpu of the run (user, system): $(tail -1 "$times.cpu")"
+rm -f "$times.cpu"
 read -r d1 p1 m1 < <(stats)
 echo "ccache: $((d1 - d0)) direct hits, $((p1 - p0)) preprocessed hits, $((m1 - m0)) misses"
 echo "lines of C++: $(cd "$root" && git ls-files -z -- '*.cpp' '*.h' '*.hpp' '*.inl' | xargs -0 cat | wc -l)"
