@@ -1,13 +1,22 @@
 # Helpers every CMakeLists.txt of the project uses.
 #
-#   quarn_library(<target> SOURCES ... [DEPS ...])
-#       A static library of one module. DEPS are the modules it may include from;
-#       anything not listed cannot be linked, so an upward include fails the build.
-#   quarn_add_sources(<target> SOURCES ...)
+#   quarn_module(<library> [FOLDERS ...] [FILES ...] [USES ...] [CYCLE ...] [HEADERS ...])
+#       One row of the module table (cmake/QuarnModules.cmake): the library, the folders and single
+#       headers it owns, the modules it uses (linked), the upward uses the design requires (linked,
+#       a declared cycle) and the modules it takes only header-only declarations from (flags,
+#       templates; not linked). A library's links and the include check (test ModuleIncludes) are
+#       derived from these rows.
+#   quarn_library(<target> SOURCES ... [DEPS ...] [SYSTEM_DEPS ...])
+#       A static library of one module. It links the modules its row allows; DEPS, if given, must be
+#       among them (a library without a row links its DEPS and gets a warning).
+#   quarn_add_sources(<target> SOURCES ... [DEPS ...])
 #       Adds sources to a library defined elsewhere (QuarnFoundation is built from several folders).
-#   quarn_test(<target> SOURCES ... [DEPS ...] [SANITIZE address thread])
+#   quarn_test(<target> SOURCES ... [DEPS ...] [SANITIZE address thread] [NO_UNITY])
 #       One GoogleTest executable; every test runs in its own process through CTest.
 #       SANITIZE lists the sanitizer builds that also run this test program.
+#       The sources are compiled up to 8 to a translation unit (QUARN_UNITY_TESTS), so the test
+#       framework's headers are parsed once per batch: file-local names of one program's sources
+#       must differ. NO_UNITY compiles them one by one.
 #   quarn_benchmark(<target> SOURCES ... [DEPS ...])
 #   quarn_executable(<target> SOURCES ... [DEPS ...])
 
@@ -26,10 +35,65 @@ function(quarn_add_subdirectories pattern)
   endforeach()
 endfunction()
 
+function(quarn_module library)
+  cmake_parse_arguments(A "" "" "FOLDERS;FILES;USES;CYCLE;HEADERS" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY QUARN_MODULES ${library})
+  foreach(_k FOLDERS FILES USES CYCLE HEADERS)
+    set_property(GLOBAL PROPERTY QUARN_MODULE_${library}_${_k} ${A_${_k}})
+  endforeach()
+endfunction()
+
+# The modules <library> may use, itself included: its uses and declared cycles, and theirs.
+function(_quarn_module_closure library out)
+  set(_seen ${library})
+  set(_todo ${library})
+  while(_todo)
+    list(POP_FRONT _todo _m)
+    get_property(_uses GLOBAL PROPERTY QUARN_MODULE_${_m}_USES)
+    get_property(_cycle GLOBAL PROPERTY QUARN_MODULE_${_m}_CYCLE)
+    foreach(_u IN LISTS _uses _cycle)
+      if(NOT _u IN_LIST _seen)
+        list(APPEND _seen ${_u})
+        list(APPEND _todo ${_u})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${_seen} PARENT_SCOPE)
+endfunction()
+
+# Links DEPS of a library without a row; checks them against the row otherwise (the row's links are
+# made in quarn_finish_modules, once every library exists).
+function(_quarn_module_deps target)
+  get_property(_modules GLOBAL PROPERTY QUARN_MODULES)
+  if(NOT target IN_LIST _modules)
+    message(WARNING "${target} has no row in cmake/QuarnModules.cmake: it links its DEPS unchecked")
+    if(ARGN)
+      target_link_libraries(${target} PUBLIC ${ARGN})
+    endif()
+    return()
+  endif()
+  _quarn_module_closure(${target} _allowed)
+  foreach(_d IN LISTS ARGN)
+    if(NOT _d IN_LIST _allowed)
+      message(FATAL_ERROR "${target} lists ${_d} in DEPS, but cmake/QuarnModules.cmake does not let it use ${_d}")
+    endif()
+  endforeach()
+endfunction()
+
+function(_quarn_record_sources target dir)
+  foreach(_s IN LISTS ARGN)
+    get_filename_component(_abs ${_s} ABSOLUTE BASE_DIR ${dir})
+    file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${_abs})
+    set_property(GLOBAL APPEND PROPERTY QUARN_MODULE_SOURCES "${_rel}=${target}")
+  endforeach()
+endfunction()
+
 function(quarn_library target)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;SYSTEM_DEPS" ${ARGN})
   add_library(${target} STATIC ${A_SOURCES})
-  target_link_libraries(${target} PUBLIC quarn_options ${A_DEPS} ${A_SYSTEM_DEPS})
+  target_link_libraries(${target} PUBLIC quarn_options ${A_SYSTEM_DEPS})
+  _quarn_module_deps(${target} ${A_DEPS})
+  _quarn_record_sources(${target} ${CMAKE_CURRENT_SOURCE_DIR} ${A_SOURCES})
 endfunction()
 
 function(quarn_add_sources target)
@@ -39,14 +103,98 @@ function(quarn_add_sources target)
     list(APPEND _abs ${CMAKE_CURRENT_SOURCE_DIR}/${_s})
   endforeach()
   target_sources(${target} PRIVATE ${_abs})
-  if(A_DEPS OR A_SYSTEM_DEPS)
-    target_link_libraries(${target} PUBLIC ${A_DEPS} ${A_SYSTEM_DEPS})
+  if(A_SYSTEM_DEPS)
+    target_link_libraries(${target} PUBLIC ${A_SYSTEM_DEPS})
   endif()
+  if(A_DEPS)
+    _quarn_module_deps(${target} ${A_DEPS})
+  endif()
+  _quarn_record_sources(${target} ${CMAKE_CURRENT_SOURCE_DIR} ${A_SOURCES})
+endfunction()
+
+# Links every library to the modules its row lets it use (modules without a library yet are
+# implemented by test stand-ins and skipped), and writes the map the include check reads: which
+# module owns each source, header and folder, and which modules each may use.
+function(quarn_finish_modules)
+  get_property(_modules GLOBAL PROPERTY QUARN_MODULES)
+  set(_map "# Generated by quarn_finish_modules from cmake/QuarnModules.cmake.\n")
+  string(APPEND _map "set(QUARN_MODULES ${_modules})\n")
+  set(_folders)
+  foreach(_m IN LISTS _modules)
+    get_property(_uses GLOBAL PROPERTY QUARN_MODULE_${_m}_USES)
+    get_property(_cycle GLOBAL PROPERTY QUARN_MODULE_${_m}_CYCLE)
+    if(TARGET ${_m})
+      foreach(_u IN LISTS _uses _cycle)
+        if(TARGET ${_u})
+          target_link_libraries(${_m} PUBLIC ${_u})
+        endif()
+      endforeach()
+    endif()
+    _quarn_module_closure(${_m} _allowed)
+    get_property(_headers GLOBAL PROPERTY QUARN_MODULE_${_m}_HEADERS)
+    string(APPEND _map "set(allowed_${_m} ${_allowed} ${_headers})\n")
+    get_property(_f GLOBAL PROPERTY QUARN_MODULE_${_m}_FOLDERS)
+    foreach(_d IN LISTS _f)
+      string(APPEND _map "set(folder_${_d} ${_m})\n")
+      list(APPEND _folders ${_d})
+    endforeach()
+    get_property(_files GLOBAL PROPERTY QUARN_MODULE_${_m}_FILES)
+    foreach(_file IN LISTS _files)
+      string(APPEND _map "set(file_${_file} ${_m})\n")
+    endforeach()
+  endforeach()
+  get_property(_sources GLOBAL PROPERTY QUARN_MODULE_SOURCES)
+  foreach(_entry IN LISTS _sources)
+    string(REPLACE "=" ";" _pair "${_entry}")
+    list(GET _pair 0 _path)
+    list(GET _pair 1 _m)
+    string(REGEX REPLACE "\\.[^./]*$" "" _stem "${_path}")
+    string(APPEND _map "set(stem_${_stem} ${_m})\n")
+  endforeach()
+  string(APPEND _map "set(QUARN_MODULE_FOLDERS ${_folders})\n")
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/QuarnModuleMap.cmake CONTENT "${_map}")
+endfunction()
+
+# Writes the batches of one test program as files of #includes. The paths are relative to the build
+# folder, so a clone in another folder produces the same files and hits the same ccache entries.
+function(_quarn_unity_batches target out)
+  set(_batches)
+  set(_content "")
+  set(_n 0)
+  set(_i 0)
+  foreach(_s IN LISTS ARGN)
+    get_filename_component(_abs ${_s} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH _rel ${CMAKE_CURRENT_BINARY_DIR} ${_abs})
+    string(APPEND _content "#include \"${_rel}\"\n")
+    math(EXPR _n "${_n} + 1")
+    list(LENGTH ARGN _total)
+    math(EXPR _seen "${_i} * 8 + ${_n}")
+    if(_n EQUAL 8 OR _seen EQUAL _total)
+      set(_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity_${_i}.cpp)
+      file(CONFIGURE OUTPUT ${_file} CONTENT "${_content}")
+      list(APPEND _batches ${_file})
+      set(_content "")
+      set(_n 0)
+      math(EXPR _i "${_i} + 1")
+    endif()
+  endforeach()
+  set(${out} ${_batches} PARENT_SCOPE)
 endfunction()
 
 function(quarn_test target)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS;SANITIZE" ${ARGN})
-  add_executable(${target} ${A_SOURCES})
+  cmake_parse_arguments(A "NO_UNITY" "" "SOURCES;DEPS;SANITIZE" ${ARGN})
+  list(LENGTH A_SOURCES _count)
+  if(QUARN_UNITY_TESTS AND NOT A_NO_UNITY AND _count GREATER 1)
+    _quarn_unity_batches(${target} _sources ${A_SOURCES})
+    add_executable(${target} ${_sources})
+    # Types of an anonymous namespace in an included source are still local to that one program.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  else()
+    add_executable(${target} ${A_SOURCES})
+  endif()
+  # Test code is compiled at -O1 (a third less time than -O2, measured); the libraries it tests keep
+  # the build's level.
+  target_compile_options(${target} PRIVATE -O1)
   target_link_libraries(${target} PRIVATE quarn_options ${A_DEPS} GTest::gtest GTest::gmock)
   if(TARGET QuarnTestMain)
     target_link_libraries(${target} PRIVATE QuarnTestMain)

@@ -8,25 +8,54 @@ set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
 endif()
-# Assertions stay on in the optimised build the tests run; -g1 keeps links fast.
-set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1" CACHE STRING "" FORCE)
-set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1" CACHE STRING "" FORCE)
-
 set(QUARN_SANITIZE "" CACHE STRING "Sanitizer build: empty, 'address' (ASan+UBSan) or 'thread' (TSan)")
 set_property(CACHE QUARN_SANITIZE PROPERTY STRINGS "" address thread)
 option(QUARN_REPLACE_GLOBAL_NEW "Route the process-wide operator new/delete through the memory manager" ON)
-option(QUARN_BUILD_BENCHMARKS "Build the Google Benchmark programs under Benchmarks/" ON)
 option(QUARN_ENABLE_ASSERTS "Keep engine invariant assertions" ON)
+option(QUARN_UNITY_TESTS "Compile the sources of a test program together, up to 8 in one translation unit" ON)
+# Benchmarks measure the optimised build; the sanitizer builds skip them unless asked.
+if(QUARN_SANITIZE)
+  option(QUARN_BUILD_BENCHMARKS "Build the Google Benchmark programs under Benchmarks/" OFF)
+else()
+  option(QUARN_BUILD_BENCHMARKS "Build the Google Benchmark programs under Benchmarks/" ON)
+endif()
+
+# Assertions stay on in the optimised build the tests run; -g1 (line tables) keeps compiles and
+# links fast. The sanitizer builds use -O1, the level the sanitizers are meant for: a third less
+# compile time, and reports keep their frames.
+if(QUARN_SANITIZE)
+  set(_opt "-O1 -g1")
+else()
+  set(_opt "-O2 -g1")
+endif()
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "${_opt}" CACHE STRING "" FORCE)
+set(CMAKE_C_FLAGS_RELWITHDEBINFO "${_opt}" CACHE STRING "" FORCE)
 
 if(QUARN_SANITIZE)
   # The sanitizers bring their own allocator; ours must step aside.
   set(QUARN_REPLACE_GLOBAL_NEW OFF CACHE BOOL "" FORCE)
 endif()
 
+# ccache with the source root as its base directory and the root mapped out of debug information
+# and __FILE__, so a clone in another folder (CI) reuses the work tree's cache. The launcher sets the
+# base directory itself: the user's ccache configuration does not need to know about the project.
 find_program(QUARN_CCACHE ccache)
 if(QUARN_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${QUARN_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${QUARN_CCACHE})
+  set(_launcher ${PROJECT_BINARY_DIR}/ccache-launcher)
+  file(CONFIGURE OUTPUT ${_launcher}
+    CONTENT "#!/bin/sh\nCCACHE_BASEDIR='@PROJECT_SOURCE_DIR@' exec '@QUARN_CCACHE@' \"$@\"\n" @ONLY)
+  file(CHMOD ${_launcher} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
+endif()
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
+
+# gold links the test programs in half the time of the default linker (binutils ships both).
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=gold QUARN_HAVE_GOLD)
+if(QUARN_HAVE_GOLD)
+  add_link_options(-fuse-ld=gold)
 endif()
 
 add_library(quarn_options INTERFACE)

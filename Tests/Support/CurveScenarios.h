@@ -7,6 +7,15 @@
 
 namespace CurveScenarios
 {
+// A key with both slopes given.
+inline Keyframe Key(float time, float value, float inSlope, float outSlope)
+{
+    Keyframe key(time, value);
+    key.inSlope = inSlope;
+    key.outSlope = outSlope;
+    return key;
+}
+
 // Sixteen keys one time unit apart, seeded random values and slopes, no steps.
 inline AnimationCurve MakeSixteenKeyCurve(int preInfinity = kInternalClamp, int postInfinity = kInternalClamp)
 {

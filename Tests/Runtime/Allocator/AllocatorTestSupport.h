@@ -1,10 +1,17 @@
 // Shared pieces of the allocator tests.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+
+inline bool IsAligned(const void* ptr, size_t align)
+{
+    return reinterpret_cast<uintptr_t>(ptr) % align == 0;
+}
 
 // An allocator that refuses everything, bound to a custom label while it lives.
 class RefusingAllocator : public BaseAllocator

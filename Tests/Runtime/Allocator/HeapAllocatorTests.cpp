@@ -17,6 +17,7 @@
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/QuarnDefaultAllocator.h"
+#include "Tests/Runtime/Allocator/AllocatorTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 typedef QuarnDefaultAllocator<LowLevelAllocator> DefaultAllocator;
@@ -24,11 +25,6 @@ typedef DynamicHeapAllocator<LowLevelAllocator> DynamicHeap;
 
 namespace
 {
-bool IsAligned(const void* ptr, size_t align)
-{
-    return reinterpret_cast<uintptr_t>(ptr) % align == 0;
-}
-
 void* FakeAddress(uintptr_t address)
 {
     return reinterpret_cast<void*>(address);

@@ -30,11 +30,6 @@ const char* OwnerName(const void* ptr)
     return owner ? owner->GetName() : "none";
 }
 
-bool IsAligned(const void* ptr, size_t align)
-{
-    return reinterpret_cast<uintptr_t>(ptr) % align == 0;
-}
-
 const MemLabelId kCustomLabel(MemLabelIdentifier(kMemLabelCount + 14));
 }
 

@@ -11,43 +11,43 @@ using ::testing::ElementsAre;
 
 namespace
 {
-std::vector<int> gCalls;
-template<int N> void Call() { gCalls.push_back(N); }
+std::vector<int> gCallOrder;
+template<int N> void Call() { gCallOrder.push_back(N); }
 
 TEST(CallbackArray, SlotsFillInOrderAndAFullArrayIgnoresMore)
 {
-    gCalls.clear();
+    gCallOrder.clear();
     CallbackArray array;
     for (CallbackArray::FunctionType f : {&Call<1>, &Call<2>, &Call<1>, &Call<3>, &Call<4>, &Call<5>, &Call<6>})
         array.Register(f);
     array.Invoke();
-    EXPECT_THAT(gCalls, ElementsAre(1, 2, 1, 3, 4, 5)); // the seventh was ignored
+    EXPECT_THAT(gCallOrder, ElementsAre(1, 2, 1, 3, 4, 5)); // the seventh was ignored
 
-    gCalls.clear();
+    gCallOrder.clear();
     array.Unregister(&Call<1>); // clears both slots
     EXPECT_EQ(nullptr, array.GetCallback(0));
     EXPECT_EQ(nullptr, array.GetCallback(2));
     array.Invoke(); // slot 0 empty, later slots still run
-    EXPECT_THAT(gCalls, ElementsAre(2, 3, 4, 5));
+    EXPECT_THAT(gCallOrder, ElementsAre(2, 3, 4, 5));
 
-    gCalls.clear();
+    gCallOrder.clear();
     array.Register(&Call<7>); // the first empty slot
     EXPECT_EQ(&Call<7>, array.GetCallback(0));
     array.Unregister(&Call<9>); // not there
     array.Invoke();
-    EXPECT_THAT(gCalls, ElementsAre(7, 2, 3, 4, 5));
+    EXPECT_THAT(gCallOrder, ElementsAre(7, 2, 3, 4, 5));
 }
 
 TEST(GlobalCallbacks, HooksAreSeparateArrays)
 {
-    gCalls.clear();
+    gCallOrder.clear();
     GlobalCallbacks& hooks = GlobalCallbacks::Get();
     hooks.didLoadScene.Register(&Call<1>);
     hooks.didUnloadScene.Register(&Call<2>);
     hooks.initializedEngineGraphics.Register(&Call<3>);
     hooks.didUnloadScene.Invoke();
     hooks.didReloadDomain.Invoke();
-    EXPECT_THAT(gCalls, ElementsAre(2));
+    EXPECT_THAT(gCallOrder, ElementsAre(2));
     EXPECT_EQ(&GlobalCallbacks::Get(), &hooks);
 }
 

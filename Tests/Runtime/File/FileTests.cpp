@@ -5,7 +5,9 @@
 #include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Support/LogCapture.h"
 
+#include <cstdio>
 #include <fcntl.h>
+#include <grp.h>
 #include <fstream>
 #include <sstream>
 #include <sys/file.h>
@@ -462,15 +464,38 @@ TEST_F(FileFixture, ALinkBackUpTheTreeIsWalkedOnce)
     EXPECT_TRUE(IsFileOrDirectoryInUse(dir + "/loop"));
 }
 
+// Root reads every file, so the check runs in a child process that has given root up (to the
+// conventional "nobody" ids) before it looks.
+void DropRootPrivileges()
+{
+    if (geteuid() != 0)
+        return;
+    const gid_t nobodyGroup = 65534;
+    const uid_t nobody = 65534;
+    if (setgroups(0, nullptr) != 0 || setgid(nobodyGroup) != 0 || setuid(nobody) != 0)
+    {
+        perror("dropping root");
+        _exit(2);
+    }
+}
+
 TEST_F(FileFixture, AnUnreadableFileCountsAsInUse)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     std::string path = m_Temp / "secret";
     WriteText(path, "x");
     chmod(path.c_str(), 0);
-    LogCapture capture;
-    EXPECT_TRUE(IsFileOrDirectoryInUse(path));
-    EXPECT_THAT(capture.Messages(), testing::ElementsAre("Failed to open file at path: " + path));
+    chmod(m_Temp.Path().c_str(), 0755); // the child reaches the file; only the file refuses it
+    const std::vector<std::string> expected{"Failed to open file at path: " + path};
+    EXPECT_EXIT(
+        {
+            DropRootPrivileges();
+            LogCapture capture;
+            const bool inUse = IsFileOrDirectoryInUse(path);
+            const std::vector<std::string> messages = capture.Messages();
+            for (const std::string& message : messages)
+                fprintf(stderr, "logged: %s\n", message.c_str());
+            _exit(inUse && messages == expected ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 } // namespace

@@ -10,13 +10,7 @@ namespace
 {
 const float kInf = std::numeric_limits<float>::infinity();
 
-Keyframe Key(float time, float value, float inSlope, float outSlope)
-{
-    Keyframe key(time, value);
-    key.inSlope = inSlope;
-    key.outSlope = outSlope;
-    return key;
-}
+using CurveScenarios::Key;
 
 AnimationCurve MakeCurve(const std::vector<Keyframe>& keys, int pre = kInternalClamp, int post = kInternalClamp)
 {

@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Tests/Support/CurveScenarios.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -80,13 +81,7 @@ void AppendInt(std::vector<uint8_t>& bytes, int32_t value)
         bytes.push_back(uint8_t(uint32_t(value) >> (8 * i)));
 }
 
-Keyframe Key(float time, float value, float inSlope, float outSlope)
-{
-    Keyframe key(time, value);
-    key.inSlope = inSlope;
-    key.outSlope = outSlope;
-    return key;
-}
+using CurveScenarios::Key;
 
 TEST(AnimationCurveSerialization, FloatCurveRoundTripsByteForByte)
 {

@@ -1,0 +1,53 @@
+# The module table: each library of the engine, the folders (and single headers) it owns and the
+# modules it may use. Links and the include check are derived from it (quarn_finish_modules in
+# cmake/QuarnBuild.cmake, cmake/CheckModuleIncludes.cmake, test ModuleIncludes).
+#   USES     modules it calls: linked, and their headers may be included
+#   CYCLE    upward uses the design requires: linked too, and declared here rather than hidden
+#   HEADERS  modules it takes only header-only declarations from (flags, templates): not linked
+# A new module adds one row. Its sources living in another module's folder need no entry (a source
+# and the header of the same name belong to the library that compiles the source); a header there
+# without a source of its name goes into FILES.
+
+# Platform stand-ins: below the whole engine.
+quarn_module(QuarnPlatformSearchPaths FOLDERS Platform/SearchPaths)
+quarn_module(PlatformSystemLog FOLDERS Platform/SystemLog)
+quarn_module(Oxbind FOLDERS Platform/Oxbind)
+
+# The foundations call each other (the memory manager logs and locks, the log sink allocates): one library.
+quarn_module(QuarnFoundation
+  FOLDERS Runtime/Allocator Runtime/Threads Runtime/Utilities Runtime/Profiler Runtime/File
+  USES QuarnPlatformSearchPaths)
+# Curves and gradients name the transfer flags in their transfer templates.
+quarn_module(QuarnMath FOLDERS Runtime/Math USES QuarnFoundation HEADERS QuarnSerializeCore)
+quarn_module(QuarnGeometry FOLDERS Runtime/Geometry USES QuarnMath)
+# The transfer machinery; the stored form of an object reference (TransferPPtr.h) is a template that
+# resolves ids through the object model and the persistent manager where it is used.
+quarn_module(QuarnSerializeCore FOLDERS Runtime/Serialize USES QuarnGeometry
+  HEADERS QuarnBaseClasses QuarnSerialize)
+# The object model calls the persistent manager and the scripting back end through their declared
+# operations, and keeps the lightmap settings (which hold textures and light probes) until the
+# graphics library exists: all three sit above it.
+quarn_module(QuarnBaseClasses
+  FOLDERS Runtime/BaseClasses Runtime/Containers Runtime/Core Runtime/Modules Runtime/Interfaces
+  USES QuarnSerializeCore
+  CYCLE QuarnSerialize QuarnScripting QuarnGraphics)
+quarn_module(QuarnSerialize
+  FILES Runtime/Serialize/PersistentManager.h Runtime/Serialize/PathNamePersistentManager.h
+        Runtime/Serialize/SerializedFile.h Runtime/Serialize/SerializedFileWriter.h
+        Runtime/Serialize/Internal/Remapper.h Runtime/Serialize/LoadProgress.h
+  USES QuarnBaseClasses)
+quarn_module(QuarnGameCode FOLDERS Runtime/GameCode USES QuarnSerialize QuarnInput)
+quarn_module(QuarnManagerLoading USES QuarnSerialize QuarnGameCode)
+quarn_module(QuarnFilters FOLDERS Runtime/Filters USES QuarnBaseClasses QuarnShaders QuarnGraphics)
+# The graphics capabilities; materials are declared here for the renderers (objects: header only).
+quarn_module(QuarnShaders FOLDERS Runtime/Shaders USES QuarnMath HEADERS QuarnBaseClasses)
+quarn_module(QuarnGfxDevice FOLDERS Runtime/GfxDevice USES QuarnShaders)
+
+# Declared, not built yet: their operations are implemented by test stand-ins (Tests/Support) until
+# their issues land.
+quarn_module(QuarnScripting FOLDERS Runtime/Scripting Runtime/Mono USES QuarnGameCode)
+quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera Runtime/Animation USES QuarnBaseClasses)
+quarn_module(QuarnInput FOLDERS Runtime/Input USES QuarnBaseClasses)
+
+# Tools.
+quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize)
