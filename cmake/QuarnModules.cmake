@@ -12,11 +12,17 @@
 quarn_module(QuarnPlatformSearchPaths FOLDERS Platform/SearchPaths)
 quarn_module(PlatformSystemLog FOLDERS Platform/SystemLog)
 quarn_module(Oxbind FOLDERS Platform/Oxbind)
+quarn_module(QuarnPlatformUserDefaults FOLDERS Platform/UserDefaults USES QuarnPlatformSearchPaths)
+quarn_module(PlatformProphecySDK FOLDERS Platform/ProphecySDK)
+quarn_module(PlatformUIKit FOLDERS Platform/UIKit)
+quarn_module(PlatformEAGL FOLDERS Platform/EAGL USES PlatformUIKit)
 
 # The foundations call each other (the memory manager logs and locks, the log sink allocates): one library.
 quarn_module(QuarnFoundation
   FOLDERS Runtime/Allocator Runtime/Threads Runtime/Utilities Runtime/Profiler Runtime/File
-  USES QuarnPlatformSearchPaths)
+  USES QuarnPlatformSearchPaths QuarnPlatformUserDefaults)
+# Device facts the shell answers (its C functions): linked only by programs that have the shell.
+quarn_module(QuarnSystemInfoShell USES QuarnFoundation)
 # Curves and gradients name the transfer flags in their transfer templates.
 quarn_module(QuarnMath FOLDERS Runtime/Math USES QuarnFoundation HEADERS QuarnSerializeCore)
 quarn_module(QuarnGeometry FOLDERS Runtime/Geometry USES QuarnMath)
@@ -40,14 +46,24 @@ quarn_module(QuarnGameCode FOLDERS Runtime/GameCode USES QuarnSerialize QuarnInp
 quarn_module(QuarnManagerLoading USES QuarnSerialize QuarnGameCode)
 quarn_module(QuarnFilters FOLDERS Runtime/Filters USES QuarnBaseClasses QuarnShaders QuarnGraphics)
 # The graphics capabilities; materials are declared here for the renderers (objects: header only).
-quarn_module(QuarnShaders FOLDERS Runtime/Shaders USES QuarnMath HEADERS QuarnBaseClasses)
+# The device's value types (GfxDeviceTypes.h) are plain declarations the property blocks name.
+quarn_module(QuarnShaders FOLDERS Runtime/Shaders USES QuarnMath HEADERS QuarnBaseClasses QuarnGfxDevice)
 quarn_module(QuarnGfxDevice FOLDERS Runtime/GfxDevice USES QuarnShaders)
+# Texture formats, images and software decoders over the imaging core; its files sit in
+# Runtime/Graphics beside the graphics module's.
+quarn_module(QuarnImage USES QuarnMath PlatformProphecySDK)
 
-# Declared, not built yet: their operations are implemented by test stand-ins (Tests/Support) until
-# their issues land.
-quarn_module(QuarnScripting FOLDERS Runtime/Scripting Runtime/Mono USES QuarnGameCode)
-quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera Runtime/Animation USES QuarnBaseClasses)
+# The application shell: reaches the engine only through its C entry points.
+quarn_module(QuarnShell FOLDERS Classes USES PlatformUIKit PlatformEAGL)
+
+# The scripting back end over the C# run time; the object model calls it (declared cycle above).
+quarn_module(QuarnScripting FOLDERS Runtime/Scripting Runtime/Mono USES Oxbind QuarnGameCode)
 quarn_module(QuarnInput FOLDERS Runtime/Input USES QuarnBaseClasses)
 
+# Declared, not built yet: its operations are implemented by test stand-ins (Tests/Support) until
+# its issues land.
+quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera Runtime/Animation USES QuarnBaseClasses
+  HEADERS QuarnGfxDevice)
+
 # Tools.
-quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize)
+quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting)
