@@ -9,3 +9,10 @@ enum FogMode
     kFogExp2 = 3,
     kFogModeCount = 4,
 };
+
+enum TextureDimension
+{
+    kTexDim2D = 2,
+    kTexDim3D = 3,
+    kTexDimCUBE = 4,
+};

@@ -19,6 +19,9 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -283,6 +286,9 @@ QUARN_CATALOGUE_IMPLEMENTED(LevelGameManager, LevelGameManager)
 QUARN_CATALOGUE_IMPLEMENTED(TagManager, TagManager)
 QUARN_CATALOGUE_IMPLEMENTED(DelayedCallManager, DelayedCallManager)
 QUARN_CATALOGUE_IMPLEMENTED(LightmapSettings, LightmapSettings)
+QUARN_CATALOGUE_IMPLEMENTED(BuildSettings, BuildSettings)
+QUARN_CATALOGUE_IMPLEMENTED(PlayerSettings, PlayerSettings)
+QUARN_CATALOGUE_IMPLEMENTED(QualitySettings, QualitySettings)
 // Renderer is abstract; stubs of its subclasses need a Render.
 QUARN_CATALOGUE_IMPLEMENTED(Renderer, CatalogueRendererBase)
 // Stand-ins of neighbouring subsystems (Tests/Support).

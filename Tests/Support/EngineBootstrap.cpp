@@ -7,6 +7,7 @@
 #include "Tests/Support/ClassCatalogue.h"
 #include "Tests/Support/RenderingSeams.h"
 #include "Tests/Support/ScriptingSeam.h"
+#include "Tests/Support/SettingsSeams.h"
 #include "Tests/Support/TimeManagerSeam.h"
 
 ScopedEngine::ScopedEngine(const EngineBootstrapOptions& options)
@@ -15,6 +16,7 @@ ScopedEngine::ScopedEngine(const EngineBootstrapOptions& options)
     ResetScriptingSeam();
     ResetTimeManagerSeam();
     ResetRenderingSeams();
+    ResetSettingsSeams();
     RegisterCatalogueClasses(options.classIDs.empty() ? GameClassIDs() : options.classIDs);
     Object::InitializeAllClasses();
     ManagerContextInitializeClasses();
