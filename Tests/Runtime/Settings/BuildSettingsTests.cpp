@@ -150,6 +150,9 @@ TEST_F(BuildSettingsTest, WrittenBytesEqualTheStoredFormAndReadBack)
     EXPECT_EQ(copy.m_Version, "1.0.0f1");
     EXPECT_EQ(copy.m_AuthToken, "tok");
     EXPECT_EQ(AsVector(WrittenBytes(copy)), AsVector(written));
+    std::vector<uint8_t> file, expectedFile;
+    FileImages(*m_Settings, expected.Bytes(), file, expectedFile);
+    EXPECT_EQ(file, expectedFile);
 }
 
 TEST_F(BuildSettingsTest, TypeTree)

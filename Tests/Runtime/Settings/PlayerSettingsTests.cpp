@@ -90,6 +90,9 @@ TEST_F(PlayerSettingsTest, DefaultsWriteTheStoredFormAndReadBack)
     const dynamic_array<uint8_t> written = WrittenBytes(*m_Settings);
     EXPECT_EQ(AsVector(written), AsVector(StoredPlayerSettings().Bytes()));
     EXPECT_EQ(written.size() % 4, 0u);
+    std::vector<uint8_t> file, expectedFile;
+    FileImages(*m_Settings, StoredPlayerSettings().Bytes(), file, expectedFile);
+    EXPECT_EQ(file, expectedFile);
 
     // Every field reads back: a changed object written and read gives its own bytes again.
     m_Settings->companyName = "Maker";

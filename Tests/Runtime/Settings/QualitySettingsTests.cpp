@@ -130,6 +130,9 @@ TEST_F(QualitySettingsTest, WrittenBytesEqualTheStoredFormAndReadBack)
     const dynamic_array<uint8_t> written = WrittenBytes(*m_Settings);
     EXPECT_EQ(AsVector(written), AsVector(StoredQualitySettings(3, BuiltinLevels(), 0)));
     EXPECT_EQ(written.size() % 4, 0u);
+    std::vector<uint8_t> file, expectedFile;
+    FileImages(*m_Settings, StoredQualitySettings(3, BuiltinLevels(), 0), file, expectedFile);
+    EXPECT_EQ(file, expectedFile);
 
     // Two stored levels read as exactly two, over a list of six.
     const std::vector<LevelValues> two = {kBuiltinLevels[5], kBuiltinLevels[1]};

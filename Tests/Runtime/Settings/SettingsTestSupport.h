@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -70,4 +71,27 @@ inline std::string Str(const QuarnStr& text)
 inline std::vector<uint8_t> AsVector(const dynamic_array<uint8_t>& bytes)
 {
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+// The data file the project's writer makes of the one object, and the file a layout with the
+// expected object bytes gives: equal when the object stores exactly those bytes.
+inline void FileImages(Object& object, const dynamic_array<uint8_t>& expectedObjectBytes, std::vector<uint8_t>& written,
+                       std::vector<uint8_t>& expected)
+{
+    SerializedFileWriter writer;
+    const int file = writer.AddFile("mainData");
+    writer.AddObject(file, object);
+    written.clear();
+    if (writer.BuildImages())
+        written = AsVector(writer.GetImage(file));
+
+    SerializedFileLayout layout;
+    layout.objects.resize(1);
+    layout.objects[0].pathID = 1;
+    layout.objects[0].classID = object.GetClassID();
+    layout.objects[0].typeID = object.GetClassID();
+    layout.objects[0].data = expectedObjectBytes;
+    dynamic_array<uint8_t> image(kMemSerialization);
+    WriteSerializedFileImage(layout, image);
+    expected = AsVector(image);
 }
