@@ -79,77 +79,50 @@ void RepairEmptyLevelList(QualitySettings& settings)
 
 void InitializeDefaultQualitySettings(QualitySetting* levels)
 {
-    const QualitySetting fastest;
+    // The built-in levels: name, pixel lights, shadows, shadow resolution, projection, cascades,
+    // distance, blend weights, texture quality, anisotropy, anti-aliasing, vertical sync, soft
+    // particles, soft vegetation, LOD bias, maximum LOD level, particle raycast budget.
+    struct Row
+    {
+        const char* name;
+        int pixelLights, shadows, shadowResolution, shadowProjection, shadowCascades;
+        float shadowDistance;
+        int blendWeights, textureQuality, anisotropicTextures, antiAliasing, vSyncCount;
+        bool softParticles, softVegetation;
+        float lodBias;
+        int maximumLODLevel, particleRaycastBudget;
+    };
+    static const Row kRows[QualitySettings::kBuiltinLevelCount] = {
+        {"Fastest", 0, 0, 0, 1, 1, 15.0f, 1, 1, 0, 0, 0, false, false, 0.3f, 0, 4},
+        {"Fast", 0, 0, 0, 1, 1, 20.0f, 2, 0, 0, 0, 0, false, false, 0.4f, 0, 16},
+        {"Simple", 1, 1, 0, 1, 1, 20.0f, 2, 0, 1, 0, 0, false, false, 0.7f, 0, 64},
+        {"Good", 2, 2, 1, 1, 2, 40.0f, 2, 0, 1, 0, 1, false, true, 1.0f, 0, 256},
+        {"Beautiful", 3, 2, 2, 1, 2, 70.0f, 4, 0, 2, 2, 1, true, true, 1.5f, 0, 1024},
+        {"Fantastic", 4, 2, 2, 1, 4, 150.0f, 4, 0, 2, 2, 1, true, true, 2.0f, 0, 4096},
+    };
     for (int i = 0; i < QualitySettings::kBuiltinLevelCount; ++i)
-        levels[i] = fastest;
-
-    QualitySetting& fast = levels[1];
-    fast.name = "Fast";
-    fast.shadowDistance = 20.0f;
-    fast.blendWeights = 2;
-    fast.textureQuality = 0;
-    fast.lodBias = 0.4f;
-    fast.particleRaycastBudget = 16;
-
-    QualitySetting& simple = levels[2];
-    simple.name = "Simple";
-    simple.pixelLightCount = 1;
-    simple.shadows = 1;
-    simple.shadowDistance = 20.0f;
-    simple.blendWeights = 2;
-    simple.textureQuality = 0;
-    simple.anisotropicTextures = 1;
-    simple.lodBias = 0.7f;
-    simple.particleRaycastBudget = 64;
-
-    QualitySetting& good = levels[3];
-    good.name = "Good";
-    good.pixelLightCount = 2;
-    good.shadows = 2;
-    good.shadowResolution = 1;
-    good.shadowCascades = 2;
-    good.shadowDistance = 40.0f;
-    good.blendWeights = 2;
-    good.textureQuality = 0;
-    good.anisotropicTextures = 1;
-    good.vSyncCount = 1;
-    good.softVegetation = true;
-    good.lodBias = 1.0f;
-    good.particleRaycastBudget = 256;
-
-    QualitySetting& beautiful = levels[4];
-    beautiful.name = "Beautiful";
-    beautiful.pixelLightCount = 3;
-    beautiful.shadows = 2;
-    beautiful.shadowResolution = 2;
-    beautiful.shadowCascades = 2;
-    beautiful.shadowDistance = 70.0f;
-    beautiful.blendWeights = 4;
-    beautiful.textureQuality = 0;
-    beautiful.anisotropicTextures = 2;
-    beautiful.antiAliasing = 2;
-    beautiful.vSyncCount = 1;
-    beautiful.softParticles = true;
-    beautiful.softVegetation = true;
-    beautiful.lodBias = 1.5f;
-    beautiful.particleRaycastBudget = 1024;
-
-    QualitySetting& fantastic = levels[5];
-    fantastic.name = "Fantastic";
-    fantastic.pixelLightCount = 4;
-    fantastic.shadows = 2;
-    fantastic.shadowResolution = 2;
-    fantastic.shadowCascades = 4;
-    fantastic.shadowDistance = 150.0f;
-    fantastic.blendWeights = 4;
-    fantastic.textureQuality = 0;
-    fantastic.anisotropicTextures = 2;
-    fantastic.antiAliasing = 2;
-    fantastic.vSyncCount = 1;
-    fantastic.softParticles = true;
-    fantastic.softVegetation = true;
-    fantastic.lodBias = 2.0f;
-    fantastic.particleRaycastBudget = 4096;
+    {
+        const Row& row = kRows[i];
+        QualitySetting& level = levels[i];
+        level = QualitySetting();
+        level.name = row.name;
+        level.pixelLightCount = row.pixelLights;
+        level.shadows = row.shadows;
+        level.shadowResolution = row.shadowResolution;
+        level.shadowProjection = row.shadowProjection;
+        level.shadowCascades = row.shadowCascades;
+        level.shadowDistance = row.shadowDistance;
+        level.blendWeights = row.blendWeights;
+        level.textureQuality = row.textureQuality;
+        level.anisotropicTextures = row.anisotropicTextures;
+        level.antiAliasing = row.antiAliasing;
+        level.vSyncCount = row.vSyncCount;
+        level.softParticles = row.softParticles;
+        level.softVegetation = row.softVegetation;
+        level.lodBias = row.lodBias;
+        level.maximumLODLevel = row.maximumLODLevel;
+        level.particleRaycastBudget = row.particleRaycastBudget;
+    }
 }
 
 QualitySettings::QualitySettings(MemLabelId label, ObjectCreationMode mode)

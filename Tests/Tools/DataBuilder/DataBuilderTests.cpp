@@ -18,14 +18,24 @@
 
 namespace
 {
-TEST(DataBuilder, WritesADataFolderThatLoads)
+// The builder's engine, a data folder written by it and made the current directory.
+class DataBuilderTest : public ::testing::Test
 {
-    TempFolder folder;
-    DataBuilderEngine engine;
-    LogCapture log;
-    ASSERT_TRUE(BuildDataFolder(folder / "Data"));
-    File::SetCurrentDirectory(folder / "Data");
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(BuildDataFolder(m_Folder / "Data"));
+        File::SetCurrentDirectory(m_Folder / "Data");
+    }
+    void TearDown() override { File::SetCurrentDirectory(std::string()); }
 
+    TempFolder m_Folder;
+    DataBuilderEngine m_Engine;
+    LogCapture m_Log;
+};
+
+TEST_F(DataBuilderTest, WritesADataFolderThatLoads)
+{
     PersistentManager& manager = GetPersistentManager();
     manager.Lock();
     SerializedFile* mainData = manager.GetSerializedFileInternal("mainData");
@@ -46,20 +56,13 @@ TEST(DataBuilder, WritesADataFolderThatLoads)
     EXPECT_STREQ("Child", child.GetName());
     EXPECT_EQ(Vector3f(0.0f, 1.0f, 0.0f), child.GetLocalPosition());
     EXPECT_EQ(&transform, child.GetParent());
-    EXPECT_EQ(0u, log.EntryCount()) << (log.EntryCount() != 0 ? log.Messages()[0] : "");
-    File::SetCurrentDirectory(std::string());
+    EXPECT_EQ(0u, m_Log.EntryCount()) << (m_Log.EntryCount() != 0 ? m_Log.Messages()[0] : "");
 }
 
 // The main data holds the three settings managers with their defaults, the one level and the
 // release of this engine; reading them back logs nothing (the authorisation token among them).
-TEST(DataBuilder, MainDataHoldsTheSettingsManagers)
+TEST_F(DataBuilderTest, MainDataHoldsTheSettingsManagers)
 {
-    TempFolder folder;
-    DataBuilderEngine engine;
-    LogCapture log;
-    ASSERT_TRUE(BuildDataFolder(folder / "Data"));
-    File::SetCurrentDirectory(folder / "Data");
-
     PersistentManager& manager = GetPersistentManager();
     std::vector<int> classIDs;
     for (int pathID = 1; pathID <= 3; ++pathID)
@@ -87,7 +90,6 @@ TEST(DataBuilder, MainDataHoldsTheSettingsManagers)
     ASSERT_EQ(quality.m_QualitySettings.size(), 6u);
     EXPECT_EQ(quality.m_QualitySettings[5].name, "Fantastic");
     EXPECT_EQ(quality.m_CurrentQuality, 3);
-    EXPECT_EQ(0u, log.EntryCount()) << (log.EntryCount() != 0 ? log.Messages()[0] : "");
-    File::SetCurrentDirectory(std::string());
+    EXPECT_EQ(0u, m_Log.EntryCount()) << (m_Log.EntryCount() != 0 ? m_Log.Messages()[0] : "");
 }
 } // namespace
