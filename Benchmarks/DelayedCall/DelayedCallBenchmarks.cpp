@@ -11,7 +11,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/RenderingSeams.h"
-#include "Tests/Support/TimeManagerSeam.h"
+#include "Tests/Support/ManualClock.h"
 
 namespace
 {

@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/SpriteFrame.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -289,10 +290,11 @@ QUARN_CATALOGUE_IMPLEMENTED(LightmapSettings, LightmapSettings)
 QUARN_CATALOGUE_IMPLEMENTED(BuildSettings, BuildSettings)
 QUARN_CATALOGUE_IMPLEMENTED(PlayerSettings, PlayerSettings)
 QUARN_CATALOGUE_IMPLEMENTED(QualitySettings, QualitySettings)
+QUARN_CATALOGUE_IMPLEMENTED(TimeManager, TimeManager)
+QUARN_CATALOGUE_IMPLEMENTED(InputManager, InputManager)
 // Renderer is abstract; stubs of its subclasses need a Render.
 QUARN_CATALOGUE_IMPLEMENTED(Renderer, CatalogueRendererBase)
 // Stand-ins of neighbouring subsystems (Tests/Support).
-QUARN_CATALOGUE_IMPLEMENTED(TimeManager, TimeManager)
 QUARN_CATALOGUE_IMPLEMENTED(Material, Quarn::Material)
 QUARN_CATALOGUE_IMPLEMENTED(Texture, Texture)
 QUARN_CATALOGUE_IMPLEMENTED(Texture2D, Texture2D)

@@ -8,13 +8,11 @@
 #include "Tests/Support/RenderingSeams.h"
 #include "Tests/Support/ScriptingSeam.h"
 #include "Tests/Support/SettingsSeams.h"
-#include "Tests/Support/TimeManagerSeam.h"
 
 ScopedEngine::ScopedEngine(const EngineBootstrapOptions& options)
 {
     InitPathNamePersistentManager();
     ResetScriptingSeam();
-    ResetTimeManagerSeam();
     ResetRenderingSeams();
     ResetSettingsSeams();
     RegisterCatalogueClasses(options.classIDs.empty() ? GameClassIDs() : options.classIDs);

@@ -291,6 +291,15 @@ unsigned BuildGLProgram(const std::string& vertexSource, const std::string& frag
     return 0;
 }
 
+void DrawFullScreenQuad(unsigned attribute)
+{
+    const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glEnableVertexAttribArray(attribute);
+    glVertexAttribPointer(attribute, 2, GL_FLOAT, GL_FALSE, 0, quad);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisableVertexAttribArray(attribute);
+}
+
 unsigned TakeGLError()
 {
     GLenum first = glGetError();

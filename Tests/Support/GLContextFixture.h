@@ -94,6 +94,9 @@ unsigned BuildGLProgram(const std::string& vertexSource, const std::string& frag
                         std::string& log, const std::vector<std::string>& attributes = {});
 // The first GL error since the last call, 0 when none.
 unsigned TakeGLError();
+// Draws a quad over the whole target with the bound program; its clip-space corners (x, y) go
+// to vertex attribute `attribute`.
+void DrawFullScreenQuad(unsigned attribute = 0);
 
 // Parameterised fixture: one context of the version the test instance names.
 class GLContextFixture : public ::testing::TestWithParam<GLESVersion>

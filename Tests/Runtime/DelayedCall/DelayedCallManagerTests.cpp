@@ -13,7 +13,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Support/EngineFixture.h"
 #include "Tests/Support/RenderingSeams.h"
-#include "Tests/Support/TimeManagerSeam.h"
+#include "Tests/Support/ManualClock.h"
 
 using ::testing::ElementsAre;
 

@@ -124,13 +124,9 @@ protected:
         glUniform4fv(glGetUniformLocation(program, "_quarn_FogParams"), 1, params);
         glUniform4fv(glGetUniformLocation(program, "_quarn_FogColor"), 1, kFogColor);
 
-        const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, quad);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glDisableVertexAttribArray(0);
+        QuarnTest::DrawFullScreenQuad(0);
         glUseProgram(0);
         glDeleteProgram(program);
         ASSERT_EQ(QuarnTest::TakeGLError(), 0u);

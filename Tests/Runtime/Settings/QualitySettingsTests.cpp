@@ -8,9 +8,9 @@
 #include "Runtime/Utilities/PlayerPrefs.h"
 #include "Tests/Runtime/Settings/SettingsTestSupport.h"
 #include "Tests/Support/EngineFixture.h"
-#include "Tests/Support/PlayerPrefsStandIn.h"
 #include "Tests/Support/SettingsSeams.h"
 #include "Tests/Support/StoredBytes.h"
+#include "Tests/Support/TemporaryPreferences.h"
 
 typedef QualitySettings::QualitySetting Level;
 
@@ -86,7 +86,6 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        ClearPlayerPrefsStandIn();
         m_Settings = &NewManagerInSlot<QualitySettings>(kQualitySettings);
     }
     void TearDown() override
@@ -94,7 +93,6 @@ protected:
         if (GetScreenManagerPtr() != nullptr)
             ReleaseScreenManager();
         SetIsWorldPlaying(true);
-        ClearPlayerPrefsStandIn();
         EngineFixture::TearDown();
     }
 
@@ -105,6 +103,7 @@ protected:
         m_Settings->AwakeFromLoad(kDidLoadFromDisk);
     }
 
+    TemporaryPreferences m_Preferences;
     QualitySettings* m_Settings = nullptr;
 };
 }
@@ -166,7 +165,7 @@ TEST_F(QualitySettingsTest, CurrentLevelFromThePreference)
     };
     for (const Case& c : cases)
     {
-        ClearPlayerPrefsStandIn();
+        m_Preferences.Clear();
         if (c.hasPreference)
             PlayerPrefs::SetInt(kGraphicsQualityPreference, c.preference);
         Load(c.stored, BuiltinLevels());
@@ -174,7 +173,7 @@ TEST_F(QualitySettingsTest, CurrentLevelFromThePreference)
     }
 
     // A preference that is not an integer leaves the stored level.
-    ClearPlayerPrefsStandIn();
+    m_Preferences.Clear();
     PlayerPrefs::SetString(kGraphicsQualityPreference, "4");
     Load(2, BuiltinLevels());
     EXPECT_EQ(m_Settings->m_CurrentQuality, 2);

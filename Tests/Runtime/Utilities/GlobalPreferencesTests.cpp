@@ -3,14 +3,14 @@
 #include "Runtime/Utilities/CopyPaste.h"
 #include "Runtime/Utilities/GlobalPreferences.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
-#include "Tests/Support/PlayerPrefsStandIn.h"
+#include "Tests/Support/TemporaryPreferences.h"
 
 namespace
 {
 class GlobalPreferences : public testing::Test
 {
 protected:
-    void SetUp() override { ClearPlayerPrefsStandIn(); }
+    TemporaryPreferences m_Preferences;
 };
 
 TEST_F(GlobalPreferences, BoolPreferencesAreExactlyYesOrNo)
@@ -29,7 +29,7 @@ TEST_F(GlobalPreferences, BoolPreferencesAreExactlyYesOrNo)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.stored ? c.stored : "(none)");
-        ClearPlayerPrefsStandIn();
+        m_Preferences.Clear();
         if (c.stored)
             SetGlobalPreference("StatsDone", c.stored);
         EXPECT_EQ(c.expected, GetGlobalBoolPreference("StatsDone", c.defaultValue));

@@ -14,6 +14,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TemporaryPreferences.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
 namespace
@@ -30,6 +31,8 @@ protected:
     void TearDown() override { File::SetCurrentDirectory(std::string()); }
 
     TempFolder m_Folder;
+    // The quality settings read their preference when they load.
+    TemporaryPreferences m_Preferences;
     DataBuilderEngine m_Engine;
     LogCapture m_Log;
 };

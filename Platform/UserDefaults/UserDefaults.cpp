@@ -1,0 +1,478 @@
+#include "Platform/UserDefaults/UserDefaults.h"
+
+#include "Platform/SearchPaths/SearchPaths.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Stored form, little-endian: "QUDF", uint32 version 1, uint32 entry count, then per entry (in key
+// order) uint8 type, uint32 key length, key bytes and the value: int64, float64, a string as uint32
+// length and bytes, a string list as uint32 count and strings.
+
+const char* const kUserDefaultsFileName = "UserDefaults.dat";
+
+struct UserDefaults::Value
+{
+    ValueType type = kNoValue;
+    int64_t integer = 0;
+    double real = 0.0;
+    std::string text;
+    std::vector<std::string> list;
+};
+
+struct UserDefaults::Table
+{
+    std::map<std::string, Value> values;
+};
+
+namespace
+{
+const char kMagic[4] = {'Q', 'U', 'D', 'F'};
+const uint32_t kVersion = 1;
+
+void PutU32(std::string& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(char((v >> (8 * i)) & 0xFF));
+}
+
+void PutU64(std::string& out, uint64_t v)
+{
+    for (int i = 0; i < 8; ++i)
+        out.push_back(char((v >> (8 * i)) & 0xFF));
+}
+
+void PutString(std::string& out, const std::string& s)
+{
+    PutU32(out, uint32_t(s.size()));
+    out += s;
+}
+
+// Reads from a byte range; every read checks the bytes left first.
+class Reader
+{
+public:
+    Reader(const std::string& data) : m_Data(data), m_Pos(0) {}
+
+    size_t Left() const { return m_Data.size() - m_Pos; }
+    bool U8(uint8_t* v)
+    {
+        if (Left() < 1)
+            return false;
+        *v = uint8_t(m_Data[m_Pos++]);
+        return true;
+    }
+    bool U32(uint32_t* v)
+    {
+        if (Left() < 4)
+            return false;
+        *v = 0;
+        for (int i = 0; i < 4; ++i)
+            *v |= uint32_t(uint8_t(m_Data[m_Pos++])) << (8 * i);
+        return true;
+    }
+    bool U64(uint64_t* v)
+    {
+        if (Left() < 8)
+            return false;
+        *v = 0;
+        for (int i = 0; i < 8; ++i)
+            *v |= uint64_t(uint8_t(m_Data[m_Pos++])) << (8 * i);
+        return true;
+    }
+    bool String(std::string* s)
+    {
+        uint32_t length;
+        if (!U32(&length) || length > Left())
+            return false;
+        s->assign(m_Data, m_Pos, length);
+        m_Pos += length;
+        return true;
+    }
+
+private:
+    const std::string& m_Data;
+    size_t m_Pos;
+};
+
+bool Decode(const std::string& data, std::map<std::string, UserDefaults::Value>* values)
+{
+    if (data.size() < 12 || std::memcmp(data.data(), kMagic, 4) != 0)
+        return false;
+    Reader in(data);
+    uint32_t skip, version, count;
+    if (!in.U32(&skip) || !in.U32(&version) || version != kVersion || !in.U32(&count))
+        return false;
+    // Every entry takes at least a type byte, a key length and four value bytes.
+    if (count > in.Left() / 9)
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint8_t type;
+        std::string key;
+        if (!in.U8(&type) || !in.String(&key) || values->count(key) != 0)
+            return false;
+        UserDefaults::Value value;
+        value.type = UserDefaults::ValueType(type);
+        uint64_t bits;
+        switch (type)
+        {
+            case UserDefaults::kIntegerValue:
+                if (!in.U64(&bits))
+                    return false;
+                value.integer = int64_t(bits);
+                break;
+            case UserDefaults::kRealValue:
+                if (!in.U64(&bits))
+                    return false;
+                std::memcpy(&value.real, &bits, sizeof bits);
+                break;
+            case UserDefaults::kStringValue:
+                if (!in.String(&value.text))
+                    return false;
+                break;
+            case UserDefaults::kStringListValue:
+            {
+                uint32_t items;
+                if (!in.U32(&items) || items > in.Left() / 4)
+                    return false;
+                value.list.resize(items);
+                for (std::string& item : value.list)
+                    if (!in.String(&item))
+                        return false;
+                break;
+            }
+            default:
+                return false;
+        }
+        values->emplace(std::move(key), std::move(value));
+    }
+    return in.Left() == 0;
+}
+
+std::string Encode(const std::map<std::string, UserDefaults::Value>& values)
+{
+    std::string out(kMagic, 4);
+    PutU32(out, kVersion);
+    PutU32(out, uint32_t(values.size()));
+    for (const auto& [key, value] : values)
+    {
+        out.push_back(char(value.type));
+        PutString(out, key);
+        switch (value.type)
+        {
+            case UserDefaults::kIntegerValue: PutU64(out, uint64_t(value.integer)); break;
+            case UserDefaults::kRealValue:
+            {
+                uint64_t bits;
+                std::memcpy(&bits, &value.real, sizeof bits);
+                PutU64(out, bits);
+                break;
+            }
+            case UserDefaults::kStringValue: PutString(out, value.text); break;
+            case UserDefaults::kStringListValue:
+                PutU32(out, uint32_t(value.list.size()));
+                for (const std::string& item : value.list)
+                    PutString(out, item);
+                break;
+            case UserDefaults::kNoValue: break;
+        }
+    }
+    return out;
+}
+
+// 0: read whole; ENOENT or ENOTDIR: no file; another errno: could not be read.
+int ReadWholeFile(const std::string& path, std::string* data)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat info;
+    int error = fstat(fd, &info) != 0 ? errno : !S_ISREG(info.st_mode) ? EISDIR : 0;
+    if (error != 0)
+    {
+        close(fd);
+        return error;
+    }
+    char buffer[16384];
+    for (;;)
+    {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+        {
+            int error = errno;
+            close(fd);
+            return error;
+        }
+        if (n == 0)
+            break;
+        data->append(buffer, size_t(n));
+    }
+    close(fd);
+    return 0;
+}
+
+bool WriteAll(int fd, const std::string& data)
+{
+    size_t done = 0;
+    while (done < data.size())
+    {
+        ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// Creates the folder and its parents.
+bool MakeFolders(const std::string& folder)
+{
+    if (folder.empty())
+        return true;
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1))
+    {
+        std::string part = folder.substr(0, slash);
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+    }
+}
+
+std::string FolderOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
+}
+
+// A free name beside the damaged file, so that an earlier damaged copy is not replaced either.
+std::string AsideName(const std::string& path)
+{
+    std::string name = path + ".damaged";
+    for (int n = 2; access(name.c_str(), F_OK) == 0 && n < 1000; ++n)
+        name = path + ".damaged." + std::to_string(n);
+    return name;
+}
+} // namespace
+
+UserDefaults::UserDefaults(const std::string& path) : m_Path(path), m_Values(new Table), m_Dirty(false), m_LoadErrorTaken(false), m_Writable(true)
+{
+    Load();
+}
+
+std::string UserDefaults::TakeLoadError()
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    if (m_LoadErrorTaken)
+        return std::string();
+    m_LoadErrorTaken = true;
+    return m_LoadError;
+}
+
+UserDefaults::~UserDefaults() {}
+
+void UserDefaults::Load()
+{
+    std::string data;
+    int error = ReadWholeFile(m_Path, &data);
+    // No file (nor a folder that could hold one): nothing to load.
+    if (error == ENOENT || error == ENOTDIR)
+        return;
+    if (error != 0)
+    {
+        m_LoadError = "The user defaults file '" + m_Path + "' could not be read: " + std::strerror(error);
+        // Values that could not be read must not be replaced.
+        m_Writable = false;
+        return;
+    }
+    std::map<std::string, Value> values;
+    if (Decode(data, &values))
+    {
+        m_Values->values.swap(values);
+        return;
+    }
+    // Keep the damaged file for inspection; the next write starts a fresh one.
+    const std::string aside = AsideName(m_Path);
+    if (rename(m_Path.c_str(), aside.c_str()) == 0)
+        m_LoadError = "The user defaults file '" + m_Path + "' is damaged; its values are ignored and the file was moved to '" +
+                      aside + "'.";
+    else
+    {
+        m_LoadError = "The user defaults file '" + m_Path + "' is damaged and could not be moved aside (" +
+                      std::strerror(errno) + "); its values are ignored.";
+        // Never overwrite what could not be moved.
+        m_Writable = false;
+    }
+}
+
+UserDefaults::ValueType UserDefaults::GetType(const std::string& key) const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    auto it = m_Values->values.find(key);
+    return it == m_Values->values.end() ? kNoValue : it->second.type;
+}
+
+const UserDefaults::Value* UserDefaults::Find(const std::string& key, ValueType type) const
+{
+    auto it = m_Values->values.find(key);
+    return it != m_Values->values.end() && it->second.type == type ? &it->second : nullptr;
+}
+
+bool UserDefaults::GetInteger(const std::string& key, int64_t* value) const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    const Value* found = Find(key, kIntegerValue);
+    if (found != nullptr)
+        *value = found->integer;
+    return found != nullptr;
+}
+
+bool UserDefaults::GetReal(const std::string& key, double* value) const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    const Value* found = Find(key, kRealValue);
+    if (found != nullptr)
+        *value = found->real;
+    return found != nullptr;
+}
+
+bool UserDefaults::GetString(const std::string& key, std::string* value) const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    const Value* found = Find(key, kStringValue);
+    if (found != nullptr)
+        *value = found->text;
+    return found != nullptr;
+}
+
+bool UserDefaults::GetStringList(const std::string& key, std::vector<std::string>* value) const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    const Value* found = Find(key, kStringListValue);
+    if (found != nullptr)
+        *value = found->list;
+    return found != nullptr;
+}
+
+void UserDefaults::Put(const std::string& key, Value&& value)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Values->values[key] = std::move(value);
+    m_Dirty = true;
+}
+
+void UserDefaults::SetInteger(const std::string& key, int64_t v)
+{
+    Value value;
+    value.type = kIntegerValue;
+    value.integer = v;
+    Put(key, std::move(value));
+}
+
+void UserDefaults::SetReal(const std::string& key, double v)
+{
+    Value value;
+    value.type = kRealValue;
+    value.real = v;
+    Put(key, std::move(value));
+}
+
+void UserDefaults::SetString(const std::string& key, const std::string& v)
+{
+    Value value;
+    value.type = kStringValue;
+    value.text = v;
+    Put(key, std::move(value));
+}
+
+void UserDefaults::SetStringList(const std::string& key, const std::vector<std::string>& v)
+{
+    Value value;
+    value.type = kStringListValue;
+    value.list = v;
+    Put(key, std::move(value));
+}
+
+void UserDefaults::Remove(const std::string& key)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    if (m_Values->values.erase(key) != 0)
+        m_Dirty = true;
+}
+
+bool UserDefaults::Synchronize()
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    if (!m_Dirty)
+        return true;
+    if (m_Path.empty())
+    {
+        m_SyncError = "The user defaults have no file to be written to.";
+        return false;
+    }
+    if (!m_Writable)
+    {
+        m_SyncError = "The user defaults could not be written to '" + m_Path + "': the file there could not be loaded and is kept.";
+        return false;
+    }
+    const std::string data = Encode(m_Values->values);
+    const std::string folder = FolderOf(m_Path);
+    const std::string temporary = m_Path + ".writing";
+    int fd = -1;
+    bool written = MakeFolders(folder) &&
+                   (fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) >= 0 &&
+                   WriteAll(fd, data) && fsync(fd) == 0;
+    int error = errno;
+    if (fd >= 0 && close(fd) != 0 && written)
+    {
+        written = false;
+        error = errno;
+    }
+    if (written && rename(temporary.c_str(), m_Path.c_str()) != 0)
+    {
+        written = false;
+        error = errno;
+    }
+    if (!written)
+    {
+        if (fd >= 0)
+            unlink(temporary.c_str());
+        m_SyncError = "The user defaults could not be written to '" + m_Path + "': " + std::strerror(error);
+        return false;
+    }
+    m_SyncError.clear();
+    m_Dirty = false;
+    return true;
+}
+
+namespace
+{
+std::mutex gStandardLock;
+std::unique_ptr<UserDefaults> gStandard;
+} // namespace
+
+UserDefaults& StandardUserDefaults()
+{
+    std::lock_guard<std::mutex> lock(gStandardLock);
+    if (!gStandard)
+    {
+        std::string folder = SearchPathForDirectory(kSearchPathDocumentDirectory);
+        gStandard.reset(new UserDefaults(folder.empty() ? std::string() : folder + "/" + kUserDefaultsFileName));
+    }
+    return *gStandard;
+}
+
+void ResetStandardUserDefaults()
+{
+    std::lock_guard<std::mutex> lock(gStandardLock);
+    gStandard.reset();
+}

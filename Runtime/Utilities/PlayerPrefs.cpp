@@ -1,0 +1,57 @@
+#include "Runtime/Utilities/PlayerPrefs.h"
+
+#include "Platform/UserDefaults/UserDefaults.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+#include <cstdint>
+
+UserDefaults& GetEngineUserDefaults()
+{
+    UserDefaults& defaults = StandardUserDefaults();
+    const std::string error = defaults.TakeLoadError();
+    if (!error.empty())
+        ErrorString(error);
+    return defaults;
+}
+
+std::string GetPreferencesKey(const std::string& key)
+{
+    std::string stored = key;
+    std::replace(stored.begin(), stored.end(), '@', '_');
+    return stored;
+}
+
+bool PlayerPrefs::SetInt(const std::string& key, int value)
+{
+    GetEngineUserDefaults().SetInteger(GetPreferencesKey(key), value);
+    return true;
+}
+
+bool PlayerPrefs::SetString(const std::string& key, const std::string& value)
+{
+    GetEngineUserDefaults().SetString(GetPreferencesKey(key), value);
+    return true;
+}
+
+int PlayerPrefs::GetInt(const std::string& key, int defaultValue)
+{
+    int64_t value;
+    if (!GetEngineUserDefaults().GetInteger(GetPreferencesKey(key), &value))
+        return defaultValue;
+    // Wider integers stored by other code keep their low 32 bits.
+    return int(int32_t(uint32_t(uint64_t(value))));
+}
+
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue)
+{
+    std::string value;
+    return GetEngineUserDefaults().GetString(GetPreferencesKey(key), &value) ? value : defaultValue;
+}
+
+void PlayerPrefs::Sync()
+{
+    UserDefaults& defaults = GetEngineUserDefaults();
+    if (!defaults.Synchronize())
+        ErrorString(defaults.GetSyncError());
+}

@@ -1,0 +1,60 @@
+#include "Tests/Support/ManualClock.h"
+
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Utilities/SystemInfo.h"
+
+namespace
+{
+double gSeconds = 0.0;
+
+double ManualSeconds()
+{
+    return gSeconds;
+}
+} // namespace
+
+ManualClock::ManualClock(double seconds)
+{
+    gSeconds = seconds;
+    SetTimeSinceStartupSource(&ManualSeconds);
+}
+
+ManualClock::~ManualClock()
+{
+    SetTimeSinceStartupSource(nullptr);
+}
+
+void ManualClock::Set(double seconds)
+{
+    gSeconds = seconds;
+}
+
+void ManualClock::Advance(double seconds)
+{
+    gSeconds += seconds;
+}
+
+double ManualClock::Now() const
+{
+    return gSeconds;
+}
+
+void EnsureTestTimeManager()
+{
+    if (GetManagerPtrFromContext(kTimeManager) != nullptr)
+        return;
+    Object* manager = Object::Produce(ClassID_TimeManager, 0, kMemBaseObject, kObjectCreateLocked);
+    manager->Reset();
+    manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    SetManagerPtrInContext(kTimeManager, manager);
+}
+
+void SetTestClock(double curTime, int frameCount)
+{
+    TimeManager& time = GetTimeManager();
+    if (frameCount < time.GetFrameCount())
+        time.ResetTime();
+    while (time.GetFrameCount() < frameCount)
+        time.Update();
+    time.SetTime(curTime);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// A manual clock in place of the monotonic clock (GetTimeSinceStartup), and helpers that drive the
+// real time manager to a chosen time and frame.
+
+// Installs the manual clock at `seconds` while it lives; restores the monotonic clock afterwards.
+class ManualClock
+{
+public:
+    explicit ManualClock(double seconds = 0.0);
+    ~ManualClock();
+    ManualClock(const ManualClock&) = delete;
+    ManualClock& operator=(const ManualClock&) = delete;
+
+    void Set(double seconds);
+    void Advance(double seconds);
+    double Now() const;
+};
+
+// Makes a TimeManager from code and puts it in its context slot when the slot is empty.
+void EnsureTestTimeManager();
+// Brings the time manager to that game time and frame count: frames run through Update (after a
+// reset when the count must go back), then the time is set.
+void SetTestClock(double curTime, int frameCount);
