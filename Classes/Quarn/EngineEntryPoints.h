@@ -1,0 +1,73 @@
+#pragma once
+// The engine's C entry points as the shell calls them. The shell reaches the engine only through
+// these; the engine's platform layer implements them (a recording implementation serves the
+// shell's tests).
+
+#include <cstdint>
+
+struct RenderSurfaceBase;
+struct UITouchSet;
+struct UIEvent;
+class UIScreen;
+
+// Rendering API codes shared by shell and engine.
+enum
+{
+    apiOpenGLES2 = 2,
+    apiOpenGLES3 = 3,
+    apiMetal = 4,
+};
+
+// Handed to the shell at every present; the shell reads no field.
+struct QuarnFrameStats
+{
+    uint64_t fixedBehaviourTicks, dynamicBehaviourTicks, coroutineTicks, skinMeshTicks, animationUpdateTicks, renderTicks, cullingTicks;
+    uint8_t deviceFrameStats[16];
+    uint32_t fixedStepCount;
+    uint32_t drawStats[10];
+};
+
+extern "C" {
+void QuarnPlayerLoop();
+bool QuarnForcedPlayerLoop();
+void QuarnInputProcess();
+void QuarnPause(int pause);
+int QuarnIsPaused();
+
+int QuarnHasRenderingAPIExtension(const char* name);
+int QuarnUse32bitDisplayBuffer();
+int QuarnUse24bitDepthBuffer();
+int QuarnUseAnimatedAutorotation();
+int QuarnGetTargetResolution();
+int QuarnGetDesiredMSAASampleCount(int defaultCount);
+const char* QuarnGetLaunchScreenXib();
+int QuarnIsOrientationEnabled(int mask);
+int QuarnRequestedScreenOrientation();
+void QuarnGetRenderingResolution(int* width, int* height);
+void QuarnGetSystemResolution(int* width, int* height);
+
+void QuarnRequestRenderingResolution(unsigned width, unsigned height);
+void QuarnReportResizeView(unsigned width, unsigned height, int orientation);
+void QuarnReportBackbufferChange(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+void QuarnFinishRendering();
+
+RenderSurfaceBase* QuarnCreateUpdateExternalColorSurfaceGLES(int api, RenderSurfaceBase* surface, unsigned texture, unsigned renderbuffer,
+                                                             int width, int height, int is32bit, int samples, int isBackBuffer);
+RenderSurfaceBase* QuarnCreateUpdateExternalDepthSurfaceGLES(int api, RenderSurfaceBase* surface, unsigned texture, unsigned renderbuffer,
+                                                             int width, int height, int is24bit, int samples, int isBackBuffer);
+void QuarnDestroyExternalColorSurfaceGLES(int api, RenderSurfaceBase* surface);
+void QuarnDestroyExternalDepthSurfaceGLES(int api, RenderSurfaceBase* surface);
+void QuarnRegisterFBO(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth, unsigned framebuffer);
+void QuarnSetDefaultFBO(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth);
+void QuarnBlitToSystemFB(unsigned texture, int srcWidth, int srcHeight, unsigned dstWidth, unsigned dstHeight);
+
+void QuarnUpdateDisplayList();
+void QuarnDisableRenderBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+void QuarnCaptureScreenshot();
+int QuarnIsCaptureScreenshotRequested();
+
+void QuarnSendTouchesBegin(const UITouchSet* touches, const UIEvent* event);
+void QuarnSendTouchesEnded(const UITouchSet* touches, const UIEvent* event);
+void QuarnSendTouchesCancelled(const UITouchSet* touches, const UIEvent* event);
+void QuarnSendTouchesMoved(const UITouchSet* touches, const UIEvent* event);
+}

@@ -1,0 +1,379 @@
+#include "Classes/QuarnAppController.h"
+
+#include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Classes/Quarn/DeviceSettings.h"
+#include "Classes/Quarn/DisplayManager.h"
+#include "Classes/Quarn/EngineEntryPoints.h"
+#include "Classes/Quarn/RenderingGLES.h"
+#include "Classes/SystemVersion.h"
+#include "Classes/UI/OrientationSupport.h"
+#include "Classes/UI/QuarnView.h"
+#include "Classes/UI/QuarnViewController.h"
+#include "Classes/UI/SplashScreen.h"
+#include "Platform/EAGL/EAGL.h"
+#include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/Bundle.h"
+#include "Platform/UIKit/NotificationCenter.h"
+#include "Platform/UIKit/Screen.h"
+#include "Platform/UIKit/Window.h"
+
+bool _quarnAppReady = false;
+bool _skipPresent = false;
+bool _glesContextCreated = false;
+bool _didResignActive = false;
+
+namespace
+{
+QuarnAppController* s_AppController = nullptr;
+int s_SelectedAPI = 0;
+std::shared_ptr<EAGLContext> s_DataContext;
+void (*s_KeyboardStart)() = nullptr;
+void (*s_KeyboardFinish)() = nullptr;
+} // namespace
+
+QuarnAppController::QuarnAppController() = default;
+QuarnAppController::~QuarnAppController()
+{
+    if (s_AppController == this)
+        s_AppController = nullptr;
+}
+
+QuarnAppController* GetAppController()
+{
+    return s_AppController;
+}
+
+void SetAppController(QuarnAppController* controller)
+{
+    s_AppController = controller;
+}
+
+RenderPluginDelegateProtocol* AppController_RenderDelegate()
+{
+    return s_AppController ? s_AppController->RenderDelegate() : nullptr;
+}
+
+void AppController_SendMainViewControllerNotification(const char* name)
+{
+    NSNotificationCenter::DefaultCenter().Post(name, s_AppController ? s_AppController->RootViewController() : nullptr);
+}
+
+int QuarnSelectedRenderingAPI()
+{
+    return s_SelectedAPI;
+}
+
+EAGLContext* QuarnGetDataContextEAGL()
+{
+    return s_DataContext.get();
+}
+
+void SetSelectedRenderingAPI(int api, std::shared_ptr<EAGLContext> dataContext)
+{
+    s_SelectedAPI = api;
+    s_DataContext = std::move(dataContext);
+}
+
+void SetKeyboardReorientationHooks(void (*start)(), void (*finish)())
+{
+    s_KeyboardStart = start;
+    s_KeyboardFinish = finish;
+}
+
+void KeyboardStartReorientation()
+{
+    if (s_KeyboardStart)
+        s_KeyboardStart();
+}
+
+void KeyboardFinishReorientation()
+{
+    if (s_KeyboardFinish)
+        s_KeyboardFinish();
+}
+
+void QuarnRepaintImpl(bool forced)
+{
+    QuarnInputProcess();
+    DisplayManager::Instance().PrepareFrameRendering();
+    if (forced)
+        QuarnForcedPlayerLoop();
+    else
+        QuarnPlayerLoop();
+    DisplayManager::Instance().TeardownRendering();
+}
+
+void QuarnRepaint()
+{
+    QuarnRepaintImpl(false);
+}
+
+void QuarnForcedRepaint()
+{
+    QuarnRepaintImpl(true);
+}
+
+extern "C" void QuarnInitMainScreenRenderingCallback(int* width, int* height)
+{
+    int w = 0, h = 0;
+    QueryTargetResolution(&w, &h);
+    QuarnRequestRenderingResolution(unsigned(w), unsigned(h));
+    if (DisplayConnection* main = DisplayManager::Instance().MainDisplay())
+        main->InitRendering();
+    *width = w;
+    *height = h;
+    if (QuarnSelectedRenderingAPI() != apiMetal)
+        EAGLContext::SetCurrentContext(QuarnGetDataContextEAGL());
+}
+
+extern "C" void* QuarnGetMetalBundle()
+{
+    return nullptr;
+}
+
+extern "C" void* QuarnGetMetalDevice()
+{
+    return nullptr;
+}
+
+extern "C" void* QuarnGetMetalCommandQueue()
+{
+    return nullptr;
+}
+
+extern "C" void GfxInited_QuarnCallback()
+{
+    if (s_AppController)
+        s_AppController->CallbackGfxInited();
+}
+
+extern "C" void PresentContext_QuarnCallback(const QuarnFrameStats* stats)
+{
+    if (s_AppController)
+        s_AppController->CallbackPresent(stats);
+}
+
+extern "C" UIViewController* QuarnGetGLViewController()
+{
+    return s_AppController ? s_AppController->RootViewController() : nullptr;
+}
+
+extern "C" UIView* QuarnGetGLView()
+{
+    return s_AppController ? s_AppController->_quarnView.get() : nullptr;
+}
+
+extern "C" int QuarnCurrentOrientation()
+{
+    return s_AppController && s_AppController->_quarnView ? s_AppController->_quarnView->ContentOrientation() : 0;
+}
+
+// ---- view hierarchy ----
+
+std::shared_ptr<QuarnView> QuarnAppController::InitQuarnViewImpl()
+{
+    return QuarnView::InitFromMainScreen();
+}
+
+std::shared_ptr<QuarnView> QuarnAppController::InitQuarnView()
+{
+    _quarnView = InitQuarnViewImpl();
+    if (_quarnView)
+    {
+        _quarnView->SetContentScaleFactor(QuarnScreenScaleFactor(UIScreen::MainScreen()));
+        _quarnView->SetAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    }
+    return _quarnView;
+}
+
+void QuarnAppController::CreateViewHierarchyImpl()
+{
+    _rootView = _quarnView;
+    _rootController = CreateRootViewController();
+}
+
+std::shared_ptr<UIViewController> QuarnAppController::CreateAutorotatingQuarnViewController()
+{
+    auto controller = std::make_shared<QuarnDefaultViewController>();
+    controller->AssignQuarnView(_quarnView.get());
+    return controller;
+}
+
+std::shared_ptr<UIViewController> QuarnAppController::CreateQuarnViewControllerForOrientation(int orientation)
+{
+    std::shared_ptr<QuarnViewControllerBase> controller;
+    if (_ios80orNewer)
+    {
+        switch (orientation)
+        {
+            case 1: controller = std::make_shared<QuarnPortraitOnlyViewController>(); break;
+            case 2: controller = std::make_shared<QuarnPortraitUpsideDownOnlyViewController>(); break;
+            case 3: controller = std::make_shared<QuarnLandscapeLeftOnlyViewController>(); break;
+            case 4: controller = std::make_shared<QuarnLandscapeRightOnlyViewController>(); break;
+            default: PlatformAssertionFailure("bad ScreenOrientation provided", __FILE__, __LINE__); break;
+        }
+    }
+    if (controller)
+        controller->AssignQuarnView(_quarnView.get());
+    return controller;
+}
+
+std::shared_ptr<UIViewController> QuarnAppController::CreateRootViewController()
+{
+    const int requested = QuarnRequestedScreenOrientation();
+    if (!_ios80orNewer || requested == 5)
+        return CreateAutorotatingQuarnViewController();
+    return CreateQuarnViewControllerForOrientation(requested);
+}
+
+void QuarnAppController::CreateViewHierarchy()
+{
+    PLATFORM_ASSERT(_quarnView != nullptr, "_quarnView should be inited at this point");
+    PLATFORM_ASSERT(_window != nullptr, "_window should be inited at this point");
+
+    CreateViewHierarchyImpl();
+    PLATFORM_ASSERT(_rootView != nullptr, "createViewHierarchyImpl must assign _rootView");
+    PLATFORM_ASSERT(_rootController != nullptr, "createViewHierarchyImpl must assign _rootController");
+    if (!_rootView || !_rootController || !_window)
+        return;
+
+    _rootView->SetContentScaleFactor(QuarnScreenScaleFactor(UIScreen::MainScreen()));
+    _rootView->SetAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    _rootController->SetWantsFullScreenLayout(true);
+    _rootController->SetView(_rootView);
+    if (auto* base = dynamic_cast<QuarnViewControllerBase*>(_rootController.get()))
+        base->AssignQuarnView(_quarnView.get());
+
+    _window->MakeKeyAndVisible();
+    UIView::SetAnimationsEnabled(false);
+
+    ShowSplashScreen(_window);
+    const PlistValue* style = NSBundle::MainBundle().ObjectForInfoDictionaryKey("Quarn_LoadingActivityIndicatorStyle");
+    ShowActivityIndicator(SplashScreen::Instance(), style && style->kind == PlistValue::kInteger ? int(style->integer) : -1);
+}
+
+void QuarnAppController::ReleaseViewHierarchy()
+{
+    HideActivityIndicator();
+    HideSplashScreen();
+}
+
+void QuarnAppController::ShowGameUI()
+{
+    HideActivityIndicator();
+    HideSplashScreen();
+
+    UpdateOrientationFromController(_rootController.get());
+    if (_quarnView)
+        _quarnView->RecreateGLESSurface();
+
+    _window->AddSubview(_rootView);
+    _window->SetRootViewController(_rootController);
+    _window->BringSubviewToFront(_rootView.get());
+
+    _quarnAppReady = true;
+    _skipPresent = true;
+    if (!QuarnIsPaused())
+        QuarnRepaint();
+    _skipPresent = false;
+    Repaint();
+
+    UIView::SetAnimationsEnabled(true);
+}
+
+void QuarnAppController::OrientQuarn(int orientation)
+{
+    if (_quarnAppReady)
+        QuarnFinishRendering();
+
+    UIView::BeginAnimations();
+    KeyboardStartReorientation();
+    OnForcedOrientation(orientation);
+    UIApplication::SharedApplication().SetStatusBarOrientation(ConvertToIosScreenOrientation(orientation));
+    UIView::CommitAnimations();
+
+    UIView::BeginAnimations();
+    KeyboardFinishReorientation();
+    UIView::CommitAnimations();
+}
+
+void QuarnAppController::UpdateOrientationFromController(UIViewController* controller)
+{
+    const int orientation = ConvertToQuarnScreenOrientation(controller ? controller->InterfaceOrientation() : 1);
+    if (RenderPluginDelegateProtocol* plugin = RenderDelegate())
+        plugin->OnOrientationChange(orientation);
+    OrientQuarn(orientation);
+}
+
+// ---- orientation follow-up and frames ----
+
+void QuarnAppController::CheckOrientationRequest()
+{
+    const int requested = QuarnRequestedScreenOrientation();
+    if (requested == 5)
+    {
+        if (!m_AutoOrientationInForce)
+        {
+            TransitionToViewController(CreateRootViewController());
+            UIViewController::AttemptRotationToDeviceOrientation();
+        }
+        m_AutoOrientationInForce = true;
+        return;
+    }
+    if (_quarnView && requested != _quarnView->ContentOrientation())
+        OrientQuarn(requested);
+    m_AutoOrientationInForce = false;
+}
+
+void QuarnAppController::OnForcedOrientation(int orientation)
+{
+    if (_quarnView)
+        _quarnView->WillRotateTo(orientation);
+    TransitionToViewController(CreateRootViewController());
+    if (_quarnView)
+        _quarnView->DidRotate();
+}
+
+void QuarnAppController::TransitionToViewController(std::shared_ptr<UIViewController> controller)
+{
+    if (!controller)
+        return;
+    if (_rootController)
+        _rootController->SetView(nullptr);
+    controller->SetView(_rootView);
+    _rootController = controller;
+    if (_window)
+        _window->SetRootViewController(controller);
+    if (_rootView)
+        _rootView->LayoutIfNeeded();
+}
+
+void QuarnAppController::Repaint()
+{
+    CheckOrientationRequest();
+    if (_quarnView)
+        _quarnView->RecreateGLESSurfaceIfNeeded();
+    if (!QuarnIsPaused())
+        QuarnRepaintImpl(false);
+}
+
+void QuarnAppController::CallbackGfxInited()
+{
+    // Metal is absent here: its set-up would take this place.
+    InitRenderingGLES();
+    _glesContextCreated = true;
+    ShouldAttachRenderDelegate();
+    if (_renderDelegate && _mainDisplay)
+        _renderDelegate->MainDisplayInited(_mainDisplay->Surface());
+    if (_quarnView)
+        _quarnView->RecreateGLESSurface();
+    if (_mainDisplay && _mainDisplay->Surface())
+        _mainDisplay->Surface()->capturesScreenshots = 1;
+}
+
+void QuarnAppController::CallbackPresent(const QuarnFrameStats*)
+{
+    if (_skipPresent || _didResignActive)
+        return;
+    DisplayManager::Instance().Present();
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The application delegate as far as the views, the display manager and the render plug-ins use
+// it: its members, the view hierarchy (building it, the root controller for the requested
+// orientation, showing the game, forcing an orientation), the orientation follow-up, one repaint,
+// the present callback, and the process-wide shell flags.
+// Stand-in until issue 29: launch, activity changes, the rendering-API choice and the display
+// link complete the delegate there; this file holds what they call.
+
+#include <memory>
+#include "Platform/UIKit/NSObject.h"
+
+class UIWindow;
+class UIView;
+class UIViewController;
+class QuarnView;
+class DisplayConnection;
+class EAGLContext;
+class RenderPluginDelegateProtocol;
+struct QuarnFrameStats;
+
+// Shell state flags (the delegate's, shared with the frame driver and the game view).
+extern bool _quarnAppReady;
+extern bool _skipPresent;
+extern bool _glesContextCreated;
+extern bool _didResignActive;
+
+class QuarnAppController : public NSObject
+{
+public:
+    QuarnAppController();
+    ~QuarnAppController() override;
+
+    // View hierarchy.
+    virtual std::shared_ptr<QuarnView> InitQuarnViewImpl();
+    std::shared_ptr<QuarnView> InitQuarnView();
+    // A subclass may override it; it must assign _rootView and _rootController.
+    virtual void CreateViewHierarchyImpl();
+    std::shared_ptr<UIViewController> CreateAutorotatingQuarnViewController();
+    std::shared_ptr<UIViewController> CreateQuarnViewControllerForOrientation(int orientation);
+    std::shared_ptr<UIViewController> CreateRootViewController();
+    void CreateViewHierarchy();
+    void ReleaseViewHierarchy();
+    void ShowGameUI();
+    void OrientQuarn(int orientation);
+    void UpdateOrientationFromController(UIViewController* controller);
+
+    // Orientation follow-up and frames.
+    void CheckOrientationRequest();
+    void OnForcedOrientation(int orientation);
+    void TransitionToViewController(std::shared_ptr<UIViewController> controller);
+    void Repaint();
+    // The engine created its graphics device: the shell's rendering for the API, the render
+    // delegate's first notice, the main surface, and the main surface serves screenshots.
+    void CallbackGfxInited();
+    void CallbackPresent(const QuarnFrameStats* stats);
+    // Hook for subclasses to attach a render delegate; nothing here.
+    virtual void ShouldAttachRenderDelegate() {}
+
+    UIViewController* RootViewController() const { return _rootController.get(); }
+    RenderPluginDelegateProtocol* RenderDelegate() const { return _renderDelegate.get(); }
+    void SetRenderDelegate(std::shared_ptr<RenderPluginDelegateProtocol> delegate) { _renderDelegate = std::move(delegate); }
+
+    std::shared_ptr<QuarnView> _quarnView;
+    UIWindow* _window = nullptr; // owned by the main display connection
+    std::shared_ptr<UIView> _rootView;
+    std::shared_ptr<UIViewController> _rootController;
+    DisplayConnection* _mainDisplay = nullptr;
+    std::shared_ptr<RenderPluginDelegateProtocol> _renderDelegate;
+
+private:
+    bool m_AutoOrientationInForce = false;
+};
+
+// The process's delegate (not owned), or null.
+QuarnAppController* GetAppController();
+void SetAppController(QuarnAppController* controller);
+
+// The render delegate of the application's delegate, or null.
+RenderPluginDelegateProtocol* AppController_RenderDelegate();
+// Posts the notification with the root view controller as object.
+void AppController_SendMainViewControllerNotification(const char* name);
+
+// The rendering API and the data context the frame driver chose (stand-in until issue 29 makes
+// the choice; until then the host sets both).
+int QuarnSelectedRenderingAPI();
+EAGLContext* QuarnGetDataContextEAGL();
+void SetSelectedRenderingAPI(int api, std::shared_ptr<EAGLContext> dataContext);
+
+// One shell frame: input, frame preparation, one engine frame (forced runs while paused), teardown.
+void QuarnRepaintImpl(bool forced);
+void QuarnRepaint();
+void QuarnForcedRepaint();
+
+// Keyboard reorientation around forced rotations (the keyboard arrives with issue 26).
+void SetKeyboardReorientationHooks(void (*start)(), void (*finish)());
+void KeyboardStartReorientation();
+void KeyboardFinishReorientation();
+
+extern "C" {
+// Sets up the main screen's rendering when the engine creates its device: requests the target
+// resolution of the device settings, initialises the main display's rendering, answers the size,
+// and makes the data context current.
+void QuarnInitMainScreenRenderingCallback(int* width, int* height);
+void GfxInited_QuarnCallback();
+// Metal is absent on this platform: its check fails, so these answer null.
+void* QuarnGetMetalBundle();
+void* QuarnGetMetalDevice();
+void* QuarnGetMetalCommandQueue();
+void PresentContext_QuarnCallback(const QuarnFrameStats* stats);
+UIViewController* QuarnGetGLViewController();
+UIView* QuarnGetGLView();
+int QuarnCurrentOrientation();
+}

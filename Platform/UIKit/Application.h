@@ -1,0 +1,25 @@
+#pragma once
+// The application object's status bar and the device orientation the system reports.
+//
+// Implements: status-bar orientation, hidden flag and style; the physical device orientation
+// tests turn the device to.
+// Does not implement: the application delegate and its main loop (later, with the display link).
+
+class UIApplication
+{
+public:
+    static UIApplication& SharedApplication();
+
+    int StatusBarOrientation() const { return m_StatusBarOrientation; }
+    void SetStatusBarOrientation(int orientation) { m_StatusBarOrientation = orientation; }
+    bool IsStatusBarHidden() const { return m_StatusBarHidden; }
+    void SetStatusBarHidden(bool hidden) { m_StatusBarHidden = hidden; }
+
+    int DeviceOrientation() const { return m_DeviceOrientation; }
+    void SetDeviceOrientation(int orientation) { m_DeviceOrientation = orientation; }
+
+private:
+    int m_StatusBarOrientation = 1;
+    bool m_StatusBarHidden = false;
+    int m_DeviceOrientation = 1;
+};

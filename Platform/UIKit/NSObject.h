@@ -1,0 +1,25 @@
+#pragma once
+// The root of the platform's object classes. Objects are held by std::shared_ptr where the
+// platform retains them and by plain pointers where it does not; a protocol is an interface
+// class, and "conforms to" is a dynamic_cast.
+
+class NSObject
+{
+public:
+    virtual ~NSObject() = default;
+};
+
+// The platform's assertion handler: reports a programming error with its fixed text. The
+// default prints "*** Assertion failure: <text> (<file>:<line>)" on standard error and aborts;
+// tests may install a recorder, after which the caller continues as the platform's release
+// build does.
+typedef void (*PlatformAssertionHandler)(const char* text, const char* file, int line);
+PlatformAssertionHandler SetPlatformAssertionHandler(PlatformAssertionHandler handler);
+void PlatformAssertionFailure(const char* text, const char* file, int line);
+
+#define PLATFORM_ASSERT(cond, text)                                   \
+    do                                                                \
+    {                                                                 \
+        if (!(cond))                                                  \
+            PlatformAssertionFailure((text), __FILE__, __LINE__);     \
+    } while (0)

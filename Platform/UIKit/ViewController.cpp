@@ -1,0 +1,102 @@
+#include "Platform/UIKit/ViewController.h"
+
+#include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/View.h"
+#include "Platform/UIKit/Window.h"
+
+namespace
+{
+int s_AttemptRotationCount = 0;
+
+bool IsLandscape(int orientation)
+{
+    return orientation == UIInterfaceOrientationLandscapeLeft || orientation == UIInterfaceOrientationLandscapeRight;
+}
+} // namespace
+
+UIApplication& UIApplication::SharedApplication()
+{
+    static UIApplication application;
+    return application;
+}
+
+UIViewController::UIViewController()
+    : m_Orientation(UIApplication::SharedApplication().StatusBarOrientation())
+{
+}
+
+UIViewController::~UIViewController() = default;
+
+void UIViewController::AdoptSupportedOrientation()
+{
+    const unsigned mask = SupportedInterfaceOrientations();
+    if (mask & (1u << m_Orientation))
+        return;
+    for (int o = 1; o <= 4; ++o)
+    {
+        if (!(mask & (1u << o)))
+            continue;
+        if (m_View && IsLandscape(o) != IsLandscape(m_Orientation))
+        {
+            CGRect bounds = m_View->Bounds();
+            bounds.size = CGSize{bounds.size.height, bounds.size.width};
+            m_View->SetBounds(bounds);
+        }
+        m_Orientation = o;
+        UIApplication::SharedApplication().SetStatusBarOrientation(o);
+        return;
+    }
+}
+
+UIView* UIViewController::View()
+{
+    return ViewPtr().get();
+}
+
+std::shared_ptr<UIView> UIViewController::ViewPtr()
+{
+    if (!m_View)
+        m_View = std::make_shared<UIView>();
+    return m_View;
+}
+
+void UIViewController::SetView(std::shared_ptr<UIView> view)
+{
+    m_View = std::move(view);
+}
+
+bool UIViewController::RotateTo(int orientation)
+{
+    if (orientation < 1 || orientation > 4 || !(SupportedInterfaceOrientations() & (1u << orientation)) || !ShouldAutorotate())
+        return false;
+    const int from = m_Orientation;
+    WillRotateToInterfaceOrientation(orientation, 0.3);
+    m_Orientation = orientation;
+    if (m_View && IsLandscape(from) != IsLandscape(orientation))
+    {
+        CGRect bounds = m_View->Bounds();
+        bounds.size = CGSize{bounds.size.height, bounds.size.width};
+        m_View->SetBounds(bounds);
+    }
+    if (m_View)
+        m_View->LayoutIfNeeded();
+    DidRotateFromInterfaceOrientation(from);
+    return true;
+}
+
+void UIViewController::AttemptRotationToDeviceOrientation()
+{
+    ++s_AttemptRotationCount;
+    UIWindow* key = UIWindow::KeyWindow();
+    if (UIViewController* root = key ? key->RootViewController() : nullptr)
+    {
+        const int device = UIApplication::SharedApplication().DeviceOrientation();
+        if (device != root->InterfaceOrientation())
+            root->RotateTo(device);
+    }
+}
+
+int UIViewController::AttemptRotationCount()
+{
+    return s_AttemptRotationCount;
+}

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include "Classes/Quarn/DisplayManager.h"
+#include "Classes/Quarn/RenderingGLES.h"
+#include "Classes/UI/QuarnView.h"
+#include "Platform/EAGL/EAGL.h"
+#include "Platform/UIKit/Backend.h"
+#include "Platform/UIKit/Window.h"
+#include "Tests/Classes/ShellFixture.h"
+#include "Tests/Support/RecordingEngine.h"
+#include "Classes/Quarn/EngineEntryPoints.h"
+
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace
+{
+using QuarnTest::Engine;
+
+// An X server of the test's own: Xvfb reports its display number on a pipe once it accepts
+// connections, so nothing waits on a clock.
+class Xvfb
+{
+public:
+    Xvfb()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        const std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1280x24", "-nolisten", "tcp", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        const int rc = posix_spawnp(&m_Pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (rc != 0)
+        {
+            m_Pid = 0;
+            close(fds[0]);
+            return;
+        }
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (!number.empty())
+            m_Display = ":" + number;
+    }
+    ~Xvfb()
+    {
+        if (m_Pid > 0)
+        {
+            kill(m_Pid, SIGTERM);
+            waitpid(m_Pid, nullptr, 0);
+        }
+    }
+    const std::string& Display() const { return m_Display; }
+
+private:
+    pid_t m_Pid = 0;
+    std::string m_Display;
+};
+
+class SDL2Window : public QuarnTest::ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        ASSERT_FALSE(m_Server.Display().empty()) << "Xvfb did not start";
+        setenv("DISPLAY", m_Server.Display().c_str(), 1);
+        ASSERT_TRUE(SetUIKitBackend(UIKitBackendKind::kSDL2));
+    }
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        SetUIKitBackend(UIKitBackendKind::kHeadless);
+    }
+
+    Xvfb m_Server;
+};
+
+TEST_F(SDL2Window, TheMainWindowShowsTheClearedColourAndGuardsRestoreTheCallersContext)
+{
+    Launch(apiOpenGLES3, true);
+    app.CreateViewHierarchy();
+    InitGraphics();
+    Engine().clearColor[0] = 0.0f;
+    Engine().clearColor[1] = 1.0f;
+    Engine().clearColor[2] = 0.0f;
+
+    // Guarded operations leave whatever context the caller had current.
+    auto other = EAGLContext::Create(apiOpenGLES3, dataContext->Sharegroup());
+    ASSERT_NE(other, nullptr);
+    for (EAGLContext* callers : {other.get(), static_cast<EAGLContext*>(nullptr)})
+    {
+        EAGLContext::SetCurrentContext(callers);
+        QuarnDisplaySurfaceGLES* s = main->SurfaceGLES();
+        CreateSystemRenderingSurfaceGLES(s);
+        EXPECT_EQ(EAGLContext::CurrentContext(), callers);
+        CreateRenderingSurfaceGLES(s);
+        CreateSharedDepthbufferGLES(s);
+        EXPECT_EQ(EAGLContext::CurrentContext(), callers);
+        EAGLContext::SetCurrentContext(s->context);
+        CreateQuarnRenderBuffersGLES(s); // runs in the current context by design
+        EAGLContext::SetCurrentContext(callers);
+        PreparePresentGLES(s);
+        PresentGLES(s);
+        EXPECT_EQ(EAGLContext::CurrentContext(), callers);
+    }
+    EAGLContext::SetCurrentContext(other.get());
+    app.ShowGameUI(); // draws the first frame unshown, then one more that is presented
+    EXPECT_EQ(EAGLContext::CurrentContext(), other.get());
+
+    int platform = 0;
+    ::Display* display = static_cast<::Display*>(GetUIKitBackend().eglNativeDisplay(&platform));
+    NativeWindowHandle handle;
+    ASSERT_TRUE(GetUIKitBackend().nativeWindow(app._window, &handle));
+    EXPECT_EQ(handle.pixelWidth, 640);
+    EXPECT_EQ(handle.pixelHeight, 1136);
+    XSync(display, False);
+    XImage* image = XGetImage(display, handle.window, 0, 0, 640, 1136, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    for (const auto& [x, y] : {std::pair{320, 568}, std::pair{1, 1}, std::pair{638, 1134}})
+        EXPECT_EQ(XGetPixel(image, x, y) & 0xFFFFFF, 0x00FF00ul) << x << "," << y;
+    XDestroyImage(image);
+}
+} // namespace

@@ -1,0 +1,346 @@
+#include "Tests/Support/RecordingEngine.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include "Classes/Quarn/DisplayManager.h"
+#include "Classes/Quarn/EngineEntryPoints.h"
+#include "Classes/QuarnAppController.h"
+#include "Platform/EAGL/EAGL.h"
+#include "Platform/UIKit/Screen.h"
+
+namespace QuarnTest
+{
+namespace
+{
+std::unique_ptr<RecordingEngine> s_Engine;
+
+std::string Text(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Text(const char* format, ...)
+{
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    return buffer;
+}
+
+// The blit program of the context it was made in (objects are shared across the group).
+struct BlitProgram
+{
+    EAGLContext* context = nullptr;
+    GLuint program = 0;
+    GLint texture = -1;
+};
+BlitProgram s_Blit;
+
+GLuint Compile(GLenum stage, const char* source)
+{
+    GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+void EnsureBlitProgram()
+{
+    if (s_Blit.context == EAGLContext::CurrentContext() && s_Blit.program)
+        return;
+    const char* vs = "attribute vec2 p; varying vec2 uv; void main() { uv = p * 0.5 + 0.5; gl_Position = vec4(p, 0.0, 1.0); }";
+    const char* fs = "precision mediump float; varying vec2 uv; uniform sampler2D t; void main() { gl_FragColor = texture2D(t, uv); }";
+    GLuint program = glCreateProgram();
+    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+    glAttachShader(program, v);
+    glAttachShader(program, f);
+    glBindAttribLocation(program, 0, "p");
+    glLinkProgram(program);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    s_Blit = BlitProgram{EAGLContext::CurrentContext(), program, glGetUniformLocation(program, "t")};
+}
+
+void BindSurfaceFramebuffer(const RecordedSurface* color)
+{
+    if (color)
+        glBindFramebuffer(GL_FRAMEBUFFER, color->framebuffer);
+}
+
+RenderSurfaceBase* CreateOrUpdate(bool color, RenderSurfaceBase* existing, unsigned texture, unsigned renderbuffer, int width, int height, int format,
+                                  int samples, int backBuffer)
+{
+    RecordedSurface* surface = Engine().Surface(existing);
+    if (!surface)
+    {
+        Engine().surfaces.push_back(std::make_unique<RecordedSurface>());
+        surface = Engine().surfaces.back().get();
+    }
+    else
+        ++surface->updates;
+    surface->color = color;
+    surface->texture = texture;
+    surface->renderbuffer = renderbuffer;
+    surface->width = width;
+    surface->height = height;
+    surface->format = format;
+    surface->samples = samples;
+    surface->backBuffer = backBuffer;
+    return reinterpret_cast<RenderSurfaceBase*>(surface);
+}
+
+void RunFrame()
+{
+    ++Engine().playerLoops;
+    if (RecordedSurface* color = Engine().defaultColor)
+    {
+        BindSurfaceFramebuffer(color);
+        glViewport(0, 0, color->width, color->height);
+        glDisable(GL_SCISSOR_TEST);
+        const float* c = Engine().clearColor;
+        glClearColor(c[0], c[1], c[2], c[3]);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    QuarnFrameStats stats = {};
+    PresentContext_QuarnCallback(&stats);
+}
+} // namespace
+
+int RecordingEngine::Count(const std::string& prefix) const
+{
+    int n = 0;
+    for (const std::string& call : calls)
+        n += call.compare(0, prefix.size(), prefix) == 0;
+    return n;
+}
+
+RecordedSurface* RecordingEngine::Surface(const void* handle) const
+{
+    for (const auto& s : surfaces)
+        if (s.get() == handle)
+            return s.get();
+    return nullptr;
+}
+
+RecordingEngine& Engine()
+{
+    if (!s_Engine)
+        s_Engine = std::make_unique<RecordingEngine>();
+    return *s_Engine;
+}
+
+void ResetRecordingEngine()
+{
+    s_Engine = std::make_unique<RecordingEngine>();
+    s_Blit = BlitProgram();
+}
+
+} // namespace QuarnTest
+
+using QuarnTest::Engine;
+using QuarnTest::RecordedSurface;
+
+extern "C" {
+
+void QuarnPlayerLoop()
+{
+    Engine().calls.push_back("PlayerLoop");
+    if (Engine().pauseState != 0)
+        return;
+    QuarnTest::RunFrame();
+}
+
+bool QuarnForcedPlayerLoop()
+{
+    Engine().calls.push_back("ForcedPlayerLoop");
+    QuarnTest::RunFrame();
+    return true;
+}
+
+void QuarnInputProcess()
+{
+    Engine().calls.push_back("InputProcess");
+}
+
+void QuarnPause(int pause)
+{
+    Engine().pauseState = pause ? 2 : 0;
+}
+
+int QuarnIsPaused()
+{
+    return Engine().pauseState == 2;
+}
+
+int QuarnHasRenderingAPIExtension(const char* name)
+{
+    auto it = Engine().extensionOverrides.find(name);
+    if (it != Engine().extensionOverrides.end())
+        return it->second;
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!extensions)
+        return 0;
+    const size_t length = strlen(name);
+    for (const char* p = strstr(extensions, name); p; p = strstr(p + 1, name))
+        if ((p == extensions || p[-1] == ' ') && (p[length] == ' ' || p[length] == '\0'))
+            return 1;
+    return 0;
+}
+
+int QuarnUse32bitDisplayBuffer() { return Engine().use32bitDisplayBuffer; }
+int QuarnUse24bitDepthBuffer() { return Engine().use24bitDepthBuffer; }
+int QuarnUseAnimatedAutorotation() { return Engine().useAnimatedAutorotation; }
+int QuarnGetTargetResolution() { return Engine().targetResolution; }
+
+int QuarnGetDesiredMSAASampleCount(int defaultCount)
+{
+    const int count = Engine().qualityMSAA >= 0 ? Engine().qualityMSAA : defaultCount;
+    return count < 0 ? 0 : count > 4 ? 4 : count;
+}
+
+const char* QuarnGetLaunchScreenXib() { return Engine().launchScreenXib.c_str(); }
+int QuarnIsOrientationEnabled(int mask) { return (Engine().enabledOrientations & mask) != 0; }
+int QuarnRequestedScreenOrientation() { return Engine().requestedOrientation; }
+
+void QuarnGetRenderingResolution(int* width, int* height)
+{
+    *width = Engine().requestedWidth > 0 ? int(Engine().requestedWidth) : int(Engine().viewWidth);
+    *height = Engine().requestedHeight > 0 ? int(Engine().requestedHeight) : int(Engine().viewHeight);
+}
+
+void QuarnGetSystemResolution(int* width, int* height)
+{
+    *width = int(Engine().viewWidth);
+    *height = int(Engine().viewHeight);
+}
+
+void QuarnRequestRenderingResolution(unsigned width, unsigned height)
+{
+    printf("Requesting Resolution: %ux%u\n", width, height);
+    Engine().calls.push_back(QuarnTest::Text("RequestRenderingResolution(%u, %u)", width, height));
+    Engine().requestedWidth = width;
+    Engine().requestedHeight = height;
+}
+
+void QuarnReportResizeView(unsigned width, unsigned height, int orientation)
+{
+    Engine().calls.push_back(QuarnTest::Text("ReportResizeView(%u, %u, %d)", width, height, orientation));
+    Engine().viewWidth = width;
+    Engine().viewHeight = height;
+    Engine().viewOrientation = orientation;
+}
+
+void QuarnReportBackbufferChange(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    Engine().calls.push_back("ReportBackbufferChange");
+    Engine().defaultColor = Engine().Surface(color);
+    Engine().defaultDepth = Engine().Surface(depth);
+}
+
+void QuarnFinishRendering()
+{
+    Engine().calls.push_back("FinishRendering");
+}
+
+RenderSurfaceBase* QuarnCreateUpdateExternalColorSurfaceGLES(int api, RenderSurfaceBase* surface, unsigned texture, unsigned renderbuffer, int width,
+                                                             int height, int is32bit, int samples, int isBackBuffer)
+{
+    Engine().calls.push_back(QuarnTest::Text("CreateUpdateExternalColorSurfaceGLES(%d, %s, %u, %u, %d, %d, %d, %d, %d)", api, surface ? "surface" : "null",
+                                             texture, renderbuffer, width, height, is32bit, samples, isBackBuffer));
+    return QuarnTest::CreateOrUpdate(true, surface, texture, renderbuffer, width, height, is32bit, samples, isBackBuffer);
+}
+
+RenderSurfaceBase* QuarnCreateUpdateExternalDepthSurfaceGLES(int api, RenderSurfaceBase* surface, unsigned texture, unsigned renderbuffer, int width,
+                                                             int height, int is24bit, int samples, int isBackBuffer)
+{
+    Engine().calls.push_back(QuarnTest::Text("CreateUpdateExternalDepthSurfaceGLES(%d, %s, %u, %u, %d, %d, %d, %d, %d)", api, surface ? "surface" : "null",
+                                             texture, renderbuffer, width, height, is24bit, samples, isBackBuffer));
+    return QuarnTest::CreateOrUpdate(false, surface, texture, renderbuffer, width, height, is24bit, samples, isBackBuffer);
+}
+
+void QuarnDestroyExternalColorSurfaceGLES(int, RenderSurfaceBase* surface)
+{
+    Engine().calls.push_back("DestroyExternalColorSurfaceGLES");
+    if (RecordedSurface* s = Engine().Surface(surface))
+        s->destroyed = true;
+}
+
+void QuarnDestroyExternalDepthSurfaceGLES(int, RenderSurfaceBase* surface)
+{
+    Engine().calls.push_back("DestroyExternalDepthSurfaceGLES");
+    if (RecordedSurface* s = Engine().Surface(surface))
+        s->destroyed = true;
+}
+
+void QuarnRegisterFBO(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth, unsigned framebuffer)
+{
+    Engine().calls.push_back(QuarnTest::Text("RegisterFBO(%d, %u)", api, framebuffer));
+    if (RecordedSurface* s = Engine().Surface(color))
+        s->framebuffer = framebuffer;
+    if (RecordedSurface* s = Engine().Surface(depth))
+        s->framebuffer = framebuffer;
+}
+
+void QuarnSetDefaultFBO(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    Engine().calls.push_back(QuarnTest::Text("SetDefaultFBO(%d)", api));
+    Engine().defaultColor = Engine().Surface(color);
+    Engine().defaultDepth = Engine().Surface(depth);
+}
+
+void QuarnBlitToSystemFB(unsigned texture, int srcWidth, int srcHeight, unsigned dstWidth, unsigned dstHeight)
+{
+    Engine().calls.push_back(QuarnTest::Text("BlitToSystemFB(%u, %d, %d, %u, %u)", texture, srcWidth, srcHeight, dstWidth, dstHeight));
+    ++Engine().blits;
+    QuarnTest::EnsureBlitProgram();
+    QuarnTest::BindSurfaceFramebuffer(Engine().defaultColor);
+    glViewport(0, 0, GLsizei(dstWidth), GLsizei(dstHeight));
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    static const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glUseProgram(QuarnTest::s_Blit.program);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glUniform1i(QuarnTest::s_Blit.texture, 0);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, quad);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisableVertexAttribArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDepthMask(GL_TRUE);
+}
+
+void QuarnUpdateDisplayList()
+{
+    Engine().calls.push_back("UpdateDisplayList");
+    Engine().displayList.clear();
+    for (UIScreen* screen : UIScreen::Screens())
+        if (QuarnDisplayManager_DisplayAvailable(screen))
+            Engine().displayList.push_back(screen);
+}
+
+void QuarnDisableRenderBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    Engine().calls.push_back(QuarnTest::Text("DisableRenderBuffers(%s, %s)", color ? "color" : "null", depth ? "depth" : "null"));
+}
+
+void QuarnCaptureScreenshot()
+{
+    Engine().calls.push_back("CaptureScreenshot");
+    Engine().screenshotRequested = false;
+}
+
+int QuarnIsCaptureScreenshotRequested()
+{
+    return Engine().screenshotRequested;
+}
+
+void QuarnSendTouchesBegin(const UITouchSet*, const UIEvent*) { Engine().calls.push_back("SendTouchesBegin"); }
+void QuarnSendTouchesEnded(const UITouchSet*, const UIEvent*) { Engine().calls.push_back("SendTouchesEnded"); }
+void QuarnSendTouchesCancelled(const UITouchSet*, const UIEvent*) { Engine().calls.push_back("SendTouchesCancelled"); }
+void QuarnSendTouchesMoved(const UITouchSet*, const UIEvent*) { Engine().calls.push_back("SendTouchesMoved"); }
+}

@@ -1,0 +1,71 @@
+#pragma once
+// A recording implementation of the engine's C entry points for the shell's tests and
+// benchmarks: it answers the settings the test sets, records every call with its arguments,
+// keeps the external render surfaces it is asked to make, and does the little GL the shell
+// relies on: a player-loop frame clears the default framebuffer to `clearColor` and presents,
+// and the blit to the system framebuffer draws the texture with plain GL.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class UIScreen;
+
+namespace QuarnTest
+{
+
+struct RecordedSurface
+{
+    bool color = true;
+    unsigned texture = 0;
+    unsigned renderbuffer = 0;
+    int width = 0, height = 0;
+    int format = 0; // 32-bit colour or 24-bit depth flag
+    int samples = 0;
+    int backBuffer = 0;
+    unsigned framebuffer = 0; // registered with QuarnRegisterFBO
+    int updates = 0; // create-or-update calls after the first
+    bool destroyed = false;
+};
+
+struct RecordingEngine
+{
+    // Answers.
+    int use32bitDisplayBuffer = 1;
+    int use24bitDepthBuffer = 1;
+    int useAnimatedAutorotation = 0;
+    int targetResolution = 0;
+    int qualityMSAA = -1; // -1: no quality settings, the default count applies
+    int requestedOrientation = 1;
+    int enabledOrientations = 15;
+    int pauseState = 0;
+    std::string launchScreenXib;
+    bool screenshotRequested = false;
+    std::map<std::string, int> extensionOverrides; // otherwise the current context's extension string
+    float clearColor[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+
+    // State the entry points keep.
+    unsigned requestedWidth = 0, requestedHeight = 0;
+    unsigned viewWidth = 0, viewHeight = 0;
+    int viewOrientation = 0;
+    std::vector<std::unique_ptr<RecordedSurface>> surfaces;
+    RecordedSurface* defaultColor = nullptr;
+    RecordedSurface* defaultDepth = nullptr;
+    std::vector<UIScreen*> displayList;
+
+    // Records.
+    std::vector<std::string> calls;
+    int playerLoops = 0;
+    int touches = 0;
+    int blits = 0;
+
+    int Count(const std::string& callPrefix) const;
+    RecordedSurface* Surface(const void* handle) const;
+};
+
+RecordingEngine& Engine();
+// A fresh recorder (the GL objects of the old one are left to their context).
+void ResetRecordingEngine();
+
+} // namespace QuarnTest
