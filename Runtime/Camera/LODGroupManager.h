@@ -1,8 +1,8 @@
 #pragma once
 
 // The LOD group manager: level-of-detail selection for every LOD group and camera. Part of cameras
-// and culling; declared here with what the quality settings set. Programs that use it link its
-// implementation.
+// and culling (issue 46); declared here with what the quality settings set. Programs that use it
+// link its implementation.
 
 class LODGroupManager
 {
@@ -10,7 +10,7 @@ public:
     // The divisor of every distance LOD selection measures (1 when the manager is made).
     void SetLODBias(float bias);
     float GetLODBias() const;
-    // The most detailed level LOD selection may choose (0 when the manager is made).
+    // Levels below it are never chosen (0 when the manager is made).
     void SetMaximumLODLevel(int level);
     int GetMaximumLODLevel() const;
 };

@@ -148,6 +148,7 @@ ScreenManager& GetScreenManager();
 ScreenManager* GetScreenManagerPtr();
 
 // The platform's part: its screen manager (made with QUARN_NEW under the manager label; released
-// by ReleaseScreenManager), and looking at the device orientation again.
+// by ReleaseScreenManager; the platform layer's comes with issue 28), and looking at the device
+// orientation again (the shell's view controllers).
 ScreenManager* CreatePlatformScreenManager();
 void NotifyAutoOrientationChange();

@@ -39,7 +39,7 @@ class Texture : public NamedObject
     virtual void UnloadFromGfxDevice(bool forceUnloadAll);
     virtual void UploadToGfxDevice();
 
-    // The process-wide sampling policy: the anisotropic filtering mode (0 off, 1 per texture,
+    // The process-wide sampling policy (implemented with the texture base, issue 40): the anisotropic filtering mode (0 off, 1 per texture,
     // 2 forced) and the master texture limit (top mip levels skipped at upload; with reload set,
     // a changed limit uploads every texture again).
     static void SetAnisoLimit(int mode);
