@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Internal/InstanceIDTable.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Tests/Support/EngineBootstrap.h"
@@ -29,6 +30,7 @@ struct Scene
 {
     std::vector<Object*> objects;
     std::vector<int> hitIDs; // shuffled
+    std::vector<int> componentHitIDs; // the components among them, in the same order
     std::vector<int> missIDs; // ids of no object
     std::unordered_map<int, Object*> reference;
     // The same with the table's hash: separates the cost of the hash from that of the container.
@@ -60,6 +62,9 @@ const Scene& SceneOf(int count)
         scene.missIDs.push_back(2 + 2 * int(random() % 1000000));
     }
     std::shuffle(scene.hitIDs.begin(), scene.hitIDs.end(), random);
+    for (int id : scene.hitIDs)
+        if (Object::IDToPointerNoThreadCheck(id)->IsDerivedFrom(ClassID_Component))
+            scene.componentHitIDs.push_back(id);
     std::shuffle(scene.objects.begin(), scene.objects.end(), random);
     return scene;
 }
@@ -130,10 +135,40 @@ void BM_PPtrDereference_Hit(benchmark::State& state)
     RunOver(state, SceneOf(int(state.range(0))).hitIDs, [](int id) { return static_cast<Object*>(PPtr<Object>(id)); });
 }
 
+// The same through typed references to objects of their class (a reference to another class reads
+// as null; only damaged data holds one): the lookup plus the class test.
+void BM_PPtrDereferenceTyped_Hit(benchmark::State& state)
+{
+    RunOver(state, SceneOf(int(state.range(0))).componentHitIDs,
+            [](int id) { return static_cast<Quarn::Component*>(PPtr<Quarn::Component>(id)); });
+}
+
+// A caller uses the object it gets. The lookup and an unchecked cast (what a typed dereference was
+// before it tested the class), then a read of the object, against the typed dereference and the
+// same read: the class test reads the flag word the caller reads anyway.
+void BM_UncheckedCastAndUse_Hit(benchmark::State& state)
+{
+    RunOver(state, SceneOf(int(state.range(0))).componentHitIDs, [](int id) {
+        Quarn::Component* component = static_cast<Quarn::Component*>(Object::IDToPointerNoThreadCheck(id));
+        return component != nullptr ? component->GetHideFlags() : -1;
+    });
+}
+
+void BM_PPtrDereferenceTypedAndUse_Hit(benchmark::State& state)
+{
+    RunOver(state, SceneOf(int(state.range(0))).componentHitIDs, [](int id) {
+        Quarn::Component* component = PPtr<Quarn::Component>(id);
+        return component != nullptr ? component->GetHideFlags() : -1;
+    });
+}
+
 BENCHMARK(BM_InstanceIDTable_Hit)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_UnorderedMap_Hit)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_UnorderedMapJenkinsHash_Hit)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_PPtrDereference_Hit)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_PPtrDereferenceTyped_Hit)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_UncheckedCastAndUse_Hit)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_PPtrDereferenceTypedAndUse_Hit)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_InstanceIDTable_Miss)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_UnorderedMap_Miss)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_UnorderedMapJenkinsHash_Miss)->Arg(1000)->Arg(100000);

@@ -250,7 +250,12 @@ Object* InstanceIDToObjectThreadSafe(int instanceID);
 bool IsObjectAvailable(int instanceID);
 Object* ReadObjectFromPersistentManager(int instanceID);
 void InstanceIDToLocalSerializedObjectIdentifier(int instanceID, LocalSerializedObjectIdentifier& identifier);
-void LocalSerializedObjectIdentifierToInstanceID(const LocalSerializedObjectIdentifier& identifier, int& instanceID);
+// A reference read from the file being read; 0 when it is damaged or names an object whose class
+// does not derive from expectedClassID (see the persistent manager).
+void LocalSerializedObjectIdentifierToInstanceID(const LocalSerializedObjectIdentifier& identifier, int& instanceID,
+                                                 int expectedClassID = ClassID_Object);
+// For messages about loaded data: the file and path id an object was read from, when known.
+std::string DescribeStoredObject(int instanceID);
 
 // Low-level destruction. DestroySingleObject detaches a persistent object from its file, then
 // deletes it under the object-creation lock.

@@ -45,7 +45,16 @@ void Component::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     // Resolve the owner now, so later reads are plain pointer reads.
-    (void)static_cast<GameObject*>(m_GameObject);
+    GameObject* gameObject = m_GameObject;
+    // A link read from a file holds only when the game object lists this component too.
+    if ((mode & kDidLoadFromDisk) != 0 && gameObject != nullptr && !gameObject->ListsComponent(GetInstanceID()))
+    {
+        ErrorStringObject(Format("%s (%s) names a game object that does not list it (%s); its game object link is removed.",
+                                 GetClassName().c_str(), DescribeStoredObject(GetInstanceID()).c_str(),
+                                 DescribeStoredObject(gameObject->GetInstanceID()).c_str()),
+                          GetInstanceID());
+        m_GameObject = nullptr;
+    }
 }
 
 char const* Component::GetName() const
@@ -165,6 +174,8 @@ void GameObject::CleanupMessageHandler()
 void GameObject::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    if ((mode & kDidLoadFromDisk) != 0)
+        DropBrokenComponentLinks();
     SetSupportedMessagesDirty();
     UpdateActiveGONode();
     if (s_SetGONameCallback != nullptr)
@@ -193,6 +204,64 @@ void GameObject::SetHideFlags(int flags)
             component->SetHideFlags(flags);
 }
 
+// The list came from a file: every entry must be a component that can be loaded, names this game
+// object as its own and is listed once, under its own class id. Callers index the list without
+// testing for null, so an entry that fails goes.
+void GameObject::DropBrokenComponentLinks()
+{
+    const int instanceID = GetInstanceID();
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        // Loading the component awakens it: the entry is resolved through a copy and looked at
+        // again afterwards, in case the list changed meanwhile.
+        const int componentID = m_Component[i].second.GetInstanceID();
+        Component* component = PPtr<Component>(componentID);
+        if (i >= m_Component.size() || m_Component[i].second.GetInstanceID() != componentID)
+            continue;
+        m_Component[i].second = component;
+        if (component == nullptr)
+        {
+            ErrorStringObject(Format("The game object '%s' (%s) lists a %s that cannot be loaded; the entry is removed.", GetName(),
+                                     DescribeStoredObject(instanceID).c_str(), Object::ClassIDToString(m_Component[i].first).c_str()),
+                              instanceID);
+            m_Component.erase(m_Component.begin() + long(i));
+            continue;
+        }
+        const char* fault = nullptr;
+        if (component->m_GameObject.GetInstanceID() != instanceID)
+            fault = "that belongs to another game object";
+        for (size_t j = 0; j < i && fault == nullptr; ++j)
+            if (m_Component[j].second.GetInstanceID() == component->GetInstanceID())
+                fault = "a second time";
+        if (fault != nullptr)
+        {
+            ErrorStringObject(Format("The game object '%s' (%s) lists a %s %s (%s); the entry is removed.", GetName(),
+                                     DescribeStoredObject(instanceID).c_str(), component->GetClassName().c_str(), fault,
+                                     DescribeStoredObject(component->GetInstanceID()).c_str()),
+                              instanceID);
+            m_Component.erase(m_Component.begin() + long(i));
+            continue;
+        }
+        if (m_Component[i].first != component->GetClassID())
+        {
+            ErrorStringObject(Format("The game object '%s' (%s) lists a %s under class id %d (%s); the entry's class id is corrected.",
+                                     GetName(), DescribeStoredObject(instanceID).c_str(), component->GetClassName().c_str(),
+                                     m_Component[i].first, DescribeStoredObject(component->GetInstanceID()).c_str()),
+                              instanceID);
+            m_Component[i].first = component->GetClassID();
+        }
+        ++i;
+    }
+}
+
+bool GameObject::ListsComponent(int instanceID) const
+{
+    for (const ComponentPair& entry : m_Component)
+        if (entry.second.GetInstanceID() == instanceID)
+            return true;
+    return false;
+}
+
 // ---- Queries -------------------------------------------------------------------------------------
 
 int GameObject::GetComponentIndex(Component* component) const
@@ -203,11 +272,21 @@ int GameObject::GetComponentIndex(Component* component) const
     return -1;
 }
 
+// The stored class ids choose the entry; callers cast the answer to the class, so the component's
+// own class is tested too (a list read from a file is corrected only when its game object awakes).
+namespace
+{
+Component* OfClass(Component* component, int classID)
+{
+    return component != nullptr && component->IsDerivedFrom(classID) ? component : nullptr;
+}
+}
+
 Component* GameObject::QueryComponentExactTypeImplementation(int classID) const
 {
     for (const ComponentPair& entry : m_Component)
         if (entry.first == classID)
-            return entry.second;
+            return OfClass(entry.second, classID);
     return nullptr;
 }
 
@@ -215,7 +294,7 @@ Component* GameObject::QueryComponentImplementation(int classID) const
 {
     for (const ComponentPair& entry : m_Component)
         if (Object::IsDerivedFromClassID(entry.first, classID))
-            return entry.second;
+            return OfClass(entry.second, classID);
     return nullptr;
 }
 
@@ -223,7 +302,7 @@ Transform* GameObject::QueryComponentTransform() const
 {
     for (const ComponentPair& entry : m_Component)
         if (entry.first == ClassID_Transform || entry.first == ClassID_RectTransform)
-            return static_cast<Transform*>(static_cast<Component*>(entry.second));
+            return static_cast<Transform*>(OfClass(entry.second, ClassID_Transform));
     return nullptr;
 }
 

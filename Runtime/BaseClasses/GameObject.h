@@ -125,6 +125,8 @@ class GameObject : public EditorExtension
     int GetComponentClassIDAtIndex(int index) const { return m_Component[size_t(index)].first; }
     // -1 when the component is not in the list.
     int GetComponentIndex(Component* component) const;
+    // Whether an entry refers to the instance id (nothing is loaded to answer).
+    bool ListsComponent(int instanceID) const;
     const Container& GetComponentContainerInternal() const { return m_Component; }
     Container& GetComponentContainerInternal() { return m_Component; }
 
@@ -209,6 +211,7 @@ private:
     void ActivateAwakeRecursively(DeactivateOperation operation);
     void ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeFromLoadQueue& queue);
     void AddTransformUnchecked();
+    void DropBrokenComponentLinks();
 
     static MessageHandler* s_MessageHandler;
     static MessageForwarders* s_RegisteredMessageForwarders;

@@ -269,9 +269,15 @@ void InstanceIDToLocalSerializedObjectIdentifier(int instanceID, LocalSerialized
     GetPersistentManager().InstanceIDToLocalSerializedObjectIdentifierInternal(instanceID, identifier);
 }
 
-void LocalSerializedObjectIdentifierToInstanceID(const LocalSerializedObjectIdentifier& identifier, int& instanceID)
+void LocalSerializedObjectIdentifierToInstanceID(const LocalSerializedObjectIdentifier& identifier, int& instanceID, int expectedClassID)
 {
-    GetPersistentManager().LocalSerializedObjectIdentifierToInstanceIDInternal(identifier, instanceID);
+    GetPersistentManager().LocalSerializedObjectIdentifierToInstanceIDInternal(identifier, instanceID, expectedClassID);
+}
+
+std::string DescribeStoredObject(int instanceID)
+{
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr ? manager->DescribeStoredObject(instanceID) : "instance id " + std::to_string(instanceID);
 }
 
 // ---- Low-level destruction -------------------------------------------------------------------------

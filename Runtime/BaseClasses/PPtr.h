@@ -1,9 +1,12 @@
 #pragma once
 
 // References between objects, by instance id. Dereferencing finds the object in the instance-id
-// table, or loads it through the persistent manager; no class check is made.
+// table, or loads it through the persistent manager. A typed reference hands out only an object of
+// its class (one bit of the derived-from bitmap): ids come from files, and an id of an object of
+// another class reads as null.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 
@@ -48,7 +51,10 @@ private:
         Object* obj = Object::IDToPointerNoThreadCheck(m_InstanceID);
         if (obj == nullptr)
             obj = ReadObjectFromPersistentManager(m_InstanceID);
-        return static_cast<T*>(obj);
+        if constexpr (std::is_same_v<T, Object>)
+            return obj;
+        else
+            return dynamic_pptr_cast<T>(obj);
     }
 
     int m_InstanceID;

@@ -1,5 +1,7 @@
 #pragma once
-// Plain enumerations shared by the graphics device, its back ends and their callers.
+// Plain value types shared by the graphics device, its back ends and their callers.
+
+#include <cstdint>
 
 enum FogMode
 {
@@ -10,9 +12,54 @@ enum FogMode
     kFogModeCount = 4,
 };
 
+// The graphics device's id of a texture; 0 means none. Ids come from a counter and are never reused.
+struct TextureID
+{
+    uint32_t m_ID = 0;
+
+    TextureID() = default;
+    explicit TextureID(uint32_t id) : m_ID(id) {}
+    bool operator==(const TextureID& other) const { return m_ID == other.m_ID; }
+    bool operator!=(const TextureID& other) const { return m_ID != other.m_ID; }
+};
+
 enum TextureDimension
 {
+    kTexDimNone = 0,
+    kTexDim1D = 1,
     kTexDim2D = 2,
     kTexDim3D = 3,
-    kTexDimCUBE = 4,
+    kTexDimCube = 4,
+    kTexDimAny = 5,
+};
+
+// The data kinds a mesh stores, as "Bind" statements name them.
+enum ShaderChannel
+{
+    kShaderChannelNone = -1,
+    kShaderChannelVertex = 0,
+    kShaderChannelNormal = 1,
+    kShaderChannelColor = 2,
+    kShaderChannelTexCoord0 = 3,
+    kShaderChannelTexCoord1 = 4,
+    kShaderChannelTangent = 5,
+    kShaderChannelCount = 6,
+};
+
+// The vertex inputs of a shader: 0 none, 1 position, 2 colour, 3 normal, 4 texture coordinate
+// without a unit, 5 to 12 texture coordinates 0 to 7, 13 to 28 generic attributes 0 to 15.
+enum VertexComponent
+{
+    kVertexCompNone = 0,
+    kVertexCompVertex = 1,
+    kVertexCompColor = 2,
+    kVertexCompNormal = 3,
+    kVertexCompTexCoord = 4,
+    kVertexCompTexCoord0 = 5,
+    kVertexCompTexCoord1 = 6,
+    kVertexCompTexCoord2 = 7,
+    kVertexCompTexCoord7 = 12,
+    kVertexCompAttrib0 = 13,
+    kVertexCompAttrib15 = 28,
+    kVertexCompCount = 29,
 };

@@ -10,17 +10,6 @@
 
 class ImageReference;
 
-// The graphics device's id of a texture; 0 means none.
-struct TextureID
-{
-    uint32_t m_ID = 0;
-
-    TextureID() = default;
-    explicit TextureID(uint32_t id) : m_ID(id) {}
-    bool operator==(const TextureID& other) const { return m_ID == other.m_ID; }
-    bool operator!=(const TextureID& other) const { return m_ID != other.m_ID; }
-};
-
 class Texture : public NamedObject
 {
     REGISTER_DERIVED_ABSTRACT_CLASS(Texture, NamedObject)
@@ -39,9 +28,9 @@ class Texture : public NamedObject
     virtual void UnloadFromGfxDevice(bool forceUnloadAll);
     virtual void UploadToGfxDevice();
 
-    // The process-wide sampling policy (implemented with the texture base, issue 40): the anisotropic filtering mode (0 off, 1 per texture,
-    // 2 forced) and the master texture limit (top mip levels skipped at upload; with reload set,
-    // a changed limit uploads every texture again).
+    // The process-wide sampling policy (implemented with the texture base, issue 40): the
+    // anisotropic filtering mode (0 off, 1 per texture, 2 forced) and the master texture limit (top
+    // mip levels skipped at upload; with reload set, a changed limit uploads every texture again).
     static void SetAnisoLimit(int mode);
     static void SetMasterTextureLimit(int limit, bool reloadTextures);
 

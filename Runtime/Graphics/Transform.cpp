@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/SerializeMathTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 using Quarn::GameObject;
 
@@ -437,7 +438,13 @@ void Transform::Reset()
 void Transform::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    SetCacheDirty();
+    if ((mode & kDidLoadFromDisk) != 0)
+    {
+        RepairLoadedLinks();
+        SetCacheDirtyAlongParentLinks();
+    }
+    else
+        SetCacheDirty();
     if ((mode & kDidLoadFromDisk) == 0)
     {
         RecalculateTransformType();
@@ -493,6 +500,125 @@ void Transform::CheckConsistency()
                               0, "", 1860, kError, child->GetInstanceID());
         ++i;
     }
+}
+
+// ---- Links read from a file ----------------------------------------------------------------------
+
+namespace
+{
+// The transform a link stands for when it is loaded; nothing is loaded to answer.
+Transform* LoadedTransform(const ImmediatePtr<Transform>& link)
+{
+    if (link.IsResolved())
+        return reinterpret_cast<Transform*>(link.GetRawWord());
+    return dynamic_pptr_cast<Transform>(Object::IDToPointerNoThreadCheck(link.GetInstanceID()));
+}
+
+bool ListsChild(const Transform& parent, int instanceID)
+{
+    for (const ImmediatePtr<Transform>& entry : parent.GetChildrenInternal())
+        if (entry.GetInstanceID() == instanceID)
+            return true;
+    return false;
+}
+}
+
+// Whether the chain of loaded parents above this transform comes back to it. Two walkers, one
+// twice as fast as the other, so that a loop above this transform ends the walk too.
+bool Transform::IsOwnLoadedAncestor() const
+{
+    const Transform* slow = this;
+    const Transform* fast = this;
+    for (;;)
+    {
+        for (int step = 0; step < 2; ++step)
+        {
+            fast = LoadedTransform(fast->m_Father);
+            if (fast == nullptr)
+                return false;
+            if (fast == this)
+                return true;
+        }
+        slow = LoadedTransform(slow->m_Father);
+        if (slow == fast)
+            return false;
+    }
+}
+
+// The links came from a file. The parent must list this transform and must not lie below it;
+// every child must load, name this transform as its parent and be listed once. A broken link is
+// removed with an error. Only the children are loaded for the checks (the dirty walk loads them
+// anyway); the parent is looked at only when it is loaded already.
+void Transform::RepairLoadedLinks()
+{
+    const int instanceID = GetInstanceID();
+    if (m_Father.GetInstanceID() != 0)
+    {
+        Transform* father = LoadedTransform(m_Father);
+        const char* fault = nullptr;
+        if (IsOwnLoadedAncestor())
+            fault = "is its own ancestor";
+        else if (father != nullptr && !ListsChild(*father, instanceID))
+            fault = "is not listed by its parent";
+        if (fault != nullptr)
+        {
+            ErrorStringObject(Format("Transform (%s) %s; its parent link is removed.", DescribeStoredObject(instanceID).c_str(), fault),
+                              instanceID);
+            if (father != nullptr)
+            {
+                TransformComList& siblings = father->m_Children;
+                for (size_t i = siblings.size(); i-- > 0;)
+                    if (siblings[i].GetInstanceID() == instanceID)
+                        siblings.erase(siblings.begin() + i);
+            }
+            m_Father = nullptr;
+        }
+    }
+
+    for (size_t i = 0; i < m_Children.size();)
+    {
+        // Loading the child awakens it, and its checks may edit this list: the entry is resolved
+        // through a copy and looked at again afterwards.
+        const int childID = m_Children[i].GetInstanceID();
+        Transform* child = PPtr<Transform>(childID);
+        if (i >= m_Children.size() || m_Children[i].GetInstanceID() != childID)
+            continue;
+        m_Children[i] = child;
+        if (child == nullptr)
+        {
+            // Walks over the children index the list without testing for null.
+            ErrorStringObject(Format("Transform (%s) lists a child that cannot be loaded; the entry is removed.",
+                                     DescribeStoredObject(instanceID).c_str()),
+                              instanceID);
+            m_Children.erase(m_Children.begin() + i);
+            continue;
+        }
+        const char* fault = child->m_Father.GetInstanceID() != instanceID ? "whose parent is another transform" : nullptr;
+        for (size_t j = 0; j < i && fault == nullptr; ++j)
+            if (m_Children[j].GetInstanceID() == child->GetInstanceID())
+                fault = "a second time";
+        if (fault != nullptr)
+        {
+            ErrorStringObject(Format("Transform (%s) lists a child %s (%s); the entry is removed.", DescribeStoredObject(instanceID).c_str(),
+                                     fault, DescribeStoredObject(child->GetInstanceID()).c_str()),
+                              instanceID);
+            m_Children.erase(m_Children.begin() + i);
+            continue;
+        }
+        ++i;
+    }
+}
+
+// SetCacheDirty for a transform just read: children below it may not be checked yet, so only
+// children that name their parent as such are followed (the parent chain of this one has no loop).
+void Transform::SetCacheDirtyAlongParentLinks()
+{
+    m_WorldCacheValid = false;
+    const int instanceID = GetInstanceID();
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        if (Transform* child = m_Children[i])
+            if (child->m_Father.GetInstanceID() == instanceID)
+                child->SetCacheDirtyAlongParentLinks();
 }
 
 // ---- Merging a replaced transform --------------------------------------------------------------

@@ -172,6 +172,9 @@ private:
     void SetPositionAndRotationInternal(const Vector3f& position, const Quaternionf& rotation);
     TransformType CalculateTransformMatrixFromStack(Matrix4x4f& out) const;
     void RemoveFromChildrenOf(Transform& parent);
+    bool IsOwnLoadedAncestor() const;
+    void RepairLoadedLinks();
+    void SetCacheDirtyAlongParentLinks();
 
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;

@@ -115,6 +115,9 @@ void CachedReader::ReadSlow(void* data, size_t size)
 {
     size_t position = GetPosition();
     OutOfBoundsError(position, size);
+    // An empty array's storage may be null: nothing is copied for it.
+    if (size == 0)
+        return;
     if (m_OutOfBoundsRead)
     {
         std::memset(data, 0, size);

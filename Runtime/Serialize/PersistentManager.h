@@ -92,8 +92,13 @@ public:
 
     // ---- Identifiers (manager lock held) ---------------------------------------------------------
     // Resolves a stored reference of the file on top of the active name space (or of fileIndex).
-    void LocalSerializedObjectIdentifierToInstanceIDInternal(const LocalSerializedObjectIdentifier& identifier, int& instanceID);
-    void LocalSerializedObjectIdentifierToInstanceIDInternal(int fileIndex, const LocalSerializedObjectIdentifier& identifier, int& instanceID);
+    // References come from files: one that names an external file the file does not list, a path
+    // id no instance id can stand for, or (when its file is open) an object whose class does not
+    // derive from expectedClassID resolves to 0, and the file is reported corrupted.
+    void LocalSerializedObjectIdentifierToInstanceIDInternal(const LocalSerializedObjectIdentifier& identifier, int& instanceID,
+                                                             int expectedClassID = 0);
+    void LocalSerializedObjectIdentifierToInstanceIDInternal(int fileIndex, const LocalSerializedObjectIdentifier& identifier, int& instanceID,
+                                                             int expectedClassID = 0);
     // The stored form of a reference written into the file on top of the active name space; (0, 0)
     // for null and for objects that belong to no file.
     void InstanceIDToLocalSerializedObjectIdentifierInternal(int instanceID, LocalSerializedObjectIdentifier& identifier);
@@ -128,6 +133,9 @@ public:
     void MakeObjectUnpersistent(int instanceID, UnpersistMode mode);
     // The stored identity of an instance id; false (and file index -1) when it has none.
     bool InstanceIDToSerializedObjectIdentifier(int instanceID, SerializedObjectIdentifier& identifier);
+    // For messages about loaded data: "file '<path>', path id <n>" for an object read from a file
+    // (scene objects included), else "instance id <n>".
+    std::string DescribeStoredObject(int instanceID);
 
     // ---- Threaded loading (PersistentManagerThreaded.cpp) ------------------------------------------
     // Objects read on the loading thread wait in the thread activation queue, invisible by id,

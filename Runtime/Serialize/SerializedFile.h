@@ -126,4 +126,5 @@ private:
     FileIdentifiers m_Externals;
     CacheReaderBase* m_Reader;
     ResourceImageGroup m_ResourceImages;
+    std::string m_PathName; // as opened (memory blocks have no path of their own)
 };

@@ -71,7 +71,8 @@ ConversionResult ConvertUTF8toUTF16(const UTF8*& source, const UTF8* sourceEnd, 
         int trailing = TrailingBytesFor(*s);
         if (trailing >= sourceEnd - s)
         {
-            result = sourceExhausted;
+            // Cut short only when the bytes that are there could begin the sequence.
+            result = IsWellFormed(s, int(sourceEnd - s)) ? sourceExhausted : sourceIllegal;
             break;
         }
         if (!IsWellFormed(s, trailing + 1))

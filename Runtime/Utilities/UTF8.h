@@ -29,7 +29,7 @@ ConversionResult ConvertUTF16toUTF8(const UTF16*& source, const UTF16* sourceEnd
 
 // Lenient conversions of whole texts. out holds length units (UTF-8 to UTF-16) or 4 * length
 // bytes (UTF-16 to UTF-8). Illegal input: false with outLength 0. An incomplete sequence at
-// the end is dropped.
+// the end is dropped; one whose bytes are already ill-formed is illegal.
 bool ConvertUTF8toUTF16(const char* utf8, int length, UTF16* out, int& outLength);
 bool ConvertUTF16toUTF8(const UTF16* utf16, int length, char* out, int& outLength);
 
@@ -38,9 +38,16 @@ bool ConvertUTF16toUTF8(const UTF16* utf16, int length, char* out, int& outLengt
 template<class UnitArray>
 bool ConvertUTF8toUTF16(const std::string& utf8, UnitArray& out)
 {
-    out.resize(utf8.size());
+    // dynamic_array sizes without initialising; std::vector has only resize.
+    auto setSize = [&out](size_t size) {
+        if constexpr (requires { out.resize_uninitialized(size); })
+            out.resize_uninitialized(size);
+        else
+            out.resize(size);
+    };
+    setSize(utf8.size());
     int written = 0;
     bool ok = ConvertUTF8toUTF16(utf8.data(), int(utf8.size()), out.data(), written);
-    out.resize(size_t(written));
+    setSize(size_t(written));
     return ok;
 }

@@ -1,7 +1,5 @@
 #include "Tests/Support/RenderingSeams.h"
 
-#include <cstring>
-
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/Scene.h"
@@ -11,7 +9,6 @@
 #include "Runtime/Graphics/SpriteFrame.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 using Quarn::Material;
@@ -33,7 +30,6 @@ AnimationBindingSeam gAnimationBindings;
 GeometrySeam gGeometry;
 GenericAnimationBindingCache gBindingCache;
 Quarn::Scene gSceneObject;
-std::vector<std::string> gPropertyNames;
 
 template<class Map>
 typename Map::mapped_type Lookup(const Map& map, int key, typename Map::mapped_type fallback)
@@ -139,34 +135,13 @@ void LODGroup::RemoveFromCachedRenderers(Renderer* renderer)
     gLODGroups.removedRenderers.push_back(std::make_pair(this, renderer));
 }
 
-// ---- Property names, materials and property blocks ---------------------------------------------
-
-int Lumaform::GenerateFastPropertyName28BitHash(const char* name)
-{
-    uint32_t hash = 2166136261u;
-    for (const char* c = name; *c != '\0'; ++c)
-        hash = (hash ^ uint8_t(*c)) * 16777619u;
-    return int(hash & 0x0FFFFFFFu);
-}
-
-void Lumaform::FastPropertyName::InitBy28BitHash(int hash)
-{
-    index = -1;
-    for (size_t i = 0; i < gPropertyNames.size(); ++i)
-        if (GenerateFastPropertyName28BitHash(gPropertyNames[i].c_str()) == hash)
-        {
-            index = int(i);
-            return;
-        }
-}
+// ---- Property names and materials ---------------------------------------------------------------
 
 Lumaform::FastPropertyName RegisterTestPropertyName(const char* name)
 {
-    for (size_t i = 0; i < gPropertyNames.size(); ++i)
-        if (gPropertyNames[i] == name)
-            return Lumaform::FastPropertyName(int(i));
-    gPropertyNames.push_back(name);
-    return Lumaform::FastPropertyName(int(gPropertyNames.size() - 1));
+    Lumaform::FastPropertyName property;
+    property.Init(name);
+    return property;
 }
 
 Material::Material(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
@@ -212,92 +187,6 @@ Material& NewTestMaterial()
 void SetTestMaterialProperty(Material& material, const char* name, const ColorRGBAf& value)
 {
     gMaterials.properties[material.GetInstanceID()][RegisterTestPropertyName(name).index] = value;
-}
-
-MaterialPropertyBlock::MaterialPropertyBlock(MemLabelId label) : m_Properties(label), m_Buffer(label) {}
-
-MaterialPropertyBlock::~MaterialPropertyBlock() {}
-
-namespace
-{
-const MaterialPropertyBlock::Property* FindProperty(const dynamic_array<MaterialPropertyBlock::Property>& properties,
-                                                    const Lumaform::FastPropertyName& name, int cols)
-{
-    for (const MaterialPropertyBlock::Property& property : properties)
-        if (property.name == name && property.cols == cols)
-            return &property;
-    return nullptr;
-}
-}
-
-const float* MaterialPropertyBlock::FindFloat(const Lumaform::FastPropertyName& name) const
-{
-    const Property* property = FindProperty(m_Properties, name, 1);
-    return property != nullptr ? &m_Buffer[size_t(property->offset)] : nullptr;
-}
-
-const Vector4f* MaterialPropertyBlock::FindVector(const Lumaform::FastPropertyName& name) const
-{
-    const Property* property = FindProperty(m_Properties, name, 4);
-    return property != nullptr ? reinterpret_cast<const Vector4f*>(&m_Buffer[size_t(property->offset)]) : nullptr;
-}
-
-bool MaterialPropertyBlock::GetColor(const Lumaform::FastPropertyName& name, ColorRGBAf& color) const
-{
-    const Property* property = FindProperty(m_Properties, name, 4);
-    if (property == nullptr)
-        return false;
-    const float* value = &m_Buffer[size_t(property->offset)];
-    color = ColorRGBAf(value[0], value[1], value[2], value[3]);
-    return true;
-}
-
-void MaterialPropertyBlock::ReplacePropertyFloat(const Lumaform::FastPropertyName& name, float value)
-{
-    if (const Property* property = FindProperty(m_Properties, name, 1))
-    {
-        m_Buffer[size_t(property->offset)] = value;
-        return;
-    }
-    m_Properties.push_back(Property{name, 1, 1, 1, int(m_Buffer.size())});
-    m_Buffer.push_back(value);
-}
-
-void MaterialPropertyBlock::ReplacePartialFloatProperty(const Lumaform::FastPropertyName& name, float value, int componentCount, int componentIndex)
-{
-    const Property* property = FindProperty(m_Properties, name, componentCount);
-    if (property == nullptr)
-    {
-        m_Properties.push_back(Property{name, 1, componentCount, 1, int(m_Buffer.size())});
-        m_Buffer.resize_initialized(m_Buffer.size() + size_t(componentCount), 0.0F);
-        property = &m_Properties[m_Properties.size() - 1];
-    }
-    m_Buffer[size_t(property->offset + componentIndex)] = value;
-}
-
-void MaterialPropertyBlock::ReplacePartialFloatColorProperty(const Lumaform::FastPropertyName& name, float value, int componentCount, int componentIndex)
-{
-    ReplacePartialFloatProperty(name, value, componentCount, componentIndex);
-}
-
-void MaterialPropertyBlock::Clear()
-{
-    m_Properties.clear();
-    m_Buffer.clear();
-}
-
-uint32_t MaterialPropertyBlock::ComputeHash() const
-{
-    uint32_t hash = 2166136261u;
-    for (const Property& property : m_Properties)
-        hash = (hash ^ uint32_t(property.name.index)) * 16777619u;
-    for (float value : m_Buffer)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &value, sizeof(bits));
-        hash = (hash ^ bits) * 16777619u;
-    }
-    return hash;
 }
 
 // ---- Animation binding cache -------------------------------------------------------------------

@@ -1,9 +1,8 @@
 #pragma once
 
 // Recording stand-ins for the neighbours of the renderer base and the lightmap settings until their
-// subsystems exist: the scene registry, level-of-detail groups, materials with their property names
-// and property blocks, the animation binding cache, meshes and mesh filters, sprites and sprite
-// renderers, and textures. Each keeps what the engine handed it in a process-wide record that tests
+// subsystems exist: the scene registry, level-of-detail groups, materials, the animation binding
+// cache, meshes and mesh filters, sprites and sprite renderers, and textures. Each keeps what the engine handed it in a process-wide record that tests
 // read and set.
 
 #include <map>
@@ -63,7 +62,7 @@ struct LODGroupSeam
 
 LODGroupSeam& GetLODGroupSeam();
 
-// Property names: registered by name, found by their 28-bit hash.
+// Interns a property name (the real interning table).
 Lumaform::FastPropertyName RegisterTestPropertyName(const char* name);
 
 struct MaterialSeam
@@ -105,5 +104,5 @@ struct GeometrySeam
 
 GeometrySeam& GetGeometrySeam();
 
-// Clears every record above (the property names stay registered).
+// Clears every record above (interned property names stay).
 void ResetRenderingSeams();

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include <sparsehash/dense_hash_map>
 
@@ -22,9 +23,18 @@ public:
 
     // Objects met after the global managers get ids from here on (plus 2).
     enum { kHighestIDAfterManagers = 10000 };
+    // The largest id of a stored object (ids are positive and even).
+    enum { kLargestStoredInstanceID = 0x7FFFFFFE };
 
-    // File index -1 gives 0; an identifier met for the first time gets the next id.
+    // File index -1 gives 0; an identifier met for the first time gets the next id. Path ids come
+    // from files: one that no id can stand for (not positive, outside the active range, or past
+    // the last id) gives 0 as well, and nothing is entered.
     int GetOrGenerateMemoryID(const SerializedObjectIdentifier& identifier);
+    // Whether path id is positive and base + 2 * path id is still an id.
+    static bool FitsInBlock(int base, int pathID)
+    {
+        return pathID > 0 && base > 0 && int64_t(base) + 2 * int64_t(pathID) <= kLargestStoredInstanceID;
+    }
     // False, and (-1, 0), for an id that is no stored object.
     bool InstanceIDToSerializedObjectIdentifier(int instanceID, SerializedObjectIdentifier& identifier) const;
     // The id of an identifier that has one (0 otherwise); hands out nothing.
@@ -38,6 +48,9 @@ public:
 
     void SetPreallocatedRange(int base, int end, int fileIndex);
     void ClearPreallocatedRange() { SetPreallocatedRange(0, 0, -1); }
+    // For messages only: the (file index, path id) an id of a scene block stood for while the scene
+    // was read. Scene objects belong to no file, so nothing else asks this.
+    bool FindSceneBlockOrigin(int instanceID, SerializedObjectIdentifier& identifier) const;
     void SetHighestMemoryID(int highestID) { m_HighestMemoryID = highestID; }
 
     size_t GetMappedCount() const { return m_InstanceIDToSerializedObject.size(); }
@@ -88,4 +101,9 @@ private:
     int m_PreallocatedBase = 0;
     int m_PreallocatedEnd = 0;
     int m_ActivePreallocatedFileIndex = -1;
+    struct SceneBlock
+    {
+        int base, end, fileIndex;
+    };
+    std::vector<SceneBlock> m_SceneBlocks;
 };

@@ -27,6 +27,13 @@ bool IsInsideFolder(const std::string& path, std::string folder)
     return path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
 }
 
+// A class id read from a file may name no registered class.
+std::string DescribeClass(int classID)
+{
+    const std::string& name = Object::ClassIDToString(classID);
+    return name.empty() ? "class " + IntToString(classID) : name;
+}
+
 bool HasParentComponent(const std::string& path)
 {
     std::vector<std::string> components = FindSeparatedPathComponents(path.c_str(), path.size(), '/');
@@ -69,13 +76,14 @@ void PersistentManager::PopActiveNameSpace()
         m_ActiveNameSpace.pop_back();
 }
 
-void PersistentManager::LocalSerializedObjectIdentifierToInstanceIDInternal(const LocalSerializedObjectIdentifier& identifier, int& instanceID)
+void PersistentManager::LocalSerializedObjectIdentifierToInstanceIDInternal(const LocalSerializedObjectIdentifier& identifier, int& instanceID,
+                                                                            int expectedClassID)
 {
-    LocalSerializedObjectIdentifierToInstanceIDInternal(GetActiveNameSpace(), identifier, instanceID);
+    LocalSerializedObjectIdentifierToInstanceIDInternal(GetActiveNameSpace(), identifier, instanceID, expectedClassID);
 }
 
 void PersistentManager::LocalSerializedObjectIdentifierToInstanceIDInternal(int fileIndex, const LocalSerializedObjectIdentifier& identifier,
-                                                                            int& instanceID)
+                                                                            int& instanceID, int expectedClassID)
 {
     instanceID = 0;
     if (identifier.localIdentifierInFile == 0 || fileIndex < 0 || fileIndex >= int(m_Streams.size()))
@@ -86,13 +94,48 @@ void PersistentManager::LocalSerializedObjectIdentifierToInstanceIDInternal(int 
         const IndexMap& localToGlobal = m_LocalToGlobalNameSpace[fileIndex];
         IndexMap::const_iterator found = localToGlobal.find(identifier.localSerializedFileIndex);
         if (found == localToGlobal.end())
+        {
+            // Entries refused when the file was opened stay unmapped silently; an index the file
+            // does not have is damage.
+            const SerializedFile* file = m_Streams[fileIndex].stream;
+            const int externalCount = file != nullptr ? int(file->GetExternalRefs().size()) : 0;
+            if (identifier.localSerializedFileIndex < 0 || identifier.localSerializedFileIndex > externalCount)
+                ErrorString(Format("The file '%s' is corrupted: a reference to path id %d names external file %d, but the file lists %d. "
+                                   "The reference reads as null.",
+                                   PathIDToPathNameInternal(fileIndex).c_str(), identifier.localIdentifierInFile,
+                                   identifier.localSerializedFileIndex, externalCount));
             return;
+        }
         globalIndex = found->second;
     }
     SerializedObjectIdentifier global;
     global.serializedFileIndex = globalIndex;
     global.localIdentifierInFile = identifier.localIdentifierInFile;
-    instanceID = m_Remapper->GetOrGenerateMemoryID(global);
+    const int generated = m_Remapper->GetOrGenerateMemoryID(global);
+    if (generated == 0)
+    {
+        ErrorString(Format("The file '%s' is corrupted: a reference to path id %d of '%s' cannot stand for an object. The reference reads as null.",
+                           PathIDToPathNameInternal(fileIndex).c_str(), identifier.localIdentifierInFile,
+                           PathIDToPathNameInternal(globalIndex).c_str()));
+        return;
+    }
+    // The class the file lists for the object is the class it will be made as. Files that are not
+    // open yet are not opened for this: the typed reference checks the object when it is used.
+    const SerializedFile* target = globalIndex < int(m_Streams.size()) ? m_Streams[globalIndex].stream : nullptr;
+    if (expectedClassID != 0 && target != nullptr)
+    {
+        const SerializedFile::ObjectInfo* info = target->FindObject(global.localIdentifierInFile);
+        if (info != nullptr && info->isDestroyed == 0 && !Object::IsDerivedFromClassID(info->classID, expectedClassID))
+        {
+            ErrorString(Format("The file '%s' is corrupted: a reference to path id %d of '%s' names a %s where a %s belongs. "
+                               "The reference reads as null.",
+                               PathIDToPathNameInternal(fileIndex).c_str(), global.localIdentifierInFile,
+                               PathIDToPathNameInternal(globalIndex).c_str(), DescribeClass(info->classID).c_str(),
+                               Object::ClassIDToString(expectedClassID).c_str()));
+            return;
+        }
+    }
+    instanceID = generated;
 }
 
 void PersistentManager::InstanceIDToLocalSerializedObjectIdentifierInternal(int instanceID, LocalSerializedObjectIdentifier& identifier)
@@ -144,6 +187,16 @@ bool PersistentManager::InstanceIDToSerializedObjectIdentifier(int instanceID, S
 {
     Mutex::AutoLock lock(m_Mutex);
     return m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier);
+}
+
+std::string PersistentManager::DescribeStoredObject(int instanceID)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    SerializedObjectIdentifier identifier;
+    if ((m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier) || m_Remapper->FindSceneBlockOrigin(instanceID, identifier)) &&
+        identifier.serializedFileIndex >= 0)
+        return Format("file '%s', path id %d", PathIDToPathNameInternal(identifier.serializedFileIndex).c_str(), identifier.localIdentifierInFile);
+    return Format("instance id %d", instanceID);
 }
 
 // ---- Streams -----------------------------------------------------------------------------------

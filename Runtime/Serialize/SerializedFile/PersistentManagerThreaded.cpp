@@ -23,6 +23,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/SystemInfo.h"
+#include "Runtime/Utilities/Word.h"
 
 namespace
 {
@@ -306,15 +307,28 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
 
     if (loadScene)
     {
-        // One block of ids for the whole scene, without map entries.
+        // One block of ids for the whole scene, without map entries. Path ids come from the file:
+        // one that cannot stand for an id of the block is refused (id 0: not read).
+        const int highest = m_Remapper->GetHighestMemoryID();
+        const int base = highest <= Remapper::kLargestStoredInstanceID - 2 ? highest + 2 : 0;
         int largestPathID = 0;
         for (int k = 0; k < count; ++k)
-            largestPathID = std::max(largestPathID, pathIDs[k]);
-        const int base = m_Remapper->GetHighestMemoryID() + 2;
-        m_Remapper->SetHighestMemoryID(base + 2 * largestPathID);
-        m_Remapper->SetPreallocatedRange(base, base + 2 * largestPathID, fileIndex);
+        {
+            if (Remapper::FitsInBlock(base, pathIDs[k]))
+            {
+                largestPathID = std::max(largestPathID, pathIDs[k]);
+                continue;
+            }
+            ErrorString(Format("The file '%s' is corrupted: path id %d cannot be given an instance id. The object is not loaded.", path.c_str(),
+                               pathIDs[k]));
+        }
+        if (base != 0)
+        {
+            m_Remapper->SetHighestMemoryID(base + 2 * largestPathID);
+            m_Remapper->SetPreallocatedRange(base, base + 2 * largestPathID, fileIndex);
+        }
         for (int k = 0; k < count; ++k)
-            instanceIDs[k] = base + 2 * pathIDs[k];
+            instanceIDs[k] = Remapper::FitsInBlock(base, pathIDs[k]) ? base + 2 * pathIDs[k] : 0;
     }
     else
     {
@@ -324,6 +338,9 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
             identifier.serializedFileIndex = fileIndex;
             identifier.localIdentifierInFile = pathIDs[k];
             instanceIDs[k] = m_Remapper->GetOrGenerateMemoryID(identifier);
+            if (instanceIDs[k] == 0)
+                ErrorString(Format("The file '%s' is corrupted: path id %d cannot be given an instance id. The object is not loaded.",
+                                   path.c_str(), pathIDs[k]));
         }
         CheckInstanceIDsLoaded(instanceIDs, count);
     }

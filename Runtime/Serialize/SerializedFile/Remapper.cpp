@@ -22,15 +22,25 @@ Remapper::Remapper()
 
 int Remapper::GetOrGenerateMemoryID(const SerializedObjectIdentifier& identifier)
 {
-    if (identifier.serializedFileIndex < 0)
+    if (identifier.serializedFileIndex < 0 || identifier.localIdentifierInFile <= 0)
         return 0;
     if (identifier.serializedFileIndex == m_ActivePreallocatedFileIndex)
+    {
+        // Only the block's own ids: below it lie ids of loaded objects, above it ids still to come.
+        if (identifier.localIdentifierInFile > (m_PreallocatedEnd - m_PreallocatedBase) / 2)
+            return 0;
         return m_PreallocatedBase + 2 * identifier.localIdentifierInFile;
+    }
 
     std::pair<SerializedObjectToInstanceIDMap::iterator, bool> inserted =
         m_SerializedObjectToInstanceID.insert(std::make_pair(identifier, 0));
     if (!inserted.second)
         return inserted.first->second;
+    if (m_HighestMemoryID > kLargestStoredInstanceID - 2)
+    {
+        m_SerializedObjectToInstanceID.erase(inserted.first);
+        return 0;
+    }
     m_HighestMemoryID += 2;
     inserted.first->second = m_HighestMemoryID;
     m_InstanceIDToSerializedObject[m_HighestMemoryID] = identifier;
@@ -98,4 +108,21 @@ void Remapper::SetPreallocatedRange(int base, int end, int fileIndex)
     m_PreallocatedBase = base;
     m_PreallocatedEnd = end;
     m_ActivePreallocatedFileIndex = fileIndex;
+    if (fileIndex != -1)
+        m_SceneBlocks.push_back(SceneBlock{base, end, fileIndex});
+}
+
+bool Remapper::FindSceneBlockOrigin(int instanceID, SerializedObjectIdentifier& identifier) const
+{
+    for (size_t i = m_SceneBlocks.size(); i-- > 0;)
+    {
+        const SceneBlock& block = m_SceneBlocks[i];
+        if (instanceID >= block.base && instanceID <= block.end && ((instanceID - block.base) & 1) == 0)
+        {
+            identifier.serializedFileIndex = block.fileIndex;
+            identifier.localIdentifierInFile = (instanceID - block.base) / 2;
+            return true;
+        }
+    }
+    return false;
 }

@@ -143,6 +143,7 @@ bool SerializedFile::InitializeRead(const std::string& path, const ResourceImage
                                     size_t cacheCount, uint32_t options, uint32_t readOffset)
 {
     AssertMsg(m_Reader == nullptr, "SerializedFile '%s' opened twice", path.c_str());
+    m_PathName = path;
     m_ReadOffset = readOffset;
     m_Reader = QUARN_NEW(FileCacherRead, kMemFile)(path, cacheSize, cacheCount);
     m_ResourceImages = resourceImages;
@@ -155,6 +156,7 @@ bool SerializedFile::InitializeMemoryBlocks(const std::string& path, uint8_t** b
                                             uint32_t options)
 {
     AssertMsg(m_Reader == nullptr, "SerializedFile '%s' opened twice", path.c_str());
+    m_PathName = path;
     m_ReadOffset = readOffset;
     m_Reader = QUARN_NEW(MemoryCacherReadBlocks, kMemFile)(blocks, size, kSerializedFileMemoryBlockSize);
     m_Options = options | kSerializedFileGameRelease;
@@ -279,6 +281,13 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t ver
         // Lookups are binary searches: a table out of order would hide objects.
         if (!m_Objects.empty() && pathID <= m_Objects.back().first)
             return false;
+        // No reference can name such an object (0 is null) and no instance id can stand for it.
+        if (pathID <= 0)
+        {
+            ErrorString(Format("The file '%s' is corrupted: its object table lists path id %d, which no object can have. The object is not loaded.",
+                               m_PathName.c_str(), pathID));
+            continue;
+        }
         ObjectInfo info;
         info.byteStart = int32_t(start);
         info.byteSize = byteSize;

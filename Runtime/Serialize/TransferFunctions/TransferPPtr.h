@@ -40,9 +40,10 @@ struct SerializeTraits<ImmediatePtr<T> >
 };
 
 // The two stored int32 of a reference whose instance id is instanceID; address is where the
-// reference lies in memory (the type tree records it on "m_FileID").
+// reference lies in memory (the type tree records it on "m_FileID"). A reference read from a file
+// to an object whose class does not derive from expectedClassID reads as null.
 template<class TransferFunction>
-inline void TransferStoredReference(int& instanceID, void* address, TransferFunction& transfer)
+inline void TransferStoredReference(int& instanceID, void* address, int expectedClassID, TransferFunction& transfer)
 {
     if constexpr (TransferFunction::kIsProxyTransfer)
     {
@@ -67,7 +68,7 @@ inline void TransferStoredReference(int& instanceID, void* address, TransferFunc
         transfer.Transfer(identifier.localSerializedFileIndex, "m_FileID", kHideInEditorMask);
         transfer.Transfer(identifier.localIdentifierInFile, "m_PathID", kHideInEditorMask);
         if (transfer.NeedsInstanceIDRemapping())
-            LocalSerializedObjectIdentifierToInstanceID(identifier, instanceID);
+            LocalSerializedObjectIdentifierToInstanceID(identifier, instanceID, expectedClassID);
         else
             instanceID = identifier.localSerializedFileIndex;
     }
@@ -84,7 +85,7 @@ void PPtr<T>::Transfer(TransferFunction& transfer)
             m_InstanceID = remapped;
     }
     else
-        TransferStoredReference(m_InstanceID, &m_InstanceID, transfer);
+        TransferStoredReference(m_InstanceID, &m_InstanceID, T::GetClassIDStatic(), transfer);
 }
 
 // Written as the instance id (the low bit of an unresolved id cleared, 0 for null); read back as
@@ -102,12 +103,12 @@ void ImmediatePtr<T>::Transfer(TransferFunction& transfer)
     else if constexpr (TransferFunction::kIsReading)
     {
         int instanceID = 0;
-        TransferStoredReference(instanceID, &m_Target, transfer);
+        TransferStoredReference(instanceID, &m_Target, T::GetClassIDStatic(), transfer);
         AssignInstanceID(instanceID);
     }
     else
     {
         int instanceID = GetInstanceID();
-        TransferStoredReference(instanceID, &m_Target, transfer);
+        TransferStoredReference(instanceID, &m_Target, T::GetClassIDStatic(), transfer);
     }
 }

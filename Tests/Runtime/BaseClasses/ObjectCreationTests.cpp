@@ -9,7 +9,9 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/BaseClasses/Internal/InstanceIDTable.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Tests/Support/ClassCatalogue.h"
 #include "Tests/Support/EngineFixture.h"
 #include "Runtime/Serialize/Internal/Remapper.h"
@@ -267,6 +269,35 @@ TEST_F(ObjectCreation, ImmediatePtrKeepsTheRawIDUntilFirstUse)
     EXPECT_EQ(reinterpret_cast<intptr_t>(obj), ref.GetRawWord());
     EXPECT_EQ(storedID, ref.GetInstanceID());
     EXPECT_EQ(obj, ref.operator->());
+}
+
+// Ids in references come from files: a typed reference hands out only an object of its class or
+// of a class derived from it, whatever class the id belongs to.
+TEST_F(ObjectCreation, TypedReferencesHandOutOnlyObjectsOfTheirClass)
+{
+    Object* transform = Make(ClassID_Transform);
+    Object* gameObject = Make(ClassID_GameObject);
+    const int t = transform->GetInstanceID(), g = gameObject->GetInstanceID();
+    const struct
+    {
+        const char* name;
+        Object* handedOut;
+        Object* expected;
+    } cases[] = {
+        {"exact class", PPtr<Transform>(t), transform},
+        {"base class", PPtr<Quarn::Component>(t), transform},
+        {"any object", PPtr<Object>(g), gameObject},
+        {"other class", PPtr<Transform>(g), nullptr},
+        {"unrelated base class", PPtr<Quarn::Component>(g), nullptr},
+        {"class beside it", PPtr<Quarn::GameObject>(t), nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, c.handedOut) << c.name;
+
+    ImmediatePtr<Transform> immediate;
+    immediate.AssignInstanceID(g);
+    EXPECT_EQ(nullptr, static_cast<Transform*>(immediate));
+    EXPECT_TRUE(immediate.IsResolved());
 }
 
 TEST_F(ObjectCreation, NegativeIDsSurviveThePointerWord)

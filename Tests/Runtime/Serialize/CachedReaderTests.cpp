@@ -95,6 +95,25 @@ TEST(CachedReader, FirstOutOfRangeReadLogsOnceAndLaterReadsGiveZeroes)
     EXPECT_TRUE(reader.IsOutOfBounds());
 }
 
+// An empty array's storage may be null: a read of no bytes past the end reports the position and
+// touches no memory (the sanitizer build checks the null).
+TEST(CachedReader, EmptyReadPastTheEndCopiesNothing)
+{
+    std::vector<uint8_t> bytes = Pattern(100);
+    TestBlockReader source(bytes, 16, "Data/level0");
+    LogCapture log;
+    CachedReader reader;
+    reader.InitRead(source, 0, 10);
+    uint32_t word;
+    uint8_t byte;
+    reader.Read(word);
+    reader.Read(word);
+    reader.Read(byte);
+    reader.Align4Read(); // 12, beyond the range
+    reader.Read(nullptr, 0);
+    EXPECT_THAT(log.Messages(), testing::ElementsAre(Corrupted("Data/level0", 12, ">", 10)));
+}
+
 TEST(CachedReader, BoundsMessagesNameTheViolatedLimit)
 {
     struct Case

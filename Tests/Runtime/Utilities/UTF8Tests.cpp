@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "Runtime/Utilities/UTF8.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 namespace
 {
@@ -73,6 +74,11 @@ TEST(UTF8, Utf8ToUtf16Cases)
         {"five-byte form", {0xF8, 0x88, 0x80, 0x80, 0x80}, lenientConversion, 8, sourceIllegal, {}, 0},
         {"truncated tail", {0x41, 0xE2, 0x82}, strictConversion, 8, sourceExhausted, {0x41}, 1},
         {"truncated lead only", {0x41, 0xE2}, strictConversion, 8, sourceExhausted, {0x41}, 1},
+        // An ending whose bytes are already wrong is no cut-short character.
+        {"ill-formed tail", {0x41, 0xE2, 0x41}, lenientConversion, 8, sourceIllegal, {0x41}, 1},
+        {"ill-formed second tail byte", {0x41, 0xE2, 0x82, 0x41}, lenientConversion, 8, sourceIllegal, {0x41}, 1},
+        {"surrogate prefix at the end", {0x41, 0xED, 0xA0}, lenientConversion, 8, sourceIllegal, {0x41}, 1},
+        {"cut-short pair", {0x41, 0xF0, 0x9F, 0x98}, lenientConversion, 8, sourceExhausted, {0x41}, 1},
         {"no room for pair", {0x41, 0xF0, 0x9F, 0x98, 0x80}, strictConversion, 2, targetExhausted, {0x41}, 1},
         {"no room for unit", {0x41, 0x42}, strictConversion, 1, targetExhausted, {0x41}, 1},
     };
@@ -134,6 +140,8 @@ TEST(UTF8, WrappersReportIllegalInputAsFalse)
 
     EXPECT_TRUE(ConvertUTF8toUTF16("ab\xE2", 3, units, length)); // incomplete tail dropped
     EXPECT_EQ(2, length);
+    EXPECT_FALSE(ConvertUTF8toUTF16("ab\xE2" "A", 4, units, length));
+    EXPECT_EQ(0, length);
 
     char bytes[16];
     const UTF16 pair[] = {0xD83D, 0xDE00, 0xD83D};
@@ -145,6 +153,13 @@ TEST(UTF8, WrappersReportIllegalInputAsFalse)
     EXPECT_EQ((std::vector<UTF16>{0xD83D, 0xDE00, 'z'}), array);
     EXPECT_FALSE(ConvertUTF8toUTF16(std::string("ab\x80"), array));
     EXPECT_TRUE(array.empty());
+
+    // The container the conversion is made for.
+    dynamic_array<UTF16> dynamicArray(kMemDynamicArray);
+    EXPECT_TRUE(ConvertUTF8toUTF16(std::string("a\xC3\xA9"), dynamicArray));
+    EXPECT_EQ((std::vector<UTF16>{'a', 0xE9}), std::vector<UTF16>(dynamicArray.begin(), dynamicArray.end()));
+    EXPECT_FALSE(ConvertUTF8toUTF16(std::string("ab\xE2" "A"), dynamicArray));
+    EXPECT_EQ(0u, dynamicArray.size());
 }
 
 namespace

@@ -2,6 +2,7 @@
 // reading, unloading and reloading, path remaps, memory streams, reference translation and the
 // confinement of external references.
 
+#include <climits>
 #include <filesystem>
 
 #include <gmock/gmock.h>
@@ -124,6 +125,49 @@ TEST_F(PersistentManagerFixture, IDsAreEvenAndIncreasingAndJumpAfterTheManagers)
     // A higher counter is left where it is.
     Manager().DoneLoadingManagers();
     EXPECT_EQ(10004, IDOf("level1", 2));
+}
+
+// Path ids come from files: those that no id can stand for get none, and nothing is entered.
+TEST_F(PersistentManagerFixture, PathIDsThatNoIDCanStandForGetNone)
+{
+    Remapper& remapper = Manager().GetRemapper();
+    const int scene = 3, asset = 4;
+    remapper.SetHighestMemoryID(98);
+    remapper.SetPreallocatedRange(100, 120, scene); // path ids 1 to 10
+    const struct
+    {
+        int fileIndex, pathID, expected;
+    } cases[] = {
+        {scene, 10, 120}, {scene, 1, 102},
+        {scene, 11, 0}, {scene, 0x40000001, 0}, {scene, 0, 0}, {scene, -1, 0}, // outside the block
+        {asset, 0, 0}, {asset, -1, 0}, {asset, INT_MIN, 0},
+        {asset, 0x40000001, 100}, // no arithmetic: an id of its own
+    };
+    for (const auto& c : cases)
+    {
+        SerializedObjectIdentifier identifier;
+        identifier.serializedFileIndex = c.fileIndex;
+        identifier.localIdentifierInFile = c.pathID;
+        EXPECT_EQ(c.expected, remapper.GetOrGenerateMemoryID(identifier)) << c.fileIndex << ", " << c.pathID;
+    }
+    EXPECT_EQ(1u, remapper.GetMappedCount());
+
+    // The id block ends with the largest id: nothing past it is handed out.
+    remapper.ClearPreallocatedRange();
+    remapper.SetHighestMemoryID(Remapper::kLargestStoredInstanceID);
+    SerializedObjectIdentifier fresh;
+    fresh.serializedFileIndex = asset;
+    fresh.localIdentifierInFile = 7;
+    EXPECT_EQ(0, remapper.GetOrGenerateMemoryID(fresh));
+    EXPECT_EQ(1u, remapper.GetMappedCount());
+    EXPECT_EQ(0, remapper.FindInstanceID(fresh));
+
+    // Messages still name where a scene object came from once the block is closed.
+    SerializedObjectIdentifier origin;
+    ASSERT_TRUE(remapper.FindSceneBlockOrigin(104, origin));
+    EXPECT_EQ(scene, origin.serializedFileIndex);
+    EXPECT_EQ(2, origin.localIdentifierInFile);
+    EXPECT_FALSE(remapper.FindSceneBlockOrigin(122, origin));
 }
 
 TEST_F(PersistentManagerFixture, ReferencesLoadObjectsOnDemandAndAwakenThemOnce)
