@@ -65,5 +65,11 @@ quarn_module(QuarnInput FOLDERS Runtime/Input USES QuarnBaseClasses)
 quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera Runtime/Animation USES QuarnBaseClasses
   HEADERS QuarnGfxDevice)
 
+# The build, player and quality settings and the engine's screen manager (files in Runtime/Misc and
+# Runtime/Graphics). Textures, the LOD group manager and the device are called through declared
+# operations whose modules come later.
+quarn_module(QuarnSettings USES QuarnSerialize QuarnShaders HEADERS QuarnGraphics QuarnGfxDevice)
+
 # Tools.
-quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting)
+quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting QuarnSettings
+  HEADERS QuarnGfxDevice)

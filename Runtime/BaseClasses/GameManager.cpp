@@ -94,3 +94,8 @@ bool IsWorldPlaying()
 {
     return gWorldIsPlaying;
 }
+
+void SetIsWorldPlaying(bool playing)
+{
+    gWorldIsPlaying = playing;
+}

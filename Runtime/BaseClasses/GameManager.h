@@ -110,3 +110,5 @@ bool IsManagerContextAvailable(int slot);
 
 // True for the whole run of the player.
 bool IsWorldPlaying();
+// Nothing in the player clears the flag; tests do, to see code that runs only while it is set.
+void SetIsWorldPlaying(bool playing);

@@ -8,6 +8,8 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+class ImageReference;
+
 class Texture : public NamedObject
 {
     REGISTER_DERIVED_ABSTRACT_CLASS(Texture, NamedObject)
@@ -15,6 +17,22 @@ class Texture : public NamedObject
     Texture(MemLabelId label, ObjectCreationMode mode);
 
     TextureID GetTextureID() const;
+
+    virtual TextureDimension GetDimension() const;
+    virtual bool ExtractImage(ImageReference* image, int imageIndex) const;
+    virtual int GetDataWidth() const;
+    virtual int GetDataHeight() const;
+    virtual bool HasMipMap() const;
+    virtual int CountMipmaps() const;
+    virtual void ApplySettings();
+    virtual void UnloadFromGfxDevice(bool forceUnloadAll);
+    virtual void UploadToGfxDevice();
+
+    // The process-wide sampling policy (implemented with the texture base, issue 40): the
+    // anisotropic filtering mode (0 off, 1 per texture, 2 forced) and the master texture limit (top
+    // mip levels skipped at upload; with reload set, a changed limit uploads every texture again).
+    static void SetAnisoLimit(int mode);
+    static void SetMasterTextureLimit(int limit, bool reloadTextures);
 
 protected:
     ~Texture() override;

@@ -10,6 +10,7 @@ struct GraphicsCapsGLES
 struct GraphicsCaps
 {
     GraphicsCapsGLES gles;
+    bool hasSRGB = false; // sRGB textures and render targets can be read and written
 };
 
 extern GraphicsCaps gGraphicsCaps;

@@ -20,6 +20,9 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Shaders/Material.h"
@@ -286,6 +289,9 @@ QUARN_CATALOGUE_IMPLEMENTED(TagManager, TagManager)
 QUARN_CATALOGUE_IMPLEMENTED(MonoManager, MonoManager)
 QUARN_CATALOGUE_IMPLEMENTED(DelayedCallManager, DelayedCallManager)
 QUARN_CATALOGUE_IMPLEMENTED(LightmapSettings, LightmapSettings)
+QUARN_CATALOGUE_IMPLEMENTED(BuildSettings, BuildSettings)
+QUARN_CATALOGUE_IMPLEMENTED(PlayerSettings, PlayerSettings)
+QUARN_CATALOGUE_IMPLEMENTED(QualitySettings, QualitySettings)
 QUARN_CATALOGUE_IMPLEMENTED(TimeManager, TimeManager)
 QUARN_CATALOGUE_IMPLEMENTED(InputManager, InputManager)
 // Renderer is abstract; stubs of its subclasses need a Render.

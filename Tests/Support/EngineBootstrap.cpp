@@ -6,11 +6,13 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Tests/Support/ClassCatalogue.h"
 #include "Tests/Support/RenderingSeams.h"
+#include "Tests/Support/SettingsSeams.h"
 
 ScopedEngine::ScopedEngine(const EngineBootstrapOptions& options)
 {
     InitPathNamePersistentManager();
     ResetRenderingSeams();
+    ResetSettingsSeams();
     RegisterCatalogueClasses(options.classIDs.empty() ? GameClassIDs() : options.classIDs);
     Object::InitializeAllClasses();
     ManagerContextInitializeClasses();

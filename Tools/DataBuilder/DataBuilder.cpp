@@ -6,6 +6,10 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Utilities/QuarnVersion.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Threads/Thread.h"
@@ -28,6 +32,14 @@ GameObject& NewGameObject(const char* name, Transform* parent)
         transform->SetParent(parent, Transform::kSetParentLocalValuesStay);
     gameObject->Activate();
     return *gameObject;
+}
+
+// A manager with its default values, as made from code.
+Object& NewManager(int classID)
+{
+    Object* manager = Object::Produce(classID, 0, kMemBaseObject, kObjectCreateLocked);
+    manager->Reset();
+    return *manager;
 }
 
 // A game object and its components, then its children, depth first: the order a scene file keeps.
@@ -65,6 +77,9 @@ DataBuilderEngine::DataBuilderEngine()
     RegisterClass_GameObject();
     RegisterClass_Transform();
     RegisterClass_MonoManager();
+    RegisterClass_PlayerSettings();
+    RegisterClass_BuildSettings();
+    RegisterClass_QualitySettings();
     Object::InitializeAllClasses();
     GameObject::InitializeMessageIdentifiers();
     Object::CallInitializeClass();
@@ -83,9 +98,16 @@ DataBuilderEngine::~DataBuilderEngine()
     MemoryManager::StaticDestroy();
 }
 
-void AddGlobalManagers(SerializedFileWriter&, const DataFolderFiles&)
+void AddGlobalManagers(SerializedFileWriter& writer, const DataFolderFiles& files)
 {
-    // No global manager class exists yet; "mainData" is written without objects until they do.
+    Object& player = NewManager(ClassID_PlayerSettings);
+    BuildSettings& build = static_cast<BuildSettings&>(NewManager(ClassID_BuildSettings));
+    build.levels.assign(1, kFirstSceneName);
+    build.m_Version = kQuarnVersion;
+    Object& quality = NewManager(ClassID_QualitySettings);
+    writer.AddObject(files.mainData, player);
+    writer.AddObject(files.mainData, build);
+    writer.AddObject(files.mainData, quality);
 }
 
 void AddFirstScene(SerializedFileWriter& writer, const DataFolderFiles& files)

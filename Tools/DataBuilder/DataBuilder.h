@@ -30,7 +30,11 @@ public:
 // False, with the writer's error, when a file cannot be written.
 bool BuildDataFolder(const std::string& folder);
 
-// The steps, in the order BuildDataFolder runs them.
+// The one scene of the build settings.
+inline constexpr const char kFirstSceneName[] = "Scenes/Game.scene";
+
+// The steps, in the order BuildDataFolder runs them. The global managers: the player, build and
+// quality settings with their defaults (the release of this engine, one level).
 void AddGlobalManagers(SerializedFileWriter& writer, const DataFolderFiles& files);
 void AddFirstScene(SerializedFileWriter& writer, const DataFolderFiles& files);
 // The script manager in "mainData": the script assemblies, the engine's own first.

@@ -5,23 +5,40 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Utilities/QuarnVersion.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Utilities/File.h"
 #include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TemporaryPreferences.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
 namespace
 {
-TEST(DataBuilder, WritesADataFolderThatLoads)
+// The builder's engine, a data folder written by it and made the current directory.
+class DataBuilderTest : public ::testing::Test
 {
-    TempFolder folder;
-    DataBuilderEngine engine;
-    LogCapture log;
-    ASSERT_TRUE(BuildDataFolder(folder / "Data"));
-    File::SetCurrentDirectory(folder / "Data");
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(BuildDataFolder(m_Folder / "Data"));
+        File::SetCurrentDirectory(m_Folder / "Data");
+    }
+    void TearDown() override { File::SetCurrentDirectory(std::string()); }
 
+    TempFolder m_Folder;
+    // The quality settings read their preference when they load.
+    TemporaryPreferences m_Preferences;
+    DataBuilderEngine m_Engine;
+    LogCapture m_Log;
+};
+
+TEST_F(DataBuilderTest, WritesADataFolderThatLoads)
+{
     PersistentManager& manager = GetPersistentManager();
     manager.Lock();
     SerializedFile* mainData = manager.GetSerializedFileInternal("mainData");
@@ -42,7 +59,40 @@ TEST(DataBuilder, WritesADataFolderThatLoads)
     EXPECT_STREQ("Child", child.GetName());
     EXPECT_EQ(Vector3f(0.0f, 1.0f, 0.0f), child.GetLocalPosition());
     EXPECT_EQ(&transform, child.GetParent());
-    EXPECT_EQ(0u, log.EntryCount()) << (log.EntryCount() != 0 ? log.Messages()[0] : "");
-    File::SetCurrentDirectory(std::string());
+    EXPECT_EQ(0u, m_Log.EntryCount()) << (m_Log.EntryCount() != 0 ? m_Log.Messages()[0] : "");
+}
+
+// The main data holds the three settings managers with their defaults, the one level and the
+// release of this engine; reading them back logs nothing (the authorisation token among them).
+TEST_F(DataBuilderTest, MainDataHoldsTheSettingsManagers)
+{
+    PersistentManager& manager = GetPersistentManager();
+    std::vector<int> classIDs;
+    for (int pathID = 1; pathID <= 3; ++pathID)
+    {
+        Object* loaded = PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", pathID));
+        ASSERT_NE(nullptr, loaded) << pathID;
+        classIDs.push_back(loaded->GetClassID());
+    }
+    EXPECT_EQ(classIDs, (std::vector<int>{ClassID_PlayerSettings, ClassID_BuildSettings, ClassID_QualitySettings}));
+
+    PlayerSettings& player = *dynamic_pptr_cast<PlayerSettings>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", 1)));
+    EXPECT_EQ(player.iPhoneBundleIdentifier, "com.Company.ProductName");
+    EXPECT_EQ(player.defaultScreenOrientation, 4);
+
+    BuildSettings& build = *dynamic_pptr_cast<BuildSettings>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", 2)));
+    build.AwakeFromLoad(kDidLoadFromDisk);
+    ASSERT_EQ(build.GetLevelCount(), 1);
+    EXPECT_EQ(build.levels[0], kFirstSceneName);
+    EXPECT_EQ(build.GetLevelName(0), "Game");
+    EXPECT_EQ(build.GetLevelPathName(0), "mainData");
+    EXPECT_EQ(build.m_Version, kQuarnVersion);
+    EXPECT_TRUE(build.m_AuthToken.empty());
+
+    QualitySettings& quality = *dynamic_pptr_cast<QualitySettings>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", 3)));
+    ASSERT_EQ(quality.m_QualitySettings.size(), 6u);
+    EXPECT_EQ(quality.m_QualitySettings[5].name, "Fantastic");
+    EXPECT_EQ(quality.m_CurrentQuality, 3);
+    EXPECT_EQ(0u, m_Log.EntryCount()) << (m_Log.EntryCount() != 0 ? m_Log.Messages()[0] : "");
 }
 } // namespace
