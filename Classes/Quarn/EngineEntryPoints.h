@@ -71,3 +71,13 @@ void QuarnSendTouchesEnded(const UITouchSet* touches, const UIEvent* event);
 void QuarnSendTouchesCancelled(const UITouchSet* touches, const UIEvent* event);
 void QuarnSendTouchesMoved(const UITouchSet* touches, const UIEvent* event);
 }
+
+// The engine's web-transfer reports (each on the main thread, with the engine's request record).
+extern "C" {
+void QuarnReportWWWReceivedResponse(void* udata, int status, unsigned long expectedLength, const char* responseHeader);
+void QuarnReportWWWReceivedData(void* udata, unsigned long totalRead, unsigned long expectedTotal);
+void QuarnReportWWWSentData(void* udata, unsigned long totalWritten, unsigned long expectedTotal);
+void QuarnReportWWWFailedWithError(void* udata, const char* error);
+void QuarnReportWWWFinishedLoadingData(void* udata);
+void QuarnReportWWWStatusError(void* udata, int status, const char* statusText);
+}

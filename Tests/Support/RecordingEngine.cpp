@@ -344,3 +344,46 @@ void QuarnSendTouchesEnded(const UITouchSet*, const UIEvent*) { Engine().calls.p
 void QuarnSendTouchesCancelled(const UITouchSet*, const UIEvent*) { Engine().calls.push_back("SendTouchesCancelled"); }
 void QuarnSendTouchesMoved(const UITouchSet*, const UIEvent*) { Engine().calls.push_back("SendTouchesMoved"); }
 }
+
+namespace
+{
+void ReportWWW(const char* kind, void* udata, long long a, long long b, const char* text)
+{
+    QuarnTest::WWWReport report;
+    report.kind = kind;
+    report.udata = udata;
+    report.a = a;
+    report.b = b;
+    report.hasText = text != nullptr;
+    report.text = text ? text : "";
+    report.thread = std::this_thread::get_id();
+    Engine().www.push_back(std::move(report));
+}
+} // namespace
+
+extern "C" {
+void QuarnReportWWWReceivedResponse(void* udata, int status, unsigned long expectedLength, const char* responseHeader)
+{
+    ReportWWW("response", udata, status, (long long)expectedLength, responseHeader);
+}
+void QuarnReportWWWReceivedData(void* udata, unsigned long totalRead, unsigned long expectedTotal)
+{
+    ReportWWW("data", udata, (long long)totalRead, (long long)expectedTotal, nullptr);
+}
+void QuarnReportWWWSentData(void* udata, unsigned long totalWritten, unsigned long expectedTotal)
+{
+    ReportWWW("sent", udata, (long long)totalWritten, (long long)expectedTotal, nullptr);
+}
+void QuarnReportWWWFailedWithError(void* udata, const char* error)
+{
+    ReportWWW("failed", udata, 0, 0, error);
+}
+void QuarnReportWWWFinishedLoadingData(void* udata)
+{
+    ReportWWW("finished", udata, 0, 0, nullptr);
+}
+void QuarnReportWWWStatusError(void* udata, int status, const char* statusText)
+{
+    ReportWWW("status", udata, status, 0, statusText);
+}
+}

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class UIScreen;
@@ -27,6 +28,17 @@ struct RecordedSurface
     unsigned framebuffer = 0; // registered with QuarnRegisterFBO
     int updates = 0; // create-or-update calls after the first
     bool destroyed = false;
+};
+
+// One web-transfer report as the engine received it.
+struct WWWReport
+{
+    std::string kind; // "response", "data", "sent", "failed", "finished", "status"
+    void* udata = nullptr;
+    long long a = 0, b = 0; // status and length, bytes so far and expected
+    std::string text; // header text, error text or status text
+    bool hasText = false;
+    std::thread::id thread;
 };
 
 struct RecordingEngine
@@ -59,6 +71,7 @@ struct RecordingEngine
     int playerLoops = 0;
     int touches = 0;
     int blits = 0;
+    std::vector<WWWReport> www;
 
     int Count(const std::string& callPrefix) const;
     RecordedSurface* Surface(const void* handle) const;
