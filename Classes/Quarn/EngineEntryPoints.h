@@ -81,3 +81,20 @@ void QuarnReportWWWFailedWithError(void* udata, const char* error);
 void QuarnReportWWWFinishedLoadingData(void* udata);
 void QuarnReportWWWStatusError(void* udata, int status, const char* statusText);
 }
+
+// Sensors, controllers and location. QuarnDidAccelerate runs on the accelerometer queue's thread;
+// the rest on the main thread.
+extern "C" {
+void QuarnDidAccelerate(float x, float y, float z, double timestamp);
+void QuarnSensorsSetGyroRotationRate(int index, float x, float y, float z);
+void QuarnSensorsSetGyroRotationRateUnbiased(int index, float x, float y, float z);
+void QuarnSensorsSetUserAcceleration(int index, float x, float y, float z);
+void QuarnSensorsSetGravity(int index, float x, float y, float z);
+void QuarnSensorsSetAttitude(int index, float x, float y, float z, float w);
+void QuarnSetJoystickPosition(int joystick, int axis, float value);
+int QuarnStringToKey(const char* name);
+void QuarnSetKeyState(int key, int pressed);
+int QuarnGetAccelerometerFrequency();
+void QuarnSetLastLocation(double timestamp, float latitude, float longitude, float altitude, float horizontalAccuracy, float verticalAccuracy);
+void QuarnSetLastHeading(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ, double timestamp);
+}

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/EngineEntryPoints.h"
 #include "Classes/QuarnAppController.h"
@@ -385,5 +386,63 @@ void QuarnReportWWWFinishedLoadingData(void* udata)
 void QuarnReportWWWStatusError(void* udata, int status, const char* statusText)
 {
     ReportWWW("status", udata, status, 0, statusText);
+}
+}
+
+namespace
+{
+std::mutex s_AccelerationLock;
+std::vector<QuarnTest::RecordedAcceleration> s_Accelerations;
+
+void Input(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Input(const char* format, ...)
+{
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    Engine().input.push_back(buffer);
+}
+} // namespace
+
+std::vector<QuarnTest::RecordedAcceleration> QuarnTest::TakeAccelerations()
+{
+    std::lock_guard<std::mutex> lock(s_AccelerationLock);
+    std::vector<RecordedAcceleration> out;
+    out.swap(s_Accelerations);
+    return out;
+}
+
+extern "C" {
+void QuarnDidAccelerate(float x, float y, float z, double timestamp)
+{
+    std::lock_guard<std::mutex> lock(s_AccelerationLock);
+    s_Accelerations.push_back({x, y, z, timestamp, std::this_thread::get_id()});
+}
+void QuarnSensorsSetGyroRotationRate(int index, float x, float y, float z) { Input("Rate%d(%g, %g, %g)", index, x, y, z); }
+void QuarnSensorsSetGyroRotationRateUnbiased(int index, float x, float y, float z) { Input("Unbiased%d(%g, %g, %g)", index, x, y, z); }
+void QuarnSensorsSetUserAcceleration(int index, float x, float y, float z) { Input("User%d(%g, %g, %g)", index, x, y, z); }
+void QuarnSensorsSetGravity(int index, float x, float y, float z) { Input("Gravity%d(%g, %g, %g)", index, x, y, z); }
+void QuarnSensorsSetAttitude(int index, float x, float y, float z, float w) { Input("Attitude%d(%.7g, %.7g, %.7g, %.7g)", index, x, y, z, w); }
+void QuarnSetJoystickPosition(int joystick, int axis, float value) { Input("Axis(%d, %d, %g)", joystick, axis, value); }
+int QuarnStringToKey(const char* name)
+{
+    Engine().keyNames.push_back(name);
+    return int(Engine().keyNames.size()) - 1;
+}
+void QuarnSetKeyState(int key, int pressed)
+{
+    const char* name = key >= 0 && key < int(Engine().keyNames.size()) ? Engine().keyNames[size_t(key)].c_str() : "?";
+    Input("Key(%s, %d)", name, pressed);
+}
+int QuarnGetAccelerometerFrequency() { return Engine().accelerometerFrequency; }
+void QuarnSetLastLocation(double timestamp, float latitude, float longitude, float altitude, float horizontalAccuracy, float verticalAccuracy)
+{
+    Input("Location(%.3f, %g, %g, %g, %g, %g)", timestamp, latitude, longitude, altitude, horizontalAccuracy, verticalAccuracy);
+}
+void QuarnSetLastHeading(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ, double timestamp)
+{
+    Input("Heading(%g, %g, %g, %g, %g, %.3f)", magneticHeading, trueHeading, rawX, rawY, rawZ, timestamp);
 }
 }

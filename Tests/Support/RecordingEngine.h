@@ -41,6 +41,13 @@ struct WWWReport
     std::thread::id thread;
 };
 
+struct RecordedAcceleration
+{
+    float x, y, z;
+    double timestamp;
+    std::thread::id thread;
+};
+
 struct RecordingEngine
 {
     // Answers.
@@ -52,6 +59,7 @@ struct RecordingEngine
     int requestedOrientation = 1;
     int enabledOrientations = 15;
     int pauseState = 0;
+    int accelerometerFrequency = 60;
     std::string launchScreenXib;
     bool screenshotRequested = false;
     std::map<std::string, int> extensionOverrides; // otherwise the current context's extension string
@@ -72,12 +80,17 @@ struct RecordingEngine
     int touches = 0;
     int blits = 0;
     std::vector<WWWReport> www;
+    std::vector<std::string> keyNames; // QuarnStringToKey answers the index
+    // Sensor, joystick and location calls as text ("Gravity(0, 1, 0)", "Key(joystick button 14, 1)").
+    std::vector<std::string> input;
 
     int Count(const std::string& callPrefix) const;
     RecordedSurface* Surface(const void* handle) const;
 };
 
 RecordingEngine& Engine();
+// Accelerometer samples (recorded from any thread), taken out in arrival order.
+std::vector<RecordedAcceleration> TakeAccelerations();
 // A fresh recorder (the GL objects of the old one are left to their context).
 void ResetRecordingEngine();
 
