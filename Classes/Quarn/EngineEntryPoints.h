@@ -98,3 +98,15 @@ int QuarnGetAccelerometerFrequency();
 void QuarnSetLastLocation(double timestamp, float latitude, float longitude, float altitude, float horizontalAccuracy, float verticalAccuracy);
 void QuarnSetLastHeading(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ, double timestamp);
 }
+
+class UIView;
+extern "C" {
+// Touches on a view other than the game view: policy 0 keeps them from the engine, 1 passes them
+// on in the game view's coordinates.
+void QuarnSetViewTouchProcessing(UIView* view, int policy);
+void QuarnDropViewTouchProcessing(UIView* view);
+// Advertising events.
+void QuarnADBannerViewWasLoaded();
+void QuarnADBannerViewWasClicked();
+void QuarnADInterstitialADWasLoaded();
+}

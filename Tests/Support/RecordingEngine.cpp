@@ -446,3 +446,11 @@ void QuarnSetLastHeading(float magneticHeading, float trueHeading, float rawX, f
     Input("Heading(%g, %g, %g, %g, %g, %.3f)", magneticHeading, trueHeading, rawX, rawY, rawZ, timestamp);
 }
 }
+
+extern "C" {
+void QuarnSetViewTouchProcessing(UIView*, int policy) { Engine().calls.push_back(QuarnTest::Text("SetViewTouchProcessing(%d)", policy)); }
+void QuarnDropViewTouchProcessing(UIView*) { Engine().calls.push_back("DropViewTouchProcessing"); }
+void QuarnADBannerViewWasLoaded() { Engine().calls.push_back("ADBannerViewWasLoaded"); }
+void QuarnADBannerViewWasClicked() { Engine().calls.push_back("ADBannerViewWasClicked"); }
+void QuarnADInterstitialADWasLoaded() { Engine().calls.push_back("ADInterstitialADWasLoaded"); }
+}
