@@ -1,6 +1,6 @@
 // A GET of a 16 MiB loopback body through the shell's web connection (worker thread, reports on
-// the main run loop, the delegate's growing buffer) against libcurl's own transfer of the same URL
-// into memory. Both report bytes per second; compare the two in the same run.
+// the main run loop, the delegate's buffer) against libcurl's own transfer of the same URL into a
+// buffer of the body's size. Both report bytes per second; compare the two in the same run.
 
 #include <benchmark/benchmark.h>
 
@@ -63,7 +63,9 @@ void BM_LibcurlGet16MiBBaseline(benchmark::State& state)
     const size_t size = QuarnTest::LoopbackHTTPServer::BigBody().size();
     for (auto _ : state)
     {
+        // The connection sizes its buffer from the announced length; so does the baseline.
         std::string body;
+        body.reserve(size);
         CURL* easy = curl_easy_init();
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);

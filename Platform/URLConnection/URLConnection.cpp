@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -81,6 +82,18 @@ struct URLConnection::Shared
     CURLM* multi = nullptr;
     std::thread worker;
 
+    // Events waiting for the main thread; one drain block is queued while the list is not empty.
+    // Received bytes that follow each other are joined into one event, so a fast transfer does
+    // not wake the main thread once per chunk.
+    struct Event
+    {
+        std::function<void(URLConnection*, URLConnectionDelegate*)> call; // null: received bytes
+        std::string bytes;
+    };
+    std::mutex eventLock;
+    std::deque<Event> events;
+    bool drainQueued = false;
+
     // A challenge's answer, handed from the main thread to the waiting worker.
     std::mutex lock;
     std::condition_variable answered;
@@ -92,14 +105,50 @@ namespace
 {
 typedef std::shared_ptr<URLConnection::Shared> SharedPtr;
 
-// Every event goes through the main queue; a cancelled connection's events are dropped there, on
-// the thread that cancels, so nothing arrives after Cancel().
+// Every event goes through the main queue in order; a cancelled connection's events are dropped
+// there, on the thread that cancels, so nothing arrives after Cancel().
+void Drain(const SharedPtr& shared)
+{
+    std::deque<URLConnection::Shared::Event> events;
+    {
+        std::lock_guard<std::mutex> lock(shared->eventLock);
+        events.swap(shared->events);
+        shared->drainQueued = false;
+    }
+    for (auto& event : events)
+    {
+        if (shared->cancelled.load())
+            return;
+        if (event.call)
+            event.call(shared->owner, shared->delegate);
+        else
+            shared->delegate->DidReceiveData(shared->owner, event.bytes.data(), event.bytes.size());
+    }
+}
+
+void Queue(const SharedPtr& shared, std::function<void(URLConnection*, URLConnectionDelegate*)> call, const char* bytes = nullptr, size_t length = 0)
+{
+    std::lock_guard<std::mutex> lock(shared->eventLock);
+    auto& events = shared->events;
+    if (!call && !events.empty() && !events.back().call)
+        events.back().bytes.append(bytes, length);
+    else
+    {
+        events.emplace_back();
+        events.back().call = std::move(call);
+        if (!events.back().call)
+            events.back().bytes.assign(bytes, length);
+    }
+    if (!shared->drainQueued)
+    {
+        shared->drainQueued = true;
+        DispatchAsyncMain([shared] { Drain(shared); });
+    }
+}
+
 void Post(const SharedPtr& shared, std::function<void(URLConnection*, URLConnectionDelegate*)> event)
 {
-    DispatchAsyncMain([shared, event = std::move(event)] {
-        if (!shared->cancelled.load())
-            event(shared->owner, shared->delegate);
-    });
+    Queue(shared, std::move(event));
 }
 
 struct Attempt
@@ -190,8 +239,7 @@ struct Attempt
             return total;
         if (!self->responseSent)
             self->SendResponse(200);
-        std::string chunk(bytes, total);
-        Post(self->shared, [chunk = std::move(chunk)](URLConnection* c, URLConnectionDelegate* d) { d->DidReceiveData(c, chunk.data(), chunk.size()); });
+        Queue(self->shared, nullptr, bytes, total);
         return total;
     }
 
@@ -318,14 +366,14 @@ void Run(SharedPtr shared)
                 std::lock_guard<std::mutex> lock(s.lock);
                 s.hasAnswer = false;
             }
-            DispatchAsyncMain([shared, challenge] {
-                URLChallengeAnswer answer;
-                if (!shared->cancelled.load())
-                    answer = shared->delegate->WillSendRequestForAuthenticationChallenge(shared->owner, challenge);
-                std::lock_guard<std::mutex> lock(shared->lock);
-                shared->answer = answer;
-                shared->hasAnswer = true;
-                shared->answered.notify_all();
+            // A cancelled connection drops this event; the wait below then ends on the cancel flag.
+            URLConnection::Shared* waiting = &s; // alive while its events are delivered
+            Post(shared, [waiting, challenge](URLConnection* c, URLConnectionDelegate* d) {
+                URLChallengeAnswer answer = d->WillSendRequestForAuthenticationChallenge(c, challenge);
+                std::lock_guard<std::mutex> lock(waiting->lock);
+                waiting->answer = answer;
+                waiting->hasAnswer = true;
+                waiting->answered.notify_all();
             });
             URLChallengeAnswer answer;
             {
