@@ -1,5 +1,6 @@
 #include "Classes/QuarnAppController.h"
 
+#include "Classes/Keyboard.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/Quarn/DeviceSettings.h"
 #include "Classes/Quarn/DisplayManager.h"
@@ -27,8 +28,6 @@ namespace
 QuarnAppController* s_AppController = nullptr;
 int s_SelectedAPI = 0;
 std::shared_ptr<EAGLContext> s_DataContext;
-void (*s_KeyboardStart)() = nullptr;
-void (*s_KeyboardFinish)() = nullptr;
 } // namespace
 
 QuarnAppController::QuarnAppController() = default;
@@ -72,24 +71,6 @@ void SetSelectedRenderingAPI(int api, std::shared_ptr<EAGLContext> dataContext)
 {
     s_SelectedAPI = api;
     s_DataContext = std::move(dataContext);
-}
-
-void SetKeyboardReorientationHooks(void (*start)(), void (*finish)())
-{
-    s_KeyboardStart = start;
-    s_KeyboardFinish = finish;
-}
-
-void KeyboardStartReorientation()
-{
-    if (s_KeyboardStart)
-        s_KeyboardStart();
-}
-
-void KeyboardFinishReorientation()
-{
-    if (s_KeyboardFinish)
-        s_KeyboardFinish();
 }
 
 void QuarnRepaintImpl(bool forced)
@@ -287,13 +268,13 @@ void QuarnAppController::OrientQuarn(int orientation)
         QuarnFinishRendering();
 
     UIView::BeginAnimations();
-    KeyboardStartReorientation();
+    KeyboardDelegate::StartReorientation();
     OnForcedOrientation(orientation);
     UIApplication::SharedApplication().SetStatusBarOrientation(ConvertToIosScreenOrientation(orientation));
     UIView::CommitAnimations();
 
     UIView::BeginAnimations();
-    KeyboardFinishReorientation();
+    KeyboardDelegate::FinishReorientation();
     UIView::CommitAnimations();
 }
 

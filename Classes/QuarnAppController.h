@@ -91,11 +91,6 @@ void QuarnRepaintImpl(bool forced);
 void QuarnRepaint();
 void QuarnForcedRepaint();
 
-// Keyboard reorientation around forced rotations (the keyboard arrives with issue 26).
-void SetKeyboardReorientationHooks(void (*start)(), void (*finish)());
-void KeyboardStartReorientation();
-void KeyboardFinishReorientation();
-
 extern "C" {
 // Sets up the main screen's rendering when the engine creates its device: requests the target
 // resolution of the device settings, initialises the main display's rendering, answers the size,

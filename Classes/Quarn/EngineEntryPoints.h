@@ -71,3 +71,42 @@ void QuarnSendTouchesEnded(const UITouchSet* touches, const UIEvent* event);
 void QuarnSendTouchesCancelled(const UITouchSet* touches, const UIEvent* event);
 void QuarnSendTouchesMoved(const UITouchSet* touches, const UIEvent* event);
 }
+
+// The engine's web-transfer reports (each on the main thread, with the engine's request record).
+extern "C" {
+void QuarnReportWWWReceivedResponse(void* udata, int status, unsigned long expectedLength, const char* responseHeader);
+void QuarnReportWWWReceivedData(void* udata, unsigned long totalRead, unsigned long expectedTotal);
+void QuarnReportWWWSentData(void* udata, unsigned long totalWritten, unsigned long expectedTotal);
+void QuarnReportWWWFailedWithError(void* udata, const char* error);
+void QuarnReportWWWFinishedLoadingData(void* udata);
+void QuarnReportWWWStatusError(void* udata, int status, const char* statusText);
+}
+
+// Sensors, controllers and location. QuarnDidAccelerate runs on the accelerometer queue's thread;
+// the rest on the main thread.
+extern "C" {
+void QuarnDidAccelerate(float x, float y, float z, double timestamp);
+void QuarnSensorsSetGyroRotationRate(int index, float x, float y, float z);
+void QuarnSensorsSetGyroRotationRateUnbiased(int index, float x, float y, float z);
+void QuarnSensorsSetUserAcceleration(int index, float x, float y, float z);
+void QuarnSensorsSetGravity(int index, float x, float y, float z);
+void QuarnSensorsSetAttitude(int index, float x, float y, float z, float w);
+void QuarnSetJoystickPosition(int joystick, int axis, float value);
+int QuarnStringToKey(const char* name);
+void QuarnSetKeyState(int key, int pressed);
+int QuarnGetAccelerometerFrequency();
+void QuarnSetLastLocation(double timestamp, float latitude, float longitude, float altitude, float horizontalAccuracy, float verticalAccuracy);
+void QuarnSetLastHeading(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ, double timestamp);
+}
+
+class UIView;
+extern "C" {
+// Touches on a view other than the game view: policy 0 keeps them from the engine, 1 passes them
+// on in the game view's coordinates.
+void QuarnSetViewTouchProcessing(UIView* view, int policy);
+void QuarnDropViewTouchProcessing(UIView* view);
+// Advertising events.
+void QuarnADBannerViewWasLoaded();
+void QuarnADBannerViewWasClicked();
+void QuarnADInterstitialADWasLoaded();
+}

@@ -1,6 +1,7 @@
 #include "Classes/UI/QuarnViewController.h"
 
 #include "Classes/Quarn/EngineEntryPoints.h"
+#include "Classes/Keyboard.h"
 #include "Classes/QuarnAppController.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/QuarnView.h"
@@ -26,7 +27,7 @@ void QuarnViewControllerBase::WillRotateToInterfaceOrientation(int orientation, 
     UIView::SetAnimationsEnabled(QuarnUseAnimatedAutorotation() != 0);
     if (_quarnView)
         _quarnView->WillRotateTo(ConvertToQuarnScreenOrientation(orientation));
-    KeyboardStartReorientation();
+    KeyboardDelegate::StartReorientation();
     UIViewController::WillRotateToInterfaceOrientation(orientation, duration);
 }
 
@@ -36,7 +37,7 @@ void QuarnViewControllerBase::DidRotateFromInterfaceOrientation(int from)
     if (_quarnView)
         _quarnView->DidRotate();
     UIView::SetAnimationsEnabled(true);
-    KeyboardFinishReorientation();
+    KeyboardDelegate::FinishReorientation();
     UIViewController::DidRotateFromInterfaceOrientation(from);
 }
 

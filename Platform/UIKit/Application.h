@@ -15,11 +15,16 @@ public:
     bool IsStatusBarHidden() const { return m_StatusBarHidden; }
     void SetStatusBarHidden(bool hidden) { m_StatusBarHidden = hidden; }
 
+    // The status bar's frame: its height is 0 while hidden.
+    float StatusBarHeight() const { return m_StatusBarHidden ? 0.0f : m_StatusBarHeight; }
+    void SetStatusBarHeight(float height) { m_StatusBarHeight = height; }
+
     int DeviceOrientation() const { return m_DeviceOrientation; }
     void SetDeviceOrientation(int orientation) { m_DeviceOrientation = orientation; }
 
 private:
     int m_StatusBarOrientation = 1;
     bool m_StatusBarHidden = false;
+    float m_StatusBarHeight = 20;
     int m_DeviceOrientation = 1;
 };

@@ -11,3 +11,5 @@ void DispatchAsyncMain(std::function<void()> block);
 // Runs the blocks queued before the call; blocks they queue run on the next drain. Returns how many ran.
 int RunMainQueueOnce();
 int PendingMainQueueBlocks();
+// Blocks the calling (main) thread until at least one block is queued.
+void WaitForMainQueueBlocks();

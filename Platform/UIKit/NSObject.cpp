@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
 
 namespace
 {
@@ -24,4 +26,24 @@ PlatformAssertionHandler SetPlatformAssertionHandler(PlatformAssertionHandler ha
 void PlatformAssertionFailure(const char* text, const char* file, int line)
 {
     s_Handler(text, file, line);
+}
+
+namespace
+{
+std::map<std::string, NSClassFactory>& Classes()
+{
+    static std::map<std::string, NSClassFactory> s_Classes;
+    return s_Classes;
+}
+} // namespace
+
+void NSRegisterClass(const char* name, NSClassFactory factory)
+{
+    Classes()[name] = factory;
+}
+
+NSObject* NSNewInstanceOfClass(const char* name)
+{
+    auto found = name ? Classes().find(name) : Classes().end();
+    return found == Classes().end() ? nullptr : found->second();
 }

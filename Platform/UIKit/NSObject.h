@@ -23,3 +23,10 @@ void PlatformAssertionFailure(const char* text, const char* file, int line);
         if (!(cond))                                                  \
             PlatformAssertionFailure((text), __FILE__, __LINE__);     \
     } while (0)
+
+// Classes looked up by name at run time: a plug-in registers a class under its name, and the code
+// that reads a class-name variable makes an instance of whatever class the name stands for.
+typedef NSObject* (*NSClassFactory)();
+void NSRegisterClass(const char* name, NSClassFactory factory);
+// A new instance (owned by the caller), or null when no class has that name.
+NSObject* NSNewInstanceOfClass(const char* name);

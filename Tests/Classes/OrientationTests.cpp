@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "Classes/Keyboard.h"
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/UI/MainViewControllerListener.h"
 #include "Classes/UI/OrientationSupport.h"
@@ -12,6 +13,7 @@
 #include "Classes/UI/SplashScreen.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Bundle.h"
+#include "Platform/UIKit/MainQueue.h"
 #include "Platform/UIKit/NotificationCenter.h"
 #include "Platform/UIKit/Window.h"
 #include "Tests/Classes/ShellFixture.h"
@@ -239,9 +241,13 @@ TEST_F(ViewHierarchy, ForcingAnOrientationRotatesTheGameViewAndTurnsTheStatusBar
     app.CreateViewHierarchy();
     InitGraphics();
     app.ShowGameUI();
-    static std::vector<std::string> keyboard;
-    keyboard.clear();
-    SetKeyboardReorientationHooks([] { keyboard.push_back("start"); }, [] { keyboard.push_back("finish"); });
+    // An active keyboard with its input placed above the system keyboard.
+    QuarnKeyboard_Show(0, true, false, false, false, "name", "");
+    RunMainQueueOnce();
+    UIKeyboardInfo info{CGRectMake(0, 100, 320, 216)};
+    NSNotificationCenter::DefaultCenter().Post(UIKeyboardDidShowNotification, nullptr, &info);
+    KeyboardDelegate* keyboard = KeyboardDelegate::Existing();
+    ASSERT_FALSE(keyboard->fieldToolbar->IsHidden());
     QuarnTest::Surfaces().Take();
     Engine().calls.clear();
 
@@ -253,8 +259,10 @@ TEST_F(ViewHierarchy, ForcingAnOrientationRotatesTheGameViewAndTurnsTheStatusBar
     EXPECT_EQ(app._quarnView->Bounds().size, (CGSize{568, 320}));
     EXPECT_EQ(QuarnTest::Surfaces().Take(), "system target depth engine") << "the size swap rebuilt the surface";
     EXPECT_EQ(Engine().Count("FinishRendering"), 1);
-    EXPECT_EQ(keyboard, (std::vector<std::string>{"start", "finish"}));
-    SetKeyboardReorientationHooks(nullptr, nullptr);
+    // The rotation took the input down and put it back (hidden until the keyboard shows again).
+    EXPECT_TRUE(keyboard->fieldToolbar->IsHidden());
+    EXPECT_EQ(keyboard->fieldToolbar->Superview(), app._quarnView.get());
+    EXPECT_TRUE(keyboard->textField->IsFirstResponder());
 }
 } // namespace
 

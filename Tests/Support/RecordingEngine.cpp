@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/EngineEntryPoints.h"
 #include "Classes/QuarnAppController.h"
@@ -343,4 +344,113 @@ void QuarnSendTouchesBegin(const UITouchSet*, const UIEvent*) { Engine().calls.p
 void QuarnSendTouchesEnded(const UITouchSet*, const UIEvent*) { Engine().calls.push_back("SendTouchesEnded"); }
 void QuarnSendTouchesCancelled(const UITouchSet*, const UIEvent*) { Engine().calls.push_back("SendTouchesCancelled"); }
 void QuarnSendTouchesMoved(const UITouchSet*, const UIEvent*) { Engine().calls.push_back("SendTouchesMoved"); }
+}
+
+namespace
+{
+void ReportWWW(const char* kind, void* udata, long long a, long long b, const char* text)
+{
+    QuarnTest::WWWReport report;
+    report.kind = kind;
+    report.udata = udata;
+    report.a = a;
+    report.b = b;
+    report.hasText = text != nullptr;
+    report.text = text ? text : "";
+    report.thread = std::this_thread::get_id();
+    Engine().www.push_back(std::move(report));
+}
+} // namespace
+
+extern "C" {
+void QuarnReportWWWReceivedResponse(void* udata, int status, unsigned long expectedLength, const char* responseHeader)
+{
+    ReportWWW("response", udata, status, (long long)expectedLength, responseHeader);
+}
+void QuarnReportWWWReceivedData(void* udata, unsigned long totalRead, unsigned long expectedTotal)
+{
+    ReportWWW("data", udata, (long long)totalRead, (long long)expectedTotal, nullptr);
+}
+void QuarnReportWWWSentData(void* udata, unsigned long totalWritten, unsigned long expectedTotal)
+{
+    ReportWWW("sent", udata, (long long)totalWritten, (long long)expectedTotal, nullptr);
+}
+void QuarnReportWWWFailedWithError(void* udata, const char* error)
+{
+    ReportWWW("failed", udata, 0, 0, error);
+}
+void QuarnReportWWWFinishedLoadingData(void* udata)
+{
+    ReportWWW("finished", udata, 0, 0, nullptr);
+}
+void QuarnReportWWWStatusError(void* udata, int status, const char* statusText)
+{
+    ReportWWW("status", udata, status, 0, statusText);
+}
+}
+
+namespace
+{
+std::mutex s_AccelerationLock;
+std::vector<QuarnTest::RecordedAcceleration> s_Accelerations;
+
+void Input(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Input(const char* format, ...)
+{
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    Engine().input.push_back(buffer);
+}
+} // namespace
+
+std::vector<QuarnTest::RecordedAcceleration> QuarnTest::TakeAccelerations()
+{
+    std::lock_guard<std::mutex> lock(s_AccelerationLock);
+    std::vector<RecordedAcceleration> out;
+    out.swap(s_Accelerations);
+    return out;
+}
+
+extern "C" {
+void QuarnDidAccelerate(float x, float y, float z, double timestamp)
+{
+    std::lock_guard<std::mutex> lock(s_AccelerationLock);
+    s_Accelerations.push_back({x, y, z, timestamp, std::this_thread::get_id()});
+}
+void QuarnSensorsSetGyroRotationRate(int index, float x, float y, float z) { Input("Rate%d(%g, %g, %g)", index, x, y, z); }
+void QuarnSensorsSetGyroRotationRateUnbiased(int index, float x, float y, float z) { Input("Unbiased%d(%g, %g, %g)", index, x, y, z); }
+void QuarnSensorsSetUserAcceleration(int index, float x, float y, float z) { Input("User%d(%g, %g, %g)", index, x, y, z); }
+void QuarnSensorsSetGravity(int index, float x, float y, float z) { Input("Gravity%d(%g, %g, %g)", index, x, y, z); }
+void QuarnSensorsSetAttitude(int index, float x, float y, float z, float w) { Input("Attitude%d(%.7g, %.7g, %.7g, %.7g)", index, x, y, z, w); }
+void QuarnSetJoystickPosition(int joystick, int axis, float value) { Input("Axis(%d, %d, %g)", joystick, axis, value); }
+int QuarnStringToKey(const char* name)
+{
+    Engine().keyNames.push_back(name);
+    return int(Engine().keyNames.size()) - 1;
+}
+void QuarnSetKeyState(int key, int pressed)
+{
+    const char* name = key >= 0 && key < int(Engine().keyNames.size()) ? Engine().keyNames[size_t(key)].c_str() : "?";
+    Input("Key(%s, %d)", name, pressed);
+}
+int QuarnGetAccelerometerFrequency() { return Engine().accelerometerFrequency; }
+void QuarnSetLastLocation(double timestamp, float latitude, float longitude, float altitude, float horizontalAccuracy, float verticalAccuracy)
+{
+    Input("Location(%.3f, %g, %g, %g, %g, %g)", timestamp, latitude, longitude, altitude, horizontalAccuracy, verticalAccuracy);
+}
+void QuarnSetLastHeading(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ, double timestamp)
+{
+    Input("Heading(%g, %g, %g, %g, %g, %.3f)", magneticHeading, trueHeading, rawX, rawY, rawZ, timestamp);
+}
+}
+
+extern "C" {
+void QuarnSetViewTouchProcessing(UIView*, int policy) { Engine().calls.push_back(QuarnTest::Text("SetViewTouchProcessing(%d)", policy)); }
+void QuarnDropViewTouchProcessing(UIView*) { Engine().calls.push_back("DropViewTouchProcessing"); }
+void QuarnADBannerViewWasLoaded() { Engine().calls.push_back("ADBannerViewWasLoaded"); }
+void QuarnADBannerViewWasClicked() { Engine().calls.push_back("ADBannerViewWasClicked"); }
+void QuarnADInterstitialADWasLoaded() { Engine().calls.push_back("ADInterstitialADWasLoaded"); }
 }

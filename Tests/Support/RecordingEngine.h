@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class UIScreen;
@@ -29,6 +30,24 @@ struct RecordedSurface
     bool destroyed = false;
 };
 
+// One web-transfer report as the engine received it.
+struct WWWReport
+{
+    std::string kind; // "response", "data", "sent", "failed", "finished", "status"
+    void* udata = nullptr;
+    long long a = 0, b = 0; // status and length, bytes so far and expected
+    std::string text; // header text, error text or status text
+    bool hasText = false;
+    std::thread::id thread;
+};
+
+struct RecordedAcceleration
+{
+    float x, y, z;
+    double timestamp;
+    std::thread::id thread;
+};
+
 struct RecordingEngine
 {
     // Answers.
@@ -40,6 +59,7 @@ struct RecordingEngine
     int requestedOrientation = 1;
     int enabledOrientations = 15;
     int pauseState = 0;
+    int accelerometerFrequency = 60;
     std::string launchScreenXib;
     bool screenshotRequested = false;
     std::map<std::string, int> extensionOverrides; // otherwise the current context's extension string
@@ -59,12 +79,18 @@ struct RecordingEngine
     int playerLoops = 0;
     int touches = 0;
     int blits = 0;
+    std::vector<WWWReport> www;
+    std::vector<std::string> keyNames; // QuarnStringToKey answers the index
+    // Sensor, joystick and location calls as text ("Gravity(0, 1, 0)", "Key(joystick button 14, 1)").
+    std::vector<std::string> input;
 
     int Count(const std::string& callPrefix) const;
     RecordedSurface* Surface(const void* handle) const;
 };
 
 RecordingEngine& Engine();
+// Accelerometer samples (recorded from any thread), taken out in arrival order.
+std::vector<RecordedAcceleration> TakeAccelerations();
 // A fresh recorder (the GL objects of the old one are left to their context).
 void ResetRecordingEngine();
 

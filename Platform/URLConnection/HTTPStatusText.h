@@ -1,0 +1,3 @@
+#pragma once
+// The platform's localized text for an HTTP status code ("not found" for 404).
+const char* LocalizedStringForHTTPStatusCode(int status);

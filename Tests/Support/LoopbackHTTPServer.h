@@ -1,0 +1,63 @@
+#pragma once
+// A small HTTP/1.1 server on 127.0.0.1 (a port of its own) for the web-transfer tests and
+// benchmarks. Every connection is served on a thread of its own and closed after one response.
+//
+// Routes:
+//   /hello         200, "Hello, world!" with Content-Length, Content-Type and X-Test fields
+//   /chunked       200, chunked "hello", ", ", "world!" (no length)
+//   /slow          200, chunked; each of its three chunks waits for ReleaseSlowChunk()
+//   /echo          200, body "<Content-Length field>:<request body>" (POST)
+//   /auth...       401 with a basic challenge unless the request carries quarn:secret
+//   /missing       404 "no such page"
+//   /redirect-to/<port>/<path>   302 to http://127.0.0.1:<port>/<path>
+//   /big           200, BigBody() with Content-Length
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace QuarnTest
+{
+
+struct RecordedRequest
+{
+    std::string method, target;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    std::string Header(const char* name) const; // "" when absent
+};
+
+class LoopbackHTTPServer
+{
+public:
+    LoopbackHTTPServer();
+    ~LoopbackHTTPServer();
+
+    int Port() const { return m_Port; }
+    std::string URL(const std::string& path) const; // http://127.0.0.1:<port><path>
+    void ReleaseSlowChunk();
+    std::vector<RecordedRequest> Requests();
+
+    static const std::string& BigBody(); // 16 MiB
+
+private:
+    void Accept();
+    void Serve(int socket);
+    void WaitForSlowChunk(int index);
+
+    int m_Listen = -1;
+    int m_Wake[2] = {-1, -1};
+    int m_Port = 0;
+    std::thread m_Acceptor;
+    std::mutex m_Lock;
+    std::condition_variable m_Changed;
+    std::vector<std::thread> m_Workers;
+    std::vector<RecordedRequest> m_Requests;
+    int m_SlowReleased = 0;
+    bool m_Stopping = false;
+};
+
+} // namespace QuarnTest
