@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "PlatformDependent/CommonWebPlugin/CompressedFileStreamMemory.h"
+#include "PlatformDependent/CommonWebPlugin/UncompressedFileStreamDiskCache.h"
 #include "PlatformDependent/CommonWebPlugin/UncompressedFileStreamMemory.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -21,7 +22,7 @@ struct WebStreamList
 WebStreamList* s_WebStreamList = nullptr;
 Mutex s_WebStreamListLock;
 QuarnWebStream::SleepFunction s_Sleep = nullptr;
-QuarnWebStream::DiskCacheStorageFactory s_DiskCacheFactory = nullptr;
+QuarnWebStream::DiskCacheStorageFactory s_DiskCacheFactory = CreateDiskCacheStorage;
 ReleaseOwnerDownloadFunction s_ReleaseOwner = nullptr;
 
 void Sleep(double seconds)
@@ -142,7 +143,7 @@ void QuarnWebStream::SetSleepFunction(SleepFunction sleep)
 
 void QuarnWebStream::SetDiskCacheStorageFactory(DiskCacheStorageFactory factory)
 {
-    s_DiskCacheFactory = factory;
+    s_DiskCacheFactory = factory != nullptr ? factory : CreateDiskCacheStorage;
 }
 
 bool QuarnWebStream::IsListed() const

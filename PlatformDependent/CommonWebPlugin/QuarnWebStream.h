@@ -83,9 +83,9 @@ public:
     typedef void (*SleepFunction)(double seconds);
     static void SetSleepFunction(SleepFunction sleep);
 
-    // Creates the download-cache storages (kinds 1 and 3) for a URL and version; without one,
-    // a caching stream keeps its container in memory and its cache URL is emptied. Stand-in
-    // until the download cache storages land (issue 21).
+    // Creates the download-cache storages (kinds 1 and 3) for a URL and version; when it gives
+    // none (no cache folder), a caching stream keeps its container in memory and its cache URL
+    // is emptied. Tests replace it; null restores the download cache's.
     typedef FileStream* (*DiskCacheStorageFactory)(bool compressed, const std::string& url, int version);
     static void SetDiskCacheStorageFactory(DiskCacheStorageFactory factory);
 
