@@ -8,11 +8,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 fail=0
-# Declared exceptions, "file:include prefix": the layout places the container code under
+# Declared exceptions, "file:include": the layout places the container code under
 # PlatformDependent/CommonWebPlugin, while the download cache that names entries with its SHA-1
-# lives in Runtime/Misc.
+# lives in Runtime/Misc and the download object that feeds the web stream in Runtime/Export.
 ALLOWED=(
   "Runtime/Misc/CachingManager.cpp:PlatformDependent/CommonWebPlugin/Verification.h"
+  "Runtime/Export/WWW.cpp:PlatformDependent/CommonWebPlugin/FileStream.h"
+  "Runtime/Export/WWW.cpp:PlatformDependent/CommonWebPlugin/QuarnWebStream.h"
 )
 
 check() { # <folder> <forbidden include prefix regex> <why>
