@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "Platform/SearchPaths/SearchPaths.h"
+#include "PlatformDependent/CommonWebPlugin/FileStream.h"
 #include "PlatformDependent/CommonWebPlugin/QuarnWebStream.h"
 #include "PlatformDependent/CommonWebPlugin/Verification.h"
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -346,4 +347,23 @@ TEST_F(CachingManagerTest, FailedDownloadsLeaveTheEarlierEntryInPlace)
     std::set<std::string> temp;
     GetFolderContentsAtPath(AppendPathName(Root(), "Temp"), temp);
     EXPECT_TRUE(temp.empty()) << "temporary folders of failed downloads are removed";
+}
+
+TEST_F(CachingManagerTest, CacheWithoutRoomFallsBackToMemory)
+{
+    GetCachingManager().SetCurrentCache("Shared", 100, false);
+    GetCachingManager().GetCurrentCache().WaitForIndex();
+    for (bool compressed : {true, false})
+    {
+        const Bytes bytes = CachedContainer(compressed, {{"level0", MakePatternBytes(5000, 1)}});
+        QuarnWebStream* stream = QUARN_NEW(QuarnWebStream, kMemFile)("http://host/big.bundle", 0, 0u);
+        stream->Retain();
+        stream->FeedDownloadData(bytes.data(), int(bytes.size()), true);
+        stream->WaitForThreadDecompression();
+        EXPECT_EQ("", stream->GetError()) << compressed;
+        EXPECT_EQ("", stream->GetCacheURL()) << compressed;
+        ASSERT_NE(nullptr, stream->GetStorage());
+        EXPECT_EQ(compressed ? kCompressedFileStreamMemory : kUncompressedFileStream, stream->GetStorage()->GetType());
+        stream->Release();
+    }
 }
