@@ -84,14 +84,9 @@ CompressedFileStreamMemory::~CompressedFileStreamMemory()
 
 void CompressedFileStreamMemory::AddFile(const std::string& name, unsigned long start, unsigned long end)
 {
-    if (m_ProcessedBytes < end)
-        return;
-    Data data;
-    data.name = name;
-    data.end = (unsigned int)end;
-    data.blocks = m_Blocks;
-    data.start = (unsigned int)start;
-    m_Files.push_back(data);
+    // Only complete files: the persistent manager may read them at once.
+    if (m_ProcessedBytes >= end)
+        AppendFile(name, start, end, m_Blocks);
 }
 
 bool CompressedFileStreamMemory::LoadFiles(bool probe)

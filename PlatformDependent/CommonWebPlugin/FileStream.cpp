@@ -93,6 +93,16 @@ int ParseStreamHeader(QuarnWebStreamHeader& header, const unsigned char* begin, 
 
 FileStream::~FileStream() = default;
 
+void FileStream::AppendFile(const std::string& name, unsigned long start, unsigned long end, unsigned char** blocks)
+{
+    Data data;
+    data.name = name;
+    data.end = (unsigned int)end;
+    data.blocks = blocks;
+    data.start = (unsigned int)start;
+    m_Files.push_back(data);
+}
+
 void FileStream::SetError(const std::string& error)
 {
     Mutex::AutoLock lock(m_DirectoryMutex);

@@ -97,6 +97,9 @@ public:
     const std::vector<Data>& GetFiles() const { return m_Files; }
 
 protected:
+    // Appends one directory entry (for the AddFile of the storages).
+    void AppendFile(const std::string& name, unsigned long start, unsigned long end, unsigned char** blocks);
+
     std::vector<Data> m_Files;
     Mutex m_DirectoryMutex;
     std::string m_Error;

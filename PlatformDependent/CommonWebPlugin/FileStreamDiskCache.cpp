@@ -9,15 +9,6 @@
 namespace
 {
 const unsigned long kStagingBlockSize = kDecompressChunkSize;
-
-void AddEveryFile(std::vector<FileStream::Data>& files, const std::string& name, unsigned long start, unsigned long end)
-{
-    FileStream::Data data;
-    data.name = name;
-    data.start = (unsigned int)start;
-    data.end = (unsigned int)end;
-    files.push_back(data);
-}
 } // namespace
 
 FileStream* CreateDiskCacheStorage(bool compressed, const std::string& url, int version)
@@ -34,7 +25,7 @@ FileStream* CreateDiskCacheStorage(bool compressed, const std::string& url, int 
 
 void CompressedFileStreamDiskCache::AddFile(const std::string& name, unsigned long start, unsigned long end)
 {
-    AddEveryFile(m_Files, name, start, end);
+    AppendFile(name, start, end, nullptr);
 }
 
 void CompressedFileStreamDiskCache::ProcessDecompressedData(unsigned long length)
@@ -76,7 +67,7 @@ UncompressedFileStreamDiskCache::~UncompressedFileStreamDiskCache()
 
 void UncompressedFileStreamDiskCache::AddFile(const std::string& name, unsigned long start, unsigned long end)
 {
-    AddEveryFile(m_Files, name, start, end);
+    AppendFile(name, start, end, nullptr);
 }
 
 void UncompressedFileStreamDiskCache::Feed(unsigned char* data, unsigned long length)

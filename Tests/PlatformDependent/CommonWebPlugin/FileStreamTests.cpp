@@ -118,12 +118,7 @@ public:
     explicit DirectoryProbe(unsigned long total) : m_Total(total) {}
     void AddFile(const std::string& name, unsigned long start, unsigned long end) override
     {
-        Data data;
-        data.name = name;
-        data.start = (unsigned int)start;
-        data.end = (unsigned int)end;
-        data.blocks = m_Blocks;
-        m_Files.push_back(data);
+        AppendFile(name, start, end, m_Blocks);
     }
     void Finish() override {}
     void Abort() override {}
