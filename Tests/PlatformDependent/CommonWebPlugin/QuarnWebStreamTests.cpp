@@ -237,9 +237,10 @@ TEST_F(QuarnWebStreamTest, CacheThatCannotTakeTheContainerFallsBackToMemory)
 
 TEST_F(QuarnWebStreamTest, ReleaseWhileDataArrivesStopsTheThreadAndReturnsBuffers)
 {
-    const Bytes bytes = CompressedStream(300000);
+    Bytes bytes = CompressedStream(300000);
+    bytes.resize(200000); // a full buffer and a partial one
     QuarnWebStream* stream = NewStream(nullptr);
-    stream->FeedDownloadData(bytes.data(), 200000, false);
+    stream->FeedDownloadData(bytes.data(), int(bytes.size()), false);
     stream->Release();
     EXPECT_EQ(2, CacheDownloadBuffers::GetSpareCount());
 }
