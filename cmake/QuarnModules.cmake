@@ -16,6 +16,11 @@ quarn_module(QuarnPlatformUserDefaults FOLDERS Platform/UserDefaults USES QuarnP
 quarn_module(PlatformProphecySDK FOLDERS Platform/ProphecySDK)
 quarn_module(PlatformUIKit FOLDERS Platform/UIKit)
 quarn_module(PlatformEAGL FOLDERS Platform/EAGL USES PlatformUIKit)
+quarn_module(PlatformURLConnection FOLDERS Platform/URLConnection USES PlatformUIKit)
+quarn_module(PlatformCoreMotion FOLDERS Platform/CoreMotion)
+quarn_module(PlatformGameController FOLDERS Platform/GameController)
+quarn_module(PlatformCoreLocation FOLDERS Platform/CoreLocation)
+quarn_module(PlatformAdKit FOLDERS Platform/AdKit USES PlatformUIKit)
 
 # The foundations call each other (the memory manager logs and locks, the log sink allocates): one library.
 quarn_module(QuarnFoundation
@@ -54,7 +59,18 @@ quarn_module(QuarnGfxDevice FOLDERS Runtime/GfxDevice USES QuarnShaders)
 quarn_module(QuarnImage USES QuarnMath PlatformProphecySDK)
 
 # The application shell: reaches the engine only through its C entry points.
-quarn_module(QuarnShell FOLDERS Classes USES PlatformUIKit PlatformEAGL)
+quarn_module(QuarnShell FOLDERS Classes
+  USES PlatformUIKit PlatformEAGL PlatformURLConnection PlatformSystemLog PlatformCoreMotion
+       PlatformGameController PlatformAdKit
+  HEADERS PlatformCoreLocation)
+
+# Streamed asset containers, their storage and the web stream (the design keeps them in the
+# platform layer's folder), the download cache and the download objects.
+quarn_module(QuarnWebVerification USES QuarnFoundation)
+quarn_module(QuarnCachingManager USES QuarnFoundation QuarnPlatformSearchPaths QuarnWebVerification)
+quarn_module(QuarnWebPlugin FOLDERS PlatformDependent/CommonWebPlugin
+  USES QuarnSerialize QuarnWebVerification QuarnCachingManager)
+quarn_module(QuarnExport FOLDERS Runtime/Export USES QuarnGameCode QuarnWebPlugin)
 
 # The scripting back end over the C# run time; the object model calls it (declared cycle above).
 quarn_module(QuarnScripting FOLDERS Runtime/Scripting Runtime/Mono USES Oxbind QuarnGameCode)

@@ -8,11 +8,24 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 fail=0
+# Declared exceptions, "file:include": the layout places the container code under
+# PlatformDependent/CommonWebPlugin, while the download cache that names entries with its SHA-1
+# lives in Runtime/Misc and the download object that feeds the web stream in Runtime/Export.
+ALLOWED=(
+  "Runtime/Misc/CachingManager.cpp:PlatformDependent/CommonWebPlugin/Verification.h"
+  "Runtime/Export/WWW.cpp:PlatformDependent/CommonWebPlugin/FileStream.h"
+  "Runtime/Export/WWW.cpp:PlatformDependent/CommonWebPlugin/QuarnWebStream.h"
+)
+
 check() { # <folder> <forbidden include prefix regex> <why>
   local dir=$1 pattern=$2 why=$3
   [ -d "$dir" ] || return 0
   local hits
   hits=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($pattern)" "$dir" --include='*.h' --include='*.cpp' --include='*.hpp' --include='*.inl' || true)
+  local allowed
+  for allowed in "${ALLOWED[@]}"; do
+    hits=$(printf '%s\n' "$hits" | grep -vE "^${allowed%%:*}:[0-9]+:.*\"${allowed#*:}\"" || true)
+  done
   if [ -n "$hits" ]; then
     echo "$why:"
     echo "$hits"
