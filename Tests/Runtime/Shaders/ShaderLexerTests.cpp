@@ -129,6 +129,8 @@ TEST(ShaderLexer, TokenTable)
         {"SetTexture [_T] { TexGen CubeNormal } Color", {"SETTEXTURE@1", "br:_T@1", "'{'@1", "TEXGEN@1", "texgen:5@1", "'}'@1", "COLOR@1"}},
         // A texture property without options leaves the texture state: Color and Range are names there.
         {"_T (\"t\", 2D) = \"white\" Color Range", {"id:_T@1", "'('@1", "str:t@1", "','@1", "dim:2@1", "')'@1", "'='@1", "str:white@1", "id:Color@1", "id:Range@1"}},
+        // In the texture state Bind keeps the state, so a channel name that follows is a plain name.
+        {"SetTexture [_T] Bind Vertex }", {"SETTEXTURE@1", "br:_T@1", "BIND@1", "id:Vertex@1", "'}'@1"}},
         {"Int Float", {"FLOAT@1", "FLOAT@1"}},
         {"a\r\nb\n\rc\rd\ne", {"id:a@1", "id:b@2", "id:c@3", "id:d@4", "id:e@5"}},
         {"a // x\nb /* 1 /* 2 */ still */ c", {"id:a@1", "id:b@2", "id:c@2"}},
