@@ -9,7 +9,11 @@ struct GraphicsCapsGLES
 
 struct GraphicsCaps
 {
+    int maxRenderTextureSize = 2048;
     GraphicsCapsGLES gles;
+
+    // Finishes the record after a back end filled it.
+    void SharedCapsPostInitialize();
 };
 
 extern GraphicsCaps gGraphicsCaps;

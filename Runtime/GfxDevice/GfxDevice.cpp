@@ -1,0 +1,191 @@
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+#include <thread>
+
+#include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+std::atomic<uint32_t> GfxDevice::ms_TextureIDGenerator(10);
+std::atomic<uint32_t> GfxDevice::ms_ComputeBufferIDGenerator(0);
+
+namespace
+{
+GfxDevice* g_GfxDevice = nullptr;
+GfxDevice* g_RealGfxDevice = nullptr;
+std::thread::id g_RealGfxDeviceOwner;
+GfxThreadingMode g_GfxThreadingMode = kGfxThreadingModeDirect;
+
+void ReportNoRecording()
+{
+    ErrorString("GfxDevice does not support recording");
+}
+} // namespace
+
+GfxDevice::GfxDevice()
+{
+    OnCreate();
+}
+
+GfxDevice::~GfxDevice()
+{
+    OnDelete();
+}
+
+void GfxDevice::OnCreate()
+{
+    m_Stats.ResetFrame();
+    m_SavedStats.ResetFrame();
+    m_InsideFrame = false;
+    m_IsRecording = false;
+    m_IsThreadable = false;
+    m_ActiveRenderTexture = nullptr;
+    m_InvertProjectionMatrix = false;
+    m_FramebufferDepthFormat = 0;
+    for (const BuiltinShaderParamIndices*& indices : m_BuiltinParamIndices)
+        indices = &m_NullParamIndices;
+    TextureIdMap::Initialize();
+}
+
+void GfxDevice::OnDelete()
+{
+    TextureIdMap::Uninitialize();
+}
+
+void GfxDevice::SetInvertProjectionMatrix(bool invert)
+{
+    if (m_InvertProjectionMatrix == invert)
+        return;
+    m_InvertProjectionMatrix = invert;
+    m_BuiltinParamValues.GetWritableVectorParam(kShaderVecProjectionParams).x = invert ? -1.0f : 1.0f;
+    Matrix4x4f& projection = m_BuiltinParamValues.GetWritableMatrixParam(kShaderMatProj);
+    projection.m_Data[5] = -projection.m_Data[5];
+    projection.m_Data[13] = -projection.m_Data[13];
+}
+
+void GfxDevice::RecordSetBlendState(const DeviceBlendState*, const FloatVal&, const Lumaform::PropertySheet*)
+{
+    ReportNoRecording();
+}
+
+void GfxDevice::RecordSetMaterial(const VectorVal&, const VectorVal&, const VectorVal&, const VectorVal&,
+                                  const FloatVal&, const Lumaform::PropertySheet*)
+{
+    ReportNoRecording();
+}
+
+void GfxDevice::RecordSetColor(const VectorVal&, const Lumaform::PropertySheet*)
+{
+    ReportNoRecording();
+}
+
+void GfxDevice::RecordEnableFog(FogMode, const FloatVal&, const FloatVal&, const FloatVal&, const VectorVal&,
+                                const Lumaform::PropertySheet*)
+{
+    ReportNoRecording();
+}
+
+void GfxDevice::SetInverseScale(float invScale)
+{
+    m_BuiltinParamValues.SetInverseScale(invScale);
+}
+
+bool GfxDevice::IsRenderTargetConfigValid(unsigned width, unsigned height, int, int)
+{
+    const unsigned maxSize = unsigned(gGraphicsCaps.maxRenderTextureSize);
+    return width <= maxSize && height <= maxSize;
+}
+
+TextureID GfxDevice::CreateTextureID()
+{
+    return TextureID(ms_TextureIDGenerator.fetch_add(1, std::memory_order_seq_cst) + 1);
+}
+
+TextureID GfxDevice::CreateExternalTextureFromNative(intptr_t nativeTexture)
+{
+    TextureID texture = CreateTextureID();
+    TextureIdMap::UpdateTexture(texture, nativeTexture);
+    return texture;
+}
+
+void GfxDevice::UpdateExternalTextureFromNative(TextureID texture, intptr_t nativeTexture)
+{
+    TextureIdMap::UpdateTexture(texture, nativeTexture);
+}
+
+intptr_t GfxDevice::GetNativeTextureID(TextureID texture)
+{
+    return TextureIdMap::QueryNativeTexture(texture);
+}
+
+ComputeBufferID GfxDevice::CreateComputeBufferID()
+{
+    return ms_ComputeBufferIDGenerator.fetch_add(1, std::memory_order_seq_cst) + 1;
+}
+
+void GfxDevice::SaveDrawStats()
+{
+    m_SavedStats.CopyAllDrawStats(m_Stats);
+    m_SavedStats.CopyClientStats(m_Stats);
+}
+
+void GfxDevice::RestoreDrawStats()
+{
+    m_Stats.CopyAllDrawStats(m_SavedStats);
+    m_Stats.CopyClientStats(m_SavedStats);
+}
+
+void GfxDevice::SetupVertexLightParams(int light, const GfxVertexLight& source)
+{
+    ::SetupVertexLightParams(m_BuiltinParamValues, light, source);
+}
+
+void GfxThreadableDevice::SetShadersMainThread(SubProgram**, const Lumaform::PropertySheet*)
+{
+    ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
+}
+
+GfxDevice& GetGfxDevice() { return *g_GfxDevice; }
+GfxDevice& GetUncheckedGfxDevice() { return *g_GfxDevice; }
+GfxDevice& GetRealGfxDevice() { return g_RealGfxDevice ? *g_RealGfxDevice : *g_GfxDevice; }
+GfxDevice& GetUncheckedRealGfxDevice() { return GetRealGfxDevice(); }
+bool IsGfxDevice() { return g_GfxDevice != nullptr; }
+void SetGfxDevice(GfxDevice* device) { g_GfxDevice = device; }
+
+void SetRealGfxDevice(GfxDevice* device)
+{
+    g_RealGfxDevice = device;
+    SetRealGfxDeviceThreadOwnership();
+}
+
+void SetRealGfxDeviceThreadOwnership()
+{
+    g_RealGfxDeviceOwner = std::this_thread::get_id();
+}
+
+void DestroyRealGfxDevice()
+{
+    if (!g_RealGfxDevice)
+        return;
+    if (g_GfxDevice == g_RealGfxDevice)
+        g_GfxDevice = nullptr;
+    delete g_RealGfxDevice;
+    g_RealGfxDevice = nullptr;
+}
+
+void SetGfxThreadingMode(GfxThreadingMode mode) { g_GfxThreadingMode = mode; }
+GfxThreadingMode GetGfxThreadingMode() { return g_GfxThreadingMode; }
+
+void CalculateDeviceProjectionMatrix(Matrix4x4f& m, bool usesOpenGLTextureCoords, bool invertY)
+{
+    if (usesOpenGLTextureCoords)
+        return;
+    if (invertY)
+    {
+        for (int column = 0; column < 4; ++column)
+            m.Get(1, column) = -m.Get(1, column);
+    }
+    for (int column = 0; column < 4; ++column)
+        m.Get(2, column) = 0.5f * m.Get(2, column) + 0.5f * m.Get(3, column);
+}
