@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/VBO.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 std::atomic<uint32_t> GfxDevice::ms_TextureIDGenerator(10);
@@ -45,12 +46,52 @@ void GfxDevice::OnCreate()
     m_FramebufferDepthFormat = 0;
     for (const BuiltinShaderParamIndices*& indices : m_BuiltinParamIndices)
         indices = &m_NullParamIndices;
+    // Back ends run this again after their own set-up: keep one registry, not two.
+    if (!m_VBOList)
+        m_VBOList = new List<VBO>();
     TextureIdMap::Initialize();
 }
 
 void GfxDevice::OnDelete()
 {
+    if (m_VBOList)
+    {
+        // The buffers outlive the registry; they are only unlinked.
+        while (!m_VBOList->empty())
+            m_VBOList->begin()->RemoveFromList();
+        delete m_VBOList;
+        m_VBOList = nullptr;
+    }
     TextureIdMap::Uninitialize();
+}
+
+void GfxDevice::OnCreateVBO(VBO* vbo)
+{
+    vbo->GetListNode().RemoveFromList();
+    m_VBOList->push_back(vbo->GetListNode());
+}
+
+void GfxDevice::OnDeleteVBO(VBO* vbo)
+{
+    vbo->GetListNode().RemoveFromList();
+}
+
+void GfxDevice::RecreateAllVBOs()
+{
+    for (ListNode<VBO>* node = m_VBOList->begin(); node != m_VBOList->end(); node = node->GetNext())
+        node->GetData()->Recreate();
+    GetGfxDevice().GetDynamicVBO().Recreate();
+}
+
+void GfxDevice::MarkAllVBOsLost()
+{
+    for (ListNode<VBO>* node = m_VBOList->begin(); node != m_VBOList->end(); node = node->GetNext())
+        node->GetData()->MarkBuffersLost();
+}
+
+size_t GfxDevice::GetVBOCount() const
+{
+    return m_VBOList ? m_VBOList->size_slow() : 0;
 }
 
 void GfxDevice::SetInvertProjectionMatrix(bool invert)

@@ -10,8 +10,11 @@
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Utilities/LinkedList.h"
 
 class SubProgram;
+class VBO;
+class DynamicVBO;
 struct FloatVal;
 struct VectorVal;
 class RenderTexture;
@@ -73,6 +76,10 @@ public:
                                  const FloatVal& fogDensity, const VectorVal& fogColor,
                                  const Lumaform::PropertySheet* props);
 
+    virtual VBO* CreateVBO() = 0;
+    virtual void DeleteVBO(VBO* vbo) = 0;
+    virtual DynamicVBO& GetDynamicVBO() = 0;
+
     // True when both sides fit the largest render texture the capabilities allow.
     virtual bool IsRenderTargetConfigValid(unsigned width, unsigned height, int format, int depthFormat);
 
@@ -94,6 +101,12 @@ public:
 
     void OnCreate();
     void OnDelete();
+    // The registry of live vertex buffers, for context loss.
+    void OnCreateVBO(VBO* vbo);
+    void OnDeleteVBO(VBO* vbo);
+    void RecreateAllVBOs();
+    void MarkAllVBOsLost();
+    size_t GetVBOCount() const;
     bool GetInvertProjectionMatrix() const { return m_InvertProjectionMatrix; }
     int GetMaxStaticBatchIndices() const { return 0xC000; }
     int GetMaxBufferedFrames() const { return m_MaxBufferedFrames; }
@@ -121,6 +134,7 @@ protected:
     bool m_InvertProjectionMatrix = false;
     int m_FramebufferDepthFormat = 0;
     int m_MaxBufferedFrames = 1;
+    List<VBO>* m_VBOList = nullptr;
 };
 
 class GfxThreadableDevice : public GfxDevice

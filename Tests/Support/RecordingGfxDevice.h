@@ -6,11 +6,72 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/VBO.h"
+
+// Records uploads, draws and context-loss calls into the owning device's call list.
+class RecordingVBO : public BufferedVBO
+{
+public:
+    explicit RecordingVBO(std::vector<std::string>& calls) : m_Calls(calls) {}
+    void UpdateVertexData(const VertexBufferData& buffer) override;
+    void UpdateIndexData(const IndexBufferData& buffer) override;
+    void DrawVBO(const ChannelAssigns&, uint32_t firstIndexByte, uint32_t indexCount, GfxPrimitiveType topology,
+                 uint32_t firstVertex, uint32_t vertexCount) override;
+    void DrawCustomIndexed(const ChannelAssigns&, void* indices, uint32_t indexCount, GfxPrimitiveType topology,
+                           uint32_t vertexRangeBegin, uint32_t vertexRangeEnd, uint32_t drawVertexCount) override;
+    void Recreate() override { m_Calls.push_back("VBO::Recreate"); }
+    void MarkBuffersLost() override { m_Calls.push_back("VBO::MarkBuffersLost"); }
+    bool IsVertexBufferLost() const override { return false; }
+
+    std::vector<uint16_t> indices;
+
+private:
+    std::vector<std::string>& m_Calls;
+};
+
+// Lends chunks from plain memory and records each drawn chunk's mode and counts.
+class RecordingDynamicVBO : public DynamicVBO
+{
+public:
+    explicit RecordingDynamicVBO(std::vector<std::string>& calls) : m_Calls(calls) {}
+    bool GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices, RenderMode mode,
+                  void** outVertices, void** outIndices) override;
+    void ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices) override;
+    void DrawChunk(const ChannelAssigns& channels) override;
+    void Recreate() override { m_Calls.push_back("DynamicVBO::Recreate"); }
+
+    // What the last released chunk holds.
+    std::vector<uint8_t> vertices;
+    std::vector<uint16_t> chunkIndices;
+    uint32_t ChannelMask() const { return m_LastChunkShaderChannelMask; }
+    uint32_t Stride() const { return m_LastChunkStride; }
+    uint32_t VertexCount() const { return m_LastChunkVertices; }
+    uint32_t IndexCount() const { return m_LastChunkIndices; }
+    RenderMode Mode() const { return m_LastRenderMode; }
+
+private:
+    std::vector<std::string>& m_Calls;
+};
 
 class RecordingGfxDevice : public GfxDevice
 {
 public:
-    RecordingGfxDevice() { OnCreate(); }
+    RecordingGfxDevice() : m_DynamicVBO(m_Calls) { OnCreate(); }
+    ~RecordingGfxDevice() override { OnDelete(); }
+
+    VBO* CreateVBO() override
+    {
+        VBO* vbo = new RecordingVBO(m_Calls);
+        OnCreateVBO(vbo);
+        return vbo;
+    }
+    void DeleteVBO(VBO* vbo) override
+    {
+        OnDeleteVBO(vbo);
+        delete vbo;
+    }
+    DynamicVBO& GetDynamicVBO() override { return m_DynamicVBO; }
+    RecordingDynamicVBO& GetRecordingDynamicVBO() { return m_DynamicVBO; }
 
     void InvalidateState() override { m_Calls.push_back("InvalidateState"); }
     DeviceBlendState* CreateBlendState(const GfxBlendState& state) override { return m_States.Create(state); }
@@ -29,9 +90,12 @@ public:
     const std::vector<std::string>& Calls() const { return m_Calls; }
     const DeviceStateCache& States() const { return m_States; }
 
+    void ClearCalls() { m_Calls.clear(); }
+
 private:
     DeviceStateCache m_States;
     std::vector<std::string> m_Calls;
+    RecordingDynamicVBO m_DynamicVBO;
 };
 
 // Registers a creator for renderer 4 that makes a recording device.

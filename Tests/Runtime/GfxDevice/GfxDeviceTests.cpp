@@ -23,7 +23,12 @@ struct ThreadableRecordingDevice : GfxThreadableDevice
     void SetRasterState(const DeviceRasterState*) override {}
     void SetDepthState(const DeviceDepthState*) override {}
     void SetStencilState(const DeviceStencilState*, int) override {}
+    VBO* CreateVBO() override { return nullptr; }
+    void DeleteVBO(VBO*) override {}
+    DynamicVBO& GetDynamicVBO() override { return dynamicVBO; }
     DeviceStateCache states;
+    std::vector<std::string> calls;
+    RecordingDynamicVBO dynamicVBO{calls};
 };
 
 std::vector<std::string> ErrorMessages(const LogCapture& log)
@@ -191,4 +196,34 @@ TEST(GfxDevice, DeviceProjectionMapsDepthToZeroOne)
         EXPECT_EQ(device.Get(2, column), 0.5f * m.Get(2, column) + 0.5f * m.Get(3, column));
         EXPECT_EQ(device.Get(0, column), m.Get(0, column));
     }
+}
+
+TEST(GfxDevice, VBORegistrySurvivesASecondCreateAndUnlinksOnDelete)
+{
+    RecordingVBO* orphan = nullptr;
+    std::vector<std::string> orphanCalls;
+    {
+        RecordingGfxDevice device;
+        SetGfxDevice(&device);
+        device.OnCreate(); // as a back end does at the end of its constructor
+        VBO* first = device.CreateVBO();
+        VBO* second = device.CreateVBO();
+        EXPECT_EQ(device.GetVBOCount(), 2u);
+        device.OnCreateVBO(first); // re-registering moves it to the back, never twice
+        EXPECT_EQ(device.GetVBOCount(), 2u);
+
+        device.ClearCalls();
+        device.MarkAllVBOsLost();
+        device.RecreateAllVBOs();
+        EXPECT_EQ(device.Calls(), (std::vector<std::string>{"VBO::MarkBuffersLost", "VBO::MarkBuffersLost",
+                                                            "VBO::Recreate", "VBO::Recreate",
+                                                            "DynamicVBO::Recreate"}));
+        device.DeleteVBO(second);
+        EXPECT_EQ(device.GetVBOCount(), 1u);
+        orphan = static_cast<RecordingVBO*>(first);
+        SetGfxDevice(nullptr);
+    }
+    // The device's end unlinks the survivor without destroying it.
+    EXPECT_FALSE(orphan->GetListNode().IsInList());
+    delete orphan;
 }
