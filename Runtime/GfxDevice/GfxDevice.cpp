@@ -182,6 +182,71 @@ void GfxDevice::SetupVertexLightParams(int light, const GfxVertexLight& source)
     ::SetupVertexLightParams(m_BuiltinParamValues, light, source);
 }
 
+namespace
+{
+const signed char kCubeCorners[24][3] = {
+    {+1, -1, -1}, {-1, -1, -1}, {-1, +1, -1}, {+1, +1, -1},
+    {-1, -1, +1}, {+1, -1, +1}, {+1, +1, +1}, {-1, +1, +1},
+    {-1, +1, -1}, {-1, -1, -1}, {-1, -1, +1}, {-1, +1, +1},
+    {+1, -1, -1}, {+1, +1, -1}, {+1, +1, +1}, {+1, -1, +1},
+    {-1, -1, -1}, {+1, -1, -1}, {+1, -1, +1}, {-1, -1, +1},
+    {+1, +1, -1}, {-1, +1, -1}, {-1, +1, +1}, {+1, +1, +1},
+};
+
+const float kDodecahedronVertices[20][3] = {
+    {0.607f, 0.0f, 0.795f}, {0.188f, 0.577f, 0.795f}, {-0.491f, 0.357f, 0.795f}, {-0.491f, -0.357f, 0.795f},
+    {0.188f, -0.577f, 0.795f}, {0.982f, 0.0f, 0.188f}, {0.795f, 0.577f, -0.188f}, {0.304f, 0.934f, 0.188f},
+    {-0.304f, 0.934f, -0.188f}, {-0.795f, 0.577f, 0.188f}, {-0.982f, 0.0f, -0.188f}, {-0.795f, -0.577f, 0.188f},
+    {-0.304f, -0.934f, -0.188f}, {0.304f, -0.934f, 0.188f}, {0.795f, -0.577f, -0.188f}, {0.491f, 0.357f, -0.795f},
+    {-0.188f, 0.577f, -0.795f}, {-0.607f, 0.0f, -0.795f}, {-0.188f, -0.577f, -0.795f}, {0.491f, -0.357f, -0.795f},
+};
+
+const unsigned char kDodecahedronFaces[12][5] = {
+    {0, 1, 2, 3, 4}, {0, 5, 6, 7, 1}, {1, 7, 8, 9, 2}, {2, 9, 10, 11, 3},
+    {3, 11, 12, 13, 4}, {4, 13, 14, 5, 0}, {15, 16, 8, 7, 6}, {16, 17, 10, 9, 8},
+    {17, 18, 12, 11, 10}, {18, 19, 14, 13, 12}, {19, 15, 6, 5, 14}, {15, 19, 18, 17, 16},
+};
+
+// Radius of the circumscribed sphere of a dodecahedron whose inscribed sphere has radius 1.
+const float kDodecahedronCircumradius = 1.258408f;
+} // namespace
+
+void GfxDevice::ImmediateShape(float x, float y, float z, float size, ImmediateShapeType shape)
+{
+    switch (shape)
+    {
+    case kShapeCube:
+        ImmediateBegin(kPrimitiveQuads);
+        ImmediateNormal(0.0f, 0.0f, 0.0f);
+        for (const signed char* corner : kCubeCorners)
+            ImmediateVertex(x + corner[0] * size, y + corner[1] * size, z + corner[2] * size);
+        ImmediateEnd();
+        break;
+    case kShapeDodecahedron:
+    {
+        const float r = size * kDodecahedronCircumradius;
+        ImmediateBegin(kPrimitiveTriangles);
+        ImmediateNormal(0.0f, 0.0f, 0.0f);
+        for (const unsigned char* face : kDodecahedronFaces)
+        {
+            for (int fan = 1; fan <= 3; ++fan)
+            {
+                for (unsigned char k : {face[0], face[fan], face[fan + 1]})
+                {
+                    const float* d = kDodecahedronVertices[k];
+                    ImmediateVertex(x + r * d[0], y + r * d[1], z + r * d[2]);
+                }
+            }
+        }
+        ImmediateEnd();
+        break;
+    }
+    default:
+        ErrorString("Unknown ImmediateShape");
+        break;
+    }
+}
+
 void GfxThreadableDevice::SetShadersMainThread(SubProgram**, const Lumaform::PropertySheet*)
 {
     ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");

@@ -38,6 +38,12 @@ enum GfxThreadingMode
 
 typedef uint32_t ComputeBufferID;
 
+enum ImmediateShapeType
+{
+    kShapeCube = 0,
+    kShapeDodecahedron = 1,
+};
+
 enum { kGfxShaderStageCount = 6 };
 
 class GfxDevice
@@ -75,6 +81,16 @@ public:
     virtual void RecordEnableFog(FogMode fogMode, const FloatVal& fogStart, const FloatVal& fogEnd,
                                  const FloatVal& fogDensity, const VectorVal& fogColor,
                                  const Lumaform::PropertySheet* props);
+
+    // A cube or a dodecahedron standing in for a sphere, drawn through the immediate operations.
+    virtual void ImmediateShape(float x, float y, float z, float size, ImmediateShapeType shape);
+    virtual void ImmediateVertex(float x, float y, float z) = 0;
+    virtual void ImmediateNormal(float x, float y, float z) = 0;
+    virtual void ImmediateColor(float r, float g, float b, float a) = 0;
+    virtual void ImmediateTexCoordAll(float x, float y, float z) = 0;
+    virtual void ImmediateTexCoord(int unit, float x, float y, float z) = 0;
+    virtual void ImmediateBegin(GfxPrimitiveType type) = 0;
+    virtual void ImmediateEnd() = 0;
 
     virtual VBO* CreateVBO() = 0;
     virtual void DeleteVBO(VBO* vbo) = 0;

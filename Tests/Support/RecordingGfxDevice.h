@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Shaders/VBO.h"
 
 // Records uploads, draws and context-loss calls into the owning device's call list.
@@ -71,6 +72,21 @@ public:
         delete vbo;
     }
     DynamicVBO& GetDynamicVBO() override { return m_DynamicVBO; }
+
+    void ImmediateVertex(float x, float y, float z) override { m_ImmediateVertices.push_back({x, y, z}); }
+    void ImmediateNormal(float, float, float) override { m_Calls.push_back("ImmediateNormal"); }
+    void ImmediateColor(float, float, float, float) override { m_Calls.push_back("ImmediateColor"); }
+    void ImmediateTexCoordAll(float, float, float) override { m_Calls.push_back("ImmediateTexCoordAll"); }
+    void ImmediateTexCoord(int, float, float, float) override { m_Calls.push_back("ImmediateTexCoord"); }
+    void ImmediateBegin(GfxPrimitiveType type) override
+    {
+        m_ImmediateVertices.clear();
+        m_Calls.push_back("ImmediateBegin " + std::to_string(int(type)));
+    }
+    void ImmediateEnd() override { m_Calls.push_back("ImmediateEnd " + std::to_string(m_ImmediateVertices.size())); }
+    // The vertices since the last ImmediateBegin.
+    const std::vector<Vector3f>& ImmediateVertices() const { return m_ImmediateVertices; }
+
     RecordingDynamicVBO& GetRecordingDynamicVBO() { return m_DynamicVBO; }
 
     void InvalidateState() override { m_Calls.push_back("InvalidateState"); }
@@ -96,6 +112,7 @@ private:
     DeviceStateCache m_States;
     std::vector<std::string> m_Calls;
     RecordingDynamicVBO m_DynamicVBO;
+    std::vector<Vector3f> m_ImmediateVertices;
 };
 
 // Registers a creator for renderer 4 that makes a recording device.

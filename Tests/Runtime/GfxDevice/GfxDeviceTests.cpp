@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -26,6 +27,13 @@ struct ThreadableRecordingDevice : GfxThreadableDevice
     VBO* CreateVBO() override { return nullptr; }
     void DeleteVBO(VBO*) override {}
     DynamicVBO& GetDynamicVBO() override { return dynamicVBO; }
+    void ImmediateVertex(float, float, float) override {}
+    void ImmediateNormal(float, float, float) override {}
+    void ImmediateColor(float, float, float, float) override {}
+    void ImmediateTexCoordAll(float, float, float) override {}
+    void ImmediateTexCoord(int, float, float, float) override {}
+    void ImmediateBegin(GfxPrimitiveType) override {}
+    void ImmediateEnd() override {}
     DeviceStateCache states;
     std::vector<std::string> calls;
     RecordingDynamicVBO dynamicVBO{calls};
@@ -226,4 +234,42 @@ TEST(GfxDevice, VBORegistrySurvivesASecondCreateAndUnlinksOnDelete)
     // The device's end unlinks the survivor without destroying it.
     EXPECT_FALSE(orphan->GetListNode().IsInList());
     delete orphan;
+}
+
+TEST(ImmediateShape, CubeSphereAndUnknownType)
+{
+    RecordingGfxDevice device;
+    device.ImmediateShape(0.0f, 0.0f, 0.0f, 1.0f, kShapeCube);
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"ImmediateBegin 2", "ImmediateNormal", "ImmediateEnd 24"}));
+    for (const Vector3f& v : device.ImmediateVertices())
+        for (float c : {v.x, v.y, v.z})
+            EXPECT_EQ(std::fabs(c), 1.0f);
+    // Every face of the cube has its own four corners on one side.
+    for (int face = 0; face < 6; ++face)
+    {
+        const Vector3f* corners = &device.ImmediateVertices()[face * 4];
+        bool sharedAxis = false;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const float value = (&corners[0].x)[axis];
+            sharedAxis |= (&corners[1].x)[axis] == value && (&corners[2].x)[axis] == value &&
+                          (&corners[3].x)[axis] == value;
+        }
+        EXPECT_TRUE(sharedAxis) << face;
+    }
+
+    device.ClearCalls();
+    device.ImmediateShape(2.0f, 0.0f, 0.0f, 1.0f, kShapeDodecahedron);
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"ImmediateBegin 0", "ImmediateNormal", "ImmediateEnd 108"}));
+    float farthest = 0.0f;
+    for (const Vector3f& v : device.ImmediateVertices())
+        farthest = std::max(farthest, std::sqrt((v.x - 2.0f) * (v.x - 2.0f) + v.y * v.y + v.z * v.z));
+    EXPECT_NEAR(farthest, 1.258408f, 0.002f);
+    EXPECT_EQ(device.ImmediateVertices()[0].x, 2.0f + 1.258408f * 0.607f);
+
+    device.ClearCalls();
+    LogCapture log;
+    device.ImmediateShape(0.0f, 0.0f, 0.0f, 1.0f, ImmediateShapeType(2));
+    EXPECT_TRUE(device.Calls().empty());
+    EXPECT_EQ(ErrorMessages(log), std::vector<std::string>(1, "Unknown ImmediateShape"));
 }
