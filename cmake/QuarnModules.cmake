@@ -82,10 +82,9 @@ quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera Runtime/Anima
   HEADERS QuarnGfxDevice)
 
 # The build, player and quality settings and the engine's screen manager (files in Runtime/Misc and
-# Runtime/Graphics). Textures, the LOD group manager and the device are called through declared
-# operations whose modules come later.
-quarn_module(QuarnSettings USES QuarnSerialize QuarnShaders HEADERS QuarnGraphics QuarnGfxDevice)
+# Runtime/Graphics). Textures and the LOD group manager are called through declared operations whose
+# modules come later.
+quarn_module(QuarnSettings USES QuarnSerialize QuarnShaders QuarnGfxDevice HEADERS QuarnGraphics)
 
 # Tools.
-quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting QuarnSettings
-  HEADERS QuarnGfxDevice)
+quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting QuarnSettings)

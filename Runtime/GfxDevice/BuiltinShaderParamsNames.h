@@ -9,9 +9,11 @@ enum
     kShaderVecLightPosition0 = 8,
     kShaderVecSpotDirection0 = 16,
     kShaderVecLightAtten0 = 24,
+    kShaderVecProjectionParams = 36,
     kShaderVecCount = 118,
 
     kShaderMatView = 0,
+    kShaderMatProj = 1,
     kShaderMatCount = 15,
 
     kShaderTexEnvCount = 14,

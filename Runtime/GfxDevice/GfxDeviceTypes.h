@@ -63,3 +63,13 @@ enum VertexComponent
     kVertexCompAttrib15 = 28,
     kVertexCompCount = 29,
 };
+
+enum GfxPrimitiveType
+{
+    kPrimitiveTriangles = 0,
+    kPrimitiveTriangleStripDeprecated = 1,
+    kPrimitiveQuads = 2,
+    kPrimitiveLines = 3,
+    kPrimitiveLineStrip = 4,
+    kPrimitivePoints = 5,
+};

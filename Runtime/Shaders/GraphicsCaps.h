@@ -9,8 +9,12 @@ struct GraphicsCapsGLES
 
 struct GraphicsCaps
 {
+    int maxRenderTextureSize = 2048;
     GraphicsCapsGLES gles;
     bool hasSRGB = false; // sRGB textures and render targets can be read and written
+
+    // Finishes the record after a back end filled it.
+    void SharedCapsPostInitialize();
 };
 
 extern GraphicsCaps gGraphicsCaps;

@@ -76,11 +76,6 @@ LODGroupManager& GetLODGroupManager()
 
 // ---- Graphics device and shell -----------------------------------------------------------------
 
-bool IsGfxDevice()
-{
-    return gPlatform.gfxDeviceExists;
-}
-
 ScreenManager* CreatePlatformScreenManager()
 {
     return QUARN_NEW(RecordingScreenManager, kMemManager)();

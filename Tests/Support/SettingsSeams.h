@@ -34,7 +34,6 @@ LODGroupManagerSeam& GetLODGroupManagerSeam();
 struct PlatformSeam
 {
     // What IsGfxDevice answers.
-    bool gfxDeviceExists = false;
     // Calls of NotifyAutoOrientationChange.
     int orientationNotifications = 0;
 };

@@ -1,11 +1,9 @@
 // Least forms of the modules the settings managers call that have no library yet. The data builder
 // only makes and writes objects, so none of these runs while it works; each goes when its issue
-// lands: the texture base with issue 40, the LOD group manager with issue 46, the graphics device
-// with issue 27, the platform screen manager with issue 28 and the shell's orientation call with
-// issue 29 (the main road).
+// lands: the texture base with issue 40, the LOD group manager with issue 46, the platform screen
+// manager with issue 28 and the shell's orientation call with issue 29 (the main road).
 
 #include "Runtime/Camera/LODGroupManager.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture.h"
 
@@ -27,6 +25,5 @@ LODGroupManager* GetLODGroupManagerPtr() { return nullptr; }
 void LODGroupManager::SetLODBias(float) {}
 void LODGroupManager::SetMaximumLODLevel(int) {}
 
-bool IsGfxDevice() { return false; }
 ScreenManager* CreatePlatformScreenManager() { return nullptr; }
 void NotifyAutoOrientationChange() {}

@@ -10,6 +10,7 @@
 #include "Tests/Runtime/Settings/SettingsTestSupport.h"
 #include "Tests/Support/EngineFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Support/SettingsSeams.h"
 #include "Tests/Support/StoredBytes.h"
 
@@ -235,10 +236,11 @@ TEST_F(PlayerSettingsTest, DefaultCursorIsInstalledOnlyFromDataWithGraphics)
         {true, kInstantiateOrCreateFromCodeAwakeFromLoad, false},
         {false, kDidLoadFromDisk, false},
     };
+    RecordingGfxDevice device;
     for (const Case& c : cases)
     {
         Cursors::CleanupCursors();
-        GetPlatformSeam().gfxDeviceExists = c.graphics;
+        SetGfxDevice(c.graphics ? &device : nullptr);
         m_Settings->AwakeFromLoad(c.mode);
         const Cursors::CursorManager<int>& cursors = Cursors::GetCursorManager();
         EXPECT_EQ(cursors.m_DefaultCursor.textureInstanceID, c.installed ? texture.GetInstanceID() : 0) << c.mode << c.graphics;
@@ -247,6 +249,7 @@ TEST_F(PlayerSettingsTest, DefaultCursorIsInstalledOnlyFromDataWithGraphics)
             EXPECT_EQ(cursors.m_DefaultCursor.hotSpot, Vector2f(2.0f, 3.0f));
         }
     }
+    SetGfxDevice(nullptr);
 
     Cursors::CleanupCursors();
     PlayerSettings::PostInitializeClass();

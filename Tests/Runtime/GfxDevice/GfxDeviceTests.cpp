@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RecordingGfxDevice.h"
+
+namespace
+{
+struct ThreadableRecordingDevice : GfxThreadableDevice
+{
+    void InvalidateState() override {}
+    DeviceBlendState* CreateBlendState(const GfxBlendState& s) override { return states.Create(s); }
+    DeviceDepthState* CreateDepthState(const GfxDepthState& s) override { return states.Create(s); }
+    DeviceStencilState* CreateStencilState(const GfxStencilState& s) override { return states.Create(s); }
+    DeviceRasterState* CreateRasterState(const GfxRasterState& s) override { return states.Create(s); }
+    void SetBlendState(const DeviceBlendState*, float) override {}
+    void SetRasterState(const DeviceRasterState*) override {}
+    void SetDepthState(const DeviceDepthState*) override {}
+    void SetStencilState(const DeviceStencilState*, int) override {}
+    VBO* CreateVBO() override { return nullptr; }
+    void DeleteVBO(VBO*) override {}
+    DynamicVBO& GetDynamicVBO() override { return dynamicVBO; }
+    void ImmediateVertex(float, float, float) override {}
+    void ImmediateNormal(float, float, float) override {}
+    void ImmediateColor(float, float, float, float) override {}
+    void ImmediateTexCoordAll(float, float, float) override {}
+    void ImmediateTexCoord(int, float, float, float) override {}
+    void ImmediateBegin(GfxPrimitiveType) override {}
+    void ImmediateEnd() override {}
+    DeviceStateCache states;
+    std::vector<std::string> calls;
+    RecordingDynamicVBO dynamicVBO{calls};
+};
+
+std::vector<std::string> ErrorMessages(const LogCapture& log)
+{
+    std::vector<std::string> messages;
+    for (const CapturedLogEntry& entry : log.Entries())
+        messages.push_back(entry.message);
+    return messages;
+}
+} // namespace
+
+// Each test runs in its own process, so the counters start fresh here.
+TEST(GfxDeviceIds, FirstIdsAndUniqueAcrossThreads)
+{
+    RecordingGfxDevice device;
+    EXPECT_EQ(device.CreateTextureID(), TextureID(11));
+    EXPECT_EQ(device.CreateComputeBufferID(), 1u);
+    device.FreeTextureID(TextureID(11));
+
+    const int kThreads = 8, kCalls = 10000;
+    std::vector<std::vector<uint32_t>> textures(kThreads), buffers(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kCalls; ++i)
+            {
+                textures[t].push_back(device.CreateTextureID().m_ID);
+                buffers[t].push_back(device.CreateComputeBufferID());
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::vector<std::vector<uint32_t>>* ids : {&textures, &buffers})
+    {
+        std::vector<uint32_t> all;
+        for (const std::vector<uint32_t>& part : *ids)
+            all.insert(all.end(), part.begin(), part.end());
+        std::sort(all.begin(), all.end());
+        EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+        EXPECT_EQ(all.size(), size_t(kThreads * kCalls));
+        // Freed ids never come back.
+        EXPECT_GT(all.front(), ids == &textures ? 11u : 1u);
+    }
+}
+
+TEST(GfxDevice, RecordSlotsAndMainThreadShadersReportErrors)
+{
+    RecordingGfxDevice device;
+    LogCapture log;
+    // The base reports without reading its arguments, so stand-in storage serves for both value kinds.
+    alignas(16) unsigned char storage[64] = {};
+    const FloatVal* noFloat = reinterpret_cast<const FloatVal*>(storage);
+    const VectorVal* noVector = reinterpret_cast<const VectorVal*>(storage);
+    device.RecordSetBlendState(nullptr, *noFloat, nullptr);
+    device.RecordSetMaterial(*noVector, *noVector, *noVector, *noVector, *noFloat, nullptr);
+    device.RecordSetColor(*noVector, nullptr);
+    device.RecordEnableFog(kFogLinear, *noFloat, *noFloat, *noFloat, *noVector, nullptr);
+    EXPECT_EQ(ErrorMessages(log), std::vector<std::string>(4, "GfxDevice does not support recording"));
+    for (const CapturedLogEntry& entry : log.Entries())
+        EXPECT_NE(entry.mode & kError, 0);
+
+    ThreadableRecordingDevice threadable;
+    LogCapture threadLog;
+    threadable.SetShadersMainThread(nullptr, nullptr);
+    EXPECT_EQ(ErrorMessages(threadLog), std::vector<std::string>(
+        1, "Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"));
+}
+
+TEST(GfxDevice, InvertProjectionNegatesOnceAndRestores)
+{
+    int index = -1;
+    InitializeBuiltinShaderParamNames();
+    ASSERT_TRUE(IsVectorBuiltinParam("_ProjectionParams", &index));
+    EXPECT_EQ(index, kShaderVecProjectionParams);
+    ASSERT_TRUE(IsMatrixBuiltinParam("glstate_matrix_projection", &index));
+    EXPECT_EQ(index, kShaderMatProj);
+
+    RecordingGfxDevice device;
+    Matrix4x4f projection;
+    for (int i = 0; i < 16; ++i)
+        projection.m_Data[i] = float(i + 1);
+    device.GetBuiltinParamValues().SetMatrixParam(kShaderMatProj, projection);
+
+    device.SetInvertProjectionMatrix(true);
+    device.SetInvertProjectionMatrix(true);
+    const Matrix4x4f& inverted = device.GetBuiltinParamValues().GetMatrixParam(kShaderMatProj);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(inverted.m_Data[i], (i == 5 || i == 13) ? -float(i + 1) : float(i + 1)) << i;
+    EXPECT_EQ(device.GetBuiltinParamValues().GetVectorParam(kShaderVecProjectionParams).x, -1.0f);
+    EXPECT_TRUE(device.GetInvertProjectionMatrix());
+
+    device.SetInvertProjectionMatrix(false);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(inverted.m_Data[i], float(i + 1)) << i;
+    EXPECT_EQ(device.GetBuiltinParamValues().GetVectorParam(kShaderVecProjectionParams).x, 1.0f);
+}
+
+TEST(GfxDevice, RenderTargetSizeLimitAndExternalTextures)
+{
+    RecordingGfxDevice device;
+    gGraphicsCaps.maxRenderTextureSize = 1024;
+    EXPECT_TRUE(device.IsRenderTargetConfigValid(1024, 1024, 0, 0));
+    EXPECT_FALSE(device.IsRenderTargetConfigValid(1025, 1024, 0, 0));
+    EXPECT_FALSE(device.IsRenderTargetConfigValid(1024, 1025, 0, 0));
+
+    // A native handle that looks like an engine id still gets its own engine id.
+    TextureID engine = device.CreateTextureID();
+    TextureID external = device.CreateExternalTextureFromNative(intptr_t(engine.m_ID));
+    EXPECT_NE(external, engine);
+    EXPECT_EQ(device.GetNativeTextureID(external), intptr_t(engine.m_ID));
+    device.UpdateExternalTextureFromNative(external, 77);
+    EXPECT_EQ(device.GetNativeTextureID(external), 77);
+    EXPECT_EQ(device.GetNativeTextureID(engine), 0);
+}
+
+TEST(GfxDevice, SaveResetRestoreDrawStats)
+{
+    RecordingGfxDevice device;
+    device.GetFrameStats().AddDrawCall(10, 30);
+    device.SaveDrawStats();
+    device.ResetFrameStats();
+    EXPECT_EQ(device.GetFrameStats().GetDrawStats().calls, 0);
+    device.RestoreDrawStats();
+    EXPECT_EQ(device.GetFrameStats().GetDrawStats().calls, 1);
+    EXPECT_EQ(device.GetFrameStats().GetDrawStats().verts, 30);
+}
+
+TEST(GfxDeviceSetup, SelectionAsksForItsRendererAndOnlyRegisteredCreatorsYieldADevice)
+{
+    struct Case { int selection; GfxDeviceRenderer renderer; };
+    for (Case c : {Case{2, kGfxRendererOpenGLES20}, Case{3, kGfxRendererOpenGLES30}, Case{4, kGfxRendererMetal},
+                   Case{0, kGfxRendererNull}, Case{7, kGfxRendererNull}})
+        EXPECT_EQ(RendererForGLESVersion(c.selection), c.renderer) << c.selection;
+
+    SetSelectedGLESVersion(3);
+    EXPECT_FALSE(InitializeGfxDevice());
+    EXPECT_FALSE(IsGfxDevice());
+
+    RegisterRecordingGfxDevice();
+    SetSelectedGLESVersion(9);
+    ASSERT_TRUE(InitializeGfxDevice());
+    EXPECT_NE(dynamic_cast<RecordingGfxDevice*>(&GetGfxDevice()), nullptr);
+    EXPECT_EQ(&GetRealGfxDevice(), &GetGfxDevice());
+    EXPECT_EQ(CreateRealGfxDevice(GfxDeviceRenderer(-1), false), nullptr);
+    EXPECT_EQ(CreateRealGfxDevice(kGfxRendererCount, false), nullptr);
+    DestroyRealGfxDevice();
+    EXPECT_FALSE(IsGfxDevice());
+}
+
+TEST(GfxDevice, DeviceProjectionMapsDepthToZeroOne)
+{
+    Matrix4x4f m;
+    for (int i = 0; i < 16; ++i)
+        m.m_Data[i] = float(i);
+    Matrix4x4f unchanged = m;
+    CalculateDeviceProjectionMatrix(unchanged, true, true);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(unchanged.m_Data[i], m.m_Data[i]);
+
+    Matrix4x4f device = m;
+    CalculateDeviceProjectionMatrix(device, false, true);
+    for (int column = 0; column < 4; ++column)
+    {
+        EXPECT_EQ(device.Get(1, column), -m.Get(1, column));
+        EXPECT_EQ(device.Get(2, column), 0.5f * m.Get(2, column) + 0.5f * m.Get(3, column));
+        EXPECT_EQ(device.Get(0, column), m.Get(0, column));
+    }
+}
+
+TEST(GfxDevice, VBORegistrySurvivesASecondCreateAndUnlinksOnDelete)
+{
+    RecordingVBO* orphan = nullptr;
+    std::vector<std::string> orphanCalls;
+    {
+        RecordingGfxDevice device;
+        SetGfxDevice(&device);
+        device.OnCreate(); // as a back end does at the end of its constructor
+        VBO* first = device.CreateVBO();
+        VBO* second = device.CreateVBO();
+        EXPECT_EQ(device.GetVBOCount(), 2u);
+        device.OnCreateVBO(first); // re-registering moves it to the back, never twice
+        EXPECT_EQ(device.GetVBOCount(), 2u);
+
+        device.ClearCalls();
+        device.MarkAllVBOsLost();
+        device.RecreateAllVBOs();
+        EXPECT_EQ(device.Calls(), (std::vector<std::string>{"VBO::MarkBuffersLost", "VBO::MarkBuffersLost",
+                                                            "VBO::Recreate", "VBO::Recreate",
+                                                            "DynamicVBO::Recreate"}));
+        device.DeleteVBO(second);
+        EXPECT_EQ(device.GetVBOCount(), 1u);
+        orphan = static_cast<RecordingVBO*>(first);
+        SetGfxDevice(nullptr);
+    }
+    // The device's end unlinks the survivor without destroying it.
+    EXPECT_FALSE(orphan->GetListNode().IsInList());
+    delete orphan;
+}
+
+TEST(ImmediateShape, CubeSphereAndUnknownType)
+{
+    RecordingGfxDevice device;
+    device.ImmediateShape(0.0f, 0.0f, 0.0f, 1.0f, kShapeCube);
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"ImmediateBegin 2", "ImmediateNormal", "ImmediateEnd 24"}));
+    for (const Vector3f& v : device.ImmediateVertices())
+        for (float c : {v.x, v.y, v.z})
+            EXPECT_EQ(std::fabs(c), 1.0f);
+    // Every face of the cube has its own four corners on one side.
+    for (int face = 0; face < 6; ++face)
+    {
+        const Vector3f* corners = &device.ImmediateVertices()[face * 4];
+        bool sharedAxis = false;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const float value = (&corners[0].x)[axis];
+            sharedAxis |= (&corners[1].x)[axis] == value && (&corners[2].x)[axis] == value &&
+                          (&corners[3].x)[axis] == value;
+        }
+        EXPECT_TRUE(sharedAxis) << face;
+    }
+
+    device.ClearCalls();
+    device.ImmediateShape(2.0f, 0.0f, 0.0f, 1.0f, kShapeDodecahedron);
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"ImmediateBegin 0", "ImmediateNormal", "ImmediateEnd 108"}));
+    float farthest = 0.0f;
+    for (const Vector3f& v : device.ImmediateVertices())
+        farthest = std::max(farthest, std::sqrt((v.x - 2.0f) * (v.x - 2.0f) + v.y * v.y + v.z * v.z));
+    EXPECT_NEAR(farthest, 1.258408f, 0.002f);
+    EXPECT_EQ(device.ImmediateVertices()[0].x, 2.0f + 1.258408f * 0.607f);
+
+    device.ClearCalls();
+    LogCapture log;
+    device.ImmediateShape(0.0f, 0.0f, 0.0f, 1.0f, ImmediateShapeType(2));
+    EXPECT_TRUE(device.Calls().empty());
+    EXPECT_EQ(ErrorMessages(log), std::vector<std::string>(1, "Unknown ImmediateShape"));
+}

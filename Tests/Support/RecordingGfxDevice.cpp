@@ -1,0 +1,77 @@
+#include "Tests/Support/RecordingGfxDevice.h"
+
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+
+namespace
+{
+GfxDevice* CreateRecordingGfxDevice()
+{
+    return new RecordingGfxDevice();
+}
+} // namespace
+
+void RegisterRecordingGfxDevice()
+{
+    RegisterGfxDeviceCreator(kGfxRendererNull, &CreateRecordingGfxDevice);
+}
+
+void RecordingVBO::UpdateVertexData(const VertexBufferData& buffer)
+{
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+        m_Streams[s] = buffer.streams[s];
+    BufferAllVertexData(buffer);
+    m_Calls.push_back("VBO::UpdateVertexData");
+}
+
+void RecordingVBO::UpdateIndexData(const IndexBufferData& buffer)
+{
+    indices.assign(buffer.indices, buffer.indices ? buffer.indices + buffer.count : buffer.indices);
+    m_Calls.push_back("VBO::UpdateIndexData");
+}
+
+void RecordingVBO::DrawVBO(const ChannelAssigns&, uint32_t firstIndexByte, uint32_t indexCount,
+                           GfxPrimitiveType topology, uint32_t firstVertex, uint32_t vertexCount)
+{
+    m_Calls.push_back("VBO::DrawVBO " + std::to_string(firstIndexByte) + " " + std::to_string(indexCount) + " " +
+                      std::to_string(int(topology)) + " " + std::to_string(firstVertex) + " " +
+                      std::to_string(vertexCount));
+}
+
+void RecordingVBO::DrawCustomIndexed(const ChannelAssigns&, void*, uint32_t indexCount, GfxPrimitiveType topology,
+                                     uint32_t, uint32_t, uint32_t drawVertexCount)
+{
+    m_Calls.push_back("VBO::DrawCustomIndexed " + std::to_string(indexCount) + " " + std::to_string(int(topology)) +
+                      " " + std::to_string(drawVertexCount));
+}
+
+bool RecordingDynamicVBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices, RenderMode mode,
+                                   void** outVertices, void** outIndices)
+{
+    m_LendedChunk = true;
+    m_LastChunkShaderChannelMask = channelMask;
+    m_LastChunkStride = uint32_t(VBO::GetDefaultVertexStride(channelMask));
+    m_LastRenderMode = mode;
+    vertices.assign(size_t(maxVertices) * m_LastChunkStride, 0);
+    chunkIndices.assign(maxIndices, 0);
+    *outVertices = vertices.data();
+    if (outIndices)
+        *outIndices = maxIndices ? chunkIndices.data() : nullptr;
+    return true;
+}
+
+void RecordingDynamicVBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices)
+{
+    m_LendedChunk = false;
+    m_LastChunkVertices = actualVertices;
+    m_LastChunkIndices = actualIndices;
+    vertices.resize(size_t(actualVertices) * m_LastChunkStride);
+    chunkIndices.resize(actualIndices);
+}
+
+void RecordingDynamicVBO::DrawChunk(const ChannelAssigns&)
+{
+    if (m_LastChunkVertices == 0)
+        return;
+    m_Calls.push_back("DynamicVBO::DrawChunk " + std::to_string(int(m_LastRenderMode)) + " " +
+                      std::to_string(m_LastChunkVertices) + " " + std::to_string(m_LastChunkIndices));
+}
