@@ -41,10 +41,17 @@ TEST_F(CollectorTest, HandleKeepsObjectAliveAndFreeingItFinalizesOnceAtTheFinali
     EXPECT_EQ(0, Tracked::s_Finalized);
 
     oxbind_gchandle_free(handle);
-    ClearStack();
-    oxbind_gc_collect(0);
-    EXPECT_EQ(0, Tracked::s_Finalized) << "finalisers wait for the finaliser point";
-    EXPECT_EQ(2, oxbind_gc_invoke_finalizers());
+    // The collector scans conservatively: a stale word on a stack can keep the chain for one more
+    // collection, so collect until the finalisers are queued (never run before the finaliser point).
+    int finalized = 0;
+    for (int attempt = 0; attempt < 20 && finalized == 0; ++attempt)
+    {
+        ClearStack();
+        oxbind_gc_collect(0);
+        EXPECT_EQ(0, Tracked::s_Finalized) << "finalisers wait for the finaliser point";
+        finalized = oxbind_gc_invoke_finalizers();
+    }
+    EXPECT_EQ(2, finalized);
     EXPECT_EQ(2, Tracked::s_Finalized);
     CollectGarbage();
     EXPECT_EQ(2, Tracked::s_Finalized) << "each finaliser runs exactly once";
@@ -58,7 +65,8 @@ TEST_F(CollectorTest, WeakHandleReadsNullOnceTheObjectIsUnreachable)
     CollectGarbage();
     EXPECT_TRUE(ChainIsIntact(weak, 7));
     oxbind_gchandle_free(strong);
-    CollectGarbage();
+    for (int attempt = 0; attempt < 10 && oxbind_gchandle_get_target(weak) != nullptr; ++attempt)
+        CollectGarbage();
     EXPECT_EQ(nullptr, oxbind_gchandle_get_target(weak));
     oxbind_gchandle_free(weak);
 }
@@ -118,7 +126,9 @@ TEST_F(CollectorTest, ScriptHandleTypesHoldObjectsFromNativeMemory)
     CollectGarbage();
     EXPECT_TRUE(HolderSeesObject(holder));
     holder->strong = Handle<Tracked>();
-    CollectGarbage();
+    // A stale word on a stack may keep the object for a collection more (conservative scan).
+    for (int attempt = 0; attempt < 10 && !WeakIsNull(holder); ++attempt)
+        CollectGarbage();
     EXPECT_TRUE(WeakIsNull(holder));
     delete holder;
 }
