@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/VBO.h"
@@ -125,6 +126,16 @@ void GfxDevice::RecordEnableFog(FogMode, const FloatVal&, const FloatVal&, const
                                 const Lumaform::PropertySheet*)
 {
     ReportNoRecording();
+}
+
+GpuProgram* GfxDevice::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
+{
+    return ::CreateGpuProgram(source, output);
+}
+
+void GfxDevice::DestroyGpuProgram(const GpuProgram* program)
+{
+    delete program;
 }
 
 void GfxDevice::SetInverseScale(float invScale)

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
@@ -13,6 +14,8 @@
 #include "Runtime/Utilities/LinkedList.h"
 
 class SubProgram;
+class GpuProgram;
+class CreateGpuProgramOutput;
 class VBO;
 class DynamicVBO;
 struct FloatVal;
@@ -24,6 +27,7 @@ enum GfxDeviceRenderer
 {
     kGfxRendererNull = 4,
     kGfxRendererOpenGLES20 = 8,
+    kGfxRendererOpenGLES20Mobile = 10, // accepts "!!GLES" programs too; never created here
     kGfxRendererOpenGLES30 = 11,
     kGfxRendererMetal = 16,
     kGfxRendererCount = 17,
@@ -77,7 +81,10 @@ public:
                                    const VectorVal& emissive, const FloatVal& shininess,
                                    const Lumaform::PropertySheet* props);
     virtual void RecordSetColor(const VectorVal& color, const Lumaform::PropertySheet* props);
+    // The program factory for the real device's renderer; the caller owns what the output holds.
+    virtual GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output);
     virtual void SetShadersMainThread(SubProgram** programs, const Lumaform::PropertySheet* props) = 0;
+    virtual void DestroyGpuProgram(const GpuProgram* program);
     virtual void RecordEnableFog(FogMode fogMode, const FloatVal& fogStart, const FloatVal& fogEnd,
                                  const FloatVal& fogDensity, const VectorVal& fogColor,
                                  const Lumaform::PropertySheet* props);
@@ -124,6 +131,7 @@ public:
     void MarkAllVBOsLost();
     size_t GetVBOCount() const;
     bool GetInvertProjectionMatrix() const { return m_InvertProjectionMatrix; }
+    GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
     int GetMaxStaticBatchIndices() const { return 0xC000; }
     int GetMaxBufferedFrames() const { return m_MaxBufferedFrames; }
     void SetupVertexLightParams(int light, const GfxVertexLight& source);
@@ -148,6 +156,8 @@ protected:
     const BuiltinShaderParamIndices* m_BuiltinParamIndices[kGfxShaderStageCount] = {};
     BuiltinShaderParamIndices m_NullParamIndices;
     bool m_InvertProjectionMatrix = false;
+    // Back ends set their own id; a device that sets none counts as the null renderer.
+    GfxDeviceRenderer m_Renderer = kGfxRendererNull;
     int m_FramebufferDepthFormat = 0;
     int m_MaxBufferedFrames = 1;
     List<VBO>* m_VBOList = nullptr;

@@ -103,6 +103,9 @@ public:
         m_Calls.push_back("SetShadersMainThread");
     }
 
+    // Answers as another renderer would, for code that asks which renderer runs.
+    void SetRenderer(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
+
     const std::vector<std::string>& Calls() const { return m_Calls; }
     const DeviceStateCache& States() const { return m_States; }
 
