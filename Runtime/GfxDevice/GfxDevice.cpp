@@ -258,7 +258,7 @@ void GfxDevice::ImmediateShape(float x, float y, float z, float size, ImmediateS
     }
 }
 
-void GfxThreadableDevice::SetShadersMainThread(SubProgram**, const Lumaform::PropertySheet*)
+void GfxThreadableDevice::SetShadersMainThread(Lumaform::SubProgram**, const Lumaform::PropertySheet*)
 {
     ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
 }

@@ -13,7 +13,6 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Utilities/LinkedList.h"
 
-class SubProgram;
 class GpuProgram;
 class CreateGpuProgramOutput;
 class VBO;
@@ -21,7 +20,7 @@ class DynamicVBO;
 struct FloatVal;
 struct VectorVal;
 class RenderTexture;
-namespace Lumaform { class PropertySheet; }
+namespace Lumaform { class PropertySheet; class SubProgram; }
 
 enum GfxDeviceRenderer
 {
@@ -83,7 +82,9 @@ public:
     virtual void RecordSetColor(const VectorVal& color, const Lumaform::PropertySheet* props);
     // The program factory for the real device's renderer; the caller owns what the output holds.
     virtual GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output);
-    virtual void SetShadersMainThread(SubProgram** programs, const Lumaform::PropertySheet* props) = 0;
+    virtual void SetShadersMainThread(Lumaform::SubProgram** programs, const Lumaform::PropertySheet* props) = 0;
+    // Destroys and frees a sub-program its program hands back.
+    virtual void DestroySubProgram(Lumaform::SubProgram* subProgram) = 0;
     virtual void DestroyGpuProgram(const GpuProgram* program);
     virtual void RecordEnableFog(FogMode fogMode, const FloatVal& fogStart, const FloatVal& fogEnd,
                                  const FloatVal& fogDensity, const VectorVal& fogColor,
@@ -167,7 +168,7 @@ class GfxThreadableDevice : public GfxDevice
 {
 public:
     // Main-thread shader set-up is not the threadable path: report and apply nothing.
-    void SetShadersMainThread(SubProgram** programs, const Lumaform::PropertySheet* props) override;
+    void SetShadersMainThread(Lumaform::SubProgram** programs, const Lumaform::PropertySheet* props) override;
     virtual void OnDeviceCreated(bool) {}
 };
 

@@ -73,3 +73,15 @@ enum GfxPrimitiveType
     kPrimitiveLineStrip = 4,
     kPrimitivePoints = 5,
 };
+
+// How a texture unit makes its coordinates.
+enum TexGenMode
+{
+    kTexGenNone = 0,
+    kTexGenSphereMap = 1,
+    kTexGenObject = 2,
+    kTexGenEyeLinear = 3,
+    kTexGenCubeReflect = 4,
+    kTexGenCubeNormal = 5,
+    kTexGenCount = 6,
+};

@@ -1,5 +1,6 @@
 #include "Tests/Support/RecordingGfxDevice.h"
 
+#include "External/lumaform/Library/Program.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
 namespace
@@ -13,6 +14,12 @@ GfxDevice* CreateRecordingGfxDevice()
 void RegisterRecordingGfxDevice()
 {
     RegisterGfxDeviceCreator(kGfxRendererNull, &CreateRecordingGfxDevice);
+}
+
+void RecordingGfxDevice::DestroySubProgram(Lumaform::SubProgram* subProgram)
+{
+    m_Calls.push_back("DestroySubProgram");
+    delete subProgram;
 }
 
 void RecordingVBO::UpdateVertexData(const VertexBufferData& buffer)

@@ -98,7 +98,8 @@ public:
     void SetRasterState(const DeviceRasterState*) override { m_Calls.push_back("SetRasterState"); }
     void SetDepthState(const DeviceDepthState*) override { m_Calls.push_back("SetDepthState"); }
     void SetStencilState(const DeviceStencilState*, int) override { m_Calls.push_back("SetStencilState"); }
-    void SetShadersMainThread(SubProgram**, const Lumaform::PropertySheet*) override
+    void DestroySubProgram(Lumaform::SubProgram* subProgram) override;
+    void SetShadersMainThread(Lumaform::SubProgram**, const Lumaform::PropertySheet*) override
     {
         m_Calls.push_back("SetShadersMainThread");
     }

@@ -24,6 +24,7 @@ struct ThreadableRecordingDevice : GfxThreadableDevice
     void SetRasterState(const DeviceRasterState*) override {}
     void SetDepthState(const DeviceDepthState*) override {}
     void SetStencilState(const DeviceStencilState*, int) override {}
+    void DestroySubProgram(Lumaform::SubProgram*) override {}
     VBO* CreateVBO() override { return nullptr; }
     void DeleteVBO(VBO*) override {}
     DynamicVBO& GetDynamicVBO() override { return dynamicVBO; }
