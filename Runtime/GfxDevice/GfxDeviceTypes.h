@@ -85,3 +85,60 @@ enum TexGenMode
     kTexGenCubeNormal = 5,
     kTexGenCount = 6,
 };
+
+// Bits 0-1 of a TransformType.
+enum NormalizationMode
+{
+    kNormalizationDisabled = 0,
+    kNormalizationScale = 1, // rescale normals by the uniform scale
+    kNormalizationFull = 2, // normalize normals
+};
+
+
+enum ColorMaterialMode
+{
+    kColorMatDisabled = 0,
+    kColorMatEmission = 1,
+    kColorMatAmbientAndDiffuse = 2,
+};
+
+enum CubemapFace
+{
+    kCubeFaceUnknown = -1,
+    kCubeFacePX = 0,
+    kCubeFaceNX,
+    kCubeFacePY,
+    kCubeFaceNY,
+    kCubeFacePZ,
+    kCubeFaceNZ,
+};
+
+// Fog as the device keeps it: the argument of EnableFog.
+struct GfxFogParams
+{
+    FogMode fogMode = kFogDisabled;
+    float color[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float start = 0.0f;
+    float end = 0.0f;
+    float density = 0.0f;
+};
+
+// A typed handle of a device object; null when the object does not exist.
+template<class Tag, class T>
+struct ObjectHandle
+{
+    T object = nullptr;
+
+    ObjectHandle() = default;
+    explicit ObjectHandle(T o) : object(o) {}
+    bool IsValid() const { return object != nullptr; }
+    void Reset() { object = nullptr; }
+    bool operator==(const ObjectHandle& other) const { return object == other.object; }
+    bool operator!=(const ObjectHandle& other) const { return object != other.object; }
+};
+
+struct RenderSurfaceBase;
+struct RenderSurface_Tag;
+typedef ObjectHandle<RenderSurface_Tag, RenderSurfaceBase*> RenderSurfaceHandle;
+struct ComputeProgram_Tag;
+typedef ObjectHandle<ComputeProgram_Tag, void*> ComputeProgramHandle;
