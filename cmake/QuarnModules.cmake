@@ -53,7 +53,8 @@ quarn_module(QuarnFilters FOLDERS Runtime/Filters USES QuarnBaseClasses QuarnSha
 # The graphics capabilities; materials are declared here for the renderers (objects: header only).
 # The device's value types (GfxDeviceTypes.h) are plain declarations the property blocks name.
 quarn_module(QuarnShaders FOLDERS Runtime/Shaders USES QuarnMath HEADERS QuarnBaseClasses QuarnGfxDevice)
-quarn_module(QuarnGfxDevice FOLDERS Runtime/GfxDevice USES QuarnShaders)
+# Texture uploads name the texture format codes (a header of the image module).
+quarn_module(QuarnGfxDevice FOLDERS Runtime/GfxDevice USES QuarnShaders HEADERS QuarnImage)
 # The shader run time's own library: programs and keyword variants over the device.
 quarn_module(QuarnLumaform FOLDERS External/lumaform USES QuarnGfxDevice QuarnShaders)
 # Texture formats, images and software decoders over the imaging core; its files sit in

@@ -11,12 +11,16 @@
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/ShaderParser/ParserShader.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class ChannelAssigns;
+class GPUSkinningInfo;
+class ImageReference;
+struct BoneInfluence;
 class GpuProgram;
 class GpuProgramParameters;
 struct TexEnvData;
@@ -26,7 +30,7 @@ class DynamicVBO;
 struct FloatVal;
 struct VectorVal;
 class RenderTexture;
-namespace Lumaform { class PropertySheet; class SubProgram; }
+namespace Lumaform { class PropertySheet; class SubProgram; struct TextureBinding; }
 
 enum GfxDeviceRenderer
 {
@@ -115,8 +119,18 @@ public:
     virtual bool IsScissorEnabled() const = 0;
     virtual void GetScissorRect(int* outScissor) const = 0;
 
+    // Fixed-function texture stages of a pass; the handle is the caller's until deleted.
+    virtual TextureCombinersHandle CreateTextureCombiners(int count, const Lumaform::TextureBinding* bindings,
+                                                          const Lumaform::PropertySheet* props,
+                                                          bool hasVertexColorOrLighting, bool usesAddSpecular) = 0;
+    virtual void DeleteTextureCombiners(TextureCombinersHandle& combiners) = 0;
+    virtual void SetTextureCombiners(TextureCombinersHandle combiners, const Lumaform::PropertySheet* props) = 0;
     virtual void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dim,
                             float bias) = 0;
+    // filter, wrap and colorSpace are the texture settings' TextureFilterMode, TextureWrapMode and
+    // TextureColorSpace values.
+    virtual void SetTextureParams(TextureID texture, TextureDimension dim, int filter, int wrap, int anisoLevel,
+                                  bool hasMipMap, int colorSpace) = 0;
     virtual void SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,
                                      const float* matrix) = 0;
     virtual void SetTextureName(TextureID texture, const char* name) = 0;
@@ -143,6 +157,13 @@ public:
     virtual VBO* CreateVBO() = 0;
     virtual void DeleteVBO(VBO* vbo) = 0;
     virtual DynamicVBO& GetDynamicVBO() = 0;
+
+    virtual GPUSkinningInfo* CreateGPUSkinningInfo() = 0;
+    virtual void DeleteGPUSkinningInfo(GPUSkinningInfo* info) = 0;
+    virtual void SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame) = 0;
+    virtual void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const BoneInfluence* influences,
+                                      bool dirty) = 0;
+    virtual void UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses) = 0;
 
     // Render surfaces: formats are RenderTextureFormat and DepthBufferFormat values.
     virtual RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
@@ -176,7 +197,20 @@ public:
     // A fresh engine id mapped to the native handle, so native handles never collide with engine ids.
     virtual TextureID CreateExternalTextureFromNative(intptr_t nativeTexture);
     virtual void UpdateExternalTextureFromNative(TextureID texture, intptr_t nativeTexture);
+    virtual void UploadTexture2D(TextureID texture, TextureDimension dim, const uint8_t* data, int width, int height,
+                                 TextureFormat format, int mipCount, uint32_t uploadFlags, int skipMipLevels,
+                                 int colorSpace) = 0;
+    virtual void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x, int y, int width,
+                                        int height, TextureFormat format, int colorSpace) = 0;
+    // Six faces of faceDataSize bytes, +X, -X, +Y, -Y, +Z, -Z, each a mip chain of square levels.
+    virtual void UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size,
+                                   TextureFormat format, int mipCount, uint32_t uploadFlags, int colorSpace) = 0;
+    virtual void UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height, int depth,
+                                 TextureFormat format, int mipCount, uint32_t uploadFlags) = 0;
     virtual void DeleteTexture(TextureID texture) = 0;
+    // No device here pages textures: one texel per tile, and tiles upload nothing.
+    virtual SparseTextureInfo CreateSparseTexture(TextureID, int, int, TextureFormat, int, int) { return SparseTextureInfo(); }
+    virtual void UploadSparseTextureTile(TextureID, int, int, int, const uint8_t*, int, int) {}
 
     virtual int GetPresentMode() = 0;
     virtual void BeginFrame() = 0;
@@ -205,6 +239,8 @@ public:
 
     // Reads a rectangle of the bound frame buffer as RGBA32 rows, bottom row first.
     virtual bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) = 0;
+    virtual bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
+                               int destY) = 0;
     virtual void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
                                        int height) = 0;
     virtual void BeforeDrawCall(bool immediateMode) = 0;
@@ -323,6 +359,8 @@ public:
     void SetShadersMainThread(Lumaform::SubProgram** programs, const Lumaform::PropertySheet* props) override;
     virtual void OnDeviceCreated(bool) {}
     virtual bool IsCombineModeSupported(unsigned combiner) = 0;
+    virtual void SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData* texEnvData,
+                                               const Vector4f* textureColors) = 0;
     // One entry per shader stage.
     virtual void SetShadersThreadable(const ChannelAssigns* channels, GpuProgram** programs,
                                       const GpuProgramParameters** params, const unsigned char* const* paramBuffers) = 0;

@@ -142,3 +142,12 @@ struct RenderSurface_Tag;
 typedef ObjectHandle<RenderSurface_Tag, RenderSurfaceBase*> RenderSurfaceHandle;
 struct ComputeProgram_Tag;
 typedef ObjectHandle<ComputeProgram_Tag, void*> ComputeProgramHandle;
+struct TextureCombiners_Tag;
+typedef ObjectHandle<TextureCombiners_Tag, void*> TextureCombinersHandle;
+
+// Tile size of a sparse texture, in texels.
+struct SparseTextureInfo
+{
+    int tileWidth = 1;
+    int tileHeight = 1;
+};

@@ -139,6 +139,29 @@ public:
     void SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,
                              const float* matrix) override;
     void SetTextureName(TextureID, const char*) override {}
+    TextureCombinersHandle CreateTextureCombiners(int, const Lumaform::TextureBinding*, const Lumaform::PropertySheet*,
+                                                  bool, bool) override
+    {
+        return TextureCombinersHandle();
+    }
+    void DeleteTextureCombiners(TextureCombinersHandle& combiners) override { combiners.Reset(); }
+    void SetTextureCombiners(TextureCombinersHandle, const Lumaform::PropertySheet*) override { Record("SetTextureCombiners"); }
+    void SetTextureCombinersThreadable(TextureCombinersHandle, const TexEnvData*, const Vector4f*) override {}
+    void SetTextureParams(TextureID, TextureDimension, int, int, int, bool, int) override { Record("SetTextureParams"); }
+    GPUSkinningInfo* CreateGPUSkinningInfo() override { return nullptr; }
+    void DeleteGPUSkinningInfo(GPUSkinningInfo*) override {}
+    void SkinOnGPU(GPUSkinningInfo*, bool) override {}
+    void UpdateSkinSourceData(GPUSkinningInfo*, const void*, const BoneInfluence*, bool) override {}
+    void UpdateSkinBonePoses(GPUSkinningInfo*, int, const Matrix4x4f*) override {}
+    void UploadTexture2D(TextureID texture, TextureDimension, const uint8_t*, int width, int height, TextureFormat, int,
+                         uint32_t, int, int) override
+    {
+        Record("UploadTexture2D " + std::to_string(texture.m_ID) + " " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    void UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, TextureFormat, int) override {}
+    void UploadTextureCube(TextureID, const uint8_t*, int, int, TextureFormat, int, uint32_t, int) override {}
+    void UploadTexture3D(TextureID, const uint8_t*, int, int, int, TextureFormat, int, uint32_t) override {}
+    bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
     bool IsShaderActive(ShaderType) const override { return false; }
     void DisableLights(int) override { Record("DisableLights"); }
     void SetLight(int, const GfxVertexLight&) override { Record("SetLight"); }
