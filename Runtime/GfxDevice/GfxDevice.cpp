@@ -137,6 +137,15 @@ void GfxDevice::SetWorldMatrixAndType(const float* matrix, TransformType type)
     SetNormalizationBackface(NormalizationMode(type & 3), ((type >> 2) & 1) != 0);
 }
 
+void GfxDevice::AddBatchingStats(int tris, int verts, int calls)
+{
+    GfxDeviceStats::BatchStats& batch = m_Stats.GetBatchStats();
+    batch.batches += 1;
+    batch.batchedCalls += calls;
+    batch.batchedTris += tris;
+    batch.batchedVerts += verts;
+}
+
 void GfxDevice::SetRenderTargets(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface,
                                  int mipLevel, CubemapFace face, uint32_t)
 {

@@ -157,6 +157,8 @@ public:
     virtual VBO* CreateVBO() = 0;
     virtual void DeleteVBO(VBO* vbo) = 0;
     virtual DynamicVBO& GetDynamicVBO() = 0;
+    // Counts one batch of `calls` draws; the batching slots themselves come with the batch renderer.
+    virtual void AddBatchingStats(int tris, int verts, int calls);
 
     virtual GPUSkinningInfo* CreateGPUSkinningInfo() = 0;
     virtual void DeleteGPUSkinningInfo(GPUSkinningInfo* info) = 0;

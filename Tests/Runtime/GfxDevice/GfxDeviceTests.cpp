@@ -135,6 +135,14 @@ TEST(GfxDevice, SaveResetRestoreDrawStats)
     device.RestoreDrawStats();
     EXPECT_EQ(device.GetFrameStats().GetDrawStats().calls, 1);
     EXPECT_EQ(device.GetFrameStats().GetDrawStats().verts, 30);
+
+    device.AddBatchingStats(12, 30, 3);
+    device.AddBatchingStats(2, 4, 1);
+    const GfxDeviceStats::BatchStats& batch = device.GetFrameStats().GetBatchStats();
+    EXPECT_EQ(batch.batches, 2);
+    EXPECT_EQ(batch.batchedCalls, 4);
+    EXPECT_EQ(batch.batchedTris, 14);
+    EXPECT_EQ(batch.batchedVerts, 34);
 }
 
 TEST(GfxDeviceSetup, SelectionAsksForItsRendererAndOnlyRegisteredCreatorsYieldADevice)
