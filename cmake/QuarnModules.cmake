@@ -54,6 +54,10 @@ quarn_module(QuarnFilters FOLDERS Runtime/Filters USES QuarnBaseClasses QuarnSha
 # The device's value types (GfxDeviceTypes.h) are plain declarations the property blocks name.
 quarn_module(QuarnShaders FOLDERS Runtime/Shaders USES QuarnMath HEADERS QuarnBaseClasses QuarnGfxDevice)
 quarn_module(QuarnGfxDevice FOLDERS Runtime/GfxDevice USES QuarnShaders)
+# The OpenGL ES layer: what both versions share and each version's entry points and capabilities.
+quarn_module(QuarnGfxDeviceGLES
+  FOLDERS Runtime/GfxDevice/opengles Runtime/GfxDevice/opengles20 Runtime/GfxDevice/opengles30
+  USES QuarnGfxDevice QuarnShaders QuarnImage QuarnMath QuarnFoundation)
 # Texture formats, images and software decoders over the imaging core; its files sit in
 # Runtime/Graphics beside the graphics module's.
 quarn_module(QuarnImage USES QuarnMath PlatformProphecySDK)

@@ -73,3 +73,13 @@ enum GfxPrimitiveType
     kPrimitiveLineStrip = 4,
     kPrimitivePoints = 5,
 };
+
+// The fog a device draws with. mode holds a FogMode, or -1 when no fog was set yet.
+struct GfxFogParams
+{
+    int mode = kFogDisabled;
+    float color[4] = {0, 0, 0, 0};
+    float start = 0;
+    float end = 0;
+    float density = 0;
+};
