@@ -302,23 +302,25 @@ void AddTextureCombinerBody(std::ostream& out, int unit, uint32_t combinerWord, 
     out << ";\n";
 }
 
+namespace
+{
+Lumaform::FastPropertyName InternedName(const char* text)
+{
+    Lumaform::FastPropertyName name;
+    name.Init(text);
+    return name;
+}
+} // namespace
+
 const Lumaform::FastPropertyName& GetFFPTransformBlockName()
 {
-    static const Lumaform::FastPropertyName name = [] {
-        Lumaform::FastPropertyName n;
-        n.Init(kTransformBlock);
-        return n;
-    }();
+    static const Lumaform::FastPropertyName name = InternedName(kTransformBlock);
     return name;
 }
 
 const Lumaform::FastPropertyName& GetFFPUVTransformBlockName()
 {
-    static const Lumaform::FastPropertyName name = [] {
-        Lumaform::FastPropertyName n;
-        n.Init(kUVTransformBlock);
-        return n;
-    }();
+    static const Lumaform::FastPropertyName name = InternedName(kUVTransformBlock);
     return name;
 }
 

@@ -1,62 +1,55 @@
 #include "Runtime/GfxDevice/opengles/FixedFunctionStateGLES.h"
 
+#include <tuple>
+
 namespace ffp
 {
 namespace
 {
-// -1, 0 or 1 over the per-unit fields of the units both states use (the counts compared equal).
-int ComparePerUnit(const FfpState& a, const FfpState& b)
+// Orders by the leading fields, then by the per-unit fields of the units in use (the unit counts
+// are among the leading fields, so both states use the same units when it gets there).
+template<class Fields>
+bool LessThen(const Fields& a, const Fields& b, const FfpState& x, const FfpState& y)
 {
-    for (int i = 0; i < a.texUnitCount && i < kMaxFFPTextureUnits; ++i)
+    if (a != b)
+        return a < b;
+    for (int i = 0; i < x.texUnitCount && i < kMaxFFPTextureUnits; ++i)
     {
-        if (a.texGenModes[i] != b.texGenModes[i])
-            return a.texGenModes[i] < b.texGenModes[i] ? -1 : 1;
-        if (a.colorCombiners[i] != b.colorCombiners[i])
-            return a.colorCombiners[i] < b.colorCombiners[i] ? -1 : 1;
-        if (a.alphaCombiners[i] != b.alphaCombiners[i])
-            return a.alphaCombiners[i] < b.alphaCombiners[i] ? -1 : 1;
+        const auto unitX = std::tie(x.texGenModes[i], x.colorCombiners[i], x.alphaCombiners[i]);
+        const auto unitY = std::tie(y.texGenModes[i], y.colorCombiners[i], y.alphaCombiners[i]);
+        if (unitX != unitY)
+            return unitX < unitY;
     }
-    return 0;
+    return false;
 }
 
-#define FFP_COMPARE_FIELD(field)      \
-    if (a.field != b.field)           \
-        return a.field < b.field;
+auto VertexFields(const FfpState& s)
+{
+    return std::tie(s.lightTypes, s.texMatrices, s.cubeUnits, s.texUnitCount, s.lightCount, s.fogMode, s.flags);
+}
+auto FragmentFields(const FfpState& s)
+{
+    return std::tie(s.cubeUnits, s.texUnitCount, s.fogMode, s.alphaTest);
+}
+auto FullFields(const FfpState& s)
+{
+    return std::tie(s.lightTypes, s.texMatrices, s.cubeUnits, s.texUnitCount, s.lightCount, s.fogMode, s.alphaTest,
+                    s.flags);
+}
 } // namespace
 
 bool VertexStateCompare::operator()(const FfpState& a, const FfpState& b) const
 {
-    FFP_COMPARE_FIELD(lightTypes)
-    FFP_COMPARE_FIELD(texMatrices)
-    FFP_COMPARE_FIELD(cubeUnits)
-    FFP_COMPARE_FIELD(texUnitCount)
-    FFP_COMPARE_FIELD(lightCount)
-    FFP_COMPARE_FIELD(fogMode)
-    FFP_COMPARE_FIELD(flags)
-    return ComparePerUnit(a, b) < 0;
+    return LessThen(VertexFields(a), VertexFields(b), a, b);
 }
 
 bool FragmentStateCompare::operator()(const FfpState& a, const FfpState& b) const
 {
-    FFP_COMPARE_FIELD(cubeUnits)
-    FFP_COMPARE_FIELD(texUnitCount)
-    FFP_COMPARE_FIELD(fogMode)
-    FFP_COMPARE_FIELD(alphaTest)
-    return ComparePerUnit(a, b) < 0;
+    return LessThen(FragmentFields(a), FragmentFields(b), a, b);
 }
 
 bool FullStateCompare::operator()(const FfpState& a, const FfpState& b) const
 {
-    FFP_COMPARE_FIELD(lightTypes)
-    FFP_COMPARE_FIELD(texMatrices)
-    FFP_COMPARE_FIELD(cubeUnits)
-    FFP_COMPARE_FIELD(texUnitCount)
-    FFP_COMPARE_FIELD(lightCount)
-    FFP_COMPARE_FIELD(fogMode)
-    FFP_COMPARE_FIELD(alphaTest)
-    FFP_COMPARE_FIELD(flags)
-    return ComparePerUnit(a, b) < 0;
+    return LessThen(FullFields(a), FullFields(b), a, b);
 }
-
-#undef FFP_COMPARE_FIELD
 } // namespace ffp

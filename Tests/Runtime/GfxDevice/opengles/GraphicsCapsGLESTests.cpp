@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -31,6 +32,23 @@ bool NoPageCounts(unsigned long long*, unsigned long long*)
     return false;
 }
 const PhysicalMemoryQueries kFakeMemory = {&FakePhysicalBytes, &NoPageCounts};
+
+// The record as the set-up of the version leaves it on a fake driver; extra sets what a case adds.
+GraphicsCaps CapsOnFakeDriver(int version, const char* renderer, const char* extensions,
+                              const std::function<void(FakeGLDriver&)>& extra = {})
+{
+    FakeGLDriver driver;
+    driver.SetPlainDriver(renderer, version == 3 ? "OpenGL ES 3.0 x" : "OpenGL ES 2.0 x", extensions);
+    if (extra)
+        extra(driver);
+    LogCapture log;
+    GraphicsCaps caps;
+    if (version == 3)
+        caps.InitGLES30();
+    else
+        InitCommonExtensionsGLES2(&caps);
+    return caps;
+}
 
 // Physical memory of the given size in MB (0: unknown) while it lives.
 class ScopedPhysicalMemory
@@ -189,11 +207,7 @@ TEST(GraphicsCapsGLES, GPUFamilyFlagsComeFromTheRendererStringOnly)
     };
     for (const Case& c : cases)
     {
-        FakeGLDriver driver;
-        driver.SetPlainDriver(c.renderer, "OpenGL ES 2.0 x", "");
-        LogCapture log;
-        GraphicsCaps caps;
-        InitCommonExtensionsGLES2(&caps);
+        const GraphicsCaps caps = CapsOnFakeDriver(2, c.renderer, "");
         const GraphicsCapsGLES& g = caps.gles;
         EXPECT_EQ(g.isPVR, c.pvr) << c.renderer;
         EXPECT_EQ(g.isMali, c.mali) << c.renderer;
@@ -220,17 +234,14 @@ TEST(GraphicsCapsGLES, OptionalFeaturesNeedTheExtensionAndItsEntryPoints)
     };
     for (const Case& c : cases)
     {
-        FakeGLDriver driver;
-        driver.SetPlainDriver("Adreno (TM) 330", "OpenGL ES 2.0 x", c.extensions);
-        if (c.withEntries)
-        {
-            for (const char* name : {"glPushGroupMarkerEXT", "glPopGroupMarkerEXT", "glAlphaFuncQCOM",
-                                     "glDebugMessageControlKHR", "glDebugMessageCallbackKHR"})
-                driver.AddProc(name);
-        }
-        LogCapture log;
-        GraphicsCaps caps;
-        InitCommonExtensionsGLES2(&caps);
+        const GraphicsCaps caps = CapsOnFakeDriver(2, "Adreno (TM) 330", c.extensions, [&](FakeGLDriver& driver) {
+            if (c.withEntries)
+            {
+                for (const char* name : {"glPushGroupMarkerEXT", "glPopGroupMarkerEXT", "glAlphaFuncQCOM",
+                                         "glDebugMessageControlKHR", "glDebugMessageCallbackKHR"})
+                    driver.AddProc(name);
+            }
+        });
         EXPECT_EQ(caps.gles.hasDebugMarkers, c.expected) << c.extensions;
         EXPECT_EQ(caps.gles.hasAlphaTestQCOM, c.expected) << c.extensions;
         EXPECT_EQ(caps.gles.hasDebugKHR, c.expected) << c.extensions;
@@ -251,14 +262,11 @@ TEST(GraphicsCapsGLES30, LimitsFromTheDriverAreClamped)
     };
     for (const Case& c : cases)
     {
-        FakeGLDriver driver;
-        driver.SetPlainDriver("Mali-T628", "OpenGL ES 3.0 v1.r4", "");
-        driver.SetInteger(GL_MAX_VERTEX_ATTRIBS, c.attributes);
-        driver.SetInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, c.combinedUnits);
-        driver.SetInteger(GL_MAX_COLOR_ATTACHMENTS, c.colorAttachments);
-        LogCapture log;
-        GraphicsCaps caps;
-        caps.InitGLES30();
+        const GraphicsCaps caps = CapsOnFakeDriver(3, "Mali-T628", "", [&](FakeGLDriver& driver) {
+            driver.SetInteger(GL_MAX_VERTEX_ATTRIBS, c.attributes);
+            driver.SetInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, c.combinedUnits);
+            driver.SetInteger(GL_MAX_COLOR_ATTACHMENTS, c.colorAttachments);
+        });
         EXPECT_EQ(caps.gles.maxAttributes, c.expectAttributes);
         EXPECT_EQ(caps.maxTexImageUnits, c.expectUnits);
         EXPECT_EQ(caps.maxTexCoords, c.expectUnits);
@@ -282,11 +290,7 @@ TEST(GraphicsCapsGLES30, FloatRenderTargetsFollowTheColorBufferExtensions)
     };
     for (const Case& c : cases)
     {
-        FakeGLDriver driver;
-        driver.SetPlainDriver("Mali-T628", "OpenGL ES 3.0 v1.r4", c.extensions);
-        LogCapture log;
-        GraphicsCaps caps;
-        caps.InitGLES30();
+        const GraphicsCaps caps = CapsOnFakeDriver(3, "Mali-T628", c.extensions);
         const bool* rt = caps.supportsRenderTextureFormat;
         for (int format : {2, 13, 15})
             EXPECT_EQ(rt[format], c.half) << c.extensions << " format " << format;
@@ -301,13 +305,9 @@ TEST(GraphicsCapsGLES30, FloatRenderTargetsFollowTheColorBufferExtensions)
 
 TEST(GraphicsCapsGLES30, CompressedFormatsFollowTheirExtensions)
 {
-    FakeGLDriver driver;
-    driver.SetPlainDriver("PowerVR Rogue G6430", "OpenGL ES 3.0 IMG",
-                          "GL_IMG_texture_compression_pvrtc GL_EXT_texture_compression_dxt1 "
-                          "GL_ANGLE_texture_compression_dxt5 GL_APPLE_texture_format_BGRA8888");
-    LogCapture log;
-    GraphicsCaps caps;
-    caps.InitGLES30();
+    const GraphicsCaps caps = CapsOnFakeDriver(3, "PowerVR Rogue G6430",
+                                               "GL_IMG_texture_compression_pvrtc GL_EXT_texture_compression_dxt1 "
+                                               "GL_ANGLE_texture_compression_dxt5 GL_APPLE_texture_format_BGRA8888");
     const bool* tex = caps.supportsTextureFormat;
     EXPECT_TRUE(tex[14]);  // BGRA32
     EXPECT_FALSE(tex[2]);  // ARGB4444
@@ -338,11 +338,7 @@ TEST(GraphicsCapsGLES30, VendorWorkarounds)
     };
     for (const Case& c : cases)
     {
-        FakeGLDriver driver;
-        driver.SetPlainDriver(c.renderer, "OpenGL ES 3.0 x", "");
-        LogCapture log;
-        GraphicsCaps caps;
-        caps.InitGLES30();
+        const GraphicsCaps caps = CapsOnFakeDriver(3, c.renderer, "");
         EXPECT_EQ(caps.gles.emulatorWorkarounds, c.emulator) << c.renderer;
         EXPECT_EQ(caps.gles.allowUniformBufferBones, !c.adreno) << c.renderer;
         EXPECT_EQ(caps.gles.mapDynamicVertexStreams, !c.adreno) << c.renderer;
