@@ -74,16 +74,25 @@ enum GfxPrimitiveType
     kPrimitivePoints = 5,
 };
 
+// The fog a device draws with. mode holds a FogMode, or -1 when no fog was set yet.
+struct GfxFogParams
+{
+    int mode = kFogDisabled;
+    float color[4] = {0, 0, 0, 0};
+    float start = 0;
+    float end = 0;
+    float density = 0;
+};
+
 // How a texture unit makes its coordinates.
 enum TexGenMode
 {
-    kTexGenNone = 0,
+    kTexGenDisabled = 0,
     kTexGenSphereMap = 1,
     kTexGenObject = 2,
     kTexGenEyeLinear = 3,
     kTexGenCubeReflect = 4,
     kTexGenCubeNormal = 5,
-    kTexGenCount = 6,
 };
 
 // Bits 0-1 of a TransformType.
@@ -93,7 +102,6 @@ enum NormalizationMode
     kNormalizationScale = 1, // rescale normals by the uniform scale
     kNormalizationFull = 2, // normalize normals
 };
-
 
 enum ColorMaterialMode
 {
@@ -111,16 +119,6 @@ enum CubemapFace
     kCubeFaceNY,
     kCubeFacePZ,
     kCubeFaceNZ,
-};
-
-// Fog as the device keeps it: the argument of EnableFog.
-struct GfxFogParams
-{
-    FogMode fogMode = kFogDisabled;
-    float color[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    float start = 0.0f;
-    float end = 0.0f;
-    float density = 0.0f;
 };
 
 // A typed handle of a device object; null when the object does not exist.

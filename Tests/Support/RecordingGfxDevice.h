@@ -167,7 +167,7 @@ public:
     void SetLight(int, const GfxVertexLight&) override { Record("SetLight"); }
     void SetAmbient(const float*) override { Record("SetAmbient"); }
     void EnableFog(const GfxFogParams& fog) override { m_FogParams = fog; }
-    void DisableFog() override { m_FogParams.fogMode = kFogDisabled; }
+    void DisableFog() override { m_FogParams.mode = kFogDisabled; }
     RenderSurfaceHandle CreateRenderColorSurface(TextureID, int, int, int, int, TextureDimension, int, uint32_t) override
     {
         return RenderSurfaceHandle();

@@ -34,7 +34,7 @@ const ShaderKeywordSet kAllKeywords = AllKeywords();
 
 TexGenMode NoTexGen(const Lumaform::FastPropertyName&, TextureDimension, const Lumaform::PropertySheet*)
 {
-    return kTexGenNone;
+    return kTexGenDisabled;
 }
 
 Lumaform::TexGenModeLookup* g_TexGenModeLookup = &NoTexGen;

@@ -243,8 +243,8 @@ TEST_F(ProgramTest, ShadowsAndChannels)
                                      const Lumaform::PropertySheet*) {
         const std::string text = name.GetName();
         if (text == "_Reflection")
-            return dim == kTexDimCube ? kTexGenCubeReflect : kTexGenNone;
-        return text == "_Detail" ? kTexGenObject : kTexGenNone;
+            return dim == kTexDimCube ? kTexGenCubeReflect : kTexGenDisabled;
+        return text == "_Detail" ? kTexGenObject : kTexGenDisabled;
     });
     ChannelAssigns channels;
     program.CollectFragmentChannels(channels, nullptr);
