@@ -36,6 +36,10 @@ void ParseDamaged(const std::string& text, DamagedParseCounts& counts)
     DestroyParserShader(tree);
     EXPECT_TRUE(g_StateStack.empty());
     EXPECT_EQ(g_ParserCurrentShader, nullptr);
+    // Programs of an unfinished pass and a half-read sub-program are released, not kept for later.
+    for (const Lumaform::ParserProgram* program : g_ParserContext.programSlots)
+        EXPECT_EQ(program, nullptr);
+    EXPECT_EQ(g_ParserContext.currentSubProgram, nullptr);
 }
 
 std::vector<std::string> DamagedShaderTexts()
