@@ -32,7 +32,6 @@ struct GrammarStages;
 
 %code {
 #include <climits>
-#include <cstdio>
 #include <string>
 #include <vector>
 

@@ -141,6 +141,52 @@ TEST(ShaderParser, ShortTextsGiveTheirTrees)
              EXPECT_EQ(sub.m_LOD, 300);
              EXPECT_EQ(FirstPass(s).m_State.m_LOD, 7);
          }},
+        // Block commands write the enclosing state; every value can be a property reference.
+        {InPass("ZTest Off AlphaTest On [_Cut] Cull Off ColorMask Off Offset -1, [_U] AlphaToMask [_A2M] Color [_Tint] "
+                "Stencil { CompBack Less PassFront IncrWrap ReadMask [_RM] } Fog { Range 1, 2 Color [_FC] } "
+                "Material { Emission (0.5, [_E], 1) }"),
+         [](const ParserShader& s) {
+             const ParserShaderState& st = FirstPass(s).m_State;
+             EXPECT_EQ(Value(st.m_ZTest), 0);
+             EXPECT_EQ(Value(st.m_AlphaTestFunc), 4);
+             EXPECT_EQ(std::string(st.m_AlphaTestRef.name.GetName()), "_Cut");
+             EXPECT_EQ(Value(st.m_Culling), 0);
+             EXPECT_EQ(Value(st.m_ColorMask), 0);
+             EXPECT_EQ(Value(st.m_OffsetFactor), -1);
+             EXPECT_EQ(std::string(st.m_OffsetUnits.name.GetName()), "_U");
+             EXPECT_EQ(std::string(st.m_AlphaToMask.name.GetName()), "_A2M");
+             EXPECT_EQ(std::string(st.m_Color.m_Name.GetName()), "_Tint");
+             EXPECT_EQ(Value(st.m_StencilOpBack.m_Comp), 2);
+             EXPECT_EQ(Value(st.m_StencilOpFront.m_Pass), 6);
+             EXPECT_EQ(Value(st.m_StencilOp.m_Comp), 8);
+             EXPECT_EQ(std::string(st.m_StencilReadMask.name.GetName()), "_RM");
+             EXPECT_EQ(Value(st.m_FogStart), 1);
+             EXPECT_EQ(Value(st.m_FogEnd), 2);
+             EXPECT_EQ(std::string(st.m_FogDensity.name.GetName()), "quarn_FogDensity");
+             EXPECT_EQ(std::string(st.m_FogColor.m_Name.GetName()), "_FC");
+             EXPECT_EQ(Value(st.m_MatEmission.m_Components[0]), 0.5f);
+             EXPECT_EQ(std::string(st.m_MatEmission.m_Components[1].name.GetName()), "_E");
+             EXPECT_EQ(Value(st.m_MatEmission.m_Components[3]), 1);
+             EXPECT_FALSE(st.m_MatEmission.m_Name.IsValid());
+         }},
+        {"Shader \"t\" { Properties { _T (\"t\", Cube) = \"grey\" { TexGen CubeReflect Matrix [_Mat] LightmapMode 2D } "
+         "_C (\"c\", Color) = (1, 0.5, 0.25) _R (\"r\", Range (-1, 2)) = 0.5 } }",
+         [](const ParserShader& s) {
+             ASSERT_EQ(s.m_Properties.size(), 3u);
+             const ParserTextureProperty& texture = s.m_Properties[0].m_DefTexture;
+             EXPECT_EQ(s.m_Properties[0].m_Type, ParserProperty::kTexture);
+             EXPECT_EQ(texture.m_DefaultName, "grey");
+             EXPECT_EQ(texture.m_Dimension, kTexDimCube);
+             EXPECT_EQ(texture.m_TexGenMode, 4);
+             EXPECT_EQ(texture.m_MatrixName, "_Mat");
+             EXPECT_EQ(s.m_Properties[1].m_Type, ParserProperty::kColor);
+             EXPECT_EQ(s.m_Properties[1].m_DefValue[2], 0.25f);
+             EXPECT_EQ(s.m_Properties[1].m_DefValue[3], 1);
+             EXPECT_EQ(s.m_Properties[2].m_Type, ParserProperty::kRange);
+             EXPECT_EQ(s.m_Properties[2].m_DefValue[0], 0.5f);
+             EXPECT_EQ(s.m_Properties[2].m_DefValue[1], -1);
+             EXPECT_EQ(s.m_Properties[2].m_DefValue[2], 2);
+         }},
         {InPass("Name \"pAss\""), [](const ParserShader& s) { EXPECT_EQ(FirstPass(s).m_State.m_Name, "PASS"); }},
         {"Shader \"t\" { Properties { _V (\"v\", Float) = (1, 2, 3, 4) [HideInInspector] [PerRendererData] [Toggle] "
          "_F (\"f\", Float) = 2.5 } }",
