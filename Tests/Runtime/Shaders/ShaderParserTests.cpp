@@ -12,7 +12,20 @@
 #include "Runtime/Shaders/ShaderParser/ShaderTags.h"
 #include "Tests/Runtime/Shaders/ShaderTextSamples.h"
 
-using namespace Lumaform;
+// Named one by one: the device header declares a FloatVal of its own.
+using Lumaform::ParserBasePass;
+using Lumaform::ParserBindChannels;
+using Lumaform::ParserGrabPass;
+using Lumaform::ParserPass;
+using Lumaform::ParserProperty;
+using Lumaform::ParserSetTexture;
+using Lumaform::ParserShader;
+using Lumaform::ParserShaderState;
+using Lumaform::ParserSubProgram;
+using Lumaform::ParserSubShader;
+using Lumaform::ParserTagMap;
+using Lumaform::ParserTextureProperty;
+using Lumaform::ParserUsePass;
 
 namespace
 {
@@ -54,7 +67,7 @@ const ParserPass& FirstPass(const ParserShader& shader)
     return static_cast<const ParserPass&>(*shader.m_SubShaders.at(0)->m_Passes.at(0));
 }
 
-float Value(const FloatVal& v)
+float Value(const Lumaform::FloatVal& v)
 {
     EXPECT_FALSE(v.name.IsValid());
     return v.val;
