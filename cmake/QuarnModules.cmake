@@ -52,7 +52,8 @@ quarn_module(QuarnManagerLoading USES QuarnSerialize QuarnGameCode)
 quarn_module(QuarnFilters FOLDERS Runtime/Filters USES QuarnBaseClasses QuarnShaders QuarnGraphics)
 # The graphics capabilities; materials are declared here for the renderers (objects: header only).
 # The device's value types (GfxDeviceTypes.h) are plain declarations the property blocks name.
-quarn_module(QuarnShaders FOLDERS Runtime/Shaders USES QuarnMath HEADERS QuarnBaseClasses QuarnGfxDevice)
+# The shader grammar turns channel names into channels through the device's channel table.
+quarn_module(QuarnShaders FOLDERS Runtime/Shaders USES QuarnMath CYCLE QuarnGfxDevice HEADERS QuarnBaseClasses)
 # Texture uploads name the texture format codes (a header of the image module).
 quarn_module(QuarnGfxDevice FOLDERS Runtime/GfxDevice USES QuarnShaders HEADERS QuarnImage)
 # The OpenGL ES layer: what both versions share and each version's entry points and capabilities.
