@@ -200,7 +200,7 @@ TEST_F(GarbageCollectSharedAssetsTest, AnObjectReadWhileMarkingIsReportedAndTheP
     ImmediatePtr<Transform> child;
     child.AssignInstanceID(storedID);
     transform.GetChildrenInternal().push_back(child);
-    Object& unused = Make(ClassID_Texture2D, 802, true);
+    const int unusedID = Make(ClassID_Texture2D, 802, true).GetInstanceID();
 
     GarbageCollectSharedAssets(true);
     EXPECT_THAT(m_Log->Messages(), ::testing::ElementsAre("UnloadUnusedAssets incorrect caused some assets to load. This can "
@@ -208,7 +208,7 @@ TEST_F(GarbageCollectSharedAssetsTest, AnObjectReadWhileMarkingIsReportedAndTheP
     EXPECT_EQ(m_Log->Entries()[0].mode, kError);
     // The object read during the pass survives it; the pass still unloads what it found unused.
     EXPECT_TRUE(IsLoaded(storedID));
-    EXPECT_FALSE(IsLoaded(unused.GetInstanceID()));
+    EXPECT_FALSE(IsLoaded(unusedID));
     EXPECT_TRUE(IsLoaded(transform.GetInstanceID()));
     transform.GetChildrenInternal().clear();
 }
