@@ -6,6 +6,9 @@
 
 #include <gmock/gmock.h>
 
+#include "Platform/Oxbind/Exception.h"
+#include "Platform/Oxbind/ICall.h"
+#include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -153,6 +156,29 @@ TEST_F(BuiltinResourcesTest, ScriptsGetTheWrapperOfTheResourceOfTheirType)
     EXPECT_NE(GetScriptingBuiltinResource(TypeOf(ClassID_Mesh), "Cube.fbx"), nullptr);
     // A type whose class has no row of that name.
     EXPECT_EQ(GetScriptingBuiltinResource(TypeOf(ClassID_Mesh), "Arial.ttf"), nullptr);
+}
+
+void GetBuiltinResourceWithEmptyPath()
+{
+    GetScriptingBuiltinResource(scripting_class_get_object(EngineScriptClass(ClassID_Font)), "");
+}
+
+TEST_F(BuiltinResourcesTest, AnEmptyPathRaisesAnArgumentExceptionInTheScript)
+{
+    BuiltinResourceManager::InitializeAllResources();
+    oxbind_add_internal_call("AssetsTests::GetBuiltinResourceWithEmptyPath", reinterpret_cast<const void*>(&GetBuiltinResourceWithEmptyPath));
+    Oxbind::ICall<void()> call("AssetsTests::GetBuiltinResourceWithEmptyPath");
+    std::string raised;
+    try
+    {
+        call();
+    }
+    catch (const Oxbind::ScriptException& e)
+    {
+        raised = e.Describe();
+    }
+    EXPECT_NE(raised.find("ArgumentException"), std::string::npos) << raised;
+    EXPECT_NE(raised.find("Invalid path"), std::string::npos) << raised;
 }
 
 // ---- The Resources container -----------------------------------------------------------------------
