@@ -18,6 +18,7 @@
 #include "Runtime/Utilities/Word.h"
 #include "Tests/Runtime/Misc/AssetsTestFixture.h"
 #include "Tests/Support/FixtureEngineAssembly.h"
+#include "Tests/Support/RenderingSeams.h"
 #include "Tests/Support/SceneBuilder.h"
 
 using Quarn::GameObject;
@@ -102,6 +103,12 @@ TEST_P(GarbageCollectScene, KeepsWhatRootsReachAndUnloadsTheRest)
     Renderer& renderer = AddComponentOfClass<Renderer>(scene, ClassID_MeshRenderer);
     renderer.SetMaterialCount(1);
     renderer.SetMaterial(PPtr<Quarn::Material>(material.GetInstanceID()), 0);
+    // The renderer's light-probe anchor and the mesh of a mesh filter beside it: stay.
+    Object& anchor = Make(ClassID_Transform, base + 22, true);
+    renderer.SetLightProbeAnchor(PPtr<Transform>(anchor.GetInstanceID()));
+    Object& filter = AddComponentOfClass(scene, ClassID_MeshFilter);
+    Object& mesh = Make(ClassID_Mesh, base + 24, true);
+    GetGeometrySeam().meshOfFilter[filter.GetInstanceID()] = mesh.GetInstanceID();
     // A DontSave asset and what it refers to: stay.
     SerializedTestAsset& kept = Make<SerializedTestAsset>(kSerializedTestAssetClassID, base + 6, true);
     kept.SetHideFlags(Object::kDontSave);
@@ -128,7 +135,7 @@ TEST_P(GarbageCollectScene, KeepsWhatRootsReachAndUnloadsTheRest)
                                    resource.GetInstanceID(), prefab.GetInstanceID(), prefabTransform.GetInstanceID()};
     const std::vector<int> kept_ = {material.GetInstanceID(), kept.GetInstanceID(), keptTexture.GetInstanceID(),
                                     bundle.GetInstanceID(), resources.GetInstanceID(), scene.GetInstanceID(),
-                                    renderer.GetInstanceID()};
+                                    renderer.GetInstanceID(), anchor.GetInstanceID(), mesh.GetInstanceID()};
     const int before = LoadedCount();
     GarbageCollectSharedAssets(true);
 
