@@ -84,6 +84,10 @@ quarn_module(QuarnExport FOLDERS Runtime/Export USES QuarnGameCode QuarnWebPlugi
 quarn_module(QuarnScripting FOLDERS Runtime/Scripting Runtime/Mono USES Oxbind QuarnGameCode)
 quarn_module(QuarnInput FOLDERS Runtime/Input USES QuarnBaseClasses)
 
+# The Resources container, built-in resources, asset bundles and the unloading of unused assets
+# (files in Runtime/Misc); mesh filters are called through their declared operations.
+quarn_module(QuarnAssets USES QuarnSerialize QuarnGameCode QuarnFilters QuarnScripting)
+
 # Declared, not built yet: its operations are implemented by test stand-ins (Tests/Support) until
 # its issues land.
 quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera Runtime/Animation USES QuarnBaseClasses
