@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <unordered_set>
 
 #include "Classes/QuarnAppController.h"

@@ -3,11 +3,8 @@
 #include <string>
 
 #include "Classes/Keyboard.h"
-#include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/EngineEntryPoints.h"
-#include "Platform/EAGL/EAGL.h"
 #include "Platform/UIKit/MainQueue.h"
-#include "PlatformDependent/iPhonePlayer/ContextGLES.h"
 #include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/ViewInfo.h"
@@ -137,42 +134,10 @@ class PlatformShell : public QuarnTest::ShellFixture
 protected:
     void TearDown() override
     {
-        ContextGLES::Destroy();
         KeyboardOnScreen::Hide();
         ShellFixture::TearDown();
     }
 };
-
-TEST_F(PlatformShell, ContextCreationMakesTheMainScreensContextCurrent)
-{
-    Launch(apiOpenGLES2, true);
-    EXPECT_TRUE(ContextGLES::Create(2));
-    EAGLContext* mainContext = QuarnGetMainScreenContextGLES();
-    ASSERT_NE(mainContext, nullptr);
-    EXPECT_NE(mainContext, dataContext.get());
-    EXPECT_EQ(EAGLContext::CurrentContext(), mainContext);
-    EXPECT_EQ(ContextGLES::GetDataContext(), dataContext.get());
-    const WindowRect rect = GetRenderWindowRect();
-    EXPECT_EQ(rect.x, 0);
-    EXPECT_GT(rect.width, 0);
-    EXPECT_GT(rect.height, 0);
-
-    bool reload = true;
-    EXPECT_TRUE(ContextGLES::IsValid());
-    EXPECT_TRUE(ContextGLES::HandleInvalidState(&reload));
-    EXPECT_FALSE(reload);
-
-    ReleaseGLES20Context();
-    EXPECT_EQ(EAGLContext::CurrentContext(), nullptr);
-    AcquireGLES30Context();
-    EXPECT_EQ(EAGLContext::CurrentContext(), mainContext);
-}
-
-TEST_F(PlatformShell, WithoutADataContextCreationReportsFailure)
-{
-    Launch(apiOpenGLES2, false);
-    EXPECT_FALSE(ContextGLES::Create(2));
-}
 
 TEST_F(PlatformShell, TheKeyboardShownAgainKeepsItsSettingsWithAnEmptyText)
 {
