@@ -2,12 +2,20 @@
 
 #include "Platform/UIKit/Button.h"
 
+namespace
+{
+void SetRGBA(float* colour, float r, float g, float b, float a)
+{
+    colour[0] = r;
+    colour[1] = g;
+    colour[2] = b;
+    colour[3] = a;
+}
+} // namespace
+
 void UIButton::SetBackgroundColor(float r, float g, float b, float a)
 {
-    m_Background[0] = r;
-    m_Background[1] = g;
-    m_Background[2] = b;
-    m_Background[3] = a;
+    SetRGBA(m_Background, r, g, b, a);
 }
 
 void UIButton::SendTouchUpInside()
@@ -18,10 +26,7 @@ void UIButton::SendTouchUpInside()
 
 void UIWebView::SetBackgroundColor(float r, float g, float b, float a)
 {
-    m_Background[0] = r;
-    m_Background[1] = g;
-    m_Background[2] = b;
-    m_Background[3] = a;
+    SetRGBA(m_Background, r, g, b, a);
 }
 
 void UIWebView::RaiseDidStartLoad()

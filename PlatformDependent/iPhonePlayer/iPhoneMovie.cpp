@@ -17,6 +17,7 @@ bool sPlaying = false;
 std::shared_ptr<MoviePlayerContext> sCurrent;
 } // namespace
 
+// Stopping releases this view: nothing of it is touched afterwards.
 void CancelMovieView::TouchesEnded(const UITouchSet*, const UIEvent*)
 {
     MoviePlayerContext* context = moviePlayerContext;

@@ -150,18 +150,17 @@ TEST_F(Movie, TouchingTheCancelViewStopsTheMovie)
 {
     std::shared_ptr<MoviePlayerContext> movie = Play(true);
     ASSERT_NE(movie->auxView, nullptr);
-    std::shared_ptr<CancelMovieView> cancel = movie->auxView;
+    CancelMovieView* cancel = movie->auxView.get(); // held only by the window and the movie
     EXPECT_EQ(cancel->Superview(), m_Window.get());
     EXPECT_EQ(cancel->Bounds().size, m_Window->Bounds().size);
-    MPMoviePlayerController* player = movie->moviePlayer;
+    EXPECT_EQ(cancel->moviePlayerContext, movie.get());
 
-    cancel->TouchesEnded(nullptr, nullptr);
-    EXPECT_EQ(cancel->Superview(), nullptr);
+    cancel->TouchesEnded(nullptr, nullptr); // the view goes away with the movie it stops
+    EXPECT_TRUE(m_Window->Subviews().empty());
     EXPECT_EQ(movie->auxView, nullptr);
     EXPECT_FALSE(MoviePlayerContext::isPlaying());
     EXPECT_EQ(Root()->ModalViewController(), nullptr);
     EXPECT_EQ(GetPlayerPause(), 0);
-    (void)player;
 }
 
 TEST_F(Movie, AMovieThatCannotStartEndsAtOnce)
