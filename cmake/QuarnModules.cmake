@@ -21,6 +21,7 @@ quarn_module(PlatformCoreMotion FOLDERS Platform/CoreMotion)
 quarn_module(PlatformGameController FOLDERS Platform/GameController)
 quarn_module(PlatformCoreLocation FOLDERS Platform/CoreLocation)
 quarn_module(PlatformAdKit FOLDERS Platform/AdKit USES PlatformUIKit)
+quarn_module(PlatformMediaPlayer FOLDERS Platform/MediaPlayer USES PlatformUIKit)
 
 # The foundations call each other (the memory manager logs and locks, the log sink allocates): one library.
 quarn_module(QuarnFoundation
@@ -69,7 +70,7 @@ quarn_module(QuarnImage USES QuarnMath PlatformProphecySDK)
 # The application shell: reaches the engine only through its C entry points.
 quarn_module(QuarnShell FOLDERS Classes
   USES PlatformUIKit PlatformEAGL PlatformURLConnection PlatformSystemLog PlatformCoreMotion
-       PlatformGameController PlatformAdKit
+       PlatformGameController PlatformAdKit PlatformMediaPlayer
   HEADERS PlatformCoreLocation)
 
 # Streamed asset containers, their storage and the web stream (the design keeps them in the
@@ -83,6 +84,10 @@ quarn_module(QuarnExport FOLDERS Runtime/Export USES QuarnGameCode QuarnWebPlugi
 # The scripting back end over the C# run time; the object model calls it (declared cycle above).
 quarn_module(QuarnScripting FOLDERS Runtime/Scripting Runtime/Mono USES Oxbind QuarnGameCode)
 quarn_module(QuarnInput FOLDERS Runtime/Input USES QuarnBaseClasses)
+# The engine's platform layer: touch and motion input, the mouse simulation, the view record and
+# screen manager, the rendering-context glue, the on-screen keyboard, movies and the web view.
+quarn_module(QuarniPhonePlayer FOLDERS PlatformDependent/iPhonePlayer
+  USES QuarnInput QuarnSettings QuarnShell PlatformUIKit PlatformEAGL PlatformMediaPlayer)
 
 # The Resources container, built-in resources, asset bundles and the unloading of unused assets
 # (files in Runtime/Misc); mesh filters are called through their declared operations.
@@ -96,7 +101,9 @@ quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera Runtime/Anima
 # The build, player and quality settings and the engine's screen manager (files in Runtime/Misc and
 # Runtime/Graphics). Textures and the LOD group manager are called through declared operations whose
 # modules come later.
-quarn_module(QuarnSettings USES QuarnSerialize QuarnShaders QuarnGfxDevice HEADERS QuarnGraphics)
+# The screen manager base makes the platform's screen manager (CreatePlatformScreenManager): an
+# upward call into the platform layer.
+quarn_module(QuarnSettings USES QuarnSerialize QuarnShaders QuarnGfxDevice HEADERS QuarnGraphics CYCLE QuarniPhonePlayer)
 
 # Tools.
 quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting QuarnSettings)
