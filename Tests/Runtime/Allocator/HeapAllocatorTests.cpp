@@ -13,6 +13,7 @@
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
 #include "Runtime/Allocator/Internal/AllocationHeader.h"
 #include "Runtime/Allocator/Internal/AllocationPageTable.h"
+#include "Runtime/Allocator/Internal/SlabHeap.h"
 #include "Runtime/Allocator/Internal/tlsf.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -154,7 +155,9 @@ TEST(Tlsf, SplitsMergesAndGrowsInPlace)
 
 // ---------------------------------------------------------------------------------------------
 
-TEST(QuarnDefaultAllocator, AccountsABlockAndTheFirstPageTables)
+// A small block lives in a slab, whose header and size words are the allocator's; a large one
+// comes from the C heap and is recorded in the page table.
+TEST(QuarnDefaultAllocator, AccountsBlocksAndTheirTables)
 {
     DefaultAllocator allocator("test");
     size_t tables = AllocationPageTable::LeafBytes();
@@ -162,6 +165,9 @@ TEST(QuarnDefaultAllocator, AccountsABlockAndTheFirstPageTables)
         tables += AllocationPageTable::DirectoryBytes(level);
     const size_t perBlock = DefaultAllocator::GetBlockBookkeeping();
     EXPECT_EQ(MemoryManager::kLowLevelHeaderSize + sizeof(size_t) - 1, perBlock);
+    const size_t large = SlabHeap::kMaxBlockSize + 1;
+    const size_t slab = SlabHeap::kEnabled ? SlabHeap::ClassOf(100).firstOffset : 0;
+    const size_t smallTables = SlabHeap::kEnabled ? 0 : tables;
 
     void* ptr = allocator.Allocate(100, 16);
     ASSERT_NE(nullptr, ptr);
@@ -169,14 +175,25 @@ TEST(QuarnDefaultAllocator, AccountsABlockAndTheFirstPageTables)
     EXPECT_EQ(100u, allocator.GetPtrSize(ptr));
     EXPECT_EQ(100u, allocator.GetAllocatedMemorySize());
     EXPECT_EQ(100u + perBlock, allocator.GetReservedSizeTotal());
-    EXPECT_EQ(perBlock + tables, allocator.GetBookKeepingMemoryUsage());
+    EXPECT_EQ(perBlock + slab + smallTables, allocator.GetBookKeepingMemoryUsage());
     EXPECT_EQ(1u, allocator.GetNumberOfAllocations());
 
+    void* big = allocator.Allocate(large, 16);
+    ASSERT_NE(nullptr, big);
+    EXPECT_EQ(large, allocator.GetPtrSize(big));
+    EXPECT_EQ(100u + large + 2 * perBlock, allocator.GetReservedSizeTotal());
+    EXPECT_EQ(2 * perBlock + slab + tables, allocator.GetBookKeepingMemoryUsage());
+    EXPECT_EQ(100u + large + 2 * perBlock + slab + tables, allocator.GetAllocatorSizeTotalUsed());
+
+    allocator.Deallocate(big);
+    EXPECT_EQ(perBlock + slab + tables - AllocationPageTable::LeafBytes(), allocator.GetBookKeepingMemoryUsage()); // the leaf went
     allocator.Deallocate(ptr);
     EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
     EXPECT_EQ(0u, allocator.GetReservedSizeTotal());
-    EXPECT_EQ(tables - AllocationPageTable::LeafBytes(), allocator.GetBookKeepingMemoryUsage()); // the leaf went
-    EXPECT_EQ(100u, allocator.GetPeakAllocatedMemorySize());
+    EXPECT_EQ(0u, allocator.GetNumberOfAllocations());
+    // The slab stays for the class's next block.
+    EXPECT_EQ(slab + tables - AllocationPageTable::LeafBytes(), allocator.GetBookKeepingMemoryUsage());
+    EXPECT_EQ(100u + large, allocator.GetPeakAllocatedMemorySize());
 }
 
 TEST(QuarnDefaultAllocator, AlignsAndKeepsContentsThroughReallocation)
