@@ -13,6 +13,7 @@ extern "C" void QuarnGlobalNewDeleteAnchor() {}
 
 #include <new>
 
+#include "Runtime/Allocator/Internal/SlabHeap.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
 namespace
@@ -33,7 +34,11 @@ void* AllocateNoThrow(size_t size, int align, const char* file) noexcept
 
 void Free(void* ptr) noexcept
 {
-    GetMemoryManager().Deallocate(ptr, kMemNewDelete);
+    // Most blocks are slab blocks, which the manager frees by their slab whatever the label.
+    if (SlabHeap::IsSlabAddress(ptr))
+        SlabHeap::DeallocateAny(ptr);
+    else
+        GetMemoryManager().Deallocate(ptr, kMemNewDelete);
 }
 }
 

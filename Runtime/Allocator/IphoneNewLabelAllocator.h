@@ -25,6 +25,9 @@ public:
     // The usable size: what the block's size class or the C heap gave, at least what was asked.
     size_t GetPtrSize(const void* ptr) const override;
 
+    // The memory manager serves small blocks of label NewDelete from here directly.
+    SlabHeap& GetSlabHeap() { return m_Slabs; }
+
 private:
     // The C-heap blocks, out of line so that the slab paths stay short.
     __attribute__((noinline)) void* AllocateRegistered(size_t size, int align);

@@ -15,6 +15,7 @@
 
 class BaseAllocator;
 class LowLevelAllocator;
+class SlabHeap;
 class StackAllocator;
 template<class LLAllocator> class DynamicHeapAllocator;
 template<class UnderlyingAllocator> class TLSAllocator;
@@ -115,6 +116,8 @@ private:
     TLSAllocator<StackAllocator>* m_FrameTempAllocator;
     DynamicHeapAllocator<LowLevelAllocator>* m_FallbackAllocator;
     BaseAllocator* m_AllocatorMap[kMemLabelCount];
+    // For each label whose allocator keeps size-class slabs, those slabs; null for the others.
+    SlabHeap* m_SlabHeapMap[kMemLabelCount];
 };
 
 extern std::atomic<MemoryManager*> g_MemoryManager;

@@ -42,6 +42,9 @@ public:
     // Bookkeeping bytes each live block is counted with: the C heap's size prefix and the header slack.
     static size_t GetBlockBookkeeping();
 
+    // The memory manager serves small blocks of the allocator's labels from here directly.
+    SlabHeap& GetSlabHeap() { return m_Slabs; }
+
 private:
     __attribute__((noinline)) void* AllocateFromCHeap(size_t size, int align);
     __attribute__((noinline)) bool TryDeallocateFromCHeap(void* ptr);

@@ -44,7 +44,7 @@ struct SlabThreadHeap;
 struct alignas(64) Slab
 {
     // Read by any thread; set when the slab is handed to a thread heap.
-    std::atomic<const SlabHeap*> owner; // null while the slab is in the pool
+    std::atomic<SlabHeap*> owner; // null while the slab is in the pool
     std::atomic<SlabThreadHeap*> heap;
     std::atomic<uint32_t> classIndex;
     // The owning thread heap's own (or the pool's, under its lock).
@@ -95,6 +95,8 @@ public:
     // For addresses in slab memory: frees the block and answers true when it is a live block of this
     // heap, answers false and changes nothing otherwise.
     inline bool TryDeallocate(void* ptr);
+    // For addresses in slab memory: frees a live block of whichever heap holds it.
+    static inline bool DeallocateAny(void* ptr);
     bool Contains(const void* ptr) const;
     // The requested size of a live block of this heap; 0 for anything else.
     size_t GetSize(const void* ptr) const;
@@ -297,6 +299,13 @@ inline void SlabHeap::SlabGained(SlabThreadHeap* heap, Slab* slab)
 {
     if (slab != heap->current[slab->classIndex.load(std::memory_order_relaxed)])
         SlabGainedSlow(heap, slab);
+}
+
+inline bool SlabHeap::DeallocateAny(void* ptr)
+{
+    const Slab* slab = reinterpret_cast<const Slab*>(reinterpret_cast<uintptr_t>(ptr) & ~uintptr_t(kSlabSize - 1));
+    SlabHeap* owner = slab->owner.load(std::memory_order_acquire);
+    return owner && owner->TryDeallocate(ptr);
 }
 
 inline bool SlabHeap::TryDeallocate(void* ptr)

@@ -155,45 +155,44 @@ TEST(Tlsf, SplitsMergesAndGrowsInPlace)
 
 // ---------------------------------------------------------------------------------------------
 
-// A small block lives in a slab, whose header and size words are the allocator's; a large one
-// comes from the C heap and is recorded in the page table.
-TEST(QuarnDefaultAllocator, AccountsBlocksAndTheirTables)
+// A small block lives in a slab, whose header and size words count as the allocator's own; a large
+// one comes from the C heap and is recorded in the page table.
+TEST(QuarnDefaultAllocator, AccountsABlockAndItsTables)
 {
-    DefaultAllocator allocator("test");
     size_t tables = AllocationPageTable::LeafBytes();
     for (int level = 0; level < AllocationPageTable::kDirectoryLevels; ++level)
         tables += AllocationPageTable::DirectoryBytes(level);
     const size_t perBlock = DefaultAllocator::GetBlockBookkeeping();
     EXPECT_EQ(MemoryManager::kLowLevelHeaderSize + sizeof(size_t) - 1, perBlock);
-    const size_t large = SlabHeap::kMaxBlockSize + 1;
-    const size_t slab = SlabHeap::kEnabled ? SlabHeap::ClassOf(100).firstOffset : 0;
-    const size_t smallTables = SlabHeap::kEnabled ? 0 : tables;
 
-    void* ptr = allocator.Allocate(100, 16);
-    ASSERT_NE(nullptr, ptr);
-    EXPECT_TRUE(IsAligned(ptr, 16));
-    EXPECT_EQ(100u, allocator.GetPtrSize(ptr));
-    EXPECT_EQ(100u, allocator.GetAllocatedMemorySize());
-    EXPECT_EQ(100u + perBlock, allocator.GetReservedSizeTotal());
-    EXPECT_EQ(perBlock + slab + smallTables, allocator.GetBookKeepingMemoryUsage());
-    EXPECT_EQ(1u, allocator.GetNumberOfAllocations());
+    struct Case { size_t size; size_t structures; size_t structuresAfterFree; };
+    const size_t slab = SlabHeap::ClassOf(100).firstOffset;
+    const Case cases[] = {
+        SlabHeap::kEnabled ? Case{100, slab, slab} // the slab stays for the class's next block
+                           : Case{100, tables, tables - AllocationPageTable::LeafBytes()},
+        {SlabHeap::kMaxBlockSize + 1, tables, tables - AllocationPageTable::LeafBytes()}, // the leaf went
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.size);
+        DefaultAllocator allocator("test");
+        void* ptr = allocator.Allocate(c.size, 16);
+        ASSERT_NE(nullptr, ptr);
+        EXPECT_TRUE(IsAligned(ptr, 16));
+        EXPECT_EQ(c.size, allocator.GetPtrSize(ptr));
+        EXPECT_EQ(c.size, allocator.GetAllocatedMemorySize());
+        EXPECT_EQ(c.size + perBlock, allocator.GetReservedSizeTotal());
+        EXPECT_EQ(perBlock + c.structures, allocator.GetBookKeepingMemoryUsage());
+        EXPECT_EQ(c.size + perBlock + c.structures, allocator.GetAllocatorSizeTotalUsed());
+        EXPECT_EQ(1u, allocator.GetNumberOfAllocations());
 
-    void* big = allocator.Allocate(large, 16);
-    ASSERT_NE(nullptr, big);
-    EXPECT_EQ(large, allocator.GetPtrSize(big));
-    EXPECT_EQ(100u + large + 2 * perBlock, allocator.GetReservedSizeTotal());
-    EXPECT_EQ(2 * perBlock + slab + tables, allocator.GetBookKeepingMemoryUsage());
-    EXPECT_EQ(100u + large + 2 * perBlock + slab + tables, allocator.GetAllocatorSizeTotalUsed());
-
-    allocator.Deallocate(big);
-    EXPECT_EQ(perBlock + slab + tables - AllocationPageTable::LeafBytes(), allocator.GetBookKeepingMemoryUsage()); // the leaf went
-    allocator.Deallocate(ptr);
-    EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
-    EXPECT_EQ(0u, allocator.GetReservedSizeTotal());
-    EXPECT_EQ(0u, allocator.GetNumberOfAllocations());
-    // The slab stays for the class's next block.
-    EXPECT_EQ(slab + tables - AllocationPageTable::LeafBytes(), allocator.GetBookKeepingMemoryUsage());
-    EXPECT_EQ(100u + large, allocator.GetPeakAllocatedMemorySize());
+        allocator.Deallocate(ptr);
+        EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
+        EXPECT_EQ(0u, allocator.GetReservedSizeTotal());
+        EXPECT_EQ(0u, allocator.GetNumberOfAllocations());
+        EXPECT_EQ(c.structuresAfterFree, allocator.GetBookKeepingMemoryUsage());
+        EXPECT_EQ(c.size, allocator.GetPeakAllocatedMemorySize());
+    }
 }
 
 TEST(QuarnDefaultAllocator, AlignsAndKeepsContentsThroughReallocation)
