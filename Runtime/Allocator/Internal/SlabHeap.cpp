@@ -190,6 +190,19 @@ SlabThreadHeap* NewThreadHeap(SlabHeap* owner)
 }
 }
 
+// A new thread heap, claimed, in the list the counters are summed over.
+SlabThreadHeap* SlabHeap::MakeThreadHeap()
+{
+    SlabThreadHeap* heap = NewThreadHeap(this);
+    if (!heap)
+        return nullptr;
+    SlabThreadHeap* head = m_ThreadHeaps.load(std::memory_order_relaxed);
+    do
+        heap->next = head;
+    while (!m_ThreadHeaps.compare_exchange_weak(head, heap, std::memory_order_release, std::memory_order_relaxed));
+    return heap;
+}
+
 SlabHeap::SlabHeap(bool counting)
     : m_Counting(counting)
     , m_Id(g_NextHeapId.fetch_add(1))
@@ -256,13 +269,9 @@ SlabThreadHeap* SlabHeap::ThreadHeapSlow()
     }
     if (!heap)
     {
-        heap = NewThreadHeap(this);
+        heap = MakeThreadHeap();
         if (!heap)
             return nullptr;
-        SlabThreadHeap* head = m_ThreadHeaps.load(std::memory_order_relaxed);
-        do
-            heap->next = head;
-        while (!m_ThreadHeaps.compare_exchange_weak(head, heap, std::memory_order_release, std::memory_order_relaxed));
     }
     heap->peakLimit = INT64_MIN;
     t_ThreadExit.armed = true;
@@ -315,13 +324,9 @@ SlabThreadHeap* SlabHeap::UnownedLocked()
 {
     if (!m_Unowned)
     {
-        m_Unowned = NewThreadHeap(this);
+        m_Unowned = MakeThreadHeap();
         if (!m_Unowned)
             return nullptr;
-        SlabThreadHeap* head = m_ThreadHeaps.load(std::memory_order_relaxed);
-        do
-            m_Unowned->next = head;
-        while (!m_ThreadHeaps.compare_exchange_weak(head, m_Unowned, std::memory_order_release, std::memory_order_relaxed));
     }
     return m_Unowned;
 }
@@ -376,7 +381,7 @@ void SlabHeap::SlabGainedSlow(SlabThreadHeap* heap, Slab* slab)
             if (slab->next)
                 slab->next->prev = slab->prev;
         }
-        Release(heap, slab);
+        Release(slab);
         return;
     }
     if (!slab->inPartialList)
@@ -390,7 +395,7 @@ void SlabHeap::SlabGainedSlow(SlabThreadHeap* heap, Slab* slab)
     }
 }
 
-void SlabHeap::Release(SlabThreadHeap*, Slab* slab)
+void SlabHeap::Release(Slab* slab)
 {
     m_SlabBookkeeping.fetch_sub(s_Classes[slab->classIndex.load(std::memory_order_relaxed)].firstOffset, std::memory_order_relaxed);
     AllocatorLock::AutoLock lock(g_PoolLock);

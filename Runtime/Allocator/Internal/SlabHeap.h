@@ -13,15 +13,18 @@
 // block of another thread's slab goes onto that thread heap's list of returned blocks, which its
 // owner takes back when it next runs short. Counters are kept by the thread that allocates or
 // frees, so a thread's own sum may go negative; the sum over all thread heaps is exact whenever
-// nothing is in flight. A thread heap is left for another thread to take over when its thread
-// ends, with its slabs and its counters.
+// nothing is in flight. A slab goes back to the shared pool when its last block is freed and it is
+// not its class's current one; for blocks returned by other threads that happens when the owner
+// takes them back, so the slab bookkeeping follows a little later. A thread heap is left for
+// another thread to take over when its thread ends, with its slabs and its counters.
 //
 // The highest total is exact while one thread allocates at a time: a thread checks the sum of all
 // counters whenever its own count rises past the headroom it last saw below the peak. Threads that
 // allocate at the same moment can each use the same headroom, so their coinciding highs may be
 // missed.
 //
-// Sanitizer builds serve nothing from slabs, so that the sanitizer's own allocator sees every block.
+// Address-sanitizer builds serve nothing from slabs, so that the sanitizer's own allocator sees
+// every block.
 #pragma once
 
 #include <array>
@@ -128,6 +131,7 @@ private:
 
     inline SlabThreadHeap* CurrentThreadHeap();
     SlabThreadHeap* ThreadHeapSlow();
+    SlabThreadHeap* MakeThreadHeap();
     void* AllocateWithoutHeap(size_t size);
     bool FreeWithoutHeap(Slab* slab, SlabBlock* block, size_t size);
     static inline std::atomic<uint16_t>* BlockWord(Slab* slab, const SlabClass& c, const void* ptr);
@@ -143,7 +147,7 @@ private:
     void FreeUnowned(Slab* slab, SlabBlock* block, size_t size);
     inline void SlabGained(SlabThreadHeap* heap, Slab* slab);
     void TakeBackReturned(SlabThreadHeap* heap);
-    void Release(SlabThreadHeap* heap, Slab* slab);
+    void Release(Slab* slab);
     inline void Count(SlabThreadHeap* heap, int64_t requested, int64_t count);
     // Checks the peak and answers the block, so that it is called last.
     void* CheckPeak(SlabThreadHeap* heap, void* block);
