@@ -34,10 +34,8 @@ void* AllocateNoThrow(size_t size, int align, const char* file) noexcept
 
 void Free(void* ptr) noexcept
 {
-    // Most blocks are slab blocks, which the manager frees by their slab whatever the label.
-    if (SlabHeap::IsSlabAddress(ptr))
-        SlabHeap::DeallocateAny(ptr);
-    else
+    // Most blocks are slab blocks of the calling thread, which the manager would free by their slab.
+    if (!SlabHeap::IsSlabAddress(ptr) || !SlabHeap::TryDeallocateQuick(ptr))
         GetMemoryManager().Deallocate(ptr, kMemNewDelete);
 }
 }

@@ -213,16 +213,30 @@ BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* ptr)
 
 void* MemoryManager::Allocate(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line)
 {
-    // Small blocks of a label bound to an allocator with slabs: straight from the slabs.
+    // The common cases inline and without calls, so that they save no registers: a small block from
+    // the slabs of the label's allocator, and a TempAlloc block that fits the thread's stack.
     if (__builtin_expect(label.label < kMemLabelCount, 1))
     {
-        SlabHeap* slabs = m_SlabHeapMap[label.label];
-        if (slabs && SlabHeap::Serves(size, align))
+        if (SlabHeap* slabs = m_SlabHeapMap[label.label])
         {
-            if (void* ptr = slabs->Allocate(size))
+            if (SlabHeap::Serves(size, align))
+            {
+                if (void* ptr = slabs->TryAllocateQuick(size))
+                    return ptr;
+            }
+        }
+        else if (label.label == kMemTempAllocId && m_IsActive)
+        {
+            StackAllocator* stack = ThreadTempAllocator::GetThreadStack();
+            if (void* ptr = stack ? stack->AllocateInBlock(size, RoundAlignment(align)) : nullptr)
                 return ptr;
         }
     }
+    return AllocateGeneral(size, align, label, allocateOptions, file, line);
+}
+
+void* MemoryManager::AllocateGeneral(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line)
+{
     align = RoundAlignment(align);
     if (__builtin_expect(m_IsActive, 1))
     {
@@ -310,8 +324,8 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, int align, MemLabelId la
 
 void MemoryManager::Deallocate(void* ptr, MemLabelId label)
 {
-    // The common cases inline: the last block of the thread's stack, a slab block, and a block of
-    // the label's own allocator.
+    // The common cases inline and without calls: the last block of the thread's stack, and a block
+    // of one of the thread's own slabs.
     if (label.label == kMemTempAllocId && __builtin_expect(m_IsActive, 1))
     {
         StackAllocator* stack = ThreadTempAllocator::GetThreadStack();
@@ -321,6 +335,13 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
             return;
         }
     }
+    if (SlabHeap::IsSlabAddress(ptr) && SlabHeap::TryDeallocateQuick(ptr))
+        return;
+    DeallocateGeneral(ptr, label);
+}
+
+void MemoryManager::DeallocateGeneral(void* ptr, MemLabelId label)
+{
     // A slab block is freed by the allocator whose slab holds it, whatever the label says: the same
     // allocator the search would find.
     if (SlabHeap::IsSlabAddress(ptr))
@@ -447,7 +468,7 @@ void MemoryManager::FrameMaintenance(bool cleanup)
 // ---------------------------------------------------------------------------------------------
 // The engine's allocation calls, here so that the manager's paths inline into them.
 
-__attribute__((flatten)) void* malloc_internal(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line)
+void* malloc_internal(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line)
 {
     return GetMemoryManager().Allocate(size, align, label, allocateOptions, file, line);
 }
@@ -457,7 +478,7 @@ void* realloc_internal(void* ptr, size_t size, int align, MemLabelId label, int 
     return GetMemoryManager().Reallocate(ptr, size, align, label, allocateOptions, file, line);
 }
 
-__attribute__((flatten)) void free_alloc_internal(void* ptr, MemLabelId label)
+void free_alloc_internal(void* ptr, MemLabelId label)
 {
     GetMemoryManager().Deallocate(ptr, label);
 }

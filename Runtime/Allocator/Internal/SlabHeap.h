@@ -100,6 +100,12 @@ public:
     inline bool TryDeallocate(void* ptr);
     // For addresses in slab memory: frees a live block of whichever heap holds it.
     static inline bool DeallocateAny(void* ptr);
+    // The same, but only when that needs no call: the calling thread's current slab has a free block
+    // and the peak need not be checked; the block is freed into a slab of the calling thread that
+    // stays where it is. Null or false otherwise, and nothing changed, so that the caller's common
+    // path saves no registers.
+    inline void* TryAllocateQuick(size_t size);
+    static inline bool TryDeallocateQuick(void* ptr);
     bool Contains(const void* ptr) const;
     // The requested size of a live block of this heap; 0 for anything else.
     size_t GetSize(const void* ptr) const;
@@ -303,6 +309,53 @@ inline void SlabHeap::SlabGained(SlabThreadHeap* heap, Slab* slab)
 {
     if (slab != heap->current[slab->classIndex.load(std::memory_order_relaxed)])
         SlabGainedSlow(heap, slab);
+}
+
+inline void* SlabHeap::TryAllocateQuick(size_t size)
+{
+    const ThreadRef& ref = t_Heaps[m_Slot];
+    if (__builtin_expect(ref.id != m_Id, 0))
+        return nullptr;
+    SlabThreadHeap* heap = ref.heap;
+    const unsigned index = s_ClassOfSize[(size + 15) >> 4];
+    Slab* slab = heap->current[index];
+    SlabBlock* block = slab->freeList;
+    if (__builtin_expect(block == nullptr, 0))
+        return nullptr;
+    if (m_Counting)
+    {
+        const int64_t total = heap->requested.load(std::memory_order_relaxed) + int64_t(size);
+        if (__builtin_expect(total > heap->peakLimit, 0))
+            return nullptr;
+        heap->requested.store(total, std::memory_order_relaxed);
+        heap->count.store(heap->count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
+    slab->freeList = block->next;
+    ++slab->live;
+    BlockWord(slab, s_Classes[index], block)->store(uint16_t(size + 1), std::memory_order_relaxed);
+    return block;
+}
+
+inline bool SlabHeap::TryDeallocateQuick(void* ptr)
+{
+    Slab* slab = reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(ptr) & ~uintptr_t(kSlabSize - 1));
+    SlabHeap* owner = slab->owner.load(std::memory_order_acquire);
+    if (!owner)
+        return false;
+    std::atomic<uint16_t>* word = owner->LiveWord(ptr, &slab);
+    const ThreadRef& ref = t_Heaps[owner->m_Slot];
+    if (!word || ref.id != owner->m_Id || slab->heap.load(std::memory_order_relaxed) != ref.heap)
+        return false;
+    SlabThreadHeap* heap = ref.heap;
+    if ((slab->freeList == nullptr || slab->live == 1) && slab != heap->current[slab->classIndex.load(std::memory_order_relaxed)])
+        return false;
+    owner->Count(heap, -(int64_t(word->load(std::memory_order_relaxed)) - 1), -1);
+    word->store(0, std::memory_order_relaxed);
+    SlabBlock* block = static_cast<SlabBlock*>(ptr);
+    block->next = slab->freeList;
+    slab->freeList = block;
+    --slab->live;
+    return true;
 }
 
 inline bool SlabHeap::DeallocateAny(void* ptr)

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@ extern "C" int __sanitizer_get_ownership(const volatile void* ptr);
 
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
 #include "Runtime/Allocator/Internal/AllocationHeader.h"
+#include "Runtime/Allocator/Internal/SlabHeap.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/QuarnDefaultAllocator.h"
 
@@ -185,6 +187,75 @@ TEST(ConcurrentAllocators, PeakOfAHandOffIsTheLiveBlock)
     EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
     EXPECT_EQ(0u, allocator.GetNumberOfAllocations());
     EXPECT_EQ(100u, allocator.GetPeakAllocatedMemorySize());
+}
+
+namespace
+{
+// Allocates and frees from its destructor, which runs while the thread ends.
+struct LateUser
+{
+    DefaultAllocator* allocator = nullptr;
+    void* early = nullptr;
+    bool* done = nullptr;
+    ~LateUser()
+    {
+        if (!allocator)
+            return;
+        void* late = allocator->Allocate(48, 16);
+        EXPECT_TRUE(allocator->Contains(late));
+        EXPECT_EQ(48u, allocator->GetPtrSize(late));
+        EXPECT_TRUE(allocator->TryDeallocate(early));
+        EXPECT_TRUE(allocator->TryDeallocate(late));
+        *done = true;
+    }
+};
+thread_local LateUser t_LateUser;
+}
+
+// Blocks allocated and freed while a thread ends, after it has given up its own heaps: they are
+// served and counted all the same.
+TEST(ConcurrentAllocators, AThreadThatIsEndingStillAllocatesAndFrees)
+{
+    DefaultAllocator allocator("ending");
+    bool done = false;
+    std::thread thread([&] {
+        // Made before the thread's first block, so destroyed after the thread gives up its heaps.
+        t_LateUser.allocator = &allocator;
+        t_LateUser.done = &done;
+        t_LateUser.early = allocator.Allocate(100, 16);
+    });
+    thread.join();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(0u, allocator.GetNumberOfAllocations());
+    EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
+    EXPECT_EQ(148u, allocator.GetPeakAllocatedMemorySize());
+}
+
+// Beyond the number of allocators every thread keeps a heap for, the others are still served
+// (through one shared heap each) and count exactly.
+TEST(ConcurrentAllocators, AllocatorsBeyondTheThreadSlotsStillWork)
+{
+    std::vector<std::unique_ptr<DefaultAllocator>> allocators;
+    for (int i = 0; i < SlabHeap::kMaxHeaps + 8; ++i)
+        allocators.emplace_back(new DefaultAllocator("many"));
+    std::vector<void*> blocks;
+    for (auto& allocator : allocators)
+        blocks.push_back(allocator->Allocate(64, 16));
+    std::thread other([&] {
+        for (size_t i = 0; i < allocators.size(); ++i)
+        {
+            EXPECT_TRUE(allocators[i]->Contains(blocks[i]));
+            EXPECT_FALSE(allocators[(i + 1) % allocators.size()]->Contains(blocks[i]));
+            EXPECT_TRUE(allocators[i]->TryDeallocate(blocks[i]));
+        }
+    });
+    other.join();
+    for (auto& allocator : allocators)
+    {
+        EXPECT_EQ(0u, allocator->GetNumberOfAllocations());
+        EXPECT_EQ(0u, allocator->GetAllocatedMemorySize());
+        EXPECT_EQ(64u, allocator->GetPeakAllocatedMemorySize());
+    }
 }
 
 #if QUARN_SANITIZE_ADDRESS
