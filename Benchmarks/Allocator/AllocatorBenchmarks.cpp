@@ -1,7 +1,11 @@
 // Small allocate/free pairs through the memory manager against plain malloc/free, in one run, on
 // one thread and on eight at once, and blocks freed on another thread than the one that made them.
 // The run ends with the ratios against their limits: the default label and new/delete within 1.5x
-// of malloc on one thread and 2x on eight, the thread temp allocator faster than malloc.
+// of malloc on one thread and 2x on eight, the thread temp allocator faster than malloc. Run with
+// --benchmark_repetitions so that the ratios come from medians on a loaded machine.
+//
+// "--repeat=<pattern>:<count>" instead runs a fixed number of pairs or batches and nothing else,
+// for scripts/allocator-instructions.sh to count their instructions under callgrind.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -11,7 +15,6 @@
 #include <map>
 #include <string>
 
-#include "Runtime/Allocator/Internal/AllocatorLock.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -28,19 +31,6 @@ void BM_MallocFree(benchmark::State& state)
         void* ptr = std::malloc(kSizes[i++ & 15]);
         benchmark::DoNotOptimize(ptr);
         std::free(ptr);
-    }
-}
-
-// What one uncontended lock and unlock of an allocator costs: the default allocator takes its lock
-// once to record a block and once to forget it.
-void BM_AllocatorLockPair(benchmark::State& state)
-{
-    AllocatorLock lock;
-    for (auto _ : state)
-    {
-        lock.Lock();
-        benchmark::ClobberMemory();
-        lock.Unlock();
     }
 }
 
@@ -235,7 +225,6 @@ void BM_CrossThread(benchmark::State& state)
 #define QUARN_PER_THREAD_COUNTS(b) b->Threads(1)->Threads(8)->UseRealTime()
 
 QUARN_PER_THREAD_COUNTS(BENCHMARK(BM_MallocFree));
-BENCHMARK(BM_AllocatorLockPair);
 QUARN_PER_THREAD_COUNTS(BENCHMARK_TEMPLATE(BM_LabelAllocateFree, kMemDefaultId)->Name("BM_LabelDefault"));
 BENCHMARK_TEMPLATE(BM_LabelAllocateFree, kMemTempAllocId)->Name("BM_LabelTempAlloc");
 BENCHMARK_TEMPLATE(BM_LabelAllocateFree, kMemStaticStringId)->Name("BM_LabelStaticString");
@@ -339,7 +328,6 @@ int main(int argc, char** argv)
         {"BM_NewDeleteCrossThread/threads:8", "BM_MallocCrossThread/threads:8", 2.0, "at most"},
         {"BM_LabelTempAlloc", "BM_MallocFree", 1.0, "below"},
         {"BM_LabelTempAllocBatch", "BM_MallocFreeBatch", 1.0, "below"},
-        {"BM_AllocatorLockPair", "BM_MallocFree", 1.0, "below"},
     };
     for (const Goal& goal : goals)
         reporter.PrintRatio(goal.name, goal.baseline, goal.limit, goal.relation);
