@@ -18,8 +18,8 @@ per() { # pattern small large -> instructions per repetition
 }
 declare -A cost
 for p in malloc default newdelete temp; do cost[$p]=$(per "$p" 100000 200000); done
-for p in malloc-batch default-batch newdelete-batch; do cost[$p]=$(per "$p" 2000 4000); done
-for p in malloc default newdelete temp malloc-batch default-batch newdelete-batch; do
+for p in malloc-batch default-batch newdelete-batch temp-batch; do cost[$p]=$(per "$p" 2000 4000); done
+for p in malloc default newdelete temp malloc-batch default-batch newdelete-batch temp-batch; do
   base=malloc; [[ $p == *-batch ]] && base=malloc-batch
   printf "%-16s %9s instructions  %5sx %s\n" "$p" "${cost[$p]}" "$(awk -v a="${cost[$p]}" -v b="${cost[$base]}" 'BEGIN { printf "%.2f", a / b }')" "$base"
 done

@@ -136,7 +136,7 @@ bool Repeat(const char* argument)
         {"malloc", RepeatPairs<MallocOps>},          {"default", RepeatPairs<DefaultLabelOps>},
         {"newdelete", RepeatPairs<NewDeleteOps>},    {"temp", RepeatPairs<TempAllocOps>},
         {"malloc-batch", RepeatBatches<MallocOps>}, {"default-batch", RepeatBatches<DefaultLabelOps>},
-        {"newdelete-batch", RepeatBatches<NewDeleteOps>},
+        {"newdelete-batch", RepeatBatches<NewDeleteOps>}, {"temp-batch", RepeatBatches<TempAllocOps>},
     };
     const char* colon = std::strchr(argument, ':');
     if (!colon)

@@ -215,20 +215,18 @@ void* MemoryManager::Allocate(size_t size, int align, MemLabelId label, int allo
 {
     // The common cases inline and without calls, so that they save no registers: a small block from
     // the slabs of the label's allocator, and a TempAlloc block that fits the thread's stack.
-    if (__builtin_expect(label.label < kMemLabelCount, 1))
+    if (label.label == kMemTempAllocId)
     {
-        if (SlabHeap* slabs = m_SlabHeapMap[label.label])
+        StackAllocator* stack = ThreadTempAllocator::GetThreadStack();
+        if (void* ptr = stack && m_IsActive ? stack->AllocateInBlock(size, RoundAlignment(align)) : nullptr)
+            return ptr;
+    }
+    else if (__builtin_expect(label.label < kMemLabelCount, 1))
+    {
+        SlabHeap* slabs = m_SlabHeapMap[label.label];
+        if (slabs && SlabHeap::Serves(size, align))
         {
-            if (SlabHeap::Serves(size, align))
-            {
-                if (void* ptr = slabs->TryAllocateQuick(size))
-                    return ptr;
-            }
-        }
-        else if (label.label == kMemTempAllocId && m_IsActive)
-        {
-            StackAllocator* stack = ThreadTempAllocator::GetThreadStack();
-            if (void* ptr = stack ? stack->AllocateInBlock(size, RoundAlignment(align)) : nullptr)
+            if (void* ptr = slabs->TryAllocateQuick(size))
                 return ptr;
         }
     }
