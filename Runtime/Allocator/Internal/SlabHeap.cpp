@@ -55,9 +55,24 @@ constexpr ClassTables MakeTables()
 }
 constexpr ClassTables kTables = MakeTables();
 
+// The multiplication by the reciprocal must give the exact index of every block start.
+constexpr bool ReciprocalsAreExact()
+{
+    for (const SlabClass& c : kTables.classes)
+    {
+        for (uint64_t index = 0; index < c.capacity; ++index)
+        {
+            if (((index * c.blockSize * c.reciprocal) >> 32) != index)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(ReciprocalsAreExact());
+
 // ---------------------------------------------------------------------------------------------
-// The pool of free slabs, shared by every slab heap. Regions are mapped 4 MiB at a time and never
-// unmapped, so their registry bytes and slab headers stay readable for good.
+// The pool of free slabs, shared by every slab heap. The reservation is made usable 4 MiB at a time
+// and never given back, so every slab header in the used part stays readable for good.
 
 constexpr size_t kRegionSize = 4 << 20;
 constexpr size_t kLargestReservation = size_t(32) << 30;
