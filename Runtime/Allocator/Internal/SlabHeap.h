@@ -18,10 +18,11 @@
 // takes them back, so the slab bookkeeping follows a little later. A thread heap is left for
 // another thread to take over when its thread ends, with its slabs and its counters.
 //
-// The highest total is exact while one thread allocates at a time: a thread checks the sum of all
-// counters whenever its own count rises past the headroom it last saw below the peak. Threads that
-// allocate at the same moment can each use the same headroom, so their coinciding highs may be
-// missed.
+// The highest total is exact while a single thread allocates (others may free): a thread checks
+// the sum of all counters whenever its own count rises past the headroom it last saw below the peak.
+// When several threads allocate, each may use that same headroom without looking again, so a high
+// they reach together can be missed, by at most the headroom. An exact peak across threads would
+// need a shared count written on every allocation.
 //
 // Address-sanitizer builds serve nothing from slabs, so that the sanitizer's own allocator sees
 // every block.
