@@ -30,7 +30,7 @@ constexpr SlabClass MakeClass(uint32_t blockSize)
     while (FirstOffset(capacity) + capacity * blockSize > kSlabSize)
         --capacity;
     const uint64_t one = uint64_t(1) << 32;
-    return {blockSize, FirstOffset(capacity), capacity, uint32_t(one / blockSize + (one % blockSize != 0))};
+    return {blockSize, FirstOffset(capacity), capacity * blockSize, uint32_t(one / blockSize + (one % blockSize != 0))};
 }
 
 struct ClassTables
@@ -60,7 +60,7 @@ constexpr bool ReciprocalsAreExact()
 {
     for (const SlabClass& c : kTables.classes)
     {
-        for (uint64_t index = 0; index < c.capacity; ++index)
+        for (uint64_t index = 0; index < c.span / c.blockSize; ++index)
         {
             if (((index * c.blockSize * c.reciprocal) >> 32) != index)
                 return false;
@@ -317,9 +317,10 @@ void* SlabHeap::AllocateSlow(SlabThreadHeap* heap, size_t size)
             const SlabClass& c = s_Classes[index];
             std::memset(static_cast<void*>(slab->Words()), 0, c.firstOffset - sizeof(Slab));
             char* first = reinterpret_cast<char*>(slab) + c.firstOffset;
-            for (uint32_t i = 0; i + 1 < c.capacity; ++i)
+            const uint32_t capacity = c.span / c.blockSize;
+            for (uint32_t i = 0; i + 1 < capacity; ++i)
                 reinterpret_cast<SlabBlock*>(first + size_t(i) * c.blockSize)->next = reinterpret_cast<SlabBlock*>(first + size_t(i + 1) * c.blockSize);
-            reinterpret_cast<SlabBlock*>(first + size_t(c.capacity - 1) * c.blockSize)->next = nullptr;
+            reinterpret_cast<SlabBlock*>(first + size_t(capacity - 1) * c.blockSize)->next = nullptr;
             slab->freeList = reinterpret_cast<SlabBlock*>(first);
             slab->live = 0;
             slab->prev = slab->next = nullptr;

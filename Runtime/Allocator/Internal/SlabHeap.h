@@ -65,7 +65,7 @@ struct SlabClass
 {
     uint32_t blockSize;
     uint32_t firstOffset; // of the first block from the slab start: header and words, the slab's overhead
-    uint32_t capacity;
+    uint32_t span;        // bytes of the blocks: their number times blockSize
     uint32_t reciprocal;  // ceil(2^32 / blockSize): the block index of an offset by multiplication
 };
 
@@ -144,6 +144,8 @@ private:
     static inline std::atomic<uint16_t>* BlockWord(Slab* slab, const SlabClass& c, const void* ptr);
     // The live block's word, or null when ptr (an address in slab memory) is no live block of this heap.
     inline std::atomic<uint16_t>* LiveWord(const void* ptr, Slab** slab) const;
+    // The same for a slab already known to be held by some heap.
+    static inline std::atomic<uint16_t>* LiveWordIn(Slab* slab, const void* ptr);
 
     inline void* AllocateIn(SlabThreadHeap* heap, size_t size);
     void* AllocateSlow(SlabThreadHeap* heap, size_t size);
@@ -215,18 +217,21 @@ inline std::atomic<uint16_t>* SlabHeap::LiveWord(const void* ptr, Slab** slabOut
     Slab* slab = reinterpret_cast<Slab*>(address & ~uintptr_t(kSlabSize - 1));
     if (slab->owner.load(std::memory_order_acquire) != this)
         return nullptr;
+    *slabOut = slab;
+    return LiveWordIn(slab, ptr);
+}
+
+inline std::atomic<uint16_t>* SlabHeap::LiveWordIn(Slab* slab, const void* ptr)
+{
     const SlabClass& c = s_Classes[slab->classIndex.load(std::memory_order_relaxed)];
-    const uint64_t offset = address - reinterpret_cast<uintptr_t>(slab) - c.firstOffset;
-    if (offset >= uint64_t(c.capacity) * c.blockSize)
+    const uint64_t offset = reinterpret_cast<uintptr_t>(ptr) - reinterpret_cast<uintptr_t>(slab) - c.firstOffset;
+    if (offset >= c.span)
         return nullptr;
     const uint64_t index = (offset * c.reciprocal) >> 32;
     if (index * c.blockSize != offset)
         return nullptr;
     std::atomic<uint16_t>* word = slab->Words() + index;
-    if (word->load(std::memory_order_relaxed) == 0)
-        return nullptr;
-    *slabOut = slab;
-    return word;
+    return word->load(std::memory_order_relaxed) != 0 ? word : nullptr;
 }
 
 inline SlabThreadHeap* SlabHeap::CurrentThreadHeap()
@@ -343,7 +348,7 @@ inline bool SlabHeap::TryDeallocateQuick(void* ptr)
     SlabHeap* owner = slab->owner.load(std::memory_order_acquire);
     if (!owner)
         return false;
-    std::atomic<uint16_t>* word = owner->LiveWord(ptr, &slab);
+    std::atomic<uint16_t>* word = LiveWordIn(slab, ptr);
     const ThreadRef& ref = t_Heaps[owner->m_Slot];
     if (!word || ref.id != owner->m_Id || slab->heap.load(std::memory_order_relaxed) != ref.heap)
         return false;
