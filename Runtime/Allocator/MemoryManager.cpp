@@ -74,6 +74,10 @@ void* StoragePiece(void*& piece, size_t size)
     return piece;
 }
 
+// For each label whose allocator keeps size-class slabs, the way to them; empty for the others.
+// Beside the manager rather than in it, so that the common path need not read the manager first.
+SlabRoute g_SlabRoutes[kMemLabelCount];
+
 int RoundAlignment(int align)
 {
     return (align + 15) & ~15;
@@ -106,7 +110,7 @@ MemoryManager::MemoryManager()
 {
     std::memset(m_Allocators, 0, sizeof(m_Allocators));
     std::memset(m_AllocatorMap, 0, sizeof(m_AllocatorMap));
-    std::memset(m_SlabHeapMap, 0, sizeof(m_SlabHeapMap));
+    std::memset(g_SlabRoutes, 0, sizeof(g_SlabRoutes));
     m_FallbackAllocator = new (GetPreallocatedMemory(sizeof(FallbackAllocator)))
         FallbackAllocator(kFallbackPoolSize, 0, true, "ALLOC_FALLBACK");
     BindAllLabels(m_FallbackAllocator);
@@ -122,7 +126,7 @@ void MemoryManager::BindAllLabels(BaseAllocator* allocator)
     for (unsigned i = 0; i < kMemLabelCount; ++i)
     {
         m_AllocatorMap[i] = allocator;
-        m_SlabHeapMap[i] = nullptr;
+        g_SlabRoutes[i] = SlabRoute();
     }
 }
 
@@ -170,7 +174,7 @@ void MemoryManager::InitializeMainThreadAllocators()
         for (const std::pair<BaseAllocator*, SlabHeap*>& entry : slabs)
         {
             if (m_AllocatorMap[label] == entry.first)
-                m_SlabHeapMap[label] = entry.second;
+                g_SlabRoutes[label] = entry.second->GetRoute();
         }
     }
 
@@ -223,10 +227,10 @@ void* MemoryManager::Allocate(size_t size, int align, MemLabelId label, int allo
     }
     else if (__builtin_expect(label.label < kMemLabelCount, 1))
     {
-        SlabHeap* slabs = m_SlabHeapMap[label.label];
-        if (slabs && SlabHeap::Serves(size, align))
+        const SlabRoute& route = g_SlabRoutes[label.label];
+        if (route.heap && SlabHeap::Serves(size, align))
         {
-            if (void* ptr = slabs->TryAllocateQuick(size))
+            if (void* ptr = SlabHeap::TryAllocateQuick(route, size))
                 return ptr;
         }
     }
@@ -434,7 +438,7 @@ void MemoryManager::ThreadCleanup()
         return;
 
     m_IsActive = false;
-    std::memset(m_SlabHeapMap, 0, sizeof(m_SlabHeapMap));
+    std::memset(g_SlabRoutes, 0, sizeof(g_SlabRoutes));
     m_FrameTempAllocator->~ThreadTempAllocator();
     m_FrameTempAllocator = nullptr;
     for (int i = m_NumAllocators - 1; i >= 0; --i)

@@ -118,8 +118,6 @@ private:
     TLSAllocator<StackAllocator>* m_FrameTempAllocator;
     DynamicHeapAllocator<LowLevelAllocator>* m_FallbackAllocator;
     BaseAllocator* m_AllocatorMap[kMemLabelCount];
-    // For each label whose allocator keeps size-class slabs, those slabs; null for the others.
-    SlabHeap* m_SlabHeapMap[kMemLabelCount];
 };
 
 extern std::atomic<MemoryManager*> g_MemoryManager;

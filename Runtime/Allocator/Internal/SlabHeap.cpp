@@ -326,6 +326,8 @@ void* SlabHeap::AllocateSlow(SlabThreadHeap* heap, size_t size)
             slab->prev = slab->next = nullptr;
             slab->inPartialList = false;
             slab->classIndex.store(index, std::memory_order_relaxed);
+            slab->ownerSlot.store(uint32_t(m_Slot), std::memory_order_relaxed);
+            slab->ownerId.store(m_Id, std::memory_order_relaxed);
             slab->heap.store(heap, std::memory_order_relaxed);
             slab->owner.store(this, std::memory_order_release);
             m_SlabBookkeeping.fetch_add(c.firstOffset, std::memory_order_relaxed);

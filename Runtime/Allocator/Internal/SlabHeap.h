@@ -51,6 +51,8 @@ struct alignas(64) Slab
     std::atomic<SlabHeap*> owner; // null while the slab is in the pool
     std::atomic<SlabThreadHeap*> heap;
     std::atomic<uint32_t> classIndex;
+    std::atomic<uint32_t> ownerSlot; // the owner's slot and id, so that a free need not read the owner
+    std::atomic<uint32_t> ownerId;
     // The owning thread heap's own (or the pool's, under its lock).
     uint32_t live;
     SlabBlock* freeList;
@@ -67,6 +69,16 @@ struct SlabClass
     uint32_t firstOffset; // of the first block from the slab start: header and words, the slab's overhead
     uint32_t span;        // bytes of the blocks: their number times blockSize
     uint32_t reciprocal;  // ceil(2^32 / blockSize): the block index of an offset by multiplication
+};
+
+// What the memory manager keeps per label to reach the calling thread's heap of a slab heap
+// without reading the slab heap first.
+struct SlabRoute
+{
+    SlabHeap* heap; // null: the label's allocator has no slabs
+    int slot;
+    uint32_t id;
+    bool counting;
 };
 
 class SlabHeap
@@ -105,7 +117,8 @@ public:
     // and the peak need not be checked; the block is freed into a slab of the calling thread that
     // stays where it is. Null or false otherwise, and nothing changed, so that the caller's common
     // path saves no registers.
-    inline void* TryAllocateQuick(size_t size);
+    static inline void* TryAllocateQuick(const SlabRoute& route, size_t size);
+    SlabRoute GetRoute() { return {this, m_Slot, m_Id, m_Counting}; }
     static inline bool TryDeallocateQuick(void* ptr);
     bool Contains(const void* ptr) const;
     // The requested size of a live block of this heap; 0 for anything else.
@@ -317,10 +330,10 @@ inline void SlabHeap::SlabGained(SlabThreadHeap* heap, Slab* slab)
         SlabGainedSlow(heap, slab);
 }
 
-inline void* SlabHeap::TryAllocateQuick(size_t size)
+inline void* SlabHeap::TryAllocateQuick(const SlabRoute& route, size_t size)
 {
-    const ThreadRef& ref = t_Heaps[m_Slot];
-    if (__builtin_expect(ref.id != m_Id, 0))
+    const ThreadRef& ref = t_Heaps[route.slot];
+    if (__builtin_expect(ref.id != route.id, 0))
         return nullptr;
     SlabThreadHeap* heap = ref.heap;
     const unsigned index = s_ClassOfSize[(size + 15) >> 4];
@@ -328,7 +341,7 @@ inline void* SlabHeap::TryAllocateQuick(size_t size)
     SlabBlock* block = slab->freeList;
     if (__builtin_expect(block == nullptr, 0))
         return nullptr;
-    if (m_Counting)
+    if (route.counting)
     {
         const int64_t total = heap->requested.load(std::memory_order_relaxed) + int64_t(size);
         if (__builtin_expect(total > heap->peakLimit, 0))
@@ -349,8 +362,8 @@ inline bool SlabHeap::TryDeallocateQuick(void* ptr)
     if (!owner)
         return false;
     std::atomic<uint16_t>* word = LiveWordIn(slab, ptr);
-    const ThreadRef& ref = t_Heaps[owner->m_Slot];
-    if (!word || ref.id != owner->m_Id || slab->heap.load(std::memory_order_relaxed) != ref.heap)
+    const ThreadRef& ref = t_Heaps[slab->ownerSlot.load(std::memory_order_relaxed)];
+    if (!word || ref.id != slab->ownerId.load(std::memory_order_relaxed) || slab->heap.load(std::memory_order_relaxed) != ref.heap)
         return false;
     SlabThreadHeap* heap = ref.heap;
     if ((slab->freeList == nullptr || slab->live == 1) && slab != heap->current[slab->classIndex.load(std::memory_order_relaxed)])
