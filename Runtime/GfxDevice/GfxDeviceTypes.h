@@ -5,6 +5,7 @@
 
 enum FogMode
 {
+    kFogUnknown = -1, // no fog set yet
     kFogDisabled = 0,
     kFogLinear = 1,
     kFogExp = 2,
@@ -74,12 +75,71 @@ enum GfxPrimitiveType
     kPrimitivePoints = 5,
 };
 
-// The fog a device draws with. mode holds a FogMode, or -1 when no fog was set yet.
+// How a texture unit makes its coordinates.
+enum TexGenMode
+{
+    kTexGenNone = 0,
+    kTexGenSphereMap = 1,
+    kTexGenObject = 2,
+    kTexGenEyeLinear = 3,
+    kTexGenCubeReflect = 4,
+    kTexGenCubeNormal = 5,
+    kTexGenCount = 6,
+};
+
+// Bits 0-1 of a TransformType.
+enum NormalizationMode
+{
+    kNormalizationDisabled = 0,
+    kNormalizationScale = 1, // rescale normals by the uniform scale
+    kNormalizationFull = 2, // normalize normals
+};
+
+
+enum ColorMaterialMode
+{
+    kColorMatDisabled = 0,
+    kColorMatEmission = 1,
+    kColorMatAmbientAndDiffuse = 2,
+};
+
+enum CubemapFace
+{
+    kCubeFaceUnknown = -1,
+    kCubeFacePX = 0,
+    kCubeFaceNX,
+    kCubeFacePY,
+    kCubeFaceNY,
+    kCubeFacePZ,
+    kCubeFaceNZ,
+};
+
+// Fog as the device keeps it: the argument of EnableFog.
 struct GfxFogParams
 {
-    int mode = kFogDisabled;
-    float color[4] = {0, 0, 0, 0};
-    float start = 0;
-    float end = 0;
-    float density = 0;
+    FogMode fogMode = kFogDisabled;
+    float color[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float start = 0.0f;
+    float end = 0.0f;
+    float density = 0.0f;
 };
+
+// A typed handle of a device object; null when the object does not exist.
+template<class Tag, class T>
+struct ObjectHandle
+{
+    T object = nullptr;
+
+    ObjectHandle() = default;
+    explicit ObjectHandle(T o) : object(o) {}
+    bool IsValid() const { return object != nullptr; }
+    void Reset() { object = nullptr; }
+    bool operator==(const ObjectHandle& other) const { return object == other.object; }
+    bool operator!=(const ObjectHandle& other) const { return object != other.object; }
+};
+
+struct RenderSurfaceBase;
+struct RenderSurface_Tag;
+typedef ObjectHandle<RenderSurface_Tag, RenderSurfaceBase*> RenderSurfaceHandle;
+struct ComputeProgram_Tag;
+typedef ObjectHandle<ComputeProgram_Tag, void*> ComputeProgramHandle;

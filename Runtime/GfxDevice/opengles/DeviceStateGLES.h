@@ -15,16 +15,6 @@ struct GfxFogParams;
 class GpuProgram;
 class GpuProgramParameters;
 
-enum TexGenMode
-{
-    kTexGenDisabled = 0,
-    kTexGenSphereMap = 1,
-    kTexGenObject = 2,
-    kTexGenEyeLinear = 3,
-    kTexGenCubeReflect = 4,
-    kTexGenCubeNormal = 5,
-};
-
 enum
 {
     kMaxSupportedTextureUnitsGLES = 32,

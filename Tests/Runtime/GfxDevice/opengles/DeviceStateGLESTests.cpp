@@ -23,7 +23,7 @@ std::unique_ptr<DeviceStateGLES> MakeDeviceState()
     for (TextureUnitStateGLES& unit : state->textures)
     {
         gles::Invalidate(unit);
-        gles::SetTexGen(unit, kTexGenDisabled);
+        gles::SetTexGen(unit, kTexGenNone);
         unit.colorCombiner = unit.alphaCombiner = 0;
     }
     state->vertexColorPresent = true;
@@ -122,7 +122,7 @@ TEST(ComputeFFPState, CondensesTheShadowState)
          }},
         {"fog mode -1 is none, points ask for a size",
          [](DeviceStateGLES& s, GfxFogParams& fog) {
-             fog.mode = -1;
+             fog.fogMode = kFogUnknown;
              gles::SetDrawCallTopology(s, kPrimitivePoints);
          },
          [](const FfpState& f) {
@@ -130,7 +130,7 @@ TEST(ComputeFFPState, CondensesTheShadowState)
              EXPECT_EQ(f.flags, kFFPPointSize);
          }},
         {"exponential fog",
-         [](DeviceStateGLES&, GfxFogParams& fog) { fog.mode = kFogExp2; },
+         [](DeviceStateGLES&, GfxFogParams& fog) { fog.fogMode = kFogExp2; },
          [](const FfpState& f) { EXPECT_EQ(f.fogMode, kFogExp2); }},
     };
     for (const Case& c : cases)
@@ -176,7 +176,7 @@ TEST(TextureUnitStateGLES, TexGenModesSayWhatTheyNeed)
         bool position, normal;
     };
     const Case cases[] = {
-        {kTexGenDisabled, false, false}, {kTexGenSphereMap, false, true}, {kTexGenObject, true, false},
+        {kTexGenNone, false, false}, {kTexGenSphereMap, false, true}, {kTexGenObject, true, false},
         {kTexGenEyeLinear, true, false}, {kTexGenCubeReflect, false, true}, {kTexGenCubeNormal, false, true},
     };
     for (const Case& c : cases)

@@ -300,13 +300,13 @@ TEST_F(FixedFunctionTexts, AtMostFourLightsAllFourDeclared)
 TEST_F(FixedFunctionTexts, CubeUnitWithoutMatrixPassesItsCoordinatesThrough)
 {
     FfpState state = PlainState();
-    AddUnit(state, kModulateTexture, kModulateTexture, kTexGenDisabled, /*cube*/ true);
+    AddUnit(state, kModulateTexture, kModulateTexture, kTexGenNone, /*cube*/ true);
     const std::string vertex = ffp::gles::BuildVProgSource(state, 200);
     EXPECT_TRUE(Contains(vertex, "    v_texCoord0 = vec3(_glesMultiTexCoord0);\n")) << vertex;
     EXPECT_FALSE(Contains(vertex, "glstate_matrix_texture0"));
 
     FfpState transformed = PlainState();
-    AddUnit(transformed, kModulateTexture, kModulateTexture, kTexGenDisabled, true, /*matrix*/ true);
+    AddUnit(transformed, kModulateTexture, kModulateTexture, kTexGenNone, true, /*matrix*/ true);
     EXPECT_TRUE(Contains(ffp::gles::BuildVProgSource(transformed, 200),
                          "    v_texCoord0 = vec3(glstate_matrix_texture0 * _glesMultiTexCoord0);\n"));
 }
