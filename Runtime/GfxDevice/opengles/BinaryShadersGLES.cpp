@@ -59,6 +59,7 @@ bool WriteAll(int fd, const void* data, size_t length)
 
 bool InitBinaryShadersSupportGLES()
 {
+    g_ShaderCachePathGLES = nullptr;
     const char* renderer = DriverString(GL_RENDERER);
     if (strstr(renderer, "Immersion") || strstr(renderer, "GC1000"))
         return false;
@@ -75,7 +76,6 @@ bool InitBinaryShadersSupportGLES()
         return false;
     std::string& folder = CacheFolder();
     folder = base + "/QuarnShaderCache/";
-    g_ShaderCachePathGLES = nullptr;
     struct stat info;
     if (stat(folder.c_str(), &info) != 0 && mkdir(folder.c_str(), 0700) != 0)
         return false;

@@ -29,7 +29,7 @@ GLint TruncateToInt(float value)
 }
 
 template<int N>
-void UploadUniform(ShaderParamType type, int location, const float* value)
+__attribute__((noinline)) void UploadUniform(ShaderParamType type, int location, const float* value)
 {
     if (type == kShaderParamFloat)
     {
@@ -69,14 +69,14 @@ inline void CachedUniform(UniformCacheGLES* cache, ShaderParamType type, int loc
     UploadUniform<N>(type, location, value);
 }
 
-void UploadVector(UniformCacheGLES* cache, ShaderParamType type, int columns, int location, const float* value)
+inline void UploadVector(UniformCacheGLES* cache, ShaderParamType type, int columns, int location, const float* value)
 {
     switch (columns)
     {
-    case 1: CachedUniform1(cache, type, location, value); break;
-    case 2: CachedUniform2(cache, type, location, value); break;
-    case 3: CachedUniform3(cache, type, location, value); break;
-    case 4: CachedUniform4(cache, type, location, value); break;
+    case 1: CachedUniform<1>(cache, type, location, value); break;
+    case 2: CachedUniform<2>(cache, type, location, value); break;
+    case 3: CachedUniform<3>(cache, type, location, value); break;
+    case 4: CachedUniform<4>(cache, type, location, value); break;
     default: break;
     }
 }
