@@ -69,6 +69,20 @@ void WriteIndex(char* buffer, int pos, int k, bool bracketed)
     *out = '\0';
 }
 
+// Calls add(location, name) for each element: GL is asked for "x[k]", the element is named "xk".
+template<class Add>
+void ForEachElement(unsigned program, int arraySize, char* nameBuffer, int indexPos, Add add)
+{
+    for (int k = 0; k < arraySize; ++k)
+    {
+        WriteIndex(nameBuffer, indexPos, k, true);
+        int elementLocation = -1;
+        GLES_CHK(elementLocation = glGetUniformLocation(program, nameBuffer));
+        WriteIndex(nameBuffer, indexPos, k, false);
+        add(elementLocation, nameBuffer);
+    }
+}
+
 enum UniformKind
 {
     kKindNone,
@@ -155,14 +169,9 @@ void AddSizedVectorParamGLES(GpuProgramParameters& params, ShaderParamType type,
         params.AddVectorParam(location, type, dim, name, cbIndex, names);
         return;
     }
-    for (int k = 0; k < arraySize; ++k)
-    {
-        WriteIndex(nameBuffer, indexPos, k, true);
-        int elementLocation = -1;
-        GLES_CHK(elementLocation = glGetUniformLocation(program, nameBuffer));
-        WriteIndex(nameBuffer, indexPos, k, false);
-        params.AddVectorParam(elementLocation, type, dim, nameBuffer, cbIndex, names);
-    }
+    ForEachElement(program, arraySize, nameBuffer, indexPos, [&](int elementLocation, const char* elementName) {
+        params.AddVectorParam(elementLocation, type, dim, elementName, cbIndex, names);
+    });
 }
 
 void AddSizedMatrixParamGLES(GpuProgramParameters& params, unsigned program, int rows, int cols, int location,
@@ -174,14 +183,9 @@ void AddSizedMatrixParamGLES(GpuProgramParameters& params, unsigned program, int
         params.AddMatrixParam(location, kShaderParamFloat, name, rows, cols, cbIndex, names);
         return;
     }
-    for (int k = 0; k < arraySize; ++k)
-    {
-        WriteIndex(nameBuffer, indexPos, k, true);
-        int elementLocation = -1;
-        GLES_CHK(elementLocation = glGetUniformLocation(program, nameBuffer));
-        WriteIndex(nameBuffer, indexPos, k, false);
-        params.AddMatrixParam(elementLocation, kShaderParamFloat, nameBuffer, rows, cols, cbIndex, names);
-    }
+    ForEachElement(program, arraySize, nameBuffer, indexPos, [&](int elementLocation, const char* elementName) {
+        params.AddMatrixParam(elementLocation, kShaderParamFloat, elementName, rows, cols, cbIndex, names);
+    });
 }
 
 void FillParamsBaseGLES(unsigned program, GpuProgramParameters& params, PropertyNamesSet* names, bool assignSamplers)

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/opengles/FixedFunctionStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/FakeGLDriver.h"
+#include "Tests/Runtime/GfxDevice/opengles/FfpTestStates.h"
 #include "Tests/Runtime/GfxDevice/opengles/GLSLProgramFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -22,16 +23,8 @@ using QuarnTest::UniformLocation;
 // Two modulating texture units and the colour from a uniform.
 FfpState TwoUnitState()
 {
-    FfpState state;
-    memset(&state, 0xFF, sizeof(state));
-    for (int i = 0; i < kMaxFFPTextureUnits; ++i)
-        state.texGenModes[i] = 0;
-    state.texMatrices = 0;
-    state.cubeUnits = 0;
+    FfpState state = QuarnTest::PlainFfpState();
     state.flags = kFFPVertexColorFromUniform;
-    state.lightCount = 0;
-    state.fogMode = 0;
-    state.alphaTest = 0;
     state.texUnitCount = 2;
     const uint32_t modulate = 1u << 8 | 1u << 16 | 1u << 24; // texture x previous, scale 1
     for (int i = 0; i < 2; ++i)

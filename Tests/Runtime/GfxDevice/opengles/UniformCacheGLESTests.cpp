@@ -70,6 +70,13 @@ protected:
         GLSLProgramFixture::TearDown();
     }
 
+    // The program's parameters, with samplers, and a cache for them.
+    void Reflect(GpuProgramParameters& params, UniformCacheGLES& cache)
+    {
+        FillParamsBaseGLES(m_Program, params, nullptr, true);
+        cache.Create(&params, -1, -1);
+    }
+
     const ValueParameter* Find(const GpuProgramParameters& params, const char* name)
     {
         return params.FindParam(Lumaform::FastPropertyName(NameID(name)));
@@ -151,9 +158,8 @@ TEST_P(UniformCacheGLESTests, ReflectionWithoutSamplerAssignmentSkipsSamplers)
 TEST_P(UniformCacheGLESTests, CachedUploadsSendOnlyChangedValues)
 {
     GpuProgramParameters params;
-    FillParamsBaseGLES(m_Program, params, nullptr, true);
     UniformCacheGLES cache;
-    cache.Create(&params, -1, -1);
+    Reflect(params, cache);
     const int v = UniformLocation(m_Program, "v");
     const int i = UniformLocation(m_Program, "i");
     ASSERT_LT(v, cache.GetCount());
@@ -209,9 +215,8 @@ TEST_P(UniformCacheGLESTests, CacheCoversTheFogLocationsAndStartsUnmatched)
 TEST_P(UniformCacheGLESTests, ValuesFromTheBufferInParameterOrder)
 {
     GpuProgramParameters params;
-    FillParamsBaseGLES(m_Program, params, nullptr, true);
     UniformCacheGLES cache;
-    cache.Create(&params, -1, -1);
+    Reflect(params, cache);
 
     // The value buffer as parameter preparation lays it out: 16 bytes per vector, a float count
     // and the floats per matrix.
@@ -269,9 +274,8 @@ TEST_P(UniformCacheGLESTests, ValuesFromTheBufferInParameterOrder)
 TEST_P(UniformCacheGLESTests, BuiltinValuesFeedBuiltinParameters)
 {
     GpuProgramParameters params;
-    FillParamsBaseGLES(m_Program, params, nullptr, true);
     UniformCacheGLES cache;
-    cache.Create(&params, -1, -1);
+    Reflect(params, cache);
     BuiltinShaderParamValues builtins;
     builtins.SetVectorParam(kShaderVecLightPosition0 + 2, Vector4f(5, 6, 7, 8));
 
@@ -288,9 +292,8 @@ TEST_P(UniformCacheGLESTests, BuiltinValuesFeedBuiltinParameters)
 TEST_P(UniformCacheGLESTests, FunctorSendsVectorsThroughTheCacheAndTexturesToTheDevice)
 {
     GpuProgramParameters params;
-    FillParamsBaseGLES(m_Program, params, nullptr, true);
     UniformCacheGLES cache;
-    cache.Create(&params, -1, -1);
+    Reflect(params, cache);
     SetValuesFunctorGLES functor;
     functor.device = &m_Device;
     functor.cache = &cache;
