@@ -1,13 +1,13 @@
 // A 16-vector program's uploads through its uniform cache against plain glUniform4fv, on a real
-// OpenGL ES 2.0 context, in the same run (medians of repeated runs): unchanged values should cost at most a fifth of the
+// OpenGL ES 2.0 context, in the same run: unchanged values should cost at most a fifth of the
 // plain calls, changed ones at most 1.3 times them. The ratios are printed at the end.
 
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
 
+#include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,7 +46,7 @@ struct Scenario
         glUseProgram(program);
         FillParamsBaseGLES(program, params, nullptr, false);
         cache.Create(&params, -1, -1);
-        for (int set = 0; set < 2; ++set)
+        for (int set = 0; set < 4; ++set)
         {
             values[set].resize(size_t(kVectors) * 4);
             for (size_t k = 0; k < values[set].size(); ++k)
@@ -80,24 +80,18 @@ struct Scenario
     unsigned program = 0;
     GpuProgramParameters params;
     UniformCacheGLES cache;
-    std::vector<float> values[2];
+    std::vector<float> values[4];
     std::vector<int> locations;
 };
 
 Scenario* g_Scenario = nullptr;
-
-// The machine is shared: medians of several runs keep the ratios steady.
-void Repeated(benchmark::internal::Benchmark* b)
-{
-    b->Repetitions(7)->ReportAggregatesOnly(true);
-}
 
 void BM_Uniforms_RawUnchanged(benchmark::State& state)
 {
     for (auto _ : state)
         g_Scenario->Raw(0);
 }
-BENCHMARK(BM_Uniforms_RawUnchanged)->Apply(Repeated);
+BENCHMARK(BM_Uniforms_RawUnchanged);
 
 void BM_Uniforms_CachedUnchanged(benchmark::State& state)
 {
@@ -105,7 +99,7 @@ void BM_Uniforms_CachedUnchanged(benchmark::State& state)
     for (auto _ : state)
         g_Scenario->Cached(0);
 }
-BENCHMARK(BM_Uniforms_CachedUnchanged)->Apply(Repeated);
+BENCHMARK(BM_Uniforms_CachedUnchanged);
 
 void BM_Uniforms_RawChanged(benchmark::State& state)
 {
@@ -116,7 +110,7 @@ void BM_Uniforms_RawChanged(benchmark::State& state)
         set ^= 1;
     }
 }
-BENCHMARK(BM_Uniforms_RawChanged)->Apply(Repeated);
+BENCHMARK(BM_Uniforms_RawChanged);
 
 void BM_Uniforms_CachedChanged(benchmark::State& state)
 {
@@ -127,39 +121,59 @@ void BM_Uniforms_CachedChanged(benchmark::State& state)
         set ^= 1;
     }
 }
-BENCHMARK(BM_Uniforms_CachedChanged)->Apply(Repeated);
+BENCHMARK(BM_Uniforms_CachedChanged);
 
-// Keeps each benchmark's time for the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter
+// The ratios: cached and plain uploads take turns in short timed batches, so load that comes
+// and goes on the shared machine hits both alike. The last run of each sets its ratio.
+double g_Ratio[2] = {0, 0};
+const int kBatch = 4;
+
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (run.error_occurred)
-                continue;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_Times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Iteration && !m_Times.count(run.run_name.function_name))
-                m_Times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+    return std::chrono::duration<double>(b - a).count();
+}
 
-    void PrintRatio(const char* name, const char* baseline, double limit) const
+// changed: plain batches send sets 0 and 2, cached ones 1 and 3, so every upload differs from
+// what GL and the cache hold; otherwise both send set 0 over and over.
+void PairedUploads(benchmark::State& state, bool changed)
+{
+    double raw = 0, cached = 0;
+    for (auto _ : state)
     {
-        auto a = m_Times.find(name), b = m_Times.find(baseline);
-        if (a == m_Times.end() || b == m_Times.end() || b->second <= 0)
-            return;
-        const double ratio = a->second / b->second;
-        std::printf("%-28s / %-24s = %5.2fx   (goal at most %.2fx: %s)\n", name, baseline, ratio, limit,
-                    ratio <= limit ? "met" : "missed");
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatch; ++i)
+            g_Scenario->Raw(changed ? 2 * (i % 2) : 0);
+        const auto t1 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatch; ++i)
+            g_Scenario->Cached(changed ? 2 * (i % 2) + 1 : 0);
+        const auto t2 = std::chrono::steady_clock::now();
+        raw += Seconds(t0, t1);
+        cached += Seconds(t1, t2);
     }
+    if (raw > 0)
+    {
+        g_Ratio[changed ? 1 : 0] = cached / raw;
+        state.counters["cached/plain"] = cached / raw;
+    }
+}
 
-private:
-    std::map<std::string, double> m_Times;
-};
+void BM_Uniforms_PairedUnchanged(benchmark::State& state)
+{
+    PairedUploads(state, false);
+}
+BENCHMARK(BM_Uniforms_PairedUnchanged);
+
+void BM_Uniforms_PairedChanged(benchmark::State& state)
+{
+    PairedUploads(state, true);
+}
+BENCHMARK(BM_Uniforms_PairedChanged);
+
+void PrintRatio(const char* what, double ratio, double limit)
+{
+    std::printf("%-32s cached / plain glUniform4fv = %5.2fx   (goal at most %.2fx: %s)\n", what, ratio, limit,
+                ratio > 0 && ratio <= limit ? "met" : "missed");
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -172,11 +186,10 @@ int main(int argc, char** argv)
         return 1;
     }
     g_Scenario = scenario.get();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     std::printf("\n");
-    reporter.PrintRatio("BM_Uniforms_CachedUnchanged", "BM_Uniforms_RawUnchanged", 0.2);
-    reporter.PrintRatio("BM_Uniforms_CachedChanged", "BM_Uniforms_RawChanged", 1.3);
+    PrintRatio("16 unchanged vectors:", g_Ratio[0], 0.2);
+    PrintRatio("16 changed vectors:", g_Ratio[1], 1.3);
     g_Scenario = nullptr;
     scenario.reset();
     benchmark::Shutdown();

@@ -167,10 +167,11 @@ void ApplyValuesBaseGLES(UniformCacheGLES* cache, const GpuProgramParameters& pa
     {
         if (IsVector(param))
         {
-            float value[4];
+            const float* value = nullptr;
             if (cursor)
             {
-                memcpy(value, *cursor, sizeof(value));
+                // The value buffer keeps every slot on a 4-byte boundary.
+                value = reinterpret_cast<const float*>(*cursor);
                 *cursor += kEntryBytes;
             }
             else
@@ -178,7 +179,7 @@ void ApplyValuesBaseGLES(UniformCacheGLES* cache, const GpuProgramParameters& pa
                 const int number = BuiltinNumber(param.m_Name, Lumaform::FastPropertyName::kTagBuiltinVector, kShaderVecCount);
                 if (number < 0 || !builtins)
                     continue;
-                memcpy(value, builtins->GetVectorParam(number).GetPtr(), sizeof(value));
+                value = builtins->GetVectorParam(number).GetPtr();
             }
             UploadVector(cache, param.m_Type, param.m_ColCount, param.m_Index, value);
             continue;
