@@ -190,7 +190,12 @@ TEST_P(GlslGpuProgramGLESTests, TangentTakesAFreeTextureCoordinateSlotWhenUsed)
 
 TEST_P(GlslGpuProgramGLESTests, TooManyAttributesIsReportedAndStillLinks)
 {
-    gGraphicsCaps.gles.maxAttributes = 10;
+    {
+        QuarnTest::FakeGLDriver driver;
+        driver.SetInteger(GL_MAX_VERTEX_ATTRIBS, 10);
+        InitCaps();
+    }
+    ASSERT_EQ(gGraphicsCaps.gles.maxAttributes, 10);
     LogCapture log;
     auto program = Make(VertexOnly("attribute vec4 _glesVertex;\nattribute vec4 _glesMultiTexCoord7;\n"
                                    "attribute vec4 _glesTANGENT;\n",
