@@ -4,7 +4,7 @@
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/EngineFixture.h"
-#include "Tests/Support/FakeScripting.h"
+#include "Tests/Support/TestScripting.h"
 #include "Tests/Support/TestScripts.h"
 #include "Tests/Support/SceneBuilder.h"
 
