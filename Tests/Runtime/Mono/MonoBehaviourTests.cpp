@@ -1,81 +1,194 @@
+// Script components: binding, the life cycle of loaded and added components, manager membership.
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoScriptCache.h"
-#include "Tests/Runtime/GameCode/GameCodeTestSupport.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Tests/Runtime/Mono/MonoTestSupport.h"
 #include "Tests/Support/LogCapture.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/TestScripting.h"
-#include "Tests/Support/TestScripts.h"
 
+using ::testing::ElementsAre;
 using Quarn::GameObject;
+using namespace MonoTests;
 
 namespace
 {
-QUARN_TEST_SCRIPT_CLASS(Mover, QuarnEngine::MonoBehaviour)
-QUARN_DEFINE_TEST_SCRIPT_CLASS(Mover, "", "Mover", kTestUpdate | kTestFixedUpdate | kTestLateUpdate)
+MonoBehaviour& Add(GameObject& gameObject, ScriptingClass* klass)
+{
+    Quarn::Component* added = AddComponent(gameObject, ClassID_MonoBehaviour, klass);
+    EXPECT_NE(added, nullptr);
+    return *static_cast<MonoBehaviour*>(added);
+}
 
-class MonoBehaviourTest : public GameCodeTest
-{
-};
+typedef MonoTest MonoBehaviourTest;
 
-TEST_F(MonoBehaviourTest, Debug)
+TEST_F(MonoBehaviourTest, AddedComponentGetsAwakeAndOnEnableThenStartBeforeItsFirstUpdate)
 {
-    LogCapture capture(LogCapture::kPassConsoleThrough);
-    MonoScript& script = CreateScriptAsset(Mover::StaticClass());
-    ASSERT_NE(script.GetScriptCache(), nullptr);
-    EXPECT_EQ(script.GetScriptType(), 0);
-    EXPECT_EQ(script.GetClass(), Mover::StaticClass());
-    EXPECT_FALSE(script.GetScriptCache()->GetMethod(0).IsNull());
-    GameObject& go = *CreateGameObject("Walker", "Transform", nullptr);
-    MonoBehaviour* b = static_cast<MonoBehaviour*>(AddComponent(go, ClassID_MonoBehaviour, Mover::StaticClass()));
-    ASSERT_NE(b, nullptr);
-    EXPECT_NE(b->GetInstance(), nullptr);
-    EXPECT_TRUE(b->IsAddedToManager());
-    EXPECT_FALSE(b->GetMethod(0).IsNull());
+    GameObject& go = NewGameObject("A");
+    MonoBehaviour& life = Add(go, Life::StaticClass());
+    EXPECT_THAT(Calls(), ElementsAre("A.Awake", "A.OnEnable"));
+    EXPECT_TRUE(life.IsAddedToManager());
+    RunFrame();
+    RunFrame();
+    EXPECT_THAT(Calls(), ElementsAre("A.Awake", "A.OnEnable", "A.Start", "A.Update", "A.Update"));
 }
-}
-namespace {
-TEST_F(MonoBehaviourTest, Debug2)
+
+TEST_F(MonoBehaviourTest, ComponentAddedDuringAnotherUpdateStartsBeforeItsOwnFirstUpdate)
 {
-    std::string calls;
-    Mover::s_Hooks.update = [&](MonoBehaviour&) { calls += "U"; };
-    Mover::s_Hooks.fixedUpdate = [&](MonoBehaviour&) { calls += "F"; };
-    Mover::s_Hooks.lateUpdate = [&](MonoBehaviour&) { calls += "L"; };
-    CreateScriptAsset(Mover::StaticClass());
-    GameObject& gameObject = *CreateGameObject("Walker", "Transform", nullptr);
-    MonoBehaviour* b = static_cast<MonoBehaviour*>(AddComponent(gameObject, ClassID_MonoBehaviour, Mover::StaticClass()));
-    GetFixedBehaviourManager().Update();
-    GetBehaviourManager().Update();
-    GetLateBehaviourManager().Update();
-    EXPECT_EQ(calls, "");
-    b->Update();
-    EXPECT_EQ(calls, "U");
-    Mover::s_Hooks = TestScriptHooks();
+    GameObject& a = NewGameObject("A");
+    GameObject& b = NewGameObject("B");
+    Add(a, Life::StaticClass());
+    RunFrame();
+    Calls().clear();
+    g_During = [&](MonoBehaviour& self, const std::string& message) {
+        if (message == "Update" && self.GetGameObjectPtr() == &a && b.GetComponentCount() == 1)
+            Add(b, Life::StaticClass());
+    };
+    RunFrame();
+    // B joins after A's update: its Start runs in the after-update pass, its Update next frame.
+    EXPECT_THAT(Calls(), ElementsAre("A.Update", "B.Awake", "B.OnEnable", "B.Start"));
+    Calls().clear();
+    RunFrame();
+    EXPECT_THAT(Calls(), ElementsAre("A.Update", "B.Update"));
 }
-}
-namespace {
-TEST_F(MonoBehaviourTest, Debug3)
+
+TEST_F(MonoBehaviourTest, StartWithoutUpdateJoinsNoUpdateList)
 {
-    std::string calls;
-    Mover::s_Hooks.update = [&](MonoBehaviour&) { calls += "U"; };
-    CreateScriptAsset(Mover::StaticClass());
-    GameObject& gameObject = *CreateGameObject("Walker", "Transform", nullptr);
-    MonoBehaviour* b = static_cast<MonoBehaviour*>(AddComponent(gameObject, ClassID_MonoBehaviour, Mover::StaticClass()));
-    LogCapture capture(LogCapture::kPassConsoleThrough);
-    EXPECT_TRUE(b->IsActive());
-    EXPECT_TRUE(b->IsStartCalled());
-    EXPECT_NE(b->GetInstance(), nullptr);
-    EXPECT_EQ(Scripting::GetCachedPtrFromScriptingWrapper(b->GetInstance()), b);
-    EXPECT_FALSE(b->GetMethod(0).IsNull());
-    ScriptingInvocationNoArgs inv(b->GetMethod(0));
-    inv.target = b->GetInstance();
-    inv.Invoke();
-    EXPECT_EQ(calls, "U");
-    EXPECT_THAT(capture.Messages(), ::testing::ElementsAre());
-    Mover::s_Hooks = TestScriptHooks();
+    GameObject& go = NewGameObject("S");
+    Add(go, StartOnly::StaticClass());
+    EXPECT_TRUE(GetBehaviourManager().GetQueuesInternal().empty() ||
+                GetBehaviourManager().GetQueuesInternal().begin()->second.first->empty());
+    EXPECT_THAT(Calls(), ElementsAre());
+    RunFrame();
+    EXPECT_THAT(Calls(), ElementsAre("S.Start"));
 }
+
+TEST_F(MonoBehaviourTest, DisablingBeforeStartCancelsItAndReEnablingRunsItOnce)
+{
+    GameObject& go = NewGameObject("A");
+    MonoBehaviour& life = Add(go, Life::StaticClass());
+    life.SetEnabled(false);
+    RunFrame();
+    EXPECT_THAT(Calls(), ElementsAre("A.Awake", "A.OnEnable", "A.OnDisable"));
+    Calls().clear();
+    life.SetEnabled(true);
+    RunFrame();
+    life.SetEnabled(false);
+    life.SetEnabled(true);
+    RunFrame();
+    EXPECT_THAT(Calls(), ElementsAre("A.OnEnable", "A.Start", "A.Update", "A.OnDisable", "A.OnEnable", "A.Update"));
 }
+
+TEST_F(MonoBehaviourTest, ThrowingAwakeLeavesTheComponentDisabled)
+{
+    GameObject& go = NewGameObject("T");
+    LogCapture capture;
+    MonoBehaviour& thrower = Add(go, ThrowingAwake::StaticClass());
+    EXPECT_THAT(Calls(), ElementsAre("T.Awake"));
+    EXPECT_FALSE(thrower.GetEnabled());
+    EXPECT_FALSE(thrower.IsAddedToManager());
+    ASSERT_EQ(capture.EntryCount(), 1u);
+    EXPECT_EQ(capture.Entries()[0].mode, kScriptingException);
+}
+
+TEST_F(MonoBehaviourTest, DestroyingAgainFromOnDestroyIsReported)
+{
+    GameObject& go = NewGameObject("D");
+    MonoBehaviour& life = Add(go, Life::StaticClass());
+    g_During = [](MonoBehaviour& self, const std::string& message) {
+        if (message == "OnDestroy")
+            self.WillDestroyComponent();
+    };
+    LogCapture capture;
+    DestroyObjectHighLevel(&life);
+    EXPECT_THAT(capture.Messages(), ElementsAre("DestroyImmediate should not be called on the same game object when destroying a MonoBehaviour"));
+    EXPECT_THAT(Calls(), ElementsAre("D.Awake", "D.OnEnable", "D.OnDisable", "D.OnDestroy"));
+}
+
+TEST_F(MonoBehaviourTest, SameScriptAgainDoesNotRebuildAndAMissingScriptWarnsWhilePlaying)
+{
+    GameObject& go = NewGameObject("A");
+    MonoBehaviour& life = Add(go, Life::StaticClass());
+    ScriptingObject* instance = life.GetInstance();
+    life.SetScript(life.GetScriptPPtr());
+    EXPECT_EQ(life.GetInstance(), instance);
+
+    MonoBehaviour& orphan = AddComponentOfClass<MonoBehaviour>(go, ClassID_MonoBehaviour);
+    LogCapture capture;
+    orphan.SetClass(nullptr);
+    EXPECT_THAT(capture.Messages(), ElementsAre("The referenced script on this Behaviour is missing!"));
+    EXPECT_EQ(capture.Entries()[0].mode, kWarning);
+    EXPECT_EQ(capture.Entries()[0].objectInstanceID, orphan.GetInstanceID());
+    SetIsWorldPlaying(false);
+    capture.Clear();
+    orphan.SetClass(nullptr);
+    EXPECT_EQ(capture.EntryCount(), 0u);
+    SetIsWorldPlaying(true);
+}
+
+TEST_F(MonoBehaviourTest, InvalidClassesBindWithoutInstance)
+{
+    GameObject& go = NewGameObject("A");
+    struct Case
+    {
+        ScriptingClass* klass;
+        int type;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {Abstract::StaticClass(), kScriptTypeAbstractClass, "The class named 'MonoTests.Abstract' is abstract. The script class can't be abstract!"},
+        {NotAScript::StaticClass(), kScriptTypeNothingDerived,
+         "The class named 'MonoTests.NotAScript' is not derived from MonoBehaviour or ScriptableObject!"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.warning);
+        MonoBehaviour& behaviour = AddComponentOfClass<MonoBehaviour>(go, ClassID_MonoBehaviour);
+        LogCapture capture;
+        behaviour.SetClass(c.klass);
+        EXPECT_EQ(behaviour.GetScriptType(), c.type);
+        EXPECT_EQ(behaviour.GetInstance(), nullptr);
+        EXPECT_TRUE(behaviour.GetMethod(MonoScriptCache::kUpdate).IsNull());
+        EXPECT_THAT(capture.Messages(), ElementsAre(c.warning));
+    }
+}
+
+TEST_F(MonoBehaviourTest, ScriptableObjectWithoutGameObjectUsesItsOwnName)
+{
+    MonoBehaviour& settings = *static_cast<MonoBehaviour*>(Object::Produce(ClassID_MonoBehaviour, 0, kMemBaseObject, kObjectCreateLocked));
+    settings.SetClass(Settings::StaticClass());
+    settings.SetName("Prefs");
+    EXPECT_STREQ(settings.GetName(), "Prefs");
+    ResetAndApplyDefaultReferencesOnNewMonoBehaviour(settings);
+    EXPECT_THAT(Calls(), ElementsAre("Prefs.Awake", "Prefs.OnEnable"));
+    Calls().clear();
+    DestroyObjectHighLevel(&settings);
+    EXPECT_THAT(Calls(), ElementsAre("Prefs.OnDisable", "Prefs.OnDestroy"));
+}
+
+TEST_F(MonoBehaviourTest, DerivedUpdateWinsAndBaseMethodsAreInherited)
+{
+    GameObject& go = NewGameObject("X");
+    Add(go, Derived::StaticClass());
+    RunFrame();
+    EXPECT_THAT(Calls(), ElementsAre("X.FixedUpdate", "X.Derived.Update"));
+}
+
+TEST_F(MonoBehaviourTest, ClonedComponentRunsTheSameScript)
+{
+    GameObject& go = NewGameObject("A");
+    MonoBehaviour& life = Add(go, Life::StaticClass());
+    MonoBehaviour& copy = AddComponentOfClass<MonoBehaviour>(NewGameObject("B"), ClassID_MonoBehaviour);
+    copy.SetScriptingDataFrom(life);
+    EXPECT_EQ(copy.GetScript(), life.GetScript());
+    EXPECT_EQ(copy.GetScriptCache(), life.GetScriptCache());
+    EXPECT_NE(copy.GetInstance(), life.GetInstance());
+}
+} // namespace
