@@ -51,8 +51,11 @@ void MonoScript::Init(const std::string& scriptText, const std::string& classNam
 
 void MonoScript::Init(ScriptingClass* klass)
 {
-    Init(std::string(), scripting_class_get_name(klass), scripting_class_get_namespace(klass),
-         AppendPathNameExtension(scripting_class_get_assemblyname(klass), "dll"), false);
+    // The run time names an assembly by its file name; the extension is added when it is missing.
+    std::string assembly = scripting_class_get_assemblyname(klass);
+    if (GetPathNameExtension(assembly) != "dll")
+        assembly = AppendPathNameExtension(assembly, "dll");
+    Init(std::string(), scripting_class_get_name(klass), scripting_class_get_namespace(klass), assembly, false);
 }
 
 void MonoScript::Rebuild(ScriptingClass* klass)
