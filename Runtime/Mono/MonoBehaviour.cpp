@@ -68,11 +68,14 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
         transfer.Transfer(script, "m_Script");
         transfer.Transfer(m_Name, "m_Name", kHideInEditorMask);
         // Binds on read; the loading thread resolves the script with the thread-safe lookup.
+        // A script asset not read yet is bound when the component is awakened.
         if (script != m_Script || m_ScriptCache == nullptr)
         {
             m_Script = script;
-            MonoScript* asset = dynamic_pptr_cast<MonoScript>(Object::IDToPointerThreadSafe(script.GetInstanceID()));
-            RebuildMonoInstanceFromScriptChange(asset != nullptr ? asset->GetClass() : nullptr, nullptr);
+            if (MonoScript* asset = dynamic_pptr_cast<MonoScript>(Object::IDToPointerThreadSafe(script.GetInstanceID())))
+                BindToScript(*asset);
+            else
+                ReleaseMonoInstance();
         }
     }
     else
@@ -88,7 +91,18 @@ QUARN_INSTANTIATE_TEMPLATE_TRANSFER(MonoBehaviour)
 
 MonoScript* MonoBehaviour::GetScript() const
 {
-    return dynamic_pptr_cast<MonoScript>(Object::IDToPointerThreadSafe(m_Script.GetInstanceID()));
+    if (m_Script.IsNull())
+        return nullptr;
+    return dynamic_pptr_cast<MonoScript>(InstanceIDToObjectThreadSafe(m_Script.GetInstanceID()));
+}
+
+void MonoBehaviour::BindToScript(MonoScript& script)
+{
+    // The script may be read but not awakened yet: it finds its class now, and its own awakening
+    // finds the same cache again.
+    if (script.GetScriptCache() == nullptr)
+        script.RebuildFromAwake();
+    RebuildMonoInstanceFromScriptChange(script.GetClass(), nullptr);
 }
 
 void MonoBehaviour::SetScript(const PPtr<MonoScript>& script, ScriptingObject* instance)
@@ -309,6 +323,13 @@ void MonoBehaviour::CallAwake()
 
 void MonoBehaviour::AwakeFromLoad(AwakeFromLoadMode mode)
 {
+    if (m_ScriptCache == nullptr && !m_Script.IsNull())
+    {
+        if (MonoScript* script = GetScript())
+            BindToScript(*script);
+        else
+            RebuildMonoInstanceFromScriptChange(nullptr, nullptr);
+    }
     Quarn::GameObject* gameObject = GetGameObjectPtr();
     if (gameObject != nullptr)
         gameObject->SetSupportedMessagesDirty();

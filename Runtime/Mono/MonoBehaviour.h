@@ -94,6 +94,7 @@ protected:
     ~MonoBehaviour() override;
 
 private:
+    void BindToScript(MonoScript& script);
     void CallUpdateMethod(int slot);
     void Start();
     void AddBehaviourCallbacksToManagers();

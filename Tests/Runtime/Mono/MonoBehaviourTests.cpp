@@ -10,7 +10,12 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Tests/Runtime/Mono/MonoTestSupport.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Utilities/File.h"
+#include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/SerializedFileScenarios.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/TestScripting.h"
 
@@ -28,6 +33,105 @@ MonoBehaviour& Add(GameObject& gameObject, ScriptingClass* klass)
 }
 
 typedef MonoTest MonoBehaviourTest;
+
+// A scene and its script assets written with the engine's writer into a data folder, then loaded.
+class LoadedSceneTest : public MonoTest
+{
+protected:
+    void SetUp() override
+    {
+        MonoTest::SetUp();
+        File::SetCurrentDirectory(m_DataFolder.Path());
+    }
+    void TearDown() override
+    {
+        MonoTest::TearDown();
+        File::SetCurrentDirectory(std::string());
+    }
+
+    std::vector<Object*> WriteAndLoad(const std::vector<Object*>& scene, const std::vector<Object*>& assets)
+    {
+        SerializedFileWriter writer;
+        const int assetFile = writer.AddFile("sharedassets0.assets");
+        for (Object* asset : assets)
+            writer.AddObject(assetFile, *asset);
+        const int sceneFile = writer.AddFile("level0");
+        for (Object* object : scene)
+            writer.AddObject(sceneFile, *object);
+        EXPECT_TRUE(writer.WriteFiles(m_DataFolder.Path()));
+        for (Object* object : scene)
+            if (object->IsDerivedFrom(ClassID_GameObject))
+                DestroyObjectHighLevel(object);
+        Calls().clear();
+        return LoadWholeSerializedFile("level0", true);
+    }
+
+    TempFolder m_DataFolder;
+};
+
+// Objects of one game object in path-id order: the game object, then its components.
+std::vector<Object*> WithComponents(GameObject& go)
+{
+    std::vector<Object*> objects{&go};
+    for (int i = 0; i < go.GetComponentCount(); ++i)
+        objects.push_back(go.GetComponentPtrAtIndex(i));
+    return objects;
+}
+
+MonoScript& PersistentScriptAsset(ScriptingClass* klass)
+{
+    MonoScript& script = *static_cast<MonoScript*>(Object::Produce(ClassID_MonoScript, 0, kMemBaseObject, kObjectCreateLocked));
+    script.Init(klass);
+    script.SetName(scripting_class_get_name(klass));
+    script.AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return script;
+}
+
+TEST_F(LoadedSceneTest, LifeCycleOfComponentsLoadedWithTheScene)
+{
+    MonoScript& life = PersistentScriptAsset(Life::StaticClass());
+    MonoScript& thrower = PersistentScriptAsset(ThrowingAwake::StaticClass());
+    MonoScript& gone = PersistentScriptAsset(Life::StaticClass());
+    gone.Init("", "Gone", "MonoTests", "Assembly-CSharp.dll", false);
+
+    GameObject& a = NewGameObject("A");
+    GameObject& b = NewGameObject("B");
+    GameObject& c = NewGameObject("C");
+    GameObject& d = NewGameObject("D");
+    AddComponentOfClass<MonoBehaviour>(a, ClassID_MonoBehaviour).SetScript(&life);
+    MonoBehaviour& disabled = AddComponentOfClass<MonoBehaviour>(b, ClassID_MonoBehaviour);
+    disabled.SetScript(&life);
+    disabled.SetEnabled(false);
+    AddComponentOfClass<MonoBehaviour>(c, ClassID_MonoBehaviour).SetScript(&thrower);
+    AddComponentOfClass<MonoBehaviour>(d, ClassID_MonoBehaviour).SetScript(&gone);
+    std::vector<Object*> scene;
+    for (GameObject* go : {&a, &b, &c, &d})
+        for (Object* object : WithComponents(*go))
+            scene.push_back(object);
+
+    LogCapture capture;
+    std::vector<Object*> loaded = WriteAndLoad(scene, {&life, &thrower, &gone});
+    ASSERT_EQ(loaded.size(), scene.size());
+    // Awake and OnEnable at registration; the disabled component gets Awake only; a throwing Awake
+    // leaves its component disabled.
+    EXPECT_THAT(Calls(), ElementsAre("A.Awake", "A.OnEnable", "B.Awake", "C.Awake"));
+    MonoBehaviour& loadedThrower = *static_cast<MonoBehaviour*>(loaded[8]);
+    EXPECT_EQ(loadedThrower.GetScriptClassName(), "ThrowingAwake");
+    EXPECT_FALSE(loadedThrower.GetEnabled());
+    MonoBehaviour& missing = *static_cast<MonoBehaviour*>(loaded[11]);
+    EXPECT_EQ(missing.GetScriptType(), kScriptTypeScriptMissing);
+    EXPECT_EQ(missing.GetInstance(), nullptr);
+    EXPECT_TRUE(capture.HasEntry("The referenced script on this Behaviour is missing!", kWarning));
+
+    Calls().clear();
+    RunFrame();
+    EXPECT_THAT(Calls(), ElementsAre("A.Start", "A.Update"));
+    Calls().clear();
+    static_cast<MonoBehaviour*>(loaded[5])->SetEnabled(true);
+    RunFrame();
+    // Enabled between frames: Start runs in the start-up pass of the next frame.
+    EXPECT_THAT(Calls(), ElementsAre("B.OnEnable", "B.Start", "A.Update", "B.Update"));
+}
 
 TEST_F(MonoBehaviourTest, AddedComponentGetsAwakeAndOnEnableThenStartBeforeItsFirstUpdate)
 {
