@@ -42,9 +42,9 @@ void MonoBehaviour::InitializeClass()
 void MonoBehaviour::CleanupClass() {}
 
 MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
-    : Super(label, mode), m_ScriptCache(nullptr), m_MethodTable(nullptr), m_UpdateListNode(this), m_FixedUpdateListNode(this),
-      m_LateUpdateListNode(this), m_GUIListNode(this), m_RenderObjectListNode(this), m_AwakeCalled(false),
-      m_StartCalled(false), m_UseGUILayout(true), m_DestroyInProgress(false)
+    : Super(label, mode), m_MethodTable(nullptr), m_UpdateListNode(this), m_AwakeCalled(false), m_StartCalled(false),
+      m_UseGUILayout(true), m_DestroyInProgress(false), m_ScriptCache(nullptr), m_FixedUpdateListNode(this),
+      m_LateUpdateListNode(this), m_GUIListNode(this), m_RenderObjectListNode(this)
 {
 }
 
@@ -520,12 +520,15 @@ void MonoBehaviour::CallUpdateMethod(int slot)
             return;
     }
     ScriptingMethodOxbind method = m_MethodTable[slot];
-    if (method.IsNull() || !IsActive())
+    // A component in the update lists is on an active game object; only other callers need the
+    // game object looked at.
+    if (method.IsNull() || (!IsAddedToManager() && !IsActive()))
         return;
-    ScriptingInvocationNoArgs invocation(method);
-    invocation.target = instance;
-    invocation.logContextInstanceID = GetInstanceID();
-    invocation.Invoke();
+    // What a ScriptingInvocationNoArgs does, without building one on every frame's call.
+    ScriptingException* exception = nullptr;
+    scripting_method_invoke_without_arguments(method, instance, &exception);
+    if (exception != nullptr)
+        Scripting::LogException(exception, GetInstanceID(), std::string());
 }
 
 ScriptingArray* RequiredComponentsOf(ScriptingClass* klass)

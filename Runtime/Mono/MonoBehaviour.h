@@ -103,19 +103,20 @@ private:
     bool HasMethod(int slot) const { return !GetMethod(slot).IsNull(); }
     void UnlinkListNodes();
 
-    PPtr<MonoScript> m_Script;
-    std::string m_Name;
-    MonoScriptCache* m_ScriptCache;
+    // What every update call reads sits together at the front.
     const ScriptingMethodOxbind* m_MethodTable;
     BehaviourListNode m_UpdateListNode;
-    BehaviourListNode m_FixedUpdateListNode;
-    BehaviourListNode m_LateUpdateListNode;
-    BehaviourListNode m_GUIListNode;
-    BehaviourListNode m_RenderObjectListNode;
     bool m_AwakeCalled;
     bool m_StartCalled;
     bool m_UseGUILayout;
     bool m_DestroyInProgress;
+    PPtr<MonoScript> m_Script;
+    MonoScriptCache* m_ScriptCache;
+    BehaviourListNode m_FixedUpdateListNode;
+    BehaviourListNode m_LateUpdateListNode;
+    BehaviourListNode m_GUIListNode;
+    BehaviourListNode m_RenderObjectListNode;
+    std::string m_Name;
 };
 
 // The classes a script class declares as required: an array of type objects, or null.
