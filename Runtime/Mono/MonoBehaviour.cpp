@@ -137,10 +137,17 @@ void MonoBehaviour::SetupScriptingCache(ScriptingClass* klass, MonoScript* scrip
 
 void MonoBehaviour::RebuildMonoInstance(ScriptingClass* klass, ScriptingObject* instance, MonoScript* script)
 {
+    // The old cache is held until the new one is set up: rebinding to the same class finds it filed
+    // instead of analysing the class and reporting again.
+    MonoScriptCache* previous = m_ScriptCache;
+    if (previous != nullptr)
+        previous->Retain();
     ReleaseMonoInstance();
     // The loading thread binds too; making the instance needs it attached.
     ScopedThreadAttach attach(scripting_domain_get());
     SetupScriptingCache(klass, script);
+    if (previous != nullptr)
+        previous->Release();
     const int type = m_ScriptCache->scriptType;
     if (IsWorldPlaying() && !IsValidScriptType(type))
         DebugStringToFile(FormatScriptTypeError(type, GetScriptFullClassName()).c_str(), 0, "", __LINE__, kWarning, GetInstanceID());

@@ -60,13 +60,12 @@ void MonoScript::Init(ScriptingClass* klass)
 
 void MonoScript::Rebuild(ScriptingClass* klass)
 {
-    if (m_ScriptCache != nullptr)
-    {
-        m_ScriptCache->Release();
-        m_ScriptCache = nullptr;
-    }
-    // Handed out retained.
+    // The new cache (handed out retained) is taken before the old one is released, so rebuilding
+    // with the same class finds it filed instead of analysing the class and reporting again.
+    MonoScriptCache* previous = m_ScriptCache;
     m_ScriptCache = FindOrCreateMonoScriptCache(klass, this);
+    if (previous != nullptr)
+        previous->Release();
 }
 
 void MonoScript::RebuildFromAwake()

@@ -59,9 +59,12 @@ protected:
         for (Object* object : scene)
             writer.AddObject(sceneFile, *object);
         EXPECT_TRUE(writer.WriteFiles(m_DataFolder.Path()));
+        std::vector<Object*> gameObjects;
         for (Object* object : scene)
             if (object->IsDerivedFrom(ClassID_GameObject))
-                DestroyObjectHighLevel(object);
+                gameObjects.push_back(object);
+        for (Object* go : gameObjects)
+            DestroyObjectHighLevel(go);
         Calls().clear();
         return LoadWholeSerializedFile("level0", true);
     }
