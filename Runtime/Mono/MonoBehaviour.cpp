@@ -428,13 +428,20 @@ void MonoBehaviour::RemoveFromManager()
     ScriptingObject* instance = GetCachedScriptingObject();
     if (m_MethodTable == nullptr || instance == nullptr)
         return;
-    if (IsAlive(instance) && m_AwakeCalled && HasMethod(MonoScriptCache::kOnDisable))
-        CallMethodInactive(m_MethodTable[MonoScriptCache::kOnDisable]);
-    if (IsAlive(instance) && m_AwakeCalled && HasMethod(MonoScriptCache::kOnDisableINTERNAL))
-        CallMethodInactive(m_MethodTable[MonoScriptCache::kOnDisableINTERNAL]);
+    if (m_AwakeCalled)
+        CallDisableMessages(instance);
     if (IsAlive(instance) && (HasMethod(MonoScriptCache::kCoroutineStart) || HasMethod(MonoScriptCache::kCoroutineMain)))
         if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
             manager->CancelCallDelayed(PPtr<Object>(this), &DelayedStartCall, nullptr, nullptr);
+}
+
+// OnDisable, then OnDisableINTERNAL while the component is still alive.
+void MonoBehaviour::CallDisableMessages(ScriptingObject* instance)
+{
+    if (IsAlive(instance) && HasMethod(MonoScriptCache::kOnDisable))
+        CallMethodInactive(m_MethodTable[MonoScriptCache::kOnDisable]);
+    if (IsAlive(instance) && HasMethod(MonoScriptCache::kOnDisableINTERNAL))
+        CallMethodInactive(m_MethodTable[MonoScriptCache::kOnDisableINTERNAL]);
 }
 
 void MonoBehaviour::Deactivate(Quarn::DeactivateOperation operation)
@@ -455,12 +462,7 @@ void MonoBehaviour::WillDestroyComponent()
     if (m_MethodTable == nullptr || instance == nullptr || !m_AwakeCalled)
         return;
     if (IsScriptableObjectType(GetScriptType()))
-    {
-        if (HasMethod(MonoScriptCache::kOnDisable))
-            CallMethodInactive(m_MethodTable[MonoScriptCache::kOnDisable]);
-        if (IsAlive(instance) && HasMethod(MonoScriptCache::kOnDisableINTERNAL))
-            CallMethodInactive(m_MethodTable[MonoScriptCache::kOnDisableINTERNAL]);
-    }
+        CallDisableMessages(instance);
     if (IsAlive(instance) && HasMethod(MonoScriptCache::kOnDestroy))
         CallMethodInactive(m_MethodTable[MonoScriptCache::kOnDestroy]);
 }
@@ -471,12 +473,7 @@ bool MonoBehaviour::WillUnloadScriptableObject()
     if (m_MethodTable == nullptr || instance == nullptr || GetScript() == nullptr)
         return true;
     if (IsScriptableObjectType(GetScriptType()))
-    {
-        if (HasMethod(MonoScriptCache::kOnDisable))
-            CallMethodInactive(m_MethodTable[MonoScriptCache::kOnDisable]);
-        if (IsAlive(instance) && HasMethod(MonoScriptCache::kOnDisableINTERNAL))
-            CallMethodInactive(m_MethodTable[MonoScriptCache::kOnDisableINTERNAL]);
-    }
+        CallDisableMessages(instance);
     return IsAlive(instance);
 }
 

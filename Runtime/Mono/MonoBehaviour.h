@@ -95,6 +95,7 @@ protected:
 
 private:
     void BindToScript(MonoScript& script);
+    void CallDisableMessages(ScriptingObject* instance);
     void CallUpdateMethod(int slot);
     void Start();
     void AddBehaviourCallbacksToManagers();

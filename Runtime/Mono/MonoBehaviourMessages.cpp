@@ -193,6 +193,8 @@ ScriptingMethodOxbind MonoBehaviour::FindMethod(const char* name)
 
 bool MonoBehaviour::CallMethodInactive(const char* name)
 {
+    if (GetClass() == nullptr)
+        return false;
     ScriptingMethodOxbind method = Scripting::GetMethodWithSearchOptions(GetClass(), name, ScriptingMethodFiltering::kFilterNoArguments);
     if (method.IsNull())
         return false;
