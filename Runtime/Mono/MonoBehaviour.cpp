@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingEngineObjects.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -44,7 +45,7 @@ void MonoBehaviour::CleanupClass() {}
 MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
     : Super(label, mode), m_MethodTable(nullptr), m_UpdateListNode(this), m_AwakeCalled(false), m_StartCalled(false),
       m_UseGUILayout(true), m_DestroyInProgress(false), m_ScriptCache(nullptr), m_FixedUpdateListNode(this),
-      m_LateUpdateListNode(this), m_GUIListNode(this), m_RenderObjectListNode(this)
+      m_LateUpdateListNode(this), m_GUIListNode(this), m_RenderObjectListNode(this), m_AudioFilter(nullptr)
 {
 }
 
@@ -55,6 +56,7 @@ MonoBehaviour::~MonoBehaviour()
     ReleaseMonoInstance();
     StopAllCoroutines();
     UnlockObjectCreation();
+    delete m_AudioFilter;
 }
 
 // Stand-in until issue 51: the engine fields only; the script's own fields are not stored yet.
@@ -410,8 +412,11 @@ void MonoBehaviour::AddBehaviourCallbacksToManagers()
     // and the GUI manager do not exist yet, so the two nodes stay unlinked.
 }
 
-// Stand-in until issues 63 and 60: image filters on the camera and the audio filter do not exist yet.
-void MonoBehaviour::AddExternalDependencyCallbacksToManagers() {}
+// Stand-in until issue 63: cameras keep no image filters yet, so OnRenderImage is not registered.
+void MonoBehaviour::AddExternalDependencyCallbacksToManagers()
+{
+    SetByPassOnDSP(false);
+}
 
 void MonoBehaviour::UnlinkListNodes()
 {
@@ -433,6 +438,8 @@ void MonoBehaviour::RemoveFromManager()
     if (IsAlive(instance) && (HasMethod(MonoScriptCache::kCoroutineStart) || HasMethod(MonoScriptCache::kCoroutineMain)))
         if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
             manager->CancelCallDelayed(PPtr<Object>(this), &DelayedStartCall, nullptr, nullptr);
+    if (IsAlive(instance))
+        SetByPassOnDSP(true);
 }
 
 // OnDisable, then OnDisableINTERNAL while the component is still alive.
@@ -486,6 +493,8 @@ void MonoBehaviour::SmartReset()
 void MonoBehaviour::MainThreadCleanup()
 {
     UnlinkListNodes();
+    delete m_AudioFilter;
+    m_AudioFilter = nullptr;
     if (m_ScriptCache != nullptr)
     {
         m_MethodTable = nullptr;

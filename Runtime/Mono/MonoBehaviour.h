@@ -13,6 +13,11 @@
 
 class MonoScriptCache;
 class Coroutine;
+class AudioCustomFilter;
+namespace FMOD
+{
+class DSP;
+}
 struct MessageData;
 
 class MonoBehaviour : public Behaviour
@@ -85,7 +90,15 @@ class MonoBehaviour : public Behaviour
     void InvokeOnRenderObject();
     static void DelayedStartCall(Object* object, void* userData);
     bool WillUnloadScriptableObject();
+    // Stand-in until issue 50: coroutines do not run yet, so there are none to stop.
     void StopAllCoroutines() {}
+
+    // ---- Audio filter -----------------------------------------------------------------------------
+    // The DSP of the OnAudioFilterRead filter, made when the script has the method and the game object
+    // is active; null without the audio module.
+    FMOD::DSP* GetOrCreateDSP();
+    FMOD::DSP* GetDSP() const;
+    void SetByPassOnDSP(bool bypass);
 
     static void HandleNotifications(Object* receiver, int messageID, MessageData& data);
     static bool CanHandleNotifications(Object* receiver, int messageID, MessageData& data);
@@ -118,6 +131,7 @@ private:
     BehaviourListNode m_GUIListNode;
     BehaviourListNode m_RenderObjectListNode;
     std::string m_Name;
+    AudioCustomFilter* m_AudioFilter;
 };
 
 // The classes a script class declares as required: an array of type objects, or null.

@@ -4,6 +4,7 @@
 
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -283,4 +284,35 @@ Coroutine* MonoBehaviour::InvokeMethodOrCoroutineChecked(ScriptingMethodOxbind m
         return nullptr;
     }
     return result != nullptr ? HandleCoroutineReturnValue(method, result) : nullptr;
+}
+
+FMOD::DSP* MonoBehaviour::GetOrCreateDSP()
+{
+    IAudio* audio = GetIAudio();
+    if (audio == nullptr)
+        return nullptr;
+    if (m_AudioFilter == nullptr)
+    {
+        Quarn::GameObject* gameObject = GetGameObjectPtr();
+        if (m_MethodTable == nullptr || !HasMethod(MonoScriptCache::kAudioFilterRead) || gameObject == nullptr ||
+            !gameObject->IsActive())
+            return nullptr;
+        m_AudioFilter = audio->CreateAudioCustomFilter(this);
+    }
+    return audio->GetOrCreateDSPFromCustomFilter(m_AudioFilter);
+}
+
+FMOD::DSP* MonoBehaviour::GetDSP() const
+{
+    IAudio* audio = GetIAudio();
+    return audio != nullptr && m_AudioFilter != nullptr ? audio->GetDSPFromAudioCustomFilter(m_AudioFilter) : nullptr;
+}
+
+void MonoBehaviour::SetByPassOnDSP(bool bypass)
+{
+    IAudio* audio = GetIAudio();
+    if (audio == nullptr)
+        return;
+    if (FMOD::DSP* dsp = GetOrCreateDSP())
+        audio->SetBypassOnDSP(dsp, bypass);
 }

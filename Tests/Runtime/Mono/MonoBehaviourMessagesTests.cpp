@@ -9,6 +9,7 @@
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -127,6 +128,45 @@ TEST_F(MonoBehaviourMessagesTest, SendScriptingMessageStopsWhenTheGameObjectGoes
     g_During = [](MonoBehaviour& self, const std::string&) { DestroyObjectHighLevel(self.GetGameObjectPtr()); };
     EXPECT_TRUE(Scripting::SendScriptingMessage(go, "OnCollisionEnter", nullptr));
     EXPECT_EQ(Calls().size(), 1u);
+}
+
+// An audio module that records what script filters ask of it.
+class RecordingAudio : public IAudio
+{
+public:
+    struct Filter : AudioCustomFilter
+    {
+        explicit Filter(std::vector<std::string>& log) : log(log) {}
+        ~Filter() override { log.push_back("deleted"); }
+        std::vector<std::string>& log;
+    };
+    AudioCustomFilter* CreateAudioCustomFilter(MonoBehaviour* behaviour) override
+    {
+        log.push_back(std::string("create ") + behaviour->GetName());
+        return new Filter(log);
+    }
+    FMOD::DSP* GetOrCreateDSPFromCustomFilter(AudioCustomFilter* filter) override { return reinterpret_cast<FMOD::DSP*>(filter); }
+    FMOD::DSP* GetDSPFromAudioCustomFilter(AudioCustomFilter* filter) override { return reinterpret_cast<FMOD::DSP*>(filter); }
+    void SetBypassOnDSP(FMOD::DSP*, bool bypass) override { log.push_back(bypass ? "bypass on" : "bypass off"); }
+    std::vector<std::string> log;
+};
+
+TEST_F(MonoBehaviourMessagesTest, AudioFilterIsMadeWhenEnabledOnAnActiveGameObject)
+{
+    RecordingAudio audio;
+    SetIAudio(&audio);
+    GameObject& go = NewGameObject("F", nullptr, false);
+    MonoBehaviour& filter = Add(go, MonoTests::Filter::StaticClass());
+    EXPECT_FALSE(filter.GetMethod(MonoScriptCache::kAudioFilterRead).IsNull());
+    EXPECT_EQ(filter.GetOrCreateDSP(), nullptr);
+    EXPECT_EQ(filter.GetDSP(), nullptr);
+    EXPECT_THAT(audio.log, ElementsAre());
+    go.SetSelfActive(true);
+    EXPECT_NE(filter.GetDSP(), nullptr);
+    filter.SetEnabled(false);
+    DestroyObjectHighLevel(&go);
+    EXPECT_THAT(audio.log, ElementsAre("create F", "bypass off", "bypass on", "deleted"));
+    SetIAudio(nullptr);
 }
 
 // ---- Engine objects --------------------------------------------------------------------------------

@@ -148,6 +148,12 @@ void Messenger::Bind(ClassBuilder<Messenger>& c)
     c.Method("Boom", &Messenger::Boom);
 }
 
+OXBIND_DEFINE_CLASS(MonoTests, Filter)
+void Filter::Bind(ClassBuilder<Filter>& c)
+{
+    c.Method("OnAudioFilterRead", &Filter::OnAudioFilterRead, Access::Private);
+}
+
 OXBIND_DEFINE_CLASS(MonoTests, Settings)
 void Settings::Bind(ClassBuilder<Settings>& c)
 {
@@ -173,7 +179,7 @@ namespace
 void BindMonoTestAssembly(Oxbind::AssemblyBuilder& a)
 {
     a.Class<Life>().Class<StartOnly>().Class<ThrowingAwake>().Class<Signatures>().Class<Base>().Class<Derived>();
-    a.Class<Abstract>().Class<NotAScript>().Class<Messenger>().Class<Settings>().Class<Game::Options>().Class<Counter>();
+    a.Class<Abstract>().Class<NotAScript>().Class<Messenger>().Class<Settings>().Class<Game::Options>().Class<Counter>().Class<Filter>();
 }
 } // namespace
 

@@ -114,6 +114,14 @@ public:
     void Boom();
 };
 
+// A script audio filter.
+class Filter : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(Filter, QuarnEngine::MonoBehaviour)
+public:
+    void OnAudioFilterRead(Ref<Oxbind::Array<float>>, int32_t) {}
+};
+
 // A scriptable object.
 class Settings : public QuarnEngine::ScriptableObject
 {
