@@ -32,7 +32,7 @@ namespace
 typedef MonoTest MonoBehaviourMessagesTest;
 typedef MonoTest EngineObjectsTest;
 
-MonoBehaviour& Add(GameObject& gameObject, ScriptingClass* klass)
+MonoBehaviour& AddScript(GameObject& gameObject, ScriptingClass* klass)
 {
     return *static_cast<MonoBehaviour*>(AddComponent(gameObject, ClassID_MonoBehaviour, klass));
 }
@@ -45,7 +45,7 @@ ScriptingObject* BoxedDouble(double value)
 TEST_F(MonoBehaviourMessagesTest, MessagesReachEnabledComponentsAndSkipDisabledOnesWhenMarked)
 {
     GameObject& go = NewGameObject("M");
-    MonoBehaviour& messenger = Add(go, Messenger::StaticClass());
+    MonoBehaviour& messenger = AddScript(go, Messenger::StaticClass());
     messenger.SetEnabled(false);
     Calls().clear();
     MessageData none;
@@ -68,7 +68,7 @@ TEST_F(MonoBehaviourMessagesTest, MessagesReachEnabledComponentsAndSkipDisabledO
 TEST_F(MonoBehaviourMessagesTest, SupportedMessagesComeFromTheMethodTable)
 {
     GameObject& go = NewGameObject("M");
-    MonoBehaviour& messenger = Add(go, Messenger::StaticClass());
+    MonoBehaviour& messenger = AddScript(go, Messenger::StaticClass());
     EXPECT_EQ(messenger.CalculateSupportedMessages(), Quarn::kSupportsWillRenderObject | Quarn::kSupportsCollisionEnterExit);
     MonoBehaviour& unbound = AddComponentOfClass<MonoBehaviour>(go, ClassID_MonoBehaviour);
     EXPECT_EQ(unbound.CalculateSupportedMessages(), 0);
@@ -81,7 +81,7 @@ TEST_F(MonoBehaviourMessagesTest, SupportedMessagesComeFromTheMethodTable)
 TEST_F(MonoBehaviourMessagesTest, CallByNameConvertsTheArgumentToTheParameter)
 {
     GameObject& go = NewGameObject("M");
-    MonoBehaviour& messenger = Add(go, Messenger::StaticClass());
+    MonoBehaviour& messenger = AddScript(go, Messenger::StaticClass());
     FixtureInvokedMembers().clear();
     Calls().clear();
     for (const char* name : {"TakeInt", "TakeDouble", "TakeString"})
@@ -113,8 +113,8 @@ TEST_F(MonoBehaviourMessagesTest, CallByNameConvertsTheArgumentToTheParameter)
 TEST_F(MonoBehaviourMessagesTest, SendScriptingMessageStopsWhenTheGameObjectGoes)
 {
     GameObject& go = NewGameObject("M");
-    Add(go, Messenger::StaticClass());
-    Add(go, Messenger::StaticClass());
+    AddScript(go, Messenger::StaticClass());
+    AddScript(go, Messenger::StaticClass());
     Calls().clear();
     EXPECT_FALSE(Scripting::SendScriptingMessage(go, "Missing", nullptr));
 
@@ -156,7 +156,7 @@ TEST_F(MonoBehaviourMessagesTest, AudioFilterIsMadeWhenEnabledOnAnActiveGameObje
     RecordingAudio audio;
     SetIAudio(&audio);
     GameObject& go = NewGameObject("F", nullptr, false);
-    MonoBehaviour& filter = Add(go, MonoTests::Filter::StaticClass());
+    MonoBehaviour& filter = AddScript(go, MonoTests::Filter::StaticClass());
     EXPECT_FALSE(filter.GetMethod(MonoScriptCache::kAudioFilterRead).IsNull());
     EXPECT_EQ(filter.GetOrCreateDSP(), nullptr);
     EXPECT_EQ(filter.GetDSP(), nullptr);
@@ -291,9 +291,9 @@ TEST_F(EngineObjectsTest, DestroyWithoutDelayDisablesBehavioursOfChildrenButNotG
     GameObject& root = NewGameObject("Root");
     GameObject& child = NewGameObject("Child", &root.GetComponentTransform());
     GameObject& grandchild = NewGameObject("Grandchild", &child.GetComponentTransform());
-    MonoBehaviour& r = Add(root, Life::StaticClass());
-    MonoBehaviour& c = Add(child, Life::StaticClass());
-    MonoBehaviour& g = Add(grandchild, Life::StaticClass());
+    MonoBehaviour& r = AddScript(root, Life::StaticClass());
+    MonoBehaviour& c = AddScript(child, Life::StaticClass());
+    MonoBehaviour& g = AddScript(grandchild, Life::StaticClass());
 
     Scripting::DestroyObjectFromScripting(&root, 2.0F);
     EXPECT_TRUE(r.GetEnabled() && c.GetEnabled() && g.GetEnabled());
