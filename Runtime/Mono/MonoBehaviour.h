@@ -89,6 +89,8 @@ class MonoBehaviour : public Behaviour
     void CallAwake();
     void InvokeOnRenderObject();
     static void DelayedStartCall(Object* object, void* userData);
+    // Called just before the component is destroyed as an unused asset; true when it may go (the
+    // caller ignores the answer).
     bool WillUnloadScriptableObject();
     // Stand-in until issue 50: coroutines do not run yet, so there are none to stop.
     void StopAllCoroutines() {}
