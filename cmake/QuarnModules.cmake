@@ -86,5 +86,12 @@ quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera Runtime/Anima
 # modules come later.
 quarn_module(QuarnSettings USES QuarnSerialize QuarnShaders QuarnGfxDevice HEADERS QuarnGraphics)
 
+# Level loading (files in Runtime/Misc): the preload thread, engine start-up and clean-up, scene
+# completion. Neighbours not built yet are declared in its two neighbour headers.
+quarn_module(QuarnLevelLoading
+  FILES Runtime/Misc/LevelLoadingNeighbours.h Runtime/Misc/SerializationIVNeighbours.h
+  USES QuarnManagerLoading QuarnFilters QuarnSettings QuarnInput QuarnScripting QuarnGfxDevice QuarnShaders
+  HEADERS QuarnGraphics)
+
 # Tools.
 quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting QuarnSettings)

@@ -55,6 +55,8 @@ public:
     GfxDevice& operator=(const GfxDevice&) = delete;
 
     virtual void InvalidateState() = 0;
+    // Waits until the device has finished what was submitted (engine clean-up).
+    virtual void FinishRendering() {}
     virtual void BeforePluginRender() { InvalidateState(); }
     virtual void AfterPluginRender() { InvalidateState(); }
     virtual void SetMaxBufferedFrames(int frames) { m_MaxBufferedFrames = frames; }

@@ -256,3 +256,7 @@ InputManager* GetInputManagerPtr()
 {
     return static_cast<InputManager*>(GetManagerFromContext(kInputManager));
 }
+
+void ResetInput()
+{
+}

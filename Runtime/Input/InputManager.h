@@ -111,3 +111,6 @@ void RegisterClass_InputManager();
 
 InputManager& GetInputManager();
 InputManager* GetInputManagerPtr();
+
+// Resets input state before a scene completes; the touch platform keeps nothing to reset.
+void ResetInput();

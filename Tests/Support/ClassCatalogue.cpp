@@ -22,6 +22,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -294,6 +295,7 @@ QUARN_CATALOGUE_IMPLEMENTED(PlayerSettings, PlayerSettings)
 QUARN_CATALOGUE_IMPLEMENTED(QualitySettings, QualitySettings)
 QUARN_CATALOGUE_IMPLEMENTED(TimeManager, TimeManager)
 QUARN_CATALOGUE_IMPLEMENTED(InputManager, InputManager)
+QUARN_CATALOGUE_IMPLEMENTED(PreloadData, PreloadData)
 // Renderer is abstract; stubs of its subclasses need a Render.
 QUARN_CATALOGUE_IMPLEMENTED(Renderer, CatalogueRendererBase)
 // Stand-ins of neighbouring subsystems (Tests/Support).
