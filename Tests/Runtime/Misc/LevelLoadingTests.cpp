@@ -2,6 +2,7 @@
 // the completion of additive scenes. The loading thread is real; sleeps are replaced by a yield.
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -261,6 +262,56 @@ TEST_F(LevelLoadingFixture, OnlyAReplacingLoadBringsLevelManagersOtherThanTheLig
         DeleteAllObjects();
         ProbeLog().clear();
     }
+}
+
+// The integration clock advances one millisecond per reading.
+std::atomic<int> gClockMilliseconds{0};
+double MillisecondClock()
+{
+    return double(gClockMilliseconds.fetch_add(1)) / 1000.0;
+}
+
+TEST_F(LevelLoadingFixture, EachStepIntegratesForTheBelowNormalBudgetOfFourMilliseconds)
+{
+    const int kAssets = 20;
+    {
+        SerializedFileWriter writer;
+        const int shared = writer.AddFile("sharedassets0.assets");
+        PreloadData& preload = Make<PreloadData>(ClassID_PreloadData);
+        writer.AddObject(shared, preload);
+        for (int i = 0; i < kAssets; i++)
+        {
+            SerializedTestAsset* asset = MakeSerializedTestAsset(i, "asset");
+            writer.AddObject(shared, *asset);
+            preload.m_Assets.push_back(PPtr<Object>(asset));
+        }
+        ASSERT_TRUE(writer.WriteFiles(m_DataFolder.Path()));
+        DeleteAllObjects();
+    }
+    SerializedTestAsset::s_Awakened.clear();
+    PersistentManager::SetThreadedLoadingTimeFunctions(&MillisecondClock, &YieldingSleep);
+
+    PreloadLevelOperation* operation = PreloadLevelOperation::LoadLevel("", "sharedassets0.assets", -1, PreloadLevelOperation::kLoadLevel, false);
+    PreloadManager& manager = GetPreloadManager();
+    manager.UpdatePreloadingSingleStep(false);
+    // Every asset is read before the thread lets the main thread integrate.
+    while (operation->GetProgress() < 0.9f)
+        std::this_thread::yield();
+    std::vector<size_t> perStep;
+    while (!operation->IsDone())
+    {
+        const size_t before = SerializedTestAsset::s_Awakened.size();
+        manager.UpdatePreloadingSingleStep(false);
+        if (SerializedTestAsset::s_Awakened.size() != before)
+            perStep.push_back(SerializedTestAsset::s_Awakened.size() - before);
+    }
+    PersistentManager::SetThreadedLoadingTimeFunctions(nullptr, nullptr);
+
+    EXPECT_EQ(int(kBelowNormalPriority), manager.GetThreadPriority());
+    // Five objects a step: after the fifth the clock reads 5 ms past the start. The preload data,
+    // read first, takes the first step's first place.
+    EXPECT_THAT(perStep, ElementsAre(4u, 5u, 5u, 5u, 1u));
+    operation->Release();
 }
 
 class AdditiveLightmaps : public LevelLoadingFixture
