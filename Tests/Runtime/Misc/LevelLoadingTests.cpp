@@ -271,6 +271,16 @@ double MillisecondClock()
     return double(gClockMilliseconds.fetch_add(1)) / 1000.0;
 }
 
+// The loading thread's wait for integration parks until the test lets it go.
+std::atomic<bool> gParkIntegrationWait{true};
+std::atomic<int> gIntegrationWaits{0};
+void ParkingIntegrationWait(double)
+{
+    gIntegrationWaits++;
+    while (gParkIntegrationWait.load())
+        std::this_thread::yield();
+}
+
 TEST_F(LevelLoadingFixture, EachStepIntegratesForTheBelowNormalBudgetOfFourMilliseconds)
 {
     const int kAssets = 20;
@@ -289,28 +299,34 @@ TEST_F(LevelLoadingFixture, EachStepIntegratesForTheBelowNormalBudgetOfFourMilli
         DeleteAllObjects();
     }
     SerializedTestAsset::s_Awakened.clear();
-    PersistentManager::SetThreadedLoadingTimeFunctions(&MillisecondClock, &YieldingSleep);
+    PersistentManager::SetThreadedLoadingTimeFunctions(&MillisecondClock, &ParkingIntegrationWait);
 
     PreloadLevelOperation* operation = PreloadLevelOperation::LoadLevel("", "sharedassets0.assets", -1, PreloadLevelOperation::kLoadLevel, false);
     PreloadManager& manager = GetPreloadManager();
     manager.UpdatePreloadingSingleStep(false);
-    // Every asset is read before the thread lets the main thread integrate.
-    while (operation->GetProgress() < 0.9f)
+    // Once the loading thread waits for integration it stays parked, so no step competes with it.
+    while (gIntegrationWaits.load() == 0)
         std::this_thread::yield();
     std::vector<size_t> perStep;
-    while (!operation->IsDone())
+    while (GetPersistentManager().HasThreadedObjectsToIntegrate())
     {
-        const size_t before = SerializedTestAsset::s_Awakened.size();
+        // Integrated objects (the preload data among them) enter the instance-id table.
+        const int before = Object::FindAllDerivedObjects(ClassID_Object, nullptr, false);
         manager.UpdatePreloadingSingleStep(false);
-        if (SerializedTestAsset::s_Awakened.size() != before)
-            perStep.push_back(SerializedTestAsset::s_Awakened.size() - before);
+        perStep.push_back(size_t(Object::FindAllDerivedObjects(ClassID_Object, nullptr, false) - before));
     }
+    gParkIntegrationWait = false;
+    while (!operation->IsDone())
+        manager.UpdatePreloadingSingleStep(false);
     PersistentManager::SetThreadedLoadingTimeFunctions(nullptr, nullptr);
 
     EXPECT_EQ(int(kBelowNormalPriority), manager.GetThreadPriority());
-    // Five objects a step: after the fifth the clock reads 5 ms past the start. The preload data,
-    // read first, takes the first step's first place.
-    EXPECT_THAT(perStep, ElementsAre(4u, 5u, 5u, 5u, 1u));
+    EXPECT_EQ(size_t(kAssets), SerializedTestAsset::s_Awakened.size());
+    // Five objects a step: after the fifth the clock reads 5 ms past the step's start.
+    ASSERT_GE(perStep.size(), 3u);
+    for (size_t i = 0; i + 1 < perStep.size(); i++)
+        EXPECT_EQ(5u, perStep[i]) << "step " << i;
+    EXPECT_LE(perStep.back(), 5u);
     operation->Release();
 }
 
