@@ -264,6 +264,41 @@ TEST_F(LevelLoadingFixture, OnlyAReplacingLoadBringsLevelManagersOtherThanTheLig
     }
 }
 
+TEST_F(LevelLoadingFixture, MissingFilesAndAMissingPreloadDataLeaveTheListsEmptyAndTheOperationCompletes)
+{
+    {
+        SerializedFileWriter writer;
+        const int shared = writer.AddFile("nopreload.assets");
+        // Path id 1 holds an asset of another class.
+        writer.AddObject(shared, *MakeSerializedTestAsset(1, "not preload data"));
+        ASSERT_TRUE(writer.WriteFiles(m_DataFolder.Path()));
+        DeleteAllObjects();
+    }
+    struct Case
+    {
+        const char* levelPath;
+        const char* assetPath;
+        PreloadLevelOperation::LoadingMode mode;
+    };
+    const Case cases[] = {
+        {"", "missing.assets", PreloadLevelOperation::kLoadLevel},
+        {"", "nopreload.assets", PreloadLevelOperation::kLoadLevel},
+        {"missinglevel", "", PreloadLevelOperation::kLoadAdditiveLevel},
+        {"missinglevel", "missing.assets", PreloadLevelOperation::kLoadAdditiveLevel},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.levelPath) + " / " + c.assetPath);
+        PreloadLevelOperation* operation = PreloadLevelOperation::LoadLevel(c.levelPath, c.assetPath, 1, c.mode, false);
+        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+        EXPECT_TRUE(operation->IsDone());
+        EXPECT_FLOAT_EQ(1.0f, operation->GetProgress());
+        EXPECT_TRUE(operation->GetPreloadList().empty());
+        operation->Release();
+    }
+    EXPECT_THAT(ProbeEvents("awake"), IsEmpty());
+}
+
 // The integration clock advances one millisecond per reading.
 std::atomic<int> gClockMilliseconds{0};
 double MillisecondClock()
