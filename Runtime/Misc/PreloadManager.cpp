@@ -105,7 +105,8 @@ void PreloadLevelOperation::Perform()
 
     if (!m_LevelPath.empty())
     {
-        manager.LoadFileCompletelyThreaded(m_AssetPath, nullptr, nullptr, -1, false, &progress);
+        if (!m_AssetPath.empty())
+            manager.LoadFileCompletelyThreaded(m_AssetPath, nullptr, nullptr, -1, false, &progress);
         m_Progress.store(loadingProgress);
         manager.AllowIntegrationWithTimeoutAndWait();
         manager.Lock();
