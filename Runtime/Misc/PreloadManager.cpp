@@ -291,7 +291,8 @@ void PreloadManager::Run()
 
 void PreloadManager::StartThreadIfNeeded()
 {
-    if (m_Thread.IsRunning())
+    // Stop's own steps must not start a thread for the operations it is about to cancel.
+    if (m_Thread.IsRunning() || m_Stopping)
         return;
     {
         Mutex::AutoLock lock(m_QueueMutex);
@@ -388,6 +389,7 @@ void PreloadManager::InvokeCoroutineCallbacks()
 
 void PreloadManager::Stop()
 {
+    m_Stopping = true;
     m_Thread.SignalQuit();
     while (m_Thread.IsRunning())
     {
@@ -412,6 +414,7 @@ void PreloadManager::Stop()
         operation->Release();
     }
     m_ScriptingDomain.store(nullptr);
+    m_Stopping = false;
 }
 
 // ---- The process-wide manager ------------------------------------------------------------------------

@@ -147,6 +147,7 @@ private:
     PreloadManagerOperation* m_CurrentOperation = nullptr;
     std::atomic<PreloadManagerOperation*> m_IntegratingOperation{nullptr};
     std::atomic<void*> m_ScriptingDomain{nullptr};
+    bool m_Stopping = false; // main thread only
 };
 
 PreloadManager& GetPreloadManager();

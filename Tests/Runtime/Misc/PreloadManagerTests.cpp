@@ -54,8 +54,15 @@ void DestroyTestObject(Object* object)
 }
 
 std::atomic<int> gDeviceGeneration{0};
+// Set by a test: the step after an integration holds until the loading thread has left, so that the
+// step's own thread start runs right after the thread ended.
+std::atomic<bool> gHoldStepUntilThreadLeft{false};
+bool ThreadLeft();
 int TestDeviceGeneration()
 {
+    if (gHoldStepUntilThreadLeft.load())
+        while (!ThreadLeft())
+            std::this_thread::yield();
     return gDeviceGeneration.load();
 }
 
@@ -105,6 +112,30 @@ private:
     std::atomic<bool> m_PerformedOnMainThread{true};
 };
 
+struct CoroutineRecordForStop
+{
+    int resumed = 0;
+    int cleanedUp = 0;
+};
+
+void NoteResumed(Object*, void* data)
+{
+    static_cast<CoroutineRecordForStop*>(data)->resumed++;
+}
+
+void NoteCleanedUp(void* data)
+{
+    static_cast<CoroutineRecordForStop*>(data)->cleanedUp++;
+}
+
+bool ThreadLeft()
+{
+    bool integrated = false;
+    for (const std::string& entry : Order())
+        integrated = integrated || entry == "integrate running";
+    return !integrated || !GetPreloadManager().IsThreadRunning();
+}
+
 class PreloadManagerFixture : public EngineFixture
 {
 protected:
@@ -114,6 +145,7 @@ protected:
         gOrder.clear();
         gSleeps = 0;
         gDeviceGeneration = 0;
+        gHoldStepUntilThreadLeft = false;
         PreloadManager::SetSleepFunction(&YieldingSleep);
         PreloadManager::SetDeviceGenerationFunction(&TestDeviceGeneration);
     }
@@ -280,6 +312,30 @@ TEST_F(PreloadManagerFixture, StopIntegratesAnOperationWaitingForIt)
     EXPECT_THAT(Order(), ElementsAre("perform scene", "integrate scene"));
     EXPECT_EQ(1, operation->GetReferenceCount());
     operation->Release();
+}
+
+TEST_F(PreloadManagerFixture, StopLetsTheRunningOperationFinishAndCancelsTheOnesBehindIt)
+{
+    NotingOperation* running = new NotingOperation("running", 5, true);
+    running->SetAllowSceneActivation(false);
+    NotingOperation* behind = new NotingOperation("behind", 0, false);
+    CoroutineRecordForStop record;
+    behind->SetCoroutineCallback(&NoteResumed, nullptr, &record, &NoteCleanedUp);
+    Manager().AddToQueue(running);
+    Manager().AddToQueue(behind);
+    StepUntilPerformed(*running);
+
+    gHoldStepUntilThreadLeft = true;
+    Manager().Stop();
+    gHoldStepUntilThreadLeft = false;
+
+    EXPECT_TRUE(running->IsDone());
+    EXPECT_FALSE(behind->Performed());
+    EXPECT_EQ(0, record.resumed);
+    EXPECT_EQ(1, record.cleanedUp);
+    EXPECT_THAT(Order(), ElementsAre("perform running", "integrate running"));
+    running->Release();
+    behind->Release();
 }
 
 TEST_F(PreloadManagerFixture, AnAssetOnlyOperationIsDoneAfterItsLoadingPart)
