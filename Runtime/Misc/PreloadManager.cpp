@@ -1,5 +1,7 @@
 #include "Runtime/Misc/PreloadManager.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -167,6 +169,19 @@ void PreloadLevelOperation::IntegrateMainThread()
 
 // ---- The queue semaphore -----------------------------------------------------------------------------
 
+class PreloadManager::DrainableCounter
+{
+public:
+    void Signal();
+    void Wait();
+    void Drain();
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Condition;
+    int m_Count = 0;
+};
+
 void PreloadManager::DrainableCounter::Signal()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -189,7 +204,7 @@ void PreloadManager::DrainableCounter::Drain()
 
 // ---- The manager -------------------------------------------------------------------------------------
 
-PreloadManager::PreloadManager()
+PreloadManager::PreloadManager() : m_QueueSemaphore(new DrainableCounter())
 {
     m_Thread.SetName(kPreloadThreadName);
 }
@@ -197,6 +212,7 @@ PreloadManager::PreloadManager()
 PreloadManager::~PreloadManager()
 {
     Stop();
+    delete m_QueueSemaphore;
 }
 
 void PreloadManager::SetDeviceGenerationFunction(DeviceGenerationFunction* function)
@@ -214,7 +230,7 @@ void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
     Mutex::AutoLock lock(m_QueueMutex);
     operation->Retain();
     m_Queue.push_back(operation);
-    m_QueueSemaphore.Signal();
+    m_QueueSemaphore->Signal();
 }
 
 int PreloadManager::FindTopPriorityOperation(std::vector<PreloadManagerOperation*>& operations)
@@ -257,11 +273,11 @@ void PreloadManager::Run()
         {
             // Forget stale signals; AddToQueue signals under the queue mutex, so none is lost, and
             // Stop signals again until the thread has left.
-            m_QueueSemaphore.Drain();
+            m_QueueSemaphore->Drain();
             m_QueueMutex.Unlock();
             if (m_Thread.IsQuitSignaled())
                 break;
-            m_QueueSemaphore.Wait();
+            m_QueueSemaphore->Wait();
             continue;
         }
         const int index = FindTopPriorityOperation(m_Queue);
@@ -395,7 +411,7 @@ void PreloadManager::Stop()
     {
         // Forced integration releases a thread waiting for it; the signal wakes an idle one.
         UpdatePreloadingSingleStep(true);
-        m_QueueSemaphore.Signal();
+        m_QueueSemaphore->Signal();
         gSleep(kStopPollPause);
     }
     m_Thread.WaitForExit(false);

@@ -5,8 +5,6 @@
 // frame within a time budget. Finished operations wake the coroutines waiting on them.
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -120,18 +118,7 @@ public:
 
 private:
     // Signals waiting to be consumed; a drain forgets them without destroying what Stop may signal.
-    class DrainableCounter
-    {
-    public:
-        void Signal();
-        void Wait();
-        void Drain();
-
-    private:
-        std::mutex m_Mutex;
-        std::condition_variable m_Condition;
-        int m_Count = 0;
-    };
+    class DrainableCounter;
 
     static void* Run(void* manager);
     void Run();
@@ -139,7 +126,7 @@ private:
 
     Thread m_Thread;
     Semaphore m_IntegrationSemaphore;
-    DrainableCounter m_QueueSemaphore;
+    DrainableCounter* m_QueueSemaphore;
     Mutex m_QueueMutex;
     Mutex m_ProcessingMutex;
     std::vector<PreloadManagerOperation*> m_Queue;
