@@ -193,8 +193,13 @@ function(quarn_test target)
     add_executable(${target} ${A_SOURCES})
   endif()
   # Test code is compiled at -O1 (a third less time than -O2, measured); the libraries it tests keep
-  # the build's level.
-  target_compile_options(${target} PRIVATE -O1)
+  # the build's level. Under the sanitizers test code takes -O0: instrumented code is expensive to
+  # optimise (an ASan batch of 8 test sources took 75 s of CPU instead of 155 s at -O1).
+  if(QUARN_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  else()
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
   target_link_libraries(${target} PRIVATE quarn_options ${A_DEPS} GTest::gtest GTest::gmock)
   if(TARGET QuarnTestMain)
     target_link_libraries(${target} PRIVATE QuarnTestMain)

@@ -21,6 +21,7 @@ quarn_module(PlatformCoreMotion FOLDERS Platform/CoreMotion)
 quarn_module(PlatformGameController FOLDERS Platform/GameController)
 quarn_module(PlatformCoreLocation FOLDERS Platform/CoreLocation)
 quarn_module(PlatformAdKit FOLDERS Platform/AdKit USES PlatformUIKit)
+quarn_module(PlatformMediaPlayer FOLDERS Platform/MediaPlayer USES PlatformUIKit)
 
 # The foundations call each other (the memory manager logs and locks, the log sink allocates): one library.
 quarn_module(QuarnFoundation
@@ -52,8 +53,16 @@ quarn_module(QuarnManagerLoading USES QuarnSerialize QuarnGameCode)
 quarn_module(QuarnFilters FOLDERS Runtime/Filters USES QuarnBaseClasses QuarnShaders QuarnGraphics)
 # The graphics capabilities; materials are declared here for the renderers (objects: header only).
 # The device's value types (GfxDeviceTypes.h) are plain declarations the property blocks name.
-quarn_module(QuarnShaders FOLDERS Runtime/Shaders USES QuarnMath HEADERS QuarnBaseClasses QuarnGfxDevice)
-quarn_module(QuarnGfxDevice FOLDERS Runtime/GfxDevice USES QuarnShaders)
+# The shader grammar turns channel names into channels through the device's channel table.
+quarn_module(QuarnShaders FOLDERS Runtime/Shaders USES QuarnMath CYCLE QuarnGfxDevice HEADERS QuarnBaseClasses)
+# Texture uploads name the texture format codes (a header of the image module).
+quarn_module(QuarnGfxDevice FOLDERS Runtime/GfxDevice USES QuarnShaders HEADERS QuarnImage)
+# The OpenGL ES layer: what both versions share and each version's entry points and capabilities.
+quarn_module(QuarnGfxDeviceGLES
+  FOLDERS Runtime/GfxDevice/opengles Runtime/GfxDevice/opengles20 Runtime/GfxDevice/opengles30
+  USES QuarnGfxDevice QuarnShaders QuarnImage QuarnMath QuarnFoundation)
+# The shader run time's own library: programs and keyword variants over the device.
+quarn_module(QuarnLumaform FOLDERS External/lumaform USES QuarnGfxDevice QuarnShaders)
 # Texture formats, images and software decoders over the imaging core; its files sit in
 # Runtime/Graphics beside the graphics module's.
 quarn_module(QuarnImage USES QuarnMath PlatformProphecySDK)
@@ -61,7 +70,7 @@ quarn_module(QuarnImage USES QuarnMath PlatformProphecySDK)
 # The application shell: reaches the engine only through its C entry points.
 quarn_module(QuarnShell FOLDERS Classes
   USES PlatformUIKit PlatformEAGL PlatformURLConnection PlatformSystemLog PlatformCoreMotion
-       PlatformGameController PlatformAdKit
+       PlatformGameController PlatformAdKit PlatformMediaPlayer
   HEADERS PlatformCoreLocation)
 
 # Streamed asset containers, their storage and the web stream (the design keeps them in the
@@ -75,6 +84,14 @@ quarn_module(QuarnExport FOLDERS Runtime/Export USES QuarnGameCode QuarnWebPlugi
 # The scripting back end over the C# run time; the object model calls it (declared cycle above).
 quarn_module(QuarnScripting FOLDERS Runtime/Scripting Runtime/Mono USES Oxbind QuarnGameCode)
 quarn_module(QuarnInput FOLDERS Runtime/Input USES QuarnBaseClasses)
+# The engine's platform layer: touch and motion input, the mouse simulation, the view record and
+# screen manager, the rendering-context glue, the on-screen keyboard, movies and the web view.
+quarn_module(QuarniPhonePlayer FOLDERS PlatformDependent/iPhonePlayer
+  USES QuarnInput QuarnSettings QuarnShell PlatformUIKit PlatformEAGL PlatformMediaPlayer)
+
+# The Resources container, built-in resources, asset bundles and the unloading of unused assets
+# (files in Runtime/Misc); mesh filters are called through their declared operations.
+quarn_module(QuarnAssets USES QuarnSerialize QuarnGameCode QuarnFilters QuarnScripting)
 
 # Declared, not built yet: its operations are implemented by test stand-ins (Tests/Support) until
 # its issues land.
@@ -84,13 +101,16 @@ quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera Runtime/Anima
 # The build, player and quality settings and the engine's screen manager (files in Runtime/Misc and
 # Runtime/Graphics). Textures and the LOD group manager are called through declared operations whose
 # modules come later.
-quarn_module(QuarnSettings USES QuarnSerialize QuarnShaders QuarnGfxDevice HEADERS QuarnGraphics)
+# The screen manager base makes the platform's screen manager (CreatePlatformScreenManager): an
+# upward call into the platform layer.
+quarn_module(QuarnSettings USES QuarnSerialize QuarnShaders QuarnGfxDevice HEADERS QuarnGraphics CYCLE QuarniPhonePlayer)
 
 # Level loading (files in Runtime/Misc): the preload thread, engine start-up and clean-up, scene
-# completion. Neighbours not built yet are declared in its two neighbour headers.
+# completion. Neighbours not built yet are declared in its neighbour header.
 quarn_module(QuarnLevelLoading
-  FILES Runtime/Misc/LevelLoadingNeighbours.h Runtime/Misc/SerializationIVNeighbours.h
-  USES QuarnManagerLoading QuarnFilters QuarnSettings QuarnInput QuarnScripting QuarnGfxDevice QuarnShaders
+  FILES Runtime/Misc/LevelLoadingNeighbours.h
+  USES QuarnManagerLoading QuarnAssets QuarnFilters QuarnSettings QuarnInput QuarniPhonePlayer QuarnScripting QuarnGfxDevice
+       QuarnShaders
   HEADERS QuarnGraphics)
 
 # Tools.

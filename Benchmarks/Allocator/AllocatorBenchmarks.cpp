@@ -1,14 +1,20 @@
-// Small allocate/free pairs through the memory manager against plain malloc/free, in one run.
-// The run ends with the ratios against their limits: the default label within 1.5x of malloc,
-// the thread temp allocator faster than malloc.
+// Small allocate/free pairs through the memory manager against plain malloc/free, in one run, on
+// one thread and on eight at once, and blocks freed on another thread than the one that made them.
+// The run ends with the ratios against their limits: the default label and new/delete within 1.5x
+// of malloc on one thread and 2x on eight, the thread temp allocator faster than malloc. Run with
+// --benchmark_repetitions so that the ratios come from medians on a loaded machine.
+//
+// "--repeat=<pattern>:<count>" instead runs a fixed number of pairs or batches and nothing else,
+// for scripts/allocator-instructions.sh to count their instructions under callgrind.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 
-#include "Runtime/Allocator/Internal/AllocatorLock.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -25,19 +31,6 @@ void BM_MallocFree(benchmark::State& state)
         void* ptr = std::malloc(kSizes[i++ & 15]);
         benchmark::DoNotOptimize(ptr);
         std::free(ptr);
-    }
-}
-
-// What one uncontended lock and unlock of an allocator costs: the default allocator takes its lock
-// once to record a block and once to forget it.
-void BM_AllocatorLockPair(benchmark::State& state)
-{
-    AllocatorLock lock;
-    for (auto _ : state)
-    {
-        lock.Lock();
-        benchmark::ClobberMemory();
-        lock.Unlock();
     }
 }
 
@@ -65,20 +58,6 @@ void BM_NewDelete(benchmark::State& state)
     }
 }
 
-// Sixty-four live blocks freed in reverse, as a function's scratch buffers are.
-void BM_MallocFreeBatch(benchmark::State& state)
-{
-    void* ptrs[64];
-    for (auto _ : state)
-    {
-        for (int i = 0; i < 64; ++i)
-            ptrs[i] = std::malloc(kSizes[i & 15]);
-        benchmark::DoNotOptimize(ptrs);
-        for (int i = 63; i >= 0; --i)
-            std::free(ptrs[i]);
-    }
-}
-
 template<MemLabelIdentifier Label>
 void BM_LabelBatch(benchmark::State& state)
 {
@@ -95,14 +74,167 @@ void BM_LabelBatch(benchmark::State& state)
 }
 }
 
-BENCHMARK(BM_MallocFree);
-BENCHMARK(BM_AllocatorLockPair);
-BENCHMARK_TEMPLATE(BM_LabelAllocateFree, kMemDefaultId)->Name("BM_LabelDefault");
+namespace
+{
+// The three ways to get a block, for the benchmarks below that run each of them.
+struct MallocOps
+{
+    static void* Allocate(size_t size) { return std::malloc(size); }
+    static void Free(void* ptr) { std::free(ptr); }
+};
+struct DefaultLabelOps
+{
+    static void* Allocate(size_t size) { return malloc_internal(size, 16, kMemDefault, kAllocateOptionNone, __FILE__, __LINE__); }
+    static void Free(void* ptr) { free_alloc_internal(ptr, kMemDefault); }
+};
+struct NewDeleteOps
+{
+    static void* Allocate(size_t size) { return new char[size]; }
+    static void Free(void* ptr) { delete[] static_cast<char*>(ptr); }
+};
+struct TempAllocOps
+{
+    static void* Allocate(size_t size) { return malloc_internal(size, 16, kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__); }
+    static void Free(void* ptr) { free_alloc_internal(ptr, kMemTempAlloc); }
+};
+
+// A fixed number of the benchmarks' pairs or batches, for counting instructions under a simulator:
+// the difference between two counts divided by the difference of the repetitions is the cost of one.
+template<class Ops>
+void RepeatPairs(long count)
+{
+    for (long n = 0; n < count; ++n)
+    {
+        void* ptr = Ops::Allocate(kSizes[n & 15]);
+        benchmark::DoNotOptimize(ptr);
+        Ops::Free(ptr);
+    }
+}
+
+template<class Ops>
+void RepeatBatches(long count)
+{
+    void* ptrs[64];
+    for (long n = 0; n < count; ++n)
+    {
+        for (int i = 0; i < 64; ++i)
+            ptrs[i] = Ops::Allocate(kSizes[i & 15]);
+        benchmark::DoNotOptimize(ptrs);
+        for (int i = 63; i >= 0; --i)
+            Ops::Free(ptrs[i]);
+    }
+}
+
+// "--repeat=<pattern>:<count>"; false when the argument names no pattern.
+bool Repeat(const char* argument)
+{
+    const struct
+    {
+        const char* name;
+        void (*run)(long);
+    } patterns[] = {
+        {"malloc", RepeatPairs<MallocOps>},          {"default", RepeatPairs<DefaultLabelOps>},
+        {"newdelete", RepeatPairs<NewDeleteOps>},    {"temp", RepeatPairs<TempAllocOps>},
+        {"malloc-batch", RepeatBatches<MallocOps>}, {"default-batch", RepeatBatches<DefaultLabelOps>},
+        {"newdelete-batch", RepeatBatches<NewDeleteOps>}, {"temp-batch", RepeatBatches<TempAllocOps>},
+    };
+    const char* colon = std::strchr(argument, ':');
+    if (!colon)
+        return false;
+    for (const auto& pattern : patterns)
+    {
+        if (std::strlen(pattern.name) == size_t(colon - argument) && std::strncmp(pattern.name, argument, size_t(colon - argument)) == 0)
+        {
+            pattern.run(std::atol(colon + 1));
+            return true;
+        }
+    }
+    return false;
+}
+
+template<class Ops>
+void BM_Batch(benchmark::State& state)
+{
+    void* ptrs[64];
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 64; ++i)
+            ptrs[i] = Ops::Allocate(kSizes[i & 15]);
+        benchmark::DoNotOptimize(ptrs);
+        for (int i = 63; i >= 0; --i)
+            Ops::Free(ptrs[i]);
+    }
+}
+
+// Cross-thread frees: each thread makes a batch of 64 blocks and hands it to the next thread,
+// and frees the batch the previous thread handed to it. A batch nobody took yet comes back and
+// is freed by its maker.
+const int kMaxThreads = 8;
+const int kBatchesPerThread = 4;
+struct Batch
+{
+    void* ptrs[64];
+};
+Batch g_Batches[kMaxThreads * kBatchesPerThread];
+std::atomic<Batch*> g_Mailboxes[kMaxThreads];
+void (*g_MailboxFree)(void*) = nullptr;
+
+void DrainMailboxes(const benchmark::State&)
+{
+    for (std::atomic<Batch*>& mailbox : g_Mailboxes)
+    {
+        if (Batch* batch = mailbox.exchange(nullptr))
+        {
+            for (void* ptr : batch->ptrs)
+                g_MailboxFree(ptr);
+        }
+    }
+}
+
+template<class Ops>
+void BM_CrossThread(benchmark::State& state)
+{
+    const int threads = state.threads();
+    const int self = state.thread_index();
+    g_MailboxFree = &Ops::Free;
+    Batch* spares[kMaxThreads * kBatchesPerThread];
+    int spareCount = 0;
+    for (int i = 0; i < kBatchesPerThread; ++i)
+        spares[spareCount++] = &g_Batches[self * kBatchesPerThread + i];
+
+    auto freeBatch = [&](Batch* batch) {
+        for (void* ptr : batch->ptrs)
+            Ops::Free(ptr);
+        spares[spareCount++] = batch;
+    };
+    for (auto _ : state)
+    {
+        if (Batch* incoming = g_Mailboxes[self].exchange(nullptr, std::memory_order_acquire))
+            freeBatch(incoming);
+        if (spareCount == 0)
+            continue; // every batch is on its way elsewhere
+        Batch* batch = spares[--spareCount];
+        for (int i = 0; i < 64; ++i)
+            batch->ptrs[i] = Ops::Allocate(kSizes[i & 15]);
+        if (Batch* untaken = g_Mailboxes[(self + 1) % threads].exchange(batch, std::memory_order_acq_rel))
+            freeBatch(untaken);
+    }
+}
+}
+
+#define QUARN_PER_THREAD_COUNTS(b) b->Threads(1)->Threads(8)->UseRealTime()
+
+QUARN_PER_THREAD_COUNTS(BENCHMARK(BM_MallocFree));
+QUARN_PER_THREAD_COUNTS(BENCHMARK_TEMPLATE(BM_LabelAllocateFree, kMemDefaultId)->Name("BM_LabelDefault"));
 BENCHMARK_TEMPLATE(BM_LabelAllocateFree, kMemTempAllocId)->Name("BM_LabelTempAlloc");
 BENCHMARK_TEMPLATE(BM_LabelAllocateFree, kMemStaticStringId)->Name("BM_LabelStaticString");
-BENCHMARK(BM_NewDelete);
-BENCHMARK(BM_MallocFreeBatch);
-BENCHMARK_TEMPLATE(BM_LabelBatch, kMemDefaultId)->Name("BM_LabelDefaultBatch");
+QUARN_PER_THREAD_COUNTS(BENCHMARK(BM_NewDelete));
+QUARN_PER_THREAD_COUNTS(BENCHMARK_TEMPLATE(BM_Batch, MallocOps)->Name("BM_MallocFreeBatch"));
+QUARN_PER_THREAD_COUNTS(BENCHMARK_TEMPLATE(BM_Batch, DefaultLabelOps)->Name("BM_LabelDefaultBatch"));
+QUARN_PER_THREAD_COUNTS(BENCHMARK_TEMPLATE(BM_Batch, NewDeleteOps)->Name("BM_NewDeleteBatch"));
+BENCHMARK_TEMPLATE(BM_CrossThread, MallocOps)->Name("BM_MallocCrossThread")->Threads(8)->UseRealTime()->Teardown(DrainMailboxes);
+BENCHMARK_TEMPLATE(BM_CrossThread, DefaultLabelOps)->Name("BM_LabelDefaultCrossThread")->Threads(8)->UseRealTime()->Teardown(DrainMailboxes);
+BENCHMARK_TEMPLATE(BM_CrossThread, NewDeleteOps)->Name("BM_NewDeleteCrossThread")->Threads(8)->UseRealTime()->Teardown(DrainMailboxes);
 BENCHMARK_TEMPLATE(BM_LabelBatch, kMemTempAllocId)->Name("BM_LabelTempAllocBatch");
 
 namespace
@@ -118,12 +250,16 @@ public:
         {
             if (run.error_occurred)
                 continue;
-            if (run.run_type == Run::RT_Iteration && !m_Medians.count(run.run_name.function_name))
-                m_Times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            // Threaded runs are told apart by their count: "BM_MallocFree/threads:8".
+            std::string name = run.run_name.function_name;
+            if (run.threads > 1)
+                name += "/threads:" + std::to_string(run.threads);
+            if (run.run_type == Run::RT_Iteration && !m_Medians.count(name))
+                m_Times[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
             else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
             {
-                m_Times[run.run_name.function_name] = run.GetAdjustedRealTime();
-                m_Medians[run.run_name.function_name] = true;
+                m_Times[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+                m_Medians[name] = true;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -132,15 +268,24 @@ public:
     void PrintRatio(const char* name, const char* baseline, double limit, const char* relation) const
     {
         auto a = m_Times.find(name), b = m_Times.find(baseline);
-        if (a == m_Times.end() || b == m_Times.end() || b->second <= 0)
+        if (a == m_Times.end() || b == m_Times.end() || b->second.real <= 0 || b->second.cpu <= 0)
             return;
-        const double ratio = a->second / b->second;
-        const bool within = ratio < limit;
-        std::printf("%-24s / %-20s = %5.2fx   (goal %s %.2fx: %s)\n", name, baseline, ratio, relation, limit, within ? "met" : "missed");
+        // On a loaded machine a thread loses the processor at random; its CPU time shows the cost
+        // without those pauses, so both ratios are printed.
+        const double ratio = a->second.real / b->second.real;
+        const double cpuRatio = a->second.cpu / b->second.cpu;
+        const bool within = relation[0] == 'a' ? ratio <= limit : ratio < limit;
+        std::printf("%-37s / %-30s = %5.2fx (CPU %5.2fx)   (goal %s %.2fx: %s)\n", name, baseline, ratio, cpuRatio, relation, limit,
+                    within ? "met" : "missed");
     }
 
 private:
-    std::map<std::string, double> m_Times;
+    struct Times
+    {
+        double real;
+        double cpu;
+    };
+    std::map<std::string, Times> m_Times;
     std::map<std::string, bool> m_Medians;
 };
 }
@@ -150,16 +295,42 @@ int main(int argc, char** argv)
     Thread::mainThreadId = Thread::GetCurrentThreadID();
     MemoryManager::StaticInitialize();
 
+    if (argc == 2 && std::strncmp(argv[1], "--repeat=", 9) == 0)
+    {
+        const bool known = Repeat(argv[1] + 9);
+        if (!known)
+            std::fprintf(stderr, "unknown pattern: %s\n", argv[1] + 9);
+        MemoryManager::StaticDestroy();
+        return known ? 0 : 2;
+    }
+
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    reporter.PrintRatio("BM_LabelDefault", "BM_MallocFree", 1.5, "below");
-    reporter.PrintRatio("BM_LabelTempAlloc", "BM_MallocFree", 1.0, "below");
-    reporter.PrintRatio("BM_LabelDefaultBatch", "BM_MallocFreeBatch", 1.5, "below");
-    reporter.PrintRatio("BM_LabelTempAllocBatch", "BM_MallocFreeBatch", 1.0, "below");
-    reporter.PrintRatio("BM_NewDelete", "BM_MallocFree", 1.5, "below");
-    reporter.PrintRatio("BM_AllocatorLockPair", "BM_MallocFree", 1.0, "below");
+    struct Goal
+    {
+        const char* name;
+        const char* baseline;
+        double limit;
+        const char* relation;
+    };
+    const Goal goals[] = {
+        {"BM_LabelDefault", "BM_MallocFree", 1.5, "at most"},
+        {"BM_NewDelete", "BM_MallocFree", 1.5, "at most"},
+        {"BM_LabelDefaultBatch", "BM_MallocFreeBatch", 1.5, "at most"},
+        {"BM_NewDeleteBatch", "BM_MallocFreeBatch", 1.5, "at most"},
+        {"BM_LabelDefault/threads:8", "BM_MallocFree/threads:8", 2.0, "at most"},
+        {"BM_NewDelete/threads:8", "BM_MallocFree/threads:8", 2.0, "at most"},
+        {"BM_LabelDefaultBatch/threads:8", "BM_MallocFreeBatch/threads:8", 2.0, "at most"},
+        {"BM_NewDeleteBatch/threads:8", "BM_MallocFreeBatch/threads:8", 2.0, "at most"},
+        {"BM_LabelDefaultCrossThread/threads:8", "BM_MallocCrossThread/threads:8", 2.0, "at most"},
+        {"BM_NewDeleteCrossThread/threads:8", "BM_MallocCrossThread/threads:8", 2.0, "at most"},
+        {"BM_LabelTempAlloc", "BM_MallocFree", 1.0, "below"},
+        {"BM_LabelTempAllocBatch", "BM_MallocFreeBatch", 1.0, "below"},
+    };
+    for (const Goal& goal : goals)
+        reporter.PrintRatio(goal.name, goal.baseline, goal.limit, goal.relation);
     benchmark::Shutdown();
 
     MemoryManager::StaticDestroy();

@@ -1,7 +1,6 @@
 #include "Classes/UI/QuarnVideoViewController.h"
 
 #include <typeinfo>
-#include "Classes/Quarn/EngineEntryPoints.h"
 #include "Classes/QuarnAppController.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/QuarnView.h"
@@ -44,10 +43,4 @@ void QuarnVideoViewController::TouchesBegan(const UITouchSet* touches, const UIE
         for (const auto& recognizer : touch->gestureRecognizers)
             if (recognizer && recognizer->IsEnabled() && typeid(*recognizer) == typeid(UIPinchGestureRecognizer))
                 recognizer->SetEnabled(false);
-}
-
-void QuarnVideoViewController::ViewDidDisappear(bool animated)
-{
-    UIViewController::ViewDidDisappear(animated);
-    QuarnPause(0);
 }

@@ -1,14 +1,19 @@
 #pragma once
-// The controller of full-screen movie playback: it follows rotations for the game view, keeps
-// pinch zoom off the movie, and resumes the player when the movie goes away. Its base is the
-// platform's movie-player controller, which arrives with the video player; until then a plain
-// view controller. The default orientation methods are its overrides.
+// The controller of full-screen movie playback: it follows rotations for the game view and keeps
+// pinch zoom off the movie. The default orientation methods are its overrides. Resuming the
+// player when the movie goes away is the movie's own finish (the engine's platform layer), which
+// knows whether the player was paused by anything else meanwhile.
 
-#include "Platform/UIKit/ViewController.h"
+#include <string>
+#include "Platform/MediaPlayer/MoviePlayer.h"
 
-class QuarnVideoViewController : public UIViewController
+class QuarnVideoViewController : public MPMoviePlayerViewController
 {
 public:
+    // Once per process before the first controller (the orientation methods are its overrides).
+    static void Initialize() {}
+    explicit QuarnVideoViewController(const std::string& contentURL) : MPMoviePlayerViewController(contentURL) {}
+
     unsigned SupportedInterfaceOrientations() override;
     bool ShouldAutorotate() override { return true; }
     bool ShouldAutorotateToInterfaceOrientation(int orientation) override;
@@ -16,5 +21,4 @@ public:
     void WillRotateToInterfaceOrientation(int orientation, double duration) override;
     void DidRotateFromInterfaceOrientation(int from) override;
     void TouchesBegan(const UITouchSet* touches, const UIEvent* event) override;
-    void ViewDidDisappear(bool animated) override;
 };

@@ -49,14 +49,19 @@ bool PassesFilter(const OxbindLivenessState* s, TypeInfo* klass)
     return klass->depth > filter->depth && klass->supertypes[static_cast<size_t>(filter->depth)] == filter;
 }
 
+void Flush(OxbindLivenessState* s)
+{
+    if (s->batch.empty())
+        return;
+    s->callback(s->batch.data(), static_cast<int>(s->batch.size()), s->userData);
+    s->batch.clear();
+}
+
 void Report(OxbindLivenessState* s, OxbindObject* object)
 {
     s->batch.push_back(object);
     if (static_cast<int>(s->batch.size()) >= s->maxCount)
-    {
-        s->callback(s->batch.data(), static_cast<int>(s->batch.size()), s->userData);
-        s->batch.clear();
-    }
+        Flush(s);
 }
 
 void Push(OxbindLivenessState* s, const void* word)
@@ -66,6 +71,8 @@ void Push(OxbindLivenessState* s, const void* word)
         s->work.push_back(base);
 }
 
+// Walks everything reachable from the pushed blocks, then reports what the walk found: a caller
+// acts on a walk's objects before it starts the next one.
 void Drain(OxbindLivenessState* s)
 {
     while (!s->work.empty())
@@ -87,6 +94,7 @@ void Drain(OxbindLivenessState* s)
             if (words[i] != nullptr)
                 Push(s, words[i]);
     }
+    Flush(s);
 }
 } // namespace
 
@@ -142,8 +150,7 @@ void oxbind_quarn_liveness_calculation_from_statics(OxbindLivenessState* s)
 
 void oxbind_quarn_liveness_calculation_end(OxbindLivenessState* s)
 {
-    if (!s->batch.empty())
-        s->callback(s->batch.data(), static_cast<int>(s->batch.size()), s->userData);
+    Flush(s);
     GC_start_world_external();
     delete s;
 }

@@ -216,7 +216,8 @@ struct OxbindLivenessState;
 typedef void (*oxbind_liveness_callback)(OxbindObject** objects, int count, void* userData);
 // Stops all other threads that run script code and starts a walk that reports, in batches of at
 // most maxCount through the callback, every reached object whose class derives from the filter
-// class. The callback must not allocate script objects.
+// class; each walk (from a root or from the statics) has reported all it found when it returns. The
+// callback must not allocate script objects.
 OxbindLivenessState* oxbind_quarn_liveness_calculation_begin(TypeInfo* filter, int maxCount,
                                                              oxbind_liveness_callback callback, void* userData);
 void oxbind_quarn_liveness_calculation_from_root(OxbindObject* root, OxbindLivenessState* state);

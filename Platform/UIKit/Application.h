@@ -2,8 +2,12 @@
 // The application object's status bar and the device orientation the system reports.
 //
 // Implements: status-bar orientation, hidden flag and style; the physical device orientation
-// tests turn the device to.
+// tests turn the device to; the idle-timer switch; URLs handed to the system (recorded, never
+// opened).
 // Does not implement: the application delegate and its main loop (later, with the display link).
+
+#include <string>
+#include <vector>
 
 class UIApplication
 {
@@ -22,7 +26,17 @@ public:
     int DeviceOrientation() const { return m_DeviceOrientation; }
     void SetDeviceOrientation(int orientation) { m_DeviceOrientation = orientation; }
 
+    bool IsIdleTimerDisabled() const { return m_IdleTimerDisabled; }
+    void SetIdleTimerDisabled(bool disabled) { m_IdleTimerDisabled = disabled; }
+
+    // Records the URL and opens nothing; true when it is not empty.
+    bool OpenURL(const std::string& url);
+    const std::vector<std::string>& OpenedURLs() const { return m_OpenedURLs; }
+    void ClearOpenedURLs() { m_OpenedURLs.clear(); }
+
 private:
+    std::vector<std::string> m_OpenedURLs;
+    bool m_IdleTimerDisabled = false;
     int m_StatusBarOrientation = 1;
     bool m_StatusBarHidden = false;
     float m_StatusBarHeight = 20;

@@ -55,6 +55,7 @@ public:
 
     bool GeneratesDeviceOrientationNotifications() const { return m_Orientation; }
     void BeginGeneratingDeviceOrientationNotifications() { m_Orientation = true; }
+    void EndGeneratingDeviceOrientationNotifications() { m_Orientation = false; }
 
 private:
     bool m_Orientation = false;

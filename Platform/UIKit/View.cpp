@@ -145,3 +145,22 @@ int UIView::AnimationTransactionCount()
 {
     return s_Transactions;
 }
+
+CGPoint UIView::ConvertPointToWindow(const CGPoint& point) const
+{
+    CGPoint p = point;
+    for (const UIView* v = this; v && v->m_Superview; v = v->m_Superview)
+    {
+        const CGRect frame = v->Frame();
+        p.x += frame.origin.x - v->m_Bounds.origin.x;
+        p.y += frame.origin.y - v->m_Bounds.origin.y;
+    }
+    return p;
+}
+
+CGPoint UIView::ConvertPointFromView(const CGPoint& point, const UIView* from) const
+{
+    const CGPoint inWindow = from ? from->ConvertPointToWindow(point) : point;
+    const CGPoint origin = ConvertPointToWindow(CGPoint{0, 0});
+    return CGPoint{inWindow.x - origin.x, inWindow.y - origin.y};
+}

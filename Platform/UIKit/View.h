@@ -82,6 +82,11 @@ public:
     unsigned AccessibilityTraits() const { return m_AccessibilityTraits; }
     void SetAccessibilityTraits(unsigned traits) { m_AccessibilityTraits = traits; }
 
+    // A point in `from`'s coordinates (null: the window's) in this view's, through the frames of
+    // both views' superview chains (views under a rotation are not converted).
+    CGPoint ConvertPointFromView(const CGPoint& point, const UIView* from) const;
+    CGPoint ConvertPointToWindow(const CGPoint& point) const;
+
     UIView* Superview() const { return m_Superview; }
     const std::vector<std::shared_ptr<UIView>>& Subviews() const { return m_Subviews; }
     void AddSubview(std::shared_ptr<UIView> view);

@@ -27,6 +27,34 @@ UIViewController::UIViewController()
 
 UIViewController::~UIViewController() = default;
 
+bool UIApplication::OpenURL(const std::string& url)
+{
+    if (url.empty())
+        return false;
+    m_OpenedURLs.push_back(url);
+    return true;
+}
+
+void UIViewController::PresentModalViewController(std::shared_ptr<UIViewController> controller, bool animated)
+{
+    if (!controller || m_Presented)
+        return;
+    m_Presented = std::move(controller);
+    m_Presented->m_Presenting = this;
+    m_Presented->ViewWillAppear(animated);
+    m_Presented->ViewDidAppear(animated);
+}
+
+void UIViewController::DismissModalViewController(bool animated)
+{
+    if (!m_Presented)
+        return;
+    std::shared_ptr<UIViewController> presented = std::move(m_Presented);
+    presented->m_Presenting = nullptr;
+    presented->ViewWillDisappear(animated);
+    presented->ViewDidDisappear(animated);
+}
+
 void UIViewController::AdoptSupportedOrientation()
 {
     const unsigned mask = SupportedInterfaceOrientations();

@@ -67,12 +67,21 @@ public:
     // quarter turn swaps its view's width and height.
     void AdoptSupportedOrientation();
 
+    // Modal presentation: the presented controller appears (its appearance methods run) and is
+    // held until dismissed, when it disappears. A controller presents one at a time.
+    void PresentModalViewController(std::shared_ptr<UIViewController> controller, bool animated);
+    void DismissModalViewController(bool animated);
+    UIViewController* ModalViewController() const { return m_Presented.get(); }
+    UIViewController* PresentingViewController() const { return m_Presenting; }
+
     // Asks the system to re-evaluate the device orientation for the key window's root controller.
     static void AttemptRotationToDeviceOrientation();
     static int AttemptRotationCount();
 
 private:
     std::shared_ptr<UIView> m_View;
+    std::shared_ptr<UIViewController> m_Presented;
+    UIViewController* m_Presenting = nullptr;
     int m_Orientation = UIInterfaceOrientationPortrait;
     bool m_FullScreenLayout = false;
 };

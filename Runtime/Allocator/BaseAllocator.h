@@ -39,8 +39,8 @@ public:
     virtual bool TryDeallocate(void* ptr);
 
     int GetAllocatorIdentifier() const { return m_AllocatorIdentifier; }
-    size_t GetBookKeepingMemoryUsage() const { return m_BookKeepingMemoryUsage; }
-    size_t GetNumberOfAllocations() const { return m_NumAllocations; }
+    virtual size_t GetBookKeepingMemoryUsage() const { return m_BookKeepingMemoryUsage; }
+    virtual size_t GetNumberOfAllocations() const { return m_NumAllocations; }
 
 protected:
     void RegisterAllocationData(size_t requestedSize, size_t overhead)

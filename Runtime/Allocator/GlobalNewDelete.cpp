@@ -13,6 +13,7 @@ extern "C" void QuarnGlobalNewDeleteAnchor() {}
 
 #include <new>
 
+#include "Runtime/Allocator/Internal/SlabHeap.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
 namespace
@@ -33,7 +34,9 @@ void* AllocateNoThrow(size_t size, int align, const char* file) noexcept
 
 void Free(void* ptr) noexcept
 {
-    GetMemoryManager().Deallocate(ptr, kMemNewDelete);
+    // Most blocks are slab blocks of the calling thread, which the manager would free by their slab.
+    if (!SlabHeap::IsSlabAddress(ptr) || !SlabHeap::TryDeallocateQuick(ptr))
+        GetMemoryManager().Deallocate(ptr, kMemNewDelete);
 }
 }
 

@@ -20,6 +20,7 @@ void* AllocateFromCHeap(size_t size, int align)
 
 IphoneNewLabelAllocator::IphoneNewLabelAllocator()
     : BaseAllocator("IOS new_delete")
+    , m_Slabs(false)
 {
 }
 
@@ -43,6 +44,16 @@ void IphoneNewLabelAllocator::Unregister(void* ptr)
 
 void* IphoneNewLabelAllocator::Allocate(size_t size, int align)
 {
+    if (SlabHeap::Serves(size, align))
+    {
+        if (void* ptr = m_Slabs.Allocate(size))
+            return ptr;
+    }
+    return AllocateRegistered(size, align);
+}
+
+void* IphoneNewLabelAllocator::AllocateRegistered(size_t size, int align)
+{
     void* ptr = AllocateFromCHeap(size, align);
     if (ptr && !Register(ptr))
     {
@@ -56,6 +67,19 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, int align)
 {
     if (!ptr)
         return Allocate(size, align);
+
+    if (SlabHeap::IsSlabAddress(ptr))
+    {
+        if (SlabHeap::Serves(size, align) && m_Slabs.Resize(ptr, size))
+            return ptr;
+        void* moved = Allocate(size, align);
+        if (!moved)
+            return nullptr;
+        const size_t oldSize = m_Slabs.GetUsableSize(ptr);
+        std::memcpy(moved, ptr, oldSize < size ? oldSize : size);
+        m_Slabs.TryDeallocate(ptr);
+        return moved;
+    }
 
     if (align > kCHeapAlignment)
     {
@@ -92,11 +116,23 @@ void IphoneNewLabelAllocator::Deallocate(void* ptr)
 {
     if (!ptr)
         return;
+    if (SlabHeap::IsSlabAddress(ptr))
+    {
+        m_Slabs.TryDeallocate(ptr);
+        return;
+    }
     Unregister(ptr);
     std::free(ptr);
 }
 
 bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
+{
+    if (SlabHeap::IsSlabAddress(ptr))
+        return m_Slabs.TryDeallocate(ptr);
+    return TryDeallocateRegistered(ptr);
+}
+
+bool IphoneNewLabelAllocator::TryDeallocateRegistered(void* ptr)
 {
     {
         AllocatorLock::AutoLock lock(m_Lock);
@@ -111,11 +147,15 @@ bool IphoneNewLabelAllocator::Contains(const void* ptr)
 {
     if (!ptr)
         return false;
+    if (SlabHeap::IsSlabAddress(ptr))
+        return m_Slabs.Contains(ptr);
     AllocatorLock::AutoLock lock(m_Lock);
     return m_OwnedBlocks.Request<kPageTest>(ptr);
 }
 
 size_t IphoneNewLabelAllocator::GetPtrSize(const void* ptr) const
 {
+    if (SlabHeap::IsSlabAddress(ptr))
+        return m_Slabs.GetUsableSize(ptr);
     return malloc_usable_size(const_cast<void*>(ptr));
 }

@@ -7,6 +7,7 @@
 
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
+#include "Runtime/Allocator/Internal/SlabHeap.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/QuarnDefaultAllocator.h"
 #include "Runtime/Allocator/StackAllocator.h"
@@ -73,6 +74,10 @@ void* StoragePiece(void*& piece, size_t size)
     return piece;
 }
 
+// For each label whose allocator keeps size-class slabs, the way to them; empty for the others.
+// Beside the manager rather than in it, so that the common path need not read the manager first.
+SlabRoute g_SlabRoutes[kMemLabelCount];
+
 int RoundAlignment(int align)
 {
     return (align + 15) & ~15;
@@ -105,6 +110,7 @@ MemoryManager::MemoryManager()
 {
     std::memset(m_Allocators, 0, sizeof(m_Allocators));
     std::memset(m_AllocatorMap, 0, sizeof(m_AllocatorMap));
+    std::memset(g_SlabRoutes, 0, sizeof(g_SlabRoutes));
     m_FallbackAllocator = new (GetPreallocatedMemory(sizeof(FallbackAllocator)))
         FallbackAllocator(kFallbackPoolSize, 0, true, "ALLOC_FALLBACK");
     BindAllLabels(m_FallbackAllocator);
@@ -118,7 +124,10 @@ BaseAllocator* MemoryManager::GetFallbackAllocator() const
 void MemoryManager::BindAllLabels(BaseAllocator* allocator)
 {
     for (unsigned i = 0; i < kMemLabelCount; ++i)
+    {
         m_AllocatorMap[i] = allocator;
+        g_SlabRoutes[i] = SlabRoute();
+    }
 }
 
 void MemoryManager::AddAllocator(BaseAllocator* allocator)
@@ -132,22 +141,22 @@ void MemoryManager::InitializeMainThreadAllocators()
     MainAllocatorStorage& storage = g_MainAllocatorStorage;
     m_FrameTempAllocator = new (StoragePiece(storage.threadTemp, sizeof(ThreadTempAllocator))) ThreadTempAllocator("ALLOC_TEMP_THREAD");
 
-    BaseAllocator* defaultAllocator = new (StoragePiece(storage.defaults[0], sizeof(MainAllocator))) MainAllocator("ALLOC_DEFAULT");
+    MainAllocator* defaultAllocator = new (StoragePiece(storage.defaults[0], sizeof(MainAllocator))) MainAllocator("ALLOC_DEFAULT");
     AddAllocator(defaultAllocator);
     BindAllLabels(defaultAllocator);
 
     m_AllocatorMap[kMemTempAllocId] = m_FrameTempAllocator;
     m_AllocatorMap[kMemStaticStringId] = m_FallbackAllocator;
 
-    BaseAllocator* newDelete = new (StoragePiece(storage.newDelete, sizeof(IphoneNewLabelAllocator))) IphoneNewLabelAllocator();
+    IphoneNewLabelAllocator* newDelete = new (StoragePiece(storage.newDelete, sizeof(IphoneNewLabelAllocator))) IphoneNewLabelAllocator();
     AddAllocator(newDelete);
     m_AllocatorMap[kMemNewDeleteId] = newDelete;
 
-    BaseAllocator* gameObject = new (StoragePiece(storage.defaults[1], sizeof(MainAllocator))) MainAllocator("ALLOC_GAMEOBJECT");
+    MainAllocator* gameObject = new (StoragePiece(storage.defaults[1], sizeof(MainAllocator))) MainAllocator("ALLOC_GAMEOBJECT");
     AddAllocator(gameObject);
-    BaseAllocator* gfx = new (StoragePiece(storage.defaults[2], sizeof(MainAllocator))) MainAllocator("ALLOC_GFX");
+    MainAllocator* gfx = new (StoragePiece(storage.defaults[2], sizeof(MainAllocator))) MainAllocator("ALLOC_GFX");
     AddAllocator(gfx);
-    BaseAllocator* profiler = new (StoragePiece(storage.defaults[3], sizeof(MainAllocator))) MainAllocator("ALLOC_PROFILER");
+    MainAllocator* profiler = new (StoragePiece(storage.defaults[3], sizeof(MainAllocator))) MainAllocator("ALLOC_PROFILER");
     AddAllocator(profiler);
 
     for (MemLabelIdentifier id : {kMemDynamicGeometryId, kMemVertexDataId, kMemImmediateGeometryId, kMemGeometryId, kMemBatchedGeometryId, kMemTextureId})
@@ -155,6 +164,19 @@ void MemoryManager::InitializeMainThreadAllocators()
     m_AllocatorMap[kMemBaseObjectId] = gameObject;
     for (MemLabelIdentifier id : {kMemProfilerId, kMemMemoryProfilerId, kMemMemoryProfilerStringId})
         m_AllocatorMap[id] = profiler;
+
+    // Small blocks of these labels skip the allocators' own entry points.
+    const std::pair<BaseAllocator*, SlabHeap*> slabs[] = {
+        {defaultAllocator, &defaultAllocator->GetSlabHeap()}, {newDelete, &newDelete->GetSlabHeap()},
+        {gameObject, &gameObject->GetSlabHeap()}, {gfx, &gfx->GetSlabHeap()}, {profiler, &profiler->GetSlabHeap()}};
+    for (unsigned label = 0; label < kMemLabelCount; ++label)
+    {
+        for (const std::pair<BaseAllocator*, SlabHeap*>& entry : slabs)
+        {
+            if (m_AllocatorMap[label] == entry.first)
+                g_SlabRoutes[label] = entry.second->GetRoute();
+        }
+    }
 
     m_IsInitialized = true;
     m_IsActive = true;
@@ -194,6 +216,28 @@ BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* ptr)
 }
 
 void* MemoryManager::Allocate(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line)
+{
+    // The common cases inline and without calls, so that they save no registers: a small block from
+    // the slabs of the label's allocator, and a TempAlloc block that fits the thread's stack.
+    if (label.label == kMemTempAllocId)
+    {
+        StackAllocator* stack = ThreadTempAllocator::GetThreadStack();
+        if (void* ptr = stack && m_IsActive ? stack->AllocateInBlock(size, RoundAlignment(align)) : nullptr)
+            return ptr;
+    }
+    else if (__builtin_expect(label.label < kMemLabelCount, 1))
+    {
+        const SlabRoute& route = g_SlabRoutes[label.label];
+        if (route.heap && SlabHeap::Serves(size, align))
+        {
+            if (void* ptr = SlabHeap::TryAllocateQuick(route, size))
+                return ptr;
+        }
+    }
+    return AllocateGeneral(size, align, label, allocateOptions, file, line);
+}
+
+void* MemoryManager::AllocateGeneral(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line)
 {
     align = RoundAlignment(align);
     if (__builtin_expect(m_IsActive, 1))
@@ -282,26 +326,36 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, int align, MemLabelId la
 
 void MemoryManager::Deallocate(void* ptr, MemLabelId label)
 {
-    if (!ptr)
-        return;
-    if (__builtin_expect(m_IsActive, 1))
+    // The common cases inline and without calls: the last block of the thread's stack, and a block
+    // of one of the thread's own slabs.
+    if (label.label == kMemTempAllocId && __builtin_expect(m_IsActive, 1))
     {
-        // The common cases inline: the last block of the thread's stack, and a block of the label's
-        // own allocator.
-        if (label.label == kMemTempAllocId)
+        StackAllocator* stack = ThreadTempAllocator::GetThreadStack();
+        if (stack && stack->IsLastAllocation(ptr))
         {
-            StackAllocator* stack = ThreadTempAllocator::GetThreadStack();
-            if (stack && stack->IsLastAllocation(ptr))
-            {
-                stack->DeallocateLast();
-                return;
-            }
-        }
-        else if (label.label < kMemLabelCount && m_AllocatorMap[label.label]->TryDeallocate(ptr))
-        {
+            stack->DeallocateLast();
             return;
         }
     }
+    if (SlabHeap::IsSlabAddress(ptr) && SlabHeap::TryDeallocateQuick(ptr))
+        return;
+    DeallocateGeneral(ptr, label);
+}
+
+void MemoryManager::DeallocateGeneral(void* ptr, MemLabelId label)
+{
+    // A slab block is freed by the allocator whose slab holds it, whatever the label says: the same
+    // allocator the search would find.
+    if (SlabHeap::IsSlabAddress(ptr))
+    {
+        SlabHeap::DeallocateAny(ptr);
+        return;
+    }
+    if (!ptr)
+        return;
+    if (__builtin_expect(m_IsActive, 1) && label.label != kMemTempAllocId && label.label < kMemLabelCount &&
+        m_AllocatorMap[label.label]->TryDeallocate(ptr))
+        return;
     DeallocateSlow(ptr, label);
 }
 
@@ -338,8 +392,8 @@ void MemoryManager::Deallocate(void* ptr)
         return;
     if (BaseAllocator* owner = GetAllocatorContainingPtr(ptr))
         owner->Deallocate(ptr);
-    else if (m_IsActive)
-        std::free(ptr);
+    else if (m_IsActive && !SlabHeap::IsSlabAddress(ptr))
+        std::free(ptr); // slab memory never came from the C heap: a stale slab pointer is left alone
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -384,6 +438,7 @@ void MemoryManager::ThreadCleanup()
         return;
 
     m_IsActive = false;
+    std::memset(g_SlabRoutes, 0, sizeof(g_SlabRoutes));
     m_FrameTempAllocator->~ThreadTempAllocator();
     m_FrameTempAllocator = nullptr;
     for (int i = m_NumAllocators - 1; i >= 0; --i)
@@ -415,7 +470,7 @@ void MemoryManager::FrameMaintenance(bool cleanup)
 // ---------------------------------------------------------------------------------------------
 // The engine's allocation calls, here so that the manager's paths inline into them.
 
-__attribute__((flatten)) void* malloc_internal(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line)
+void* malloc_internal(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line)
 {
     return GetMemoryManager().Allocate(size, align, label, allocateOptions, file, line);
 }
@@ -425,7 +480,7 @@ void* realloc_internal(void* ptr, size_t size, int align, MemLabelId label, int 
     return GetMemoryManager().Reallocate(ptr, size, align, label, allocateOptions, file, line);
 }
 
-__attribute__((flatten)) void free_alloc_internal(void* ptr, MemLabelId label)
+void free_alloc_internal(void* ptr, MemLabelId label)
 {
     GetMemoryManager().Deallocate(ptr, label);
 }

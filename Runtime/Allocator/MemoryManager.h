@@ -15,6 +15,7 @@
 
 class BaseAllocator;
 class LowLevelAllocator;
+class SlabHeap;
 class StackAllocator;
 template<class LLAllocator> class DynamicHeapAllocator;
 template<class UnderlyingAllocator> class TLSAllocator;
@@ -100,6 +101,8 @@ private:
     }
 
 private:
+    __attribute__((noinline)) void* AllocateGeneral(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line);
+    __attribute__((noinline)) void DeallocateGeneral(void* ptr, MemLabelId label);
     __attribute__((noinline)) void* AllocateSlow(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line);
     __attribute__((noinline, cold)) void* AllocationRefused(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line);
     __attribute__((noinline)) void DeallocateSlow(void* ptr, MemLabelId label);

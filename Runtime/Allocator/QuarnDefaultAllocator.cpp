@@ -9,6 +9,7 @@
 template<class LLAllocator>
 QuarnDefaultAllocator<LLAllocator>::QuarnDefaultAllocator(const char* name)
     : BaseAllocator(name)
+    , m_Slabs(true)
 {
 }
 
@@ -27,6 +28,17 @@ size_t QuarnDefaultAllocator<LLAllocator>::GetBlockBookkeeping()
 
 template<class LLAllocator>
 void* QuarnDefaultAllocator<LLAllocator>::Allocate(size_t size, int align)
+{
+    if (SlabHeap::Serves(size, align))
+    {
+        if (void* ptr = m_Slabs.Allocate(size))
+            return ptr;
+    }
+    return AllocateFromCHeap(size, align);
+}
+
+template<class LLAllocator>
+void* QuarnDefaultAllocator<LLAllocator>::AllocateFromCHeap(size_t size, int align)
 {
     if (!AllocationHeader::Fits(size, align))
         return nullptr;
@@ -47,12 +59,25 @@ void QuarnDefaultAllocator<LLAllocator>::Deallocate(void* ptr)
 {
     if (!ptr)
         return;
+    if (SlabHeap::IsSlabAddress(ptr))
+    {
+        m_Slabs.TryDeallocate(ptr);
+        return;
+    }
     RegisterDeallocation(ptr);
     LLAllocator::Free(AllocationHeader::GetRaw(ptr));
 }
 
 template<class LLAllocator>
 bool QuarnDefaultAllocator<LLAllocator>::TryDeallocate(void* ptr)
+{
+    if (SlabHeap::IsSlabAddress(ptr))
+        return m_Slabs.TryDeallocate(ptr);
+    return TryDeallocateFromCHeap(ptr);
+}
+
+template<class LLAllocator>
+bool QuarnDefaultAllocator<LLAllocator>::TryDeallocateFromCHeap(void* ptr)
 {
     {
         AllocatorLock::AutoLock lock(m_AllocLock);
@@ -68,6 +93,21 @@ void* QuarnDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, int
 {
     if (!ptr)
         return Allocate(size, align);
+
+    const bool fromSlab = SlabHeap::IsSlabAddress(ptr);
+    if (fromSlab || SlabHeap::Serves(size, align))
+    {
+        // Between slab classes, or between a slab and the C heap: a new block and a copy.
+        if (fromSlab && SlabHeap::Serves(size, align) && m_Slabs.Resize(ptr, size))
+            return ptr;
+        void* moved = Allocate(size, align);
+        if (!moved)
+            return nullptr;
+        const size_t oldSize = GetPtrSize(ptr);
+        std::memcpy(moved, ptr, oldSize < size ? oldSize : size);
+        Deallocate(ptr);
+        return moved;
+    }
     if (!AllocationHeader::Fits(size, align))
         return nullptr;
 
@@ -99,6 +139,8 @@ void* QuarnDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, int
 template<class LLAllocator>
 bool QuarnDefaultAllocator<LLAllocator>::Contains(const void* ptr)
 {
+    if (SlabHeap::IsSlabAddress(ptr))
+        return m_Slabs.Contains(ptr);
     AllocatorLock::AutoLock lock(m_AllocLock);
     return m_PageTable.Request<kPageTest>(ptr);
 }
@@ -106,19 +148,66 @@ bool QuarnDefaultAllocator<LLAllocator>::Contains(const void* ptr)
 template<class LLAllocator>
 size_t QuarnDefaultAllocator<LLAllocator>::GetPtrSize(const void* ptr) const
 {
+    if (SlabHeap::IsSlabAddress(ptr))
+        return m_Slabs.GetSize(ptr);
     return AllocationHeader::GetSize(ptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Counters. Every block, from a slab or the C heap, counts its requested size, and the per-block
+// bookkeeping in both the bookkeeping and the reserved bytes.
+
+template<class LLAllocator>
+size_t QuarnDefaultAllocator<LLAllocator>::GetAllocatedMemorySize() const
+{
+    return size_t(m_Slabs.Sum().requested);
+}
+
+template<class LLAllocator>
+size_t QuarnDefaultAllocator<LLAllocator>::GetNumberOfAllocations() const
+{
+    return size_t(m_Slabs.Sum().count);
+}
+
+template<class LLAllocator>
+size_t QuarnDefaultAllocator<LLAllocator>::GetReservedSizeTotal() const
+{
+    const SlabHeap::Totals totals = m_Slabs.Sum();
+    return size_t(totals.requested) + size_t(totals.count) * GetBlockBookkeeping();
+}
+
+template<class LLAllocator>
+size_t QuarnDefaultAllocator<LLAllocator>::GetBookKeepingMemoryUsage() const
+{
+    size_t tables;
+    {
+        AllocatorLock::AutoLock lock(m_AllocLock);
+        tables = m_PageTable.GetBookkeepingBytes();
+    }
+    return size_t(m_Slabs.Sum().count) * GetBlockBookkeeping() + tables + m_Slabs.GetSlabBookkeeping();
+}
+
+template<class LLAllocator>
+size_t QuarnDefaultAllocator<LLAllocator>::GetAllocatorSizeTotalUsed() const
+{
+    return GetAllocatedMemorySize() + GetBookKeepingMemoryUsage();
+}
+
+template<class LLAllocator>
+size_t QuarnDefaultAllocator<LLAllocator>::GetPeakAllocatedMemorySize() const
+{
+    return m_Slabs.GetPeak();
 }
 
 template<class LLAllocator>
 bool QuarnDefaultAllocator<LLAllocator>::RegisterAllocation(const void* ptr)
 {
-    const size_t size = AllocationHeader::GetSize(ptr);
-    AllocatorLock::AutoLock lock(m_AllocLock);
-    const size_t tablesBefore = m_PageTable.GetBookkeepingBytes();
-    if (!m_PageTable.Request<kPageRegister>(ptr))
-        return false;
-    RegisterAllocationData(size, GetBlockBookkeeping() + m_PageTable.GetBookkeepingBytes() - tablesBefore);
-    m_TotalReservedMemory += size + GetBlockBookkeeping();
+    {
+        AllocatorLock::AutoLock lock(m_AllocLock);
+        if (!m_PageTable.Request<kPageRegister>(ptr))
+            return false;
+    }
+    m_Slabs.AddOther(int64_t(AllocationHeader::GetSize(ptr)), 1);
     return true;
 }
 
@@ -133,12 +222,9 @@ void QuarnDefaultAllocator<LLAllocator>::RegisterDeallocation(const void* ptr)
 template<class LLAllocator>
 bool QuarnDefaultAllocator<LLAllocator>::RegisterDeallocationLocked(const void* ptr)
 {
-    const size_t tablesBefore = m_PageTable.GetBookkeepingBytes();
     if (!m_PageTable.Request<kPageUnregister>(ptr))
         return false;
-    const size_t size = AllocationHeader::GetSize(ptr);
-    RegisterDeallocationData(size, GetBlockBookkeeping() + tablesBefore - m_PageTable.GetBookkeepingBytes());
-    m_TotalReservedMemory -= size + GetBlockBookkeeping();
+    m_Slabs.AddOther(-int64_t(AllocationHeader::GetSize(ptr)), -1);
     return true;
 }
 

@@ -35,6 +35,9 @@ public:
     // (null when it does not; Allocate then overflows) and the free of the last allocation.
     void* AllocateInBlock(size_t size, int align)
     {
+        // The header before each allocation must itself be aligned, whatever the caller asks.
+        if (align < int(alignof(Header)))
+            align = int(alignof(Header));
         char* top = m_LastAlloc ? m_LastAlloc + SizeOf(m_LastAlloc) : m_Block;
         const size_t header = AlignUp(kHeaderSize, size_t(align));
         char* alignedTop = reinterpret_cast<char*>(AlignUp(reinterpret_cast<uintptr_t>(top), size_t(align)));

@@ -103,6 +103,7 @@ class Renderer : public Quarn::Component, public BaseRenderer
     bool GetUseLightProbes() const { return m_UseLightProbes; }
     void SetUseLightProbes(bool value) { m_UseLightProbes = value; }
     void SetLightProbeAnchor(PPtr<Transform> anchor) { m_LightProbeAnchor = anchor; }
+    PPtr<Transform> GetLightProbeAnchor() const { return m_LightProbeAnchor; }
     int& GetLightProbeTetrahedronHint() { return m_LightProbeTetrahedronHint; }
     Vector3f GetLightProbeInterpolationPosition(const AABB& worldBounds);
 

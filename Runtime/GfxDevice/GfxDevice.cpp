@@ -3,6 +3,8 @@
 #include <thread>
 
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/VBO.h"
@@ -17,6 +19,8 @@ GfxDevice* g_GfxDevice = nullptr;
 GfxDevice* g_RealGfxDevice = nullptr;
 std::thread::id g_RealGfxDeviceOwner;
 GfxThreadingMode g_GfxThreadingMode = kGfxThreadingModeDirect;
+GfxReloadServices g_ReloadServices;
+PluginsRenderMarkerFunction* g_PluginsRenderMarker = nullptr;
 
 void ReportNoRecording()
 {
@@ -125,6 +129,82 @@ void GfxDevice::RecordEnableFog(FogMode, const FloatVal&, const FloatVal&, const
                                 const Lumaform::PropertySheet*)
 {
     ReportNoRecording();
+}
+
+void GfxDevice::SetWorldMatrixAndType(const float* matrix, TransformType type)
+{
+    SetWorldMatrix(matrix);
+    SetNormalizationBackface(NormalizationMode(type & 3), ((type >> 2) & 1) != 0);
+}
+
+void GfxDevice::AddBatchingStats(int tris, int verts, int calls)
+{
+    GfxDeviceStats::BatchStats& batch = m_Stats.GetBatchStats();
+    batch.batches += 1;
+    batch.batchedCalls += calls;
+    batch.batchedTris += tris;
+    batch.batchedVerts += verts;
+}
+
+void GfxDevice::SetRenderTargets(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface,
+                                 int mipLevel, CubemapFace face, uint32_t)
+{
+    SetRenderTargets(count, colorSurfaces, depthSurface, mipLevel, face);
+}
+
+void GfxDevice::SetMaterialProperties(const MaterialPropertyBlock& block)
+{
+    m_MaterialProperties = block.GetProperties();
+    m_MaterialPropertyValues = block.GetBuffer();
+}
+
+void GfxDevice::InsertCustomMarker(int marker)
+{
+    if (g_PluginsRenderMarker)
+        g_PluginsRenderMarker(marker);
+}
+
+void GfxDevice::CommonReloadResources(uint32_t flags)
+{
+    if ((flags & 4) && g_ReloadServices.reloadAllTextures)
+        g_ReloadServices.reloadAllTextures(true, true, false);
+    if ((flags & 2) && g_ReloadServices.reloadAllShaders)
+        g_ReloadServices.reloadAllShaders();
+    if ((flags & 1) && g_ReloadServices.releaseAllRenderTextures)
+        g_ReloadServices.releaseAllRenderTextures();
+}
+
+void SetGfxReloadServices(const GfxReloadServices& services)
+{
+    g_ReloadServices = services;
+}
+
+void SetPluginsRenderMarker(PluginsRenderMarkerFunction* function)
+{
+    g_PluginsRenderMarker = function;
+}
+
+void ApplyTexEnvData(unsigned unit, unsigned samplerUnit, const TexEnvData& data)
+{
+    GfxDevice& device = GetRealGfxDevice();
+    const TextureDimension dim = TextureDimension(data.flags & TexEnvData::kFlagDimMask);
+    device.SetTexture(kShaderFragment, int(unit), int(samplerUnit), data.textureID, dim, data.mipBias);
+    if (unit < 8)
+    {
+        const TexGenMode texGen = TexGenMode((data.flags & TexEnvData::kFlagTexGenMask) >> TexEnvData::kFlagTexGenShift);
+        device.SetTextureTransform(int(unit), dim, texGen, (data.flags & TexEnvData::kFlagIdentityMatrix) != 0,
+                                   data.matrix.m_Data);
+    }
+}
+
+GpuProgram* GfxDevice::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
+{
+    return ::CreateGpuProgram(source, output);
+}
+
+void GfxDevice::DestroyGpuProgram(const GpuProgram* program)
+{
+    delete program;
 }
 
 void GfxDevice::SetInverseScale(float invScale)
@@ -247,7 +327,7 @@ void GfxDevice::ImmediateShape(float x, float y, float z, float size, ImmediateS
     }
 }
 
-void GfxThreadableDevice::SetShadersMainThread(SubProgram**, const Lumaform::PropertySheet*)
+void GfxThreadableDevice::SetShadersMainThread(Lumaform::SubProgram**, const Lumaform::PropertySheet*)
 {
     ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
 }

@@ -1,6 +1,8 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/SystemInfo.h"
 
 int g_ForcedGfxThreadingMode = 0;
 
@@ -9,8 +11,7 @@ namespace
 GfxDeviceCreator* g_Creators[kGfxRendererCount] = {};
 int g_SelectedGLESVersion = 0;
 
-// The client factory's direct path: flag 4 makes the real device without a client.
-const unsigned kCreateRealDeviceDirectly = 4;
+const unsigned kCreateThreaded = 1;
 
 GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, unsigned flags)
 {
@@ -19,6 +20,14 @@ GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, unsigned flags)
     return nullptr;
 }
 } // namespace
+
+unsigned ComputeGfxDeviceCreationFlags(int forcedThreadingMode)
+{
+    bool threaded = forcedThreadingMode == 1;
+    if (!threaded)
+        threaded = systeminfo::GetProcessorCount() > 1 && IsHumanControllingUs() && forcedThreadingMode != 2;
+    return (threaded ? kCreateThreaded : 0u) | kCreateRealDeviceDirectly;
+}
 
 void RegisterGfxDeviceCreator(GfxDeviceRenderer renderer, GfxDeviceCreator* creator)
 {
@@ -52,8 +61,7 @@ GfxDeviceRenderer RendererForGLESVersion(int version)
 bool InitializeGfxDevice()
 {
     g_ForcedGfxThreadingMode = 0;
-    // The threaded wish only adds flag 1; the direct flag always wins on this platform.
-    const unsigned flags = kCreateRealDeviceDirectly;
+    const unsigned flags = ComputeGfxDeviceCreationFlags(g_ForcedGfxThreadingMode);
     GfxDevice* device = CreateClientGfxDevice(RendererForGLESVersion(g_SelectedGLESVersion), flags);
     SetGfxDevice(device);
     if (device)

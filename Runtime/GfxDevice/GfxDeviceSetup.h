@@ -16,5 +16,11 @@ GfxDeviceRenderer RendererForGLESVersion(int version);
 
 extern int g_ForcedGfxThreadingMode;
 
+// The client factory's flags: 1 the threaded wish (forced mode 1, or more than one processor, a
+// person at the controls and forced mode not 2), always with 4, which makes the real device
+// directly on the calling thread, so the wish never starts a render thread here.
+enum { kCreateRealDeviceDirectly = 4 };
+unsigned ComputeGfxDeviceCreationFlags(int forcedThreadingMode);
+
 // Makes the device for the selection current (null when none) and finishes the capabilities.
 bool InitializeGfxDevice();

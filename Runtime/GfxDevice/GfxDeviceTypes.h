@@ -73,3 +73,79 @@ enum GfxPrimitiveType
     kPrimitiveLineStrip = 4,
     kPrimitivePoints = 5,
 };
+
+// The fog a device draws with. mode holds a FogMode, or -1 when no fog was set yet.
+struct GfxFogParams
+{
+    int mode = kFogDisabled;
+    float color[4] = {0, 0, 0, 0};
+    float start = 0;
+    float end = 0;
+    float density = 0;
+};
+
+// How a texture unit makes its coordinates.
+enum TexGenMode
+{
+    kTexGenDisabled = 0,
+    kTexGenSphereMap = 1,
+    kTexGenObject = 2,
+    kTexGenEyeLinear = 3,
+    kTexGenCubeReflect = 4,
+    kTexGenCubeNormal = 5,
+};
+
+// Bits 0-1 of a TransformType.
+enum NormalizationMode
+{
+    kNormalizationDisabled = 0,
+    kNormalizationScale = 1, // rescale normals by the uniform scale
+    kNormalizationFull = 2, // normalize normals
+};
+
+enum ColorMaterialMode
+{
+    kColorMatDisabled = 0,
+    kColorMatEmission = 1,
+    kColorMatAmbientAndDiffuse = 2,
+};
+
+enum CubemapFace
+{
+    kCubeFaceUnknown = -1,
+    kCubeFacePX = 0,
+    kCubeFaceNX,
+    kCubeFacePY,
+    kCubeFaceNY,
+    kCubeFacePZ,
+    kCubeFaceNZ,
+};
+
+// A typed handle of a device object; null when the object does not exist.
+template<class Tag, class T>
+struct ObjectHandle
+{
+    T object = nullptr;
+
+    ObjectHandle() = default;
+    explicit ObjectHandle(T o) : object(o) {}
+    bool IsValid() const { return object != nullptr; }
+    void Reset() { object = nullptr; }
+    bool operator==(const ObjectHandle& other) const { return object == other.object; }
+    bool operator!=(const ObjectHandle& other) const { return object != other.object; }
+};
+
+struct RenderSurfaceBase;
+struct RenderSurface_Tag;
+typedef ObjectHandle<RenderSurface_Tag, RenderSurfaceBase*> RenderSurfaceHandle;
+struct ComputeProgram_Tag;
+typedef ObjectHandle<ComputeProgram_Tag, void*> ComputeProgramHandle;
+struct TextureCombiners_Tag;
+typedef ObjectHandle<TextureCombiners_Tag, void*> TextureCombinersHandle;
+
+// Tile size of a sparse texture, in texels.
+struct SparseTextureInfo
+{
+    int tileWidth = 1;
+    int tileHeight = 1;
+};

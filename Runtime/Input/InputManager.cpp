@@ -256,7 +256,3 @@ InputManager* GetInputManagerPtr()
 {
     return static_cast<InputManager*>(GetManagerFromContext(kInputManager));
 }
-
-void ResetInput()
-{
-}

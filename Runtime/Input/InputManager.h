@@ -111,6 +111,3 @@ void RegisterClass_InputManager();
 
 InputManager& GetInputManager();
 InputManager* GetInputManagerPtr();
-
-// Resets input state before a scene completes; the touch platform keeps nothing to reset.
-void ResetInput();

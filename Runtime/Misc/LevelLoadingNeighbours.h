@@ -3,7 +3,7 @@
 // Operations of subsystems that engine start-up, clean-up, level completion and the preload thread
 // call before those subsystems exist. Each is declared here by its own name until its issue brings
 // the real header (noted per line); tests link recording stand-ins (Tests/Support), the player links
-// the least forms of the main road (issue 29).
+// the least forms of the main road (issue 29). Also the one platform-layer operation they call.
 
 #include <string>
 
@@ -78,6 +78,10 @@ class ParticleEmitter
 public:
     static void UpdateAllParticleSystems();
 };
+
+// Resets input before a scene completes: the platform layer's (PlatformDependent/iPhonePlayer), which
+// the engine may not include.
+void ResetInput();
 
 // The player's integration of a replacing scene load: stand-in until issue 29.
 void PlayerLoadLevelFromThread(int levelIndex, const std::string& levelPath, AwakeFromLoadQueue& queue);

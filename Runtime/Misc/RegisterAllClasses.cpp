@@ -18,10 +18,12 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -31,6 +33,7 @@
 void RegisterAllClasses()
 {
     RegisterClass_GameObject();
+    RegisterClass_AssetBundle();
     RegisterClass_QualitySettings();
     RegisterClass_MeshFilter();
     RegisterClass_Mesh();
@@ -58,4 +61,5 @@ void RegisterAllClasses()
     RegisterClass_MonoManager();
     RegisterClass_PlayerSettings();
     RegisterClass_BuildSettings();
+    RegisterClass_ResourceManager();
 }

@@ -41,6 +41,9 @@ class MonoBehaviour : public Behaviour
     std::string GetScriptClassName() const;
     // Namespace, ".", class; the class alone without a namespace.
     std::string GetScriptFullClassName() const;
+    // Called just before the component is destroyed as an unused asset; true when it may go (the
+    // caller ignores the answer).
+    bool WillUnloadScriptableObject();
     // Set once WillDestroyComponent has begun.
     bool IsDestroying() const { return m_IsDestroying; }
 

@@ -71,6 +71,19 @@ int StrICmp(const char* a, const char* b)
     return int(FoldAsciiUpper(*a)) - int(FoldAsciiUpper(*b));
 }
 
+void ToLowerInPlace(char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        text[i] = FoldAsciiUpper(text[i]);
+}
+
+std::string ToLower(const std::string& text)
+{
+    std::string result(text);
+    ToLowerInPlace(result.data(), result.size());
+    return result;
+}
+
 long StringToInt(const char* text)
 {
     return atol(text);

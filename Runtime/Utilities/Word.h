@@ -24,6 +24,9 @@ int StrCmp(const char* a, const char* b);
 // As StrCmp after folding only 'A'..'Z' to lower case.
 int StrICmp(const char* a, const char* b);
 inline int StrICmp(const std::string& a, const std::string& b) { return StrICmp(a.c_str(), b.c_str()); }
+// Folds only 'A'..'Z' to lower case; every other byte stays.
+void ToLowerInPlace(char* text, size_t length);
+std::string ToLower(const std::string& text);
 
 long StringToInt(const char* text);
 inline long StringToInt(const std::string& text) { return StringToInt(text.c_str()); }

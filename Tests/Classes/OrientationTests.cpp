@@ -272,7 +272,7 @@ class VideoController : public QuarnTest::ShellFixture
 {
 };
 
-TEST_F(VideoController, FollowsRotationsForTheGameViewKeepsPinchOffAndResumesThePlayer)
+TEST_F(VideoController, FollowsRotationsForTheGameViewKeepsPinchOffAndLeavesThePauseAlone)
 {
     Launch(3, false);
     app.CreateViewHierarchy();
@@ -281,7 +281,7 @@ TEST_F(VideoController, FollowsRotationsForTheGameViewKeepsPinchOffAndResumesThe
     Engine().requestedOrientation = 5;
     Engine().enabledOrientations = 4;
 
-    QuarnVideoViewController controller;
+    QuarnVideoViewController controller("file:///movie.mp4");
     EXPECT_EQ(controller.SupportedInterfaceOrientations(), 8u);
     controller.SetView(std::make_shared<UIView>(CGRectMake(0, 0, 320, 568)));
     ASSERT_TRUE(controller.RotateTo(3));
@@ -303,6 +303,6 @@ TEST_F(VideoController, FollowsRotationsForTheGameViewKeepsPinchOffAndResumesThe
 
     QuarnPause(1);
     controller.ViewDidDisappear(false);
-    EXPECT_EQ(QuarnIsPaused(), 0);
+    EXPECT_EQ(QuarnIsPaused(), 1) << "the movie's finish decides whether the player resumes";
 }
 } // namespace

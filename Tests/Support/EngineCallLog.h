@@ -15,8 +15,6 @@ struct LevelLoadingSeam
 {
     // Texture2D::IntegrateLoadedImmediately: called once per preload step, so counted, not logged.
     int textureIntegrations = 0;
-    // BuiltinResourceManager::GetResource answers these (class id, name) -> instance id.
-    std::vector<std::pair<std::pair<int, std::string>, int> > builtinResources;
 };
 
 LevelLoadingSeam& GetLevelLoadingSeam();

@@ -185,6 +185,12 @@ void MonoBehaviour::WillDestroyComponent()
     CallScriptMethod(*this, "OnDestroy");
 }
 
+// The stand-in runs no unload-time script methods (issue 33 brings them).
+bool MonoBehaviour::WillUnloadScriptableObject()
+{
+    return true;
+}
+
 void MonoBehaviour::Update()
 {
     CallScriptMethod(*this, "Update");

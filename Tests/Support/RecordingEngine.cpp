@@ -437,11 +437,12 @@ void QuarnSetKeyState(int key, int pressed)
     Input("Key(%s, %d)", name, pressed);
 }
 int QuarnGetAccelerometerFrequency() { return Engine().accelerometerFrequency; }
-void QuarnSetLastLocation(double timestamp, float latitude, float longitude, float altitude, float horizontalAccuracy, float verticalAccuracy)
+// Weak: a program that also links the engine's platform information gets the engine's own.
+__attribute__((weak)) void QuarnSetLastLocation(double timestamp, float latitude, float longitude, float altitude, float horizontalAccuracy, float verticalAccuracy)
 {
     Input("Location(%.3f, %g, %g, %g, %g, %g)", timestamp, latitude, longitude, altitude, horizontalAccuracy, verticalAccuracy);
 }
-void QuarnSetLastHeading(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ, double timestamp)
+__attribute__((weak)) void QuarnSetLastHeading(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ, double timestamp)
 {
     Input("Heading(%g, %g, %g, %g, %g, %.3f)", magneticHeading, trueHeading, rawX, rawY, rawZ, timestamp);
 }

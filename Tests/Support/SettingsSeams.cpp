@@ -86,7 +86,8 @@ RecordingScreenManager* GetRecordingScreenManager()
     return static_cast<RecordingScreenManager*>(GetScreenManagerPtr());
 }
 
-void NotifyAutoOrientationChange()
+// Weak: a test program that links the shell gets the shell's own.
+__attribute__((weak)) void NotifyAutoOrientationChange()
 {
     ++gPlatform.orientationNotifications;
 }

@@ -1,7 +1,8 @@
 // Least forms of the modules the settings managers call that have no library yet. The data builder
 // only makes and writes objects, so none of these runs while it works; each goes when its issue
-// lands: the texture base with issue 40, the LOD group manager with issue 46, the platform screen
-// manager with issue 28 and the shell's orientation call with issue 29 (the main road).
+// lands: the texture base with issue 40, the LOD group manager with issue 46, and the shell's
+// orientation call and screen density with issue 29 (the main road), whose engine entry points
+// let this program link the shell itself. The screen manager is the platform layer's own.
 
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -25,5 +26,6 @@ LODGroupManager* GetLODGroupManagerPtr() { return nullptr; }
 void LODGroupManager::SetLODBias(float) {}
 void LODGroupManager::SetMaximumLODLevel(int) {}
 
-ScreenManager* CreatePlatformScreenManager() { return nullptr; }
 void NotifyAutoOrientationChange() {}
+extern "C" float QuarnDeviceDPI();
+extern "C" float QuarnDeviceDPI() { return 0.0f; }

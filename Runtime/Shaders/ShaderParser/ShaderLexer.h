@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+// The token value cell (yylval) is the grammar's; token codes are those of ShaderTokens.h.
+#include "Runtime/Shaders/ShaderParser/ShaderGrammar.h"
 #include "Runtime/Shaders/ShaderParser/ShaderTokens.h"
 
 class ShaderErrors;
@@ -12,11 +14,10 @@ class StackAllocator;
 inline constexpr size_t kMaxShaderTextSize = 64u * 1024u * 1024u;
 
 extern int yylineno;
-extern ShaderTokenValue yylval;
-// Where the scan reports; installed by whoever runs the parse.
-extern ShaderErrors* g_ParserCurrentErrors;
+// Where the scan reports; installed by whoever runs the parse (fields of the parser's context).
+extern ShaderErrors*& g_ParserCurrentErrors;
 // Token strings come from here (one byte alignment); installed by whoever runs the parse.
-extern StackAllocator* g_ParserAllocator;
+extern StackAllocator*& g_ParserAllocator;
 
 // False (with a parse error reported) when the text is too large or no buffer could be made.
 bool SetupLexer(const char* text, size_t length);

@@ -212,6 +212,8 @@ TEST_F(CollectorTest, LivenessWalkReportsReachableObjectsOfTheFilterClass)
     OxbindLivenessState* state =
         oxbind_quarn_liveness_calculation_begin(Tracked::StaticClass(), 2, &Collect, &found);
     oxbind_quarn_liveness_calculation_from_root(root.GetObject(), state);
+    // A walk has reported everything it found when it returns, also a batch that is not full.
+    EXPECT_EQ(3u, found.objects.size());
     oxbind_quarn_liveness_calculation_from_root(square.GetObject(), state);
     oxbind_quarn_liveness_calculation_end(state);
     ASSERT_EQ(3u, found.objects.size());

@@ -13,6 +13,7 @@
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
 #include "Runtime/Allocator/Internal/AllocationHeader.h"
 #include "Runtime/Allocator/Internal/AllocationPageTable.h"
+#include "Runtime/Allocator/Internal/SlabHeap.h"
 #include "Runtime/Allocator/Internal/tlsf.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -154,29 +155,44 @@ TEST(Tlsf, SplitsMergesAndGrowsInPlace)
 
 // ---------------------------------------------------------------------------------------------
 
-TEST(QuarnDefaultAllocator, AccountsABlockAndTheFirstPageTables)
+// A small block lives in a slab, whose header and size words count as the allocator's own; a large
+// one comes from the C heap and is recorded in the page table.
+TEST(QuarnDefaultAllocator, AccountsABlockAndItsTables)
 {
-    DefaultAllocator allocator("test");
     size_t tables = AllocationPageTable::LeafBytes();
     for (int level = 0; level < AllocationPageTable::kDirectoryLevels; ++level)
         tables += AllocationPageTable::DirectoryBytes(level);
     const size_t perBlock = DefaultAllocator::GetBlockBookkeeping();
     EXPECT_EQ(MemoryManager::kLowLevelHeaderSize + sizeof(size_t) - 1, perBlock);
 
-    void* ptr = allocator.Allocate(100, 16);
-    ASSERT_NE(nullptr, ptr);
-    EXPECT_TRUE(IsAligned(ptr, 16));
-    EXPECT_EQ(100u, allocator.GetPtrSize(ptr));
-    EXPECT_EQ(100u, allocator.GetAllocatedMemorySize());
-    EXPECT_EQ(100u + perBlock, allocator.GetReservedSizeTotal());
-    EXPECT_EQ(perBlock + tables, allocator.GetBookKeepingMemoryUsage());
-    EXPECT_EQ(1u, allocator.GetNumberOfAllocations());
+    struct Case { size_t size; size_t structures; size_t structuresAfterFree; };
+    const size_t slab = SlabHeap::ClassOf(100).firstOffset;
+    const Case cases[] = {
+        SlabHeap::kEnabled ? Case{100, slab, slab} // the slab stays for the class's next block
+                           : Case{100, tables, tables - AllocationPageTable::LeafBytes()},
+        {SlabHeap::kMaxBlockSize + 1, tables, tables - AllocationPageTable::LeafBytes()}, // the leaf went
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.size);
+        DefaultAllocator allocator("test");
+        void* ptr = allocator.Allocate(c.size, 16);
+        ASSERT_NE(nullptr, ptr);
+        EXPECT_TRUE(IsAligned(ptr, 16));
+        EXPECT_EQ(c.size, allocator.GetPtrSize(ptr));
+        EXPECT_EQ(c.size, allocator.GetAllocatedMemorySize());
+        EXPECT_EQ(c.size + perBlock, allocator.GetReservedSizeTotal());
+        EXPECT_EQ(perBlock + c.structures, allocator.GetBookKeepingMemoryUsage());
+        EXPECT_EQ(c.size + perBlock + c.structures, allocator.GetAllocatorSizeTotalUsed());
+        EXPECT_EQ(1u, allocator.GetNumberOfAllocations());
 
-    allocator.Deallocate(ptr);
-    EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
-    EXPECT_EQ(0u, allocator.GetReservedSizeTotal());
-    EXPECT_EQ(tables - AllocationPageTable::LeafBytes(), allocator.GetBookKeepingMemoryUsage()); // the leaf went
-    EXPECT_EQ(100u, allocator.GetPeakAllocatedMemorySize());
+        allocator.Deallocate(ptr);
+        EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
+        EXPECT_EQ(0u, allocator.GetReservedSizeTotal());
+        EXPECT_EQ(0u, allocator.GetNumberOfAllocations());
+        EXPECT_EQ(c.structuresAfterFree, allocator.GetBookKeepingMemoryUsage());
+        EXPECT_EQ(c.size, allocator.GetPeakAllocatedMemorySize());
+    }
 }
 
 TEST(QuarnDefaultAllocator, AlignsAndKeepsContentsThroughReallocation)

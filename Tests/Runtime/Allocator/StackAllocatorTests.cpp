@@ -41,6 +41,23 @@ TEST_F(StackAllocatorTest, ConsecutiveAllocationsFollowEachOtherWithHeaders)
     EXPECT_TRUE(stack.IsEmpty());
 }
 
+TEST_F(StackAllocatorTest, SmallAlignmentsStillKeepHeadersAligned)
+{
+    StackAllocator stack(4096, "ALLOC_TEMP_THREAD");
+    std::vector<void*> held;
+    for (size_t size : {3u, 1u, 7u, 2u})
+    {
+        held.push_back(stack.Allocate(size, 1));
+        EXPECT_TRUE(stack.Contains(held.back()));
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(held.back()) % alignof(StackAllocator::Header));
+        EXPECT_EQ(size, stack.GetPtrSize(held.back()));
+    }
+    std::reverse(held.begin(), held.end());
+    for (void* p : held)
+        stack.Deallocate(p);
+    EXPECT_TRUE(stack.IsEmpty());
+}
+
 TEST_F(StackAllocatorTest, FreesInAnyOrderEmptyTheStack)
 {
     std::vector<int> order = {0, 1, 2};

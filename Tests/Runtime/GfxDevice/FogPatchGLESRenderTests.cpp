@@ -156,13 +156,18 @@ TEST_P(FogPatchGLESRender, ShadingLanguage100DrawsFoggedColour)
     DrawEveryModeAndVariant(kShadersES100);
 }
 
-TEST_P(FogPatchGLESRender, ShadingLanguage300DrawsFoggedColour)
+// GLSL ES 3.00 needs an OpenGL ES 3.0 context.
+class FogPatchGLES3Render : public FogPatchGLESRender
 {
-    if (GetParam() != GLESVersion::kGLES3)
-        GTEST_SKIP() << "GLSL ES 3.00 needs an OpenGL ES 3.0 context";
+};
+
+TEST_P(FogPatchGLES3Render, ShadingLanguage300DrawsFoggedColour)
+{
     DrawEveryModeAndVariant(kShadersES300);
 }
 
 INSTANTIATE_TEST_SUITE_P(GLES, FogPatchGLESRender, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
+INSTANTIATE_TEST_SUITE_P(GLES, FogPatchGLES3Render, testing::Values(GLESVersion::kGLES3),
+                         QuarnTest::GLESVersionName);
 
 } // namespace

@@ -13,32 +13,6 @@
 
 namespace
 {
-struct ThreadableRecordingDevice : GfxThreadableDevice
-{
-    void InvalidateState() override {}
-    DeviceBlendState* CreateBlendState(const GfxBlendState& s) override { return states.Create(s); }
-    DeviceDepthState* CreateDepthState(const GfxDepthState& s) override { return states.Create(s); }
-    DeviceStencilState* CreateStencilState(const GfxStencilState& s) override { return states.Create(s); }
-    DeviceRasterState* CreateRasterState(const GfxRasterState& s) override { return states.Create(s); }
-    void SetBlendState(const DeviceBlendState*, float) override {}
-    void SetRasterState(const DeviceRasterState*) override {}
-    void SetDepthState(const DeviceDepthState*) override {}
-    void SetStencilState(const DeviceStencilState*, int) override {}
-    VBO* CreateVBO() override { return nullptr; }
-    void DeleteVBO(VBO*) override {}
-    DynamicVBO& GetDynamicVBO() override { return dynamicVBO; }
-    void ImmediateVertex(float, float, float) override {}
-    void ImmediateNormal(float, float, float) override {}
-    void ImmediateColor(float, float, float, float) override {}
-    void ImmediateTexCoordAll(float, float, float) override {}
-    void ImmediateTexCoord(int, float, float, float) override {}
-    void ImmediateBegin(GfxPrimitiveType) override {}
-    void ImmediateEnd() override {}
-    DeviceStateCache states;
-    std::vector<std::string> calls;
-    RecordingDynamicVBO dynamicVBO{calls};
-};
-
 std::vector<std::string> ErrorMessages(const LogCapture& log)
 {
     std::vector<std::string> messages;
@@ -98,9 +72,8 @@ TEST(GfxDevice, RecordSlotsAndMainThreadShadersReportErrors)
     for (const CapturedLogEntry& entry : log.Entries())
         EXPECT_NE(entry.mode & kError, 0);
 
-    ThreadableRecordingDevice threadable;
     LogCapture threadLog;
-    threadable.SetShadersMainThread(nullptr, nullptr);
+    device.GfxThreadableDevice::SetShadersMainThread(nullptr, nullptr);
     EXPECT_EQ(ErrorMessages(threadLog), std::vector<std::string>(
         1, "Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"));
 }
@@ -162,6 +135,14 @@ TEST(GfxDevice, SaveResetRestoreDrawStats)
     device.RestoreDrawStats();
     EXPECT_EQ(device.GetFrameStats().GetDrawStats().calls, 1);
     EXPECT_EQ(device.GetFrameStats().GetDrawStats().verts, 30);
+
+    device.AddBatchingStats(12, 30, 3);
+    device.AddBatchingStats(2, 4, 1);
+    const GfxDeviceStats::BatchStats& batch = device.GetFrameStats().GetBatchStats();
+    EXPECT_EQ(batch.batches, 2);
+    EXPECT_EQ(batch.batchedCalls, 4);
+    EXPECT_EQ(batch.batchedTris, 14);
+    EXPECT_EQ(batch.batchedVerts, 34);
 }
 
 TEST(GfxDeviceSetup, SelectionAsksForItsRendererAndOnlyRegisteredCreatorsYieldADevice)

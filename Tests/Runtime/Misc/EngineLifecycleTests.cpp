@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Threads/JobScheduler.h"
@@ -194,10 +195,12 @@ TEST_F(EngineLifecycleFixture, StartUpWithoutAndWithGraphicsRunsItsStepsInOrderA
     EXPECT_NE(nullptr, GetScreenManagerPtr());
 
     ClearEngineCallLog();
+    EXPECT_TRUE(GetBuiltinResourceManager().GetResources().empty());
     ASSERT_TRUE(InitializeEngineGraphics(false));
-    EXPECT_THAT(GetEngineCallLog(), ElementsAre("Lumaform::InitLumaform", "NotingAsset::PostInitializeClass",
-                                                "BuiltinResourceManager::InitializeAllResources", "Shader::LoadDefaultShaders",
+    EXPECT_THAT(GetEngineCallLog(), ElementsAre("Lumaform::InitLumaform", "NotingAsset::PostInitializeClass", "Shader::LoadDefaultShaders",
                                                 "initializedEngineGraphics"));
+    // The built-in resources were listed between the class callbacks and the default shaders.
+    EXPECT_FALSE(GetBuiltinResourceManager().GetResources().empty());
     EXPECT_EQ("Initialize engine version: 1.0.0f1\n", log.ConsoleText());
     EXPECT_NE(nullptr, GetJobScheduler());
 

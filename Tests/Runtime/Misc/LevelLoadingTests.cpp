@@ -18,9 +18,12 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptManager.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -225,7 +228,7 @@ TEST_F(LevelLoadingFixture, OnlyAReplacingLoadBringsLevelManagersOtherThanTheLig
         {PreloadLevelOperation::kLoadAdditiveLevel, false, {}},
         {PreloadLevelOperation::kLoadEditorAdditiveLevel, false, {}},
         {PreloadLevelOperation::kLoadLevel, true,
-         {"PlayerLoadLevelFromThread(1, level1)", "GarbageCollectSharedAssets(true)", "TextMeshGenerator2::Flush",
+         {"PlayerLoadLevelFromThread(1, level1)", "TextMeshGenerator2::Flush",
           "RenderBufferManager::GarbageCollect(0)", "GfxDevice::InvalidateState", "ParticleSystem::BeginUpdateAll",
           "ParticleSystem::EndUpdateAll", "ParticleEmitter::UpdateAllParticleSystems", "RenderManager::UpdateAllRenderers"}},
     };
@@ -365,6 +368,24 @@ TEST_F(LevelLoadingFixture, EachStepIntegratesForTheBelowNormalBudgetOfFourMilli
     operation->Release();
 }
 
+// The built-in terrain script, made in memory under the instance id the built-in list reserves for
+// it (the lookup finds a loaded object before it reads the built-in file).
+MonoScript& MakeBuiltinTerrainScript()
+{
+    BuiltinResourceManager::InitializeAllResources();
+    int instanceID = 0;
+    for (const BuiltinResourceManager::Resource& row : GetBuiltinResourceManager().GetResources())
+        if (row.classID == ClassID_MonoScript && std::string(row.name) == "Terrain")
+            instanceID = row.instanceID;
+    EXPECT_NE(0, instanceID);
+    MonoScript* script = static_cast<MonoScript*>(Object::Produce(ClassID_MonoScript, instanceID, kMemBaseObject, kObjectCreateLocked));
+    ScriptingClass* klass = TerrainScript::StaticClass();
+    script->Init(klass, scripting_class_get_name(klass), scripting_class_get_namespace(klass));
+    script->SetName(scripting_class_get_name(klass));
+    GetMonoScriptManager().RegisterRuntimeScript(*script);
+    return *script;
+}
+
 class AdditiveLightmaps : public LevelLoadingFixture
 {
 protected:
@@ -372,10 +393,8 @@ protected:
     {
         LevelLoadingFixture::SetUp();
         EnsureTestScriptManager();
-        MonoScript& terrain = CreateScriptAsset(TerrainScript::StaticClass());
+        m_TerrainScript = &MakeBuiltinTerrainScript();
         m_OtherScript = &CreateScriptAsset(OtherScript::StaticClass());
-        GetLevelLoadingSeam().builtinResources = {{{ClassID_MonoScript, "Terrain"}, terrain.GetInstanceID()}};
-        m_TerrainScript = &terrain;
         m_Current = &Make<LightmapSettings>(ClassID_LightmapSettings);
         m_Current->AppendLightmaps(Lightmaps(3));
         m_Current->SetLightmapsMode(LightmapSettings::kSingleLightmapsMode);

@@ -10,56 +10,10 @@
 
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Shaders/ShaderParser/ShaderErrors.h"
+#include "Tests/Runtime/Shaders/ShaderTextSamples.h"
 
 namespace
 {
-const char kRealisticShader[] = R"shader(// Two passes, fixed function and programs.
-Shader "Custom/Water Surface" {
-Properties {
-    _Color ("Main Color", Color) = (1,1,1,0.5)
-    _MainTex ("Base (RGB)", 2D) = "white" {}
-    _Shininess ("Shininess", Range (0.01, 1)) = 0.078125
-    [HideInInspector] _Offset ("Offset", Vector) = (0, -.5, 1.5, 2)
-}
-Category {
-    Tags { "Queue"="Transparent" "RenderType"="Transparent" }
-    SubShader {
-        LOD 200
-        Pass {
-            Name "BASE"
-            Blend SrcAlpha OneMinusSrcAlpha
-            ZTest LEqual ZWrite Off Cull Back
-            ColorMask RGB
-            Fog { Mode Exp2 Color (0,0,0,0) Density 0.1 }
-            Stencil { Ref 2 Comp Always Pass Replace }
-            Material { Diffuse [_Color] Ambient [_Color] Shininess [_Shininess] }
-            Lighting On SeparateSpecular On
-            ColorMaterial AmbientAndDiffuse
-            BindChannels { Bind "Vertex", vertex Bind "texcoord", texcoord0 }
-            SetTexture [_MainTex] { constantColor [_Color] combine texture * primary Double, texture alpha }
-            SetTexture [_MainTex] { combine previous + constant, previous alpha }
-        }
-        Pass {
-            /* nested /* comment */ still comment */
-            Program "vp" {
-                SubProgram "gles " {
-                    Keywords { "DIRECTIONAL" "SHADOWS_OFF" }
-                    Bind "vertex" Vertex
-                    Matrix 0 [glstate_matrix_mvp]
-                    Vector 4 [_MainTex_ST]
-                    "!!GLES
-#line 40
-attribute vec4 _glesVertex;
-void main() { gl_Position = _glesVertex; }"
-                }
-            }
-            #warning check this
-        }
-    }
-}
-Fallback "VertexLit"
-}
-)shader";
 
 int ScanAll(const std::string& text)
 {
@@ -87,7 +41,7 @@ int ScanAll(const std::string& text)
 
 std::vector<std::string> DamagedCorpus()
 {
-    const std::string base(kRealisticShader);
+    const std::string base(kRealisticShaderText);
     std::vector<std::string> corpus;
     for (size_t cut = 0; cut <= base.size(); ++cut)
         corpus.push_back(base.substr(0, cut));
@@ -119,12 +73,12 @@ std::vector<std::string> DamagedCorpus()
 TEST(ShaderLexerDamagedText, CorpusAndFixedSeedMutationsScanToAnEnd)
 {
     const std::vector<std::string> corpus = DamagedCorpus();
-    EXPECT_GT(ScanAll(kRealisticShader), 100);
+    EXPECT_GT(ScanAll(kRealisticShaderText), 100);
     for (const std::string& text : corpus)
         ScanAll(text);
 
     std::mt19937 random(20261216u);
-    const std::string base(kRealisticShader);
+    const std::string base(kRealisticShaderText);
     for (int round = 0; round < 3000; ++round)
     {
         std::string text = base;

@@ -1,0 +1,107 @@
+#pragma once
+// One program stage of a pass: the compiled variants of its source, one sub-program per keyword
+// combination the author declared, and the choice of the variant that best fits a keyword set
+// (cached per set, since passes ask on every application).
+
+#include <cstdint>
+#include <string>
+
+#include "External/lumaform/Library/ThreadSharedObject.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderParser/ParserShader.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+class GpuProgram;
+class GpuProgramParameters;
+class ShaderErrors;
+class Shader;
+
+enum ShaderSnippetResult
+{
+    kShaderSnippetSuccess = 0,
+};
+
+// The hash of a keyword set for the variant cache.
+struct ShaderKeywordHashFunctor
+{
+    size_t operator()(const ShaderKeywordSet& keywords) const;
+};
+
+namespace Lumaform
+{
+class PropertySheet;
+struct FastPropertyName;
+
+// Answers the coordinate generation of a texture property of a sheet. The pass code sets the real
+// one; until then (issue 35) every texture counts as reading its own coordinates.
+typedef TexGenMode TexGenModeLookup(const FastPropertyName& name, TextureDimension dim, const PropertySheet* props);
+void SetTexGenModeLookup(TexGenModeLookup* lookup);
+
+class SubProgram
+{
+public:
+    // Compiles the text through the current device; its errors, when any, replace `errors`.
+    SubProgram(const std::string& source, ShaderErrors& errors);
+    ~SubProgram();
+    SubProgram(const SubProgram&) = delete;
+    SubProgram& operator=(const SubProgram&) = delete;
+
+    // Four tables, one per fog mode, or one table shared by all four slots.
+    void SetPerFogModeParamsEnabled(bool enabled);
+    void CollectFragmentChannels(ChannelAssigns& channels, const PropertySheet* props) const;
+
+    GpuProgram* GetGpuProgram() const { return m_GpuProgram; }
+    GpuProgramParameters& GetParams(FogMode fogMode) const { return *m_Params[fogMode]; }
+    const ChannelAssigns& GetChannels() const { return m_Channels; }
+
+private:
+    void FreeParams();
+
+    GpuProgramParameters* m_Params[kFogModeCount];
+    ChannelAssigns m_Channels;
+    GpuProgram* m_GpuProgram;
+};
+
+class Program : public ThreadSharedObject
+{
+public:
+    Program(int reserveCount, ShaderType type);
+    ~Program() override;
+
+    // Keeps a usable variant with its keyword set; destroys an unusable one and remembers that.
+    void AddSubProgram(SubProgram* sub, const ShaderKeywordSet& keywords);
+    // The cached best variant for the set, computing it on the first ask.
+    SubProgram* GetMatchingSubProgram(const Shader* shader, const ShaderKeywordSet& keywords, ShaderSnippetResult& result);
+    // The first variant with the highest score: +1 per wanted keyword it has, -16 per keyword it
+    // needs that is not wanted. Null only without variants.
+    SubProgram* FindBestMatchingSubProgram(const ShaderKeywordSet& wanted) const;
+    bool IsSupported(const Shader* shader) const;
+    void ComputeSupportsShadows();
+    // The vertex channels any variant reads.
+    uint32_t ComputeMeshComponentsAndShadows();
+    void CollectFragmentChannels(ChannelAssigns& channels, const PropertySheet* props) const;
+
+    int GetSubProgramCount() const { return int(m_SubPrograms.size()); }
+    SubProgram* GetSubProgram(int index) const { return m_SubPrograms[size_t(index)]; }
+    const ShaderKeywordSet& GetKeywords(int index) const { return m_KeywordSets[size_t(index)]; }
+    size_t GetCachedVariantCount() const;
+    ShaderType GetShaderType() const { return m_ShaderType; }
+    int GetPassProgramSlot() const { return m_PassProgramSlot; }
+    void SetPassProgramSlot(int slot) { m_PassProgramSlot = slot; }
+    bool GetSupportsShadows() const { return m_SupportsShadows; }
+
+private:
+    class VariantCache;
+
+    dynamic_array<SubProgram*> m_SubPrograms;
+    dynamic_array<ShaderKeywordSet> m_KeywordSets;
+    VariantCache* m_Cache;
+    int m_PassProgramSlot;
+    ShaderType m_ShaderType;
+    bool m_HasSubPrograms;
+    bool m_HasUnsupported;
+    bool m_SupportsShadows;
+};
+} // namespace Lumaform

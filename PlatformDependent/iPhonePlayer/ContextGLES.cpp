@@ -1,0 +1,91 @@
+#include "PlatformDependent/iPhonePlayer/ContextGLES.h"
+
+#include "Classes/Quarn/DisplayManager.h"
+#include "Classes/Quarn/RenderingGLES.h"
+#include "Classes/QuarnAppController.h"
+#include "PlatformDependent/iPhonePlayer/ViewInfo.h"
+
+namespace
+{
+EAGLContext* sDataContext = nullptr;
+EAGLContext* sMainScreenContext = nullptr;
+
+EAGLContext* FetchMainScreenContext()
+{
+    EAGLContext* context = QuarnGetMainScreenContextGLES();
+    if (context == nullptr)
+        context = QuarnGetMainScreenContextGLES();
+    return context;
+}
+} // namespace
+
+namespace ContextGLES
+{
+bool Create(int)
+{
+    sDataContext = QuarnGetDataContextEAGL();
+    int width = 0, height = 0;
+    QuarnInitMainScreenRenderingCallback(&width, &height);
+    sMainScreenContext = FetchMainScreenContext();
+    QuarnMakeCurrentContextEAGL(sMainScreenContext);
+    SetRenderWindowRect(0, 0, width, height);
+    return sDataContext != nullptr;
+}
+
+bool IsValid()
+{
+    return true;
+}
+
+bool HandleInvalidState(bool* needsReload)
+{
+    if (needsReload)
+        *needsReload = false;
+    return true;
+}
+
+void Acquire()
+{
+    if (sMainScreenContext == nullptr)
+        sMainScreenContext = FetchMainScreenContext();
+    QuarnMakeCurrentContextEAGL(sMainScreenContext);
+}
+
+void Destroy()
+{
+    sDataContext = nullptr;
+    sMainScreenContext = nullptr;
+}
+
+EAGLContext* GetDataContext()
+{
+    return sDataContext;
+}
+
+EAGLContext* GetMainScreenContext()
+{
+    return sMainScreenContext;
+}
+} // namespace ContextGLES
+
+void AcquireGLES20Context()
+{
+    ContextGLES::Acquire();
+}
+
+void AcquireGLES30Context()
+{
+    ContextGLES::Acquire();
+}
+
+void ReleaseGLES20Context()
+{
+    QuarnMakeCurrentContextEAGL(nullptr);
+}
+
+void ReleaseGLES30Context()
+{
+    QuarnMakeCurrentContextEAGL(nullptr);
+}
+
+void ShutdownGLES30() {}

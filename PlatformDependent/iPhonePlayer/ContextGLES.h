@@ -1,0 +1,26 @@
+#pragma once
+// The OpenGL ES devices' rendering context on this platform: the shell's shared data context and
+// the main screen's context. Creating it lets the shell set up main-screen rendering; acquiring
+// makes the main screen's context current.
+
+class EAGLContext;
+
+namespace ContextGLES
+{
+// True when the shell has a data context (the level is not used).
+bool Create(int apiLevel);
+// A GL context is never lost here.
+bool IsValid();
+bool HandleInvalidState(bool* needsReload);
+void Acquire();
+// Forgets the contexts held (the shell owns them).
+void Destroy();
+EAGLContext* GetDataContext();
+EAGLContext* GetMainScreenContext();
+} // namespace ContextGLES
+
+void AcquireGLES20Context();
+void AcquireGLES30Context();
+void ReleaseGLES20Context();
+void ReleaseGLES30Context();
+void ShutdownGLES30();

@@ -1,0 +1,3 @@
+#pragma once
+// Whether the binary program cache can be used with the current context.
+bool InitBinaryShadersSupportGLES();

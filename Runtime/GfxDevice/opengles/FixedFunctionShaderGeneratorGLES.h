@@ -1,0 +1,58 @@
+#pragma once
+// GLSL ES sources that emulate the fixed-function pipeline (vertex lighting, colour material,
+// texture-coordinate generation and matrices, texture combiners, fog, alpha test) for one FfpState.
+// The texts read the built-in uniforms the devices upload every draw and a few of their own.
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include "Runtime/Shaders/FastPropertyName.h"
+
+struct FfpState;
+
+namespace combiner
+{
+enum Channels
+{
+    kChannelsRGBA = 0,
+    kChannelsRGB = 1,
+    kChannelsAlpha = 2,
+};
+// Operands 0 to 3; the three-argument form can give larger ones, which take no swizzle.
+enum Operand
+{
+    kOperandColor = 0,
+    kOperandAlpha = 1,
+    kOperandOneMinusColor = 2,
+    kOperandOneMinusAlpha = 3,
+};
+enum Source
+{
+    kSourcePrevious = 0,
+    kSourceTexture = 1,
+    kSourceConstant = 2,
+    kSourcePrimaryColor = 3,
+};
+} // namespace combiner
+
+namespace ffp
+{
+namespace gles
+{
+// glslVersion: 200 on OpenGL ES 2.0, 300 on OpenGL ES 3.0.
+std::string BuildVProgSource(const FfpState& state, int glslVersion);
+std::string BuildFShaderSource(const FfpState& state, int glslVersion);
+} // namespace gles
+} // namespace ffp
+
+// The interned names of the uniform blocks the generated vertex programs use when built-ins live in
+// uniform buffers: "_ffTransform" and "_ffUVTransform".
+const Lumaform::FastPropertyName& GetFFPTransformBlockName();
+const Lumaform::FastPropertyName& GetFFPUVTransformBlockName();
+
+// One combiner statement for the unit's packed combiner word.
+void AddTextureCombinerBody(std::ostream& out, int unit, uint32_t combinerWord, combiner::Channels channels);
+// One argument expression.
+void AddTexOperandSrc(std::ostream& out, int unit, combiner::Channels channels, combiner::Operand operand,
+                      combiner::Source source);

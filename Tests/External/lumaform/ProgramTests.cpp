@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "External/lumaform/Library/Program.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderParser/ShaderErrors.h"
+#include "Tests/Support/RecordingGfxDevice.h"
+
+using Lumaform::Program;
+using Lumaform::SubProgram;
+
+namespace
+{
+// A GLSL program whose text says what it is: "unsupported" makes it unusable; "params" reports a
+// vector and two textures, "fog" asks for tables per fog mode, "channels" binds the normal.
+struct FakeProgram : GpuProgram
+{
+    explicit FakeProgram(bool supported) { m_NotSupported = !supported; }
+    void ApplyGpuProgram(const GpuProgramParameters&, const unsigned char*) override {}
+};
+
+GpuProgram* CreateFakeProgram(const std::string& text, CreateGpuProgramOutput& output)
+{
+    if (text.find("params") != std::string::npos)
+    {
+        GpuProgramParameters& params = output.CreateParams();
+        params.AddVectorParam(0, kShaderParamFloat, 4, "_Color", -1, nullptr);
+        params.AddTextureParam(1, 0, "_MainTex", kTexDim2D, nullptr);
+        params.AddTextureParam(2, 1, "_Reflection", kTexDimCube, nullptr);
+        params.AddTextureParam(3, 2, "_Detail", kTexDim2D, nullptr);
+    }
+    if (text.find("fog") != std::string::npos)
+        output.SetPerFogModeParamsEnabled(true);
+    if (text.find("channels") != std::string::npos)
+        output.CreateChannelAssigns().Bind(kShaderChannelNormal, kVertexCompNormal);
+    return new FakeProgram(text.find("unsupported") == std::string::npos);
+}
+
+// An OpenGL ES 2.0 device as far as programs go: GLSL texts become fake programs.
+class ProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetGlslGpuProgramCreator(&CreateFakeProgram);
+        device.SetRenderer(kGfxRendererOpenGLES20);
+        SetGfxDevice(&device);
+    }
+    void TearDown() override
+    {
+        SetGfxDevice(nullptr);
+        SetGlslGpuProgramCreator(nullptr);
+    }
+
+    SubProgram* MakeSub(const std::string& text = "!!GLES")
+    {
+        ShaderErrors errors;
+        return new SubProgram(text, errors);
+    }
+
+    ShaderKeywordSet Set(std::initializer_list<int> keywords)
+    {
+        ShaderKeywordSet set;
+        for (int k : keywords)
+            set.Enable(k);
+        return set;
+    }
+
+    RecordingGfxDevice device;
+};
+
+const int A = 30, B = 31, C = 40; // across both words of the set
+} // namespace
+
+TEST_F(ProgramTest, BestVariantScoresMatchesAgainstExtras)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<int>> variants;
+        std::vector<int> wanted;
+        int expected;
+    };
+    const Case cases[] = {
+        {"an extra keyword costs more than matches gain", {{}, {A}, {A, B, C}}, {A, B}, 1},
+        {"equal scores keep the first", {{A}, {B}}, {}, 0},
+        {"the same set twice keeps the first", {{A}, {A}}, {A}, 0},
+        {"more matches win", {{A}, {A, C}, {C}}, {A, C}, 1},
+        {"no extras beats a better match with one", {{A, B, C}, {}}, {A, B}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Program* program = new Program(int(c.variants.size()), kShaderVertex);
+        std::vector<SubProgram*> subs;
+        for (const std::vector<int>& keywords : c.variants)
+        {
+            ShaderKeywordSet set;
+            for (int k : keywords)
+                set.Enable(k);
+            subs.push_back(MakeSub());
+            program->AddSubProgram(subs.back(), set);
+        }
+        ShaderKeywordSet wanted;
+        for (int k : c.wanted)
+            wanted.Enable(k);
+        ShaderSnippetResult result = ShaderSnippetResult(7);
+        EXPECT_EQ(program->GetMatchingSubProgram(nullptr, wanted, result), subs[size_t(c.expected)]);
+        EXPECT_EQ(result, kShaderSnippetSuccess);
+        EXPECT_EQ(program->FindBestMatchingSubProgram(wanted), subs[size_t(c.expected)]);
+        program->Release();
+    }
+}
+
+TEST_F(ProgramTest, AnswersAreCachedPerSetAndTheAllOnesSetIsAnsweredUncached)
+{
+    Program program(2, kShaderFragment);
+    SubProgram* plain = MakeSub();
+    SubProgram* withA = MakeSub();
+    program.AddSubProgram(plain, Set({}));
+    program.AddSubProgram(withA, Set({A}));
+    ShaderSnippetResult result;
+    EXPECT_EQ(program.GetMatchingSubProgram(nullptr, Set({A}), result), withA);
+    EXPECT_EQ(program.GetMatchingSubProgram(nullptr, Set({A}), result), withA);
+    EXPECT_EQ(program.GetCachedVariantCount(), 1u);
+    EXPECT_EQ(program.GetMatchingSubProgram(nullptr, Set({B}), result), plain);
+    EXPECT_EQ(program.GetCachedVariantCount(), 2u);
+
+    // Many sets grow the table past its first buckets and every answer stays right.
+    for (int k = 0; k < 64; ++k)
+        EXPECT_EQ(program.GetMatchingSubProgram(nullptr, Set({k, A}), result), withA) << k;
+    EXPECT_EQ(program.GetCachedVariantCount(), 65u);
+
+    ShaderKeywordSet all;
+    for (int k = 0; k < 64; ++k)
+        all.Enable(k);
+    EXPECT_EQ(program.GetMatchingSubProgram(nullptr, all, result), withA);
+    EXPECT_EQ(program.GetMatchingSubProgram(nullptr, all, result), withA);
+    EXPECT_EQ(program.GetCachedVariantCount(), 65u);
+}
+
+TEST_F(ProgramTest, SupportFollowsOfferedVariants)
+{
+    ShaderSnippetResult result;
+    Program empty(0, kShaderVertex);
+    EXPECT_EQ(empty.GetMatchingSubProgram(nullptr, Set({A}), result), nullptr);
+    EXPECT_FALSE(empty.IsSupported(nullptr));
+    EXPECT_EQ(empty.GetCachedVariantCount(), 0u);
+    empty.AddSubProgram(nullptr, Set({}));
+    EXPECT_FALSE(empty.IsSupported(nullptr));
+
+    // A pass program slot alone makes the stage supported; its empty answer is cached.
+    Program slotOnly(0, kShaderVertex);
+    slotOnly.SetPassProgramSlot(3);
+    EXPECT_TRUE(slotOnly.IsSupported(nullptr));
+    EXPECT_EQ(slotOnly.GetMatchingSubProgram(nullptr, Set({A}), result), nullptr);
+    EXPECT_EQ(slotOnly.GetCachedVariantCount(), 1u);
+
+    // One dropped variant makes the whole program unsupported; the dropped one is destroyed.
+    Program mixed(3, kShaderVertex);
+    mixed.AddSubProgram(MakeSub(), Set({}));
+    mixed.AddSubProgram(MakeSub("!!GLES unsupported"), Set({A}));
+    mixed.AddSubProgram(MakeSub(), Set({B}));
+    EXPECT_EQ(mixed.GetSubProgramCount(), 2);
+    EXPECT_EQ(mixed.GetKeywords(1), Set({B}));
+    EXPECT_FALSE(mixed.IsSupported(nullptr));
+
+    // A text the renderer cannot run makes no program: dropped too.
+    Program wrongAPI(1, kShaderVertex);
+    wrongAPI.AddSubProgram(MakeSub("!!GLES3"), Set({}));
+    EXPECT_EQ(wrongAPI.GetSubProgramCount(), 0);
+    EXPECT_FALSE(wrongAPI.IsSupported(nullptr));
+
+    // The null renderer keeps every variant, programs or not.
+    device.SetRenderer(kGfxRendererNull);
+    Program onNull(1, kShaderVertex);
+    onNull.AddSubProgram(MakeSub("xyz"), Set({}));
+    EXPECT_EQ(onNull.GetSubProgramCount(), 1);
+    EXPECT_TRUE(onNull.IsSupported(nullptr));
+}
+
+TEST_F(ProgramTest, ReleaseHandsEverySubProgramToTheDevice)
+{
+    Program* program = new Program(2, kShaderVertex);
+    program->AddSubProgram(MakeSub(), Set({}));
+    program->AddSubProgram(MakeSub(), Set({A}));
+    program->AddRef();
+    program->Release();
+    EXPECT_EQ(program->GetRefCount(), 1);
+    device.ClearCalls();
+    program->Release();
+    EXPECT_EQ(device.Calls(), std::vector<std::string>(2, "DestroySubProgram"));
+}
+
+TEST_F(ProgramTest, SubProgramTakesWhatCreationReported)
+{
+    ShaderErrors errors;
+    errors.AddShaderError("earlier", 1, false, false);
+    SubProgram plain("!!GLES params channels", errors);
+    EXPECT_EQ(errors.size(), 1u);
+    ASSERT_NE(plain.GetGpuProgram(), nullptr);
+    // One table shared by the four fog modes, holding what reflection found.
+    for (FogMode fog : {kFogLinear, kFogExp, kFogExp2})
+        EXPECT_EQ(&plain.GetParams(fog), &plain.GetParams(kFogDisabled));
+    EXPECT_EQ(plain.GetParams(kFogDisabled).GetValuesSize(), 16 + 3 * 80);
+    EXPECT_EQ(plain.GetChannels().GetSourceForTarget(kVertexCompNormal), kShaderChannelNormal);
+
+    SubProgram perFog("!!GLES params fog", errors);
+    for (FogMode fog : {kFogLinear, kFogExp, kFogExp2})
+        EXPECT_NE(&perFog.GetParams(fog), &perFog.GetParams(kFogDisabled));
+    EXPECT_EQ(perFog.GetParams(kFogDisabled).GetValuesSize(), 16 + 3 * 80);
+    EXPECT_EQ(perFog.GetParams(kFogLinear).GetValuesSize(), 0);
+    // Switching back frees the four tables and shares one (ASan checks both frees).
+    perFog.SetPerFogModeParamsEnabled(false);
+    EXPECT_EQ(&perFog.GetParams(kFogExp2), &perFog.GetParams(kFogDisabled));
+    perFog.SetPerFogModeParamsEnabled(true);
+
+    // Errors of creation replace the caller's.
+    SubProgram broken("xyz", errors);
+    EXPECT_EQ(broken.GetGpuProgram(), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.begin()->message, "Unrecognized program string: xyz ...");
+}
+
+TEST_F(ProgramTest, ShadowsAndChannels)
+{
+    Program program(3, kShaderVertex);
+    SubProgram* normals = MakeSub("!!GLES channels");
+    program.AddSubProgram(normals, Set({}));
+    program.AddSubProgram(MakeSub("!!GLES params"), Set({A}));
+    EXPECT_EQ(program.ComputeMeshComponentsAndShadows(), 1u << kShaderChannelNormal);
+    EXPECT_FALSE(program.GetSupportsShadows());
+    program.AddSubProgram(MakeSub(), Set({keywords::Create("SHADOWS_SCREEN")}));
+    program.ComputeSupportsShadows();
+    EXPECT_TRUE(program.GetSupportsShadows());
+
+    // Textures read their coordinates, or the normal for reflections, or nothing for object space.
+    Lumaform::SetTexGenModeLookup([](const Lumaform::FastPropertyName& name, TextureDimension dim,
+                                     const Lumaform::PropertySheet*) {
+        const std::string text = name.GetName();
+        if (text == "_Reflection")
+            return dim == kTexDimCube ? kTexGenCubeReflect : kTexGenDisabled;
+        return text == "_Detail" ? kTexGenObject : kTexGenDisabled;
+    });
+    ChannelAssigns channels;
+    program.CollectFragmentChannels(channels, nullptr);
+    EXPECT_EQ(channels.GetSourceForTarget(kVertexCompTexCoord0), kShaderChannelTexCoord0);
+    EXPECT_EQ(channels.GetSourceForTarget(kVertexCompTexCoord1), kShaderChannelNone);
+    EXPECT_EQ(channels.GetSourceForTarget(kVertexCompTexCoord2), kShaderChannelNone);
+    EXPECT_EQ(channels.GetSourceForTarget(kVertexCompNormal), kShaderChannelNormal);
+    EXPECT_EQ(channels.GetTargetMap(), (1u << kVertexCompTexCoord0) | (1u << kVertexCompNormal));
+    Lumaform::SetTexGenModeLookup(nullptr);
+}

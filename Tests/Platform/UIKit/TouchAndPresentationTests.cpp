@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/Touch.h"
+#include "Platform/UIKit/View.h"
+#include "Platform/UIKit/ViewController.h"
+
+namespace
+{
+TEST(UITouch, LocationsInAnotherViewGoThroughTheFramesOfBothChains)
+{
+    auto window = std::make_shared<UIView>(CGRectMake(0, 0, 320, 568));
+    auto panel = std::make_shared<UIView>(CGRectMake(10, 100, 200, 200));
+    auto button = std::make_shared<UIView>(CGRectMake(20, 30, 50, 20));
+    window->AddSubview(panel);
+    panel->AddSubview(button);
+
+    UITouch touch;
+    touch.view = button.get();
+    touch.location = CGPoint{5, 6};
+    touch.previousLocation = CGPoint{1, 2};
+    EXPECT_EQ(touch.LocationInView(nullptr), (CGPoint{5, 6})) << "null: the touch's own view";
+    EXPECT_EQ(touch.LocationInView(window.get()), (CGPoint{35, 136}));
+    EXPECT_EQ(touch.LocationInView(panel.get()), (CGPoint{25, 36}));
+    EXPECT_EQ(touch.PreviousLocationInView(window.get()), (CGPoint{31, 132}));
+
+    auto sibling = std::make_shared<UIView>(CGRectMake(0, 120, 100, 100));
+    window->AddSubview(sibling);
+    EXPECT_EQ(touch.LocationInView(sibling.get()), (CGPoint{35, 16}));
+}
+
+class RecordingController : public UIViewController
+{
+public:
+    void ViewWillAppear(bool) override { calls.push_back("willAppear"); }
+    void ViewDidAppear(bool) override { calls.push_back("didAppear"); }
+    void ViewWillDisappear(bool) override { calls.push_back("willDisappear"); }
+    void ViewDidDisappear(bool) override { calls.push_back("didDisappear"); }
+    std::vector<std::string> calls;
+};
+
+TEST(UIViewController, PresentsOneModalControllerAtATimeWithItsAppearanceCallbacks)
+{
+    UIViewController root;
+    auto first = std::make_shared<RecordingController>();
+    auto second = std::make_shared<RecordingController>();
+    root.PresentModalViewController(first, false);
+    root.PresentModalViewController(second, false);
+    EXPECT_EQ(root.ModalViewController(), first.get());
+    EXPECT_EQ(first->PresentingViewController(), &root);
+    EXPECT_TRUE(second->calls.empty());
+
+    root.DismissModalViewController(false);
+    root.DismissModalViewController(false);
+    EXPECT_EQ(root.ModalViewController(), nullptr);
+    EXPECT_EQ(first->PresentingViewController(), nullptr);
+    EXPECT_EQ(first->calls, (std::vector<std::string>{"willAppear", "didAppear", "willDisappear", "didDisappear"}));
+}
+
+TEST(UIApplication, RecordsOpenedURLsAndKeepsTheIdleTimerSwitch)
+{
+    UIApplication& app = UIApplication::SharedApplication();
+    EXPECT_FALSE(app.IsIdleTimerDisabled());
+    app.SetIdleTimerDisabled(true);
+    EXPECT_TRUE(app.IsIdleTimerDisabled());
+    EXPECT_FALSE(app.OpenURL(""));
+    EXPECT_TRUE(app.OpenURL("https://example.invalid/"));
+    EXPECT_EQ(app.OpenedURLs(), (std::vector<std::string>{"https://example.invalid/"}));
+}
+} // namespace
