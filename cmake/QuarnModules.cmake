@@ -122,4 +122,4 @@ quarn_module(QuarnPlayer
   HEADERS QuarnGraphics)
 
 # Tools.
-quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting QuarnSettings)
+quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnInput QuarnGameCode)
