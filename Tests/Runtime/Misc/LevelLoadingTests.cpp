@@ -31,7 +31,7 @@
 #include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/EngineCallLog.h"
-#include "Tests/Support/FakeScripting.h"
+#include "Tests/Support/TestScripting.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/RecordingGfxDevice.h"
@@ -380,9 +380,9 @@ MonoScript& MakeBuiltinTerrainScript()
     EXPECT_NE(0, instanceID);
     MonoScript* script = static_cast<MonoScript*>(Object::Produce(ClassID_MonoScript, instanceID, kMemBaseObject, kObjectCreateLocked));
     ScriptingClass* klass = TerrainScript::StaticClass();
-    script->Init(klass, scripting_class_get_name(klass), scripting_class_get_namespace(klass));
+    script->Init(klass);
+    script->Rebuild(klass);
     script->SetName(scripting_class_get_name(klass));
-    GetMonoScriptManager().RegisterRuntimeScript(*script);
     return *script;
 }
 
