@@ -74,7 +74,10 @@ protected:
     void SetUp() override
     {
         RegisterSerializedTestClasses();
-        LeaveProbeClass<ClassID_Light>(ClassID_Behaviour, &RegisterLevelLoadingMessages);
+        LeaveProbeClass<ClassID_Light>(ClassID_Behaviour);
+        // After the class initialisations: the script component's own handler is registered there.
+        RegisterInitializeClassCallback(ClassID_Light, &RegisterProbeClass<ClassID_Light>, nullptr,
+                                        &RegisterLevelLoadingMessages, nullptr);
         m_Log = new LogCapture();
         m_Engine = new ScopedEngine(ProbeEngineOptions({ClassID_Light}));
         File::SetCurrentDirectory(m_DataFolder.Path());
