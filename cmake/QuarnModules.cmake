@@ -63,6 +63,9 @@ quarn_module(QuarnGfxDeviceGLES
   USES QuarnGfxDevice QuarnShaders QuarnImage QuarnMath QuarnFoundation)
 # The shader run time's own library: programs and keyword variants over the device.
 quarn_module(QuarnLumaform FOLDERS External/lumaform USES QuarnGfxDevice QuarnShaders)
+# The device without a graphics API (files in Runtime/GfxDevice), above the shader run time whose
+# programs it frees.
+quarn_module(QuarnNullGfxDevice USES QuarnGfxDevice QuarnLumaform QuarnShaders QuarnMath)
 # Texture formats, images and software decoders over the imaging core; its files sit in
 # Runtime/Graphics beside the graphics module's.
 quarn_module(QuarnImage USES QuarnMath PlatformProphecySDK)
@@ -115,5 +118,13 @@ quarn_module(QuarnLevelLoading
        QuarnShaders
   HEADERS QuarnGraphics)
 
+# The player (files in Runtime/Misc): start-up and shut-down, the player loop and its hook table,
+# level loading, pause, focus and quit; the least forms of the subsystems it calls before they exist.
+quarn_module(QuarnPlayerNeighbours USES QuarnLevelLoading QuarnShaders HEADERS QuarnGraphics)
+quarn_module(QuarnPlayer
+  USES QuarnLevelLoading QuarnPlayerNeighbours QuarnSettings QuarnInput QuarniPhonePlayer QuarnWebPlugin QuarnGameCode
+       QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnNullGfxDevice QuarnShaders
+  HEADERS QuarnGraphics)
+
 # Tools.
-quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting QuarnSettings)
+quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnInput QuarnGameCode)

@@ -28,6 +28,15 @@ public:
     virtual FMOD::DSP* GetOrCreateDSPFromCustomFilter(AudioCustomFilter* filter) = 0;
     virtual FMOD::DSP* GetDSPFromAudioCustomFilter(AudioCustomFilter* filter) = 0;
     virtual void SetBypassOnDSP(FMOD::DSP* dsp, bool bypass) = 0;
+
+    // What the player's frame, pause, quit and level changes ask of the module; nothing to do by
+    // default (the audio module, issue 53, does them).
+    virtual void SetPause(bool) {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void UpdateVideoTextures() {}
+    virtual void PauseVideoTextures() {}
+    virtual void StopVideoTextures() {}
 };
 
 IAudio* GetIAudio();

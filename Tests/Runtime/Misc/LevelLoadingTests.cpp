@@ -74,11 +74,6 @@ void TerrainScript::Bind(::Oxbind::ClassBuilder<TerrainScript>& c)
     c.Method("ShiftLightmapIndex", &TerrainScript::ShiftLightmapIndex, ::Oxbind::Access::Private);
 }
 
-void RegisterLevelLoadingMessages()
-{
-    Quarn::GameObject::RegisterAllMessagesHandler(ClassID_MonoBehaviour, &ProbeMessageCallback, &ProbeCanHandleMessage);
-}
-
 void YieldingSleep(double)
 {
     std::this_thread::yield();
@@ -96,7 +91,7 @@ protected:
     void SetUp() override
     {
         RegisterSerializedTestClasses();
-        LeaveProbeClass<ClassID_Light>(ClassID_Behaviour, &RegisterLevelLoadingMessages);
+        LeaveProbeClass<ClassID_Light>(ClassID_Behaviour);
         m_Log = new LogCapture();
         m_Engine = new ScopedEngine(ProbeEngineOptions({ClassID_Light}));
         File::SetCurrentDirectory(m_DataFolder.Path());
