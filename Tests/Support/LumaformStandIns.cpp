@@ -1,0 +1,218 @@
+// Stand-ins for the shader language's texture environments and property look-ups (issue 41 builds
+// them on the parse tree and replaces these). Only what the property sheet and the value collection
+// read: the look-up order sheet, global properties, device built-ins, default.
+#include <cmath>
+
+#include "External/lumaform/Library/PropertySheet.h"
+#include "External/lumaform/Library/ShaderProps.h"
+#include "External/lumaform/Library/TexEnv.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace Lumaform
+{
+PropertySheet* g_GlobalProperties = nullptr;
+
+TexEnv::TexEnv(TextureDimension declaredDim, int defaultTextureName)
+    : m_DeclaredDim(declaredDim), m_DefaultTextureName(defaultTextureName)
+{
+}
+
+TexEnv::TexEnv(const TexEnv& other)
+    : m_TextureID(other.m_TextureID), m_EffectiveTextureID(other.m_EffectiveTextureID), m_TexDim(other.m_TexDim),
+      m_DeclaredDim(other.m_DeclaredDim), m_Texture(other.m_Texture), m_UVScaleX(other.m_UVScaleX),
+      m_UVScaleY(other.m_UVScaleY), m_MipBias(other.m_MipBias), m_ScaleX(other.m_ScaleX), m_ScaleY(other.m_ScaleY),
+      m_OffsetX(other.m_OffsetX), m_OffsetY(other.m_OffsetY), m_Matrix(other.m_Matrix),
+      m_IdentityMatrix(other.m_IdentityMatrix), m_MatrixName(other.m_MatrixName), m_TexGen(other.m_TexGen),
+      m_DefaultTextureName(other.m_DefaultTextureName)
+{
+}
+
+TexEnv::~TexEnv() = default;
+
+void TexEnv::SetTextureInfo(TextureID id, TextureDimension dim, Texture* texture, Vector4f* scaleOffset)
+{
+    m_ScaleOffset = scaleOffset;
+    m_TextureID = id;
+    m_EffectiveTextureID = id;
+    m_TexDim = dim;
+    m_Texture = texture;
+    m_UVScaleX = m_UVScaleY = 1.0F;
+    m_MipBias = 0.0F;
+    if (texture && m_DeclaredDim != kTexDimAny && m_DeclaredDim != dim)
+        ErrorString(Format("Error assigning %s texture to %s texture property: Dimensions must match",
+                           GetTextureDimensionName(dim), GetTextureDimensionName(m_DeclaredDim)));
+}
+
+void TexEnv::SetTextureScale(float x, float y)
+{
+    if (std::fabs(x - 1.0F) <= 1e-6F && std::fabs(y - 1.0F) <= 1e-6F)
+        x = y = 1.0F;
+    else
+        m_IdentityMatrix = false;
+    m_ScaleX = x;
+    m_ScaleY = y;
+    m_Matrix.GetPtr()[0] = x;
+    m_Matrix.GetPtr()[5] = y;
+}
+
+void TexEnv::SetTextureOffset(float x, float y)
+{
+    if (std::fabs(x) <= 1e-6F && std::fabs(y) <= 1e-6F)
+        x = y = 0.0F;
+    else
+        m_IdentityMatrix = false;
+    m_OffsetX = x;
+    m_OffsetY = y;
+    m_Matrix.GetPtr()[12] = x;
+    m_Matrix.GetPtr()[13] = y;
+}
+
+void TexEnv::SetTextureScaleAndOffsetIndexed(int index, float value)
+{
+    m_IdentityMatrix = false;
+    float* fields[4] = {&m_ScaleX, &m_ScaleY, &m_OffsetX, &m_OffsetY};
+    if (index >= 0 && index < 4)
+        *fields[index] = value;
+    float* m = m_Matrix.GetPtr();
+    m[0] = m_ScaleX;
+    m[5] = m_ScaleY;
+    m[12] = m_OffsetX;
+    m[13] = m_OffsetY;
+}
+
+void TexEnv::TextureUVScaleChanged(float u, float v)
+{
+    m_UVScaleX = u;
+    m_UVScaleY = v;
+    if (m_ScaleOffset)
+        m_ScaleOffset->Set(u * m_ScaleX, v * m_ScaleY, m_OffsetX, m_OffsetY);
+}
+
+void TexEnv::TextureMipBiasChanged(float bias) { m_MipBias = bias; }
+
+void TexEnv::SetTextureMatrix(const Matrix4x4f& matrix) { m_Matrix = matrix; }
+
+void TexEnv::SetTexGen(int mode) { m_TexGen = mode; }
+
+void TexEnv::PrepareData(int textureName, int matrixName, const PropertySheet* sheet, TexEnvData* out) const
+{
+    out->textureID = m_EffectiveTextureID;
+    out->textureName = textureName;
+    out->mipBias = m_MipBias;
+    const int usedMatrix = matrixName != -1 ? matrixName : m_MatrixName;
+    const float* values = nullptr;
+    int count = 0;
+    if (usedMatrix != -1)
+    {
+        shaderprops::PropertyLocation location;
+        values = shaderprops::GetValueProp(sheet, FastPropertyName(usedMatrix), 16, &count, location);
+    }
+    const bool ownMatrix = !values || count < 16;
+    out->flags = uint16_t(m_TexDim | (m_TexGen << TexEnvData::kFlagTexGenShift) |
+                          (ownMatrix && m_IdentityMatrix ? TexEnvData::kFlagIdentityMatrix : 0));
+    out->matrix = m_Matrix;
+    if (!ownMatrix)
+    {
+        for (int i = 0; i < 16; ++i)
+            out->matrix.GetPtr()[i] = values[i];
+    }
+}
+
+namespace shaderprops
+{
+namespace
+{
+// Ordinary names: the sheet, then the global properties; a sheet that has it answers.
+template <typename Has>
+const PropertySheet* FindOwner(const PropertySheet* sheet, const FastPropertyName& name, PropertyLocation& location,
+                               Has has)
+{
+    if (!name.IsValid())
+    {
+        location = kPropNoName;
+        return nullptr;
+    }
+    if (sheet && has(*sheet))
+    {
+        location = kPropLocal;
+        return sheet;
+    }
+    if (g_GlobalProperties && has(*g_GlobalProperties))
+    {
+        location = kPropGlobal;
+        return g_GlobalProperties;
+    }
+    location = kPropNotFound;
+    return nullptr;
+}
+} // namespace
+
+const float& GetFloat(const PropertySheet* sheet, const FastPropertyName& name, PropertyLocation& location)
+{
+    if (name.IsBuiltinVector())
+    {
+        location = kPropBuiltin;
+        return GetGfxDevice().GetBuiltinParamValues().GetVectorParam(name.BuiltinIndex()).x;
+    }
+    const PropertySheet* owner =
+        FindOwner(sheet, name, location, [&](const PropertySheet& s) { return s.GetFloatsMap().count(name.index) != 0; });
+    return owner ? owner->GetFloat(name) : PropertySheet::defaultFloat;
+}
+
+const Vector4f& GetVector(const PropertySheet* sheet, const FastPropertyName& name, PropertyLocation& location)
+{
+    if (name.IsBuiltinVector())
+    {
+        location = kPropBuiltin;
+        return GetGfxDevice().GetBuiltinParamValues().GetVectorParam(name.BuiltinIndex());
+    }
+    const PropertySheet* owner =
+        FindOwner(sheet, name, location, [&](const PropertySheet& s) { return s.GetVectorMap().count(name.index) != 0; });
+    return owner ? owner->GetVector(name) : PropertySheet::defaultColor;
+}
+
+TexEnv* GetTexEnv(const PropertySheet* sheet, const FastPropertyName& name, TextureDimension dim,
+                  PropertyLocation& location)
+{
+    static TexEnv defaults[kTexDimAny + 1];
+    if (name.IsBuiltinTexEnv())
+    {
+        location = kPropBuiltin;
+        return &defaults[dim <= kTexDimAny ? dim : kTexDimNone];
+    }
+    const PropertySheet* owner = FindOwner(sheet, name, location, [&](const PropertySheet& s) {
+        const TexEnv* env = s.GetTexEnv(name);
+        return env && (dim == kTexDimAny || env->GetTexDim() == dim || env->GetTexDim() == kTexDimNone);
+    });
+    return owner ? owner->GetTexEnv(name) : &defaults[dim <= kTexDimAny ? dim : kTexDimNone];
+}
+
+const float* GetValueProp(const PropertySheet* sheet, const FastPropertyName& name, int maxCount, int* outCount,
+                          PropertyLocation& location)
+{
+    static const float kZeros[16] = {};
+    const PropertySheet* owner =
+        FindOwner(sheet, name, location, [&](const PropertySheet& s) { return s.GetValuesMap().count(name.index) != 0; });
+    if (!owner)
+    {
+        *outCount = 0;
+        return kZeros;
+    }
+    const float* values = owner->GetValueProp(name, outCount);
+    if (*outCount > maxCount)
+        *outCount = maxCount;
+    return values;
+}
+
+const uint32_t& GetComputeBuffer(const PropertySheet* sheet, const FastPropertyName& name, PropertyLocation& location)
+{
+    const PropertySheet* owner = FindOwner(sheet, name, location, [&](const PropertySheet& s) {
+        return s.GetComputeBuffersMap().count(name.index) != 0;
+    });
+    return owner ? owner->GetComputeBuffer(name) : PropertySheet::defaultBuffer;
+}
+} // namespace shaderprops
+} // namespace Lumaform
