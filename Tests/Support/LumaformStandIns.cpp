@@ -125,25 +125,30 @@ namespace shaderprops
 {
 namespace
 {
-// Ordinary names: the sheet, then the global properties; a sheet that has it answers.
-template <typename Has>
-const PropertySheet* FindOwner(const PropertySheet* sheet, const FastPropertyName& name, PropertyLocation& location,
-                               Has has)
+// Ordinary names: the sheet, then the global properties; `find` answers null when a sheet lacks it.
+template <typename T, typename Find>
+const T* FindValue(const PropertySheet* sheet, const FastPropertyName& name, PropertyLocation& location, Find find)
 {
     if (!name.IsValid())
     {
         location = kPropNoName;
         return nullptr;
     }
-    if (sheet && has(*sheet))
+    if (sheet)
     {
-        location = kPropLocal;
-        return sheet;
+        if (const T* value = find(*sheet))
+        {
+            location = kPropLocal;
+            return value;
+        }
     }
-    if (g_GlobalProperties && has(*g_GlobalProperties))
+    if (g_GlobalProperties)
     {
-        location = kPropGlobal;
-        return g_GlobalProperties;
+        if (const T* value = find(*g_GlobalProperties))
+        {
+            location = kPropGlobal;
+            return value;
+        }
     }
     location = kPropNotFound;
     return nullptr;
@@ -157,9 +162,9 @@ const float& GetFloat(const PropertySheet* sheet, const FastPropertyName& name, 
         location = kPropBuiltin;
         return GetGfxDevice().GetBuiltinParamValues().GetVectorParam(name.BuiltinIndex()).x;
     }
-    const PropertySheet* owner =
-        FindOwner(sheet, name, location, [&](const PropertySheet& s) { return s.GetFloatsMap().count(name.index) != 0; });
-    return owner ? owner->GetFloat(name) : PropertySheet::defaultFloat;
+    const float* value =
+        FindValue<float>(sheet, name, location, [&](const PropertySheet& s) { return s.FindFloat(name); });
+    return value ? *value : PropertySheet::defaultFloat;
 }
 
 const Vector4f& GetVector(const PropertySheet* sheet, const FastPropertyName& name, PropertyLocation& location)
@@ -169,34 +174,40 @@ const Vector4f& GetVector(const PropertySheet* sheet, const FastPropertyName& na
         location = kPropBuiltin;
         return GetGfxDevice().GetBuiltinParamValues().GetVectorParam(name.BuiltinIndex());
     }
-    const PropertySheet* owner =
-        FindOwner(sheet, name, location, [&](const PropertySheet& s) { return s.GetVectorMap().count(name.index) != 0; });
-    return owner ? owner->GetVector(name) : PropertySheet::defaultColor;
+    const Vector4f* value =
+        FindValue<Vector4f>(sheet, name, location, [&](const PropertySheet& s) { return s.FindVector(name); });
+    return value ? *value : PropertySheet::defaultColor;
 }
 
 TexEnv* GetTexEnv(const PropertySheet* sheet, const FastPropertyName& name, TextureDimension dim,
                   PropertyLocation& location)
 {
     static TexEnv defaults[kTexDimAny + 1];
+    TexEnv* fallback = &defaults[dim <= kTexDimAny ? dim : kTexDimNone];
     if (name.IsBuiltinTexEnv())
     {
         location = kPropBuiltin;
-        return &defaults[dim <= kTexDimAny ? dim : kTexDimNone];
+        return fallback;
     }
-    const PropertySheet* owner = FindOwner(sheet, name, location, [&](const PropertySheet& s) {
+    TexEnv* value = const_cast<TexEnv*>(FindValue<TexEnv>(sheet, name, location, [&](const PropertySheet& s) {
         const TexEnv* env = s.GetTexEnv(name);
-        return env && (dim == kTexDimAny || env->GetTexDim() == dim || env->GetTexDim() == kTexDimNone);
-    });
-    return owner ? owner->GetTexEnv(name) : &defaults[dim <= kTexDimAny ? dim : kTexDimNone];
+        const bool matches =
+            env && (dim == kTexDimAny || env->GetTexDim() == dim || env->GetTexDim() == kTexDimNone);
+        return matches ? env : nullptr;
+    }));
+    return value ? value : fallback;
 }
 
 const float* GetValueProp(const PropertySheet* sheet, const FastPropertyName& name, int maxCount, int* outCount,
                           PropertyLocation& location)
 {
     static const float kZeros[16] = {};
-    const PropertySheet* owner =
-        FindOwner(sheet, name, location, [&](const PropertySheet& s) { return s.GetValuesMap().count(name.index) != 0; });
-    if (!owner)
+    const PropertySheet* owner = nullptr;
+    FindValue<PropertySheet::ValueProperty>(sheet, name, location, [&](const PropertySheet& s) {
+        owner = &s;
+        return s.FindValueProp(name);
+    });
+    if (location != kPropLocal && location != kPropGlobal)
     {
         *outCount = 0;
         return kZeros;
@@ -209,10 +220,9 @@ const float* GetValueProp(const PropertySheet* sheet, const FastPropertyName& na
 
 const uint32_t& GetComputeBuffer(const PropertySheet* sheet, const FastPropertyName& name, PropertyLocation& location)
 {
-    const PropertySheet* owner = FindOwner(sheet, name, location, [&](const PropertySheet& s) {
-        return s.GetComputeBuffersMap().count(name.index) != 0;
-    });
-    return owner ? owner->GetComputeBuffer(name) : PropertySheet::defaultBuffer;
+    const uint32_t* value = FindValue<uint32_t>(sheet, name, location,
+                                                [&](const PropertySheet& s) { return s.FindComputeBuffer(name); });
+    return value ? *value : PropertySheet::defaultBuffer;
 }
 } // namespace shaderprops
 } // namespace Lumaform

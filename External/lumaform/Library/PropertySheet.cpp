@@ -57,8 +57,8 @@ void PropertySheet::SetFloat(const FastPropertyName& name, float value) { m_Floa
 
 const float& PropertySheet::GetFloat(const FastPropertyName& name) const
 {
-    Floats::const_iterator it = m_Floats.find(name.index);
-    return it != m_Floats.end() ? it->second : defaultFloat;
+    const float* value = FindFloat(name);
+    return value ? *value : defaultFloat;
 }
 
 void PropertySheet::SetVector(const FastPropertyName& name, const float* v) { SetVector(name, v[0], v[1], v[2], v[3]); }
@@ -78,8 +78,8 @@ void PropertySheet::SetVectorIndexed(const FastPropertyName& name, int index, fl
 
 const Vector4f& PropertySheet::GetVector(const FastPropertyName& name) const
 {
-    Vectors::const_iterator it = m_Vectors.find(name.index);
-    return it != m_Vectors.end() ? it->second : defaultColor;
+    const Vector4f* value = FindVector(name);
+    return value ? *value : defaultColor;
 }
 
 void PropertySheet::SetValueProp(const FastPropertyName& name, int count, const float* values)
@@ -102,17 +102,41 @@ void PropertySheet::SetValueProp(const FastPropertyName& name, int count, const 
 
 const float* PropertySheet::GetValueProp(const FastPropertyName& name, int* outCount) const
 {
-    Values::const_iterator it = m_Values.find(name.index);
-    if (it == m_Values.end())
+    const ValueProperty* value = FindValueProp(name);
+    if (!value)
         return nullptr;
-    *outCount = it->second.count;
-    return m_ValueBuffer.data() + it->second.offset;
+    *outCount = value->count;
+    return m_ValueBuffer.data() + value->offset;
 }
 
 const uint32_t& PropertySheet::GetComputeBuffer(const FastPropertyName& name) const
 {
+    const uint32_t* value = FindComputeBuffer(name);
+    return value ? *value : defaultBuffer;
+}
+
+const float* PropertySheet::FindFloat(const FastPropertyName& name) const
+{
+    Floats::const_iterator it = m_Floats.find(name.index);
+    return it != m_Floats.end() ? &it->second : nullptr;
+}
+
+const Vector4f* PropertySheet::FindVector(const FastPropertyName& name) const
+{
+    Vectors::const_iterator it = m_Vectors.find(name.index);
+    return it != m_Vectors.end() ? &it->second : nullptr;
+}
+
+const PropertySheet::ValueProperty* PropertySheet::FindValueProp(const FastPropertyName& name) const
+{
+    Values::const_iterator it = m_Values.find(name.index);
+    return it != m_Values.end() ? &it->second : nullptr;
+}
+
+const uint32_t* PropertySheet::FindComputeBuffer(const FastPropertyName& name) const
+{
     ComputeBuffers::const_iterator it = m_ComputeBuffers.find(name.index);
-    return it != m_ComputeBuffers.end() ? it->second : defaultBuffer;
+    return it != m_ComputeBuffers.end() ? &it->second : nullptr;
 }
 
 bool PropertySheet::HasProperty(const FastPropertyName& name) const

@@ -60,6 +60,11 @@ public:
     // Null with *outCount untouched when absent.
     const float* GetValueProp(const FastPropertyName& name, int* outCount) const;
     const uint32_t& GetComputeBuffer(const FastPropertyName& name) const;
+    // Null when absent: the look-ups that fall back to other sheets ask these once.
+    const float* FindFloat(const FastPropertyName& name) const;
+    const Vector4f* FindVector(const FastPropertyName& name) const;
+    const ValueProperty* FindValueProp(const FastPropertyName& name) const;
+    const uint32_t* FindComputeBuffer(const FastPropertyName& name) const;
     void SetColorTag(const FastPropertyName& name) { m_ColorTags.insert(name.index); }
     bool GetColorTag(const FastPropertyName& name) const { return m_ColorTags.count(name.index) != 0; }
     bool HasProperty(const FastPropertyName& name) const;
