@@ -1,13 +1,19 @@
 // Stand-ins for the shader language's texture environments and property look-ups (issue 41 builds
 // them on the parse tree and replaces these). Only what the property sheet and the value collection
 // read: the look-up order sheet, global properties, device built-ins, default.
+#include "Tests/Support/LumaformStandIns.h"
+
 #include <cmath>
+#include <map>
+#include <set>
 
 #include "External/lumaform/Library/PropertySheet.h"
 #include "External/lumaform/Library/ShaderProps.h"
+#include "External/lumaform/Library/SubShader.h"
 #include "External/lumaform/Library/TexEnv.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -225,4 +231,55 @@ const uint32_t& GetComputeBuffer(const PropertySheet* sheet, const FastPropertyN
     return value ? *value : PropertySheet::defaultBuffer;
 }
 } // namespace shaderprops
+} // namespace Lumaform
+
+namespace
+{
+std::set<const Lumaform::SubShader*> gUnsupported;
+std::map<const Lumaform::SubShader*, int> gStateBlockProperty;
+int gCollectedChannels = 0;
+} // namespace
+
+void MarkStandInSubShaderUnsupported(const Lumaform::SubShader* subShader) { gUnsupported.insert(subShader); }
+void SetStandInStateBlockProperty(const Lumaform::SubShader* subShader, int nameID)
+{
+    gStateBlockProperty[subShader] = nameID;
+}
+int StandInCollectedChannelCount() { return gCollectedChannels; }
+
+namespace Lumaform
+{
+SubShader::SubShader() = default;
+
+SubShader::~SubShader()
+{
+    gUnsupported.erase(this);
+    gStateBlockProperty.erase(this);
+}
+
+SubShader* SubShader::CreateFromSubShader(const SubShader& other)
+{
+    SubShader* copy = QUARN_NEW(SubShader, kMemShader)();
+    copy->m_Passes = other.m_Passes;
+    copy->m_Tags = other.m_Tags;
+    copy->m_LOD = other.m_LOD;
+    copy->m_RenderPathBits = other.m_RenderPathBits;
+    copy->m_Queue = other.m_Queue;
+    return copy;
+}
+
+void SubShader::PostLoad() {}
+
+bool SubShader::IsSubShaderSupported(PropertySheet*) { return gUnsupported.count(this) == 0; }
+
+void SubShader::CollectChannels(PropertySheet*) { ++gCollectedChannels; }
+
+void SubShader::FindPropsAffectingStateBlocks(PropertySheet*, dynamic_array<int>& names)
+{
+    std::map<const SubShader*, int>::const_iterator it = gStateBlockProperty.find(this);
+    if (it != gStateBlockProperty.end())
+        names.push_back(it->second);
+}
+
+void SubShader::MainThreadCleanup() {}
 } // namespace Lumaform
