@@ -6,12 +6,12 @@
 
 #include "External/lumaform/Library/IntShader.h"
 #include "External/lumaform/Library/PropertySheet.h"
+#include "External/lumaform/Library/ShaderLanguageStandIns.h"
 #include "External/lumaform/Library/SubShader.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Shaders/ShaderParser/ShaderTags.h"
 #include "Tests/Runtime/Shaders/InternName.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/LumaformStandIns.h"
 
 using Lumaform::IntShader;
 using Lumaform::SubShader;

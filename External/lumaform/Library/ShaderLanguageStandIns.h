@@ -1,5 +1,7 @@
 #pragma once
-// What tests set on the shader language's stand-ins (issue 41 replaces them).
+// Stand-in until issue 41: the shader language's texture environments, property look-ups and
+// sub-shaders, as far as property sheets, value collection and internal shaders use them. The
+// calls below let tests say what the stand-in sub-shaders report.
 
 namespace Lumaform { class SubShader; }
 

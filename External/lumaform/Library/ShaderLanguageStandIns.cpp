@@ -1,7 +1,6 @@
-// Stand-ins for the shader language's texture environments and property look-ups (issue 41 builds
-// them on the parse tree and replaces these). Only what the property sheet and the value collection
-// read: the look-up order sheet, global properties, device built-ins, default.
-#include "Tests/Support/LumaformStandIns.h"
+// Stand-in until issue 41, which builds these on the parse tree: texture environments, the
+// property look-ups (sheet, global properties, device built-ins, default) and sub-shaders.
+#include "External/lumaform/Library/ShaderLanguageStandIns.h"
 
 #include <cmath>
 #include <map>
