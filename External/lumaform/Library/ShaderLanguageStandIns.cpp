@@ -223,6 +223,16 @@ const float* GetValueProp(const PropertySheet* sheet, const FastPropertyName& na
     return values;
 }
 
+void GetTexEnvInfo(const PropertySheet* sheet, const FastPropertyName& name, TextureDimension& dim,
+                   TexGenMode& texGen)
+{
+    PropertyLocation location;
+    const TexEnv* env = GetTexEnv(sheet, name, dim, location);
+    texGen = TexGenMode(env->GetTexGen());
+    if (env->GetTexDim() != kTexDimNone)
+        dim = env->GetTexDim();
+}
+
 const uint32_t& GetComputeBuffer(const PropertySheet* sheet, const FastPropertyName& name, PropertyLocation& location)
 {
     const uint32_t* value = FindValue<uint32_t>(sheet, name, location,

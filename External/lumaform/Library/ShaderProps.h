@@ -39,6 +39,9 @@ TexEnv* GetTexEnv(const PropertySheet* sheet, const FastPropertyName& name, Text
                   PropertyLocation& location);
 const float* GetValueProp(const PropertySheet* sheet, const FastPropertyName& name, int maxCount, int* outCount,
                           PropertyLocation& location);
+// The dimension and coordinate generation of a texture property (dim: the one asked for, then found).
+void GetTexEnvInfo(const PropertySheet* sheet, const FastPropertyName& name, TextureDimension& dim,
+                   TexGenMode& texGen);
 const uint32_t& GetComputeBuffer(const PropertySheet* sheet, const FastPropertyName& name,
                                  PropertyLocation& location);
 } // namespace shaderprops

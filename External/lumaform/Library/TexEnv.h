@@ -48,6 +48,7 @@ public:
     float GetOffsetX() const { return m_OffsetX; }
     float GetOffsetY() const { return m_OffsetY; }
     int GetMatrixName() const { return m_MatrixName; }
+    int GetTexGen() const { return m_TexGen; }
     bool IsIdentityMatrix() const { return m_IdentityMatrix; }
 
 private:
