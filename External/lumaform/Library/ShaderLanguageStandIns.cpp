@@ -8,6 +8,7 @@
 
 #include "External/lumaform/Library/PropertySheet.h"
 #include "External/lumaform/Library/ShaderProps.h"
+#include "External/lumaform/Library/ShaderState.h"
 #include "External/lumaform/Library/SubShader.h"
 #include "External/lumaform/Library/TexEnv.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -291,4 +292,10 @@ void SubShader::FindPropsAffectingStateBlocks(PropertySheet*, dynamic_array<int>
 }
 
 void SubShader::MainThreadCleanup() {}
+} // namespace Lumaform
+
+namespace Lumaform
+{
+bool ShaderState::IsShaderStateSupported() const { return true; }
+void ShaderState::MainThreadCleanup() {}
 } // namespace Lumaform
