@@ -13,6 +13,15 @@ namespace
 {
 using Lumaform::shaderprops::PropertyLocation;
 
+// Values read from the sheet itself never change under a recorded list; a missing one has no source.
+void NotePatch(GfxPatchInfo* patchInfo, GfxPatchInfo::PatchType type, int name, PropertyLocation location,
+               const void* source, const void* dst, const void* bufferStart)
+{
+    if (patchInfo && Lumaform::shaderprops::IsPatchable(location))
+        patchInfo->AddPatch(type, name, location == Lumaform::shaderprops::kPropNotFound ? nullptr : source, dst,
+                            bufferStart);
+}
+
 unsigned char* WriteFloats(unsigned char* out, const float* values, int count)
 {
     if (count > 0)
@@ -62,9 +71,7 @@ unsigned char* PrepareValue(const ValueParameter& param, const Lumaform::Propert
         type = GfxPatchInfo::kTypeVector;
         source = &value;
     }
-    if (patchInfo && props::IsPatchable(location))
-        patchInfo->AddPatch(type, param.m_Name, location == props::kPropNotFound ? nullptr : source, valueStart,
-                            bufferStart);
+    NotePatch(patchInfo, type, param.m_Name, location, source, valueStart, bufferStart);
     return out;
 }
 } // namespace
@@ -111,9 +118,7 @@ unsigned char* GpuProgramParameters::PrepareValues(const Lumaform::PropertySheet
         PropertyLocation location = props::kPropNotFound;
         const uint32_t& id = props::GetComputeBuffer(sheet, Lumaform::FastPropertyName(param.m_Name), location);
         std::memcpy(buffer, &id, sizeof(id));
-        if (patchInfo && props::IsPatchable(location))
-            patchInfo->AddPatch(GfxPatchInfo::kTypeBuffer, param.m_Name,
-                                location == props::kPropNotFound ? nullptr : &id, buffer, bufferStart);
+        NotePatch(patchInfo, GfxPatchInfo::kTypeBuffer, param.m_Name, location, &id, buffer, bufferStart);
         buffer += sizeof(id);
     }
     return buffer;
@@ -137,9 +142,7 @@ void GfxPatchInfo::AddPatchableFloat(const Lumaform::FloatVal& value, float& dst
     PropertyLocation location = props::kPropNotFound;
     const float& source = props::GetFloat(sheet, value.name, location);
     dst = source;
-    if (props::IsPatchable(location))
-        AddPatch(kTypeFloat, value.name.index, location == props::kPropNotFound ? nullptr : &source, &dst,
-                 bufferStart);
+    NotePatch(this, kTypeFloat, value.name.index, location, &source, &dst, bufferStart);
 }
 
 void GfxPatchInfo::AddPatchableVector(const Lumaform::ParserVectorValue& value, Vector4f& dst,
@@ -156,9 +159,7 @@ void GfxPatchInfo::AddPatchableVector(const Lumaform::ParserVectorValue& value, 
     PropertyLocation location = props::kPropNotFound;
     const Vector4f& source = props::GetVector(sheet, value.m_Name, location);
     dst = source;
-    if (props::IsPatchable(location))
-        AddPatch(kTypeVector, value.m_Name.index, location == props::kPropNotFound ? nullptr : &source, &dst,
-                 bufferStart);
+    NotePatch(this, kTypeVector, value.m_Name.index, location, &source, &dst, bufferStart);
 }
 
 bool GfxPatchInfo::AddPatchableTexEnv(const Lumaform::FastPropertyName& textureName,

@@ -68,7 +68,7 @@ bool ParseQueueAndOffset(const std::string& text, int& queue)
         // Shader text comes from bundles too: an offset the queue cannot hold fails the parse.
         if (errno == ERANGE || offset > long(INT_MAX) - entry.queue || offset < long(INT_MIN) - entry.queue)
             return false;
-        queue = entry.queue + int(offset);
+        queue = int(long(entry.queue) + offset);
         return true;
     }
     return false;
