@@ -193,7 +193,7 @@ TexEnv* GetTexEnv(const PropertySheet* sheet, const FastPropertyName& name, Text
     if (name.IsBuiltinTexEnv())
     {
         location = kPropBuiltin;
-        return fallback;
+        return &GetGfxDevice().GetBuiltinParamValues().GetTexEnvParam(name.BuiltinIndex());
     }
     TexEnv* value = const_cast<TexEnv*>(FindValue<TexEnv>(sheet, name, location, [&](const PropertySheet& s) {
         const TexEnv* env = s.GetTexEnv(name);

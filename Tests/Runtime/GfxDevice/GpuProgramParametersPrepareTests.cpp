@@ -155,6 +155,7 @@ TEST_F(PrepareFixture, TexturesFromGlobalsArePatchedAndMissingOnesFlagged)
         {"_Local", "_GlobalMatrix", true, GfxTexEnvPatch::kPatchMatrix},
         {"_Local", "_NoMatrix", true, GfxTexEnvPatch::kPatchMatrix},
         {"_Global", "_GlobalMatrix", true, GfxTexEnvPatch::kPatchTexture | GfxTexEnvPatch::kPatchMatrix},
+        {GetBuiltinTexEnvParamName(0), nullptr, true, GfxTexEnvPatch::kPatchTexture},
     };
     for (const Case& c : cases)
     {
@@ -177,6 +178,11 @@ TEST_F(PrepareFixture, TexturesFromGlobalsArePatchedAndMissingOnesFlagged)
         EXPECT_EQ(patch.patchOffset, 32);
         EXPECT_EQ(patch.patchFlags, c.flags);
         EXPECT_EQ(patch.dim, kTexDim2D);
+        // Built-in names read the device's own environments.
+        if (InternName(c.texture).IsBuiltinTexEnv())
+        {
+            EXPECT_EQ(patch.texEnv, &device.GetBuiltinParamValues().GetTexEnvParam(0));
+        }
     }
 
     // Through the program's parameters: the missing-texture flag, and no record for it.
