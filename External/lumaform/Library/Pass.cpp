@@ -7,6 +7,8 @@
 #include "External/lumaform/Library/ShaderProps.h"
 #include "External/lumaform/Library/TexEnv.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/ShaderParser/ShaderTags.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/MurmurHash.h"
@@ -36,6 +38,41 @@ const PassTagIDs& PassTags()
     return tags;
 }
 
+const int kGrabDepthFormat = 2;
+const int kGrabColorFormat = 7;
+const int kGrabColorFormatHDR = 9;
+const int kTexGenScreen = 3;
+
+GrabPassServices gGrabServices;
+
+struct NamedGrab
+{
+    int name;
+    RenderTexture* texture;
+};
+
+struct GrabPassState
+{
+    RenderTexture* unnamed = nullptr;
+    dynamic_array<NamedGrab> named{kMemDynamicArray};
+};
+
+GrabPassState& GrabState()
+{
+    static GrabPassState state;
+    return state;
+}
+
+FastPropertyName GrabTextureProperty()
+{
+    static FastPropertyName name = [] {
+        FastPropertyName n;
+        n.Init("_GrabTexture");
+        return n;
+    }();
+    return name;
+}
+
 int TagValue(const std::map<int, int>& tags, int tag)
 {
     std::map<int, int>::const_iterator it = tags.find(tag);
@@ -54,6 +91,83 @@ void Pass::Release()
         Pass* self = this;
         QUARN_DELETE(self, kMemShader);
     }
+}
+
+void SetGrabPassServices(const GrabPassServices& services) { gGrabServices = services; }
+
+void Pass::ApplyGrab()
+{
+    const GrabPassServices& services = gGrabServices;
+    int width = 0, height = 0;
+    bool hdr = false;
+    if (!services.getGrabTarget || !services.getGrabTarget(width, height, hdr))
+        return;
+    GrabPassState& state = GrabState();
+    const int colorFormat = hdr ? kGrabColorFormatHDR : kGrabColorFormat;
+    RenderTexture* texture = nullptr;
+    if (!m_GrabTextureName.IsValid())
+    {
+        if (state.unnamed)
+            services.releaseTempBuffer(state.unnamed);
+        state.unnamed = texture = services.getTempBuffer(width, height, kGrabDepthFormat, colorFormat);
+        if (texture)
+            services.grabPixels(texture);
+    }
+    else
+    {
+        for (const NamedGrab& entry : state.named)
+        {
+            if (entry.name == m_GrabTextureName.index && entry.texture)
+                texture = entry.texture;
+        }
+        // Each name is grabbed once per frame.
+        if (!texture)
+        {
+            texture = services.getTempBuffer(width, height, kGrabDepthFormat, colorFormat);
+            if (texture)
+            {
+                state.named.push_back(NamedGrab{m_GrabTextureName.index, texture});
+                services.grabPixels(texture);
+            }
+        }
+    }
+    if (!texture)
+        return;
+    TexEnv* env = services.publishGlobal(m_GrabTextureName.IsValid() ? m_GrabTextureName : GrabTextureProperty(), texture);
+    if (!env)
+        return;
+    const GfxDevice& device = GetGfxDevice();
+    const float s = device.GetInvertProjectionMatrix() || device.UsesOpenGLTextureCoords() ? 0.5F : -0.5F;
+    Matrix4x4f clipToTexture;
+    float* m = clipToTexture.GetPtr(); // column-major
+    m[0] = 0.5F;
+    m[5] = s;
+    m[10] = 0.5F;
+    m[12] = m[13] = m[14] = 0.5F;
+    Matrix4x4f projection;
+    if (services.getProjection)
+        services.getProjection(projection);
+    Matrix4x4f product;
+    MultiplyMatrices4x4(&clipToTexture, &projection, &product);
+    env->SetTextureMatrix(product);
+    env->SetTexGen(kTexGenScreen);
+}
+
+void ClearGrabPassFrameState()
+{
+    GrabPassState& state = GrabState();
+    if (gGrabServices.releaseTempBuffer)
+    {
+        if (state.unnamed)
+            gGrabServices.releaseTempBuffer(state.unnamed);
+        for (const NamedGrab& entry : state.named)
+        {
+            if (entry.texture)
+                gGrabServices.releaseTempBuffer(entry.texture);
+        }
+    }
+    state.unnamed = nullptr;
+    state.named.clear();
 }
 
 int Pass::SetupPassOptions()

@@ -11,9 +11,31 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+class RenderTexture;
+class Matrix4x4f;
+
 namespace Lumaform
 {
 class PropertySheet;
+class TexEnv;
+
+// What a grab pass needs of cameras and the temporary render-texture pool. Stand-in until those
+// land (cameras: issue 44, the pool: issue 43), which register the real ones; without them a grab
+// does nothing, as without a current camera.
+struct GrabPassServices
+{
+    // False without a current camera; else the grab size and whether the camera renders in HDR.
+    bool (*getGrabTarget)(int& width, int& height, bool& hdr) = nullptr;
+    RenderTexture* (*getTempBuffer)(int width, int height, int depthFormat, int colorFormat) = nullptr;
+    void (*releaseTempBuffer)(RenderTexture* texture) = nullptr;
+    // Copies the camera's rectangle into the texture and corrects its vertical texel size.
+    void (*grabPixels)(RenderTexture* texture) = nullptr;
+    // Sets bilinear filtering and publishes the texture as a global property; its environment.
+    TexEnv* (*publishGlobal)(const FastPropertyName& name, RenderTexture* texture) = nullptr;
+    // The current camera's projection.
+    void (*getProjection)(Matrix4x4f& projection) = nullptr;
+};
+void SetGrabPassServices(const GrabPassServices& services);
 
 enum ShaderPassType
 {
@@ -56,6 +78,9 @@ public:
     // Destroys the pass (memory label Shader) at the last release.
     void Release();
 
+    // Grabs the screen for a grab pass (the other kinds are applied with their state, issue 41).
+    void ApplyGrab();
+
     uint32_t CollectPassChannels(const PropertySheet* props);
     void BuildDefaultChannels(const PropertySheet* props);
     // Classifies the pass by its light-mode tag; returns the light mode.
@@ -72,6 +97,9 @@ public:
     std::map<int, int> m_Tags;
     FastPropertyName m_GrabTextureName;
 };
+
+// Releases the unnamed and every named grab texture of the frame to the pool.
+void ClearGrabPassFrameState();
 
 // MurmurHash2A of the properties' float values in order, 0 for none.
 int ComputeStateBlockValuesHash(const dynamic_array<int>& propertyNames, const PropertySheet* props);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,9 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Shaders/ShaderParser/ShaderTags.h"
 #include "Tests/Runtime/Shaders/InternName.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 
 using Lumaform::Pass;
 
@@ -138,4 +141,89 @@ TEST(Pass, TheLastReleaseDestroys)
     pass->Release();
     EXPECT_EQ(pass->m_RefCount, 1);
     pass->Release(); // ASan reports a leak or a double free here
+}
+
+namespace
+{
+// A camera of 64x32 pixels and a pool that hands out numbered textures, recording every call.
+struct GrabRecorder
+{
+    std::vector<std::string> calls;
+    int nextTexture = 1;
+    Lumaform::TexEnv published;
+};
+GrabRecorder* gRecorder = nullptr;
+
+RenderTexture* AsTexture(int number) { return reinterpret_cast<RenderTexture*>(uintptr_t(number)); }
+int AsNumber(RenderTexture* texture) { return int(reinterpret_cast<uintptr_t>(texture)); }
+
+Lumaform::GrabPassServices RecordingGrabServices()
+{
+    Lumaform::GrabPassServices services;
+    services.getGrabTarget = [](int& width, int& height, bool& hdr) {
+        width = 64;
+        height = 32;
+        hdr = false;
+        return true;
+    };
+    services.getTempBuffer = [](int width, int height, int depth, int color) {
+        gRecorder->calls.push_back("get " + std::to_string(width) + "x" + std::to_string(height) + " " +
+                                   std::to_string(depth) + " " + std::to_string(color));
+        return AsTexture(gRecorder->nextTexture++);
+    };
+    services.releaseTempBuffer = [](RenderTexture* texture) {
+        gRecorder->calls.push_back("release " + std::to_string(AsNumber(texture)));
+    };
+    services.grabPixels = [](RenderTexture* texture) {
+        gRecorder->calls.push_back("grab " + std::to_string(AsNumber(texture)));
+    };
+    services.publishGlobal = [](const Lumaform::FastPropertyName& name, RenderTexture* texture) {
+        gRecorder->calls.push_back(std::string("publish ") + name.GetName() + " " + std::to_string(AsNumber(texture)));
+        return &gRecorder->published;
+    };
+    return services;
+}
+} // namespace
+
+TEST(Pass, NamedGrabsHappenOncePerFrame)
+{
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    GrabRecorder recorder;
+    gRecorder = &recorder;
+    Lumaform::SetGrabPassServices(RecordingGrabServices());
+
+    Pass first(Pass::kPassGrab), second(Pass::kPassGrab), unnamed(Pass::kPassGrab);
+    first.m_GrabTextureName = InternName("_Behind");
+    second.m_GrabTextureName = InternName("_Behind");
+    first.ApplyGrab();
+    second.ApplyGrab();
+    unnamed.ApplyGrab();
+    unnamed.ApplyGrab();
+    Lumaform::ClearGrabPassFrameState();
+    second.ApplyGrab();
+    const std::vector<std::string> expected = {
+        "get 64x32 2 7", "grab 1", "publish _Behind 1",
+        "publish _Behind 1",
+        "get 64x32 2 7", "grab 2", "publish _GrabTexture 2",
+        "release 2", "get 64x32 2 7", "grab 3", "publish _GrabTexture 3",
+        "release 3", "release 1",
+        "get 64x32 2 7", "grab 4", "publish _Behind 4",
+    };
+    EXPECT_EQ(recorder.calls, expected);
+    // Screen-space coordinates: clip space mapped to texture space.
+    EXPECT_EQ(recorder.published.GetTexGen(), 3);
+    Lumaform::PropertySheet sheet;
+    TexEnvData data;
+    recorder.published.PrepareData(-1, -1, &sheet, &data);
+    const float* m = data.matrix.GetPtr();
+    EXPECT_EQ(m[0], 0.5F);
+    EXPECT_EQ(m[5], device.UsesOpenGLTextureCoords() ? 0.5F : -0.5F);
+    EXPECT_EQ(m[13], 0.5F);
+    EXPECT_EQ(m[15], 1.0F);
+
+    Lumaform::ClearGrabPassFrameState();
+    Lumaform::SetGrabPassServices(Lumaform::GrabPassServices());
+    gRecorder = nullptr;
+    SetGfxDevice(nullptr);
 }
