@@ -56,13 +56,13 @@ quarn_module(QuarnFilters FOLDERS Runtime/Filters USES QuarnBaseClasses QuarnSha
 # The shader grammar turns channel names into channels through the device's channel table.
 quarn_module(QuarnShaders FOLDERS Runtime/Shaders USES QuarnMath CYCLE QuarnGfxDevice HEADERS QuarnBaseClasses)
 # Texture uploads name the texture format codes (a header of the image module).
-quarn_module(QuarnGfxDevice FOLDERS Runtime/GfxDevice USES QuarnShaders HEADERS QuarnImage)
+quarn_module(QuarnGfxDevice FOLDERS Runtime/GfxDevice USES QuarnShaders CYCLE QuarnLumaform HEADERS QuarnImage)
 # The OpenGL ES layer: what both versions share and each version's entry points and capabilities.
 quarn_module(QuarnGfxDeviceGLES
   FOLDERS Runtime/GfxDevice/opengles Runtime/GfxDevice/opengles20 Runtime/GfxDevice/opengles30
   USES QuarnGfxDevice QuarnShaders QuarnImage QuarnMath QuarnFoundation)
 # The shader run time's own library: programs and keyword variants over the device.
-quarn_module(QuarnLumaform FOLDERS External/lumaform USES QuarnGfxDevice QuarnShaders)
+quarn_module(QuarnLumaform FOLDERS External/lumaform USES QuarnGfxDevice QuarnShaders HEADERS QuarnGraphics)
 # The device without a graphics API (files in Runtime/GfxDevice), above the shader run time whose
 # programs it frees.
 quarn_module(QuarnNullGfxDevice USES QuarnGfxDevice QuarnLumaform QuarnShaders QuarnMath)

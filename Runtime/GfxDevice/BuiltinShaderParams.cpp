@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "External/lumaform/Library/TexEnv.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 BuiltinShaderParamValues::BuiltinShaderParamValues()
@@ -12,6 +13,14 @@ BuiltinShaderParamValues::BuiltinShaderParamValues()
     // Light "positions" start as (1, 0, 0, 0).
     for (int i = 0; i < kMaxSupportedVertexLights; ++i)
         m_VectorParams[kShaderVecLightPosition0 + i].x = 1.0F;
+    for (Lumaform::TexEnv*& texEnv : m_TexEnvParams)
+        texEnv = new Lumaform::TexEnv();
+}
+
+BuiltinShaderParamValues::~BuiltinShaderParamValues()
+{
+    for (Lumaform::TexEnv* texEnv : m_TexEnvParams)
+        delete texEnv;
 }
 
 bool BuiltinShaderParamIndices::CheckMatrixParam(const char* name, int index, int rowCount, int colCount, int cbID)

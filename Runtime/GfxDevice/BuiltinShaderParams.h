@@ -10,12 +10,16 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 
-// Texture-environment values join this store with the shader language's TexEnv (stand-in until
-// issue 35 declares it).
+namespace Lumaform { class TexEnv; }
+
 class BuiltinShaderParamValues
 {
 public:
     BuiltinShaderParamValues();
+    // Releases the texture environments.
+    ~BuiltinShaderParamValues();
+    BuiltinShaderParamValues(const BuiltinShaderParamValues&) = delete;
+    BuiltinShaderParamValues& operator=(const BuiltinShaderParamValues&) = delete;
 
     const Vector4f& GetVectorParam(int index) const { return m_VectorParams[index]; }
     Vector4f& GetWritableVectorParam(int index) { return m_VectorParams[index]; }
@@ -25,6 +29,8 @@ public:
     Matrix4x4f& GetWritableMatrixParam(int index) { return m_MatrixParams[index]; }
     void SetMatrixParam(int index, const Matrix4x4f& value) { m_MatrixParams[index] = value; }
 
+    Lumaform::TexEnv& GetTexEnvParam(int index) const { return *m_TexEnvParams[index]; }
+
     const Vector4f& GetInstanceVectorParam(int index) const { return m_InstanceVectorParams[index]; }
     // The per-object scale vector: (0, 0, 0, s).
     void SetInverseScale(float scale) { m_InstanceVectorParams[kShaderInstanceVecScale].Set(0.0F, 0.0F, 0.0F, scale); }
@@ -32,6 +38,7 @@ public:
 private:
     Vector4f m_VectorParams[kShaderVecCount];
     Matrix4x4f m_MatrixParams[kShaderMatCount];
+    Lumaform::TexEnv* m_TexEnvParams[kShaderTexEnvCount];
     Vector4f m_InstanceVectorParams[kShaderInstanceVecCount];
 };
 

@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 namespace Lumaform { class PropertySheet; class TexEnv; }
+class GfxPatchInfo;
 
 // Bytes each kind of parameter takes in the value buffer.
 enum
@@ -130,6 +131,13 @@ public:
     const BuiltinShaderParamIndices& GetBuiltinParams() const { return m_BuiltinParams; }
     int GetValuesSize() const { return m_ValuesSize; }
     Status GetStatus() const { return m_Status; }
+
+    // Writes every parameter's current value from the sheet (then the global properties, the
+    // device's built-ins, the defaults) at buffer; with patch records, notes the values a recorded
+    // display list must refresh (offsets from bufferStart). Returns the end of what it wrote.
+    unsigned char* PrepareValues(const Lumaform::PropertySheet* sheet, unsigned char* buffer,
+                                 const unsigned char* bufferStart, GfxPatchInfo* patchInfo,
+                                 bool* outMissingTexture) const;
     bool IsReady() const { return m_Status == kStatusReady; }
 
 private:
@@ -172,8 +180,7 @@ struct GfxTexEnvPatch
     uint8_t patchFlags;
 };
 
-// Filled while the values of a draw are collected for recording; the operations that collect them
-// from property sheets come with the sheets (issue 35).
+// Filled while the values of a draw are collected for recording.
 class GfxPatchInfo
 {
 public:
@@ -187,6 +194,17 @@ public:
     };
 
     void Reset();
+    void AddPatchableFloat(const Lumaform::FloatVal& value, float& dst, const void* bufferStart,
+                           const Lumaform::PropertySheet* sheet);
+    void AddPatchableVector(const Lumaform::ParserVectorValue& value, Vector4f& dst, const void* bufferStart,
+                            const Lumaform::PropertySheet* sheet);
+    // False when the texture was not found (nothing recorded then).
+    bool AddPatchableTexEnv(const Lumaform::FastPropertyName& textureName,
+                            const Lumaform::FastPropertyName& matrixName, TextureDimension dim, TexEnvData* dst,
+                            const void* bufferStart, const Lumaform::PropertySheet* sheet);
+    // Appends one record of a value read from a patchable place.
+    void AddPatch(PatchType type, int nameIndex, const void* source, const void* dst, const void* bufferStart);
+
     dynamic_array<GfxPatch>& GetPatches(PatchType type) { return m_Patches[type]; }
     const dynamic_array<GfxPatch>& GetPatches(PatchType type) const { return m_Patches[type]; }
     dynamic_array<GfxTexEnvPatch>& GetTexEnvPatches() { return m_TexEnvPatches; }

@@ -17,6 +17,11 @@ class Texture : public NamedObject
     Texture(MemLabelId label, ObjectCreationMode mode);
 
     TextureID GetTextureID() const;
+    // 1/width and 1/height, and the size the device holds (implemented with the texture base, issue 40).
+    float GetTexelSizeX() const;
+    float GetTexelSizeY() const;
+    int GetGLWidth() const;
+    int GetGLHeight() const;
 
     virtual TextureDimension GetDimension() const;
     virtual bool ExtractImage(ImageReference* image, int imageIndex) const;

@@ -1,5 +1,7 @@
 #include "External/lumaform/Library/Program.h"
 
+#include "External/lumaform/Library/ShaderProps.h"
+
 #include <bit>
 #include <climits>
 #include <sparsehash/dense_hash_map>
@@ -32,13 +34,6 @@ ShaderKeywordSet AllKeywords()
 
 const ShaderKeywordSet kAllKeywords = AllKeywords();
 
-TexGenMode NoTexGen(const Lumaform::FastPropertyName&, TextureDimension, const Lumaform::PropertySheet*)
-{
-    return kTexGenDisabled;
-}
-
-Lumaform::TexGenModeLookup* g_TexGenModeLookup = &NoTexGen;
-
 int s_ShadowKeywords[3] = {-1, -1, -1};
 } // namespace
 
@@ -56,10 +51,6 @@ public:
     Map map;
 };
 
-void SetTexGenModeLookup(TexGenModeLookup* lookup)
-{
-    g_TexGenModeLookup = lookup ? lookup : &NoTexGen;
-}
 
 SubProgram::SubProgram(const std::string& source, ShaderErrors& errors)
     : m_Params{}, m_GpuProgram(nullptr)
@@ -120,7 +111,10 @@ void SubProgram::CollectFragmentChannels(ChannelAssigns& channels, const Propert
     const GpuProgramParameters::TextureParameterList& textures = m_Params[kFogDisabled]->GetTextureParams();
     for (size_t i = 0; i < textures.size(); ++i)
     {
-        switch (g_TexGenModeLookup(FastPropertyName(textures[i].m_Name), textures[i].m_Dim, props))
+        TextureDimension dim = textures[i].m_Dim;
+        TexGenMode texGen = kTexGenDisabled;
+        shaderprops::GetTexEnvInfo(props, FastPropertyName(textures[i].m_Name), dim, texGen);
+        switch (texGen)
         {
         case kTexGenSphereMap:
         case kTexGenCubeReflect:

@@ -34,11 +34,6 @@ namespace Lumaform
 class PropertySheet;
 struct FastPropertyName;
 
-// Answers the coordinate generation of a texture property of a sheet. The pass code sets the real
-// one; until then (issue 35) every texture counts as reading its own coordinates.
-typedef TexGenMode TexGenModeLookup(const FastPropertyName& name, TextureDimension dim, const PropertySheet* props);
-void SetTexGenModeLookup(TexGenModeLookup* lookup);
-
 class SubProgram
 {
 public:

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "External/lumaform/Library/Program.h"
+#include "External/lumaform/Library/PropertySheet.h"
+#include "External/lumaform/Library/TexEnv.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -239,19 +241,17 @@ TEST_F(ProgramTest, ShadowsAndChannels)
     EXPECT_TRUE(program.GetSupportsShadows());
 
     // Textures read their coordinates, or the normal for reflections, or nothing for object space.
-    Lumaform::SetTexGenModeLookup([](const Lumaform::FastPropertyName& name, TextureDimension dim,
-                                     const Lumaform::PropertySheet*) {
-        const std::string text = name.GetName();
-        if (text == "_Reflection")
-            return dim == kTexDimCube ? kTexGenCubeReflect : kTexGenDisabled;
-        return text == "_Detail" ? kTexGenObject : kTexGenDisabled;
-    });
+    Lumaform::PropertySheet sheet;
+    Lumaform::FastPropertyName reflection, detail;
+    reflection.Init("_Reflection");
+    detail.Init("_Detail");
+    sheet.GetOrCreateTextureProperty(reflection).texEnv->SetTexGen(kTexGenCubeReflect);
+    sheet.GetOrCreateTextureProperty(detail).texEnv->SetTexGen(kTexGenObject);
     ChannelAssigns channels;
-    program.CollectFragmentChannels(channels, nullptr);
+    program.CollectFragmentChannels(channels, &sheet);
     EXPECT_EQ(channels.GetSourceForTarget(kVertexCompTexCoord0), kShaderChannelTexCoord0);
     EXPECT_EQ(channels.GetSourceForTarget(kVertexCompTexCoord1), kShaderChannelNone);
     EXPECT_EQ(channels.GetSourceForTarget(kVertexCompTexCoord2), kShaderChannelNone);
     EXPECT_EQ(channels.GetSourceForTarget(kVertexCompNormal), kShaderChannelNormal);
     EXPECT_EQ(channels.GetTargetMap(), (1u << kVertexCompTexCoord0) | (1u << kVertexCompNormal));
-    Lumaform::SetTexGenModeLookup(nullptr);
 }

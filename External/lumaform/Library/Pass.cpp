@@ -1,0 +1,287 @@
+#include "External/lumaform/Library/Pass.h"
+
+#include <strings.h>
+
+#include "External/lumaform/Library/Program.h"
+#include "External/lumaform/Library/PropertySheet.h"
+#include "External/lumaform/Library/ShaderProps.h"
+#include "External/lumaform/Library/TexEnv.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Shaders/ShaderParser/ShaderTags.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/MurmurHash.h"
+
+namespace Lumaform
+{
+const char* const kPassLightModeTypeNames[kPassTypeCount] = {
+    "ALWAYS",      "VERTEX",      "VERTEXLM",     "VERTEXLMRGBM", "FORWARDBASE",
+    "FORWARDADD",  "PREPASSBASE", "PREPASSFINAL", "SHADOWCASTER", "SHADOWCOLLECTOR",
+};
+
+namespace
+{
+const uint32_t kHashSeed = 0x9747B28C;
+const int kMaxStackHashBytes = 1984;
+const int kFixedFunctionStages = kVertexCompTexCoord7 - kVertexCompTexCoord0 + 1;
+
+struct PassTagIDs
+{
+    int lightMode = GetShaderTagID("LIGHTMODE");
+    int requireOptions = GetShaderTagID("REQUIREOPTIONS");
+};
+
+const PassTagIDs& PassTags()
+{
+    static const PassTagIDs tags;
+    return tags;
+}
+
+const int kGrabDepthFormat = 2;
+const int kGrabColorFormat = 7;
+const int kGrabColorFormatHDR = 9;
+const int kTexGenScreen = 3;
+
+GrabPassServices gGrabServices;
+
+struct NamedGrab
+{
+    int name;
+    RenderTexture* texture;
+};
+
+struct GrabPassState
+{
+    RenderTexture* unnamed = nullptr;
+    dynamic_array<NamedGrab> named{kMemDynamicArray};
+};
+
+GrabPassState& GrabState()
+{
+    static GrabPassState state;
+    return state;
+}
+
+FastPropertyName GrabTextureProperty()
+{
+    static FastPropertyName name = [] {
+        FastPropertyName n;
+        n.Init("_GrabTexture");
+        return n;
+    }();
+    return name;
+}
+
+int TagValue(const std::map<int, int>& tags, int tag)
+{
+    std::map<int, int>::const_iterator it = tags.find(tag);
+    return it != tags.end() ? it->second : -1;
+}
+} // namespace
+
+Pass::Pass(PassType type) : m_Type(type) {}
+
+Pass::~Pass() = default;
+
+void Pass::Release()
+{
+    if (--m_RefCount == 0)
+    {
+        Pass* self = this;
+        QUARN_DELETE(self, kMemShader);
+    }
+}
+
+void SetGrabPassServices(const GrabPassServices& services) { gGrabServices = services; }
+
+void Pass::ApplyGrab()
+{
+    const GrabPassServices& services = gGrabServices;
+    int width = 0, height = 0;
+    bool hdr = false;
+    if (!services.getGrabTarget || !services.getGrabTarget(width, height, hdr))
+        return;
+    GrabPassState& state = GrabState();
+    const int colorFormat = hdr ? kGrabColorFormatHDR : kGrabColorFormat;
+    RenderTexture* texture = nullptr;
+    if (!m_GrabTextureName.IsValid())
+    {
+        if (state.unnamed)
+            services.releaseTempBuffer(state.unnamed);
+        state.unnamed = texture = services.getTempBuffer(width, height, kGrabDepthFormat, colorFormat);
+        if (texture)
+            services.grabPixels(texture);
+    }
+    else
+    {
+        for (const NamedGrab& entry : state.named)
+        {
+            if (entry.name == m_GrabTextureName.index && entry.texture)
+                texture = entry.texture;
+        }
+        // Each name is grabbed once per frame.
+        if (!texture)
+        {
+            texture = services.getTempBuffer(width, height, kGrabDepthFormat, colorFormat);
+            if (texture)
+            {
+                state.named.push_back(NamedGrab{m_GrabTextureName.index, texture});
+                services.grabPixels(texture);
+            }
+        }
+    }
+    if (!texture)
+        return;
+    TexEnv* env = services.publishGlobal(m_GrabTextureName.IsValid() ? m_GrabTextureName : GrabTextureProperty(), texture);
+    if (!env)
+        return;
+    const GfxDevice& device = GetGfxDevice();
+    const float s = device.GetInvertProjectionMatrix() || device.UsesOpenGLTextureCoords() ? 0.5F : -0.5F;
+    Matrix4x4f clipToTexture;
+    float* m = clipToTexture.GetPtr(); // column-major
+    m[0] = 0.5F;
+    m[5] = s;
+    m[10] = 0.5F;
+    m[12] = m[13] = m[14] = 0.5F;
+    Matrix4x4f projection;
+    if (services.getProjection)
+        services.getProjection(projection);
+    Matrix4x4f product;
+    MultiplyMatrices4x4(&clipToTexture, &projection, &product);
+    env->SetTextureMatrix(product);
+    env->SetTexGen(kTexGenScreen);
+}
+
+void ClearGrabPassFrameState()
+{
+    GrabPassState& state = GrabState();
+    if (gGrabServices.releaseTempBuffer)
+    {
+        if (state.unnamed)
+            gGrabServices.releaseTempBuffer(state.unnamed);
+        for (const NamedGrab& entry : state.named)
+        {
+            if (entry.texture)
+                gGrabServices.releaseTempBuffer(entry.texture);
+        }
+    }
+    state.unnamed = nullptr;
+    state.named.clear();
+}
+
+int Pass::SetupPassOptions()
+{
+    int mode = m_State.m_LightingOn ? kPassVertex : kPassAlways;
+    const int lightMode = TagValue(m_Tags, PassTags().lightMode);
+    if (lightMode != -1)
+    {
+        const std::string name = GetShaderTagName(lightMode);
+        mode = -1;
+        for (int i = 0; i < kPassTypeCount && mode == -1; ++i)
+        {
+            if (strcasecmp(name.c_str(), kPassLightModeTypeNames[i]) == 0)
+                mode = i;
+        }
+        if (mode == -1)
+        {
+            ErrorString("Invalid lightMode: " + name);
+            mode = kPassAlways;
+        }
+    }
+    uint32_t options = 0;
+    const int requireOptions = TagValue(m_Tags, PassTags().requireOptions);
+    if (requireOptions != -1)
+    {
+        std::string text = GetShaderTagName(requireOptions);
+        for (char& c : text)
+        {
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+        }
+        if (text.find("SOFTVEGETATION") != std::string::npos)
+            options |= kOptionSoftVegetation;
+    }
+    m_Options = options | (uint32_t(mode) << kLightModeShift);
+    return mode;
+}
+
+uint32_t Pass::CollectPassChannels(const PropertySheet* props)
+{
+    if (!m_Channels.IsEmpty())
+    {
+        if (m_State.m_Programs[kShaderVertex])
+            m_Channels.Unbind(kVertexCompTexCoord);
+        else
+        {
+            const ShaderChannel generic = m_Channels.GetSourceForTarget(kVertexCompTexCoord);
+            if (generic != kShaderChannelNone)
+            {
+                for (size_t i = 0; i < m_TextureBindings.size() && int(i) < kFixedFunctionStages; ++i)
+                {
+                    const TexEnv* env = props ? props->GetTexEnv(m_TextureBindings[i].m_TextureName) : nullptr;
+                    if (env && env->GetTexGen() == kTexGenDisabled)
+                        m_Channels.Bind(generic, VertexComponent(kVertexCompTexCoord0 + int(i)));
+                }
+                m_Channels.Unbind(kVertexCompTexCoord);
+            }
+            m_Channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        }
+    }
+    else
+        BuildDefaultChannels(props);
+    return m_Channels.GetSourceMap() | m_ExtraSourceChannels;
+}
+
+void Pass::BuildDefaultChannels(const PropertySheet* props)
+{
+    m_Channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    if (m_State.m_LightingOn)
+        m_Channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+    if (m_State.m_ColorMaterial != 0)
+        m_Channels.Bind(kShaderChannelColor, kVertexCompColor);
+    for (size_t i = 0; i < m_TextureBindings.size() && int(i) < kFixedFunctionStages; ++i)
+    {
+        TextureDimension dim = kTexDimAny;
+        TexGenMode texGen = kTexGenDisabled;
+        shaderprops::GetTexEnvInfo(props, m_TextureBindings[i].m_TextureName, dim, texGen);
+        switch (texGen)
+        {
+        case kTexGenSphereMap:
+        case kTexGenCubeReflect:
+        case kTexGenCubeNormal:
+            m_Channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+            break;
+        case kTexGenObject:
+            break;
+        default:
+            m_Channels.Bind(kShaderChannelTexCoord0, VertexComponent(kVertexCompTexCoord0 + int(i)));
+            break;
+        }
+    }
+    const Program* fragment = m_State.m_Programs[kShaderFragment];
+    if (fragment && !m_State.m_Programs[kShaderVertex])
+        fragment->CollectFragmentChannels(m_Channels, props);
+}
+
+int ComputeStateBlockValuesHash(const dynamic_array<int>& propertyNames, const PropertySheet* props)
+{
+    if (propertyNames.empty())
+        return 0;
+    const int bytes = int(propertyNames.size() * sizeof(float));
+    float stackValues[kMaxStackHashBytes / sizeof(float)];
+    dynamic_array<float> heapValues(kMemTempAlloc);
+    float* values = stackValues;
+    if (bytes > kMaxStackHashBytes)
+    {
+        heapValues.resize_uninitialized(propertyNames.size());
+        values = heapValues.data();
+    }
+    for (size_t i = 0; i < propertyNames.size(); ++i)
+    {
+        shaderprops::PropertyLocation location;
+        values[i] = shaderprops::GetFloat(props, FastPropertyName(propertyNames[i]), location);
+    }
+    return int(MurmurHash2A(values, bytes, kHashSeed));
+}
+} // namespace Lumaform

@@ -1,0 +1,106 @@
+#pragma once
+// One rendering pass of a sub-shader: its render state and programs, vertex channels, texture
+// stages, tags and light mode.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "External/lumaform/Library/ShaderState.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+class RenderTexture;
+class Matrix4x4f;
+
+namespace Lumaform
+{
+class PropertySheet;
+class TexEnv;
+
+// What a grab pass needs of cameras and the temporary render-texture pool. Stand-in until those
+// land (cameras: issue 44, the pool: issue 43), which register the real ones; without them a grab
+// does nothing, as without a current camera.
+struct GrabPassServices
+{
+    // False without a current camera; else the grab size and whether the camera renders in HDR.
+    bool (*getGrabTarget)(int& width, int& height, bool& hdr) = nullptr;
+    RenderTexture* (*getTempBuffer)(int width, int height, int depthFormat, int colorFormat) = nullptr;
+    void (*releaseTempBuffer)(RenderTexture* texture) = nullptr;
+    // Copies the camera's rectangle into the texture and corrects its vertical texel size.
+    void (*grabPixels)(RenderTexture* texture) = nullptr;
+    // Sets bilinear filtering and publishes the texture as a global property; its environment.
+    TexEnv* (*publishGlobal)(const FastPropertyName& name, RenderTexture* texture) = nullptr;
+    // The current camera's projection.
+    void (*getProjection)(Matrix4x4f& projection) = nullptr;
+};
+void SetGrabPassServices(const GrabPassServices& services);
+
+enum ShaderPassType
+{
+    kPassAlways = 0,
+    kPassVertex,
+    kPassVertexLM,
+    kPassVertexLMRGBM,
+    kPassForwardBase,
+    kPassForwardAdd,
+    kPassPrepassBase,
+    kPassPrepassFinal,
+    kPassShadowCaster,
+    kPassShadowCollector,
+    kPassTypeCount,
+};
+
+extern const char* const kPassLightModeTypeNames[kPassTypeCount];
+
+class Pass
+{
+public:
+    enum PassType
+    {
+        kPassNormal = 0,
+        kPassReserved = 1,
+        kPassGrab = 2,
+    };
+    enum
+    {
+        kOptionSoftVegetation = 1 << 0,
+        kLightModeShift = 16,
+    };
+
+    explicit Pass(PassType type);
+    ~Pass();
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+
+    void Retain() { ++m_RefCount; }
+    // Destroys the pass (memory label Shader) at the last release.
+    void Release();
+
+    // Grabs the screen for a grab pass (the other kinds are applied with their state, issue 41).
+    void ApplyGrab();
+
+    uint32_t CollectPassChannels(const PropertySheet* props);
+    void BuildDefaultChannels(const PropertySheet* props);
+    // Classifies the pass by its light-mode tag; returns the light mode.
+    int SetupPassOptions();
+
+    ShaderState m_State;
+    ChannelAssigns m_Channels;
+    uint32_t m_ExtraSourceChannels = 0;
+    std::string m_Name;
+    PassType m_Type;
+    std::vector<TextureBinding> m_TextureBindings;
+    int m_RefCount = 1;
+    uint32_t m_Options = 0;
+    std::map<int, int> m_Tags;
+    FastPropertyName m_GrabTextureName;
+};
+
+// Releases the unnamed and every named grab texture of the frame to the pool.
+void ClearGrabPassFrameState();
+
+// MurmurHash2A of the properties' float values in order, 0 for none.
+int ComputeStateBlockValuesHash(const dynamic_array<int>& propertyNames, const PropertySheet* props);
+} // namespace Lumaform

@@ -1,0 +1,301 @@
+// Stand-in until issue 41, which builds these on the parse tree: texture environments, the
+// property look-ups (sheet, global properties, device built-ins, default) and sub-shaders.
+#include "External/lumaform/Library/ShaderLanguageStandIns.h"
+
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "External/lumaform/Library/PropertySheet.h"
+#include "External/lumaform/Library/ShaderProps.h"
+#include "External/lumaform/Library/ShaderState.h"
+#include "External/lumaform/Library/SubShader.h"
+#include "External/lumaform/Library/TexEnv.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace Lumaform
+{
+PropertySheet* g_GlobalProperties = nullptr;
+
+TexEnv::TexEnv(TextureDimension declaredDim, int defaultTextureName)
+    : m_DeclaredDim(declaredDim), m_DefaultTextureName(defaultTextureName)
+{
+}
+
+TexEnv::TexEnv(const TexEnv& other)
+    : m_TextureID(other.m_TextureID), m_EffectiveTextureID(other.m_EffectiveTextureID), m_TexDim(other.m_TexDim),
+      m_DeclaredDim(other.m_DeclaredDim), m_Texture(other.m_Texture), m_UVScaleX(other.m_UVScaleX),
+      m_UVScaleY(other.m_UVScaleY), m_MipBias(other.m_MipBias), m_ScaleX(other.m_ScaleX), m_ScaleY(other.m_ScaleY),
+      m_OffsetX(other.m_OffsetX), m_OffsetY(other.m_OffsetY), m_Matrix(other.m_Matrix),
+      m_IdentityMatrix(other.m_IdentityMatrix), m_MatrixName(other.m_MatrixName), m_TexGen(other.m_TexGen),
+      m_DefaultTextureName(other.m_DefaultTextureName)
+{
+}
+
+TexEnv::~TexEnv() = default;
+
+void TexEnv::SetTextureInfo(TextureID id, TextureDimension dim, Texture* texture, Vector4f* scaleOffset)
+{
+    m_ScaleOffset = scaleOffset;
+    m_TextureID = id;
+    m_EffectiveTextureID = id;
+    m_TexDim = dim;
+    m_Texture = texture;
+    m_UVScaleX = m_UVScaleY = 1.0F;
+    m_MipBias = 0.0F;
+    if (texture && m_DeclaredDim != kTexDimAny && m_DeclaredDim != dim)
+        ErrorString(Format("Error assigning %s texture to %s texture property: Dimensions must match",
+                           GetTextureDimensionName(dim), GetTextureDimensionName(m_DeclaredDim)));
+}
+
+void TexEnv::SetTextureScale(float x, float y)
+{
+    if (std::fabs(x - 1.0F) <= 1e-6F && std::fabs(y - 1.0F) <= 1e-6F)
+        x = y = 1.0F;
+    else
+        m_IdentityMatrix = false;
+    m_ScaleX = x;
+    m_ScaleY = y;
+    m_Matrix.GetPtr()[0] = x;
+    m_Matrix.GetPtr()[5] = y;
+}
+
+void TexEnv::SetTextureOffset(float x, float y)
+{
+    if (std::fabs(x) <= 1e-6F && std::fabs(y) <= 1e-6F)
+        x = y = 0.0F;
+    else
+        m_IdentityMatrix = false;
+    m_OffsetX = x;
+    m_OffsetY = y;
+    m_Matrix.GetPtr()[12] = x;
+    m_Matrix.GetPtr()[13] = y;
+}
+
+void TexEnv::SetTextureScaleAndOffsetIndexed(int index, float value)
+{
+    m_IdentityMatrix = false;
+    float* fields[4] = {&m_ScaleX, &m_ScaleY, &m_OffsetX, &m_OffsetY};
+    if (index >= 0 && index < 4)
+        *fields[index] = value;
+    float* m = m_Matrix.GetPtr();
+    m[0] = m_ScaleX;
+    m[5] = m_ScaleY;
+    m[12] = m_OffsetX;
+    m[13] = m_OffsetY;
+}
+
+void TexEnv::TextureUVScaleChanged(float u, float v)
+{
+    m_UVScaleX = u;
+    m_UVScaleY = v;
+    if (m_ScaleOffset)
+        m_ScaleOffset->Set(u * m_ScaleX, v * m_ScaleY, m_OffsetX, m_OffsetY);
+}
+
+void TexEnv::TextureMipBiasChanged(float bias) { m_MipBias = bias; }
+
+void TexEnv::SetTextureMatrix(const Matrix4x4f& matrix) { m_Matrix = matrix; }
+
+void TexEnv::SetTexGen(int mode) { m_TexGen = mode; }
+
+void TexEnv::PrepareData(int textureName, int matrixName, const PropertySheet* sheet, TexEnvData* out) const
+{
+    out->textureID = m_EffectiveTextureID;
+    out->textureName = textureName;
+    out->mipBias = m_MipBias;
+    const int usedMatrix = matrixName != -1 ? matrixName : m_MatrixName;
+    const float* values = nullptr;
+    int count = 0;
+    if (usedMatrix != -1)
+    {
+        shaderprops::PropertyLocation location;
+        values = shaderprops::GetValueProp(sheet, FastPropertyName(usedMatrix), 16, &count, location);
+    }
+    const bool ownMatrix = !values || count < 16;
+    out->flags = uint16_t(m_TexDim | (m_TexGen << TexEnvData::kFlagTexGenShift) |
+                          (ownMatrix && m_IdentityMatrix ? TexEnvData::kFlagIdentityMatrix : 0));
+    out->matrix = m_Matrix;
+    if (!ownMatrix)
+    {
+        for (int i = 0; i < 16; ++i)
+            out->matrix.GetPtr()[i] = values[i];
+    }
+}
+
+namespace shaderprops
+{
+namespace
+{
+// Ordinary names: the sheet, then the global properties; `find` answers null when a sheet lacks it.
+template <typename T, typename Find>
+const T* FindValue(const PropertySheet* sheet, const FastPropertyName& name, PropertyLocation& location, Find find)
+{
+    if (!name.IsValid())
+    {
+        location = kPropNoName;
+        return nullptr;
+    }
+    if (sheet)
+    {
+        if (const T* value = find(*sheet))
+        {
+            location = kPropLocal;
+            return value;
+        }
+    }
+    if (g_GlobalProperties)
+    {
+        if (const T* value = find(*g_GlobalProperties))
+        {
+            location = kPropGlobal;
+            return value;
+        }
+    }
+    location = kPropNotFound;
+    return nullptr;
+}
+} // namespace
+
+const float& GetFloat(const PropertySheet* sheet, const FastPropertyName& name, PropertyLocation& location)
+{
+    if (name.IsBuiltinVector())
+    {
+        location = kPropBuiltin;
+        return GetGfxDevice().GetBuiltinParamValues().GetVectorParam(name.BuiltinIndex()).x;
+    }
+    const float* value =
+        FindValue<float>(sheet, name, location, [&](const PropertySheet& s) { return s.FindFloat(name); });
+    return value ? *value : PropertySheet::defaultFloat;
+}
+
+const Vector4f& GetVector(const PropertySheet* sheet, const FastPropertyName& name, PropertyLocation& location)
+{
+    if (name.IsBuiltinVector())
+    {
+        location = kPropBuiltin;
+        return GetGfxDevice().GetBuiltinParamValues().GetVectorParam(name.BuiltinIndex());
+    }
+    const Vector4f* value =
+        FindValue<Vector4f>(sheet, name, location, [&](const PropertySheet& s) { return s.FindVector(name); });
+    return value ? *value : PropertySheet::defaultColor;
+}
+
+TexEnv* GetTexEnv(const PropertySheet* sheet, const FastPropertyName& name, TextureDimension dim,
+                  PropertyLocation& location)
+{
+    static TexEnv defaults[kTexDimAny + 1];
+    TexEnv* fallback = &defaults[dim <= kTexDimAny ? dim : kTexDimNone];
+    if (name.IsBuiltinTexEnv())
+    {
+        location = kPropBuiltin;
+        return &GetGfxDevice().GetBuiltinParamValues().GetTexEnvParam(name.BuiltinIndex());
+    }
+    TexEnv* value = const_cast<TexEnv*>(FindValue<TexEnv>(sheet, name, location, [&](const PropertySheet& s) {
+        const TexEnv* env = s.GetTexEnv(name);
+        const bool matches =
+            env && (dim == kTexDimAny || env->GetTexDim() == dim || env->GetTexDim() == kTexDimNone);
+        return matches ? env : nullptr;
+    }));
+    return value ? value : fallback;
+}
+
+const float* GetValueProp(const PropertySheet* sheet, const FastPropertyName& name, int maxCount, int* outCount,
+                          PropertyLocation& location)
+{
+    static const float kZeros[16] = {};
+    const PropertySheet* owner = nullptr;
+    FindValue<PropertySheet::ValueProperty>(sheet, name, location, [&](const PropertySheet& s) {
+        owner = &s;
+        return s.FindValueProp(name);
+    });
+    if (location != kPropLocal && location != kPropGlobal)
+    {
+        *outCount = 0;
+        return kZeros;
+    }
+    const float* values = owner->GetValueProp(name, outCount);
+    if (*outCount > maxCount)
+        *outCount = maxCount;
+    return values;
+}
+
+void GetTexEnvInfo(const PropertySheet* sheet, const FastPropertyName& name, TextureDimension& dim,
+                   TexGenMode& texGen)
+{
+    PropertyLocation location;
+    const TexEnv* env = GetTexEnv(sheet, name, dim, location);
+    texGen = TexGenMode(env->GetTexGen());
+    if (env->GetTexDim() != kTexDimNone)
+        dim = env->GetTexDim();
+}
+
+const uint32_t& GetComputeBuffer(const PropertySheet* sheet, const FastPropertyName& name, PropertyLocation& location)
+{
+    const uint32_t* value = FindValue<uint32_t>(sheet, name, location,
+                                                [&](const PropertySheet& s) { return s.FindComputeBuffer(name); });
+    return value ? *value : PropertySheet::defaultBuffer;
+}
+} // namespace shaderprops
+} // namespace Lumaform
+
+namespace
+{
+std::set<const Lumaform::SubShader*> gUnsupported;
+std::map<const Lumaform::SubShader*, int> gStateBlockProperty;
+int gCollectedChannels = 0;
+} // namespace
+
+void MarkStandInSubShaderUnsupported(const Lumaform::SubShader* subShader) { gUnsupported.insert(subShader); }
+void SetStandInStateBlockProperty(const Lumaform::SubShader* subShader, int nameID)
+{
+    gStateBlockProperty[subShader] = nameID;
+}
+int StandInCollectedChannelCount() { return gCollectedChannels; }
+
+namespace Lumaform
+{
+SubShader::SubShader() = default;
+
+SubShader::~SubShader()
+{
+    gUnsupported.erase(this);
+    gStateBlockProperty.erase(this);
+}
+
+SubShader* SubShader::CreateFromSubShader(const SubShader& other)
+{
+    SubShader* copy = QUARN_NEW(SubShader, kMemShader)();
+    copy->m_Passes = other.m_Passes;
+    copy->m_Tags = other.m_Tags;
+    copy->m_LOD = other.m_LOD;
+    copy->m_RenderPathBits = other.m_RenderPathBits;
+    copy->m_Queue = other.m_Queue;
+    return copy;
+}
+
+void SubShader::PostLoad() {}
+
+bool SubShader::IsSubShaderSupported(PropertySheet*) { return gUnsupported.count(this) == 0; }
+
+void SubShader::CollectChannels(PropertySheet*) { ++gCollectedChannels; }
+
+void SubShader::FindPropsAffectingStateBlocks(PropertySheet*, dynamic_array<int>& names)
+{
+    std::map<const SubShader*, int>::const_iterator it = gStateBlockProperty.find(this);
+    if (it != gStateBlockProperty.end())
+        names.push_back(it->second);
+}
+
+void SubShader::MainThreadCleanup() {}
+} // namespace Lumaform
+
+namespace Lumaform
+{
+bool ShaderState::IsShaderStateSupported() const { return true; }
+void ShaderState::MainThreadCleanup() {}
+} // namespace Lumaform

@@ -1,0 +1,72 @@
+#pragma once
+// A texture environment: one texture property's binding as the passes read it (texture ids, both
+// dimensions, UV scale, user scale and offset, texture matrix, texture generation). The record and
+// its operations come with the shader language's pass state (issue 41); property sheets own them.
+
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector4.h"
+
+class Texture;
+struct TexEnvData;
+
+namespace Lumaform
+{
+class PropertySheet;
+
+class TexEnv
+{
+public:
+    // No texture, declared dimension `declaredDim`, identity matrix, user scale (1, 1).
+    explicit TexEnv(TextureDimension declaredDim = kTexDimAny, int defaultTextureName = -1);
+    // Copies the binding and registers with the bound texture; owner sheet and scale-and-offset
+    // pointer are not copied.
+    TexEnv(const TexEnv& other);
+    TexEnv& operator=(const TexEnv&) = delete;
+    ~TexEnv();
+
+    void SetTextureInfo(TextureID id, TextureDimension dim, Texture* texture, Vector4f* scaleOffset);
+    void SetTextureScale(float x, float y);
+    void SetTextureOffset(float x, float y);
+    void SetTextureScaleAndOffsetIndexed(int index, float value);
+    void TextureUVScaleChanged(float u, float v);
+    void TextureMipBiasChanged(float bias);
+    void SetTextureMatrix(const Matrix4x4f& matrix);
+    void SetTexGen(int mode);
+    // Fills one stage's slot; matrixName -1 takes the environment's own matrix property.
+    void PrepareData(int textureName, int matrixName, const PropertySheet* sheet, TexEnvData* out) const;
+
+    void SetOwnerSheet(PropertySheet* sheet) { m_Sheet = sheet; }
+    PropertySheet* GetOwnerSheet() const { return m_Sheet; }
+    TextureID GetTextureID() const { return m_TextureID; }
+    TextureDimension GetTexDim() const { return m_TexDim; }
+    TextureDimension GetDeclaredDim() const { return m_DeclaredDim; }
+    float GetUVScaleX() const { return m_UVScaleX; }
+    float GetUVScaleY() const { return m_UVScaleY; }
+    float GetScaleX() const { return m_ScaleX; }
+    float GetScaleY() const { return m_ScaleY; }
+    float GetOffsetX() const { return m_OffsetX; }
+    float GetOffsetY() const { return m_OffsetY; }
+    int GetMatrixName() const { return m_MatrixName; }
+    int GetTexGen() const { return m_TexGen; }
+    bool IsIdentityMatrix() const { return m_IdentityMatrix; }
+
+private:
+    TextureID m_TextureID;
+    TextureID m_EffectiveTextureID;
+    TextureDimension m_TexDim = kTexDimNone;
+    TextureDimension m_DeclaredDim = kTexDimAny;
+    Texture* m_Texture = nullptr;
+    float m_UVScaleX = 1.0F, m_UVScaleY = 1.0F;
+    float m_MipBias = 0.0F;
+    float m_ScaleX = 1.0F, m_ScaleY = 1.0F;
+    float m_OffsetX = 0.0F, m_OffsetY = 0.0F;
+    Matrix4x4f m_Matrix;
+    bool m_IdentityMatrix = true;
+    int m_MatrixName = -1;
+    int m_TexGen = 0;
+    int m_DefaultTextureName = -1;
+    PropertySheet* m_Sheet = nullptr;
+    Vector4f* m_ScaleOffset = nullptr;
+};
+} // namespace Lumaform

@@ -1,0 +1,199 @@
+// Collecting a draw's parameter values from property sheets, with the records a recorded display
+// list patches. Apart from the parameter tables: only programs that draw from sheets need the
+// shader language's look-ups.
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "External/lumaform/Library/ShaderProps.h"
+#include "External/lumaform/Library/TexEnv.h"
+
+namespace
+{
+using Lumaform::shaderprops::PropertyLocation;
+
+// Values read from the sheet itself never change under a recorded list; a missing one has no source.
+void NotePatch(GfxPatchInfo* patchInfo, GfxPatchInfo::PatchType type, int name, PropertyLocation location,
+               const void* source, const void* dst, const void* bufferStart)
+{
+    if (patchInfo && Lumaform::shaderprops::IsPatchable(location))
+        patchInfo->AddPatch(type, name, location == Lumaform::shaderprops::kPropNotFound ? nullptr : source, dst,
+                            bufferStart);
+}
+
+unsigned char* WriteFloats(unsigned char* out, const float* values, int count)
+{
+    if (count > 0)
+        std::memcpy(out, values, sizeof(float) * size_t(count));
+    return out + sizeof(float) * size_t(count);
+}
+
+// One value parameter: an array or matrix as a count and its floats, a float as a float and three
+// zeros, otherwise four floats.
+unsigned char* PrepareValue(const ValueParameter& param, const Lumaform::PropertySheet* sheet, unsigned char* out,
+                            const unsigned char* bufferStart, GfxPatchInfo* patchInfo)
+{
+    namespace props = Lumaform::shaderprops;
+    const Lumaform::FastPropertyName name(param.m_Name);
+    PropertyLocation location = props::kPropNotFound;
+    GfxPatchInfo::PatchType type;
+    const void* source;
+    unsigned char* valueStart = out;
+    if (param.m_RowCount != 1 || param.m_ArraySize > 1)
+    {
+        const int maxCount = std::max(16, int(param.m_RowCount) * param.m_ArraySize * int(param.m_ColCount));
+        int count = 0;
+        const float* values = props::GetValueProp(sheet, name, maxCount, &count, location);
+        // A value larger than the parameter never runs past its slot.
+        if (!values || count < 0)
+            count = 0;
+        count = std::min(count, maxCount);
+        const int32_t storedCount = count;
+        std::memcpy(out, &storedCount, sizeof(storedCount));
+        valueStart = out + sizeof(storedCount);
+        out = WriteFloats(valueStart, values, count);
+        type = GfxPatchInfo::kTypeValue;
+        source = values;
+    }
+    else if (param.m_ColCount == 1)
+    {
+        const float& value = props::GetFloat(sheet, name, location);
+        const float floats[4] = {value, 0.0F, 0.0F, 0.0F};
+        out = WriteFloats(out, floats, 4);
+        type = GfxPatchInfo::kTypeFloat;
+        source = &value;
+    }
+    else
+    {
+        const Vector4f& value = props::GetVector(sheet, name, location);
+        out = WriteFloats(out, &value.x, 4);
+        type = GfxPatchInfo::kTypeVector;
+        source = &value;
+    }
+    NotePatch(patchInfo, type, param.m_Name, location, source, valueStart, bufferStart);
+    return out;
+}
+} // namespace
+
+unsigned char* GpuProgramParameters::PrepareValues(const Lumaform::PropertySheet* sheet, unsigned char* buffer,
+                                                   const unsigned char* bufferStart, GfxPatchInfo* patchInfo,
+                                                   bool* outMissingTexture) const
+{
+    namespace props = Lumaform::shaderprops;
+    MakeReadyIfChanged();
+    for (const ValueParameter& param : m_ValueParams)
+        buffer = PrepareValue(param, sheet, buffer, bufferStart, patchInfo);
+    for (const ConstantBuffer& block : m_ConstantBuffers)
+    {
+        for (const ValueParameter& param : block.m_ValueParams)
+            buffer = PrepareValue(param, sheet, buffer, bufferStart, patchInfo);
+    }
+
+    const Lumaform::FastPropertyName noMatrix;
+    for (const TextureParameter& param : m_TextureParams)
+    {
+        TexEnvData* slot = reinterpret_cast<TexEnvData*>(buffer);
+        const Lumaform::FastPropertyName name(param.m_Name);
+        if (patchInfo)
+        {
+            if (!patchInfo->AddPatchableTexEnv(name, noMatrix, param.m_Dim, slot, bufferStart, sheet) &&
+                outMissingTexture)
+                *outMissingTexture = true;
+        }
+        else
+        {
+            PropertyLocation location = props::kPropNotFound;
+            const Lumaform::TexEnv* texEnv = props::GetTexEnv(sheet, name, param.m_Dim, location);
+            if (texEnv)
+                texEnv->PrepareData(param.m_Name, -1, sheet, slot);
+            else
+                *slot = TexEnvData();
+        }
+        buffer += sizeof(TexEnvData);
+    }
+
+    for (const BufferParameter& param : m_BufferParams)
+    {
+        PropertyLocation location = props::kPropNotFound;
+        const uint32_t& id = props::GetComputeBuffer(sheet, Lumaform::FastPropertyName(param.m_Name), location);
+        std::memcpy(buffer, &id, sizeof(id));
+        NotePatch(patchInfo, GfxPatchInfo::kTypeBuffer, param.m_Name, location, &id, buffer, bufferStart);
+        buffer += sizeof(id);
+    }
+    return buffer;
+}
+
+void GfxPatchInfo::AddPatch(PatchType type, int nameIndex, const void* source, const void* dst, const void* bufferStart)
+{
+    const int offset = int(static_cast<const unsigned char*>(dst) - static_cast<const unsigned char*>(bufferStart));
+    m_Patches[type].push_back(GfxPatch{nameIndex, source, offset});
+}
+
+void GfxPatchInfo::AddPatchableFloat(const Lumaform::FloatVal& value, float& dst, const void* bufferStart,
+                                     const Lumaform::PropertySheet* sheet)
+{
+    namespace props = Lumaform::shaderprops;
+    if (!value.name.IsValid())
+    {
+        dst = value.val;
+        return;
+    }
+    PropertyLocation location = props::kPropNotFound;
+    const float& source = props::GetFloat(sheet, value.name, location);
+    dst = source;
+    NotePatch(this, kTypeFloat, value.name.index, location, &source, &dst, bufferStart);
+}
+
+void GfxPatchInfo::AddPatchableVector(const Lumaform::ParserVectorValue& value, Vector4f& dst,
+                                      const void* bufferStart, const Lumaform::PropertySheet* sheet)
+{
+    namespace props = Lumaform::shaderprops;
+    if (!value.m_Name.IsValid())
+    {
+        float* components = &dst.x;
+        for (int i = 0; i < 4; ++i)
+            AddPatchableFloat(value.m_Components[i], components[i], bufferStart, sheet);
+        return;
+    }
+    PropertyLocation location = props::kPropNotFound;
+    const Vector4f& source = props::GetVector(sheet, value.m_Name, location);
+    dst = source;
+    NotePatch(this, kTypeVector, value.m_Name.index, location, &source, &dst, bufferStart);
+}
+
+bool GfxPatchInfo::AddPatchableTexEnv(const Lumaform::FastPropertyName& textureName,
+                                      const Lumaform::FastPropertyName& matrixName, TextureDimension dim,
+                                      TexEnvData* dst, const void* bufferStart, const Lumaform::PropertySheet* sheet)
+{
+    namespace props = Lumaform::shaderprops;
+    PropertyLocation location = props::kPropNotFound;
+    Lumaform::TexEnv* texEnv = props::GetTexEnv(sheet, textureName, dim, location);
+    if (!texEnv)
+    {
+        *dst = TexEnvData();
+        return false;
+    }
+    texEnv->PrepareData(textureName.index, matrixName.index, sheet, dst);
+    if (location == props::kPropNotFound)
+        return false;
+
+    uint8_t flags = 0;
+    if (location == props::kPropGlobal || location == props::kPropBuiltin)
+        flags |= GfxTexEnvPatch::kPatchTexture;
+    const Lumaform::FastPropertyName usedMatrix(matrixName.IsValid() ? matrixName.index : texEnv->GetMatrixName());
+    if (usedMatrix.IsValid())
+    {
+        PropertyLocation matrixLocation = props::kPropNotFound;
+        int count = 0;
+        props::GetValueProp(sheet, usedMatrix, 16, &count, matrixLocation);
+        if (props::IsPatchable(matrixLocation))
+            flags |= GfxTexEnvPatch::kPatchMatrix;
+    }
+    if (flags == 0)
+        return true;
+    const int offset = int(reinterpret_cast<const unsigned char*>(dst) - static_cast<const unsigned char*>(bufferStart));
+    m_TexEnvPatches.push_back(GfxTexEnvPatch{textureName.index, matrixName.index, texEnv, dim, offset, flags});
+    return true;
+}
+

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "External/lumaform/Library/IntShader.h"
+#include "External/lumaform/Library/PropertySheet.h"
+#include "External/lumaform/Library/ShaderLanguageStandIns.h"
+#include "External/lumaform/Library/SubShader.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Shaders/ShaderParser/ShaderTags.h"
+#include "Tests/Runtime/Shaders/InternName.h"
+#include "Tests/Support/LogCapture.h"
+
+using Lumaform::IntShader;
+using Lumaform::SubShader;
+
+namespace
+{
+struct SubShaderSpec
+{
+    int lod;
+    int renderPathBits;
+    const char* queue = nullptr;
+};
+
+SubShader* AddSubShader(IntShader& shader, const SubShaderSpec& spec)
+{
+    SubShader* subShader = QUARN_NEW(SubShader, kMemShader)();
+    subShader->m_LOD = spec.lod;
+    subShader->m_RenderPathBits = spec.renderPathBits;
+    if (spec.queue)
+        subShader->m_Tags[GetShaderTagID("QUEUE")] = GetShaderTagID(spec.queue);
+    shader.GetSubShaders().push_back(subShader);
+    return subShader;
+}
+
+const int kVertex = SubShader::kRenderPathVertexLit;
+const int kForward = SubShader::kRenderPathForward;
+const int kDeferred = SubShader::kRenderPathDeferred;
+} // namespace
+
+TEST(IntShader, LevelOfDetailAndRenderPathSelection)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<SubShaderSpec> subShaders;
+        int limit;
+        int active;
+        int slots[4];
+    };
+    const Case cases[] = {
+        {"the first within the limit runs", {{300, kForward}, {200, kForward}, {100, kForward}}, 250, 1, {-1, -1, 1, -1}},
+        {"all above the limit", {{300, kForward}, {400, kVertex}}, 250, 0, {-1, -1, -1, -1}},
+        {"vertex-lit first hides a later forward", {{100, kVertex}, {100, kForward}}, 250, 0, {0, -1, -1, -1}},
+        {"forward first keeps both", {{100, kForward}, {100, kVertex}}, 250, 0, {1, -1, 0, -1}},
+        {"deferred after forward goes", {{100, kForward}, {100, kDeferred}}, 250, 0, {-1, -1, 0, -1}},
+        {"one sub-shader serves two paths", {{100, kForward | kDeferred}}, 250, 0, {-1, -1, 0, 0}},
+        {"global limit", {{300, kForward}, {200, kVertex}}, -1, 0, {1, -1, 0, -1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        IntShader shader;
+        for (const SubShaderSpec& spec : c.subShaders)
+            AddSubShader(shader, spec);
+        shader.SetMaximumLOD(c.limit);
+        shader.PostLoad();
+        EXPECT_EQ(shader.GetActiveSubShaderIndex(), c.active);
+        for (int path = 0; path < 4; ++path)
+            EXPECT_EQ(shader.GetRenderPathSubShader(path), c.slots[path]) << path;
+        EXPECT_EQ(shader.GetRenderQueue(), 2000);
+    }
+}
+
+TEST(IntShader, QueueTextsAndOffsets)
+{
+    struct Case
+    {
+        const char* text;
+        bool parses;
+        int queue;
+    };
+    const Case cases[] = {
+        {"Transparent+1", true, 3001},
+        {"geometry-10", true, 1990},
+        {"AlphaTest+50", true, 2500},
+        {"Overlay", true, 4000},
+        {"background", true, 1000},
+        {"Geometry+", false, 7},
+        {"Foo", false, 7},
+        {"", false, 7},
+        // Offsets the queue cannot hold fail instead of wrapping.
+        {"Overlay+2147483647", false, 7},
+        {"Background-2147484649", false, 7},
+        {"Geometry+99999999999999999999", false, 7},
+        {"Background-2147484648", true, INT_MIN},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        int queue = 7;
+        EXPECT_EQ(Lumaform::ParseQueueAndOffset(c.text, queue), c.parses);
+        EXPECT_EQ(queue, c.queue);
+    }
+}
+
+TEST(IntShader, TheActiveSubShadersQueueTagSetsTheQueue)
+{
+    struct Case
+    {
+        const char* tag;
+        int queue;
+        const char* error; // nullptr: none
+    };
+    const Case cases[] = {
+        {"Transparent+1", 3001, nullptr},
+        {"Foo", 2000, "Undefined Queue: 'Foo'"},
+        {"Overlay+2147483000", 2000, "Undefined Queue: 'Overlay+2147483000'"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.tag);
+        LogCapture log;
+        IntShader shader;
+        AddSubShader(shader, {100, kForward, c.tag});
+        // A sub-shader's own queue wins over the shader's.
+        AddSubShader(shader, {100, kForward, nullptr})->m_Queue = 1500;
+        shader.PostLoad();
+        EXPECT_EQ(shader.GetRenderQueue(), c.queue);
+        EXPECT_EQ(shader.GetRenderQueue(0), c.queue);
+        EXPECT_EQ(shader.GetRenderQueue(1), 1500);
+        const std::vector<CapturedLogEntry> entries = log.Entries();
+        if (c.error)
+        {
+            ASSERT_EQ(entries.size(), 1u);
+            EXPECT_EQ(entries[0].message, c.error);
+        }
+        else
+            EXPECT_TRUE(entries.empty());
+    }
+}
+
+TEST(IntShader, TagsDependenciesAndProperties)
+{
+    IntShader shader;
+    const int ignoreProjector = GetShaderTagID("IGNOREPROJECTOR");
+    const int renderType = GetShaderTagID("RenderType");
+    AddSubShader(shader, {300, kForward});
+    SubShader* second = AddSubShader(shader, {100, kForward});
+    second->m_Tags[ignoreProjector] = GetShaderTagID("true");
+    second->m_Tags[renderType] = GetShaderTagID("Opaque");
+    shader.SetMaximumLOD(200);
+    shader.PostLoad();
+    EXPECT_TRUE(shader.GetIgnoreProjector());
+    EXPECT_EQ(shader.GetTag(renderType, true), GetShaderTagID("Opaque"));
+    EXPECT_EQ(shader.GetTag(renderType, false), GetShaderTagID("Opaque"));
+    EXPECT_EQ(shader.GetTag(GetShaderTagID("Missing"), false), -1);
+    shader.SetMaximumLOD(400);
+    shader.PostLoad();
+    EXPECT_EQ(shader.GetTag(renderType, true), -1);
+    EXPECT_FALSE(shader.GetIgnoreProjector());
+
+    shader.GetDependencies().push_back({"BaseShader", "Diffuse"});
+    shader.GetDependencies().push_back({"BaseShader", "Other"});
+    EXPECT_STREQ(shader.GetDependency("BaseShader"), "Diffuse");
+    EXPECT_EQ(shader.GetDependency("baseshader"), nullptr);
+
+    Lumaform::PropertySheet* defaults = new Lumaform::PropertySheet();
+    defaults->SetFloat(InternName("_Glossiness"), 0.25F);
+    shader.SetProperties(defaults);
+    Lumaform::PropertySheet* copy = shader.MakeProperties();
+    EXPECT_NE(copy, defaults);
+    EXPECT_EQ(copy->GetFloat(InternName("_Glossiness")), 0.25F);
+    copy->Release(kMemShader);
+}
+
+TEST(IntShader, UnsupportedSubShadersAreRemovedInOrder)
+{
+    IntShader shader;
+    SubShader* kept[2];
+    SubShader* a = AddSubShader(shader, {100, kForward});
+    kept[0] = AddSubShader(shader, {200, kForward});
+    SubShader* c = AddSubShader(shader, {300, kForward});
+    kept[1] = AddSubShader(shader, {400, kForward});
+    MarkStandInSubShaderUnsupported(a);
+    MarkStandInSubShaderUnsupported(c);
+    SetStandInStateBlockProperty(kept[1], InternName("_Cull").index);
+    shader.RemoveUnsupportedAndCollect();
+    ASSERT_EQ(shader.GetSubShaders().size(), 2u);
+    EXPECT_EQ(shader.GetSubShaders()[0], kept[0]);
+    EXPECT_EQ(shader.GetSubShaders()[1], kept[1]);
+    EXPECT_EQ(StandInCollectedChannelCount(), 2);
+    ASSERT_EQ(shader.GetStateBlockProperties().size(), 1u);
+    EXPECT_EQ(shader.GetStateBlockProperties()[0], InternName("_Cull").index);
+
+    // All may go; the shader then runs sub-shader 0 of nothing and keeps queue 2000.
+    for (SubShader* subShader : shader.GetSubShaders())
+        MarkStandInSubShaderUnsupported(subShader);
+    shader.RemoveUnsupportedAndCollect();
+    EXPECT_TRUE(shader.GetSubShaders().empty());
+    shader.PostLoad();
+    EXPECT_EQ(shader.GetActiveSubShaderIndex(), 0);
+    EXPECT_EQ(shader.GetRenderQueue(), 2000);
+}

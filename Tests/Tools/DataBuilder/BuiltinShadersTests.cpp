@@ -1,0 +1,67 @@
+#include "Tools/DataBuilder/BuiltinShaders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "Runtime/Shaders/ShaderParser/ParserShader.h"
+#include "Runtime/Shaders/ShaderParser/PreParseShader.h"
+#include "Runtime/Shaders/ShaderParser/ShaderErrors.h"
+
+namespace
+{
+const int kRendererGLES20 = 8;
+
+Lumaform::ParserShader* Parse(const char* resourceName, ShaderErrors& errors)
+{
+    const char* text = GetBuiltinShaderText(resourceName);
+    EXPECT_NE(text, nullptr) << resourceName;
+    return text ? PreParseShader(text, std::strlen(text), kRendererGLES20, errors) : nullptr;
+}
+
+const Lumaform::ParserShaderState& PassState(const Lumaform::ParserShader& shader, size_t pass)
+{
+    return static_cast<const Lumaform::ParserPass&>(*shader.m_SubShaders.at(0)->m_Passes.at(pass)).m_State;
+}
+} // namespace
+
+TEST(BuiltinShaders, TheErrorShaderIsOneMagentaPass)
+{
+    ShaderErrors errors;
+    Lumaform::ParserShader* shader = Parse("Internal-ErrorShader.shader", errors);
+    ASSERT_NE(shader, nullptr);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(shader->m_Name, "Hidden/Internal-ErrorShader");
+    ASSERT_EQ(shader->m_SubShaders.size(), 1u);
+    ASSERT_EQ(shader->m_SubShaders[0]->m_Passes.size(), 1u);
+    const Lumaform::ParserShaderState& state = PassState(*shader, 0);
+    const float magenta[4] = {1, 0, 1, 1};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(state.m_Color.m_Components[i].val, magenta[i]) << i;
+    EXPECT_FALSE(state.m_Lighting);
+    DestroyParserShader(shader);
+    EXPECT_EQ(GetBuiltinShaderText("Internal-Other.shader"), nullptr);
+}
+
+TEST(BuiltinShaders, TheClearShaderHasAPassPerColourDepthStencilChoice)
+{
+    ShaderErrors errors;
+    Lumaform::ParserShader* shader = Parse("Internal-Clear.shader", errors);
+    ASSERT_NE(shader, nullptr);
+    EXPECT_TRUE(errors.empty());
+    ASSERT_EQ(shader->m_SubShaders.size(), 1u);
+    ASSERT_EQ(shader->m_SubShaders[0]->m_Passes.size(), 8u);
+    for (size_t pass = 0; pass < 8; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        const Lumaform::ParserShaderState& state = PassState(*shader, pass);
+        const bool colour = (pass & 1) != 0, depth = (pass & 2) != 0, stencil = (pass & 4) != 0;
+        EXPECT_EQ(state.m_ColorMask.val == 0, !colour);
+        EXPECT_EQ(state.m_ZWrite.val, depth ? 1 : 0);
+        // Stencil pass operation 2 is Replace; untouched it keeps the default.
+        EXPECT_EQ(state.m_StencilOp.m_Pass.val == 2, stencil);
+        EXPECT_EQ((state.m_Channels.m_TargetMask & (1u << kVertexCompColor)) != 0, colour);
+    }
+    DestroyParserShader(shader);
+}
