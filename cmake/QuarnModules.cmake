@@ -116,11 +116,11 @@ quarn_module(QuarnLevelLoading
   FILES Runtime/Misc/LevelLoadingNeighbours.h
   USES QuarnManagerLoading QuarnAssets QuarnFilters QuarnSettings QuarnInput QuarniPhonePlayer QuarnScripting QuarnGfxDevice
        QuarnShaders
-  HEADERS QuarnGraphics)
+  HEADERS QuarnGraphics QuarnLumaform)
 
 # The player (files in Runtime/Misc): start-up and shut-down, the player loop and its hook table,
 # level loading, pause, focus and quit; the least forms of the subsystems it calls before they exist.
-quarn_module(QuarnPlayerNeighbours USES QuarnLevelLoading QuarnShaders HEADERS QuarnGraphics)
+quarn_module(QuarnPlayerNeighbours USES QuarnLevelLoading QuarnShaders HEADERS QuarnGraphics QuarnLumaform)
 quarn_module(QuarnPlayer
   USES QuarnLevelLoading QuarnPlayerNeighbours QuarnSettings QuarnInput QuarniPhonePlayer QuarnWebPlugin QuarnGameCode
        QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnNullGfxDevice QuarnShaders

@@ -25,11 +25,6 @@ RenderBufferManager& GetRenderBufferManager();
 namespace Lumaform
 {
 void InitLumaform();
-class Pass
-{
-public:
-    static void DidClearAllTempRenderTextures();
-};
 }
 class Shader
 {

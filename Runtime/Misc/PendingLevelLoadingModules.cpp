@@ -6,6 +6,7 @@
 // acts on an empty module.
 
 #include "Runtime/Graphics/Texture2D.h"
+#include "External/lumaform/Library/Pass.h"
 #include "Runtime/Misc/LevelLoadingNeighbours.h"
 #include "Runtime/Shaders/Material.h"
 

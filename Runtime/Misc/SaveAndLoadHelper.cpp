@@ -18,6 +18,7 @@
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Misc/Cursor.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
+#include "External/lumaform/Library/Pass.h"
 #include "Runtime/Misc/LevelLoadingNeighbours.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/RegisterAllClasses.h"

@@ -3,6 +3,7 @@
 // log. The replacing scene load does what the player's does: unload, then complete.
 
 #include "Runtime/Graphics/Texture2D.h"
+#include "External/lumaform/Library/Pass.h"
 #include "Runtime/Misc/LevelLoadingNeighbours.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Shaders/Material.h"

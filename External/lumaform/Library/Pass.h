@@ -57,6 +57,10 @@ extern const char* const kPassLightModeTypeNames[kPassTypeCount];
 class Pass
 {
 public:
+    // Forgets the temporary render textures the passes hold after the pool released them all
+    // (level clean-up). Not built yet: a least form in the player's neighbours until issue 35.
+    static void DidClearAllTempRenderTextures();
+
     enum PassType
     {
         kPassNormal = 0,
