@@ -36,6 +36,36 @@ PreloadManager::DeviceGenerationFunction* gDeviceGeneration = nullptr;
 PreloadManager::SleepFunction* gSleep = &SleepOnThread;
 
 PreloadManager* gPreloadManager = nullptr;
+// The manager whose loading thread this is.
+thread_local PreloadManager* tLoadingManager = nullptr;
+
+// Marks where the loading thread reads objects that the main thread may not integrate yet: it may
+// only while the loading thread waits in AllowIntegrationWithTimeoutAndWait.
+class ReadingAheadSpan
+{
+public:
+    ReadingAheadSpan() { Begin(); }
+    ~ReadingAheadSpan() { End(); }
+    ReadingAheadSpan(const ReadingAheadSpan&) = delete;
+    ReadingAheadSpan& operator=(const ReadingAheadSpan&) = delete;
+
+    void Begin()
+    {
+        if (m_Manager != nullptr && !m_Open)
+            m_Manager->BeginReadingAhead();
+        m_Open = m_Manager != nullptr;
+    }
+    void End()
+    {
+        if (m_Open)
+            m_Manager->EndReadingAhead();
+        m_Open = false;
+    }
+
+private:
+    PreloadManager* m_Manager = tLoadingManager;
+    bool m_Open = false;
+};
 } // namespace
 
 // ---- Operations --------------------------------------------------------------------------------------
@@ -62,6 +92,7 @@ void PreloadLevelOperation::Perform()
     PersistentManager& manager = GetPersistentManager();
     if (SubstanceSystem* substances = GetSubstanceSystemPtr())
         substances->IncrementLoadCounter();
+    ReadingAheadSpan readingAhead;
 
     if (!m_AssetPath.empty())
     {
@@ -110,7 +141,9 @@ void PreloadLevelOperation::Perform()
         if (!m_AssetPath.empty())
             manager.LoadFileCompletelyThreaded(m_AssetPath, nullptr, nullptr, -1, false, &progress);
         m_Progress.store(loadingProgress);
+        readingAhead.End();
         manager.AllowIntegrationWithTimeoutAndWait();
+        readingAhead.Begin();
         manager.Lock();
         std::vector<int> instanceIDs(loadPathIDs.size(), 0);
         if (!loadPathIDs.empty())
@@ -118,12 +151,14 @@ void PreloadLevelOperation::Perform()
                                                &progress);
         manager.PrepareAllThreadedObjectsStep1(m_AwakeQueue);
         manager.Unlock();
+        readingAhead.End();
         if (SubstanceSystem* substances = GetSubstanceSystemPtr())
             substances->WaitFinished();
         m_Progress.store(kLoadedProgress);
     }
     else
     {
+        readingAhead.End();
         manager.AllowIntegrationWithTimeoutAndWait();
         if (SubstanceSystem* substances = GetSubstanceSystemPtr())
             substances->WaitFinished();
@@ -202,9 +237,45 @@ void PreloadManager::DrainableCounter::Drain()
     m_Count = 0;
 }
 
+// ---- The span of reading ahead -----------------------------------------------------------------------
+
+class PreloadManager::ReadingAhead
+{
+public:
+    void Begin();
+    void End();
+    void WaitForEnd();
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Condition;
+    bool m_Reading = false;
+};
+
+void PreloadManager::ReadingAhead::Begin()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Reading = true;
+}
+
+void PreloadManager::ReadingAhead::End()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Reading = false;
+    }
+    m_Condition.notify_all();
+}
+
+void PreloadManager::ReadingAhead::WaitForEnd()
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    m_Condition.wait(lock, [this] { return !m_Reading; });
+}
+
 // ---- The manager -------------------------------------------------------------------------------------
 
-PreloadManager::PreloadManager() : m_QueueSemaphore(new DrainableCounter())
+PreloadManager::PreloadManager() : m_QueueSemaphore(new DrainableCounter()), m_ReadingAhead(new ReadingAhead())
 {
     m_Thread.SetName(kPreloadThreadName);
 }
@@ -213,6 +284,17 @@ PreloadManager::~PreloadManager()
 {
     Stop();
     delete m_QueueSemaphore;
+    delete m_ReadingAhead;
+}
+
+void PreloadManager::BeginReadingAhead()
+{
+    m_ReadingAhead->Begin();
+}
+
+void PreloadManager::EndReadingAhead()
+{
+    m_ReadingAhead->End();
 }
 
 void PreloadManager::SetDeviceGenerationFunction(DeviceGenerationFunction* function)
@@ -263,6 +345,7 @@ void* PreloadManager::Run(void* manager)
 void PreloadManager::Run()
 {
     GetMemoryManager().SetTempAllocatorSize(kLoadingThreadTempAllocatorSize);
+    tLoadingManager = this;
     if (void* domain = m_ScriptingDomain.exchange(nullptr))
         scripting_thread_attach(static_cast<ScriptingDomain*>(domain));
 
@@ -386,6 +469,10 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
             return;
         if (!GetPersistentManager().HasThreadedObjectsToIntegrate())
             gSleep(kLevelLoadingLoopPause);
+        else
+            // Steps cannot integrate what is being read ahead; they would only contend with the
+            // loading thread for the objects' locks.
+            m_ReadingAhead->WaitForEnd();
     }
 }
 

@@ -113,12 +113,18 @@ public:
     static void SetDeviceGenerationFunction(DeviceGenerationFunction* function);
     static void SetSleepFunction(SleepFunction* function);
 
+    // Loading thread: while reading objects the main thread cannot integrate yet, a main thread
+    // waiting for everything blocks instead of stepping; the end wakes it.
+    void BeginReadingAhead();
+    void EndReadingAhead();
+
     bool IsThreadRunning() const { return m_Thread.IsRunning(); }
     int GetThreadPriority() const { return m_Thread.GetPriority(); }
 
 private:
     // Signals waiting to be consumed; a drain forgets them without destroying what Stop may signal.
     class DrainableCounter;
+    class ReadingAhead;
 
     static void* Run(void* manager);
     void Run();
@@ -127,6 +133,7 @@ private:
     Thread m_Thread;
     Semaphore m_IntegrationSemaphore;
     DrainableCounter* m_QueueSemaphore;
+    ReadingAhead* m_ReadingAhead;
     Mutex m_QueueMutex;
     Mutex m_ProcessingMutex;
     std::vector<PreloadManagerOperation*> m_Queue;

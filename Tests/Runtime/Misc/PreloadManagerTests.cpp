@@ -12,6 +12,7 @@
 
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/BatchDelete.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tests/Support/EngineCallLog.h"
 #include "Tests/Support/EngineFixture.h"
@@ -54,12 +55,15 @@ void DestroyTestObject(Object* object)
 }
 
 std::atomic<int> gDeviceGeneration{0};
+// Every step asks for the device generation first.
+std::atomic<int> gSteps{0};
 // Set by a test: the step after an integration holds until the loading thread has left, so that the
 // step's own thread start runs right after the thread ended.
 std::atomic<bool> gHoldStepUntilThreadLeft{false};
 bool ThreadLeft();
 int TestDeviceGeneration()
 {
+    gSteps++;
     if (gHoldStepUntilThreadLeft.load())
         while (!ThreadLeft())
             std::this_thread::yield();
@@ -112,6 +116,39 @@ private:
     std::atomic<bool> m_PerformedOnMainThread{true};
 };
 
+// Reads ahead on the loading thread: an object waits for integration that the main thread may not
+// integrate yet, long enough for a stepping main thread to step many times.
+class ReadingAheadOperation : public PreloadManagerOperation
+{
+public:
+    static const int kQueuedID = 1 << 20;
+
+    void Perform() override
+    {
+        PersistentManager& persistent = GetPersistentManager();
+        GetPreloadManager().BeginReadingAhead();
+        persistent.CreateThreadActivationQueueEntry(kQueuedID);
+        const int stepsBefore = gSteps.load();
+        for (int i = 0; i < 2000 && gSteps.load() < stepsBefore + 3; i++)
+            std::this_thread::yield();
+        m_StepsWhileReading.store(gSteps.load() - stepsBefore);
+        AwakeFromLoadQueue read(kMemTempAlloc);
+        persistent.PrepareAllThreadedObjectsStep1(read);
+        GetPreloadManager().EndReadingAhead();
+        m_Progress.store(1.0f);
+        m_Done.store(true);
+    }
+    void IntegrateMainThread() override {}
+    bool HasIntegrateMainThread() override { return false; }
+    bool GetAllowSceneActivation() override { return true; }
+    void SetAllowSceneActivation(bool) override {}
+
+    int StepsWhileReading() const { return m_StepsWhileReading.load(); }
+
+private:
+    std::atomic<int> m_StepsWhileReading{-1};
+};
+
 struct CoroutineRecordForStop
 {
     int resumed = 0;
@@ -145,6 +182,7 @@ protected:
         gOrder.clear();
         gSleeps = 0;
         gDeviceGeneration = 0;
+        gSteps = 0;
         gHoldStepUntilThreadLeft = false;
         PreloadManager::SetSleepFunction(&YieldingSleep);
         PreloadManager::SetDeviceGenerationFunction(&TestDeviceGeneration);
@@ -295,6 +333,22 @@ TEST_F(PreloadManagerFixture, WaitingForEverythingNeverHangsOnADisallowedActivat
     Manager().UpdatePreloading();
     EXPECT_TRUE(operation->IsDone());
     EXPECT_FALSE(Manager().IsLoadingOrQueued());
+    operation->Release();
+}
+
+TEST_F(PreloadManagerFixture, WaitingForEverythingBlocksWhileTheThreadReadsAhead)
+{
+    ReadingAheadOperation* operation = new ReadingAheadOperation();
+    Manager().AddToQueue(operation);
+
+    Manager().WaitForAllAsyncOperationsToComplete();
+
+    // At most the step under way when the reading began.
+    EXPECT_LE(operation->StepsWhileReading(), 1);
+    EXPECT_GE(operation->StepsWhileReading(), 0);
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_FALSE(Manager().IsLoadingOrQueued());
+    EXPECT_FALSE(GetPersistentManager().HasThreadedObjectsToIntegrate());
     operation->Release();
 }
 
