@@ -157,6 +157,8 @@ void DeviceStateGLES20::Invalidate()
 GfxDeviceGLES20::GfxDeviceGLES20()
 {
     printf_console("Creating OpenGLES2.0 graphics device\n");
+    // The draw preparation looks its built-in names up once.
+    InitializeBuiltinShaderParamNames();
     OnCreate();
     InvalidateState();
     m_Renderer = kGfxRendererOpenGLES20;

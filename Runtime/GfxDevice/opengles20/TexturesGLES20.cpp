@@ -149,6 +149,18 @@ bool UploadLevel(GLenum target, int level, TextureFormat uploadFormat, bool comp
 }
 } // namespace
 
+int GetUploadMaxLevelGLES20(int width, int height, int mipCount, int skipMipLevels, int maxSize)
+{
+    const int skip = std::max(0, std::min(mipCount - 1, skipMipLevels));
+    int oversized = 0;
+    for (int level = skip; level < mipCount; ++level)
+    {
+        if (std::max(width >> level, 1) > maxSize || std::max(height >> level, 1) > maxSize)
+            ++oversized;
+    }
+    return mipCount - 1 - skip - oversized;
+}
+
 const TextureFormatInfoGLES20& GetTextureFormatInfoGLES20(TextureFormat format)
 {
     if (!s_TableReady)
@@ -230,14 +242,8 @@ void UploadTexture2DGLES2(TextureID texture, TextureDimension dim, const uint8_t
     const int skip = std::max(0, std::min(mipCount - 1, skipMipLevels));
     if (gGraphicsCaps.hasMipMaxLevel && mipCount > 0)
     {
-        int oversized = 0;
-        for (int level = skip; level < mipCount; ++level)
-        {
-            const int w = std::max(width >> level, 1), h = std::max(height >> level, 1);
-            if (w > maxSize || h > maxSize)
-                ++oversized;
-        }
-        GLES_CHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL_APPLE, mipCount - 1 - skip - oversized));
+        const int maxLevel = GetUploadMaxLevelGLES20(width, height, mipCount, skipMipLevels, maxSize);
+        GLES_CHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL_APPLE, maxLevel));
     }
 
     std::vector<uint8_t> scratch;

@@ -19,6 +19,8 @@ const TextureFormatInfoGLES20& GetTextureFormatInfoGLES20(TextureFormat format);
 
 // The format to upload; sets whether it is compressed and whether the source must be decompressed.
 TextureFormat GetUploadFormat(TextureFormat format, bool* uploadCompressed, bool* decompress);
+// The GL index of the last level a 2-D upload sends: skipped and oversized levels are not sent.
+int GetUploadMaxLevelGLES20(int width, int height, int mipCount, int skipMipLevels, int maxSize);
 void GetCompressedTextureFormat(TextureFormat format, bool sRGB, int width, int height, int* glFormat,
                                 int* imageSize);
 
