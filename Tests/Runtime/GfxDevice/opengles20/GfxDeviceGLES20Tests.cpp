@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/opengles20/TexturesGLES20.h"
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Tests/Runtime/GfxDevice/opengles/FakeGLDriver.h"
@@ -506,6 +507,78 @@ TEST_F(GfxDeviceGLES20Tests, TexturesOfEachFormatSampleToTheirReferenceColour)
         Device().SetTexture(kShaderFragment, 0, 0, id, kTexDim2D, 0);
         Draw(quad, *sampler->output.GetChannelAssigns(), 6);
         EXPECT_TRUE(Near(ReadPixel(16, 16), c.expected)) << c.what << ": " << ReadPixel(16, 16);
+        Device().DeleteTexture(id);
+    }
+    Device().DeleteVBO(quad);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_F(GfxDeviceGLES20Tests, CompressedTexturesSampleNativelyOrDecompressed)
+{
+    auto sampler = MakeProgram(
+        "#ifdef VERTEX\nattribute vec4 _glesVertex;\nvarying vec2 uv;\n"
+        "void main() { uv = _glesVertex.xy * 0.5 + 0.5; gl_Position = _glesVertex; }\n#endif\n"
+        "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvarying vec2 uv;\n"
+        "void main() { gl_FragColor = texture2D(_MainTex, uv); }\n#endif\n");
+    VBO* quad = MakeQuads({{-1, -1, 1, 1, 0}});
+    // PVRTC block: no modulation, colours A and B opaque white.
+    const std::vector<uint8_t> pvrtcBlock = {0, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF};
+    uint8_t pvrtcReference[64 * 4] = {};
+    {
+        std::vector<uint8_t> level(32);
+        for (size_t i = 0; i < level.size(); ++i)
+            level[i] = pvrtcBlock[i % 8];
+        ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA4, 8, 8, reinterpret_cast<uint32_t*>(level.data()),
+                                                  8, 8, reinterpret_cast<uint32_t*>(pvrtcReference)));
+    }
+    struct Case
+    {
+        const char* what;
+        TextureFormat format;
+        std::vector<uint8_t> block;
+        RGBA8 expected;
+        const char* warning;
+    };
+    const Case cases[] = {
+        // Both end points pure red (565 0xF800), every index 0.
+        {"DXT1", kTexFormatDXT1, {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0}, {255, 0, 0, 255}, nullptr},
+        {"DXT5", kTexFormatDXT5, {255, 255, 0, 0, 0, 0, 0, 0, 0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0}, {255, 0, 0, 255}, nullptr},
+        // Individual mode, base (15, 8, 0) of four bits, table 0, index 0: + 2 to each channel.
+        {"ETC1", kTexFormatETC_RGB4, {0xFF, 0x88, 0x00, 0x00, 0, 0, 0, 0}, {255, 138, 2, 255}, nullptr},
+        {"PVRTC", kTexFormatPVRTC_RGBA4, pvrtcBlock,
+         {pvrtcReference[0], pvrtcReference[1], pvrtcReference[2], pvrtcReference[3]},
+         "WARNING: PVRTC texture format is not supported, decompressing texture\n"},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.warning == nullptr && !gGraphicsCaps.supportsTextureFormat[c.format])
+        {
+            ADD_FAILURE() << c.what << " is not offered by the test driver";
+            continue;
+        }
+        // 4 x 4 with its 2 x 2 and 1 x 1 mips, each level whole blocks of the same block.
+        std::vector<uint8_t> data;
+        for (int level = 0; level < 3; ++level)
+        {
+            const size_t bytes = size_t(CalculateImageSize(4 >> level, 4 >> level, c.format));
+            for (size_t i = 0; i < bytes; ++i)
+                data.push_back(c.block[i % c.block.size()]);
+        }
+        LogCapture log;
+        TextureID id = Device().CreateTextureID();
+        Device().UploadTexture2D(id, kTexDim2D, data.data(), 4, 4, c.format, 3, 0, 0, 0);
+        EXPECT_EQ(log.ConsoleText().find(c.warning ? c.warning : "WARNING") != std::string::npos, c.warning != nullptr)
+            << c.what << ": " << log.ConsoleText();
+        // Point sampling of each level: the whole picture shows the block's colour.
+        for (bool mips : {false, true})
+        {
+            Device().SetTextureParams(id, kTexDim2D, 0, 1, 1, mips, 0);
+            ClearTo(0, 0, 0, 0);
+            UseProgram(*sampler, 0, 0, 0, 0);
+            Device().SetTexture(kShaderFragment, 0, 0, id, kTexDim2D, 0);
+            Draw(quad, *sampler->output.GetChannelAssigns(), 6);
+            EXPECT_TRUE(QuarnTest::NearlyEqual(ReadPixel(16, 16), c.expected, 2)) << c.what << ": " << ReadPixel(16, 16);
+        }
         Device().DeleteTexture(id);
     }
     Device().DeleteVBO(quad);
