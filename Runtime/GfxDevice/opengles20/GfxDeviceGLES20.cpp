@@ -74,17 +74,7 @@ GfxDeviceGLES20* RealDeviceGLES20()
 ImmediateModeGLES20::ImmediateModeGLES20()
 {
     quadIndices = new uint16_t[kImmediateQuadCount * 6];
-    for (int q = 0; q < kImmediateQuadCount; ++q)
-    {
-        const uint16_t v = uint16_t(q * 4);
-        uint16_t* out = quadIndices + q * 6;
-        out[0] = v + 1;
-        out[1] = v + 2;
-        out[2] = v;
-        out[3] = v + 2;
-        out[4] = v + 3;
-        out[5] = v;
-    }
+    FillQuadIndexTableGLES20(quadIndices, kImmediateQuadCount);
 }
 
 ImmediateModeGLES20::~ImmediateModeGLES20()

@@ -12,6 +12,7 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -296,6 +297,22 @@ void ResolveMSAA(RenderSurfaceBase* destination)
         s_BoundFBO.color[0]->shouldDiscard = false;
 }
 
+RenderSurfaceGLES2* NewSurface(TextureID texture, int width, int height, uint32_t flags, int samples, bool color,
+                               int format, unsigned renderBuffer)
+{
+    RenderSurfaceGLES2* s = new RenderSurfaceGLES2();
+    s->textureID = texture;
+    s->width = width;
+    s->height = height;
+    const int maxSamples = std::max(g_GraphicsCapsGLES ? g_GraphicsCapsGLES->maxSamples : 1, 1);
+    s->samples = std::clamp(samples, 1, maxSamples);
+    s->flags = flags;
+    s->colorSurface = color;
+    s->format = format;
+    s->renderBuffer = renderBuffer;
+    return s;
+}
+
 void InitSurfaceRecord(RenderSurfaceGLES2& s, bool color)
 {
     s = RenderSurfaceGLES2();
@@ -312,17 +329,8 @@ RenderSurfaceBase* CreateRenderColorSurfaceGLES2(TextureID texture, unsigned ext
     if (!gGraphicsCaps.hasRenderToTexture || format < 0 || format >= kGraphicsCapsRenderTextureFormatCount ||
         !gGraphicsCaps.supportsRenderTextureFormat[format])
         return nullptr;
-    RenderSurfaceGLES2* s = new RenderSurfaceGLES2();
-    s->textureID = texture;
-    s->width = width;
-    s->height = height;
-    const int maxSamples = g_GraphicsCapsGLES ? g_GraphicsCapsGLES->maxSamples : 1;
-    s->samples = samples < maxSamples ? samples : (maxSamples < 1 ? 1 : maxSamples);
-    s->flags = createFlags;
-    s->colorSurface = true;
-    s->format = format;
+    RenderSurfaceGLES2* s = NewSurface(texture, width, height, createFlags, samples, true, format, externalRenderBuffer);
     s->dimOrStencil = dim;
-    s->renderBuffer = externalRenderBuffer;
     if (texture.m_ID != 0 && externalRenderBuffer == 0)
         EnsureGLTexture(texture);
     if (IsDepthRTFormat(format))
@@ -389,15 +397,8 @@ RenderSurfaceBase* CreateRenderDepthSurfaceGLES2(TextureID texture, unsigned ext
 {
     if (!gGraphicsCaps.hasRenderToTexture)
         return nullptr;
-    RenderSurfaceGLES2* s = new RenderSurfaceGLES2();
-    s->textureID = texture;
-    s->width = width;
-    s->height = height;
-    const int maxSamples = g_GraphicsCapsGLES ? g_GraphicsCapsGLES->maxSamples : 1;
-    s->samples = samples < maxSamples ? samples : (maxSamples < 1 ? 1 : maxSamples);
-    s->flags = createFlags;
-    s->format = depthFormat;
-    s->renderBuffer = externalRenderBuffer;
+    RenderSurfaceGLES2* s =
+        NewSurface(texture, width, height, createFlags, samples, false, depthFormat, externalRenderBuffer);
     if (texture.m_ID != 0 && externalRenderBuffer == 0)
         EnsureGLTexture(texture);
     if (externalRenderBuffer != 0)

@@ -74,6 +74,21 @@ protected:
         c.Bind(kShaderChannelVertex, kVertexCompVertex);
         return c;
     }
+    // Paints _MainTex over the whole target (texture coordinates from the clip-space position).
+    std::unique_ptr<Program> MakeSamplerProgram()
+    {
+        return MakeProgram("#ifdef VERTEX\nattribute vec4 _glesVertex;\nvarying vec2 uv;\n"
+                           "void main() { uv = _glesVertex.xy * 0.5 + 0.5; gl_Position = _glesVertex; }\n#endif\n"
+                           "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvarying vec2 uv;\n"
+                           "void main() { gl_FragColor = texture2D(_MainTex, uv); }\n#endif\n");
+    }
+    // Samples the texture over the whole target.
+    void DrawTexture(Program& sampler, VBO* quad, TextureID texture)
+    {
+        UseProgram(sampler, 0, 0, 0, 0);
+        Device().SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, 0);
+        Draw(quad, *sampler.output.GetChannelAssigns(), 6);
+    }
     std::vector<int> m_IndexCounts;
 };
 
@@ -438,11 +453,7 @@ TEST_F(GfxDeviceGLES20Tests, ARenderTextureIsDrawnThenSampledOnTheBackBuffer)
     RenderSurfaceHandle back = Device().GetBackBufferColorSurface();
     Device().SetRenderTargets(1, &back, Device().GetBackBufferDepthSurface(), 0, kCubeFaceUnknown);
     ClearTo(0, 0, 0, 1);
-    auto sampler = MakeProgram(
-        "#ifdef VERTEX\nattribute vec4 _glesVertex;\nvarying vec2 uv;\n"
-        "void main() { uv = _glesVertex.xy * 0.5 + 0.5; gl_Position = _glesVertex; }\n#endif\n"
-        "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvarying vec2 uv;\n"
-        "void main() { gl_FragColor = texture2D(_MainTex, uv); }\n#endif\n");
+    auto sampler = MakeSamplerProgram();
     UseProgram(*sampler, 0, 0, 0, 0);
     Device().SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, 0);
     VBO* quad = MakeQuads({{-1, -1, 1, 1, 0}});
@@ -471,11 +482,7 @@ TEST_F(GfxDeviceGLES20Tests, ARenderTextureIsDrawnThenSampledOnTheBackBuffer)
 
 TEST_F(GfxDeviceGLES20Tests, TexturesOfEachFormatSampleToTheirReferenceColour)
 {
-    auto sampler = MakeProgram(
-        "#ifdef VERTEX\nattribute vec4 _glesVertex;\nvarying vec2 uv;\n"
-        "void main() { uv = _glesVertex.xy * 0.5 + 0.5; gl_Position = _glesVertex; }\n#endif\n"
-        "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvarying vec2 uv;\n"
-        "void main() { gl_FragColor = texture2D(_MainTex, uv); }\n#endif\n");
+    auto sampler = MakeSamplerProgram();
     VBO* quad = MakeQuads({{-1, -1, 1, 1, 0}});
     struct Case
     {
@@ -503,9 +510,7 @@ TEST_F(GfxDeviceGLES20Tests, TexturesOfEachFormatSampleToTheirReferenceColour)
         Device().UploadTexture2D(id, kTexDim2D, pixels.data(), 4, 4, c.format, 3, 0, 0, 0);
         Device().SetTextureParams(id, kTexDim2D, 0, 1, 1, true, 0);
         ClearTo(0, 0, 0, 0);
-        UseProgram(*sampler, 0, 0, 0, 0);
-        Device().SetTexture(kShaderFragment, 0, 0, id, kTexDim2D, 0);
-        Draw(quad, *sampler->output.GetChannelAssigns(), 6);
+        DrawTexture(*sampler, quad, id);
         EXPECT_TRUE(Near(ReadPixel(16, 16), c.expected)) << c.what << ": " << ReadPixel(16, 16);
         Device().DeleteTexture(id);
     }
@@ -515,11 +520,7 @@ TEST_F(GfxDeviceGLES20Tests, TexturesOfEachFormatSampleToTheirReferenceColour)
 
 TEST_F(GfxDeviceGLES20Tests, CompressedTexturesSampleNativelyOrDecompressed)
 {
-    auto sampler = MakeProgram(
-        "#ifdef VERTEX\nattribute vec4 _glesVertex;\nvarying vec2 uv;\n"
-        "void main() { uv = _glesVertex.xy * 0.5 + 0.5; gl_Position = _glesVertex; }\n#endif\n"
-        "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvarying vec2 uv;\n"
-        "void main() { gl_FragColor = texture2D(_MainTex, uv); }\n#endif\n");
+    auto sampler = MakeSamplerProgram();
     VBO* quad = MakeQuads({{-1, -1, 1, 1, 0}});
     // PVRTC block: no modulation, colours A and B opaque white.
     const std::vector<uint8_t> pvrtcBlock = {0, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF};
@@ -574,9 +575,7 @@ TEST_F(GfxDeviceGLES20Tests, CompressedTexturesSampleNativelyOrDecompressed)
         {
             Device().SetTextureParams(id, kTexDim2D, 0, 1, 1, mips, 0);
             ClearTo(0, 0, 0, 0);
-            UseProgram(*sampler, 0, 0, 0, 0);
-            Device().SetTexture(kShaderFragment, 0, 0, id, kTexDim2D, 0);
-            Draw(quad, *sampler->output.GetChannelAssigns(), 6);
+            DrawTexture(*sampler, quad, id);
             EXPECT_TRUE(QuarnTest::NearlyEqual(ReadPixel(16, 16), c.expected, 2)) << c.what << ": " << ReadPixel(16, 16);
         }
         Device().DeleteTexture(id);
@@ -592,11 +591,7 @@ TEST_F(GfxDeviceGLES20Tests, SkippedAndOversizedLevelsLeaveTheGLLevelsInOrder)
     for (int level = 0; level < 9; ++level)
         pixels.insert(pixels.end(), size_t(CalculateImageSize(256 >> level, 256 >> level, kTexFormatRGBA32)),
                       uint8_t(20 * level + 10));
-    auto sampler = MakeProgram(
-        "#ifdef VERTEX\nattribute vec4 _glesVertex;\nvarying vec2 uv;\n"
-        "void main() { uv = _glesVertex.xy * 0.5 + 0.5; gl_Position = _glesVertex; }\n#endif\n"
-        "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvarying vec2 uv;\n"
-        "void main() { gl_FragColor = texture2D(_MainTex, uv); }\n#endif\n");
+    auto sampler = MakeSamplerProgram();
     VBO* quad = MakeQuads({{-1, -1, 1, 1, 0}});
     auto levelZero = [&](int skip, int expectedUploads) {
         GLCallRecorder calls;
@@ -604,9 +599,7 @@ TEST_F(GfxDeviceGLES20Tests, SkippedAndOversizedLevelsLeaveTheGLLevelsInOrder)
         Device().UploadTexture2D(id, kTexDim2D, pixels.data(), 256, 256, kTexFormatRGBA32, 9, 0, skip, 0);
         EXPECT_EQ(calls.Count("glTexImage2D"), expectedUploads);
         Device().SetTextureParams(id, kTexDim2D, 0, 1, 1, false, 0);
-        UseProgram(*sampler, 0, 0, 0, 0);
-        Device().SetTexture(kShaderFragment, 0, 0, id, kTexDim2D, 0);
-        Draw(quad, *sampler->output.GetChannelAssigns(), 6);
+        DrawTexture(*sampler, quad, id);
         Device().DeleteTexture(id);
         return int(ReadPixel(16, 16).r);
     };
