@@ -159,21 +159,20 @@ struct Scenario
         device->SetBlendState(blend[k], 0);
         device->SetDepthState(depth[k]);
     }
-    // What the two states amount to in GL, every value sent.
+    // What the two states amount to in GL, every value sent as a renderer without a shadow sends it.
     void RawStates(int i, bool changed)
     {
         const int k = changed ? (i & 1) : 0;
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         if (k)
-        {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
-            glEnable(GL_BLEND);
-        }
         else
-        {
+            glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
+        glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+        if (k)
+            glEnable(GL_BLEND);
+        else
             glDisable(GL_BLEND);
-        }
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(k ? GL_LEQUAL : GL_LESS);
         glDepthMask(k ? GL_FALSE : GL_TRUE);

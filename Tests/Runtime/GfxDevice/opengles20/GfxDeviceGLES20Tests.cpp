@@ -584,6 +584,25 @@ TEST_F(GfxDeviceGLES20Tests, CompressedTexturesSampleNativelyOrDecompressed)
     EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
 }
 
+TEST_F(GfxDeviceGLES20Tests, ADecompressedLevelNarrowerThanABlockIsRepackedTightly)
+{
+    // ETC2 (not sampled by the 2.0 context) is decompressed. One block, base grey 136, table 0:
+    // pixels of row 1 take +8, the rest +2. The 2 x 2 level must keep row 1 as its second row,
+    // not pixels 2 and 3 of row 0 of the decoder's 4-pixel rows.
+    const uint8_t block[8] = {0x88, 0x88, 0x88, 0x00, 0x00, 0x00, 0x22, 0x22};
+    auto sampler = MakeSamplerProgram();
+    VBO* quad = MakeQuads({{-1, -1, 1, 1, 0}});
+    TextureID id = Device().CreateTextureID();
+    Device().UploadTexture2D(id, kTexDim2D, block, 2, 2, kTexFormatETC2_RGB, 1, 0, 0, 0);
+    Device().SetTextureParams(id, kTexDim2D, 0, 1, 1, false, 0);
+    ClearTo(0, 0, 0, 0);
+    DrawTexture(*sampler, quad, id);
+    EXPECT_EQ(ReadPixel(16, 8), (RGBA8{138, 138, 138, 255}));
+    EXPECT_EQ(ReadPixel(16, 24), (RGBA8{144, 144, 144, 255}));
+    Device().DeleteTexture(id);
+    Device().DeleteVBO(quad);
+}
+
 TEST_F(GfxDeviceGLES20Tests, SkippedAndOversizedLevelsLeaveTheGLLevelsInOrder)
 {
     // Each source level its own grey, so the sampled level shows which one GL took as level 0.
