@@ -43,8 +43,7 @@ void GfxDeviceGLES20Fixture::SetUp()
     SetGfxDevice(m_Device);
     m_ViewColor = QuarnCreateUpdateExternalColorSurfaceGLES2(nullptr, 0, 0, kSize, kSize, true, 1, true);
     m_ViewDepth = QuarnCreateUpdateExternalDepthSurfaceGLES2(nullptr, 0, 0, kSize, kSize, true, 1, true);
-    gles2::RegisterExternalFBO(m_ViewColor, m_ViewDepth, m_Context->GetFramebuffer());
-    gles2::SetExternalDefaultFBO(m_ViewColor, m_ViewDepth);
+    RegisterView();
     m_Device->BeginFrame();
     m_Device->SetViewport(0, 0, kSize, kSize);
     IdentityMatrices();
@@ -61,6 +60,12 @@ void GfxDeviceGLES20Fixture::TearDown()
     QuarnDestroyExternalDepthSurfaceGLES2(m_ViewDepth);
     gGraphicsCaps = m_SavedCaps;
     m_Context.reset();
+}
+
+void GfxDeviceGLES20Fixture::RegisterView()
+{
+    gles2::RegisterExternalFBO(m_ViewColor, m_ViewDepth, m_Context->GetFramebuffer());
+    gles2::SetExternalDefaultFBO(m_ViewColor, m_ViewDepth);
 }
 
 void GfxDeviceGLES20Fixture::ClearTo(float r, float g, float b, float a)

@@ -26,6 +26,9 @@ protected:
     RGBA8 ReadPixel(int x, int y) const { return m_Context->ReadPixel(x, y); }
     HeadlessGLContext& Context() { return *m_Context; }
     void ClearTo(float r, float g, float b, float a);
+    // Registers the context's framebuffer as the view's back buffer, as the shell does after
+    // making its view (and again after the device forgot its framebuffers).
+    void RegisterView();
     // Identity world, view and projection: object positions are clip-space positions.
     void IdentityMatrices();
 

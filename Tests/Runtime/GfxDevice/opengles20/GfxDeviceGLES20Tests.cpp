@@ -650,6 +650,56 @@ TEST_F(GfxDeviceGLES20Tests, ReadbackGoesThroughRGBA32AndClipsToTheImage)
     EXPECT_FALSE(Device().ReadbackImage(image, 0, 0, 2, 2, -2, 0));
 }
 
+int g_Presents = 0;
+
+TEST_F(GfxDeviceGLES20Tests, ReloadResourcesMarksMeshesLostAndDrawingGoesOn)
+{
+    auto program = MakeColorProgram();
+    UseProgram(*program, 1, 0, 1, 1);
+    VBO* vbo = MakeQuads({{-1, -1, 1, 1, 0}});
+    EXPECT_FALSE(vbo->IsVertexBufferLost());
+    Device().SetShadersThreadable(nullptr, std::array<GpuProgram*, kShaderTypeCount>{}.data(),
+                                  std::array<const GpuProgramParameters*, kShaderTypeCount>{}.data(),
+                                  std::array<const unsigned char*, kShaderTypeCount>{}.data());
+    Device().ImmediateBegin(kPrimitiveTriangles);
+    Device().ImmediateVertex(-1, -1, 0);
+    Device().ImmediateVertex(1, -1, 0);
+    Device().ImmediateVertex(-1, 1, 0);
+    Device().ImmediateEnd();
+    EXPECT_EQ(GetFixedFunctionProgramCountGLES20(), 1u);
+
+    Device().ReloadResources();
+    EXPECT_TRUE(vbo->IsVertexBufferLost());
+    EXPECT_TRUE(vbo->IsIndexBufferLost());
+    EXPECT_EQ(GetFixedFunctionProgramCountGLES20(), 0u);
+
+    // The framebuffers were forgotten with the context: the shell registers its view again. The
+    // dynamic buffer was recreated.
+    RegisterView();
+    Device().SetViewport(0, 0, kSize, kSize);
+    ClearTo(0, 0, 0, 1);
+    UseProgram(*program, 1, 0, 1, 1);
+    void* vertices = nullptr;
+    DynamicVBO& dynamic = Device().GetDynamicVBO();
+    ASSERT_TRUE(dynamic.GetChunk(1u << kShaderChannelVertex, 4, 0, DynamicVBO::kChunkQuads, &vertices, nullptr));
+    const float quad[12] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+    std::memcpy(vertices, quad, sizeof(quad));
+    dynamic.ReleaseChunk(4, 0);
+    dynamic.DrawChunk(PositionOnly());
+    EXPECT_EQ(ReadPixel(16, 16), (RGBA8{255, 0, 255, 255}));
+
+    g_Presents = 0;
+    SetPresentContextCallbackGLES([] { ++g_Presents; });
+    Device().PresentFrame();
+    SetPresentContextCallbackGLES(nullptr);
+    Device().PresentFrame();
+    EXPECT_EQ(g_Presents, 1);
+    EXPECT_TRUE(Device().IsValidState());
+    EXPECT_TRUE(Device().HandleInvalidState());
+    Device().DeleteVBO(vbo);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
 TEST_F(GfxDeviceGLES20Tests, ImmediateModeChecksItsUnitsAndSkipsEmptyBatches)
 {
     LogCapture log;
