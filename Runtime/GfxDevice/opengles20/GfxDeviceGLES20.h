@@ -146,7 +146,7 @@ public:
     bool IsScissorEnabled() const override { return m_State.scissor == 1; }
     void GetScissorRect(int* outScissor) const override;
 
-    // Texture combiners are not built yet: no pass gets combiners (stand-in until issue 37).
+    // Texture combiners are not built yet: no pass gets combiners (stand-in until issue 44).
     TextureCombinersHandle CreateTextureCombiners(int, const Lumaform::TextureBinding*, const Lumaform::PropertySheet*,
                                                   bool, bool) override { return TextureCombinersHandle(); }
     void DeleteTextureCombiners(TextureCombinersHandle& combiners) override { combiners.Reset(); }

@@ -15,8 +15,10 @@
 #include "Tests/Support/LogCapture.h"
 
 #include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -709,5 +711,67 @@ TEST_F(GfxDeviceGLES20Tests, ImmediateModeChecksItsUnitsAndSkipsEmptyBatches)
     Device().ImmediateBegin(kPrimitiveTriangles);
     Device().ImmediateEnd();
     EXPECT_TRUE(calls.Calls().empty());
+}
+} // namespace
+
+namespace
+{
+TEST(TexturesGLES20, CompressedFormatsAndSizesFollowTheTable)
+{
+    const struct
+    {
+        TextureFormat format;
+        bool sRGB;
+        int width, height;
+        int glFormat, imageSize;
+    } cases[] = {
+        {kTexFormatDXT1, false, 4, 4, GL_COMPRESSED_RGB_S3TC_DXT1_EXT, 8},
+        {kTexFormatDXT1, true, 5, 4, GL_COMPRESSED_SRGB_S3TC_DXT1_NV, 16},
+        {kTexFormatDXT5, false, 4, 8, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 32},
+        {kTexFormatPVRTC_RGB2, false, 4, 4, GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, 32},
+        {kTexFormatPVRTC_RGBA4, false, 4, 4, GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 32},
+        {kTexFormatPVRTC_RGBA4, true, 16, 16, -1, 128},
+        {kTexFormatETC_RGB4, false, 1, 1, GL_ETC1_RGB8_OES, 8},
+        {kTexFormatATC_RGB4, false, 8, 8, 0x8C92, 32},
+        {kTexFormatATC_RGBA8, false, 8, 8, 0x87EE, 64},
+    };
+    for (const auto& c : cases)
+    {
+        int glFormat = 0, size = 0;
+        GetCompressedTextureFormat(c.format, c.sRGB, c.width, c.height, &glFormat, &size);
+        EXPECT_EQ(glFormat, c.glFormat) << c.format;
+        EXPECT_EQ(size, c.imageSize) << c.format;
+    }
+}
+
+TEST(TexturesGLES20, UnsupportedFormatsFallBackOrDecompress)
+{
+    const GraphicsCaps saved = gGraphicsCaps;
+    std::fill(std::begin(gGraphicsCaps.supportsTextureFormat), std::end(gGraphicsCaps.supportsTextureFormat), false);
+    gGraphicsCaps.supportsTextureFormat[kTexFormatRGBA32] = true;
+    gGraphicsCaps.supportsTextureFormat[kTexFormatATC_RGB4] = true; // injected: the test driver has none
+    const struct
+    {
+        TextureFormat format;
+        TextureFormat upload;
+        bool compressed, decompress;
+    } cases[] = {
+        {kTexFormatRGBA32, kTexFormatRGBA32, false, false},
+        {kTexFormatARGB32, kTexFormatRGBA32, false, false},
+        {kTexFormatBGR24, kTexFormatRGB24, false, false},
+        {kTexFormatAlphaLum16, kTexFormatAlpha8, false, false},
+        {kTexFormatATC_RGB4, kTexFormatATC_RGB4, true, false},
+        {kTexFormatPVRTC_RGBA4, kTexFormatRGBA32, false, true},
+        {kTexFormatDXT5, kTexFormatRGBA32, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        bool compressed = !c.compressed, decompress = !c.decompress;
+        LogCapture quiet;
+        EXPECT_EQ(GetUploadFormat(c.format, &compressed, &decompress), c.upload) << c.format;
+        EXPECT_EQ(compressed, c.compressed) << c.format;
+        EXPECT_EQ(decompress, c.decompress) << c.format;
+    }
+    gGraphicsCaps = saved;
 }
 } // namespace
