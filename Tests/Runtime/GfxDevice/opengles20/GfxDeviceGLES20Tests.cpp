@@ -652,6 +652,68 @@ TEST_F(GfxDeviceGLES20Tests, ReadbackGoesThroughRGBA32AndClipsToTheImage)
     EXPECT_FALSE(Device().ReadbackImage(image, 0, 0, 2, 2, -2, 0));
 }
 
+TEST_F(GfxDeviceGLES20Tests, ShadowRulesOfLightsTexturesMasksAndFaces)
+{
+    // DisableLights(2) clears light slots 2 and 3 only.
+    GfxVertexLight light;
+    light.color = ColorRGBAf(1, 1, 1, 1);
+    for (int i = 0; i < 4; ++i)
+        Device().SetLight(i, light);
+    Device().DisableLights(2);
+    const BuiltinShaderParamValues& values = Device().GetBuiltinParamValues();
+    EXPECT_EQ(values.GetVectorParam(kShaderVecLightColor0 + 1).x, 1.0f);
+    EXPECT_EQ(values.GetVectorParam(kShaderVecLightColor0 + 2).x, 0.0f);
+    EXPECT_EQ(values.GetVectorParam(kShaderVecLightPosition0 + 3).z, 1.0f);
+
+    // A texture on unit 3 while one unit is in use raises the count to 4.
+    TextureID id = Device().CreateTextureID();
+    Device().SetTextureParams(id, kTexDim2D, 1, 0, 1, false, 0);
+    Device().SetTexture(kShaderFragment, 0, 0, id, kTexDim2D, 0);
+    Device().SetTexture(kShaderFragment, 3, 3, id, kTexDim2D, 0);
+    EXPECT_EQ(Device().GetState().textureCount, 4);
+
+    // A partial write mask reaches glColorMask once.
+    GfxBlendState noRed;
+    noRed.renderTargetWriteMask = 7;
+    GLCallRecorder calls;
+    Device().SetBlendState(Device().CreateBlendState(noRed), 0);
+    EXPECT_EQ(calls.Count("glColorMask"), 1);
+    GLboolean mask[4] = {};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_EQ(mask[0], GL_FALSE);
+    EXPECT_EQ(mask[1], GL_TRUE);
+
+    // The front face: clockwise while the scale and user back-face flags agree.
+    GLint front = 0;
+    glGetIntegerv(GL_FRONT_FACE, &front);
+    EXPECT_EQ(front, GL_CW);
+    Device().SetUserBackfaceMode(true);
+    glGetIntegerv(GL_FRONT_FACE, &front);
+    EXPECT_EQ(front, GL_CCW);
+    Device().SetNormalizationBackface(kNormalizationDisabled, true);
+    glGetIntegerv(GL_FRONT_FACE, &front);
+    EXPECT_EQ(front, GL_CW);
+    Device().DeleteTexture(id);
+    EXPECT_EQ(Device().GetState().textures[3].texture, ~0u) << "the unit record forgets a deleted texture";
+}
+
+TEST_F(GfxDeviceGLES20Tests, ImmediateQuadsFlushAtTheBatchLimit)
+{
+    auto program = MakeColorProgram();
+    UseProgram(*program, 1, 1, 1, 1);
+    Device().GetFrameStats().ResetFrame();
+    Device().ImmediateBegin(kPrimitiveQuads);
+    for (int i = 0; i < 2045; ++i)
+        Device().ImmediateVertex(float(i % 2), float((i / 2) % 2), 0);
+    // 2,044 vertices (511 quads) were flushed before the 2,045th joined the next batch.
+    EXPECT_EQ(Device().GetFrameStats().GetDrawStats().calls, 1);
+    EXPECT_EQ(Device().GetFrameStats().GetDrawStats().verts, 2044);
+    EXPECT_EQ(Device().GetFrameStats().GetDrawStats().tris, 1022);
+    Device().ImmediateEnd();
+    EXPECT_EQ(Device().GetFrameStats().GetDrawStats().calls, 2);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
 int g_Presents = 0;
 
 TEST_F(GfxDeviceGLES20Tests, ReloadResourcesMarksMeshesLostAndDrawingGoesOn)
