@@ -60,7 +60,7 @@ quarn_module(QuarnGfxDevice FOLDERS Runtime/GfxDevice USES QuarnShaders CYCLE Qu
 # The OpenGL ES layer: what both versions share and each version's entry points and capabilities.
 quarn_module(QuarnGfxDeviceGLES
   FOLDERS Runtime/GfxDevice/opengles Runtime/GfxDevice/opengles20 Runtime/GfxDevice/opengles30
-  USES QuarnGfxDevice QuarnShaders QuarnImage QuarnMath QuarnFoundation)
+  USES QuarnGfxDevice QuarnLumaform QuarnShaders QuarnImage QuarnMath QuarnFoundation)
 # The shader run time's own library: programs and keyword variants over the device.
 quarn_module(QuarnLumaform FOLDERS External/lumaform USES QuarnGfxDevice QuarnShaders HEADERS QuarnGraphics)
 # The device without a graphics API (files in Runtime/GfxDevice), above the shader run time whose

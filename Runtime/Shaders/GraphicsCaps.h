@@ -143,6 +143,8 @@ struct GraphicsCaps
 
     // The OpenGL ES 3.0 set-up, with the device's context current (defined by that back end).
     void InitGLES30();
+    // The OpenGL ES 2.0 set-up, with the device's context current (defined by that back end).
+    void InitGLES20();
     // The reason the GPU cannot run the engine; empty when it can.
     std::string CheckGPUSupported() const;
     // Finishes the record after a back end filled it.

@@ -1,0 +1,345 @@
+// The OpenGL ES 2.0 device against raw GL doing the same work on a 16 x 16 target, in the same
+// run: alternating blend and depth changes (goal at most 1.3x), redundant ones (at least 10x
+// faster), 1,000 mesh draws (at most 2x) and a 100-quad dynamic chunk (at most 1.5x). Device and
+// raw work take turns in short timed batches so passing load hits both alike; the ratios are
+// printed at the end.
+
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/GLESCheck.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/VBO.h"
+#include "Tests/Support/GLContextFixture.h"
+
+namespace
+{
+const char* const kProgram = "#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+                             "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+                             "#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(1.0); }\n#endif\n";
+
+struct Scenario
+{
+    Scenario() : context(Params())
+    {
+        if (!context.IsValid())
+            return;
+        TextureIdMap::Initialize();
+        device = static_cast<GfxDeviceGLES20*>(CreateGLES20GfxDevice());
+        SetRealGfxDevice(device);
+        SetGfxDevice(device);
+        viewColor = QuarnCreateUpdateExternalColorSurfaceGLES2(nullptr, 0, 0, 16, 16, true, 1, true);
+        viewDepth = QuarnCreateUpdateExternalDepthSurfaceGLES2(nullptr, 0, 0, 16, 16, true, 1, true);
+        gles2::RegisterExternalFBO(viewColor, viewDepth, context.GetFramebuffer());
+        gles2::SetExternalDefaultFBO(viewColor, viewDepth);
+        device->BeginFrame();
+        device->SetViewport(0, 0, 16, 16);
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        device->SetProjectionMatrix(identity);
+        device->SetViewMatrix(identity.GetPtr());
+        device->SetWorldMatrix(identity.GetPtr());
+
+        GfxBlendState blendA, blendB;
+        blendB.srcBlend = kBlendSrcAlpha;
+        blendB.dstBlend = kBlendOneMinusSrcAlpha;
+        blend[0] = device->CreateBlendState(blendA);
+        blend[1] = device->CreateBlendState(blendB);
+        GfxDepthState depthA, depthB;
+        depthA.depthFunc = kFuncLess;
+        depthB.depthFunc = kFuncLEqual;
+        depthB.depthWrite = false;
+        depth[0] = device->CreateDepthState(depthA);
+        depth[1] = device->CreateDepthState(depthB);
+
+        program = std::make_unique<GlslGpuProgramGLES>(kProgram, output);
+        output.GetParams()->MakeReady();
+        GpuProgram* programs[kShaderTypeCount] = {};
+        const GpuProgramParameters* params[kShaderTypeCount] = {};
+        const unsigned char* buffers[kShaderTypeCount] = {};
+        programs[kShaderVertex] = program.get();
+        params[kShaderVertex] = output.GetParams();
+        buffers[kShaderVertex] = values;
+        device->SetShadersThreadable(output.GetChannelAssigns(), programs, params, buffers);
+
+        const float quad[12] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        vbo = device->CreateVBO();
+        VertexBufferData data;
+        data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+        data.streams[0].channelMask = 1u << kShaderChannelVertex;
+        data.streams[0].stride = 12;
+        data.buffer = reinterpret_cast<uint8_t*>(const_cast<float*>(quad));
+        data.vertexCount = 4;
+        vbo->UpdateVertexData(data);
+        IndexBufferData index;
+        index.indices = indices;
+        index.count = 6;
+        vbo->UpdateIndexData(index);
+
+        // The raw side: the same program, buffers and a quad-expanded chunk buffer of its own.
+        rawProgram = program->GetGLProgramName(0);
+        rawMVP = glGetUniformLocation(rawProgram, "glstate_matrix_mvp");
+        glGenBuffers(2, rawBuffers);
+        glBindBuffer(GL_ARRAY_BUFFER, rawBuffers[0]);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, rawBuffers[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices), indices, GL_STATIC_DRAW);
+        glGenBuffers(2, rawChunk);
+        std::vector<uint16_t> quadIndices;
+        for (uint16_t q = 0; q < 100; ++q)
+        {
+            const uint16_t v = uint16_t(q * 4);
+            quadIndices.insert(quadIndices.end(), {uint16_t(v + 1), uint16_t(v + 2), v, uint16_t(v + 2), uint16_t(v + 3), v});
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, rawChunk[0]);
+        glBufferData(GL_ARRAY_BUFFER, 400 * 12, nullptr, GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, rawChunk[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quadIndices.size() * 2), quadIndices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        chunkVertices.resize(400 * 3);
+        for (int q = 0; q < 100; ++q)
+        {
+            const float x = -1.0f + 0.02f * float(q);
+            const float corners[4][2] = {{x, -1}, {x + 0.02f, -1}, {x + 0.02f, 1}, {x, 1}};
+            for (int c = 0; c < 4; ++c)
+            {
+                chunkVertices[size_t(q * 4 + c) * 3] = corners[c][0];
+                chunkVertices[size_t(q * 4 + c) * 3 + 1] = corners[c][1];
+                chunkVertices[size_t(q * 4 + c) * 3 + 2] = 0;
+            }
+        }
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        ok = program->IsSupported() && rawMVP >= 0;
+    }
+    ~Scenario()
+    {
+        if (!device)
+            return;
+        glDeleteBuffers(2, rawBuffers);
+        glDeleteBuffers(2, rawChunk);
+        device->DeleteVBO(vbo);
+        program.reset();
+        ClearFixedFunctionPrograms();
+        SetGfxDevice(nullptr);
+        SetRealGfxDevice(nullptr);
+        delete device;
+        QuarnDestroyExternalColorSurfaceGLES2(viewColor);
+        QuarnDestroyExternalDepthSurfaceGLES2(viewDepth);
+    }
+    static QuarnTest::GLContextParams Params()
+    {
+        QuarnTest::GLContextParams p;
+        p.width = p.height = 16;
+        p.depthBuffer = true;
+        return p;
+    }
+
+    // Blend and depth: alternating (changed) or the same pair over and over.
+    void DeviceStates(int i, bool changed)
+    {
+        const int k = changed ? (i & 1) : 0;
+        device->SetBlendState(blend[k], 0);
+        device->SetDepthState(depth[k]);
+    }
+    // What the two states amount to in GL, every value sent as a renderer without a shadow sends it.
+    void RawStates(int i, bool changed)
+    {
+        const int k = changed ? (i & 1) : 0;
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        if (k)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        else
+            glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
+        glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+        if (k)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(k ? GL_LEQUAL : GL_LESS);
+        glDepthMask(k ? GL_FALSE : GL_TRUE);
+    }
+    void DeviceDraws()
+    {
+        for (int i = 0; i < 1000; ++i)
+            vbo->DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 4);
+    }
+    void RawDraws()
+    {
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        glBindBuffer(GL_ARRAY_BUFFER, rawBuffers[0]);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, rawBuffers[1]);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+        for (int i = 0; i < 1000; ++i)
+        {
+            glUseProgram(rawProgram);
+            glUniformMatrix4fv(rawMVP, 1, GL_FALSE, identity.GetPtr());
+            glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glDisableVertexAttribArray(0);
+        device->InvalidateState();
+    }
+    void DeviceChunk()
+    {
+        DynamicVBO& dynamic = device->GetDynamicVBO();
+        void* vertices = nullptr;
+        if (!dynamic.GetChunk(1u << kShaderChannelVertex, 400, 0, DynamicVBO::kChunkQuads, &vertices, nullptr))
+            return;
+        std::memcpy(vertices, chunkVertices.data(), chunkVertices.size() * sizeof(float));
+        dynamic.ReleaseChunk(400, 0);
+        dynamic.DrawChunk(channels);
+    }
+    void RawChunk()
+    {
+        glUseProgram(rawProgram);
+        glBindBuffer(GL_ARRAY_BUFFER, rawChunk[0]);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(chunkVertices.size() * sizeof(float)), chunkVertices.data());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, rawChunk[1]);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+        glDrawElements(GL_TRIANGLES, 600, GL_UNSIGNED_SHORT, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        device->InvalidateState();
+    }
+
+    QuarnTest::HeadlessGLContext context;
+    GfxDeviceGLES20* device = nullptr;
+    RenderSurfaceBase* viewColor = nullptr;
+    RenderSurfaceBase* viewDepth = nullptr;
+    const DeviceBlendState* blend[2] = {};
+    const DeviceDepthState* depth[2] = {};
+    CreateGpuProgramOutput output;
+    std::unique_ptr<GlslGpuProgramGLES> program;
+    unsigned char values[16] = {};
+    VBO* vbo = nullptr;
+    ChannelAssigns channels;
+    unsigned rawProgram = 0;
+    int rawMVP = -1;
+    unsigned rawBuffers[2] = {};
+    unsigned rawChunk[2] = {};
+    std::vector<float> chunkVertices;
+    bool ok = false;
+};
+
+Scenario* g_Scenario = nullptr;
+double g_Ratio[4] = {};
+
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// Device and raw batches take turns; the ratio is device time over raw time.
+// Draws wait for the GPU at the end of each batch; state changes alone do not.
+template<class DeviceWork, class RawWork>
+void Paired(benchmark::State& state, int slot, int batch, const DeviceWork& deviceWork, const RawWork& rawWork,
+            bool finish = true)
+{
+    double raw = 0, dev = 0;
+    for (auto _ : state)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < batch; ++i)
+            rawWork(i);
+        if (finish)
+            glFinish();
+        const auto t1 = std::chrono::steady_clock::now();
+        for (int i = 0; i < batch; ++i)
+            deviceWork(i);
+        if (finish)
+            glFinish();
+        const auto t2 = std::chrono::steady_clock::now();
+        raw += Seconds(t0, t1);
+        dev += Seconds(t1, t2);
+    }
+    if (raw > 0)
+    {
+        g_Ratio[slot] = dev / raw;
+        state.counters["device/raw"] = dev / raw;
+    }
+}
+
+void BM_GLES20_AlternatingStates(benchmark::State& state)
+{
+    Paired(
+        state, 0, 256, [](int i) { g_Scenario->DeviceStates(i, true); }, [](int i) { g_Scenario->RawStates(i, true); },
+        false);
+}
+BENCHMARK(BM_GLES20_AlternatingStates);
+
+void BM_GLES20_RedundantStates(benchmark::State& state)
+{
+    g_Scenario->DeviceStates(0, false);
+    Paired(
+        state, 1, 256, [](int i) { g_Scenario->DeviceStates(i, false); }, [](int i) { g_Scenario->RawStates(i, false); },
+        false);
+}
+BENCHMARK(BM_GLES20_RedundantStates);
+
+void BM_GLES20_ThousandDraws(benchmark::State& state)
+{
+    Paired(state, 2, 1, [](int) { g_Scenario->DeviceDraws(); }, [](int) { g_Scenario->RawDraws(); });
+}
+BENCHMARK(BM_GLES20_ThousandDraws);
+
+void BM_GLES20_HundredQuadChunk(benchmark::State& state)
+{
+    Paired(state, 3, 8, [](int) { g_Scenario->DeviceChunk(); }, [](int) { g_Scenario->RawChunk(); });
+}
+BENCHMARK(BM_GLES20_HundredQuadChunk);
+
+void PrintRatio(const char* what, double ratio, double limit, bool atMost)
+{
+    const bool met = ratio > 0 && (atMost ? ratio <= limit : ratio <= 1.0 / limit);
+    if (atMost)
+        std::printf("%-34s device / raw = %6.3fx   (goal at most %.2fx: %s)\n", what, ratio, limit, met ? "met" : "missed");
+    else
+        std::printf("%-34s raw / device = %6.2fx   (goal at least %.0fx faster: %s)\n", what, ratio > 0 ? 1.0 / ratio : 0,
+                    limit, met ? "met" : "missed");
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    auto scenario = std::make_unique<Scenario>();
+    if (!scenario->context.IsValid() || !scenario->ok)
+    {
+        std::fprintf(stderr, "no OpenGL ES context or program: %s\n", scenario->context.GetError().c_str());
+        return 1;
+    }
+    g_Scenario = scenario.get();
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\n");
+    PrintRatio("alternating blend and depth:", g_Ratio[0], 1.3, true);
+    PrintRatio("redundant blend and depth:", g_Ratio[1], 10, false);
+    PrintRatio("1,000 DrawVBO draws:", g_Ratio[2], 2.0, true);
+    PrintRatio("100-quad dynamic chunk:", g_Ratio[3], 1.5, true);
+    g_Scenario = nullptr;
+    scenario.reset();
+    benchmark::Shutdown();
+    return 0;
+}

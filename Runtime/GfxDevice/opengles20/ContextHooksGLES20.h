@@ -1,0 +1,18 @@
+#pragma once
+// The rendering-context glue the OpenGL ES 2.0 device calls (the platform layer's ContextGLES
+// and AcquireGLES20Context/ReleaseGLES20Context). The platform layer sits above the device, so it
+// installs them (the shell, issue 29); until it does, the context the caller made current is used
+// and never lost.
+
+struct ContextHooksGLES20
+{
+    bool (*create)(int apiLevel);
+    bool (*isValid)();
+    bool (*handleInvalidState)(bool* needsReload);
+    void (*acquire)();
+    void (*release)();
+};
+
+// Null restores the defaults.
+void SetContextHooksGLES20(const ContextHooksGLES20* hooks);
+const ContextHooksGLES20& GetContextHooksGLES20();

@@ -1,0 +1,1128 @@
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+
+#include "External/lumaform/Library/Program.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
+#include "Runtime/GfxDevice/opengles/GLESCheck.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles20/ContextHooksGLES20.h"
+#include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
+#include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+const GLenum kCmpFuncES2[] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL,
+                              GL_ALWAYS};
+const GLenum kStencilOpES2[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+const GLenum kBlendModeES2[] = {GL_ZERO,
+                                GL_ONE,
+                                GL_DST_COLOR,
+                                GL_SRC_COLOR,
+                                GL_ONE_MINUS_DST_COLOR,
+                                GL_SRC_ALPHA,
+                                GL_ONE_MINUS_SRC_COLOR,
+                                GL_DST_ALPHA,
+                                GL_ONE_MINUS_DST_ALPHA,
+                                GL_SRC_ALPHA_SATURATE,
+                                GL_ONE_MINUS_SRC_ALPHA};
+const GLenum kBlendFuncES2[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN_EXT, GL_MAX_EXT};
+const GLint kGLES20TextureDimensionTable[] = {0, -1, GL_TEXTURE_2D, -1, GL_TEXTURE_CUBE_MAP, 0};
+const GLenum kMinFilterES2[] = {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR};
+const GLenum kWrapModeES2[] = {GL_REPEAT, GL_CLAMP_TO_EDGE};
+
+enum
+{
+    kBuiltinFFColor = 82,
+};
+
+template<class T>
+T TableAt(const T* table, size_t count, int index, T fallback)
+{
+    return index >= 0 && size_t(index) < count ? table[index] : fallback;
+}
+#define TABLE(t, i, f) TableAt(t, sizeof(t) / sizeof(t[0]), (i), (f))
+
+void Set4(float* dst, float v) { dst[0] = dst[1] = dst[2] = dst[3] = v; }
+
+int VectorBuiltin(const char* name)
+{
+    int index = -1;
+    IsVectorBuiltinParam(name, &index);
+    return index;
+}
+
+PresentContextCallbackGLES s_PresentCallback = nullptr;
+
+GfxDeviceGLES20* RealDeviceGLES20()
+{
+    GfxDevice& device = GetRealGfxDevice();
+    return device.GetRenderer() == kGfxRendererOpenGLES20 ? static_cast<GfxDeviceGLES20*>(&device) : nullptr;
+}
+} // namespace
+
+ImmediateModeGLES20::ImmediateModeGLES20()
+{
+    quadIndices = new uint16_t[kImmediateQuadCount * 6];
+    FillQuadIndexTableGLES20(quadIndices, kImmediateQuadCount);
+}
+
+ImmediateModeGLES20::~ImmediateModeGLES20()
+{
+    delete[] quadIndices;
+}
+
+DeviceStateGLES20::DeviceStateGLES20()
+{
+    g_DeviceStateGLES = this;
+    Set4(matDiffuse, -1);
+    Set4(matAmbient, -1);
+    Set4(matSpecular, -1);
+    Set4(matEmissive, -1);
+    Set4(ambient, -1);
+    Set4(color, -1);
+}
+
+DeviceStateGLES20::~DeviceStateGLES20()
+{
+    if (imm.indexBuffer != 0)
+        glDeleteBuffers(1, &imm.indexBuffer);
+    if (g_DeviceStateGLES == this)
+        g_DeviceStateGLES = nullptr;
+}
+
+void DeviceStateGLES20::Invalidate()
+{
+    for (int i = 0; i < kMaxSupportedTextureUnitsGLES; ++i)
+        gles::Invalidate(textures[i]);
+    textureCount = 0;
+    positionTexGen = normalTexGen = 0;
+    vertexLightCount = 0;
+    for (int& type : lightTypes)
+        type = 1;
+    appBackfaceMode = 0;
+    vertexColorPresent = true;
+    activeProgram = nullptr;
+    activeProgramParams = nullptr;
+    activeProgramParamsBuffer.resize_uninitialized(0);
+    activeGLProgram = ~0u;
+    alphaTestRef = -1;
+    colorMaterial = 255;
+    lighting = false;
+    separateSpecular = false;
+    alphaTest = 255;
+
+    blending = -1;
+    srcBlend = destBlend = srcBlendAlpha = destBlendAlpha = -1;
+    blendOp = blendOpAlpha = -1;
+    culling = -1;
+    normalization = -1;
+    scissor = -1;
+    Set4(matDiffuse, -1);
+    Set4(matAmbient, -1);
+    Set4(matSpecular, -1);
+    Set4(matEmissive, -1);
+    Set4(ambient, -1);
+    matShininess = -1;
+    offsetFactor = offsetUnits = -1000;
+    colorWriteMask = -1;
+    Set4(color, -1);
+    activeTextureUnit = -1;
+    std::fill(viewport, viewport + 4, 0);
+    std::fill(scissorRect, scissorRect + 4, 0);
+    imm.vertices.clear();
+    InvalidateVertexInputCacheGLES20();
+}
+
+GfxDeviceGLES20::GfxDeviceGLES20()
+{
+    printf_console("Creating OpenGLES2.0 graphics device\n");
+    // The draw preparation looks its built-in names up once.
+    InitializeBuiltinShaderParamNames();
+    OnCreate();
+    InvalidateState();
+    m_Renderer = kGfxRendererOpenGLES20;
+    m_IsThreadable = true;
+    m_UsesOpenGLTextureCoords = true;
+    m_UsesHalfTexelOffset = false;
+    m_State.currentBlendState = nullptr;
+    m_State.currentRasterState = nullptr;
+    m_State.currentStencilState = nullptr;
+    m_State.sharedFBO = m_State.helperFBO = 0;
+    RenderSurfaceBase* color = nullptr;
+    RenderSurfaceBase* depth = nullptr;
+    InitBackBufferGLES2(&color, &depth);
+    m_BackBufferColor = RenderSurfaceHandle(color);
+    m_BackBufferDepth = RenderSurfaceHandle(depth);
+}
+
+GfxDeviceGLES20::~GfxDeviceGLES20()
+{
+    delete m_State.dynamicVBO;
+    m_State.dynamicVBO = nullptr;
+    OnDelete();
+}
+
+void GfxDeviceGLES20::ApplyBackfaceMode()
+{
+    GLES_CHK(glFrontFace(m_State.appBackfaceMode == m_State.userBackfaceMode ? GL_CW : GL_CCW));
+}
+
+void GfxDeviceGLES20::InvalidateState()
+{
+    m_FogParams.mode = FogMode(-1);
+    for (float& c : m_FogParams.color)
+        c = -1;
+    m_FogParams.start = m_FogParams.end = m_FogParams.density = -1;
+    m_State.Invalidate();
+    ApplyBackfaceMode();
+    m_State.transform.dirtyFlags = 7;
+    if (IsGfxDevice())
+        gles2::PrepareDrawIntoActiveFBO();
+
+    GfxDepthState depth;
+    depth.depthWrite = false;
+    depth.depthFunc = kFuncDisabled;
+    m_State.currentDepthState = static_cast<DeviceDepthStateGLES20*>(CreateDepthState(depth));
+    GLES_CHK(glDepthFunc(GL_NEVER));
+    GLES_CHK(glDisable(GL_DEPTH_TEST));
+    GLES_CHK(glDepthMask(GL_FALSE));
+
+    static const char* const kOnes[] = {"_glesFrontMaterial.emission", "_glesFrontMaterial.ambient",
+                                        "_glesFrontMaterial.diffuse", "_glesFrontMaterial.specular",
+                                        "_glesFrontMaterial.shininess", "_glesFFColor"};
+    static const char* const kZeros[] = {"_glesFogParams", "_glesFogColor", "_glesAlphaTestReference",
+                                         "_glesTextureEnvColor0", "_glesTextureEnvColor1", "_glesTextureEnvColor2",
+                                         "_glesTextureEnvColor3", "_glesTextureEnvColor4", "_glesTextureEnvColor5",
+                                         "_glesTextureEnvColor6", "_glesTextureEnvColor7"};
+    for (const char* name : kOnes)
+    {
+        const int index = VectorBuiltin(name);
+        if (index >= 0)
+            m_BuiltinParamValues.SetVectorParam(index, Vector4f(1, 1, 1, 1));
+    }
+    for (const char* name : kZeros)
+    {
+        const int index = VectorBuiltin(name);
+        if (index >= 0)
+            m_BuiltinParamValues.SetVectorParam(index, Vector4f(0, 0, 0, 0));
+    }
+}
+
+void GfxDeviceGLES20::BeforePluginRender()
+{
+    gles2::PrepareDrawIntoActiveFBO();
+}
+
+void GfxDeviceGLES20::Clear(uint32_t clearFlags, const float* color, float depth, int stencil)
+{
+    EnsureDefaultFBInitedGLES2();
+    gles2::PrepareDrawIntoActiveFBO();
+    GLbitfield mask = 0;
+    if ((clearFlags & 1) && IsActiveRenderTargetWithColorGLES2())
+    {
+        if (m_State.colorWriteMask != 15)
+        {
+            GLES_CHK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+            m_State.colorWriteMask = 15;
+            m_State.currentBlendState = nullptr;
+        }
+        GLES_CHK(glClearColor(color[0], color[1], color[2], color[3]));
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (clearFlags & 2)
+    {
+        GfxDepthState state;
+        state.depthWrite = true;
+        state.depthFunc = kFuncDisabled;
+        m_State.currentDepthState = static_cast<DeviceDepthStateGLES20*>(CreateDepthState(state));
+        GLES_CHK(glDepthFunc(GL_NEVER));
+        GLES_CHK(glDisable(GL_DEPTH_TEST));
+        GLES_CHK(glDepthMask(GL_TRUE));
+        GLES_CHK(glClearDepthf(depth));
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (clearFlags & 4)
+    {
+        m_State.currentStencilState = nullptr;
+        m_State.stencilRef = 0;
+        GLES_CHK(glDisable(GL_STENCIL_TEST));
+        GLES_CHK(glStencilMask(255));
+        GLES_CHK(glClearStencil(stencil));
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    GLES_CHK(glClear(mask));
+}
+
+DeviceBlendState* GfxDeviceGLES20::CreateBlendState(const GfxBlendState& state)
+{
+    DeviceBlendState& value = m_State.blendStates[state];
+    value.sourceState = state;
+    return &value;
+}
+
+DeviceDepthState* GfxDeviceGLES20::CreateDepthState(const GfxDepthState& state)
+{
+    DeviceDepthStateGLES20& value = m_State.depthStates[state];
+    value.sourceState = state;
+    value.depthFunc = int(TABLE(kCmpFuncES2, state.depthFunc, GLenum(GL_ALWAYS)));
+    return &value;
+}
+
+DeviceStencilState* GfxDeviceGLES20::CreateStencilState(const GfxStencilState& state)
+{
+    DeviceStencilStateGLES20& value = m_State.stencilStates[state];
+    value.sourceState = state;
+    const int source[8] = {state.stencilFuncFront, state.stencilFailOpFront, state.stencilZFailOpFront,
+                           state.stencilPassOpFront, state.stencilFuncBack, state.stencilFailOpBack,
+                           state.stencilZFailOpBack, state.stencilPassOpBack};
+    for (int i = 0; i < 8; ++i)
+    {
+        value.glValues[i] = (i % 4) == 0 ? TABLE(kCmpFuncES2, source[i], GLenum(GL_ALWAYS))
+                                         : TABLE(kStencilOpES2, source[i], GLenum(GL_KEEP));
+    }
+    return &value;
+}
+
+DeviceRasterState* GfxDeviceGLES20::CreateRasterState(const GfxRasterState& state)
+{
+    DeviceRasterState& value = m_State.rasterStates[state];
+    value.sourceState = state;
+    return &value;
+}
+
+void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRef)
+{
+    if (state == m_State.currentBlendState && alphaRef == m_State.alphaTestRef)
+        return;
+    m_State.currentBlendState = state;
+    if (state == nullptr)
+        return;
+    const GfxBlendState& desc = state->sourceState;
+    GLenum src = TABLE(kBlendModeES2, desc.srcBlend, GLenum(GL_ONE));
+    GLenum dst = TABLE(kBlendModeES2, desc.dstBlend, GLenum(GL_ZERO));
+    GLenum srcA = TABLE(kBlendModeES2, desc.srcBlendAlpha, GLenum(GL_ONE));
+    GLenum dstA = TABLE(kBlendModeES2, desc.dstBlendAlpha, GLenum(GL_ZERO));
+    GLenum op = TABLE(kBlendFuncES2, desc.blendOp, GLenum(GL_FUNC_ADD));
+    GLenum opA = TABLE(kBlendFuncES2, desc.blendOpAlpha, GLenum(GL_FUNC_ADD));
+    int mask = desc.renderTargetWriteMask;
+    bool blendOff = desc.srcBlend == kBlendOne && desc.dstBlend == kBlendZero && desc.srcBlendAlpha == kBlendOne &&
+                    desc.dstBlendAlpha == kBlendZero;
+
+    if (IsActiveRenderTargetWithColorGLES2())
+    {
+        if (mask == 0 && gGraphicsCaps.gles.emulateZeroWriteMask)
+        {
+            mask = 15;
+            blendOff = false;
+            src = srcA = GL_ZERO;
+            dst = dstA = GL_ONE;
+            op = opA = GL_FUNC_ADD;
+        }
+        else if (mask != 0 && mask != 15 && gGraphicsCaps.gles.partialColorMaskWorkaround && !blendOff)
+        {
+            if (IsActiveMSAARenderTargetGLES2())
+                mask = 15;
+        }
+    }
+    else
+    {
+        mask = 0;
+    }
+
+    if (mask != m_State.colorWriteMask)
+    {
+        GLES_CHK(glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0));
+        m_State.colorWriteMask = mask;
+    }
+
+    if (blendOff)
+    {
+        if (m_State.blending != 0)
+        {
+            GLES_CHK(glDisable(GL_BLEND));
+            m_State.blending = 0;
+        }
+    }
+    else
+    {
+        if (int(src) != m_State.srcBlend || int(dst) != m_State.destBlend || int(srcA) != m_State.srcBlendAlpha ||
+            int(dstA) != m_State.destBlendAlpha)
+        {
+            GLES_CHK(glBlendFuncSeparate(src, dst, srcA, dstA));
+            m_State.srcBlend = int(src);
+            m_State.destBlend = int(dst);
+            m_State.srcBlendAlpha = int(srcA);
+            m_State.destBlendAlpha = int(dstA);
+        }
+        if (int(op) != m_State.blendOp || int(opA) != m_State.blendOpAlpha)
+        {
+            const bool minMax = op == GL_MIN_EXT || op == GL_MAX_EXT || opA == GL_MIN_EXT || opA == GL_MAX_EXT;
+            if (!minMax || gGraphicsCaps.hasBlendMinMax)
+            {
+                GLES_CHK(glBlendEquationSeparate(op, opA));
+                m_State.blendOp = int(op);
+                m_State.blendOpAlpha = int(opA);
+            }
+        }
+        if (m_State.blending != 1)
+        {
+            GLES_CHK(glEnable(GL_BLEND));
+            m_State.blending = 1;
+        }
+    }
+
+    int alphaTest = desc.alphaTest;
+    if (alphaTest == kFuncGreater && alphaRef <= 0.01f && (gGraphicsCaps.gles.isPVR || gGraphicsCaps.gles.isAdreno))
+        alphaTest = kFuncDisabled;
+    if (gGraphicsCaps.gles.hasAlphaTestQCOM && gExtFuncGLES && gExtFuncGLES->glAlphaFuncQCOM &&
+        (alphaTest != m_State.alphaTest || alphaRef != m_State.alphaTestRef))
+    {
+        if (alphaTest != kFuncDisabled)
+        {
+            GLES_CHK(gExtFuncGLES->glAlphaFuncQCOM(kCmpFuncES2[alphaTest], alphaRef));
+            GLES_CHK(glEnable(0x0BC0)); // GL_ALPHA_TEST_QCOM
+        }
+        else
+        {
+            GLES_CHK(glDisable(0x0BC0));
+        }
+    }
+    m_State.alphaTest = uint8_t(alphaTest);
+    m_State.alphaTestRef = alphaRef;
+}
+
+void GfxDeviceGLES20::SetRasterState(const DeviceRasterState* state)
+{
+    m_State.currentRasterState = state;
+    if (state == nullptr)
+        return;
+    const GfxRasterState& desc = state->sourceState;
+    if (desc.cullMode != m_State.culling)
+    {
+        if (desc.cullMode == kCullBack)
+        {
+            GLES_CHK(glCullFace(GL_BACK));
+            GLES_CHK(glEnable(GL_CULL_FACE));
+        }
+        else if (desc.cullMode == kCullFront)
+        {
+            GLES_CHK(glCullFace(GL_FRONT));
+            GLES_CHK(glEnable(GL_CULL_FACE));
+        }
+        else
+        {
+            GLES_CHK(glDisable(GL_CULL_FACE));
+        }
+        m_State.culling = desc.cullMode;
+    }
+    const float units = float(desc.depthBias);
+    if (desc.slopeScaledDepthBias != m_State.offsetFactor || units != m_State.offsetUnits)
+    {
+        GLES_CHK(glPolygonOffset(desc.slopeScaledDepthBias, units));
+        if (desc.slopeScaledDepthBias == 0 && units == 0)
+            GLES_CHK(glDisable(GL_POLYGON_OFFSET_FILL));
+        else
+            GLES_CHK(glEnable(GL_POLYGON_OFFSET_FILL));
+        m_State.offsetFactor = desc.slopeScaledDepthBias;
+        m_State.offsetUnits = units;
+    }
+}
+
+void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* state)
+{
+    const DeviceDepthStateGLES20* next = static_cast<const DeviceDepthStateGLES20*>(state);
+    const DeviceDepthStateGLES20* previous = m_State.currentDepthState;
+    if (next == previous || next == nullptr)
+        return;
+    if (previous == nullptr || next->sourceState.depthFunc != previous->sourceState.depthFunc)
+    {
+        if (next->sourceState.depthFunc == kFuncDisabled)
+        {
+            GLES_CHK(glDisable(GL_DEPTH_TEST));
+        }
+        else
+        {
+            if (previous == nullptr || previous->sourceState.depthFunc == kFuncDisabled)
+                GLES_CHK(glEnable(GL_DEPTH_TEST));
+            GLES_CHK(glDepthFunc(GLenum(next->depthFunc)));
+        }
+    }
+    if (previous == nullptr || next->sourceState.depthWrite != previous->sourceState.depthWrite)
+        GLES_CHK(glDepthMask(next->sourceState.depthWrite ? GL_TRUE : GL_FALSE));
+    m_State.currentDepthState = next;
+}
+
+void GfxDeviceGLES20::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    if (state == m_State.currentStencilState && stencilRef == m_State.stencilRef)
+        return;
+    const DeviceStencilStateGLES20* s = static_cast<const DeviceStencilStateGLES20*>(state);
+    m_State.currentStencilState = s;
+    if (s == nullptr)
+        return;
+    const GfxStencilState& desc = s->sourceState;
+    if (desc.stencilEnable)
+        GLES_CHK(glEnable(GL_STENCIL_TEST));
+    else
+        GLES_CHK(glDisable(GL_STENCIL_TEST));
+    const unsigned* v = s->glValues;
+    if (gGraphicsCaps.hasTwoSidedStencil)
+    {
+        GLES_CHK(glStencilFuncSeparate(GL_FRONT, v[0], stencilRef, desc.readMask));
+        GLES_CHK(glStencilOpSeparate(GL_FRONT, v[1], v[2], v[3]));
+        GLES_CHK(glStencilFuncSeparate(GL_BACK, v[4], stencilRef, desc.readMask));
+        GLES_CHK(glStencilOpSeparate(GL_BACK, v[5], v[6], v[7]));
+    }
+    else
+    {
+        GLES_CHK(glStencilFunc(v[0], stencilRef, desc.readMask));
+        GLES_CHK(glStencilOp(v[1], v[2], v[3]));
+    }
+    GLES_CHK(glStencilMask(desc.writeMask));
+    m_State.stencilRef = stencilRef;
+}
+
+void GfxDeviceGLES20::SetUserBackfaceMode(bool enable)
+{
+    if (m_State.userBackfaceMode == uint8_t(enable))
+        return;
+    m_State.userBackfaceMode = enable;
+    ApplyBackfaceMode();
+}
+
+void GfxDeviceGLES20::SetNormalizationBackface(NormalizationMode mode, bool backface)
+{
+    m_State.normalization = mode;
+    if (m_State.appBackfaceMode != uint8_t(backface))
+    {
+        m_State.appBackfaceMode = backface;
+        ApplyBackfaceMode();
+    }
+}
+
+void GfxDeviceGLES20::SetWorldMatrix(const float* matrix)
+{
+    std::memcpy(m_State.transform.worldMatrix.GetPtr(), matrix, 16 * sizeof(float));
+    m_State.transform.dirtyFlags |= 1;
+}
+
+void GfxDeviceGLES20::SetViewMatrix(const float* matrix)
+{
+    m_State.transform.dirtyFlags |= 3;
+    Matrix4x4f& view = m_BuiltinParamValues.GetWritableMatrixParam(kShaderMatView);
+    std::memcpy(view.GetPtr(), matrix, 16 * sizeof(float));
+    int vp = -1;
+    IsMatrixBuiltinParam("quarn_MatrixVP", &vp);
+    if (vp >= 0)
+        MultiplyMatrices4x4(&m_BuiltinParamValues.GetMatrixParam(kShaderMatProj), &view,
+                            &m_BuiltinParamValues.GetWritableMatrixParam(vp));
+    m_State.transform.worldMatrix.SetIdentity();
+}
+
+void GfxDeviceGLES20::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    m_State.transform.projectionMatrix = matrix;
+    m_BuiltinParamValues.SetMatrixParam(kShaderMatProj, matrix);
+    m_State.transform.dirtyFlags |= 4;
+}
+
+void GfxDeviceGLES20::GetMatrix(float* outMatrix) const
+{
+    TransformStateGLES& t = const_cast<TransformStateGLES&>(m_State.transform);
+    if (t.dirtyFlags & 3)
+    {
+        MultiplyMatrices4x4(&m_BuiltinParamValues.GetMatrixParam(kShaderMatView), &t.worldMatrix, &t.worldViewMatrix);
+        t.dirtyFlags &= ~3u;
+    }
+    std::memcpy(outMatrix, t.worldViewMatrix.GetPtr(), 16 * sizeof(float));
+}
+
+const float* GfxDeviceGLES20::GetWorldMatrix() const { return m_State.transform.worldMatrix.GetPtr(); }
+const float* GfxDeviceGLES20::GetViewMatrix() const { return m_BuiltinParamValues.GetMatrixParam(kShaderMatView).GetPtr(); }
+const float* GfxDeviceGLES20::GetProjectionMatrix() const { return m_State.transform.projectionMatrix.GetPtr(); }
+
+void GfxDeviceGLES20::SetFFLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial)
+{
+    m_State.lighting = on;
+    m_State.separateSpecular = separateSpecular;
+    m_State.colorMaterial = uint8_t(colorMaterial);
+}
+
+void GfxDeviceGLES20::SetMaterial(const float* ambient, const float* diffuse, const float* specular,
+                                  const float* emissive, float shininess)
+{
+    std::memcpy(m_State.matDiffuse, diffuse, 4 * sizeof(float));
+    std::memcpy(m_State.matAmbient, ambient, 3 * sizeof(float));
+    std::memcpy(m_State.matSpecular, specular, 3 * sizeof(float));
+    std::memcpy(m_State.matEmissive, emissive, 3 * sizeof(float));
+    m_State.matAmbient[3] = m_State.matSpecular[3] = m_State.matEmissive[3] = 1.0f;
+    m_State.matShininess = shininess < 0 ? 0.0f : std::min(shininess, 1.0f) * 128.0f;
+}
+
+void GfxDeviceGLES20::SetColor(const float* color)
+{
+    std::memcpy(m_State.color, color, 4 * sizeof(float));
+    ImmediateColor(color[0], color[1], color[2], color[3]);
+}
+
+void GfxDeviceGLES20::SetViewport(int x, int y, int width, int height)
+{
+    m_State.viewport[0] = x;
+    m_State.viewport[1] = y;
+    m_State.viewport[2] = width;
+    m_State.viewport[3] = height;
+    gles2::SetActiveFBOViewport(x, y, width, height);
+}
+
+void GfxDeviceGLES20::GetViewport(int* outPort) const
+{
+    std::copy(m_State.viewport, m_State.viewport + 4, outPort);
+}
+
+void GfxDeviceGLES20::SetScissorRect(int x, int y, int width, int height)
+{
+    if (m_State.scissor != 1)
+    {
+        GLES_CHK(glEnable(GL_SCISSOR_TEST));
+        m_State.scissor = 1;
+    }
+    m_State.scissorRect[0] = x;
+    m_State.scissorRect[1] = y;
+    m_State.scissorRect[2] = width;
+    m_State.scissorRect[3] = height;
+    gles2::SetActiveFBOScissor(x, y, width, height);
+}
+
+void GfxDeviceGLES20::DisableScissor()
+{
+    if (m_State.scissor != 0)
+    {
+        GLES_CHK(glDisable(GL_SCISSOR_TEST));
+        m_State.scissor = 0;
+    }
+}
+
+void GfxDeviceGLES20::GetScissorRect(int* outScissor) const
+{
+    std::copy(m_State.scissorRect, m_State.scissorRect + 4, outScissor);
+}
+
+namespace
+{
+void UpdateTexGenMasks(DeviceStateGLES20& state, int unit)
+{
+    const uint32_t bit = 1u << unit;
+    const TextureUnitStateGLES& u = state.textures[unit];
+    state.positionTexGen = u.needsPosition ? (state.positionTexGen | bit) : (state.positionTexGen & ~bit);
+    state.normalTexGen = u.needsNormal ? (state.normalTexGen | bit) : (state.normalTexGen & ~bit);
+}
+} // namespace
+
+void GfxDeviceGLES20::SetTexture(ShaderType, int unit, int, TextureID texture, TextureDimension dim, float)
+{
+    if (unit < 0 || unit >= kMaxSupportedTextureUnitsGLES)
+        return;
+    const GLuint name = GLuint(TextureIdMap::QueryNativeTexture(texture));
+    if (unit != m_State.activeTextureUnit)
+    {
+        GLES_CHK(glActiveTexture(GL_TEXTURE0 + unit));
+        m_State.activeTextureUnit = unit;
+    }
+    TextureUnitStateGLES& record = m_State.textures[unit];
+    if (unit < m_State.textureCount && record.texture == name)
+        return;
+    if (dim == kTexDimCube)
+        GLES_CHK(glBindTexture(GL_TEXTURE_CUBE_MAP, name));
+    else if (dim == kTexDim2D)
+        GLES_CHK(glBindTexture(GL_TEXTURE_2D, name));
+    if (m_State.textureCount <= unit)
+        m_State.textureCount = unit + 1;
+    record.texture = name;
+    record.textureDimension = dim;
+    if (record.texGen == -1)
+        record.texGen = kTexGenDisabled;
+    UpdateTexGenMasks(m_State, unit);
+}
+
+void GfxDeviceGLES20::SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,
+                                          const float* matrix)
+{
+    if (unit < 0 || unit >= kMaxSupportedTextureUnitsGLES)
+        return;
+    TextureUnitStateGLES& record = m_State.textures[unit];
+    gles::SetTexGen(record, texGen);
+    std::memcpy(record.textureMatrix.GetPtr(), matrix, 16 * sizeof(float));
+    if (identity)
+        record.textureMatrix.SetIdentity();
+    record.identityMatrix = identity;
+    const float* m = record.textureMatrix.GetPtr();
+    record.projected = dim == kTexDim2D && !identity && (m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1);
+    UpdateTexGenMasks(m_State, unit);
+}
+
+void GfxDeviceGLES20::SetTextureParams(TextureID texture, TextureDimension dim, int filter, int wrap, int anisoLevel,
+                                       bool hasMipMap, int)
+{
+    if (TextureIdMap::QueryNativeTexture(texture) == 0)
+    {
+        GLuint name = 0;
+        GLES_CHK(glGenTextures(1, &name));
+        TextureIdMap::UpdateTexture(texture, name);
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    SetTexture(kShaderFragment, 0, 0, texture, dim, inf);
+    const GLint target = TABLE(kGLES20TextureDimensionTable, int(dim), GLint(0));
+    if (target > 0)
+    {
+        if (gGraphicsCaps.hasAnisoFilter)
+            GLES_CHK(glTexParameteri(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(gGraphicsCaps.maxAnisotropy, anisoLevel)));
+        const GLenum wrapMode = TABLE(kWrapModeES2, wrap, GLenum(GL_CLAMP_TO_EDGE));
+        GLES_CHK(glTexParameteri(target, GL_TEXTURE_WRAP_S, wrapMode));
+        GLES_CHK(glTexParameteri(target, GL_TEXTURE_WRAP_T, wrapMode));
+        if (filter == 2 && !hasMipMap)
+            filter = 1;
+        const GLenum mag = filter != 0 ? GL_LINEAR : GL_NEAREST;
+        GLES_CHK(glTexParameteri(target, GL_TEXTURE_MAG_FILTER, mag));
+        GLES_CHK(glTexParameteri(target, GL_TEXTURE_MIN_FILTER,
+                                 hasMipMap ? TABLE(kMinFilterES2, filter, GLenum(GL_NEAREST_MIPMAP_NEAREST)) : mag));
+    }
+    GetRealGfxDevice().SetTexture(kShaderFragment, 0, 0, TextureID(), kTexDim2D, inf);
+}
+
+void GfxDeviceGLES20::SetShadersThreadable(const ChannelAssigns*, GpuProgram** programs,
+                                           const GpuProgramParameters** params,
+                                           const unsigned char* const* paramBuffers)
+{
+    GpuProgram* vertex = programs[kShaderVertex];
+    if (vertex && vertex->GetKind() == kGpuProgramKindGlslGLES)
+    {
+        m_State.activeProgram = static_cast<GlslGpuProgramGLES*>(vertex);
+        m_State.activeProgramParams = params[kShaderVertex];
+        const int size = params[kShaderVertex] ? params[kShaderVertex]->GetValuesSize() : 0;
+        m_State.activeProgramParamsBuffer.resize_uninitialized(size_t(size));
+        if (size > 0)
+            std::memcpy(m_State.activeProgramParamsBuffer.data(), paramBuffers[kShaderVertex], size_t(size));
+    }
+    else
+    {
+        m_State.activeProgram = nullptr;
+        m_State.activeProgramParams = nullptr;
+        m_State.activeProgramParamsBuffer.resize_uninitialized(0);
+    }
+}
+
+void GfxDeviceGLES20::CreateShaderParameters(Lumaform::SubProgram* subProgram, FogMode fogMode)
+{
+    GpuProgram* program = subProgram->GetGpuProgram();
+    if (program == nullptr || program->GetKind() != kGpuProgramKindGlslGLES)
+        return;
+    ChannelAssigns channels = subProgram->GetChannels();
+    static_cast<GlslGpuProgramGLES*>(program)->GetGLProgram(
+        fogMode, subProgram->GetParams(FogMode(std::max(int(fogMode), 0))), channels);
+}
+
+void GfxDeviceGLES20::DestroySubProgram(Lumaform::SubProgram* subProgram)
+{
+    delete subProgram;
+}
+
+void GfxDeviceGLES20::DisableLights(int startLight)
+{
+    m_State.vertexLightCount = std::min(startLight, gGraphicsCaps.maxVertexLights);
+    if (m_State.vertexLightCount <= 3)
+    {
+        for (int i = m_State.vertexLightCount; i <= 3; ++i)
+        {
+            m_BuiltinParamValues.SetVectorParam(kShaderVecLightColor0 + i, Vector4f(0, 0, 0, 0));
+            m_BuiltinParamValues.SetVectorParam(kShaderVecLightPosition0 + i, Vector4f(0, 0, 1, 0));
+        }
+    }
+}
+
+void GfxDeviceGLES20::SetLight(int light, const GfxVertexLight& data)
+{
+    if (light < 0 || light > 3)
+        return;
+    m_State.lightTypes[light] = data.type;
+    SetupVertexLightParams(light, data);
+}
+
+void GfxDeviceGLES20::SetAmbient(const float* ambient)
+{
+    std::memcpy(m_State.ambient, ambient, 4 * sizeof(float));
+    const int index = VectorBuiltin("glstate_lightmodel_ambient");
+    if (index >= 0)
+        m_BuiltinParamValues.SetVectorParam(index, Vector4f(ambient[0], ambient[1], ambient[2], ambient[3]));
+}
+
+void GfxDeviceGLES20::EnableFog(const GfxFogParams& fog)
+{
+    m_FogParams = fog;
+}
+
+void GfxDeviceGLES20::DisableFog()
+{
+    if (m_FogParams.mode != kFogDisabled)
+    {
+        m_FogParams.mode = kFogDisabled;
+        m_FogParams.density = 0;
+    }
+}
+
+VBO* GfxDeviceGLES20::CreateVBO()
+{
+    VBO* vbo = new GLES2VBO();
+    OnCreateVBO(vbo);
+    return vbo;
+}
+
+void GfxDeviceGLES20::DeleteVBO(VBO* vbo)
+{
+    OnDeleteVBO(vbo);
+    delete vbo;
+}
+
+DynamicVBO& GfxDeviceGLES20::GetDynamicVBO()
+{
+    if (m_State.dynamicVBO == nullptr)
+        m_State.dynamicVBO = new DynamicGLES2VBO();
+    return *m_State.dynamicVBO;
+}
+
+void GfxDeviceGLES20::EnsureSharedFBOs()
+{
+    if (m_State.sharedFBO == 0 && gGraphicsCaps.hasRenderToTexture)
+    {
+        GLES_CHK(glGenFramebuffers(1, &m_State.sharedFBO));
+        GLES_CHK(glGenFramebuffers(1, &m_State.helperFBO));
+    }
+}
+
+RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
+                                                              int, TextureDimension dim, int format,
+                                                              uint32_t createFlags)
+{
+    return RenderSurfaceHandle(
+        CreateRenderColorSurfaceGLES2(texture, 0, width, height, dim, createFlags, format, samples));
+}
+
+RenderSurfaceHandle GfxDeviceGLES20::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
+                                                              TextureDimension, int depthFormat, uint32_t createFlags)
+{
+    return RenderSurfaceHandle(
+        CreateRenderDepthSurfaceGLES2(texture, 0, width, height, createFlags, depthFormat, samples));
+}
+
+void GfxDeviceGLES20::DestroyRenderSurface(RenderSurfaceHandle& surface)
+{
+    const bool valid = surface.IsValid();
+    DestroyRenderSurfaceGLES2(surface);
+    if (valid)
+        InvalidateState();
+}
+
+void GfxDeviceGLES20::SetRenderTargets(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface,
+                                       int mipLevel, CubemapFace face)
+{
+    EnsureSharedFBOs();
+    if (SetRenderTargetGLES2(count, colorSurfaces, depthSurface, mipLevel, face))
+        m_State.currentBlendState = nullptr;
+}
+
+void GfxDeviceGLES20::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    EnsureSharedFBOs();
+    ResolveColorSurfaceGLES2(source, destination);
+}
+
+void GfxDeviceGLES20::DiscardContents(RenderSurfaceHandle& surface) { DiscardContentsGLES2(surface); }
+RenderSurfaceHandle GfxDeviceGLES20::GetActiveRenderColorSurface(int) { return GetActiveRenderColorSurfaceGLES2(); }
+RenderSurfaceHandle GfxDeviceGLES20::GetActiveRenderDepthSurface() { return GetActiveRenderDepthSurfaceGLES2(); }
+
+void GfxDeviceGLES20::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
+                                            int width, int height)
+{
+    EnsureSharedFBOs();
+    GrabIntoRenderTextureGLES2(color, depth, x, y, width, height);
+}
+
+void GfxDeviceGLES20::BeginFrame()
+{
+    m_InsideFrame = true;
+    SetBackBufferGLES2(true);
+}
+
+void GfxDeviceGLES20::EndFrame()
+{
+    DiscardDefaultFBODepthIfCurrent();
+    ClearUploadFlushGLES20();
+    m_InsideFrame = false;
+}
+
+void GfxDeviceGLES20::PresentFrame() { PresentContextGLES(); }
+bool GfxDeviceGLES20::IsValidState() { return GetContextHooksGLES20().isValid(); }
+
+bool GfxDeviceGLES20::HandleInvalidState()
+{
+    bool reload = false;
+    if (!GetContextHooksGLES20().handleInvalidState(&reload))
+        return false;
+    if (reload)
+        ReloadResources();
+    InvalidateState();
+    return true;
+}
+
+void GfxDeviceGLES20::FinishRendering() { GLES_CHK(glFinish()); }
+void GfxDeviceGLES20::AcquireThreadOwnership() { GetContextHooksGLES20().acquire(); }
+void GfxDeviceGLES20::ReleaseThreadOwnership() { GetContextHooksGLES20().release(); }
+
+bool GfxDeviceGLES20::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
+{
+    gles2::PrepareDrawIntoActiveFBO();
+    GLES_CHK(glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32));
+    return true;
+}
+
+bool GfxDeviceGLES20::IsPositionRequiredForTexGen(int unit) const
+{
+    if (unit >= m_State.textureCount || m_State.activeProgram != nullptr)
+        return false;
+    return m_State.textures[unit].needsPosition;
+}
+
+bool GfxDeviceGLES20::IsNormalRequiredForTexGen(int unit) const
+{
+    if (unit >= m_State.textureCount || m_State.activeProgram != nullptr)
+        return false;
+    return m_State.textures[unit].needsNormal;
+}
+
+bool GfxDeviceGLES20::IsPositionRequiredForTexGen() const
+{
+    return m_State.positionTexGen != 0 && m_State.activeProgram == nullptr;
+}
+
+bool GfxDeviceGLES20::IsNormalRequiredForTexGen() const
+{
+    return m_State.normalTexGen != 0 && m_State.activeProgram == nullptr;
+}
+
+void GfxDeviceGLES20::ReloadResources()
+{
+    MarkAllVBOsLost();
+    if (m_State.dynamicVBO)
+        m_State.dynamicVBO->Recreate();
+    CommonReloadResources(7);
+    ClearFixedFunctionPrograms();
+    gles2::ClearFBMapping();
+    m_State.sharedFBO = m_State.helperFBO = 0;
+    if (m_State.imm.indexBuffer != 0)
+        m_State.imm.indexBuffer = 0;
+    InvalidateState();
+}
+
+int GfxDeviceGLES20::GetDefaultRTFormat() const
+{
+    const int format = GetCurrentFBColorFormatGLES20();
+    return format >= 0 && format < kGraphicsCapsRenderTextureFormatCount &&
+                   gGraphicsCaps.supportsRenderTextureFormat[format]
+               ? format
+               : 0;
+}
+
+int GfxDeviceGLES20::GetDefaultHDRRTFormat() const
+{
+    return gGraphicsCaps.supportsRenderTextureFormat[2] ? 2 : GetDefaultRTFormat();
+}
+
+void* GfxDeviceGLES20::GetNativeTexturePointer(TextureID texture)
+{
+    return reinterpret_cast<void*>(TextureIdMap::QueryNativeTexture(texture));
+}
+
+void GfxDeviceGLES20::InitFramebufferDepthFormat()
+{
+    GLint bits = 0;
+    GLES_CHK(glGetIntegerv(GL_DEPTH_BITS, &bits));
+    m_FramebufferDepthFormat = bits == 0 ? 0 : (bits == 16 ? 1 : 2);
+}
+
+// Immediate mode.
+
+void GfxDeviceGLES20::ImmediateBegin(GfxPrimitiveType type)
+{
+    m_State.imm.mode = type;
+    m_State.imm.vertices.clear();
+}
+
+void GfxDeviceGLES20::ImmediateVertex(float x, float y, float z)
+{
+    ImmediateModeGLES20& imm = m_State.imm;
+    const size_t count = imm.vertices.size();
+    if (count > 2043 && count % (imm.mode == kPrimitiveTriangles ? 3 : 4) == 0)
+    {
+        const GfxPrimitiveType mode = imm.mode;
+        ImmediateEnd();
+        ImmediateBegin(mode);
+    }
+    ImmediateVertexGLES20 v = imm.current;
+    v.position[0] = x;
+    v.position[1] = y;
+    v.position[2] = z;
+    imm.vertices.push_back(v);
+}
+
+void GfxDeviceGLES20::ImmediateNormal(float x, float y, float z)
+{
+    float* n = m_State.imm.current.normal;
+    n[0] = x;
+    n[1] = y;
+    n[2] = z;
+}
+
+void GfxDeviceGLES20::ImmediateColor(float r, float g, float b, float a)
+{
+    const float c[4] = {r, g, b, a};
+    for (int i = 0; i < 4; ++i)
+        m_State.imm.current.color[i] = uint8_t(std::clamp(c[i], 0.0f, 1.0f) * 255.0f);
+}
+
+void GfxDeviceGLES20::ImmediateTexCoordAll(float x, float y, float z)
+{
+    for (int i = 0; i < 8; ++i)
+        ImmediateTexCoord(i, x, y, z);
+}
+
+void GfxDeviceGLES20::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    if (unit < 0 || unit >= 8)
+    {
+        ErrorString("Invalid unit for texcoord");
+        return;
+    }
+    float* t = m_State.imm.current.texCoords[unit];
+    t[0] = x;
+    t[1] = y;
+    t[2] = z;
+}
+
+void GfxDeviceGLES20::ImmediateEnd()
+{
+    ImmediateModeGLES20& imm = m_State.imm;
+    const int n = int(imm.vertices.size());
+    if (n == 0)
+        return;
+    InvalidateVertexInputCacheGLES20();
+    const size_t bytes = size_t(n) * sizeof(ImmediateVertexGLES20);
+    void* dest = LockSharedBufferGLES20(GL_ARRAY_BUFFER, bytes, false);
+    if (dest == nullptr)
+    {
+        imm.vertices.clear();
+        return;
+    }
+    std::memcpy(dest, imm.vertices.data(), bytes);
+    const GLuint buffer = UnlockSharedBufferGLES20(0, false);
+    if (imm.mode == kPrimitiveQuads && imm.indexBuffer == 0)
+    {
+        GLES_CHK(glGenBuffers(1, &imm.indexBuffer));
+        GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, imm.indexBuffer));
+        GLES_CHK(glBufferData(GL_ELEMENT_ARRAY_BUFFER, kImmediateQuadIndexBufferBytes, imm.quadIndices, GL_STATIC_DRAW));
+    }
+    GLES_CHK(glBindBuffer(GL_ARRAY_BUFFER, buffer));
+    GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, imm.mode == kPrimitiveQuads ? imm.indexBuffer : 0));
+    const uint8_t* base = buffer == 0 ? static_cast<const uint8_t*>(dest) : nullptr;
+    const GLsizei stride = sizeof(ImmediateVertexGLES20);
+    GLES_CHK(glEnableVertexAttribArray(0));
+    GLES_CHK(glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, base));
+    GLES_CHK(glEnableVertexAttribArray(2));
+    GLES_CHK(glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, base + 12));
+    GLES_CHK(glEnableVertexAttribArray(1));
+    GLES_CHK(glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + 24));
+    const int units = std::min(gGraphicsCaps.maxTexUnits, 8);
+    for (int i = 0; i < units; ++i)
+    {
+        if (3 + i < gGraphicsCaps.gles.maxAttributes)
+        {
+            GLES_CHK(glEnableVertexAttribArray(3 + i));
+            GLES_CHK(glVertexAttribPointer(3 + i, 3, GL_FLOAT, GL_FALSE, stride, base + 28 + 12 * i));
+        }
+    }
+    m_State.vertexColorPresent = true;
+    gles::SetDrawCallTopology(m_State, imm.mode);
+    BeforeDrawCall(true);
+    int primitives = 0;
+    switch (imm.mode)
+    {
+    case kPrimitiveTriangles:
+        GLES_CHK(glDrawArrays(GL_TRIANGLES, 0, n));
+        primitives = n / 3;
+        break;
+    case kPrimitiveTriangleStripDeprecated:
+        GLES_CHK(glDrawArrays(GL_TRIANGLE_STRIP, 0, n));
+        primitives = n - 2;
+        break;
+    case kPrimitiveQuads:
+        GLES_CHK(glDrawElements(GL_TRIANGLES, 6 * (n / 4), GL_UNSIGNED_SHORT, nullptr));
+        primitives = 2 * (n / 4);
+        break;
+    case kPrimitiveLines:
+        GLES_CHK(glDrawArrays(GL_LINES, 0, n));
+        primitives = n / 2;
+        break;
+    default:
+        break;
+    }
+    m_Stats.AddDrawCall(primitives, n);
+    GLES_CHK(glBindBuffer(GL_ARRAY_BUFFER, 0));
+    GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0));
+    InvalidateVertexInputCacheGLES20();
+    imm.vertices.clear();
+}
+
+// Creation.
+
+GfxDevice* CreateGLES20GfxDevice()
+{
+    if (!GetContextHooksGLES20().create(2))
+        return nullptr;
+    gGraphicsCaps.InitGLES20();
+    SetGlslGpuProgramCreator(&CreateGlslGpuProgramGLES);
+    return new GfxDeviceGLES20();
+}
+
+void RegisterGLES20GfxDevice()
+{
+    RegisterGfxDeviceCreator(kGfxRendererOpenGLES20, &CreateGLES20GfxDevice);
+}
+
+void VBOContainsColorGLES20(bool hasColor)
+{
+    if (GfxDeviceGLES20* device = RealDeviceGLES20())
+        device->SetVertexColorPresent(hasColor);
+}
+
+void GfxDeviceGLES20_InitFramebufferDepthFormat()
+{
+    if (GfxDeviceGLES20* device = RealDeviceGLES20())
+        device->InitFramebufferDepthFormat();
+}
+
+void SetPresentContextCallbackGLES(PresentContextCallbackGLES callback) { s_PresentCallback = callback; }
+
+void PresentContextGLES()
+{
+    if (s_PresentCallback)
+        s_PresentCallback();
+}

@@ -1,0 +1,839 @@
+// The OpenGL ES 2.0 device on a real 2.0 context: clears, state shadowing, GLSL and generated
+// fixed-function programs, vertex buffers, render surfaces and textures, read back as pixels.
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/FixedFunctionStateGLES.h"
+#include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
+#include "Runtime/GfxDevice/opengles20/TexturesGLES20.h"
+#include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/TextureDecompression.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
+#include "Tests/Runtime/GfxDevice/opengles/FakeGLDriver.h"
+#include "Tests/Runtime/GfxDevice/opengles20/GfxDeviceGLES20Fixture.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+using QuarnTest::GLCallRecorder;
+using QuarnTest::RGBA8;
+
+class GfxDeviceGLES20Tests : public QuarnTest::GfxDeviceGLES20Fixture
+{
+protected:
+    // A mesh of quads given as (x0, y0, x1, y1, z) rectangles, two triangles each, wound
+    // counter-clockwise on screen unless `clockwise`.
+    VBO* MakeQuads(const std::vector<std::array<float, 5>>& rects, bool clockwise = false,
+                   StreamMode mode = kStreamNoCpuAccess)
+    {
+        std::vector<float> positions;
+        std::vector<uint16_t> indices;
+        for (const auto& r : rects)
+        {
+            const uint16_t base = uint16_t(positions.size() / 3);
+            const float corners[4][2] = {{r[0], r[1]}, {r[2], r[1]}, {r[2], r[3]}, {r[0], r[3]}};
+            for (const auto& c : corners)
+                positions.insert(positions.end(), {c[0], c[1], r[4]});
+            const uint16_t ccw[6] = {0, 1, 2, 0, 2, 3};
+            const uint16_t cw[6] = {0, 2, 1, 0, 3, 2};
+            for (uint16_t i : clockwise ? cw : ccw)
+                indices.push_back(uint16_t(base + i));
+        }
+        VBO* vbo = Device().CreateVBO();
+        vbo->SetVertexStreamMode(0, mode);
+        VertexBufferData data;
+        data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+        data.streams[0].channelMask = 1u << kShaderChannelVertex;
+        data.streams[0].stride = 12;
+        data.buffer = reinterpret_cast<uint8_t*>(positions.data());
+        data.vertexCount = int(positions.size() / 3);
+        vbo->UpdateVertexData(data);
+        IndexBufferData index;
+        index.indices = indices.data();
+        index.count = int(indices.size());
+        vbo->UpdateIndexData(index);
+        m_IndexCounts.push_back(int(indices.size()));
+        return vbo;
+    }
+    void Draw(VBO* vbo, const ChannelAssigns& channels, int indexCount, int vertexCount = 4)
+    {
+        vbo->DrawVBO(channels, 0, uint32_t(indexCount), kPrimitiveTriangles, 0, uint32_t(vertexCount));
+    }
+    static ChannelAssigns PositionOnly()
+    {
+        ChannelAssigns c;
+        c.Bind(kShaderChannelVertex, kVertexCompVertex);
+        return c;
+    }
+    // Paints _MainTex over the whole target (texture coordinates from the clip-space position).
+    std::unique_ptr<Program> MakeSamplerProgram()
+    {
+        return MakeProgram("#ifdef VERTEX\nattribute vec4 _glesVertex;\nvarying vec2 uv;\n"
+                           "void main() { uv = _glesVertex.xy * 0.5 + 0.5; gl_Position = _glesVertex; }\n#endif\n"
+                           "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvarying vec2 uv;\n"
+                           "void main() { gl_FragColor = texture2D(_MainTex, uv); }\n#endif\n");
+    }
+    // Samples the texture over the whole target.
+    void DrawTexture(Program& sampler, VBO* quad, TextureID texture)
+    {
+        UseProgram(sampler, 0, 0, 0, 0);
+        Device().SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, 0);
+        Draw(quad, *sampler.output.GetChannelAssigns(), 6);
+    }
+    std::vector<int> m_IndexCounts;
+};
+
+bool Near(const RGBA8& a, const RGBA8& b) { return QuarnTest::NearlyEqual(a, b, 1); }
+
+TEST_F(GfxDeviceGLES20Tests, ClearWritesTheColourThroughTheRegisteredView)
+{
+    ClearTo(0.25f, 0.5f, 0.75f, 1.0f);
+    EXPECT_TRUE(Near(ReadPixel(0, 0), (RGBA8{64, 128, 191, 255}))) << ReadPixel(0, 0);
+    EXPECT_TRUE(Near(ReadPixel(kSize - 1, kSize - 1), (RGBA8{64, 128, 191, 255})));
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(unsigned(bound), Context().GetFramebuffer());
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_F(GfxDeviceGLES20Tests, AGlslMeshWithTheBuiltInMvpCoversExactlyItsPixels)
+{
+    ClearTo(0, 0, 0, 1);
+    auto program = MakeColorProgram();
+    UseProgram(*program, 1, 0, 0, 1);
+    // The world matrix moves a quad of the left half right by half the screen.
+    Matrix4x4f world;
+    world.SetIdentity();
+    world.Get(0, 3) = 1.0f;
+    Device().SetWorldMatrix(world.GetPtr());
+    VBO* vbo = MakeQuads({{-1, -1, 0, 1, 0}});
+    Draw(vbo, *program->output.GetChannelAssigns(), 6);
+    for (int x : {0, 15})
+        EXPECT_EQ(ReadPixel(x, 10), (RGBA8{0, 0, 0, 255})) << x;
+    for (int x : {16, 31})
+        EXPECT_EQ(ReadPixel(x, 10), (RGBA8{255, 0, 0, 255})) << x;
+    EXPECT_EQ(Device().GetFrameStats().GetDrawStats().calls, 1);
+    EXPECT_EQ(Device().GetFrameStats().GetDrawStats().tris, 2);
+    Device().DeleteVBO(vbo);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_F(GfxDeviceGLES20Tests, DepthCullingAndBlendStatesShowInThePicture)
+{
+    auto program = MakeColorProgram();
+    const ChannelAssigns& channels = *program->output.GetChannelAssigns();
+    GfxDepthState lequal;
+    lequal.depthFunc = kFuncLEqual;
+    GfxRasterState cullBack;
+    cullBack.cullMode = kCullBack;
+    GfxBlendState add;
+    add.dstBlend = kBlendOne;
+    add.dstBlendAlpha = kBlendOne;
+
+    // Depth: the nearer quad wins whatever the drawing order.
+    ClearTo(0, 0, 0, 1);
+    Device().SetDepthState(Device().CreateDepthState(lequal));
+    VBO* nearQuad = MakeQuads({{-1, -1, 1, 1, -0.5f}});
+    VBO* farQuad = MakeQuads({{-1, -1, 1, 1, 0.5f}});
+    UseProgram(*program, 0, 1, 0, 1);
+    Draw(nearQuad, channels, 6);
+    UseProgram(*program, 1, 0, 0, 1);
+    Draw(farQuad, channels, 6);
+    EXPECT_EQ(ReadPixel(8, 8), (RGBA8{0, 255, 0, 255}));
+
+    // Culling: the front face is the clockwise one, so back culling drops counter-clockwise quads.
+    GfxDepthState always;
+    always.depthFunc = kFuncAlways;
+    Device().SetDepthState(Device().CreateDepthState(always));
+    ClearTo(0, 0, 0, 1);
+    Device().SetRasterState(Device().CreateRasterState(cullBack));
+    VBO* ccw = MakeQuads({{-1, -1, 0, 1, 0}}, false);
+    VBO* cw = MakeQuads({{0, -1, 1, 1, 0}}, true);
+    UseProgram(*program, 1, 1, 1, 1);
+    Draw(ccw, channels, 6);
+    Draw(cw, channels, 6);
+    EXPECT_EQ(ReadPixel(4, 8), (RGBA8{0, 0, 0, 255}));
+    EXPECT_EQ(ReadPixel(28, 8), (RGBA8{255, 255, 255, 255}));
+
+    // Blend One One sums.
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    Device().SetRasterState(Device().CreateRasterState(noCull));
+    ClearTo(0.25f, 0, 0, 0);
+    Device().SetBlendState(Device().CreateBlendState(add), 0);
+    UseProgram(*program, 0.5f, 0.25f, 0, 0);
+    Draw(farQuad, channels, 6);
+    EXPECT_TRUE(Near(ReadPixel(8, 8), (RGBA8{191, 64, 0, 0}))) << ReadPixel(8, 8);
+
+    for (VBO* vbo : {nearQuad, farQuad, ccw, cw})
+        Device().DeleteVBO(vbo);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_F(GfxDeviceGLES20Tests, APropertyBlockOverridesOneDrawAndIsEmptiedByIt)
+{
+    ClearTo(0, 0, 0, 1);
+    auto program = MakeColorProgram();
+    const ChannelAssigns& channels = *program->output.GetChannelAssigns();
+    VBO* left = MakeQuads({{-1, -1, 0, 1, 0}});
+    VBO* right = MakeQuads({{0, -1, 1, 1, 0}});
+    UseProgram(*program, 1, 0, 0, 1);
+    MaterialPropertyBlock block;
+    Lumaform::FastPropertyName color;
+    color.Init("_Color");
+    block.AddPropertyVector(color, Vector4f(0, 0, 1, 1));
+    Device().SetMaterialProperties(block);
+    Draw(left, channels, 6);
+    EXPECT_TRUE(Device().GetMaterialPropertyList().empty());
+    EXPECT_TRUE(Device().GetMaterialPropertyValues().empty());
+    // The next draw's prepared values apply again (the cache must not think blue is still set).
+    UseProgram(*program, 1, 0, 0, 1);
+    Draw(right, channels, 6);
+    EXPECT_EQ(ReadPixel(4, 8), (RGBA8{0, 0, 255, 255}));
+    EXPECT_EQ(ReadPixel(28, 8), (RGBA8{255, 0, 0, 255}));
+    Device().DeleteVBO(left);
+    Device().DeleteVBO(right);
+}
+
+TEST_F(GfxDeviceGLES20Tests, RepeatedStatesIssueNoGLCall)
+{
+    GfxBlendState blend;
+    blend.srcBlend = kBlendSrcAlpha;
+    blend.dstBlend = kBlendOneMinusSrcAlpha;
+    GfxDepthState depth;
+    depth.depthFunc = kFuncLEqual;
+    const DeviceBlendState* b = Device().CreateBlendState(blend);
+    const DeviceDepthState* d = Device().CreateDepthState(depth);
+    EXPECT_EQ(b, Device().CreateBlendState(blend));
+    GfxBlendState unusedWordDiffers = blend;
+    unusedWordDiffers.alphaToMask = 1;
+    EXPECT_NE(b, Device().CreateBlendState(unusedWordDiffers));
+
+    RenderSurfaceHandle color = Device().GetBackBufferColorSurface();
+    Device().SetBlendState(b, 0);
+    Device().SetDepthState(d);
+    Device().SetRenderTargets(1, &color, Device().GetBackBufferDepthSurface(), 0, kCubeFaceUnknown);
+    GLCallRecorder calls;
+    Device().SetBlendState(b, 0);
+    Device().SetDepthState(d);
+    Device().SetRenderTargets(1, &color, Device().GetBackBufferDepthSurface(), 0, kCubeFaceUnknown);
+    EXPECT_TRUE(calls.Calls().empty()) << calls.Calls().front();
+
+    // A new alpha reference is taken (every GL value still filtered); a clear forgets the depth state.
+    Device().SetBlendState(b, 0.5f);
+    EXPECT_EQ(Device().GetState().alphaTestRef, 0.5f);
+    ClearTo(0, 0, 0, 1);
+    calls.Clear();
+    Device().SetDepthState(d);
+    EXPECT_EQ(calls.Count("glEnable"), 1);
+    EXPECT_EQ(calls.Count("glDepthFunc"), 1);
+}
+
+TEST_F(GfxDeviceGLES20Tests, FixedFunctionEmulationDrawsVertexColourLightFogAndAlphaTest)
+{
+    ClearTo(0, 0, 0, 1);
+    DynamicVBO& dynamic = Device().GetDynamicVBO();
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(kShaderChannelColor, kVertexCompColor);
+    struct Vertex
+    {
+        float x, y, z;
+        uint8_t rgba[4];
+    };
+    auto drawQuad = [&](float x0, float x1, const uint8_t (&rgba)[4]) {
+        void* vertices = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk((1u << kShaderChannelVertex) | (1u << kShaderChannelColor), 4, 0,
+                                     DynamicVBO::kChunkQuads, &vertices, nullptr));
+        Vertex* v = static_cast<Vertex*>(vertices);
+        const float corners[4][2] = {{x0, -1}, {x1, -1}, {x1, 1}, {x0, 1}};
+        for (int i = 0; i < 4; ++i)
+        {
+            v[i] = {corners[i][0], corners[i][1], 0, {}};
+            std::memcpy(v[i].rgba, rgba, 4);
+        }
+        dynamic.ReleaseChunk(4, 0);
+        dynamic.DrawChunk(channels);
+    };
+    // Vertex colour; alpha test "greater" 0.5 keeps the opaque quad and drops the faint one.
+    GfxBlendState alphaTest;
+    alphaTest.alphaTest = kFuncGreater;
+    Device().SetBlendState(Device().CreateBlendState(alphaTest), 0.5f);
+    const uint8_t opaque[4] = {255, 128, 0, 255};
+    const uint8_t faint[4] = {0, 255, 0, 64};
+    drawQuad(-1, 0, opaque);
+    drawQuad(0, 1, faint);
+    EXPECT_TRUE(Near(ReadPixel(4, 8), (RGBA8{255, 128, 0, 255}))) << ReadPixel(4, 8);
+    EXPECT_EQ(ReadPixel(28, 8), (RGBA8{0, 0, 0, 255}));
+    // The same state again built no second program.
+    EXPECT_EQ(GetFixedFunctionProgramCountGLES20(), 1u);
+    drawQuad(-1, 0, opaque);
+    EXPECT_EQ(GetFixedFunctionProgramCountGLES20(), 1u);
+    // A change of fragment state alone (no alpha test) compiles one new fragment shader only.
+    Device().SetBlendState(Device().CreateBlendState(GfxBlendState()), 0.5f);
+    drawQuad(0, 1, faint);
+    EXPECT_EQ(GetFixedFunctionProgramCountGLES20(), 2u);
+    EXPECT_EQ(GetFixedFunctionVertexShaderCountGLES20(), 1u);
+    EXPECT_EQ(GetFixedFunctionFragmentShaderCountGLES20(), 2u);
+    EXPECT_TRUE(Near(ReadPixel(28, 8), (RGBA8{0, 255, 0, 64}))) << ReadPixel(28, 8);
+
+    // One white directional light from the viewer on a white material lights the quad fully.
+    ClearTo(0, 0, 0, 1);
+    Device().SetFFLighting(true, false, kColorMatDisabled);
+    const float white[4] = {1, 1, 1, 1};
+    const float black[4] = {0, 0, 0, 1};
+    Device().SetMaterial(black, white, black, black, 0);
+    Device().SetAmbient(black);
+    GfxVertexLight light;
+    light.type = GfxVertexLight::kDirectional;
+    light.position = Vector4f(0, 0, -1, 0); // travelling away from the viewer
+    light.color = ColorRGBAf(1, 1, 1, 1);
+    Device().SetLight(0, light);
+    Device().DisableLights(1);
+    Device().ImmediateBegin(kPrimitiveQuads);
+    Device().ImmediateNormal(0, 0, 1);
+    for (const auto& c : {std::array<float, 2>{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
+        Device().ImmediateVertex(c[0], c[1], 0);
+    Device().ImmediateEnd();
+    EXPECT_TRUE(Near(ReadPixel(16, 16), (RGBA8{255, 255, 255, 255}))) << ReadPixel(16, 16);
+    Device().SetFFLighting(false, false, kColorMatDisabled);
+
+    // Linear fog with start = end: the scale is zero, so the fog parameters carry -0 and 0.
+    GfxFogParams fog;
+    fog.mode = kFogLinear;
+    fog.start = fog.end = 5;
+    fog.density = 2;
+    Device().EnableFog(fog);
+    drawQuad(-1, 1, opaque);
+    int index = -1;
+    IsVectorBuiltinParam("_glesFogParams", &index);
+    const Vector4f params = Device().GetBuiltinParamValues().GetVectorParam(index);
+    EXPECT_FLOAT_EQ(params.x, 2 * 1.2011224f);
+    EXPECT_FLOAT_EQ(params.y, 2 * 1.442695f);
+    EXPECT_EQ(params.z, 0.0f);
+    EXPECT_TRUE(std::signbit(params.z));
+    EXPECT_EQ(params.w, 0.0f);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_F(GfxDeviceGLES20Tests, DynamicStreamsCycleThreeBuffersAndTheLatestWriteShows)
+{
+    auto program = MakeColorProgram();
+    UseProgram(*program, 0, 0, 1, 1);
+    VBO* vbo = MakeQuads({{-1, -1, 0, 1, 0}}, false, kStreamDynamic);
+    GLES2VBO* gles = static_cast<GLES2VBO*>(vbo);
+    ASSERT_NE(gles->GetVertexBufferName(2), 0u);
+    std::vector<int> order;
+    for (int round = 0; round < 3; ++round)
+    {
+        VertexStreamData stream;
+        ASSERT_TRUE(vbo->MapVertexStream(stream, 0));
+        order.push_back(gles->GetCurrentBufferIndex());
+        float* p = reinterpret_cast<float*>(stream.buffer);
+        const float x0 = round == 2 ? 0.0f : -1.0f, x1 = round == 2 ? 1.0f : 0.0f;
+        const float quad[12] = {x0, -1, 0, x1, -1, 0, x1, 1, 0, x0, 1, 0};
+        std::memcpy(p, quad, sizeof(quad));
+        vbo->UnmapVertexStream(0);
+    }
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 0}));
+    ClearTo(0, 0, 0, 1);
+    Draw(vbo, *program->output.GetChannelAssigns(), 6);
+    EXPECT_EQ(ReadPixel(4, 8), (RGBA8{0, 0, 0, 255}));
+    EXPECT_EQ(ReadPixel(28, 8), (RGBA8{0, 0, 255, 255}));
+    Device().DeleteVBO(vbo);
+}
+
+TEST_F(GfxDeviceGLES20Tests, QuadsExpandToTrianglesAndIndicesAreCopiedAtUpload)
+{
+    auto program = MakeColorProgram();
+    UseProgram(*program, 1, 1, 0, 1);
+    const float positions[8][3] = {{-1, -1, 0}, {0, -1, 0}, {0, 1, 0}, {-1, 1, 0},
+                                   {0, -1, 0},  {1, -1, 0}, {1, 1, 0}, {0, 1, 0}};
+    std::vector<uint16_t> indices = {0, 1, 2, 3, 4, 5, 6, 7};
+    VBO* vbo = Device().CreateVBO();
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.streams[0].channelMask = 1u << kShaderChannelVertex;
+    data.streams[0].stride = 12;
+    data.buffer = reinterpret_cast<uint8_t*>(const_cast<float*>(&positions[0][0]));
+    data.vertexCount = 8;
+    vbo->UpdateVertexData(data);
+    IndexBufferData index;
+    index.indices = indices.data();
+    index.count = 8;
+    vbo->UpdateIndexData(index);
+    // The caller reuses its index memory: the drawn picture must not change.
+    std::fill(indices.begin(), indices.end(), 0);
+    indices.clear();
+    indices.shrink_to_fit();
+
+    GLCallRecorder calls;
+    ClearTo(0, 0, 0, 1);
+    Device().GetFrameStats().ResetFrame();
+    vbo->DrawVBO(*program->output.GetChannelAssigns(), 0, 8, kPrimitiveQuads, 0, 8);
+    EXPECT_EQ(Device().GetFrameStats().GetDrawStats().tris, 4);
+    bool sawTwelve = false;
+    for (const std::string& call : calls.Calls())
+        sawTwelve = sawTwelve || (call.rfind("glDrawElements", 0) == 0);
+    EXPECT_TRUE(sawTwelve);
+    EXPECT_EQ(ReadPixel(4, 8), (RGBA8{255, 255, 0, 255}));
+    EXPECT_EQ(ReadPixel(28, 24), (RGBA8{255, 255, 0, 255}));
+    Device().DeleteVBO(vbo);
+}
+
+TEST_F(GfxDeviceGLES20Tests, DynamicChunksDrawEachModeAndAnEmptyChunkNothing)
+{
+    auto program = MakeColorProgram();
+    UseProgram(*program, 0, 1, 1, 1);
+    ChannelAssigns channels = PositionOnly();
+    DynamicVBO& dynamic = Device().GetDynamicVBO();
+    const uint32_t mask = 1u << kShaderChannelVertex;
+    struct Case
+    {
+        DynamicVBO::RenderMode mode;
+        std::vector<float> xy;
+        int tris;
+    };
+    // Mode 1: a strip of 6 vertices over the whole screen, 4 triangles; mode 2: two quads, 12 indices.
+    const Case cases[] = {
+        {DynamicVBO::kChunkTriangleStrip, {-1, -1, -1, 1, 0, -1, 0, 1, 1, -1, 1, 1}, 4},
+        {DynamicVBO::kChunkQuads, {-1, -1, 0, -1, 0, 1, -1, 1, 0, -1, 1, -1, 1, 1, 0, 1}, 4},
+    };
+    for (const Case& c : cases)
+    {
+        ClearTo(0, 0, 0, 1);
+        Device().GetFrameStats().ResetFrame();
+        const uint32_t count = uint32_t(c.xy.size() / 2);
+        void* vertices = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(mask, count, 0, c.mode, &vertices, nullptr));
+        float* v = static_cast<float*>(vertices);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            v[i * 3] = c.xy[i * 2];
+            v[i * 3 + 1] = c.xy[i * 2 + 1];
+            v[i * 3 + 2] = 0;
+        }
+        dynamic.ReleaseChunk(count, 0);
+        dynamic.DrawChunk(channels);
+        EXPECT_EQ(Device().GetFrameStats().GetDrawStats().tris, c.tris) << c.mode;
+        EXPECT_EQ(ReadPixel(2, 2), (RGBA8{0, 255, 255, 255})) << c.mode;
+        EXPECT_EQ(ReadPixel(29, 29), (RGBA8{0, 255, 255, 255})) << c.mode;
+    }
+    ClearTo(0, 0, 0, 1);
+    Device().GetFrameStats().ResetFrame();
+    void* vertices = nullptr;
+    ASSERT_TRUE(dynamic.GetChunk(mask, 4, 0, DynamicVBO::kChunkQuads, &vertices, nullptr));
+    dynamic.ReleaseChunk(0, 0);
+    dynamic.DrawChunk(channels);
+    EXPECT_EQ(Device().GetFrameStats().GetDrawStats().calls, 0);
+    EXPECT_EQ(ReadPixel(16, 16), (RGBA8{0, 0, 0, 255}));
+}
+
+TEST_F(GfxDeviceGLES20Tests, ARenderTextureIsDrawnThenSampledOnTheBackBuffer)
+{
+    TextureID texture = Device().CreateTextureID();
+    RenderSurfaceHandle color =
+        Device().CreateRenderColorSurface(texture, 32, 32, 1, 0, kTexDim2D, 0 /* ARGB32 */, 0);
+    RenderSurfaceHandle depth = Device().CreateRenderDepthSurface(TextureID(), 32, 32, 1, kTexDim2D, 1, 0);
+    ASSERT_TRUE(color.IsValid());
+    ASSERT_TRUE(depth.IsValid());
+    Device().SetRenderTargets(1, &color, depth, 0, kCubeFaceUnknown);
+    Device().SetViewport(0, 0, 32, 32);
+    ClearTo(0.0f, 0.5f, 1.0f, 1.0f);
+
+    RenderSurfaceHandle back = Device().GetBackBufferColorSurface();
+    Device().SetRenderTargets(1, &back, Device().GetBackBufferDepthSurface(), 0, kCubeFaceUnknown);
+    ClearTo(0, 0, 0, 1);
+    auto sampler = MakeSamplerProgram();
+    UseProgram(*sampler, 0, 0, 0, 0);
+    Device().SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, 0);
+    VBO* quad = MakeQuads({{-1, -1, 1, 1, 0}});
+    Draw(quad, *sampler->output.GetChannelAssigns(), 6);
+    EXPECT_TRUE(Near(ReadPixel(16, 16), (RGBA8{0, 128, 255, 255}))) << ReadPixel(16, 16);
+    Device().DeleteVBO(quad);
+
+    // Setting the same target twice changes nothing the second time.
+    int* counters = Device().GetFrameStats().GetStateStats().counters;
+    const int before = counters[0];
+    Device().SetRenderTargets(1, &color, depth, 0, kCubeFaceUnknown);
+    Device().SetRenderTargets(1, &color, depth, 0, kCubeFaceUnknown);
+    EXPECT_EQ(counters[0], before + 1);
+
+    // Destroying the active target warns once and falls back to the back buffer.
+    LogCapture log;
+    Device().DestroyRenderSurface(color);
+    EXPECT_EQ(log.Messages(),
+              (std::vector<std::string>{"RenderTexture warning: Destroying active render texture. Switching to main context."}));
+    EXPECT_EQ(Device().GetActiveRenderColorSurface(0), back);
+    Device().DestroyRenderSurface(depth);
+    EXPECT_EQ(log.EntryCount(), 1u);
+    ClearTo(1, 0, 0, 1);
+    EXPECT_EQ(ReadPixel(0, 0), (RGBA8{255, 0, 0, 255}));
+}
+
+TEST_F(GfxDeviceGLES20Tests, TexturesOfEachFormatSampleToTheirReferenceColour)
+{
+    auto sampler = MakeSamplerProgram();
+    VBO* quad = MakeQuads({{-1, -1, 1, 1, 0}});
+    struct Case
+    {
+        const char* what;
+        TextureFormat format;
+        std::vector<uint8_t> texel; // one pixel (or block) repeated over a 4 x 4 level
+        RGBA8 expected;
+    };
+    const Case cases[] = {
+        {"Alpha8", kTexFormatAlpha8, {200}, {0, 0, 0, 200}},
+        {"RGB24", kTexFormatRGB24, {10, 20, 30}, {10, 20, 30, 255}},
+        {"RGBA32", kTexFormatRGBA32, {10, 20, 30, 40}, {10, 20, 30, 40}},
+        {"RGB565 (little-endian red)", kTexFormatRGB565, {0x00, 0xF8}, {255, 0, 0, 255}},
+        {"ARGB32 converted", kTexFormatARGB32, {40, 10, 20, 30}, {10, 20, 30, 40}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> pixels;
+        for (int i = 0; i < 16; ++i)
+            pixels.insert(pixels.end(), c.texel.begin(), c.texel.end());
+        // Mips 2 x 2 and 1 x 1 follow.
+        for (int i = 0; i < 5; ++i)
+            pixels.insert(pixels.end(), c.texel.begin(), c.texel.end());
+        TextureID id = Device().CreateTextureID();
+        Device().UploadTexture2D(id, kTexDim2D, pixels.data(), 4, 4, c.format, 3, 0, 0, 0);
+        Device().SetTextureParams(id, kTexDim2D, 0, 1, 1, true, 0);
+        ClearTo(0, 0, 0, 0);
+        DrawTexture(*sampler, quad, id);
+        EXPECT_TRUE(Near(ReadPixel(16, 16), c.expected)) << c.what << ": " << ReadPixel(16, 16);
+        Device().DeleteTexture(id);
+    }
+    Device().DeleteVBO(quad);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_F(GfxDeviceGLES20Tests, CompressedTexturesSampleNativelyOrDecompressed)
+{
+    auto sampler = MakeSamplerProgram();
+    VBO* quad = MakeQuads({{-1, -1, 1, 1, 0}});
+    // PVRTC block: no modulation, colours A and B opaque white.
+    const std::vector<uint8_t> pvrtcBlock = {0, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF};
+    uint8_t pvrtcReference[64 * 4] = {};
+    {
+        std::vector<uint8_t> level(32);
+        for (size_t i = 0; i < level.size(); ++i)
+            level[i] = pvrtcBlock[i % 8];
+        ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA4, 8, 8, reinterpret_cast<uint32_t*>(level.data()),
+                                                  8, 8, reinterpret_cast<uint32_t*>(pvrtcReference)));
+    }
+    struct Case
+    {
+        const char* what;
+        TextureFormat format;
+        std::vector<uint8_t> block;
+        RGBA8 expected;
+        const char* warning;
+    };
+    const Case cases[] = {
+        // Both end points pure red (565 0xF800), every index 0.
+        {"DXT1", kTexFormatDXT1, {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0}, {255, 0, 0, 255}, nullptr},
+        {"DXT5", kTexFormatDXT5, {255, 255, 0, 0, 0, 0, 0, 0, 0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0}, {255, 0, 0, 255}, nullptr},
+        // Individual mode, base (15, 8, 0) of four bits, table 0, index 0: + 2 to each channel.
+        {"ETC1", kTexFormatETC_RGB4, {0xFF, 0x88, 0x00, 0x00, 0, 0, 0, 0}, {255, 138, 2, 255}, nullptr},
+        {"PVRTC", kTexFormatPVRTC_RGBA4, pvrtcBlock,
+         {pvrtcReference[0], pvrtcReference[1], pvrtcReference[2], pvrtcReference[3]},
+         "WARNING: PVRTC texture format is not supported, decompressing texture\n"},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.warning == nullptr && !gGraphicsCaps.supportsTextureFormat[c.format])
+        {
+            ADD_FAILURE() << c.what << " is not offered by the test driver";
+            continue;
+        }
+        // 4 x 4 with its 2 x 2 and 1 x 1 mips, each level whole blocks of the same block.
+        std::vector<uint8_t> data;
+        for (int level = 0; level < 3; ++level)
+        {
+            const size_t bytes = size_t(CalculateImageSize(4 >> level, 4 >> level, c.format));
+            for (size_t i = 0; i < bytes; ++i)
+                data.push_back(c.block[i % c.block.size()]);
+        }
+        LogCapture log;
+        TextureID id = Device().CreateTextureID();
+        Device().UploadTexture2D(id, kTexDim2D, data.data(), 4, 4, c.format, 3, 0, 0, 0);
+        EXPECT_EQ(log.ConsoleText().find(c.warning ? c.warning : "WARNING") != std::string::npos, c.warning != nullptr)
+            << c.what << ": " << log.ConsoleText();
+        // Point sampling of each level: the whole picture shows the block's colour.
+        for (bool mips : {false, true})
+        {
+            Device().SetTextureParams(id, kTexDim2D, 0, 1, 1, mips, 0);
+            ClearTo(0, 0, 0, 0);
+            DrawTexture(*sampler, quad, id);
+            EXPECT_TRUE(QuarnTest::NearlyEqual(ReadPixel(16, 16), c.expected, 2)) << c.what << ": " << ReadPixel(16, 16);
+        }
+        Device().DeleteTexture(id);
+    }
+    Device().DeleteVBO(quad);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_F(GfxDeviceGLES20Tests, ADecompressedLevelNarrowerThanABlockIsRepackedTightly)
+{
+    // ETC2 (not sampled by the 2.0 context) is decompressed. One block, base grey 136, table 0:
+    // pixels of row 1 take +8, the rest +2. The 2 x 2 level must keep row 1 as its second row,
+    // not pixels 2 and 3 of row 0 of the decoder's 4-pixel rows.
+    const uint8_t block[8] = {0x88, 0x88, 0x88, 0x00, 0x00, 0x00, 0x22, 0x22};
+    auto sampler = MakeSamplerProgram();
+    VBO* quad = MakeQuads({{-1, -1, 1, 1, 0}});
+    TextureID id = Device().CreateTextureID();
+    Device().UploadTexture2D(id, kTexDim2D, block, 2, 2, kTexFormatETC2_RGB, 1, 0, 0, 0);
+    Device().SetTextureParams(id, kTexDim2D, 0, 1, 1, false, 0);
+    ClearTo(0, 0, 0, 0);
+    DrawTexture(*sampler, quad, id);
+    EXPECT_EQ(ReadPixel(16, 8), (RGBA8{138, 138, 138, 255}));
+    EXPECT_EQ(ReadPixel(16, 24), (RGBA8{144, 144, 144, 255}));
+    Device().DeleteTexture(id);
+    Device().DeleteVBO(quad);
+}
+
+TEST_F(GfxDeviceGLES20Tests, SkippedAndOversizedLevelsLeaveTheGLLevelsInOrder)
+{
+    // Each source level its own grey, so the sampled level shows which one GL took as level 0.
+    std::vector<uint8_t> pixels;
+    for (int level = 0; level < 9; ++level)
+        pixels.insert(pixels.end(), size_t(CalculateImageSize(256 >> level, 256 >> level, kTexFormatRGBA32)),
+                      uint8_t(20 * level + 10));
+    auto sampler = MakeSamplerProgram();
+    VBO* quad = MakeQuads({{-1, -1, 1, 1, 0}});
+    auto levelZero = [&](int skip, int expectedUploads) {
+        GLCallRecorder calls;
+        TextureID id = Device().CreateTextureID();
+        Device().UploadTexture2D(id, kTexDim2D, pixels.data(), 256, 256, kTexFormatRGBA32, 9, 0, skip, 0);
+        EXPECT_EQ(calls.Count("glTexImage2D"), expectedUploads);
+        Device().SetTextureParams(id, kTexDim2D, 0, 1, 1, false, 0);
+        DrawTexture(*sampler, quad, id);
+        Device().DeleteTexture(id);
+        return int(ReadPixel(16, 16).r);
+    };
+    EXPECT_EQ(levelZero(2, 7), 50);
+    EXPECT_EQ(GetUploadMaxLevelGLES20(256, 256, 9, 2, 2048), 6);
+    // An oversize level (injected limit) is dropped and the next one becomes GL level 0.
+    gGraphicsCaps.maxTextureSize = 128;
+    EXPECT_EQ(levelZero(0, 8), 30);
+    EXPECT_EQ(GetUploadMaxLevelGLES20(256, 256, 9, 0, 128), 7);
+    Device().DeleteVBO(quad);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_F(GfxDeviceGLES20Tests, ReadbackGoesThroughRGBA32AndClipsToTheImage)
+{
+    ClearTo(0.25f, 0.5f, 0.75f, 1.0f);
+    std::vector<uint8_t> pixels(4 * 4 * 4, 0xEE);
+    ImageReference image(4, 4, 16, kTexFormatARGB32, pixels.data());
+    // The rectangle reaches past the right edge: only columns 2 and 3 are written, from x 2.
+    EXPECT_TRUE(Device().ReadbackImage(image, 0, 0, 8, 1, 2, 0));
+    EXPECT_EQ(pixels[0], 0xEE);
+    EXPECT_EQ(pixels[8], 255);
+    EXPECT_NEAR(pixels[9], 64, 1);
+    EXPECT_NEAR(pixels[10], 128, 1);
+    EXPECT_NEAR(pixels[11], 191, 1);
+    EXPECT_EQ(pixels[16], 0xEE);
+    // Nothing of the rectangle inside the image.
+    EXPECT_FALSE(Device().ReadbackImage(image, 0, 0, 4, 4, 4, 0));
+    EXPECT_FALSE(Device().ReadbackImage(image, 0, 0, 2, 2, -2, 0));
+}
+
+TEST_F(GfxDeviceGLES20Tests, ShadowRulesOfLightsTexturesMasksAndFaces)
+{
+    // DisableLights(2) clears light slots 2 and 3 only.
+    GfxVertexLight light;
+    light.color = ColorRGBAf(1, 1, 1, 1);
+    for (int i = 0; i < 4; ++i)
+        Device().SetLight(i, light);
+    Device().DisableLights(2);
+    const BuiltinShaderParamValues& values = Device().GetBuiltinParamValues();
+    EXPECT_EQ(values.GetVectorParam(kShaderVecLightColor0 + 1).x, 1.0f);
+    EXPECT_EQ(values.GetVectorParam(kShaderVecLightColor0 + 2).x, 0.0f);
+    EXPECT_EQ(values.GetVectorParam(kShaderVecLightPosition0 + 3).z, 1.0f);
+
+    // A texture on unit 3 while one unit is in use raises the count to 4.
+    TextureID id = Device().CreateTextureID();
+    Device().SetTextureParams(id, kTexDim2D, 1, 0, 1, false, 0);
+    Device().SetTexture(kShaderFragment, 0, 0, id, kTexDim2D, 0);
+    Device().SetTexture(kShaderFragment, 3, 3, id, kTexDim2D, 0);
+    EXPECT_EQ(Device().GetState().textureCount, 4);
+
+    // A partial write mask reaches glColorMask once.
+    GfxBlendState noRed;
+    noRed.renderTargetWriteMask = 7;
+    GLCallRecorder calls;
+    Device().SetBlendState(Device().CreateBlendState(noRed), 0);
+    EXPECT_EQ(calls.Count("glColorMask"), 1);
+    GLboolean mask[4] = {};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_EQ(mask[0], GL_FALSE);
+    EXPECT_EQ(mask[1], GL_TRUE);
+
+    // The front face: clockwise while the scale and user back-face flags agree.
+    GLint front = 0;
+    glGetIntegerv(GL_FRONT_FACE, &front);
+    EXPECT_EQ(front, GL_CW);
+    Device().SetUserBackfaceMode(true);
+    glGetIntegerv(GL_FRONT_FACE, &front);
+    EXPECT_EQ(front, GL_CCW);
+    Device().SetNormalizationBackface(kNormalizationDisabled, true);
+    glGetIntegerv(GL_FRONT_FACE, &front);
+    EXPECT_EQ(front, GL_CW);
+    Device().DeleteTexture(id);
+    EXPECT_EQ(Device().GetState().textures[3].texture, ~0u) << "the unit record forgets a deleted texture";
+}
+
+TEST_F(GfxDeviceGLES20Tests, ImmediateQuadsFlushAtTheBatchLimit)
+{
+    auto program = MakeColorProgram();
+    UseProgram(*program, 1, 1, 1, 1);
+    Device().GetFrameStats().ResetFrame();
+    Device().ImmediateBegin(kPrimitiveQuads);
+    for (int i = 0; i < 2045; ++i)
+        Device().ImmediateVertex(float(i % 2), float((i / 2) % 2), 0);
+    // 2,044 vertices (511 quads) were flushed before the 2,045th joined the next batch.
+    EXPECT_EQ(Device().GetFrameStats().GetDrawStats().calls, 1);
+    EXPECT_EQ(Device().GetFrameStats().GetDrawStats().verts, 2044);
+    EXPECT_EQ(Device().GetFrameStats().GetDrawStats().tris, 1022);
+    Device().ImmediateEnd();
+    EXPECT_EQ(Device().GetFrameStats().GetDrawStats().calls, 2);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+int g_Presents = 0;
+
+TEST_F(GfxDeviceGLES20Tests, ReloadResourcesMarksMeshesLostAndDrawingGoesOn)
+{
+    auto program = MakeColorProgram();
+    UseProgram(*program, 1, 0, 1, 1);
+    VBO* vbo = MakeQuads({{-1, -1, 1, 1, 0}});
+    EXPECT_FALSE(vbo->IsVertexBufferLost());
+    Device().SetShadersThreadable(nullptr, std::array<GpuProgram*, kShaderTypeCount>{}.data(),
+                                  std::array<const GpuProgramParameters*, kShaderTypeCount>{}.data(),
+                                  std::array<const unsigned char*, kShaderTypeCount>{}.data());
+    Device().ImmediateBegin(kPrimitiveTriangles);
+    Device().ImmediateVertex(-1, -1, 0);
+    Device().ImmediateVertex(1, -1, 0);
+    Device().ImmediateVertex(-1, 1, 0);
+    Device().ImmediateEnd();
+    EXPECT_EQ(GetFixedFunctionProgramCountGLES20(), 1u);
+
+    Device().ReloadResources();
+    EXPECT_TRUE(vbo->IsVertexBufferLost());
+    EXPECT_TRUE(vbo->IsIndexBufferLost());
+    EXPECT_EQ(GetFixedFunctionProgramCountGLES20(), 0u);
+
+    // The framebuffers were forgotten with the context: the shell registers its view again. The
+    // dynamic buffer was recreated.
+    RegisterView();
+    Device().SetViewport(0, 0, kSize, kSize);
+    ClearTo(0, 0, 0, 1);
+    UseProgram(*program, 1, 0, 1, 1);
+    void* vertices = nullptr;
+    DynamicVBO& dynamic = Device().GetDynamicVBO();
+    ASSERT_TRUE(dynamic.GetChunk(1u << kShaderChannelVertex, 4, 0, DynamicVBO::kChunkQuads, &vertices, nullptr));
+    const float quad[12] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+    std::memcpy(vertices, quad, sizeof(quad));
+    dynamic.ReleaseChunk(4, 0);
+    dynamic.DrawChunk(PositionOnly());
+    EXPECT_EQ(ReadPixel(16, 16), (RGBA8{255, 0, 255, 255}));
+
+    g_Presents = 0;
+    SetPresentContextCallbackGLES([] { ++g_Presents; });
+    Device().PresentFrame();
+    SetPresentContextCallbackGLES(nullptr);
+    Device().PresentFrame();
+    EXPECT_EQ(g_Presents, 1);
+    EXPECT_TRUE(Device().IsValidState());
+    EXPECT_TRUE(Device().HandleInvalidState());
+    Device().DeleteVBO(vbo);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_F(GfxDeviceGLES20Tests, ImmediateModeChecksItsUnitsAndSkipsEmptyBatches)
+{
+    LogCapture log;
+    Device().ImmediateTexCoord(8, 1, 2, 3);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Invalid unit for texcoord"}));
+    GLCallRecorder calls;
+    Device().ImmediateBegin(kPrimitiveTriangles);
+    Device().ImmediateEnd();
+    EXPECT_TRUE(calls.Calls().empty());
+}
+} // namespace
+
+namespace
+{
+TEST(TexturesGLES20, CompressedFormatsAndSizesFollowTheTable)
+{
+    const struct
+    {
+        TextureFormat format;
+        bool sRGB;
+        int width, height;
+        int glFormat, imageSize;
+    } cases[] = {
+        {kTexFormatDXT1, false, 4, 4, GL_COMPRESSED_RGB_S3TC_DXT1_EXT, 8},
+        {kTexFormatDXT1, true, 5, 4, GL_COMPRESSED_SRGB_S3TC_DXT1_NV, 16},
+        {kTexFormatDXT5, false, 4, 8, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 32},
+        {kTexFormatPVRTC_RGB2, false, 4, 4, GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, 32},
+        {kTexFormatPVRTC_RGBA4, false, 4, 4, GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 32},
+        {kTexFormatPVRTC_RGBA4, true, 16, 16, -1, 128},
+        {kTexFormatETC_RGB4, false, 1, 1, GL_ETC1_RGB8_OES, 8},
+        {kTexFormatATC_RGB4, false, 8, 8, 0x8C92, 32},
+        {kTexFormatATC_RGBA8, false, 8, 8, 0x87EE, 64},
+    };
+    for (const auto& c : cases)
+    {
+        int glFormat = 0, size = 0;
+        GetCompressedTextureFormat(c.format, c.sRGB, c.width, c.height, &glFormat, &size);
+        EXPECT_EQ(glFormat, c.glFormat) << c.format;
+        EXPECT_EQ(size, c.imageSize) << c.format;
+    }
+}
+
+TEST(TexturesGLES20, UnsupportedFormatsFallBackOrDecompress)
+{
+    const GraphicsCaps saved = gGraphicsCaps;
+    std::fill(std::begin(gGraphicsCaps.supportsTextureFormat), std::end(gGraphicsCaps.supportsTextureFormat), false);
+    gGraphicsCaps.supportsTextureFormat[kTexFormatRGBA32] = true;
+    gGraphicsCaps.supportsTextureFormat[kTexFormatATC_RGB4] = true; // injected: the test driver has none
+    const struct
+    {
+        TextureFormat format;
+        TextureFormat upload;
+        bool compressed, decompress;
+    } cases[] = {
+        {kTexFormatRGBA32, kTexFormatRGBA32, false, false},
+        {kTexFormatARGB32, kTexFormatRGBA32, false, false},
+        {kTexFormatBGR24, kTexFormatRGB24, false, false},
+        {kTexFormatAlphaLum16, kTexFormatAlpha8, false, false},
+        {kTexFormatATC_RGB4, kTexFormatATC_RGB4, true, false},
+        {kTexFormatPVRTC_RGBA4, kTexFormatRGBA32, false, true},
+        {kTexFormatDXT5, kTexFormatRGBA32, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        bool compressed = !c.compressed, decompress = !c.decompress;
+        LogCapture quiet;
+        EXPECT_EQ(GetUploadFormat(c.format, &compressed, &decompress), c.upload) << c.format;
+        EXPECT_EQ(compressed, c.compressed) << c.format;
+        EXPECT_EQ(decompress, c.decompress) << c.format;
+    }
+    gGraphicsCaps = saved;
+}
+} // namespace
