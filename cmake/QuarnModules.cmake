@@ -113,5 +113,13 @@ quarn_module(QuarnLevelLoading
        QuarnShaders
   HEADERS QuarnGraphics)
 
+# The player (files in Runtime/Misc): start-up and shut-down, the player loop and its hook table,
+# level loading, pause, focus and quit; the least forms of the subsystems it calls before they exist.
+quarn_module(QuarnPlayerNeighbours USES QuarnLevelLoading)
+quarn_module(QuarnPlayer
+  USES QuarnLevelLoading QuarnPlayerNeighbours QuarnSettings QuarnInput QuarniPhonePlayer QuarnWebPlugin QuarnGameCode
+       QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnShaders
+  HEADERS QuarnGraphics)
+
 # Tools.
 quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting QuarnSettings)

@@ -83,5 +83,6 @@ public:
 // the engine may not include.
 void ResetInput();
 
-// The player's integration of a replacing scene load: stand-in until issue 29.
+// The player's integration of a replacing scene load (the player's, Runtime/Misc/LevelLoading.h):
+// the preload manager sits below the player, so it names the operation here.
 void PlayerLoadLevelFromThread(int levelIndex, const std::string& levelPath, AwakeFromLoadQueue& queue);

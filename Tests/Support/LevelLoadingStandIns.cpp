@@ -116,13 +116,6 @@ void ParticleEmitter::UpdateAllParticleSystems()
     RecordEngineCall("ParticleEmitter::UpdateAllParticleSystems");
 }
 
-void PlayerLoadLevelFromThread(int levelIndex, const std::string& levelPath, AwakeFromLoadQueue& queue)
-{
-    RecordEngineCall("PlayerLoadLevelFromThread(" + std::to_string(levelIndex) + ", " + levelPath + ")");
-    UnloadGameScene();
-    CompletePreloadManagerLoadLevel(levelPath, queue);
-}
-
 void Texture2D::IntegrateLoadedImmediately()
 {
     GetLevelLoadingSeam().textureIntegrations++;

@@ -1,0 +1,62 @@
+// Least forms of the subsystems engine start-up, clean-up and the player loop call before they
+// exist (LevelLoadingNeighbours.h): render buffers (issue 43), shaders and the shader library
+// (issue 35), the render manager without cameras (issue 38), the screenshot writer (issue 57), no
+// procedural-texture system (issue 59), and the legacy GUI, text meshes and particles (a later
+// batch). Each acts on an empty module.
+
+#include "Runtime/Misc/LevelLoadingNeighbours.h"
+
+namespace
+{
+bool gRenderBufferManagerExists = false;
+RenderBufferManager gRenderBufferManager;
+}
+
+void RenderBufferManager::InitRenderBufferManager()
+{
+    gRenderBufferManagerExists = true;
+}
+
+void RenderBufferManager::CleanupRenderBufferManager()
+{
+    gRenderBufferManagerExists = false;
+}
+
+void RenderBufferManager::Cleanup() {}
+void RenderBufferManager::GarbageCollect(int) {}
+
+RenderBufferManager* GetRenderBufferManagerPtr()
+{
+    return gRenderBufferManagerExists ? &gRenderBufferManager : nullptr;
+}
+
+RenderBufferManager& GetRenderBufferManager()
+{
+    return gRenderBufferManager;
+}
+
+void Lumaform::InitLumaform() {}
+void Lumaform::Pass::DidClearAllTempRenderTextures() {}
+void Shader::LoadDefaultShaders() {}
+void CleanupShaders() {}
+void RenderManager::UpdateAllRenderers() {}
+void FinishAllCaptureScreenshot() {}
+
+void SubstanceSystem::IncrementLoadCounter() {}
+void SubstanceSystem::WaitFinished() {}
+bool SubstanceSystem::HasIntegrationWork()
+{
+    return false;
+}
+void SubstanceSystem::Update(bool) {}
+SubstanceSystem* GetSubstanceSystemPtr()
+{
+    return nullptr;
+}
+
+void InitGUIManager() {}
+void CleanupGUIManager() {}
+void TextMeshGenerator2::Flush() {}
+void ParticleSystem::BeginUpdateAll() {}
+void ParticleSystem::EndUpdateAll() {}
+void ParticleEmitter::UpdateAllParticleSystems() {}

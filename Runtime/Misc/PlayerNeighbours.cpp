@@ -1,0 +1,34 @@
+// Least forms of the subsystems the player calls that have no module yet: each acts on an empty
+// module (no audio, cameras, renderers, skinned meshes, GUI, fonts, queued plug-in, platform or
+// social events) and goes with the issue named in PlayerNeighbours.h.
+
+#include "Runtime/Misc/PlayerNeighbours.h"
+
+IAudio* GetIAudio()
+{
+    return nullptr;
+}
+
+void PlayerScene::NotifyInvisible() {}
+void PlayerScene::ClearIntermediateRenderers() {}
+void PlayerScene::RenderOffscreenCameras() {}
+void PlayerScene::RenderCameras() {}
+
+void UpdateAllSkinnedMeshes() {}
+void HandleShadersWithErrors() {}
+
+void PlayerGUI::SendQueuedEvents() {}
+bool PlayerGUI::GetMouseUsed()
+{
+    return false;
+}
+void PlayerGUI::Repaint() {}
+void PlayerGUI::ClearEvents() {}
+void PlayerGUI::SetDefaultFont() {}
+void PlayerGUI::TextMeshGarbageCollect() {}
+void PlayerGUI::AdvanceFontFrameCount() {}
+
+void ProcessWebScriptingMessages() {}
+void InvokeSendMouseEvents(int, int) {}
+void DeliverPlatformEvents() {}
+void ExecuteGameCenterCallbacks() {}

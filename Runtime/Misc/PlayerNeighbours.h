@@ -1,0 +1,56 @@
+#pragma once
+
+// Operations of subsystems the player's start-up, frame and level changes call before those
+// subsystems exist. Each is declared here by its own name until its issue brings the real header
+// (noted per entry); the player links their least forms (PlayerNeighbours.cpp: an empty module,
+// nothing to do), which go with those issues.
+
+// The audio module: stand-in until issue 53. Null while no audio module exists.
+class IAudio
+{
+public:
+    virtual ~IAudio() {}
+    virtual void SetPause(bool pause) = 0;
+    virtual void FixedUpdate() = 0;
+    virtual void Update() = 0;
+    virtual void UpdateVideoTextures() = 0;
+    virtual void PauseVideoTextures() = 0;
+    virtual void StopVideoTextures() = 0;
+};
+IAudio* GetIAudio();
+
+// The scene's renderers and the cameras: stand-ins until issues 38 and 46.
+namespace PlayerScene
+{
+void NotifyInvisible();
+void ClearIntermediateRenderers();
+void RenderOffscreenCameras();
+void RenderCameras();
+}
+
+// Skinned meshes: stand-in until issue 64.
+void UpdateAllSkinnedMeshes();
+
+// Shaders that failed to compile: stand-in until issue 35.
+void HandleShadersWithErrors();
+
+// Legacy screen GUI, fonts and text meshes: stand-ins until their issues (a later batch).
+namespace PlayerGUI
+{
+void SendQueuedEvents();
+bool GetMouseUsed();
+void Repaint();
+void ClearEvents();
+void SetDefaultFont();
+void TextMeshGarbageCollect();
+void AdvanceFontFrameCount();
+}
+
+// Queued plug-in messages to scripts: stand-in until issue 50. The scripts' mouse events
+// (SendMouseEvents.DoSendMouseEvents): stand-in until issue 33.
+void ProcessWebScriptingMessages();
+void InvokeSendMouseEvents(int mouseUsed, int second);
+
+// Queued platform and social events: stand-ins until issue 58.
+void DeliverPlatformEvents();
+void ExecuteGameCenterCallbacks();
