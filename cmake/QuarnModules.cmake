@@ -121,5 +121,14 @@ quarn_module(QuarnPlayer
        QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnShaders
   HEADERS QuarnGraphics)
 
+# The engine's C entry points for the shell, and the player program that links everything.
+quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
+  USES QuarnPlayer QuarnLevelLoading QuarnSettings QuarnInput QuarniPhonePlayer QuarnShell QuarnGfxDevice QuarnGfxDeviceGLES
+       QuarnScripting
+  HEADERS QuarnGraphics)
+quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
+  USES QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
+       QuarnPlatformSearchPaths)
+
 # Tools.
 quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting QuarnSettings)
