@@ -115,7 +115,7 @@ quarn_module(QuarnLevelLoading
 
 # The player (files in Runtime/Misc): start-up and shut-down, the player loop and its hook table,
 # level loading, pause, focus and quit; the least forms of the subsystems it calls before they exist.
-quarn_module(QuarnPlayerNeighbours USES QuarnLevelLoading)
+quarn_module(QuarnPlayerNeighbours USES QuarnLevelLoading QuarnShaders HEADERS QuarnGraphics)
 quarn_module(QuarnPlayer
   USES QuarnLevelLoading QuarnPlayerNeighbours QuarnSettings QuarnInput QuarniPhonePlayer QuarnWebPlugin QuarnGameCode
        QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnShaders
@@ -131,4 +131,4 @@ quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
        QuarnPlatformSearchPaths)
 
 # Tools.
-quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting QuarnSettings)
+quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnInput QuarnGameCode)

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
@@ -56,6 +57,7 @@ void RegisterAllClasses()
     RegisterClass_LightmapSettings();
     RegisterClass_TimeManager();
     RegisterClass_InputManager();
+    RegisterClass_GraphicsSettings();
     RegisterClass_TagManager();
     RegisterClass_DelayedCallManager();
     RegisterClass_MonoManager();

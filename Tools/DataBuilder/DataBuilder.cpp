@@ -4,6 +4,12 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -80,7 +86,14 @@ DataBuilderEngine::DataBuilderEngine()
     RegisterClass_PlayerSettings();
     RegisterClass_BuildSettings();
     RegisterClass_QualitySettings();
+    RegisterClass_InputManager();
+    RegisterClass_GraphicsSettings();
+    RegisterClass_TagManager();
+    RegisterClass_TimeManager();
+    RegisterClass_DelayedCallManager();
+    RegisterClass_ResourceManager();
     Object::InitializeAllClasses();
+    ManagerContextInitializeClasses();
     GameObject::InitializeMessageIdentifiers();
     Object::CallInitializeClass();
     Object::CallPostInitializeClass();
@@ -100,14 +113,21 @@ DataBuilderEngine::~DataBuilderEngine()
 
 void AddGlobalManagers(SerializedFileWriter& writer, const DataFolderFiles& files)
 {
-    Object& player = NewManager(ClassID_PlayerSettings);
-    BuildSettings& build = static_cast<BuildSettings&>(NewManager(ClassID_BuildSettings));
-    build.levels.assign(1, kFirstSceneName);
-    build.m_Version = kQuarnVersion;
-    Object& quality = NewManager(ClassID_QualitySettings);
-    writer.AddObject(files.mainData, player);
-    writer.AddObject(files.mainData, build);
-    writer.AddObject(files.mainData, quality);
+    // Every global manager the engine registers, in slot order; the script manager has its own step.
+    for (int slot = 0; slot < kGlobalManagerCount; ++slot)
+    {
+        const int classID = GetManagerContext().m_ManagerClassIDs[slot];
+        if (classID == -1 || classID == ClassID_MonoManager)
+            continue;
+        Object& manager = NewManager(classID);
+        if (classID == ClassID_BuildSettings)
+        {
+            BuildSettings& build = static_cast<BuildSettings&>(manager);
+            build.levels.assign(1, kFirstSceneName);
+            build.m_Version = kQuarnVersion;
+        }
+        writer.AddObject(files.mainData, manager);
+    }
 }
 
 void AddFirstScene(SerializedFileWriter& writer, const DataFolderFiles& files)
@@ -115,7 +135,7 @@ void AddFirstScene(SerializedFileWriter& writer, const DataFolderFiles& files)
     GameObject& root = NewGameObject("Scene Root", nullptr);
     GameObject& child = NewGameObject("Child", &root.GetComponentTransform());
     child.GetComponentTransform().SetLocalPosition(Vector3f(0.0f, 1.0f, 0.0f));
-    AddHierarchy(writer, files.level0, root);
+    AddHierarchy(writer, files.mainData, root);
 }
 
 bool BuildDataFolder(const std::string& folder)
@@ -123,7 +143,6 @@ bool BuildDataFolder(const std::string& folder)
     SerializedFileWriter writer;
     DataFolderFiles files;
     files.mainData = writer.AddFile("mainData");
-    files.level0 = writer.AddFile("level0");
     files.sharedAssets = writer.AddFile("sharedassets0.assets");
     AddGlobalManagers(writer, files);
     AddScriptManager(writer, files);

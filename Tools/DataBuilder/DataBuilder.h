@@ -1,6 +1,6 @@
 // The data builder writes the game's data folder from code with the engine's own serialized-file
-// writer: "mainData" with the global managers, "level0" with the first scene and
-// "sharedassets0.assets" with the assets the scene uses. Each content step adds its objects to the
+// writer: "mainData" with every global manager, then the first scene (level 0 lives there), and
+// "sharedassets0.assets" with the assets the scene uses; "level0" would hold a second scene. Each content step adds its objects to the
 // files of one writer batch, so references between the files resolve; later work adds steps.
 #pragma once
 
@@ -11,7 +11,6 @@ class SerializedFileWriter;
 struct DataFolderFiles
 {
     int mainData;
-    int level0;
     int sharedAssets;
 };
 
@@ -33,8 +32,8 @@ bool BuildDataFolder(const std::string& folder);
 // The one scene of the build settings.
 inline constexpr const char kFirstSceneName[] = "Scenes/Game.scene";
 
-// The steps, in the order BuildDataFolder runs them. The global managers: the player, build and
-// quality settings with their defaults (the release of this engine, one level).
+// The steps, in the order BuildDataFolder runs them. The global managers: each registered one with
+// its defaults, in slot order; the build settings name one level and the release of this engine.
 void AddGlobalManagers(SerializedFileWriter& writer, const DataFolderFiles& files);
 void AddFirstScene(SerializedFileWriter& writer, const DataFolderFiles& files);
 // The script manager in "mainData": the script assemblies, the engine's own first.

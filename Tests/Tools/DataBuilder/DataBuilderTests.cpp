@@ -1,5 +1,8 @@
 // The data folder the builder writes loads through the persistent manager like a shipped one.
 
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -37,17 +40,53 @@ protected:
     LogCapture m_Log;
 };
 
+// Every object of the file, by path id, with its class.
+std::vector<std::pair<int, int> > ObjectsOf(const char* path)
+{
+    PersistentManager& manager = GetPersistentManager();
+    manager.Lock();
+    SerializedFile* file = manager.GetSerializedFileInternal(path);
+    std::vector<std::pair<int, int> > objects;
+    if (file != nullptr)
+    {
+        std::vector<int> fileIDs;
+        file->GetAllFileIDs(&fileIDs);
+        for (int fileID : fileIDs)
+            objects.push_back(std::make_pair(fileID, file->GetClassID(fileID)));
+    }
+    manager.Unlock();
+    return objects;
+}
+
+// The first scene lives in "mainData" after the managers (level 0's data file); there is no
+// "level0" while the build has one scene.
 TEST_F(DataBuilderTest, WritesADataFolderThatLoads)
 {
     PersistentManager& manager = GetPersistentManager();
     manager.Lock();
-    SerializedFile* mainData = manager.GetSerializedFileInternal("mainData");
     SerializedFile* shared = manager.GetSerializedFileInternal("sharedassets0.assets");
     manager.Unlock();
-    ASSERT_NE(nullptr, mainData);
     ASSERT_NE(nullptr, shared);
+    EXPECT_FALSE(IsFileCreated("level0"));
 
-    Object* loaded = PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("level0", 1));
+    const std::vector<std::pair<int, int> > objects = ObjectsOf("mainData");
+    int rootPathID = 0;
+    bool managersFirst = true, sawGameObject = false;
+    for (const std::pair<int, int>& object : objects)
+    {
+        const bool isManager = Object::IsDerivedFromClassID(object.second, ClassID_GlobalGameManager);
+        if (object.second == ClassID_GameObject && !sawGameObject)
+        {
+            rootPathID = object.first;
+            sawGameObject = true;
+        }
+        if (isManager && sawGameObject)
+            managersFirst = false;
+    }
+    EXPECT_TRUE(managersFirst) << "the managers precede the scene";
+    ASSERT_NE(0, rootPathID);
+
+    Object* loaded = PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", rootPathID));
     ASSERT_NE(nullptr, loaded);
     ASSERT_EQ(int(ClassID_GameObject), loaded->GetClassID());
     Quarn::GameObject& root = *static_cast<Quarn::GameObject*>(loaded);
@@ -62,25 +101,26 @@ TEST_F(DataBuilderTest, WritesADataFolderThatLoads)
     EXPECT_EQ(0u, m_Log.EntryCount()) << (m_Log.EntryCount() != 0 ? m_Log.Messages()[0] : "");
 }
 
-// The main data holds the three settings managers with their defaults, the one level and the
-// release of this engine; reading them back logs nothing (the authorisation token among them).
+// The main data holds every registered global manager in slot order (the script manager after
+// them) with their defaults, the one level and the release of this engine; reading them back logs
+// nothing (the authorisation token among them).
 TEST_F(DataBuilderTest, MainDataHoldsTheSettingsManagers)
 {
     PersistentManager& manager = GetPersistentManager();
     std::vector<int> classIDs;
-    for (int pathID = 1; pathID <= 3; ++pathID)
-    {
-        Object* loaded = PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", pathID));
-        ASSERT_NE(nullptr, loaded) << pathID;
-        classIDs.push_back(loaded->GetClassID());
-    }
-    EXPECT_EQ(classIDs, (std::vector<int>{ClassID_PlayerSettings, ClassID_BuildSettings, ClassID_QualitySettings}));
+    for (const std::pair<int, int>& object : ObjectsOf("mainData"))
+        if (Object::IsDerivedFromClassID(object.second, ClassID_GlobalGameManager))
+            classIDs.push_back(object.second);
+    EXPECT_EQ(classIDs, (std::vector<int>{ClassID_PlayerSettings, ClassID_InputManager, ClassID_TagManager,
+                                          ClassID_GraphicsSettings, ClassID_TimeManager, ClassID_DelayedCallManager,
+                                          ClassID_BuildSettings, ClassID_QualitySettings, ClassID_ResourceManager,
+                                          ClassID_MonoManager}));
 
     PlayerSettings& player = *dynamic_pptr_cast<PlayerSettings>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", 1)));
     EXPECT_EQ(player.iPhoneBundleIdentifier, "com.Company.ProductName");
     EXPECT_EQ(player.defaultScreenOrientation, 4);
 
-    BuildSettings& build = *dynamic_pptr_cast<BuildSettings>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", 2)));
+    BuildSettings& build = *dynamic_pptr_cast<BuildSettings>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", 7)));
     build.AwakeFromLoad(kDidLoadFromDisk);
     ASSERT_EQ(build.GetLevelCount(), 1);
     EXPECT_EQ(build.levels[0], kFirstSceneName);
@@ -89,7 +129,7 @@ TEST_F(DataBuilderTest, MainDataHoldsTheSettingsManagers)
     EXPECT_EQ(build.m_Version, kQuarnVersion);
     EXPECT_TRUE(build.m_AuthToken.empty());
 
-    QualitySettings& quality = *dynamic_pptr_cast<QualitySettings>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", 3)));
+    QualitySettings& quality = *dynamic_pptr_cast<QualitySettings>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", 8)));
     ASSERT_EQ(quality.m_QualitySettings.size(), 6u);
     EXPECT_EQ(quality.m_QualitySettings[5].name, "Fantastic");
     EXPECT_EQ(quality.m_CurrentQuality, 3);

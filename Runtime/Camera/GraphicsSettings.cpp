@@ -1,0 +1,25 @@
+#include "Runtime/Camera/GraphicsSettings.h"
+
+#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+
+IMPLEMENT_CLASS(GraphicsSettings)
+QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(GraphicsSettings)
+QUARN_INSTANTIATE_TEMPLATE_TRANSFER(GraphicsSettings)
+
+GraphicsSettings::GraphicsSettings(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
+
+GraphicsSettings::~GraphicsSettings() {}
+
+template<class TransferFunction>
+void GraphicsSettings::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    transfer.Transfer(m_AlwaysIncludedShaders, "m_AlwaysIncludedShaders");
+}
+
+GraphicsSettings* GetGraphicsSettingsPtr()
+{
+    return static_cast<GraphicsSettings*>(GetManagerPtrFromContext(kGraphicsSettings));
+}

@@ -1,0 +1,134 @@
+// Start-up over a data folder written by the builder, its failures with their console texts, the
+// run-time start and clean-up, and the platform questions.
+
+#include <gmock/gmock.h>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Tests/Runtime/Player/PlayerTestSupport.h"
+#include "Tools/DataBuilder/DataBuilder.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace
+{
+Quarn::GameObject* FindGameObject(const char* name)
+{
+    std::vector<Object*> found;
+    Object::FindObjectsOfType(ClassID_GameObject, &found, false);
+    for (Object* object : found)
+        if (std::string(static_cast<Quarn::GameObject*>(object)->GetName()) == name)
+            return static_cast<Quarn::GameObject*>(object);
+    return nullptr;
+}
+
+using PlayerStartUp = PlayerFixture;
+
+// The builder's folder starts without a created manager, runs 300 frames with the first scene
+// alive, and cleans up.
+TEST_F(PlayerStartUp, TheBuildersDataFolderStartsAndRunsFrames)
+{
+    ASSERT_TRUE(StartPlayer());
+    EXPECT_THAT(m_Log.ConsoleText(), HasSubstr("Initialize engine version: "));
+    EXPECT_THAT(m_Log.ConsoleText(), Not(HasSubstr("Loading manager failed")));
+    EXPECT_EQ(0, PlayerGetLoadedLevel());
+    EXPECT_EQ("Game", PlayerGetLoadedLevelName());
+
+    int frames = 0;
+    for (int i = 0; i < 300; ++i)
+    {
+        m_Clock.Advance(1.0 / 60.0);
+        frames += PlayerLoop() ? 1 : 0;
+    }
+    EXPECT_EQ(300, frames);
+    EXPECT_EQ(300, int(PlayerEventsStartingWith("PresentFrame").size()));
+
+    Quarn::GameObject* root = FindGameObject("Scene Root");
+    ASSERT_NE(nullptr, root);
+    ASSERT_EQ(1, root->GetComponentTransform().GetChildrenCount());
+    EXPECT_STREQ("Child", root->GetComponentTransform().GetChild(0).GetName());
+    EXPECT_THAT(m_Log.Messages(), Not(::testing::Contains(HasSubstr("PlayerLoop called recursively!"))));
+}
+
+TEST_F(PlayerStartUp, AFolderWithoutMainDataStopsBeforeAnyClassIsRegistered)
+{
+    LogCapture log;
+    EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Folder / "Empty", m_Folder.Path()));
+    EXPECT_EQ("No mainData file was found, quitting player!\n", log.ConsoleText());
+    EXPECT_EQ(nullptr, Object::ClassIDToRTTI(ClassID_GameObject));
+}
+
+class PlayerWithoutPlayerSettings : public PlayerFixture
+{
+protected:
+    DataFolderContent Content() const override
+    {
+        return [](SerializedFileWriter& writer, const DataFolderFiles& files) {
+            Object* build = Object::Produce(ClassID_BuildSettings, 0, kMemBaseObject, kObjectCreateLocked);
+            build->Reset();
+            writer.AddObject(files.mainData, *build);
+        };
+    }
+};
+
+TEST_F(PlayerWithoutPlayerSettings, ReportsTheFirstManagerItCouldNotPreload)
+{
+    EXPECT_FALSE(PlayerInitEngineNoGraphics(DataFolder(), m_Folder.Path()));
+    m_Started = true;
+    EXPECT_THAT(m_Log.ConsoleText(),
+                HasSubstr("PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #0   i=0\n"));
+}
+
+TEST_F(PlayerStartUp, BuiltinResourcePathsAreRemappedIntoTheBundle)
+{
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(DataFolder(), m_Folder.Path()));
+    m_Started = true;
+    PersistentManager& manager = GetPersistentManager();
+    EXPECT_EQ(m_Folder / "Data/quarn default resources", manager.RemapToAbsolutePath("library/quarn default resources"));
+    EXPECT_EQ("Resources/quarn_builtin_extra", manager.RemapToAbsolutePath("resources/quarn_builtin_extra"));
+}
+
+// A second start does nothing, and the exit handler after an explicit clean-up does nothing.
+TEST(PlayerRuntime, StartAndCleanUpRunOnce)
+{
+    RuntimeInitialize();
+    EXPECT_TRUE(IsRuntimeInitialized());
+    RuntimeInitialize();
+    RuntimeCleanup();
+    EXPECT_FALSE(IsRuntimeInitialized());
+    RuntimeCleanup();
+    EXPECT_FALSE(IsRuntimeInitialized());
+}
+
+TEST(PlayerPlatform, RunsAsTheDevicePlayerAndKnowsTheWebPlayers)
+{
+    EXPECT_EQ(8, systeminfo::GetRuntimePlatform());
+    const struct
+    {
+        int platform;
+        bool web;
+    } cases[] = {{2, false}, {3, true}, {4, true}, {5, true}, {6, false}, {8, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.web, systeminfo::IsPlatformWebPlayer(systeminfo::RuntimePlatform(c.platform))) << c.platform;
+}
+
+TEST(PlayerHardwareReport, HasNoDefaultAddress)
+{
+    EXPECT_TRUE(GetHardwareReportAddress().empty());
+}
+} // namespace
+
+// The shell's display link follows the target frame rate; the tests note the rate.
+extern "C" void FramerateChange_QuarnCallback(int targetFPS)
+{
+    NotePlayerEvent("FramerateChange " + std::to_string(targetFPS));
+}

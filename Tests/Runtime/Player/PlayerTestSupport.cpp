@@ -1,0 +1,110 @@
+#include "Tests/Runtime/Player/PlayerTestSupport.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Tools/DataBuilder/DataBuilder.h"
+
+std::vector<std::string>& PlayerEvents()
+{
+    static std::vector<std::string> events;
+    return events;
+}
+
+void NotePlayerEvent(const std::string& event)
+{
+    PlayerEvents().push_back(event);
+}
+
+std::vector<std::string> PlayerEventsStartingWith(const std::string& prefix)
+{
+    std::vector<std::string> found;
+    for (const std::string& event : PlayerEvents())
+        if (event.compare(0, prefix.size(), prefix) == 0)
+            found.push_back(event);
+    return found;
+}
+
+void PlayerTestDevice::BeginFrame()
+{
+    RecordingGfxDevice::BeginFrame();
+    NotePlayerEvent("BeginFrame");
+}
+
+void PlayerTestDevice::EndFrame()
+{
+    RecordingGfxDevice::EndFrame();
+    NotePlayerEvent("EndFrame");
+}
+
+void PlayerTestDevice::PresentFrame()
+{
+    NotePlayerEvent("PresentFrame");
+}
+
+bool PlayerTestDevice::HandleInvalidState()
+{
+    NotePlayerEvent("HandleInvalidState");
+    valid = restorable;
+    return restorable;
+}
+
+bool WriteDataFolder(const std::string& folder, const DataFolderContent& content)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0)
+    {
+        bool written;
+        {
+            DataBuilderEngine engine;
+            if (!content)
+                written = BuildDataFolder(folder);
+            else
+            {
+                SerializedFileWriter writer;
+                DataFolderFiles files;
+                files.mainData = writer.AddFile("mainData");
+                files.sharedAssets = writer.AddFile("sharedassets0.assets");
+                content(writer, files);
+                written = writer.WriteFiles(folder);
+            }
+        }
+        _exit(written ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void PlayerFixture::SetUp()
+{
+    PlayerEvents().clear();
+    ASSERT_TRUE(WriteDataFolder(DataFolder(), Content()));
+    RuntimeInitialize();
+    SetGfxDevice(&m_Device);
+}
+
+void PlayerFixture::TearDown()
+{
+    if (m_Started)
+        PlayerCleanup(true, true);
+    SetGfxDevice(nullptr);
+    RuntimeCleanup();
+}
+
+bool PlayerFixture::StartPlayer()
+{
+    if (!PlayerInitEngineNoGraphics(DataFolder(), m_Folder.Path()))
+        return false;
+    m_Started = true;
+    if (!PlayerInitEngineGraphics())
+        return false;
+    PlayerLoadFirstLevel();
+    return true;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// The player started the way the shell starts it, over a data folder the builder writes in a child
+// process (the builder and the player each own the process-wide engine), with a recording device
+// and a manual clock.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Tests/Runtime/File/TempFolder.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ManualClock.h"
+#include "Tests/Support/RecordingGfxDevice.h"
+#include "Tests/Support/TemporaryPreferences.h"
+
+class SerializedFileWriter;
+struct DataFolderFiles;
+
+// One process-wide list of what the device, the hook slots and test components saw, in order.
+std::vector<std::string>& PlayerEvents();
+void NotePlayerEvent(const std::string& event);
+// The events that start with the prefix, in order.
+std::vector<std::string> PlayerEventsStartingWith(const std::string& prefix);
+
+class PlayerTestDevice : public RecordingGfxDevice
+{
+public:
+    int GetPresentMode() override { return presentMode; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    using GfxDevice::PresentFrame;
+    bool IsValidState() override { return valid; }
+    bool HandleInvalidState() override;
+
+    int presentMode = 1;
+    bool valid = true;
+    bool restorable = true;
+};
+
+// Writes a data folder in a child process: the builder's engine, then the content the function adds
+// to the files "mainData" and "sharedassets0.assets" (the default: the builder's own steps).
+typedef std::function<void(SerializedFileWriter&, const DataFolderFiles&)> DataFolderContent;
+bool WriteDataFolder(const std::string& folder, const DataFolderContent& content = DataFolderContent());
+
+class PlayerFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The data folder's content; override for another build.
+    virtual DataFolderContent Content() const { return DataFolderContent(); }
+
+    // The three start-up stages as the shell runs them; false at the first that fails.
+    bool StartPlayer();
+    std::string DataFolder() const { return m_Folder / "Data"; }
+
+    TempFolder m_Folder;
+    TemporaryPreferences m_Preferences;
+    ManualClock m_Clock;
+    PlayerTestDevice m_Device;
+    LogCapture m_Log;
+    bool m_Started = false;
+};
