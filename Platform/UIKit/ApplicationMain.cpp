@@ -67,27 +67,13 @@ void Notify(const char* name)
     NSNotificationCenter::DefaultCenter().Post(name, &UIApplication::SharedApplication());
 }
 
-// One finger for the scripted touches: the same record through its phases.
-class TouchScript
+// One finger for the scripted touches and the window's pointer: the same record through its
+// phases, delivered to the root view of the window.
+class Finger
 {
 public:
-    explicit TouchScript(std::vector<ScriptedTouch> touches) : m_Touches(std::move(touches)) {}
-
-    // Once per frame, however many refreshes it takes.
-    void Deliver(int frame)
+    void Send(UIWindow* window, const ScriptedTouch& scripted)
     {
-        if (frame == m_Delivered)
-            return;
-        m_Delivered = frame;
-        for (const ScriptedTouch& scripted : m_Touches)
-            if (scripted.frame == frame)
-                Send(scripted);
-    }
-
-private:
-    void Send(const ScriptedTouch& scripted)
-    {
-        UIWindow* window = UIWindow::KeyWindow();
         UIViewController* root = window ? window->RootViewController() : nullptr;
         UIView* view = root && root->View() ? root->View() : window;
         if (!view)
@@ -114,8 +100,37 @@ private:
         }
     }
 
-    std::vector<ScriptedTouch> m_Touches;
     UITouch m_Touch;
+};
+Finger s_Finger;
+
+void PointerToFinger(UIWindow* window, int phase, float x, float y)
+{
+    ScriptedTouch touch;
+    touch.phase = phase;
+    touch.x = x;
+    touch.y = y;
+    s_Finger.Send(window, touch);
+}
+
+class TouchScript
+{
+public:
+    explicit TouchScript(std::vector<ScriptedTouch> touches) : m_Touches(std::move(touches)) {}
+
+    // Once per frame, however many refreshes it takes.
+    void Deliver(int frame)
+    {
+        if (frame == m_Delivered)
+            return;
+        m_Delivered = frame;
+        for (const ScriptedTouch& scripted : m_Touches)
+            if (scripted.frame == frame)
+                s_Finger.Send(UIWindow::KeyWindow(), scripted);
+    }
+
+private:
+    std::vector<ScriptedTouch> m_Touches;
     int m_Delivered = -1;
 };
 } // namespace
@@ -246,6 +261,7 @@ int UIApplicationMain(int, char**, const char* delegateClassName, const UIHostOp
     }
     TouchScript touches(std::move(scripted));
     SetUIKitBackend(options.headless ? UIKitBackendKind::kHeadless : PreferredUIKitBackendKind());
+    SetPointerTouchSink(PointerToFinger);
 
     s_FrameCount = 0;
     delegate->ApplicationDidFinishLaunching();
@@ -281,6 +297,7 @@ int UIApplicationMain(int, char**, const char* delegateClassName, const UIHostOp
             Notify(UIApplicationDidBecomeActiveNotification);
         }
     }
+    SetPointerTouchSink(nullptr);
     delegate->ApplicationWillTerminate();
     Notify(UIApplicationWillTerminateNotification);
     std::fflush(stdout);

@@ -35,3 +35,18 @@ UIKitBackendKind PreferredUIKitBackendKind()
     const char* display = getenv("DISPLAY");
     return display && *display ? UIKitBackendKind::kSDL2 : UIKitBackendKind::kHeadless;
 }
+
+namespace
+{
+PointerTouchSink s_PointerSink = nullptr;
+}
+
+void SetPointerTouchSink(PointerTouchSink sink)
+{
+    s_PointerSink = sink;
+}
+
+PointerTouchSink GetPointerTouchSink()
+{
+    return s_PointerSink;
+}

@@ -34,6 +34,12 @@ struct UIKitBackend
     bool (*pumpEvents)();
 };
 
+// Where a window back end sends its pointer: the left mouse button as one finger, in the window's
+// points (phase as UITouchPhase). Null: pointer events are dropped.
+typedef void (*PointerTouchSink)(UIWindow* window, int phase, float x, float y);
+void SetPointerTouchSink(PointerTouchSink sink);
+PointerTouchSink GetPointerTouchSink();
+
 const UIKitBackend& GetUIKitBackend();
 UIKitBackendKind GetUIKitBackendKind();
 // Shuts the current back end down and starts the given one; false (and headless) when it cannot run.
