@@ -82,7 +82,9 @@ quarn_module(QuarnWebPlugin FOLDERS PlatformDependent/CommonWebPlugin
 quarn_module(QuarnExport FOLDERS Runtime/Export USES QuarnGameCode QuarnWebPlugin)
 
 # The scripting back end over the C# run time; the object model calls it (declared cycle above).
-quarn_module(QuarnScripting FOLDERS Runtime/Scripting Runtime/Mono USES Oxbind QuarnGameCode)
+quarn_module(QuarnScripting FOLDERS Runtime/Scripting Runtime/Mono USES Oxbind QuarnGameCode QuarnTextAsset)
+# Text assets (Runtime/Scripting/TextAsset): the base of script assets and shaders.
+quarn_module(QuarnTextAsset USES QuarnBaseClasses)
 quarn_module(QuarnInput FOLDERS Runtime/Input USES QuarnBaseClasses)
 # The engine's platform layer: touch and motion input, the mouse simulation, the view record and
 # screen manager, the rendering-context glue, the on-screen keyboard, movies and the web view.

@@ -65,7 +65,12 @@ const char* oxbind_class_get_assemblyname(TypeInfo* klass)
 
 OxbindImage* oxbind_class_get_image(TypeInfo* klass) { return klass->image; }
 TypeInfo* oxbind_class_get_parent(TypeInfo* klass) { return klass->parent; }
-uint32_t oxbind_class_get_flags(TypeInfo* klass) { return klass->flags; }
+// The flags are complete once the class is bound (`Abstract()` sets one there).
+uint32_t oxbind_class_get_flags(TypeInfo* klass)
+{
+    Initialized(klass);
+    return klass->flags;
+}
 OxbindType* oxbind_class_get_type(TypeInfo* klass) { return &klass->byval; }
 TypeInfo* oxbind_class_from_type(OxbindType* type) { return type->klass; }
 
@@ -78,7 +83,11 @@ TypeInfo* oxbind_class_get_element_class(TypeInfo* klass) { return klass->elemen
 int oxbind_class_get_rank(TypeInfo* klass) { return klass->rank; }
 bool oxbind_class_is_valuetype(TypeInfo* klass) { return IsValueKind(klass); }
 bool oxbind_class_is_enum(TypeInfo* klass) { return klass->kind == ClassKind::Enum; }
-bool oxbind_class_is_abstract(TypeInfo* klass) { return (klass->flags & kTypeAbstract) != 0; }
+bool oxbind_class_is_abstract(TypeInfo* klass)
+{
+    Initialized(klass);
+    return (klass->flags & kTypeAbstract) != 0;
+}
 bool oxbind_class_is_interface(TypeInfo* klass) { return klass->kind == ClassKind::Interface; }
 bool oxbind_class_is_generic(TypeInfo* klass) { return klass->isGenericDefinition; }
 bool oxbind_class_is_inflated(TypeInfo* klass) { return klass->genericDefinition != nullptr; }

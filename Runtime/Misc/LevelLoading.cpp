@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ManagerContextLoading.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"

@@ -1,13 +1,8 @@
 // Least forms of the subsystems the player calls that have no module yet: each acts on an empty
-// module (no audio, cameras, renderers, skinned meshes, GUI, fonts, queued plug-in, platform or
+// module (no cameras, renderers, skinned meshes, GUI, fonts, queued plug-in, platform or
 // social events) and goes with the issue named in PlayerNeighbours.h.
 
 #include "Runtime/Misc/PlayerNeighbours.h"
-
-IAudio* GetIAudio()
-{
-    return nullptr;
-}
 
 void PlayerScene::NotifyInvisible() {}
 void PlayerScene::ClearIntermediateRenderers() {}

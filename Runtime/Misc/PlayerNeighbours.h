@@ -5,20 +5,6 @@
 // (noted per entry); the player links their least forms (PlayerNeighbours.cpp: an empty module,
 // nothing to do), which go with those issues.
 
-// The audio module: stand-in until issue 53. Null while no audio module exists.
-class IAudio
-{
-public:
-    virtual ~IAudio() {}
-    virtual void SetPause(bool pause) = 0;
-    virtual void FixedUpdate() = 0;
-    virtual void Update() = 0;
-    virtual void UpdateVideoTextures() = 0;
-    virtual void PauseVideoTextures() = 0;
-    virtual void StopVideoTextures() = 0;
-};
-IAudio* GetIAudio();
-
 // The scene's renderers and the cameras: stand-ins until issues 38 and 46.
 namespace PlayerScene
 {

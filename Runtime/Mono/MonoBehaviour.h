@@ -1,7 +1,9 @@
 #pragma once
 
-// The script component: a behaviour that runs a script class. Declared here with what the object
-// model calls of it; the scripting runtime bridge implements it.
+// The script component: binds a component (or, as a scriptable object, a free-standing engine
+// object) to an instance of a script class and turns the component life cycle into the script's
+// messages. It joins the update lists only for the update messages its class declares; every call
+// is an index into the class's shared method table (MonoScriptCache).
 
 #include <string>
 
@@ -9,57 +11,134 @@
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/Mono/MonoScript.h"
 
+class MonoScriptCache;
+class Coroutine;
+class AudioCustomFilter;
+namespace FMOD
+{
+class DSP;
+}
+struct MessageData;
+
 class MonoBehaviour : public Behaviour
 {
     REGISTER_DERIVED_CLASS(MonoBehaviour, Behaviour)
 
     MonoBehaviour(MemLabelId label, ObjectCreationMode mode);
 
-    QUARN_DECLARE_VIRTUAL_REDIRECT_TRANSFER
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void MainThreadCleanup() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
-    // Sets the destruction flag first, then runs the script's destruction callbacks.
+    void SmartReset() override;
+    char const* GetName() const override;
+    void SetName(char const* name) override;
+    QUARN_DECLARE_VIRTUAL_REDIRECT_TRANSFER
+    template<class TransferFunction> void Transfer(TransferFunction& transfer);
+    int CalculateSupportedMessages() override;
+    // Runs OnDisable and OnDestroy; a second call (a destroy from OnDestroy) only reports.
     void WillDestroyComponent() override;
-    void Update() override;
-    void FixedUpdate() override;
-    void LateUpdate() override;
-    // Joins the update, fixed-update and late-update lists whose method the script defines, under
-    // the script's execution order.
+    void Deactivate(Quarn::DeactivateOperation operation) override;
+    void Update() override { CallUpdateMethod(0); }
+    void FixedUpdate() override { CallUpdateMethod(2); }
+    void LateUpdate() override { CallUpdateMethod(1); }
     void AddToManager() override;
     void RemoveFromManager() override;
 
-    template<class TransferFunction> void Transfer(TransferFunction& transfer);
-
-    // The script class, or null.
-    ScriptingClass* GetClass() const { return m_Class; }
-    MonoScript* GetScript() const { return m_Script; }
-    // Bind to a script asset or a class; a failed binding may destroy the component, so callers
-    // check that it still exists.
+    // ---- Binding ----------------------------------------------------------------------------------
+    // `instance`, when given, is an existing script object to adopt instead of making one.
     void SetScript(const PPtr<MonoScript>& script, ScriptingObject* instance = nullptr);
     void SetClass(ScriptingClass* klass, ScriptingObject* instance = nullptr);
-    // Binds to the other component's script asset when it has one, else to its class.
     void SetScriptingDataFrom(const MonoBehaviour& other);
+    void RebuildMonoInstanceFromScriptChange(ScriptingClass* klass, ScriptingObject* instance);
+    void RebuildMonoInstance(ScriptingClass* klass, ScriptingObject* instance, MonoScript* script);
+    void SetupScriptingCache(ScriptingClass* klass, MonoScript* script);
+    void ReleaseMonoInstance();
+    void DoScriptRebuildWarning();
+
+    // ---- Queries ----------------------------------------------------------------------------------
+    ScriptingClass* GetClass() const;
+    int GetScriptType() const;
+    MonoScript* GetScript() const;
+    PPtr<MonoScript> GetScriptPPtr() const { return m_Script; }
+    MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
     std::string GetScriptClassName() const;
-    // Namespace, ".", class; the class alone without a namespace.
     std::string GetScriptFullClassName() const;
+    bool GetUseGUILayout() const { return m_UseGUILayout; }
+    bool IsDestroying() const { return m_DestroyInProgress; }
+    bool IsAwakeCalled() const { return m_AwakeCalled; }
+    bool IsStartCalled() const { return m_StartCalled; }
+    // The managed instance still points at this component (a script may destroy its own component).
+    bool IsScriptInstanceAlive() const;
+    ScriptingObject* GetInstance() const { return GetCachedScriptingObject(); }
+    // The table's method of a slot (null without instance).
+    ScriptingMethodOxbind GetMethod(int slot) const;
+
+    // ---- Calls ------------------------------------------------------------------------------------
+    // No activity check; true when no exception was raised.
+    bool CallMethodInactive(ScriptingMethodOxbind method);
+    // A parameterless method by name; false when there is none.
+    bool CallMethodInactive(const char* name);
+    ScriptingMethodOxbind FindMethod(const char* name);
+    // None or one argument; the exception is handed back, not logged.
+    ScriptingObject* InvokeMethodOrCoroutineChecked(ScriptingMethodOxbind method, ScriptingObject* argument,
+                                                    ScriptingException** exception);
+    // Logs an exception; a returned enumerator runs as a coroutine.
+    Coroutine* InvokeMethodOrCoroutineChecked(ScriptingMethodOxbind method, ScriptingObject* argument);
+    void CallAwake();
+    void InvokeOnRenderObject();
+    static void DelayedStartCall(Object* object, void* userData);
     // Called just before the component is destroyed as an unused asset; true when it may go (the
     // caller ignores the answer).
     bool WillUnloadScriptableObject();
-    // Set once WillDestroyComponent has begun.
-    bool IsDestroying() const { return m_IsDestroying; }
+    // Stand-in until issue 50: coroutines do not run yet, so there are none to stop.
+    void StopAllCoroutines() {}
+
+    // ---- Audio filter -----------------------------------------------------------------------------
+    // The DSP of the OnAudioFilterRead filter, made when the script has the method and the game object
+    // is active; null without the audio module.
+    FMOD::DSP* GetOrCreateDSP();
+    FMOD::DSP* GetDSP() const;
+    void SetByPassOnDSP(bool bypass);
+
+    static void HandleNotifications(Object* receiver, int messageID, MessageData& data);
+    static bool CanHandleNotifications(Object* receiver, int messageID, MessageData& data);
 
 protected:
     ~MonoBehaviour() override;
 
 private:
+    void BindToScript(MonoScript& script);
+    void CallDisableMessages(ScriptingObject* instance);
+    void CallUpdateMethod(int slot);
+    void Start();
+    void AddBehaviourCallbacksToManagers();
+    void AddExternalDependencyCallbacksToManagers();
+    void CallMessage(int slot);
+    bool HasMethod(int slot) const { return !GetMethod(slot).IsNull(); }
+    void UnlinkListNodes();
+
+    // What every update call reads sits together at the front.
+    const ScriptingMethodOxbind* m_MethodTable;
+    BehaviourListNode m_UpdateListNode;
+    bool m_AwakeCalled;
+    bool m_StartCalled;
+    bool m_UseGUILayout;
+    bool m_DestroyInProgress;
     PPtr<MonoScript> m_Script;
-    ScriptingClass* m_Class;
-    bool m_IsDestroying;
-    BehaviourListNode m_UpdateNode;
-    BehaviourListNode m_FixedUpdateNode;
-    BehaviourListNode m_LateUpdateNode;
+    MonoScriptCache* m_ScriptCache;
+    BehaviourListNode m_FixedUpdateListNode;
+    BehaviourListNode m_LateUpdateListNode;
+    BehaviourListNode m_GUIListNode;
+    BehaviourListNode m_RenderObjectListNode;
+    std::string m_Name;
+    AudioCustomFilter* m_AudioFilter;
 };
 
 // The classes a script class declares as required: an array of type objects, or null.
 ScriptingArray* RequiredComponentsOf(ScriptingClass* klass);
+// Reset, SmartReset, then an awakening as made from code: for scriptable objects made by scripts.
+void ResetAndApplyDefaultReferencesOnNewMonoBehaviour(MonoBehaviour& behaviour);
 
 void RegisterClass_MonoBehaviour();

@@ -10,28 +10,35 @@ void MonoScriptManager::RegisterRuntimeScript(MonoScript& script)
     m_RuntimeScripts.insert(PPtr<MonoScript>(&script));
 }
 
-MonoScript* MonoScriptManager::FindRuntimeScript(ScriptingClass* klass)
+template<class Filter>
+MonoScript* MonoScriptManager::FindScript(Filter matches)
 {
-    if (klass == nullptr)
-        return nullptr;
-    for (const PPtr<MonoScript>& reference : m_RuntimeScripts)
+    // Entries whose script no longer exists are erased on the way.
+    for (Scripts::iterator i = m_RuntimeScripts.begin(); i != m_RuntimeScripts.end();)
     {
-        MonoScript* script = reference;
-        if (script != nullptr && script->GetClass() == klass)
+        MonoScript* script = *i;
+        if (script == nullptr)
+        {
+            i = m_RuntimeScripts.erase(i);
+            continue;
+        }
+        if (matches(*script))
             return script;
+        ++i;
     }
     return nullptr;
 }
 
+MonoScript* MonoScriptManager::FindRuntimeScript(ScriptingClass* klass)
+{
+    if (klass == nullptr)
+        return nullptr;
+    return FindScript([klass](MonoScript& script) { return script.GetClass() == klass; });
+}
+
 MonoScript* MonoScriptManager::FindRuntimeScript(const std::string& className)
 {
-    for (const PPtr<MonoScript>& reference : m_RuntimeScripts)
-    {
-        MonoScript* script = reference;
-        if (script != nullptr && script->GetScriptClassName() == className)
-            return script;
-    }
-    return nullptr;
+    return FindScript([&className](MonoScript& script) { return script.GetScriptClassName() == className; });
 }
 
 MonoScriptManager& GetMonoScriptManager()

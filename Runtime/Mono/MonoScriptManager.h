@@ -23,6 +23,8 @@ public:
     Scripts& GetRuntimeScripts() { return m_RuntimeScripts; }
 
 private:
+    template<class Filter> MonoScript* FindScript(Filter matches);
+
     Scripts m_RuntimeScripts;
 };
 

@@ -122,8 +122,7 @@ ScriptingObject* ScriptingInvocationNoArgs::Finish(ScriptingObject* result, Scri
 ScriptingObject* ScriptingInvocationNoArgs::Invoke(ScriptingException** slot)
 {
     *slot = nullptr;
-    ScriptingArguments none;
-    ScriptingObject* result = scripting_method_invoke(method, target, none, slot);
+    ScriptingObject* result = scripting_method_invoke_without_arguments(method, target, slot);
     return Finish(result, *slot);
 }
 

@@ -1,6 +1,10 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "Runtime/Mono/MonoScriptCache.h"
 
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 
@@ -26,12 +30,83 @@ ScriptingClass* FindScriptingClassForClassID(int classID, ScriptingClass* boundC
 }
 }
 
-ScriptingManager::ScriptingManager(MemLabelId label, ObjectCreationMode mode) : Super(label, mode)
+// Recursive: building a cache logs, and a log preprocessor may reach back into scripting.
+struct ScriptingManager::ScriptCacheTable
+{
+    std::recursive_mutex mutex;
+    std::map<uint32_t, MonoScriptCache*> caches;
+};
+
+ScriptingManager::ScriptingManager(MemLabelId label, ObjectCreationMode mode)
+    : Super(label, mode), m_ScriptCaches(new ScriptCacheTable)
 {
     SetManagerPtrInContext(kMonoManager, this);
 }
 
-ScriptingManager::~ScriptingManager() {}
+ScriptingManager::~ScriptingManager()
+{
+    // Users still holding a cache keep it alive; the table gives up its own references.
+    std::map<uint32_t, MonoScriptCache*> caches;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_ScriptCaches->mutex);
+        caches.swap(m_ScriptCaches->caches);
+    }
+    if (GetManagerPtrFromContext(kMonoManager) == this)
+        SetManagerPtrInContext(kMonoManager, nullptr);
+    for (auto& entry : caches)
+        entry.second->Release();
+}
+
+MonoScriptCache* ScriptingManager::FindOrCreateScriptCacheRetained(ScriptingClass* klass, uint32_t key, Object* context)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_ScriptCaches->mutex);
+    auto found = m_ScriptCaches->caches.find(key);
+    if (found != m_ScriptCaches->caches.end())
+    {
+        found->second->Retain();
+        return found->second;
+    }
+    // Count 1 is the table's; the caller gets a second.
+    MonoScriptCache* cache = BuildMonoScriptCache(klass, key, context);
+    m_ScriptCaches->caches[key] = cache;
+    cache->Retain();
+    return cache;
+}
+
+MonoScriptCache* ScriptingManager::GetMonoScriptCache(uint32_t key)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_ScriptCaches->mutex);
+    auto found = m_ScriptCaches->caches.find(key);
+    return found != m_ScriptCaches->caches.end() ? found->second : nullptr;
+}
+
+void ScriptingManager::RegisterScriptCache(MonoScriptCache* cache)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_ScriptCaches->mutex);
+    if (m_ScriptCaches->caches.emplace(cache->key, cache).second)
+        cache->Retain();
+}
+
+void ScriptingManager::NotifyScriptCacheRelease(uint32_t key)
+{
+    MonoScriptCache* dropped = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_ScriptCaches->mutex);
+        auto found = m_ScriptCaches->caches.find(key);
+        if (found == m_ScriptCaches->caches.end() || found->second->RefCount() > 1)
+            return;
+        dropped = found->second;
+        m_ScriptCaches->caches.erase(found);
+    }
+    // Out of the table, so no finder can hand it out any more: the table's reference is the last.
+    dropped->Release();
+}
+
+int ScriptingManager::GetScriptCacheCount()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_ScriptCaches->mutex);
+    return int(m_ScriptCaches->caches.size());
+}
 
 void ScriptingManager::RebuildClassIDToScriptingClass()
 {

@@ -6,6 +6,7 @@
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/ScriptingEngineObjects.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -65,10 +66,7 @@ ScriptingObject* Scripting::ScriptingWrapperFor(Object* object)
     ScriptingObject* wrapper = InstantiateScriptingWrapperForClassID(object->GetClassID());
     if (wrapper == nullptr)
         return nullptr;
-    SetInstanceIDOnScriptingWrapper(wrapper, object->GetInstanceID());
-    SetCachedPtrOnScriptingWrapper(wrapper, object);
-    object->SetCachedScriptingObject(wrapper);
-    return wrapper;
+    return ConnectScriptingWrapperToObject(wrapper, object);
 }
 
 // ---- Exceptions into scripts ------------------------------------------------------------------------

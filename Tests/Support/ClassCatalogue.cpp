@@ -28,6 +28,7 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Support/RenderingSeams.h"
@@ -290,6 +291,7 @@ QUARN_CATALOGUE_IMPLEMENTED(GlobalGameManager, GlobalGameManager)
 QUARN_CATALOGUE_IMPLEMENTED(LevelGameManager, LevelGameManager)
 QUARN_CATALOGUE_IMPLEMENTED(TagManager, TagManager)
 QUARN_CATALOGUE_IMPLEMENTED(MonoManager, MonoManager)
+QUARN_CATALOGUE_IMPLEMENTED(TextAsset, TextAsset)
 QUARN_CATALOGUE_IMPLEMENTED(DelayedCallManager, DelayedCallManager)
 QUARN_CATALOGUE_IMPLEMENTED(LightmapSettings, LightmapSettings)
 QUARN_CATALOGUE_IMPLEMENTED(BuildSettings, BuildSettings)

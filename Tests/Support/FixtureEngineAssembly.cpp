@@ -29,6 +29,7 @@ int s_FrameCount = 0;
 bool s_StackTraceLogs = false;
 std::atomic<int> s_ProjectFolderCalls{0};
 std::string s_ProjectFolder;
+std::vector<std::string> s_InvokedMembers;
 
 std::string Utf8(Ref<String> text)
 {
@@ -105,7 +106,12 @@ class SetupCoroutine : public System::Object
 {
     OXBIND_CLASS(SetupCoroutine, System::Object)
 public:
-    static Ref<System::Object> InvokeMember(Ref<System::Object>, Ref<String>, Ref<System::Object>) { return nullptr; }
+    // Records the member it was asked to call.
+    static Ref<System::Object> InvokeMember(Ref<System::Object>, Ref<String> name, Ref<System::Object>)
+    {
+        s_InvokedMembers.push_back(Utf8(name));
+        return nullptr;
+    }
     static Ref<System::Object> InvokeStatic(Ref<Type>, Ref<String>, Ref<System::Object>) { return nullptr; }
 };
 
@@ -434,6 +440,11 @@ void SetFixtureStackTraceLogs(bool logs)
 int FixtureProjectFolderCalls()
 {
     return s_ProjectFolderCalls;
+}
+
+std::vector<std::string>& FixtureInvokedMembers()
+{
+    return s_InvokedMembers;
 }
 
 std::string FixtureProjectFolder()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Platform/Oxbind/Array.h"
 #include "Platform/Oxbind/Attribute.h"
@@ -120,3 +121,5 @@ void SetFixtureStackTraceLogs(bool logs);
 // What StackTraceUtility.SetProjectFolder received, and how often.
 int FixtureProjectFolderCalls();
 std::string FixtureProjectFolder();
+// The member names SetupCoroutine.InvokeMember was asked to call (main thread).
+std::vector<std::string>& FixtureInvokedMembers();

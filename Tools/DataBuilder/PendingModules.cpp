@@ -7,8 +7,6 @@
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 
 Texture::Texture(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
 Texture::~Texture() {}
@@ -32,16 +30,3 @@ void NotifyAutoOrientationChange() {}
 extern "C" float QuarnDeviceDPI();
 extern "C" float QuarnDeviceDPI() { return 0.0f; }
 
-// The script component's names: least form until issue 33 brings the script component.
-std::string MonoBehaviour::GetScriptClassName() const
-{
-    return m_Class != nullptr ? scripting_class_get_name(m_Class) : std::string();
-}
-
-std::string MonoBehaviour::GetScriptFullClassName() const
-{
-    if (m_Class == nullptr)
-        return std::string();
-    const std::string nameSpace = scripting_class_get_namespace(m_Class);
-    return nameSpace.empty() ? GetScriptClassName() : nameSpace + "." + GetScriptClassName();
-}

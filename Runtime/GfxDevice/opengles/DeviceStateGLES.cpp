@@ -102,7 +102,7 @@ void ComputeFFPState(const DeviceStateGLES& state, const GfxFogParams& fog, FfpS
             out->texMatrices |= 1u << (2 * i + 1);
     }
 
-    out->fogMode = int8_t(fog.mode == -1 ? 0 : fog.mode);
+    out->fogMode = int8_t(fog.mode == -1 ? int(kFogDisabled) : fog.mode);
 
     const int alphaTest = state.alphaTest;
     const bool noTestNeeded = alphaTest == 255 || alphaTest == kFuncDisabled || alphaTest == kFuncAlways;

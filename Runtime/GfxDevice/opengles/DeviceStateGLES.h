@@ -12,7 +12,7 @@
 
 struct FfpState;
 struct GfxFogParams;
-class GpuProgram;
+class GlslGpuProgramGLES;
 class GpuProgramParameters;
 
 enum
@@ -61,7 +61,7 @@ struct DeviceStateGLES
     TextureUnitStateGLES textures[kMaxSupportedTextureUnitsGLES];
     int textureCount = 0;
 
-    GpuProgram* activeProgram = nullptr;
+    GlslGpuProgramGLES* activeProgram = nullptr;
     const GpuProgramParameters* activeProgramParams = nullptr;
     dynamic_array<uint8_t> activeProgramParamsBuffer;
     uint32_t activeGLProgram = 0;

@@ -77,6 +77,9 @@ ScriptingMethodOxbind scripting_object_get_virtual_method(ScriptingObject* objec
 // A script exception comes back through *exception (the result is then null); nothing unwinds.
 ScriptingObject* scripting_method_invoke(ScriptingMethodOxbind method, ScriptingObject* receiver,
                                          ScriptingArguments& arguments, ScriptingException** exception);
+// A method without parameters: no argument list is built.
+ScriptingObject* scripting_method_invoke_without_arguments(ScriptingMethodOxbind method, ScriptingObject* receiver,
+                                                           ScriptingException** exception);
 ScriptingObject* oxbind_invoke_method(ScriptingMethodOxbind method, ScriptingObject* receiver,
                                       ScriptingArguments* arguments, ScriptingException** exception,
                                       bool convertArguments);

@@ -153,6 +153,12 @@ ScriptingObject* scripting_method_invoke(ScriptingMethodOxbind method, Scripting
     return oxbind_runtime_invoke(method.method, receiver, arguments.GetArgumentPointers(), exception);
 }
 
+ScriptingObject* scripting_method_invoke_without_arguments(ScriptingMethodOxbind method, ScriptingObject* receiver,
+                                                           ScriptingException** exception)
+{
+    return oxbind_runtime_invoke(method.method, receiver, nullptr, exception);
+}
+
 ScriptingObject* oxbind_invoke_method(ScriptingMethodOxbind method, ScriptingObject* receiver,
                                       ScriptingArguments* arguments, ScriptingException** exception,
                                       bool convertArguments)

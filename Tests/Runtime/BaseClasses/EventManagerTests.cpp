@@ -11,7 +11,7 @@
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
-#include "Tests/Support/FakeScripting.h"
+#include "Tests/Support/TestScripting.h"
 
 using ::testing::ElementsAre;
 

@@ -16,7 +16,7 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/GameCode/GameCodeTestSupport.h"
-#include "Tests/Support/FakeScripting.h"
+#include "Tests/Support/TestScripting.h"
 #include "Tests/Support/TestScripts.h"
 #include "Tests/Support/SceneBuilder.h"
 

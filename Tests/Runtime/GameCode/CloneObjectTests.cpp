@@ -16,7 +16,7 @@
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Tests/Runtime/GameCode/GameCodeTestSupport.h"
-#include "Tests/Support/FakeScripting.h"
+#include "Tests/Support/TestScripting.h"
 #include "Tests/Support/TestScripts.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ProbeComponent.h"

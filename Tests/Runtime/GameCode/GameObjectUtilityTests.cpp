@@ -10,7 +10,8 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Tests/Runtime/GameCode/GameCodeTestSupport.h"
-#include "Tests/Support/FakeScripting.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Tests/Support/TestScripting.h"
 #include "Tests/Support/TestScripts.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ProbeComponent.h"
@@ -45,7 +46,7 @@ QUARN_TEST_SCRIPT_CLASS(Face, QuarnEngine::MonoBehaviour)
 QUARN_TEST_SCRIPT_CLASS(AbstractBase, QuarnEngine::MonoBehaviour)
 QUARN_TEST_SCRIPT_CLASS(Fresh, QuarnEngine::MonoBehaviour)
 QUARN_TEST_SCRIPT_CLASS(GenericList, QuarnEngine::MonoBehaviour)
-QUARN_TEST_SCRIPT_CLASS(Plain, QuarnEngine::MonoBehaviour)
+QUARN_TEST_SCRIPT_CLASS(Plain, QuarnEngine::ScriptableObject)
 QUARN_TEST_SCRIPT_CLASS(Both, QuarnEngine::MonoBehaviour)
 QUARN_TEST_SCRIPT_CLASS(Controller, QuarnEngine::MonoBehaviour)
 QUARN_TEST_SCRIPT_CLASS(PlayerController, Controller)
@@ -53,7 +54,6 @@ QUARN_TEST_SCRIPT_CLASS(Free, QuarnEngine::MonoBehaviour)
 QUARN_TEST_SCRIPT_CLASS(Helper, QuarnEngine::MonoBehaviour)
 QUARN_TEST_SCRIPT_CLASS(Unscripted, QuarnEngine::MonoBehaviour)
 QUARN_TEST_SCRIPT_CLASS(Needy, QuarnEngine::MonoBehaviour)
-QUARN_TEST_SCRIPT_CLASS(Broken, QuarnEngine::MonoBehaviour)
 QUARN_TEST_SCRIPT_CLASS(Newcomer, QuarnEngine::MonoBehaviour)
 QUARN_TEST_SCRIPT_CLASS(Base, QuarnEngine::MonoBehaviour)
 QUARN_TEST_SCRIPT_CLASS(Derived, Base)
@@ -81,7 +81,6 @@ QUARN_DEFINE_TEST_SCRIPT_CLASS(Needy, "", "Needy", 0,
                                c.Attribute<QuarnEngine::RequireComponent>(Oxbind::TypeOf<QuarnEngine::Rigidbody>(),
                                                                           Oxbind::TypeOf<Helper>(), Oxbind::TypeOf<Unscripted>());
                                c.Attribute<QuarnEngine::RequireComponent>(Oxbind::TypeOf<QuarnEngine::Transform>());)
-QUARN_DEFINE_TEST_SCRIPT_CLASS(Broken, "", "Broken", 0)
 QUARN_DEFINE_TEST_SCRIPT_CLASS(Newcomer, "", "Newcomer", 0)
 QUARN_DEFINE_TEST_SCRIPT_CLASS(Base, "", "Base", 0)
 QUARN_DEFINE_TEST_SCRIPT_CLASS(Derived, "", "Derived", 0)
@@ -220,6 +219,14 @@ TEST_F(GameObjectUtilityTest, CreateGameObjectKeepsTheComponentsItCanAdd)
     EXPECT_THAT(ComponentClassIDs(*scripted), ElementsAre(ClassID_Transform));
 }
 
+// Kinds the class analysis never gives (a class name mismatch, an interface, an editor script ...)
+// are set on the class's cache directly.
+static void ForceScriptType(MonoScript& script, int type)
+{
+    ASSERT_NE(script.GetScriptCache(), nullptr);
+    script.GetScriptCache()->scriptType = type;
+}
+
 TEST_F(GameObjectUtilityTest, ScriptComponentRefusals)
 {
     struct Case
@@ -229,19 +236,19 @@ TEST_F(GameObjectUtilityTest, ScriptComponentRefusals)
         const char* expected;
     };
     const Case cases[] = {
-        {Mismatch::StaticClass(), [](ScriptingClass* k, MonoScript&) { SetStandInScriptType(k, kScriptTypeClassNameMismatch); },
+        {Mismatch::StaticClass(), [](ScriptingClass*, MonoScript& s) { ForceScriptType(s, kScriptTypeClassNameMismatch); },
          "Can't add script behaviour Mismatch. The scripts file name does not match the name of the class defined in the script!"},
-        {EditorOnly::StaticClass(), [](ScriptingClass* k, MonoScript& s) { SetStandInScriptType(k, 2); s.SetEditorScript(true); },
+        {EditorOnly::StaticClass(), [](ScriptingClass*, MonoScript& s) { ForceScriptType(s, 2); s.SetEditorScript(true); },
          "Can't add script behaviour EditorOnly because it is an editor script. To attach a script it needs to be outside the 'Editor' folder."},
-        {Face::StaticClass(), [](ScriptingClass* k, MonoScript&) { SetStandInScriptType(k, kScriptTypeInterface); },
+        {Face::StaticClass(), [](ScriptingClass*, MonoScript& s) { ForceScriptType(s, kScriptTypeInterface); },
          "Can't add script behaviour Face. The script can't be an interface!"},
-        {AbstractBase::StaticClass(), [](ScriptingClass* k, MonoScript&) { SetStandInScriptType(k, kScriptTypeAbstractClass); },
+        {AbstractBase::StaticClass(), [](ScriptingClass*, MonoScript& s) { ForceScriptType(s, kScriptTypeAbstractClass); },
          "Can't add script behaviour Base. The script class can't be abstract!"},
-        {Fresh::StaticClass(), [](ScriptingClass* k, MonoScript&) { SetStandInScriptType(k, kScriptTypeNoClassInformation); },
+        {Fresh::StaticClass(), [](ScriptingClass*, MonoScript& s) { ForceScriptType(s, kScriptTypeNoClassInformation); },
          "Script Fresh has not finished compilation yet. Please wait until compilation of the script has finished and try again."},
-        {GenericList::StaticClass(), [](ScriptingClass* k, MonoScript&) { SetStandInScriptType(k, kScriptTypeGenericClass); },
+        {GenericList::StaticClass(), [](ScriptingClass*, MonoScript& s) { ForceScriptType(s, kScriptTypeGenericClass); },
          "Can't add script behaviour List. Generic MonoBehaviours are not supported!"},
-        {Plain::StaticClass(), [](ScriptingClass* k, MonoScript&) { SetStandInScriptType(k, 1); },
+        {Plain::StaticClass(), [](ScriptingClass*, MonoScript&) {},
          "Can't add script behaviour Plain. The script needs to derive from MonoBehaviour!"},
         {Both::StaticClass(), [](ScriptingClass*, MonoScript&) {},
          "Can't add component 'Rigidbody2D' to Go because it conflicts with the 'Rigidbody' derived component!"},
@@ -298,15 +305,6 @@ TEST_F(GameObjectUtilityTest, ScriptRequirementsAddEngineAndScriptComponentsFirs
     EXPECT_EQ(added->GetScript()->GetScriptClassName(), "Needy");
 }
 
-TEST_F(GameObjectUtilityTest, FailedScriptBindingReturnsNull)
-{
-    FailStandInBinding(Broken::StaticClass());
-    CreateScriptAsset(Broken::StaticClass());
-    GameObject& gameObject = NewGameObject("Go");
-    EXPECT_EQ(AddComponent(gameObject, "Broken"), nullptr);
-    EXPECT_THAT(ComponentClassIDs(gameObject), ElementsAre(ClassID_Transform));
-}
-
 TEST_F(GameObjectUtilityTest, AddComponentWithType)
 {
     EnsureTestScriptManager();
@@ -315,7 +313,10 @@ TEST_F(GameObjectUtilityTest, AddComponentWithType)
     ScriptingObject* script = MonoAddComponentWithType(gameObject, scripting_class_get_object(Newcomer::StaticClass()));
     ASSERT_NE(script, nullptr);
     EXPECT_EQ(scripting_object_get_class(script, GetScriptingTypeRegistry()), Newcomer::StaticClass());
-    EXPECT_EQ(CreatedScriptAssetCount(), 1);
+    // A run-time script asset was made for the class.
+    MonoScript* made = GetMonoScriptManager().FindRuntimeScript(Newcomer::StaticClass());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetScriptClassName(), "Newcomer");
 
     ScriptingObject* lightType = scripting_class_get_object(EngineScriptClass(ClassID_Light));
     ScriptingObject* light = MonoAddComponentWithType(gameObject, lightType);

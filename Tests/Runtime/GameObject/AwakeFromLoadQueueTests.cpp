@@ -4,7 +4,7 @@
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/EngineFixture.h"
-#include "Tests/Support/FakeScripting.h"
+#include "Tests/Support/TestScripting.h"
 #include "Tests/Support/TestScripts.h"
 #include "Tests/Support/SceneBuilder.h"
 
@@ -68,13 +68,20 @@ TEST_F(AwakeQueueScripts, ScriptsByExecutionOrderForActivationAndByIdAfterLoadin
     Plain::s_Hooks.awake = Early::s_Hooks.awake;
     MonoScript& early = CreateScriptAsset(Early::StaticClass(), -100);
     MonoScript& plain = CreateScriptAsset(Plain::StaticClass());
-    std::vector<MonoBehaviour*> scripts;
-    for (int id : {10, 20, 30})
-    {
-        scripts.push_back(static_cast<MonoBehaviour*>(Object::Produce(ClassID_MonoBehaviour, id, kMemBaseObject, kObjectCreateLocked)));
-        scripts.back()->SetScript(id == 20 ? &early : &plain);
-    }
+    // Script components on active game objects get Awake when they are first awakened; the one of
+    // id `earlyID` runs the early script.
+    auto make = [&](std::vector<int> ids, int earlyID) {
+        std::vector<MonoBehaviour*> made;
+        for (int id : ids)
+        {
+            made.push_back(static_cast<MonoBehaviour*>(Object::Produce(ClassID_MonoBehaviour, id, kMemBaseObject, kObjectCreateLocked)));
+            Quarn::GameObject::AddComponentInternal(NewGameObject("Go"), *made.back());
+            made.back()->SetScript(id == earlyID ? &early : &plain);
+        }
+        return made;
+    };
 
+    std::vector<MonoBehaviour*> scripts = make({10, 20, 30}, 20);
     AwakeFromLoadQueue activation(kMemTempAlloc);
     for (MonoBehaviour* script : scripts)
         activation.Add(*script);
@@ -82,11 +89,12 @@ TEST_F(AwakeQueueScripts, ScriptsByExecutionOrderForActivationAndByIdAfterLoadin
     EXPECT_THAT(awakened, ::testing::ElementsAre(20, 30, 10));
 
     awakened.clear();
+    scripts = make({11, 21, 31}, 21);
     AwakeFromLoadQueue loaded(kMemTempAlloc);
     for (MonoBehaviour* script : {scripts[2], scripts[0], scripts[1]})
         loaded.Add(*script);
     loaded.PersistentManagerAwakeFromLoad(AwakeFromLoadMode(kDidLoadFromDisk | kDidLoadThreaded), nullptr);
-    EXPECT_THAT(awakened, ::testing::ElementsAre(10, 20, 30));
+    EXPECT_THAT(awakened, ::testing::ElementsAre(11, 21, 31));
     Early::s_Hooks = TestScriptHooks();
     Plain::s_Hooks = TestScriptHooks();
 }

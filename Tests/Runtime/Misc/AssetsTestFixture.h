@@ -16,7 +16,7 @@
 #include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Support/ClassCatalogue.h"
 #include "Tests/Support/EngineBootstrap.h"
-#include "Tests/Support/FakeScripting.h"
+#include "Tests/Support/TestScripting.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/SerializedFileScenarios.h"
 

@@ -21,16 +21,6 @@ using ::testing::Not;
 
 namespace
 {
-Quarn::GameObject* FindGameObject(const char* name)
-{
-    std::vector<Object*> found;
-    Object::FindObjectsOfType(ClassID_GameObject, &found, false);
-    for (Object* object : found)
-        if (std::string(static_cast<Quarn::GameObject*>(object)->GetName()) == name)
-            return static_cast<Quarn::GameObject*>(object);
-    return nullptr;
-}
-
 using PlayerStartUp = PlayerFixture;
 
 // The builder's folder starts without a created manager, runs 300 frames with the first scene

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/Player.h"
@@ -27,6 +28,16 @@ std::vector<std::string> PlayerEventsStartingWith(const std::string& prefix)
         if (event.compare(0, prefix.size(), prefix) == 0)
             found.push_back(event);
     return found;
+}
+
+Quarn::GameObject* FindGameObject(const char* name)
+{
+    std::vector<Object*> found;
+    Object::FindObjectsOfType(ClassID_GameObject, &found, false);
+    for (Object* object : found)
+        if (std::string(static_cast<Quarn::GameObject*>(object)->GetName()) == name)
+            return static_cast<Quarn::GameObject*>(object);
+    return nullptr;
 }
 
 void PlayerTestDevice::BeginFrame()

@@ -17,6 +17,7 @@
 #include "Tests/Support/TemporaryPreferences.h"
 
 class SerializedFileWriter;
+namespace Quarn { class GameObject; }
 struct DataFolderFiles;
 
 // One process-wide list of what the device, the hook slots and test components saw, in order.
@@ -24,6 +25,8 @@ std::vector<std::string>& PlayerEvents();
 void NotePlayerEvent(const std::string& event);
 // The events that start with the prefix, in order.
 std::vector<std::string> PlayerEventsStartingWith(const std::string& prefix);
+// The first live game object of the name, or null.
+Quarn::GameObject* FindGameObject(const char* name);
 
 class PlayerTestDevice : public RecordingGfxDevice
 {

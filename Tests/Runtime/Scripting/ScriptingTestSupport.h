@@ -6,7 +6,7 @@
 #include "Platform/Oxbind/Exception.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Tests/Support/EngineFixture.h"
-#include "Tests/Support/FakeScripting.h"
+#include "Tests/Support/TestScripting.h"
 
 namespace ScriptingTests
 {

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/opengles/FixedFunctionShaderGeneratorGLES.h"
 #include "Runtime/GfxDevice/opengles/FixedFunctionStateGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Tests/Runtime/GfxDevice/opengles/FfpTestStates.h"
 #include "Tests/Support/GLContextFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -34,21 +35,9 @@ uint32_t Combine3(int function, int sourceA, int operandA, int sourceB, int oper
 
 const uint32_t kModulateTexture = Combine(1, 1, 0, 0, 0);
 
-// A state as ComputeFFPState leaves it for a vertex-coloured draw with nothing else on.
 FfpState PlainState()
 {
-    FfpState state;
-    memset(&state, 0xFF, sizeof(state));
-    for (int i = 0; i < kMaxFFPTextureUnits; ++i)
-        state.texGenModes[i] = 0;
-    state.texMatrices = 0;
-    state.cubeUnits = 0;
-    state.flags = 0;
-    state.texUnitCount = 0;
-    state.lightCount = 0;
-    state.fogMode = 0;
-    state.alphaTest = 0;
-    return state;
+    return QuarnTest::PlainFfpState();
 }
 
 void AddUnit(FfpState& state, uint32_t color, uint32_t alpha, int texGen = 0, bool cube = false, bool matrix = false,

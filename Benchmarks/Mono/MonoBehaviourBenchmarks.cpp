@@ -1,0 +1,94 @@
+// Update on 10,000 script components through the bridge (behaviour manager, the component's
+// Update, method-table slot 0, the invoker) against a direct C++ virtual call of the same script
+// objects' Update, timed in the same loop; "x_direct" is the bridge's time over the direct calls'.
+
+#include <chrono>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "Platform/Oxbind/ClassBuilder.h"
+#include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Tests/Support/ClassCatalogue.h"
+#include "Tests/Support/EngineBootstrap.h"
+#include "Tests/Support/FixtureEngineAssembly.h"
+#include "Tests/Support/SceneBuilder.h"
+#include "Tests/Support/TestScripting.h"
+
+namespace
+{
+const int kComponents = 10000;
+
+class Ticker : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(Ticker, QuarnEngine::MonoBehaviour)
+public:
+    virtual void Update() { ++ticks; }
+    int32_t ticks = 0;
+};
+} // namespace
+
+OXBIND_DEFINE_CLASS(, Ticker)
+void Ticker::Bind(Oxbind::ClassBuilder<Ticker>& c)
+{
+    c.Virtual("Update", &Ticker::Update, Oxbind::Access::Private);
+    c.Field("ticks", &Ticker::ticks);
+}
+
+namespace
+{
+struct Scene
+{
+    Scene()
+    {
+        EngineBootstrapOptions options;
+        options.classIDs = AllCatalogueClassIDs();
+        engine = new ScopedEngine(options);
+        CreateScriptAsset(Ticker::StaticClass());
+        for (int i = 0; i < kComponents; ++i)
+        {
+            Quarn::GameObject& go = NewGameObject("Ticker");
+            MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(AddComponent(go, ClassID_MonoBehaviour, Ticker::StaticClass()));
+            scripts.push_back(reinterpret_cast<Ticker*>(behaviour->GetInstance()));
+        }
+        // The first walk runs the start steps and takes the new members in.
+        GetBehaviourManager().Update();
+    }
+    ScopedEngine* engine;
+    // Kept alive by their components' handles.
+    std::vector<Ticker*> scripts;
+};
+
+Scene& TheScene()
+{
+    static Scene scene;
+    return scene;
+}
+
+void BM_UpdateThroughTheBridge(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    using Clock = std::chrono::steady_clock;
+    double bridgeSeconds = 0.0, directSeconds = 0.0;
+    for (auto _ : state)
+    {
+        Clock::time_point start = Clock::now();
+        GetBehaviourManager().Update();
+        Clock::time_point middle = Clock::now();
+        for (Ticker* script : scene.scripts)
+            script->Update();
+        benchmark::ClobberMemory();
+        Clock::time_point end = Clock::now();
+        const double bridge = std::chrono::duration<double>(middle - start).count();
+        bridgeSeconds += bridge;
+        directSeconds += std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(bridge);
+    }
+    state.SetItemsProcessed(state.iterations() * kComponents);
+    state.counters["x_direct"] = directSeconds > 0.0 ? bridgeSeconds / directSeconds : 0.0;
+    state.counters["goal"] = 3.0;
+}
+BENCHMARK(BM_UpdateThroughTheBridge)->UseManualTime()->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+} // namespace

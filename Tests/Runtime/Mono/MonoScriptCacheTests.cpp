@@ -1,0 +1,184 @@
+// The per-class script cache: signature reports, the slot table, sharing and reference counting.
+
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Misc/BatchDelete.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Tests/Runtime/Mono/MonoTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/SceneBuilder.h"
+
+using ::testing::ElementsAre;
+using Quarn::GameObject;
+using namespace MonoTests;
+
+namespace
+{
+typedef MonoTest MonoScriptCacheTest;
+
+int MessageSlot(const MessageIdentifier& message)
+{
+    return MonoScriptCache::kMessageSlotBase + message.messageID;
+}
+
+TEST_F(MonoScriptCacheTest, SignatureProblemsAreReportedOnceAndLeftOut)
+{
+    GameObject& go = NewGameObject("Go");
+    MonoBehaviour& first = AddComponentOfClass<MonoBehaviour>(go, ClassID_MonoBehaviour);
+    LogCapture capture;
+    first.SetClass(Signatures::StaticClass());
+    EXPECT_THAT(capture.Messages(),
+                ElementsAre("Script error (Signatures): Update() can not take parameters.",
+                            "Script error (Signatures): LateUpdate() can not be a coroutine.",
+                            "Script error (Signatures): OnRenderImage.\nThe function must have exactly 2 parameters.\nThe function will be ignored.",
+                            "Script error: OnApplicationPause\nThis message parameter has to be of type: \nThe message will be ignored.",
+                            "Script error: OnBecameVisible\nThe message may not have any parameters.\nThe message will be ignored.",
+                            "Script error: OnCollisionEnter\nThe message must have 0 or 1 parameters.\nThe message will be ignored.",
+                            "Script error: OnTriggerEnter\nThis message parameter has to be of type: Collider\nThe message will be ignored."));
+    for (const CapturedLogEntry& entry : capture.Entries())
+    {
+        EXPECT_EQ(entry.mode, 2052);
+        EXPECT_EQ(entry.objectInstanceID, first.GetInstanceID());
+        EXPECT_EQ(entry.identifier, GetScriptingManager().GetInstanceID());
+    }
+
+    const MonoScriptCache& cache = *first.GetScriptCache();
+    struct Slot
+    {
+        int slot;
+        bool filled;
+    };
+    const Slot slots[] = {
+        {MonoScriptCache::kUpdate, false},           {MonoScriptCache::kLateUpdate, false},
+        {MonoScriptCache::kStart, false},            {MonoScriptCache::kCoroutineStart, true},
+        {MonoScriptCache::kRenderImageFilter, false}, {MessageSlot(kPlayerPause), false},
+        {MessageSlot(kPlayerFocus), true},           {MessageSlot(kBecameVisible), false},
+        {MessageSlot(kEnterContact), false},         {MessageSlot(kEnterTrigger), false},
+        {MessageSlot(kExitTrigger), true},           {MessageSlot(kPlayerConnected), true},
+    };
+    for (const Slot& s : slots)
+        EXPECT_EQ(!cache.GetMethod(s.slot).IsNull(), s.filled) << "slot " << s.slot;
+
+    // The second user of the class finds the filed cache: no new reports.
+    capture.Clear();
+    MonoBehaviour& second = AddComponentOfClass<MonoBehaviour>(go, ClassID_MonoBehaviour);
+    second.SetClass(Signatures::StaticClass());
+    EXPECT_EQ(second.GetScriptCache(), &cache);
+    EXPECT_EQ(capture.EntryCount(), 0u);
+}
+
+TEST_F(MonoScriptCacheTest, MessageSlotsFollowTheMessageIdentifiers)
+{
+    MonoScriptCache* cache = FindOrCreateMonoScriptCache(Messenger::StaticClass(), nullptr);
+    const int messages = GameObject::GetMessageHandler().GetMessageCount();
+    EXPECT_EQ(cache->methods.size(), size_t(MonoScriptCache::kMessageSlotBase + messages));
+    // The engine's identifiers give 81 entries.
+    EXPECT_EQ(cache->methods.size(), 81u);
+    for (int id = 0; id < messages; ++id)
+    {
+        const std::string name = GameObject::GetMessageHandler().MessageIDToName(id);
+        const bool expected = name == "OnWillRenderObject" || name == "OnCollisionEnter" || name == "OnApplicationPause" ||
+                              name == "OnParticleCollision";
+        EXPECT_EQ(!cache->GetMethod(MonoScriptCache::kMessageSlotBase + id).IsNull(), expected) << name;
+    }
+    EXPECT_FALSE(cache->methodCache.empty());
+    EXPECT_EQ(cache->methodCache.count("TakeInt"), 1u);
+    cache->Release();
+}
+
+TEST_F(MonoScriptCacheTest, ScriptTypesOfClassesThatCannotBeScripts)
+{
+    struct Case
+    {
+        ScriptingClass* klass;
+        int type;
+        const char* identity;
+    };
+    const Case cases[] = {
+        {nullptr, kScriptTypeScriptMissing, "ClassNotFound"},
+        {Abstract::StaticClass(), kScriptTypeAbstractClass, "Assembly-CSharp.dll:MonoTests:Abstract"},
+        {NotAScript::StaticClass(), kScriptTypeNothingDerived, "Assembly-CSharp.dll:MonoTests:NotAScript"},
+        {Settings::StaticClass(), kScriptTypeScriptableObjectDerived, "Assembly-CSharp.dll:MonoTests:Settings"},
+        {Life::StaticClass(), kScriptTypeMonoBehaviourDerived, "Assembly-CSharp.dll:MonoTests:Life"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.identity);
+        EXPECT_EQ(BuildScriptClassId(c.klass), c.identity);
+        MonoScriptCache* cache = FindOrCreateMonoScriptCache(c.klass, nullptr);
+        EXPECT_EQ(cache->scriptType, c.type);
+        EXPECT_EQ(cache->key, ScriptClassKey(c.identity));
+        EXPECT_EQ(cache->methods.empty(), !IsValidScriptType(c.type));
+        // Every missing class shares one cache.
+        MonoScriptCache* again = FindOrCreateMonoScriptCache(c.klass, nullptr);
+        EXPECT_EQ(again, cache);
+        again->Release();
+        cache->Release();
+    }
+    EXPECT_EQ(FormatScriptTypeError(kScriptTypeGenericClass, ""), "The class named 'Unknown' is generic. Generic MonoBehaviours are not supported!");
+    EXPECT_EQ(FormatScriptTypeError(kScriptTypeMonoBehaviourDerived, "A"), "");
+    EXPECT_EQ(FormatScriptTypeError(17, "A"), "");
+}
+
+TEST_F(MonoScriptCacheTest, TheLastUserReleaseTakesTheCacheOutOfTheTable)
+{
+    const int filedBefore = GetScriptingManager().GetScriptCacheCount();
+    GameObject& go = NewGameObject("Go");
+    std::vector<MonoBehaviour*> users;
+    for (int i = 0; i < 3; ++i)
+    {
+        users.push_back(&AddComponentOfClass<MonoBehaviour>(go, ClassID_MonoBehaviour));
+        users.back()->SetClass(Base::StaticClass());
+    }
+    MonoScriptCache* cache = users[0]->GetScriptCache();
+    // The table's reference and one per user.
+    EXPECT_EQ(cache->RefCount(), 4);
+    EXPECT_EQ(GetScriptingManager().GetScriptCacheCount(), filedBefore + 1);
+    DestroyObjectHighLevel(users[0]);
+    DestroyObjectHighLevel(users[1]);
+    EXPECT_EQ(cache->RefCount(), 2);
+    // The last release frees it (LeakSanitizer sees any leak).
+    DestroyObjectHighLevel(users[2]);
+    EXPECT_EQ(GetScriptingManager().GetScriptCacheCount(), filedBefore);
+    EXPECT_EQ(GetScriptingManager().GetMonoScriptCache(ScriptClassKey(BuildScriptClassId(Base::StaticClass()))), nullptr);
+}
+
+// A loading thread binds components of a class while the main thread binds and releases its own:
+// a cache is never freed between being found and being retained.
+TEST_F(MonoScriptCacheTest, BindingOnTheLoadingThreadWhileTheMainThreadReleases)
+{
+    const int kRounds = 200;
+    std::vector<MonoBehaviour*> loaded;
+    std::thread loading([&] {
+        for (int i = 0; i < kRounds; ++i)
+        {
+            MonoBehaviour* behaviour =
+                static_cast<MonoBehaviour*>(Object::Produce(ClassID_MonoBehaviour, 0, kMemBaseObject, kObjectCreateOnLoadingThread));
+            behaviour->RebuildMonoInstanceFromScriptChange(Base::StaticClass(), nullptr);
+            loaded.push_back(behaviour);
+        }
+    });
+    for (int i = 0; i < kRounds; ++i)
+    {
+        MonoScriptCache* cache = FindOrCreateMonoScriptCache(Base::StaticClass(), nullptr);
+        EXPECT_EQ(cache->scriptType, kScriptTypeMonoBehaviourDerived);
+        cache->Release();
+    }
+    loading.join();
+    ASSERT_EQ(loaded.size(), size_t(kRounds));
+    MonoScriptCache* shared = loaded[0]->GetScriptCache();
+    for (MonoBehaviour* behaviour : loaded)
+    {
+        EXPECT_EQ(behaviour->GetScriptCache(), shared);
+        EXPECT_NE(behaviour->GetInstance(), nullptr);
+        DestroySingleObject(behaviour);
+    }
+    EXPECT_EQ(GetScriptingManager().GetMonoScriptCache(ScriptClassKey(BuildScriptClassId(Base::StaticClass()))), nullptr);
+}
+} // namespace

@@ -1,0 +1,169 @@
+// Script classes of the script component tests, in a test assembly "Assembly-CSharp.dll" that the
+// test script manager loads, so that script assets find them by name. Every message method writes
+// "<object name>.<message>" to one log.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Platform/Oxbind/Coroutine.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Tests/Runtime/GameCode/GameCodeTestSupport.h"
+#include "Tests/Support/FixtureEngineAssembly.h"
+
+namespace MonoTests
+{
+using Oxbind::Ref;
+
+// The messages called so far.
+std::vector<std::string>& Calls();
+// Run inside the named message of any test script (after it is logged).
+extern std::function<void(MonoBehaviour&, const std::string& message)> g_During;
+void Called(QuarnEngine::Object* self, const char* message);
+
+#define QUARN_MONO_TEST_MESSAGE(NAME) \
+    void NAME() { Called(this, #NAME); }
+
+// Awake, OnEnable, Start, Update, OnDisable, OnDestroy.
+class Life : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(Life, QuarnEngine::MonoBehaviour)
+public:
+    QUARN_MONO_TEST_MESSAGE(Awake)
+    QUARN_MONO_TEST_MESSAGE(OnEnable)
+    QUARN_MONO_TEST_MESSAGE(Start)
+    QUARN_MONO_TEST_MESSAGE(Update)
+    QUARN_MONO_TEST_MESSAGE(OnDisable)
+    QUARN_MONO_TEST_MESSAGE(OnDestroy)
+};
+
+class StartOnly : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(StartOnly, QuarnEngine::MonoBehaviour)
+public:
+    QUARN_MONO_TEST_MESSAGE(Start)
+};
+
+class ThrowingAwake : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(ThrowingAwake, QuarnEngine::MonoBehaviour)
+public:
+    void Awake();
+    QUARN_MONO_TEST_MESSAGE(OnEnable)
+};
+
+// Signatures the cache rejects or files specially.
+class Signatures : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(Signatures, QuarnEngine::MonoBehaviour)
+public:
+    void Update(int32_t) {}
+    Ref<System::Collections::IEnumerator> LateUpdate();
+    Ref<System::Collections::IEnumerator> Start();
+    void OnTriggerEnter(Ref<QuarnEngine::Transform>) {}
+    void OnTriggerExit(Ref<QuarnEngine::Component>) {}
+    void OnApplicationPause(int32_t) {}
+    void OnApplicationFocus(bool) {}
+    void OnBecameVisible(int32_t) {}
+    void OnPlayerConnected(int32_t) {}
+    void OnCollisionEnter(int32_t, int32_t) {}
+    void OnRenderImage(Ref<QuarnEngine::Camera>) {}
+};
+
+class Base : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(Base, QuarnEngine::MonoBehaviour)
+public:
+    QUARN_MONO_TEST_MESSAGE(Update)
+    QUARN_MONO_TEST_MESSAGE(FixedUpdate)
+};
+
+class Derived : public Base
+{
+    OXBIND_CLASS(Derived, Base)
+public:
+    void Update() { Called(this, "Derived.Update"); }
+};
+
+class Abstract : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(Abstract, QuarnEngine::MonoBehaviour)
+public:
+    QUARN_MONO_TEST_MESSAGE(Update)
+};
+
+class NotAScript : public System::Object
+{
+    OXBIND_CLASS(NotAScript, System::Object)
+};
+
+// Messages and calls by name.
+class Messenger : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(Messenger, QuarnEngine::MonoBehaviour)
+public:
+    QUARN_MONO_TEST_MESSAGE(OnWillRenderObject)
+    QUARN_MONO_TEST_MESSAGE(OnCollisionEnter)
+    void OnApplicationPause(bool paused) { Called(this, paused ? "OnApplicationPause(true)" : "OnApplicationPause(false)"); }
+    void OnParticleCollision(Ref<QuarnEngine::GameObject> other);
+    void TakeInt(int32_t value);
+    void TakeDouble(double value);
+    void TakeString(Ref<System::String> value);
+    void TakeTwo(int32_t, int32_t) { Called(this, "TakeTwo"); }
+    void Boom();
+};
+
+// A script audio filter.
+class Filter : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(Filter, QuarnEngine::MonoBehaviour)
+public:
+    void OnAudioFilterRead(Ref<Oxbind::Array<float>>, int32_t) {}
+};
+
+// A scriptable object.
+class Settings : public QuarnEngine::ScriptableObject
+{
+    OXBIND_CLASS(Settings, QuarnEngine::ScriptableObject)
+public:
+    QUARN_MONO_TEST_MESSAGE(Awake)
+    QUARN_MONO_TEST_MESSAGE(OnEnable)
+    QUARN_MONO_TEST_MESSAGE(OnDisable)
+    QUARN_MONO_TEST_MESSAGE(OnDestroy)
+    int32_t value = 7;
+};
+
+// The same scriptable object in a namespace.
+namespace Game
+{
+class Options : public QuarnEngine::ScriptableObject
+{
+    OXBIND_CLASS(Options, QuarnEngine::ScriptableObject)
+};
+}
+
+// The benchmark's script: a small Update body.
+class Counter : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(Counter, QuarnEngine::MonoBehaviour)
+public:
+    virtual void Update() { ++count; }
+    int32_t count = 0;
+};
+} // namespace MonoTests
+
+// Registers "Assembly-CSharp.dll" (once per process).
+void RegisterMonoTestAssembly();
+// The engine with a script manager over the fixture engine assembly and the test assembly, a time
+// manager on a manual clock and a delayed-call manager.
+class MonoTest : public GameCodeTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The passes of one frame as the player loop runs them: start-up delayed calls, fixed update,
+    // fixed-step delayed calls, update, after-update delayed calls, late update, after-update calls.
+    void RunFrame();
+    int m_Frame = 0;
+};
