@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -24,7 +26,7 @@ namespace fs = std::filesystem;
 class PlayerProcess
 {
 public:
-    PlayerProcess(const std::vector<std::string>& args, const std::string& display)
+    PlayerProcess(const std::vector<std::string>& args, const std::string& display, const char* program = QUARN_PLAYER_PATH)
     {
         m_Home = fs::temp_directory_path() / ("player-home-" + std::to_string(getpid()) + "-" + std::to_string(s_Count++));
         fs::create_directories(m_Home);
@@ -35,7 +37,7 @@ public:
         env.push_back("HOME=" + m_Home.string());
         if (!display.empty())
             env.push_back("DISPLAY=" + display);
-        std::vector<std::string> argv = {QUARN_PLAYER_PATH};
+        std::vector<std::string> argv = {program};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> cargv, cenv;
         for (std::string& a : argv)
@@ -157,6 +159,42 @@ TEST(PlayerProgram, StartUpFailuresAndBadHostOptionsEndTheProcessWithTheirCodes)
     PlayerProcess bad({"--frames", "many"}, "");
     EXPECT_EQ(bad.Wait(), 255) << bad.Text();
     EXPECT_NE(bad.Text().find("--frames: not a count: many"), std::string::npos) << bad.Text();
+}
+
+std::string FileBytes(const fs::path& path)
+{
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb"))
+    {
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0)
+            bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+TEST(DataBuilderProgram, TwoRunsWriteTheSameFiles)
+{
+    const fs::path base = fs::temp_directory_path() / ("data-twice-" + std::to_string(getpid()));
+    for (const char* run : {"a", "b"})
+    {
+        PlayerProcess builder({(base / run).string()}, "", QUARN_DATA_BUILDER_PATH);
+        ASSERT_EQ(builder.Wait(), 0) << builder.Text();
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(base / "a"))
+        if (entry.is_regular_file())
+            names.push_back(fs::relative(entry.path(), base / "a").string());
+    EXPECT_NE(std::find(names.begin(), names.end(), "mainData"), names.end());
+    for (const std::string& name : names)
+    {
+        const std::string a = FileBytes(base / "a" / name);
+        EXPECT_FALSE(a.empty()) << name;
+        EXPECT_TRUE(a == FileBytes(base / "b" / name)) << name << " differs between the two runs";
+    }
+    fs::remove_all(base);
 }
 
 // The window opens at the device's pixel size on our own X server; the window manager's close
