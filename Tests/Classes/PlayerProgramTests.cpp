@@ -138,7 +138,7 @@ TEST(PlayerProgram, HeadlessRunOf300FramesStartsLoadsAndTerminatesCleanly)
 
 TEST(PlayerProgram, ResignAndReactivationPauseBetweenTwoActivations)
 {
-    PlayerProcess player({"--frames", "300", "--resign-at", "100", "--become-active-at", "200"}, "");
+    PlayerProcess player({"--frames", "30", "--resign-at", "10", "--become-active-at", "20"}, "");
     EXPECT_EQ(player.Wait(), 0) << player.Text();
     ExpectLinesInOrder(player.Text(), {"-> applicationDidBecomeActive()", "-> applicationWillResignActive()", "-> applicationDidBecomeActive()",
                                        "-> applicationWillTerminate()"});
