@@ -63,6 +63,9 @@ quarn_module(QuarnGfxDeviceGLES
   USES QuarnGfxDevice QuarnShaders QuarnImage QuarnMath QuarnFoundation)
 # The shader run time's own library: programs and keyword variants over the device.
 quarn_module(QuarnLumaform FOLDERS External/lumaform USES QuarnGfxDevice QuarnShaders)
+# The device without a graphics API (files in Runtime/GfxDevice), above the shader run time whose
+# programs it frees.
+quarn_module(QuarnNullGfxDevice USES QuarnGfxDevice QuarnLumaform QuarnShaders QuarnMath)
 # Texture formats, images and software decoders over the imaging core; its files sit in
 # Runtime/Graphics beside the graphics module's.
 quarn_module(QuarnImage USES QuarnMath PlatformProphecySDK)
@@ -120,7 +123,7 @@ quarn_module(QuarnLevelLoading
 quarn_module(QuarnPlayerNeighbours USES QuarnLevelLoading QuarnShaders HEADERS QuarnGraphics)
 quarn_module(QuarnPlayer
   USES QuarnLevelLoading QuarnPlayerNeighbours QuarnSettings QuarnInput QuarniPhonePlayer QuarnWebPlugin QuarnGameCode
-       QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnShaders
+       QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnNullGfxDevice QuarnShaders
   HEADERS QuarnGraphics)
 
 # The engine's C entry points for the shell, and the player program that links everything.

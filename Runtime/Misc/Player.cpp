@@ -14,6 +14,7 @@
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/PlayerGfxDevice.h"
 #include "Runtime/Misc/PlayerNeighbours.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
@@ -109,6 +110,8 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     InitPathNamePersistentManager();
     File::SetCurrentDirectory(dataFolder);
     AddPathRemapsForBuiltinResources(appFolder);
+    // Before the shell creates the device.
+    RegisterPlayerGfxDeviceCreators();
     if (!InitializeEngineNoGraphics())
     {
         printf_console("PlayerInitEngineNoGraphics: InitializeEngine failed\n");

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -122,3 +123,19 @@ extern "C" void FramerateChange_QuarnCallback(int targetFPS)
 {
     NotePlayerEvent("FramerateChange " + std::to_string(targetFPS));
 }
+
+namespace
+{
+// The OpenGL ES selections make their device over the shell's context; without one, none.
+TEST_F(PlayerStartUp, NoDeviceWithoutTheShellsContext)
+{
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(DataFolder(), m_Folder.Path()));
+    m_Started = true;
+    for (int version : {2, 3})
+    {
+        SetSelectedGLESVersion(version);
+        EXPECT_FALSE(InitializeGfxDevice()) << version;
+    }
+    SetGfxDevice(&m_Device);
+}
+} // namespace
