@@ -15,6 +15,11 @@ ALLOWED=(
   "Runtime/Misc/CachingManager.cpp:PlatformDependent/CommonWebPlugin/Verification.h"
   "Runtime/Export/WWW.cpp:PlatformDependent/CommonWebPlugin/FileStream.h"
   "Runtime/Export/WWW.cpp:PlatformDependent/CommonWebPlugin/QuarnWebStream.h"
+  # The player's frame updates the web streams, its level change hides the platform's on-screen
+  # keyboard, and its OpenGL ES device stand-ins are made over the platform's rendering context.
+  "Runtime/Misc/PlayerLoop.cpp:PlatformDependent/CommonWebPlugin/QuarnWebStream.h"
+  "Runtime/Misc/LevelLoading.cpp:PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
+  "Runtime/Misc/PlayerGfxDevice.cpp:PlatformDependent/iPhonePlayer/ContextGLES.h"
 )
 
 check() { # <folder> <forbidden include prefix regex> <why>

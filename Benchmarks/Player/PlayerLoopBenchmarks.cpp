@@ -65,6 +65,3 @@ void BM_MonotonicClockReads28(benchmark::State& state)
 }
 BENCHMARK(BM_MonotonicClockReads28);
 } // namespace
-
-// The shell's display link is not part of the measured frame.
-extern "C" void FramerateChange_QuarnCallback(int) {}

@@ -157,8 +157,9 @@ public:
     void SetShadersThreadable(const ChannelAssigns*, GpuProgram**, const GpuProgramParameters**,
                               const unsigned char* const*) override {}
 
-    // Answers as another renderer would (the OpenGL ES stand-in answers with the selected one).
+    // Answers as another renderer would, for code that asks which renderer runs.
     void SetRenderer(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
+    const DeviceStateCache& States() const { return m_States; }
 
 private:
     DeviceStateCache m_States;

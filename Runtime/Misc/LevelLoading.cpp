@@ -20,6 +20,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/Word.h"
 
 namespace
@@ -43,6 +44,18 @@ LevelLoading& GetLevelLoading()
     static LevelLoading levelLoading;
     return levelLoading;
 }
+
+namespace
+{
+// The list's memory belongs to the memory manager, which goes at run-time clean-up, before the
+// process-wide object does.
+void ReleaseLevelLoadingMemory()
+{
+    dynamic_array<int> released;
+    released.swap(GetLevelLoading().dontDestroyOnLoad);
+}
+RegisterRuntimeInitializeAndCleanup s_LevelLoadingCallbacks(nullptr, &ReleaseLevelLoadingMemory);
+} // namespace
 
 void LevelLoading::ResetLoadLevel(int level)
 {

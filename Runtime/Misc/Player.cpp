@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContextLoading.h"
@@ -14,6 +13,7 @@
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/LevelLoadingNeighbours.h"
 #include "Runtime/Misc/PlayerGfxDevice.h"
 #include "Runtime/Misc/PlayerNeighbours.h"
 #include "Runtime/Misc/PreloadManager.h"

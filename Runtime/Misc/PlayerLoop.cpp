@@ -269,7 +269,6 @@ void PlayerRender(bool present)
     ScreenManager* screen = GetScreenManagerPtr();
     if (screen != nullptr && screen->IsStereoscopic())
     {
-        device.SetStereoTarget(0);
         PlayerGUI::Repaint();
         device.SetStereoTarget(1);
         PlayerGUI::Repaint();

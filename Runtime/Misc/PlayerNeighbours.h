@@ -40,3 +40,8 @@ void InvokeSendMouseEvents(int mouseUsed, int second);
 // Queued platform and social events: stand-ins until issue 58.
 void DeliverPlatformEvents();
 void ExecuteGameCenterCallbacks();
+
+// The platform layer's input operations (PlatformDependent/iPhonePlayer), which the engine may not
+// include; ResetInput is declared beside the level-loading neighbours.
+void ResetInputAfterPause();
+void InputShutdown();

@@ -133,6 +133,14 @@ void CleanupAllObjects(bool keepDontSave)
             DestroyObjectHighLevel(&object, false);
     });
 
+    // The managers leave their files before object creation is locked: the persistent manager takes
+    // its lock before the creation lock when it reads, so taking them the other way round here
+    // would invert the order.
+    if (PersistentManager* persistent = GetPersistentManagerPtr())
+        for (int slot = kManagerCount - 1; slot >= 1; slot--)
+            if (Object* manager = GetManagerPtrFromContext(slot))
+                persistent->MakeObjectUnpersistent(manager->GetInstanceID(), kDontDestroyFromFile);
+
     // From here on objects go without the high-level destroy: nobody may create or register any.
     LockObjectCreation();
     TextMeshGenerator2::Flush();
@@ -159,8 +167,6 @@ void CleanupAllObjects(bool keepDontSave)
         Object* manager = GetManagerPtrFromContext(slot);
         if (manager == nullptr)
             continue;
-        if (PersistentManager* persistent = GetPersistentManagerPtr())
-            persistent->MakeObjectUnpersistent(manager->GetInstanceID(), kDontDestroyFromFile);
         delete_object_internal(manager);
         SetManagerPtrInContext(slot, nullptr);
     }

@@ -1,8 +1,5 @@
 #include "Tests/Support/RecordingGfxDevice.h"
 
-#include <algorithm>
-
-#include "External/lumaform/Library/Program.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
 namespace
@@ -18,64 +15,27 @@ void RegisterRecordingGfxDevice()
     RegisterGfxDeviceCreator(kGfxRendererNull, &CreateRecordingGfxDevice);
 }
 
-void RecordingGfxDevice::DestroySubProgram(Lumaform::SubProgram* subProgram)
-{
-    m_Calls.push_back("DestroySubProgram");
-    delete subProgram;
-}
-
 void RecordingGfxDevice::SetWorldMatrix(const float* matrix)
 {
-    std::copy(matrix, matrix + 16, m_World.m_Data);
+    NullGfxDevice::SetWorldMatrix(matrix);
     Record("SetWorldMatrix");
 }
 
 void RecordingGfxDevice::SetViewMatrix(const float* matrix)
 {
-    std::copy(matrix, matrix + 16, m_View.m_Data);
+    NullGfxDevice::SetViewMatrix(matrix);
     Record("SetViewMatrix");
 }
 
 void RecordingGfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
-    m_Projection = matrix;
+    NullGfxDevice::SetProjectionMatrix(matrix);
     Record("SetProjectionMatrix");
-}
-
-void RecordingGfxDevice::GetMatrix(float* outMatrix) const
-{
-    // The world-view matrix, as the fixed-function pipeline's model-view.
-    Matrix4x4f worldView = m_View;
-    worldView *= m_World;
-    std::copy(worldView.m_Data, worldView.m_Data + 16, outMatrix);
 }
 
 void RecordingGfxDevice::SetNormalizationBackface(NormalizationMode mode, bool backface)
 {
     Record("SetNormalizationBackface " + std::to_string(int(mode)) + (backface ? " flip" : ""));
-}
-
-void RecordingGfxDevice::SetViewport(int x, int y, int width, int height)
-{
-    const int port[4] = {x, y, width, height};
-    std::copy(port, port + 4, m_Viewport);
-}
-
-void RecordingGfxDevice::GetViewport(int* outPort) const
-{
-    std::copy(m_Viewport, m_Viewport + 4, outPort);
-}
-
-void RecordingGfxDevice::SetScissorRect(int x, int y, int width, int height)
-{
-    const int rect[4] = {x, y, width, height};
-    std::copy(rect, rect + 4, m_Scissor);
-    m_ScissorEnabled = true;
-}
-
-void RecordingGfxDevice::GetScissorRect(int* outScissor) const
-{
-    std::copy(m_Scissor, m_Scissor + 4, outScissor);
 }
 
 void RecordingGfxDevice::SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture,
@@ -96,8 +56,7 @@ void RecordingGfxDevice::SetTextureTransform(int unit, TextureDimension dim, Tex
 void RecordingGfxDevice::SetRenderTargets(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface,
                                           int mipLevel, CubemapFace face)
 {
-    m_ActiveColor = count > 0 ? colorSurfaces[0] : RenderSurfaceHandle();
-    m_ActiveDepth = depthSurface;
+    NullGfxDevice::SetRenderTargets(count, colorSurfaces, depthSurface, mipLevel, face);
     Record("SetRenderTargets " + std::to_string(count) + " mip " + std::to_string(mipLevel) + " face " +
            std::to_string(int(face)));
 }

@@ -29,4 +29,3 @@ void LODGroupManager::SetMaximumLODLevel(int) {}
 void NotifyAutoOrientationChange() {}
 extern "C" float QuarnDeviceDPI();
 extern "C" float QuarnDeviceDPI() { return 0.0f; }
-

@@ -31,7 +31,7 @@
 #include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/EngineCallLog.h"
-#include "Tests/Support/FakeScripting.h"
+#include "Tests/Support/TestScripting.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/RecordingGfxDevice.h"
@@ -74,7 +74,10 @@ protected:
     void SetUp() override
     {
         RegisterSerializedTestClasses();
-        LeaveProbeClass<ClassID_Light>(ClassID_Behaviour, &RegisterLevelLoadingMessages);
+        LeaveProbeClass<ClassID_Light>(ClassID_Behaviour);
+        // After the class initialisations: the script component's own handler is registered there.
+        RegisterInitializeClassCallback(ClassID_Light, &RegisterProbeClass<ClassID_Light>, nullptr,
+                                        &RegisterLevelLoadingMessages, nullptr);
         m_Log = new LogCapture();
         m_Engine = new ScopedEngine(ProbeEngineOptions({ClassID_Light}));
         File::SetCurrentDirectory(m_DataFolder.Path());
@@ -380,9 +383,9 @@ MonoScript& MakeBuiltinTerrainScript()
     EXPECT_NE(0, instanceID);
     MonoScript* script = static_cast<MonoScript*>(Object::Produce(ClassID_MonoScript, instanceID, kMemBaseObject, kObjectCreateLocked));
     ScriptingClass* klass = TerrainScript::StaticClass();
-    script->Init(klass, scripting_class_get_name(klass), scripting_class_get_namespace(klass));
+    script->Init(klass);
+    script->Rebuild(klass);
     script->SetName(scripting_class_get_name(klass));
-    GetMonoScriptManager().RegisterRuntimeScript(*script);
     return *script;
 }
 

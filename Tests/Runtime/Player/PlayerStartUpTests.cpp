@@ -118,12 +118,6 @@ TEST(PlayerHardwareReport, HasNoDefaultAddress)
 }
 } // namespace
 
-// The shell's display link follows the target frame rate; the tests note the rate.
-extern "C" void FramerateChange_QuarnCallback(int targetFPS)
-{
-    NotePlayerEvent("FramerateChange " + std::to_string(targetFPS));
-}
-
 namespace
 {
 // The OpenGL ES selections make their device over the shell's context; without one, none.

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
@@ -118,4 +119,10 @@ bool PlayerFixture::StartPlayer()
         return false;
     PlayerLoadFirstLevel();
     return true;
+}
+
+// The shell's display link follows the target frame rate; the tests note the rate.
+extern "C" void FramerateChange_QuarnCallback(int targetFPS)
+{
+    NotePlayerEvent("FramerateChange " + std::to_string(targetFPS));
 }
