@@ -133,7 +133,8 @@ quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
   USES QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
-       QuarnPlatformSearchPaths)
+       QuarnPlatformSearchPaths QuarnFilters
+  HEADERS QuarnGraphics QuarnShaders)
 
 # Tools.
 quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnInput QuarnGameCode)
