@@ -104,9 +104,3 @@ void QuarnAppController::CallbackFramerateChange(int fps)
     if (_displayLink)
         _displayLink->SetFrameInterval(interval);
 }
-
-extern "C" void FramerateChange_QuarnCallback(int fps)
-{
-    if (QuarnAppController* app = GetAppController())
-        app->CallbackFramerateChange(fps);
-}

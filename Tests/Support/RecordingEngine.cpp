@@ -205,7 +205,8 @@ void QuarnSetPlayerFocus(int focused)
     Engine().calls.push_back(QuarnTest::Text("SetPlayerFocus(%d)", focused));
 }
 
-void QuarnStopVideoIfPlaying()
+// Weak: programs that link the platform layer's movie player use its own.
+__attribute__((weak)) void QuarnStopVideoIfPlaying()
 {
     Engine().calls.push_back("StopVideoIfPlaying");
 }
