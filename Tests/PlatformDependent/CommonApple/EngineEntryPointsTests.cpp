@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "Classes/Quarn/EngineEntryPoints.h"
+#include "Classes/QuarnAppController.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -73,4 +76,19 @@ TEST_F(EntryPoints, PausedFramesNeitherRunNorLookAtTheQuitFlag)
     EXPECT_EXIT(QuarnPlayerLoop(), ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(EntryPoints, ADeviceThatCannotBeMadeEndsTheStartWithItsLine)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(DataFolder(), m_Folder.Path()));
+    m_Started = true;
+    // Metal has no device on this platform.
+    SetSelectedRenderingAPI(apiMetal, nullptr);
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            QuarnInitApplicationGraphics();
+        },
+        ::testing::ExitedWithCode(1), "   gfx device intialization failed");
+    SetSelectedRenderingAPI(0, nullptr);
+}
 } // namespace
