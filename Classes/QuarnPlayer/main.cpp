@@ -83,10 +83,8 @@ int main(int argc, char** argv)
     }
     NSBundle::MainBundle().SetBundlePath(options.bundle);
     // Fixed before the trampoline changes XDG_CONFIG_HOME, so the folders stay where they were.
-    SetSearchPathRoots(GetSearchPathRoots().documents.empty()
-                           ? SearchPathRoots{SearchPathForDirectory(kSearchPathDocumentDirectory), SearchPathForDirectory(kSearchPathLibraryDirectory),
-                                             SearchPathForDirectory(kSearchPathCachesDirectory), SearchPathTemporaryDirectory()}
-                           : GetSearchPathRoots());
+    SetSearchPathRoots(SearchPathRoots{SearchPathForDirectory(kSearchPathDocumentDirectory), SearchPathForDirectory(kSearchPathLibraryDirectory),
+                                       SearchPathForDirectory(kSearchPathCachesDirectory), SearchPathTemporaryDirectory()});
 
     QuarnInitTrampoline();
     if (QuarnParseCommandLine(argc, argv) != 1)
@@ -97,6 +95,6 @@ int main(int argc, char** argv)
     RegisterFeatures();
     std::signal(SIGPIPE, SIG_IGN);
 
-    UIApplicationMain(argc, argv, AppControllerClassName, options);
-    return 0;
+    // 0 after termination; 1 when no delegate class has the name.
+    return UIApplicationMain(argc, argv, AppControllerClassName, options);
 }
