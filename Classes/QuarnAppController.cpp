@@ -15,6 +15,7 @@
 #include "Classes/Sensors.h"
 #include "Platform/EAGL/EAGL.h"
 #include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/Backend.h"
 #include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/MainQueue.h"
 #include "Platform/UIKit/Bundle.h"
@@ -45,6 +46,14 @@ struct RegisterQuarnAppController
     RegisterQuarnAppController() { RegisterApplicationDelegateClass("QuarnAppController", MakeQuarnAppController); }
 } s_RegisterQuarnAppController;
 
+// A window's keys reach the engine by name.
+void ForwardKey(const char* name, bool pressed)
+{
+    const int key = QuarnStringToKey(name);
+    if (key != 0)
+        QuarnSetKeyState(key, pressed ? 1 : 0);
+}
+
 void PrintLifeCycle(const char* line)
 {
     std::printf("%s\n", line);
@@ -59,6 +68,8 @@ QuarnAppController::~QuarnAppController()
 {
     SensorsCleanup();
     ReleaseViewHierarchy();
+    if (GetKeyEventSink() == ForwardKey)
+        SetKeyEventSink(nullptr);
     if (s_AppController == this)
         s_AppController = nullptr;
 }
@@ -84,6 +95,7 @@ bool QuarnAppController::ApplicationDidFinishLaunching()
     _window = main->Window();
 
     KeyboardDelegate::Initialize();
+    SetKeyEventSink(ForwardKey);
     CreateViewHierarchy();
     PreStartQuarn();
     return true;

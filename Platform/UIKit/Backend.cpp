@@ -39,6 +39,17 @@ UIKitBackendKind PreferredUIKitBackendKind()
 namespace
 {
 PointerTouchSink s_PointerSink = nullptr;
+KeyEventSink s_KeySink = nullptr;
+}
+
+void SetKeyEventSink(KeyEventSink sink)
+{
+    s_KeySink = sink;
+}
+
+KeyEventSink GetKeyEventSink()
+{
+    return s_KeySink;
 }
 
 void SetPointerTouchSink(PointerTouchSink sink)

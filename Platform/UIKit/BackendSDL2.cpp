@@ -9,7 +9,9 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <cctype>
 #include <cstdio>
+#include <string>
 #include <map>
 #include "Platform/UIKit/Screen.h"
 #include "Platform/UIKit/Touch.h"
@@ -130,6 +132,18 @@ void SendPointer(Uint32 windowId, int phase, int x, int y)
     }
 }
 
+void SendKey(SDL_Keycode key, bool pressed)
+{
+    KeyEventSink sink = GetKeyEventSink();
+    if (!sink)
+        return;
+    std::string name = SDL_GetKeyName(key);
+    for (char& c : name)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (!name.empty())
+        sink(name.c_str(), pressed);
+}
+
 bool PumpEvents()
 {
     bool quit = false;
@@ -142,6 +156,8 @@ bool PumpEvents()
             SendPointer(event.button.windowID, UITouchPhaseBegan, event.button.x, event.button.y);
         else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT)
             SendPointer(event.button.windowID, UITouchPhaseEnded, event.button.x, event.button.y);
+        else if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && !event.key.repeat)
+            SendKey(event.key.keysym.sym, event.type == SDL_KEYDOWN);
         else if (event.type == SDL_MOUSEMOTION && (event.motion.state & SDL_BUTTON_LMASK))
             SendPointer(event.motion.windowID, UITouchPhaseMoved, event.motion.x, event.motion.y);
     }

@@ -7,6 +7,7 @@
 #include "Classes/Quarn/EngineEntryPoints.h"
 #include "Classes/QuarnAppController.h"
 #include "Classes/SystemVersion.h"
+#include "Platform/UIKit/Backend.h"
 #include "Platform/UIKit/Bundle.h"
 #include "Platform/UIKit/DisplayLink.h"
 #include "Platform/UIKit/MainQueue.h"
@@ -106,6 +107,13 @@ TEST_F(AppLaunch, StartsOnTheFirstActivationOnceThenFramesFollowTheDisplayLink)
     Engine().calls.clear();
     app.ApplicationDidBecomeActive();
     EXPECT_EQ(TakeCalls({"Pause", "SetPlayerFocus"}), std::vector<std::string>{"SetPlayerFocus(1)"});
+    // A window's keys reach the engine by name (the recorder answers key 0 for its first name).
+    Engine().keyNames = {"unknown"};
+    ASSERT_NE(GetKeyEventSink(), nullptr);
+    GetKeyEventSink()("space", true);
+    GetKeyEventSink()("space", false);
+    EXPECT_EQ(Engine().input, (std::vector<std::string>{"Key(space, 1)", "Key(space, 0)"}));
+
     app.ApplicationWillTerminate();
     EXPECT_EQ(TakeCalls({"Cleanup"}), std::vector<std::string>{"Cleanup"});
 }
