@@ -11,8 +11,13 @@
 #include "Classes/UI/QuarnView.h"
 #include "Classes/UI/QuarnViewController.h"
 #include "Classes/UI/SplashScreen.h"
+#include <cstdio>
+#include "Classes/Sensors.h"
 #include "Platform/EAGL/EAGL.h"
 #include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/Backend.h"
+#include "Platform/UIKit/Device.h"
+#include "Platform/UIKit/MainQueue.h"
 #include "Platform/UIKit/Bundle.h"
 #include "Platform/UIKit/NotificationCenter.h"
 #include "Platform/UIKit/Screen.h"
@@ -23,9 +28,37 @@ bool _skipPresent = false;
 bool _glesContextCreated = false;
 bool _didResignActive = false;
 
+const char* AppControllerClassName = "QuarnAppController";
+
 namespace
 {
 QuarnAppController* s_AppController = nullptr;
+
+// The main loop makes the delegate by name; the made one is the process's delegate.
+UIApplicationDelegate* MakeQuarnAppController()
+{
+    auto* controller = new QuarnAppController();
+    SetAppController(controller);
+    return controller;
+}
+struct RegisterQuarnAppController
+{
+    RegisterQuarnAppController() { RegisterApplicationDelegateClass("QuarnAppController", MakeQuarnAppController); }
+} s_RegisterQuarnAppController;
+
+// A window's keys reach the engine by name.
+void ForwardKey(const char* name, bool pressed)
+{
+    const int key = QuarnStringToKey(name);
+    if (key != 0)
+        QuarnSetKeyState(key, pressed ? 1 : 0);
+}
+
+void PrintLifeCycle(const char* line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
 int s_SelectedAPI = 0;
 std::shared_ptr<EAGLContext> s_DataContext;
 } // namespace
@@ -33,8 +66,119 @@ std::shared_ptr<EAGLContext> s_DataContext;
 QuarnAppController::QuarnAppController() = default;
 QuarnAppController::~QuarnAppController()
 {
+    SensorsCleanup();
+    ReleaseViewHierarchy();
+    if (GetKeyEventSink() == ForwardKey)
+        SetKeyEventSink(nullptr);
     if (s_AppController == this)
         s_AppController = nullptr;
+}
+
+// ---- application life cycle ----
+
+bool QuarnAppController::ApplicationDidFinishLaunching()
+{
+    PrintLifeCycle("-> applicationDidFinishLaunching()");
+    UIDevice& device = UIDevice::CurrentDevice();
+    if (!device.GeneratesDeviceOrientationNotifications())
+        device.BeginGeneratingDeviceOrientationNotifications();
+
+    QuarnInitApplicationNoGraphics(NSBundle::MainBundle().BundlePath().c_str());
+
+    SelectRenderingAPI();
+    QuarnRenderingView::InitializeForAPI(RenderingAPI());
+
+    DisplayManager::Initialize();
+    DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    main->CreateView(true, false);
+    _mainDisplay = main;
+    _window = main->Window();
+
+    KeyboardDelegate::Initialize();
+    SetKeyEventSink(ForwardKey);
+    CreateViewHierarchy();
+    PreStartQuarn();
+    return true;
+}
+
+void QuarnAppController::ApplicationDidBecomeActive()
+{
+    PrintLifeCycle("-> applicationDidBecomeActive()");
+    if (_quarnAppReady)
+    {
+        if (_didResignActive)
+            QuarnPause(0);
+        QuarnSetPlayerFocus(1);
+    }
+    else if (!m_StartScheduled)
+    {
+        // Runs once this activation has returned.
+        m_StartScheduled = true;
+        DispatchAsyncMain([this] { StartQuarn(); });
+    }
+    _didResignActive = false;
+}
+
+void QuarnAppController::StartQuarn()
+{
+    if (_quarnAppReady)
+    {
+        PlatformAssertionFailure("[QuarnAppController startQuarn:] called after Quarn has been initialized", "Classes/QuarnAppController", __LINE__);
+        return;
+    }
+    QuarnInitApplicationGraphics();
+    DisplayManager::Instance().UpdateDisplayListInQuarn();
+    UpdateOrientationFromController(SplashScreenController::Instance());
+    QuarnLoadApplication();
+    ShowGameUI();
+    CreateDisplayLink();
+    QuarnSetPlayerFocus(1);
+}
+
+void QuarnAppController::ApplicationWillResignActive()
+{
+    PrintLifeCycle("-> applicationWillResignActive()");
+    if (_quarnAppReady)
+    {
+        QuarnSetPlayerFocus(0);
+        QuarnPause(1);
+        QuarnStopVideoIfPlaying();
+        QuarnForcedRepaint();
+    }
+    _didResignActive = true;
+}
+
+void QuarnAppController::ApplicationWillEnterForeground()
+{
+    PrintLifeCycle("-> applicationWillEnterForeground()");
+    if (_quarnAppReady && _quarnView)
+        _quarnView->RecreateGLESSurfaceIfNeeded();
+}
+
+void QuarnAppController::ApplicationDidEnterBackground()
+{
+    PrintLifeCycle("-> applicationDidEnterBackground()");
+}
+
+void QuarnAppController::ApplicationDidReceiveMemoryWarning()
+{
+    PrintLifeCycle("WARNING -> applicationDidReceiveMemoryWarning()");
+}
+
+void QuarnAppController::ApplicationWillTerminate()
+{
+    PrintLifeCycle("-> applicationWillTerminate()");
+    QuarnCleanup();
+}
+
+bool QuarnAppController::Paused() const
+{
+    return QuarnIsPaused() != 0;
+}
+
+void QuarnAppController::SetPaused(bool paused)
+{
+    QuarnPause(paused ? 1 : 0);
 }
 
 QuarnAppController* GetAppController()

@@ -1,12 +1,12 @@
 #pragma once
-// The application delegate as far as the views, the display manager and the render plug-ins use
-// it: its members, the view hierarchy (building it, the root controller for the requested
-// orientation, showing the game, forcing an orientation), the orientation follow-up, one repaint,
-// the present callback, and the process-wide shell flags.
-// Stand-in until issue 29: launch, activity changes, the rendering-API choice and the display
-// link complete the delegate there; this file holds what they call.
+// The application delegate: launch, activity changes and termination driving the engine through
+// its entry points; the view hierarchy (building it, the root controller for the requested
+// orientation, showing the game, forcing an orientation), the orientation follow-up; the frame
+// driver (rendering-API choice, display link, repaint, the engine's callbacks); and the
+// process-wide shell flags.
 
 #include <memory>
+#include "Platform/UIKit/ApplicationMain.h"
 #include "Platform/UIKit/NSObject.h"
 
 class UIWindow;
@@ -16,7 +16,11 @@ class QuarnView;
 class DisplayConnection;
 class EAGLContext;
 class RenderPluginDelegateProtocol;
+class CADisplayLink;
 struct QuarnFrameStats;
+
+// The delegate class the main loop makes, by name; a subclass puts its own name here before main.
+extern const char* AppControllerClassName;
 
 // Shell state flags (the delegate's, shared with the frame driver and the game view).
 extern bool _quarnAppReady;
@@ -24,11 +28,33 @@ extern bool _skipPresent;
 extern bool _glesContextCreated;
 extern bool _didResignActive;
 
-class QuarnAppController : public NSObject
+class QuarnAppController : public NSObject, public UIApplicationDelegate
 {
 public:
     QuarnAppController();
     ~QuarnAppController() override;
+
+    // Application life cycle.
+    bool ApplicationDidFinishLaunching() override;
+    void ApplicationDidBecomeActive() override;
+    void ApplicationWillResignActive() override;
+    void ApplicationDidEnterBackground() override;
+    void ApplicationWillEnterForeground() override;
+    void ApplicationDidReceiveMemoryWarning() override;
+    void ApplicationWillTerminate() override;
+    // Graphics, the first scene, the game on screen, frames; once, after the first activation.
+    void StartQuarn();
+    // Hook for subclasses, run at the end of launch; nothing here.
+    virtual void PreStartQuarn() {}
+    bool Paused() const;
+    void SetPaused(bool paused);
+
+    // Frame driver.
+    void SelectRenderingAPI();
+    int RenderingAPI() const;
+    void CreateDisplayLink();
+    void RepaintDisplayLink();
+    void CallbackFramerateChange(int fps);
 
     // View hierarchy.
     virtual std::shared_ptr<QuarnView> InitQuarnViewImpl();
@@ -66,9 +92,11 @@ public:
     std::shared_ptr<UIViewController> _rootController;
     DisplayConnection* _mainDisplay = nullptr;
     std::shared_ptr<RenderPluginDelegateProtocol> _renderDelegate;
+    std::shared_ptr<CADisplayLink> _displayLink;
 
 private:
     bool m_AutoOrientationInForce = false;
+    bool m_StartScheduled = false;
 };
 
 // The process's delegate (not owned), or null.
@@ -80,8 +108,7 @@ RenderPluginDelegateProtocol* AppController_RenderDelegate();
 // Posts the notification with the root view controller as object.
 void AppController_SendMainViewControllerNotification(const char* name);
 
-// The rendering API and the data context the frame driver chose (stand-in until issue 29 makes
-// the choice; until then the host sets both).
+// The rendering API and the data context the frame driver chose (tests set them directly).
 int QuarnSelectedRenderingAPI();
 EAGLContext* QuarnGetDataContextEAGL();
 void SetSelectedRenderingAPI(int api, std::shared_ptr<EAGLContext> dataContext);
@@ -97,6 +124,7 @@ extern "C" {
 // and makes the data context current.
 void QuarnInitMainScreenRenderingCallback(int* width, int* height);
 void GfxInited_QuarnCallback();
+void FramerateChange_QuarnCallback(int fps);
 // Metal is absent on this platform: its check fails, so these answer null.
 void* QuarnGetMetalBundle();
 void* QuarnGetMetalDevice();

@@ -126,5 +126,15 @@ quarn_module(QuarnPlayer
        QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnNullGfxDevice QuarnShaders
   HEADERS QuarnGraphics)
 
+# The engine's C entry points for the shell, and the player program that links everything.
+quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
+  USES QuarnPlayer QuarnLevelLoading QuarnSettings QuarnInput QuarniPhonePlayer QuarnShell QuarnGfxDevice QuarnGfxDeviceGLES
+       QuarnScripting
+  HEADERS QuarnGraphics)
+quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
+  USES QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
+       QuarnPlatformSearchPaths QuarnFilters
+  HEADERS QuarnGraphics QuarnShaders)
+
 # Tools.
 quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnInput QuarnGameCode)

@@ -2,13 +2,6 @@
 
 #include "Platform/UIKit/NotificationCenter.h"
 
-const char* const UIApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
-const char* const UIApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
-const char* const UIApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
-const char* const UIApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
-const char* const UIApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
-const char* const UIApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
-
 void QuarnRegisterLifeCycleListener(LifeCycleListener* l)
 {
     NSNotificationCenter& c = NSNotificationCenter::DefaultCenter();

@@ -2,6 +2,8 @@
 // Plug-ins observing the application's life cycle. Optional methods are virtuals with empty
 // defaults: calling one that a listener does not implement does what not calling it would.
 
+#include "Platform/UIKit/ApplicationMain.h" // the notification names
+
 struct NSNotification;
 
 class LifeCycleListener
@@ -16,12 +18,6 @@ public:
     virtual void WillTerminate(const NSNotification&) {}
 };
 
-extern const char* const UIApplicationDidFinishLaunchingNotification;
-extern const char* const UIApplicationDidBecomeActiveNotification;
-extern const char* const UIApplicationWillResignActiveNotification;
-extern const char* const UIApplicationDidEnterBackgroundNotification;
-extern const char* const UIApplicationWillEnterForegroundNotification;
-extern const char* const UIApplicationWillTerminateNotification;
 
 void QuarnRegisterLifeCycleListener(LifeCycleListener* listener);
 void QuarnUnregisterLifeCycleListener(LifeCycleListener* listener);

@@ -28,12 +28,28 @@ struct QuarnFrameStats
 };
 
 extern "C" {
+// Start-up, frames and shut-down, in this order of use: the command line (1 when taken), the
+// engine without graphics (data folder under the application folder), with graphics, the first
+// scene, frames, clean-up. A failing start-up step ends the process with code 1 after one line
+// naming it; a quit request ends it with 0 after the frame that saw it.
+int QuarnParseCommandLine(int argc, char** argv);
+void QuarnInitApplicationNoGraphics(const char* appFolder);
+void QuarnInitApplicationGraphics();
+void QuarnLoadApplication();
+void QuarnCleanup();
+void QuarnSetPlayerFocus(int focused);
+void QuarnStopVideoIfPlaying();
+
 void QuarnPlayerLoop();
 bool QuarnForcedPlayerLoop();
 void QuarnInputProcess();
 void QuarnPause(int pause);
 int QuarnIsPaused();
 
+int QuarnIsRenderingAPISupported(int api);
+int QuarnGetSelectedGLESVersion();
+// The target frame rate clamped: 30 when none (0 or below), at most 60.
+int QuarnGetTargetFPS();
 int QuarnHasRenderingAPIExtension(const char* name);
 int QuarnUse32bitDisplayBuffer();
 int QuarnUse24bitDepthBuffer();

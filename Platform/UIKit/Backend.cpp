@@ -35,3 +35,29 @@ UIKitBackendKind PreferredUIKitBackendKind()
     const char* display = getenv("DISPLAY");
     return display && *display ? UIKitBackendKind::kSDL2 : UIKitBackendKind::kHeadless;
 }
+
+namespace
+{
+PointerTouchSink s_PointerSink = nullptr;
+KeyEventSink s_KeySink = nullptr;
+}
+
+void SetKeyEventSink(KeyEventSink sink)
+{
+    s_KeySink = sink;
+}
+
+KeyEventSink GetKeyEventSink()
+{
+    return s_KeySink;
+}
+
+void SetPointerTouchSink(PointerTouchSink sink)
+{
+    s_PointerSink = sink;
+}
+
+PointerTouchSink GetPointerTouchSink()
+{
+    return s_PointerSink;
+}

@@ -34,6 +34,18 @@ struct UIKitBackend
     bool (*pumpEvents)();
 };
 
+// Where a window back end sends its pointer: the left mouse button as one finger, in the window's
+// points (phase as UITouchPhase). Null: pointer events are dropped.
+typedef void (*PointerTouchSink)(UIWindow* window, int phase, float x, float y);
+void SetPointerTouchSink(PointerTouchSink sink);
+PointerTouchSink GetPointerTouchSink();
+
+// Where a window back end sends keys: the key's name in lower case ("space", "a", "left shift"),
+// pressed or released; repeats are not sent. Null: keys are dropped.
+typedef void (*KeyEventSink)(const char* name, bool pressed);
+void SetKeyEventSink(KeyEventSink sink);
+KeyEventSink GetKeyEventSink();
+
 const UIKitBackend& GetUIKitBackend();
 UIKitBackendKind GetUIKitBackendKind();
 // Shuts the current back end down and starts the given one; false (and headless) when it cannot run.

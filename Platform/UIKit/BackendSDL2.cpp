@@ -9,9 +9,12 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <cctype>
 #include <cstdio>
+#include <string>
 #include <map>
 #include "Platform/UIKit/Screen.h"
+#include "Platform/UIKit/Touch.h"
 #include "Platform/UIKit/Window.h"
 
 namespace
@@ -112,13 +115,52 @@ void* EGLNativeDisplay(int* platform)
     return s_EGLDisplay;
 }
 
+// The left button as one finger, from native pixels to the window's points.
+void SendPointer(Uint32 windowId, int phase, int x, int y)
+{
+    PointerTouchSink sink = GetPointerTouchSink();
+    if (!sink)
+        return;
+    for (auto& [window, native] : s_Windows)
+    {
+        if (SDL_GetWindowID(native) != windowId)
+            continue;
+        UIScreen* screen = window->Screen() ? window->Screen() : UIScreen::MainScreen();
+        const float scale = screen->Scale() > 0 ? screen->Scale() : 1.0f;
+        sink(window, phase, float(x) / scale, float(y) / scale);
+        return;
+    }
+}
+
+void SendKey(SDL_Keycode key, bool pressed)
+{
+    KeyEventSink sink = GetKeyEventSink();
+    if (!sink)
+        return;
+    std::string name = SDL_GetKeyName(key);
+    for (char& c : name)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (!name.empty())
+        sink(name.c_str(), pressed);
+}
+
 bool PumpEvents()
 {
     bool quit = false;
     SDL_Event event;
     while (SDL_PollEvent(&event))
+    {
         if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
             quit = true;
+        else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT)
+            SendPointer(event.button.windowID, UITouchPhaseBegan, event.button.x, event.button.y);
+        else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT)
+            SendPointer(event.button.windowID, UITouchPhaseEnded, event.button.x, event.button.y);
+        else if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && !event.key.repeat)
+            SendKey(event.key.keysym.sym, event.type == SDL_KEYDOWN);
+        else if (event.type == SDL_MOUSEMOTION && (event.motion.state & SDL_BUTTON_LMASK))
+            SendPointer(event.motion.windowID, UITouchPhaseMoved, event.motion.x, event.motion.y);
+    }
     return quit;
 }
 } // namespace

@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <string>
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/RenderingGLES.h"
@@ -14,64 +9,16 @@
 #include "Platform/UIKit/Window.h"
 #include "Tests/Classes/ShellFixture.h"
 #include "Tests/Support/RecordingEngine.h"
+#include "Tests/Support/XvfbServer.h"
 #include "Classes/Quarn/EngineEntryPoints.h"
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-extern char** environ;
-
 namespace
 {
 using QuarnTest::Engine;
-
-// An X server of the test's own: Xvfb reports its display number on a pipe once it accepts
-// connections, so nothing waits on a clock.
-class Xvfb
-{
-public:
-    Xvfb()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1280x24", "-nolisten", "tcp", nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        const int rc = posix_spawnp(&m_Pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (rc != 0)
-        {
-            m_Pid = 0;
-            close(fds[0]);
-            return;
-        }
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (!number.empty())
-            m_Display = ":" + number;
-    }
-    ~Xvfb()
-    {
-        if (m_Pid > 0)
-        {
-            kill(m_Pid, SIGTERM);
-            waitpid(m_Pid, nullptr, 0);
-        }
-    }
-    const std::string& Display() const { return m_Display; }
-
-private:
-    pid_t m_Pid = 0;
-    std::string m_Display;
-};
 
 class SDL2Window : public QuarnTest::ShellFixture
 {
@@ -89,7 +36,7 @@ protected:
         SetUIKitBackend(UIKitBackendKind::kHeadless);
     }
 
-    Xvfb m_Server;
+    QuarnTest::XvfbServer m_Server;
 };
 
 TEST_F(SDL2Window, TheMainWindowShowsTheClearedColourAndGuardsRestoreTheCallersContext)

@@ -166,7 +166,65 @@ void QuarnInputProcess()
 
 void QuarnPause(int pause)
 {
+    Engine().calls.push_back(QuarnTest::Text("Pause(%d)", pause));
     Engine().pauseState = pause ? 2 : 0;
+}
+
+int QuarnParseCommandLine(int, char**)
+{
+    Engine().calls.push_back("ParseCommandLine");
+    return 1;
+}
+
+void QuarnInitApplicationNoGraphics(const char* appFolder)
+{
+    Engine().calls.push_back(std::string("InitApplicationNoGraphics(") + appFolder + ")");
+}
+
+// The device's creation asks the shell for the main screen, then reports graphics ready.
+void QuarnInitApplicationGraphics()
+{
+    Engine().calls.push_back("InitApplicationGraphics");
+    int width = 0, height = 0;
+    QuarnInitMainScreenRenderingCallback(&width, &height);
+    GfxInited_QuarnCallback();
+}
+
+void QuarnLoadApplication()
+{
+    Engine().calls.push_back("LoadApplication");
+}
+
+void QuarnCleanup()
+{
+    Engine().calls.push_back("Cleanup");
+}
+
+void QuarnSetPlayerFocus(int focused)
+{
+    Engine().calls.push_back(QuarnTest::Text("SetPlayerFocus(%d)", focused));
+}
+
+// Weak: programs that link the platform layer's movie player use its own.
+__attribute__((weak)) void QuarnStopVideoIfPlaying()
+{
+    Engine().calls.push_back("StopVideoIfPlaying");
+}
+
+int QuarnIsRenderingAPISupported(int api)
+{
+    return Engine().targetIOSGraphics == -1 || Engine().targetIOSGraphics >= api;
+}
+
+int QuarnGetSelectedGLESVersion()
+{
+    return QuarnSelectedRenderingAPI();
+}
+
+int QuarnGetTargetFPS()
+{
+    const int fps = Engine().targetFrameRate;
+    return fps <= 0 ? 30 : fps > 60 ? 60 : fps;
 }
 
 int QuarnIsPaused()

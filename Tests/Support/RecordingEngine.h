@@ -60,6 +60,8 @@ struct RecordingEngine
     int enabledOrientations = 15;
     int pauseState = 0;
     int accelerometerFrequency = 60;
+    int targetIOSGraphics = -1;
+    int targetFrameRate = -1;
     std::string launchScreenXib;
     bool screenshotRequested = false;
     std::map<std::string, int> extensionOverrides; // otherwise the current context's extension string

@@ -97,9 +97,9 @@ void ForgetGLExtensions()
 }
 } // namespace gles
 
-extern "C" bool QuarnHasRenderingAPIExtension(const char* name)
+extern "C" int QuarnHasRenderingAPIExtension(const char* name)
 {
-    return QueryExtension(name);
+    return QueryExtension(name) ? 1 : 0;
 }
 
 void InitCapsCommonGLES(GraphicsCaps* caps)

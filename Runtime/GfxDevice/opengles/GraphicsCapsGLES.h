@@ -21,4 +21,4 @@ void ForgetGLExtensions();
 } // namespace gles
 
 // For native plug-ins.
-extern "C" bool QuarnHasRenderingAPIExtension(const char* name);
+extern "C" int QuarnHasRenderingAPIExtension(const char* name);

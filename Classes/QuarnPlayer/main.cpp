@@ -1,0 +1,100 @@
+// The player program: process preparation, the command line for the engine, the scripting back
+// end, and the application's main loop with the delegate named by AppControllerClassName.
+
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "Classes/CrashReporter.h"
+#include "Classes/Quarn/EngineEntryPoints.h"
+#include "Classes/QuarnAppController.h"
+#include "Classes/Sensors.h"
+#include "Classes/SystemVersion.h"
+#include "Platform/SearchPaths/SearchPaths.h"
+#include "Platform/SystemLog/SystemLog.h"
+#include "Platform/UIKit/ApplicationMain.h"
+#include "Platform/UIKit/Bundle.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+bool LogToNSLogHandler(LogType type, const char* format, va_list args);
+const char** QuarnFontDirs();
+void RegisterMonoModules();
+void RegisterFeatures();
+void QuarnInitTrampoline();
+
+namespace
+{
+const int constsection = 0;
+}
+
+// Console output also reaches the platform log; the console writer then writes as usual.
+bool LogToNSLogHandler(LogType, const char* format, va_list args)
+{
+    SystemLogV(format, args);
+    return true;
+}
+
+const char** QuarnFontDirs()
+{
+    static const char* dirs[] = {"/System/Library/Fonts/Cache", "/System/Library/Fonts/AppFonts", "/System/Library/Fonts/Core",
+                                 "/System/Library/Fonts/Extra", nullptr};
+    return dirs;
+}
+
+// Statically linked scripting modules: none here.
+void RegisterMonoModules()
+{
+}
+
+void RegisterFeatures()
+{
+    gEnableGyroscope = false;
+}
+
+void QuarnInitTrampoline()
+{
+    InitCrashHandling();
+    QuarnInitSystemVersionFlags();
+
+    std::fputc('\n', stdout);
+    if (std::ftell(stdout) < 0)
+        SetLogEntryHandler(LogToNSLogHandler);
+
+    // The application's home holds its Documents folder.
+    std::string home = SearchPathForDirectory(kSearchPathDocumentDirectory);
+    const size_t slash = home.find_last_of('/');
+    home = slash == std::string::npos || slash == 0 ? std::string("/") : home.substr(0, slash);
+    setenv("XDG_CONFIG_HOME", (home + "/Documents").c_str(), 1);
+
+    QuarnInitJoysticks();
+}
+
+int main(int argc, char** argv)
+{
+    UIHostOptions options;
+    std::string error;
+    if (!TakeHostOptions(argc, argv, options, error))
+    {
+        std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+        return -1;
+    }
+    NSBundle::MainBundle().SetBundlePath(options.bundle);
+    // Fixed before the trampoline changes XDG_CONFIG_HOME, so the folders stay where they were.
+    SetSearchPathRoots(SearchPathRoots{SearchPathForDirectory(kSearchPathDocumentDirectory), SearchPathForDirectory(kSearchPathLibraryDirectory),
+                                       SearchPathForDirectory(kSearchPathCachesDirectory), SearchPathTemporaryDirectory()});
+
+    QuarnInitTrampoline();
+    if (QuarnParseCommandLine(argc, argv) != 1)
+        return -1;
+    InitializeScriptingBackend();
+    RegisterMonoModules();
+    SystemLog("-> registered mono modules %p\n", static_cast<const void*>(&constsection));
+    RegisterFeatures();
+    std::signal(SIGPIPE, SIG_IGN);
+
+    // 0 after termination; 1 when no delegate class has the name.
+    return UIApplicationMain(argc, argv, AppControllerClassName, options);
+}

@@ -1,0 +1,310 @@
+#include "Platform/UIKit/ApplicationMain.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+
+#include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/Backend.h"
+#include "Platform/UIKit/Bundle.h"
+#include "Platform/UIKit/DisplayLink.h"
+#include "Platform/UIKit/MainQueue.h"
+#include "Platform/UIKit/NotificationCenter.h"
+#include "Platform/UIKit/Touch.h"
+#include "Platform/UIKit/ViewController.h"
+#include "Platform/UIKit/Window.h"
+
+const char* const UIApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
+const char* const UIApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+const char* const UIApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+const char* const UIApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+const char* const UIApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+const char* const UIApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
+
+namespace
+{
+std::map<std::string, UIApplicationDelegateFactory>& DelegateClasses()
+{
+    static std::map<std::string, UIApplicationDelegateFactory> classes;
+    return classes;
+}
+
+int s_FrameCount = 0;
+
+bool ParseCount(const char* text, int& value)
+{
+    char* end = nullptr;
+    const long parsed = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || parsed < 0 || parsed > 0x7FFFFFFF)
+        return false;
+    value = int(parsed);
+    return true;
+}
+
+std::string DefaultBundleFolder()
+{
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0)
+        return ".";
+    std::string exe(path, size_t(length));
+    for (int i = 0; i < 2; ++i)
+    {
+        const size_t slash = exe.find_last_of('/');
+        if (slash == std::string::npos || slash == 0)
+            return "/";
+        exe.resize(slash);
+    }
+    return exe;
+}
+
+void Notify(const char* name)
+{
+    NSNotificationCenter::DefaultCenter().Post(name, &UIApplication::SharedApplication());
+}
+
+// One finger for the scripted touches and the window's pointer: the same record through its
+// phases, delivered to the root view of the window.
+class Finger
+{
+public:
+    void Send(UIWindow* window, const ScriptedTouch& scripted)
+    {
+        UIViewController* root = window ? window->RootViewController() : nullptr;
+        UIView* view = root && root->View() ? root->View() : window;
+        if (!view)
+            return;
+        const CGPoint location = view->ConvertPointFromView(CGPoint{scripted.x, scripted.y}, window);
+        if (scripted.phase == UITouchPhaseBegan)
+            m_Touch.previousLocation = location;
+        else
+            m_Touch.previousLocation = m_Touch.location;
+        m_Touch.location = location;
+        m_Touch.phase = scripted.phase;
+        m_Touch.view = view;
+        m_Touch.timestamp = double(s_FrameCount) / 60.0;
+        UITouchSet set;
+        set.touches.push_back(&m_Touch);
+        UIEvent event;
+        event.allTouches.push_back(&m_Touch);
+        switch (scripted.phase)
+        {
+            case UITouchPhaseBegan: view->TouchesBegan(&set, &event); break;
+            case UITouchPhaseMoved: view->TouchesMoved(&set, &event); break;
+            case UITouchPhaseEnded: view->TouchesEnded(&set, &event); break;
+            default: view->TouchesCancelled(&set, &event); break;
+        }
+    }
+
+    UITouch m_Touch;
+};
+Finger s_Finger;
+
+void PointerToFinger(UIWindow* window, int phase, float x, float y)
+{
+    ScriptedTouch touch;
+    touch.phase = phase;
+    touch.x = x;
+    touch.y = y;
+    s_Finger.Send(window, touch);
+}
+
+class TouchScript
+{
+public:
+    explicit TouchScript(std::vector<ScriptedTouch> touches) : m_Touches(std::move(touches)) {}
+
+    // Once per frame, however many refreshes it takes.
+    void Deliver(int frame)
+    {
+        if (frame == m_Delivered)
+            return;
+        m_Delivered = frame;
+        for (const ScriptedTouch& scripted : m_Touches)
+            if (scripted.frame == frame)
+                s_Finger.Send(UIWindow::KeyWindow(), scripted);
+    }
+
+private:
+    std::vector<ScriptedTouch> m_Touches;
+    int m_Delivered = -1;
+};
+} // namespace
+
+void RegisterApplicationDelegateClass(const char* name, UIApplicationDelegateFactory factory)
+{
+    DelegateClasses()[name] = factory;
+}
+
+std::unique_ptr<UIApplicationDelegate> CreateApplicationDelegate(const char* name)
+{
+    if (!name)
+        return nullptr;
+    auto it = DelegateClasses().find(name);
+    if (it == DelegateClasses().end() || !it->second)
+        return nullptr;
+    return std::unique_ptr<UIApplicationDelegate>(it->second());
+}
+
+bool ParseScriptedTouches(const std::string& text, std::vector<ScriptedTouch>& touches, std::string& error)
+{
+    static const char* const kPhases[] = {"began", "moved", nullptr, "ended", "cancelled"};
+    std::istringstream in(text);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line))
+    {
+        ++lineNumber;
+        std::istringstream fields(line);
+        std::string first;
+        if (!(fields >> first) || first[0] == '#')
+            continue;
+        ScriptedTouch touch;
+        std::string phase, rest;
+        bool ok = ParseCount(first.c_str(), touch.frame) && (fields >> phase >> touch.x >> touch.y) && !(fields >> rest);
+        touch.phase = -1;
+        for (int i = 0; ok && i < 5; ++i)
+            if (kPhases[i] && phase == kPhases[i])
+                touch.phase = i;
+        if (!ok || touch.phase < 0)
+        {
+            error = "touches line " + std::to_string(lineNumber) + ": expected \"<frame> <began|moved|ended|cancelled> <x> <y>\"";
+            return false;
+        }
+        touches.push_back(touch);
+    }
+    return true;
+}
+
+bool TakeHostOptions(int& argc, char** argv, UIHostOptions& options, std::string& error)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i)
+    {
+        const char* arg = argv[i];
+        const bool takesValue = !std::strcmp(arg, "--bundle") || !std::strcmp(arg, "--frames") || !std::strcmp(arg, "--resign-at") ||
+                                !std::strcmp(arg, "--become-active-at") || !std::strcmp(arg, "--touches");
+        if (!std::strcmp(arg, "--headless"))
+        {
+            options.headless = true;
+            continue;
+        }
+        if (!takesValue)
+        {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        if (i + 1 >= argc)
+        {
+            error = std::string(arg) + " needs a value";
+            return false;
+        }
+        const char* value = argv[++i];
+        bool ok = true;
+        if (!std::strcmp(arg, "--bundle"))
+            options.bundle = value;
+        else if (!std::strcmp(arg, "--touches"))
+            options.touches = value;
+        else if (!std::strcmp(arg, "--frames"))
+            ok = ParseCount(value, options.frames);
+        else if (!std::strcmp(arg, "--resign-at"))
+            ok = ParseCount(value, options.resignAt);
+        else
+            ok = ParseCount(value, options.becomeActiveAt);
+        if (!ok)
+        {
+            error = std::string(arg) + ": not a count: " + value;
+            return false;
+        }
+    }
+    argv[kept] = nullptr;
+    argc = kept;
+    if (options.bundle.empty())
+        options.bundle = DefaultBundleFolder();
+    if (!options.touches.empty())
+    {
+        std::ifstream file(options.touches);
+        if (!file)
+        {
+            error = "--touches: cannot read " + options.touches;
+            return false;
+        }
+        std::vector<ScriptedTouch> touches;
+        std::stringstream text;
+        text << file.rdbuf();
+        if (!ParseScriptedTouches(text.str(), touches, error))
+            return false;
+    }
+    return true;
+}
+
+int UIApplicationMain(int, char**, const char* delegateClassName, const UIHostOptions& options)
+{
+    std::unique_ptr<UIApplicationDelegate> delegate = CreateApplicationDelegate(delegateClassName);
+    if (!delegate)
+    {
+        std::fprintf(stderr, "UIApplicationMain: no application delegate class named \"%s\"\n", delegateClassName ? delegateClassName : "(null)");
+        return 1;
+    }
+    std::vector<ScriptedTouch> scripted;
+    if (!options.touches.empty())
+    {
+        std::ifstream file(options.touches);
+        std::stringstream text;
+        text << file.rdbuf();
+        std::string error;
+        ParseScriptedTouches(text.str(), scripted, error);
+    }
+    TouchScript touches(std::move(scripted));
+    SetUIKitBackend(options.headless ? UIKitBackendKind::kHeadless : PreferredUIKitBackendKind());
+    SetPointerTouchSink(PointerToFinger);
+
+    s_FrameCount = 0;
+    delegate->ApplicationDidFinishLaunching();
+    Notify(UIApplicationDidFinishLaunchingNotification);
+    delegate->ApplicationDidBecomeActive();
+    Notify(UIApplicationDidBecomeActiveNotification);
+
+    const RefreshClock& clock = GetRefreshClock();
+    uint64_t deadline = clock.now();
+    while (options.frames < 0 || s_FrameCount < options.frames)
+    {
+        if (GetUIKitBackend().pumpEvents())
+            break;
+        RunMainQueueOnce();
+        // A late frame moves the next refresh on instead of firing a burst to catch up.
+        const uint64_t now = clock.now();
+        deadline = deadline + kRefreshPeriodNs < now ? now : deadline + kRefreshPeriodNs;
+        clock.sleepUntil(deadline);
+        touches.Deliver(s_FrameCount);
+        const bool fired = RefreshDisplayLinks() > 0;
+        RunMainQueueOnce();
+        if (!fired)
+            continue;
+        ++s_FrameCount;
+        if (s_FrameCount == options.resignAt)
+        {
+            delegate->ApplicationWillResignActive();
+            Notify(UIApplicationWillResignActiveNotification);
+        }
+        if (s_FrameCount == options.becomeActiveAt)
+        {
+            delegate->ApplicationDidBecomeActive();
+            Notify(UIApplicationDidBecomeActiveNotification);
+        }
+    }
+    SetPointerTouchSink(nullptr);
+    delegate->ApplicationWillTerminate();
+    Notify(UIApplicationWillTerminateNotification);
+    std::fflush(stdout);
+    return 0;
+}
+
+int UIApplicationFrameCount()
+{
+    return s_FrameCount;
+}

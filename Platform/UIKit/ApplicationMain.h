@@ -1,0 +1,76 @@
+#pragma once
+// The application's main loop: the delegate made by class name, the launch and activity
+// messages with their notifications, and the run loop that pumps window events, refreshes the
+// display links in step with the screen and drains the main queue.
+//
+// Implements: delegate classes registered by name; the host's options (bundle folder, frame
+// count, scripted resign and activation, scripted touches, headless); termination after the
+// frame count or when the window is closed.
+// Does not implement: background states (the host never enters them), launch from
+// notifications or URLs.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class UIApplicationDelegate
+{
+public:
+    virtual ~UIApplicationDelegate() = default;
+    virtual bool ApplicationDidFinishLaunching() { return true; }
+    virtual void ApplicationDidBecomeActive() {}
+    virtual void ApplicationWillResignActive() {}
+    virtual void ApplicationDidEnterBackground() {}
+    virtual void ApplicationWillEnterForeground() {}
+    virtual void ApplicationDidReceiveMemoryWarning() {}
+    virtual void ApplicationWillTerminate() {}
+};
+
+typedef UIApplicationDelegate* (*UIApplicationDelegateFactory)();
+// A later registration under the same name replaces the earlier one.
+void RegisterApplicationDelegateClass(const char* name, UIApplicationDelegateFactory factory);
+// Null when no class of that name is registered.
+std::unique_ptr<UIApplicationDelegate> CreateApplicationDelegate(const char* name);
+
+// The notification names posted with each message (the application object as sender).
+extern const char* const UIApplicationDidFinishLaunchingNotification;
+extern const char* const UIApplicationDidBecomeActiveNotification;
+extern const char* const UIApplicationWillResignActiveNotification;
+extern const char* const UIApplicationDidEnterBackgroundNotification;
+extern const char* const UIApplicationWillEnterForegroundNotification;
+extern const char* const UIApplicationWillTerminateNotification;
+
+// One scripted touch: at the start of shell frame `frame` (counted from 0), `phase` at (x, y)
+// in the key window's points.
+struct ScriptedTouch
+{
+    int frame = 0;
+    int phase = 0; // UITouchPhase
+    float x = 0, y = 0;
+};
+
+// Host options, taken out of the command line before the engine sees it.
+struct UIHostOptions
+{
+    std::string bundle; // empty: the folder above the executable's, which holds Data/
+    int frames = -1; // -1: run until the window is closed
+    int resignAt = -1;
+    int becomeActiveAt = -1;
+    std::string touches;
+    bool headless = false;
+};
+
+// Removes the host's options from argv (argc shrinks); false with `error` set on a missing or
+// bad value, or a touches file that cannot be read.
+bool TakeHostOptions(int& argc, char** argv, UIHostOptions& options, std::string& error);
+// Lines "<frame> <began|moved|ended|cancelled> <x> <y>"; blank lines and lines starting with '#'
+// are skipped. False with `error` naming the line of the first fault.
+bool ParseScriptedTouches(const std::string& text, std::vector<ScriptedTouch>& touches, std::string& error);
+
+// Runs the application: sets the window back end, makes the delegate, launches, activates and
+// runs frames until the frame count is reached or the window closed, then terminates. Answers
+// the exit code: 0 after termination, 1 when no delegate class has that name.
+int UIApplicationMain(int argc, char** argv, const char* delegateClassName, const UIHostOptions& options);
+
+// Shell frames the running main loop has counted (display-link firings).
+int UIApplicationFrameCount();

@@ -1,0 +1,454 @@
+// The engine's C entry points for the shell: start-up, frames and shut-down, pause and focus,
+// the settings the shell reads, the view and back buffer, the shell's surfaces, and the platform
+// events it forwards. Main thread only, except QuarnDidAccelerate (the platform input locks).
+
+#include "Classes/Quarn/EngineEntryPoints.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Classes/QuarnAppController.h"
+#include "Classes/Sensors.h"
+#include "Platform/UIKit/Touch.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
+#include "PlatformDependent/iPhonePlayer/ViewInfo.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyNames.h"
+#include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/PlayerPrefs.h"
+
+namespace
+{
+// A start-up step failed: one line naming it, then the process ends with 1.
+[[noreturn]] void StartupFailed(const char* step)
+{
+    std::printf("   %s\n", step);
+    std::fflush(stdout);
+    std::exit(1);
+}
+
+PlayerSettings* Settings()
+{
+    return GetPlayerSettingsPtr();
+}
+
+// The shell's drawing surfaces as the engine keeps them until the OpenGL ES devices make real
+// render surfaces around the shell's framebuffers (stand-in until issues 36 and 37).
+struct ExternalSurfaceGLES
+{
+    bool color = true;
+    unsigned texture = 0, renderbuffer = 0, framebuffer = 0;
+    int width = 0, height = 0, format = 0, samples = 0, backBuffer = 0;
+};
+
+ExternalSurfaceGLES* AsExternal(RenderSurfaceBase* surface)
+{
+    return reinterpret_cast<ExternalSurfaceGLES*>(surface);
+}
+
+RenderSurfaceBase* CreateUpdateExternal(bool color, RenderSurfaceBase* surface, unsigned texture, unsigned renderbuffer, int width,
+                                        int height, int format, int samples, int backBuffer)
+{
+    ExternalSurfaceGLES* record = surface ? AsExternal(surface) : new ExternalSurfaceGLES();
+    *record = ExternalSurfaceGLES{color, texture, renderbuffer, record->framebuffer, width, height, format, samples, backBuffer};
+    return reinterpret_cast<RenderSurfaceBase*>(record);
+}
+
+// Advertising events for the next frame's platform-event delivery (read there from issue 58 on).
+bool s_BannerClicked = false, s_BannerLoaded = false, s_InterstitialLoaded = false;
+
+void ProcessTouches(const UITouchSet* touches, const UIEvent* event)
+{
+    static const std::vector<UITouch*> kNone;
+    iphone::OnProcessTouchEvents(touches ? touches->touches : kNone, event ? event->allTouches : kNone);
+}
+} // namespace
+
+extern "C" {
+
+int QuarnParseCommandLine(int argc, char** argv)
+{
+    RuntimeInitialize();
+    SetupArgv(argc, const_cast<const char**>(argv));
+    return 1;
+}
+
+void QuarnInitApplicationNoGraphics(const char* appFolder)
+{
+    const std::string dataFolder = AppendPathName(appFolder, "Data");
+    const std::string scriptingFolder = AppendPathName(dataFolder, "Managed");
+    if (!InitializeOxbindFromMain(scriptingFolder))
+        StartupFailed("Oxbind intialization failed");
+    if (!PlayerInitEngineNoGraphics(dataFolder, appFolder))
+        StartupFailed("engine intialization failed");
+    ScreenManager& screen = GetScreenManager();
+    screen.EnableOrientationsFromPlayerSettings();
+    const int orientation = GetPlayerSettings().defaultScreenOrientation;
+    if (orientation == 4)
+        screen.RequestOrientation(5);
+    else
+        screen.RequestConcreteOrientationFromPlayerSettings(orientation);
+}
+
+void QuarnInitApplicationGraphics()
+{
+    SetSelectedGLESVersion(QuarnSelectedRenderingAPI());
+    if (!InitializeGfxDevice())
+        StartupFailed("gfx device intialization failed");
+    GfxInited_QuarnCallback();
+    if (!PlayerInitEngineGraphics())
+        StartupFailed("gfx intialization failed");
+    QuarnCoreMotionStart();
+    InputInit();
+}
+
+void QuarnLoadApplication()
+{
+    PlayerLoadFirstLevel();
+    GetGfxDevice().BeginFrameStats();
+}
+
+void QuarnPlayerLoop()
+{
+    if (GetPlayerPause() != kPlayerRunning)
+        return;
+    PlayerLoop(false, true);
+    if (GetInputManager().ShouldQuit())
+    {
+        PlayerCleanup(true, true);
+        RuntimeCleanup();
+        std::fflush(stdout);
+        std::exit(0);
+    }
+}
+
+bool QuarnForcedPlayerLoop()
+{
+    return PlayerLoop(false, true);
+}
+
+void QuarnInputProcess()
+{
+    if (GetPlayerPause() != kPlayerRunning)
+        return;
+    QuarnUpdateGyroData();
+    InputProcess();
+}
+
+void QuarnCleanup()
+{
+    PlayerCleanup(true, true);
+    RuntimeCleanup();
+}
+
+void QuarnPause(int pause)
+{
+    SetPlayerPause(pause != 0 ? kPlayerPaused : kPlayerRunning);
+    PlayerPrefs::Sync();
+}
+
+int QuarnIsPaused()
+{
+    return GetPlayerPause() == kPlayerPaused ? 1 : 0;
+}
+
+void QuarnSetPlayerFocus(int focused)
+{
+    SetPlayerFocus(focused != 0);
+}
+
+// ---- settings and state the shell reads ----
+
+int QuarnIsRenderingAPISupported(int api)
+{
+    const int target = Settings() ? Settings()->targetIOSGraphics : -1;
+    return target == -1 || target >= api ? 1 : 0;
+}
+
+int QuarnGetSelectedGLESVersion()
+{
+    return QuarnSelectedRenderingAPI();
+}
+
+int QuarnUse32bitDisplayBuffer()
+{
+    return Settings() && Settings()->use32BitDisplayBuffer ? 1 : 0;
+}
+
+int QuarnUse24bitDepthBuffer()
+{
+    return Settings() && Settings()->use24BitDepthBuffer ? 1 : 0;
+}
+
+int QuarnUseAnimatedAutorotation()
+{
+    return Settings() && Settings()->useOSAutorotation ? 1 : 0;
+}
+
+int QuarnGetTargetResolution()
+{
+    return Settings() ? Settings()->targetResolution : 0;
+}
+
+int QuarnGetAccelerometerFrequency()
+{
+    return Settings() ? Settings()->accelerometerFrequency : 0;
+}
+
+int QuarnGetDesiredMSAASampleCount(int defaultCount)
+{
+    int count = defaultCount;
+    if (QualitySettings* quality = GetQualitySettingsPtr())
+        count = quality->GetCurrent().antiAliasing;
+    return count < 0 ? 0 : count > 4 ? 4 : count;
+}
+
+int QuarnGetTargetFPS()
+{
+    const int fps = GetTargetFrameRate();
+    return fps <= 0 ? 30 : fps > 60 ? 60 : fps;
+}
+
+const char* QuarnGetLaunchScreenXib()
+{
+    // The platform layer names no launch-screen file here.
+    return nullptr;
+}
+
+int QuarnIsOrientationEnabled(int mask)
+{
+    return (GetScreenManager().GetEnabledOrientations() & mask) != 0 ? 1 : 0;
+}
+
+int QuarnRequestedScreenOrientation()
+{
+    return g_ViewInfo.requestedOrientation;
+}
+
+void QuarnGetRenderingResolution(int* width, int* height)
+{
+    *width = g_ViewInfo.requestedWidth > 0 ? g_ViewInfo.requestedWidth : g_ViewInfo.width;
+    *height = g_ViewInfo.requestedHeight > 0 ? g_ViewInfo.requestedHeight : g_ViewInfo.height;
+}
+
+void QuarnGetSystemResolution(int* width, int* height)
+{
+    *width = g_ViewInfo.viewWidth;
+    *height = g_ViewInfo.viewHeight;
+}
+
+// ---- resolution, view and back buffer ----
+
+void QuarnRequestRenderingResolution(unsigned width, unsigned height)
+{
+    RequestRenderingResolution(width, height);
+}
+
+void QuarnReportResizeView(unsigned width, unsigned height, int orientation)
+{
+    ViewInfo_OnViewResized(int(width), int(height), orientation);
+}
+
+void QuarnReportBackbufferChange(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (IsGfxDevice())
+    {
+        GetGfxDevice().SetBackBufferColorSurface(color);
+        GetGfxDevice().SetBackBufferDepthSurface(depth);
+    }
+    if (color)
+        ViewInfo_OnBackbufferResized(AsExternal(color)->width, AsExternal(color)->height);
+}
+
+void QuarnFinishRendering()
+{
+    if (IsGfxDevice())
+        GetGfxDevice().FinishRendering();
+}
+
+RenderSurfaceBase* QuarnCreateUpdateExternalColorSurfaceGLES(int, RenderSurfaceBase* surface, unsigned texture, unsigned renderbuffer, int width,
+                                                             int height, int is32bit, int samples, int isBackBuffer)
+{
+    return CreateUpdateExternal(true, surface, texture, renderbuffer, width, height, is32bit, samples, isBackBuffer);
+}
+
+RenderSurfaceBase* QuarnCreateUpdateExternalDepthSurfaceGLES(int, RenderSurfaceBase* surface, unsigned texture, unsigned renderbuffer, int width,
+                                                             int height, int is24bit, int samples, int isBackBuffer)
+{
+    return CreateUpdateExternal(false, surface, texture, renderbuffer, width, height, is24bit, samples, isBackBuffer);
+}
+
+void QuarnDestroyExternalColorSurfaceGLES(int, RenderSurfaceBase* surface)
+{
+    delete AsExternal(surface);
+}
+
+void QuarnDestroyExternalDepthSurfaceGLES(int, RenderSurfaceBase* surface)
+{
+    delete AsExternal(surface);
+}
+
+void QuarnRegisterFBO(int, RenderSurfaceBase* color, RenderSurfaceBase* depth, unsigned framebuffer)
+{
+    if (color)
+        AsExternal(color)->framebuffer = framebuffer;
+    if (depth)
+        AsExternal(depth)->framebuffer = framebuffer;
+}
+
+void QuarnSetDefaultFBO(int, RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (!IsGfxDevice())
+        return;
+    GetGfxDevice().SetBackBufferColorSurface(color);
+    GetGfxDevice().SetBackBufferDepthSurface(depth);
+}
+
+void QuarnBlitToSystemFB(unsigned, int, int, unsigned, unsigned)
+{
+    // Needs the image filters' blit (stand-in until issue 63); unused at native size.
+    ErrorString("QuarnBlitToSystemFB: the image filters (Cameras IV) are not built; nothing was drawn.");
+}
+
+// ---- displays and screenshots ----
+
+void QuarnUpdateDisplayList()
+{
+    // The scripts' display list needs the scripting interface's Display class; with one display
+    // and no such class there is nothing to rebuild.
+}
+
+void QuarnDisableRenderBuffers(RenderSurfaceBase*, RenderSurfaceBase*)
+{
+    // Finishes the device's work; no camera can target the surfaces before the cameras exist
+    // (stand-in until issue 38).
+    QuarnFinishRendering();
+}
+
+void QuarnCaptureScreenshot()
+{
+    // Screenshots come with issue 57: none is ever pending before.
+}
+
+int QuarnIsCaptureScreenshotRequested()
+{
+    return 0;
+}
+
+// ---- input forwarding ----
+
+void QuarnSendTouchesBegin(const UITouchSet* touches, const UIEvent* event)
+{
+    ProcessTouches(touches, event);
+}
+
+void QuarnSendTouchesEnded(const UITouchSet* touches, const UIEvent* event)
+{
+    ProcessTouches(touches, event);
+}
+
+void QuarnSendTouchesCancelled(const UITouchSet* touches, const UIEvent* event)
+{
+    ProcessTouches(touches, event);
+}
+
+void QuarnSendTouchesMoved(const UITouchSet* touches, const UIEvent* event)
+{
+    ProcessTouches(touches, event);
+}
+
+void QuarnDidAccelerate(float x, float y, float z, double timestamp)
+{
+    iphone::OnDidAccelerate(Vector3f(x, y, z), timestamp);
+}
+
+void QuarnSensorsSetGyroRotationRate(int index, float x, float y, float z)
+{
+    SetGyroRotationRate(index, x, y, z);
+}
+
+void QuarnSensorsSetGyroRotationRateUnbiased(int index, float x, float y, float z)
+{
+    SetGyroRotationRateUnbiased(index, x, y, z);
+}
+
+void QuarnSensorsSetUserAcceleration(int index, float x, float y, float z)
+{
+    SetUserAcceleration(index, x, y, z);
+}
+
+void QuarnSensorsSetGravity(int index, float x, float y, float z)
+{
+    SetGravity(index, x, y, z);
+}
+
+void QuarnSensorsSetAttitude(int index, float x, float y, float z, float w)
+{
+    SetAttitude(index, x, y, z, w);
+}
+
+void QuarnSetJoystickPosition(int joystick, int axis, float value)
+{
+    SetJoystickPosition(joystick, axis, value);
+}
+
+int QuarnStringToKey(const char* name)
+{
+    return name ? StringToKey(name) : 0;
+}
+
+void QuarnSetKeyState(int key, int pressed)
+{
+    SetKeyState(key, pressed != 0);
+}
+
+void QuarnSetViewTouchProcessing(UIView* view, int policy)
+{
+    iphone::SetTouchPolicy(view, policy);
+}
+
+void QuarnDropViewTouchProcessing(UIView* view)
+{
+    iphone::DropTouchPolicy(view);
+}
+
+void QuarnADBannerViewWasLoaded()
+{
+    s_BannerLoaded = true;
+}
+
+void QuarnADBannerViewWasClicked()
+{
+    s_BannerClicked = true;
+}
+
+void QuarnADInterstitialADWasLoaded()
+{
+    s_InterstitialLoaded = true;
+}
+
+} // extern "C"
+
+// The engine's web-transfer objects come with issue 58 (stand-in until then): nothing in the
+// player starts a transfer, so no report can name a request.
+extern "C" {
+void QuarnReportWWWReceivedResponse(void*, int, unsigned long, const char*) {}
+void QuarnReportWWWReceivedData(void*, unsigned long, unsigned long) {}
+void QuarnReportWWWSentData(void*, unsigned long, unsigned long) {}
+void QuarnReportWWWFailedWithError(void*, const char*) {}
+void QuarnReportWWWFinishedLoadingData(void*) {}
+void QuarnReportWWWStatusError(void*, int, const char*) {}
+}

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include "Tests/Support/XvfbServer.h"
+
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// The built player as a child process with its own home folder; stdout and stderr on one pipe.
+class PlayerProcess
+{
+public:
+    PlayerProcess(const std::vector<std::string>& args, const std::string& display, const char* program = QUARN_PLAYER_PATH)
+    {
+        m_Home = fs::temp_directory_path() / ("player-home-" + std::to_string(getpid()) + "-" + std::to_string(s_Count++));
+        fs::create_directories(m_Home);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "DISPLAY=", 8) && std::strncmp(*e, "HOME=", 5) && std::strncmp(*e, "XDG_", 4))
+                env.push_back(*e);
+        env.push_back("HOME=" + m_Home.string());
+        if (!display.empty())
+            env.push_back("DISPLAY=" + display);
+        std::vector<std::string> argv = {program};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> cargv, cenv;
+        for (std::string& a : argv)
+            cargv.push_back(a.data());
+        cargv.push_back(nullptr);
+        for (std::string& e : env)
+            cenv.push_back(e.data());
+        cenv.push_back(nullptr);
+
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        if (posix_spawn(&m_Pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data()) != 0)
+            m_Pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        m_Out = fds[0];
+    }
+    ~PlayerProcess()
+    {
+        if (m_Out >= 0)
+            close(m_Out);
+        if (m_Pid > 0)
+            Wait();
+        fs::remove_all(m_Home);
+    }
+
+    int OutputFd() const { return m_Out; }
+    // Reads what is there; false at the end of the output.
+    bool ReadSome()
+    {
+        char buffer[4096];
+        const ssize_t n = read(m_Out, buffer, sizeof(buffer));
+        if (n <= 0)
+            return false;
+        m_Text.append(buffer, size_t(n));
+        return true;
+    }
+    // Reads to the end, then the exit code (-1000 when it did not exit normally).
+    int Wait()
+    {
+        while (m_Out >= 0 && ReadSome())
+        {
+        }
+        int status = 0;
+        waitpid(m_Pid, &status, 0);
+        m_Pid = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+    }
+    const std::string& Text() const { return m_Text; }
+    bool Started() const { return m_Pid > 0; }
+
+private:
+    static inline int s_Count = 0;
+    pid_t m_Pid = 0;
+    int m_Out = -1;
+    std::string m_Text;
+    fs::path m_Home;
+};
+
+// Positions of the lines in order; -1 for each one missing after the previous.
+std::vector<long> LinesInOrder(const std::string& text, const std::vector<std::string>& lines)
+{
+    std::vector<long> at;
+    size_t from = 0;
+    for (const std::string& line : lines)
+    {
+        const size_t p = text.find(line + "\n", from);
+        at.push_back(p == std::string::npos ? -1 : long(p));
+        if (p != std::string::npos)
+            from = p + line.size();
+    }
+    return at;
+}
+
+void ExpectLinesInOrder(const std::string& text, const std::vector<std::string>& lines)
+{
+    const std::vector<long> at = LinesInOrder(text, lines);
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_GE(at[i], 0) << "missing or out of order: \"" << lines[i] << "\"\n" << text;
+}
+
+TEST(PlayerProgram, HeadlessRunOf300FramesStartsLoadsAndTerminatesCleanly)
+{
+    PlayerProcess player({"--frames", "300", "--headless"}, "");
+    ASSERT_TRUE(player.Started());
+    EXPECT_EQ(player.Wait(), 0) << player.Text();
+    ExpectLinesInOrder(player.Text(), {"-> applicationDidFinishLaunching()", "-> applicationDidBecomeActive()", "Requesting Resolution: 640x1136",
+                                       "Initialize engine version: 1.0.0f1", "-> applicationWillTerminate()"});
+    EXPECT_EQ(player.Text().find("Loading manager failed"), std::string::npos);
+    EXPECT_EQ(player.Text().find("PlayerLoop called recursively!"), std::string::npos);
+}
+
+TEST(PlayerProgram, ResignAndReactivationPauseBetweenTwoActivations)
+{
+    PlayerProcess player({"--frames", "30", "--resign-at", "10", "--become-active-at", "20"}, "");
+    EXPECT_EQ(player.Wait(), 0) << player.Text();
+    ExpectLinesInOrder(player.Text(), {"-> applicationDidBecomeActive()", "-> applicationWillResignActive()", "-> applicationDidBecomeActive()",
+                                       "-> applicationWillTerminate()"});
+}
+
+TEST(PlayerProgram, StartUpFailuresAndBadHostOptionsEndTheProcessWithTheirCodes)
+{
+    const fs::path empty = fs::temp_directory_path() / ("player-empty-bundle-" + std::to_string(getpid()));
+    fs::create_directories(empty);
+    {
+        PlayerProcess player({"--bundle", empty.string(), "--frames", "5"}, "");
+        EXPECT_EQ(player.Wait(), 1) << player.Text();
+        ExpectLinesInOrder(player.Text(), {"No mainData file was found, quitting player!", "   engine intialization failed"});
+        EXPECT_EQ(player.Text().find("-> applicationWillTerminate()"), std::string::npos);
+    }
+    fs::remove_all(empty);
+
+    PlayerProcess bad({"--frames", "many"}, "");
+    EXPECT_EQ(bad.Wait(), 255) << bad.Text();
+    EXPECT_NE(bad.Text().find("--frames: not a count: many"), std::string::npos) << bad.Text();
+}
+
+std::string FileBytes(const fs::path& path)
+{
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb"))
+    {
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0)
+            bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+TEST(DataBuilderProgram, TwoRunsWriteTheSameFiles)
+{
+    const fs::path base = fs::temp_directory_path() / ("data-twice-" + std::to_string(getpid()));
+    for (const char* run : {"a", "b"})
+    {
+        PlayerProcess builder({(base / run).string()}, "", QUARN_DATA_BUILDER_PATH);
+        ASSERT_EQ(builder.Wait(), 0) << builder.Text();
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(base / "a"))
+        if (entry.is_regular_file())
+            names.push_back(fs::relative(entry.path(), base / "a").string());
+    EXPECT_NE(std::find(names.begin(), names.end(), "mainData"), names.end());
+    for (const std::string& name : names)
+    {
+        const std::string a = FileBytes(base / "a" / name);
+        EXPECT_FALSE(a.empty()) << name;
+        EXPECT_TRUE(a == FileBytes(base / "b" / name)) << name << " differs between the two runs";
+    }
+    fs::remove_all(base);
+}
+
+// The window opens at the device's pixel size on our own X server; the window manager's close
+// message ends the process normally.
+TEST(PlayerProgram, UnderAnXServerTheWindowShowsAndClosingItTerminates)
+{
+    QuarnTest::XvfbServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    ::Display* x = XOpenDisplay(server.Display().c_str());
+    ASSERT_NE(x, nullptr);
+    XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+    XSync(x, False);
+
+    PlayerProcess player({}, server.Display());
+    ASSERT_TRUE(player.Started());
+    Window shown = 0;
+    bool ended = false;
+    while (!shown && !ended)
+    {
+        while (!shown && XPending(x))
+        {
+            XEvent event;
+            XNextEvent(x, &event);
+            if (event.type != MapNotify)
+                continue;
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(x, event.xmap.window, &attributes) && attributes.width == 640 && attributes.height == 1136)
+                shown = event.xmap.window;
+        }
+        if (shown)
+            break;
+        // Sleep until the server or the player has something: no clock involved.
+        pollfd fds[2] = {{ConnectionNumber(x), POLLIN, 0}, {player.OutputFd(), POLLIN, 0}};
+        poll(fds, 2, -1);
+        if ((fds[1].revents & (POLLIN | POLLHUP)) && !player.ReadSome())
+            ended = true;
+    }
+    ASSERT_NE(shown, 0ul) << "the player ended before its window showed:\n" << player.Text();
+
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = shown;
+    close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, shown, False, NoEventMask, &close);
+    XFlush(x);
+    EXPECT_EQ(player.Wait(), 0) << player.Text();
+    ExpectLinesInOrder(player.Text(), {"-> applicationDidBecomeActive()", "-> applicationWillTerminate()"});
+    XCloseDisplay(x);
+}
+} // namespace

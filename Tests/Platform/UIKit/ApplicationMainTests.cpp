@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+#include "Platform/UIKit/ApplicationMain.h"
+#include "Platform/UIKit/DisplayLink.h"
+#include "Platform/UIKit/MainQueue.h"
+#include "Platform/UIKit/NotificationCenter.h"
+#include "Platform/UIKit/Touch.h"
+#include "Platform/UIKit/View.h"
+#include "Platform/UIKit/ViewController.h"
+#include "Platform/UIKit/Window.h"
+
+namespace
+{
+uint64_t s_FakeNow = 0;
+std::vector<uint64_t> s_Waits;
+uint64_t FakeNow() { return s_FakeNow; }
+void FakeSleepUntil(uint64_t ns)
+{
+    s_Waits.push_back(ns);
+    if (ns > s_FakeNow)
+        s_FakeNow = ns;
+}
+const RefreshClock kFakeClock = {FakeNow, FakeSleepUntil};
+
+struct FakeClockScope
+{
+    FakeClockScope()
+    {
+        s_FakeNow = 5000;
+        s_Waits.clear();
+        SetRefreshClock(&kFakeClock);
+    }
+    ~FakeClockScope()
+    {
+        SetRefreshClock(nullptr);
+        ResetDisplayLinks();
+        while (RunMainQueueOnce() > 0)
+        {
+        }
+    }
+};
+
+TEST(CADisplayLink, FiresEveryIntervalthRefreshOnlyWhileRunningAndInTheRunLoop)
+{
+    FakeClockScope scope;
+    struct Case
+    {
+        int interval, refreshes, fired;
+    } cases[] = {{1, 120, 120}, {2, 120, 60}, {3, 120, 40}, {0, 10, 10}, {-4, 10, 10}};
+    for (const Case& c : cases)
+    {
+        int fired = 0;
+        auto link = CADisplayLink::Create([&] { ++fired; });
+        link->SetFrameInterval(c.interval);
+        link->AddToMainRunLoop();
+        for (int i = 0; i < c.refreshes; ++i)
+            RefreshDisplayLinks();
+        EXPECT_EQ(fired, c.fired) << "interval " << c.interval;
+        link->Invalidate();
+    }
+
+    int fired = 0;
+    auto link = CADisplayLink::Create([&] { ++fired; });
+    RefreshDisplayLinks();
+    EXPECT_EQ(fired, 0) << "not in the run loop";
+    link->AddToMainRunLoop();
+    link->AddToMainRunLoop();
+    EXPECT_EQ(DisplayLinkCount(), 1);
+    link->SetPaused(true);
+    RefreshDisplayLinks();
+    EXPECT_EQ(fired, 0);
+    link->SetPaused(false);
+    RefreshDisplayLinks();
+    EXPECT_EQ(fired, 1);
+    link->Invalidate();
+    link->AddToMainRunLoop();
+    RefreshDisplayLinks();
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(DisplayLinkCount(), 0);
+}
+
+TEST(UIHostOptions, TakesTheHostsOptionsAndLeavesTheRestInOrder)
+{
+    const char* raw[] = {"player", "--frames", "300", "-batchmode", "--resign-at", "100", "--headless", "--become-active-at", "200",
+                         "--bundle", "/tmp/b", "x"};
+    std::vector<char*> argv;
+    for (const char* a : raw)
+        argv.push_back(const_cast<char*>(a));
+    argv.push_back(nullptr);
+    int argc = int(argv.size()) - 1;
+    UIHostOptions options;
+    std::string error;
+    ASSERT_TRUE(TakeHostOptions(argc, argv.data(), options, error)) << error;
+    ASSERT_EQ(argc, 3);
+    EXPECT_STREQ(argv[1], "-batchmode");
+    EXPECT_STREQ(argv[2], "x");
+    EXPECT_EQ(argv[3], nullptr);
+    EXPECT_EQ(options.frames, 300);
+    EXPECT_EQ(options.resignAt, 100);
+    EXPECT_EQ(options.becomeActiveAt, 200);
+    EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.bundle, "/tmp/b");
+
+    struct Bad
+    {
+        std::vector<const char*> args;
+        const char* error;
+    } bad[] = {{{"p", "--frames"}, "--frames needs a value"},
+               {{"p", "--frames", "-3"}, "--frames: not a count: -3"},
+               {{"p", "--resign-at", "10x"}, "--resign-at: not a count: 10x"},
+               {{"p", "--touches", "/nonexistent/touches"}, "--touches: cannot read /nonexistent/touches"}};
+    for (const Bad& b : bad)
+    {
+        std::vector<char*> args;
+        for (const char* a : b.args)
+            args.push_back(const_cast<char*>(a));
+        args.push_back(nullptr);
+        int count = int(args.size()) - 1;
+        UIHostOptions o;
+        std::string e;
+        EXPECT_FALSE(TakeHostOptions(count, args.data(), o, e));
+        EXPECT_EQ(e, b.error);
+    }
+}
+
+TEST(ScriptedTouches, ParsesLinesAndNamesTheFirstBadOne)
+{
+    std::vector<ScriptedTouch> touches;
+    std::string error;
+    ASSERT_TRUE(ParseScriptedTouches("# tap\n3 began 10 20\n\n4 moved 11.5 20\n5 ended 11.5 20\n6 cancelled 0 0\n", touches, error));
+    ASSERT_EQ(touches.size(), 4u);
+    EXPECT_EQ(touches[0].frame, 3);
+    EXPECT_EQ(touches[0].phase, UITouchPhaseBegan);
+    EXPECT_EQ(touches[1].phase, UITouchPhaseMoved);
+    EXPECT_FLOAT_EQ(touches[1].x, 11.5f);
+    EXPECT_EQ(touches[2].phase, UITouchPhaseEnded);
+    EXPECT_EQ(touches[3].phase, UITouchPhaseCancelled);
+    for (const char* bad : {"1 began 1 2\n2 stationary 1 2\n", "1 began 1 2\n2 began 1\n", "1 began 1 2\n2 began 1 2 3\n"})
+    {
+        touches.clear();
+        EXPECT_FALSE(ParseScriptedTouches(bad, touches, error));
+        EXPECT_EQ(error, "touches line 2: expected \"<frame> <began|moved|ended|cancelled> <x> <y>\"");
+    }
+}
+
+// A delegate that starts a display link on activation the way the shell does: the link pauses,
+// queues the frame on the main queue and resumes there.
+std::vector<std::string> s_Events;
+std::shared_ptr<CADisplayLink> s_Link;
+class RecordingDelegate : public UIApplicationDelegate
+{
+public:
+    bool ApplicationDidFinishLaunching() override
+    {
+        s_Events.push_back("launch");
+        return true;
+    }
+    void ApplicationDidBecomeActive() override
+    {
+        s_Events.push_back("active@" + std::to_string(UIApplicationFrameCount()));
+        if (s_Link)
+            return;
+        DispatchAsyncMain([] {
+            s_Link = CADisplayLink::Create([] {
+                s_Link->SetPaused(true);
+                DispatchAsyncMain([] {
+                    s_Events.push_back("frame");
+                    s_Link->SetPaused(false);
+                });
+            });
+            s_Link->SetFrameInterval(2);
+            s_Link->AddToMainRunLoop();
+        });
+    }
+    void ApplicationWillResignActive() override { s_Events.push_back("resign@" + std::to_string(UIApplicationFrameCount())); }
+    void ApplicationWillTerminate() override { s_Events.push_back("terminate@" + std::to_string(UIApplicationFrameCount())); }
+};
+
+TEST(UIApplicationMain, MakesTheDelegateByNameRunsTheFrameCountOnTheRefreshClockAndTerminates)
+{
+    FakeClockScope scope;
+    s_Events.clear();
+    s_Link.reset();
+    RegisterApplicationDelegateClass("RecordingDelegate", [] { return static_cast<UIApplicationDelegate*>(new RecordingDelegate); });
+    std::vector<std::string> posted;
+    int token = 0;
+    for (const char* name : {UIApplicationDidFinishLaunchingNotification, UIApplicationDidBecomeActiveNotification,
+                             UIApplicationWillResignActiveNotification, UIApplicationWillTerminateNotification})
+        NSNotificationCenter::DefaultCenter().AddObserver(&token, name, nullptr, [&posted, name](const NSNotification&) { posted.push_back(name); });
+
+    UIHostOptions options;
+    options.headless = true;
+    options.frames = 6;
+    options.resignAt = 2;
+    options.becomeActiveAt = 4;
+    char* argv[] = {const_cast<char*>("p"), nullptr};
+    EXPECT_EQ(UIApplicationMain(1, argv, "RecordingDelegate", options), 0);
+    NSNotificationCenter::DefaultCenter().RemoveObserver(&token);
+
+    std::vector<std::string> expected = {"launch", "active@0", "frame", "frame", "resign@2", "frame", "frame",
+                                         "active@4", "frame", "frame", "terminate@6"};
+    EXPECT_EQ(s_Events, expected);
+    EXPECT_EQ(posted, (std::vector<std::string>{UIApplicationDidFinishLaunchingNotification, UIApplicationDidBecomeActiveNotification,
+                                                UIApplicationWillResignActiveNotification, UIApplicationDidBecomeActiveNotification,
+                                                UIApplicationWillTerminateNotification}));
+    // One refresh period apart, never a wall-clock wait: 6 frames at interval 2.
+    ASSERT_EQ(s_Waits.size(), 12u);
+    for (size_t i = 1; i < s_Waits.size(); ++i)
+        EXPECT_EQ(s_Waits[i] - s_Waits[i - 1], kRefreshPeriodNs);
+    s_Link.reset();
+
+    EXPECT_EQ(UIApplicationMain(1, argv, "NoSuchDelegate", options), 1);
+}
+
+class TouchView : public UIView
+{
+public:
+    void TouchesBegan(const UITouchSet* t, const UIEvent*) override { Record("began", t); }
+    void TouchesMoved(const UITouchSet* t, const UIEvent*) override { Record("moved", t); }
+    void TouchesEnded(const UITouchSet* t, const UIEvent*) override { Record("ended", t); }
+    void Record(const char* phase, const UITouchSet* t)
+    {
+        const UITouch* touch = t->touches.at(0);
+        seen.push_back(std::string(phase) + " " + std::to_string(int(touch->location.x)) + "," + std::to_string(int(touch->location.y)) +
+                       " from " + std::to_string(int(touch->previousLocation.x)));
+    }
+    std::vector<std::string> seen;
+};
+
+std::shared_ptr<UIWindow> s_Window;
+std::shared_ptr<TouchView> s_TouchView;
+class TouchDelegate : public RecordingDelegate
+{
+public:
+    bool ApplicationDidFinishLaunching() override
+    {
+        s_Window = std::make_shared<UIWindow>(CGRect{{0, 0}, {320, 568}});
+        s_TouchView = std::make_shared<TouchView>();
+        s_TouchView->SetFrame(CGRect{{0, 0}, {320, 568}});
+        auto controller = std::make_shared<UIViewController>();
+        controller->SetView(s_TouchView);
+        s_Window->AddSubview(s_TouchView);
+        s_Window->SetRootViewController(controller);
+        s_Window->MakeKeyAndVisible();
+        return true;
+    }
+};
+
+TEST(UIApplicationMain, DeliversScriptedTouchesToTheRootViewAtTheirFrames)
+{
+    FakeClockScope scope;
+    s_Link.reset();
+    const std::string path = (std::filesystem::temp_directory_path() / ("touches-" + std::to_string(getpid()))).string();
+    std::ofstream(path) << "1 began 10 20\n2 moved 30 20\n3 ended 30 20\n";
+    RegisterApplicationDelegateClass("TouchDelegate", [] { return static_cast<UIApplicationDelegate*>(new TouchDelegate); });
+    UIHostOptions options;
+    options.headless = true;
+    options.frames = 5;
+    options.touches = path;
+    char* argv[] = {const_cast<char*>("p"), nullptr};
+    EXPECT_EQ(UIApplicationMain(1, argv, "TouchDelegate", options), 0);
+    std::filesystem::remove(path);
+    EXPECT_EQ(s_TouchView->seen, (std::vector<std::string>{"began 10,20 from 10", "moved 30,20 from 10", "ended 30,20 from 30"}));
+    s_Window.reset();
+    s_TouchView.reset();
+    s_Link.reset();
+}
+} // namespace

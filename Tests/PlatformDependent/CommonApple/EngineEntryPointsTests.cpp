@@ -1,0 +1,94 @@
+// The engine's entry points over a started player (a data folder the builder writes, a recording
+// device, a manual clock): the settings the shell reads, pause and the frame entry, quitting.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "Classes/Quarn/EngineEntryPoints.h"
+#include "Classes/QuarnAppController.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Tests/Runtime/Player/PlayerTestSupport.h"
+
+namespace
+{
+class EntryPoints : public PlayerFixture
+{
+protected:
+    int Frames() { return int(PlayerEventsStartingWith("BeginFrame").size()); }
+};
+
+TEST_F(EntryPoints, SettingsAnswersFollowThePlayerAndQualitySettingsWithTheirClamps)
+{
+    EXPECT_EQ(QuarnIsRenderingAPISupported(apiMetal), 1) << "no player settings yet: every API";
+    ASSERT_TRUE(StartPlayer());
+
+    struct Api
+    {
+        int target, api, supported;
+    } const apis[] = {{3, apiMetal, 0}, {3, apiOpenGLES3, 1}, {3, apiOpenGLES2, 1}, {2, apiOpenGLES3, 0}, {-1, apiMetal, 1}};
+    for (const Api& a : apis)
+    {
+        GetPlayerSettings().targetIOSGraphics = a.target;
+        EXPECT_EQ(QuarnIsRenderingAPISupported(a.api), a.supported) << a.target << " " << a.api;
+    }
+
+    struct Fps
+    {
+        int set, answer;
+    } const fps[] = {{-1, 30}, {0, 30}, {1, 1}, {45, 45}, {60, 60}, {240, 60}};
+    for (const Fps& f : fps)
+    {
+        SetTargetFrameRate(f.set);
+        EXPECT_EQ(QuarnGetTargetFPS(), f.answer) << f.set;
+    }
+
+    ASSERT_NE(GetQualitySettingsPtr(), nullptr);
+    const int quality = GetQualitySettingsPtr()->GetCurrent().antiAliasing;
+    const int clamped = quality < 0 ? 0 : quality > 4 ? 4 : quality;
+    EXPECT_EQ(QuarnGetDesiredMSAASampleCount(8), clamped) << "the quality level's count wins over the default";
+}
+
+TEST_F(EntryPoints, PausedFramesNeitherRunNorLookAtTheQuitFlag)
+{
+    // The child starts afresh: the engine's threads do not survive a plain fork.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_TRUE(StartPlayer());
+    QuarnPause(7);
+    EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
+    EXPECT_EQ(QuarnIsPaused(), 1);
+    GetInputManager().QuitApplication();
+    const int before = Frames();
+    QuarnPlayerLoop();
+    QuarnInputProcess();
+    EXPECT_EQ(Frames(), before);
+
+    // A forced frame runs while paused and still leaves the quit for later.
+    EXPECT_TRUE(QuarnForcedPlayerLoop());
+    EXPECT_EQ(Frames(), before + 1);
+
+    QuarnPause(0);
+    EXPECT_EQ(QuarnIsPaused(), 0);
+    EXPECT_EXIT(QuarnPlayerLoop(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EntryPoints, ADeviceThatCannotBeMadeEndsTheStartWithItsLine)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(DataFolder(), m_Folder.Path()));
+    m_Started = true;
+    // Metal has no device on this platform.
+    SetSelectedRenderingAPI(apiMetal, nullptr);
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            QuarnInitApplicationGraphics();
+        },
+        ::testing::ExitedWithCode(1), "   gfx device intialization failed");
+    SetSelectedRenderingAPI(0, nullptr);
+}
+} // namespace
