@@ -1,15 +1,15 @@
 // Least forms of what the engine's object model, settings and level loading call in subsystems
 // that have no library yet, so the player program links production code only. Each acts on an
 // empty module (no textures, meshes, materials, renderers in the culling scene, LOD groups or
-// animation bindings exist in the data the builder writes) and goes when its issue lands: the
-// texture base and Texture2D with issue 40, meshes with 39, the mesh filter with 48, materials
-// with 44, the culling scene and LOD groups with 46, sprites with 65; the optional modules with
-// their own issues (3D physics 52, audio 53, 2D physics 54; animation, terrain, navigation and
-// UI in a later batch), which also bring the stripped internal calls.
+// animation bindings exist in the data the builder writes) and goes when its issue lands:
+// Texture2D with issue 40, meshes with 39, the mesh filter with 48, materials with 44, the culling
+// scene and LOD groups with 46, sprites with 65; the optional modules with their own issues (3D
+// physics 52, audio 53, 2D physics 54; animation, terrain, navigation and UI in a later batch),
+// which also bring the stripped internal calls. The texture base and the LOD group manager are in
+// PendingTextureModules.cpp, which the data builder compiles too.
 
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Camera/LODGroup.h"
-#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
@@ -20,23 +20,6 @@
 #include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/Shaders/Material.h"
 
-Texture::Texture(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
-Texture::~Texture() {}
-TextureID Texture::GetTextureID() const { return TextureID(); }
-TextureDimension Texture::GetDimension() const { return kTexDim2D; }
-bool Texture::ExtractImage(ImageReference*, int) const { return false; }
-int Texture::GetDataWidth() const { return 0; }
-int Texture::GetDataHeight() const { return 0; }
-bool Texture::HasMipMap() const { return false; }
-int Texture::CountMipmaps() const { return 1; }
-void Texture::ApplySettings() {}
-void Texture::UnloadFromGfxDevice(bool) {}
-void Texture::UploadToGfxDevice() {}
-void Texture::SetAnisoLimit(int) {}
-void Texture::SetMasterTextureLimit(int, bool) {}
-LODGroupManager* GetLODGroupManagerPtr() { return nullptr; }
-void LODGroupManager::SetLODBias(float) {}
-void LODGroupManager::SetMaximumLODLevel(int) {}
 void LODGroup::GetLODGroupIndexAndMask(Renderer*, uint32_t* a, uint32_t* b) { *a = 0; *b = 0; }
 void LODGroup::RemoveFromCachedRenderers(Renderer*) {}
 PPtr<Mesh> MeshFilter::GetSharedMesh() const { return PPtr<Mesh>(); }
