@@ -61,6 +61,13 @@ void WriteValue(Writer& writer, const void* source)
         writer.Transfer(value.width, "width");
         writer.Transfer(value.height, "height");
     }
+    else if constexpr (std::is_same_v<T, Matrix4x4f>)
+    {
+        // Script matrices are stored row by row (the value keeps element (r, c) at 4c + r).
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                writer.Transfer(value[4 * column + row], "e");
+    }
     else if constexpr (std::is_same_v<T, ColorRGBA32>)
         writer.GetCachedWriter().Write(source, 4);
     else
