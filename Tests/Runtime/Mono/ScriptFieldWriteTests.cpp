@@ -175,6 +175,27 @@ public:
     void OnAfterDeserialize() override { CallbackOrder().push_back("outer after"); }
 };
 
+struct PointStruct
+{
+    int32_t x, y;
+    OXBIND_STRUCT(PointStruct)
+};
+
+class Collections : public System::Object
+{
+    OXBIND_CLASS(Collections, System::Object)
+public:
+    Ref<Array<QuarnEngine::Vector3>> points;
+    Ref<List<int64_t>> longs;
+    Ref<List<char16_t>> chars;
+    Ref<Array<Ref<System::String>>> texts;
+    Ref<Array<Ref<QuarnEngine::RectOffset>>> offsets;
+    Ref<Array<Ref<BaseData>>> datas;
+    Ref<Array<PointStruct>> structs;
+    Ref<Array<Ref<QuarnEngine::Transform>>> refs;
+    Ref<List<int32_t>> nullList;
+};
+
 // The benchmark's value-field class.
 class Values : public System::Object
 {
@@ -280,6 +301,26 @@ void FieldTests::OuterCallback::Bind(ClassBuilder<OuterCallback>& c)
     c.Method("OnBeforeSerialize", &OuterCallback::OnBeforeSerialize);
     c.Method("OnAfterDeserialize", &OuterCallback::OnAfterDeserialize);
 }
+OXBIND_DEFINE_STRUCT(FieldTests, PointStruct)
+void FieldTests::PointStruct::Bind(ClassBuilder<PointStruct>& c)
+{
+    c.Serializable();
+    c.Field("x", &PointStruct::x);
+    c.Field("y", &PointStruct::y);
+}
+OXBIND_DEFINE_CLASS(FieldTests, Collections)
+void FieldTests::Collections::Bind(ClassBuilder<Collections>& c)
+{
+    c.Field("points", &Collections::points);
+    c.Field("longs", &Collections::longs);
+    c.Field("chars", &Collections::chars);
+    c.Field("texts", &Collections::texts);
+    c.Field("offsets", &Collections::offsets);
+    c.Field("datas", &Collections::datas);
+    c.Field("structs", &Collections::structs);
+    c.Field("refs", &Collections::refs);
+    c.Field("nullList", &Collections::nullList);
+}
 OXBIND_DEFINE_CLASS(FieldTests, Values)
 void FieldTests::Values::Bind(ClassBuilder<Values>& c)
 {
@@ -295,7 +336,7 @@ void BindScriptFieldTestClasses(Oxbind::AssemblyBuilder& a)
     using namespace FieldTests;
     a.Class<BaseData>().Class<DerivedData>().Class<AllKinds>().Class<IntEnum>().Class<ByteEnum>().Class<ShortEnum>();
     a.Class<Selection>().Class<PrivateKept>().Class<SelfLink>().Class<Ping>().Class<Pong>().Class<InnerCallback>();
-    a.Class<OuterCallback>().Class<Values>();
+    a.Class<OuterCallback>().Class<Values>().Class<PointStruct>().Class<Collections>();
 }
 
 namespace
@@ -438,6 +479,53 @@ TEST_F(ScriptFieldWriteTest, EveryFieldKindHasItsGoldenBytes)
     EXPECT_EQ(object->none, nullptr);
     ASSERT_NE(object->nested, nullptr);
     EXPECT_EQ(object->nested->a, 1);
+}
+
+TEST_F(ScriptFieldWriteTest, CollectionsWriteTheirCountAndElements)
+{
+    using System::Collections::Generic::List;
+    Ref<Collections> object = New<Collections>();
+    object->points = Array<QuarnEngine::Vector3>::New(2);
+    object->points->Data()[0] = {1, 2, 3};
+    object->points->Data()[1] = {4, 5, 6};
+    object->longs = New<List<int64_t>>();
+    object->longs->Add(1);
+    object->longs->Add(-1);
+    object->chars = New<List<char16_t>>();
+    object->chars->Add(u'A');
+    object->texts = Array<Ref<System::String>>::New(3);
+    object->texts->Data()[0] = "x"_s;
+    object->texts->Data()[2] = System::String::New("a\0b", 3); // cut at the zero character
+    object->offsets = Array<Ref<QuarnEngine::RectOffset>>::New(2);
+    object->offsets->Data()[0] = New<QuarnEngine::RectOffset>();
+    NativeOf<QuarnEngine::RectOffset, RectOffset>(object->offsets->Data()[0]).m_Left = 1;
+    object->datas = Array<Ref<BaseData>>::New(1);
+    object->structs = Array<PointStruct>::New(2);
+    object->structs->Data()[0] = {7, 8};
+    object->structs->Data()[1] = {9, 10};
+    object->refs = Array<Ref<QuarnEngine::Transform>>::New(2);
+    object->refs->Data()[0] = New<QuarnEngine::Transform>();
+    object->refs->Data()[0]->m_QuarnRuntimeReferenceData.instanceID = 9;
+
+    Bytes expected;
+    expected.I32(2).F32(1).F32(2).F32(3).F32(4).F32(5).F32(6);
+    expected.I32(2).I32(1).I32(0).I32(-1).I32(-1);
+    expected.I32(1).U8('A').U8(0).U8(0).U8(0);
+    expected.I32(3).I32(1).U8('x').U8(0).U8(0).U8(0).I32(0).I32(1).U8('a').U8(0).U8(0).U8(0);
+    expected.I32(2).I32(1).I32(0).I32(0).I32(0).I32(0).I32(0).I32(0).I32(0);
+    expected.I32(1).I32(1);
+    expected.I32(2).I32(7).I32(8).I32(9).I32(10);
+    expected.I32(2).I32(9).I32(0).I32(0).I32(0);
+    expected.I32(0);
+    std::vector<uint8_t> written = WriteObject(object);
+    EXPECT_EQ(FirstDifference(written, expected.data), -1);
+
+    // Null class elements were replaced by constructed instances; native and reference elements,
+    // and the null list, stay as they were.
+    EXPECT_NE(object->datas->Data()[0], nullptr);
+    EXPECT_EQ(object->offsets->Data()[1], nullptr);
+    EXPECT_EQ(object->refs->Data()[1], nullptr);
+    EXPECT_EQ(object->nullList, nullptr);
 }
 
 struct CommandRow
