@@ -357,11 +357,7 @@ void StaticTransferFieldInfo::SetField(ScriptingField* field_)
     fieldOffset = scripting_field_get_offset(field_);
 }
 
-void* FieldStorage(const GeneralMonoObject& object, int fieldOffset)
-{
-    int offset = object.isReferenceType ? fieldOffset : fieldOffset - oxbind_object_header_size();
-    return static_cast<char*>(object.instance) + offset;
-}
+const int kScriptObjectHeaderSize = oxbind_object_header_size();
 
 SerializationCommandProvider SerializationCommandProvider::TakeNested(int commandCount)
 {

@@ -96,8 +96,14 @@ struct GeneralMonoObject
     ScriptingClass* klass = nullptr;
 };
 
+// The run time's object header size; a value stored inline lacks it.
+extern const int kScriptObjectHeaderSize;
+
 // Where a field of `object` is stored.
-void* FieldStorage(const GeneralMonoObject& object, int fieldOffset);
+inline void* FieldStorage(const GeneralMonoObject& object, int fieldOffset)
+{
+    return static_cast<char*>(object.instance) + (object.isReferenceType ? fieldOffset : fieldOffset - kScriptObjectHeaderSize);
+}
 
 struct SerializationCommandProvider
 {

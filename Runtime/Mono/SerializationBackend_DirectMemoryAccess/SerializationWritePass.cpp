@@ -47,31 +47,25 @@ struct ScriptRect
 {
     float x, y, width, height;
 };
+static_assert(sizeof(Vector3f) == 12 && sizeof(Quaternionf) == 16 && sizeof(ColorRGBAf) == 16 && sizeof(AABB) == 24 &&
+                  sizeof(ColorRGBA32) == 4 && sizeof(Vector2f) == 8 && sizeof(Vector4f) == 16,
+              "native math values have the bytes of the script values");
 
-// The native form of each built-in kind (same bytes as the script value).
+// The native form of each built-in kind has the same bytes as the script value; only the matrix
+// changes order.
 template<class T>
 void WriteValue(Writer& writer, const void* source)
 {
-    T value;
-    std::memcpy(static_cast<void*>(&value), source, sizeof(T));
-    if constexpr (std::is_same_v<T, ScriptRect>)
+    if constexpr (std::is_same_v<T, Matrix4x4f>)
     {
-        writer.Transfer(value.x, "x");
-        writer.Transfer(value.y, "y");
-        writer.Transfer(value.width, "width");
-        writer.Transfer(value.height, "height");
-    }
-    else if constexpr (std::is_same_v<T, Matrix4x4f>)
-    {
-        // Script matrices are stored row by row (the value keeps element (r, c) at 4c + r).
+        // Script matrices are written row by row (the value keeps element (r, c) at 4c + r).
+        const float* elements = static_cast<const float*>(source);
         for (int row = 0; row < 4; ++row)
             for (int column = 0; column < 4; ++column)
-                writer.Transfer(value[4 * column + row], "e");
+                writer.GetCachedWriter().Write(elements[4 * column + row]);
     }
-    else if constexpr (std::is_same_v<T, ColorRGBA32>)
-        writer.GetCachedWriter().Write(source, 4);
     else
-        writer.Transfer(value, "data");
+        writer.GetCachedWriter().Write(source, sizeof(T));
 }
 
 template<class T, bool Align>
@@ -93,7 +87,7 @@ void WriteBuiltinCollection(const SerializationCommandArguments&, RuntimeSeriali
     if (count > 0)
     {
         const char* elements = static_cast<const char*>(scripting_array_element_ptr(array.array, 0, sizeof(T)));
-        if constexpr (std::is_arithmetic_v<T>)
+        if constexpr (!std::is_same_v<T, Matrix4x4f>)
             writer.GetCachedWriter().Write(elements, size_t(count) * sizeof(T));
         else
             for (int32_t i = 0; i < count; ++i)
