@@ -31,6 +31,7 @@ enum
 };
 
 std::atomic<int> s_RacesLost{0};
+std::atomic<void (*)(const MonoScriptCache*)> s_BuiltHook{nullptr};
 
 int TypeCodeOfClass(ScriptingClass* klass)
 {
@@ -439,6 +440,8 @@ const SerializationCommandQueue* FindCommandsInCache(const MonoScriptCache* cach
         if (installed != nullptr)
             return installed->Get(signature);
         CachedSerializationData* built = BuildCachedSerializationData(cache->klass, depthLimitReported);
+        if (void (*hook)(const MonoScriptCache*) = s_BuiltHook.load(std::memory_order_acquire))
+            hook(cache);
         CachedSerializationData* expected = nullptr;
         if (cache->serializationData.compare_exchange_strong(expected, built, std::memory_order_acq_rel))
             return built->Get(signature);
@@ -446,6 +449,11 @@ const SerializationCommandQueue* FindCommandsInCache(const MonoScriptCache* cach
         DeleteCachedSerializationData(built);
         s_RacesLost.fetch_add(1, std::memory_order_relaxed);
     }
+}
+
+void SetCachedSerializationDataBuiltHook(void (*hook)(const MonoScriptCache*))
+{
+    s_BuiltHook.store(hook, std::memory_order_release);
 }
 
 int CachedSerializationDataRacesLost()

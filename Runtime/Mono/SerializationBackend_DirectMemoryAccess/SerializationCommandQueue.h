@@ -228,5 +228,7 @@ void TransferScriptingObjectWithSignature(const TransferRequestSignature& signat
                                           ScriptingClass* klass, const MonoScriptCache* cache);
 
 // The number of times a class's cached data was built by a thread that then lost the installation
-// race (tests).
+// race; and a hook run after a thread built its data and before it tries to install it (tests use
+// it to let another thread win).
 int CachedSerializationDataRacesLost();
+void SetCachedSerializationDataBuiltHook(void (*hook)(const MonoScriptCache*));

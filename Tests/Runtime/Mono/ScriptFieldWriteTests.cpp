@@ -647,4 +647,36 @@ TEST_F(ScriptFieldWriteTest, RacingThreadsInstallOneSetOfQueues)
     EXPECT_EQ(cache->serializationData.load()->count, 4);
     cache->Release();
 }
+
+// The losing thread frees what it built (LeakSanitizer checks) and uses the winner's queues.
+const SerializationCommandQueue* s_WinnerQueue = nullptr;
+void LetAnotherThreadWin(const MonoScriptCache* cache)
+{
+    SetCachedSerializationDataBuiltHook(nullptr);
+    std::thread winner([cache] {
+        void* token = AttachScriptingThread(scripting_domain_get());
+        TransferRequestSignature write;
+        write.transferType = kTransferTypeBinaryWrite;
+        bool depth = false;
+        s_WinnerQueue = FindCommandsInCache(cache, write, depth);
+        DetachScriptingThread(token);
+    });
+    winner.join();
+}
+
+TEST_F(ScriptFieldWriteTest, TheThreadThatLosesTheInstallationUsesTheWinnersQueues)
+{
+    MonoScriptCache* cache = BuildMonoScriptCache(ClassOf(Values::StaticClass()), 3, nullptr);
+    TransferRequestSignature write;
+    write.transferType = kTransferTypeBinaryWrite;
+    const int lostBefore = CachedSerializationDataRacesLost();
+    SetCachedSerializationDataBuiltHook(&LetAnotherThreadWin);
+    bool depth = false;
+    const SerializationCommandQueue* loser = FindCommandsInCache(cache, write, depth);
+    EXPECT_EQ(CachedSerializationDataRacesLost(), lostBefore + 1);
+    ASSERT_NE(s_WinnerQueue, nullptr);
+    EXPECT_EQ(loser, s_WinnerQueue);
+    EXPECT_EQ(loser->size(), 5u);
+    cache->Release();
+}
 } // namespace
