@@ -4,6 +4,7 @@
 
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -45,6 +46,39 @@ void SetupStringsForWriting(const ArrayInfo& info, std::vector<std::string>& buf
     buffer.assign(size_t(info.count > 0 ? info.count : 0), std::string());
     for (size_t i = 0; i < buffer.size(); ++i)
         Converter_String::ScriptingToNative(Scripting::GetScriptingArrayStringElementNoRefImpl(info.array, int(i)), &buffer[i]);
+}
+
+void ResizeArrayForReading(ArrayInfo& info, ScriptingClass* elementClass, int count)
+{
+    if (info.count == count && info.array != nullptr)
+        return;
+    info.array = scripting_array_new(elementClass, scripting_class_array_element_size(elementClass), size_t(count));
+    info.count = count;
+}
+
+void StoreArrayObjectElement(ScriptingArray* array, int index, ScriptingObject* object)
+{
+    Scripting::SetScriptingArrayObjectElementImpl(array, index, object);
+}
+
+void ProcessStringsAfterReading(const std::vector<std::string>& buffer, ArrayInfo& info, ScriptingClass* elementClass)
+{
+    ResizeArrayForReading(info, elementClass, int(buffer.size()));
+    for (size_t i = 0; i < buffer.size(); ++i)
+        StoreArrayObjectElement(info.array, int(i), reinterpret_cast<ScriptingObject*>(scripting_string_new(buffer[i].c_str())));
+}
+
+void ClassSpecificAfterDeserializeCallbackForStyle(ScriptingObject* wrapper)
+{
+    if (wrapper == nullptr)
+        return;
+    ScriptingMethodOxbind method = Scripting::GetMethodWithSearchOptions(scripting_object_get_class(wrapper), "InternalOnAfterDeserialize",
+                                                              ScriptingMethodFiltering::kFilterInstanceOnly);
+    if (method.IsNull())
+        return;
+    ScriptingInvocationNoArgs invocation(method);
+    invocation.target = wrapper;
+    invocation.Invoke();
 }
 
 ArrayOfManagedObjectsTransferer::ArrayOfManagedObjectsTransferer(const ArrayInfo& info, ScriptingClass* elementClass)

@@ -37,6 +37,21 @@ public:
         *native = *source;
     }
 
+    // Copies `native` into the wrapper's native object, making the wrapper when null; the wrapper's
+    // pointer is never replaced.
+    void NativeToScripting(const T& native, ScriptingObject*& value) const
+    {
+        if (value == nullptr)
+            value = NewConstructedObject(m_Class);
+        T* target = static_cast<T*>(NativePointerOfWrapper(value));
+        if (target == nullptr)
+        {
+            ReportWrapperWithoutNativeObject(m_Class, m_FieldName);
+            return;
+        }
+        *target = native;
+    }
+
 private:
     ScriptingClass* m_Class;
     const char* m_FieldName;
@@ -62,6 +77,31 @@ void SetupNativeClassesForWriting(const ArrayInfo& info, const Converter_SimpleN
             converter.ScriptingToNative(element, &buffer[i]);
     }
 }
+
+// Gives `info` a new array of `count` elements when its count differs (a missing array counts as -1).
+void ResizeArrayForReading(ArrayInfo& info, ScriptingClass* elementClass, int count);
+void StoreArrayObjectElement(ScriptingArray* array, int index, ScriptingObject* object);
+
+// Moves a read buffer into the collection: a new array of the element class when the count differs
+// (the caller stores it), existing wrappers reused, null elements given new ones.
+template<class T>
+void ProcessNativeClassesAfterReading(const std::vector<T>& buffer, ArrayInfo& info, ScriptingClass* elementClass,
+                                      const Converter_SimpleNativeClass<T>& converter)
+{
+    ResizeArrayForReading(info, elementClass, int(buffer.size()));
+    for (size_t i = 0; i < buffer.size(); ++i)
+    {
+        ScriptingObject* element = ArrayObjectElement(info.array, int(i));
+        converter.NativeToScripting(buffer[i], element);
+        StoreArrayObjectElement(info.array, int(i), element);
+    }
+}
+// Strings always become new script strings.
+void ProcessStringsAfterReading(const std::vector<std::string>& buffer, ArrayInfo& info, ScriptingClass* elementClass);
+
+// After a style value entered a script object: the style class's "InternalOnAfterDeserialize", when
+// it has one, runs on the wrapper.
+void ClassSpecificAfterDeserializeCallbackForStyle(ScriptingObject* wrapper);
 
 // The elements of a collection of nested objects: structs in place, null class elements replaced
 // by new constructed instances stored into the array.
