@@ -408,16 +408,40 @@ void QuarnEngine::Color32::Bind(ClassBuilder<Color32>& c)
 OXBIND_DEFINE_STRUCT(QuarnEngine, LayerMask)
 void QuarnEngine::LayerMask::Bind(ClassBuilder<LayerMask>& c) { c.Field("m_Mask", &LayerMask::m_Mask); }
 
+namespace
+{
+// Native objects of live wrappers: finalisers release them when a collection finds the wrapper, and
+// the list keeps the rest reachable for the leak checker at exit.
+std::mutex s_NativeObjectsLock;
+std::set<void*>& NativeObjects()
+{
+    static std::set<void*>* objects = new std::set<void*>;
+    return *objects;
+}
+void* TrackNative(void* object)
+{
+    std::lock_guard<std::mutex> lock(s_NativeObjectsLock);
+    NativeObjects().insert(object);
+    return object;
+}
+bool UntrackNative(void* object)
+{
+    std::lock_guard<std::mutex> lock(s_NativeObjectsLock);
+    return object != nullptr && NativeObjects().erase(object) == 1;
+}
+} // namespace
+
 #define QUARN_FIXTURE_WRAPPER(Name, Native)                                         \
     OXBIND_DEFINE_CLASS(QuarnEngine, Name)                                          \
     void QuarnEngine::Name::Bind(ClassBuilder<Name>& c)                             \
     {                                                                               \
         c.Field("m_Ptr", &Name::m_Ptr, Oxbind::Access::Private).NotSerialized();    \
     }                                                                               \
-    void QuarnEngine::Name::Init() { m_Ptr = new Native(); }                        \
+    void QuarnEngine::Name::Init() { m_Ptr = TrackNative(new Native()); }           \
     void QuarnEngine::Name::Cleanup()                                               \
     {                                                                               \
-        delete static_cast<Native*>(m_Ptr);                                         \
+        if (UntrackNative(m_Ptr))                                                   \
+            delete static_cast<Native*>(m_Ptr);                                     \
         m_Ptr = nullptr;                                                            \
     }
 QUARN_FIXTURE_WRAPPER(GUIStyle, ::GUIStyle)
