@@ -411,15 +411,6 @@ void BuildSerializationCommandQueueFor(const BuildSerializationCommandQueueArgs&
                                                    true, false);
 }
 
-const SerializationCommandQueue* CachedSerializationData::Get(const TransferRequestSignature& signature) const
-{
-    for (int i = 0; i < count; ++i)
-        if (entries[i].signature.transferType == signature.transferType &&
-            entries[i].signature.referencesOnly == signature.referencesOnly)
-            return &entries[i].commands;
-    return nullptr;
-}
-
 void DeleteCachedSerializationData(CachedSerializationData* data)
 {
     if (data == nullptr)

@@ -203,7 +203,14 @@ struct CachedSerializationData
     int count = 0;
     Entry entries[kCapacity];
 
-    const SerializationCommandQueue* Get(const TransferRequestSignature& signature) const;
+    const SerializationCommandQueue* Get(const TransferRequestSignature& signature) const
+    {
+        for (int i = 0; i < count; ++i)
+            if (entries[i].signature.transferType == signature.transferType &&
+                entries[i].signature.referencesOnly == signature.referencesOnly)
+                return &entries[i].commands;
+        return nullptr;
+    }
 };
 
 // The cached queue of the cache's class for the signature; the cache's data (all four queues) is
