@@ -85,7 +85,9 @@ quarn_module(QuarnWebPlugin FOLDERS PlatformDependent/CommonWebPlugin
 quarn_module(QuarnExport FOLDERS Runtime/Export USES QuarnGameCode QuarnWebPlugin)
 
 # The scripting back end over the C# run time; the object model calls it (declared cycle above).
-quarn_module(QuarnScripting FOLDERS Runtime/Scripting Runtime/Mono USES Oxbind QuarnGameCode QuarnTextAsset)
+quarn_module(QuarnScripting FOLDERS Runtime/Scripting Runtime/Mono USES Oxbind QuarnGameCode QuarnTextAsset QuarnIMGUI)
+# The immediate-mode GUI; script fields of style type serialize through its style record.
+quarn_module(QuarnIMGUI FOLDERS Runtime/IMGUI USES QuarnBaseClasses QuarnMath)
 # Text assets (Runtime/Scripting/TextAsset): the base of script assets and shaders.
 quarn_module(QuarnTextAsset USES QuarnBaseClasses)
 quarn_module(QuarnInput FOLDERS Runtime/Input USES QuarnBaseClasses)

@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommandQueue.h"
 
 #include <cstring>
 
@@ -208,7 +209,10 @@ MonoScriptCache::MonoScriptCache(ScriptingClass* klass_, uint32_t key_)
 {
 }
 
-MonoScriptCache::~MonoScriptCache() {}
+MonoScriptCache::~MonoScriptCache()
+{
+    DeleteCachedSerializationData(serializationData.load(std::memory_order_acquire));
+}
 
 void MonoScriptCache::Retain() const
 {

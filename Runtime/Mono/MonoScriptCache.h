@@ -15,6 +15,7 @@
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 class Object;
+struct CachedSerializationData;
 
 class MonoScriptCache
 {
@@ -64,8 +65,9 @@ public:
     MethodMap methodCache;
     int scriptType;
     uint32_t key;
-    // The class's serialization command queues, built on first need (null until then).
-    void* serializationData;
+    // The class's serialization command queues, built on first need (null until then) and installed
+    // by compare-and-swap: two threads may fill it at once.
+    mutable std::atomic<CachedSerializationData*> serializationData;
 
     ScriptingMethodOxbind GetMethod(int slot) const
     {

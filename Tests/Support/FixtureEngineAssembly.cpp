@@ -1,5 +1,12 @@
 #include "Tests/Support/FixtureEngineAssembly.h"
 
+#include <initializer_list>
+#include <utility>
+
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Gradient.h"
+
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -158,14 +165,6 @@ public:
         ++s_ProjectFolderCalls;
         s_ProjectFolder = Utf8(folder);
     }
-};
-
-class ISerializationCallbackReceiver : public Oxbind::Interface
-{
-    OXBIND_INTERFACE(ISerializationCallbackReceiver)
-public:
-    virtual void OnBeforeSerialize() = 0;
-    virtual void OnAfterDeserialize() = 0;
 };
 
 #define QUARN_FIXTURE_STATICS(Name, ...) \
@@ -333,32 +332,19 @@ QUARN_FIXTURE_STUB(QuarnEngine, Mesh, QuarnEngine::Object)
 QUARN_FIXTURE_STUB(QuarnEngine::Audio, AudioSource, QuarnEngine::Behaviour)
 // Named like an engine class but not an engine object on the script side.
 QUARN_FIXTURE_STUB(QuarnEngine, Cubemap, System::Object)
-QUARN_FIXTURE_STUB(QuarnEngine, SerializeField, System::Attribute)
-QUARN_FIXTURE_STUB(QuarnEngine, SerializePrivateVariables, System::Attribute)
+QUARN_FIXTURE_EMPTY(QuarnEngine, SerializeField)
+QUARN_FIXTURE_EMPTY(QuarnEngine, SerializePrivateVariables)
 QUARN_FIXTURE_STUB(QuarnEngine, HideInInspector, System::Attribute)
 QUARN_FIXTURE_STUB(QuarnEngine, FormerlySerializedAsAttribute, System::Attribute)
 #define QUARN_FIXTURE_PLAIN(Name) QUARN_FIXTURE_STUB(QuarnEngine, Name, System::Object)
-QUARN_FIXTURE_PLAIN(Vector2)
-QUARN_FIXTURE_PLAIN(Vector3)
-QUARN_FIXTURE_PLAIN(Vector4)
-QUARN_FIXTURE_PLAIN(Rect)
-QUARN_FIXTURE_PLAIN(RectOffset)
-QUARN_FIXTURE_PLAIN(Quaternion)
-QUARN_FIXTURE_PLAIN(Matrix4x4)
-QUARN_FIXTURE_PLAIN(Bounds)
 QUARN_FIXTURE_PLAIN(Resolution)
 QUARN_FIXTURE_PLAIN(Particle)
-QUARN_FIXTURE_PLAIN(Color)
-QUARN_FIXTURE_PLAIN(Color32)
-QUARN_FIXTURE_PLAIN(LayerMask)
 QUARN_FIXTURE_PLAIN(WaitForSeconds)
 QUARN_FIXTURE_PLAIN(WaitForFixedUpdate)
 QUARN_FIXTURE_PLAIN(WaitForEndOfFrame)
 QUARN_FIXTURE_PLAIN(CharacterInfo)
 QUARN_FIXTURE_PLAIN(Coroutine)
-QUARN_FIXTURE_PLAIN(GUIStyle)
 QUARN_FIXTURE_PLAIN(TextGenerator)
-QUARN_FIXTURE_PLAIN(AnimationCurve)
 QUARN_FIXTURE_PLAIN(BoneWeight)
 QUARN_FIXTURE_PLAIN(AnimationEvent)
 QUARN_FIXTURE_PLAIN(AssetBundleRequest)
@@ -367,7 +353,6 @@ QUARN_FIXTURE_PLAIN(AsyncOperation)
 QUARN_FIXTURE_PLAIN(AssetBundleCreateRequest)
 QUARN_FIXTURE_PLAIN(CacheIndex)
 QUARN_FIXTURE_PLAIN(Keyframe)
-QUARN_FIXTURE_PLAIN(Gradient)
 QUARN_FIXTURE_PLAIN(GradientColorKey)
 QUARN_FIXTURE_PLAIN(GradientAlphaKey)
 QUARN_FIXTURE_PLAIN(AnimatorStateInfo)
@@ -384,6 +369,86 @@ QUARN_FIXTURE_STUB(QuarnEngine::SocialPlatforms::GameCenter, GcAchievementData, 
 QUARN_FIXTURE_STUB(QuarnEngine::SocialPlatforms::GameCenter, GcAchievementDescriptionData, System::Object)
 QUARN_FIXTURE_STUB(QuarnEngine::SocialPlatforms::GameCenter, GcScoreData, System::Object)
 QUARN_FIXTURE_STUB(QuarnEngine::SocialPlatforms::GameCenter, GcUserProfileData, System::Object)
+
+#define QUARN_FIXTURE_FIELDS(Name, ...)                                   \
+    OXBIND_DEFINE_STRUCT(QuarnEngine, Name)                               \
+    void QuarnEngine::Name::Bind(ClassBuilder<Name>& c)                   \
+    {                                                                     \
+        for (auto field : std::initializer_list<std::pair<const char*, float Name::*> >{__VA_ARGS__}) \
+            c.Field(field.first, field.second);                           \
+    }
+#define QUARN_F(Name, member) std::pair<const char*, float Name::*>{#member, &Name::member}
+QUARN_FIXTURE_FIELDS(Vector2, QUARN_F(Vector2, x), QUARN_F(Vector2, y))
+QUARN_FIXTURE_FIELDS(Vector3, QUARN_F(Vector3, x), QUARN_F(Vector3, y), QUARN_F(Vector3, z))
+QUARN_FIXTURE_FIELDS(Vector4, QUARN_F(Vector4, x), QUARN_F(Vector4, y), QUARN_F(Vector4, z), QUARN_F(Vector4, w))
+QUARN_FIXTURE_FIELDS(Quaternion, QUARN_F(Quaternion, x), QUARN_F(Quaternion, y), QUARN_F(Quaternion, z), QUARN_F(Quaternion, w))
+QUARN_FIXTURE_FIELDS(Rect, QUARN_F(Rect, m_XMin), QUARN_F(Rect, m_YMin), QUARN_F(Rect, m_Width), QUARN_F(Rect, m_Height))
+QUARN_FIXTURE_FIELDS(Color, QUARN_F(Color, r), QUARN_F(Color, g), QUARN_F(Color, b), QUARN_F(Color, a))
+QUARN_FIXTURE_FIELDS(Matrix4x4, QUARN_F(Matrix4x4, m00), QUARN_F(Matrix4x4, m10), QUARN_F(Matrix4x4, m20), QUARN_F(Matrix4x4, m30),
+                     QUARN_F(Matrix4x4, m01), QUARN_F(Matrix4x4, m11), QUARN_F(Matrix4x4, m21), QUARN_F(Matrix4x4, m31),
+                     QUARN_F(Matrix4x4, m02), QUARN_F(Matrix4x4, m12), QUARN_F(Matrix4x4, m22), QUARN_F(Matrix4x4, m32),
+                     QUARN_F(Matrix4x4, m03), QUARN_F(Matrix4x4, m13), QUARN_F(Matrix4x4, m23), QUARN_F(Matrix4x4, m33))
+#undef QUARN_F
+#undef QUARN_FIXTURE_FIELDS
+
+OXBIND_DEFINE_STRUCT(QuarnEngine, Bounds)
+void QuarnEngine::Bounds::Bind(ClassBuilder<Bounds>& c)
+{
+    c.Field("m_Center", &Bounds::m_Center);
+    c.Field("m_Extents", &Bounds::m_Extents);
+}
+OXBIND_DEFINE_STRUCT(QuarnEngine, Color32)
+void QuarnEngine::Color32::Bind(ClassBuilder<Color32>& c)
+{
+    c.Field("r", &Color32::r);
+    c.Field("g", &Color32::g);
+    c.Field("b", &Color32::b);
+    c.Field("a", &Color32::a);
+}
+OXBIND_DEFINE_STRUCT(QuarnEngine, LayerMask)
+void QuarnEngine::LayerMask::Bind(ClassBuilder<LayerMask>& c) { c.Field("m_Mask", &LayerMask::m_Mask); }
+
+namespace
+{
+// Native objects of live wrappers: finalisers release them when a collection finds the wrapper, and
+// the list keeps the rest reachable for the leak checker at exit.
+std::mutex s_NativeObjectsLock;
+std::set<void*>& NativeObjects()
+{
+    static std::set<void*>* objects = new std::set<void*>;
+    return *objects;
+}
+void* TrackNative(void* object)
+{
+    std::lock_guard<std::mutex> lock(s_NativeObjectsLock);
+    NativeObjects().insert(object);
+    return object;
+}
+bool UntrackNative(void* object)
+{
+    std::lock_guard<std::mutex> lock(s_NativeObjectsLock);
+    return object != nullptr && NativeObjects().erase(object) == 1;
+}
+} // namespace
+
+#define QUARN_FIXTURE_WRAPPER(Name, Native)                                         \
+    OXBIND_DEFINE_CLASS(QuarnEngine, Name)                                          \
+    void QuarnEngine::Name::Bind(ClassBuilder<Name>& c)                             \
+    {                                                                               \
+        c.Field("m_Ptr", &Name::m_Ptr, Oxbind::Access::Private).NotSerialized();    \
+    }                                                                               \
+    void QuarnEngine::Name::Init() { m_Ptr = TrackNative(new Native()); }           \
+    void QuarnEngine::Name::Cleanup()                                               \
+    {                                                                               \
+        if (UntrackNative(m_Ptr))                                                   \
+            delete static_cast<Native*>(m_Ptr);                                     \
+        m_Ptr = nullptr;                                                            \
+    }
+QUARN_FIXTURE_WRAPPER(GUIStyle, ::GUIStyle)
+QUARN_FIXTURE_WRAPPER(RectOffset, ::RectOffset)
+QUARN_FIXTURE_WRAPPER(Gradient, GradientNEW)
+QUARN_FIXTURE_WRAPPER(AnimationCurve, AnimationCurveTpl<float>)
+#undef QUARN_FIXTURE_WRAPPER
 
 // ---- The assembly -------------------------------------------------------------------------------
 
@@ -413,10 +478,10 @@ void BindFixtureEngineAssembly(Oxbind::AssemblyBuilder& assembly)
            UnreadableException>(assembly);
     AddAll<AttributeHelperEngine, SetupCoroutine, StackTraceUtility, Application, GUIUtility, GUI, Event, SendMouseEvents,
            Display>(assembly);
-    AddAll<Vector2, Vector3, Vector4, Rect, RectOffset, Quaternion, Matrix4x4, Bounds, Resolution, Particle, Color, Color32,
-           LayerMask, WaitForSeconds, WaitForFixedUpdate, WaitForEndOfFrame, CharacterInfo, Coroutine, GUIStyle, TextGenerator,
-           AnimationCurve, BoneWeight, AnimationEvent, AssetBundleRequest, ResourceRequest, AsyncOperation,
-           AssetBundleCreateRequest, CacheIndex, Keyframe, Gradient, GradientColorKey, GradientAlphaKey>(assembly);
+    AddAll<Vector2, Vector3, Vector4, Rect, QuarnEngine::RectOffset, Quaternion, Matrix4x4, Bounds, Resolution, Particle, Color, Color32,
+           LayerMask, WaitForSeconds, WaitForFixedUpdate, WaitForEndOfFrame, CharacterInfo, Coroutine, QuarnEngine::GUIStyle, TextGenerator,
+           QuarnEngine::AnimationCurve, BoneWeight, AnimationEvent, AssetBundleRequest, ResourceRequest, AsyncOperation,
+           AssetBundleCreateRequest, CacheIndex, QuarnEngine::Keyframe, QuarnEngine::Gradient, GradientColorKey, GradientAlphaKey>(assembly);
     AddAll<AnimatorStateInfo, AnimatorTransitionInfo, AnimationInfo, SkeletonBone, HumanBone, UIVertex, UICharInfo, UILineInfo,
            GameCenterPlatform, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
 }

@@ -65,6 +65,87 @@ QUARN_FIXTURE_CLASS(Camera, Behaviour)
 QUARN_FIXTURE_CLASS(Light, Behaviour)
 #undef QUARN_FIXTURE_CLASS
 
+// Value types of the scripting interface, laid out as the engine's math types.
+struct Vector2
+{
+    float x, y;
+    OXBIND_STRUCT(Vector2)
+};
+struct Vector3
+{
+    float x, y, z;
+    OXBIND_STRUCT(Vector3)
+};
+struct Vector4
+{
+    float x, y, z, w;
+    OXBIND_STRUCT(Vector4)
+};
+struct Quaternion
+{
+    float x, y, z, w;
+    OXBIND_STRUCT(Quaternion)
+};
+struct Rect
+{
+    float m_XMin, m_YMin, m_Width, m_Height;
+    OXBIND_STRUCT(Rect)
+};
+// Column-major: mRC at float index 4 * C + R.
+struct Matrix4x4
+{
+    float m00, m10, m20, m30, m01, m11, m21, m31, m02, m12, m22, m32, m03, m13, m23, m33;
+    OXBIND_STRUCT(Matrix4x4)
+};
+struct Bounds
+{
+    Vector3 m_Center;
+    Vector3 m_Extents;
+    OXBIND_STRUCT(Bounds)
+};
+struct Color
+{
+    float r, g, b, a;
+    OXBIND_STRUCT(Color)
+};
+struct Color32
+{
+    uint8_t r, g, b, a;
+    OXBIND_STRUCT(Color32)
+};
+struct LayerMask
+{
+    int32_t m_Mask;
+    OXBIND_STRUCT(LayerMask)
+};
+
+// Wrappers of native value objects: the first field holds the native object, which the
+// constructor makes (Init) and the finaliser releases (Cleanup).
+#define QUARN_FIXTURE_WRAPPER(Name)  \
+    class Name : public System::Object \
+    {                                  \
+        OXBIND_CLASS(Name, System::Object) \
+    public:                            \
+        Name() { Init(); }             \
+        void* m_Ptr;                   \
+        void Init();                   \
+        void Cleanup();                \
+        void Finalize() override { Cleanup(); } \
+    };
+QUARN_FIXTURE_WRAPPER(GUIStyle)
+QUARN_FIXTURE_WRAPPER(RectOffset)
+QUARN_FIXTURE_WRAPPER(Gradient)
+QUARN_FIXTURE_WRAPPER(AnimationCurve)
+#undef QUARN_FIXTURE_WRAPPER
+
+class ISerializationCallbackReceiver : public Oxbind::Interface
+{
+    OXBIND_INTERFACE(ISerializationCallbackReceiver)
+public:
+    virtual void OnBeforeSerialize() = 0;
+    virtual void OnAfterDeserialize() = 0;
+};
+
 // [RequireComponent(typeof(A), typeof(B), typeof(C))]
 class RequireComponent : public System::Attribute
 {
@@ -77,6 +158,16 @@ public:
     Ref<System::Type> m_Type0;
     Ref<System::Type> m_Type1;
     Ref<System::Type> m_Type2;
+};
+
+class SerializeField : public System::Attribute
+{
+    OXBIND_CLASS(SerializeField, System::Attribute)
+};
+
+class SerializePrivateVariables : public System::Attribute
+{
+    OXBIND_CLASS(SerializePrivateVariables, System::Attribute)
 };
 
 class DisallowMultipleComponent : public System::Attribute

@@ -153,6 +153,12 @@ public:
 };
 } // namespace MonoTests
 
+namespace Oxbind
+{
+class AssemblyBuilder;
+}
+// The script-field test classes join the test assembly.
+void BindScriptFieldTestClasses(Oxbind::AssemblyBuilder& a);
 // Registers "Assembly-CSharp.dll" (once per process).
 void RegisterMonoTestAssembly();
 // The engine with a script manager over the fixture engine assembly and the test assembly, a time

@@ -1,0 +1,241 @@
+// Script objects have no compiled transfer: for each class and pass a flat queue of commands is built
+// once from the run time's field records (one command per serialized field, nested objects inline)
+// and run over an object whenever it is transferred.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+struct CommonScriptingClasses;
+class MonoScriptCache;
+struct ArrayInfo;
+
+// Element-type codes of declared types.
+enum ScriptingElementType
+{
+    kScriptingTypeBoolean = 2,
+    kScriptingTypeChar = 3,
+    kScriptingTypeI1 = 4,
+    kScriptingTypeU1 = 5,
+    kScriptingTypeI2 = 6,
+    kScriptingTypeU2 = 7,
+    kScriptingTypeI4 = 8,
+    kScriptingTypeU4 = 9,
+    kScriptingTypeI8 = 10,
+    kScriptingTypeU8 = 11,
+    kScriptingTypeR4 = 12,
+    kScriptingTypeR8 = 13,
+    kScriptingTypeString = 14,
+    kScriptingTypeValueType = 17,
+    kScriptingTypeClass = 18,
+    kScriptingTypeGenericInst = 21,
+    kScriptingTypeSzArray = 29
+};
+
+enum
+{
+    kTransferTypeBinaryRead = 1,
+    kTransferTypeBinaryWrite = 3,
+    kTransferTypeTypeTree = 6,
+    kTransferTypeRemapPPtr = 7
+};
+
+struct TransferRequestSignature
+{
+    uint8_t transferType = 0;
+    bool referencesOnly = false;
+};
+
+struct SerializationCommandArguments;
+struct RuntimeSerializationCommandInfo;
+typedef void (*SerializationFunction)(const SerializationCommandArguments&, RuntimeSerializationCommandInfo&);
+
+struct StaticTransferFieldInfo
+{
+    ScriptingField* field;
+    const char* fieldName;
+    const char* typeName;
+    ScriptingClass* fieldClass;
+    int fieldTypeCode;
+    int fieldOffset;
+    int metaFlags;
+    ScriptingClass* transferClass;
+    int transferTypeCode;
+    const char* elementClassName;
+    SerializationFunction elementFunction;
+    int commandCount;
+
+    void SetField(ScriptingField* field);
+};
+
+struct SerializationCommandArguments
+{
+    StaticTransferFieldInfo staticInfo;
+    ScriptingMethodOxbind callbackMethod;
+    bool isBeforeSerializeCallback;
+    bool isAfterDeserializeCallback;
+};
+
+struct SerializationCommand
+{
+    SerializationFunction serializationFunction;
+    SerializationCommandArguments arguments;
+};
+
+typedef dynamic_array<SerializationCommand> SerializationCommandQueue;
+
+// The object a queue runs over: a script object with its header, or the bytes of a value stored
+// inline (in another object or an array), whose field offsets still count the header.
+struct GeneralMonoObject
+{
+    bool isReferenceType = true;
+    void* instance = nullptr;
+    ScriptingClass* klass = nullptr;
+};
+
+// The run time's object header size; a value stored inline lacks it.
+extern const int kScriptObjectHeaderSize;
+
+// Where a field of `object` is stored.
+inline void* FieldStorage(const GeneralMonoObject& object, int fieldOffset)
+{
+    return static_cast<char*>(object.instance) + (object.isReferenceType ? fieldOffset : fieldOffset - kScriptObjectHeaderSize);
+}
+
+struct SerializationCommandProvider
+{
+    const SerializationCommand* begin = nullptr;
+    const SerializationCommand* current = nullptr;
+    const SerializationCommand* end = nullptr;
+    int remaining = 0;
+    int count = 0;
+
+    SerializationCommandProvider() = default;
+    SerializationCommandProvider(const SerializationCommand* first, int commandCount)
+        : begin(first), current(first), end(first + commandCount), remaining(commandCount), count(commandCount)
+    {
+    }
+    // The next `commandCount` commands as a provider of their own; this one skips them.
+    SerializationCommandProvider TakeNested(int commandCount);
+};
+
+struct RuntimeSerializationCommandInfo
+{
+    GeneralMonoObject instance;
+    SerializationCommandProvider* commandProvider = nullptr;
+    void* transfer = nullptr;
+    ArrayInfo* arrayInfo = nullptr;
+};
+
+// The functions one pass's queue is made of, by field kind (filled by each pass).
+enum SerializationValueKind
+{
+    kValueUInt8Align,
+    kValueUInt16Align,
+    kValueInt8Align,
+    kValueInt16Align,
+    kValueInt32,
+    kValueUInt32,
+    kValueInt64,
+    kValueUInt64,
+    kValueFloat,
+    kValueDouble,
+    kValueString,
+    kValueVector3,
+    kValueVector2,
+    kValueVector4,
+    kValueRect,
+    kValueQuaternion,
+    kValueMatrix4x4,
+    kValueBounds,
+    kValueColor,
+    kValueColor32,
+    kValueLayerMask,
+    kValueAnimationCurve,
+    kValueGradient,
+    kValueRectOffset,
+    kValueGUIStyle,
+    kValueEngineObject,
+    kValueKindCount
+};
+
+struct SerializationPassFunctions
+{
+    SerializationFunction single[kValueKindCount];
+    SerializationFunction collection[kValueKindCount];
+    SerializationFunction managedObject;
+    SerializationFunction managedObjectArray;
+    SerializationFunction linearCollection;
+    SerializationFunction invokeMethod;
+};
+
+// The table of a pass by its transfer type (never null for the four passes).
+const SerializationPassFunctions& SerializationFunctionsFor(const TransferRequestSignature& signature);
+
+struct BuildSerializationCommandQueueArgs
+{
+    ScriptingClass* klass = nullptr;
+    const CommonScriptingClasses* commonClasses = nullptr;
+    int depth = 0;
+    TransferRequestSignature signature;
+};
+
+struct SerializationCommandQueueBuilder
+{
+    SerializationCommandQueue commands;
+    bool depthLimitReported = false;
+};
+
+void BuildSerializationCommandQueueFor(const BuildSerializationCommandQueueArgs& args, SerializationCommandQueueBuilder& builder,
+                                       bool isBaseClass);
+
+struct CachedSerializationData
+{
+    enum { kCapacity = 7 };
+    struct Entry
+    {
+        TransferRequestSignature signature;
+        SerializationCommandQueue commands;
+    };
+    int count = 0;
+    Entry entries[kCapacity];
+
+    const SerializationCommandQueue* Get(const TransferRequestSignature& signature) const
+    {
+        for (int i = 0; i < count; ++i)
+            if (entries[i].signature.transferType == signature.transferType &&
+                entries[i].signature.referencesOnly == signature.referencesOnly)
+                return &entries[i].commands;
+        return nullptr;
+    }
+};
+
+// The cached queue of the cache's class for the signature; the cache's data (all four queues) is
+// built on first use and installed by compare-and-swap. Null for a null cache.
+const SerializationCommandQueue* FindCommandsInCache(const MonoScriptCache* cache, const TransferRequestSignature& signature,
+                                                     bool& depthLimitReported);
+void DeleteCachedSerializationData(CachedSerializationData* data);
+
+void ExecuteSerializationCommands(const SerializationCommandQueue& commands, void* transfer, const GeneralMonoObject& object);
+void ExecuteSerializationCommands(SerializationCommandProvider& provider, void* transfer, const GeneralMonoObject& object);
+
+// The object stored in a reference-type field, made (and stored when `storeCreated`) when null.
+GeneralMonoObject GetOrCreateObjectStoredInField(ScriptingField* field, int fieldOffset, const GeneralMonoObject& owner,
+                                                 bool storeCreated);
+// The object a nested-object command runs over.
+GeneralMonoObject GeneralMonoObjectToTransferFor(const StaticTransferFieldInfo& info, RuntimeSerializationCommandInfo& running);
+
+bool IsLinearCollection(ScriptingClass* klass);
+
+// Runs the queue of the pass matching `signature` over a script object (cache may be null).
+void TransferScriptingObjectWithSignature(const TransferRequestSignature& signature, void* transfer, ScriptingObject* instance,
+                                          ScriptingClass* klass, const MonoScriptCache* cache);
+
+// The number of times a class's cached data was built by a thread that then lost the installation
+// race; and a hook run after a thread built its data and before it tries to install it (tests use
+// it to let another thread win).
+int CachedSerializationDataRacesLost();
+void SetCachedSerializationDataBuiltHook(void (*hook)(const MonoScriptCache*));
