@@ -107,5 +107,13 @@ quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera Runtime/Anima
 # upward call into the platform layer.
 quarn_module(QuarnSettings USES QuarnSerialize QuarnShaders QuarnGfxDevice HEADERS QuarnGraphics CYCLE QuarniPhonePlayer)
 
+# Level loading (files in Runtime/Misc): the preload thread, engine start-up and clean-up, scene
+# completion. Neighbours not built yet are declared in its neighbour header.
+quarn_module(QuarnLevelLoading
+  FILES Runtime/Misc/LevelLoadingNeighbours.h
+  USES QuarnManagerLoading QuarnAssets QuarnFilters QuarnSettings QuarnInput QuarniPhonePlayer QuarnScripting QuarnGfxDevice
+       QuarnShaders
+  HEADERS QuarnGraphics)
+
 # Tools.
 quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting QuarnSettings)

@@ -11,6 +11,9 @@ class Texture2D : public Texture
 
     Texture2D(MemLabelId label, ObjectCreationMode mode);
 
+    // Uploads the textures whose loading finished on the loading thread (main thread).
+    static void IntegrateLoadedImmediately();
+
 protected:
     ~Texture2D() override;
 };

@@ -332,3 +332,11 @@ bool DestroyGameObjectRecursive(GameObject& gameObject, BatchDelete& batch)
     AddToBatchDeleteAndMakeUnpersistent(gameObject, batch);
     return true;
 }
+
+void InitializeBatchDelete()
+{
+}
+
+void CleanupBatchDelete()
+{
+}

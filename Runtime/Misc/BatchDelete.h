@@ -21,6 +21,10 @@ struct BatchDelete
     Object** objects;
 };
 
+// Start-up and shut-down hooks: batches keep no process-wide state.
+void InitializeBatchDelete();
+void CleanupBatchDelete();
+
 BatchDelete CreateBatchDelete(unsigned capacity);
 // Enters the object; a full batch takes no more (the object is deleted at once instead).
 void AddToBatchDelete(Object* object, BatchDelete& batch);

@@ -23,6 +23,8 @@ class Material : public NamedObject
     float GetFloat(const Lumaform::FastPropertyName& name) const;
     // Colours and vectors alike.
     ColorRGBAf GetColor(const Lumaform::FastPropertyName& name) const;
+    // Drops every property value (engine clean-up, before the shaders go).
+    void ClearProperties();
 
 protected:
     ~Material() override;

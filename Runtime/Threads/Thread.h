@@ -36,6 +36,8 @@ public:
 
     bool IsRunning() const { return m_Running.load(); }
     bool IsQuitSignaled() const { return m_ShouldQuit.load(); }
+    // Asks the body to return without joining it.
+    void SignalQuit() { m_ShouldQuit = true; }
 
     void SetPriority(ThreadPriority priority);
     ThreadPriority GetPriority() const { return m_Priority; }

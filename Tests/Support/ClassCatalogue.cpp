@@ -23,6 +23,7 @@
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -300,6 +301,7 @@ QUARN_CATALOGUE_IMPLEMENTED(TimeManager, TimeManager)
 QUARN_CATALOGUE_IMPLEMENTED(InputManager, InputManager)
 QUARN_CATALOGUE_IMPLEMENTED(AssetBundle, AssetBundle)
 QUARN_CATALOGUE_IMPLEMENTED(ResourceManager, ResourceManager)
+QUARN_CATALOGUE_IMPLEMENTED(PreloadData, PreloadData)
 // Renderer is abstract; stubs of its subclasses need a Render.
 QUARN_CATALOGUE_IMPLEMENTED(Renderer, CatalogueRendererBase)
 // Stand-ins of neighbouring subsystems (Tests/Support).

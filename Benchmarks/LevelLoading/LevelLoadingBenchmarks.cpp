@@ -1,0 +1,116 @@
+// A scene of 20,000 small objects loaded through the preload thread (read on the loading thread,
+// registered and awakened on the main thread through the awake queue), against reading the same
+// objects one by one with ReadObject on the main thread in the same run. The waits of the loading
+// loop yield instead of sleeping, so the figure is the loading work, not the poll interval.
+
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/File.h"
+#include "Tests/Runtime/File/TempFolder.h"
+#include "Tests/Support/EngineBootstrap.h"
+#include "Tests/Support/SerializedFileScenarios.h"
+
+namespace
+{
+const int kObjectCount = 20000;
+const char* const kSceneName = "level1";
+const char* const kAssetFileName = "smallassets.assets";
+
+void YieldingSleep(double)
+{
+    std::this_thread::yield();
+}
+
+struct Scenario
+{
+    TempFolder folder;
+    std::unique_ptr<ScopedEngine> engine;
+    std::vector<int> assetIDs;
+
+    Scenario()
+    {
+        RegisterSerializedTestClasses();
+        EngineBootstrapOptions options;
+        options.classIDs = {ClassID_EditorExtension};
+        engine = std::make_unique<ScopedEngine>(options);
+        File::SetCurrentDirectory(folder.Path());
+        // The same objects twice: once as a scene, once as an asset file for the baseline.
+        if (!WriteSmallAssetFile(folder.Path(), kSceneName, kObjectCount) ||
+            !WriteSmallAssetFile(folder.Path(), kAssetFileName, kObjectCount))
+            std::abort();
+        for (int pathID = 1; pathID <= kObjectCount; pathID++)
+            assetIDs.push_back(GetPersistentManager().GetInstanceIDFromPathAndFileID(kAssetFileName, pathID));
+        PreloadManager::SetSleepFunction(&YieldingSleep);
+        PersistentManager::SetThreadedLoadingTimeFunctions(nullptr, &YieldingSleep);
+    }
+};
+
+Scenario& GetScenario()
+{
+    static Scenario scenario;
+    return scenario;
+}
+
+int DeleteTestAssets()
+{
+    std::vector<int> ids;
+    Object::FindAllDerivedObjects(kSerializedTestAssetClassID, &ids, false);
+    LockObjectCreation();
+    for (int id : ids)
+        delete_object_internal(Object::IDToPointerNoThreadCheck(id));
+    UnlockObjectCreation();
+    SerializedTestAsset::s_Awakened.clear();
+    return int(ids.size());
+}
+
+void BM_LoadSceneThroughPreloadThread(benchmark::State& state)
+{
+    GetScenario();
+    for (auto _ : state)
+    {
+        PreloadLevelOperation* operation =
+            PreloadLevelOperation::LoadLevel(kSceneName, "", 1, PreloadLevelOperation::kLoadAdditiveLevel, true);
+        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+        const bool done = operation->IsDone();
+        operation->Release();
+
+        state.PauseTiming();
+        if (!done || DeleteTestAssets() != kObjectCount)
+            state.SkipWithError("the scene did not load");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kObjectCount);
+}
+
+void BM_ReadObjectsOnTheMainThread(benchmark::State& state)
+{
+    Scenario& scenario = GetScenario();
+    PersistentManager& manager = GetPersistentManager();
+    for (auto _ : state)
+    {
+        // From a closed file, as the scene load meets it.
+        Object* last = nullptr;
+        for (int id : scenario.assetIDs)
+            last = manager.ReadObject(id);
+        manager.UnloadStream(kAssetFileName);
+        benchmark::DoNotOptimize(last);
+
+        state.PauseTiming();
+        if (last == nullptr || DeleteTestAssets() != kObjectCount)
+            state.SkipWithError("objects did not load");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kObjectCount);
+}
+
+BENCHMARK(BM_ReadObjectsOnTheMainThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSceneThroughPreloadThread)->Unit(benchmark::kMillisecond);
+} // namespace

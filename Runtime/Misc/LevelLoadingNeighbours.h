@@ -1,0 +1,87 @@
+#pragma once
+
+// Operations of subsystems that engine start-up, clean-up, level completion and the preload thread
+// call before those subsystems exist. Each is declared here by its own name until its issue brings
+// the real header (noted per line); tests link recording stand-ins (Tests/Support), the player links
+// the least forms of the main road (issue 29). Also the one platform-layer operation they call.
+
+#include <string>
+
+class AwakeFromLoadQueue;
+
+// Render buffers: stand-in until issue 43.
+class RenderBufferManager
+{
+public:
+    static void InitRenderBufferManager();
+    static void CleanupRenderBufferManager();
+    void Cleanup();
+    void GarbageCollect(int framesDelay);
+};
+RenderBufferManager* GetRenderBufferManagerPtr();
+RenderBufferManager& GetRenderBufferManager();
+
+// Shaders and the shader library: stand-in until issue 35.
+namespace Lumaform
+{
+void InitLumaform();
+class Pass
+{
+public:
+    static void DidClearAllTempRenderTextures();
+};
+}
+class Shader
+{
+public:
+    static void LoadDefaultShaders();
+};
+void CleanupShaders();
+
+// The render manager: stand-in until issue 38.
+class RenderManager
+{
+public:
+    static void UpdateAllRenderers();
+};
+
+// The screenshot writer: stand-in until issue 57.
+void FinishAllCaptureScreenshot();
+
+// The procedural-texture system: stand-in until issue 59. Null while it does not exist.
+class SubstanceSystem
+{
+public:
+    void IncrementLoadCounter();
+    void WaitFinished();
+    bool HasIntegrationWork();
+    void Update(bool force);
+};
+SubstanceSystem* GetSubstanceSystemPtr();
+
+// Legacy screen GUI, text meshes and particles: stand-ins until their issues (a later batch).
+void InitGUIManager();
+void CleanupGUIManager();
+class TextMeshGenerator2
+{
+public:
+    static void Flush();
+};
+class ParticleSystem
+{
+public:
+    static void BeginUpdateAll();
+    static void EndUpdateAll();
+};
+class ParticleEmitter
+{
+public:
+    static void UpdateAllParticleSystems();
+};
+
+// Resets input before a scene completes: the platform layer's (PlatformDependent/iPhonePlayer), which
+// the engine may not include.
+void ResetInput();
+
+// The player's integration of a replacing scene load: stand-in until issue 29.
+void PlayerLoadLevelFromThread(int levelIndex, const std::string& levelPath, AwakeFromLoadQueue& queue);

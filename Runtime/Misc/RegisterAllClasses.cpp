@@ -1,0 +1,65 @@
+#include "Runtime/Misc/RegisterAllClasses.h"
+
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/LodMeshFilter.h"
+#include "Runtime/Filters/Mesh/SpriteRenderer.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/SpriteFrame.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/AssetBundle.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PreloadData.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Shaders/Material.h"
+
+// The classes of the game that exist so far, in the list's order; the others join as they land.
+void RegisterAllClasses()
+{
+    RegisterClass_GameObject();
+    RegisterClass_AssetBundle();
+    RegisterClass_QualitySettings();
+    RegisterClass_MeshFilter();
+    RegisterClass_Mesh();
+    RegisterClass_Renderer();
+    RegisterClass_Texture();
+    RegisterClass_Texture2D();
+    RegisterClass_Material();
+    RegisterClass_Sprite();
+    RegisterClass_SpriteRenderer();
+    RegisterClass_Behaviour();
+    RegisterClass_MonoBehaviour();
+    RegisterClass_Component();
+    RegisterClass_Transform();
+    RegisterClass_PreloadData();
+    RegisterClass_LevelGameManager();
+    RegisterClass_GameManager();
+    RegisterClass_EditorExtension();
+    RegisterClass_MonoScript();
+    RegisterClass_NamedObject();
+    RegisterClass_LightmapSettings();
+    RegisterClass_TimeManager();
+    RegisterClass_InputManager();
+    RegisterClass_TagManager();
+    RegisterClass_DelayedCallManager();
+    RegisterClass_MonoManager();
+    RegisterClass_PlayerSettings();
+    RegisterClass_BuildSettings();
+    RegisterClass_ResourceManager();
+}

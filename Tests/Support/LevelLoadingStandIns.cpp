@@ -1,0 +1,134 @@
+// Recording stand-ins for the neighbours engine start-up, clean-up and level loading call before
+// their subsystems exist (Runtime/Misc/LevelLoadingNeighbours.h): each appends its name to the call
+// log. The replacing scene load does what the player's does: unload, then complete.
+
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Misc/LevelLoadingNeighbours.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Shaders/Material.h"
+#include "Tests/Support/EngineCallLog.h"
+
+namespace
+{
+bool gRenderBufferManagerExists = false;
+RenderBufferManager gRenderBufferManager;
+}
+
+void RenderBufferManager::InitRenderBufferManager()
+{
+    RecordEngineCall("RenderBufferManager::InitRenderBufferManager");
+    gRenderBufferManagerExists = true;
+}
+
+void RenderBufferManager::CleanupRenderBufferManager()
+{
+    RecordEngineCall("RenderBufferManager::CleanupRenderBufferManager");
+    gRenderBufferManagerExists = false;
+}
+
+void RenderBufferManager::Cleanup()
+{
+    RecordEngineCall("RenderBufferManager::Cleanup");
+}
+
+void RenderBufferManager::GarbageCollect(int framesDelay)
+{
+    RecordEngineCall("RenderBufferManager::GarbageCollect(" + std::to_string(framesDelay) + ")");
+}
+
+RenderBufferManager* GetRenderBufferManagerPtr()
+{
+    return gRenderBufferManagerExists ? &gRenderBufferManager : nullptr;
+}
+
+RenderBufferManager& GetRenderBufferManager()
+{
+    return gRenderBufferManager;
+}
+
+void Lumaform::InitLumaform()
+{
+    RecordEngineCall("Lumaform::InitLumaform");
+}
+
+void Lumaform::Pass::DidClearAllTempRenderTextures()
+{
+    RecordEngineCall("Lumaform::Pass::DidClearAllTempRenderTextures");
+}
+
+void Shader::LoadDefaultShaders()
+{
+    RecordEngineCall("Shader::LoadDefaultShaders");
+}
+
+void CleanupShaders()
+{
+    RecordEngineCall("CleanupShaders");
+}
+
+void RenderManager::UpdateAllRenderers()
+{
+    RecordEngineCall("RenderManager::UpdateAllRenderers");
+}
+
+void FinishAllCaptureScreenshot()
+{
+    RecordEngineCall("FinishAllCaptureScreenshot");
+}
+
+void SubstanceSystem::IncrementLoadCounter() {}
+void SubstanceSystem::WaitFinished() {}
+bool SubstanceSystem::HasIntegrationWork() { return false; }
+void SubstanceSystem::Update(bool) {}
+
+SubstanceSystem* GetSubstanceSystemPtr()
+{
+    return nullptr;
+}
+
+void InitGUIManager()
+{
+    RecordEngineCall("InitGUIManager");
+}
+
+void CleanupGUIManager()
+{
+    RecordEngineCall("CleanupGUIManager");
+}
+
+void TextMeshGenerator2::Flush()
+{
+    RecordEngineCall("TextMeshGenerator2::Flush");
+}
+
+void ParticleSystem::BeginUpdateAll()
+{
+    RecordEngineCall("ParticleSystem::BeginUpdateAll");
+}
+
+void ParticleSystem::EndUpdateAll()
+{
+    RecordEngineCall("ParticleSystem::EndUpdateAll");
+}
+
+void ParticleEmitter::UpdateAllParticleSystems()
+{
+    RecordEngineCall("ParticleEmitter::UpdateAllParticleSystems");
+}
+
+void PlayerLoadLevelFromThread(int levelIndex, const std::string& levelPath, AwakeFromLoadQueue& queue)
+{
+    RecordEngineCall("PlayerLoadLevelFromThread(" + std::to_string(levelIndex) + ", " + levelPath + ")");
+    UnloadGameScene();
+    CompletePreloadManagerLoadLevel(levelPath, queue);
+}
+
+void Texture2D::IntegrateLoadedImmediately()
+{
+    GetLevelLoadingSeam().textureIntegrations++;
+}
+
+void Quarn::Material::ClearProperties()
+{
+    RecordEngineCall("Material::ClearProperties");
+}
