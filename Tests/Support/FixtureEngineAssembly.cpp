@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Platform/Oxbind/ICall.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -297,6 +298,23 @@ void QuarnEngine::Display::Bind(ClassBuilder<Display>& c)
     c.Method("RecreateDisplayList", &Display::RecreateDisplayList);
     c.Method("FireDisplaysUpdated", &Display::FireDisplaysUpdated);
 }
+OXBIND_DEFINE_CLASS(QuarnEngine, WaitForSeconds)
+void QuarnEngine::WaitForSeconds::Bind(ClassBuilder<WaitForSeconds>& c) { c.Field("m_Seconds", &WaitForSeconds::m_Seconds); }
+OXBIND_DEFINE_CLASS(QuarnEngine, WaitForFixedUpdate)
+void QuarnEngine::WaitForFixedUpdate::Bind(ClassBuilder<WaitForFixedUpdate>&) {}
+OXBIND_DEFINE_CLASS(QuarnEngine, WaitForEndOfFrame)
+void QuarnEngine::WaitForEndOfFrame::Bind(ClassBuilder<WaitForEndOfFrame>&) {}
+OXBIND_DEFINE_CLASS(QuarnEngine, Coroutine)
+void QuarnEngine::Coroutine::Bind(ClassBuilder<Coroutine>& c) { c.Field("m_Ptr", &Coroutine::m_Ptr); }
+void QuarnEngine::Coroutine::Finalize()
+{
+    static Oxbind::ICall<void(System::Object*)> s_ReleaseCoroutine("QuarnEngine.Coroutine::ReleaseCoroutine");
+    if (m_Ptr != nullptr)
+        s_ReleaseCoroutine(this);
+    m_Ptr = nullptr;
+}
+OXBIND_DEFINE_CLASS(QuarnEngine, AsyncOperation)
+void QuarnEngine::AsyncOperation::Bind(ClassBuilder<AsyncOperation>& c) { c.Field("m_Ptr", &AsyncOperation::m_Ptr); }
 OXBIND_DEFINE_CLASS(QuarnEngine, Font)
 void QuarnEngine::Font::Bind(ClassBuilder<Font>& c) { c.Method("InvokeTextureRebuilt_Internal", &Font::InvokeTextureRebuilt_Internal); }
 OXBIND_DEFINE_CLASS(QuarnEngine, QuarnException)
@@ -351,11 +369,7 @@ QUARN_FIXTURE_PLAIN(Particle)
 QUARN_FIXTURE_PLAIN(Color)
 QUARN_FIXTURE_PLAIN(Color32)
 QUARN_FIXTURE_PLAIN(LayerMask)
-QUARN_FIXTURE_PLAIN(WaitForSeconds)
-QUARN_FIXTURE_PLAIN(WaitForFixedUpdate)
-QUARN_FIXTURE_PLAIN(WaitForEndOfFrame)
 QUARN_FIXTURE_PLAIN(CharacterInfo)
-QUARN_FIXTURE_PLAIN(Coroutine)
 QUARN_FIXTURE_PLAIN(GUIStyle)
 QUARN_FIXTURE_PLAIN(TextGenerator)
 QUARN_FIXTURE_PLAIN(AnimationCurve)
@@ -363,7 +377,6 @@ QUARN_FIXTURE_PLAIN(BoneWeight)
 QUARN_FIXTURE_PLAIN(AnimationEvent)
 QUARN_FIXTURE_PLAIN(AssetBundleRequest)
 QUARN_FIXTURE_PLAIN(ResourceRequest)
-QUARN_FIXTURE_PLAIN(AsyncOperation)
 QUARN_FIXTURE_PLAIN(AssetBundleCreateRequest)
 QUARN_FIXTURE_PLAIN(CacheIndex)
 QUARN_FIXTURE_PLAIN(Keyframe)

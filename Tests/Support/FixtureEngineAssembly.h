@@ -65,6 +65,42 @@ QUARN_FIXTURE_CLASS(Camera, Behaviour)
 QUARN_FIXTURE_CLASS(Light, Behaviour)
 #undef QUARN_FIXTURE_CLASS
 
+// What coroutines yield.
+class WaitForSeconds : public System::Object
+{
+    OXBIND_CLASS(WaitForSeconds, System::Object)
+public:
+    explicit WaitForSeconds(float seconds) : m_Seconds(seconds) {}
+    float m_Seconds = 0.0f;
+};
+
+class WaitForFixedUpdate : public System::Object
+{
+    OXBIND_CLASS(WaitForFixedUpdate, System::Object)
+};
+
+class WaitForEndOfFrame : public System::Object
+{
+    OXBIND_CLASS(WaitForEndOfFrame, System::Object)
+};
+
+// The handle of a running coroutine; its finaliser releases the engine's record.
+class Coroutine : public System::Object
+{
+    OXBIND_CLASS(Coroutine, System::Object)
+public:
+    void Finalize() override;
+    void* m_Ptr = nullptr;
+};
+
+// An engine asynchronous operation (m_Ptr is the native operation).
+class AsyncOperation : public System::Object
+{
+    OXBIND_CLASS(AsyncOperation, System::Object)
+public:
+    void* m_Ptr = nullptr;
+};
+
 // [RequireComponent(typeof(A), typeof(B), typeof(C))]
 class RequireComponent : public System::Attribute
 {
