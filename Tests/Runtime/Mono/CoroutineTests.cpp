@@ -2,6 +2,7 @@
 // coroutines and on asynchronous operations, stopping, and the release of the records.
 
 #include <functional>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -395,5 +396,23 @@ TEST_F(CoroutineTest, DestroyingTheComponentEndsItsCoroutines)
     // The wrapper keeps its stopped record.
     EXPECT_EQ(Coroutine::GetLiveCount(), 1);
     Oxbind::Cast<QuarnEngine::Coroutine>(child)->Finalize();
+}
+} // namespace
+
+namespace
+{
+// Records are plain main-thread data: a release from another thread is reported.
+TEST_F(CoroutineTest, AReleaseOffTheMainThreadIsReported)
+{
+    MonoBehaviour& behaviour = MakeScript();
+    Ref<System::Object> wrapper = AsRef(behaviour.StartCoroutineManaged("Twice", nullptr));
+    Coroutine* record = CoroutineFromManagedWrapper(reinterpret_cast<ScriptingObject*>(wrapper.GetObject()));
+    ASSERT_NE(record, nullptr);
+    record->m_WrapperHolds = 0; // so the release off the main thread changes nothing
+    LogCapture capture;
+    std::thread([record] { Coroutine::CleanupCoroutineGC(record); }).join();
+    EXPECT_THAT(capture.Messages(), ElementsAre("A coroutine's wrapper was finalised off the main thread"));
+    Frame();
+    EXPECT_EQ(Coroutine::GetLiveCount(), 0);
 }
 } // namespace
