@@ -91,6 +91,10 @@ quarn_module(QuarnInput FOLDERS Runtime/Input USES QuarnBaseClasses)
 quarn_module(QuarniPhonePlayer FOLDERS PlatformDependent/iPhonePlayer
   USES QuarnInput QuarnSettings QuarnShell PlatformUIKit PlatformEAGL PlatformMediaPlayer)
 
+# Notifications and pending platform events (a file in PlatformDependent/iPhonePlayer): static
+# script calls once per frame.
+quarn_module(QuarnPlatformEvents USES QuarnScripting PlatformUIKit)
+
 # The Resources container, built-in resources, asset bundles and the unloading of unused assets
 # (files in Runtime/Misc); mesh filters are called through their declared operations.
 quarn_module(QuarnAssets USES QuarnSerialize QuarnGameCode QuarnFilters QuarnScripting)

@@ -181,7 +181,13 @@ QUARN_FIXTURE_STATICS(GUIUtility, static void BeginGUI(int32_t, int32_t, int32_t
 QUARN_FIXTURE_STATICS(GUI, static void CallWindowDelegate(int32_t) {})
 QUARN_FIXTURE_STATICS(Event, static void Internal_MakeMasterEventCurrent() {})
 QUARN_FIXTURE_STATICS(SendMouseEvents, static void DoSendMouseEvents(int32_t, int32_t) {})
-QUARN_FIXTURE_STATICS(Display, static void RecreateDisplayList(int32_t) {} static void FireDisplaysUpdated() {})
+QUARN_FIXTURE_STATICS(Display, static void RecreateDisplayList(int32_t) {} static void FireDisplaysUpdated() {
+    FixtureStaticCalls().push_back("Display.FireDisplaysUpdated"); })
+QUARN_FIXTURE_STATICS(ADBannerView, static void FireBannerWasClicked() {
+    FixtureStaticCalls().push_back("ADBannerView.FireBannerWasClicked"); } static void FireBannerWasLoaded() {
+    FixtureStaticCalls().push_back("ADBannerView.FireBannerWasLoaded"); })
+QUARN_FIXTURE_STATICS(ADInterstitialAd, static void FireInterstitialWasLoaded() {
+    FixtureStaticCalls().push_back("ADInterstitialAd.FireInterstitialWasLoaded"); })
 #undef QUARN_FIXTURE_STATICS
 
 class Font : public Object
@@ -291,6 +297,17 @@ OXBIND_DEFINE_CLASS(QuarnEngine, SendMouseEvents)
 void QuarnEngine::SendMouseEvents::Bind(ClassBuilder<SendMouseEvents>& c)
 {
     c.Method("DoSendMouseEvents", &SendMouseEvents::DoSendMouseEvents);
+}
+OXBIND_DEFINE_CLASS(QuarnEngine, ADBannerView)
+void QuarnEngine::ADBannerView::Bind(ClassBuilder<ADBannerView>& c)
+{
+    c.Method("FireBannerWasClicked", &ADBannerView::FireBannerWasClicked);
+    c.Method("FireBannerWasLoaded", &ADBannerView::FireBannerWasLoaded);
+}
+OXBIND_DEFINE_CLASS(QuarnEngine, ADInterstitialAd)
+void QuarnEngine::ADInterstitialAd::Bind(ClassBuilder<ADInterstitialAd>& c)
+{
+    c.Method("FireInterstitialWasLoaded", &ADInterstitialAd::FireInterstitialWasLoaded);
 }
 OXBIND_DEFINE_CLASS(QuarnEngine, Display)
 void QuarnEngine::Display::Bind(ClassBuilder<Display>& c)
@@ -425,7 +442,7 @@ void BindFixtureEngineAssembly(Oxbind::AssemblyBuilder& assembly)
            FormerlySerializedAsAttribute, ISerializationCallbackReceiver, QuarnException, TracedException,
            UnreadableException>(assembly);
     AddAll<AttributeHelperEngine, SetupCoroutine, StackTraceUtility, Application, GUIUtility, GUI, Event, SendMouseEvents,
-           Display>(assembly);
+           Display, ADBannerView, ADInterstitialAd>(assembly);
     AddAll<Vector2, Vector3, Vector4, Rect, RectOffset, Quaternion, Matrix4x4, Bounds, Resolution, Particle, Color, Color32,
            LayerMask, WaitForSeconds, WaitForFixedUpdate, WaitForEndOfFrame, CharacterInfo, Coroutine, GUIStyle, TextGenerator,
            AnimationCurve, BoneWeight, AnimationEvent, AssetBundleRequest, ResourceRequest, AsyncOperation,
@@ -463,4 +480,10 @@ std::vector<std::string>& FixtureInvokedMembers()
 std::string FixtureProjectFolder()
 {
     return s_ProjectFolder;
+}
+
+std::vector<std::string>& FixtureStaticCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
 }

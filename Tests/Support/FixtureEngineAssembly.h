@@ -157,5 +157,8 @@ void SetFixtureStackTraceLogs(bool logs);
 // What StackTraceUtility.SetProjectFolder received, and how often.
 int FixtureProjectFolderCalls();
 std::string FixtureProjectFolder();
+// "Class.Method" of each call of Display.FireDisplaysUpdated, ADBannerView.FireBannerWasClicked and
+// FireBannerWasLoaded, ADInterstitialAd.FireInterstitialWasLoaded (main thread).
+std::vector<std::string>& FixtureStaticCalls();
 // The member names SetupCoroutine.InvokeMember was asked to call (main thread).
 std::vector<std::string>& FixtureInvokedMembers();
