@@ -115,11 +115,10 @@ namespace
 // send).
 ScriptingObject* ConvertArgument(const VariantValue& value)
 {
-    const CommonScriptingClasses& common = GetScriptingManager().GetCommonClasses();
     switch (value.kind)
     {
-    case VariantValue::kInteger: return oxbind_value_box(common.system_Int32, &value.integerValue);
-    case VariantValue::kFloat: return oxbind_value_box(common.system_Single, &value.floatValue);
+    case VariantValue::kInteger: return oxbind_value_box(GetScriptingManager().GetCommonClasses().system_Int32, &value.integerValue);
+    case VariantValue::kFloat: return oxbind_value_box(GetScriptingManager().GetCommonClasses().system_Single, &value.floatValue);
     case VariantValue::kString:
         return reinterpret_cast<ScriptingObject*>(scripting_string_new(value.stringValue.c_str(), unsigned(value.stringValue.GetLength())));
     default: return nullptr;

@@ -31,7 +31,7 @@
 #include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/EngineCallLog.h"
-#include "Tests/Support/FakeScripting.h"
+#include "Tests/Support/TestScripting.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/RecordingGfxDevice.h"
@@ -47,14 +47,31 @@ namespace
 {
 const AwakeFromLoadMode kLoadedThreaded = AwakeFromLoadMode(kDidLoadFromDisk | kDidLoadThreaded);
 
-QUARN_TEST_SCRIPT_CLASS(TerrainScript, QuarnEngine::MonoBehaviour)
+// The components told to shift their lightmap index: (instance id, offset).
+std::vector<std::pair<int, int>> g_TerrainShifts;
+
+class TerrainScript : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(TerrainScript, QuarnEngine::MonoBehaviour)
+public:
+    void ShiftLightmapIndex(int32_t offset)
+    {
+        if (::Object* component = GetCachedPtr())
+            g_TerrainShifts.emplace_back(component->GetInstanceID(), offset);
+    }
+};
 QUARN_TEST_SCRIPT_CLASS(OtherScript, QuarnEngine::MonoBehaviour)
-QUARN_DEFINE_TEST_SCRIPT_CLASS(TerrainScript, "", "Terrain", 0)
 QUARN_DEFINE_TEST_SCRIPT_CLASS(OtherScript, "", "Other", 0)
 
-void RegisterLevelLoadingMessages()
+::Oxbind::TypeInfo* TerrainScript::StaticClass()
 {
-    Quarn::GameObject::RegisterAllMessagesHandler(ClassID_MonoBehaviour, &ProbeMessageCallback, &ProbeCanHandleMessage);
+    static ::Oxbind::TypeInfo* const s_Class = ::Oxbind::Internal::DeclareClass<TerrainScript>("", "Terrain");
+    return s_Class;
+}
+
+void TerrainScript::Bind(::Oxbind::ClassBuilder<TerrainScript>& c)
+{
+    c.Method("ShiftLightmapIndex", &TerrainScript::ShiftLightmapIndex, ::Oxbind::Access::Private);
 }
 
 void YieldingSleep(double)
@@ -74,7 +91,7 @@ protected:
     void SetUp() override
     {
         RegisterSerializedTestClasses();
-        LeaveProbeClass<ClassID_Light>(ClassID_Behaviour, &RegisterLevelLoadingMessages);
+        LeaveProbeClass<ClassID_Light>(ClassID_Behaviour);
         m_Log = new LogCapture();
         m_Engine = new ScopedEngine(ProbeEngineOptions({ClassID_Light}));
         File::SetCurrentDirectory(m_DataFolder.Path());
@@ -380,9 +397,9 @@ MonoScript& MakeBuiltinTerrainScript()
     EXPECT_NE(0, instanceID);
     MonoScript* script = static_cast<MonoScript*>(Object::Produce(ClassID_MonoScript, instanceID, kMemBaseObject, kObjectCreateLocked));
     ScriptingClass* klass = TerrainScript::StaticClass();
-    script->Init(klass, scripting_class_get_name(klass), scripting_class_get_namespace(klass));
+    script->Init(klass); // registers it as a run-time script
+    script->Rebuild(klass);
     script->SetName(scripting_class_get_name(klass));
-    GetMonoScriptManager().RegisterRuntimeScript(*script);
     return *script;
 }
 
@@ -392,6 +409,7 @@ protected:
     void SetUp() override
     {
         LevelLoadingFixture::SetUp();
+        g_TerrainShifts.clear();
         EnsureTestScriptManager();
         m_TerrainScript = &MakeBuiltinTerrainScript();
         m_OtherScript = &CreateScriptAsset(OtherScript::StaticClass());
@@ -439,10 +457,9 @@ TEST_F(AdditiveLightmaps, LightmapsAreAppendedAndTheSceneIsShiftedPastTheCurrent
 
     EXPECT_EQ(4, lit.GetLightmapIndexInt());
     EXPECT_EQ(254, unlit.GetLightmapIndexInt());
-    const std::vector<ProbeEvent> shifts = ProbeEvents("message:ShiftLightmapIndex");
-    ASSERT_EQ(1u, shifts.size());
-    EXPECT_EQ(terrain.GetInstanceID(), shifts[0].instanceID);
-    EXPECT_EQ(3, shifts[0].value);
+    ASSERT_EQ(1u, g_TerrainShifts.size());
+    EXPECT_EQ(terrain.GetInstanceID(), g_TerrainShifts[0].first);
+    EXPECT_EQ(3, g_TerrainShifts[0].second);
     EXPECT_EQ(5u, m_Current->GetLightmaps().size());
     EXPECT_EQ(GetLightmapSettingsPtr(), m_Current);
     EXPECT_EQ(int(LightmapSettings::kSingleLightmapsMode), m_Current->GetLightmapsMode());
@@ -465,7 +482,7 @@ TEST_F(AdditiveLightmaps, SettingsWithoutLightmapsAreOnlyDestroyed)
     MergeLightmapData(m_Queue);
 
     EXPECT_EQ(1, lit.GetLightmapIndexInt());
-    EXPECT_THAT(ProbeEvents("message:ShiftLightmapIndex"), IsEmpty());
+    EXPECT_THAT(g_TerrainShifts, IsEmpty());
     EXPECT_EQ(3u, m_Current->GetLightmaps().size());
     EXPECT_FALSE(Alive(loadedID));
     EXPECT_EQ(0u, m_Log->EntryCount());
