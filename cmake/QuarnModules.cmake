@@ -82,7 +82,8 @@ quarn_module(QuarnWebPlugin FOLDERS PlatformDependent/CommonWebPlugin
 quarn_module(QuarnExport FOLDERS Runtime/Export USES QuarnGameCode QuarnWebPlugin)
 
 # The scripting back end over the C# run time; the object model calls it (declared cycle above).
-quarn_module(QuarnScripting FOLDERS Runtime/Scripting Runtime/Mono USES Oxbind QuarnGameCode QuarnTextAsset)
+# Coroutines wait on download objects (QuarnExport).
+quarn_module(QuarnScripting FOLDERS Runtime/Scripting Runtime/Mono USES Oxbind QuarnGameCode QuarnTextAsset QuarnExport)
 # Text assets (Runtime/Scripting/TextAsset): the base of script assets and shaders.
 quarn_module(QuarnTextAsset USES QuarnBaseClasses)
 quarn_module(QuarnInput FOLDERS Runtime/Input USES QuarnBaseClasses)

@@ -4,6 +4,7 @@
 
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Export/WWW.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -179,6 +180,16 @@ void Coroutine::HandleIEnumerableCurrentReturnValue(ScriptingObject* value)
         ++m_RefCount;
         child->m_Waiter = this;
         m_WaitingFor = child;
+        return;
+    }
+    if (IsA(klass, common.www))
+    {
+        // A download object without its native transfer never completes: the coroutine ends.
+        if (WWW* download = static_cast<WWW*>(NativePointerOf(value)))
+        {
+            ++m_RefCount;
+            download->CallWhenDone(&ContinueCoroutine, m_Owner, this, &CleanupCoroutine);
+        }
         return;
     }
     if (IsA(klass, common.asyncOperation))
@@ -455,7 +466,7 @@ void MonoBehaviour::StopAllCoroutines()
     if (m_RunningCoroutines.empty())
         return;
     if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
-        manager->CancelCallDelayed2(PPtr<Object>(this), &Coroutine::ContinueCoroutine, &Coroutine::ContinueCoroutine);
+        manager->CancelCallDelayed2(PPtr<Object>(this), &Coroutine::ContinueCoroutine, &WWWDelayCallback);
     while (!m_RunningCoroutines.empty())
         DoStopCoroutine(m_RunningCoroutines.begin()->GetData());
 }

@@ -330,6 +330,8 @@ void QuarnEngine::Coroutine::Finalize()
         s_ReleaseCoroutine(this);
     m_Ptr = nullptr;
 }
+OXBIND_DEFINE_CLASS(QuarnEngine, WWW)
+void QuarnEngine::WWW::Bind(ClassBuilder<WWW>& c) { c.Field("m_Ptr", &WWW::m_Ptr); }
 OXBIND_DEFINE_CLASS(QuarnEngine, AsyncOperation)
 void QuarnEngine::AsyncOperation::Bind(ClassBuilder<AsyncOperation>& c) { c.Field("m_Ptr", &AsyncOperation::m_Ptr); }
 OXBIND_DEFINE_CLASS(QuarnEngine, Font)
@@ -445,7 +447,7 @@ void BindFixtureEngineAssembly(Oxbind::AssemblyBuilder& assembly)
            Display, ADBannerView, ADInterstitialAd>(assembly);
     AddAll<Vector2, Vector3, Vector4, Rect, RectOffset, Quaternion, Matrix4x4, Bounds, Resolution, Particle, Color, Color32,
            LayerMask, WaitForSeconds, WaitForFixedUpdate, WaitForEndOfFrame, CharacterInfo, Coroutine, GUIStyle, TextGenerator,
-           AnimationCurve, BoneWeight, AnimationEvent, AssetBundleRequest, ResourceRequest, AsyncOperation,
+           AnimationCurve, BoneWeight, AnimationEvent, AssetBundleRequest, ResourceRequest, AsyncOperation, WWW,
            AssetBundleCreateRequest, CacheIndex, Keyframe, Gradient, GradientColorKey, GradientAlphaKey>(assembly);
     AddAll<AnimatorStateInfo, AnimatorTransitionInfo, AnimationInfo, SkeletonBone, HumanBone, UIVertex, UICharInfo, UILineInfo,
            GameCenterPlatform, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);

@@ -93,6 +93,14 @@ public:
     void* m_Ptr = nullptr;
 };
 
+// A download object (m_Ptr is the native download).
+class WWW : public System::Object
+{
+    OXBIND_CLASS(WWW, System::Object)
+public:
+    void* m_Ptr = nullptr;
+};
+
 // An engine asynchronous operation (m_Ptr is the native operation).
 class AsyncOperation : public System::Object
 {

@@ -9,6 +9,7 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/OxbindApi.h"
+#include "Runtime/Export/WWW.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -41,6 +42,31 @@ class ManualOperation : public AsyncOperation
 public:
     bool IsDone() override { return done; }
     float GetProgress() override { return done ? 1.0f : 0.0f; }
+    bool done = false;
+};
+
+// A download a test finishes by hand.
+class ManualDownload : public WWW
+{
+public:
+    ManualDownload() : WWW(false, 0, 0) {}
+    const unsigned char* GetData() override { return nullptr; }
+    const unsigned char* GetPartialData() const override { return nullptr; }
+    int GetSize() override { return 0; }
+    int GetPartialSize() const override { return 0; }
+    double GetETA() const override { return 0.0; }
+    void LockPartialData() override {}
+    void UnlockPartialData() override {}
+    void Cancel() override {}
+    float GetProgress() const override { return done ? 1.0F : 0.0F; }
+    float GetUploadProgress() const override { return 1.0F; }
+    const char* GetUrl() const override { return "http://127.0.0.1/"; }
+    bool HasDownloadedOrMayBlock() override { return done; }
+    void BlockUntilDone() override {}
+    int GetType() const override { return 0; }
+    bool IsDownloadingDone() const override { return done; }
+    void FeedQuarnWebStream(bool) override {}
+    int GetEstimatedDownloadSize() const override { return 0; }
     bool done = false;
 };
 
@@ -82,6 +108,11 @@ public:
         co_yield child;
         Called(this, "Wait.resumed");
     }
+    Ref<IEnumerator> WaitDownload()
+    {
+        co_yield download;
+        Called(this, "WaitDownload.resumed");
+    }
     Ref<IEnumerator> WaitOperation()
     {
         co_yield operation;
@@ -96,6 +127,7 @@ public:
 
     Ref<System::Object> child;
     Ref<System::Object> operation;
+    Ref<System::Object> download;
 };
 
 class StartYields : public QuarnEngine::MonoBehaviour
@@ -125,9 +157,11 @@ void Co::Bind(Oxbind::ClassBuilder<Co>& c)
     c.Method("EndOfFrame", &Co::EndOfFrame);
     c.Method("Wait", &Co::Wait);
     c.Method("WaitOperation", &Co::WaitOperation);
+    c.Method("WaitDownload", &Co::WaitDownload);
     c.Method("StopsItself", &Co::StopsItself);
     c.Field("child", &Co::child);
     c.Field("operation", &Co::operation);
+    c.Field("download", &Co::download);
 }
 
 OXBIND_DEFINE_CLASS(CoroutineTests, StartYields)
@@ -414,5 +448,35 @@ TEST_F(CoroutineTest, AReleaseOffTheMainThreadIsReported)
     EXPECT_THAT(capture.Messages(), ElementsAre("A coroutine's wrapper was finalised off the main thread"));
     Frame();
     EXPECT_EQ(Coroutine::GetLiveCount(), 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(CoroutineTest, ADownloadResumesItsWaiterOnceDoneAndStoppingDropsTheWait)
+{
+    MonoBehaviour& behaviour = MakeScript();
+    ManualDownload* download = new ManualDownload();
+    Ref<QuarnEngine::WWW> script = Oxbind::New<QuarnEngine::WWW>();
+    script->m_Ptr = download;
+    Script(behaviour).download = script;
+    behaviour.StartCoroutine("WaitDownload", nullptr);
+    Frame();
+    download->done = true;
+    Frame();
+    EXPECT_THAT(Calls(), ElementsAre("frame 1", "C.Update", "end of frame", "frame 2", "C.Update", "C.WaitDownload.resumed",
+                                     "end of frame"));
+
+    // Stopped while waiting: the download's check is cancelled with the coroutine.
+    download->done = false;
+    behaviour.StartCoroutine("WaitDownload", nullptr);
+    EXPECT_EQ(Coroutine::GetLiveCount(), 1);
+    behaviour.StopAllCoroutines();
+    EXPECT_EQ(Coroutine::GetLiveCount(), 0);
+    download->Release();
+
+    // Without its native download the coroutine ends.
+    script->m_Ptr = nullptr;
+    EXPECT_EQ(behaviour.StartCoroutine("WaitDownload", nullptr), nullptr);
 }
 } // namespace
