@@ -51,6 +51,18 @@ private:
     std::unique_ptr<NSDictionary> m_UserInfo;
 };
 
+// The shell's entry points (PlatformEventsEntryPoints.cpp); a null notification, payload or token is
+// ignored, a null error stored as one without description.
+extern "C" {
+void QuarnSendLocalNotification(const UILocalNotification* notification);
+void QuarnSendRemoteNotification(const NSDictionary* payload);
+void QuarnSendDeviceToken(const NSData* token);
+void QuarnSendRemoteNotificationError(const NSError* error);
+void QuarnADBannerViewWasClicked();
+void QuarnADBannerViewWasLoaded();
+void QuarnADInterstitialADWasLoaded();
+}
+
 namespace iphone
 {
 extern std::vector<std::unique_ptr<iPhoneLocalNotification>> gLocalNotifications;

@@ -72,11 +72,11 @@ PlistValue Integer(int64_t integer)
 
 TEST_F(PlatformEventsTest, EachRaisedEventGivesOneCallInTheNextStep)
 {
-    iphone::ShouldFireAdBannerWasLoaded();
-    iphone::ShouldFireAdBannerWasLoaded();
-    iphone::ShouldFireAdInterstitialWasLoaded();
+    QuarnADBannerViewWasLoaded();
+    QuarnADBannerViewWasLoaded();
+    QuarnADInterstitialADWasLoaded();
     iphone::ShouldFireDisplaysUpdated();
-    iphone::ShouldFireAdBannerWasClicked();
+    QuarnADBannerViewWasClicked();
     EXPECT_TRUE(FixtureStaticCalls().empty());
     iphone::DeliverPlatformEvents();
     EXPECT_THAT(FixtureStaticCalls(), ElementsAre("Display.FireDisplaysUpdated", "ADBannerView.FireBannerWasClicked",
@@ -111,7 +111,7 @@ TEST_F(PlatformEventsTest, RemotePayloadsAreReadIntoRecords)
     dictionaryAlert.dictionary.emplace_back("aps", aps2);
 
     for (const NSDictionary* payload : {&plain, &textAlert, &dictionaryAlert})
-        iphone::OnProcessRemoteNotification(*payload);
+        QuarnSendRemoteNotification(payload);
     ASSERT_EQ(iphone::gRemoteNotifications.size(), 3u);
 
     const iPhoneRemoteNotification& first = *iphone::gRemoteNotifications[0];
@@ -137,21 +137,22 @@ TEST_F(PlatformEventsTest, RemotePayloadsAreReadIntoRecords)
 
     UILocalNotification local;
     local.alertBody = "Lunch";
-    iphone::OnProcessLocalNotification(local);
+    QuarnSendLocalNotification(&local);
     ASSERT_EQ(iphone::gLocalNotifications.size(), 1u);
     EXPECT_EQ(iphone::gLocalNotifications[0]->GetNotification().alertBody, "Lunch");
 }
 
 TEST_F(PlatformEventsTest, TokensAndErrorsKeepTheLastOne)
 {
-    iphone::OnProcessDeviceToken(NSData{{1, 2, 3}});
-    iphone::OnProcessDeviceToken(NSData{{9}});
+    const NSData first{{1, 2, 3}}, second{{9}};
+    QuarnSendDeviceToken(&first);
+    QuarnSendDeviceToken(&second);
     ASSERT_NE(iPhoneRemoteNotification::m_DeviceToken, nullptr);
     EXPECT_EQ(iPhoneRemoteNotification::m_DeviceToken->bytes, std::vector<uint8_t>{9});
 
     iphone::OnProcessRemoteNotificationError(NSError{std::string("no network")});
     EXPECT_EQ(iPhoneRemoteNotification::m_Error, "no network");
-    iphone::OnProcessRemoteNotificationError(NSError{});
+    QuarnSendRemoteNotificationError(nullptr);
     EXPECT_EQ(iPhoneRemoteNotification::m_Error, "unknown error");
 }
 
