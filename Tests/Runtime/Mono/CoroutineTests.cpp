@@ -173,7 +173,7 @@ void StartYields::Bind(Oxbind::ClassBuilder<StartYields>& c)
 
 namespace
 {
-class CoroutineTest : public MonoTest
+class ScriptCoroutineTest : public MonoTest
 {
 public:
     void TearDown() override
@@ -227,36 +227,36 @@ public:
 };
 
 // Each scenario starts its coroutines on a fresh Co component, runs two frames and compares the log.
-TEST_F(CoroutineTest, YieldedValuesResumeInTheirPasses)
+TEST_F(ScriptCoroutineTest, YieldedValuesResumeInTheirPasses)
 {
     struct Scenario
     {
         const char* name;
-        std::function<void(CoroutineTest&, MonoBehaviour&)> start;
+        std::function<void(ScriptCoroutineTest&, MonoBehaviour&)> start;
         std::vector<std::string> expected;
     };
     const std::vector<Scenario> scenarios = {
         {"null resumes after the next frame's updates",
-         [](CoroutineTest&, MonoBehaviour& b) { b.StartCoroutine("Twice", nullptr); },
+         [](ScriptCoroutineTest&, MonoBehaviour& b) { b.StartCoroutine("Twice", nullptr); },
          {"C.Twice.1", "frame 1", "C.Update", "C.Twice.2", "end of frame", "frame 2", "C.Update", "end of frame"}},
         {"seconds on the time manager's clock (a frame is one second)",
-         [](CoroutineTest&, MonoBehaviour& b) { b.StartCoroutine("Seconds", nullptr); },
+         [](ScriptCoroutineTest&, MonoBehaviour& b) { b.StartCoroutine("Seconds", nullptr); },
          {"frame 1", "C.Update", "end of frame", "frame 2", "C.Update", "C.Seconds.resumed", "end of frame"}},
         {"fixed update resumes in the fixed-step pass",
-         [](CoroutineTest&, MonoBehaviour& b) { b.StartCoroutine("Fixed", nullptr); },
+         [](ScriptCoroutineTest&, MonoBehaviour& b) { b.StartCoroutine("Fixed", nullptr); },
          {"frame 1", "C.Fixed.resumed", "C.Update", "end of frame", "frame 2", "C.Update", "end of frame"}},
         {"end of frame resumes after rendering",
-         [](CoroutineTest&, MonoBehaviour& b) { b.StartCoroutine("EndOfFrame", nullptr); },
+         [](ScriptCoroutineTest&, MonoBehaviour& b) { b.StartCoroutine("EndOfFrame", nullptr); },
          {"frame 1", "C.Update", "end of frame", "C.EndOfFrame.resumed", "frame 2", "C.Update", "end of frame"}},
         {"a running child resumes its waiter inside its last step",
-         [](CoroutineTest& t, MonoBehaviour& b) {
+         [](ScriptCoroutineTest& t, MonoBehaviour& b) {
              t.Script(b).child = t.Start(b, "Twice");
              b.StartCoroutine("Wait", nullptr);
          },
          {"C.Twice.1", "frame 1", "C.Update", "C.Twice.2", "C.Wait.resumed", "end of frame", "frame 2", "C.Update",
           "end of frame"}},
         {"a second waiter is refused and never resumes",
-         [](CoroutineTest& t, MonoBehaviour& b) {
+         [](ScriptCoroutineTest& t, MonoBehaviour& b) {
              t.Script(b).child = t.Start(b, "Twice");
              b.StartCoroutine("Wait", nullptr);
              b.StartCoroutine("Wait", nullptr);
@@ -264,14 +264,14 @@ TEST_F(CoroutineTest, YieldedValuesResumeInTheirPasses)
          {"C.Twice.1", "frame 1", "C.Update", "C.Twice.2", "C.Wait.resumed", "end of frame", "frame 2", "C.Update",
           "end of frame"}},
         {"stopping the child drops its waiter",
-         [](CoroutineTest& t, MonoBehaviour& b) {
+         [](ScriptCoroutineTest& t, MonoBehaviour& b) {
              t.Script(b).child = t.Start(b, "Twice");
              b.StartCoroutine("Wait", nullptr);
              b.StopCoroutineManaged(CoroutineFromManagedWrapper(reinterpret_cast<ScriptingObject*>(t.Script(b).child.GetObject())));
          },
          {"C.Twice.1", "frame 1", "C.Update", "end of frame", "frame 2", "C.Update", "end of frame"}},
         {"stopping by name cancels every pending continuation of that method",
-         [](CoroutineTest&, MonoBehaviour& b) {
+         [](ScriptCoroutineTest&, MonoBehaviour& b) {
              b.StartCoroutine("Seconds", nullptr);
              b.StartCoroutine("Seconds", nullptr);
              b.StartCoroutine("Twice", nullptr);
@@ -279,16 +279,16 @@ TEST_F(CoroutineTest, YieldedValuesResumeInTheirPasses)
          },
          {"C.Twice.1", "frame 1", "C.Update", "C.Twice.2", "end of frame", "frame 2", "C.Update", "end of frame"}},
         {"a coroutine stopping itself by name ends with its step",
-         [](CoroutineTest&, MonoBehaviour& b) { EXPECT_EQ(b.StartCoroutine("StopsItself", nullptr), nullptr); },
+         [](ScriptCoroutineTest&, MonoBehaviour& b) { EXPECT_EQ(b.StartCoroutine("StopsItself", nullptr), nullptr); },
          {"frame 1", "C.Update", "end of frame", "frame 2", "C.Update", "end of frame"}},
         {"disabling keeps coroutines running",
-         [](CoroutineTest&, MonoBehaviour& b) {
+         [](ScriptCoroutineTest&, MonoBehaviour& b) {
              b.StartCoroutine("Seconds", nullptr);
              b.SetEnabled(false);
          },
          {"frame 1", "end of frame", "frame 2", "C.Seconds.resumed", "end of frame"}},
         {"deactivating stops them",
-         [](CoroutineTest&, MonoBehaviour& b) {
+         [](ScriptCoroutineTest&, MonoBehaviour& b) {
              b.StartCoroutine("Seconds", nullptr);
              b.StartCoroutine("Twice", nullptr);
              b.GetGameObject().SetSelfActive(false);
@@ -314,7 +314,7 @@ TEST_F(CoroutineTest, YieldedValuesResumeInTheirPasses)
     }
 }
 
-TEST_F(CoroutineTest, AFirstStepThatFinishesGivesNoRecord)
+TEST_F(ScriptCoroutineTest, AFirstStepThatFinishesGivesNoRecord)
 {
     MonoBehaviour& behaviour = MakeScript();
     EXPECT_EQ(behaviour.StartCoroutine("Instant", nullptr), nullptr);
@@ -334,7 +334,7 @@ TEST_F(CoroutineTest, AFirstStepThatFinishesGivesNoRecord)
     EXPECT_EQ(capture.Entries()[0].objectInstanceID, behaviour.GetInstanceID());
 }
 
-TEST_F(CoroutineTest, YieldNullFromStartResumesAfterTheNextFramesUpdates)
+TEST_F(ScriptCoroutineTest, YieldNullFromStartResumesAfterTheNextFramesUpdates)
 {
     MakeScript(StartYields::StaticClass());
     Frame();
@@ -343,7 +343,7 @@ TEST_F(CoroutineTest, YieldNullFromStartResumesAfterTheNextFramesUpdates)
                                      "end of frame"));
 }
 
-TEST_F(CoroutineTest, AFinishedChildResumesItsWaiterWithinTheStep)
+TEST_F(ScriptCoroutineTest, AFinishedChildResumesItsWaiterWithinTheStep)
 {
     MonoBehaviour& behaviour = MakeScript();
     Script(behaviour).child = Start(behaviour, "Twice");
@@ -353,7 +353,7 @@ TEST_F(CoroutineTest, AFinishedChildResumesItsWaiterWithinTheStep)
     EXPECT_THAT(Calls(), ElementsAre("C.Wait.resumed"));
 }
 
-TEST_F(CoroutineTest, AnOperationYieldedTwiceResumesTheSecondWaiterNextFrame)
+TEST_F(ScriptCoroutineTest, AnOperationYieldedTwiceResumesTheSecondWaiterNextFrame)
 {
     MonoBehaviour& behaviour = MakeScript();
     ManualOperation* operation = new ManualOperation();
@@ -379,7 +379,7 @@ TEST_F(CoroutineTest, AnOperationYieldedTwiceResumesTheSecondWaiterNextFrame)
     operation->Release();
 }
 
-TEST_F(CoroutineTest, StoppingAnOperationWaiterReleasesTheOperation)
+TEST_F(ScriptCoroutineTest, StoppingAnOperationWaiterReleasesTheOperation)
 {
     MonoBehaviour& behaviour = MakeScript();
     ManualOperation* operation = new ManualOperation();
@@ -394,7 +394,7 @@ TEST_F(CoroutineTest, StoppingAnOperationWaiterReleasesTheOperation)
     operation->Release();
 }
 
-TEST_F(CoroutineTest, AWrapperFinalisedMidRunLeavesTheRecordToItsCoroutine)
+TEST_F(ScriptCoroutineTest, AWrapperFinalisedMidRunLeavesTheRecordToItsCoroutine)
 {
     MonoBehaviour& behaviour = MakeScript();
     Ref<System::Object> wrapper = AsRef(behaviour.StartCoroutineManaged("Twice", nullptr));
@@ -413,7 +413,7 @@ TEST_F(CoroutineTest, AWrapperFinalisedMidRunLeavesTheRecordToItsCoroutine)
     EXPECT_EQ(Coroutine::GetLiveCount(), 0);
 }
 
-TEST_F(CoroutineTest, DestroyingTheComponentEndsItsCoroutines)
+TEST_F(ScriptCoroutineTest, DestroyingTheComponentEndsItsCoroutines)
 {
     MonoBehaviour& behaviour = MakeScript();
     behaviour.StartCoroutine("Seconds", nullptr);
@@ -436,7 +436,7 @@ TEST_F(CoroutineTest, DestroyingTheComponentEndsItsCoroutines)
 namespace
 {
 // Records are plain main-thread data: a release from another thread is reported.
-TEST_F(CoroutineTest, AReleaseOffTheMainThreadIsReported)
+TEST_F(ScriptCoroutineTest, AReleaseOffTheMainThreadIsReported)
 {
     MonoBehaviour& behaviour = MakeScript();
     Ref<System::Object> wrapper = AsRef(behaviour.StartCoroutineManaged("Twice", nullptr));
@@ -453,7 +453,7 @@ TEST_F(CoroutineTest, AReleaseOffTheMainThreadIsReported)
 
 namespace
 {
-TEST_F(CoroutineTest, ADownloadResumesItsWaiterOnceDoneAndStoppingDropsTheWait)
+TEST_F(ScriptCoroutineTest, ADownloadResumesItsWaiterOnceDoneAndStoppingDropsTheWait)
 {
     MonoBehaviour& behaviour = MakeScript();
     ManualDownload* download = new ManualDownload();
