@@ -85,7 +85,8 @@ quarn_module(QuarnWebPlugin FOLDERS PlatformDependent/CommonWebPlugin
 quarn_module(QuarnExport FOLDERS Runtime/Export USES QuarnGameCode QuarnWebPlugin)
 
 # The scripting back end over the C# run time; the object model calls it (declared cycle above).
-quarn_module(QuarnScripting FOLDERS Runtime/Scripting Runtime/Mono USES Oxbind QuarnGameCode QuarnTextAsset QuarnIMGUI)
+# Coroutines wait on download objects (QuarnExport).
+quarn_module(QuarnScripting FOLDERS Runtime/Scripting Runtime/Mono USES Oxbind QuarnGameCode QuarnTextAsset QuarnIMGUI QuarnExport)
 # The immediate-mode GUI; script fields of style type serialize through its style record.
 quarn_module(QuarnIMGUI FOLDERS Runtime/IMGUI USES QuarnBaseClasses QuarnMath)
 # Text assets (Runtime/Scripting/TextAsset): the base of script assets and shaders.
@@ -95,6 +96,10 @@ quarn_module(QuarnInput FOLDERS Runtime/Input USES QuarnBaseClasses)
 # screen manager, the rendering-context glue, the on-screen keyboard, movies and the web view.
 quarn_module(QuarniPhonePlayer FOLDERS PlatformDependent/iPhonePlayer
   USES QuarnInput QuarnSettings QuarnShell PlatformUIKit PlatformEAGL PlatformMediaPlayer)
+
+# Notifications and pending platform events (a file in PlatformDependent/iPhonePlayer): static
+# script calls once per frame.
+quarn_module(QuarnPlatformEvents USES QuarnScripting PlatformUIKit)
 
 # The Resources container, built-in resources, asset bundles and the unloading of unused assets
 # (files in Runtime/Misc); mesh filters are called through their declared operations.

@@ -1,6 +1,8 @@
 // Update on 10,000 script components through the bridge (behaviour manager, the component's
 // Update, method-table slot 0, the invoker) against a direct C++ virtual call of the same script
 // objects' Update, timed in the same loop; "x_direct" is the bridge's time over the direct calls'.
+// Then one frame's resumption of 10,000 coroutines that yield null against the same 10,000 Update
+// calls through the bridge; "x_update" is the coroutines' time over the updates'.
 
 #include <chrono>
 #include <vector>
@@ -8,12 +10,15 @@
 #include <benchmark/benchmark.h>
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Platform/Oxbind/Coroutine.h"
+#include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Tests/Support/ClassCatalogue.h"
 #include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/FixtureEngineAssembly.h"
+#include "Tests/Support/ManualClock.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/TestScripting.h"
 
@@ -28,6 +33,21 @@ public:
     virtual void Update() { ++ticks; }
     int32_t ticks = 0;
 };
+
+class Looper : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(Looper, QuarnEngine::MonoBehaviour)
+public:
+    Oxbind::Ref<System::Collections::IEnumerator> Loop()
+    {
+        for (;;)
+        {
+            ++steps;
+            co_yield nullptr;
+        }
+    }
+    int32_t steps = 0;
+};
 } // namespace
 
 OXBIND_DEFINE_CLASS(, Ticker)
@@ -35,6 +55,13 @@ void Ticker::Bind(Oxbind::ClassBuilder<Ticker>& c)
 {
     c.Virtual("Update", &Ticker::Update, Oxbind::Access::Private);
     c.Field("ticks", &Ticker::ticks);
+}
+
+OXBIND_DEFINE_CLASS(, Looper)
+void Looper::Bind(Oxbind::ClassBuilder<Looper>& c)
+{
+    c.Method("Loop", &Looper::Loop);
+    c.Field("steps", &Looper::steps);
 }
 
 namespace
@@ -55,6 +82,19 @@ struct Scene
         }
         // The first walk runs the start steps and takes the new members in.
         GetBehaviourManager().Update();
+
+        EnsureTestTimeManager();
+        DelayedCallManager* calls =
+            static_cast<DelayedCallManager*>(Object::Produce(ClassID_DelayedCallManager, 0, kMemBaseObject, kObjectCreateLocked));
+        calls->Reset();
+        SetManagerPtrInContext(kDelayedCallManager, calls);
+        SetTestClock(1.0, 0);
+        for (int i = 0; i < kComponents; ++i)
+        {
+            Quarn::GameObject& go = NewGameObject("Looper");
+            MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(AddComponent(go, ClassID_MonoBehaviour, Looper::StaticClass()));
+            behaviour->StartCoroutine("Loop", nullptr);
+        }
     }
     ScopedEngine* engine;
     // Kept alive by their components' handles.
@@ -91,4 +131,36 @@ void BM_UpdateThroughTheBridge(benchmark::State& state)
     state.counters["goal"] = 3.0;
 }
 BENCHMARK(BM_UpdateThroughTheBridge)->UseManualTime()->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+namespace
+{
+void BM_ResumeCoroutinesAgainstUpdates(benchmark::State& state)
+{
+    TheScene();
+    using Clock = std::chrono::steady_clock;
+    double coroutineSeconds = 0.0, updateSeconds = 0.0;
+    // The clock only goes forward, across repetitions too.
+    static int frame = 0;
+    for (auto _ : state)
+    {
+        ++frame;
+        SetTestClock(1.0 + frame, frame);
+        Clock::time_point start = Clock::now();
+        GetDelayedCallManager().Update(kDelayedCallAfterUpdate);
+        Clock::time_point middle = Clock::now();
+        GetBehaviourManager().Update();
+        Clock::time_point end = Clock::now();
+        const double coroutines = std::chrono::duration<double>(middle - start).count();
+        coroutineSeconds += coroutines;
+        updateSeconds += std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(coroutines);
+    }
+    if (GetDelayedCallManager().GetCallCount() != size_t(kComponents))
+        state.SkipWithError("a coroutine stopped resuming");
+    state.SetItemsProcessed(state.iterations() * kComponents);
+    state.counters["x_update"] = updateSeconds > 0.0 ? coroutineSeconds / updateSeconds : 0.0;
+    state.counters["goal"] = 5.0;
+}
+BENCHMARK(BM_ResumeCoroutinesAgainstUpdates)->UseManualTime()->Iterations(100)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 } // namespace

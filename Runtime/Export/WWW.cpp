@@ -27,8 +27,6 @@ bool MatchForCancel(void* callUserData, void* matchData)
     return callUserData == matchData;
 }
 
-void DelayCallback(Object* object, void* userData);
-
 void DelayCleanup(void* userData)
 {
     WWWDelayCall* record = static_cast<WWWDelayCall*>(userData);
@@ -39,7 +37,13 @@ void DelayCleanup(void* userData)
     QUARN_DELETE(record, kMemFile);
 }
 
-void DelayCallback(Object* object, void* userData)
+void ReleaseOwner(WWW* download)
+{
+    download->Release();
+}
+} // namespace
+
+void WWWDelayCallback(Object* object, void* userData)
 {
     WWWDelayCall* record = static_cast<WWWDelayCall*>(userData);
     if (record->download != nullptr)
@@ -49,14 +53,8 @@ void DelayCallback(Object* object, void* userData)
             return;
     }
     record->callback(record->object, record->userData);
-    GetDelayedCallManager().CancelCallDelayed(PPtr<Object>(object), DelayCallback, MatchForCancel, record);
+    GetDelayedCallManager().CancelCallDelayed(PPtr<Object>(object), WWWDelayCallback, MatchForCancel, record);
 }
-
-void ReleaseOwner(WWW* download)
-{
-    download->Release();
-}
-} // namespace
 
 void InitializeWWW()
 {
@@ -198,7 +196,7 @@ void WWW::CallWhenDone(void (*callback)(Object*, void*), Object* object, void* u
     // Without an object the call hangs on the delayed-call manager itself, which lives as long as
     // the game, so that the callback still runs (an absent object would drop it unrun).
     Object* anchor = object != nullptr ? object : &GetDelayedCallManager();
-    CallDelayed(DelayCallback, PPtr<Object>(anchor), 0.0F, record, -1.0F, DelayCleanup, kDelayedCallNextFrame | kDelayedCallAfterUpdate);
+    CallDelayed(WWWDelayCallback, PPtr<Object>(anchor), 0.0F, record, -1.0F, DelayCleanup, kDelayedCallNextFrame | kDelayedCallAfterUpdate);
 }
 
 double CalculateEta(int received, int expected, double startTime)

@@ -86,3 +86,6 @@ double CalculateEta(int received, int expected, double startTime);
 
 // Registers the owner-download release with the web streams.
 void InitializeWWW();
+// The delayed call CallWhenDone registers: it runs the callback once the download is done (callers
+// cancel pending ones by it).
+void WWWDelayCallback(Object* object, void* userData);

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/ScriptingGetComponent.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/Word.h"
@@ -58,23 +59,6 @@ AssetBundle::Range AssetBundle::GetPathRange(const std::string& path) const
     return m_Container.equal_range(key);
 }
 
-namespace
-{
-// The wrapper of the game object's first component whose script class is klass or derives from
-// it. Stand-in until issue 50 brings the scripting interface's component search
-// (ScriptingGetComponentOfType).
-ScriptingObject* FirstComponentOfScriptingClass(Quarn::GameObject& gameObject, ScriptingClass* klass)
-{
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        Quarn::Component* component = gameObject.GetComponentPtrAtIndex(i);
-        ScriptingObject* wrapper = component != nullptr ? Scripting::ScriptingWrapperFor(component) : nullptr;
-        if (wrapper != nullptr && scripting_class_is_subclass_of(scripting_object_get_class(wrapper), klass))
-            return wrapper;
-    }
-    return nullptr;
-}
-}
 
 void ForcePreload(AssetBundle& bundle, const AssetBundle::AssetInfo& info)
 {
@@ -109,7 +93,7 @@ void ProcessAssetBundleEntries(AssetBundle& bundle, AssetBundle::Range range, Sc
 
         if (object->IsDerivedFrom(ClassID_GameObject))
         {
-            ScriptingObject* component = FirstComponentOfScriptingClass(static_cast<Quarn::GameObject&>(*object), klass);
+            ScriptingObject* component = ScriptingGetComponentOfType(static_cast<Quarn::GameObject&>(*object), klass);
             if (component != nullptr)
             {
                 ForcePreload(bundle, entry->second);

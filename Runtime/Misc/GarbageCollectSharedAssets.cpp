@@ -12,6 +12,7 @@
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BatchDelete.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Profiler/TimeHelper.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
@@ -211,9 +212,14 @@ void GarbageCollectorState::MarkDependencies(int index)
                 MarkObject(GameObjectOf(object));
                 MarkObject(behaviour.GetScript());
                 if (scriptWalk != nullptr)
+                {
                     scripting_liveness_calculation_from_root(behaviour.GetCachedScriptingObject(), scriptWalk);
-                // Stand-in until issue 50: script components have no running coroutines yet, whose
-                // enumerators are walked here in coroutine-list order.
+                    // A running coroutine's enumerator holds what its suspended steps still use.
+                    const List<Coroutine>& coroutines = behaviour.GetRunningCoroutines();
+                    for (List<Coroutine>::Node* node = coroutines.begin(); node != coroutines.end(); node = node->GetNext())
+                        if (ScriptingObject* enumerator = node->GetData()->m_Enumerator)
+                            scripting_liveness_calculation_from_root(enumerator, scriptWalk);
+                }
                 return;
             }
             break;

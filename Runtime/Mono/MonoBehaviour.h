@@ -10,6 +10,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Utilities/LinkedList.h"
 
 class MonoScriptCache;
 class Coroutine;
@@ -92,8 +93,21 @@ class MonoBehaviour : public Behaviour
     // Called just before the component is destroyed as an unused asset; true when it may go (the
     // caller ignores the answer).
     bool WillUnloadScriptableObject();
-    // Stand-in until issue 50: coroutines do not run yet, so there are none to stop.
-    void StopAllCoroutines() {}
+
+    // ---- Coroutines (Coroutine.cpp) ---------------------------------------------------------------
+    // Runs the first step now; the record while a continuation is pending, else null.
+    Coroutine* CreateCoroutine(ScriptingObject* enumerator, ScriptingMethodOxbind method);
+    // A method returning System.Collections.IEnumerator starts a coroutine from its result.
+    Coroutine* HandleCoroutineReturnValue(ScriptingMethodOxbind method, ScriptingObject* returned);
+    Coroutine* StartCoroutine(const char* methodName, ScriptingObject* argument);
+    ScriptingObject* StartCoroutineManaged(const char* methodName, ScriptingObject* argument);
+    ScriptingObject* StartCoroutineManaged2(ScriptingObject* enumerator);
+    void StopCoroutine(const char* methodName);
+    void StopCoroutineFromEnumeratorManaged(ScriptingObject* enumerator);
+    void StopCoroutineManaged(Coroutine* coroutine);
+    void StopAllCoroutines();
+    // The running coroutines in start order.
+    const List<Coroutine>& GetRunningCoroutines() const { return m_RunningCoroutines; }
 
     // ---- Audio filter -----------------------------------------------------------------------------
     // The DSP of the OnAudioFilterRead filter, made when the script has the method and the game object
@@ -134,6 +148,7 @@ private:
     BehaviourListNode m_RenderObjectListNode;
     std::string m_Name;
     AudioCustomFilter* m_AudioFilter;
+    List<Coroutine> m_RunningCoroutines;
 };
 
 // The classes a script class declares as required: an array of type objects, or null.

@@ -30,12 +30,6 @@ enum ElementType
     kElementObject = 28
 };
 
-// Stand-in until issue 50: a returned enumerator does not run as a coroutine yet.
-Coroutine* HandleCoroutineReturnValue(ScriptingMethodOxbind, ScriptingObject*)
-{
-    return nullptr;
-}
-
 int ElementTypeOfClass(ScriptingClass* klass)
 {
     ScriptingType* type = klass != nullptr ? scripting_class_get_type(klass) : nullptr;
@@ -138,7 +132,7 @@ void MonoBehaviour::HandleNotifications(Object* receiver, int messageID, Message
     ScriptingException* exception = nullptr;
     ScriptingObject* result = invocation.Invoke(&exception);
     if (exception == nullptr && result != nullptr)
-        HandleCoroutineReturnValue(method, result);
+        self.HandleCoroutineReturnValue(method, result);
 }
 
 bool MonoBehaviour::CanHandleNotifications(Object* receiver, int messageID, MessageData&)

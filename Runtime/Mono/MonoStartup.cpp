@@ -3,12 +3,14 @@
 
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Modules/ModuleRegistration.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/Argv.h"
 
 void InitializeScriptingBackend()
 {
     RegisterAllInternalCalls();
+    RegisterCoroutineInternalCalls();
     oxbind_init("Oxbind Root Domain");
     oxbind_runtime_unhandled_exception_policy_set(0);
     oxbind_set_commandline_arguments(GetArgc(), GetArgv(), nullptr);

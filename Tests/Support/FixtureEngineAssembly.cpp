@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Platform/Oxbind/ICall.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -179,7 +180,13 @@ QUARN_FIXTURE_STATICS(GUIUtility, static void BeginGUI(int32_t, int32_t, int32_t
 QUARN_FIXTURE_STATICS(GUI, static void CallWindowDelegate(int32_t) {})
 QUARN_FIXTURE_STATICS(Event, static void Internal_MakeMasterEventCurrent() {})
 QUARN_FIXTURE_STATICS(SendMouseEvents, static void DoSendMouseEvents(int32_t, int32_t) {})
-QUARN_FIXTURE_STATICS(Display, static void RecreateDisplayList(int32_t) {} static void FireDisplaysUpdated() {})
+QUARN_FIXTURE_STATICS(Display, static void RecreateDisplayList(int32_t) {} static void FireDisplaysUpdated() {
+    FixtureStaticCalls().push_back("Display.FireDisplaysUpdated"); })
+QUARN_FIXTURE_STATICS(ADBannerView, static void FireBannerWasClicked() {
+    FixtureStaticCalls().push_back("ADBannerView.FireBannerWasClicked"); } static void FireBannerWasLoaded() {
+    FixtureStaticCalls().push_back("ADBannerView.FireBannerWasLoaded"); })
+QUARN_FIXTURE_STATICS(ADInterstitialAd, static void FireInterstitialWasLoaded() {
+    FixtureStaticCalls().push_back("ADInterstitialAd.FireInterstitialWasLoaded"); })
 #undef QUARN_FIXTURE_STATICS
 
 class Font : public Object
@@ -290,12 +297,42 @@ void QuarnEngine::SendMouseEvents::Bind(ClassBuilder<SendMouseEvents>& c)
 {
     c.Method("DoSendMouseEvents", &SendMouseEvents::DoSendMouseEvents);
 }
+OXBIND_DEFINE_CLASS(QuarnEngine, ADBannerView)
+void QuarnEngine::ADBannerView::Bind(ClassBuilder<ADBannerView>& c)
+{
+    c.Method("FireBannerWasClicked", &ADBannerView::FireBannerWasClicked);
+    c.Method("FireBannerWasLoaded", &ADBannerView::FireBannerWasLoaded);
+}
+OXBIND_DEFINE_CLASS(QuarnEngine, ADInterstitialAd)
+void QuarnEngine::ADInterstitialAd::Bind(ClassBuilder<ADInterstitialAd>& c)
+{
+    c.Method("FireInterstitialWasLoaded", &ADInterstitialAd::FireInterstitialWasLoaded);
+}
 OXBIND_DEFINE_CLASS(QuarnEngine, Display)
 void QuarnEngine::Display::Bind(ClassBuilder<Display>& c)
 {
     c.Method("RecreateDisplayList", &Display::RecreateDisplayList);
     c.Method("FireDisplaysUpdated", &Display::FireDisplaysUpdated);
 }
+OXBIND_DEFINE_CLASS(QuarnEngine, WaitForSeconds)
+void QuarnEngine::WaitForSeconds::Bind(ClassBuilder<WaitForSeconds>& c) { c.Field("m_Seconds", &WaitForSeconds::m_Seconds); }
+OXBIND_DEFINE_CLASS(QuarnEngine, WaitForFixedUpdate)
+void QuarnEngine::WaitForFixedUpdate::Bind(ClassBuilder<WaitForFixedUpdate>&) {}
+OXBIND_DEFINE_CLASS(QuarnEngine, WaitForEndOfFrame)
+void QuarnEngine::WaitForEndOfFrame::Bind(ClassBuilder<WaitForEndOfFrame>&) {}
+OXBIND_DEFINE_CLASS(QuarnEngine, Coroutine)
+void QuarnEngine::Coroutine::Bind(ClassBuilder<Coroutine>& c) { c.Field("m_Ptr", &Coroutine::m_Ptr); }
+void QuarnEngine::Coroutine::Finalize()
+{
+    static Oxbind::ICall<void(System::Object*)> s_ReleaseCoroutine("QuarnEngine.Coroutine::ReleaseCoroutine");
+    if (m_Ptr != nullptr)
+        s_ReleaseCoroutine(this);
+    m_Ptr = nullptr;
+}
+OXBIND_DEFINE_CLASS(QuarnEngine, WWW)
+void QuarnEngine::WWW::Bind(ClassBuilder<WWW>& c) { c.Field("m_Ptr", &WWW::m_Ptr); }
+OXBIND_DEFINE_CLASS(QuarnEngine, AsyncOperation)
+void QuarnEngine::AsyncOperation::Bind(ClassBuilder<AsyncOperation>& c) { c.Field("m_Ptr", &AsyncOperation::m_Ptr); }
 OXBIND_DEFINE_CLASS(QuarnEngine, Font)
 void QuarnEngine::Font::Bind(ClassBuilder<Font>& c) { c.Method("InvokeTextureRebuilt_Internal", &Font::InvokeTextureRebuilt_Internal); }
 OXBIND_DEFINE_CLASS(QuarnEngine, QuarnException)
@@ -339,17 +376,12 @@ QUARN_FIXTURE_STUB(QuarnEngine, FormerlySerializedAsAttribute, System::Attribute
 #define QUARN_FIXTURE_PLAIN(Name) QUARN_FIXTURE_STUB(QuarnEngine, Name, System::Object)
 QUARN_FIXTURE_PLAIN(Resolution)
 QUARN_FIXTURE_PLAIN(Particle)
-QUARN_FIXTURE_PLAIN(WaitForSeconds)
-QUARN_FIXTURE_PLAIN(WaitForFixedUpdate)
-QUARN_FIXTURE_PLAIN(WaitForEndOfFrame)
 QUARN_FIXTURE_PLAIN(CharacterInfo)
-QUARN_FIXTURE_PLAIN(Coroutine)
 QUARN_FIXTURE_PLAIN(TextGenerator)
 QUARN_FIXTURE_PLAIN(BoneWeight)
 QUARN_FIXTURE_PLAIN(AnimationEvent)
 QUARN_FIXTURE_PLAIN(AssetBundleRequest)
 QUARN_FIXTURE_PLAIN(ResourceRequest)
-QUARN_FIXTURE_PLAIN(AsyncOperation)
 QUARN_FIXTURE_PLAIN(AssetBundleCreateRequest)
 QUARN_FIXTURE_PLAIN(CacheIndex)
 QUARN_FIXTURE_PLAIN(Keyframe)
@@ -477,10 +509,10 @@ void BindFixtureEngineAssembly(Oxbind::AssemblyBuilder& assembly)
            FormerlySerializedAsAttribute, ISerializationCallbackReceiver, QuarnException, TracedException,
            UnreadableException>(assembly);
     AddAll<AttributeHelperEngine, SetupCoroutine, StackTraceUtility, Application, GUIUtility, GUI, Event, SendMouseEvents,
-           Display>(assembly);
+           Display, ADBannerView, ADInterstitialAd>(assembly);
     AddAll<Vector2, Vector3, Vector4, Rect, QuarnEngine::RectOffset, Quaternion, Matrix4x4, Bounds, Resolution, Particle, Color, Color32,
            LayerMask, WaitForSeconds, WaitForFixedUpdate, WaitForEndOfFrame, CharacterInfo, Coroutine, QuarnEngine::GUIStyle, TextGenerator,
-           QuarnEngine::AnimationCurve, BoneWeight, AnimationEvent, AssetBundleRequest, ResourceRequest, AsyncOperation,
+           QuarnEngine::AnimationCurve, BoneWeight, AnimationEvent, AssetBundleRequest, ResourceRequest, AsyncOperation, WWW,
            AssetBundleCreateRequest, CacheIndex, QuarnEngine::Keyframe, QuarnEngine::Gradient, GradientColorKey, GradientAlphaKey>(assembly);
     AddAll<AnimatorStateInfo, AnimatorTransitionInfo, AnimationInfo, SkeletonBone, HumanBone, UIVertex, UICharInfo, UILineInfo,
            GameCenterPlatform, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
@@ -515,4 +547,10 @@ std::vector<std::string>& FixtureInvokedMembers()
 std::string FixtureProjectFolder()
 {
     return s_ProjectFolder;
+}
+
+std::vector<std::string>& FixtureStaticCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
 }

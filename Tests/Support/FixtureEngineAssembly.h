@@ -146,6 +146,50 @@ public:
     virtual void OnAfterDeserialize() = 0;
 };
 
+// What coroutines yield.
+class WaitForSeconds : public System::Object
+{
+    OXBIND_CLASS(WaitForSeconds, System::Object)
+public:
+    explicit WaitForSeconds(float seconds) : m_Seconds(seconds) {}
+    float m_Seconds = 0.0f;
+};
+
+class WaitForFixedUpdate : public System::Object
+{
+    OXBIND_CLASS(WaitForFixedUpdate, System::Object)
+};
+
+class WaitForEndOfFrame : public System::Object
+{
+    OXBIND_CLASS(WaitForEndOfFrame, System::Object)
+};
+
+// The handle of a running coroutine; its finaliser releases the engine's record.
+class Coroutine : public System::Object
+{
+    OXBIND_CLASS(Coroutine, System::Object)
+public:
+    void Finalize() override;
+    void* m_Ptr = nullptr;
+};
+
+// A download object (m_Ptr is the native download).
+class WWW : public System::Object
+{
+    OXBIND_CLASS(WWW, System::Object)
+public:
+    void* m_Ptr = nullptr;
+};
+
+// An engine asynchronous operation (m_Ptr is the native operation).
+class AsyncOperation : public System::Object
+{
+    OXBIND_CLASS(AsyncOperation, System::Object)
+public:
+    void* m_Ptr = nullptr;
+};
+
 // [RequireComponent(typeof(A), typeof(B), typeof(C))]
 class RequireComponent : public System::Attribute
 {
@@ -212,5 +256,8 @@ void SetFixtureStackTraceLogs(bool logs);
 // What StackTraceUtility.SetProjectFolder received, and how often.
 int FixtureProjectFolderCalls();
 std::string FixtureProjectFolder();
+// "Class.Method" of each call of Display.FireDisplaysUpdated, ADBannerView.FireBannerWasClicked and
+// FireBannerWasLoaded, ADInterstitialAd.FireInterstitialWasLoaded (main thread).
+std::vector<std::string>& FixtureStaticCalls();
 // The member names SetupCoroutine.InvokeMember was asked to call (main thread).
 std::vector<std::string>& FixtureInvokedMembers();

@@ -1,6 +1,7 @@
 #include "Tests/Support/TestScripting.h"
 
 #include "Platform/Oxbind/OxbindApi.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Tests/Support/FixtureEngineAssembly.h"
 
@@ -9,6 +10,7 @@ void StartTestScripting()
     static bool started = false;
     if (started)
         return;
+    RegisterCoroutineInternalCalls();
     oxbind_init("Oxbind Root Domain");
     RegisterFixtureEngineAssembly();
     started = true;

@@ -180,7 +180,8 @@ void BindMonoTestAssembly(Oxbind::AssemblyBuilder& a)
 {
     a.Class<Life>().Class<StartOnly>().Class<ThrowingAwake>().Class<Signatures>().Class<Base>().Class<Derived>();
     a.Class<Abstract>().Class<NotAScript>().Class<Messenger>().Class<Settings>().Class<Game::Options>().Class<Counter>().Class<Filter>();
-    BindScriptFieldTestClasses(a);
+    if (&BindScriptFieldTestClasses != nullptr)
+        BindScriptFieldTestClasses(a);
 }
 } // namespace
 

@@ -158,7 +158,8 @@ namespace Oxbind
 class AssemblyBuilder;
 }
 // The script-field test classes join the test assembly.
-void BindScriptFieldTestClasses(Oxbind::AssemblyBuilder& a);
+// Weak: programs that borrow this support without the script-field tests bind none of their classes.
+__attribute__((weak)) void BindScriptFieldTestClasses(Oxbind::AssemblyBuilder& a);
 // Registers "Assembly-CSharp.dll" (once per process).
 void RegisterMonoTestAssembly();
 // The engine with a script manager over the fixture engine assembly and the test assembly, a time

@@ -121,6 +121,7 @@ TEST_F(ScriptManagerTest, MissingRequiredClassesAreReportedOnceOptionalOnesNever
 {
     OmitFixtureEngineClass("Camera");
     OmitFixtureEngineClass("Collider");
+    OmitFixtureEngineClass("ADBannerView");
     MonoManager& manager = NewMonoManager({"QuarnEngine.dll"});
     LogCapture capture;
     manager.AwakeFromLoad(kDefaultAwakeFromLoad);

@@ -1,0 +1,472 @@
+#include "Runtime/Mono/Coroutine.h"
+
+#include <cstring>
+
+#include "Platform/Oxbind/OxbindApi.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Export/WWW.h"
+#include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace
+{
+// Delayed-call modes of the continuations.
+const int kResumeNextFrame = kDelayedCallAfterUpdate | kDelayedCallNextFrame; // 10
+const int kResumeFixedStep = kDelayedCallFixedStep;                            // 1
+const int kResumeEndOfFrame = kDelayedCallEndOfFrame;                          // 32
+
+int gLiveCoroutines = 0;
+
+const CommonScriptingClasses& Common()
+{
+    return GetScriptingManager().GetCommonClasses();
+}
+
+// The address of a field of a script object, or null when the class has no such field.
+void* FieldAddress(ScriptingObject* object, const char* name)
+{
+    ScriptingField* field = scripting_class_get_field_from_name(scripting_object_get_class(object), name);
+    if (field == nullptr)
+        return nullptr;
+    return reinterpret_cast<char*>(object) + scripting_field_get_offset(field);
+}
+
+void* NativePointerOf(ScriptingObject* object)
+{
+    void** slot = static_cast<void**>(FieldAddress(object, "m_Ptr"));
+    return slot != nullptr ? *slot : nullptr;
+}
+
+bool IsA(ScriptingClass* klass, ScriptingClass* base)
+{
+    return base != nullptr && scripting_class_is_subclass_of(klass, base);
+}
+
+void ScheduleContinuation(Coroutine* coroutine, float delay, int mode)
+{
+    ++coroutine->m_RefCount;
+    CallDelayed(&Coroutine::ContinueCoroutine, PPtr<Object>(coroutine->m_Owner), delay, coroutine, 0.0F,
+                &Coroutine::CleanupCoroutine, mode);
+}
+
+int OwnerInstanceID(const Coroutine& coroutine)
+{
+    return coroutine.m_Owner != nullptr ? coroutine.m_Owner->GetInstanceID() : 0;
+}
+
+// QuarnEngine.Coroutine::ReleaseCoroutine, called by the wrapper's finaliser.
+void ReleaseCoroutineFromWrapper(ScriptingObject* wrapper)
+{
+    if (Coroutine* coroutine = CoroutineFromManagedWrapper(wrapper))
+        Coroutine::CleanupCoroutineGC(coroutine);
+}
+} // namespace
+
+Coroutine::Coroutine()
+    : m_ListNode(this), m_Enumerator(nullptr), m_EnumeratorHandle(0), m_Owner(nullptr), m_RefCount(0), m_WrapperHolds(0),
+      m_Done(false), m_Waiter(nullptr), m_WaitingFor(nullptr), m_AsyncOperation(nullptr)
+{
+    ++gLiveCoroutines;
+}
+
+Coroutine::~Coroutine()
+{
+    --gLiveCoroutines;
+}
+
+int Coroutine::GetLiveCount()
+{
+    return gLiveCoroutines;
+}
+
+void Coroutine::Free(Coroutine* coroutine)
+{
+    QUARN_DELETE(coroutine, kMemMono);
+}
+
+bool Coroutine::InvokeMoveNext(ScriptingException** exception)
+{
+    ScriptingObject* result = scripting_method_invoke_without_arguments(m_MoveNextMethod, m_Enumerator, exception);
+    if (*exception != nullptr)
+    {
+        Scripting::LogException(*exception, OwnerInstanceID(*this), std::string());
+        return false;
+    }
+    return result != nullptr && *static_cast<const unsigned char*>(oxbind_object_unbox(result)) != 0;
+}
+
+void Coroutine::Run()
+{
+    ++m_RefCount;
+    ScriptingException* exception = nullptr;
+    const bool moved = InvokeMoveNext(&exception);
+    const int count = m_RefCount;
+    CleanupCoroutine(this);
+    // A count of 1 means the step's own reference was the last: the record is gone.
+    if (count == 1 || exception != nullptr)
+        return;
+    if (moved)
+    {
+        if (m_Owner != nullptr)
+            ProcessCoroutineCurrent();
+        return;
+    }
+    if (Coroutine* waiter = m_Waiter)
+    {
+        waiter->m_WaitingFor = nullptr;
+        m_Waiter = nullptr;
+        if (waiter->m_Owner != nullptr)
+            waiter->Run();
+        CleanupCoroutine(waiter);
+    }
+}
+
+void Coroutine::ProcessCoroutineCurrent()
+{
+    ScriptingException* exception = nullptr;
+    ScriptingObject* value = scripting_method_invoke_without_arguments(m_CurrentMethod, m_Enumerator, &exception);
+    if (exception != nullptr)
+    {
+        Scripting::LogException(exception, OwnerInstanceID(*this), std::string());
+        return;
+    }
+    if (value != nullptr)
+        HandleIEnumerableCurrentReturnValue(value);
+    else
+        ScheduleContinuation(this, 0.0F, kResumeNextFrame);
+}
+
+void Coroutine::HandleIEnumerableCurrentReturnValue(ScriptingObject* value)
+{
+    const CommonScriptingClasses& common = Common();
+    ScriptingClass* klass = scripting_object_get_class(value);
+    if (IsA(klass, common.waitForSeconds))
+    {
+        const float* seconds = static_cast<const float*>(FieldAddress(value, "m_Seconds"));
+        ScheduleContinuation(this, seconds != nullptr ? *seconds : 0.0F, kResumeNextFrame);
+        return;
+    }
+    if (IsA(klass, common.waitForFixedUpdate))
+    {
+        ScheduleContinuation(this, 0.0F, kResumeFixedStep);
+        return;
+    }
+    if (IsA(klass, common.waitForEndOfFrame))
+    {
+        ScheduleContinuation(this, -1.0F, kResumeEndOfFrame);
+        return;
+    }
+    if (IsA(klass, common.coroutine))
+    {
+        Coroutine* child = CoroutineFromManagedWrapper(value);
+        if (child == nullptr || child->m_Done)
+        {
+            ContinueCoroutine(m_Owner, this);
+            return;
+        }
+        if (child->m_Waiter != nullptr)
+        {
+            DebugStringToFile("Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine can wait "
+                              "for another coroutine!",
+                              0, "", __LINE__, kLog, OwnerInstanceID(*this));
+            return;
+        }
+        ++m_RefCount;
+        child->m_Waiter = this;
+        m_WaitingFor = child;
+        return;
+    }
+    if (IsA(klass, common.www))
+    {
+        // A download object without its native transfer never completes: the coroutine ends.
+        if (WWW* download = static_cast<WWW*>(NativePointerOf(value)))
+        {
+            ++m_RefCount;
+            download->CallWhenDone(&ContinueCoroutine, m_Owner, this, &CleanupCoroutine);
+        }
+        return;
+    }
+    if (IsA(klass, common.asyncOperation))
+    {
+        AsyncOperation* operation = static_cast<AsyncOperation*>(NativePointerOf(value));
+        if (operation != nullptr)
+        {
+            ++m_RefCount;
+            if (operation->IsDone())
+            {
+                CallDelayed(&ContinueCoroutine, PPtr<Object>(m_Owner), 0.0F, this, 0.0F, &CleanupCoroutine, kResumeNextFrame);
+            }
+            else if (operation->HasCoroutineCallback())
+            {
+                ErrorString("This asynchronous operation is already being yielded from another coroutine. An asynchronous "
+                            "operation can only be yielded once.");
+                CallDelayed(&ContinueCoroutine, PPtr<Object>(m_Owner), 0.0F, this, 0.0F, &CleanupCoroutine, kResumeNextFrame);
+            }
+            else
+            {
+                operation->SetCoroutineCallback(&ContinueCoroutine, m_Owner, this, &CleanupCoroutine);
+                m_AsyncOperation = operation;
+                m_AsyncOperation->Retain();
+            }
+            return;
+        }
+    }
+    ScheduleContinuation(this, 0.0F, kResumeNextFrame);
+}
+
+void Coroutine::ContinueCoroutine(Object* object, void* record)
+{
+    Coroutine* coroutine = static_cast<Coroutine*>(record);
+    if (object != nullptr && object == coroutine->m_Owner)
+        coroutine->Run();
+    else
+        ErrorString("Coroutine continue failure");
+}
+
+void Coroutine::CleanupCoroutine(void* record)
+{
+    Coroutine* coroutine = static_cast<Coroutine*>(record);
+    if (--coroutine->m_RefCount > 0)
+        return;
+    coroutine->m_Done = true;
+    if (Coroutine* waiter = coroutine->m_Waiter)
+    {
+        // The waiter's wait ends with this coroutine: it is dropped, not resumed.
+        coroutine->m_Waiter = nullptr;
+        waiter->m_WaitingFor = nullptr;
+        CleanupCoroutine(waiter);
+    }
+    if (Coroutine* waitingFor = coroutine->m_WaitingFor)
+    {
+        waitingFor->m_Waiter = nullptr;
+        coroutine->m_WaitingFor = nullptr;
+    }
+    coroutine->RemoveFromList();
+    if (AsyncOperation* operation = coroutine->m_AsyncOperation)
+    {
+        coroutine->m_AsyncOperation = nullptr;
+        operation->SetCoroutineCallback(nullptr, nullptr, nullptr, nullptr);
+        operation->Release();
+    }
+    if (coroutine->m_EnumeratorHandle != 0)
+    {
+        scripting_gchandle_free(coroutine->m_EnumeratorHandle);
+        coroutine->m_EnumeratorHandle = 0;
+    }
+    coroutine->m_Enumerator = nullptr;
+    if (coroutine->m_WrapperHolds == 0)
+        Free(coroutine);
+}
+
+void Coroutine::CleanupCoroutineGC(void* record)
+{
+    // The counts are plain fields of the main thread: the run time runs finalisers only there.
+    AssertMsg(CurrentThreadIsMainThread(), "A coroutine's wrapper was finalised off the main thread");
+    Coroutine* coroutine = static_cast<Coroutine*>(record);
+    if (coroutine->m_WrapperHolds == 0)
+        return;
+    if (coroutine->m_RefCount != 0)
+    {
+        coroutine->m_WrapperHolds = 0;
+        return;
+    }
+    if (coroutine->IsInList())
+    {
+        ErrorString("coroutine->IsInList()");
+        coroutine->RemoveFromList();
+    }
+    Free(coroutine);
+}
+
+bool Coroutine::CompareCoroutineMethodName(void* record, void* name)
+{
+    Coroutine* coroutine = static_cast<Coroutine*>(record);
+    if (coroutine->m_Method.IsNull())
+        return false;
+    return std::strcmp(scripting_method_get_name(coroutine->m_Method), static_cast<const char*>(name)) == 0;
+}
+
+bool Coroutine::CompareCoroutineEnumerator(void* record, void* enumerator)
+{
+    ScriptingObject* wanted = *static_cast<ScriptingObject**>(enumerator);
+    ScriptingObject* own = static_cast<Coroutine*>(record)->m_Enumerator;
+    return own != nullptr && wanted != nullptr && own == wanted;
+}
+
+bool Coroutine::CompareCoroutineDirect(void* record, void* other)
+{
+    return record == other;
+}
+
+ScriptingObject* CreateManagedWrapperForCoroutine(Coroutine* coroutine)
+{
+    if (coroutine == nullptr)
+        return nullptr;
+    coroutine->m_WrapperHolds = 1;
+    ScriptingObject* wrapper = scripting_object_new(Common().coroutine);
+    if (void** slot = static_cast<void**>(FieldAddress(wrapper, "m_Ptr")))
+        *slot = coroutine;
+    return wrapper;
+}
+
+Coroutine* CoroutineFromManagedWrapper(ScriptingObject* wrapper)
+{
+    return wrapper != nullptr ? static_cast<Coroutine*>(NativePointerOf(wrapper)) : nullptr;
+}
+
+void DoStopCoroutine(Coroutine* coroutine)
+{
+    coroutine->RemoveFromList();
+    coroutine->m_Owner = nullptr;
+    if (Coroutine* waitingFor = coroutine->m_WaitingFor)
+    {
+        waitingFor->m_Waiter = nullptr;
+        coroutine->m_WaitingFor = nullptr;
+        Coroutine::CleanupCoroutine(coroutine);
+    }
+    else if (coroutine->m_AsyncOperation != nullptr)
+    {
+        Coroutine::CleanupCoroutine(coroutine);
+    }
+}
+
+void RegisterCoroutineInternalCalls()
+{
+    mono_add_internal_call("QuarnEngine.Coroutine::ReleaseCoroutine", reinterpret_cast<const void*>(&ReleaseCoroutineFromWrapper));
+}
+
+// ---- The script component's coroutines ------------------------------------------------------------
+
+Coroutine* MonoBehaviour::CreateCoroutine(ScriptingObject* enumerator, ScriptingMethodOxbind method)
+{
+    const CommonScriptingClasses& common = Common();
+    ScriptingMethodOxbind moveNext = scripting_object_get_virtual_method(enumerator, common.system_Collections_IEnumerator_MoveNext);
+    ScriptingMethodOxbind current = scripting_object_get_virtual_method(enumerator, common.system_Collections_IEnumerator_get_Current);
+    if (moveNext.IsNull() || current.IsNull())
+    {
+        if (!method.IsNull())
+            DebugStringToFile(Format("Coroutine '%s' couldn't be started!", scripting_method_get_name(method)).c_str(), 0, "",
+                              __LINE__, kLog, GetInstanceID());
+        else
+            DebugStringToFile("Coroutine couldn't be started!", 0, "", __LINE__, kLog, GetInstanceID());
+        return nullptr;
+    }
+    Coroutine* coroutine = QUARN_NEW(Coroutine, kMemMono)();
+    coroutine->m_Enumerator = enumerator;
+    coroutine->m_EnumeratorHandle = scripting_gchandle_new(enumerator);
+    coroutine->m_Method = method;
+    coroutine->SetMoveNextMethod(moveNext);
+    coroutine->SetCurrentMethod(current);
+    coroutine->m_Owner = this;
+    coroutine->m_RefCount = 1;
+    m_RunningCoroutines.push_back(coroutine->m_ListNode);
+
+    coroutine->Run();
+    const int count = coroutine->m_RefCount;
+    Coroutine::CleanupCoroutine(coroutine);
+    return count >= 2 ? coroutine : nullptr;
+}
+
+Coroutine* MonoBehaviour::HandleCoroutineReturnValue(ScriptingMethodOxbind method, ScriptingObject* returned)
+{
+    ScriptingType* type = scripting_method_get_returntype(method);
+    ScriptingClass* returnClass = type != nullptr ? scripting_class_from_type(type) : nullptr;
+    if (returnClass == nullptr || returnClass != Common().system_Collections_IEnumerator)
+        return nullptr;
+    return CreateCoroutine(returned, method);
+}
+
+Coroutine* MonoBehaviour::StartCoroutine(const char* methodName, ScriptingObject* argument)
+{
+    Quarn::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive())
+    {
+        ErrorStringObject(Format("Coroutine '%s' couldn't be started because the the game object '%s' is inactive!", methodName,
+                                 GetName()),
+                          GetInstanceID());
+        return nullptr;
+    }
+    ScriptingMethodOxbind method = FindMethod(methodName);
+    if (method.IsNull())
+    {
+        ErrorStringObject(Format("Coroutine '%s' couldn't be started!", methodName), GetInstanceID());
+        return nullptr;
+    }
+    return InvokeMethodOrCoroutineChecked(method, argument);
+}
+
+ScriptingObject* MonoBehaviour::StartCoroutineManaged(const char* methodName, ScriptingObject* argument)
+{
+    return CreateManagedWrapperForCoroutine(StartCoroutine(methodName, argument));
+}
+
+ScriptingObject* MonoBehaviour::StartCoroutineManaged2(ScriptingObject* enumerator)
+{
+    Quarn::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive())
+    {
+        ErrorStringObject(Format("Coroutine couldn't be started because the the game object '%s' is inactive!", GetName()),
+                          GetInstanceID());
+        return nullptr;
+    }
+    return CreateManagedWrapperForCoroutine(CreateCoroutine(enumerator, ScriptingMethodOxbind()));
+}
+
+void MonoBehaviour::StopCoroutine(const char* methodName)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
+        manager->CancelCallDelayed(PPtr<Object>(this), &Coroutine::ContinueCoroutine, &Coroutine::CompareCoroutineMethodName,
+                                   const_cast<char*>(methodName));
+    for (List<Coroutine>::Node* node = m_RunningCoroutines.begin(); node != m_RunningCoroutines.end(); node = node->GetNext())
+    {
+        Coroutine* coroutine = node->GetData();
+        if (Coroutine::CompareCoroutineMethodName(coroutine, const_cast<char*>(methodName)))
+        {
+            DoStopCoroutine(coroutine);
+            return;
+        }
+    }
+}
+
+void MonoBehaviour::StopCoroutineFromEnumeratorManaged(ScriptingObject* enumerator)
+{
+    if (enumerator == nullptr)
+        return;
+    if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
+        manager->CancelCallDelayed(PPtr<Object>(this), &Coroutine::ContinueCoroutine, &Coroutine::CompareCoroutineEnumerator,
+                                   &enumerator);
+    for (List<Coroutine>::Node* node = m_RunningCoroutines.begin(); node != m_RunningCoroutines.end(); node = node->GetNext())
+    {
+        Coroutine* coroutine = node->GetData();
+        if (Coroutine::CompareCoroutineEnumerator(coroutine, &enumerator))
+        {
+            DoStopCoroutine(coroutine);
+            return;
+        }
+    }
+}
+
+void MonoBehaviour::StopCoroutineManaged(Coroutine* coroutine)
+{
+    if (coroutine == nullptr)
+        return;
+    if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
+        manager->CancelCallDelayed(PPtr<Object>(this), &Coroutine::ContinueCoroutine, &Coroutine::CompareCoroutineDirect, coroutine);
+    DoStopCoroutine(coroutine);
+}
+
+void MonoBehaviour::StopAllCoroutines()
+{
+    if (m_RunningCoroutines.empty())
+        return;
+    if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
+        manager->CancelCallDelayed2(PPtr<Object>(this), &Coroutine::ContinueCoroutine, &WWWDelayCallback);
+    while (!m_RunningCoroutines.empty())
+        DoStopCoroutine(m_RunningCoroutines.begin()->GetData());
+}

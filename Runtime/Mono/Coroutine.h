@@ -1,0 +1,73 @@
+#pragma once
+
+// A running coroutine: the enumerator a script method returned, stepped by the engine. Every pending
+// continuation (a delayed call, an operation's callback, a wait for another coroutine) holds one
+// reference, and a managed QuarnEngine.Coroutine handed to scripts keeps the record until the
+// wrapper is finalised. Main thread only; the counts are plain fields.
+
+#include <cstdint>
+
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
+#include "Runtime/Utilities/LinkedList.h"
+
+class MonoBehaviour;
+class AsyncOperation;
+class Object;
+
+class Coroutine
+{
+public:
+    Coroutine();
+
+    void SetMoveNextMethod(ScriptingMethodOxbind method) { m_MoveNextMethod = method; }
+    void SetCurrentMethod(ScriptingMethodOxbind method) { m_CurrentMethod = method; }
+
+    // One step: MoveNext, then the scheduling of what Current yields.
+    void Run();
+    bool InvokeMoveNext(ScriptingException** exception);
+    void ProcessCoroutineCurrent();
+    void HandleIEnumerableCurrentReturnValue(ScriptingObject* value);
+
+    bool IsInList() const { return m_ListNode.IsInList(); }
+    void RemoveFromList() { m_ListNode.RemoveFromList(); }
+
+    // The continuation and clean-up callbacks of the delayed-call manager and of operations.
+    static void ContinueCoroutine(Object* object, void* record);
+    static void CleanupCoroutine(void* record);
+    // The managed wrapper was finalised (main thread, at the run time's finaliser point).
+    static void CleanupCoroutineGC(void* record);
+    static bool CompareCoroutineMethodName(void* record, void* name);
+    static bool CompareCoroutineEnumerator(void* record, void* enumerator);
+    static bool CompareCoroutineDirect(void* record, void* other);
+
+    // Records alive now (created and not yet freed): for leak checks.
+    static int GetLiveCount();
+
+    ListNode<Coroutine> m_ListNode;
+    ScriptingObject* m_Enumerator;
+    uint32_t m_EnumeratorHandle;
+    ScriptingMethodOxbind m_Method;
+    ScriptingMethodOxbind m_MoveNextMethod;
+    ScriptingMethodOxbind m_CurrentMethod;
+    MonoBehaviour* m_Owner;
+    int32_t m_RefCount;
+    int32_t m_WrapperHolds;
+    bool m_Done;
+    Coroutine* m_Waiter;
+    Coroutine* m_WaitingFor;
+    AsyncOperation* m_AsyncOperation;
+
+    // Only the release paths above free a record.
+    ~Coroutine();
+
+private:
+    static void Free(Coroutine* coroutine);
+};
+
+// A QuarnEngine.Coroutine whose m_Ptr is the record (the wrapper flag is set); null for null.
+ScriptingObject* CreateManagedWrapperForCoroutine(Coroutine* coroutine);
+void DoStopCoroutine(Coroutine* coroutine);
+// The record a QuarnEngine.Coroutine stands for (its m_Ptr), or null.
+Coroutine* CoroutineFromManagedWrapper(ScriptingObject* wrapper);
+// Registers "QuarnEngine.Coroutine::ReleaseCoroutine", which the wrapper's finaliser calls.
+void RegisterCoroutineInternalCalls();
