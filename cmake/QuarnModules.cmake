@@ -130,7 +130,7 @@ quarn_module(QuarnLevelLoading
 quarn_module(QuarnPlayerNeighbours USES QuarnLevelLoading QuarnShaders HEADERS QuarnGraphics QuarnLumaform)
 quarn_module(QuarnPlayer
   USES QuarnLevelLoading QuarnPlayerNeighbours QuarnSettings QuarnInput QuarniPhonePlayer QuarnWebPlugin QuarnGameCode
-       QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnNullGfxDevice QuarnShaders
+       QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnNullGfxDevice QuarnShaders QuarnScripting QuarnPlatformEvents
   HEADERS QuarnGraphics)
 
 # The engine's C entry points for the shell, and the player program that links everything.

@@ -16,6 +16,8 @@
 #include "Runtime/Misc/PlayerNeighbours.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Profiler/TimeHelper.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/WebScripting.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 PlayerLoopCallback gPlayerLoopCallbacks[kPlayerLoopCallbackCount] = {};
@@ -133,7 +135,7 @@ bool PlayerLoop(bool batchMode, bool performRendering)
 
     if (std::fabs(time.GetTimeScale()) < 1e-6f)
         CallSlot(kPhysicsRefreshWhenPaused);
-    DeliverPlatformEvents();
+    iphone::DeliverPlatformEvents();
 
     int fixedSteps = 0;
     while (time.StepFixedTime())
@@ -202,7 +204,7 @@ bool PlayerLoop(bool batchMode, bool performRendering)
         if (performRendering && device.IsValidState())
             UpdateAllSkinnedMeshes();
     }
-    ProcessWebScriptingMessages();
+    WebScripting::Get().ProcessSendMessages();
     GetUpdateManager().Update();
     if (performRendering && device.IsValidState())
         if (IAudio* audio = GetIAudio())
@@ -239,6 +241,10 @@ bool PlayerLoop(bool batchMode, bool performRendering)
     if (!textFieldInputBefore && input.GetTextFieldInput())
         input.ResetInputAxes();
     GetMemoryManager().FrameMaintenance(false);
+    // The scripting run time's finaliser point: wrappers the collector found unreachable release
+    // their engine records (coroutines, native objects) here, on the main thread.
+    if (scripting_domain_get() != nullptr)
+        scripting_gc_invoke_finalizers();
     ExecuteGameCenterCallbacks();
 
     if (presentMode == kPresentImmediately)

@@ -1,6 +1,6 @@
 // Least forms of the subsystems the player calls that have no module yet: each acts on an empty
-// module (no cameras, renderers, skinned meshes, GUI, fonts, queued plug-in, platform or
-// social events) and goes with the issue named in PlayerNeighbours.h.
+// module (no cameras, renderers, skinned meshes, GUI, fonts or social events) and goes with the
+// issue named in PlayerNeighbours.h.
 
 #include "Runtime/Misc/PlayerNeighbours.h"
 
@@ -23,7 +23,5 @@ void PlayerGUI::SetDefaultFont() {}
 void PlayerGUI::TextMeshGarbageCollect() {}
 void PlayerGUI::AdvanceFontFrameCount() {}
 
-void ProcessWebScriptingMessages() {}
 void InvokeSendMouseEvents(int, int) {}
-void DeliverPlatformEvents() {}
 void ExecuteGameCenterCallbacks() {}

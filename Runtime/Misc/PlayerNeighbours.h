@@ -32,16 +32,18 @@ void TextMeshGarbageCollect();
 void AdvanceFontFrameCount();
 }
 
-// Queued plug-in messages to scripts: stand-in until issue 50. The scripts' mouse events
-// (SendMouseEvents.DoSendMouseEvents): stand-in until issue 33.
-void ProcessWebScriptingMessages();
+// The scripts' mouse events (SendMouseEvents.DoSendMouseEvents): stand-in until issue 33.
 void InvokeSendMouseEvents(int mouseUsed, int second);
 
-// Queued platform and social events: stand-ins until issue 58.
-void DeliverPlatformEvents();
+// Queued social events: stand-in until issue 58.
 void ExecuteGameCenterCallbacks();
 
 // The platform layer's input operations (PlatformDependent/iPhonePlayer), which the engine may not
 // include; ResetInput is declared beside the level-loading neighbours.
 void ResetInputAfterPause();
 void InputShutdown();
+// Queued platform events to scripts (PlatformDependent/iPhonePlayer/PlatformEvents).
+namespace iphone
+{
+void DeliverPlatformEvents();
+}

@@ -122,6 +122,8 @@ void* scripting_array_element_ptr(ScriptingArray* array, int index, int elementS
 uint32_t scripting_gchandle_new(ScriptingObject* object);
 ScriptingObject* scripting_gchandle_get_target(uint32_t handle);
 void scripting_gchandle_free(uint32_t handle);
+// The finaliser point: runs the finalisers the collector queued (main thread only, once per frame).
+int scripting_gc_invoke_finalizers();
 ScriptingDomain* scripting_domain_get();
 ScriptingImage* scripting_get_corlib();
 ScriptingThread* scripting_thread_attach(ScriptingDomain* domain);

@@ -283,6 +283,7 @@ void* scripting_array_element_ptr(ScriptingArray* array, int index, int elementS
 uint32_t scripting_gchandle_new(ScriptingObject* object) { return oxbind_gchandle_new(object, true); }
 ScriptingObject* scripting_gchandle_get_target(uint32_t handle) { return oxbind_gchandle_get_target(handle); }
 void scripting_gchandle_free(uint32_t handle) { oxbind_gchandle_free(handle); }
+int scripting_gc_invoke_finalizers() { return oxbind_gc_invoke_finalizers(); }
 ScriptingDomain* scripting_domain_get() { return oxbind_domain_get(); }
 ScriptingImage* scripting_get_corlib() { return oxbind_get_corlib(); }
 ScriptingThread* scripting_thread_attach(ScriptingDomain* domain) { return oxbind_thread_attach(domain); }
