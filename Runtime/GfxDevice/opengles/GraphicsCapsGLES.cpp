@@ -62,6 +62,16 @@ int NextPowerOfTwo(int value)
 }
 } // namespace
 
+bool QueryAnyExtension(std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+    {
+        if (QueryExtension(name))
+            return true;
+    }
+    return false;
+}
+
 bool FindGLExtension(const char* extensions, const char* name)
 {
     if (!extensions || !name || !*name || strchr(name, ' '))

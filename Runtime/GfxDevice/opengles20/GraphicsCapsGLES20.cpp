@@ -15,35 +15,7 @@
 
 namespace
 {
-enum RTFormatGLES20
-{
-    kRTARGB32 = 0,
-    kRTDepth = 1,
-    kRTARGBHalf = 2,
-    kRTShadowMap = 3,
-    kRTRGB565 = 4,
-    kRTARGB4444 = 5,
-    kRTARGB1555 = 6,
-    kRT8 = 8,
-    kRT10 = 10,
-    kRTARGBFloat = 11,
-    kRTRGFloat = 12,
-    kRTRGHalf = 13,
-    kRTRFloat = 14,
-    kRTRHalf = 15,
-    kRTR8 = 16,
-    kRT21 = 21,
-};
-
-bool AnyExtension(std::initializer_list<const char*> names)
-{
-    for (const char* name : names)
-    {
-        if (QueryExtension(name))
-            return true;
-    }
-    return false;
-}
+using namespace gles; // the render-texture format codes
 
 // Tries a colour format as a framebuffer attachment; restores the bindings it found.
 class FBColorFormatCheckerGLES2
@@ -127,26 +99,26 @@ void GraphicsCaps::InitGLES20()
     jpegLoadFlag = false;
     hasRenderTextureMips = true;
     supportsRenderTextureFormat[kRT21] = false;
-    npotTextureLevel = AnyExtension({"GL_OES_texture_npot", "GL_ARB_texture_non_power_of_two"}) ? 2 : 1;
+    npotTextureLevel = QueryAnyExtension({"GL_OES_texture_npot", "GL_ARB_texture_non_power_of_two"}) ? 2 : 1;
     npotRenderTextureLevel = npotTextureLevel;
     hasRenderToTexture = true;
     forwardShadowFlag = forwardMultiTexture = false;
     hasRenderToCubemap = true;
 
     bool* tex = supportsTextureFormat;
-    tex[kTexFormatBGRA32] = AnyExtension(
+    tex[kTexFormatBGRA32] = QueryAnyExtension(
         {"GL_APPLE_texture_format_BGRA8888", "GL_EXT_texture_format_BGRA8888", "GL_IMG_texture_format_BGRA8888"});
     tex[kTexFormatARGB4444] = tex[kTexFormatARGB32] = tex[kTexFormatBGR24] = tex[kTexFormatAlphaLum16] = false;
     const bool s3tc = QueryExtension("GL_EXT_texture_compression_s3tc");
     tex[kTexFormatDXT1] = s3tc || QueryExtension("GL_EXT_texture_compression_dxt1");
-    tex[kTexFormatDXT3] = s3tc || AnyExtension({"GL_CHROMIUM_texture_compression_dxt3", "GL_ANGLE_texture_compression_dxt3"});
-    tex[kTexFormatDXT5] = s3tc || AnyExtension({"GL_CHROMIUM_texture_compression_dxt5", "GL_ANGLE_texture_compression_dxt5"});
+    tex[kTexFormatDXT3] = s3tc || QueryAnyExtension({"GL_CHROMIUM_texture_compression_dxt3", "GL_ANGLE_texture_compression_dxt3"});
+    tex[kTexFormatDXT5] = s3tc || QueryAnyExtension({"GL_CHROMIUM_texture_compression_dxt5", "GL_ANGLE_texture_compression_dxt5"});
     const bool pvrtc = QueryExtension("GL_IMG_texture_compression_pvrtc");
     for (int format : {kTexFormatPVRTC_RGB2, kTexFormatPVRTC_RGBA2, kTexFormatPVRTC_RGB4, kTexFormatPVRTC_RGBA4})
         tex[format] = pvrtc;
     tex[kTexFormatETC_RGB4] = QueryExtension("GL_OES_compressed_ETC1_RGB8_texture");
     tex[kTexFormatATC_RGB4] = tex[kTexFormatATC_RGBA8] =
-        AnyExtension({"GL_AMD_compressed_ATC_texture", "GL_ATI_texture_compression_atitc"});
+        QueryAnyExtension({"GL_AMD_compressed_ATC_texture", "GL_ATI_texture_compression_atitc"});
 
     bool* rt = supportsRenderTextureFormat;
     rt[kRTARGB32] = true;
@@ -182,7 +154,7 @@ void GraphicsCaps::InitGLES20()
     hasStencil = hasTwoSidedStencil = hasDepthStencilAsStencil = packed;
     if (gles.isAdreno && !QueryExtension("GL_OES_depth_texture_cube_map"))
         hasDepthStencilAsStencil = false;
-    hasNativeDepthTexture = AnyExtension({"GL_OES_depth_texture", "GL_GOOGLE_depth_texture"});
+    hasNativeDepthTexture = QueryAnyExtension({"GL_OES_depth_texture", "GL_GOOGLE_depth_texture"});
     hasStencilInDepthTexture = hasDepthStencilAsStencil ? hasNativeDepthTexture : false;
     gles.hasDepth24 = QueryExtension("GL_OES_depth24");
     hasShadowCompare = QueryExtension("GL_EXT_shadow_samplers");

@@ -18,41 +18,7 @@ const GLenum kGLMaxTextureMaxAnisotropyEXT = 0x84FF;
 const int kMaxTextureUnits = 32;
 const int kMaxMRTs = 4;
 
-// RenderTextureFormat values.
-enum RTFormatGLES30
-{
-    kRTARGB32 = 0,
-    kRTDepth = 1,
-    kRTARGBHalf = 2,
-    kRTShadowMap = 3,
-    kRTRGB565 = 4,
-    kRTARGB4444 = 5,
-    kRTARGB1555 = 6,
-    kRTDefault = 7,
-    kRT8 = 8,
-    kRTDefaultHDR = 9,
-    kRT10 = 10,
-    kRTARGBFloat = 11,
-    kRTRGFloat = 12,
-    kRTRGHalf = 13,
-    kRTRFloat = 14,
-    kRTRHalf = 15,
-    kRTR8 = 16,
-    kRTARGBInt = 17,
-    kRTRGInt = 18,
-    kRTRInt = 19,
-    kRT21 = 21,
-};
-
-bool AnyExtension(std::initializer_list<const char*> names)
-{
-    for (const char* name : names)
-    {
-        if (QueryExtension(name))
-            return true;
-    }
-    return false;
-}
+using namespace gles; // the render-texture format codes
 
 void SetFormats(bool* flags, std::initializer_list<int> formats, bool value)
 {
@@ -63,17 +29,17 @@ void SetFormats(bool* flags, std::initializer_list<int> formats, bool value)
 void InitTextureFormatsGLES30(GraphicsCaps& caps)
 {
     bool* tex = caps.supportsTextureFormat;
-    tex[kTexFormatBGRA32] = AnyExtension(
+    tex[kTexFormatBGRA32] = QueryAnyExtension(
         {"GL_APPLE_texture_format_BGRA8888", "GL_EXT_texture_format_BGRA8888", "GL_IMG_texture_format_BGRA8888"});
     tex[kTexFormatARGB4444] = false;
     const bool s3tc = QueryExtension("GL_EXT_texture_compression_s3tc");
     tex[kTexFormatDXT1] = s3tc || QueryExtension("GL_EXT_texture_compression_dxt1");
-    tex[kTexFormatDXT3] = s3tc || AnyExtension({"GL_CHROMIUM_texture_compression_dxt3", "GL_ANGLE_texture_compression_dxt3"});
-    tex[kTexFormatDXT5] = s3tc || AnyExtension({"GL_CHROMIUM_texture_compression_dxt5", "GL_ANGLE_texture_compression_dxt5"});
+    tex[kTexFormatDXT3] = s3tc || QueryAnyExtension({"GL_CHROMIUM_texture_compression_dxt3", "GL_ANGLE_texture_compression_dxt3"});
+    tex[kTexFormatDXT5] = s3tc || QueryAnyExtension({"GL_CHROMIUM_texture_compression_dxt5", "GL_ANGLE_texture_compression_dxt5"});
     SetFormats(tex, {kTexFormatPVRTC_RGB2, kTexFormatPVRTC_RGBA2, kTexFormatPVRTC_RGB4, kTexFormatPVRTC_RGBA4},
                QueryExtension("GL_IMG_texture_compression_pvrtc"));
     SetFormats(tex, {kTexFormatATC_RGB4, kTexFormatATC_RGBA8},
-               AnyExtension({"GL_AMD_compressed_ATC_texture", "GL_ATI_texture_compression_atitc"}));
+               QueryAnyExtension({"GL_AMD_compressed_ATC_texture", "GL_ATI_texture_compression_atitc"}));
     SetFormats(tex,
                {kTexFormatETC_RGB4, kTexFormatEAC_R, kTexFormatEAC_R_SIGNED, kTexFormatEAC_RG, kTexFormatEAC_RG_SIGNED,
                 kTexFormatETC2_RGB, kTexFormatETC2_RGBA1, kTexFormatETC2_RGBA8},
