@@ -171,6 +171,65 @@ void QuarnAppController::ApplicationWillTerminate()
     QuarnCleanup();
 }
 
+const char* const kQuarnDidReceiveLocalNotification = "kQuarnDidReceiveLocalNotification";
+const char* const kQuarnDidReceiveRemoteNotification = "kQuarnDidReceiveRemoteNotification";
+const char* const kQuarnDidRegisterForRemoteNotificationsWithDeviceToken = "kQuarnDidRegisterForRemoteNotificationsWithDeviceToken";
+const char* const kQuarnDidFailToRegisterForRemoteNotificationsWithError = "kQuarnDidFailToRegisterForRemoteNotificationsWithError";
+const char* const kQuarnOnOpenURL = "kQuarnOnOpenURL";
+
+void QuarnAppController::ApplicationDidReceiveLocalNotification(const UILocalNotification& notification)
+{
+    NSNotificationCenter::DefaultCenter().Post(kQuarnDidReceiveLocalNotification, this, &notification);
+    QuarnSendLocalNotification(&notification);
+}
+
+void QuarnAppController::ApplicationDidReceiveRemoteNotification(const NSDictionary& payload)
+{
+    NSNotificationCenter::DefaultCenter().Post(kQuarnDidReceiveRemoteNotification, this, &payload);
+    QuarnSendRemoteNotification(&payload);
+}
+
+void QuarnAppController::ApplicationDidRegisterForRemoteNotifications(const NSData& deviceToken)
+{
+    NSNotificationCenter::DefaultCenter().Post(kQuarnDidRegisterForRemoteNotificationsWithDeviceToken, this, &deviceToken);
+    QuarnSendDeviceToken(&deviceToken);
+}
+
+void QuarnAppController::ApplicationDidFailToRegisterForRemoteNotifications(const NSError& error)
+{
+    NSNotificationCenter::DefaultCenter().Post(kQuarnDidFailToRegisterForRemoteNotificationsWithError, this, &error);
+    QuarnSendRemoteNotificationError(&error);
+}
+
+bool QuarnAppController::ApplicationOpenURL(const std::string* url, const std::string* sourceApplication,
+                                            const PlistValue* annotation)
+{
+    NSDictionary info = NSDictionaryNew();
+    auto add = [&info](const char* key, PlistValue value) { info.dictionary.emplace_back(key, std::move(value)); };
+    if (url != nullptr)
+    {
+        PlistValue text;
+        text.text = *url;
+        add("url", text);
+    }
+    if (sourceApplication != nullptr)
+    {
+        PlistValue text;
+        text.text = *sourceApplication;
+        add("sourceApplication", text);
+    }
+    if (annotation != nullptr)
+        add("annotation", *annotation);
+    NSNotificationCenter::DefaultCenter().Post(kQuarnOnOpenURL, this, &info);
+    return true;
+}
+
+int QuarnAppController::ApplicationSupportedInterfaceOrientations()
+{
+    // Every orientation; the root view controller narrows it.
+    return 30;
+}
+
 bool QuarnAppController::Paused() const
 {
     return QuarnIsPaused() != 0;

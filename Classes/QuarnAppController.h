@@ -42,6 +42,15 @@ public:
     void ApplicationWillEnterForeground() override;
     void ApplicationDidReceiveMemoryWarning() override;
     void ApplicationWillTerminate() override;
+    // Notifications and opened URLs: posted on the default centre with the delegate as object,
+    // then handed to the engine (an opened URL is only posted).
+    void ApplicationDidReceiveLocalNotification(const UILocalNotification& notification) override;
+    void ApplicationDidReceiveRemoteNotification(const NSDictionary& payload) override;
+    void ApplicationDidRegisterForRemoteNotifications(const NSData& deviceToken) override;
+    void ApplicationDidFailToRegisterForRemoteNotifications(const NSError& error) override;
+    bool ApplicationOpenURL(const std::string* url, const std::string* sourceApplication,
+                            const PlistValue* annotation) override;
+    int ApplicationSupportedInterfaceOrientations() override;
     // Graphics, the first scene, the game on screen, frames; once, after the first activation.
     void StartQuarn();
     // Hook for subclasses, run at the end of launch; nothing here.

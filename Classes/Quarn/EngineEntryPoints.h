@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "Platform/UIKit/LocalNotification.h"
+
 struct RenderSurfaceBase;
 struct UITouchSet;
 struct UIEvent;
@@ -26,6 +28,14 @@ struct QuarnFrameStats
     uint32_t fixedStepCount;
     uint32_t drawStats[10];
 };
+
+// Notifications for scripts (PlatformDependent/iPhonePlayer/PlatformEventsEntryPoints.cpp).
+extern "C" {
+void QuarnSendLocalNotification(const UILocalNotification* notification);
+void QuarnSendRemoteNotification(const NSDictionary* payload);
+void QuarnSendDeviceToken(const NSData* token);
+void QuarnSendRemoteNotificationError(const NSError* error);
+}
 
 extern "C" {
 // Start-up, frames and shut-down, in this order of use: the command line (1 when taken), the

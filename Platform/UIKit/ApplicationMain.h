@@ -7,11 +7,13 @@
 // count, scripted resign and activation, scripted touches, headless); termination after the
 // frame count or when the window is closed.
 // Does not implement: background states (the host never enters them), launch from
-// notifications or URLs.
+// notifications or URLs (the notification and URL messages exist and tests send them).
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "Platform/UIKit/LocalNotification.h"
 
 class UIApplicationDelegate
 {
@@ -24,6 +26,18 @@ public:
     virtual void ApplicationWillEnterForeground() {}
     virtual void ApplicationDidReceiveMemoryWarning() {}
     virtual void ApplicationWillTerminate() {}
+    virtual void ApplicationDidReceiveLocalNotification(const UILocalNotification&) {}
+    virtual void ApplicationDidReceiveRemoteNotification(const NSDictionary&) {}
+    virtual void ApplicationDidRegisterForRemoteNotifications(const NSData& /*deviceToken*/) {}
+    virtual void ApplicationDidFailToRegisterForRemoteNotifications(const NSError&) {}
+    // Each argument may be absent (null); true when the URL was taken.
+    virtual bool ApplicationOpenURL(const std::string* /*url*/, const std::string* /*sourceApplication*/,
+                                    const PlistValue* /*annotation*/)
+    {
+        return false;
+    }
+    // The interface orientations the window may take (a bit per orientation).
+    virtual int ApplicationSupportedInterfaceOrientations() { return 30; }
 };
 
 typedef UIApplicationDelegate* (*UIApplicationDelegateFactory)();

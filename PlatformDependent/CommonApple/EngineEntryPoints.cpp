@@ -67,9 +67,6 @@ RenderSurfaceBase* CreateUpdateExternal(bool color, RenderSurfaceBase* surface, 
     return reinterpret_cast<RenderSurfaceBase*>(record);
 }
 
-// Advertising events for the next frame's platform-event delivery (read there from issue 58 on).
-bool s_BannerClicked = false, s_BannerLoaded = false, s_InterstitialLoaded = false;
-
 void ProcessTouches(const UITouchSet* touches, const UIEvent* event)
 {
     static const std::vector<UITouch*> kNone;
@@ -425,20 +422,8 @@ void QuarnDropViewTouchProcessing(UIView* view)
     iphone::DropTouchPolicy(view);
 }
 
-void QuarnADBannerViewWasLoaded()
-{
-    s_BannerLoaded = true;
-}
-
-void QuarnADBannerViewWasClicked()
-{
-    s_BannerClicked = true;
-}
-
-void QuarnADInterstitialADWasLoaded()
-{
-    s_InterstitialLoaded = true;
-}
+// The advertising and notification entry points are the platform events' own
+// (PlatformDependent/iPhonePlayer/PlatformEventsEntryPoints.cpp).
 
 } // extern "C"
 

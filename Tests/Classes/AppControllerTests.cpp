@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <map>
 #include <string>
 #include <vector>
 #include "Classes/Quarn/EngineEntryPoints.h"
@@ -11,6 +12,7 @@
 #include "Platform/UIKit/Bundle.h"
 #include "Platform/UIKit/DisplayLink.h"
 #include "Platform/UIKit/MainQueue.h"
+#include "Platform/UIKit/NotificationCenter.h"
 #include "Tests/Classes/ShellFixture.h"
 #include "Tests/Support/RecordingEngine.h"
 
@@ -187,5 +189,112 @@ TEST_F(AppLaunchDeathTest, NoCreatableAPIEndsTheProcessNamingThatCause)
             LaunchApp();
         },
         ::testing::ExitedWithCode(1), "   no rendering API could be created");
+}
+} // namespace
+
+namespace
+{
+// What the default centre carried for one notification name.
+struct Posted
+{
+    int count = 0;
+    const void* object = nullptr;
+    const void* userInfo = nullptr;
+    NSDictionary openURLInfo;
+};
+
+class AppNotifications : public QuarnTest::ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        for (const char* name : {"kQuarnDidReceiveLocalNotification", "kQuarnDidReceiveRemoteNotification",
+                                 "kQuarnDidRegisterForRemoteNotificationsWithDeviceToken",
+                                 "kQuarnDidFailToRegisterForRemoteNotificationsWithError", "kQuarnOnOpenURL"})
+        {
+            const std::string key = name;
+            NSNotificationCenter::DefaultCenter().AddObserver(this, key, nullptr, [this, key](const NSNotification& n) {
+                Posted& p = posted[key];
+                ++p.count;
+                p.object = n.object;
+                p.userInfo = n.userInfo;
+                // Engine calls recorded so far show the post came first.
+                callsAtPost[key] = Engine().calls.size();
+                if (key == "kQuarnOnOpenURL")
+                    p.openURLInfo = *static_cast<const NSDictionary*>(n.userInfo);
+            });
+        }
+        Engine().calls.clear();
+    }
+
+    void TearDown() override
+    {
+        NSNotificationCenter::DefaultCenter().RemoveObserver(this);
+        ShellFixture::TearDown();
+    }
+
+    std::map<std::string, Posted> posted;
+    std::map<std::string, size_t> callsAtPost;
+};
+
+TEST_F(AppNotifications, EachIsPostedWithTheDelegateThenHandedToTheEngine)
+{
+    UILocalNotification local;
+    local.alertBody = "wake";
+    NSDictionary payload = NSDictionaryNew();
+    payload.dictionary.emplace_back("aps", NSDictionaryNew());
+    NSData token;
+    token.bytes = {1, 2, 3};
+    NSError error;
+    error.localizedDescription = "offline";
+
+    app.ApplicationDidReceiveLocalNotification(local);
+    app.ApplicationDidReceiveRemoteNotification(payload);
+    app.ApplicationDidRegisterForRemoteNotifications(token);
+    app.ApplicationDidFailToRegisterForRemoteNotifications(error);
+
+    const struct
+    {
+        const char* name;
+        const void* userInfo;
+        size_t callsBefore;
+    } cases[] = {
+        {"kQuarnDidReceiveLocalNotification", &local, 0},
+        {"kQuarnDidReceiveRemoteNotification", &payload, 1},
+        {"kQuarnDidRegisterForRemoteNotificationsWithDeviceToken", &token, 2},
+        {"kQuarnDidFailToRegisterForRemoteNotificationsWithError", &error, 3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(1, posted[c.name].count);
+        EXPECT_EQ(&app, posted[c.name].object);
+        EXPECT_EQ(c.userInfo, posted[c.name].userInfo);
+        EXPECT_EQ(c.callsBefore, callsAtPost[c.name]);
+    }
+    EXPECT_EQ((std::vector<std::string>{"SendLocalNotification(wake)", "SendRemoteNotification(1)", "SendDeviceToken(3)",
+                                        "SendRemoteNotificationError(offline)"}),
+              Engine().calls);
+}
+
+TEST_F(AppNotifications, AnOpenedURLIsPostedWithThePresentValuesOnly)
+{
+    const std::string url = "game://level/2";
+    PlistValue annotation;
+    annotation.text = "note";
+
+    EXPECT_TRUE(app.ApplicationOpenURL(&url, nullptr, &annotation));
+
+    const Posted& p = posted["kQuarnOnOpenURL"];
+    EXPECT_EQ(1, p.count);
+    EXPECT_EQ(&app, p.object);
+    ASSERT_NE(nullptr, p.openURLInfo.Find("url"));
+    EXPECT_EQ(url, p.openURLInfo.Find("url")->text);
+    EXPECT_EQ(nullptr, p.openURLInfo.Find("sourceApplication"));
+    ASSERT_NE(nullptr, p.openURLInfo.Find("annotation"));
+    EXPECT_EQ("note", p.openURLInfo.Find("annotation")->text);
+    EXPECT_TRUE(Engine().calls.empty()); // the engine is not told
+    EXPECT_EQ(30, app.ApplicationSupportedInterfaceOrientations());
 }
 } // namespace

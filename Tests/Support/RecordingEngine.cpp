@@ -512,4 +512,22 @@ void QuarnDropViewTouchProcessing(UIView*) { Engine().calls.push_back("DropViewT
 void QuarnADBannerViewWasLoaded() { Engine().calls.push_back("ADBannerViewWasLoaded"); }
 void QuarnADBannerViewWasClicked() { Engine().calls.push_back("ADBannerViewWasClicked"); }
 void QuarnADInterstitialADWasLoaded() { Engine().calls.push_back("ADInterstitialADWasLoaded"); }
+// Weak: programs that link the platform layer's notification entry points use those.
+__attribute__((weak)) void QuarnSendLocalNotification(const UILocalNotification* notification)
+{
+    Engine().calls.push_back("SendLocalNotification(" + (notification ? notification->alertBody : std::string("null")) + ")");
+}
+__attribute__((weak)) void QuarnSendRemoteNotification(const NSDictionary* payload)
+{
+    Engine().calls.push_back(QuarnTest::Text("SendRemoteNotification(%d)", payload ? int(payload->dictionary.size()) : -1));
+}
+__attribute__((weak)) void QuarnSendDeviceToken(const NSData* token)
+{
+    Engine().calls.push_back(QuarnTest::Text("SendDeviceToken(%d)", token ? int(token->bytes.size()) : -1));
+}
+__attribute__((weak)) void QuarnSendRemoteNotificationError(const NSError* error)
+{
+    Engine().calls.push_back("SendRemoteNotificationError(" +
+                             (error && error->localizedDescription ? *error->localizedDescription : std::string()) + ")");
+}
 }
