@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+
+#include "QuarnConfig.h"
 #include "Runtime/Threads/Internal/PosixCalls.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
@@ -148,6 +150,10 @@ void* WaitOnce(void* data)
 // handler's flags, and the wait must not return until the semaphore is signalled.
 TEST(Semaphore, SignalHandlerDoesNotEndAWait)
 {
+    // ThreadSanitizer holds a signal back until its thread reaches one of its intercepted calls;
+    // a waiter woken by the signal goes straight back to the wait, so the handler may never run.
+    if (QUARN_SANITIZE_THREAD)
+        GTEST_SKIP() << "under ThreadSanitizer a signal to a waiting thread can be held back for good";
     struct sigaction action = {};
     action.sa_handler = CountSignal;
     sigemptyset(&action.sa_mask);
