@@ -76,14 +76,21 @@ TEST_F(CollectorTest, CollectionOnAWorkerQueuesFinalizersForTheMainThread)
     OXBIND_SKIP_UNDER_THREAD_SANITIZER();
     oxbind_gchandle_free(MakeChain(1, false));
     ClearStack();
-    std::thread worker([] {
-        oxbind_thread_attach(oxbind_domain_get());
-        oxbind_gc_collect(0);
-        oxbind_gc_collect(0);
-    });
-    worker.join();
-    EXPECT_EQ(0, Tracked::s_Finalized);
-    oxbind_gc_invoke_finalizers();
+    // The collector is conservative: a stale stack slot can keep a chain member for a round. Collect
+    // on a worker until both are finalised; each round, nothing runs before the finaliser point.
+    for (int round = 0; round < 10 && Tracked::s_Finalized < 2; ++round)
+    {
+        const int before = Tracked::s_Finalized;
+        std::thread worker([] {
+            oxbind_thread_attach(oxbind_domain_get());
+            oxbind_gc_collect(0);
+            oxbind_gc_collect(0);
+        });
+        worker.join();
+        EXPECT_EQ(before, Tracked::s_Finalized);
+        oxbind_gc_invoke_finalizers();
+        ClearStack();
+    }
     EXPECT_EQ(2, Tracked::s_Finalized);
     EXPECT_FALSE(Tracked::s_FinalizedOffMainThread);
 }
