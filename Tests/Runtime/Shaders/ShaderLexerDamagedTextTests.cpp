@@ -41,19 +41,7 @@ int ScanAll(const std::string& text)
 
 std::vector<std::string> DamagedCorpus()
 {
-    const std::string base(kRealisticShaderText);
-    std::vector<std::string> corpus;
-    for (size_t cut = 0; cut <= base.size(); ++cut)
-        corpus.push_back(base.substr(0, cut));
-    for (size_t i = 0; i < base.size(); i += 7)
-    {
-        std::string flipped = base;
-        flipped[i] = static_cast<char>(flipped[i] ^ 0x80);
-        corpus.push_back(flipped);
-        std::string zero = base;
-        zero[i] = 0;
-        corpus.push_back(zero);
-    }
+    std::vector<std::string> corpus = CutAndFlippedShaderTexts(7, char(0x80));
     corpus.push_back("Shader \"never closed");
     corpus.push_back("Shader \"x\" { /* never closed /* twice */");
     corpus.push_back("#line " + std::string(300, '7') + "\nLOD 99999999999");

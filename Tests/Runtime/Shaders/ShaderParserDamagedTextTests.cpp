@@ -44,19 +44,7 @@ void ParseDamaged(const std::string& text, DamagedParseCounts& counts)
 
 std::vector<std::string> DamagedShaderTexts()
 {
-    const std::string base(kRealisticShaderText);
-    std::vector<std::string> corpus;
-    for (size_t cut = 0; cut <= base.size(); ++cut)
-        corpus.push_back(base.substr(0, cut));
-    for (size_t i = 0; i < base.size(); i += 5)
-    {
-        std::string flipped = base;
-        flipped[i] = static_cast<char>(flipped[i] ^ 0x20);
-        corpus.push_back(flipped);
-        std::string zero = base;
-        zero[i] = 0;
-        corpus.push_back(zero);
-    }
+    std::vector<std::string> corpus = CutAndFlippedShaderTexts(5, char(0x20));
     corpus.push_back("Shader \"never closed");
     corpus.push_back("Shader \"x\" { /* never closed /* twice */");
     corpus.push_back("Shader \"x\" { SubShader { Pass { Program \"vp\" { SubProgram \"gles \" { \"unterminated");

@@ -1,6 +1,10 @@
 // Shader texts shared by the scanner and parser tests.
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 // Renderer ids (GfxDeviceRenderer) the parser filters sub-programs for.
 enum ParserTestRenderer
 {
@@ -57,3 +61,23 @@ void main() { gl_Position = _glesVertex; }"
 Fallback "VertexLit"
 }
 )shader";
+
+// Every prefix of the realistic text, then copies with every `step`-th byte xor-ed with `flipMask`
+// and with it zeroed: damaged texts both damaged-text tests start from.
+inline std::vector<std::string> CutAndFlippedShaderTexts(size_t step, char flipMask)
+{
+    const std::string base(kRealisticShaderText);
+    std::vector<std::string> corpus;
+    for (size_t cut = 0; cut <= base.size(); ++cut)
+        corpus.push_back(base.substr(0, cut));
+    for (size_t i = 0; i < base.size(); i += step)
+    {
+        std::string flipped = base;
+        flipped[i] = static_cast<char>(flipped[i] ^ flipMask);
+        corpus.push_back(flipped);
+        std::string zero = base;
+        zero[i] = 0;
+        corpus.push_back(zero);
+    }
+    return corpus;
+}
