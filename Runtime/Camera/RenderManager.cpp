@@ -5,7 +5,6 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/Behaviour.h"
 
 namespace
@@ -208,11 +207,4 @@ void RenderManager::SetWindowRect(const Rectf& rect)
     for (const PPtr<Camera>& reference : m_Cameras)
         if (Camera* camera = reference)
             camera->WindowSizeHasChanged();
-}
-
-void RenderManager::UpdateAllRenderers()
-{
-    // Particle systems run no update jobs yet, so there is nothing to wait for before the
-    // renderers (stand-in until the particle issues).
-    Renderer::UpdateAllRenderersInternal();
 }
