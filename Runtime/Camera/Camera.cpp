@@ -44,6 +44,16 @@ RenderSurfaceHandle BackBufferDepth()
     return IsGfxDevice() ? GetGfxDevice().GetBackBufferDepthSurface() : RenderSurfaceHandle();
 }
 
+// Any off-diagonal element of the upper-left 3x3 part: the planes cannot be read off the matrix.
+bool IsSkewed(const Matrix4x4f& p)
+{
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            if (row != column && p.Get(row, column) != 0.0f)
+                return true;
+    return false;
+}
+
 void RowDotW(const Matrix4x4f& m, int row, float x, float y, float z, float& out)
 {
     out = m.Get(row, 0) * x + m.Get(row, 1) * y + m.Get(row, 2) * z + m.Get(row, 3);
@@ -270,11 +280,8 @@ void Camera::GetSkyboxProjectionMatrix(float nearPlane, Matrix4x4f& out) const
 
 float Camera::GetProjectionNear() const
 {
-    if (m_ImplicitProjectionMatrix)
-        return m_NearClip;
     const Matrix4x4f& p = m_ProjectionMatrix;
-    if (p.Get(0, 1) != 0.0f || p.Get(0, 2) != 0.0f || p.Get(1, 0) != 0.0f || p.Get(1, 2) != 0.0f ||
-        p.Get(2, 0) != 0.0f || p.Get(2, 1) != 0.0f)
+    if (m_ImplicitProjectionMatrix || IsSkewed(p))
         return m_NearClip;
     const Vector3f n(p.Get(3, 0) + p.Get(2, 0), p.Get(3, 1) + p.Get(2, 1), p.Get(3, 2) + p.Get(2, 2));
     return -(p.Get(2, 3) + p.Get(3, 3)) / Magnitude(n);
@@ -282,11 +289,8 @@ float Camera::GetProjectionNear() const
 
 float Camera::GetProjectionFar() const
 {
-    if (m_ImplicitProjectionMatrix)
-        return m_FarClip;
     const Matrix4x4f& p = m_ProjectionMatrix;
-    if (p.Get(0, 1) != 0.0f || p.Get(0, 2) != 0.0f || p.Get(1, 0) != 0.0f || p.Get(1, 2) != 0.0f ||
-        p.Get(2, 0) != 0.0f || p.Get(2, 1) != 0.0f)
+    if (m_ImplicitProjectionMatrix || IsSkewed(p))
         return m_FarClip;
     const Vector3f f(p.Get(3, 0) - p.Get(2, 0), p.Get(3, 1) - p.Get(2, 1), p.Get(3, 2) - p.Get(2, 2));
     return (p.Get(3, 3) - p.Get(2, 3)) / Magnitude(f);
