@@ -288,6 +288,12 @@ TEST_F(CameraMatrixTest, ScreenPointsRoundTripAndPointsInTheCameraPlaneFail)
     EXPECT_NEAR(ahead.x, 1, 1e-3f);
     EXPECT_NEAR(ahead.y, 2, 1e-3f);
     EXPECT_NEAR(ahead.z, 0, 1e-3f);
+    // The far plane spans 2 far tan(30 degrees) aspect across; a camera-space point keeps its depth.
+    EXPECT_NEAR(camera.CalculateFarPlaneWorldSpaceLength(), 2000.0f * 0.57735027f * 800.0f / 600.0f, 0.05f);
+    const Vector3f cameraPoint = camera.ViewportToCameraPoint(Vector3f(1, 0.5f, 10));
+    EXPECT_GT(cameraPoint.x, 0.0f);
+    EXPECT_NEAR(cameraPoint.y, 0.0f, 1e-4f);
+    EXPECT_EQ(cameraPoint.z, 10.0f);
     const Ray ray = camera.ScreenPointToRay(Vector2f(400, 300));
     EXPECT_NEAR(ray.direction.z, 1, 1e-4f);
     EXPECT_NEAR(ray.origin.z, -9.7f, 1e-3f);
