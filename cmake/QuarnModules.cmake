@@ -62,7 +62,12 @@ quarn_module(QuarnGfxDeviceGLES
   FOLDERS Runtime/GfxDevice/opengles Runtime/GfxDevice/opengles20 Runtime/GfxDevice/opengles30
   USES QuarnGfxDevice QuarnLumaform QuarnShaders QuarnImage QuarnMath QuarnFoundation)
 # The shader run time's own library: programs and keyword variants over the device.
-quarn_module(QuarnLumaform FOLDERS External/lumaform USES QuarnGfxDevice QuarnShaders HEADERS QuarnGraphics)
+# Its loader links fallbacks and dependencies through the shader name registry (a declared cycle).
+quarn_module(QuarnLumaform FOLDERS External/lumaform USES QuarnGfxDevice QuarnShaders CYCLE QuarnShaderAsset
+  HEADERS QuarnGraphics)
+# The shader asset and the shader name registry (files in Runtime/Shaders); the error and clear
+# shaders come from the built-in resources.
+quarn_module(QuarnShaderAsset USES QuarnLumaform QuarnTextAsset QuarnAssets QuarnShaders QuarnGfxDevice)
 # The device without a graphics API (files in Runtime/GfxDevice), above the shader run time whose
 # programs it frees.
 quarn_module(QuarnNullGfxDevice USES QuarnGfxDevice QuarnLumaform QuarnShaders QuarnMath)
