@@ -120,15 +120,16 @@ quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera Runtime/Anima
 # modules come later.
 # The screen manager base makes the platform's screen manager (CreatePlatformScreenManager): an
 # upward call into the platform layer.
-quarn_module(QuarnSettings USES QuarnSerialize QuarnShaders QuarnGfxDevice HEADERS QuarnGraphics CYCLE QuarniPhonePlayer)
+quarn_module(QuarnSettings USES QuarnSerialize QuarnShaders QuarnGfxDevice HEADERS QuarnGraphics QuarnShaderAsset
+  CYCLE QuarniPhonePlayer)
 
 # Level loading (files in Runtime/Misc): the preload thread, engine start-up and clean-up, scene
 # completion. Neighbours not built yet are declared in its neighbour header.
 quarn_module(QuarnLevelLoading
   FILES Runtime/Misc/LevelLoadingNeighbours.h
   USES QuarnManagerLoading QuarnAssets QuarnFilters QuarnSettings QuarnInput QuarniPhonePlayer QuarnScripting QuarnGfxDevice
-       QuarnShaders
-  HEADERS QuarnGraphics QuarnLumaform)
+       QuarnShaders QuarnShaderAsset QuarnLumaform
+  HEADERS QuarnGraphics)
 
 # The player (files in Runtime/Misc): start-up and shut-down, the player loop and its hook table,
 # level loading, pause, focus and quit; the least forms of the subsystems it calls before they exist.
@@ -136,6 +137,7 @@ quarn_module(QuarnPlayerNeighbours USES QuarnLevelLoading QuarnShaders HEADERS Q
 quarn_module(QuarnPlayer
   USES QuarnLevelLoading QuarnPlayerNeighbours QuarnSettings QuarnInput QuarniPhonePlayer QuarnWebPlugin QuarnGameCode
        QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnNullGfxDevice QuarnShaders QuarnScripting QuarnPlatformEvents
+       QuarnShaderAsset
   HEADERS QuarnGraphics)
 
 # The engine's C entry points for the shell, and the player program that links everything.
@@ -149,4 +151,5 @@ quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
   HEADERS QuarnGraphics QuarnShaders)
 
 # Tools.
-quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnInput QuarnGameCode)
+quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnInput QuarnGameCode
+  QuarnShaderAsset)

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Shaders/Shader.h"
 
 IMPLEMENT_CLASS(GraphicsSettings)
 QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(GraphicsSettings)

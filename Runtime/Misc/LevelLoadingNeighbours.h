@@ -21,18 +21,6 @@ public:
 RenderBufferManager* GetRenderBufferManagerPtr();
 RenderBufferManager& GetRenderBufferManager();
 
-// Shaders and the shader library: stand-in until issue 35.
-namespace Lumaform
-{
-void InitLumaform();
-}
-class Shader
-{
-public:
-    static void LoadDefaultShaders();
-};
-void CleanupShaders();
-
 // The render manager: stand-in until issue 38.
 class RenderManager
 {

@@ -10,7 +10,6 @@ void PlayerScene::RenderOffscreenCameras() {}
 void PlayerScene::RenderCameras() {}
 
 void UpdateAllSkinnedMeshes() {}
-void HandleShadersWithErrors() {}
 
 void PlayerGUI::SendQueuedEvents() {}
 bool PlayerGUI::GetMouseUsed()

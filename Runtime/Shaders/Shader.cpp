@@ -19,7 +19,7 @@
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/Word.h"
 
-IMPLEMENT_CLASS(Shader)
+IMPLEMENT_CLASS_HAS_INIT(Shader)
 QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(Shader)
 QUARN_INSTANTIATE_TEMPLATE_TRANSFER(Shader)
 
@@ -71,6 +71,20 @@ void ForEachMaterial(void (*call)(Quarn::Material&))
         call(static_cast<Quarn::Material&>(*material));
 }
 } // namespace
+
+void Shader::InitializeClass()
+{
+    GfxReloadServices services = GetGfxReloadServices();
+    services.reloadAllShaders = &Shader::ReloadAllShaders;
+    SetGfxReloadServices(services);
+}
+
+void Shader::CleanupClass()
+{
+    GfxReloadServices services = GetGfxReloadServices();
+    services.reloadAllShaders = nullptr;
+    SetGfxReloadServices(services);
+}
 
 Shader::Shader(MemLabelId label, ObjectCreationMode mode) : Super(label, mode)
 {

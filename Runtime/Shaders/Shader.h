@@ -25,6 +25,9 @@ class Shader : public TextAsset
     REGISTER_DERIVED_CLASS(Shader, TextAsset)
 
     Shader(MemLabelId label, ObjectCreationMode mode);
+    // Registers the shaders' rebuild with the device's resource reload.
+    static void InitializeClass();
+    static void CleanupClass();
 
     QUARN_DECLARE_VIRTUAL_REDIRECT_TRANSFER
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
