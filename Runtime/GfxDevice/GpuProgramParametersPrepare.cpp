@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "External/lumaform/Library/ShaderProps.h"
+#include "External/lumaform/Library/PropertySheet.h"
 #include "External/lumaform/Library/TexEnv.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 
 namespace
 {
@@ -76,18 +78,102 @@ unsigned char* PrepareValue(const ValueParameter& param, const Lumaform::Propert
 }
 } // namespace
 
+inline bool GpuProgramParameters::IsResolvedFor(const Lumaform::PropertySheet* sheet) const
+{
+    const ResolvedFor& r = m_ResolvedFor;
+    const Lumaform::PropertySheet* globals = Lumaform::g_GlobalProperties;
+    return r.valid && r.sheet == sheet && (!sheet || r.sheetStamp == sheet->GetLayoutStamp()) && r.globals == globals &&
+           (!globals || r.globalsStamp == globals->GetLayoutStamp()) && (!r.device || r.device == &GetGfxDevice());
+}
+
+void GpuProgramParameters::ResolveValues(const Lumaform::PropertySheet* sheet) const
+{
+    namespace props = Lumaform::shaderprops;
+    // Keeps the room made when the parameters were readied.
+    m_ResolvedValues.resize_uninitialized(0);
+    bool builtins = false;
+    const auto resolve = [&](const ValueParameter& param) {
+        const Lumaform::FastPropertyName name(param.m_Name);
+        builtins = builtins || name.IsBuiltin();
+        PropertyLocation location = props::kPropNotFound;
+        if (param.m_RowCount != 1 || param.m_ArraySize > 1)
+        {
+            const int maxCount = std::max(16, int(param.m_RowCount) * param.m_ArraySize * int(param.m_ColCount));
+            int count = 0;
+            const float* values = props::GetValueProp(sheet, name, maxCount, &count, location);
+            if (!values || count < 0)
+                count = 0;
+            m_ResolvedValues.push_back(ResolvedValue{values, std::min(count, maxCount)});
+        }
+        else if (param.m_ColCount == 1)
+            m_ResolvedValues.push_back(ResolvedValue{&props::GetFloat(sheet, name, location), -1});
+        else
+            m_ResolvedValues.push_back(ResolvedValue{&props::GetVector(sheet, name, location).x, -2});
+    };
+    for (const ValueParameter& param : m_ValueParams)
+        resolve(param);
+    for (const ConstantBuffer& block : m_ConstantBuffers)
+    {
+        for (const ValueParameter& param : block.m_ValueParams)
+            resolve(param);
+    }
+    ResolvedFor& r = m_ResolvedFor;
+    r.sheet = sheet;
+    r.sheetStamp = sheet ? sheet->GetLayoutStamp() : 0;
+    r.globals = Lumaform::g_GlobalProperties;
+    r.globalsStamp = r.globals ? r.globals->GetLayoutStamp() : 0;
+    r.device = builtins ? &GetGfxDevice() : nullptr;
+    r.valid = true;
+}
+
 unsigned char* GpuProgramParameters::PrepareValues(const Lumaform::PropertySheet* sheet, unsigned char* buffer,
                                                    const unsigned char* bufferStart, GfxPatchInfo* patchInfo,
                                                    bool* outMissingTexture) const
 {
     namespace props = Lumaform::shaderprops;
-    MakeReadyIfChanged();
-    for (const ValueParameter& param : m_ValueParams)
-        buffer = PrepareValue(param, sheet, buffer, bufferStart, patchInfo);
-    for (const ConstantBuffer& block : m_ConstantBuffers)
+    if (m_Status == kStatusChanged)
+        MakeReadyIfChanged();
+    if (patchInfo)
     {
-        for (const ValueParameter& param : block.m_ValueParams)
+        // Recording notes where each value came from: looked up every time.
+        for (const ValueParameter& param : m_ValueParams)
             buffer = PrepareValue(param, sheet, buffer, bufferStart, patchInfo);
+        for (const ConstantBuffer& block : m_ConstantBuffers)
+        {
+            for (const ValueParameter& param : block.m_ValueParams)
+                buffer = PrepareValue(param, sheet, buffer, bufferStart, patchInfo);
+        }
+    }
+    else
+    {
+        if (!IsResolvedFor(sheet))
+            ResolveValues(sheet);
+        for (const ResolvedValue& value : m_ResolvedValues)
+        {
+            if (value.count == -1)
+            {
+                const float floats[4] = {*value.source, 0.0F, 0.0F, 0.0F};
+                std::memcpy(buffer, floats, sizeof(floats));
+                buffer += sizeof(floats);
+            }
+            else if (value.count == -2)
+            {
+                std::memcpy(buffer, value.source, 4 * sizeof(float));
+                buffer += 4 * sizeof(float);
+            }
+            else
+            {
+                std::memcpy(buffer, &value.count, sizeof(value.count));
+                // Whole matrices are the common case: a copy of known size stays inline.
+                if (value.count == 16)
+                {
+                    std::memcpy(buffer + sizeof(value.count), value.source, 16 * sizeof(float));
+                    buffer += sizeof(value.count) + 16 * sizeof(float);
+                }
+                else
+                    buffer = WriteFloats(buffer + sizeof(value.count), value.source, value.count);
+            }
+        }
     }
 
     const Lumaform::FastPropertyName noMatrix;
