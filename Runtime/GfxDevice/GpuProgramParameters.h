@@ -103,6 +103,12 @@ public:
     };
 
     typedef dynamic_array<ValueParameter> ValueParameterArray;
+    // Where one value parameter's value is.
+    struct ResolvedValue
+    {
+        const float* source;
+        int32_t count; // floats of an array or matrix; -1 a float, -2 a vector
+    };
     typedef std::vector<TextureParameter> TextureParameterList;
     typedef dynamic_array<BufferParameter> BufferParameterArray;
     typedef std::vector<ConstantBuffer> ConstantBufferList;
@@ -154,11 +160,6 @@ private:
     // Where each value parameter's value was last found when drawing: the value addresses stay good
     // while the sheet, the global properties and the device are the same and keep their layouts, so
     // a draw with an unchanged sheet copies without looking anything up.
-    struct ResolvedValue
-    {
-        const float* source;
-        int32_t count; // floats of an array or matrix; -1 a float, -2 a vector
-    };
     struct ResolvedFor
     {
         const Lumaform::PropertySheet* sheet = nullptr;

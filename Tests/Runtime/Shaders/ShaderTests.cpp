@@ -227,3 +227,15 @@ TEST_F(ShaderTest, AFallbackCycleFindsTheShaderBeingParsedMissing)
     ASSERT_EQ(subShaders.size(), 2u);
     EXPECT_EQ(subShaders[1]->m_Passes[0]->m_Name, "B1");
 }
+
+TEST_F(ShaderTest, TheDevicesResourceReloadRebuildsTheShaders)
+{
+    InstallErrorShader();
+    Shader& shader = NewShader("Shader \"Good\" { SubShader { Pass { } } }");
+    shader.GetLumaformShader()->SetMaximumLOD(123);
+    m_Device.CommonReloadResources(1 | 4);
+    EXPECT_EQ(shader.GetLumaformShader()->GetMaximumLOD(), 123) << "textures and render textures only";
+    m_Device.CommonReloadResources(2);
+    ASSERT_TRUE(shader.IsSupported());
+    EXPECT_EQ(shader.GetLumaformShader()->GetMaximumLOD(), -1);
+}
