@@ -236,6 +236,8 @@ const ChannelAssigns* Shader::SetPass(int subShader, int pass, unsigned stateKey
 
 Pass* Shader::GetShadowCasterPassToUse(int subShader) const
 {
+    if (!m_Shader)
+        return nullptr;
     const SubShader& own = *m_Shader->GetSubShaders()[size_t(subShader)];
     if (!own.m_CastsShadows)
         return nullptr;
@@ -246,6 +248,8 @@ Pass* Shader::GetShadowCasterPassToUse(int subShader) const
 
 Pass* Shader::GetShadowCollectorPassToUse(int subShader) const
 {
+    if (!m_Shader)
+        return nullptr;
     const SubShader& own = *m_Shader->GetSubShaders()[size_t(subShader)];
     if (own.m_ShadowCollectorPass != -1)
         return own.m_Passes[size_t(own.m_ShadowCollectorPass)];

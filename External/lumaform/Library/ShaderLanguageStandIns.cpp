@@ -386,7 +386,7 @@ void ShaderState::BuildDeviceStates(unsigned, const PropertySheet*) {}
 void InitLumaform()
 {
     if (!g_GlobalProperties)
-        g_GlobalProperties = gOwnedGlobalProperties = QUARN_NEW_ALIGNED(PropertySheet, kMemShader, 16)();
+        g_GlobalProperties = gOwnedGlobalProperties = new PropertySheet();
 }
 
 void CleanupLumaform()
@@ -412,7 +412,7 @@ IntShader* IntShader::CreateFromParsedShader(const ParserShader& parsed, ShaderD
     if (!baked)
         dependencies.clear();
     shader->m_Dependencies = parsed.m_Dependencies;
-    shader->SetProperties(QUARN_NEW_ALIGNED(PropertySheet, kMemShader, 16)());
+    shader->SetProperties(new PropertySheet());
     for (const ParserSubShader* parsedSubShader : parsed.m_SubShaders)
     {
         SubShader* subShader = QUARN_NEW(SubShader, kMemShader)();
