@@ -68,6 +68,16 @@ TEST_F(ScriptMapperTest, FindPrefersVisibleShadersAndKnowsOldNames)
     m_Mapper->AddShader(&visible, "Other");
     EXPECT_EQ(m_Mapper->FindShader("Other"), &visible) << "a visible later one replaces a hidden first";
 
+    // A registered shader that no longer exists is passed over.
+    Shader& gone = Named("Gone");
+    m_Mapper->AddShader(&gone, "Kept");
+    Shader& kept = Named("Kept");
+    m_Mapper->AddShader(&kept, "Kept");
+    LockObjectCreation();
+    delete_object_internal(&gone);
+    UnlockObjectCreation();
+    EXPECT_EQ(m_Mapper->FindShader("Kept"), &kept);
+
     Shader& specular = Named("Specular");
     m_Mapper->AddShader(&specular, "Specular");
     const struct
