@@ -239,3 +239,18 @@ TEST_F(ShaderTest, TheDevicesResourceReloadRebuildsTheShaders)
     ASSERT_TRUE(shader.IsSupported());
     EXPECT_EQ(shader.GetLumaformShader()->GetMaximumLOD(), -1);
 }
+
+TEST_F(ShaderTest, WithoutTheErrorShaderFailingShadersHaveNone)
+{
+    Shader::LoadDefaultShaders();
+    EXPECT_EQ(Shader::GetDefault(), nullptr);
+    EXPECT_EQ(Shader::GetScreenClearShader(), nullptr);
+    gGraphicsCaps.hasRenderToTexture = false;
+    Shader& shader = NewShader("Shader \"Grab\" { SubShader { GrabPass { } } }");
+    EXPECT_FALSE(shader.IsSupported());
+    EXPECT_EQ(shader.GetLumaformShader(), nullptr);
+    EXPECT_EQ(shader.GetShadowCasterPassToUse(0), nullptr);
+    EXPECT_EQ(shader.MakeProperties(), nullptr);
+    Shader& good = NewShader("Shader \"Good\" { SubShader { Pass { } } }");
+    EXPECT_TRUE(good.IsSupported());
+}
