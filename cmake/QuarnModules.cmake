@@ -62,7 +62,12 @@ quarn_module(QuarnGfxDeviceGLES
   FOLDERS Runtime/GfxDevice/opengles Runtime/GfxDevice/opengles20 Runtime/GfxDevice/opengles30
   USES QuarnGfxDevice QuarnLumaform QuarnShaders QuarnImage QuarnMath QuarnFoundation)
 # The shader run time's own library: programs and keyword variants over the device.
-quarn_module(QuarnLumaform FOLDERS External/lumaform USES QuarnGfxDevice QuarnShaders HEADERS QuarnGraphics)
+# Its loader links fallbacks and dependencies through the shader name registry (a declared cycle).
+quarn_module(QuarnLumaform FOLDERS External/lumaform USES QuarnGfxDevice QuarnShaders CYCLE QuarnShaderAsset
+  HEADERS QuarnGraphics)
+# The shader asset and the shader name registry (files in Runtime/Shaders); the error and clear
+# shaders come from the built-in resources.
+quarn_module(QuarnShaderAsset USES QuarnLumaform QuarnTextAsset QuarnAssets QuarnShaders QuarnGfxDevice)
 # The device without a graphics API (files in Runtime/GfxDevice), above the shader run time whose
 # programs it frees.
 quarn_module(QuarnNullGfxDevice USES QuarnGfxDevice QuarnLumaform QuarnShaders QuarnMath)
@@ -116,7 +121,8 @@ quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera Runtime/Anima
 # modules come later.
 # The screen manager base makes the platform's screen manager (CreatePlatformScreenManager): an
 # upward call into the platform layer.
-quarn_module(QuarnSettings USES QuarnSerialize QuarnShaders QuarnGfxDevice HEADERS QuarnGraphics CYCLE QuarniPhonePlayer)
+quarn_module(QuarnSettings USES QuarnSerialize QuarnShaders QuarnGfxDevice HEADERS QuarnGraphics QuarnShaderAsset
+  CYCLE QuarniPhonePlayer)
 
 # Cameras, the render manager and the graphics settings (files in Runtime/Camera beside the declared
 # graphics module's headers). Render textures are called through their declared operations.
@@ -128,8 +134,8 @@ quarn_module(QuarnCamera USES QuarnGameCode QuarnFilters QuarnSettings QuarnGfxD
 quarn_module(QuarnLevelLoading
   FILES Runtime/Misc/LevelLoadingNeighbours.h
   USES QuarnManagerLoading QuarnAssets QuarnFilters QuarnSettings QuarnInput QuarniPhonePlayer QuarnScripting QuarnGfxDevice
-       QuarnShaders QuarnCamera
-  HEADERS QuarnGraphics QuarnLumaform)
+       QuarnShaders QuarnShaderAsset QuarnLumaform QuarnCamera
+  HEADERS QuarnGraphics)
 
 # The player (files in Runtime/Misc): start-up and shut-down, the player loop and its hook table,
 # level loading, pause, focus and quit; the least forms of the subsystems it calls before they exist.
@@ -137,6 +143,7 @@ quarn_module(QuarnPlayerNeighbours USES QuarnLevelLoading QuarnShaders HEADERS Q
 quarn_module(QuarnPlayer
   USES QuarnLevelLoading QuarnPlayerNeighbours QuarnSettings QuarnInput QuarniPhonePlayer QuarnWebPlugin QuarnGameCode
        QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnNullGfxDevice QuarnShaders QuarnScripting QuarnPlatformEvents
+       QuarnShaderAsset
   HEADERS QuarnGraphics)
 
 # The engine's C entry points for the shell, and the player program that links everything.
@@ -151,4 +158,4 @@ quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
 
 # Tools.
 quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnInput QuarnGameCode
-  QuarnCamera)
+  QuarnCamera QuarnShaderAsset)

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Shaders/Shader.h"
 
 IMPLEMENT_CLASS_HAS_INIT(GraphicsSettings)
 QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(GraphicsSettings)

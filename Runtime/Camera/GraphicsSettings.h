@@ -8,6 +8,8 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 
+class Shader;
+
 class GraphicsSettings : public GlobalGameManager
 {
     REGISTER_DERIVED_CLASS(GraphicsSettings, GlobalGameManager)
@@ -23,8 +25,7 @@ class GraphicsSettings : public GlobalGameManager
     QUARN_DECLARE_VIRTUAL_REDIRECT_TRANSFER
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
 
-    // Shader references until the shader asset comes (issue 35): stored exactly like them.
-    std::vector<PPtr<Object> > m_AlwaysIncludedShaders;
+    std::vector<PPtr<Shader> > m_AlwaysIncludedShaders;
 
 protected:
     ~GraphicsSettings() override;

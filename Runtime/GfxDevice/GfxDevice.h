@@ -377,7 +377,8 @@ public:
 void ApplyTexEnvData(unsigned unit, unsigned samplerUnit, const TexEnvData& data);
 
 // The services a resource reload calls. Their modules register them: textures (issue 40), shaders
-// (issue 35) and render textures (issue 43); a reload skips what is not registered yet.
+// (their class's initialisation) and render textures (issue 43); a reload skips what is not
+// registered yet.
 struct GfxReloadServices
 {
     void (*reloadAllTextures)(bool unload, bool load, bool forceUnloadAll) = nullptr;
@@ -385,6 +386,7 @@ struct GfxReloadServices
     void (*releaseAllRenderTextures)() = nullptr;
 };
 void SetGfxReloadServices(const GfxReloadServices& services);
+const GfxReloadServices& GetGfxReloadServices();
 
 // The shell's native plug-in render marker, which InsertCustomMarker forwards to (issue 29 sets it).
 typedef void PluginsRenderMarkerFunction(int marker);

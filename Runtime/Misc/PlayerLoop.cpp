@@ -19,6 +19,7 @@
 #include "Runtime/Profiler/TimeHelper.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/WebScripting.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 PlayerLoopCallback gPlayerLoopCallbacks[kPlayerLoopCallbackCount] = {};
@@ -238,7 +239,7 @@ bool PlayerLoop(bool batchMode, bool performRendering)
     input.InputEndFrame();
     PlayerGUI::ClearEvents();
     PlayerGUI::AdvanceFontFrameCount();
-    HandleShadersWithErrors();
+    Shader::HandleShadersWithErrors();
     if (!textFieldInputBefore && input.GetTextFieldInput())
         input.ResetInputAxes();
     GetMemoryManager().FrameMaintenance(false);

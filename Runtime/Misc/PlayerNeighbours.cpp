@@ -8,7 +8,6 @@ void PlayerScene::NotifyInvisible() {}
 void PlayerScene::ClearIntermediateRenderers() {}
 
 void UpdateAllSkinnedMeshes() {}
-void HandleShadersWithErrors() {}
 
 void PlayerGUI::SendQueuedEvents() {}
 bool PlayerGUI::GetMouseUsed()

@@ -15,9 +15,6 @@ void ClearIntermediateRenderers();
 // Skinned meshes: stand-in until issue 64.
 void UpdateAllSkinnedMeshes();
 
-// Shaders that failed to compile: stand-in until issue 35.
-void HandleShadersWithErrors();
-
 // Legacy screen GUI, fonts and text meshes: stand-ins until their issues (a later batch).
 namespace PlayerGUI
 {

@@ -30,6 +30,8 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 
 // The classes of the game that exist so far, in the list's order; the others join as they land.
 void RegisterAllClasses()
@@ -43,6 +45,8 @@ void RegisterAllClasses()
     RegisterClass_Texture();
     RegisterClass_Texture2D();
     RegisterClass_Material();
+    RegisterClass_Shader();
+    RegisterClass_ScriptMapper();
     RegisterClass_Sprite();
     RegisterClass_SpriteRenderer();
     RegisterClass_Camera();

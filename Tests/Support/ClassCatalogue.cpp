@@ -31,6 +31,8 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Support/RenderingSeams.h"
 
@@ -303,6 +305,8 @@ QUARN_CATALOGUE_IMPLEMENTED(InputManager, InputManager)
 QUARN_CATALOGUE_IMPLEMENTED(AssetBundle, AssetBundle)
 QUARN_CATALOGUE_IMPLEMENTED(ResourceManager, ResourceManager)
 QUARN_CATALOGUE_IMPLEMENTED(PreloadData, PreloadData)
+QUARN_CATALOGUE_IMPLEMENTED(Shader, Shader)
+QUARN_CATALOGUE_IMPLEMENTED(ScriptMapper, ScriptMapper)
 // Renderer is abstract; stubs of its subclasses need a Render.
 QUARN_CATALOGUE_IMPLEMENTED(Renderer, CatalogueRendererBase)
 // Stand-ins of neighbouring subsystems (Tests/Support).
