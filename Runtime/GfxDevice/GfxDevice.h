@@ -382,6 +382,7 @@ struct GfxReloadServices
     void (*releaseAllRenderTextures)() = nullptr;
 };
 void SetGfxReloadServices(const GfxReloadServices& services);
+const GfxReloadServices& GetGfxReloadServices();
 
 // The shell's native plug-in render marker, which InsertCustomMarker forwards to (issue 29 sets it).
 typedef void PluginsRenderMarkerFunction(int marker);
