@@ -44,6 +44,35 @@ int TexelPad(TextureFormat format)
     return IsCompressedTextureFormat(format) ? 0 : GetBytesFromTextureFormat(format);
 }
 
+// The ETC family's size rule counts texels, not 4x4 blocks: a level that does not fill its blocks is
+// stored shorter than the blocks decoders and block copies read. The bytes a buffer needs after its
+// stored size so that those reads stay inside it.
+int64_t BlockReadSlack(int width, int height, TextureFormat format, bool mipMap)
+{
+    int blockBytes = 0;
+    switch (format)
+    {
+    case kTexFormatETC_RGB4: case kTexFormatEAC_R: case kTexFormatEAC_R_SIGNED: case kTexFormatETC2_RGB:
+    case kTexFormatETC2_RGBA1:
+        blockBytes = 8;
+        break;
+    case kTexFormatEAC_RG: case kTexFormatEAC_RG_SIGNED: case kTexFormatETC2_RGBA8:
+        blockBytes = 16;
+        break;
+    default:
+        return 0;
+    }
+    const int levels = mipMap ? CalculateMipMapCount3D(width, height, 1) : 1;
+    int64_t slack = 0;
+    for (int i = 0; i < levels; ++i)
+    {
+        const int w = std::max(width >> i, 1), h = std::max(height >> i, 1);
+        const int64_t blocks = int64_t((w + 3) / 4) * ((h + 3) / 4) * blockBytes;
+        slack = std::max(slack, blocks - CalculateImageSize(w, h, format));
+    }
+    return slack;
+}
+
 Mutex gLoadedListMutex;
 std::vector<Texture2D*> gLoadedList;
 }
@@ -194,9 +223,11 @@ bool Texture2D::InitTexture(int width, int height, TextureFormat format, int fla
     }
     else
     {
-        data = AllocateTextureData(size_t(total), format, true);
+        const int64_t slack = BlockReadSlack(width, height, format, mipMap);
+        data = AllocateTextureData(size_t(total + slack), format, true);
         if (data == nullptr)
             return false;
+        std::memset(data + total, 0, size_t(slack));
     }
 
     // The old texels go in any case (keeping them only leaked them); the flag keeps the device textures.
@@ -290,7 +321,16 @@ void Texture2D::Transfer(TransferFunction& transfer)
             UpdatePOTStatus();
             return;
         }
-        m_TexData.data = AllocateTextureData(byteCount, m_TexData.format, false);
+        const int64_t slack = BlockReadSlack(m_TexData.width, m_TexData.height, m_TexData.format, m_MipMap);
+        m_TexData.data = AllocateTextureData(byteCount + size_t(slack), m_TexData.format, false);
+        if (m_TexData.data == nullptr)
+        {
+            m_TexData = TextureRepresentation();
+            m_ImageCount = 0;
+            transfer.TransferTypelessData(byteCount, nullptr);
+            return;
+        }
+        std::memset(m_TexData.data + byteCount, 0, size_t(slack));
         SetGLSizeFromData();
         transfer.TransferTypelessData(byteCount, m_TexData.data);
         UpdatePOTStatus();
