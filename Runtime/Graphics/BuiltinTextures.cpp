@@ -286,5 +286,9 @@ void ResetBuiltinTextures()
     gDitherMask = PPtr<Texture3D>();
     for (TextureID& id : gDefaults)
         id = TextureID();
+    gRandX = 0;
+    gRandY = 1;
+    gRandZ = 0x6C078966u;
+    gRandW = 0x714ACB3Fu;
 }
 } // namespace builtintex

@@ -27,6 +27,7 @@ TextureID GetDefaultTexture(TextureDimension dim);
 enum { kBuiltinSlotCount = 14 };
 int GetBuiltinSlotPropertyID(int slot);
 
-// Forgets the textures and the generated flag (tests and engine clean-up; the objects stay).
+// Forgets the textures, the generated flag and the rotation generator's state (tests and engine
+// clean-up; the objects stay).
 void ResetBuiltinTextures();
 } // namespace builtintex
