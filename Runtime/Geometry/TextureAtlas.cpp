@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/Math/MathUtils.h"
 
 using TextureAtlasPacking::Node;
 
@@ -23,14 +24,6 @@ enum DXTMode
     kDXT1Atlas = 1,
     kDXT5Atlas = 2
 };
-
-int NextPow2(int64_t v)
-{
-    int64_t p = 1;
-    while (p < v && p < (int64_t(1) << 30))
-        p <<= 1;
-    return int(p);
-}
 
 // Halves a side larger than the maximum until it fits; reports whether it was halved.
 bool ReduceSide(int& side, int maxSize)
@@ -219,8 +212,8 @@ bool PackTextureAtlas(Texture2D* atlas, int maxAtlasSize, int count, Texture2D**
     int64_t area = 0;
     for (int i = 0; i < count; ++i)
         area += int64_t(widths[size_t(i)]) * heights[size_t(i)];
-    int atlasW = std::min(maxSize, NextPow2(int64_t(std::sqrt(float(area)))));
-    int atlasH = std::min(maxSize, NextPow2(area / atlasW));
+    int atlasW = std::min(maxSize, NextPowerOfTwo(int64_t(std::sqrt(float(area)))));
+    int atlasH = std::min(maxSize, NextPowerOfTwo(area / atlasW));
 
     Node root;
     std::vector<Node*> leaves(static_cast<size_t>(count));

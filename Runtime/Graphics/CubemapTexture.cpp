@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Math/MathUtils.h"
 
 IMPLEMENT_CLASS(Cubemap)
 QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(Cubemap)
@@ -12,11 +13,6 @@ QUARN_INSTANTIATE_TEMPLATE_TRANSFER(Cubemap)
 namespace
 {
 const int kCubeFaceCount = 6;
-
-bool IsPow2(int v)
-{
-    return v > 0 && (v & (v - 1)) == 0;
-}
 }
 
 Cubemap::Cubemap(MemLabelId label, ObjectCreationMode mode) : Super(label, mode), m_SourceTextures(kCubeFaceCount)
@@ -34,7 +30,7 @@ void Cubemap::Transfer(TransferFunction& transfer)
 
 bool Cubemap::InitTexture(int width, int height, TextureFormat format, int flags, int, intptr_t nativeTexture)
 {
-    if (!IsPow2(width) || !IsPow2(height))
+    if (!::IsPowerOfTwo(width) || !::IsPowerOfTwo(height))
     {
         ErrorStringObject("Texture has non-power of two size", GetInstanceID());
         return false;

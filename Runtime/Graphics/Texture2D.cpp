@@ -14,6 +14,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/Math/MathUtils.h"
 
 IMPLEMENT_CLASS(Texture2D)
 QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(Texture2D)
@@ -24,19 +25,6 @@ bool Texture2D::s_ScreenReadAllowed = true;
 namespace
 {
 const int kMaxTextureDimension = 10000;
-
-bool IsPow2(int v)
-{
-    return v > 0 && (v & (v - 1)) == 0;
-}
-
-int NextPow2(int v)
-{
-    int p = 1;
-    while (p < v && p < (1 << 30))
-        p <<= 1;
-    return p;
-}
 
 // Bytes of padding after the texels: one pixel for uncompressed formats.
 int TexelPad(TextureFormat format)
@@ -89,8 +77,8 @@ int GetNextAllowedTextureSize(int size, bool hasMipMap, TextureFormat format)
     const int multiple = GetTextureSizeAllowedMultiple(format);
     int s = (size + multiple - 1) / multiple * multiple;
     if (gGraphicsCaps.compressedNeedsPOT && IsCompressedTextureFormat(format) && gGraphicsCaps.npotTextureLevel < 2)
-        s = NextPow2(s);
-    return IsNPOTTextureAllowed(hasMipMap) ? s : NextPow2(s);
+        s = NextPowerOfTwo(s);
+    return IsNPOTTextureAllowed(hasMipMap) ? s : NextPowerOfTwo(s);
 }
 
 int SourceMipLevelForBlit(int srcWidth, int srcHeight, int dstWidth, int dstHeight)
@@ -162,7 +150,7 @@ void Texture2D::DeallocateTextureData(uint8_t* data)
 
 void Texture2D::UpdatePOTStatus()
 {
-    m_PowerOfTwo = IsPow2(m_TexData.width) && IsPow2(m_TexData.height);
+    m_PowerOfTwo = ::IsPowerOfTwo(m_TexData.width) && ::IsPowerOfTwo(m_TexData.height);
     if (!m_PowerOfTwo && !m_MipMap && gGraphicsCaps.npotTextureLevel == 1)
         m_TextureSettings.m_WrapMode = kTexWrapClamp;
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/Math/MathUtils.h"
 
 IMPLEMENT_CLASS(Texture3D)
 QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(Texture3D)
@@ -17,11 +18,6 @@ QUARN_INSTANTIATE_TEMPLATE_TRANSFER(Texture3D)
 namespace
 {
 const int kMaxVolumeSize = 1024;
-
-bool IsPow2(int v)
-{
-    return v > 0 && (v & (v - 1)) == 0;
-}
 
 // Volume formats: the uncompressed codes 1 to 9.
 bool IsVolumeFormat(TextureFormat format)
@@ -84,7 +80,7 @@ uint8_t* Texture3D::AllocateTextureData(uint64_t size, TextureFormat format, boo
 
 bool Texture3D::InitTexture(int width, int height, int depth, TextureFormat format, bool mipMap)
 {
-    if (!IsPow2(width) || !IsPow2(height) || !IsPow2(depth))
+    if (!::IsPowerOfTwo(width) || !::IsPowerOfTwo(height) || !::IsPowerOfTwo(depth))
     {
         ErrorStringObject("Texture3D has non-power of two size", GetInstanceID());
         return false;
@@ -146,7 +142,7 @@ void Texture3D::Transfer(TransferFunction& transfer)
     {
         FreeTexels();
         DeleteGfxTexture();
-        const bool validSize = IsPow2(m_Width) && IsPow2(m_Height) && IsPow2(m_Depth) && m_Width <= kMaxVolumeSize &&
+        const bool validSize = ::IsPowerOfTwo(m_Width) && ::IsPowerOfTwo(m_Height) && ::IsPowerOfTwo(m_Depth) && m_Width <= kMaxVolumeSize &&
                                m_Height <= kMaxVolumeSize && m_Depth <= kMaxVolumeSize && IsVolumeFormat(m_Format);
         const uint64_t needed = validSize ? CalculateMipOffset3D(CountMipmaps(), m_Width, m_Height, m_Depth, m_Format) : 0;
         if (!validSize || byteCount < needed || needed > UINT32_MAX)
