@@ -1,7 +1,7 @@
 #pragma once
 
 // Lights. Declared here so far with the attenuation curve the built-in attenuation texture samples;
-// the light component comes with the lighting issue.
+// the light component comes with issue 61.
 
 class Light
 {

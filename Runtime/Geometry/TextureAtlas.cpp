@@ -7,10 +7,10 @@
 
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/MathUtils.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
-#include "Runtime/Math/MathUtils.h"
 
 using TextureAtlasPacking::Node;
 

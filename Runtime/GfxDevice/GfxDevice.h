@@ -373,7 +373,7 @@ public:
 // transform) on the real device.
 void ApplyTexEnvData(unsigned unit, unsigned samplerUnit, const TexEnvData& data);
 
-// The services a resource reload calls. Their modules register them: textures (issue 40), shaders
+// The services a resource reload calls. Their modules register them: textures (Texture::ReloadAll), shaders
 // (issue 35) and render textures (issue 43); a reload skips what is not registered yet.
 struct GfxReloadServices
 {

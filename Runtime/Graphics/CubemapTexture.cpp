@@ -2,9 +2,9 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Math/MathUtils.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Math/MathUtils.h"
 
 IMPLEMENT_CLASS(Cubemap)
 QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(Cubemap)

@@ -220,7 +220,7 @@ void Texture::SetMasterTextureLimit(int limit, bool reloadTextures)
         texture->UnloadFromGfxDevice(false);
         texture->UploadToGfxDevice();
     }
-    // Procedural materials and sprites join this reload with their own issues (sprites: 48).
+    // Sprites (issue 48) and procedural materials (issue 59) join this reload with their classes.
 }
 
 int Texture::GetMasterTextureLimit()
@@ -245,7 +245,7 @@ void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll)
         if (load)
             texture->UploadToGfxDevice();
     }
-    // Procedural materials and sprites join this reload with their own issues (sprites: 48).
+    // Sprites (issue 48) and procedural materials (issue 59) join this reload with their classes.
 }
 
 void Texture::ResetSamplingPolicy()

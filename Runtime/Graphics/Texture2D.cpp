@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureDecompression.h"
+#include "Runtime/Math/MathUtils.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -14,7 +15,6 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
-#include "Runtime/Math/MathUtils.h"
 
 IMPLEMENT_CLASS(Texture2D)
 QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(Texture2D)

@@ -5,11 +5,11 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Math/MathUtils.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
-#include "Runtime/Math/MathUtils.h"
 
 IMPLEMENT_CLASS(Texture3D)
 QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(Texture3D)

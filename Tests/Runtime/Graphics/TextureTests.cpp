@@ -586,3 +586,30 @@ TEST_F(TextureTest, MaterialSlotsFollowTheirTexture)
     for (Lumaform::TexEnv& slot : slots)
         EXPECT_EQ(slot.GetTexture(), nullptr);
 }
+
+// The device's resource reload unloads every texture, detaches its material slots and uploads it
+// again; a texture given up at run time stays as it is unless forced.
+TEST_F(TextureTest, TheDeviceReloadUnloadsAndUploadsEveryTexture)
+{
+    Texture2D* kept = Coordinates(4, 4);
+    kept->UpdateImageDataDontTouchMipmap();
+    Texture2D* givenUp = Coordinates(4, 4);
+    givenUp->Apply(false, true);
+    Lumaform::TexEnv slot;
+    kept->AddTexEnvUser(&slot);
+    m_Device.Forget();
+
+    ASSERT_NE(GetGfxReloadServices().reloadAllTextures, nullptr);
+    GetGfxReloadServices().reloadAllTextures(true, true, false);
+    EXPECT_THAT(m_Device.deleted, ::testing::ElementsAre(kept->GetTextureID().m_ID));
+    ASSERT_EQ(m_Device.uploads.size(), 1u);
+    EXPECT_EQ(m_Device.uploads[0].id, kept->GetTextureID().m_ID);
+    EXPECT_EQ(m_Device.uploads[0].flags, 1u);
+    EXPECT_EQ(kept->GetTexEnvUserCount(), 0);
+    EXPECT_EQ(slot.GetTexture(), nullptr);
+
+    m_Device.Forget();
+    Texture::ReloadAll(true, false, true);
+    EXPECT_THAT(m_Device.deleted, ::testing::UnorderedElementsAre(kept->GetTextureID().m_ID, givenUp->GetTextureID().m_ID));
+    EXPECT_TRUE(m_Device.uploads.empty());
+}
