@@ -613,3 +613,25 @@ TEST_F(TextureTest, TheDeviceReloadUnloadsAndUploadsEveryTexture)
     EXPECT_THAT(m_Device.deleted, ::testing::UnorderedElementsAre(kept->GetTextureID().m_ID, givenUp->GetTextureID().m_ID));
     EXPECT_TRUE(m_Device.uploads.empty());
 }
+
+// Restricted non-power-of-two support takes such textures only without mip maps, and clamps them.
+TEST_F(TextureTest, RestrictedNonPowerOfTwoSupport)
+{
+    gGraphicsCaps.npotTextureLevel = 1;
+    struct Case
+    {
+        int flags;
+        int uploadedWidth;
+        size_t uploads;
+        int wrap;
+    };
+    for (const Case& c : {Case{0, 100, 1, kTexWrapClamp}, Case{Texture2D::kMipmapMask, 128, 2, kTexWrapRepeat}})
+    {
+        m_Device.Forget();
+        Texture2D* texture = Coordinates(100, 60, c.flags);
+        EXPECT_EQ(texture->GetSettings().m_WrapMode, c.wrap);
+        texture->UpdateImageDataDontTouchMipmap();
+        ASSERT_EQ(m_Device.uploads.size(), c.uploads);
+        EXPECT_EQ(m_Device.UploadsTo(texture->GetTextureID()).at(0).width, c.uploadedWidth);
+    }
+}
