@@ -111,10 +111,11 @@ quarn_module(QuarnPlatformEvents USES QuarnScripting PlatformUIKit)
 # (files in Runtime/Misc); mesh filters are called through their declared operations.
 quarn_module(QuarnAssets USES QuarnSerialize QuarnGameCode QuarnFilters QuarnScripting)
 
-# Declared, not built yet: its operations are implemented by test stand-ins (Tests/Support) until
-# its issues land.
-quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera Runtime/Animation USES QuarnBaseClasses
-  HEADERS QuarnGfxDevice)
+# Textures so far (the rest of Runtime/Camera and Runtime/Animation is declared, with test
+# stand-ins until its issues land): uploads through the device, material slots of the shader run
+# time, texels through the image module, reloads from disk through the persistent manager.
+quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera Runtime/Animation
+  USES QuarnBaseClasses QuarnSerialize QuarnGfxDevice QuarnLumaform QuarnShaders QuarnImage QuarnMath)
 
 # The build, player and quality settings and the engine's screen manager (files in Runtime/Misc and
 # Runtime/Graphics). Textures and the LOD group manager are called through declared operations whose

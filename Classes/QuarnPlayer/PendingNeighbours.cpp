@@ -2,11 +2,11 @@
 // that have no library yet, so the player program links production code only. Each acts on an
 // empty module (no textures, meshes, materials, renderers in the culling scene, LOD groups or
 // animation bindings exist in the data the builder writes) and goes when its issue lands:
-// Texture2D with issue 40, meshes with 39, the mesh filter with 48, materials with 44, the culling
+// meshes with 39, the mesh filter with 48, materials with 44, the culling
 // scene and LOD groups with 46, sprites with 65; the optional modules with their own issues (3D
 // physics 52, audio 53, 2D physics 54; animation, terrain, navigation and UI in a later batch),
-// which also bring the stripped internal calls. The texture base and the LOD group manager are in
-// PendingTextureModules.cpp, which the data builder compiles too.
+// which also bring the stripped internal calls. The LOD group manager is in PendingTextureModules.cpp,
+// which the data builder compiles too.
 
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Camera/LODGroup.h"
@@ -15,8 +15,6 @@
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
 #include "Runtime/Graphics/SpriteFrame.h"
-#include "Runtime/Graphics/Texture.h"
-#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/Shaders/Material.h"
 
@@ -58,8 +56,6 @@ void RegisterModule_UI() {}
 void RegisterAllStrippedInternalCalls() {}
 void RegisterClass_MeshFilter() {}
 void RegisterClass_Mesh() {}
-void RegisterClass_Texture() {}
-void RegisterClass_Texture2D() {}
 void RegisterClass_Material() {}
 void RegisterClass_Sprite() {}
 void RegisterClass_SpriteRenderer() {}

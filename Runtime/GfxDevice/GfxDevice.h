@@ -376,8 +376,8 @@ public:
 // transform) on the real device.
 void ApplyTexEnvData(unsigned unit, unsigned samplerUnit, const TexEnvData& data);
 
-// The services a resource reload calls. Their modules register them: textures (issue 40), shaders
-// (their class's initialisation) and render textures (issue 43); a reload skips what is not
+// The services a resource reload calls. Their modules register them: textures (Texture::ReloadAll),
+// shaders (their class's initialisation) and render textures (issue 43); a reload skips what is not
 // registered yet.
 struct GfxReloadServices
 {

@@ -3,6 +3,7 @@
 // modulation weight, in eighths. The image tiles: neighbours wrap at every edge.
 
 #include <algorithm>
+#include "Runtime/Math/MathUtils.h"
 #include <vector>
 
 #include "Runtime/Graphics/TextureDecompression.h"
@@ -35,11 +36,6 @@ Colour ColourB(uint32_t c)
         return {int((c >> 26) & 31), int((c >> 21) & 31), int((c >> 16) & 31), 15};
     return {int(((c >> 23) & 0x1E) | ((c >> 27) & 1)), int(((c >> 19) & 0x1E) | ((c >> 23) & 1)),
             int(((c >> 15) & 0x1E) | ((c >> 19) & 1)), int((c >> 27) & 0xE)};
-}
-
-bool IsPowerOfTwo(int v)
-{
-    return v > 0 && (v & (v - 1)) == 0;
 }
 
 int Log2(int v)
@@ -187,7 +183,7 @@ bool DecompressPVRTC(const uint8_t* source, int width, int height, bool twoBitsP
         return true;
     const int blockWidth = twoBitsPerPixel ? 8 : 4, blockHeight = 4;
     const int blocksWide = std::max(width / blockWidth, 2), blocksHigh = std::max(height / blockHeight, 2);
-    if (!IsPowerOfTwo(blocksWide) || !IsPowerOfTwo(blocksHigh))
+    if (!::IsPowerOfTwo(blocksWide) || !::IsPowerOfTwo(blocksHigh))
         return false;
     const int gridPixelsWide = blocksWide * blockWidth, gridPixelsHigh = blocksHigh * blockHeight;
 

@@ -3,6 +3,8 @@
 // Scalar helpers shared by the math types. All constants are single precision: the
 // engine's results depend on these exact float values.
 
+#include <cstdint>
+
 constexpr float kPI = 3.14159265358979323846f;
 constexpr float kTwoPI = 6.28318530717958647692f;
 constexpr float kHalfPI = 1.57079632679489661923f;
@@ -27,4 +29,18 @@ inline float Lerp(float from, float to, float t)
 inline float Clamp01(float v)
 {
     return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+
+inline bool IsPowerOfTwo(int v)
+{
+    return v > 0 && (v & (v - 1)) == 0;
+}
+
+// The smallest power of two not below v (1 for v <= 1), at most 2^30.
+inline int NextPowerOfTwo(int64_t v)
+{
+    int64_t p = 1;
+    while (p < v && p < (int64_t(1) << 30))
+        p <<= 1;
+    return int(p);
 }

@@ -1,10 +1,8 @@
 // Least forms of the subsystems engine start-up, clean-up and the player loop call before they
 // exist (LevelLoadingNeighbours.h): render buffers (issue 43), the screenshot writer (issue 57), no
-// procedural-texture system (issue 59), the legacy GUI, text meshes and particles (a later batch),
-// the texture upload on integration (issue 40) and the material's property reset (issue 44). Each
-// acts on an empty module.
+// procedural-texture system (issue 59), the legacy GUI, text meshes and particles (a later batch)
+// and the material's property reset (issue 44). Each acts on an empty module.
 
-#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/LevelLoadingNeighbours.h"
 #include "Runtime/Shaders/Material.h"
 
@@ -58,5 +56,4 @@ void ParticleSystem::BeginUpdateAll() {}
 void ParticleSystem::EndUpdateAll() {}
 void ParticleEmitter::UpdateAllParticleSystems() {}
 
-void Texture2D::IntegrateLoadedImmediately() {}
 void Quarn::Material::ClearProperties() {}

@@ -117,6 +117,7 @@ struct GraphicsCaps
     bool hasRenderToTexture = false;
     bool hasRenderToCubemap = false;
     bool hasRenderTo3D = false;
+    bool has3DTexture = false; // volume textures can be sampled
     bool hasStencil = false;
     bool hasDepthStencilAsStencil = false;
     bool hasNativeDepthTexture = false;

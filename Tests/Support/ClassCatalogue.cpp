@@ -17,7 +17,9 @@
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/SpriteFrame.h"
+#include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -309,11 +311,13 @@ QUARN_CATALOGUE_IMPLEMENTED(Shader, Shader)
 QUARN_CATALOGUE_IMPLEMENTED(ScriptMapper, ScriptMapper)
 // Renderer is abstract; stubs of its subclasses need a Render.
 QUARN_CATALOGUE_IMPLEMENTED(Renderer, CatalogueRendererBase)
-// Stand-ins of neighbouring subsystems (Tests/Support).
+// Stand-ins of neighbouring subsystems (Tests/Support), and the texture classes.
 QUARN_CATALOGUE_IMPLEMENTED(Material, Quarn::Material)
 QUARN_CATALOGUE_IMPLEMENTED(Texture, Texture)
 QUARN_CATALOGUE_IMPLEMENTED(Texture2D, Texture2D)
 QUARN_CATALOGUE_IMPLEMENTED(RenderTexture, RenderTexture)
+QUARN_CATALOGUE_IMPLEMENTED(Cubemap, Cubemap)
+QUARN_CATALOGUE_IMPLEMENTED(Texture3D, Texture3D)
 QUARN_CATALOGUE_IMPLEMENTED(MeshFilter, MeshFilter)
 QUARN_CATALOGUE_IMPLEMENTED(Mesh, Mesh)
 QUARN_CATALOGUE_IMPLEMENTED(Sprite, Sprite)

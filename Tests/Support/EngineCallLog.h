@@ -13,8 +13,6 @@ void ClearEngineCallLog();
 // What the level-loading stand-ins answer and count outside the log.
 struct LevelLoadingSeam
 {
-    // Texture2D::IntegrateLoadedImmediately: called once per preload step, so counted, not logged.
-    int textureIntegrations = 0;
 };
 
 LevelLoadingSeam& GetLevelLoadingSeam();

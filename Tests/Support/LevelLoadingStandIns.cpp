@@ -2,7 +2,6 @@
 // their subsystems exist (Runtime/Misc/LevelLoadingNeighbours.h): each appends its name to the call
 // log. The replacing scene load does what the player's does: unload, then complete.
 
-#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/LevelLoadingNeighbours.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Shaders/Material.h"
@@ -89,11 +88,6 @@ void ParticleSystem::EndUpdateAll()
 void ParticleEmitter::UpdateAllParticleSystems()
 {
     RecordEngineCall("ParticleEmitter::UpdateAllParticleSystems");
-}
-
-void Texture2D::IntegrateLoadedImmediately()
-{
-    GetLevelLoadingSeam().textureIntegrations++;
 }
 
 void Quarn::Material::ClearProperties()

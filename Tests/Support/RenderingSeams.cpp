@@ -8,7 +8,6 @@
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/SpriteFrame.h"
-#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -18,8 +17,6 @@ IMPLEMENT_CLASS(MeshFilter)
 IMPLEMENT_CLASS(Mesh)
 IMPLEMENT_CLASS(SpriteRenderer)
 IMPLEMENT_CLASS(Sprite)
-IMPLEMENT_CLASS(Texture)
-IMPLEMENT_CLASS(Texture2D)
 IMPLEMENT_CLASS(RenderTexture)
 IMPLEMENT_CLASS(Material)
 
@@ -212,7 +209,7 @@ IAnimationBinding* FindTestAnimationBinding(int classID, int customType)
     return found;
 }
 
-// ---- Meshes, sprites and textures --------------------------------------------------------------
+// ---- Meshes and sprites -----------------------------------------------------------------------
 
 MeshFilter::MeshFilter(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
 MeshFilter::~MeshFilter() {}
@@ -230,13 +227,6 @@ PPtr<Sprite> SpriteRenderer::GetSprite() const { return PPtr<Sprite>(Lookup(gGeo
 Sprite::Sprite(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
 Sprite::~Sprite() {}
 AABB Sprite::GetBounds(const Vector2f&) const { return Lookup(gGeometry.spriteBounds, GetInstanceID(), AABB(Vector3f::zero, Vector3f::zero)); }
-
-Texture::Texture(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
-Texture::~Texture() {}
-TextureID Texture::GetTextureID() const { return TextureID(Lookup(gGeometry.textureIDs, GetInstanceID(), 0u)); }
-
-Texture2D::Texture2D(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
-Texture2D::~Texture2D() {}
 
 // A render texture without surfaces: cameras that target one render off screen into nothing.
 RenderTexture::RenderTexture(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}

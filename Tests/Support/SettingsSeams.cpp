@@ -7,44 +7,20 @@
 
 namespace
 {
-TextureLimitsSeam gTextureLimits;
 LODGroupManagerSeam gLODGroupManager;
 PlatformSeam gPlatform;
 LODGroupManager gLODGroupManagerObject;
 }
 
-TextureLimitsSeam& GetTextureLimitsSeam() { return gTextureLimits; }
 LODGroupManagerSeam& GetLODGroupManagerSeam() { return gLODGroupManager; }
 PlatformSeam& GetPlatformSeam() { return gPlatform; }
 
 void ResetSettingsSeams()
 {
-    gTextureLimits = TextureLimitsSeam();
+    Texture::ResetSamplingPolicy();
     gLODGroupManager = LODGroupManagerSeam();
     gPlatform = PlatformSeam();
 }
-
-// ---- Textures: the sampling policy and the operations every texture class overrides ------------
-
-void Texture::SetAnisoLimit(int mode)
-{
-    gTextureLimits.anisoLimits.push_back(mode);
-}
-
-void Texture::SetMasterTextureLimit(int limit, bool reloadTextures)
-{
-    gTextureLimits.masterTextureLimits.push_back(std::make_pair(limit, reloadTextures));
-}
-
-TextureDimension Texture::GetDimension() const { return kTexDim2D; }
-bool Texture::ExtractImage(ImageReference*, int) const { return false; }
-int Texture::GetDataWidth() const { return 0; }
-int Texture::GetDataHeight() const { return 0; }
-bool Texture::HasMipMap() const { return false; }
-int Texture::CountMipmaps() const { return 1; }
-void Texture::ApplySettings() {}
-void Texture::UnloadFromGfxDevice(bool) {}
-void Texture::UploadToGfxDevice() {}
 
 // ---- LOD group manager -------------------------------------------------------------------------
 

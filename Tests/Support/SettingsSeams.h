@@ -1,7 +1,7 @@
 #pragma once
 
 // Recording stand-ins for what the settings managers and the screen manager call until their
-// subsystems exist: the texture sampling policy, the LOD group manager, the graphics device's
+// subsystems exist: the LOD group manager, the graphics device's
 // existence and the shell's orientation call. Each keeps what it was handed in a process-wide
 // record that tests read and set.
 
@@ -9,15 +9,6 @@
 #include <vector>
 
 #include "Runtime/Graphics/ScreenManager.h"
-
-struct TextureLimitsSeam
-{
-    // Arguments of Texture::SetAnisoLimit and Texture::SetMasterTextureLimit, in call order.
-    std::vector<int> anisoLimits;
-    std::vector<std::pair<int, bool> > masterTextureLimits;
-};
-
-TextureLimitsSeam& GetTextureLimitsSeam();
 
 struct LODGroupManagerSeam
 {

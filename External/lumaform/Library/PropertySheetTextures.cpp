@@ -30,6 +30,20 @@ PropertySheet::TextureProperty& PropertySheet::BindTexture(const FastPropertyNam
     return property;
 }
 
+void TexEnv::InitFromTexture(Texture* texture, Vector4f* texelSize, int builtinName)
+{
+    m_DefaultTextureName = builtinName;
+    if (!texture)
+    {
+        SetTextureInfo(TextureID(), kTexDimNone, nullptr, nullptr);
+        return;
+    }
+    SetTextureInfo(texture->GetTextureID(), texture->GetDimension(), texture, nullptr);
+    if (texelSize)
+        *texelSize = Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(), float(texture->GetGLWidth()),
+                              float(texture->GetGLHeight()));
+}
+
 TexEnv* PropertySheet::SetTexture(const FastPropertyName& name, Texture* texture)
 {
     TextureProperty& property = BindTexture(name, texture);

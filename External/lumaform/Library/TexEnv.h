@@ -33,6 +33,18 @@ public:
     void TextureMipBiasChanged(float bias);
     void SetTextureMatrix(const Matrix4x4f& matrix);
     void SetTexGen(int mode);
+    // Points the slot at the texture (its id and dimension), or at nothing for null; a built-in
+    // slot names its property. texelSize, when given, receives (1/w, 1/h, w, h).
+    void InitFromTexture(Texture* texture, Vector4f* texelSize, int builtinName);
+    // Written by the texture's user list: the texture shown and the slot's index in that list.
+    void SetTextureUser(Texture* texture, int index)
+    {
+        m_Texture = texture;
+        m_UserIndex = index;
+    }
+    Texture* GetTexture() const { return m_Texture; }
+    int GetUserIndex() const { return m_UserIndex; }
+    float GetMipBias() const { return m_MipBias; }
     // Fills one stage's slot; matrixName -1 takes the environment's own matrix property.
     void PrepareData(int textureName, int matrixName, const PropertySheet* sheet, TexEnvData* out) const;
 
@@ -57,6 +69,7 @@ private:
     TextureDimension m_TexDim = kTexDimNone;
     TextureDimension m_DeclaredDim = kTexDimAny;
     Texture* m_Texture = nullptr;
+    int m_UserIndex = 0;
     float m_UVScaleX = 1.0F, m_UVScaleY = 1.0F;
     float m_MipBias = 0.0F;
     float m_ScaleX = 1.0F, m_ScaleY = 1.0F;

@@ -6,7 +6,7 @@
 #include "Tests/Support/EngineFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/StoredBytes.h"
-#include "Tests/Support/RenderingSeams.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 
 namespace
 {
@@ -16,14 +16,23 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
+        // Textures take their graphics ids from the real device.
+        SetGfxDevice(&m_Device);
+        SetRealGfxDevice(&m_Device);
         m_Settings = static_cast<LightmapSettings*>(Object::Produce(ClassID_LightmapSettings, 0, kMemBaseObject, kObjectCreateLocked));
         m_Settings->Reset();
     }
 
-    Texture2D& NewTexture(uint32_t graphicsID)
+    void TearDown() override
+    {
+        EngineFixture::TearDown();
+        SetRealGfxDevice(nullptr);
+        SetGfxDevice(nullptr);
+    }
+
+    Texture2D& NewTexture()
     {
         Object* texture = Object::Produce(ClassID_Texture2D, 0, kMemBaseObject, kObjectCreateLocked);
-        GetGeometrySeam().textureIDs[texture->GetInstanceID()] = graphicsID;
         return *static_cast<Texture2D*>(texture);
     }
 
@@ -31,10 +40,11 @@ protected:
     {
         std::vector<LightmapData> lightmaps(static_cast<size_t>(count));
         for (LightmapData& data : lightmaps)
-            data.m_Lightmap = &NewTexture(1);
+            data.m_Lightmap = &NewTexture();
         return lightmaps;
     }
 
+    NullGfxDevice m_Device;
     LightmapSettings* m_Settings = nullptr;
 };
 
@@ -83,17 +93,20 @@ TEST_F(LightmapSettingsTest, AppendingToAFullListOrNothingDoesNotRebuild)
 TEST_F(LightmapSettingsTest, RebuildTakesTheGraphicsIDsOfTheTextures)
 {
     LightmapData data;
-    data.m_Lightmap = &NewTexture(7);
+    Texture2D& lightmap = NewTexture();
+    Texture2D& extra = NewTexture();
+    ASSERT_NE(lightmap.GetTextureID(), extra.GetTextureID());
+    data.m_Lightmap = &lightmap;
     data.m_IndirectLightmap = PPtr<Texture2D>(123456); // no such object
-    data.m_ExtraLightmap = &NewTexture(9);
+    data.m_ExtraLightmap = &extra;
     m_Settings->GetLightmapsInternal().assign(1, data);
     m_Settings->Rebuild();
 
     ASSERT_EQ(m_Settings->GetLightmapTextureIDCount(), 1);
     const LightmapSettings::TextureIDs& ids = m_Settings->GetLightmapTextureIDs()[0];
-    EXPECT_EQ(ids.ids[0].m_ID, 7u);
+    EXPECT_EQ(ids.ids[0], lightmap.GetTextureID());
     EXPECT_EQ(ids.ids[1].m_ID, 0u);
-    EXPECT_EQ(ids.ids[2].m_ID, 9u);
+    EXPECT_EQ(ids.ids[2], extra.GetTextureID());
 
     // An empty list still has a table, of no entries.
     m_Settings->GetLightmapsInternal().clear();
@@ -122,8 +135,8 @@ TEST_F(LightmapSettingsTest, DualLightmapsInForwardOnlyInDualMode)
 
 TEST_F(LightmapSettingsTest, StoredFormAndLoading)
 {
-    Texture2D& first = NewTexture(5);
-    Texture2D& second = NewTexture(6);
+    Texture2D& first = NewTexture();
+    Texture2D& second = NewTexture();
     LightmapData data;
     data.m_Lightmap = &first;
     data.m_IndirectLightmap = &second;
@@ -146,8 +159,8 @@ TEST_F(LightmapSettingsTest, StoredFormAndLoading)
     ReadObjectFromVector(&loaded, written);
     loaded.AwakeFromLoad(kDidLoadFromDisk);
     ASSERT_EQ(loaded.GetLightmapTextureIDCount(), 1);
-    EXPECT_EQ(loaded.GetLightmapTextureIDs()[0].ids[0].m_ID, 5u);
-    EXPECT_EQ(loaded.GetLightmapTextureIDs()[0].ids[1].m_ID, 6u);
+    EXPECT_EQ(loaded.GetLightmapTextureIDs()[0].ids[0], first.GetTextureID());
+    EXPECT_EQ(loaded.GetLightmapTextureIDs()[0].ids[1], second.GetTextureID());
     EXPECT_EQ(loaded.GetLightmapTextureIDs()[0].ids[2].m_ID, 0u);
     EXPECT_TRUE(loaded.GetUseDualLightmapsInForward() == false);
     EXPECT_EQ(loaded.GetLightmapsMode(), 2);

@@ -9,6 +9,7 @@
 #include "Platform/Oxbind/Exception.h"
 #include "Platform/Oxbind/ICall.h"
 #include "Platform/Oxbind/OxbindApi.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -36,6 +37,9 @@ protected:
         for (const auto& object : objects)
         {
             sources.push_back(&Make(object.second));
+            // A stored texture carries texels, as one loaded from a built-in file would.
+            if (object.second == ClassID_Texture2D)
+                static_cast<Texture2D*>(sources.back())->InitTexture(1, 1, kTexFormatRGBA32, 0, 1, 0);
             writer.AddObject(file, *sources.back());
         }
         ASSERT_TRUE(writer.BuildImages());

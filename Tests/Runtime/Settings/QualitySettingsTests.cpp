@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
 #include "Tests/Runtime/Settings/SettingsTestSupport.h"
@@ -187,7 +188,7 @@ TEST_F(QualitySettingsTest, AnEmptyStoredListIsRepairedWithOneGoodLevel)
     ExpectLevel(m_Settings->m_QualitySettings[0], kBuiltinLevels[3]);
     EXPECT_EQ(m_Settings->m_CurrentQuality, 0);
     // The repaired level was applied.
-    EXPECT_THAT(GetTextureLimitsSeam().anisoLimits, ::testing::ElementsAre(1));
+    EXPECT_EQ(Texture::GetAnisoLimit(), 1);
 }
 
 TEST_F(QualitySettingsTest, WakingAppliesTheTextureAndLODSettingsOfTheCurrentLevel)
@@ -199,8 +200,8 @@ TEST_F(QualitySettingsTest, WakingAppliesTheTextureAndLODSettingsOfTheCurrentLev
     // Without a LOD group manager only the textures hear of it.
     PlayerPrefs::SetInt(kGraphicsQualityPreference, 4);
     Load(0, levels);
-    EXPECT_THAT(GetTextureLimitsSeam().anisoLimits, ::testing::ElementsAre(2));
-    EXPECT_THAT(GetTextureLimitsSeam().masterTextureLimits, ::testing::ElementsAre(std::make_pair(3, true)));
+    EXPECT_EQ(Texture::GetAnisoLimit(), 2);
+    EXPECT_EQ(Texture::GetMasterTextureLimit(), 3);
     EXPECT_EQ(GetLODGroupManagerSeam().lodBiasCalls, 0);
     EXPECT_EQ(GetLODGroupManagerSeam().maximumLODLevelCalls, 0);
 
@@ -208,7 +209,7 @@ TEST_F(QualitySettingsTest, WakingAppliesTheTextureAndLODSettingsOfTheCurrentLev
     m_Settings->ApplySettings(-1, false);
     EXPECT_EQ(GetLODGroupManagerSeam().lodBias, 1.5f);
     EXPECT_EQ(GetLODGroupManagerSeam().maximumLODLevel, 1);
-    EXPECT_EQ(GetTextureLimitsSeam().anisoLimits.size(), 2u);
+    EXPECT_EQ(Texture::GetAnisoLimit(), 2);
 }
 
 // The stripped maximum LOD level raises the level's maximum only while the world plays.
