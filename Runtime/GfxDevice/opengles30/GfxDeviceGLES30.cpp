@@ -1,0 +1,1129 @@
+// The OpenGL ES 3.0 device.
+//
+// Sections:
+//   state shadow ............ DeviceStateGLES30, invalidation
+//   creation ................ constructor, destructor, creator, free functions
+//   render state ............ clear, blend, depth, stencil, raster, backface
+//   transforms and lights ... matrices, material, viewport, scissor, lights, fog
+//   textures ................ binding, parameters, transforms, uploads, deletion
+//   programs and buffers .... shaders, vertex buffers
+//   frames and context ...... begin/end, present, context loss
+//   immediate mode .......... collecting and drawing vertices
+
+#include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
+
+#include "External/lumaform/Library/Program.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
+#include "Runtime/GfxDevice/opengles/GLESCheck.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles20/ContextHooksGLES20.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/opengles20/TexturesGLES20.h"
+#include "Runtime/GfxDevice/opengles30/DataBufferGLES30.h"
+#include "Runtime/GfxDevice/opengles30/RenderSurfaceGLES30.h"
+#include "Runtime/GfxDevice/opengles30/VBOGLES30.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <GLES3/gl3.h>
+#include <GLES2/gl2ext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+// Comparison 0 means "disabled, acts as always": GL_ALWAYS, so a stencil test with it passes.
+const GLenum kCmpFuncES3[] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL,
+                              GL_ALWAYS};
+const GLenum kStencilOpES3[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+const GLenum kBlendModeES3[] = {GL_ZERO,
+                                GL_ONE,
+                                GL_DST_COLOR,
+                                GL_SRC_COLOR,
+                                GL_ONE_MINUS_DST_COLOR,
+                                GL_SRC_ALPHA,
+                                GL_ONE_MINUS_SRC_COLOR,
+                                GL_DST_ALPHA,
+                                GL_ONE_MINUS_DST_ALPHA,
+                                GL_SRC_ALPHA_SATURATE,
+                                GL_ONE_MINUS_SRC_ALPHA};
+const GLenum kBlendFuncES3[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
+const GLint kGLES30TextureDimensionTable[] = {0, -1, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP, 0};
+const GLenum kMinFilterES3[] = {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR};
+const GLenum kWrapModeES3[] = {GL_REPEAT, GL_CLAMP_TO_EDGE};
+
+template<class T>
+T TableAt(const T* table, size_t count, int index, T fallback)
+{
+    return index >= 0 && size_t(index) < count ? table[index] : fallback;
+}
+#define TABLE(t, i, f) TableAt(t, sizeof(t) / sizeof(t[0]), (i), (f))
+
+void Set4(float* dst, float v) { dst[0] = dst[1] = dst[2] = dst[3] = v; }
+
+int VectorBuiltin(const char* name)
+{
+    int index = -1;
+    IsVectorBuiltinParam(name, &index);
+    return index;
+}
+
+GfxDeviceGLES30* RealDeviceGLES30()
+{
+    if (!IsGfxDevice())
+        return nullptr;
+    GfxDevice& device = GetRealGfxDevice();
+    return device.GetRenderer() == kGfxRendererOpenGLES30 ? static_cast<GfxDeviceGLES30*>(&device) : nullptr;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// State shadow
+
+ImmediateModeGLES30::~ImmediateModeGLES30()
+{
+    ReleaseIndexBuffer();
+}
+
+void ImmediateModeGLES30::ReleaseIndexBuffer()
+{
+    if (quadIndexBuffer != nullptr)
+        quadIndexBuffer->Release();
+    quadIndexBuffer = nullptr;
+}
+
+DeviceStateGLES30::DeviceStateGLES30()
+{
+    g_DeviceStateGLES = this;
+    Set4(matDiffuse, -1);
+    Set4(matAmbient, -1);
+    Set4(matSpecular, -1);
+    Set4(matEmissive, -1);
+    Set4(ambient, -1);
+    Set4(color, -1);
+}
+
+DeviceStateGLES30::~DeviceStateGLES30()
+{
+    if (g_DeviceStateGLES == this)
+        g_DeviceStateGLES = nullptr;
+}
+
+void DeviceStateGLES30::Invalidate()
+{
+    for (int i = 0; i < kMaxSupportedTextureUnitsGLES; ++i)
+        gles::Invalidate(textures[i]);
+    textureCount = 0;
+    positionTexGen = normalTexGen = 0;
+    vertexLightCount = 0;
+    for (int& type : lightTypes)
+        type = 1;
+    appBackfaceMode = 0;
+    userBackfaceMode = 0;
+    vertexColorPresent = true;
+    activeProgram = nullptr;
+    activeProgramParams = nullptr;
+    activeProgramParamsBuffer.resize_uninitialized(0);
+    activeGLProgram = ~0u;
+    alphaTestRef = -1;
+    colorMaterial = 255;
+    lighting = false;
+    separateSpecular = false;
+    alphaTest = 255;
+
+    blending = -1;
+    srcBlend = destBlend = srcBlendAlpha = destBlendAlpha = -1;
+    blendOp = blendOpAlpha = -1;
+    culling = -1;
+    normalization = -1;
+    scissor = -1;
+    Set4(matDiffuse, -1);
+    Set4(matAmbient, -1);
+    Set4(matSpecular, -1);
+    Set4(matEmissive, -1);
+    Set4(ambient, -1);
+    matShininess = -1;
+    offsetFactor = offsetUnits = -1000;
+    colorWriteMask = -1;
+    Set4(color, -1);
+    activeTextureUnit = -1;
+    std::fill(viewport, viewport + 4, 0);
+    std::fill(scissorRect, scissorRect + 4, 0);
+    stencilRef = -1;
+    imm.vertices.clear();
+    imm.current = ImmediateVertexGLES30();
+    imm.ReleaseIndexBuffer();
+    activeFBO = nullptr;
+    InvalidateVertexInputCacheGLES30();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation
+
+GfxDeviceGLES30::GfxDeviceGLES30()
+{
+    printf_console("Creating OpenGL ES 3.0 graphics device\n");
+    InitializeBuiltinShaderParamNames();
+    OnCreate();
+    InvalidateState();
+    m_Renderer = kGfxRendererOpenGLES30;
+    m_IsThreadable = true;
+    m_UsesOpenGLTextureCoords = true;
+    m_UsesHalfTexelOffset = false;
+    m_State.currentBlendState = nullptr;
+    m_State.currentStencilState = nullptr;
+    m_State.currentRasterState = nullptr;
+    SetBackBufferColorSurface(CreateBackBufferColorSurfaceGLES3());
+    SetBackBufferDepthSurface(CreateBackBufferDepthSurfaceGLES3());
+}
+
+GfxDeviceGLES30::~GfxDeviceGLES30()
+{
+    ClearFixedFunctionProgramsGLES30();
+    m_State.constantBuffers.Clear();
+    delete m_State.dynamicVBO;
+    m_State.dynamicVBO = nullptr;
+    m_State.imm.ReleaseIndexBuffer();
+    delete m_State.fboManager;
+    m_State.fboManager = nullptr;
+    OnDelete();
+}
+
+FramebufferObjectManagerGLES30& GfxDeviceGLES30::GetFBOManager()
+{
+    if (m_State.fboManager == nullptr)
+        m_State.fboManager = new FramebufferObjectManagerGLES30();
+    return *m_State.fboManager;
+}
+
+GfxDevice* CreateGLES30GfxDevice()
+{
+    if (!GetContextHooksGLES30().create(3))
+        return nullptr;
+    gGraphicsCaps.InitGLES30();
+    SetGlslGpuProgramCreator(&CreateGlslGpuProgramGLES);
+    return new GfxDeviceGLES30();
+}
+
+void RegisterGLES30GfxDevice()
+{
+    RegisterGfxDeviceCreator(kGfxRendererOpenGLES30, &CreateGLES30GfxDevice);
+}
+
+void VBOContainsColorGLES30(bool hasColor)
+{
+    if (GfxDeviceGLES30* device = RealDeviceGLES30())
+        device->SetVertexColorPresent(hasColor);
+}
+
+void GfxDeviceGLES30::ActivateTextureUnit(int unit)
+{
+    if (unit != m_State.activeTextureUnit)
+    {
+        GLES_CHK(glActiveTexture(GL_TEXTURE0 + unit));
+        m_State.activeTextureUnit = unit;
+    }
+}
+
+void ActivateTextureUnitGLES3(int unit)
+{
+    if (GfxDeviceGLES30* device = RealDeviceGLES30())
+        device->ActivateTextureUnit(unit);
+}
+
+void GLSLUseProgramGLES30(unsigned program)
+{
+    if (GfxDeviceGLES30* device = RealDeviceGLES30())
+        gles::UseGLSLProgram(device->GetState(), program);
+}
+
+FramebufferObjectManagerGLES30* GetFBOManagerGLES30()
+{
+    GfxDeviceGLES30* device = RealDeviceGLES30();
+    return device ? &device->GetFBOManager() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Render state
+
+void GfxDeviceGLES30::ApplyBackfaceMode()
+{
+    GLES_CHK(glFrontFace(m_State.appBackfaceMode == m_State.userBackfaceMode ? GL_CW : GL_CCW));
+}
+
+void GfxDeviceGLES30::InvalidateState()
+{
+    m_FogParams.mode = FogMode(-1);
+    for (float& c : m_FogParams.color)
+        c = -1;
+    m_FogParams.start = m_FogParams.end = m_FogParams.density = -1;
+    m_State.Invalidate();
+    ApplyBackfaceMode();
+    m_State.transform.dirtyFlags = 7;
+
+    GfxDepthState depth;
+    depth.depthWrite = false;
+    depth.depthFunc = kFuncDisabled;
+    m_State.currentDepthState = static_cast<DeviceDepthStateGLES30*>(CreateDepthState(depth));
+    GLES_CHK(glDepthFunc(GL_NEVER));
+    GLES_CHK(glDisable(GL_DEPTH_TEST));
+    GLES_CHK(glDepthMask(GL_FALSE));
+
+    static const char* const kOnes[] = {"_glesFrontMaterial.emission", "_glesFrontMaterial.ambient",
+                                        "_glesFrontMaterial.diffuse", "_glesFrontMaterial.specular",
+                                        "_glesFrontMaterial.shininess", "_glesFFColor"};
+    static const char* const kZeros[] = {"_glesFogParams", "_glesFogColor", "_glesAlphaTestReference",
+                                         "_glesTextureEnvColor0", "_glesTextureEnvColor1", "_glesTextureEnvColor2",
+                                         "_glesTextureEnvColor3", "_glesTextureEnvColor4", "_glesTextureEnvColor5",
+                                         "_glesTextureEnvColor6", "_glesTextureEnvColor7"};
+    for (const char* name : kOnes)
+    {
+        const int index = VectorBuiltin(name);
+        if (index >= 0)
+            m_BuiltinParamValues.SetVectorParam(index, Vector4f(1, 1, 1, 1));
+    }
+    for (const char* name : kZeros)
+    {
+        const int index = VectorBuiltin(name);
+        if (index >= 0)
+            m_BuiltinParamValues.SetVectorParam(index, Vector4f(0, 0, 0, 0));
+    }
+}
+
+bool GfxDeviceGLES30::ActiveFBOHasNoColor() const
+{
+    return m_State.activeFBO != nullptr && m_State.activeFBO->GetAttachments().colorCount == 0;
+}
+
+void GfxDeviceGLES30::Clear(uint32_t clearFlags, const float* color, float depth, int stencil)
+{
+    if (ActiveFBOHasNoColor())
+        clearFlags &= ~1u;
+    GLbitfield mask = 0;
+    if (clearFlags & 1)
+    {
+        if (m_State.colorWriteMask != 15)
+        {
+            GLES_CHK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+            m_State.colorWriteMask = 15;
+            m_State.currentBlendState = nullptr;
+        }
+        GLES_CHK(glClearColor(color[0], color[1], color[2], color[3]));
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (clearFlags & 2)
+    {
+        GfxDepthState state;
+        state.depthWrite = true;
+        state.depthFunc = kFuncDisabled;
+        m_State.currentDepthState = static_cast<DeviceDepthStateGLES30*>(CreateDepthState(state));
+        GLES_CHK(glDepthFunc(GL_NEVER));
+        GLES_CHK(glDisable(GL_DEPTH_TEST));
+        GLES_CHK(glDepthMask(GL_TRUE));
+        GLES_CHK(glClearDepthf(depth));
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (clearFlags & 4)
+    {
+        m_State.currentStencilState = nullptr;
+        m_State.stencilRef = -1;
+        GLES_CHK(glDisable(GL_STENCIL_TEST));
+        GLES_CHK(glStencilMask(255));
+        GLES_CHK(glClearStencil(stencil));
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    GLES_CHK(glClear(mask));
+}
+
+DeviceBlendState* GfxDeviceGLES30::CreateBlendState(const GfxBlendState& state)
+{
+    DeviceBlendState& value = m_State.blendStates[state];
+    value.sourceState = state;
+    return &value;
+}
+
+DeviceDepthState* GfxDeviceGLES30::CreateDepthState(const GfxDepthState& state)
+{
+    DeviceDepthStateGLES30& value = m_State.depthStates[state];
+    value.sourceState = state;
+    value.depthFunc = int(TABLE(kCmpFuncES3, state.depthFunc, GLenum(GL_ALWAYS)));
+    return &value;
+}
+
+DeviceStencilState* GfxDeviceGLES30::CreateStencilState(const GfxStencilState& state)
+{
+    DeviceStencilStateGLES30& value = m_State.stencilStates[state];
+    value.sourceState = state;
+    const int source[8] = {state.stencilFuncFront, state.stencilFailOpFront, state.stencilZFailOpFront,
+                           state.stencilPassOpFront, state.stencilFuncBack, state.stencilFailOpBack,
+                           state.stencilZFailOpBack, state.stencilPassOpBack};
+    for (int i = 0; i < 8; ++i)
+    {
+        value.glValues[i] = (i % 4) == 0 ? TABLE(kCmpFuncES3, source[i], GLenum(GL_ALWAYS))
+                                         : TABLE(kStencilOpES3, source[i], GLenum(GL_KEEP));
+    }
+    return &value;
+}
+
+DeviceRasterState* GfxDeviceGLES30::CreateRasterState(const GfxRasterState& state)
+{
+    DeviceRasterState& value = m_State.rasterStates[state];
+    value.sourceState = state;
+    return &value;
+}
+
+void GfxDeviceGLES30::SetBlendState(const DeviceBlendState* state, float alphaRef)
+{
+    if (state == m_State.currentBlendState && alphaRef == m_State.alphaTestRef)
+        return;
+    m_State.currentBlendState = state;
+    if (state == nullptr)
+        return;
+    const GfxBlendState& desc = state->sourceState;
+    const int mask = ActiveFBOHasNoColor() ? 0 : desc.renderTargetWriteMask;
+    if (mask != m_State.colorWriteMask)
+    {
+        GLES_CHK(glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0));
+        m_State.colorWriteMask = mask;
+    }
+    const bool blendOff = desc.srcBlend == kBlendOne && desc.dstBlend == kBlendZero &&
+                          desc.srcBlendAlpha == kBlendOne && desc.dstBlendAlpha == kBlendZero;
+    if (blendOff)
+    {
+        if (m_State.blending != 0)
+        {
+            GLES_CHK(glDisable(GL_BLEND));
+            m_State.blending = 0;
+        }
+    }
+    else
+    {
+        const int src = int(TABLE(kBlendModeES3, desc.srcBlend, GLenum(GL_ONE)));
+        const int dst = int(TABLE(kBlendModeES3, desc.dstBlend, GLenum(GL_ZERO)));
+        const int srcA = int(TABLE(kBlendModeES3, desc.srcBlendAlpha, GLenum(GL_ONE)));
+        const int dstA = int(TABLE(kBlendModeES3, desc.dstBlendAlpha, GLenum(GL_ZERO)));
+        const int op = int(TABLE(kBlendFuncES3, desc.blendOp, GLenum(GL_FUNC_ADD)));
+        const int opA = int(TABLE(kBlendFuncES3, desc.blendOpAlpha, GLenum(GL_FUNC_ADD)));
+        if (src != m_State.srcBlend || dst != m_State.destBlend || srcA != m_State.srcBlendAlpha ||
+            dstA != m_State.destBlendAlpha)
+        {
+            GLES_CHK(glBlendFuncSeparate(GLenum(src), GLenum(dst), GLenum(srcA), GLenum(dstA)));
+            m_State.srcBlend = src;
+            m_State.destBlend = dst;
+            m_State.srcBlendAlpha = srcA;
+            m_State.destBlendAlpha = dstA;
+        }
+        if (op != m_State.blendOp || opA != m_State.blendOpAlpha)
+        {
+            GLES_CHK(glBlendEquationSeparate(GLenum(op), GLenum(opA)));
+            m_State.blendOp = op;
+            m_State.blendOpAlpha = opA;
+        }
+        if (m_State.blending != 1)
+        {
+            GLES_CHK(glEnable(GL_BLEND));
+            m_State.blending = 1;
+        }
+    }
+    const int alphaTest = desc.alphaTest;
+    if (gGraphicsCaps.gles.hasAlphaTestQCOM && gExtFuncGLES && gExtFuncGLES->glAlphaFuncQCOM &&
+        (alphaTest != m_State.alphaTest || alphaRef != m_State.alphaTestRef))
+    {
+        if (alphaTest != kFuncDisabled)
+        {
+            GLES_CHK(gExtFuncGLES->glAlphaFuncQCOM(TABLE(kCmpFuncES3, alphaTest, GLenum(GL_ALWAYS)), alphaRef));
+            GLES_CHK(glEnable(0x0BC0)); // GL_ALPHA_TEST_QCOM
+        }
+        else
+        {
+            GLES_CHK(glDisable(0x0BC0));
+        }
+    }
+    m_State.alphaTest = uint8_t(alphaTest);
+    m_State.alphaTestRef = alphaRef;
+}
+
+void GfxDeviceGLES30::SetRasterState(const DeviceRasterState* state)
+{
+    m_State.currentRasterState = state;
+    if (state == nullptr)
+        return;
+    const GfxRasterState& desc = state->sourceState;
+    if (desc.cullMode != m_State.culling)
+    {
+        switch (desc.cullMode)
+        {
+        case kCullBack:
+            GLES_CHK(glCullFace(GL_BACK));
+            GLES_CHK(glEnable(GL_CULL_FACE));
+            break;
+        case kCullFront:
+            GLES_CHK(glCullFace(GL_FRONT));
+            GLES_CHK(glEnable(GL_CULL_FACE));
+            break;
+        case kCullOff:
+            GLES_CHK(glDisable(GL_CULL_FACE));
+            break;
+        default:
+            break;
+        }
+        m_State.culling = desc.cullMode;
+    }
+    const float units = float(desc.depthBias);
+    if (desc.slopeScaledDepthBias != m_State.offsetFactor || units != m_State.offsetUnits)
+    {
+        GLES_CHK(glPolygonOffset(desc.slopeScaledDepthBias, units));
+        if (desc.slopeScaledDepthBias == 0 && units == 0)
+            GLES_CHK(glDisable(GL_POLYGON_OFFSET_FILL));
+        else
+            GLES_CHK(glEnable(GL_POLYGON_OFFSET_FILL));
+        m_State.offsetFactor = desc.slopeScaledDepthBias;
+        m_State.offsetUnits = units;
+    }
+}
+
+void GfxDeviceGLES30::SetDepthState(const DeviceDepthState* state)
+{
+    const DeviceDepthStateGLES30* next = static_cast<const DeviceDepthStateGLES30*>(state);
+    const DeviceDepthStateGLES30* previous = m_State.currentDepthState;
+    if (next == previous || next == nullptr)
+        return;
+    if (previous == nullptr || next->sourceState.depthFunc != previous->sourceState.depthFunc)
+    {
+        if (next->sourceState.depthFunc == kFuncDisabled)
+        {
+            GLES_CHK(glDisable(GL_DEPTH_TEST));
+        }
+        else
+        {
+            if (previous == nullptr || previous->sourceState.depthFunc == kFuncDisabled)
+                GLES_CHK(glEnable(GL_DEPTH_TEST));
+            GLES_CHK(glDepthFunc(GLenum(next->depthFunc)));
+        }
+    }
+    if (previous == nullptr || next->sourceState.depthWrite != previous->sourceState.depthWrite)
+        GLES_CHK(glDepthMask(next->sourceState.depthWrite ? GL_TRUE : GL_FALSE));
+    m_State.currentDepthState = next;
+}
+
+void GfxDeviceGLES30::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    if (state == m_State.currentStencilState && stencilRef == m_State.stencilRef)
+        return;
+    const DeviceStencilStateGLES30* s = static_cast<const DeviceStencilStateGLES30*>(state);
+    m_State.currentStencilState = s;
+    if (s == nullptr)
+        return;
+    const GfxStencilState& desc = s->sourceState;
+    if (desc.stencilEnable)
+        GLES_CHK(glEnable(GL_STENCIL_TEST));
+    else
+        GLES_CHK(glDisable(GL_STENCIL_TEST));
+    const unsigned* v = s->glValues;
+    if (gGraphicsCaps.hasTwoSidedStencil)
+    {
+        GLES_CHK(glStencilFuncSeparate(GL_FRONT, v[0], stencilRef, desc.readMask));
+        GLES_CHK(glStencilOpSeparate(GL_FRONT, v[1], v[2], v[3]));
+        GLES_CHK(glStencilFuncSeparate(GL_BACK, v[4], stencilRef, desc.readMask));
+        GLES_CHK(glStencilOpSeparate(GL_BACK, v[5], v[6], v[7]));
+    }
+    else
+    {
+        GLES_CHK(glStencilFunc(v[0], stencilRef, desc.readMask));
+        GLES_CHK(glStencilOp(v[1], v[2], v[3]));
+    }
+    GLES_CHK(glStencilMask(desc.writeMask));
+    m_State.stencilRef = stencilRef;
+}
+
+void GfxDeviceGLES30::SetUserBackfaceMode(bool enable)
+{
+    if (m_State.userBackfaceMode == uint8_t(enable))
+        return;
+    m_State.userBackfaceMode = enable;
+    ApplyBackfaceMode();
+}
+
+void GfxDeviceGLES30::SetNormalizationBackface(NormalizationMode mode, bool backface)
+{
+    m_State.normalization = mode;
+    if (m_State.appBackfaceMode != uint8_t(backface))
+    {
+        m_State.appBackfaceMode = backface;
+        ApplyBackfaceMode();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transforms and lights
+
+void GfxDeviceGLES30::SetWorldMatrix(const float* matrix)
+{
+    std::memcpy(m_State.transform.worldMatrix.GetPtr(), matrix, 16 * sizeof(float));
+    m_State.transform.dirtyFlags |= 1;
+}
+
+void GfxDeviceGLES30::SetViewMatrix(const float* matrix)
+{
+    m_State.transform.dirtyFlags |= 3;
+    Matrix4x4f& view = m_BuiltinParamValues.GetWritableMatrixParam(kShaderMatView);
+    std::memcpy(view.GetPtr(), matrix, 16 * sizeof(float));
+    int vp = -1;
+    IsMatrixBuiltinParam("quarn_MatrixVP", &vp);
+    if (vp >= 0)
+        MultiplyMatrices4x4(&m_BuiltinParamValues.GetMatrixParam(kShaderMatProj), &view,
+                            &m_BuiltinParamValues.GetWritableMatrixParam(vp));
+    m_State.transform.worldMatrix.SetIdentity();
+}
+
+void GfxDeviceGLES30::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    m_State.transform.projectionMatrix = matrix;
+    m_BuiltinParamValues.SetMatrixParam(kShaderMatProj, matrix);
+}
+
+void GfxDeviceGLES30::GetMatrix(float* outMatrix) const
+{
+    TransformStateGLES& t = const_cast<TransformStateGLES&>(m_State.transform);
+    if (t.dirtyFlags & 3)
+    {
+        MultiplyMatrices4x4(&m_BuiltinParamValues.GetMatrixParam(kShaderMatView), &t.worldMatrix, &t.worldViewMatrix);
+        t.dirtyFlags &= ~3u;
+    }
+    std::memcpy(outMatrix, t.worldViewMatrix.GetPtr(), 16 * sizeof(float));
+}
+
+const float* GfxDeviceGLES30::GetWorldMatrix() const { return m_State.transform.worldMatrix.GetPtr(); }
+const float* GfxDeviceGLES30::GetViewMatrix() const { return m_BuiltinParamValues.GetMatrixParam(kShaderMatView).GetPtr(); }
+const float* GfxDeviceGLES30::GetProjectionMatrix() const { return m_State.transform.projectionMatrix.GetPtr(); }
+
+void GfxDeviceGLES30::SetFFLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial)
+{
+    m_State.lighting = on;
+    m_State.separateSpecular = separateSpecular;
+    m_State.colorMaterial = uint8_t(colorMaterial);
+}
+
+void GfxDeviceGLES30::SetMaterial(const float* ambient, const float* diffuse, const float* specular,
+                                  const float* emissive, float shininess)
+{
+    std::memcpy(m_State.matDiffuse, diffuse, 4 * sizeof(float));
+    std::memcpy(m_State.matAmbient, ambient, 3 * sizeof(float));
+    std::memcpy(m_State.matSpecular, specular, 3 * sizeof(float));
+    std::memcpy(m_State.matEmissive, emissive, 3 * sizeof(float));
+    m_State.matAmbient[3] = m_State.matSpecular[3] = m_State.matEmissive[3] = 1.0f;
+    const float s = std::min(shininess, 1.0f);
+    m_State.matShininess = s < 0 ? 0.0f : s * 128.0f;
+}
+
+void GfxDeviceGLES30::SetColor(const float* color)
+{
+    std::memcpy(m_State.color, color, 4 * sizeof(float));
+    ImmediateColor(color[0], color[1], color[2], color[3]);
+}
+
+void GfxDeviceGLES30::SetViewport(int x, int y, int width, int height)
+{
+    m_State.viewport[0] = x;
+    m_State.viewport[1] = y;
+    m_State.viewport[2] = width;
+    m_State.viewport[3] = height;
+    GLES_CHK(glViewport(x, y, width, height));
+}
+
+void GfxDeviceGLES30::GetViewport(int* outPort) const
+{
+    std::copy(m_State.viewport, m_State.viewport + 4, outPort);
+}
+
+void GfxDeviceGLES30::SetScissorRect(int x, int y, int width, int height)
+{
+    if (m_State.scissor != 1)
+    {
+        GLES_CHK(glEnable(GL_SCISSOR_TEST));
+        m_State.scissor = 1;
+    }
+    m_State.scissorRect[0] = x;
+    m_State.scissorRect[1] = y;
+    m_State.scissorRect[2] = width;
+    m_State.scissorRect[3] = height;
+    GLES_CHK(glScissor(x, y, width, height));
+}
+
+void GfxDeviceGLES30::DisableScissor()
+{
+    if (m_State.scissor != 0)
+    {
+        GLES_CHK(glDisable(GL_SCISSOR_TEST));
+        m_State.scissor = 0;
+    }
+}
+
+void GfxDeviceGLES30::GetScissorRect(int* outScissor) const
+{
+    std::copy(m_State.scissorRect, m_State.scissorRect + 4, outScissor);
+}
+
+void GfxDeviceGLES30::DisableLights(int startLight)
+{
+    m_State.vertexLightCount = std::min(startLight, gGraphicsCaps.maxVertexLights);
+    if (m_State.vertexLightCount <= 3)
+    {
+        for (int i = m_State.vertexLightCount; i <= 3; ++i)
+        {
+            m_BuiltinParamValues.SetVectorParam(kShaderVecLightColor0 + i, Vector4f(0, 0, 0, 0));
+            m_BuiltinParamValues.SetVectorParam(kShaderVecLightPosition0 + i, Vector4f(0, 0, 1, 0));
+        }
+    }
+}
+
+void GfxDeviceGLES30::SetLight(int light, const GfxVertexLight& data)
+{
+    if (light < 0 || light > 3)
+        return;
+    m_State.lightTypes[light] = data.type;
+    SetupVertexLightParams(light, data);
+}
+
+void GfxDeviceGLES30::SetAmbient(const float* ambient)
+{
+    std::memcpy(m_State.ambient, ambient, 4 * sizeof(float));
+    const int index = VectorBuiltin("glstate_lightmodel_ambient");
+    if (index >= 0)
+        m_BuiltinParamValues.SetVectorParam(index, Vector4f(ambient[0], ambient[1], ambient[2], ambient[3]));
+}
+
+void GfxDeviceGLES30::EnableFog(const GfxFogParams& fog)
+{
+    m_FogParams = fog;
+}
+
+void GfxDeviceGLES30::DisableFog()
+{
+    if (m_FogParams.mode != kFogDisabled)
+    {
+        m_FogParams.mode = kFogDisabled;
+        m_FogParams.density = 0;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Textures
+
+namespace
+{
+void UpdateTexGenMasks(DeviceStateGLES30& state, int unit)
+{
+    const uint32_t bit = 1u << unit;
+    const TextureUnitStateGLES& u = state.textures[unit];
+    state.positionTexGen = u.needsPosition ? (state.positionTexGen | bit) : (state.positionTexGen & ~bit);
+    state.normalTexGen = u.needsNormal ? (state.normalTexGen | bit) : (state.normalTexGen & ~bit);
+}
+} // namespace
+
+void GfxDeviceGLES30::SetTexture(ShaderType, int unit, int, TextureID texture, TextureDimension dim, float bias)
+{
+    if (unit < 0 || unit >= kMaxSupportedTextureUnitsGLES)
+        return;
+    const GLuint name = GLuint(TextureIdMap::QueryNativeTexture(texture));
+    if (dim == kTexDimNone || name == 0)
+        return;
+    TextureUnitStateGLES& record = m_State.textures[unit];
+    if (unit < m_State.textureCount && record.texture == name)
+        return;
+    ActivateTextureUnit(unit);
+    const GLint target = TABLE(kGLES30TextureDimensionTable, int(dim), GLint(0));
+    if (target > 0)
+        GLES_CHK(glBindTexture(GLenum(target), name));
+    if (m_State.textureCount <= unit)
+        m_State.textureCount = unit + 1;
+    record.texture = name;
+    record.textureDimension = dim;
+    if (record.texGen == -1)
+        record.texGen = kTexGenDisabled;
+    UpdateTexGenMasks(m_State, unit);
+    if (bias != std::numeric_limits<float>::infinity())
+        record.mipBias = bias;
+}
+
+void GfxDeviceGLES30::SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,
+                                          const float* matrix)
+{
+    if (unit < 0 || unit >= kMaxSupportedTextureUnitsGLES)
+        return;
+    TextureUnitStateGLES& record = m_State.textures[unit];
+    gles::SetTexGen(record, texGen);
+    std::memcpy(record.textureMatrix.GetPtr(), matrix, 16 * sizeof(float));
+    if (identity)
+        record.textureMatrix.SetIdentity();
+    record.identityMatrix = identity;
+    const float* m = record.textureMatrix.GetPtr();
+    record.projected = dim == kTexDim2D && !identity && (m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1);
+    UpdateTexGenMasks(m_State, unit);
+}
+
+void GfxDeviceGLES30::SetTextureParams(TextureID texture, TextureDimension dim, int filter, int wrap, int anisoLevel,
+                                       bool hasMipMap, int)
+{
+    if (TextureIdMap::QueryNativeTexture(texture) == 0)
+    {
+        GLuint name = 0;
+        GLES_CHK(glGenTextures(1, &name));
+        TextureIdMap::UpdateTexture(texture, name);
+    }
+    SetTexture(kShaderFragment, 0, 0, texture, dim, std::numeric_limits<float>::infinity());
+    const GLint target = TABLE(kGLES30TextureDimensionTable, int(dim), GLint(0));
+    if (target <= 0)
+        return;
+    if (gGraphicsCaps.hasAnisoFilter)
+        GLES_CHK(glTexParameteri(GLenum(target), GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                                 std::min(anisoLevel, gGraphicsCaps.maxAnisotropy)));
+    const GLenum wrapMode = TABLE(kWrapModeES3, wrap, GLenum(GL_CLAMP_TO_EDGE));
+    GLES_CHK(glTexParameteri(GLenum(target), GL_TEXTURE_WRAP_S, GLint(wrapMode)));
+    GLES_CHK(glTexParameteri(GLenum(target), GL_TEXTURE_WRAP_T, GLint(wrapMode)));
+    if (filter == 2 && !hasMipMap)
+        filter = 1;
+    const GLenum mag = filter != 0 ? GL_LINEAR : GL_NEAREST;
+    GLES_CHK(glTexParameteri(GLenum(target), GL_TEXTURE_MAG_FILTER, GLint(mag)));
+    GLES_CHK(glTexParameteri(GLenum(target), GL_TEXTURE_MIN_FILTER,
+                             GLint(hasMipMap ? TABLE(kMinFilterES3, filter, GLenum(GL_NEAREST_MIPMAP_NEAREST)) : mag)));
+}
+
+void GfxDeviceGLES30::DeleteTexture(TextureID texture)
+{
+    GLuint name = GLuint(TextureIdMap::QueryNativeTexture(texture));
+    if (name == 0)
+        return;
+    register_external_gfx_deallocation(reinterpret_cast<void*>(uintptr_t(texture.m_ID)), __FILE__, __LINE__);
+    GLES_CHK(glDeleteTextures(1, &name));
+    if (gGraphicsCaps.gles.emulatorWorkarounds)
+    {
+        GLuint scratch = 0;
+        GLES_CHK(glGenTextures(1, &scratch));
+    }
+    const int units = std::min(gGraphicsCaps.maxTexUnits, int(kMaxSupportedTextureUnitsGLES));
+    for (int i = 0; i < units; ++i)
+    {
+        if (m_State.textures[i].texture == name)
+            gles::Invalidate(m_State.textures[i]);
+    }
+    TextureIdMap::RemoveTexture(texture);
+}
+
+void* GfxDeviceGLES30::GetNativeTexturePointer(TextureID texture)
+{
+    return reinterpret_cast<void*>(TextureIdMap::QueryNativeTexture(texture));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Programs and buffers
+
+void GfxDeviceGLES30::SetShadersThreadable(const ChannelAssigns*, GpuProgram** programs,
+                                           const GpuProgramParameters** params,
+                                           const unsigned char* const* paramBuffers)
+{
+    GpuProgram* vertex = programs[kShaderVertex];
+    if (vertex && vertex->GetKind() == kGpuProgramKindGlslGLES)
+    {
+        m_State.activeProgram = static_cast<GlslGpuProgramGLES*>(vertex);
+        m_State.activeProgramParams = params[kShaderVertex];
+        const int size = params[kShaderVertex] ? params[kShaderVertex]->GetValuesSize() : 0;
+        m_State.activeProgramParamsBuffer.resize_uninitialized(size_t(size));
+        if (size > 0)
+            std::memcpy(m_State.activeProgramParamsBuffer.data(), paramBuffers[kShaderVertex], size_t(size));
+    }
+    else
+    {
+        m_State.activeProgram = nullptr;
+        m_State.activeProgramParams = nullptr;
+        m_State.activeProgramParamsBuffer.resize_uninitialized(0);
+    }
+}
+
+void GfxDeviceGLES30::CreateShaderParameters(Lumaform::SubProgram* subProgram, FogMode fogMode)
+{
+    GpuProgram* program = subProgram->GetGpuProgram();
+    if (program == nullptr || program->GetKind() != kGpuProgramKindGlslGLES)
+        return;
+    ChannelAssigns channels = subProgram->GetChannels();
+    static_cast<GlslGpuProgramGLES*>(program)->GetGLProgram(
+        fogMode, subProgram->GetParams(FogMode(std::max(int(fogMode), 0))), channels);
+}
+
+void GfxDeviceGLES30::DestroySubProgram(Lumaform::SubProgram* subProgram)
+{
+    delete subProgram;
+}
+
+void GfxDeviceGLES30::SetConstantBufferInfo(int id, int size)
+{
+    m_State.constantBuffers.SetCBInfo(id, size);
+}
+
+VBO* GfxDeviceGLES30::CreateVBO()
+{
+    VBO* vbo = new GLES3VBO();
+    OnCreateVBO(vbo);
+    return vbo;
+}
+
+void GfxDeviceGLES30::DeleteVBO(VBO* vbo)
+{
+    OnDeleteVBO(vbo);
+    delete vbo;
+}
+
+DynamicVBO& GfxDeviceGLES30::GetDynamicVBO()
+{
+    if (m_State.dynamicVBO == nullptr)
+        m_State.dynamicVBO = new DynamicGLES3VBO();
+    return *m_State.dynamicVBO;
+}
+
+bool GfxDeviceGLES30::IsPositionRequiredForTexGen(int unit) const
+{
+    if (unit >= m_State.textureCount || m_State.activeProgram != nullptr)
+        return false;
+    return m_State.textures[unit].needsPosition;
+}
+
+bool GfxDeviceGLES30::IsNormalRequiredForTexGen(int unit) const
+{
+    if (unit >= m_State.textureCount || m_State.activeProgram != nullptr)
+        return false;
+    return m_State.textures[unit].needsNormal;
+}
+
+bool GfxDeviceGLES30::IsPositionRequiredForTexGen() const
+{
+    return m_State.positionTexGen != 0 && m_State.activeProgram == nullptr;
+}
+
+bool GfxDeviceGLES30::IsNormalRequiredForTexGen() const
+{
+    return m_State.normalTexGen != 0 && m_State.activeProgram == nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frames and context
+
+void GfxDeviceGLES30::BeginFrame()
+{
+    m_InsideFrame = true;
+    if (!gGraphicsCaps.clearAfterDiscard)
+        return;
+    if (m_State.activeFBO != nullptr)
+    {
+        BindDefaultFramebufferGLES30();
+        m_State.activeFBO = nullptr;
+    }
+    if (m_State.scissor == 1)
+        GLES_CHK(glDisable(GL_SCISSOR_TEST));
+    GLES_CHK(glViewport(0, 0, 4096, 4096));
+    GLES_CHK(glClearColor(0, 0, 0, 1));
+    GLES_CHK(glClearStencil(0));
+    GLES_CHK(glClearDepthf(1.0f));
+    GLES_CHK(glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
+    const int* v = m_State.viewport;
+    GLES_CHK(glViewport(v[0], v[1], v[2], v[3]));
+    if (m_State.scissor == 1)
+        GLES_CHK(glEnable(GL_SCISSOR_TEST));
+}
+
+void GfxDeviceGLES30::EndFrame()
+{
+    if (m_State.activeFBO == nullptr)
+    {
+        FramebufferObjectGLES30* view = GetFBOManager().GetDefaultObject();
+        const GLenum attachment = view != nullptr && view->GetName() != 0 ? GL_DEPTH_ATTACHMENT : GL_DEPTH;
+        GLES_CHK(glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &attachment));
+    }
+    GetBufferManagerGLES30().AdvanceFrame();
+    m_InsideFrame = false;
+}
+
+void GfxDeviceGLES30::PresentFrame() { PresentContextGLES(); }
+bool GfxDeviceGLES30::IsValidState() { return GetContextHooksGLES30().isValid(); }
+
+bool GfxDeviceGLES30::HandleInvalidState()
+{
+    bool reload = false;
+    if (!GetContextHooksGLES30().handleInvalidState(&reload))
+        return false;
+    if (reload)
+        ReloadResources();
+    InvalidateState();
+    return true;
+}
+
+void GfxDeviceGLES30::FinishRendering() { GLES_CHK(glFinish()); }
+void GfxDeviceGLES30::AcquireThreadOwnership() { GetContextHooksGLES30().acquire(); }
+void GfxDeviceGLES30::ReleaseThreadOwnership() { GetContextHooksGLES30().release(); }
+
+void GfxDeviceGLES30::ReloadResources()
+{
+    // The quad index buffer is held, not pooled: forget its name before the pool ends the rest.
+    if (m_State.imm.quadIndexBuffer != nullptr)
+    {
+        m_State.imm.quadIndexBuffer->Disown();
+        delete m_State.imm.quadIndexBuffer;
+        m_State.imm.quadIndexBuffer = nullptr;
+    }
+    GetBufferManagerGLES30().InvalidateAll();
+    RecreateAllVBOs();
+    if (m_State.dynamicVBO)
+        m_State.dynamicVBO->Recreate();
+    CommonReloadResources(7);
+    ClearFixedFunctionProgramsGLES30();
+    if (m_State.fboManager != nullptr)
+        m_State.fboManager->InvalidateObjects();
+    InvalidateState();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Immediate mode
+
+void GfxDeviceGLES30::ImmediateBegin(GfxPrimitiveType type)
+{
+    m_State.imm.mode = type;
+    m_State.imm.vertices.clear();
+}
+
+void GfxDeviceGLES30::ImmediateVertex(float x, float y, float z)
+{
+    ImmediateModeGLES30& imm = m_State.imm;
+    const size_t count = imm.vertices.size();
+    if (count >= 2044 && count % (imm.mode == kPrimitiveTriangles ? 3 : 4) == 0)
+    {
+        const GfxPrimitiveType mode = imm.mode;
+        ImmediateEnd();
+        ImmediateBegin(mode);
+    }
+    imm.current.position[0] = x;
+    imm.current.position[1] = y;
+    imm.current.position[2] = z;
+    imm.vertices.push_back(imm.current);
+}
+
+void GfxDeviceGLES30::ImmediateNormal(float x, float y, float z)
+{
+    float* n = m_State.imm.current.normal;
+    n[0] = x;
+    n[1] = y;
+    n[2] = z;
+}
+
+void GfxDeviceGLES30::ImmediateColor(float r, float g, float b, float a)
+{
+    const float c[4] = {r, g, b, a};
+    for (int i = 0; i < 4; ++i)
+        m_State.imm.current.color[i] = c[i] < 0 ? 0 : (c[i] > 1 ? 255 : uint8_t(c[i] * 255.0f));
+}
+
+void GfxDeviceGLES30::ImmediateTexCoordAll(float x, float y, float z)
+{
+    const int count = std::clamp(gGraphicsCaps.maxTexCoords, 0, 32);
+    for (int i = 0; i < count; ++i)
+    {
+        float* t = m_State.imm.current.texCoords[i];
+        t[0] = x;
+        t[1] = y;
+        t[2] = z;
+    }
+}
+
+void GfxDeviceGLES30::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    if (unit < 0 || unit >= 8)
+    {
+        ErrorString("Invalid unit for texcoord");
+        return;
+    }
+    float* t = m_State.imm.current.texCoords[unit];
+    t[0] = x;
+    t[1] = y;
+    t[2] = z;
+}
+
+void GfxDeviceGLES30::ImmediateEnd()
+{
+    ImmediateModeGLES30& imm = m_State.imm;
+    const int n = int(imm.vertices.size());
+    if (n == 0)
+        return;
+    const size_t bytes = size_t(n) * sizeof(ImmediateVertexGLES30);
+    DataBufferGLES30* vertexBuffer = nullptr;
+    const uint8_t* base = reinterpret_cast<const uint8_t*>(imm.vertices.data());
+    if (bytes >= kImmediateClientMemoryLimitGLES30)
+    {
+        vertexBuffer = GetBufferManagerGLES30().AcquireBuffer(bytes, DataBufferGLES30::kBufferDynamicVertex);
+        vertexBuffer->Upload(0, bytes, imm.vertices.data());
+        base = nullptr;
+    }
+    if (imm.mode == kPrimitiveQuads && imm.quadIndexBuffer == nullptr)
+    {
+        std::vector<uint16_t> table(size_t(kImmediateQuadCountGLES30) * 6);
+        FillQuadIndicesGLES30(table.data(), kImmediateQuadCountGLES30);
+        imm.quadIndexBuffer =
+            GetBufferManagerGLES30().AcquireBuffer(kImmediateQuadIndexBytesGLES30, DataBufferGLES30::kBufferStaticIndex);
+        imm.quadIndexBuffer->RecreateWithData(kImmediateQuadIndexBytesGLES30, table.data());
+    }
+
+    VertexArrayInfoGLES30 input;
+    const unsigned name = vertexBuffer ? vertexBuffer->GetBuffer() : 0;
+    const uint16_t stride = uint16_t(sizeof(ImmediateVertexGLES30));
+    auto setAttribute = [&](int attribute, size_t offset, uint8_t format, uint8_t components) {
+        input.enabledArrays |= 1u << attribute;
+        input.buffers[attribute] = name;
+        input.pointers[attribute] = base + offset;
+        input.formats[attribute] = format;
+        input.components[attribute] = components;
+        input.strides[attribute] = stride;
+    };
+    setAttribute(0, offsetof(ImmediateVertexGLES30, position), kChannelFormatFloat, 3);
+    setAttribute(1, offsetof(ImmediateVertexGLES30, color), kChannelFormatColor, 4);
+    setAttribute(2, offsetof(ImmediateVertexGLES30, normal), kChannelFormatFloat, 3);
+    for (int k = 0; k < 8 && 3 + k < gGraphicsCaps.gles.maxAttributes; ++k)
+        setAttribute(3 + k, offsetof(ImmediateVertexGLES30, texCoords) + 12 * size_t(k), kChannelFormatFloat, 3);
+
+    m_State.vertexColorPresent = true;
+    gles::SetDrawCallTopology(m_State, imm.mode);
+    BeforeDrawCall(true);
+    SetupDefaultVertexArrayStateGLES30(input);
+    switch (imm.mode)
+    {
+    case kPrimitiveTriangles:
+        GLES_CHK(glDrawArrays(GL_TRIANGLES, 0, n));
+        m_Stats.AddDrawCall(n / 3, n);
+        break;
+    case kPrimitiveTriangleStripDeprecated:
+        GLES_CHK(glDrawArrays(GL_TRIANGLE_STRIP, 0, n));
+        m_Stats.AddDrawCall(n - 2, n);
+        break;
+    case kPrimitiveQuads:
+        GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, imm.quadIndexBuffer->GetBuffer()));
+        GLES_CHK(glDrawElements(GL_TRIANGLES, 6 * (n / 4), GL_UNSIGNED_SHORT, nullptr));
+        GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0));
+        m_Stats.AddDrawCall(2 * (n / 4), n);
+        imm.quadIndexBuffer->RecordRender();
+        break;
+    case kPrimitiveLines:
+        GLES_CHK(glDrawArrays(GL_LINES, 0, n));
+        m_Stats.AddDrawCall(n / 2, n);
+        break;
+    default:
+        break;
+    }
+    if (vertexBuffer != nullptr)
+    {
+        vertexBuffer->RecordRender();
+        vertexBuffer->Release();
+    }
+    imm.vertices.clear();
+}
