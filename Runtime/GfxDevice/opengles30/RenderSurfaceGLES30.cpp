@@ -68,7 +68,9 @@ void AttachTextureDepth(unsigned format, GLenum target, TextureID texture)
         AttachTexture(GL_STENCIL_ATTACHMENT, target, texture);
 }
 
-const char* FramebufferStatusText(GLenum status)
+} // namespace
+
+const char* GetFramebufferStatusTextGLES30(unsigned status)
 {
     static const char* const kTexts[] = {"COMPLETE",
                                          "INCOMPLETE_ATTACHMENT",
@@ -86,7 +88,6 @@ const char* FramebufferStatusText(GLenum status)
     const unsigned offset = status - GL_FRAMEBUFFER_COMPLETE;
     return offset < 9 ? kTexts[offset] : "unknown error";
 }
-} // namespace
 
 RenderSurfaceGLES30::RenderSurfaceGLES30(Type t, unsigned format, int w, int h, int s)
     : type(t), internalFormat(format)
@@ -251,6 +252,7 @@ FramebufferObjectGLES30::FramebufferObjectGLES30(const FramebufferAttachmentsGLE
     if (name != -1)
     {
         m_Name = unsigned(name);
+        m_Adopted = true;
         return;
     }
     GLES_CHK(glGenFramebuffers(1, &m_Name));
@@ -266,7 +268,7 @@ FramebufferObjectGLES30::FramebufferObjectGLES30(const FramebufferAttachmentsGLE
     GLenum status = GL_FRAMEBUFFER_COMPLETE;
     GLES_CHK(status = glCheckFramebufferStatus(GL_FRAMEBUFFER));
     if (status != GL_FRAMEBUFFER_COMPLETE)
-        ErrorString(Format("Framebuffer is not complete: %s", FramebufferStatusText(status)));
+        ErrorString(Format("Framebuffer is not complete: %s", GetFramebufferStatusTextGLES30(status)));
     GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous)));
 }
 
@@ -308,7 +310,7 @@ void FramebufferObjectManagerGLES30::InvalidateSurface(const RenderSurfaceGLES30
         if (object == m_Default)
             m_Default = nullptr;
         const GLuint name = object->GetName();
-        if (name != 0)
+        if (name != 0 && !object->IsAdopted())
             GLES_CHK(glDeleteFramebuffers(1, &name));
         delete object;
     }
@@ -328,7 +330,7 @@ void FramebufferObjectManagerGLES30::Clear()
     for (auto& entry : m_Objects)
     {
         const GLuint name = entry.second->GetName();
-        if (name != 0)
+        if (name != 0 && !entry.second->IsAdopted())
             GLES_CHK(glDeleteFramebuffers(1, &name));
         delete entry.second;
     }

@@ -110,6 +110,8 @@ public:
     FramebufferObjectGLES30(const FramebufferAttachmentsGLES30& attachments, int name);
     unsigned GetName() const { return m_Name; }
     void Disown() { m_Name = 0; }
+    // A framebuffer made by the shell: the shell deletes it.
+    bool IsAdopted() const { return m_Adopted; }
     const FramebufferAttachmentsGLES30& GetAttachments() const { return m_Attachments; }
     RenderSurfaceGLES30* GetColorAttachment(int index) const
     {
@@ -119,6 +121,7 @@ public:
 
 private:
     unsigned m_Name = 0;
+    bool m_Adopted = false;
     FramebufferAttachmentsGLES30 m_Attachments;
 };
 
@@ -162,6 +165,8 @@ private:
     FramebufferObjectGLES30* m_Default = nullptr;
 };
 
+// "COMPLETE", "INCOMPLETE_DIMENSIONS", ... for a glCheckFramebufferStatus answer; "unknown error" for others.
+const char* GetFramebufferStatusTextGLES30(unsigned status);
 bool IsInFramebufferAttachmentsGLES30(const FramebufferAttachmentsGLES30& attachments,
                                       const RenderSurfaceGLES30* surface);
 void BindFramebufferObjectGLES30(FramebufferObjectGLES30* object);
