@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Tests/Support/LogCapture.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace QuarnTest
@@ -154,17 +155,18 @@ void GfxDeviceGLESHarness::UseProgram(Program& p, float r, float g, float b, flo
     GpuProgramParameters& params = *p.output.GetParams();
     Lumaform::FastPropertyName color;
     color.Init("_Color");
-    std::memset(m_Values, 0, sizeof(m_Values));
+    // The device copies the whole prepared-values size (texture records included).
+    m_Values.assign(std::max<size_t>(16, size_t(params.GetValuesSize())), 0);
     // Prepared values hold the default block's vectors in declaration order, 16 bytes each.
     const float value[4] = {r, g, b, a};
     if (params.FindParam(color))
-        std::memcpy(m_Values, value, sizeof(value));
+        std::memcpy(m_Values.data(), value, sizeof(value));
     GpuProgram* programs[kShaderTypeCount] = {};
     const GpuProgramParameters* paramList[kShaderTypeCount] = {};
     const unsigned char* buffers[kShaderTypeCount] = {};
     programs[kShaderVertex] = p.program.get();
     paramList[kShaderVertex] = &params;
-    buffers[kShaderVertex] = m_Values;
+    buffers[kShaderVertex] = m_Values.data();
     static_cast<GfxThreadableDevice*>(m_Device)->SetShadersThreadable(p.output.GetChannelAssigns(), programs,
                                                                       paramList, buffers);
 }

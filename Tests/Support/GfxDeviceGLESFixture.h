@@ -76,7 +76,7 @@ private:
     RenderSurfaceBase* m_ViewColor = nullptr;
     RenderSurfaceBase* m_ViewDepth = nullptr;
     std::string m_Error;
-    unsigned char m_Values[64] = {};
+    std::vector<unsigned char> m_Values;
 };
 
 // Parameterised by the OpenGL ES version.

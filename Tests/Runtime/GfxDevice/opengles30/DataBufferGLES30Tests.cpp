@@ -82,7 +82,9 @@ TEST_F(DataBufferGLES30Tests, AcquiringTakesTheSmallestFreeBufferBelowTwiceTheSi
     EXPECT_EQ(fresh->GetSize(), 1000u);
     EXPECT_FALSE(fresh->HasStorage());
     // Free lists are per usage.
-    EXPECT_NE(other.AcquireBuffer(2000, DataBufferGLES30::kBufferStaticIndex), b2000);
+    DataBufferGLES30* index = other.AcquireBuffer(2000, DataBufferGLES30::kBufferStaticIndex);
+    EXPECT_NE(index, b2000);
+    delete index;
     delete fresh;
     other.DeleteAll();
 }
@@ -94,7 +96,9 @@ TEST_F(DataBufferGLES30Tests, ABufferDrawnThisFrameStaysOutOfReuseForTwoFrames)
     buffer->RecordRender();
     m_Pool.ReleaseBuffer(buffer);
     EXPECT_EQ(m_Pool.GetPendingCount(), 1u);
-    EXPECT_NE(m_Pool.AcquireBuffer(4096, DataBufferGLES30::kBufferDynamicVertex), buffer);
+    DataBufferGLES30* other = m_Pool.AcquireBuffer(4096, DataBufferGLES30::kBufferDynamicVertex);
+    EXPECT_NE(other, buffer);
+    delete other;
     Advance(1);
     EXPECT_EQ(m_Pool.GetPendingCount(), 1u);
     Advance(1);
