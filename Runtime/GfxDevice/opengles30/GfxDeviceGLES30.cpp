@@ -39,9 +39,9 @@
 namespace
 {
 // Comparison 0 means "disabled, acts as always": GL_ALWAYS, so a stencil test with it passes.
-const GLenum kCmpFuncES3[] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL,
+const unsigned kCmpFuncES3[] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL,
                               GL_ALWAYS};
-const GLenum kStencilOpES3[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+const unsigned kStencilOpES3[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
 const GLenum kBlendModeES3[] = {GL_ZERO,
                                 GL_ONE,
                                 GL_DST_COLOR,
@@ -65,14 +65,6 @@ T TableAt(const T* table, size_t count, int index, T fallback)
 }
 #define TABLE(t, i, f) TableAt(t, sizeof(t) / sizeof(t[0]), (i), (f))
 
-void Set4(float* dst, float v) { dst[0] = dst[1] = dst[2] = dst[3] = v; }
-
-int VectorBuiltin(const char* name)
-{
-    int index = -1;
-    IsVectorBuiltinParam(name, &index);
-    return index;
-}
 
 GfxDeviceGLES30* RealDeviceGLES30()
 {
@@ -101,12 +93,7 @@ void ImmediateModeGLES30::ReleaseIndexBuffer()
 DeviceStateGLES30::DeviceStateGLES30()
 {
     g_DeviceStateGLES = this;
-    Set4(matDiffuse, -1);
-    Set4(matAmbient, -1);
-    Set4(matSpecular, -1);
-    Set4(matEmissive, -1);
-    Set4(ambient, -1);
-    Set4(color, -1);
+    stencilRef = -1;
 }
 
 DeviceStateGLES30::~DeviceStateGLES30()
@@ -117,44 +104,8 @@ DeviceStateGLES30::~DeviceStateGLES30()
 
 void DeviceStateGLES30::Invalidate()
 {
-    for (int i = 0; i < kMaxSupportedTextureUnitsGLES; ++i)
-        gles::Invalidate(textures[i]);
-    textureCount = 0;
-    positionTexGen = normalTexGen = 0;
-    vertexLightCount = 0;
-    for (int& type : lightTypes)
-        type = 1;
-    appBackfaceMode = 0;
+    InvalidateShadow();
     userBackfaceMode = 0;
-    vertexColorPresent = true;
-    activeProgram = nullptr;
-    activeProgramParams = nullptr;
-    activeProgramParamsBuffer.resize_uninitialized(0);
-    activeGLProgram = ~0u;
-    alphaTestRef = -1;
-    colorMaterial = 255;
-    lighting = false;
-    separateSpecular = false;
-    alphaTest = 255;
-
-    blending = -1;
-    srcBlend = destBlend = srcBlendAlpha = destBlendAlpha = -1;
-    blendOp = blendOpAlpha = -1;
-    culling = -1;
-    normalization = -1;
-    scissor = -1;
-    Set4(matDiffuse, -1);
-    Set4(matAmbient, -1);
-    Set4(matSpecular, -1);
-    Set4(matEmissive, -1);
-    Set4(ambient, -1);
-    matShininess = -1;
-    offsetFactor = offsetUnits = -1000;
-    colorWriteMask = -1;
-    Set4(color, -1);
-    activeTextureUnit = -1;
-    std::fill(viewport, viewport + 4, 0);
-    std::fill(scissorRect, scissorRect + 4, 0);
     stencilRef = -1;
     imm.vertices.clear();
     imm.current = ImmediateVertexGLES30();
@@ -275,25 +226,7 @@ void GfxDeviceGLES30::InvalidateState()
     GLES_CHK(glDisable(GL_DEPTH_TEST));
     GLES_CHK(glDepthMask(GL_FALSE));
 
-    static const char* const kOnes[] = {"_glesFrontMaterial.emission", "_glesFrontMaterial.ambient",
-                                        "_glesFrontMaterial.diffuse", "_glesFrontMaterial.specular",
-                                        "_glesFrontMaterial.shininess", "_glesFFColor"};
-    static const char* const kZeros[] = {"_glesFogParams", "_glesFogColor", "_glesAlphaTestReference",
-                                         "_glesTextureEnvColor0", "_glesTextureEnvColor1", "_glesTextureEnvColor2",
-                                         "_glesTextureEnvColor3", "_glesTextureEnvColor4", "_glesTextureEnvColor5",
-                                         "_glesTextureEnvColor6", "_glesTextureEnvColor7"};
-    for (const char* name : kOnes)
-    {
-        const int index = VectorBuiltin(name);
-        if (index >= 0)
-            m_BuiltinParamValues.SetVectorParam(index, Vector4f(1, 1, 1, 1));
-    }
-    for (const char* name : kZeros)
-    {
-        const int index = VectorBuiltin(name);
-        if (index >= 0)
-            m_BuiltinParamValues.SetVectorParam(index, Vector4f(0, 0, 0, 0));
-    }
+    gles::InvalidateBuiltins(m_BuiltinParamValues);
 }
 
 bool GfxDeviceGLES30::ActiveFBOHasNoColor() const
@@ -343,39 +276,22 @@ void GfxDeviceGLES30::Clear(uint32_t clearFlags, const float* color, float depth
 
 DeviceBlendState* GfxDeviceGLES30::CreateBlendState(const GfxBlendState& state)
 {
-    DeviceBlendState& value = m_State.blendStates[state];
-    value.sourceState = state;
-    return &value;
+    return gles::InternBlendState(m_State, state);
 }
 
 DeviceDepthState* GfxDeviceGLES30::CreateDepthState(const GfxDepthState& state)
 {
-    DeviceDepthStateGLES30& value = m_State.depthStates[state];
-    value.sourceState = state;
-    value.depthFunc = int(TABLE(kCmpFuncES3, state.depthFunc, GLenum(GL_ALWAYS)));
-    return &value;
+    return gles::InternDepthState(m_State, state, kCmpFuncES3);
 }
 
 DeviceStencilState* GfxDeviceGLES30::CreateStencilState(const GfxStencilState& state)
 {
-    DeviceStencilStateGLES30& value = m_State.stencilStates[state];
-    value.sourceState = state;
-    const int source[8] = {state.stencilFuncFront, state.stencilFailOpFront, state.stencilZFailOpFront,
-                           state.stencilPassOpFront, state.stencilFuncBack, state.stencilFailOpBack,
-                           state.stencilZFailOpBack, state.stencilPassOpBack};
-    for (int i = 0; i < 8; ++i)
-    {
-        value.glValues[i] = (i % 4) == 0 ? TABLE(kCmpFuncES3, source[i], GLenum(GL_ALWAYS))
-                                         : TABLE(kStencilOpES3, source[i], GLenum(GL_KEEP));
-    }
-    return &value;
+    return gles::InternStencilState(m_State, state, kCmpFuncES3, kStencilOpES3);
 }
 
 DeviceRasterState* GfxDeviceGLES30::CreateRasterState(const GfxRasterState& state)
 {
-    DeviceRasterState& value = m_State.rasterStates[state];
-    value.sourceState = state;
-    return &value;
+    return gles::InternRasterState(m_State, state);
 }
 
 void GfxDeviceGLES30::SetBlendState(const DeviceBlendState* state, float alphaRef)
@@ -386,160 +302,32 @@ void GfxDeviceGLES30::SetBlendState(const DeviceBlendState* state, float alphaRe
     if (state == nullptr)
         return;
     const GfxBlendState& desc = state->sourceState;
-    const int mask = ActiveFBOHasNoColor() ? 0 : desc.renderTargetWriteMask;
-    if (mask != m_State.colorWriteMask)
-    {
-        GLES_CHK(glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0));
-        m_State.colorWriteMask = mask;
-    }
+    gles::ApplyColorMask(m_State, ActiveFBOHasNoColor() ? 0 : desc.renderTargetWriteMask);
     const bool blendOff = desc.srcBlend == kBlendOne && desc.dstBlend == kBlendZero &&
                           desc.srcBlendAlpha == kBlendOne && desc.dstBlendAlpha == kBlendZero;
-    if (blendOff)
-    {
-        if (m_State.blending != 0)
-        {
-            GLES_CHK(glDisable(GL_BLEND));
-            m_State.blending = 0;
-        }
-    }
-    else
-    {
-        const int src = int(TABLE(kBlendModeES3, desc.srcBlend, GLenum(GL_ONE)));
-        const int dst = int(TABLE(kBlendModeES3, desc.dstBlend, GLenum(GL_ZERO)));
-        const int srcA = int(TABLE(kBlendModeES3, desc.srcBlendAlpha, GLenum(GL_ONE)));
-        const int dstA = int(TABLE(kBlendModeES3, desc.dstBlendAlpha, GLenum(GL_ZERO)));
-        const int op = int(TABLE(kBlendFuncES3, desc.blendOp, GLenum(GL_FUNC_ADD)));
-        const int opA = int(TABLE(kBlendFuncES3, desc.blendOpAlpha, GLenum(GL_FUNC_ADD)));
-        if (src != m_State.srcBlend || dst != m_State.destBlend || srcA != m_State.srcBlendAlpha ||
-            dstA != m_State.destBlendAlpha)
-        {
-            GLES_CHK(glBlendFuncSeparate(GLenum(src), GLenum(dst), GLenum(srcA), GLenum(dstA)));
-            m_State.srcBlend = src;
-            m_State.destBlend = dst;
-            m_State.srcBlendAlpha = srcA;
-            m_State.destBlendAlpha = dstA;
-        }
-        if (op != m_State.blendOp || opA != m_State.blendOpAlpha)
-        {
-            GLES_CHK(glBlendEquationSeparate(GLenum(op), GLenum(opA)));
-            m_State.blendOp = op;
-            m_State.blendOpAlpha = opA;
-        }
-        if (m_State.blending != 1)
-        {
-            GLES_CHK(glEnable(GL_BLEND));
-            m_State.blending = 1;
-        }
-    }
-    const int alphaTest = desc.alphaTest;
-    if (gGraphicsCaps.gles.hasAlphaTestQCOM && gExtFuncGLES && gExtFuncGLES->glAlphaFuncQCOM &&
-        (alphaTest != m_State.alphaTest || alphaRef != m_State.alphaTestRef))
-    {
-        if (alphaTest != kFuncDisabled)
-        {
-            GLES_CHK(gExtFuncGLES->glAlphaFuncQCOM(TABLE(kCmpFuncES3, alphaTest, GLenum(GL_ALWAYS)), alphaRef));
-            GLES_CHK(glEnable(0x0BC0)); // GL_ALPHA_TEST_QCOM
-        }
-        else
-        {
-            GLES_CHK(glDisable(0x0BC0));
-        }
-    }
-    m_State.alphaTest = uint8_t(alphaTest);
-    m_State.alphaTestRef = alphaRef;
+    const int factors[4] = {int(TABLE(kBlendModeES3, desc.srcBlend, GLenum(GL_ONE))),
+                            int(TABLE(kBlendModeES3, desc.dstBlend, GLenum(GL_ZERO))),
+                            int(TABLE(kBlendModeES3, desc.srcBlendAlpha, GLenum(GL_ONE))),
+                            int(TABLE(kBlendModeES3, desc.dstBlendAlpha, GLenum(GL_ZERO)))};
+    const int equations[2] = {int(TABLE(kBlendFuncES3, desc.blendOp, GLenum(GL_FUNC_ADD))),
+                              int(TABLE(kBlendFuncES3, desc.blendOpAlpha, GLenum(GL_FUNC_ADD)))};
+    gles::ApplyBlend(m_State, blendOff, factors, equations, true);
+    gles::ApplyAlphaTest(m_State, desc.alphaTest, TABLE(kCmpFuncES3, desc.alphaTest, unsigned(GL_ALWAYS)), alphaRef);
 }
 
 void GfxDeviceGLES30::SetRasterState(const DeviceRasterState* state)
 {
-    m_State.currentRasterState = state;
-    if (state == nullptr)
-        return;
-    const GfxRasterState& desc = state->sourceState;
-    if (desc.cullMode != m_State.culling)
-    {
-        switch (desc.cullMode)
-        {
-        case kCullBack:
-            GLES_CHK(glCullFace(GL_BACK));
-            GLES_CHK(glEnable(GL_CULL_FACE));
-            break;
-        case kCullFront:
-            GLES_CHK(glCullFace(GL_FRONT));
-            GLES_CHK(glEnable(GL_CULL_FACE));
-            break;
-        case kCullOff:
-            GLES_CHK(glDisable(GL_CULL_FACE));
-            break;
-        default:
-            break;
-        }
-        m_State.culling = desc.cullMode;
-    }
-    const float units = float(desc.depthBias);
-    if (desc.slopeScaledDepthBias != m_State.offsetFactor || units != m_State.offsetUnits)
-    {
-        GLES_CHK(glPolygonOffset(desc.slopeScaledDepthBias, units));
-        if (desc.slopeScaledDepthBias == 0 && units == 0)
-            GLES_CHK(glDisable(GL_POLYGON_OFFSET_FILL));
-        else
-            GLES_CHK(glEnable(GL_POLYGON_OFFSET_FILL));
-        m_State.offsetFactor = desc.slopeScaledDepthBias;
-        m_State.offsetUnits = units;
-    }
+    gles::ApplyRasterState(m_State, state, false);
 }
 
 void GfxDeviceGLES30::SetDepthState(const DeviceDepthState* state)
 {
-    const DeviceDepthStateGLES30* next = static_cast<const DeviceDepthStateGLES30*>(state);
-    const DeviceDepthStateGLES30* previous = m_State.currentDepthState;
-    if (next == previous || next == nullptr)
-        return;
-    if (previous == nullptr || next->sourceState.depthFunc != previous->sourceState.depthFunc)
-    {
-        if (next->sourceState.depthFunc == kFuncDisabled)
-        {
-            GLES_CHK(glDisable(GL_DEPTH_TEST));
-        }
-        else
-        {
-            if (previous == nullptr || previous->sourceState.depthFunc == kFuncDisabled)
-                GLES_CHK(glEnable(GL_DEPTH_TEST));
-            GLES_CHK(glDepthFunc(GLenum(next->depthFunc)));
-        }
-    }
-    if (previous == nullptr || next->sourceState.depthWrite != previous->sourceState.depthWrite)
-        GLES_CHK(glDepthMask(next->sourceState.depthWrite ? GL_TRUE : GL_FALSE));
-    m_State.currentDepthState = next;
+    gles::ApplyDepthState(m_State, state);
 }
 
 void GfxDeviceGLES30::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
-    if (state == m_State.currentStencilState && stencilRef == m_State.stencilRef)
-        return;
-    const DeviceStencilStateGLES30* s = static_cast<const DeviceStencilStateGLES30*>(state);
-    m_State.currentStencilState = s;
-    if (s == nullptr)
-        return;
-    const GfxStencilState& desc = s->sourceState;
-    if (desc.stencilEnable)
-        GLES_CHK(glEnable(GL_STENCIL_TEST));
-    else
-        GLES_CHK(glDisable(GL_STENCIL_TEST));
-    const unsigned* v = s->glValues;
-    if (gGraphicsCaps.hasTwoSidedStencil)
-    {
-        GLES_CHK(glStencilFuncSeparate(GL_FRONT, v[0], stencilRef, desc.readMask));
-        GLES_CHK(glStencilOpSeparate(GL_FRONT, v[1], v[2], v[3]));
-        GLES_CHK(glStencilFuncSeparate(GL_BACK, v[4], stencilRef, desc.readMask));
-        GLES_CHK(glStencilOpSeparate(GL_BACK, v[5], v[6], v[7]));
-    }
-    else
-    {
-        GLES_CHK(glStencilFunc(v[0], stencilRef, desc.readMask));
-        GLES_CHK(glStencilOp(v[1], v[2], v[3]));
-    }
-    GLES_CHK(glStencilMask(desc.writeMask));
-    m_State.stencilRef = stencilRef;
+    gles::ApplyStencilState(m_State, state, stencilRef);
 }
 
 void GfxDeviceGLES30::SetUserBackfaceMode(bool enable)
@@ -565,21 +353,12 @@ void GfxDeviceGLES30::SetNormalizationBackface(NormalizationMode mode, bool back
 
 void GfxDeviceGLES30::SetWorldMatrix(const float* matrix)
 {
-    std::memcpy(m_State.transform.worldMatrix.GetPtr(), matrix, 16 * sizeof(float));
-    m_State.transform.dirtyFlags |= 1;
+    gles::SetWorldMatrix(m_State, matrix);
 }
 
 void GfxDeviceGLES30::SetViewMatrix(const float* matrix)
 {
-    m_State.transform.dirtyFlags |= 3;
-    Matrix4x4f& view = m_BuiltinParamValues.GetWritableMatrixParam(kShaderMatView);
-    std::memcpy(view.GetPtr(), matrix, 16 * sizeof(float));
-    int vp = -1;
-    IsMatrixBuiltinParam("quarn_MatrixVP", &vp);
-    if (vp >= 0)
-        MultiplyMatrices4x4(&m_BuiltinParamValues.GetMatrixParam(kShaderMatProj), &view,
-                            &m_BuiltinParamValues.GetWritableMatrixParam(vp));
-    m_State.transform.worldMatrix.SetIdentity();
+    gles::SetViewMatrix(m_State, m_BuiltinParamValues, matrix);
 }
 
 void GfxDeviceGLES30::SetProjectionMatrix(const Matrix4x4f& matrix)
@@ -590,13 +369,7 @@ void GfxDeviceGLES30::SetProjectionMatrix(const Matrix4x4f& matrix)
 
 void GfxDeviceGLES30::GetMatrix(float* outMatrix) const
 {
-    TransformStateGLES& t = const_cast<TransformStateGLES&>(m_State.transform);
-    if (t.dirtyFlags & 3)
-    {
-        MultiplyMatrices4x4(&m_BuiltinParamValues.GetMatrixParam(kShaderMatView), &t.worldMatrix, &t.worldViewMatrix);
-        t.dirtyFlags &= ~3u;
-    }
-    std::memcpy(outMatrix, t.worldViewMatrix.GetPtr(), 16 * sizeof(float));
+    gles::GetWorldViewMatrix(m_State, m_BuiltinParamValues, outMatrix);
 }
 
 const float* GfxDeviceGLES30::GetWorldMatrix() const { return m_State.transform.worldMatrix.GetPtr(); }
@@ -613,13 +386,7 @@ void GfxDeviceGLES30::SetFFLighting(bool on, bool separateSpecular, ColorMateria
 void GfxDeviceGLES30::SetMaterial(const float* ambient, const float* diffuse, const float* specular,
                                   const float* emissive, float shininess)
 {
-    std::memcpy(m_State.matDiffuse, diffuse, 4 * sizeof(float));
-    std::memcpy(m_State.matAmbient, ambient, 3 * sizeof(float));
-    std::memcpy(m_State.matSpecular, specular, 3 * sizeof(float));
-    std::memcpy(m_State.matEmissive, emissive, 3 * sizeof(float));
-    m_State.matAmbient[3] = m_State.matSpecular[3] = m_State.matEmissive[3] = 1.0f;
-    const float s = std::min(shininess, 1.0f);
-    m_State.matShininess = s < 0 ? 0.0f : s * 128.0f;
+    gles::SetMaterial(m_State, ambient, diffuse, specular, emissive, shininess);
 }
 
 void GfxDeviceGLES30::SetColor(const float* color)
@@ -672,15 +439,7 @@ void GfxDeviceGLES30::GetScissorRect(int* outScissor) const
 
 void GfxDeviceGLES30::DisableLights(int startLight)
 {
-    m_State.vertexLightCount = std::min(startLight, gGraphicsCaps.maxVertexLights);
-    if (m_State.vertexLightCount <= 3)
-    {
-        for (int i = m_State.vertexLightCount; i <= 3; ++i)
-        {
-            m_BuiltinParamValues.SetVectorParam(kShaderVecLightColor0 + i, Vector4f(0, 0, 0, 0));
-            m_BuiltinParamValues.SetVectorParam(kShaderVecLightPosition0 + i, Vector4f(0, 0, 1, 0));
-        }
-    }
+    gles::DisableLights(m_State, m_BuiltinParamValues, startLight);
 }
 
 void GfxDeviceGLES30::SetLight(int light, const GfxVertexLight& data)
@@ -693,10 +452,7 @@ void GfxDeviceGLES30::SetLight(int light, const GfxVertexLight& data)
 
 void GfxDeviceGLES30::SetAmbient(const float* ambient)
 {
-    std::memcpy(m_State.ambient, ambient, 4 * sizeof(float));
-    const int index = VectorBuiltin("glstate_lightmodel_ambient");
-    if (index >= 0)
-        m_BuiltinParamValues.SetVectorParam(index, Vector4f(ambient[0], ambient[1], ambient[2], ambient[3]));
+    gles::SetAmbient(m_State, m_BuiltinParamValues, ambient);
 }
 
 void GfxDeviceGLES30::EnableFog(const GfxFogParams& fog)
@@ -716,16 +472,6 @@ void GfxDeviceGLES30::DisableFog()
 // ---------------------------------------------------------------------------------------------
 // Textures
 
-namespace
-{
-void UpdateTexGenMasks(DeviceStateGLES30& state, int unit)
-{
-    const uint32_t bit = 1u << unit;
-    const TextureUnitStateGLES& u = state.textures[unit];
-    state.positionTexGen = u.needsPosition ? (state.positionTexGen | bit) : (state.positionTexGen & ~bit);
-    state.normalTexGen = u.needsNormal ? (state.normalTexGen | bit) : (state.normalTexGen & ~bit);
-}
-} // namespace
 
 void GfxDeviceGLES30::SetTexture(ShaderType, int unit, int, TextureID texture, TextureDimension dim, float bias)
 {
@@ -747,7 +493,7 @@ void GfxDeviceGLES30::SetTexture(ShaderType, int unit, int, TextureID texture, T
     record.textureDimension = dim;
     if (record.texGen == -1)
         record.texGen = kTexGenDisabled;
-    UpdateTexGenMasks(m_State, unit);
+    gles::UpdateTexGenMasks(m_State, unit);
     if (bias != std::numeric_limits<float>::infinity())
         record.mipBias = bias;
 }
@@ -755,17 +501,7 @@ void GfxDeviceGLES30::SetTexture(ShaderType, int unit, int, TextureID texture, T
 void GfxDeviceGLES30::SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,
                                           const float* matrix)
 {
-    if (unit < 0 || unit >= kMaxSupportedTextureUnitsGLES)
-        return;
-    TextureUnitStateGLES& record = m_State.textures[unit];
-    gles::SetTexGen(record, texGen);
-    std::memcpy(record.textureMatrix.GetPtr(), matrix, 16 * sizeof(float));
-    if (identity)
-        record.textureMatrix.SetIdentity();
-    record.identityMatrix = identity;
-    const float* m = record.textureMatrix.GetPtr();
-    record.projected = dim == kTexDim2D && !identity && (m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1);
-    UpdateTexGenMasks(m_State, unit);
+    gles::SetTextureTransform(m_State, unit, dim, texGen, identity, matrix);
 }
 
 void GfxDeviceGLES30::SetTextureParams(TextureID texture, TextureDimension dim, int filter, int wrap, int anisoLevel,
@@ -828,32 +564,12 @@ void GfxDeviceGLES30::SetShadersThreadable(const ChannelAssigns*, GpuProgram** p
                                            const GpuProgramParameters** params,
                                            const unsigned char* const* paramBuffers)
 {
-    GpuProgram* vertex = programs[kShaderVertex];
-    if (vertex && vertex->GetKind() == kGpuProgramKindGlslGLES)
-    {
-        m_State.activeProgram = static_cast<GlslGpuProgramGLES*>(vertex);
-        m_State.activeProgramParams = params[kShaderVertex];
-        const int size = params[kShaderVertex] ? params[kShaderVertex]->GetValuesSize() : 0;
-        m_State.activeProgramParamsBuffer.resize_uninitialized(size_t(size));
-        if (size > 0)
-            std::memcpy(m_State.activeProgramParamsBuffer.data(), paramBuffers[kShaderVertex], size_t(size));
-    }
-    else
-    {
-        m_State.activeProgram = nullptr;
-        m_State.activeProgramParams = nullptr;
-        m_State.activeProgramParamsBuffer.resize_uninitialized(0);
-    }
+    gles::SetShaders(m_State, programs[kShaderVertex], params[kShaderVertex], paramBuffers[kShaderVertex]);
 }
 
 void GfxDeviceGLES30::CreateShaderParameters(Lumaform::SubProgram* subProgram, FogMode fogMode)
 {
-    GpuProgram* program = subProgram->GetGpuProgram();
-    if (program == nullptr || program->GetKind() != kGpuProgramKindGlslGLES)
-        return;
-    ChannelAssigns channels = subProgram->GetChannels();
-    static_cast<GlslGpuProgramGLES*>(program)->GetGLProgram(
-        fogMode, subProgram->GetParams(FogMode(std::max(int(fogMode), 0))), channels);
+    gles::CreateShaderParameters(subProgram, fogMode);
 }
 
 void GfxDeviceGLES30::DestroySubProgram(Lumaform::SubProgram* subProgram)
@@ -888,26 +604,22 @@ DynamicVBO& GfxDeviceGLES30::GetDynamicVBO()
 
 bool GfxDeviceGLES30::IsPositionRequiredForTexGen(int unit) const
 {
-    if (unit >= m_State.textureCount || m_State.activeProgram != nullptr)
-        return false;
-    return m_State.textures[unit].needsPosition;
+    return gles::IsTexGenInputRequired(m_State, unit, false);
 }
 
 bool GfxDeviceGLES30::IsNormalRequiredForTexGen(int unit) const
 {
-    if (unit >= m_State.textureCount || m_State.activeProgram != nullptr)
-        return false;
-    return m_State.textures[unit].needsNormal;
+    return gles::IsTexGenInputRequired(m_State, unit, true);
 }
 
 bool GfxDeviceGLES30::IsPositionRequiredForTexGen() const
 {
-    return m_State.positionTexGen != 0 && m_State.activeProgram == nullptr;
+    return gles::IsTexGenInputRequired(m_State, false);
 }
 
 bool GfxDeviceGLES30::IsNormalRequiredForTexGen() const
 {
-    return m_State.normalTexGen != 0 && m_State.activeProgram == nullptr;
+    return gles::IsTexGenInputRequired(m_State, true);
 }
 
 // ---------------------------------------------------------------------------------------------

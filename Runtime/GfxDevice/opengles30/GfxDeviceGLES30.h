@@ -6,10 +6,8 @@
 // buffer objects, and a frame ends by invalidating the default depth and advancing the pool.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderStateShadowGLES.h"
 
-#include <cstring>
-#include <map>
 #include <vector>
 
 class DataBufferGLES30;
@@ -17,22 +15,8 @@ class DynamicGLES3VBO;
 class FramebufferObjectGLES30;
 class FramebufferObjectManagerGLES30;
 
-struct DeviceDepthStateGLES30 : DeviceDepthState
-{
-    int depthFunc = 0; // GL function
-};
-
-struct DeviceStencilStateGLES30 : DeviceStencilState
-{
-    // Front function, fail, depth-fail, pass; then the same for the back.
-    unsigned glValues[8] = {};
-};
-
-template<class T>
-struct MemcmpLessGLES30
-{
-    bool operator()(const T& a, const T& b) const { return std::memcmp(&a, &b, sizeof(T)) < 0; }
-};
+typedef DeviceDepthStateGLES DeviceDepthStateGLES30;
+typedef DeviceStencilStateGLES DeviceStencilStateGLES30;
 
 struct ImmediateVertexGLES30
 {
@@ -63,46 +47,16 @@ enum
     kImmediateClientMemoryLimitGLES30 = 2048, // batches below this many bytes draw from client memory
 };
 
-struct DeviceStateGLES30 : DeviceStateGLES
+struct DeviceStateGLES30 : RenderStateShadowGLES
 {
     DeviceStateGLES30();
     ~DeviceStateGLES30();
     void Invalidate();
 
-    int blending = -1;
-    int srcBlend = -1, destBlend = -1, srcBlendAlpha = -1, destBlendAlpha = -1;
-    int blendOp = -1, blendOpAlpha = -1;
-    int culling = -1;
-    uint8_t appBackfaceMode = 0;
-    uint8_t userBackfaceMode = 0;
-    int normalization = -1;
-    int scissor = -1;
-    float matDiffuse[4], matAmbient[4], matSpecular[4], matEmissive[4];
-    float ambient[4];
-    float matShininess = -1;
-    float offsetFactor = -1000, offsetUnits = -1000;
-    int colorWriteMask = -1;
-    float color[4];
-    int activeTextureUnit = -1;
-    uint32_t positionTexGen = 0;
-    uint32_t normalTexGen = 0;
     DynamicGLES3VBO* dynamicVBO = nullptr;
-    int viewport[4] = {};
-    int scissorRect[4] = {};
-
-    std::map<GfxBlendState, DeviceBlendState, MemcmpLessGLES30<GfxBlendState>> blendStates;
-    std::map<GfxDepthState, DeviceDepthStateGLES30, MemcmpLessGLES30<GfxDepthState>> depthStates;
-    std::map<GfxStencilState, DeviceStencilStateGLES30, MemcmpLessGLES30<GfxStencilState>> stencilStates;
-    std::map<GfxRasterState, DeviceRasterState, MemcmpLessGLES30<GfxRasterState>> rasterStates;
-    const DeviceBlendState* currentBlendState = nullptr;
-    const DeviceDepthStateGLES30* currentDepthState = nullptr;
-    const DeviceStencilStateGLES30* currentStencilState = nullptr;
-    int stencilRef = -1;
-    const DeviceRasterState* currentRasterState = nullptr;
-
     ImmediateModeGLES30 imm;
     FramebufferObjectManagerGLES30* fboManager = nullptr;
-    FramebufferObjectGLES30* activeFBO = nullptr;
+    FramebufferObjectGLES30* activeFBO = nullptr; // none: the view's framebuffer is bound
 };
 
 class GfxDeviceGLES30 : public GfxThreadableDevice
