@@ -2,9 +2,9 @@
 // discards, read-back and grabs. Every copy between framebuffers is a blit with GL_NEAREST.
 
 #include "Runtime/GfxDevice/opengles/GLESCheck.h"
-#include "Runtime/GfxDevice/opengles20/TexturesGLES20.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/opengles30/RenderSurfaceGLES30.h"
+#include "Runtime/GfxDevice/opengles30/TexturesGLES30.h"
 #include "Runtime/GfxDevice/opengles30/UtilsGLES30.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -418,27 +418,27 @@ void GfxDeviceGLES30::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSur
     GLES_CHK(glReadBuffer(GL_COLOR_ATTACHMENT0));
 }
 
-// Texture uploads go through the shared upload code until the 3.0 format table lands (issue 37).
 void GfxDeviceGLES30::UploadTexture2D(TextureID texture, TextureDimension dim, const uint8_t* data, int width,
                                       int height, TextureFormat format, int mipCount, uint32_t uploadFlags,
                                       int skipMipLevels, int colorSpace)
 {
-    UploadTexture2DGLES2(texture, dim, data, width, height, format, mipCount, uploadFlags, skipMipLevels, colorSpace);
+    UploadTexture2DGLES3(texture, dim, data, width, height, format, mipCount, uploadFlags, skipMipLevels, colorSpace);
 }
 
 void GfxDeviceGLES30::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x, int y,
                                              int width, int height, TextureFormat format, int colorSpace)
 {
-    UploadTextureSubData2DGLES2(texture, data, mipLevel, x, y, width, height, format, colorSpace);
+    UploadTextureSubData2DGLES3(texture, data, mipLevel, x, y, width, height, format, colorSpace);
 }
 
 void GfxDeviceGLES30::UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size,
                                         TextureFormat format, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
-    UploadTextureCubeGLES2(texture, data, faceDataSize, size, format, mipCount, uploadFlags, colorSpace);
+    UploadTextureCubeGLES3(texture, data, faceDataSize, size, format, mipCount, uploadFlags, colorSpace);
 }
 
-void GfxDeviceGLES30::UploadTexture3D(TextureID, const uint8_t*, int, int, int, TextureFormat, int, uint32_t)
+void GfxDeviceGLES30::UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height, int depth,
+                                      TextureFormat format, int mipCount, uint32_t uploadFlags)
 {
-    ErrorString("3D textures are not supported by OpenGLES!");
+    UploadTexture3DGLES3(texture, data, width, height, depth, format, mipCount, uploadFlags);
 }
