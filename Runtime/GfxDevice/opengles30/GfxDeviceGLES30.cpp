@@ -686,10 +686,11 @@ void GfxDeviceGLES30::ReloadResources()
         delete m_State.imm.quadIndexBuffer;
         m_State.imm.quadIndexBuffer = nullptr;
     }
-    GetBufferManagerGLES30().InvalidateAll();
-    RecreateAllVBOs();
+    // The dynamic buffer hands its buffers back first, so the pool forgets their names with the rest.
     if (m_State.dynamicVBO)
         m_State.dynamicVBO->Recreate();
+    GetBufferManagerGLES30().InvalidateAll();
+    RecreateAllVBOs();
     CommonReloadResources(7);
     ClearFixedFunctionProgramsGLES30();
     if (m_State.fboManager != nullptr)

@@ -157,10 +157,10 @@ void RenderTextureCubeGLES30::AttachDepthStencil(CubemapFace face)
 
 // Renderbuffers.
 
-RenderBufferGLES30::RenderBufferGLES30(unsigned format, int w, int h, int s, unsigned externalName)
+RenderBufferGLES30::RenderBufferGLES30(unsigned format, int w, int h, int s, bool adopt, unsigned externalName)
     : RenderSurfaceGLES30(kSurfaceRenderBuffer, format, w, h, s)
 {
-    if (externalName != 0)
+    if (adopt)
     {
         m_Name = externalName;
         return;
@@ -444,7 +444,7 @@ RenderSurfaceBase* CreateExternalSurface(RenderSurfaceBase* existing, unsigned t
     if (texture != 0)
         surface = new RenderTexture2DGLES30(id, format, width, height, true);
     else
-        surface = new RenderBufferGLES30(format, width, height, samples, renderBuffer);
+        surface = new RenderBufferGLES30(format, width, height, samples, true, renderBuffer);
     // The shell owns the texture: the record must not delete it.
     if (texture == 0)
         surface->textureID = id;

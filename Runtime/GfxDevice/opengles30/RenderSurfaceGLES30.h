@@ -58,7 +58,9 @@ public:
 class RenderBufferGLES30 : public RenderSurfaceGLES30
 {
 public:
-    RenderBufferGLES30(unsigned internalFormat, int width, int height, int samples, unsigned externalName = 0);
+    // adopt: take externalName (0 included) instead of making storage.
+    RenderBufferGLES30(unsigned internalFormat, int width, int height, int samples, bool adopt = false,
+                       unsigned externalName = 0);
     ~RenderBufferGLES30() override;
     void AttachColor(int index, CubemapFace face) override;
     void AttachDepthStencil(CubemapFace face) override;
