@@ -621,3 +621,51 @@ TEST_F(GfxDeviceGLES30Tests, ReloadForgetsPooledBuffersAndFramebuffersAndDrawing
     EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
 }
 } // namespace
+
+namespace
+{
+TEST_F(GfxDeviceGLES30Tests, GrabsCopyTheViewOrAnOffScreenTargetIntoATexture)
+{
+    // Reads the grabbed texture back through a framebuffer of its own.
+    auto readTexture = [&](RenderSurfaceHandle surface) {
+        RenderSurfaceHandle none;
+        Device().SetRenderTargets(1, &surface, none, 0, kCubeFaceUnknown);
+        const RGBA8 pixel = Capture(0, 0);
+        BindBackBuffer();
+        return pixel;
+    };
+    TextureID texture;
+    RenderSurfaceHandle grab = ColorTarget(0, 1, &texture, 4);
+
+    // From the single-sample view: a texture copy of the rectangle at (8, 8).
+    ClearTo(0, 0, 0, 1);
+    Device().SetScissorRect(8, 8, 4, 4);
+    ClearTo(1, 0, 0, 1);
+    Device().DisableScissor();
+    GLCallRecorder calls;
+    Device().GrabIntoRenderTexture(grab, RenderSurfaceHandle(), 8, 8, 4, 4);
+    EXPECT_EQ(calls.Count("glCopyTexSubImage2D"), 1);
+    EXPECT_EQ(readTexture(grab), kRed);
+
+    // From an off-screen target: a blit, and the target stays bound.
+    RenderSurfaceHandle source = ColorTarget();
+    Bind(source);
+    ClearTo(0, 1, 0, 1);
+    calls.Clear();
+    Device().GrabIntoRenderTexture(grab, RenderSurfaceHandle(), 0, 0, 4, 4);
+    EXPECT_GE(calls.Count("glBlitFramebuffer"), 1);
+    EXPECT_EQ(Device().GetActiveRenderColorSurface(0), source);
+    EXPECT_EQ(Capture(1, 1), kGreen);
+    BindBackBuffer();
+    EXPECT_EQ(readTexture(grab), kGreen);
+
+    // A multisampled destination is refused.
+    RenderSurfaceHandle msaa = ColorTarget(0, 4);
+    LogCapture log;
+    Device().GrabIntoRenderTexture(msaa, RenderSurfaceHandle(), 0, 0, 4, 4);
+    EXPECT_TRUE(log.HasEntry("GrabIntoRenderTexture(): Grabbing to MSAA RenderSurfaces is not supported", kError));
+    for (RenderSurfaceHandle* s : {&grab, &source, &msaa})
+        Device().DestroyRenderSurface(*s);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+} // namespace
