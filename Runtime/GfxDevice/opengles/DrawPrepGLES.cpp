@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/opengles/DrawPrepGLES.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/FfpGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/FixedFunctionShaderGeneratorGLES.h"
@@ -134,6 +135,31 @@ void PrepareFixedFunctionBuiltins(const DeviceStateGLES& state, const float* col
         const float* c = state.textures[i].textureEnvColor;
         SetVec(builtins, indices.texEnvColor[i], c[0], c[1], c[2], c[3]);
     }
+}
+
+ProgramChoiceGLES ApplyDrawProgram(DeviceStateGLES& state, const float* color, const GfxFogParams& fog,
+                                   BuiltinShaderParamValues& builtins, FixedFunctionProgramCacheGLES& programs)
+{
+    ProgramChoiceGLES choice;
+    if (state.activeProgram != nullptr)
+    {
+        const int fogIndex =
+            state.activeProgram->ApplyGpuProgramGLES(*state.activeProgramParams, state.activeProgramParamsBuffer.data());
+        choice.cache = &state.activeProgram->GetUniformCache(fogIndex);
+        choice.params = state.activeProgramParams;
+    }
+    else
+    {
+        PrepareFixedFunctionBuiltins(state, color, builtins);
+        FfpState ffp;
+        ComputeFFPState(state, fog, &ffp);
+        FfpGpuProgramGLES* program = programs.Get(ffp);
+        program->ApplyGpuProgramGLES(builtins, state.constantBuffers);
+        choice.cache = &program->GetUniformCache();
+        choice.params = &program->GetParams();
+    }
+    choice.indices = &choice.params->GetBuiltinParams();
+    return choice;
 }
 
 struct FixedFunctionProgramCacheGLES::Maps

@@ -12,6 +12,7 @@ struct GfxFogParams;
 struct FfpState;
 class FfpGpuProgramGLES;
 class UniformCacheGLES;
+class GpuProgramParameters;
 
 namespace gles
 {
@@ -53,6 +54,17 @@ private:
     int m_Version;
     Maps* m_Maps = nullptr;
 };
+
+// The program a draw uses: the current GLSL program (bound with its prepared values for the fog
+// mode) or the generated program of the fixed-function state, with what the upload steps need.
+struct ProgramChoiceGLES
+{
+    UniformCacheGLES* cache = nullptr;
+    const BuiltinShaderParamIndices* indices = nullptr;
+    const GpuProgramParameters* params = nullptr;
+};
+ProgramChoiceGLES ApplyDrawProgram(DeviceStateGLES& state, const float* color, const GfxFogParams& fog,
+                                   BuiltinShaderParamValues& builtins, FixedFunctionProgramCacheGLES& programs);
 
 // How a device sends one built-in matrix to GL.
 class MatrixUploaderGLES

@@ -271,6 +271,63 @@ void ApplyAlphaTest(RenderStateShadowGLES& s, int function, unsigned glFunction,
     s.alphaTestRef = alphaRef;
 }
 
+void ApplyFrontFace(const RenderStateShadowGLES& s)
+{
+    GLES_CHK(glFrontFace(s.appBackfaceMode == s.userBackfaceMode ? GL_CW : GL_CCW));
+}
+
+void SetUserBackfaceMode(RenderStateShadowGLES& s, bool enable)
+{
+    if (s.userBackfaceMode == uint8_t(enable))
+        return;
+    s.userBackfaceMode = enable;
+    ApplyFrontFace(s);
+}
+
+void SetNormalizationBackface(RenderStateShadowGLES& s, int mode, bool backface)
+{
+    s.normalization = mode;
+    if (s.appBackfaceMode == uint8_t(backface))
+        return;
+    s.appBackfaceMode = backface;
+    ApplyFrontFace(s);
+}
+
+void EnableScissor(RenderStateShadowGLES& s)
+{
+    if (s.scissor != 1)
+    {
+        GLES_CHK(glEnable(GL_SCISSOR_TEST));
+        s.scissor = 1;
+    }
+}
+
+void DisableScissor(RenderStateShadowGLES& s)
+{
+    if (s.scissor != 0)
+    {
+        GLES_CHK(glDisable(GL_SCISSOR_TEST));
+        s.scissor = 0;
+    }
+}
+
+void InvalidateFog(GfxFogParams& fog)
+{
+    fog.mode = FogMode(-1);
+    for (float& c : fog.color)
+        c = -1;
+    fog.start = fog.end = fog.density = -1;
+}
+
+void DisableFog(GfxFogParams& fog)
+{
+    if (fog.mode != kFogDisabled)
+    {
+        fog.mode = kFogDisabled;
+        fog.density = 0;
+    }
+}
+
 void SetWorldMatrix(RenderStateShadowGLES& s, const float* matrix)
 {
     std::memcpy(s.transform.worldMatrix.GetPtr(), matrix, 16 * sizeof(float));

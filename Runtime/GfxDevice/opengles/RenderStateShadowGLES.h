@@ -94,6 +94,16 @@ void ApplyBlend(RenderStateShadowGLES& s, bool off, const int factors[4], const 
 // The Qualcomm alpha test when the driver has it; the function and reference are shadowed in every case.
 void ApplyAlphaTest(RenderStateShadowGLES& s, int function, unsigned glFunction, float alphaRef);
 
+// glFrontFace(GL_CW) when the scale and user backface flags agree, else GL_CCW; never shadowed.
+void ApplyFrontFace(const RenderStateShadowGLES& s);
+void SetUserBackfaceMode(RenderStateShadowGLES& s, bool enable);
+void SetNormalizationBackface(RenderStateShadowGLES& s, int mode, bool backface);
+void EnableScissor(RenderStateShadowGLES& s);
+void DisableScissor(RenderStateShadowGLES& s);
+// Fog values no caller sends / fog off.
+void InvalidateFog(GfxFogParams& fog);
+void DisableFog(GfxFogParams& fog);
+
 void SetWorldMatrix(RenderStateShadowGLES& s, const float* matrix);
 void SetViewMatrix(RenderStateShadowGLES& s, BuiltinShaderParamValues& builtins, const float* matrix);
 void GetWorldViewMatrix(const RenderStateShadowGLES& s, const BuiltinShaderParamValues& builtins, float* out);

@@ -123,19 +123,12 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
     OnDelete();
 }
 
-void GfxDeviceGLES20::ApplyBackfaceMode()
-{
-    GLES_CHK(glFrontFace(m_State.appBackfaceMode == m_State.userBackfaceMode ? GL_CW : GL_CCW));
-}
 
 void GfxDeviceGLES20::InvalidateState()
 {
-    m_FogParams.mode = FogMode(-1);
-    for (float& c : m_FogParams.color)
-        c = -1;
-    m_FogParams.start = m_FogParams.end = m_FogParams.density = -1;
+    gles::InvalidateFog(m_FogParams);
     m_State.Invalidate();
-    ApplyBackfaceMode();
+    gles::ApplyFrontFace(m_State);
     m_State.transform.dirtyFlags = 7;
     if (IsGfxDevice())
         gles2::PrepareDrawIntoActiveFBO();
@@ -284,20 +277,12 @@ void GfxDeviceGLES20::SetStencilState(const DeviceStencilState* state, int stenc
 
 void GfxDeviceGLES20::SetUserBackfaceMode(bool enable)
 {
-    if (m_State.userBackfaceMode == uint8_t(enable))
-        return;
-    m_State.userBackfaceMode = enable;
-    ApplyBackfaceMode();
+    gles::SetUserBackfaceMode(m_State, enable);
 }
 
 void GfxDeviceGLES20::SetNormalizationBackface(NormalizationMode mode, bool backface)
 {
-    m_State.normalization = mode;
-    if (m_State.appBackfaceMode != uint8_t(backface))
-    {
-        m_State.appBackfaceMode = backface;
-        ApplyBackfaceMode();
-    }
+    gles::SetNormalizationBackface(m_State, mode, backface);
 }
 
 void GfxDeviceGLES20::SetWorldMatrix(const float* matrix)
@@ -361,11 +346,7 @@ void GfxDeviceGLES20::GetViewport(int* outPort) const
 
 void GfxDeviceGLES20::SetScissorRect(int x, int y, int width, int height)
 {
-    if (m_State.scissor != 1)
-    {
-        GLES_CHK(glEnable(GL_SCISSOR_TEST));
-        m_State.scissor = 1;
-    }
+    gles::EnableScissor(m_State);
     m_State.scissorRect[0] = x;
     m_State.scissorRect[1] = y;
     m_State.scissorRect[2] = width;
@@ -375,11 +356,7 @@ void GfxDeviceGLES20::SetScissorRect(int x, int y, int width, int height)
 
 void GfxDeviceGLES20::DisableScissor()
 {
-    if (m_State.scissor != 0)
-    {
-        GLES_CHK(glDisable(GL_SCISSOR_TEST));
-        m_State.scissor = 0;
-    }
+    gles::DisableScissor(m_State);
 }
 
 void GfxDeviceGLES20::GetScissorRect(int* outScissor) const
@@ -491,11 +468,7 @@ void GfxDeviceGLES20::EnableFog(const GfxFogParams& fog)
 
 void GfxDeviceGLES20::DisableFog()
 {
-    if (m_FogParams.mode != kFogDisabled)
-    {
-        m_FogParams.mode = kFogDisabled;
-        m_FogParams.density = 0;
-    }
+    gles::DisableFog(m_FogParams);
 }
 
 VBO* GfxDeviceGLES20::CreateVBO()

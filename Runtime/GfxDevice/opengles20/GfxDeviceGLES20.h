@@ -210,7 +210,6 @@ public:
     void EnsureSharedFBOs();
 
 private:
-    void ApplyBackfaceMode();
 
     DeviceStateGLES20 m_State;
 };

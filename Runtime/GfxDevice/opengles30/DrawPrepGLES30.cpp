@@ -70,36 +70,16 @@ void GfxDeviceGLES30::BeforeDrawCall(bool)
                                              state.matShininess};
     gles::PrepareDrawBuiltins(state, material, m_FogParams, builtins);
 
-    UniformCacheGLES* cache = nullptr;
-    const BuiltinShaderParamIndices* indices = nullptr;
-    const GpuProgramParameters::ConstantBufferList* blocks = nullptr;
-    if (state.activeProgram != nullptr)
-    {
-        const int fogIndex = state.activeProgram->ApplyGpuProgramGLES(*state.activeProgramParams,
-                                                                      state.activeProgramParamsBuffer.data());
-        cache = &state.activeProgram->GetUniformCache(fogIndex);
-        indices = &state.activeProgramParams->GetBuiltinParams();
-        blocks = &state.activeProgramParams->GetConstantBuffers();
-    }
-    else
-    {
-        gles::PrepareFixedFunctionBuiltins(state, state.color, builtins);
-        FfpState ffp;
-        gles::ComputeFFPState(state, m_FogParams, &ffp);
-        FfpGpuProgramGLES* program = s_FixedFunctionPrograms.Get(ffp);
-        program->ApplyGpuProgramGLES(builtins, state.constantBuffers);
-        cache = &program->GetUniformCache();
-        indices = &program->GetParams().GetBuiltinParams();
-        blocks = &program->GetParams().GetConstantBuffers();
-    }
-    m_BuiltinParamIndices[kShaderVertex] = indices;
+    const gles::ProgramChoiceGLES choice =
+        gles::ApplyDrawProgram(state, state.color, m_FogParams, builtins, s_FixedFunctionPrograms);
+    m_BuiltinParamIndices[kShaderVertex] = choice.indices;
 
-    BlockMatrixUploader uploader(blocks, state.constantBuffers);
-    gles::UploadPerDrawBuiltins(state, state.normalization, builtins, *indices, cache, uploader);
+    BlockMatrixUploader uploader(&choice.params->GetConstantBuffers(), state.constantBuffers);
+    gles::UploadPerDrawBuiltins(state, state.normalization, builtins, *choice.indices, choice.cache, uploader);
 
     SetValuesFunctorGLES functor;
     functor.device = this;
-    functor.cache = cache;
+    functor.cache = choice.cache;
     ApplyMaterialPropertyBlockValuesES(m_MaterialProperties, m_MaterialPropertyValues, state.activeProgram,
                                        state.activeProgramParams, functor);
     state.constantBuffers.UpdateBuffers();

@@ -202,19 +202,12 @@ FramebufferObjectManagerGLES30* GetFBOManagerGLES30()
 // ---------------------------------------------------------------------------------------------
 // Render state
 
-void GfxDeviceGLES30::ApplyBackfaceMode()
-{
-    GLES_CHK(glFrontFace(m_State.appBackfaceMode == m_State.userBackfaceMode ? GL_CW : GL_CCW));
-}
 
 void GfxDeviceGLES30::InvalidateState()
 {
-    m_FogParams.mode = FogMode(-1);
-    for (float& c : m_FogParams.color)
-        c = -1;
-    m_FogParams.start = m_FogParams.end = m_FogParams.density = -1;
+    gles::InvalidateFog(m_FogParams);
     m_State.Invalidate();
-    ApplyBackfaceMode();
+    gles::ApplyFrontFace(m_State);
     m_State.transform.dirtyFlags = 7;
 
     GfxDepthState depth;
@@ -331,20 +324,12 @@ void GfxDeviceGLES30::SetStencilState(const DeviceStencilState* state, int stenc
 
 void GfxDeviceGLES30::SetUserBackfaceMode(bool enable)
 {
-    if (m_State.userBackfaceMode == uint8_t(enable))
-        return;
-    m_State.userBackfaceMode = enable;
-    ApplyBackfaceMode();
+    gles::SetUserBackfaceMode(m_State, enable);
 }
 
 void GfxDeviceGLES30::SetNormalizationBackface(NormalizationMode mode, bool backface)
 {
-    m_State.normalization = mode;
-    if (m_State.appBackfaceMode != uint8_t(backface))
-    {
-        m_State.appBackfaceMode = backface;
-        ApplyBackfaceMode();
-    }
+    gles::SetNormalizationBackface(m_State, mode, backface);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -410,11 +395,7 @@ void GfxDeviceGLES30::GetViewport(int* outPort) const
 
 void GfxDeviceGLES30::SetScissorRect(int x, int y, int width, int height)
 {
-    if (m_State.scissor != 1)
-    {
-        GLES_CHK(glEnable(GL_SCISSOR_TEST));
-        m_State.scissor = 1;
-    }
+    gles::EnableScissor(m_State);
     m_State.scissorRect[0] = x;
     m_State.scissorRect[1] = y;
     m_State.scissorRect[2] = width;
@@ -424,11 +405,7 @@ void GfxDeviceGLES30::SetScissorRect(int x, int y, int width, int height)
 
 void GfxDeviceGLES30::DisableScissor()
 {
-    if (m_State.scissor != 0)
-    {
-        GLES_CHK(glDisable(GL_SCISSOR_TEST));
-        m_State.scissor = 0;
-    }
+    gles::DisableScissor(m_State);
 }
 
 void GfxDeviceGLES30::GetScissorRect(int* outScissor) const
@@ -461,11 +438,7 @@ void GfxDeviceGLES30::EnableFog(const GfxFogParams& fog)
 
 void GfxDeviceGLES30::DisableFog()
 {
-    if (m_FogParams.mode != kFogDisabled)
-    {
-        m_FogParams.mode = kFogDisabled;
-        m_FogParams.density = 0;
-    }
+    gles::DisableFog(m_FogParams);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -213,7 +213,6 @@ public:
     void ActivateTextureUnit(int unit);
 
 private:
-    void ApplyBackfaceMode();
     bool ActiveFBOHasNoColor() const;
 
     DeviceStateGLES30 m_State;
