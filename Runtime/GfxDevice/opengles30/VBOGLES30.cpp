@@ -455,26 +455,57 @@ DynamicGLES3VBO::~DynamicGLES3VBO()
     Recreate();
 }
 
+void* DynamicGLES3VBO::ChunkPart::Begin(bool map, uint32_t bytes, int usage)
+{
+    if (map)
+    {
+        buffer = GetBufferManagerGLES30().AcquireBuffer(bytes, usage);
+        void* pointer = buffer->Map(0, bytes, kMapWriteDiscardFlush);
+        mapped = pointer != nullptr;
+        return pointer;
+    }
+    if (bytes == 0)
+        return nullptr;
+    if (memory.size() < bytes)
+        memory.resize(bytes);
+    return memory.data();
+}
+
+void DynamicGLES3VBO::ChunkPart::Finish(uint32_t bytes, int usage)
+{
+    if (mapped)
+    {
+        buffer->FlushMappedRange(0, RoundUp64(bytes));
+        buffer->Unmap();
+        mapped = false;
+    }
+    else if (bytes >= 1024)
+    {
+        const uint32_t size = RoundUp64(bytes);
+        buffer = GetBufferManagerGLES30().AcquireBuffer(size, usage);
+        buffer->Upload(0, std::min<size_t>(size, memory.size()), memory.data());
+    }
+}
+
+void DynamicGLES3VBO::ChunkPart::Release()
+{
+    if (buffer != nullptr)
+    {
+        if (mapped)
+            buffer->Unmap();
+        buffer->Release();
+    }
+    buffer = nullptr;
+    mapped = false;
+    memory.clear();
+}
+
 void DynamicGLES3VBO::Cleanup()
 {
-    if (m_VertexBuffer != nullptr)
-    {
-        if (m_VerticesMapped)
-            m_VertexBuffer->Unmap();
-        m_VertexBuffer->Release();
-    }
-    if (m_IndexBuffer != nullptr)
-    {
-        if (m_IndicesMapped)
-            m_IndexBuffer->Unmap();
-        m_IndexBuffer->Release();
-    }
-    m_VertexBuffer = m_IndexBuffer = nullptr;
-    m_VerticesMapped = m_IndicesMapped = false;
+    m_VertexPart.Release();
+    m_IndexPart.Release();
     m_Mode = kChunkIndexedTriangles;
     m_ChannelMask = m_Stride = m_VertexCount = m_IndexCount = 0;
-    m_Vertices.clear();
-    m_Indices.clear();
 }
 
 void DynamicGLES3VBO::Recreate()
@@ -499,33 +530,8 @@ bool DynamicGLES3VBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint3
         mapVertices = vertexBytes >= 1024 || avoidPartial;
         mapIndices = indexBytes != 0 && (indexBytes >= 1024 || avoidPartial);
     }
-    BufferManagerGLES30& pool = GetBufferManagerGLES30();
-    void* vertices = nullptr;
-    if (mapVertices)
-    {
-        m_VertexBuffer = pool.AcquireBuffer(vertexBytes, DataBufferGLES30::kBufferDynamicVertex);
-        vertices = m_VertexBuffer->Map(0, vertexBytes, kMapWriteDiscardFlush);
-        m_VerticesMapped = vertices != nullptr;
-    }
-    else if (vertexBytes != 0)
-    {
-        if (m_Vertices.size() < vertexBytes)
-            m_Vertices.resize(vertexBytes);
-        vertices = m_Vertices.data();
-    }
-    void* indices = nullptr;
-    if (mapIndices)
-    {
-        m_IndexBuffer = pool.AcquireBuffer(indexBytes, DataBufferGLES30::kBufferDynamicIndex);
-        indices = m_IndexBuffer->Map(0, indexBytes, kMapWriteDiscardFlush);
-        m_IndicesMapped = indices != nullptr;
-    }
-    else if (indexBytes != 0)
-    {
-        if (m_Indices.size() < indexBytes)
-            m_Indices.resize(indexBytes);
-        indices = m_Indices.data();
-    }
+    void* vertices = m_VertexPart.Begin(mapVertices, vertexBytes, DataBufferGLES30::kBufferDynamicVertex);
+    void* indices = m_IndexPart.Begin(mapIndices, indexBytes, DataBufferGLES30::kBufferDynamicIndex);
     if ((mapVertices && vertices == nullptr) || (mapIndices && indices == nullptr))
     {
         Cleanup();
@@ -544,33 +550,8 @@ bool DynamicGLES3VBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint3
 
 void DynamicGLES3VBO::ReleaseChunk(uint32_t vertices, uint32_t indices)
 {
-    BufferManagerGLES30& pool = GetBufferManagerGLES30();
-    const uint32_t vertexBytes = vertices * m_Stride;
-    if (m_VerticesMapped)
-    {
-        m_VertexBuffer->FlushMappedRange(0, RoundUp64(vertexBytes));
-        m_VertexBuffer->Unmap();
-        m_VerticesMapped = false;
-    }
-    else if (vertexBytes > 1023)
-    {
-        const uint32_t size = RoundUp64(vertexBytes);
-        m_VertexBuffer = pool.AcquireBuffer(size, DataBufferGLES30::kBufferDynamicVertex);
-        m_VertexBuffer->Upload(0, std::min<size_t>(size, m_Vertices.size()), m_Vertices.data());
-    }
-    const uint32_t indexBytes = indices * 2;
-    if (m_IndicesMapped)
-    {
-        m_IndexBuffer->FlushMappedRange(0, RoundUp64(indexBytes));
-        m_IndexBuffer->Unmap();
-        m_IndicesMapped = false;
-    }
-    else if (indexBytes >= 1024)
-    {
-        const uint32_t size = RoundUp64(indexBytes);
-        m_IndexBuffer = pool.AcquireBuffer(size, DataBufferGLES30::kBufferDynamicIndex);
-        m_IndexBuffer->Upload(0, std::min<size_t>(size, m_Indices.size()), m_Indices.data());
-    }
+    m_VertexPart.Finish(vertices * m_Stride, DataBufferGLES30::kBufferDynamicVertex);
+    m_IndexPart.Finish(indices * 2, DataBufferGLES30::kBufferDynamicIndex);
     m_VertexCount = vertices;
     m_IndexCount = indices;
     m_LendedChunk = false;
@@ -580,8 +561,9 @@ void DynamicGLES3VBO::ComputeVertexInputState(VertexArrayInfoGLES30& info, const
 {
     ChannelSlots slots;
     slots.available = m_ChannelMask;
-    const unsigned name = m_VertexBuffer ? m_VertexBuffer->GetBuffer() : 0;
-    const uint8_t* base = m_VertexBuffer ? nullptr : m_Vertices.data();
+    const DataBufferGLES30* vertexBuffer = m_VertexPart.buffer;
+    const unsigned name = vertexBuffer ? vertexBuffer->GetBuffer() : 0;
+    const uint8_t* base = vertexBuffer ? nullptr : m_VertexPart.memory.data();
     size_t offset = 0;
     for (int ch = 0; ch < kShaderChannelCount; ++ch)
     {
@@ -633,10 +615,11 @@ void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
     BeforeDraw(channels, topology);
     SetupDefaultVertexArrayStateGLES30(info);
     const void* indices = nullptr;
-    if (m_IndexBuffer != nullptr)
-        GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer->GetBuffer()));
+    DataBufferGLES30* indexBuffer = m_IndexPart.buffer;
+    if (indexBuffer != nullptr)
+        GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer->GetBuffer()));
     else
-        indices = m_Indices.empty() ? nullptr : m_Indices.data();
+        indices = m_IndexPart.memory.empty() ? nullptr : m_IndexPart.memory.data();
     const GLsizei n = GLsizei(m_IndexCount);
     int primitives = 0;
     switch (m_Mode)
@@ -672,12 +655,12 @@ void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
         primitives = n / 3;
         break;
     }
-    if (m_VertexBuffer != nullptr)
-        m_VertexBuffer->RecordRender();
-    if (m_IndexBuffer != nullptr)
+    if (m_VertexPart.buffer != nullptr)
+        m_VertexPart.buffer->RecordRender();
+    if (indexBuffer != nullptr)
     {
         GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0));
-        m_IndexBuffer->RecordRender();
+        indexBuffer->RecordRender();
     }
     GetRealGfxDevice().GetFrameStats().AddDrawCall(primitives, int(m_VertexCount));
 }

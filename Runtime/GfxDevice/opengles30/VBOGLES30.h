@@ -102,16 +102,25 @@ public:
     DataBufferGLES30* GetQuadArrayIndexBuffer(uint32_t vertexCount);
     void ComputeVertexInputState(VertexArrayInfoGLES30& info, const ChannelAssigns& channels) const;
 
-    DataBufferGLES30* GetChunkVertexBuffer() const { return m_VertexBuffer; }
-    DataBufferGLES30* GetChunkIndexBuffer() const { return m_IndexBuffer; }
+    DataBufferGLES30* GetChunkVertexBuffer() const { return m_VertexPart.buffer; }
+    DataBufferGLES30* GetChunkIndexBuffer() const { return m_IndexPart.buffer; }
 
 private:
-    std::vector<uint8_t> m_Vertices;
-    std::vector<uint16_t> m_Indices;
-    DataBufferGLES30* m_VertexBuffer = nullptr;
-    DataBufferGLES30* m_IndexBuffer = nullptr;
-    bool m_VerticesMapped = false;
-    bool m_IndicesMapped = false;
+    // The vertices or the indices of a chunk: a mapped pooled buffer, or CPU memory (uploaded into
+    // a pooled buffer when large).
+    struct ChunkPart
+    {
+        std::vector<uint8_t> memory;
+        DataBufferGLES30* buffer = nullptr;
+        bool mapped = false;
+
+        void* Begin(bool map, uint32_t bytes, int usage);
+        void Finish(uint32_t bytes, int usage);
+        void Release();
+    };
+
+    ChunkPart m_VertexPart;
+    ChunkPart m_IndexPart;
     RenderMode m_Mode = kChunkIndexedTriangles;
     uint32_t m_ChannelMask = 0;
     uint32_t m_Stride = 0;
