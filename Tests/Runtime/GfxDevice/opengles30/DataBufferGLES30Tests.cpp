@@ -150,7 +150,13 @@ TEST_F(DataBufferGLES30Tests, UploadsSpecifyOnceAndPartialUpdatesKeepTheRest)
     {
         gGraphicsCaps.gles.avoidPartialBufferUpdates = avoidPartial;
         buffer->Upload(0, 64, ones.data());
+        QuarnTest::GLCallRecorder calls;
         buffer->Upload(16, 8, twos.data());
+        // Mesa keeps the rest of a buffer mapped with whole-buffer invalidation, so the request
+        // itself is checked: a range update invalidates its range alone.
+        for (const std::string& call : calls.Calls())
+            EXPECT_EQ(call.find("GL_MAP_INVALIDATE_BUFFER_BIT"), std::string::npos) << call;
+        EXPECT_EQ(calls.Count("dest = glMapBufferRange"), avoidPartial ? 1 : 0);
         std::vector<uint8_t> expected = ones;
         std::fill(expected.begin() + 16, expected.begin() + 24, 2);
         EXPECT_EQ(ReadBack(buffer), expected) << avoidPartial;
