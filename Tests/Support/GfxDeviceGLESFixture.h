@@ -93,6 +93,6 @@ class GfxDeviceGLES30Fixture : public ::testing::Test, protected GfxDeviceGLESHa
 protected:
     void SetUp() override { ASSERT_TRUE(GfxDeviceGLESHarness::SetUp(GLESVersion::kGLES3)) << GetError(); }
     void TearDown() override { GfxDeviceGLESHarness::TearDown(); }
-    GfxDeviceGLES30& Device30() { return reinterpret_cast<GfxDeviceGLES30&>(Device()); }
+    GfxDeviceGLES30& Device30();
 };
 } // namespace QuarnTest
