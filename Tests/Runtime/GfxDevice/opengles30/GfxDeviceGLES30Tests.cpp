@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -666,6 +667,48 @@ TEST_F(GfxDeviceGLES30Tests, GrabsCopyTheViewOrAnOffScreenTargetIntoATexture)
     EXPECT_TRUE(log.HasEntry("GrabIntoRenderTexture(): Grabbing to MSAA RenderSurfaces is not supported", kError));
     for (RenderSurfaceHandle* s : {&grab, &source, &msaa})
         Device().DestroyRenderSurface(*s);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GfxDeviceGLES30Tests, TextureBindingsGoThroughTheUnitRecords)
+{
+    TextureID cube = Device().CreateTextureID();
+    Device().SetTextureParams(cube, kTexDimCube, 2, 1, 1, false, 0);
+    // Trilinear without mipmaps filters linearly both ways.
+    GLint minFilter = 0, magFilter = 0;
+    glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, &minFilter);
+    glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, &magFilter);
+    EXPECT_EQ(minFilter, GL_LINEAR);
+    EXPECT_EQ(magFilter, GL_LINEAR);
+
+    TextureID flat = Device().CreateTextureID();
+    Device().SetTextureParams(flat, kTexDim2D, 0, 0, 1, false, 0);
+    Device().SetTexture(kShaderFragment, 1, 1, flat, kTexDim2D, 0.5f);
+    EXPECT_EQ(State().textureCount, 2);
+    EXPECT_EQ(State().textures[1].mipBias, 0.5f);
+    Device().SetTexture(kShaderFragment, 5, 5, cube, kTexDimCube, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(State().textureCount, 6);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &bound);
+    EXPECT_EQ(GLuint(bound), GLuint(TextureIdMap::QueryNativeTexture(cube)));
+
+    // A unit that already holds the texture costs no GL call; nothing for no texture or no dimension.
+    GLCallRecorder calls;
+    Device().SetTexture(kShaderFragment, 5, 5, cube, kTexDimCube, 0);
+    Device().SetTexture(kShaderFragment, 7, 7, TextureID(), kTexDim2D, 0);
+    Device().SetTexture(kShaderFragment, 7, 7, flat, kTexDimNone, 0);
+    EXPECT_TRUE(calls.Calls().empty()) << calls.Calls().front();
+    EXPECT_EQ(State().textureCount, 6);
+
+    // Deleting a texture resets the units that held it.
+    const uint32_t cubeName = State().textures[5].texture;
+    Device().DeleteTexture(cube);
+    EXPECT_NE(State().textures[5].texture, cubeName);
+    EXPECT_EQ(TextureIdMap::QueryNativeTexture(cube), 0);
+    Device().DeleteTexture(flat);
     EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
 }
 } // namespace
