@@ -14,9 +14,9 @@
 
 namespace
 {
-void Set4(float* dst, float v) { dst[0] = dst[1] = dst[2] = dst[3] = v; }
+void SetAll4(float* dst, float v) { dst[0] = dst[1] = dst[2] = dst[3] = v; }
 
-int VectorBuiltin(const char* name)
+int ShadowVectorBuiltin(const char* name)
 {
     int index = -1;
     IsVectorBuiltinParam(name, &index);
@@ -24,7 +24,7 @@ int VectorBuiltin(const char* name)
 }
 
 template<class T>
-T TableAt(const T* table, size_t count, int index, T fallback)
+T ShadowTableAt(const T* table, size_t count, int index, T fallback)
 {
     return index >= 0 && size_t(index) < count ? table[index] : fallback;
 }
@@ -32,12 +32,12 @@ T TableAt(const T* table, size_t count, int index, T fallback)
 
 RenderStateShadowGLES::RenderStateShadowGLES()
 {
-    Set4(matDiffuse, -1);
-    Set4(matAmbient, -1);
-    Set4(matSpecular, -1);
-    Set4(matEmissive, -1);
-    Set4(ambient, -1);
-    Set4(color, -1);
+    SetAll4(matDiffuse, -1);
+    SetAll4(matAmbient, -1);
+    SetAll4(matSpecular, -1);
+    SetAll4(matEmissive, -1);
+    SetAll4(ambient, -1);
+    SetAll4(color, -1);
 }
 
 void RenderStateShadowGLES::InvalidateShadow()
@@ -67,15 +67,15 @@ void RenderStateShadowGLES::InvalidateShadow()
     culling = -1;
     normalization = -1;
     scissor = -1;
-    Set4(matDiffuse, -1);
-    Set4(matAmbient, -1);
-    Set4(matSpecular, -1);
-    Set4(matEmissive, -1);
-    Set4(ambient, -1);
+    SetAll4(matDiffuse, -1);
+    SetAll4(matAmbient, -1);
+    SetAll4(matSpecular, -1);
+    SetAll4(matEmissive, -1);
+    SetAll4(ambient, -1);
     matShininess = -1;
     offsetFactor = offsetUnits = -1000;
     colorWriteMask = -1;
-    Set4(color, -1);
+    SetAll4(color, -1);
     activeTextureUnit = -1;
     std::fill(viewport, viewport + 4, 0);
     std::fill(scissorRect, scissorRect + 4, 0);
@@ -94,7 +94,7 @@ DeviceDepthState* InternDepthState(RenderStateShadowGLES& s, const GfxDepthState
 {
     DeviceDepthStateGLES& value = s.depthStates[state];
     value.sourceState = state;
-    value.depthFunc = int(TableAt(cmpFuncs, 9, state.depthFunc, unsigned(GL_ALWAYS)));
+    value.depthFunc = int(ShadowTableAt(cmpFuncs, 9, state.depthFunc, unsigned(GL_ALWAYS)));
     return &value;
 }
 
@@ -108,8 +108,8 @@ DeviceStencilState* InternStencilState(RenderStateShadowGLES& s, const GfxStenci
                            state.stencilZFailOpBack, state.stencilPassOpBack};
     for (int i = 0; i < 8; ++i)
     {
-        value.glValues[i] = (i % 4) == 0 ? TableAt(cmpFuncs, 9, source[i], unsigned(GL_ALWAYS))
-                                         : TableAt(stencilOps, 8, source[i], unsigned(GL_KEEP));
+        value.glValues[i] = (i % 4) == 0 ? ShadowTableAt(cmpFuncs, 9, source[i], unsigned(GL_ALWAYS))
+                                         : ShadowTableAt(stencilOps, 8, source[i], unsigned(GL_KEEP));
     }
     return &value;
 }
@@ -384,7 +384,7 @@ void DisableLights(RenderStateShadowGLES& s, BuiltinShaderParamValues& builtins,
 void SetAmbient(RenderStateShadowGLES& s, BuiltinShaderParamValues& builtins, const float* ambient)
 {
     std::memcpy(s.ambient, ambient, 4 * sizeof(float));
-    const int index = VectorBuiltin("glstate_lightmodel_ambient");
+    const int index = ShadowVectorBuiltin("glstate_lightmodel_ambient");
     if (index >= 0)
         builtins.SetVectorParam(index, Vector4f(ambient[0], ambient[1], ambient[2], ambient[3]));
 }
@@ -400,13 +400,13 @@ void InvalidateBuiltins(BuiltinShaderParamValues& builtins)
                                          "_glesTextureEnvColor6", "_glesTextureEnvColor7"};
     for (const char* name : kOnes)
     {
-        const int index = VectorBuiltin(name);
+        const int index = ShadowVectorBuiltin(name);
         if (index >= 0)
             builtins.SetVectorParam(index, Vector4f(1, 1, 1, 1));
     }
     for (const char* name : kZeros)
     {
-        const int index = VectorBuiltin(name);
+        const int index = ShadowVectorBuiltin(name);
         if (index >= 0)
             builtins.SetVectorParam(index, Vector4f(0, 0, 0, 0));
     }

@@ -12,19 +12,19 @@
 
 namespace
 {
-struct UsageInfo
+struct BufferUsageInfo
 {
     GLenum target;
     GLenum usage;
 };
-const UsageInfo kUsageInfo[DataBufferGLES30::kBufferUsageCount] = {
+const BufferUsageInfo kUsageInfo[DataBufferGLES30::kBufferUsageCount] = {
     {GL_ARRAY_BUFFER, GL_STATIC_DRAW},          {GL_ARRAY_BUFFER, GL_DYNAMIC_DRAW},
     {GL_TRANSFORM_FEEDBACK_BUFFER, GL_STREAM_COPY}, {GL_ELEMENT_ARRAY_BUFFER, GL_STATIC_DRAW},
     {GL_ELEMENT_ARRAY_BUFFER, GL_DYNAMIC_DRAW}, {GL_UNIFORM_BUFFER, GL_STATIC_DRAW},
     {GL_UNIFORM_BUFFER, GL_DYNAMIC_DRAW},
 };
 
-void* GfxKey(unsigned name)
+void* BufferAllocationKey(unsigned name)
 {
     return reinterpret_cast<void*>(uintptr_t(name | 0xC0000000u));
 }
@@ -53,7 +53,7 @@ DataBufferGLES30::~DataBufferGLES30()
     if (m_Buffer != 0)
     {
         if (m_HasStorage)
-            register_external_gfx_deallocation(GfxKey(m_Buffer), __FILE__, __LINE__);
+            register_external_gfx_deallocation(BufferAllocationKey(m_Buffer), __FILE__, __LINE__);
         GLES_CHK(glDeleteBuffers(1, &m_Buffer));
     }
 }
@@ -69,8 +69,8 @@ void DataBufferGLES30::RecreateWithData(size_t size, const void* data)
     m_Size = size;
     m_LastRecreateFrame = m_Manager.GetFrameNumber();
     m_HasStorage = true;
-    register_external_gfx_deallocation(GfxKey(m_Buffer), __FILE__, __LINE__);
-    register_external_gfx_allocation(GfxKey(m_Buffer), size, size_t(uintptr_t(this)), __FILE__, __LINE__);
+    register_external_gfx_deallocation(BufferAllocationKey(m_Buffer), __FILE__, __LINE__);
+    register_external_gfx_allocation(BufferAllocationKey(m_Buffer), size, size_t(uintptr_t(this)), __FILE__, __LINE__);
 }
 
 void DataBufferGLES30::EnsureStorage(size_t size)
@@ -143,7 +143,7 @@ void DataBufferGLES30::RecordRender() { m_LastRenderFrame = m_Manager.GetFrameNu
 void DataBufferGLES30::Disown()
 {
     if (m_Buffer != 0 && m_HasStorage)
-        register_external_gfx_deallocation(GfxKey(m_Buffer), __FILE__, __LINE__);
+        register_external_gfx_deallocation(BufferAllocationKey(m_Buffer), __FILE__, __LINE__);
     m_Buffer = 0;
 }
 

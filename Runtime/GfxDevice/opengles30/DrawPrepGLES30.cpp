@@ -16,7 +16,7 @@
 
 namespace
 {
-gles::FixedFunctionProgramCacheGLES s_FixedFunctionPrograms(300);
+gles::FixedFunctionProgramCacheGLES s_FixedFunctionProgramsGLES30(300);
 
 // Built-ins in a uniform block are written into the block's CPU copy; the rest go to uniforms.
 class BlockMatrixUploader final : public gles::MatrixUploaderGLES
@@ -71,7 +71,7 @@ void GfxDeviceGLES30::BeforeDrawCall(bool)
     gles::PrepareDrawBuiltins(state, material, m_FogParams, builtins);
 
     const gles::ProgramChoiceGLES choice =
-        gles::ApplyDrawProgram(state, state.color, m_FogParams, builtins, s_FixedFunctionPrograms);
+        gles::ApplyDrawProgram(state, state.color, m_FogParams, builtins, s_FixedFunctionProgramsGLES30);
     m_BuiltinParamIndices[kShaderVertex] = choice.indices;
 
     BlockMatrixUploader uploader(&choice.params->GetConstantBuffers(), state.constantBuffers);
@@ -85,7 +85,7 @@ void GfxDeviceGLES30::BeforeDrawCall(bool)
     state.constantBuffers.UpdateBuffers();
 }
 
-void ClearFixedFunctionProgramsGLES30() { s_FixedFunctionPrograms.Clear(); }
-size_t GetFixedFunctionProgramCountGLES30() { return s_FixedFunctionPrograms.GetProgramCount(); }
-size_t GetFixedFunctionFragmentShaderCountGLES30() { return s_FixedFunctionPrograms.GetFragmentShaderCount(); }
-size_t GetFixedFunctionVertexShaderCountGLES30() { return s_FixedFunctionPrograms.GetVertexShaderCount(); }
+void ClearFixedFunctionProgramsGLES30() { s_FixedFunctionProgramsGLES30.Clear(); }
+size_t GetFixedFunctionProgramCountGLES30() { return s_FixedFunctionProgramsGLES30.GetProgramCount(); }
+size_t GetFixedFunctionFragmentShaderCountGLES30() { return s_FixedFunctionProgramsGLES30.GetFragmentShaderCount(); }
+size_t GetFixedFunctionVertexShaderCountGLES30() { return s_FixedFunctionProgramsGLES30.GetVertexShaderCount(); }

@@ -58,11 +58,11 @@ const GLenum kMinFilterES3[] = {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAR
 const GLenum kWrapModeES3[] = {GL_REPEAT, GL_CLAMP_TO_EDGE};
 
 template<class T>
-T TableAt(const T* table, size_t count, int index, T fallback)
+T TableAtGLES30(const T* table, size_t count, int index, T fallback)
 {
     return index >= 0 && size_t(index) < count ? table[index] : fallback;
 }
-#define TABLE(t, i, f) TableAt(t, sizeof(t) / sizeof(t[0]), (i), (f))
+#define TABLE30(t, i, f) TableAtGLES30(t, sizeof(t) / sizeof(t[0]), (i), (f))
 
 
 GfxDeviceGLES30* RealDeviceGLES30()
@@ -297,14 +297,14 @@ void GfxDeviceGLES30::SetBlendState(const DeviceBlendState* state, float alphaRe
     gles::ApplyColorMask(m_State, ActiveFBOHasNoColor() ? 0 : desc.renderTargetWriteMask);
     const bool blendOff = desc.srcBlend == kBlendOne && desc.dstBlend == kBlendZero &&
                           desc.srcBlendAlpha == kBlendOne && desc.dstBlendAlpha == kBlendZero;
-    const int factors[4] = {int(TABLE(kBlendModeES3, desc.srcBlend, GLenum(GL_ONE))),
-                            int(TABLE(kBlendModeES3, desc.dstBlend, GLenum(GL_ZERO))),
-                            int(TABLE(kBlendModeES3, desc.srcBlendAlpha, GLenum(GL_ONE))),
-                            int(TABLE(kBlendModeES3, desc.dstBlendAlpha, GLenum(GL_ZERO)))};
-    const int equations[2] = {int(TABLE(kBlendFuncES3, desc.blendOp, GLenum(GL_FUNC_ADD))),
-                              int(TABLE(kBlendFuncES3, desc.blendOpAlpha, GLenum(GL_FUNC_ADD)))};
+    const int factors[4] = {int(TABLE30(kBlendModeES3, desc.srcBlend, GLenum(GL_ONE))),
+                            int(TABLE30(kBlendModeES3, desc.dstBlend, GLenum(GL_ZERO))),
+                            int(TABLE30(kBlendModeES3, desc.srcBlendAlpha, GLenum(GL_ONE))),
+                            int(TABLE30(kBlendModeES3, desc.dstBlendAlpha, GLenum(GL_ZERO)))};
+    const int equations[2] = {int(TABLE30(kBlendFuncES3, desc.blendOp, GLenum(GL_FUNC_ADD))),
+                              int(TABLE30(kBlendFuncES3, desc.blendOpAlpha, GLenum(GL_FUNC_ADD)))};
     gles::ApplyBlend(m_State, blendOff, factors, equations, true);
-    gles::ApplyAlphaTest(m_State, desc.alphaTest, TABLE(kCmpFuncES3, desc.alphaTest, unsigned(GL_ALWAYS)), alphaRef);
+    gles::ApplyAlphaTest(m_State, desc.alphaTest, TABLE30(kCmpFuncES3, desc.alphaTest, unsigned(GL_ALWAYS)), alphaRef);
 }
 
 void GfxDeviceGLES30::SetRasterState(const DeviceRasterState* state)
@@ -456,7 +456,7 @@ void GfxDeviceGLES30::SetTexture(ShaderType, int unit, int, TextureID texture, T
     if (unit < m_State.textureCount && record.texture == name)
         return;
     ActivateTextureUnit(unit);
-    const GLint target = TABLE(kGLES30TextureDimensionTable, int(dim), GLint(0));
+    const GLint target = TABLE30(kGLES30TextureDimensionTable, int(dim), GLint(0));
     if (target > 0)
         GLES_CHK(glBindTexture(GLenum(target), name));
     if (m_State.textureCount <= unit)
@@ -486,13 +486,13 @@ void GfxDeviceGLES30::SetTextureParams(TextureID texture, TextureDimension dim, 
         TextureIdMap::UpdateTexture(texture, name);
     }
     SetTexture(kShaderFragment, 0, 0, texture, dim, std::numeric_limits<float>::infinity());
-    const GLint target = TABLE(kGLES30TextureDimensionTable, int(dim), GLint(0));
+    const GLint target = TABLE30(kGLES30TextureDimensionTable, int(dim), GLint(0));
     if (target <= 0)
         return;
     if (gGraphicsCaps.hasAnisoFilter)
         GLES_CHK(glTexParameteri(GLenum(target), GL_TEXTURE_MAX_ANISOTROPY_EXT,
                                  std::min(anisoLevel, gGraphicsCaps.maxAnisotropy)));
-    const GLenum wrapMode = TABLE(kWrapModeES3, wrap, GLenum(GL_CLAMP_TO_EDGE));
+    const GLenum wrapMode = TABLE30(kWrapModeES3, wrap, GLenum(GL_CLAMP_TO_EDGE));
     GLES_CHK(glTexParameteri(GLenum(target), GL_TEXTURE_WRAP_S, GLint(wrapMode)));
     GLES_CHK(glTexParameteri(GLenum(target), GL_TEXTURE_WRAP_T, GLint(wrapMode)));
     if (filter == 2 && !hasMipMap)
@@ -500,7 +500,7 @@ void GfxDeviceGLES30::SetTextureParams(TextureID texture, TextureDimension dim, 
     const GLenum mag = filter != 0 ? GL_LINEAR : GL_NEAREST;
     GLES_CHK(glTexParameteri(GLenum(target), GL_TEXTURE_MAG_FILTER, GLint(mag)));
     GLES_CHK(glTexParameteri(GLenum(target), GL_TEXTURE_MIN_FILTER,
-                             GLint(hasMipMap ? TABLE(kMinFilterES3, filter, GLenum(GL_NEAREST_MIPMAP_NEAREST)) : mag)));
+                             GLint(hasMipMap ? TABLE30(kMinFilterES3, filter, GLenum(GL_NEAREST_MIPMAP_NEAREST)) : mag)));
 }
 
 void GfxDeviceGLES30::DeleteTexture(TextureID texture)

@@ -15,8 +15,8 @@
 
 namespace
 {
-RenderSurfaceGLES30* s_BackBufferColor = nullptr;
-RenderSurfaceGLES30* s_BackBufferDepth = nullptr;
+RenderSurfaceGLES30* s_BackBufferColor30 = nullptr;
+RenderSurfaceGLES30* s_BackBufferDepth30 = nullptr;
 
 bool IsPackedDepthStencil(unsigned format)
 {
@@ -412,19 +412,19 @@ FramebufferObjectGLES30* GetResolveFramebufferObjectGLES30(FramebufferObjectMana
 
 RenderSurfaceBase* CreateBackBufferColorSurfaceGLES3()
 {
-    delete s_BackBufferColor;
-    s_BackBufferColor = new DummyRenderSurfaceGLES30(0, 0);
-    s_BackBufferColor->backBuffer = true;
-    s_BackBufferColor->colorSurface = true;
-    return s_BackBufferColor;
+    delete s_BackBufferColor30;
+    s_BackBufferColor30 = new DummyRenderSurfaceGLES30(0, 0);
+    s_BackBufferColor30->backBuffer = true;
+    s_BackBufferColor30->colorSurface = true;
+    return s_BackBufferColor30;
 }
 
 RenderSurfaceBase* CreateBackBufferDepthSurfaceGLES3()
 {
-    delete s_BackBufferDepth;
-    s_BackBufferDepth = new DummyRenderSurfaceGLES30(0, 0);
-    s_BackBufferDepth->backBuffer = true;
-    return s_BackBufferDepth;
+    delete s_BackBufferDepth30;
+    s_BackBufferDepth30 = new DummyRenderSurfaceGLES30(0, 0);
+    s_BackBufferDepth30->backBuffer = true;
+    return s_BackBufferDepth30;
 }
 
 namespace
@@ -508,15 +508,15 @@ void SetAsDefaultFBOGLES30(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     FramebufferObjectManagerGLES30* manager = GetFBOManagerGLES30();
     manager->SetDefaultObject(manager->GetFramebufferObject(ViewAttachments(color, depth)));
-    if (s_BackBufferColor && color)
+    if (s_BackBufferColor30 && color)
     {
-        s_BackBufferColor->width = color->width;
-        s_BackBufferColor->height = color->height;
+        s_BackBufferColor30->width = color->width;
+        s_BackBufferColor30->height = color->height;
     }
-    if (s_BackBufferDepth && depth)
+    if (s_BackBufferDepth30 && depth)
     {
-        s_BackBufferDepth->width = depth->width;
-        s_BackBufferDepth->height = depth->height;
+        s_BackBufferDepth30->width = depth->width;
+        s_BackBufferDepth30->height = depth->height;
     }
 }
 

@@ -25,7 +25,7 @@ enum
     kCreateNeverStorage = 0x40,
 };
 
-RenderSurfaceGLES30* Surface(RenderSurfaceHandle handle) { return static_cast<RenderSurfaceGLES30*>(handle.object); }
+RenderSurfaceGLES30* SurfaceOf(RenderSurfaceHandle handle) { return static_cast<RenderSurfaceGLES30*>(handle.object); }
 
 int ClampSamples(int samples) { return std::clamp(samples, 1, std::max(1, gGraphicsCaps.gles.maxSamples)); }
 
@@ -166,7 +166,7 @@ RenderSurfaceHandle GfxDeviceGLES30::CreateRenderDepthSurface(TextureID texture,
 
 void GfxDeviceGLES30::DestroyRenderSurface(RenderSurfaceHandle& handle)
 {
-    RenderSurfaceGLES30* surface = Surface(handle);
+    RenderSurfaceGLES30* surface = SurfaceOf(handle);
     if (surface == nullptr)
         return;
     if (m_State.activeFBO != nullptr && IsInFramebufferAttachmentsGLES30(m_State.activeFBO->GetAttachments(), surface))
@@ -196,8 +196,8 @@ void GfxDeviceGLES30::SetRenderTargets(int count, RenderSurfaceHandle* colors, R
     FramebufferAttachmentsGLES30 attachments;
     attachments.colorCount = std::clamp(count, 0, 4);
     for (int i = 0; i < attachments.colorCount; ++i)
-        attachments.color[i] = Surface(colors[i]);
-    attachments.depth = Surface(depth);
+        attachments.color[i] = SurfaceOf(colors[i]);
+    attachments.depth = SurfaceOf(depth);
     attachments.face = face;
     FramebufferObjectGLES30* object = GetFBOManager().GetFramebufferObject(attachments);
     if (object == m_State.activeFBO)
@@ -223,8 +223,8 @@ RenderSurfaceHandle GfxDeviceGLES30::GetActiveRenderDepthSurface()
 
 void GfxDeviceGLES30::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
 {
-    RenderSurfaceGLES30* src = Surface(source);
-    RenderSurfaceGLES30* dst = Surface(destination);
+    RenderSurfaceGLES30* src = SurfaceOf(source);
+    RenderSurfaceGLES30* dst = SurfaceOf(destination);
     if (src == nullptr || dst == nullptr)
         return;
     FramebufferObjectManagerGLES30& manager = GetFBOManager();
@@ -239,7 +239,7 @@ void GfxDeviceGLES30::ResolveColorSurface(RenderSurfaceHandle source, RenderSurf
 
 void GfxDeviceGLES30::DiscardContents(RenderSurfaceHandle& handle)
 {
-    RenderSurfaceGLES30* surface = Surface(handle);
+    RenderSurfaceGLES30* surface = SurfaceOf(handle);
     if (surface == nullptr)
         return;
     if (m_State.activeFBO != nullptr)
@@ -265,11 +265,11 @@ void GfxDeviceGLES30::DiscardContents(RenderSurfaceHandle& handle)
 
 void GfxDeviceGLES30::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {
-    RenderSurfaceGLES30* depthSurface = Surface(depth);
+    RenderSurfaceGLES30* depthSurface = SurfaceOf(depth);
     // The source is the active off-screen target; with the view bound there is nothing to copy from.
     if (depthSurface == nullptr || m_State.activeFBO == nullptr)
         return;
-    FramebufferAttachmentsGLES30 a = Single(Surface(color), depthSurface);
+    FramebufferAttachmentsGLES30 a = Single(SurfaceOf(color), depthSurface);
     FramebufferObjectGLES30* object = GetFBOManager().GetFramebufferObject(a);
     const int w = depthSurface->width, h = depthSurface->height;
     const GLuint active = m_State.activeFBO->GetName();
@@ -361,7 +361,7 @@ bool GfxDeviceGLES30::ReadbackImage(ImageReference& image, int x, int y, int w, 
 void GfxDeviceGLES30::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int w,
                                             int h)
 {
-    RenderSurfaceGLES30* surface = Surface(color);
+    RenderSurfaceGLES30* surface = SurfaceOf(color);
     if (surface == nullptr)
         return;
     if (surface->samples >= 2)

@@ -76,7 +76,7 @@ const Table& GetTable()
     return kTable;
 }
 
-void* GfxKey(TextureID texture) { return reinterpret_cast<void*>(uintptr_t(texture.m_ID)); }
+void* TextureKeyGLES30(TextureID texture) { return reinterpret_cast<void*>(uintptr_t(texture.m_ID)); }
 
 int LevelSize(int size, int level) { return std::max(1, size >> level); }
 int RoundUp4(int v) { return (v + 3) & ~3; }
@@ -109,7 +109,7 @@ Path ChoosePath(TextureFormat format)
     return Path::kDirect;
 }
 
-void CommonStart(TextureID texture, TextureDimension dim)
+void StartUploadGLES30(TextureID texture, TextureDimension dim)
 {
     if (TextureIdMap::QueryNativeTexture(texture) == 0)
     {
@@ -239,7 +239,7 @@ void UploadTexture2DGLES3(TextureID texture, TextureDimension dim, const uint8_t
                           TextureFormat format, int mipCount, uint32_t, int skipMipLevels, int colorSpace)
 {
     const Path path = ChoosePath(format);
-    CommonStart(texture, dim);
+    StartUploadGLES30(texture, dim);
     // The caller's skip must leave at least one level.
     const int skip = std::clamp(skipMipLevels, 0, std::max(mipCount - 1, 0));
     for (int i = 0; i < skip; ++i)
@@ -249,15 +249,15 @@ void UploadTexture2DGLES3(TextureID texture, TextureDimension dim, const uint8_t
                                                    LevelSize(width, skip), LevelSize(height, skip), levels, data)
                                     : 0;
     GLES_CHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, std::max(levels - 1, 0)));
-    register_external_gfx_deallocation(GfxKey(texture), __FILE__, __LINE__);
-    register_external_gfx_allocation(GfxKey(texture), bytes, texture.m_ID, __FILE__, __LINE__);
+    register_external_gfx_deallocation(TextureKeyGLES30(texture), __FILE__, __LINE__);
+    register_external_gfx_allocation(TextureKeyGLES30(texture), bytes, texture.m_ID, __FILE__, __LINE__);
 }
 
 void UploadTextureSubData2DGLES3(TextureID texture, const uint8_t* data, int mipLevel, int x, int y, int width,
                                  int height, TextureFormat format, int)
 {
     const Path path = ChoosePath(format);
-    CommonStart(texture, kTexDim2D);
+    StartUploadGLES30(texture, kTexDim2D);
     const Info& info = GetTextureFormatInfoGLES30(format);
     switch (path)
     {
@@ -301,7 +301,7 @@ void UploadTextureCubeGLES3(TextureID texture, const uint8_t* data, int faceData
                             int mipCount, uint32_t, int colorSpace)
 {
     const Path path = ChoosePath(format);
-    CommonStart(texture, kTexDimCube);
+    StartUploadGLES30(texture, kTexDimCube);
     size_t total = 0;
     for (int face = 0; face < 6; ++face)
     {
@@ -310,8 +310,8 @@ void UploadTextureCubeGLES3(TextureID texture, const uint8_t* data, int faceData
         data += faceDataSize;
     }
     GLES_CHK(glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, std::max(mipCount - 1, 0)));
-    register_external_gfx_deallocation(GfxKey(texture), __FILE__, __LINE__);
-    register_external_gfx_allocation(GfxKey(texture), total, texture.m_ID, __FILE__, __LINE__);
+    register_external_gfx_deallocation(TextureKeyGLES30(texture), __FILE__, __LINE__);
+    register_external_gfx_allocation(TextureKeyGLES30(texture), total, texture.m_ID, __FILE__, __LINE__);
 }
 
 void UploadTexture3DGLES3(TextureID texture, const uint8_t* data, int width, int height, int depth,
@@ -322,7 +322,7 @@ void UploadTexture3DGLES3(TextureID texture, const uint8_t* data, int width, int
     if (convert)
         printf_console("WARNING: no native support for texture format %d, converting to %d!\n", int(format),
                        info.target);
-    CommonStart(texture, kTexDim3D);
+    StartUploadGLES30(texture, kTexDim3D);
     size_t total = 0;
     if (info.kind == Info::kCompressed)
     {
@@ -360,6 +360,6 @@ void UploadTexture3DGLES3(TextureID texture, const uint8_t* data, int width, int
         }
         GLES_CHK(glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, std::max(mipCount - 1, 0)));
     }
-    register_external_gfx_deallocation(GfxKey(texture), __FILE__, __LINE__);
-    register_external_gfx_allocation(GfxKey(texture), total, texture.m_ID, __FILE__, __LINE__);
+    register_external_gfx_deallocation(TextureKeyGLES30(texture), __FILE__, __LINE__);
+    register_external_gfx_allocation(TextureKeyGLES30(texture), total, texture.m_ID, __FILE__, __LINE__);
 }
