@@ -17,6 +17,8 @@
 #include <cstring>
 #include <map>
 
+using namespace gles; // the render-texture format codes
+
 namespace
 {
 struct FramebufferAttachmentsGLES2
@@ -69,19 +71,6 @@ RenderSurfaceGLES2 s_PlaceholderColor;
 RenderSurfaceGLES2 s_PlaceholderDepth;
 int s_Viewport[4] = {};
 int s_Scissor[4] = {};
-
-// The shared format codes (file-local names of a batch must not shadow them).
-using gles::kRTARGB32;
-using gles::kRTARGBHalf;
-using gles::kRTRGB565;
-using gles::kRTARGB4444;
-using gles::kRTARGB1555;
-using gles::kRTARGBFloat;
-using gles::kRTRGFloat;
-using gles::kRTRGHalf;
-using gles::kRTRFloat;
-using gles::kRTRHalf;
-using gles::kRTR8;
 
 RenderSurfaceGLES2* Surface(RenderSurfaceBase* s) { return static_cast<RenderSurfaceGLES2*>(s); }
 
