@@ -154,7 +154,7 @@ FramebufferObjectManagerGLES30& GfxDeviceGLES30::GetFBOManager()
 
 GfxDevice* CreateGLES30GfxDevice()
 {
-    if (!GetContextHooksGLES30().create(3))
+    if (!GetContextHooksGLES30().create(2)) // both devices pass 2; the glue does not read it
         return nullptr;
     gGraphicsCaps.InitGLES30();
     SetGlslGpuProgramCreator(&CreateGlslGpuProgramGLES);
