@@ -1,12 +1,14 @@
-// The OpenGL ES 2.0 device against raw GL doing the same work on a 16 x 16 target, in the same
-// run: alternating blend and depth changes (goal at most 1.3x), redundant ones (at least 10x
-// faster), 1,000 mesh draws (at most 2x) and a 100-quad dynamic chunk (at most 1.5x). Device and
-// raw work take turns in short timed batches so passing load hits both alike; the ratios are
-// printed at the end.
+// An OpenGL ES device against raw GL doing the same work on a 16 x 16 target, in the same run:
+// alternating blend and depth changes (goal at most 1.3x), redundant ones (at least 10x faster),
+// 1,000 mesh draws (at most 2x) and a 100-quad dynamic chunk (at most 1.5x). Built twice: for the
+// 2.0 device, and (QUARN_BENCH_GLES3) for the 3.0 device, which adds 1,000 draws with the MVP in a
+// uniform buffer against glUniformMatrix4fv draws (at most 2x) and its mapped chunk against a
+// glMapBufferRange fill (at most 1.5x). Device and raw work take turns in short timed batches so
+// passing load hits both alike; the ratios are printed at the end.
 
 #include <benchmark/benchmark.h>
 
-#include <GLES2/gl2.h>
+#include <GLES3/gl3.h>
 
 #include <chrono>
 #include <cstdio>
@@ -24,12 +26,32 @@
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
+#include "Runtime/GfxDevice/opengles30/DataBufferGLES30.h"
+#include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/opengles30/RenderSurfaceGLES30.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/VBO.h"
 #include "Tests/Support/GLContextFixture.h"
 
+#ifdef QUARN_BENCH_GLES3
+#define BENCH(name) BM_GLES30_##name
+#define BENCH_PREFIX "BM_GLES30_"
+const bool kES3 = true;
+#else
+#define BENCH(name) BM_GLES20_##name
+#define BENCH_PREFIX "BM_GLES20_"
+const bool kES3 = false;
+#endif
+// Registered under the expanded name (BENCHMARK alone would print the macro's text).
+#define REGISTER(name) BENCHMARK(BENCH(name))->Name(BENCH_PREFIX #name)
+
 namespace
 {
+const char* const kBlockProgram = "#ifdef VERTEX\n#version 300 es\nin vec4 _glesVertex;\n"
+                                  "uniform PerDraw { highp mat4 glstate_matrix_mvp; };\n"
+                                  "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+                                  "#ifdef FRAGMENT\n#version 300 es\nout lowp vec4 c;\n"
+                                  "void main() { c = vec4(1.0); }\n#endif\n";
 const char* const kProgram = "#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
                              "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
                              "#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(1.0); }\n#endif\n";
@@ -41,13 +63,23 @@ struct Scenario
         if (!context.IsValid())
             return;
         TextureIdMap::Initialize();
-        device = static_cast<GfxDeviceGLES20*>(CreateGLES20GfxDevice());
+        device = static_cast<GfxThreadableDevice*>(kES3 ? CreateGLES30GfxDevice() : CreateGLES20GfxDevice());
         SetRealGfxDevice(device);
         SetGfxDevice(device);
-        viewColor = QuarnCreateUpdateExternalColorSurfaceGLES2(nullptr, 0, 0, 16, 16, true, 1, true);
-        viewDepth = QuarnCreateUpdateExternalDepthSurfaceGLES2(nullptr, 0, 0, 16, 16, true, 1, true);
-        gles2::RegisterExternalFBO(viewColor, viewDepth, context.GetFramebuffer());
-        gles2::SetExternalDefaultFBO(viewColor, viewDepth);
+        if (kES3)
+        {
+            viewColor = QuarnCreateUpdateExternalColorSurfaceGLES30(nullptr, 0, 0, 16, 16, true, 1, true);
+            viewDepth = QuarnCreateUpdateExternalDepthSurfaceGLES30(nullptr, 0, 0, 16, 16, true, 1, true);
+            internal::RegisterExternalFBOGLES30(viewColor, viewDepth, context.GetFramebuffer());
+            internal::SetExternalDefaultFBOGLES30(viewColor, viewDepth);
+        }
+        else
+        {
+            viewColor = QuarnCreateUpdateExternalColorSurfaceGLES2(nullptr, 0, 0, 16, 16, true, 1, true);
+            viewDepth = QuarnCreateUpdateExternalDepthSurfaceGLES2(nullptr, 0, 0, 16, 16, true, 1, true);
+            gles2::RegisterExternalFBO(viewColor, viewDepth, context.GetFramebuffer());
+            gles2::SetExternalDefaultFBO(viewColor, viewDepth);
+        }
         device->BeginFrame();
         device->SetViewport(0, 0, 16, 16);
         Matrix4x4f identity;
@@ -70,13 +102,12 @@ struct Scenario
 
         program = std::make_unique<GlslGpuProgramGLES>(kProgram, output);
         output.GetParams()->MakeReady();
-        GpuProgram* programs[kShaderTypeCount] = {};
-        const GpuProgramParameters* params[kShaderTypeCount] = {};
-        const unsigned char* buffers[kShaderTypeCount] = {};
-        programs[kShaderVertex] = program.get();
-        params[kShaderVertex] = output.GetParams();
-        buffers[kShaderVertex] = values;
-        device->SetShadersThreadable(output.GetChannelAssigns(), programs, params, buffers);
+        if (kES3)
+        {
+            blockProgram = std::make_unique<GlslGpuProgramGLES>(kBlockProgram, blockOutput);
+            blockOutput.GetParams()->MakeReady();
+        }
+        UseProgram(false);
 
         const float quad[12] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
         const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
@@ -127,7 +158,17 @@ struct Scenario
             }
         }
         channels.Bind(kShaderChannelVertex, kVertexCompVertex);
-        ok = program->IsSupported() && rawMVP >= 0;
+        ok = program->IsSupported() && rawMVP >= 0 && (!kES3 || blockProgram->IsSupported());
+    }
+    void UseProgram(bool block)
+    {
+        GpuProgram* programs[kShaderTypeCount] = {};
+        const GpuProgramParameters* params[kShaderTypeCount] = {};
+        const unsigned char* buffers[kShaderTypeCount] = {};
+        programs[kShaderVertex] = block ? blockProgram.get() : program.get();
+        params[kShaderVertex] = block ? blockOutput.GetParams() : output.GetParams();
+        buffers[kShaderVertex] = values;
+        device->SetShadersThreadable(output.GetChannelAssigns(), programs, params, buffers);
     }
     ~Scenario()
     {
@@ -137,16 +178,34 @@ struct Scenario
         glDeleteBuffers(2, rawChunk);
         device->DeleteVBO(vbo);
         program.reset();
-        ClearFixedFunctionPrograms();
+        blockProgram.reset();
+        if (kES3)
+        {
+            ClearFixedFunctionProgramsGLES30();
+            QuarnDestroyExternalColorSurfaceGLES30(viewColor);
+            QuarnDestroyExternalDepthSurfaceGLES30(viewDepth);
+        }
+        else
+        {
+            ClearFixedFunctionPrograms();
+        }
         SetGfxDevice(nullptr);
         SetRealGfxDevice(nullptr);
         delete device;
-        QuarnDestroyExternalColorSurfaceGLES2(viewColor);
-        QuarnDestroyExternalDepthSurfaceGLES2(viewDepth);
+        if (kES3)
+        {
+            GetBufferManagerGLES30().DeleteAll();
+        }
+        else
+        {
+            QuarnDestroyExternalColorSurfaceGLES2(viewColor);
+            QuarnDestroyExternalDepthSurfaceGLES2(viewDepth);
+        }
     }
     static QuarnTest::GLContextParams Params()
     {
         QuarnTest::GLContextParams p;
+        p.version = kES3 ? QuarnTest::GLESVersion::kGLES3 : QuarnTest::GLESVersion::kGLES2;
         p.width = p.height = 16;
         p.depthBuffer = true;
         return p;
@@ -211,6 +270,25 @@ struct Scenario
         dynamic.ReleaseChunk(400, 0);
         dynamic.DrawChunk(channels);
     }
+    // The 3.0 device's chunk is mapped; raw GL maps, fills and draws the same.
+    void RawMappedChunk()
+    {
+        glUseProgram(rawProgram);
+        glBindBuffer(GL_ARRAY_BUFFER, rawChunk[0]);
+        const GLsizeiptr bytes = GLsizeiptr(chunkVertices.size() * sizeof(float));
+        void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes,
+                                        GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+        if (mapped)
+            std::memcpy(mapped, chunkVertices.data(), size_t(bytes));
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, rawChunk[1]);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+        glDrawElements(GL_TRIANGLES, 600, GL_UNSIGNED_SHORT, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        device->InvalidateState();
+    }
     void RawChunk()
     {
         glUseProgram(rawProgram);
@@ -226,13 +304,15 @@ struct Scenario
     }
 
     QuarnTest::HeadlessGLContext context;
-    GfxDeviceGLES20* device = nullptr;
+    GfxThreadableDevice* device = nullptr;
     RenderSurfaceBase* viewColor = nullptr;
     RenderSurfaceBase* viewDepth = nullptr;
     const DeviceBlendState* blend[2] = {};
     const DeviceDepthState* depth[2] = {};
     CreateGpuProgramOutput output;
     std::unique_ptr<GlslGpuProgramGLES> program;
+    CreateGpuProgramOutput blockOutput;
+    std::unique_ptr<GlslGpuProgramGLES> blockProgram;
     unsigned char values[16] = {};
     VBO* vbo = nullptr;
     ChannelAssigns channels;
@@ -245,7 +325,7 @@ struct Scenario
 };
 
 Scenario* g_Scenario = nullptr;
-double g_Ratio[4] = {};
+double g_Ratio[6] = {};
 
 double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
 {
@@ -282,34 +362,50 @@ void Paired(benchmark::State& state, int slot, int batch, const DeviceWork& devi
     }
 }
 
-void BM_GLES20_AlternatingStates(benchmark::State& state)
+void BENCH(AlternatingStates)(benchmark::State& state)
 {
     Paired(
         state, 0, 256, [](int i) { g_Scenario->DeviceStates(i, true); }, [](int i) { g_Scenario->RawStates(i, true); },
         false);
 }
-BENCHMARK(BM_GLES20_AlternatingStates);
+REGISTER(AlternatingStates);
 
-void BM_GLES20_RedundantStates(benchmark::State& state)
+void BENCH(RedundantStates)(benchmark::State& state)
 {
     g_Scenario->DeviceStates(0, false);
     Paired(
         state, 1, 256, [](int i) { g_Scenario->DeviceStates(i, false); }, [](int i) { g_Scenario->RawStates(i, false); },
         false);
 }
-BENCHMARK(BM_GLES20_RedundantStates);
+REGISTER(RedundantStates);
 
-void BM_GLES20_ThousandDraws(benchmark::State& state)
+void BENCH(ThousandDraws)(benchmark::State& state)
 {
     Paired(state, 2, 1, [](int) { g_Scenario->DeviceDraws(); }, [](int) { g_Scenario->RawDraws(); });
 }
-BENCHMARK(BM_GLES20_ThousandDraws);
+REGISTER(ThousandDraws);
 
-void BM_GLES20_HundredQuadChunk(benchmark::State& state)
+void BENCH(HundredQuadChunk)(benchmark::State& state)
 {
     Paired(state, 3, 8, [](int) { g_Scenario->DeviceChunk(); }, [](int) { g_Scenario->RawChunk(); });
 }
-BENCHMARK(BM_GLES20_HundredQuadChunk);
+REGISTER(HundredQuadChunk);
+
+#ifdef QUARN_BENCH_GLES3
+void BENCH(ThousandUniformBufferDraws)(benchmark::State& state)
+{
+    g_Scenario->UseProgram(true);
+    Paired(state, 4, 1, [](int) { g_Scenario->DeviceDraws(); }, [](int) { g_Scenario->RawDraws(); });
+    g_Scenario->UseProgram(false);
+}
+REGISTER(ThousandUniformBufferDraws);
+
+void BENCH(MappedHundredQuadChunk)(benchmark::State& state)
+{
+    Paired(state, 5, 8, [](int) { g_Scenario->DeviceChunk(); }, [](int) { g_Scenario->RawMappedChunk(); });
+}
+REGISTER(MappedHundredQuadChunk);
+#endif
 
 void PrintRatio(const char* what, double ratio, double limit, bool atMost)
 {
@@ -338,6 +434,11 @@ int main(int argc, char** argv)
     PrintRatio("redundant blend and depth:", g_Ratio[1], 10, false);
     PrintRatio("1,000 DrawVBO draws:", g_Ratio[2], 2.0, true);
     PrintRatio("100-quad dynamic chunk:", g_Ratio[3], 1.5, true);
+    if (kES3)
+    {
+        PrintRatio("1,000 draws, MVP in a uniform buffer:", g_Ratio[4], 2.0, true);
+        PrintRatio("mapped 100-quad dynamic chunk:", g_Ratio[5], 1.5, true);
+    }
     g_Scenario = nullptr;
     scenario.reset();
     benchmark::Shutdown();

@@ -25,3 +25,18 @@ const ContextHooksGLES20& GetContextHooksGLES20()
 {
     return s_Hooks;
 }
+
+namespace
+{
+ContextHooksGLES20 s_Hooks30 = kDefaultHooks;
+}
+
+void SetContextHooksGLES30(const ContextHooksGLES20* hooks)
+{
+    s_Hooks30 = hooks ? *hooks : kDefaultHooks;
+}
+
+const ContextHooksGLES20& GetContextHooksGLES30()
+{
+    return s_Hooks30;
+}

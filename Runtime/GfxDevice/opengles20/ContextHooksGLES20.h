@@ -16,3 +16,7 @@ struct ContextHooksGLES20
 // Null restores the defaults.
 void SetContextHooksGLES20(const ContextHooksGLES20* hooks);
 const ContextHooksGLES20& GetContextHooksGLES20();
+
+// The same glue for the OpenGL ES 3.0 device (AcquireGLES30Context/ReleaseGLES30Context).
+void SetContextHooksGLES30(const ContextHooksGLES20* hooks);
+const ContextHooksGLES20& GetContextHooksGLES30();

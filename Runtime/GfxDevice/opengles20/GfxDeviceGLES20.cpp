@@ -22,9 +22,9 @@
 
 namespace
 {
-const GLenum kCmpFuncES2[] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL,
+const unsigned kCmpFuncES2[] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL,
                               GL_ALWAYS};
-const GLenum kStencilOpES2[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+const unsigned kStencilOpES2[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
 const GLenum kBlendModeES2[] = {GL_ZERO,
                                 GL_ONE,
                                 GL_DST_COLOR,
@@ -53,14 +53,6 @@ T TableAt(const T* table, size_t count, int index, T fallback)
 }
 #define TABLE(t, i, f) TableAt(t, sizeof(t) / sizeof(t[0]), (i), (f))
 
-void Set4(float* dst, float v) { dst[0] = dst[1] = dst[2] = dst[3] = v; }
-
-int VectorBuiltin(const char* name)
-{
-    int index = -1;
-    IsVectorBuiltinParam(name, &index);
-    return index;
-}
 
 PresentContextCallbackGLES s_PresentCallback = nullptr;
 
@@ -85,12 +77,6 @@ ImmediateModeGLES20::~ImmediateModeGLES20()
 DeviceStateGLES20::DeviceStateGLES20()
 {
     g_DeviceStateGLES = this;
-    Set4(matDiffuse, -1);
-    Set4(matAmbient, -1);
-    Set4(matSpecular, -1);
-    Set4(matEmissive, -1);
-    Set4(ambient, -1);
-    Set4(color, -1);
 }
 
 DeviceStateGLES20::~DeviceStateGLES20()
@@ -103,43 +89,7 @@ DeviceStateGLES20::~DeviceStateGLES20()
 
 void DeviceStateGLES20::Invalidate()
 {
-    for (int i = 0; i < kMaxSupportedTextureUnitsGLES; ++i)
-        gles::Invalidate(textures[i]);
-    textureCount = 0;
-    positionTexGen = normalTexGen = 0;
-    vertexLightCount = 0;
-    for (int& type : lightTypes)
-        type = 1;
-    appBackfaceMode = 0;
-    vertexColorPresent = true;
-    activeProgram = nullptr;
-    activeProgramParams = nullptr;
-    activeProgramParamsBuffer.resize_uninitialized(0);
-    activeGLProgram = ~0u;
-    alphaTestRef = -1;
-    colorMaterial = 255;
-    lighting = false;
-    separateSpecular = false;
-    alphaTest = 255;
-
-    blending = -1;
-    srcBlend = destBlend = srcBlendAlpha = destBlendAlpha = -1;
-    blendOp = blendOpAlpha = -1;
-    culling = -1;
-    normalization = -1;
-    scissor = -1;
-    Set4(matDiffuse, -1);
-    Set4(matAmbient, -1);
-    Set4(matSpecular, -1);
-    Set4(matEmissive, -1);
-    Set4(ambient, -1);
-    matShininess = -1;
-    offsetFactor = offsetUnits = -1000;
-    colorWriteMask = -1;
-    Set4(color, -1);
-    activeTextureUnit = -1;
-    std::fill(viewport, viewport + 4, 0);
-    std::fill(scissorRect, scissorRect + 4, 0);
+    InvalidateShadow();
     imm.vertices.clear();
     InvalidateVertexInputCacheGLES20();
 }
@@ -173,19 +123,12 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
     OnDelete();
 }
 
-void GfxDeviceGLES20::ApplyBackfaceMode()
-{
-    GLES_CHK(glFrontFace(m_State.appBackfaceMode == m_State.userBackfaceMode ? GL_CW : GL_CCW));
-}
 
 void GfxDeviceGLES20::InvalidateState()
 {
-    m_FogParams.mode = FogMode(-1);
-    for (float& c : m_FogParams.color)
-        c = -1;
-    m_FogParams.start = m_FogParams.end = m_FogParams.density = -1;
+    gles::InvalidateFog(m_FogParams);
     m_State.Invalidate();
-    ApplyBackfaceMode();
+    gles::ApplyFrontFace(m_State);
     m_State.transform.dirtyFlags = 7;
     if (IsGfxDevice())
         gles2::PrepareDrawIntoActiveFBO();
@@ -198,25 +141,7 @@ void GfxDeviceGLES20::InvalidateState()
     GLES_CHK(glDisable(GL_DEPTH_TEST));
     GLES_CHK(glDepthMask(GL_FALSE));
 
-    static const char* const kOnes[] = {"_glesFrontMaterial.emission", "_glesFrontMaterial.ambient",
-                                        "_glesFrontMaterial.diffuse", "_glesFrontMaterial.specular",
-                                        "_glesFrontMaterial.shininess", "_glesFFColor"};
-    static const char* const kZeros[] = {"_glesFogParams", "_glesFogColor", "_glesAlphaTestReference",
-                                         "_glesTextureEnvColor0", "_glesTextureEnvColor1", "_glesTextureEnvColor2",
-                                         "_glesTextureEnvColor3", "_glesTextureEnvColor4", "_glesTextureEnvColor5",
-                                         "_glesTextureEnvColor6", "_glesTextureEnvColor7"};
-    for (const char* name : kOnes)
-    {
-        const int index = VectorBuiltin(name);
-        if (index >= 0)
-            m_BuiltinParamValues.SetVectorParam(index, Vector4f(1, 1, 1, 1));
-    }
-    for (const char* name : kZeros)
-    {
-        const int index = VectorBuiltin(name);
-        if (index >= 0)
-            m_BuiltinParamValues.SetVectorParam(index, Vector4f(0, 0, 0, 0));
-    }
+    gles::InvalidateBuiltins(m_BuiltinParamValues);
 }
 
 void GfxDeviceGLES20::BeforePluginRender()
@@ -266,39 +191,22 @@ void GfxDeviceGLES20::Clear(uint32_t clearFlags, const float* color, float depth
 
 DeviceBlendState* GfxDeviceGLES20::CreateBlendState(const GfxBlendState& state)
 {
-    DeviceBlendState& value = m_State.blendStates[state];
-    value.sourceState = state;
-    return &value;
+    return gles::InternBlendState(m_State, state);
 }
 
 DeviceDepthState* GfxDeviceGLES20::CreateDepthState(const GfxDepthState& state)
 {
-    DeviceDepthStateGLES20& value = m_State.depthStates[state];
-    value.sourceState = state;
-    value.depthFunc = int(TABLE(kCmpFuncES2, state.depthFunc, GLenum(GL_ALWAYS)));
-    return &value;
+    return gles::InternDepthState(m_State, state, kCmpFuncES2);
 }
 
 DeviceStencilState* GfxDeviceGLES20::CreateStencilState(const GfxStencilState& state)
 {
-    DeviceStencilStateGLES20& value = m_State.stencilStates[state];
-    value.sourceState = state;
-    const int source[8] = {state.stencilFuncFront, state.stencilFailOpFront, state.stencilZFailOpFront,
-                           state.stencilPassOpFront, state.stencilFuncBack, state.stencilFailOpBack,
-                           state.stencilZFailOpBack, state.stencilPassOpBack};
-    for (int i = 0; i < 8; ++i)
-    {
-        value.glValues[i] = (i % 4) == 0 ? TABLE(kCmpFuncES2, source[i], GLenum(GL_ALWAYS))
-                                         : TABLE(kStencilOpES2, source[i], GLenum(GL_KEEP));
-    }
-    return &value;
+    return gles::InternStencilState(m_State, state, kCmpFuncES2, kStencilOpES2);
 }
 
 DeviceRasterState* GfxDeviceGLES20::CreateRasterState(const GfxRasterState& state)
 {
-    DeviceRasterState& value = m_State.rasterStates[state];
-    value.sourceState = state;
-    return &value;
+    return gles::InternRasterState(m_State, state);
 }
 
 void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRef)
@@ -340,194 +248,51 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRe
         mask = 0;
     }
 
-    if (mask != m_State.colorWriteMask)
-    {
-        GLES_CHK(glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0));
-        m_State.colorWriteMask = mask;
-    }
-
-    if (blendOff)
-    {
-        if (m_State.blending != 0)
-        {
-            GLES_CHK(glDisable(GL_BLEND));
-            m_State.blending = 0;
-        }
-    }
-    else
-    {
-        if (int(src) != m_State.srcBlend || int(dst) != m_State.destBlend || int(srcA) != m_State.srcBlendAlpha ||
-            int(dstA) != m_State.destBlendAlpha)
-        {
-            GLES_CHK(glBlendFuncSeparate(src, dst, srcA, dstA));
-            m_State.srcBlend = int(src);
-            m_State.destBlend = int(dst);
-            m_State.srcBlendAlpha = int(srcA);
-            m_State.destBlendAlpha = int(dstA);
-        }
-        if (int(op) != m_State.blendOp || int(opA) != m_State.blendOpAlpha)
-        {
-            const bool minMax = op == GL_MIN_EXT || op == GL_MAX_EXT || opA == GL_MIN_EXT || opA == GL_MAX_EXT;
-            if (!minMax || gGraphicsCaps.hasBlendMinMax)
-            {
-                GLES_CHK(glBlendEquationSeparate(op, opA));
-                m_State.blendOp = int(op);
-                m_State.blendOpAlpha = int(opA);
-            }
-        }
-        if (m_State.blending != 1)
-        {
-            GLES_CHK(glEnable(GL_BLEND));
-            m_State.blending = 1;
-        }
-    }
+    gles::ApplyColorMask(m_State, mask);
+    const int factors[4] = {int(src), int(dst), int(srcA), int(dstA)};
+    const int equations[2] = {int(op), int(opA)};
+    const bool minMax = op == GL_MIN_EXT || op == GL_MAX_EXT || opA == GL_MIN_EXT || opA == GL_MAX_EXT;
+    gles::ApplyBlend(m_State, blendOff, factors, equations, !minMax || gGraphicsCaps.hasBlendMinMax);
 
     int alphaTest = desc.alphaTest;
     if (alphaTest == kFuncGreater && alphaRef <= 0.01f && (gGraphicsCaps.gles.isPVR || gGraphicsCaps.gles.isAdreno))
         alphaTest = kFuncDisabled;
-    if (gGraphicsCaps.gles.hasAlphaTestQCOM && gExtFuncGLES && gExtFuncGLES->glAlphaFuncQCOM &&
-        (alphaTest != m_State.alphaTest || alphaRef != m_State.alphaTestRef))
-    {
-        if (alphaTest != kFuncDisabled)
-        {
-            GLES_CHK(gExtFuncGLES->glAlphaFuncQCOM(kCmpFuncES2[alphaTest], alphaRef));
-            GLES_CHK(glEnable(0x0BC0)); // GL_ALPHA_TEST_QCOM
-        }
-        else
-        {
-            GLES_CHK(glDisable(0x0BC0));
-        }
-    }
-    m_State.alphaTest = uint8_t(alphaTest);
-    m_State.alphaTestRef = alphaRef;
+    gles::ApplyAlphaTest(m_State, alphaTest, TABLE(kCmpFuncES2, alphaTest, unsigned(GL_ALWAYS)), alphaRef);
 }
 
 void GfxDeviceGLES20::SetRasterState(const DeviceRasterState* state)
 {
-    m_State.currentRasterState = state;
-    if (state == nullptr)
-        return;
-    const GfxRasterState& desc = state->sourceState;
-    if (desc.cullMode != m_State.culling)
-    {
-        if (desc.cullMode == kCullBack)
-        {
-            GLES_CHK(glCullFace(GL_BACK));
-            GLES_CHK(glEnable(GL_CULL_FACE));
-        }
-        else if (desc.cullMode == kCullFront)
-        {
-            GLES_CHK(glCullFace(GL_FRONT));
-            GLES_CHK(glEnable(GL_CULL_FACE));
-        }
-        else
-        {
-            GLES_CHK(glDisable(GL_CULL_FACE));
-        }
-        m_State.culling = desc.cullMode;
-    }
-    const float units = float(desc.depthBias);
-    if (desc.slopeScaledDepthBias != m_State.offsetFactor || units != m_State.offsetUnits)
-    {
-        GLES_CHK(glPolygonOffset(desc.slopeScaledDepthBias, units));
-        if (desc.slopeScaledDepthBias == 0 && units == 0)
-            GLES_CHK(glDisable(GL_POLYGON_OFFSET_FILL));
-        else
-            GLES_CHK(glEnable(GL_POLYGON_OFFSET_FILL));
-        m_State.offsetFactor = desc.slopeScaledDepthBias;
-        m_State.offsetUnits = units;
-    }
+    gles::ApplyRasterState(m_State, state, true);
 }
 
 void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* state)
 {
-    const DeviceDepthStateGLES20* next = static_cast<const DeviceDepthStateGLES20*>(state);
-    const DeviceDepthStateGLES20* previous = m_State.currentDepthState;
-    if (next == previous || next == nullptr)
-        return;
-    if (previous == nullptr || next->sourceState.depthFunc != previous->sourceState.depthFunc)
-    {
-        if (next->sourceState.depthFunc == kFuncDisabled)
-        {
-            GLES_CHK(glDisable(GL_DEPTH_TEST));
-        }
-        else
-        {
-            if (previous == nullptr || previous->sourceState.depthFunc == kFuncDisabled)
-                GLES_CHK(glEnable(GL_DEPTH_TEST));
-            GLES_CHK(glDepthFunc(GLenum(next->depthFunc)));
-        }
-    }
-    if (previous == nullptr || next->sourceState.depthWrite != previous->sourceState.depthWrite)
-        GLES_CHK(glDepthMask(next->sourceState.depthWrite ? GL_TRUE : GL_FALSE));
-    m_State.currentDepthState = next;
+    gles::ApplyDepthState(m_State, state);
 }
 
 void GfxDeviceGLES20::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
-    if (state == m_State.currentStencilState && stencilRef == m_State.stencilRef)
-        return;
-    const DeviceStencilStateGLES20* s = static_cast<const DeviceStencilStateGLES20*>(state);
-    m_State.currentStencilState = s;
-    if (s == nullptr)
-        return;
-    const GfxStencilState& desc = s->sourceState;
-    if (desc.stencilEnable)
-        GLES_CHK(glEnable(GL_STENCIL_TEST));
-    else
-        GLES_CHK(glDisable(GL_STENCIL_TEST));
-    const unsigned* v = s->glValues;
-    if (gGraphicsCaps.hasTwoSidedStencil)
-    {
-        GLES_CHK(glStencilFuncSeparate(GL_FRONT, v[0], stencilRef, desc.readMask));
-        GLES_CHK(glStencilOpSeparate(GL_FRONT, v[1], v[2], v[3]));
-        GLES_CHK(glStencilFuncSeparate(GL_BACK, v[4], stencilRef, desc.readMask));
-        GLES_CHK(glStencilOpSeparate(GL_BACK, v[5], v[6], v[7]));
-    }
-    else
-    {
-        GLES_CHK(glStencilFunc(v[0], stencilRef, desc.readMask));
-        GLES_CHK(glStencilOp(v[1], v[2], v[3]));
-    }
-    GLES_CHK(glStencilMask(desc.writeMask));
-    m_State.stencilRef = stencilRef;
+    gles::ApplyStencilState(m_State, state, stencilRef);
 }
 
 void GfxDeviceGLES20::SetUserBackfaceMode(bool enable)
 {
-    if (m_State.userBackfaceMode == uint8_t(enable))
-        return;
-    m_State.userBackfaceMode = enable;
-    ApplyBackfaceMode();
+    gles::SetUserBackfaceMode(m_State, enable);
 }
 
 void GfxDeviceGLES20::SetNormalizationBackface(NormalizationMode mode, bool backface)
 {
-    m_State.normalization = mode;
-    if (m_State.appBackfaceMode != uint8_t(backface))
-    {
-        m_State.appBackfaceMode = backface;
-        ApplyBackfaceMode();
-    }
+    gles::SetNormalizationBackface(m_State, mode, backface);
 }
 
 void GfxDeviceGLES20::SetWorldMatrix(const float* matrix)
 {
-    std::memcpy(m_State.transform.worldMatrix.GetPtr(), matrix, 16 * sizeof(float));
-    m_State.transform.dirtyFlags |= 1;
+    gles::SetWorldMatrix(m_State, matrix);
 }
 
 void GfxDeviceGLES20::SetViewMatrix(const float* matrix)
 {
-    m_State.transform.dirtyFlags |= 3;
-    Matrix4x4f& view = m_BuiltinParamValues.GetWritableMatrixParam(kShaderMatView);
-    std::memcpy(view.GetPtr(), matrix, 16 * sizeof(float));
-    int vp = -1;
-    IsMatrixBuiltinParam("quarn_MatrixVP", &vp);
-    if (vp >= 0)
-        MultiplyMatrices4x4(&m_BuiltinParamValues.GetMatrixParam(kShaderMatProj), &view,
-                            &m_BuiltinParamValues.GetWritableMatrixParam(vp));
-    m_State.transform.worldMatrix.SetIdentity();
+    gles::SetViewMatrix(m_State, m_BuiltinParamValues, matrix);
 }
 
 void GfxDeviceGLES20::SetProjectionMatrix(const Matrix4x4f& matrix)
@@ -539,13 +304,7 @@ void GfxDeviceGLES20::SetProjectionMatrix(const Matrix4x4f& matrix)
 
 void GfxDeviceGLES20::GetMatrix(float* outMatrix) const
 {
-    TransformStateGLES& t = const_cast<TransformStateGLES&>(m_State.transform);
-    if (t.dirtyFlags & 3)
-    {
-        MultiplyMatrices4x4(&m_BuiltinParamValues.GetMatrixParam(kShaderMatView), &t.worldMatrix, &t.worldViewMatrix);
-        t.dirtyFlags &= ~3u;
-    }
-    std::memcpy(outMatrix, t.worldViewMatrix.GetPtr(), 16 * sizeof(float));
+    gles::GetWorldViewMatrix(m_State, m_BuiltinParamValues, outMatrix);
 }
 
 const float* GfxDeviceGLES20::GetWorldMatrix() const { return m_State.transform.worldMatrix.GetPtr(); }
@@ -562,12 +321,7 @@ void GfxDeviceGLES20::SetFFLighting(bool on, bool separateSpecular, ColorMateria
 void GfxDeviceGLES20::SetMaterial(const float* ambient, const float* diffuse, const float* specular,
                                   const float* emissive, float shininess)
 {
-    std::memcpy(m_State.matDiffuse, diffuse, 4 * sizeof(float));
-    std::memcpy(m_State.matAmbient, ambient, 3 * sizeof(float));
-    std::memcpy(m_State.matSpecular, specular, 3 * sizeof(float));
-    std::memcpy(m_State.matEmissive, emissive, 3 * sizeof(float));
-    m_State.matAmbient[3] = m_State.matSpecular[3] = m_State.matEmissive[3] = 1.0f;
-    m_State.matShininess = shininess < 0 ? 0.0f : std::min(shininess, 1.0f) * 128.0f;
+    gles::SetMaterial(m_State, ambient, diffuse, specular, emissive, shininess);
 }
 
 void GfxDeviceGLES20::SetColor(const float* color)
@@ -592,11 +346,7 @@ void GfxDeviceGLES20::GetViewport(int* outPort) const
 
 void GfxDeviceGLES20::SetScissorRect(int x, int y, int width, int height)
 {
-    if (m_State.scissor != 1)
-    {
-        GLES_CHK(glEnable(GL_SCISSOR_TEST));
-        m_State.scissor = 1;
-    }
+    gles::EnableScissor(m_State);
     m_State.scissorRect[0] = x;
     m_State.scissorRect[1] = y;
     m_State.scissorRect[2] = width;
@@ -606,11 +356,7 @@ void GfxDeviceGLES20::SetScissorRect(int x, int y, int width, int height)
 
 void GfxDeviceGLES20::DisableScissor()
 {
-    if (m_State.scissor != 0)
-    {
-        GLES_CHK(glDisable(GL_SCISSOR_TEST));
-        m_State.scissor = 0;
-    }
+    gles::DisableScissor(m_State);
 }
 
 void GfxDeviceGLES20::GetScissorRect(int* outScissor) const
@@ -618,16 +364,6 @@ void GfxDeviceGLES20::GetScissorRect(int* outScissor) const
     std::copy(m_State.scissorRect, m_State.scissorRect + 4, outScissor);
 }
 
-namespace
-{
-void UpdateTexGenMasks(DeviceStateGLES20& state, int unit)
-{
-    const uint32_t bit = 1u << unit;
-    const TextureUnitStateGLES& u = state.textures[unit];
-    state.positionTexGen = u.needsPosition ? (state.positionTexGen | bit) : (state.positionTexGen & ~bit);
-    state.normalTexGen = u.needsNormal ? (state.normalTexGen | bit) : (state.normalTexGen & ~bit);
-}
-} // namespace
 
 void GfxDeviceGLES20::SetTexture(ShaderType, int unit, int, TextureID texture, TextureDimension dim, float)
 {
@@ -652,23 +388,13 @@ void GfxDeviceGLES20::SetTexture(ShaderType, int unit, int, TextureID texture, T
     record.textureDimension = dim;
     if (record.texGen == -1)
         record.texGen = kTexGenDisabled;
-    UpdateTexGenMasks(m_State, unit);
+    gles::UpdateTexGenMasks(m_State, unit);
 }
 
 void GfxDeviceGLES20::SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,
                                           const float* matrix)
 {
-    if (unit < 0 || unit >= kMaxSupportedTextureUnitsGLES)
-        return;
-    TextureUnitStateGLES& record = m_State.textures[unit];
-    gles::SetTexGen(record, texGen);
-    std::memcpy(record.textureMatrix.GetPtr(), matrix, 16 * sizeof(float));
-    if (identity)
-        record.textureMatrix.SetIdentity();
-    record.identityMatrix = identity;
-    const float* m = record.textureMatrix.GetPtr();
-    record.projected = dim == kTexDim2D && !identity && (m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1);
-    UpdateTexGenMasks(m_State, unit);
+    gles::SetTextureTransform(m_State, unit, dim, texGen, identity, matrix);
 }
 
 void GfxDeviceGLES20::SetTextureParams(TextureID texture, TextureDimension dim, int filter, int wrap, int anisoLevel,
@@ -704,32 +430,12 @@ void GfxDeviceGLES20::SetShadersThreadable(const ChannelAssigns*, GpuProgram** p
                                            const GpuProgramParameters** params,
                                            const unsigned char* const* paramBuffers)
 {
-    GpuProgram* vertex = programs[kShaderVertex];
-    if (vertex && vertex->GetKind() == kGpuProgramKindGlslGLES)
-    {
-        m_State.activeProgram = static_cast<GlslGpuProgramGLES*>(vertex);
-        m_State.activeProgramParams = params[kShaderVertex];
-        const int size = params[kShaderVertex] ? params[kShaderVertex]->GetValuesSize() : 0;
-        m_State.activeProgramParamsBuffer.resize_uninitialized(size_t(size));
-        if (size > 0)
-            std::memcpy(m_State.activeProgramParamsBuffer.data(), paramBuffers[kShaderVertex], size_t(size));
-    }
-    else
-    {
-        m_State.activeProgram = nullptr;
-        m_State.activeProgramParams = nullptr;
-        m_State.activeProgramParamsBuffer.resize_uninitialized(0);
-    }
+    gles::SetShaders(m_State, programs[kShaderVertex], params[kShaderVertex], paramBuffers[kShaderVertex]);
 }
 
 void GfxDeviceGLES20::CreateShaderParameters(Lumaform::SubProgram* subProgram, FogMode fogMode)
 {
-    GpuProgram* program = subProgram->GetGpuProgram();
-    if (program == nullptr || program->GetKind() != kGpuProgramKindGlslGLES)
-        return;
-    ChannelAssigns channels = subProgram->GetChannels();
-    static_cast<GlslGpuProgramGLES*>(program)->GetGLProgram(
-        fogMode, subProgram->GetParams(FogMode(std::max(int(fogMode), 0))), channels);
+    gles::CreateShaderParameters(subProgram, fogMode);
 }
 
 void GfxDeviceGLES20::DestroySubProgram(Lumaform::SubProgram* subProgram)
@@ -739,15 +445,7 @@ void GfxDeviceGLES20::DestroySubProgram(Lumaform::SubProgram* subProgram)
 
 void GfxDeviceGLES20::DisableLights(int startLight)
 {
-    m_State.vertexLightCount = std::min(startLight, gGraphicsCaps.maxVertexLights);
-    if (m_State.vertexLightCount <= 3)
-    {
-        for (int i = m_State.vertexLightCount; i <= 3; ++i)
-        {
-            m_BuiltinParamValues.SetVectorParam(kShaderVecLightColor0 + i, Vector4f(0, 0, 0, 0));
-            m_BuiltinParamValues.SetVectorParam(kShaderVecLightPosition0 + i, Vector4f(0, 0, 1, 0));
-        }
-    }
+    gles::DisableLights(m_State, m_BuiltinParamValues, startLight);
 }
 
 void GfxDeviceGLES20::SetLight(int light, const GfxVertexLight& data)
@@ -760,10 +458,7 @@ void GfxDeviceGLES20::SetLight(int light, const GfxVertexLight& data)
 
 void GfxDeviceGLES20::SetAmbient(const float* ambient)
 {
-    std::memcpy(m_State.ambient, ambient, 4 * sizeof(float));
-    const int index = VectorBuiltin("glstate_lightmodel_ambient");
-    if (index >= 0)
-        m_BuiltinParamValues.SetVectorParam(index, Vector4f(ambient[0], ambient[1], ambient[2], ambient[3]));
+    gles::SetAmbient(m_State, m_BuiltinParamValues, ambient);
 }
 
 void GfxDeviceGLES20::EnableFog(const GfxFogParams& fog)
@@ -773,11 +468,7 @@ void GfxDeviceGLES20::EnableFog(const GfxFogParams& fog)
 
 void GfxDeviceGLES20::DisableFog()
 {
-    if (m_FogParams.mode != kFogDisabled)
-    {
-        m_FogParams.mode = kFogDisabled;
-        m_FogParams.density = 0;
-    }
+    gles::DisableFog(m_FogParams);
 }
 
 VBO* GfxDeviceGLES20::CreateVBO()
@@ -897,26 +588,22 @@ bool GfxDeviceGLES20::CaptureScreenshot(int left, int bottom, int width, int hei
 
 bool GfxDeviceGLES20::IsPositionRequiredForTexGen(int unit) const
 {
-    if (unit >= m_State.textureCount || m_State.activeProgram != nullptr)
-        return false;
-    return m_State.textures[unit].needsPosition;
+    return gles::IsTexGenInputRequired(m_State, unit, false);
 }
 
 bool GfxDeviceGLES20::IsNormalRequiredForTexGen(int unit) const
 {
-    if (unit >= m_State.textureCount || m_State.activeProgram != nullptr)
-        return false;
-    return m_State.textures[unit].needsNormal;
+    return gles::IsTexGenInputRequired(m_State, unit, true);
 }
 
 bool GfxDeviceGLES20::IsPositionRequiredForTexGen() const
 {
-    return m_State.positionTexGen != 0 && m_State.activeProgram == nullptr;
+    return gles::IsTexGenInputRequired(m_State, false);
 }
 
 bool GfxDeviceGLES20::IsNormalRequiredForTexGen() const
 {
-    return m_State.normalTexGen != 0 && m_State.activeProgram == nullptr;
+    return gles::IsTexGenInputRequired(m_State, true);
 }
 
 void GfxDeviceGLES20::ReloadResources()

@@ -4,7 +4,7 @@
 // kept in the shadow and emulated at each draw with generated programs.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderStateShadowGLES.h"
 
 #include <cstring>
 #include <map>
@@ -12,23 +12,8 @@
 
 class DynamicGLES2VBO;
 
-struct DeviceDepthStateGLES20 : DeviceDepthState
-{
-    int depthFunc = 0; // GL function
-};
-
-struct DeviceStencilStateGLES20 : DeviceStencilState
-{
-    // Front function, fail, depth-fail, pass; then the same for the back.
-    unsigned glValues[8] = {};
-};
-
-// Orders state descriptions by their bytes, so equal descriptions intern to one object.
-template<class T>
-struct MemcmpLess
-{
-    bool operator()(const T& a, const T& b) const { return std::memcmp(&a, &b, sizeof(T)) < 0; }
-};
+typedef DeviceDepthStateGLES DeviceDepthStateGLES20;
+typedef DeviceStencilStateGLES DeviceStencilStateGLES20;
 
 struct ImmediateVertexGLES20
 {
@@ -58,7 +43,7 @@ enum
     kImmediateQuadIndexBufferBytes = 12288, // the first 1024 quads go to GL
 };
 
-struct DeviceStateGLES20 : DeviceStateGLES
+struct DeviceStateGLES20 : RenderStateShadowGLES
 {
     DeviceStateGLES20();
     ~DeviceStateGLES20();
@@ -66,37 +51,7 @@ struct DeviceStateGLES20 : DeviceStateGLES
 
     unsigned sharedFBO = 0;
     unsigned helperFBO = 0;
-    int blending = -1;
-    int srcBlend = -1, destBlend = -1, srcBlendAlpha = -1, destBlendAlpha = -1;
-    int blendOp = -1, blendOpAlpha = -1;
-    int culling = -1;
-    uint8_t appBackfaceMode = 0;
-    uint8_t userBackfaceMode = 0;
-    int normalization = -1;
-    int scissor = -1;
-    float matDiffuse[4], matAmbient[4], matSpecular[4], matEmissive[4];
-    float ambient[4];
-    float matShininess = -1;
-    float offsetFactor = -1000, offsetUnits = -1000;
-    int colorWriteMask = -1;
-    float color[4];
-    int activeTextureUnit = -1;
-    uint32_t positionTexGen = 0;
-    uint32_t normalTexGen = 0;
     DynamicGLES2VBO* dynamicVBO = nullptr;
-    int viewport[4] = {};
-    int scissorRect[4] = {};
-
-    std::map<GfxBlendState, DeviceBlendState, MemcmpLess<GfxBlendState>> blendStates;
-    std::map<GfxDepthState, DeviceDepthStateGLES20, MemcmpLess<GfxDepthState>> depthStates;
-    std::map<GfxStencilState, DeviceStencilStateGLES20, MemcmpLess<GfxStencilState>> stencilStates;
-    std::map<GfxRasterState, DeviceRasterState, MemcmpLess<GfxRasterState>> rasterStates;
-    const DeviceBlendState* currentBlendState = nullptr;
-    const DeviceDepthStateGLES20* currentDepthState = nullptr;
-    const DeviceStencilStateGLES20* currentStencilState = nullptr;
-    const DeviceRasterState* currentRasterState = nullptr;
-    int stencilRef = 0;
-
     ImmediateModeGLES20 imm;
 };
 
@@ -255,7 +210,6 @@ public:
     void EnsureSharedFBOs();
 
 private:
-    void ApplyBackfaceMode();
 
     DeviceStateGLES20 m_State;
 };

@@ -4,23 +4,9 @@
 // target, bound lazily just before something is drawn into it.
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 
 #include <cstdint>
-
-// The part every render surface shares.
-struct RenderSurfaceBase
-{
-    TextureID textureID;
-    int width = 0;
-    int height = 0;
-    int samples = 1;
-    uint32_t flags = 0; // 0x2 mips, 0x4 sRGB, 0x8 depth compare, 0x80 mips regenerated
-    uint8_t reserved[2] = {};
-    bool colorSurface = false;
-    bool backBuffer = false;
-    bool shouldDiscard = false;
-    bool shouldClear = false;
-};
 
 struct RenderSurfaceGLES2 : RenderSurfaceBase
 {

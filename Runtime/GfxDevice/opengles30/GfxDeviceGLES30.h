@@ -1,0 +1,233 @@
+#pragma once
+// The OpenGL ES 3.0 graphics device. As on 2.0, every state change goes through a shadow of the
+// GL state (DeviceStateGLES30) and reaches GL only when it differs; apart from it: framebuffer
+// objects come from a cache keyed by attachments and are bound at once, viewport and scissor go
+// straight to GL, per-draw built-in matrices may live in uniform buffers, geometry lives in pooled
+// buffer objects, and a frame ends by invalidating the default depth and advancing the pool.
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/RenderStateShadowGLES.h"
+
+#include <vector>
+
+class DataBufferGLES30;
+class DynamicGLES3VBO;
+class FramebufferObjectGLES30;
+class FramebufferObjectManagerGLES30;
+
+typedef DeviceDepthStateGLES DeviceDepthStateGLES30;
+typedef DeviceStencilStateGLES DeviceStencilStateGLES30;
+
+struct ImmediateVertexGLES30
+{
+    float position[3];
+    float normal[3];
+    uint8_t color[4];
+    float texCoords[32][3];
+};
+
+struct ImmediateModeGLES30
+{
+    ImmediateModeGLES30() = default;
+    ~ImmediateModeGLES30();
+    ImmediateModeGLES30(const ImmediateModeGLES30&) = delete;
+    ImmediateModeGLES30& operator=(const ImmediateModeGLES30&) = delete;
+    void ReleaseIndexBuffer();
+
+    std::vector<ImmediateVertexGLES30> vertices;
+    ImmediateVertexGLES30 current = {};
+    GfxPrimitiveType mode = kPrimitiveTriangles;
+    DataBufferGLES30* quadIndexBuffer = nullptr;
+};
+
+enum
+{
+    kImmediateQuadCountGLES30 = 512,
+    kImmediateQuadIndexBytesGLES30 = 6144,
+    kImmediateClientMemoryLimitGLES30 = 2048, // batches below this many bytes draw from client memory
+};
+
+struct DeviceStateGLES30 : RenderStateShadowGLES
+{
+    DeviceStateGLES30();
+    ~DeviceStateGLES30();
+    void Invalidate();
+
+    DynamicGLES3VBO* dynamicVBO = nullptr;
+    ImmediateModeGLES30 imm;
+    FramebufferObjectManagerGLES30* fboManager = nullptr;
+    FramebufferObjectGLES30* activeFBO = nullptr; // none: the view's framebuffer is bound
+};
+
+class GfxDeviceGLES30 : public GfxThreadableDevice
+{
+public:
+    GfxDeviceGLES30();
+    ~GfxDeviceGLES30() override;
+
+    void InvalidateState() override;
+    void BeforePluginRender() override {}
+    void AfterPluginRender() override { InvalidateState(); }
+    void Clear(uint32_t clearFlags, const float* color, float depth, int stencil) override;
+    void SetInvertProjectionMatrix(bool) override {}
+
+    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetSRGBWrite(bool) override {}
+    bool GetSRGBWrite() override { return false; }
+    void SetUserBackfaceMode(bool enable) override;
+    void SetWireframe(bool) override {}
+    bool GetWireframe() const override { return false; }
+
+    void SetWorldMatrix(const float* matrix) override;
+    void SetViewMatrix(const float* matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void GetMatrix(float* outMatrix) const override;
+    const float* GetWorldMatrix() const override;
+    const float* GetViewMatrix() const override;
+    const float* GetProjectionMatrix() const override;
+    const float* GetDeviceProjectionMatrix() const override { return GetProjectionMatrix(); }
+    void SetNormalizationBackface(NormalizationMode mode, bool backface) override;
+    void SetFFLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial) override;
+    void SetMaterial(const float* ambient, const float* diffuse, const float* specular, const float* emissive,
+                     float shininess) override;
+    void SetColor(const float* color) override;
+    void SetViewport(int x, int y, int width, int height) override;
+    void GetViewport(int* outPort) const override;
+    void SetScissorRect(int x, int y, int width, int height) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return m_State.scissor == 1; }
+    void GetScissorRect(int* outScissor) const override;
+
+    // Texture combiners are not built yet: no pass gets combiners (stand-in until issue 44).
+    TextureCombinersHandle CreateTextureCombiners(int, const Lumaform::TextureBinding*, const Lumaform::PropertySheet*,
+                                                  bool, bool) override { return TextureCombinersHandle(); }
+    void DeleteTextureCombiners(TextureCombinersHandle& combiners) override { combiners.Reset(); }
+    void SetTextureCombiners(TextureCombinersHandle, const Lumaform::PropertySheet*) override {}
+    bool IsCombineModeSupported(unsigned) override { return false; }
+    void SetTextureCombinersThreadable(TextureCombinersHandle, const TexEnvData*, const Vector4f*) override {}
+
+    void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dim,
+                    float bias) override;
+    void SetTextureParams(TextureID texture, TextureDimension dim, int filter, int wrap, int anisoLevel, bool hasMipMap,
+                          int colorSpace) override;
+    void SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,
+                             const float* matrix) override;
+    void SetTextureName(TextureID, const char*) override {}
+    void SetShadersThreadable(const ChannelAssigns* channels, GpuProgram** programs,
+                              const GpuProgramParameters** params, const unsigned char* const* paramBuffers) override;
+    void SetShadersMainThread(Lumaform::SubProgram** programs, const Lumaform::PropertySheet* props) override
+    {
+        GfxThreadableDevice::SetShadersMainThread(programs, props);
+    }
+    void CreateShaderParameters(Lumaform::SubProgram* subProgram, FogMode fogMode) override;
+    bool IsShaderActive(ShaderType) const override { return m_State.activeProgram != nullptr; }
+    void DestroySubProgram(Lumaform::SubProgram* subProgram) override;
+    void SetConstantBufferInfo(int id, int size) override;
+
+    void DisableLights(int startLight) override;
+    void SetLight(int light, const GfxVertexLight& data) override;
+    void SetAmbient(const float* ambient) override;
+    void EnableFog(const GfxFogParams& fog) override;
+    void DisableFog() override;
+
+    VBO* CreateVBO() override;
+    void DeleteVBO(VBO* vbo) override;
+    DynamicVBO& GetDynamicVBO() override;
+
+    GPUSkinningInfo* CreateGPUSkinningInfo() override { return nullptr; }
+    void DeleteGPUSkinningInfo(GPUSkinningInfo*) override {}
+    void SkinOnGPU(GPUSkinningInfo*, bool) override {}
+    void UpdateSkinSourceData(GPUSkinningInfo*, const void*, const BoneInfluence*, bool) override {}
+    void UpdateSkinBonePoses(GPUSkinningInfo*, int, const Matrix4x4f*) override {}
+
+    RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
+                                                 TextureDimension dim, int format, uint32_t createFlags) override;
+    RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
+                                                 TextureDimension dim, int depthFormat, uint32_t createFlags) override;
+    void DestroyRenderSurface(RenderSurfaceHandle& surface) override;
+    void SetRenderTargets(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface, int mipLevel,
+                          CubemapFace face) override;
+    using GfxDevice::SetRenderTargets;
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
+    void DiscardContents(RenderSurfaceHandle& surface) override;
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() override;
+    void SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) override {}
+
+    void UploadTexture2D(TextureID texture, TextureDimension dim, const uint8_t* data, int width, int height,
+                         TextureFormat format, int mipCount, uint32_t uploadFlags, int skipMipLevels,
+                         int colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x, int y, int width,
+                                int height, TextureFormat format, int colorSpace) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size, TextureFormat format,
+                           int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height, int depth,
+                         TextureFormat format, int mipCount, uint32_t uploadFlags) override;
+    void DeleteTexture(TextureID texture) override;
+
+    int GetPresentMode() override { return 1; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    bool IsValidState() override;
+    bool HandleInvalidState() override;
+    void FinishRendering() override;
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int unit, float x, float y, float z) override;
+    void ImmediateBegin(GfxPrimitiveType type) override;
+    void ImmediateEnd() override;
+
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
+                       int destY) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
+                               int height) override;
+    void BeforeDrawCall(bool immediateMode) override;
+    bool IsPositionRequiredForTexGen(int unit) const override;
+    bool IsNormalRequiredForTexGen(int unit) const override;
+    bool IsPositionRequiredForTexGen() const override;
+    bool IsNormalRequiredForTexGen() const override;
+
+    void ReloadResources() override;
+    void* GetNativeTexturePointer(TextureID texture) override;
+
+    virtual bool GetInvertProjectionMatrix() const { return false; }
+
+    DeviceStateGLES30& GetState() { return m_State; }
+    FramebufferObjectManagerGLES30& GetFBOManager();
+    void SetVertexColorPresent(bool present) { m_State.vertexColorPresent = present; }
+    void ActivateTextureUnit(int unit);
+
+private:
+    bool ActiveFBOHasNoColor() const;
+
+    DeviceStateGLES30 m_State;
+};
+
+GfxDevice* CreateGLES30GfxDevice();
+// Puts CreateGLES30GfxDevice in the creator table under renderer 11.
+void RegisterGLES30GfxDevice();
+void VBOContainsColorGLES30(bool hasColor);
+void ActivateTextureUnitGLES3(int unit);
+void GLSLUseProgramGLES30(unsigned program);
+void ClearFixedFunctionProgramsGLES30();
+
+
+// The generated fixed-function programs and shaders held (for tests).
+size_t GetFixedFunctionProgramCountGLES30();
+size_t GetFixedFunctionVertexShaderCountGLES30();
+size_t GetFixedFunctionFragmentShaderCountGLES30();

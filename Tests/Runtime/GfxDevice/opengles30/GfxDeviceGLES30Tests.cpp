@@ -1,0 +1,714 @@
+// The OpenGL ES 3.0 device on a real 3.0 context: eager viewport, scissor and framebuffer state,
+// built-ins through uniform buffers, pooled vertex buffers, immediate mode and render targets,
+// read back as pixels.
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles30/DataBufferGLES30.h"
+#include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/opengles30/RenderSurfaceGLES30.h"
+#include "Runtime/GfxDevice/opengles30/UtilsGLES30.h"
+#include "Runtime/GfxDevice/opengles30/VBOGLES30.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Tests/Runtime/GfxDevice/opengles/FakeGLDriver.h"
+#include "Tests/Support/GfxDeviceGLESFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace
+{
+using QuarnTest::GLCallRecorder;
+using QuarnTest::RGBA8;
+
+const RGBA8 kBlack{0, 0, 0, 255};
+const RGBA8 kRed{255, 0, 0, 255};
+const RGBA8 kGreen{0, 255, 0, 255};
+const RGBA8 kBlue{0, 0, 255, 255};
+
+class GfxDeviceGLES30Tests : public QuarnTest::GfxDeviceGLES30Fixture
+{
+protected:
+    DeviceStateGLES30& State() { return Device30().GetState(); }
+    GfxDeviceStats& Stats() { return Device().GetFrameStats(); }
+    void DrawQuads(VBO* vbo, const ChannelAssigns& channels, int indexCount)
+    {
+        vbo->DrawVBO(channels, 0, uint32_t(indexCount), kPrimitiveTriangles, 0, 4);
+    }
+    // An immediate-mode quad over x0..x1 of the whole height, painted by vertex colour.
+    void ImmediateQuad(float x0, float x1, float r, float g, float b)
+    {
+        Device().ImmediateColor(r, g, b, 1);
+        Device().ImmediateBegin(kPrimitiveQuads);
+        for (const auto& c : {std::array<float, 2>{x0, -1}, {x1, -1}, {x1, 1}, {x0, 1}})
+            Device().ImmediateVertex(c[0], c[1], 0);
+        Device().ImmediateEnd();
+    }
+    void UseFixedFunction()
+    {
+        GpuProgram* programs[kShaderTypeCount] = {};
+        const GpuProgramParameters* params[kShaderTypeCount] = {};
+        const unsigned char* buffers[kShaderTypeCount] = {};
+        Device30().SetShadersThreadable(nullptr, programs, params, buffers);
+    }
+    RenderSurfaceHandle ColorTarget(int format = 0, int samples = 1, TextureID* outTexture = nullptr, int size = kSize)
+    {
+        TextureID texture = samples < 2 ? Device().CreateTextureID() : TextureID();
+        if (outTexture)
+            *outTexture = texture;
+        return Device().CreateRenderColorSurface(texture, size, size, samples, 0, kTexDim2D, format, 0);
+    }
+    void Bind(RenderSurfaceHandle color, RenderSurfaceHandle depth = RenderSurfaceHandle())
+    {
+        Device().SetRenderTargets(1, &color, depth, 0, kCubeFaceUnknown);
+    }
+    void BindBackBuffer()
+    {
+        RenderSurfaceHandle color = Device().GetBackBufferColorSurface();
+        Device().SetRenderTargets(1, &color, Device().GetBackBufferDepthSurface(), 0, kCubeFaceUnknown);
+    }
+    RGBA8 Capture(int x, int y)
+    {
+        RGBA8 pixel;
+        EXPECT_TRUE(Device().CaptureScreenshot(x, y, 1, 1, &pixel.r));
+        return pixel;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Device state
+
+TEST_F(GfxDeviceGLES30Tests, ViewportScissorFrontFaceAndFrameClearReachGLAtOnce)
+{
+    GLint box[4] = {};
+    Device().SetViewport(1, 2, 3, 4);
+    glGetIntegerv(GL_VIEWPORT, box);
+    EXPECT_EQ((std::array<GLint, 4>{box[0], box[1], box[2], box[3]}), (std::array<GLint, 4>{1, 2, 3, 4}));
+    Device().SetScissorRect(5, 6, 7, 8);
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_EQ((std::array<GLint, 4>{box[0], box[1], box[2], box[3]}), (std::array<GLint, 4>{5, 6, 7, 8}));
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    Device().DisableScissor();
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+
+    GLint face = 0;
+    Device().InvalidateState();
+    glGetIntegerv(GL_FRONT_FACE, &face);
+    EXPECT_EQ(face, GL_CW);
+    Device().SetUserBackfaceMode(true);
+    glGetIntegerv(GL_FRONT_FACE, &face);
+    EXPECT_EQ(face, GL_CCW);
+
+    // BeginFrame clears the whole view to opaque black and keeps the viewport.
+    Device().SetViewport(0, 0, kSize, kSize);
+    ClearTo(1, 1, 1, 1);
+    Device().EndFrame();
+    Device().BeginFrame();
+    EXPECT_EQ(ReadPixel(0, 0), kBlack);
+    EXPECT_EQ(ReadPixel(kSize - 1, kSize - 1), kBlack);
+    glGetIntegerv(GL_VIEWPORT, box);
+    EXPECT_EQ(box[2], kSize);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_F(GfxDeviceGLES30Tests, StencilComparisonZeroActsAsAlwaysAndDescriptionsIntern)
+{
+    GfxStencilState desc;
+    desc.stencilEnable = true;
+    desc.stencilFuncFront = desc.stencilFuncBack = kFuncDisabled;
+    const DeviceStencilState* stencil = Device().CreateStencilState(desc);
+    EXPECT_EQ(stencil, Device().CreateStencilState(desc));
+    EXPECT_EQ(static_cast<const DeviceStencilStateGLES30*>(stencil)->glValues[0], unsigned(GL_ALWAYS));
+
+    // Drawn into a target with a stencil buffer, a test with comparison 0 passes every pixel.
+    RenderSurfaceHandle color = ColorTarget();
+    RenderSurfaceHandle depth =
+        Device().CreateRenderDepthSurface(TextureID(), kSize, kSize, 1, kTexDim2D, 2, 0);
+    Bind(color, depth);
+    ClearTo(0, 0, 0, 1);
+    Device().SetStencilState(stencil, 1);
+    auto program = MakeColorProgram();
+    UseProgram(*program, 0, 1, 0, 1);
+    VBO* quad = MakeQuads({{-1, -1, 1, 1, 0}});
+    DrawQuads(quad, *program->output.GetChannelAssigns(), 6);
+    EXPECT_EQ(Capture(8, 8), kGreen);
+
+    // After a stencil clear the same state and reference reach GL again.
+    Device().Clear(4, nullptr, 1, 0);
+    GLCallRecorder calls;
+    Device().SetStencilState(stencil, 1);
+    EXPECT_EQ(calls.Count("glEnable"), 1);
+    Device().DeleteVBO(quad);
+    BindBackBuffer();
+    Device().DestroyRenderSurface(color);
+    Device().DestroyRenderSurface(depth);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_F(GfxDeviceGLES30Tests, ADepthOnlyTargetDropsColourFromClearAndWriteMask)
+{
+    RenderSurfaceHandle depth = Device().CreateRenderDepthSurface(TextureID(), kSize, kSize, 1, kTexDim2D, 2, 0);
+    RenderSurfaceHandle none;
+    Device().SetRenderTargets(0, &none, depth, 0, kCubeFaceUnknown);
+    GLCallRecorder calls;
+    const float red[4] = {1, 0, 0, 1};
+    Device().Clear(1, red, 1, 0);
+    EXPECT_EQ(calls.Count("glClearColor"), 0);
+    EXPECT_EQ(calls.Count("glClear"), 1);
+    Device().SetBlendState(Device().CreateBlendState(GfxBlendState()), 0);
+    GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_EQ((std::array<GLboolean, 4>{mask[0], mask[1], mask[2], mask[3]}),
+              (std::array<GLboolean, 4>{GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE}));
+    BindBackBuffer();
+    Device().DestroyRenderSurface(depth);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Built-ins through uniform buffers
+
+const char* const kBlockProgram =
+    "#ifdef VERTEX\n"
+    "#version 300 es\n"
+    "in vec4 _glesVertex;\n"
+    "uniform PerDraw { highp mat4 glstate_matrix_mvp; };\n"
+    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "#version 300 es\n"
+    "uniform lowp vec4 _Color;\n"
+    "out lowp vec4 fragColor;\n"
+    "void main() { fragColor = _Color; }\n"
+    "#endif\n";
+
+TEST_F(GfxDeviceGLES30Tests, TheBuiltInMvpInAUniformBlockDrawsWithoutAMatrixUniform)
+{
+    ASSERT_TRUE(gGraphicsCaps.gles.useUniformBuffersForBuiltins);
+    auto program = MakeProgram(kBlockProgram);
+    GpuProgramParameters& params = *program->output.GetParams();
+    ASSERT_EQ(params.GetConstantBuffers().size(), 1u);
+    const ChannelAssigns& channels = *program->output.GetChannelAssigns();
+    ClearTo(0, 0, 0, 1);
+    // The world matrix moves a quad of the left half right by half the screen.
+    Matrix4x4f world;
+    world.SetIdentity();
+    world.Get(0, 3) = 1.0f;
+    Device().SetWorldMatrix(world.GetPtr());
+    VBO* quad = MakeQuads({{-1, -1, 0, 1, 0}});
+    UseProgram(*program, 1, 0, 0, 1);
+    GLCallRecorder calls;
+    DrawQuads(quad, channels, 6);
+    EXPECT_EQ(calls.Count("glUniformMatrix4fv"), 0);
+    EXPECT_EQ(ReadPixel(4, 8), kBlack);
+    EXPECT_EQ(ReadPixel(28, 8), kRed);
+
+    // With its block gone from the program's list the matrix is not uploaded: the block still
+    // holds the last product, so moving the quad back changes nothing.
+    const GpuProgramParameters::ConstantBufferList saved = params.GetConstantBuffers();
+    params.GetConstantBuffers().clear();
+    Device().SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+    ClearTo(0, 0, 0, 1);
+    UseProgram(*program, 0, 0, 1, 1);
+    calls.Clear();
+    DrawQuads(quad, channels, 6);
+    EXPECT_EQ(calls.Count("glUniformMatrix4fv"), 0);
+    EXPECT_EQ(ReadPixel(4, 8), kBlack);
+    EXPECT_EQ(ReadPixel(28, 8), kBlue);
+    params.GetConstantBuffers() = saved;
+    Device().DeleteVBO(quad);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Vertex buffers
+
+TEST_F(GfxDeviceGLES30Tests, AStreamRewrittenEachFrameRotatesItsThreeSlots)
+{
+    ASSERT_TRUE(gGraphicsCaps.gles.mapDynamicVertexStreams);
+    VBO* quad = MakeQuads({{-1, -1, 1, 1, 0}}, false, kStreamDynamic);
+    GLES3VBO* vbo = static_cast<GLES3VBO*>(quad);
+    auto program = MakeColorProgram();
+    UseProgram(*program, 1, 1, 1, 1);
+    std::vector<int> slots;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        VertexStreamData data;
+        ASSERT_TRUE(quad->MapVertexStream(data, 0));
+        slots.push_back(vbo->GetCurrentBufferIndex(0));
+        const float corners[4][3] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+        std::memcpy(data.buffer, corners, sizeof(corners));
+        quad->UnmapVertexStream(0);
+        DrawQuads(quad, *program->output.GetChannelAssigns(), 6);
+        Device().EndFrame();
+        Device().BeginFrame();
+    }
+    EXPECT_EQ(slots, (std::vector<int>{1, 2, 0, 1}));
+    Device().DeleteVBO(quad);
+}
+
+TEST_F(GfxDeviceGLES30Tests, AStreamRewrittenAndDrawnFourTimesInAFrameShowsEachDrawsData)
+{
+    VBO* quad = MakeQuads({{-1, -1, 1, 1, 0}}, false, kStreamDynamic);
+    auto program = MakeColorProgram();
+    ClearTo(0, 0, 0, 1);
+    const RGBA8 colors[4] = {kRed, kGreen, kBlue, {255, 255, 255, 255}};
+    std::vector<DataBufferGLES30*> written;
+    for (int i = 0; i < 4; ++i)
+    {
+        // Each draw covers its own quarter of the width.
+        const float x0 = -1 + 0.5f * float(i), x1 = x0 + 0.5f;
+        VertexStreamData data;
+        ASSERT_TRUE(quad->MapVertexStream(data, 0));
+        const float corners[4][3] = {{x0, -1, 0}, {x1, -1, 0}, {x1, 1, 0}, {x0, 1, 0}};
+        std::memcpy(data.buffer, corners, sizeof(corners));
+        quad->UnmapVertexStream(0);
+        GLES3VBO* vbo = static_cast<GLES3VBO*>(quad);
+        written.push_back(vbo->GetStreamBuffer(0, vbo->GetCurrentBufferIndex(0)));
+        UseProgram(*program, colors[i].r / 255.0f, colors[i].g / 255.0f, colors[i].b / 255.0f, 1);
+        DrawQuads(quad, *program->output.GetChannelAssigns(), 6);
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ReadPixel(4 + 8 * i, 16), colors[i]) << i;
+    // No buffer the GPU may still read was written again in the frame.
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            EXPECT_NE(written[i], written[j]) << i << " " << j;
+    Device().DeleteVBO(quad);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_F(GfxDeviceGLES30Tests, QuadsAndChunksDrawFromPooledBuffersAndCountTheirPrimitives)
+{
+    auto program = MakeColorProgram();
+    const ChannelAssigns& channels = *program->output.GetChannelAssigns();
+    UseProgram(*program, 0, 1, 0, 1);
+
+    // DrawVBO with quads expands 8 indices to 12 in a temporary pooled buffer.
+    ClearTo(0, 0, 0, 1);
+    VBO* quads = Device().CreateVBO();
+    const float positions[8][3] = {{-1, -1, 0}, {0, -1, 0}, {0, 1, 0}, {-1, 1, 0},
+                                   {0, -1, 0},  {1, -1, 0}, {1, 1, 0}, {0, 1, 0}};
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.streams[0].channelMask = 1u << kShaderChannelVertex;
+    data.streams[0].stride = 12;
+    data.buffer = reinterpret_cast<uint8_t*>(const_cast<float*>(&positions[0][0]));
+    data.vertexCount = 8;
+    quads->UpdateVertexData(data);
+    const uint16_t indices[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    IndexBufferData index;
+    index.indices = indices;
+    index.count = 8;
+    quads->UpdateIndexData(index);
+    BufferManagerGLES30& pool = GetBufferManagerGLES30();
+    const size_t pendingBefore = pool.GetPendingCount();
+    quads->DrawVBO(channels, 0, 8, kPrimitiveQuads, 0, 8);
+    EXPECT_EQ(pool.GetPendingCount(), pendingBefore + 1);
+    EXPECT_EQ(ReadPixel(4, 4), kGreen);
+    EXPECT_EQ(ReadPixel(28, 28), kGreen);
+    EXPECT_EQ(Stats().GetDrawStats().tris, 4);
+    Device().DeleteVBO(quads);
+
+    // Chunks: lines count half their indices, points one per index.
+    struct Case
+    {
+        DynamicVBO::RenderMode mode;
+        int indices;
+        int primitives;
+    };
+    DynamicVBO& dynamic = Device().GetDynamicVBO();
+    for (const Case& c : {Case{DynamicVBO::kChunkIndexedLines, 6, 3}, Case{DynamicVBO::kChunkIndexedPoints, 4, 4},
+                          Case{DynamicVBO::kChunkIndexedTriangles, 6, 2}})
+    {
+        void* vertices = nullptr;
+        void* chunkIndices = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(1u << kShaderChannelVertex, 4, 6, c.mode, &vertices, &chunkIndices));
+        const float corners[4][3] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+        std::memcpy(vertices, corners, sizeof(corners));
+        const uint16_t list[6] = {0, 1, 2, 0, 2, 3};
+        std::memcpy(chunkIndices, list, sizeof(list));
+        dynamic.ReleaseChunk(4, uint32_t(c.indices));
+        const int before = Stats().GetDrawStats().tris;
+        dynamic.DrawChunk(channels);
+        EXPECT_EQ(Stats().GetDrawStats().tris - before, c.primitives) << c.mode;
+    }
+
+    // A 100-vertex chunk (2,400 bytes) is mapped; a 10-vertex one is drawn from CPU memory.
+    DynamicGLES3VBO& chunks = static_cast<DynamicGLES3VBO&>(dynamic);
+    void* vertices = nullptr;
+    ASSERT_TRUE(dynamic.GetChunk((1u << kShaderChannelVertex) | (1u << kShaderChannelNormal), 100, 0,
+                                 DynamicVBO::kChunkTriangleStrip, &vertices, nullptr));
+    EXPECT_NE(chunks.GetChunkVertexBuffer(), nullptr);
+    dynamic.ReleaseChunk(0, 0);
+    ASSERT_TRUE(dynamic.GetChunk((1u << kShaderChannelVertex) | (1u << kShaderChannelNormal), 10, 0,
+                                 DynamicVBO::kChunkTriangleStrip, &vertices, nullptr));
+    EXPECT_EQ(chunks.GetChunkVertexBuffer(), nullptr);
+    dynamic.ReleaseChunk(0, 0);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Immediate mode
+
+TEST_F(GfxDeviceGLES30Tests, ImmediateBatchesDrawFromClientMemoryOrAPooledBuffer)
+{
+    UseFixedFunction();
+    ClearTo(0, 0, 0, 1);
+    BufferManagerGLES30& pool = GetBufferManagerGLES30();
+    const size_t pending = pool.GetPendingCount();
+    // 4 vertices (1,648 bytes) come from client memory.
+    Device().ImmediateColor(1.5f, -0.2f, 0.5f, 1);
+    const uint8_t* stored = State().imm.current.color;
+    EXPECT_EQ((std::array<uint8_t, 4>{stored[0], stored[1], stored[2], stored[3]}),
+              (std::array<uint8_t, 4>{255, 0, 127, 255}));
+    Device().ImmediateBegin(kPrimitiveQuads);
+    for (const auto& c : {std::array<float, 2>{-1, -1}, {0, -1}, {0, 1}, {-1, 1}})
+        Device().ImmediateVertex(c[0], c[1], 0);
+    Device().ImmediateEnd();
+    EXPECT_EQ(pool.GetPendingCount(), pending);
+    EXPECT_TRUE(QuarnTest::NearlyEqual(ReadPixel(4, 8), (RGBA8{255, 0, 127, 255}), 1)) << ReadPixel(4, 8);
+
+    // 5 vertices (2,060 bytes) go through a pooled buffer, held back while the GPU may read it.
+    Device().ImmediateColor(0, 1, 0, 1);
+    Device().ImmediateBegin(kPrimitiveTriangles);
+    for (const auto& c : {std::array<float, 2>{0, -1}, {1, -1}, {1, 1}, {0, -1}, {1, 1}})
+        Device().ImmediateVertex(c[0], c[1], 0);
+    Device().ImmediateEnd();
+    EXPECT_EQ(pool.GetPendingCount(), pending + 1);
+    EXPECT_EQ(ReadPixel(30, 2), kGreen);
+
+    // A line batch of 5 vertices counts 2 lines and 5 vertices; an empty batch draws nothing.
+    const GfxDeviceStats::DrawStats before = Stats().GetDrawStats();
+    Device().ImmediateBegin(kPrimitiveLines);
+    for (int i = 0; i < 5; ++i)
+        Device().ImmediateVertex(0, 0, 0);
+    Device().ImmediateEnd();
+    Device().ImmediateBegin(kPrimitiveLines);
+    Device().ImmediateEnd();
+    EXPECT_EQ(Stats().GetDrawStats().calls - before.calls, 1);
+    EXPECT_EQ(Stats().GetDrawStats().tris - before.tris, 2);
+    EXPECT_EQ(Stats().GetDrawStats().verts - before.verts, 5);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_F(GfxDeviceGLES30Tests, ImmediateBatchesFlushAtTheirLimitAndCheckTheirUnits)
+{
+    UseFixedFunction();
+    struct Case
+    {
+        GfxPrimitiveType type;
+        int vertices;
+        int firstBatch;
+        int firstPrimitives;
+    };
+    for (const Case& c : {Case{kPrimitiveQuads, 2045, 2044, 1022}, Case{kPrimitiveTriangles, 2047, 2046, 682}})
+    {
+        Stats().ResetFrame();
+        Device().ImmediateBegin(c.type);
+        for (int i = 0; i < c.vertices; ++i)
+            Device().ImmediateVertex(0, 0, 0);
+        EXPECT_EQ(Stats().GetDrawStats().calls, 1) << c.type;
+        EXPECT_EQ(Stats().GetDrawStats().verts, c.firstBatch) << c.type;
+        EXPECT_EQ(Stats().GetDrawStats().tris, c.firstPrimitives) << c.type;
+        EXPECT_EQ(State().imm.vertices.size(), 1u);
+        Device().ImmediateEnd();
+    }
+    LogCapture log;
+    Device().ImmediateTexCoord(8, 1, 2, 3);
+    EXPECT_TRUE(log.HasEntry("Invalid unit for texcoord", kError));
+    EXPECT_EQ(State().imm.current.texCoords[8][0], 0.0f);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Render targets
+
+TEST_F(GfxDeviceGLES30Tests, AMultisampledTargetResolvesIntoATextureThatSamples)
+{
+    ASSERT_GE(gGraphicsCaps.gles.maxSamples, 4);
+    RenderSurfaceHandle msaa = ColorTarget(0, 4);
+    ASSERT_TRUE(msaa.IsValid());
+    EXPECT_EQ(static_cast<RenderSurfaceGLES30*>(msaa.object)->type, RenderSurfaceGLES30::kSurfaceRenderBuffer);
+    TextureID texture;
+    RenderSurfaceHandle resolved = ColorTarget(0, 1, &texture);
+    Bind(msaa);
+    ClearTo(0, 0, 1, 1);
+    Device().ResolveColorSurface(msaa, resolved);
+
+    // Sample the resolved texture over the view.
+    BindBackBuffer();
+    ClearTo(0, 0, 0, 1);
+    auto sampler = MakeProgram("#ifdef VERTEX\nattribute vec4 _glesVertex;\nvarying vec2 uv;\n"
+                               "void main() { uv = _glesVertex.xy * 0.5 + 0.5; gl_Position = _glesVertex; }\n#endif\n"
+                               "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvarying vec2 uv;\n"
+                               "void main() { gl_FragColor = texture2D(_MainTex, uv); }\n#endif\n");
+    UseProgram(*sampler, 0, 0, 0, 0);
+    Device().SetTextureParams(texture, kTexDim2D, 0, 1, 1, false, 0);
+    Device().SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, 0);
+    VBO* quad = MakeQuads({{-1, -1, 1, 1, 0}});
+    DrawQuads(quad, *sampler->output.GetChannelAssigns(), 6);
+    EXPECT_EQ(ReadPixel(16, 16), kBlue);
+
+    // A screenshot of a region of the multisampled target resolves and reads that region.
+    Bind(msaa);
+    const float green[4] = {0, 1, 0, 1};
+    Device().Clear(1, green, 1, 0);
+    std::vector<RGBA8> region(32 * 32);
+    ASSERT_TRUE(Device().CaptureScreenshot(8, 16, 32, 32, &region[0].r));
+    EXPECT_EQ(region[0], kGreen);
+    EXPECT_EQ(region[15 * 32 + 23], kGreen); // (31, 31) of the target
+    Device().DeleteVBO(quad);
+    BindBackBuffer();
+    Device().DestroyRenderSurface(msaa);
+    Device().DestroyRenderSurface(resolved);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_F(GfxDeviceGLES30Tests, ScreenshotsReadOnlyFormatsThatReadAsBytes)
+{
+    struct Case
+    {
+        int format;
+        bool readable;
+    };
+    for (const Case& c : {Case{2, false}, Case{4, true}, Case{0, true}})
+    {
+        RenderSurfaceHandle target = ColorTarget(c.format, 1, nullptr, 8);
+        Bind(target);
+        LogCapture log;
+        uint8_t pixel[4] = {};
+        EXPECT_EQ(Device().CaptureScreenshot(0, 0, 1, 1, pixel), c.readable) << c.format;
+        EXPECT_EQ(log.HasEntry("Active FBO is not compatible with screenshots", kError), !c.readable) << c.format;
+        BindBackBuffer();
+        Device().DestroyRenderSurface(target);
+    }
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_F(GfxDeviceGLES30Tests, TargetsSwitchOnceAndShareOneFramebufferPerAttachmentSet)
+{
+    RenderSurfaceHandle a = ColorTarget();
+    RenderSurfaceHandle b = ColorTarget();
+    FramebufferObjectManagerGLES30& manager = Device30().GetFBOManager();
+    const size_t objects = manager.GetObjectCount();
+    int& switches = Stats().GetStateStats().counters[0];
+    switches = 0;
+    GLCallRecorder calls;
+    Bind(a);
+    Bind(a);
+    EXPECT_EQ(switches, 1);
+    // Made (binding it and the previous one again), then bound once.
+    EXPECT_EQ(calls.Count("glBindFramebuffer"), 3);
+    Bind(b);
+    Bind(a);
+    EXPECT_EQ(switches, 3);
+    EXPECT_EQ(manager.GetObjectCount(), objects + 2);
+    EXPECT_EQ(Device().GetActiveRenderColorSurface(0), a);
+    // The back buffer while it is bound costs nothing.
+    BindBackBuffer();
+    EXPECT_EQ(switches, 4);
+    BindBackBuffer();
+    EXPECT_EQ(switches, 4);
+    EXPECT_FALSE(Device().GetActiveRenderColorSurface(0).IsValid());
+    // Destroying a surface drops exactly the objects that use it.
+    Device().DestroyRenderSurface(a);
+    EXPECT_EQ(manager.GetObjectCount(), objects + 1);
+    Device().DestroyRenderSurface(b);
+    EXPECT_EQ(manager.GetObjectCount(), objects);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_F(GfxDeviceGLES30Tests, DiscardingInvalidatesAnAttachedSurfaceAtOnceOtherwiseAtItsNextBind)
+{
+    RenderSurfaceHandle a = ColorTarget();
+    RenderSurfaceHandle b = ColorTarget();
+    Bind(a);
+    GLCallRecorder calls;
+    Device().DiscardContents(a);
+    EXPECT_EQ(calls.Count("glInvalidateFramebuffer"), 1);
+    calls.Clear();
+    Device().DiscardContents(b);
+    EXPECT_EQ(calls.Count("glInvalidateFramebuffer"), 0);
+    Bind(b);
+    EXPECT_EQ(calls.Count("glInvalidateFramebuffer"), 1);
+    Bind(a);
+    Bind(b);
+    EXPECT_EQ(calls.Count("glInvalidateFramebuffer"), 1);
+    BindBackBuffer();
+    Device().DestroyRenderSurface(a);
+    Device().DestroyRenderSurface(b);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_F(GfxDeviceGLES30Tests, IncompleteFramebuffersAreReportedByStatus)
+{
+    struct Case
+    {
+        unsigned status;
+        const char* text;
+    };
+    for (const Case& c : {Case{GL_FRAMEBUFFER_COMPLETE, "COMPLETE"},
+                          Case{GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT, "INCOMPLETE_ATTACHMENT"},
+                          Case{GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT, "INCOMPLETE_MISSING_ATTACHMENT"},
+                          Case{GL_FRAMEBUFFER_COMPLETE + 4, "INCOMPLETE_DIMENSIONS"},
+                          Case{GL_FRAMEBUFFER_UNSUPPORTED, "UNSUPPORTED"}, Case{GL_FRAMEBUFFER_COMPLETE + 3, "unknown error"},
+                          Case{0, "unknown error"}})
+        EXPECT_STREQ(GetFramebufferStatusTextGLES30(c.status), c.text) << c.status;
+
+    // A depth format as a colour attachment is an incomplete attachment; the object is kept.
+    RenderBufferGLES30 depthAsColor(GL_DEPTH_COMPONENT16, 8, 8, 1);
+    FramebufferAttachmentsGLES30 attachments;
+    attachments.colorCount = 1;
+    attachments.color[0] = &depthAsColor;
+    LogCapture log;
+    FramebufferObjectManagerGLES30& manager = Device30().GetFBOManager();
+    FramebufferObjectGLES30* object = manager.GetFramebufferObject(attachments);
+    EXPECT_TRUE(log.HasEntry("Framebuffer is not complete: INCOMPLETE_ATTACHMENT", kError)) << log.Messages().size();
+    EXPECT_EQ(manager.GetFramebufferObject(attachments), object);
+    manager.InvalidateSurface(&depthAsColor);
+    QuarnTest::TakeGLError();
+}
+
+TEST_F(GfxDeviceGLES30Tests, ReadbackClipsToTheImageAndCubeSurfacesDeleteTheirTexture)
+{
+    ClearTo(1, 0, 0, 1);
+    struct Case
+    {
+        int destX, destY;
+        bool result;
+    };
+    for (const Case& c : {Case{0, 0, true}, Case{2, 3, true}, Case{-2, 0, true}, Case{4, 0, false}, Case{0, 9, false}})
+    {
+        std::vector<uint8_t> pixels(4 * 4 * 4 + 16, 0xEE);
+        ImageReference image(4, 4, 16, kTexFormatRGBA32, pixels.data());
+        EXPECT_EQ(Device().ReadbackImage(image, 0, 0, 4, 4, c.destX, c.destY), c.result) << c.destX << "," << c.destY;
+        // The guard past the image stays untouched.
+        for (size_t i = 64; i < pixels.size(); ++i)
+            ASSERT_EQ(pixels[i], 0xEE) << c.destX << "," << c.destY;
+        if (c.result)
+        {
+            EXPECT_EQ(pixels[size_t(std::max(c.destY, 0)) * 16 + size_t(std::max(c.destX, 0)) * 4], 255);
+        }
+    }
+
+    TextureID cube = Device().CreateTextureID();
+    RenderSurfaceHandle surface = Device().CreateRenderColorSurface(cube, 8, 8, 1, 0, kTexDimCube, 0, 0);
+    const GLuint name = GLuint(TextureIdMap::QueryNativeTexture(cube));
+    ASSERT_NE(name, 0u);
+    Device().DestroyRenderSurface(surface);
+    EXPECT_FALSE(glIsTexture(name));
+    EXPECT_EQ(TextureIdMap::QueryNativeTexture(cube), 0);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_F(GfxDeviceGLES30Tests, ReloadForgetsPooledBuffersAndFramebuffersAndDrawingGoesOn)
+{
+    auto program = MakeColorProgram();
+    VBO* quad = MakeQuads({{-1, -1, 1, 1, 0}});
+    Device().ReloadResources();
+    RegisterView();
+    ClearTo(0, 0, 0, 1);
+    UseProgram(*program, 0, 1, 0, 1);
+    DrawQuads(quad, *program->output.GetChannelAssigns(), 6);
+    EXPECT_EQ(ReadPixel(16, 16), kGreen);
+    Device().DeleteVBO(quad);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GfxDeviceGLES30Tests, GrabsCopyTheViewOrAnOffScreenTargetIntoATexture)
+{
+    // Reads the grabbed texture back through a framebuffer of its own.
+    auto readTexture = [&](RenderSurfaceHandle surface) {
+        RenderSurfaceHandle none;
+        Device().SetRenderTargets(1, &surface, none, 0, kCubeFaceUnknown);
+        const RGBA8 pixel = Capture(0, 0);
+        BindBackBuffer();
+        return pixel;
+    };
+    TextureID texture;
+    RenderSurfaceHandle grab = ColorTarget(0, 1, &texture, 4);
+
+    // From the single-sample view: a texture copy of the rectangle at (8, 8).
+    ClearTo(0, 0, 0, 1);
+    Device().SetScissorRect(8, 8, 4, 4);
+    ClearTo(1, 0, 0, 1);
+    Device().DisableScissor();
+    GLCallRecorder calls;
+    Device().GrabIntoRenderTexture(grab, RenderSurfaceHandle(), 8, 8, 4, 4);
+    EXPECT_EQ(calls.Count("glCopyTexSubImage2D"), 1);
+    EXPECT_EQ(readTexture(grab), kRed);
+
+    // From an off-screen target: a blit, and the target stays bound.
+    RenderSurfaceHandle source = ColorTarget();
+    Bind(source);
+    ClearTo(0, 1, 0, 1);
+    calls.Clear();
+    Device().GrabIntoRenderTexture(grab, RenderSurfaceHandle(), 0, 0, 4, 4);
+    EXPECT_GE(calls.Count("glBlitFramebuffer"), 1);
+    EXPECT_EQ(Device().GetActiveRenderColorSurface(0), source);
+    EXPECT_EQ(Capture(1, 1), kGreen);
+    BindBackBuffer();
+    EXPECT_EQ(readTexture(grab), kGreen);
+
+    // A multisampled destination is refused.
+    RenderSurfaceHandle msaa = ColorTarget(0, 4);
+    LogCapture log;
+    Device().GrabIntoRenderTexture(msaa, RenderSurfaceHandle(), 0, 0, 4, 4);
+    EXPECT_TRUE(log.HasEntry("GrabIntoRenderTexture(): Grabbing to MSAA RenderSurfaces is not supported", kError));
+    for (RenderSurfaceHandle* s : {&grab, &source, &msaa})
+        Device().DestroyRenderSurface(*s);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GfxDeviceGLES30Tests, TextureBindingsGoThroughTheUnitRecords)
+{
+    TextureID cube = Device().CreateTextureID();
+    Device().SetTextureParams(cube, kTexDimCube, 2, 1, 1, false, 0);
+    // Trilinear without mipmaps filters linearly both ways.
+    GLint minFilter = 0, magFilter = 0;
+    glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, &minFilter);
+    glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, &magFilter);
+    EXPECT_EQ(minFilter, GL_LINEAR);
+    EXPECT_EQ(magFilter, GL_LINEAR);
+
+    TextureID flat = Device().CreateTextureID();
+    Device().SetTextureParams(flat, kTexDim2D, 0, 0, 1, false, 0);
+    Device().SetTexture(kShaderFragment, 1, 1, flat, kTexDim2D, 0.5f);
+    EXPECT_EQ(State().textureCount, 2);
+    EXPECT_EQ(State().textures[1].mipBias, 0.5f);
+    Device().SetTexture(kShaderFragment, 5, 5, cube, kTexDimCube, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(State().textureCount, 6);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &bound);
+    EXPECT_EQ(GLuint(bound), GLuint(TextureIdMap::QueryNativeTexture(cube)));
+
+    // A unit that already holds the texture costs no GL call; nothing for no texture or no dimension.
+    GLCallRecorder calls;
+    Device().SetTexture(kShaderFragment, 5, 5, cube, kTexDimCube, 0);
+    Device().SetTexture(kShaderFragment, 7, 7, TextureID(), kTexDim2D, 0);
+    Device().SetTexture(kShaderFragment, 7, 7, flat, kTexDimNone, 0);
+    EXPECT_TRUE(calls.Calls().empty()) << calls.Calls().front();
+    EXPECT_EQ(State().textureCount, 6);
+
+    // Deleting a texture resets the units that held it.
+    const uint32_t cubeName = State().textures[5].texture;
+    Device().DeleteTexture(cube);
+    EXPECT_NE(State().textures[5].texture, cubeName);
+    EXPECT_EQ(TextureIdMap::QueryNativeTexture(cube), 0);
+    Device().DeleteTexture(flat);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+} // namespace

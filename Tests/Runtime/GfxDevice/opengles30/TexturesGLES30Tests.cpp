@@ -1,0 +1,212 @@
+// Texture upload of the OpenGL ES 3.0 device on a real 3.0 context: converted, native and
+// decompressed formats, skipped levels, cube and 3-D textures, read back level by level; and the
+// render-target format tables.
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/opengles30/TexturesGLES30.h"
+#include "Runtime/GfxDevice/opengles30/UtilsGLES30.h"
+#include "Runtime/Graphics/TextureDecompression.h"
+#include "Tests/Support/GfxDeviceGLESFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+using QuarnTest::RGBA8;
+
+class TexturesGLES30Tests : public QuarnTest::GfxDeviceGLES30Fixture
+{
+protected:
+    // The pixels of one level (or one layer of a 3-D level), read through a framebuffer of its own.
+    std::vector<RGBA8> ReadLevel(TextureID texture, GLenum target, int level, int w, int h, int layer = 0)
+    {
+        const GLuint name = GLuint(TextureIdMap::QueryNativeTexture(texture));
+        GLuint fbo = 0;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        if (target == GL_TEXTURE_3D)
+            glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, name, level, layer);
+        else
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, name, level);
+        std::vector<RGBA8> pixels(size_t(w) * size_t(h));
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, Context().GetFramebuffer());
+        glDeleteFramebuffers(1, &fbo);
+        return pixels;
+    }
+    // The texels of one level as a program samples them (compressed textures cannot be read back
+    // through a framebuffer), drawn into the view's lower-left corner.
+    std::vector<RGBA8> SampleLevel(TextureID texture, int level, int size)
+    {
+        auto program = MakeProgram("#ifdef VERTEX\n#version 300 es\nin vec4 _glesVertex;\n"
+                                   "void main() { gl_Position = _glesVertex; }\n#endif\n"
+                                   "#ifdef FRAGMENT\n#version 300 es\nuniform highp sampler2D _MainTex;\n"
+                                   "uniform highp vec4 _Color;\nout lowp vec4 color;\n"
+                                   "void main() { color = texelFetch(_MainTex, ivec2(gl_FragCoord.xy), int(_Color.x)); }\n"
+                                   "#endif\n");
+        Device().SetViewport(0, 0, size, size);
+        UseProgram(*program, float(level), 0, 0, 0);
+        Device().SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, 0);
+        VBO* quad = MakeQuads({{-1, -1, 1, 1, 0}});
+        quad->DrawVBO(*program->output.GetChannelAssigns(), 0, 6, kPrimitiveTriangles, 0, 4);
+        Device().DeleteVBO(quad);
+        Device().SetViewport(0, 0, kSize, kSize);
+        std::vector<RGBA8> pixels;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                pixels.push_back(ReadPixel(x, y));
+        return pixels;
+    }
+};
+
+TEST_F(TexturesGLES30Tests, Argb32IsConvertedWithAWarningAndReadsAsItsColours)
+{
+    // Two levels: 2 x 2 in (A, R, G, B) bytes, then 1 x 1.
+    const uint8_t argb[5][4] = {{255, 255, 0, 0}, {255, 0, 255, 0}, {255, 0, 0, 255}, {128, 10, 20, 30}, {255, 1, 2, 3}};
+    TextureID texture = Device().CreateTextureID();
+    LogCapture log;
+    Device().UploadTexture2D(texture, kTexDim2D, &argb[0][0], 2, 2, kTexFormatARGB32, 2, 0, 0, 0);
+    EXPECT_NE(log.ConsoleText().find("WARNING: no native support for texture format 5, converting to 4!\n"),
+              std::string::npos)
+        << log.ConsoleText();
+    EXPECT_EQ(ReadLevel(texture, GL_TEXTURE_2D, 0, 2, 2),
+              (std::vector<RGBA8>{{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {10, 20, 30, 128}}));
+    EXPECT_EQ(ReadLevel(texture, GL_TEXTURE_2D, 1, 1, 1), (std::vector<RGBA8>{{1, 2, 3, 255}}));
+
+    // A sub-rectangle converts the same way.
+    const uint8_t one[4] = {255, 9, 8, 7};
+    Device().UploadTextureSubData2D(texture, one, 0, 1, 1, 1, 1, kTexFormatARGB32, 0);
+    EXPECT_EQ(ReadLevel(texture, GL_TEXTURE_2D, 0, 2, 2)[3], (RGBA8{9, 8, 7, 255}));
+    Device().DeleteTexture(texture);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_F(TexturesGLES30Tests, CompressedLevelsUploadNativelyOrDecompressedAlike)
+{
+    // ETC2 RGB, 4 x 4 with its 2 x 2 and 1 x 1 levels: one 8-byte block each.
+    const uint8_t blocks[24] = {0x8F, 0x3C, 0x52, 0x00, 0xF0, 0x0F, 0x5A, 0xA5, 0x12, 0x34, 0x56, 0x02,
+                                0xC3, 0x3C, 0x99, 0x66, 0xE0, 0x70, 0x10, 0x00, 0xFF, 0x00, 0x0F, 0xF0};
+    const TextureFormat etc2 = TextureFormat(45);
+    ASSERT_TRUE(gGraphicsCaps.supportsTextureFormat[etc2]);
+    struct Level
+    {
+        int level, size;
+    };
+    const Level levels[3] = {{0, 4}, {1, 2}, {2, 1}};
+
+    TextureID native = Device().CreateTextureID();
+    {
+        LogCapture log;
+        Device().UploadTexture2D(native, kTexDim2D, blocks, 4, 4, etc2, 3, 0, 0, 0);
+        EXPECT_EQ(log.ConsoleText(), "");
+    }
+    gGraphicsCaps.supportsTextureFormat[etc2] = false;
+    TextureID decompressed = Device().CreateTextureID();
+    LogCapture log;
+    Device().UploadTexture2D(decompressed, kTexDim2D, blocks, 4, 4, etc2, 3, 0, 0, 0);
+    EXPECT_NE(log.ConsoleText().find("WARNING: ETC2 compressed texture format not supported, decompressing!\n"),
+              std::string::npos);
+    for (const Level& l : levels)
+    {
+        // The CPU decoder's own answer for the level, and both uploads read back.
+        std::vector<uint32_t> expected(16);
+        ASSERT_TRUE(DecompressNativeTextureFormat(45, l.size, l.size,
+                                                  reinterpret_cast<const uint32_t*>(blocks + 8 * l.level), 4, 4,
+                                                  expected.data()));
+        const std::vector<RGBA8> gpu = SampleLevel(native, l.level, l.size);
+        const std::vector<RGBA8> cpu = ReadLevel(decompressed, GL_TEXTURE_2D, l.level, l.size, l.size);
+        for (int y = 0; y < l.size; ++y)
+            for (int x = 0; x < l.size; ++x)
+            {
+                uint8_t bytes[4];
+                std::memcpy(bytes, &expected[size_t(y * 4 + x)], 4);
+                const RGBA8 want{bytes[0], bytes[1], bytes[2], bytes[3]};
+                EXPECT_EQ(cpu[size_t(y * l.size + x)], want) << l.size << ": " << x << "," << y;
+                EXPECT_EQ(gpu[size_t(y * l.size + x)], want) << l.size << ": " << x << "," << y;
+            }
+    }
+    Device().DeleteTexture(native);
+    Device().DeleteTexture(decompressed);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_F(TexturesGLES30Tests, SkippedLevelsNeverReachPastTheChain)
+{
+    // One 2 x 2 level asked to skip three: the level itself is uploaded.
+    const uint8_t rgba[4][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}};
+    TextureID texture = Device().CreateTextureID();
+    Device().UploadTexture2D(texture, kTexDim2D, &rgba[0][0], 2, 2, kTexFormatRGBA32, 1, 0, 3, 0);
+    EXPECT_EQ(ReadLevel(texture, GL_TEXTURE_2D, 0, 2, 2)[3], (RGBA8{13, 14, 15, 16}));
+    // Two levels skipping one: the 1 x 1 level becomes level 0.
+    const uint8_t chain[5][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {20, 30, 40, 50}};
+    Device().UploadTexture2D(texture, kTexDim2D, &chain[0][0], 2, 2, kTexFormatRGBA32, 2, 0, 1, 0);
+    EXPECT_EQ(ReadLevel(texture, GL_TEXTURE_2D, 0, 1, 1)[0], (RGBA8{20, 30, 40, 50}));
+    Device().DeleteTexture(texture);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_F(TexturesGLES30Tests, CubeFacesAndVolumeSlicesLandWhereTheyBelong)
+{
+    uint8_t faces[6][4];
+    for (int f = 0; f < 6; ++f)
+        faces[f][0] = uint8_t(40 * f), faces[f][1] = 7, faces[f][2] = uint8_t(f), faces[f][3] = 255;
+    TextureID cube = Device().CreateTextureID();
+    Device().UploadTextureCube(cube, &faces[0][0], 4, 1, kTexFormatRGBA32, 1, 0, 0);
+    for (int f = 0; f < 6; ++f)
+        EXPECT_EQ(ReadLevel(cube, GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, 1, 1)[0],
+                  (RGBA8{uint8_t(40 * f), 7, uint8_t(f), 255}))
+            << f;
+
+    // A 2 x 1 x 2 volume of ARGB32 texels is converted slice by slice.
+    const uint8_t volume[4][4] = {{255, 1, 2, 3}, {255, 4, 5, 6}, {255, 7, 8, 9}, {255, 10, 11, 12}};
+    TextureID texture3d = Device().CreateTextureID();
+    Device().UploadTexture3D(texture3d, &volume[0][0], 2, 1, 2, kTexFormatARGB32, 1, 0);
+    EXPECT_EQ(ReadLevel(texture3d, GL_TEXTURE_3D, 0, 2, 1, 1), (std::vector<RGBA8>{{7, 8, 9, 255}, {10, 11, 12, 255}}));
+    LogCapture log;
+    Device().UploadTexture3D(texture3d, volume[0], 4, 4, 1, TextureFormat(45), 1, 0);
+    EXPECT_TRUE(log.HasEntry("Compressed 3D textures are not supported!", kError));
+    Device().DeleteTexture(cube);
+    Device().DeleteTexture(texture3d);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST(TextureTablesGLES30, RenderTargetAndTransferFormats)
+{
+    struct ColorCase
+    {
+        int format;
+        unsigned gl;
+    };
+    for (const ColorCase& c : {ColorCase{0, GL_RGBA8}, ColorCase{1, 0}, ColorCase{2, GL_RGBA16F}, ColorCase{4, GL_RGB565},
+                               ColorCase{9, GL_R11F_G11F_B10F}, ColorCase{19, GL_R32I}, ColorCase{25, GL_RGBA8}})
+        EXPECT_EQ(GetColorFormatGLES30(c.format), c.gl) << c.format;
+    EXPECT_EQ(GetDepthStencilFormatGLES30(0), unsigned(GL_STENCIL_INDEX8));
+    EXPECT_EQ(GetDepthStencilFormatGLES30(2), unsigned(GL_DEPTH24_STENCIL8));
+    EXPECT_EQ(GetDepthStencilFormatGLES30(3), 0u);
+    EXPECT_EQ(GetDepthOnlyFormatGLES30(1), unsigned(GL_DEPTH_COMPONENT16));
+    EXPECT_EQ(GetDepthOnlyFormatGLES30(0), 0u);
+    struct TransferCase
+    {
+        unsigned internal, format, type;
+    };
+    for (const TransferCase& c : {TransferCase{GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5},
+                                  TransferCase{GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE},
+                                  TransferCase{GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT},
+                                  TransferCase{GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8},
+                                  TransferCase{GL_RG8I, GL_RG_INTEGER, GL_BYTE}, TransferCase{GL_RGBA, 0, 0}})
+    {
+        const TransferFormatGLES30 t = GetTransferFormatGLES30(c.internal);
+        EXPECT_EQ(t.format, c.format) << c.internal;
+        EXPECT_EQ(t.type, c.type) << c.internal;
+    }
+    EXPECT_STREQ(GetCompressedTextureFormatName(34), "ETC1");
+    EXPECT_STREQ(GetCompressedTextureFormatName(48), "UNKNOWN");
+    EXPECT_EQ(GetTextureFormatInfoGLES30(5).kind, int(TextureFormatInfoGLES30::kConvert));
+    EXPECT_EQ(GetTextureFormatInfoGLES30(60).kind, int(TextureFormatInfoGLES30::kUnsupported));
+}
+} // namespace
