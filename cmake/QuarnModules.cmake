@@ -134,6 +134,10 @@ quarn_module(QuarnPlayer
        QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnNullGfxDevice QuarnShaders QuarnScripting QuarnPlatformEvents
   HEADERS QuarnGraphics)
 
+# 3D physics over the physics kit; it fills the player loop's hook slots (the player library).
+quarn_module(QuarnDynamics FOLDERS Runtime/Dynamics
+  USES PlatformPhysicsKit QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize)
+
 # The engine's C entry points for the shell, and the player program that links everything.
 quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
   USES QuarnPlayer QuarnLevelLoading QuarnSettings QuarnInput QuarniPhonePlayer QuarnShell QuarnGfxDevice QuarnGfxDeviceGLES

@@ -32,7 +32,7 @@ void MaterialImpl::loadFromDesc(const MaterialDesc& desc)
 {
     if (!desc.isValid())
     {
-        ReportError(kErrorInvalidParameter, "Material::loadFromDesc: descriptor is invalid");
+        KitError(kErrorInvalidParameter, "Material::loadFromDesc: descriptor is invalid");
         return;
     }
     m_Desc = desc;
@@ -90,7 +90,7 @@ void ShapeImpl::setGroup(uint16_t group)
 {
     if (group >= 32)
     {
-        ReportError(kErrorInvalidParameter, "Shape::setGroup: groups are 0 to 31");
+        KitError(kErrorInvalidParameter, "Shape::setGroup: groups are 0 to 31");
         return;
     }
     m_Group = group;
@@ -306,7 +306,7 @@ Shape* ActorImpl::createShape(const ShapeDesc& desc)
 {
     if (!desc.isValid())
     {
-        ReportError(kErrorInvalidParameter, "Shape descriptor is invalid");
+        KitError(kErrorInvalidParameter, "Shape descriptor is invalid");
         return nullptr;
     }
     ShapeImpl* shape = new ShapeImpl(*this, desc);
@@ -320,7 +320,7 @@ void ActorImpl::releaseShape(Shape& shape)
     auto it = std::find(m_Shapes.begin(), m_Shapes.end(), &shape);
     if (it == m_Shapes.end())
     {
-        ReportError(kErrorInvalidOperation, "releaseShape: the shape is not one of this actor's");
+        KitError(kErrorInvalidOperation, "releaseShape: the shape is not one of this actor's");
         return;
     }
     m_Shapes.erase(it);
@@ -346,7 +346,7 @@ void ActorImpl::setGlobalPose(const Pose& pose)
 {
     if (!IsValidPose(pose))
     {
-        ReportError(kErrorInvalidParameter, "setGlobalPose: invalid pose");
+        KitError(kErrorInvalidParameter, "setGlobalPose: invalid pose");
         return;
     }
     Teleport(ToBt(pose));
@@ -370,12 +370,12 @@ void ActorImpl::moveGlobalPose(const Pose& pose)
 {
     if (!IsKinematic())
     {
-        ReportError(kErrorInvalidOperation, "moveGlobalPose: the actor is not kinematic");
+        KitError(kErrorInvalidOperation, "moveGlobalPose: the actor is not kinematic");
         return;
     }
     if (!IsValidPose(pose))
     {
-        ReportError(kErrorInvalidParameter, "moveGlobalPose: invalid pose");
+        KitError(kErrorInvalidParameter, "moveGlobalPose: invalid pose");
         return;
     }
     m_Target = ToBt(pose);
@@ -440,7 +440,7 @@ void ActorImpl::setMass(float mass)
 {
     if (!m_Dynamic || !(mass > 0.0F) || !std::isfinite(mass))
     {
-        ReportError(kErrorInvalidParameter, "setMass: the mass must be positive");
+        KitError(kErrorInvalidParameter, "setMass: the mass must be positive");
         return;
     }
     m_Mass = mass;
@@ -451,7 +451,7 @@ void ActorImpl::setMassSpaceInertiaTensor(const Vec3& inertia)
 {
     if (!m_Dynamic || !IsFinite(inertia) || inertia.x < 0.0F || inertia.y < 0.0F || inertia.z < 0.0F)
     {
-        ReportError(kErrorInvalidParameter, "setMassSpaceInertiaTensor: invalid inertia");
+        KitError(kErrorInvalidParameter, "setMassSpaceInertiaTensor: invalid inertia");
         return;
     }
     m_Inertia = ToBt(inertia);
@@ -655,7 +655,7 @@ void ActorImpl::ApplyForceMode(const btVector3& force, int mode, bool wake, cons
             break;
         }
         default:
-            ReportError(kErrorInvalidParameter, "addForce: unknown force mode");
+            KitError(kErrorInvalidParameter, "addForce: unknown force mode");
             return;
     }
     if (wake && (isSleeping() || getWakeCounter() < kDefaultWakeCounter))
@@ -684,7 +684,7 @@ void ActorImpl::ApplyTorqueMode(const btVector3& torque, int mode, bool wake)
             m_Body->applyTorqueImpulse(scaled);
             break;
         default:
-            ReportError(kErrorInvalidParameter, "addTorque: unknown force mode");
+            KitError(kErrorInvalidParameter, "addTorque: unknown force mode");
             return;
     }
     if (wake && (isSleeping() || getWakeCounter() < kDefaultWakeCounter))

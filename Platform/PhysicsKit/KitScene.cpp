@@ -155,7 +155,7 @@ Actor* SceneImpl::createActor(const ActorDesc& desc)
 {
     if (!desc.isValid())
     {
-        ReportError(kErrorInvalidParameter, "Actor descriptor is invalid");
+        KitError(kErrorInvalidParameter, "Actor descriptor is invalid");
         return nullptr;
     }
     ActorImpl* actor = new ActorImpl(*this, desc);
@@ -170,7 +170,7 @@ void SceneImpl::releaseActor(Actor& actor)
     const size_t index = impl.IndexInScene();
     if (&impl.OwnerScene() != this || index >= m_Actors.size() || m_Actors[index] != &impl)
     {
-        ReportError(kErrorInvalidOperation, "releaseActor: the actor is not in this scene");
+        KitError(kErrorInvalidOperation, "releaseActor: the actor is not in this scene");
         return;
     }
     m_Actors[index] = m_Actors.back();
@@ -201,7 +201,7 @@ Material* SceneImpl::createMaterial(const MaterialDesc& desc)
 {
     if (!desc.isValid())
     {
-        ReportError(kErrorInvalidParameter, "Material descriptor is invalid");
+        KitError(kErrorInvalidParameter, "Material descriptor is invalid");
         return nullptr;
     }
     size_t index = 1;
@@ -209,7 +209,7 @@ Material* SceneImpl::createMaterial(const MaterialDesc& desc)
         ++index;
     if (index > 0xFFFF)
     {
-        ReportError(kErrorOutOfMemory, "createMaterial: every material index is in use");
+        KitError(kErrorOutOfMemory, "createMaterial: every material index is in use");
         return nullptr;
     }
     MaterialImpl* material = new MaterialImpl(uint16_t(index), desc);
@@ -225,7 +225,7 @@ void SceneImpl::releaseMaterial(Material& material)
     const uint16_t index = material.getMaterialIndex();
     if (index == 0 || index >= m_Materials.size() || m_Materials[index] != &material)
     {
-        ReportError(kErrorInvalidOperation, "releaseMaterial: the default material or a material of another scene");
+        KitError(kErrorInvalidOperation, "releaseMaterial: the default material or a material of another scene");
         return;
     }
     delete m_Materials[index];
@@ -253,7 +253,7 @@ void SceneImpl::setGravity(const Vec3& gravity)
 {
     if (!IsFinite(gravity))
     {
-        ReportError(kErrorInvalidParameter, "setGravity: not a finite vector");
+        KitError(kErrorInvalidParameter, "setGravity: not a finite vector");
         return;
     }
     m_Gravity = gravity;
@@ -268,7 +268,7 @@ void SceneImpl::setTiming(float maxTimestep, uint32_t maxIter, int method)
 {
     if (!(maxTimestep > 0.0F) || maxIter < 1 || (method != kTimeStepFixed && method != kTimeStepVariable))
     {
-        ReportError(kErrorInvalidParameter, "setTiming: invalid timing");
+        KitError(kErrorInvalidParameter, "setTiming: invalid timing");
         return;
     }
     m_MaxTimestep = maxTimestep;
@@ -288,7 +288,7 @@ void SceneImpl::setGroupCollisionFlag(uint16_t group1, uint16_t group2, bool ena
 {
     if (group1 >= 32 || group2 >= 32)
     {
-        ReportError(kErrorInvalidParameter, "setGroupCollisionFlag: groups are 0 to 31");
+        KitError(kErrorInvalidParameter, "setGroupCollisionFlag: groups are 0 to 31");
         return;
     }
     if (enable)

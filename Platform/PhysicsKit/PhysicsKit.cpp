@@ -65,10 +65,10 @@ void KitObject::operator delete(void* memory)
         s_Allocator->free(memory);
 }
 
-void ReportError(int code, const char* message)
+void ReportError(int code, const char* message, const char* file, int line)
 {
     if (s_ErrorStream != nullptr)
-        s_ErrorStream->reportError(code, message, __FILE__, __LINE__);
+        s_ErrorStream->reportError(code, message, file, line);
 }
 
 bool IsFinite(const Vec3& v)
@@ -203,7 +203,7 @@ Scene* SDKImpl::createScene(const SceneDesc& desc)
 {
     if (!desc.isValid())
     {
-        ReportError(kErrorInvalidParameter, "Scene descriptor is invalid");
+        KitError(kErrorInvalidParameter, "Scene descriptor is invalid");
         return nullptr;
     }
     SceneImpl* scene = new SceneImpl(*this, desc);
@@ -222,26 +222,26 @@ void SDKImpl::releaseScene(Scene& scene)
             return;
         }
     }
-    ReportError(kErrorInvalidOperation, "releaseScene: the scene is not one of this SDK's");
+    KitError(kErrorInvalidOperation, "releaseScene: the scene is not one of this SDK's");
 }
 
 bool SDKImpl::setParameter(int parameter, float value)
 {
     if (parameter <= 0 || parameter >= kParamCount || std::isnan(value))
     {
-        ReportError(kErrorInvalidParameter, "setParameter: unknown parameter or value not a number");
+        KitError(kErrorInvalidParameter, "setParameter: unknown parameter or value not a number");
         return false;
     }
     const bool nonNegative = parameter == kParamSkinWidth || parameter == kParamDefaultSleepLinVelSquared ||
                              parameter == kParamDefaultSleepAngVelSquared || parameter == kParamMaxAngularVelocity;
     if (nonNegative && value < 0.0F)
     {
-        ReportError(kErrorInvalidParameter, "setParameter: the value must not be negative");
+        KitError(kErrorInvalidParameter, "setParameter: the value must not be negative");
         return false;
     }
     if (parameter == kParamBounceThreshold && value > 0.0F)
     {
-        ReportError(kErrorInvalidParameter, "setParameter: the bounce threshold must not be positive");
+        KitError(kErrorInvalidParameter, "setParameter: the bounce threshold must not be positive");
         return false;
     }
     m_Parameters[parameter] = value;

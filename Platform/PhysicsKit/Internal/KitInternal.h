@@ -19,7 +19,8 @@ struct KitObject
 };
 
 UserAllocator& CurrentAllocator();
-void ReportError(int code, const char* message);
+void ReportError(int code, const char* message, const char* file, int line);
+#define KitError(code, message) ReportError(code, message, __FILE__, __LINE__)
 // The current SDK's parameter, 0 without one.
 float SDKParameter(int parameter);
 
