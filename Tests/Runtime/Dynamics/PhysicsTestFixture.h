@@ -20,6 +20,8 @@
 #include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Support/SceneBuilder.h"
 
 class PhysicsFixture : public ::testing::Test
@@ -35,7 +37,10 @@ protected:
             if (id != ClassID_Rigidbody && id != ClassID_PhysicsManager)
                 options.classIDs.push_back(id);
         m_Engine = new ScopedEngine(options);
+        SetGfxDevice(&m_Device);
         EnsureTestTimeManager();
+        EnsureManager(kInputManager, ClassID_InputManager);
+        EnsureManager(kDelayedCallManager, ClassID_DelayedCallManager);
         m_Manager = static_cast<PhysicsManager*>(Object::Produce(ClassID_PhysicsManager, 0, kMemBaseObject, kObjectCreateLocked));
         m_Manager->Reset();
         SetManagerPtrInContext(kPhysicsManager, m_Manager);
@@ -49,32 +54,25 @@ protected:
     {
         delete m_Engine;
         m_Engine = nullptr;
+        SetGfxDevice(nullptr);
     }
 
-    // The physics part of one player-loop frame; returns the number of fixed steps.
+    static void EnsureManager(int slot, int classID)
+    {
+        if (GetManagerPtrFromContext(slot) != nullptr)
+            return;
+        Object* manager = Object::Produce(classID, 0, kMemBaseObject, kObjectCreateLocked);
+        manager->Reset();
+        manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+        SetManagerPtrInContext(slot, manager);
+    }
+
+    // One player-loop frame without rendering; returns the number of fixed steps it ran.
     int RunFrame(double seconds)
     {
         m_Clock.Advance(seconds);
-        TimeManager& time = GetTimeManager();
-        time.Update();
-        if (std::fabs(time.GetTimeScale()) < 1e-6F)
-            CallSlot(kPhysicsRefreshWhenPaused);
-        int steps = 0;
-        while (time.StepFixedTime())
-        {
-            if (steps == 0)
-                CallSlot(kPhysicsResetInterpolatedTransformPosition);
-            CallSlot(kPhysicsFixedUpdate);
-            ++steps;
-        }
-        CallSlot(kPhysicsUpdate);
-        return steps;
-    }
-
-    static void CallSlot(int slot)
-    {
-        if (gPlayerLoopCallbacks[slot] != nullptr)
-            gPlayerLoopCallbacks[slot]();
+        EXPECT_TRUE(PlayerLoop(true, false));
+        return GetFrameStats()->fixedStepCount;
     }
 
     // A game object with a 1 kg Rigidbody at the position, awake in the active scene.
@@ -88,6 +86,7 @@ protected:
     static Transform& TransformOf(Rigidbody& body) { return body.GetGameObject().GetComponentTransform(); }
 
     ManualClock m_Clock;
+    RecordingGfxDevice m_Device;
     ScopedEngine* m_Engine = nullptr;
     PhysicsManager* m_Manager = nullptr;
 };
