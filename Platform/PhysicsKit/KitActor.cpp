@@ -658,8 +658,8 @@ void ActorImpl::ApplyForceMode(const btVector3& force, int mode, bool wake, cons
             KitError(kErrorInvalidParameter, "addForce: unknown force mode");
             return;
     }
-    if (wake && (isSleeping() || getWakeCounter() < kDefaultWakeCounter))
-        wakeUp(kDefaultWakeCounter);
+    if (wake)
+        WakeForPush();
 }
 
 void ActorImpl::ApplyTorqueMode(const btVector3& torque, int mode, bool wake)
@@ -687,7 +687,13 @@ void ActorImpl::ApplyTorqueMode(const btVector3& torque, int mode, bool wake)
             KitError(kErrorInvalidParameter, "addTorque: unknown force mode");
             return;
     }
-    if (wake && (isSleeping() || getWakeCounter() < kDefaultWakeCounter))
+    if (wake)
+        WakeForPush();
+}
+
+void ActorImpl::WakeForPush()
+{
+    if (isSleeping() || getWakeCounter() < kDefaultWakeCounter)
         wakeUp(kDefaultWakeCounter);
 }
 

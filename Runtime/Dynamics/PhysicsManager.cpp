@@ -60,34 +60,12 @@ PhysicsKit::SDK* gDynamicsSDK = nullptr;
 PhysicsKit::Scene* gDynamicsScene = nullptr;
 PhysicsKit::Scene* gInactiveDynamicsScene = nullptr;
 
-void PhysicsFixedUpdateHook()
+// A hook slot's entry: the manager's step when a manager exists.
+template<void (PhysicsManager::*Step)()>
+void ManagerHook()
 {
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
-        manager->FixedUpdate();
-}
-
-void PhysicsUpdateHook()
-{
-    if (PhysicsManager* manager = GetPhysicsManagerPtr())
-        manager->Update();
-}
-
-void PhysicsRefreshWhenPausedHook()
-{
-    if (PhysicsManager* manager = GetPhysicsManagerPtr())
-        manager->RefreshWhenPaused();
-}
-
-void PhysicsResetInterpolatedTransformPositionHook()
-{
-    if (PhysicsManager* manager = GetPhysicsManagerPtr())
-        manager->ResetInterpolatedTransformPosition();
-}
-
-void DidUnloadScene()
-{
-    if (PhysicsManager* manager = GetPhysicsManagerPtr())
-        manager->RecreateScene();
+        (manager->*Step)();
 }
 
 PhysicsKit::MaterialDesc DefaultMaterialZero()
@@ -180,16 +158,16 @@ void PhysicsManager::InitializeClass()
         CreateDynamicsScene();
     }
     // The skinned-cloth hook is filled by the cloth scenes' issue.
-    gPlayerLoopCallbacks[kPhysicsFixedUpdate] = &PhysicsFixedUpdateHook;
-    gPlayerLoopCallbacks[kPhysicsUpdate] = &PhysicsUpdateHook;
-    gPlayerLoopCallbacks[kPhysicsRefreshWhenPaused] = &PhysicsRefreshWhenPausedHook;
-    gPlayerLoopCallbacks[kPhysicsResetInterpolatedTransformPosition] = &PhysicsResetInterpolatedTransformPositionHook;
-    GlobalCallbacks::Get().didUnloadScene.Register(&DidUnloadScene);
+    gPlayerLoopCallbacks[kPhysicsFixedUpdate] = &ManagerHook<&PhysicsManager::FixedUpdate>;
+    gPlayerLoopCallbacks[kPhysicsUpdate] = &ManagerHook<&PhysicsManager::Update>;
+    gPlayerLoopCallbacks[kPhysicsRefreshWhenPaused] = &ManagerHook<&PhysicsManager::RefreshWhenPaused>;
+    gPlayerLoopCallbacks[kPhysicsResetInterpolatedTransformPosition] = &ManagerHook<&PhysicsManager::ResetInterpolatedTransformPosition>;
+    GlobalCallbacks::Get().didUnloadScene.Register(&ManagerHook<&PhysicsManager::RecreateScene>);
 }
 
 void PhysicsManager::CleanupClass()
 {
-    GlobalCallbacks::Get().didUnloadScene.Unregister(&DidUnloadScene);
+    GlobalCallbacks::Get().didUnloadScene.Unregister(&ManagerHook<&PhysicsManager::RecreateScene>);
     CleanupPhysicsModule();
     if (gDynamicsSDK == nullptr)
         return;
@@ -370,7 +348,6 @@ void PhysicsManager::FixedUpdate()
     gDynamicsScene->fetchResults(true);
 
     SetTransformMessageEnabled(false);
-    MessageHandler& handler = GameObject::GetMessageHandler();
     for (List<Rigidbody>& list : m_SortedBodies)
     {
         for (ListNode<Rigidbody>* node = list.begin(); node != list.end(); node = node->GetNext())
@@ -389,7 +366,6 @@ void PhysicsManager::FixedUpdate()
             }
         }
     }
-    (void)handler;
     SetTransformMessageEnabled(true);
 }
 

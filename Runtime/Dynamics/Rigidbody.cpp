@@ -314,6 +314,11 @@ void Rigidbody::UpdateInterpolationNode()
     }
 }
 
+PhysicsKit::Actor* Rigidbody::PushableActor() const
+{
+    return m_Actor != nullptr && !m_Actor->readBodyFlag(PhysicsKit::kBodyKinematic) ? m_Actor : nullptr;
+}
+
 void Rigidbody::DisableInterpolationUntilNextStep()
 {
     if (m_InterpolationInfo != nullptr)
@@ -545,32 +550,32 @@ void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 
 void Rigidbody::AddForce(const Vector3f& force, int mode)
 {
-    if (m_Actor != nullptr && !m_Actor->readBodyFlag(PhysicsKit::kBodyKinematic))
-        m_Actor->addForce(ToKit(force), mode, true);
+    if (PhysicsKit::Actor* actor = PushableActor())
+        actor->addForce(ToKit(force), mode, true);
 }
 
 void Rigidbody::AddRelativeForce(const Vector3f& force, int mode)
 {
-    if (m_Actor != nullptr && !m_Actor->readBodyFlag(PhysicsKit::kBodyKinematic))
-        m_Actor->addLocalForce(ToKit(force), mode, true);
+    if (PhysicsKit::Actor* actor = PushableActor())
+        actor->addLocalForce(ToKit(force), mode, true);
 }
 
 void Rigidbody::AddTorque(const Vector3f& torque, int mode)
 {
-    if (m_Actor != nullptr && !m_Actor->readBodyFlag(PhysicsKit::kBodyKinematic))
-        m_Actor->addTorque(ToKit(torque), mode, true);
+    if (PhysicsKit::Actor* actor = PushableActor())
+        actor->addTorque(ToKit(torque), mode, true);
 }
 
 void Rigidbody::AddRelativeTorque(const Vector3f& torque, int mode)
 {
-    if (m_Actor != nullptr && !m_Actor->readBodyFlag(PhysicsKit::kBodyKinematic))
-        m_Actor->addLocalTorque(ToKit(torque), mode, true);
+    if (PhysicsKit::Actor* actor = PushableActor())
+        actor->addLocalTorque(ToKit(torque), mode, true);
 }
 
 void Rigidbody::AddForceAtPosition(const Vector3f& force, const Vector3f& position, int mode)
 {
-    if (m_Actor != nullptr && !m_Actor->readBodyFlag(PhysicsKit::kBodyKinematic))
-        m_Actor->addForceAtPos(ToKit(force), ToKit(position), mode, true);
+    if (PhysicsKit::Actor* actor = PushableActor())
+        actor->addForceAtPos(ToKit(force), ToKit(position), mode, true);
 }
 
 void Rigidbody::SetPosition(const Vector3f& position)

@@ -109,6 +109,8 @@ protected:
 
 private:
     void DisableInterpolationUntilNextStep();
+    // The actor forces act on: none for a kinematic body or a refused actor.
+    PhysicsKit::Actor* PushableActor() const;
 
     float m_Mass;
     float m_Drag;

@@ -210,6 +210,8 @@ private:
     void Teleport(const btTransform& actorFrame);
     void ApplyForceMode(const btVector3& force, int mode, bool wakeUp, const btVector3* relativePosition);
     void ApplyTorqueMode(const btVector3& torque, int mode, bool wakeUp);
+    // A push wakes the body for at least the default counter.
+    void WakeForPush();
 
     SceneImpl& m_Scene;
     bool m_Dynamic;

@@ -541,7 +541,9 @@ TEST_F(PhysicsKitTest, FrictionCombinesTheTwoMaterialsByTheHigherMode)
         const uint16_t box = NewMaterial(c.box, 0.0F, c.boxMode);
         const float distance = SlideDistance(ground, box);
         if (c.mu == 0.0F)
+        {
             EXPECT_GT(distance, 40.0F) << "no friction";
+        }
         else
         {
             const float expected = 25.0F / (2.0F * c.mu * 9.81F);

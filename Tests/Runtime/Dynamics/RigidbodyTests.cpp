@@ -51,7 +51,9 @@ TEST_F(RigidbodyTest, InterpolationLerpsTheLastTwoPosesAndSetPositionStopsItUnti
         const float expected = FallenAfter(steps - 1) * (1.0F - t) + FallenAfter(steps) * t;
         EXPECT_NEAR(TransformOf(body).GetPosition().y, expected, 1e-4F) << "frame " << frame;
         if (frame > 0)
+        {
             EXPECT_NE(TransformOf(body).GetPosition().y, body.GetPosition().y) << "between two poses, not at the kit's";
+        }
     }
 
     const Vector3f before = TransformOf(body).GetPosition();
