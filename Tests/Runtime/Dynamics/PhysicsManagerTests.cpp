@@ -206,13 +206,12 @@ TEST_F(PhysicsManagerTest, PhysicMaterialsResetClampAndSetTheirAnisotropy)
 TEST_F(PhysicsManagerTest, ASceneRenewedAfterAnUnloadKeepsGravityMatrixAndMaterials)
 {
     PhysicMaterial& material = NewMaterial(0.3F);
-    const float before = SlideDistance(material.GetMaterialIndex());
-    EXPECT_NEAR(before, 25.0F / (2.0F * 0.3F * 9.81F), 0.25F);
     m_Manager->SetGravity(Vector3f(0, -5, 0));
     std::vector<uint32_t> matrix(32, 0xFFFFFFFFu);
     matrix[1] &= ~(1u << 2);
     m_Manager->SetLayerCollisionMatrix(matrix);
-    m_Manager->SetGravity(Vector3f(0, -9.81F, 0));
+    const float before = SlideDistance(material.GetMaterialIndex());
+    EXPECT_NEAR(before, 25.0F / (2.0F * 0.3F * 5.0F), 0.4F);
     PhysicsKit::Scene* old = GetDynamicsScene();
 
     // A body still in the scene keeps the scene.
@@ -224,7 +223,7 @@ TEST_F(PhysicsManagerTest, ASceneRenewedAfterAnUnloadKeepsGravityMatrixAndMateri
     GlobalCallbacks::Get().didUnloadScene.Invoke();
     PhysicsKit::Scene* renewed = GetDynamicsScene();
     ASSERT_NE(renewed, nullptr);
-    EXPECT_EQ(renewed->getGravity().y, -9.81F);
+    EXPECT_EQ(renewed->getGravity().y, -5.0F);
     EXPECT_FALSE(renewed->getGroupCollisionFlag(1, 2));
     EXPECT_TRUE(renewed->getGroupCollisionFlag(1, 3));
     ASSERT_NE(material.GetKitMaterial(), nullptr);
