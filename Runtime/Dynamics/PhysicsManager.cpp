@@ -174,6 +174,11 @@ void PhysicsManager::CleanupClass()
     std::vector<PhysicMaterial*> materials;
     std::vector<PhysicsKit::MaterialDesc> descriptions;
     ReleaseMaterials(materials, descriptions);
+    // Bodies that outlive the kit must not keep actors of released scenes.
+    std::vector<Object*> bodies;
+    Object::FindObjectsOfType(ClassID_Rigidbody, &bodies, false);
+    for (Object* body : bodies)
+        static_cast<Rigidbody*>(body)->CleanupInternal(false);
     gDynamicsSDK->releaseScene(*gDynamicsScene);
     gDynamicsSDK->releaseScene(*gInactiveDynamicsScene);
     gDynamicsScene = nullptr;
@@ -470,6 +475,11 @@ void PhysicsManager::RecreateScene()
     std::vector<PhysicMaterial*> materials;
     std::vector<PhysicsKit::MaterialDesc> descriptions;
     ReleaseMaterials(materials, descriptions);
+    // Bodies that outlive the kit must not keep actors of released scenes.
+    std::vector<Object*> bodies;
+    Object::FindObjectsOfType(ClassID_Rigidbody, &bodies, false);
+    for (Object* body : bodies)
+        static_cast<Rigidbody*>(body)->CleanupInternal(false);
     gDynamicsSDK->releaseScene(*gDynamicsScene);
     gDynamicsScene = nullptr;
     CreateDynamicsScene();

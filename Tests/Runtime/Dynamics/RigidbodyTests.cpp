@@ -5,6 +5,7 @@
 
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/IPhysics.h"
+#include "Runtime/Misc/BatchDelete.h"
 
 namespace
 {
@@ -274,4 +275,78 @@ TEST_F(RigidbodyTest, TheModuleInterfaceCarriesBodyStateBothWays)
     EXPECT_EQ(body.GetInterpolationInfo()->disabled, 1) << "interpolation waits for the next step";
     EXPECT_EQ(physics->GetRigidBodyVelocity(body).y, state.velocity.y);
     EXPECT_EQ(physics->GetGravity().y, -9.81F);
+}
+
+TEST_F(RigidbodyTest, ExtrapolationRunsAheadWithTheVelocities)
+{
+    Rigidbody& body = NewBody(Vector3f(0, 0, 0));
+    body.SetInterpolation(Rigidbody::kExtrapolate);
+    body.SetUseGravity(false);
+    body.SetVelocity(Vector3f(2, 0, 0));
+    body.SetAngularVelocity(Vector3f(0, 3, 0));
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        RunFrame(0.03);
+        const TimeManager& time = GetTimeManager();
+        const float elapsed = float(time.GetCurTime() - time.GetFixedTime());
+        EXPECT_NEAR(TransformOf(body).GetPosition().x, body.GetPosition().x + 2.0F * elapsed, 1e-5F) << "frame " << frame;
+        // A turn about y by the angular velocity (3 rad/s, damped a little) x elapsed after the kit's rotation.
+        const Quaternionf shown = TransformOf(body).GetRotation();
+        const Quaternionf kit = body.GetRotation();
+        const float kitAngle = 2.0F * std::atan2(kit.y, kit.w);
+        const float shownAngle = 2.0F * std::atan2(shown.y, shown.w);
+        EXPECT_NEAR(shownAngle - kitAngle, body.GetAngularVelocity().y * elapsed, 1e-5F) << "frame " << frame;
+    }
+}
+
+TEST_F(RigidbodyTest, TheGameObjectsMessagesChooseTheContactReportGroup)
+{
+    Rigidbody& body = NewBody(Vector3f(0, 0, 0));
+    const struct
+    {
+        int mask, group;
+    } cases[] = {{0, 0}, {Quarn::kSupportsCollisionEnterExit, 1}, {Quarn::kSupportsCollisionStay, 2},
+                 {Quarn::kSupportsCollisionStay | Quarn::kSupportsCollisionEnterExit, 2}, {Quarn::kSupportsVelocityChange, 0}};
+    for (const auto& c : cases)
+    {
+        body.SupportedMessagesDidChange(c.mask);
+        EXPECT_EQ(body.GetActor()->getGroup(), c.group) << c.mask;
+    }
+    EXPECT_EQ(GetDynamicsScene()->getActorGroupPairFlags(1, 2), 0xEu);
+    EXPECT_EQ(GetDynamicsScene()->getActorGroupPairFlags(0, 1), 0x6u);
+    EXPECT_EQ(GetDynamicsScene()->getActorGroupPairFlags(0, 0), 0u);
+}
+
+TEST_F(RigidbodyTest, RootMotionSetsTheVelocityByTheGravityWeight)
+{
+    // Weight 1 keeps the body's own vertical velocity and adds no force; weight 0 takes the
+    // animation's and adds minus gravity as a force.
+    const struct
+    {
+        float weight;
+        bool ownVertical;
+        float forceY;
+    } cases[] = {{1.0F, true, 0.0F}, {0.0F, false, 9.81F}};
+    for (const auto& c : cases)
+    {
+        Rigidbody& body = NewBody(Vector3f(0, 0, 0));
+        body.SetUseGravity(true);
+        body.SetVelocity(Vector3f(0, -4, 0));
+        GetTimeManager().SetFixedDeltaTime(0.02F);
+        RootMotionData motion;
+        motion.deltaPosition = Vector3f(0.1F, 0.5F, 0);
+        motion.gravityWeight = c.weight;
+        MessageData data;
+        data.SetPointer(&motion, ClassID_RootMotionData);
+        body.GetGameObject().SendMessageAny(kAnimatorMoveBuiltin, data);
+        EXPECT_TRUE(motion.didApply);
+        const float inverseDelta = GetTimeManager().GetInvDeltaTime();
+        EXPECT_NEAR(body.GetVelocity().x, 0.1F * inverseDelta, 1e-3F);
+        EXPECT_NEAR(body.GetVelocity().y, c.ownVertical ? -4.0F : 0.5F * inverseDelta, 1e-3F);
+        // The force cancelling gravity shows in the next step: the vertical velocity stays.
+        const float before = body.GetVelocity().y;
+        RunFrame(0.02);
+        EXPECT_NEAR(body.GetVelocity().y - before, c.forceY * 0.02F - 9.81F * 0.02F, 1e-3F) << c.weight;
+        DestroyObjectHighLevel(&body.GetGameObject());
+    }
 }
