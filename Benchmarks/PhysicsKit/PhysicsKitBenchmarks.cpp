@@ -1,7 +1,8 @@
 // 1,000 boxes falling onto a ground for 300 steps of 0.02 s: through the physics kit, and the same
 // scene built directly on Bullet in the same run (the kit's layer should cost at most 1.2x). The
 // direct scene gets the physical settings the kit gives its worlds and bodies (sleep velocities and
-// time, angular damping, contact threshold, split impulses), so only the layer's cost differs.
+// time, angular damping, contact threshold and multipoint contacts, split impulses), so only the
+// layer's cost differs.
 
 #include <benchmark/benchmark.h>
 
@@ -106,6 +107,7 @@ void BM_FallingBoxes_Bullet(benchmark::State& state)
     {
         state.PauseTiming();
         btDefaultCollisionConfiguration configuration;
+        configuration.setConvexConvexMultipointIterations();
         btCollisionDispatcher dispatcher(&configuration);
         btDbvtBroadphase broadphase;
         btSequentialImpulseConstraintSolver solver;

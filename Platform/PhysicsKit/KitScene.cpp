@@ -119,6 +119,9 @@ SceneImpl::SceneImpl(SDKImpl& sdk, const SceneDesc& desc)
     gCompoundChildShapePairCallback = &ChildPairAllowed;
     gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
     m_Configuration = new btDefaultCollisionConfiguration();
+    // Contacts are kept only while nearly touching (see the SDK), so round shapes on flat ones get
+    // their whole contact patch in every step rather than collecting it over several.
+    m_Configuration->setConvexConvexMultipointIterations();
     m_Dispatcher = new KitDispatcher(m_Configuration);
     m_Broadphase = new btDbvtBroadphase();
     m_Solver = new btSequentialImpulseConstraintSolver();

@@ -623,3 +623,44 @@ TEST_F(PhysicsKitTest, SaveBodyToDescCarriesTheBodyIntoAnotherScene)
     EXPECT_EQ(copy->getLinearDamping(), 0.3F);
     EXPECT_TRUE(copy->readBodyFlag(kBodyFrozenRotX));
 }
+
+TEST_F(PhysicsKitTest, EachShapeRestsOnTheGroundAtItsExtent)
+{
+    Ground();
+    struct Case
+    {
+        const char* what;
+        ShapeDesc shape;
+        float restingY;
+    };
+    std::vector<Case> cases(3);
+    cases[0] = {"box", ShapeDesc(), 0.3F};
+    cases[0].shape.dimensions = V(0.4F, 0.3F, 0.2F);
+    cases[1] = {"sphere", ShapeDesc(), 0.35F};
+    cases[1].shape.type = kShapeSphere;
+    cases[1].shape.radius = 0.35F;
+    // A capsule along y, laid on its side by the shape's own pose.
+    cases[2] = {"capsule", ShapeDesc(), 0.25F};
+    cases[2].shape.type = kShapeCapsule;
+    cases[2].shape.radius = 0.25F;
+    cases[2].shape.height = 1.0F;
+    cases[2].shape.localPose.orientation = Quat{0, 0, std::sin(0.785398F), std::cos(0.785398F)};
+    std::vector<Actor*> actors;
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        BodyDesc body;
+        ActorDesc desc;
+        desc.body = &body;
+        desc.density = 1.0F;
+        desc.globalPose = At(float(i) * 3.0F, 1.5F, 0);
+        desc.shapes.push_back(cases[i].shape);
+        actors.push_back(scene->createActor(desc));
+        ASSERT_NE(actors.back(), nullptr) << cases[i].what;
+    }
+    const float capsuleVolume = 3.14159265F * 0.25F * 0.25F * 1.0F + 4.0F / 3.0F * 3.14159265F * 0.25F * 0.25F * 0.25F;
+    EXPECT_NEAR(actors[2]->getMass(), capsuleVolume, 1e-5F);
+    EXPECT_NEAR(actors[0]->getMass(), 0.8F * 0.6F * 0.4F, 1e-6F);
+    Steps(150);
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_NEAR(actors[i]->getGlobalPosition().y, cases[i].restingY, 0.02F) << cases[i].what;
+}
