@@ -282,3 +282,34 @@ TEST_F(PhysicsWithoutKitTest, AFailedKitStartIsReportedAndEverythingElseDoesNoth
     GlobalCallbacks::Get().didUnloadScene.Invoke();
     EXPECT_NE(GetIPhysics(), nullptr);
 }
+
+TEST_F(PhysicsManagerTest, TheScenesAreMadeAsTheManagerDescribesThem)
+{
+    PhysicsKit::Scene& active = *GetDynamicsScene();
+    PhysicsKit::Scene& inactive = *GetInactiveDynamicsScene();
+    EXPECT_EQ(active.getFlags(), 0x40u) << "no kit simulation thread";
+    EXPECT_EQ(inactive.getFlags(), 0x40u);
+    float maxTimestep = 0.0F;
+    uint32_t maxIter = 0;
+    int method = -1;
+    active.getTiming(maxTimestep, maxIter, method);
+    EXPECT_EQ(maxTimestep, 1.0F);
+    EXPECT_EQ(maxIter, 8u);
+    EXPECT_EQ(method, PhysicsKit::kTimeStepVariable);
+    EXPECT_EQ(active.getGravity().y, -9.81F);
+    EXPECT_EQ(inactive.getGravity().y, 0.0F) << "nothing is applied to the inactive scene";
+
+    PhysicsKit::MaterialDesc zero, one, two;
+    active.getMaterialFromIndex(0)->saveToDesc(zero);
+    active.getMaterialFromIndex(1)->saveToDesc(one);
+    active.getMaterialFromIndex(2)->saveToDesc(two);
+    EXPECT_EQ(zero.dynamicFriction, 0.6F) << "the manager's default when no material is named";
+    EXPECT_EQ(zero.staticFriction, 0.6F);
+    EXPECT_EQ(one.dynamicFriction, 0.0F);
+    EXPECT_EQ(one.flags, 0u);
+    EXPECT_EQ(two.flags, uint32_t(PhysicsKit::kMaterialDisableFriction)) << "the wheel colliders' material";
+
+    EXPECT_EQ(Kit().getParameter(PhysicsKit::kParamImprovedSpringSolver), 0.0F);
+    EXPECT_EQ(Kit().getParameter(PhysicsKit::kParamContinuousCD), 1.0F);
+    EXPECT_FLOAT_EQ(Kit().getParameter(PhysicsKit::kParamCCDEpsilon), 0.01F);
+}
