@@ -22,6 +22,7 @@ quarn_module(PlatformGameController FOLDERS Platform/GameController)
 quarn_module(PlatformCoreLocation FOLDERS Platform/CoreLocation)
 quarn_module(PlatformAdKit FOLDERS Platform/AdKit USES PlatformUIKit)
 quarn_module(PlatformMediaPlayer FOLDERS Platform/MediaPlayer USES PlatformUIKit)
+quarn_module(PlatformPhysicsKit FOLDERS Platform/PhysicsKit)
 
 # The foundations call each other (the memory manager logs and locks, the log sink allocates): one library.
 quarn_module(QuarnFoundation
@@ -147,6 +148,10 @@ quarn_module(QuarnPlayer
        QuarnShaderAsset
   HEADERS QuarnGraphics)
 
+# 3D physics over the physics kit; it fills the player loop's hook slots (the player library).
+quarn_module(QuarnDynamics FOLDERS Runtime/Dynamics
+  USES PlatformPhysicsKit QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize)
+
 # The engine's C entry points for the shell, and the player program that links everything.
 quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
   USES QuarnPlayer QuarnLevelLoading QuarnSettings QuarnInput QuarniPhonePlayer QuarnShell QuarnGfxDevice QuarnGfxDeviceGLES
@@ -154,7 +159,7 @@ quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
   USES QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
-       QuarnPlatformSearchPaths QuarnFilters
+       QuarnPlatformSearchPaths QuarnFilters QuarnDynamics
   HEADERS QuarnGraphics QuarnShaders)
 
 # Tools.

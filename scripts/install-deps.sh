@@ -9,7 +9,7 @@ PACKAGES=(
   libsparsehash-dev libbox2d-dev libgc-dev libimath-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libx11-dev nettle-dev flex bison fonts-dejavu-core libcurl4-openssl-dev xvfb
-  valgrind
+  valgrind libbullet-dev
 )
 
 missing=()

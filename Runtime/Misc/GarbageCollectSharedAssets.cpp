@@ -224,8 +224,9 @@ void GarbageCollectorState::MarkDependencies(int index)
             }
             break;
         default:
-            // Colliders (mesh and box) take this road until the physics classes exist (issue 52); their
-            // reference transfer visits the same game object, material and mesh.
+            // Colliders (mesh and box) take this road until their classes and the physics interface's
+            // material and shared-mesh look-ups exist (issue 55); their reference transfer visits the
+            // same game object, material and mesh.
             break;
     }
     object.VirtualRedirectTransfer(remapPass);

@@ -1,0 +1,339 @@
+#pragma once
+
+// The kit's classes over Bullet. Only the kit's sources include this.
+
+#include <btBulletDynamicsCommon.h>
+
+#include "Platform/PhysicsKit/PhysicsKit.h"
+
+namespace PhysicsKit
+{
+class SceneImpl;
+class ActorImpl;
+
+// Kit objects live in memory of the user allocator, like Bullet's own.
+struct KitObject
+{
+    static void* operator new(size_t size);
+    static void operator delete(void* memory);
+};
+
+UserAllocator& CurrentAllocator();
+void ReportError(int code, const char* message, const char* file, int line);
+#define KitError(code, message) ReportError(code, message, __FILE__, __LINE__)
+// The current SDK's parameter, 0 without one.
+float SDKParameter(int parameter);
+
+inline btVector3 ToBt(const Vec3& v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+inline btQuaternion ToBt(const Quat& q)
+{
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline btTransform ToBt(const Pose& p)
+{
+    return btTransform(ToBt(p.orientation), ToBt(p.position));
+}
+inline Vec3 FromBt(const btVector3& v)
+{
+    return Vec3{v.x(), v.y(), v.z()};
+}
+inline Quat FromBt(const btQuaternion& q)
+{
+    return Quat{q.x(), q.y(), q.z(), q.w()};
+}
+inline Pose FromBt(const btTransform& t)
+{
+    return Pose{FromBt(t.getOrigin()), FromBt(t.getRotation())};
+}
+bool IsFinite(const Vec3& v);
+bool IsFinite(const Quat& q);
+bool IsValidPose(const Pose& p);
+
+class MaterialImpl : public Material, public KitObject
+{
+public:
+    MaterialImpl(uint16_t index, const MaterialDesc& desc) : m_Index(index), m_Desc(desc) {}
+    ~MaterialImpl() override {}
+
+    uint16_t getMaterialIndex() const override { return m_Index; }
+    void loadFromDesc(const MaterialDesc& desc) override;
+    void saveToDesc(MaterialDesc& desc) const override { desc = m_Desc; }
+    void setDirOfAnisotropy(const Vec3& direction) override { m_Desc.dirOfAnisotropy = direction; }
+    Vec3 getDirOfAnisotropy() const override { return m_Desc.dirOfAnisotropy; }
+    uint32_t getFlags() const override { return m_Desc.flags; }
+    void setFlags(uint32_t flags) override { m_Desc.flags = flags; }
+    const MaterialDesc& Desc() const { return m_Desc; }
+
+private:
+    uint16_t m_Index;
+    MaterialDesc m_Desc;
+};
+
+class ShapeImpl : public Shape, public KitObject
+{
+public:
+    ShapeImpl(ActorImpl& actor, const ShapeDesc& desc);
+    ~ShapeImpl() override;
+
+    ShapeType getType() const override { return m_Type; }
+    Actor& getActor() const override;
+    uint16_t getGroup() const override { return m_Group; }
+    void setGroup(uint16_t group) override;
+    uint16_t getMaterial() const override { return m_Material; }
+    void setMaterial(uint16_t materialIndex) override { m_Material = materialIndex; }
+    uint32_t getFlags() const override { return m_Flags; }
+    void setFlags(uint32_t flags) override { m_Flags = flags; }
+    Pose getLocalPose() const override { return m_LocalPose; }
+    Pose getGlobalPose() const override;
+    void* getUserData() const override { return m_UserData; }
+    void setUserData(void* userData) override { m_UserData = userData; }
+
+    btCollisionShape* Bullet() const { return m_Shape; }
+    ActorImpl& Owner() const { return m_Actor; }
+    float Volume() const;
+    // Inertia of the shape's own frame for the mass.
+    btVector3 LocalInertia(float mass) const;
+    bool IsTrigger() const { return (m_Flags & kShapeTriggerEnable) != 0; }
+    float Density() const { return m_Density; }
+
+private:
+    ActorImpl& m_Actor;
+    ShapeType m_Type;
+    Pose m_LocalPose;
+    uint32_t m_Flags;
+    uint16_t m_Group;
+    uint16_t m_Material;
+    float m_Density;
+    void* m_UserData;
+    btVector3 m_Dimensions;
+    btCollisionShape* m_Shape;
+};
+
+class ActorImpl : public Actor, public KitObject
+{
+public:
+    ActorImpl(SceneImpl& scene, const ActorDesc& desc);
+    ~ActorImpl() override;
+
+    Scene& getScene() const override;
+    bool isDynamic() const override { return m_Dynamic; }
+    void* getUserData() const override { return m_UserData; }
+    void setUserData(void* userData) override { m_UserData = userData; }
+    uint16_t getGroup() const override { return m_Group; }
+    void setGroup(uint16_t group) override { m_Group = group; }
+
+    Shape* createShape(const ShapeDesc& desc) override;
+    void releaseShape(Shape& shape) override;
+    uint32_t getNbShapes() const override { return uint32_t(m_Shapes.size()); }
+    Shape* const* getShapes() const override { return m_Shapes.empty() ? nullptr : m_Shapes.data(); }
+
+    Pose getGlobalPose() const override;
+    Vec3 getGlobalPosition() const override { return getGlobalPose().position; }
+    Quat getGlobalOrientation() const override { return getGlobalPose().orientation; }
+    void setGlobalPose(const Pose& pose) override;
+    void setGlobalPosition(const Vec3& position) override;
+    void setGlobalOrientation(const Quat& orientation) override;
+    void moveGlobalPose(const Pose& pose) override;
+    void moveGlobalPosition(const Vec3& position) override;
+    void moveGlobalOrientation(const Quat& orientation) override;
+
+    Pose getCMassLocalPose() const override { return FromBt(m_MassFrame); }
+    Vec3 getCMassGlobalPosition() const override { return FromBt(m_Body->getWorldTransform().getOrigin()); }
+    void setCMassOffsetLocalPosition(const Vec3& position) override;
+    float getMass() const override { return m_Mass; }
+    void setMass(float mass) override;
+    Vec3 getMassSpaceInertiaTensor() const override { return FromBt(m_Inertia); }
+    void setMassSpaceInertiaTensor(const Vec3& inertia) override;
+    bool updateMassFromShapes(float density, float totalMass) override;
+
+    Vec3 getLinearVelocity() const override { return FromBt(m_Body->getLinearVelocity()); }
+    void setLinearVelocity(const Vec3& velocity) override;
+    Vec3 getAngularVelocity() const override { return FromBt(m_Body->getAngularVelocity()); }
+    void setAngularVelocity(const Vec3& velocity) override;
+    Vec3 getPointVelocity(const Vec3& point) const override;
+    float getLinearDamping() const override { return m_LinearDamping; }
+    void setLinearDamping(float damping) override;
+    float getAngularDamping() const override { return m_AngularDamping; }
+    void setAngularDamping(float damping) override;
+    float getMaxAngularVelocity() const override { return m_MaxAngularVelocity; }
+    void setMaxAngularVelocity(float velocity) override;
+    float getSleepLinearVelocity() const override { return m_SleepLinear; }
+    float getSleepAngularVelocity() const override { return m_SleepAngular; }
+    uint32_t getSolverIterationCount() const override { return m_SolverIterations; }
+    void setSolverIterationCount(uint32_t count) override;
+
+    void raiseBodyFlag(uint32_t flags) override { SetBodyFlags(m_BodyFlags | flags); }
+    void clearBodyFlag(uint32_t flags) override { SetBodyFlags(m_BodyFlags & ~flags); }
+    bool readBodyFlag(uint32_t flag) const override { return m_Dynamic && (m_BodyFlags & flag) != 0; }
+
+    void addForce(const Vec3& force, int mode, bool wakeUp) override;
+    void addLocalForce(const Vec3& force, int mode, bool wakeUp) override;
+    void addTorque(const Vec3& torque, int mode, bool wakeUp) override;
+    void addLocalTorque(const Vec3& torque, int mode, bool wakeUp) override;
+    void addForceAtPos(const Vec3& force, const Vec3& position, int mode, bool wakeUp) override;
+
+    bool isSleeping() const override;
+    void wakeUp(float wakeCounter) override;
+    void putToSleep() override;
+    float getWakeCounter() const override;
+
+    bool saveBodyToDesc(BodyDesc& desc) const override;
+
+    // Kit use.
+    btRigidBody* Body() const { return m_Body; }
+    SceneImpl& OwnerScene() const { return m_Scene; }
+    bool IsKinematic() const { return m_Dynamic && (m_BodyFlags & kBodyKinematic) != 0; }
+    bool IsSimulatedBody() const { return m_Dynamic && !IsKinematic(); }
+    // The single shape a body uses directly instead of a compound, or null.
+    ShapeImpl* DirectShape() const { return m_DirectShape; }
+    // Moves a kinematic body to its target before a step.
+    void ApplyKinematicTarget();
+    // After a step: the angular velocity limit.
+    void AfterStep();
+    void AddToWorld();
+    void RemoveFromWorld();
+    // Rebuilds the body's collision shape from the shapes and the mass frame.
+    void RebuildCollisionShape();
+    void SetIndexInScene(size_t index) { m_IndexInScene = index; }
+    size_t IndexInScene() const { return m_IndexInScene; }
+
+private:
+    void SetBodyFlags(uint32_t flags);
+    void ApplyMassToBody();
+    void ApplyDamping();
+    // The body's transform for an actor frame.
+    btTransform BodyTransformFor(const btTransform& actorFrame) const { return actorFrame * m_MassFrame; }
+    btTransform ActorFrame() const { return m_Body->getWorldTransform() * m_MassFrame.inverse(); }
+    void Teleport(const btTransform& actorFrame);
+    void ApplyForceMode(const btVector3& force, int mode, bool wakeUp, const btVector3* relativePosition);
+    void ApplyTorqueMode(const btVector3& torque, int mode, bool wakeUp);
+    // A push wakes the body for at least the default counter.
+    void WakeForPush();
+
+    SceneImpl& m_Scene;
+    bool m_Dynamic;
+    bool m_InWorld;
+    void* m_UserData;
+    uint16_t m_Group;
+    std::vector<Shape*> m_Shapes;
+    btRigidBody* m_Body;
+    btCompoundShape* m_Compound;
+    btEmptyShape* m_Empty;
+    ShapeImpl* m_DirectShape;
+    btTransform m_MassFrame;
+    float m_Mass;
+    btVector3 m_Inertia;
+    float m_LinearDamping;
+    float m_AngularDamping;
+    float m_MaxAngularVelocity;
+    float m_SleepLinear;
+    float m_SleepAngular;
+    uint32_t m_SolverIterations;
+    uint32_t m_BodyFlags;
+    float m_CCDMotionThreshold;
+    float m_ContactReportThreshold;
+    bool m_HasTarget;
+    btTransform m_Target;
+    size_t m_IndexInScene;
+};
+
+class SDKImpl;
+
+// Pairs of shapes pass the scene's shape-group flags before Bullet makes contacts for them.
+class KitDispatcher : public btCollisionDispatcher
+{
+public:
+    explicit KitDispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {}
+    bool needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) override;
+};
+
+class SceneImpl : public Scene, public KitObject
+{
+public:
+    SceneImpl(SDKImpl& sdk, const SceneDesc& desc);
+    ~SceneImpl() override;
+
+    SDK& getSDK() const override;
+    Actor* createActor(const ActorDesc& desc) override;
+    void releaseActor(Actor& actor) override;
+    uint32_t getNbActors() const override { return uint32_t(m_Actors.size()); }
+    uint32_t getNbStaticShapes() const override;
+    uint32_t getNbDynamicShapes() const override;
+    uint32_t getNbJoints() const override { return 0; }
+
+    Material* createMaterial(const MaterialDesc& desc) override;
+    void releaseMaterial(Material& material) override;
+    Material* getMaterialFromIndex(uint16_t index) const override;
+    uint32_t getNbMaterials() const override;
+
+    void setGravity(const Vec3& gravity) override;
+    Vec3 getGravity() const override { return m_Gravity; }
+    void setTiming(float maxTimestep, uint32_t maxIter, int method) override;
+    void getTiming(float& maxTimestep, uint32_t& maxIter, int& method) const override;
+    uint32_t getFlags() const override { return m_Flags; }
+
+    void setGroupCollisionFlag(uint16_t group1, uint16_t group2, bool enable) override;
+    bool getGroupCollisionFlag(uint16_t group1, uint16_t group2) const override;
+    void setActorGroupPairFlags(uint16_t group1, uint16_t group2, uint32_t flags) override;
+    uint32_t getActorGroupPairFlags(uint16_t group1, uint16_t group2) const override;
+
+    void simulate(float elapsedTime) override;
+    void flushStream() override {}
+    bool fetchResults(bool) override { return true; }
+    void flushCaches() override {}
+    double getSimulatedTime() const override { return m_SimulatedTime; }
+
+    // Kit use.
+    btDiscreteDynamicsWorld& World() { return *m_World; }
+    SDKImpl& OwnerSDK() const { return m_SDK; }
+    bool GroupsCollide(uint16_t group1, uint16_t group2) const
+    {
+        return group1 < 32 && group2 < 32 && ((m_GroupFlags[group1] >> group2) & 1u) != 0;
+    }
+    // A material index that names no material falls back to the default one.
+    const MaterialDesc& MaterialFor(uint16_t index) const;
+
+private:
+    void Step(float dt);
+
+    SDKImpl& m_SDK;
+    uint32_t m_Flags;
+    Vec3 m_Gravity;
+    float m_MaxTimestep;
+    uint32_t m_MaxIter;
+    int m_Method;
+    double m_SimulatedTime;
+    float m_Accumulator;
+    btDefaultCollisionConfiguration* m_Configuration;
+    KitDispatcher* m_Dispatcher;
+    btDbvtBroadphase* m_Broadphase;
+    btSequentialImpulseConstraintSolver* m_Solver;
+    btDiscreteDynamicsWorld* m_World;
+    std::vector<ActorImpl*> m_Actors;
+    std::vector<MaterialImpl*> m_Materials;
+    uint32_t m_GroupFlags[32];
+    std::vector<uint32_t> m_PairFlagKeys;
+    std::vector<uint32_t> m_PairFlagValues;
+};
+
+class SDKImpl : public SDK, public KitObject
+{
+public:
+    SDKImpl();
+    ~SDKImpl() override;
+
+    Scene* createScene(const SceneDesc& desc) override;
+    void releaseScene(Scene& scene) override;
+    uint32_t getNbScenes() const override { return uint32_t(m_Scenes.size()); }
+    bool setParameter(int parameter, float value) override;
+    float getParameter(int parameter) const override;
+    void release() override;
+
+private:
+    float m_Parameters[kParamCount];
+    std::vector<SceneImpl*> m_Scenes;
+};
+} // namespace PhysicsKit

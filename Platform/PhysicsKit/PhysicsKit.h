@@ -1,0 +1,437 @@
+#pragma once
+
+// The 3D physics kit: an SDK with scenes of rigid actors made of primitive shapes, stepped
+// synchronously by the caller, written over Bullet. The engine sees only these types; Bullet stays
+// inside the kit's sources.
+//
+// Implements: the SDK with its user allocator (every Bullet allocation goes through it, 16-byte
+// aligned) and error stream, SDK parameters, scenes (simulate, timing, gravity, materials by index
+// with combine modes, shape-group collision flags, actor-group pair flags), static, dynamic and
+// kinematic actors with box, sphere and capsule shapes, mass from shapes, sleeping with a wake
+// counter per body, kinematic targets, forces and torques in the force modes 0, 1, 2 and 5.
+// Does not implement: contact and trigger reports, joints, meshes and cooking, height fields,
+// cloth, character controllers, ray casts, anisotropic friction in contacts (the direction and
+// flag are kept and read back only), per-body solver iteration counts (kept and read back only).
+//
+// Poses, velocities and forces are given in the actor's frame and in world space as the caller
+// sees them; the kit converts them to and from the body's centre of mass.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace PhysicsKit
+{
+struct Vec3
+{
+    float x = 0.0F, y = 0.0F, z = 0.0F;
+};
+struct Quat
+{
+    float x = 0.0F, y = 0.0F, z = 0.0F, w = 1.0F;
+};
+struct Pose
+{
+    Vec3 position;
+    Quat orientation;
+};
+
+const uint32_t kSDKVersion = 0x02080300;
+// The time a woken body stays awake while it is slow.
+const float kDefaultWakeCounter = 0.4F;
+
+enum ErrorCode
+{
+    kErrorInvalidParameter = 1,
+    kErrorInvalidOperation = 2,
+    kErrorOutOfMemory = 3,
+    kErrorInternal = 4,
+    kErrorAssertion = 107,
+    kDebugInfo = 205,
+    kDebugWarning = 206,
+    kDebugPrint = 208
+};
+
+// Every allocation of the kit and of Bullet goes through it; blocks must be 16-byte aligned.
+class UserAllocator
+{
+public:
+    virtual ~UserAllocator() {}
+    virtual void* malloc(size_t size) = 0;
+    virtual void* realloc(void* memory, size_t size) = 0;
+    virtual void free(void* memory) = 0;
+};
+
+class UserErrorStream
+{
+public:
+    virtual ~UserErrorStream() {}
+    virtual void reportError(int code, const char* message, const char* file, int line) = 0;
+    // 0 continues.
+    virtual int reportAssertViolation(const char* message, const char* file, int line) = 0;
+    virtual void print(const char* message) = 0;
+};
+
+struct SDKDesc
+{
+    uint32_t hwPageSize = 65536;
+    uint32_t hwMaxPages = 256;
+    uint32_t hwConvexMax = 2048;
+    uint32_t cookerThreadMask = 0;
+    uint32_t flags = 0x80000000u;
+    uint32_t gpuHeapSize = 128;
+    uint32_t meshCacheSize = 0xFFFFFFFFu;
+};
+
+enum Parameter
+{
+    kParamSkinWidth = 1,
+    kParamDefaultSleepLinVelSquared = 2,
+    kParamDefaultSleepAngVelSquared = 3,
+    kParamBounceThreshold = 4,
+    kParamDynamicFrictionScaling = 5,
+    kParamStaticFrictionScaling = 6,
+    kParamMaxAngularVelocity = 7,
+    kParamContinuousCD = 8,
+    kParamCCDEpsilon = 73,
+    kParamImprovedSpringSolver = 98,
+    kParamCount = 128
+};
+
+enum CombineMode
+{
+    kCombineAverage = 0,
+    kCombineMin = 1,
+    kCombineMultiply = 2,
+    kCombineMax = 3
+};
+
+enum MaterialFlag
+{
+    kMaterialAnisotropic = 0x1,
+    kMaterialDisableFriction = 0x10,
+    kMaterialDisableStrongFriction = 0x20
+};
+
+struct MaterialDesc
+{
+    float dynamicFriction = 0.0F;
+    float staticFriction = 0.0F;
+    float restitution = 0.0F;
+    float dynamicFrictionV = 0.0F;
+    float staticFrictionV = 0.0F;
+    Vec3 dirOfAnisotropy = {1.0F, 0.0F, 0.0F};
+    uint32_t flags = 0;
+    int frictionCombineMode = kCombineAverage;
+    int restitutionCombineMode = kCombineAverage;
+
+    bool isValid() const;
+};
+
+enum BodyFlag
+{
+    kBodyDisableGravity = 0x1,
+    kBodyFrozenPosX = 0x2,
+    kBodyFrozenPosY = 0x4,
+    kBodyFrozenPosZ = 0x8,
+    kBodyFrozenRotX = 0x10,
+    kBodyFrozenRotY = 0x20,
+    kBodyFrozenRotZ = 0x40,
+    kBodyFrozen = 0x7E,
+    kBodyKinematic = 0x80,
+    kBodyVisualization = 0x100,
+    kBodyEnergySleepTest = 0x800
+};
+
+// Negative sleep values, damping and maximum angular velocity take the SDK's defaults.
+struct BodyDesc
+{
+    Pose massLocalPose;
+    Vec3 massSpaceInertia;
+    float mass = 0.0F;
+    Vec3 linearVelocity;
+    Vec3 angularVelocity;
+    float wakeUpCounter = kDefaultWakeCounter;
+    float linearDamping = 0.0F;
+    float angularDamping = 0.05F;
+    float maxAngularVelocity = -1.0F;
+    float CCDMotionThreshold = 0.0F;
+    uint32_t flags = kBodyVisualization | kBodyEnergySleepTest;
+    float sleepLinearVelocity = -1.0F;
+    float sleepAngularVelocity = -1.0F;
+    uint32_t solverIterationCount = 4;
+    float contactReportThreshold = 3.40282347e38F;
+
+    bool isValid() const;
+};
+
+enum ShapeType
+{
+    kShapeSphere = 1,
+    kShapeBox = 2,
+    kShapeCapsule = 3
+};
+
+enum ShapeFlag
+{
+    kShapeTriggerOnEnter = 0x1,
+    kShapeTriggerOnLeave = 0x2,
+    kShapeTriggerOnStay = 0x4,
+    kShapeTriggerEnable = 0x7
+};
+
+struct ShapeDesc
+{
+    ShapeType type = kShapeBox;
+    Pose localPose;
+    uint32_t flags = 0;
+    uint16_t group = 0;
+    uint16_t materialIndex = 0;
+    float density = 1.0F;
+    float skinWidth = -1.0F;
+    void* userData = nullptr;
+    // Box: half extents. Sphere: radius. Capsule: radius and height of the cylinder along y.
+    Vec3 dimensions = {1.0F, 1.0F, 1.0F};
+    float radius = 1.0F;
+    float height = 1.0F;
+
+    bool isValid() const;
+};
+
+struct ActorDesc
+{
+    Pose globalPose;
+    // Null makes a static actor.
+    const BodyDesc* body = nullptr;
+    float density = 0.0F;
+    uint32_t flags = 0;
+    uint16_t group = 0;
+    void* userData = nullptr;
+    std::vector<ShapeDesc> shapes;
+
+    bool isValid() const;
+};
+
+enum TimeStepMethod
+{
+    kTimeStepFixed = 0,
+    kTimeStepVariable = 1
+};
+
+enum SceneFlag
+{
+    kSceneSimulateSeparateThread = 0x4,
+    kSceneEnableMultithread = 0x40
+};
+
+struct SceneDesc
+{
+    Vec3 gravity;
+    float maxTimestep = 1.0F / 60.0F;
+    uint32_t maxIter = 8;
+    int timeStepMethod = kTimeStepFixed;
+    uint32_t flags = 0x44;
+    uint32_t solverBatchSize = 32;
+
+    bool isValid() const;
+};
+
+// Force modes.
+enum ForceMode
+{
+    kForce = 0,
+    kImpulse = 1,
+    kVelocityChange = 2,
+    kAcceleration = 5
+};
+
+// Contact report flags of actor-group pairs.
+enum ContactPairFlag
+{
+    kNotifyOnStartTouch = 0x2,
+    kNotifyOnEndTouch = 0x4,
+    kNotifyOnTouch = 0x8
+};
+
+class Actor;
+class Scene;
+class SDK;
+
+class Material
+{
+public:
+    virtual uint16_t getMaterialIndex() const = 0;
+    virtual void loadFromDesc(const MaterialDesc& desc) = 0;
+    virtual void saveToDesc(MaterialDesc& desc) const = 0;
+    virtual void setDirOfAnisotropy(const Vec3& direction) = 0;
+    virtual Vec3 getDirOfAnisotropy() const = 0;
+    virtual uint32_t getFlags() const = 0;
+    virtual void setFlags(uint32_t flags) = 0;
+
+protected:
+    virtual ~Material() {}
+};
+
+class Shape
+{
+public:
+    virtual ShapeType getType() const = 0;
+    virtual Actor& getActor() const = 0;
+    virtual uint16_t getGroup() const = 0;
+    virtual void setGroup(uint16_t group) = 0;
+    virtual uint16_t getMaterial() const = 0;
+    virtual void setMaterial(uint16_t materialIndex) = 0;
+    virtual uint32_t getFlags() const = 0;
+    virtual void setFlags(uint32_t flags) = 0;
+    virtual Pose getLocalPose() const = 0;
+    virtual Pose getGlobalPose() const = 0;
+    virtual void* getUserData() const = 0;
+    virtual void setUserData(void* userData) = 0;
+
+protected:
+    virtual ~Shape() {}
+};
+
+class Actor
+{
+public:
+    virtual Scene& getScene() const = 0;
+    virtual bool isDynamic() const = 0;
+    virtual void* getUserData() const = 0;
+    virtual void setUserData(void* userData) = 0;
+    virtual uint16_t getGroup() const = 0;
+    virtual void setGroup(uint16_t group) = 0;
+
+    // Shapes: null for a description the kit refuses.
+    virtual Shape* createShape(const ShapeDesc& desc) = 0;
+    virtual void releaseShape(Shape& shape) = 0;
+    virtual uint32_t getNbShapes() const = 0;
+    virtual Shape* const* getShapes() const = 0;
+
+    // The actor's frame in world space.
+    virtual Pose getGlobalPose() const = 0;
+    virtual Vec3 getGlobalPosition() const = 0;
+    virtual Quat getGlobalOrientation() const = 0;
+    virtual void setGlobalPose(const Pose& pose) = 0;
+    virtual void setGlobalPosition(const Vec3& position) = 0;
+    virtual void setGlobalOrientation(const Quat& orientation) = 0;
+    // Kinematic targets, reached by the next simulate.
+    virtual void moveGlobalPose(const Pose& pose) = 0;
+    virtual void moveGlobalPosition(const Vec3& position) = 0;
+    virtual void moveGlobalOrientation(const Quat& orientation) = 0;
+
+    // The rest is for dynamic actors; a static actor answers zero and ignores changes.
+    virtual Pose getCMassLocalPose() const = 0;
+    virtual Vec3 getCMassGlobalPosition() const = 0;
+    virtual void setCMassOffsetLocalPosition(const Vec3& position) = 0;
+    virtual float getMass() const = 0;
+    virtual void setMass(float mass) = 0;
+    virtual Vec3 getMassSpaceInertiaTensor() const = 0;
+    virtual void setMassSpaceInertiaTensor(const Vec3& inertia) = 0;
+    // Mass frame and inertia from the non-trigger shapes; a total mass above 0 wins over density.
+    virtual bool updateMassFromShapes(float density, float totalMass) = 0;
+
+    // The centre of mass's linear velocity and the angular velocity, world space.
+    virtual Vec3 getLinearVelocity() const = 0;
+    virtual void setLinearVelocity(const Vec3& velocity) = 0;
+    virtual Vec3 getAngularVelocity() const = 0;
+    virtual void setAngularVelocity(const Vec3& velocity) = 0;
+    virtual Vec3 getPointVelocity(const Vec3& point) const = 0;
+    virtual float getLinearDamping() const = 0;
+    virtual void setLinearDamping(float damping) = 0;
+    virtual float getAngularDamping() const = 0;
+    virtual void setAngularDamping(float damping) = 0;
+    virtual float getMaxAngularVelocity() const = 0;
+    virtual void setMaxAngularVelocity(float velocity) = 0;
+    virtual float getSleepLinearVelocity() const = 0;
+    virtual float getSleepAngularVelocity() const = 0;
+    virtual uint32_t getSolverIterationCount() const = 0;
+    virtual void setSolverIterationCount(uint32_t count) = 0;
+
+    virtual void raiseBodyFlag(uint32_t flags) = 0;
+    virtual void clearBodyFlag(uint32_t flags) = 0;
+    virtual bool readBodyFlag(uint32_t flag) const = 0;
+
+    virtual void addForce(const Vec3& force, int mode = kForce, bool wakeUp = true) = 0;
+    virtual void addLocalForce(const Vec3& force, int mode = kForce, bool wakeUp = true) = 0;
+    virtual void addTorque(const Vec3& torque, int mode = kForce, bool wakeUp = true) = 0;
+    virtual void addLocalTorque(const Vec3& torque, int mode = kForce, bool wakeUp = true) = 0;
+    virtual void addForceAtPos(const Vec3& force, const Vec3& position, int mode = kForce, bool wakeUp = true) = 0;
+
+    virtual bool isSleeping() const = 0;
+    virtual void wakeUp(float wakeCounter = kDefaultWakeCounter) = 0;
+    virtual void putToSleep() = 0;
+    // The time left before a slow body sleeps.
+    virtual float getWakeCounter() const = 0;
+
+    // Copies the body state; false for a static actor.
+    virtual bool saveBodyToDesc(BodyDesc& desc) const = 0;
+
+protected:
+    virtual ~Actor() {}
+};
+
+class Scene
+{
+public:
+    virtual SDK& getSDK() const = 0;
+    // Null for a description the kit refuses (nothing reaches Bullet then).
+    virtual Actor* createActor(const ActorDesc& desc) = 0;
+    virtual void releaseActor(Actor& actor) = 0;
+    virtual uint32_t getNbActors() const = 0;
+    virtual uint32_t getNbStaticShapes() const = 0;
+    virtual uint32_t getNbDynamicShapes() const = 0;
+    virtual uint32_t getNbJoints() const = 0;
+
+    virtual Material* createMaterial(const MaterialDesc& desc) = 0;
+    virtual void releaseMaterial(Material& material) = 0;
+    virtual Material* getMaterialFromIndex(uint16_t index) const = 0;
+    virtual uint32_t getNbMaterials() const = 0;
+
+    virtual void setGravity(const Vec3& gravity) = 0;
+    virtual Vec3 getGravity() const = 0;
+    virtual void setTiming(float maxTimestep, uint32_t maxIter, int method) = 0;
+    virtual void getTiming(float& maxTimestep, uint32_t& maxIter, int& method) const = 0;
+    virtual uint32_t getFlags() const = 0;
+
+    virtual void setGroupCollisionFlag(uint16_t group1, uint16_t group2, bool enable) = 0;
+    virtual bool getGroupCollisionFlag(uint16_t group1, uint16_t group2) const = 0;
+    virtual void setActorGroupPairFlags(uint16_t group1, uint16_t group2, uint32_t flags) = 0;
+    virtual uint32_t getActorGroupPairFlags(uint16_t group1, uint16_t group2) const = 0;
+
+    // Steps the scene by exactly elapsed (variable timing) synchronously; fetchResults then has
+    // nothing left to wait for.
+    virtual void simulate(float elapsedTime) = 0;
+    virtual void flushStream() = 0;
+    virtual bool fetchResults(bool block = true) = 0;
+    virtual void flushCaches() = 0;
+    // Seconds simulated since creation.
+    virtual double getSimulatedTime() const = 0;
+
+protected:
+    virtual ~Scene() {}
+};
+
+class SDK
+{
+public:
+    // Null for a description the kit refuses.
+    virtual Scene* createScene(const SceneDesc& desc) = 0;
+    virtual void releaseScene(Scene& scene) = 0;
+    virtual uint32_t getNbScenes() const = 0;
+    // False (and nothing stored) for an unknown parameter or a value outside its range.
+    virtual bool setParameter(int parameter, float value) = 0;
+    virtual float getParameter(int parameter) const = 0;
+    // Releases every scene and the SDK itself.
+    virtual void release() = 0;
+
+protected:
+    virtual ~SDK() {}
+};
+
+// One SDK at a time; null (with the error on the stream) when the version differs, one exists
+// already or creation is made to fail.
+SDK* CreatePhysicsSDK(uint32_t version, UserAllocator* allocator, UserErrorStream* errorStream, const SDKDesc& desc);
+// Makes the next creations fail, as a device without the kit would.
+void SetSDKCreationFailure(bool fail);
+} // namespace PhysicsKit

@@ -1,0 +1,61 @@
+#include "Runtime/Dynamics/PhysicsModule.h"
+
+#include <new>
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Interfaces/IPhysics.h"
+
+namespace
+{
+class PhysicsModule : public IPhysics
+{
+public:
+    void SetRigidBodyState(Rigidbody& body, const RigidBodyState& state) override
+    {
+        body.SetPosition(state.position);
+        body.SetRotation(state.rotation);
+        body.SetVelocity(state.velocity);
+        body.SetAngularVelocity(state.angularVelocity);
+    }
+    void GetRigidBodyState(const Rigidbody& body, RigidBodyState* state) override
+    {
+        state->position = body.GetPosition();
+        state->rotation = body.GetRotation();
+        state->velocity = body.GetVelocity();
+        state->angularVelocity = body.GetAngularVelocity();
+    }
+    Vector3f GetRigidBodyVelocity(const Rigidbody& body) override { return body.GetVelocity(); }
+    Vector3f GetGravity() override
+    {
+        PhysicsManager* manager = GetPhysicsManagerPtr();
+        return manager != nullptr ? manager->GetGravity() : Vector3f(0.0F, -9.81F, 0.0F);
+    }
+};
+} // namespace
+
+void InitializePhysicsModule()
+{
+    void* memory = QUARN_MALLOC_ALIGNED(kMemPhysics, sizeof(PhysicsModule), 16);
+    SetIPhysics(new (memory) PhysicsModule());
+}
+
+void CleanupPhysicsModule()
+{
+    IPhysics* module = GetIPhysics();
+    SetIPhysics(nullptr);
+    if (module == nullptr)
+        return;
+    module->~IPhysics();
+    QUARN_FREE(kMemPhysics, module);
+}
+
+void RegisterPhysicsClasses(ClassRegistrationContext&)
+{
+    // The others (colliders, joints, constant force, cloth) register here as their issues land.
+    RegisterClass_Rigidbody();
+    RegisterClass_PhysicsManager();
+    RegisterClass_PhysicMaterial();
+}

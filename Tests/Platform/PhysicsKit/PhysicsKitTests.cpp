@@ -1,0 +1,666 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Platform/PhysicsKit/PhysicsKit.h"
+
+using namespace PhysicsKit;
+
+namespace
+{
+// Counts blocks and refuses to hand out anything not 16-byte aligned.
+class CountingAllocator : public UserAllocator
+{
+public:
+    void* malloc(size_t size) override
+    {
+        void* memory = std::aligned_alloc(16, (size + 15) & ~size_t(15));
+        ++allocations;
+        ++live;
+        return memory;
+    }
+    void* realloc(void* memory, size_t size) override
+    {
+        void* moved = malloc(size);
+        if (memory != nullptr)
+        {
+            std::memcpy(moved, memory, size);
+            free(memory);
+        }
+        return moved;
+    }
+    void free(void* memory) override
+    {
+        if (memory == nullptr)
+            return;
+        --live;
+        std::free(memory);
+    }
+    int allocations = 0;
+    int live = 0;
+};
+
+class RecordingErrors : public UserErrorStream
+{
+public:
+    void reportError(int code, const char* message, const char*, int) override { errors.push_back(std::to_string(code) + " " + message); }
+    int reportAssertViolation(const char* message, const char*, int) override
+    {
+        errors.push_back(std::string("assert ") + message);
+        return 0;
+    }
+    void print(const char* message) override { errors.push_back(message); }
+    std::vector<std::string> errors;
+};
+
+Vec3 V(float x, float y, float z)
+{
+    return Vec3{x, y, z};
+}
+
+Pose At(float x, float y, float z)
+{
+    Pose pose;
+    pose.position = V(x, y, z);
+    return pose;
+}
+
+class PhysicsKitTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sdk = CreatePhysicsSDK(kSDKVersion, &allocator, &errors, SDKDesc());
+        ASSERT_NE(sdk, nullptr);
+        SceneDesc desc;
+        desc.gravity = V(0, -9.81F, 0);
+        scene = sdk->createScene(desc);
+        ASSERT_NE(scene, nullptr);
+        scene->setTiming(1.0F, 8, kTimeStepVariable);
+    }
+    void TearDown() override
+    {
+        if (sdk != nullptr)
+            sdk->release();
+        EXPECT_EQ(allocator.live, 0) << "every block given out came back";
+    }
+
+    uint16_t NewMaterial(float friction, float restitution, int combine = kCombineAverage, uint32_t flags = 0)
+    {
+        MaterialDesc desc;
+        desc.dynamicFriction = desc.staticFriction = friction;
+        desc.restitution = restitution;
+        desc.frictionCombineMode = desc.restitutionCombineMode = combine;
+        desc.flags = flags;
+        Material* material = scene->createMaterial(desc);
+        EXPECT_NE(material, nullptr);
+        return material != nullptr ? material->getMaterialIndex() : 0;
+    }
+
+    // A static box whose top face is at y = 0.
+    Actor* Ground(uint16_t material = 0, uint16_t group = 0)
+    {
+        ActorDesc desc;
+        desc.globalPose = At(0, -0.5F, 0);
+        ShapeDesc shape;
+        shape.dimensions = V(50, 0.5F, 50);
+        shape.materialIndex = material;
+        shape.group = group;
+        desc.shapes.push_back(shape);
+        return scene->createActor(desc);
+    }
+
+    Actor* Box(const Vec3& position, float half, uint16_t material = 0, uint16_t group = 0, bool kinematic = false)
+    {
+        BodyDesc body;
+        body.mass = 1.0F;
+        if (kinematic)
+            body.flags |= kBodyKinematic;
+        ActorDesc desc;
+        desc.globalPose.position = position;
+        desc.body = &body;
+        ShapeDesc shape;
+        shape.dimensions = V(half, half, half);
+        shape.materialIndex = material;
+        shape.group = group;
+        desc.shapes.push_back(shape);
+        return scene->createActor(desc);
+    }
+
+    Actor* Ball(const Vec3& position, float radius, uint16_t material)
+    {
+        BodyDesc body;
+        body.mass = 1.0F;
+        ActorDesc desc;
+        desc.globalPose.position = position;
+        desc.body = &body;
+        ShapeDesc shape;
+        shape.type = kShapeSphere;
+        shape.radius = radius;
+        shape.materialIndex = material;
+        desc.shapes.push_back(shape);
+        return scene->createActor(desc);
+    }
+
+    void Steps(int count, float dt = 0.02F)
+    {
+        for (int i = 0; i < count; ++i)
+            scene->simulate(dt);
+    }
+
+    // Slides a box at 5 m/s along x and returns how far it went before it stopped.
+    float SlideDistance(uint16_t groundMaterial, uint16_t boxMaterial)
+    {
+        Ground(groundMaterial);
+        Actor* box = Box(V(0, 0.5F, 0), 0.5F, boxMaterial);
+        Steps(10);
+        const float start = box->getGlobalPosition().x;
+        box->setLinearVelocity(V(5, 0, 0));
+        for (int i = 0; i < 1000 && box->getLinearVelocity().x > 1e-3F; ++i)
+            scene->simulate(0.02F);
+        return box->getGlobalPosition().x - start;
+    }
+
+    CountingAllocator allocator;
+    RecordingErrors errors;
+    SDK* sdk = nullptr;
+    Scene* scene = nullptr;
+};
+} // namespace
+
+TEST_F(PhysicsKitTest, BulletAllocatesThroughTheUserAllocatorAndReturnsEverything)
+{
+    const int before = allocator.allocations;
+    Ground();
+    Box(V(0, 2, 0), 0.5F);
+    Steps(5);
+    EXPECT_GT(allocator.allocations, before + 4) << "bodies, shapes and the world's arrays";
+    EXPECT_GT(allocator.live, 0);
+    // TearDown checks that releasing the SDK returned every block.
+}
+
+TEST_F(PhysicsKitTest, ParametersReadBackWhatWasWrittenAndRefuseWhatIsOutOfRange)
+{
+    EXPECT_FLOAT_EQ(sdk->getParameter(kParamDefaultSleepLinVelSquared), 0.0225F);
+    EXPECT_FLOAT_EQ(sdk->getParameter(kParamDefaultSleepAngVelSquared), 0.0196F);
+    EXPECT_FLOAT_EQ(sdk->getParameter(kParamBounceThreshold), -2.0F);
+    EXPECT_FLOAT_EQ(sdk->getParameter(kParamMaxAngularVelocity), 7.0F);
+    const struct
+    {
+        int parameter;
+        float value;
+        bool accepted;
+    } cases[] = {
+        {kParamSkinWidth, 0.01F, true},
+        {kParamDefaultSleepLinVelSquared, 0.0225F * 4.0F, true},
+        {kParamBounceThreshold, -3.5F, true},
+        {kParamMaxAngularVelocity, 50.0F, true},
+        {kParamContinuousCD, 1.0F, true},
+        {kParamCCDEpsilon, 0.01F, true},
+        {kParamImprovedSpringSolver, 0.0F, true},
+        {kParamSkinWidth, -1.0F, false},
+        {kParamBounceThreshold, 2.0F, false},
+        {0, 1.0F, false},
+        {kParamCount, 1.0F, false},
+        {kParamMaxAngularVelocity, NAN, false},
+    };
+    for (const auto& c : cases)
+    {
+        const float before = sdk->getParameter(c.parameter);
+        EXPECT_EQ(sdk->setParameter(c.parameter, c.value), c.accepted) << c.parameter;
+        EXPECT_EQ(sdk->getParameter(c.parameter), c.accepted ? c.value : before) << c.parameter;
+    }
+}
+
+TEST_F(PhysicsKitTest, CreationIsRefusedForASecondSDKAWrongVersionAndAnInjectedFailure)
+{
+    RecordingErrors otherErrors;
+    EXPECT_EQ(CreatePhysicsSDK(kSDKVersion, &allocator, &otherErrors, SDKDesc()), nullptr);
+    EXPECT_EQ(otherErrors.errors.size(), 1u);
+    sdk->release();
+    sdk = nullptr;
+    EXPECT_EQ(CreatePhysicsSDK(0x02070000, &allocator, &otherErrors, SDKDesc()), nullptr);
+    SetSDKCreationFailure(true);
+    EXPECT_EQ(CreatePhysicsSDK(kSDKVersion, &allocator, &otherErrors, SDKDesc()), nullptr);
+    SetSDKCreationFailure(false);
+    SDK* again = CreatePhysicsSDK(kSDKVersion, &allocator, &otherErrors, SDKDesc());
+    ASSERT_NE(again, nullptr);
+    again->release();
+}
+
+TEST_F(PhysicsKitTest, SimulateAdvancesExactlyTheTimeGivenAndAnotherSceneStaysStill)
+{
+    Scene* inactive = sdk->createScene(SceneDesc());
+    ASSERT_NE(inactive, nullptr);
+    inactive->setGravity(V(0, -9.81F, 0));
+    Actor* falling = Box(V(0, 10, 0), 0.5F);
+    BodyDesc body;
+    body.mass = 1.0F;
+    body.massSpaceInertia = V(1, 1, 1);
+    ActorDesc parked;
+    parked.body = &body;
+    parked.globalPose = At(0, 10, 0);
+    Actor* still = inactive->createActor(parked);
+    ASSERT_NE(still, nullptr);
+
+    scene->simulate(0.0F);
+    EXPECT_EQ(scene->getSimulatedTime(), 0.0);
+    EXPECT_EQ(falling->getLinearVelocity().y, 0.0F);
+
+    scene->simulate(0.02F);
+    EXPECT_EQ(scene->getSimulatedTime(), double(0.02F));
+    EXPECT_NEAR(falling->getLinearVelocity().y, -9.81F * 0.02F, 1e-6F);
+    scene->simulate(0.5F);
+    EXPECT_NEAR(falling->getLinearVelocity().y, -9.81F * 0.52F, 1e-5F);
+
+    EXPECT_EQ(still->getGlobalPosition().y, 10.0F);
+    EXPECT_EQ(still->getLinearVelocity().y, 0.0F);
+    EXPECT_EQ(inactive->getSimulatedTime(), 0.0);
+}
+
+TEST_F(PhysicsKitTest, MaterialsLiveByIndexAndInvalidDescriptionsAreRefused)
+{
+    ASSERT_NE(scene->getMaterialFromIndex(0), nullptr);
+    EXPECT_EQ(scene->getMaterialFromIndex(0)->getMaterialIndex(), 0);
+    const uint16_t first = NewMaterial(0.5F, 0.2F, kCombineMax);
+    const uint16_t second = NewMaterial(0.1F, 0.0F);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 2);
+    MaterialDesc saved;
+    scene->getMaterialFromIndex(first)->saveToDesc(saved);
+    EXPECT_EQ(saved.dynamicFriction, 0.5F);
+    EXPECT_EQ(saved.restitution, 0.2F);
+    EXPECT_EQ(saved.frictionCombineMode, kCombineMax);
+
+    scene->releaseMaterial(*scene->getMaterialFromIndex(first));
+    EXPECT_EQ(scene->getMaterialFromIndex(first), nullptr);
+    EXPECT_EQ(NewMaterial(0.3F, 0.0F), first) << "a freed index is used again";
+    scene->releaseMaterial(*scene->getMaterialFromIndex(0));
+    EXPECT_NE(scene->getMaterialFromIndex(0), nullptr) << "the default material stays";
+
+    struct Case
+    {
+        const char* what;
+        void (*change)(MaterialDesc&);
+    };
+    const Case refused[] = {
+        {"negative dynamic friction", [](MaterialDesc& d) { d.dynamicFriction = -0.1F; }},
+        {"negative static friction", [](MaterialDesc& d) { d.staticFriction = -0.1F; }},
+        {"restitution above 1", [](MaterialDesc& d) { d.restitution = 1.5F; }},
+        {"restitution not a number", [](MaterialDesc& d) { d.restitution = NAN; }},
+        {"combine mode 4", [](MaterialDesc& d) { d.frictionCombineMode = 4; }},
+        {"bounce combine -1", [](MaterialDesc& d) { d.restitutionCombineMode = -1; }},
+        {"unknown flag", [](MaterialDesc& d) { d.flags = 0x2; }},
+        {"anisotropic along a non-unit direction", [](MaterialDesc& d) {
+             d.flags = kMaterialAnisotropic;
+             d.dirOfAnisotropy = V(0, 2, 0);
+         }},
+    };
+    const uint32_t count = scene->getNbMaterials();
+    for (const Case& c : refused)
+    {
+        MaterialDesc desc;
+        c.change(desc);
+        errors.errors.clear();
+        EXPECT_EQ(scene->createMaterial(desc), nullptr) << c.what;
+        EXPECT_EQ(errors.errors.size(), 1u) << c.what;
+    }
+    EXPECT_EQ(scene->getNbMaterials(), count);
+    MaterialDesc anisotropic;
+    anisotropic.flags = kMaterialAnisotropic | kMaterialDisableFriction;
+    anisotropic.dirOfAnisotropy = V(0, 1, 0);
+    ASSERT_NE(scene->createMaterial(anisotropic), nullptr);
+}
+
+TEST_F(PhysicsKitTest, RefusedActorsReturnNullAndLeaveTheSceneAsItWas)
+{
+    struct Case
+    {
+        const char* what;
+        void (*change)(ActorDesc&, BodyDesc&);
+    };
+    const Case refused[] = {
+        {"body without shapes or inertia", [](ActorDesc& a, BodyDesc& b) {
+             a.shapes.clear();
+             b.massSpaceInertia = V(0, 0, 0);
+         }},
+        {"negative mass", [](ActorDesc&, BodyDesc& b) { b.mass = -1.0F; }},
+        {"no mass and no density", [](ActorDesc&, BodyDesc& b) { b.mass = 0.0F; }},
+        {"shape group 32", [](ActorDesc& a, BodyDesc&) { a.shapes[0].group = 32; }},
+        {"negative box size", [](ActorDesc& a, BodyDesc&) { a.shapes[0].dimensions.x = -1.0F; }},
+        {"sphere of radius 0", [](ActorDesc& a, BodyDesc&) {
+             a.shapes[0].type = kShapeSphere;
+             a.shapes[0].radius = 0.0F;
+         }},
+        {"pose not a number", [](ActorDesc& a, BodyDesc&) { a.globalPose.position.y = NAN; }},
+        {"orientation not unit", [](ActorDesc& a, BodyDesc&) { a.globalPose.orientation.w = 2.0F; }},
+        {"negative damping", [](ActorDesc&, BodyDesc& b) { b.linearDamping = -1.0F; }},
+        {"no solver iterations", [](ActorDesc&, BodyDesc& b) { b.solverIterationCount = 0; }},
+    };
+    const int liveBefore = allocator.live;
+    for (const Case& c : refused)
+    {
+        BodyDesc body;
+        body.mass = 1.0F;
+        body.massSpaceInertia = V(1, 1, 1);
+        ActorDesc desc;
+        desc.body = &body;
+        desc.shapes.push_back(ShapeDesc());
+        c.change(desc, body);
+        EXPECT_EQ(scene->createActor(desc), nullptr) << c.what;
+    }
+    EXPECT_EQ(scene->getNbActors(), 0u);
+    EXPECT_EQ(allocator.live, liveBefore) << "nothing was built for a refused actor";
+}
+
+TEST_F(PhysicsKitTest, MassFromShapesAndAnActorFrameApartFromTheCentreOfMass)
+{
+    // Two 1 m spheres, one at the actor's origin and one 2 m along x: the centre of mass lies
+    // between them while the actor's frame stays where it was put.
+    BodyDesc body;
+    ActorDesc desc;
+    desc.body = &body;
+    desc.density = 2.0F;
+    ShapeDesc sphere;
+    sphere.type = kShapeSphere;
+    sphere.radius = 1.0F;
+    desc.shapes.push_back(sphere);
+    sphere.localPose.position = V(2, 0, 0);
+    desc.shapes.push_back(sphere);
+    desc.globalPose = At(5, 5, 0);
+    Actor* actor = scene->createActor(desc);
+    ASSERT_NE(actor, nullptr);
+    const float volume = 4.0F / 3.0F * 3.14159265F;
+    EXPECT_NEAR(actor->getMass(), 2.0F * 2.0F * volume, 1e-4F);
+    EXPECT_NEAR(actor->getCMassLocalPose().position.x, 1.0F, 1e-6F);
+    EXPECT_NEAR(actor->getCMassGlobalPosition().x, 6.0F, 1e-5F);
+    EXPECT_NEAR(actor->getGlobalPosition().x, 5.0F, 1e-5F);
+    EXPECT_NEAR(actor->getGlobalPosition().y, 5.0F, 1e-5F);
+
+    // Scaled to a total mass; the box's inertia is m/3 (b² + c²) about its centre.
+    Actor* box = Box(V(0, 20, 0), 0.5F);
+    ASSERT_TRUE(box->updateMassFromShapes(0.0F, 6.0F));
+    EXPECT_FLOAT_EQ(box->getMass(), 6.0F);
+    EXPECT_NEAR(box->getMassSpaceInertiaTensor().x, 1.0F, 1e-5F);
+
+    // A pose set and read back is the actor frame; the turn moves the centre of mass around it.
+    Pose turned = At(1, 2, 3);
+    turned.orientation = Quat{0, 0, std::sin(0.785398F), std::cos(0.785398F)};
+    actor->setGlobalPose(turned);
+    const Pose back = actor->getGlobalPose();
+    EXPECT_NEAR(back.position.x, 1.0F, 1e-5F);
+    EXPECT_NEAR(back.position.y, 2.0F, 1e-5F);
+    EXPECT_NEAR(back.orientation.z, turned.orientation.z, 1e-5F);
+    EXPECT_NEAR(actor->getCMassGlobalPosition().x, 1.0F, 1e-5F);
+    EXPECT_NEAR(actor->getCMassGlobalPosition().y, 3.0F, 1e-5F);
+
+    // A push through the centre of mass moves without turning; through the actor's origin it turns.
+    actor->raiseBodyFlag(kBodyDisableGravity);
+    actor->addForceAtPos(V(0, 0, 10), actor->getCMassGlobalPosition(), kImpulse);
+    scene->simulate(0.02F);
+    EXPECT_NEAR(actor->getAngularVelocity().x, 0.0F, 1e-6F);
+    EXPECT_NEAR(actor->getAngularVelocity().y, 0.0F, 1e-6F);
+    actor->addForceAtPos(V(0, 0, 10), actor->getGlobalPosition(), kImpulse);
+    scene->simulate(0.02F);
+    EXPECT_GT(std::fabs(actor->getAngularVelocity().x), 1e-3F);
+}
+
+TEST_F(PhysicsKitTest, ForceModesChangeTheVelocityAsTheirDefinitionSays)
+{
+    const struct
+    {
+        int mode;
+        float expected;
+    } cases[] = {{kForce, 0.1F}, {kImpulse, 1.0F}, {kVelocityChange, 2.0F}, {kAcceleration, 0.2F}};
+    for (const auto& c : cases)
+    {
+        Actor* box = Box(V(float(c.mode) * 10.0F, 50, 0), 0.5F);
+        ASSERT_TRUE(box->updateMassFromShapes(0.0F, 2.0F));
+        box->raiseBodyFlag(kBodyDisableGravity);
+        box->addForce(V(2, 0, 0), c.mode);
+        scene->simulate(0.1F);
+        EXPECT_NEAR(box->getLinearVelocity().x, c.expected, 1e-5F) << "mode " << c.mode;
+        scene->releaseActor(*box);
+    }
+    Actor* kinematic = Box(V(0, 60, 0), 0.5F, 0, 0, true);
+    kinematic->addForce(V(100, 0, 0), kImpulse);
+    scene->simulate(0.1F);
+    EXPECT_EQ(kinematic->getGlobalPosition().x, 0.0F) << "forces do not move a kinematic actor";
+}
+
+TEST_F(PhysicsKitTest, ADroppedBoxComesToRestOnTheGroundSleepsAndWakesOnAForce)
+{
+    Ground();
+    Actor* box = Box(V(0, 5, 0), 0.5F);
+    int steps = 0;
+    for (; steps < 150; ++steps)
+    {
+        scene->simulate(0.02F);
+        const Vec3 v = box->getLinearVelocity();
+        if (steps > 50 && std::fabs(box->getGlobalPosition().y - 0.5F) <= 0.02F && std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) < 1e-3F)
+            break;
+    }
+    EXPECT_LT(steps, 150) << "at rest within 150 steps";
+    EXPECT_NEAR(box->getGlobalPosition().y, 0.5F, 0.02F);
+    for (int i = 0; i < 100 && !box->isSleeping(); ++i)
+        scene->simulate(0.02F);
+    EXPECT_TRUE(box->isSleeping());
+    EXPECT_EQ(box->getWakeCounter(), 0.0F);
+
+    box->addForce(V(0, 50, 0));
+    EXPECT_FALSE(box->isSleeping());
+    EXPECT_FLOAT_EQ(box->getWakeCounter(), kDefaultWakeCounter);
+    scene->simulate(0.02F);
+    EXPECT_GT(box->getLinearVelocity().y, 0.0F);
+}
+
+TEST_F(PhysicsKitTest, TheWakeCounterBelongsToEachBody)
+{
+    Actor* a = Box(V(0, 50, 0), 0.5F);
+    Actor* b = Box(V(10, 50, 0), 0.5F);
+    a->raiseBodyFlag(kBodyDisableGravity);
+    b->raiseBodyFlag(kBodyDisableGravity);
+    a->wakeUp(1.0F);
+    b->wakeUp(0.1F);
+    EXPECT_FLOAT_EQ(a->getWakeCounter(), 1.0F);
+    EXPECT_FLOAT_EQ(b->getWakeCounter(), 0.1F);
+    Steps(10);
+    EXPECT_TRUE(b->isSleeping());
+    EXPECT_FALSE(a->isSleeping());
+    EXPECT_NEAR(a->getWakeCounter(), 0.8F, 1e-4F);
+    Steps(45);
+    EXPECT_TRUE(a->isSleeping());
+}
+
+TEST_F(PhysicsKitTest, RestitutionFollowsTheMaterialsAndSlowImpactsDoNotBounce)
+{
+    for (float dt : {0.005F, 0.02F})
+    {
+        TearDown();
+        SetUp();
+        const uint16_t bouncy = NewMaterial(0.0F, 0.8F);
+        Ground(bouncy);
+        Actor* ball = Ball(V(0, 2.0F + 0.5F, 0), 0.5F, bouncy);
+        float peak = 0.0F;
+        bool bounced = false;
+        for (int i = 0; i < int(1.5F / dt); ++i)
+        {
+            scene->simulate(dt);
+            const float v = ball->getLinearVelocity().y;
+            if (v > 0.0F)
+                bounced = true;
+            if (bounced)
+            {
+                peak = std::max(peak, ball->getGlobalPosition().y - 0.5F);
+                if (v < 0.0F)
+                    break;
+            }
+        }
+        EXPECT_NEAR(peak, 1.28F, 1.28F * 0.05F) << "0.8 on 0.8 averages to 0.8: 2 m x 0.64; step " << dt;
+
+        // Below the 2 m/s bounce threshold: 0.1 m gives 1.4 m/s.
+        Actor* slow = Ball(V(10, 0.1F + 0.5F, 0), 0.5F, bouncy);
+        float highest = 0.0F;
+        for (int i = 0; i < int(0.5F / dt); ++i)
+        {
+            scene->simulate(dt);
+            if (float(i) * dt > 0.2F)
+                highest = std::max(highest, slow->getGlobalPosition().y - 0.5F);
+        }
+        EXPECT_LT(highest, 0.01F) << "step " << dt;
+    }
+}
+
+TEST_F(PhysicsKitTest, FrictionCombinesTheTwoMaterialsByTheHigherMode)
+{
+    // 5 m/s under friction mu stops after 25 / (2 mu g).
+    const struct
+    {
+        float ground, box;
+        int groundMode, boxMode;
+        uint32_t flags;
+        float mu;
+    } cases[] = {
+        {0.6F, 0.6F, kCombineAverage, kCombineAverage, 0, 0.6F},
+        {0.2F, 1.0F, kCombineAverage, kCombineAverage, 0, 0.6F},
+        {0.2F, 1.0F, kCombineMin, kCombineAverage, 0, 0.2F},
+        {0.4F, 1.0F, kCombineAverage, kCombineMultiply, 0, 0.4F},
+        {0.2F, 0.8F, kCombineMax, kCombineMin, 0, 0.8F},
+        {0.6F, 0.6F, kCombineAverage, kCombineAverage, kMaterialDisableFriction, 0.0F},
+    };
+    for (const auto& c : cases)
+    {
+        TearDown();
+        SetUp();
+        const uint16_t ground = NewMaterial(c.ground, 0.0F, c.groundMode, c.flags);
+        const uint16_t box = NewMaterial(c.box, 0.0F, c.boxMode);
+        const float distance = SlideDistance(ground, box);
+        if (c.mu == 0.0F)
+        {
+            EXPECT_GT(distance, 40.0F) << "no friction";
+        }
+        else
+        {
+            const float expected = 25.0F / (2.0F * c.mu * 9.81F);
+            EXPECT_NEAR(distance, expected, expected * 0.05F) << c.ground << " " << c.box << " modes " << c.groundMode << c.boxMode;
+        }
+    }
+}
+
+TEST_F(PhysicsKitTest, AClearedGroupFlagLetsShapesOfTheTwoGroupsPassThrough)
+{
+    scene->setGroupCollisionFlag(3, 5, false);
+    EXPECT_FALSE(scene->getGroupCollisionFlag(5, 3));
+    EXPECT_TRUE(scene->getGroupCollisionFlag(3, 4));
+    Ground(0, 5);
+    Actor* through = Box(V(0, 2, 0), 0.5F, 0, 3);
+    Actor* stopped = Box(V(5, 2, 0), 0.5F, 0, 4);
+
+    // Groups count per shape: a compound with a group-3 box and a group-4 box rests on its
+    // group-4 box.
+    BodyDesc body;
+    body.mass = 1.0F;
+    ActorDesc desc;
+    desc.body = &body;
+    desc.globalPose = At(-5, 2, 0);
+    ShapeDesc shape;
+    shape.dimensions = V(0.5F, 0.5F, 0.5F);
+    shape.group = 3;
+    shape.localPose.position = V(0, -1, 0);
+    desc.shapes.push_back(shape);
+    shape.group = 4;
+    shape.localPose.position = V(0, 0, 0);
+    desc.shapes.push_back(shape);
+    Actor* compound = scene->createActor(desc);
+    ASSERT_NE(compound, nullptr);
+
+    Steps(100);
+    EXPECT_LT(through->getGlobalPosition().y, -5.0F);
+    EXPECT_NEAR(stopped->getGlobalPosition().y, 0.5F, 0.02F);
+    EXPECT_NEAR(compound->getGlobalPosition().y, 0.5F, 0.05F);
+}
+
+TEST_F(PhysicsKitTest, AKinematicActorMovedByTargetsPushesARestingBox)
+{
+    Ground();
+    Actor* box = Box(V(0, 0.5F, 0), 0.5F);
+    Actor* pusher = Box(V(-3, 0.5F, 0), 0.5F, 0, 0, true);
+    Steps(20);
+    for (int i = 1; i <= 100; ++i)
+    {
+        pusher->moveGlobalPosition(V(-3.0F + 0.04F * float(i), 0.5F, 0));
+        scene->simulate(0.02F);
+    }
+    EXPECT_NEAR(pusher->getGlobalPosition().x, 1.0F, 1e-4F) << "the kinematic actor reached its last target";
+    EXPECT_GT(box->getGlobalPosition().x, 1.5F) << "the box was pushed ahead of it";
+}
+
+TEST_F(PhysicsKitTest, SaveBodyToDescCarriesTheBodyIntoAnotherScene)
+{
+    Actor* box = Box(V(0, 50, 0), 0.5F);
+    box->setLinearDamping(0.3F);
+    box->raiseBodyFlag(kBodyFrozenRotX);
+    Steps(10);
+    BodyDesc saved;
+    ASSERT_TRUE(box->saveBodyToDesc(saved));
+    EXPECT_EQ(saved.mass, 1.0F);
+    EXPECT_EQ(saved.linearDamping, 0.3F);
+    EXPECT_EQ(saved.flags & kBodyFrozenRotX, uint32_t(kBodyFrozenRotX));
+    EXPECT_FLOAT_EQ(saved.wakeUpCounter, kDefaultWakeCounter);
+
+    Scene* other = sdk->createScene(SceneDesc());
+    ActorDesc desc;
+    desc.body = &saved;
+    desc.globalPose = box->getGlobalPose();
+    Actor* copy = other->createActor(desc);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getLinearVelocity().y, box->getLinearVelocity().y);
+    EXPECT_EQ(copy->getLinearDamping(), 0.3F);
+    EXPECT_TRUE(copy->readBodyFlag(kBodyFrozenRotX));
+}
+
+TEST_F(PhysicsKitTest, EachShapeRestsOnTheGroundAtItsExtent)
+{
+    Ground();
+    struct Case
+    {
+        const char* what;
+        ShapeDesc shape;
+        float restingY;
+    };
+    std::vector<Case> cases(3);
+    cases[0] = {"box", ShapeDesc(), 0.3F};
+    cases[0].shape.dimensions = V(0.4F, 0.3F, 0.2F);
+    cases[1] = {"sphere", ShapeDesc(), 0.35F};
+    cases[1].shape.type = kShapeSphere;
+    cases[1].shape.radius = 0.35F;
+    // A capsule along y, laid on its side by the shape's own pose.
+    cases[2] = {"capsule", ShapeDesc(), 0.25F};
+    cases[2].shape.type = kShapeCapsule;
+    cases[2].shape.radius = 0.25F;
+    cases[2].shape.height = 1.0F;
+    cases[2].shape.localPose.orientation = Quat{0, 0, std::sin(0.785398F), std::cos(0.785398F)};
+    std::vector<Actor*> actors;
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        BodyDesc body;
+        ActorDesc desc;
+        desc.body = &body;
+        desc.density = 1.0F;
+        desc.globalPose = At(float(i) * 3.0F, 1.5F, 0);
+        desc.shapes.push_back(cases[i].shape);
+        actors.push_back(scene->createActor(desc));
+        ASSERT_NE(actors.back(), nullptr) << cases[i].what;
+    }
+    const float capsuleVolume = 3.14159265F * 0.25F * 0.25F * 1.0F + 4.0F / 3.0F * 3.14159265F * 0.25F * 0.25F * 0.25F;
+    EXPECT_NEAR(actors[2]->getMass(), capsuleVolume, 1e-5F);
+    EXPECT_NEAR(actors[0]->getMass(), 0.8F * 0.6F * 0.4F, 1e-6F);
+    Steps(150);
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_NEAR(actors[i]->getGlobalPosition().y, cases[i].restingY, 0.02F) << cases[i].what;
+}
