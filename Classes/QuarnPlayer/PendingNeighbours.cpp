@@ -2,7 +2,7 @@
 // that have no library yet, so the player program links production code only. Each acts on an
 // empty module (no textures, meshes, materials, renderers in the culling scene, LOD groups or
 // animation bindings exist in the data the builder writes) and goes when its issue lands:
-// Texture2D with issue 40, meshes with 39, the mesh filter with 48, materials with 44, the culling
+// Texture2D with issue 40, the mesh filter with 48, materials with 44, the culling
 // scene and LOD groups with 46, sprites with 65; the optional modules with their own issues (3D
 // physics 52, audio 53, 2D physics 54; animation, terrain, navigation and UI in a later batch),
 // which also bring the stripped internal calls. The texture base and the LOD group manager are in
@@ -57,7 +57,6 @@ void RegisterModule_Audio() {}
 void RegisterModule_UI() {}
 void RegisterAllStrippedInternalCalls() {}
 void RegisterClass_MeshFilter() {}
-void RegisterClass_Mesh() {}
 void RegisterClass_Texture() {}
 void RegisterClass_Texture2D() {}
 void RegisterClass_Material() {}

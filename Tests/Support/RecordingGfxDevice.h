@@ -22,9 +22,15 @@ public:
                            uint32_t vertexRangeBegin, uint32_t vertexRangeEnd, uint32_t drawVertexCount) override;
     void Recreate() override { m_Calls.push_back("VBO::Recreate"); }
     void MarkBuffersLost() override { m_Calls.push_back("VBO::MarkBuffersLost"); }
-    bool IsVertexBufferLost() const override { return false; }
+    bool IsVertexBufferLost() const override { return vertexBufferLost; }
 
     std::vector<uint16_t> indices;
+    // What IsVertexBufferLost answers; an upload clears it.
+    bool vertexBufferLost = false;
+    // The last vertex upload as given (kept when the buffered copy is unloaded).
+    std::vector<uint8_t> uploadedBytes;
+    ChannelInfo uploadedChannels[kShaderChannelCount];
+    StreamInfo uploadedStreams[kMaxVertexStreams];
 
 private:
     std::vector<std::string>& m_Calls;
