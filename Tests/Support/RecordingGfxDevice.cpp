@@ -69,7 +69,8 @@ void RecordingVBO::UpdateVertexData(const VertexBufferData& buffer)
         m_Streams[s] = buffer.streams[s];
     BufferAllVertexData(buffer);
     vertexBufferLost = false;
-    uploadedBytes.assign(buffer.buffer, buffer.buffer ? buffer.buffer + buffer.bufferSize : buffer.buffer);
+    if (keepUploads)
+        uploadedBytes.assign(buffer.buffer, buffer.buffer ? buffer.buffer + buffer.bufferSize : buffer.buffer);
     std::copy(buffer.channels, buffer.channels + kShaderChannelCount, uploadedChannels);
     std::copy(buffer.streams, buffer.streams + kMaxVertexStreams, uploadedStreams);
     m_Calls.push_back("VBO::UpdateVertexData");

@@ -27,7 +27,9 @@ public:
     std::vector<uint16_t> indices;
     // What IsVertexBufferLost answers; an upload clears it.
     bool vertexBufferLost = false;
-    // The last vertex upload as given (kept when the buffered copy is unloaded).
+    // The last vertex upload as given (kept when the buffered copy is unloaded), while
+    // keepUploads is set.
+    bool keepUploads = true;
     std::vector<uint8_t> uploadedBytes;
     ChannelInfo uploadedChannels[kShaderChannelCount];
     StreamInfo uploadedStreams[kMaxVertexStreams];

@@ -403,12 +403,30 @@ void Mesh::UpdateSubMeshVertexRange(int subMesh)
         sub.firstVertex = sub.vertexCount = 0;
         return;
     }
-    uint32_t lowest = 0xFFFF, highest = 0;
-    for (uint32_t i = 0; i < sub.indexCount; ++i)
+    // Eight lanes of running extremes, which the compiler keeps in one vector register each: the
+    // canvas rebuilds thousands of indices per frame.
+    uint16_t low[8], high[8];
+    for (int k = 0; k < 8; ++k)
+        low[k] = 0xFFFF, high[k] = 0;
+    const uint32_t count = sub.indexCount;
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8)
     {
-        lowest = std::min<uint32_t>(lowest, indices[i]);
-        highest = std::max<uint32_t>(highest, indices[i]);
+        uint16_t block[8];
+        std::memcpy(block, indices + i, sizeof(block));
+        for (int k = 0; k < 8; ++k)
+        {
+            low[k] = std::min(low[k], block[k]);
+            high[k] = std::max(high[k], block[k]);
+        }
     }
+    for (; i < count; ++i)
+    {
+        low[0] = std::min(low[0], indices[i]);
+        high[0] = std::max(high[0], indices[i]);
+    }
+    const uint32_t lowest = *std::min_element(low, low + 8);
+    const uint32_t highest = *std::max_element(high, high + 8);
     sub.firstVertex = lowest;
     sub.vertexCount = highest - lowest + 1;
 }
