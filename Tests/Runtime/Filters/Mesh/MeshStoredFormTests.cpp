@@ -373,5 +373,17 @@ TEST_F(MeshStoredFormTests, MalformedStoredMeshesAreRefusedAndLeftEmpty)
     ReadObjectFromVector(&mesh, ValidTriangle().Bytes());
     EXPECT_EQ(log.EntryCount(), 0u);
     EXPECT_EQ(mesh.GetVertexCount(), 3);
+
+    // Without stream records the layout comes from the channel mask and the default presets,
+    // whatever format the channel records name.
+    StoredMesh old = ValidTriangle();
+    old.streams = {};
+    old.channelRecords[0] = {0, 0, kChannelFormatFloat16, 2};
+    Mesh& oldMesh = NewMesh();
+    ReadObjectFromVector(&oldMesh, old.Bytes());
+    EXPECT_EQ(log.EntryCount(), 0u);
+    EXPECT_EQ(oldMesh.GetVertexData().GetChannel(kShaderChannelVertex).dimension, 3);
+    EXPECT_EQ(oldMesh.GetVertexData().GetStream(0).stride, 12);
+    EXPECT_EQ(oldMesh.GetVertexData().MakeStrideIterator<Vector3f>(kShaderChannelVertex)[2], Vector3f(0, 1, 0));
 }
 } // namespace
