@@ -218,6 +218,8 @@ protected:
 
 private:
     void SendBoundsChanged();
+    // The vertex-channel setters: checks, the write, then the change is marked and sent.
+    template<class T> void SetChannelValues(int channel, int format, const T* values, int count, const char* name);
     // Checks what was just read; logs and returns false for data that is not a usable mesh.
     bool ValidateReadData();
     void ResetToEmpty();

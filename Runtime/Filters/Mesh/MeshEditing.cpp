@@ -180,7 +180,8 @@ void Mesh::SetVertices(const Vector3f* positions, int count)
 
 namespace
 {
-// The shared part of the channel setters. Returns false when the mesh was left as it was.
+// Writes one value per vertex, or removes the channel for an empty array. Returns false when the
+// count does not match and the mesh was left as it was.
 template<class T>
 bool WriteChannel(Mesh& mesh, VertexData& data, int channel, int format, const T* values, int count, const char* name)
 {
@@ -206,50 +207,38 @@ bool WriteChannel(Mesh& mesh, VertexData& data, int channel, int format, const T
 }
 } // namespace
 
-void Mesh::SetNormals(const Vector3f* normals, int count)
-{
-    if (m_StreamCompression != 0)
-        return;
-    WaitOnRenderThreadUse();
-    if (!WriteChannel(*this, m_VertexData, kShaderChannelNormal, kChannelFormatFloat, normals, count, "normals"))
-        return;
-    m_VerticesDirty = true;
-    NotifyObjectUsers(kDidModifyMesh);
-}
-
-void Mesh::SetTangents(const Vector4f* tangents, int count)
-{
-    if (m_StreamCompression != 0)
-        return;
-    WaitOnRenderThreadUse();
-    if (!WriteChannel(*this, m_VertexData, kShaderChannelTangent, kChannelFormatFloat, tangents, count, "tangents"))
-        return;
-    m_VerticesDirty = true;
-    NotifyObjectUsers(kDidModifyMesh);
-}
-
-void Mesh::SetUv(int set, const Vector2f* uv, int count)
-{
-    if (m_StreamCompression != 0 || set < 0 || set > 1)
-        return;
-    WaitOnRenderThreadUse();
-    const int channel = kShaderChannelTexCoord0 + set;
-    if (!WriteChannel(*this, m_VertexData, channel, kChannelFormatFloat, uv, count, set == 0 ? "uv" : "uv2"))
-        return;
-    SetChannelsDirty(1u << channel, false);
-}
-
-void Mesh::SetColors(const ColorRGBA32* colors, int count)
+template<class T>
+void Mesh::SetChannelValues(int channel, int format, const T* values, int count, const char* name)
 {
     if (m_StreamCompression != 0)
         return;
     WaitOnRenderThreadUse();
     // This platform's devices keep colours in the stored byte order.
-    m_VertexColorsSwizzled = gGraphicsCaps.needsBGRAVertexColors;
-    if (!WriteChannel(*this, m_VertexData, kShaderChannelColor, kChannelFormatColor, colors, count, "colors"))
-        return;
-    m_VerticesDirty = true;
-    NotifyObjectUsers(kDidModifyMesh);
+    if (channel == kShaderChannelColor)
+        m_VertexColorsSwizzled = gGraphicsCaps.needsBGRAVertexColors;
+    if (WriteChannel(*this, m_VertexData, channel, format, values, count, name))
+        SetChannelsDirty(1u << channel, false);
+}
+
+void Mesh::SetNormals(const Vector3f* normals, int count)
+{
+    SetChannelValues(kShaderChannelNormal, kChannelFormatFloat, normals, count, "normals");
+}
+
+void Mesh::SetTangents(const Vector4f* tangents, int count)
+{
+    SetChannelValues(kShaderChannelTangent, kChannelFormatFloat, tangents, count, "tangents");
+}
+
+void Mesh::SetUv(int set, const Vector2f* uv, int count)
+{
+    if (set == 0 || set == 1)
+        SetChannelValues(kShaderChannelTexCoord0 + set, kChannelFormatFloat, uv, count, set == 0 ? "uv" : "uv2");
+}
+
+void Mesh::SetColors(const ColorRGBA32* colors, int count)
+{
+    SetChannelValues(kShaderChannelColor, kChannelFormatColor, colors, count, "colors");
 }
 
 void Mesh::SetColorsConverting(const ColorRGBAf* colors, int count)
