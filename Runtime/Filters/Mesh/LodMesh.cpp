@@ -12,7 +12,7 @@
 #include "Runtime/Utilities/UniqueIDGenerator.h"
 #include "Runtime/Utilities/Word.h"
 
-IMPLEMENT_CLASS(Mesh)
+IMPLEMENT_CLASS_HAS_INIT(Mesh)
 QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(Mesh)
 
 namespace
@@ -20,10 +20,14 @@ namespace
 // Every "Vector3f" node of a mesh's type tree carries this flag.
 const TransferMetaFlags kVector3fTypeTreeFlag = TransferMetaFlags(0x200000u);
 
+// The small mesh ids; made with the class (or by the first mesh that asks) and gone with it.
+UniqueIDGenerator* gMeshIDGenerator = nullptr;
+
 UniqueIDGenerator& MeshIDGenerator()
 {
-    static UniqueIDGenerator generator;
-    return generator;
+    if (gMeshIDGenerator == nullptr)
+        gMeshIDGenerator = QUARN_NEW(UniqueIDGenerator, kMemDefault)();
+    return *gMeshIDGenerator;
 }
 
 template<class TransferFunction>
@@ -190,6 +194,17 @@ void CompressedMesh::Transfer(TransferFunction& transfer)
 
 // ---- Life cycle --------------------------------------------------------------------------------
 
+void Mesh::InitializeClass()
+{
+    MeshIDGenerator();
+}
+
+void Mesh::CleanupClass()
+{
+    if (gMeshIDGenerator != nullptr)
+        QUARN_DELETE(gMeshIDGenerator, kMemDefault);
+}
+
 Mesh::Mesh(MemLabelId label, ObjectCreationMode mode)
     : Super(label, mode), m_BindPose(label), m_BoneNameHashes(label), m_Skin(label), m_CachedSkin2(label), m_CachedSkin1(label)
 {
@@ -230,7 +245,8 @@ void Mesh::MainThreadCleanup()
     }
     if (m_MeshIDSmall != 0)
     {
-        MeshIDGenerator().RemoveID(m_MeshIDSmall);
+        if (gMeshIDGenerator != nullptr)
+            gMeshIDGenerator->RemoveID(m_MeshIDSmall);
         m_MeshIDSmall = 0;
     }
 }

@@ -104,6 +104,8 @@ class Mesh : public NamedObject
     REGISTER_DERIVED_CLASS(Mesh, NamedObject)
 
     Mesh(MemLabelId label, ObjectCreationMode mode);
+    static void InitializeClass();
+    static void CleanupClass();
 
     void MainThreadCleanup() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
