@@ -139,6 +139,7 @@ public:
     void PresentFrame() override { Record("PresentFrame"); }
     using GfxDevice::PresentFrame;
     void BeforeDrawCall(bool) override { Record("BeforeDrawCall"); }
+    void WaitOnCPUFence(uint32_t fence) override { Record("WaitOnCPUFence " + std::to_string(fence)); }
     void SetShadersThreadable(const ChannelAssigns*, GpuProgram**, const GpuProgramParameters**,
                               const unsigned char* const*) override
     {

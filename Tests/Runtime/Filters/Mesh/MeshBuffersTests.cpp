@@ -151,3 +151,28 @@ TEST_F(MeshBuffersTests, CopyToVBOFillsAGivenBufferAndLeavesTheMeshAlone)
     EXPECT_EQ(indices.hasTopologies, 1u << kPrimitiveTriangles);
 }
 } // namespace
+
+namespace
+{
+TEST_F(MeshBuffersTests, AnEditWaitsOnceForTheFenceOfTheLastDrawAndTheMeshIdStays)
+{
+    Mesh& mesh = NewMeshWithVertices(3);
+    const uint32_t id = mesh.GetMeshIDSmall();
+    EXPECT_NE(id, 0u);
+    mesh.AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    EXPECT_EQ(mesh.GetMeshIDSmall(), id);
+
+    mesh.SetCurrentCPUFence(7);
+    m_Device.ClearCalls();
+    const Vector3f moved[3] = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}};
+    mesh.SetVertices(moved, 3);
+    mesh.SetVertices(moved, 3);
+    EXPECT_EQ(CountCalls("WaitOnCPUFence 7"), 1);
+
+    // A destroyed mesh gives its id back for the next mesh.
+    mesh.SetCurrentCPUFence(8);
+    DestroySingleObject(&mesh);
+    EXPECT_EQ(CountCalls("WaitOnCPUFence 8"), 1);
+    EXPECT_EQ(NewMesh().GetMeshIDSmall(), id);
+}
+} // namespace
