@@ -359,7 +359,9 @@ bool Mesh::ValidateReadData()
     std::string problem;
     const uint64_t vertexCount = m_VertexData.GetVertexCount();
     const uint64_t indexBytes = m_IndexBuffer.size();
-    if (m_VertexData.ReadFailed())
+    if (m_VertexData.GetReadResult() == VertexData::kReadUnusableLayout)
+        problem = "its vertex layout names a channel of unknown format or dimension, or a stride over 255 bytes";
+    else if (m_VertexData.GetReadResult() == VertexData::kReadShortData)
         problem = Format("its vertex data holds %llu bytes, fewer than the layout of %llu vertices needs",
                          (unsigned long long)m_VertexData.GetDataSize(), (unsigned long long)vertexCount);
     else if (vertexCount != 0 && m_VertexData.GetChannelMask() == 0)

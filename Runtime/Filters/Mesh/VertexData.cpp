@@ -228,7 +228,7 @@ void VertexData::Deallocate()
 void VertexData::swap(VertexData& other)
 {
     std::swap(static_cast<VertexDataInfo&>(*this), static_cast<VertexDataInfo&>(other));
-    std::swap(m_ReadFailed, other.m_ReadFailed);
+    std::swap(m_ReadResult, other.m_ReadResult);
 }
 
 void VertexData::Resize(uint32_t vertexCount, uint32_t channelMask, const VertexStreamsLayout& streams,
@@ -329,7 +329,7 @@ void VertexData::Transfer(TransferFunction& transfer)
     unsigned byteCount = unsigned(m_DataSize);
     if constexpr (TransferFunction::kIsReading)
     {
-        m_ReadFailed = false;
+        m_ReadResult = kReadOK;
         if (channels.size() == kShaderChannelCount)
             std::copy(channels.begin(), channels.end(), m_Channels);
         VertexStreamsLayout storedStreams = {{0, 0, 0, 0}};
@@ -344,9 +344,10 @@ void VertexData::Transfer(TransferFunction& transfer)
         if (streamChannels != 0)
         {
             const VertexChannelsLayout storedChannels = GetChannelsLayout();
-            m_ReadFailed = !IsLayoutUsable(streamChannels, storedStreams, storedChannels);
-            if (!m_ReadFailed)
+            if (IsLayoutUsable(streamChannels, storedStreams, storedChannels))
                 UpdateStreams(streamChannels, vertexCount, storedStreams, storedChannels);
+            else
+                m_ReadResult = kReadUnusableLayout;
         }
         else
             UpdateStreams(m_CurrentChannels, vertexCount, kVertexStreamsDefault, kVertexChannelsDefault);
@@ -355,10 +356,11 @@ void VertexData::Transfer(TransferFunction& transfer)
         transfer.TransferTypeless(&byteCount, "m_DataSize", kHideInEditorMask);
         Deallocate();
         // The stored size replaces the computed one, but never below what the layout needs.
-        if (m_ReadFailed || byteCount < needed)
+        if (m_ReadResult == kReadOK && byteCount < needed)
+            m_ReadResult = kReadShortData;
+        if (m_ReadResult != kReadOK)
         {
             transfer.TransferTypelessData(byteCount, nullptr);
-            m_ReadFailed = true;
             m_DataSize = byteCount;
             return;
         }

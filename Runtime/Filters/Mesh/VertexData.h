@@ -138,14 +138,19 @@ public:
     void Deallocate();
     void swap(VertexData& other);
 
-    // Whether the last read refused the stored data (fewer bytes than the layout needs); the
-    // vertex data is then empty.
-    bool ReadFailed() const { return m_ReadFailed; }
+    enum ReadResult
+    {
+        kReadOK = 0,
+        kReadUnusableLayout, // a channel of unknown format or dimension, or a stride over 255 bytes
+        kReadShortData,      // fewer bytes than the layout needs
+    };
+    // What the last read found; when it refused the stored data, the buffer is empty.
+    ReadResult GetReadResult() const { return m_ReadResult; }
 
     QUARN_DECLARE_SERIALIZE_NO_PPTR(VertexData)
 
 private:
-    bool m_ReadFailed = false;
+    ReadResult m_ReadResult = kReadOK;
 };
 
 // Copies the channels in the mask for vertexCount vertices from one layout to another, converting
