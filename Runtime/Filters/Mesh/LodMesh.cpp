@@ -220,6 +220,8 @@ Mesh::~Mesh()
     m_ObjectUsers.clear();
 }
 
+// Stand-in until issue 64: the collision cache cooks its physics meshes here and in AwakeFromLoad,
+// and is cleaned up in MainThreadCleanup.
 void Mesh::AwakeFromLoadThreaded()
 {
     Super::AwakeFromLoadThreaded();

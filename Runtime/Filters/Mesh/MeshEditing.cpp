@@ -129,7 +129,7 @@ void Mesh::SetChannelsDirty(uint32_t channels, bool indicesChanged)
 {
     m_VerticesDirty |= channels != 0;
     m_IndicesDirty |= indicesChanged;
-    // The collision cache (a later issue) is told here when positions or indices change.
+    // Stand-in until issue 64: the collision cache is told here when positions or indices change.
     NotifyObjectUsers(kDidModifyMesh);
 }
 
@@ -344,7 +344,7 @@ bool Mesh::SetIndicesComplex(const void* indices, int count, int subMesh, GfxPri
             SendBoundsChanged();
         }
     }
-    // kInvalidateCollision: the collision cache (a later issue) is told here.
+    // Stand-in until issue 64: with kInvalidateCollision the collision cache is told here.
     SetChannelsDirty(0, true);
     return true;
 }
