@@ -51,7 +51,8 @@ quarn_module(QuarnSerialize
   USES QuarnBaseClasses)
 quarn_module(QuarnGameCode FOLDERS Runtime/GameCode USES QuarnSerialize QuarnInput)
 quarn_module(QuarnManagerLoading USES QuarnSerialize QuarnGameCode)
-quarn_module(QuarnFilters FOLDERS Runtime/Filters USES QuarnBaseClasses QuarnShaders QuarnGraphics)
+# The mesh asset uploads through the device and copies itself through the serialized form.
+quarn_module(QuarnFilters FOLDERS Runtime/Filters USES QuarnBaseClasses QuarnShaders QuarnGraphics QuarnGfxDevice QuarnSerialize)
 # The graphics capabilities; materials are declared here for the renderers (objects: header only).
 # The device's value types (GfxDeviceTypes.h) are plain declarations the property blocks name.
 # The shader grammar turns channel names into channels through the device's channel table.

@@ -2,11 +2,10 @@
 // that have no library yet, so the player program links production code only. Each acts on an
 // empty module (no textures, meshes, materials, renderers in the culling scene, LOD groups or
 // animation bindings exist in the data the builder writes) and goes when its issue lands:
-// meshes with 39, the mesh filter with 48, materials with 44, the culling scene and LOD groups with
-// 46, sprites with 65; the optional modules with their own issues (audio 53, 2D physics 54;
-// animation, terrain, navigation and UI in a later batch), which also bring the stripped internal
-// calls. Render textures and the LOD group manager are in PendingTextureModules.cpp, which the data
-// builder compiles too.
+// the mesh filter with 48, materials with 44, the culling scene and LOD groups with 46, sprites with
+// 65; the optional modules with their own issues (audio 53, 2D physics 54; animation, terrain,
+// navigation and UI in a later batch), which also bring the stripped internal calls. Render textures
+// and the LOD group manager are in PendingTextureModules.cpp, which the data builder compiles too.
 
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Camera/LODGroup.h"
@@ -54,7 +53,6 @@ void RegisterModule_Audio() {}
 void RegisterModule_UI() {}
 void RegisterAllStrippedInternalCalls() {}
 void RegisterClass_MeshFilter() {}
-void RegisterClass_Mesh() {}
 void RegisterClass_Material() {}
 void RegisterClass_Sprite() {}
 void RegisterClass_SpriteRenderer() {}

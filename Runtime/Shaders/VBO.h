@@ -46,6 +46,7 @@ struct VertexBufferData
     ChannelInfo channels[kShaderChannelCount];
     StreamInfo streams[kMaxVertexStreams];
     uint8_t* buffer = nullptr;
+    size_t bufferSize = 0;
     int vertexCount = 0;
 };
 
@@ -53,6 +54,7 @@ struct IndexBufferData
 {
     const uint16_t* indices = nullptr;
     int count = 0;
+    uint32_t hasTopologies = 0; // bit 1 << GfxPrimitiveType per topology present
 };
 
 struct VertexStreamData

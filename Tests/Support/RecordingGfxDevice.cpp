@@ -1,5 +1,7 @@
 #include "Tests/Support/RecordingGfxDevice.h"
 
+#include <algorithm>
+
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
 namespace
@@ -66,6 +68,11 @@ void RecordingVBO::UpdateVertexData(const VertexBufferData& buffer)
     for (int s = 0; s < kMaxVertexStreams; ++s)
         m_Streams[s] = buffer.streams[s];
     BufferAllVertexData(buffer);
+    vertexBufferLost = false;
+    if (keepUploads)
+        uploadedBytes.assign(buffer.buffer, buffer.buffer ? buffer.buffer + buffer.bufferSize : buffer.buffer);
+    std::copy(buffer.channels, buffer.channels + kShaderChannelCount, uploadedChannels);
+    std::copy(buffer.streams, buffer.streams + kMaxVertexStreams, uploadedStreams);
     m_Calls.push_back("VBO::UpdateVertexData");
 }
 

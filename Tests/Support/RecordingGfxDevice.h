@@ -22,9 +22,17 @@ public:
                            uint32_t vertexRangeBegin, uint32_t vertexRangeEnd, uint32_t drawVertexCount) override;
     void Recreate() override { m_Calls.push_back("VBO::Recreate"); }
     void MarkBuffersLost() override { m_Calls.push_back("VBO::MarkBuffersLost"); }
-    bool IsVertexBufferLost() const override { return false; }
+    bool IsVertexBufferLost() const override { return vertexBufferLost; }
 
     std::vector<uint16_t> indices;
+    // What IsVertexBufferLost answers; an upload clears it.
+    bool vertexBufferLost = false;
+    // The last vertex upload as given (kept when the buffered copy is unloaded), while
+    // keepUploads is set.
+    bool keepUploads = true;
+    std::vector<uint8_t> uploadedBytes;
+    ChannelInfo uploadedChannels[kShaderChannelCount];
+    StreamInfo uploadedStreams[kMaxVertexStreams];
 
 private:
     std::vector<std::string>& m_Calls;
@@ -144,6 +152,7 @@ public:
     void PresentFrame() override { Record("PresentFrame"); }
     using GfxDevice::PresentFrame;
     void BeforeDrawCall(bool) override { Record("BeforeDrawCall"); }
+    void WaitOnCPUFence(uint32_t fence) override { Record("WaitOnCPUFence " + std::to_string(fence)); }
     void SetShadersThreadable(const ChannelAssigns*, GpuProgram**, const GpuProgramParameters**,
                               const unsigned char* const*) override
     {

@@ -14,7 +14,6 @@
 using Quarn::Material;
 
 IMPLEMENT_CLASS(MeshFilter)
-IMPLEMENT_CLASS(Mesh)
 IMPLEMENT_CLASS(SpriteRenderer)
 IMPLEMENT_CLASS(Sprite)
 IMPLEMENT_CLASS(RenderTexture)
@@ -214,10 +213,6 @@ IAnimationBinding* FindTestAnimationBinding(int classID, int customType)
 MeshFilter::MeshFilter(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
 MeshFilter::~MeshFilter() {}
 PPtr<Mesh> MeshFilter::GetSharedMesh() const { return PPtr<Mesh>(Lookup(gGeometry.meshOfFilter, GetInstanceID(), 0)); }
-
-Mesh::Mesh(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
-Mesh::~Mesh() {}
-AABB Mesh::GetBounds() const { return Lookup(gGeometry.meshBounds, GetInstanceID(), AABB(Vector3f::zero, Vector3f::zero)); }
 
 SpriteRenderer::SpriteRenderer(MemLabelId label, ObjectCreationMode mode) : Super(kRendererSprite, label, mode) {}
 SpriteRenderer::~SpriteRenderer() {}

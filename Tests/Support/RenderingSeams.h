@@ -2,7 +2,7 @@
 
 // Recording stand-ins for the neighbours of the renderer base and the lightmap settings until their
 // subsystems exist: the scene registry, level-of-detail groups, materials, the animation binding
-// cache, meshes and mesh filters, sprites and sprite renderers. Each keeps what the engine handed it in a process-wide record that tests
+// cache, mesh filters, sprites and sprite renderers. Each keeps what the engine handed it in a process-wide record that tests
 // read and set.
 
 #include <map>
@@ -96,7 +96,6 @@ IAnimationBinding* FindTestAnimationBinding(int classID, int customType);
 struct GeometrySeam
 {
     std::map<int, int> meshOfFilter;     // mesh filter id -> mesh id
-    std::map<int, AABB> meshBounds;      // mesh id -> bounds
     std::map<int, int> spriteOfRenderer; // sprite renderer id -> sprite id
     std::map<int, AABB> spriteBounds;    // sprite id -> bounds
 };

@@ -40,7 +40,7 @@ TEST_F(AABBUtilityTest, BoundsOfAGameObject)
     // A mesh filter with a mesh.
     MeshFilter& filter = AddComponentOfClass<MeshFilter>(empty, ClassID_MeshFilter);
     Object& mesh = NewAsset(ClassID_Mesh);
-    GetGeometrySeam().meshBounds[mesh.GetInstanceID()] = meshBounds;
+    static_cast<Mesh&>(mesh).SetBounds(meshBounds);
     GetGeometrySeam().meshOfFilter[filter.GetInstanceID()] = mesh.GetInstanceID();
     EXPECT_TRUE(CalculateWorldAABB(empty, &result));
     EXPECT_EQ(result.m_Center, Vector3f(3.0F, 1.0F, 0.0F));

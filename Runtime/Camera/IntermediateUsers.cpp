@@ -1,0 +1,5 @@
+#include "Runtime/Camera/IntermediateUsers.h"
+
+void IntermediateUsers::Notify(int)
+{
+}

@@ -1,0 +1,508 @@
+#include "Runtime/Filters/Mesh/LodMesh.h"
+
+#include <string>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Filters/Mesh/CompressedMesh.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Serialize/SerializeMathTypes.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/UniqueIDGenerator.h"
+#include "Runtime/Utilities/Word.h"
+
+IMPLEMENT_CLASS_HAS_INIT(Mesh)
+QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(Mesh)
+
+namespace
+{
+// Every "Vector3f" node of a mesh's type tree carries this flag.
+const TransferMetaFlags kVector3fTypeTreeFlag = TransferMetaFlags(0x200000u);
+
+// The small mesh ids; made with the class (or by the first mesh that asks) and gone with it.
+UniqueIDGenerator* gMeshIDGenerator = nullptr;
+
+UniqueIDGenerator& MeshIDGenerator()
+{
+    if (gMeshIDGenerator == nullptr)
+        gMeshIDGenerator = QUARN_NEW(UniqueIDGenerator, kMemDefault)();
+    return *gMeshIDGenerator;
+}
+
+template<class TransferFunction>
+void TransferVector3f(TransferFunction& transfer, Vector3f& value, const char* name)
+{
+    transfer.Transfer(value, name, kVector3fTypeTreeFlag);
+}
+
+template<class TransferFunction>
+void TransferAABB(TransferFunction& transfer, AABB& box, const char* name, TransferMetaFlags flags)
+{
+    if constexpr (TransferFunction::kIsProxyTransfer)
+    {
+        transfer.BeginTransfer(name, "AABB", reinterpret_cast<char*>(&box), flags);
+        TransferVector3f(transfer, box.m_Center, "m_Center");
+        TransferVector3f(transfer, box.m_Extent, "m_Extent");
+        transfer.EndTransfer();
+    }
+    else
+        transfer.Transfer(box, name, flags);
+}
+
+// A bind pose as stored: "e00", "e01", … row by row, transposed from the column-major memory.
+struct StoredMatrix
+{
+    Matrix4x4f matrix;
+
+    QUARN_DECLARE_SERIALIZE_NO_PPTR(Matrix4x4f)
+};
+
+template<class TransferFunction>
+void StoredMatrix::Transfer(TransferFunction& transfer)
+{
+    static const char* const kNames[4][4] = {{"e00", "e01", "e02", "e03"},
+                                             {"e10", "e11", "e12", "e13"},
+                                             {"e20", "e21", "e22", "e23"},
+                                             {"e30", "e31", "e32", "e33"}};
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            transfer.Transfer(matrix.Get(row, column), kNames[row][column]);
+}
+} // namespace
+
+template<>
+struct SerializeTraits<StoredMatrix> : SerializeTraitsForValueType<StoredMatrix, 64>
+{
+    static const char* GetTypeString() { return "Matrix4x4f"; }
+    template<class TransferFunction>
+    static void Transfer(StoredMatrix& data, TransferFunction& transfer) { data.Transfer(transfer); }
+};
+
+// ---- Stored records ----------------------------------------------------------------------------
+
+template<class TransferFunction>
+void SubMesh::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(firstByte, "firstByte");
+    transfer.Transfer(indexCount, "indexCount");
+    transfer.Transfer(topology, "topology");
+    transfer.Transfer(firstVertex, "firstVertex");
+    transfer.Transfer(vertexCount, "vertexCount");
+    TransferAABB(transfer, localAABB, "localAABB", kNoTransferFlags);
+}
+
+template<class TransferFunction>
+void BoneInfluence::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(weight[0], "weight[0]");
+    transfer.Transfer(weight[1], "weight[1]");
+    transfer.Transfer(weight[2], "weight[2]");
+    transfer.Transfer(weight[3], "weight[3]");
+    transfer.Transfer(boneIndex[0], "boneIndex[0]");
+    transfer.Transfer(boneIndex[1], "boneIndex[1]");
+    transfer.Transfer(boneIndex[2], "boneIndex[2]");
+    transfer.Transfer(boneIndex[3], "boneIndex[3]");
+}
+
+template<class TransferFunction>
+void BlendShapeVertex::Transfer(TransferFunction& transfer)
+{
+    TransferVector3f(transfer, vertex, "vertex");
+    TransferVector3f(transfer, normal, "normal");
+    TransferVector3f(transfer, tangent, "tangent");
+    transfer.Transfer(index, "index");
+}
+
+template<class TransferFunction>
+void BlendShape::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(firstVertex, "firstVertex");
+    transfer.Transfer(vertexCount, "vertexCount");
+    transfer.Transfer(hasNormals, "hasNormals");
+    transfer.Transfer(hasTangents, "hasTangents");
+    transfer.Align();
+}
+
+template<class TransferFunction>
+void BlendShapeChannel::Transfer(TransferFunction& transfer)
+{
+    std::string text(name.c_str());
+    transfer.Transfer(text, "name");
+    if constexpr (TransferFunction::kIsReading)
+        name.assign(text.c_str(), kMemGeometry);
+    transfer.Transfer(nameHash, "nameHash");
+    transfer.Transfer(frameIndex, "frameIndex");
+    transfer.Transfer(frameCount, "frameCount");
+}
+
+template<class TransferFunction>
+void BlendShapeData::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(vertices, "vertices");
+    transfer.Transfer(shapes, "shapes");
+    transfer.Transfer(channels, "channels");
+    transfer.Transfer(fullWeights, "fullWeights");
+}
+
+void BlendShapeData::Clear()
+{
+    vertices.clear();
+    shapes.clear();
+    channels.clear();
+    fullWeights.clear();
+}
+
+template<class TransferFunction>
+void PackedFloatVector::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_NumItems, "m_NumItems");
+    transfer.Transfer(m_Range, "m_Range");
+    transfer.Transfer(m_Start, "m_Start");
+    transfer.Transfer(m_Data, "m_Data");
+    transfer.Align();
+    transfer.Transfer(m_BitSize, "m_BitSize");
+    transfer.Align();
+}
+
+template<class TransferFunction>
+void PackedIntVector::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_NumItems, "m_NumItems");
+    transfer.Transfer(m_Data, "m_Data");
+    transfer.Align();
+    transfer.Transfer(m_BitSize, "m_BitSize");
+    transfer.Align();
+}
+
+template<class TransferFunction>
+void CompressedMesh::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Vertices, "m_Vertices");
+    transfer.Transfer(m_UV, "m_UV");
+    transfer.Transfer(m_BindPoses, "m_BindPoses");
+    transfer.Transfer(m_Normals, "m_Normals");
+    transfer.Transfer(m_Tangents, "m_Tangents");
+    transfer.Transfer(m_Weights, "m_Weights");
+    transfer.Transfer(m_NormalSigns, "m_NormalSigns");
+    transfer.Transfer(m_TangentSigns, "m_TangentSigns");
+    transfer.Transfer(m_BoneIndices, "m_BoneIndices");
+    transfer.Transfer(m_Triangles, "m_Triangles");
+    transfer.Transfer(m_Colors, "m_Colors");
+}
+
+// ---- Life cycle --------------------------------------------------------------------------------
+
+void Mesh::InitializeClass()
+{
+    MeshIDGenerator();
+}
+
+void Mesh::CleanupClass()
+{
+    if (gMeshIDGenerator != nullptr)
+        QUARN_DELETE(gMeshIDGenerator, kMemDefault);
+}
+
+Mesh::Mesh(MemLabelId label, ObjectCreationMode mode)
+    : Super(label, mode), m_BindPose(label), m_BoneNameHashes(label), m_Skin(label), m_CachedSkin2(label), m_CachedSkin1(label)
+{
+    m_SubMeshes.push_back(SubMesh());
+}
+
+Mesh::~Mesh()
+{
+    // The buffer and the id are gone already when the object was destroyed; the users still
+    // linked are told again, then find themselves unlinked.
+    MainThreadCleanup();
+    m_IntermediateUsers.Detach();
+    m_ObjectUsers.clear();
+}
+
+// Stand-in until issue 64: the collision cache cooks its physics meshes here and in AwakeFromLoad,
+// and is cleaned up in MainThreadCleanup.
+void Mesh::AwakeFromLoadThreaded()
+{
+    Super::AwakeFromLoadThreaded();
+}
+
+void Mesh::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    UploadMeshData(!m_IsReadable);
+    if (m_MeshIDSmall == 0)
+        m_MeshIDSmall = MeshIDGenerator().AllocateID();
+}
+
+void Mesh::MainThreadCleanup()
+{
+    WaitOnRenderThreadUse();
+    NotifyObjectUsers(kDidDeleteMesh);
+    m_IntermediateUsers.Notify(kImNotifyAssetDeleted);
+    if (m_VBO != nullptr)
+    {
+        GetGfxDevice().DeleteVBO(m_VBO);
+        m_VBO = nullptr;
+    }
+    if (m_MeshIDSmall != 0)
+    {
+        if (gMeshIDGenerator != nullptr)
+            gMeshIDGenerator->RemoveID(m_MeshIDSmall);
+        m_MeshIDSmall = 0;
+    }
+}
+
+void Mesh::NotifyObjectUsers(const MessageIdentifier& message)
+{
+    MessageData data;
+    data.SetPointer(this, ClassID_Mesh);
+    ListNode<Object>* node = m_ObjectUsers.begin();
+    while (node != m_ObjectUsers.end())
+    {
+        ListNode<Object>* next = node->GetNext();
+        Quarn::SendMessageDirect(*node->GetData(), message, data);
+        node = next;
+    }
+}
+
+void Mesh::WaitOnRenderThreadUse()
+{
+    if (!m_WaitOnCPUFence)
+        return;
+    GetGfxDevice().WaitOnCPUFence(m_CurrentCPUFence);
+    m_WaitOnCPUFence = false;
+}
+
+void Mesh::SendBoundsChanged()
+{
+    NotifyObjectUsers(kDidModifyBounds);
+    m_IntermediateUsers.Notify(kImNotifyBoundsChanged);
+}
+
+const uint16_t* Mesh::GetSubMeshBuffer16(int subMesh) const
+{
+    const SubMesh& sub = m_SubMeshes[size_t(subMesh)];
+    if (m_IndexBuffer.empty() || sub.firstByte >= m_IndexBuffer.size())
+        return nullptr;
+    return reinterpret_cast<const uint16_t*>(m_IndexBuffer.data() + sub.firstByte);
+}
+
+void Mesh::SetBindPoses(const Matrix4x4f* poses, int count)
+{
+    m_BindPose.assign(poses, poses + count);
+}
+
+void Mesh::SetBoneWeights(const BoneInfluence* weights, int count)
+{
+    WaitOnRenderThreadUse();
+    m_Skin.assign(weights, weights + count);
+    m_CachedSkin2.clear();
+    m_CachedSkin1.clear();
+    m_MaxBoneIndex = -1;
+    if (count != 0)
+        SetChannelsDirty(m_VertexData.GetChannelMask(), false);
+}
+
+void Mesh::SetBoneNameHashes(const uint32_t* hashes, int count, uint32_t rootHash)
+{
+    m_BoneNameHashes.assign(hashes, hashes + count);
+    m_RootBoneNameHash = rootHash;
+}
+
+void Mesh::SetBlendShapeData(const BlendShapeData& shapes)
+{
+    WaitOnRenderThreadUse();
+    m_Shapes.vertices = shapes.vertices;
+    m_Shapes.shapes = shapes.shapes;
+    m_Shapes.channels = shapes.channels;
+    m_Shapes.fullWeights = shapes.fullWeights;
+}
+
+// ---- Stored form -------------------------------------------------------------------------------
+
+namespace
+{
+// Fields 11 to 13: the index buffer, the bone weights and the vertex data, then alignment.
+template<class TransferFunction>
+void TransferVertexArrays(TransferFunction& transfer, dynamic_array<uint8_t>& indices, dynamic_array<BoneInfluence>& skin,
+                          VertexData& vertices)
+{
+    transfer.Transfer(indices, "m_IndexBuffer", kHideInEditorMask);
+    transfer.Align();
+    transfer.Transfer(skin, "m_Skin", kHideInEditorMask);
+    transfer.Transfer(vertices, "m_VertexData", kHideInEditorMask);
+    transfer.Align();
+}
+} // namespace
+
+void Mesh::ResetToEmpty()
+{
+    VertexData empty;
+    m_VertexData.swap(empty);
+    m_IndexBuffer.clear();
+    m_SubMeshes.assign(1, SubMesh());
+    m_BindPose.clear();
+    m_Shapes.Clear();
+    m_BoneNameHashes.clear();
+    m_RootBoneNameHash = 0;
+    m_Skin.clear();
+    m_CachedSkin2.clear();
+    m_CachedSkin1.clear();
+    m_MaxBoneIndex = -1;
+    m_LocalAABB = AABB();
+    m_MeshCompression = 0;
+    m_StreamCompression = 0;
+    m_MeshUsageFlags = 0;
+}
+
+bool Mesh::ValidateReadData()
+{
+    std::string problem;
+    const uint64_t vertexCount = m_VertexData.GetVertexCount();
+    const uint64_t indexBytes = m_IndexBuffer.size();
+    if (m_VertexData.GetReadResult() == VertexData::kReadUnusableLayout)
+        problem = "its vertex layout names a channel of unknown format or dimension, or a stride over 255 bytes";
+    else if (m_VertexData.GetReadResult() == VertexData::kReadShortData)
+        problem = Format("its vertex data holds %llu bytes, fewer than the layout of %llu vertices needs",
+                         (unsigned long long)m_VertexData.GetDataSize(), (unsigned long long)vertexCount);
+    else if (vertexCount != 0 && m_VertexData.GetChannelMask() == 0)
+        problem = Format("it has %llu vertices but no vertex channel", (unsigned long long)vertexCount);
+    else if (indexBytes % 2 != 0)
+        problem = Format("its index buffer has an odd byte count %llu", (unsigned long long)indexBytes);
+    if (problem.empty())
+    {
+        const uint16_t* indices = reinterpret_cast<const uint16_t*>(m_IndexBuffer.data());
+        for (size_t i = 0; i < indexBytes / 2 && problem.empty(); ++i)
+            if (indices[i] >= vertexCount)
+                problem = Format("index %u at position %zu is not below the vertex count %llu", unsigned(indices[i]), i,
+                                 (unsigned long long)vertexCount);
+    }
+    for (size_t i = 0; i < m_SubMeshes.size() && problem.empty(); ++i)
+    {
+        const SubMesh& sub = m_SubMeshes[i];
+        const uint64_t end = uint64_t(sub.firstByte) + 2 * uint64_t(sub.indexCount);
+        if (sub.firstByte % 2 != 0 || end > indexBytes)
+            problem = Format("sub-mesh %zu (first byte %u, %u indices) lies outside the index buffer of %llu bytes", i,
+                             sub.firstByte, sub.indexCount, (unsigned long long)indexBytes);
+        else if (i + 1 < m_SubMeshes.size() && m_SubMeshes[i + 1].firstByte != end)
+            problem = Format("sub-mesh %zu does not start where sub-mesh %zu ends", i + 1, i);
+        else if (sub.topology < kPrimitiveTriangles || sub.topology > kPrimitivePoints)
+            problem = Format("sub-mesh %zu has the unknown topology %d", i, sub.topology);
+        else if (uint64_t(sub.firstVertex) + sub.vertexCount > vertexCount)
+            problem = Format("sub-mesh %zu uses vertices %u to %llu of %llu", i, sub.firstVertex,
+                             (unsigned long long)(uint64_t(sub.firstVertex) + sub.vertexCount), (unsigned long long)vertexCount);
+    }
+    for (size_t i = 0; i < m_Shapes.vertices.size() && problem.empty(); ++i)
+        if (m_Shapes.vertices[i].index >= vertexCount)
+            problem = Format("blend-shape vertex %zu refers to vertex %u of %llu", i, m_Shapes.vertices[i].index,
+                             (unsigned long long)vertexCount);
+    for (size_t i = 0; i < m_Shapes.shapes.size() && problem.empty(); ++i)
+    {
+        const BlendShape& shape = m_Shapes.shapes[i];
+        if (uint64_t(shape.firstVertex) + shape.vertexCount > m_Shapes.vertices.size())
+            problem = Format("blend shape %zu lies outside the %zu blend-shape vertices", i, m_Shapes.vertices.size());
+    }
+    for (size_t i = 0; i < m_Shapes.channels.size() && problem.empty(); ++i)
+    {
+        const BlendShapeChannel& channel = m_Shapes.channels[i];
+        if (channel.frameIndex < 0 || channel.frameCount < 0 ||
+            int64_t(channel.frameIndex) + channel.frameCount > int64_t(m_Shapes.shapes.size()))
+            problem = Format("blend-shape channel %zu lies outside the %zu blend shapes", i, m_Shapes.shapes.size());
+    }
+    if (problem.empty() && m_Shapes.fullWeights.size() != m_Shapes.shapes.size())
+        problem = Format("it has %zu blend-shape weights for %zu blend shapes", m_Shapes.fullWeights.size(), m_Shapes.shapes.size());
+    if (problem.empty() && !m_Skin.empty() && m_Skin.size() != vertexCount)
+        problem = Format("it has %zu bone weights for %llu vertices", m_Skin.size(), (unsigned long long)vertexCount);
+    for (size_t i = 0; i < m_Skin.size() && problem.empty(); ++i)
+        for (int k = 0; k < 4; ++k)
+            if (m_Skin[i].boneIndex[k] < 0)
+            {
+                problem = Format("vertex %zu has the negative bone index %d", i, m_Skin[i].boneIndex[k]);
+                break;
+            }
+    if (problem.empty())
+        return true;
+    ErrorStringObject(Format("Mesh '%s' is corrupted and was not loaded: %s.", GetName(), problem.c_str()), GetInstanceID());
+    return false;
+}
+
+template<class TransferFunction>
+void Mesh::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(8);
+    // Colours held in the device's order would be put back into the stored order around each
+    // pass; the conversion of this platform leaves the bytes as they are.
+    if constexpr (TransferFunction::kIsRemapPPtrTransfer)
+        return; // vertex data holds no references
+    else
+    {
+        const TransferMetaFlags hidden = kHideInEditorMask;
+        transfer.Transfer(m_SubMeshes, "m_SubMeshes", hidden);
+        transfer.Transfer(m_Shapes, "m_Shapes", hidden);
+
+        dynamic_array<StoredMatrix> poses(kMemTempAlloc);
+        if constexpr (!TransferFunction::kIsReading)
+        {
+            poses.resize_uninitialized(m_BindPose.size());
+            for (size_t i = 0; i < m_BindPose.size(); ++i)
+                poses[i].matrix = m_BindPose[i];
+        }
+        transfer.Transfer(poses, "m_BindPose", hidden);
+        if constexpr (TransferFunction::kIsReading)
+        {
+            m_BindPose.resize_uninitialized(poses.size());
+            for (size_t i = 0; i < poses.size(); ++i)
+                m_BindPose[i] = poses[i].matrix;
+        }
+
+        transfer.Transfer(m_BoneNameHashes, "m_BoneNameHashes", hidden);
+        transfer.Transfer(m_RootBoneNameHash, "m_RootBoneNameHash", hidden);
+        transfer.Transfer(m_MeshCompression, "m_MeshCompression", hidden);
+        transfer.Transfer(m_StreamCompression, "m_StreamCompression", hidden);
+        transfer.Transfer(m_IsReadable, "m_IsReadable", hidden);
+        transfer.Transfer(m_KeepVertices, "m_KeepVertices", hidden);
+        transfer.Transfer(m_KeepIndices, "m_KeepIndices", hidden);
+        transfer.Align();
+
+        // Object copies always take the uncompressed form. Until issue 42 packs meshes, a mesh
+        // set to be compressed is also written uncompressed, and a compressed one is refused.
+        const bool uncompressed = m_MeshCompression == 0 || (transfer.GetFlags() & kIsCloningObject) != 0;
+        if (TransferFunction::kIsReading && !uncompressed)
+        {
+            dynamic_array<uint8_t> indices(kMemTempAlloc);
+            dynamic_array<BoneInfluence> skin(kMemTempAlloc);
+            VertexData vertices;
+            TransferVertexArrays(transfer, indices, skin, vertices);
+        }
+        else
+            TransferVertexArrays(transfer, m_IndexBuffer, m_Skin, m_VertexData);
+
+        CompressedMesh compressed;
+        transfer.Transfer(compressed, "m_CompressedMesh", hidden);
+        TransferAABB(transfer, m_LocalAABB, "m_LocalAABB", hidden);
+        transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags", hidden);
+
+        if constexpr (TransferFunction::kIsReading)
+        {
+            m_CachedSkin2.clear();
+            m_CachedSkin1.clear();
+            m_MaxBoneIndex = -1;
+            m_VerticesDirty = m_IndicesDirty = true;
+            if (!uncompressed)
+            {
+                ErrorStringObject(Format("Mesh '%s' is stored compressed (level %d), which cannot be read yet; it was not loaded.",
+                                         GetName(), int(m_MeshCompression)),
+                                  GetInstanceID());
+                ResetToEmpty();
+            }
+            else if (!ValidateReadData())
+                ResetToEmpty();
+        }
+    }
+}
+
+// Fields 11 to 13: the index buffer, the bone weights and the vertex data, then alignment.
+
+QUARN_INSTANTIATE_TEMPLATE_TRANSFER(Mesh)

@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Tests/Runtime/Filters/Mesh/MeshTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/StoredBytes.h"
+
+namespace
+{
+// A mesh's stored form built by hand, field by field.
+struct StoredMesh
+{
+    struct Sub
+    {
+        uint32_t firstByte, indexCount;
+        int32_t topology;
+        uint32_t firstVertex, vertexCount;
+        std::array<float, 6> bounds;
+    };
+    struct Stream
+    {
+        uint32_t mask, offset;
+        uint8_t stride;
+    };
+    std::string name = "Tri";
+    std::vector<Sub> subMeshes;
+    std::vector<uint32_t> blendVertexIndices; // one zero-delta record each
+    std::vector<std::array<uint32_t, 2> > shapes;
+    std::vector<std::array<int32_t, 2> > channels; // frame index, frame count; named "smile"
+    int fullWeights = 0;
+    std::vector<std::array<float, 16> > bindPosesRowByRow;
+    uint8_t meshCompression = 0;
+    bool readable = true;
+    std::vector<uint16_t> indices;
+    std::vector<std::array<int32_t, 4> > skinBones; // weight 1 on the first bone
+    uint32_t currentChannels = 0;
+    uint32_t vertexCount = 0;
+    std::array<std::array<uint8_t, 4>, 6> channelRecords{};
+    std::array<Stream, 4> streams{};
+    std::vector<uint8_t> vertexBytes;
+    int32_t vertexByteCount = -1; // -1: the size of vertexBytes
+    std::array<float, 6> localBounds{};
+
+    dynamic_array<uint8_t> Bytes() const
+    {
+        StoredBytes b;
+        b.String(name);
+        b.Int32(int32_t(subMeshes.size()));
+        for (const Sub& s : subMeshes)
+        {
+            b.UInt32(s.firstByte).UInt32(s.indexCount).Int32(s.topology).UInt32(s.firstVertex).UInt32(s.vertexCount);
+            for (float f : s.bounds)
+                b.Float(f);
+        }
+        b.Int32(int32_t(blendVertexIndices.size()));
+        for (uint32_t index : blendVertexIndices)
+        {
+            for (int i = 0; i < 9; ++i)
+                b.Float(0);
+            b.UInt32(index);
+        }
+        b.Int32(int32_t(shapes.size()));
+        for (const auto& s : shapes)
+            b.UInt32(s[0]).UInt32(s[1]).Byte(1).Byte(0).Align();
+        b.Int32(int32_t(channels.size()));
+        for (const auto& c : channels)
+            b.String("smile").UInt32(0x1234).Int32(c[0]).Int32(c[1]);
+        b.Int32(fullWeights);
+        for (int i = 0; i < fullWeights; ++i)
+            b.Float(100);
+        b.Int32(int32_t(bindPosesRowByRow.size()));
+        for (const auto& m : bindPosesRowByRow)
+            for (float f : m)
+                b.Float(f);
+        b.Int32(0).UInt32(0); // bone name hashes, root bone name hash
+        b.Byte(meshCompression).Byte(0).Byte(readable ? 1 : 0).Byte(0).Byte(0).Align();
+        b.Int32(int32_t(indices.size() * 2));
+        for (uint16_t i : indices)
+            b.Byte(uint8_t(i)).Byte(uint8_t(i >> 8));
+        b.Align();
+        b.Int32(int32_t(skinBones.size()));
+        for (const auto& bones : skinBones)
+        {
+            b.Float(1).Float(0).Float(0).Float(0);
+            for (int32_t bone : bones)
+                b.Int32(bone);
+        }
+        b.UInt32(currentChannels).UInt32(vertexCount);
+        b.Int32(6);
+        for (const auto& c : channelRecords)
+            b.Byte(c[0]).Byte(c[1]).Byte(c[2]).Byte(c[3]);
+        b.Int32(4);
+        for (const Stream& s : streams)
+            b.UInt32(s.mask).UInt32(s.offset).Byte(s.stride).Byte(0).Byte(0).Byte(0); // stride, dividerOp, frequency
+        b.Int32(vertexByteCount >= 0 ? vertexByteCount : int32_t(vertexBytes.size()));
+        for (uint8_t byte : vertexBytes)
+            b.Byte(byte);
+        b.Align();
+        for (int i = 0; i < 5; ++i)
+            b.UInt32(0).Float(0).Float(0).Int32(0).Byte(0).Align(); // empty packed float vectors
+        for (int i = 0; i < 6; ++i)
+            b.UInt32(0).Int32(0).Byte(0).Align(); // empty packed integer vectors
+        for (float f : localBounds)
+            b.Float(f);
+        b.Int32(0);
+        return b.Bytes();
+    }
+};
+
+void AppendFloats(std::vector<uint8_t>& bytes, std::initializer_list<float> values)
+{
+    for (float f : values)
+    {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(&f);
+        bytes.insert(bytes.end(), p, p + 4);
+    }
+}
+
+// Three vertices with positions only, one triangle: a valid stored mesh to damage.
+StoredMesh ValidTriangle()
+{
+    StoredMesh m;
+    m.subMeshes = {{0, 3, 0, 0, 3, {0.5f, 0.5f, 0, 0.5f, 0.5f, 0}}};
+    m.indices = {0, 1, 2};
+    m.currentChannels = 1;
+    m.vertexCount = 3;
+    m.channelRecords[0] = {0, 0, 0, 3};
+    m.streams[0] = {1, 0, 12};
+    AppendFloats(m.vertexBytes, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+    return m;
+}
+
+class MeshStoredFormTests : public MeshFixture
+{
+protected:
+    // Two sub-meshes, blend shapes, bind poses and bone weights.
+    Mesh& NewRichMesh()
+    {
+        Mesh& mesh = NewMesh();
+        mesh.SetName("Rich");
+        const Vector3f positions[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 2}};
+        const Vector3f normals[4] = {{0, 0, 1}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
+        const Vector2f uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 0.25f}};
+        const ColorRGBA32 colors[4] = {ColorRGBA32(1, 2, 3, 4), ColorRGBA32(5, 6, 7, 8), ColorRGBA32(9, 10, 11, 12), ColorRGBA32(13, 14, 15, 16)};
+        mesh.SetVertices(positions, 4);
+        mesh.SetNormals(normals, 4);
+        mesh.SetUv(0, uv, 4);
+        mesh.SetColors(colors, 4);
+        mesh.SetSubMeshCount(2);
+        const uint32_t first[3] = {0, 1, 2};
+        const uint32_t second[4] = {0, 2, 3, 1};
+        mesh.SetIndices(first, 3, 0, kPrimitiveTriangles);
+        mesh.SetIndices(second, 4, 1, kPrimitiveLineStrip);
+        BlendShapeData shapes;
+        BlendShapeVertex delta;
+        delta.vertex = Vector3f(0, 0, 5);
+        delta.index = 3;
+        shapes.vertices.push_back(delta);
+        shapes.shapes.push_back(BlendShape{0, 1, true, false});
+        BlendShapeChannel channel;
+        channel.name.assign("smile", kMemGeometry);
+        channel.nameHash = 77;
+        channel.frameCount = 1;
+        shapes.channels.push_back(channel);
+        shapes.fullWeights.push_back(100);
+        mesh.SetBlendShapeData(shapes);
+        Matrix4x4f poses[2];
+        for (int i = 0; i < 16; ++i)
+            poses[0][i] = float(i + 1), poses[1][i] = float(-i);
+        mesh.SetBindPoses(poses, 2);
+        BoneInfluence weights[4] = {};
+        for (int v = 0; v < 4; ++v)
+        {
+            weights[v].weight[0] = 0.75f;
+            weights[v].weight[1] = 0.25f;
+            weights[v].boneIndex[1] = 1;
+        }
+        mesh.SetBoneWeights(weights, 4);
+        const uint32_t hashes[2] = {11, 22};
+        mesh.SetBoneNameHashes(hashes, 2, 11);
+        mesh.AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        return mesh;
+    }
+};
+
+TEST_F(MeshStoredFormTests, ARichMeshIsWrittenReadAndRewrittenToTheSameBytes)
+{
+    Mesh& mesh = NewRichMesh();
+    const dynamic_array<uint8_t> written = WrittenBytes(mesh);
+    Mesh& read = NewMesh();
+    LogCapture log;
+    ReadObjectFromVector(&read, written);
+    EXPECT_EQ(log.EntryCount(), 0u) << (log.EntryCount() ? log.Messages()[0] : "");
+    EXPECT_EQ(read.GetSubMeshCount(), 2);
+    EXPECT_EQ(read.GetSubMesh(1).topology, kPrimitiveLineStrip);
+    EXPECT_EQ(read.GetBlendShapeData().channels.at(0).name.c_str(), std::string("smile"));
+    EXPECT_EQ(read.GetBindPose()[1][15], -15.0f);
+    EXPECT_EQ(read.GetSkin()[2].boneIndex[1], 1);
+    // The skinned layout (positions and normals apart from colours and coordinates) survives.
+    EXPECT_EQ(read.GetVertexData().GetStream(1).channelMask, (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0));
+    const dynamic_array<uint8_t> rewritten = WrittenBytes(read);
+    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), std::vector<uint8_t>(rewritten.begin(), rewritten.end()));
+}
+
+TEST_F(MeshStoredFormTests, ASkinnedTriangleMatchesBytesBuiltByHand)
+{
+    Mesh& mesh = NewMesh();
+    mesh.SetName("Tri");
+    const Vector3f positions[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const Vector3f normals[3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, -1}};
+    const Vector2f uv[3] = {{0, 0}, {1, 0}, {0, 1}};
+    mesh.SetVertices(positions, 3);
+    mesh.SetNormals(normals, 3);
+    mesh.SetUv(0, uv, 3);
+    const uint32_t triangle[3] = {0, 1, 2};
+    mesh.SetIndices(triangle, 3, 0, kPrimitiveTriangles);
+    Matrix4x4f pose;
+    for (int i = 0; i < 16; ++i)
+        pose[i] = float(i + 1); // column-major: row r, column c holds 4c + r + 1
+    mesh.SetBindPoses(&pose, 1);
+    BoneInfluence weights[3] = {};
+    for (BoneInfluence& w : weights)
+        w.weight[0] = 1;
+    mesh.SetBoneWeights(weights, 3);
+    mesh.AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad); // lays the vertices out for skinning
+
+    StoredMesh expected;
+    expected.subMeshes = {{0, 3, 0, 0, 3, {0.5f, 0.5f, 0, 0.5f, 0.5f, 0}}};
+    expected.bindPosesRowByRow = {{1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 4, 8, 12, 16}};
+    expected.indices = {0, 1, 2};
+    expected.skinBones = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    expected.currentChannels = 0x0B;
+    expected.vertexCount = 3;
+    expected.channelRecords[kShaderChannelVertex] = {0, 0, 0, 3};
+    expected.channelRecords[kShaderChannelNormal] = {0, 12, 0, 3};
+    expected.channelRecords[kShaderChannelTexCoord0] = {1, 0, 0, 2};
+    // Stream 0 (positions, normals) ends at 72; stream 1 starts at 80 after 8 zero bytes.
+    expected.streams[0] = {0x03, 0, 24};
+    expected.streams[1] = {0x08, 80, 8};
+    AppendFloats(expected.vertexBytes, {0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, -1});
+    expected.vertexBytes.insert(expected.vertexBytes.end(), 8, 0);
+    AppendFloats(expected.vertexBytes, {0, 0, 1, 0, 0, 1});
+    expected.localBounds = {0.5f, 0.5f, 0, 0.5f, 0.5f, 0};
+    const dynamic_array<uint8_t> bytes = WrittenBytes(mesh);
+    const dynamic_array<uint8_t> golden = expected.Bytes();
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), std::vector<uint8_t>(golden.begin(), golden.end()));
+}
+
+TEST_F(MeshStoredFormTests, TheTypeTreeHasTheSixteenHiddenFieldsAndFlagsEveryVector3f)
+{
+    TypeTree tree;
+    GenerateTypeTree(NewRichMesh(), &tree);
+    const std::vector<std::string> names = {"m_Name", "m_SubMeshes", "m_Shapes", "m_BindPose", "m_BoneNameHashes",
+                                            "m_RootBoneNameHash", "m_MeshCompression", "m_StreamCompression",
+                                            "m_IsReadable", "m_KeepVertices", "m_KeepIndices", "m_IndexBuffer", "m_Skin",
+                                            "m_VertexData", "m_CompressedMesh", "m_LocalAABB", "m_MeshUsageFlags"};
+    ASSERT_EQ(tree.m_Children.size(), names.size());
+    size_t i = 0;
+    for (const TypeTree& child : tree.m_Children)
+    {
+        EXPECT_EQ(std::string(child.m_Name.c_str()), names[i]);
+        EXPECT_EQ(child.m_MetaFlag & 1, 1) << names[i];
+        ++i;
+    }
+    EXPECT_EQ(tree.m_Version, 8);
+    int vectors = 0;
+    std::function<void(const TypeTree&)> visit = [&](const TypeTree& node) {
+        if (std::string(node.m_Type.c_str()) == "Vector3f")
+        {
+            ++vectors;
+            EXPECT_NE(node.m_MetaFlag & 0x200000, 0) << node.m_Name.c_str();
+        }
+        for (const TypeTree& child : node.m_Children)
+            visit(child);
+    };
+    visit(tree);
+    // Sub-mesh bounds (2), blend-shape vertex (3), local bounds (2).
+    EXPECT_EQ(vectors, 7);
+}
+
+TEST_F(MeshStoredFormTests, CopiesKeepEveryVertexAndACompressedStoredMeshIsRefused)
+{
+    Mesh& source = NewRichMesh();
+    source.SetMeshCompression(2);
+    Mesh& copy = NewMesh();
+    CopySerialized(source, copy);
+    const VertexData& a = source.GetVertexData();
+    const VertexData& b = copy.GetVertexData();
+    ASSERT_EQ(a.GetDataSize(), b.GetDataSize());
+    EXPECT_EQ(std::memcmp(a.GetDataPtr(), b.GetDataPtr(), a.GetDataSize()), 0);
+
+    Mesh& read = NewMesh();
+    LogCapture log;
+    ReadObjectFromVector(&read, WrittenBytes(source));
+    ASSERT_EQ(log.EntryCount(), 1u);
+    EXPECT_EQ(log.Messages()[0], "Mesh 'Rich' is stored compressed (level 2), which cannot be read yet; it was not loaded.");
+    EXPECT_EQ(read.GetVertexCount(), 0);
+    EXPECT_EQ(read.GetTotalndexCount(), 0);
+}
+
+TEST_F(MeshStoredFormTests, MalformedStoredMeshesAreRefusedAndLeftEmpty)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(StoredMesh&)> damage;
+        const char* problem;
+    };
+    const std::vector<Case> cases = {
+        {"short vertex bytes", [](StoredMesh& m) { m.vertexBytes.resize(24); },
+         "its vertex data holds 24 bytes, fewer than the layout of 3 vertices needs"},
+        {"huge vertex count", [](StoredMesh& m) { m.vertexCount = 0x7FFFFFFF; },
+         "its vertex data holds 36 bytes, fewer than the layout of 2147483647 vertices needs"},
+        {"byte count beyond the file", [](StoredMesh& m) { m.vertexByteCount = 0x7FFFFFF0; },
+         "its vertex data holds 0 bytes, fewer than the layout of 3 vertices needs"},
+        {"channel too wide for a stride", [](StoredMesh& m) { m.channelRecords[0] = {0, 0, 0, 200}; },
+         "its vertex layout names a channel of unknown format or dimension, or a stride over 255 bytes"},
+        {"unknown channel format", [](StoredMesh& m) { m.channelRecords[0] = {0, 0, 9, 3}; },
+         "its vertex layout names a channel of unknown format or dimension, or a stride over 255 bytes"},
+        {"sub-mesh past the index buffer", [](StoredMesh& m) { m.subMeshes[0].indexCount = 100; },
+         "sub-mesh 0 (first byte 0, 100 indices) lies outside the index buffer of 6 bytes"},
+        {"index past the vertices", [](StoredMesh& m) { m.indices[2] = 3; },
+         "index 3 at position 2 is not below the vertex count 3"},
+        {"blend-shape record past the vertices",
+         [](StoredMesh& m) {
+             m.blendVertexIndices = {5};
+             m.shapes = {{0, 1}};
+             m.fullWeights = 1;
+         },
+         "blend-shape vertex 0 refers to vertex 5 of 3"},
+        {"blend shape past its records",
+         [](StoredMesh& m) {
+             m.shapes = {{0, 2}};
+             m.fullWeights = 1;
+         },
+         "blend shape 0 lies outside the 0 blend-shape vertices"},
+        {"channel past the shapes", [](StoredMesh& m) { m.channels = {{0, 1}}; },
+         "blend-shape channel 0 lies outside the 0 blend shapes"},
+        {"negative bone index", [](StoredMesh& m) { m.skinBones = {{0, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, 0, 0}}; },
+         "vertex 1 has the negative bone index -1"},
+        {"weights for fewer vertices", [](StoredMesh& m) { m.skinBones = {{0, 0, 0, 0}}; },
+         "it has 1 bone weights for 3 vertices"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StoredMesh stored = ValidTriangle();
+        c.damage(stored);
+        Mesh& mesh = NewMesh();
+        LogCapture log;
+        ReadObjectFromVector(&mesh, stored.Bytes());
+        // A count past the end of the data also brings the reader's own message.
+        const std::string expected = std::string("Mesh 'Tri' is corrupted and was not loaded: ") + c.problem + ".";
+        int refusals = 0;
+        for (const CapturedLogEntry& entry : log.Entries())
+            if (entry.message == expected && entry.objectInstanceID == mesh.GetInstanceID() && (entry.mode & kError))
+                ++refusals;
+        EXPECT_EQ(refusals, 1) << (log.EntryCount() ? log.Messages().back() : "");
+        EXPECT_EQ(mesh.GetVertexCount(), 0);
+        EXPECT_EQ(mesh.GetAvailableChannels(), 0u);
+        EXPECT_EQ(mesh.GetTotalndexCount(), 0);
+        EXPECT_EQ(mesh.GetSubMeshCount(), 1);
+        EXPECT_TRUE(mesh.GetSkin().empty());
+        EXPECT_TRUE(mesh.GetBlendShapeData().vertices.empty());
+    }
+    // The undamaged form loads.
+    Mesh& mesh = NewMesh();
+    LogCapture log;
+    ReadObjectFromVector(&mesh, ValidTriangle().Bytes());
+    EXPECT_EQ(log.EntryCount(), 0u);
+    EXPECT_EQ(mesh.GetVertexCount(), 3);
+
+    // Without stream records the layout comes from the channel mask and the default presets,
+    // whatever format the channel records name.
+    StoredMesh old = ValidTriangle();
+    old.streams = {};
+    old.channelRecords[0] = {0, 0, kChannelFormatFloat16, 2};
+    Mesh& oldMesh = NewMesh();
+    ReadObjectFromVector(&oldMesh, old.Bytes());
+    EXPECT_EQ(log.EntryCount(), 0u);
+    EXPECT_EQ(oldMesh.GetVertexData().GetChannel(kShaderChannelVertex).dimension, 3);
+    EXPECT_EQ(oldMesh.GetVertexData().GetStream(0).stride, 12);
+    EXPECT_EQ(oldMesh.GetVertexData().MakeStrideIterator<Vector3f>(kShaderChannelVertex)[2], Vector3f(0, 1, 0));
+}
+} // namespace
