@@ -514,6 +514,24 @@ GeneralMonoObject GeneralMonoObjectToTransferFor(const StaticTransferFieldInfo& 
     return GetOrCreateObjectStoredInField(info.field, info.fieldOffset, running.instance, true);
 }
 
+void TransferNestedObject(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
+{
+    GeneralMonoObject nested = GeneralMonoObjectToTransferFor(arguments.staticInfo, info);
+    SerializationCommandProvider provider = info.commandProvider->TakeNested(arguments.staticInfo.commandCount);
+    ExecuteSerializationCommands(provider, info.transfer, nested);
+}
+
+const SerializationPassFunctions& SerializationFunctionsFor(const TransferRequestSignature& signature)
+{
+    switch (signature.transferType)
+    {
+    case kTransferTypeBinaryRead: return ReadPassFunctions();
+    case kTransferTypeTypeTree: return TypeTreePassFunctions();
+    case kTransferTypeRemapPPtr: return RemapPassFunctions();
+    default: return WritePassFunctions();
+    }
+}
+
 void TransferScriptingObjectWithSignature(const TransferRequestSignature& signature, void* transfer, ScriptingObject* instance,
                                           ScriptingClass* klass, const MonoScriptCache* cache)
 {

@@ -174,6 +174,11 @@ struct SerializationPassFunctions
 
 // The table of a pass by its transfer type (never null for the four passes).
 const SerializationPassFunctions& SerializationFunctionsFor(const TransferRequestSignature& signature);
+// The tables of the passes, one per file.
+const SerializationPassFunctions& WritePassFunctions();
+const SerializationPassFunctions& ReadPassFunctions();
+const SerializationPassFunctions& RemapPassFunctions();
+const SerializationPassFunctions& TypeTreePassFunctions();
 
 struct BuildSerializationCommandQueueArgs
 {
@@ -227,6 +232,10 @@ GeneralMonoObject GetOrCreateObjectStoredInField(ScriptingField* field, int fiel
                                                  bool storeCreated);
 // The object a nested-object command runs over.
 GeneralMonoObject GeneralMonoObjectToTransferFor(const StaticTransferFieldInfo& info, RuntimeSerializationCommandInfo& running);
+
+// A nested-object command: its nested commands run over the object the field holds (made and stored
+// when a class field is null; a struct in place); the running provider moves past them.
+void TransferNestedObject(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info);
 
 bool IsLinearCollection(ScriptingClass* klass);
 
