@@ -80,13 +80,12 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
     PPtr<MonoScript> script = TransferEngineData(transfer);
     if constexpr (TransferFunction::kIsReading)
     {
-        // Binds before the fields are read into the instance; the loading thread resolves the
-        // script with the thread-safe lookup. A script asset not read yet is bound when the
-        // component is awakened.
+        // Binds before the fields are read into the instance, reading the script asset on this
+        // thread when it is not loaded yet: the instance must exist to take its fields.
         if (script != m_Script || m_ScriptCache == nullptr)
         {
             m_Script = script;
-            if (MonoScript* asset = dynamic_pptr_cast<MonoScript>(Object::IDToPointerThreadSafe(script.GetInstanceID())))
+            if (MonoScript* asset = dynamic_pptr_cast<MonoScript>(InstanceIDToObjectThreadSafe(script.GetInstanceID())))
                 BindToScript(*asset);
             else
                 ReleaseMonoInstance();
