@@ -88,11 +88,12 @@ TEST_F(ScriptFieldTypeTreeTest, TheTreeOfAScriptComponent)
                           "      ColorRGBA data 4 0x800 v2\n"
                           "        unsigned int rgba 4 0x801\n"
                           "  int score 4 0x800\n");
-    // The bool lies in the script object; the long-based enum is left out with its error.
+    // The bool lies in the script object; the long-based enum is left out with its error, reported
+    // once for the class although all its queues were built.
     const TypeTree* flag = FindAttributeInTypeTreeNoArrays(tree, "flag");
     ASSERT_NE(flag, nullptr);
     EXPECT_EQ(flag->m_DirectPtr, static_cast<void*>(&instance->flag));
     EXPECT_THAT(capture.Messages(),
-                ::testing::Contains("Unsupported enum type 'FieldTests.LongEnum' used for field 'wide' in class 'Scored'"));
+                ::testing::ElementsAre("Unsupported enum type 'FieldTests.LongEnum' used for field 'wide' in class 'Scored'"));
 }
 } // namespace
