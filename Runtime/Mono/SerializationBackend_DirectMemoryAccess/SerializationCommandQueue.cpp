@@ -540,14 +540,21 @@ const SerializationPassFunctions& SerializationFunctionsFor(const TransferReques
 void TransferScriptingObjectWithSignature(const TransferRequestSignature& signature, void* transfer, ScriptingObject* instance,
                                           ScriptingClass* klass, const MonoScriptCache* cache)
 {
-    bool depthLimitReported = false;
-    const SerializationCommandQueue* commands = FindCommandsInCache(cache, signature, depthLimitReported);
     GeneralMonoObject object;
     object.instance = instance;
     object.klass = klass;
+    // The common case first: the class's queues are installed already.
+    const CachedSerializationData* installed = cache != nullptr ? cache->serializationData.load(std::memory_order_acquire) : nullptr;
+    const SerializationCommandQueue* commands = installed != nullptr ? installed->Get(signature) : nullptr;
+    if (commands == nullptr)
+    {
+        bool depthLimitReported = false;
+        commands = FindCommandsInCache(cache, signature, depthLimitReported);
+    }
     if (commands != nullptr)
     {
-        ExecuteSerializationCommands(*commands, transfer, object);
+        SerializationCommandProvider provider(commands->data(), int(commands->size()));
+        ExecuteSerializationCommands(provider, transfer, object);
         return;
     }
     SerializationCommandQueueBuilder builder;

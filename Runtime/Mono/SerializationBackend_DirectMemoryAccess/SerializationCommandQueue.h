@@ -212,6 +212,12 @@ struct CachedSerializationData
 
     const SerializationCommandQueue* Get(const TransferRequestSignature& signature) const
     {
+        // The passes' queues are installed in transfer-type order; look where each belongs first.
+        static const int8_t kSlotByType[8] = {-1, 0, -1, 1, -1, -1, 2, 3};
+        const int slot = signature.transferType < 8 ? kSlotByType[signature.transferType] : -1;
+        if (slot >= 0 && slot < count && entries[slot].signature.transferType == signature.transferType &&
+            entries[slot].signature.referencesOnly == signature.referencesOnly)
+            return &entries[slot].commands;
         for (int i = 0; i < count; ++i)
             if (entries[i].signature.transferType == signature.transferType &&
                 entries[i].signature.referencesOnly == signature.referencesOnly)

@@ -184,6 +184,10 @@ void FieldTests::Scored::Bind(ClassBuilder<Scored>& c)
     c.Field("wide", &Scored::wide);
     c.Field("score", &Scored::score);
 }
+OXBIND_DEFINE_CLASS(FieldTests, AScriptComponentClassWhoseNameRunsOnAndOnWellPastTheOneHundredAndTwentyEightBytesThatTheReferenceTypeNameBufferOnceHeldForItsNode)
+void FieldTests::AScriptComponentClassWhoseNameRunsOnAndOnWellPastTheOneHundredAndTwentyEightBytesThatTheReferenceTypeNameBufferOnceHeldForItsNode::Bind(ClassBuilder<AScriptComponentClassWhoseNameRunsOnAndOnWellPastTheOneHundredAndTwentyEightBytesThatTheReferenceTypeNameBufferOnceHeldForItsNode>&) {}
+OXBIND_DEFINE_CLASS(FieldTests, PointsAtLongName)
+void FieldTests::PointsAtLongName::Bind(ClassBuilder<PointsAtLongName>& c) { c.Field("target", &PointsAtLongName::target); }
 
 void BindScriptFieldTestClasses(Oxbind::AssemblyBuilder& a)
 {
@@ -192,6 +196,7 @@ void BindScriptFieldTestClasses(Oxbind::AssemblyBuilder& a)
     a.Class<Selection>().Class<PrivateKept>().Class<SelfLink>().Class<Ping>().Class<Pong>().Class<InnerCallback>();
     a.Class<OuterCallback>().Class<Values>().Class<PointStruct>().Class<Collections>();
     a.Class<LongEnum>().Class<Packed>().Class<Arrays>().Class<Holder>().Class<References>().Class<Scored>();
+    a.Class<AScriptComponentClassWhoseNameRunsOnAndOnWellPastTheOneHundredAndTwentyEightBytesThatTheReferenceTypeNameBufferOnceHeldForItsNode>().Class<PointsAtLongName>();
 }
 
 

@@ -262,6 +262,18 @@ public:
     int32_t score = 0;
 };
 
+// A reference to a script class whose name does not fit 128 bytes.
+class AScriptComponentClassWhoseNameRunsOnAndOnWellPastTheOneHundredAndTwentyEightBytesThatTheReferenceTypeNameBufferOnceHeldForItsNode : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(AScriptComponentClassWhoseNameRunsOnAndOnWellPastTheOneHundredAndTwentyEightBytesThatTheReferenceTypeNameBufferOnceHeldForItsNode, QuarnEngine::MonoBehaviour)
+};
+class PointsAtLongName : public System::Object
+{
+    OXBIND_CLASS(PointsAtLongName, System::Object)
+public:
+    Ref<AScriptComponentClassWhoseNameRunsOnAndOnWellPastTheOneHundredAndTwentyEightBytesThatTheReferenceTypeNameBufferOnceHeldForItsNode> target;
+};
+
 // The bytes the write pass produces for a script object.
 std::vector<uint8_t> WriteFields(ScriptingObject* instance, ScriptingClass* klass, const MonoScriptCache* cache = nullptr);
 template<class T>

@@ -10,6 +10,8 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldSerialization.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Mono/MonoTestSupport.h"
@@ -95,5 +97,21 @@ TEST_F(ScriptFieldTypeTreeTest, TheTreeOfAScriptComponent)
     EXPECT_EQ(flag->m_DirectPtr, static_cast<void*>(&instance->flag));
     EXPECT_THAT(capture.Messages(),
                 ::testing::ElementsAre("Unsupported enum type 'FieldTests.LongEnum' used for field 'wide' in class 'Scored'"));
+}
+
+TEST_F(ScriptFieldTypeTreeTest, AReferenceTypeNameTakesAClassNameOfAnyLength)
+{
+    const std::string name = scripting_class_get_name(ScriptClassOf(AScriptComponentClassWhoseNameRunsOnAndOnWellPastTheOneHundredAndTwentyEightBytesThatTheReferenceTypeNameBufferOnceHeldForItsNode::StaticClass()));
+    ASSERT_GT(name.size(), 128u);
+    Ref<PointsAtLongName> object = New<PointsAtLongName>();
+    TypeTree tree;
+    ProxyTransfer proxy(tree, 0, nullptr, 0);
+    proxy.BeginTransfer("Base", "PointsAtLongName", nullptr, kNoTransferFlags);
+    TransferScriptingObject(proxy, reinterpret_cast<ScriptingObject*>(object.GetObject()), ScriptClassOf(PointsAtLongName::StaticClass()),
+                            nullptr);
+    proxy.EndTransfer();
+    ASSERT_EQ(tree.m_Children.size(), 1u);
+    EXPECT_EQ(tree.m_Children.front().m_Type, ("PPtr<$" + name + ">").c_str());
+    EXPECT_EQ(tree.m_Children.front().m_ByteSize, 8);
 }
 } // namespace
