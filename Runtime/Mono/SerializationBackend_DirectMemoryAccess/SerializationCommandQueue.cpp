@@ -457,20 +457,6 @@ int CachedSerializationDataRacesLost()
     return s_RacesLost.load(std::memory_order_relaxed);
 }
 
-void ExecuteSerializationCommands(SerializationCommandProvider& provider, void* transfer, const GeneralMonoObject& object)
-{
-    RuntimeSerializationCommandInfo info;
-    info.instance = object;
-    info.commandProvider = &provider;
-    info.transfer = transfer;
-    while (provider.current != provider.end)
-    {
-        const SerializationCommand& command = *provider.current;
-        ++provider.current;
-        --provider.remaining;
-        command.serializationFunction(command.arguments, info);
-    }
-}
 
 void ExecuteSerializationCommands(const SerializationCommandQueue& commands, void* transfer, const GeneralMonoObject& object)
 {

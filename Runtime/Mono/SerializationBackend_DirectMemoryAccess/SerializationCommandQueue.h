@@ -233,7 +233,21 @@ const SerializationCommandQueue* FindCommandsInCache(const MonoScriptCache* cach
 void DeleteCachedSerializationData(CachedSerializationData* data);
 
 void ExecuteSerializationCommands(const SerializationCommandQueue& commands, void* transfer, const GeneralMonoObject& object);
-void ExecuteSerializationCommands(SerializationCommandProvider& provider, void* transfer, const GeneralMonoObject& object);
+// Inline: it is the whole per-object cost of a pass besides the fields' own functions.
+inline void ExecuteSerializationCommands(SerializationCommandProvider& provider, void* transfer, const GeneralMonoObject& object)
+{
+    RuntimeSerializationCommandInfo info;
+    info.instance = object;
+    info.commandProvider = &provider;
+    info.transfer = transfer;
+    while (provider.current != provider.end)
+    {
+        const SerializationCommand& command = *provider.current;
+        ++provider.current;
+        --provider.remaining;
+        command.serializationFunction(command.arguments, info);
+    }
+}
 
 // The object stored in a reference-type field, made (and stored when `storeCreated`) when null.
 GeneralMonoObject GetOrCreateObjectStoredInField(ScriptingField* field, int fieldOffset, const GeneralMonoObject& owner,
