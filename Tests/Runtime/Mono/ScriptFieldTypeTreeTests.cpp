@@ -99,17 +99,35 @@ TEST_F(ScriptFieldTypeTreeTest, TheTreeOfAScriptComponent)
                 ::testing::ElementsAre("Unsupported enum type 'FieldTests.LongEnum' used for field 'wide' in class 'Scored'"));
 }
 
+// The tree of a bare script object under a root node of the test's own.
+TypeTree DescribeObject(ScriptingObject* object, ScriptingClass* klass)
+{
+    TypeTree tree;
+    ProxyTransfer proxy(tree, 0, nullptr, 0);
+    proxy.BeginTransfer("Base", scripting_class_get_name(klass), nullptr, kNoTransferFlags);
+    TransferScriptingObject(proxy, object, klass, nullptr);
+    proxy.EndTransfer();
+    return tree;
+}
+
+TEST_F(ScriptFieldTypeTreeTest, DescribingALiveObjectFillsItsNullNestedObject)
+{
+    Ref<AllKinds> object = New<AllKinds>();
+    TypeTree tree = DescribeObject(reinterpret_cast<ScriptingObject*>(object.GetObject()), ScriptClassOf(AllKinds::StaticClass()));
+    const TypeTree* nested = FindAttributeInTypeTreeNoArrays(tree, "nested.b");
+    ASSERT_NE(nested, nullptr);
+    ASSERT_NE(object->nested, nullptr);
+    EXPECT_EQ(nested->m_DirectPtr, static_cast<void*>(&object->nested->b));
+    EXPECT_EQ(object->none, nullptr);
+}
+
 TEST_F(ScriptFieldTypeTreeTest, AReferenceTypeNameTakesAClassNameOfAnyLength)
 {
     const std::string name = scripting_class_get_name(ScriptClassOf(AScriptComponentClassWhoseNameRunsOnAndOnWellPastTheOneHundredAndTwentyEightBytesThatTheReferenceTypeNameBufferOnceHeldForItsNode::StaticClass()));
     ASSERT_GT(name.size(), 128u);
     Ref<PointsAtLongName> object = New<PointsAtLongName>();
-    TypeTree tree;
-    ProxyTransfer proxy(tree, 0, nullptr, 0);
-    proxy.BeginTransfer("Base", "PointsAtLongName", nullptr, kNoTransferFlags);
-    TransferScriptingObject(proxy, reinterpret_cast<ScriptingObject*>(object.GetObject()), ScriptClassOf(PointsAtLongName::StaticClass()),
-                            nullptr);
-    proxy.EndTransfer();
+    TypeTree tree =
+        DescribeObject(reinterpret_cast<ScriptingObject*>(object.GetObject()), ScriptClassOf(PointsAtLongName::StaticClass()));
     ASSERT_EQ(tree.m_Children.size(), 1u);
     EXPECT_EQ(tree.m_Children.front().m_Type, ("PPtr<$" + name + ">").c_str());
     EXPECT_EQ(tree.m_Children.front().m_ByteSize, 8);
