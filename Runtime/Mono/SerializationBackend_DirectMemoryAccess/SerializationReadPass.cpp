@@ -339,7 +339,5 @@ const SerializationPassFunctions& ReadPassFunctions()
 void TransferScriptingObject(StreamedBinaryRead<false>& transfer, ScriptingObject* instance, ScriptingClass* klass,
                              const MonoScriptCache* cache)
 {
-    TransferRequestSignature signature;
-    signature.transferType = kTransferTypeBinaryRead;
-    TransferScriptingObjectWithSignature(signature, &transfer, instance, klass, cache);
+    TransferScriptingObjectWithSignature(TransferRequestSignature{kTransferTypeBinaryRead, false}, &transfer, instance, klass, cache);
 }

@@ -189,8 +189,5 @@ const SerializationPassFunctions& RemapPassFunctions()
 
 void TransferScriptingObject(RemapPPtrTransfer& transfer, ScriptingObject* instance, ScriptingClass* klass, const MonoScriptCache* cache)
 {
-    TransferRequestSignature signature;
-    signature.transferType = kTransferTypeRemapPPtr;
-    signature.referencesOnly = true;
-    TransferScriptingObjectWithSignature(signature, &transfer, instance, klass, cache);
+    TransferScriptingObjectWithSignature(TransferRequestSignature{kTransferTypeRemapPPtr, true}, &transfer, instance, klass, cache);
 }

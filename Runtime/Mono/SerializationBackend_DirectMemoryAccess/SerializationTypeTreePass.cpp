@@ -293,7 +293,5 @@ const SerializationPassFunctions& TypeTreePassFunctions()
 
 void TransferScriptingObject(ProxyTransfer& transfer, ScriptingObject* instance, ScriptingClass* klass, const MonoScriptCache* cache)
 {
-    TransferRequestSignature signature;
-    signature.transferType = kTransferTypeTypeTree;
-    TransferScriptingObjectWithSignature(signature, &transfer, instance, klass, cache);
+    TransferScriptingObjectWithSignature(TransferRequestSignature{kTransferTypeTypeTree, false}, &transfer, instance, klass, cache);
 }

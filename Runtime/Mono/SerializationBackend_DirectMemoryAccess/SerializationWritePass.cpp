@@ -252,7 +252,5 @@ const SerializationPassFunctions& WritePassFunctions()
 void TransferScriptingObject(StreamedBinaryWrite<false>& transfer, ScriptingObject* instance, ScriptingClass* klass,
                              const MonoScriptCache* cache)
 {
-    TransferRequestSignature signature;
-    signature.transferType = kTransferTypeBinaryWrite;
-    TransferScriptingObjectWithSignature(signature, &transfer, instance, klass, cache);
+    TransferScriptingObjectWithSignature(TransferRequestSignature{kTransferTypeBinaryWrite, false}, &transfer, instance, klass, cache);
 }
