@@ -87,7 +87,7 @@ quarn_module(QuarnExport FOLDERS Runtime/Export USES QuarnGameCode QuarnWebPlugi
 # The scripting back end over the C# run time; the object model calls it (declared cycle above).
 # Coroutines wait on download objects (QuarnExport).
 quarn_module(QuarnScripting FOLDERS Runtime/Scripting Runtime/Mono USES Oxbind QuarnGameCode QuarnTextAsset QuarnIMGUI QuarnExport
-  HEADERS QuarnGraphics)
+  QuarnCamera HEADERS QuarnGraphics)
 # The immediate-mode GUI; script fields of style type serialize through its style record.
 quarn_module(QuarnIMGUI FOLDERS Runtime/IMGUI USES QuarnBaseClasses QuarnMath)
 # Text assets (Runtime/Scripting/TextAsset): the base of script assets and shaders.
@@ -96,7 +96,7 @@ quarn_module(QuarnInput FOLDERS Runtime/Input USES QuarnBaseClasses)
 # The engine's platform layer: touch and motion input, the mouse simulation, the view record and
 # screen manager, the rendering-context glue, the on-screen keyboard, movies and the web view.
 quarn_module(QuarniPhonePlayer FOLDERS PlatformDependent/iPhonePlayer
-  USES QuarnInput QuarnSettings QuarnShell PlatformUIKit PlatformEAGL PlatformMediaPlayer)
+  USES QuarnInput QuarnSettings QuarnShell PlatformUIKit PlatformEAGL PlatformMediaPlayer QuarnCamera)
 
 # Notifications and pending platform events (a file in PlatformDependent/iPhonePlayer): static
 # script calls once per frame.
@@ -118,12 +118,17 @@ quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera Runtime/Anima
 # upward call into the platform layer.
 quarn_module(QuarnSettings USES QuarnSerialize QuarnShaders QuarnGfxDevice HEADERS QuarnGraphics CYCLE QuarniPhonePlayer)
 
+# Cameras, the render manager and the graphics settings (files in Runtime/Camera beside the declared
+# graphics module's headers). Render textures are called through their declared operations.
+quarn_module(QuarnCamera USES QuarnGameCode QuarnFilters QuarnSettings QuarnGfxDevice QuarnShaders QuarnGeometry QuarnMath
+  HEADERS QuarnGraphics)
+
 # Level loading (files in Runtime/Misc): the preload thread, engine start-up and clean-up, scene
 # completion. Neighbours not built yet are declared in its neighbour header.
 quarn_module(QuarnLevelLoading
   FILES Runtime/Misc/LevelLoadingNeighbours.h
   USES QuarnManagerLoading QuarnAssets QuarnFilters QuarnSettings QuarnInput QuarniPhonePlayer QuarnScripting QuarnGfxDevice
-       QuarnShaders
+       QuarnShaders QuarnCamera
   HEADERS QuarnGraphics QuarnLumaform)
 
 # The player (files in Runtime/Misc): start-up and shut-down, the player loop and its hook table,
@@ -145,4 +150,5 @@ quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
   HEADERS QuarnGraphics QuarnShaders)
 
 # Tools.
-quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnInput QuarnGameCode)
+quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnInput QuarnGameCode
+  QuarnCamera)

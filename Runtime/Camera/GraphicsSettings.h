@@ -1,8 +1,7 @@
 #pragma once
 
 // The graphics module's global settings manager (context slot 6): the shaders every build must
-// include. The render manager whose life its class registration owns comes with issue 38; until
-// then the class has no initialise or clean-up step.
+// include. Its class registration owns the life of the render manager.
 
 #include <vector>
 
@@ -14,6 +13,10 @@ class GraphicsSettings : public GlobalGameManager
     REGISTER_DERIVED_CLASS(GraphicsSettings, GlobalGameManager)
 
     GraphicsSettings(MemLabelId label, ObjectCreationMode mode);
+
+    // Make and destroy the render manager.
+    static void InitializeClass();
+    static void CleanupClass();
 
     // Keeps the list: nothing to reset.
     void Reset() override {}

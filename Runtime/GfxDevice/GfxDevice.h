@@ -308,6 +308,9 @@ public:
     void MarkAllVBOsLost();
     size_t GetVBOCount() const;
     bool GetInvertProjectionMatrix() const { return m_InvertProjectionMatrix; }
+    // The render texture being drawn into; null for the back buffer.
+    RenderTexture* GetActiveRenderTexture() const { return m_ActiveRenderTexture; }
+    void SetActiveRenderTexture(RenderTexture* texture) { m_ActiveRenderTexture = texture; }
     GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
     int GetMaxStaticBatchIndices() const { return 0xC000; }
     int GetMaxBufferedFrames() const { return m_MaxBufferedFrames; }

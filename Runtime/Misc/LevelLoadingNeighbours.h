@@ -33,13 +33,6 @@ public:
 };
 void CleanupShaders();
 
-// The render manager: stand-in until issue 38.
-class RenderManager
-{
-public:
-    static void UpdateAllRenderers();
-};
-
 // The screenshot writer: stand-in until issue 57.
 void FinishAllCaptureScreenshot();
 

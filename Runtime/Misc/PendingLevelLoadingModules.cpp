@@ -1,6 +1,6 @@
 // Least forms of the subsystems engine start-up, clean-up and the player loop call before they
 // exist (LevelLoadingNeighbours.h): render buffers (issue 43), shaders and the shader library
-// (issue 35), the render manager without cameras (issue 38), the screenshot writer (issue 57), no
+// (issue 35), the screenshot writer (issue 57), no
 // procedural-texture system (issue 59), the legacy GUI, text meshes and particles (a later batch),
 // the texture upload on integration (issue 40) and the material's property reset (issue 44). Each
 // acts on an empty module.
@@ -43,7 +43,6 @@ void Lumaform::InitLumaform() {}
 void Lumaform::Pass::DidClearAllTempRenderTextures() {}
 void Shader::LoadDefaultShaders() {}
 void CleanupShaders() {}
-void RenderManager::UpdateAllRenderers() {}
 void FinishAllCaptureScreenshot() {}
 
 void SubstanceSystem::IncrementLoadCounter() {}

@@ -4,6 +4,7 @@
 
 #include "PlatformDependent/CommonWebPlugin/QuarnWebStream.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -268,8 +269,11 @@ void PlayerRender(bool present)
         }
     }
 
-    PlayerScene::RenderOffscreenCameras();
-    PlayerScene::RenderCameras();
+    if (RenderManager* renderManager = GetRenderManagerPtr())
+    {
+        renderManager->RenderOffscreenCameras();
+        renderManager->RenderCameras();
+    }
     CallSlot(kCanvasManagerRenderOverlays);
 
     ScreenManager* screen = GetScreenManagerPtr();

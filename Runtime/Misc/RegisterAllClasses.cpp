@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
@@ -44,6 +45,7 @@ void RegisterAllClasses()
     RegisterClass_Material();
     RegisterClass_Sprite();
     RegisterClass_SpriteRenderer();
+    RegisterClass_Camera();
     RegisterClass_Behaviour();
     RegisterClass_MonoBehaviour();
     RegisterClass_Component();

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContextLoading.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/CallDelayed.h"

@@ -15,6 +15,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/SpriteFrame.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
@@ -308,6 +309,7 @@ QUARN_CATALOGUE_IMPLEMENTED(Renderer, CatalogueRendererBase)
 QUARN_CATALOGUE_IMPLEMENTED(Material, Quarn::Material)
 QUARN_CATALOGUE_IMPLEMENTED(Texture, Texture)
 QUARN_CATALOGUE_IMPLEMENTED(Texture2D, Texture2D)
+QUARN_CATALOGUE_IMPLEMENTED(RenderTexture, RenderTexture)
 QUARN_CATALOGUE_IMPLEMENTED(MeshFilter, MeshFilter)
 QUARN_CATALOGUE_IMPLEMENTED(Mesh, Mesh)
 QUARN_CATALOGUE_IMPLEMENTED(Sprite, Sprite)

@@ -67,11 +67,6 @@ void CleanupShaders()
     RecordEngineCall("CleanupShaders");
 }
 
-void RenderManager::UpdateAllRenderers()
-{
-    RecordEngineCall("RenderManager::UpdateAllRenderers");
-}
-
 void FinishAllCaptureScreenshot()
 {
     RecordEngineCall("FinishAllCaptureScreenshot");

@@ -28,7 +28,10 @@
 #include "Runtime/Serialize/TransferFunctions/TransferPPtr.h"
 #include "Runtime/Utilities/ResizeTrimmed.h"
 
+// Named inside the anonymous namespace: the passes are compiled in one batch.
 namespace
+{
+namespace ReadPass
 {
 typedef StreamedBinaryRead<false> Reader;
 template<class T>
@@ -328,11 +331,12 @@ SerializationPassFunctions MakeReadFunctions()
     f.invokeMethod = &InvokeAfterDeserialize;
     return f;
 }
+} // namespace ReadPass
 } // namespace
 
 const SerializationPassFunctions& ReadPassFunctions()
 {
-    static const SerializationPassFunctions functions = MakeReadFunctions();
+    static const SerializationPassFunctions functions = ReadPass::MakeReadFunctions();
     return functions;
 }
 

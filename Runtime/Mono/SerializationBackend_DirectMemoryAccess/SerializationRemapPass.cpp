@@ -15,7 +15,10 @@
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/TransferPPtr.h"
 
+// Named inside the anonymous namespace: the passes are compiled in one batch.
 namespace
+{
+namespace RemapPass
 {
 RemapPPtrTransfer& RemapOf(RuntimeSerializationCommandInfo& info)
 {
@@ -179,11 +182,12 @@ SerializationPassFunctions MakeRemapFunctions()
     f.invokeMethod = &RemapInvokeMethod;
     return f;
 }
+} // namespace RemapPass
 } // namespace
 
 const SerializationPassFunctions& RemapPassFunctions()
 {
-    static const SerializationPassFunctions functions = MakeRemapFunctions();
+    static const SerializationPassFunctions functions = RemapPass::MakeRemapFunctions();
     return functions;
 }
 

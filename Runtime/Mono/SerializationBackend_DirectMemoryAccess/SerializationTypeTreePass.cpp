@@ -17,7 +17,10 @@
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/TransferPPtr.h"
 
+// Named inside the anonymous namespace: the passes are compiled in one batch.
 namespace
+{
+namespace TypeTreePass
 {
 const int kVectorTypeFlag = 0x200000;
 const int kHiddenFlag = 0x1;
@@ -283,11 +286,12 @@ SerializationPassFunctions MakeTypeTreeFunctions()
     f.invokeMethod = &SkipCallback;
     return f;
 }
+} // namespace TypeTreePass
 } // namespace
 
 const SerializationPassFunctions& TypeTreePassFunctions()
 {
-    static const SerializationPassFunctions functions = MakeTypeTreeFunctions();
+    static const SerializationPassFunctions functions = TypeTreePass::MakeTypeTreeFunctions();
     return functions;
 }
 
