@@ -94,7 +94,7 @@ quarn_module(QuarnExport FOLDERS Runtime/Export USES QuarnGameCode QuarnWebPlugi
 # The scripting back end over the C# run time; the object model calls it (declared cycle above).
 # Coroutines wait on download objects (QuarnExport).
 quarn_module(QuarnScripting FOLDERS Runtime/Scripting Runtime/Mono USES Oxbind QuarnGameCode QuarnTextAsset QuarnIMGUI QuarnExport
-  QuarnCamera)
+  QuarnCamera HEADERS QuarnGraphics)
 # The immediate-mode GUI; script fields of style type serialize through its style record.
 quarn_module(QuarnIMGUI FOLDERS Runtime/IMGUI USES QuarnBaseClasses QuarnMath)
 # Text assets (Runtime/Scripting/TextAsset): the base of script assets and shaders.

@@ -21,6 +21,8 @@ struct RectOffset
     int32_t m_Top = 0;
     int32_t m_Bottom = 0;
 
+    static const char* GetTypeString() { return "RectOffset"; }
+    static constexpr bool kMightContainPPtr = false;
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -37,6 +39,8 @@ struct GUIStyleState
     PPtr<Object> m_Background;
     ColorRGBAf m_TextColor = ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f);
 
+    static const char* GetTypeString() { return "GUIStyleState"; }
+    static constexpr bool kMightContainPPtr = true;
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -70,6 +74,9 @@ public:
     bool m_StretchHeight = false;
 
     GUIStyleState& GetState(int index) { return (&m_Normal)[index]; }
+
+    static const char* GetTypeString() { return "GUIStyle"; }
+    static constexpr bool kMightContainPPtr = true;
 
     // The stored order differs from the member order: size, style and alignment come together.
     template<class TransferFunction>

@@ -5,6 +5,7 @@
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldSerialization.h"
 #include "Runtime/Scripting/ScriptingEngineObjects.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -45,9 +46,13 @@ void MonoBehaviour::InitializeClass()
     RegisterAllowNameConversion("GUISkin", "customStyles", "m_CustomStyles");
     RegisterAllowNameConversion("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     RenderManager::SetOnRenderObjectInvoker(&InvokeScriptOnRenderObject);
+    InitializeMonoBehaviourAnimationBindingInterface();
 }
 
-void MonoBehaviour::CleanupClass() {}
+void MonoBehaviour::CleanupClass()
+{
+    CleanupMonoBehaviourAnimationBindingInterface();
+}
 
 MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
     : Super(label, mode), m_MethodTable(nullptr), m_UpdateListNode(this), m_AwakeCalled(false), m_StartCalled(false),
@@ -66,32 +71,40 @@ MonoBehaviour::~MonoBehaviour()
     delete m_AudioFilter;
 }
 
-// Stand-in until issue 51: the engine fields only; the script's own fields are not stored yet.
+template<class TransferFunction>
+PPtr<MonoScript> MonoBehaviour::TransferEngineData(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    PPtr<MonoScript> script = m_Script;
+    transfer.Transfer(script, "m_Script");
+    transfer.Transfer(m_Name, "m_Name", kHideInEditorMask);
+    return script;
+}
+
 template<class TransferFunction>
 void MonoBehaviour::Transfer(TransferFunction& transfer)
 {
-    Super::Transfer(transfer);
+    PPtr<MonoScript> script = TransferEngineData(transfer);
     if constexpr (TransferFunction::kIsReading)
     {
-        PPtr<MonoScript> script;
-        transfer.Transfer(script, "m_Script");
-        transfer.Transfer(m_Name, "m_Name", kHideInEditorMask);
-        // Binds on read; the loading thread resolves the script with the thread-safe lookup.
-        // A script asset not read yet is bound when the component is awakened.
+        // Binds before the fields are read into the instance, reading the script asset on this
+        // thread when it is not loaded yet: the instance must exist to take its fields.
         if (script != m_Script || m_ScriptCache == nullptr)
         {
             m_Script = script;
-            if (MonoScript* asset = dynamic_pptr_cast<MonoScript>(Object::IDToPointerThreadSafe(script.GetInstanceID())))
+            if (MonoScript* asset = dynamic_pptr_cast<MonoScript>(InstanceIDToObjectThreadSafe(script.GetInstanceID())))
                 BindToScript(*asset);
             else
                 ReleaseMonoInstance();
         }
     }
-    else
+    else if constexpr (TransferFunction::kIsRemapPPtrTransfer)
     {
-        transfer.Transfer(m_Script, "m_Script");
-        transfer.Transfer(m_Name, "m_Name", kHideInEditorMask);
+        if (transfer.IsReadingPPtr())
+            SetScript(script);
     }
+    if (ScriptingObject* instance = GetInstance())
+        TransferScriptingObject(transfer, instance, GetClass(), m_ScriptCache);
 }
 
 QUARN_INSTANTIATE_TEMPLATE_TRANSFER(MonoBehaviour)

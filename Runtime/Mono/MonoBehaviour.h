@@ -36,7 +36,11 @@ class MonoBehaviour : public Behaviour
     char const* GetName() const override;
     void SetName(char const* name) override;
     QUARN_DECLARE_VIRTUAL_REDIRECT_TRANSFER
+    // The engine fields, then (with a managed instance) the script's own fields.
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
+    // The Behaviour fields, "m_Script" and "m_Name"; answers the script reference as transferred
+    // (m_Script itself is left alone).
+    template<class TransferFunction> PPtr<MonoScript> TransferEngineData(TransferFunction& transfer);
     int CalculateSupportedMessages() override;
     // Runs OnDisable and OnDestroy; a second call (a destroy from OnDestroy) only reports.
     void WillDestroyComponent() override;
@@ -157,3 +161,8 @@ ScriptingArray* RequiredComponentsOf(ScriptingClass* klass);
 void ResetAndApplyDefaultReferencesOnNewMonoBehaviour(MonoBehaviour& behaviour);
 
 void RegisterClass_MonoBehaviour();
+
+// The binding through which animation curves on "m_Enabled" switch script components on and off;
+// registered with the animation binding cache while the class is initialised.
+void InitializeMonoBehaviourAnimationBindingInterface();
+void CleanupMonoBehaviourAnimationBindingInterface();

@@ -463,12 +463,7 @@ bool UntrackNative(void* object)
 }
 } // namespace
 
-#define QUARN_FIXTURE_WRAPPER(Name, Native)                                         \
-    OXBIND_DEFINE_CLASS(QuarnEngine, Name)                                          \
-    void QuarnEngine::Name::Bind(ClassBuilder<Name>& c)                             \
-    {                                                                               \
-        c.Field("m_Ptr", &Name::m_Ptr, Oxbind::Access::Private).NotSerialized();    \
-    }                                                                               \
+#define QUARN_FIXTURE_WRAPPER_MEMBERS(Name, Native)                                 \
     void QuarnEngine::Name::Init() { m_Ptr = TrackNative(new Native()); }           \
     void QuarnEngine::Name::Cleanup()                                               \
     {                                                                               \
@@ -476,11 +471,26 @@ bool UntrackNative(void* object)
             delete static_cast<Native*>(m_Ptr);                                     \
         m_Ptr = nullptr;                                                            \
     }
-QUARN_FIXTURE_WRAPPER(GUIStyle, ::GUIStyle)
+#define QUARN_FIXTURE_WRAPPER(Name, Native)                                         \
+    OXBIND_DEFINE_CLASS(QuarnEngine, Name)                                          \
+    void QuarnEngine::Name::Bind(ClassBuilder<Name>& c)                             \
+    {                                                                               \
+        c.Field("m_Ptr", &Name::m_Ptr, Oxbind::Access::Private).NotSerialized();    \
+    }                                                                               \
+    QUARN_FIXTURE_WRAPPER_MEMBERS(Name, Native)
+OXBIND_DEFINE_CLASS(QuarnEngine, GUIStyle)
+void QuarnEngine::GUIStyle::Bind(ClassBuilder<GUIStyle>& c)
+{
+    c.Field("m_Ptr", &GUIStyle::m_Ptr, Oxbind::Access::Private).NotSerialized();
+    c.Field("m_AfterDeserializeCalls", &GUIStyle::m_AfterDeserializeCalls, Oxbind::Access::Private).NotSerialized();
+    c.Method("InternalOnAfterDeserialize", &GUIStyle::InternalOnAfterDeserialize);
+}
+QUARN_FIXTURE_WRAPPER_MEMBERS(GUIStyle, ::GUIStyle)
 QUARN_FIXTURE_WRAPPER(RectOffset, ::RectOffset)
 QUARN_FIXTURE_WRAPPER(Gradient, GradientNEW)
 QUARN_FIXTURE_WRAPPER(AnimationCurve, AnimationCurveTpl<float>)
 #undef QUARN_FIXTURE_WRAPPER
+#undef QUARN_FIXTURE_WRAPPER_MEMBERS
 
 // ---- The assembly -------------------------------------------------------------------------------
 

@@ -132,11 +132,24 @@ struct LayerMask
         void Cleanup();                \
         void Finalize() override { Cleanup(); } \
     };
-QUARN_FIXTURE_WRAPPER(GUIStyle)
 QUARN_FIXTURE_WRAPPER(RectOffset)
 QUARN_FIXTURE_WRAPPER(Gradient)
 QUARN_FIXTURE_WRAPPER(AnimationCurve)
 #undef QUARN_FIXTURE_WRAPPER
+
+// The style wrapper also counts the calls the engine makes after it copied a style into it.
+class GUIStyle : public System::Object
+{
+    OXBIND_CLASS(GUIStyle, System::Object)
+public:
+    GUIStyle() { Init(); }
+    void* m_Ptr;
+    int32_t m_AfterDeserializeCalls = 0;
+    void Init();
+    void Cleanup();
+    void Finalize() override { Cleanup(); }
+    void InternalOnAfterDeserialize() { ++m_AfterDeserializeCalls; }
+};
 
 class ISerializationCallbackReceiver : public Oxbind::Interface
 {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Platform/Oxbind/OxbindApi.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldSerialization.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -59,6 +60,31 @@ void ResizeArrayForReading(ArrayInfo& info, ScriptingClass* elementClass, int co
 void StoreArrayObjectElement(ScriptingArray* array, int index, ScriptingObject* object)
 {
     Scripting::SetScriptingArrayObjectElementImpl(array, index, object);
+}
+
+ScriptingObject* ScriptObjectForFieldReference(int instanceID, const StaticTransferFieldInfo& info, int transferInstructionFlags)
+{
+    ScriptingObject* object = TransferPPtrToMonoObject(instanceID, info.transferClass, nullptr, transferInstructionFlags);
+    if (object == nullptr || info.transferClass == nullptr)
+        return object;
+    ScriptingClass* objectClass = scripting_object_get_class(object);
+    if (objectClass == info.transferClass || scripting_class_is_subclass_of(objectClass, info.transferClass))
+        return object;
+    ScriptingClass* owner = info.field != nullptr ? scripting_field_get_parent(info.field) : nullptr;
+    std::string message = std::string("The reference in field '") + (info.fieldName ? info.fieldName : "") + "' of class '" +
+                          (owner != nullptr ? scripting_class_get_name(owner) : "") + "' is to an object of class '" +
+                          scripting_class_get_name(objectClass) + "', which is not a '" + scripting_class_get_name(info.transferClass) +
+                          "'; the reference is dropped.";
+    ErrorString(message.c_str());
+    return nullptr;
+}
+
+void ProcessReferencesAfterReading(const int* ids, int count, ArrayInfo& info, const StaticTransferFieldInfo& fieldInfo,
+                                   int transferInstructionFlags)
+{
+    ResizeArrayForReading(info, fieldInfo.transferClass, count);
+    for (int i = 0; i < count; ++i)
+        StoreArrayObjectElement(info.array, i, ScriptObjectForFieldReference(ids[i], fieldInfo, transferInstructionFlags));
 }
 
 void ProcessStringsAfterReading(const std::vector<std::string>& buffer, ArrayInfo& info, ScriptingClass* elementClass)

@@ -7,6 +7,16 @@
 
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/LinearCollectionField.h"
 
+// A rectangle and a matrix as the script lays them out (the matrix keeps element (r, c) at 4c + r).
+struct ScriptRect
+{
+    float x, y, width, height;
+};
+struct ScriptMatrix
+{
+    float e[16];
+};
+
 // The native object a wrapper holds (its first field), or null.
 void* NativePointerOfWrapper(ScriptingObject* wrapper);
 // Element `index` of a reference-type array.
@@ -96,6 +106,13 @@ void ProcessNativeClassesAfterReading(const std::vector<T>& buffer, ArrayInfo& i
         StoreArrayObjectElement(info.array, int(i), element);
     }
 }
+// The script object a reference stored in a field of `info` denotes. An object whose class is not
+// the field's class or derived from it is not stored: null, with one error naming field and classes.
+ScriptingObject* ScriptObjectForFieldReference(int instanceID, const StaticTransferFieldInfo& info, int transferInstructionFlags);
+// Element i of the collection becomes the script object of ids[i] (a new array when the count differs).
+void ProcessReferencesAfterReading(const int* ids, int count, ArrayInfo& info, const StaticTransferFieldInfo& fieldInfo,
+                                   int transferInstructionFlags);
+
 // Strings always become new script strings.
 void ProcessStringsAfterReading(const std::vector<std::string>& buffer, ArrayInfo& info, ScriptingClass* elementClass);
 

@@ -126,7 +126,7 @@ bool ShouldTransferField(SerializationCommandQueueBuilder& builder, ScriptingCla
 
 // The kind of value function for a type, or -1; may log the unsupported-enum error.
 int ValueKindFor(int typeCode, ScriptingClass* klass, ScriptingField* field, const CommonScriptingClasses& c, int& metaFlags,
-                 bool& reachesReferences)
+                 bool& reachesReferences, bool quietEnumErrors)
 {
     reachesReferences = false;
     switch (typeCode)
@@ -166,7 +166,8 @@ int ValueKindFor(int typeCode, ScriptingClass* klass, ScriptingField* field, con
             return kValueInt32;
         if (underlying == kScriptingTypeU1)
             return kValueUInt8Align;
-        DebugStringToFile(Scripting::ErrorMessageForUnsupportedEnumField(field).c_str(), 0, "", 190, 1, 0);
+        if (!quietEnumErrors)
+            DebugStringToFile(Scripting::ErrorMessageForUnsupportedEnumField(field).c_str(), 0, "", 190, 1, 0);
         return -1;
     }
     if (c.animationCurve != nullptr && klass == c.animationCurve)
@@ -234,6 +235,7 @@ void EmitNestedObjectCommands(ScriptingClass* nestedClass, int depth, const Tran
 {
     SerializationCommandQueueBuilder nested;
     nested.depthLimitReported = carryDepthFlag ? builder.depthLimitReported : false;
+    nested.quietEnumErrors = builder.quietEnumErrors;
     BuildSerializationCommandQueueArgs args;
     args.klass = nestedClass;
     args.commonClasses = &common;
@@ -272,7 +274,8 @@ void EmitLinearCollectionField(const TransferField_Info& info, SerializationComm
     staticInfo.transferTypeCode = element.elementTypeCode;
 
     bool reachesReferences = false;
-    int kind = ValueKindFor(element.elementTypeCode, element.elementClass, info.field, common, staticInfo.metaFlags, reachesReferences);
+    int kind = ValueKindFor(element.elementTypeCode, element.elementClass, info.field, common, staticInfo.metaFlags, reachesReferences,
+                            builder.quietEnumErrors);
     if (kind >= 0)
     {
         if (info.signature.referencesOnly && !reachesReferences)
@@ -307,7 +310,8 @@ void EmitSerializationCommandsForField(const TransferField_Info& info, Serializa
     staticInfo.transferTypeCode = info.typeCode;
 
     bool reachesReferences = false;
-    int kind = ValueKindFor(info.typeCode, info.fieldClass, info.field, *info.commonClasses, staticInfo.metaFlags, reachesReferences);
+    int kind = ValueKindFor(info.typeCode, info.fieldClass, info.field, *info.commonClasses, staticInfo.metaFlags, reachesReferences,
+                            builder.quietEnumErrors);
     if (kind >= 0)
     {
         if (info.signature.referencesOnly && !reachesReferences)
@@ -333,6 +337,7 @@ CachedSerializationData* BuildCachedSerializationData(ScriptingClass* klass, boo
     {
         SerializationCommandQueueBuilder builder;
         builder.depthLimitReported = depthLimitReported;
+        builder.quietEnumErrors = data->count > 0;
         BuildSerializationCommandQueueArgs args;
         args.klass = klass;
         args.commonClasses = &GetScriptingManager().GetCommonClasses();
@@ -452,20 +457,6 @@ int CachedSerializationDataRacesLost()
     return s_RacesLost.load(std::memory_order_relaxed);
 }
 
-void ExecuteSerializationCommands(SerializationCommandProvider& provider, void* transfer, const GeneralMonoObject& object)
-{
-    RuntimeSerializationCommandInfo info;
-    info.instance = object;
-    info.commandProvider = &provider;
-    info.transfer = transfer;
-    while (provider.current != provider.end)
-    {
-        const SerializationCommand& command = *provider.current;
-        ++provider.current;
-        --provider.remaining;
-        command.serializationFunction(command.arguments, info);
-    }
-}
 
 void ExecuteSerializationCommands(const SerializationCommandQueue& commands, void* transfer, const GeneralMonoObject& object)
 {
@@ -514,17 +505,42 @@ GeneralMonoObject GeneralMonoObjectToTransferFor(const StaticTransferFieldInfo& 
     return GetOrCreateObjectStoredInField(info.field, info.fieldOffset, running.instance, true);
 }
 
+void TransferNestedObject(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
+{
+    GeneralMonoObject nested = GeneralMonoObjectToTransferFor(arguments.staticInfo, info);
+    SerializationCommandProvider provider = info.commandProvider->TakeNested(arguments.staticInfo.commandCount);
+    ExecuteSerializationCommands(provider, info.transfer, nested);
+}
+
+const SerializationPassFunctions& SerializationFunctionsFor(const TransferRequestSignature& signature)
+{
+    switch (signature.transferType)
+    {
+    case kTransferTypeBinaryRead: return ReadPassFunctions();
+    case kTransferTypeTypeTree: return TypeTreePassFunctions();
+    case kTransferTypeRemapPPtr: return RemapPassFunctions();
+    default: return WritePassFunctions();
+    }
+}
+
 void TransferScriptingObjectWithSignature(const TransferRequestSignature& signature, void* transfer, ScriptingObject* instance,
                                           ScriptingClass* klass, const MonoScriptCache* cache)
 {
-    bool depthLimitReported = false;
-    const SerializationCommandQueue* commands = FindCommandsInCache(cache, signature, depthLimitReported);
     GeneralMonoObject object;
     object.instance = instance;
     object.klass = klass;
+    // The common case first: the class's queues are installed already.
+    const CachedSerializationData* installed = cache != nullptr ? cache->serializationData.load(std::memory_order_acquire) : nullptr;
+    const SerializationCommandQueue* commands = installed != nullptr ? installed->Get(signature) : nullptr;
+    if (commands == nullptr)
+    {
+        bool depthLimitReported = false;
+        commands = FindCommandsInCache(cache, signature, depthLimitReported);
+    }
     if (commands != nullptr)
     {
-        ExecuteSerializationCommands(*commands, transfer, object);
+        SerializationCommandProvider provider(commands->data(), int(commands->size()));
+        ExecuteSerializationCommands(provider, transfer, object);
         return;
     }
     SerializationCommandQueueBuilder builder;

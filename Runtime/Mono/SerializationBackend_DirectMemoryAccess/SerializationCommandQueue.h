@@ -174,6 +174,11 @@ struct SerializationPassFunctions
 
 // The table of a pass by its transfer type (never null for the four passes).
 const SerializationPassFunctions& SerializationFunctionsFor(const TransferRequestSignature& signature);
+// The tables of the passes, one per file.
+const SerializationPassFunctions& WritePassFunctions();
+const SerializationPassFunctions& ReadPassFunctions();
+const SerializationPassFunctions& RemapPassFunctions();
+const SerializationPassFunctions& TypeTreePassFunctions();
 
 struct BuildSerializationCommandQueueArgs
 {
@@ -187,6 +192,8 @@ struct SerializationCommandQueueBuilder
 {
     SerializationCommandQueue commands;
     bool depthLimitReported = false;
+    // Set while the further queues of a class are built: its unsupported enums were reported once.
+    bool quietEnumErrors = false;
 };
 
 void BuildSerializationCommandQueueFor(const BuildSerializationCommandQueueArgs& args, SerializationCommandQueueBuilder& builder,
@@ -205,6 +212,12 @@ struct CachedSerializationData
 
     const SerializationCommandQueue* Get(const TransferRequestSignature& signature) const
     {
+        // The passes' queues are installed in transfer-type order; look where each belongs first.
+        static const int8_t kSlotByType[8] = {-1, 0, -1, 1, -1, -1, 2, 3};
+        const int slot = signature.transferType < 8 ? kSlotByType[signature.transferType] : -1;
+        if (slot >= 0 && slot < count && entries[slot].signature.transferType == signature.transferType &&
+            entries[slot].signature.referencesOnly == signature.referencesOnly)
+            return &entries[slot].commands;
         for (int i = 0; i < count; ++i)
             if (entries[i].signature.transferType == signature.transferType &&
                 entries[i].signature.referencesOnly == signature.referencesOnly)
@@ -220,13 +233,31 @@ const SerializationCommandQueue* FindCommandsInCache(const MonoScriptCache* cach
 void DeleteCachedSerializationData(CachedSerializationData* data);
 
 void ExecuteSerializationCommands(const SerializationCommandQueue& commands, void* transfer, const GeneralMonoObject& object);
-void ExecuteSerializationCommands(SerializationCommandProvider& provider, void* transfer, const GeneralMonoObject& object);
+// Inline: it is the whole per-object cost of a pass besides the fields' own functions.
+inline void ExecuteSerializationCommands(SerializationCommandProvider& provider, void* transfer, const GeneralMonoObject& object)
+{
+    RuntimeSerializationCommandInfo info;
+    info.instance = object;
+    info.commandProvider = &provider;
+    info.transfer = transfer;
+    while (provider.current != provider.end)
+    {
+        const SerializationCommand& command = *provider.current;
+        ++provider.current;
+        --provider.remaining;
+        command.serializationFunction(command.arguments, info);
+    }
+}
 
 // The object stored in a reference-type field, made (and stored when `storeCreated`) when null.
 GeneralMonoObject GetOrCreateObjectStoredInField(ScriptingField* field, int fieldOffset, const GeneralMonoObject& owner,
                                                  bool storeCreated);
 // The object a nested-object command runs over.
 GeneralMonoObject GeneralMonoObjectToTransferFor(const StaticTransferFieldInfo& info, RuntimeSerializationCommandInfo& running);
+
+// A nested-object command: its nested commands run over the object the field holds (made and stored
+// when a class field is null; a struct in place); the running provider moves past them.
+void TransferNestedObject(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info);
 
 bool IsLinearCollection(ScriptingClass* klass);
 

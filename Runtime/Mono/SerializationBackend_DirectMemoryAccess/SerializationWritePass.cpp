@@ -1,5 +1,4 @@
-// The binary write pass over script fields, the native value converters it uses, and the function
-// tables of all four passes (the read, type-tree and remap passes are stand-ins until issue 51).
+// The binary write pass over script fields.
 
 #include <cstring>
 #include <string>
@@ -41,15 +40,6 @@ void* Storage(const SerializationCommandArguments& arguments, RuntimeSerializati
 {
     return FieldStorage(info.instance, arguments.staticInfo.fieldOffset);
 }
-
-// A rectangle as the script lays it out.
-struct ScriptRect
-{
-    float x, y, width, height;
-};
-static_assert(sizeof(Vector3f) == 12 && sizeof(Quaternionf) == 16 && sizeof(ColorRGBAf) == 16 && sizeof(AABB) == 24 &&
-                  sizeof(ColorRGBA32) == 4 && sizeof(Vector2f) == 8 && sizeof(Vector4f) == 16,
-              "native math values have the bytes of the script values");
 
 // The native form of each built-in kind has the same bytes as the script value; only the matrix
 // changes order.
@@ -164,13 +154,6 @@ void WriteNativeClassCollection(const SerializationCommandArguments& arguments, 
         value.Transfer(writer);
 }
 
-void WriteManagedObject(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
-{
-    GeneralMonoObject nested = GeneralMonoObjectToTransferFor(arguments.staticInfo, info);
-    SerializationCommandProvider provider = info.commandProvider->TakeNested(arguments.staticInfo.commandCount);
-    ExecuteSerializationCommands(provider, info.transfer, nested);
-}
-
 void WriteManagedObjectCollection(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
 {
     SerializationCommandProvider elements = info.commandProvider->TakeNested(arguments.staticInfo.commandCount);
@@ -212,13 +195,6 @@ void InvokeBeforeSerialize(const SerializationCommandArguments& arguments, Runti
     invocation.Invoke();
 }
 
-// Stand-in for the read, type-tree and remap passes until issue 51: their queues are built and
-// cached, but nothing runs them yet.
-void PassNotBuiltYet(const SerializationCommandArguments&, RuntimeSerializationCommandInfo&)
-{
-    ErrorString("This transfer of script fields is not available yet.");
-}
-
 SerializationPassFunctions MakeWriteFunctions()
 {
     SerializationPassFunctions f{};
@@ -258,35 +234,23 @@ SerializationPassFunctions MakeWriteFunctions()
     f.collection[kValueRectOffset] = &WriteNativeClassCollection<RectOffset>;
     f.single[kValueGUIStyle] = &WriteNativeClass<GUIStyle>;
     f.collection[kValueGUIStyle] = &WriteNativeClassCollection<GUIStyle>;
-    f.managedObject = &WriteManagedObject;
+    f.managedObject = &TransferNestedObject;
     f.managedObjectArray = &WriteManagedObjectCollection;
     f.linearCollection = &WriteLinearCollection;
     f.invokeMethod = &InvokeBeforeSerialize;
     return f;
 }
 
-SerializationPassFunctions MakePendingFunctions()
-{
-    SerializationPassFunctions f;
-    for (int i = 0; i < kValueKindCount; ++i)
-        f.single[i] = f.collection[i] = &PassNotBuiltYet;
-    f.managedObject = f.managedObjectArray = f.linearCollection = f.invokeMethod = &PassNotBuiltYet;
-    return f;
-}
-
-const SerializationPassFunctions s_WriteFunctions = MakeWriteFunctions();
-const SerializationPassFunctions s_PendingFunctions = MakePendingFunctions();
 } // namespace
 
-const SerializationPassFunctions& SerializationFunctionsFor(const TransferRequestSignature& signature)
+const SerializationPassFunctions& WritePassFunctions()
 {
-    return signature.transferType == kTransferTypeBinaryWrite ? s_WriteFunctions : s_PendingFunctions;
+    static const SerializationPassFunctions functions = MakeWriteFunctions();
+    return functions;
 }
 
 void TransferScriptingObject(StreamedBinaryWrite<false>& transfer, ScriptingObject* instance, ScriptingClass* klass,
                              const MonoScriptCache* cache)
 {
-    TransferRequestSignature signature;
-    signature.transferType = kTransferTypeBinaryWrite;
-    TransferScriptingObjectWithSignature(signature, &transfer, instance, klass, cache);
+    TransferScriptingObjectWithSignature(TransferRequestSignature{kTransferTypeBinaryWrite, false}, &transfer, instance, klass, cache);
 }

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "Runtime/Serialize/CachedReader.h"
+#include "Runtime/Utilities/ResizeTrimmed.h"
 #include "Runtime/Serialize/TransferFunctions/TransferBase.h"
 
 template<>
@@ -115,25 +116,15 @@ private:
         return m_Cache.CheckStoredCount(size, minElementSize) ? size : 0;
     }
 
-    // Gives the container exactly size fresh elements; an array also ends with exactly that capacity.
+    // Gives the container exactly size elements and a capacity of exactly size (a string just
+    // takes the length); the elements are overwritten by the read that follows.
     template<class T>
     static void ResizeExactly(T& data, size_t size)
     {
-        data.clear();
-        if constexpr (requires { data.resize_initialized(size); })
-        {
-            data.reserve(size);
-            data.resize_initialized(size);
-        }
-        else if constexpr (requires { typename T::traits_type; })
+        if constexpr (requires { typename T::traits_type; })
             data.resize(size);
         else
-        {
-            if (data.capacity() > size)
-                data.shrink_to_fit();
-            data.reserve(size);
-            data.resize(size);
-        }
+            resize_trimmed(data, unsigned(size));
     }
 
     // The array's elements lie in the active resource image: int32 count, int32 offset.

@@ -187,9 +187,11 @@ TEST_F(GarbageCollectSharedAssetsTest, ScriptReferencesKeepScriptObjectsOnlyWhen
     EXPECT_TRUE(IsLoaded(ids[3]));
     EXPECT_TRUE(IsLoaded(ids[4]));
 
+    // Without script references only the component's own reference transfer counts: it reaches the
+    // object its script fields hold, not the one a static field holds.
     GarbageCollectSharedAssets(false);
     EXPECT_FALSE(IsLoaded(ids[0]));
-    EXPECT_FALSE(IsLoaded(ids[1]));
+    EXPECT_TRUE(IsLoaded(ids[1]));
     EXPECT_TRUE(IsLoaded(ids[3]));
 }
 

@@ -18,6 +18,15 @@
 #include "Tests/Support/SerializedFileScenarios.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/TestScripting.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Tests/Runtime/Mono/ScriptFieldTestClasses.h"
+#include <thread>
+#include "Runtime/Scripting/ScriptingThreadAttach.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Tests/Support/RenderingSeams.h"
 
 using ::testing::ElementsAre;
 using Quarn::GameObject;
@@ -51,6 +60,13 @@ protected:
 
     std::vector<Object*> WriteAndLoad(const std::vector<Object*>& scene, const std::vector<Object*>& assets)
     {
+        WriteScene(scene, assets);
+        return LoadWholeSerializedFile("level0", true);
+    }
+
+    // Writes the scene and its assets and destroys the scene's game objects.
+    void WriteScene(const std::vector<Object*>& scene, const std::vector<Object*>& assets)
+    {
         SerializedFileWriter writer;
         const int assetFile = writer.AddFile("sharedassets0.assets");
         for (Object* asset : assets)
@@ -66,7 +82,6 @@ protected:
         for (Object* go : gameObjects)
             DestroyObjectHighLevel(go);
         Calls().clear();
-        return LoadWholeSerializedFile("level0", true);
     }
 
     TempFolder m_DataFolder;
@@ -297,5 +312,124 @@ TEST_F(MonoBehaviourTest, ClonedComponentRunsTheSameScript)
     EXPECT_EQ(copy.GetScript(), life.GetScript());
     EXPECT_EQ(copy.GetScriptCache(), life.GetScriptCache());
     EXPECT_NE(copy.GetInstance(), life.GetInstance());
+}
+
+// ---- Serialization of script components -----------------------------------------------------------
+
+std::vector<uint8_t> WriteComponent(MonoBehaviour& component)
+{
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter sink(bytes);
+    StreamedBinaryWrite<false> writer;
+    writer.Init(0, BuildTargetSelection()).InitWrite(sink);
+    component.VirtualRedirectTransfer(writer);
+    EXPECT_TRUE(writer.GetCachedWriter().CompleteWriting());
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+void ReadComponent(MonoBehaviour& component, const std::vector<uint8_t>& bytes)
+{
+    dynamic_array<uint8_t> data;
+    data.assign(bytes.data(), bytes.data() + bytes.size());
+    MemoryCacheReader source(data);
+    StreamedBinaryRead<false> reader;
+    reader.Init(0).InitRead(source, 0, data.size());
+    component.VirtualRedirectTransfer(reader);
+    EXPECT_EQ(reader.GetCachedReader().End(), data.size());
+}
+
+FieldTests::Scored& ScoredOf(MonoBehaviour& component)
+{
+    return *reinterpret_cast<FieldTests::Scored*>(component.GetInstance());
+}
+
+TEST_F(LoadedSceneTest, ScriptFieldsAreReadAfterTheEngineFieldsOnTheLoadingThread)
+{
+    MonoScript& scored = PersistentScriptAsset(FieldTests::Scored::StaticClass());
+    GameObject& go = NewGameObject("S");
+    MonoBehaviour& component = AddComponentOfClass<MonoBehaviour>(go, ClassID_MonoBehaviour);
+    component.SetScript(&scored);
+    ScoredOf(component).score = 9;
+    ScoredOf(component).names = Oxbind::Array<Ref<System::String>>::New(1);
+    ScoredOf(component).names->Data()[0] = System::String::New("x");
+    ScoredOf(component).owner = Ref<QuarnEngine::GameObject>(reinterpret_cast<QuarnEngine::GameObject*>(Scripting::ScriptingWrapperFor(&go)));
+
+    WriteScene(WithComponents(go), {&scored});
+    // The scene is read on a loading thread and integrated on the main thread.
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    std::thread loading([&queue] {
+        void* token = AttachScriptingThread(scripting_domain_get());
+        PersistentManager& manager = GetPersistentManager();
+        manager.Lock();
+        EXPECT_EQ(manager.LoadFileCompletelyThreaded("level0", nullptr, nullptr, -1, true, nullptr), 0);
+        manager.PrepareAllThreadedObjectsStep1(queue);
+        manager.Unlock();
+        DetachScriptingThread(token);
+    });
+    loading.join();
+    GetPersistentManager().IntegrateAllThreadedObjectsStep2(queue);
+    std::vector<Object*> loaded;
+    Object::FindObjectsOfType(ClassID_MonoBehaviour, &loaded, true);
+    ASSERT_EQ(loaded.size(), 1u);
+    MonoBehaviour& read = *static_cast<MonoBehaviour*>(loaded[0]);
+    Object* readOwner = read.GetGameObjectPtr();
+    ASSERT_NE(readOwner, nullptr);
+    ASSERT_NE(read.GetInstance(), nullptr);
+    EXPECT_EQ(ScoredOf(read).score, 9);
+    EXPECT_EQ(ScoredOf(read).names->Data()[0]->ToUTF8(), "x");
+    // The reference to the game object was resolved on the loading thread to the object read there.
+    EXPECT_EQ(reinterpret_cast<ScriptingObject*>(ScoredOf(read).owner.GetObject()), Scripting::ScriptingWrapperFor(readOwner));
+}
+
+TEST_F(MonoBehaviourTest, ScriptFieldsFollowTheEngineFieldsAndReadBackIntoTheSameInstance)
+{
+    GameObject& go = NewGameObject("S");
+    MonoBehaviour& component = Add(go, FieldTests::Scored::StaticClass());
+    ScoredOf(component).score = 9;
+    const std::vector<uint8_t> bytes = WriteComponent(component);
+    const std::vector<uint8_t> fields =
+        FieldTests::WriteFields(component.GetInstance(), component.GetClass(), component.GetScriptCache());
+    ASSERT_GT(bytes.size(), fields.size());
+    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - std::ptrdiff_t(fields.size()), bytes.end()), fields);
+
+    // The same script reference read again: the instance stays and gets the stored values.
+    ScriptingObject* instance = component.GetInstance();
+    ScoredOf(component).score = 1;
+    ReadComponent(component, bytes);
+    EXPECT_EQ(component.GetInstance(), instance);
+    EXPECT_EQ(ScoredOf(component).score, 9);
+
+    // Without an instance only the Behaviour fields, "m_Script" and "m_Name" are stored.
+    MonoBehaviour& bare = AddComponentOfClass<MonoBehaviour>(NewGameObject("B"), ClassID_MonoBehaviour);
+    EXPECT_EQ(WriteComponent(bare).size(), 8u + 4u + 8u + 4u);
+}
+
+TEST_F(MonoBehaviourTest, EnabledCurvesSwitchTheComponent)
+{
+    IAnimationBinding* binding = FindTestAnimationBinding(ClassID_MonoBehaviour, 24);
+    ASSERT_NE(binding, nullptr);
+    GenericBinding generic;
+    EXPECT_TRUE(binding->GenerateBinding(QuarnStr("m_Enabled"), false, generic));
+    EXPECT_FALSE(binding->GenerateBinding(QuarnStr("m_Enabled"), true, generic));
+    EXPECT_FALSE(binding->GenerateBinding(QuarnStr("m_Script"), false, generic));
+
+    MonoBehaviour& component = Add(NewGameObject("A"), Life::StaticClass());
+    BoundCurve bound;
+    bound.targetObject = &component;
+    EXPECT_EQ(binding->BindValue(component, generic, bound), 100001);
+    struct EnabledCase
+    {
+        float value;
+        bool enabled;
+    };
+    for (const EnabledCase& c : {EnabledCase{0.0005f, false}, EnabledCase{-0.002f, true}, EnabledCase{0.0f, false}, EnabledCase{1.0f, true}})
+    {
+        SCOPED_TRACE(c.value);
+        binding->SetFloatValue(bound, c.value);
+        EXPECT_EQ(component.GetEnabled(), c.enabled);
+        EXPECT_EQ(binding->GetFloatValue(bound), c.enabled ? 1.0f : 0.0f);
+    }
+    binding->SetPPtrValue(bound, 5);
+    EXPECT_EQ(binding->GetPPtrValue(bound), 0);
 }
 } // namespace

@@ -25,404 +25,14 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TransferFunctions/TransferPPtr.h"
 #include "Tests/Runtime/Mono/MonoTestSupport.h"
+#include "Tests/Runtime/Mono/ScriptFieldTestClasses.h"
 #include "Tests/Support/LogCapture.h"
-
-namespace FieldTests
-{
-using namespace Oxbind;
-using System::Collections::Generic::List;
-
-static std::vector<std::string>& CallbackOrder()
-{
-    static std::vector<std::string> order;
-    return order;
-}
-
-class BaseData : public System::Object
-{
-    OXBIND_CLASS(BaseData, System::Object)
-public:
-    int32_t a = 1;
-};
-
-class DerivedData : public BaseData
-{
-    OXBIND_CLASS(DerivedData, BaseData)
-public:
-    int32_t b = 2;
-};
-
-// Every field kind, in declaration order.
-class AllKinds : public System::Object
-{
-    OXBIND_CLASS(AllKinds, System::Object)
-public:
-    bool flag = true;
-    int32_t number = 0x11223344;
-    Ref<System::String> text;
-    Ref<System::String> nothing;
-    Ref<Array<int32_t>> empty;
-    Ref<Array<int32_t>> none;
-    Ref<List<uint8_t>> bytes;
-    QuarnEngine::Matrix4x4 matrix;
-    Ref<QuarnEngine::Transform> target;
-    Ref<QuarnEngine::GUIStyle> style;
-    Ref<QuarnEngine::Gradient> gradient;
-    Ref<DerivedData> nested;
-};
-
-enum class IntEnum : int32_t
-{
-    A
-};
-enum class ByteEnum : uint8_t
-{
-    A
-};
-enum class ShortEnum : int16_t
-{
-    A
-};
-
-} // namespace FieldTests
-OXBIND_ENUM(FieldTests::IntEnum)
-OXBIND_ENUM(FieldTests::ByteEnum)
-OXBIND_ENUM(FieldTests::ShortEnum)
-namespace FieldTests
-{
-using namespace Oxbind;
-using System::Collections::Generic::List;
-
-class Selection : public System::Object
-{
-    OXBIND_CLASS(Selection, System::Object)
-public:
-    int32_t kept;
-    int32_t readOnly;
-    int32_t notSerialized;
-    int32_t hidden;
-    int32_t marked;
-    bool flag;
-    Ref<Selection> self;
-    int64_t wide;
-    Ref<Array<int64_t>> wideArray;
-    Ref<List<int64_t>> wideList;
-    IntEnum intEnum;
-    ByteEnum byteEnum;
-    ShortEnum shortEnum;
-    int32_t dotted;
-    static int32_t s_Static;
-};
-int32_t Selection::s_Static = 0;
-
-class PrivateKept : public System::Object
-{
-    OXBIND_CLASS(PrivateKept, System::Object)
-public:
-    int32_t hidden;
-};
-
-// An engine object may refer to one of its own class.
-class SelfLink : public QuarnEngine::MonoBehaviour
-{
-    OXBIND_CLASS(SelfLink, QuarnEngine::MonoBehaviour)
-public:
-    Ref<SelfLink> other;
-};
-
-class Pong;
-class Ping : public System::Object
-{
-    OXBIND_CLASS(Ping, System::Object)
-public:
-    Ref<Pong> pong;
-    int32_t v;
-};
-class Pong : public System::Object
-{
-    OXBIND_CLASS(Pong, System::Object)
-public:
-    Ref<Ping> ping;
-    int32_t w;
-};
-
-class InnerCallback : public System::Object, public QuarnEngine::ISerializationCallbackReceiver
-{
-    OXBIND_CLASS(InnerCallback, System::Object)
-public:
-    int32_t value = 0;
-    void OnBeforeSerialize() override
-    {
-        CallbackOrder().push_back("inner");
-        value = 7;
-    }
-    void OnAfterDeserialize() override { CallbackOrder().push_back("inner after"); }
-};
-
-class OuterCallback : public System::Object, public QuarnEngine::ISerializationCallbackReceiver
-{
-    OXBIND_CLASS(OuterCallback, System::Object)
-public:
-    int32_t value = 0;
-    Ref<InnerCallback> inner;
-    Ref<Array<Ref<InnerCallback>>> elements;
-    Ref<QuarnEngine::GUIStyle> style;
-    void OnBeforeSerialize() override
-    {
-        CallbackOrder().push_back("outer");
-        value = 5;
-    }
-    void OnAfterDeserialize() override { CallbackOrder().push_back("outer after"); }
-};
-
-struct PointStruct
-{
-    int32_t x, y;
-    OXBIND_STRUCT(PointStruct)
-};
-
-class Collections : public System::Object
-{
-    OXBIND_CLASS(Collections, System::Object)
-public:
-    Ref<Array<QuarnEngine::Vector3>> points;
-    Ref<List<int64_t>> longs;
-    Ref<List<char16_t>> chars;
-    Ref<Array<Ref<System::String>>> texts;
-    Ref<Array<Ref<QuarnEngine::RectOffset>>> offsets;
-    Ref<Array<Ref<BaseData>>> datas;
-    Ref<Array<PointStruct>> structs;
-    Ref<Array<Ref<QuarnEngine::Transform>>> refs;
-    Ref<List<int32_t>> nullList;
-};
-
-// The benchmark's value-field class.
-class Values : public System::Object
-{
-    OXBIND_CLASS(Values, System::Object)
-public:
-    int32_t i;
-    float f;
-    QuarnEngine::Vector3 position;
-    QuarnEngine::Quaternion rotation;
-    bool on;
-};
-} // namespace FieldTests
-
-OXBIND_DEFINE_CLASS(FieldTests, BaseData)
-void FieldTests::BaseData::Bind(ClassBuilder<BaseData>& c)
-{
-    c.Serializable();
-    c.Field("a", &BaseData::a);
-}
-OXBIND_DEFINE_CLASS(FieldTests, DerivedData)
-void FieldTests::DerivedData::Bind(ClassBuilder<DerivedData>& c)
-{
-    c.Serializable();
-    c.Field("b", &DerivedData::b);
-}
-OXBIND_DEFINE_CLASS(FieldTests, AllKinds)
-void FieldTests::AllKinds::Bind(ClassBuilder<AllKinds>& c)
-{
-    c.Field("flag", &AllKinds::flag);
-    c.Field("number", &AllKinds::number);
-    c.Field("text", &AllKinds::text);
-    c.Field("nothing", &AllKinds::nothing);
-    c.Field("empty", &AllKinds::empty);
-    c.Field("none", &AllKinds::none);
-    c.Field("bytes", &AllKinds::bytes);
-    c.Field("matrix", &AllKinds::matrix);
-    c.Field("target", &AllKinds::target);
-    c.Field("style", &AllKinds::style);
-    c.Field("gradient", &AllKinds::gradient);
-    c.Field("nested", &AllKinds::nested);
-}
-OXBIND_DEFINE_ENUM(FieldTests, IntEnum) { c.Value("A", FieldTests::IntEnum::A); }
-OXBIND_DEFINE_ENUM(FieldTests, ByteEnum) { c.Value("A", FieldTests::ByteEnum::A); }
-OXBIND_DEFINE_ENUM(FieldTests, ShortEnum) { c.Value("A", FieldTests::ShortEnum::A); }
-OXBIND_DEFINE_CLASS(FieldTests, Selection)
-void FieldTests::Selection::Bind(ClassBuilder<Selection>& c)
-{
-    c.Field("kept", &Selection::kept);
-    c.Field("readOnly", &Selection::readOnly).ReadOnly();
-    c.Field("notSerialized", &Selection::notSerialized).NotSerialized();
-    c.Field("hidden", &Selection::hidden, Access::Private);
-    c.Field("marked", &Selection::marked, Access::Private).Attribute<QuarnEngine::SerializeField>();
-    c.Field("flag", &Selection::flag);
-    c.Field("self", &Selection::self);
-    c.Field("wide", &Selection::wide);
-    c.Field("wideArray", &Selection::wideArray);
-    c.Field("wideList", &Selection::wideList);
-    c.Field("intEnum", &Selection::intEnum);
-    c.Field("byteEnum", &Selection::byteEnum);
-    c.Field("shortEnum", &Selection::shortEnum);
-    c.Field("a.b", &Selection::dotted);
-    c.StaticField("s_Static", &Selection::s_Static);
-}
-OXBIND_DEFINE_CLASS(FieldTests, PrivateKept)
-void FieldTests::PrivateKept::Bind(ClassBuilder<PrivateKept>& c)
-{
-    c.Attribute<QuarnEngine::SerializePrivateVariables>();
-    c.Field("hidden", &PrivateKept::hidden, Access::Private);
-}
-OXBIND_DEFINE_CLASS(FieldTests, SelfLink)
-void FieldTests::SelfLink::Bind(ClassBuilder<SelfLink>& c) { c.Field("other", &SelfLink::other); }
-OXBIND_DEFINE_CLASS(FieldTests, Ping)
-void FieldTests::Ping::Bind(ClassBuilder<Ping>& c)
-{
-    c.Serializable();
-    c.Field("pong", &Ping::pong);
-    c.Field("v", &Ping::v);
-}
-OXBIND_DEFINE_CLASS(FieldTests, Pong)
-void FieldTests::Pong::Bind(ClassBuilder<Pong>& c)
-{
-    c.Serializable();
-    c.Field("ping", &Pong::ping);
-    c.Field("w", &Pong::w);
-}
-OXBIND_DEFINE_CLASS(FieldTests, InnerCallback)
-void FieldTests::InnerCallback::Bind(ClassBuilder<InnerCallback>& c)
-{
-    c.Serializable();
-    c.Implements<QuarnEngine::ISerializationCallbackReceiver>();
-    c.Field("value", &InnerCallback::value);
-    c.Method("OnBeforeSerialize", &InnerCallback::OnBeforeSerialize);
-    c.Method("OnAfterDeserialize", &InnerCallback::OnAfterDeserialize);
-}
-OXBIND_DEFINE_CLASS(FieldTests, OuterCallback)
-void FieldTests::OuterCallback::Bind(ClassBuilder<OuterCallback>& c)
-{
-    c.Implements<QuarnEngine::ISerializationCallbackReceiver>();
-    c.Field("value", &OuterCallback::value);
-    c.Field("inner", &OuterCallback::inner);
-    c.Field("elements", &OuterCallback::elements);
-    c.Field("style", &OuterCallback::style);
-    c.Method("OnBeforeSerialize", &OuterCallback::OnBeforeSerialize);
-    c.Method("OnAfterDeserialize", &OuterCallback::OnAfterDeserialize);
-}
-OXBIND_DEFINE_STRUCT(FieldTests, PointStruct)
-void FieldTests::PointStruct::Bind(ClassBuilder<PointStruct>& c)
-{
-    c.Serializable();
-    c.Field("x", &PointStruct::x);
-    c.Field("y", &PointStruct::y);
-}
-OXBIND_DEFINE_CLASS(FieldTests, Collections)
-void FieldTests::Collections::Bind(ClassBuilder<Collections>& c)
-{
-    c.Field("points", &Collections::points);
-    c.Field("longs", &Collections::longs);
-    c.Field("chars", &Collections::chars);
-    c.Field("texts", &Collections::texts);
-    c.Field("offsets", &Collections::offsets);
-    c.Field("datas", &Collections::datas);
-    c.Field("structs", &Collections::structs);
-    c.Field("refs", &Collections::refs);
-    c.Field("nullList", &Collections::nullList);
-}
-OXBIND_DEFINE_CLASS(FieldTests, Values)
-void FieldTests::Values::Bind(ClassBuilder<Values>& c)
-{
-    c.Field("i", &Values::i);
-    c.Field("f", &Values::f);
-    c.Field("position", &Values::position);
-    c.Field("rotation", &Values::rotation);
-    c.Field("on", &Values::on);
-}
-
-void BindScriptFieldTestClasses(Oxbind::AssemblyBuilder& a)
-{
-    using namespace FieldTests;
-    a.Class<BaseData>().Class<DerivedData>().Class<AllKinds>().Class<IntEnum>().Class<ByteEnum>().Class<ShortEnum>();
-    a.Class<Selection>().Class<PrivateKept>().Class<SelfLink>().Class<Ping>().Class<Pong>().Class<InnerCallback>();
-    a.Class<OuterCallback>().Class<Values>().Class<PointStruct>().Class<Collections>();
-}
 
 namespace
 {
 using namespace FieldTests;
 using ::testing::ElementsAre;
 typedef MonoTest ScriptFieldWriteTest;
-
-// The bytes the write pass produces for a script object.
-std::vector<uint8_t> WriteFields(ScriptingObject* instance, ScriptingClass* klass, const MonoScriptCache* cache = nullptr)
-{
-    dynamic_array<uint8_t> bytes;
-    MemoryCacheWriter sink(bytes);
-    StreamedBinaryWrite<false> writer;
-    writer.Init(0, BuildTargetSelection()).InitWrite(sink);
-    TransferScriptingObject(writer, instance, klass, cache);
-    EXPECT_TRUE(writer.GetCachedWriter().CompleteWriting());
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
-template<class T>
-std::vector<uint8_t> WriteNative(T& value)
-{
-    dynamic_array<uint8_t> bytes;
-    MemoryCacheWriter sink(bytes);
-    StreamedBinaryWrite<false> writer;
-    writer.Init(0, BuildTargetSelection()).InitWrite(sink);
-    value.Transfer(writer);
-    EXPECT_TRUE(writer.GetCachedWriter().CompleteWriting());
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
-template<class T>
-std::vector<uint8_t> WriteObject(const Ref<T>& object)
-{
-    return WriteFields(reinterpret_cast<ScriptingObject*>(object.GetObject()), reinterpret_cast<ScriptingClass*>(T::StaticClass()));
-}
-
-// Little-endian expected stream.
-struct Bytes
-{
-    std::vector<uint8_t> data;
-    Bytes& U8(uint8_t v)
-    {
-        data.push_back(v);
-        return *this;
-    }
-    Bytes& I32(int32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            data.push_back(uint8_t(uint32_t(v) >> (8 * i)));
-        return *this;
-    }
-    Bytes& F32(float v)
-    {
-        int32_t bits;
-        std::memcpy(&bits, &v, 4);
-        return I32(bits);
-    }
-    Bytes& Raw(const std::vector<uint8_t>& more)
-    {
-        data.insert(data.end(), more.begin(), more.end());
-        return *this;
-    }
-};
-
-// The offset of the first differing byte (the shorter length when one is a prefix), or -1.
-long FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
-{
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i)
-        if (a[i] != b[i])
-            return long(i);
-    return a.size() == b.size() ? -1 : long(n);
-}
-
-ScriptingClass* ClassOf(TypeInfo* klass)
-{
-    return reinterpret_cast<ScriptingClass*>(klass);
-}
-
-template<class W, class N>
-N& NativeOf(const Ref<W>& wrapper)
-{
-    return *static_cast<N*>(wrapper->m_Ptr);
-}
 
 TEST_F(ScriptFieldWriteTest, EveryFieldKindHasItsGoldenBytes)
 {
@@ -559,15 +169,15 @@ TEST_F(ScriptFieldWriteTest, FieldSelection)
     LogCapture capture;
     // Kept: public, SerializeField, bool (0x900), List<long>, int and byte enums. Skipped: static,
     // read-only, not serialized, plain private, own class, long, long[], short enum, dotted name.
-    EXPECT_THAT(QueueOf(ClassOf(Selection::StaticClass())),
+    EXPECT_THAT(QueueOf(ScriptClassOf(Selection::StaticClass())),
                 ElementsAre(Row("kept", 0x800), Row("marked", 0x800), Row("flag", 0x900), Row("wideList", 0x800),
                             Row("intEnum", 0x800), Row("byteEnum", 0x800)));
     EXPECT_THAT(capture.Messages(),
                 ElementsAre("Unsupported enum type 'FieldTests.ShortEnum' used for field 'shortEnum' in class 'Selection'"));
 
-    EXPECT_THAT(QueueOf(ClassOf(PrivateKept::StaticClass())), ElementsAre(Row("hidden", 0x800)));
+    EXPECT_THAT(QueueOf(ScriptClassOf(PrivateKept::StaticClass())), ElementsAre(Row("hidden", 0x800)));
     // A field of its own class stays when the class is an engine object.
-    EXPECT_THAT(QueueOf(ClassOf(SelfLink::StaticClass())), ElementsAre(Row("other", 0x800)));
+    EXPECT_THAT(QueueOf(ScriptClassOf(SelfLink::StaticClass())), ElementsAre(Row("other", 0x800)));
 }
 
 TEST_F(ScriptFieldWriteTest, DepthLimitSkipsClassFieldsWithOneError)
@@ -583,7 +193,7 @@ TEST_F(ScriptFieldWriteTest, DepthLimitSkipsClassFieldsWithOneError)
 
     // Filling a cache builds four queues and still reports once.
     capture.Clear();
-    MonoScriptCache* cache = BuildMonoScriptCache(ClassOf(Ping::StaticClass()), 1, nullptr);
+    MonoScriptCache* cache = BuildMonoScriptCache(ScriptClassOf(Ping::StaticClass()), 1, nullptr);
     EXPECT_EQ(WriteFields(reinterpret_cast<ScriptingObject*>(New<Ping>().GetObject()), cache->klass, cache).size(), 36u);
     EXPECT_EQ(capture.EntryCount(), 1u);
     cache->Release();
@@ -625,7 +235,7 @@ TEST_F(ScriptFieldWriteTest, AWrapperWithoutNativeObjectWritesDefaultsAndNamesTh
 
 TEST_F(ScriptFieldWriteTest, RacingThreadsInstallOneSetOfQueues)
 {
-    MonoScriptCache* cache = BuildMonoScriptCache(ClassOf(Values::StaticClass()), 2, nullptr);
+    MonoScriptCache* cache = BuildMonoScriptCache(ScriptClassOf(Values::StaticClass()), 2, nullptr);
     TransferRequestSignature write;
     write.transferType = kTransferTypeBinaryWrite;
     const SerializationCommandQueue* seen[2] = {nullptr, nullptr};
@@ -666,7 +276,7 @@ void LetAnotherThreadWin(const MonoScriptCache* cache)
 
 TEST_F(ScriptFieldWriteTest, TheThreadThatLosesTheInstallationUsesTheWinnersQueues)
 {
-    MonoScriptCache* cache = BuildMonoScriptCache(ClassOf(Values::StaticClass()), 3, nullptr);
+    MonoScriptCache* cache = BuildMonoScriptCache(ScriptClassOf(Values::StaticClass()), 3, nullptr);
     TransferRequestSignature write;
     write.transferType = kTransferTypeBinaryWrite;
     const int lostBefore = CachedSerializationDataRacesLost();

@@ -1,6 +1,6 @@
-// The binary write pass over 10,000 script objects of a value-field class (cached command queue,
-// one indirect call per field) against the compiled transfer of a C++ struct with the same fields,
-// timed in the same loop; "x_compiled" is the script pass's time over the compiled one's.
+// The binary write and read passes over 10,000 script objects of a value-field class (cached command
+// queue, one indirect call per field) against the compiled transfer of a C++ struct with the same
+// fields, timed in the same loop; "x_compiled" is the script pass's time over the compiled one's.
 
 #include <chrono>
 #include <cstring>
@@ -16,6 +16,7 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldSerialization.h"
 #include "Runtime/Serialize/MemoryCache.h"
 #include "Runtime/Serialize/SerializeMathTypes.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Tests/Support/ClassCatalogue.h"
 #include "Tests/Support/EngineBootstrap.h"
@@ -109,12 +110,20 @@ Scene& TheScene()
     return scene;
 }
 
+void ReportRates(benchmark::State& state, double scriptSeconds, double compiledSeconds, size_t bytes)
+{
+    state.counters["MB_per_s_script"] = scriptSeconds > 0.0 ? double(bytes) / scriptSeconds / 1e6 : 0.0;
+    state.counters["MB_per_s_compiled"] = compiledSeconds > 0.0 ? double(bytes) / compiledSeconds / 1e6 : 0.0;
+    state.counters["x_compiled"] = compiledSeconds > 0.0 ? scriptSeconds / compiledSeconds : 0.0;
+    state.counters["goal"] = 2.0;
+}
+
 void BM_ScriptFieldWrite(benchmark::State& state)
 {
     Scene& scene = TheScene();
     using Clock = std::chrono::steady_clock;
     double scriptSeconds = 0.0, compiledSeconds = 0.0;
-    size_t scriptBytes = 0, compiledBytes = 0;
+    size_t scriptBytes = 0;
     // Both streams reuse their storage: the loop times the writes, not the page faults.
     dynamic_array<uint8_t> scriptOut, compiledOut;
     for (auto _ : state)
@@ -145,15 +154,65 @@ void BM_ScriptFieldWrite(benchmark::State& state)
         scriptSeconds += script;
         compiledSeconds += std::chrono::duration<double>(end - middle).count();
         scriptBytes += scriptOut.size();
-        compiledBytes += compiledOut.size();
         if (scriptOut.size() != compiledOut.size() || std::memcmp(scriptOut.data(), compiledOut.data(), scriptOut.size()) != 0)
             state.SkipWithError("the two writes differ");
         state.SetIterationTime(script);
     }
-    state.counters["MB_per_s_script"] = scriptSeconds > 0.0 ? double(scriptBytes) / scriptSeconds / 1e6 : 0.0;
-    state.counters["MB_per_s_compiled"] = compiledSeconds > 0.0 ? double(compiledBytes) / compiledSeconds / 1e6 : 0.0;
-    state.counters["x_compiled"] = compiledSeconds > 0.0 ? scriptSeconds / compiledSeconds : 0.0;
-    state.counters["goal"] = 2.0;
+    ReportRates(state, scriptSeconds, compiledSeconds, scriptBytes);
 }
+// The stream of all objects, the same for both sides.
+dynamic_array<uint8_t> WriteAll(Scene& scene)
+{
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter sink(bytes);
+    StreamedBinaryWrite<false> writer;
+    writer.Init(0, BuildTargetSelection()).InitWrite(sink);
+    for (NativeValues& values : scene.natives)
+        values.Transfer(writer);
+    writer.GetCachedWriter().CompleteWriting();
+    return bytes;
+}
+
+void BM_ScriptFieldRead(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    using Clock = std::chrono::steady_clock;
+    const dynamic_array<uint8_t> stream = WriteAll(scene);
+    double scriptSeconds = 0.0, compiledSeconds = 0.0;
+    size_t bytes = 0;
+    for (auto _ : state)
+    {
+        Clock::time_point start = Clock::now();
+        {
+            MemoryCacheReader source(stream);
+            StreamedBinaryRead<false> reader;
+            reader.Init(0).InitRead(source, 0, stream.size());
+            for (int n = 0; n < kObjects; ++n)
+                TransferScriptingObject(reader, reinterpret_cast<ScriptingObject*>(s_Objects->Data()[n].GetObject()), scene.klass,
+                                        scene.cache);
+            reader.GetCachedReader().End();
+        }
+        Clock::time_point middle = Clock::now();
+        {
+            MemoryCacheReader source(stream);
+            StreamedBinaryRead<false> reader;
+            reader.Init(0).InitRead(source, 0, stream.size());
+            for (NativeValues& values : scene.natives)
+                values.Transfer(reader);
+            reader.GetCachedReader().End();
+        }
+        Clock::time_point end = Clock::now();
+        const double script = std::chrono::duration<double>(middle - start).count();
+        scriptSeconds += script;
+        compiledSeconds += std::chrono::duration<double>(end - middle).count();
+        bytes += stream.size();
+        if (s_Objects->Data()[kObjects - 1]->i != kObjects - 1)
+            state.SkipWithError("the script objects were not read");
+        state.SetIterationTime(script);
+    }
+    ReportRates(state, scriptSeconds, compiledSeconds, bytes);
+}
+BENCHMARK(BM_ScriptFieldRead)->UseManualTime()->Iterations(50)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_ScriptFieldWrite)->UseManualTime()->Iterations(50)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 } // namespace
