@@ -62,7 +62,12 @@ quarn_module(QuarnGfxDeviceGLES
   FOLDERS Runtime/GfxDevice/opengles Runtime/GfxDevice/opengles20 Runtime/GfxDevice/opengles30
   USES QuarnGfxDevice QuarnLumaform QuarnShaders QuarnImage QuarnMath QuarnFoundation)
 # The shader run time's own library: programs and keyword variants over the device.
-quarn_module(QuarnLumaform FOLDERS External/lumaform USES QuarnGfxDevice QuarnShaders HEADERS QuarnGraphics)
+# Its loader links fallbacks and dependencies through the shader name registry (a declared cycle).
+quarn_module(QuarnLumaform FOLDERS External/lumaform USES QuarnGfxDevice QuarnShaders CYCLE QuarnShaderAsset
+  HEADERS QuarnGraphics)
+# The shader asset and the shader name registry (files in Runtime/Shaders); the error and clear
+# shaders come from the built-in resources.
+quarn_module(QuarnShaderAsset USES QuarnLumaform QuarnTextAsset QuarnAssets QuarnShaders QuarnGfxDevice)
 # The device without a graphics API (files in Runtime/GfxDevice), above the shader run time whose
 # programs it frees.
 quarn_module(QuarnNullGfxDevice USES QuarnGfxDevice QuarnLumaform QuarnShaders QuarnMath)
@@ -86,7 +91,8 @@ quarn_module(QuarnExport FOLDERS Runtime/Export USES QuarnGameCode QuarnWebPlugi
 
 # The scripting back end over the C# run time; the object model calls it (declared cycle above).
 # Coroutines wait on download objects (QuarnExport).
-quarn_module(QuarnScripting FOLDERS Runtime/Scripting Runtime/Mono USES Oxbind QuarnGameCode QuarnTextAsset QuarnIMGUI QuarnExport)
+quarn_module(QuarnScripting FOLDERS Runtime/Scripting Runtime/Mono USES Oxbind QuarnGameCode QuarnTextAsset QuarnIMGUI QuarnExport
+  QuarnCamera)
 # The immediate-mode GUI; script fields of style type serialize through its style record.
 quarn_module(QuarnIMGUI FOLDERS Runtime/IMGUI USES QuarnBaseClasses QuarnMath)
 # Text assets (Runtime/Scripting/TextAsset): the base of script assets and shaders.
@@ -95,7 +101,8 @@ quarn_module(QuarnInput FOLDERS Runtime/Input USES QuarnBaseClasses)
 # The engine's platform layer: touch and motion input, the mouse simulation, the view record and
 # screen manager, the rendering-context glue, the on-screen keyboard, movies and the web view.
 quarn_module(QuarniPhonePlayer FOLDERS PlatformDependent/iPhonePlayer
-  USES QuarnInput QuarnSettings QuarnShell QuarnGfxDeviceGLES PlatformUIKit PlatformEAGL PlatformMediaPlayer)
+  USES QuarnInput QuarnSettings QuarnShell PlatformUIKit PlatformEAGL PlatformMediaPlayer QuarnCamera
+       QuarnGfxDeviceGLES)
 
 # Notifications and pending platform events (a file in PlatformDependent/iPhonePlayer): static
 # script calls once per frame.
@@ -115,15 +122,21 @@ quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera Runtime/Anima
 # modules come later.
 # The screen manager base makes the platform's screen manager (CreatePlatformScreenManager): an
 # upward call into the platform layer.
-quarn_module(QuarnSettings USES QuarnSerialize QuarnShaders QuarnGfxDevice HEADERS QuarnGraphics CYCLE QuarniPhonePlayer)
+quarn_module(QuarnSettings USES QuarnSerialize QuarnShaders QuarnGfxDevice HEADERS QuarnGraphics QuarnShaderAsset
+  CYCLE QuarniPhonePlayer)
+
+# Cameras, the render manager and the graphics settings (files in Runtime/Camera beside the declared
+# graphics module's headers). Render textures are called through their declared operations.
+quarn_module(QuarnCamera USES QuarnGameCode QuarnFilters QuarnSettings QuarnGfxDevice QuarnShaders QuarnGeometry QuarnMath
+  HEADERS QuarnGraphics)
 
 # Level loading (files in Runtime/Misc): the preload thread, engine start-up and clean-up, scene
 # completion. Neighbours not built yet are declared in its neighbour header.
 quarn_module(QuarnLevelLoading
   FILES Runtime/Misc/LevelLoadingNeighbours.h
   USES QuarnManagerLoading QuarnAssets QuarnFilters QuarnSettings QuarnInput QuarniPhonePlayer QuarnScripting QuarnGfxDevice
-       QuarnShaders
-  HEADERS QuarnGraphics QuarnLumaform)
+       QuarnShaders QuarnShaderAsset QuarnLumaform QuarnCamera
+  HEADERS QuarnGraphics)
 
 # The player (files in Runtime/Misc): start-up and shut-down, the player loop and its hook table,
 # level loading, pause, focus and quit; the least forms of the subsystems it calls before they exist.
@@ -131,6 +144,7 @@ quarn_module(QuarnPlayerNeighbours USES QuarnLevelLoading QuarnShaders HEADERS Q
 quarn_module(QuarnPlayer
   USES QuarnLevelLoading QuarnPlayerNeighbours QuarnSettings QuarnInput QuarniPhonePlayer QuarnWebPlugin QuarnGameCode
        QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnGfxDeviceGLES QuarnShaders QuarnScripting QuarnPlatformEvents
+       QuarnShaderAsset
   HEADERS QuarnGraphics)
 
 # The engine's C entry points for the shell, and the player program that links everything.
@@ -144,4 +158,5 @@ quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
   HEADERS QuarnGraphics QuarnShaders)
 
 # Tools.
-quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnInput QuarnGameCode)
+quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnInput QuarnGameCode
+  QuarnCamera QuarnShaderAsset)

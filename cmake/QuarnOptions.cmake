@@ -12,6 +12,7 @@ set(QUARN_SANITIZE "" CACHE STRING "Sanitizer build: empty, 'address' (ASan+UBSa
 set_property(CACHE QUARN_SANITIZE PROPERTY STRINGS "" address thread)
 option(QUARN_REPLACE_GLOBAL_NEW "Route the process-wide operator new/delete through the memory manager" ON)
 option(QUARN_ENABLE_ASSERTS "Keep engine invariant assertions" ON)
+option(QUARN_UNITY_LIBRARIES "Compile the sources of a module library together, up to 8 in one translation unit" ON)
 option(QUARN_UNITY_TESTS "Compile the sources of a test program together, up to 8 in one translation unit" ON)
 # Benchmarks measure the optimised build; the sanitizer builds skip them unless asked.
 if(QUARN_SANITIZE)

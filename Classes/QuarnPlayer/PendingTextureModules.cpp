@@ -1,9 +1,10 @@
-// Least forms of the texture base (until issue 40) and the LOD group manager (until issue 46) for
+// Least forms of the texture base (until issue 40), render textures (until issue 43) and the LOD
+// group manager (until issue 46) for
 // the programs that link production code only: the player and the data builder. Neither finds a
 // texture or an LOD group in the data the builder writes.
 
 #include "Runtime/Camera/LODGroupManager.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/RenderTexture.h"
 
 Texture::Texture(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
 Texture::~Texture() {}
@@ -19,6 +20,9 @@ void Texture::UnloadFromGfxDevice(bool) {}
 void Texture::UploadToGfxDevice() {}
 void Texture::SetAnisoLimit(int) {}
 void Texture::SetMasterTextureLimit(int, bool) {}
+
+RenderSurfaceHandle RenderTexture::GetColorSurfaceHandle() const { return RenderSurfaceHandle(); }
+RenderSurfaceHandle RenderTexture::GetDepthSurfaceHandle() const { return RenderSurfaceHandle(); }
 
 LODGroupManager* GetLODGroupManagerPtr() { return nullptr; }
 void LODGroupManager::SetLODBias(float) {}

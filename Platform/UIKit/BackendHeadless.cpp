@@ -6,11 +6,11 @@
 
 namespace
 {
-bool Initialize()
+bool HeadlessInitialize()
 {
     return true;
 }
-void Shutdown() {}
+void HeadlessShutdown() {}
 void WindowChanged(UIWindow*) {}
 bool NoNativeWindow(UIWindow*, NativeWindowHandle*)
 {
@@ -27,4 +27,4 @@ bool NoEvents()
 }
 } // namespace
 
-const UIKitBackend kHeadlessUIKitBackend = {"headless", Initialize, Shutdown, WindowChanged, WindowChanged, NoNativeWindow, SurfacelessDisplay, NoEvents};
+const UIKitBackend kHeadlessUIKitBackend = {"headless", HeadlessInitialize, HeadlessShutdown, WindowChanged, WindowChanged, NoNativeWindow, SurfacelessDisplay, NoEvents};

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Quarn/DisplayManager.h"
 #include "Classes/QuarnAppController.h"
 #include "Classes/Sensors.h"
 #include "Platform/UIKit/Touch.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
 #include "PlatformDependent/iPhonePlayer/ViewInfo.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
@@ -138,8 +140,35 @@ void QuarnInitApplicationNoGraphics(const char* appFolder)
         screen.RequestConcreteOrientationFromPlayerSettings(orientation);
 }
 
+namespace
+{
+unsigned ShellDisplayCount()
+{
+    return unsigned(QuarnDisplayManager_DisplayCount());
+}
+
+bool ShellDisplaySize(unsigned index, int& width, int& height)
+{
+    unsigned i = 0;
+    bool found = false;
+    DisplayManager::Instance().EnumerateDisplaysWithBlock([&](DisplayConnection* display) {
+        if (i++ == index && display != nullptr)
+        {
+            width = int(display->ScreenSize().width);
+            height = int(display->ScreenSize().height);
+            found = true;
+        }
+    });
+    return found;
+}
+} // namespace
+
 void QuarnInitApplicationGraphics()
 {
+    CameraDisplays displays;
+    displays.count = &ShellDisplayCount;
+    displays.size = &ShellDisplaySize;
+    SetCameraDisplays(displays);
     SetSelectedGLESVersion(QuarnSelectedRenderingAPI());
     SetPresentContextCallbackGLES(&PresentContextToShell);
     if (!InitializeGfxDevice())
@@ -394,11 +423,19 @@ void QuarnUpdateDisplayList()
     // and no such class there is nothing to rebuild.
 }
 
-void QuarnDisableRenderBuffers(RenderSurfaceBase*, RenderSurfaceBase*)
+void QuarnDisableRenderBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    // Finishes the device's work; no camera can target the surfaces before the cameras exist
-    // (stand-in until issue 38).
     QuarnFinishRendering();
+    // Cameras drawing into the disconnected screen's surfaces fall back to the main screen.
+    std::vector<int> cameras;
+    Object::FindAllDerivedObjects(ClassID_Camera, &cameras, false);
+    for (int instanceID : cameras)
+    {
+        Camera* camera = dynamic_pptr_cast<Camera>(Object::IDToPointerNoThreadCheck(instanceID));
+        if (camera != nullptr && (camera->GetTargetColorBuffer(0) == RenderSurfaceHandle(color) ||
+                                  camera->GetTargetDepthBuffer() == RenderSurfaceHandle(depth)))
+            camera->SetTargetTexture(nullptr);
+    }
 }
 
 void QuarnCaptureScreenshot()

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -9,8 +10,6 @@ ViewInfo g_ViewInfo;
 
 namespace
 {
-WindowRect gRenderWindowRect;
-
 // Whether a width × height request has the other shape than `orientation`.
 bool ShapeDisagrees(int orientation, int width, int height)
 {
@@ -64,10 +63,6 @@ void RequestRenderingResolution(unsigned width, unsigned height)
 
 void SetRenderWindowRect(int x, int y, int width, int height)
 {
-    gRenderWindowRect = WindowRect{x, y, width, height};
-}
-
-WindowRect GetRenderWindowRect()
-{
-    return gRenderWindowRect;
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->SetWindowRect(Rectf(float(x), float(y), float(width), float(height)));
 }

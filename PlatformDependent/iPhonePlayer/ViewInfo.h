@@ -23,14 +23,8 @@ void ViewInfo_OnBackbufferResized(int width, int height);
 // it from the screen manager (full screen, no refresh rate).
 void RequestRenderingResolution(unsigned width, unsigned height);
 
-// The render manager's window rectangle (x, y, width, height): kept here until the render manager
-// exists (stand-in until issue 38, which hands it to RenderManager::SetWindowRect).
-struct WindowRect
-{
-    int x = 0, y = 0, width = 0, height = 0;
-};
+// Hands the drawing surface's rectangle to the render manager (nothing before it exists).
 void SetRenderWindowRect(int x, int y, int width, int height);
-WindowRect GetRenderWindowRect();
 
 bool IsPortraitShaped(int orientation);
 bool IsLandscapeShaped(int orientation);

@@ -1,13 +1,14 @@
 #pragma once
 
 // The graphics module's global settings manager (context slot 6): the shaders every build must
-// include. The render manager whose life its class registration owns comes with issue 38; until
-// then the class has no initialise or clean-up step.
+// include. Its class registration owns the life of the render manager.
 
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+
+class Shader;
 
 class GraphicsSettings : public GlobalGameManager
 {
@@ -15,13 +16,16 @@ class GraphicsSettings : public GlobalGameManager
 
     GraphicsSettings(MemLabelId label, ObjectCreationMode mode);
 
+    // Make and destroy the render manager.
+    static void InitializeClass();
+    static void CleanupClass();
+
     // Keeps the list: nothing to reset.
     void Reset() override {}
     QUARN_DECLARE_VIRTUAL_REDIRECT_TRANSFER
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
 
-    // Shader references until the shader asset comes (issue 35): stored exactly like them.
-    std::vector<PPtr<Object> > m_AlwaysIncludedShaders;
+    std::vector<PPtr<Shader> > m_AlwaysIncludedShaders;
 
 protected:
     ~GraphicsSettings() override;

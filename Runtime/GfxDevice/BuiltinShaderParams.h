@@ -34,6 +34,7 @@ public:
     const Vector4f& GetInstanceVectorParam(int index) const { return m_InstanceVectorParams[index]; }
     // The per-object scale vector: (0, 0, 0, s).
     void SetInverseScale(float scale) { m_InstanceVectorParams[kShaderInstanceVecScale].Set(0.0F, 0.0F, 0.0F, scale); }
+    Vector4f& GetWritableInstanceVectorParam(int index) { return m_InstanceVectorParams[index]; }
 
 private:
     Vector4f m_VectorParams[kShaderVecCount];

@@ -10,6 +10,7 @@ enum
     kShaderVecSpotDirection0 = 16,
     kShaderVecLightAtten0 = 24,
     kShaderVecProjectionParams = 36,
+    kShaderVecCameraWorldClipPlanes0 = 79, // to 84
     kShaderVecCount = 118,
 
     kShaderMatView = 0,

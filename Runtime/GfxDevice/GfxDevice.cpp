@@ -174,6 +174,11 @@ void GfxDevice::CommonReloadResources(uint32_t flags)
         g_ReloadServices.releaseAllRenderTextures();
 }
 
+const GfxReloadServices& GetGfxReloadServices()
+{
+    return g_ReloadServices;
+}
+
 void SetGfxReloadServices(const GfxReloadServices& services)
 {
     g_ReloadServices = services;

@@ -308,6 +308,9 @@ public:
     void MarkAllVBOsLost();
     size_t GetVBOCount() const;
     bool GetInvertProjectionMatrix() const { return m_InvertProjectionMatrix; }
+    // The render texture being drawn into; null for the back buffer.
+    RenderTexture* GetActiveRenderTexture() const { return m_ActiveRenderTexture; }
+    void SetActiveRenderTexture(RenderTexture* texture) { m_ActiveRenderTexture = texture; }
     GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
     int GetMaxStaticBatchIndices() const { return 0xC000; }
     int GetMaxBufferedFrames() const { return m_MaxBufferedFrames; }
@@ -374,7 +377,8 @@ public:
 void ApplyTexEnvData(unsigned unit, unsigned samplerUnit, const TexEnvData& data);
 
 // The services a resource reload calls. Their modules register them: textures (issue 40), shaders
-// (issue 35) and render textures (issue 43); a reload skips what is not registered yet.
+// (their class's initialisation) and render textures (issue 43); a reload skips what is not
+// registered yet.
 struct GfxReloadServices
 {
     void (*reloadAllTextures)(bool unload, bool load, bool forceUnloadAll) = nullptr;
@@ -382,6 +386,7 @@ struct GfxReloadServices
     void (*releaseAllRenderTextures)() = nullptr;
 };
 void SetGfxReloadServices(const GfxReloadServices& services);
+const GfxReloadServices& GetGfxReloadServices();
 
 // The shell's native plug-in render marker, which InsertCustomMarker forwards to (issue 29 sets it).
 typedef void PluginsRenderMarkerFunction(int marker);

@@ -122,6 +122,7 @@ int GpuProgramParameters::AddConstantBuffer(const char* name, int size)
     buffer.m_Name = InternName(name);
     buffer.m_Size = size;
     m_ConstantBuffers.push_back(buffer);
+    m_ResolvedFor.valid = false;
     return int(m_ConstantBuffers.size()) - 1;
 }
 
@@ -146,6 +147,12 @@ void GpuProgramParameters::MakeReadyIfChanged() const
     }
     std::stable_sort(m_NamedParams.begin(), m_NamedParams.end(),
                      [](const NameToValueIndex& a, const NameToValueIndex& b) { return a.m_Name < b.m_Name; });
+    m_ResolvedFor.valid = false;
+    // Drawing then resolves into room made here: it allocates nothing.
+    size_t valueCount = m_ValueParams.size();
+    for (const ConstantBuffer& block : m_ConstantBuffers)
+        valueCount += block.m_ValueParams.size();
+    m_ResolvedValues.reserve(valueCount);
     m_Status = kStatusReady;
 }
 

@@ -103,6 +103,12 @@ public:
     };
 
     typedef dynamic_array<ValueParameter> ValueParameterArray;
+    // Where one value parameter's value is.
+    struct ResolvedValue
+    {
+        const float* source;
+        int32_t count; // floats of an array or matrix; -1 a float, -2 a vector
+    };
     typedef std::vector<TextureParameter> TextureParameterList;
     typedef dynamic_array<BufferParameter> BufferParameterArray;
     typedef std::vector<ConstantBuffer> ConstantBufferList;
@@ -127,7 +133,12 @@ public:
     const TextureParameterList& GetTextureParams() const { return m_TextureParams; }
     const BufferParameterArray& GetBufferParams() const { return m_BufferParams; }
     const ConstantBufferList& GetConstantBuffers() const { return m_ConstantBuffers; }
-    ConstantBufferList& GetConstantBuffers() { return m_ConstantBuffers; }
+    // The caller may change the blocks: the drawing path looks its values up again.
+    ConstantBufferList& GetConstantBuffers()
+    {
+        m_ResolvedFor.valid = false;
+        return m_ConstantBuffers;
+    }
     const BuiltinShaderParamIndices& GetBuiltinParams() const { return m_BuiltinParams; }
     int GetValuesSize() const { return m_ValuesSize; }
     Status GetStatus() const { return m_Status; }
@@ -146,6 +157,23 @@ private:
     int ConstantBufferName(int cbIndex) const;
     void MakeReadyIfChanged() const;
 
+    // Where each value parameter's value was last found when drawing: the value addresses stay good
+    // while the sheet, the global properties and the device are the same and keep their layouts, so
+    // a draw with an unchanged sheet copies without looking anything up.
+    struct ResolvedFor
+    {
+        const Lumaform::PropertySheet* sheet = nullptr;
+        const Lumaform::PropertySheet* globals = nullptr;
+        const void* device = nullptr; // the built-in values' owner; null when no value is a built-in
+        uint64_t sheetStamp = 0;
+        uint64_t globalsStamp = 0;
+        bool valid = false;
+    };
+    bool IsResolvedFor(const Lumaform::PropertySheet* sheet) const;
+    void ResolveValues(const Lumaform::PropertySheet* sheet) const;
+
+    mutable dynamic_array<ResolvedValue> m_ResolvedValues;
+    mutable ResolvedFor m_ResolvedFor;
     mutable ValueParameterArray m_ValueParams;
     mutable dynamic_array<NameToValueIndex> m_NamedParams;
     TextureParameterList m_TextureParams;

@@ -7,11 +7,14 @@
 #include <cstring>
 
 #include "External/lumaform/Library/ShaderProps.h"
+#include "External/lumaform/Library/PropertySheet.h"
 #include "External/lumaform/Library/TexEnv.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 
 namespace
 {
 using Lumaform::shaderprops::PropertyLocation;
+typedef GpuProgramParameters::ResolvedValue ResolvedValue;
 
 // Values read from the sheet itself never change under a recorded list; a missing one has no source.
 void NotePatch(GfxPatchInfo* patchInfo, GfxPatchInfo::PatchType type, int name, PropertyLocation location,
@@ -29,65 +32,137 @@ unsigned char* WriteFloats(unsigned char* out, const float* values, int count)
     return out + sizeof(float) * size_t(count);
 }
 
-// One value parameter: an array or matrix as a count and its floats, a float as a float and three
-// zeros, otherwise four floats.
-unsigned char* PrepareValue(const ValueParameter& param, const Lumaform::PropertySheet* sheet, unsigned char* out,
-                            const unsigned char* bufferStart, GfxPatchInfo* patchInfo)
+enum
+{
+    kFloatValue = -1,
+    kVectorValue = -2,
+};
+
+// Where a value parameter's value is: an array's or matrix's floats with their count (never more
+// than the parameter holds), or a float or vector (count kFloatValue or kVectorValue).
+ResolvedValue FindValue(const ValueParameter& param, const Lumaform::PropertySheet* sheet, PropertyLocation& location)
 {
     namespace props = Lumaform::shaderprops;
     const Lumaform::FastPropertyName name(param.m_Name);
-    PropertyLocation location = props::kPropNotFound;
-    GfxPatchInfo::PatchType type;
-    const void* source;
-    unsigned char* valueStart = out;
     if (param.m_RowCount != 1 || param.m_ArraySize > 1)
     {
         const int maxCount = std::max(16, int(param.m_RowCount) * param.m_ArraySize * int(param.m_ColCount));
         int count = 0;
         const float* values = props::GetValueProp(sheet, name, maxCount, &count, location);
-        // A value larger than the parameter never runs past its slot.
         if (!values || count < 0)
             count = 0;
-        count = std::min(count, maxCount);
-        const int32_t storedCount = count;
-        std::memcpy(out, &storedCount, sizeof(storedCount));
-        valueStart = out + sizeof(storedCount);
-        out = WriteFloats(valueStart, values, count);
-        type = GfxPatchInfo::kTypeValue;
-        source = values;
+        return ResolvedValue{values, std::min(count, maxCount)};
     }
-    else if (param.m_ColCount == 1)
+    if (param.m_ColCount == 1)
+        return ResolvedValue{&props::GetFloat(sheet, name, location), kFloatValue};
+    return ResolvedValue{&props::GetVector(sheet, name, location).x, kVectorValue};
+}
+
+// An array or matrix as a count and its floats, a float as a float and three zeros, a vector as four
+// floats. The start of the value itself (after the count) goes to valueStart.
+// Inlined: the drawing loop is this and nothing else.
+[[gnu::always_inline]] inline unsigned char* WriteValue(const ResolvedValue& value, unsigned char* out,
+                                                       unsigned char** valueStart)
+{
+    if (value.count == kFloatValue)
     {
-        const float& value = props::GetFloat(sheet, name, location);
-        const float floats[4] = {value, 0.0F, 0.0F, 0.0F};
-        out = WriteFloats(out, floats, 4);
-        type = GfxPatchInfo::kTypeFloat;
-        source = &value;
+        const float floats[4] = {*value.source, 0.0F, 0.0F, 0.0F};
+        std::memcpy(out, floats, sizeof(floats));
+        *valueStart = out;
+        return out + sizeof(floats);
     }
-    else
+    if (value.count == kVectorValue)
     {
-        const Vector4f& value = props::GetVector(sheet, name, location);
-        out = WriteFloats(out, &value.x, 4);
-        type = GfxPatchInfo::kTypeVector;
-        source = &value;
+        std::memcpy(out, value.source, 4 * sizeof(float));
+        *valueStart = out;
+        return out + 4 * sizeof(float);
     }
-    NotePatch(patchInfo, type, param.m_Name, location, source, valueStart, bufferStart);
+    std::memcpy(out, &value.count, sizeof(value.count));
+    out += sizeof(value.count);
+    *valueStart = out;
+    // Whole matrices are the common case: a copy of known size stays inline.
+    if (value.count == 16)
+    {
+        std::memcpy(out, value.source, 16 * sizeof(float));
+        return out + 16 * sizeof(float);
+    }
+    return WriteFloats(out, value.source, value.count);
+}
+
+unsigned char* PrepareValue(const ValueParameter& param, const Lumaform::PropertySheet* sheet, unsigned char* out,
+                            const unsigned char* bufferStart, GfxPatchInfo* patchInfo)
+{
+    PropertyLocation location = Lumaform::shaderprops::kPropNotFound;
+    const ResolvedValue value = FindValue(param, sheet, location);
+    unsigned char* valueStart = out;
+    out = WriteValue(value, out, &valueStart);
+    const GfxPatchInfo::PatchType type = value.count == kFloatValue    ? GfxPatchInfo::kTypeFloat
+                                         : value.count == kVectorValue ? GfxPatchInfo::kTypeVector
+                                                                       : GfxPatchInfo::kTypeValue;
+    NotePatch(patchInfo, type, param.m_Name, location, value.source, valueStart, bufferStart);
     return out;
 }
 } // namespace
+
+inline bool GpuProgramParameters::IsResolvedFor(const Lumaform::PropertySheet* sheet) const
+{
+    const ResolvedFor& r = m_ResolvedFor;
+    const Lumaform::PropertySheet* globals = Lumaform::g_GlobalProperties;
+    return r.valid && r.sheet == sheet && (!sheet || r.sheetStamp == sheet->GetLayoutStamp()) && r.globals == globals &&
+           (!globals || r.globalsStamp == globals->GetLayoutStamp()) && (!r.device || r.device == &GetGfxDevice());
+}
+
+void GpuProgramParameters::ResolveValues(const Lumaform::PropertySheet* sheet) const
+{
+    // Keeps the room made when the parameters were readied.
+    m_ResolvedValues.resize_uninitialized(0);
+    bool builtins = false;
+    const auto resolve = [&](const ValueParameter& param) {
+        builtins = builtins || Lumaform::FastPropertyName(param.m_Name).IsBuiltin();
+        PropertyLocation location = Lumaform::shaderprops::kPropNotFound;
+        m_ResolvedValues.push_back(FindValue(param, sheet, location));
+    };
+    for (const ValueParameter& param : m_ValueParams)
+        resolve(param);
+    for (const ConstantBuffer& block : m_ConstantBuffers)
+    {
+        for (const ValueParameter& param : block.m_ValueParams)
+            resolve(param);
+    }
+    ResolvedFor& r = m_ResolvedFor;
+    r.sheet = sheet;
+    r.sheetStamp = sheet ? sheet->GetLayoutStamp() : 0;
+    r.globals = Lumaform::g_GlobalProperties;
+    r.globalsStamp = r.globals ? r.globals->GetLayoutStamp() : 0;
+    r.device = builtins ? &GetGfxDevice() : nullptr;
+    r.valid = true;
+}
 
 unsigned char* GpuProgramParameters::PrepareValues(const Lumaform::PropertySheet* sheet, unsigned char* buffer,
                                                    const unsigned char* bufferStart, GfxPatchInfo* patchInfo,
                                                    bool* outMissingTexture) const
 {
     namespace props = Lumaform::shaderprops;
-    MakeReadyIfChanged();
-    for (const ValueParameter& param : m_ValueParams)
-        buffer = PrepareValue(param, sheet, buffer, bufferStart, patchInfo);
-    for (const ConstantBuffer& block : m_ConstantBuffers)
+    if (m_Status == kStatusChanged)
+        MakeReadyIfChanged();
+    if (patchInfo)
     {
-        for (const ValueParameter& param : block.m_ValueParams)
+        // Recording notes where each value came from: looked up every time.
+        for (const ValueParameter& param : m_ValueParams)
             buffer = PrepareValue(param, sheet, buffer, bufferStart, patchInfo);
+        for (const ConstantBuffer& block : m_ConstantBuffers)
+        {
+            for (const ValueParameter& param : block.m_ValueParams)
+                buffer = PrepareValue(param, sheet, buffer, bufferStart, patchInfo);
+        }
+    }
+    else
+    {
+        if (!IsResolvedFor(sheet))
+            ResolveValues(sheet);
+        unsigned char* valueStart;
+        for (const ResolvedValue& value : m_ResolvedValues)
+            buffer = WriteValue(value, buffer, &valueStart);
     }
 
     const Lumaform::FastPropertyName noMatrix;

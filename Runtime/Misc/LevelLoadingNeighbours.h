@@ -21,24 +21,6 @@ public:
 RenderBufferManager* GetRenderBufferManagerPtr();
 RenderBufferManager& GetRenderBufferManager();
 
-// Shaders and the shader library: stand-in until issue 35.
-namespace Lumaform
-{
-void InitLumaform();
-}
-class Shader
-{
-public:
-    static void LoadDefaultShaders();
-};
-void CleanupShaders();
-
-// The render manager: stand-in until issue 38.
-class RenderManager
-{
-public:
-    static void UpdateAllRenderers();
-};
 
 // The screenshot writer: stand-in until issue 57.
 void FinishAllCaptureScreenshot();

@@ -1,12 +1,10 @@
 // Least forms of the subsystems engine start-up, clean-up and the player loop call before they
-// exist (LevelLoadingNeighbours.h): render buffers (issue 43), shaders and the shader library
-// (issue 35), the render manager without cameras (issue 38), the screenshot writer (issue 57), no
+// exist (LevelLoadingNeighbours.h): render buffers (issue 43), the screenshot writer (issue 57), no
 // procedural-texture system (issue 59), the legacy GUI, text meshes and particles (a later batch),
 // the texture upload on integration (issue 40) and the material's property reset (issue 44). Each
 // acts on an empty module.
 
 #include "Runtime/Graphics/Texture2D.h"
-#include "External/lumaform/Library/Pass.h"
 #include "Runtime/Misc/LevelLoadingNeighbours.h"
 #include "Runtime/Shaders/Material.h"
 
@@ -39,11 +37,6 @@ RenderBufferManager& GetRenderBufferManager()
     return gRenderBufferManager;
 }
 
-void Lumaform::InitLumaform() {}
-void Lumaform::Pass::DidClearAllTempRenderTextures() {}
-void Shader::LoadDefaultShaders() {}
-void CleanupShaders() {}
-void RenderManager::UpdateAllRenderers() {}
 void FinishAllCaptureScreenshot() {}
 
 void SubstanceSystem::IncrementLoadCounter() {}

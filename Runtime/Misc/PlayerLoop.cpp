@@ -4,6 +4,7 @@
 
 #include "PlatformDependent/CommonWebPlugin/QuarnWebStream.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Profiler/TimeHelper.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/WebScripting.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 PlayerLoopCallback gPlayerLoopCallbacks[kPlayerLoopCallbackCount] = {};
@@ -237,7 +239,7 @@ bool PlayerLoop(bool batchMode, bool performRendering)
     input.InputEndFrame();
     PlayerGUI::ClearEvents();
     PlayerGUI::AdvanceFontFrameCount();
-    HandleShadersWithErrors();
+    Shader::HandleShadersWithErrors();
     if (!textFieldInputBefore && input.GetTextFieldInput())
         input.ResetInputAxes();
     GetMemoryManager().FrameMaintenance(false);
@@ -268,8 +270,11 @@ void PlayerRender(bool present)
         }
     }
 
-    PlayerScene::RenderOffscreenCameras();
-    PlayerScene::RenderCameras();
+    if (RenderManager* renderManager = GetRenderManagerPtr())
+    {
+        renderManager->RenderOffscreenCameras();
+        renderManager->RenderCameras();
+    }
     CallSlot(kCanvasManagerRenderOverlays);
 
     ScreenManager* screen = GetScreenManagerPtr();

@@ -1,16 +1,13 @@
 // Least forms of the subsystems the player calls that have no module yet: each acts on an empty
-// module (no cameras, renderers, skinned meshes, GUI, fonts or social events) and goes with the
+// module (no renderers, skinned meshes, GUI, fonts or social events) and goes with the
 // issue named in PlayerNeighbours.h.
 
 #include "Runtime/Misc/PlayerNeighbours.h"
 
 void PlayerScene::NotifyInvisible() {}
 void PlayerScene::ClearIntermediateRenderers() {}
-void PlayerScene::RenderOffscreenCameras() {}
-void PlayerScene::RenderCameras() {}
 
 void UpdateAllSkinnedMeshes() {}
-void HandleShadersWithErrors() {}
 
 void PlayerGUI::SendQueuedEvents() {}
 bool PlayerGUI::GetMouseUsed()

@@ -5,20 +5,15 @@
 // (noted per entry); the player links their least forms (PlayerNeighbours.cpp: an empty module,
 // nothing to do), which go with those issues.
 
-// The scene's renderers and the cameras: stand-ins until issues 38 and 46.
+// The scene's renderers: stand-ins until issue 46.
 namespace PlayerScene
 {
 void NotifyInvisible();
 void ClearIntermediateRenderers();
-void RenderOffscreenCameras();
-void RenderCameras();
 }
 
 // Skinned meshes: stand-in until issue 64.
 void UpdateAllSkinnedMeshes();
-
-// Shaders that failed to compile: stand-in until issue 35.
-void HandleShadersWithErrors();
 
 // Legacy screen GUI, fonts and text meshes: stand-ins until their issues (a later batch).
 namespace PlayerGUI

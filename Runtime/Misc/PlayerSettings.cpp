@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include <algorithm>
 
 IMPLEMENT_CLASS_HAS_POSTINIT(PlayerSettings)
 QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(PlayerSettings)
@@ -23,11 +24,6 @@ int ActiveColorSpaceOfPlayerSettings()
 {
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     return settings != nullptr ? settings->GetValidatedColorSpace() : kUninitializedColorSpace;
-}
-
-int ClampInt(int value, int low, int high)
-{
-    return value < low ? low : (value > high ? high : value);
 }
 }
 
@@ -134,8 +130,8 @@ void PlayerSettings::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void PlayerSettings::CheckConsistency()
 {
-    m_RenderingPath = ClampInt(m_RenderingPath, 0, 2);
-    m_ActiveColorSpace = ClampInt(m_ActiveColorSpace, 0, 1);
+    m_RenderingPath = std::clamp(m_RenderingPath, 0, 2);
+    m_ActiveColorSpace = std::clamp(m_ActiveColorSpace, 0, 1);
 }
 
 bool PlayerSettings::GetAutoRotationAllowed(int orientation) const

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
@@ -29,6 +30,8 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 
 // The classes of the game that exist so far, in the list's order; the others join as they land.
 void RegisterAllClasses()
@@ -42,8 +45,11 @@ void RegisterAllClasses()
     RegisterClass_Texture();
     RegisterClass_Texture2D();
     RegisterClass_Material();
+    RegisterClass_Shader();
+    RegisterClass_ScriptMapper();
     RegisterClass_Sprite();
     RegisterClass_SpriteRenderer();
+    RegisterClass_Camera();
     RegisterClass_Behaviour();
     RegisterClass_MonoBehaviour();
     RegisterClass_Component();

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -31,6 +32,11 @@ bool IsScriptableObjectType(int type)
 {
     return type == kScriptTypeScriptableObjectDerived || type == kScriptTypeEditorScriptableObjectDerived;
 }
+
+void InvokeScriptOnRenderObject(Behaviour& behaviour)
+{
+    static_cast<MonoBehaviour&>(behaviour).InvokeOnRenderObject();
+}
 } // namespace
 
 void MonoBehaviour::InitializeClass()
@@ -38,6 +44,7 @@ void MonoBehaviour::InitializeClass()
     Quarn::GameObject::RegisterAllMessagesHandler(ClassID_MonoBehaviour, &HandleNotifications, &CanHandleNotifications);
     RegisterAllowNameConversion("GUISkin", "customStyles", "m_CustomStyles");
     RegisterAllowNameConversion("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+    RenderManager::SetOnRenderObjectInvoker(&InvokeScriptOnRenderObject);
 }
 
 void MonoBehaviour::CleanupClass() {}
@@ -408,8 +415,10 @@ void MonoBehaviour::AddBehaviourCallbacksToManagers()
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateListNode, order);
     if (HasMethod(MonoScriptCache::kLateUpdate))
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateListNode, order);
-    // Stand-in until issues 38 and the GUI issues: the render manager's list of OnRenderObject scripts
-    // and the GUI manager do not exist yet, so the two nodes stay unlinked.
+    if (HasMethod(MonoScriptCache::kRenderObject))
+        if (RenderManager* renderManager = GetRenderManagerPtr())
+            renderManager->GetOnRenderObjectCallbacks().push_back(m_RenderObjectListNode);
+    // Stand-in until the GUI issues: the GUI manager does not exist yet, so its node stays unlinked.
 }
 
 // Stand-in until issue 63: cameras keep no image filters yet, so OnRenderImage is not registered.

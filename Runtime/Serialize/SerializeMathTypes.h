@@ -5,10 +5,12 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/TransferFlags.h"
 
 template<class T, size_t kMinSize>
 struct SerializeTraitsForValueType
@@ -115,5 +117,33 @@ struct SerializeTraits<AABB> : SerializeTraitsForValueType<AABB, 24>
     {
         transfer.Transfer(data.m_Center, "m_Center");
         transfer.Transfer(data.m_Extent, "m_Extent");
+    }
+};
+
+// Rectangles: version 2, "x", "y", "width", "height".
+template<>
+struct SerializeTraits<Rectf> : SerializeTraitsForValueType<Rectf, 16>
+{
+    static const char* GetTypeString() { return "Rectf"; }
+    template<class TransferFunction>
+    static void Transfer(Rectf& data, TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(data.x, "x");
+        transfer.Transfer(data.y, "y");
+        transfer.Transfer(data.width, "width");
+        transfer.Transfer(data.height, "height");
+    }
+};
+
+// Layer masks: one unsigned int, "m_Bits".
+template<>
+struct SerializeTraits<BitField> : SerializeTraitsForValueType<BitField, 4>
+{
+    static const char* GetTypeString() { return "BitField"; }
+    template<class TransferFunction>
+    static void Transfer(BitField& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.m_Bits, "m_Bits", kBitFieldMask);
     }
 };

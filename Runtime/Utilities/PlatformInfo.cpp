@@ -210,25 +210,3 @@ int CompareVersionNumbers(const char* a, const char* b)
 
 LocationRecord gLastLocation = {};
 HeadingRecord gLastHeading = {};
-
-extern "C" void QuarnSetLastLocation(double timestamp, float latitude, float longitude, float altitude,
-                                     float horizontalAccuracy, float verticalAccuracy)
-{
-    gLastLocation.timestamp = timestamp;
-    gLastLocation.latitude = latitude;
-    gLastLocation.longitude = longitude;
-    gLastLocation.altitude = altitude;
-    gLastLocation.horizontalAccuracy = horizontalAccuracy;
-    gLastLocation.verticalAccuracy = verticalAccuracy;
-}
-
-extern "C" void QuarnSetLastHeading(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ,
-                                    double timestamp)
-{
-    gLastHeading.magneticHeading = magneticHeading;
-    gLastHeading.trueHeading = trueHeading;
-    gLastHeading.rawX = rawX;
-    gLastHeading.rawY = rawY;
-    gLastHeading.rawZ = rawZ;
-    gLastHeading.timestamp = timestamp;
-}

@@ -15,6 +15,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/SpriteFrame.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
@@ -30,6 +31,8 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Support/RenderingSeams.h"
 
@@ -302,12 +305,15 @@ QUARN_CATALOGUE_IMPLEMENTED(InputManager, InputManager)
 QUARN_CATALOGUE_IMPLEMENTED(AssetBundle, AssetBundle)
 QUARN_CATALOGUE_IMPLEMENTED(ResourceManager, ResourceManager)
 QUARN_CATALOGUE_IMPLEMENTED(PreloadData, PreloadData)
+QUARN_CATALOGUE_IMPLEMENTED(Shader, Shader)
+QUARN_CATALOGUE_IMPLEMENTED(ScriptMapper, ScriptMapper)
 // Renderer is abstract; stubs of its subclasses need a Render.
 QUARN_CATALOGUE_IMPLEMENTED(Renderer, CatalogueRendererBase)
 // Stand-ins of neighbouring subsystems (Tests/Support).
 QUARN_CATALOGUE_IMPLEMENTED(Material, Quarn::Material)
 QUARN_CATALOGUE_IMPLEMENTED(Texture, Texture)
 QUARN_CATALOGUE_IMPLEMENTED(Texture2D, Texture2D)
+QUARN_CATALOGUE_IMPLEMENTED(RenderTexture, RenderTexture)
 QUARN_CATALOGUE_IMPLEMENTED(MeshFilter, MeshFilter)
 QUARN_CATALOGUE_IMPLEMENTED(Mesh, Mesh)
 QUARN_CATALOGUE_IMPLEMENTED(Sprite, Sprite)

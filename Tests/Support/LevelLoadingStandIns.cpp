@@ -3,7 +3,6 @@
 // log. The replacing scene load does what the player's does: unload, then complete.
 
 #include "Runtime/Graphics/Texture2D.h"
-#include "External/lumaform/Library/Pass.h"
 #include "Runtime/Misc/LevelLoadingNeighbours.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Shaders/Material.h"
@@ -45,31 +44,6 @@ RenderBufferManager* GetRenderBufferManagerPtr()
 RenderBufferManager& GetRenderBufferManager()
 {
     return gRenderBufferManager;
-}
-
-void Lumaform::InitLumaform()
-{
-    RecordEngineCall("Lumaform::InitLumaform");
-}
-
-void Lumaform::Pass::DidClearAllTempRenderTextures()
-{
-    RecordEngineCall("Lumaform::Pass::DidClearAllTempRenderTextures");
-}
-
-void Shader::LoadDefaultShaders()
-{
-    RecordEngineCall("Shader::LoadDefaultShaders");
-}
-
-void CleanupShaders()
-{
-    RecordEngineCall("CleanupShaders");
-}
-
-void RenderManager::UpdateAllRenderers()
-{
-    RecordEngineCall("RenderManager::UpdateAllRenderers");
 }
 
 void FinishAllCaptureScreenshot()

@@ -116,6 +116,19 @@ public:
     void SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,
                              const float* matrix) override;
     void SetTextureCombiners(TextureCombinersHandle, const Lumaform::PropertySheet*) override { Record("SetTextureCombiners"); }
+    // A handle that is only compared with null; refused while `refuseTextureCombiners` is set.
+    TextureCombinersHandle CreateTextureCombiners(int, const Lumaform::TextureBinding*, const Lumaform::PropertySheet*,
+                                                  bool, bool) override
+    {
+        Record("CreateTextureCombiners");
+        return refuseTextureCombiners ? TextureCombinersHandle() : TextureCombinersHandle(this);
+    }
+    void DeleteTextureCombiners(TextureCombinersHandle& combiners) override
+    {
+        Record("DeleteTextureCombiners");
+        combiners.Reset();
+    }
+    bool refuseTextureCombiners = false;
     void SetTextureParams(TextureID, TextureDimension, int, int, int, bool, int) override { Record("SetTextureParams"); }
     void UploadTexture2D(TextureID texture, TextureDimension, const uint8_t*, int width, int height, TextureFormat, int,
                          uint32_t, int, int) override

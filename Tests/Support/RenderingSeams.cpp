@@ -6,6 +6,7 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/SpriteFrame.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
@@ -19,6 +20,7 @@ IMPLEMENT_CLASS(SpriteRenderer)
 IMPLEMENT_CLASS(Sprite)
 IMPLEMENT_CLASS(Texture)
 IMPLEMENT_CLASS(Texture2D)
+IMPLEMENT_CLASS(RenderTexture)
 IMPLEMENT_CLASS(Material)
 
 namespace
@@ -235,3 +237,9 @@ TextureID Texture::GetTextureID() const { return TextureID(Lookup(gGeometry.text
 
 Texture2D::Texture2D(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
 Texture2D::~Texture2D() {}
+
+// A render texture without surfaces: cameras that target one render off screen into nothing.
+RenderTexture::RenderTexture(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
+RenderTexture::~RenderTexture() {}
+RenderSurfaceHandle RenderTexture::GetColorSurfaceHandle() const { return RenderSurfaceHandle(); }
+RenderSurfaceHandle RenderTexture::GetDepthSurfaceHandle() const { return RenderSurfaceHandle(); }

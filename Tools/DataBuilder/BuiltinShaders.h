@@ -2,4 +2,12 @@
 // The engine's internal shaders in the shader language, by built-in resource name
 // ("Internal-ErrorShader.shader", "Internal-Clear.shader"). Null for any other name.
 
+#include <string>
+
 const char* GetBuiltinShaderText(const char* resourceName);
+
+// The built-in resources file the player finds in its data folder ("quarn default resources"): both
+// internal shaders at the local ids the built-in resource list gives them. False, with an error,
+// when the file cannot be written.
+inline constexpr const char kBuiltinResourcesFileName[] = "quarn default resources";
+bool WriteBuiltinResources(const std::string& folder);

@@ -18,7 +18,10 @@
 #include "Runtime/Utilities/QuarnVersion.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Threads/Thread.h"
+#include "Tools/DataBuilder/BuiltinShaders.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 using Quarn::GameObject;
@@ -92,6 +95,8 @@ DataBuilderEngine::DataBuilderEngine()
     RegisterClass_TimeManager();
     RegisterClass_DelayedCallManager();
     RegisterClass_ResourceManager();
+    RegisterClass_Shader();
+    RegisterClass_ScriptMapper();
     Object::InitializeAllClasses();
     ManagerContextInitializeClasses();
     GameObject::InitializeMessageIdentifiers();
@@ -151,7 +156,7 @@ bool BuildDataFolder(const std::string& folder)
     AddGlobalManagers(writer, files);
     AddScriptManager(writer, files);
     AddFirstScene(writer, files);
-    const bool written = writer.WriteFiles(folder);
+    const bool written = writer.WriteFiles(folder) && WriteBuiltinResources(folder);
     DeleteAllObjects();
     return written;
 }

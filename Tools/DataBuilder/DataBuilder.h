@@ -1,6 +1,7 @@
 // The data builder writes the game's data folder from code with the engine's own serialized-file
 // writer: "mainData" with every global manager, then the first scene (level 0 lives there), and
-// "sharedassets0.assets" with the assets the scene uses; "level0" would hold a second scene. Each content step adds its objects to the
+// "sharedassets0.assets" with the assets the scene uses; "level0" would hold a second scene. The
+// built-in resources file holds the engine's internal shaders. Each content step adds its objects to the
 // files of one writer batch, so references between the files resolve; later work adds steps.
 #pragma once
 

@@ -5,8 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "External/lumaform/Library/Pass.h"
 #include "External/lumaform/Library/PropertySheet.h"
 #include "External/lumaform/Library/SubShader.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderParser/PreParseShader.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Shaders/ShaderParser/ShaderTags.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -101,8 +106,36 @@ void IntShader::MainThreadCleanup()
         subShader->MainThreadCleanup();
 }
 
-void IntShader::RemoveUnsupportedAndCollect()
+void IntShader::ResolveFallback(const ParserShader&, Shader*, ShaderDependencies& dependencies, bool baked,
+                                ShaderErrors&)
 {
+    if (m_FallbackName.empty())
+        return;
+    Shader* fallback = FindLumaformShader(m_FallbackName, dependencies, baked);
+    IntShader* fallbackShader = fallback ? fallback->GetLumaformShader() : nullptr;
+    if (!fallback)
+    {
+        printf_console("Shader '%s': fallback shader '%s' not found\n", g_LastParsedShaderName.c_str(),
+                       m_FallbackName.c_str());
+        return;
+    }
+    // A fallback without an internal shader (the error shader missing) contributes nothing.
+    if (!fallbackShader)
+        return;
+    const std::vector<SubShader*>& theirs = fallbackShader->GetSubShaders();
+    m_SubShaders.reserve(m_SubShaders.size() + theirs.size());
+    for (const SubShader* subShader : theirs)
+        m_SubShaders.push_back(SubShader::CreateFromSubShader(*subShader));
+}
+
+void IntShader::LinkShader(ShaderDependencies& dependencies, bool baked, ShaderErrors&)
+{
+    for (const std::pair<std::string, std::string>& dependency : m_Dependencies)
+    {
+        if (!FindLumaformShader(dependency.second, dependencies, baked))
+            printf_console("Shader '%s': dependency '%s' shader '%s' not found\n", g_LastParsedShaderName.c_str(),
+                           dependency.first.c_str(), dependency.second.c_str());
+    }
     for (size_t i = m_SubShaders.size(); i-- > 0;)
     {
         if (m_SubShaders[i]->IsSubShaderSupported(m_Properties))
@@ -114,6 +147,15 @@ void IntShader::RemoveUnsupportedAndCollect()
     {
         subShader->CollectChannels(m_Properties);
         subShader->FindPropsAffectingStateBlocks(m_Properties, m_StateBlockProperties);
+    }
+}
+
+void IntShader::CreateStateBlocksForKey(unsigned key, const PropertySheet* props)
+{
+    for (SubShader* subShader : m_SubShaders)
+    {
+        for (Pass* pass : subShader->m_Passes)
+            pass->m_State.BuildDeviceStates(key, props);
     }
 }
 

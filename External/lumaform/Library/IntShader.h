@@ -9,10 +9,15 @@
 
 #include "Runtime/Utilities/dynamic_array.h"
 
+class Shader;
+class ShaderErrors;
+template<class T> class PPtr;
+
 namespace Lumaform
 {
 class PropertySheet;
 class SubShader;
+struct ParserShader;
 
 extern int g_GlobalMaximumShaderLOD;
 
@@ -32,10 +37,23 @@ public:
     IntShader(const IntShader&) = delete;
     IntShader& operator=(const IntShader&) = delete;
 
+    typedef std::vector<PPtr<Shader> > ShaderDependencies;
+
+    // The internal shader of a parse tree (memory label Shader): fallback name, dependencies,
+    // sub-shaders and default properties.
+    static IntShader* CreateFromParsedShader(const ParserShader& parsed, ShaderDependencies& dependencies, bool baked,
+                                             ShaderErrors& errors, Shader* shader);
+
     void MainThreadCleanup();
     void PostLoad();
-    // Removes the sub-shaders the device cannot run, then collects channels and state-block properties.
-    void RemoveUnsupportedAndCollect();
+    // Appends copies of the fallback's sub-shaders, or reports the fallback missing.
+    void ResolveFallback(const ParserShader& parsed, Shader* shader, ShaderDependencies& dependencies, bool baked,
+                         ShaderErrors& errors);
+    // Looks up the declared dependencies, removes the sub-shaders the device cannot run, then collects
+    // channels and state-block properties.
+    void LinkShader(ShaderDependencies& dependencies, bool baked, ShaderErrors& errors);
+    // Creates the device states of every pass for the property values the key hashes.
+    void CreateStateBlocksForKey(unsigned key, const PropertySheet* props);
 
     // With activeOnly the active sub-shader's value, else the first sub-shader's that has the tag; -1.
     int GetTag(int tag, bool activeOnly) const;

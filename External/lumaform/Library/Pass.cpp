@@ -2,13 +2,19 @@
 
 #include <strings.h>
 
+#include <cstring>
+
 #include "External/lumaform/Library/Program.h"
 #include "External/lumaform/Library/PropertySheet.h"
 #include "External/lumaform/Library/ShaderProps.h"
 #include "External/lumaform/Library/TexEnv.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderParser/PreParseShader.h"
 #include "Runtime/Shaders/ShaderParser/ShaderTags.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/MurmurHash.h"
@@ -94,6 +100,107 @@ void Pass::Release()
 }
 
 void SetGrabPassServices(const GrabPassServices& services) { gGrabServices = services; }
+
+void Pass::MainThreadCleanup()
+{
+    m_State.MainThreadCleanup();
+    if (m_TextureCombiners.IsValid())
+        GetGfxDevice().DeleteTextureCombiners(m_TextureCombiners);
+}
+
+const ChannelAssigns* Pass::ApplyPass(unsigned stateKey, const PropertySheet* props, Shader* shader)
+{
+    if (m_Type == kPassGrab)
+    {
+        ApplyGrab();
+        return nullptr;
+    }
+    if (m_Type != kPassNormal)
+        return nullptr;
+    const ChannelAssigns* channels = m_State.ApplyShaderState(stateKey, props, shader);
+    GfxDevice& device = GetGfxDevice();
+    if (!device.IsShaderActive(kShaderFragment))
+        device.SetTextureCombiners(m_TextureCombiners, props);
+    return channels ? channels : &m_Channels;
+}
+
+bool Pass::IsPassSupported(const PropertySheet* props)
+{
+    if (m_Type == kPassGrab)
+    {
+        // Render textures are on wherever the device renders to textures (the switch comes with
+        // issue 43).
+        return gGraphicsCaps.hasRenderToTexture && gGraphicsCaps.npotRenderTextureLevel >= 1 &&
+               gGraphicsCaps.passSupportFlag;
+    }
+    if (m_Type != kPassNormal)
+        return false;
+    if (!m_State.IsShaderStateSupported())
+    {
+        printf_console("WARNING: Shader ");
+        printf_console("Unsupported: '%s' - Pass '%s' shader state not supported\n", g_LastParsedShaderName.c_str(),
+                       m_Name.c_str());
+        return false;
+    }
+    if (m_TextureCombiners.IsValid())
+        return true;
+    const bool colorBound = m_Channels.GetSourceForTarget(kVertexCompColor) != kShaderChannelNone;
+    const bool vertexColorOrLighting =
+        m_State.m_LightingOn || m_State.m_Programs[kShaderVertex] || colorBound || m_State.m_ColorMaterial != 0;
+    m_TextureCombiners = GetGfxDevice().CreateTextureCombiners(int(m_TextureBindings.size()), m_TextureBindings.data(),
+                                                               props, vertexColorOrLighting, m_State.m_SeparateSpecular);
+    if (m_TextureCombiners.IsValid())
+        return true;
+    printf_console("WARNING: Shader ");
+    printf_console("Unsupported: '%s' - Invalid texture combiner\n", g_LastParsedShaderName.c_str());
+    return false;
+}
+
+int Pass::ComputePassValuesHash(const ShaderKeywordSet& keywords, const PropertySheet* props, Shader* shader)
+{
+    // The header: the pass's identity, then the two keyword words.
+    const size_t headerSize = sizeof(Pass*) + 2 * sizeof(uint32_t);
+    SubProgram* subPrograms[kShaderTypeCount] = {};
+    size_t size = headerSize;
+    for (int slot = 0; slot < kShaderTypeCount; ++slot)
+    {
+        Program* program = m_State.m_Programs[slot];
+        if (!program)
+            continue;
+        ShaderSnippetResult result = kShaderSnippetSuccess;
+        // The variants the draw would use: chosen with the global keywords.
+        subPrograms[slot] = program->GetMatchingSubProgram(shader, g_ShaderKeywords, result);
+        if (subPrograms[slot])
+            size += size_t(subPrograms[slot]->GetParams(kFogDisabled).GetValuesSize());
+    }
+    const size_t blocks = (size + 15) / 16;
+    alignas(16) unsigned char stackBuffer[kMaxStackHashBytes];
+    unsigned char* buffer = stackBuffer;
+    unsigned char* heapBuffer = nullptr;
+    if (blocks * 16 > sizeof(stackBuffer))
+        buffer = heapBuffer = static_cast<unsigned char*>(QUARN_MALLOC_ALIGNED(kMemTempAlloc, blocks * 16, 16));
+    const Pass* self = this;
+    std::memcpy(buffer, &self, sizeof(self));
+    const uint32_t words[2] = {keywords.GetWord(0), keywords.GetWord(1)};
+    std::memcpy(buffer + sizeof(self), words, sizeof(words));
+    unsigned char* out = buffer + headerSize;
+    for (SubProgram* sub : subPrograms)
+    {
+        if (sub)
+            out = sub->GetParams(kFogDisabled).PrepareValues(props, out, buffer, nullptr, nullptr);
+    }
+    const int hash = int(MurmurHash2A(buffer, int(out - buffer), kHashSeed));
+    if (heapBuffer)
+        QUARN_FREE(kMemTempAlloc, heapBuffer);
+    return hash;
+}
+
+void Pass::DidClearAllTempRenderTextures()
+{
+    GrabPassState& state = GrabState();
+    state.unnamed = nullptr;
+    state.named.clear();
+}
 
 void Pass::ApplyGrab()
 {

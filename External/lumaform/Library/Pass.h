@@ -9,10 +9,13 @@
 
 #include "External/lumaform/Library/ShaderState.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class RenderTexture;
 class Matrix4x4f;
+class Shader;
+class ShaderKeywordSet;
 
 namespace Lumaform
 {
@@ -57,8 +60,8 @@ extern const char* const kPassLightModeTypeNames[kPassTypeCount];
 class Pass
 {
 public:
-    // Forgets the temporary render textures the passes hold after the pool released them all
-    // (level clean-up). Not built yet: a least form in the player's neighbours until issue 35.
+    // Forgets the grab textures without releasing them: the pool has already freed all of them
+    // (level clean-up).
     static void DidClearAllTempRenderTextures();
 
     enum PassType
@@ -82,8 +85,16 @@ public:
     // Destroys the pass (memory label Shader) at the last release.
     void Release();
 
-    // Grabs the screen for a grab pass (the other kinds are applied with their state, issue 41).
+    // Frees the device objects (main thread, before the last release).
+    void MainThreadCleanup();
+    // Applies the pass before a draw; the vertex channels to draw with (null for a grab pass).
+    const ChannelAssigns* ApplyPass(unsigned stateKey, const PropertySheet* props, Shader* shader);
+    // Grabs the screen for a grab pass.
     void ApplyGrab();
+    // Whether the device can run the pass; creates the texture combiners on the first ask.
+    bool IsPassSupported(const PropertySheet* props);
+    // A hash of the pass and everything its programs would upload for the global keyword set.
+    int ComputePassValuesHash(const ShaderKeywordSet& keywords, const PropertySheet* props, Shader* shader);
 
     uint32_t CollectPassChannels(const PropertySheet* props);
     void BuildDefaultChannels(const PropertySheet* props);
@@ -96,6 +107,7 @@ public:
     std::string m_Name;
     PassType m_Type;
     std::vector<TextureBinding> m_TextureBindings;
+    TextureCombinersHandle m_TextureCombiners;
     int m_RefCount = 1;
     uint32_t m_Options = 0;
     std::map<int, int> m_Tags;

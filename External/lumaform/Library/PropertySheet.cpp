@@ -1,5 +1,6 @@
 #include "External/lumaform/Library/PropertySheet.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -25,17 +26,25 @@ enum
 };
 } // namespace
 
+namespace
+{
+std::atomic<uint64_t> gNextLayoutStamp{1};
+
+uint64_t NewLayoutStamp() { return gNextLayoutStamp.fetch_add(1, std::memory_order_relaxed); }
+} // namespace
+
 const char* GetTextureDimensionName(TextureDimension dim)
 {
     static const char* const kNames[] = {"NONE", "1D", "2D", "3D", "cubemap", "any"};
     return unsigned(dim) <= unsigned(kTexDimAny) ? kNames[dim] : "unknown";
 }
 
-PropertySheet::PropertySheet() : m_ValueBuffer(kMemDynamicArray) {}
+PropertySheet::PropertySheet() : m_ValueBuffer(kMemDynamicArray), m_LayoutStamp(NewLayoutStamp()) {}
 
 PropertySheet::PropertySheet(const PropertySheet& other)
     : ThreadSharedObject(), m_Floats(other.m_Floats), m_Vectors(other.m_Vectors), m_Values(other.m_Values),
-      m_ValueBuffer(other.m_ValueBuffer), m_ColorTags(other.m_ColorTags), m_ComputeBuffers(other.m_ComputeBuffers)
+      m_ValueBuffer(other.m_ValueBuffer), m_ColorTags(other.m_ColorTags), m_ComputeBuffers(other.m_ComputeBuffers),
+      m_LayoutStamp(NewLayoutStamp())
 {
     for (const TexEnvs::value_type& entry : other.m_TexEnvs)
     {
@@ -53,7 +62,14 @@ PropertySheet::~PropertySheet()
         delete entry.second.texEnv;
 }
 
-void PropertySheet::SetFloat(const FastPropertyName& name, float value) { m_Floats[name.index] = value; }
+void PropertySheet::SetFloat(const FastPropertyName& name, float value)
+{
+    const std::pair<Floats::iterator, bool> entry = m_Floats.try_emplace(name.index, value);
+    if (entry.second)
+        m_LayoutStamp = NewLayoutStamp();
+    else
+        entry.first->second = value;
+}
 
 const float& PropertySheet::GetFloat(const FastPropertyName& name) const
 {
@@ -65,14 +81,20 @@ void PropertySheet::SetVector(const FastPropertyName& name, const float* v) { Se
 
 void PropertySheet::SetVector(const FastPropertyName& name, float x, float y, float z, float w)
 {
-    m_Vectors[name.index].Set(x, y, z, w);
+    const std::pair<Vectors::iterator, bool> entry = m_Vectors.try_emplace(name.index);
+    if (entry.second)
+        m_LayoutStamp = NewLayoutStamp();
+    entry.first->second.Set(x, y, z, w);
 }
 
 void PropertySheet::SetVectorIndexed(const FastPropertyName& name, int index, float value)
 {
     Vectors::iterator it = m_Vectors.find(name.index);
     if (it == m_Vectors.end())
+    {
         it = m_Vectors.emplace(name.index, Vector4f{0.0F, 0.0F, 0.0F, 0.0F}).first;
+        m_LayoutStamp = NewLayoutStamp();
+    }
     (&it->second.x)[index] = value;
 }
 
@@ -90,6 +112,7 @@ void PropertySheet::SetValueProp(const FastPropertyName& name, int count, const 
         // A grown entry moves to fresh space; its old floats stay behind unreferenced.
         const int offset = int(m_ValueBuffer.size());
         m_ValueBuffer.resize_uninitialized(m_ValueBuffer.size() + size_t(count));
+        m_LayoutStamp = NewLayoutStamp();
         if (it == m_Values.end())
             it = m_Values.emplace(name.index, ValueProperty{offset, count}).first;
         else
@@ -97,6 +120,8 @@ void PropertySheet::SetValueProp(const FastPropertyName& name, int count, const 
     }
     if (count > 0)
         std::memcpy(m_ValueBuffer.data() + it->second.offset, values, sizeof(float) * size_t(count));
+    if (it->second.count != count)
+        m_LayoutStamp = NewLayoutStamp();
     it->second.count = count;
 }
 
@@ -190,7 +215,10 @@ Vector4f* PropertySheet::SetupVector(const FastPropertyName& name, const char* s
     FastPropertyName vectorName;
     vectorName.Init(text.c_str());
     // An existing value is kept.
-    return &m_Vectors.emplace(vectorName.index, initial).first->second;
+    const std::pair<Vectors::iterator, bool> entry = m_Vectors.emplace(vectorName.index, initial);
+    if (entry.second)
+        m_LayoutStamp = NewLayoutStamp();
+    return &entry.first->second;
 }
 
 void PropertySheet::SetupTextureProperties(const FastPropertyName& name, TextureProperty& property)

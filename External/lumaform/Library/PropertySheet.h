@@ -96,6 +96,10 @@ public:
     const TexEnvs& GetTexEnvsMap() const { return m_TexEnvs; }
     const ComputeBuffers& GetComputeBuffersMap() const { return m_ComputeBuffers; }
 
+    // Changes whenever a value property is added or its floats move, and differs between sheets:
+    // value addresses found in a sheet stay valid while its stamp does.
+    uint64_t GetLayoutStamp() const { return m_LayoutStamp; }
+
     static const float defaultFloat;
     static const Vector4f defaultColor;
     static const uint32_t defaultBuffer;
@@ -115,6 +119,7 @@ private:
     ColorTags m_ColorTags;
     ComputeBuffers m_ComputeBuffers;
     Material* m_Owner = nullptr;
+    uint64_t m_LayoutStamp;
 };
 
 // "NONE", "1D", "2D", "3D", "cubemap", "any"; "unknown" outside them.

@@ -1,12 +1,16 @@
 // Stand-in until issue 41, which builds these on the parse tree: texture environments, the
-// property look-ups (sheet, global properties, device built-ins, default) and sub-shaders.
+// property look-ups (sheet, global properties, device built-ins, default), sub-shaders, the pass
+// state, the library's start and the parse into an internal shader.
 #include "External/lumaform/Library/ShaderLanguageStandIns.h"
 
 #include <cmath>
 #include <map>
 #include <set>
 
+#include "External/lumaform/Library/IntShader.h"
+#include "External/lumaform/Library/Pass.h"
 #include "External/lumaform/Library/PropertySheet.h"
+#include "External/lumaform/Library/ShaderLanguage.h"
 #include "External/lumaform/Library/ShaderProps.h"
 #include "External/lumaform/Library/ShaderState.h"
 #include "External/lumaform/Library/SubShader.h"
@@ -14,6 +18,10 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Shaders/ShaderParser/PreParseShader.h"
+#include "Runtime/Shaders/ShaderParser/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderParser/ShaderTags.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -259,30 +267,103 @@ int StandInCollectedChannelCount() { return gCollectedChannels; }
 
 namespace Lumaform
 {
+namespace
+{
+struct SubShaderTagIDs
+{
+    int lightMode = GetShaderTagID("LIGHTMODE");
+    int forceNoShadowCasting = GetShaderTagID("ForceNoShadowCasting");
+    int trueValue = GetShaderTagID("true");
+};
+
+const SubShaderTagIDs& SubShaderTags()
+{
+    static const SubShaderTagIDs tags;
+    return tags;
+}
+
+PropertySheet* gOwnedGlobalProperties = nullptr;
+} // namespace
+
 SubShader::SubShader() = default;
 
 SubShader::~SubShader()
 {
     gUnsupported.erase(this);
     gStateBlockProperty.erase(this);
+    for (Pass* pass : m_Passes)
+        pass->Release();
 }
 
 SubShader* SubShader::CreateFromSubShader(const SubShader& other)
 {
     SubShader* copy = QUARN_NEW(SubShader, kMemShader)();
     copy->m_Passes = other.m_Passes;
+    for (Pass* pass : copy->m_Passes)
+        pass->Retain();
     copy->m_Tags = other.m_Tags;
     copy->m_LOD = other.m_LOD;
     copy->m_RenderPathBits = other.m_RenderPathBits;
     copy->m_Queue = other.m_Queue;
+    copy->m_ShadowCasterPass = other.m_ShadowCasterPass;
+    copy->m_ShadowCollectorPass = other.m_ShadowCollectorPass;
+    copy->m_CastsShadows = other.m_CastsShadows;
     return copy;
 }
 
-void SubShader::PostLoad() {}
+void SubShader::PostLoad()
+{
+    if (m_Passes.empty())
+        return;
+    int bits = 0;
+    bool hasAlways = false;
+    m_ShadowCasterPass = m_ShadowCollectorPass = -1;
+    for (size_t i = 0; i < m_Passes.size(); ++i)
+    {
+        switch (m_Passes[i]->SetupPassOptions())
+        {
+        case kPassAlways: hasAlways = true; break;
+        case kPassVertex: bits |= kRenderPathVertexLit; break;
+        case kPassVertexLM:
+        case kPassVertexLMRGBM: bits |= kRenderPathLightmappedVertexLit; break;
+        case kPassForwardBase: bits |= kRenderPathForward; break;
+        case kPassPrepassBase:
+        case kPassPrepassFinal: bits |= kRenderPathDeferred; break;
+        case kPassShadowCaster:
+            if (m_ShadowCasterPass == -1)
+                m_ShadowCasterPass = int(i);
+            break;
+        case kPassShadowCollector:
+            if (m_ShadowCollectorPass == -1)
+                m_ShadowCollectorPass = int(i);
+            break;
+        default: break;
+        }
+    }
+    if (bits == 0 && hasAlways)
+        bits = kRenderPathVertexLit | kRenderPathForward;
+    m_RenderPathBits = bits;
+    m_CastsShadows = GetTag(SubShaderTags().forceNoShadowCasting) != SubShaderTags().trueValue;
+}
 
-bool SubShader::IsSubShaderSupported(PropertySheet*) { return gUnsupported.count(this) == 0; }
+bool SubShader::IsSubShaderSupported(PropertySheet* props)
+{
+    if (gUnsupported.count(this) != 0)
+        return false;
+    for (Pass* pass : m_Passes)
+    {
+        if (!pass->IsPassSupported(props))
+            return false;
+    }
+    return true;
+}
 
-void SubShader::CollectChannels(PropertySheet*) { ++gCollectedChannels; }
+void SubShader::CollectChannels(PropertySheet* props)
+{
+    ++gCollectedChannels;
+    for (Pass* pass : m_Passes)
+        pass->CollectPassChannels(props);
+}
 
 void SubShader::FindPropsAffectingStateBlocks(PropertySheet*, dynamic_array<int>& names)
 {
@@ -291,11 +372,94 @@ void SubShader::FindPropsAffectingStateBlocks(PropertySheet*, dynamic_array<int>
         names.push_back(it->second);
 }
 
-void SubShader::MainThreadCleanup() {}
-} // namespace Lumaform
-
-namespace Lumaform
+void SubShader::MainThreadCleanup()
 {
+    for (Pass* pass : m_Passes)
+        pass->MainThreadCleanup();
+}
+
 bool ShaderState::IsShaderStateSupported() const { return true; }
 void ShaderState::MainThreadCleanup() {}
+const ChannelAssigns* ShaderState::ApplyShaderState(unsigned, const PropertySheet*, Shader*) { return nullptr; }
+void ShaderState::BuildDeviceStates(unsigned, const PropertySheet*) {}
+
+void InitLumaform()
+{
+    if (!g_GlobalProperties)
+        g_GlobalProperties = gOwnedGlobalProperties = new PropertySheet();
+}
+
+void CleanupLumaform()
+{
+    if (gOwnedGlobalProperties && g_GlobalProperties == gOwnedGlobalProperties)
+        g_GlobalProperties = nullptr;
+    if (gOwnedGlobalProperties)
+        gOwnedGlobalProperties->Release();
+    gOwnedGlobalProperties = nullptr;
+}
+
+// The tree's sub-shaders with their passes (kind, name, tags, lighting, texture stages), fallback and
+// dependencies; no programs, render states or default properties yet.
+IntShader* IntShader::CreateFromParsedShader(const ParserShader& parsed, ShaderDependencies& dependencies, bool baked,
+                                             ShaderErrors& errors, Shader*)
+{
+    IntShader* shader = QUARN_NEW(IntShader, kMemShader)();
+    if (!parsed.m_FallbackName.empty() && parsed.m_FallbackName == parsed.m_Name)
+        errors.AddShaderError(Format("can't fallback to the same shader name '%s'", parsed.m_Name.c_str()), 0, false,
+                              false);
+    else
+        shader->m_FallbackName = parsed.m_FallbackName;
+    if (!baked)
+        dependencies.clear();
+    shader->m_Dependencies = parsed.m_Dependencies;
+    shader->SetProperties(new PropertySheet());
+    for (const ParserSubShader* parsedSubShader : parsed.m_SubShaders)
+    {
+        SubShader* subShader = QUARN_NEW(SubShader, kMemShader)();
+        subShader->m_Tags.insert(parsedSubShader->m_Tags.begin(), parsedSubShader->m_Tags.end());
+        subShader->m_LOD = parsedSubShader->m_LOD;
+        for (const ParserBasePass* basePass : parsedSubShader->m_Passes)
+        {
+            Pass* pass = nullptr;
+            if (basePass->m_Kind == ParserBasePass::kPass)
+            {
+                const ParserPass& parsedPass = static_cast<const ParserPass&>(*basePass);
+                pass = QUARN_NEW(Pass, kMemShader)(Pass::kPassNormal);
+                pass->m_Name = parsedPass.m_State.m_Name.c_str();
+                pass->m_Tags.insert(parsedPass.m_State.m_Tags.begin(), parsedPass.m_State.m_Tags.end());
+                pass->m_State.m_LightingOn = parsedPass.m_State.m_Lighting;
+                pass->m_State.m_SeparateSpecular = parsedPass.m_State.m_SeparateSpecular;
+                pass->m_State.m_ColorMaterial = parsedPass.m_State.m_ColorMaterial;
+                for (const ParserSetTexture& stage : parsedPass.m_TextureStages)
+                    pass->m_TextureBindings.push_back(TextureBinding{stage.m_TextureProperty, stage.m_MatrixProperty});
+            }
+            else if (basePass->m_Kind == ParserBasePass::kGrabPass)
+            {
+                const ParserGrabPass& grab = static_cast<const ParserGrabPass&>(*basePass);
+                pass = QUARN_NEW(Pass, kMemShader)(Pass::kPassGrab);
+                pass->m_Name = grab.m_Name.c_str();
+                pass->m_Tags.insert(grab.m_Tags.begin(), grab.m_Tags.end());
+                if (!grab.m_TextureName.empty())
+                    pass->m_GrabTextureName.Init(grab.m_TextureName.c_str());
+            }
+            if (pass)
+                subShader->m_Passes.push_back(pass);
+        }
+        shader->m_SubShaders.push_back(subShader);
+    }
+    return shader;
+}
 } // namespace Lumaform
+
+Lumaform::IntShader* ParseShader(const char* text, size_t length, std::vector<PPtr<Shader> >& dependencies, bool baked,
+                                 Lumaform::ParserShader** outParsed, ShaderErrors& errors, int renderer, Shader* shader)
+{
+    Lumaform::ParserShader* parsed = PreParseShader(text, length, renderer, errors);
+    *outParsed = parsed;
+    if (!parsed)
+        return nullptr;
+    Lumaform::IntShader* result = Lumaform::IntShader::CreateFromParsedShader(*parsed, dependencies, baked, errors, shader);
+    result->ResolveFallback(*parsed, shader, dependencies, baked, errors);
+    result->LinkShader(dependencies, baked, errors);
+    return result;
+}

@@ -5,9 +5,13 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderParser/ParserShader.h"
 
+class ChannelAssigns;
+class Shader;
+
 namespace Lumaform
 {
 class Program;
+class PropertySheet;
 
 struct TextureBinding
 {
@@ -20,6 +24,11 @@ class ShaderState
 public:
     bool IsShaderStateSupported() const;
     void MainThreadCleanup();
+    // Fog, programs with their values, lighting and the device states prepared for the key; the
+    // vertex sub-program's channels, null without a vertex program.
+    const ChannelAssigns* ApplyShaderState(unsigned stateKey, const PropertySheet* props, Shader* shader);
+    // Creates the device states for the property values the key hashes.
+    void BuildDeviceStates(unsigned stateKey, const PropertySheet* props);
 
     bool m_LightingOn = false;
     bool m_SeparateSpecular = false;

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCheck.h"
+#include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+
+using namespace gles; // the render-texture format codes
 
 namespace
 {
@@ -68,21 +71,6 @@ RenderSurfaceGLES2 s_PlaceholderColor;
 RenderSurfaceGLES2 s_PlaceholderDepth;
 int s_Viewport[4] = {};
 int s_Scissor[4] = {};
-
-enum RTFormat
-{
-    kRTARGB32 = 0,
-    kRTARGBHalf = 2,
-    kRTRGB565 = 4,
-    kRTARGB4444 = 5,
-    kRTARGB1555 = 6,
-    kRTARGBFloat = 11,
-    kRTRGFloat = 12,
-    kRTRGHalf = 13,
-    kRTRFloat = 14,
-    kRTRHalf = 15,
-    kRTR8 = 16,
-};
 
 RenderSurfaceGLES2* Surface(RenderSurfaceBase* s) { return static_cast<RenderSurfaceGLES2*>(s); }
 

@@ -9,6 +9,9 @@
 #include "External/lumaform/Library/ShaderLanguageStandIns.h"
 #include "External/lumaform/Library/SubShader.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderParser/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderParser/ShaderTags.h"
 #include "Tests/Runtime/Shaders/InternName.h"
 #include "Tests/Support/LogCapture.h"
@@ -188,7 +191,9 @@ TEST(IntShader, UnsupportedSubShadersAreRemovedInOrder)
     MarkStandInSubShaderUnsupported(a);
     MarkStandInSubShaderUnsupported(c);
     SetStandInStateBlockProperty(kept[1], InternName("_Cull").index);
-    shader.RemoveUnsupportedAndCollect();
+    std::vector<PPtr<Shader> > dependencies;
+    ShaderErrors errors;
+    shader.LinkShader(dependencies, true, errors);
     ASSERT_EQ(shader.GetSubShaders().size(), 2u);
     EXPECT_EQ(shader.GetSubShaders()[0], kept[0]);
     EXPECT_EQ(shader.GetSubShaders()[1], kept[1]);
@@ -199,7 +204,7 @@ TEST(IntShader, UnsupportedSubShadersAreRemovedInOrder)
     // All may go; the shader then runs sub-shader 0 of nothing and keeps queue 2000.
     for (SubShader* subShader : shader.GetSubShaders())
         MarkStandInSubShaderUnsupported(subShader);
-    shader.RemoveUnsupportedAndCollect();
+    shader.LinkShader(dependencies, true, errors);
     EXPECT_TRUE(shader.GetSubShaders().empty());
     shader.PostLoad();
     EXPECT_EQ(shader.GetActiveSubShaderIndex(), 0);

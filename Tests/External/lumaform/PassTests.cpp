@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "External/lumaform/Library/Pass.h"
+#include "External/lumaform/Library/Program.h"
 #include "External/lumaform/Library/PropertySheet.h"
 #include "External/lumaform/Library/TexEnv.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Shaders/ShaderParser/ShaderTags.h"
 #include "Tests/Runtime/Shaders/InternName.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderParser/PreParseShader.h"
+#include "Runtime/Shaders/ShaderParser/ShaderErrors.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 
@@ -221,6 +228,135 @@ TEST(Pass, NamedGrabsHappenOncePerFrame)
     EXPECT_EQ(m[5], device.UsesOpenGLTextureCoords() ? 0.5F : -0.5F);
     EXPECT_EQ(m[13], 0.5F);
     EXPECT_EQ(m[15], 1.0F);
+
+    Lumaform::ClearGrabPassFrameState();
+    Lumaform::SetGrabPassServices(Lumaform::GrabPassServices());
+    gRecorder = nullptr;
+    SetGfxDevice(nullptr);
+}
+
+TEST(Pass, SupportFollowsTheKindTheCapabilitiesAndTheCombiners)
+{
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    const GraphicsCaps saved = gGraphicsCaps;
+    struct GrabCase
+    {
+        bool renderToTexture;
+        int npotLevel;
+        bool passSupport;
+        bool supported;
+    };
+    const GrabCase grabCases[] = {
+        {true, 1, true, true}, {false, 1, true, false}, {true, 0, true, false}, {true, 2, false, false},
+    };
+    for (const GrabCase& c : grabCases)
+    {
+        gGraphicsCaps.hasRenderToTexture = c.renderToTexture;
+        gGraphicsCaps.npotRenderTextureLevel = c.npotLevel;
+        gGraphicsCaps.passSupportFlag = c.passSupport;
+        Pass grab(Pass::kPassGrab);
+        EXPECT_EQ(grab.IsPassSupported(nullptr), c.supported) << c.renderToTexture << c.npotLevel << c.passSupport;
+    }
+    gGraphicsCaps = saved;
+    Pass reserved(Pass::kPassReserved);
+    EXPECT_FALSE(reserved.IsPassSupported(nullptr));
+    EXPECT_EQ(reserved.ApplyPass(0, nullptr, nullptr), nullptr);
+    EXPECT_TRUE(device.Calls().empty());
+
+    // The combiners are made on the first ask and kept; a refusal is reported and asked again.
+    LogCapture log;
+    g_LastParsedShaderName = "Checked";
+    Pass pass(Pass::kPassNormal);
+    pass.m_Name = "Base";
+    device.refuseTextureCombiners = true;
+    EXPECT_FALSE(pass.IsPassSupported(nullptr));
+    std::string console;
+    for (const CapturedConsoleWrite& write : log.ConsoleWrites())
+        console += write.text;
+    EXPECT_EQ(console, "WARNING: Shader Unsupported: 'Checked' - Invalid texture combiner\n");
+    device.refuseTextureCombiners = false;
+    EXPECT_TRUE(pass.IsPassSupported(nullptr));
+    EXPECT_TRUE(pass.IsPassSupported(nullptr));
+    EXPECT_EQ(std::count(device.Calls().begin(), device.Calls().end(), "CreateTextureCombiners"), 2);
+
+    // Without a fragment program the combiners are set; the pass's own channels are drawn with.
+    EXPECT_EQ(pass.ApplyPass(0, nullptr, nullptr), &pass.m_Channels);
+    EXPECT_EQ(device.Calls().back(), "SetTextureCombiners");
+    pass.MainThreadCleanup();
+    EXPECT_EQ(device.Calls().back(), "DeleteTextureCombiners");
+    EXPECT_FALSE(pass.m_TextureCombiners.IsValid());
+    SetGfxDevice(nullptr);
+}
+
+namespace
+{
+// A GLSL program with one vector parameter, "_Color".
+struct ColorProgram : GpuProgram
+{
+    void ApplyGpuProgram(const GpuProgramParameters&, const unsigned char*) override {}
+};
+
+GpuProgram* CreateColorProgram(const std::string&, CreateGpuProgramOutput& output)
+{
+    output.CreateParams().AddVectorParam(0, kShaderParamFloat, 4, "_Color", -1, nullptr);
+    return new ColorProgram();
+}
+} // namespace
+
+TEST(Pass, ValuesHashCoversThePassTheKeywordsAndTheUploadedValues)
+{
+    RecordingGfxDevice device;
+    device.SetRenderer(kGfxRendererOpenGLES20);
+    SetGfxDevice(&device);
+    SetGlslGpuProgramCreator(&CreateColorProgram);
+    ShaderErrors errors;
+    Lumaform::Program* program = new Lumaform::Program(1, kShaderFragment);
+    program->AddSubProgram(new Lumaform::SubProgram("!!GLES", errors), ShaderKeywordSet());
+
+    Pass pass(Pass::kPassNormal), other(Pass::kPassNormal);
+    pass.m_State.m_Programs[kShaderFragment] = program;
+    Lumaform::PropertySheet sheet;
+    const float red[4] = {1, 0, 0, 1};
+    sheet.SetVector(InternName("_Color"), red);
+    ShaderKeywordSet keywords;
+    const int base = pass.ComputePassValuesHash(keywords, &sheet, nullptr);
+    EXPECT_EQ(pass.ComputePassValuesHash(keywords, &sheet, nullptr), base);
+    EXPECT_NE(other.ComputePassValuesHash(keywords, &sheet, nullptr), base) << "another pass";
+    ShaderKeywordSet withKeyword;
+    withKeyword.Enable(40);
+    EXPECT_NE(pass.ComputePassValuesHash(withKeyword, &sheet, nullptr), base) << "the second keyword word";
+    const float green[4] = {0, 1, 0, 1};
+    sheet.SetVector(InternName("_Color"), green);
+    EXPECT_NE(pass.ComputePassValuesHash(keywords, &sheet, nullptr), base) << "a value the program uploads";
+
+    pass.m_State.m_Programs[kShaderFragment] = nullptr;
+    program->Release();
+    SetGlslGpuProgramCreator(nullptr);
+    SetGfxDevice(nullptr);
+}
+
+TEST(Pass, ClearedTemporaryTexturesAreForgottenNotReleased)
+{
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    GrabRecorder recorder;
+    gRecorder = &recorder;
+    Lumaform::SetGrabPassServices(RecordingGrabServices());
+    Pass named(Pass::kPassGrab), unnamed(Pass::kPassGrab);
+    named.m_GrabTextureName = InternName("_Behind");
+    named.ApplyGrab();
+    unnamed.ApplyGrab();
+    recorder.calls.clear();
+
+    Pass::DidClearAllTempRenderTextures();
+    Lumaform::ClearGrabPassFrameState();
+    unnamed.ApplyGrab();
+    named.ApplyGrab();
+    const std::vector<std::string> expected = {
+        "get 64x32 2 7", "grab 3", "publish _GrabTexture 3", "get 64x32 2 7", "grab 4", "publish _Behind 4",
+    };
+    EXPECT_EQ(recorder.calls, expected) << "nothing released, both grabbed again";
 
     Lumaform::ClearGrabPassFrameState();
     Lumaform::SetGrabPassServices(Lumaform::GrabPassServices());

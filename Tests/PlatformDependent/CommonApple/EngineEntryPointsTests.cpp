@@ -7,12 +7,16 @@
 
 #include "Classes/Quarn/EngineEntryPoints.h"
 #include "Classes/QuarnAppController.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
+#include "Tests/Support/SceneBuilder.h"
 
 namespace
 {
@@ -90,5 +94,48 @@ TEST_F(EntryPoints, ADeviceThatCannotBeMadeEndsTheStartWithItsLine)
         },
         ::testing::ExitedWithCode(1), "   gfx device intialization failed");
     SetSelectedRenderingAPI(0, nullptr);
+}
+
+TEST_F(EntryPoints, DisconnectedScreenSurfacesAreTakenFromTheCamerasThatTargetThem)
+{
+    ASSERT_TRUE(StartPlayer());
+    ASSERT_NE(GetRenderManagerPtr(), nullptr) << "the player's classes make the render manager";
+    auto surface = [](uintptr_t address) { return reinterpret_cast<RenderSurfaceBase*>(address); };
+    auto newCamera = [](RenderSurfaceBase* color, RenderSurfaceBase* depth) {
+        Camera* camera = static_cast<Camera*>(Object::Produce(ClassID_Camera, 0, kMemBaseObject, kObjectCreateLocked));
+        camera->Reset();
+        const RenderSurfaceHandle handle(color);
+        EXPECT_TRUE(camera->SetTargetTextureBuffers(nullptr, 1, &handle, RenderSurfaceHandle(depth), nullptr));
+        return camera;
+    };
+    Camera* byColor = newCamera(surface(0x1000), surface(0x2000));
+    Camera* byDepth = newCamera(surface(0x3000), surface(0x4000));
+    Camera* other = newCamera(surface(0x5000), surface(0x6000));
+
+    QuarnDisableRenderBuffers(surface(0x1000), surface(0x4000));
+    const RenderSurfaceHandle backColor = GetGfxDevice().GetBackBufferColorSurface();
+    const RenderSurfaceHandle backDepth = GetGfxDevice().GetBackBufferDepthSurface();
+    for (Camera* camera : {byColor, byDepth})
+    {
+        EXPECT_EQ(camera->GetTargetColorBuffer(0), backColor);
+        EXPECT_EQ(camera->GetTargetDepthBuffer(), backDepth);
+    }
+    EXPECT_EQ(other->GetTargetColorBuffer(0), RenderSurfaceHandle(surface(0x5000))) << "other screens keep their camera";
+    EXPECT_EQ(other->GetTargetDepthBuffer(), RenderSurfaceHandle(surface(0x6000)));
+}
+
+TEST_F(EntryPoints, AFrameRendersTheEnabledCameras)
+{
+    ASSERT_TRUE(StartPlayer());
+    Camera& back = AddComponentOfClass<Camera>(NewGameObject("Back"), ClassID_Camera);
+    Camera& front = AddComponentOfClass<Camera>(NewGameObject("Front"), ClassID_Camera);
+    back.SetDepth(-1);
+    back.AwakeFromLoad(kDefaultAwakeFromLoad); // takes its place by the new depth
+    QuarnPlayerLoop();
+    EXPECT_EQ(GetRenderManager().GetCurrentCameraPtr(), &front) << "the last camera rendered is the higher one";
+    GetRenderManager().SetCurrentCamera(nullptr);
+    front.SetEnabled(false);
+    QuarnPlayerLoop();
+    EXPECT_EQ(GetRenderManager().GetCurrentCameraPtr(), &back) << "made current by its render";
 }
 } // namespace

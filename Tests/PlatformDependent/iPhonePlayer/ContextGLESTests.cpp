@@ -6,6 +6,7 @@
 #include "Platform/EAGL/EAGL.h"
 #include "PlatformDependent/iPhonePlayer/ContextGLES.h"
 #include "PlatformDependent/iPhonePlayer/ViewInfo.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Tests/Classes/ShellFixture.h"
 
 namespace
@@ -23,13 +24,15 @@ protected:
 TEST_F(ContextGlue, ContextCreationMakesTheMainScreensContextCurrent)
 {
     Launch(apiOpenGLES2, true);
+    RenderManager::InitializeClass();
     EXPECT_TRUE(ContextGLES::Create(2));
     EAGLContext* mainContext = QuarnGetMainScreenContextGLES();
     ASSERT_NE(mainContext, nullptr);
     EXPECT_NE(mainContext, dataContext.get());
     EXPECT_EQ(EAGLContext::CurrentContext(), mainContext);
     EXPECT_EQ(ContextGLES::GetDataContext(), dataContext.get());
-    const WindowRect rect = GetRenderWindowRect();
+    const Rectf rect = GetRenderManager().GetWindowRect();
+    RenderManager::CleanupClass();
     EXPECT_EQ(rect.x, 0);
     EXPECT_GT(rect.width, 0);
     EXPECT_GT(rect.height, 0);

@@ -8,6 +8,7 @@
 #include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/ViewInfo.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Tests/Classes/ShellFixture.h"
 #include "Tests/PlatformDependent/iPhonePlayer/PlatformInputFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -85,10 +86,11 @@ TEST_F(ScreenManagerTest, RequestsTakeTheRequestedShapeAndApplyAtTheNextResize)
     EXPECT_EQ(screen.GetWidth(), 750) << "a 0 x 0 request keeps the view's size";
     EXPECT_EQ(screen.GetHeight(), 1334);
 
+    RenderManager::InitializeClass();
     ViewInfo_OnBackbufferResized(320, 480);
     EXPECT_EQ(screen.GetWidth(), 320);
-    EXPECT_EQ(GetRenderWindowRect().width, 320);
-    EXPECT_EQ(GetRenderWindowRect().height, 480);
+    EXPECT_EQ(GetRenderManager().GetWindowRect(), Rectf(0, 0, 320, 480)) << "the render manager gets the surface's size";
+    RenderManager::CleanupClass();
 }
 
 TEST_F(ScreenManagerTest, TimeoutRefreshRateAndTheOrientationSetterNotForThisPlatform)

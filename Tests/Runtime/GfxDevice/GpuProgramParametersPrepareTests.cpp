@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "External/lumaform/Library/TexEnv.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Tests/Runtime/Shaders/InternName.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 
@@ -227,4 +230,124 @@ TEST_F(PrepareFixture, LiteralValuesAreWrittenWithoutRecords)
     patches.AddPatchableVector(whole, values.whole, &values, &sheet);
     EXPECT_EQ(values.whole.w, 4);
     EXPECT_TRUE(patches.GetPatches(GfxPatchInfo::kTypeVector).empty());
+}
+
+namespace
+{
+// Bytes live in every allocator of the memory manager.
+size_t LiveBytes()
+{
+    MemoryManager& manager = GetMemoryManager();
+    size_t total = manager.GetFallbackAllocator()->GetAllocatedMemorySize();
+    for (int i = 0; i < manager.GetAllocatorCount(); ++i)
+        total += manager.GetAllocatorAtIndex(i)->GetAllocatedMemorySize();
+    return total;
+}
+} // namespace
+
+TEST_F(PrepareFixture, DrawingAgainReadsWhatChangedSinceTheLastDraw)
+{
+    for (const char* name : {"_Float", "_Vec", "_Mat", "_Added"})
+        InternName(name);
+    const char* builtinName = GetBuiltinVectorParamName(kShaderVecLightColor0);
+    GpuProgramParameters params;
+    params.AddVectorParam(0, kShaderParamFloat, 1, "_Float", -1, nullptr);
+    params.AddVectorParam(1, kShaderParamFloat, 4, "_Vec", -1, nullptr);
+    params.AddMatrixParam(2, kShaderParamFloat, "_Mat", 4, 4, -1, nullptr);
+    params.AddVectorParam(3, kShaderParamFloat, 4, builtinName, -1, nullptr);
+    params.MakeReady();
+    globals.SetFloat(InternName("_Float"), 1);
+    float matrix[16] = {};
+    std::vector<unsigned char> buffer(size_t(params.GetValuesSize()));
+    const auto draw = [&](const PropertySheet* drawn) {
+        params.PrepareValues(drawn, buffer.data(), buffer.data(), nullptr, nullptr);
+    };
+
+    // The bytes: the parameters in name order, the built-in vector last; a matrix takes its count and
+    // as many floats as it has.
+    const size_t kFloat = 0, kVec = 16, kMat = 32;
+    const auto builtinAt = [&] { return kMat + 4 + 4 * size_t(std::max(IntAt(buffer, kMat), 0)); };
+    draw(&sheet);
+    EXPECT_EQ(FloatAt(buffer, kFloat), 1) << "from the globals";
+    EXPECT_EQ(IntAt(buffer, kMat), 0) << "missing";
+
+    struct Case
+    {
+        const char* what;
+        void (*change)(PrepareFixture& f, float* matrix);
+        int matrixCount;
+        float expectedFloat;
+        float expectedVectorY;
+        float expectedLastMatrixFloat;
+        float expectedBuiltinY;
+    };
+    const Case cases[] = {
+        {"a local value hides the global one", [](PrepareFixture& f, float*) { f.sheet.SetFloat(InternName("_Float"), 2); }, 0, 2, 0, 0, 0},
+        {"a changed value", [](PrepareFixture& f, float*) { f.sheet.SetFloat(InternName("_Float"), 3); }, 0, 3, 0, 0, 0},
+        {"a vector added to the globals", [](PrepareFixture& f, float*) { f.globals.SetVector(InternName("_Vec"), 5, 6, 7, 8); }, 0, 3, 6, 0, 0},
+        {"a matrix of 4 floats", [](PrepareFixture& f, float* m) { m[3] = 9; f.sheet.SetValueProp(InternName("_Mat"), 4, m); }, 4, 3, 6, 9, 0},
+        {"grown to 16, moved in the sheet", [](PrepareFixture& f, float* m) { m[15] = 10; f.sheet.SetValueProp(InternName("_Mat"), 16, m); }, 16, 3, 6, 10, 0},
+        {"shrunk to 2", [](PrepareFixture& f, float* m) { m[1] = 4; f.sheet.SetValueProp(InternName("_Mat"), 2, m); }, 2, 3, 6, 4, 0},
+        {"the device's built-in value", [](PrepareFixture& f, float*) { f.device.GetBuiltinParamValues().SetVectorParam(kShaderVecLightColor0, Vector4f{0, 11, 0, 0}); }, 2, 3, 6, 4, 11},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.change(*this, matrix);
+        draw(&sheet);
+        ASSERT_EQ(IntAt(buffer, kMat), c.matrixCount);
+        EXPECT_EQ(FloatAt(buffer, kFloat), c.expectedFloat);
+        EXPECT_EQ(FloatAt(buffer, kVec + 4), c.expectedVectorY);
+        if (c.matrixCount > 0)
+        {
+            EXPECT_EQ(FloatAt(buffer, kMat + 4 * size_t(c.matrixCount)), c.expectedLastMatrixFloat);
+        }
+        EXPECT_EQ(FloatAt(buffer, builtinAt() + 4), c.expectedBuiltinY);
+    }
+
+    // Another sheet, another device, no sheet.
+    PropertySheet other;
+    other.SetFloat(InternName("_Float"), 12);
+    draw(&other);
+    EXPECT_EQ(FloatAt(buffer, kFloat), 12);
+    RecordingGfxDevice second;
+    second.GetBuiltinParamValues().SetVectorParam(kShaderVecLightColor0, Vector4f{0, 13, 0, 0});
+    SetGfxDevice(&second);
+    draw(&other);
+    EXPECT_EQ(FloatAt(buffer, builtinAt() + 4), 13);
+    SetGfxDevice(&device);
+    draw(nullptr);
+    EXPECT_EQ(FloatAt(buffer, kFloat), 1) << "the globals again";
+
+    // A parameter added to the program.
+    params.AddVectorParam(4, kShaderParamFloat, 1, "_Added", -1, nullptr);
+    sheet.SetFloat(InternName("_Added"), 14);
+    buffer.assign(size_t(params.GetValuesSize()), 0);
+    draw(&sheet);
+    const size_t added = builtinAt();
+    EXPECT_EQ(FloatAt(buffer, added), 14) << "after the matrix";
+    EXPECT_EQ(FloatAt(buffer, added + 16 + 4), 11) << "the built-in moved behind it";
+}
+
+TEST_F(PrepareFixture, DrawingAllocatesNothingRecordingDoes)
+{
+    GpuProgramParameters params;
+    params.AddVectorParam(0, kShaderParamFloat, 4, "_Global", -1, nullptr);
+    params.AddMatrixParam(1, kShaderParamFloat, "_Missing", 4, 4, -1, nullptr);
+    params.AddVectorParam(2, kShaderParamFloat, 1, "_Local", -1, nullptr);
+    params.AddTextureParam(3, 0, "_Tex", kTexDim2D, nullptr);
+    params.AddBufferParam(4, "_Buf", nullptr);
+    params.MakeReady();
+    globals.SetVector(InternName("_Global"), 1, 2, 3, 4);
+    sheet.SetFloat(InternName("_Local"), 1);
+    std::vector<unsigned char> buffer(size_t(params.GetValuesSize()));
+
+    const size_t before = LiveBytes();
+    for (int i = 0; i < 3; ++i)
+        params.PrepareValues(&sheet, buffer.data(), buffer.data(), nullptr, nullptr);
+    EXPECT_EQ(LiveBytes(), before);
+
+    GfxPatchInfo patches;
+    params.PrepareValues(&sheet, buffer.data(), buffer.data(), &patches, nullptr);
+    EXPECT_GT(LiveBytes(), before) << "the patch records are kept";
 }

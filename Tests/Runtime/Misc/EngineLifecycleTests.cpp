@@ -18,6 +18,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "External/lumaform/Library/ShaderProps.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/Thread.h"
@@ -104,14 +105,14 @@ protected:
 };
 
 typedef NotingManager<11, GlobalGameManager> TestAudioManager;    // slot 3
-typedef NotingManager<94, GlobalGameManager> TestScriptMapper;    // slot 4
+typedef NotingManager<149, GlobalGameManager> TestNetworkManager; // slot 13
 typedef NotingManager<127, LevelGameManager> TestHaloManager;     // slot 19
 typedef NotingManager<196, LevelGameManager> TestNavMeshSettings; // slot 21
 
 void RegisterTestManagers()
 {
     TestAudioManager::Register("AudioManager", ClassID_GlobalGameManager);
-    TestScriptMapper::Register("ScriptMapper", ClassID_GlobalGameManager);
+    TestNetworkManager::Register("NetworkManager", ClassID_GlobalGameManager);
     TestHaloManager::Register("HaloManager", ClassID_LevelGameManager);
     TestNavMeshSettings::Register("NavMeshSettings", ClassID_LevelGameManager);
 }
@@ -197,11 +198,16 @@ TEST_F(EngineLifecycleFixture, StartUpWithoutAndWithGraphicsRunsItsStepsInOrderA
     ClearEngineCallLog();
     EXPECT_TRUE(GetBuiltinResourceManager().GetResources().empty());
     ASSERT_TRUE(InitializeEngineGraphics(false));
-    EXPECT_THAT(GetEngineCallLog(), ElementsAre("Lumaform::InitLumaform", "NotingAsset::PostInitializeClass", "Shader::LoadDefaultShaders",
-                                                "initializedEngineGraphics"));
+    EXPECT_THAT(GetEngineCallLog(), ElementsAre("NotingAsset::PostInitializeClass", "initializedEngineGraphics"));
+    // The shader library started: its global property sheet exists.
+    EXPECT_NE(nullptr, Lumaform::g_GlobalProperties);
     // The built-in resources were listed between the class callbacks and the default shaders.
     EXPECT_FALSE(GetBuiltinResourceManager().GetResources().empty());
-    EXPECT_EQ("Initialize engine version: 1.0.0f1\n", log.ConsoleText());
+    ASSERT_FALSE(log.ConsoleWrites().empty());
+    EXPECT_EQ("Initialize engine version: 1.0.0f1\n", log.ConsoleWrites()[0].text);
+    // The default shaders were asked for once the list existed; this engine has no resources file.
+    EXPECT_THAT(log.Messages(),
+                ElementsAre("The resource Internal-ErrorShader.shader could not be loaded from the resource file!"));
     EXPECT_NE(nullptr, GetJobScheduler());
 
     ClearEngineCallLog();
@@ -229,7 +235,7 @@ TEST_F(EngineLifecycleFixture, CleanupDestroysEveryObjectInItsNinePasses)
     NewManager(ClassID_PlayerSettings, kPlayerSettings);
     NewManager(11, kAudioManager);
     NewManager(196, kNavMeshSettings);
-    NewManager(94, kScriptMapper);
+    NewManager(149, kNetworkManager);
     NewManager(127, kHaloManager);
 
     ClearEngineCallLog();
@@ -240,17 +246,18 @@ TEST_F(EngineLifecycleFixture, CleanupDestroysEveryObjectInItsNinePasses)
                             // passes 1 and 2
                             "delete scene game object", "delete DontSave game object",
                             // pass 3
-                            "TextMeshGenerator2::Flush", "RenderBufferManager::Cleanup", "Lumaform::Pass::DidClearAllTempRenderTextures",
+                            "TextMeshGenerator2::Flush", "RenderBufferManager::Cleanup",
                             // pass 4: persistent game objects too; pass 5: DontSave objects
                             "delete persistent game object", "delete asset", "delete DontSave asset",
                             // pass 6: slots 21 down to 1; slot 0 goes in pass 7
                             "delete manager NavMeshSettings (slot 0 alive)", "delete manager HaloManager (slot 0 alive)",
-                            "delete manager ScriptMapper (slot 0 alive)", "delete manager AudioManager (slot 0 alive)",
+                            "delete manager NetworkManager (slot 0 alive)", "delete manager AudioManager (slot 0 alive)",
                             "FinishAllCaptureScreenshot",
                             // after the objects: the classes and the subsystems
-                            "NotingAsset::CleanupClass", "CleanupShaders", "RenderBufferManager::CleanupRenderBufferManager",
+                            "NotingAsset::CleanupClass", "RenderBufferManager::CleanupRenderBufferManager",
                             "CleanupGUIManager"));
     EXPECT_EQ(nullptr, GetManagerPtrFromContext(kPlayerSettings));
+    EXPECT_EQ(nullptr, Lumaform::g_GlobalProperties) << "the shaders were cleaned up";
     EXPECT_EQ(nullptr, GetScreenManagerPtr());
     EXPECT_EQ(nullptr, GetJobScheduler());
 }
@@ -268,8 +275,7 @@ TEST_F(EngineLifecycleFixture, KeepingDontSaveObjectsStillDeletesScriptsAndScrip
     ClearEngineCallLog();
     CleanupAllObjects(true);
 
-    EXPECT_THAT(GetEngineCallLog(), ElementsAre("TextMeshGenerator2::Flush", "RenderBufferManager::Cleanup",
-                                                "Lumaform::Pass::DidClearAllTempRenderTextures", "delete plain",
+    EXPECT_THAT(GetEngineCallLog(), ElementsAre("TextMeshGenerator2::Flush", "RenderBufferManager::Cleanup", "delete plain",
                                                 "FinishAllCaptureScreenshot"));
     EXPECT_EQ(&kept, Object::IDToPointerNoThreadCheck(kept.GetInstanceID()));
     EXPECT_EQ(nullptr, Object::IDToPointerNoThreadCheck(scriptID));
@@ -288,7 +294,7 @@ TEST_F(EngineLifecycleFixture, UnloadingTheSceneKeepsPersistentAndDontSaveGameOb
     Quarn::GameObject& persistent = NewNotedGameObject("persistent");
     persistent.SetIsPersistent(true);
     NewManager(196, kNavMeshSettings);
-    NewManager(94, kScriptMapper);
+    NewManager(149, kNetworkManager);
 
     LogCapture log;
     ClearEngineCallLog();
@@ -298,7 +304,7 @@ TEST_F(EngineLifecycleFixture, UnloadingTheSceneKeepsPersistentAndDontSaveGameOb
     EXPECT_THAT(GetEngineCallLog(), ElementsAre("delete child", "delete root", "delete manager NavMeshSettings", "didUnloadScene"));
     EXPECT_EQ(&kept, Object::IDToPointerNoThreadCheck(kept.GetInstanceID()));
     EXPECT_EQ(&persistent, Object::IDToPointerNoThreadCheck(persistent.GetInstanceID()));
-    EXPECT_NE(nullptr, GetManagerPtrFromContext(kScriptMapper));
+    EXPECT_NE(nullptr, GetManagerPtrFromContext(kNetworkManager));
     EXPECT_THAT(log.ConsoleText(), ::testing::MatchesRegex("UnloadTime: [0-9]+\\.[0-9]{6} ms\n"));
     CleanupEngine();
 }

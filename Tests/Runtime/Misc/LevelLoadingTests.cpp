@@ -247,7 +247,7 @@ TEST_F(LevelLoadingFixture, OnlyAReplacingLoadBringsLevelManagersOtherThanTheLig
         {PreloadLevelOperation::kLoadLevel, true,
          {"PlayerLoadLevelFromThread(1, level1)", "TextMeshGenerator2::Flush",
           "RenderBufferManager::GarbageCollect(0)", "GfxDevice::InvalidateState", "ParticleSystem::BeginUpdateAll",
-          "ParticleSystem::EndUpdateAll", "ParticleEmitter::UpdateAllParticleSystems", "RenderManager::UpdateAllRenderers"}},
+          "ParticleSystem::EndUpdateAll", "ParticleEmitter::UpdateAllParticleSystems"}},
     };
     for (const Case& c : cases)
     {

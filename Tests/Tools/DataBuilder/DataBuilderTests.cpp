@@ -11,6 +11,10 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "External/lumaform/Library/IntShader.h"
+#include "External/lumaform/Library/SubShader.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/QuarnVersion.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -18,6 +22,8 @@
 #include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryPreferences.h"
+#include "Tests/Support/RecordingGfxDevice.h"
+#include "Tools/DataBuilder/BuiltinShaders.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
 namespace
@@ -112,7 +118,7 @@ TEST_F(DataBuilderTest, MainDataHoldsTheSettingsManagers)
         if (Object::IsDerivedFromClassID(object.second, ClassID_GlobalGameManager))
             classIDs.push_back(object.second);
     EXPECT_EQ(classIDs, (std::vector<int>{ClassID_PlayerSettings, ClassID_InputManager, ClassID_TagManager,
-                                          ClassID_GraphicsSettings, ClassID_TimeManager, ClassID_DelayedCallManager,
+                                          ClassID_ScriptMapper, ClassID_GraphicsSettings, ClassID_TimeManager, ClassID_DelayedCallManager,
                                           ClassID_BuildSettings, ClassID_QualitySettings, ClassID_ResourceManager,
                                           ClassID_MonoManager}));
 
@@ -120,7 +126,7 @@ TEST_F(DataBuilderTest, MainDataHoldsTheSettingsManagers)
     EXPECT_EQ(player.iPhoneBundleIdentifier, "com.Company.ProductName");
     EXPECT_EQ(player.defaultScreenOrientation, 4);
 
-    BuildSettings& build = *dynamic_pptr_cast<BuildSettings>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", 7)));
+    BuildSettings& build = *dynamic_pptr_cast<BuildSettings>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", 8)));
     build.AwakeFromLoad(kDidLoadFromDisk);
     ASSERT_EQ(build.GetLevelCount(), 1);
     EXPECT_EQ(build.levels[0], kFirstSceneName);
@@ -129,10 +135,37 @@ TEST_F(DataBuilderTest, MainDataHoldsTheSettingsManagers)
     EXPECT_EQ(build.m_Version, kQuarnVersion);
     EXPECT_TRUE(build.m_AuthToken.empty());
 
-    QualitySettings& quality = *dynamic_pptr_cast<QualitySettings>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", 8)));
+    QualitySettings& quality = *dynamic_pptr_cast<QualitySettings>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", 9)));
     ASSERT_EQ(quality.m_QualitySettings.size(), 6u);
     EXPECT_EQ(quality.m_QualitySettings[5].name, "Fantastic");
     EXPECT_EQ(quality.m_CurrentQuality, 3);
     EXPECT_EQ(0u, m_Log.EntryCount()) << (m_Log.EntryCount() != 0 ? m_Log.Messages()[0] : "");
+}
+
+// The built-in resources file the player remaps holds the internal shaders where the built-in list
+// looks for them; the error shader loads as the default shader.
+TEST_F(DataBuilderTest, TheBuiltinResourcesHoldTheInternalShaders)
+{
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    GetPersistentManager().SetPathRemap("library/quarn default resources",
+                                        std::string(m_Folder / "Data") + "/" + kBuiltinResourcesFileName);
+    EXPECT_EQ(ObjectsOf("Library/quarn default resources"),
+              (std::vector<std::pair<int, int> >{{17, ClassID_Shader}, {68, ClassID_Shader}}));
+    BuiltinResourceManager::InitializeAllResources();
+    Shader* error = Shader::GetDefault();
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->GetScript(), GetBuiltinShaderText("Internal-ErrorShader.shader"));
+    EXPECT_STREQ(error->GetName(), "Hidden/Internal-ErrorShader");
+    ASSERT_NE(error->GetLumaformShader(), nullptr);
+    Shader* clear = Shader::GetScreenClearShader();
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->GetScript(), GetBuiltinShaderText("Internal-Clear.shader"));
+    ASSERT_TRUE(clear->IsSupported());
+    ASSERT_EQ(clear->GetLumaformShader()->GetSubShaders().size(), 1u);
+    EXPECT_EQ(clear->GetLumaformShader()->GetSubShaders()[0]->m_Passes.size(), 8u);
+    EXPECT_EQ(0u, m_Log.EntryCount()) << (m_Log.EntryCount() != 0 ? m_Log.Messages()[0] : "");
+    CleanupShaders();
+    SetGfxDevice(nullptr);
 }
 } // namespace

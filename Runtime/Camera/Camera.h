@@ -1,0 +1,207 @@
+#pragma once
+
+// The camera component: where a view of the scene looks from (its transform), how it projects
+// (perspective or orthographic), which part of which target it renders into, how that area is
+// cleared and which layers it sees. Keeps its stored settings, derives and caches its matrices and
+// converts points between world, screen and viewport. Culling and rendering enter here; their
+// inner steps come with scene culling and camera rendering.
+
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Geometry/Ray.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector2.h"
+
+class RenderTexture;
+struct CullResults;
+struct MessageData;
+
+enum CameraRenderFlag
+{
+    kCameraRenderOutsideLoop = 1,
+    kCameraRenderActivateTarget = 2,
+    kCameraRenderPrepareFilters = 4,
+    kCameraRenderKeepDeviceState = 8,
+    kCameraRenderFinalTarget = 0x10,
+    kCameraRenderWithReplacement = 0x20,
+    kCameraRenderKeepIntermediates = 0x40,
+};
+
+enum CameraClearFlags
+{
+    kCameraClearSkybox = 1,
+    kCameraClearSolidColor = 2,
+    kCameraClearDepthOnly = 3,
+    kCameraClearDontClear = 4,
+};
+
+enum { kMaxCameraColorSurfaces = 4, kNumLayers = 32 };
+
+// The displays a camera may target; the platform layer answers. Without one: a single display.
+struct CameraDisplays
+{
+    unsigned (*count)() = nullptr;
+    // The rendering size of display `index`; false when there is no such display.
+    bool (*size)(unsigned index, int& width, int& height) = nullptr;
+};
+void SetCameraDisplays(const CameraDisplays& displays);
+
+class Camera : public Behaviour
+{
+    REGISTER_DERIVED_CLASS(Camera, Behaviour)
+
+    Camera(MemLabelId label, ObjectCreationMode mode);
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void Reset() override;
+    void CheckConsistency() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+    QUARN_DECLARE_VIRTUAL_REDIRECT_TRANSFER
+    template<class TransferFunction> void Transfer(TransferFunction& transfer);
+
+    // ---- Matrices ----
+    const Matrix4x4f& GetWorldToCameraMatrix() const;
+    Matrix4x4f GetCameraToWorldMatrix() const;
+    const Matrix4x4f& GetProjectionMatrix() const;
+    const Matrix4x4f& GetWorldToClipMatrix() const;
+    void SetProjectionMatrix(const Matrix4x4f& matrix);
+    void GetSkyboxProjectionMatrix(float nearPlane, Matrix4x4f& out) const;
+    void GetImplicitProjectionMatrix(float nearPlane, float farPlane, Matrix4x4f& out) const;
+    float GetProjectionNear() const;
+    float GetProjectionFar() const;
+    Vector3f GetPosition() const;
+    bool IsWorldToCameraMatrixDirty() const { return m_DirtyWorldToCameraMatrix; }
+    bool IsProjectionMatrixDirty() const { return m_DirtyProjectionMatrix; }
+    bool IsWorldToClipMatrixDirty() const { return m_DirtyWorldToClipMatrix; }
+
+    // ---- Viewport and aspect ----
+    Rectf GetCameraRect(bool zeroOrigin) const;
+    void ResetAspect();
+    void SetAspect(float aspect);
+    float GetAspect() const { return m_Aspect; }
+    void SetNormalizedViewportRect(const Rectf& rect);
+    const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
+    void WindowSizeHasChanged();
+    bool IsValidToRender() const;
+
+    // ---- Settings ----
+    void SetOrthographicSize(float size);
+    float GetOrthographicSize() const { return m_OrthographicSize; }
+    void SetOrthographic(bool orthographic);
+    bool GetOrthographic() const { return m_Orthographic; }
+    void SetNear(float nearPlane);
+    float GetNear() const { return m_NearClip; }
+    void SetFar(float farPlane);
+    float GetFar() const { return m_FarClip; }
+    void SetFov(float fov);
+    float GetFov() const { return m_FieldOfView; }
+    // Takes effect on the render order when the camera is next added to the render manager.
+    void SetDepth(float depth) { m_Depth = depth; }
+    float GetDepth() const { return m_Depth; }
+    void SetBackgroundColor(const ColorRGBAf& color) { m_BackGroundColor = color; }
+    const ColorRGBAf& GetBackgroundColor() const { return m_BackGroundColor; }
+    void SetClearFlags(int flags) { m_ClearFlags = flags; }
+    int GetClearFlags() const { return m_ClearFlags; }
+    void SetCullingMask(unsigned mask) { m_CullingMask.m_Bits = mask; }
+    unsigned GetCullingMask() const { return m_CullingMask.m_Bits; }
+    unsigned GetEventMask() const { return m_EventMask; }
+    int GetRenderingPath() const { return m_RenderingPath; }
+    void SetRenderingPath(int path) { m_RenderingPath = path; }
+    unsigned GetTargetDisplay() const { return m_TargetDisplay; }
+    void SetTargetDisplay(unsigned display) { m_TargetDisplay = display; }
+    bool GetHDR() const { return m_HDR; }
+    bool GetOcclusionCulling() const { return m_OcclusionCulling; }
+    float GetStereoConvergence() const { return m_StereoConvergence; }
+    float GetStereoSeparation() const { return m_StereoSeparation; }
+    int GetSortMode() const { return m_SortMode; }
+    int GetDepthTextureMode() const { return m_DepthTextureMode; }
+
+    // ---- Target ----
+    // The target texture when it resolves to a render texture, else null (the screen).
+    RenderTexture* GetTargetTexture() const;
+    void SetTargetTexture(RenderTexture* texture);
+    // At most kMaxCameraColorSurfaces colour surfaces; a larger count is refused with an error.
+    bool SetTargetTextureBuffers(RenderTexture* texture, int colorCount, const RenderSurfaceHandle* colors,
+                                 RenderSurfaceHandle depth, RenderTexture* originatedFrom);
+    int GetTargetColorBufferCount() const { return m_TargetColorBufferCount; }
+    RenderSurfaceHandle GetTargetColorBuffer(int index) const { return m_TargetColorBuffer[index]; }
+    RenderSurfaceHandle GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
+
+    // ---- Conversions ----
+    Vector3f WorldToScreenPoint(const Vector3f& point, bool* ok = nullptr) const;
+    Vector3f ScreenToWorldPoint(const Vector3f& point) const;
+    Vector3f WorldToViewportPoint(const Vector3f& point) const;
+    Vector3f ScreenToViewportPoint(const Vector3f& point) const;
+    Vector3f ViewportToWorldPoint(const Vector3f& point) const;
+    Ray ScreenPointToRay(const Vector2f& point) const;
+    Vector3f ViewportToCameraPoint(const Vector3f& point) const;
+    float CalculateFarPlaneWorldSpaceLength() const;
+
+    // ---- Culling and rendering (their entry steps) ----
+    void Cull(CullResults& results);
+    void Render(CullResults& results, int flags);
+    bool IsCulling() const { return m_IsCulling; }
+    bool IsRendering() const { return m_IsRendering; }
+
+protected:
+    ~Camera() override;
+
+private:
+    void MarkProjectionDirty();
+    static void OnTransformChanged(Object* receiver, int messageID, MessageData& data);
+
+    int m_ClearFlags;
+    ColorRGBAf m_BackGroundColor;
+    Rectf m_NormalizedViewPortRect;
+    float m_NearClip;
+    float m_FarClip;
+    float m_FieldOfView;
+    bool m_Orthographic;
+    float m_OrthographicSize;
+    float m_Depth;
+    BitField m_CullingMask;
+    unsigned m_EventMask;
+    int m_RenderingPath;
+    PPtr<RenderTexture> m_TargetTexture;
+    unsigned m_TargetDisplay;
+    bool m_HDR;
+    bool m_OcclusionCulling;
+    float m_StereoConvergence;
+    float m_StereoSeparation;
+    float m_LayerCullDistances[kNumLayers];
+    bool m_LayerCullSpherical;
+    float m_Aspect;
+    int m_SortMode;
+    int m_DepthTextureMode;
+
+    mutable Matrix4x4f m_WorldToCameraMatrix;
+    mutable Matrix4x4f m_ProjectionMatrix;
+    mutable Matrix4x4f m_WorldToClipMatrix;
+    Matrix4x4f m_SkyboxProjectionMatrix;
+    mutable bool m_DirtyWorldToCameraMatrix;
+    mutable bool m_DirtyProjectionMatrix;
+    mutable bool m_DirtyWorldToClipMatrix;
+    bool m_ImplicitWorldToCameraMatrix;
+    bool m_ImplicitProjectionMatrix;
+    bool m_ImplicitSkyboxProjectionMatrix;
+    bool m_ImplicitAspect;
+
+    RenderSurfaceHandle m_TargetColorBuffer[kMaxCameraColorSurfaces];
+    int m_TargetColorBufferCount;
+    RenderSurfaceHandle m_TargetDepthBuffer;
+    PPtr<RenderTexture> m_TargetBuffersOriginatedFrom;
+    PPtr<RenderTexture> m_CurrentTargetTexture;
+    Vector3f m_Velocity;
+    Vector3f m_LastPosition;
+    bool m_UsingHDR;
+    bool m_IsRendering;
+    bool m_IsCulling;
+};
+
+void RegisterClass_Camera();

@@ -1,0 +1,185 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Geometry/Plane.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Tests/Support/RecordingGfxDevice.h"
+
+using ::testing::ElementsAre;
+
+namespace
+{
+// A recording device that answers as another kind of device would.
+class DeviceLike : public RecordingGfxDevice
+{
+public:
+    DeviceLike(GfxDeviceRenderer renderer, bool glWindowCoordinates, int targetHeight) : m_TargetHeight(targetHeight)
+    {
+        SetRenderer(renderer);
+        m_UsesOpenGLTextureCoords = glWindowCoordinates;
+    }
+    int GetCurrentTargetHeight() const override { return m_TargetHeight; }
+
+private:
+    int m_TargetHeight;
+};
+
+std::vector<int> Viewport(const Rectf& rect)
+{
+    int v[4];
+    RectfToViewport(rect, v);
+    return std::vector<int>(v, v + 4);
+}
+
+TEST(CameraUtil, RectfToViewportRoundsEdgesNotSizes)
+{
+    EXPECT_THAT(Viewport(Rectf(10.4f, 20.6f, 100.2f, 50.5f)), ElementsAre(10, 21, 101, 50));
+    EXPECT_THAT(Viewport(Rectf(-0.6f, 0, 10, 10)), ElementsAre(-1, 0, 10, 10));
+    EXPECT_THAT(Viewport(Rectf(0, 0, 800, 600)), ElementsAre(0, 0, 800, 600));
+}
+
+TEST(CameraUtil, ViewportsFlipOnlyWithoutGLWindowCoordinatesOnTheBackBuffer)
+{
+    const struct
+    {
+        const char* what;
+        GfxDeviceRenderer renderer;
+        bool glWindow;
+        bool invert;
+        bool renderTexture;
+        std::vector<int> out;
+    } cases[] = {
+        {"OpenGL ES", kGfxRendererOpenGLES20, true, false, false, {0, 0, 100, 50}},
+        {"Metal-like renderer with GL coordinates, inverted", kGfxRendererMetal, true, true, false, {0, 550, 100, 50}},
+        {"Metal, back buffer", kGfxRendererMetal, false, false, false, {0, 550, 100, 50}},
+        {"Metal, render texture", kGfxRendererMetal, false, false, true, {0, 0, 100, 50}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DeviceLike device(c.renderer, c.glWindow, 600);
+        device.SetInvertProjectionMatrix(c.invert);
+        if (c.renderTexture)
+            device.SetActiveRenderTexture(reinterpret_cast<RenderTexture*>(&device));
+        int v[4] = {0, 0, 100, 50};
+        FlipScreenRectIfNeeded(device, v);
+        EXPECT_EQ(std::vector<int>(v, v + 4), c.out);
+    }
+    // A rectangle reaching past the top edge keeps its part inside.
+    DeviceLike metal(kGfxRendererMetal, false, 600);
+    int v[4] = {0, 580, 100, 50};
+    FlipScreenRectIfNeeded(metal, v);
+    EXPECT_THAT(std::vector<int>(v, v + 4), ElementsAre(0, 0, 100, 20));
+}
+
+TEST(CameraUtil, PixelMatrixMapsTheRectangleOntoClipSpace)
+{
+    Matrix4x4f m;
+    CalcPixelMatrix(Rectf(10, 20, 100, 50), m);
+    const Vector3f lowerLeft = m.MultiplyPoint3(Vector3f(10, 20, 0));
+    const Vector3f upperRight = m.MultiplyPoint3(Vector3f(110, 70, 0));
+    EXPECT_FLOAT_EQ(lowerLeft.x, -1);
+    EXPECT_FLOAT_EQ(lowerLeft.y, -1);
+    EXPECT_FLOAT_EQ(upperRight.x, 1);
+    EXPECT_FLOAT_EQ(upperRight.y, 1);
+    EXPECT_FLOAT_EQ(m.Get(2, 2), -2.0f / 101.0f);
+    EXPECT_FLOAT_EQ(m.Get(2, 3), -99.0f / 101.0f);
+    EXPECT_EQ(m.Get(3, 3), 1.0f);
+    EXPECT_EQ(m.Get(3, 2), 0.0f);
+}
+
+TEST(CameraUtil, ProjectionPlanesAndTheClipPlaneValues)
+{
+    Matrix4x4f projection;
+    projection.SetPerspective(90, 1, 2, 100);
+    Plane planes[6];
+    ExtractProjectionPlanes(projection, planes);
+    // Near: facing down -Z through z = -2; far: facing +Z through z = -100; left: x = z.
+    EXPECT_NEAR(planes[4].normal.z, -1, 1e-6f);
+    EXPECT_NEAR(planes[4].GetDistanceToPoint(Vector3f(0, 0, -2)), 0, 1e-4f);
+    EXPECT_NEAR(planes[5].GetDistanceToPoint(Vector3f(0, 0, -100)), 0, 1e-2f);
+    EXPECT_NEAR(planes[0].GetDistanceToPoint(Vector3f(-5, 0, -5)), 0, 1e-5f);
+    for (const Plane& plane : planes)
+        EXPECT_GT(plane.GetDistanceToPoint(Vector3f(0, 0, -10)), 0) << "a point inside is on every plane's positive side";
+
+    RecordingGfxDevice device;
+    device.SetProjectionMatrix(projection);
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(0, 0, -3));
+    device.SetViewMatrix(view.GetPtr());
+    SetClippingPlaneShaderProps(device);
+    EXPECT_STREQ(GetBuiltinVectorParamName(kShaderVecCameraWorldClipPlanes0), "quarn_CameraWorldClipPlanes0");
+    const Vector4f nearPlane = device.GetBuiltinParamValues().GetVectorParam(kShaderVecCameraWorldClipPlanes0 + 4);
+    // In world space the near plane lies at z = 1 (2 in front of a viewer at z = 3).
+    EXPECT_NEAR(nearPlane.z * 1 + nearPlane.w, 0, 1e-4f);
+}
+
+TEST(CameraUtil, ProjectAndUnprojectThroughAViewport)
+{
+    Matrix4x4f projection, worldToClip, clipToWorld;
+    projection.SetPerspective(60, 2, 0.5f, 50);
+    const Matrix4x4f cameraToWorld; // at the origin looking down -Z
+    worldToClip = projection;
+    InvertMatrix4x4_Full(worldToClip.GetPtr(), clipToWorld.GetPtr());
+    const int viewport[4] = {100, 50, 400, 200};
+    Vector3f screen;
+    ASSERT_TRUE(CameraProject(Vector3f(0, 0, -10), cameraToWorld, worldToClip, viewport, screen));
+    EXPECT_FLOAT_EQ(screen.x, 300);
+    EXPECT_FLOAT_EQ(screen.y, 150);
+    EXPECT_FLOAT_EQ(screen.z, 10);
+    Vector3f world;
+    ASSERT_TRUE(CameraUnProject(Vector3f(300, 150, 10), cameraToWorld, clipToWorld, viewport, world));
+    EXPECT_NEAR(world.z, -10, 1e-4f);
+
+    // Orthographic: the same ray at the asked depth.
+    Matrix4x4f ortho, orthoInverse;
+    ortho.SetOrtho(-4, 4, -2, 2, 0.5f, 50);
+    InvertMatrix4x4_Full(ortho.GetPtr(), orthoInverse.GetPtr());
+    ASSERT_TRUE(CameraUnProject(Vector3f(500, 250, 7), cameraToWorld, orthoInverse, viewport, world));
+    EXPECT_NEAR(world.x, 4, 1e-4f);
+    EXPECT_NEAR(world.y, 2, 1e-4f);
+    EXPECT_NEAR(world.z, -7, 1e-4f);
+
+    Matrix4x4f degenerate;
+    for (float& e : degenerate.m_Data)
+        e = 0;
+    EXPECT_FALSE(CameraUnProject(Vector3f(1, 1, 1), cameraToWorld, degenerate, viewport, world));
+    EXPECT_EQ(world, Vector3f(0, 0, 0));
+}
+
+TEST(CameraUtil, MatrixSaversRestoreAndObjectScaleCarriesTheFade)
+{
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    Matrix4x4f a, b;
+    a.SetTranslate(Vector3f(1, 2, 3));
+    b.SetScale(Vector3f(2, 2, 2));
+    device.SetViewMatrix(a.GetPtr());
+    device.SetWorldMatrix(a.GetPtr());
+    device.SetProjectionMatrix(a);
+    {
+        DeviceMVPMatricesState saved(device);
+        device.SetViewMatrix(b.GetPtr());
+        device.SetWorldMatrix(b.GetPtr());
+        LoadPixelMatrix(Rectf(0, 0, 32, 32), device, true, false);
+        EXPECT_TRUE(Matrix4x4f(device.GetViewMatrix()).IsIdentity());
+    }
+    EXPECT_TRUE(CompareApproximately(Matrix4x4f(device.GetViewMatrix()), a));
+    EXPECT_TRUE(CompareApproximately(Matrix4x4f(device.GetWorldMatrix()), a));
+    EXPECT_TRUE(CompareApproximately(Matrix4x4f(device.GetProjectionMatrix()), a));
+
+    const int fade = keywords::Create("ENABLE_LOD_FADE");
+    SetObjectScale(device, 0.5f, 0.25f);
+    const Vector4f& scale = device.GetBuiltinParamValues().GetInstanceVectorParam(kShaderInstanceVecScale);
+    EXPECT_EQ(scale.z, 0.5f);
+    EXPECT_EQ(scale.w, 0.25f);
+    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(fade));
+    SetObjectScale(device, 0.999f, 1);
+    EXPECT_FALSE(g_ShaderKeywords.IsEnabled(fade));
+    SetGfxDevice(nullptr);
+}
+} // namespace

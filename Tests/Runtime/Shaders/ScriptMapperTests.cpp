@@ -1,0 +1,132 @@
+#include <string>
+#include <vector>
+
+#include "Runtime/Shaders/ShaderParser/PreParseShader.h"
+#include "Tests/Runtime/Shaders/ShaderAssetFixture.h"
+#include "Tests/Support/StoredBytes.h"
+
+namespace
+{
+class ScriptMapperTest : public ShaderAssetFixture
+{
+protected:
+    Shader& Named(const std::string& name) { return NewShader("Shader \"" + name + "\" { SubShader { Pass { } } }"); }
+
+    static ScriptMapper& NewMapper()
+    {
+        return *static_cast<ScriptMapper*>(Object::Produce(ClassID_ScriptMapper, 0, kMemBaseObject, kObjectCreateLocked));
+    }
+};
+} // namespace
+
+TEST_F(ScriptMapperTest, ReadingKeepsTheFirstNameOfAReferenceAndRebuildsTheNameIndex)
+{
+    Shader& a = Named("A");
+    Shader& b = Named("B");
+    ScriptMapper& written = NewMapper();
+    written.AddShader(&a, "First");
+    written.AddShader(&b, "Other");
+    ScriptMapper& copy = NewMapper();
+    ReadObjectFromVector(&copy, WrittenBytes(written));
+    EXPECT_EQ(copy.FindShader("First"), &a);
+    EXPECT_EQ(copy.FindShader("Other"), &b);
+
+    // The same reference twice in the stored map: the first pair read stays.
+    ScriptMapper& single = NewMapper();
+    single.AddShader(&a, "First");
+    const dynamic_array<uint8_t> one = WrittenBytes(single);
+    ASSERT_GE(one.size(), 12u);
+    const std::vector<uint8_t> reference(one.begin() + 4, one.begin() + 12);
+    StoredBytes twice;
+    twice.Int32(2);
+    for (const char* name : {"First", "Second"})
+    {
+        for (uint8_t byte : reference)
+            twice.Byte(byte);
+        twice.String(name);
+    }
+    ScriptMapper& read = NewMapper();
+    ReadObjectFromVector(&read, twice.Bytes());
+    EXPECT_EQ(read.GetShaders().GetObjectToName().size(), 1u);
+    EXPECT_EQ(read.FindShader("First"), &a);
+    EXPECT_EQ(read.FindShader("Second"), nullptr);
+}
+
+TEST_F(ScriptMapperTest, FindPrefersVisibleShadersAndKnowsOldNames)
+{
+    Shader& first = Named("Same");
+    Shader& hidden = Named("Same");
+    hidden.SetHideFlags(Object::kHideAndDontSave);
+    m_Mapper->AddShader(&first, "Same");
+    m_Mapper->AddShader(&hidden, "Same");
+    EXPECT_EQ(m_Mapper->FindShader("Same"), &first) << "a hidden later one does not replace";
+
+    Shader& hiddenFirst = Named("Other");
+    hiddenFirst.SetHideFlags(Object::kHideAndDontSave);
+    Shader& visible = Named("Other");
+    m_Mapper->AddShader(&hiddenFirst, "Other");
+    m_Mapper->AddShader(&visible, "Other");
+    EXPECT_EQ(m_Mapper->FindShader("Other"), &visible) << "a visible later one replaces a hidden first";
+
+    // A registered shader that no longer exists is passed over.
+    Shader& gone = Named("Gone");
+    m_Mapper->AddShader(&gone, "Kept");
+    Shader& kept = Named("Kept");
+    m_Mapper->AddShader(&kept, "Kept");
+    LockObjectCreation();
+    delete_object_internal(&gone);
+    UnlockObjectCreation();
+    EXPECT_EQ(m_Mapper->FindShader("Kept"), &kept);
+
+    Shader& specular = Named("Specular");
+    m_Mapper->AddShader(&specular, "Specular");
+    const struct
+    {
+        const char* name;
+        Shader* found;
+    } cases[] = {
+        {" Glossy", &specular},
+        {"Specular", &specular},
+        {"Glossy", nullptr},            // the old name has its blank
+        {"Alpha/Diffuse", nullptr},     // its current name is not registered
+        {"Nothing", nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(m_Mapper->FindShader(c.name), c.found) << c.name;
+    EXPECT_STREQ(GetNonLegacyShaderName("Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass"), "Nature/Terrain/Diffuse");
+    EXPECT_EQ(GetNonLegacyShaderName("Specular"), nullptr);
+}
+
+TEST_F(ScriptMapperTest, BakedLookupsSearchOnlyTheDependencies)
+{
+    Shader& transparent = Named("Transparent/Diffuse");
+    m_Mapper->AddShader(&Named("Registered"), "Registered");
+    std::vector<PPtr<Shader> > dependencies = {PPtr<Shader>(&Named("Else")), PPtr<Shader>(&transparent)};
+    EXPECT_EQ(FindLumaformShader("Alpha/Diffuse", dependencies, true), &transparent);
+    EXPECT_EQ(FindLumaformShader("Transparent/Diffuse", dependencies, true), &transparent);
+    EXPECT_EQ(FindLumaformShader("Registered", dependencies, true), nullptr);
+    EXPECT_EQ(dependencies.size(), 2u) << "baked lists do not grow";
+}
+
+TEST_F(ScriptMapperTest, LookupsAppendOnceAndKeepTheLastParsedName)
+{
+    Shader& registered = Named("Registered");
+    m_Mapper->AddShader(&registered, "Registered");
+    // Waits for its parse, as after a threaded load.
+    Shader& pending = NewUnparsedShader("Shader \"Pending\" { SubShader { Pass { } } }");
+    pending.AwakeFromLoadThreaded();
+    m_Mapper->AddShader(&pending, "Pending");
+
+    std::vector<PPtr<Shader> > dependencies;
+    g_LastParsedShaderName = "Caller";
+    EXPECT_EQ(FindLumaformShader("Registered", dependencies, false), &registered);
+    EXPECT_EQ(FindLumaformShader("Registered", dependencies, false), &registered);
+    EXPECT_EQ(FindLumaformShader("Pending", dependencies, false), &pending);
+    EXPECT_FALSE(pending.IsParsePending());
+    EXPECT_EQ(std::string(pending.GetName()), "Pending");
+    EXPECT_EQ(g_LastParsedShaderName, "Caller");
+    EXPECT_EQ(FindLumaformShader("Missing", dependencies, false), nullptr);
+    ASSERT_EQ(dependencies.size(), 2u);
+    EXPECT_EQ(dependencies[0].GetInstanceID(), registered.GetInstanceID());
+    EXPECT_EQ(dependencies[1].GetInstanceID(), pending.GetInstanceID());
+}

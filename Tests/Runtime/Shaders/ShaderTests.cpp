@@ -1,0 +1,256 @@
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "External/lumaform/Library/IntShader.h"
+#include "External/lumaform/Library/Pass.h"
+#include "External/lumaform/Library/SubShader.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderParser/ShaderTags.h"
+#include "Tests/Runtime/Shaders/ShaderAssetFixture.h"
+#include "Tests/Support/StoredBytes.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace
+{
+class ShaderTest : public ShaderAssetFixture
+{
+};
+
+int gInvalidated = 0;
+int gRehashed = 0;
+void CountInvalidated(Quarn::Material&) { ++gInvalidated; }
+void CountRehashed(Quarn::Material&) { ++gRehashed; }
+
+void NewMaterials(int count)
+{
+    for (int i = 0; i < count; ++i)
+        Object::Produce(ClassID_Material, 0, kMemBaseObject, kObjectCreateLocked);
+}
+} // namespace
+
+TEST_F(ShaderTest, WrittenShadersReadBackBakedWithTheirDependencies)
+{
+    Shader& other = NewShader("Shader \"Other\" { SubShader { Pass { } } }");
+    Shader& shader = NewShader("Shader \"Written\" { SubShader { Pass { } } }");
+    shader.GetDependencies().push_back(PPtr<Shader>(&other));
+    ASSERT_FALSE(shader.GetShaderIsBaked());
+
+    const dynamic_array<uint8_t> bytes = WrittenBytes(shader);
+    // The tail: the baked byte, always 1, and the alignment.
+    ASSERT_EQ(bytes.size() % 4, 0u);
+    EXPECT_EQ(bytes[bytes.size() - 4], 1);
+    EXPECT_EQ(shader.GetShaderIsBaked(), false) << "writing leaves the field";
+
+    Shader& copy = NewUnparsedShader("");
+    ReadObjectFromVector(&copy, bytes);
+    EXPECT_TRUE(copy.GetShaderIsBaked());
+    EXPECT_EQ(copy.GetScript(), shader.GetScript());
+    ASSERT_EQ(copy.GetDependencies().size(), 1u);
+    EXPECT_EQ(copy.GetDependencies()[0].GetInstanceID(), other.GetInstanceID());
+}
+
+TEST_F(ShaderTest, ShadersThatCannotRunUseTheErrorShadersInternalShader)
+{
+    Shader& error = InstallErrorShader();
+    ASSERT_EQ(Shader::GetDefault(), &error);
+    ASSERT_NE(error.GetLumaformShader(), nullptr);
+    // Grab passes need render textures, which this device does not offer.
+    gGraphicsCaps.hasRenderToTexture = false;
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        bool refuseCombiners;
+        const char* console;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"X", "Shader \"X\" { SubShader { GrabPass { } } SubShader { GrabPass { \"_Named\" } } }", false,
+         "ERROR: Shader X - Has No SubShaders - Setting to default shader.\n", "No valid subshaders in 'X'.shader"},
+        {"Plain", "Shader \"Plain\" { SubShader { Pass { Name \"Base\" } } }", true,
+         "WARNING: Shader Unsupported: 'Plain' - Invalid texture combiner\n"
+         "ERROR: Shader Plain - Has No SubShaders - Setting to default shader.\n",
+         "No valid subshaders in 'Plain'.shader"},
+        {"Broken", "Shader \"Broken\" { SubShader { Pass { ZWrite Sideways } } }", false,
+         "WARNING: Shader Unsupported: 'Broken' - Setting to default shader.\n", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        m_Device.refuseTextureCombiners = c.refuseCombiners;
+        m_Log->Clear();
+        Shader& shader = NewUnparsedShader(c.text);
+        EXPECT_FALSE(shader.SetScript(c.text));
+        EXPECT_EQ(ConsoleLines(), c.console);
+        const std::vector<CapturedLogEntry> entries = m_Log->Entries();
+        if (c.logged)
+        {
+            ASSERT_EQ(entries.size(), 1u);
+            EXPECT_EQ(entries[0].message, c.logged);
+            EXPECT_EQ(entries[0].objectInstanceID, shader.GetInstanceID());
+        }
+        EXPECT_FALSE(shader.IsSupported());
+        EXPECT_EQ(shader.GetLumaformShader(), error.GetLumaformShader());
+        EXPECT_STREQ(shader.GetName(), c.name);
+    }
+}
+
+TEST_F(ShaderTest, AVeryLongNameIsCutInTheLogLine)
+{
+    InstallErrorShader();
+    gGraphicsCaps.hasRenderToTexture = false;
+    const std::string name(300, 'n');
+    const std::string text = "Shader \"" + name + "\" { SubShader { GrabPass { } } }";
+    NewShader(text);
+    ASSERT_EQ(m_Log->EntryCount(), 1u);
+    const std::string expected = ("No valid subshaders in '" + name + "'.shader").substr(0, 254);
+    EXPECT_EQ(m_Log->Entries()[0].message, expected);
+}
+
+TEST_F(ShaderTest, MarkedShadersSwitchToTheErrorShaderAtTheNextHandling)
+{
+    Shader& error = InstallErrorShader();
+    Shader& shader = NewShader("Shader \"Good\" { SubShader { Pass { } } }");
+    Shader& untouched = NewShader("Shader \"Other\" { SubShader { Pass { } } }");
+    ASSERT_TRUE(shader.IsSupported());
+    NewMaterials(2);
+    ShaderMaterialServices services;
+    services.invalidateDisplayLists = CountInvalidated;
+    SetShaderMaterialServices(services);
+
+    Shader::HandleShadersWithErrors();
+    EXPECT_EQ(gInvalidated, 0) << "an empty list touches no material";
+
+    Shader::MarkShaderHasErrors(&shader);
+    Shader::MarkShaderHasErrors(nullptr);
+    Shader::MarkShaderHasErrors(&shader);
+    EXPECT_TRUE(shader.IsSupported()) << "marking alone changes nothing";
+    Shader::HandleShadersWithErrors();
+    EXPECT_FALSE(shader.IsSupported());
+    EXPECT_EQ(shader.GetLumaformShader(), error.GetLumaformShader());
+    EXPECT_TRUE(untouched.IsSupported());
+    EXPECT_EQ(gInvalidated, 2);
+
+    Shader::HandleShadersWithErrors();
+    EXPECT_EQ(gInvalidated, 2) << "the list was emptied";
+    SetShaderMaterialServices(ShaderMaterialServices());
+}
+
+TEST_F(ShaderTest, ReloadRebuildsEverySupportedShaderAndKeepsTheErrorShaders)
+{
+    Shader& error = InstallErrorShader();
+    Shader& good = NewShader("Shader \"Good\" { SubShader { Pass { } } }");
+    gGraphicsCaps.hasRenderToTexture = false;
+    Shader& bad = NewShader("Shader \"Bad\" { SubShader { GrabPass { } } }");
+    NewMaterials(3);
+    ShaderMaterialServices services;
+    services.invalidateDisplayLists = CountInvalidated;
+    services.updateHashes = CountRehashed;
+    SetShaderMaterialServices(services);
+    gInvalidated = gRehashed = 0;
+    // Marks on the internal shaders tell a rebuilt one from a kept one.
+    good.GetLumaformShader()->SetMaximumLOD(123);
+    error.GetLumaformShader()->SetMaximumLOD(77);
+
+    Shader::ReloadAllShaders();
+    ASSERT_TRUE(good.IsSupported());
+    EXPECT_EQ(good.GetLumaformShader()->GetMaximumLOD(), -1);
+    EXPECT_FALSE(good.IsParsePending());
+    EXPECT_EQ(error.GetLumaformShader()->GetMaximumLOD(), 77);
+    EXPECT_EQ(bad.GetLumaformShader(), error.GetLumaformShader());
+    EXPECT_EQ(gInvalidated, 3);
+    EXPECT_EQ(gRehashed, 3);
+    SetShaderMaterialServices(ShaderMaterialServices());
+}
+
+TEST_F(ShaderTest, ShadowPassesComeFromTheSubShaderOrTheWholeShader)
+{
+    const char* text = "Shader \"Shadows\" {"
+                       " SubShader { Tags { \"ForceNoShadowCasting\"=\"true\" } Pass { Tags { \"LightMode\"=\"ShadowCaster\" } } }"
+                       " SubShader { Pass { Name \"Plain\" } }"
+                       " SubShader { Pass { Name \"Caster\" Tags { \"LightMode\"=\"shadowcaster\" } }"
+                       "             Pass { Name \"Collector\" Tags { \"LightMode\"=\"ShadowCollector\" } } } }";
+    Shader& shader = NewShader(text);
+    ASSERT_TRUE(shader.IsSupported());
+    const std::vector<Lumaform::SubShader*>& subShaders = shader.GetLumaformShader()->GetSubShaders();
+    ASSERT_EQ(subShaders.size(), 3u);
+    EXPECT_EQ(shader.GetShadowCasterPassToUse(0), nullptr) << "may not cast shadows";
+    EXPECT_EQ(shader.GetShadowCasterPassToUse(1), subShaders[0]->m_Passes[0]) << "the first of the whole shader";
+    EXPECT_EQ(shader.GetShadowCasterPassToUse(2), subShaders[2]->m_Passes[0]);
+    EXPECT_EQ(shader.GetShadowCollectorPassToUse(1), subShaders[2]->m_Passes[1]);
+    EXPECT_EQ(shader.GetSubShaderWithTagValue(GetShaderTagID("ForceNoShadowCasting"), GetShaderTagID("true")), 0);
+    EXPECT_EQ(shader.GetSubShaderWithTagValue(GetShaderTagID("ForceNoShadowCasting"), GetShaderTagID("false")), -1);
+}
+
+TEST_F(ShaderTest, FallbacksAndDependenciesLinkThroughTheRegistry)
+{
+    NewShader("Shader \"Base\" { SubShader { Pass { Name \"B1\" } } SubShader { Pass { Name \"B2\" } } }", "Base");
+    Shader& shader = NewShader("Shader \"Top\" { Dependency \"Companion\" = \"Base\" Dependency \"Lost\" = \"Missing\""
+                               " SubShader { Pass { Name \"T\" } } Fallback \"Base\" }");
+    ASSERT_TRUE(shader.IsSupported());
+    const std::vector<Lumaform::SubShader*>& subShaders = shader.GetLumaformShader()->GetSubShaders();
+    ASSERT_EQ(subShaders.size(), 3u) << "its own, then the fallback's";
+    EXPECT_EQ(subShaders[1]->m_Passes[0]->m_Name, "B1");
+    EXPECT_EQ(subShaders[2]->m_Passes[0]->m_Name, "B2");
+    EXPECT_EQ(ConsoleLines(), "Shader 'Top': dependency 'Lost' shader 'Missing' not found\n");
+    ASSERT_EQ(shader.GetDependencies().size(), 1u) << "found once, recorded once";
+    EXPECT_EQ(shader.GetDependency("Companion"), m_Mapper->FindShader("Base"));
+    EXPECT_EQ(shader.GetDependency("Lost"), nullptr);
+    EXPECT_EQ(shader.GetDependency("Other"), nullptr);
+
+    m_Log->Clear();
+    NewShader("Shader \"Alone\" { SubShader { Pass { } } Fallback \"Nowhere\" }");
+    EXPECT_EQ(ConsoleLines(), "Shader 'Alone': fallback shader 'Nowhere' not found\n");
+}
+
+TEST_F(ShaderTest, AFallbackCycleFindsTheShaderBeingParsedMissing)
+{
+    // B waits for its parse (as after a threaded load) and falls back to A, which falls back to B.
+    const char* textA = "Shader \"A\" { SubShader { Pass { Name \"A1\" } } Fallback \"B\" }";
+    const char* textB = "Shader \"B\" { SubShader { Pass { Name \"B1\" } } Fallback \"A\" }";
+    Shader& b = NewUnparsedShader(textB);
+    b.AwakeFromLoadThreaded();
+    ASSERT_TRUE(b.IsParsePending());
+    Shader& a = NewUnparsedShader(textA);
+    m_Mapper->AddShader(&a, "A");
+    m_Mapper->AddShader(&b, "B");
+
+    a.SetScript(textA);
+    EXPECT_EQ(ConsoleLines(), "Shader 'B': fallback shader 'A' not found\n");
+    EXPECT_EQ(std::string(a.GetName()), "A");
+    ASSERT_EQ(b.GetLumaformShader()->GetSubShaders().size(), 1u);
+    const std::vector<Lumaform::SubShader*>& subShaders = a.GetLumaformShader()->GetSubShaders();
+    ASSERT_EQ(subShaders.size(), 2u);
+    EXPECT_EQ(subShaders[1]->m_Passes[0]->m_Name, "B1");
+}
+
+TEST_F(ShaderTest, TheDevicesResourceReloadRebuildsTheShaders)
+{
+    InstallErrorShader();
+    Shader& shader = NewShader("Shader \"Good\" { SubShader { Pass { } } }");
+    shader.GetLumaformShader()->SetMaximumLOD(123);
+    m_Device.CommonReloadResources(1 | 4);
+    EXPECT_EQ(shader.GetLumaformShader()->GetMaximumLOD(), 123) << "textures and render textures only";
+    m_Device.CommonReloadResources(2);
+    ASSERT_TRUE(shader.IsSupported());
+    EXPECT_EQ(shader.GetLumaformShader()->GetMaximumLOD(), -1);
+}
+
+TEST_F(ShaderTest, WithoutTheErrorShaderFailingShadersHaveNone)
+{
+    Shader::LoadDefaultShaders();
+    EXPECT_EQ(Shader::GetDefault(), nullptr);
+    EXPECT_EQ(Shader::GetScreenClearShader(), nullptr);
+    gGraphicsCaps.hasRenderToTexture = false;
+    Shader& shader = NewShader("Shader \"Grab\" { SubShader { GrabPass { } } }");
+    EXPECT_FALSE(shader.IsSupported());
+    EXPECT_EQ(shader.GetLumaformShader(), nullptr);
+    EXPECT_EQ(shader.GetShadowCasterPassToUse(0), nullptr);
+    EXPECT_EQ(shader.MakeProperties(), nullptr);
+    Shader& good = NewShader("Shader \"Good\" { SubShader { Pass { } } }");
+    EXPECT_TRUE(good.IsSupported());
+}
