@@ -10,9 +10,8 @@
 #include <vector>
 #include "Platform/UIKit/Backend.h"
 #include "Platform/UIKit/Window.h"
-#include "Tests/Classes/ShellFixture.h"
+#include "Tests/Classes/SDL2WindowFixture.h"
 #include "Tests/Support/RecordingEngine.h"
-#include "Tests/Support/XvfbServer.h"
 #include "Classes/Quarn/EngineEntryPoints.h"
 
 // Last: Xlib's macros would clash with the names above.
@@ -24,25 +23,8 @@ namespace
 {
 using QuarnTest::Engine;
 
-class SDL2WindowInput : public QuarnTest::ShellFixture
+class SDL2WindowInput : public QuarnTest::SDL2WindowFixture
 {
-protected:
-    void SetUp() override
-    {
-        ShellFixture::SetUp();
-        ASSERT_FALSE(m_Server.Display().empty()) << "Xvfb did not start";
-        setenv("DISPLAY", m_Server.Display().c_str(), 1);
-        ASSERT_TRUE(SetUIKitBackend(UIKitBackendKind::kSDL2));
-    }
-    void TearDown() override
-    {
-        SetPointerTouchSink(nullptr);
-        SetKeyEventSink(nullptr);
-        ShellFixture::TearDown();
-        SetUIKitBackend(UIKitBackendKind::kHeadless);
-    }
-
-    QuarnTest::XvfbServer m_Server;
 };
 
 // On OpenGL ES 2.0 the frame reaches the window although there is no framebuffer blit. Then real
