@@ -76,9 +76,13 @@ QuarnAppController::~QuarnAppController()
 
 // ---- application life cycle ----
 
-bool QuarnAppController::ApplicationDidFinishLaunching()
+bool QuarnAppController::ApplicationDidFinishLaunching(const UIApplicationLaunchOptions& options)
 {
     PrintLifeCycle("-> applicationDidFinishLaunching()");
+    if (options.localNotification)
+        QuarnSendLocalNotification(&*options.localNotification);
+    if (options.remoteNotification)
+        QuarnSendRemoteNotification(&*options.remoteNotification);
     UIDevice& device = UIDevice::CurrentDevice();
     if (!device.GeneratesDeviceOrientationNotifications())
         device.BeginGeneratingDeviceOrientationNotifications();

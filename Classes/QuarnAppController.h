@@ -35,7 +35,8 @@ public:
     ~QuarnAppController() override;
 
     // Application life cycle.
-    bool ApplicationDidFinishLaunching() override;
+    // A notification in the launch options reaches the engine first, as if it had just arrived.
+    bool ApplicationDidFinishLaunching(const UIApplicationLaunchOptions& options = {}) override;
     void ApplicationDidBecomeActive() override;
     void ApplicationWillResignActive() override;
     void ApplicationDidEnterBackground() override;

@@ -103,7 +103,8 @@ quarn_module(QuarnInput FOLDERS Runtime/Input USES QuarnBaseClasses)
 # The engine's platform layer: touch and motion input, the mouse simulation, the view record and
 # screen manager, the rendering-context glue, the on-screen keyboard, movies and the web view.
 quarn_module(QuarniPhonePlayer FOLDERS PlatformDependent/iPhonePlayer
-  USES QuarnInput QuarnSettings QuarnShell PlatformUIKit PlatformEAGL PlatformMediaPlayer QuarnCamera)
+  USES QuarnInput QuarnSettings QuarnShell PlatformUIKit PlatformEAGL PlatformMediaPlayer QuarnCamera
+       QuarnGfxDeviceGLES)
 
 # Notifications and pending platform events (a file in PlatformDependent/iPhonePlayer): static
 # script calls once per frame.
@@ -145,7 +146,7 @@ quarn_module(QuarnLevelLoading
 quarn_module(QuarnPlayerNeighbours USES QuarnLevelLoading QuarnShaders HEADERS QuarnGraphics QuarnLumaform)
 quarn_module(QuarnPlayer
   USES QuarnLevelLoading QuarnPlayerNeighbours QuarnSettings QuarnInput QuarniPhonePlayer QuarnWebPlugin QuarnGameCode
-       QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnNullGfxDevice QuarnShaders QuarnScripting QuarnPlatformEvents
+       QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnGfxDeviceGLES QuarnShaders QuarnScripting QuarnPlatformEvents
        QuarnShaderAsset
   HEADERS QuarnGraphics)
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include "Platform/UIKit/Backend.h"
 #include "Platform/UIKit/Window.h"
 
@@ -167,6 +168,8 @@ EAGLContext::~EAGLContext()
         SetCurrentContext(nullptr);
     while (!m_Layers.empty())
         Detach(m_Layers.back());
+    if (m_Presenter)
+        eglDestroyContext(s_Display.display, EGLContext(m_Presenter));
     if (m_Pbuffer)
         eglDestroySurface(s_Display.display, EGLSurface(m_Pbuffer));
     eglDestroyContext(s_Display.display, EGLContext(m_Context));
@@ -265,7 +268,7 @@ bool EAGLContext::PresentRenderbuffer(unsigned target)
         return false;
     CAEAGLLayer* layer = *it;
     ++layer->m_PresentCount;
-    if (s_Display.window && m_API >= kEAGLRenderingAPIOpenGLES3)
+    if (s_Display.window)
         return PresentToWindow(layer);
     // Headless: the renderbuffer keeps the frame for read-back.
     glFlush();
@@ -289,6 +292,8 @@ bool EAGLContext::PresentToWindow(CAEAGLLayer* layer)
         }
         layer->m_WindowSurface = surface;
     }
+    if (m_API < kEAGLRenderingAPIOpenGLES3)
+        return DrawToWindowGLES2(layer, handle);
     GLint readFramebuffer = 0, drawFramebuffer = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
@@ -306,5 +311,88 @@ bool EAGLContext::PresentToWindow(CAEAGLLayer* layer)
     MakeCurrent(m_Pbuffer, m_Context);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawFramebuffer));
+    return swapped;
+}
+
+namespace
+{
+GLuint CompilePresentProgram()
+{
+    static const char* const kVertex = "attribute vec2 p; varying vec2 uv; void main() { uv = p * 0.5 + 0.5; gl_Position = vec4(p, 0.0, 1.0); }";
+    static const char* const kFragment = "precision mediump float; varying vec2 uv; uniform sampler2D t; void main() { gl_FragColor = texture2D(t, uv); }";
+    const GLuint program = glCreateProgram();
+    for (const auto& [type, source] : {std::pair{GLenum(GL_VERTEX_SHADER), kVertex}, std::pair{GLenum(GL_FRAGMENT_SHADER), kFragment}})
+    {
+        const GLuint shader = glCreateShader(type);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glBindAttribLocation(program, 0, "p");
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked)
+    {
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+} // namespace
+
+bool EAGLContext::DrawToWindowGLES2(CAEAGLLayer* layer, const NativeWindowHandle& handle)
+{
+    // Read the frame here, touching only the framebuffer binding.
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    if (!layer->m_PresentFramebuffer)
+    {
+        glGenFramebuffers(1, &layer->m_PresentFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, layer->m_PresentFramebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layer->m_Renderbuffer);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, layer->m_PresentFramebuffer);
+    m_PresentPixels.resize(size_t(layer->m_Width) * size_t(layer->m_Height) * 4);
+    glReadPixels(0, 0, layer->m_Width, layer->m_Height, GL_RGBA, GL_UNSIGNED_BYTE, m_PresentPixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
+
+    if (!m_Presenter)
+    {
+        m_Presenter = NewEGLContext(m_API, EGLContext(m_Context));
+        if (m_Presenter == EGL_NO_CONTEXT)
+        {
+            m_Presenter = nullptr;
+            return false;
+        }
+    }
+    if (!MakeCurrent(layer->m_WindowSurface, m_Presenter))
+    {
+        MakeCurrent(m_Pbuffer, m_Context);
+        return false;
+    }
+    if (!m_PresentProgram)
+    {
+        m_PresentProgram = CompilePresentProgram();
+        glGenTextures(1, &m_PresentTexture);
+        glBindTexture(GL_TEXTURE_2D, m_PresentTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glBindTexture(GL_TEXTURE_2D, m_PresentTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, layer->m_Width, layer->m_Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, m_PresentPixels.data());
+    glViewport(0, 0, handle.pixelWidth, handle.pixelHeight);
+    glUseProgram(m_PresentProgram);
+    static const float kQuad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, kQuad);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    const bool swapped = eglSwapBuffers(s_Display.display, EGLSurface(layer->m_WindowSurface)) == EGL_TRUE;
+    MakeCurrent(m_Pbuffer, m_Context);
     return swapped;
 }

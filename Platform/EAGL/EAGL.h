@@ -7,9 +7,10 @@
 // layer (a renderbuffer of the view's pixel size, which the caller attaches to a framebuffer
 // object of its own: nothing draws into framebuffer 0) and its release; present: headless (Mesa
 // surfaceless, a 1x1 pbuffer per context) keeps the renderbuffer for read-back, the SDL2 window
-// back end blits it into the window's EGL surface and swaps.
-// Does not implement: API 1, retained backing, present on an OpenGL ES 2.0 context in a window
-// (the blit needs 3.0; the frame is kept instead), multisample drawables.
+// back end copies it into the window's EGL surface and swaps (a blit on OpenGL ES 3.0; on 2.0,
+// which has no blit, the pixels are read back and drawn as a texture by a second context of the
+// share group, so the caller's GL state stays as it was).
+// Does not implement: API 1, retained backing, multisample drawables.
 //
 // One EGL display per process, initialised by the first context for its API (Mesa's
 // MESA_GLES_VERSION_OVERRIDE): while an API 2 display lives, API 3 contexts cannot be made; the
@@ -19,6 +20,8 @@
 #include <string>
 #include <vector>
 #include "Platform/UIKit/View.h"
+
+struct NativeWindowHandle;
 
 enum EAGLRenderingAPI
 {
@@ -109,10 +112,15 @@ private:
     EAGLContext() = default;
     void Detach(CAEAGLLayer* layer);
     bool PresentToWindow(CAEAGLLayer* layer);
+    bool DrawToWindowGLES2(CAEAGLLayer* layer, const NativeWindowHandle& handle);
 
     int m_API = 0;
     std::shared_ptr<EAGLSharegroup> m_Sharegroup;
     void* m_Context = nullptr;
     void* m_Pbuffer = nullptr;
     std::vector<CAEAGLLayer*> m_Layers; // layers whose storage this context holds
+    // OpenGL ES 2.0 window present: a context of the share group drawing the read-back pixels.
+    void* m_Presenter = nullptr;
+    unsigned m_PresentTexture = 0, m_PresentProgram = 0;
+    std::vector<unsigned char> m_PresentPixels;
 };

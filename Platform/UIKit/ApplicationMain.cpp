@@ -264,7 +264,7 @@ int UIApplicationMain(int, char**, const char* delegateClassName, const UIHostOp
     SetPointerTouchSink(PointerToFinger);
 
     s_FrameCount = 0;
-    delegate->ApplicationDidFinishLaunching();
+    delegate->ApplicationDidFinishLaunching(options.launchOptions);
     Notify(UIApplicationDidFinishLaunchingNotification);
     delegate->ApplicationDidBecomeActive();
     Notify(UIApplicationDidBecomeActiveNotification);

@@ -5,21 +5,31 @@
 //
 // Implements: delegate classes registered by name; the host's options (bundle folder, frame
 // count, scripted resign and activation, scripted touches, headless); termination after the
-// frame count or when the window is closed.
-// Does not implement: background states (the host never enters them), launch from
-// notifications or URLs (the notification and URL messages exist and tests send them).
+// frame count or when the window is closed; launch options carrying the local or remote
+// notification the application is launched from (the embedding host fills them; the command
+// line has no form for them).
+// Does not implement: background states (the host never enters them), launch from URLs (the URL
+// message exists and tests send it).
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Platform/UIKit/LocalNotification.h"
 
+// What the application is launched with: at most one local and one remote notification.
+struct UIApplicationLaunchOptions
+{
+    std::optional<UILocalNotification> localNotification;
+    std::optional<NSDictionary> remoteNotification;
+};
+
 class UIApplicationDelegate
 {
 public:
     virtual ~UIApplicationDelegate() = default;
-    virtual bool ApplicationDidFinishLaunching() { return true; }
+    virtual bool ApplicationDidFinishLaunching(const UIApplicationLaunchOptions&) { return true; }
     virtual void ApplicationDidBecomeActive() {}
     virtual void ApplicationWillResignActive() {}
     virtual void ApplicationDidEnterBackground() {}
@@ -72,6 +82,7 @@ struct UIHostOptions
     int becomeActiveAt = -1;
     std::string touches;
     bool headless = false;
+    UIApplicationLaunchOptions launchOptions;
 };
 
 // Removes the host's options from argv (argc shrinks); false with `error` set on a missing or

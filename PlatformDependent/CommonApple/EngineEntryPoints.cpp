@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
@@ -47,26 +50,61 @@ PlayerSettings* Settings()
     return GetPlayerSettingsPtr();
 }
 
-// The shell's drawing surfaces as the engine keeps them until the OpenGL ES devices make real
-// render surfaces around the shell's framebuffers (stand-in until issues 36 and 37).
-struct ExternalSurfaceGLES
+// The OpenGL ES 2.0 device keeps the shell's surfaces itself (API codes 1 and 2). The 3.0 device
+// does not exist yet: its surfaces are plain records of what the shell handed over (stand-in until
+// issue 37).
+bool IsGLES20(int api)
+{
+    return api == 1 || api == apiOpenGLES2;
+}
+
+struct ExternalSurfaceGLES30
 {
     bool color = true;
     unsigned texture = 0, renderbuffer = 0, framebuffer = 0;
     int width = 0, height = 0, format = 0, samples = 0, backBuffer = 0;
 };
 
-ExternalSurfaceGLES* AsExternal(RenderSurfaceBase* surface)
+ExternalSurfaceGLES30* AsExternal30(RenderSurfaceBase* surface)
 {
-    return reinterpret_cast<ExternalSurfaceGLES*>(surface);
+    return reinterpret_cast<ExternalSurfaceGLES30*>(surface);
 }
 
-RenderSurfaceBase* CreateUpdateExternal(bool color, RenderSurfaceBase* surface, unsigned texture, unsigned renderbuffer, int width,
-                                        int height, int format, int samples, int backBuffer)
+RenderSurfaceBase* CreateUpdateExternal30(bool color, RenderSurfaceBase* surface, unsigned texture, unsigned renderbuffer, int width,
+                                          int height, int format, int samples, int backBuffer)
 {
-    ExternalSurfaceGLES* record = surface ? AsExternal(surface) : new ExternalSurfaceGLES();
-    *record = ExternalSurfaceGLES{color, texture, renderbuffer, record->framebuffer, width, height, format, samples, backBuffer};
+    ExternalSurfaceGLES30* record = surface ? AsExternal30(surface) : new ExternalSurfaceGLES30();
+    *record = ExternalSurfaceGLES30{color, texture, renderbuffer, record->framebuffer, width, height, format, samples, backBuffer};
     return reinterpret_cast<RenderSurfaceBase*>(record);
+}
+
+// The device's present: the frame's statistics to the shell, which presents the main screen.
+void PresentContextToShell()
+{
+    QuarnFrameStats stats = {};
+    if (const FrameStats* frame = GetFrameStats())
+    {
+        const uint64_t ticks[] = {frame->fixedBehaviourTicks, frame->fixedPhysicsTicks, frame->behaviourTicks, frame->delayedCallTicks,
+                                  frame->skinningTicks, frame->animationTicks, frame->renderTicks};
+        uint64_t* out[] = {&stats.fixedBehaviourTicks, &stats.dynamicBehaviourTicks, &stats.coroutineTicks, &stats.skinMeshTicks,
+                           &stats.animationUpdateTicks, &stats.renderTicks, &stats.cullingTicks};
+        for (size_t i = 0; i < 7; ++i)
+            *out[i] = ticks[i];
+        stats.fixedStepCount = uint32_t(frame->fixedStepCount);
+    }
+    if (IsGfxDevice())
+    {
+        GfxDeviceStats& device = GetGfxDevice().GetFrameStats();
+        const GfxDeviceStats::DrawStats& draw = device.GetDrawStats();
+        static_assert(sizeof(draw) == sizeof(stats.deviceFrameStats));
+        std::memcpy(stats.deviceFrameStats, &draw, sizeof(draw));
+        for (int i = 0; i < 5; ++i)
+        {
+            stats.drawStats[i] = uint32_t(device.GetStateStats().counters[i]);
+            stats.drawStats[5 + i] = uint32_t(device.GetClientStats().counters[i]);
+        }
+    }
+    PresentContext_QuarnCallback(&stats);
 }
 
 void ProcessTouches(const UITouchSet* touches, const UIEvent* event)
@@ -132,6 +170,7 @@ void QuarnInitApplicationGraphics()
     displays.size = &ShellDisplaySize;
     SetCameraDisplays(displays);
     SetSelectedGLESVersion(QuarnSelectedRenderingAPI());
+    SetPresentContextCallbackGLES(&PresentContextToShell);
     if (!InitializeGfxDevice())
         StartupFailed("gfx device intialization failed");
     GfxInited_QuarnCallback();
@@ -290,13 +329,20 @@ void QuarnReportResizeView(unsigned width, unsigned height, int orientation)
 
 void QuarnReportBackbufferChange(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
+    if (IsGLES20(QuarnSelectedRenderingAPI()))
+    {
+        gles2::SetAsDefaultFBO(color, depth);
+        if (color)
+            ViewInfo_OnBackbufferResized(color->width, color->height);
+        return;
+    }
     if (IsGfxDevice())
     {
         GetGfxDevice().SetBackBufferColorSurface(color);
         GetGfxDevice().SetBackBufferDepthSurface(depth);
     }
     if (color)
-        ViewInfo_OnBackbufferResized(AsExternal(color)->width, AsExternal(color)->height);
+        ViewInfo_OnBackbufferResized(AsExternal30(color)->width, AsExternal30(color)->height);
 }
 
 void QuarnFinishRendering()
@@ -305,38 +351,58 @@ void QuarnFinishRendering()
         GetGfxDevice().FinishRendering();
 }
 
-RenderSurfaceBase* QuarnCreateUpdateExternalColorSurfaceGLES(int, RenderSurfaceBase* surface, unsigned texture, unsigned renderbuffer, int width,
-                                                             int height, int is32bit, int samples, int isBackBuffer)
+RenderSurfaceBase* QuarnCreateUpdateExternalColorSurfaceGLES(int api, RenderSurfaceBase* surface, unsigned texture, unsigned renderbuffer,
+                                                             int width, int height, int is32bit, int samples, int isBackBuffer)
 {
-    return CreateUpdateExternal(true, surface, texture, renderbuffer, width, height, is32bit, samples, isBackBuffer);
+    if (IsGLES20(api))
+        return QuarnCreateUpdateExternalColorSurfaceGLES2(surface, texture, renderbuffer, width, height, is32bit != 0, samples, isBackBuffer != 0);
+    return CreateUpdateExternal30(true, surface, texture, renderbuffer, width, height, is32bit, samples, isBackBuffer);
 }
 
-RenderSurfaceBase* QuarnCreateUpdateExternalDepthSurfaceGLES(int, RenderSurfaceBase* surface, unsigned texture, unsigned renderbuffer, int width,
-                                                             int height, int is24bit, int samples, int isBackBuffer)
+RenderSurfaceBase* QuarnCreateUpdateExternalDepthSurfaceGLES(int api, RenderSurfaceBase* surface, unsigned texture, unsigned renderbuffer,
+                                                             int width, int height, int is24bit, int samples, int isBackBuffer)
 {
-    return CreateUpdateExternal(false, surface, texture, renderbuffer, width, height, is24bit, samples, isBackBuffer);
+    if (IsGLES20(api))
+        return QuarnCreateUpdateExternalDepthSurfaceGLES2(surface, texture, renderbuffer, width, height, is24bit != 0, samples, isBackBuffer != 0);
+    return CreateUpdateExternal30(false, surface, texture, renderbuffer, width, height, is24bit, samples, isBackBuffer);
 }
 
-void QuarnDestroyExternalColorSurfaceGLES(int, RenderSurfaceBase* surface)
+void QuarnDestroyExternalColorSurfaceGLES(int api, RenderSurfaceBase* surface)
 {
-    delete AsExternal(surface);
+    if (IsGLES20(api))
+        QuarnDestroyExternalColorSurfaceGLES2(surface);
+    else
+        delete AsExternal30(surface);
 }
 
-void QuarnDestroyExternalDepthSurfaceGLES(int, RenderSurfaceBase* surface)
+void QuarnDestroyExternalDepthSurfaceGLES(int api, RenderSurfaceBase* surface)
 {
-    delete AsExternal(surface);
+    if (IsGLES20(api))
+        QuarnDestroyExternalDepthSurfaceGLES2(surface);
+    else
+        delete AsExternal30(surface);
 }
 
-void QuarnRegisterFBO(int, RenderSurfaceBase* color, RenderSurfaceBase* depth, unsigned framebuffer)
+void QuarnRegisterFBO(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth, unsigned framebuffer)
 {
+    if (IsGLES20(api))
+    {
+        gles2::RegisterExternalFBO(color, depth, framebuffer);
+        return;
+    }
     if (color)
-        AsExternal(color)->framebuffer = framebuffer;
+        AsExternal30(color)->framebuffer = framebuffer;
     if (depth)
-        AsExternal(depth)->framebuffer = framebuffer;
+        AsExternal30(depth)->framebuffer = framebuffer;
 }
 
-void QuarnSetDefaultFBO(int, RenderSurfaceBase* color, RenderSurfaceBase* depth)
+void QuarnSetDefaultFBO(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
+    if (IsGLES20(api))
+    {
+        gles2::SetExternalDefaultFBO(color, depth);
+        return;
+    }
     if (!IsGfxDevice())
         return;
     GetGfxDevice().SetBackBufferColorSurface(color);

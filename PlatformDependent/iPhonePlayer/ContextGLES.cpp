@@ -4,6 +4,7 @@
 #include "Classes/Quarn/RenderingGLES.h"
 #include "Classes/QuarnAppController.h"
 #include "PlatformDependent/iPhonePlayer/ViewInfo.h"
+#include "Runtime/GfxDevice/opengles20/ContextHooksGLES20.h"
 
 namespace
 {
@@ -89,3 +90,21 @@ void ReleaseGLES30Context()
 }
 
 void ShutdownGLES30() {}
+
+void ReregisterMainDisplaySurfacesGLES()
+{
+    DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    QuarnDisplaySurfaceGLES* surface = main ? main->SurfaceGLES() : nullptr;
+    if (surface == nullptr || surface->engineColorBuffer == nullptr)
+        return;
+    EAGLContextSetCurrentAutoRestore autorestore(surface->context);
+    // The next frame makes the pair the default framebuffer again (PrepareFrameRenderingGLES).
+    CreateQuarnRenderBuffersGLES(surface);
+}
+
+void InstallContextHooksGLES20()
+{
+    static const ContextHooksGLES20 hooks = {&ContextGLES::Create, &ContextGLES::IsValid, &ContextGLES::HandleInvalidState,
+                                             &AcquireGLES20Context, &ReleaseGLES20Context, &ReregisterMainDisplaySurfacesGLES};
+    SetContextHooksGLES20(&hooks);
+}

@@ -1,7 +1,7 @@
 #pragma once
 // A device without a graphics API (renderer id 4): it keeps matrices, viewport, scissor and state
-// objects and draws nothing. The player makes it for the OpenGL ES selections until the OpenGL ES
-// devices exist (issues 36 and 37).
+// objects and draws nothing: the base of the tests' recording device and the device of the
+// frame-cost benchmark.
 
 #include <vector>
 

@@ -41,9 +41,11 @@ protected:
         QuarnInitSystemVersionFlags();
         SetAppController(&app);
         NSBundle::MainBundle().SetBundlePath("/app");
-        ASSERT_TRUE(app.ApplicationDidFinishLaunching());
+        ASSERT_TRUE(app.ApplicationDidFinishLaunching(launchOptions));
         api = QuarnSelectedRenderingAPI();
     }
+
+    UIApplicationLaunchOptions launchOptions;
 
     // Activation, then the scheduled start on the next main-queue pass.
     void LaunchAndStart()
@@ -73,6 +75,27 @@ protected:
         return kept;
     }
 };
+
+// A launch from a notification hands it to the engine before anything else starts, as if it had
+// just arrived; the centre hears nothing of it.
+TEST_F(AppLaunch, NotificationsInTheLaunchOptionsReachTheEngineBeforeItStarts)
+{
+    launchOptions.localNotification.emplace().alertBody = "wake";
+    NSDictionary payload = NSDictionaryNew();
+    payload.dictionary.emplace_back("aps", NSDictionaryNew());
+    payload.dictionary.emplace_back("level", PlistValue());
+    launchOptions.remoteNotification = payload;
+    int posted = 0;
+    for (const char* name : {"kQuarnDidReceiveLocalNotification", "kQuarnDidReceiveRemoteNotification"})
+        NSNotificationCenter::DefaultCenter().AddObserver(this, name, nullptr, [&posted](const NSNotification&) { ++posted; });
+    Engine().calls.clear();
+    LaunchApp();
+    NSNotificationCenter::DefaultCenter().RemoveObserver(this);
+
+    EXPECT_EQ(TakeCalls({"Send", "InitApplication"}),
+              (std::vector<std::string>{"SendLocalNotification(wake)", "SendRemoteNotification(2)", "InitApplicationNoGraphics(/app)"}));
+    EXPECT_EQ(posted, 0);
+}
 
 TEST_F(AppLaunch, StartsOnTheFirstActivationOnceThenFramesFollowTheDisplayLink)
 {

@@ -7,9 +7,8 @@
 #include "Platform/EAGL/EAGL.h"
 #include "Platform/UIKit/Backend.h"
 #include "Platform/UIKit/Window.h"
-#include "Tests/Classes/ShellFixture.h"
+#include "Tests/Classes/SDL2WindowFixture.h"
 #include "Tests/Support/RecordingEngine.h"
-#include "Tests/Support/XvfbServer.h"
 #include "Classes/Quarn/EngineEntryPoints.h"
 
 // Last: Xlib's macros would clash with the names above.
@@ -20,23 +19,8 @@ namespace
 {
 using QuarnTest::Engine;
 
-class SDL2Window : public QuarnTest::ShellFixture
+class SDL2Window : public QuarnTest::SDL2WindowFixture
 {
-protected:
-    void SetUp() override
-    {
-        ShellFixture::SetUp();
-        ASSERT_FALSE(m_Server.Display().empty()) << "Xvfb did not start";
-        setenv("DISPLAY", m_Server.Display().c_str(), 1);
-        ASSERT_TRUE(SetUIKitBackend(UIKitBackendKind::kSDL2));
-    }
-    void TearDown() override
-    {
-        ShellFixture::TearDown();
-        SetUIKitBackend(UIKitBackendKind::kHeadless);
-    }
-
-    QuarnTest::XvfbServer m_Server;
 };
 
 TEST_F(SDL2Window, TheMainWindowShowsTheClearedColourAndGuardsRestoreTheCallersContext)

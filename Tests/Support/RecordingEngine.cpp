@@ -232,7 +232,8 @@ int QuarnIsPaused()
     return Engine().pauseState == 2;
 }
 
-int QuarnHasRenderingAPIExtension(const char* name)
+// Weak: a program that links the OpenGL ES devices gets their own answer.
+__attribute__((weak)) int QuarnHasRenderingAPIExtension(const char* name)
 {
     auto it = Engine().extensionOverrides.find(name);
     if (it != Engine().extensionOverrides.end())

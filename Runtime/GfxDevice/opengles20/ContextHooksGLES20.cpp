@@ -12,7 +12,7 @@ bool DefaultHandleInvalidState(bool* needsReload)
 void DefaultNothing() {}
 
 const ContextHooksGLES20 kDefaultHooks = {&DefaultCreate, &DefaultIsValid, &DefaultHandleInvalidState,
-                                          &DefaultNothing, &DefaultNothing};
+                                          &DefaultNothing, &DefaultNothing, &DefaultNothing};
 ContextHooksGLES20 s_Hooks = kDefaultHooks;
 } // namespace
 

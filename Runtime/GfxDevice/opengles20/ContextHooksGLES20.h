@@ -11,6 +11,9 @@ struct ContextHooksGLES20
     bool (*handleInvalidState)(bool* needsReload);
     void (*acquire)();
     void (*release)();
+    // After the device reloaded its resources: the framebuffers the shell registered are gone
+    // and are registered again here.
+    void (*reloaded)();
 };
 
 // Null restores the defaults.

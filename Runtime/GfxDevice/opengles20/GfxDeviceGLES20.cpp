@@ -570,7 +570,10 @@ bool GfxDeviceGLES20::HandleInvalidState()
     if (!GetContextHooksGLES20().handleInvalidState(&reload))
         return false;
     if (reload)
+    {
         ReloadResources();
+        GetContextHooksGLES20().reloaded();
+    }
     InvalidateState();
     return true;
 }

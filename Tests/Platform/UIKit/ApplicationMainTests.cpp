@@ -156,9 +156,9 @@ std::shared_ptr<CADisplayLink> s_Link;
 class RecordingDelegate : public UIApplicationDelegate
 {
 public:
-    bool ApplicationDidFinishLaunching() override
+    bool ApplicationDidFinishLaunching(const UIApplicationLaunchOptions& launch) override
     {
-        s_Events.push_back("launch");
+        s_Events.push_back(launch.localNotification ? "launch from " + launch.localNotification->alertBody : "launch");
         return true;
     }
     void ApplicationDidBecomeActive() override
@@ -199,11 +199,12 @@ TEST(UIApplicationMain, MakesTheDelegateByNameRunsTheFrameCountOnTheRefreshClock
     options.frames = 6;
     options.resignAt = 2;
     options.becomeActiveAt = 4;
+    options.launchOptions.localNotification.emplace().alertBody = "reminder";
     char* argv[] = {const_cast<char*>("p"), nullptr};
     EXPECT_EQ(UIApplicationMain(1, argv, "RecordingDelegate", options), 0);
     NSNotificationCenter::DefaultCenter().RemoveObserver(&token);
 
-    std::vector<std::string> expected = {"launch", "active@0", "frame", "frame", "resign@2", "frame", "frame",
+    std::vector<std::string> expected = {"launch from reminder", "active@0", "frame", "frame", "resign@2", "frame", "frame",
                                          "active@4", "frame", "frame", "terminate@6"};
     EXPECT_EQ(s_Events, expected);
     EXPECT_EQ(posted, (std::vector<std::string>{UIApplicationDidFinishLaunchingNotification, UIApplicationDidBecomeActiveNotification,
@@ -238,7 +239,7 @@ std::shared_ptr<TouchView> s_TouchView;
 class TouchDelegate : public RecordingDelegate
 {
 public:
-    bool ApplicationDidFinishLaunching() override
+    bool ApplicationDidFinishLaunching(const UIApplicationLaunchOptions&) override
     {
         s_Window = std::make_shared<UIWindow>(CGRect{{0, 0}, {320, 568}});
         s_TouchView = std::make_shared<TouchView>();

@@ -3,6 +3,8 @@
 // and the message every component receives.
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include <gmock/gmock.h>
 
@@ -15,6 +17,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 #include "Tests/Support/ProbeComponent.h"
@@ -53,6 +56,12 @@ protected:
             Quarn::GameObject& game = NewGameObject("Game Root");
             writer.AddObject(level0, game);
             writer.AddObject(level0, game.GetComponentTransform());
+            // A level an asset bundle delivers by name only.
+            const int bonus = writer.AddFile("BuildPlayer-Bonus");
+            writer.AddFile("BuildPlayer-Bonus.sharedAssets");
+            Quarn::GameObject& bonusRoot = NewGameObject("Bonus Root");
+            writer.AddObject(bonus, bonusRoot);
+            writer.AddObject(bonus, bonusRoot.GetComponentTransform());
         };
     }
     // What a script's single load does: the paths, then the asynchronous load, waited for.
@@ -107,6 +116,46 @@ TEST_F(PlayerLevels, AnUnknownLevelIsReportedAndNothingLoads)
     EXPECT_EQ("", levelPath);
     EXPECT_EQ("", assetPath);
     EXPECT_EQ(-1, loaded);
+}
+
+// A level known by name only, held in memory as an asset bundle holds it: loaded from its own files,
+// reported as index -1 under its name.
+TEST_F(PlayerLevels, ALateBoundLevelLoadsFromItsBundleFilesUnderItsName)
+{
+    std::string levelPath, assetPath;
+    int loaded = 0;
+    LogCapture log;
+    EXPECT_FALSE(GetLevelAndAssetPath("Bonus", -1, &levelPath, &assetPath, &loaded)) << "not held yet: an unknown name";
+    log.Clear();
+
+    std::vector<uint8_t> image;
+    {
+        std::ifstream file(DataFolder() + "/BuildPlayer-Bonus", std::ios::binary);
+        image.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    ASSERT_FALSE(image.empty());
+    uint8_t* blocks[] = {image.data()};
+    ASSERT_TRUE(GetPersistentManager().LoadMemoryBlockStream("BuildPlayer-Bonus", blocks, 0, int(image.size())));
+
+    ASSERT_TRUE(GetLevelAndAssetPath("Bonus", -1, &levelPath, &assetPath, &loaded));
+    EXPECT_EQ("BuildPlayer-Bonus", levelPath);
+    EXPECT_EQ("BuildPlayer-Bonus.sharedAssets", assetPath);
+    EXPECT_EQ(-1, loaded);
+    ProbeLog().clear();
+    LoadLevel("Bonus");
+
+    EXPECT_NE(nullptr, FindGameObject("Bonus Root"));
+    EXPECT_EQ(nullptr, FindGameObject("Scene Root"));
+    EXPECT_EQ(-1, PlayerGetLoadedLevel());
+    EXPECT_EQ("Bonus", PlayerGetLoadedLevelName());
+    EXPECT_TRUE(GetLevelLoading().pendingLevelName.empty());
+    EXPECT_THAT(log.Messages(), ::testing::IsEmpty());
+
+    // A level by index afterwards is no longer named.
+    LoadLevel("Game");
+    EXPECT_EQ(1, PlayerGetLoadedLevel());
+    EXPECT_EQ("Game", PlayerGetLoadedLevelName());
+    GetPersistentManager().UnloadStream("BuildPlayer-Bonus");
 }
 
 // A kept object survives with its hierarchy and components, its marks cleared and still listed; a

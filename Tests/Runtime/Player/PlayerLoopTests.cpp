@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
@@ -103,6 +104,30 @@ TEST_F(PlayerLoopTest, SlotsRunAtTheirPointsInTheFrame)
 void RunNestedFrame()
 {
     NotePlayerEvent(PlayerLoop() ? "nested true" : "nested false");
+}
+
+// Keys typed into a text field that takes focus during the frame must not also drive the game: only
+// the frame in which the focus arrives resets the input.
+TEST_F(PlayerLoopTest, ATextFieldTakingFocusDuringTheFrameResetsTheInput)
+{
+    static bool s_FocusDuringFrame;
+    gPlayerLoopCallbacks[kWillRenderCanvases] = [] { GetInputManager().SetTextFieldInput(s_FocusDuringFrame); };
+    const int key = 'a';
+    const struct
+    {
+        bool focusBefore, focusDuring, keyKept;
+    } cases[] = {{false, true, false}, {true, true, true}, {false, false, true}, {true, false, true}};
+    for (const auto& c : cases)
+    {
+        InputManager& input = GetInputManager();
+        input.SetTextFieldInput(c.focusBefore);
+        s_FocusDuringFrame = c.focusDuring;
+        input.SetKeyState(key, true);
+        RunFrame(0.02);
+        EXPECT_EQ(c.keyKept, input.GetKey(key)) << c.focusBefore << " " << c.focusDuring;
+        input.SetKeyState(key, false);
+    }
+    GetInputManager().SetTextFieldInput(false);
 }
 
 TEST_F(PlayerLoopTest, ANestedFrameIsRefusedAndTheOuterFrameCompletes)

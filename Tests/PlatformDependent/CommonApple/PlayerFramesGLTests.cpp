@@ -1,0 +1,154 @@
+// The player's frames on the real OpenGL ES 2.0 device: the shell's launch steps over real EGL
+// contexts, the engine's graphics start through the entry points, one player frame that clears the
+// back buffer, and the frame read back from the view's layer after the shell presented it.
+
+#include <gtest/gtest.h>
+
+#include <GLES2/gl2.h>
+
+#include "Classes/Quarn/DisplayManager.h"
+#include "Classes/Quarn/EngineEntryPoints.h"
+#include "Classes/Quarn/RenderingGLES.h"
+#include "Classes/QuarnAppController.h"
+#include "Classes/SystemVersion.h"
+#include "Classes/UI/QuarnView.h"
+#include "Platform/EAGL/EAGL.h"
+#include "Platform/UIKit/Backend.h"
+#include "Platform/UIKit/DisplayLink.h"
+#include "Platform/UIKit/MainQueue.h"
+#include "PlatformDependent/iPhonePlayer/ViewInfo.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles20/ContextHooksGLES20.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Tests/Runtime/Player/PlayerTestSupport.h"
+
+namespace
+{
+float s_ClearColor[4];
+int s_BoundWhileDrawing = -1;
+
+// Draws into whatever the device has made the back buffer, as a camera would.
+void ClearBackBuffer()
+{
+    GetGfxDevice().Clear(1, s_ClearColor, 1.0f, 0);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &s_BoundWhileDrawing);
+}
+
+class PlayerFramesGL : public PlayerFixture
+{
+protected:
+    void SetUp() override
+    {
+        PlayerFixture::SetUp();
+        SetGfxDevice(nullptr); // the entry points make the real one
+        SetUIKitBackend(UIKitBackendKind::kHeadless);
+        QuarnInitSystemVersionFlags();
+        SetAppController(&app);
+    }
+    void TearDown() override
+    {
+        gPlayerLoopCallbacks[kCanvasManagerRenderOverlays] = nullptr;
+        ResetDisplayLinks();
+        while (RunMainQueueOnce() > 0)
+        {
+        }
+        app._displayLink.reset();
+        PlayerFixture::TearDown();
+    }
+
+    // The delegate's launch and start over the fixture's data folder.
+    void LaunchAndStart()
+    {
+        const std::string appFolder = m_Folder.Path();
+        QuarnInitApplicationNoGraphics(appFolder.c_str());
+        m_Started = true;
+        // The test seams' screen manager leaves the view record alone: portrait, as requested.
+        g_ViewInfo.requestedOrientation = 1;
+        app.SelectRenderingAPI();
+        QuarnRenderingView::InitializeForAPI(app.RenderingAPI());
+        DisplayManager::Initialize();
+        main = DisplayManager::Instance().MainDisplay();
+        main->CreateView(true, false);
+        app._mainDisplay = main;
+        app._window = main->Window();
+        app.CreateViewHierarchy();
+        app.StartQuarn();
+    }
+
+    // The centre pixel of what the layer last presented, as RGBA.
+    uint32_t PresentedCentre()
+    {
+        QuarnDisplaySurfaceGLES* surface = main->SurfaceGLES();
+        EAGLContextSetCurrentAutoRestore current(surface->context);
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, surface->layer->Renderbuffer());
+        uint8_t rgba[4] = {};
+        glReadPixels(surface->layer->StorageWidth() / 2, surface->layer->StorageHeight() / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        glDeleteFramebuffers(1, &framebuffer);
+        return uint32_t(rgba[0]) << 24 | uint32_t(rgba[1]) << 16 | uint32_t(rgba[2]) << 8 | rgba[3];
+    }
+
+    // One shell frame that clears to the colour; answers how many presents the layer saw.
+    int FrameClearedTo(float r, float g, float b)
+    {
+        s_ClearColor[0] = r;
+        s_ClearColor[1] = g;
+        s_ClearColor[2] = b;
+        s_ClearColor[3] = 1.0f;
+        s_BoundWhileDrawing = -1;
+        const int before = main->SurfaceGLES()->layer->PresentCount();
+        QuarnRepaint();
+        return main->SurfaceGLES()->layer->PresentCount() - before;
+    }
+
+    QuarnAppController app;
+    DisplayConnection* main = nullptr;
+};
+
+TEST_F(PlayerFramesGL, AFrameClearedByThePlayerIsPresentedThroughTheShellIntoTheView)
+{
+    LaunchAndStart();
+    ASSERT_EQ(apiOpenGLES2, QuarnSelectedRenderingAPI()) << "the builder's settings cap the choice at 2.0";
+    ASSERT_TRUE(IsGfxDevice());
+    EXPECT_EQ(0, QuarnIsPaused());
+    EXPECT_EQ(kGfxRendererOpenGLES20, GetGfxDevice().GetRenderer());
+    QuarnDisplaySurfaceGLES* surface = main->SurfaceGLES();
+    ASSERT_NE(nullptr, surface->layer);
+    EXPECT_EQ(640, surface->layer->StorageWidth());
+    EXPECT_EQ(1136, surface->layer->StorageHeight());
+    gPlayerLoopCallbacks[kCanvasManagerRenderOverlays] = &ClearBackBuffer;
+
+    EXPECT_EQ(1, FrameClearedTo(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(0x00FF00FFu, PresentedCentre());
+    EXPECT_EQ(GLint(surface->systemFramebuffer), s_BoundWhileDrawing) << "the device draws into the view's own framebuffer";
+
+    // A device that reloads its resources forgets the framebuffers it knew: the view's is registered
+    // again, and the next frame still draws into it.
+    const ContextHooksGLES20 installed = GetContextHooksGLES20();
+    ContextHooksGLES20 losing = installed;
+    losing.handleInvalidState = [](bool* needsReload) {
+        *needsReload = true;
+        return true;
+    };
+    SetContextHooksGLES20(&losing);
+    ASSERT_TRUE(GetGfxDevice().HandleInvalidState());
+    SetContextHooksGLES20(&installed);
+    EXPECT_EQ(1, FrameClearedTo(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(0xFF0000FFu, PresentedCentre());
+    EXPECT_EQ(GLint(surface->systemFramebuffer), s_BoundWhileDrawing);
+
+    // While the application is inactive a forced frame is drawn but not shown.
+    _didResignActive = true;
+    s_ClearColor[2] = 1.0f;
+    const int before = surface->layer->PresentCount();
+    QuarnForcedRepaint();
+    EXPECT_EQ(before, surface->layer->PresentCount());
+    _didResignActive = false;
+}
+} // namespace
