@@ -22,6 +22,7 @@ quarn_module(PlatformGameController FOLDERS Platform/GameController)
 quarn_module(PlatformCoreLocation FOLDERS Platform/CoreLocation)
 quarn_module(PlatformAdKit FOLDERS Platform/AdKit USES PlatformUIKit)
 quarn_module(PlatformMediaPlayer FOLDERS Platform/MediaPlayer USES PlatformUIKit)
+quarn_module(PlatformAudioKit FOLDERS Platform/AudioKit)
 
 # The foundations call each other (the memory manager logs and locks, the log sink allocates): one library.
 quarn_module(QuarnFoundation
