@@ -124,11 +124,14 @@ quarn_module(QuarnSettings USES QuarnSerialize QuarnShaders QuarnGfxDevice HEADE
 quarn_module(QuarnCamera USES QuarnGameCode QuarnFilters QuarnSettings QuarnGfxDevice QuarnShaders QuarnGeometry QuarnMath
   HEADERS QuarnGraphics)
 
+# Audio: the audio manager and module over the audio kit.
+quarn_module(QuarnAudio FOLDERS Runtime/Audio USES PlatformAudioKit QuarnGameCode QuarnSettings)
+
 # Level loading (files in Runtime/Misc): the preload thread, engine start-up and clean-up, scene
 # completion. Neighbours not built yet are declared in its neighbour header.
 quarn_module(QuarnLevelLoading
   FILES Runtime/Misc/LevelLoadingNeighbours.h
-  USES QuarnManagerLoading QuarnAssets QuarnFilters QuarnSettings QuarnInput QuarniPhonePlayer QuarnScripting QuarnGfxDevice
+  USES QuarnAudio QuarnManagerLoading QuarnAssets QuarnFilters QuarnSettings QuarnInput QuarniPhonePlayer QuarnScripting QuarnGfxDevice
        QuarnShaders QuarnCamera
   HEADERS QuarnGraphics QuarnLumaform)
 
@@ -146,7 +149,7 @@ quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
        QuarnScripting
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
-  USES QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
+  USES QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
        QuarnPlatformSearchPaths QuarnFilters
   HEADERS QuarnGraphics QuarnShaders)
 

@@ -53,7 +53,6 @@ void RegisterModule_Animation() {}
 void RegisterModule_Physics() {}
 void RegisterModule_Terrain() {}
 void RegisterModule_Physics2D() {}
-void RegisterModule_Audio() {}
 void RegisterModule_UI() {}
 void RegisterAllStrippedInternalCalls() {}
 void RegisterClass_MeshFilter() {}

@@ -32,7 +32,7 @@ enum Result : int
     ERR_UNSUPPORTED = 85,
 };
 // The kit's description of a result; codes outside 0..95 give "Unknown error.".
-const char* ErrorString(int result);
+const char* ResultText(int result);
 
 // Mode bits of a sound.
 enum : unsigned

@@ -104,7 +104,7 @@ const char* const kErrorStrings[96] = {
 };
 } // namespace
 
-const char* ErrorString(int result)
+const char* ResultText(int result)
 {
     if (result < 0 || result > 95)
         return "Unknown error.";

@@ -1,5 +1,7 @@
 #include "Runtime/Misc/RegisterAllClasses.h"
 
+#include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -66,4 +68,6 @@ void RegisterAllClasses()
     RegisterClass_PlayerSettings();
     RegisterClass_BuildSettings();
     RegisterClass_ResourceManager();
+    RegisterClass_AudioManager();
+    RegisterClass_AudioBehaviour();
 }

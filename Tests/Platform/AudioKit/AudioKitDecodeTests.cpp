@@ -161,13 +161,13 @@ TEST(AudioKitDecode, DamagedBytesGiveNoSoundAndNoCrash)
 
 TEST(AudioKitDecode, ErrorDescriptions)
 {
-    EXPECT_STREQ("No errors.", ErrorString(OK));
-    EXPECT_STREQ("Unsupported file or audio format.", ErrorString(ERR_FORMAT));
+    EXPECT_STREQ("No errors.", ResultText(OK));
+    EXPECT_STREQ("Unsupported file or audio format.", ResultText(ERR_FORMAT));
     EXPECT_STREQ("The function was called on a channel handle that ended, was stopped or was reused.",
-                 ErrorString(ERR_INVALID_HANDLE));
-    EXPECT_STRNE("Unknown error.", ErrorString(95));
-    EXPECT_STREQ("Unknown error.", ErrorString(96));
-    EXPECT_STREQ("Unknown error.", ErrorString(-1));
+                 ResultText(ERR_INVALID_HANDLE));
+    EXPECT_STRNE("Unknown error.", ResultText(95));
+    EXPECT_STREQ("Unknown error.", ResultText(96));
+    EXPECT_STREQ("Unknown error.", ResultText(-1));
 }
 
 TEST(AudioKitDecode, WavWriterOutputReadsBack)
