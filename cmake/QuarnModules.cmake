@@ -154,5 +154,5 @@ quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
   HEADERS QuarnGraphics QuarnShaders)
 
 # Tools.
-quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnInput QuarnGameCode
+quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnAudio QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnInput QuarnGameCode
   QuarnCamera)

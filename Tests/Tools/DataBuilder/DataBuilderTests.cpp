@@ -111,7 +111,7 @@ TEST_F(DataBuilderTest, MainDataHoldsTheSettingsManagers)
     for (const std::pair<int, int>& object : ObjectsOf("mainData"))
         if (Object::IsDerivedFromClassID(object.second, ClassID_GlobalGameManager))
             classIDs.push_back(object.second);
-    EXPECT_EQ(classIDs, (std::vector<int>{ClassID_PlayerSettings, ClassID_InputManager, ClassID_TagManager,
+    EXPECT_EQ(classIDs, (std::vector<int>{ClassID_PlayerSettings, ClassID_InputManager, ClassID_TagManager, ClassID_AudioManager,
                                           ClassID_GraphicsSettings, ClassID_TimeManager, ClassID_DelayedCallManager,
                                           ClassID_BuildSettings, ClassID_QualitySettings, ClassID_ResourceManager,
                                           ClassID_MonoManager}));
@@ -120,7 +120,7 @@ TEST_F(DataBuilderTest, MainDataHoldsTheSettingsManagers)
     EXPECT_EQ(player.iPhoneBundleIdentifier, "com.Company.ProductName");
     EXPECT_EQ(player.defaultScreenOrientation, 4);
 
-    BuildSettings& build = *dynamic_pptr_cast<BuildSettings>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", 7)));
+    BuildSettings& build = *dynamic_pptr_cast<BuildSettings>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", 8)));
     build.AwakeFromLoad(kDidLoadFromDisk);
     ASSERT_EQ(build.GetLevelCount(), 1);
     EXPECT_EQ(build.levels[0], kFirstSceneName);
@@ -129,7 +129,7 @@ TEST_F(DataBuilderTest, MainDataHoldsTheSettingsManagers)
     EXPECT_EQ(build.m_Version, kQuarnVersion);
     EXPECT_TRUE(build.m_AuthToken.empty());
 
-    QualitySettings& quality = *dynamic_pptr_cast<QualitySettings>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", 8)));
+    QualitySettings& quality = *dynamic_pptr_cast<QualitySettings>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", 9)));
     ASSERT_EQ(quality.m_QualitySettings.size(), 6u);
     EXPECT_EQ(quality.m_QualitySettings[5].name, "Fantastic");
     EXPECT_EQ(quality.m_CurrentQuality, 3);
