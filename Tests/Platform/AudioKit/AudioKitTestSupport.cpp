@@ -121,3 +121,11 @@ std::vector<float> BufferKit::Pull(unsigned frames)
     EXPECT_EQ(AudioKit::OK, system->mix(out.data(), frames));
     return out;
 }
+
+// libsndfile keeps the Vorbis header state of an Ogg stream cut inside its headers: a leak of the
+// library's own, not of the kit.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:vorbis_info_init\n";
+}
