@@ -320,6 +320,7 @@ public:
     Result get3DSettings(float* dopplerScale, float* distanceFactor, float* rolloffScale) const;
     Result set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity, const Vector* forward,
                                    const Vector* up);
+    Result get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward, Vector* up) const;
     Result init(int maxChannels, unsigned flags, void* extraDriverData);
     Result close();
     Result update();

@@ -294,6 +294,23 @@ Result System::set3DListenerAttributes(int listener, const Vector* position, con
     return OK;
 }
 
+Result System::get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward,
+                                       Vector* up) const
+{
+    if (listener != 0)
+        return ERR_INVALID_PARAM;
+    StateLock lock(m_State->mutex);
+    if (position)
+        *position = m_State->listenerPosition;
+    if (velocity)
+        *velocity = m_State->listenerVelocity;
+    if (forward)
+        *forward = m_State->listenerForward;
+    if (up)
+        *up = m_State->listenerUp;
+    return OK;
+}
+
 Result System::init(int maxChannels, unsigned flags, void* extraDriverData)
 {
     KIT_INJECT("init");

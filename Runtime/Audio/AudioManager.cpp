@@ -4,6 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/Argv.h"
@@ -80,6 +83,7 @@ AudioManager::~AudioManager()
     if (m_FMODSystem)
         m_FMODSystem->release();
     m_FMODSystem = nullptr;
+    m_Listeners.clear();
 }
 
 template<class TransferFunction>
@@ -233,6 +237,9 @@ void AudioManager::ReloadFMODSounds()
 {
     CloseFMOD();
     InitFMOD();
+    // Clips, script filters, sources and reverb zones are rebuilt here as they land.
+    for (ListNode<AudioListener>* node = m_Listeners.begin(); node != m_Listeners.end(); node = node->GetNext())
+        node->GetData()->ApplyFilters();
 }
 
 void AudioManager::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -334,6 +341,12 @@ void AudioManager::Update()
 {
     if (!m_FMODSystem)
         return;
+    for (ListNode<AudioListener>* node = m_Listeners.begin(); node != m_Listeners.end();)
+    {
+        ListNode<AudioListener>* next = node->GetNext();
+        node->GetData()->Update();
+        node = next;
+    }
     m_FMODSystem->update();
 }
 
@@ -341,6 +354,49 @@ void AudioManager::FixedUpdate()
 {
     if (!m_FMODSystem)
         return;
+    for (ListNode<AudioListener>* node = m_Listeners.begin(); node != m_Listeners.end();)
+    {
+        ListNode<AudioListener>* next = node->GetNext();
+        node->GetData()->FixedUpdate();
+        node = next;
+    }
+}
+
+void AudioManager::AddAudioListener(AudioListener* listener)
+{
+    m_Listeners.push_back(listener->GetNode());
+}
+
+void AudioManager::RemoveAudioListener(AudioListener* listener)
+{
+    listener->GetNode().RemoveFromList();
+}
+
+AudioListener* AudioManager::GetAudioListener() const
+{
+    return m_Listeners.empty() ? nullptr : m_Listeners.end()->GetPrev()->GetData();
+}
+
+int AudioManager::GetAutomaticUpdateMode(Quarn::GameObject* gameObject) const
+{
+    for (Transform* transform = gameObject ? gameObject->QueryComponentTransform() : nullptr; transform; transform = transform->GetParent())
+    {
+        const Quarn::GameObject& go = transform->GetGameObject();
+        for (int i = 0; i < go.GetComponentCount(); ++i)
+            if (Object::IsDerivedFromClassID(go.GetComponentClassIDAtIndex(i), ClassID_Rigidbody))
+                return 1;
+    }
+    return 2;
+}
+
+void AudioManager::UpdateListener(const Vector3f& position, const Vector3f& velocity, const Vector3f& up,
+                                  const Vector3f& forward)
+{
+    if (!m_FMODSystem)
+        return;
+    AudioKit::Vector p{position.x, position.y, position.z}, v{velocity.x, velocity.y, velocity.z};
+    AudioKit::Vector u{up.x, up.y, up.z}, f{forward.x, forward.y, forward.z};
+    m_FMODSystem->set3DListenerAttributes(0, &p, &v, &f, &u);
 }
 
 void AudioManager::SetPause(bool pause)

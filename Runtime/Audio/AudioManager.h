@@ -9,6 +9,14 @@
 
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Utilities/LinkedList.h"
+
+class AudioListener;
+struct Vector3f;
+namespace Quarn
+{
+class GameObject;
+}
 
 class AudioManager : public GlobalGameManager
 {
@@ -49,6 +57,14 @@ class AudioManager : public GlobalGameManager
     void Update();
     void FixedUpdate();
     void SetPause(bool pause);
+
+    void AddAudioListener(AudioListener* listener);
+    void RemoveAudioListener(AudioListener* listener);
+    // The listener registered last, or null.
+    AudioListener* GetAudioListener() const;
+    // 1 (fixed step) when the object or an ancestor has a Rigidbody, else 2 (every frame).
+    int GetAutomaticUpdateMode(Quarn::GameObject* gameObject) const;
+    void UpdateListener(const Vector3f& position, const Vector3f& velocity, const Vector3f& up, const Vector3f& forward);
 
     // Null without a kit system or when creation fails (the error is recorded, not logged).
     AudioKit::Sound* CreateFMODSound(const void* dataOrPath, AudioKit::CreateSoundExInfo& info, unsigned mode,
@@ -117,6 +133,7 @@ private:
     uint64_t m_AccumulatedPauseTicks;
     uint64_t m_PauseStartTicks;
     SessionRecord m_SessionRecord;
+    List<AudioListener> m_Listeners;
 };
 
 void RegisterClass_AudioManager();

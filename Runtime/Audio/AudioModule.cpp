@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioModule.h"
 
 #include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Modules/ModuleRegistration.h"
@@ -45,6 +46,7 @@ void RegisterAudioClasses(ClassRegistrationContext&)
 {
     // The rest of the module's classes join as they land.
     RegisterClass_AudioManager();
+    RegisterClass_AudioListener();
     RegisterClass_AudioBehaviour();
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/RegisterAllClasses.h"
 
 #include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -69,5 +70,6 @@ void RegisterAllClasses()
     RegisterClass_BuildSettings();
     RegisterClass_ResourceManager();
     RegisterClass_AudioManager();
+    RegisterClass_AudioListener();
     RegisterClass_AudioBehaviour();
 }

@@ -5,12 +5,16 @@
 #include <vector>
 
 #include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Tests/Support/EngineFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ManualClock.h"
+#include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/StoredBytes.h"
 
 namespace
@@ -18,18 +22,9 @@ namespace
 class AudioManagerTest : public EngineFixture
 {
 protected:
-    EngineBootstrapOptions Options() const override
-    {
-        EngineBootstrapOptions options;
-        options.classIDs = {ClassID_PlayerSettings};
-        return options;
-    }
-
     void SetUp() override
     {
         EngineFixture::SetUp();
-        if (!Object::ClassIDToRTTI(ClassID_AudioManager))
-            AudioManager::RegisterClass();
         AudioManager::SetOutputOverride(AudioKit::OUTPUT_BUFFER);
         SetupArgv(0, nullptr);
     }
@@ -373,5 +368,55 @@ TEST_F(AudioManagerTest, DeviceChangesAndErrorTextsAndMemoryLabels)
     block = AudioManager::FMODMemoryRealloc(block, 1000, 4, "kit");
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % 16);
     AudioManager::FMODMemoryFree(block, 4, "kit");
+}
+TEST_F(AudioManagerTest, ListenersRegisterAndHandTheKitTheirPlaceAndMotion)
+{
+    ManualClock clock(10.0);
+    EnsureTestTimeManager();
+    AudioManager& manager = NewManager();
+    manager.AwakeFromLoad(kDefaultAwakeFromLoad);
+    AudioKit::System* system = manager.GetFMODSystem();
+
+    Quarn::GameObject& first = NewGameObject("first");
+    first.GetComponentTransform().SetPosition(Vector3f(1, 2, 3));
+    AudioListener& a = AddComponentOfClass<AudioListener>(first, ClassID_AudioListener);
+    Quarn::GameObject& second = NewGameObject("second");
+    AudioListener& b = AddComponentOfClass<AudioListener>(second, ClassID_AudioListener);
+    EXPECT_EQ(&b, manager.GetAudioListener()) << "the one registered last";
+    b.SetEnabled(false);
+    EXPECT_EQ(&a, manager.GetAudioListener());
+
+    // Not moved since registration: no velocity; the kit gets the object's place and axes.
+    manager.Update();
+    AudioKit::Vector position, velocity, forward, up;
+    system->get3DListenerAttributes(0, &position, &velocity, &forward, &up);
+    EXPECT_EQ(1.0F, position.x);
+    EXPECT_EQ(3.0F, position.z);
+    EXPECT_EQ(0.0F, velocity.x);
+    EXPECT_EQ(1.0F, forward.z);
+    EXPECT_EQ(1.0F, up.y);
+    EXPECT_EQ(2, a.GetVelocityUpdateMode());
+
+    first.GetComponentTransform().SetPosition(Vector3f(4, 2, 3));
+    manager.Update();
+    system->get3DListenerAttributes(0, &position, &velocity, nullptr, nullptr);
+    EXPECT_EQ(4.0F, position.x);
+    EXPECT_FLOAT_EQ(3.0F * GetTimeManager().GetInvDeltaTime(), velocity.x);
+
+    // Under a rigid body the listener moves in the fixed step only.
+    Quarn::GameObject& body = NewGameObject("body");
+    AddComponentOfClass(body, ClassID_Rigidbody);
+    Quarn::GameObject& child = NewGameObject("child", &body.GetComponentTransform());
+    child.GetComponentTransform().SetPosition(Vector3f(7, 0, 0));
+    AudioListener& c = AddComponentOfClass<AudioListener>(child, ClassID_AudioListener);
+    EXPECT_EQ(1, manager.GetAutomaticUpdateMode(&child));
+    EXPECT_EQ(2, manager.GetAutomaticUpdateMode(&second));
+    manager.Update();
+    system->get3DListenerAttributes(0, &position, nullptr, nullptr, nullptr);
+    EXPECT_EQ(4.0F, position.x) << "the frame update leaves the fixed-step listener alone";
+    manager.FixedUpdate();
+    system->get3DListenerAttributes(0, &position, nullptr, nullptr, nullptr);
+    EXPECT_EQ(7.0F, position.x);
+    EXPECT_EQ(1, c.GetVelocityUpdateMode());
 }
 } // namespace
