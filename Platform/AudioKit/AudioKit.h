@@ -284,7 +284,7 @@ void ResetDriverList();
 // The next call of the named System operation (e.g. "init", "setSpeakerMode") answers the result.
 void InjectFailure(const char* operation, Result result);
 void ClearInjectedFailures();
-// Debug level (FMOD_Debug_SetLevel's shape) and memory callbacks (FMOD_Memory_Initialize's shape).
+// The debug level and the memory callbacks, in the shapes the engine calls.
 typedef void* (*MemoryAllocCallback)(unsigned size, unsigned type, const char* sourcestr);
 typedef void* (*MemoryReallocCallback)(void* ptr, unsigned size, unsigned type, const char* sourcestr);
 typedef void (*MemoryFreeCallback)(void* ptr, unsigned type, const char* sourcestr);

@@ -31,16 +31,22 @@ Transform& AudioListener::GetCurrentTransform() const
     return GetTransform();
 }
 
+// Programs without an audio manager (tools, scenes built in tests) keep listeners out of any list.
 void AudioListener::AddToManager()
 {
     m_LastPosition = GetCurrentTransform().GetPosition();
-    GetAudioManager().AddAudioListener(this);
+    AudioManager* manager = GetAudioManagerPtr();
+    if (!manager)
+        return;
+    manager->AddAudioListener(this);
     ApplyFilters();
 }
 
 void AudioListener::RemoveFromManager()
 {
-    GetAudioManager().RemoveAudioListener(this);
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->RemoveAudioListener(this);
+    m_Node.RemoveFromList();
 }
 
 void AudioListener::Update()
