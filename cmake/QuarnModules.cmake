@@ -23,6 +23,7 @@ quarn_module(PlatformCoreLocation FOLDERS Platform/CoreLocation)
 quarn_module(PlatformAdKit FOLDERS Platform/AdKit USES PlatformUIKit)
 quarn_module(PlatformMediaPlayer FOLDERS Platform/MediaPlayer USES PlatformUIKit)
 quarn_module(PlatformPhysicsKit FOLDERS Platform/PhysicsKit)
+quarn_module(PlatformAudioKit FOLDERS Platform/AudioKit)
 
 # The foundations call each other (the memory manager logs and locks, the log sink allocates): one library.
 quarn_module(QuarnFoundation
@@ -133,12 +134,15 @@ quarn_module(QuarnSettings USES QuarnSerialize QuarnShaders QuarnGfxDevice HEADE
 quarn_module(QuarnCamera USES QuarnGameCode QuarnFilters QuarnSettings QuarnGfxDevice QuarnShaders QuarnGeometry QuarnMath
   HEADERS QuarnGraphics)
 
+# Audio: the audio manager and module over the audio kit.
+quarn_module(QuarnAudio FOLDERS Runtime/Audio USES PlatformAudioKit QuarnGameCode QuarnInput QuarnSettings)
+
 # Level loading (files in Runtime/Misc): the preload thread, engine start-up and clean-up, scene
 # completion. Neighbours not built yet are declared in its neighbour header.
 quarn_module(QuarnLevelLoading
   FILES Runtime/Misc/LevelLoadingNeighbours.h
-  USES QuarnManagerLoading QuarnAssets QuarnFilters QuarnSettings QuarnInput QuarniPhonePlayer QuarnScripting QuarnGfxDevice
-       QuarnShaders QuarnShaderAsset QuarnLumaform QuarnCamera
+  USES QuarnAudio QuarnManagerLoading QuarnAssets QuarnFilters QuarnSettings QuarnInput QuarniPhonePlayer QuarnScripting
+       QuarnGfxDevice QuarnShaders QuarnShaderAsset QuarnLumaform QuarnCamera
   HEADERS QuarnGraphics)
 
 # The player (files in Runtime/Misc): start-up and shut-down, the player loop and its hook table,
@@ -160,10 +164,10 @@ quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
        QuarnScripting
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
-  USES QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
+  USES QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
        QuarnPlatformSearchPaths QuarnFilters QuarnDynamics
   HEADERS QuarnGraphics QuarnShaders)
 
 # Tools.
-quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnInput QuarnGameCode
-  QuarnCamera QuarnShaderAsset)
+quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnAudio QuarnSerialize QuarnScripting QuarnSettings QuarnAssets
+  QuarnInput QuarnGameCode QuarnCamera QuarnShaderAsset)

@@ -49,7 +49,6 @@ void RegisterModule_Navigation() {}
 void RegisterModule_Animation() {}
 void RegisterModule_Terrain() {}
 void RegisterModule_Physics2D() {}
-void RegisterModule_Audio() {}
 void RegisterModule_UI() {}
 void RegisterAllStrippedInternalCalls() {}
 void RegisterClass_MeshFilter() {}

@@ -29,14 +29,13 @@ public:
     virtual FMOD::DSP* GetDSPFromAudioCustomFilter(AudioCustomFilter* filter) = 0;
     virtual void SetBypassOnDSP(FMOD::DSP* dsp, bool bypass) = 0;
 
-    // What the player's frame, pause, quit and level changes ask of the module; nothing to do by
-    // default (the audio module, issue 53, does them).
-    virtual void SetPause(bool) {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void UpdateVideoTextures() {}
-    virtual void PauseVideoTextures() {}
-    virtual void StopVideoTextures() {}
+    // What the player's frame, pause, quit and level changes ask of the module.
+    virtual void SetPause(bool pause) = 0;
+    virtual void FixedUpdate() = 0;
+    virtual void Update() = 0;
+    virtual void UpdateVideoTextures() = 0;
+    virtual void PauseVideoTextures() = 0;
+    virtual void StopVideoTextures() = 0;
 };
 
 IAudio* GetIAudio();

@@ -1,5 +1,8 @@
 #include "Runtime/Misc/RegisterAllClasses.h"
 
+#include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -70,4 +73,7 @@ void RegisterAllClasses()
     RegisterClass_PlayerSettings();
     RegisterClass_BuildSettings();
     RegisterClass_ResourceManager();
+    RegisterClass_AudioManager();
+    RegisterClass_AudioListener();
+    RegisterClass_AudioBehaviour();
 }

@@ -22,6 +22,9 @@
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -256,6 +259,18 @@ protected:
     ~StubBehaviour() override {}
 };
 
+// Stub audio sources and listeners (until they are built) belong to no update list either.
+class StubAudioBehaviour : public AudioBehaviour
+{
+public:
+    StubAudioBehaviour(MemLabelId label, ObjectCreationMode mode) : AudioBehaviour(label, mode) {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+protected:
+    ~StubAudioBehaviour() override {}
+};
+
 template<> struct Implemented<ClassID_Behaviour>
 {
     static constexpr bool kExists = true;
@@ -303,6 +318,9 @@ QUARN_CATALOGUE_IMPLEMENTED(BuildSettings, BuildSettings)
 QUARN_CATALOGUE_IMPLEMENTED(PlayerSettings, PlayerSettings)
 QUARN_CATALOGUE_IMPLEMENTED(QualitySettings, QualitySettings)
 QUARN_CATALOGUE_IMPLEMENTED(TimeManager, TimeManager)
+QUARN_CATALOGUE_IMPLEMENTED(AudioManager, AudioManager)
+QUARN_CATALOGUE_IMPLEMENTED(AudioListener, AudioListener)
+QUARN_CATALOGUE_IMPLEMENTED(AudioBehaviour, StubAudioBehaviour)
 QUARN_CATALOGUE_IMPLEMENTED(InputManager, InputManager)
 QUARN_CATALOGUE_IMPLEMENTED(AssetBundle, AssetBundle)
 QUARN_CATALOGUE_IMPLEMENTED(ResourceManager, ResourceManager)

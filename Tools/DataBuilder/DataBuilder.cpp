@@ -8,6 +8,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Graphics/Transform.h"
@@ -92,6 +93,7 @@ DataBuilderEngine::DataBuilderEngine()
     RegisterClass_InputManager();
     RegisterClass_GraphicsSettings();
     RegisterClass_TagManager();
+    RegisterClass_AudioManager();
     RegisterClass_TimeManager();
     RegisterClass_DelayedCallManager();
     RegisterClass_ResourceManager();

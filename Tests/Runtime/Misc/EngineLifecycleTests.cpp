@@ -104,14 +104,14 @@ protected:
     }
 };
 
-typedef NotingManager<11, GlobalGameManager> TestAudioManager;    // slot 3
+typedef NotingManager<126, GlobalGameManager> TestNavMeshLayers;  // slot 15
 typedef NotingManager<149, GlobalGameManager> TestNetworkManager; // slot 13
 typedef NotingManager<127, LevelGameManager> TestHaloManager;     // slot 19
 typedef NotingManager<196, LevelGameManager> TestNavMeshSettings; // slot 21
 
 void RegisterTestManagers()
 {
-    TestAudioManager::Register("AudioManager", ClassID_GlobalGameManager);
+    TestNavMeshLayers::Register("NavMeshLayers", ClassID_GlobalGameManager);
     TestNetworkManager::Register("NetworkManager", ClassID_GlobalGameManager);
     TestHaloManager::Register("HaloManager", ClassID_LevelGameManager);
     TestNavMeshSettings::Register("NavMeshSettings", ClassID_LevelGameManager);
@@ -145,7 +145,7 @@ protected:
         RegisterInitializeClassCallback(kNotingAssetClassID, &NotingAsset::Register, &NotingAsset::InitializeClass,
                                         &NotingAsset::PostInitializeClass, &NotingAsset::CleanupClass);
         RegisterInitializeClassCallback(kNotingComponentClassID, &NotingComponent::Register, nullptr, nullptr, nullptr);
-        RegisterInitializeClassCallback(11, &RegisterTestManagers, nullptr, nullptr, nullptr);
+        RegisterInitializeClassCallback(126, &RegisterTestManagers, nullptr, nullptr, nullptr);
         SetGfxDevice(&m_Device);
     }
     void TearDown() override
@@ -233,7 +233,7 @@ TEST_F(EngineLifecycleFixture, CleanupDestroysEveryObjectInItsNinePasses)
     // Made last: ids run downwards, so a pass in id order would reach it first.
     NewAsset("DontSave asset").SetHideFlags(Object::kDontSave);
     NewManager(ClassID_PlayerSettings, kPlayerSettings);
-    NewManager(11, kAudioManager);
+    NewManager(126, kNavMeshLayers);
     NewManager(196, kNavMeshSettings);
     NewManager(149, kNetworkManager);
     NewManager(127, kHaloManager);
@@ -251,7 +251,7 @@ TEST_F(EngineLifecycleFixture, CleanupDestroysEveryObjectInItsNinePasses)
                             "delete persistent game object", "delete asset", "delete DontSave asset",
                             // pass 6: slots 21 down to 1; slot 0 goes in pass 7
                             "delete manager NavMeshSettings (slot 0 alive)", "delete manager HaloManager (slot 0 alive)",
-                            "delete manager NetworkManager (slot 0 alive)", "delete manager AudioManager (slot 0 alive)",
+                            "delete manager NavMeshLayers (slot 0 alive)", "delete manager NetworkManager (slot 0 alive)",
                             "FinishAllCaptureScreenshot",
                             // after the objects: the classes and the subsystems
                             "NotingAsset::CleanupClass", "RenderBufferManager::CleanupRenderBufferManager",

@@ -148,6 +148,12 @@ public:
     FMOD::DSP* GetOrCreateDSPFromCustomFilter(AudioCustomFilter* filter) override { return reinterpret_cast<FMOD::DSP*>(filter); }
     FMOD::DSP* GetDSPFromAudioCustomFilter(AudioCustomFilter* filter) override { return reinterpret_cast<FMOD::DSP*>(filter); }
     void SetBypassOnDSP(FMOD::DSP*, bool bypass) override { log.push_back(bypass ? "bypass on" : "bypass off"); }
+    void SetPause(bool) override {}
+    void FixedUpdate() override {}
+    void Update() override {}
+    void UpdateVideoTextures() override {}
+    void PauseVideoTextures() override {}
+    void StopVideoTextures() override {}
     std::vector<std::string> log;
 };
 

@@ -117,7 +117,7 @@ TEST_F(DataBuilderTest, MainDataHoldsTheSettingsManagers)
     for (const std::pair<int, int>& object : ObjectsOf("mainData"))
         if (Object::IsDerivedFromClassID(object.second, ClassID_GlobalGameManager))
             classIDs.push_back(object.second);
-    EXPECT_EQ(classIDs, (std::vector<int>{ClassID_PlayerSettings, ClassID_InputManager, ClassID_TagManager,
+    EXPECT_EQ(classIDs, (std::vector<int>{ClassID_PlayerSettings, ClassID_InputManager, ClassID_TagManager, ClassID_AudioManager,
                                           ClassID_ScriptMapper, ClassID_GraphicsSettings, ClassID_TimeManager, ClassID_DelayedCallManager,
                                           ClassID_BuildSettings, ClassID_QualitySettings, ClassID_ResourceManager,
                                           ClassID_MonoManager}));

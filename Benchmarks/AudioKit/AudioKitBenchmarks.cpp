@@ -1,0 +1,172 @@
+// The mixer against a plain loop summing the same samples with the same gains: 32 unpitched 2D
+// voices in 1024-frame blocks (goal: at most 1.5 times the plain loop), and 100 resampled 3D voices
+// reported as a multiple of real time.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Platform/AudioKit/AudioKit.h"
+
+namespace
+{
+constexpr int kVoices = 32;
+constexpr int kVoices3D = 100;
+constexpr unsigned kBlock = 1024;
+constexpr int kFrames = 48000;
+
+// Raw 16-bit mono samples of voice v, and the floats the mixer reads from them.
+std::vector<int16_t> VoiceSamples(int v)
+{
+    std::vector<int16_t> samples(kFrames);
+    for (int i = 0; i < kFrames; ++i)
+        samples[size_t(i)] = int16_t(std::lrint(8000.0 * std::sin(2.0 * M_PI * (200.0 + 10.0 * v) * i / 48000.0)));
+    return samples;
+}
+
+float VoiceGain(int v)
+{
+    return 0.2F + 0.02F * float(v);
+}
+
+struct Kit
+{
+    AudioKit::System* system = nullptr;
+    std::vector<AudioKit::Channel> channels;
+    Kit(int voices, bool threeD)
+    {
+        AudioKit::System_Create(&system);
+        system->setOutput(AudioKit::OUTPUT_BUFFER);
+        system->init(128, 0, nullptr);
+        for (int v = 0; v < voices; ++v)
+        {
+            std::vector<int16_t> samples = VoiceSamples(v);
+            AudioKit::CreateSoundExInfo info;
+            info.length = unsigned(samples.size() * 2);
+            info.numchannels = 1;
+            info.defaultfrequency = threeD ? 44100 : 48000;
+            info.format = AudioKit::SOUND_FORMAT_PCM16;
+            AudioKit::Sound* sound = nullptr;
+            unsigned mode = AudioKit::MODE_OPENMEMORY | AudioKit::MODE_OPENRAW | AudioKit::MODE_LOOP_NORMAL |
+                            (threeD ? AudioKit::MODE_3D : AudioKit::MODE_2D);
+            system->createSound(samples.data(), mode, &info, &sound);
+            sound->setMode(AudioKit::MODE_LOOP_NORMAL);
+            AudioKit::Channel channel;
+            system->playSound(-1, sound, false, &channel);
+            channel.setVolume(VoiceGain(v));
+            if (threeD)
+            {
+                AudioKit::Vector position{float(v % 10) - 5.0F, 0, float(v / 10) + 1.0F}, velocity{0, 0, -float(v % 7)};
+                channel.set3DAttributes(&position, &velocity);
+                channel.set3DMinMaxDistance(1, 50);
+            }
+            channels.push_back(channel);
+        }
+    }
+    ~Kit() { system->release(); }
+};
+
+void BM_Mixer32Voices2D(benchmark::State& state)
+{
+    Kit kit(kVoices, false);
+    std::vector<float> out(kBlock * 2);
+    for (auto _ : state)
+    {
+        kit.system->mix(out.data(), kBlock);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(BM_Mixer32Voices2D);
+
+void BM_PlainLoop32Voices2D(benchmark::State& state)
+{
+    std::vector<std::vector<float>> voices;
+    for (int v = 0; v < kVoices; ++v)
+    {
+        std::vector<int16_t> samples = VoiceSamples(v);
+        std::vector<float> floats(samples.size());
+        for (size_t i = 0; i < samples.size(); ++i)
+            floats[i] = samples[i] / 32768.0F;
+        voices.push_back(floats);
+    }
+    std::vector<float> out(kBlock * 2);
+    size_t position = 0;
+    for (auto _ : state)
+    {
+        std::fill(out.begin(), out.end(), 0.0F);
+        for (int v = 0; v < kVoices; ++v)
+        {
+            const float gain = VoiceGain(v);
+            const float* d = voices[size_t(v)].data();
+            size_t p = position;
+            for (unsigned i = 0; i < kBlock; ++i)
+            {
+                out[2 * i] += d[p] * gain;
+                out[2 * i + 1] += d[p] * gain;
+                if (++p == size_t(kFrames))
+                    p = 0;
+            }
+        }
+        position = (position + kBlock) % size_t(kFrames);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(BM_PlainLoop32Voices2D);
+
+void BM_Mixer100Resampled3DVoices(benchmark::State& state)
+{
+    Kit kit(kVoices3D, true);
+    std::vector<float> out(kBlock * 2);
+    for (auto _ : state)
+    {
+        kit.system->update();
+        kit.system->mix(out.data(), kBlock);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(BM_Mixer100Resampled3DVoices);
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
+                m_Seconds[run.run_name.function_name] = run.GetAdjustedRealTime() * 1e-9;
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        auto mixer = m_Seconds.find("BM_Mixer32Voices2D");
+        auto plain = m_Seconds.find("BM_PlainLoop32Voices2D");
+        if (mixer != m_Seconds.end() && plain != m_Seconds.end() && plain->second > 0)
+        {
+            double ratio = mixer->second / plain->second;
+            std::printf("32 voices, mixer / plain loop: %.2f (goal: at most 1.5) %s\n", ratio, ratio <= 1.5 ? "met" : "NOT MET");
+        }
+        auto voices3D = m_Seconds.find("BM_Mixer100Resampled3DVoices");
+        if (voices3D != m_Seconds.end() && voices3D->second > 0)
+            std::printf("100 resampled 3D voices: %.1f times real time\n", (double(kBlock) / 48000.0) / voices3D->second);
+    }
+
+private:
+    std::map<std::string, double> m_Seconds;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,359 @@
+#pragma once
+
+// The audio kit: a software mixer with sounds, channels addressed by index and generation, a tree of
+// channel groups, a 64-bit sample clock and interchangeable outputs (a null sink that keeps real-time
+// pace, SDL2 audio, and a buffer output that tests pull frames from, optionally written to a WAV
+// file). Result codes, mode bits, sound types and callback shapes keep the numbering the engine
+// stores and passes. Every operation is safe from the main thread while the mixer runs.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace AudioKit
+{
+// Result codes (the engine's kit numbering); the rest of 0..95 are described by ErrorString.
+enum Result : int
+{
+    OK = 0,
+    ERR_CHANNEL_ALLOC = 8,
+    ERR_FILE_BAD = 19,
+    ERR_FILE_COULDNOTSEEK = 20,
+    ERR_FILE_EOF = 22,
+    ERR_FILE_NOTFOUND = 23,
+    ERR_FORMAT = 25,
+    ERR_INITIALIZATION = 32,
+    ERR_INITIALIZED = 33,
+    ERR_INVALID_HANDLE = 36,
+    ERR_INVALID_PARAM = 37,
+    ERR_MEMORY = 43,
+    ERR_OUTPUT_INIT = 58,
+    ERR_UNSUPPORTED = 85,
+};
+// The kit's description of a result; codes outside 0..95 give "Unknown error.".
+const char* ResultText(int result);
+
+// Mode bits of a sound.
+enum : unsigned
+{
+    MODE_LOOP_OFF = 0x1,
+    MODE_LOOP_NORMAL = 0x2,
+    MODE_2D = 0x8,
+    MODE_3D = 0x10,
+    MODE_SOFTWARE = 0x40,
+    MODE_CREATESTREAM = 0x80,
+    MODE_CREATESAMPLE = 0x100,
+    MODE_CREATECOMPRESSEDSAMPLE = 0x200,
+    MODE_OPENUSER = 0x400,
+    MODE_OPENMEMORY = 0x800,
+    MODE_OPENRAW = 0x1000,
+    MODE_ACCURATETIME = 0x4000,
+    MODE_MPEGSEARCH = 0x8000,
+    MODE_UNICODE = 0x1000000,
+    MODE_IGNORETAGS = 0x2000000,
+    MODE_3D_CUSTOMROLLOFF = 0x4000000,
+    MODE_OPENMEMORY_POINT = 0x10000000,
+};
+
+enum SoundType : int
+{
+    SOUND_TYPE_UNKNOWN = 0,
+    SOUND_TYPE_AIFF = 1,
+    SOUND_TYPE_FLAC = 6,
+    SOUND_TYPE_IT = 9,
+    SOUND_TYPE_MOD = 11,
+    SOUND_TYPE_MPEG = 13,
+    SOUND_TYPE_OGGVORBIS = 14,
+    SOUND_TYPE_RAW = 16,
+    SOUND_TYPE_S3M = 18,
+    SOUND_TYPE_WAV = 21,
+    SOUND_TYPE_XM = 23,
+    SOUND_TYPE_AUDIOQUEUE = 24, // decoded as software MPEG here
+};
+
+enum SoundFormat : int
+{
+    SOUND_FORMAT_NONE = 0,
+    SOUND_FORMAT_PCM8 = 1,
+    SOUND_FORMAT_PCM16 = 2,
+    SOUND_FORMAT_PCM24 = 3,
+    SOUND_FORMAT_PCM32 = 4,
+    SOUND_FORMAT_PCMFLOAT = 5,
+};
+
+enum OutputType : int
+{
+    OUTPUT_AUTODETECT = 0,
+    OUTPUT_NOSOUND = 2,     // the null sink, real-time pace
+    OUTPUT_SDL2 = 3,
+    OUTPUT_BUFFER = 4,      // pulled by Mix; the clock advances only by what is pulled
+    OUTPUT_WAVWRITER = 5,   // the buffer output, also written to a WAV file
+};
+
+enum : unsigned
+{
+    INIT_NORMAL = 0,
+    INIT_ENABLE_PROFILE = 0x20,
+};
+
+enum TimeUnit : unsigned
+{
+    TIMEUNIT_MS = 1,
+    TIMEUNIT_PCM = 2,
+    TIMEUNIT_RAWBYTES = 8,
+};
+
+enum DelayType : int
+{
+    DELAYTYPE_END_MS = 0,
+    DELAYTYPE_DSPCLOCK_START = 1,
+};
+
+enum SystemCallbackType : int
+{
+    SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED = 0,
+};
+
+struct Vector
+{
+    float x = 0, y = 0, z = 0;
+};
+
+// User file callbacks: open gives a handle and the file size; read fills up to size bytes.
+typedef int (*FileOpenCallback)(const char* name, int unicode, unsigned* filesize, void** handle, void** userdata);
+typedef int (*FileCloseCallback)(void* handle, void* userdata);
+typedef int (*FileReadCallback)(void* handle, void* buffer, unsigned sizebytes, unsigned* bytesread, void* userdata);
+typedef int (*FileSeekCallback)(void* handle, unsigned pos, void* userdata);
+
+struct CreateSoundExInfo
+{
+    int cbsize = sizeof(CreateSoundExInfo);
+    unsigned length = 0;       // bytes of memory data, or of the file slice
+    unsigned fileoffset = 0;   // start of the file slice
+    int numchannels = 0;       // raw data
+    int defaultfrequency = 0;  // raw data
+    SoundFormat format = SOUND_FORMAT_NONE;
+    unsigned decodebuffersize = 0;
+    SoundType suggestedsoundtype = SOUND_TYPE_UNKNOWN;
+    FileOpenCallback useropen = nullptr;
+    FileCloseCallback userclose = nullptr;
+    FileReadCallback userread = nullptr;
+    FileSeekCallback userseek = nullptr;
+    int audioqueuepolicy = 0;
+    void* userdata = nullptr;
+};
+
+class System;
+class ChannelGroup;
+struct SystemState;
+Result DecodeSound(class Sound& sound, const unsigned char* data, size_t size, unsigned mode, const struct CreateSoundExInfo* info);
+void MixLocked(SystemState& state, float* out, unsigned frames);
+
+// A decoded sound: interleaved float frames at its own rate.
+class Sound
+{
+public:
+    Result release();
+    Result setMode(unsigned mode);
+    Result getMode(unsigned* mode) const;
+    // Length in TIMEUNIT_MS or TIMEUNIT_PCM.
+    Result getLength(unsigned* length, TimeUnit unit) const;
+    Result getFormat(SoundType* type, SoundFormat* format, int* channels, int* bits) const;
+    Result getDefaults(float* frequency, float* volume, float* pan, int* priority) const;
+    Result setDefaults(float frequency, float volume, float pan, int priority);
+    Result set3DMinMaxDistance(float minDistance, float maxDistance);
+    Result getUserData(void** userdata) const;
+    Result setUserData(void* userdata);
+
+private:
+    friend class System;
+    friend class Channel;
+    friend class ChannelGroup;
+    friend Result DecodeSound(Sound&, const unsigned char*, size_t, unsigned, const CreateSoundExInfo*);
+    friend void MixLocked(SystemState&, float*, unsigned);
+    explicit Sound(System* system) : m_System(system) {}
+    ~Sound() = default;
+    System* m_System;
+    std::vector<float> m_Frames;
+    int m_Channels = 1;
+    int m_Rate = 48000;
+    unsigned m_Mode = 0;
+    SoundType m_Type = SOUND_TYPE_UNKNOWN;
+    SoundFormat m_Format = SOUND_FORMAT_PCM16;
+    float m_DefaultFrequency = 48000;
+    float m_DefaultVolume = 1;
+    int m_DefaultPriority = 128;
+    float m_MinDistance = 1, m_MaxDistance = 10000;
+    void* m_UserData = nullptr;
+};
+
+// A channel handle: index and generation of a voice. Once the voice ended, was stopped or was
+// reused, every call answers ERR_INVALID_HANDLE.
+class Channel
+{
+public:
+    Channel() = default;
+    bool isNull() const { return m_System == nullptr; }
+    bool operator==(const Channel&) const = default;
+
+    Result stop();
+    Result setPaused(bool paused);
+    Result getPaused(bool* paused) const;
+    Result isPlaying(bool* playing) const;
+    Result setVolume(float volume);
+    Result getVolume(float* volume) const;
+    Result setFrequency(float frequency);
+    Result getFrequency(float* frequency) const;
+    Result setPan(float pan);
+    Result setMute(bool mute);
+    Result setPriority(int priority);
+    Result getPriority(int* priority) const;
+    Result setMode(unsigned mode);
+    Result setLoopCount(int count);
+    Result setPosition(unsigned position, TimeUnit unit);
+    Result getPosition(unsigned* position, TimeUnit unit) const;
+    // Start (DELAYTYPE_DSPCLOCK_START) on the sample clock, as high and low words.
+    Result setDelay(DelayType type, unsigned hi, unsigned lo);
+    Result getDelay(DelayType type, unsigned* hi, unsigned* lo) const;
+    Result setChannelGroup(ChannelGroup* group);
+    Result getChannelGroup(ChannelGroup** group) const;
+    Result set3DAttributes(const Vector* position, const Vector* velocity);
+    Result set3DMinMaxDistance(float minDistance, float maxDistance);
+    Result set3DPanLevel(float level);
+    Result set3DSpread(float degrees);
+    Result set3DDopplerLevel(float level);
+    Result setLowPassGain(float gain);
+    Result getCurrentSound(Sound** sound) const;
+    Result setUserData(void* userdata);
+    Result getUserData(void** userdata) const;
+    // The gain the last update gave the channel's distance attenuation.
+    Result getAudibility(float* audibility) const;
+    int getIndex() const { return m_Index; }
+
+private:
+    friend class System;
+    Channel(System* system, int index, unsigned generation) : m_System(system), m_Index(index), m_Generation(generation) {}
+    System* m_System = nullptr;
+    int m_Index = -1;
+    unsigned m_Generation = 0;
+};
+
+class ChannelGroup
+{
+public:
+    Result release();
+    Result addGroup(ChannelGroup* group);
+    Result setVolume(float volume);
+    Result getVolume(float* volume) const;
+    Result setPaused(bool paused);
+    Result setMute(bool mute);
+    Result getName(char* name, int length) const;
+    Result getParent(ChannelGroup** parent) const;
+    Result getNumGroups(int* count) const;
+    Result getGroup(int index, ChannelGroup** group) const;
+    Result stop();
+
+private:
+    friend class System;
+    friend void MixLocked(SystemState&, float*, unsigned);
+    ChannelGroup(System* system, const char* name) : m_System(system), m_Name(name) {}
+    System* m_System;
+    std::string m_Name;
+    ChannelGroup* m_Parent = nullptr;
+    std::vector<ChannelGroup*> m_Children;
+    float m_Volume = 1;
+    bool m_Paused = false;
+    bool m_Mute = false;
+};
+
+typedef Result (*SystemCallback)(System* system, SystemCallbackType type, void* data1, void* data2);
+// Distance attenuation of a custom-rolloff channel; called by System::update on the caller's thread.
+typedef float (*RolloffCallback)(Channel channel, float distance);
+
+struct DriverCaps
+{
+    std::string name = "Default";
+    unsigned caps = 0;
+    int speakerMode = 2;
+};
+
+// Settable for tests: the driver list the kit reports, and failures injected into named calls.
+void SetDriverList(const std::vector<DriverCaps>& drivers);
+void ResetDriverList();
+// The next call of the named System operation (e.g. "init", "setSpeakerMode") answers the result.
+void InjectFailure(const char* operation, Result result);
+void ClearInjectedFailures();
+// The debug level and the memory callbacks, in the shapes the engine calls.
+typedef void* (*MemoryAllocCallback)(unsigned size, unsigned type, const char* sourcestr);
+typedef void* (*MemoryReallocCallback)(void* ptr, unsigned size, unsigned type, const char* sourcestr);
+typedef void (*MemoryFreeCallback)(void* ptr, unsigned type, const char* sourcestr);
+Result Debug_SetLevel(int level);
+int Debug_GetLevel();
+Result Memory_Initialize(void* pool, int length, MemoryAllocCallback alloc, MemoryReallocCallback realloc,
+                         MemoryFreeCallback free, unsigned typeMask);
+Result System_Create(System** system);
+
+class System
+{
+public:
+    Result release();
+    Result setOutput(OutputType output);
+    Result getOutput(OutputType* output) const;
+    // The file the WAV writer output writes (before init).
+    Result setOutputFile(const char* path);
+    Result getNumDrivers(int* count);
+    Result getDriver(int* driver) const;
+    Result setDriver(int driver);
+    Result getDriverCaps(int driver, unsigned* caps, int* controlPanelRate, int* speakerMode);
+    Result setSpeakerMode(int speakerMode);
+    Result getSpeakerMode(int* speakerMode) const;
+    Result setDSPBufferSize(unsigned length, int numBuffers);
+    Result getDSPBufferSize(unsigned* length, int* numBuffers) const;
+    Result setStreamBufferSize(unsigned size, TimeUnit unit);
+    Result setSoftwareFormat(int rate);
+    // Mixer rate, output channel count and largest input channel count.
+    Result getSoftwareFormat(int* rate, int* outputChannels, int* maxInputChannels) const;
+    Result setCallback(SystemCallback callback);
+    Result set3DRolloffCallback(RolloffCallback callback);
+    Result set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale);
+    Result get3DSettings(float* dopplerScale, float* distanceFactor, float* rolloffScale) const;
+    Result set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity, const Vector* forward,
+                                   const Vector* up);
+    Result get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward, Vector* up) const;
+    Result init(int maxChannels, unsigned flags, void* extraDriverData);
+    Result close();
+    Result update();
+    Result getMasterChannelGroup(ChannelGroup** group);
+    Result createChannelGroup(const char* name, ChannelGroup** group);
+    // Data is a path (UTF-8, or UTF-16 with MODE_UNICODE), memory (MODE_OPENMEMORY[_POINT]) or
+    // the user callbacks' name (MODE_OPENUSER or callbacks in the info).
+    Result createSound(const void* nameOrData, unsigned mode, CreateSoundExInfo* info, Sound** sound);
+    // Channel index -1: any free voice; past the voice count the lowest-priority voice is stolen.
+    Result playSound(int channelIndex, Sound* sound, bool paused, Channel* channel);
+    Result getDSPClock(unsigned* hi, unsigned* lo) const;
+    Result getChannelsPlaying(int* count) const;
+    Result getUserData(void** userdata) const;
+    Result setUserData(void* userdata);
+    // Buffer and WAV-writer outputs: mixes the next frames into out (interleaved at the output's
+    // channel count) and advances the clock by them.
+    Result mix(float* out, unsigned frames);
+    // The extra driver data given to the last init (the device session record); the caller owns it.
+    const void* getExtraDriverData() const;
+    int getInitMaxChannels() const;
+    unsigned getInitFlags() const;
+    // Calls the system callback as the device layer would.
+    Result notifyDeviceListChanged();
+
+    SystemState* state() { return m_State; }
+
+private:
+    friend Result System_Create(System** system);
+    friend class Sound;
+    friend class Channel;
+    friend class ChannelGroup;
+    System();
+    ~System();
+    SystemState* m_State;
+};
+} // namespace AudioKit

@@ -1,0 +1,145 @@
+#include "Platform/AudioKit/AudioKitInternal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace AudioKit
+{
+// Balance panning law: a centred voice keeps full gain on both sides, and a fully panned voice
+// keeps full gain on its side and none on the other.
+static void PanGains(float pan, float& left, float& right)
+{
+    left = std::min(1.0F, 1.0F - pan);
+    right = std::min(1.0F, 1.0F + pan);
+}
+
+void MixLocked(SystemState& s, float* out, unsigned frames)
+{
+    const int outChannels = s.outputChannels;
+    std::memset(out, 0, sizeof(float) * size_t(frames) * size_t(outChannels));
+    for (Voice& v : s.voices)
+    {
+        if (!v.active || v.paused)
+            continue;
+        float groupVolume = 1;
+        bool groupPaused = false;
+        // Volume and pause of a group apply to everything below it.
+        for (const ChannelGroup* g = v.group; g; g = g->m_Parent)
+        {
+            groupVolume *= g->m_Mute ? 0.0F : g->m_Volume;
+            groupPaused = groupPaused || g->m_Paused;
+        }
+        if (groupPaused)
+            continue;
+        const Sound& sound = *v.sound;
+        const int channels = sound.m_Channels;
+        const size_t length = channels ? sound.m_Frames.size() / size_t(channels) : 0;
+        if (length == 0)
+        {
+            v.active = false;
+            ++v.generation;
+            continue;
+        }
+        unsigned first = 0;
+        if (v.delayStart > s.clock)
+        {
+            uint64_t wait = v.delayStart - s.clock;
+            if (wait >= frames)
+                continue;
+            first = unsigned(wait);
+        }
+        bool is3D = (v.mode & MODE_3D) != 0;
+        float gain = v.mute ? 0.0F : v.volume * groupVolume * (is3D ? v.attenuation : 1.0F);
+        float pan = is3D ? v.pan * (1 - v.panLevel) + v.pan3D * v.panLevel : v.pan;
+        // Spread widens a 3D voice toward the centre.
+        if (is3D && v.spread > 0)
+            pan *= 1.0F - std::min(v.spread, 180.0F) / 180.0F;
+        float left, right;
+        PanGains(pan, left, right);
+        if (outChannels == 1)
+            left = right = 1;
+        const float gl = gain * left, gr = gain * right;
+        const double step = double(v.frequency) * (is3D ? v.dopplerPitch : 1.0F) / double(s.rate);
+        const bool loop = (v.mode & MODE_LOOP_NORMAL) && v.loopCount != 0;
+        const float* data = sound.m_Frames.data();
+        const float lowPass = v.lowPassGain;
+        double pos = v.position;
+        bool ended = false;
+        if (step == 1.0 && pos == std::floor(pos) && lowPass >= 1.0F && channels == 1 && outChannels == 2)
+        {
+            // The common case: no resampling, mono into stereo.
+            size_t p = size_t(pos);
+            for (unsigned i = first; i < frames;)
+            {
+                size_t run = std::min<size_t>(frames - i, length - p);
+                float* o = out + size_t(i) * 2;
+                const float* d = data + p;
+                for (size_t k = 0; k < run; ++k)
+                {
+                    o[2 * k] += d[k] * gl;
+                    o[2 * k + 1] += d[k] * gr;
+                }
+                i += unsigned(run);
+                p += run;
+                if (p >= length)
+                {
+                    if (!loop)
+                    {
+                        ended = true;
+                        break;
+                    }
+                    p = 0;
+                }
+            }
+            pos = double(p);
+        }
+        else
+        {
+            for (unsigned i = first; i < frames; ++i)
+            {
+                size_t i0 = size_t(pos);
+                if (i0 >= length)
+                {
+                    if (!loop)
+                    {
+                        ended = true;
+                        break;
+                    }
+                    pos = std::fmod(pos, double(length));
+                    i0 = size_t(pos);
+                }
+                size_t i1 = i0 + 1 < length ? i0 + 1 : (loop ? 0 : i0);
+                float t = float(pos - double(i0));
+                float sl = data[i0 * channels] + (data[i1 * channels] - data[i0 * channels]) * t;
+                float sr = channels > 1 ? data[i0 * channels + 1] + (data[i1 * channels + 1] - data[i0 * channels + 1]) * t : sl;
+                if (lowPass < 1.0F)
+                {
+                    // One-pole low pass whose coefficient follows the gain the engine gives.
+                    v.lowPassState[0] += (sl - v.lowPassState[0]) * lowPass;
+                    v.lowPassState[1] += (sr - v.lowPassState[1]) * lowPass;
+                    sl = v.lowPassState[0];
+                    sr = v.lowPassState[1];
+                }
+                if (outChannels == 2)
+                {
+                    out[2 * size_t(i)] += sl * gl;
+                    out[2 * size_t(i) + 1] += sr * gr;
+                }
+                else
+                    out[i] += (sl + sr) * 0.5F * gain;
+                pos += step;
+            }
+        }
+        if (ended)
+        {
+            v.active = false;
+            ++v.generation;
+        }
+        else
+            v.position = pos;
+    }
+    s.clock += frames;
+}
+
+} // namespace AudioKit

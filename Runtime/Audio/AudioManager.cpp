@@ -1,0 +1,480 @@
+#include "Runtime/Audio/AudioManager.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+IMPLEMENT_CLASS_HAS_INIT(AudioManager)
+QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(AudioManager)
+
+namespace
+{
+// Distance attenuation of custom-rolloff channels: full gain (stand-in until the audio source of
+// issue 53 computes its rolloff curves).
+float AudioManagerRolloffStandIn(AudioKit::Channel, float)
+{
+    return 1.0F;
+}
+
+// Kit paths are UTF-8 here; the kit is given UTF-16 with two zero terminators, as it is asked for names.
+std::vector<uint16_t> Utf8ToUtf16Name(const char* text)
+{
+    std::vector<uint16_t> out;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p)
+    {
+        uint32_t c = *p++;
+        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        c &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : extra == 1 ? 0x1F : 0x7F;
+        for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i)
+            c = (c << 6) | (*p++ & 0x3F);
+        if (c >= 0x10000)
+        {
+            c -= 0x10000;
+            out.push_back(uint16_t(0xD800 | (c >> 10)));
+            out.push_back(uint16_t(0xDC00 | (c & 0x3FF)));
+        }
+        else
+            out.push_back(uint16_t(c));
+    }
+    out.push_back(0);
+    out.push_back(0);
+    return out;
+}
+} // namespace
+
+AudioManager::AudioManager(MemLabelId label, ObjectCreationMode mode)
+    : Super(label, mode)
+    , m_Volume(1.0F)
+    , m_RolloffScale(1.0F)
+    , m_SpeedOfSound(347.0F)
+    , m_DopplerFactor(1.0F)
+    , m_DefaultSpeakerMode(2)
+    , m_DSPBufferSize(0)
+    , m_DisableAudio(false)
+    , m_AppliedVolume(1.0F)
+    , m_IsPaused(false)
+    , m_FMODSystem(nullptr)
+    , m_MasterGroup(nullptr)
+    , m_GroupFXIgnoreVol(nullptr)
+    , m_GroupFXUseVol(nullptr)
+    , m_GroupNoFXIgnoreVol(nullptr)
+    , m_GroupNoFXUseVol(nullptr)
+    , m_ActiveSpeakerMode(2)
+    , m_DriverCaps(0)
+    , m_DriverSpeakerMode(2)
+    , m_LastFMODErrorResult(AudioKit::OK)
+    , m_AccumulatedPauseTicks(0)
+    , m_PauseStartTicks(0)
+{
+}
+
+AudioManager::~AudioManager()
+{
+    CloseFMOD();
+    if (m_FMODSystem)
+        m_FMODSystem->release();
+    m_FMODSystem = nullptr;
+    m_Listeners.clear();
+}
+
+template<class TransferFunction>
+void AudioManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if constexpr (TransferFunction::kIsRemapPPtrTransfer)
+        return;
+    else
+    {
+        transfer.Transfer(m_Volume, "m_Volume", kSettingsFieldMask);
+        transfer.Transfer(m_RolloffScale, "Rolloff Scale");
+        transfer.Transfer(m_SpeedOfSound, "m_SpeedOfSound");
+        transfer.Transfer(m_DopplerFactor, "Doppler Factor");
+        transfer.Transfer(m_DefaultSpeakerMode, "Default Speaker Mode");
+        transfer.Transfer(m_DSPBufferSize, "m_DSPBufferSize");
+        transfer.Transfer(m_DisableAudio, "m_DisableAudio");
+    }
+}
+
+QUARN_INSTANTIATE_TEMPLATE_TRANSFER(AudioManager)
+
+void AudioManager::RecordError(AudioKit::Result result)
+{
+    m_LastErrorString = AudioKit::ResultText(result);
+    m_LastFMODErrorResult = result;
+}
+
+bool AudioManager::ValidateFMODResult(AudioKit::Result result, const char* context)
+{
+    if (result == AudioKit::OK)
+        return true;
+    RecordError(result);
+    ErrorString(std::string(context) + m_LastErrorString);
+    return false;
+}
+
+bool AudioManager::InitFMOD()
+{
+    std::string level = GetFirstValueForARGV("fmoddebuglevel");
+    AudioKit::Debug_SetLevel(level.empty() ? 0 : std::atoi(level.c_str()));
+
+    if (!m_FMODSystem)
+    {
+        AudioKit::Memory_Initialize(nullptr, 0, &FMODMemoryAlloc, &FMODMemoryRealloc, &FMODMemoryFree, 0xFFFFFFFFu);
+        if (!ValidateFMODResult(AudioKit::System_Create(&m_FMODSystem), "FMOD failed to initialize ... "))
+            return false;
+    }
+    if (!InitNormal())
+        return false;
+    if (!ValidateFMODResult(m_FMODSystem->setStreamBufferSize(64000, AudioKit::TIMEUNIT_RAWBYTES),
+                            "FMOD failed to initialize ... "))
+        return false;
+    if (!ValidateFMODResult(m_FMODSystem->setCallback(&systemCallback), "FMOD failed to setup system callbacks ... "))
+        return false;
+    if (!ValidateFMODResult(m_FMODSystem->set3DRolloffCallback(&AudioManagerRolloffStandIn),
+                            "FMOD failed to setup channel callbacks ... "))
+        return false;
+    const char* groups = "FMOD failed to setup channel groups ... ";
+    if (!ValidateFMODResult(m_FMODSystem->getMasterChannelGroup(&m_MasterGroup), groups))
+        return false;
+    if (!ValidateFMODResult(m_FMODSystem->createChannelGroup("FX_IgnoreVol", &m_GroupFXIgnoreVol), groups) ||
+        !ValidateFMODResult(m_FMODSystem->createChannelGroup("FX_UseVol", &m_GroupFXUseVol), groups) ||
+        !ValidateFMODResult(m_FMODSystem->createChannelGroup("NoFX_IgnoreVol", &m_GroupNoFXIgnoreVol), groups) ||
+        !ValidateFMODResult(m_FMODSystem->createChannelGroup("NoFX_UseVol", &m_GroupNoFXUseVol), groups))
+        return false;
+    if (!ValidateFMODResult(m_MasterGroup->addGroup(m_GroupFXIgnoreVol), groups) ||
+        !ValidateFMODResult(m_GroupFXIgnoreVol->addGroup(m_GroupFXUseVol), groups) ||
+        !ValidateFMODResult(m_MasterGroup->addGroup(m_GroupNoFXIgnoreVol), groups) ||
+        !ValidateFMODResult(m_GroupNoFXIgnoreVol->addGroup(m_GroupNoFXUseVol), groups))
+        return false;
+    m_ActiveSpeakerMode = m_DefaultSpeakerMode;
+    return true;
+}
+
+namespace
+{
+AudioKit::OutputType gOutputOverride = AudioKit::OUTPUT_AUTODETECT;
+std::string gOutputFile;
+} // namespace
+
+void AudioManager::SetOutputOverride(AudioKit::OutputType output, const char* wavPath)
+{
+    gOutputOverride = output;
+    gOutputFile = wavPath ? wavPath : "";
+}
+
+bool AudioManager::InitNormal()
+{
+    if (gOutputOverride != AudioKit::OUTPUT_AUTODETECT)
+    {
+        m_FMODSystem->setOutput(gOutputOverride);
+        m_FMODSystem->setOutputFile(gOutputFile.c_str());
+    }
+    int drivers = 0;
+    if (!ValidateFMODResult(m_FMODSystem->getNumDrivers(&drivers), "FMOD failed to get number of drivers ... "))
+        return false;
+    if (drivers == 0 &&
+        !ValidateFMODResult(m_FMODSystem->setOutput(AudioKit::OUTPUT_NOSOUND), "FMOD failed to initialize nosound device ... "))
+        return false;
+    int driver = 0;
+    m_FMODSystem->getDriver(&driver);
+    if (!ValidateFMODResult(m_FMODSystem->getDriverCaps(driver, &m_DriverCaps, nullptr, &m_DriverSpeakerMode),
+                            "FMOD failed to get driver capabilities ... "))
+        return false;
+
+    int wanted = m_DefaultSpeakerMode;
+    m_ActiveSpeakerMode = (wanted == 7 || m_DriverSpeakerMode >= wanted) ? wanted : m_DriverSpeakerMode;
+    AudioKit::Result result = m_FMODSystem->setSpeakerMode(m_ActiveSpeakerMode);
+    if (result != AudioKit::OK)
+    {
+        ErrorString("FMOD could not set speaker mode to the one specified in the project settings. Falling back to stereo.");
+        result = m_FMODSystem->setSpeakerMode(2);
+    }
+    if (!ValidateFMODResult(result, "FMOD failed to set speaker mode ... "))
+        return false;
+
+    unsigned flags = HasARGV("fmodprofiler") ? AudioKit::INIT_ENABLE_PROFILE : AudioKit::INIT_NORMAL;
+
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    bool overrideIPod = settings && settings->overrideIPodMusic;
+    bool recording = settings && settings->prepareIOSForRecording;
+    m_SessionRecord.category = recording ? 4 : overrideIPod ? 2 : 1;
+    m_SessionRecord.forceSpeakerOutput = false;
+    m_SessionRecord.mixWithOthers = !overrideIPod;
+
+    if (m_DSPBufferSize != 0 &&
+        !ValidateFMODResult(m_FMODSystem->setDSPBufferSize(unsigned(m_DSPBufferSize), 4), "FMOD failed to set DSP Buffer size ... "))
+        return false;
+    return ValidateFMODResult(m_FMODSystem->init(100, flags, &m_SessionRecord), "FMOD failed to initialize ... ");
+}
+
+void AudioManager::CloseFMOD()
+{
+    if (m_FMODSystem)
+    {
+        // Sources, listeners, reverb zones and clips release their kit objects here once they exist.
+        AudioKit::ChannelGroup** groups[] = {&m_GroupFXIgnoreVol, &m_GroupNoFXIgnoreVol, &m_GroupFXUseVol, &m_GroupNoFXUseVol};
+        for (AudioKit::ChannelGroup** group : groups)
+        {
+            if (*group)
+                (*group)->release();
+            *group = nullptr;
+        }
+        m_MasterGroup = nullptr;
+        m_FMODSystem->close();
+    }
+}
+
+void AudioManager::ReloadFMODSounds()
+{
+    CloseFMOD();
+    InitFMOD();
+    // Clips, script filters, sources and reverb zones are rebuilt here as they land.
+    for (ListNode<AudioListener>* node = m_Listeners.begin(); node != m_Listeners.end(); node = node->GetNext())
+        node->GetData()->ApplyFilters();
+}
+
+void AudioManager::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    if (!m_FMODSystem)
+    {
+        InitFMOD();
+        m_IsPaused = false;
+        if (!m_FMODSystem)
+            return;
+    }
+    if (m_DefaultSpeakerMode != m_ActiveSpeakerMode)
+    {
+        ReloadFMODSounds();
+        if (!m_FMODSystem)
+            return;
+    }
+    m_AppliedVolume = m_Volume;
+    if (m_GroupFXUseVol)
+        m_GroupFXUseVol->setVolume(m_AppliedVolume);
+    if (m_GroupNoFXUseVol)
+        m_GroupNoFXUseVol->setVolume(m_AppliedVolume);
+    m_FMODSystem->set3DSettings(m_DopplerFactor, 1.0F, m_RolloffScale);
+}
+
+void AudioManager::SetVolume(float volume)
+{
+    m_Volume = volume;
+    m_AppliedVolume = volume;
+    if (m_GroupFXUseVol)
+        m_GroupFXUseVol->setVolume(volume);
+    if (m_GroupNoFXUseVol)
+        m_GroupNoFXUseVol->setVolume(volume);
+}
+
+AudioKit::Result AudioManager::systemCallback(AudioKit::System* system, AudioKit::SystemCallbackType type, void*, void*)
+{
+    if (type != AudioKit::SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED)
+        return AudioKit::OK;
+    int drivers = 0;
+    AudioKit::Result result = system->getNumDrivers(&drivers);
+    if (result != AudioKit::OK)
+        return result;
+    if (drivers > 0)
+    {
+        result = system->setDriver(0);
+        if (result != AudioKit::OK)
+        {
+            ErrorString(std::string("Default audio device was changed, but the audio system failed to initialize it (") +
+                        AudioKit::ResultText(result) +
+                        "). This may be because the audio device that Quarn was started on and the device switched to "
+                        "have different sampling rates or speaker configurations. To get sound back you can either "
+                        "adjust the sampling rate on the new device (on Windows using the control panel, on Mac via the "
+                        "Audio MIDI Setup application), switch back to the old device or restart Quarn.");
+            return result;
+        }
+    }
+    return AudioKit::OK;
+}
+
+MemLabelId AudioManager::LabelForFMODMemoryType(unsigned type)
+{
+    switch (type & 0xFFFF)
+    {
+    case 1:
+    case 2: return kMemFMODStream;
+    case 4: return kMemFMODSample;
+    case 8: return kMemFMODExtraDSP;
+    default: return kMemFMOD;
+    }
+}
+
+void* AudioManager::FMODMemoryAlloc(unsigned size, unsigned type, const char*)
+{
+    return QUARN_MALLOC_ALIGNED(LabelForFMODMemoryType(type), size, 16);
+}
+
+void* AudioManager::FMODMemoryRealloc(void* pointer, unsigned size, unsigned type, const char*)
+{
+    return QUARN_REALLOC_ALIGNED(LabelForFMODMemoryType(type), pointer, size, 16);
+}
+
+void AudioManager::FMODMemoryFree(void* pointer, unsigned type, const char*)
+{
+    QUARN_FREE(LabelForFMODMemoryType(type), pointer);
+}
+
+uint64_t AudioManager::GetDSPClock() const
+{
+    if (!m_FMODSystem)
+        return 0;
+    unsigned hi = 0, lo = 0;
+    m_FMODSystem->getDSPClock(&hi, &lo);
+    return (uint64_t(hi) << 32) | lo;
+}
+
+void AudioManager::Update()
+{
+    if (!m_FMODSystem)
+        return;
+    for (ListNode<AudioListener>* node = m_Listeners.begin(); node != m_Listeners.end();)
+    {
+        ListNode<AudioListener>* next = node->GetNext();
+        node->GetData()->Update();
+        node = next;
+    }
+    m_FMODSystem->update();
+}
+
+void AudioManager::FixedUpdate()
+{
+    if (!m_FMODSystem)
+        return;
+    for (ListNode<AudioListener>* node = m_Listeners.begin(); node != m_Listeners.end();)
+    {
+        ListNode<AudioListener>* next = node->GetNext();
+        node->GetData()->FixedUpdate();
+        node = next;
+    }
+}
+
+void AudioManager::AddAudioListener(AudioListener* listener)
+{
+    m_Listeners.push_back(listener->GetNode());
+}
+
+void AudioManager::RemoveAudioListener(AudioListener* listener)
+{
+    listener->GetNode().RemoveFromList();
+}
+
+AudioListener* AudioManager::GetAudioListener() const
+{
+    return m_Listeners.empty() ? nullptr : m_Listeners.end()->GetPrev()->GetData();
+}
+
+int AudioManager::GetAutomaticUpdateMode(Quarn::GameObject* gameObject) const
+{
+    for (Transform* transform = gameObject ? gameObject->QueryComponentTransform() : nullptr; transform; transform = transform->GetParent())
+    {
+        const Quarn::GameObject& go = transform->GetGameObject();
+        for (int i = 0; i < go.GetComponentCount(); ++i)
+            if (Object::IsDerivedFromClassID(go.GetComponentClassIDAtIndex(i), ClassID_Rigidbody))
+                return 1;
+    }
+    return 2;
+}
+
+void AudioManager::UpdateListener(const Vector3f& position, const Vector3f& velocity, const Vector3f& up,
+                                  const Vector3f& forward)
+{
+    if (!m_FMODSystem)
+        return;
+    AudioKit::Vector p{position.x, position.y, position.z}, v{velocity.x, velocity.y, velocity.z};
+    AudioKit::Vector u{up.x, up.y, up.z}, f{forward.x, forward.y, forward.z};
+    m_FMODSystem->set3DListenerAttributes(0, &p, &v, &f, &u);
+}
+
+void AudioManager::SetPause(bool pause)
+{
+    if (pause == m_IsPaused)
+        return;
+    m_IsPaused = pause;
+    uint64_t clock = GetDSPClock();
+    if (pause)
+    {
+        m_PauseStartTicks = clock;
+        // Live sources pause here once they exist; until then the output groups hold everything.
+        if (m_MasterGroup)
+            m_MasterGroup->setPaused(true);
+    }
+    else
+    {
+        m_AccumulatedPauseTicks += clock - m_PauseStartTicks;
+        if (m_MasterGroup)
+            m_MasterGroup->setPaused(false);
+    }
+}
+
+AudioKit::Sound* AudioManager::CreateFMODSound(const void* dataOrPath, AudioKit::CreateSoundExInfo& info, unsigned mode,
+                                               bool useHardware, void*)
+{
+    if (!m_FMODSystem)
+        return nullptr;
+    std::vector<uint16_t> name;
+    const void* source = dataOrPath;
+    if ((mode & (AudioKit::MODE_OPENMEMORY_POINT | AudioKit::MODE_UNICODE | AudioKit::MODE_OPENMEMORY | AudioKit::MODE_OPENUSER)) == 0)
+    {
+        name = Utf8ToUtf16Name(static_cast<const char*>(dataOrPath));
+        source = name.data();
+        mode |= AudioKit::MODE_UNICODE;
+    }
+    if (mode & AudioKit::MODE_CREATESTREAM)
+    {
+        if (info.suggestedsoundtype == AudioKit::SOUND_TYPE_MPEG)
+            info.suggestedsoundtype = AudioKit::SOUND_TYPE_AUDIOQUEUE;
+        info.audioqueuepolicy = useHardware ? 0 : 1;
+    }
+    AudioKit::Sound* sound = nullptr;
+    AudioKit::Result result = m_FMODSystem->createSound(source, mode, &info, &sound);
+    if (result == AudioKit::ERR_FORMAT)
+    {
+        info.suggestedsoundtype = AudioKit::SOUND_TYPE_MPEG;
+        result = m_FMODSystem->createSound(source, mode, &info, &sound);
+    }
+    if (result != AudioKit::OK)
+    {
+        RecordError(result);
+        return nullptr;
+    }
+    sound->setMode(AudioKit::MODE_LOOP_OFF);
+    return sound;
+}
+
+AudioKit::Channel AudioManager::GetFreeFMODChannel(AudioKit::Sound* sound, bool paused)
+{
+    AudioKit::Channel channel;
+    if (!m_FMODSystem)
+        return channel;
+    AudioKit::Result result = m_FMODSystem->playSound(-1, sound, paused || m_IsPaused, &channel);
+    if (result != AudioKit::OK)
+    {
+        RecordError(result);
+        return AudioKit::Channel();
+    }
+    return channel;
+}
+
+AudioManager& GetAudioManager()
+{
+    return *GetAudioManagerPtr();
+}
+
+AudioManager* GetAudioManagerPtr()
+{
+    return static_cast<AudioManager*>(GetManagerFromContext(kAudioManager));
+}

@@ -1,0 +1,60 @@
+#include "Runtime/Audio/AudioModule.h"
+
+#include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Interfaces/IAudio.h"
+#include "Runtime/Modules/ModuleRegistration.h"
+
+namespace
+{
+class AudioModule : public IAudio
+{
+public:
+    void SetPause(bool pause) override
+    {
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->SetPause(pause);
+    }
+    void FixedUpdate() override
+    {
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->FixedUpdate();
+    }
+    void Update() override
+    {
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->Update();
+    }
+    // Video textures and script filters: stand-ins until issue 60 builds them.
+    void StopVideoTextures() override {}
+    void UpdateVideoTextures() override {}
+    void PauseVideoTextures() override {}
+    AudioCustomFilter* CreateAudioCustomFilter(MonoBehaviour*) override { return nullptr; }
+    FMOD::DSP* GetOrCreateDSPFromCustomFilter(AudioCustomFilter*) override { return nullptr; }
+    FMOD::DSP* GetDSPFromAudioCustomFilter(AudioCustomFilter*) override { return nullptr; }
+    void SetBypassOnDSP(FMOD::DSP*, bool) override {}
+};
+} // namespace
+
+IAudio* CreateAudioModule()
+{
+    return new AudioModule();
+}
+
+void RegisterAudioClasses(ClassRegistrationContext&)
+{
+    // The rest of the module's classes join as they land.
+    RegisterClass_AudioManager();
+    RegisterClass_AudioListener();
+    RegisterClass_AudioBehaviour();
+}
+
+void RegisterAudioICallModule() {}
+
+void RegisterModule_Audio()
+{
+    ModuleRegistrationInfo info = {&RegisterAudioClasses, &RegisterAudioICallModule};
+    RegisterModuleInfo(info);
+    SetIAudio(CreateAudioModule());
+}

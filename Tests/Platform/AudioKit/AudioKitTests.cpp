@@ -1,0 +1,280 @@
+#include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+using namespace AudioKit;
+
+namespace
+{
+const std::vector<unsigned char>& Sine440()
+{
+    static const std::vector<unsigned char> bytes = MakeSineWav(440, 48000, 48000);
+    return bytes;
+}
+} // namespace
+
+TEST(AudioKitMixer, SineKeepsItsPitchAndVolumesAndGroupsMultiply)
+{
+    BufferKit kit;
+    AudioKit::Sound* sound = kit.Sound(Sine440());
+    Channel full = kit.Play(sound);
+    std::vector<float> reference = kit.Pull(48000);
+    EXPECT_NEAR(440.0, MeasureFrequency(reference, 48000), 1.0);
+    double fullRms = LeftRms(reference);
+    EXPECT_NEAR(0.5 / std::sqrt(2.0), fullRms, 0.01);
+    // The sound ended with the last frame: its handle is gone.
+    bool playing = true;
+    EXPECT_EQ(ERR_INVALID_HANDLE, full.isPlaying(&playing));
+    EXPECT_FALSE(playing);
+
+    ChannelGroup *master = nullptr, *outer = nullptr, *inner = nullptr;
+    ASSERT_EQ(OK, kit.system->getMasterChannelGroup(&master));
+    ASSERT_EQ(OK, kit.system->createChannelGroup("outer", &outer));
+    ASSERT_EQ(OK, kit.system->createChannelGroup("inner", &inner));
+    ASSERT_EQ(OK, outer->addGroup(inner));
+    EXPECT_EQ(ERR_INVALID_PARAM, inner->addGroup(outer)) << "a cycle is refused";
+    struct Case
+    {
+        float channelVolume, outerVolume, innerVolume, expectedRatio;
+    } cases[] = {{0.5F, 1, 1, 0.5F}, {1, 0.5F, 1, 0.5F}, {0.5F, 0.5F, 1, 0.25F}, {1, 0.5F, 0.5F, 0.25F}, {1, 0, 1, 0}};
+    for (const Case& c : cases)
+    {
+        outer->setVolume(c.outerVolume);
+        inner->setVolume(c.innerVolume);
+        Channel channel = kit.Play(sound, true);
+        channel.setChannelGroup(inner);
+        channel.setVolume(c.channelVolume);
+        channel.setPaused(false);
+        std::vector<float> out = kit.Pull(48000);
+        EXPECT_NEAR(c.expectedRatio, LeftRms(out) / fullRms, 0.005) << c.channelVolume << " " << c.outerVolume << " " << c.innerVolume;
+    }
+}
+
+TEST(AudioKitMixer, PitchTwoDoublesTheFrequencyAndEndsAtHalfTheLength)
+{
+    BufferKit kit;
+    AudioKit::Sound* sound = kit.Sound(Sine440());
+    Channel channel = kit.Play(sound);
+    ASSERT_EQ(OK, channel.setFrequency(96000));
+    std::vector<float> out = kit.Pull(48000);
+    EXPECT_NEAR(880.0, MeasureFrequency(out, 48000, 0, 23990), 1.0);
+    EXPECT_GT(LeftRms(out, 23000, 900), 0.1);
+    EXPECT_EQ(0.0, LeftRms(out, 24001, 23999));
+    bool paused = false;
+    EXPECT_EQ(ERR_INVALID_HANDLE, channel.getPaused(&paused));
+}
+
+TEST(AudioKitMixer, PauseAndResumeContinueWithTheNextSample)
+{
+    BufferKit kit;
+    AudioKit::Sound* sound = kit.Sound(Sine440());
+    Channel first = kit.Play(sound);
+    std::vector<float> straight = kit.Pull(3000);
+    first.stop();
+
+    Channel channel = kit.Play(sound);
+    std::vector<float> before = kit.Pull(1234);
+    channel.setPaused(true);
+    std::vector<float> during = kit.Pull(777);
+    EXPECT_EQ(-1, FirstSoundingFrame(during));
+    channel.setPaused(false);
+    std::vector<float> after = kit.Pull(3000 - 1234);
+    before.insert(before.end(), after.begin(), after.end());
+    EXPECT_EQ(straight, before);
+
+    channel.stop();
+    // A voice started paused makes no sound and does not advance.
+    Channel held = kit.Play(sound, true);
+    EXPECT_EQ(-1, FirstSoundingFrame(kit.Pull(500)));
+    unsigned position = 1;
+    EXPECT_EQ(OK, held.getPosition(&position, TIMEUNIT_PCM));
+    EXPECT_EQ(0u, position);
+}
+
+TEST(AudioKitMixer, DelayedStartSoundsOnItsClockTick)
+{
+    BufferKit kit;
+    AudioKit::Sound* sound = kit.Sound(MakeSineWav(440, 48000, 4800, 0.5F));
+    kit.Pull(1000);
+    unsigned hi = 9, lo = 9;
+    ASSERT_EQ(OK, kit.system->getDSPClock(&hi, &lo));
+    EXPECT_EQ(0u, hi);
+    EXPECT_EQ(1000u, lo);
+    Channel channel = kit.Play(sound);
+    ASSERT_EQ(OK, channel.setDelay(DELAYTYPE_DSPCLOCK_START, 0, 1000 + 2500 + 1));
+    std::vector<float> out = kit.Pull(4096);
+    // Sample 0 of a sine is zero: the first sounding frame is the start tick's second sample.
+    EXPECT_EQ(2500 + 1 + 1, FirstSoundingFrame(out));
+    ASSERT_EQ(OK, channel.setDelay(DELAYTYPE_DSPCLOCK_START, 1, 5));
+    ASSERT_EQ(OK, channel.getDelay(DELAYTYPE_DSPCLOCK_START, &hi, &lo));
+    EXPECT_EQ(1u, hi);
+    EXPECT_EQ(5u, lo);
+}
+
+TEST(AudioKitChannels, StaleHandlesAnswerInvalidHandle)
+{
+    BufferKit kit(2);
+    AudioKit::Sound* sound = kit.Sound(Sine440());
+    Channel stopped = kit.Play(sound);
+    ASSERT_EQ(OK, stopped.stop());
+    Channel reused = kit.Play(sound);
+    EXPECT_EQ(stopped.getIndex(), reused.getIndex()) << "the freed voice is taken again";
+    float volume = 0;
+    EXPECT_EQ(ERR_INVALID_HANDLE, stopped.setVolume(0.5F));
+    EXPECT_EQ(ERR_INVALID_HANDLE, stopped.getVolume(&volume));
+    EXPECT_EQ(ERR_INVALID_HANDLE, stopped.stop());
+    EXPECT_EQ(OK, reused.getVolume(&volume));
+    EXPECT_EQ(ERR_INVALID_HANDLE, Channel().setPaused(true));
+}
+
+TEST(AudioKitChannels, PriorityStealingAtTheVoiceLimit)
+{
+    BufferKit kit;
+    AudioKit::Sound* sound = kit.Sound(Sine440());
+    std::vector<Channel> channels;
+    for (int i = 0; i < 100; ++i)
+        channels.push_back(kit.Play(sound));
+    ASSERT_EQ(OK, channels[37].setPriority(200));
+    int playing = 0;
+    kit.system->getChannelsPlaying(&playing);
+    EXPECT_EQ(100, playing);
+
+    AudioKit::Sound* important = kit.Sound(Sine440());
+    important->setDefaults(48000, 1, 0, 10);
+    Channel stolen;
+    ASSERT_EQ(OK, kit.system->playSound(-1, important, false, &stolen));
+    EXPECT_EQ(37, stolen.getIndex()) << "the least important voice goes";
+    EXPECT_EQ(ERR_INVALID_HANDLE, channels[37].setPaused(false));
+
+    AudioKit::Sound* minor = kit.Sound(Sine440());
+    minor->setDefaults(48000, 1, 0, 250);
+    Channel refused;
+    EXPECT_EQ(ERR_CHANNEL_ALLOC, kit.system->playSound(-1, minor, false, &refused));
+    EXPECT_TRUE(refused.isNull());
+}
+
+TEST(AudioKitChannels, AStreamPlaysOnOneChannelAtATime)
+{
+    BufferKit kit;
+    AudioKit::Sound* stream = kit.Sound(Sine440(), MODE_CREATESTREAM | MODE_LOOP_OFF);
+    Channel first = kit.Play(stream);
+    Channel second = kit.Play(stream);
+    bool playing = false;
+    EXPECT_EQ(ERR_INVALID_HANDLE, first.isPlaying(&playing));
+    EXPECT_EQ(OK, second.isPlaying(&playing));
+    EXPECT_TRUE(playing);
+}
+
+TEST(AudioKit3D, DopplerFollowsTheMotionAndRolloffRunsOnTheCallersThread)
+{
+    struct Case
+    {
+        float sourceVelocityZ, dopplerLevel;
+        int expected; // -1 below 440, 0 exactly 440, 1 above
+    } cases[] = {{-30, 1, 1}, {30, 1, -1}, {-30, 0, 0}};
+    for (const Case& c : cases)
+    {
+        BufferKit kit;
+        AudioKit::Sound* sound = kit.Sound(Sine440(), MODE_LOOP_OFF | MODE_3D);
+        Channel channel = kit.Play(sound, true);
+        Vector position{0, 0, 5}, velocity{0, 0, c.sourceVelocityZ};
+        ASSERT_EQ(OK, channel.set3DAttributes(&position, &velocity));
+        ASSERT_EQ(OK, channel.set3DDopplerLevel(c.dopplerLevel));
+        channel.setPaused(false);
+        ASSERT_EQ(OK, kit.system->update());
+        double frequency = MeasureFrequency(kit.Pull(24000), 48000);
+        if (c.expected == 0)
+            EXPECT_NEAR(440.0, frequency, 1.0);
+        else if (c.expected > 0)
+            EXPECT_GT(frequency, 470.0);
+        else
+            EXPECT_LT(frequency, 410.0);
+    }
+
+    static std::thread::id calledOn;
+    static float seenDistance;
+    BufferKit kit;
+    kit.system->set3DRolloffCallback([](Channel, float distance) {
+        calledOn = std::this_thread::get_id();
+        seenDistance = distance;
+        return 0.25F;
+    });
+    AudioKit::Sound* sound = kit.Sound(Sine440(), MODE_LOOP_OFF | MODE_3D | MODE_3D_CUSTOMROLLOFF);
+    Channel channel = kit.Play(sound);
+    Vector position{3, 0, 4};
+    channel.set3DAttributes(&position, nullptr);
+    channel.set3DPanLevel(0);
+    kit.system->update();
+    EXPECT_EQ(std::this_thread::get_id(), calledOn);
+    EXPECT_FLOAT_EQ(5.0F, seenDistance);
+    EXPECT_NEAR(0.25 * 0.5 / std::sqrt(2.0), LeftRms(kit.Pull(48000)), 0.005);
+}
+
+TEST(AudioKit3D, PanLawKeepsTheCentreAtFullGainAndMovesSoundToOneSide)
+{
+    BufferKit kit;
+    AudioKit::Sound* sound = kit.Sound(Sine440(), MODE_LOOP_OFF | MODE_3D);
+    Channel channel = kit.Play(sound);
+    Vector right{10, 0, 0};
+    channel.set3DAttributes(&right, nullptr);
+    channel.set3DMinMaxDistance(100, 1000);
+    kit.system->update();
+    std::vector<float> out = kit.Pull(4800);
+    double left = LeftRms(out);
+    std::vector<float> swapped(out.size());
+    for (size_t i = 0; i + 1 < out.size(); i += 2)
+    {
+        swapped[i] = out[i + 1];
+        swapped[i + 1] = out[i];
+    }
+    EXPECT_NEAR(0.0, left, 1e-6) << "a source straight to the right is silent on the left";
+    EXPECT_NEAR(0.5 / std::sqrt(2.0), LeftRms(swapped), 0.01);
+}
+
+TEST(AudioKitSystem, DriversCapsInjectedFailuresAndTheDeviceCallback)
+{
+    SetDriverList({{"A", 0x10, 5}, {"B", 0, 2}});
+    System* system = nullptr;
+    ASSERT_EQ(OK, System_Create(&system));
+    int count = 0;
+    EXPECT_EQ(OK, system->getNumDrivers(&count));
+    EXPECT_EQ(2, count);
+    unsigned caps = 0;
+    int mode = 0;
+    EXPECT_EQ(OK, system->getDriverCaps(0, &caps, nullptr, &mode));
+    EXPECT_EQ(0x10u, caps);
+    EXPECT_EQ(5, mode);
+    EXPECT_EQ(ERR_INVALID_PARAM, system->getDriverCaps(2, &caps, nullptr, &mode));
+
+    InjectFailure("init", ERR_OUTPUT_INIT);
+    system->setOutput(OUTPUT_BUFFER);
+    EXPECT_EQ(ERR_OUTPUT_INIT, system->init(100, 0, nullptr));
+    EXPECT_EQ(OK, system->init(100, INIT_ENABLE_PROFILE, nullptr)) << "an injected failure happens once";
+    EXPECT_EQ(ERR_INITIALIZED, system->init(100, 0, nullptr));
+    EXPECT_EQ(ERR_INITIALIZED, system->setSpeakerMode(2));
+
+    static int calls;
+    calls = 0;
+    system->setCallback([](System* s, SystemCallbackType type, void*, void*) {
+        ++calls;
+        return type == SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED ? s->setDriver(0) : OK;
+    });
+    EXPECT_EQ(OK, system->notifyDeviceListChanged());
+    EXPECT_EQ(1, calls);
+    system->release();
+    ResetDriverList();
+}
+
+TEST(AudioKitSystem, NullOutputMixesOnItsOwnThread)
+{
+    System* system = nullptr;
+    ASSERT_EQ(OK, System_Create(&system));
+    ASSERT_EQ(OK, system->init(8, 0, nullptr));
+    float out[4];
+    EXPECT_EQ(ERR_UNSUPPORTED, system->mix(out, 2)) << "only the buffer outputs are pulled";
+    EXPECT_EQ(OK, system->close());
+    EXPECT_EQ(OK, system->release());
+}
