@@ -64,6 +64,16 @@ std::vector<std::pair<int, int> > ObjectsOf(const char* path)
     return objects;
 }
 
+// The file id of the first object of the class in the file (0 when there is none): the managers'
+// ids shift whenever a slot gains a manager.
+int FileIDOfClass(const char* path, int classID)
+{
+    for (const std::pair<int, int>& object : ObjectsOf(path))
+        if (object.second == classID)
+            return object.first;
+    return 0;
+}
+
 // The first scene lives in "mainData" after the managers (level 0's data file); there is no
 // "level0" while the build has one scene.
 TEST_F(DataBuilderTest, WritesADataFolderThatLoads)
@@ -126,7 +136,7 @@ TEST_F(DataBuilderTest, MainDataHoldsTheSettingsManagers)
     EXPECT_EQ(player.iPhoneBundleIdentifier, "com.Company.ProductName");
     EXPECT_EQ(player.defaultScreenOrientation, 4);
 
-    BuildSettings& build = *dynamic_pptr_cast<BuildSettings>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", 8)));
+    BuildSettings& build = *dynamic_pptr_cast<BuildSettings>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", FileIDOfClass("mainData", ClassID_BuildSettings))));
     build.AwakeFromLoad(kDidLoadFromDisk);
     ASSERT_EQ(build.GetLevelCount(), 1);
     EXPECT_EQ(build.levels[0], kFirstSceneName);
@@ -135,7 +145,7 @@ TEST_F(DataBuilderTest, MainDataHoldsTheSettingsManagers)
     EXPECT_EQ(build.m_Version, kQuarnVersion);
     EXPECT_TRUE(build.m_AuthToken.empty());
 
-    QualitySettings& quality = *dynamic_pptr_cast<QualitySettings>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", 9)));
+    QualitySettings& quality = *dynamic_pptr_cast<QualitySettings>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", FileIDOfClass("mainData", ClassID_QualitySettings))));
     ASSERT_EQ(quality.m_QualitySettings.size(), 6u);
     EXPECT_EQ(quality.m_QualitySettings[5].name, "Fantastic");
     EXPECT_EQ(quality.m_CurrentQuality, 3);
