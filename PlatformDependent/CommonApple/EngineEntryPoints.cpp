@@ -21,6 +21,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
+#include "Runtime/GfxDevice/opengles30/RenderSurfaceGLES30.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
@@ -50,32 +51,10 @@ PlayerSettings* Settings()
     return GetPlayerSettingsPtr();
 }
 
-// The OpenGL ES 2.0 device keeps the shell's surfaces itself (API codes 1 and 2). The 3.0 device
-// does not exist yet: its surfaces are plain records of what the shell handed over (stand-in until
-// issue 37).
+// The shell's surfaces belong to the device of its API: 2.0 for codes 1 and 2, 3.0 for code 3.
 bool IsGLES20(int api)
 {
     return api == 1 || api == apiOpenGLES2;
-}
-
-struct ExternalSurfaceGLES30
-{
-    bool color = true;
-    unsigned texture = 0, renderbuffer = 0, framebuffer = 0;
-    int width = 0, height = 0, format = 0, samples = 0, backBuffer = 0;
-};
-
-ExternalSurfaceGLES30* AsExternal30(RenderSurfaceBase* surface)
-{
-    return reinterpret_cast<ExternalSurfaceGLES30*>(surface);
-}
-
-RenderSurfaceBase* CreateUpdateExternal30(bool color, RenderSurfaceBase* surface, unsigned texture, unsigned renderbuffer, int width,
-                                          int height, int format, int samples, int backBuffer)
-{
-    ExternalSurfaceGLES30* record = surface ? AsExternal30(surface) : new ExternalSurfaceGLES30();
-    *record = ExternalSurfaceGLES30{color, texture, renderbuffer, record->framebuffer, width, height, format, samples, backBuffer};
-    return reinterpret_cast<RenderSurfaceBase*>(record);
 }
 
 // The device's present: the frame's statistics to the shell, which presents the main screen.
@@ -330,19 +309,11 @@ void QuarnReportResizeView(unsigned width, unsigned height, int orientation)
 void QuarnReportBackbufferChange(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     if (IsGLES20(QuarnSelectedRenderingAPI()))
-    {
         gles2::SetAsDefaultFBO(color, depth);
-        if (color)
-            ViewInfo_OnBackbufferResized(color->width, color->height);
-        return;
-    }
-    if (IsGfxDevice())
-    {
-        GetGfxDevice().SetBackBufferColorSurface(color);
-        GetGfxDevice().SetBackBufferDepthSurface(depth);
-    }
+    else
+        internal::SetAsDefaultFBOGLES30(color, depth);
     if (color)
-        ViewInfo_OnBackbufferResized(AsExternal30(color)->width, AsExternal30(color)->height);
+        ViewInfo_OnBackbufferResized(color->width, color->height);
 }
 
 void QuarnFinishRendering()
@@ -356,7 +327,7 @@ RenderSurfaceBase* QuarnCreateUpdateExternalColorSurfaceGLES(int api, RenderSurf
 {
     if (IsGLES20(api))
         return QuarnCreateUpdateExternalColorSurfaceGLES2(surface, texture, renderbuffer, width, height, is32bit != 0, samples, isBackBuffer != 0);
-    return CreateUpdateExternal30(true, surface, texture, renderbuffer, width, height, is32bit, samples, isBackBuffer);
+    return QuarnCreateUpdateExternalColorSurfaceGLES30(surface, texture, renderbuffer, width, height, is32bit != 0, samples, isBackBuffer != 0);
 }
 
 RenderSurfaceBase* QuarnCreateUpdateExternalDepthSurfaceGLES(int api, RenderSurfaceBase* surface, unsigned texture, unsigned renderbuffer,
@@ -364,7 +335,7 @@ RenderSurfaceBase* QuarnCreateUpdateExternalDepthSurfaceGLES(int api, RenderSurf
 {
     if (IsGLES20(api))
         return QuarnCreateUpdateExternalDepthSurfaceGLES2(surface, texture, renderbuffer, width, height, is24bit != 0, samples, isBackBuffer != 0);
-    return CreateUpdateExternal30(false, surface, texture, renderbuffer, width, height, is24bit, samples, isBackBuffer);
+    return QuarnCreateUpdateExternalDepthSurfaceGLES30(surface, texture, renderbuffer, width, height, is24bit != 0, samples, isBackBuffer != 0);
 }
 
 void QuarnDestroyExternalColorSurfaceGLES(int api, RenderSurfaceBase* surface)
@@ -372,7 +343,7 @@ void QuarnDestroyExternalColorSurfaceGLES(int api, RenderSurfaceBase* surface)
     if (IsGLES20(api))
         QuarnDestroyExternalColorSurfaceGLES2(surface);
     else
-        delete AsExternal30(surface);
+        QuarnDestroyExternalColorSurfaceGLES30(surface);
 }
 
 void QuarnDestroyExternalDepthSurfaceGLES(int api, RenderSurfaceBase* surface)
@@ -380,33 +351,23 @@ void QuarnDestroyExternalDepthSurfaceGLES(int api, RenderSurfaceBase* surface)
     if (IsGLES20(api))
         QuarnDestroyExternalDepthSurfaceGLES2(surface);
     else
-        delete AsExternal30(surface);
+        QuarnDestroyExternalDepthSurfaceGLES30(surface);
 }
 
 void QuarnRegisterFBO(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth, unsigned framebuffer)
 {
     if (IsGLES20(api))
-    {
         gles2::RegisterExternalFBO(color, depth, framebuffer);
-        return;
-    }
-    if (color)
-        AsExternal30(color)->framebuffer = framebuffer;
-    if (depth)
-        AsExternal30(depth)->framebuffer = framebuffer;
+    else
+        internal::RegisterExternalFBOGLES30(color, depth, framebuffer);
 }
 
 void QuarnSetDefaultFBO(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     if (IsGLES20(api))
-    {
         gles2::SetExternalDefaultFBO(color, depth);
-        return;
-    }
-    if (!IsGfxDevice())
-        return;
-    GetGfxDevice().SetBackBufferColorSurface(color);
-    GetGfxDevice().SetBackBufferDepthSurface(depth);
+    else
+        internal::SetExternalDefaultFBOGLES30(color, depth);
 }
 
 void QuarnBlitToSystemFB(unsigned, int, int, unsigned, unsigned)

@@ -108,3 +108,10 @@ void InstallContextHooksGLES20()
                                              &AcquireGLES20Context, &ReleaseGLES20Context, &ReregisterMainDisplaySurfacesGLES};
     SetContextHooksGLES20(&hooks);
 }
+
+void InstallContextHooksGLES30()
+{
+    static const ContextHooksGLES20 hooks = {&ContextGLES::Create, &ContextGLES::IsValid, &ContextGLES::HandleInvalidState,
+                                             &AcquireGLES30Context, &ReleaseGLES30Context, &ReregisterMainDisplaySurfacesGLES};
+    SetContextHooksGLES30(&hooks);
+}

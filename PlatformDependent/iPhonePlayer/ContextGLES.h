@@ -19,9 +19,10 @@ EAGLContext* GetDataContext();
 EAGLContext* GetMainScreenContext();
 } // namespace ContextGLES
 
-// Makes the OpenGL ES 2.0 device use this glue (its context hooks), registering the main view's
-// surfaces again after the device reloads its resources.
+// Makes the OpenGL ES 2.0 or 3.0 device use this glue (its context hooks), registering the main
+// view's surfaces again after the device reloads its resources.
 void InstallContextHooksGLES20();
+void InstallContextHooksGLES30();
 // Registers the main display's surfaces with the device again (no main display: nothing).
 void ReregisterMainDisplaySurfacesGLES();
 

@@ -130,8 +130,10 @@ TEST(PlayerProgram, HeadlessRunOf300FramesStartsLoadsAndTerminatesCleanly)
     PlayerProcess player({"--frames", "300", "--headless"}, "");
     ASSERT_TRUE(player.Started());
     EXPECT_EQ(player.Wait(), 0) << player.Text();
+    // Mesa offers OpenGL ES 3.0 and the builder's settings allow it.
     ExpectLinesInOrder(player.Text(), {"-> applicationDidFinishLaunching()", "-> applicationDidBecomeActive()", "Requesting Resolution: 640x1136",
-                                       "Initialize engine version: 1.0.0f1", "-> applicationWillTerminate()"});
+                                       "Creating OpenGL ES 3.0 graphics device", "Initialize engine version: 1.0.0f1",
+                                       "-> applicationWillTerminate()"});
     EXPECT_EQ(player.Text().find("Loading manager failed"), std::string::npos);
     EXPECT_EQ(player.Text().find("PlayerLoop called recursively!"), std::string::npos);
 }

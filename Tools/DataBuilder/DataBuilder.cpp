@@ -133,10 +133,6 @@ void AddGlobalManagers(SerializedFileWriter& writer, const DataFolderFiles& file
             build.levels.assign(1, kFirstSceneName);
             build.m_Version = kQuarnVersion;
         }
-        // The player makes only the OpenGL ES 2.0 device: the shell may not choose a later API
-        // (stand-in until issue 37 brings the OpenGL ES 3.0 device).
-        if (classID == ClassID_PlayerSettings)
-            static_cast<PlayerSettings&>(manager).targetIOSGraphics = 2;
         writer.AddObject(files.mainData, manager);
     }
 }

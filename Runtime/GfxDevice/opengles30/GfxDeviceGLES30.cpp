@@ -641,7 +641,10 @@ bool GfxDeviceGLES30::HandleInvalidState()
     if (!GetContextHooksGLES30().handleInvalidState(&reload))
         return false;
     if (reload)
+    {
         ReloadResources();
+        GetContextHooksGLES30().reloaded();
+    }
     InvalidateState();
     return true;
 }

@@ -429,11 +429,32 @@ RenderSurfaceBase* CreateBackBufferDepthSurfaceGLES3()
 
 namespace
 {
+void DestroyExternalSurface(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    RenderSurfaceGLES30* s = ToSurfaceGLES30(surface);
+    // The shell's texture and renderbuffer stay alive: the shell deletes them itself.
+    if (s->type == RenderSurfaceGLES30::kSurfaceTexture2D)
+        s->textureID = TextureID();
+    else if (s->type == RenderSurfaceGLES30::kSurfaceRenderBuffer)
+        static_cast<RenderBufferGLES30*>(s)->Disown();
+    if (FramebufferObjectManagerGLES30* manager = IsGfxDevice() ? GetFBOManagerGLES30() : nullptr)
+        manager->InvalidateSurface(s);
+    delete s;
+}
+
 RenderSurfaceBase* CreateExternalSurface(RenderSurfaceBase* existing, unsigned texture, unsigned renderBuffer,
                                          int width, int height, unsigned format, int samples, bool backBuffer,
                                          bool color)
 {
     TextureID id = existing ? existing->textureID : TextureID();
+    // The old record goes: its framebuffers are forgotten and its texture id moves to the new one.
+    if (existing != nullptr)
+    {
+        existing->textureID = TextureID();
+        DestroyExternalSurface(existing);
+    }
     if (texture != 0)
     {
         if (id.m_ID == 0)
@@ -451,18 +472,6 @@ RenderSurfaceBase* CreateExternalSurface(RenderSurfaceBase* existing, unsigned t
     surface->colorSurface = color;
     surface->backBuffer = backBuffer;
     return surface;
-}
-
-void DestroyExternalSurface(RenderSurfaceBase* surface)
-{
-    if (surface == nullptr)
-        return;
-    RenderSurfaceGLES30* s = ToSurfaceGLES30(surface);
-    if (s->type == RenderSurfaceGLES30::kSurfaceTexture2D)
-        s->textureID = TextureID(); // the shell's texture stays alive
-    if (FramebufferObjectManagerGLES30* manager = IsGfxDevice() ? GetFBOManagerGLES30() : nullptr)
-        manager->InvalidateSurface(s);
-    delete s;
 }
 } // namespace
 

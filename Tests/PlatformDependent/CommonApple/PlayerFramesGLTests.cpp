@@ -1,6 +1,6 @@
-// The player's frames on the real OpenGL ES 2.0 device: the shell's launch steps over real EGL
-// contexts, the engine's graphics start through the entry points, one player frame that clears the
-// back buffer, and the frame read back from the view's layer after the shell presented it.
+// The player's frames on the real OpenGL ES 2.0 and 3.0 devices: the shell's launch steps over real
+// EGL contexts, the engine's graphics start through the entry points, one player frame that clears
+// the back buffer, and the frame read back from the view's layer after the shell presented it.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include "Runtime/GfxDevice/opengles20/ContextHooksGLES20.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 
 namespace
@@ -35,7 +36,16 @@ void ClearBackBuffer()
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &s_BoundWhileDrawing);
 }
 
-class PlayerFramesGL : public PlayerFixture
+// The settings' highest rendering API (-1: any) and what the shell and the engine then make.
+struct FramesAPI
+{
+    const char* name;
+    int targetGraphics;
+    int api;
+    GfxDeviceRenderer renderer;
+};
+
+class PlayerFramesGL : public PlayerFixture, public ::testing::WithParamInterface<FramesAPI>
 {
 protected:
     void SetUp() override
@@ -63,6 +73,7 @@ protected:
         const std::string appFolder = m_Folder.Path();
         QuarnInitApplicationNoGraphics(appFolder.c_str());
         m_Started = true;
+        GetPlayerSettings().targetIOSGraphics = GetParam().targetGraphics;
         // The test seams' screen manager leaves the view record alone: portrait, as requested.
         g_ViewInfo.requestedOrientation = 1;
         app.SelectRenderingAPI();
@@ -109,15 +120,28 @@ protected:
 
     QuarnAppController app;
     DisplayConnection* main = nullptr;
+
+    // The context hooks of the device made.
+    const ContextHooksGLES20& Hooks() const
+    {
+        return GetParam().renderer == kGfxRendererOpenGLES30 ? GetContextHooksGLES30() : GetContextHooksGLES20();
+    }
+    void SetHooks(const ContextHooksGLES20* hooks) const
+    {
+        if (GetParam().renderer == kGfxRendererOpenGLES30)
+            SetContextHooksGLES30(hooks);
+        else
+            SetContextHooksGLES20(hooks);
+    }
 };
 
-TEST_F(PlayerFramesGL, AFrameClearedByThePlayerIsPresentedThroughTheShellIntoTheView)
+TEST_P(PlayerFramesGL, AFrameClearedByThePlayerIsPresentedThroughTheShellIntoTheView)
 {
     LaunchAndStart();
-    ASSERT_EQ(apiOpenGLES2, QuarnSelectedRenderingAPI()) << "the builder's settings cap the choice at 2.0";
+    ASSERT_EQ(GetParam().api, QuarnSelectedRenderingAPI());
     ASSERT_TRUE(IsGfxDevice());
     EXPECT_EQ(0, QuarnIsPaused());
-    EXPECT_EQ(kGfxRendererOpenGLES20, GetGfxDevice().GetRenderer());
+    EXPECT_EQ(GetParam().renderer, GetGfxDevice().GetRenderer());
     QuarnDisplaySurfaceGLES* surface = main->SurfaceGLES();
     ASSERT_NE(nullptr, surface->layer);
     EXPECT_EQ(640, surface->layer->StorageWidth());
@@ -130,15 +154,15 @@ TEST_F(PlayerFramesGL, AFrameClearedByThePlayerIsPresentedThroughTheShellIntoThe
 
     // A device that reloads its resources forgets the framebuffers it knew: the view's is registered
     // again, and the next frame still draws into it.
-    const ContextHooksGLES20 installed = GetContextHooksGLES20();
+    const ContextHooksGLES20 installed = Hooks();
     ContextHooksGLES20 losing = installed;
     losing.handleInvalidState = [](bool* needsReload) {
         *needsReload = true;
         return true;
     };
-    SetContextHooksGLES20(&losing);
+    SetHooks(&losing);
     ASSERT_TRUE(GetGfxDevice().HandleInvalidState());
-    SetContextHooksGLES20(&installed);
+    SetHooks(&installed);
     EXPECT_EQ(1, FrameClearedTo(1.0f, 0.0f, 0.0f));
     EXPECT_EQ(0xFF0000FFu, PresentedCentre());
     EXPECT_EQ(GLint(surface->systemFramebuffer), s_BoundWhileDrawing);
@@ -151,4 +175,10 @@ TEST_F(PlayerFramesGL, AFrameClearedByThePlayerIsPresentedThroughTheShellIntoThe
     EXPECT_EQ(before, surface->layer->PresentCount());
     _didResignActive = false;
 }
+
+// Settings that allow 3.0 get it (Mesa offers it); settings capped at 2.0 keep the 2.0 device.
+INSTANTIATE_TEST_SUITE_P(APIs, PlayerFramesGL,
+                         ::testing::Values(FramesAPI{"GLES30", -1, apiOpenGLES3, kGfxRendererOpenGLES30},
+                                           FramesAPI{"GLES20", 2, apiOpenGLES2, kGfxRendererOpenGLES20}),
+                         [](const ::testing::TestParamInfo<FramesAPI>& info) { return std::string(info.param.name); });
 } // namespace

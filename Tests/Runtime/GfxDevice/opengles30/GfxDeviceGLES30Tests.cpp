@@ -608,6 +608,40 @@ TEST_F(GfxDeviceGLES30Tests, ReadbackClipsToTheImageAndCubeSurfacesDeleteTheirTe
     EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
 }
 
+// The shell owns the storage behind its surfaces: updating a record replaces it (the old one and
+// its framebuffer entries go), and neither that nor destroying the record deletes the shell's names.
+TEST_F(GfxDeviceGLES30Tests, TheShellsSurfaceRecordsLeaveItsStorageAlive)
+{
+    GLuint renderbuffer = 0, texture = 0, framebuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 8, 8);
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+
+    RenderSurfaceBase* color = QuarnCreateUpdateExternalColorSurfaceGLES30(nullptr, 0, renderbuffer, 8, 8, true, 1, false);
+    internal::RegisterExternalFBOGLES30(color, nullptr, framebuffer);
+    color = QuarnCreateUpdateExternalColorSurfaceGLES30(color, texture, 0, 8, 8, true, 1, false);
+    color = QuarnCreateUpdateExternalColorSurfaceGLES30(color, 0, renderbuffer, 8, 8, true, 1, false);
+    EXPECT_EQ(color->width, 8);
+    QuarnDestroyExternalColorSurfaceGLES30(color);
+
+    EXPECT_TRUE(glIsRenderbuffer(renderbuffer));
+    EXPECT_TRUE(glIsTexture(texture));
+    EXPECT_TRUE(glIsFramebuffer(framebuffer));
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+    glDeleteRenderbuffers(1, &renderbuffer);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
 TEST_F(GfxDeviceGLES30Tests, ReloadForgetsPooledBuffersAndFramebuffersAndDrawingGoesOn)
 {
     auto program = MakeColorProgram();
