@@ -14,17 +14,17 @@ using QuarnTest::RGBA8;
 class MeshGLESTests : public QuarnTest::GfxDeviceGLESFixture
 {
 protected:
+    // The run time outlives the device: the 3.0 device's buffer pool frees its buffers' records only
+    // when the device goes, and frees after the memory manager stopped are dropped.
     void SetUp() override
     {
-        GfxDeviceGLESFixture::SetUp();
-        if (HasFatalFailure())
-            return;
         m_Engine = std::make_unique<ScopedEngine>(EngineBootstrapOptions());
+        GfxDeviceGLESFixture::SetUp();
     }
     void TearDown() override
     {
-        m_Engine.reset();
         GfxDeviceGLESFixture::TearDown();
+        m_Engine.reset();
     }
     // Paints each vertex's colour.
     std::unique_ptr<Program> MakeVertexColorProgram()
