@@ -97,6 +97,7 @@ void GraphicsCaps::InitGLES30()
     hasRenderTextureMips = false;
     npotTextureLevel = npotRenderTextureLevel = 2;
     hasRenderToTexture = hasRenderToCubemap = true;
+    has3DTexture = true;
     forwardShadowFlag = false;
     forwardMultiTexture = false;
 

@@ -1,28 +1,30 @@
-// A mesh made from code, drawn from its shared buffer by the real OpenGL ES 2.0 device and read
-// back as pixels, before and after its colours change.
+// A mesh made from code, drawn from its shared buffer by the real OpenGL ES 2.0 and 3.0 devices and
+// read back as pixels, before and after its colours change.
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
-#include "Tests/Runtime/GfxDevice/opengles20/GfxDeviceGLES20Fixture.h"
+#include "Tests/Support/GfxDeviceGLESFixture.h"
 #include "Tests/Support/EngineBootstrap.h"
 
 namespace
 {
 using QuarnTest::RGBA8;
 
-class MeshGLES20Tests : public QuarnTest::GfxDeviceGLES20Fixture
+class MeshGLESTests : public QuarnTest::GfxDeviceGLESFixture
 {
 protected:
+    // The run time outlives the device: the 3.0 device's buffer pool frees its buffers' records only
+    // when the device goes, and frees after the memory manager stopped are dropped.
     void SetUp() override
     {
-        GfxDeviceGLES20Fixture::SetUp();
         m_Engine = std::make_unique<ScopedEngine>(EngineBootstrapOptions());
+        GfxDeviceGLESFixture::SetUp();
     }
     void TearDown() override
     {
+        GfxDeviceGLESFixture::TearDown();
         m_Engine.reset();
-        GfxDeviceGLES20Fixture::TearDown();
     }
     // Paints each vertex's colour.
     std::unique_ptr<Program> MakeVertexColorProgram()
@@ -44,7 +46,7 @@ protected:
     std::unique_ptr<ScopedEngine> m_Engine;
 };
 
-TEST_F(MeshGLES20Tests, AColouredMeshReadsBackItsColoursAndTheNewOnesAfterSetColors)
+TEST_P(MeshGLESTests, AColouredMeshReadsBackItsColoursAndTheNewOnesAfterSetColors)
 {
     Mesh& mesh = *CreateObjectFromCode<Mesh>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
     // Two quads: the left half of the target and the right half.
@@ -71,4 +73,6 @@ TEST_F(MeshGLES20Tests, AColouredMeshReadsBackItsColoursAndTheNewOnesAfterSetCol
     EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
     DestroySingleObject(&mesh);
 }
+
+INSTANTIATE_TEST_SUITE_P(GLES, MeshGLESTests, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
 } // namespace

@@ -387,6 +387,8 @@ TEST_P(GraphicsCapsRealContextTests, FillsTheRecordFromTheDriver)
         EXPECT_GT(caps.gles.maxUniformBlockSize, 0);
         EXPECT_TRUE(caps.gles.useUniformBuffersForBuiltins);
     }
+    // Only the 3.0 device uploads volume textures.
+    EXPECT_EQ(caps.has3DTexture, gles3);
     EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
 }
 

@@ -1,16 +1,18 @@
-// Pixel matrices and viewports on a real OpenGL ES 2.0 device (Mesa, headless), checked by read-back.
+// Pixel matrices and viewports on the real OpenGL ES 2.0 and 3.0 devices (Mesa, headless), checked
+// by read-back.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "Runtime/Camera/CameraUtil.h"
-#include "Tests/Runtime/GfxDevice/opengles20/GfxDeviceGLES20Fixture.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Tests/Support/GfxDeviceGLESFixture.h"
 
 namespace
 {
 using QuarnTest::RGBA8;
 
-class CameraPixelGLES20 : public QuarnTest::GfxDeviceGLES20Fixture
+class CameraPixelGLES : public QuarnTest::GfxDeviceGLESFixture
 {
 protected:
     // Every pixel inside [x0, x1) x [y0, y1) is red, every other one black; the first miss is
@@ -40,7 +42,7 @@ protected:
     }
 };
 
-TEST_F(CameraPixelGLES20, QuadGivenInPixelsCoversExactlyThatRectangle)
+TEST_P(CameraPixelGLES, QuadGivenInPixelsCoversExactlyThatRectangle)
 {
     auto program = MakeColorProgram();
     const struct
@@ -59,7 +61,7 @@ TEST_F(CameraPixelGLES20, QuadGivenInPixelsCoversExactlyThatRectangle)
     EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
 }
 
-TEST_F(CameraPixelGLES20, SetGLViewportConfinesDrawing)
+TEST_P(CameraPixelGLES, SetGLViewportConfinesDrawing)
 {
     auto program = MakeColorProgram();
     ClearTo(0, 0, 0, 1);
@@ -75,4 +77,6 @@ TEST_F(CameraPixelGLES20, SetGLViewportConfinesDrawing)
     EXPECT_TRUE(OnlyRectangleIsRed(16, 2, 26, 22));
     EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(GLES, CameraPixelGLES, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
 } // namespace
