@@ -97,8 +97,8 @@ const uint8_t* PrepareLevel(TextureFormat format, TextureFormat uploadFormat, bo
         const size_t padded = size_t(CalculateImageSize(pw, ph, uploadFormat));
         if (scratch.size() < padded)
             scratch.resize(padded);
-        if (!DecompressNativeTextureFormat(unsigned(format), w, h, reinterpret_cast<const uint32_t*>(source), pw, ph,
-                                           reinterpret_cast<uint32_t*>(scratch.data())))
+        if (!DecompressTextureForUpload(unsigned(format), w, h, reinterpret_cast<const uint32_t*>(source), pw, ph,
+                                        reinterpret_cast<uint32_t*>(scratch.data())))
         {
             *ok = false;
             return nullptr;

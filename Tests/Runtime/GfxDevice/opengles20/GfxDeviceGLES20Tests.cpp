@@ -389,6 +389,75 @@ TEST_F(GfxDeviceGLES20Tests, CompressedTexturesSampleNativelyOrDecompressed)
     EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
 }
 
+// A GPU without DXT or ETC1 gets the blocks decoded on the CPU. The driver samples the same
+// blocks natively, so each of the 16 texels of the CPU picture is checked against its own.
+TEST_F(GfxDeviceGLES20Tests, DecompressedDXTAndETC1MatchTheDriversOwnSampling)
+{
+    auto sampler = MakeSamplerProgram();
+    VBO* quad = MakeQuads({{-1, -1, 1, 1, 0}});
+    const uint8_t colours[8] = {0x1F, 0xF8, 0xE0, 0x07, 0xE4, 0x1B, 0x4E, 0xB1};   // magenta above green
+    const uint8_t punchThrough[8] = {0xE0, 0x07, 0x1F, 0xF8, 0xE4, 0x1B, 0x4E, 0xB1}; // three colours
+    const uint8_t explicitAlpha[8] = {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE};
+    const uint8_t sixAlphas[8] = {230, 30, 0x88, 0x4E, 0x1C, 0xD3, 0x05, 0xFA};
+    const uint8_t fourAlphas[8] = {30, 230, 0x88, 0x4F, 0xF1, 0xD3, 0x05, 0xFA};
+    auto join = [](const uint8_t* a, const uint8_t* b) {
+        std::vector<uint8_t> v(a, a + 8);
+        if (b != nullptr)
+            v.insert(v.end(), b, b + 8);
+        return v;
+    };
+    // Differential ETC1: base (24, 12, 4) of five bits, deltas (+2, -1, 0), tables 3 and 5, flipped.
+    const uint8_t etc1[8] = {0xC2, 0x67, 0x20, 0x6B, 0x5A, 0xA5, 0x0F, 0xF0};
+    struct Case
+    {
+        const char* what;
+        TextureFormat format;
+        std::vector<uint8_t> block;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"DXT1", kTexFormatDXT1, join(colours, nullptr), "WARNING: DXT texture format"},
+        {"DXT1 punch-through", kTexFormatDXT1, join(punchThrough, nullptr), "WARNING: DXT texture format"},
+        {"DXT3", kTexFormatDXT3, join(explicitAlpha, punchThrough), "WARNING: DXT texture format"},
+        {"DXT5", kTexFormatDXT5, join(sixAlphas, colours), "WARNING: DXT texture format"},
+        {"DXT5 with 0 and 255", kTexFormatDXT5, join(fourAlphas, colours), "WARNING: DXT texture format"},
+        {"ETC1", kTexFormatETC_RGB4, join(etc1, nullptr), "WARNING: ETC texture format"},
+    };
+    auto texels = [&](const Case& c) {
+        TextureID id = Device().CreateTextureID();
+        Device().UploadTexture2D(id, kTexDim2D, c.block.data(), 4, 4, c.format, 1, 0, 0, 0);
+        Device().SetTextureParams(id, kTexDim2D, 0, 1, 1, false, 0);
+        ClearTo(0, 0, 0, 0);
+        DrawTexture(*sampler, quad, id);
+        Device().DeleteTexture(id);
+        std::vector<RGBA8> out;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                out.push_back(ReadPixel(8 * x + 4, 8 * y + 4));
+        return out;
+    };
+    for (const Case& c : cases)
+    {
+        if (!gGraphicsCaps.supportsTextureFormat[c.format])
+        {
+            ADD_FAILURE() << c.what << " is not sampled by the test driver";
+            continue;
+        }
+        const std::vector<RGBA8> native = texels(c);
+        gGraphicsCaps.supportsTextureFormat[c.format] = false;
+        LogCapture log;
+        const std::vector<RGBA8> decoded = texels(c);
+        gGraphicsCaps.supportsTextureFormat[c.format] = true;
+        EXPECT_NE(log.ConsoleText().find(c.warning), std::string::npos) << c.what << ": " << log.ConsoleText();
+        EXPECT_EQ(log.ConsoleText().find("swapping"), std::string::npos) << c.what;
+        for (size_t i = 0; i < native.size(); ++i)
+            EXPECT_TRUE(QuarnTest::NearlyEqual(decoded[i], native[i], 2))
+                << c.what << " texel " << i << ": " << decoded[i] << " against " << native[i];
+    }
+    Device().DeleteVBO(quad);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
 TEST_F(GfxDeviceGLES20Tests, ADecompressedLevelNarrowerThanABlockIsRepackedTightly)
 {
     // ETC2 (not sampled by the 2.0 context) is decompressed. One block, base grey 136, table 0:
