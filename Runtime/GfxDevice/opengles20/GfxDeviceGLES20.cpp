@@ -594,7 +594,12 @@ void GfxDeviceGLES20::ReleaseThreadOwnership() { GetContextHooksGLES20().release
 bool GfxDeviceGLES20::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
     gles2::PrepareDrawIntoActiveFBO();
+    // A multisampled framebuffer cannot be read: read its resolved copy.
+    GLint previous = 0;
+    GLES_CHK(glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous));
+    RenderSurfaceBase* resolved = ResolveMSAAForReadback_Setup();
     GLES_CHK(glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32));
+    ResolveMSAAForReadback_Teardown(previous, resolved);
     return true;
 }
 
