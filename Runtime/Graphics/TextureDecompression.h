@@ -26,3 +26,12 @@ void DecompressETC2Block(uint64_t block, uint8_t* rgb, uint8_t* alpha, bool punc
 // of two: the block order and wrap-around assume them.
 bool DecompressPVRTC(const uint8_t* source, int width, int height, bool twoBitsPerPixel, uint8_t* destination,
                      int destinationWidth);
+
+// S3TC blocks (DXT1, DXT3, DXT5) into RGBA32; block (bx, by) fills the destination pixels inside
+// destination width x height. False for any other format.
+bool DecompressDXT(unsigned format, const uint8_t* source, int width, int height, int destinationWidth,
+                   int destinationHeight, uint8_t* destination);
+// What a device decodes before uploading a format its GPU cannot sample: the formats above plus
+// DXT1, DXT3, DXT5 and ETC1. The pixel reads keep to DecompressNativeTextureFormat.
+bool DecompressTextureForUpload(unsigned format, int width, int height, const uint32_t* source, int destinationWidth,
+                                int destinationHeight, uint32_t* destination);

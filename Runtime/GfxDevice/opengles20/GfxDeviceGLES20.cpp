@@ -209,10 +209,17 @@ DeviceRasterState* GfxDeviceGLES20::CreateRasterState(const GfxRasterState& stat
     return gles::InternRasterState(m_State, state);
 }
 
+// The redundant case returns before anything else: the work is out of line, so the early exit
+// saves no registers.
 void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRef)
 {
     if (state == m_State.currentBlendState && alphaRef == m_State.alphaTestRef)
         return;
+    ApplyBlendState(state, alphaRef);
+}
+
+void GfxDeviceGLES20::ApplyBlendState(const DeviceBlendState* state, float alphaRef)
+{
     m_State.currentBlendState = state;
     if (state == nullptr)
         return;
@@ -267,6 +274,8 @@ void GfxDeviceGLES20::SetRasterState(const DeviceRasterState* state)
 
 void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* state)
 {
+    if (state == m_State.currentDepthState)
+        return;
     gles::ApplyDepthState(m_State, state);
 }
 
@@ -585,7 +594,12 @@ void GfxDeviceGLES20::ReleaseThreadOwnership() { GetContextHooksGLES20().release
 bool GfxDeviceGLES20::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
     gles2::PrepareDrawIntoActiveFBO();
+    // A multisampled framebuffer cannot be read: read its resolved copy.
+    GLint previous = 0;
+    GLES_CHK(glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous));
+    RenderSurfaceBase* resolved = ResolveMSAAForReadback_Setup();
     GLES_CHK(glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32));
+    ResolveMSAAForReadback_Teardown(previous, resolved);
     return true;
 }
 

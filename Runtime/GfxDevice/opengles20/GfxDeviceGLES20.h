@@ -210,6 +210,7 @@ public:
     void EnsureSharedFBOs();
 
 private:
+    [[gnu::noinline]] void ApplyBlendState(const DeviceBlendState* state, float alphaRef);
 
     DeviceStateGLES20 m_State;
 };

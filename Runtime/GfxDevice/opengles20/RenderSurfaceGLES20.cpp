@@ -261,7 +261,10 @@ bool Contains(const FramebufferAttachmentsGLES2& att, RenderSurfaceBase* s)
     return false;
 }
 
-void ResolveMSAA(RenderSurfaceBase* destination)
+// Resolves the bound framebuffer into the destination (null: the shell's framebuffer). The
+// multisampled source is discarded afterwards only when its contents are done with: read-back and
+// grab leave it to be drawn on.
+void ResolveMSAA(RenderSurfaceBase* destination, bool discardSource = true)
 {
     if (!(g_GraphicsCapsGLES && g_GraphicsCapsGLES->hasMSAAResolve && gExtFuncGLES2.glResolveMultisampleFramebufferAPPLE))
         return;
@@ -280,7 +283,14 @@ void ResolveMSAA(RenderSurfaceBase* destination)
     GLES_CHK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER_APPLE, drawFBO));
     GLES_CHK(glBindFramebuffer(GL_READ_FRAMEBUFFER_APPLE, readFBO));
     GLES_CHK(gExtFuncGLES2.glResolveMultisampleFramebufferAPPLE());
-    DiscardCurrentFBImpl(true, false);
+    if (!discardSource)
+        return;
+    // The source is the read framebuffer now; GL_FRAMEBUFFER would name the resolved copy.
+    if (g_GraphicsCapsGLES->hasDiscardFramebuffer && gExtFuncGLES2.glDiscardFramebuffer)
+    {
+        const GLenum color = GL_COLOR_ATTACHMENT0;
+        GLES_CHK(gExtFuncGLES2.glDiscardFramebuffer(GL_READ_FRAMEBUFFER_APPLE, 1, &color));
+    }
     if (s_BoundFBO.color[0])
         s_BoundFBO.color[0]->shouldDiscard = false;
 }
@@ -586,16 +596,61 @@ void ResolveColorSurfaceGLES2(RenderSurfaceHandle source, RenderSurfaceHandle de
     ResolveMSAA(dst);
 }
 
+RenderSurfaceBase* ResolveMSAAForReadback_Setup()
+{
+    RenderSurfaceGLES2* source = Surface(s_ActiveFBO.color[0]);
+    if (source == nullptr || source->samples < 2 || !(g_GraphicsCapsGLES && g_GraphicsCapsGLES->hasMSAAResolve))
+        return nullptr;
+    RenderSurfaceBase* resolved =
+        CreateRenderColorSurfaceGLES2(GetRealGfxDevice().CreateTextureID(), 0, source->width, source->height,
+                                      kTexDim2D, 0, GetColorFormatGLES20(source), 1);
+    if (resolved == nullptr)
+        return nullptr;
+    ResolveMSAA(resolved, false);
+    FramebufferAttachmentsGLES2 att;
+    att.color[0] = resolved;
+    att.depth = &s_PlaceholderDepth;
+    att.colorCount = 1;
+    GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, GetFBOFromAttachments(att)));
+    return resolved;
+}
+
+void ResolveMSAAForReadback_Teardown(int previousFramebuffer, RenderSurfaceBase* resolved)
+{
+    if (resolved == nullptr)
+        return;
+    GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFramebuffer)));
+    RenderSurfaceHandle handle(resolved);
+    DestroyRenderSurfaceGLES2(handle);
+}
+
 void GrabIntoRenderTextureGLES2(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width, int height)
 {
     RenderSurfaceGLES2* dst = Surface(color.object);
     if (dst == nullptr || dst->backBuffer)
         return;
     gles2::PrepareDrawIntoActiveFBO();
+    GLint previous = 0;
+    GLES_CHK(glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous));
+    RenderSurfaceBase* resolved = nullptr;
+    RenderSurfaceGLES2* source = Surface(s_ActiveFBO.color[0]);
+    if (IsActiveMSAARenderTargetGLES2() && g_GraphicsCapsGLES && g_GraphicsCapsGLES->hasMSAAResolve)
+    {
+        // A multisampled framebuffer cannot be copied from: the whole target resolves straight into
+        // the destination, a part of it through a resolved copy.
+        if (x == 0 && y == 0 && width == source->width && height == source->height)
+        {
+            ResolveMSAA(dst, false);
+            GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous)));
+            return;
+        }
+        resolved = ResolveMSAAForReadback_Setup();
+    }
     GfxDevice& device = GetRealGfxDevice();
     device.SetTexture(kShaderFragment, 0, 0, dst->textureID, kTexDim2D, 0.0f);
     GLES_CHK(glPixelStorei(GL_PACK_ALIGNMENT, 1));
     GLES_CHK(glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height));
+    ResolveMSAAForReadback_Teardown(previous, resolved);
 }
 
 void InitBackBufferGLES2(RenderSurfaceBase** outColor, RenderSurfaceBase** outDepth)

@@ -45,6 +45,11 @@ bool IsActiveMSAARenderTargetGLES2();
 int GetCurrentFBColorFormatGLES20();
 int GetColorFormatGLES20(RenderSurfaceBase* surface);
 void ResolveColorSurfaceGLES2(RenderSurfaceHandle source, RenderSurfaceHandle destination);
+// A multisampled requested target (with an explicit resolve) is resolved into a temporary
+// single-sample surface whose framebuffer is left bound; null when there is nothing to resolve.
+RenderSurfaceBase* ResolveMSAAForReadback_Setup();
+// Rebinds the previous framebuffer and destroys the temporary surface, if one was made.
+void ResolveMSAAForReadback_Teardown(int previousFramebuffer, RenderSurfaceBase* resolved);
 void GrabIntoRenderTextureGLES2(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
                                 int height);
 void InitBackBufferGLES2(RenderSurfaceBase** outColor, RenderSurfaceBase** outDepth);

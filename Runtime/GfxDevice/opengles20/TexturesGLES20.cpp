@@ -97,8 +97,8 @@ const uint8_t* PrepareLevel(TextureFormat format, TextureFormat uploadFormat, bo
         const size_t padded = size_t(CalculateImageSize(pw, ph, uploadFormat));
         if (scratch.size() < padded)
             scratch.resize(padded);
-        if (!DecompressNativeTextureFormat(unsigned(format), w, h, reinterpret_cast<const uint32_t*>(source), pw, ph,
-                                           reinterpret_cast<uint32_t*>(scratch.data())))
+        if (!DecompressTextureForUpload(unsigned(format), w, h, reinterpret_cast<const uint32_t*>(source), pw, ph,
+                                        reinterpret_cast<uint32_t*>(scratch.data())))
         {
             *ok = false;
             return nullptr;
@@ -350,6 +350,9 @@ bool ReadbackTextureGLES2(ImageReference& image, int left, int bottom, int width
         return false;
 
     gles2::PrepareDrawIntoActiveFBO();
+    GLint previous = 0;
+    GLES_CHK(glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous));
+    RenderSurfaceBase* resolved = ResolveMSAAForReadback_Setup();
     GLES_CHK(glPixelStorei(GL_PACK_ALIGNMENT, 1));
     const int bpp = GetBytesFromTextureFormat(format);
     uint8_t* dest = image.GetImageData() + size_t(image.GetRowBytes()) * destY + size_t(bpp) * destX;
@@ -362,6 +365,7 @@ bool ReadbackTextureGLES2(ImageReference& image, int left, int bottom, int width
         image.GetRowBytes() == width * bpp)
     {
         GLES_CHK(glReadPixels(left, bottom, width, height, GLenum(readFormat), GLenum(readType), dest));
+        ResolveMSAAForReadback_Teardown(previous, resolved);
         return true;
     }
     std::vector<uint8_t> block(size_t(width) * size_t(height) * 4);
@@ -369,6 +373,7 @@ bool ReadbackTextureGLES2(ImageReference& image, int left, int bottom, int width
     ImageReference source(width, height, width * 4, kTexFormatRGBA32, block.data());
     ImageReference target(width, height, image.GetRowBytes(), format, dest);
     target.BlitImage(source);
+    ResolveMSAAForReadback_Teardown(previous, resolved);
     return true;
 }
 

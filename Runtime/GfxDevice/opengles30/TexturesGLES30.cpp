@@ -184,8 +184,8 @@ size_t UploadPyramidDecompress(GLenum target, TextureFormat format, bool sRGB, i
     {
         const int lw = LevelSize(w, i), lh = LevelSize(h, i);
         const int pw = RoundUp4(lw), ph = RoundUp4(lh);
-        if (!DecompressNativeTextureFormat(unsigned(format), lw, lh, reinterpret_cast<const uint32_t*>(data), pw, ph,
-                                           reinterpret_cast<uint32_t*>(scratch.data())))
+        if (!DecompressTextureForUpload(unsigned(format), lw, lh, reinterpret_cast<const uint32_t*>(data), pw, ph,
+                                        reinterpret_cast<uint32_t*>(scratch.data())))
             ErrorString(Format("Decompressing level %d failed!", i));
         // The decoder writes rows of the padded width: GL reads the level's part of each row.
         GLES_CHK(glPixelStorei(GL_UNPACK_ROW_LENGTH, pw));
@@ -269,8 +269,8 @@ void UploadTextureSubData2DGLES3(TextureID texture, const uint8_t* data, int mip
     {
         const int pw = RoundUp4(width), ph = RoundUp4(height);
         std::vector<uint8_t> scratch(size_t(CalculateImageSize(pw, ph, kTexFormatRGBA32)));
-        if (!DecompressNativeTextureFormat(unsigned(format), width, height, reinterpret_cast<const uint32_t*>(data), pw,
-                                           ph, reinterpret_cast<uint32_t*>(scratch.data())))
+        if (!DecompressTextureForUpload(unsigned(format), width, height, reinterpret_cast<const uint32_t*>(data), pw,
+                                        ph, reinterpret_cast<uint32_t*>(scratch.data())))
             ErrorString("Decompressing texture data failed!");
         GLES_CHK(glPixelStorei(GL_UNPACK_ROW_LENGTH, pw));
         GLES_CHK(glTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE,

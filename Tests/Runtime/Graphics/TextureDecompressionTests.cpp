@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -380,4 +381,86 @@ TEST(PVRTCDecompression, InterpolatedModulationAtTwoBitsPerPixel)
                 EXPECT_EQ(p[1], 255 * weight / 8) << x << "," << y;
             }
     }
+}
+
+namespace
+{
+
+struct DXTCase
+{
+    const char* what;
+    unsigned format;
+    std::vector<uint8_t> block;
+    // Pixels (x, y) = (0, 0), (1, 0), (2, 0), (3, 0), (0, 1) as RGBA.
+    std::vector<std::array<int, 4>> expected;
+};
+
+} // namespace
+
+// Colour end points 0xF800 (red) and 0x001F (blue) expand to (255, 0, 0) and (0, 0, 255); row 0
+// takes indices 0, 1, 2, 3 (byte 0xE4) and row 1 starts with index 3.
+TEST(TextureDecompression, DXTBlocksDecodeTheirPalettesAndAlpha)
+{
+    const std::vector<uint8_t> redBlue = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0x03, 0, 0};
+    const std::vector<uint8_t> blueRed = {0x1F, 0x00, 0x00, 0xF8, 0xE4, 0x03, 0, 0};
+    auto withAlpha = [](std::vector<uint8_t> alpha, const std::vector<uint8_t>& colour) {
+        alpha.insert(alpha.end(), colour.begin(), colour.end());
+        return alpha;
+    };
+    const DXTCase cases[] = {
+        {"DXT1 four colours", kTexFormatDXT1, redBlue,
+         {{255, 0, 0, 255}, {0, 0, 255, 255}, {170, 0, 85, 255}, {85, 0, 170, 255}, {85, 0, 170, 255}}},
+        // First end point not above the second: the mid colour and black, opaque (DXT1 is RGB).
+        {"DXT1 three colours", kTexFormatDXT1, blueRed,
+         {{0, 0, 255, 255}, {255, 0, 0, 255}, {127, 0, 127, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}}},
+        // The colour block of DXT3 and DXT5 always has four colours, whatever the end point order.
+        {"DXT3 explicit alpha", kTexFormatDXT3, withAlpha({0x10, 0x32, 0, 0, 0, 0, 0, 0}, blueRed),
+         {{0, 0, 255, 0}, {255, 0, 0, 17}, {85, 0, 170, 34}, {170, 0, 85, 51}, {170, 0, 85, 0}}},
+        // Alpha 200 and 60, indices 0, 1, 2, 7, then 4: six steps between them.
+        {"DXT5 eight alphas", kTexFormatDXT5, withAlpha({200, 60, 0x88, 0x4E, 0, 0, 0, 0}, redBlue),
+         {{255, 0, 0, 200}, {0, 0, 255, 60}, {170, 0, 85, 180}, {85, 0, 170, 80}, {85, 0, 170, 140}}},
+        // Alpha 60 and 200 (not descending): four steps, then 0 and 255; indices 0, 1, 6, 7, then 4.
+        {"DXT5 six alphas", kTexFormatDXT5, withAlpha({60, 200, 0x88, 0x4F, 0, 0, 0, 0}, redBlue),
+         {{255, 0, 0, 60}, {0, 0, 255, 200}, {170, 0, 85, 0}, {85, 0, 170, 255}, {85, 0, 170, 144}}},
+    };
+    for (const DXTCase& c : cases)
+    {
+        std::vector<uint8_t> out(4 * 4 * 4, 0xCD);
+        ASSERT_TRUE(DecompressTextureForUpload(c.format, 4, 4, reinterpret_cast<const uint32_t*>(c.block.data()), 4, 4,
+                                               reinterpret_cast<uint32_t*>(out.data())))
+            << c.what;
+        for (size_t p = 0; p < c.expected.size(); ++p)
+        {
+            const size_t at = p < 4 ? p * 4 : 16;
+            for (int ch = 0; ch < 4; ++ch)
+                EXPECT_EQ(out[at + ch], c.expected[p][ch]) << c.what << " pixel " << p << " channel " << ch;
+        }
+    }
+}
+
+// A 6 x 6 DXT1 level is 2 x 2 blocks; a 6 x 6 destination keeps only the visible part of the
+// edge blocks, and an ETC1 block decodes as the ETC2 decoder reads its individual mode.
+TEST(TextureDecompression, UploadDecodingClipsEdgeBlocksAndReadsETC1)
+{
+    std::vector<uint8_t> blocks;
+    for (int i = 0; i < 4; ++i)
+        blocks.insert(blocks.end(), {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0});
+    std::vector<uint32_t> out(6 * 6 + 4, 0xDEADBEEF);
+    ASSERT_TRUE(DecompressTextureForUpload(kTexFormatDXT1, 6, 6, reinterpret_cast<const uint32_t*>(blocks.data()), 6, 6,
+                                           out.data()));
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(out.data());
+    for (int p = 0; p < 36; ++p)
+        EXPECT_EQ(bytes[p * 4], 255) << p;
+    for (size_t i = 36; i < out.size(); ++i)
+        EXPECT_EQ(out[i], 0xDEADBEEFu);
+
+    const uint8_t etc1[8] = {0xFF, 0x88, 0x00, 0x00, 0, 0, 0, 0};
+    uint8_t pixel[16 * 4] = {};
+    ASSERT_TRUE(DecompressTextureForUpload(kTexFormatETC_RGB4, 4, 4, reinterpret_cast<const uint32_t*>(etc1), 4, 4,
+                                           reinterpret_cast<uint32_t*>(pixel)));
+    EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + 4), (std::vector<uint8_t>{255, 138, 2, 255}));
+    // Formats neither decoder knows still fail and write nothing.
+    std::vector<uint32_t> untouched(16, 0x12345678);
+    EXPECT_FALSE(DecompressTextureForUpload(kTexFormatASTC_RGB_4x4, 4, 4, untouched.data(), 4, 4, untouched.data()));
+    EXPECT_EQ(untouched, std::vector<uint32_t>(16, 0x12345678));
 }

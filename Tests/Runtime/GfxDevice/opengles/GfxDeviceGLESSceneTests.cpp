@@ -165,7 +165,7 @@ TEST_P(GfxDeviceGLESSceneTests, FixedFunctionEmulationDrawsVertexColourLightFogA
         float x, y, z;
         uint8_t rgba[4];
     };
-    auto drawQuad = [&](float x0, float x1, const uint8_t (&rgba)[4]) {
+    auto drawQuad = [&](float x0, float x1, const uint8_t (&rgba)[4], float z = 0) {
         void* vertices = nullptr;
         ASSERT_TRUE(dynamic.GetChunk((1u << kShaderChannelVertex) | (1u << kShaderChannelColor), 4, 0,
                                      DynamicVBO::kChunkQuads, &vertices, nullptr));
@@ -173,7 +173,7 @@ TEST_P(GfxDeviceGLESSceneTests, FixedFunctionEmulationDrawsVertexColourLightFogA
         const float corners[4][2] = {{x0, -1}, {x1, -1}, {x1, 1}, {x0, 1}};
         for (int i = 0; i < 4; ++i)
         {
-            v[i] = {corners[i][0], corners[i][1], 0, {}};
+            v[i] = {corners[i][0], corners[i][1], z, {}};
             std::memcpy(v[i].rgba, rgba, 4);
         }
         dynamic.ReleaseChunk(4, 0);
@@ -222,13 +222,27 @@ TEST_P(GfxDeviceGLESSceneTests, FixedFunctionEmulationDrawsVertexColourLightFogA
     EXPECT_TRUE(Near(ReadPixel(16, 16), (RGBA8{255, 255, 255, 255}))) << ReadPixel(16, 16);
     Device().SetFFLighting(false, false, kColorMatDisabled);
 
-    // Linear fog with start = end: the scale is zero, so the fog parameters carry -0 and 0.
+    // Linear fog from 0 to 1 in clip depth (identity matrices): red at depth 0.25 keeps three
+    // quarters of its colour, at 0.75 one quarter; the rest is the blue fog colour.
     GfxFogParams fog;
     fog.mode = kFogLinear;
+    fog.color[2] = fog.color[3] = 1;
+    fog.start = 0;
+    fog.end = 1;
+    Device().EnableFog(fog);
+    const uint8_t red[4] = {255, 0, 0, 255};
+    drawQuad(-1, 0, red, 0.25f);
+    drawQuad(0, 1, red, 0.75f);
+    EXPECT_TRUE(QuarnTest::NearlyEqual(ReadPixel(4, 8), (RGBA8{191, 0, 64, 255}), 2)) << ReadPixel(4, 8);
+    EXPECT_TRUE(QuarnTest::NearlyEqual(ReadPixel(28, 8), (RGBA8{64, 0, 191, 255}), 2)) << ReadPixel(28, 8);
+
+    // Linear fog with start = end: the scale is zero, so the fog parameters carry -0 and 0 and
+    // everything drawn is fog.
     fog.start = fog.end = 5;
     fog.density = 2;
     Device().EnableFog(fog);
     drawQuad(-1, 1, opaque);
+    EXPECT_TRUE(Near(ReadPixel(16, 16), (RGBA8{0, 0, 255, 255}))) << ReadPixel(16, 16);
     int index = -1;
     IsVectorBuiltinParam("_glesFogParams", &index);
     const Vector4f params = Device().GetBuiltinParamValues().GetVectorParam(index);

@@ -2,6 +2,7 @@
 // fixed-function programs, vertex buffers, render surfaces and textures, read back as pixels.
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles/FixedFunctionStateGLES.h"
 #include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/TexturesGLES20.h"
@@ -389,6 +390,75 @@ TEST_F(GfxDeviceGLES20Tests, CompressedTexturesSampleNativelyOrDecompressed)
     EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
 }
 
+// A GPU without DXT or ETC1 gets the blocks decoded on the CPU. The driver samples the same
+// blocks natively, so each of the 16 texels of the CPU picture is checked against its own.
+TEST_F(GfxDeviceGLES20Tests, DecompressedDXTAndETC1MatchTheDriversOwnSampling)
+{
+    auto sampler = MakeSamplerProgram();
+    VBO* quad = MakeQuads({{-1, -1, 1, 1, 0}});
+    const uint8_t colours[8] = {0x1F, 0xF8, 0xE0, 0x07, 0xE4, 0x1B, 0x4E, 0xB1};   // magenta above green
+    const uint8_t punchThrough[8] = {0xE0, 0x07, 0x1F, 0xF8, 0xE4, 0x1B, 0x4E, 0xB1}; // three colours
+    const uint8_t explicitAlpha[8] = {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE};
+    const uint8_t sixAlphas[8] = {230, 30, 0x88, 0x4E, 0x1C, 0xD3, 0x05, 0xFA};
+    const uint8_t fourAlphas[8] = {30, 230, 0x88, 0x4F, 0xF1, 0xD3, 0x05, 0xFA};
+    auto join = [](const uint8_t* a, const uint8_t* b) {
+        std::vector<uint8_t> v(a, a + 8);
+        if (b != nullptr)
+            v.insert(v.end(), b, b + 8);
+        return v;
+    };
+    // Differential ETC1: base (24, 12, 4) of five bits, deltas (+2, -1, 0), tables 3 and 5, flipped.
+    const uint8_t etc1[8] = {0xC2, 0x67, 0x20, 0x6B, 0x5A, 0xA5, 0x0F, 0xF0};
+    struct Case
+    {
+        const char* what;
+        TextureFormat format;
+        std::vector<uint8_t> block;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"DXT1", kTexFormatDXT1, join(colours, nullptr), "WARNING: DXT texture format"},
+        {"DXT1 punch-through", kTexFormatDXT1, join(punchThrough, nullptr), "WARNING: DXT texture format"},
+        {"DXT3", kTexFormatDXT3, join(explicitAlpha, punchThrough), "WARNING: DXT texture format"},
+        {"DXT5", kTexFormatDXT5, join(sixAlphas, colours), "WARNING: DXT texture format"},
+        {"DXT5 with 0 and 255", kTexFormatDXT5, join(fourAlphas, colours), "WARNING: DXT texture format"},
+        {"ETC1", kTexFormatETC_RGB4, join(etc1, nullptr), "WARNING: ETC texture format"},
+    };
+    auto texels = [&](const Case& c) {
+        TextureID id = Device().CreateTextureID();
+        Device().UploadTexture2D(id, kTexDim2D, c.block.data(), 4, 4, c.format, 1, 0, 0, 0);
+        Device().SetTextureParams(id, kTexDim2D, 0, 1, 1, false, 0);
+        ClearTo(0, 0, 0, 0);
+        DrawTexture(*sampler, quad, id);
+        Device().DeleteTexture(id);
+        std::vector<RGBA8> out;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                out.push_back(ReadPixel(8 * x + 4, 8 * y + 4));
+        return out;
+    };
+    for (const Case& c : cases)
+    {
+        if (!gGraphicsCaps.supportsTextureFormat[c.format])
+        {
+            ADD_FAILURE() << c.what << " is not sampled by the test driver";
+            continue;
+        }
+        const std::vector<RGBA8> native = texels(c);
+        gGraphicsCaps.supportsTextureFormat[c.format] = false;
+        LogCapture log;
+        const std::vector<RGBA8> decoded = texels(c);
+        gGraphicsCaps.supportsTextureFormat[c.format] = true;
+        EXPECT_NE(log.ConsoleText().find(c.warning), std::string::npos) << c.what << ": " << log.ConsoleText();
+        EXPECT_EQ(log.ConsoleText().find("swapping"), std::string::npos) << c.what;
+        for (size_t i = 0; i < native.size(); ++i)
+            EXPECT_TRUE(QuarnTest::NearlyEqual(decoded[i], native[i], 2))
+                << c.what << " texel " << i << ": " << decoded[i] << " against " << native[i];
+    }
+    Device().DeleteVBO(quad);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
 TEST_F(GfxDeviceGLES20Tests, ADecompressedLevelNarrowerThanABlockIsRepackedTightly)
 {
     // ETC2 (not sampled by the 2.0 context) is decompressed. One block, base grey 136, table 0:
@@ -638,5 +708,199 @@ TEST(TexturesGLES20, UnsupportedFormatsFallBackOrDecompress)
         EXPECT_EQ(decompress, c.decompress) << c.format;
     }
     gGraphicsCaps = saved;
+}
+} // namespace
+
+namespace
+{
+// The test driver offers no multisampling, so the extension entries are fakes over single-sample
+// GL: storage records its sample count, render-to-texture attaches the plain texture, and the
+// resolve, which has no split read and draw bindings to work with here, paints the framebuffer
+// bound when it is called (the destination's, which the device binds as it makes it) green.
+struct FakeMultisampling
+{
+    static inline int storageSamples = 0;
+    static inline int textureSamples = 0;
+    static inline int resolves = 0;
+    static inline std::vector<GLint> resolvedInto;
+
+    static void Storage(GLenum target, GLsizei samples, GLenum format, GLsizei width, GLsizei height)
+    {
+        storageSamples = samples;
+        glRenderbufferStorage(target, format, width, height);
+    }
+    static void Texture(GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level,
+                        GLsizei samples)
+    {
+        textureSamples = samples;
+        glFramebufferTexture2D(target, attachment, textarget, texture, level);
+    }
+    static inline std::vector<GLenum> discardTargets;
+    static void Discard(GLenum target, GLsizei, const GLenum*) { discardTargets.push_back(target); }
+    static void Resolve()
+    {
+        ++resolves;
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        resolvedInto.push_back(bound);
+        GLfloat clear[4] = {};
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+        glClearColor(0, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    }
+    // Injects the flags of a driver with an explicit resolve or with render-to-texture.
+    explicit FakeMultisampling(bool explicitResolve)
+    {
+        storageSamples = textureSamples = resolves = 0;
+        resolvedInto.clear();
+        discardTargets.clear();
+        gGraphicsCaps.gles.hasDiscardFramebuffer = true;
+        gExtFuncGLES2.glDiscardFramebuffer = Discard;
+        gGraphicsCaps.hasMultiSample = true;
+        gGraphicsCaps.gles.maxSamples = 4;
+        gGraphicsCaps.gles.hasMSAAResolve = explicitResolve;
+        gGraphicsCaps.gles.hasMSAARenderToTextureExt = !explicitResolve;
+        gExtFuncGLES2.glRenderbufferStorageMultisample = Storage;
+        gExtFuncGLES2.glResolveMultisampleFramebufferAPPLE = explicitResolve ? Resolve : nullptr;
+        gExtFuncGLES2.glFramebufferTexture2DMultisample = explicitResolve ? nullptr : Texture;
+    }
+};
+
+class GfxDeviceGLES20MultisampleTests : public GfxDeviceGLES20Tests
+{
+protected:
+    // The device's error log of the split framebuffer binds, which this driver lacks, is expected.
+    static void ExpectOnlySplitBindErrors(const LogCapture& log)
+    {
+        for (const std::string& m : log.Messages())
+            EXPECT_NE(m.find("_FRAMEBUFFER_APPLE"), std::string::npos) << m;
+        QuarnTest::TakeGLError();
+    }
+    RGBA8 SampledAt(TextureID texture, int x, int y)
+    {
+        RenderSurfaceHandle back = Device().GetBackBufferColorSurface();
+        Device().SetRenderTargets(1, &back, Device().GetBackBufferDepthSurface(), 0, kCubeFaceUnknown);
+        ClearTo(0, 0, 0, 1);
+        auto sampler = MakeSamplerProgram();
+        VBO* quad = MakeQuads({{-1, -1, 1, 1, 0}});
+        DrawTexture(*sampler, quad, texture);
+        Device().DeleteVBO(quad);
+        return ReadPixel(x, y);
+    }
+};
+
+TEST_F(GfxDeviceGLES20MultisampleTests, RenderToTextureAttachesWithTheClampedSampleCountAndReadsBackDirectly)
+{
+    FakeMultisampling fake(false);
+    TextureID texture = Device().CreateTextureID();
+    RenderSurfaceHandle color = Device().CreateRenderColorSurface(texture, 32, 32, 8, 0, kTexDim2D, 0, 0);
+    ASSERT_TRUE(color.IsValid());
+    Device().SetRenderTargets(1, &color, RenderSurfaceHandle(), 0, kCubeFaceUnknown);
+    EXPECT_TRUE(IsActiveMSAARenderTargetGLES2());
+    ClearTo(1, 0, 0, 1);
+    EXPECT_EQ(FakeMultisampling::textureSamples, 4);
+    // Without an explicit resolve the target is read as it is.
+    uint8_t pixel[4] = {};
+    ImageReference image(1, 1, 4, kTexFormatRGBA32, pixel);
+    EXPECT_TRUE(Device().ReadbackImage(image, 3, 3, 1, 1, 0, 0));
+    EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(FakeMultisampling::resolves, 0);
+    EXPECT_EQ(SampledAt(texture, 16, 16), (RGBA8{255, 0, 0, 255}));
+    Device().DestroyRenderSurface(color);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_F(GfxDeviceGLES20MultisampleTests, ReadbackOfAMultisampledTargetReadsAResolvedCopyAndKeepsTheTarget)
+{
+    FakeMultisampling fake(true);
+    RenderSurfaceHandle color = Device().CreateRenderColorSurface(TextureID(), 32, 32, 8, 0, kTexDim2D, 0, 0);
+    ASSERT_TRUE(color.IsValid());
+    EXPECT_EQ(FakeMultisampling::storageSamples, 4);
+    Device().SetRenderTargets(1, &color, RenderSurfaceHandle(), 0, kCubeFaceUnknown);
+    ClearTo(1, 0, 0, 1);
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+
+    LogCapture log;
+    GLCallRecorder calls;
+    std::vector<uint8_t> pixels(4 * 4 * 4, 0);
+    ImageReference image(4, 4, 16, kTexFormatRGBA32, pixels.data());
+    EXPECT_TRUE(Device().ReadbackImage(image, 0, 0, 4, 4, 0, 0));
+    EXPECT_EQ(FakeMultisampling::resolves, 1);
+    ASSERT_EQ(FakeMultisampling::resolvedInto.size(), 1u);
+    EXPECT_NE(FakeMultisampling::resolvedInto[0], target);
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4), (std::vector<uint8_t>{0, 255, 0, 255}));
+    // The temporary surface is gone, the target is bound again and its picture was not discarded.
+    EXPECT_EQ(calls.Count("glDeleteTextures"), 1);
+    EXPECT_EQ(calls.Count("glDeleteFramebuffers"), 1);
+    EXPECT_TRUE(FakeMultisampling::discardTargets.empty());
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, target);
+    ExpectOnlySplitBindErrors(log);
+
+    // A screenshot takes the same way.
+    uint8_t shot[4] = {};
+    EXPECT_TRUE(Device().CaptureScreenshot(1, 1, 1, 1, shot));
+    EXPECT_EQ(FakeMultisampling::resolves, 2);
+    EXPECT_EQ(std::vector<uint8_t>(shot, shot + 4), (std::vector<uint8_t>{0, 255, 0, 255}));
+    ExpectOnlySplitBindErrors(log);
+
+    // An explicit resolve into a render texture is done with the source: it discards the source's
+    // colour through the read binding, not the resolved copy the plain binding names.
+    TextureID texture = Device().CreateTextureID();
+    RenderSurfaceHandle resolved = Device().CreateRenderColorSurface(texture, 32, 32, 1, 0, kTexDim2D, 0, 0);
+    Device().SetRenderTargets(1, &color, RenderSurfaceHandle(), 0, kCubeFaceUnknown);
+    ClearTo(1, 0, 0, 1);
+    Device().ResolveColorSurface(color, resolved);
+    EXPECT_EQ(FakeMultisampling::resolves, 3);
+    EXPECT_EQ(FakeMultisampling::discardTargets, (std::vector<GLenum>{GL_READ_FRAMEBUFFER_APPLE}));
+    ExpectOnlySplitBindErrors(log);
+    EXPECT_EQ(SampledAt(texture, 16, 16), (RGBA8{0, 255, 0, 255}));
+    Device().DestroyRenderSurface(resolved);
+    Device().DestroyRenderSurface(color);
+}
+
+TEST_F(GfxDeviceGLES20MultisampleTests, GrabbingTheWholeTargetResolvesStraightInAndAPartThroughACopy)
+{
+    FakeMultisampling fake(true);
+    RenderSurfaceHandle source = Device().CreateRenderColorSurface(TextureID(), 32, 32, 4, 0, kTexDim2D, 0, 0);
+    TextureID grabbed = Device().CreateTextureID();
+    RenderSurfaceHandle destination = Device().CreateRenderColorSurface(grabbed, 32, 32, 1, 0, kTexDim2D, 0, 0);
+    ASSERT_TRUE(source.IsValid());
+    ASSERT_TRUE(destination.IsValid());
+    struct Grab
+    {
+        const char* what;
+        int x, y, width, height;
+        int copies;
+        RGBA8 lowerLeft, upperRight; // of the destination
+    };
+    const Grab grabs[] = {
+        {"whole", 0, 0, 32, 32, 0, {0, 255, 0, 255}, {0, 255, 0, 255}},
+        {"part", 8, 8, 16, 16, 1, {0, 255, 0, 255}, {0, 0, 255, 255}},
+    };
+    for (const Grab& g : grabs)
+    {
+        // The destination starts blue; the source is red, its resolve paints green.
+        Device().SetRenderTargets(1, &destination, RenderSurfaceHandle(), 0, kCubeFaceUnknown);
+        ClearTo(0, 0, 1, 1);
+        Device().SetRenderTargets(1, &source, RenderSurfaceHandle(), 0, kCubeFaceUnknown);
+        ClearTo(1, 0, 0, 1);
+        FakeMultisampling::resolves = 0;
+        LogCapture log;
+        GLCallRecorder calls;
+        Device().GrabIntoRenderTexture(destination, RenderSurfaceHandle(), g.x, g.y, g.width, g.height);
+        EXPECT_EQ(FakeMultisampling::resolves, 1) << g.what;
+        EXPECT_EQ(calls.Count("glCopyTexSubImage2D"), g.copies) << g.what;
+        EXPECT_EQ(calls.Count("glDeleteTextures"), g.copies) << g.what;
+        ExpectOnlySplitBindErrors(log);
+        EXPECT_EQ(SampledAt(grabbed, 4, 4), g.lowerLeft) << g.what;
+        EXPECT_EQ(SampledAt(grabbed, 28, 28), g.upperRight) << g.what;
+    }
+    Device().DestroyRenderSurface(source);
+    Device().DestroyRenderSurface(destination);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
 }
 } // namespace
