@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/Argv.h"
+#include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
 #include "Tests/Support/EngineFixture.h"
 
 class AudioManagerTest : public EngineFixture
@@ -59,21 +60,7 @@ protected:
     }
 
     // A 1 s 440 Hz sine, 16-bit mono at 48 kHz, as WAV bytes.
-    static std::vector<unsigned char> SineWav()
-    {
-        std::vector<unsigned char> out;
-        auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i))); };
-        auto u16 = [&](uint16_t v) { out.push_back(uint8_t(v)); out.push_back(uint8_t(v >> 8)); };
-        out.insert(out.end(), {'R', 'I', 'F', 'F'});
-        u32(36 + 96000);
-        out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-        u32(16); u16(1); u16(1); u32(48000); u32(96000); u16(2); u16(16);
-        out.insert(out.end(), {'d', 'a', 't', 'a'});
-        u32(96000);
-        for (int i = 0; i < 48000; ++i)
-            u16(uint16_t(int16_t(std::lrint(16383.0 * std::sin(2.0 * M_PI * 440.0 * i / 48000.0)))));
-        return out;
-    }
+    static std::vector<unsigned char> SineWav() { return MakeSineWav(440, 48000, 48000); }
 
     static double Rms(const std::vector<float>& stereo)
     {
