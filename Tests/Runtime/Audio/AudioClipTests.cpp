@@ -77,10 +77,11 @@ protected:
     }
 
     // The stored form of a clip named "clip" with the given fields and inline bytes.
-    static dynamic_array<uint8_t> Stored(int format, int type, bool threeD, int stream, const std::vector<unsigned char>& bytes)
+    static dynamic_array<uint8_t> Stored(int format, int type, bool threeD, int stream, const std::vector<unsigned char>& bytes,
+                                         bool useHardware = false)
     {
         StoredBytes stored;
-        stored.String("clip").Int32(format).Int32(type).Byte(threeD).Byte(0).Align().Int32(stream).Int32(int32_t(bytes.size()));
+        stored.String("clip").Int32(format).Int32(type).Byte(threeD).Byte(useHardware).Align().Int32(stream).Int32(int32_t(bytes.size()));
         for (unsigned char b : bytes)
             stored.Byte(b);
         return stored.Align().Bytes();
@@ -310,6 +311,25 @@ TEST_F(AudioClipTest, StreamInstancesArePooledAndIdleOnesReused)
     EXPECT_EQ(0u, clip.GetCachedSoundCount());
     EXPECT_EQ(AudioKit::ERR_INVALID_HANDLE, second.isPlaying(&playing));
     EXPECT_EQ(AudioKit::ERR_INVALID_HANDLE, third.isPlaying(&playing));
+}
+
+TEST_F(AudioClipTest, AHardwareDecodedStreamPlaysOneInstanceAtATime)
+{
+    std::vector<unsigned char> ogg = EncodeSine(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 440, 48000, 4800);
+    ASSERT_FALSE(ogg.empty());
+    AudioClip& clip = ReadClip(Stored(0, AudioKit::SOUND_TYPE_OGGVORBIS, true, 1, ogg, true));
+    // The first sound only gave the properties.
+    EXPECT_EQ(0, clip.GetLoadState());
+    EXPECT_EQ(nullptr, clip.GetSound());
+    EXPECT_EQ(0u, clip.GetCachedSoundCount());
+    EXPECT_EQ(1, clip.GetChannelCount());
+
+    AudioKit::Channel first = Start(clip);
+    AudioKit::Channel second = Start(clip);
+    bool playing = false;
+    EXPECT_EQ(AudioKit::ERR_INVALID_HANDLE, first.isPlaying(&playing));
+    EXPECT_EQ(AudioKit::OK, second.isPlaying(&playing));
+    EXPECT_EQ(0u, clip.GetCachedSoundCount());
 }
 
 TEST_F(AudioClipTest, ExtensionsAndDownloadChecks)
