@@ -135,7 +135,7 @@ quarn_module(QuarnCamera USES QuarnGameCode QuarnFilters QuarnSettings QuarnGfxD
   HEADERS QuarnGraphics)
 
 # Audio: the audio manager and module over the audio kit.
-quarn_module(QuarnAudio FOLDERS Runtime/Audio USES PlatformAudioKit QuarnGameCode QuarnInput QuarnSettings)
+quarn_module(QuarnAudio FOLDERS Runtime/Audio USES PlatformAudioKit QuarnGameCode QuarnInput QuarnSettings QuarnExport QuarnSerialize)
 
 # Level loading (files in Runtime/Misc): the preload thread, engine start-up and clean-up, scene
 # completion. Neighbours not built yet are declared in its neighbour header.

@@ -28,6 +28,7 @@ enum Result : int
     ERR_INVALID_HANDLE = 36,
     ERR_INVALID_PARAM = 37,
     ERR_MEMORY = 43,
+    ERR_NOTREADY = 54,
     ERR_OUTPUT_INIT = 58,
     ERR_UNSUPPORTED = 85,
 };
@@ -59,16 +60,17 @@ enum : unsigned
 enum SoundType : int
 {
     SOUND_TYPE_UNKNOWN = 0,
-    SOUND_TYPE_AIFF = 1,
+    SOUND_TYPE_AIFF = 2,
     SOUND_TYPE_FLAC = 6,
-    SOUND_TYPE_IT = 9,
-    SOUND_TYPE_MOD = 11,
+    SOUND_TYPE_IT = 10,
+    SOUND_TYPE_MOD = 12,
     SOUND_TYPE_MPEG = 13,
     SOUND_TYPE_OGGVORBIS = 14,
     SOUND_TYPE_RAW = 16,
-    SOUND_TYPE_S3M = 18,
-    SOUND_TYPE_WAV = 21,
-    SOUND_TYPE_XM = 23,
+    SOUND_TYPE_S3M = 17,
+    SOUND_TYPE_WAV = 20,
+    SOUND_TYPE_XM = 21,
+    SOUND_TYPE_XMA = 22,
     SOUND_TYPE_AUDIOQUEUE = 24, // decoded as software MPEG here
 };
 

@@ -275,6 +275,10 @@ Result Sound::setMode(unsigned mode)
         m_Mode = (m_Mode & ~MODE_LOOP_NORMAL) | MODE_LOOP_OFF;
     if (mode & MODE_LOOP_NORMAL)
         m_Mode = (m_Mode & ~MODE_LOOP_OFF) | MODE_LOOP_NORMAL;
+    if (mode & MODE_2D)
+        m_Mode = (m_Mode & ~MODE_3D) | MODE_2D;
+    if (mode & MODE_3D)
+        m_Mode = (m_Mode & ~MODE_2D) | MODE_3D;
     return OK;
 }
 

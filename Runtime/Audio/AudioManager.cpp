@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
@@ -229,6 +230,10 @@ void AudioManager::CloseFMOD()
             *group = nullptr;
         }
         m_MasterGroup = nullptr;
+        std::vector<Object*> clips;
+        Object::FindObjectsOfType(ClassID_AudioClip, &clips, false);
+        for (Object* clip : clips)
+            static_cast<AudioClip*>(clip)->Cleanup();
         m_FMODSystem->close();
     }
 }
@@ -237,7 +242,11 @@ void AudioManager::ReloadFMODSounds()
 {
     CloseFMOD();
     InitFMOD();
-    // Clips, script filters, sources and reverb zones are rebuilt here as they land.
+    std::vector<Object*> clips;
+    Object::FindObjectsOfType(ClassID_AudioClip, &clips, false);
+    for (Object* clip : clips)
+        static_cast<AudioClip*>(clip)->Reload();
+    // Script filters, sources and reverb zones are rebuilt here as they land.
     for (ListNode<AudioListener>* node = m_Listeners.begin(); node != m_Listeners.end(); node = node->GetNext())
         node->GetData()->ApplyFilters();
 }
@@ -467,6 +476,42 @@ AudioKit::Channel AudioManager::GetFreeFMODChannel(AudioKit::Sound* sound, bool 
         return AudioKit::Channel();
     }
     return channel;
+}
+
+AudioKit::Sound* AudioManager::CreateFMODSoundFromWWW(WWW* download, bool threeD, AudioKit::SoundType type,
+                                                      AudioKit::SoundFormat format, unsigned frequency, unsigned channels,
+                                                      bool stream, bool compressed, void*)
+{
+    if (!m_FMODSystem)
+        return nullptr;
+    AudioKit::CreateSoundExInfo info;
+    info.numchannels = int(channels);
+    info.defaultfrequency = int(frequency);
+    info.format = format;
+    info.decodebuffersize = 16384;
+    info.userdata = download;
+    info.suggestedsoundtype = type;
+    info.useropen = AudioClip::WWWOpen;
+    info.userclose = AudioClip::WWWClose;
+    info.userread = AudioClip::WWWRead;
+    info.userseek = AudioClip::WWWSeek;
+    unsigned mode = AudioKit::MODE_3D_CUSTOMROLLOFF | AudioKit::MODE_LOOP_NORMAL;
+    if (type == AudioKit::SOUND_TYPE_RAW)
+        mode |= AudioKit::MODE_OPENRAW;
+    mode |= AudioKit::MODE_SOFTWARE | (threeD ? AudioKit::MODE_3D : AudioKit::MODE_2D);
+    mode |= type == AudioKit::SOUND_TYPE_MPEG ? AudioKit::MODE_MPEGSEARCH : AudioKit::MODE_IGNORETAGS;
+    mode |= stream ? AudioKit::MODE_CREATESTREAM : compressed ? AudioKit::MODE_CREATECOMPRESSEDSAMPLE : AudioKit::MODE_CREATESAMPLE;
+    if (type == AudioKit::SOUND_TYPE_MPEG && !stream)
+        mode |= AudioKit::MODE_ACCURATETIME;
+    AudioKit::Sound* sound = nullptr;
+    AudioKit::Result result = m_FMODSystem->createSound(reinterpret_cast<const char*>(download), mode, &info, &sound);
+    if (result != AudioKit::OK)
+    {
+        RecordError(result);
+        return nullptr;
+    }
+    sound->setMode(AudioKit::MODE_LOOP_OFF);
+    return sound;
 }
 
 AudioManager& GetAudioManager()

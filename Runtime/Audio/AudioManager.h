@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/LinkedList.h"
 
 class AudioListener;
+class WWW;
 struct Vector3f;
 namespace Quarn
 {
@@ -70,6 +71,10 @@ class AudioManager : public GlobalGameManager
     AudioKit::Sound* CreateFMODSound(const void* dataOrPath, AudioKit::CreateSoundExInfo& info, unsigned mode,
                                      bool useHardware, void* unused = nullptr);
     AudioKit::Channel GetFreeFMODChannel(AudioKit::Sound* sound, bool paused);
+    // A sound read from a download through the clip's file callbacks; null without a kit system or on failure.
+    AudioKit::Sound* CreateFMODSoundFromWWW(WWW* download, bool threeD, AudioKit::SoundType type, AudioKit::SoundFormat format,
+                                            unsigned frequency, unsigned channels, bool stream, bool compressed,
+                                            void* unused = nullptr);
 
     // The device session record handed to the kit as extra driver data.
     struct SessionRecord

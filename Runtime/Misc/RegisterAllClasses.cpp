@@ -1,6 +1,7 @@
 #include "Runtime/Misc/RegisterAllClasses.h"
 
 #include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
@@ -76,4 +77,5 @@ void RegisterAllClasses()
     RegisterClass_AudioManager();
     RegisterClass_AudioListener();
     RegisterClass_AudioBehaviour();
+    RegisterClass_AudioClip();
 }

@@ -23,6 +23,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -320,6 +321,7 @@ QUARN_CATALOGUE_IMPLEMENTED(QualitySettings, QualitySettings)
 QUARN_CATALOGUE_IMPLEMENTED(TimeManager, TimeManager)
 QUARN_CATALOGUE_IMPLEMENTED(AudioManager, AudioManager)
 QUARN_CATALOGUE_IMPLEMENTED(AudioListener, AudioListener)
+QUARN_CATALOGUE_IMPLEMENTED(AudioClip, AudioClip)
 QUARN_CATALOGUE_IMPLEMENTED(AudioBehaviour, StubAudioBehaviour)
 QUARN_CATALOGUE_IMPLEMENTED(InputManager, InputManager)
 QUARN_CATALOGUE_IMPLEMENTED(AssetBundle, AssetBundle)

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,89 +18,10 @@
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/StoredBytes.h"
 
+#include "Tests/Runtime/Audio/AudioTestFixture.h"
+
 namespace
 {
-class AudioManagerTest : public EngineFixture
-{
-protected:
-    void SetUp() override
-    {
-        EngineFixture::SetUp();
-        AudioManager::SetOutputOverride(AudioKit::OUTPUT_BUFFER);
-        SetupArgv(0, nullptr);
-    }
-
-    void TearDown() override
-    {
-        if (m_Manager)
-            DestroySingleObject(m_Manager);
-        SetManagerPtrInContext(kAudioManager, nullptr);
-        SetManagerPtrInContext(kPlayerSettings, nullptr);
-        AudioKit::ResetDriverList();
-        AudioKit::ClearInjectedFailures();
-        AudioManager::SetOutputOverride(AudioKit::OUTPUT_AUTODETECT);
-        SetupArgv(0, nullptr);
-        EngineFixture::TearDown();
-    }
-
-    AudioManager& NewManager()
-    {
-        m_Manager = static_cast<AudioManager*>(Object::Produce(ClassID_AudioManager, 0, kMemBaseObject, kObjectCreateLocked));
-        SetManagerPtrInContext(kAudioManager, m_Manager);
-        return *m_Manager;
-    }
-
-    PlayerSettings& NewPlayerSettings()
-    {
-        Object* settings = Object::Produce(ClassID_PlayerSettings, 0, kMemBaseObject, kObjectCreateLocked);
-        SetManagerPtrInContext(kPlayerSettings, settings);
-        m_Settings = static_cast<PlayerSettings*>(settings);
-        return *m_Settings;
-    }
-
-    // A 1 s 440 Hz sine, 16-bit mono at 48 kHz, as WAV bytes.
-    static std::vector<unsigned char> SineWav()
-    {
-        std::vector<unsigned char> out;
-        auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i))); };
-        auto u16 = [&](uint16_t v) { out.push_back(uint8_t(v)); out.push_back(uint8_t(v >> 8)); };
-        out.insert(out.end(), {'R', 'I', 'F', 'F'});
-        u32(36 + 96000);
-        out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-        u32(16); u16(1); u16(1); u32(48000); u32(96000); u16(2); u16(16);
-        out.insert(out.end(), {'d', 'a', 't', 'a'});
-        u32(96000);
-        for (int i = 0; i < 48000; ++i)
-            u16(uint16_t(int16_t(std::lrint(16383.0 * std::sin(2.0 * M_PI * 440.0 * i / 48000.0)))));
-        return out;
-    }
-
-    static double Rms(const std::vector<float>& stereo)
-    {
-        double sum = 0;
-        for (size_t i = 0; i < stereo.size(); i += 2)
-            sum += double(stereo[i]) * stereo[i];
-        return std::sqrt(sum / double(stereo.size() / 2));
-    }
-
-    std::vector<float> Pull(unsigned frames)
-    {
-        std::vector<float> out(size_t(frames) * 2);
-        EXPECT_EQ(AudioKit::OK, m_Manager->GetFMODSystem()->mix(out.data(), frames));
-        return out;
-    }
-
-    AudioKit::Sound* MemorySound(const std::vector<unsigned char>& bytes)
-    {
-        AudioKit::CreateSoundExInfo info;
-        info.length = unsigned(bytes.size());
-        return m_Manager->CreateFMODSound(bytes.data(), info, AudioKit::MODE_OPENMEMORY | AudioKit::MODE_CREATESAMPLE, false);
-    }
-
-    AudioManager* m_Manager = nullptr;
-    PlayerSettings* m_Settings = nullptr;
-};
-
 TEST_F(AudioManagerTest, StoredSettingsAreTwentyFiveBytes)
 {
     AudioManager& manager = NewManager();
