@@ -1,0 +1,1 @@
+#include "Tests/Runtime/Physics2D/Physics2DTestFixture.h"
