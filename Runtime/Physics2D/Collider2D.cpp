@@ -212,7 +212,8 @@ void Collider2D::FinalizeCreate(b2FixtureDef& definition, b2Body* body, const st
     definition.friction = material != nullptr ? material->GetFriction() : 0.4F;
     definition.restitution = material != nullptr ? material->GetBounciness() : 0.0F;
     definition.restitutionThreshold = GetBox2DTuning().velocityThreshold;
-    definition.density = 1.0F;
+    // The body's mass rule weighs colliders at density 1; Box2D's own pass must see none.
+    definition.density = 0.0F;
     definition.userData.pointer = reinterpret_cast<uintptr_t>(this);
     definition.isSensor = m_IsTrigger;
     if (shapes == nullptr)

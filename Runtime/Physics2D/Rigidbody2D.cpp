@@ -21,8 +21,11 @@ namespace
 const float kRadiansToDegrees = 57.29578F;
 const float kMinMass = 0.0001F;
 const float kMaxValue = 1000000.0F;
-// Rounding must never leave Box2D an inertia about the centre that is not positive.
-const float kMinInertia = 1e-6F;
+// Colliders weigh in at density 1. Their Box2D fixtures carry density 0, so that Box2D's own mass
+// pass (which asserts on rounding far from the origin) finds nothing to weigh.
+const float kColliderDensity = 1.0F;
+// Four units of the last place of the centre's term.
+const float kInertiaRounding = 4.8e-7F;
 const int kTransformPosition = 0x1;
 const int kTransformRotation = 0x2;
 const int kTransformScale = 0x8;
@@ -274,10 +277,10 @@ void Rigidbody2D::UpdateMassData()
     float inertiaAboutOrigin = 0.0F;
     for (const b2Fixture* fixture = m_Body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
     {
-        if (fixture->IsSensor() || fixture->GetDensity() == 0.0F)
+        if (fixture->IsSensor())
             continue;
         b2MassData data;
-        fixture->GetShape()->ComputeMass(&data, fixture->GetDensity());
+        fixture->GetShape()->ComputeMass(&data, kColliderDensity);
         total += data.mass;
         weighted += data.mass * data.center;
         inertiaAboutOrigin += data.I;
@@ -294,10 +297,12 @@ void Rigidbody2D::UpdateMassData()
     }
     if (!(inertia > 0.0F))
         inertia = 1.0F;
-    if (inertia < kMinInertia)
-        inertia = kMinInertia;
-    // Box2D takes the inertia about the body origin.
-    result.I = m_FixedAngle ? 0.0F : inertia + m_Mass * b2Dot(result.center, result.center);
+    // Box2D takes the inertia about the body origin and subtracts the centre's term again: far
+    // from the origin that term swamps a small inertia, so keep the inertia above its rounding.
+    const float centreTerm = result.mass * b2Dot(result.center, result.center);
+    if (inertia < centreTerm * kInertiaRounding)
+        inertia = centreTerm * kInertiaRounding;
+    result.I = m_FixedAngle ? 0.0F : centreTerm + inertia;
     m_Body->SetMassData(&result);
 }
 
