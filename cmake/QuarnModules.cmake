@@ -164,7 +164,7 @@ quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
   USES QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
-       QuarnPlatformSearchPaths QuarnFilters QuarnDynamics
+       QuarnPlatformSearchPaths QuarnFilters QuarnDynamics QuarnPhysics2D
   HEADERS QuarnGraphics QuarnShaders)
 
 # Tools.
