@@ -4,7 +4,6 @@
 
 #include <box2d/box2d.h>
 
-#include "Runtime/Filters/AABBUtility.h"
 #include "Runtime/Physics2D/Internal/ColliderShapes.h"
 #include "Runtime/Physics2D/Internal/PolygonValidation.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
@@ -17,17 +16,6 @@ QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(BoxCollider2D)
 namespace
 {
 const float kMinSize = 0.0001F;
-}
-
-bool LocalBounds2D(const Collider2D& collider, Vector2f& center, Vector2f& extent)
-{
-    Quarn::GameObject* gameObject = collider.GetGameObjectPtr();
-    AABB bounds;
-    if (gameObject == nullptr || !CalculateLocalAABB(*gameObject, &bounds))
-        return false;
-    center = Vector2f(bounds.GetCenter().x, bounds.GetCenter().y);
-    extent = Vector2f(bounds.GetExtent().x, bounds.GetExtent().y);
-    return true;
 }
 
 BoxCollider2D::BoxCollider2D(MemLabelId label, ObjectCreationMode mode) : Super(label, mode), m_Size(0, 0), m_Center(0, 0)
@@ -52,19 +40,6 @@ void BoxCollider2D::Reset()
     Super::Reset();
     m_Size = Vector2f(1.0F, 1.0F);
     m_Center = Vector2f(0.0F, 0.0F);
-}
-
-void BoxCollider2D::SmartReset()
-{
-    Vector2f center, extent;
-    if (!LocalBounds2D(*this, center, extent))
-    {
-        m_Size = Vector2f(1.0F, 1.0F);
-        m_Center = Vector2f(0.0F, 0.0F);
-        return;
-    }
-    m_Size = Vector2f(2.0F * extent.x, 2.0F * extent.y);
-    m_Center = center;
 }
 
 void BoxCollider2D::CheckConsistency()

@@ -17,7 +17,6 @@ class BoxCollider2D : public Collider2D
 
     void CheckConsistency() override;
     void Reset() override;
-    void SmartReset() override;
     void CreateInternal(Rigidbody2D* ignoredBody) override;
 
     const Vector2f& GetSize() const { return m_Size; }

@@ -50,19 +50,6 @@ void CircleCollider2D::Reset()
     m_Center = Vector2f(0.0F, 0.0F);
 }
 
-void CircleCollider2D::SmartReset()
-{
-    Vector2f center, extent;
-    if (!LocalBounds2D(*this, center, extent))
-    {
-        m_Radius = 0.5F;
-        m_Center = Vector2f(0.0F, 0.0F);
-        return;
-    }
-    m_Radius = ClampRadius(std::max(extent.x, extent.y));
-    m_Center = center;
-}
-
 void CircleCollider2D::CheckConsistency()
 {
     Super::CheckConsistency();

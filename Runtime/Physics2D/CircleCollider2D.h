@@ -17,7 +17,6 @@ class CircleCollider2D : public Collider2D
 
     void CheckConsistency() override;
     void Reset() override;
-    void SmartReset() override;
     void CreateInternal(Rigidbody2D* ignoredBody) override;
 
     float GetRadius() const { return m_Radius; }

@@ -142,6 +142,9 @@ void Collider2D::RecreateCollider(bool keepContacts, Rigidbody2D* ignoredBody)
 
 void Collider2D::Cleanup(bool keepContacts)
 {
+    // After the world is gone its fixtures went with it.
+    if (GetPhysics2DWorld() == nullptr)
+        m_Fixtures.clear();
     if (!m_Fixtures.empty())
     {
         if (Physics2DManager* manager = GetPhysics2DManager())

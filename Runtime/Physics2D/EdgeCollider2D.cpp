@@ -45,20 +45,6 @@ void EdgeCollider2D::Reset()
     m_Points.assign({Vector2f(-0.5F, 0.0F), Vector2f(0.5F, 0.0F)});
 }
 
-void EdgeCollider2D::SmartReset()
-{
-    Vector2f center, extent;
-    if (!LocalBounds2D(*this, center, extent))
-        return;
-    if (extent.x < kWeldDistanceSquared)
-    {
-        m_Points.assign({Vector2f(-0.5F, 0.0F), Vector2f(0.5F, 0.0F)});
-        return;
-    }
-    const Vector2f points[2] = {Vector2f(center.x - extent.x, center.y), Vector2f(center.x + extent.x, center.y)};
-    SetPoints(points, 2);
-}
-
 bool EdgeCollider2D::SetPoints(const Vector2f* points, size_t count)
 {
     if (count < 2)

@@ -18,7 +18,6 @@ class EdgeCollider2D : public Collider2D
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
 
     void Reset() override;
-    void SmartReset() override;
     void CreateInternal(Rigidbody2D* ignoredBody) override;
 
     const std::vector<Vector2f>& GetPoints() const { return m_Points; }

@@ -217,6 +217,9 @@ void Rigidbody2D::Deactivate(Quarn::DeactivateOperation operation)
 
 void Rigidbody2D::Cleanup(int)
 {
+    // After the world is gone its bodies went with it.
+    if (GetPhysics2DWorld() == nullptr)
+        m_Body = nullptr;
     if (m_Body == nullptr)
         return;
     std::vector<Collider2D*> colliders;
