@@ -5,6 +5,7 @@
 #include <box2d/box2d.h>
 
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Physics2D/Internal/ColliderShapes.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
@@ -18,11 +19,6 @@ QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(Collider2D)
 
 namespace
 {
-const int kTransformPosition = 0x1;
-const int kTransformRotation = 0x2;
-const int kTransformScale = 0x8;
-const int kTransformParent = 0x20;
-
 void OnTransformChanged(Object* receiver, int, MessageData& data)
 {
     static_cast<Collider2D*>(receiver)->TransformChanged(data.GetInt());
@@ -41,11 +37,6 @@ Rigidbody2D* CandidateBody(const GameObject& gameObject, const Rigidbody2D* igno
     if (body == nullptr || body == ignored || !gameObject.IsActive() || body->GetBody() == nullptr)
         return nullptr;
     return body;
-}
-
-float ZAngle(const Quaternionf& q)
-{
-    return 2.0F * std::atan2(q.z, q.w);
 }
 
 Rigidbody2D* BodyOwner(b2Body* body)
@@ -255,7 +246,7 @@ void Collider2D::TransformChanged(int mask)
     const Physics2DManager* manager = GetPhysics2DManager();
     if (!IsAddedToManager() || manager == nullptr || !manager->IsTransformMessageEnabled())
         return;
-    if ((mask & kTransformParent) != 0)
+    if ((mask & kTransformChangeParent) != 0)
     {
         Rigidbody2D* current = GetRigidbody();
         if (current != Rigidbody2D::FindRigidbody(GetGameObjectPtr(), nullptr))
@@ -264,7 +255,7 @@ void Collider2D::TransformChanged(int mask)
             return;
         }
     }
-    if ((mask & (kTransformPosition | kTransformRotation | kTransformScale)) != 0)
+    if ((mask & (kTransformChangePosition | kTransformChangeRotation | kTransformChangeScale)) != 0)
         RecreateCollider(true, nullptr);
 }
 

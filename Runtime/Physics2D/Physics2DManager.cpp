@@ -12,6 +12,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Internal/ColliderShapes.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 
@@ -261,7 +262,7 @@ void Physics2DManager::FixedUpdate()
             Vector3f oldPosition;
             Quaternionf q;
             transform.GetPositionAndRotation(oldPosition, q);
-            const float turn = 2.0F * std::atan2(q.z, q.w);
+            const float turn = ZAngle(q);
             const Vector3f newPosition(position.x, position.y, oldPosition.z);
             const Quaternionf newRotation = ZRotation(angle) * Conjugate(ZRotation(turn)) * q;
             state.writing = 1;

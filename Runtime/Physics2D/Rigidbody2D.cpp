@@ -6,6 +6,7 @@
 #include <box2d/box2d.h>
 
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Physics2D/Internal/ColliderShapes.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
@@ -26,10 +27,6 @@ const float kMaxValue = 1000000.0F;
 const float kColliderDensity = 1.0F;
 // Four units of the last place of the centre's term.
 const float kInertiaRounding = 4.8e-7F;
-const int kTransformPosition = 0x1;
-const int kTransformRotation = 0x2;
-const int kTransformScale = 0x8;
-const int kTransformParent = 0x20;
 
 void OnTransformChanged(Object* receiver, int, MessageData& data)
 {
@@ -41,11 +38,6 @@ float Clamp(float value, float lower, float upper)
     if (!(value >= lower))
         return lower;
     return value > upper ? upper : value;
-}
-
-float ZAngle(const Quaternionf& q)
-{
-    return 2.0F * std::atan2(q.z, q.w);
 }
 
 void CollectColliders(Transform& transform, std::vector<Collider2D*>& out)
@@ -437,24 +429,24 @@ void Rigidbody2D::TransformChanged(int mask)
         if (m_Body->GetType() == b2_dynamicBody && m_Body->IsAwake())
             return;
     }
-    if ((mask & kTransformParent) != 0 && manager != nullptr)
+    if ((mask & kTransformChangeParent) != 0 && manager != nullptr)
         manager->AddRigidbodyUpdates(*this);
     const Transform& transform = GetGameObject().GetComponentTransform();
     Vector3f position;
     Quaternionf rotation;
     transform.GetPositionAndRotation(position, rotation);
-    bool moved = (mask & kTransformPosition) != 0;
+    bool moved = (mask & kTransformChangePosition) != 0;
     if (moved && m_MovementState.interpolationValid != 0 && m_Interpolate == kInterpolate &&
         std::fabs(position.x - m_MovementState.lastPosition.x) < 0.0001F &&
         std::fabs(position.y - m_MovementState.lastPosition.y) < 0.0001F)
         moved = false;
-    if ((mask & (kTransformPosition | kTransformRotation)) != 0)
+    if ((mask & (kTransformChangePosition | kTransformChangeRotation)) != 0)
     {
         m_MovementState.lastPosition = position;
         m_MovementState.lastRotation = rotation;
-        const b2Vec2 target = (mask & kTransformPosition) != 0 ? b2Vec2(position.x, position.y) : m_Body->GetPosition();
-        const float angle = (mask & kTransformRotation) != 0 ? ZAngle(rotation) : m_Body->GetAngle();
-        if ((mask & kTransformRotation) != 0 || moved)
+        const b2Vec2 target = (mask & kTransformChangePosition) != 0 ? b2Vec2(position.x, position.y) : m_Body->GetPosition();
+        const float angle = (mask & kTransformChangeRotation) != 0 ? ZAngle(rotation) : m_Body->GetAngle();
+        if ((mask & kTransformChangeRotation) != 0 || moved)
         {
             m_Body->SetTransform(target, angle);
             m_Body->SetAwake(true);
@@ -465,12 +457,12 @@ void Rigidbody2D::TransformChanged(int mask)
         {
             if (moved)
                 m_MovementState.interpolationValid = 0;
-            if ((mask & kTransformRotation) != 0)
+            if ((mask & kTransformChangeRotation) != 0)
                 m_MovementState.ResetAngularMoveState();
         }
         RecreateJoints();
     }
-    else if ((mask & kTransformScale) != 0)
+    else if ((mask & kTransformChangeScale) != 0)
         RecreateJoints();
 }
 
