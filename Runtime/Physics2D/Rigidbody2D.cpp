@@ -5,11 +5,13 @@
 
 #include <box2d/box2d.h>
 
+#include "Runtime/Animation/RootMotionData.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Physics2D/Internal/ColliderShapes.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 using Quarn::GameObject;
@@ -51,11 +53,17 @@ void CollectColliders(Transform& transform, std::vector<Collider2D*>& out)
     for (int i = 0; i < transform.GetChildrenCount(); ++i)
         CollectColliders(transform.GetChild(i), out);
 }
+
+void OnAnimatorMoveBuiltin(Object* receiver, int, MessageData& data)
+{
+    static_cast<Rigidbody2D*>(receiver)->ApplyRootMotionBuiltin(data.GetPointer<RootMotionData>());
+}
 } // namespace
 
 void Rigidbody2D::InitializeClass()
 {
     GameObject::RegisterMessageHandler(ClassID_Rigidbody2D, kTransformChanged, &OnTransformChanged, ClassID_int);
+    GameObject::RegisterMessageHandler(ClassID_Rigidbody2D, kAnimatorMoveBuiltin, &OnAnimatorMoveBuiltin, ClassID_RootMotionData);
 }
 
 Rigidbody2D::Rigidbody2D(MemLabelId label, ObjectCreationMode mode)
@@ -464,6 +472,48 @@ void Rigidbody2D::TransformChanged(int mask)
     }
     else if ((mask & kTransformChangeScale) != 0)
         RecreateJoints();
+}
+
+// ---- Root motion -------------------------------------------------------------------------------
+
+void Rigidbody2D::ApplyRootMotionBuiltin(RootMotionData* data)
+{
+    if (m_Body == nullptr || data == nullptr || data->didApply)
+        return;
+    const float targetAngle = ZAngle(data->targetRotation);
+    if (m_Body->GetType() == b2_kinematicBody)
+    {
+        m_Body->SetTransform(m_Body->GetPosition() + b2Vec2(data->deltaPosition.x, data->deltaPosition.y), targetAngle);
+        m_Body->SetAwake(true);
+    }
+    else
+    {
+        const Quaternionf q = GetGameObject().GetComponentTransform().GetRotation();
+        const b2Vec2 velocity = m_Body->GetLinearVelocity();
+        const float weight = data->gravityWeight;
+        if (m_GravityScale > 0.0F)
+        {
+            // Only the gravity weight's share of gravity acts this step.
+            const Physics2DSettings* settings = GetPhysics2DSettings();
+            const Vector2f gravity = settings != nullptr ? settings->GetGravity() : Vector2f(0.0F, -9.81F);
+            const float scale = -(1.0F - weight) * m_GravityScale * m_Mass;
+            AddForce(Vector2f(gravity.x * scale, gravity.y * scale), 0);
+        }
+        const Quaternionf inverse = Inverse(q);
+        const Vector3f localVelocity = RotateVectorByQuat(inverse, Vector3f(velocity.x, velocity.y, 0.0F));
+        const Vector3f localDelta = RotateVectorByQuat(inverse, data->deltaPosition) * GetTimeManager().GetInvDeltaTime();
+        const Vector3f newLocal(localDelta.x, localDelta.y * (1.0F - weight) + localVelocity.y * weight, localDelta.z);
+        const Vector3f world = RotateVectorByQuat(q, newLocal);
+        if (m_Body->GetType() != b2_staticBody)
+        {
+            m_Body->SetLinearVelocity(b2Vec2(world.x, world.y));
+            if (world.x != 0.0F || world.y != 0.0F)
+                m_Body->SetAwake(true);
+        }
+        m_MovementState.SetAngularMoveState(targetAngle);
+        m_Body->SetAwake(true);
+    }
+    data->didApply = true;
 }
 
 // ---- Movement state ----------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 class b2Body;
 class Rigidbody2D;
+struct RootMotionData;
 
 // Poses a body keeps for the manager's write-back and smoothing; the node of the interpolation list.
 struct RigidbodyMovementState2D
@@ -59,6 +60,7 @@ class Rigidbody2D : public Quarn::Component
     void Create();
     void Cleanup(int operation);
     void TransformChanged(int mask);
+    void ApplyRootMotionBuiltin(RootMotionData* data);
     void CorrectBodyState();
     void RecreateJoints() {}
     void InformCollidersOfNewBody();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 
+#include "Runtime/Animation/RootMotionData.h"
 #include "Runtime/Misc/BatchDelete.h"
 
 namespace
@@ -189,4 +190,38 @@ TEST_F(Rigidbody2DTest, TheMassRuleHoldsForTriggersOffsetCollidersAndRandomLayou
         EXPECT_GT(randomBody.GetBody()->GetInertia(), 0.0F) << layout;
         DestroyObjectHighLevel(&object);
     }
+}
+
+TEST_F(Rigidbody2DTest, RootMotionMovesKinematicBodiesAndDrivesDynamicOnesForOneStep)
+{
+    const float quarterTurn = 1.5707964F;
+    Rigidbody2D& kinematic = AddBody(NewObject(Vector3f(1, 2, 0)));
+    kinematic.SetIsKinematic(true);
+    RootMotionData motion;
+    motion.deltaPosition = Vector3f(3, -1, 7);
+    motion.targetRotation = AxisAngle(Vector3f(0, 0, 1), quarterTurn);
+    MessageData data;
+    data.SetPointer(&motion, ClassID_RootMotionData);
+    kinematic.GetGameObject().SendMessageAny(kAnimatorMoveBuiltin, data);
+    EXPECT_TRUE(motion.didApply);
+    EXPECT_FLOAT_EQ(kinematic.GetBody()->GetPosition().x, 4.0F);
+    EXPECT_FLOAT_EQ(kinematic.GetBody()->GetPosition().y, 1.0F);
+    EXPECT_NEAR(kinematic.GetBody()->GetAngle(), quarterTurn, 1e-5F);
+    // An applied record is left alone by the next receiver.
+    kinematic.ApplyRootMotionBuiltin(&motion);
+    EXPECT_FLOAT_EQ(kinematic.GetBody()->GetPosition().x, 4.0F);
+
+    // Gravity weight 0: gravity is cancelled for the step, and the turn is reached in one step.
+    Rigidbody2D& dynamic = AddBody(NewObject(Vector3f(0, 0, 0)));
+    dynamic.GetBody()->SetAngularVelocity(0.5F);
+    RootMotionData still;
+    still.targetRotation = AxisAngle(Vector3f(0, 0, 1), quarterTurn);
+    still.gravityWeight = 0.0F;
+    dynamic.ApplyRootMotionBuiltin(&still);
+    EXPECT_NEAR(dynamic.GetAngularVelocity(), 0.5F * 57.29578F, 1e-3F) << "the saved velocity while the move lasts";
+    ASSERT_EQ(RunFrame(0.02), 1);
+    EXPECT_NEAR(dynamic.GetBody()->GetLinearVelocity().y, 0.0F, 1e-5F);
+    EXPECT_NEAR(dynamic.GetBody()->GetAngle(), quarterTurn, 1e-4F);
+    EXPECT_NEAR(dynamic.GetBody()->GetAngularVelocity(), 0.5F, 1e-6F) << "restored after the step";
+    EXPECT_NEAR(dynamic.GetBody()->GetAngularDamping(), 0.05F, 1e-7F);
 }
