@@ -225,3 +225,34 @@ TEST_F(Rigidbody2DTest, RootMotionMovesKinematicBodiesAndDrivesDynamicOnesForOne
     EXPECT_NEAR(dynamic.GetBody()->GetAngularVelocity(), 0.5F, 1e-6F) << "restored after the step";
     EXPECT_NEAR(dynamic.GetBody()->GetAngularDamping(), 0.05F, 1e-7F);
 }
+
+TEST_F(Rigidbody2DTest, SettingsOnALiveBodyWakeItOnlyWhereTheyShould)
+{
+    Rigidbody2D& body = AddBody(NewObject(Vector3f(0, 0, 0)));
+    body.SetMass(2.0F);
+    struct Case
+    {
+        const char* what;
+        void (*change)(Rigidbody2D&);
+        bool awake;
+    };
+    const Case cases[] = {
+        {"gravity scale 0", [](Rigidbody2D& b) { b.SetGravityScale(0.0F); }, false},
+        {"gravity scale 2", [](Rigidbody2D& b) { b.SetGravityScale(2.0F); }, true},
+        {"sleep mode 2", [](Rigidbody2D& b) { b.SetSleepMode(2); }, false},
+        {"sleep mode 0", [](Rigidbody2D& b) { b.SetSleepMode(0); }, true},
+        {"impulse", [](Rigidbody2D& b) { b.AddForce(Vector2f(4, 0), 1); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        body.SetSleepMode(1);
+        body.GetBody()->SetAwake(false);
+        c.change(body);
+        EXPECT_EQ(!body.IsSleeping(), c.awake) << c.what;
+    }
+    EXPECT_FLOAT_EQ(body.GetVelocity().x, 2.0F) << "an impulse adds force over mass";
+    body.SetIsKinematic(true);
+    EXPECT_EQ(body.GetVelocity().x, 0.0F) << "made kinematic, it stops";
+    body.AddForce(Vector2f(4, 0), 1);
+    EXPECT_EQ(body.GetVelocity().x, 0.0F) << "forces move dynamic bodies only";
+}
