@@ -157,6 +157,10 @@ quarn_module(QuarnPlayer
 # 3D physics over the physics kit; it fills the player loop's hook slots (the player library).
 quarn_module(QuarnDynamics FOLDERS Runtime/Dynamics
   USES PlatformPhysicsKit QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize)
+# 2D physics over Box2D; it fills the player loop's 2D hook slots (the player library).
+quarn_module(QuarnPhysics2D FOLDERS Runtime/Physics2D
+  USES QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize QuarnGameCode
+  HEADERS QuarnGraphics)
 
 # The engine's C entry points for the shell, and the player program that links everything.
 quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
@@ -165,7 +169,7 @@ quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
   USES QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
-       QuarnPlatformSearchPaths QuarnFilters QuarnDynamics
+       QuarnPlatformSearchPaths QuarnFilters QuarnDynamics QuarnPhysics2D
   HEADERS QuarnGraphics QuarnShaders)
 
 # Tools.

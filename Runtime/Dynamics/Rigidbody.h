@@ -6,6 +6,7 @@
 // forces, and registers with the physics manager for parent-first write-back and interpolation.
 // Every operation does nothing while the kit has refused (or never made) the actor.
 
+#include "Runtime/Animation/RootMotionData.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
@@ -17,15 +18,6 @@ namespace PhysicsKit
 class Actor;
 }
 struct RigidbodyInterpolationInfo;
-
-// The animator's root motion of one update, handed over with "OnAnimatorMoveBuiltin".
-struct RootMotionData
-{
-    Vector3f deltaPosition;
-    Quaternionf targetRotation;
-    float gravityWeight = 1.0F;
-    bool didApply = false;
-};
 
 class Rigidbody : public Quarn::Component
 {

@@ -1,0 +1,327 @@
+#include "Runtime/Physics2D/Physics2DManager.h"
+
+#include <cmath>
+#include <new>
+
+#include <box2d/box2d.h>
+#include <google/dense_hash_map>
+
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Internal/ColliderShapes.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+
+using Quarn::GameObject;
+
+namespace
+{
+const float kDegreesToRadians = 0.017453292F;
+
+class ContactFilter2D : public b2ContactFilter
+{
+public:
+    bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
+};
+
+struct Physics2DState
+{
+    Physics2DManager* manager = nullptr;
+    b2World* world = nullptr;
+    b2Body* groundBody = nullptr;
+    ContactFilter2D contactFilter;
+};
+
+Physics2DState gState;
+Box2DTuning gTuning;
+
+Quaternionf ZRotation(float radians)
+{
+    return Quaternionf(0.0F, 0.0F, std::sin(radians * 0.5F), std::cos(radians * 0.5F));
+}
+
+bool IsSimulated(const Rigidbody2D& body)
+{
+    return body.GetBody() != nullptr && body.GetBody()->IsEnabled();
+}
+
+void FixedUpdateHook()
+{
+    if (gState.manager != nullptr)
+        gState.manager->FixedUpdate();
+}
+
+void DynamicUpdateHook()
+{
+    if (gState.manager != nullptr)
+        gState.manager->DynamicUpdate();
+}
+
+bool ContactFilter2D::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
+{
+    // Box2D 2.4.1 already refuses pairs of bodies of which neither is dynamic before asking here.
+    if (fixtureA->GetBody()->GetType() != b2_dynamicBody && fixtureB->GetBody()->GetType() != b2_dynamicBody &&
+        !fixtureA->IsSensor() && !fixtureB->IsSensor())
+        return false;
+    const Collider2D* colliderA = reinterpret_cast<const Collider2D*>(fixtureA->GetUserData().pointer);
+    const Collider2D* colliderB = reinterpret_cast<const Collider2D*>(fixtureB->GetUserData().pointer);
+    if (colliderA == nullptr || colliderB == nullptr)
+        return true;
+    if (!colliderA->GetEnabled() || !colliderB->GetEnabled())
+        return false;
+    const GameObject* objectA = colliderA->GetGameObjectPtr();
+    const GameObject* objectB = colliderB->GetGameObjectPtr();
+    const Physics2DSettings* settings = GetPhysics2DSettings();
+    if (settings != nullptr && objectA != nullptr && objectB != nullptr &&
+        settings->GetIgnoreLayerCollision(objectA->GetLayer(), objectB->GetLayer()))
+        return false;
+    return gState.manager == nullptr || !gState.manager->GetIgnoreCollision(colliderA, colliderB);
+}
+} // namespace
+
+Box2DTuning& GetBox2DTuning()
+{
+    return gTuning;
+}
+
+// ---- World start and end -----------------------------------------------------------------------
+
+void InitializePhysics2DManager()
+{
+    gState.manager = new Physics2DManager();
+    SetIPhysics2D(gState.manager);
+    gState.world = new b2World(b2Vec2(0.0F, -9.81F));
+    gState.world->SetContactFilter(&gState.contactFilter);
+    b2BodyDef ground;
+    gState.groundBody = gState.world->CreateBody(&ground);
+    gPlayerLoopCallbacks[kPhysics2DUpdate] = &DynamicUpdateHook;
+    gPlayerLoopCallbacks[kPhysics2DFixedUpdate] = &FixedUpdateHook;
+}
+
+void CleanupPhysics2DManager()
+{
+    // A later loop must not call into a destroyed manager.
+    if (gPlayerLoopCallbacks[kPhysics2DUpdate] == &DynamicUpdateHook)
+        gPlayerLoopCallbacks[kPhysics2DUpdate] = nullptr;
+    if (gPlayerLoopCallbacks[kPhysics2DFixedUpdate] == &FixedUpdateHook)
+        gPlayerLoopCallbacks[kPhysics2DFixedUpdate] = nullptr;
+    delete gState.world;
+    gState.world = nullptr;
+    gState.groundBody = nullptr;
+    delete gState.manager;
+    gState.manager = nullptr;
+    SetIPhysics2D(nullptr);
+}
+
+Physics2DManager* GetPhysics2DManager()
+{
+    return gState.manager;
+}
+
+b2World* GetPhysics2DWorld()
+{
+    return gState.world;
+}
+
+b2Body* GetPhysicsGroundBody2D()
+{
+    return gState.groundBody;
+}
+
+// ---- Manager -----------------------------------------------------------------------------------
+
+struct Physics2DManager::IgnoredPairs
+{
+    google::dense_hash_map<ColliderPair, unsigned, PairHash> map;
+};
+
+size_t Physics2DManager::PairHash::operator()(const ColliderPair& pair) const
+{
+    const size_t a = reinterpret_cast<size_t>(pair.first);
+    const size_t b = reinterpret_cast<size_t>(pair.second);
+    return a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2));
+}
+
+Physics2DManager::Physics2DManager()
+    : m_IgnoredPairs(new IgnoredPairs()), m_TransformMessageEnabled(1), m_InterpolationListDirty(1)
+{
+    m_IgnoredPairs->map.set_empty_key(ColliderPair(nullptr, nullptr));
+    // Never a real key: a collider is never paired with itself.
+    const Collider2D* deleted = reinterpret_cast<const Collider2D*>(uintptr_t(1));
+    m_IgnoredPairs->map.set_deleted_key(ColliderPair(deleted, deleted));
+    Object::FindAllDerivedClasses(ClassID_Collider2D, m_ColliderClassIDs, true);
+}
+
+Physics2DManager::~Physics2DManager()
+{
+    m_InterpolationList.clear();
+    for (List<Rigidbody2D>& list : m_DepthLists)
+        list.clear();
+    delete m_IgnoredPairs;
+}
+
+Physics2DManager::ColliderPair Physics2DManager::OrderedPair(const Collider2D* a, const Collider2D* b)
+{
+    return a->GetInstanceID() < b->GetInstanceID() ? ColliderPair(a, b) : ColliderPair(b, a);
+}
+
+bool Physics2DManager::GetIgnoreCollision(const Collider2D* a, const Collider2D* b) const
+{
+    if (a == nullptr || b == nullptr || a == b)
+        return false;
+    return m_IgnoredPairs->map.find(OrderedPair(a, b)) != m_IgnoredPairs->map.end();
+}
+
+void Physics2DManager::IgnoreCollision(const Collider2D* a, const Collider2D* b, bool ignore)
+{
+    if (a == nullptr || b == nullptr || a == b)
+        return;
+    if (ignore)
+        m_IgnoredPairs->map[OrderedPair(a, b)] = 0;
+    else
+        m_IgnoredPairs->map.erase(OrderedPair(a, b));
+}
+
+void Physics2DManager::DestroyColliderIgnoreCollisions(const Collider2D* collider)
+{
+    auto& map = m_IgnoredPairs->map;
+    for (auto it = map.begin(); it != map.end(); ++it)
+        if (it->first.first == collider || it->first.second == collider)
+            map.erase(it);
+}
+
+bool Physics2DManager::AddRigidbodyUpdates(Rigidbody2D& body)
+{
+    int depth = 0;
+    for (const Transform* parent = body.GetGameObject().GetComponentTransform().GetParent(); parent != nullptr;
+         parent = parent->GetParent())
+        ++depth;
+    m_DepthLists[depth < kDepthListCount - 1 ? depth : kDepthListCount - 1].push_back(body.GetDepthNode());
+    m_InterpolationListDirty = 1;
+    return true;
+}
+
+void Physics2DManager::RemoveRigidbodyUpdates(Rigidbody2D& body)
+{
+    body.GetDepthNode().RemoveFromList();
+    body.GetMovementState().node.RemoveFromList();
+    m_InterpolationListDirty = 1;
+}
+
+void Physics2DManager::SetTransformMessageEnabled(bool enabled)
+{
+    MessageHandler& handler = GameObject::GetMessageHandler();
+    for (int classID : m_ColliderClassIDs)
+        handler.SetMessageEnabled(classID, kTransformChanged.messageID, enabled);
+    m_TransformMessageEnabled = enabled ? 1 : 0;
+}
+
+void Physics2DManager::FixedUpdate()
+{
+    for (ListNode<RigidbodyMovementState2D>* node = m_InterpolationList.begin(); node != m_InterpolationList.end();
+         node = node->GetNext())
+    {
+        RigidbodyMovementState2D& state = *node->GetData();
+        if (!IsSimulated(*state.body))
+            continue;
+        if (state.body->GetInterpolation() != Rigidbody2D::kNone)
+            state.SetInterpolationState();
+        else
+            state.interpolationValid = 0;
+    }
+    const Physics2DSettings* settings = GetPhysics2DSettings();
+    gState.world->Step(GetTimeManager().GetFixedDeltaTime(), settings != nullptr ? settings->GetVelocityIterations() : 8,
+                       settings != nullptr ? settings->GetPositionIterations() : 3);
+
+    SetTransformMessageEnabled(false);
+    if (m_InterpolationListDirty != 0)
+        m_InterpolationList.clear();
+    for (List<Rigidbody2D>& list : m_DepthLists)
+    {
+        for (ListNode<Rigidbody2D>* node = list.begin(); node != list.end(); node = node->GetNext())
+        {
+            Rigidbody2D& body = *node->GetData();
+            if (!IsSimulated(body))
+                continue;
+            RigidbodyMovementState2D& state = body.GetMovementState();
+            state.ResetAngularMoveState();
+            if (m_InterpolationListDirty != 0 && body.GetInterpolation() != Rigidbody2D::kNone)
+                m_InterpolationList.push_back(state.node);
+            b2Body* b2 = body.GetBody();
+            if (!b2->IsAwake())
+                continue;
+            if (!std::isfinite(b2->GetPosition().x) || !std::isfinite(b2->GetPosition().y) || !std::isfinite(b2->GetAngle()))
+                body.CorrectBodyState();
+            const b2Vec2 position = b2->GetPosition();
+            const float angle = b2->GetAngle();
+            Transform& transform = body.GetGameObject().GetComponentTransform();
+            Vector3f oldPosition;
+            Quaternionf q;
+            transform.GetPositionAndRotation(oldPosition, q);
+            const float turn = ZAngle(q);
+            const Vector3f newPosition(position.x, position.y, oldPosition.z);
+            const Quaternionf newRotation = ZRotation(angle) * Conjugate(ZRotation(turn)) * q;
+            state.writing = 1;
+            transform.SetPositionAndRotationSafe(newPosition, newRotation);
+            state.currentPosition = state.lastPosition = newPosition;
+            state.currentRotation = state.lastRotation = newRotation;
+            state.writing = 0;
+        }
+    }
+    m_InterpolationListDirty = 0;
+    SetTransformMessageEnabled(true);
+    // The collision listener that delivers the step's messages comes with the collision messages.
+}
+
+void Physics2DManager::DynamicUpdate()
+{
+    if (m_InterpolationList.empty())
+        return;
+    SetTransformMessageEnabled(false);
+    MessageHandler& handler = GameObject::GetMessageHandler();
+    handler.SetMessageEnabled(ClassID_Rigidbody2D, kTransformChanged.messageID, false);
+
+    const TimeManager& time = GetTimeManager();
+    // Subtracted in double: hours into a run, float times lose the step's fraction.
+    const float elapsed = float(time.GetCurTime() - time.GetFixedTime());
+    float t = elapsed / time.GetFixedDeltaTime();
+    t = t > 0.0F ? (t < 1.0F ? t : 1.0F) : 0.0F;
+
+    for (ListNode<RigidbodyMovementState2D>* node = m_InterpolationList.begin(); node != m_InterpolationList.end();
+         node = node->GetNext())
+    {
+        RigidbodyMovementState2D& state = *node->GetData();
+        Rigidbody2D& body = *state.body;
+        const int mode = body.GetInterpolation();
+        if (!IsSimulated(body) || (mode != Rigidbody2D::kInterpolate && mode != Rigidbody2D::kExtrapolate) ||
+            state.interpolationValid == 0 || body.IsSleeping())
+            continue;
+        Vector3f position;
+        Quaternionf rotation;
+        if (mode == Rigidbody2D::kInterpolate)
+        {
+            position = state.previousPosition * (1.0F - t) + state.currentPosition * t;
+            rotation = Slerp(state.previousRotation, state.currentRotation, t);
+        }
+        else
+        {
+            const Vector2f velocity = body.GetVelocity();
+            position = state.currentPosition + Vector3f(velocity.x * elapsed, velocity.y * elapsed, 0.0F);
+            const float omega = body.GetAngularVelocity();
+            rotation = std::fabs(omega) > 0.00001F ? ZRotation(elapsed * omega * kDegreesToRadians) * state.currentRotation
+                                                   : state.currentRotation;
+        }
+        state.writing = 1;
+        body.GetGameObject().GetComponentTransform().SetPositionAndRotationSafe(position, rotation);
+        state.lastPosition = position;
+        state.lastRotation = rotation;
+        state.writing = 0;
+    }
+
+    handler.SetMessageEnabled(ClassID_Rigidbody2D, kTransformChanged.messageID, true);
+    SetTransformMessageEnabled(true);
+}

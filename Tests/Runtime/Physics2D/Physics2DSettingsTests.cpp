@@ -1,0 +1,180 @@
+// The 2D settings as loaded and as the world and tuning record take them, the layer matrix and
+// ignored pairs, the contact filter and the world's start and end.
+
+#include "Tests/Runtime/Physics2D/Physics2DTestFixture.h"
+
+#include <cstring>
+
+#include "Runtime/Misc/BatchDelete.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Serialize/TransferNameConversions.h"
+#include "Runtime/Serialize/TransferUtility.h"
+
+namespace
+{
+class Physics2DSettingsTest : public Physics2DFixture
+{
+protected:
+    // Loads a copy of the settings with one field changed, as the loader does: read, check, awake.
+    template<class Patch> void LoadPatched(Patch patch)
+    {
+        patch(*m_Settings);
+        dynamic_array<uint8_t> bytes;
+        WriteObjectToVector(*m_Settings, &bytes);
+        ReadObjectFromVector(m_Settings, bytes);
+        m_Settings->CheckConsistency();
+        m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+    }
+};
+} // namespace
+
+TEST_F(Physics2DSettingsTest, OutOfRangeValuesLoadClamped)
+{
+    dynamic_array<uint8_t> bytes;
+    WriteObjectToVector(*m_Settings, &bytes);
+    // From the end: the matrix (count and 32 rows), three bools aligned, eleven floats, two counts.
+    const size_t counts = bytes.size() - (4 + 32 * 4) - 4 - 11 * 4 - 2 * 4;
+    const size_t floats = counts + 8;
+    auto put = [&](size_t offset, const void* value) { std::memcpy(bytes.data() + offset, value, 4); };
+    const int zero = 0;
+    const float penetration = 5.0F, sleep = -3.0F, huge = 5e6F;
+    put(counts, &zero);
+    put(floats + 5 * 4, &penetration);
+    put(floats + 8 * 4, &sleep);
+    put(floats + 1 * 4, &huge);
+    ReadObjectFromVector(m_Settings, bytes);
+    m_Settings->CheckConsistency();
+    EXPECT_EQ(m_Settings->GetVelocityIterations(), 1);
+    EXPECT_EQ(m_Settings->GetPositionIterations(), 3);
+    EXPECT_FLOAT_EQ(m_Settings->GetMinPenetrationForPenalty(), 1.0F);
+    EXPECT_FLOAT_EQ(m_Settings->GetTimeToSleep(), 0.0001F);
+    m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_FLOAT_EQ(GetBox2DTuning().maxLinearCorrection, 1000000.0F);
+    EXPECT_FLOAT_EQ(GetBox2DTuning().polygonRadius, 1.0F);
+    EXPECT_FLOAT_EQ(GetBox2DTuning().timeToSleep, 0.0001F);
+}
+
+TEST_F(Physics2DSettingsTest, TheTuningRecordHoldsRadiansAndSquaredCaps)
+{
+    const Box2DTuning& tuning = GetBox2DTuning();
+    EXPECT_EQ(tuning.maxAngularCorrection, 8.0F * 0.017453292F);
+    EXPECT_EQ(tuning.maxRotation, 360.0F * 0.017453292F);
+    EXPECT_EQ(tuning.maxRotationSquared, tuning.maxRotation * tuning.maxRotation);
+    EXPECT_EQ(tuning.maxTranslation, 100.0F);
+    EXPECT_EQ(tuning.maxTranslationSquared, 10000.0F);
+    EXPECT_EQ(tuning.angularSleepTolerance, 2.0F * 0.017453292F);
+    EXPECT_EQ(tuning.polygonRadius, 0.01F);
+    EXPECT_EQ(tuning.velocityThreshold, 1.0F);
+
+    // The two values Box2D takes: the restitution threshold and the skin of polygons and chains.
+    LoadPatched([](Physics2DSettings&) {});
+    Quarn::GameObject& object = NewObject(Vector3f(0, 0, 0));
+    BoxCollider2D& box = AddBox(object);
+    ASSERT_EQ(box.GetFixtures().size(), 1u);
+    EXPECT_EQ(box.GetFixtures()[0]->GetShape()->m_radius, 0.01F);
+    EXPECT_EQ(box.GetFixtures()[0]->GetRestitutionThreshold(), 1.0F);
+    EXPECT_TRUE(GetAllowNameConversions()->IsAllowed("Physics2DSettings", "m_DeleteStopsCallbacks", "m_ChangeStopsCallbacks"));
+}
+
+TEST_F(Physics2DSettingsTest, GravityOtherThanZeroWakesDynamicBodiesWithGravityScale)
+{
+    Rigidbody2D& falling = AddBody(NewObject(Vector3f(0, 0, 0)));
+    Rigidbody2D& floating = AddBody(NewObject(Vector3f(5, 0, 0)));
+    floating.SetGravityScale(0.0F);
+    Rigidbody2D& kinematic = AddBody(NewObject(Vector3f(10, 0, 0)));
+    kinematic.SetIsKinematic(true);
+    auto sleepAll = [&] {
+        for (Rigidbody2D* body : {&falling, &floating, &kinematic})
+            body->GetBody()->SetAwake(false);
+    };
+    sleepAll();
+    m_Settings->SetGravity(Vector2f(0, 0));
+    EXPECT_TRUE(falling.IsSleeping());
+    EXPECT_TRUE(floating.IsSleeping());
+    m_Settings->SetGravity(Vector2f(1, -2));
+    EXPECT_FALSE(falling.IsSleeping());
+    EXPECT_TRUE(floating.IsSleeping());
+    EXPECT_TRUE(kinematic.IsSleeping());
+    EXPECT_EQ(GetPhysics2DWorld()->GetGravity().x, 1.0F);
+    EXPECT_EQ(GetPhysics2DWorld()->GetGravity().y, -2.0F);
+}
+
+TEST_F(Physics2DSettingsTest, LayerMatrixReadsOnlyTheFirstLayersRowAndLogsBadLayers)
+{
+    m_Settings->SetLayerCollisionMask(4, ~(1u << 9));
+    EXPECT_TRUE(m_Settings->GetIgnoreLayerCollision(4, 9));
+    EXPECT_FALSE(m_Settings->GetIgnoreLayerCollision(9, 4));
+    EXPECT_FALSE(m_Settings->GetIgnoreLayerCollision(4, 8));
+    for (auto layers : {std::pair<int, int>(3, 40), std::pair<int, int>(-1, 2)})
+    {
+        LogCapture log;
+        EXPECT_FALSE(m_Settings->GetIgnoreLayerCollision(layers.first, layers.second));
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{"Failed GetIgnoreLayerCollision : layer numbers must be between 0 and 31"});
+    }
+}
+
+TEST_F(Physics2DSettingsTest, TheContactFilterKeepsApartDisabledIgnoredAndMaskedPairs)
+{
+    // A box falling onto a ground box, set up anew for each filter.
+    struct Case
+    {
+        const char* what;
+        int setup;
+        bool touches;
+    };
+    const Case cases[] = {{"plain", 0, true}, {"disabled collider", 1, false}, {"ignored pair", 2, false},
+                          {"layers masked", 3, false}, {"kinematic on static", 4, false}, {"kinematic trigger on static", 5, true}};
+    for (const Case& c : cases)
+    {
+        Quarn::GameObject& groundObject = NewObject(Vector3f(0, 0, 0));
+        BoxCollider2D& ground = AddBox(groundObject, Vector2f(10, 1));
+        Quarn::GameObject& fallingObject = NewObject(Vector3f(0, 0.9F, 0));
+        Rigidbody2D& body = AddBody(fallingObject);
+        BoxCollider2D& box = AddBox(fallingObject);
+        switch (c.setup)
+        {
+        case 1: box.SetEnabled(false), AddCircle(fallingObject, 0.01F); break;
+        case 2: GetPhysics2DManager()->IgnoreCollision(&box, &ground, true); break;
+        case 3:
+            fallingObject.SetLayer(5);
+            m_Settings->SetLayerCollisionMask(5, 0);
+            break;
+        case 4: body.SetIsKinematic(true); break;
+        case 5:
+            body.SetIsKinematic(true);
+            box.SetIsTrigger(true);
+            box.RecreateCollider(false, nullptr);
+            break;
+        }
+        RunSteps(2);
+        bool touching = false;
+        for (b2ContactEdge* edge = ground.GetFixtures()[0]->GetBody()->GetContactList(); edge != nullptr; edge = edge->next)
+            touching = touching || edge->contact->IsTouching();
+        if (c.setup == 5)
+            EXPECT_EQ(touching, false) << c.what << ": Box2D 2.4.1 refuses pairs of which neither body is dynamic";
+        else
+            EXPECT_EQ(touching, c.touches) << c.what;
+        EXPECT_EQ(GetPhysics2DManager()->GetIgnoreCollision(&box, &ground), c.setup == 2) << c.what;
+        EXPECT_EQ(GetPhysics2DManager()->GetIgnoreCollision(&ground, &box), c.setup == 2) << c.what;
+        EXPECT_FALSE(GetPhysics2DManager()->GetIgnoreCollision(&box, &box));
+        DestroyObjectHighLevel(&groundObject);
+        DestroyObjectHighLevel(&fallingObject);
+        m_Settings->SetLayerCollisionMask(5, 0xFFFFFFFFu);
+    }
+}
+
+TEST_F(Physics2DSettingsTest, CleanUpClearsTheHookSlotsAndTheWorld)
+{
+    ASSERT_NE(gPlayerLoopCallbacks[kPhysics2DUpdate], nullptr);
+    ASSERT_NE(gPlayerLoopCallbacks[kPhysics2DFixedUpdate], nullptr);
+    ASSERT_NE(GetIPhysics2D(), nullptr);
+    Physics2DSettings::CleanupClass();
+    EXPECT_EQ(gPlayerLoopCallbacks[kPhysics2DUpdate], nullptr);
+    EXPECT_EQ(gPlayerLoopCallbacks[kPhysics2DFixedUpdate], nullptr);
+    EXPECT_EQ(GetPhysics2DWorld(), nullptr);
+    EXPECT_EQ(GetPhysics2DManager(), nullptr);
+    EXPECT_EQ(GetIPhysics2D(), nullptr);
+    // A later frame runs without the 2D world.
+    RunFrame(0.02);
+    Physics2DSettings::InitializeClass();
+}

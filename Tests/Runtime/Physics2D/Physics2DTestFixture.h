@@ -1,0 +1,126 @@
+#pragma once
+
+// The engine with the 2D physics classes (the game's other classes as the catalogue has them), the
+// 2D settings and a time manager in their context slots, and a manual clock. Frames run the player
+// loop, whose hook slots the 2D world fills.
+
+#include <algorithm>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include <box2d/box2d.h>
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
+#include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Tests/Support/ClassCatalogue.h"
+#include "Tests/Support/EngineBootstrap.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ManualClock.h"
+#include "Tests/Support/RecordingGfxDevice.h"
+#include "Tests/Support/SceneBuilder.h"
+
+class Physics2DFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterClass_Physics2DSettings();
+        RegisterClass_Rigidbody2D();
+        RegisterClass_Collider2D();
+        RegisterClass_CircleCollider2D();
+        RegisterClass_BoxCollider2D();
+        RegisterClass_EdgeCollider2D();
+        RegisterClass_PhysicsMaterial2D();
+        const int own[] = {ClassID_Physics2DSettings, ClassID_Rigidbody2D,     ClassID_Collider2D,       ClassID_CircleCollider2D,
+                           ClassID_BoxCollider2D,     ClassID_EdgeCollider2D, ClassID_PhysicsMaterial2D};
+        EngineBootstrapOptions options;
+        for (int id : GameClassIDs())
+            if (std::find(std::begin(own), std::end(own), id) == std::end(own))
+                options.classIDs.push_back(id);
+        m_Engine = new ScopedEngine(options);
+        SetGfxDevice(&m_Device);
+        EnsureTestTimeManager();
+        EnsureManager(kInputManager, ClassID_InputManager);
+        EnsureManager(kDelayedCallManager, ClassID_DelayedCallManager);
+        m_Settings = static_cast<Physics2DSettings*>(Object::Produce(ClassID_Physics2DSettings, 0, kMemBaseObject, kObjectCreateLocked));
+        m_Settings->Reset();
+        SetManagerPtrInContext(kPhysics2DSettings, m_Settings);
+        m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+        // The first frame after a reset steps at the unchanged time, the next one a fixed 0.02 s:
+        // from here on frames follow the clock.
+        RunFrame(0.02);
+        RunFrame(0.02);
+    }
+    void TearDown() override
+    {
+        delete m_Engine;
+        m_Engine = nullptr;
+        SetGfxDevice(nullptr);
+    }
+
+    static void EnsureManager(int slot, int classID)
+    {
+        if (GetManagerPtrFromContext(slot) != nullptr)
+            return;
+        Object* manager = Object::Produce(classID, 0, kMemBaseObject, kObjectCreateLocked);
+        manager->Reset();
+        manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+        SetManagerPtrInContext(slot, manager);
+    }
+
+    // One player-loop frame without rendering; returns the number of fixed steps it ran.
+    int RunFrame(double seconds)
+    {
+        m_Clock.Advance(seconds);
+        EXPECT_TRUE(PlayerLoop(true, false));
+        return GetFrameStats()->fixedStepCount;
+    }
+    void RunSteps(int steps)
+    {
+        for (int i = 0; i < steps; ++i)
+            RunFrame(0.02);
+    }
+
+    static Quarn::GameObject& NewObject(const Vector3f& position, Transform* parent = nullptr)
+    {
+        Quarn::GameObject& gameObject = NewGameObject("Object", parent);
+        gameObject.GetComponentTransform().SetPosition(position);
+        return gameObject;
+    }
+    static Rigidbody2D& AddBody(Quarn::GameObject& gameObject)
+    {
+        return AddComponentOfClass<Rigidbody2D>(gameObject, ClassID_Rigidbody2D);
+    }
+    static BoxCollider2D& AddBox(Quarn::GameObject& gameObject, const Vector2f& size = Vector2f(1, 1))
+    {
+        BoxCollider2D& box = AddComponentOfClass<BoxCollider2D>(gameObject, ClassID_BoxCollider2D);
+        box.SetSize(size);
+        return box;
+    }
+    static CircleCollider2D& AddCircle(Quarn::GameObject& gameObject, float radius = 0.5F)
+    {
+        CircleCollider2D& circle = AddComponentOfClass<CircleCollider2D>(gameObject, ClassID_CircleCollider2D);
+        circle.SetRadius(radius);
+        return circle;
+    }
+    static Transform& TransformOf(Object& component)
+    {
+        return static_cast<Quarn::Component&>(component).GetGameObject().GetComponentTransform();
+    }
+
+    ManualClock m_Clock;
+    RecordingGfxDevice m_Device;
+    ScopedEngine* m_Engine = nullptr;
+    Physics2DSettings* m_Settings = nullptr;
+};
