@@ -23,6 +23,7 @@ public:
         m_UsesOpenGLTextureCoords = glWindowCoordinates;
     }
     int GetCurrentTargetHeight() const override { return m_TargetHeight; }
+    void SetUsesHalfTexelOffset(bool uses) { m_UsesHalfTexelOffset = uses; }
 
 private:
     int m_TargetHeight;
@@ -90,6 +91,46 @@ TEST(CameraUtil, PixelMatrixMapsTheRectangleOntoClipSpace)
     EXPECT_FLOAT_EQ(m.Get(2, 3), -99.0f / 101.0f);
     EXPECT_EQ(m.Get(3, 3), 1.0f);
     EXPECT_EQ(m.Get(3, 2), 0.0f);
+}
+
+// The full-screen orthographic matrix maps the unit square onto clip space, shifted by half a pixel
+// only on devices that sample at texel corners, up on the back buffer and down in a render texture.
+TEST(CameraUtil, FullScreenOrthoMatrixShiftsByHalfAPixelOnlyWhereTheDeviceNeedsIt)
+{
+    const struct
+    {
+        const char* what;
+        bool halfTexel;
+        bool ignoreOffset;
+        bool renderTexture;
+        float dx, dy;
+    } cases[] = {
+        {"no offset on this device", false, false, false, 0.0f, 0.0f},
+        {"half a pixel, back buffer", true, false, false, 0.5f / 200.0f, -0.5f / 100.0f},
+        {"half a pixel, render texture", true, false, true, 0.5f / 200.0f, 0.5f / 100.0f},
+        {"offset ignored", true, true, false, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DeviceLike device(kGfxRendererOpenGLES20, true, 100);
+        device.SetUsesHalfTexelOffset(c.halfTexel);
+        if (c.renderTexture)
+            device.SetActiveRenderTexture(reinterpret_cast<RenderTexture*>(&device));
+        device.SetViewport(0, 0, 200, 100);
+        Matrix4x4f translate;
+        translate.SetTranslate(Vector3f(1, 2, 3));
+        device.SetViewMatrix(translate.GetPtr());
+        LoadFullScreenOrthoMatrix(-1.0f, 100.0f, c.ignoreOffset, device);
+        const Matrix4x4f projection(device.GetProjectionMatrix());
+        const Vector3f lowerLeft = projection.MultiplyPoint3(Vector3f(c.dx, c.dy, 0));
+        const Vector3f upperRight = projection.MultiplyPoint3(Vector3f(c.dx + 1.0f, c.dy + 1.0f, 0));
+        EXPECT_NEAR(lowerLeft.x, -1.0f, 1e-5f);
+        EXPECT_NEAR(lowerLeft.y, -1.0f, 1e-5f);
+        EXPECT_NEAR(upperRight.x, 1.0f, 1e-5f);
+        EXPECT_NEAR(upperRight.y, 1.0f, 1e-5f);
+        EXPECT_TRUE(Matrix4x4f(device.GetViewMatrix()).IsIdentity());
+    }
 }
 
 TEST(CameraUtil, ProjectionPlanesAndTheClipPlaneValues)

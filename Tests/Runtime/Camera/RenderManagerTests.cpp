@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 
 using ::testing::ElementsAre;
 
@@ -205,5 +207,36 @@ TEST_F(RenderManagerTest, OnRenderObjectSkipsBehavioursAddedOrRemovedDuringTheWa
     RenderManager::SetOnRenderObjectInvoker(nullptr);
     list.clear();
     gInvoked = nullptr;
+}
+// A recording device with OpenGL's window coordinates (no flip of screen rectangles).
+class GLWindowDevice : public RecordingGfxDevice
+{
+public:
+    GLWindowDevice()
+    {
+        SetRenderer(kGfxRendererOpenGLES20);
+        m_UsesOpenGLTextureCoords = true;
+    }
+};
+
+// Pixel-correct coordinates: the viewport is the window rectangle and a point given in window
+// pixels lands on the matching clip-space corner.
+TEST_F(RenderManagerTest, PixelCorrectCoordinatesFollowTheWindowRectangle)
+{
+    GLWindowDevice device;
+    SetGfxDevice(&device);
+    Manager().SetWindowRect(Rectf(10, 20, 400, 300));
+    SetupPixelCorrectCoordinates();
+    int viewport[4];
+    device.GetViewport(viewport);
+    EXPECT_THAT(std::vector<int>(viewport, viewport + 4), ElementsAre(10, 20, 400, 300));
+    const Matrix4x4f projection(device.GetProjectionMatrix());
+    const Vector3f lowerLeft = projection.MultiplyPoint3(Vector3f(10, 20, 0));
+    const Vector3f upperRight = projection.MultiplyPoint3(Vector3f(410, 320, 0));
+    EXPECT_NEAR(lowerLeft.x, -1.0f, 1e-5f);
+    EXPECT_NEAR(lowerLeft.y, -1.0f, 1e-5f);
+    EXPECT_NEAR(upperRight.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(upperRight.y, 1.0f, 1e-5f);
+    SetGfxDevice(nullptr);
 }
 } // namespace
