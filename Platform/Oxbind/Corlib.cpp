@@ -6,6 +6,7 @@
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/Collections.h"
 #include "Platform/Oxbind/Coroutine.h"
+#include "Platform/Oxbind/Delegate.h"
 #include "Platform/Oxbind/Dictionary.h"
 #include "Platform/Oxbind/Equality.h"
 #include "Platform/Oxbind/GC.h"
@@ -247,8 +248,8 @@ void RegisterCorlib()
                         core.exception})
         RegisterClassInImage(CorlibImage(), k);
     TypeInfo* attribute = System::Attribute::StaticClass();
-    TypeInfo* delegate = DeclareAbstract("System", "Delegate", core.object);
-    TypeInfo* multicast = DeclareAbstract("System", "MulticastDelegate", delegate);
+    TypeInfo* delegate = System::Delegate::StaticClass();
+    TypeInfo* multicast = System::MulticastDelegate::StaticClass();
     for (TypeInfo* k : {attribute, delegate, multicast})
         RegisterClassInImage(CorlibImage(), k);
     RegisterClassInImage(CorlibImage(), System::Collections::Generic::ListDefinition());
@@ -361,6 +362,20 @@ Ref<System::Object> System::Object::MemberwiseClone()
 OXBIND_DEFINE_CLASS(System, Attribute)
 
 void System::Attribute::Bind(ClassBuilder<Attribute>& c)
+{
+    c.Abstract();
+}
+
+OXBIND_DEFINE_CLASS(System, Delegate)
+
+void System::Delegate::Bind(ClassBuilder<Delegate>& c)
+{
+    c.Abstract();
+}
+
+OXBIND_DEFINE_CLASS(System, MulticastDelegate)
+
+void System::MulticastDelegate::Bind(ClassBuilder<MulticastDelegate>& c)
 {
     c.Abstract();
 }

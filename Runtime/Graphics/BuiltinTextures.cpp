@@ -248,6 +248,7 @@ void GenerateBuiltinTextures()
         gDefaults[kTexDim3D] = Build3DTexture(1, 1, 1, kTexFormatRGBA32, &DefaultTexel3D)->GetTextureID();
     gDefaults[kTexDimCube] = BuildCubeTexture(1, kTexFormatRGBA32, &DefaultCubeTexel)->GetTextureID();
     GenerateDitherTextures();
+    Lumaform::SetDefaultTextureLookup(&GetDefaultTexture);
 
     ReinitBuiltinTextures();
 }

@@ -131,21 +131,6 @@ void Texture::SetStoredColorSpace(TextureColorSpace space)
 
 // ---- Material slots ----------------------------------------------------------------------------
 
-void Texture::AddTexEnvUser(Lumaform::TexEnv* env)
-{
-    env->SetTextureUser(this, int(m_TexEnvUsers.size()));
-    m_TexEnvUsers.push_back(env);
-}
-
-void Texture::RemoveTexEnvUser(Lumaform::TexEnv* env, int index)
-{
-    Lumaform::TexEnv* last = m_TexEnvUsers.back();
-    m_TexEnvUsers[index] = last;
-    last->SetTextureUser(this, index);
-    m_TexEnvUsers.resize_uninitialized(m_TexEnvUsers.size() - 1);
-    env->SetTextureUser(nullptr, 0);
-}
-
 void Texture::ClearTexEnvUsers()
 {
     for (Lumaform::TexEnv* env : m_TexEnvUsers)

@@ -74,8 +74,10 @@ class Texture : public NamedObject
     // The stored colour space while the active one is linear, else gamma (0).
     int GetActiveTextureColorSpace() const;
 
-    void AddTexEnvUser(Lumaform::TexEnv* env);
-    void RemoveTexEnvUser(Lumaform::TexEnv* env, int index);
+    // Defined in TextureUsers.h: texture environments (the shader run time) register themselves
+    // without linking the texture module.
+    inline void AddTexEnvUser(Lumaform::TexEnv* env);
+    inline void RemoveTexEnvUser(Lumaform::TexEnv* env, int index);
     void ClearTexEnvUsers();
     int GetTexEnvUserCount() const { return int(m_TexEnvUsers.size()); }
     Lumaform::TexEnv* GetTexEnvUser(int index) const { return m_TexEnvUsers[index]; }

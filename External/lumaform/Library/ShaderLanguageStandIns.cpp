@@ -17,6 +17,7 @@
 #include "External/lumaform/Library/TexEnv.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Graphics/TextureUsers.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Shaders/ShaderParser/PreParseShader.h"
@@ -36,26 +37,65 @@ TexEnv::TexEnv(TextureDimension declaredDim, int defaultTextureName)
 
 TexEnv::TexEnv(const TexEnv& other)
     : m_TextureID(other.m_TextureID), m_EffectiveTextureID(other.m_EffectiveTextureID), m_TexDim(other.m_TexDim),
-      m_DeclaredDim(other.m_DeclaredDim), m_Texture(other.m_Texture), m_UVScaleX(other.m_UVScaleX),
+      m_DeclaredDim(other.m_DeclaredDim), m_UVScaleX(other.m_UVScaleX),
       m_UVScaleY(other.m_UVScaleY), m_MipBias(other.m_MipBias), m_ScaleX(other.m_ScaleX), m_ScaleY(other.m_ScaleY),
       m_OffsetX(other.m_OffsetX), m_OffsetY(other.m_OffsetY), m_Matrix(other.m_Matrix),
       m_IdentityMatrix(other.m_IdentityMatrix), m_MatrixName(other.m_MatrixName), m_TexGen(other.m_TexGen),
       m_DefaultTextureName(other.m_DefaultTextureName)
 {
+    // The texture tells each of its users about mip-bias and UV-scale changes.
+    if (other.m_Texture)
+        other.m_Texture->AddTexEnvUser(this);
 }
 
-TexEnv::~TexEnv() = default;
+TexEnv::~TexEnv()
+{
+    if (m_Texture)
+        m_Texture->RemoveTexEnvUser(this, m_UserIndex);
+}
+
+namespace
+{
+TextureID (*gDefaultTextureLookup)(TextureDimension) = nullptr;
+
+// For an environment without a texture: the one its default-texture name gives (a built-in
+// texture slot, else the global properties' texture of that name).
+TextureID DefaultTextureForName(int name)
+{
+    if (name == -1)
+        return TextureID();
+    const FastPropertyName property(name);
+    if (property.IsBuiltinTexEnv())
+        return GetGfxDevice().GetBuiltinParamValues().GetTexEnvParam(property.BuiltinIndex()).GetEffectiveTextureID();
+    if (property.IsBuiltin() || !g_GlobalProperties)
+        return TextureID();
+    const TexEnv* global = g_GlobalProperties->GetTexEnv(property);
+    return global ? global->GetEffectiveTextureID() : TextureID();
+}
+} // namespace
+
+void SetDefaultTextureLookup(TextureID (*lookup)(TextureDimension)) { gDefaultTextureLookup = lookup; }
 
 void TexEnv::SetTextureInfo(TextureID id, TextureDimension dim, Texture* texture, Vector4f* scaleOffset)
 {
     m_ScaleOffset = scaleOffset;
     m_TextureID = id;
-    m_EffectiveTextureID = id;
+    m_EffectiveTextureID = id.m_ID != 0 ? id : DefaultTextureForName(m_DefaultTextureName);
     m_TexDim = dim;
-    m_Texture = texture;
     m_UVScaleX = m_UVScaleY = 1.0F;
     m_MipBias = 0.0F;
-    if (texture && m_DeclaredDim != kTexDimAny && m_DeclaredDim != dim)
+    if (!texture)
+        return; // an earlier registration stays
+    m_UVScaleX = texture->GetUVScaleX();
+    m_UVScaleY = texture->GetUVScaleY();
+    m_MipBias = texture->GetSettings().m_MipBias;
+    if (m_Texture != texture)
+    {
+        if (m_Texture)
+            m_Texture->RemoveTexEnvUser(this, m_UserIndex);
+        texture->AddTexEnvUser(this);
+    }
+    if (m_DeclaredDim != kTexDimAny && m_DeclaredDim != dim)
         ErrorString(Format("Error assigning %s texture to %s texture property: Dimensions must match",
                            GetTextureDimensionName(dim), GetTextureDimensionName(m_DeclaredDim)));
 }
@@ -113,7 +153,14 @@ void TexEnv::SetTexGen(int mode) { m_TexGen = mode; }
 
 void TexEnv::PrepareData(int textureName, int matrixName, const PropertySheet* sheet, TexEnvData* out) const
 {
+    // Nothing in effect: the texture module's default texture of the declared kind. Once there is
+    // a texture to draw, a kind of none or any draws as 2D.
     out->textureID = m_EffectiveTextureID;
+    if (out->textureID.m_ID == 0 && gDefaultTextureLookup)
+        out->textureID = gDefaultTextureLookup(m_DeclaredDim);
+    TextureDimension dim = m_TexDim;
+    if (out->textureID.m_ID != 0 && (dim == kTexDimNone || dim == kTexDimAny))
+        dim = kTexDim2D;
     out->textureName = textureName;
     out->mipBias = m_MipBias;
     const int usedMatrix = matrixName != -1 ? matrixName : m_MatrixName;
@@ -125,7 +172,7 @@ void TexEnv::PrepareData(int textureName, int matrixName, const PropertySheet* s
         values = shaderprops::GetValueProp(sheet, FastPropertyName(usedMatrix), 16, &count, location);
     }
     const bool ownMatrix = !values || count < 16;
-    out->flags = uint16_t(m_TexDim | (m_TexGen << TexEnvData::kFlagTexGenShift) |
+    out->flags = uint16_t(dim | (m_TexGen << TexEnvData::kFlagTexGenShift) |
                           (ownMatrix && m_IdentityMatrix ? TexEnvData::kFlagIdentityMatrix : 0));
     out->matrix = m_Matrix;
     if (!ownMatrix)
@@ -196,8 +243,16 @@ const Vector4f& GetVector(const PropertySheet* sheet, const FastPropertyName& na
 TexEnv* GetTexEnv(const PropertySheet* sheet, const FastPropertyName& name, TextureDimension dim,
                   PropertyLocation& location)
 {
-    static TexEnv defaults[kTexDimAny + 1];
-    TexEnv* fallback = &defaults[dim <= kTexDimAny ? dim : kTexDimNone];
+    // One per dimension, of that dimension and without a texture.
+    static TexEnv defaults[kTexDimAny + 1] = {TexEnv(kTexDimNone), TexEnv(kTexDim1D), TexEnv(kTexDim2D),
+                                              TexEnv(kTexDim3D),   TexEnv(kTexDimCube), TexEnv(kTexDimAny)};
+    static const bool dimensionsSet = [] {
+        for (int d = 0; d <= kTexDimAny; ++d)
+            defaults[d].SetTextureInfo(TextureID(), TextureDimension(d), nullptr, nullptr);
+        return true;
+    }();
+    (void)dimensionsSet;
+    TexEnv* fallback = &defaults[dim >= 0 && dim <= kTexDimAny ? dim : kTexDimNone];
     if (name.IsBuiltinTexEnv())
     {
         location = kPropBuiltin;

@@ -51,6 +51,8 @@ public:
     void SetOwnerSheet(PropertySheet* sheet) { m_Sheet = sheet; }
     PropertySheet* GetOwnerSheet() const { return m_Sheet; }
     TextureID GetTextureID() const { return m_TextureID; }
+    // The bound id, or without one the default its default-texture name gives.
+    TextureID GetEffectiveTextureID() const { return m_EffectiveTextureID; }
     TextureDimension GetTexDim() const { return m_TexDim; }
     TextureDimension GetDeclaredDim() const { return m_DeclaredDim; }
     float GetUVScaleX() const { return m_UVScaleX; }
@@ -82,4 +84,7 @@ private:
     PropertySheet* m_Sheet = nullptr;
     Vector4f* m_ScaleOffset = nullptr;
 };
+// The texture module's default texture per declared dimension, drawn where nothing is bound (a
+// hook, so that the shader run time links no texture code).
+void SetDefaultTextureLookup(TextureID (*lookup)(TextureDimension));
 } // namespace Lumaform

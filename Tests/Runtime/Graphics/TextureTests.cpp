@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/TextureDecompression.h"
+#include "Runtime/Graphics/TextureUsers.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Graphics/TextureTestSupport.h"

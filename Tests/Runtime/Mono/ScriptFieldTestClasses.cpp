@@ -42,6 +42,9 @@ void FieldTests::AllKinds::Bind(ClassBuilder<AllKinds>& c)
 OXBIND_DEFINE_ENUM(FieldTests, IntEnum) { c.Value("A", FieldTests::IntEnum::A); }
 OXBIND_DEFINE_ENUM(FieldTests, ByteEnum) { c.Value("A", FieldTests::ByteEnum::A); }
 OXBIND_DEFINE_ENUM(FieldTests, ShortEnum) { c.Value("A", FieldTests::ShortEnum::A); }
+OXBIND_DEFINE_CLASS(FieldTests, ScoreChanged)
+// Serializable, as compiled delegate types are: only the delegate rule keeps its fields out.
+void FieldTests::ScoreChanged::Bind(ClassBuilder<ScoreChanged>& c) { c.Serializable(); }
 OXBIND_DEFINE_CLASS(FieldTests, Selection)
 void FieldTests::Selection::Bind(ClassBuilder<Selection>& c)
 {
@@ -59,6 +62,7 @@ void FieldTests::Selection::Bind(ClassBuilder<Selection>& c)
     c.Field("byteEnum", &Selection::byteEnum);
     c.Field("shortEnum", &Selection::shortEnum);
     c.Field("a.b", &Selection::dotted);
+    c.Field("onChanged", &Selection::onChanged);
     c.StaticField("s_Static", &Selection::s_Static);
 }
 OXBIND_DEFINE_CLASS(FieldTests, PrivateKept)
@@ -193,7 +197,7 @@ void BindScriptFieldTestClasses(Oxbind::AssemblyBuilder& a)
 {
     using namespace FieldTests;
     a.Class<BaseData>().Class<DerivedData>().Class<AllKinds>().Class<IntEnum>().Class<ByteEnum>().Class<ShortEnum>();
-    a.Class<Selection>().Class<PrivateKept>().Class<SelfLink>().Class<Ping>().Class<Pong>().Class<InnerCallback>();
+    a.Class<ScoreChanged>().Class<Selection>().Class<PrivateKept>().Class<SelfLink>().Class<Ping>().Class<Pong>().Class<InnerCallback>();
     a.Class<OuterCallback>().Class<Values>().Class<PointStruct>().Class<Collections>();
     a.Class<LongEnum>().Class<Packed>().Class<Arrays>().Class<Holder>().Class<References>().Class<Scored>();
     a.Class<AScriptComponentClassWhoseNameRunsOnAndOnWellPastTheOneHundredAndTwentyEightBytesThatTheReferenceTypeNameBufferOnceHeldForItsNode>().Class<PointsAtLongName>();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Platform/Oxbind/Delegate.h"
 #include "Platform/Oxbind/List.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Serialize/MemoryCache.h"
@@ -85,6 +86,12 @@ namespace FieldTests
 using namespace Oxbind;
 using System::Collections::Generic::List;
 
+// Fields of a delegate type are never serialized.
+class ScoreChanged : public System::MulticastDelegate
+{
+    OXBIND_CLASS(ScoreChanged, System::MulticastDelegate)
+};
+
 class Selection : public System::Object
 {
     OXBIND_CLASS(Selection, System::Object)
@@ -103,6 +110,7 @@ public:
     ByteEnum byteEnum;
     ShortEnum shortEnum;
     int32_t dotted;
+    Ref<ScoreChanged> onChanged;
     static int32_t s_Static;
 };
 

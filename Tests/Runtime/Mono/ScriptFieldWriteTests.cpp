@@ -27,6 +27,7 @@
 #include "Tests/Runtime/Mono/MonoTestSupport.h"
 #include "Tests/Runtime/Mono/ScriptFieldTestClasses.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestScripting.h"
 
 namespace
 {
@@ -168,7 +169,8 @@ TEST_F(ScriptFieldWriteTest, FieldSelection)
 {
     LogCapture capture;
     // Kept: public, SerializeField, bool (0x900), List<long>, int and byte enums. Skipped: static,
-    // read-only, not serialized, plain private, own class, long, long[], short enum, dotted name.
+    // read-only, not serialized, plain private, own class, long, long[], short enum, dotted name,
+    // delegate.
     EXPECT_THAT(QueueOf(ScriptClassOf(Selection::StaticClass())),
                 ElementsAre(Row("kept", 0x800), Row("marked", 0x800), Row("flag", 0x900), Row("wideList", 0x800),
                             Row("intEnum", 0x800), Row("byteEnum", 0x800)));
@@ -197,6 +199,31 @@ TEST_F(ScriptFieldWriteTest, DepthLimitSkipsClassFieldsWithOneError)
     EXPECT_EQ(WriteFields(reinterpret_cast<ScriptingObject*>(New<Ping>().GetObject()), cache->klass, cache).size(), 36u);
     EXPECT_EQ(capture.EntryCount(), 1u);
     cache->Release();
+
+    // The error names the class's script asset, found only on the main thread: a loading thread
+    // may not search the assets.
+    const int scriptID = CreateScriptAsset(ScriptClassOf(Ping::StaticClass())).GetInstanceID();
+    for (bool mainThread : {true, false})
+    {
+        SCOPED_TRACE(mainThread ? "main thread" : "loading thread");
+        capture.Clear();
+        MonoScriptCache* pingCache = BuildMonoScriptCache(ScriptClassOf(Ping::StaticClass()), 1, nullptr);
+        auto build = [&] {
+            ScopedThreadAttach attach(scripting_domain_get());
+            TransferRequestSignature write;
+            write.transferType = kTransferTypeBinaryWrite;
+            bool depth = false;
+            EXPECT_NE(FindCommandsInCache(pingCache, write, depth), nullptr);
+        };
+        if (mainThread)
+            build();
+        else
+            std::thread(build).join();
+        pingCache->Release();
+        const std::vector<CapturedLogEntry> entries = capture.Entries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].objectInstanceID, mainThread ? scriptID : 0);
+    }
 }
 
 TEST_F(ScriptFieldWriteTest, CallbacksRunOuterFirstAndCreatedObjectsStay)
