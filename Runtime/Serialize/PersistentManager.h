@@ -167,6 +167,8 @@ public:
     void IntegrateThreadedObjects(float timeLimit);
     void IntegrateAllThreadedObjects();
     void IntegrateAllThreadedObjectsStep2(AwakeFromLoadQueue& queue);
+    // Step 2 for a queue whose ids are registered already: awakens only.
+    void AwakeAllThreadedObjects(AwakeFromLoadQueue& queue);
     // The queued object of the id, registered and awakened; null when none is queued or it is
     // still being read.
     Object* LoadFromActivationQueue(int instanceID);
