@@ -241,7 +241,10 @@ private:
     bool IsQueuedOrOnDemandLocked(int instanceID);
     // Reads one object into its entry, gives it its threaded awake and completes the entry; answers
     // the object (the entry may be gone once it is complete).
-    Object* ReadIntoEntry(SerializedFile& file, int pathID, ThreadedAwakeData& entry, bool isPersistent, LoadProgress* progress);
+    // completeLater: an entry that got its object is left for the caller to complete under its
+    // next lock of the integration mutex.
+    Object* ReadIntoEntry(SerializedFile& file, int pathID, ThreadedAwakeData& entry, bool isPersistent, LoadProgress* progress,
+                          bool completeLater = false);
     // Entered with the integration mutex held; releases it before AwakeFromLoad.
     void RegisterAndAwakeLocked(const ThreadedAwakeData& data);
 };

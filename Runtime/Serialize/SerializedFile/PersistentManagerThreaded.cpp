@@ -215,7 +215,8 @@ void PersistentManager::CheckInstanceIDsLoaded(int* instanceIDs, int count)
 
 // ---- Reading on the loading thread ------------------------------------------------------------
 
-Object* PersistentManager::ReadIntoEntry(SerializedFile& file, int pathID, ThreadedAwakeData& entry, bool isPersistent, LoadProgress* progress)
+Object* PersistentManager::ReadIntoEntry(SerializedFile& file, int pathID, ThreadedAwakeData& entry, bool isPersistent, LoadProgress* progress,
+                                         bool completeLater)
 {
     Object* object = nullptr;
     TypeTree* oldType = nullptr;
@@ -232,6 +233,8 @@ Object* PersistentManager::ReadIntoEntry(SerializedFile& file, int pathID, Threa
             entry.checkConsistency = didChangeTypeTree;
         }
         object->AwakeFromLoadThreaded();
+        if (completeLater)
+            return object;
     }
     // From here on the main thread may integrate the entry and free it.
     Mutex::AutoLock lock(m_IntegrationMutex);
@@ -376,13 +379,18 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
         m_ThreadActivation->Reserve(size_t(count));
     }
     PushActiveNameSpace(fileIndex);
+    // The entry read last is completed together with the next one's creation: one lock less per object.
+    ThreadedAwakeData* uncompleted = nullptr;
     for (int k = 0; k < count; ++k)
     {
         ThreadedAwakeData* entry = nullptr;
-        if (instanceIDs[k] != 0)
+        if (instanceIDs[k] != 0 || uncompleted != nullptr)
         {
             Mutex::AutoLock integrationLock(m_IntegrationMutex);
-            if (!IsQueuedOrOnDemandLocked(instanceIDs[k]))
+            if (uncompleted != nullptr)
+                uncompleted->completed = true;
+            uncompleted = nullptr;
+            if (instanceIDs[k] != 0 && !IsQueuedOrOnDemandLocked(instanceIDs[k]))
                 entry = CreateEntryLocked(instanceIDs[k]);
         }
         if (entry == nullptr)
@@ -391,11 +399,14 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
                 progress->ItemProcessed();
             continue;
         }
-        ReadIntoEntry(*file, pathIDs[k], *entry, !loadScene, progress);
+        if (ReadIntoEntry(*file, pathIDs[k], *entry, !loadScene, progress, true) != nullptr)
+            uncompleted = entry;
     }
     PopActiveNameSpace();
     {
         Mutex::AutoLock integrationLock(m_IntegrationMutex);
+        if (uncompleted != nullptr)
+            uncompleted->completed = true;
         m_ThreadActivation->onDemand.clear();
     }
     if (loadScene)
