@@ -170,6 +170,14 @@ void Object::RegisterInstanceIDNoLock(Object* obj)
     InsertObjectInMap(obj);
 }
 
+void ReserveInstanceIDsNoLock(size_t count)
+{
+    // One rehash for a whole batch instead of one per doubling (the table shrinks after a scene
+    // is destroyed and would grow back step by step).
+    if (gIDToPointer != nullptr)
+        gIDToPointer->resize(gIDToPointer->size() + count);
+}
+
 void Object::InsertObjectInMap(Object* obj)
 {
     const int instanceID = obj->GetInstanceID();

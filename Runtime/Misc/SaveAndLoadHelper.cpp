@@ -211,7 +211,8 @@ void CompleteAwakeSequence(const std::string& path, AwakeFromLoadQueue& queue)
     // The scene file is not needed once its objects are in memory.
     if (!manager.HasMemoryOrCachedSerializedFile(path))
         manager.UnloadStream(path);
-    manager.IntegrateAllThreadedObjectsStep2(queue);
+    // Every caller has registered the queue's ids before its managers were loaded.
+    manager.AwakeAllThreadedObjects(queue);
 }
 
 void CompletePreloadMainData(AwakeFromLoadQueue& queue)

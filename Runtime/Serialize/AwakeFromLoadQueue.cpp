@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/BaseClasses/Internal/InstanceIDTable.h"
 #include "Runtime/BaseClasses/PPtr.h"
 
 AwakeFromLoadQueue::AwakeFromLoadQueue(MemLabelId label)
@@ -66,6 +67,10 @@ bool AwakeFromLoadQueue::IsInQueue(Object& object) const
 void AwakeFromLoadQueue::RegisterObjectInstanceIDs()
 {
     LockObjectCreation();
+    size_t count = 0;
+    for (const dynamic_array<Item>& queue : m_ItemArrays)
+        count += queue.size();
+    ReserveInstanceIDsNoLock(count);
     for (dynamic_array<Item>& queue : m_ItemArrays)
         for (Item& item : queue)
             Object::RegisterInstanceIDNoLock(item.registerObjectPtr);

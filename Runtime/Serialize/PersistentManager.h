@@ -167,6 +167,8 @@ public:
     void IntegrateThreadedObjects(float timeLimit);
     void IntegrateAllThreadedObjects();
     void IntegrateAllThreadedObjectsStep2(AwakeFromLoadQueue& queue);
+    // Step 2 for a queue whose ids are registered already: awakens only.
+    void AwakeAllThreadedObjects(AwakeFromLoadQueue& queue);
     // The queued object of the id, registered and awakened; null when none is queued or it is
     // still being read.
     Object* LoadFromActivationQueue(int instanceID);
@@ -239,7 +241,10 @@ private:
     bool IsQueuedOrOnDemandLocked(int instanceID);
     // Reads one object into its entry, gives it its threaded awake and completes the entry; answers
     // the object (the entry may be gone once it is complete).
-    Object* ReadIntoEntry(SerializedFile& file, int pathID, ThreadedAwakeData& entry, bool isPersistent, LoadProgress* progress);
+    // completeLater: an entry that got its object is left for the caller to complete under its
+    // next lock of the integration mutex.
+    Object* ReadIntoEntry(SerializedFile& file, int pathID, ThreadedAwakeData& entry, bool isPersistent, LoadProgress* progress,
+                          bool completeLater = false);
     // Entered with the integration mutex held; releases it before AwakeFromLoad.
     void RegisterAndAwakeLocked(const ThreadedAwakeData& data);
 };

@@ -19,3 +19,7 @@ inline uint32_t HashInstanceID(int instanceID)
 
 // Buckets of the instance-id table (0 before run-time initialisation); for tests and diagnostics.
 size_t GetInstanceIDTableBucketCount();
+
+// Room in the table for that many more objects, for registering a batch (under the object-creation
+// lock).
+void ReserveInstanceIDsNoLock(size_t count);

@@ -43,9 +43,22 @@ const int kDeletedKey = 3;
 
 const AwakeFromLoadMode kThreadedAwakeMode = AwakeFromLoadMode(kDidLoadFromDisk | kDidLoadThreaded);
 
+// The tables index buckets by the hash's low bits, and a file's ids come in runs of even numbers.
+// Runs of 32 ids stay next to each other (a load probes a few cache lines, not one line per
+// object); the rest is mixed, so strided ids from a file do not pile up in a few buckets.
 struct IDHash
 {
-    size_t operator()(int instanceID) const { return size_t(uint32_t(instanceID) * 0x9E3779B1u); }
+    size_t operator()(int instanceID) const
+    {
+        const uint32_t id = uint32_t(instanceID) >> 1;
+        uint32_t run = id >> 5;
+        run ^= run >> 16;
+        run *= 0x85EBCA6Bu;
+        run ^= run >> 13;
+        run *= 0xC2B2AE35u;
+        run ^= run >> 16;
+        return (size_t(run) << 5) | (id & 31u);
+    }
 };
 } // namespace
 
@@ -75,11 +88,10 @@ struct PersistentManager::ThreadActivation
         onDemand.set_empty_key(kEmptyKey);
         onDemand.set_deleted_key(kDeletedKey);
     }
-    ~ThreadActivation()
-    {
-        while (first != nullptr)
-            Remove(first);
-    }
+    ~ThreadActivation() { RemoveAll(); }
+
+    // Room for that many more entries, so the index does not rehash while a file is read.
+    void Reserve(size_t more) { index.resize(index.size() + more); }
 
     Entry* Append(int instanceID)
     {
@@ -104,6 +116,20 @@ struct PersistentManager::ThreadActivation
         --count;
         entry->~Entry();
         pool.Deallocate(entry);
+    }
+
+    // Empties the queue at once: no per-entry index erase.
+    void RemoveAll()
+    {
+        while (Entry* entry = first)
+        {
+            first = entry->next;
+            entry->~Entry();
+            pool.Deallocate(entry);
+        }
+        last = nullptr;
+        count = 0;
+        index.clear();
     }
 
     Entry* Find(int instanceID) const
@@ -189,7 +215,8 @@ void PersistentManager::CheckInstanceIDsLoaded(int* instanceIDs, int count)
 
 // ---- Reading on the loading thread ------------------------------------------------------------
 
-Object* PersistentManager::ReadIntoEntry(SerializedFile& file, int pathID, ThreadedAwakeData& entry, bool isPersistent, LoadProgress* progress)
+Object* PersistentManager::ReadIntoEntry(SerializedFile& file, int pathID, ThreadedAwakeData& entry, bool isPersistent, LoadProgress* progress,
+                                         bool completeLater)
 {
     Object* object = nullptr;
     TypeTree* oldType = nullptr;
@@ -206,6 +233,8 @@ Object* PersistentManager::ReadIntoEntry(SerializedFile& file, int pathID, Threa
             entry.checkConsistency = didChangeTypeTree;
         }
         object->AwakeFromLoadThreaded();
+        if (completeLater)
+            return object;
     }
     // From here on the main thread may integrate the entry and free it.
     Mutex::AutoLock lock(m_IntegrationMutex);
@@ -345,27 +374,39 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const
         CheckInstanceIDsLoaded(instanceIDs, count);
     }
 
+    {
+        Mutex::AutoLock integrationLock(m_IntegrationMutex);
+        m_ThreadActivation->Reserve(size_t(count));
+    }
     PushActiveNameSpace(fileIndex);
+    // The entry read last is completed together with the next one's creation: one lock less per object.
+    ThreadedAwakeData* uncompleted = nullptr;
     for (int k = 0; k < count; ++k)
     {
-        bool skip = instanceIDs[k] == 0;
-        if (!skip)
+        ThreadedAwakeData* entry = nullptr;
+        if (instanceIDs[k] != 0 || uncompleted != nullptr)
         {
             Mutex::AutoLock integrationLock(m_IntegrationMutex);
-            skip = IsQueuedOrOnDemandLocked(instanceIDs[k]);
+            if (uncompleted != nullptr)
+                uncompleted->completed = true;
+            uncompleted = nullptr;
+            if (instanceIDs[k] != 0 && !IsQueuedOrOnDemandLocked(instanceIDs[k]))
+                entry = CreateEntryLocked(instanceIDs[k]);
         }
-        if (skip)
+        if (entry == nullptr)
         {
             if (progress != nullptr)
                 progress->ItemProcessed();
             continue;
         }
-        ThreadedAwakeData* entry = CreateThreadActivationQueueEntry(instanceIDs[k]);
-        ReadIntoEntry(*file, pathIDs[k], *entry, !loadScene, progress);
+        if (ReadIntoEntry(*file, pathIDs[k], *entry, !loadScene, progress, true) != nullptr)
+            uncompleted = entry;
     }
     PopActiveNameSpace();
     {
         Mutex::AutoLock integrationLock(m_IntegrationMutex);
+        if (uncompleted != nullptr)
+            uncompleted->completed = true;
         m_ThreadActivation->onDemand.clear();
     }
     if (loadScene)
@@ -396,12 +437,10 @@ void PersistentManager::PrepareAllThreadedObjectsStep1(AwakeFromLoadQueue& queue
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
     queue.Reserve(unsigned(m_ThreadActivation->count));
-    while (ThreadActivation::Entry* entry = m_ThreadActivation->first)
-    {
+    for (ThreadActivation::Entry* entry = m_ThreadActivation->first; entry != nullptr; entry = entry->next)
         if (entry->object != nullptr)
             queue.Add(*entry->object, entry->oldType, entry->checkConsistency, kDefaultAwakeFromLoad);
-        m_ThreadActivation->Remove(entry);
-    }
+    m_ThreadActivation->RemoveAll();
 }
 
 // ---- Integration on the main thread -------------------------------------------------------------
@@ -486,6 +525,11 @@ Object* PersistentManager::LoadFromActivationQueue(int instanceID)
 void PersistentManager::IntegrateAllThreadedObjectsStep2(AwakeFromLoadQueue& queue)
 {
     queue.RegisterObjectInstanceIDs();
+    AwakeAllThreadedObjects(queue);
+}
+
+void PersistentManager::AwakeAllThreadedObjects(AwakeFromLoadQueue& queue)
+{
     queue.PersistentManagerAwakeFromLoad(kThreadedAwakeMode, nullptr);
 }
 
