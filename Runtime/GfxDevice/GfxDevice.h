@@ -388,7 +388,7 @@ struct GfxReloadServices
 void SetGfxReloadServices(const GfxReloadServices& services);
 const GfxReloadServices& GetGfxReloadServices();
 
-// The shell's native plug-in render marker, which InsertCustomMarker forwards to (issue 29 sets it).
+// The native plug-in render marker InsertCustomMarker forwards to (the player sets it at start-up).
 typedef void PluginsRenderMarkerFunction(int marker);
 void SetPluginsRenderMarker(PluginsRenderMarkerFunction* function);
 

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContextLoading.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/LevelLoadingNeighbours.h"
 #include "Runtime/Misc/PlayerGfxDevice.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerNeighbours.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
@@ -110,8 +112,9 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     InitPathNamePersistentManager();
     File::SetCurrentDirectory(dataFolder);
     AddPathRemapsForBuiltinResources(appFolder);
-    // Before the shell creates the device.
+    // Before the shell creates the device. Script plug-in events reach the render plug-ins.
     RegisterPlayerGfxDeviceCreators();
+    SetPluginsRenderMarker(&PluginsRenderMarker);
     if (!InitializeEngineNoGraphics())
     {
         printf_console("PlayerInitEngineNoGraphics: InitializeEngine failed\n");

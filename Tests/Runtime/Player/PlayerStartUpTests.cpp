@@ -120,6 +120,21 @@ TEST(PlayerHardwareReport, HasNoDefaultAddress)
 
 namespace
 {
+void NoteStartedPluginEvent(int eventId)
+{
+    NotePlayerEvent("plugin " + std::to_string(eventId));
+}
+
+// A started player hands the device's custom markers (script plug-in events) to the render plug-ins.
+TEST_F(PlayerStartUp, DeviceMarkersReachTheRenderPlugins)
+{
+    ASSERT_TRUE(StartPlayer());
+    AddRenderPlugin(&NoteStartedPluginEvent);
+    GetGfxDevice().InsertCustomMarker(5);
+    EXPECT_THAT(PlayerEventsStartingWith("plugin"), ::testing::ElementsAre("plugin 5"));
+    ClearRenderPlugins();
+}
+
 // The OpenGL ES selections make their device over the shell's context; without one, none.
 TEST_F(PlayerStartUp, NoDeviceWithoutTheShellsContext)
 {
