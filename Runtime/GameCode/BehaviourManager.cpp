@@ -113,16 +113,6 @@ namespace
 // How many members ahead the walk fetches a behaviour, and then its script object.
 enum { kFetchBehaviourAhead = 16, kFetchScriptAhead = 8 };
 
-void FetchAhead(const BehaviourArray& list, size_t index, size_t end)
-{
-    if (index + kFetchBehaviourAhead < end)
-        if (Behaviour* behaviour = list.GetSlot(index + kFetchBehaviourAhead).behaviour)
-            __builtin_prefetch(behaviour);
-    if (index + kFetchScriptAhead < end)
-        if (Behaviour* behaviour = list.GetSlot(index + kFetchScriptAhead).behaviour)
-            __builtin_prefetch(behaviour->GetCachedScriptingObject());
-}
-
 // Keeps the walk mark right when a call throws.
 struct WalkScope
 {
@@ -148,7 +138,11 @@ void BaseBehaviourManager::CommonUpdate()
         const size_t end = list.SlotCount();
         for (size_t i = 0; i < end; ++i)
         {
-            FetchAhead(list, i, end);
+            if (i + kFetchBehaviourAhead < end)
+                __builtin_prefetch(list.GetSlot(i + kFetchBehaviourAhead).behaviour);
+            if (i + kFetchScriptAhead < end)
+                if (Behaviour* ahead = list.GetSlot(i + kFetchScriptAhead).behaviour)
+                    __builtin_prefetch(ahead->GetCachedScriptingObject());
             if (Behaviour* behaviour = list.GetSlot(i).behaviour)
                 (behaviour->*Method)();
         }

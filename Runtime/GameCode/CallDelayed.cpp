@@ -246,6 +246,9 @@ void DelayedCallManager::Update(int modeMask)
             ++list.nextDueNow;
         else
             ++list.next;
+        // The queue's next call runs right after this one: start fetching its data.
+        if (list.nextDueNow != list.dueNow.end())
+            __builtin_prefetch(list.nextDueNow->userData);
 
         const Callback& entry = fromQueue ? *queue : *tree;
         auto eraseEntry = [&] {
