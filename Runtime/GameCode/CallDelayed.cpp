@@ -140,6 +140,18 @@ struct DelayedCallManager::CallList
             ++nextDueNow;
         dueNow.erase(i);
     }
+    // Adds to the tree while a pass runs: the pass reaches the entry when it sorts after the pass's
+    // next entry, as in one ordered list.
+    void InsertDuringPass(const Callback& callback)
+    {
+        Container::iterator added = calls.insert(callback);
+        const bool queueNext = QueueFirst(next, nextDueNow);
+        if (!queueNext && next == calls.end())
+            return;
+        const Callback& passNext = queueNext ? *nextDueNow : *next;
+        if (RunsBefore(passNext, callback) && (next == calls.end() || RunsBefore(callback, *next)))
+            next = added;
+    }
     // Of the two heads, whether the queue's runs first.
     bool QueueFirst(Container::iterator tree, Queue::iterator queue) const
     {
@@ -282,7 +294,7 @@ void DelayedCallManager::Update(int modeMask)
             // position; it waits for the next pass instead, so that every pass ends.
             if (entry.repeatRate > 0.0F && !(rearmed.time > entry.time))
                 rearmed.timeStamp = timeStamp;
-            list.calls.insert(rearmed);
+            list.InsertDuringPass(rearmed);
             eraseEntry();
             rearmed.call(target, rearmed.userData);
         }

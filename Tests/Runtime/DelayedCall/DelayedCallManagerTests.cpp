@@ -271,17 +271,29 @@ TEST_F(DelayedCallManagerTest, ARepeatingCallRunsAgainInThePassOnlyWhenItMovesPa
         {1.0F, {"repeat", "once", "repeat"}}, // 12 runs again, 13 would too but lies past the walk
         {5.0F, {"repeat", "once"}},        // 16 is not due yet
     };
-    for (const Case& c : cases)
-    {
-        Ran().clear();
-        m_Manager->ClearAll();
-        SetTestClock(10.0, 10);
-        Add("repeat", 1.0F, kDelayedCallAfterUpdate, c.rate);
-        Add("once", 1.5F, kDelayedCallAfterUpdate);
-        SetTestClock(13.0, 11);
-        m_Manager->Update(kDelayedCallAfterUpdate);
-        EXPECT_EQ(Ran(), c.expected) << "rate " << c.rate;
-    }
+    // The same due times from calls added due at once (delay 0 makes a call due one second ago).
+    for (bool dueAtOnce : {false, true})
+        for (const Case& c : cases)
+        {
+            Ran().clear();
+            m_Manager->ClearAll();
+            if (dueAtOnce)
+            {
+                SetTestClock(12.0, 10);
+                Add("repeat", 0.0F, kDelayedCallAfterUpdate, c.rate);
+                SetTestClock(12.5, 10);
+                Add("once", 0.0F, kDelayedCallAfterUpdate);
+            }
+            else
+            {
+                SetTestClock(10.0, 10);
+                Add("repeat", 1.0F, kDelayedCallAfterUpdate, c.rate);
+                Add("once", 1.5F, kDelayedCallAfterUpdate);
+            }
+            SetTestClock(13.0, 11);
+            m_Manager->Update(kDelayedCallAfterUpdate);
+            EXPECT_EQ(Ran(), c.expected) << "rate " << c.rate << (dueAtOnce ? ", added due at once" : "");
+        }
 }
 
 TEST_F(DelayedCallManagerTest, EveryPassEndsWhenARepeatRateCannotMoveTheDueTime)
