@@ -260,7 +260,10 @@ void DelayedCallManager::Update(int modeMask)
             ++list.next;
         // The queue's next call runs right after this one: start fetching its data.
         if (list.nextDueNow != list.dueNow.end())
+        {
             __builtin_prefetch(list.nextDueNow->userData);
+            Object::PrefetchIDToPointer(list.nextDueNow->object.GetInstanceID());
+        }
 
         const Callback& entry = fromQueue ? *queue : *tree;
         auto eraseEntry = [&] {
