@@ -177,6 +177,8 @@ public:
     static void DoneLoadingManagers();
 
     static Object* IDToPointerNoThreadCheck(int instanceID);
+    // Starts fetching the table entry a look-up of the id reads first (a hint; main thread).
+    static void PrefetchIDToPointer(int instanceID);
     static Object* IDToPointerThreadSafe(int instanceID);
     static void CheckInstanceIDsLoaded(int* instanceIDs, int count);
 

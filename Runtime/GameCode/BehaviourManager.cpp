@@ -17,9 +17,73 @@ void DeleteManager(T*& manager)
 }
 }
 
+void BehaviourArray::push_back(BehaviourManagerNode& node)
+{
+    node.RemoveFromList();
+    // Without walks (a manager nobody updates) holes would pile up: close them once they dominate.
+    if (m_Walks == 0 && m_Slots.size() >= 2 * m_Count + 64)
+        Compact();
+    node.m_Array = this;
+    node.m_Index = m_Slots.size();
+    m_Slots.push_back(Slot{node.m_Owner, &node});
+    ++m_Count;
+}
+
+void BehaviourArray::append(BehaviourArray& other)
+{
+    if (other.empty())
+        return;
+    for (size_t i = 0, n = other.m_Slots.size(); i < n; ++i)
+    {
+        const Slot& slot = other.m_Slots[i];
+        if (slot.node == nullptr)
+            continue;
+        slot.node->m_Array = this;
+        slot.node->m_Index = m_Slots.size();
+        m_Slots.push_back(slot);
+        ++m_Count;
+    }
+    other.m_Slots.resize_uninitialized(0);
+    other.m_Count = 0;
+}
+
+void BehaviourArray::clear()
+{
+    for (size_t i = 0, n = m_Slots.size(); i < n; ++i)
+        if (BehaviourManagerNode* node = m_Slots[i].node)
+            node->m_Array = nullptr;
+    m_Slots.resize_uninitialized(0);
+    m_Count = 0;
+}
+
+void BehaviourArray::Remove(size_t index)
+{
+    Slot& slot = m_Slots[index];
+    slot.node->m_Array = nullptr;
+    slot.node = nullptr;
+    slot.behaviour = nullptr;
+    --m_Count;
+}
+
+void BehaviourArray::Compact()
+{
+    if (m_Walks != 0 || m_Slots.size() == m_Count)
+        return;
+    size_t kept = 0;
+    for (size_t i = 0, n = m_Slots.size(); i < n; ++i)
+    {
+        const Slot slot = m_Slots[i];
+        if (slot.node == nullptr)
+            continue;
+        slot.node->m_Index = kept;
+        m_Slots[kept++] = slot;
+    }
+    m_Slots.resize_uninitialized(kept);
+}
+
 BaseBehaviourManager::~BaseBehaviourManager()
 {
-    // The heads go; the nodes belong to the behaviours and are only unlinked.
+    // The lists go; the nodes belong to the behaviours and are only released.
     for (Queues::value_type& entry : m_Lists)
     {
         delete entry.second.first;
@@ -27,13 +91,13 @@ BaseBehaviourManager::~BaseBehaviourManager()
     }
 }
 
-void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int queueIndex)
+void BaseBehaviourManager::AddBehaviour(BehaviourManagerNode& node, int queueIndex)
 {
     Lists& lists = m_Lists[queueIndex];
     if (lists.first == nullptr)
     {
-        lists.first = new BehaviourList();
-        lists.second = new BehaviourList();
+        lists.first = new BehaviourArray();
+        lists.second = new BehaviourArray();
     }
     lists.second->push_back(node);
 }
@@ -44,6 +108,20 @@ void BaseBehaviourManager::IntegrateLists()
         entry.second.first->append(*entry.second.second);
 }
 
+namespace
+{
+// How many members ahead the walk fetches a behaviour, and then its script object.
+enum { kFetchBehaviourAhead = 16, kFetchScriptAhead = 8 };
+
+// Keeps the walk mark right when a call throws.
+struct WalkScope
+{
+    explicit WalkScope(BehaviourArray& list) : list(list) { list.WalkBegin(); }
+    ~WalkScope() { list.WalkEnd(); }
+    BehaviourArray& list;
+};
+}
+
 template<void (Behaviour::*Method)()>
 void BaseBehaviourManager::CommonUpdate()
 {
@@ -52,9 +130,22 @@ void BaseBehaviourManager::CommonUpdate()
     // lists are empty then, since newcomers wait in the pending lists.
     for (Queues::iterator it = m_Lists.begin(); it != m_Lists.end(); ++it)
     {
-        SafeIterator<BehaviourList> walk(*it->second.first);
-        while (BehaviourListNode* node = walk.Next())
-            (node->GetData()->*Method)();
+        BehaviourArray& list = *it->second.first;
+        list.Compact();
+        WalkScope scope(list);
+        // Members that join meanwhile land in the pending list, so the slots stay put; a slot
+        // emptied before its turn is skipped.
+        const size_t end = list.SlotCount();
+        for (size_t i = 0; i < end; ++i)
+        {
+            if (i + kFetchBehaviourAhead < end)
+                __builtin_prefetch(list.GetSlot(i + kFetchBehaviourAhead).behaviour);
+            if (i + kFetchScriptAhead < end)
+                if (Behaviour* ahead = list.GetSlot(i + kFetchScriptAhead).behaviour)
+                    __builtin_prefetch(ahead->GetCachedScriptingObject());
+            if (Behaviour* behaviour = list.GetSlot(i).behaviour)
+                (behaviour->*Method)();
+        }
     }
 }
 

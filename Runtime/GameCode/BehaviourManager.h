@@ -5,59 +5,95 @@
 // each behaviour. Members may join and leave while a walk runs (usually from inside the calls it
 // makes): one that joins waits for the next walk, one that leaves before its turn is skipped.
 //
-// The nodes belong to the behaviours; a key's two list heads are allocated once and kept until the
-// manager is destroyed, so joining an existing key, leaving and walking allocate nothing.
+// A list is an array of member slots rather than a linked chain: the walk reads the members in
+// address order and fetches the next few ahead, so a frame's calls do not wait on one cache miss
+// after another. Leaving empties a slot (the node knows it); holes are closed between walks.
+// The nodes belong to the behaviours; a key's two lists are allocated once and keep their storage
+// until the manager is destroyed, so once warm, joining, leaving and walking allocate nothing.
 // Main thread only.
 
+#include <cstddef>
 #include <map>
 #include <utility>
 
 #include "Runtime/Utilities/LinkedList.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 class Behaviour;
+class BehaviourArray;
 
-typedef List<Behaviour> BehaviourList;
+// Other callback lists (render and GUI callbacks) keep the intrusive linked list.
 typedef ListNode<Behaviour> BehaviourListNode;
 
-// Walks a list while members join and leave: the list's members move to a private list first, and
-// each step takes the next node back onto the end of the walked list before handing it out. A node
-// unlinked meanwhile is simply no longer in the private list.
-template<class ListType>
-class SafeIterator
+// A behaviour's membership in one manager's lists.
+class BehaviourManagerNode
 {
 public:
-    typedef typename ListType::Node Node;
+    explicit BehaviourManagerNode(Behaviour* owner) : m_Owner(owner), m_Array(nullptr), m_Index(0) {}
+    ~BehaviourManagerNode() { RemoveFromList(); }
+    BehaviourManagerNode(const BehaviourManagerNode&) = delete;
+    BehaviourManagerNode& operator=(const BehaviourManagerNode&) = delete;
 
-    explicit SafeIterator(ListType& list) : m_SourceList(list), m_CurrentNode(nullptr) { m_ExecuteList.swap(list); }
-    // Nodes left over (a walk abandoned by an exception) are unlinked.
-    ~SafeIterator() { m_ExecuteList.clear(); }
-    SafeIterator(const SafeIterator&) = delete;
-    SafeIterator& operator=(const SafeIterator&) = delete;
-
-    Node* Next()
-    {
-        if (m_ExecuteList.empty())
-        {
-            m_CurrentNode = nullptr;
-            return nullptr;
-        }
-        m_CurrentNode = m_ExecuteList.begin();
-        m_SourceList.push_back(*m_CurrentNode);
-        return m_CurrentNode;
-    }
-    Node* GetCurrentNode() const { return m_CurrentNode; }
+    bool IsInList() const { return m_Array != nullptr; }
+    void RemoveFromList();
+    Behaviour* GetData() const { return m_Owner; }
 
 private:
-    ListType m_ExecuteList;
-    ListType& m_SourceList;
-    Node* m_CurrentNode;
+    friend class BehaviourArray;
+    Behaviour* m_Owner;
+    BehaviourArray* m_Array;
+    size_t m_Index;
 };
+
+// Members in joining order; a member that left leaves a null slot until the next Compact.
+class BehaviourArray
+{
+public:
+    struct Slot
+    {
+        Behaviour* behaviour;
+        BehaviourManagerNode* node;
+    };
+
+    BehaviourArray() : m_Slots(kMemBaseObject), m_Count(0), m_Walks(0) {}
+    ~BehaviourArray() { clear(); }
+    BehaviourArray(const BehaviourArray&) = delete;
+    BehaviourArray& operator=(const BehaviourArray&) = delete;
+
+    bool empty() const { return m_Count == 0; }
+    size_t size() const { return m_Count; }
+    // A node in another array leaves it first.
+    void push_back(BehaviourManagerNode& node);
+    // Moves every member of `other`, in order, to the end of this array.
+    void append(BehaviourArray& other);
+    void clear();
+    void Remove(size_t index);
+    // Closes the holes, keeping the order; never while a walk runs over this array.
+    void Compact();
+
+    // Walking: slots [0, SlotCount()) stay in place while WalkBegin/WalkEnd bracket the walk.
+    size_t SlotCount() const { return m_Slots.size(); }
+    const Slot& GetSlot(size_t index) const { return m_Slots[index]; }
+    void WalkBegin() { ++m_Walks; }
+    void WalkEnd() { --m_Walks; }
+
+private:
+    dynamic_array<Slot> m_Slots;
+    size_t m_Count;
+    int m_Walks;
+};
+
+inline void BehaviourManagerNode::RemoveFromList()
+{
+    if (m_Array != nullptr)
+        m_Array->Remove(m_Index);
+}
 
 class BaseBehaviourManager
 {
 public:
     // The live list (walked) and the pending list (joined since the last walk began) of one key.
-    typedef std::pair<BehaviourList*, BehaviourList*> Lists;
+    typedef std::pair<BehaviourArray*, BehaviourArray*> Lists;
     typedef std::map<int, Lists> Queues;
 
     BaseBehaviourManager() = default;
@@ -69,9 +105,9 @@ public:
 
     // Schedules the behaviour under the key; it is first called by the next walk. A node already in
     // a list leaves that list first, so joining twice lists it once.
-    void AddBehaviour(BehaviourListNode& node, int queueIndex);
-    // Unlinks the node from whichever list holds it (live, pending or a running walk's).
-    void RemoveBehaviour(BehaviourListNode& node) { node.RemoveFromList(); }
+    void AddBehaviour(BehaviourManagerNode& node, int queueIndex);
+    // Takes the node out of whichever list holds it (live or pending).
+    void RemoveBehaviour(BehaviourManagerNode& node) { node.RemoveFromList(); }
     // Moves every pending list onto the end of its live list.
     void IntegrateLists();
 

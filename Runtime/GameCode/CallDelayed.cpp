@@ -1,6 +1,7 @@
 #include "Runtime/GameCode/CallDelayed.h"
 
 #include <cmath>
+#include <list>
 #include <set>
 
 #include "Runtime/Allocator/MemoryPool.h"
@@ -14,14 +15,16 @@ IMPLEMENT_CLASS(DelayedCallManager)
 
 namespace
 {
-// The list's nodes come from one fixed-size pool that lives until run-time clean-up, so adding and
-// removing calls never reaches the general heap.
-MemoryPool* gNodePool = nullptr;
+// The containers' nodes come from fixed-size pools (one per node size) that live until run-time
+// clean-up, so adding and removing calls never reaches the general heap.
+enum { kNodePoolCount = 2 };
+MemoryPool* gNodePools[kNodePoolCount] = {};
 
 void ForgetNodePool()
 {
-    // The pool itself is destroyed with the other static pools.
-    gNodePool = nullptr;
+    // The pools themselves are destroyed with the other static pools.
+    for (MemoryPool*& pool : gNodePools)
+        pool = nullptr;
 }
 
 RegisterRuntimeInitializeAndCleanup gNodePoolCleanup(nullptr, ForgetNodePool, 0);
@@ -40,14 +43,14 @@ public:
 
     T* allocate(size_t count)
     {
-        if (UsesPool(count))
-            return static_cast<T*>(gNodePool->Allocate());
+        if (MemoryPool* pool = PoolFor(count))
+            return static_cast<T*>(pool->Allocate());
         return static_cast<T*>(malloc_internal(count * sizeof(T), alignof(T), kMemPoolAlloc, kAllocateOptionNone, __FILE__, __LINE__));
     }
     void deallocate(T* p, size_t count) noexcept
     {
-        if (UsesPool(count))
-            gNodePool->Deallocate(p);
+        if (MemoryPool* pool = PoolFor(count))
+            pool->Deallocate(p);
         else
             free_alloc_internal(p, kMemPoolAlloc);
     }
@@ -56,17 +59,22 @@ public:
     template<class U> bool operator!=(const NodeAllocator<U>&) const noexcept { return false; }
 
 private:
-    // The pool is made for the first single element asked for: the set's node.
-    static bool UsesPool(size_t count)
+    // Single elements (the containers' nodes) come from the pool of their size, made on first use.
+    static MemoryPool* PoolFor(size_t count)
     {
-        if (count != 1)
-            return false;
-        if (gNodePool == nullptr)
+        if (count != 1 || alignof(T) > alignof(std::max_align_t))
+            return nullptr;
+        for (MemoryPool*& pool : gNodePools)
         {
-            gNodePool = QUARN_NEW(MemoryPool, kMemPoolAlloc)(true, "mempoolalloc", int(sizeof(T)), kNodePoolBubbleSize, kMemPoolAlloc);
-            MemoryPool::RegisterStaticMemoryPool(gNodePool);
+            if (pool == nullptr)
+            {
+                pool = QUARN_NEW(MemoryPool, kMemPoolAlloc)(true, "mempoolalloc", int(sizeof(T)), kNodePoolBubbleSize, kMemPoolAlloc);
+                MemoryPool::RegisterStaticMemoryPool(pool);
+            }
+            if (size_t(pool->GetAllocSize()) == sizeof(T))
+                return pool;
         }
-        return sizeof(T) <= size_t(gNodePool->GetAllocSize()) && alignof(T) <= alignof(std::max_align_t);
+        return nullptr;
     }
 };
 
@@ -82,6 +90,15 @@ struct CompareTime
     }
 };
 
+// The container order: due time, then adding order.
+bool RunsBefore(const DelayedCallManager::Callback& lhs, const DelayedCallManager::Callback& rhs)
+{
+    CompareTime earlier;
+    if (earlier(lhs, rhs))
+        return true;
+    return !earlier(rhs, lhs) && lhs.sequence < rhs.sequence;
+}
+
 bool IsDue(float dueTime, float now)
 {
     // False for a due time that is not a number.
@@ -95,15 +112,21 @@ void RunCleanup(const DelayedCallManager::Callback& callback)
 }
 }
 
+// Most calls are due at once (coroutines resuming next frame, Invoke with no delay): they go to a
+// plain queue, already in order since the clock only moves forward; the others go to the ordered
+// tree. Walks merge the two by due time and adding order, which is the order one tree would have.
 struct DelayedCallManager::CallList
 {
     typedef std::multiset<Callback, CompareTime, NodeAllocator<Callback> > Container;
+    typedef std::list<Callback, NodeAllocator<Callback> > Queue;
 
     Container calls;
-    // The entry the running pass visits next; kept valid when entries are erased during callbacks.
+    Queue dueNow;
+    // The entries the running pass visits next; kept valid when entries are erased during callbacks.
     Container::iterator next;
+    Queue::iterator nextDueNow;
 
-    CallList() : next(calls.end()) {}
+    CallList() : next(calls.end()), nextDueNow(dueNow.end()) {}
 
     void Erase(Container::iterator i)
     {
@@ -111,10 +134,49 @@ struct DelayedCallManager::CallList
             ++next;
         calls.erase(i);
     }
+    void Erase(Queue::iterator i)
+    {
+        if (i == nextDueNow)
+            ++nextDueNow;
+        dueNow.erase(i);
+    }
+    // Adds to the tree while a pass runs: the pass reaches the entry when it sorts after the pass's
+    // next entry, as in one ordered list.
+    void InsertDuringPass(const Callback& callback)
+    {
+        Container::iterator added = calls.insert(callback);
+        const bool queueNext = QueueFirst(next, nextDueNow);
+        if (!queueNext && next == calls.end())
+            return;
+        const Callback& passNext = queueNext ? *nextDueNow : *next;
+        if (RunsBefore(passNext, callback) && (next == calls.end() || RunsBefore(callback, *next)))
+            next = added;
+    }
+    // Of the two heads, whether the queue's runs first.
+    bool QueueFirst(Container::iterator tree, Queue::iterator queue) const
+    {
+        if (queue == dueNow.end())
+            return false;
+        return tree == calls.end() || RunsBefore(*queue, *tree);
+    }
+    // Visits every entry in run order; `visit` may erase the entry it is given (and nothing else).
+    template<class Visit>
+    void ForEachInOrder(Visit visit)
+    {
+        Container::iterator tree = calls.begin();
+        Queue::iterator queue = dueNow.begin();
+        while (tree != calls.end() || queue != dueNow.end())
+        {
+            if (QueueFirst(tree, queue))
+                visit(*this, queue++);
+            else
+                visit(*this, tree++);
+        }
+    }
 };
 
 DelayedCallManager::DelayedCallManager(MemLabelId label, ObjectCreationMode mode)
-    : Super(label, mode), m_Calls(QUARN_NEW(CallList, kMemManager)), m_TimeStamp(0)
+    : Super(label, mode), m_Calls(QUARN_NEW(CallList, kMemManager)), m_TimeStamp(0), m_Sequence(0)
 {
 }
 
@@ -151,7 +213,7 @@ void CallDelayed(DelayedCall* func, PPtr<Object> o, float time, void* userData, 
     callback.object = o;
     callback.mode = mode;
     callback.timeStamp = manager.m_TimeStamp;
-    manager.AddCall(callback);
+    manager.AddCall(callback, IsDue(callback.time, float(clock.GetCurTime())));
 }
 
 static void DelayedDestroyCallback(Object* o, void*)
@@ -164,9 +226,15 @@ void DestroyObjectDelayed(Object* o, float time)
     CallDelayed(&DelayedDestroyCallback, PPtr<Object>(o), time, nullptr, 0.0F, nullptr, kDelayedCallFixedStep | kDelayedCallAfterUpdate);
 }
 
-void DelayedCallManager::AddCall(const Callback& callback)
+void DelayedCallManager::AddCall(Callback& callback, bool dueNow)
 {
-    m_Calls->calls.insert(callback);
+    callback.sequence = ++m_Sequence;
+    CallList& list = *m_Calls;
+    // A clock set back could make a later call due earlier: the queue stays ordered or is bypassed.
+    if (dueNow && (list.dueNow.empty() || !CompareTime()(callback, list.dueNow.back())))
+        list.dueNow.push_back(callback);
+    else
+        list.calls.insert(callback);
 }
 
 void DelayedCallManager::Update(int modeMask)
@@ -177,16 +245,37 @@ void DelayedCallManager::Update(int modeMask)
     const int timeStamp = ++m_TimeStamp;
 
     CallList& list = *m_Calls;
-    CallList::Container::iterator i = list.calls.begin();
-    while (i != list.calls.end() && IsDue(i->time, now))
+    CallList::Container::iterator tree = list.calls.begin();
+    CallList::Queue::iterator queue = list.dueNow.begin();
+    for (;;)
     {
-        list.next = i;
-        ++list.next;
+        const bool fromQueue = list.QueueFirst(tree, queue);
+        if (fromQueue ? !IsDue(queue->time, now) : (tree == list.calls.end() || !IsDue(tree->time, now)))
+            break;
+        list.next = tree;
+        list.nextDueNow = queue;
+        if (fromQueue)
+            ++list.nextDueNow;
+        else
+            ++list.next;
+        // The queue's next call runs right after this one: start fetching its data.
+        if (list.nextDueNow != list.dueNow.end())
+        {
+            __builtin_prefetch(list.nextDueNow->userData);
+            Object::PrefetchIDToPointer(list.nextDueNow->object.GetInstanceID());
+        }
 
-        const Callback& entry = *i;
+        const Callback& entry = fromQueue ? *queue : *tree;
+        auto eraseEntry = [&] {
+            if (fromQueue)
+                list.Erase(queue);
+            else
+                list.Erase(tree);
+        };
         if ((entry.mode & modeMask) == 0 || entry.timeStamp == timeStamp || entry.frame > frame)
         {
-            i = list.next;
+            tree = list.next;
+            queue = list.nextDueNow;
             continue;
         }
 
@@ -194,33 +283,36 @@ void DelayedCallManager::Update(int modeMask)
         if (target == nullptr)
         {
             const Callback gone = entry;
-            list.Erase(i);
+            eraseEntry();
             RunCleanup(gone);
         }
         else if (entry.repeat)
         {
             Callback rearmed = entry;
             rearmed.time = entry.time + entry.repeatRate;
+            rearmed.sequence = ++m_Sequence;
             if ((entry.mode & kDelayedCallNextFrame) != 0)
                 rearmed.frame = frame + 1;
             // A rate too small to move the due time would put the copy right back after the walk
             // position; it waits for the next pass instead, so that every pass ends.
             if (entry.repeatRate > 0.0F && !(rearmed.time > entry.time))
                 rearmed.timeStamp = timeStamp;
-            list.calls.insert(rearmed);
-            list.Erase(i);
+            list.InsertDuringPass(rearmed);
+            eraseEntry();
             rearmed.call(target, rearmed.userData);
         }
         else
         {
             const Callback once = entry;
-            list.Erase(i);
+            eraseEntry();
             once.call(target, once.userData);
             RunCleanup(once);
         }
-        i = list.next;
+        tree = list.next;
+        queue = list.nextDueNow;
     }
     list.next = list.calls.end();
+    list.nextDueNow = list.dueNow.end();
 }
 
 template<class Matches>
@@ -229,15 +321,13 @@ void DelayedCallManager::CancelMatching(PPtr<Object> o, Matches matches)
     // Erase first, then run the clean-ups: a clean-up may itself add or cancel calls.
     CallList& list = *m_Calls;
     dynamic_array<Callback> cancelled(kMemTempAlloc);
-    for (CallList::Container::iterator i = list.calls.begin(); i != list.calls.end();)
-    {
-        CallList::Container::iterator current = i++;
+    list.ForEachInOrder([&](CallList& calls, auto current) {
         if (current->object == o && matches(*current))
         {
             cancelled.push_back(*current);
-            list.Erase(current);
+            calls.Erase(current);
         }
-    }
+    });
     for (const Callback& callback : cancelled)
         RunCleanup(callback);
 }
@@ -257,15 +347,16 @@ void DelayedCallManager::CancelCallDelayed2(PPtr<Object> o, DelayedCall* callbac
 void DelayedCallManager::ClearAll()
 {
     CallList& list = *m_Calls;
-    CallList::Container calls;
-    calls.swap(list.calls);
+    CallList taken;
+    taken.calls.swap(list.calls);
+    taken.dueNow.swap(list.dueNow);
     // A pass running now stops after the current callback.
     list.next = list.calls.end();
-    for (const Callback& callback : calls)
-        RunCleanup(callback);
+    list.nextDueNow = list.dueNow.end();
+    taken.ForEachInOrder([](CallList&, auto callback) { RunCleanup(*callback); });
 }
 
 size_t DelayedCallManager::GetCallCount() const
 {
-    return m_Calls->calls.size();
+    return m_Calls->calls.size() + m_Calls->dueNow.size();
 }

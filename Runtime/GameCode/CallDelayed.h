@@ -1,10 +1,10 @@
 #pragma once
 
 // Delayed calls: a callback on an object at a later time, once, repeatedly or every frame until
-// cancelled. Pending calls are kept in one list ordered by due time (on the time manager's clock);
-// the player loop runs a pass over the due calls at several points of every frame, and each call
-// says in which of those passes it may run. A call whose object has been destroyed is dropped
-// without running (its clean-up still runs).
+// cancelled. Pending calls run in order of due time (on the time manager's clock), equal times in
+// the order they were added; the player loop runs a pass over the due calls at several points of
+// every frame, and each call says in which of those passes it may run. A call whose object has
+// been destroyed is dropped without running (its clean-up still runs).
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -41,6 +41,8 @@ class DelayedCallManager : public GlobalGameManager
         PPtr<Object> object;
         int mode;
         int timeStamp;
+        // Adding order: breaks ties between equal due times.
+        unsigned long long sequence;
     };
 
     DelayedCallManager(MemLabelId label, ObjectCreationMode mode);
@@ -61,13 +63,15 @@ protected:
 private:
     friend void CallDelayed(DelayedCall*, PPtr<Object>, float, void*, float, CleanupUserData*, int);
 
-    void AddCall(const Callback& callback);
+    // A call due at once joins the plain queue of such calls when that keeps the queue in order.
+    void AddCall(Callback& callback, bool dueNow);
     template<class Matches> void CancelMatching(PPtr<Object> o, Matches matches);
 
     // The calls ordered by due time and the walk position of the running pass (CallDelayed.cpp).
     struct CallList;
     CallList* m_Calls;
     int m_TimeStamp;
+    unsigned long long m_Sequence;
 };
 
 void RegisterClass_DelayedCallManager();

@@ -51,13 +51,13 @@ bool IsA(ScriptingClass* klass, ScriptingClass* base)
 void ScheduleContinuation(Coroutine* coroutine, float delay, int mode)
 {
     ++coroutine->m_RefCount;
-    CallDelayed(&Coroutine::ContinueCoroutine, PPtr<Object>(coroutine->m_Owner), delay, coroutine, 0.0F,
+    CallDelayed(&Coroutine::ContinueCoroutine, PPtr<Object>(coroutine->m_OwnerInstanceID), delay, coroutine, 0.0F,
                 &Coroutine::CleanupCoroutine, mode);
 }
 
 int OwnerInstanceID(const Coroutine& coroutine)
 {
-    return coroutine.m_Owner != nullptr ? coroutine.m_Owner->GetInstanceID() : 0;
+    return coroutine.m_OwnerInstanceID;
 }
 
 // QuarnEngine.Coroutine::ReleaseCoroutine, called by the wrapper's finaliser.
@@ -69,7 +69,7 @@ void ReleaseCoroutineFromWrapper(ScriptingObject* wrapper)
 } // namespace
 
 Coroutine::Coroutine()
-    : m_ListNode(this), m_Enumerator(nullptr), m_EnumeratorHandle(0), m_Owner(nullptr), m_RefCount(0), m_WrapperHolds(0),
+    : m_ListNode(this), m_Enumerator(nullptr), m_EnumeratorHandle(0), m_Owner(nullptr), m_OwnerInstanceID(0), m_RefCount(0), m_WrapperHolds(0),
       m_Done(false), m_Waiter(nullptr), m_WaitingFor(nullptr), m_AsyncOperation(nullptr)
 {
     ++gLiveCoroutines;
@@ -200,13 +200,13 @@ void Coroutine::HandleIEnumerableCurrentReturnValue(ScriptingObject* value)
             ++m_RefCount;
             if (operation->IsDone())
             {
-                CallDelayed(&ContinueCoroutine, PPtr<Object>(m_Owner), 0.0F, this, 0.0F, &CleanupCoroutine, kResumeNextFrame);
+                CallDelayed(&ContinueCoroutine, PPtr<Object>(m_OwnerInstanceID), 0.0F, this, 0.0F, &CleanupCoroutine, kResumeNextFrame);
             }
             else if (operation->HasCoroutineCallback())
             {
                 ErrorString("This asynchronous operation is already being yielded from another coroutine. An asynchronous "
                             "operation can only be yielded once.");
-                CallDelayed(&ContinueCoroutine, PPtr<Object>(m_Owner), 0.0F, this, 0.0F, &CleanupCoroutine, kResumeNextFrame);
+                CallDelayed(&ContinueCoroutine, PPtr<Object>(m_OwnerInstanceID), 0.0F, this, 0.0F, &CleanupCoroutine, kResumeNextFrame);
             }
             else
             {
@@ -324,6 +324,7 @@ void DoStopCoroutine(Coroutine* coroutine)
 {
     coroutine->RemoveFromList();
     coroutine->m_Owner = nullptr;
+    coroutine->m_OwnerInstanceID = 0;
     if (Coroutine* waitingFor = coroutine->m_WaitingFor)
     {
         waitingFor->m_Waiter = nullptr;
@@ -364,6 +365,7 @@ Coroutine* MonoBehaviour::CreateCoroutine(ScriptingObject* enumerator, Scripting
     coroutine->SetMoveNextMethod(moveNext);
     coroutine->SetCurrentMethod(current);
     coroutine->m_Owner = this;
+    coroutine->m_OwnerInstanceID = GetInstanceID();
     coroutine->m_RefCount = 1;
     m_RunningCoroutines.push_back(coroutine->m_ListNode);
 

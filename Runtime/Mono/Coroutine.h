@@ -50,6 +50,9 @@ public:
     ScriptingMethodOxbind m_MoveNextMethod;
     ScriptingMethodOxbind m_CurrentMethod;
     MonoBehaviour* m_Owner;
+    // The owner's instance id (0 without owner), kept here so scheduling a step never reads the
+    // owner object itself.
+    int m_OwnerInstanceID;
     int32_t m_RefCount;
     int32_t m_WrapperHolds;
     bool m_Done;

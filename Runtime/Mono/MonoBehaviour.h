@@ -139,15 +139,15 @@ private:
 
     // What every update call reads sits together at the front.
     const ScriptingMethodOxbind* m_MethodTable;
-    BehaviourListNode m_UpdateListNode;
+    BehaviourManagerNode m_UpdateListNode;
     bool m_AwakeCalled;
     bool m_StartCalled;
     bool m_UseGUILayout;
     bool m_DestroyInProgress;
     PPtr<MonoScript> m_Script;
     MonoScriptCache* m_ScriptCache;
-    BehaviourListNode m_FixedUpdateListNode;
-    BehaviourListNode m_LateUpdateListNode;
+    BehaviourManagerNode m_FixedUpdateListNode;
+    BehaviourManagerNode m_LateUpdateListNode;
     BehaviourListNode m_GUIListNode;
     BehaviourListNode m_RenderObjectListNode;
     std::string m_Name;

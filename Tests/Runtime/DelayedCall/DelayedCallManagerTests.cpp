@@ -46,9 +46,17 @@ void RecordOther(Object* o, void* userData)
     Record(o, userData);
 }
 
+std::vector<std::string>& Cleaned()
+{
+    static std::vector<std::string> cleaned;
+    return cleaned;
+}
+
 void CleanUp(void* userData)
 {
-    ++static_cast<Call*>(userData)->cleanups;
+    Call& call = *static_cast<Call*>(userData);
+    ++call.cleanups;
+    Cleaned().push_back(call.name);
 }
 
 class DelayedCallManagerTest : public EngineFixture
@@ -161,6 +169,39 @@ TEST_F(DelayedCallManagerTest, EqualDueTimesRunInTheOrderAdded)
     EXPECT_THAT(Ran(), ElementsAre("early", "a", "b", "c", "d", "e"));
 }
 
+TEST_F(DelayedCallManagerTest, CallsDueAtOnceAndTimedCallsRunInOneOrder)
+{
+    // Calls due when added and calls due later run by due time, equal times in adding order, also
+    // when the clock was set back in between.
+    SetTestClock(9.0, 9);
+    Add("t10", 1.0F, kDelayedCallAfterUpdate);
+    SetTestClock(10.0, 10);
+    Add("now9", 0.0F, kDelayedCallAfterUpdate);
+    Add("past9.5", -0.5F, kDelayedCallAfterUpdate);
+    SetTestClock(11.0, 11);
+    Add("now10", 0.0F, kDelayedCallAfterUpdate);
+    SetTestClock(12.0, 12);
+    Add("now11", 0.0F, kDelayedCallAfterUpdate);
+    SetTestClock(8.0, 8);
+    Add("back7", 0.0F, kDelayedCallAfterUpdate);
+    Call& later = Add("later13", 5.0F, kDelayedCallAfterUpdate);
+
+    SetTestClock(12.0, 12);
+    m_Manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_THAT(Ran(), ElementsAre("back7", "now9", "past9.5", "t10", "now10", "now11"));
+    EXPECT_EQ(m_Manager->GetCallCount(), 1u);
+    EXPECT_EQ(later.cleanups, 0);
+
+    // Clearing runs the clean-ups in that order too.
+    Add("a11", 0.0F, kDelayedCallAfterUpdate);
+    Add("b7", -5.0F, kDelayedCallAfterUpdate);
+    Add("c11", 0.0F, kDelayedCallAfterUpdate);
+    Cleaned().clear();
+    m_Manager->ClearAll();
+    EXPECT_THAT(Cleaned(), ElementsAre("b7", "a11", "c11", "later13"));
+    EXPECT_EQ(m_Manager->GetCallCount(), 0u);
+}
+
 TEST_F(DelayedCallManagerTest, CallsOfADestroyedObjectOnlyCleanUp)
 {
     Call& call = Add("call", 1.0F, kDelayedCallAfterUpdate);
@@ -230,17 +271,29 @@ TEST_F(DelayedCallManagerTest, ARepeatingCallRunsAgainInThePassOnlyWhenItMovesPa
         {1.0F, {"repeat", "once", "repeat"}}, // 12 runs again, 13 would too but lies past the walk
         {5.0F, {"repeat", "once"}},        // 16 is not due yet
     };
-    for (const Case& c : cases)
-    {
-        Ran().clear();
-        m_Manager->ClearAll();
-        SetTestClock(10.0, 10);
-        Add("repeat", 1.0F, kDelayedCallAfterUpdate, c.rate);
-        Add("once", 1.5F, kDelayedCallAfterUpdate);
-        SetTestClock(13.0, 11);
-        m_Manager->Update(kDelayedCallAfterUpdate);
-        EXPECT_EQ(Ran(), c.expected) << "rate " << c.rate;
-    }
+    // The same due times from calls added due at once (delay 0 makes a call due one second ago).
+    for (bool dueAtOnce : {false, true})
+        for (const Case& c : cases)
+        {
+            Ran().clear();
+            m_Manager->ClearAll();
+            if (dueAtOnce)
+            {
+                SetTestClock(12.0, 10);
+                Add("repeat", 0.0F, kDelayedCallAfterUpdate, c.rate);
+                SetTestClock(12.5, 10);
+                Add("once", 0.0F, kDelayedCallAfterUpdate);
+            }
+            else
+            {
+                SetTestClock(10.0, 10);
+                Add("repeat", 1.0F, kDelayedCallAfterUpdate, c.rate);
+                Add("once", 1.5F, kDelayedCallAfterUpdate);
+            }
+            SetTestClock(13.0, 11);
+            m_Manager->Update(kDelayedCallAfterUpdate);
+            EXPECT_EQ(Ran(), c.expected) << "rate " << c.rate << (dueAtOnce ? ", added due at once" : "");
+        }
 }
 
 TEST_F(DelayedCallManagerTest, EveryPassEndsWhenARepeatRateCannotMoveTheDueTime)

@@ -2,6 +2,7 @@
 // activity, walks go in key order and survive members that join and leave during the walk.
 
 #include <algorithm>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -123,7 +124,7 @@ protected:
         return names;
     }
 
-    static const int kMaxCalls = 64;
+    static const int kMaxCalls = 256;
     Call m_Calls[kMaxCalls] = {};
     int m_CallCount = 0;
     int m_Walk = 0;
@@ -319,6 +320,56 @@ TEST_F(BehaviourManagerTest, DestroyedBehaviourLeavesItsLists)
     EXPECT_EQ(Walk(), "AB");
     DestroyObjectHighLevel(&a);
     EXPECT_EQ(Walk(), "B");
+}
+
+TEST_F(BehaviourManagerTest, MembersDestroyedAheadAndRejoiningOftenKeepTheWalkInOrder)
+{
+    // More members than the walk reads ahead, so destroyed ones sit inside that window.
+    GameObject& gameObject = NewGameObject("Walker");
+    std::vector<MonoBehaviour*> members;
+    std::vector<size_t> order;
+    for (size_t i = 0; i < 36; ++i)
+    {
+        members.push_back(&Add(gameObject, LoggingClass(char('A' + i % 12), 0)));
+        order.push_back(i);
+    }
+    auto expected = [&] {
+        std::string names;
+        for (size_t i : order)
+            names += char('A' + i % 12);
+        return names;
+    };
+    // Walks first, since a walk may change `order`.
+    auto walkMatches = [&] {
+        const std::string walked = Walk();
+        EXPECT_EQ(walked, expected());
+    };
+    walkMatches();
+
+    // The first member destroys members near and far ahead of it (freed at once): they are skipped
+    // and the rest keep their order.
+    m_During['A'] = [&](MonoBehaviour& self) {
+        if (&self != members[0])
+            return;
+        for (size_t gone : {3, 9, 30, 35})
+        {
+            DestroyObjectHighLevel(members[gone]);
+            order.erase(std::find(order.begin(), order.end(), gone));
+        }
+    };
+    walkMatches();
+    m_During['A'] = nullptr;
+
+    // Leaving and rejoining many times between walks lists a member once, where it last joined.
+    for (int i = 0; i < 500; ++i)
+    {
+        members[1]->SetEnabled(false);
+        members[1]->SetEnabled(true);
+    }
+    order.erase(std::find(order.begin(), order.end(), size_t(1)));
+    order.push_back(1);
+    walkMatches();
+    walkMatches();
 }
 
 TEST_F(GameCodeTest, BehaviourStoresItsFlagAsOneAlignedByte)
