@@ -35,6 +35,9 @@ enum Result : int
 // The kit's description of a result; codes outside 0..95 give "Unknown error.".
 const char* ResultText(int result);
 
+// Longest mixer buffer, in samples, that setDSPBufferSize accepts.
+constexpr unsigned kMaxDSPBufferLength = 16384;
+
 // Mode bits of a sound.
 enum : unsigned
 {
@@ -310,6 +313,7 @@ public:
     Result getDriverCaps(int driver, unsigned* caps, int* controlPanelRate, int* speakerMode);
     Result setSpeakerMode(int speakerMode);
     Result getSpeakerMode(int* speakerMode) const;
+    // At most kMaxDSPBufferLength samples per mixer buffer.
     Result setDSPBufferSize(unsigned length, int numBuffers);
     Result getDSPBufferSize(unsigned* length, int* numBuffers) const;
     Result setStreamBufferSize(unsigned size, TimeUnit unit);

@@ -196,7 +196,8 @@ Result System::setDSPBufferSize(unsigned length, int numBuffers)
     StateLock lock(m_State->mutex);
     if (m_State->initialised)
         return ERR_INITIALIZED;
-    if (length == 0 || numBuffers < 2)
+    // The length comes from stored settings: a damaged one must not make the mixer allocate gigabytes.
+    if (length == 0 || length > kMaxDSPBufferLength || numBuffers < 2)
         return ERR_INVALID_PARAM;
     m_State->dspLength = length;
     m_State->dspBuffers = numBuffers;

@@ -249,12 +249,24 @@ TEST(AudioKitSystem, DriversCapsInjectedFailuresAndTheDeviceCallback)
     EXPECT_EQ(5, mode);
     EXPECT_EQ(ERR_INVALID_PARAM, system->getDriverCaps(2, &caps, nullptr, &mode));
 
+    // Buffer lengths come from stored settings, so absurd ones are refused before they cost memory.
+    unsigned length = 0;
+    int buffers = 0;
+    for (unsigned bad : {0u, kMaxDSPBufferLength + 1, 0x40000001u, 0xFFFFFFFFu})
+        EXPECT_EQ(ERR_INVALID_PARAM, system->setDSPBufferSize(bad, 4)) << bad;
+    EXPECT_EQ(ERR_INVALID_PARAM, system->setDSPBufferSize(256, 1));
+    EXPECT_EQ(OK, system->setDSPBufferSize(kMaxDSPBufferLength, 4));
+    EXPECT_EQ(OK, system->getDSPBufferSize(&length, &buffers));
+    EXPECT_EQ(kMaxDSPBufferLength, length);
+    EXPECT_EQ(4, buffers);
+
     InjectFailure("init", ERR_OUTPUT_INIT);
     system->setOutput(OUTPUT_BUFFER);
     EXPECT_EQ(ERR_OUTPUT_INIT, system->init(100, 0, nullptr));
     EXPECT_EQ(OK, system->init(100, INIT_ENABLE_PROFILE, nullptr)) << "an injected failure happens once";
     EXPECT_EQ(ERR_INITIALIZED, system->init(100, 0, nullptr));
     EXPECT_EQ(ERR_INITIALIZED, system->setSpeakerMode(2));
+    EXPECT_EQ(ERR_INITIALIZED, system->setDSPBufferSize(256, 4));
 
     static int calls;
     calls = 0;

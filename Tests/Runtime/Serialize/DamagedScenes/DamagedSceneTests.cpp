@@ -557,9 +557,18 @@ int32_t DamagedWord(std::mt19937& random, int32_t original)
 }
 
 // 3,000 variants with one to four damaged words each (half of them inside the object data), each
-// loaded both ways. Whatever loads must form a sound hierarchy and keep working.
-TEST_F(DamagedScene, RandomlyDamagedScenesLoadSafely)
+// loaded both ways. Whatever loads must form a sound hierarchy and keep working. Every shard draws the
+// whole sequence and loads its quarter, so the corpus is the same however it is split, and CTest runs
+// the shards side by side (one shard alone takes minutes under ASan on a loaded machine).
+constexpr int kDamageShards = 4;
+
+class RandomlyDamagedScene : public DamagedScene, public ::testing::WithParamInterface<int>
 {
+};
+
+TEST_P(RandomlyDamagedScene, LoadsSafely)
+{
+    const int shard = GetParam();
     std::mt19937 random(70);
     const SceneImage written(m_Written);
     const size_t dataWord = (written.DataOffset() + 3) / 4;
@@ -573,6 +582,8 @@ TEST_F(DamagedScene, RandomlyDamagedScenesLoadSafely)
             const size_t word = random() % 2 == 0 ? dataWord + random() % (image.WordCount() - dataWord) : random() % image.WordCount();
             image.SetWord(4 * word, DamagedWord(random, image.Word(4 * word)));
         }
+        if (variant % kDamageShards != shard)
+            continue;
         for (LoadPath path : kLoadPaths)
         {
             SceneImage copy = image;
@@ -589,4 +600,6 @@ TEST_F(DamagedScene, RandomlyDamagedScenesLoadSafely)
     }
     EXPECT_EQ(0, failures);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, RandomlyDamagedScene, ::testing::Range(0, kDamageShards));
 } // namespace
