@@ -201,6 +201,11 @@ VBO* GfxDeviceGLESHarness::MakeQuads(const std::vector<std::array<float, 5>>& re
     return vbo;
 }
 
+GfxDeviceGLES20& GfxDeviceGLES20Fixture::Device()
+{
+    return static_cast<GfxDeviceGLES20&>(GfxDeviceGLESHarness::Device());
+}
+
 GfxDeviceGLES30& GfxDeviceGLES30Fixture::Device30()
 {
     return static_cast<GfxDeviceGLES30&>(Device());

@@ -7,7 +7,7 @@
 //     TEST_P(MyDrawTests, Draws) { ClearTo(1, 0, 0, 1); EXPECT_EQ(ReadPixel(0, 0), (RGBA8{255, 0, 0, 255})); }
 //     INSTANTIATE_TEST_SUITE_P(GLES, MyDrawTests, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
 //
-// Programs that only want the 3.0 device derive from GfxDeviceGLES30Fixture (no parameter).
+// Programs that want one device derive from GfxDeviceGLES20Fixture or GfxDeviceGLES30Fixture (no parameter).
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -24,6 +24,7 @@
 #include <vector>
 
 class GfxDevice;
+class GfxDeviceGLES20;
 class GfxDeviceGLES30;
 struct RenderSurfaceBase;
 
@@ -85,6 +86,15 @@ class GfxDeviceGLESFixture : public ::testing::TestWithParam<GLESVersion>, prote
 protected:
     void SetUp() override { ASSERT_TRUE(GfxDeviceGLESHarness::SetUp(GetParam())) << GetError(); }
     void TearDown() override { GfxDeviceGLESHarness::TearDown(); }
+};
+
+// The OpenGL ES 2.0 device alone.
+class GfxDeviceGLES20Fixture : public ::testing::Test, protected GfxDeviceGLESHarness
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(GfxDeviceGLESHarness::SetUp(GLESVersion::kGLES2)) << GetError(); }
+    void TearDown() override { GfxDeviceGLESHarness::TearDown(); }
+    GfxDeviceGLES20& Device();
 };
 
 // The OpenGL ES 3.0 device alone.

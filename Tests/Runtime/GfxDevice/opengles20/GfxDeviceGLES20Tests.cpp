@@ -12,7 +12,8 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Tests/Runtime/GfxDevice/opengles/FakeGLDriver.h"
-#include "Tests/Runtime/GfxDevice/opengles20/GfxDeviceGLES20Fixture.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Tests/Support/GfxDeviceGLESFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <GLES2/gl2.h>
@@ -33,49 +34,9 @@ using QuarnTest::RGBA8;
 class GfxDeviceGLES20Tests : public QuarnTest::GfxDeviceGLES20Fixture
 {
 protected:
-    // A mesh of quads given as (x0, y0, x1, y1, z) rectangles, two triangles each, wound
-    // counter-clockwise on screen unless `clockwise`.
-    VBO* MakeQuads(const std::vector<std::array<float, 5>>& rects, bool clockwise = false,
-                   StreamMode mode = kStreamNoCpuAccess)
-    {
-        std::vector<float> positions;
-        std::vector<uint16_t> indices;
-        for (const auto& r : rects)
-        {
-            const uint16_t base = uint16_t(positions.size() / 3);
-            const float corners[4][2] = {{r[0], r[1]}, {r[2], r[1]}, {r[2], r[3]}, {r[0], r[3]}};
-            for (const auto& c : corners)
-                positions.insert(positions.end(), {c[0], c[1], r[4]});
-            const uint16_t ccw[6] = {0, 1, 2, 0, 2, 3};
-            const uint16_t cw[6] = {0, 2, 1, 0, 3, 2};
-            for (uint16_t i : clockwise ? cw : ccw)
-                indices.push_back(uint16_t(base + i));
-        }
-        VBO* vbo = Device().CreateVBO();
-        vbo->SetVertexStreamMode(0, mode);
-        VertexBufferData data;
-        data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-        data.streams[0].channelMask = 1u << kShaderChannelVertex;
-        data.streams[0].stride = 12;
-        data.buffer = reinterpret_cast<uint8_t*>(positions.data());
-        data.vertexCount = int(positions.size() / 3);
-        vbo->UpdateVertexData(data);
-        IndexBufferData index;
-        index.indices = indices.data();
-        index.count = int(indices.size());
-        vbo->UpdateIndexData(index);
-        m_IndexCounts.push_back(int(indices.size()));
-        return vbo;
-    }
     void Draw(VBO* vbo, const ChannelAssigns& channels, int indexCount, int vertexCount = 4)
     {
         vbo->DrawVBO(channels, 0, uint32_t(indexCount), kPrimitiveTriangles, 0, uint32_t(vertexCount));
-    }
-    static ChannelAssigns PositionOnly()
-    {
-        ChannelAssigns c;
-        c.Bind(kShaderChannelVertex, kVertexCompVertex);
-        return c;
     }
     // Paints _MainTex over the whole target (texture coordinates from the clip-space position).
     std::unique_ptr<Program> MakeSamplerProgram()
@@ -92,7 +53,6 @@ protected:
         Device().SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, 0);
         Draw(quad, *sampler.output.GetChannelAssigns(), 6);
     }
-    std::vector<int> m_IndexCounts;
 };
 
 bool Near(const RGBA8& a, const RGBA8& b) { return QuarnTest::NearlyEqual(a, b, 1); }
