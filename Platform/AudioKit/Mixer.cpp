@@ -50,7 +50,7 @@ void MixLocked(SystemState& s, float* out, unsigned frames)
             first = unsigned(wait);
         }
         bool is3D = (v.mode & MODE_3D) != 0;
-        float gain = v.mute ? 0.0F : v.volume * groupVolume * (is3D ? v.attenuation : 1.0F);
+        float gain = v.mute ? 0.0F : v.volume * groupVolume * (is3D ? v.attenuation * v.coneGain : 1.0F);
         float pan = is3D ? v.pan * (1 - v.panLevel) + v.pan3D * v.panLevel : v.pan;
         // Spread widens a 3D voice toward the centre.
         if (is3D && v.spread > 0)
