@@ -231,7 +231,9 @@ public:
     Result set3DAttributes(const Vector* position, const Vector* velocity);
     Result set3DMinMaxDistance(float minDistance, float maxDistance);
     Result set3DPanLevel(float level);
+    Result get3DPanLevel(float* level) const;
     Result set3DSpread(float degrees);
+    Result get3DSpread(float* degrees) const;
     Result set3DDopplerLevel(float level);
     Result setLowPassGain(float gain);
     // Full cone angles in degrees and the gain outside the outer cone; the orientation is the

@@ -115,6 +115,8 @@ Result Channel::set3DPanLevel(float level)
         return ERR_INVALID_PARAM;
     WITH_VOICE(v->panLevel = level)
 }
+Result Channel::get3DPanLevel(float* level) const { WITH_VOICE(*level = v->panLevel) }
+Result Channel::get3DSpread(float* degrees) const { WITH_VOICE(*degrees = v->spread) }
 Result Channel::set3DSpread(float degrees)
 {
     if (!(degrees >= 0 && degrees <= 360))

@@ -106,6 +106,7 @@ class AudioManager : public GlobalGameManager
     float GetVolume() const { return m_Volume; }
     void SetVolume(float volume);
     float GetRolloffScale() const { return m_RolloffScale; }
+    void SetRolloffScale(float scale) { m_RolloffScale = scale; }
     float GetDopplerFactor() const { return m_DopplerFactor; }
     int GetSpeakerMode() const { return m_DefaultSpeakerMode; }
     void SetSpeakerMode(int mode) { m_DefaultSpeakerMode = mode; }
