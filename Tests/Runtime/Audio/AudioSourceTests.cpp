@@ -408,9 +408,93 @@ class FixedVelocityPhysics : public IPhysics
 public:
     void SetRigidBodyState(Rigidbody&, const RigidBodyState&) override {}
     void GetRigidBodyState(const Rigidbody&, RigidBodyState*) override {}
-    Vector3f GetRigidBodyVelocity(const Rigidbody&) override { return Vector3f(0, 0, -30); }
+    Vector3f GetRigidBodyVelocity(const Rigidbody&) override { return velocity; }
     Vector3f GetGravity() override { return Vector3f::zero; }
+    Vector3f velocity = Vector3f(0, 0, -30);
 };
+
+TEST_F(AudioSourceTest, VolumePitchDistanceAndMotionAsHeard)
+{
+    Listener();
+    AudioClip& clip = Clip(MakeSineWav(440, 48000, 48000), true);
+    FixedVelocityPhysics physics;
+    SetIPhysics(&physics);
+    enum Pitch
+    {
+        k440,
+        k880EndingAtHalf,
+        kAbove,
+        kBelow
+    };
+    struct Case
+    {
+        const char* name;
+        float z = 0;
+        float volume = 1, master = 1, pitch = 1, doppler = 1;
+        AudioSource::RolloffMode mode = AudioSource::kRolloffLogarithmic;
+        float minDistance = 1, maxDistance = 500;
+        float bodyVelocity = 0; // along z, with a rigid body when not 0
+        double rms;             // relative to the plain case
+        Pitch heard = k440;
+    } cases[] = {
+        {.name = "plain", .rms = 1},
+        {.name = "volume 0.5", .volume = 0.5F, .rms = 0.5},
+        {.name = "master 0.5 too", .volume = 0.5F, .master = 0.5F, .rms = 0.25},
+        {.name = "pitch 2", .pitch = 2, .rms = 1, .heard = k880EndingAtHalf},
+        {.name = "logarithmic at 2", .z = 2, .rms = 0.5},
+        {.name = "linear at 6", .z = 6, .mode = AudioSource::kRolloffLinear, .maxDistance = 11, .rms = 0.5},
+        {.name = "linear beyond", .z = 12, .mode = AudioSource::kRolloffLinear, .maxDistance = 11, .rms = 0},
+        {.name = "approaching", .z = 5, .bodyVelocity = -30, .rms = -1, .heard = kAbove},
+        {.name = "receding", .z = 5, .bodyVelocity = 30, .rms = -1, .heard = kBelow},
+        {.name = "doppler level 0", .z = 5, .doppler = 0, .bodyVelocity = -30, .rms = -1},
+    };
+    double plain = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AudioSource& source = Source(&clip, Vector3f(0, 0, c.z));
+        if (c.bodyVelocity != 0)
+        {
+            physics.velocity = Vector3f(0, 0, c.bodyVelocity);
+            AddComponentOfClass(source.GetGameObject(), ClassID_Rigidbody);
+        }
+        m_Manager->SetVolume(c.master);
+        source.SetVolume(c.volume);
+        source.SetPitch(c.pitch);
+        source.SetDopplerLevel(c.doppler);
+        source.SetRolloffMode(c.mode);
+        source.SetMaxDistance(c.maxDistance);
+        source.SetMinDistance(c.minDistance);
+        source.Play();
+        // Under a rigid body the source moves in the fixed step.
+        m_Manager->FixedUpdate();
+        m_Manager->Update();
+        std::vector<float> out = Pull(48000);
+        source.Stop(true);
+        const double rms = LeftRms(out, 0, 23900);
+        if (c.rms == 1 && c.heard == k440)
+            plain = rms;
+        if (c.rms >= 0)
+        {
+            EXPECT_NEAR(c.rms, rms / plain, 0.01);
+        }
+        if (c.rms == 0)
+            continue;
+        switch (c.heard)
+        {
+        case k440: EXPECT_NEAR(440.0, MeasureFrequency(out, 48000, 0, 47000), 1.0); break;
+        case k880EndingAtHalf:
+            EXPECT_NEAR(880.0, MeasureFrequency(out, 48000, 0, 23900), 2.0);
+            EXPECT_EQ(0.0, LeftRms(out, 24001, 23999));
+            break;
+        // 340 / (340 -+ 30) times 440: about 482 and 404 Hz.
+        case kAbove: EXPECT_NEAR(482.6, MeasureFrequency(out, 48000, 0, 40000), 2.0); break;
+        case kBelow: EXPECT_NEAR(404.3, MeasureFrequency(out, 48000, 0, 40000), 2.0); break;
+        }
+    }
+    m_Manager->SetVolume(1);
+    SetIPhysics(nullptr);
+}
 
 TEST_F(AudioSourceTest, EveryChannelGetsThePlaceMotionAndForwardCone)
 {
