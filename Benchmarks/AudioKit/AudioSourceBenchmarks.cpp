@@ -63,10 +63,10 @@ private:
     AudioManager* m_Manager;
 };
 
-void BM_Sources32Voices2D(benchmark::State& state)
+void RunSourceBlocks(benchmark::State& state, int voices, bool threeD)
 {
     ScopedEngine engine;
-    SourceScene scene(kVoices, false);
+    SourceScene scene(voices, threeD);
     std::vector<float> out(kBlock * 2);
     for (auto _ : state)
     {
@@ -74,21 +74,17 @@ void BM_Sources32Voices2D(benchmark::State& state)
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations() * kBlock);
+}
+
+void BM_Sources32Voices2D(benchmark::State& state)
+{
+    RunSourceBlocks(state, kVoices, false);
 }
 BENCHMARK(BM_Sources32Voices2D);
 
 void BM_Sources100Resampled3D(benchmark::State& state)
 {
-    ScopedEngine engine;
-    SourceScene scene(kVoices3D, true);
-    std::vector<float> out(kBlock * 2);
-    for (auto _ : state)
-    {
-        scene.Block(out.data());
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kBlock);
+    RunSourceBlocks(state, kVoices3D, true);
 }
 BENCHMARK(BM_Sources100Resampled3D);
-
 } // namespace
