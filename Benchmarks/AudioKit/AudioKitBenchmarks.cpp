@@ -9,27 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "Benchmarks/AudioKit/MixerVoices.h"
 #include "Platform/AudioKit/AudioKit.h"
 
 namespace
 {
-constexpr int kVoices = 32;
-constexpr int kVoices3D = 100;
-constexpr unsigned kBlock = 1024;
-constexpr int kFrames = 48000;
-
 // Raw 16-bit mono samples of voice v, and the floats the mixer reads from them.
 std::vector<int16_t> VoiceSamples(int v)
 {
     std::vector<int16_t> samples(kFrames);
     for (int i = 0; i < kFrames; ++i)
-        samples[size_t(i)] = int16_t(std::lrint(8000.0 * std::sin(2.0 * M_PI * (200.0 + 10.0 * v) * i / 48000.0)));
+        samples[size_t(i)] =
+            int16_t(std::lrint(kVoiceAmplitude * 32768.0 * std::sin(2.0 * M_PI * VoiceFrequency(v) * i / 48000.0)));
     return samples;
-}
-
-float VoiceGain(int v)
-{
-    return 0.2F + 0.02F * float(v);
 }
 
 struct Kit
@@ -152,9 +144,21 @@ public:
             double ratio = mixer->second / plain->second;
             std::printf("32 voices, mixer / plain loop: %.2f (goal: at most 1.5) %s\n", ratio, ratio <= 1.5 ? "met" : "NOT MET");
         }
-        auto voices3D = m_Seconds.find("BM_Mixer100Resampled3DVoices");
-        if (voices3D != m_Seconds.end() && voices3D->second > 0)
-            std::printf("100 resampled 3D voices: %.1f times real time\n", (double(kBlock) / 48000.0) / voices3D->second);
+        auto sources = m_Seconds.find("BM_Sources32Voices2D");
+        if (sources != m_Seconds.end() && plain != m_Seconds.end() && plain->second > 0)
+        {
+            double ratio = sources->second / plain->second;
+            std::printf("32 sources playing clips, engine / plain loop: %.2f (goal: at most 1.5) %s\n", ratio,
+                        ratio <= 1.5 ? "met" : "NOT MET");
+        }
+        const char* const realTime[][2] = {{"BM_Mixer100Resampled3DVoices", "100 resampled 3D voices"},
+                                           {"BM_Sources100Resampled3D", "100 resampled 3D sources playing clips"}};
+        for (const auto& [name, text] : realTime)
+        {
+            auto found = m_Seconds.find(name);
+            if (found != m_Seconds.end() && found->second > 0)
+                std::printf("%s: %.1f times real time\n", text, (double(kBlock) / 48000.0) / found->second);
+        }
     }
 
 private:

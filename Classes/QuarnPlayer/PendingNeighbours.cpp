@@ -3,7 +3,7 @@
 // empty module (no textures, meshes, materials, renderers in the culling scene, LOD groups or
 // animation bindings exist in the data the builder writes) and goes when its issue lands:
 // the mesh filter with 48, materials with 44, the culling scene and LOD groups with 46, sprites with
-// 65; the optional modules with their own issues (audio 53; animation, terrain, navigation and UI
+// 65; the optional modules with their own issues (animation, terrain, navigation and UI
 // in a later batch), which also bring the stripped internal calls. Render textures
 // and the LOD group manager are in PendingTextureModules.cpp, which the data builder compiles too.
 

@@ -125,6 +125,14 @@ struct Vector
     float x = 0, y = 0, z = 0;
 };
 
+// A channel's send into the reverb: room -10000 (millibels) silences it.
+struct ReverbChannelProperties
+{
+    int direct = 0;
+    int room = 0;
+    unsigned flags = 0;
+};
+
 // User file callbacks: open gives a handle and the file size; read fills up to size bytes.
 typedef int (*FileOpenCallback)(const char* name, int unicode, unsigned* filesize, void** handle, void** userdata);
 typedef int (*FileCloseCallback)(void* handle, void* userdata);
@@ -226,13 +234,23 @@ public:
     Result set3DAttributes(const Vector* position, const Vector* velocity);
     Result set3DMinMaxDistance(float minDistance, float maxDistance);
     Result set3DPanLevel(float level);
+    Result get3DPanLevel(float* level) const;
     Result set3DSpread(float degrees);
+    Result get3DSpread(float* degrees) const;
     Result set3DDopplerLevel(float level);
     Result setLowPassGain(float gain);
+    // Full cone angles in degrees and the gain outside the outer cone; the orientation is the
+    // direction the cone faces (a zero vector turns the cone off).
+    Result set3DConeSettings(float insideAngle, float outsideAngle, float outsideVolume);
+    Result set3DConeOrientation(const Vector* orientation);
+    Result get3DConeOrientation(Vector* orientation) const;
+    Result setReverbProperties(const ReverbChannelProperties* properties);
+    Result getReverbProperties(ReverbChannelProperties* properties) const;
+    Result get3DAttributes(Vector* position, Vector* velocity) const;
     Result getCurrentSound(Sound** sound) const;
     Result setUserData(void* userdata);
     Result getUserData(void** userdata) const;
-    // The gain the last update gave the channel's distance attenuation.
+    // The gain the last update gave the channel's distance and cone attenuation.
     Result getAudibility(float* audibility) const;
     int getIndex() const { return m_Index; }
 

@@ -29,8 +29,11 @@ struct Voice
     Vector position3D, velocity3D;
     float minDistance = 1, maxDistance = 10000;
     float panLevel = 1, spread = 0, dopplerLevel = 1, lowPassGain = 1;
+    float coneInside = 360, coneOutside = 360, coneOutsideVolume = 1;
+    Vector coneOrientation{0, 0, 1};
+    ReverbChannelProperties reverb;
     // Worked out by System::update for 3D voices.
-    float attenuation = 1, dopplerPitch = 1, pan3D = 0;
+    float attenuation = 1, coneGain = 1, dopplerPitch = 1, pan3D = 0;
     float lowPassState[2] = {0, 0};
     void* userData = nullptr;
 };

@@ -115,6 +115,8 @@ Result Channel::set3DPanLevel(float level)
         return ERR_INVALID_PARAM;
     WITH_VOICE(v->panLevel = level)
 }
+Result Channel::get3DPanLevel(float* level) const { WITH_VOICE(*level = v->panLevel) }
+Result Channel::get3DSpread(float* degrees) const { WITH_VOICE(*degrees = v->spread) }
 Result Channel::set3DSpread(float degrees)
 {
     if (!(degrees >= 0 && degrees <= 360))
@@ -133,10 +135,35 @@ Result Channel::setLowPassGain(float gain)
         return ERR_INVALID_PARAM;
     WITH_VOICE(v->lowPassGain = gain)
 }
+Result Channel::set3DConeSettings(float insideAngle, float outsideAngle, float outsideVolume)
+{
+    if (!(insideAngle >= 0 && insideAngle <= 360) || !(outsideAngle >= insideAngle && outsideAngle <= 360) ||
+        !(outsideVolume >= 0 && outsideVolume <= 1))
+        return ERR_INVALID_PARAM;
+    WITH_VOICE(v->coneInside = insideAngle; v->coneOutside = outsideAngle; v->coneOutsideVolume = outsideVolume)
+}
+Result Channel::set3DConeOrientation(const Vector* orientation)
+{
+    if (!orientation || !std::isfinite(orientation->x) || !std::isfinite(orientation->y) || !std::isfinite(orientation->z))
+        return ERR_INVALID_PARAM;
+    WITH_VOICE(v->coneOrientation = *orientation)
+}
+Result Channel::get3DConeOrientation(Vector* orientation) const { WITH_VOICE(*orientation = v->coneOrientation) }
+Result Channel::setReverbProperties(const ReverbChannelProperties* properties)
+{
+    if (!properties)
+        return ERR_INVALID_PARAM;
+    WITH_VOICE(v->reverb = *properties)
+}
+Result Channel::getReverbProperties(ReverbChannelProperties* properties) const { WITH_VOICE(*properties = v->reverb) }
+Result Channel::get3DAttributes(Vector* position, Vector* velocity) const
+{
+    WITH_VOICE(if (position) *position = v->position3D; if (velocity) *velocity = v->velocity3D)
+}
 Result Channel::getCurrentSound(Sound** sound) const { WITH_VOICE(*sound = v->sound) }
 Result Channel::setUserData(void* userdata) { WITH_VOICE(v->userData = userdata) }
 Result Channel::getUserData(void** userdata) const { WITH_VOICE(*userdata = v->userData) }
-Result Channel::getAudibility(float* audibility) const { WITH_VOICE(*audibility = v->attenuation) }
+Result Channel::getAudibility(float* audibility) const { WITH_VOICE(*audibility = v->attenuation * v->coneGain) }
 
 // Channel groups.
 

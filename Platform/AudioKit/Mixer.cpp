@@ -50,7 +50,7 @@ void MixLocked(SystemState& s, float* out, unsigned frames)
             first = unsigned(wait);
         }
         bool is3D = (v.mode & MODE_3D) != 0;
-        float gain = v.mute ? 0.0F : v.volume * groupVolume * (is3D ? v.attenuation : 1.0F);
+        float gain = v.mute ? 0.0F : v.volume * groupVolume * (is3D ? v.attenuation * v.coneGain : 1.0F);
         float pan = is3D ? v.pan * (1 - v.panLevel) + v.pan3D * v.panLevel : v.pan;
         // Spread widens a 3D voice toward the centre.
         if (is3D && v.spread > 0)
@@ -98,8 +98,8 @@ void MixLocked(SystemState& s, float* out, unsigned frames)
         {
             for (unsigned i = first; i < frames; ++i)
             {
-                size_t i0 = size_t(pos);
-                if (i0 >= length)
+                // A negative frequency plays backwards: both ends wrap or end the voice.
+                if (pos < 0.0 || pos >= double(length))
                 {
                     if (!loop)
                     {
@@ -107,8 +107,10 @@ void MixLocked(SystemState& s, float* out, unsigned frames)
                         break;
                     }
                     pos = std::fmod(pos, double(length));
-                    i0 = size_t(pos);
+                    if (pos < 0.0)
+                        pos += double(length);
                 }
+                size_t i0 = std::min(size_t(pos), length - 1);
                 size_t i1 = i0 + 1 < length ? i0 + 1 : (loop ? 0 : i0);
                 float t = float(pos - double(i0));
                 float sl = data[i0 * channels] + (data[i1 * channels] - data[i0 * channels]) * t;

@@ -395,6 +395,25 @@ Vector Cross(const Vector& a, const Vector& b)
 }
 
 constexpr float kSpeedOfSound = 340.0F;
+
+// Full gain while the listener is inside the inner cone, the outside volume beyond the outer one,
+// linear in the angle between them. d runs from the listener to the source.
+float ConeGain(const Voice& v, const Vector& d, float len)
+{
+    if (v.coneInside >= 360.0F && v.coneOutside >= 360.0F)
+        return 1.0F;
+    float orientationLength = Length(v.coneOrientation);
+    if (len <= 1e-6F || orientationLength <= 1e-6F)
+        return 1.0F;
+    float cosine = -Dot(v.coneOrientation, d) / (orientationLength * len);
+    float angle = 2.0F * std::acos(std::clamp(cosine, -1.0F, 1.0F)) * (180.0F / 3.14159265F);
+    if (angle <= v.coneInside)
+        return 1.0F;
+    if (angle >= v.coneOutside)
+        return v.coneOutsideVolume;
+    float t = (angle - v.coneInside) / (v.coneOutside - v.coneInside);
+    return 1.0F + (v.coneOutsideVolume - 1.0F) * t;
+}
 } // namespace
 
 Result System::update()
@@ -432,6 +451,7 @@ Result System::update()
                 v.attenuation = distance <= minD ? 1.0F : minD / (minD + s.rolloffScale * (distance - minD));
             }
             float len = Length(d);
+            v.coneGain = ConeGain(v, d, len);
             if (len > 1e-6F && rightLength > 1e-6F)
                 v.pan3D = std::clamp(Dot(d, right) / (len * rightLength), -1.0F, 1.0F);
             else

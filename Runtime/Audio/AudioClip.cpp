@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Export/WWW.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -308,8 +309,10 @@ AudioKit::Channel AudioClip::GetCachedChannel()
         }
         if (playing || paused)
             continue;
-        // The source that last played this instance is told to let go of it here once the audio
-        // source exists (stand-in until the audio source of issue 53).
+        // The source that still refers to this instance lets go of it.
+        if (!channel.isNull())
+            if (AudioSource* source = AudioSource::GetAudioSourceFromChannel(channel))
+                source->Stop(channel);
         AudioKit::Channel fresh;
         if (manager.GetFMODSystem()->playSound(-1, sound, true, &fresh) != AudioKit::OK)
             fresh = AudioKit::Channel();

@@ -6,6 +6,7 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -18,13 +19,6 @@ QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(AudioManager)
 
 namespace
 {
-// Distance attenuation of custom-rolloff channels: full gain (stand-in until the audio source of
-// issue 53 computes its rolloff curves).
-float AudioManagerRolloffStandIn(AudioKit::Channel, float)
-{
-    return 1.0F;
-}
-
 // Kit paths are UTF-8 here; the kit is given UTF-16 with two zero terminators, as it is asked for names.
 std::vector<uint16_t> Utf8ToUtf16Name(const char* text)
 {
@@ -84,7 +78,10 @@ AudioManager::~AudioManager()
     if (m_FMODSystem)
         m_FMODSystem->release();
     m_FMODSystem = nullptr;
+    m_Sources.clear();
+    m_PausedSources.clear();
     m_Listeners.clear();
+    m_ScheduledSources.clear();
 }
 
 template<class TransferFunction>
@@ -140,7 +137,7 @@ bool AudioManager::InitFMOD()
         return false;
     if (!ValidateFMODResult(m_FMODSystem->setCallback(&systemCallback), "FMOD failed to setup system callbacks ... "))
         return false;
-    if (!ValidateFMODResult(m_FMODSystem->set3DRolloffCallback(&AudioManagerRolloffStandIn),
+    if (!ValidateFMODResult(m_FMODSystem->set3DRolloffCallback(&AudioSource::rolloffCallback),
                             "FMOD failed to setup channel callbacks ... "))
         return false;
     const char* groups = "FMOD failed to setup channel groups ... ";
@@ -221,7 +218,15 @@ void AudioManager::CloseFMOD()
 {
     if (m_FMODSystem)
     {
-        // Sources, listeners, reverb zones and clips release their kit objects here once they exist.
+        std::vector<Object*> objects;
+        Object::FindObjectsOfType(ClassID_AudioSource, &objects, false);
+        for (Object* source : objects)
+            static_cast<AudioSource*>(source)->Cleanup();
+        objects.clear();
+        Object::FindObjectsOfType(ClassID_AudioListener, &objects, false);
+        for (Object* listener : objects)
+            static_cast<AudioListener*>(listener)->Cleanup();
+        // Reverb zones release theirs here with issue 60.
         AudioKit::ChannelGroup** groups[] = {&m_GroupFXIgnoreVol, &m_GroupNoFXIgnoreVol, &m_GroupFXUseVol, &m_GroupNoFXUseVol};
         for (AudioKit::ChannelGroup** group : groups)
         {
@@ -246,7 +251,11 @@ void AudioManager::ReloadFMODSounds()
     Object::FindObjectsOfType(ClassID_AudioClip, &clips, false);
     for (Object* clip : clips)
         static_cast<AudioClip*>(clip)->Reload();
-    // Script filters, sources and reverb zones are rebuilt here as they land.
+    // Script filters are fetched and bypassed here with issue 60.
+    std::vector<Object*> sources;
+    Object::FindObjectsOfType(ClassID_AudioSource, &sources, false);
+    for (Object* source : sources)
+        static_cast<AudioSource*>(source)->AwakeFromLoad(kDefaultAwakeFromLoad);
     for (ListNode<AudioListener>* node = m_Listeners.begin(); node != m_Listeners.end(); node = node->GetNext())
         node->GetData()->ApplyFilters();
 }
@@ -346,16 +355,29 @@ uint64_t AudioManager::GetDSPClock() const
     return (uint64_t(hi) << 32) | lo;
 }
 
+namespace
+{
+// Members may leave the list while they update: the next node is taken first.
+template<class T, class Call>
+void ForEachIn(List<T>& list, Call call)
+{
+    for (ListNode<T>* node = list.begin(); node != list.end();)
+    {
+        ListNode<T>* next = node->GetNext();
+        call(*node->GetData());
+        node = next;
+    }
+}
+} // namespace
+
 void AudioManager::Update()
 {
     if (!m_FMODSystem)
         return;
-    for (ListNode<AudioListener>* node = m_Listeners.begin(); node != m_Listeners.end();)
-    {
-        ListNode<AudioListener>* next = node->GetNext();
-        node->GetData()->Update();
-        node = next;
-    }
+    ProcessScheduledSources();
+    ForEachIn(m_Listeners, [](AudioListener& listener) { listener.Update(); });
+    ForEachIn(m_Sources, [](AudioSource& source) { source.Update(); });
+    // Reverb zones update here with issue 60.
     m_FMODSystem->update();
 }
 
@@ -363,12 +385,68 @@ void AudioManager::FixedUpdate()
 {
     if (!m_FMODSystem)
         return;
-    for (ListNode<AudioListener>* node = m_Listeners.begin(); node != m_Listeners.end();)
+    ForEachIn(m_Listeners, [](AudioListener& listener) { listener.FixedUpdate(); });
+    ForEachIn(m_Sources, [](AudioSource& source) { source.FixedUpdate(); });
+}
+
+void AudioManager::AddAudioSource(AudioSource* source, bool paused)
+{
+    (paused ? m_PausedSources : m_Sources).push_back(source->GetNode());
+}
+
+void AudioManager::RemoveAudioSource(AudioSource* source)
+{
+    source->GetScheduledNode().RemoveFromList();
+    source->GetNode().RemoveFromList();
+}
+
+void AudioManager::ScheduleSource(AudioSource* source, double time)
+{
+    AudioScheduledSource& node = source->GetScheduledNode();
+    node.RemoveFromList();
+    node.time = time;
+    m_ScheduledSources.push_back(node);
+}
+
+bool AudioManager::IsSourceLive(AudioSource* source) const
+{
+    for (ListNode<AudioSource>* node = m_Sources.begin(); node != m_Sources.end(); node = node->GetNext())
+        if (node->GetData() == source)
+            return true;
+    return false;
+}
+
+bool AudioManager::IsSourcePaused(AudioSource* source) const
+{
+    for (ListNode<AudioSource>* node = m_PausedSources.begin(); node != m_PausedSources.end(); node = node->GetNext())
+        if (node->GetData() == source)
+            return true;
+    return false;
+}
+
+void AudioManager::ProcessScheduledSources()
+{
+    const uint64_t clock = GetDSPClock();
+    for (ListNode<AudioScheduledSource>* node = m_ScheduledSources.begin(); node != m_ScheduledSources.end();
+         node = node->GetNext())
     {
-        ListNode<AudioListener>* next = node->GetNext();
-        node->GetData()->FixedUpdate();
-        node = next;
+        AudioScheduledSource& scheduled = *node->GetData();
+        AudioSource& source = *scheduled.source;
+        AudioKit::Channel channel = source.GetChannel();
+        if (scheduled.time != 0.0)
+        {
+            int rate = 0;
+            m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr);
+            uint64_t start = scheduled.time > 0.0 ? uint64_t(scheduled.time * double(rate)) + m_AccumulatedPauseTicks
+                                                  : uint64_t(-scheduled.time * double(rate)) + clock;
+            channel.setDelay(AudioKit::DELAYTYPE_DSPCLOCK_START, unsigned(start >> 32), unsigned(start & 0xFFFFFFFFu));
+            source.SetScheduledStartDelay();
+        }
+        const bool hold = source.IsPauseRequested() || m_IsPaused;
+        channel.setPaused(hold);
+        (hold ? m_PausedSources : m_Sources).push_back(source.GetNode());
     }
+    m_ScheduledSources.clear();
 }
 
 void AudioManager::AddAudioListener(AudioListener* listener)
@@ -417,15 +495,25 @@ void AudioManager::SetPause(bool pause)
     if (pause)
     {
         m_PauseStartTicks = clock;
-        // Live sources pause here once they exist; until then the output groups hold everything.
-        if (m_MasterGroup)
-            m_MasterGroup->setPaused(true);
+        ForEachIn(m_Sources, [this](AudioSource& source) {
+            if (source.IsPlaying())
+            {
+                source.Pause();
+                m_PausedSources.push_back(source.GetNode());
+            }
+            source.PauseOneShots();
+        });
     }
     else
     {
-        m_AccumulatedPauseTicks += clock - m_PauseStartTicks;
-        if (m_MasterGroup)
-            m_MasterGroup->setPaused(false);
+        const uint64_t paused = clock - m_PauseStartTicks;
+        m_AccumulatedPauseTicks += paused;
+        ForEachIn(m_PausedSources, [paused](AudioSource& source) {
+            source.Play(0.0);
+            if (source.HasScheduledStartDelay())
+                source.CorrectScheduledTimeAfterUnpause(paused);
+        });
+        ForEachIn(m_Sources, [](AudioSource& source) { source.ResumeOneShots(); });
     }
 }
 

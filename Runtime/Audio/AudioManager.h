@@ -12,6 +12,8 @@
 #include "Runtime/Utilities/LinkedList.h"
 
 class AudioListener;
+class AudioSource;
+struct AudioScheduledSource;
 class WWW;
 struct Vector3f;
 namespace Quarn
@@ -59,6 +61,17 @@ class AudioManager : public GlobalGameManager
     void FixedUpdate();
     void SetPause(bool pause);
 
+    // Live sources (or, with the flag, those a global pause holds); removing unlinks both of the
+    // source's nodes.
+    void AddAudioSource(AudioSource* source, bool paused);
+    void RemoveAudioSource(AudioSource* source);
+    // Queues the source's start for the next update: 0 at once, > 0 on the pause-free sample clock
+    // in seconds, < 0 a delay from the clock of that update.
+    void ScheduleSource(AudioSource* source, double time);
+    void ProcessScheduledSources();
+    bool IsSourceLive(AudioSource* source) const;
+    bool IsSourcePaused(AudioSource* source) const;
+
     void AddAudioListener(AudioListener* listener);
     void RemoveAudioListener(AudioListener* listener);
     // The listener registered last, or null.
@@ -93,6 +106,7 @@ class AudioManager : public GlobalGameManager
     float GetVolume() const { return m_Volume; }
     void SetVolume(float volume);
     float GetRolloffScale() const { return m_RolloffScale; }
+    void SetRolloffScale(float scale) { m_RolloffScale = scale; }
     float GetDopplerFactor() const { return m_DopplerFactor; }
     int GetSpeakerMode() const { return m_DefaultSpeakerMode; }
     void SetSpeakerMode(int mode) { m_DefaultSpeakerMode = mode; }
@@ -138,7 +152,10 @@ private:
     uint64_t m_AccumulatedPauseTicks;
     uint64_t m_PauseStartTicks;
     SessionRecord m_SessionRecord;
+    List<AudioSource> m_Sources;
+    List<AudioSource> m_PausedSources;
     List<AudioListener> m_Listeners;
+    List<AudioScheduledSource> m_ScheduledSources;
 };
 
 void RegisterClass_AudioManager();

@@ -3,6 +3,8 @@
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 
@@ -44,9 +46,11 @@ IAudio* CreateAudioModule()
 
 void RegisterAudioClasses(ClassRegistrationContext&)
 {
-    // The rest of the module's classes join as they land.
+    // The filters, reverb zones and the web-camera texture join with issue 60.
     RegisterClass_AudioManager();
     RegisterClass_AudioListener();
+    RegisterClass_AudioSource();
+    RegisterClass_AudioClip();
     RegisterClass_AudioBehaviour();
 }
 

@@ -4,6 +4,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -76,6 +77,7 @@ void RegisterAllClasses()
     RegisterClass_ResourceManager();
     RegisterClass_AudioManager();
     RegisterClass_AudioListener();
+    RegisterClass_AudioSource();
     RegisterClass_AudioBehaviour();
     RegisterClass_AudioClip();
 }

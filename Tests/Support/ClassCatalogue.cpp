@@ -26,6 +26,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -321,6 +322,7 @@ QUARN_CATALOGUE_IMPLEMENTED(QualitySettings, QualitySettings)
 QUARN_CATALOGUE_IMPLEMENTED(TimeManager, TimeManager)
 QUARN_CATALOGUE_IMPLEMENTED(AudioManager, AudioManager)
 QUARN_CATALOGUE_IMPLEMENTED(AudioListener, AudioListener)
+QUARN_CATALOGUE_IMPLEMENTED(AudioSource, AudioSource)
 QUARN_CATALOGUE_IMPLEMENTED(AudioClip, AudioClip)
 QUARN_CATALOGUE_IMPLEMENTED(AudioBehaviour, StubAudioBehaviour)
 QUARN_CATALOGUE_IMPLEMENTED(InputManager, InputManager)

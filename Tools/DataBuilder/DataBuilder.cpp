@@ -8,7 +8,11 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Graphics/Transform.h"
@@ -94,6 +98,10 @@ DataBuilderEngine::DataBuilderEngine()
     RegisterClass_GraphicsSettings();
     RegisterClass_TagManager();
     RegisterClass_AudioManager();
+    RegisterClass_AudioBehaviour();
+    RegisterClass_AudioListener();
+    RegisterClass_AudioSource();
+    RegisterClass_AudioClip();
     RegisterClass_TimeManager();
     RegisterClass_DelayedCallManager();
     RegisterClass_ResourceManager();

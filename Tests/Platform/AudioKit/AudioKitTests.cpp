@@ -67,6 +67,25 @@ TEST(AudioKitMixer, PitchTwoDoublesTheFrequencyAndEndsAtHalfTheLength)
     EXPECT_EQ(ERR_INVALID_HANDLE, channel.getPaused(&paused));
 }
 
+TEST(AudioKitMixer, NegativeFrequencyPlaysBackwardsWithinTheSound)
+{
+    // Looping, backwards playback wraps to the end; without a loop it ends at the start.
+    BufferKit kit;
+    AudioKit::Sound* sound = kit.Sound(Sine440(), MODE_LOOP_NORMAL);
+    Channel looping = kit.Play(sound);
+    ASSERT_EQ(OK, looping.setFrequency(-96000));
+    std::vector<float> out = kit.Pull(48000);
+    EXPECT_NEAR(880.0, MeasureFrequency(out, 48000, 100, 47000), 2.0);
+    bool playing = false;
+    EXPECT_EQ(OK, looping.isPlaying(&playing));
+    looping.stop();
+    AudioKit::Sound* once = kit.Sound(Sine440());
+    Channel single = kit.Play(once);
+    ASSERT_EQ(OK, single.setFrequency(-48000));
+    kit.Pull(10);
+    EXPECT_EQ(ERR_INVALID_HANDLE, single.isPlaying(&playing));
+}
+
 TEST(AudioKitMixer, PauseAndResumeContinueWithTheNextSample)
 {
     BufferKit kit;
