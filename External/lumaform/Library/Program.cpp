@@ -52,10 +52,11 @@ public:
 };
 
 
-SubProgram::SubProgram(const std::string& source, ShaderErrors& errors)
+SubProgram::SubProgram(const std::string& source, ShaderErrors& errors, PropertyNamesSet* names)
     : m_Params{}, m_GpuProgram(nullptr)
 {
     CreateGpuProgramOutput output;
+    output.SetPropertyNames(names);
     if (IsGfxDevice())
         m_GpuProgram = GetGfxDevice().CreateGpuProgram(source, output);
     SetPerFogModeParamsEnabled(output.GetPerFogModeParamsEnabled());
@@ -64,7 +65,7 @@ SubProgram::SubProgram(const std::string& source, ShaderErrors& errors)
     if (output.GetChannelAssigns())
         m_Channels = *output.GetChannelAssigns();
     if (output.GetShaderErrors() && !output.GetShaderErrors()->empty())
-        errors = *output.GetShaderErrors();
+        errors.AddErrors(*output.GetShaderErrors());
 }
 
 SubProgram::~SubProgram()

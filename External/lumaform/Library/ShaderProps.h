@@ -1,6 +1,6 @@
 #pragma once
 // Where the passes find a property's value: the given sheet, then the global properties, then the
-// device's built-in values, else a default. The look-ups come with the shader language (issue 41).
+// device's built-in values, else a default.
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 
 #include "External/lumaform/Library/IntShader.h"
 #include "External/lumaform/Library/PropertySheet.h"
-#include "External/lumaform/Library/ShaderLanguageStandIns.h"
+#include "External/lumaform/Library/Pass.h"
 #include "External/lumaform/Library/SubShader.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/ShaderParser/ShaderTags.h"
 #include "Tests/Runtime/Shaders/InternName.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 
 using Lumaform::IntShader;
 using Lumaform::SubShader;
@@ -28,11 +29,21 @@ struct SubShaderSpec
     const char* queue = nullptr;
 };
 
+// One pass per render path bit, with the light mode that serves it.
 SubShader* AddSubShader(IntShader& shader, const SubShaderSpec& spec)
 {
+    static const char* const kLightModes[] = {"Vertex", "VertexLM", "ForwardBase", "PrepassBase"};
     SubShader* subShader = QUARN_NEW(SubShader, kMemShader)();
     subShader->m_LOD = spec.lod;
-    subShader->m_RenderPathBits = spec.renderPathBits;
+    for (int bit = 0; bit < 4; ++bit)
+    {
+        if (!(spec.renderPathBits & (1 << bit)))
+            continue;
+        Lumaform::Pass* pass = QUARN_NEW(Lumaform::Pass, kMemShader)(Lumaform::Pass::kPassNormal);
+        pass->m_Tags[GetShaderTagID("LIGHTMODE")] = GetShaderTagID(kLightModes[bit]);
+        subShader->m_Passes.push_back(pass);
+        ++subShader->m_ValidPassCount;
+    }
     if (spec.queue)
         subShader->m_Tags[GetShaderTagID("QUEUE")] = GetShaderTagID(spec.queue);
     shader.GetSubShaders().push_back(subShader);
@@ -130,16 +141,20 @@ TEST(IntShader, TheActiveSubShadersQueueTagSetsTheQueue)
         IntShader shader;
         AddSubShader(shader, {100, kForward, c.tag});
         // A sub-shader's own queue wins over the shader's.
-        AddSubShader(shader, {100, kForward, nullptr})->m_Queue = 1500;
+        AddSubShader(shader, {100, kForward, "Background+500"});
         shader.PostLoad();
         EXPECT_EQ(shader.GetRenderQueue(), c.queue);
         EXPECT_EQ(shader.GetRenderQueue(0), c.queue);
         EXPECT_EQ(shader.GetRenderQueue(1), 1500);
+        // A queue that does not parse leaves the sub-shader's queue unset.
+        EXPECT_EQ(shader.GetSubShaders()[0]->m_Queue, c.error ? -1 : c.queue);
         const std::vector<CapturedLogEntry> entries = log.Entries();
         if (c.error)
         {
-            ASSERT_EQ(entries.size(), 1u);
+            // Once from the sub-shader's own analysis, once from the shader's queue.
+            ASSERT_EQ(entries.size(), 2u);
             EXPECT_EQ(entries[0].message, c.error);
+            EXPECT_EQ(entries[1].message, c.error);
         }
         else
             EXPECT_TRUE(entries.empty());
@@ -182,31 +197,35 @@ TEST(IntShader, TagsDependenciesAndProperties)
 
 TEST(IntShader, UnsupportedSubShadersAreRemovedInOrder)
 {
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
     IntShader shader;
     SubShader* kept[2];
     SubShader* a = AddSubShader(shader, {100, kForward});
     kept[0] = AddSubShader(shader, {200, kForward});
     SubShader* c = AddSubShader(shader, {300, kForward});
     kept[1] = AddSubShader(shader, {400, kForward});
-    MarkStandInSubShaderUnsupported(a);
-    MarkStandInSubShaderUnsupported(c);
-    SetStandInStateBlockProperty(kept[1], InternName("_Cull").index);
+    // A pass whose program the device rejected and that is no shadow pass sinks its sub-shader.
+    a->m_Passes[0]->m_State.m_HasUnsupportedProgram = true;
+    c->m_Passes[0]->m_State.m_HasUnsupportedProgram = true;
+    kept[1]->m_Passes[0]->m_State.m_Raster.cullMode.name = InternName("_Cull");
     std::vector<PPtr<Shader> > dependencies;
     ShaderErrors errors;
     shader.LinkShader(dependencies, true, errors);
     ASSERT_EQ(shader.GetSubShaders().size(), 2u);
     EXPECT_EQ(shader.GetSubShaders()[0], kept[0]);
     EXPECT_EQ(shader.GetSubShaders()[1], kept[1]);
-    EXPECT_EQ(StandInCollectedChannelCount(), 2);
+    EXPECT_EQ(kept[0]->m_ChannelMask, 1u << kShaderChannelVertex);
     ASSERT_EQ(shader.GetStateBlockProperties().size(), 1u);
     EXPECT_EQ(shader.GetStateBlockProperties()[0], InternName("_Cull").index);
 
     // All may go; the shader then runs sub-shader 0 of nothing and keeps queue 2000.
     for (SubShader* subShader : shader.GetSubShaders())
-        MarkStandInSubShaderUnsupported(subShader);
+        subShader->m_Passes[0]->m_State.m_HasUnsupportedProgram = true;
     shader.LinkShader(dependencies, true, errors);
     EXPECT_TRUE(shader.GetSubShaders().empty());
     shader.PostLoad();
     EXPECT_EQ(shader.GetActiveSubShaderIndex(), 0);
     EXPECT_EQ(shader.GetRenderQueue(), 2000);
+    SetGfxDevice(nullptr);
 }

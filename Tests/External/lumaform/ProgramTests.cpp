@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -221,11 +222,17 @@ TEST_F(ProgramTest, SubProgramTakesWhatCreationReported)
     EXPECT_EQ(&perFog.GetParams(kFogExp2), &perFog.GetParams(kFogDisabled));
     perFog.SetPerFogModeParamsEnabled(true);
 
-    // Errors of creation replace the caller's.
-    SubProgram broken("xyz", errors);
+    // Errors of creation join the caller's.
+    ShaderErrors own;
+    own.AddShaderError("earlier", 3, false, false);
+    SubProgram broken("xyz", own);
     EXPECT_EQ(broken.GetGpuProgram(), nullptr);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors.begin()->message, "Unrecognized program string: xyz ...");
+    ASSERT_EQ(own.size(), 2u);
+    std::vector<std::string> messages;
+    for (const ShaderErrors::ShaderError& error : own)
+        messages.push_back(error.message);
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "earlier"), messages.end());
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "Unrecognized program string: xyz ..."), messages.end());
 }
 
 TEST_F(ProgramTest, ShadowsAndChannels)

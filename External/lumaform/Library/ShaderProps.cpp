@@ -1,0 +1,289 @@
+#include "External/lumaform/Library/ShaderProps.h"
+
+#include <climits>
+
+#include "External/lumaform/Library/IntShader.h"
+#include "External/lumaform/Library/PropertySheet.h"
+#include "External/lumaform/Library/ShaderLanguage.h"
+#include "External/lumaform/Library/TexEnv.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Shaders/ShaderParser/PreParseShader.h"
+
+namespace Lumaform
+{
+PropertySheet* g_GlobalProperties = nullptr;
+
+namespace
+{
+bool gLumaformInitialized = false;
+TexEnv* gDefaultTexEnvs[kTexDimAny + 1] = {};
+
+const Matrix4x4f& IdentityMatrix()
+{
+    static const Matrix4x4f identity;
+    return identity;
+}
+
+bool Qualifies(const TexEnv* env, TextureDimension dim)
+{
+    return env && (dim == kTexDimAny || (env->GetEffectiveTextureID().m_ID != 0 && env->GetTexDim() == dim));
+}
+
+TexEnv& BuiltinTexEnv(const FastPropertyName& name)
+{
+    return GetGfxDevice().GetBuiltinParamValues().GetTexEnvParam(name.BuiltinIndex());
+}
+
+TexEnv* DefaultTexEnv(TextureDimension dim)
+{
+    const int index = dim >= kTexDimNone && dim <= kTexDimAny ? int(dim) : int(kTexDimNone);
+    if (!gDefaultTexEnvs[index])
+    {
+        // Reached before InitLumaform (tests, tools): made on first need and kept.
+        gDefaultTexEnvs[index] = new TexEnv(TextureDimension(index));
+        gDefaultTexEnvs[index]->SetTextureInfo(TextureID(), TextureDimension(index), nullptr, nullptr);
+    }
+    return gDefaultTexEnvs[index];
+}
+} // namespace
+
+void InitLumaform()
+{
+    if (gLumaformInitialized)
+        return;
+    gLumaformInitialized = true;
+    g_GlobalMaximumShaderLOD = INT_MAX;
+    if (!g_GlobalProperties)
+        g_GlobalProperties = new PropertySheet();
+    for (int dim = kTexDimNone; dim <= kTexDimAny; ++dim)
+        DefaultTexEnv(TextureDimension(dim));
+}
+
+void CleanupLumaform()
+{
+    if (g_GlobalProperties)
+        g_GlobalProperties->Release();
+    g_GlobalProperties = nullptr;
+    for (TexEnv*& env : gDefaultTexEnvs)
+    {
+        delete env;
+        env = nullptr;
+    }
+    g_LastParsedShaderName.clear();
+}
+
+namespace shaderprops
+{
+const float& GetFloat(const PropertySheet* sheet, const FastPropertyName& name, PropertyLocation& location)
+{
+    if (!name.IsValid())
+    {
+        location = kPropNoName;
+        return PropertySheet::defaultFloat;
+    }
+    if (name.IsBuiltin())
+    {
+        location = kPropBuiltin;
+        if (!name.IsBuiltinVector())
+            return PropertySheet::defaultFloat;
+        return GetGfxDevice().GetBuiltinParamValues().GetVectorParam(name.BuiltinIndex()).x;
+    }
+    if (sheet)
+    {
+        if (const float* value = sheet->FindFloat(name))
+        {
+            location = kPropLocal;
+            return *value;
+        }
+    }
+    if (g_GlobalProperties)
+    {
+        if (const float* value = g_GlobalProperties->FindFloat(name))
+        {
+            location = kPropGlobal;
+            return *value;
+        }
+    }
+    location = kPropNotFound;
+    return PropertySheet::defaultFloat;
+}
+
+const Vector4f& GetVector(const PropertySheet* sheet, const FastPropertyName& name, PropertyLocation& location)
+{
+    if (!name.IsValid())
+    {
+        location = kPropNoName;
+        return PropertySheet::defaultColor;
+    }
+    if (name.IsBuiltin())
+    {
+        location = kPropBuiltin;
+        if (!name.IsBuiltinVector())
+            return PropertySheet::defaultColor;
+        return GetGfxDevice().GetBuiltinParamValues().GetVectorParam(name.BuiltinIndex());
+    }
+    if (sheet)
+    {
+        if (const Vector4f* value = sheet->FindVector(name))
+        {
+            location = kPropLocal;
+            return *value;
+        }
+    }
+    if (g_GlobalProperties)
+    {
+        if (const Vector4f* value = g_GlobalProperties->FindVector(name))
+        {
+            location = kPropGlobal;
+            return *value;
+        }
+    }
+    location = kPropNotFound;
+    return PropertySheet::defaultColor;
+}
+
+const float* GetValueProp(const PropertySheet* sheet, const FastPropertyName& name, int maxCount, int* outCount,
+                          PropertyLocation& location)
+{
+    const int identityCount = maxCount < 16 ? maxCount : 16;
+    if (!name.IsValid())
+    {
+        location = kPropNoName;
+        *outCount = identityCount;
+        return IdentityMatrix().GetPtr();
+    }
+    if (name.IsBuiltin())
+    {
+        location = kPropBuiltin;
+        *outCount = identityCount;
+        if (!name.IsBuiltinMatrix())
+            return IdentityMatrix().GetPtr();
+        return GetGfxDevice().GetBuiltinParamValues().GetMatrixParam(name.BuiltinIndex()).GetPtr();
+    }
+    const PropertySheet* sheets[2] = {sheet, g_GlobalProperties};
+    const PropertyLocation locations[2] = {kPropLocal, kPropGlobal};
+    for (int i = 0; i < 2; ++i)
+    {
+        if (!sheets[i])
+            continue;
+        const PropertySheet::ValueProperty* value = sheets[i]->FindValueProp(name);
+        // Enough floats for what is wanted, or an array longer than any matrix.
+        if (!value || (value->count < maxCount && maxCount <= 16))
+            continue;
+        int count = 0;
+        const float* values = sheets[i]->GetValueProp(name, &count);
+        location = locations[i];
+        *outCount = count < maxCount ? count : maxCount;
+        return values;
+    }
+    location = kPropNotFound;
+    *outCount = identityCount;
+    return IdentityMatrix().GetPtr();
+}
+
+TexEnv* GetTexEnv(const PropertySheet* sheet, const FastPropertyName& name, TextureDimension dim,
+                  PropertyLocation& location)
+{
+    if (name.IsBuiltinTexEnv())
+    {
+        TexEnv* builtin = &BuiltinTexEnv(name);
+        if (Qualifies(builtin, dim))
+        {
+            location = kPropBuiltin;
+            return builtin;
+        }
+    }
+    else if (name.IsValid() && !name.IsBuiltin())
+    {
+        TexEnv* own = sheet ? sheet->GetTexEnv(name) : nullptr;
+        if (Qualifies(own, dim))
+        {
+            location = kPropLocal;
+            return own;
+        }
+        if (own && own->GetDefaultTextureName() != -1)
+        {
+            const FastPropertyName fallback(own->GetDefaultTextureName());
+            if (fallback.IsBuiltinTexEnv())
+            {
+                TexEnv* builtin = &BuiltinTexEnv(fallback);
+                if (Qualifies(builtin, dim))
+                {
+                    location = kPropBuiltin;
+                    return builtin;
+                }
+            }
+            else if (!fallback.IsBuiltin() && g_GlobalProperties)
+            {
+                TexEnv* global = g_GlobalProperties->GetTexEnv(fallback);
+                if (Qualifies(global, dim))
+                {
+                    location = kPropGlobal;
+                    return global;
+                }
+            }
+        }
+        TexEnv* global = g_GlobalProperties ? g_GlobalProperties->GetTexEnv(name) : nullptr;
+        if (Qualifies(global, dim))
+        {
+            location = kPropGlobal;
+            return global;
+        }
+    }
+    location = name.IsValid() ? kPropNotFound : kPropNoName;
+    return DefaultTexEnv(dim);
+}
+
+void GetTexEnvInfo(const PropertySheet* sheet, const FastPropertyName& name, TextureDimension& dim,
+                   TexGenMode& texGen)
+{
+    const TexEnv* env = nullptr;
+    if (name.IsBuiltinTexEnv())
+        env = &BuiltinTexEnv(name);
+    else if (name.IsValid() && !name.IsBuiltin())
+    {
+        env = sheet ? sheet->GetTexEnv(name) : nullptr;
+        if (!env && g_GlobalProperties)
+            env = g_GlobalProperties->GetTexEnv(name);
+    }
+    if (!env)
+    {
+        dim = TextureDimension(-1);
+        texGen = TexGenMode(-1);
+        return;
+    }
+    dim = env->GetTexDim();
+    texGen = TexGenMode(env->GetTexGen());
+}
+
+const uint32_t& GetComputeBuffer(const PropertySheet* sheet, const FastPropertyName& name, PropertyLocation& location)
+{
+    if (!name.IsValid())
+    {
+        location = kPropNoName;
+        return PropertySheet::defaultBuffer;
+    }
+    if (sheet)
+    {
+        const uint32_t* value = sheet->FindComputeBuffer(name);
+        if (value && *value != 0)
+        {
+            location = kPropLocal;
+            return *value;
+        }
+    }
+    if (g_GlobalProperties)
+    {
+        const uint32_t* value = g_GlobalProperties->FindComputeBuffer(name);
+        if (value && *value != 0)
+        {
+            location = kPropGlobal;
+            return *value;
+        }
+    }
+    location = kPropNotFound;
+    return PropertySheet::defaultBuffer;
+}
+} // namespace shaderprops
+} // namespace Lumaform
