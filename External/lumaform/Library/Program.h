@@ -105,6 +105,10 @@ private:
     dynamic_array<SubProgram*> m_SubPrograms;
     dynamic_array<ShaderKeywordSet> m_KeywordSets;
     VariantCache* m_Cache;
+    // The last answer, asked again for every pass drawn with unchanged keywords.
+    ShaderKeywordSet m_LastKeywords;
+    SubProgram* m_LastAnswer = nullptr;
+    bool m_HasLastAnswer = false;
     int m_PassProgramSlot;
     int m_GpuProgramID = -1;
     ShaderType m_ShaderType;

@@ -17,7 +17,6 @@ PropertySheet* g_GlobalProperties = nullptr;
 namespace
 {
 bool gLumaformInitialized = false;
-TexEnv* gDefaultTexEnvs[kTexDimAny + 1] = {};
 
 const Matrix4x4f& IdentityMatrix()
 {
@@ -35,16 +34,27 @@ TexEnv& BuiltinTexEnv(const FastPropertyName& name)
     return GetGfxDevice().GetBuiltinParamValues().GetTexEnvParam(name.BuiltinIndex());
 }
 
+// One per dimension code, of that dimension and without a texture. Static storage: the drawing path
+// may reach them before InitLumaform (tests, tools) and must not allocate.
+TexEnv* DefaultTexEnvs()
+{
+    static TexEnv envs[kTexDimAny + 1] = {TexEnv(kTexDimNone), TexEnv(kTexDim1D), TexEnv(kTexDim2D),
+                                          TexEnv(kTexDim3D),   TexEnv(kTexDimCube), TexEnv(kTexDimAny)};
+    return envs;
+}
+
+void ResetDefaultTexEnvs()
+{
+    TexEnv* envs = DefaultTexEnvs();
+    for (int dim = kTexDimNone; dim <= kTexDimAny; ++dim)
+        envs[dim].SetTextureInfo(TextureID(), TextureDimension(dim), nullptr, nullptr);
+}
+
 TexEnv* DefaultTexEnv(TextureDimension dim)
 {
-    const int index = dim >= kTexDimNone && dim <= kTexDimAny ? int(dim) : int(kTexDimNone);
-    if (!gDefaultTexEnvs[index])
-    {
-        // Reached before InitLumaform (tests, tools): made on first need and kept.
-        gDefaultTexEnvs[index] = new TexEnv(TextureDimension(index));
-        gDefaultTexEnvs[index]->SetTextureInfo(TextureID(), TextureDimension(index), nullptr, nullptr);
-    }
-    return gDefaultTexEnvs[index];
+    static const bool ready = (ResetDefaultTexEnvs(), true);
+    (void)ready;
+    return &DefaultTexEnvs()[dim >= kTexDimNone && dim <= kTexDimAny ? int(dim) : int(kTexDimNone)];
 }
 } // namespace
 
@@ -56,8 +66,7 @@ void InitLumaform()
     g_GlobalMaximumShaderLOD = INT_MAX;
     if (!g_GlobalProperties)
         g_GlobalProperties = new PropertySheet();
-    for (int dim = kTexDimNone; dim <= kTexDimAny; ++dim)
-        DefaultTexEnv(TextureDimension(dim));
+    ResetDefaultTexEnvs();
 }
 
 void CleanupLumaform()
@@ -65,11 +74,8 @@ void CleanupLumaform()
     if (g_GlobalProperties)
         g_GlobalProperties->Release();
     g_GlobalProperties = nullptr;
-    for (TexEnv*& env : gDefaultTexEnvs)
-    {
-        delete env;
-        env = nullptr;
-    }
+    // Forget the default textures they drew: they belong to the device of this run.
+    ResetDefaultTexEnvs();
     g_LastParsedShaderName.clear();
 }
 

@@ -87,15 +87,13 @@ bool IsConstant(const FloatVal& value, float constant)
 }
 } // namespace
 
-float ResolveFloat(const FloatVal& value, const PropertySheet* props)
+float ResolveFloatProperty(const FastPropertyName& name, const PropertySheet* props)
 {
-    if (!value.name.IsValid())
-        return value.val;
     shaderprops::PropertyLocation location;
-    return shaderprops::GetFloat(props, value.name, location);
+    return shaderprops::GetFloat(props, name, location);
 }
 
-void ResolveVector(const VectorVal& value, const PropertySheet* props, float out[4])
+void ResolveVectorProperties(const VectorVal& value, const PropertySheet* props, float out[4])
 {
     if (value.m_Name.IsValid())
     {

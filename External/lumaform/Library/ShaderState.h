@@ -44,9 +44,30 @@ inline FloatVal MakeFloatVal(float value)
     return v;
 }
 
-// The constant, or the property's value from the sheet (then globals, built-ins, else 0).
-float ResolveFloat(const FloatVal& value, const PropertySheet* props);
-void ResolveVector(const VectorVal& value, const PropertySheet* props, float out[4]);
+// The property's value from the sheet (then globals, built-ins, else 0).
+float ResolveFloatProperty(const FastPropertyName& name, const PropertySheet* props);
+void ResolveVectorProperties(const VectorVal& value, const PropertySheet* props, float out[4]);
+
+// The constant, or the property's value. Constants are the common case on the drawing path.
+inline float ResolveFloat(const FloatVal& value, const PropertySheet* props)
+{
+    return value.name.IsValid() ? ResolveFloatProperty(value.name, props) : value.val;
+}
+
+inline void ResolveVector(const VectorVal& value, const PropertySheet* props, float out[4])
+{
+    if (value.m_Name.IsValid() || value.x.name.IsValid() || value.y.name.IsValid() || value.z.name.IsValid() ||
+        value.w.name.IsValid())
+    {
+        ResolveVectorProperties(value, props, out);
+        return;
+    }
+    out[0] = value.x.val;
+    out[1] = value.y.val;
+    out[2] = value.z.val;
+    out[3] = value.w.val;
+}
+
 VectorVal ConvertParserVecVal(const ParserVectorValue& value);
 
 struct ShaderBlendStateDesc
