@@ -10,7 +10,9 @@
 #include "External/lumaform/Library/SubShader.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderParser/PreParseShader.h"
 #include "Runtime/Shaders/ShaderParser/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderParser/ShaderTags.h"
 #include "Tests/Runtime/Shaders/InternName.h"
@@ -228,4 +230,149 @@ TEST(IntShader, UnsupportedSubShadersAreRemovedInOrder)
     EXPECT_EQ(shader.GetActiveSubShaderIndex(), 0);
     EXPECT_EQ(shader.GetRenderQueue(), 2000);
     SetGfxDevice(nullptr);
+}
+
+namespace
+{
+struct PassSpec
+{
+    const char* name;
+    const char* lightMode; // nullptr: no tag
+    bool supported;
+};
+
+SubShader* SubShaderOf(const std::vector<PassSpec>& specs)
+{
+    SubShader* subShader = QUARN_NEW(SubShader, kMemShader)();
+    for (const PassSpec& spec : specs)
+    {
+        Lumaform::Pass* pass = QUARN_NEW(Lumaform::Pass, kMemShader)(Lumaform::Pass::kPassNormal);
+        pass->m_Name = spec.name;
+        if (spec.lightMode)
+            pass->m_Tags[GetShaderTagID("LIGHTMODE")] = GetShaderTagID(spec.lightMode);
+        pass->m_State.m_HasUnsupportedProgram = !spec.supported;
+        subShader->m_Passes.push_back(pass);
+        ++subShader->m_ValidPassCount;
+    }
+    return subShader;
+}
+
+std::string Names(const SubShader& subShader)
+{
+    std::string names;
+    for (const Lumaform::Pass* pass : subShader.m_Passes)
+        names += (names.empty() ? "" : ",") + pass->m_Name;
+    return names;
+}
+} // namespace
+
+TEST(SubShader, SupportTestPrunesPassesTheDeviceCannotRun)
+{
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    g_LastParsedShaderName = "S";
+    const GraphicsCaps saved = gGraphicsCaps;
+    struct Case
+    {
+        const char* what;
+        bool fixedFunction;
+        std::vector<PassSpec> passes;
+        bool supported;
+        const char* names;
+        int validPasses;
+        bool needsDefaultPass;
+        const char* console;
+    };
+    const Case cases[] = {
+        {"an unsupported shadow caster last stays behind", true,
+         {{"A", nullptr, true}, {"C", "ShadowCaster", false}}, true, "A,C", 1, false, ""},
+        {"an unsupported shadow caster first moves behind the valid passes", true,
+         {{"C", "ShadowCaster", false}, {"A", nullptr, true}, {"K", "ShadowCollector", true}}, true, "A,K,C", 2,
+         false, ""},
+        {"an unsupported untyped pass sinks the sub-shader silently", true,
+         {{"A", nullptr, false}, {"B", nullptr, true}}, false, "A,B", 2, false, ""},
+        {"an unsupported VertexLMRGBM pass is dropped silently", true,
+         {{"L", "VertexLMRGBM", false}, {"B", nullptr, true}}, true, "B", 1, false, ""},
+        {"without fixed function: removed, then unsupported", false,
+         {{"A", nullptr, false}, {"B", nullptr, true}}, false, "B", 1, false,
+         "Unsupported: 'S' - Pass 'A' removed.\n|Unsupported: 'S' - Has unsupported passes\n"},
+        {"without fixed function: only shadow passes left", false,
+         {{"A", nullptr, false}, {"C", "ShadowCaster", true}}, true, "C", 1, true,
+         "Unsupported: 'S' - Pass 'A' removed.\n"},
+        {"without fixed function: nothing left", false, {{"A", "Vertex", false}}, false, "", 0, false,
+         "Unsupported: 'S' - Pass 'A' removed.\n|Unsupported: 'S' - All passes removed\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gGraphicsCaps.hasFixedFunction = c.fixedFunction;
+        LogCapture log;
+        SubShader* subShader = SubShaderOf(c.passes);
+        EXPECT_EQ(subShader->IsSubShaderSupported(nullptr), c.supported);
+        EXPECT_EQ(Names(*subShader), c.names);
+        EXPECT_EQ(subShader->m_ValidPassCount, c.validPasses);
+        EXPECT_EQ(subShader->m_NeedsDefaultPass, c.needsDefaultPass);
+        std::string console;
+        for (const CapturedConsoleWrite& write : log.ConsoleWrites())
+        {
+            // The passes' own "shader state not supported" lines aside.
+            if (write.type == LogType_Debug && write.text != "WARNING: Shader " &&
+                write.text.find("shader state not supported") == std::string::npos)
+                console += (console.empty() ? "" : "|") + write.text;
+        }
+        EXPECT_EQ(console, c.console);
+        // Shadow passes behind the valid count are not found.
+        if (std::string(c.names) == "A,C")
+        {
+            EXPECT_EQ(Lumaform::FindLightModePass(*subShader, Lumaform::kPassShadowCaster), -1);
+        }
+        QUARN_DELETE(subShader, kMemShader);
+    }
+    gGraphicsCaps = saved;
+    SetGfxDevice(nullptr);
+}
+
+TEST(SubShader, PostLoadDerivesRenderPathsShadowPassesAndShadowCasting)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<const char*> lightModes; // "-" for no tag
+        const char* forceNoShadows;          // nullptr: no tag
+        int mask;
+        bool forwardAdd;
+        int caster;
+        bool casts;
+    };
+    const Case cases[] = {
+        {"untyped passes serve vertex-lit and forward", {"-", "-"}, nullptr, 5, false, -1, true},
+        {"a Vertex pass beside an Always pass", {"Vertex", "Always"}, nullptr, 1, false, -1, true},
+        {"forward passes and a caster", {"ForwardBase", "ForwardAdd", "shadowcaster"}, "False", 4, true, 2, true},
+        {"no shadow casting, in any case", {"PrepassBase"}, "True", 8, false, -1, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<PassSpec> specs;
+        for (const char* mode : c.lightModes)
+            specs.push_back({"P", std::string(mode) == "-" ? nullptr : mode, true});
+        SubShader* subShader = SubShaderOf(specs);
+        if (c.forceNoShadows)
+            subShader->m_Tags[GetShaderTagID("ForceNoShadowCasting")] = GetShaderTagID(c.forceNoShadows);
+        subShader->PostLoad();
+        EXPECT_EQ(subShader->m_RenderPathMask, c.mask);
+        EXPECT_EQ(subShader->m_HasForwardAddPass, c.forwardAdd);
+        EXPECT_EQ(subShader->m_ShadowCasterPass, c.caster);
+        EXPECT_EQ(subShader->m_CastsShadows, c.casts);
+
+        // A copy shares the passes; destroying it leaves the original's alive.
+        SubShader* copy = SubShader::CreateFromSubShader(*subShader);
+        EXPECT_EQ(copy->m_Passes, subShader->m_Passes);
+        EXPECT_EQ(copy->m_ValidPassCount, int(c.lightModes.size()));
+        EXPECT_EQ(copy->m_Queue, -1);
+        EXPECT_EQ(subShader->m_Passes[0]->m_RefCount, 2);
+        QUARN_DELETE(copy, kMemShader);
+        EXPECT_EQ(subShader->m_Passes[0]->m_RefCount, 1);
+        QUARN_DELETE(subShader, kMemShader);
+    }
 }
