@@ -81,72 +81,67 @@ void CleanupLumaform()
 
 namespace shaderprops
 {
-const float& GetFloat(const PropertySheet* sheet, const FastPropertyName& name, PropertyLocation& location)
+namespace
+{
+// The sheet's value, else the global properties', else null (location 4); ordinary names only.
+template <typename T, typename Find>
+const T* FindInSheets(const PropertySheet* sheet, PropertyLocation& location, Find find)
+{
+    if (sheet)
+    {
+        if (const T* value = find(*sheet))
+        {
+            location = kPropLocal;
+            return value;
+        }
+    }
+    if (g_GlobalProperties)
+    {
+        if (const T* value = find(*g_GlobalProperties))
+        {
+            location = kPropGlobal;
+            return value;
+        }
+    }
+    location = kPropNotFound;
+    return nullptr;
+}
+
+// Unset names, then built-in vectors (a float reads the first component), then the sheets.
+template <typename T, typename Find>
+const T& LookUpVectorOrFloat(const PropertySheet* sheet, const FastPropertyName& name, PropertyLocation& location,
+                             const T& fallback, const T& (*builtin)(const Vector4f&), Find find)
 {
     if (!name.IsValid())
     {
         location = kPropNoName;
-        return PropertySheet::defaultFloat;
+        return fallback;
     }
     if (name.IsBuiltin())
     {
         location = kPropBuiltin;
         if (!name.IsBuiltinVector())
-            return PropertySheet::defaultFloat;
-        return GetGfxDevice().GetBuiltinParamValues().GetVectorParam(name.BuiltinIndex()).x;
+            return fallback;
+        return builtin(GetGfxDevice().GetBuiltinParamValues().GetVectorParam(name.BuiltinIndex()));
     }
-    if (sheet)
-    {
-        if (const float* value = sheet->FindFloat(name))
-        {
-            location = kPropLocal;
-            return *value;
-        }
-    }
-    if (g_GlobalProperties)
-    {
-        if (const float* value = g_GlobalProperties->FindFloat(name))
-        {
-            location = kPropGlobal;
-            return *value;
-        }
-    }
-    location = kPropNotFound;
-    return PropertySheet::defaultFloat;
+    const T* value = FindInSheets<T>(sheet, location, find);
+    return value ? *value : fallback;
+}
+
+const float& FirstComponent(const Vector4f& v) { return v.x; }
+const Vector4f& WholeVector(const Vector4f& v) { return v; }
+} // namespace
+
+const float& GetFloat(const PropertySheet* sheet, const FastPropertyName& name, PropertyLocation& location)
+{
+    return LookUpVectorOrFloat<float>(sheet, name, location, PropertySheet::defaultFloat, &FirstComponent,
+                                      [&](const PropertySheet& s) { return s.FindFloat(name); });
 }
 
 const Vector4f& GetVector(const PropertySheet* sheet, const FastPropertyName& name, PropertyLocation& location)
 {
-    if (!name.IsValid())
-    {
-        location = kPropNoName;
-        return PropertySheet::defaultColor;
-    }
-    if (name.IsBuiltin())
-    {
-        location = kPropBuiltin;
-        if (!name.IsBuiltinVector())
-            return PropertySheet::defaultColor;
-        return GetGfxDevice().GetBuiltinParamValues().GetVectorParam(name.BuiltinIndex());
-    }
-    if (sheet)
-    {
-        if (const Vector4f* value = sheet->FindVector(name))
-        {
-            location = kPropLocal;
-            return *value;
-        }
-    }
-    if (g_GlobalProperties)
-    {
-        if (const Vector4f* value = g_GlobalProperties->FindVector(name))
-        {
-            location = kPropGlobal;
-            return *value;
-        }
-    }
-    location = kPropNotFound;
-    return PropertySheet::defaultColor;
+    return LookUpVectorOrFloat<Vector4f>(sheet, name, location, PropertySheet::defaultColor, &WholeVector,
+                                         [&](const PropertySheet& s) { return s.FindVector(name); });
 }
 
 const float* GetValueProp(const PropertySheet* sheet, const FastPropertyName& name, int maxCount, int* outCount,
@@ -270,26 +265,12 @@ const uint32_t& GetComputeBuffer(const PropertySheet* sheet, const FastPropertyN
         location = kPropNoName;
         return PropertySheet::defaultBuffer;
     }
-    if (sheet)
-    {
-        const uint32_t* value = sheet->FindComputeBuffer(name);
-        if (value && *value != 0)
-        {
-            location = kPropLocal;
-            return *value;
-        }
-    }
-    if (g_GlobalProperties)
-    {
-        const uint32_t* value = g_GlobalProperties->FindComputeBuffer(name);
-        if (value && *value != 0)
-        {
-            location = kPropGlobal;
-            return *value;
-        }
-    }
-    location = kPropNotFound;
-    return PropertySheet::defaultBuffer;
+    // A buffer id of 0 counts as none.
+    const uint32_t* value = FindInSheets<uint32_t>(sheet, location, [&](const PropertySheet& s) {
+        const uint32_t* id = s.FindComputeBuffer(name);
+        return id && *id != 0 ? id : nullptr;
+    });
+    return value ? *value : PropertySheet::defaultBuffer;
 }
 } // namespace shaderprops
 } // namespace Lumaform
