@@ -248,12 +248,9 @@ void GetTexEnvInfo(const PropertySheet* sheet, const FastPropertyName& name, Tex
         if (!env && g_GlobalProperties)
             env = g_GlobalProperties->GetTexEnv(name);
     }
+    // None: the caller's values stay (the enums hold no "none" value).
     if (!env)
-    {
-        dim = TextureDimension(-1);
-        texGen = TexGenMode(-1);
         return;
-    }
     dim = env->GetTexDim();
     texGen = TexGenMode(env->GetTexGen());
 }

@@ -186,8 +186,8 @@ TEST_F(ShaderPropsTest, TextureEnvironmentsMustHaveATextureOfTheWantedDimension)
     TextureDimension dim = kTexDimAny;
     TexGenMode texGen = kTexGenDisabled;
     props::GetTexEnvInfo(&sheet, InternName("_Nowhere"), dim, texGen);
-    EXPECT_EQ(int(dim), -1);
-    EXPECT_EQ(int(texGen), -1);
+    EXPECT_EQ(dim, kTexDimAny);
+    EXPECT_EQ(texGen, kTexGenDisabled);
     sheet.GetTexEnv(InternName("_Tex"))->SetTexGen(kTexGenCubeReflect);
     props::GetTexEnvInfo(&sheet, InternName("_Tex"), dim, texGen);
     EXPECT_EQ(dim, kTexDim2D);
