@@ -527,7 +527,8 @@ const ChannelAssigns* ShaderState::ApplyShaderState(unsigned stateKey, const Pro
     const DeviceStates* states = FindDeviceStates(stateKey);
     if (!states && !m_DeviceStates.empty())
         states = &m_DeviceStates[0];
-    if (states)
+    // Entries built while no device existed hold no objects: nothing to set.
+    if (states && states->blend)
     {
         device.SetBlendState(states->blend, ResolveFloat(m_AlphaTestRef, props));
         device.SetDepthState(states->depth);
