@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Shaders/ShaderParser/ParserBindChannels.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -76,4 +77,23 @@ ShaderChannel GetShaderChannelFromName(const char* name)
         if (std::strcmp(upper, kShaderChannelNames[channel]) == 0)
             return ShaderChannel(channel);
     return kShaderChannelNone;
+}
+
+void ChannelAssigns::FromParsedChannels(const Lumaform::ParserBindChannels& parsed)
+{
+    m_TargetMap = parsed.m_TargetMask;
+    m_SourceMap = parsed.m_SourceMask & ((1u << kShaderChannelCount) - 1);
+    for (int component = 0; component < kVertexCompCount; ++component)
+    {
+        const int channel = parsed.m_ChannelForComponent[component];
+        if (IsValidChannel(channel))
+            m_Channels[component] = int8_t(channel);
+        else
+        {
+            m_Channels[component] = kShaderChannelNone;
+            m_TargetMap &= ~(1u << component);
+        }
+    }
+    m_TargetMap &= kVertexCompCount >= 32 ? ~0u : (1u << kVertexCompCount) - 1;
+    RecalculateIsDirectlyWired();
 }

@@ -6,6 +6,8 @@
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+namespace Lumaform { struct ParserBindChannels; }
+
 class ChannelAssigns
 {
 public:
@@ -15,6 +17,9 @@ public:
     void Bind(ShaderChannel source, VertexComponent target);
     void Unbind(VertexComponent target);
     void RecalculateIsDirectlyWired();
+    // Takes a pass's or sub-program's "Bind" statements; a component bound to no valid channel is
+    // left unbound.
+    void FromParsedChannels(const Lumaform::ParserBindChannels& parsed);
 
     uint32_t GetTargetMap() const { return m_TargetMap; }
     uint32_t GetSourceMap() const { return m_SourceMap; }

@@ -26,6 +26,7 @@ public:
 
     virtual void ApplyGpuProgram(const GpuProgramParameters& params, const unsigned char* buffer) = 0;
     virtual bool IsSupported() const { return !m_NotSupported; }
+    void SetNotSupported() { m_NotSupported = true; }
 
     int GetKind() const { return m_Kind; }
 

@@ -126,6 +126,12 @@ int GpuProgramParameters::AddConstantBuffer(const char* name, int size)
     return int(m_ConstantBuffers.size()) - 1;
 }
 
+void GpuProgramParameters::SetConstantBufferCount(size_t count)
+{
+    m_ConstantBuffers.resize(count);
+    m_ResolvedFor.valid = false;
+}
+
 void GpuProgramParameters::MakeReady()
 {
     MakeReadyIfChanged();

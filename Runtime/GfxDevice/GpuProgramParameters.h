@@ -68,7 +68,7 @@ struct BufferParameter
 
 struct ConstantBuffer
 {
-    int m_Name;
+    int m_Name = -1;
     dynamic_array<ValueParameter> m_ValueParams;
     int m_Size = 0;
     int m_BindIndex = 0;
@@ -121,6 +121,8 @@ public:
     void AddBufferParam(int index, const char* name, PropertyNamesSet* names);
     // Adds an empty constant buffer for the back end's reflection; returns its index.
     int AddConstantBuffer(const char* name, int size);
+    // New blocks are unnamed, empty, of size 0 and bind index 0; blocks past the count go.
+    void SetConstantBufferCount(size_t count);
 
     // Sorts the blocks by name and builds the name index.
     void MakeReady();

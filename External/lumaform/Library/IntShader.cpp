@@ -176,7 +176,7 @@ void IntShader::PostLoad()
                 continue;
             if (m_ActiveSubShader == -1)
                 m_ActiveSubShader = int(j);
-            if (subShader.m_RenderPathBits & (1 << path))
+            if (subShader.m_RenderPathMask & (1 << path))
             {
                 m_RenderPathSubShaders[path] = int(j);
                 break;

@@ -76,6 +76,7 @@ public:
     void SetProperties(PropertySheet* properties);
     PropertySheet* GetProperties() const { return m_Properties; }
     std::string& GetFallbackName() { return m_FallbackName; }
+    const std::string& GetCustomEditorName() const { return m_CustomEditorName; }
     Dependencies& GetDependencies() { return m_Dependencies; }
 
 private:
@@ -88,6 +89,7 @@ private:
     dynamic_array<int> m_StateBlockProperties;
     PropertySheet* m_Properties = nullptr;
     std::string m_FallbackName;
+    std::string m_CustomEditorName;
     Dependencies m_Dependencies;
 };
 

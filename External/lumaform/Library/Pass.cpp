@@ -146,7 +146,7 @@ bool Pass::IsPassSupported(const PropertySheet* props)
         return true;
     const bool colorBound = m_Channels.GetSourceForTarget(kVertexCompColor) != kShaderChannelNone;
     const bool vertexColorOrLighting =
-        m_State.m_LightingOn || m_State.m_Programs[kShaderVertex] || colorBound || m_State.m_ColorMaterial != 0;
+        m_State.m_Lighting || m_State.m_Programs[kShaderVertex] || colorBound || m_State.m_ColorMaterial != 0;
     m_TextureCombiners = GetGfxDevice().CreateTextureCombiners(int(m_TextureBindings.size()), m_TextureBindings.data(),
                                                                props, vertexColorOrLighting, m_State.m_SeparateSpecular);
     if (m_TextureCombiners.IsValid())
@@ -279,7 +279,7 @@ void ClearGrabPassFrameState()
 
 int Pass::SetupPassOptions()
 {
-    int mode = m_State.m_LightingOn ? kPassVertex : kPassAlways;
+    int mode = m_State.m_Lighting ? kPassVertex : kPassAlways;
     const int lightMode = TagValue(m_Tags, PassTags().lightMode);
     if (lightMode != -1)
     {
@@ -326,7 +326,7 @@ uint32_t Pass::CollectPassChannels(const PropertySheet* props)
             {
                 for (size_t i = 0; i < m_TextureBindings.size() && int(i) < kFixedFunctionStages; ++i)
                 {
-                    const TexEnv* env = props ? props->GetTexEnv(m_TextureBindings[i].m_TextureName) : nullptr;
+                    const TexEnv* env = props ? props->GetTexEnv(m_TextureBindings[i].m_TextureProperty) : nullptr;
                     if (env && env->GetTexGen() == kTexGenDisabled)
                         m_Channels.Bind(generic, VertexComponent(kVertexCompTexCoord0 + int(i)));
                 }
@@ -343,7 +343,7 @@ uint32_t Pass::CollectPassChannels(const PropertySheet* props)
 void Pass::BuildDefaultChannels(const PropertySheet* props)
 {
     m_Channels.Bind(kShaderChannelVertex, kVertexCompVertex);
-    if (m_State.m_LightingOn)
+    if (m_State.m_Lighting)
         m_Channels.Bind(kShaderChannelNormal, kVertexCompNormal);
     if (m_State.m_ColorMaterial != 0)
         m_Channels.Bind(kShaderChannelColor, kVertexCompColor);
@@ -351,7 +351,7 @@ void Pass::BuildDefaultChannels(const PropertySheet* props)
     {
         TextureDimension dim = kTexDimAny;
         TexGenMode texGen = kTexGenDisabled;
-        shaderprops::GetTexEnvInfo(props, m_TextureBindings[i].m_TextureName, dim, texGen);
+        shaderprops::GetTexEnvInfo(props, m_TextureBindings[i].m_TextureProperty, dim, texGen);
         switch (texGen)
         {
         case kTexGenSphereMap:

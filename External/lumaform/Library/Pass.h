@@ -10,11 +10,13 @@
 #include "External/lumaform/Library/ShaderState.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class RenderTexture;
 class Matrix4x4f;
 class Shader;
+class ShaderErrors;
 class ShaderKeywordSet;
 
 namespace Lumaform
@@ -77,6 +79,11 @@ public:
     };
 
     explicit Pass(PassType type);
+    // A normal pass from the tree: state, channels, tags, name, programs and texture stages; the
+    // properties it reads go into the sub-shader's array.
+    static Pass* CreateFromParsedPass(const ParserPass& parsed, ShaderErrors& errors, dynamic_array<int>& passProperties,
+                                      Shader* shader);
+    static Pass* CreateFromParsedPass(const ParserGrabPass& parsed);
     ~Pass();
     Pass(const Pass&) = delete;
     Pass& operator=(const Pass&) = delete;
@@ -112,6 +119,7 @@ public:
     uint32_t m_Options = 0;
     std::map<int, int> m_Tags;
     FastPropertyName m_GrabTextureName;
+    PropertyNamesSet m_PropertyNames;
 };
 
 // Releases the unnamed and every named grab texture of the frame to the pool.

@@ -52,10 +52,11 @@ public:
 };
 
 
-SubProgram::SubProgram(const std::string& source, ShaderErrors& errors)
+SubProgram::SubProgram(const std::string& source, ShaderErrors& errors, PropertyNamesSet* names)
     : m_Params{}, m_GpuProgram(nullptr)
 {
     CreateGpuProgramOutput output;
+    output.SetPropertyNames(names);
     if (IsGfxDevice())
         m_GpuProgram = GetGfxDevice().CreateGpuProgram(source, output);
     SetPerFogModeParamsEnabled(output.GetPerFogModeParamsEnabled());
@@ -64,7 +65,7 @@ SubProgram::SubProgram(const std::string& source, ShaderErrors& errors)
     if (output.GetChannelAssigns())
         m_Channels = *output.GetChannelAssigns();
     if (output.GetShaderErrors() && !output.GetShaderErrors()->empty())
-        errors = *output.GetShaderErrors();
+        errors.AddErrors(*output.GetShaderErrors());
 }
 
 SubProgram::~SubProgram()
@@ -163,6 +164,7 @@ void Program::AddSubProgram(SubProgram* sub, const ShaderKeywordSet& keywords)
     if (!sub)
         return;
     m_HasSubPrograms = true;
+    m_HasLastAnswer = false;
     const GpuProgram* gpuProgram = sub->GetGpuProgram();
     const bool nullRenderer = IsGfxDevice() && GetGfxDevice().GetRenderer() == kGfxRendererNull;
     if ((gpuProgram && gpuProgram->IsSupported()) || nullRenderer)
@@ -200,15 +202,25 @@ SubProgram* Program::GetMatchingSubProgram(const Shader*, const ShaderKeywordSet
     result = kShaderSnippetSuccess;
     if (m_PassProgramSlot == -1 && m_SubPrograms.empty())
         return nullptr;
+    if (m_HasLastAnswer && keywords == m_LastKeywords)
+        return m_LastAnswer;
     // The all-ones set is the table's empty marker and cannot be a key: answer it uncached.
     if (keywords == kAllKeywords)
         return FindBestMatchingSubProgram(keywords);
     VariantCache::Map::const_iterator found = m_Cache->map.find(keywords);
     if (found != m_Cache->map.end())
+    {
+        m_LastKeywords = keywords;
+        m_LastAnswer = found->second;
+        m_HasLastAnswer = true;
         return found->second;
+    }
     SubProgram* answer = FindBestMatchingSubProgram(keywords);
     m_Cache->map.resize(m_Cache->map.size() + 1);
     m_Cache->map.insert(VariantCache::Map::value_type(keywords, answer));
+    m_LastKeywords = keywords;
+    m_LastAnswer = answer;
+    m_HasLastAnswer = true;
     return answer;
 }
 

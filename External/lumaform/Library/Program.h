@@ -15,6 +15,7 @@
 
 class GpuProgram;
 class GpuProgramParameters;
+struct PropertyNamesSet;
 class ShaderErrors;
 class Shader;
 
@@ -37,8 +38,12 @@ struct FastPropertyName;
 class SubProgram
 {
 public:
-    // Compiles the text through the current device; its errors, when any, replace `errors`.
-    SubProgram(const std::string& source, ShaderErrors& errors);
+    // Compiles the text through the current device, adding its errors to `errors`; the parameters it
+    // reflects record their names in `names` when given.
+    SubProgram(const std::string& source, ShaderErrors& errors, PropertyNamesSet* names = nullptr);
+    // Declares the tree's parameters, constant buffers, textures and buffers after compiling.
+    static SubProgram* CreateFromParsedSubProgram(const ParserSubProgram& parsed, ShaderErrors& errors,
+                                                  PropertyNamesSet& names);
     ~SubProgram();
     SubProgram(const SubProgram&) = delete;
     SubProgram& operator=(const SubProgram&) = delete;
@@ -50,6 +55,7 @@ public:
     GpuProgram* GetGpuProgram() const { return m_GpuProgram; }
     GpuProgramParameters& GetParams(FogMode fogMode) const { return *m_Params[fogMode]; }
     const ChannelAssigns& GetChannels() const { return m_Channels; }
+    ChannelAssigns& GetChannels() { return m_Channels; }
 
 private:
     void FreeParams();
@@ -64,6 +70,11 @@ class Program : public ThreadSharedObject
 public:
     Program(int reserveCount, ShaderType type);
     ~Program() override;
+
+    // The usable variants of a parsed program in order of their keyword sets' first appearance;
+    // never null, one reference for the caller.
+    static Program* CreateFromParsedProgram(const ParserProgram& parsed, ShaderType type, int gpuProgramID,
+                                            ShaderErrors& errors, PropertyNamesSet& names);
 
     // Keeps a usable variant with its keyword set; destroys an unusable one and remembers that.
     void AddSubProgram(SubProgram* sub, const ShaderKeywordSet& keywords);
@@ -83,6 +94,7 @@ public:
     const ShaderKeywordSet& GetKeywords(int index) const { return m_KeywordSets[size_t(index)]; }
     size_t GetCachedVariantCount() const;
     ShaderType GetShaderType() const { return m_ShaderType; }
+    int GetGpuProgramID() const { return m_GpuProgramID; }
     int GetPassProgramSlot() const { return m_PassProgramSlot; }
     void SetPassProgramSlot(int slot) { m_PassProgramSlot = slot; }
     bool GetSupportsShadows() const { return m_SupportsShadows; }
@@ -93,7 +105,12 @@ private:
     dynamic_array<SubProgram*> m_SubPrograms;
     dynamic_array<ShaderKeywordSet> m_KeywordSets;
     VariantCache* m_Cache;
+    // The last answer, asked again for every pass drawn with unchanged keywords.
+    ShaderKeywordSet m_LastKeywords;
+    SubProgram* m_LastAnswer = nullptr;
+    bool m_HasLastAnswer = false;
     int m_PassProgramSlot;
+    int m_GpuProgramID = -1;
     ShaderType m_ShaderType;
     bool m_HasSubPrograms;
     bool m_HasUnsupported;

@@ -1,6 +1,6 @@
 #pragma once
 // The shader language's entry points the shader asset calls: the library's start and clean-up and
-// the parse of one shader text into an internal shader (issue 41 builds them on the parse tree).
+// the parse of one shader text into an internal shader.
 
 #include <cstddef>
 #include <vector>

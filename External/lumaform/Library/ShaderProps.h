@@ -1,6 +1,6 @@
 #pragma once
 // Where the passes find a property's value: the given sheet, then the global properties, then the
-// device's built-in values, else a default. The look-ups come with the shader language (issue 41).
+// device's built-in values, else a default.
 
 #include <cstdint>
 
@@ -39,7 +39,8 @@ TexEnv* GetTexEnv(const PropertySheet* sheet, const FastPropertyName& name, Text
                   PropertyLocation& location);
 const float* GetValueProp(const PropertySheet* sheet, const FastPropertyName& name, int maxCount, int* outCount,
                           PropertyLocation& location);
-// The dimension and coordinate generation of a texture property (dim: the one asked for, then found).
+// The dimension and coordinate generation of a texture property; both stay as given when the
+// property is found nowhere.
 void GetTexEnvInfo(const PropertySheet* sheet, const FastPropertyName& name, TextureDimension& dim,
                    TexGenMode& texGen);
 const uint32_t& GetComputeBuffer(const PropertySheet* sheet, const FastPropertyName& name,

@@ -1,17 +1,22 @@
 #pragma once
-// One alternative implementation of a shader: its passes, tags, level of detail, render-path bits
-// and queue. The record and its operations come with the shader language (issue 41); the internal
-// shader reads the fields below and calls the operations.
+// One alternative implementation of a shader: its passes, tags, level of detail, the render paths
+// it serves, its shadow passes and queue.
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
 #include "Runtime/Utilities/dynamic_array.h"
 
+class Shader;
+class ShaderErrors;
+template<class T> class PPtr;
+
 namespace Lumaform
 {
 class Pass;
 class PropertySheet;
+struct ParserSubShader;
 
 class SubShader
 {
@@ -25,19 +30,27 @@ public:
     };
 
     SubShader();
+    // Shares the other's passes.
+    SubShader(const SubShader& other);
     ~SubShader();
-    SubShader(const SubShader&) = delete;
     SubShader& operator=(const SubShader&) = delete;
 
-    // A copy sharing the passes.
+    // A copy sharing the passes (memory label Shader).
     static SubShader* CreateFromSubShader(const SubShader& other);
-    // Classifies the passes and derives the render-path bits, shadow passes and queue.
+    // The sub-shader of a parse tree, or null when one of its use passes brought in no pass.
+    static SubShader* CreateFromParsedSubShader(const ParserSubShader& parsed, std::vector<PPtr<Shader> >& dependencies,
+                                                bool baked, ShaderErrors& errors, Shader* shader);
+    // Classifies the passes and derives the render paths, shadow passes and queue.
     void PostLoad();
+    // May drop passes the device cannot run; unsupported shadow passes move behind the valid ones.
     bool IsSubShaderSupported(PropertySheet* props);
     void CollectChannels(PropertySheet* props);
-    // Adds the properties the passes' render states take values from.
+    // Adds the properties the passes' device states take values from.
     void FindPropsAffectingStateBlocks(PropertySheet* props, dynamic_array<int>& names);
     void MainThreadCleanup();
+    // Appends (retained) every pass whose name is exactly `name`.
+    void FindNamedPasses(const char* name, std::vector<Pass*>& out) const;
+    void InsertDefaultPass(Pass* pass);
 
     // The value id of a tag, or -1.
     int GetTag(int tag) const
@@ -47,12 +60,21 @@ public:
     }
 
     std::vector<Pass*> m_Passes;
+    int m_ValidPassCount = 0;
     std::map<int, int> m_Tags;
+    uint32_t m_ChannelMask = 0;
+    dynamic_array<int> m_PassProperties;
     int m_LOD = 0;
-    int m_RenderPathBits = 0;
-    int m_Queue = -1;
+    int m_RenderPathMask = 0;
+    bool m_HasForwardAddPass = false;
+    bool m_SupportsFullForwardShadows = false;
+    bool m_NeedsDefaultPass = false;
+    bool m_CastsShadows = true;
     int m_ShadowCasterPass = -1;
     int m_ShadowCollectorPass = -1;
-    bool m_CastsShadows = true;
+    int m_Queue = -1;
 };
+
+// The first of the valid passes whose light mode is `type`, or -1.
+int FindLightModePass(const SubShader& subShader, int type);
 } // namespace Lumaform

@@ -1,7 +1,9 @@
 #pragma once
 // A texture environment: one texture property's binding as the passes read it (texture ids, both
-// dimensions, UV scale, user scale and offset, texture matrix, texture generation). The record and
-// its operations come with the shader language's pass state (issue 41); property sheets own them.
+// dimensions, UV scale, user scale and offset, texture matrix, texture generation); property sheets
+// own them. Also the decoding of a fixed-function stage's combiner descriptor.
+
+#include <cstdint>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -13,12 +15,16 @@ struct TexEnvData;
 namespace Lumaform
 {
 class PropertySheet;
+struct FastPropertyName;
+struct ParserTextureProperty;
 
 class TexEnv
 {
 public:
     // No texture, declared dimension `declaredDim`, identity matrix, user scale (1, 1).
     explicit TexEnv(TextureDimension declaredDim = kTexDimAny, int defaultTextureName = -1);
+    // A declared texture property's default: its dimension, tex-gen mode, matrix and default names.
+    explicit TexEnv(const ParserTextureProperty& parsed);
     // Copies the binding and registers with the bound texture; owner sheet and scale-and-offset
     // pointer are not copied.
     TexEnv(const TexEnv& other);
@@ -33,6 +39,8 @@ public:
     void TextureMipBiasChanged(float bias);
     void SetTextureMatrix(const Matrix4x4f& matrix);
     void SetTexGen(int mode);
+    // Shows the id with that UV scale, leaving the texture's registration.
+    void OverrideTextureInfo(TextureID id, float uvScaleX, float uvScaleY);
     // Points the slot at the texture (its id and dimension), or at nothing for null; a built-in
     // slot names its property. texelSize, when given, receives (1/w, 1/h, w, h).
     void InitFromTexture(Texture* texture, Vector4f* texelSize, int builtinName);
@@ -45,8 +53,11 @@ public:
     Texture* GetTexture() const { return m_Texture; }
     int GetUserIndex() const { return m_UserIndex; }
     float GetMipBias() const { return m_MipBias; }
-    // Fills one stage's slot; matrixName -1 takes the environment's own matrix property.
+    // Fills one stage's slot; matrixName -1 takes the environment's own matrix property. Without a
+    // texture the default one of the declared dimension is stored and drawn.
     void PrepareData(int textureName, int matrixName, const PropertySheet* sheet, TexEnvData* out) const;
+    // The matrix to draw with (UV scale applied); false when it is not known to be the identity.
+    bool PrepareMatrix(int matrixName, const PropertySheet* sheet, Matrix4x4f& out) const;
 
     void SetOwnerSheet(PropertySheet* sheet) { m_Sheet = sheet; }
     PropertySheet* GetOwnerSheet() const { return m_Sheet; }
@@ -62,13 +73,14 @@ public:
     float GetOffsetX() const { return m_OffsetX; }
     float GetOffsetY() const { return m_OffsetY; }
     int GetMatrixName() const { return m_MatrixName; }
+    int GetDefaultTextureName() const { return m_DefaultTextureName; }
     int GetTexGen() const { return m_TexGen; }
     bool IsIdentityMatrix() const { return m_IdentityMatrix; }
 
 private:
     TextureID m_TextureID;
-    TextureID m_EffectiveTextureID;
-    TextureDimension m_TexDim = kTexDimNone;
+    mutable TextureID m_EffectiveTextureID;
+    mutable TextureDimension m_TexDim = kTexDimNone;
     TextureDimension m_DeclaredDim = kTexDimAny;
     Texture* m_Texture = nullptr;
     int m_UserIndex = 0;
@@ -87,4 +99,14 @@ private:
 // The texture module's default texture per declared dimension, drawn where nothing is bound (a
 // hook, so that the shader run time links no texture code).
 void SetDefaultTextureLookup(TextureID (*lookup)(TextureDimension));
+
+// False only for a volume texture on a device without volume textures.
+bool IsTexEnvSupported(const FastPropertyName& name, TextureDimension dim, TexGenMode texGen);
 } // namespace Lumaform
+
+namespace combiner
+{
+// Splits a stage's packed combiner word into its operation, three sources and operands and scale.
+void DecodeTextureCombinerDescriptor(uint32_t descriptor, int& operation, int sources[3], int operands[3], int& scale,
+                                     bool hasMultiplyAddSigned);
+} // namespace combiner

@@ -24,6 +24,7 @@ public:
     using const_iterator = ErrorSet::const_iterator;
 
     void AddShaderError(const std::string& message, int line, bool warning, bool programError);
+    void AddErrors(const ShaderErrors& other) { m_Errors.insert(other.m_Errors.begin(), other.m_Errors.end()); }
     void ClearNonProgramErrors();
     bool HasErrors() const;
 

@@ -49,7 +49,7 @@ TEST(Pass, LightModeAndOptionsFromTags)
         SCOPED_TRACE(std::string(c.lightMode ? c.lightMode : "-") + (c.requireOptions ? c.requireOptions : ""));
         LogCapture log;
         Pass pass(Pass::kPassNormal);
-        pass.m_State.m_LightingOn = c.lighting;
+        pass.m_State.m_Lighting = c.lighting;
         if (c.lightMode)
             pass.m_Tags[GetShaderTagID("LIGHTMODE")] = GetShaderTagID(c.lightMode);
         if (c.requireOptions)
@@ -93,10 +93,14 @@ TEST(Pass, DefaultChannels)
     {
         SCOPED_TRACE(c.what);
         Pass pass(Pass::kPassNormal);
-        pass.m_State.m_LightingOn = c.lighting;
+        pass.m_State.m_Lighting = c.lighting;
         pass.m_State.m_ColorMaterial = c.colorMaterial;
         for (const char* stage : c.stages)
-            pass.m_TextureBindings.push_back({InternName(stage), Lumaform::FastPropertyName()});
+            {
+            Lumaform::TextureBinding binding;
+            binding.m_TextureProperty = InternName(stage);
+            pass.m_TextureBindings.push_back(binding);
+        }
         pass.m_ExtraSourceChannels = 1u << kShaderChannelTangent;
         const uint32_t sources = pass.CollectPassChannels(&sheet);
         EXPECT_EQ(pass.m_Channels.GetTargetMap(), c.targets);
@@ -112,7 +116,11 @@ TEST(Pass, DeclaredBindingsSpreadTheGenericTextureCoordinate)
     sheet.GetOrCreateTextureProperty(InternName("_Cube")).texEnv->SetTexGen(kTexGenCubeReflect);
     Pass pass(Pass::kPassNormal);
     for (const char* stage : {"_MainTex", "_Cube", "_NotInSheet"})
-        pass.m_TextureBindings.push_back({InternName(stage), Lumaform::FastPropertyName()});
+        {
+            Lumaform::TextureBinding binding;
+            binding.m_TextureProperty = InternName(stage);
+            pass.m_TextureBindings.push_back(binding);
+        }
     pass.m_Channels.Bind(kShaderChannelTexCoord1, kVertexCompTexCoord);
     pass.CollectPassChannels(&sheet);
     EXPECT_EQ(pass.m_Channels.GetTargetMap(), (1u << kVertexCompVertex) | (1u << kVertexCompTexCoord0));

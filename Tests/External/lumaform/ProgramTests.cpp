@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderParser/ShaderErrors.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 
@@ -221,11 +224,17 @@ TEST_F(ProgramTest, SubProgramTakesWhatCreationReported)
     EXPECT_EQ(&perFog.GetParams(kFogExp2), &perFog.GetParams(kFogDisabled));
     perFog.SetPerFogModeParamsEnabled(true);
 
-    // Errors of creation replace the caller's.
-    SubProgram broken("xyz", errors);
+    // Errors of creation join the caller's.
+    ShaderErrors own;
+    own.AddShaderError("earlier", 3, false, false);
+    SubProgram broken("xyz", own);
     EXPECT_EQ(broken.GetGpuProgram(), nullptr);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors.begin()->message, "Unrecognized program string: xyz ...");
+    ASSERT_EQ(own.size(), 2u);
+    std::vector<std::string> messages;
+    for (const ShaderErrors::ShaderError& error : own)
+        messages.push_back(error.message);
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "earlier"), messages.end());
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "Unrecognized program string: xyz ..."), messages.end());
 }
 
 TEST_F(ProgramTest, ShadowsAndChannels)
@@ -254,4 +263,156 @@ TEST_F(ProgramTest, ShadowsAndChannels)
     EXPECT_EQ(channels.GetSourceForTarget(kVertexCompTexCoord2), kShaderChannelNone);
     EXPECT_EQ(channels.GetSourceForTarget(kVertexCompNormal), kShaderChannelNormal);
     EXPECT_EQ(channels.GetTargetMap(), (1u << kVertexCompTexCoord0) | (1u << kVertexCompNormal));
+}
+
+namespace
+{
+// A parsed variant: GLSL text (fake program), its keyword names.
+Lumaform::ParserSubProgram* ParsedVariant(const std::string& text, const std::vector<std::string>& keywordNames)
+{
+    Lumaform::ParserSubProgram* sub = new Lumaform::ParserSubProgram();
+    sub->m_Source = text;
+    sub->SetKeywords(keywordNames);
+    return sub;
+}
+
+// The one keyword of each variant, by name.
+std::vector<std::string> KeywordNamesOf(const Program& program)
+{
+    static const char* const kNames[] = {"Z_HIGH", "A_LOW", "BOTH_BAD", "OTHER_API", "SHADOWS_NATIVE",
+                                         "SHADOWS_SCREEN"};
+    std::vector<std::string> out;
+    for (int i = 0; i < program.GetSubProgramCount(); ++i)
+    {
+        std::string names;
+        for (const char* name : kNames)
+        {
+            if (program.GetKeywords(i).IsEnabled(keywords::Create(name)))
+                names += std::string(names.empty() ? "" : " ") + name;
+        }
+        out.push_back(names);
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(ProgramTest, VariantsFromTheTreeKeepTheOrderOfFirstAppearance)
+{
+    // "Z_HIGH" lands in the set's second word once 33 names exist; it still comes first.
+    keywords::Create("A_LOW");
+    for (int i = 0; i < 33; ++i)
+        keywords::Create(("PAD" + std::to_string(i)).c_str());
+    Lumaform::ParserProgram parsed;
+    parsed.m_SubPrograms.push_back(ParsedVariant("!!GLES", {"Z_HIGH"}));
+    parsed.m_SubPrograms.push_back(ParsedVariant("!!GLES", {"A_LOW"}));
+    parsed.m_SubPrograms.push_back(ParsedVariant("!!GLES unsupported", {"Z_HIGH"}));
+    parsed.m_SubPrograms.push_back(ParsedVariant("!!GLES unsupported", {"BOTH_BAD"}));
+    parsed.m_SubPrograms.push_back(ParsedVariant("!!GLES unsupported", {"BOTH_BAD"}));
+    parsed.m_SubPrograms.push_back(ParsedVariant("!!GLES3", {"OTHER_API"}));
+    ASSERT_GT(keywords::Create("Z_HIGH"), 31);
+    ASSERT_LT(keywords::Create("A_LOW"), keywords::Create("Z_HIGH"));
+    ShaderErrors errors;
+    PropertyNamesSet names;
+    Program* program = Program::CreateFromParsedProgram(parsed, kShaderFragment, 12, errors, names);
+    // The unsupported variant of a set with a supported one and both of an all-unsupported set go
+    // (ASan's leak check sees that they are destroyed); the latter marks the program.
+    EXPECT_EQ(KeywordNamesOf(*program), (std::vector<std::string>{"Z_HIGH", "A_LOW"}));
+    EXPECT_EQ(program->GetShaderType(), kShaderFragment);
+    EXPECT_EQ(program->GetGpuProgramID(), 12);
+    EXPECT_FALSE(program->IsSupported(nullptr));
+    program->Release();
+
+    // The null renderer keeps every variant it can build.
+    device.SetRenderer(kGfxRendererNull);
+    Program* kept = Program::CreateFromParsedProgram(parsed, kShaderFragment, -1, errors, names);
+    EXPECT_EQ(kept->GetSubProgramCount(), 6);
+    kept->Release();
+}
+
+TEST_F(ProgramTest, NativeShadowVariantsNeedShadowComparison)
+{
+    const GraphicsCaps saved = gGraphicsCaps;
+    Lumaform::ParserProgram parsed;
+    parsed.m_SubPrograms.push_back(ParsedVariant("!!GLES", {"SHADOWS_NATIVE"}));
+    parsed.m_SubPrograms.push_back(ParsedVariant("!!GLES", {"SHADOWS_SCREEN"}));
+    struct Case
+    {
+        GfxDeviceRenderer renderer;
+        bool shadowCompare;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {kGfxRendererOpenGLES20, false, {"SHADOWS_SCREEN"}},
+        {kGfxRendererOpenGLES20, true, {"SHADOWS_NATIVE", "SHADOWS_SCREEN"}},
+        {kGfxRendererNull, false, {"SHADOWS_NATIVE", "SHADOWS_SCREEN"}},
+    };
+    for (const Case& c : cases)
+    {
+        device.SetRenderer(c.renderer);
+        gGraphicsCaps.hasShadowCompare = c.shadowCompare;
+        ShaderErrors errors;
+        PropertyNamesSet names;
+        Program* program = Program::CreateFromParsedProgram(parsed, kShaderVertex, -1, errors, names);
+        EXPECT_EQ(KeywordNamesOf(*program), c.kept);
+        EXPECT_TRUE(program->IsSupported(nullptr)) << "a dropped variant does not mark the program";
+        program->Release();
+    }
+    gGraphicsCaps = saved;
+}
+
+TEST_F(ProgramTest, SubProgramsFromTheTreeDeclareBuffersTexturesAndChannels)
+{
+    const GraphicsCaps saved = gGraphicsCaps;
+    gGraphicsCaps.maxTexImageUnits = 16;
+    Lumaform::ParserSubProgram parsed;
+    parsed.m_Source = "!!GLES";
+    parsed.SetConstBuffer("Odd", 100);
+    parsed.AddVectorParam(kShaderParamFloat, 0, 4, "_InOdd");
+    parsed.SetConstBuffer("Even", 64);
+    parsed.SetConstBuffer("Empty", 0);
+    parsed.BindCB("Odd", 1);
+    parsed.BindCB("Odd", 3);
+    ShaderErrors errors;
+    PropertyNamesSet names;
+    SubProgram* sub = SubProgram::CreateFromParsedSubProgram(parsed, errors, names);
+    const GpuProgramParameters::ConstantBufferList& buffers = sub->GetParams(kFogDisabled).GetConstantBuffers();
+    ASSERT_EQ(buffers.size(), 3u);
+    struct Expected
+    {
+        const char* name;
+        int size;
+        int bind;
+    };
+    const Expected expected[] = {{"Odd", 112, 3}, {"Even", 64, -1}, {"Empty", 0, -1}};
+    for (const Expected& e : expected)
+    {
+        SCOPED_TRACE(e.name);
+        Lumaform::FastPropertyName name;
+        name.Init(e.name);
+        const ConstantBuffer* found = nullptr;
+        for (const ConstantBuffer& buffer : buffers)
+            found = buffer.m_Name == name.index ? &buffer : found;
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->m_Size, e.size);
+        EXPECT_EQ(found->m_BindIndex, e.bind);
+    }
+    // No "Bind" and no channels from the program: the vertex position alone.
+    EXPECT_EQ(sub->GetChannels().GetTargetMap(), 1u << kVertexCompVertex);
+    EXPECT_EQ(sub->GetChannels().GetSourceForTarget(kVertexCompVertex), kShaderChannelVertex);
+    EXPECT_TRUE(sub->GetGpuProgram()->IsSupported());
+    delete sub;
+
+    // More textures than the device's image units cannot run.
+    for (int count : {16, 17})
+    {
+        SCOPED_TRACE(count);
+        Lumaform::ParserSubProgram textured;
+        textured.m_Source = "!!GLES";
+        for (int i = 0; i < count; ++i)
+            textured.AddTextureParam(i, ("_T" + std::to_string(i)).c_str(), kTexDim2D, i);
+        SubProgram* withTextures = SubProgram::CreateFromParsedSubProgram(textured, errors, names);
+        EXPECT_EQ(withTextures->GetGpuProgram()->IsSupported(), count <= 16);
+        delete withTextures;
+    }
+    gGraphicsCaps = saved;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/Shaders/ShaderParser/ParserBindChannels.h"
 
 namespace
 {
@@ -84,4 +85,22 @@ TEST(ChannelAssigns, ChannelNamesIgnoreCase)
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetShaderChannelFromName(c.name), c.channel) << (c.name != nullptr ? c.name : "(null)");
+}
+
+TEST(ChannelAssigns, ParsedBindingsWithoutAChannelAreDropped)
+{
+    Lumaform::ParserBindChannels parsed;
+    parsed.Bind(kShaderChannelNormal, kVertexCompNormal, false, nullptr);
+    parsed.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord1, false, nullptr);
+    // A component marked bound whose channel is none, and one bound to a channel out of range.
+    parsed.m_TargetMask |= (1u << kVertexCompColor) | (1u << kVertexCompTexCoord2);
+    parsed.m_ChannelForComponent[kVertexCompColor] = -1;
+    parsed.m_ChannelForComponent[kVertexCompTexCoord2] = 77;
+    ChannelAssigns channels;
+    channels.FromParsedChannels(parsed);
+    EXPECT_EQ(channels.GetTargetMap(), (1u << kVertexCompNormal) | (1u << kVertexCompTexCoord1));
+    EXPECT_EQ(channels.GetSourceMap(), (1u << kShaderChannelNormal) | (1u << kShaderChannelTexCoord0));
+    EXPECT_EQ(channels.GetSourceForTarget(kVertexCompTexCoord1), kShaderChannelTexCoord0);
+    EXPECT_EQ(channels.GetSourceForTarget(kVertexCompColor), kShaderChannelNone);
+    EXPECT_FALSE(channels.IsDirectlyWired()) << "the first texture coordinate feeds the second set";
 }

@@ -85,9 +85,9 @@ TEST_F(PrepareFixture, WritesEveryKindOfParameterAndPatchesOnlyWhatMayChange)
     const Vector4f builtinValue{0.1F, 0.2F, 0.3F, 0.4F};
     device.GetBuiltinParamValues().SetVectorParam(kShaderVecLightColor0, builtinValue);
 
-    // Bytes: float and three zeros, the vector, the matrix's count and floats, the missing matrix's
-    // count 0, the built-in vector, one texture record, the buffer id.
-    const size_t kVec = 16, kMat = 32, kMissing = 100, kBuiltin = 104, kTex = 120, kBuf = 200, kEnd = 204;
+    // Bytes: float and three zeros, the vector, the matrix's count and floats, the missing matrix
+    // as the identity, the built-in vector, one texture record, the buffer id.
+    const size_t kVec = 16, kMat = 32, kMissing = 100, kBuiltin = 168, kTex = 184, kBuf = 264, kEnd = 268;
     for (bool recording : {true, false})
     {
         SCOPED_TRACE(recording ? "recording" : "drawing");
@@ -105,7 +105,9 @@ TEST_F(PrepareFixture, WritesEveryKindOfParameterAndPatchesOnlyWhatMayChange)
         EXPECT_EQ(IntAt(buffer, kMat), 16);
         for (int i = 0; i < 16; ++i)
             EXPECT_EQ(FloatAt(buffer, kMat + 4 + 4 * size_t(i)), matrix[i]);
-        EXPECT_EQ(IntAt(buffer, kMissing), 0);
+        EXPECT_EQ(IntAt(buffer, kMissing), 16);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(FloatAt(buffer, kMissing + 4 + 4 * size_t(i)), i % 5 == 0 ? 1.0F : 0.0F) << i;
         EXPECT_EQ(FloatAt(buffer, kBuiltin + 8), 0.3F);
         TexEnvData texEnv;
         std::memcpy(&texEnv, buffer.data() + kTex, sizeof(texEnv));
@@ -160,6 +162,8 @@ TEST_F(PrepareFixture, TexturesFromGlobalsArePatchedAndMissingOnesFlagged)
         {"_Global", "_GlobalMatrix", true, GfxTexEnvPatch::kPatchTexture | GfxTexEnvPatch::kPatchMatrix},
         {GetBuiltinTexEnvParamName(0), nullptr, true, GfxTexEnvPatch::kPatchTexture},
     };
+    // A built-in environment counts once it has a texture.
+    device.GetBuiltinParamValues().GetTexEnvParam(0).SetTextureInfo(TextureID(3), kTexDim2D, nullptr, nullptr);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.texture) + " " + (c.matrix ? c.matrix : "-"));
@@ -269,7 +273,7 @@ TEST_F(PrepareFixture, DrawingAgainReadsWhatChangedSinceTheLastDraw)
     const auto builtinAt = [&] { return kMat + 4 + 4 * size_t(std::max(IntAt(buffer, kMat), 0)); };
     draw(&sheet);
     EXPECT_EQ(FloatAt(buffer, kFloat), 1) << "from the globals";
-    EXPECT_EQ(IntAt(buffer, kMat), 0) << "missing";
+    EXPECT_EQ(IntAt(buffer, kMat), 16) << "missing: the identity";
 
     struct Case
     {
@@ -282,13 +286,14 @@ TEST_F(PrepareFixture, DrawingAgainReadsWhatChangedSinceTheLastDraw)
         float expectedBuiltinY;
     };
     const Case cases[] = {
-        {"a local value hides the global one", [](PrepareFixture& f, float*) { f.sheet.SetFloat(InternName("_Float"), 2); }, 0, 2, 0, 0, 0},
-        {"a changed value", [](PrepareFixture& f, float*) { f.sheet.SetFloat(InternName("_Float"), 3); }, 0, 3, 0, 0, 0},
-        {"a vector added to the globals", [](PrepareFixture& f, float*) { f.globals.SetVector(InternName("_Vec"), 5, 6, 7, 8); }, 0, 3, 6, 0, 0},
-        {"a matrix of 4 floats", [](PrepareFixture& f, float* m) { m[3] = 9; f.sheet.SetValueProp(InternName("_Mat"), 4, m); }, 4, 3, 6, 9, 0},
+        {"a local value hides the global one", [](PrepareFixture& f, float*) { f.sheet.SetFloat(InternName("_Float"), 2); }, 16, 2, 0, 1, 0},
+        {"a changed value", [](PrepareFixture& f, float*) { f.sheet.SetFloat(InternName("_Float"), 3); }, 16, 3, 0, 1, 0},
+        {"a vector added to the globals", [](PrepareFixture& f, float*) { f.globals.SetVector(InternName("_Vec"), 5, 6, 7, 8); }, 16, 3, 6, 1, 0},
+        // Fewer floats than a matrix: the identity instead.
+        {"a matrix of 4 floats", [](PrepareFixture& f, float* m) { m[3] = 9; f.sheet.SetValueProp(InternName("_Mat"), 4, m); }, 16, 3, 6, 1, 0},
         {"grown to 16, moved in the sheet", [](PrepareFixture& f, float* m) { m[15] = 10; f.sheet.SetValueProp(InternName("_Mat"), 16, m); }, 16, 3, 6, 10, 0},
-        {"shrunk to 2", [](PrepareFixture& f, float* m) { m[1] = 4; f.sheet.SetValueProp(InternName("_Mat"), 2, m); }, 2, 3, 6, 4, 0},
-        {"the device's built-in value", [](PrepareFixture& f, float*) { f.device.GetBuiltinParamValues().SetVectorParam(kShaderVecLightColor0, Vector4f{0, 11, 0, 0}); }, 2, 3, 6, 4, 11},
+        {"shrunk to 2", [](PrepareFixture& f, float* m) { m[1] = 4; f.sheet.SetValueProp(InternName("_Mat"), 2, m); }, 16, 3, 6, 1, 0},
+        {"the device's built-in value", [](PrepareFixture& f, float*) { f.device.GetBuiltinParamValues().SetVectorParam(kShaderVecLightColor0, Vector4f{0, 11, 0, 0}); }, 16, 3, 6, 1, 11},
     };
     for (const Case& c : cases)
     {

@@ -69,12 +69,13 @@ TEST_F(ShaderTest, ShadersThatCannotRunUseTheErrorShadersInternalShader)
         const char* logged;
     };
     const Case cases[] = {
+        // The language builds no shader without a sub-shader that runs: the asset reports it unsupported.
         {"X", "Shader \"X\" { SubShader { GrabPass { } } SubShader { GrabPass { \"_Named\" } } }", false,
-         "ERROR: Shader X - Has No SubShaders - Setting to default shader.\n", "No valid subshaders in 'X'.shader"},
+         "WARNING: Shader Unsupported: 'X' - Setting to default shader.\n", nullptr},
         {"Plain", "Shader \"Plain\" { SubShader { Pass { Name \"Base\" } } }", true,
          "WARNING: Shader Unsupported: 'Plain' - Invalid texture combiner\n"
-         "ERROR: Shader Plain - Has No SubShaders - Setting to default shader.\n",
-         "No valid subshaders in 'Plain'.shader"},
+         "WARNING: Shader Unsupported: 'Plain' - Setting to default shader.\n",
+         nullptr},
         {"Broken", "Shader \"Broken\" { SubShader { Pass { ZWrite Sideways } } }", false,
          "WARNING: Shader Unsupported: 'Broken' - Setting to default shader.\n", nullptr},
     };
@@ -93,22 +94,25 @@ TEST_F(ShaderTest, ShadersThatCannotRunUseTheErrorShadersInternalShader)
             EXPECT_EQ(entries[0].message, c.logged);
             EXPECT_EQ(entries[0].objectInstanceID, shader.GetInstanceID());
         }
+        else
+        {
+            EXPECT_TRUE(entries.empty());
+        }
         EXPECT_FALSE(shader.IsSupported());
         EXPECT_EQ(shader.GetLumaformShader(), error.GetLumaformShader());
         EXPECT_STREQ(shader.GetName(), c.name);
     }
 }
 
-TEST_F(ShaderTest, AVeryLongNameIsCutInTheLogLine)
+TEST_F(ShaderTest, AVeryLongNameIsReportedWhole)
 {
     InstallErrorShader();
     gGraphicsCaps.hasRenderToTexture = false;
     const std::string name(300, 'n');
     const std::string text = "Shader \"" + name + "\" { SubShader { GrabPass { } } }";
     NewShader(text);
-    ASSERT_EQ(m_Log->EntryCount(), 1u);
-    const std::string expected = ("No valid subshaders in '" + name + "'.shader").substr(0, 254);
-    EXPECT_EQ(m_Log->Entries()[0].message, expected);
+    EXPECT_EQ(m_Log->EntryCount(), 0u);
+    EXPECT_EQ(ConsoleLines(), "WARNING: Shader Unsupported: '" + name + "' - Setting to default shader.\n");
 }
 
 TEST_F(ShaderTest, MarkedShadersSwitchToTheErrorShaderAtTheNextHandling)

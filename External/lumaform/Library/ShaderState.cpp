@@ -1,0 +1,551 @@
+#include "External/lumaform/Library/ShaderState.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "External/lumaform/Library/IntShader.h"
+#include "External/lumaform/Library/Pass.h"
+#include "External/lumaform/Library/Program.h"
+#include "External/lumaform/Library/PropertySheet.h"
+#include "External/lumaform/Library/ShaderProps.h"
+#include "External/lumaform/Library/SubShader.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+
+namespace Lumaform
+{
+int g_GlobalFogMode = kFogDisabled;
+bool g_GlobalAllowShaderStencil = true;
+
+namespace
+{
+const int kGpuProgramKindGlsl = 6;
+// Parameter values of one application live here unless they are larger.
+const size_t kStackValueBytes = 4096;
+
+// Clamped in floating point first, so values outside the int range (and NaN) convert safely.
+int ClampToInt(float value, int lo, int hi)
+{
+    if (!(value > float(lo)))
+        return lo;
+    if (value >= float(hi))
+        return hi;
+    return int(value);
+}
+
+int ResolveClamped(const FloatVal& value, const PropertySheet* props, int lo, int hi)
+{
+    return ClampToInt(ResolveFloat(value, props), lo, hi);
+}
+
+void OpToGfx(const ShaderStencilStateDesc::OpDesc& op, const PropertySheet* props, int& comp, int& pass, int& fail,
+             int& zFail)
+{
+    comp = ResolveClamped(op.comp, props, 0, 8);
+    pass = ResolveClamped(op.pass, props, 0, 7);
+    fail = ResolveClamped(op.fail, props, 0, 7);
+    zFail = ResolveClamped(op.zFail, props, 0, 7);
+}
+
+FloatVal FromParsed(const FloatVal& parsed)
+{
+    FloatVal v;
+    v.name = parsed.name;
+    v.val = parsed.name.IsValid() ? 0.0F : parsed.val;
+    return v;
+}
+
+ShaderStencilStateDesc::OpDesc FromParsedOp(const ParsedStencilOp& parsed)
+{
+    ShaderStencilStateDesc::OpDesc op;
+    op.comp = FromParsed(parsed.m_Comp);
+    op.pass = FromParsed(parsed.m_Pass);
+    op.fail = FromParsed(parsed.m_Fail);
+    op.zFail = FromParsed(parsed.m_ZFail);
+    return op;
+}
+
+VectorVal ConstantVector(float x, float y, float z, float w)
+{
+    VectorVal v;
+    v.x = MakeFloatVal(x);
+    v.y = MakeFloatVal(y);
+    v.z = MakeFloatVal(z);
+    v.w = MakeFloatVal(w);
+    return v;
+}
+
+bool IsConstant(const FloatVal& value, float constant)
+{
+    return !value.name.IsValid() && value.val == constant;
+}
+} // namespace
+
+float ResolveFloatProperty(const FastPropertyName& name, const PropertySheet* props)
+{
+    shaderprops::PropertyLocation location;
+    return shaderprops::GetFloat(props, name, location);
+}
+
+void ResolveVectorProperties(const VectorVal& value, const PropertySheet* props, float out[4])
+{
+    if (value.m_Name.IsValid())
+    {
+        shaderprops::PropertyLocation location;
+        const Vector4f& v = shaderprops::GetVector(props, value.m_Name, location);
+        out[0] = v.x;
+        out[1] = v.y;
+        out[2] = v.z;
+        out[3] = v.w;
+        return;
+    }
+    for (int i = 0; i < 4; ++i)
+        out[i] = ResolveFloat(value[i], props);
+}
+
+VectorVal ConvertParserVecVal(const ParserVectorValue& value)
+{
+    VectorVal out;
+    if (value.m_Name.IsValid())
+    {
+        out.m_Name = value.m_Name;
+        return out;
+    }
+    for (int i = 0; i < 4; ++i)
+        out[i] = FromParsed(value.m_Components[i]);
+    return out;
+}
+
+void AddPropertyToArray(dynamic_array<int>& array, PropertyNamesSet& names, const FastPropertyName& name, int size)
+{
+    if (!name.IsValid() || name.IsBuiltin())
+        return;
+    names.Add(name.index, size);
+    if (std::find(array.begin(), array.end(), name.index) == array.end())
+        array.push_back(name.index);
+}
+
+void AddVectorPropertyToArray(dynamic_array<int>& array, PropertyNamesSet& names, const ParserVectorValue& value)
+{
+    if (value.m_Name.IsValid())
+    {
+        AddPropertyToArray(array, names, value.m_Name, 16);
+        return;
+    }
+    for (const FloatVal& component : value.m_Components)
+        AddPropertyToArray(array, names, component.name, 4);
+}
+
+bool AddPropertyToArray(const PropertySheet* props, dynamic_array<int>& array, const FloatVal& value)
+{
+    if (!value.name.IsValid() || value.name.IsBuiltin())
+        return false;
+    if (std::find(array.begin(), array.end(), value.name.index) == array.end())
+        array.push_back(value.name.index);
+    return !props || !props->FindFloat(value.name);
+}
+
+void ShaderBlendStateDesc::ToGfxBlendState(const PropertySheet* props, GfxBlendState& out) const
+{
+    out.srcBlend = ResolveClamped(srcBlend, props, 0, 10);
+    out.dstBlend = ResolveClamped(destBlend, props, 0, 10);
+    out.srcBlendAlpha = ResolveClamped(srcBlendAlpha, props, 0, 10);
+    out.dstBlendAlpha = ResolveClamped(destBlendAlpha, props, 0, 10);
+    out.blendOp = ResolveClamped(blendOp, props, 0, 20);
+    out.blendOpAlpha = ResolveClamped(blendOpAlpha, props, 0, 20);
+    out.renderTargetWriteMask = ResolveClamped(renderTargetWriteMask, props, 0, 15);
+    out.alphaTest = ResolveClamped(alphaTest, props, 0, 8);
+    out.alphaToMask = ResolveFloat(alphaToMask, props) != 0.0F ? 1 : 0;
+}
+
+void ShaderDepthStateDesc::ToGfxDepthState(const PropertySheet* props, GfxDepthState& out) const
+{
+    out.depthWrite = ResolveFloat(depthWrite, props) != 0.0F;
+    out.depthFunc = ResolveClamped(depthFunc, props, 0, 8);
+}
+
+void ShaderRasterStateDesc::ToGfxRasterState(const PropertySheet* props, GfxRasterState& out) const
+{
+    out.cullMode = ResolveClamped(cullMode, props, 0, 2);
+    out.depthBias = ResolveClamped(depthBias, props, INT_MIN, INT_MAX);
+    out.slopeScaledDepthBias = ResolveFloat(slopeScaledDepthBias, props);
+}
+
+bool ShaderStencilStateDesc::OpDesc::IsDefault() const
+{
+    return IsConstant(comp, 8) && IsConstant(pass, 0) && IsConstant(fail, 0) && IsConstant(zFail, 0);
+}
+
+void ShaderStencilStateDesc::ToGfxStencilState(const PropertySheet* props, const GfxRasterState& raster,
+                                               GfxStencilState& out) const
+{
+    out.readMask = uint8_t(ResolveClamped(readMask, props, INT_MIN, INT_MAX) & 0xFF);
+    out.writeMask = uint8_t(ResolveClamped(writeMask, props, INT_MIN, INT_MAX) & 0xFF);
+    const OpDesc* front = &opFront;
+    const OpDesc* back = &opBack;
+    if (!op.IsDefault())
+    {
+        // The both-faces set serves the faces that are drawn.
+        if (raster.cullMode == kCullOff)
+            front = back = &op;
+        else if (raster.cullMode == kCullFront)
+            back = &op;
+        else
+            front = &op;
+    }
+    if (!front->IsDefault())
+    {
+        OpToGfx(*front, props, out.stencilFuncFront, out.stencilPassOpFront, out.stencilFailOpFront,
+                out.stencilZFailOpFront);
+        out.stencilEnable = true;
+    }
+    if (!back->IsDefault())
+    {
+        OpToGfx(*back, props, out.stencilFuncBack, out.stencilPassOpBack, out.stencilFailOpBack,
+                out.stencilZFailOpBack);
+        out.stencilEnable = true;
+    }
+}
+
+ShaderState::ShaderState()
+    : m_Color(ConstantVector(0, 0, 0, 1)), m_MatDiffuse(ConstantVector(0, 0, 0, 1)),
+      m_MatAmbient(ConstantVector(0, 0, 0, 1)), m_MatSpecular(ConstantVector(0, 0, 0, 1)),
+      m_MatEmission(ConstantVector(0, 0, 0, 1)), m_FogEnd(MakeFloatVal(1)), m_FogDensity(MakeFloatVal(1)),
+      m_PropsAffectingDeviceStates(kMemShader)
+{
+}
+
+ShaderState::~ShaderState() { MainThreadCleanup(); }
+
+void ShaderState::MainThreadCleanup()
+{
+    for (Program*& program : m_Programs)
+    {
+        if (program)
+            program->Release();
+        program = nullptr;
+    }
+}
+
+void ShaderState::FromParsedShaderState(const ParserShaderState& parsed, dynamic_array<int>& passProperties,
+                                        PropertyNamesSet& names)
+{
+    m_AlphaTestRef = FromParsed(parsed.m_AlphaTestRef);
+    m_Shininess = FromParsed(parsed.m_Shininess);
+    m_Color = ConvertParserVecVal(parsed.m_Color);
+    m_MatDiffuse = ConvertParserVecVal(parsed.m_MatDiffuse);
+    m_MatAmbient = ConvertParserVecVal(parsed.m_MatAmbient);
+    m_MatSpecular = ConvertParserVecVal(parsed.m_MatSpecular);
+    m_MatEmission = ConvertParserVecVal(parsed.m_MatEmission);
+    m_StencilRef = FromParsed(parsed.m_StencilRef);
+    m_Lighting = parsed.m_Lighting;
+    m_SeparateSpecular = parsed.m_SeparateSpecular;
+    m_FogStart = FromParsed(parsed.m_FogStart);
+    m_FogEnd = FromParsed(parsed.m_FogEnd);
+    m_FogDensity = FromParsed(parsed.m_FogDensity);
+    m_FogColor = ConvertParserVecVal(parsed.m_FogColor);
+    m_FogMode = parsed.m_FogMode;
+    m_ColorMaterial = parsed.m_ColorMaterial;
+
+    m_Blend.srcBlend = FromParsed(parsed.m_SrcBlend);
+    m_Blend.destBlend = FromParsed(parsed.m_DstBlend);
+    m_Blend.srcBlendAlpha = FromParsed(parsed.m_SrcBlendAlpha);
+    m_Blend.destBlendAlpha = FromParsed(parsed.m_DstBlendAlpha);
+    m_Blend.blendOp = FromParsed(parsed.m_BlendOp);
+    m_Blend.blendOpAlpha = FromParsed(parsed.m_BlendOpAlpha);
+    m_Blend.renderTargetWriteMask = FromParsed(parsed.m_ColorMask);
+    m_Blend.alphaTest = FromParsed(parsed.m_AlphaTestFunc);
+    m_Blend.alphaToMask = FromParsed(parsed.m_AlphaToMask);
+    m_Depth.depthWrite = FromParsed(parsed.m_ZWrite);
+    m_Depth.depthFunc = FromParsed(parsed.m_ZTest);
+    m_Raster.cullMode = FromParsed(parsed.m_Culling);
+    m_Raster.depthBias = FromParsed(parsed.m_OffsetUnits);
+    m_Raster.slopeScaledDepthBias = FromParsed(parsed.m_OffsetFactor);
+    m_Stencil.readMask = FromParsed(parsed.m_StencilReadMask);
+    m_Stencil.writeMask = FromParsed(parsed.m_StencilWriteMask);
+    m_Stencil.op = FromParsedOp(parsed.m_StencilOp);
+    m_Stencil.opFront = FromParsedOp(parsed.m_StencilOpFront);
+    m_Stencil.opBack = FromParsedOp(parsed.m_StencilOpBack);
+
+    AddPropertyToArray(passProperties, names, parsed.m_Shininess.name, 4);
+    AddVectorPropertyToArray(passProperties, names, parsed.m_Color);
+    AddVectorPropertyToArray(passProperties, names, parsed.m_MatDiffuse);
+    AddVectorPropertyToArray(passProperties, names, parsed.m_MatAmbient);
+    AddVectorPropertyToArray(passProperties, names, parsed.m_MatSpecular);
+    AddVectorPropertyToArray(passProperties, names, parsed.m_MatEmission);
+    AddPropertyToArray(passProperties, names, parsed.m_FogStart.name, 4);
+    AddPropertyToArray(passProperties, names, parsed.m_FogEnd.name, 4);
+    AddPropertyToArray(passProperties, names, parsed.m_FogDensity.name, 4);
+    AddVectorPropertyToArray(passProperties, names, parsed.m_FogColor);
+    AddPropertyToArray(passProperties, names, parsed.m_AlphaTestRef.name, 4);
+    AddPropertyToArray(passProperties, names, parsed.m_StencilRef.name, 4);
+
+    BuildDeviceStates(0, g_GlobalProperties);
+}
+
+const ShaderState::DeviceStates* ShaderState::FindDeviceStates(unsigned key) const
+{
+    for (const DeviceStates& entry : m_DeviceStates)
+    {
+        if (entry.key == key)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void ShaderState::BuildDeviceStates(unsigned stateKey, const PropertySheet* props)
+{
+    if (FindDeviceStates(stateKey))
+        return;
+    GfxBlendState blend;
+    GfxDepthState depth;
+    GfxRasterState raster;
+    GfxStencilState stencil;
+    m_Blend.ToGfxBlendState(props, blend);
+    m_Depth.ToGfxDepthState(props, depth);
+    m_Raster.ToGfxRasterState(props, raster);
+    m_Stencil.ToGfxStencilState(props, raster, stencil);
+    DeviceStates entry = {stateKey, nullptr, nullptr, nullptr, nullptr};
+    if (IsGfxDevice())
+    {
+        GfxDevice& device = GetGfxDevice();
+        entry.blend = device.CreateBlendState(blend);
+        entry.depth = device.CreateDepthState(depth);
+        entry.raster = device.CreateRasterState(raster);
+        entry.stencil = device.CreateStencilState(stencil);
+    }
+    m_DeviceStates.push_back(entry);
+}
+
+void ShaderState::FindPropsAffectingStateBlocks(const PropertySheet* props, dynamic_array<int>& shaderList)
+{
+    m_PropsAffectingDeviceStates.clear();
+    m_DependsOnOutsideProperties = false;
+    const FloatVal* values[] = {
+        &m_Blend.alphaTest,       &m_Blend.srcBlend,          &m_Blend.destBlend,
+        &m_Blend.srcBlendAlpha,   &m_Blend.destBlendAlpha,    &m_Blend.renderTargetWriteMask,
+        &m_Blend.alphaToMask,     &m_Blend.blendOp,           &m_Blend.blendOpAlpha,
+        &m_Depth.depthWrite,      &m_Depth.depthFunc,         &m_Raster.cullMode,
+        &m_Raster.depthBias,      &m_Raster.slopeScaledDepthBias, &m_Stencil.readMask,
+        &m_Stencil.writeMask,
+    };
+    bool outside = false;
+    for (const FloatVal* value : values)
+        outside |= AddPropertyToArray(props, m_PropsAffectingDeviceStates, *value);
+    for (const ShaderStencilStateDesc::OpDesc* op : {&m_Stencil.op, &m_Stencil.opFront, &m_Stencil.opBack})
+    {
+        for (const FloatVal* value : {&op->comp, &op->pass, &op->fail, &op->zFail})
+            outside |= AddPropertyToArray(props, m_PropsAffectingDeviceStates, *value);
+    }
+    m_DependsOnOutsideProperties = outside;
+    for (int id : m_PropsAffectingDeviceStates)
+    {
+        if (std::find(shaderList.begin(), shaderList.end(), id) == shaderList.end())
+            shaderList.push_back(id);
+    }
+}
+
+uint32_t ShaderState::SetProgram(ShaderType type, Program* program, const Shader* shader)
+{
+    if (!program)
+        return 0;
+    if (!program->IsSupported(shader))
+    {
+        m_HasUnsupportedProgram = true;
+        return 0;
+    }
+    program->AddRef();
+    if (m_Programs[type])
+        m_Programs[type]->Release();
+    m_Programs[type] = program;
+    return program->ComputeMeshComponentsAndShadows();
+}
+
+bool ShaderState::IsShaderStateSupported() const
+{
+    if (m_HasUnsupportedProgram)
+        return false;
+    if (m_DeviceStates.empty())
+        return true;
+    const DeviceBlendState* state = m_DeviceStates[0].blend;
+    if (!state)
+        return true;
+    const GfxBlendState& blend = state->sourceState;
+    const bool colorFactor = blend.srcBlend == kBlendSrcColor || blend.srcBlend == kBlendOneMinusSrcColor ||
+                             blend.dstBlend == kBlendDstColor || blend.dstBlend == kBlendOneMinusDstColor;
+    if (colorFactor && !gGraphicsCaps.hasColorBlendFactors)
+        return false;
+    if (!gGraphicsCaps.hasSeparateAlphaBlend &&
+        (blend.srcBlendAlpha != blend.srcBlend || blend.dstBlendAlpha != blend.dstBlend ||
+         blend.blendOpAlpha != blend.blendOp))
+        return false;
+    for (int op : {blend.blendOp, blend.blendOpAlpha})
+    {
+        if ((op == kBlendOpSub || op == kBlendOpRevSub) && !gGraphicsCaps.hasBlendSub)
+            return false;
+        if ((op == kBlendOpMin || op == kBlendOpMax) && !gGraphicsCaps.hasBlendMinMax)
+            return false;
+    }
+    if (blend.blendOp >= 5 && blend.blendOp <= 20 && !gGraphicsCaps.hasBlendLogicOps)
+        return false;
+    return true;
+}
+
+void ShaderState::FindSubProgramsToUse(Shader* shader, SubProgram* out[kShaderTypeCount])
+{
+    const ShaderKeywordSet keywords = g_ShaderKeywords;
+    bool error = false;
+    for (int kind = 0; kind < kShaderTypeCount; ++kind)
+    {
+        out[kind] = nullptr;
+        if (!m_Programs[kind])
+            continue;
+        ShaderSnippetResult result = kShaderSnippetSuccess;
+        out[kind] = m_Programs[kind]->GetMatchingSubProgram(shader, keywords, result);
+        if (result == 1)
+            error = true;
+    }
+    // A GLSL fragment program cannot run without its vertex half.
+    const SubProgram* fragment = out[kShaderFragment];
+    if (!out[kShaderVertex] && fragment && fragment->GetGpuProgram() &&
+        fragment->GetGpuProgram()->GetKind() == kGpuProgramKindGlsl)
+        error = true;
+    if (!error)
+        return;
+    for (int kind = 0; kind < kShaderTypeCount; ++kind)
+        out[kind] = nullptr;
+    const Shader* fallback = Shader::GetDefault();
+    const IntShader* fallbackShader = fallback ? fallback->GetLumaformShader() : nullptr;
+    if (fallbackShader && !fallbackShader->GetSubShaders().empty())
+    {
+        const int active = fallbackShader->GetActiveSubShaderIndex();
+        const std::vector<SubShader*>& subShaders = fallbackShader->GetSubShaders();
+        const SubShader* subShader = subShaders[size_t(active) < subShaders.size() ? size_t(active) : 0];
+        if (!subShader->m_Passes.empty())
+        {
+            const ShaderState& state = subShader->m_Passes[0]->m_State;
+            for (int kind = 0; kind < kShaderTypeCount; ++kind)
+            {
+                const Program* program = state.m_Programs[kind];
+                out[kind] = program && program->GetSubProgramCount() > 0 ? program->GetSubProgram(0) : nullptr;
+            }
+        }
+    }
+    Shader::MarkShaderHasErrors(shader);
+}
+
+const ChannelAssigns* ShaderState::ApplyShaderState(unsigned stateKey, const PropertySheet* props, Shader* shader)
+{
+    GfxDevice& device = GetGfxDevice();
+
+    const int fogMode = m_FogMode == -1 ? g_GlobalFogMode : m_FogMode;
+    if (fogMode != kFogDisabled)
+    {
+        GfxFogParams fog;
+        fog.mode = fogMode;
+        fog.start = ResolveFloat(m_FogStart, props);
+        fog.end = ResolveFloat(m_FogEnd, props);
+        fog.density = ResolveFloat(m_FogDensity, props);
+        ResolveVector(m_FogColor, props, fog.color);
+        device.EnableFog(fog);
+    }
+    else
+        device.DisableFog();
+
+    SubProgram* subPrograms[kShaderTypeCount];
+    FindSubProgramsToUse(shader, subPrograms);
+
+    // Every device of this platform takes prepared parameter values.
+    GfxThreadableDevice& threadable = static_cast<GfxThreadableDevice&>(device);
+    const GfxDeviceRenderer renderer = device.GetRenderer();
+    int tableIndex = 0;
+    if (renderer == 0 || renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES20Mobile ||
+        renderer == kGfxRendererOpenGLES30)
+        tableIndex = std::max(0, std::min(int(kFogModeCount) - 1, device.GetFogParams().mode));
+    GpuProgram* gpuPrograms[kShaderTypeCount] = {};
+    const GpuProgramParameters* params[kShaderTypeCount] = {};
+    const unsigned char* buffers[kShaderTypeCount] = {};
+    size_t sizes[kShaderTypeCount] = {};
+    size_t total = 0;
+    for (int kind = 0; kind < kShaderTypeCount; ++kind)
+    {
+        SubProgram* sub = subPrograms[kind];
+        if (!sub)
+            continue;
+        GpuProgramParameters& table = sub->GetParams(FogMode(tableIndex));
+        if (table.GetStatus() != GpuProgramParameters::kStatusReady)
+            threadable.CreateShaderParameters(sub, FogMode(tableIndex));
+        gpuPrograms[kind] = sub->GetGpuProgram();
+        params[kind] = &table;
+        sizes[kind] = (size_t(std::max(0, table.GetValuesSize())) + 15) & ~size_t(15);
+        total += sizes[kind];
+    }
+    alignas(16) unsigned char stackBuffer[kStackValueBytes];
+    unsigned char* block = stackBuffer;
+    unsigned char* heapBlock = nullptr;
+    if (total > sizeof(stackBuffer))
+        block = heapBlock = static_cast<unsigned char*>(QUARN_MALLOC_ALIGNED(kMemTempAlloc, total, 16));
+    unsigned char* cursor = block;
+    for (int kind = 0; kind < kShaderTypeCount; ++kind)
+    {
+        if (!sizes[kind])
+            continue;
+        params[kind]->PrepareValues(props, cursor, cursor, nullptr, nullptr);
+        buffers[kind] = cursor;
+        cursor += sizes[kind];
+    }
+    const ChannelAssigns* channels = subPrograms[kShaderVertex] ? &subPrograms[kShaderVertex]->GetChannels() : nullptr;
+    threadable.SetShadersThreadable(channels, gpuPrograms, params, buffers);
+    if (heapBlock)
+        QUARN_FREE(kMemTempAlloc, heapBlock);
+
+    device.SetFFLighting(m_Lighting, m_SeparateSpecular, ColorMaterialMode(m_ColorMaterial));
+    if (m_Lighting || m_Programs[kShaderVertex])
+    {
+        float ambient[4], diffuse[4], specular[4], emission[4];
+        ResolveVector(m_MatAmbient, props, ambient);
+        ResolveVector(m_MatDiffuse, props, diffuse);
+        ResolveVector(m_MatSpecular, props, specular);
+        ResolveVector(m_MatEmission, props, emission);
+        device.SetMaterial(ambient, diffuse, specular, emission, ResolveFloat(m_Shininess, props));
+    }
+    float color[4];
+    ResolveVector(m_Color, props, color);
+    device.SetColor(color);
+
+    if (m_DependsOnOutsideProperties)
+    {
+        stateKey = unsigned(ComputeStateBlockValuesHash(m_PropsAffectingDeviceStates, props));
+        BuildDeviceStates(stateKey, props);
+    }
+    const DeviceStates* states = FindDeviceStates(stateKey);
+    if (!states && !m_DeviceStates.empty())
+        states = &m_DeviceStates[0];
+    // Entries built while no device existed hold no objects: nothing to set.
+    if (states && states->blend)
+    {
+        device.SetBlendState(states->blend, ResolveFloat(m_AlphaTestRef, props));
+        device.SetDepthState(states->depth);
+        device.SetRasterState(states->raster);
+        if (g_GlobalAllowShaderStencil)
+            device.SetStencilState(states->stencil, ClampToInt(ResolveFloat(m_StencilRef, props), INT_MIN, INT_MAX));
+    }
+    return channels;
+}
+
+bool ShaderState::GetSupportsFullForwardShadows() const
+{
+    for (const Program* program : m_Programs)
+    {
+        if (program && program->GetSupportsShadows())
+            return true;
+    }
+    return false;
+}
+} // namespace Lumaform
