@@ -104,9 +104,9 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int width, int height, int dep
     }
 
     ++m_CreatedCount;
+    // Produced with a new instance id.
     RenderTexture* texture =
         static_cast<RenderTexture*>(Object::Produce(ClassID_RenderTexture, 0, kMemBaseObject, kObjectCreateLocked));
-    Object::AllocateAndAssignInstanceID(texture);
     texture->Reset();
     texture->SetHideFlags(Object::kDontSave);
     texture->SetName(Format("TempBuffer %d", m_CreatedCount).c_str());

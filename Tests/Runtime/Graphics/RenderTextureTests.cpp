@@ -278,6 +278,18 @@ TEST_F(RenderTextureTest, MultisampledTextureWithoutMultisampledTexturesHasAReso
     EXPECT_EQ(m_Device.GetFrameStats().RenderTextureBytes(), 0);
 }
 
+TEST_F(RenderTextureTest, MultisampledTextureWithoutAResolveSurfaceGrabsIntoItsColourSurface)
+{
+    // Without multisampling the texture is made with one sample and no resolve surface.
+    RenderTexture* texture = NewTexture(32, 32);
+    texture->SetAntiAliasing(2);
+    texture->GrabPixels(0, 0, 32, 32);
+    ASSERT_EQ(m_Device.made.size(), 2u) << "created on first use";
+    EXPECT_EQ(m_Device.made[0].samples, 1);
+    ASSERT_EQ(m_Device.grabs.size(), 1u);
+    EXPECT_EQ(m_Device.grabs[0].target, m_Device.made[0].surface);
+}
+
 TEST_F(RenderTextureTest, FailedSurfaceLeavesNothingBehind)
 {
     m_Device.refuseDepth = true;
@@ -531,8 +543,11 @@ TEST_F(RenderTextureTest, PoolDestroysAFreeTextureOnTheSixteenthCollection)
     EXPECT_EQ(log.Entries()[0].objectInstanceID, next->GetInstanceID());
     EXPECT_EQ(pool.GetFreeCount(), 1u);
 
+    const int nextID = next->GetInstanceID();
     pool.Cleanup();
     EXPECT_EQ(pool.GetFreeCount(), 0u);
+    EXPECT_EQ(Object::IDToPointerNoThreadCheck(nextID), nullptr);
+    EXPECT_EQ(Object::FindAllDerivedObjects(ClassID_RenderTexture, nullptr, false), 0) << "nothing left under another id";
 }
 
 TEST_F(RenderTextureTest, PoolSizesRelativeRequestsFromTheCurrentCameraAndRefusesImpossibleOnes)
