@@ -79,6 +79,11 @@ struct Scenario
         screenshot->ReadPixels(0, 0, 0, kWidth, kHeight, 0, 0, false, false);
         ready = true;
     }
+    ~Scenario()
+    {
+        if (ready)
+            RenderTexture::SetActive(nullptr);
+    }
     QuarnTest::GfxDeviceGLESHarness harness;
     std::unique_ptr<ScopedEngine> engine;
     RenderTexture* target = nullptr;
