@@ -27,7 +27,7 @@ typedef std::vector<uint8_t> Bytes;
 
 // ---- Files made with the libraries ---------------------------------------------------------------
 
-struct PngSpec
+struct PngPicture
 {
     int width = 1, height = 1, colorType = PNG_COLOR_TYPE_RGB, bitDepth = 8;
     bool interlaced = false;
@@ -44,26 +44,26 @@ extern "C" void AppendToBytes(png_structp png, png_bytep data, png_size_t count)
 }
 extern "C" void FlushNothing(png_structp) {}
 
-Bytes MakePng(const PngSpec& spec)
+Bytes MakePng(const PngPicture& picture)
 {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, AppendToBytes, FlushNothing);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, picture.colorType,
+                 picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
-        png_set_PLTE(png, info, spec.palette.data(), int(spec.palette.size()));
-    if (!spec.transparency.empty())
-        png_set_tRNS(png, info, spec.transparency.data(), int(spec.transparency.size()), nullptr);
-    if (spec.gamma != 0.0)
-        png_set_gAMA(png, info, spec.gamma);
+    if (!picture.palette.empty())
+        png_set_PLTE(png, info, picture.palette.data(), int(picture.palette.size()));
+    if (!picture.transparency.empty())
+        png_set_tRNS(png, info, picture.transparency.data(), int(picture.transparency.size()), nullptr);
+    if (picture.gamma != 0.0)
+        png_set_gAMA(png, info, picture.gamma);
     png_write_info(png, info);
-    const size_t rowBytes = spec.pixels.size() / size_t(spec.height);
+    const size_t rowBytes = picture.pixels.size() / size_t(picture.height);
     std::vector<png_bytep> rows;
-    for (int y = 0; y < spec.height; ++y)
-        rows.push_back(const_cast<png_bytep>(spec.pixels.data() + rowBytes * size_t(y)));
+    for (int y = 0; y < picture.height; ++y)
+        rows.push_back(const_cast<png_bytep>(picture.pixels.data() + rowBytes * size_t(y)));
     png_write_image(png, rows.data());
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
@@ -169,28 +169,28 @@ TEST_F(ImageConversionTest, GreyJpegBecomesAnRGB24Texture)
 
 TEST_F(ImageConversionTest, PngFilesBecomeARGB32TexturesBottomRowFirst)
 {
-    PngSpec rgb;
+    PngPicture rgb;
     rgb.width = 3;
     rgb.height = 2;
     rgb.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
 
-    PngSpec palette;
+    PngPicture palette;
     palette.width = 3;
     palette.colorType = PNG_COLOR_TYPE_PALETTE;
     palette.palette = {{200, 0, 0}, {0, 100, 0}, {0, 0, 50}};
     palette.transparency = {0, 128};
     palette.pixels = {0, 1, 2};
 
-    PngSpec grey16;
+    PngPicture grey16;
     grey16.width = 2;
     grey16.colorType = PNG_COLOR_TYPE_GRAY_ALPHA;
     grey16.bitDepth = 16;
     grey16.pixels = {0x80, 0x40, 0xFF, 0x00, 0x10, 0x00, 0x40, 0x00}; // big-endian samples
 
-    PngSpec interlaced = rgb;
+    PngPicture interlaced = rgb;
     interlaced.interlaced = true;
 
-    PngSpec grey2;
+    PngPicture grey2;
     grey2.width = 4;
     grey2.colorType = PNG_COLOR_TYPE_GRAY;
     grey2.bitDepth = 2;
@@ -199,7 +199,7 @@ TEST_F(ImageConversionTest, PngFilesBecomeARGB32TexturesBottomRowFirst)
     struct Case
     {
         const char* name;
-        PngSpec spec;
+        PngPicture picture;
         Bytes argb; // bottom row first
     };
     const Case cases[] = {
@@ -213,30 +213,30 @@ TEST_F(ImageConversionTest, PngFilesBecomeARGB32TexturesBottomRowFirst)
     {
         SCOPED_TRACE(c.name);
         Texture2D* texture = NewTexture();
-        const Bytes file = MakePng(c.spec);
+        const Bytes file = MakePng(c.picture);
         LogCapture log;
         EXPECT_TRUE(LoadMemoryBufferIntoTexture(*texture, file.data(), file.size(), 0, false));
         EXPECT_EQ(texture->GetTextureFormat(), kTexFormatARGB32);
-        EXPECT_EQ(texture->GetDataWidth(), c.spec.width);
-        EXPECT_EQ(texture->GetDataHeight(), c.spec.height);
+        EXPECT_EQ(texture->GetDataWidth(), c.picture.width);
+        EXPECT_EQ(texture->GetDataHeight(), c.picture.height);
         EXPECT_EQ(Texels(*texture), c.argb);
     }
 }
 
 TEST_F(ImageConversionTest, GammaChunkCorrectsForAScreenGammaOfTwo)
 {
-    PngSpec spec;
-    spec.width = 2;
-    spec.colorType = PNG_COLOR_TYPE_GRAY;
-    spec.pixels = {128, 255};
+    PngPicture picture;
+    picture.width = 2;
+    picture.colorType = PNG_COLOR_TYPE_GRAY;
+    picture.pixels = {128, 255};
     Texture2D* plain = NewTexture();
-    Bytes file = MakePng(spec);
+    Bytes file = MakePng(picture);
     ASSERT_TRUE(LoadPngIntoTexture(*plain, file.data(), file.size()));
     EXPECT_EQ(Texels(*plain), (Bytes{255, 128, 128, 128, 255, 255, 255, 255}));
 
-    spec.gamma = 1.0 / 2.2;
+    picture.gamma = 1.0 / 2.2;
     Texture2D* corrected = NewTexture();
-    file = MakePng(spec);
+    file = MakePng(picture);
     ASSERT_TRUE(LoadPngIntoTexture(*corrected, file.data(), file.size()));
     const int expected = int(std::lround(255.0 * std::pow(128.0 / 255.0, 2.2 / 2.0)));
     EXPECT_NEAR(Texels(*corrected)[1], expected, 1);
@@ -381,13 +381,13 @@ size_t FindMarker(const Bytes& file, uint8_t marker)
 
 TEST_F(ImageConversionTest, DamagedFilesFailClearlyWithoutCrashingOrHugeAllocations)
 {
-    PngSpec spec;
-    spec.width = 16;
-    spec.height = 16;
-    spec.colorType = PNG_COLOR_TYPE_RGBA;
+    PngPicture picture;
+    picture.width = 16;
+    picture.height = 16;
+    picture.colorType = PNG_COLOR_TYPE_RGBA;
     for (int i = 0; i < 16 * 16 * 4; ++i)
-        spec.pixels.push_back(uint8_t(i * 37));
-    const Bytes png = MakePng(spec);
+        picture.pixels.push_back(uint8_t(i * 37));
+    const Bytes png = MakePng(picture);
     const Bytes jpeg = MakeJpeg(16, 16, 3, JCS_RGB, Gradient(16, 16));
     ASSERT_EQ(ReadBigEndian(&png[8]), 13u) << "IHDR first";
 
