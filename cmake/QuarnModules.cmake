@@ -118,8 +118,11 @@ quarn_module(QuarnAssets USES QuarnSerialize QuarnGameCode QuarnFilters QuarnScr
 # Textures so far (the rest of Runtime/Camera and Runtime/Animation is declared, with test
 # stand-ins until its issues land): uploads through the device, material slots of the shader run
 # time, texels through the image module, reloads from disk through the persistent manager.
+# Render textures bind the back buffer at the render manager's window rectangle and the pool sizes
+# camera-relative requests from the current camera: a declared cycle with the camera module.
 quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera Runtime/Animation
-  USES QuarnBaseClasses QuarnSerialize QuarnGfxDevice QuarnLumaform QuarnShaders QuarnImage QuarnMath)
+  USES QuarnBaseClasses QuarnSerialize QuarnGfxDevice QuarnLumaform QuarnShaders QuarnImage QuarnMath
+  CYCLE QuarnCamera)
 
 # The build, player and quality settings and the engine's screen manager (files in Runtime/Misc and
 # Runtime/Graphics). Textures and the LOD group manager are called through declared operations whose

@@ -377,8 +377,8 @@ public:
 void ApplyTexEnvData(unsigned unit, unsigned samplerUnit, const TexEnvData& data);
 
 // The services a resource reload calls. Their modules register them: textures (Texture::ReloadAll),
-// shaders (their class's initialisation) and render textures (issue 43); a reload skips what is not
-// registered yet.
+// shaders (their class's initialisation) and render textures (RenderTexture::ReleaseAll); a reload
+// skips what is not registered.
 struct GfxReloadServices
 {
     void (*reloadAllTextures)(bool unload, bool load, bool forceUnloadAll) = nullptr;

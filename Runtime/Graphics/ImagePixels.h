@@ -9,11 +9,15 @@
 
 class ImageReference;
 
+// Declared by the image module's pixel access and by the texture settings alike.
+#ifndef QUARN_TEXTURE_WRAP_MODE
+#define QUARN_TEXTURE_WRAP_MODE
 enum TextureWrapMode
 {
     kTexWrapRepeat = 0,
     kTexWrapClamp = 1, // any nonzero value clamps
 };
+#endif
 
 extern const char kUnsupportedGetPixelOpFormatMessage[];
 extern const char kUnsupportedSetPixelOpFormatMessage[];

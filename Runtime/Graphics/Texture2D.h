@@ -9,6 +9,9 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/TextureFormat.h"
 
+struct ColorRGBAf;
+struct ColorRGBA32;
+
 class Texture2D : public Texture
 {
     REGISTER_DERIVED_CLASS(Texture2D, Texture)
@@ -84,6 +87,25 @@ class Texture2D : public Texture
     void SetReadAllowed(bool allowed) { m_ReadAllowed = allowed; }
     static bool s_ScreenReadAllowed;
 
+    // Pixel access on the stored texels (Texture2DPixels.cpp); image indexes 0 to m_ImageCount - 1.
+    // Reads need texels and read permission; writes show on the device after Apply.
+    bool CheckHasPixelData() const;
+    void SetPixel(int image, int x, int y, const ColorRGBAf& color);
+    void SetPixels(int x, int y, int blockWidth, int blockHeight, int colorCount, const ColorRGBAf* colors, int mip,
+                   int image);
+    ColorRGBAf GetPixelBilinear(int image, float u, float v) const;
+    // The size GetPixels32 writes for a level: compressed levels are raised to the format's
+    // smallest block area.
+    void GetPixels32Size(int mip, int& width, int& height) const;
+    // False without texels or permission, for a destination of fewer pixels than GetPixels32Size
+    // gives, or for a compressed format the software decoders cannot read.
+    bool GetPixels32(int mip, ColorRGBA32* destination, int destinationCount) const;
+    bool ResizeWithFormat(int width, int height, TextureFormat format, bool mipMap);
+    // Copies a rectangle of the current render target into level 0 of an image.
+    void ReadPixels(int image, int x, int y, int width, int height, int destX, int destY, bool flipped,
+                    bool computeMipMap);
+    bool EncodeToPNG(dynamic_array<unsigned char>& buffer);
+
     uint8_t* AllocateTextureData(size_t size, TextureFormat format, bool initialize);
     void DeallocateTextureData(uint8_t* data);
     MemLabelId GetTextureDataMemoryLabel() const;
@@ -130,5 +152,8 @@ protected:
 bool IsNPOTTextureAllowed(bool hasMipMap);
 int GetNextAllowedTextureSize(int size, bool hasMipMap, TextureFormat format);
 int SourceMipLevelForBlit(int srcWidth, int srcHeight, int dstWidth, int dstHeight);
+
+// Kind 0 PNG, 1 JPG (with the quality).
+bool Texture2D_EncodeTo(Texture2D& texture, dynamic_array<unsigned char>& buffer, int kind, int quality);
 
 void RegisterClass_Texture2D();

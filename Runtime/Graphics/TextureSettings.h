@@ -12,11 +12,15 @@ enum TextureFilterMode
     kTexFilterTrilinear = 2
 };
 
+// Declared by the image module's pixel access and by the texture settings alike.
+#ifndef QUARN_TEXTURE_WRAP_MODE
+#define QUARN_TEXTURE_WRAP_MODE
 enum TextureWrapMode
 {
     kTexWrapRepeat = 0,
-    kTexWrapClamp = 1
+    kTexWrapClamp = 1, // any nonzero value clamps
 };
+#endif
 
 struct TextureSettings
 {

@@ -7,20 +7,10 @@
 
 #include <string>
 
+// The temporary render-texture pool (the graphics module's).
+#include "Runtime/Graphics/RenderBufferManager.h"
+
 class AwakeFromLoadQueue;
-
-// Render buffers: stand-in until issue 43.
-class RenderBufferManager
-{
-public:
-    static void InitRenderBufferManager();
-    static void CleanupRenderBufferManager();
-    void Cleanup();
-    void GarbageCollect(int framesDelay);
-};
-RenderBufferManager* GetRenderBufferManagerPtr();
-RenderBufferManager& GetRenderBufferManager();
-
 
 // The screenshot writer: stand-in until issue 57.
 void FinishAllCaptureScreenshot();

@@ -19,6 +19,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/SpriteFrame.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -49,6 +50,7 @@ void RegisterAllClasses()
     RegisterClass_Renderer();
     RegisterClass_Texture();
     RegisterClass_Texture2D();
+    RegisterClass_RenderTexture();
     RegisterClass_Material();
     RegisterClass_Shader();
     RegisterClass_ScriptMapper();

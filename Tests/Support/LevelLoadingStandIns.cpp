@@ -1,6 +1,7 @@
 // Recording stand-ins for the neighbours engine start-up, clean-up and level loading call before
 // their subsystems exist (Runtime/Misc/LevelLoadingNeighbours.h): each appends its name to the call
-// log. The replacing scene load does what the player's does: unload, then complete.
+// log. The replacing scene load does what the player's does: unload, then complete. The pool of
+// temporary render textures is recorded here too, so the order of its life-cycle calls shows.
 
 #include "Runtime/Misc/LevelLoadingNeighbours.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"

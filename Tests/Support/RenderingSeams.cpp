@@ -6,7 +6,6 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
-#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/SpriteFrame.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -16,7 +15,6 @@ using Quarn::Material;
 IMPLEMENT_CLASS(MeshFilter)
 IMPLEMENT_CLASS(SpriteRenderer)
 IMPLEMENT_CLASS(Sprite)
-IMPLEMENT_CLASS(RenderTexture)
 IMPLEMENT_CLASS(Material)
 
 namespace
@@ -223,8 +221,3 @@ Sprite::Sprite(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {
 Sprite::~Sprite() {}
 AABB Sprite::GetBounds(const Vector2f&) const { return Lookup(gGeometry.spriteBounds, GetInstanceID(), AABB(Vector3f::zero, Vector3f::zero)); }
 
-// A render texture without surfaces: cameras that target one render off screen into nothing.
-RenderTexture::RenderTexture(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
-RenderTexture::~RenderTexture() {}
-RenderSurfaceHandle RenderTexture::GetColorSurfaceHandle() const { return RenderSurfaceHandle(); }
-RenderSurfaceHandle RenderTexture::GetDepthSurfaceHandle() const { return RenderSurfaceHandle(); }

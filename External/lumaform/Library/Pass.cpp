@@ -128,8 +128,7 @@ bool Pass::IsPassSupported(const PropertySheet* props)
 {
     if (m_Type == kPassGrab)
     {
-        // Render textures are on wherever the device renders to textures (the switch comes with
-        // issue 43).
+        // Render textures are on wherever the device renders to textures: there is no other switch.
         return gGraphicsCaps.hasRenderToTexture && gGraphicsCaps.npotRenderTextureLevel >= 1 &&
                gGraphicsCaps.passSupportFlag;
     }

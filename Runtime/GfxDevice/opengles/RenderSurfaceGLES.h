@@ -1,21 +1,5 @@
 #pragma once
-// The part of a render surface both OpenGL ES devices share: the device hands out a pointer to it
-// as the render-surface handle, and the shell's surfaces are made of it.
+// The part of a render surface both OpenGL ES devices share: the device-independent surface record,
+// which the shell's surfaces are made of too.
 
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
-
-#include <cstdint>
-
-struct RenderSurfaceBase
-{
-    TextureID textureID;
-    int width = 0;
-    int height = 0;
-    int samples = 1;
-    uint32_t flags = 0; // 0x2 mips, 0x4 sRGB, 0x8 depth compare, 0x80 mips regenerated
-    uint8_t reserved[2] = {};
-    bool colorSurface = false;
-    bool backBuffer = false;
-    bool shouldDiscard = false;
-    bool shouldClear = false;
-};
+#include "Runtime/GfxDevice/RenderSurface.h"

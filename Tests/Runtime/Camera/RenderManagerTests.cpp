@@ -31,7 +31,8 @@ protected:
         return GetPreCullLog().names;
     }
 
-    // A camera that renders into a render texture (one without surfaces: nothing is drawn).
+    // A camera that renders into a render texture (the recording device makes no surfaces for it:
+    // nothing is drawn).
     Camera& NewTextureCamera(const char* name, float depth)
     {
         Camera& camera = NewCamera(name, depth);

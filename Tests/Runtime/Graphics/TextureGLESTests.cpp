@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/ImageConversion.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Shaders/VBO.h"
@@ -35,7 +38,8 @@ protected:
         // One engine for the process: the GLES layer keeps names it interned while the run time was up.
         static ScopedEngine* engine = [] {
             EngineBootstrapOptions options;
-            options.classIDs = {ClassID_Texture, ClassID_Texture2D, ClassID_Cubemap, ClassID_Texture3D};
+            options.classIDs = {ClassID_Texture, ClassID_Texture2D, ClassID_Cubemap, ClassID_Texture3D,
+                                 ClassID_RenderTexture};
             return new ScopedEngine(options);
         }();
         (void)engine;
@@ -122,6 +126,113 @@ TEST_P(TextureGLES, TheWhiteBuiltInReadsBackWhite)
 }
 
 INSTANTIATE_TEST_SUITE_P(GLES, TextureGLES, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
+
+// Render textures drawn into, sampled on the back buffer and read back into a Texture2D.
+class RenderTextureGLES : public TextureDrawing<QuarnTest::GfxDeviceGLESFixture>
+{
+protected:
+    RenderTexture* NewTarget(int width, int height, int antiAliasing = 1)
+    {
+        RenderTexture* texture = CreateObjectFromCode<RenderTexture>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+        texture->SetWidth(width);
+        texture->SetHeight(height);
+        texture->SetAntiAliasing(antiAliasing);
+        texture->GetSettings().m_FilterMode = kTexFilterNearest;
+        return texture;
+    }
+    // Clears the texture to blue and paints its left half red.
+    void PaintHalves(RenderTexture& target)
+    {
+        ASSERT_TRUE(RenderTexture::SetActive(&target));
+        ASSERT_TRUE(target.IsCreated());
+        ClearTo(0, 0, 1, 1);
+        std::unique_ptr<Program> color = MakeColorProgram();
+        IdentityMatrices();
+        UseProgram(*color, 1, 0, 0, 1);
+        VBO* left = MakeQuads({{-1, -1, 0, 1, 0}});
+        left->DrawVBO(*color->output.GetChannelAssigns(), 0, 6, kPrimitiveTriangles, 0, 4);
+        Device().DeleteVBO(left);
+    }
+    // Back to the back buffer: this program has no render manager, so the window is the target.
+    void ToBackBuffer()
+    {
+        ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+        Device().SetViewport(0, 0, kSize, kSize);
+    }
+    ::testing::AssertionResult HalvesOnBackBuffer()
+    {
+        return TexelsReadBack(*this, 2, 1, [](int x, int) { return x == 0 ? RGBA8{255, 0, 0, 255} : RGBA8{0, 0, 255, 255}; });
+    }
+};
+
+TEST_P(RenderTextureGLES, WhatIsDrawnIntoATextureIsSampledOnTheBackBuffer)
+{
+    RenderTexture* target = NewTarget(16, 16);
+    PaintHalves(*target);
+    ToBackBuffer();
+    Draw(kSampler2D, *target);
+    EXPECT_TRUE(HalvesOnBackBuffer());
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_P(RenderTextureGLES, ReadPixelsClipsANegativeXAndEncodesToPNGThatDecodesBack)
+{
+    RenderTexture* target = NewTarget(128, 8);
+    ASSERT_TRUE(RenderTexture::SetActive(target));
+    ClearTo(0.2f, 0.4f, 0.6f, 1.0f);
+    Texture2D* copy = CreateObjectFromCode<Texture2D>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+    ASSERT_TRUE(copy->InitTexture(128, 8, kTexFormatARGB32, 0, 1, 0));
+    std::memset(copy->GetRawImageData(), 0, 128 * 8 * 4);
+    copy->ReadPixels(0, -10, 0, 100, 8, 0, 0, false, false);
+    const uint8_t* texels = copy->GetRawImageData();
+    for (int y : {0, 7})
+        for (int x : {0, 45, 89, 90, 127})
+        {
+            const uint8_t* p = texels + (y * 128 + x) * 4;
+            const std::array<uint8_t, 4> expected = x < 90 ? std::array<uint8_t, 4>{255, 51, 102, 153} : std::array<uint8_t, 4>{0, 0, 0, 0};
+            EXPECT_EQ((std::array<uint8_t, 4>{p[0], p[1], p[2], p[3]}), expected) << x << ", " << y;
+        }
+
+    dynamic_array<unsigned char> png(kMemDynamicArray);
+    ASSERT_TRUE(copy->EncodeToPNG(png));
+    Texture2D* decoded = CreateObjectFromCode<Texture2D>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+    ASSERT_TRUE(LoadPngIntoTexture(*decoded, png.data(), png.size()));
+    ASSERT_EQ(decoded->GetTextureFormat(), kTexFormatARGB32);
+    EXPECT_EQ(std::memcmp(decoded->GetRawImageData(), texels, 128 * 8 * 4), 0);
+    ToBackBuffer();
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(GLES, RenderTextureGLES, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
+
+class RenderTextureGLES30 : public TextureDrawing<QuarnTest::GfxDeviceGLES30Fixture>
+{
+};
+
+TEST_F(RenderTextureGLES30, AFourSampleTextureIsResolvedWhenTheTargetChanges)
+{
+    ASSERT_TRUE(gGraphicsCaps.hasMultiSample);
+    RenderTexture* target = CreateObjectFromCode<RenderTexture>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+    target->SetWidth(16);
+    target->SetHeight(16);
+    target->SetAntiAliasing(4);
+    target->GetSettings().m_FilterMode = kTexFilterNearest;
+    ASSERT_TRUE(RenderTexture::SetActive(target));
+    EXPECT_EQ(target->GetResolveSurfaceHandle().IsValid(), !gGraphicsCaps.hasMultiSampleRenderToTexture);
+    ClearTo(0, 0, 1, 1);
+    std::unique_ptr<Program> color = MakeColorProgram();
+    IdentityMatrices();
+    UseProgram(*color, 1, 0, 0, 1);
+    VBO* left = MakeQuads({{-1, -1, 0, 1, 0}});
+    left->DrawVBO(*color->output.GetChannelAssigns(), 0, 6, kPrimitiveTriangles, 0, 4);
+    Device().DeleteVBO(left);
+
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+    Device().SetViewport(0, 0, kSize, kSize);
+    Draw(kSampler2D, *target);
+    EXPECT_TRUE(TexelsReadBack(*this, 2, 1, [](int x, int) { return x == 0 ? RGBA8{255, 0, 0, 255} : RGBA8{0, 0, 255, 255}; }));
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
 
 // Volume textures need the 3.0 device.
 class VolumeTextureGLES30 : public TextureDrawing<QuarnTest::GfxDeviceGLES30Fixture>
