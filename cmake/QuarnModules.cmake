@@ -76,7 +76,7 @@ quarn_module(QuarnShaderAsset USES QuarnLumaform QuarnTextAsset QuarnAssets Quar
 quarn_module(QuarnNullGfxDevice USES QuarnGfxDevice QuarnLumaform QuarnShaders QuarnMath)
 # Texture formats, images and software decoders over the imaging core; its files sit in
 # Runtime/Graphics beside the graphics module's.
-quarn_module(QuarnImage USES QuarnMath PlatformProphecySDK)
+quarn_module(QuarnImage FILES Runtime/Graphics/TextureWrapMode.h USES QuarnMath PlatformProphecySDK)
 
 # The application shell: reaches the engine only through its C entry points.
 quarn_module(QuarnShell FOLDERS Classes

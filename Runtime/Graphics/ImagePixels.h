@@ -5,19 +5,10 @@
 #include <cstdint>
 
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/TextureWrapMode.h"
 #include "Runtime/Math/Color.h"
 
 class ImageReference;
-
-// Declared by the image module's pixel access and by the texture settings alike.
-#ifndef QUARN_TEXTURE_WRAP_MODE
-#define QUARN_TEXTURE_WRAP_MODE
-enum TextureWrapMode
-{
-    kTexWrapRepeat = 0,
-    kTexWrapClamp = 1, // any nonzero value clamps
-};
-#endif
 
 extern const char kUnsupportedGetPixelOpFormatMessage[];
 extern const char kUnsupportedSetPixelOpFormatMessage[];

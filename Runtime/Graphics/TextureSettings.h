@@ -4,6 +4,7 @@
 // anisotropy bounds they are applied within.
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/TextureWrapMode.h"
 
 enum TextureFilterMode
 {
@@ -11,16 +12,6 @@ enum TextureFilterMode
     kTexFilterBilinear = 1,
     kTexFilterTrilinear = 2
 };
-
-// Declared by the image module's pixel access and by the texture settings alike.
-#ifndef QUARN_TEXTURE_WRAP_MODE
-#define QUARN_TEXTURE_WRAP_MODE
-enum TextureWrapMode
-{
-    kTexWrapRepeat = 0,
-    kTexWrapClamp = 1, // any nonzero value clamps
-};
-#endif
 
 struct TextureSettings
 {
