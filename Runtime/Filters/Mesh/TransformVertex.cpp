@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -24,6 +27,91 @@ inline void TransformDirection(const float* m, const float* d, float* out)
         out[i] = (d[0] * m[i] + d[1] * m[4 + i]) + d[2] * m[8 + i];
 }
 
+#if defined(__SSE2__)
+// The matrix in four registers; a result's fourth lane is never stored.
+struct Columns
+{
+    explicit Columns(const float* m) : c0(_mm_loadu_ps(m)), c1(_mm_loadu_ps(m + 4)), c2(_mm_loadu_ps(m + 8)), c3(_mm_loadu_ps(m + 12)) {}
+    __m128 c0, c1, c2, c3;
+};
+
+inline __m128 Splat(__m128 v, int lane)
+{
+    switch (lane)
+    {
+        case 0: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
+        case 1: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1));
+        default: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
+    }
+}
+
+inline __m128 Point(const Columns& m, __m128 p)
+{
+    return _mm_add_ps(_mm_add_ps(_mm_add_ps(m.c3, _mm_mul_ps(Splat(p, 0), m.c0)), _mm_mul_ps(Splat(p, 1), m.c1)),
+                      _mm_mul_ps(Splat(p, 2), m.c2));
+}
+
+inline __m128 Direction(const Columns& m, __m128 d)
+{
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(Splat(d, 0), m.c0), _mm_mul_ps(Splat(d, 1), m.c1)), _mm_mul_ps(Splat(d, 2), m.c2));
+}
+
+// Three lanes exactly, or all four when the bytes after them are written next anyway.
+template<bool kWide>
+inline void Store(uint8_t* out, __m128 v)
+{
+    if constexpr (kWide)
+        _mm_storeu_ps(reinterpret_cast<float*>(out), v);
+    else
+    {
+        _mm_storel_pi(reinterpret_cast<__m64*>(out), v);
+        _mm_store_ss(reinterpret_cast<float*>(out + 8), _mm_movehl_ps(v, v));
+    }
+}
+
+// Loads 16 bytes at the position and at the normal: 4 bytes past each, inside the vertex or the
+// 16 bytes of slack every vertex buffer carries.
+template<bool kNormal, bool kTangent, int K>
+void TransformStrided(const void* position, const void* end, const void* copied, const float* matrix, void* destination, int stride,
+                      const void* tangent)
+{
+    const Columns m(matrix);
+    const uint8_t* in = static_cast<const uint8_t*>(position);
+    const uint8_t* words = static_cast<const uint8_t*>(copied);
+    const uint8_t* tangentIn = static_cast<const uint8_t*>(tangent);
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    do
+    {
+        __builtin_prefetch(in + 512);
+        const __m128 p = Point(m, _mm_loadu_ps(reinterpret_cast<const float*>(in)));
+        Store<(kNormal || K > 0 || kTangent)>(out, p);
+        out += 12;
+        if constexpr (kNormal)
+        {
+            const __m128 n = Direction(m, _mm_loadu_ps(reinterpret_cast<const float*>(in + 12)));
+            Store<(K > 0 || kTangent)>(out, n);
+            out += 12;
+        }
+        if constexpr (K > 0)
+        {
+            std::memcpy(out, words, 4 * K);
+            out += 4 * K;
+            words += stride;
+        }
+        if constexpr (kTangent)
+        {
+            const __m128 t = _mm_loadu_ps(reinterpret_cast<const float*>(tangentIn));
+            const __m128 r = Direction(m, t);
+            // (r.x, r.y, r.z, t.w)
+            const __m128 zw = _mm_shuffle_ps(r, t, _MM_SHUFFLE(3, 3, 2, 2));
+            _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_shuffle_ps(r, zw, _MM_SHUFFLE(2, 0, 1, 0)));
+            out += 16;
+            tangentIn += stride;
+        }
+        in += stride;
+    } while (in < static_cast<const uint8_t*>(end));
+}
+#else
 template<bool kNormal, bool kTangent, int K>
 void TransformStrided(const void* position, const void* end, const void* copied, const float* matrix, void* destination, int stride,
                       const void* tangent)
@@ -36,7 +124,6 @@ void TransformStrided(const void* position, const void* end, const void* copied,
     uint8_t* out = static_cast<uint8_t*>(destination);
     do
     {
-        __builtin_prefetch(in + 512);
         float p[6];
         std::memcpy(p, in, (kNormal ? 6 : 3) * sizeof(float));
         float result[6];
@@ -65,6 +152,7 @@ void TransformStrided(const void* position, const void* end, const void* copied,
         in += stride;
     } while (in < static_cast<const uint8_t*>(end));
 }
+#endif
 
 template<int K>
 void XYZ(const void* p, const void* e, const void* c, const float* m, void* d, int s)
