@@ -14,6 +14,16 @@
 
 struct Quaternionf;
 
+// "m_Data" then "m_BitSize", each followed by alignment: the tail both bit-sized vectors share.
+template<class TransferFunction>
+void TransferPackedBits(TransferFunction& transfer, dynamic_array<uint8_t>& data, uint8_t& bitSize)
+{
+    transfer.Transfer(data, "m_Data");
+    transfer.Align();
+    transfer.Transfer(bitSize, "m_BitSize");
+    transfer.Align();
+}
+
 struct PackedFloatVector
 {
     uint32_t m_NumItems = 0;
@@ -37,10 +47,7 @@ struct PackedFloatVector
         transfer.Transfer(m_NumItems, "m_NumItems");
         transfer.Transfer(m_Range, "m_Range");
         transfer.Transfer(m_Start, "m_Start");
-        transfer.Transfer(m_Data, "m_Data");
-        transfer.Align();
-        transfer.Transfer(m_BitSize, "m_BitSize");
-        transfer.Align();
+        TransferPackedBits(transfer, m_Data, m_BitSize);
     }
 };
 
@@ -61,10 +68,7 @@ struct PackedIntVector
     void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_NumItems, "m_NumItems");
-        transfer.Transfer(m_Data, "m_Data");
-        transfer.Align();
-        transfer.Transfer(m_BitSize, "m_BitSize");
-        transfer.Align();
+        TransferPackedBits(transfer, m_Data, m_BitSize);
     }
 };
 

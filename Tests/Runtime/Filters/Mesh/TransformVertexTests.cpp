@@ -130,7 +130,9 @@ TEST(TransformVertex, EveryKernelWritesTheReferenceBytesWhenTheFirstColumnIsAUni
                 std::memcpy(&x, &a[4 * i], 4);
                 std::memcpy(&y, &b[4 * i], 4);
                 if (std::isfinite(x))
+                {
                     ASSERT_NEAR(x, y, 1e-5f * (1.0f + std::fabs(x))) << i;
+                }
             }
         }
 }
@@ -185,16 +187,33 @@ TEST(TransformVertex, TheDispatcherFallsBackToTheReferenceRoutine)
 
 TEST(TransformVertex, OneVertexStaysInsideItsBufferAndSlack)
 {
-    // A 60-byte vertex with every channel, 16 bytes of slack, and an output of exactly one vertex.
-    std::vector<uint8_t> in(60 + 16, 0);
-    const float position[3] = {1, 2, 3};
-    std::memcpy(in.data(), position, 12);
-    std::vector<uint8_t> out(60);
-    TransformNEON::TransformXYZNT[5](in.data(), in.data() + 60, in.data() + 24, Matrix4x4f::identity.GetPtr(), out.data(), 60,
-                                     in.data() + 44);
-    float back[3];
-    std::memcpy(back, out.data(), 12);
-    EXPECT_EQ(back[2], 3.0f);
+    // Vertices as small as each kernel allows, 16 bytes of slack after the one vertex, and an
+    // output of exactly one vertex: the vector loads read past the vertex but not past the slack.
+    struct Case
+    {
+        int kind; // 0 XYZ, 1 XYZN, 2 XYZNT
+        int k;
+        int stride;
+        size_t written;
+    };
+    for (const Case& c : {Case{0, 0, 12, 12}, Case{1, 0, 24, 24}, Case{2, 0, 40, 40}, Case{2, 5, 60, 60}})
+    {
+        std::vector<uint8_t> in(size_t(c.stride) + 16, 0);
+        const float position[3] = {1, 2, 3};
+        std::memcpy(in.data(), position, 12);
+        std::vector<uint8_t> out(c.written);
+        const uint8_t* end = in.data() + c.stride;
+        const float* m = Matrix4x4f::identity.GetPtr();
+        if (c.kind == 0)
+            TransformNEON::TransformXYZ[c.k](in.data(), end, in.data() + 12, m, out.data(), c.stride);
+        else if (c.kind == 1)
+            TransformNEON::TransformXYZN[c.k](in.data(), end, in.data() + 24, m, out.data(), c.stride);
+        else
+            TransformNEON::TransformXYZNT[c.k](in.data(), end, in.data() + 24, m, out.data(), c.stride, in.data() + c.stride - 16);
+        float back[3];
+        std::memcpy(back, out.data(), 12);
+        EXPECT_EQ(back[2], 3.0f);
+    }
 }
 
 TEST(TransformVertex, SpriteKernelsWriteTheFixedNormalAndTangent)
