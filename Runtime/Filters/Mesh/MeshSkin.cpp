@@ -27,8 +27,10 @@ bool Mesh::SetBoneWeights(const BoneInfluence* weights, int count)
     }
     else
         m_Skin.clear();
-    // Adding or removing the weights switches between the default and the skinned streams.
+    // Adding or removing the weights switches between the default and the skinned streams; the
+    // device buffer is refilled from the new layout at its next use.
     ResizeVertices(vertexCount, m_VertexData.GetChannelMask());
+    m_VerticesDirty = true;
     SwizzleVertexColorsIfNeeded();
     return true;
 }
