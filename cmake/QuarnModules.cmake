@@ -34,6 +34,8 @@ quarn_module(QuarnSystemInfoShell USES QuarnFoundation)
 # Curves and gradients name the transfer flags in their transfer templates.
 quarn_module(QuarnMath FOLDERS Runtime/Math USES QuarnFoundation HEADERS QuarnSerializeCore)
 quarn_module(QuarnGeometry FOLDERS Runtime/Geometry USES QuarnMath)
+# The triangle stripper (our own, under External/).
+quarn_module(QuarnTristripper FOLDERS External/Tristripper)
 # The transfer machinery; the stored form of an object reference (TransferPPtr.h) is a template that
 # resolves ids through the object model and the persistent manager where it is used.
 quarn_module(QuarnSerializeCore FOLDERS Runtime/Serialize USES QuarnGeometry
@@ -122,6 +124,7 @@ quarn_module(QuarnAssets USES QuarnSerialize QuarnGameCode QuarnFilters QuarnScr
 # camera-relative requests from the current camera: a declared cycle with the camera module.
 quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera Runtime/Animation
   USES QuarnBaseClasses QuarnSerialize QuarnGfxDevice QuarnLumaform QuarnShaders QuarnImage QuarnMath
+    QuarnTristripper
   CYCLE QuarnCamera)
 
 # The build, player and quality settings and the engine's screen manager (files in Runtime/Misc and

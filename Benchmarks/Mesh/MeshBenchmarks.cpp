@@ -123,6 +123,22 @@ int main(int argc, char** argv)
     if (rebuild > 0 && copy > 0)
         std::printf("\nBM_MemcpyBaseline / BM_CanvasRebuild = %.3f (goal at least 0.25: %s)\n", copy / rebuild,
                     copy / rebuild >= 0.25 ? "met" : "missed");
+    // The vertex transform kernels (TransformVertexBenchmarks.cpp).
+    std::map<std::string, double>& t = reporter.times;
+    for (const char* kind : {"XYZ", "XYZN", "XYZNT"})
+    {
+        const double kernel = t[std::string("BM_Transform") + kind];
+        const double memcpyTime = t[std::string("BM_Memcpy") + kind];
+        if (kernel > 0 && memcpyTime > 0)
+            std::printf("BM_Memcpy%s / BM_Transform%s = %.3f\n", kind, kind, memcpyTime / kernel);
+    }
+    if (t["BM_TransformXYZN"] > 0 && t["BM_MemcpyXYZN"] > 0 && t["BM_TransformXYZNReference"] > 0)
+    {
+        const double ofMemcpy = t["BM_MemcpyXYZN"] / t["BM_TransformXYZN"];
+        const double overReference = t["BM_TransformXYZNReference"] / t["BM_TransformXYZN"];
+        std::printf("BM_TransformXYZNReference / BM_TransformXYZN = %.3f (goal: XYZN at least 0.2 of memcpy and 2x the reference: %s)\n",
+                    overReference, ofMemcpy >= 0.2 && overReference >= 2.0 ? "met" : "missed");
+    }
     benchmark::Shutdown();
     return 0;
 }

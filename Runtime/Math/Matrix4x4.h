@@ -93,6 +93,14 @@ inline constexpr Matrix4x4f Matrix4x4f::identity;
 // before out is written, so out may be either operand.
 void MultiplyMatrices4x4_NEON(const float* lhs, const float* rhs, float* out);
 
+// The vector matrix routines over column-major 64-byte matrices (skinning and the devices).
+void CopyMatrix_NEON(const float* source, float* destination);
+void TransposeMatrix4x4_NEON(const float* source, float* destination);
+// out[i] = a[i]·b[i].
+void MultiplyMatrixArray4x4_NEON(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out, int count);
+// out[i] = base·a[i]·b[i].
+void MultiplyMatrixArrayWithBase4x4_NEON(const Matrix4x4f* base, const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out, int count);
+
 inline void MultiplyMatrices4x4(const Matrix4x4f* lhs, const Matrix4x4f* rhs, Matrix4x4f* out)
 {
     MultiplyMatrices4x4_NEON(lhs->m_Data, rhs->m_Data, out->m_Data);

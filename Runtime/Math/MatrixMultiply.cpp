@@ -27,3 +27,33 @@ void MultiplyMatrices4x4_NEON(const float* lhs, const float* rhs, float* out)
     }
     std::memcpy(out, result, sizeof(result));
 }
+
+void CopyMatrix_NEON(const float* source, float* destination)
+{
+    std::memmove(destination, source, 16 * sizeof(float));
+}
+
+void TransposeMatrix4x4_NEON(const float* source, float* destination)
+{
+    float result[16];
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            result[row * 4 + column] = source[column * 4 + row];
+    std::memcpy(destination, result, sizeof(result));
+}
+
+void MultiplyMatrixArray4x4_NEON(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        MultiplyMatrices4x4_NEON(a[i].GetPtr(), b[i].GetPtr(), out[i].GetPtr());
+}
+
+void MultiplyMatrixArrayWithBase4x4_NEON(const Matrix4x4f* base, const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        float product[16];
+        MultiplyMatrices4x4_NEON(base->GetPtr(), a[i].GetPtr(), product);
+        MultiplyMatrices4x4_NEON(product, b[i].GetPtr(), out[i].GetPtr());
+    }
+}

@@ -1,32 +1,12 @@
 #pragma once
-// The compressed stored form of a mesh: eleven bit-packed vectors. Stand-in until issue 42, which
-// packs and unpacks them: only the stored form exists here, so that the field can be written
-// empty and read past.
+// The compressed stored form of a mesh: eleven bit-packed vectors.
 
-#include <cstdint>
+#include <string>
 
+#include "Runtime/Math/PackedBitVector.h"
 #include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
-struct PackedFloatVector
-{
-    uint32_t m_NumItems = 0;
-    float m_Range = 0;
-    float m_Start = 0;
-    dynamic_array<uint8_t> m_Data{kMemVertexData};
-    uint8_t m_BitSize = 0;
-
-    QUARN_DECLARE_SERIALIZE_NO_PPTR(PackedBitVector)
-};
-
-struct PackedIntVector
-{
-    uint32_t m_NumItems = 0;
-    dynamic_array<uint8_t> m_Data{kMemVertexData};
-    uint8_t m_BitSize = 0;
-
-    QUARN_DECLARE_SERIALIZE_NO_PPTR(PackedBitVector)
-};
+class Mesh;
 
 struct CompressedMesh
 {
@@ -41,6 +21,12 @@ struct CompressedMesh
     PackedIntVector m_BoneIndices;
     PackedIntVector m_Triangles;
     PackedIntVector m_Colors;
+
+    // Packs the mesh's indices, vertex channels and bone weights at level 1, 2 or 3.
+    void Compress(const Mesh& mesh, int level);
+    // Rebuilds the mesh's indices, vertices, bind poses (when stored) and bone weights. Packed data
+    // that does not fit a mesh leaves the mesh as it was, says why in problem and returns false.
+    bool Decompress(Mesh& mesh, std::string& problem) const;
 
     QUARN_DECLARE_SERIALIZE_NO_PPTR(CompressedMesh)
 };

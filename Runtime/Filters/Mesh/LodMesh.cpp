@@ -155,28 +155,6 @@ void BlendShapeData::Clear()
 }
 
 template<class TransferFunction>
-void PackedFloatVector::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(m_NumItems, "m_NumItems");
-    transfer.Transfer(m_Range, "m_Range");
-    transfer.Transfer(m_Start, "m_Start");
-    transfer.Transfer(m_Data, "m_Data");
-    transfer.Align();
-    transfer.Transfer(m_BitSize, "m_BitSize");
-    transfer.Align();
-}
-
-template<class TransferFunction>
-void PackedIntVector::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(m_NumItems, "m_NumItems");
-    transfer.Transfer(m_Data, "m_Data");
-    transfer.Align();
-    transfer.Transfer(m_BitSize, "m_BitSize");
-    transfer.Align();
-}
-
-template<class TransferFunction>
 void CompressedMesh::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(m_Vertices, "m_Vertices");
@@ -291,17 +269,6 @@ const uint16_t* Mesh::GetSubMeshBuffer16(int subMesh) const
 void Mesh::SetBindPoses(const Matrix4x4f* poses, int count)
 {
     m_BindPose.assign(poses, poses + count);
-}
-
-void Mesh::SetBoneWeights(const BoneInfluence* weights, int count)
-{
-    WaitOnRenderThreadUse();
-    m_Skin.assign(weights, weights + count);
-    m_CachedSkin2.clear();
-    m_CachedSkin1.clear();
-    m_MaxBoneIndex = -1;
-    if (count != 0)
-        SetChannelsDirty(m_VertexData.GetChannelMask(), false);
 }
 
 void Mesh::SetBoneNameHashes(const uint32_t* hashes, int count, uint32_t rootHash)
@@ -423,8 +390,13 @@ bool Mesh::ValidateReadData()
             }
     if (problem.empty())
         return true;
-    ErrorStringObject(Format("Mesh '%s' is corrupted and was not loaded: %s.", GetName(), problem.c_str()), GetInstanceID());
+    LogCorruptedRead(problem);
     return false;
+}
+
+void Mesh::LogCorruptedRead(const std::string& problem)
+{
+    ErrorStringObject(Format("Mesh '%s' is corrupted and was not loaded: %s.", GetName(), problem.c_str()), GetInstanceID());
 }
 
 template<class TransferFunction>
@@ -466,20 +438,20 @@ void Mesh::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_KeepIndices, "m_KeepIndices", hidden);
         transfer.Align();
 
-        // Object copies always take the uncompressed form. Until issue 42 packs meshes, a mesh
-        // set to be compressed is also written uncompressed, and a compressed one is refused.
+        // Object copies always take the uncompressed form.
         const bool uncompressed = m_MeshCompression == 0 || (transfer.GetFlags() & kIsCloningObject) != 0;
-        if (TransferFunction::kIsReading && !uncompressed)
+        CompressedMesh compressed;
+        if (uncompressed || TransferFunction::kIsProxyTransfer)
+            TransferVertexArrays(transfer, m_IndexBuffer, m_Skin, m_VertexData);
+        else
         {
             dynamic_array<uint8_t> indices(kMemTempAlloc);
             dynamic_array<BoneInfluence> skin(kMemTempAlloc);
             VertexData vertices;
+            if constexpr (!TransferFunction::kIsReading)
+                compressed.Compress(*this, m_MeshCompression);
             TransferVertexArrays(transfer, indices, skin, vertices);
         }
-        else
-            TransferVertexArrays(transfer, m_IndexBuffer, m_Skin, m_VertexData);
-
-        CompressedMesh compressed;
         transfer.Transfer(compressed, "m_CompressedMesh", hidden);
         TransferAABB(transfer, m_LocalAABB, "m_LocalAABB", hidden);
         transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags", hidden);
@@ -490,11 +462,10 @@ void Mesh::Transfer(TransferFunction& transfer)
             m_CachedSkin1.clear();
             m_MaxBoneIndex = -1;
             m_VerticesDirty = m_IndicesDirty = true;
-            if (!uncompressed)
+            std::string problem;
+            if (!uncompressed && !compressed.Decompress(*this, problem))
             {
-                ErrorStringObject(Format("Mesh '%s' is stored compressed (level %d), which cannot be read yet; it was not loaded.",
-                                         GetName(), int(m_MeshCompression)),
-                                  GetInstanceID());
+                LogCorruptedRead(problem);
                 ResetToEmpty();
             }
             else if (!ValidateReadData())
@@ -502,7 +473,5 @@ void Mesh::Transfer(TransferFunction& transfer)
         }
     }
 }
-
-// Fields 11 to 13: the index buffer, the bone weights and the vertex data, then alignment.
 
 QUARN_INSTANTIATE_TEMPLATE_TRANSFER(Mesh)

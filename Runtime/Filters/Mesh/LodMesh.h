@@ -4,6 +4,7 @@
 // bounds, skin data and blend shapes, a device vertex buffer filled on demand, and the users told
 // when it changes or dies.
 
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/NamedObject.h"
@@ -164,10 +165,30 @@ class Mesh : public NamedObject
     void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
     void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
     void SetBindPoses(const Matrix4x4f* poses, int count);
-    // The stand-in of the bone-weight setter until issue 42: replaces the records as they are.
-    void SetBoneWeights(const BoneInfluence* weights, int count);
+    void SetBindposes(const Matrix4x4f* poses, int count) { SetBindPoses(poses, count); }
     void SetBoneNameHashes(const uint32_t* hashes, int count, uint32_t rootHash);
     void SetBlendShapeData(const BlendShapeData& shapes);
+
+    // ---- Skin data and read-back
+    // One record per vertex, or none; a wrong count is refused. Adding or removing the weights
+    // re-lays the vertex streams out.
+    bool SetBoneWeights(const BoneInfluence* weights, int count);
+    int GetMaxBoneIndex();
+    // The records with 1 (int32 bone indices), 2 (BoneInfluence2) or 4 (BoneInfluence) influences
+    // per vertex, built on demand and cached; null without weights or for any other count.
+    const void* GetSkinInfluence(int influences);
+    // The triangles of every sub-mesh: strips and quads converted, lines and points left out.
+    void GetTriangles(dynamic_array<uint32_t>& out) const;
+    void AppendTriangles(dynamic_array<uint32_t>& out, int subMesh) const;
+    static void QuadsToTriangles(const uint16_t* indices, int count, dynamic_array<uint32_t>& out);
+    // The sub-mesh's indices as stored.
+    void GetIndices(dynamic_array<uint32_t>& out, int subMesh) const;
+    int GetPrimitiveCount() const;
+    // Plain arrays; the caller provides room for the vertex count and knows the channel exists.
+    void ExtractVertexArray(Vector3f* out) const;
+    void ExtractColorArray(ColorRGBA32* out) const;
+    void ExtractColorArrayConverting(ColorRGBAf* out) const;
+    void ExtractUvArray(int set, Vector2f* out) const;
 
     // ---- Editing
     void SetVertices(const Vector3f* positions, int count);
@@ -219,11 +240,14 @@ protected:
     ~Mesh() override;
 
 private:
+    friend struct CompressedMesh;
+
     void SendBoundsChanged();
     // The vertex-channel setters: checks, the write, then the change is marked and sent.
     template<class T> void SetChannelValues(int channel, int format, const T* values, int count, const char* name);
     // Checks what was just read; logs and returns false for data that is not a usable mesh.
     bool ValidateReadData();
+    void LogCorruptedRead(const std::string& problem);
     void ResetToEmpty();
 
     VertexData m_VertexData;

@@ -466,17 +466,6 @@ void Mesh::SetBounds(const AABB& bounds)
     SendBoundsChanged();
 }
 
-// Stand-in until issue 42, which computes the normals from the triangles of every sub-mesh:
-// here the mesh is only marked changed.
-void Mesh::RecalculateNormals()
-{
-    if (m_StreamCompression != 0)
-        return;
-    WaitOnRenderThreadUse();
-    m_VerticesDirty = true;
-    NotifyObjectUsers(kDidModifyMesh);
-}
-
 // ---- Clearing and copies -----------------------------------------------------------------------
 
 void Mesh::Clear(bool keepVertexLayout)

@@ -284,7 +284,7 @@ TEST_F(MeshStoredFormTests, TheTypeTreeHasTheSixteenHiddenFieldsAndFlagsEveryVec
     EXPECT_EQ(vectors, 7);
 }
 
-TEST_F(MeshStoredFormTests, CopiesKeepEveryVertexAndACompressedStoredMeshIsRefused)
+TEST_F(MeshStoredFormTests, CopiesKeepEveryVertexAndACompressedMeshComesBackQuantised)
 {
     Mesh& source = NewRichMesh();
     source.SetMeshCompression(2);
@@ -295,13 +295,49 @@ TEST_F(MeshStoredFormTests, CopiesKeepEveryVertexAndACompressedStoredMeshIsRefus
     ASSERT_EQ(a.GetDataSize(), b.GetDataSize());
     EXPECT_EQ(std::memcmp(a.GetDataPtr(), b.GetDataPtr(), a.GetDataSize()), 0);
 
+    const dynamic_array<uint8_t> written = WrittenBytes(source);
     Mesh& read = NewMesh();
+    {
+        LogCapture log;
+        ReadObjectFromVector(&read, written);
+        EXPECT_EQ(log.EntryCount(), 0u) << (log.EntryCount() ? log.Messages()[0] : "");
+    }
+    ASSERT_EQ(read.GetVertexCount(), 4);
+    // Positions span 0..2 in 16 bits.
+    const float step = 2.0f / 65535.0f;
+    for (int v = 0; v < 4; ++v)
+    {
+        const Vector3f expected = a.MakeStrideIterator<Vector3f>(kShaderChannelVertex)[size_t(v)];
+        const Vector3f actual = read.GetVertexData().MakeStrideIterator<Vector3f>(kShaderChannelVertex)[size_t(v)];
+        EXPECT_NEAR(actual.x, expected.x, step);
+        EXPECT_NEAR(actual.y, expected.y, step);
+        EXPECT_NEAR(actual.z, expected.z, step);
+        EXPECT_EQ(read.GetVertexData().MakeStrideIterator<uint32_t>(kShaderChannelColor)[size_t(v)],
+                  a.MakeStrideIterator<uint32_t>(kShaderChannelColor)[size_t(v)]);
+        // 0.75 and 0.25 in 31sts: 23 and 7, the rest added to the last.
+        EXPECT_EQ(read.GetSkin()[size_t(v)].weight[0], float(23.0 / 31.0));
+        EXPECT_EQ(read.GetSkin()[size_t(v)].weight[1], float(8.0 / 31.0));
+        EXPECT_EQ(read.GetSkin()[size_t(v)].boneIndex[1], 1);
+    }
+    EXPECT_EQ(std::vector<uint8_t>(read.GetIndexBuffer().begin(), read.GetIndexBuffer().end()),
+              std::vector<uint8_t>(source.GetIndexBuffer().begin(), source.GetIndexBuffer().end()));
+    EXPECT_EQ(read.GetBindPose()[1][15], -15.0f);
+    EXPECT_EQ(read.GetSubMesh(1).topology, kPrimitiveLineStrip);
+
+    // Fields 11 to 13 are empty: read as an uncompressed mesh, the stream has no indices for the
+    // sub-meshes. The compression byte is the only one that differs from the level-0 form.
+    source.SetMeshCompression(0);
+    const dynamic_array<uint8_t> plain = WrittenBytes(source);
+    size_t at = 0;
+    while (at < plain.size() && plain[at] == written[at])
+        ++at;
+    ASSERT_EQ(written[at], 2);
+    dynamic_array<uint8_t> relabelled = written;
+    relabelled[at] = 0;
+    Mesh& empty = NewMesh();
     LogCapture log;
-    ReadObjectFromVector(&read, WrittenBytes(source));
-    ASSERT_EQ(log.EntryCount(), 1u);
-    EXPECT_EQ(log.Messages()[0], "Mesh 'Rich' is stored compressed (level 2), which cannot be read yet; it was not loaded.");
-    EXPECT_EQ(read.GetVertexCount(), 0);
-    EXPECT_EQ(read.GetTotalndexCount(), 0);
+    ReadObjectFromVector(&empty, relabelled);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Mesh 'Rich' is corrupted and was not loaded: sub-mesh 0 (first byte 0, 3 indices) lies outside the index buffer of 0 bytes."});
 }
 
 TEST_F(MeshStoredFormTests, MalformedStoredMeshesAreRefusedAndLeftEmpty)
