@@ -13,6 +13,9 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include "External/lumaform/Library/PropertySheet.h"
+#include "External/lumaform/Library/ShaderProps.h"
+#include "External/lumaform/Library/TexEnv.h"
 
 IMPLEMENT_CLASS_HAS_INIT(RenderTexture)
 QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(RenderTexture)
@@ -105,6 +108,8 @@ void RenderTexture::AwakeFromLoad(AwakeFromLoadMode mode)
         m_TextureSettings.m_WrapMode = kTexWrapClamp;
     if (depth)
         m_TextureSettings.m_WrapMode = kTexWrapClamp;
+    if (IsHalfRTFormat(m_ColorFormat) && !gGraphicsCaps.gles.hasHalfFloatLinear)
+        m_TextureSettings.m_FilterMode = kTexFilterNearest;
     Link();
     UpdateTexelSize();
 }
@@ -486,6 +491,14 @@ void RenderTextureDiscardContents(RenderTexture* texture, bool color, bool depth
     }
     if (depth && depthSurface.IsValid())
         device.DiscardContents(depthSurface);
+}
+
+void RenderTexture::SetGlobalProperty(const Lumaform::FastPropertyName& name)
+{
+    if (Lumaform::g_GlobalProperties == nullptr)
+        return;
+    if (Lumaform::TexEnv* env = Lumaform::g_GlobalProperties->SetTexture(name, this))
+        env->ResetTransform();
 }
 
 void RenderTexture::GrabPixels(int x, int y, int width, int height)

@@ -8,6 +8,11 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/TextureFormat.h"
 
+namespace Lumaform
+{
+struct FastPropertyName;
+}
+
 enum RenderTextureFormatCode
 {
     kRTFormatARGB32 = 0,
@@ -91,6 +96,8 @@ class RenderTexture : public Texture
     void GrabPixels(int x, int y, int width, int height);
     void CorrectVerticalTexelSize(bool positive);
     void UpdateTexelSize();
+    // Binds the texture to that global shader texture property with an untransformed placement.
+    void SetGlobalProperty(const Lumaform::FastPropertyName& name);
 
     RenderSurfaceHandle GetColorSurfaceHandle() const { return m_ColorSurface; }
     RenderSurfaceHandle GetResolveSurfaceHandle() const { return m_ResolveSurface; }

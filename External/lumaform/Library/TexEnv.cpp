@@ -173,6 +173,17 @@ void TexEnv::SetTextureMatrix(const Matrix4x4f& matrix)
     m_IdentityMatrix = false;
 }
 
+void TexEnv::ResetTransform()
+{
+    m_MatrixName = -1;
+    m_Matrix.SetIdentity();
+    m_IdentityMatrix = true;
+    m_ScaleX = m_ScaleY = 1.0F;
+    m_OffsetX = m_OffsetY = 0.0F;
+    if (m_ScaleOffset)
+        m_ScaleOffset->Set(1.0F, 1.0F, 0.0F, 0.0F);
+}
+
 void TexEnv::SetTexGen(int mode) { m_TexGen = mode; }
 
 bool TexEnv::PrepareMatrix(int matrixName, const PropertySheet* sheet, Matrix4x4f& out) const

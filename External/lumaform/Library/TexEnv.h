@@ -38,6 +38,8 @@ public:
     void TextureUVScaleChanged(float u, float v);
     void TextureMipBiasChanged(float bias);
     void SetTextureMatrix(const Matrix4x4f& matrix);
+    // Identity placement: no matrix property, scale (1, 1), offset (0, 0).
+    void ResetTransform();
     void SetTexGen(int mode);
     // Shows the id with that UV scale, leaving the texture's registration.
     void OverrideTextureInfo(TextureID id, float uvScaleX, float uvScaleY);

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "External/lumaform/Library/PropertySheet.h"
+#include "External/lumaform/Library/ShaderProps.h"
+#include "External/lumaform/Library/TexEnv.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -374,20 +377,26 @@ TEST_F(RenderTextureTest, StoredFormPutsTheDepthFormatFirstAndLoadingNormalisesT
     struct Case
     {
         int width, height, antiAliasing, colorFormat, dimension, wrap;
-        bool mipMap;
+        bool mipMap, halfFloatLinear;
         int outWidth, outHeight, outAntiAliasing, outWrap;
         bool outMipMap;
+        int outFilter;
     };
+    const int kBilinear = kTexFilterBilinear, kPoint = kTexFilterNearest;
     const Case cases[] = {
-        {0, -5, 0, kRTFormatARGB32, kTexDim2D, kTexWrapRepeat, true, 1, 1, 1, kTexWrapRepeat, true},
-        {64, 64, 12, kRTFormatARGB32, kTexDim2D, kTexWrapRepeat, false, 64, 64, 8, kTexWrapRepeat, false},
-        {64, 64, 3, kRTFormatDepth, kTexDim2D, kTexWrapRepeat, true, 64, 64, 3, kTexWrapClamp, false},
-        {64, 16, 1, kRTFormatARGB32, kTexDimCube, kTexWrapRepeat, false, 64, 64, 1, kTexWrapRepeat, false},
-        {100, 64, 1, kRTFormatARGB32, kTexDim2D, kTexWrapRepeat, false, 100, 64, 1, kTexWrapClamp, false},
+        {0, -5, 0, kRTFormatARGB32, kTexDim2D, kTexWrapRepeat, true, false, 1, 1, 1, kTexWrapRepeat, true, kBilinear},
+        {64, 64, 12, kRTFormatARGB32, kTexDim2D, kTexWrapRepeat, false, false, 64, 64, 8, kTexWrapRepeat, false, kBilinear},
+        {64, 64, 3, kRTFormatDepth, kTexDim2D, kTexWrapRepeat, true, false, 64, 64, 3, kTexWrapClamp, false, kPoint},
+        {64, 16, 1, kRTFormatARGB32, kTexDimCube, kTexWrapRepeat, false, false, 64, 64, 1, kTexWrapRepeat, false, kBilinear},
+        {100, 64, 1, kRTFormatARGB32, kTexDim2D, kTexWrapRepeat, false, false, 100, 64, 1, kTexWrapClamp, false, kBilinear},
+        // Half-float targets sample with point filtering where the device cannot filter them linearly.
+        {64, 64, 1, kRTFormatARGBHalf, kTexDim2D, kTexWrapRepeat, false, false, 64, 64, 1, kTexWrapRepeat, false, kPoint},
+        {64, 64, 1, kRTFormatARGBHalf, kTexDim2D, kTexWrapRepeat, false, true, 64, 64, 1, kTexWrapRepeat, false, kBilinear},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.width);
+        gGraphicsCaps.gles.hasHalfFloatLinear = c.halfFloatLinear;
         RenderTexture* loaded = NewTexture(8, 8);
         loaded->SetDimension(TextureDimension(c.dimension));
         StoredBytes bytes;
@@ -403,11 +412,12 @@ TEST_F(RenderTextureTest, StoredFormPutsTheDepthFormatFirstAndLoadingNormalisesT
         EXPECT_EQ(loaded->GetAntiAliasing(), c.outAntiAliasing);
         EXPECT_EQ(loaded->GetSettings().m_WrapMode, c.outWrap);
         EXPECT_EQ(loaded->GetMipMap(), c.outMipMap);
+        EXPECT_EQ(loaded->GetSettings().m_FilterMode, c.outFilter);
         // What it writes is what it read, after normalising.
         StoredBytes expected;
         expected.String("RT").Int32(c.outWidth).Int32(c.outHeight).Int32(c.outAntiAliasing).Int32(kDepthFormat16);
         expected.Int32(c.colorFormat).Byte(c.outMipMap).Byte(1).Byte(0).Align();
-        expected.Int32(kTexFilterBilinear).Int32(1).Float(0.0f).Int32(c.outWrap);
+        expected.Int32(c.outFilter).Int32(1).Float(0.0f).Int32(c.outWrap);
         const dynamic_array<uint8_t> written = WrittenBytes(*loaded);
         EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()),
                   std::vector<uint8_t>(expected.Bytes().begin(), expected.Bytes().end()));
@@ -575,4 +585,28 @@ TEST_F(RenderTextureTest, PoolSizesRelativeRequestsFromTheCurrentCameraAndRefuse
     EXPECT_EQ(pool.GetTempBuffer(64, 32, kDepthFormatNone, kRTFormatARGB32, RenderBufferManager::kCubemap), nullptr);
     EXPECT_EQ(pool.GetTempBuffer(-1, -1, kDepthFormatNone, kRTFormatARGB32, RenderBufferManager::kCubemap), nullptr);
     EXPECT_EQ(log.EntryCount(), 0u);
+}
+
+// ---- Global property --------------------------------------------------------------------------------
+
+TEST_F(RenderTextureTest, SetGlobalPropertyBindsTheTextureWithAnUntransformedPlacement)
+{
+    Lumaform::PropertySheet* saved = Lumaform::g_GlobalProperties;
+    Lumaform::g_GlobalProperties = new Lumaform::PropertySheet();
+    Lumaform::FastPropertyName name;
+    name.Init("_GrabTexture");
+    Lumaform::g_GlobalProperties->SetTextureWithPlacement(name, nullptr, Vector2f(2.0f, 3.0f), Vector2f(0.5f, 0.25f));
+
+    RenderTexture* texture = NewTexture(64, 64);
+    texture->SetGlobalProperty(name);
+    const Lumaform::TexEnv* env = Lumaform::g_GlobalProperties->GetTexEnv(name);
+    ASSERT_NE(env, nullptr);
+    EXPECT_EQ(env->GetTexture(), texture);
+    EXPECT_TRUE(env->IsIdentityMatrix());
+    EXPECT_EQ(env->GetMatrixName(), -1);
+    EXPECT_EQ((std::vector<float>{env->GetScaleX(), env->GetScaleY(), env->GetOffsetX(), env->GetOffsetY()}),
+              (std::vector<float>{1.0f, 1.0f, 0.0f, 0.0f}));
+
+    Lumaform::g_GlobalProperties->Release();
+    Lumaform::g_GlobalProperties = saved;
 }
