@@ -114,6 +114,12 @@ SceneImpl::SceneImpl(SDKImpl& sdk, const SceneDesc& desc)
     , m_Method(desc.timeStepMethod)
     , m_SimulatedTime(0.0)
     , m_Accumulator(0.0F)
+    , m_TriggerReport(nullptr)
+    , m_ContactReport(nullptr)
+    , m_Notify(nullptr)
+    , m_TriggerShapeCount(0)
+    , m_DetectStamp(0)
+    , m_ContactCount(0)
 {
     gContactAddedCallback = &ContactAdded;
     gCompoundChildShapePairCallback = &ChildPairAllowed;
@@ -337,6 +343,14 @@ uint32_t SceneImpl::getActorGroupPairFlags(uint16_t group1, uint16_t group2) con
 
 void SceneImpl::simulate(float elapsedTime)
 {
+    if (elapsedTime == 0.0F)
+    {
+        // No time passes, but what moved meanwhile is still found and reported.
+        m_World->performDiscreteCollisionDetection();
+        DetectTriggers();
+        DetectContacts(0.0F);
+        return;
+    }
     if (!(elapsedTime > 0.0F) || !std::isfinite(elapsedTime))
         return;
     if (m_Method == kTimeStepVariable)
@@ -348,6 +362,8 @@ void SceneImpl::simulate(float elapsedTime)
         for (uint32_t i = 0; i < steps; ++i)
             Step(subStep);
         m_SimulatedTime += double(elapsedTime);
+        DetectTriggers();
+        DetectContacts(subStep);
         return;
     }
     m_Accumulator += elapsedTime;
@@ -361,6 +377,11 @@ void SceneImpl::simulate(float elapsedTime)
     }
     if (steps == m_MaxIter)
         m_Accumulator = 0.0F;
+    if (steps > 0)
+    {
+        DetectTriggers();
+        DetectContacts(m_MaxTimestep);
+    }
 }
 
 void SceneImpl::Step(float dt)
