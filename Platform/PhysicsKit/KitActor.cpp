@@ -350,6 +350,9 @@ ActorImpl::ActorImpl(SceneImpl& scene, const ActorDesc& desc)
     m_Body = new btRigidBody(info);
     m_Body->setUserPointer(this);
     m_Body->setCollisionFlags(m_Body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    // Bullet solves a contact found ahead of the impact for the gap it still has to close, which
+    // eats the bounce of a fast impact: only nearly touching contacts are solved.
+    m_Body->setContactProcessingThreshold(0.001F);
     for (const ShapeDesc& shapeDesc : desc.shapes)
         m_Shapes.push_back(new ShapeImpl(*this, shapeDesc));
     UpdateCCD();

@@ -126,11 +126,17 @@ void SceneImpl::DetectTriggers()
 void SceneImpl::DetectContacts(float dt)
 {
     const uint32_t stamp = m_DetectStamp;
+    const float skin = SDKParameter(kParamSkinWidth);
     const int manifolds = m_Dispatcher->getNumManifolds();
     for (int m = 0; m < manifolds; ++m)
     {
         btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(m);
-        if (manifold->getNumContacts() == 0)
+        // Bullet keeps points a little apart; within the skin width they touch.
+        int touching = 0;
+        for (int p = 0; p < manifold->getNumContacts(); ++p)
+            if (manifold->getContactPoint(p).getDistance() <= skin)
+                ++touching;
+        if (touching == 0)
             continue;
         ActorImpl* a = static_cast<ActorImpl*>(manifold->getBody0()->getUserPointer());
         ActorImpl* b = static_cast<ActorImpl*>(manifold->getBody1()->getUserPointer());
@@ -140,7 +146,7 @@ void SceneImpl::DetectContacts(float dt)
         if ((flags & (kNotifyOnStartTouch | kNotifyOnEndTouch | kNotifyOnTouch)) == 0)
             continue;
         const ActorPair key{std::min(a, b), std::max(a, b)};
-        auto inserted = m_Touching.try_emplace(key, TouchState{a, b, 0, -1});
+        auto inserted = m_Touching.try_emplace(key, TouchState{a, b, 0, -1, 0});
         TouchState& state = inserted.first->second;
         const bool started = inserted.second;
         if (state.stamp != stamp)
@@ -177,6 +183,8 @@ void SceneImpl::DetectContacts(float dt)
         for (int p = 0; p < manifold->getNumContacts(); ++p)
         {
             const btManifoldPoint& point = manifold->getContactPoint(p);
+            if (point.getDistance() > skin)
+                continue;
             const ShapeImpl* s0 = ShapeOfPoint(*a, manifold->getBody0(), point.m_index0);
             const ShapeImpl* s1 = ShapeOfPoint(*b, manifold->getBody1(), point.m_index1);
             if (swapped)
@@ -214,6 +222,14 @@ void SceneImpl::DetectContacts(float dt)
     for (auto it = m_Touching.begin(); it != m_Touching.end();)
     {
         if (it->second.stamp == stamp)
+        {
+            it->second.missed = 0;
+            ++it;
+            continue;
+        }
+        // Bullet drops a rolling contact for a single step now and then: a pair ends touching only
+        // after two steps without contacts (a refresh without time does not count).
+        if (dt > 0.0F && ++it->second.missed < 2)
         {
             ++it;
             continue;

@@ -357,9 +357,9 @@ SDK* CreatePhysicsSDK(uint32_t version, UserAllocator* allocator, UserErrorStrea
     // Bullet's deactivation clock counts up to this; the kit's wake counter is what is left of it.
     gDeactivationTime = kDefaultWakeCounter;
     gDisableDeactivation = false;
-    // Bullet solves a contact found ahead of the impact for the gap it still has to close, which
-    // eats the bounce of a fast impact; contacts are kept only when nearly touching.
-    gContactBreakingThreshold = 0.001F;
+    // Contacts are kept while within the skin width, so touching pairs stay touching from step to
+    // step; each body solves only those nearly touching (see the actor).
+    gContactBreakingThreshold = 0.02F;
     s_SDK = new SDKImpl();
     return s_SDK;
 }

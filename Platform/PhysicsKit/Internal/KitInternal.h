@@ -366,6 +366,7 @@ private:
         ActorImpl* actor1;
         uint32_t stamp;
         int report;
+        int missed;
     };
     struct TriggerState
     {
