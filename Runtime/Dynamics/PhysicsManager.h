@@ -70,6 +70,8 @@ class PhysicsManager : public GlobalGameManager
     void SetGravity(const Vector3f& gravity);
     int GetSolverIterationCount() const { return m_SolverIterationCount; }
     bool GetRaycastsHitTriggers() const { return m_RaycastsHitTriggers; }
+    // Shapes made afterwards follow it; live trigger shapes keep their flag.
+    void SetRaycastsHitTriggers(bool hit) { m_RaycastsHitTriggers = hit; }
     const std::vector<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
     // A matrix stored with fewer than 32 rows reads the missing rows as all layers.
     uint32_t GetLayerCollisionRow(int layer) const;
