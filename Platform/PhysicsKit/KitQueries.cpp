@@ -199,13 +199,9 @@ uint32_t SceneImpl::overlapSphereShapes(const Vec3& center, float radius, int sh
     const btVector3 c = ToBt(center);
     const btVector3 r(radius, radius, radius);
     std::vector<Shape*> found;
+    // Coarse: the shapes' bounds against the sphere's; the caller tests each shape exactly.
     ShapesInBox(c - r, c + r, shapesType, activeGroups, [&](ShapeImpl* shape) {
-        // Coarse: the shape's bounds against the sphere.
-        btVector3 lo, hi;
-        shape->WorldAabb(lo, hi);
-        const btVector3 q(std::clamp(c.x(), lo.x(), hi.x()), std::clamp(c.y(), lo.y(), hi.y()), std::clamp(c.z(), lo.z(), hi.z()));
-        if ((q - c).length2() <= radius * radius)
-            found.push_back(shape);
+        found.push_back(shape);
         return shapes == nullptr || found.size() < maxShapes;
     });
     return Deliver(found, maxShapes, shapes, report);
