@@ -134,6 +134,18 @@ void ShapeImpl::setGlobalPose(const Pose& pose)
         KitError(kErrorInvalidParameter, "Shape::setGlobalPose: invalid pose");
         return;
     }
+    if (!m_Actor.isDynamic() && m_Actor.getNbShapes() == 1)
+    {
+        // The only shape of a static actor moves the actor: it keeps colliding directly, without
+        // a compound around it.
+        if (!SameTransform(ToBt(m_LocalPose), btTransform::getIdentity()))
+        {
+            m_LocalPose = Pose();
+            m_Actor.RebuildCollisionShape();
+        }
+        m_Actor.setGlobalPose(pose);
+        return;
+    }
     setLocalPose(FromBt(ToBt(m_Actor.getGlobalPose()).inverse() * ToBt(pose)));
 }
 
