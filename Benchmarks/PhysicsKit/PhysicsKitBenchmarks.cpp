@@ -1,7 +1,7 @@
 // 1,000 boxes falling onto a ground for 300 steps of 0.02 s: through the physics kit, and the same
 // scene built directly on Bullet in the same run (the kit's layer should cost at most 1.2x). The
 // direct scene gets the physical settings the kit gives its worlds and bodies (sleep velocities and
-// time, angular damping, contact threshold and multipoint contacts, split impulses), so only the
+// time, angular damping, contact thresholds and multipoint contacts, split impulses), so only the
 // layer's cost differs.
 
 #include <benchmark/benchmark.h>
@@ -117,12 +117,13 @@ void BM_FallingBoxes_Bullet(benchmark::State& state)
         world->getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0F;
         world->getSolverInfo().m_restitutionVelocityThreshold = 2.0F;
         gDeactivationTime = 0.4F;
-        gContactBreakingThreshold = 0.001F;
+        gContactBreakingThreshold = 0.02F;
         btBoxShape groundShape(btVector3(100, 0.5F, 100));
         btRigidBody::btRigidBodyConstructionInfo groundInfo(0.0F, nullptr, &groundShape);
         groundInfo.m_friction = kFriction;
         groundInfo.m_startWorldTransform.setOrigin(btVector3(0, -0.5F, 0));
         btRigidBody* groundBody = new btRigidBody(groundInfo);
+        groundBody->setContactProcessingThreshold(0.001F);
         world->addRigidBody(groundBody);
         btBoxShape boxShape(btVector3(0.5F, 0.5F, 0.5F));
         btVector3 inertia;
@@ -137,6 +138,7 @@ void BM_FallingBoxes_Bullet(benchmark::State& state)
             info.m_angularSleepingThreshold = 0.14F;
             info.m_angularDamping = 1.0F - std::exp(-0.05F);
             btRigidBody* body = new btRigidBody(info);
+            body->setContactProcessingThreshold(0.001F);
             world->addRigidBody(body);
             bodies.push_back(body);
         }

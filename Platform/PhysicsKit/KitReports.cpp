@@ -131,19 +131,19 @@ void SceneImpl::DetectContacts(float dt)
     for (int m = 0; m < manifolds; ++m)
     {
         btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(m);
+        ActorImpl* a = static_cast<ActorImpl*>(manifold->getBody0()->getUserPointer());
+        ActorImpl* b = static_cast<ActorImpl*>(manifold->getBody1()->getUserPointer());
+        if (a == nullptr || b == nullptr)
+            continue;
+        const uint32_t flags = PairFlags(a->getGroup(), b->getGroup());
+        if ((flags & (kNotifyOnStartTouch | kNotifyOnEndTouch | kNotifyOnTouch)) == 0)
+            continue;
         // Bullet keeps points a little apart; within the skin width they touch.
         int touching = 0;
         for (int p = 0; p < manifold->getNumContacts(); ++p)
             if (manifold->getContactPoint(p).getDistance() <= skin)
                 ++touching;
         if (touching == 0)
-            continue;
-        ActorImpl* a = static_cast<ActorImpl*>(manifold->getBody0()->getUserPointer());
-        ActorImpl* b = static_cast<ActorImpl*>(manifold->getBody1()->getUserPointer());
-        if (a == nullptr || b == nullptr)
-            continue;
-        const uint32_t flags = getActorGroupPairFlags(a->getGroup(), b->getGroup());
-        if ((flags & (kNotifyOnStartTouch | kNotifyOnEndTouch | kNotifyOnTouch)) == 0)
             continue;
         const ActorPair key{std::min(a, b), std::max(a, b)};
         auto inserted = m_Touching.try_emplace(key, TouchState{a, b, 0, -1, 0});
@@ -234,7 +234,7 @@ void SceneImpl::DetectContacts(float dt)
             ++it;
             continue;
         }
-        const uint32_t flags = getActorGroupPairFlags(it->second.actor0->getGroup(), it->second.actor1->getGroup());
+        const uint32_t flags = PairFlags(it->second.actor0->getGroup(), it->second.actor1->getGroup());
         if ((flags & kNotifyOnEndTouch) != 0)
         {
             if (m_ContactCount == m_Contacts.size())

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -121,6 +122,7 @@ SceneImpl::SceneImpl(SDKImpl& sdk, const SceneDesc& desc)
     , m_DetectStamp(0)
     , m_ContactCount(0)
 {
+    std::memset(m_SmallPairFlags, 0, sizeof(m_SmallPairFlags));
     gContactAddedCallback = &ContactAdded;
     gCompoundChildShapePairCallback = &ChildPairAllowed;
     gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
@@ -325,11 +327,20 @@ void SceneImpl::setActorGroupPairFlags(uint16_t group1, uint16_t group2, uint32_
         if (m_PairFlagKeys[i] == key)
         {
             m_PairFlagValues[i] = flags;
+            UpdateSmallPairFlags();
             return;
         }
     }
     m_PairFlagKeys.push_back(key);
     m_PairFlagValues.push_back(flags);
+    UpdateSmallPairFlags();
+}
+
+void SceneImpl::UpdateSmallPairFlags()
+{
+    for (uint16_t i = 0; i < kSmallGroups; ++i)
+        for (uint16_t j = 0; j < kSmallGroups; ++j)
+            m_SmallPairFlags[i][j] = getActorGroupPairFlags(i, j);
 }
 
 uint32_t SceneImpl::getActorGroupPairFlags(uint16_t group1, uint16_t group2) const

@@ -382,7 +382,8 @@ void PhysicsManager::FixedUpdate()
             if (!IsAwake(body) || body.IsPoseFromTransform())
                 continue;
             GameObject& gameObject = body.GetGameObject();
-            gameObject.GetComponentTransform().SetPositionAndRotationSafe(body.GetPosition(), body.GetRotation());
+            const PhysicsKit::Pose pose = body.GetActor()->getGlobalPose();
+            gameObject.GetComponentTransform().SetPositionAndRotationSafe(FromKit(pose.position), FromKit(pose.orientation));
             if ((gameObject.GetSupportedMessages() & Quarn::kSupportsVelocityChange) != 0)
             {
                 const Vector3f velocity = body.GetVelocity();

@@ -329,6 +329,11 @@ public:
     void ForgetShape(ShapeImpl& shape);
     void ForgetActor(ActorImpl& actor);
     void TriggerCountChanged(int delta) { m_TriggerShapeCount += delta; }
+    // The pair flags of the report groups, looked up for every contact pair of every step.
+    uint32_t PairFlags(uint16_t group1, uint16_t group2) const
+    {
+        return group1 < kSmallGroups && group2 < kSmallGroups ? m_SmallPairFlags[group1][group2] : getActorGroupPairFlags(group1, group2);
+    }
     btDiscreteDynamicsWorld& World() { return *m_World; }
     SDKImpl& OwnerSDK() const { return m_SDK; }
     bool GroupsCollide(uint16_t group1, uint16_t group2) const
@@ -339,6 +344,8 @@ public:
     const MaterialDesc& MaterialFor(uint16_t index) const;
 
 private:
+    static const uint16_t kSmallGroups = 4;
+    void UpdateSmallPairFlags();
     void Step(float dt);
     // After a step (dt) or a refresh (0): trigger and contact events, kept until fetchResults.
     void DetectTriggers();
@@ -400,6 +407,7 @@ private:
     std::vector<uint32_t> m_PairFlagKeys;
     std::vector<uint32_t> m_PairFlagValues;
 
+    uint32_t m_SmallPairFlags[kSmallGroups][kSmallGroups];
     UserTriggerReport* m_TriggerReport;
     UserContactReport* m_ContactReport;
     UserNotify* m_Notify;
