@@ -31,6 +31,11 @@ public:
         state->angularVelocity = body.GetAngularVelocity();
     }
     Vector3f GetRigidBodyVelocity(const Rigidbody& body) override { return body.GetVelocity(); }
+    int GetColliderMaterialInstanceID(Quarn::Component& component) override
+    {
+        const Collider* collider = dynamic_pptr_cast<Collider>(&component);
+        return collider != nullptr ? collider->GetMaterial().GetInstanceID() : 0;
+    }
     Vector3f GetGravity() override
     {
         PhysicsManager* manager = GetPhysicsManagerPtr();

@@ -10,6 +10,7 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Misc/BatchDelete.h"
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Tests/Support/RenderingSeams.h"
 
 using Quarn::GameObject;
@@ -265,4 +266,23 @@ TEST_F(ColliderTest, AMaterialReferenceOfAnotherClassCountsAsNone)
     box.SetMaterial(PPtr<PhysicMaterial>(gameObject.GetComponentTransform().GetInstanceID()));
     EXPECT_EQ(box.GetShape()->getMaterial(), 0);
     EXPECT_EQ(box.GetMaterialIndex(), 0);
+}
+
+TEST_F(ColliderTest, UnloadingUnusedAssetsKeepsTheMaterialOfABoxCollider)
+{
+    PhysicMaterial* materials[2];
+    for (PhysicMaterial*& material : materials)
+    {
+        material = static_cast<PhysicMaterial*>(Object::Produce(ClassID_PhysicMaterial, 0, kMemBaseObject, kObjectCreateLocked));
+        material->Reset();
+        material->AwakeFromLoad(kDefaultAwakeFromLoad);
+    }
+    GameObject& gameObject = NewInactive("Box", Vector3f(0, 0, 0));
+    AddBox(gameObject, Vector3f(1, 1, 1)).SetMaterial(materials[0]);
+    gameObject.Activate();
+    const int used = materials[0]->GetInstanceID();
+    const int unused = materials[1]->GetInstanceID();
+    GarbageCollectSharedAssets(false);
+    EXPECT_NE(Object::IDToPointerNoThreadCheck(used), nullptr);
+    EXPECT_EQ(Object::IDToPointerNoThreadCheck(unused), nullptr);
 }
