@@ -112,7 +112,7 @@ bool BoxCollider::GetRelativeToParentPositionAndRotation(Transform& transform, T
 
 void BoxCollider::TransformChanged(int changeMask)
 {
-    TransformChangedWithOffset(changeMask, m_Center);
+    StandardTransformChanged(changeMask);
 }
 
 void BoxCollider::FetchPoseFromTransform()

@@ -5,7 +5,6 @@
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Dynamics/Internal/KitConversions.h"
-#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Filters/AABBUtility.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/Transform.h"
@@ -181,23 +180,7 @@ bool CapsuleCollider::GetRelativeToParentPositionAndRotation(Transform&, Transfo
 
 void CapsuleCollider::TransformChanged(int changeMask)
 {
-    Collider::TransformChanged(changeMask);
-    if (m_Shape == nullptr)
-        return;
-    if (Rigidbody* body = GetRigidbody())
-    {
-        Vector3f position;
-        Quaternionf rotation;
-        Transform& own = GetGameObject().GetComponentTransform();
-        if (GetRelativeToParentPositionAndRotation(own, body->GetGameObject().GetComponentTransform(), position, rotation))
-            m_Shape->setLocalPose(PhysicsKit::Pose{ToKit(position), ToKit(NormalizeSafe(rotation))});
-        if (&body->GetGameObject() != &GetGameObject() || (changeMask & (kTransformChangeScale | kColliderLocalChange)) != 0)
-            RigidbodyMassDistributionChanged();
-    }
-    else
-        FetchPoseFromTransform();
-    if ((changeMask & kTransformChangeScale) != 0)
-        ScaleChanged();
+    StandardTransformChanged(changeMask);
 }
 
 void CapsuleCollider::FetchPoseFromTransform()

@@ -352,7 +352,7 @@ void Collider::TransformChanged(int changeMask)
         ReCreate();
 }
 
-void Collider::TransformChangedWithOffset(int changeMask, const Vector3f& offset)
+void Collider::StandardTransformChanged(int changeMask)
 {
     Collider::TransformChanged(changeMask);
     if (m_Shape == nullptr)
@@ -363,7 +363,7 @@ void Collider::TransformChangedWithOffset(int changeMask, const Vector3f& offset
         Quaternionf rotation;
         Transform& own = GetGameObject().GetComponentTransform();
         Transform& bodyTransform = body->GetGameObject().GetComponentTransform();
-        if (GetRelativeToParentPositionAndRotationUtility(own, bodyTransform, offset, position, rotation))
+        if (GetRelativeToParentPositionAndRotation(own, bodyTransform, position, rotation))
             m_Shape->setLocalPose(PhysicsKit::Pose{ToKit(position), ToKit(NormalizeSafe(rotation))});
         if (&body->GetGameObject() != &GetGameObject() || (changeMask & (kTransformChangeScale | kColliderLocalChange)) != 0)
             RigidbodyMassDistributionChanged();

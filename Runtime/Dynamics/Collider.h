@@ -82,8 +82,9 @@ protected:
     bool IsActiveAndEnabled() const;
     // A skeleton from triangles in the shape's own space.
     static PhysicsKit::CCDSkeleton* CreateSkeleton(const Vector3f* vertices, int vertexCount, const uint32_t (*triangles)[3], int triangleCount);
-    // The standard transform-change pattern of the concrete colliders; offset is their centre.
-    void TransformChangedWithOffset(int changeMask, const Vector3f& offset);
+    // The concrete colliders' transform change: the base's, then the shape's pose (relative to its
+    // body, or its static pose) and, for a scale change, its geometry.
+    void StandardTransformChanged(int changeMask);
 
     PPtr<PhysicMaterial> m_Material;
     PhysicsKit::Shape* m_Shape;

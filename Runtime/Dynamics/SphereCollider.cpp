@@ -127,7 +127,7 @@ bool SphereCollider::GetRelativeToParentPositionAndRotation(Transform& transform
 
 void SphereCollider::TransformChanged(int changeMask)
 {
-    TransformChangedWithOffset(changeMask, m_Center);
+    StandardTransformChanged(changeMask);
 }
 
 void SphereCollider::FetchPoseFromTransform()
