@@ -101,19 +101,6 @@ private:
     btVector3 m_From, m_To;
 };
 
-class BoxCollector : public btBroadphaseAabbCallback
-{
-public:
-    explicit BoxCollector(std::vector<const btCollisionObject*>& objects) : m_Objects(objects) {}
-    bool process(const btBroadphaseProxy* proxy) override
-    {
-        m_Objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return true;
-    }
-
-private:
-    std::vector<const btCollisionObject*>& m_Objects;
-};
 
 bool BoxesTouch(const btVector3& lo0, const btVector3& hi0, const btVector3& lo1, const btVector3& hi1)
 {
@@ -126,7 +113,7 @@ template<class Visit>
 void SceneImpl::ShapesInBox(const btVector3& minimum, const btVector3& maximum, int shapesType, uint32_t activeGroups, Visit visit) const
 {
     std::vector<const btCollisionObject*> objects;
-    BoxCollector collector(objects);
+    ObjectCollector collector(objects);
     m_Broadphase->aabbTest(minimum, maximum, collector);
     for (const btCollisionObject* object : objects)
     {

@@ -23,19 +23,6 @@ public:
     bool overlapping = false;
 };
 
-class ObjectCollector : public btBroadphaseAabbCallback
-{
-public:
-    explicit ObjectCollector(std::vector<const btCollisionObject*>& objects) : m_Objects(objects) {}
-    bool process(const btBroadphaseProxy* proxy) override
-    {
-        m_Objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return true;
-    }
-
-private:
-    std::vector<const btCollisionObject*>& m_Objects;
-};
 
 const ShapeImpl* ShapeOfPoint(const ActorImpl& actor, const btCollisionObject* object, int childIndex)
 {

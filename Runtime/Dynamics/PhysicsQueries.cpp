@@ -15,7 +15,7 @@
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Interfaces/IRaycast.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/SimpleLock.h"
 
 namespace
 {
@@ -137,7 +137,7 @@ private:
     bool Intersect(const Vector3f& origin, const Vector3f& direction, float length, PhysicsKit::Shape* const* shapes, const AABB* boxes,
                    int count, HitInfo& hit) const;
 
-    mutable Mutex m_Lock;
+    mutable SimpleLock m_Lock;
 };
 
 bool PhysXRaycast::Raycast(const Ray& ray, float maxDistance, int layerMask, HitInfo& hit) const
@@ -209,7 +209,7 @@ bool PhysXRaycast::Intersect(const Vector3f& origin, const Vector3f& direction, 
         PhysicsKit::RaycastHit kitHit;
         bool touched;
         {
-            Mutex::AutoLock lock(m_Lock);
+            SimpleLock::AutoLock lock(m_Lock);
             touched = shapes[i]->raycast(PhysicsKit::Ray{ToKit(origin), ToKit(direction)}, length, kitHit);
         }
         if (!touched)

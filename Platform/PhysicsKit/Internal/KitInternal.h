@@ -265,6 +265,21 @@ private:
 
 class SDKImpl;
 
+// The collision objects of a broadphase box query.
+class ObjectCollector : public btBroadphaseAabbCallback
+{
+public:
+    explicit ObjectCollector(std::vector<const btCollisionObject*>& objects) : m_Objects(objects) {}
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        m_Objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+
+private:
+    std::vector<const btCollisionObject*>& m_Objects;
+};
+
 // Pairs of shapes pass the scene's shape-group flags before Bullet makes contacts for them.
 class KitDispatcher : public btCollisionDispatcher
 {
