@@ -286,3 +286,28 @@ TEST_F(ColliderTest, UnloadingUnusedAssetsKeepsTheMaterialOfABoxCollider)
     EXPECT_NE(Object::IDToPointerNoThreadCheck(used), nullptr);
     EXPECT_EQ(Object::IDToPointerNoThreadCheck(unused), nullptr);
 }
+
+TEST_F(ColliderTest, TriggerFlagsFollowTheSettingAndAStaticCapsuleMovesItsActor)
+{
+    m_Manager->SetRaycastsHitTriggers(false);
+    GameObject& gameObject = NewInactive("Box", Vector3f(0, 0, 0));
+    BoxCollider& box = AddBox(gameObject, Vector3f(1, 1, 1));
+    gameObject.Activate();
+    EXPECT_EQ(ShapeOf(box).getFlags(), 0u);
+    box.SetIsTrigger(true);
+    EXPECT_EQ(ShapeOf(box).getFlags(), uint32_t(PhysicsKit::kShapeTriggerEnable | PhysicsKit::kShapeDisableRaycasting));
+    box.SetIsTrigger(false);
+    EXPECT_EQ(ShapeOf(box).getFlags(), 0u) << "visible to ray casts again";
+
+    GameObject& capsuleObject = NewInactive("Capsule", Vector3f(1, 2, 3));
+    CapsuleCollider& capsule = AddComponentOfClass<CapsuleCollider>(capsuleObject, ClassID_CapsuleCollider);
+    capsule.SetDirection(0);
+    capsuleObject.Activate();
+    TransformOf(capsule).SetPosition(Vector3f(4, 5, 6));
+    const PhysicsKit::Pose actor = ShapeOf(capsule).getActor().getGlobalPose();
+    EXPECT_EQ(Vector3f(actor.position.x, actor.position.y, actor.position.z), Vector3f(4, 5, 6));
+    // Lying along X: the kit capsule's Y axis turned onto X.
+    const Vector3f axis = RotateVectorByQuat(Quaternionf(actor.orientation.x, actor.orientation.y, actor.orientation.z, actor.orientation.w),
+                                             Vector3f(0, 1, 0));
+    EXPECT_NEAR(std::fabs(axis.x), 1.0F, 1e-5F);
+}
