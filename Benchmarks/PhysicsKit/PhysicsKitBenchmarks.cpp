@@ -1,42 +1,20 @@
 // 1,000 boxes falling onto a ground for 300 steps of 0.02 s: through the physics kit, and the same
 // scene built directly on Bullet in the same run (the kit's layer should cost at most 1.2x). The
 // direct scene gets the physical settings the kit gives its worlds and bodies (sleep velocities and
-// time, angular damping, contact threshold and multipoint contacts, split impulses), so only the
+// time, angular damping, contact thresholds and multipoint contacts, split impulses), so only the
 // layer's cost differs.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
-#include <btBulletDynamicsCommon.h>
-#include <cmath>
-
+#include "Benchmarks/PhysicsKit/BulletFallingBoxes.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
-
-extern btScalar gDeactivationTime;
-extern btScalar gContactBreakingThreshold;
 
 namespace
 {
-const int kBoxesPerSide = 10;
 const int kSteps = 300;
 const float kStep = 0.02F;
-// Both scenes slide with 0.6: Bullet multiplies the bodies' friction, the kit's material 0 is set to
-// multiply as well.
-const float kFriction = 0.7745967F;
-
-float BoxX(int i)
-{
-    return float(i % kBoxesPerSide) * 1.5F;
-}
-float BoxY(int i)
-{
-    return 2.0F + float(i / (kBoxesPerSide * kBoxesPerSide)) * 1.5F;
-}
-float BoxZ(int i)
-{
-    return float((i / kBoxesPerSide) % kBoxesPerSide) * 1.5F;
-}
 
 class AlignedAllocator : public PhysicsKit::UserAllocator
 {
@@ -68,7 +46,8 @@ void BM_FallingBoxes_Kit(benchmark::State& state)
         Scene* scene = sdk->createScene(sceneDesc);
         scene->setTiming(1.0F, 8, kTimeStepVariable);
         MaterialDesc material;
-        material.dynamicFriction = material.staticFriction = kFriction;
+        // Both scenes slide with 0.6: Bullet multiplies the bodies' friction, material 0 does so too.
+        material.dynamicFriction = material.staticFriction = kFallingBoxesFriction;
         material.frictionCombineMode = kCombineMultiply;
         scene->getMaterialFromIndex(0)->loadFromDesc(material);
         ActorDesc ground;
@@ -84,9 +63,10 @@ void BM_FallingBoxes_Kit(benchmark::State& state)
         ShapeDesc boxShape;
         boxShape.dimensions = Vec3{0.5F, 0.5F, 0.5F};
         box.shapes.push_back(boxShape);
-        for (int i = 0; i < kBoxesPerSide * kBoxesPerSide * kBoxesPerSide; ++i)
+        for (int i = 0; i < kFallingBoxes; ++i)
         {
-            box.globalPose.position = Vec3{BoxX(i), BoxY(i), BoxZ(i)};
+            const FallingBoxPosition p = FallingBoxAt(i);
+            box.globalPose.position = Vec3{p.x, p.y, p.z};
             scene->createActor(box);
         }
         state.ResumeTiming();
@@ -106,52 +86,12 @@ void BM_FallingBoxes_Bullet(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        btDefaultCollisionConfiguration configuration;
-        configuration.setConvexConvexMultipointIterations();
-        btCollisionDispatcher dispatcher(&configuration);
-        btDbvtBroadphase broadphase;
-        btSequentialImpulseConstraintSolver solver;
-        btDiscreteDynamicsWorld* world = new btDiscreteDynamicsWorld(&dispatcher, &broadphase, &solver, &configuration);
-        world->setGravity(btVector3(0, -9.81F, 0));
-        world->getSolverInfo().m_splitImpulse = 1;
-        world->getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0F;
-        world->getSolverInfo().m_restitutionVelocityThreshold = 2.0F;
-        gDeactivationTime = 0.4F;
-        gContactBreakingThreshold = 0.001F;
-        btBoxShape groundShape(btVector3(100, 0.5F, 100));
-        btRigidBody::btRigidBodyConstructionInfo groundInfo(0.0F, nullptr, &groundShape);
-        groundInfo.m_friction = kFriction;
-        groundInfo.m_startWorldTransform.setOrigin(btVector3(0, -0.5F, 0));
-        btRigidBody* groundBody = new btRigidBody(groundInfo);
-        world->addRigidBody(groundBody);
-        btBoxShape boxShape(btVector3(0.5F, 0.5F, 0.5F));
-        btVector3 inertia;
-        boxShape.calculateLocalInertia(1.0F, inertia);
-        btAlignedObjectArray<btRigidBody*> bodies;
-        for (int i = 0; i < kBoxesPerSide * kBoxesPerSide * kBoxesPerSide; ++i)
-        {
-            btRigidBody::btRigidBodyConstructionInfo info(1.0F, nullptr, &boxShape, inertia);
-            info.m_startWorldTransform.setOrigin(btVector3(BoxX(i), BoxY(i), BoxZ(i)));
-            info.m_friction = kFriction;
-            info.m_linearSleepingThreshold = 0.15F;
-            info.m_angularSleepingThreshold = 0.14F;
-            info.m_angularDamping = 1.0F - std::exp(-0.05F);
-            btRigidBody* body = new btRigidBody(info);
-            world->addRigidBody(body);
-            bodies.push_back(body);
-        }
+        BulletFallingBoxes* scene = new BulletFallingBoxes();
         state.ResumeTiming();
         for (int step = 0; step < kSteps; ++step)
-            world->stepSimulation(kStep, 0, kStep);
+            scene->Step(kStep);
         state.PauseTiming();
-        for (int i = 0; i < bodies.size(); ++i)
-        {
-            world->removeRigidBody(bodies[i]);
-            delete bodies[i];
-        }
-        world->removeRigidBody(groundBody);
-        delete groundBody;
-        delete world;
+        delete scene;
         state.ResumeTiming();
     }
 }

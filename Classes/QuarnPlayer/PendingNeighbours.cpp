@@ -53,4 +53,6 @@ void RegisterAllStrippedInternalCalls() {}
 void RegisterClass_MeshFilter() {}
 void RegisterClass_Material() {}
 void RegisterClass_Sprite() {}
+PPtr<Sprite> SpriteRenderer::GetSprite() const { return PPtr<Sprite>(); }
+AABB Sprite::GetBounds(const Vector2f&) const { return AABB(Vector3f::zero, Vector3f::zero); }
 void RegisterClass_SpriteRenderer() {}

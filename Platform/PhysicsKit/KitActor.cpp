@@ -42,6 +42,7 @@ void MaterialImpl::loadFromDesc(const MaterialDesc& desc)
 
 ShapeImpl::ShapeImpl(ActorImpl& actor, const ShapeDesc& desc)
     : m_Actor(actor)
+    , m_Skeleton(desc.ccdSkeleton)
     , m_Type(desc.type)
     , m_LocalPose(desc.localPose)
     , m_Flags(desc.flags)
@@ -54,23 +55,40 @@ ShapeImpl::ShapeImpl(ActorImpl& actor, const ShapeDesc& desc)
     switch (desc.type)
     {
         case kShapeBox:
-        {
             m_Dimensions = ToBt(desc.dimensions);
+            break;
+        case kShapeSphere:
+            m_Dimensions = btVector3(desc.radius, 0.0F, 0.0F);
+            break;
+        case kShapeCapsule:
+            m_Dimensions = btVector3(desc.radius, desc.height, 0.0F);
+            break;
+    }
+    MakeBulletShape();
+    if (IsTrigger())
+        m_Actor.OwnerScene().TriggerCountChanged(1);
+}
+
+void ShapeImpl::MakeBulletShape()
+{
+    delete m_Shape;
+    switch (m_Type)
+    {
+        case kShapeBox:
+        {
             btBoxShape* box = new btBoxShape(m_Dimensions);
             // Bullet keeps its margin inside the box; a thin box gets a thinner one.
-            const float thinnest = std::min({desc.dimensions.x, desc.dimensions.y, desc.dimensions.z});
+            const float thinnest = std::min({m_Dimensions.x(), m_Dimensions.y(), m_Dimensions.z()});
             if (thinnest < box->getMargin())
                 box->setMargin(thinnest);
             m_Shape = box;
             break;
         }
         case kShapeSphere:
-            m_Dimensions = btVector3(desc.radius, 0.0F, 0.0F);
-            m_Shape = new btSphereShape(desc.radius);
+            m_Shape = new btSphereShape(m_Dimensions.x());
             break;
         case kShapeCapsule:
-            m_Dimensions = btVector3(desc.radius, desc.height, 0.0F);
-            m_Shape = new btCapsuleShape(desc.radius, desc.height);
+            m_Shape = new btCapsuleShape(m_Dimensions.x(), m_Dimensions.y());
             break;
     }
     m_Shape->setUserPointer(this);
@@ -78,7 +96,166 @@ ShapeImpl::ShapeImpl(ActorImpl& actor, const ShapeDesc& desc)
 
 ShapeImpl::~ShapeImpl()
 {
+    if (IsTrigger())
+        m_Actor.OwnerScene().TriggerCountChanged(-1);
+    m_Actor.OwnerScene().ForgetShape(*this);
     delete m_Shape;
+}
+
+void ShapeImpl::setFlags(uint32_t flags)
+{
+    const bool wasTrigger = IsTrigger();
+    m_Flags = flags;
+    if (wasTrigger != IsTrigger())
+    {
+        m_Actor.OwnerScene().TriggerCountChanged(IsTrigger() ? 1 : -1);
+        if (!IsTrigger())
+            m_Actor.OwnerScene().ForgetShape(*this);
+        // Triggers and solid shapes pair differently with their neighbours.
+        m_Actor.RebuildCollisionShape();
+    }
+}
+
+void ShapeImpl::setLocalPose(const Pose& pose)
+{
+    if (!IsValidPose(pose))
+    {
+        KitError(kErrorInvalidParameter, "Shape::setLocalPose: invalid pose");
+        return;
+    }
+    m_LocalPose = pose;
+    m_Actor.RebuildCollisionShape();
+}
+
+void ShapeImpl::setGlobalPose(const Pose& pose)
+{
+    if (!IsValidPose(pose))
+    {
+        KitError(kErrorInvalidParameter, "Shape::setGlobalPose: invalid pose");
+        return;
+    }
+    if (!m_Actor.isDynamic() && m_Actor.getNbShapes() == 1)
+    {
+        // The only shape of a static actor moves the actor: it keeps colliding directly, without
+        // a compound around it.
+        if (!SameTransform(ToBt(m_LocalPose), btTransform::getIdentity()))
+        {
+            m_LocalPose = Pose();
+            m_Actor.RebuildCollisionShape();
+        }
+        m_Actor.setGlobalPose(pose);
+        return;
+    }
+    setLocalPose(FromBt(ToBt(m_Actor.getGlobalPose()).inverse() * ToBt(pose)));
+}
+
+btTransform ShapeImpl::WorldTransform() const
+{
+    return ToBt(m_Actor.getGlobalPose()) * ToBt(m_LocalPose);
+}
+
+void ShapeImpl::WorldAabb(btVector3& minimum, btVector3& maximum) const
+{
+    m_Shape->getAabb(WorldTransform(), minimum, maximum);
+}
+
+void ShapeImpl::getWorldBounds(Vec3& minimum, Vec3& maximum) const
+{
+    btVector3 lo, hi;
+    WorldAabb(lo, hi);
+    minimum = FromBt(lo);
+    maximum = FromBt(hi);
+}
+
+Vec3 ShapeImpl::getDimensions() const
+{
+    return m_Type == kShapeBox ? FromBt(m_Dimensions) : Vec3{};
+}
+
+void ShapeImpl::setDimensions(const Vec3& halfExtents)
+{
+    if (m_Type != kShapeBox)
+        return;
+    if (!IsFinite(halfExtents) || halfExtents.x < 0.0F || halfExtents.y < 0.0F || halfExtents.z < 0.0F)
+    {
+        KitError(kErrorInvalidParameter, "BoxShape::setDimensions: invalid dimensions");
+        return;
+    }
+    m_Dimensions = ToBt(halfExtents);
+    MakeBulletShape();
+    m_Actor.RebuildCollisionShape();
+}
+
+float ShapeImpl::getRadius() const
+{
+    return m_Type == kShapeBox ? 0.0F : m_Dimensions.x();
+}
+
+void ShapeImpl::setRadius(float radius)
+{
+    if (m_Type == kShapeBox)
+        return;
+    if (!std::isfinite(radius) || !(radius > 0.0F))
+    {
+        KitError(kErrorInvalidParameter, "Shape::setRadius: invalid radius");
+        return;
+    }
+    m_Dimensions.setX(radius);
+    MakeBulletShape();
+    m_Actor.RebuildCollisionShape();
+}
+
+float ShapeImpl::getHeight() const
+{
+    return m_Type == kShapeCapsule ? m_Dimensions.y() : 0.0F;
+}
+
+void ShapeImpl::setHeight(float height)
+{
+    if (m_Type != kShapeCapsule)
+        return;
+    if (!std::isfinite(height) || !(height >= 0.0F))
+    {
+        KitError(kErrorInvalidParameter, "CapsuleShape::setHeight: invalid height");
+        return;
+    }
+    m_Dimensions.setY(height);
+    MakeBulletShape();
+    m_Actor.RebuildCollisionShape();
+}
+
+void ShapeImpl::setCCDSkeleton(CCDSkeleton* skeleton)
+{
+    m_Skeleton = skeleton;
+    m_Actor.UpdateCCD();
+}
+
+bool ShapeImpl::checkOverlapSphere(const Vec3& center, float radius) const
+{
+    const btTransform world = WorldTransform();
+    const btVector3 p = world.invXform(ToBt(center));
+    switch (m_Type)
+    {
+        case kShapeBox:
+        {
+            const btVector3 d = m_Dimensions;
+            const btVector3 q(std::clamp(p.x(), -d.x(), d.x()), std::clamp(p.y(), -d.y(), d.y()), std::clamp(p.z(), -d.z(), d.z()));
+            return (p - q).length2() <= radius * radius;
+        }
+        case kShapeSphere:
+        {
+            const float r = m_Dimensions.x() + radius;
+            return p.length2() <= r * r;
+        }
+        case kShapeCapsule:
+        {
+            const float half = m_Dimensions.y() * 0.5F;
+            const btVector3 q(0.0F, std::clamp(p.y(), -half, half), 0.0F);
+            const float r = m_Dimensions.x() + radius;
+            return (p - q).length2() <= r * r;
+        }
+    }
+    return false;
 }
 
 Actor& ShapeImpl::getActor() const
@@ -185,8 +362,12 @@ ActorImpl::ActorImpl(SceneImpl& scene, const ActorDesc& desc)
     m_Body = new btRigidBody(info);
     m_Body->setUserPointer(this);
     m_Body->setCollisionFlags(m_Body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    // Bullet solves a contact found ahead of the impact for the gap it still has to close, which
+    // eats the bounce of a fast impact: only nearly touching contacts are solved.
+    m_Body->setContactProcessingThreshold(0.001F);
     for (const ShapeDesc& shapeDesc : desc.shapes)
         m_Shapes.push_back(new ShapeImpl(*this, shapeDesc));
+    UpdateCCD();
 
     if (m_Dynamic)
     {
@@ -244,6 +425,7 @@ ActorImpl::ActorImpl(SceneImpl& scene, const ActorDesc& desc)
 
 ActorImpl::~ActorImpl()
 {
+    m_Scene.ForgetActor(*this);
     RemoveFromWorld();
     m_Body->setCollisionShape(m_Empty);
     delete m_Compound;
@@ -302,6 +484,30 @@ void ActorImpl::RebuildCollisionShape()
         AddToWorld();
 }
 
+void ActorImpl::UpdateCCD()
+{
+    // Bullet sweeps a sphere as wide as the thinnest skeleton once a step moves farther than it.
+    float radius = 0.0F;
+    for (Shape* shape : m_Shapes)
+    {
+        const CCDSkeleton* skeleton = shape->getCCDSkeleton();
+        if (skeleton == nullptr || skeleton->getNbVertices() == 0)
+            continue;
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+        for (uint32_t i = 0; i < skeleton->getNbVertices(); ++i)
+        {
+            lo.setMin(ToBt(skeleton->getVertices()[i]));
+            hi.setMax(ToBt(skeleton->getVertices()[i]));
+        }
+        const btVector3 half = (hi - lo) * 0.5F;
+        const float thinnest = std::min({half.x(), half.y(), half.z()});
+        if (thinnest > 0.0F && (radius == 0.0F || thinnest < radius))
+            radius = thinnest;
+    }
+    m_Body->setCcdMotionThreshold(radius);
+    m_Body->setCcdSweptSphereRadius(radius);
+}
+
 Shape* ActorImpl::createShape(const ShapeDesc& desc)
 {
     if (!desc.isValid())
@@ -312,6 +518,8 @@ Shape* ActorImpl::createShape(const ShapeDesc& desc)
     ShapeImpl* shape = new ShapeImpl(*this, desc);
     m_Shapes.push_back(shape);
     RebuildCollisionShape();
+    if (desc.ccdSkeleton != nullptr)
+        UpdateCCD();
     return shape;
 }
 

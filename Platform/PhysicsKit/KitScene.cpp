@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -114,7 +115,14 @@ SceneImpl::SceneImpl(SDKImpl& sdk, const SceneDesc& desc)
     , m_Method(desc.timeStepMethod)
     , m_SimulatedTime(0.0)
     , m_Accumulator(0.0F)
+    , m_TriggerReport(nullptr)
+    , m_ContactReport(nullptr)
+    , m_Notify(nullptr)
+    , m_TriggerShapeCount(0)
+    , m_DetectStamp(0)
+    , m_ContactCount(0)
 {
+    std::memset(m_SmallPairFlags, 0, sizeof(m_SmallPairFlags));
     gContactAddedCallback = &ContactAdded;
     gCompoundChildShapePairCallback = &ChildPairAllowed;
     gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
@@ -319,11 +327,20 @@ void SceneImpl::setActorGroupPairFlags(uint16_t group1, uint16_t group2, uint32_
         if (m_PairFlagKeys[i] == key)
         {
             m_PairFlagValues[i] = flags;
+            UpdateSmallPairFlags();
             return;
         }
     }
     m_PairFlagKeys.push_back(key);
     m_PairFlagValues.push_back(flags);
+    UpdateSmallPairFlags();
+}
+
+void SceneImpl::UpdateSmallPairFlags()
+{
+    for (uint16_t i = 0; i < kSmallGroups; ++i)
+        for (uint16_t j = 0; j < kSmallGroups; ++j)
+            m_SmallPairFlags[i][j] = getActorGroupPairFlags(i, j);
 }
 
 uint32_t SceneImpl::getActorGroupPairFlags(uint16_t group1, uint16_t group2) const
@@ -337,6 +354,14 @@ uint32_t SceneImpl::getActorGroupPairFlags(uint16_t group1, uint16_t group2) con
 
 void SceneImpl::simulate(float elapsedTime)
 {
+    if (elapsedTime == 0.0F)
+    {
+        // No time passes, but what moved meanwhile is still found and reported.
+        m_World->performDiscreteCollisionDetection();
+        DetectTriggers();
+        DetectContacts(0.0F);
+        return;
+    }
     if (!(elapsedTime > 0.0F) || !std::isfinite(elapsedTime))
         return;
     if (m_Method == kTimeStepVariable)
@@ -348,6 +373,8 @@ void SceneImpl::simulate(float elapsedTime)
         for (uint32_t i = 0; i < steps; ++i)
             Step(subStep);
         m_SimulatedTime += double(elapsedTime);
+        DetectTriggers();
+        DetectContacts(subStep);
         return;
     }
     m_Accumulator += elapsedTime;
@@ -361,6 +388,11 @@ void SceneImpl::simulate(float elapsedTime)
     }
     if (steps == m_MaxIter)
         m_Accumulator = 0.0F;
+    if (steps > 0)
+    {
+        DetectTriggers();
+        DetectContacts(m_MaxTimestep);
+    }
 }
 
 void SceneImpl::Step(float dt)

@@ -138,7 +138,9 @@ bool BodyDesc::isValid() const
 
 bool ShapeDesc::isValid() const
 {
-    if (!IsValidPose(localPose) || group >= 32 || !(density > 0.0F) || !Finite(density))
+    if (!IsValidPose(localPose) || group >= 32 || !(density > 0.0F) || !Finite(density) || materialIndex == 0xFFFF)
+        return false;
+    if (!(skinWidth == -1.0F || skinWidth >= 0.0F))
         return false;
     switch (type)
     {
@@ -197,6 +199,74 @@ SDKImpl::~SDKImpl()
 {
     while (!m_Scenes.empty())
         releaseScene(*m_Scenes.back());
+    while (!m_Skeletons.empty())
+        releaseCCDSkeleton(*m_Skeletons.back());
+}
+
+namespace
+{
+class SkeletonImpl : public CCDSkeleton, public KitObject
+{
+public:
+    uint32_t getNbVertices() const override { return uint32_t(vertices.size()); }
+    uint32_t getNbTriangles() const override { return uint32_t(triangles.size() / 3); }
+    const Vec3* getVertices() const override { return vertices.data(); }
+    const uint32_t* getTriangles() const override { return triangles.data(); }
+    ~SkeletonImpl() override {}
+
+    std::vector<Vec3> vertices;
+    std::vector<uint32_t> triangles;
+};
+} // namespace
+
+CCDSkeleton* SDKImpl::createCCDSkeleton(const SimpleTriangleMesh& mesh)
+{
+    if (mesh.numVertices == 0 || mesh.numTriangles == 0 || mesh.points == nullptr || mesh.triangles == nullptr ||
+        mesh.pointStrideBytes < 12 || mesh.triangleStrideBytes < 12)
+    {
+        KitError(kErrorInvalidParameter, "createCCDSkeleton: invalid mesh");
+        return nullptr;
+    }
+    SkeletonImpl* skeleton = new SkeletonImpl();
+    const uint8_t* points = static_cast<const uint8_t*>(mesh.points);
+    for (uint32_t i = 0; i < mesh.numVertices; ++i)
+    {
+        Vec3 v;
+        std::memcpy(&v, points + size_t(i) * mesh.pointStrideBytes, sizeof(v));
+        skeleton->vertices.push_back(v);
+    }
+    const uint8_t* triangles = static_cast<const uint8_t*>(mesh.triangles);
+    for (uint32_t i = 0; i < mesh.numTriangles; ++i)
+    {
+        uint32_t t[3];
+        std::memcpy(t, triangles + size_t(i) * mesh.triangleStrideBytes, sizeof(t));
+        for (uint32_t index : t)
+        {
+            if (index >= mesh.numVertices)
+            {
+                delete skeleton;
+                KitError(kErrorInvalidParameter, "createCCDSkeleton: a triangle names a vertex the mesh lacks");
+                return nullptr;
+            }
+            skeleton->triangles.push_back(index);
+        }
+    }
+    m_Skeletons.push_back(skeleton);
+    return skeleton;
+}
+
+void SDKImpl::releaseCCDSkeleton(CCDSkeleton& skeleton)
+{
+    for (size_t i = 0; i < m_Skeletons.size(); ++i)
+    {
+        if (m_Skeletons[i] == &skeleton)
+        {
+            m_Skeletons.erase(m_Skeletons.begin() + long(i));
+            delete static_cast<SkeletonImpl*>(&skeleton);
+            return;
+        }
+    }
+    KitError(kErrorInvalidOperation, "releaseCCDSkeleton: not a skeleton of this SDK");
 }
 
 Scene* SDKImpl::createScene(const SceneDesc& desc)
@@ -287,9 +357,9 @@ SDK* CreatePhysicsSDK(uint32_t version, UserAllocator* allocator, UserErrorStrea
     // Bullet's deactivation clock counts up to this; the kit's wake counter is what is left of it.
     gDeactivationTime = kDefaultWakeCounter;
     gDisableDeactivation = false;
-    // Bullet solves a contact found ahead of the impact for the gap it still has to close, which
-    // eats the bounce of a fast impact; contacts are kept only when nearly touching.
-    gContactBreakingThreshold = 0.001F;
+    // Contacts are kept while within the skin width, so touching pairs stay touching from step to
+    // step; each body solves only those nearly touching (see the actor).
+    gContactBreakingThreshold = 0.02F;
     s_SDK = new SDKImpl();
     return s_SDK;
 }

@@ -8,10 +8,12 @@
 // aligned) and error stream, SDK parameters, scenes (simulate, timing, gravity, materials by index
 // with combine modes, shape-group collision flags, actor-group pair flags), static, dynamic and
 // kinematic actors with box, sphere and capsule shapes, mass from shapes, sleeping with a wake
-// counter per body, kinematic targets, forces and torques in the force modes 0, 1, 2 and 5.
-// Does not implement: contact and trigger reports, joints, meshes and cooking, height fields,
-// cloth, character controllers, ray casts, anisotropic friction in contacts (the direction and
-// flag are kept and read back only), per-body solver iteration counts (kept and read back only).
+// counter per body, kinematic targets, forces and torques in the force modes 0, 1, 2 and 5,
+// trigger shapes, contact and trigger reports (delivered in fetchResults), closest and all-hits ray
+// casts, sphere and box overlaps, per-shape ray and sphere tests, CCD skeletons.
+// Does not implement: joints, meshes and cooking, height fields, cloth, character controllers,
+// anisotropic friction in contacts (the direction and flag are kept and read back only), per-body
+// solver iteration counts (kept and read back only), contact reports for pairs of a released actor.
 //
 // Poses, velocities and forces are given in the actor's frame and in world space as the caller
 // sees them; the kit converts them to and from the body's centre of mass.
@@ -177,7 +179,41 @@ enum ShapeFlag
     kShapeTriggerOnEnter = 0x1,
     kShapeTriggerOnLeave = 0x2,
     kShapeTriggerOnStay = 0x4,
-    kShapeTriggerEnable = 0x7
+    kShapeTriggerEnable = 0x7,
+    kShapeDisableRaycasting = 0x40,
+    kShapeDynamicDynamicCCD = 0x2000
+};
+
+// Which shapes a scene query looks at.
+enum ShapesType
+{
+    kStaticShapes = 1,
+    kDynamicShapes = 2,
+    kAllShapes = 3
+};
+
+// A closed triangle mesh in a shape's own space; the kit sweeps it for continuous collision.
+struct SimpleTriangleMesh
+{
+    uint32_t numVertices = 0;
+    uint32_t numTriangles = 0;
+    uint32_t pointStrideBytes = 12;
+    uint32_t triangleStrideBytes = 12;
+    const void* points = nullptr;
+    const void* triangles = nullptr;
+    uint32_t flags = 0;
+};
+
+class CCDSkeleton
+{
+public:
+    virtual uint32_t getNbVertices() const = 0;
+    virtual uint32_t getNbTriangles() const = 0;
+    virtual const Vec3* getVertices() const = 0;
+    virtual const uint32_t* getTriangles() const = 0;
+
+protected:
+    virtual ~CCDSkeleton() {}
 };
 
 struct ShapeDesc
@@ -194,6 +230,7 @@ struct ShapeDesc
     Vec3 dimensions = {1.0F, 1.0F, 1.0F};
     float radius = 1.0F;
     float height = 1.0F;
+    CCDSkeleton* ccdSkeleton = nullptr;
 
     bool isValid() const;
 };
@@ -253,6 +290,88 @@ enum ContactPairFlag
     kNotifyOnTouch = 0x8
 };
 
+class Shape;
+class Actor;
+
+struct Ray
+{
+    Vec3 orig;
+    // Unit length.
+    Vec3 dir;
+};
+
+struct RaycastHit
+{
+    Shape* shape = nullptr;
+    Vec3 worldImpact;
+    Vec3 worldNormal;
+    uint32_t faceID = 0;
+    float distance = 0.0F;
+    float u = 0.0F, v = 0.0F;
+};
+
+// Report objects: the kit calls them inside fetchResults (and the queries' ones inside the query),
+// on the caller's thread.
+class UserRaycastReport
+{
+public:
+    virtual ~UserRaycastReport() {}
+    // False stops the query.
+    virtual bool onHit(const RaycastHit& hit) = 0;
+};
+
+class UserShapeReport
+{
+public:
+    virtual ~UserShapeReport() {}
+    // One batch of shapes; false stops the query.
+    virtual bool onEvent(uint32_t count, Shape** shapes) = 0;
+};
+
+class UserTriggerReport
+{
+public:
+    virtual ~UserTriggerReport() {}
+    // status: kShapeTriggerOnEnter, kShapeTriggerOnLeave or kShapeTriggerOnStay.
+    virtual void onTrigger(Shape& triggerShape, Shape& otherShape, uint32_t status) = 0;
+};
+
+struct ContactPatch
+{
+    Vec3 normal;
+    std::vector<Vec3> points;
+};
+
+// The contacts of one pair of shapes; a shape released since the step is null and marked deleted.
+struct ContactShapePair
+{
+    Shape* shapes[2] = {nullptr, nullptr};
+    bool deleted[2] = {false, false};
+    std::vector<ContactPatch> patches;
+};
+
+// One report per pair of actors and step. Normals point from actor 1 towards actor 0.
+struct ContactPair
+{
+    Actor* actors[2] = {nullptr, nullptr};
+    std::vector<ContactShapePair> shapePairs;
+    Vec3 sumNormalForce;
+    Vec3 sumFrictionForce;
+};
+
+class UserContactReport
+{
+public:
+    virtual ~UserContactReport() {}
+    virtual void onContactNotify(ContactPair& pair, uint32_t events) = 0;
+};
+
+class UserNotify
+{
+public:
+    virtual ~UserNotify() {}
+};
+
 class Actor;
 class Scene;
 class SDK;
@@ -287,6 +406,22 @@ public:
     virtual Pose getGlobalPose() const = 0;
     virtual void* getUserData() const = 0;
     virtual void setUserData(void* userData) = 0;
+    // The pose in the actor's frame; setGlobalPose sets it from a world pose.
+    virtual void setLocalPose(const Pose& pose) = 0;
+    virtual void setGlobalPose(const Pose& pose) = 0;
+    virtual void getWorldBounds(Vec3& minimum, Vec3& maximum) const = 0;
+    // Geometry of the shape's type; other types ignore the call. Invalid values are refused.
+    virtual Vec3 getDimensions() const = 0;
+    virtual void setDimensions(const Vec3& halfExtents) = 0;
+    virtual float getRadius() const = 0;
+    virtual void setRadius(float radius) = 0;
+    virtual float getHeight() const = 0;
+    virtual void setHeight(float height) = 0;
+    virtual CCDSkeleton* getCCDSkeleton() const = 0;
+    virtual void setCCDSkeleton(CCDSkeleton* skeleton) = 0;
+    // Exact tests of this shape alone.
+    virtual bool raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const = 0;
+    virtual bool checkOverlapSphere(const Vec3& center, float radius) const = 0;
 
 protected:
     virtual ~Shape() {}
@@ -408,6 +543,26 @@ public:
     // Seconds simulated since creation.
     virtual double getSimulatedTime() const = 0;
 
+    virtual void setUserTriggerReport(UserTriggerReport* report) = 0;
+    virtual UserTriggerReport* getUserTriggerReport() const = 0;
+    virtual void setUserContactReport(UserContactReport* report) = 0;
+    virtual UserContactReport* getUserContactReport() const = 0;
+    virtual void setUserNotify(UserNotify* notify) = 0;
+    virtual UserNotify* getUserNotify() const = 0;
+
+    // Queries: shapes of the groups set in activeGroups; shapes flagged kShapeDisableRaycasting are
+    // skipped by ray casts. The closest hit's shape, or null.
+    virtual Shape* raycastClosestShape(const Ray& ray, int shapesType, RaycastHit& hit, uint32_t activeGroups, float maxDistance) const = 0;
+    // Every hit, in the kit's order; the number of hits.
+    virtual uint32_t raycastAllShapes(const Ray& ray, UserRaycastReport& report, int shapesType, uint32_t activeGroups,
+                                      float maxDistance) const = 0;
+    // Shapes whose bounds overlap the sphere (coarse) or the box; at most maxShapes into shapes
+    // when it is given, else all to the report. The number found.
+    virtual uint32_t overlapSphereShapes(const Vec3& center, float radius, int shapesType, uint32_t maxShapes, Shape** shapes,
+                                         UserShapeReport* report, uint32_t activeGroups) const = 0;
+    virtual uint32_t overlapAABBShapes(const Vec3& minimum, const Vec3& maximum, int shapesType, uint32_t maxShapes, Shape** shapes,
+                                       UserShapeReport* report, uint32_t activeGroups) const = 0;
+
 protected:
     virtual ~Scene() {}
 };
@@ -422,6 +577,10 @@ public:
     // False (and nothing stored) for an unknown parameter or a value outside its range.
     virtual bool setParameter(int parameter, float value) = 0;
     virtual float getParameter(int parameter) const = 0;
+    // Null for a mesh without triangles or with an index out of range.
+    virtual CCDSkeleton* createCCDSkeleton(const SimpleTriangleMesh& mesh) = 0;
+    virtual void releaseCCDSkeleton(CCDSkeleton& skeleton) = 0;
+    virtual uint32_t getNbCCDSkeletons() const = 0;
     // Releases every scene and the SDK itself.
     virtual void release() = 0;
 

@@ -5,9 +5,11 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/Internal/KitConversions.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/Dynamics/PhysicsQueries.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
@@ -149,6 +151,7 @@ void PhysicsManager::InitializeClass()
 {
     RegisterAllowNameConversion("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
     InitializePhysicsModule();
+    InitializeRaycastInterface();
     gDynamicsSDK = PhysicsKit::CreatePhysicsSDK(PhysicsKit::kSDKVersion, &gNovodexAllocator, &gErrorStream, PhysicsKit::SDKDesc());
     if (gDynamicsSDK == nullptr)
         DebugStringToFile("Couldn't load physics", 0, "", __LINE__, kOutOfMemoryError);
@@ -168,13 +171,20 @@ void PhysicsManager::InitializeClass()
 void PhysicsManager::CleanupClass()
 {
     GlobalCallbacks::Get().didUnloadScene.Unregister(&ManagerHook<&PhysicsManager::RecreateScene>);
+    CleanupRaycastInterface();
     CleanupPhysicsModule();
     if (gDynamicsSDK == nullptr)
         return;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->CleanupReports();
     std::vector<PhysicMaterial*> materials;
     std::vector<PhysicsKit::MaterialDesc> descriptions;
     ReleaseMaterials(materials, descriptions);
-    // Bodies that outlive the kit must not keep actors of released scenes.
+    // Colliders and bodies that outlive the kit must not keep shapes and actors of released scenes.
+    std::vector<Object*> colliders;
+    Object::FindObjectsOfType(ClassID_Collider, &colliders, false);
+    for (Object* collider : colliders)
+        static_cast<Collider*>(collider)->Cleanup();
     std::vector<Object*> bodies;
     Object::FindObjectsOfType(ClassID_Rigidbody, &bodies, false);
     for (Object* body : bodies)
@@ -218,10 +228,13 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
     , m_LayerCollisionMatrix(kLayerCount, kAllLayers)
     , m_TransformMessageEnabled(true)
     , m_CachedDefaultMaterial(nullptr)
+    , m_RecordedContactCount(0)
+    , m_ImmediateDestructionWasDisabled(false)
 {
     Object::FindAllDerivedClasses(ClassID_Collider, m_ColliderClassIDs, true);
     if (gDynamicsSDK == nullptr)
         return;
+    CreateReports();
     gDynamicsSDK->setParameter(PhysicsKit::kParamSkinWidth, 0.01F);
     gDynamicsSDK->setParameter(PhysicsKit::kParamContinuousCD, 1.0F);
     gDynamicsSDK->setParameter(PhysicsKit::kParamCCDEpsilon, 0.01F);
@@ -230,6 +243,10 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
 
 PhysicsManager::~PhysicsManager()
 {
+    // Only the manager in the context installed its reports on the scene.
+    if (GetDynamicsScene() != nullptr && GetDynamicsScene()->getUserContactReport() != nullptr &&
+        (GetPhysicsManagerPtr() == this || GetPhysicsManagerPtr() == nullptr))
+        CleanupReports();
     m_InterpolatedBodies.clear();
     for (List<Rigidbody>& list : m_SortedBodies)
         list.clear();
@@ -352,6 +369,10 @@ void PhysicsManager::FixedUpdate()
     gDynamicsScene->flushStream();
     gDynamicsScene->fetchResults(true);
 
+    // Recorded colliders and bodies stay valid until the reports are delivered: the write-back's
+    // velocity messages reach scripts too.
+    m_ImmediateDestructionWasDisabled = GetDisableImmediateDestruction();
+    SetDisableImmediateDestruction(true);
     SetTransformMessageEnabled(false);
     for (List<Rigidbody>& list : m_SortedBodies)
     {
@@ -361,7 +382,8 @@ void PhysicsManager::FixedUpdate()
             if (!IsAwake(body) || body.IsPoseFromTransform())
                 continue;
             GameObject& gameObject = body.GetGameObject();
-            gameObject.GetComponentTransform().SetPositionAndRotationSafe(body.GetPosition(), body.GetRotation());
+            const PhysicsKit::Pose pose = body.GetActor()->getGlobalPose();
+            gameObject.GetComponentTransform().SetPositionAndRotationSafe(FromKit(pose.position), FromKit(pose.orientation));
             if ((gameObject.GetSupportedMessages() & Quarn::kSupportsVelocityChange) != 0)
             {
                 const Vector3f velocity = body.GetVelocity();
@@ -372,6 +394,7 @@ void PhysicsManager::FixedUpdate()
         }
     }
     SetTransformMessageEnabled(true);
+    ProcessRecordedReports();
 }
 
 void PhysicsManager::Update()
@@ -442,6 +465,8 @@ void PhysicsManager::RefreshWhenPaused()
     gDynamicsScene->flushCaches();
     gDynamicsScene->flushStream();
     gDynamicsScene->fetchResults(true);
+    m_ImmediateDestructionWasDisabled = GetDisableImmediateDestruction();
+    ProcessRecordedReports();
 }
 
 // ---- Scene renewal -----------------------------------------------------------------------------
@@ -480,9 +505,11 @@ void PhysicsManager::RecreateScene()
     Object::FindObjectsOfType(ClassID_Rigidbody, &bodies, false);
     for (Object* body : bodies)
         static_cast<Rigidbody*>(body)->CleanupInternal(false);
+    CleanupReports();
     gDynamicsSDK->releaseScene(*gDynamicsScene);
     gDynamicsScene = nullptr;
     CreateDynamicsScene();
+    CreateReports();
     for (size_t i = 0; i < materials.size(); ++i)
     {
         PhysicMaterial& material = *materials[i];

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "Runtime/Dynamics/Collision.h"
+
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Quaternion.h"
@@ -21,6 +23,12 @@ struct MaterialDesc;
 }
 class PhysicMaterial;
 class Rigidbody;
+class Collider;
+class Ray;
+struct RaycastHit;
+class TriggerMessage;
+class ContactMessage;
+class BrokenJointMessage;
 
 // One per body with interpolation or extrapolation on, owned by the body.
 struct RigidbodyInterpolationInfo
@@ -62,6 +70,8 @@ class PhysicsManager : public GlobalGameManager
     void SetGravity(const Vector3f& gravity);
     int GetSolverIterationCount() const { return m_SolverIterationCount; }
     bool GetRaycastsHitTriggers() const { return m_RaycastsHitTriggers; }
+    // Shapes made afterwards follow it; live trigger shapes keep their flag.
+    void SetRaycastsHitTriggers(bool hit) { m_RaycastsHitTriggers = hit; }
     const std::vector<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
     // A matrix stored with fewer than 32 rows reads the missing rows as all layers.
     uint32_t GetLayerCollisionRow(int layer) const;
@@ -76,6 +86,20 @@ class PhysicsManager : public GlobalGameManager
     void SetupCollisionLayerMatrix();
     void SetupDefaultMaterial();
     static void ReleaseMaterials(std::vector<PhysicMaterial*>& materials, std::vector<PhysicsKit::MaterialDesc>& descriptions);
+
+    // Reports of the active scene, recorded inside the kit's fetch and delivered after the write-back.
+    void CreateReports();
+    void CleanupReports();
+    void ProcessRecordedReports();
+    std::vector<RecordedTrigger>& GetRecordedTriggers() { return m_RecordedTriggers; }
+    std::vector<Collision>& GetRecordedContacts() { return m_RecordedContacts; }
+    size_t& GetRecordedContactCount() { return m_RecordedContactCount; }
+    std::vector<RecordedJointBreak>& GetRecordedJointBreaks() { return m_RecordedJointBreaks; }
+
+    // Queries against the active scene. The vectors stay valid until the next call.
+    bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, int layerMask);
+    const std::vector<RaycastHit>& RaycastAll(const Ray& ray, float maxDistance, int layerMask);
+    const std::vector<Collider*>& OverlapSphere(const Vector3f& center, float radius, int layerMask);
 
 protected:
     ~PhysicsManager() override;
@@ -92,6 +116,15 @@ private:
     std::vector<int> m_ColliderClassIDs;
     List<RigidbodyInterpolationInfo> m_InterpolatedBodies;
     List<Rigidbody> m_SortedBodies[kMaxSortedDepth];
+
+    std::vector<RecordedTrigger> m_RecordedTriggers;
+    // The first m_RecordedContactCount are live; the rest keep their memory for the next step.
+    std::vector<Collision> m_RecordedContacts;
+    size_t m_RecordedContactCount;
+    std::vector<RecordedJointBreak> m_RecordedJointBreaks;
+    std::vector<Collider*> m_OverlapResults;
+    // Whether immediate destruction was forbidden before the write-back forbade it.
+    bool m_ImmediateDestructionWasDisabled;
 };
 
 void RegisterClass_PhysicsManager();

@@ -3,9 +3,12 @@
 #include <new>
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Interfaces/IPhysics.h"
 
 namespace
@@ -28,6 +31,11 @@ public:
         state->angularVelocity = body.GetAngularVelocity();
     }
     Vector3f GetRigidBodyVelocity(const Rigidbody& body) override { return body.GetVelocity(); }
+    int GetColliderMaterialInstanceID(Quarn::Component& component) override
+    {
+        const Collider* collider = dynamic_pptr_cast<Collider>(&component);
+        return collider != nullptr ? collider->GetMaterial().GetInstanceID() : 0;
+    }
     Vector3f GetGravity() override
     {
         PhysicsManager* manager = GetPhysicsManagerPtr();
@@ -54,8 +62,12 @@ void CleanupPhysicsModule()
 
 void RegisterPhysicsClasses(ClassRegistrationContext&)
 {
-    // The others (colliders, joints, constant force, cloth) register here as their issues land.
+    // The others (mesh colliders, joints, constant force, cloth) register here as their issues land.
     RegisterClass_Rigidbody();
     RegisterClass_PhysicsManager();
+    RegisterClass_Collider();
+    RegisterClass_BoxCollider();
     RegisterClass_PhysicMaterial();
+    RegisterClass_SphereCollider();
+    RegisterClass_CapsuleCollider();
 }

@@ -14,4 +14,5 @@ void RegisterModule_Physics()
 {
     static ModuleRegistrationInfo info = {&RegisterPhysicsClasses, &RegisterPhysicsICallModule};
     RegisterModuleInfo(info);
+    AddModuleClassRegistration(&RegisterPhysicsClasses);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/Internal/KitConversions.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Graphics/Transform.h"
@@ -246,11 +247,19 @@ void Rigidbody::CleanupInternal(bool recreateColliders)
 {
     if (m_Actor != nullptr)
     {
-        // The colliders that put shapes on this actor release and re-create them (issue 55 builds
-        // colliders; until then an actor of a body has no shapes).
-        (void)recreateColliders;
+        // The colliders with shapes on this actor let go of them, and find a body higher up or
+        // become static when asked to.
+        std::vector<Collider*> colliders;
+        for (uint32_t i = 0; i < m_Actor->getNbShapes(); ++i)
+            if (Collider* collider = static_cast<Collider*>(m_Actor->getShapes()[i]->getUserData()))
+                colliders.push_back(collider);
+        for (Collider* collider : colliders)
+            collider->Cleanup();
         m_Actor->getScene().releaseActor(*m_Actor);
         m_Actor = nullptr;
+        if (recreateColliders)
+            for (Collider* collider : colliders)
+                collider->RecreateCollider(this);
         if (m_InterpolationInfo != nullptr)
         {
             QUARN_DELETE(m_InterpolationInfo, kMemPhysics);
@@ -515,7 +524,15 @@ void Rigidbody::SetCollisionDetectionMode(int mode)
         return;
     m_CollisionDetection = mode;
     m_AppliedCollisionDetection = mode;
-    // Colliders re-create their shapes with the new mode (issue 55).
+    // The colliders' shapes take their skeletons and flags from the mode when they are made.
+    if (m_Actor == nullptr)
+        return;
+    std::vector<Collider*> colliders;
+    for (uint32_t i = 0; i < m_Actor->getNbShapes(); ++i)
+        if (Collider* collider = static_cast<Collider*>(m_Actor->getShapes()[i]->getUserData()))
+            colliders.push_back(collider);
+    for (Collider* collider : colliders)
+        collider->ReCreate();
 }
 
 void Rigidbody::SetInterpolation(int interpolation)

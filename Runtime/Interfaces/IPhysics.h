@@ -2,8 +2,8 @@
 
 // Interface of the 3D physics module (PhysicsModule). The module sets the pointer when it initialises and clears it when it
 // cleans up; the engine core tests it for null where the module may be absent. The operations whose
-// Parts come later (cooked meshes, height fields, skinned cloth, the capsule height, collider
-// references) join with the issues that build them.
+// Parts come later (cooked meshes, height fields, skinned cloth, the capsule height) join with the
+// issues that build them.
 
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
@@ -11,6 +11,10 @@
 struct OxbindObject;
 class Collision;
 class Rigidbody;
+namespace Quarn
+{
+class Component;
+}
 
 class IPhysics
 {
@@ -30,6 +34,11 @@ public:
     virtual Vector3f GetGravity() = 0;
     // The script object that a collision message carries to script components (null when none).
     virtual OxbindObject* ConvertContactToMono(Collision* collision) { (void)collision; return nullptr; }
+    // The instance ids in a collider's references, for the unused-asset collection. They take the
+    // component: the engine below the physics module cannot name the collider classes. 0 for none.
+    virtual int GetColliderMaterialInstanceID(Quarn::Component& collider) = 0;
+    // The mesh collider's mesh: none until mesh colliders exist (stand-in until issue 67).
+    virtual int GetColliderSharedMeshInstanceID(Quarn::Component& meshCollider) { (void)meshCollider; return 0; }
 };
 
 IPhysics* GetIPhysics();

@@ -8,6 +8,7 @@
 
 class AABB;
 class MinMaxAABB;
+class Ray;
 
 struct BatchedRaycast
 {
@@ -16,10 +17,31 @@ struct BatchedRaycast
     Vector3f to;
 };
 
+struct HitInfo
+{
+    Vector3f intersection;
+    Vector3f normal;
+    int colliderInstanceID;
+    // The collider's Rigidbody, or the collider itself when it has none.
+    int rigidBodyOrColliderInstanceID;
+};
+
+struct BatchedRaycastResult
+{
+    // The ray's position in its batch.
+    unsigned int index;
+    HitInfo hitInfo;
+};
+
 class IRaycast
 {
 public:
     virtual ~IRaycast() {}
+    // The results array has room for one result per ray; the number of results. May be called from
+    // several threads at once.
+    virtual size_t BatchIntersect(const dynamic_array<BatchedRaycast>& rays, dynamic_array<BatchedRaycastResult>& results,
+                                  unsigned int layerMask, bool staticOnly) const = 0;
+    virtual bool Raycast(const Ray& ray, float maxDistance, int layerMask, HitInfo& hit) const = 0;
 
     // The smallest box holding every ray's start and end point; an empty batch gives the empty
     // (inverted) box.

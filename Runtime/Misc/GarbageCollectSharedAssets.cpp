@@ -11,6 +11,7 @@
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -223,10 +224,20 @@ void GarbageCollectorState::MarkDependencies(int index)
                 return;
             }
             break;
+        case ClassID_MeshCollider:
+        case ClassID_BoxCollider:
+        {
+            MarkObject(GameObjectOf(object));
+            IPhysics* physics = GetIPhysics();
+            if (physics == nullptr)
+                break;
+            Quarn::Component& collider = static_cast<Quarn::Component&>(object);
+            MarkInstanceIDAsRoot(physics->GetColliderMaterialInstanceID(collider));
+            if (objects[size_t(index)].GetClassID() == ClassID_MeshCollider)
+                MarkInstanceIDAsRoot(physics->GetColliderSharedMeshInstanceID(collider));
+            return;
+        }
         default:
-            // Colliders (mesh and box) take this road until their classes and the physics interface's
-            // material and shared-mesh look-ups exist (issue 55); their reference transfer visits the
-            // same game object, material and mesh.
             break;
     }
     object.VirtualRedirectTransfer(remapPass);

@@ -32,6 +32,7 @@
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -82,4 +83,6 @@ void RegisterAllClasses()
     RegisterClass_AudioSource();
     RegisterClass_AudioBehaviour();
     RegisterClass_AudioClip();
+    // 3D and 2D physics (their managers included) come from the modules the program links.
+    RegisterModuleClasses();
 }

@@ -6,6 +6,26 @@ namespace
 {
 ModuleRegistrationInfo gModules[kMaxRegisteredModules];
 int gModuleCount = 0;
+void (*gModuleClassLists[kMaxRegisteredModules])(ClassRegistrationContext&);
+int gModuleClassListCount = 0;
+}
+
+void AddModuleClassRegistration(void (*registerClasses)(ClassRegistrationContext&))
+{
+    for (int i = 0; i < gModuleClassListCount; ++i)
+        if (gModuleClassLists[i] == registerClasses)
+            return;
+    if (gModuleClassListCount < kMaxRegisteredModules)
+        gModuleClassLists[gModuleClassListCount++] = registerClasses;
+}
+
+void RegisterModuleClasses()
+{
+    if (gModuleCount == 0)
+        RegisterStaticallyLinkedModules();
+    ClassRegistrationContext context;
+    for (int i = 0; i < gModuleClassListCount; ++i)
+        gModuleClassLists[i](context);
 }
 
 void RegisterModuleInfo(ModuleRegistrationInfo& info)

@@ -2,7 +2,10 @@
 
 // The statically linked engine modules and the registration of every internal call.
 
-struct ClassRegistrationContext;
+// What a module's class list is given; nothing yet.
+struct ClassRegistrationContext
+{
+};
 
 struct ModuleRegistrationInfo
 {
@@ -16,6 +19,12 @@ enum { kMaxRegisteredModules = 10 };
 void RegisterModuleInfo(ModuleRegistrationInfo& info);
 int GetRegisteredModuleCount();
 const ModuleRegistrationInfo& GetRegisteredModuleInfo(int index);
+
+// Modules that programs link only when they use them (3D and 2D physics) add their class list from
+// their entry, so the class registration reaches them without a link dependency.
+void AddModuleClassRegistration(void (*registerClasses)(ClassRegistrationContext&));
+// Registers the modules on first use, then runs every class list added.
+void RegisterModuleClasses();
 
 // Calls the modules' registration entries: navigation, animation, 3D physics, terrain, 2D physics,
 // audio, UI.

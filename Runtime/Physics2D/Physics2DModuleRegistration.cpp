@@ -14,4 +14,5 @@ void RegisterModule_Physics2D()
 {
     static ModuleRegistrationInfo info = {&RegisterPhysics2DClasses, &RegisterPhysics2DICallModule};
     RegisterModuleInfo(info);
+    AddModuleClassRegistration(&RegisterPhysics2DClasses);
 }

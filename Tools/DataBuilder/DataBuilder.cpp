@@ -15,6 +15,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -107,6 +108,8 @@ DataBuilderEngine::DataBuilderEngine()
     RegisterClass_ResourceManager();
     RegisterClass_Shader();
     RegisterClass_ScriptMapper();
+    // The linked modules' classes: with 3D and 2D physics their settings managers are written too.
+    RegisterModuleClasses();
     Object::InitializeAllClasses();
     ManagerContextInitializeClasses();
     GameObject::InitializeMessageIdentifiers();

@@ -4,6 +4,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <unordered_map>
+
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
 namespace PhysicsKit
@@ -85,13 +87,28 @@ public:
     uint16_t getMaterial() const override { return m_Material; }
     void setMaterial(uint16_t materialIndex) override { m_Material = materialIndex; }
     uint32_t getFlags() const override { return m_Flags; }
-    void setFlags(uint32_t flags) override { m_Flags = flags; }
+    void setFlags(uint32_t flags) override;
     Pose getLocalPose() const override { return m_LocalPose; }
     Pose getGlobalPose() const override;
     void* getUserData() const override { return m_UserData; }
     void setUserData(void* userData) override { m_UserData = userData; }
+    void setLocalPose(const Pose& pose) override;
+    void setGlobalPose(const Pose& pose) override;
+    void getWorldBounds(Vec3& minimum, Vec3& maximum) const override;
+    Vec3 getDimensions() const override;
+    void setDimensions(const Vec3& halfExtents) override;
+    float getRadius() const override;
+    void setRadius(float radius) override;
+    float getHeight() const override;
+    void setHeight(float height) override;
+    CCDSkeleton* getCCDSkeleton() const override { return m_Skeleton; }
+    void setCCDSkeleton(CCDSkeleton* skeleton) override;
+    bool raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
+    bool checkOverlapSphere(const Vec3& center, float radius) const override;
 
     btCollisionShape* Bullet() const { return m_Shape; }
+    btTransform WorldTransform() const;
+    void WorldAabb(btVector3& minimum, btVector3& maximum) const;
     ActorImpl& Owner() const { return m_Actor; }
     float Volume() const;
     // Inertia of the shape's own frame for the mass.
@@ -100,7 +117,11 @@ public:
     float Density() const { return m_Density; }
 
 private:
+    // Makes Bullet's shape from the type and m_Dimensions, and gives it to the actor.
+    void MakeBulletShape();
+
     ActorImpl& m_Actor;
+    CCDSkeleton* m_Skeleton;
     ShapeType m_Type;
     Pose m_LocalPose;
     uint32_t m_Flags;
@@ -197,6 +218,8 @@ public:
     void RemoveFromWorld();
     // Rebuilds the body's collision shape from the shapes and the mass frame.
     void RebuildCollisionShape();
+    // Bullet's swept-sphere CCD from the shapes' skeletons.
+    void UpdateCCD();
     void SetIndexInScene(size_t index) { m_IndexInScene = index; }
     size_t IndexInScene() const { return m_IndexInScene; }
 
@@ -242,6 +265,21 @@ private:
 
 class SDKImpl;
 
+// The collision objects of a broadphase box query.
+class ObjectCollector : public btBroadphaseAabbCallback
+{
+public:
+    explicit ObjectCollector(std::vector<const btCollisionObject*>& objects) : m_Objects(objects) {}
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        m_Objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+
+private:
+    std::vector<const btCollisionObject*>& m_Objects;
+};
+
 // Pairs of shapes pass the scene's shape-group flags before Bullet makes contacts for them.
 class KitDispatcher : public btCollisionDispatcher
 {
@@ -282,11 +320,35 @@ public:
 
     void simulate(float elapsedTime) override;
     void flushStream() override {}
-    bool fetchResults(bool) override { return true; }
+    bool fetchResults(bool block) override;
     void flushCaches() override {}
     double getSimulatedTime() const override { return m_SimulatedTime; }
 
+    void setUserTriggerReport(UserTriggerReport* report) override { m_TriggerReport = report; }
+    UserTriggerReport* getUserTriggerReport() const override { return m_TriggerReport; }
+    void setUserContactReport(UserContactReport* report) override { m_ContactReport = report; }
+    UserContactReport* getUserContactReport() const override { return m_ContactReport; }
+    void setUserNotify(UserNotify* notify) override { m_Notify = notify; }
+    UserNotify* getUserNotify() const override { return m_Notify; }
+
+    Shape* raycastClosestShape(const Ray& ray, int shapesType, RaycastHit& hit, uint32_t activeGroups, float maxDistance) const override;
+    uint32_t raycastAllShapes(const Ray& ray, UserRaycastReport& report, int shapesType, uint32_t activeGroups,
+                              float maxDistance) const override;
+    uint32_t overlapSphereShapes(const Vec3& center, float radius, int shapesType, uint32_t maxShapes, Shape** shapes,
+                                 UserShapeReport* report, uint32_t activeGroups) const override;
+    uint32_t overlapAABBShapes(const Vec3& minimum, const Vec3& maximum, int shapesType, uint32_t maxShapes, Shape** shapes,
+                               UserShapeReport* report, uint32_t activeGroups) const override;
+
     // Kit use.
+    // Shapes and actors going away leave the report state.
+    void ForgetShape(ShapeImpl& shape);
+    void ForgetActor(ActorImpl& actor);
+    void TriggerCountChanged(int delta) { m_TriggerShapeCount += delta; }
+    // The pair flags of the report groups, looked up for every contact pair of every step.
+    uint32_t PairFlags(uint16_t group1, uint16_t group2) const
+    {
+        return group1 < kSmallGroups && group2 < kSmallGroups ? m_SmallPairFlags[group1][group2] : getActorGroupPairFlags(group1, group2);
+    }
     btDiscreteDynamicsWorld& World() { return *m_World; }
     SDKImpl& OwnerSDK() const { return m_SDK; }
     bool GroupsCollide(uint16_t group1, uint16_t group2) const
@@ -297,7 +359,49 @@ public:
     const MaterialDesc& MaterialFor(uint16_t index) const;
 
 private:
+    static const uint16_t kSmallGroups = 4;
+    void UpdateSmallPairFlags();
     void Step(float dt);
+    // After a step (dt) or a refresh (0): trigger and contact events, kept until fetchResults.
+    void DetectTriggers();
+    void DetectContacts(float dt);
+    // Shapes whose world bounds overlap the box, filtered; visit returns false to stop.
+    template<class Visit>
+    void ShapesInBox(const btVector3& minimum, const btVector3& maximum, int shapesType, uint32_t activeGroups, Visit visit) const;
+
+    struct ActorPair
+    {
+        const ActorImpl* a;
+        const ActorImpl* b;
+        bool operator==(const ActorPair& other) const { return a == other.a && b == other.b; }
+    };
+    struct ActorPairHash
+    {
+        size_t operator()(const ActorPair& key) const
+        {
+            return std::hash<const void*>()(key.a) * 31u ^ std::hash<const void*>()(key.b);
+        }
+    };
+    struct TouchState
+    {
+        ActorImpl* actor0;
+        ActorImpl* actor1;
+        uint32_t stamp;
+        int report;
+        int missed;
+    };
+    struct TriggerState
+    {
+        ShapeImpl* trigger;
+        ShapeImpl* other;
+        uint32_t stamp;
+    };
+    struct TriggerEvent
+    {
+        ShapeImpl* trigger;
+        ShapeImpl* other;
+        uint32_t status;
+    };
 
     SDKImpl& m_SDK;
     uint32_t m_Flags;
@@ -317,6 +421,20 @@ private:
     uint32_t m_GroupFlags[32];
     std::vector<uint32_t> m_PairFlagKeys;
     std::vector<uint32_t> m_PairFlagValues;
+
+    uint32_t m_SmallPairFlags[kSmallGroups][kSmallGroups];
+    UserTriggerReport* m_TriggerReport;
+    UserContactReport* m_ContactReport;
+    UserNotify* m_Notify;
+    int m_TriggerShapeCount;
+    uint32_t m_DetectStamp;
+    std::vector<TriggerState> m_Triggers;
+    std::vector<TriggerEvent> m_TriggerEvents;
+    std::unordered_map<ActorPair, TouchState, ActorPairHash> m_Touching;
+    // Reports of the last step; the first m_ContactCount are live (the rest keep their memory).
+    std::vector<ContactPair> m_Contacts;
+    std::vector<uint32_t> m_ContactEvents;
+    size_t m_ContactCount;
 };
 
 class SDKImpl : public SDK, public KitObject
@@ -330,10 +448,14 @@ public:
     uint32_t getNbScenes() const override { return uint32_t(m_Scenes.size()); }
     bool setParameter(int parameter, float value) override;
     float getParameter(int parameter) const override;
+    CCDSkeleton* createCCDSkeleton(const SimpleTriangleMesh& mesh) override;
+    void releaseCCDSkeleton(CCDSkeleton& skeleton) override;
+    uint32_t getNbCCDSkeletons() const override { return uint32_t(m_Skeletons.size()); }
     void release() override;
 
 private:
     float m_Parameters[kParamCount];
+    std::vector<CCDSkeleton*> m_Skeletons;
     std::vector<SceneImpl*> m_Scenes;
 };
 } // namespace PhysicsKit

@@ -664,3 +664,229 @@ TEST_F(PhysicsKitTest, EachShapeRestsOnTheGroundAtItsExtent)
     for (size_t i = 0; i < cases.size(); ++i)
         EXPECT_NEAR(actors[i]->getGlobalPosition().y, cases[i].restingY, 0.02F) << cases[i].what;
 }
+
+// ---- Reports and queries -------------------------------------------------------------------------
+
+namespace
+{
+struct TriggerEvent
+{
+    Shape* trigger;
+    Shape* other;
+    uint32_t status;
+};
+
+class Reports : public UserTriggerReport, public UserContactReport
+{
+public:
+    void onTrigger(Shape& trigger, Shape& other, uint32_t status) override { triggers.push_back(TriggerEvent{&trigger, &other, status}); }
+    void onContactNotify(ContactPair& pair, uint32_t events) override
+    {
+        contacts.push_back(pair);
+        contactEvents.push_back(events);
+    }
+    std::vector<TriggerEvent> triggers;
+    std::vector<ContactPair> contacts;
+    std::vector<uint32_t> contactEvents;
+};
+
+class HitList : public UserRaycastReport
+{
+public:
+    bool onHit(const RaycastHit& hit) override
+    {
+        hits.push_back(hit);
+        return true;
+    }
+    std::vector<RaycastHit> hits;
+};
+} // namespace
+
+TEST_F(PhysicsKitTest, TriggerShapesReportEnterStaysAndLeaveWithoutTouchingOrWeighing)
+{
+    Reports reports;
+    scene->setUserTriggerReport(&reports);
+    // A static trigger slab, and a body made of a box and a trigger sphere.
+    ActorDesc zone;
+    zone.globalPose = At(0, 2, 0);
+    ShapeDesc slab;
+    slab.dimensions = V(3, 0.5F, 3);
+    slab.flags = kShapeTriggerEnable;
+    zone.shapes.push_back(slab);
+    Actor* zoneActor = scene->createActor(zone);
+    BodyDesc body;
+    body.mass = 1.0F;
+    ActorDesc desc;
+    desc.globalPose = At(0, 4, 0);
+    desc.body = &body;
+    ShapeDesc box;
+    box.dimensions = V(0.25F, 0.25F, 0.25F);
+    desc.shapes.push_back(box);
+    ShapeDesc sensor;
+    sensor.type = kShapeSphere;
+    sensor.radius = 0.5F;
+    sensor.localPose = At(2, 0, 0);
+    sensor.flags = kShapeTriggerEnable;
+    desc.shapes.push_back(sensor);
+    Actor* actor = scene->createActor(desc);
+    EXPECT_NEAR(actor->getCMassLocalPose().position.x, 0.0F, 1e-6F) << "a trigger does not weigh";
+
+    std::vector<uint32_t> slabStatuses;
+    for (int i = 0; i < 60; ++i)
+    {
+        scene->simulate(0.02F);
+        EXPECT_TRUE(reports.triggers.empty()) << "only inside fetchResults";
+        scene->fetchResults(true);
+        for (const TriggerEvent& event : reports.triggers)
+            if (event.trigger == zoneActor->getShapes()[0] && event.other == actor->getShapes()[0])
+                if (slabStatuses.empty() || slabStatuses.back() != event.status)
+                    slabStatuses.push_back(event.status);
+        reports.triggers.clear();
+    }
+    EXPECT_EQ(slabStatuses, (std::vector<uint32_t>{kShapeTriggerOnEnter, kShapeTriggerOnStay, kShapeTriggerOnLeave}));
+    EXPECT_NEAR(actor->getLinearVelocity().y, -9.81F * 1.2F, 0.05F) << "fell freely through";
+}
+
+TEST_F(PhysicsKitTest, ContactReportsFollowTheActorGroupFlagsOnePerPairAndStep)
+{
+    Reports reports;
+    scene->setUserContactReport(&reports);
+    scene->setActorGroupPairFlags(0, 1, kNotifyOnStartTouch | kNotifyOnEndTouch | kNotifyOnTouch);
+    Actor* ground = Ground();
+    // A body of two boxes side by side touches with both: still one report for the pair.
+    BodyDesc body;
+    body.mass = 2.0F;
+    ActorDesc desc;
+    desc.globalPose = At(0, 0.5F, 0);
+    desc.body = &body;
+    ShapeDesc left, right;
+    left.dimensions = right.dimensions = V(0.5F, 0.5F, 0.5F);
+    left.localPose = At(-1, 0, 0);
+    right.localPose = At(1, 0, 0);
+    desc.shapes = {left, right};
+    Actor* pair = scene->createActor(desc);
+    Actor* unreported = Box(V(10, 0.5F, 0), 0.5F);
+
+    for (int i = 0; i < 5; ++i)
+    {
+        scene->simulate(0.02F);
+        scene->fetchResults(true);
+    }
+    EXPECT_TRUE(reports.contacts.empty()) << "group 0 with group 0 asks for nothing";
+    pair->setGroup(1);
+    reports.contacts.clear();
+    scene->simulate(0.02F);
+    scene->fetchResults(true);
+    ASSERT_EQ(reports.contacts.size(), 1u);
+    EXPECT_EQ(reports.contactEvents[0], uint32_t(kNotifyOnStartTouch | kNotifyOnTouch));
+    const ContactPair& report = reports.contacts[0];
+    EXPECT_TRUE((report.actors[0] == pair && report.actors[1] == ground) || (report.actors[0] == ground && report.actors[1] == pair));
+    EXPECT_EQ(report.shapePairs.size(), 2u) << "both boxes touch";
+    const float sign = report.actors[0] == pair ? 1.0F : -1.0F;
+    EXPECT_NEAR(report.sumNormalForce.y * sign, 2.0F * 9.81F, 2.0F * 9.81F * 0.02F);
+    EXPECT_GT(report.shapePairs[0].patches.at(0).normal.y * sign, 0.99F) << "normals point at actor 0";
+    (void)unreported;
+
+    // Lifted away: the end, reported once.
+    pair->setGlobalPosition(V(0, 5, 0));
+    reports.contacts.clear();
+    reports.contactEvents.clear();
+    for (int i = 0; i < 3; ++i)
+    {
+        scene->simulate(0.02F);
+        scene->fetchResults(true);
+    }
+    EXPECT_EQ(reports.contactEvents, (std::vector<uint32_t>{kNotifyOnEndTouch}));
+}
+
+TEST_F(PhysicsKitTest, ARefreshWithoutTimeStillFindsATriggerOverlap)
+{
+    Reports reports;
+    scene->setUserTriggerReport(&reports);
+    ActorDesc zone;
+    ShapeDesc cube;
+    cube.flags = kShapeTriggerEnable;
+    zone.shapes.push_back(cube);
+    scene->createActor(zone);
+    Actor* box = Box(V(10, 0, 0), 0.5F, 0, 0, true);
+    scene->simulate(0.0F);
+    scene->fetchResults(true);
+    EXPECT_TRUE(reports.triggers.empty());
+    box->setGlobalPosition(V(0, 0, 0));
+    scene->simulate(0.0F);
+    scene->fetchResults(true);
+    ASSERT_EQ(reports.triggers.size(), 1u);
+    EXPECT_EQ(reports.triggers[0].status, uint32_t(kShapeTriggerOnEnter));
+}
+
+TEST_F(PhysicsKitTest, RayCastsSkipShapesMarkedAndOutsideTheGroups)
+{
+    Actor* near = Box(V(3, 0, 0), 0.5F, 0, 2, true);
+    Actor* far = Box(V(6, 0, 0), 0.5F, 0, 0, true);
+    const Ray ray{V(0, 0, 0), V(1, 0, 0)};
+    RaycastHit hit;
+    ASSERT_EQ(scene->raycastClosestShape(ray, kAllShapes, hit, 0xFFFFFFFFu, 100.0F), near->getShapes()[0]);
+    EXPECT_NEAR(hit.distance, 2.5F, 1e-4F);
+    EXPECT_NEAR(hit.worldNormal.x, -1.0F, 1e-4F);
+    EXPECT_EQ(scene->raycastClosestShape(ray, kAllShapes, hit, ~(1u << 2), 100.0F), far->getShapes()[0]);
+    EXPECT_EQ(scene->raycastClosestShape(ray, kStaticShapes, hit, 0xFFFFFFFFu, 100.0F), nullptr);
+    EXPECT_EQ(scene->raycastClosestShape(ray, kAllShapes, hit, 0xFFFFFFFFu, 2.0F), nullptr) << "beyond the distance";
+    near->getShapes()[0]->setFlags(kShapeDisableRaycasting);
+    EXPECT_EQ(scene->raycastClosestShape(ray, kAllShapes, hit, 0xFFFFFFFFu, 100.0F), far->getShapes()[0]);
+
+    HitList all;
+    near->getShapes()[0]->setFlags(0);
+    EXPECT_EQ(scene->raycastAllShapes(ray, all, kAllShapes, 0xFFFFFFFFu, 100.0F), 2u);
+    EXPECT_EQ(all.hits.size(), 2u);
+
+    // The shape alone, whatever lies in front of it.
+    ASSERT_TRUE(far->getShapes()[0]->raycast(ray, 100.0F, hit));
+    EXPECT_NEAR(hit.distance, 5.5F, 1e-4F);
+    EXPECT_FALSE(far->getShapes()[0]->raycast(ray, 5.0F, hit));
+}
+
+TEST_F(PhysicsKitTest, OverlapsFindShapesByBoundsAndTheExactSphereTestSortsThemOut)
+{
+    std::vector<Actor*> boxes;
+    for (int i = 0; i < 5; ++i)
+        boxes.push_back(Box(V(float(i) * 3.0F, 0, 0), 0.5F, 0, 0, true));
+    Shape* found[8];
+    EXPECT_EQ(scene->overlapAABBShapes(V(-1, -1, -1), V(13, 1, 1), kAllShapes, 3, found, nullptr, 0xFFFFFFFFu), 3u) << "capped";
+    EXPECT_EQ(scene->overlapAABBShapes(V(-1, -1, -1), V(13, 1, 1), kAllShapes, 8, found, nullptr, 0xFFFFFFFFu), 5u);
+    EXPECT_EQ(scene->overlapAABBShapes(V(-1, -1, -1), V(13, 1, 1), kStaticShapes, 8, found, nullptr, 0xFFFFFFFFu), 0u);
+    // The sphere's box reaches the first box's corner, the sphere does not.
+    EXPECT_EQ(scene->overlapSphereShapes(V(1.2F, 1.2F, 0), 0.75F, kAllShapes, 8, found, nullptr, 0xFFFFFFFFu), 1u);
+    EXPECT_FALSE(found[0]->checkOverlapSphere(V(1.2F, 1.2F, 0), 0.75F));
+    EXPECT_TRUE(found[0]->checkOverlapSphere(V(0.9F, 0, 0), 0.5F));
+}
+
+TEST_F(PhysicsKitTest, ShapeSettersChangeTheLiveShapeAndSkeletonsAreChecked)
+{
+    Actor* box = Box(V(0, 0, 0), 0.5F, 0, 0, true);
+    Shape& shape = *box->getShapes()[0];
+    shape.setDimensions(V(1, 2, 3));
+    Vec3 lo, hi;
+    shape.getWorldBounds(lo, hi);
+    EXPECT_NEAR(hi.y, 2.0F, 1e-5F);
+    shape.setDimensions(V(-1, 1, 1));
+    EXPECT_EQ(shape.getDimensions().x, 1.0F) << "refused";
+    shape.setLocalPose(At(0, 5, 0));
+    shape.getWorldBounds(lo, hi);
+    EXPECT_NEAR(lo.y, 3.0F, 1e-5F);
+
+    const Vec3 points[3] = {V(0, 0, 0), V(1, 0, 0), V(0, 1, 0)};
+    const uint32_t good[3] = {0, 1, 2};
+    const uint32_t bad[3] = {0, 1, 3};
+    SimpleTriangleMesh mesh;
+    mesh.numVertices = 3;
+    mesh.numTriangles = 1;
+    mesh.points = points;
+    mesh.triangles = bad;
+    EXPECT_EQ(sdk->createCCDSkeleton(mesh), nullptr);
+    mesh.triangles = good;
+    CCDSkeleton* skeleton = sdk->createCCDSkeleton(mesh);
+    ASSERT_NE(skeleton, nullptr);
+    shape.setCCDSkeleton(skeleton);
+    EXPECT_EQ(shape.getCCDSkeleton(), skeleton);
+    EXPECT_EQ(sdk->getNbCCDSkeletons(), 1u);
+}

@@ -66,3 +66,27 @@ TEST(ModuleRegistration, ModulesRegisterOnceAndTheirInternalCallsEveryTime)
                             "Navigation", "Animation", "Physics", "Terrain", "Physics2D", "Audio", "UI"));
 }
 }
+
+namespace
+{
+int gClassListCalls = 0;
+void CountClassList(ClassRegistrationContext&)
+{
+    ++gClassListCalls;
+}
+} // namespace
+
+// A module's entry adds its class list (once however often it is added); running the lists
+// registers the modules first when nothing has.
+TEST(ModuleRegistration, ClassListsRunAfterTheModulesRegister)
+{
+    EXPECT_EQ(0, GetRegisteredModuleCount());
+    AddModuleClassRegistration(&CountClassList);
+    AddModuleClassRegistration(&CountClassList);
+    RegisterModuleClasses();
+    EXPECT_EQ(7, GetRegisteredModuleCount());
+    EXPECT_EQ(1, gClassListCalls);
+    RegisterModuleClasses();
+    EXPECT_EQ(7, GetRegisteredModuleCount()) << "registered once";
+    EXPECT_EQ(2, gClassListCalls);
+}

@@ -11,9 +11,13 @@
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Tests/Support/ClassCatalogue.h"
@@ -32,9 +36,18 @@ protected:
         RegisterClass_Rigidbody();
         RegisterClass_PhysicsManager();
         RegisterClass_PhysicMaterial();
+        RegisterClass_Collider();
+        RegisterClass_BoxCollider();
+        RegisterClass_SphereCollider();
+        RegisterClass_CapsuleCollider();
+        for (int id : ExtraClassIDs())
+            m_ExtraClasses.push_back(id);
         EngineBootstrapOptions options;
+        const int physics[] = {ClassID_Rigidbody, ClassID_PhysicsManager, ClassID_Collider, ClassID_BoxCollider, ClassID_SphereCollider,
+                               ClassID_CapsuleCollider, ClassID_PhysicMaterial};
         for (int id : GameClassIDs())
-            if (id != ClassID_Rigidbody && id != ClassID_PhysicsManager)
+            if (std::find(std::begin(physics), std::end(physics), id) == std::end(physics) &&
+                std::find(m_ExtraClasses.begin(), m_ExtraClasses.end(), id) == m_ExtraClasses.end())
                 options.classIDs.push_back(id);
         m_Engine = new ScopedEngine(options);
         SetGfxDevice(&m_Device);
@@ -83,10 +96,48 @@ protected:
         return AddComponentOfClass<Rigidbody>(gameObject, ClassID_Rigidbody);
     }
 
-    static Transform& TransformOf(Rigidbody& body) { return body.GetGameObject().GetComponentTransform(); }
+    static Transform& TransformOf(Quarn::Component& component) { return component.GetGameObject().GetComponentTransform(); }
+
+    // Class ids a test registers itself (probe receivers); the catalogue's stubs leave them out.
+    virtual std::vector<int> ExtraClassIDs() const { return {}; }
+
+    // A game object at the position, made inactive so its components take their values first.
+    static Quarn::GameObject& NewInactive(const char* name, const Vector3f& position, Transform* parent = nullptr)
+    {
+        Quarn::GameObject& gameObject = NewGameObject(name, parent, false);
+        gameObject.GetComponentTransform().SetPosition(position);
+        return gameObject;
+    }
+    static BoxCollider& AddBox(Quarn::GameObject& gameObject, const Vector3f& size)
+    {
+        BoxCollider& box = AddComponentOfClass<BoxCollider>(gameObject, ClassID_BoxCollider);
+        box.SetSize(size);
+        return box;
+    }
+    static SphereCollider& AddSphere(Quarn::GameObject& gameObject, float radius)
+    {
+        SphereCollider& sphere = AddComponentOfClass<SphereCollider>(gameObject, ClassID_SphereCollider);
+        sphere.SetRadius(radius);
+        return sphere;
+    }
+    static Rigidbody& AddBody(Quarn::GameObject& gameObject) { return AddComponentOfClass<Rigidbody>(gameObject, ClassID_Rigidbody); }
+    // A static ground box (20, 1, 20) with its top at y = 0.
+    static BoxCollider& NewGround()
+    {
+        Quarn::GameObject& ground = NewInactive("Ground", Vector3f(0, -0.5F, 0));
+        BoxCollider& box = AddBox(ground, Vector3f(20, 1, 20));
+        ground.Activate();
+        return box;
+    }
+    void RunSteps(int steps)
+    {
+        for (int i = 0; i < steps; ++i)
+            RunFrame(0.02);
+    }
 
     ManualClock m_Clock;
     RecordingGfxDevice m_Device;
     ScopedEngine* m_Engine = nullptr;
     PhysicsManager* m_Manager = nullptr;
+    std::vector<int> m_ExtraClasses;
 };

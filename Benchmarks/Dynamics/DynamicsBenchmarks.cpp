@@ -1,0 +1,125 @@
+// 1,000 box bodies falling onto a ground for 300 steps of 0.02 s: through the physics manager's
+// fixed step (the kit step, the write-back into transforms and the report delivery), with and
+// without every body listening for "OnCollisionEnter", and the same scene stepped directly on
+// Bullet in the same run with the settings the kit gives its worlds and bodies (the engine's layer
+// should cost at most 1.3x).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+#include "Benchmarks/PhysicsKit/BulletFallingBoxes.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Tests/Support/ClassCatalogue.h"
+#include "Tests/Support/EngineBootstrap.h"
+#include "Tests/Support/ManualClock.h"
+#include "Tests/Support/ProbeComponent.h"
+#include "Tests/Support/SceneBuilder.h"
+
+namespace
+{
+const int kSteps = 300;
+const float kStep = 0.02F;
+const int kListenerClass = ClassID_Light;
+
+int gEnters = 0;
+void CountEnter(Object*, int, MessageData&)
+{
+    ++gEnters;
+}
+void InitListener()
+{
+    Quarn::GameObject::RegisterMessageHandler(kListenerClass, kEnterContact, &CountEnter, ClassID_Collision);
+}
+
+void FallingBoxesThroughTheEngine(benchmark::State& state, bool listening)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const int physics[] = {ClassID_Rigidbody, ClassID_PhysicsManager, ClassID_Collider, ClassID_BoxCollider, ClassID_PhysicMaterial,
+                               kListenerClass};
+        RegisterClass_Rigidbody();
+        RegisterClass_PhysicsManager();
+        RegisterClass_Collider();
+        RegisterClass_BoxCollider();
+        RegisterClass_PhysicMaterial();
+        LeaveProbeClass<kListenerClass>(ClassID_Component, &InitListener);
+        EngineBootstrapOptions options;
+        for (int id : GameClassIDs())
+            if (std::find(std::begin(physics), std::end(physics), id) == std::end(physics))
+                options.classIDs.push_back(id);
+        {
+            ScopedEngine engine(options);
+            EnsureTestTimeManager();
+            GetTimeManager().SetFixedDeltaTime(kStep);
+            PhysicsManager& manager = *static_cast<PhysicsManager*>(Object::Produce(ClassID_PhysicsManager, 0, kMemBaseObject, kObjectCreateLocked));
+            manager.Reset();
+            SetManagerPtrInContext(kPhysicsManager, &manager);
+            manager.AwakeFromLoad(kDefaultAwakeFromLoad);
+            Quarn::GameObject& ground = NewGameObject("Ground", nullptr, false);
+            ground.GetComponentTransform().SetPosition(Vector3f(0, -0.5F, 0));
+            AddComponentOfClass<BoxCollider>(ground, ClassID_BoxCollider).SetSize(Vector3f(200, 1, 200));
+            ground.Activate();
+            for (int i = 0; i < kFallingBoxes; ++i)
+            {
+                Quarn::GameObject& box = NewGameObject("Box", nullptr, false);
+                const FallingBoxPosition p = FallingBoxAt(i);
+                box.GetComponentTransform().SetPosition(Vector3f(p.x, p.y, p.z));
+                AddComponentOfClass<BoxCollider>(box, ClassID_BoxCollider).SetSize(Vector3f(1, 1, 1));
+                AddComponentOfClass<Rigidbody>(box, ClassID_Rigidbody);
+                if (listening)
+                {
+                    AddComponentOfClass<ProbeComponentBase>(box, kListenerClass).m_SupportedMask = Quarn::kSupportsCollisionEnterExit;
+                    box.SetSupportedMessagesDirty();
+                }
+                box.Activate();
+            }
+            gEnters = 0;
+            state.ResumeTiming();
+            for (int step = 0; step < kSteps; ++step)
+                manager.FixedUpdate();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+}
+
+void BM_FallingBoxes3D_Engine(benchmark::State& state)
+{
+    FallingBoxesThroughTheEngine(state, false);
+}
+
+void BM_FallingBoxes3D_EngineListening(benchmark::State& state)
+{
+    FallingBoxesThroughTheEngine(state, true);
+    // Every box lands once, and some meet their neighbours.
+    if (gEnters < kFallingBoxes)
+        state.SkipWithError("the listeners heard too few collisions");
+}
+
+void BM_FallingBoxes3D_Bullet(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        BulletFallingBoxes* scene = new BulletFallingBoxes();
+        state.ResumeTiming();
+        for (int step = 0; step < kSteps; ++step)
+            scene->Step(kStep);
+        state.PauseTiming();
+        delete scene;
+        state.ResumeTiming();
+    }
+}
+} // namespace
+
+BENCHMARK(BM_FallingBoxes3D_Bullet)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FallingBoxes3D_Engine)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FallingBoxes3D_EngineListening)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,0 +1,313 @@
+// Box, sphere and capsule colliders: bodies settling on a static ground, the kit geometry under
+// scale, attachment to the nearest enclosing body, enabling, skeletons and refused descriptions.
+
+#include "Tests/Runtime/Dynamics/PhysicsTestFixture.h"
+
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Filters/AABBUtility.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/LodMeshFilter.h"
+#include "Runtime/Misc/BatchDelete.h"
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
+#include "Tests/Support/RenderingSeams.h"
+
+using Quarn::GameObject;
+
+namespace
+{
+class ColliderTest : public PhysicsFixture
+{
+protected:
+    LogCapture m_Log;
+};
+
+PhysicsKit::Shape& ShapeOf(Collider& collider)
+{
+    EXPECT_NE(collider.GetShape(), nullptr);
+    return *collider.GetShape();
+}
+} // namespace
+
+TEST_F(ColliderTest, BodiesOfEachShapeComeToRestOnTheGround)
+{
+    NewGround();
+    GameObject& boxObject = NewInactive("Box", Vector3f(0, 5, 0));
+    AddBox(boxObject, Vector3f(1, 1, 1));
+    Rigidbody& box = AddBody(boxObject);
+    boxObject.Activate();
+
+    GameObject& sphereObject = NewInactive("Sphere", Vector3f(4, 3, 0));
+    AddSphere(sphereObject, 0.5F);
+    Rigidbody& sphere = AddBody(sphereObject);
+    sphereObject.Activate();
+
+    // Lying along X: it rests on its radius.
+    GameObject& capsuleObject = NewInactive("Capsule", Vector3f(-4, 3, 0));
+    CapsuleCollider& capsuleCollider = AddComponentOfClass<CapsuleCollider>(capsuleObject, ClassID_CapsuleCollider);
+    capsuleCollider.SetDirection(0);
+    capsuleCollider.SetHeight(2.0F);
+    Rigidbody& capsule = AddBody(capsuleObject);
+    capsuleObject.Activate();
+
+    RunSteps(150);
+    EXPECT_NEAR(TransformOf(box).GetPosition().y, 0.5F, 0.02F);
+    EXPECT_LT(Magnitude(box.GetVelocity()), 1e-3F);
+    EXPECT_NEAR(TransformOf(sphere).GetPosition().y, 0.5F, 0.02F);
+    EXPECT_NEAR(TransformOf(capsule).GetPosition().y, 0.5F, 0.02F);
+    EXPECT_EQ(box.GetMass(), 1.0F) << "the body keeps its mass; the shape gives it a frame";
+    EXPECT_EQ(m_Log.EntryCount(), 0u);
+}
+
+TEST_F(ColliderTest, FiveStackedBoxesSettleAndSleep)
+{
+    NewGround();
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 5; ++i)
+    {
+        GameObject& gameObject = NewInactive("Stacked", Vector3f(0, 0.5F + float(i) * 1.02F, 0));
+        AddBox(gameObject, Vector3f(1, 1, 1));
+        bodies.push_back(&AddBody(gameObject));
+        gameObject.Activate();
+    }
+    RunSteps(400);
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_NEAR(TransformOf(*bodies[i]).GetPosition().y, 0.5F + float(i), 0.05F) << "box " << i;
+        EXPECT_TRUE(bodies[i]->IsSleeping()) << "box " << i;
+    }
+}
+
+TEST_F(ColliderTest, KitGeometryTakesTheWorldScale)
+{
+    struct CapsuleCase
+    {
+        float radius, height;
+        int direction;
+        Vector3f scale;
+        float kitRadius, kitHeight;
+    };
+    const CapsuleCase capsules[] = {
+        {0.5F, 2.0F, 1, Vector3f(1, 1, 1), 0.5F, 1.0F},
+        {0.5F, 0.5F, 1, Vector3f(1, 1, 1), 0.5F, 0.00001F},
+        {0.5F, 2.0F, 0, Vector3f(3, 1, 1), 1.5F, 0.00001F},
+        // Negative caps lengthen the cylinder.
+        {-0.5F, 2.0F, 1, Vector3f(1, 1, 1), 0.00001F, 3.0F},
+    };
+    for (const CapsuleCase& c : capsules)
+    {
+        GameObject& gameObject = NewInactive("Capsule", Vector3f(0, 0, 0));
+        gameObject.GetComponentTransform().SetLocalScale(c.scale);
+        CapsuleCollider& capsule = AddComponentOfClass<CapsuleCollider>(gameObject, ClassID_CapsuleCollider);
+        capsule.SetRadius(c.radius);
+        capsule.SetHeight(c.height);
+        capsule.SetDirection(c.direction);
+        gameObject.Activate();
+        EXPECT_FLOAT_EQ(ShapeOf(capsule).getRadius(), c.kitRadius) << c.radius << " " << c.height;
+        EXPECT_FLOAT_EQ(ShapeOf(capsule).getHeight(), c.kitHeight) << c.radius << " " << c.height;
+    }
+
+    GameObject& boxObject = NewInactive("Box", Vector3f(0, 0, 0));
+    boxObject.GetComponentTransform().SetLocalScale(Vector3f(1, -3, 1));
+    BoxCollider& box = AddBox(boxObject, Vector3f(2, 1, 1));
+    boxObject.Activate();
+    const PhysicsKit::Vec3 half = ShapeOf(box).getDimensions();
+    EXPECT_EQ(Vector3f(half.x, half.y, half.z), Vector3f(1, 1.5F, 0.5F));
+
+    GameObject& sphereObject = NewInactive("Sphere", Vector3f(0, 0, 0));
+    sphereObject.GetComponentTransform().SetLocalScale(Vector3f(1, 4, 2));
+    SphereCollider& sphere = AddSphere(sphereObject, 0.5F);
+    sphereObject.Activate();
+    EXPECT_FLOAT_EQ(ShapeOf(sphere).getRadius(), 2.0F);
+
+    // A later scale change reaches the live shape.
+    sphereObject.GetComponentTransform().SetLocalScale(Vector3f(1, 1, 1));
+    EXPECT_FLOAT_EQ(ShapeOf(sphere).getRadius(), 0.5F);
+}
+
+TEST_F(ColliderTest, ANaNScaleIsRefusedWithTheIllegalParametersError)
+{
+    GameObject& gameObject = NewInactive("Bad", Vector3f(0, 0, 0));
+    gameObject.GetComponentTransform().SetLocalScale(Vector3f(std::numeric_limits<float>::quiet_NaN(), 1, 1));
+    BoxCollider& box = AddBox(gameObject, Vector3f(1, 1, 1));
+    gameObject.Activate();
+    EXPECT_EQ(box.GetShape(), nullptr);
+    ASSERT_EQ(m_Log.EntryCount(), 1u);
+    EXPECT_EQ(m_Log.Messages()[0], "This collider has some illegal parameters. Choose 'Reset' in the component popup menu to fix it.");
+
+    // A zero axis is a flat box, which the kit takes.
+    GameObject& flat = NewInactive("Flat", Vector3f(0, 0, 0));
+    flat.GetComponentTransform().SetLocalScale(Vector3f(1, 0, 1));
+    BoxCollider& flatBox = AddBox(flat, Vector3f(1, 1, 1));
+    flat.Activate();
+    EXPECT_NE(flatBox.GetShape(), nullptr);
+}
+
+TEST_F(ColliderTest, SmartResetFitsTheMeshBounds)
+{
+    GameObject& meshObject = NewInactive("Mesh", Vector3f(0, 0, 0));
+    MeshFilter& filter = AddComponentOfClass<MeshFilter>(meshObject, ClassID_MeshFilter);
+    Mesh& mesh = *static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemBaseObject, kObjectCreateLocked));
+    mesh.Reset();
+    mesh.SetBounds(AABB(Vector3f(0, 1, 0), Vector3f(0.5F, 1, 0.5F)));
+    GetGeometrySeam().meshOfFilter[filter.GetInstanceID()] = mesh.GetInstanceID();
+
+    BoxCollider& box = AddComponentOfClass<BoxCollider>(meshObject, ClassID_BoxCollider);
+    box.SmartReset();
+    EXPECT_EQ(box.GetSize(), Vector3f(1, 2, 1));
+    EXPECT_EQ(box.GetCenter(), Vector3f(0, 1, 0));
+    SphereCollider& sphere = AddComponentOfClass<SphereCollider>(meshObject, ClassID_SphereCollider);
+    sphere.SmartReset();
+    EXPECT_EQ(sphere.GetRadius(), 1.0F);
+    CapsuleCollider& capsule = AddComponentOfClass<CapsuleCollider>(meshObject, ClassID_CapsuleCollider);
+    capsule.SmartReset();
+    EXPECT_EQ(capsule.GetRadius(), 0.5F);
+    EXPECT_EQ(capsule.GetHeight(), 2.0F);
+
+    GameObject& empty = NewInactive("Empty", Vector3f(0, 0, 0));
+    BoxCollider& plain = AddComponentOfClass<BoxCollider>(empty, ClassID_BoxCollider);
+    plain.SetSize(Vector3f(3, 3, 3));
+    plain.SmartReset();
+    EXPECT_EQ(plain.GetSize(), Vector3f(1, 1, 1));
+    EXPECT_EQ(plain.GetCenter(), Vector3f(0, 0, 0));
+}
+
+TEST_F(ColliderTest, AContinuousBodysSkeletonIsHalfTheShape)
+{
+    GameObject& gameObject = NewInactive("Fast", Vector3f(0, 3, 0));
+    BoxCollider& box = AddBox(gameObject, Vector3f(2, 4, 6));
+    Rigidbody& body = AddBody(gameObject);
+    gameObject.Activate();
+    EXPECT_EQ(ShapeOf(box).getCCDSkeleton(), nullptr) << "discrete bodies have none";
+
+    body.SetCollisionDetectionMode(1);
+    const PhysicsKit::CCDSkeleton* skeleton = ShapeOf(box).getCCDSkeleton();
+    ASSERT_NE(skeleton, nullptr);
+    ASSERT_EQ(skeleton->getNbVertices(), 8u);
+    EXPECT_EQ(skeleton->getNbTriangles(), 12u);
+    for (uint32_t i = 0; i < 8; ++i)
+    {
+        const PhysicsKit::Vec3 v = skeleton->getVertices()[i];
+        EXPECT_EQ(std::fabs(v.x), 0.5F);
+        EXPECT_EQ(std::fabs(v.y), 1.0F);
+        EXPECT_EQ(std::fabs(v.z), 1.5F);
+    }
+    box.SetSize(Vector3f(4, 4, 4));
+    EXPECT_EQ(std::fabs(ShapeOf(box).getCCDSkeleton()->getVertices()[0].x), 1.0F) << "the skeleton follows the size";
+    EXPECT_EQ(GetDynamicsSDK()->getNbCCDSkeletons(), 1u) << "the old skeleton is released";
+}
+
+TEST_F(ColliderTest, AChildColliderJoinsTheParentBodyUnscaledAndMovesWhenTheBodyGoes)
+{
+    GameObject& parent = NewInactive("Parent", Vector3f(10, 0, 0));
+    parent.GetComponentTransform().SetLocalScale(Vector3f(2, 2, 2));
+    Rigidbody& body = AddBody(parent);
+    body.SetUseGravity(false);
+    GameObject& child = NewGameObject("Child", &parent.GetComponentTransform());
+    child.GetComponentTransform().SetLocalPosition(Vector3f(1, 0, 0));
+    BoxCollider& box = AddBox(child, Vector3f(1, 1, 1));
+    parent.Activate();
+
+    ASSERT_NE(box.GetShape(), nullptr);
+    EXPECT_EQ(box.GetRigidbody(), &body);
+    const PhysicsKit::Pose local = box.GetShape()->getLocalPose();
+    EXPECT_NEAR(local.position.x, 2.0F, 1e-5F) << "the child's pose in the body's frame, without its scale";
+    EXPECT_EQ(box.GetShape()->getDimensions().x, 1.0F) << "the scale goes into the geometry";
+
+    // The body goes: the collider stays, static, where it was.
+    DestroyObjectHighLevel(&body);
+    ASSERT_NE(box.GetShape(), nullptr);
+    EXPECT_EQ(box.GetRigidbody(), nullptr);
+    EXPECT_FALSE(box.GetShape()->getActor().isDynamic());
+    EXPECT_NEAR(box.GetShape()->getGlobalPose().position.x, 12.0F, 1e-5F);
+
+    // Re-parented under another body, it joins that one.
+    GameObject& other = NewInactive("Other", Vector3f(-5, 0, 0));
+    Rigidbody& otherBody = AddBody(other);
+    other.Activate();
+    child.GetComponentTransform().SetParent(&other.GetComponentTransform(), Transform::kSetParentWorldPositionStays);
+    EXPECT_EQ(box.GetRigidbody(), &otherBody);
+}
+
+TEST_F(ColliderTest, DisablingReleasesTheShapeAndEnablingMakesANewOne)
+{
+    GameObject& gameObject = NewInactive("Box", Vector3f(0, 0, 0));
+    BoxCollider& box = AddBox(gameObject, Vector3f(1, 1, 1));
+    gameObject.Activate();
+    PhysicsKit::Scene& scene = *GetDynamicsScene();
+    ASSERT_EQ(scene.getNbStaticShapes(), 1u);
+
+    box.SetEnabled(false);
+    EXPECT_EQ(box.GetShape(), nullptr);
+    EXPECT_EQ(scene.getNbStaticShapes(), 0u);
+    box.SetEnabled(true);
+    EXPECT_NE(box.GetShape(), nullptr);
+    EXPECT_EQ(scene.getNbStaticShapes(), 1u);
+
+    gameObject.Deactivate(Quarn::kDeactivateNormal);
+    EXPECT_EQ(box.GetShape(), nullptr);
+    EXPECT_EQ(scene.getNbStaticShapes(), 0u);
+}
+
+TEST_F(ColliderTest, AMaterialReferenceOfAnotherClassCountsAsNone)
+{
+    PhysicMaterial& material = *static_cast<PhysicMaterial*>(Object::Produce(ClassID_PhysicMaterial, 0, kMemBaseObject, kObjectCreateLocked));
+    material.Reset();
+    material.AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_NE(material.GetMaterialIndex(), 0);
+
+    GameObject& gameObject = NewInactive("Box", Vector3f(0, 0, 0));
+    BoxCollider& box = AddBox(gameObject, Vector3f(1, 1, 1));
+    gameObject.Activate();
+    box.SetMaterial(&material);
+    EXPECT_EQ(box.GetShape()->getMaterial(), material.GetMaterialIndex());
+    // The id of the game object's transform stored where a material belongs.
+    box.SetMaterial(PPtr<PhysicMaterial>(gameObject.GetComponentTransform().GetInstanceID()));
+    EXPECT_EQ(box.GetShape()->getMaterial(), 0);
+    EXPECT_EQ(box.GetMaterialIndex(), 0);
+}
+
+TEST_F(ColliderTest, UnloadingUnusedAssetsKeepsTheMaterialOfABoxCollider)
+{
+    PhysicMaterial* materials[2];
+    for (PhysicMaterial*& material : materials)
+    {
+        material = static_cast<PhysicMaterial*>(Object::Produce(ClassID_PhysicMaterial, 0, kMemBaseObject, kObjectCreateLocked));
+        material->Reset();
+        material->AwakeFromLoad(kDefaultAwakeFromLoad);
+    }
+    GameObject& gameObject = NewInactive("Box", Vector3f(0, 0, 0));
+    AddBox(gameObject, Vector3f(1, 1, 1)).SetMaterial(materials[0]);
+    gameObject.Activate();
+    const int used = materials[0]->GetInstanceID();
+    const int unused = materials[1]->GetInstanceID();
+    GarbageCollectSharedAssets(false);
+    EXPECT_NE(Object::IDToPointerNoThreadCheck(used), nullptr);
+    EXPECT_EQ(Object::IDToPointerNoThreadCheck(unused), nullptr);
+}
+
+TEST_F(ColliderTest, TriggerFlagsFollowTheSettingAndAStaticCapsuleMovesItsActor)
+{
+    m_Manager->SetRaycastsHitTriggers(false);
+    GameObject& gameObject = NewInactive("Box", Vector3f(0, 0, 0));
+    BoxCollider& box = AddBox(gameObject, Vector3f(1, 1, 1));
+    gameObject.Activate();
+    EXPECT_EQ(ShapeOf(box).getFlags(), 0u);
+    box.SetIsTrigger(true);
+    EXPECT_EQ(ShapeOf(box).getFlags(), uint32_t(PhysicsKit::kShapeTriggerEnable | PhysicsKit::kShapeDisableRaycasting));
+    box.SetIsTrigger(false);
+    EXPECT_EQ(ShapeOf(box).getFlags(), 0u) << "visible to ray casts again";
+
+    GameObject& capsuleObject = NewInactive("Capsule", Vector3f(1, 2, 3));
+    CapsuleCollider& capsule = AddComponentOfClass<CapsuleCollider>(capsuleObject, ClassID_CapsuleCollider);
+    capsule.SetDirection(0);
+    capsuleObject.Activate();
+    TransformOf(capsule).SetPosition(Vector3f(4, 5, 6));
+    const PhysicsKit::Pose actor = ShapeOf(capsule).getActor().getGlobalPose();
+    EXPECT_EQ(Vector3f(actor.position.x, actor.position.y, actor.position.z), Vector3f(4, 5, 6));
+    // Lying along X: the kit capsule's Y axis turned onto X.
+    const Vector3f axis = RotateVectorByQuat(Quaternionf(actor.orientation.x, actor.orientation.y, actor.orientation.z, actor.orientation.w),
+                                             Vector3f(0, 1, 0));
+    EXPECT_NEAR(std::fabs(axis.x), 1.0F, 1e-5F);
+}
