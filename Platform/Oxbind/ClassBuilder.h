@@ -34,6 +34,7 @@
 #include <string>
 #include <utility>
 
+#include "Platform/Oxbind/MethodRecord.h"
 #include "Platform/Oxbind/Object.h"
 
 struct OxbindImage;
@@ -44,16 +45,6 @@ struct PropertyInfo;
 class ClassBuilderBase;
 
 using TypeGetter = const OxbindType* (*)();
-struct MethodInfoBase;
-using Invoker = System::Object* (*)(const MethodInfoBase* method, System::Object* self, void** params);
-
-// The part of a method record the invokers read.
-struct MethodInfoBase
-{
-    Invoker invoker = nullptr;
-    alignas(16) unsigned char pointer[16] = {};
-};
-
 // Member access as C# writes it (ECMA-335 access values).
 enum class Access : uint32_t
 {

@@ -3,6 +3,7 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/Internal/Runtime.h"
+#include "Platform/Oxbind/OxbindApi.h"
 
 using namespace Oxbind;
 
@@ -71,4 +72,28 @@ void CoroutineIterator::Dispose()
     Frame frame = Frame::from_address(m_Frame);
     m_Frame = nullptr;
     frame.destroy();
+}
+
+bool oxbind_object_is_iterator(OxbindObject* object)
+{
+    return object != nullptr && Internal::IsInstance(static_cast<System::Object*>(object), ClassOf<CoroutineIterator>::Get());
+}
+
+bool oxbind_iterator_move_next(OxbindObject* iterator, OxbindException** exception)
+{
+    *exception = nullptr;
+    try
+    {
+        return static_cast<CoroutineIterator*>(static_cast<System::Object*>(iterator))->MoveNext();
+    }
+    catch (...)
+    {
+        *exception = Internal::TranslateCurrentException();
+        return false;
+    }
+}
+
+OxbindObject* oxbind_iterator_current(OxbindObject* iterator)
+{
+    return static_cast<CoroutineIterator*>(static_cast<System::Object*>(iterator))->get_Current().GetObject();
 }

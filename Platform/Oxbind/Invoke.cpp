@@ -20,6 +20,11 @@ void Deliver(System::Exception* e, OxbindException** slot)
 }
 } // namespace
 
+System::Exception* Oxbind::CaughtScriptException()
+{
+    return TranslateCurrentException();
+}
+
 OxbindObject* oxbind_runtime_invoke(MethodInfo* method, void* receiver, void** params, OxbindException** exception)
 {
     if (exception != nullptr)

@@ -135,6 +135,16 @@ OxbindObject* oxbind_runtime_invoke(MethodInfo* method, void* receiver, void** p
 OxbindObject* oxbind_runtime_invoke_convert_args(MethodInfo* method, void* receiver, OxbindObject** params,
                                                  int parameterCount, OxbindException** exception);
 
+// --- Iterator coroutines ------------------------------------------------------------------------
+// Whether the object is the enumerator of an iterator coroutine (its class is sealed, so its
+// MoveNext and Current are the ones any look-up finds).
+bool oxbind_object_is_iterator(OxbindObject* object);
+// MoveNext of such an enumerator without boxing the answer: as oxbind_runtime_invoke, an exception
+// escaping the body comes back through the slot (set to null first) and the answer is then false.
+bool oxbind_iterator_move_next(OxbindObject* iterator, OxbindException** exception);
+// Its Current.
+OxbindObject* oxbind_iterator_current(OxbindObject* iterator);
+
 // --- Fields and type descriptors ----------------------------------------------------------------
 const char* oxbind_field_get_name(FieldInfo* field);
 uint32_t oxbind_field_get_flags(FieldInfo* field);

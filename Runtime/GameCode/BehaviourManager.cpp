@@ -25,7 +25,7 @@ void BehaviourArray::push_back(BehaviourManagerNode& node)
         Compact();
     node.m_Array = this;
     node.m_Index = m_Slots.size();
-    m_Slots.push_back(Slot{node.m_Owner, &node});
+    m_Slots.push_back(Slot{node.m_Owner, &node, node.m_Call});
     ++m_Count;
 }
 
@@ -60,8 +60,7 @@ void BehaviourArray::Remove(size_t index)
 {
     Slot& slot = m_Slots[index];
     slot.node->m_Array = nullptr;
-    slot.node = nullptr;
-    slot.behaviour = nullptr;
+    slot = Slot{nullptr, nullptr, nullptr};
     --m_Count;
 }
 
@@ -113,6 +112,13 @@ namespace
 // How many members ahead the walk fetches a behaviour, and then its script object.
 enum { kFetchBehaviourAhead = 16, kFetchScriptAhead = 8 };
 
+// What a member's call reads first: its node for a member with a call of its own (the node sits
+// with the fields that call reads), else the object (its virtual table).
+const void* FetchAddress(const BehaviourArray::Slot& slot)
+{
+    return slot.call != nullptr ? static_cast<const void*>(slot.node) : static_cast<const void*>(slot.behaviour);
+}
+
 // Keeps the walk mark right when a call throws.
 struct WalkScope
 {
@@ -139,12 +145,15 @@ void BaseBehaviourManager::CommonUpdate()
         for (size_t i = 0; i < end; ++i)
         {
             if (i + kFetchBehaviourAhead < end)
-                __builtin_prefetch(list.GetSlot(i + kFetchBehaviourAhead).behaviour);
+                __builtin_prefetch(FetchAddress(list.GetSlot(i + kFetchBehaviourAhead)));
             if (i + kFetchScriptAhead < end)
                 if (Behaviour* ahead = list.GetSlot(i + kFetchScriptAhead).behaviour)
                     __builtin_prefetch(ahead->GetCachedScriptingObject());
-            if (Behaviour* behaviour = list.GetSlot(i).behaviour)
-                (behaviour->*Method)();
+            const BehaviourArray::Slot& slot = list.GetSlot(i);
+            if (slot.call != nullptr)
+                slot.call(*slot.behaviour);
+            else if (slot.behaviour != nullptr)
+                (slot.behaviour->*Method)();
         }
     }
 }

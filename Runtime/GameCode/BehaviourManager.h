@@ -25,11 +25,19 @@ class BehaviourArray;
 // Other callback lists (render and GUI callbacks) keep the intrusive linked list.
 typedef ListNode<Behaviour> BehaviourListNode;
 
+// What a walk calls for one member in place of the manager's virtual method.
+typedef void (*BehaviourCall)(Behaviour& behaviour);
+
 // A behaviour's membership in one manager's lists.
 class BehaviourManagerNode
 {
 public:
-    explicit BehaviourManagerNode(Behaviour* owner) : m_Owner(owner), m_Array(nullptr), m_Index(0) {}
+    // `call`, when given, does for the owner exactly what the manager's method does; the walk then
+    // reaches the owner without reading its virtual table (one cache line less per member).
+    explicit BehaviourManagerNode(Behaviour* owner, BehaviourCall call = nullptr)
+        : m_Owner(owner), m_Call(call), m_Array(nullptr), m_Index(0)
+    {
+    }
     ~BehaviourManagerNode() { RemoveFromList(); }
     BehaviourManagerNode(const BehaviourManagerNode&) = delete;
     BehaviourManagerNode& operator=(const BehaviourManagerNode&) = delete;
@@ -41,11 +49,13 @@ public:
 private:
     friend class BehaviourArray;
     Behaviour* m_Owner;
+    BehaviourCall m_Call;
     BehaviourArray* m_Array;
     size_t m_Index;
 };
 
-// Members in joining order; a member that left leaves a null slot until the next Compact.
+// Members in joining order; a member that left leaves an empty slot until the next Compact. A slot
+// holds what the walk needs to make the call, so it reads no node.
 class BehaviourArray
 {
 public:
@@ -53,6 +63,7 @@ public:
     {
         Behaviour* behaviour;
         BehaviourManagerNode* node;
+        BehaviourCall call;
     };
 
     BehaviourArray() : m_Slots(kMemBaseObject), m_Count(0), m_Walks(0) {}

@@ -70,7 +70,7 @@ void ReleaseCoroutineFromWrapper(ScriptingObject* wrapper)
 
 Coroutine::Coroutine()
     : m_ListNode(this), m_Enumerator(nullptr), m_EnumeratorHandle(0), m_Owner(nullptr), m_OwnerInstanceID(0), m_RefCount(0), m_WrapperHolds(0),
-      m_Done(false), m_Waiter(nullptr), m_WaitingFor(nullptr), m_AsyncOperation(nullptr)
+      m_Done(false), m_IsIterator(false), m_Waiter(nullptr), m_WaitingFor(nullptr), m_AsyncOperation(nullptr)
 {
     ++gLiveCoroutines;
 }
@@ -92,13 +92,20 @@ void Coroutine::Free(Coroutine* coroutine)
 
 bool Coroutine::InvokeMoveNext(ScriptingException** exception)
 {
-    ScriptingObject* result = scripting_method_invoke_without_arguments(m_MoveNextMethod, m_Enumerator, exception);
+    bool moved;
+    if (m_IsIterator)
+        moved = oxbind_iterator_move_next(m_Enumerator, exception);
+    else
+    {
+        ScriptingObject* result = scripting_method_invoke_without_arguments(m_MoveNextMethod, m_Enumerator, exception);
+        moved = result != nullptr && *static_cast<const unsigned char*>(oxbind_object_unbox(result)) != 0;
+    }
     if (*exception != nullptr)
     {
         Scripting::LogException(*exception, OwnerInstanceID(*this), std::string());
         return false;
     }
-    return result != nullptr && *static_cast<const unsigned char*>(oxbind_object_unbox(result)) != 0;
+    return moved;
 }
 
 void Coroutine::Run()
@@ -130,7 +137,8 @@ void Coroutine::Run()
 void Coroutine::ProcessCoroutineCurrent()
 {
     ScriptingException* exception = nullptr;
-    ScriptingObject* value = scripting_method_invoke_without_arguments(m_CurrentMethod, m_Enumerator, &exception);
+    ScriptingObject* value = m_IsIterator ? oxbind_iterator_current(m_Enumerator)
+                                          : scripting_method_invoke_without_arguments(m_CurrentMethod, m_Enumerator, &exception);
     if (exception != nullptr)
     {
         Scripting::LogException(exception, OwnerInstanceID(*this), std::string());
@@ -364,6 +372,7 @@ Coroutine* MonoBehaviour::CreateCoroutine(ScriptingObject* enumerator, Scripting
     coroutine->m_Method = method;
     coroutine->SetMoveNextMethod(moveNext);
     coroutine->SetCurrentMethod(current);
+    coroutine->m_IsIterator = oxbind_object_is_iterator(enumerator);
     coroutine->m_Owner = this;
     coroutine->m_OwnerInstanceID = GetInstanceID();
     coroutine->m_RefCount = 1;

@@ -56,6 +56,9 @@ public:
     int32_t m_RefCount;
     int32_t m_WrapperHolds;
     bool m_Done;
+    // The enumerator is an iterator coroutine's: its steps skip the method records (and the boxed
+    // answer of MoveNext).
+    bool m_IsIterator;
     Coroutine* m_Waiter;
     Coroutine* m_WaitingFor;
     AsyncOperation* m_AsyncOperation;

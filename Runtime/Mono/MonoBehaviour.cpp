@@ -1,5 +1,6 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
+#include "Platform/Oxbind/MethodRecord.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
@@ -55,9 +56,9 @@ void MonoBehaviour::CleanupClass()
 }
 
 MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
-    : Super(label, mode), m_MethodTable(nullptr), m_UpdateListNode(this), m_AwakeCalled(false), m_StartCalled(false),
-      m_UseGUILayout(true), m_DestroyInProgress(false), m_ScriptCache(nullptr), m_FixedUpdateListNode(this),
-      m_LateUpdateListNode(this), m_GUIListNode(this), m_RenderObjectListNode(this), m_AudioFilter(nullptr)
+    : Super(label, mode), m_AwakeCalled(false), m_StartCalled(false), m_UseGUILayout(true), m_DestroyInProgress(false),
+      m_MethodTable(nullptr), m_UpdateListNode(this, &UpdateCall), m_ScriptCache(nullptr),
+      m_FixedUpdateListNode(this, &FixedUpdateCall), m_LateUpdateListNode(this, &LateUpdateCall), m_GUIListNode(this), m_RenderObjectListNode(this), m_AudioFilter(nullptr)
 {
 }
 
@@ -543,11 +544,43 @@ void MonoBehaviour::Start()
         InvokeMethodOrCoroutineChecked(m_MethodTable[MonoScriptCache::kCoroutineStart], nullptr);
 }
 
+namespace
+{
+// The id is read only here: the frame's calls never touch the object's first words.
+__attribute__((noinline, cold)) void LogUpdateException(ScriptingException* exception, const Object& owner)
+{
+    Scripting::LogException(exception, owner.GetInstanceID(), std::string());
+}
+
+// What a ScriptingInvocationNoArgs does, without building one on every frame's call and with the
+// method's invoker called from here.
+inline void InvokeUpdate(const MethodInfo* method, ScriptingObject* instance, const Object& owner)
+{
+    ScriptingException* exception = nullptr;
+    Oxbind::InvokeWithoutArguments(method, instance, &exception);
+    if (exception != nullptr) [[unlikely]]
+        LogUpdateException(exception, owner);
+}
+} // namespace
+
 void MonoBehaviour::CallUpdateMethod(int slot)
 {
     ScriptingObject* instance = GetCachedScriptingObject();
     if (instance == nullptr || m_MethodTable == nullptr)
         return;
+    // A component in the update lists is on an active game object and, from its second frame on,
+    // started: the frame's calls take this path; the others check first.
+    if (!m_StartCalled || !IsAddedToManager()) [[unlikely]]
+    {
+        CallUpdateMethodChecked(slot, instance);
+        return;
+    }
+    if (const MethodInfo* method = m_MethodTable[slot].method)
+        InvokeUpdate(method, instance, *this);
+}
+
+void MonoBehaviour::CallUpdateMethodChecked(int slot, ScriptingObject* instance)
+{
     if (!m_StartCalled)
     {
         Start();
@@ -555,15 +588,24 @@ void MonoBehaviour::CallUpdateMethod(int slot)
             return;
     }
     ScriptingMethodOxbind method = m_MethodTable[slot];
-    // A component in the update lists is on an active game object; only other callers need the
-    // game object looked at.
     if (method.IsNull() || (!IsAddedToManager() && !IsActive()))
         return;
-    // What a ScriptingInvocationNoArgs does, without building one on every frame's call.
-    ScriptingException* exception = nullptr;
-    scripting_method_invoke_without_arguments(method, instance, &exception);
-    if (exception != nullptr)
-        Scripting::LogException(exception, GetInstanceID(), std::string());
+    InvokeUpdate(method.method, instance, *this);
+}
+
+void MonoBehaviour::UpdateCall(Behaviour& behaviour)
+{
+    static_cast<MonoBehaviour&>(behaviour).CallUpdateMethod(0);
+}
+
+void MonoBehaviour::FixedUpdateCall(Behaviour& behaviour)
+{
+    static_cast<MonoBehaviour&>(behaviour).CallUpdateMethod(2);
+}
+
+void MonoBehaviour::LateUpdateCall(Behaviour& behaviour)
+{
+    static_cast<MonoBehaviour&>(behaviour).CallUpdateMethod(1);
 }
 
 ScriptingArray* RequiredComponentsOf(ScriptingClass* klass)

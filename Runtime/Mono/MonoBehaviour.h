@@ -130,6 +130,13 @@ private:
     void BindToScript(MonoScript& script);
     void CallDisableMessages(ScriptingObject* instance);
     void CallUpdateMethod(int slot);
+    // Runs Start first when it has not run; only a component in the update lists skips the check
+    // of its game object's activity.
+    void CallUpdateMethodChecked(int slot, ScriptingObject* instance);
+    // What the update managers' walks call in place of the virtual methods above.
+    static void UpdateCall(Behaviour& behaviour);
+    static void FixedUpdateCall(Behaviour& behaviour);
+    static void LateUpdateCall(Behaviour& behaviour);
     void Start();
     void AddBehaviourCallbacksToManagers();
     void AddExternalDependencyCallbacksToManagers();
@@ -137,13 +144,14 @@ private:
     bool HasMethod(int slot) const { return !GetMethod(slot).IsNull(); }
     void UnlinkListNodes();
 
-    // What every update call reads sits together at the front.
-    const ScriptingMethodOxbind* m_MethodTable;
-    BehaviourManagerNode m_UpdateListNode;
+    // What every update call reads sits together at the front, next to the object's own fields that
+    // it reads (the flags fill the padding at the end of Behaviour).
     bool m_AwakeCalled;
     bool m_StartCalled;
     bool m_UseGUILayout;
     bool m_DestroyInProgress;
+    const ScriptingMethodOxbind* m_MethodTable;
+    BehaviourManagerNode m_UpdateListNode;
     PPtr<MonoScript> m_Script;
     MonoScriptCache* m_ScriptCache;
     BehaviourManagerNode m_FixedUpdateListNode;

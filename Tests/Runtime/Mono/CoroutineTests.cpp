@@ -71,6 +71,17 @@ public:
     bool done = false;
 };
 
+// An enumerator written by hand rather than an iterator: a coroutine steps it through its methods.
+class Countdown : public System::Object, public IEnumerator
+{
+    OXBIND_CLASS(Countdown, Object)
+public:
+    bool MoveNext() override { return --left >= 0; }
+    Ref<System::Object> get_Current() override { return nullptr; }
+    void Reset() override {}
+    int32_t left = 2;
+};
+
 class Co : public QuarnEngine::MonoBehaviour
 {
     OXBIND_CLASS(Co, QuarnEngine::MonoBehaviour)
@@ -119,6 +130,17 @@ public:
         co_yield operation;
         Called(this, "WaitOperation.resumed");
     }
+    Ref<IEnumerator> Counted()
+    {
+        countdown = Oxbind::New<Countdown>();
+        return countdown;
+    }
+    Ref<IEnumerator> Throws()
+    {
+        Called(this, "Throws.1");
+        co_yield nullptr;
+        Oxbind::ThrowNew<System::InvalidOperationException>(System::String::New("no"));
+    }
     Ref<IEnumerator> StopsItself()
     {
         Native(this).StopCoroutine("StopsItself");
@@ -129,6 +151,7 @@ public:
     Ref<System::Object> child;
     Ref<System::Object> operation;
     Ref<System::Object> download;
+    Ref<Countdown> countdown;
 };
 
 class StartYields : public QuarnEngine::MonoBehaviour
@@ -160,9 +183,22 @@ void Co::Bind(Oxbind::ClassBuilder<Co>& c)
     c.Method("WaitOperation", &Co::WaitOperation);
     c.Method("WaitDownload", &Co::WaitDownload);
     c.Method("StopsItself", &Co::StopsItself);
+    c.Method("Counted", &Co::Counted);
+    c.Method("Throws", &Co::Throws);
     c.Field("child", &Co::child);
     c.Field("operation", &Co::operation);
     c.Field("download", &Co::download);
+    c.Field("countdown", &Co::countdown);
+}
+
+OXBIND_DEFINE_CLASS(CoroutineTests, Countdown)
+void Countdown::Bind(Oxbind::ClassBuilder<Countdown>& c)
+{
+    c.Implements<IEnumerator>();
+    c.Field("left", &Countdown::left);
+    c.Method("MoveNext", &Countdown::MoveNext);
+    c.Method("get_Current", &Countdown::get_Current);
+    c.Method("Reset", &Countdown::Reset);
 }
 
 OXBIND_DEFINE_CLASS(CoroutineTests, StartYields)
@@ -333,6 +369,33 @@ TEST_F(ScriptCoroutineTest, AFirstStepThatFinishesGivesNoRecord)
     EXPECT_THAT(capture.Messages(), ElementsAre("Coroutine 'Missing' couldn't be started!",
                                                 "Coroutine 'Twice' couldn't be started because the the game object 'C' is inactive!"));
     EXPECT_EQ(capture.Entries()[0].objectInstanceID, behaviour.GetInstanceID());
+}
+
+TEST_F(ScriptCoroutineTest, HandWrittenEnumeratorsStepAndAThrowingStepEndsItsCoroutine)
+{
+    MonoBehaviour& behaviour = MakeScript();
+    Co& script = Script(behaviour);
+    // MoveNext's answer comes back boxed from a hand-written enumerator: true twice, then false.
+    ASSERT_NE(behaviour.StartCoroutine("Counted", nullptr), nullptr);
+    EXPECT_EQ(script.countdown->left, 1);
+    Frame();
+    EXPECT_EQ(script.countdown->left, 0);
+    EXPECT_EQ(Coroutine::GetLiveCount(), 1);
+    Frame();
+    EXPECT_EQ(script.countdown->left, -1);
+    EXPECT_EQ(Coroutine::GetLiveCount(), 0);
+
+    // An exception escaping an iterator's step is logged for the component and ends the coroutine.
+    Calls().clear();
+    LogCapture capture;
+    ASSERT_NE(behaviour.StartCoroutine("Throws", nullptr), nullptr);
+    Frame();
+    Frame();
+    EXPECT_THAT(Calls(), ElementsAre("C.Throws.1", "frame 3", "C.Update", "end of frame", "frame 4", "C.Update", "end of frame"));
+    ASSERT_EQ(capture.EntryCount(), 1u);
+    EXPECT_EQ(capture.Entries()[0].mode, kScriptingException);
+    EXPECT_EQ(capture.Entries()[0].objectInstanceID, behaviour.GetInstanceID());
+    EXPECT_EQ(Coroutine::GetLiveCount(), 0);
 }
 
 TEST_F(ScriptCoroutineTest, YieldNullFromStartResumesAfterTheNextFramesUpdates)

@@ -220,6 +220,33 @@ TEST_F(MonoBehaviourTest, ThrowingAwakeLeavesTheComponentDisabled)
     EXPECT_EQ(capture.Entries()[0].mode, kScriptingException);
 }
 
+TEST_F(MonoBehaviourTest, ThrowingUpdateIsLoggedForItsComponentAndTheOthersStillUpdate)
+{
+    GameObject& a = NewGameObject("A");
+    GameObject& b = NewGameObject("B");
+    MonoBehaviour& thrower = Add(a, Life::StaticClass());
+    Add(b, Life::StaticClass());
+    g_During = [&](MonoBehaviour& self, const std::string& message) {
+        if (message == "Update" && &self == &thrower)
+            Oxbind::ThrowNew<System::InvalidOperationException>(System::String::New("no"));
+    };
+    LogCapture capture;
+    // The first frame starts both before their updates; the second takes the started path.
+    RunFrame();
+    RunFrame();
+    std::vector<std::string> updates;
+    for (const std::string& call : Calls())
+        if (call.find(".Update") != std::string::npos)
+            updates.push_back(call);
+    EXPECT_THAT(updates, ElementsAre("A.Update", "B.Update", "A.Update", "B.Update"));
+    ASSERT_EQ(capture.EntryCount(), 2u);
+    for (const CapturedLogEntry& entry : capture.Entries())
+    {
+        EXPECT_EQ(entry.mode, kScriptingException);
+        EXPECT_EQ(entry.objectInstanceID, thrower.GetInstanceID());
+    }
+}
+
 TEST_F(MonoBehaviourTest, DestroyingAgainFromOnDestroyIsReported)
 {
     GameObject& go = NewGameObject("D");
