@@ -410,6 +410,7 @@ public:
     void GetRigidBodyState(const Rigidbody&, RigidBodyState*) override {}
     Vector3f GetRigidBodyVelocity(const Rigidbody&) override { return velocity; }
     Vector3f GetGravity() override { return Vector3f::zero; }
+    int GetColliderMaterialInstanceID(Quarn::Component&) override { return 0; }
     Vector3f velocity = Vector3f(0, 0, -30);
 };
 
