@@ -358,6 +358,54 @@ void EmitSerializationCommandsForField(const TransferField_Info& info, Serializa
     EmitNestedObjectCommands(info.fieldClass, info.depth + 1, info.signature, *info.commonClasses, command, builder, true);
 }
 
+namespace
+{
+// One object's commands: a nested object's block is its own object, so runs never cross it.
+void MarkRawValueRuns(SerializationCommand* begin, SerializationCommand* end)
+{
+    for (SerializationCommand* c = begin; c != end; ++c)
+    {
+        SerializationCommandArguments& arguments = c->arguments;
+        if (arguments.rawValueBytes == 0)
+        {
+            const int nested = arguments.staticInfo.commandCount;
+            if (nested > 0)
+            {
+                MarkRawValueRuns(c + 1, c + 1 + nested);
+                c += nested;
+            }
+            continue;
+        }
+        if (arguments.rawValueBytes < 4)
+            continue;
+        unsigned commands = 1, bytes = arguments.rawValueBytes;
+        for (const SerializationCommand* next = c + 1; next != end && commands < 255; ++next)
+        {
+            const SerializationCommandArguments& previous = next[-1].arguments;
+            const unsigned nextBytes = next->arguments.rawValueBytes;
+            if (nextBytes < 4 || bytes + nextBytes > 0xFFFF ||
+                next->arguments.staticInfo.fieldOffset != previous.staticInfo.fieldOffset + previous.rawValueBytes)
+                break;
+            ++commands;
+            bytes += nextBytes;
+        }
+        arguments.rawRunCommands = uint8_t(commands);
+        arguments.rawRunBytes = uint16_t(bytes);
+    }
+}
+
+// A class's whole queue for one pass, its raw runs marked.
+void BuildClassQueue(ScriptingClass* klass, const TransferRequestSignature& signature, SerializationCommandQueueBuilder& builder)
+{
+    BuildSerializationCommandQueueArgs args;
+    args.klass = klass;
+    args.commonClasses = &GetScriptingManager().GetCommonClasses();
+    args.signature = signature;
+    BuildSerializationCommandQueueFor(args, builder, false);
+    MarkRawValueRuns(builder.commands.data(), builder.commands.data() + builder.commands.size());
+}
+} // namespace
+
 CachedSerializationData* BuildCachedSerializationData(ScriptingClass* klass, bool& depthLimitReported)
 {
     static const TransferRequestSignature kSignatures[4] = {
@@ -368,12 +416,7 @@ CachedSerializationData* BuildCachedSerializationData(ScriptingClass* klass, boo
         SerializationCommandQueueBuilder builder;
         builder.depthLimitReported = depthLimitReported;
         builder.quietEnumErrors = data->count > 0;
-        BuildSerializationCommandQueueArgs args;
-        args.klass = klass;
-        args.commonClasses = &GetScriptingManager().GetCommonClasses();
-        args.signature = signature;
-        BuildSerializationCommandQueueFor(args, builder, false);
-        MarkRawValueRuns(builder.commands);
+        BuildClassQueue(klass, signature, builder);
         CachedSerializationData::Entry& entry = data->entries[data->count++];
         entry.signature = signature;
         entry.commands = builder.commands;
@@ -554,48 +597,6 @@ const SerializationPassFunctions& SerializationFunctionsFor(const TransferReques
     }
 }
 
-namespace
-{
-// One object's commands: a nested object's block is its own object, so runs never cross it.
-void MarkRawValueRuns(SerializationCommand* begin, SerializationCommand* end)
-{
-    for (SerializationCommand* c = begin; c != end; ++c)
-    {
-        SerializationCommandArguments& arguments = c->arguments;
-        if (arguments.rawValueBytes == 0)
-        {
-            const int nested = arguments.staticInfo.commandCount;
-            if (nested > 0)
-            {
-                MarkRawValueRuns(c + 1, c + 1 + nested);
-                c += nested;
-            }
-            continue;
-        }
-        if (arguments.rawValueBytes < 4)
-            continue;
-        unsigned commands = 1, bytes = arguments.rawValueBytes;
-        for (const SerializationCommand* next = c + 1; next != end && commands < 255; ++next)
-        {
-            const SerializationCommandArguments& previous = next[-1].arguments;
-            const unsigned nextBytes = next->arguments.rawValueBytes;
-            if (nextBytes < 4 || bytes + nextBytes > 0xFFFF ||
-                next->arguments.staticInfo.fieldOffset != previous.staticInfo.fieldOffset + previous.rawValueBytes)
-                break;
-            ++commands;
-            bytes += nextBytes;
-        }
-        arguments.rawRunCommands = uint8_t(commands);
-        arguments.rawRunBytes = uint16_t(bytes);
-    }
-}
-} // namespace
-
-void MarkRawValueRuns(SerializationCommandQueue& commands)
-{
-    MarkRawValueRuns(commands.data(), commands.data() + commands.size());
-}
-
 const SerializationCommandQueue& FindOrBuildCommands(const TransferRequestSignature& signature, ScriptingClass* klass,
                                                      const MonoScriptCache* cache, SerializationCommandQueue& scratch)
 {
@@ -603,12 +604,7 @@ const SerializationCommandQueue& FindOrBuildCommands(const TransferRequestSignat
     if (const SerializationCommandQueue* commands = FindCommandsInCache(cache, signature, depthLimitReported))
         return *commands;
     SerializationCommandQueueBuilder builder;
-    BuildSerializationCommandQueueArgs args;
-    args.klass = klass;
-    args.commonClasses = &GetScriptingManager().GetCommonClasses();
-    args.signature = signature;
-    BuildSerializationCommandQueueFor(args, builder, false);
-    MarkRawValueRuns(builder.commands);
+    BuildClassQueue(klass, signature, builder);
     scratch.swap(builder.commands);
     return scratch;
 }

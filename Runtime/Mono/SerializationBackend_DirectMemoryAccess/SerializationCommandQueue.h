@@ -239,8 +239,6 @@ struct CachedSerializationData
 const SerializationCommandQueue* FindCommandsInCache(const MonoScriptCache* cache, const TransferRequestSignature& signature,
                                                      bool& depthLimitReported);
 void DeleteCachedSerializationData(CachedSerializationData* data);
-// Fills in the raw runs of a finished queue.
-void MarkRawValueRuns(SerializationCommandQueue& commands);
 // The queue a pass runs over a script object of `klass`: the cache's (built and installed on first
 // use) or, without a cache, one built into `scratch`.
 const SerializationCommandQueue& FindOrBuildCommands(const TransferRequestSignature& signature, ScriptingClass* klass,
