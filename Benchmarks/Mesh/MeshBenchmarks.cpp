@@ -1,14 +1,14 @@
 // A canvas-style rebuild of a 4,000-vertex mesh (positions, colours, texture coordinates, indices
 // reserved with the canvas flags and filled in place, then the shared buffer on the recording
-// device) against a memcpy of the same vertex and index bytes. The run ends with the ratio
-// memcpy time / rebuild time (goal: at least 0.25).
+// device) against a memcpy of the same vertex and index bytes, the two taking turns in one loop.
+// The run ends with the median ratio memcpy time / rebuild time (goal: at least 0.25).
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <map>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
@@ -60,29 +60,25 @@ Scene& GetScene()
     return scene;
 }
 
-void BM_CanvasRebuild(benchmark::State& state)
+void Rebuild(Scene& s)
 {
-    Scene& s = GetScene();
     const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
-    for (auto _ : state)
-    {
-        s.mesh->SetVertices(s.positions.data(), kVertices);
-        s.mesh->SetColors(s.colors.data(), kVertices);
-        s.mesh->SetUv(0, s.uvs.data(), kVertices);
-        s.mesh->SetIndicesComplex(nullptr, kIndices, 0, kPrimitiveTriangles, kCanvasFlags);
-        std::memcpy(s.mesh->GetIndexBuffer().data(), s.indices.data(), kIndices * sizeof(uint16_t));
-        benchmark::DoNotOptimize(s.mesh->GetSharedVBO(channels));
-        s.device.ClearCalls();
-    }
+    s.mesh->SetVertices(s.positions.data(), kVertices);
+    s.mesh->SetColors(s.colors.data(), kVertices);
+    s.mesh->SetUv(0, s.uvs.data(), kVertices);
+    s.mesh->SetIndicesComplex(nullptr, kIndices, 0, kPrimitiveTriangles, kCanvasFlags);
+    std::memcpy(s.mesh->GetIndexBuffer().data(), s.indices.data(), kIndices * sizeof(uint16_t));
+    benchmark::DoNotOptimize(s.mesh->GetSharedVBO(channels));
+    s.device.ClearCalls();
 }
-BENCHMARK(BM_CanvasRebuild)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
-void BM_MemcpyBaseline(benchmark::State& state)
+// The same vertex and index bytes copied once.
+struct Copy
 {
-    Scene& s = GetScene();
-    std::vector<uint8_t> vertices(size_t(kVertices) * (sizeof(Vector3f) + sizeof(ColorRGBA32) + sizeof(Vector2f)));
-    std::vector<uint8_t> indices(kIndices * sizeof(uint16_t));
-    for (auto _ : state)
+    std::vector<uint8_t> vertices = std::vector<uint8_t>(size_t(kVertices) * (sizeof(Vector3f) + sizeof(ColorRGBA32) + sizeof(Vector2f)));
+    std::vector<uint8_t> indices = std::vector<uint8_t>(kIndices * sizeof(uint16_t));
+
+    void Run(const Scene& s)
     {
         uint8_t* out = vertices.data();
         std::memcpy(out, s.positions.data(), kVertices * sizeof(Vector3f));
@@ -95,10 +91,41 @@ void BM_MemcpyBaseline(benchmark::State& state)
         benchmark::DoNotOptimize(indices.data());
         benchmark::ClobberMemory();
     }
-}
-BENCHMARK(BM_MemcpyBaseline)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+};
 
-// Keeps the median time per iteration of each benchmark for the ratio.
+double g_Ratio = 0;
+
+// The rebuild and the copy take turns in short batches of one loop, so load that comes and goes
+// on the machine falls on both alike; the ratio is copy time over rebuild time.
+void BM_CanvasRebuildAgainstMemcpy(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    Scene& s = GetScene();
+    Copy copy;
+    const int kBatch = 4;
+    double rebuildSeconds = 0, copySeconds = 0;
+    for (auto _ : state)
+    {
+        const Clock::time_point t0 = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+            Rebuild(s);
+        const Clock::time_point t1 = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+            copy.Run(s);
+        const Clock::time_point t2 = Clock::now();
+        rebuildSeconds += std::chrono::duration<double>(t1 - t0).count();
+        copySeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    if (rebuildSeconds > 0)
+    {
+        state.counters["rebuild_us"] = rebuildSeconds * 1e6 / double(state.iterations() * kBatch);
+        state.counters["memcpy_us"] = copySeconds * 1e6 / double(state.iterations() * kBatch);
+        state.counters["memcpy/rebuild"] = copySeconds / rebuildSeconds;
+    }
+}
+BENCHMARK(BM_CanvasRebuildAgainstMemcpy)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+
+// Keeps the median ratio of the rebuild's repetitions and the median time per iteration of the others.
 class MedianReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -106,7 +133,12 @@ public:
     {
         for (const Run& run : runs)
             if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+            {
                 times[run.run_name.function_name] = run.GetAdjustedRealTime();
+                auto found = run.counters.find("memcpy/rebuild");
+                if (found != run.counters.end())
+                    g_Ratio = found->second;
+            }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -118,11 +150,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double rebuild = reporter.times["BM_CanvasRebuild"];
-    const double copy = reporter.times["BM_MemcpyBaseline"];
-    if (rebuild > 0 && copy > 0)
-        std::printf("\nBM_MemcpyBaseline / BM_CanvasRebuild = %.3f (goal at least 0.25: %s)\n", copy / rebuild,
-                    copy / rebuild >= 0.25 ? "met" : "missed");
+    if (g_Ratio > 0)
+        std::printf("\nmemcpy / canvas rebuild = %.3f (goal at least 0.25: %s)\n", g_Ratio, g_Ratio >= 0.25 ? "met" : "missed");
     // The vertex transform kernels (TransformVertexBenchmarks.cpp).
     std::map<std::string, double>& t = reporter.times;
     for (const char* kind : {"XYZ", "XYZN", "XYZNT"})

@@ -81,9 +81,21 @@ public:
     // Only a recording client records; every other device logs the error and applies nothing.
     virtual void RecordSetBlendState(const DeviceBlendState* state, const FloatVal& alphaRef,
                                      const Lumaform::PropertySheet* props);
-    virtual void SetBlendState(const DeviceBlendState* state, float alphaRef) = 0;
+    // A request equal to what the device shows as applied returns here, before any virtual call;
+    // a device showing nothing (one that records for replay) sees every request.
+    void SetBlendState(const DeviceBlendState* state, float alphaRef)
+    {
+        if (m_AppliedStates && state == m_AppliedStates->blend && alphaRef == m_AppliedStates->alphaRef)
+            return;
+        ApplyBlendState(state, alphaRef);
+    }
     virtual void SetRasterState(const DeviceRasterState* state) = 0;
-    virtual void SetDepthState(const DeviceDepthState* state) = 0;
+    void SetDepthState(const DeviceDepthState* state)
+    {
+        if (m_AppliedStates && state == m_AppliedStates->depth)
+            return;
+        ApplyDepthState(state);
+    }
     virtual void SetStencilState(const DeviceStencilState* state, int stencilRef) = 0;
     virtual void SetSRGBWrite(bool enable) = 0;
     virtual bool GetSRGBWrite() = 0;
@@ -333,6 +345,13 @@ public:
     static std::atomic<uint32_t> ms_ComputeBufferIDGenerator;
 
 protected:
+    // Called for requests that differ from m_AppliedStates (every request while it is null).
+    virtual void ApplyBlendState(const DeviceBlendState* state, float alphaRef) = 0;
+    virtual void ApplyDepthState(const DeviceDepthState* state) = 0;
+
+    // Points into the shadow of a device that skips redundant state; kept next to the vtable
+    // pointer so the check touches the line the virtual call would.
+    const GfxAppliedStates* m_AppliedStates = nullptr;
     BuiltinShaderParamValues m_BuiltinParamValues;
     GfxFogParams m_FogParams;
     GfxDeviceStats m_Stats;

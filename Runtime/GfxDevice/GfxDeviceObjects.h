@@ -133,6 +133,15 @@ struct DeviceRasterState
     virtual ~DeviceRasterState() = default;
 };
 
+// The blend and depth state a device last applied. A device that shadows its state shows it to the
+// base device, which then answers a request equal to it without calling the device.
+struct GfxAppliedStates
+{
+    const DeviceBlendState* blend = nullptr;
+    const DeviceDepthState* depth = nullptr;
+    float alphaRef = 0;
+};
+
 // One map per description kind, ordered by the bytes of the description; objects live as long as
 // the cache. A back end passes a builder that makes its own object kind from the description.
 class DeviceStateCache

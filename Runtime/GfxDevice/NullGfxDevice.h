@@ -60,9 +60,9 @@ public:
     DeviceDepthState* CreateDepthState(const GfxDepthState& state) override { return m_States.Create(state); }
     DeviceStencilState* CreateStencilState(const GfxStencilState& state) override { return m_States.Create(state); }
     DeviceRasterState* CreateRasterState(const GfxRasterState& state) override { return m_States.Create(state); }
-    void SetBlendState(const DeviceBlendState*, float) override {}
+    void ApplyBlendState(const DeviceBlendState*, float) override {}
     void SetRasterState(const DeviceRasterState*) override {}
-    void SetDepthState(const DeviceDepthState*) override {}
+    void ApplyDepthState(const DeviceDepthState*) override {}
     void SetStencilState(const DeviceStencilState*, int) override {}
     void DestroySubProgram(Lumaform::SubProgram* subProgram) override;
     void SetShadersMainThread(Lumaform::SubProgram**, const Lumaform::PropertySheet*) override {}

@@ -50,6 +50,26 @@ public:
             ReadSlow(data, size);
     }
 
+    // Reads only when all `size` bytes (at least 8) lie in the locked block, exactly as Read would
+    // serve them inline; otherwise reads nothing and answers false. The copy is in 8-byte words,
+    // the last one overlapping, so short runs of a size known only at run time need no call.
+    bool ReadFromBlock(void* data, size_t size)
+    {
+        if (size < 8 || m_CacheEnd - m_CachePosition < ptrdiff_t(size))
+            return false;
+        uint8_t* out = static_cast<uint8_t*>(data);
+        uint64_t word;
+        for (size_t done = 0; done + 8 < size; done += 8)
+        {
+            std::memcpy(&word, m_CachePosition + done, 8);
+            std::memcpy(out + done, &word, 8);
+        }
+        std::memcpy(&word, m_CachePosition + size - 8, 8);
+        std::memcpy(out + size - 8, &word, 8);
+        m_CachePosition += size;
+        return true;
+    }
+
     void Skip(int size);
     void Align4Read();
     void SetPosition(size_t position);

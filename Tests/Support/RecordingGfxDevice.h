@@ -95,9 +95,9 @@ public:
     RecordingDynamicVBO& GetRecordingDynamicVBO() { return m_DynamicVBO; }
 
     void InvalidateState() override { Record("InvalidateState"); }
-    void SetBlendState(const DeviceBlendState*, float) override { Record("SetBlendState"); }
+    void ApplyBlendState(const DeviceBlendState*, float) override { Record("SetBlendState"); }
     void SetRasterState(const DeviceRasterState*) override { Record("SetRasterState"); }
-    void SetDepthState(const DeviceDepthState*) override { Record("SetDepthState"); }
+    void ApplyDepthState(const DeviceDepthState*) override { Record("SetDepthState"); }
     void SetStencilState(const DeviceStencilState*, int) override { Record("SetStencilState"); }
     void DestroySubProgram(Lumaform::SubProgram* subProgram) override
     {

@@ -3,6 +3,7 @@
 // operations on it: texture-unit reset and tex-gen rule, the bound-program filter, the draw
 // topology and the condensing of the fixed-function state into the generator's key.
 
+#include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -69,7 +70,8 @@ struct DeviceStateGLES
     int lightTypes[kMaxSupportedVertexLightsGLES] = {};
     int vertexLightCount = 0;
     int drawTopology = kPrimitiveTriangles; // GfxPrimitiveType
-    float alphaTestRef = 0;
+    // Blend and depth state and alpha-test reference last applied; the base device reads it too.
+    GfxAppliedStates applied;
     uint8_t colorMaterial = 0; // 0 none, 1 emission, 2 ambient and diffuse follow the vertex colour
     bool lighting = false;
     bool separateSpecular = false;

@@ -122,7 +122,7 @@ void PrepareDrawBuiltins(DeviceStateGLES& state, const DrawMaterialGLES& materia
         }
         SetVec(builtins, indices.fogParams, d * 1.2011224f, d * 1.442695f, z, w);
     }
-    const float ref = state.alphaTestRef;
+    const float ref = state.applied.alphaRef;
     SetVec(builtins, indices.alphaRef, ref, ref, ref, ref);
 }
 

@@ -55,7 +55,7 @@ void RenderStateShadowGLES::InvalidateShadow()
     activeProgramParams = nullptr;
     activeProgramParamsBuffer.resize_uninitialized(0);
     activeGLProgram = ~0u;
-    alphaTestRef = -1;
+    applied.alphaRef = -1;
     colorMaterial = 255;
     lighting = false;
     separateSpecular = false;
@@ -161,7 +161,7 @@ void ApplyRasterState(RenderStateShadowGLES& s, const DeviceRasterState* state, 
 void ApplyDepthState(RenderStateShadowGLES& s, const DeviceDepthState* state)
 {
     const DeviceDepthStateGLES* next = static_cast<const DeviceDepthStateGLES*>(state);
-    const DeviceDepthStateGLES* previous = s.currentDepthState;
+    const DeviceDepthState* previous = s.applied.depth;
     if (next == previous || next == nullptr)
         return;
     if (previous == nullptr || next->sourceState.depthFunc != previous->sourceState.depthFunc)
@@ -179,7 +179,7 @@ void ApplyDepthState(RenderStateShadowGLES& s, const DeviceDepthState* state)
     }
     if (previous == nullptr || next->sourceState.depthWrite != previous->sourceState.depthWrite)
         GLES_CHK(glDepthMask(next->sourceState.depthWrite ? GL_TRUE : GL_FALSE));
-    s.currentDepthState = next;
+    s.applied.depth = next;
 }
 
 void ApplyStencilState(RenderStateShadowGLES& s, const DeviceStencilState* state, int stencilRef)
@@ -255,7 +255,7 @@ void ApplyBlend(RenderStateShadowGLES& s, bool off, const int f[4], const int eq
 void ApplyAlphaTest(RenderStateShadowGLES& s, int function, unsigned glFunction, float alphaRef)
 {
     if (gGraphicsCaps.gles.hasAlphaTestQCOM && gExtFuncGLES && gExtFuncGLES->glAlphaFuncQCOM &&
-        (function != s.alphaTest || alphaRef != s.alphaTestRef))
+        (function != s.alphaTest || alphaRef != s.applied.alphaRef))
     {
         if (function != kFuncDisabled)
         {
@@ -268,7 +268,7 @@ void ApplyAlphaTest(RenderStateShadowGLES& s, int function, unsigned glFunction,
         }
     }
     s.alphaTest = uint8_t(function);
-    s.alphaTestRef = alphaRef;
+    s.applied.alphaRef = alphaRef;
 }
 
 void ApplyFrontFace(const RenderStateShadowGLES& s)

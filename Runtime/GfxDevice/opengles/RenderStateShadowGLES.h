@@ -66,8 +66,6 @@ struct RenderStateShadowGLES : DeviceStateGLES
     std::map<GfxDepthState, DeviceDepthStateGLES, MemcmpLess<GfxDepthState>> depthStates;
     std::map<GfxStencilState, DeviceStencilStateGLES, MemcmpLess<GfxStencilState>> stencilStates;
     std::map<GfxRasterState, DeviceRasterState, MemcmpLess<GfxRasterState>> rasterStates;
-    const DeviceBlendState* currentBlendState = nullptr;
-    const DeviceDepthStateGLES* currentDepthState = nullptr;
     const DeviceStencilStateGLES* currentStencilState = nullptr;
     const DeviceRasterState* currentRasterState = nullptr;
     int stencilRef = 0;

@@ -105,7 +105,8 @@ GfxDeviceGLES20::GfxDeviceGLES20()
     m_IsThreadable = true;
     m_UsesOpenGLTextureCoords = true;
     m_UsesHalfTexelOffset = false;
-    m_State.currentBlendState = nullptr;
+    m_State.applied.blend = nullptr;
+    m_AppliedStates = &m_State.applied;
     m_State.currentRasterState = nullptr;
     m_State.currentStencilState = nullptr;
     m_State.sharedFBO = m_State.helperFBO = 0;
@@ -136,7 +137,7 @@ void GfxDeviceGLES20::InvalidateState()
     GfxDepthState depth;
     depth.depthWrite = false;
     depth.depthFunc = kFuncDisabled;
-    m_State.currentDepthState = static_cast<DeviceDepthStateGLES20*>(CreateDepthState(depth));
+    m_State.applied.depth = CreateDepthState(depth);
     GLES_CHK(glDepthFunc(GL_NEVER));
     GLES_CHK(glDisable(GL_DEPTH_TEST));
     GLES_CHK(glDepthMask(GL_FALSE));
@@ -160,7 +161,7 @@ void GfxDeviceGLES20::Clear(uint32_t clearFlags, const float* color, float depth
         {
             GLES_CHK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
             m_State.colorWriteMask = 15;
-            m_State.currentBlendState = nullptr;
+            m_State.applied.blend = nullptr;
         }
         GLES_CHK(glClearColor(color[0], color[1], color[2], color[3]));
         mask |= GL_COLOR_BUFFER_BIT;
@@ -170,7 +171,7 @@ void GfxDeviceGLES20::Clear(uint32_t clearFlags, const float* color, float depth
         GfxDepthState state;
         state.depthWrite = true;
         state.depthFunc = kFuncDisabled;
-        m_State.currentDepthState = static_cast<DeviceDepthStateGLES20*>(CreateDepthState(state));
+        m_State.applied.depth = CreateDepthState(state);
         GLES_CHK(glDepthFunc(GL_NEVER));
         GLES_CHK(glDisable(GL_DEPTH_TEST));
         GLES_CHK(glDepthMask(GL_TRUE));
@@ -209,18 +210,9 @@ DeviceRasterState* GfxDeviceGLES20::CreateRasterState(const GfxRasterState& stat
     return gles::InternRasterState(m_State, state);
 }
 
-// The redundant case returns before anything else: the work is out of line, so the early exit
-// saves no registers.
-void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRef)
-{
-    if (state == m_State.currentBlendState && alphaRef == m_State.alphaTestRef)
-        return;
-    ApplyBlendState(state, alphaRef);
-}
-
 void GfxDeviceGLES20::ApplyBlendState(const DeviceBlendState* state, float alphaRef)
 {
-    m_State.currentBlendState = state;
+    m_State.applied.blend = state;
     if (state == nullptr)
         return;
     const GfxBlendState& desc = state->sourceState;
@@ -272,10 +264,8 @@ void GfxDeviceGLES20::SetRasterState(const DeviceRasterState* state)
     gles::ApplyRasterState(m_State, state, true);
 }
 
-void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* state)
+void GfxDeviceGLES20::ApplyDepthState(const DeviceDepthState* state)
 {
-    if (state == m_State.currentDepthState)
-        return;
     gles::ApplyDepthState(m_State, state);
 }
 
@@ -537,7 +527,7 @@ void GfxDeviceGLES20::SetRenderTargets(int count, RenderSurfaceHandle* colorSurf
 {
     EnsureSharedFBOs();
     if (SetRenderTargetGLES2(count, colorSurfaces, depthSurface, mipLevel, face))
-        m_State.currentBlendState = nullptr;
+        m_State.applied.blend = nullptr;
 }
 
 void GfxDeviceGLES20::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)

@@ -71,9 +71,7 @@ public:
     DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
     DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
     DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
-    void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
     void SetRasterState(const DeviceRasterState* state) override;
-    void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
     void SetSRGBWrite(bool) override {}
     bool GetSRGBWrite() override { return false; }
@@ -210,7 +208,8 @@ public:
     void EnsureSharedFBOs();
 
 private:
-    [[gnu::noinline]] void ApplyBlendState(const DeviceBlendState* state, float alphaRef);
+    void ApplyBlendState(const DeviceBlendState* state, float alphaRef) override;
+    void ApplyDepthState(const DeviceDepthState* state) override;
 
     DeviceStateGLES20 m_State;
 };

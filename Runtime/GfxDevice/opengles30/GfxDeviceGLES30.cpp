@@ -126,7 +126,8 @@ GfxDeviceGLES30::GfxDeviceGLES30()
     m_IsThreadable = true;
     m_UsesOpenGLTextureCoords = true;
     m_UsesHalfTexelOffset = false;
-    m_State.currentBlendState = nullptr;
+    m_State.applied.blend = nullptr;
+    m_AppliedStates = &m_State.applied;
     m_State.currentStencilState = nullptr;
     m_State.currentRasterState = nullptr;
     SetBackBufferColorSurface(CreateBackBufferColorSurfaceGLES3());
@@ -213,7 +214,7 @@ void GfxDeviceGLES30::InvalidateState()
     GfxDepthState depth;
     depth.depthWrite = false;
     depth.depthFunc = kFuncDisabled;
-    m_State.currentDepthState = static_cast<DeviceDepthStateGLES30*>(CreateDepthState(depth));
+    m_State.applied.depth = CreateDepthState(depth);
     GLES_CHK(glDepthFunc(GL_NEVER));
     GLES_CHK(glDisable(GL_DEPTH_TEST));
     GLES_CHK(glDepthMask(GL_FALSE));
@@ -237,7 +238,7 @@ void GfxDeviceGLES30::Clear(uint32_t clearFlags, const float* color, float depth
         {
             GLES_CHK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
             m_State.colorWriteMask = 15;
-            m_State.currentBlendState = nullptr;
+            m_State.applied.blend = nullptr;
         }
         GLES_CHK(glClearColor(color[0], color[1], color[2], color[3]));
         mask |= GL_COLOR_BUFFER_BIT;
@@ -247,7 +248,7 @@ void GfxDeviceGLES30::Clear(uint32_t clearFlags, const float* color, float depth
         GfxDepthState state;
         state.depthWrite = true;
         state.depthFunc = kFuncDisabled;
-        m_State.currentDepthState = static_cast<DeviceDepthStateGLES30*>(CreateDepthState(state));
+        m_State.applied.depth = CreateDepthState(state);
         GLES_CHK(glDepthFunc(GL_NEVER));
         GLES_CHK(glDisable(GL_DEPTH_TEST));
         GLES_CHK(glDepthMask(GL_TRUE));
@@ -286,11 +287,9 @@ DeviceRasterState* GfxDeviceGLES30::CreateRasterState(const GfxRasterState& stat
     return gles::InternRasterState(m_State, state);
 }
 
-void GfxDeviceGLES30::SetBlendState(const DeviceBlendState* state, float alphaRef)
+void GfxDeviceGLES30::ApplyBlendState(const DeviceBlendState* state, float alphaRef)
 {
-    if (state == m_State.currentBlendState && alphaRef == m_State.alphaTestRef)
-        return;
-    m_State.currentBlendState = state;
+    m_State.applied.blend = state;
     if (state == nullptr)
         return;
     const GfxBlendState& desc = state->sourceState;
@@ -312,7 +311,7 @@ void GfxDeviceGLES30::SetRasterState(const DeviceRasterState* state)
     gles::ApplyRasterState(m_State, state, false);
 }
 
-void GfxDeviceGLES30::SetDepthState(const DeviceDepthState* state)
+void GfxDeviceGLES30::ApplyDepthState(const DeviceDepthState* state)
 {
     gles::ApplyDepthState(m_State, state);
 }

@@ -75,9 +75,7 @@ public:
     DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
     DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
     DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
-    void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
     void SetRasterState(const DeviceRasterState* state) override;
-    void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
     void SetSRGBWrite(bool) override {}
     bool GetSRGBWrite() override { return false; }
@@ -213,6 +211,8 @@ public:
     void ActivateTextureUnit(int unit);
 
 private:
+    void ApplyBlendState(const DeviceBlendState* state, float alphaRef) override;
+    void ApplyDepthState(const DeviceDepthState* state) override;
     bool ActiveFBOHasNoColor() const;
 
     DeviceStateGLES30 m_State;

@@ -189,6 +189,35 @@ int ValueKindFor(int typeCode, ScriptingClass* klass, ScriptingField* field, con
     return -1;
 }
 
+// The byte count of a kind whose value is stored as the bytes the field holds; 0 for the rest
+// (matrices stored row by row, variable-size and reference values).
+uint8_t RawValueBytes(int kind)
+{
+    switch (kind)
+    {
+    case kValueUInt8Align:
+    case kValueInt8Align: return 1;
+    case kValueUInt16Align:
+    case kValueInt16Align: return 2;
+    case kValueInt32:
+    case kValueUInt32:
+    case kValueFloat:
+    case kValueColor32:
+    case kValueLayerMask: return 4;
+    case kValueInt64:
+    case kValueUInt64:
+    case kValueDouble:
+    case kValueVector2: return 8;
+    case kValueVector3: return 12;
+    case kValueVector4:
+    case kValueRect:
+    case kValueQuaternion:
+    case kValueColor: return 16;
+    case kValueBounds: return 24;
+    default: return 0;
+    }
+}
+
 bool CanTransferTypeAsNestedObject(ScriptingClass* klass)
 {
     if (klass == nullptr || (scripting_class_get_flags(klass) & kClassSerializable) == 0)
@@ -317,6 +346,7 @@ void EmitSerializationCommandsForField(const TransferField_Info& info, Serializa
         if (info.signature.referencesOnly && !reachesReferences)
             return;
         command.serializationFunction = functions.single[kind];
+        command.arguments.rawValueBytes = RawValueBytes(kind);
         builder.commands.push_back(command);
         return;
     }
@@ -328,6 +358,54 @@ void EmitSerializationCommandsForField(const TransferField_Info& info, Serializa
     EmitNestedObjectCommands(info.fieldClass, info.depth + 1, info.signature, *info.commonClasses, command, builder, true);
 }
 
+namespace
+{
+// One object's commands: a nested object's block is its own object, so runs never cross it.
+void MarkRawValueRuns(SerializationCommand* begin, SerializationCommand* end)
+{
+    for (SerializationCommand* c = begin; c != end; ++c)
+    {
+        SerializationCommandArguments& arguments = c->arguments;
+        if (arguments.rawValueBytes == 0)
+        {
+            const int nested = arguments.staticInfo.commandCount;
+            if (nested > 0)
+            {
+                MarkRawValueRuns(c + 1, c + 1 + nested);
+                c += nested;
+            }
+            continue;
+        }
+        if (arguments.rawValueBytes < 4)
+            continue;
+        unsigned commands = 1, bytes = arguments.rawValueBytes;
+        for (const SerializationCommand* next = c + 1; next != end && commands < 255; ++next)
+        {
+            const SerializationCommandArguments& previous = next[-1].arguments;
+            const unsigned nextBytes = next->arguments.rawValueBytes;
+            if (nextBytes < 4 || bytes + nextBytes > 0xFFFF ||
+                next->arguments.staticInfo.fieldOffset != previous.staticInfo.fieldOffset + previous.rawValueBytes)
+                break;
+            ++commands;
+            bytes += nextBytes;
+        }
+        arguments.rawRunCommands = uint8_t(commands);
+        arguments.rawRunBytes = uint16_t(bytes);
+    }
+}
+
+// A class's whole queue for one pass, its raw runs marked.
+void BuildClassQueue(ScriptingClass* klass, const TransferRequestSignature& signature, SerializationCommandQueueBuilder& builder)
+{
+    BuildSerializationCommandQueueArgs args;
+    args.klass = klass;
+    args.commonClasses = &GetScriptingManager().GetCommonClasses();
+    args.signature = signature;
+    BuildSerializationCommandQueueFor(args, builder, false);
+    MarkRawValueRuns(builder.commands.data(), builder.commands.data() + builder.commands.size());
+}
+} // namespace
+
 CachedSerializationData* BuildCachedSerializationData(ScriptingClass* klass, bool& depthLimitReported)
 {
     static const TransferRequestSignature kSignatures[4] = {
@@ -338,11 +416,7 @@ CachedSerializationData* BuildCachedSerializationData(ScriptingClass* klass, boo
         SerializationCommandQueueBuilder builder;
         builder.depthLimitReported = depthLimitReported;
         builder.quietEnumErrors = data->count > 0;
-        BuildSerializationCommandQueueArgs args;
-        args.klass = klass;
-        args.commonClasses = &GetScriptingManager().GetCommonClasses();
-        args.signature = signature;
-        BuildSerializationCommandQueueFor(args, builder, false);
+        BuildClassQueue(klass, signature, builder);
         CachedSerializationData::Entry& entry = data->entries[data->count++];
         entry.signature = signature;
         entry.commands = builder.commands;
@@ -523,6 +597,18 @@ const SerializationPassFunctions& SerializationFunctionsFor(const TransferReques
     }
 }
 
+const SerializationCommandQueue& FindOrBuildCommands(const TransferRequestSignature& signature, ScriptingClass* klass,
+                                                     const MonoScriptCache* cache, SerializationCommandQueue& scratch)
+{
+    bool depthLimitReported = false;
+    if (const SerializationCommandQueue* commands = FindCommandsInCache(cache, signature, depthLimitReported))
+        return *commands;
+    SerializationCommandQueueBuilder builder;
+    BuildClassQueue(klass, signature, builder);
+    scratch.swap(builder.commands);
+    return scratch;
+}
+
 void TransferScriptingObjectWithSignature(const TransferRequestSignature& signature, void* transfer, ScriptingObject* instance,
                                           ScriptingClass* klass, const MonoScriptCache* cache)
 {
@@ -531,23 +617,12 @@ void TransferScriptingObjectWithSignature(const TransferRequestSignature& signat
     object.klass = klass;
     // The common case first: the class's queues are installed already.
     const CachedSerializationData* installed = cache != nullptr ? cache->serializationData.load(std::memory_order_acquire) : nullptr;
-    const SerializationCommandQueue* commands = installed != nullptr ? installed->Get(signature) : nullptr;
-    if (commands == nullptr)
-    {
-        bool depthLimitReported = false;
-        commands = FindCommandsInCache(cache, signature, depthLimitReported);
-    }
-    if (commands != nullptr)
+    if (const SerializationCommandQueue* commands = installed != nullptr ? installed->Get(signature) : nullptr)
     {
         SerializationCommandProvider provider(commands->data(), int(commands->size()));
         ExecuteSerializationCommands(provider, transfer, object);
         return;
     }
-    SerializationCommandQueueBuilder builder;
-    BuildSerializationCommandQueueArgs args;
-    args.klass = klass;
-    args.commonClasses = &GetScriptingManager().GetCommonClasses();
-    args.signature = signature;
-    BuildSerializationCommandQueueFor(args, builder, false);
-    ExecuteSerializationCommands(builder.commands, transfer, object);
+    SerializationCommandQueue scratch;
+    ExecuteSerializationCommands(FindOrBuildCommands(signature, klass, cache, scratch), transfer, object);
 }

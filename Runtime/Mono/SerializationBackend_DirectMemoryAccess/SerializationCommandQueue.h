@@ -77,6 +77,14 @@ struct SerializationCommandArguments
     ScriptingMethodOxbind callbackMethod;
     bool isBeforeSerializeCallback;
     bool isAfterDeserializeCallback;
+    // A single value stored as the bytes the field holds, followed by alignment to 4 when it is
+    // shorter (bools as 0 or 1): its byte count, so a binary pass may copy it in its own loop
+    // instead of calling the command; else 0.
+    uint8_t rawValueBytes;
+    // On a raw value of 4 bytes or more: how many commands from this one hold such values back to
+    // back in the object (and so in the stream), and their bytes; a pass may copy them at once.
+    uint8_t rawRunCommands;
+    uint16_t rawRunBytes;
 };
 
 struct SerializationCommand
@@ -231,6 +239,10 @@ struct CachedSerializationData
 const SerializationCommandQueue* FindCommandsInCache(const MonoScriptCache* cache, const TransferRequestSignature& signature,
                                                      bool& depthLimitReported);
 void DeleteCachedSerializationData(CachedSerializationData* data);
+// The queue a pass runs over a script object of `klass`: the cache's (built and installed on first
+// use) or, without a cache, one built into `scratch`.
+const SerializationCommandQueue& FindOrBuildCommands(const TransferRequestSignature& signature, ScriptingClass* klass,
+                                                     const MonoScriptCache* cache, SerializationCommandQueue& scratch);
 
 void ExecuteSerializationCommands(const SerializationCommandQueue& commands, void* transfer, const GeneralMonoObject& object);
 // Inline: it is the whole per-object cost of a pass besides the fields' own functions.

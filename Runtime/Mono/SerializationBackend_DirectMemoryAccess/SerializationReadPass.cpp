@@ -18,6 +18,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/LinearCollectionField.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/NativeConverters.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldSerialization.h"
@@ -238,11 +239,87 @@ void ReadNativeClassCollection(const SerializationCommandArguments& arguments, R
         AfterNativeValueRead<T>(ArrayObjectElement(array.array, i));
 }
 
+// One raw value as ReadBuiltin reads it: the common sizes get a fixed-size copy; values shorter
+// than 4 bytes are followed by alignment, bools hold 0 or 1.
+[[gnu::always_inline]] inline void ReadRawValue(CachedReader& cache, const SerializationCommandArguments& arguments, void* target,
+                                                size_t bytes)
+{
+    if (bytes == 4)
+        cache.Read(target, 4);
+    else if (bytes == 12)
+        cache.Read(target, 12);
+    else if (bytes == 16)
+        cache.Read(target, 16);
+    else if (bytes >= 4)
+        cache.Read(target, bytes);
+    else
+    {
+        cache.Read(target, bytes);
+        if (arguments.staticInfo.metaFlags & kMetaFlagBool)
+            NormaliseBools(static_cast<uint8_t*>(target), bytes);
+        cache.Align4Read();
+    }
+}
+
+// A command the read loop does not copy itself, called as the shared loop calls it; out of line,
+// so the loop keeps its state in registers.
+[[gnu::noinline]] void CallReadCommand(const SerializationCommand& command, SerializationCommandProvider& provider, Reader& reader,
+                                       const GeneralMonoObject& object)
+{
+    RuntimeSerializationCommandInfo info;
+    info.instance = object;
+    info.commandProvider = &provider;
+    info.transfer = &reader;
+    command.serializationFunction(command.arguments, info);
+}
+
+// The read pass's own command loop, with the same result as the shared one: raw values are copied
+// here instead of calling their commands. The cursor stays local; the provider is brought up to
+// date around each call, which may take nested commands from it.
+[[gnu::always_inline]] inline void RunReadCommands(SerializationCommandProvider& provider, Reader& reader,
+                                                   const GeneralMonoObject& object)
+{
+    CachedReader& cache = reader.GetCachedReader();
+    // Field offsets count the object header; a value stored inline lacks it.
+    char* const fields = static_cast<char*>(object.instance) - (object.isReferenceType ? 0 : kScriptObjectHeaderSize);
+    const SerializationCommand* current = provider.current;
+    const SerializationCommand* const end = provider.end;
+    while (current != end)
+    {
+        const SerializationCommand& command = *current++;
+        if (const size_t bytes = command.arguments.rawValueBytes)
+        {
+            void* target = fields + command.arguments.staticInfo.fieldOffset;
+            // A run wholly in the locked block is one copy; otherwise value by value, so a cut
+            // stream keeps what lies before the cut.
+            if (command.arguments.rawRunCommands > 1 && cache.ReadFromBlock(target, command.arguments.rawRunBytes))
+                current += command.arguments.rawRunCommands - 1;
+            else
+                ReadRawValue(cache, command.arguments, target, bytes);
+            continue;
+        }
+        provider.current = current;
+        provider.remaining = int(end - current);
+        CallReadCommand(command, provider, reader, object);
+        current = provider.current;
+    }
+    provider.current = end;
+    provider.remaining = 0;
+}
+
+// A nested object through the read loop (TransferNestedObject runs the shared one).
+void ReadNestedObject(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
+{
+    GeneralMonoObject nested = GeneralMonoObjectToTransferFor(arguments.staticInfo, info);
+    SerializationCommandProvider provider = info.commandProvider->TakeNested(arguments.staticInfo.commandCount);
+    RunReadCommands(provider, ReaderOf(info), nested);
+}
+
 // One element of a nested-object collection stores at least a byte unless its queue stores nothing.
 size_t MinStoredSizeOfNestedQueue(const SerializationCommandProvider& elements)
 {
     for (const SerializationCommand* command = elements.begin; command != elements.end; ++command)
-        if (command->serializationFunction != &TransferNestedObject && command->arguments.staticInfo.fieldName != nullptr)
+        if (command->serializationFunction != &ReadNestedObject && command->arguments.staticInfo.fieldName != nullptr)
             return 1;
     return 0;
 }
@@ -261,7 +338,7 @@ void ReadManagedObjectCollection(const SerializationCommandArguments& arguments,
     {
         GeneralMonoObject element = transferer.SetupManagedObjectTransferer(i);
         SerializationCommandProvider provider = elements;
-        ExecuteSerializationCommands(provider, info.transfer, element);
+        RunReadCommands(provider, ReaderOf(info), element);
     }
 }
 
@@ -284,6 +361,20 @@ void InvokeAfterDeserialize(const SerializationCommandArguments& arguments, Runt
     ScriptingInvocationNoArgs invocation(arguments.callbackMethod);
     invocation.target = static_cast<ScriptingObject*>(info.instance.instance);
     invocation.Invoke();
+}
+
+// A class whose queues are not installed yet, or an object read without a cache.
+[[gnu::noinline]] void ReadWithoutInstalledQueue(Reader& reader, ScriptingObject* instance, ScriptingClass* klass,
+                                                 const MonoScriptCache* cache)
+{
+    GeneralMonoObject object;
+    object.instance = instance;
+    object.klass = klass;
+    SerializationCommandQueue scratch;
+    const SerializationCommandQueue& commands =
+        FindOrBuildCommands(TransferRequestSignature{kTransferTypeBinaryRead, false}, klass, cache, scratch);
+    SerializationCommandProvider provider(commands.data(), int(commands.size()));
+    RunReadCommands(provider, reader, object);
 }
 
 SerializationPassFunctions MakeReadFunctions()
@@ -325,7 +416,7 @@ SerializationPassFunctions MakeReadFunctions()
     f.collection[kValueRectOffset] = &ReadNativeClassCollection<RectOffset>;
     f.single[kValueGUIStyle] = &ReadNativeClass<GUIStyle>;
     f.collection[kValueGUIStyle] = &ReadNativeClassCollection<GUIStyle>;
-    f.managedObject = &TransferNestedObject;
+    f.managedObject = &ReadNestedObject;
     f.managedObjectArray = &ReadManagedObjectCollection;
     f.linearCollection = &ReadLinearCollection;
     f.invokeMethod = &InvokeAfterDeserialize;
@@ -343,5 +434,17 @@ const SerializationPassFunctions& ReadPassFunctions()
 void TransferScriptingObject(StreamedBinaryRead<false>& transfer, ScriptingObject* instance, ScriptingClass* klass,
                              const MonoScriptCache* cache)
 {
-    TransferScriptingObjectWithSignature(TransferRequestSignature{kTransferTypeBinaryRead, false}, &transfer, instance, klass, cache);
+    // The common case: the class's queues are installed already.
+    const CachedSerializationData* installed = cache != nullptr ? cache->serializationData.load(std::memory_order_acquire) : nullptr;
+    if (const SerializationCommandQueue* commands =
+            installed != nullptr ? installed->Get(TransferRequestSignature{kTransferTypeBinaryRead, false}) : nullptr)
+    {
+        GeneralMonoObject object;
+        object.instance = instance;
+        object.klass = klass;
+        SerializationCommandProvider provider(commands->data(), int(commands->size()));
+        ReadPass::RunReadCommands(provider, transfer, object);
+        return;
+    }
+    ReadPass::ReadWithoutInstalledQueue(transfer, instance, klass, cache);
 }

@@ -78,6 +78,83 @@ TEST(GfxDevice, RecordSlotsAndMainThreadShadersReportErrors)
         1, "Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"));
 }
 
+namespace
+{
+// Shows what it applied, as a device shadowing its state does.
+class ShadowingGfxDevice : public RecordingGfxDevice
+{
+public:
+    ShadowingGfxDevice() { m_AppliedStates = &m_Applied; }
+    void ApplyBlendState(const DeviceBlendState* state, float alphaRef) override
+    {
+        RecordingGfxDevice::ApplyBlendState(state, alphaRef);
+        m_Applied.blend = state;
+        m_Applied.alphaRef = alphaRef;
+    }
+    void ApplyDepthState(const DeviceDepthState* state) override
+    {
+        RecordingGfxDevice::ApplyDepthState(state);
+        m_Applied.depth = state;
+    }
+
+private:
+    GfxAppliedStates m_Applied;
+};
+
+// The base answers a request equal to the shown state itself; a device showing nothing (a
+// recorder, whose list must replay every request) sees them all.
+std::vector<std::string> StateRequests(RecordingGfxDevice& device)
+{
+    GfxBlendState add;
+    add.dstBlend = kBlendOne;
+    const DeviceBlendState* opaque = device.CreateBlendState(GfxBlendState());
+    const DeviceBlendState* additive = device.CreateBlendState(add);
+    GfxDepthState noWrite;
+    noWrite.depthWrite = false;
+    const DeviceDepthState* less = device.CreateDepthState(GfxDepthState());
+    const DeviceDepthState* readOnly = device.CreateDepthState(noWrite);
+    std::vector<std::string> reached;
+    auto note = [&](const char* what, size_t before) {
+        if (device.Calls().size() > before)
+            reached.push_back(what);
+    };
+    const struct
+    {
+        const char* name;
+        const DeviceBlendState* blend;
+        float alphaRef;
+    } blends[] = {{"opaque 0", opaque, 0}, {"opaque 0 again", opaque, 0}, {"opaque 0.5", opaque, 0.5f},
+                  {"additive 0.5", additive, 0.5f}, {"additive 0.5 again", additive, 0.5f}};
+    for (const auto& request : blends)
+    {
+        const size_t before = device.Calls().size();
+        device.SetBlendState(request.blend, request.alphaRef);
+        note(request.name, before);
+    }
+    const struct
+    {
+        const char* name;
+        const DeviceDepthState* depth;
+    } depths[] = {{"less", less}, {"less again", less}, {"read-only", readOnly}, {"none", nullptr}};
+    for (const auto& request : depths)
+    {
+        const size_t before = device.Calls().size();
+        device.SetDepthState(request.depth);
+        note(request.name, before);
+    }
+    return reached;
+}
+} // namespace
+
+TEST(GfxDevice, RedundantBlendAndDepthStopInTheBaseOnlyForDevicesShowingTheirState)
+{
+    ShadowingGfxDevice shadowing;
+    EXPECT_EQ(StateRequests(shadowing),
+              (std::vector<std::string>{"opaque 0", "opaque 0.5", "additive 0.5", "less", "read-only", "none"}));
+    RecordingGfxDevice recorder;
+    EXPECT_EQ(StateRequests(recorder).size(), 9u);
+}
+
 TEST(GfxDevice, InvertProjectionNegatesOnceAndRestores)
 {
     int index = -1;

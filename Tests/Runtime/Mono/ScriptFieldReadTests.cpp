@@ -10,6 +10,7 @@
 
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldSerialization.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Serialize/MemoryCache.h"
@@ -281,5 +282,60 @@ TEST_F(ScriptFieldReadTest, AnActiveResourceImageTakesTwoIntegersAndLeavesTheCol
     ASSERT_EQ(read->list->get_Count(), 1);
     EXPECT_EQ((*read->list)[0], 42);
     EXPECT_EQ(read->after, 8);
+}
+
+// Plain values stored back to back are copied as one run while the run lies in the source's
+// current block; across a block boundary, and in a cut stream, they are read value by value.
+TEST_F(ScriptFieldReadTest, RunsOfPlainValuesAcrossBlocksAndCuts)
+{
+    // 40 bytes an object, so over the 256-byte blocks of a memory source the runs start at every
+    // offset and some straddle a boundary.
+    const int kObjects = 20;
+    Bytes stream;
+    for (int n = 0; n < kObjects; ++n)
+        stream.I32(n).F32(float(n) * 0.5f).F32(1).F32(2).F32(float(n)).F32(0).F32(0).F32(float(-n)).F32(1).U8(uint8_t(n & 1)).U8(0).U8(0).U8(0);
+    dynamic_array<uint8_t> data;
+    data.assign(stream.data.data(), stream.data.data() + stream.data.size());
+    MonoScriptCache* cache = BuildMonoScriptCache(ScriptClassOf(Values::StaticClass()), 5, nullptr);
+    Ref<Array<Ref<Values>>> objects = Array<Ref<Values>>::New(kObjects);
+    {
+        MemoryCacheReader source(data);
+        StreamedBinaryRead<false> reader;
+        reader.Init(0).InitRead(source, 0, data.size());
+        for (int n = 0; n < kObjects; ++n)
+        {
+            objects->Data()[n] = New<Values>();
+            TransferScriptingObject(reader, reinterpret_cast<ScriptingObject*>(objects->Data()[n].GetObject()),
+                                    ScriptClassOf(Values::StaticClass()), cache);
+        }
+        EXPECT_EQ(reader.GetCachedReader().End(), data.size());
+    }
+    cache->Release();
+    for (int n = 0; n < kObjects; ++n)
+    {
+        SCOPED_TRACE(n);
+        const Values& v = *objects->Data()[n];
+        EXPECT_EQ(v.i, n);
+        EXPECT_EQ(v.f, float(n) * 0.5f);
+        EXPECT_EQ(v.position.x, 1.0f);
+        EXPECT_EQ(v.position.z, float(n));
+        EXPECT_EQ(v.rotation.z, float(-n));
+        EXPECT_EQ(v.rotation.w, 1.0f);
+        EXPECT_EQ(v.on, (n & 1) != 0);
+    }
+
+    // Cut inside the position: what lies before the cut is kept.
+    Ref<Values> cut = New<Values>();
+    cut->position = {5, 5, 5};
+    cut->rotation = {5, 5, 5, 5};
+    cut->on = true;
+    LogCapture capture;
+    ReadInto(cut, Bytes().I32(7).F32(1.5f).F32(3).F32(4).data);
+    EXPECT_EQ(capture.EntryCount(), 1u);
+    EXPECT_EQ(cut->i, 7);
+    EXPECT_EQ(cut->f, 1.5f);
+    EXPECT_EQ(cut->position.x, 0.0f);
+    EXPECT_EQ(cut->rotation.w, 0.0f);
+    EXPECT_FALSE(cut->on);
 }
 } // namespace

@@ -83,7 +83,7 @@ TEST_F(GfxDeviceGLES20Tests, RepeatedStatesIssueNoGLCall)
 
     // A new alpha reference is taken (every GL value still filtered); a clear forgets the depth state.
     Device().SetBlendState(b, 0.5f);
-    EXPECT_EQ(Device().GetState().alphaTestRef, 0.5f);
+    EXPECT_EQ(Device().GetState().applied.alphaRef, 0.5f);
     ClearTo(0, 0, 0, 1);
     calls.Clear();
     Device().SetDepthState(d);
