@@ -53,7 +53,9 @@ quarn_module(QuarnSerialize
 quarn_module(QuarnGameCode FOLDERS Runtime/GameCode USES QuarnSerialize QuarnInput)
 quarn_module(QuarnManagerLoading USES QuarnSerialize QuarnGameCode)
 # The mesh asset uploads through the device and copies itself through the serialized form.
-quarn_module(QuarnFilters FOLDERS Runtime/Filters USES QuarnBaseClasses QuarnShaders QuarnGraphics QuarnGfxDevice QuarnSerialize)
+# Renderers register in the render scene and ask LOD groups for their levels: an upward use.
+quarn_module(QuarnFilters FOLDERS Runtime/Filters USES QuarnBaseClasses QuarnShaders QuarnGraphics QuarnGfxDevice QuarnSerialize
+  CYCLE QuarnRenderScene)
 # The graphics capabilities; materials are declared here for the renderers (objects: header only).
 # The device's value types (GfxDeviceTypes.h) are plain declarations the property blocks name.
 # The shader grammar turns channel names into channels through the device's channel table.
@@ -127,11 +129,15 @@ quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera Runtime/Anima
 # The screen manager base makes the platform's screen manager (CreatePlatformScreenManager): an
 # upward call into the platform layer.
 quarn_module(QuarnSettings USES QuarnSerialize QuarnShaders QuarnGfxDevice HEADERS QuarnGraphics QuarnShaderAsset
-  CYCLE QuarniPhonePlayer)
+  CYCLE QuarniPhonePlayer QuarnRenderScene)
+
+# The render scene registry, scene culling and LOD selection (files in Runtime/Camera): what every
+# program with renderers links, apart from the cameras.
+quarn_module(QuarnRenderScene USES QuarnFilters QuarnBaseClasses QuarnGeometry QuarnMath HEADERS QuarnGraphics)
 
 # Cameras, the render manager and the graphics settings (files in Runtime/Camera beside the declared
 # graphics module's headers). Render textures are called through their declared operations.
-quarn_module(QuarnCamera USES QuarnGameCode QuarnFilters QuarnSettings QuarnGfxDevice QuarnShaders QuarnGeometry QuarnMath
+quarn_module(QuarnCamera USES QuarnRenderScene QuarnGameCode QuarnFilters QuarnSettings QuarnGfxDevice QuarnShaders QuarnGeometry QuarnMath
   HEADERS QuarnGraphics)
 
 # Audio: the audio manager and module over the audio kit.

@@ -1,0 +1,190 @@
+#include "Runtime/Camera/SceneCulling.h"
+
+#include <cmath>
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Scene.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/Geometry/AABB.h"
+
+void InitIndexList(IndexList& list, int capacity)
+{
+    // One spare entry keeps the allocation non-empty for lists without renderers.
+    list.indices = static_cast<int*>(QUARN_MALLOC_ALIGNED(kMemTempAlloc, sizeof(int) * size_t(capacity + 1), 16));
+    list.size = 0;
+    list.reserved = capacity;
+}
+
+void DestroyIndexList(IndexList& list)
+{
+    if (list.indices != nullptr)
+        QUARN_FREE(kMemTempAlloc, list.indices);
+    list = IndexList();
+}
+
+void CreateCullingOutput(const RendererCullData* lists, CullingOutput& output)
+{
+    for (int i = 0; i < kRendererListCount; ++i)
+        InitIndexList(output.visible[i], lists[i].count);
+}
+
+void DestroyCullingOutput(CullingOutput& output)
+{
+    for (IndexList& list : output.visible)
+        DestroyIndexList(list);
+}
+
+bool IsAABBOutsidePlane(const AABB& box, const Plane& plane)
+{
+    const Vector3f& c = box.GetCenter();
+    const Vector3f& e = box.GetExtent();
+    const Vector3f& n = plane.normal;
+    return n.x * c.x + n.y * c.y + n.z * c.z + plane.distance + std::fabs(n.x) * e.x + std::fabs(n.y) * e.y +
+               std::fabs(n.z) * e.z <
+           0.0F;
+}
+
+bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const SceneCullingParameters& parameters)
+{
+    if (node.layer >= kCullingLayerCount || (parameters.cullingMask & (1U << node.layer)) == 0)
+        return false;
+    if (node.renderer == nullptr || node.removalPending)
+        return false;
+    if (node.lodMask != 0)
+    {
+        // A group index beyond the masks is a group this camera selected nothing of.
+        if (int(node.lodGroupIndex) >= parameters.lodGroupCount ||
+            (parameters.lodMasks[node.lodGroupIndex] & node.lodMask) == 0)
+            return false;
+    }
+    const float distance = parameters.layerFarCullDistances[node.layer];
+    if (parameters.layerCull == kLayerCullSpherical)
+    {
+        if (distance != 0.0F && SqrMagnitude(bounds.GetCenter() - parameters.position) > distance * distance)
+            return false;
+    }
+    else if (parameters.layerCull == kLayerCullFarPlane && parameters.cullingPlaneCount >= 6)
+    {
+        const Plane farPlane(parameters.cullingPlanes[5].normal, distance);
+        if (IsAABBOutsidePlane(bounds, farPlane))
+            return false;
+    }
+    return true;
+}
+
+void ProcessIndexListIsNodeVisible(IndexList& list, const SceneNode* nodes, const AABB* bounds,
+                                   const SceneCullingParameters& parameters)
+{
+    int kept = 0;
+    for (int i = 0; i < list.size; ++i)
+    {
+        const int index = list.indices[i];
+        if (IsNodeVisible(nodes[index], bounds[index], parameters))
+            list.indices[kept++] = index;
+    }
+    list.size = kept;
+}
+
+void CullSceneWithoutUmbra(const SceneCullingParameters& parameters, CullingOutput& output)
+{
+    const Plane* planes = parameters.cullingPlanes;
+    const int planeCount = parameters.cullingPlaneCount;
+    for (int l = 0; l < kRendererListCount; ++l)
+    {
+        const RendererCullData& data = parameters.renderers[l];
+        IndexList& list = output.visible[l];
+        int size = 0;
+        for (int i = 0; i < data.count && size < list.reserved; ++i)
+        {
+            bool inside = true;
+            for (int p = 0; p < planeCount && inside; ++p)
+                inside = !IsAABBOutsidePlane(data.bounds[i], planes[p]);
+            if (inside)
+                list.indices[size++] = i;
+        }
+        list.size = size;
+        ProcessIndexListIsNodeVisible(list, data.nodes, data.bounds, parameters);
+    }
+}
+
+void CacheTransformInfo(dynamic_array<VisibleNode>& nodes)
+{
+    for (VisibleNode& node : nodes)
+        static_cast<TransformInfo&>(node) = node.renderer->GetTransformInfo();
+}
+
+void CullLights(const SceneCullingParameters& parameters, CullResults& results)
+{
+    // No lights are found until light culling exists (stand-in until issue 61).
+    CacheTransformInfo(results.visibleNodes);
+    if (!parameters.cullPerObjectLights)
+        return;
+    results.forwardLightIndices.clear();
+    results.forwardLightOffsets.resize_initialized(results.visibleNodes.size() + 1, 0);
+}
+
+namespace
+{
+void InvokeOnWillRenderObject(const dynamic_array<BaseRenderer*>& renderers)
+{
+    if (renderers.empty())
+        return;
+    Quarn::Scene& scene = Quarn::GetScene();
+    scene.SetPreventAddRemoveRenderer(true);
+    for (BaseRenderer* renderer : renderers)
+    {
+        MessageData data;
+        static_cast<Renderer*>(renderer)->SendMessageAny(kOnWillRenderObject, data);
+    }
+    scene.SetPreventAddRemoveRenderer(false);
+}
+} // namespace
+
+void CullScene(SceneCullingParameters& parameters, CullResults& results)
+{
+    CullSceneWithoutUmbra(parameters, results.output);
+
+    dynamic_array<BaseRenderer*> willRender(kMemTempAlloc);
+    results.visibleNodes.clear();
+    for (int l = 0; l < kRendererListCount; ++l)
+    {
+        const IndexList& list = results.output.visible[l];
+        const SceneNode* nodes = parameters.renderers[l].nodes;
+        for (int i = 0; i < list.size; ++i)
+        {
+            const SceneNode& node = nodes[list.indices[i]];
+            if (node.wantsWillRenderObject)
+                willRender.push_back(node.renderer);
+            VisibleNode& visible = results.visibleNodes.push_back();
+            visible.renderer = node.renderer;
+            visible.lodFade = 0.0F;
+        }
+    }
+    if (parameters.cullLights)
+        CullLights(parameters, results);
+    Quarn::GetScene().NotifyVisible(results.output);
+    InvokeOnWillRenderObject(willRender);
+    CacheTransformInfo(results.visibleNodes);
+}
+
+CullResults::CullResults()
+    : visibleNodes(kMemTempAlloc)
+    , forwardLightIndices(kMemTempAlloc)
+    , forwardLightOffsets(kMemTempAlloc)
+    , lodMasks(kMemTempAlloc)
+    , lodFades(kMemTempAlloc)
+{
+}
+
+CullResults::~CullResults()
+{
+    DestroyCullingOutput(output);
+}
+
+void CullResults::Init(const RendererCullData* lists)
+{
+    DestroyCullingOutput(output);
+    CreateCullingOutput(lists, output);
+}
