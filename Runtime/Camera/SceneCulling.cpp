@@ -3,10 +3,7 @@
 #include <cmath>
 
 #include "Runtime/Allocator/MemoryMacros.h"
-#include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Scene.h"
-#include "Runtime/Filters/Renderer.h"
 #include "Runtime/Geometry/AABB.h"
 
 void InitIndexList(IndexList& list, int capacity)
@@ -107,84 +104,4 @@ void CullSceneWithoutUmbra(const SceneCullingParameters& parameters, CullingOutp
         list.size = size;
         ProcessIndexListIsNodeVisible(list, data.nodes, data.bounds, parameters);
     }
-}
-
-void CacheTransformInfo(dynamic_array<VisibleNode>& nodes)
-{
-    for (VisibleNode& node : nodes)
-        static_cast<TransformInfo&>(node) = node.renderer->GetTransformInfo();
-}
-
-void CullLights(const SceneCullingParameters& parameters, CullResults& results)
-{
-    // No lights are found until light culling exists (stand-in until issue 61).
-    CacheTransformInfo(results.visibleNodes);
-    if (!parameters.cullPerObjectLights)
-        return;
-    results.forwardLightIndices.clear();
-    results.forwardLightOffsets.resize_initialized(results.visibleNodes.size() + 1, 0);
-}
-
-namespace
-{
-void InvokeOnWillRenderObject(const dynamic_array<BaseRenderer*>& renderers)
-{
-    if (renderers.empty())
-        return;
-    Quarn::Scene& scene = Quarn::GetScene();
-    scene.SetPreventAddRemoveRenderer(true);
-    for (BaseRenderer* renderer : renderers)
-    {
-        MessageData data;
-        static_cast<Renderer*>(renderer)->SendMessageAny(kOnWillRenderObject, data);
-    }
-    scene.SetPreventAddRemoveRenderer(false);
-}
-} // namespace
-
-void CullScene(SceneCullingParameters& parameters, CullResults& results)
-{
-    CullSceneWithoutUmbra(parameters, results.output);
-
-    dynamic_array<BaseRenderer*> willRender(kMemTempAlloc);
-    results.visibleNodes.clear();
-    for (int l = 0; l < kRendererListCount; ++l)
-    {
-        const IndexList& list = results.output.visible[l];
-        const SceneNode* nodes = parameters.renderers[l].nodes;
-        for (int i = 0; i < list.size; ++i)
-        {
-            const SceneNode& node = nodes[list.indices[i]];
-            if (node.wantsWillRenderObject)
-                willRender.push_back(node.renderer);
-            VisibleNode& visible = results.visibleNodes.push_back();
-            visible.renderer = node.renderer;
-            visible.lodFade = 0.0F;
-        }
-    }
-    if (parameters.cullLights)
-        CullLights(parameters, results);
-    Quarn::GetScene().NotifyVisible(results.output);
-    InvokeOnWillRenderObject(willRender);
-    CacheTransformInfo(results.visibleNodes);
-}
-
-CullResults::CullResults()
-    : visibleNodes(kMemTempAlloc)
-    , forwardLightIndices(kMemTempAlloc)
-    , forwardLightOffsets(kMemTempAlloc)
-    , lodMasks(kMemTempAlloc)
-    , lodFades(kMemTempAlloc)
-{
-}
-
-CullResults::~CullResults()
-{
-    DestroyCullingOutput(output);
-}
-
-void CullResults::Init(const RendererCullData* lists)
-{
-    DestroyCullingOutput(output);
-    CreateCullingOutput(lists, output);
 }
