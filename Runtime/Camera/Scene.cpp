@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -13,9 +14,19 @@ namespace
 Scene* s_Scene = nullptr;
 }
 
-Scene::Scene() = default;
+Scene::Scene() : m_IntermediateRenderers(new IntermediateRenderers())
+{
+}
 
-Scene::~Scene() = default;
+Scene::~Scene()
+{
+    delete m_IntermediateRenderers;
+}
+
+void Scene::ClearIntermediateRenderers()
+{
+    m_IntermediateRenderers->Clear(0);
+}
 
 void Scene::InitializeClass()
 {

@@ -11,6 +11,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 class BaseRenderer;
+class IntermediateRenderers;
 class Renderer;
 struct CullingOutput;
 
@@ -85,6 +86,10 @@ public:
     // Once per frame before the frame's updates: tells the nodes no camera saw last frame.
     void NotifyInvisible();
 
+    // The renderers queued for this frame for every camera; the player loop clears them after rendering.
+    IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
+    void ClearIntermediateRenderers();
+
     void BeginCameraRender();
     // Carries out the removals deferred during this camera, highest index first.
     void EndCameraRender();
@@ -92,6 +97,7 @@ public:
 private:
     void SetHandle(int index);
 
+    IntermediateRenderers* m_IntermediateRenderers;
     dynamic_array<int> m_PendingRemovals;
     dynamic_array<SceneNode> m_Nodes;
     dynamic_array<AABB> m_BoundingBoxes;
