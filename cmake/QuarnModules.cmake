@@ -24,6 +24,7 @@ quarn_module(PlatformAdKit FOLDERS Platform/AdKit USES PlatformUIKit)
 quarn_module(PlatformMediaPlayer FOLDERS Platform/MediaPlayer USES PlatformUIKit)
 quarn_module(PlatformPhysicsKit FOLDERS Platform/PhysicsKit)
 quarn_module(PlatformAudioKit FOLDERS Platform/AudioKit)
+quarn_module(PlatformOcclusionKit FOLDERS Platform/OcclusionKit)
 
 # The foundations call each other (the memory manager logs and locks, the log sink allocates): one library.
 quarn_module(QuarnFoundation
