@@ -134,7 +134,7 @@ quarn_module(QuarnSettings USES QuarnSerialize QuarnShaders QuarnGfxDevice HEADE
 
 # The render scene registry, scene culling and LOD selection (files in Runtime/Camera): what every
 # program with renderers links, apart from the cameras.
-quarn_module(QuarnRenderScene USES QuarnFilters QuarnBaseClasses QuarnGeometry QuarnMath HEADERS QuarnGraphics)
+quarn_module(QuarnRenderScene USES QuarnFilters QuarnBaseClasses QuarnGeometry QuarnMath PlatformOcclusionKit HEADERS QuarnGraphics)
 
 # Cameras, the render manager and the graphics settings (files in Runtime/Camera beside the declared
 # graphics module's headers). Render textures are called through their declared operations.

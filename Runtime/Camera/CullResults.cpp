@@ -1,5 +1,6 @@
 #include "Runtime/Camera/CullResults.h"
 
+#include "Platform/OcclusionKit/OcclusionKit.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Camera/Scene.h"
@@ -40,7 +41,10 @@ void InvokeOnWillRenderObject(const dynamic_array<BaseRenderer*>& renderers)
 
 void CullScene(SceneCullingParameters& parameters, CullResults& results)
 {
-    CullSceneWithoutUmbra(parameters, results.output);
+    if (parameters.useOcclusionCulling)
+        CullSceneWithUmbra(parameters, results.output);
+    else
+        CullSceneWithoutUmbra(parameters, results.output);
 
     dynamic_array<BaseRenderer*> willRender(kMemTempAlloc);
     results.visibleNodes.clear();
@@ -76,11 +80,38 @@ CullResults::CullResults()
 
 CullResults::~CullResults()
 {
+    DestroyUmbraVisibility();
     DestroyCullingOutput(output);
 }
 
-void CullResults::Init(const RendererCullData* lists)
+void CullResults::DestroyUmbraVisibility()
 {
+    if (output.umbraVisibility == nullptr)
+        return;
+    QUARN_FREE(kMemTempAlloc, m_ClusterIndices);
+    delete m_UmbraObjects;
+    delete m_UmbraBuffer;
+    delete m_UmbraClusters;
+    delete output.umbraVisibility;
+    output.umbraVisibility = nullptr;
+    m_ClusterIndices = nullptr;
+    m_UmbraObjects = nullptr;
+    m_UmbraBuffer = nullptr;
+    m_UmbraClusters = nullptr;
+}
+
+void CullResults::Init(const RendererCullData* lists, const Umbra::Tome* tome)
+{
+    DestroyUmbraVisibility();
     DestroyCullingOutput(output);
     CreateCullingOutput(lists, output);
+    if (tome == nullptr)
+        return;
+    const int clusterCount = tome->getClusterCount();
+    m_ClusterIndices = static_cast<int*>(QUARN_MALLOC(kMemTempAlloc, sizeof(int) * size_t(clusterCount + 1)));
+    m_UmbraObjects = new Umbra::IndexList(output.visible[kStaticRenderers].indices, lists[kStaticRenderers].count);
+    m_UmbraBuffer = new Umbra::OcclusionBuffer();
+    output.umbraVisibility = new Umbra::Visibility(m_UmbraObjects, m_UmbraBuffer);
+    m_UmbraClusters = new Umbra::IndexList(m_ClusterIndices, clusterCount);
+    output.umbraVisibility->setOutputClusters(m_UmbraClusters);
 }

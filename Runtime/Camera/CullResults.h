@@ -5,6 +5,12 @@
 
 #include "Runtime/Camera/SceneCulling.h"
 
+namespace Umbra
+{
+class IndexList;
+class OcclusionBuffer;
+}
+
 struct CullResults
 {
     CullResults();
@@ -12,8 +18,9 @@ struct CullResults
     CullResults(const CullResults&) = delete;
     CullResults& operator=(const CullResults&) = delete;
 
-    // Makes the output lists, each as large as its renderer list.
-    void Init(const RendererCullData* lists);
+    // Makes the output lists, each as large as its renderer list, and with a tome the kit's
+    // visibility object writing into the static list.
+    void Init(const RendererCullData* lists, const Umbra::Tome* tome = nullptr);
 
     CullingOutput output;
     dynamic_array<VisibleNode> visibleNodes;
@@ -26,4 +33,12 @@ struct CullResults
     // The camera culled into these results.
     bool isValid = false;
     int renderingPath = 1;
+
+private:
+    void DestroyUmbraVisibility();
+
+    int* m_ClusterIndices = nullptr;
+    Umbra::IndexList* m_UmbraObjects = nullptr;
+    Umbra::OcclusionBuffer* m_UmbraBuffer = nullptr;
+    Umbra::IndexList* m_UmbraClusters = nullptr;
 };

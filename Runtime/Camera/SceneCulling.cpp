@@ -4,6 +4,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/Scene.h"
+#include "Platform/OcclusionKit/OcclusionKit.h"
 #include "Runtime/Geometry/AABB.h"
 
 void InitIndexList(IndexList& list, int capacity)
@@ -99,6 +100,81 @@ void CullSceneWithoutUmbra(const SceneCullingParameters& parameters, CullingOutp
             for (int p = 0; p < planeCount && inside; ++p)
                 inside = !IsAABBOutsidePlane(data.bounds[i], planes[p]);
             if (inside)
+                list.indices[size++] = i;
+        }
+        list.size = size;
+        ProcessIndexListIsNodeVisible(list, data.nodes, data.bounds, parameters);
+    }
+}
+
+void ExtractUmbraCameraTransformFromCullingParameters(const CullingParameters& parameters,
+                                                      Umbra::CameraTransform& transform)
+{
+    if (parameters.cullingPlaneCount > 6)
+    {
+        float planes[kMaxCullingPlanes - 6][4];
+        const int count = parameters.cullingPlaneCount - 6;
+        for (int i = 0; i < count; ++i)
+        {
+            const Plane& plane = parameters.cullingPlanes[6 + i];
+            planes[i][0] = plane.normal.x;
+            planes[i][1] = plane.normal.y;
+            planes[i][2] = plane.normal.z;
+            planes[i][3] = plane.distance;
+        }
+        transform.setUserClipPlanes(&planes[0][0], count);
+    }
+    const float position[3] = {parameters.position.x, parameters.position.y, parameters.position.z};
+    transform.set(parameters.worldToClipMatrix.GetPtr(), position, 0, 0);
+}
+
+void CullSceneWithUmbra(SceneCullingParameters& parameters, CullingOutput& output)
+{
+    Umbra::Visibility* visibility = output.umbraVisibility;
+    if (parameters.umbraQuery == nullptr || visibility == nullptr)
+    {
+        CullSceneWithoutUmbra(parameters, output);
+        return;
+    }
+    Umbra::CameraTransform camera;
+    ExtractUmbraCameraTransformFromCullingParameters(parameters, camera);
+    parameters.umbraQuery->setDebugRenderer(parameters.umbraDebugRenderer);
+    const int result = parameters.umbraQuery->queryPortalVisibility(parameters.umbraQueryFlags | 2, *visibility, camera,
+                                                                    0.0F, -1.0F, nullptr, 0, 1);
+    if (result == Umbra::Query::ERROR_OUT_OF_MEMORY)
+    {
+        parameters.useOcclusionCulling = false;
+        parameters.useShadowCasterCulling = false;
+        CullSceneWithoutUmbra(parameters, output);
+        return;
+    }
+
+    Umbra::IndexList& kitObjects = *visibility->getOutputObjects();
+    IndexList& statics = output.visible[kStaticRenderers];
+    statics.size = kitObjects.getSize();
+    const RendererCullData& staticData = parameters.renderers[kStaticRenderers];
+    // The kit answers tome object indices; one beyond the static nodes is not a node.
+    int kept = 0;
+    for (int i = 0; i < statics.size; ++i)
+        if (statics.indices[i] >= 0 && statics.indices[i] < staticData.count)
+            statics.indices[kept++] = statics.indices[i];
+    statics.size = kept;
+    ProcessIndexListIsNodeVisible(statics, staticData.nodes, staticData.bounds, parameters);
+    kitObjects.setSize(statics.size);
+
+    const Umbra::OcclusionBuffer& buffer = *visibility->getOutputBuffer();
+    for (int l = kDynamicRenderers; l < kRendererListCount; ++l)
+    {
+        const RendererCullData& data = parameters.renderers[l];
+        IndexList& list = output.visible[l];
+        int size = 0;
+        for (int i = 0; i < data.count && size < list.reserved; ++i)
+        {
+            const Vector3f min = data.bounds[i].GetMin();
+            const Vector3f max = data.bounds[i].GetMax();
+            const float minCorner[3] = {min.x, min.y, min.z};
+            const float maxCorner[3] = {max.x, max.y, max.z};
+            if (buffer.testAABBVisibility(minCorner, maxCorner, 0))
                 list.indices[size++] = i;
         }
         list.size = size;

@@ -13,6 +13,13 @@
 struct SceneNode;
 struct CullResults;
 class AABB;
+namespace Umbra
+{
+class CameraTransform;
+class QueryExt;
+class Tome;
+class Visibility;
+}
 
 enum RendererList
 {
@@ -53,6 +60,8 @@ void DestroyIndexList(IndexList& list);
 struct CullingOutput
 {
     IndexList visible[kRendererListCount];
+    // The kit's visibility object when the scene has occlusion data, else null.
+    Umbra::Visibility* umbraVisibility = nullptr;
 };
 
 void CreateCullingOutput(const RendererCullData* lists, CullingOutput& output);
@@ -90,6 +99,11 @@ struct SceneCullingParameters : CullingParameters
     bool cullPerObjectLights = false;
     bool cullLights = false;
     int renderPath = 1;
+    // Occlusion data in use and its query.
+    const Umbra::Tome* umbraTome = nullptr;
+    Umbra::QueryExt* umbraQuery = nullptr;
+    void* umbraDebugRenderer = nullptr;
+    uint32_t umbraQueryFlags = 0;
 };
 
 struct VisibleNode : TransformInfo
@@ -106,6 +120,11 @@ bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const SceneCulling
 void ProcessIndexListIsNodeVisible(IndexList& list, const SceneNode* nodes, const AABB* bounds,
                                    const SceneCullingParameters& parameters);
 void CullSceneWithoutUmbra(const SceneCullingParameters& parameters, CullingOutput& output);
+// Static nodes from the kit's portal query, the other lists through its occlusion buffer; a failed
+// query (5) culls by planes instead and turns occlusion off for this camera's shadow casters too.
+void CullSceneWithUmbra(SceneCullingParameters& parameters, CullingOutput& output);
+void ExtractUmbraCameraTransformFromCullingParameters(const CullingParameters& parameters,
+                                                      Umbra::CameraTransform& transform);
 
 // Culls into the results, builds their visible nodes, tells the scene what was seen and sends
 // "OnWillRenderObject" to the renderers that ask for it.

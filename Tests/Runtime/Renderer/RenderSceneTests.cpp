@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "Platform/OcclusionKit/OcclusionKit.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/Scene.h"
@@ -398,4 +399,60 @@ TEST(LODSelection, MasksAndFadesPerGroup)
     EXPECT_EQ(mask, 0);
     EXPECT_EQ(fade, 0.0F);
     EXPECT_EQ(empty.GetLODGroupCount(), 1);
+}
+
+TEST(SceneCulling, WithTheKitStaticNodesComeFromItsQueryAndAFailedQueryFallsBackToPlanes)
+{
+    const Umbra::ObjectRecord objects[2] = {{0, {-1, -1, -1}, {1, 1, 1}}, {1, {30, 0, 0}, {31, 1, 1}}};
+    uint8_t image[128];
+    const size_t size = Umbra::WriteTomeImage(image, sizeof(image), 0, objects, 2, nullptr, 0);
+    const Umbra::Tome* tome = Umbra::TomeLoader::loadFromBuffer(image, size);
+    ASSERT_NE(tome, nullptr);
+    Umbra::QueryExt query(tome);
+
+    BaseRenderer* const someRenderer = reinterpret_cast<BaseRenderer*>(uintptr_t(16));
+    SceneNode nodes[4];
+    for (SceneNode& node : nodes)
+        node.renderer = someRenderer;
+    // Two static nodes at the tome's boxes, two dynamic ones inside and outside the camera.
+    const AABB boxes[4] = {AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), AABB(Vector3f(30.5F, 0.5F, 0.5F), Vector3f(0.5F, 0.5F, 0.5F)),
+                           AABB(Vector3f(2, 2, 2), Vector3f(1, 1, 1)), AABB(Vector3f(0, 50, 0), Vector3f(1, 1, 1))};
+    SceneCullingParameters parameters;
+    parameters.cullingMask = ~0U;
+    parameters.useOcclusionCulling = true;
+    parameters.useShadowCasterCulling = true;
+    parameters.umbraTome = tome;
+    parameters.umbraQuery = &query;
+    // Sees -10..10 on every axis.
+    parameters.worldToClipMatrix.SetScale(Vector3f(0.1F, 0.1F, 0.1F));
+    parameters.renderers[kStaticRenderers] = {boxes, nodes, 2};
+    parameters.renderers[kDynamicRenderers] = {boxes + 2, nodes + 2, 2};
+
+    {
+        CullResults results;
+        results.Init(parameters.renderers, tome);
+        ASSERT_NE(results.output.umbraVisibility, nullptr);
+        CullSceneWithUmbra(parameters, results.output);
+        const IndexList& statics = results.output.visible[kStaticRenderers];
+        ASSERT_EQ(statics.size, 1);
+        EXPECT_EQ(statics.indices[0], 0);
+        const IndexList& dynamics = results.output.visible[kDynamicRenderers];
+        ASSERT_EQ(dynamics.size, 1);
+        EXPECT_EQ(dynamics.indices[0], 0);
+        EXPECT_TRUE(parameters.useOcclusionCulling);
+    }
+
+    // No planes: the fallback keeps everything, and occlusion is off for this camera.
+    Umbra::QueryExt::setForcedPortalResult(5);
+    {
+        CullResults results;
+        results.Init(parameters.renderers, tome);
+        CullSceneWithUmbra(parameters, results.output);
+        EXPECT_EQ(results.output.visible[kStaticRenderers].size, 2);
+        EXPECT_EQ(results.output.visible[kDynamicRenderers].size, 2);
+        EXPECT_FALSE(parameters.useOcclusionCulling);
+        EXPECT_FALSE(parameters.useShadowCasterCulling);
+    }
+    Umbra::QueryExt::setForcedPortalResult(0);
+    Umbra::TomeLoader::freeTome(tome);
 }
