@@ -1,7 +1,10 @@
 #include "Runtime/Camera/Scene.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "Platform/OcclusionKit/OcclusionKit.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Filters/Renderer.h"
@@ -20,6 +23,8 @@ Scene::Scene() : m_IntermediateRenderers(new IntermediateRenderers())
 
 Scene::~Scene()
 {
+    m_IntermediateRenderers->Clear(0);
+    CleanupUmbra();
     delete m_IntermediateRenderers;
 }
 
@@ -169,6 +174,80 @@ void Scene::NotifyInvisible()
 
 void Scene::BeginCameraRender()
 {
+    if (!m_RebuildRequested)
+        return;
+    m_RebuildRequested = false;
+    InitializeUmbra();
+}
+
+void Scene::SetOcclusionSource(const Umbra::Tome* tome, const dynamic_array<int>& rendererInstanceIDs)
+{
+    m_SourceTome = tome;
+    m_SourceRenderers = rendererInstanceIDs;
+}
+
+void Scene::CleanupPVSAndRequestRebuild()
+{
+    CleanupUmbra();
+    m_RebuildRequested = true;
+}
+
+void Scene::CleanupUmbra()
+{
+    m_UmbraTome = nullptr;
+    m_StaticCount = 0;
+    delete m_UmbraQuery;
+    m_UmbraQuery = nullptr;
+    for (SceneNode& node : m_Nodes)
+        node.occlusionIndex = -1;
+    // With no static range left these take the dynamic path; the node moved in is looked at again.
+    for (size_t i = 0; i < m_Nodes.size();)
+    {
+        if (m_Nodes[i].renderer == nullptr)
+            RemoveRenderer(int(i));
+        else
+            ++i;
+    }
+}
+
+void Scene::InitializeUmbra()
+{
+    RecalculateDirtyBounds();
+    CleanupUmbra();
+    const Umbra::Tome* tome = m_SourceTome;
+    if (tome == nullptr)
+        return;
+    const int objectCount = tome->getObjectCount();
+    // A tome whose objects name renderers outside the list does not fit this scene: cull without it.
+    for (int i = 0; i < objectCount; ++i)
+        if (uint32_t(tome->getObjectUserID(i)) >= m_SourceRenderers.size())
+            return;
+    for (int i = 0; i < objectCount; ++i)
+    {
+        const int instanceID = m_SourceRenderers[size_t(tome->getObjectUserID(i))];
+        Object* object = Object::IDToPointerNoThreadCheck(instanceID);
+        int handle = -1;
+        if (object != nullptr && object->IsDerivedFrom(ClassID_Renderer))
+            handle = static_cast<Renderer*>(object)->GetSceneHandle();
+        if (handle < 0 || handle >= int(m_Nodes.size()) || m_Nodes[size_t(handle)].occlusionIndex != -1)
+            handle = AddRendererInternal(nullptr, 0, AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)));
+        m_Nodes[size_t(handle)].occlusionIndex = i;
+    }
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
+    {
+        while (m_Nodes[i].occlusionIndex != -1 && size_t(m_Nodes[i].occlusionIndex) != i)
+        {
+            const size_t target = size_t(m_Nodes[i].occlusionIndex);
+            std::swap(m_Nodes[i], m_Nodes[target]);
+            std::swap(m_BoundingBoxes[i], m_BoundingBoxes[target]);
+            std::swap(m_Visibility[i], m_Visibility[target]);
+            SetHandle(int(i));
+            SetHandle(int(target));
+        }
+    }
+    m_UmbraTome = tome;
+    m_StaticCount = objectCount;
+    m_UmbraQuery = new Umbra::QueryExt(tome);
 }
 
 void Scene::EndCameraRender()

@@ -12,6 +12,11 @@
 
 class BaseRenderer;
 class IntermediateRenderers;
+namespace Umbra
+{
+class QueryExt;
+class Tome;
+}
 class Renderer;
 struct CullingOutput;
 
@@ -90,6 +95,19 @@ public:
     IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
     void ClearIntermediateRenderers();
 
+    // The baked occlusion data the next set-up uses: the tome and, per tome object user id, the
+    // instance id of the renderer it stands for. Stand-in for reading the scene's settings object,
+    // which loads the tome and calls CleanupPVSAndRequestRebuild (until the occlusion settings
+    // class is registered).
+    void SetOcclusionSource(const Umbra::Tome* tome, const dynamic_array<int>& rendererInstanceIDs);
+    // Puts the static nodes in tome order (placeholders for missing renderers) and makes the query.
+    void InitializeUmbra();
+    // Forgets the occlusion data and drops emptied and placeholder nodes: every node is dynamic again.
+    void CleanupUmbra();
+    void CleanupPVSAndRequestRebuild();
+    const Umbra::Tome* GetUmbraTome() const { return m_UmbraTome; }
+    Umbra::QueryExt* GetUmbraQuery() const { return m_UmbraQuery; }
+
     void BeginCameraRender();
     // Carries out the removals deferred during this camera, highest index first.
     void EndCameraRender();
@@ -106,6 +124,11 @@ private:
     // Occlusion objects at the front; 0 until baked occlusion data is in use.
     int m_StaticCount = 0;
     int m_PreventAddRemove = 0;
+    bool m_RebuildRequested = false;
+    const Umbra::Tome* m_SourceTome = nullptr;
+    dynamic_array<int> m_SourceRenderers;
+    const Umbra::Tome* m_UmbraTome = nullptr;
+    Umbra::QueryExt* m_UmbraQuery = nullptr;
 };
 
 Scene& GetScene();

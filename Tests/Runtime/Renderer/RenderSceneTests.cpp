@@ -88,7 +88,10 @@ protected:
     {
         Quarn::Scene& scene = Quarn::GetScene();
         for (int i = 0; i < scene.GetNodeCount(); ++i)
-            EXPECT_EQ(static_cast<Renderer*>(scene.GetRendererNode(i).renderer)->GetSceneHandle(), i) << i;
+        {
+            if (scene.GetRendererNode(i).renderer != nullptr)
+                EXPECT_EQ(static_cast<Renderer*>(scene.GetRendererNode(i).renderer)->GetSceneHandle(), i) << i;
+        }
     }
 };
 }
@@ -455,4 +458,64 @@ TEST(SceneCulling, WithTheKitStaticNodesComeFromItsQueryAndAFailedQueryFallsBack
     }
     Umbra::QueryExt::setForcedPortalResult(0);
     Umbra::TomeLoader::freeTome(tome);
+}
+
+TEST_F(RenderSceneTest, OcclusionDataPutsStaticNodesInTomeOrderAtTheNextCamera)
+{
+    TestRenderer& a = Add(0.0F);
+    TestRenderer& b = Add(1.0F);
+    TestRenderer& c = Add(2.0F);
+    Quarn::Scene& scene = Quarn::GetScene();
+    dynamic_array<int> listed;
+    for (int id : {a.GetInstanceID(), b.GetInstanceID(), c.GetInstanceID(), 987654})
+        listed.push_back(id);
+    // Objects: c, a renderer that does not exist (a placeholder), a.
+    const Umbra::ObjectRecord objects[3] = {{2, {0, 0, 0}, {1, 1, 1}}, {3, {0, 0, 0}, {1, 1, 1}}, {0, {0, 0, 0}, {1, 1, 1}}};
+    uint8_t image[256];
+    const Umbra::Tome* tome =
+        Umbra::TomeLoader::loadFromBuffer(image, Umbra::WriteTomeImage(image, sizeof(image), 0, objects, 3, nullptr, 0));
+    ASSERT_NE(tome, nullptr);
+    scene.SetOcclusionSource(tome, listed);
+    scene.CleanupPVSAndRequestRebuild();
+    EXPECT_EQ(scene.GetStaticObjectCount(), 0);
+
+    CullEverything();
+    ASSERT_EQ(scene.GetNodeCount(), 4);
+    EXPECT_EQ(scene.GetStaticObjectCount(), 3);
+    EXPECT_EQ(scene.GetDynamicObjectCount(), 1);
+    EXPECT_NE(scene.GetUmbraQuery(), nullptr);
+    EXPECT_EQ(c.GetSceneHandle(), 0);
+    EXPECT_EQ(scene.GetRendererNode(1).renderer, nullptr);
+    EXPECT_EQ(a.GetSceneHandle(), 2);
+    EXPECT_EQ(b.GetSceneHandle(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(scene.GetRendererNode(i).occlusionIndex, i);
+    ExpectHandlesConsistent();
+
+    // A static node keeps its place when its renderer leaves.
+    c.SetEnabled(false);
+    EXPECT_EQ(scene.GetNodeCount(), 4);
+    EXPECT_EQ(a.GetSceneHandle(), 2);
+
+    // Cleaning up drops the emptied node and the placeholder: all dynamic again.
+    scene.CleanupUmbra();
+    EXPECT_EQ(scene.GetStaticObjectCount(), 0);
+    EXPECT_EQ(scene.GetNodeCount(), 2);
+    ExpectHandlesConsistent();
+
+    // A tome naming a renderer beyond the list is not used.
+    const Umbra::ObjectRecord stray[1] = {{7, {0, 0, 0}, {1, 1, 1}}};
+    const Umbra::Tome* strayTome =
+        Umbra::TomeLoader::loadFromBuffer(image, Umbra::WriteTomeImage(image, sizeof(image), 0, stray, 1, nullptr, 0));
+    scene.SetOcclusionSource(strayTome, listed);
+    scene.CleanupPVSAndRequestRebuild();
+    CullEverything();
+    EXPECT_EQ(scene.GetStaticObjectCount(), 0);
+    EXPECT_EQ(scene.GetDynamicObjectCount(), 2);
+    EXPECT_EQ(scene.GetUmbraQuery(), nullptr);
+
+    scene.SetOcclusionSource(nullptr, dynamic_array<int>());
+    scene.CleanupUmbra();
+    Umbra::TomeLoader::freeTome(tome);
+    Umbra::TomeLoader::freeTome(strayTome);
 }
