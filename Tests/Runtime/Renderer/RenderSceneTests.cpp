@@ -89,8 +89,11 @@ protected:
         Quarn::Scene& scene = Quarn::GetScene();
         for (int i = 0; i < scene.GetNodeCount(); ++i)
         {
-            if (scene.GetRendererNode(i).renderer != nullptr)
-                EXPECT_EQ(static_cast<Renderer*>(scene.GetRendererNode(i).renderer)->GetSceneHandle(), i) << i;
+            const BaseRenderer* renderer = scene.GetRendererNode(i).renderer;
+            if (renderer != nullptr)
+            {
+                EXPECT_EQ(static_cast<const Renderer*>(renderer)->GetSceneHandle(), i) << i;
+            }
         }
     }
 };
