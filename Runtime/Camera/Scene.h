@@ -95,11 +95,10 @@ public:
     IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
     void ClearIntermediateRenderers();
 
-    // The baked occlusion data the next set-up uses: the tome and, per tome object user id, the
-    // instance id of the renderer it stands for. Stand-in for reading the scene's settings object,
-    // which loads the tome and calls CleanupPVSAndRequestRebuild (until the occlusion settings
-    // class is registered).
+    // The baked occlusion data the next set-up uses (the scene settings hand it over when they
+    // load): the tome and, per tome object user id, the instance id of the renderer it stands for.
     void SetOcclusionSource(const Umbra::Tome* tome, const dynamic_array<int>& rendererInstanceIDs);
+    const Umbra::Tome* GetOcclusionSourceTome() const { return m_SourceTome; }
     // Puts the static nodes in tome order (placeholders for missing renderers) and makes the query.
     void InitializeUmbra();
     // Forgets the occlusion data and drops emptied and placeholder nodes: every node is dynamic again.

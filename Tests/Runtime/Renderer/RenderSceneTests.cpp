@@ -7,8 +7,10 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Camera/SceneSettings.h"
 #include "Tests/Runtime/Renderer/RendererTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/StoredBytes.h"
 
 using ::testing::ElementsAre;
 
@@ -41,7 +43,8 @@ protected:
     {
         RegisterInitializeClassCallback(ClassID_MeshRenderer, &TestRenderer::RegisterTestClass, nullptr, nullptr, nullptr);
         LeaveProbeClass<ClassID_Light>(ClassID_Behaviour, &RegisterSceneProbeMessages);
-        m_Engine = new ScopedEngine(ProbeEngineOptions({ClassID_MeshRenderer, ClassID_Light}));
+        RegisterClass_SceneSettings();
+        m_Engine = new ScopedEngine(ProbeEngineOptions({ClassID_MeshRenderer, ClassID_Light, ClassID_SceneSettings}));
         ProbeLog().clear();
         WillRenderHook() = nullptr;
     }
@@ -521,4 +524,80 @@ TEST_F(RenderSceneTest, OcclusionDataPutsStaticNodesInTomeOrderAtTheNextCamera)
     scene.CleanupUmbra();
     Umbra::TomeLoader::freeTome(tome);
     Umbra::TomeLoader::freeTome(strayTome);
+}
+
+namespace
+{
+// The stored form of scene settings with this tome image and no renderers or portals.
+dynamic_array<uint8_t> StoredSettings(const uint8_t* image, size_t size)
+{
+    StoredBytes stored;
+    stored.Int32(int32_t(size));
+    for (size_t i = 0; i < size; ++i)
+        stored.Byte(image[i]);
+    stored.Align().Int32(0).Int32(0);
+    return stored.Bytes();
+}
+}
+
+TEST_F(RenderSceneTest, SceneSettingsKeepTheTomeImageAndHandItToTheScene)
+{
+    TestRenderer& a = Add(0.0F);
+    TestRenderer& b = Add(1.0F);
+    const Umbra::ObjectRecord objects[2] = {{1, {0, 0, 0}, {1, 1, 1}}, {0, {0, 0, 0}, {1, 1, 1}}};
+    uint8_t image[128];
+    const size_t size = Umbra::WriteTomeImage(image, sizeof(image), 0, objects, 2, nullptr, 0);
+    SceneSettings& settings = *static_cast<SceneSettings*>(
+        Object::Produce(ClassID_SceneSettings, 0, kMemBaseObject, kObjectCreateLocked));
+    const dynamic_array<uint8_t> stored = StoredSettings(image, size);
+    ReadObjectFromVector(&settings, stored);
+    ASSERT_NE(settings.GetUmbraTome(), nullptr);
+    const dynamic_array<uint8_t> written = WrittenBytes(settings);
+    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), std::vector<uint8_t>(stored.begin(), stored.end()));
+
+    settings.GetPVSObjectsArray() = {PPtr<Renderer>(a.GetInstanceID()), PPtr<Renderer>(b.GetInstanceID())};
+    settings.AwakeFromLoad(kDefaultAwakeFromLoad);
+    CullEverything();
+    Quarn::Scene& scene = Quarn::GetScene();
+    EXPECT_EQ(scene.GetStaticObjectCount(), 2);
+    EXPECT_EQ(b.GetSceneHandle(), 0);
+    EXPECT_EQ(a.GetSceneHandle(), 1);
+
+    // Going away while the scene uses its tome: the scene drops the static range.
+    DestroySingleObject(&settings);
+    EXPECT_EQ(scene.GetStaticObjectCount(), 0);
+    EXPECT_EQ(scene.GetUmbraTome(), nullptr);
+    CullEverything();
+    EXPECT_EQ(scene.GetStaticObjectCount(), 0);
+    EXPECT_EQ(scene.GetNodeCount(), 2);
+    ExpectHandlesConsistent();
+}
+
+TEST_F(RenderSceneTest, SceneSettingsRefuseOldOrDamagedTomes)
+{
+    const Umbra::ObjectRecord objects[1] = {{0, {0, 0, 0}, {1, 1, 1}}};
+    uint8_t image[64];
+    SceneSettings& settings = *static_cast<SceneSettings*>(
+        Object::Produce(ClassID_SceneSettings, 0, kMemBaseObject, kObjectCreateLocked));
+
+    const size_t oldSize = Umbra::WriteTomeImage(image, sizeof(image), 3, objects, 1, nullptr, 0);
+    {
+        LogCapture capture;
+        ReadObjectFromVector(&settings, StoredSettings(image, oldSize));
+        EXPECT_THAT(capture.Messages(),
+                    ElementsAre("Loading deprecated Occlusion Culling is not supported. Please rebake the occlusion culling data."));
+        EXPECT_EQ(settings.GetUmbraTome(), nullptr);
+    }
+    // A cut image: refused, and the written form is then empty.
+    const size_t size = Umbra::WriteTomeImage(image, sizeof(image), 0, objects, 1, nullptr, 0);
+    {
+        LogCapture capture;
+        ReadObjectFromVector(&settings, StoredSettings(image, size - 5));
+        EXPECT_EQ(settings.GetUmbraTome(), nullptr);
+        EXPECT_EQ(capture.Messages().size(), 1u);
+    }
+    EXPECT_EQ(WrittenBytes(settings).size(), 12u);
+    ReadObjectFromVector(&settings, StoredSettings(image, 0));
+    EXPECT_EQ(settings.GetUmbraTome(), nullptr);
+    DestroySingleObject(&settings);
 }
