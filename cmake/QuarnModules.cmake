@@ -24,6 +24,7 @@ quarn_module(PlatformAdKit FOLDERS Platform/AdKit USES PlatformUIKit)
 quarn_module(PlatformMediaPlayer FOLDERS Platform/MediaPlayer USES PlatformUIKit)
 quarn_module(PlatformPhysicsKit FOLDERS Platform/PhysicsKit)
 quarn_module(PlatformAudioKit FOLDERS Platform/AudioKit)
+quarn_module(PlatformOcclusionKit FOLDERS Platform/OcclusionKit)
 
 # The foundations call each other (the memory manager logs and locks, the log sink allocates): one library.
 quarn_module(QuarnFoundation
@@ -55,7 +56,9 @@ quarn_module(QuarnSerialize
 quarn_module(QuarnGameCode FOLDERS Runtime/GameCode USES QuarnSerialize QuarnInput)
 quarn_module(QuarnManagerLoading USES QuarnSerialize QuarnGameCode)
 # The mesh asset uploads through the device and copies itself through the serialized form.
-quarn_module(QuarnFilters FOLDERS Runtime/Filters USES QuarnBaseClasses QuarnShaders QuarnGraphics QuarnGfxDevice QuarnSerialize)
+# Renderers register in the render scene and ask LOD groups for their levels: an upward use.
+quarn_module(QuarnFilters FOLDERS Runtime/Filters USES QuarnBaseClasses QuarnShaders QuarnGraphics QuarnGfxDevice QuarnSerialize
+  CYCLE QuarnRenderScene)
 # The graphics capabilities; materials are declared here for the renderers (objects: header only).
 # The device's value types (GfxDeviceTypes.h) are plain declarations the property blocks name.
 # The shader grammar turns channel names into channels through the device's channel table.
@@ -133,11 +136,15 @@ quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera Runtime/Anima
 # The screen manager base makes the platform's screen manager (CreatePlatformScreenManager): an
 # upward call into the platform layer.
 quarn_module(QuarnSettings USES QuarnSerialize QuarnShaders QuarnGfxDevice HEADERS QuarnGraphics QuarnShaderAsset
-  CYCLE QuarniPhonePlayer)
+  CYCLE QuarniPhonePlayer QuarnRenderScene)
+
+# The render scene registry, scene culling and LOD selection (files in Runtime/Camera): what every
+# program with renderers links, apart from the cameras.
+quarn_module(QuarnRenderScene USES QuarnFilters QuarnBaseClasses QuarnGeometry QuarnMath PlatformOcclusionKit HEADERS QuarnGraphics)
 
 # Cameras, the render manager and the graphics settings (files in Runtime/Camera beside the declared
 # graphics module's headers). Render textures are called through their declared operations.
-quarn_module(QuarnCamera USES QuarnGameCode QuarnFilters QuarnSettings QuarnGfxDevice QuarnShaders QuarnGeometry QuarnMath
+quarn_module(QuarnCamera USES QuarnRenderScene QuarnGameCode QuarnFilters QuarnSettings QuarnGfxDevice QuarnShaders QuarnGeometry QuarnMath
   HEADERS QuarnGraphics)
 
 # Audio: the audio manager and module over the audio kit.
@@ -155,7 +162,7 @@ quarn_module(QuarnLevelLoading
 # level loading, pause, focus and quit; the least forms of the subsystems it calls before they exist.
 quarn_module(QuarnPlayerNeighbours USES QuarnLevelLoading QuarnShaders HEADERS QuarnGraphics QuarnLumaform)
 quarn_module(QuarnPlayer
-  USES QuarnLevelLoading QuarnPlayerNeighbours QuarnSettings QuarnInput QuarniPhonePlayer QuarnWebPlugin QuarnGameCode
+  USES QuarnRenderScene QuarnLevelLoading QuarnPlayerNeighbours QuarnSettings QuarnInput QuarniPhonePlayer QuarnWebPlugin QuarnGameCode
        QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnGfxDeviceGLES QuarnShaders QuarnScripting QuarnPlatformEvents
        QuarnShaderAsset
   HEADERS QuarnGraphics)

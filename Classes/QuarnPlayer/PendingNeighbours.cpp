@@ -1,15 +1,12 @@
 // Least forms of what the engine's object model, settings and level loading call in subsystems
 // that have no library yet, so the player program links production code only. Each acts on an
-// empty module (no textures, meshes, materials, renderers in the culling scene, LOD groups or
-// animation bindings exist in the data the builder writes) and goes when its issue lands:
-// the mesh filter with 48, materials with 44, the culling scene and LOD groups with 46, sprites with
-// 65; the optional modules with their own issues (animation, terrain, navigation and UI
-// in a later batch), which also bring the stripped internal calls. Render textures
-// and the LOD group manager are in PendingTextureModules.cpp, which the data builder compiles too.
+// empty module (no textures, meshes, materials or animation bindings exist in the data the builder
+// writes) and goes when its issue lands: the mesh filter with 48, materials with 44, sprites with
+// 65; the optional modules with their own issues (animation, terrain, navigation and UI in a later
+// batch), which also bring the stripped internal calls. Render textures
+// are in PendingTextureModules.cpp, which the data builder compiles too.
 
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
-#include "Runtime/Camera/LODGroup.h"
-#include "Runtime/Camera/Scene.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
@@ -17,23 +14,9 @@
 #include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/Shaders/Material.h"
 
-void LODGroup::GetLODGroupIndexAndMask(Renderer*, uint32_t* a, uint32_t* b) { *a = 0; *b = 0; }
-void LODGroup::RemoveFromCachedRenderers(Renderer*) {}
 PPtr<Mesh> MeshFilter::GetSharedMesh() const { return PPtr<Mesh>(); }
 namespace Quarn
 {
-namespace
-{
-Scene s_Scene;
-SceneNode s_Node;
-AABB s_AABB;
-} // namespace
-Scene& GetScene() { return s_Scene; }
-SceneHandle Scene::AddRenderer(Renderer*) { return kInvalidSceneHandle; }
-void Scene::RemoveRenderer(SceneHandle) {}
-SceneNode& Scene::GetRendererNode(SceneHandle) { return s_Node; }
-AABB& Scene::GetRendererAABB(SceneHandle) { return s_AABB; }
-void Scene::SetDirtyAABB(SceneHandle) {}
 Material* Material::GetInstantiatedMaterial(Material* m, Object&, bool) { return m; }
 bool Material::HasProperty(const Lumaform::FastPropertyName&) const { return false; }
 float Material::GetFloat(const Lumaform::FastPropertyName&) const { return 0; }

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -79,11 +80,20 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
         distance = 0.0f;
     m_TargetColorBuffer[0] = BackBufferColor();
     m_TargetDepthBuffer = BackBufferDepth();
-    // The render loop, the camera's intermediate renderers and its depth textures come with
-    // camera rendering and culling (stand-in until issues 46 and 47).
+    // The render loop and its depth textures come with camera rendering (stand-in until issue 47).
 }
 
-Camera::~Camera() {}
+Camera::~Camera()
+{
+    delete m_IntermediateRenderers;
+}
+
+IntermediateRenderers& Camera::GetIntermediateRenderers()
+{
+    if (m_IntermediateRenderers == nullptr)
+        m_IntermediateRenderers = new IntermediateRenderers();
+    return *m_IntermediateRenderers;
+}
 
 void Camera::InitializeClass()
 {
@@ -596,5 +606,7 @@ void Camera::Render(CullResults& results, int)
     // Target, matrices, the render loop and the post layers come with camera rendering (stand-in
     // until issue 47).
     m_CurrentTargetTexture = m_TargetTexture;
+    if (m_IntermediateRenderers != nullptr)
+        m_IntermediateRenderers->Clear(0);
     m_IsRendering = false;
 }

@@ -16,6 +16,7 @@
 
 class RenderTexture;
 struct CullResults;
+class IntermediateRenderers;
 struct MessageData;
 
 enum CameraRenderFlag
@@ -148,6 +149,8 @@ class Camera : public Behaviour
     void Render(CullResults& results, int flags);
     bool IsCulling() const { return m_IsCulling; }
     bool IsRendering() const { return m_IsRendering; }
+    // The renderers queued for this camera only; emptied after its render.
+    IntermediateRenderers& GetIntermediateRenderers();
 
 protected:
     ~Camera() override;
@@ -202,6 +205,7 @@ private:
     bool m_UsingHDR;
     bool m_IsRendering;
     bool m_IsCulling;
+    IntermediateRenderers* m_IntermediateRenderers = nullptr;
 };
 
 void RegisterClass_Camera();

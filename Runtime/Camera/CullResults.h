@@ -1,10 +1,44 @@
 #pragma once
 
-// What culling hands to rendering for one camera. Least form until scene culling lands (stand-in
-// until issue 46): a camera's culling marks it valid; the rendering path it was culled for.
+// Everything one camera's culling produces: the visible indices per renderer list, the visible
+// nodes with their cached transforms, the parameters culling used and the LOD selection.
+
+#include "Runtime/Camera/SceneCulling.h"
+
+namespace Umbra
+{
+class IndexList;
+class OcclusionBuffer;
+}
 
 struct CullResults
 {
+    CullResults();
+    ~CullResults();
+    CullResults(const CullResults&) = delete;
+    CullResults& operator=(const CullResults&) = delete;
+
+    // Makes the output lists, each as large as its renderer list, and with a tome the kit's
+    // visibility object writing into the static list.
+    void Init(const RendererCullData* lists, const Umbra::Tome* tome = nullptr);
+
+    CullingOutput output;
+    dynamic_array<VisibleNode> visibleNodes;
+    // One start offset per visible node and a final end offset into the forward light indices.
+    dynamic_array<uint32_t> forwardLightIndices;
+    dynamic_array<uint32_t> forwardLightOffsets;
+    SceneCullingParameters sceneCullParameters;
+    dynamic_array<uint8_t> lodMasks;
+    dynamic_array<float> lodFades;
+    // The camera culled into these results.
     bool isValid = false;
     int renderingPath = 1;
+
+private:
+    void DestroyUmbraVisibility();
+
+    int* m_ClusterIndices = nullptr;
+    Umbra::IndexList* m_UmbraObjects = nullptr;
+    Umbra::OcclusionBuffer* m_UmbraBuffer = nullptr;
+    Umbra::IndexList* m_UmbraClusters = nullptr;
 };

@@ -20,7 +20,7 @@ public:
     IntermediateUsers& operator=(const IntermediateUsers&) = delete;
 
     void AddUser(ListNode<IntermediateRenderer>& node) { m_Users.push_back(node); }
-    // Stand-in until issue 46 (intermediate renderers): tells no renderer yet.
+    // Tells every user in order: the asset died (kImNotifyAssetDeleted) or its bounds changed.
     void Notify(int kind);
     // Unlinks every node, clearing its links, so that its owner finds itself unlinked.
     void Detach() { m_Users.clear(); }

@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Scene.h"
 #include "Runtime/GameCode/Behaviour.h"
 
 namespace
@@ -123,19 +124,21 @@ void RenderManager::AddRemoveCamerasDelayed()
 void RenderManager::RenderCameras()
 {
     m_InsideRenderOrCull = true;
-    // The render scene's begin and end of a camera render come with the render scene (stand-in
-    // until issue 46); stereo rendering with camera rendering (issue 47).
+    // Stereo rendering comes with camera rendering (stand-in until issue 47).
+    Quarn::Scene& scene = Quarn::GetScene();
     for (const PPtr<Camera>& reference : m_Cameras)
     {
         Camera* camera = reference;
         m_CurrentCamera = camera;
         if (camera == nullptr)
             continue;
+        scene.BeginCameraRender();
         CullResults results;
         if (camera->GetEnabled())
             camera->Cull(results);
         if (camera->GetEnabled())
             camera->Render(results, kCameraRenderActivateTarget);
+        scene.EndCameraRender();
     }
     m_InsideRenderOrCull = false;
     AddRemoveCamerasDelayed();

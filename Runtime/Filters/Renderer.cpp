@@ -163,7 +163,7 @@ void Renderer::SupportedMessagesDidChange(int)
         return;
     GameObject* gameObject = GetGameObjectPtr();
     const bool wantsCallback = gameObject != nullptr && (gameObject->GetSupportedMessages() & Quarn::kSupportsWillRenderObject) != 0;
-    Quarn::GetScene().GetRendererNode(m_SceneHandle).needsCullCallback = wantsCallback ? 1 : 0;
+    Quarn::GetScene().GetRendererNode(m_SceneHandle).wantsWillRenderObject = wantsCallback;
 }
 
 void Renderer::Deactivate(Quarn::DeactivateOperation)
@@ -257,9 +257,9 @@ void Renderer::UpdateSceneHandle()
     Quarn::Scene& scene = Quarn::GetScene();
     GetWorldAABB(scene.GetRendererAABB(m_SceneHandle));
     SceneNode& node = scene.GetRendererNode(m_SceneHandle);
-    node.dirtyAABB = 0;
+    node.boundsDirty = false;
     GameObject* gameObject = GetGameObjectPtr();
-    node.needsCullCallback = gameObject != nullptr && (gameObject->GetSupportedMessages() & Quarn::kSupportsWillRenderObject) != 0;
+    node.wantsWillRenderObject = gameObject != nullptr && (gameObject->GetSupportedMessages() & Quarn::kSupportsWillRenderObject) != 0;
     node.layer = GetLayer();
     UpdateLODGroup();
 }
@@ -269,10 +269,10 @@ void Renderer::UpdateLODGroup()
     if (!IsInScene())
         return;
     SceneNode& node = Quarn::GetScene().GetRendererNode(m_SceneHandle);
-    node.lodGroup = 0;
-    node.lodIndexMask = 0;
+    node.lodGroupIndex = 0;
+    node.lodMask = 0;
     if (m_LODGroup != nullptr)
-        m_LODGroup->GetLODGroupIndexAndMask(this, &node.lodGroup, &node.lodIndexMask);
+        m_LODGroup->GetLODGroupIndexAndMask(this, &node.lodGroupIndex, &node.lodMask);
 }
 
 void Renderer::BoundsChanged()
@@ -283,10 +283,10 @@ void Renderer::BoundsChanged()
     // Queued once however often the bounds change before the scene refreshes them.
     Quarn::Scene& scene = Quarn::GetScene();
     SceneNode& node = scene.GetRendererNode(m_SceneHandle);
-    if (node.dirtyAABB)
+    if (node.boundsDirty)
         return;
     scene.SetDirtyAABB(m_SceneHandle);
-    node.dirtyAABB = 1;
+    node.boundsDirty = true;
 }
 
 void Renderer::TransformChanged(int)

@@ -5,6 +5,7 @@
 #include "PlatformDependent/CommonWebPlugin/QuarnWebStream.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Scene.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -125,7 +126,7 @@ bool PlayerLoop(bool batchMode, bool performRendering)
     GetPreloadManager().UpdatePreloading();
 
     if (performRendering)
-        PlayerScene::NotifyInvisible();
+        Quarn::GetScene().NotifyInvisible();
     if (RenderBufferManager* renderBuffers = GetRenderBufferManagerPtr())
         renderBuffers->GarbageCollect(15);
     PlayerGUI::TextMeshGarbageCollect();
@@ -230,7 +231,7 @@ bool PlayerLoop(bool batchMode, bool performRendering)
         }
     }
 
-    PlayerScene::ClearIntermediateRenderers();
+    Quarn::GetScene().ClearIntermediateRenderers();
     if (ScreenManager* screen = GetScreenManagerPtr(); screen != nullptr && screen->SetRequestedResolution())
     {
         gFrameAwaitingPresent = false;

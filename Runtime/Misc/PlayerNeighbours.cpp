@@ -1,11 +1,8 @@
 // Least forms of the subsystems the player calls that have no module yet: each acts on an empty
-// module (no renderers, skinned meshes, GUI, fonts or social events) and goes with the
+// module (no skinned meshes, GUI, fonts or social events) and goes with the
 // issue named in PlayerNeighbours.h.
 
 #include "Runtime/Misc/PlayerNeighbours.h"
-
-void PlayerScene::NotifyInvisible() {}
-void PlayerScene::ClearIntermediateRenderers() {}
 
 void UpdateAllSkinnedMeshes() {}
 

@@ -5,13 +5,6 @@
 // (noted per entry); the player links their least forms (PlayerNeighbours.cpp: an empty module,
 // nothing to do), which go with those issues.
 
-// The scene's renderers: stand-ins until issue 46.
-namespace PlayerScene
-{
-void NotifyInvisible();
-void ClearIntermediateRenderers();
-}
-
 // Skinned meshes: stand-in until issue 64.
 void UpdateAllSkinnedMeshes();
 

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
@@ -69,6 +70,7 @@ void RegisterAllClasses()
     RegisterClass_MonoScript();
     RegisterClass_NamedObject();
     RegisterClass_LightmapSettings();
+    RegisterClass_SceneSettings();
     RegisterClass_TimeManager();
     RegisterClass_InputManager();
     RegisterClass_GraphicsSettings();

@@ -1,7 +1,6 @@
 #include "Tests/Support/RenderingSeams.h"
 
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
-#include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
@@ -19,13 +18,10 @@ IMPLEMENT_CLASS(Material)
 
 namespace
 {
-SceneSeam gScene;
-LODGroupSeam gLODGroups;
 MaterialSeam gMaterials;
 AnimationBindingSeam gAnimationBindings;
 GeometrySeam gGeometry;
 GenericAnimationBindingCache gBindingCache;
-Quarn::Scene gSceneObject;
 
 template<class Map>
 typename Map::mapped_type Lookup(const Map& map, int key, typename Map::mapped_type fallback)
@@ -35,101 +31,19 @@ typename Map::mapped_type Lookup(const Map& map, int key, typename Map::mapped_t
 }
 }
 
-SceneSeam& GetSceneSeam() { return gScene; }
-LODGroupSeam& GetLODGroupSeam() { return gLODGroups; }
 MaterialSeam& GetMaterialSeam() { return gMaterials; }
 AnimationBindingSeam& GetAnimationBindingSeam() { return gAnimationBindings; }
 GeometrySeam& GetGeometrySeam() { return gGeometry; }
 
 void ResetRenderingSeams()
 {
-    gScene = SceneSeam();
-    gLODGroups = LODGroupSeam();
+    // The render scene starts empty.
+    Quarn::Scene::CleanupClass();
     gMaterials = MaterialSeam();
     gAnimationBindings = AnimationBindingSeam();
     gGeometry = GeometrySeam();
 }
 
-// ---- Scene -------------------------------------------------------------------------------------
-
-namespace Quarn
-{
-Scene& GetScene()
-{
-    return gSceneObject;
-}
-
-SceneHandle Scene::AddRenderer(Renderer* renderer)
-{
-    ++gScene.addCalls;
-    if (!gScene.acceptsRenderers)
-        return kInvalidSceneHandle;
-    SceneNode node;
-    node.renderer = renderer;
-    node.layer = renderer->GetLayer();
-    AABB bounds;
-    renderer->GetWorldAABB(bounds);
-    gScene.nodes.push_back(node);
-    gScene.bounds.push_back(bounds);
-    return SceneHandle(gScene.nodes.size() - 1);
-}
-
-void Scene::RemoveRenderer(SceneHandle handle)
-{
-    ++gScene.removeCalls;
-    if (handle < 0 || size_t(handle) >= gScene.nodes.size())
-    {
-        ErrorString("Invalid SceneHandle");
-        return;
-    }
-    const size_t last = gScene.nodes.size() - 1;
-    if (size_t(handle) != last)
-    {
-        gScene.nodes[size_t(handle)] = gScene.nodes[last];
-        gScene.bounds[size_t(handle)] = gScene.bounds[last];
-        static_cast<Renderer*>(gScene.nodes[size_t(handle)].renderer)->NotifySceneHandleChange(handle);
-    }
-    gScene.nodes.pop_back();
-    gScene.bounds.pop_back();
-}
-
-SceneNode& Scene::GetRendererNode(SceneHandle handle)
-{
-    return gScene.nodes.at(size_t(handle));
-}
-
-AABB& Scene::GetRendererAABB(SceneHandle handle)
-{
-    return gScene.bounds.at(size_t(handle));
-}
-
-void Scene::SetDirtyAABB(SceneHandle handle)
-{
-    gScene.dirtyList.push_back(handle);
-}
-}
-
-const SceneNode* FindSceneNode(const Renderer& renderer)
-{
-    for (const SceneNode& node : gScene.nodes)
-        if (node.renderer == static_cast<const BaseRenderer*>(&renderer))
-            return &node;
-    return nullptr;
-}
-
-// ---- Level-of-detail groups --------------------------------------------------------------------
-
-void LODGroup::GetLODGroupIndexAndMask(Renderer*, uint32_t* outLODGroupIndex, uint32_t* outLODMask)
-{
-    const std::pair<uint32_t, uint32_t> value = gLODGroups.indexAndMask[this];
-    *outLODGroupIndex = value.first;
-    *outLODMask = value.second;
-}
-
-void LODGroup::RemoveFromCachedRenderers(Renderer* renderer)
-{
-    gLODGroups.removedRenderers.push_back(std::make_pair(this, renderer));
-}
 
 // ---- Property names and materials ---------------------------------------------------------------
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Recording stand-ins for the neighbours of the renderer base and the lightmap settings until their
-// subsystems exist: the scene registry, level-of-detail groups, materials, the animation binding
+// subsystems exist: materials, the animation binding
 // cache, mesh filters, sprites and sprite renderers. Each keeps what the engine handed it in a process-wide record that tests
 // read and set.
 
@@ -16,7 +16,6 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 
 class IAnimationBinding;
-class LODGroup;
 class Mesh;
 class MeshFilter;
 class Sprite;
@@ -37,30 +36,6 @@ public:
 protected:
     ~CatalogueRendererBase() override {}
 };
-
-struct SceneSeam
-{
-    // While false, AddRenderer refuses with an invalid handle.
-    bool acceptsRenderers = true;
-    std::vector<SceneNode> nodes;
-    std::vector<AABB> bounds;
-    // Handles appended by SetDirtyAABB, in order.
-    std::vector<int> dirtyList;
-    int addCalls = 0;
-    int removeCalls = 0;
-};
-
-SceneSeam& GetSceneSeam();
-// The entry of a renderer, or null when it is not in the scene.
-const SceneNode* FindSceneNode(const Renderer& renderer);
-
-struct LODGroupSeam
-{
-    std::map<const LODGroup*, std::pair<uint32_t, uint32_t> > indexAndMask;
-    std::vector<std::pair<const LODGroup*, const Renderer*> > removedRenderers;
-};
-
-LODGroupSeam& GetLODGroupSeam();
 
 // Interns a property name (the real interning table).
 Lumaform::FastPropertyName RegisterTestPropertyName(const char* name);

@@ -7,47 +7,17 @@
 
 namespace
 {
-LODGroupManagerSeam gLODGroupManager;
 PlatformSeam gPlatform;
-LODGroupManager gLODGroupManagerObject;
 }
 
-LODGroupManagerSeam& GetLODGroupManagerSeam() { return gLODGroupManager; }
 PlatformSeam& GetPlatformSeam() { return gPlatform; }
 
 void ResetSettingsSeams()
 {
     Texture::ResetSamplingPolicy();
-    gLODGroupManager = LODGroupManagerSeam();
+    // Tests that want the LOD group manager make it.
+    CleanupLODGroupManager();
     gPlatform = PlatformSeam();
-}
-
-// ---- LOD group manager -------------------------------------------------------------------------
-
-void LODGroupManager::SetLODBias(float bias)
-{
-    ++gLODGroupManager.lodBiasCalls;
-    gLODGroupManager.lodBias = bias;
-}
-
-float LODGroupManager::GetLODBias() const { return gLODGroupManager.lodBias; }
-
-void LODGroupManager::SetMaximumLODLevel(int level)
-{
-    ++gLODGroupManager.maximumLODLevelCalls;
-    gLODGroupManager.maximumLODLevel = level;
-}
-
-int LODGroupManager::GetMaximumLODLevel() const { return gLODGroupManager.maximumLODLevel; }
-
-LODGroupManager* GetLODGroupManagerPtr()
-{
-    return gLODGroupManager.exists ? &gLODGroupManagerObject : nullptr;
-}
-
-LODGroupManager& GetLODGroupManager()
-{
-    return gLODGroupManagerObject;
 }
 
 // ---- Graphics device and shell -----------------------------------------------------------------

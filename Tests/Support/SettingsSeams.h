@@ -1,7 +1,7 @@
 #pragma once
 
 // Recording stand-ins for what the settings managers and the screen manager call until their
-// subsystems exist: the LOD group manager, the graphics device's
+// subsystems exist: the graphics device's
 // existence and the shell's orientation call. Each keeps what it was handed in a process-wide
 // record that tests read and set.
 
@@ -9,18 +9,6 @@
 #include <vector>
 
 #include "Runtime/Graphics/ScreenManager.h"
-
-struct LODGroupManagerSeam
-{
-    // While false, GetLODGroupManagerPtr answers null.
-    bool exists = false;
-    float lodBias = 1.0f;
-    int maximumLODLevel = 0;
-    int lodBiasCalls = 0;
-    int maximumLODLevelCalls = 0;
-};
-
-LODGroupManagerSeam& GetLODGroupManagerSeam();
 
 struct PlatformSeam
 {

@@ -3,6 +3,7 @@
 
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/Scene.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/Renderer/RendererTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -43,6 +44,16 @@ void RecordEvent(void*, void*, int eventCode)
     EventCodes().push_back(eventCode);
 }
 
+Quarn::Scene& TheScene()
+{
+    return Quarn::GetScene();
+}
+
+const SceneNode& NodeOf(const Renderer& renderer)
+{
+    return TheScene().GetRendererNode(renderer.GetSceneHandle());
+}
+
 std::vector<uint32_t> Indices(const Renderer& renderer)
 {
     return std::vector<uint32_t>(renderer.GetSubsetIndices().begin(), renderer.GetSubsetIndices().end());
@@ -55,21 +66,21 @@ TEST_F(RendererTest, EntersTheSceneOnlyAtTheRenderersUpdate)
     renderer.GetGameObject().SetLayer(9);
     EXPECT_FALSE(renderer.IsInScene());
     EXPECT_TRUE(renderer.IsInUpdateList());
-    EXPECT_EQ(GetSceneSeam().addCalls, 0);
+    EXPECT_EQ(TheScene().GetNodeCount(), 0);
 
     Renderer::UpdateAllRenderersInternal();
     ASSERT_TRUE(renderer.IsInScene());
     EXPECT_FALSE(renderer.IsInUpdateList());
-    const SceneNode* node = FindSceneNode(renderer);
-    ASSERT_NE(node, nullptr);
-    EXPECT_EQ(node->layer, 9);
-    EXPECT_EQ(node->dirtyAABB, 0);
-    const AABB& bounds = GetSceneSeam().bounds[size_t(renderer.GetSceneHandle())];
+    const SceneNode& node = NodeOf(renderer);
+    EXPECT_EQ(node.renderer, static_cast<BaseRenderer*>(&renderer));
+    EXPECT_EQ(node.layer, 9u);
+    EXPECT_FALSE(node.boundsDirty);
+    const AABB& bounds = TheScene().GetRendererAABB(renderer.GetSceneHandle());
     EXPECT_EQ(bounds.m_Extent, Vector3f(1.0F, 1.0F, 1.0F));
 
     // Nothing queued: the next update does nothing.
     Renderer::UpdateAllRenderersInternal();
-    EXPECT_EQ(GetSceneSeam().addCalls, 1);
+    EXPECT_EQ(TheScene().GetNodeCount(), 1);
 }
 
 TEST_F(RendererTest, ActivationQueuesAndDeactivationRemoves)
@@ -86,17 +97,17 @@ TEST_F(RendererTest, ActivationQueuesAndDeactivationRemoves)
 
     renderer.GetGameObject().Deactivate(Quarn::kDeactivateNormal);
     EXPECT_FALSE(renderer.IsInScene());
-    EXPECT_TRUE(GetSceneSeam().nodes.empty());
+    EXPECT_EQ(TheScene().GetNodeCount(), 0);
 }
 
 TEST_F(RendererTest, ARefusedRegistrationWaitsUntilQueuedAgain)
 {
     TestRenderer& renderer = NewRenderer();
-    GetSceneSeam().acceptsRenderers = false;
+    TheScene().SetPreventAddRemoveRenderer(true);
     Renderer::UpdateAllRenderersInternal();
     EXPECT_FALSE(renderer.IsInScene());
 
-    GetSceneSeam().acceptsRenderers = true;
+    TheScene().SetPreventAddRemoveRenderer(false);
     Renderer::UpdateAllRenderersInternal();
     EXPECT_FALSE(renderer.IsInScene());
 
@@ -143,52 +154,61 @@ TEST_F(RendererTest, RemovingAnotherRendererMovesTheLastEntry)
     ASSERT_EQ(second.GetSceneHandle(), 0);
     second.SetEnabled(false);
     EXPECT_EQ(first.GetSceneHandle(), 0);
-    EXPECT_EQ(FindSceneNode(first), &GetSceneSeam().nodes[0]);
+    EXPECT_EQ(TheScene().GetRendererNode(0).renderer, static_cast<BaseRenderer*>(&first));
+    EXPECT_EQ(TheScene().GetNodeCount(), 1);
 }
 
 TEST_F(RendererTest, SceneEntryFollowsBoundsLayerAndMessages)
 {
     TestRenderer& renderer = NewRenderer();
     Renderer::UpdateAllRenderersInternal();
-    const size_t handle = size_t(renderer.GetSceneHandle());
+    const SceneHandle handle = renderer.GetSceneHandle();
 
     // Two moves queue the entry once.
     renderer.GetTransform().SetLocalPosition(Vector3f(1.0F, 0.0F, 0.0F));
     renderer.GetTransform().SetLocalPosition(Vector3f(2.0F, 0.0F, 0.0F));
-    EXPECT_THAT(GetSceneSeam().dirtyList, ElementsAre(int(handle)));
-    EXPECT_EQ(GetSceneSeam().nodes[handle].dirtyAABB, 1);
+    EXPECT_TRUE(TheScene().GetRendererNode(handle).boundsDirty);
     EXPECT_TRUE(renderer.IsTransformDirty());
+    TheScene().RecalculateDirtyBounds();
+    EXPECT_FALSE(TheScene().GetRendererNode(handle).boundsDirty);
+    EXPECT_EQ(TheScene().GetRendererAABB(handle).m_Center, Vector3f(2.0F, 0.0F, 0.0F));
 
+    renderer.GetTransform().SetLocalPosition(Vector3f(3.0F, 0.0F, 0.0F));
     renderer.UpdateSceneHandle();
-    EXPECT_EQ(GetSceneSeam().nodes[handle].dirtyAABB, 0);
-    EXPECT_EQ(GetSceneSeam().bounds[handle].m_Center, Vector3f(2.0F, 0.0F, 0.0F));
+    EXPECT_FALSE(TheScene().GetRendererNode(handle).boundsDirty);
+    EXPECT_EQ(TheScene().GetRendererAABB(handle).m_Center, Vector3f(3.0F, 0.0F, 0.0F));
 
     renderer.GetGameObject().SetLayer(4);
-    EXPECT_EQ(GetSceneSeam().nodes[handle].layer, 4);
+    EXPECT_EQ(TheScene().GetRendererNode(handle).layer, 4u);
 
     ProbeComponentBase& probe = AddComponentOfClass<ProbeComponentBase>(renderer.GetGameObject(), ClassID_Light);
-    EXPECT_EQ(GetSceneSeam().nodes[handle].needsCullCallback, 0);
+    EXPECT_FALSE(TheScene().GetRendererNode(handle).wantsWillRenderObject);
     probe.m_SupportedMask = Quarn::kSupportsWillRenderObject;
     renderer.GetGameObject().SetSupportedMessagesDirty();
-    EXPECT_EQ(GetSceneSeam().nodes[handle].needsCullCallback, 1);
+    EXPECT_TRUE(TheScene().GetRendererNode(handle).wantsWillRenderObject);
 }
 
 TEST_F(RendererTest, LevelOfDetailGroup)
 {
     TestRenderer& renderer = NewRenderer();
+    TestRenderer& other = NewRenderer("Other");
     LODGroup group;
-    GetLODGroupSeam().indexAndMask[&group] = std::make_pair(3u, 0x5u);
+    // Levels 0 and 2 list the renderer; level 1 lists another one.
+    std::vector<LODGroup::LOD> lods(3);
+    lods[0].renderers = {renderer.GetInstanceID()};
+    lods[1].renderers = {other.GetInstanceID()};
+    lods[2].renderers = {other.GetInstanceID(), renderer.GetInstanceID()};
+    group.SetLODs(lods);
+    group.SetLODGroupIndex(3);
+    group.GetCachedRenderers() = {&renderer, &other};
     renderer.SetLODGroup(&group);
     Renderer::UpdateAllRenderersInternal();
-    const SceneNode* node = FindSceneNode(renderer);
-    ASSERT_NE(node, nullptr);
-    EXPECT_EQ(node->lodGroup, 3u);
-    EXPECT_EQ(node->lodIndexMask, 0x5u);
+    EXPECT_EQ(NodeOf(renderer).lodGroupIndex, 3u);
+    EXPECT_EQ(NodeOf(renderer).lodMask, 0x5u);
 
     DestroySingleObject(&renderer);
-    ASSERT_EQ(GetLODGroupSeam().removedRenderers.size(), 1u);
-    EXPECT_EQ(GetLODGroupSeam().removedRenderers[0].first, &group);
-    EXPECT_TRUE(GetSceneSeam().nodes.empty());
+    EXPECT_THAT(group.GetCachedRenderers(), ElementsAre(&other));
+    EXPECT_EQ(TheScene().GetNodeCount(), 1);
 }
 
 TEST_F(RendererTest, SortingKey)

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Runtime/Camera/LODGroupManager.h"
+
 #include <cmath>
 #include <limits>
 
@@ -202,20 +204,19 @@ TEST_F(QualitySettingsTest, WakingAppliesTheTextureAndLODSettingsOfTheCurrentLev
     Load(0, levels);
     EXPECT_EQ(Texture::GetAnisoLimit(), 2);
     EXPECT_EQ(Texture::GetMasterTextureLimit(), 3);
-    EXPECT_EQ(GetLODGroupManagerSeam().lodBiasCalls, 0);
-    EXPECT_EQ(GetLODGroupManagerSeam().maximumLODLevelCalls, 0);
+    EXPECT_EQ(GetLODGroupManagerPtr(), nullptr);
 
-    GetLODGroupManagerSeam().exists = true;
+    InitializeLODGroupManager();
     m_Settings->ApplySettings(-1, false);
-    EXPECT_EQ(GetLODGroupManagerSeam().lodBias, 1.5f);
-    EXPECT_EQ(GetLODGroupManagerSeam().maximumLODLevel, 1);
+    EXPECT_EQ(GetLODGroupManager().GetLODBias(), 1.5f);
+    EXPECT_EQ(GetLODGroupManager().GetMaximumLODLevel(), 1);
     EXPECT_EQ(Texture::GetAnisoLimit(), 2);
 }
 
 // The stripped maximum LOD level raises the level's maximum only while the world plays.
 TEST_F(QualitySettingsTest, StrippedMaximumLODLevelWhileTheWorldPlays)
 {
-    GetLODGroupManagerSeam().exists = true;
+    InitializeLODGroupManager();
     struct Case
     {
         bool playing;
@@ -228,7 +229,7 @@ TEST_F(QualitySettingsTest, StrippedMaximumLODLevelWhileTheWorldPlays)
         m_Settings->m_StrippedMaximumLODLevel = c.stripped;
         m_Settings->m_QualitySettings[3].maximumLODLevel = c.levelMaximum;
         m_Settings->ApplySettings(-1, false);
-        EXPECT_EQ(GetLODGroupManagerSeam().maximumLODLevel, c.expected) << c.playing << " " << c.stripped << " " << c.levelMaximum;
+        EXPECT_EQ(GetLODGroupManager().GetMaximumLODLevel(), c.expected) << c.playing << " " << c.stripped << " " << c.levelMaximum;
     }
 }
 

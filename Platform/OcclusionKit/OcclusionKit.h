@@ -1,0 +1,167 @@
+#pragma once
+
+// A small occlusion-culling kit of our own: a tome (baked occlusion data) loaded from a byte image,
+// queries that answer which of its objects a camera sees, gate (portal) states and index lists
+// written into caller-owned arrays. This kit has no occluders: a query answers from the camera's
+// frustum and user clip planes.
+//
+// Tome image, little-endian:
+//   "QTOM", UInt32 status (0 = usable), UInt32 byte size of the whole image, UInt32 object count,
+//   UInt32 gate count, UInt32 gate-state size in bytes, UInt32 cluster count (1);
+//   per object: UInt32 user id, 3 floats minimum, 3 floats maximum;
+//   per gate: UInt32 user id.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Umbra
+{
+struct ObjectRecord
+{
+    uint32_t userID;
+    float min[3];
+    float max[3];
+};
+
+class Tome
+{
+public:
+    uint32_t getStatus() const { return m_Status; }
+    // Byte length of the image the tome was loaded from (written back verbatim).
+    size_t getSize() const { return m_Size; }
+    const uint8_t* getImage() const { return m_Image; }
+    int getObjectCount() const { return int(m_ObjectCount); }
+    int getObjectUserID(int index) const;
+    void getObjectBounds(int index, float min[3], float max[3]) const;
+    int getGateCount() const { return int(m_GateCount); }
+    int getGateUserID(int index) const;
+    int getGateStateSize() const { return int(m_GateStateSize); }
+    int getClusterCount() const { return int(m_ClusterCount); }
+
+private:
+    friend class TomeLoader;
+    uint8_t* m_Image = nullptr;
+    size_t m_Size = 0;
+    uint32_t m_Status = 0;
+    uint32_t m_ObjectCount = 0;
+    uint32_t m_GateCount = 0;
+    uint32_t m_GateStateSize = 0;
+    uint32_t m_ClusterCount = 0;
+};
+
+class TomeLoader
+{
+public:
+    // A tome over a copy of the image, or null when the image is truncated or inconsistent.
+    static const Tome* loadFromBuffer(const uint8_t* buffer, size_t size);
+    static void freeTome(const Tome* tome);
+};
+
+// Writes the bytes of a tome image (for tools and tests).
+size_t WriteTomeImage(uint8_t* out, size_t capacity, uint32_t status, const ObjectRecord* objects, int objectCount,
+                      const uint32_t* gateUserIDs, int gateCount);
+
+class IndexList
+{
+public:
+    IndexList(int* array, int capacity, int size = 0) : m_Array(array), m_Capacity(capacity), m_Size(size) {}
+    int getSize() const { return m_Size; }
+    void setSize(int size) { m_Size = size; }
+    int getCapacity() const { return m_Capacity; }
+    int* getPtr() const { return m_Array; }
+
+private:
+    int* m_Array;
+    int m_Capacity;
+    int m_Size;
+};
+
+class CameraTransform
+{
+public:
+    // Planes as (a, b, c, d) with a x + b y + c z + d >= 0 inside; at most six are kept.
+    void setUserClipPlanes(const float* planes, int count);
+    // Column-major world-to-clip matrix (OpenGL clip space), camera position.
+    void set(const float* worldToClip, const float* position, int depthRange, int matrixFormat);
+
+    enum { kMaxPlanes = 12 };
+    float planes[kMaxPlanes][4] = {};
+    int planeCount = 0;
+
+private:
+    float m_UserPlanes[6][4] = {};
+    int m_UserPlaneCount = 0;
+};
+
+class OcclusionBuffer
+{
+public:
+    // False when the box is hidden (here: outside the last query's camera).
+    bool testAABBVisibility(const float* min, const float* max, int flags) const;
+
+private:
+    friend class QueryExt;
+    CameraTransform m_Camera;
+    bool m_HasCamera = false;
+};
+
+class Visibility
+{
+public:
+    Visibility(IndexList* objects, OcclusionBuffer* buffer) : m_Objects(objects), m_Buffer(buffer) {}
+    void setOutputClusters(IndexList* clusters) { m_Clusters = clusters; }
+    IndexList* getOutputObjects() const { return m_Objects; }
+    OcclusionBuffer* getOutputBuffer() const { return m_Buffer; }
+    IndexList* getOutputClusters() const { return m_Clusters; }
+
+private:
+    IndexList* m_Objects;
+    OcclusionBuffer* m_Buffer;
+    IndexList* m_Clusters = nullptr;
+};
+
+class GateStateVector
+{
+public:
+    GateStateVector(void* buffer, size_t size, bool clear);
+    void setState(int gate, bool open);
+    bool getState(int gate) const;
+
+private:
+    uint8_t* m_Bits;
+    size_t m_Size;
+};
+
+class Query
+{
+public:
+    enum ErrorCode
+    {
+        ERROR_OK = 0,
+        ERROR_OUT_OF_MEMORY = 5,
+    };
+    virtual ~Query() = default;
+    void setGateStates(const GateStateVector* states) { m_Gates = states; }
+    void setDebugRenderer(void* renderer) { m_DebugRenderer = renderer; }
+
+protected:
+    const GateStateVector* m_Gates = nullptr;
+    void* m_DebugRenderer = nullptr;
+};
+
+class QueryExt : public Query
+{
+public:
+    explicit QueryExt(const Tome* tome) : m_Tome(tome) {}
+    // Lists the tome's objects inside the camera into the visibility's object list (up to its
+    // capacity) and keeps the camera for the visibility's buffer test.
+    int queryPortalVisibility(uint32_t flags, Visibility& visibility, const CameraTransform& camera, float, float,
+                              const void* objectDistances, int, int);
+
+    // Test switch: every portal query answers this error code instead (0 turns it off).
+    static void setForcedPortalResult(int code);
+
+private:
+    const Tome* m_Tome;
+};
+}

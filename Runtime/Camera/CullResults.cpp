@@ -1,0 +1,117 @@
+#include "Runtime/Camera/CullResults.h"
+
+#include "Platform/OcclusionKit/OcclusionKit.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Camera/Scene.h"
+#include "Runtime/Filters/Renderer.h"
+
+void CacheTransformInfo(dynamic_array<VisibleNode>& nodes)
+{
+    for (VisibleNode& node : nodes)
+        static_cast<TransformInfo&>(node) = node.renderer->GetTransformInfo();
+}
+
+void CullLights(const SceneCullingParameters& parameters, CullResults& results)
+{
+    // No lights are found until light culling exists (stand-in until issue 61).
+    CacheTransformInfo(results.visibleNodes);
+    if (!parameters.cullPerObjectLights)
+        return;
+    results.forwardLightIndices.clear();
+    results.forwardLightOffsets.resize_initialized(results.visibleNodes.size() + 1, 0);
+}
+
+namespace
+{
+void InvokeOnWillRenderObject(const dynamic_array<BaseRenderer*>& renderers)
+{
+    if (renderers.empty())
+        return;
+    Quarn::Scene& scene = Quarn::GetScene();
+    scene.SetPreventAddRemoveRenderer(true);
+    for (BaseRenderer* renderer : renderers)
+    {
+        MessageData data;
+        static_cast<Renderer*>(renderer)->SendMessageAny(kOnWillRenderObject, data);
+    }
+    scene.SetPreventAddRemoveRenderer(false);
+}
+} // namespace
+
+void CullScene(SceneCullingParameters& parameters, CullResults& results)
+{
+    if (parameters.useOcclusionCulling)
+        CullSceneWithUmbra(parameters, results.output);
+    else
+        CullSceneWithoutUmbra(parameters, results.output);
+
+    dynamic_array<BaseRenderer*> willRender(kMemTempAlloc);
+    results.visibleNodes.clear();
+    for (int l = 0; l < kRendererListCount; ++l)
+    {
+        const IndexList& list = results.output.visible[l];
+        const SceneNode* nodes = parameters.renderers[l].nodes;
+        for (int i = 0; i < list.size; ++i)
+        {
+            const SceneNode& node = nodes[list.indices[i]];
+            if (node.wantsWillRenderObject)
+                willRender.push_back(node.renderer);
+            VisibleNode& visible = results.visibleNodes.push_back();
+            visible.renderer = node.renderer;
+            visible.lodFade = 0.0F;
+        }
+    }
+    if (parameters.cullLights)
+        CullLights(parameters, results);
+    Quarn::GetScene().NotifyVisible(results.output);
+    InvokeOnWillRenderObject(willRender);
+    CacheTransformInfo(results.visibleNodes);
+}
+
+CullResults::CullResults()
+    : visibleNodes(kMemTempAlloc)
+    , forwardLightIndices(kMemTempAlloc)
+    , forwardLightOffsets(kMemTempAlloc)
+    , lodMasks(kMemTempAlloc)
+    , lodFades(kMemTempAlloc)
+{
+}
+
+CullResults::~CullResults()
+{
+    DestroyUmbraVisibility();
+    DestroyCullingOutput(output);
+}
+
+void CullResults::DestroyUmbraVisibility()
+{
+    if (output.umbraVisibility == nullptr)
+        return;
+    QUARN_FREE(kMemTempAlloc, m_ClusterIndices);
+    delete m_UmbraObjects;
+    delete m_UmbraBuffer;
+    delete m_UmbraClusters;
+    delete output.umbraVisibility;
+    output.umbraVisibility = nullptr;
+    m_ClusterIndices = nullptr;
+    m_UmbraObjects = nullptr;
+    m_UmbraBuffer = nullptr;
+    m_UmbraClusters = nullptr;
+}
+
+void CullResults::Init(const RendererCullData* lists, const Umbra::Tome* tome)
+{
+    DestroyUmbraVisibility();
+    DestroyCullingOutput(output);
+    CreateCullingOutput(lists, output);
+    if (tome == nullptr)
+        return;
+    const int clusterCount = tome->getClusterCount();
+    m_ClusterIndices = static_cast<int*>(QUARN_MALLOC(kMemTempAlloc, sizeof(int) * size_t(clusterCount + 1)));
+    m_UmbraObjects = new Umbra::IndexList(output.visible[kStaticRenderers].indices, lists[kStaticRenderers].count);
+    m_UmbraBuffer = new Umbra::OcclusionBuffer();
+    output.umbraVisibility = new Umbra::Visibility(m_UmbraObjects, m_UmbraBuffer);
+    m_UmbraClusters = new Umbra::IndexList(m_ClusterIndices, clusterCount);
+    output.umbraVisibility->setOutputClusters(m_UmbraClusters);
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+// One-frame renderers that draw one mesh with one material without a game object (script draw
+// calls, terrain details, canvas UI). Each sits in an IntermediateRenderers list, the camera's own
+// or the render scene's, with a scene node and world bounds, and dies when its list is cleared.
+
+#include <cstdint>
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Scene.h"
+#include "Runtime/Utilities/LinkedList.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+class Camera;
+class Mesh;
+class MemoryPool;
+
+enum { kRendererIntermediate = 9 };
+
+class IntermediateRenderer : public BaseRenderer
+{
+public:
+    IntermediateRenderer();
+    ~IntermediateRenderer() override;
+
+    void Initialize(const Matrix4x4f& matrix, const AABB& localBounds, PPtr<Quarn::Material> material, int layer,
+                    bool castShadows, bool receiveShadows);
+
+    void UpdateTransformInfo() override {}
+    int GetLayer() const override { return m_Layer; }
+    int GetMaterialCount() const override { return 1; }
+    PPtr<Quarn::Material> GetMaterial(int) const override { return m_Material; }
+    uint32_t GetLayerMask() const { return 1U << m_Layer; }
+
+    virtual void OnAssetDeleted() = 0;
+    virtual void OnAssetBoundsChanged() {}
+    virtual void UpdateAABB() {}
+
+    ListNode<IntermediateRenderer>& GetUsersNode() { return m_UsersNode; }
+
+protected:
+    ListNode<IntermediateRenderer> m_UsersNode;
+    PPtr<Quarn::Material> m_Material;
+    int m_Layer;
+};
+
+class MeshIntermediateRenderer : public IntermediateRenderer
+{
+public:
+    MeshIntermediateRenderer() = default;
+    ~MeshIntermediateRenderer() override;
+
+    void Initialize(const Matrix4x4f& matrix, Mesh* mesh, const AABB& localBounds, PPtr<Quarn::Material> material,
+                    int layer, bool castShadows, bool receiveShadows, int subMeshIndex);
+
+    void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    int GetSubsetIndex(int) const override { return m_SubMeshIndex; }
+    void OnAssetDeleted() override { m_Mesh = nullptr; }
+    Mesh* GetMesh() const { return m_Mesh; }
+
+    static void* operator new(size_t size);
+    static void operator delete(void* pointer);
+    static void StaticInitialize();
+    static void StaticDestroy();
+
+protected:
+    Mesh* m_Mesh = nullptr;
+    int m_SubMeshIndex = 0;
+};
+
+class MeshIntermediateRendererWithDistanceSortingOrder : public MeshIntermediateRenderer
+{
+public:
+    explicit MeshIntermediateRendererWithDistanceSortingOrder(uint16_t priority) : m_DistanceSortPriority(priority) {}
+    int GetDistanceSortPriority() const override { return m_DistanceSortPriority; }
+
+    static void* operator new(size_t size);
+    static void operator delete(void* pointer);
+    static void StaticInitialize();
+    static void StaticDestroy();
+
+private:
+    uint16_t m_DistanceSortPriority;
+};
+
+// The renderers of one list with their scene nodes and world bounds, same index.
+class IntermediateRenderers
+{
+public:
+    IntermediateRenderers();
+    ~IntermediateRenderers();
+    IntermediateRenderers(const IntermediateRenderers&) = delete;
+    IntermediateRenderers& operator=(const IntermediateRenderers&) = delete;
+
+    // The node keeps the layer as given: one outside 0-31 never passes culling.
+    void Add(IntermediateRenderer* renderer, int layer);
+    // Destroys the renderers from startIndex on.
+    void Clear(size_t startIndex);
+
+    const SceneNode* GetSceneNodes() const { return m_SceneNodes.data(); }
+    const AABB* GetBoundingBoxes() const { return m_BoundingBoxes.data(); }
+    size_t GetRendererCount() const { return m_BoundingBoxes.size(); }
+
+private:
+    dynamic_array<SceneNode> m_SceneNodes;
+    dynamic_array<AABB> m_BoundingBoxes;
+};
+
+// Queues a mesh draw for this frame: with the camera only for it, without for every camera. The
+// first form takes the mesh's own bounds (a zero box without a mesh).
+IntermediateRenderer* AddMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh, PPtr<Quarn::Material> material,
+                                                  int layer, bool castShadows, bool receiveShadows, int subMeshIndex,
+                                                  Camera* camera);
+IntermediateRenderer* AddMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh, const AABB& localBounds,
+                                                  PPtr<Quarn::Material> material, int layer, bool castShadows,
+                                                  bool receiveShadows, int subMeshIndex, Camera* camera);
+IntermediateRenderer* AddMeshIntermediateRendererWithDistanceSortOrder(
+    const Matrix4x4f& matrix, Mesh* mesh, uint16_t priority, const AABB& localBounds, PPtr<Quarn::Material> material,
+    int layer, bool castShadows, bool receiveShadows, int subMeshIndex, Camera* camera);

@@ -1,0 +1,183 @@
+#include "Runtime/Camera/SceneCulling.h"
+
+#include <cmath>
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Camera/Scene.h"
+#include "Platform/OcclusionKit/OcclusionKit.h"
+#include "Runtime/Geometry/AABB.h"
+
+void InitIndexList(IndexList& list, int capacity)
+{
+    // One spare entry keeps the allocation non-empty for lists without renderers.
+    list.indices = static_cast<int*>(QUARN_MALLOC_ALIGNED(kMemTempAlloc, sizeof(int) * size_t(capacity + 1), 16));
+    list.size = 0;
+    list.reserved = capacity;
+}
+
+void DestroyIndexList(IndexList& list)
+{
+    if (list.indices != nullptr)
+        QUARN_FREE(kMemTempAlloc, list.indices);
+    list = IndexList();
+}
+
+void CreateCullingOutput(const RendererCullData* lists, CullingOutput& output)
+{
+    for (int i = 0; i < kRendererListCount; ++i)
+        InitIndexList(output.visible[i], lists[i].count);
+}
+
+void DestroyCullingOutput(CullingOutput& output)
+{
+    for (IndexList& list : output.visible)
+        DestroyIndexList(list);
+}
+
+bool IsAABBOutsidePlane(const AABB& box, const Plane& plane)
+{
+    const Vector3f& c = box.GetCenter();
+    const Vector3f& e = box.GetExtent();
+    const Vector3f& n = plane.normal;
+    return n.x * c.x + n.y * c.y + n.z * c.z + plane.distance + std::fabs(n.x) * e.x + std::fabs(n.y) * e.y +
+               std::fabs(n.z) * e.z <
+           0.0F;
+}
+
+bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const SceneCullingParameters& parameters)
+{
+    if (node.layer >= kCullingLayerCount || (parameters.cullingMask & (1U << node.layer)) == 0)
+        return false;
+    if (node.renderer == nullptr || node.removalPending)
+        return false;
+    if (node.lodMask != 0)
+    {
+        // A group index beyond the masks is a group this camera selected nothing of.
+        if (int(node.lodGroupIndex) >= parameters.lodGroupCount ||
+            (parameters.lodMasks[node.lodGroupIndex] & node.lodMask) == 0)
+            return false;
+    }
+    const float distance = parameters.layerFarCullDistances[node.layer];
+    if (parameters.layerCull == kLayerCullSpherical)
+    {
+        if (distance != 0.0F && SqrMagnitude(bounds.GetCenter() - parameters.position) > distance * distance)
+            return false;
+    }
+    else if (parameters.layerCull == kLayerCullFarPlane && parameters.cullingPlaneCount >= 6)
+    {
+        const Plane farPlane(parameters.cullingPlanes[5].normal, distance);
+        if (IsAABBOutsidePlane(bounds, farPlane))
+            return false;
+    }
+    return true;
+}
+
+void ProcessIndexListIsNodeVisible(IndexList& list, const SceneNode* nodes, const AABB* bounds,
+                                   const SceneCullingParameters& parameters)
+{
+    int kept = 0;
+    for (int i = 0; i < list.size; ++i)
+    {
+        const int index = list.indices[i];
+        if (IsNodeVisible(nodes[index], bounds[index], parameters))
+            list.indices[kept++] = index;
+    }
+    list.size = kept;
+}
+
+void CullSceneWithoutUmbra(const SceneCullingParameters& parameters, CullingOutput& output)
+{
+    const Plane* planes = parameters.cullingPlanes;
+    const int planeCount = parameters.cullingPlaneCount;
+    for (int l = 0; l < kRendererListCount; ++l)
+    {
+        const RendererCullData& data = parameters.renderers[l];
+        IndexList& list = output.visible[l];
+        int size = 0;
+        for (int i = 0; i < data.count && size < list.reserved; ++i)
+        {
+            bool inside = true;
+            for (int p = 0; p < planeCount && inside; ++p)
+                inside = !IsAABBOutsidePlane(data.bounds[i], planes[p]);
+            if (inside)
+                list.indices[size++] = i;
+        }
+        list.size = size;
+        ProcessIndexListIsNodeVisible(list, data.nodes, data.bounds, parameters);
+    }
+}
+
+void ExtractUmbraCameraTransformFromCullingParameters(const CullingParameters& parameters,
+                                                      Umbra::CameraTransform& transform)
+{
+    if (parameters.cullingPlaneCount > 6)
+    {
+        float planes[kMaxCullingPlanes - 6][4];
+        const int count = parameters.cullingPlaneCount - 6;
+        for (int i = 0; i < count; ++i)
+        {
+            const Plane& plane = parameters.cullingPlanes[6 + i];
+            planes[i][0] = plane.normal.x;
+            planes[i][1] = plane.normal.y;
+            planes[i][2] = plane.normal.z;
+            planes[i][3] = plane.distance;
+        }
+        transform.setUserClipPlanes(&planes[0][0], count);
+    }
+    const float position[3] = {parameters.position.x, parameters.position.y, parameters.position.z};
+    transform.set(parameters.worldToClipMatrix.GetPtr(), position, 0, 0);
+}
+
+void CullSceneWithUmbra(SceneCullingParameters& parameters, CullingOutput& output)
+{
+    Umbra::Visibility* visibility = output.umbraVisibility;
+    if (parameters.umbraQuery == nullptr || visibility == nullptr)
+    {
+        CullSceneWithoutUmbra(parameters, output);
+        return;
+    }
+    Umbra::CameraTransform camera;
+    ExtractUmbraCameraTransformFromCullingParameters(parameters, camera);
+    parameters.umbraQuery->setDebugRenderer(parameters.umbraDebugRenderer);
+    const int result = parameters.umbraQuery->queryPortalVisibility(parameters.umbraQueryFlags | 2, *visibility, camera,
+                                                                    0.0F, -1.0F, nullptr, 0, 1);
+    if (result == Umbra::Query::ERROR_OUT_OF_MEMORY)
+    {
+        parameters.useOcclusionCulling = false;
+        parameters.useShadowCasterCulling = false;
+        CullSceneWithoutUmbra(parameters, output);
+        return;
+    }
+
+    Umbra::IndexList& kitObjects = *visibility->getOutputObjects();
+    IndexList& statics = output.visible[kStaticRenderers];
+    statics.size = kitObjects.getSize();
+    const RendererCullData& staticData = parameters.renderers[kStaticRenderers];
+    // The kit answers tome object indices; one beyond the static nodes is not a node.
+    int kept = 0;
+    for (int i = 0; i < statics.size; ++i)
+        if (statics.indices[i] >= 0 && statics.indices[i] < staticData.count)
+            statics.indices[kept++] = statics.indices[i];
+    statics.size = kept;
+    ProcessIndexListIsNodeVisible(statics, staticData.nodes, staticData.bounds, parameters);
+    kitObjects.setSize(statics.size);
+
+    const Umbra::OcclusionBuffer& buffer = *visibility->getOutputBuffer();
+    for (int l = kDynamicRenderers; l < kRendererListCount; ++l)
+    {
+        const RendererCullData& data = parameters.renderers[l];
+        IndexList& list = output.visible[l];
+        int size = 0;
+        for (int i = 0; i < data.count && size < list.reserved; ++i)
+        {
+            const Vector3f min = data.bounds[i].GetMin();
+            const Vector3f max = data.bounds[i].GetMax();
+            const float minCorner[3] = {min.x, min.y, min.z};
+            const float maxCorner[3] = {max.x, max.y, max.z};
+            if (buffer.testAABBVisibility(minCorner, maxCorner, 0))
+                list.indices[size++] = i;
+        }
+        list.size = size;
+        ProcessIndexListIsNodeVisible(list, data.nodes, data.bounds, parameters);
+    }
+}

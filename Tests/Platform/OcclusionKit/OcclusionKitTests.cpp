@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Platform/OcclusionKit/OcclusionKit.h"
+
+namespace
+{
+std::vector<uint8_t> Image(const std::vector<Umbra::ObjectRecord>& objects, const std::vector<uint32_t>& gates,
+                           uint32_t status = 0)
+{
+    const size_t size = Umbra::WriteTomeImage(nullptr, 0, status, objects.data(), int(objects.size()), gates.data(), int(gates.size()));
+    std::vector<uint8_t> bytes(size);
+    Umbra::WriteTomeImage(bytes.data(), bytes.size(), status, objects.data(), int(objects.size()), gates.data(), int(gates.size()));
+    return bytes;
+}
+
+void PutUInt32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + size_t(i)] = uint8_t(value >> (8 * i));
+}
+
+// Orthographic-like world-to-clip: the unit cube around the origin, scaled by 1/10.
+void ScaleMatrix(float* m, float scale)
+{
+    std::memset(m, 0, sizeof(float) * 16);
+    m[0] = m[5] = m[10] = scale;
+    m[15] = 1.0F;
+}
+
+const std::vector<Umbra::ObjectRecord> kObjects = {
+    {7, {-1, -1, -1}, {1, 1, 1}},
+    {3, {20, 0, 0}, {22, 1, 1}},
+    {9, {5, 5, 5}, {6, 6, 6}},
+};
+}
+
+TEST(OcclusionKit, ATomeKeepsItsImageAndAnswersItsRecords)
+{
+    const std::vector<uint8_t> bytes = Image(kObjects, {3, 4});
+    const Umbra::Tome* tome = Umbra::TomeLoader::loadFromBuffer(bytes.data(), bytes.size());
+    ASSERT_NE(tome, nullptr);
+    EXPECT_EQ(tome->getStatus(), 0u);
+    ASSERT_EQ(tome->getSize(), bytes.size());
+    EXPECT_EQ(std::memcmp(tome->getImage(), bytes.data(), bytes.size()), 0);
+    EXPECT_EQ(tome->getObjectCount(), 3);
+    EXPECT_EQ(tome->getObjectUserID(1), 3);
+    EXPECT_EQ(tome->getObjectUserID(3), -1);
+    EXPECT_EQ(tome->getGateCount(), 2);
+    EXPECT_EQ(tome->getGateUserID(1), 4);
+    EXPECT_EQ(tome->getGateStateSize(), 1);
+    EXPECT_EQ(tome->getClusterCount(), 1);
+    Umbra::TomeLoader::freeTome(tome);
+
+    const std::vector<uint8_t> old = Image(kObjects, {}, 2);
+    tome = Umbra::TomeLoader::loadFromBuffer(old.data(), old.size());
+    ASSERT_NE(tome, nullptr);
+    EXPECT_NE(tome->getStatus(), 0u);
+    Umbra::TomeLoader::freeTome(tome);
+}
+
+TEST(OcclusionKit, TruncatedOrInconsistentImagesAreRefused)
+{
+    const std::vector<uint8_t> good = Image(kObjects, {3, 4});
+    // Every truncation, including an empty image.
+    for (size_t size = 0; size < good.size(); ++size)
+    {
+        std::vector<uint8_t> cut(good.begin(), good.begin() + long(size));
+        EXPECT_EQ(Umbra::TomeLoader::loadFromBuffer(cut.data(), cut.size()), nullptr) << size;
+    }
+    struct Case
+    {
+        const char* what;
+        size_t offset;
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {"bad magic", 0, 0x12345678u},
+        {"declared size differs", 8, uint32_t(good.size() + 4)},
+        {"object count beyond the bytes", 12, 0x10000000u},
+        {"object count off by one", 12, 4},
+        {"gate count beyond the bytes", 16, 0xffffffffu},
+        {"gate-state size too small", 20, 0},
+        {"two clusters", 24, 2},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> bad = good;
+        PutUInt32(bad, c.offset, c.value);
+        EXPECT_EQ(Umbra::TomeLoader::loadFromBuffer(bad.data(), bad.size()), nullptr) << c.what;
+    }
+    EXPECT_EQ(Umbra::TomeLoader::loadFromBuffer(nullptr, 40), nullptr);
+}
+
+TEST(OcclusionKit, PortalQueryAnswersFromTheFrustumAndCanBeForcedToFail)
+{
+    const std::vector<uint8_t> bytes = Image(kObjects, {});
+    const Umbra::Tome* tome = Umbra::TomeLoader::loadFromBuffer(bytes.data(), bytes.size());
+    ASSERT_NE(tome, nullptr);
+    Umbra::QueryExt query(tome);
+    int objects[3] = {};
+    int cluster = -1;
+    Umbra::IndexList objectList(objects, 3);
+    Umbra::IndexList clusterList(&cluster, 1);
+    Umbra::OcclusionBuffer buffer;
+    Umbra::Visibility visibility(&objectList, &buffer);
+    visibility.setOutputClusters(&clusterList);
+
+    float matrix[16];
+    ScaleMatrix(matrix, 0.1F); // sees -10..10 on every axis
+    const float position[3] = {0, 0, 0};
+    Umbra::CameraTransform camera;
+    // A user plane x <= 4.5 hides the third object.
+    const float userPlane[4] = {-1.0F, 0.0F, 0.0F, 4.5F};
+    camera.setUserClipPlanes(userPlane, 1);
+    camera.set(matrix, position, 0, 0);
+    EXPECT_EQ(query.queryPortalVisibility(2, visibility, camera, 0.0F, -1.0F, nullptr, 0, 1), 0);
+    ASSERT_EQ(objectList.getSize(), 1);
+    EXPECT_EQ(objects[0], 0);
+    EXPECT_EQ(clusterList.getSize(), 1);
+    const float inMin[3] = {1, 1, 1}, inMax[3] = {2, 2, 2}, outMin[3] = {30, 0, 0}, outMax[3] = {31, 1, 1};
+    EXPECT_TRUE(buffer.testAABBVisibility(inMin, inMax, 0));
+    EXPECT_FALSE(buffer.testAABBVisibility(outMin, outMax, 0));
+
+    Umbra::QueryExt::setForcedPortalResult(5);
+    EXPECT_EQ(query.queryPortalVisibility(2, visibility, camera, 0.0F, -1.0F, nullptr, 0, 1), 5);
+    Umbra::QueryExt::setForcedPortalResult(0);
+    Umbra::TomeLoader::freeTome(tome);
+}
+
+TEST(OcclusionKit, GateStatesSetAndClearSingleBits)
+{
+    uint8_t buffer[2] = {0xff, 0xff};
+    Umbra::GateStateVector gates(buffer, sizeof(buffer), true);
+    EXPECT_EQ(buffer[0], 0);
+    gates.setState(9, true);
+    gates.setState(3, true);
+    gates.setState(3, false);
+    gates.setState(16, true); // beyond the buffer: ignored
+    EXPECT_TRUE(gates.getState(9));
+    EXPECT_FALSE(gates.getState(3));
+    EXPECT_EQ(buffer[1], 0x2);
+}

@@ -1,0 +1,603 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Platform/OcclusionKit/OcclusionKit.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Camera/Scene.h"
+#include "Runtime/Camera/SceneSettings.h"
+#include "Tests/Runtime/Renderer/RendererTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/StoredBytes.h"
+
+using ::testing::ElementsAre;
+
+namespace
+{
+// What the probe's OnWillRenderObject handler does besides logging.
+std::function<void(Object&)>& WillRenderHook()
+{
+    static std::function<void(Object&)> hook;
+    return hook;
+}
+
+void WillRenderCallback(Object* receiver, int messageID, MessageData& data)
+{
+    ProbeMessageCallback(receiver, messageID, data);
+    if (WillRenderHook())
+        WillRenderHook()(*receiver);
+}
+
+void RegisterSceneProbeMessages()
+{
+    RegisterVisibilityProbeMessages();
+    Quarn::GameObject::RegisterMessageHandler(ClassID_Light, kOnWillRenderObject, &WillRenderCallback, 0);
+}
+
+class RenderSceneTest : public RendererFixture
+{
+protected:
+    void SetUp() override
+    {
+        RegisterInitializeClassCallback(ClassID_MeshRenderer, &TestRenderer::RegisterTestClass, nullptr, nullptr, nullptr);
+        LeaveProbeClass<ClassID_Light>(ClassID_Behaviour, &RegisterSceneProbeMessages);
+        RegisterClass_SceneSettings();
+        m_Engine = new ScopedEngine(ProbeEngineOptions({ClassID_MeshRenderer, ClassID_Light, ClassID_SceneSettings}));
+        ProbeLog().clear();
+        WillRenderHook() = nullptr;
+    }
+    void TearDown() override
+    {
+        WillRenderHook() = nullptr;
+        RendererFixture::TearDown();
+    }
+
+    // A registered renderer at x with a probe that hears its visibility messages.
+    TestRenderer& Add(float x, bool wantsWillRender = false)
+    {
+        TestRenderer& renderer = NewRenderer();
+        renderer.GetTransform().SetLocalPosition(Vector3f(x, 0.0F, 0.0F));
+        ProbeComponentBase& probe = AddComponentOfClass<ProbeComponentBase>(renderer.GetGameObject(), ClassID_Light);
+        if (wantsWillRender)
+        {
+            probe.m_SupportedMask = Quarn::kSupportsWillRenderObject;
+            renderer.GetGameObject().SetSupportedMessagesDirty();
+        }
+        Renderer::UpdateAllRenderersInternal();
+        return renderer;
+    }
+
+    // One camera that sees everything: culls the scene and tells it what was seen.
+    static void CullEverything()
+    {
+        Quarn::Scene& scene = Quarn::GetScene();
+        scene.BeginCameraRender();
+        SceneCullingParameters parameters;
+        parameters.cullingMask = ~0U;
+        parameters.renderers[kStaticRenderers] = {scene.GetStaticBoundingBoxes(), scene.GetStaticSceneNodes(), scene.GetStaticObjectCount()};
+        parameters.renderers[kDynamicRenderers] = {scene.GetDynamicBoundingBoxes(), scene.GetDynamicSceneNodes(), scene.GetDynamicObjectCount()};
+        CullResults results;
+        results.Init(parameters.renderers);
+        CullScene(parameters, results);
+        scene.EndCameraRender();
+    }
+
+    static size_t Count(const char* what) { return ProbeEvents(what).size(); }
+
+    // Every node's renderer knows its index.
+    static void ExpectHandlesConsistent()
+    {
+        Quarn::Scene& scene = Quarn::GetScene();
+        for (int i = 0; i < scene.GetNodeCount(); ++i)
+        {
+            const BaseRenderer* renderer = scene.GetRendererNode(i).renderer;
+            if (renderer != nullptr)
+            {
+                EXPECT_EQ(static_cast<const Renderer*>(renderer)->GetSceneHandle(), i) << i;
+            }
+        }
+    }
+};
+}
+
+TEST_F(RenderSceneTest, RemovingAMiddleNodeMovesTheLastInWithItsDirtyBoundsAndVisibility)
+{
+    Add(0.0F);
+    Add(1.0F);
+    Add(2.0F);
+    Quarn::Scene& scene = Quarn::GetScene();
+    ASSERT_EQ(scene.GetNodeCount(), 3);
+    TestRenderer& last = *static_cast<TestRenderer*>(scene.GetRendererNode(2).renderer);
+    TestRenderer& middle = *static_cast<TestRenderer*>(scene.GetRendererNode(1).renderer);
+
+    CullEverything();
+    EXPECT_EQ(Count("message:OnBecameVisible"), 3u);
+    last.GetTransform().SetLocalPosition(Vector3f(7.0F, 0.0F, 0.0F));
+    ASSERT_TRUE(scene.GetRendererNode(2).boundsDirty);
+
+    middle.SetEnabled(false);
+    ASSERT_EQ(scene.GetNodeCount(), 2);
+    EXPECT_EQ(last.GetSceneHandle(), 1);
+    EXPECT_TRUE(scene.GetRendererNode(1).boundsDirty);
+    EXPECT_EQ(scene.GetVisibilityByte(1), kVisibleThisFrame | kBecameVisibleSent);
+    scene.RecalculateDirtyBounds();
+    EXPECT_EQ(scene.GetRendererAABB(1).GetCenter(), Vector3f(7.0F, 0.0F, 0.0F));
+
+    // The moved renderer was told already: neither a second "visible" nor a late "invisible".
+    ProbeLog().clear();
+    CullEverything();
+    scene.NotifyInvisible();
+    CullEverything();
+    EXPECT_EQ(Count("message:OnBecameVisible"), 0u);
+    EXPECT_EQ(Count("message:OnBecameInvisible"), 0u);
+    ExpectHandlesConsistent();
+
+    // Removing the last node only shrinks the arrays.
+    last.SetEnabled(false);
+    EXPECT_EQ(scene.GetNodeCount(), 1);
+    ExpectHandlesConsistent();
+
+    LogCapture capture;
+    EXPECT_EQ(scene.RemoveRenderer(5), nullptr);
+    EXPECT_EQ(scene.RemoveRenderer(-1), nullptr);
+    EXPECT_THAT(capture.Messages(), ElementsAre("Invalid SceneHandle", "Invalid SceneHandle"));
+    EXPECT_EQ(scene.GetNodeCount(), 1);
+}
+
+TEST_F(RenderSceneTest, VisibilityNoticesOncePerChange)
+{
+    Add(0.0F);
+    Quarn::Scene& scene = Quarn::GetScene();
+    // Two cameras in one frame, then a frame that still sees it.
+    CullEverything();
+    CullEverything();
+    EXPECT_EQ(Count("message:OnBecameVisible"), 1u);
+    scene.NotifyInvisible();
+    CullEverything();
+    scene.NotifyInvisible();
+    EXPECT_EQ(Count("message:OnBecameVisible"), 1u);
+    EXPECT_EQ(Count("message:OnBecameInvisible"), 0u);
+    // A frame without any camera seeing it.
+    scene.NotifyInvisible();
+    EXPECT_EQ(Count("message:OnBecameInvisible"), 1u);
+    scene.NotifyInvisible();
+    EXPECT_EQ(Count("message:OnBecameInvisible"), 1u);
+}
+
+TEST_F(RenderSceneTest, RemovalsDuringWillRenderObjectWaitForTheCameraEnd)
+{
+    for (int i = 0; i < 5; ++i)
+        Add(float(i), true);
+    Quarn::Scene& scene = Quarn::GetScene();
+    Renderer* first = static_cast<Renderer*>(scene.GetRendererNode(1).renderer);
+    Renderer* second = static_cast<Renderer*>(scene.GetRendererNode(3).renderer);
+    int pendingSeen = -1;
+    WillRenderHook() = [&](Object&) {
+        if (!first->GetEnabled())
+            return;
+        first->SetEnabled(false);
+        second->SetEnabled(false);
+        // Additions asked meanwhile are refused.
+        EXPECT_EQ(scene.AddRenderer(first), kInvalidSceneHandle);
+        pendingSeen = scene.GetNodeCount();
+        EXPECT_TRUE(scene.GetRendererNode(1).removalPending);
+    };
+    CullEverything();
+    EXPECT_EQ(pendingSeen, 5);
+    EXPECT_EQ(Count("message:OnWillRenderObject"), 5u);
+    EXPECT_EQ(scene.GetNodeCount(), 3);
+    ExpectHandlesConsistent();
+    EXPECT_FALSE(scene.IsPreventingAddRemove());
+}
+
+TEST_F(RenderSceneTest, PendingNodesAreSkippedByCulling)
+{
+    Add(0.0F);
+    Add(1.0F);
+    Quarn::Scene& scene = Quarn::GetScene();
+    scene.SetPreventAddRemoveRenderer(true);
+    static_cast<Renderer*>(scene.GetRendererNode(0).renderer)->SetEnabled(false);
+    scene.SetPreventAddRemoveRenderer(false);
+    SceneCullingParameters parameters;
+    parameters.cullingMask = ~0U;
+    parameters.renderers[kDynamicRenderers] = {scene.GetDynamicBoundingBoxes(), scene.GetDynamicSceneNodes(), scene.GetDynamicObjectCount()};
+    CullResults results;
+    results.Init(parameters.renderers);
+    CullScene(parameters, results);
+    ASSERT_EQ(results.output.visible[kDynamicRenderers].size, 1);
+    EXPECT_EQ(results.output.visible[kDynamicRenderers].indices[0], 1);
+    scene.EndCameraRender();
+    EXPECT_EQ(scene.GetNodeCount(), 1);
+    ExpectHandlesConsistent();
+}
+
+TEST(SceneCulling, OneNodePerCaseAcrossTheFiveLists)
+{
+    BaseRenderer* const someRenderer = reinterpret_cast<BaseRenderer*>(uintptr_t(16));
+    const uint8_t lodMasks[3] = {0, 0x2, 0x0};
+    struct Case
+    {
+        const char* what;
+        SceneNode node;
+        Vector3f centre;
+        int layerCull;
+        float layerDistance;
+        bool extraPlane;
+        bool visible;
+    };
+    SceneNode plain;
+    plain.renderer = someRenderer;
+    plain.layer = 3;
+    SceneNode maskedLayer = plain;
+    maskedLayer.layer = 5;
+    SceneNode badLayer = plain;
+    badLayer.layer = 40;
+    SceneNode noRenderer = plain;
+    noRenderer.renderer = nullptr;
+    SceneNode pending = plain;
+    pending.removalPending = true;
+    SceneNode lodShown = plain;
+    lodShown.lodGroupIndex = 1;
+    lodShown.lodMask = 0x3;
+    SceneNode lodHidden = plain;
+    lodHidden.lodGroupIndex = 2;
+    lodHidden.lodMask = 0x1;
+    SceneNode lodUnknownGroup = plain;
+    lodUnknownGroup.lodGroupIndex = 9;
+    lodUnknownGroup.lodMask = 0x1;
+    const Vector3f origin(0.0F, 0.0F, -5.0F);
+    const Case cases[] = {
+        {"plain", plain, origin, kLayerCullNone, 0.0F, false, true},
+        {"layer outside the mask", maskedLayer, origin, kLayerCullNone, 0.0F, false, false},
+        {"layer beyond 31", badLayer, origin, kLayerCullNone, 0.0F, false, false},
+        {"no renderer", noRenderer, origin, kLayerCullNone, 0.0F, false, false},
+        {"removal pending", pending, origin, kLayerCullNone, 0.0F, false, false},
+        {"LOD shares a bit", lodShown, origin, kLayerCullNone, 0.0F, false, true},
+        {"LOD shares none", lodHidden, origin, kLayerCullNone, 0.0F, false, false},
+        {"LOD group without a mask", lodUnknownGroup, origin, kLayerCullNone, 0.0F, false, false},
+        {"outside the frustum", plain, Vector3f(0.0F, 0.0F, 5.0F), kLayerCullNone, 0.0F, false, false},
+        {"spherical 10, centre 10.5 away", plain, Vector3f(0.0F, 0.0F, -10.5F), kLayerCullSpherical, 10.0F, false, false},
+        {"spherical 10, centre 9.5 away", plain, Vector3f(0.0F, 0.0F, -9.5F), kLayerCullSpherical, 10.0F, false, true},
+        {"spherical 0 is no limit", plain, Vector3f(0.0F, 0.0F, -900.0F), kLayerCullSpherical, 0.0F, false, true},
+        {"far plane of the layer at 20", plain, Vector3f(0.0F, 0.0F, -22.0F), kLayerCullFarPlane, 20.0F, false, false},
+        {"within the layer's far plane", plain, Vector3f(0.0F, 0.0F, -19.0F), kLayerCullFarPlane, 20.0F, false, true},
+        {"extra plane", plain, Vector3f(-3.0F, 0.0F, -5.0F), kLayerCullNone, 0.0F, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SceneCullingParameters parameters;
+        parameters.cullingMask = ~(1U << 5);
+        parameters.lodMasks = lodMasks;
+        parameters.lodGroupCount = 3;
+        parameters.layerCull = c.layerCull;
+        parameters.layerFarCullDistances[3] = c.layerDistance;
+        // Looking down -z from the origin: a box in front (z < 0) passes; far plane at 1000.
+        parameters.cullingPlanes[0] = Plane(Vector3f(0.0F, 0.0F, -1.0F), 0.0F);
+        for (int p = 1; p < 5; ++p)
+            parameters.cullingPlanes[p] = Plane(Vector3f(0.0F, 1.0F, 0.0F), 1000.0F);
+        parameters.cullingPlanes[5] = Plane(Vector3f(0.0F, 0.0F, 1.0F), 1000.0F);
+        parameters.cullingPlaneCount = 6;
+        if (c.extraPlane)
+            parameters.cullingPlanes[parameters.cullingPlaneCount++] = Plane(Vector3f(1.0F, 0.0F, 0.0F), 1.0F);
+        // The node sits in every list, behind a node the camera cannot see.
+        SceneNode nodes[2] = {noRenderer, c.node};
+        const AABB boxes[2] = {AABB(origin, Vector3f(1.0F, 1.0F, 1.0F)), AABB(c.centre, Vector3f(1.0F, 1.0F, 1.0F))};
+        for (RendererCullData& list : parameters.renderers)
+            list = {boxes, nodes, 2};
+        CullingOutput output;
+        CreateCullingOutput(parameters.renderers, output);
+        CullSceneWithoutUmbra(parameters, output);
+        for (int l = 0; l < kRendererListCount; ++l)
+        {
+            const IndexList& list = output.visible[l];
+            if (c.visible)
+            {
+                ASSERT_EQ(list.size, 1) << c.what << " list " << l;
+                EXPECT_EQ(list.indices[0], 1) << c.what;
+            }
+            else
+                EXPECT_EQ(list.size, 0) << c.what << " list " << l;
+        }
+        DestroyCullingOutput(output);
+    }
+}
+
+TEST_F(RenderSceneTest, AnEmptySceneCullsToEmptyListsAndOneOffset)
+{
+    Quarn::Scene& scene = Quarn::GetScene();
+    SceneCullingParameters parameters;
+    parameters.cullingMask = ~0U;
+    parameters.cullLights = true;
+    parameters.cullPerObjectLights = true;
+    parameters.renderers[kDynamicRenderers] = {scene.GetDynamicBoundingBoxes(), scene.GetDynamicSceneNodes(), scene.GetDynamicObjectCount()};
+    CullResults results;
+    results.Init(parameters.renderers);
+    CullScene(parameters, results);
+    for (const IndexList& list : results.output.visible)
+        EXPECT_EQ(list.size, 0);
+    EXPECT_TRUE(results.visibleNodes.empty());
+    EXPECT_THAT(std::vector<uint32_t>(results.forwardLightOffsets.begin(), results.forwardLightOffsets.end()), ElementsAre(0u));
+    scene.NotifyInvisible();
+}
+
+TEST_F(RenderSceneTest, VisibleNodesCarryTheRenderersTransform)
+{
+    TestRenderer& renderer = Add(4.0F);
+    renderer.GetTransform().SetLocalPosition(Vector3f(6.0F, 0.0F, 0.0F));
+    Quarn::GetScene().RecalculateDirtyBounds();
+    SceneCullingParameters parameters;
+    parameters.cullingMask = ~0U;
+    Quarn::Scene& scene = Quarn::GetScene();
+    parameters.renderers[kDynamicRenderers] = {scene.GetDynamicBoundingBoxes(), scene.GetDynamicSceneNodes(), scene.GetDynamicObjectCount()};
+    CullResults results;
+    results.Init(parameters.renderers);
+    CullScene(parameters, results);
+    ASSERT_EQ(results.visibleNodes.size(), 1u);
+    EXPECT_EQ(results.visibleNodes[0].renderer, static_cast<BaseRenderer*>(&renderer));
+    EXPECT_EQ(results.visibleNodes[0].worldAABB.GetCenter(), Vector3f(6.0F, 0.0F, 0.0F));
+    EXPECT_EQ(results.visibleNodes[0].lodFade, 0.0F);
+}
+
+TEST(LODSelection, MasksAndFadesPerGroup)
+{
+    struct Case
+    {
+        const char* what;
+        int maximumLevel;
+        float bias;
+        bool orthographic;
+        float orthoSize;
+        float distance;
+        float fadeDistance;
+        int forced;
+        uint8_t mask;
+        float fade;
+    };
+    // Field of view 90 makes the perspective fudge 2: scaled distance = 2 x distance. Thresholds
+    // 10, 20, 40; cull distance 100 (scaled).
+    const Case cases[] = {
+        {"near", 0, 1.0F, false, 0.0F, 2.0F, 0.0F, 0, 0x1, 1.0F},
+        {"second level", 0, 1.0F, false, 0.0F, 7.0F, 0.0F, 0, 0x2, 1.0F},
+        {"maximum level 1 skips level 0", 1, 1.0F, false, 0.0F, 2.0F, 0.0F, 0, 0x2, 1.0F},
+        {"beyond every threshold", 0, 1.0F, false, 0.0F, 30.0F, 0.0F, 0, 0x0, 0.0F},
+        {"beyond the cull distance", 0, 1.0F, false, 0.0F, 60.0F, 0.0F, 0, 0x0, 0.0F},
+        {"bias 2 reaches twice as far", 0, 2.0F, false, 0.0F, 7.0F, 0.0F, 0, 0x1, 1.0F},
+        {"forced mask 4", 0, 1.0F, false, 0.0F, 2.0F, 0.0F, 4, 0x4, 1.0F},
+        {"cross-fade band", 0, 1.0F, false, 0.0F, 4.5F, 2.0F, 0, 0x3, 0.5F},
+        {"orthographic size 3 (view 6)", 0, 1.0F, true, 3.0F, 2.0F, 0.0F, 0, 0x1, 1.0F},
+        {"orthographic ignores distance", 0, 1.0F, true, 3.0F, 500.0F, 0.0F, 0, 0x1, 1.0F},
+        {"orthographic size 6 (view 12)", 0, 1.0F, true, 6.0F, 2.0F, 0.0F, 0, 0x2, 1.0F},
+    };
+    for (const Case& c : cases)
+    {
+        LODGroupManager manager;
+        manager.SetLODBias(c.bias);
+        manager.SetMaximumLODLevel(c.maximumLevel);
+        LODGroupManager::LODSelectionData data = {};
+        data.worldReferencePoint = Vector3f(0.0F, 0.0F, -c.distance);
+        data.maxDistanceSqr = 100.0F * 100.0F;
+        data.lodDistances[0] = 10.0F;
+        data.lodDistances[1] = 20.0F;
+        data.lodDistances[2] = 40.0F;
+        data.lodCount = 3;
+        data.fadeDistance = c.fadeDistance;
+        data.forceLODLevelMask = c.forced;
+        ASSERT_EQ(manager.AddLODGroup(data), 1u);
+        CullingParameters parameters;
+        parameters.fieldOfView = 90.0F;
+        parameters.isOrthographic = c.orthographic;
+        parameters.orthoSize = c.orthoSize;
+        parameters.cameraPixelHeight = 100;
+        uint8_t masks[2] = {9, 9};
+        float fades[2] = {9.0F, 9.0F};
+        manager.CalculateLODMasks(parameters, masks, fades);
+        EXPECT_EQ(masks[0], 0) << c.what;
+        EXPECT_EQ(fades[0], 0.0F) << c.what;
+        EXPECT_EQ(masks[1], c.mask) << c.what;
+        EXPECT_NEAR(fades[1], c.fade, 1e-5F) << c.what;
+    }
+
+    // Only the reserved entry: one 0 each.
+    LODGroupManager empty;
+    CullingParameters parameters;
+    uint8_t mask = 9;
+    float fade = 9.0F;
+    empty.CalculateLODMasks(parameters, &mask, &fade);
+    EXPECT_EQ(mask, 0);
+    EXPECT_EQ(fade, 0.0F);
+    EXPECT_EQ(empty.GetLODGroupCount(), 1);
+}
+
+TEST(SceneCulling, WithTheKitStaticNodesComeFromItsQueryAndAFailedQueryFallsBackToPlanes)
+{
+    const Umbra::ObjectRecord objects[2] = {{0, {-1, -1, -1}, {1, 1, 1}}, {1, {30, 0, 0}, {31, 1, 1}}};
+    uint8_t image[128];
+    const size_t size = Umbra::WriteTomeImage(image, sizeof(image), 0, objects, 2, nullptr, 0);
+    const Umbra::Tome* tome = Umbra::TomeLoader::loadFromBuffer(image, size);
+    ASSERT_NE(tome, nullptr);
+    Umbra::QueryExt query(tome);
+
+    BaseRenderer* const someRenderer = reinterpret_cast<BaseRenderer*>(uintptr_t(16));
+    SceneNode nodes[4];
+    for (SceneNode& node : nodes)
+        node.renderer = someRenderer;
+    // Two static nodes at the tome's boxes, two dynamic ones inside and outside the camera.
+    const AABB boxes[4] = {AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), AABB(Vector3f(30.5F, 0.5F, 0.5F), Vector3f(0.5F, 0.5F, 0.5F)),
+                           AABB(Vector3f(2, 2, 2), Vector3f(1, 1, 1)), AABB(Vector3f(0, 50, 0), Vector3f(1, 1, 1))};
+    SceneCullingParameters parameters;
+    parameters.cullingMask = ~0U;
+    parameters.useOcclusionCulling = true;
+    parameters.useShadowCasterCulling = true;
+    parameters.umbraTome = tome;
+    parameters.umbraQuery = &query;
+    // Sees -10..10 on every axis.
+    parameters.worldToClipMatrix.SetScale(Vector3f(0.1F, 0.1F, 0.1F));
+    parameters.renderers[kStaticRenderers] = {boxes, nodes, 2};
+    parameters.renderers[kDynamicRenderers] = {boxes + 2, nodes + 2, 2};
+
+    {
+        CullResults results;
+        results.Init(parameters.renderers, tome);
+        ASSERT_NE(results.output.umbraVisibility, nullptr);
+        CullSceneWithUmbra(parameters, results.output);
+        const IndexList& statics = results.output.visible[kStaticRenderers];
+        ASSERT_EQ(statics.size, 1);
+        EXPECT_EQ(statics.indices[0], 0);
+        const IndexList& dynamics = results.output.visible[kDynamicRenderers];
+        ASSERT_EQ(dynamics.size, 1);
+        EXPECT_EQ(dynamics.indices[0], 0);
+        EXPECT_TRUE(parameters.useOcclusionCulling);
+    }
+
+    // No planes: the fallback keeps everything, and occlusion is off for this camera.
+    Umbra::QueryExt::setForcedPortalResult(5);
+    {
+        CullResults results;
+        results.Init(parameters.renderers, tome);
+        CullSceneWithUmbra(parameters, results.output);
+        EXPECT_EQ(results.output.visible[kStaticRenderers].size, 2);
+        EXPECT_EQ(results.output.visible[kDynamicRenderers].size, 2);
+        EXPECT_FALSE(parameters.useOcclusionCulling);
+        EXPECT_FALSE(parameters.useShadowCasterCulling);
+    }
+    Umbra::QueryExt::setForcedPortalResult(0);
+    Umbra::TomeLoader::freeTome(tome);
+}
+
+TEST_F(RenderSceneTest, OcclusionDataPutsStaticNodesInTomeOrderAtTheNextCamera)
+{
+    TestRenderer& a = Add(0.0F);
+    TestRenderer& b = Add(1.0F);
+    TestRenderer& c = Add(2.0F);
+    Quarn::Scene& scene = Quarn::GetScene();
+    dynamic_array<int> listed;
+    for (int id : {a.GetInstanceID(), b.GetInstanceID(), c.GetInstanceID(), 987654})
+        listed.push_back(id);
+    // Objects: c, a renderer that does not exist (a placeholder), a.
+    const Umbra::ObjectRecord objects[3] = {{2, {0, 0, 0}, {1, 1, 1}}, {3, {0, 0, 0}, {1, 1, 1}}, {0, {0, 0, 0}, {1, 1, 1}}};
+    uint8_t image[256];
+    const Umbra::Tome* tome =
+        Umbra::TomeLoader::loadFromBuffer(image, Umbra::WriteTomeImage(image, sizeof(image), 0, objects, 3, nullptr, 0));
+    ASSERT_NE(tome, nullptr);
+    scene.SetOcclusionSource(tome, listed);
+    scene.CleanupPVSAndRequestRebuild();
+    EXPECT_EQ(scene.GetStaticObjectCount(), 0);
+
+    CullEverything();
+    ASSERT_EQ(scene.GetNodeCount(), 4);
+    EXPECT_EQ(scene.GetStaticObjectCount(), 3);
+    EXPECT_EQ(scene.GetDynamicObjectCount(), 1);
+    EXPECT_NE(scene.GetUmbraQuery(), nullptr);
+    EXPECT_EQ(c.GetSceneHandle(), 0);
+    EXPECT_EQ(scene.GetRendererNode(1).renderer, nullptr);
+    EXPECT_EQ(a.GetSceneHandle(), 2);
+    EXPECT_EQ(b.GetSceneHandle(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(scene.GetRendererNode(i).occlusionIndex, i);
+    ExpectHandlesConsistent();
+
+    // A static node keeps its place when its renderer leaves.
+    c.SetEnabled(false);
+    EXPECT_EQ(scene.GetNodeCount(), 4);
+    EXPECT_EQ(a.GetSceneHandle(), 2);
+
+    // Cleaning up drops the emptied node and the placeholder: all dynamic again.
+    scene.CleanupUmbra();
+    EXPECT_EQ(scene.GetStaticObjectCount(), 0);
+    EXPECT_EQ(scene.GetNodeCount(), 2);
+    ExpectHandlesConsistent();
+
+    // A tome naming a renderer beyond the list is not used.
+    const Umbra::ObjectRecord stray[1] = {{7, {0, 0, 0}, {1, 1, 1}}};
+    const Umbra::Tome* strayTome =
+        Umbra::TomeLoader::loadFromBuffer(image, Umbra::WriteTomeImage(image, sizeof(image), 0, stray, 1, nullptr, 0));
+    scene.SetOcclusionSource(strayTome, listed);
+    scene.CleanupPVSAndRequestRebuild();
+    CullEverything();
+    EXPECT_EQ(scene.GetStaticObjectCount(), 0);
+    EXPECT_EQ(scene.GetDynamicObjectCount(), 2);
+    EXPECT_EQ(scene.GetUmbraQuery(), nullptr);
+
+    scene.SetOcclusionSource(nullptr, dynamic_array<int>());
+    scene.CleanupUmbra();
+    Umbra::TomeLoader::freeTome(tome);
+    Umbra::TomeLoader::freeTome(strayTome);
+}
+
+namespace
+{
+// The stored form of scene settings with this tome image and no renderers or portals.
+dynamic_array<uint8_t> StoredSettings(const uint8_t* image, size_t size)
+{
+    StoredBytes stored;
+    stored.Int32(int32_t(size));
+    for (size_t i = 0; i < size; ++i)
+        stored.Byte(image[i]);
+    stored.Align().Int32(0).Int32(0);
+    return stored.Bytes();
+}
+}
+
+TEST_F(RenderSceneTest, SceneSettingsKeepTheTomeImageAndHandItToTheScene)
+{
+    TestRenderer& a = Add(0.0F);
+    TestRenderer& b = Add(1.0F);
+    const Umbra::ObjectRecord objects[2] = {{1, {0, 0, 0}, {1, 1, 1}}, {0, {0, 0, 0}, {1, 1, 1}}};
+    uint8_t image[128];
+    const size_t size = Umbra::WriteTomeImage(image, sizeof(image), 0, objects, 2, nullptr, 0);
+    SceneSettings& settings = *static_cast<SceneSettings*>(
+        Object::Produce(ClassID_SceneSettings, 0, kMemBaseObject, kObjectCreateLocked));
+    const dynamic_array<uint8_t> stored = StoredSettings(image, size);
+    ReadObjectFromVector(&settings, stored);
+    ASSERT_NE(settings.GetUmbraTome(), nullptr);
+    const dynamic_array<uint8_t> written = WrittenBytes(settings);
+    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), std::vector<uint8_t>(stored.begin(), stored.end()));
+
+    settings.GetPVSObjectsArray() = {PPtr<Renderer>(a.GetInstanceID()), PPtr<Renderer>(b.GetInstanceID())};
+    settings.AwakeFromLoad(kDefaultAwakeFromLoad);
+    CullEverything();
+    Quarn::Scene& scene = Quarn::GetScene();
+    EXPECT_EQ(scene.GetStaticObjectCount(), 2);
+    EXPECT_EQ(b.GetSceneHandle(), 0);
+    EXPECT_EQ(a.GetSceneHandle(), 1);
+
+    // Going away while the scene uses its tome: the scene drops the static range.
+    DestroySingleObject(&settings);
+    EXPECT_EQ(scene.GetStaticObjectCount(), 0);
+    EXPECT_EQ(scene.GetUmbraTome(), nullptr);
+    CullEverything();
+    EXPECT_EQ(scene.GetStaticObjectCount(), 0);
+    EXPECT_EQ(scene.GetNodeCount(), 2);
+    ExpectHandlesConsistent();
+}
+
+TEST_F(RenderSceneTest, SceneSettingsRefuseOldOrDamagedTomes)
+{
+    const Umbra::ObjectRecord objects[1] = {{0, {0, 0, 0}, {1, 1, 1}}};
+    uint8_t image[64];
+    SceneSettings& settings = *static_cast<SceneSettings*>(
+        Object::Produce(ClassID_SceneSettings, 0, kMemBaseObject, kObjectCreateLocked));
+
+    const size_t oldSize = Umbra::WriteTomeImage(image, sizeof(image), 3, objects, 1, nullptr, 0);
+    {
+        LogCapture capture;
+        ReadObjectFromVector(&settings, StoredSettings(image, oldSize));
+        EXPECT_THAT(capture.Messages(),
+                    ElementsAre("Loading deprecated Occlusion Culling is not supported. Please rebake the occlusion culling data."));
+        EXPECT_EQ(settings.GetUmbraTome(), nullptr);
+    }
+    // A cut image: refused, and the written form is then empty.
+    const size_t size = Umbra::WriteTomeImage(image, sizeof(image), 0, objects, 1, nullptr, 0);
+    {
+        LogCapture capture;
+        ReadObjectFromVector(&settings, StoredSettings(image, size - 5));
+        EXPECT_EQ(settings.GetUmbraTome(), nullptr);
+        EXPECT_EQ(capture.Messages().size(), 1u);
+    }
+    EXPECT_EQ(WrittenBytes(settings).size(), 12u);
+    ReadObjectFromVector(&settings, StoredSettings(image, 0));
+    EXPECT_EQ(settings.GetUmbraTome(), nullptr);
+    DestroySingleObject(&settings);
+}
