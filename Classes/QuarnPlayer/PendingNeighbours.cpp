@@ -3,8 +3,7 @@
 // empty module (no textures, meshes, materials or animation bindings exist in the data the builder
 // writes) and goes when its issue lands: the mesh filter with 48, materials with 44, sprites with
 // 65; the optional modules with their own issues (animation, terrain, navigation and UI in a later
-// batch), which also bring the stripped internal calls. Render textures
-// are in PendingTextureModules.cpp, which the data builder compiles too.
+// batch), which also bring the stripped internal calls. The data builder compiles this file too.
 
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
