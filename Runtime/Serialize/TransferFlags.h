@@ -17,6 +17,7 @@ enum TransferMetaFlags : uint32_t
     kAlignBytesFlag = 1u << 14,              // the stream is aligned to 4 bytes after this field
     kAnyChildUsesAlignBytesFlag = 1u << 15,  // some child of this node aligns; never inherited downward
     kHierarchyReferenceMask = 1u << 16,
+    kTransferUsingFlowMappingStyle = 1u << 21, // small value types shown on one line by text writers
     kBitFieldMask = 1u << 22,
     kLightmapFieldMask = 1u << 23,
 };

@@ -101,6 +101,12 @@ void Pass::Release()
 
 void SetGrabPassServices(const GrabPassServices& services) { gGrabServices = services; }
 
+TexEnv* GetTexEnvForBinding(const TextureBinding& binding, const PropertySheet* props)
+{
+    shaderprops::PropertyLocation location = shaderprops::kPropNotFound;
+    return shaderprops::GetTexEnv(props, binding.m_TextureProperty, kTexDimAny, location);
+}
+
 void Pass::MainThreadCleanup()
 {
     m_State.MainThreadCleanup();

@@ -124,6 +124,8 @@ public:
 
 // Releases the unnamed and every named grab texture of the frame to the pool.
 void ClearGrabPassFrameState();
+// The texture environment of a fixed-function stage's property, of any dimension.
+TexEnv* GetTexEnvForBinding(const TextureBinding& binding, const PropertySheet* props);
 
 // MurmurHash2A of the properties' float values in order, 0 for none.
 int ComputeStateBlockValuesHash(const dynamic_array<int>& propertyNames, const PropertySheet* props);

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCheck.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureCombinersGLES.h"
 #include "Runtime/GfxDevice/opengles20/ContextHooksGLES20.h"
 #include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
@@ -388,6 +389,33 @@ void GfxDeviceGLES20::SetTexture(ShaderType, int unit, int, TextureID texture, T
     if (record.texGen == -1)
         record.texGen = kTexGenDisabled;
     gles::UpdateTexGenMasks(m_State, unit);
+}
+
+TextureCombinersHandle GfxDeviceGLES20::CreateTextureCombiners(int count, const Lumaform::TextureBinding* bindings,
+                                                             const Lumaform::PropertySheet*, bool, bool)
+{
+    return gles::CreateTextureCombiners(count, bindings);
+}
+
+void GfxDeviceGLES20::DeleteTextureCombiners(TextureCombinersHandle& combiners)
+{
+    gles::DeleteTextureCombiners(combiners);
+}
+
+void GfxDeviceGLES20::SetTextureCombiners(TextureCombinersHandle combiners, const Lumaform::PropertySheet* props)
+{
+    gles::SetTextureCombiners(*this, combiners, props);
+}
+
+void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData* texEnvData,
+                                                   const Vector4f* colors)
+{
+    gles::ApplyTextureCombiners(m_State, combiners, texEnvData, colors);
+    if (m_State.activeTextureUnit != 0)
+    {
+        GLES_CHK(glActiveTexture(GL_TEXTURE0));
+        m_State.activeTextureUnit = 0;
+    }
 }
 
 void GfxDeviceGLES20::SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,

@@ -19,6 +19,7 @@
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCheck.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureCombinersGLES.h"
 #include "Runtime/GfxDevice/opengles20/ContextHooksGLES20.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles30/DataBufferGLES30.h"
@@ -467,6 +468,29 @@ void GfxDeviceGLES30::SetTexture(ShaderType, int unit, int, TextureID texture, T
     gles::UpdateTexGenMasks(m_State, unit);
     if (bias != std::numeric_limits<float>::infinity())
         record.mipBias = bias;
+}
+
+TextureCombinersHandle GfxDeviceGLES30::CreateTextureCombiners(int count, const Lumaform::TextureBinding* bindings,
+                                                             const Lumaform::PropertySheet*, bool, bool)
+{
+    return gles::CreateTextureCombiners(count, bindings);
+}
+
+void GfxDeviceGLES30::DeleteTextureCombiners(TextureCombinersHandle& combiners)
+{
+    gles::DeleteTextureCombiners(combiners);
+}
+
+void GfxDeviceGLES30::SetTextureCombiners(TextureCombinersHandle combiners, const Lumaform::PropertySheet* props)
+{
+    gles::SetTextureCombiners(*this, combiners, props);
+}
+
+void GfxDeviceGLES30::SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData* texEnvData,
+                                                   const Vector4f* colors)
+{
+    gles::ApplyTextureCombiners(m_State, combiners, texEnvData, colors);
+    ActivateTextureUnitGLES3(0);
 }
 
 void GfxDeviceGLES30::SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,

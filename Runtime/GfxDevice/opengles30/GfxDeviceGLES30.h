@@ -103,13 +103,13 @@ public:
     bool IsScissorEnabled() const override { return m_State.scissor == 1; }
     void GetScissorRect(int* outScissor) const override;
 
-    // Texture combiners are not built yet: no pass gets combiners (stand-in until issue 44).
-    TextureCombinersHandle CreateTextureCombiners(int, const Lumaform::TextureBinding*, const Lumaform::PropertySheet*,
-                                                  bool, bool) override { return TextureCombinersHandle(); }
-    void DeleteTextureCombiners(TextureCombinersHandle& combiners) override { combiners.Reset(); }
-    void SetTextureCombiners(TextureCombinersHandle, const Lumaform::PropertySheet*) override {}
-    bool IsCombineModeSupported(unsigned) override { return false; }
-    void SetTextureCombinersThreadable(TextureCombinersHandle, const TexEnvData*, const Vector4f*) override {}
+    TextureCombinersHandle CreateTextureCombiners(int count, const Lumaform::TextureBinding* bindings,
+                                                  const Lumaform::PropertySheet*, bool, bool) override;
+    void DeleteTextureCombiners(TextureCombinersHandle& combiners) override;
+    void SetTextureCombiners(TextureCombinersHandle combiners, const Lumaform::PropertySheet* props) override;
+    bool IsCombineModeSupported(unsigned) override { return true; }
+    void SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData* texEnvData,
+                                       const Vector4f* colors) override;
 
     void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dim,
                     float bias) override;
