@@ -25,7 +25,7 @@ namespace
 class StateDevice : public RecordingGfxDevice
 {
 public:
-    void SetBlendState(const DeviceBlendState* state, float alphaRef) override
+    void ApplyBlendState(const DeviceBlendState* state, float alphaRef) override
     {
         lastBlend = state;
         lastAlphaRef = alphaRef;
