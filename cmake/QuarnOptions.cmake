@@ -40,6 +40,7 @@ endif()
 # ccache with the source root as its base directory and the root mapped out of debug information
 # and __FILE__, so a clone in another folder (CI) reuses the work tree's cache. The launcher sets the
 # base directory itself: the user's ccache configuration does not need to know about the project.
+# It also sets the sloppiness ccache needs to cache compiles that use a precompiled header.
 find_program(QUARN_CCACHE ccache)
 if(QUARN_CCACHE)
   set(_launcher ${PROJECT_BINARY_DIR}/ccache-launcher)
