@@ -181,6 +181,17 @@ function(_quarn_unity_batches target out)
   set(${out} ${_batches} PARENT_SCOPE)
 endfunction()
 
+# Test code is compiled at -O1 (a third less time than -O2, measured); the libraries it tests keep
+# the build's level. Under the sanitizers test code takes -O0: instrumented code is expensive to
+# optimise (an ASan batch of 8 test sources took 75 s of CPU instead of 155 s at -O1).
+function(_quarn_test_code_options target)
+  if(QUARN_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  else()
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
+endfunction()
+
 function(quarn_test target)
   cmake_parse_arguments(A "NO_UNITY" "" "SOURCES;DEPS;SANITIZE" ${ARGN})
   list(LENGTH A_SOURCES _count)
@@ -192,14 +203,8 @@ function(quarn_test target)
   else()
     add_executable(${target} ${A_SOURCES})
   endif()
-  # Test code is compiled at -O1 (a third less time than -O2, measured); the libraries it tests keep
-  # the build's level. Under the sanitizers test code takes -O0: instrumented code is expensive to
-  # optimise (an ASan batch of 8 test sources took 75 s of CPU instead of 155 s at -O1).
-  if(QUARN_SANITIZE)
-    target_compile_options(${target} PRIVATE -O0)
-  else()
-    target_compile_options(${target} PRIVATE -O1)
-  endif()
+  _quarn_test_code_options(${target})
+  set_property(GLOBAL APPEND PROPERTY QUARN_TEST_PROGRAMS ${target})
   target_link_libraries(${target} PRIVATE quarn_options ${A_DEPS} GTest::gtest GTest::gmock)
   if(TARGET QuarnTestMain)
     target_link_libraries(${target} PRIVATE QuarnTestMain)

@@ -12,6 +12,7 @@ set(QUARN_SANITIZE "" CACHE STRING "Sanitizer build: empty, 'address' (ASan+UBSa
 set_property(CACHE QUARN_SANITIZE PROPERTY STRINGS "" address thread)
 option(QUARN_REPLACE_GLOBAL_NEW "Route the process-wide operator new/delete through the memory manager" ON)
 option(QUARN_ENABLE_ASSERTS "Keep engine invariant assertions" ON)
+option(QUARN_PCH "Precompile the standard and test framework headers (cmake/QuarnPch.cmake)" ON)
 option(QUARN_UNITY_TESTS "Compile the sources of a test program together, up to 8 in one translation unit" ON)
 # Benchmarks measure the optimised build; the sanitizer builds skip them unless asked.
 if(QUARN_SANITIZE)
@@ -39,11 +40,12 @@ endif()
 # ccache with the source root as its base directory and the root mapped out of debug information
 # and __FILE__, so a clone in another folder (CI) reuses the work tree's cache. The launcher sets the
 # base directory itself: the user's ccache configuration does not need to know about the project.
+# It also sets the sloppiness ccache needs to cache compiles that use a precompiled header.
 find_program(QUARN_CCACHE ccache)
 if(QUARN_CCACHE)
   set(_launcher ${PROJECT_BINARY_DIR}/ccache-launcher)
   file(CONFIGURE OUTPUT ${_launcher}
-    CONTENT "#!/bin/sh\nCCACHE_BASEDIR='@PROJECT_SOURCE_DIR@' exec '@QUARN_CCACHE@' \"$@\"\n" @ONLY)
+    CONTENT "#!/bin/sh\nCCACHE_BASEDIR='@PROJECT_SOURCE_DIR@' CCACHE_SLOPPINESS=pch_defines,time_macros exec '@QUARN_CCACHE@' \"$@\"\n" @ONLY)
   file(CHMOD ${_launcher} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
     WORLD_READ WORLD_EXECUTE)
   set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})

@@ -16,7 +16,14 @@ struct SerializeTraits<PPtr<T> >
 {
     static const char* GetTypeString()
     {
-        static const std::string name = std::string("PPtr<") + T::GetClassStringStatic() + ">";
+        // Built by appending: GCC 12 reports a false -Warray-bounds inside operator+ on a string
+        // temporary when <string> comes from a precompiled header.
+        static const std::string name = [] {
+            std::string s("PPtr<");
+            s += T::GetClassStringStatic();
+            s += '>';
+            return s;
+        }();
         return name.c_str();
     }
     static constexpr bool kMightContainPPtr = true;
