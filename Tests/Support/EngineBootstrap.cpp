@@ -8,7 +8,7 @@
 #include "Tests/Support/RenderingSeams.h"
 #include "Tests/Support/SettingsSeams.h"
 
-ScopedEngine::ScopedEngine(const EngineBootstrapOptions& options)
+ScopedEngine::ScopedEngine(const EngineBootstrapOptions& options) : m_Runtime(ScopedRuntime::Memory::Process)
 {
     InitPathNamePersistentManager();
     ResetRenderingSeams();

@@ -6,6 +6,7 @@
 //   Object::InitializeAllClasses -> manager context -> message ids -> Object::CallInitializeClass ->
 //   Object::CallPostInitializeClass -> message handler
 // and at the end: every remaining object deleted -> Object::CleanupAllClasses -> run-time clean-up.
+// The memory manager stays up for the process (ScopedRuntime::Memory::Process).
 
 #include <vector>
 

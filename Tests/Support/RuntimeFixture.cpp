@@ -4,10 +4,14 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
-ScopedRuntime::ScopedRuntime()
+ScopedRuntime::ScopedRuntime(Memory memory)
 {
     Thread::mainThreadId = Thread::GetCurrentThreadID();
-    MemoryManager::StaticInitialize();
+    if (!GetMemoryManager().IsActive())
+    {
+        MemoryManager::StaticInitialize();
+        m_StopsMemoryManager = memory == Memory::Scope;
+    }
     RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
 }
 
@@ -15,7 +19,8 @@ ScopedRuntime::~ScopedRuntime()
 {
     RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
     GetMemoryManager().FrameMaintenance(true);
-    MemoryManager::StaticDestroy();
+    if (m_StopsMemoryManager)
+        MemoryManager::StaticDestroy();
 }
 
 void RuntimeFixture::SetUp()

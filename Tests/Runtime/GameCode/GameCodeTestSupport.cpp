@@ -18,6 +18,8 @@ EngineBootstrapOptions AllClassesExcept(const std::vector<int>& excluded)
 
 void ProbeEngineTest::SetUp()
 {
+    // The log is process-wide: a test sees only its own engine's events.
+    ProbeLog().clear();
     LeaveProbeClass<ClassID_MeshFilter>(ClassID_Component, ProbeInit());
     std::vector<int> excluded = LeaveOwnClasses();
     excluded.push_back(ClassID_MeshFilter);

@@ -173,7 +173,7 @@ protected:
         return *manager;
     }
 
-    ScopedRuntime m_Runtime;
+    ScopedRuntime m_Runtime{ScopedRuntime::Memory::Process};
     CallLogDevice m_Device;
 };
 

@@ -125,7 +125,7 @@ TEST_F(ScriptManagerTest, MissingRequiredClassesAreReportedOnceOptionalOnesNever
     MonoManager& manager = NewMonoManager({"QuarnEngine.dll"});
     LogCapture capture;
     manager.AwakeFromLoad(kDefaultAwakeFromLoad);
-    EXPECT_THAT(capture.Messages(), testing::ElementsAre("Unable to find type [QuarnEngine.dll]QuarnEngine.Camera"));
+    ASSERT_THAT(capture.Messages(), testing::ElementsAre("Unable to find type [QuarnEngine.dll]QuarnEngine.Camera"));
     EXPECT_EQ(capture.Entries()[0].mode, int(kError));
     const CommonScriptingClasses& common = manager.GetCommonClasses();
     EXPECT_EQ(common.camera, nullptr);

@@ -8,7 +8,13 @@
 
 namespace
 {
-std::vector<std::string> s_Calls;
+// Reserved before any run time starts (the names fit the strings' own storage), so no block of
+// it comes from a memory manager that a test stops again.
+std::vector<std::string> s_Calls = [] {
+    std::vector<std::string> calls;
+    calls.reserve(64);
+    return calls;
+}();
 
 #define RECORDING_PAIR(name) \
     void name##Init() { s_Calls.push_back("init " #name); } \
@@ -65,6 +71,13 @@ TEST(RegisterRuntimeInitializeAndCleanup, InitialisesByOrderAndCleansUpInExactRe
 
 class RuntimeFixtureTest : public RuntimeFixture
 {
+protected:
+    void SetUp() override
+    {
+        // Other tests of the process may have started the run time before.
+        s_Calls.clear();
+        RuntimeFixture::SetUp();
+    }
 };
 
 TEST_F(RuntimeFixtureTest, RunsInitialisationsBeforeTheTest)
