@@ -174,6 +174,7 @@ inline void TransformFour(const Splats& s, const uint8_t* in, const uint8_t* wor
     __m128 t[4];
     if constexpr (kTangent)
     {
+#pragma GCC unroll 4
         for (int v = 0; v < 4; ++v)
             t[v] = _mm_loadu_ps(reinterpret_cast<const float*>(tangentIn + v * stride));
         Transpose(t[0], t[1], t[2], t[3]);
@@ -181,6 +182,8 @@ inline void TransformFour(const Splats& s, const uint8_t* in, const uint8_t* wor
         t[0] = tx, t[1] = ty, t[2] = tz;
         Transpose(t[0], t[1], t[2], t[3]);
     }
+    // Unrolled so that the per-vertex choices below fold away and nothing goes through the stack.
+#pragma GCC unroll 4
     for (int v = 0; v < 4; ++v)
     {
         if constexpr (kNormal)
