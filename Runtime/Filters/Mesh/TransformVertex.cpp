@@ -1,6 +1,7 @@
 #include "Runtime/Filters/Mesh/TransformVertex.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -69,47 +70,195 @@ inline void Store(uint8_t* out, __m128 v)
     }
 }
 
-// Loads 16 bytes at the position and at the normal: 4 bytes past each, inside the vertex or the
-// 16 bytes of slack every vertex buffer carries.
-template<bool kNormal, bool kTangent, int K>
-void TransformStrided(const void* position, const void* end, const void* copied, const float* matrix, void* destination, int stride,
-                      const void* tangent)
+// The copied words; with kWide, K = 3 goes as one 16-byte copy whose last 4 bytes are written
+// again next (reading 4 bytes past the words, inside the vertex or the slack).
+template<int K, bool kWide>
+inline void CopyWords(uint8_t* out, const uint8_t* words)
 {
-    const Columns m(matrix);
-    const uint8_t* in = static_cast<const uint8_t*>(position);
-    const uint8_t* words = static_cast<const uint8_t*>(copied);
-    const uint8_t* tangentIn = static_cast<const uint8_t*>(tangent);
-    uint8_t* out = static_cast<uint8_t*>(destination);
-    do
+    if constexpr (kWide && K == 3)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_loadu_si128(reinterpret_cast<const __m128i*>(words)));
+    else
+        std::memcpy(out, words, 4 * K);
+}
+
+// One vertex. Loads 16 bytes at the position and at the normal: 4 bytes past each, inside the
+// vertex or the 16 bytes of slack every vertex buffer carries.
+template<bool kNormal, bool kTangent, int K>
+inline void TransformOne(const Columns& m, const uint8_t* in, const uint8_t* words, const uint8_t* tangentIn, uint8_t*& out)
+{
+    const __m128 p = Point(m, _mm_loadu_ps(reinterpret_cast<const float*>(in)));
+    Store<(kNormal || K > 0 || kTangent)>(out, p);
+    out += 12;
+    if constexpr (kNormal)
     {
-        __builtin_prefetch(in + 512);
-        const __m128 p = Point(m, _mm_loadu_ps(reinterpret_cast<const float*>(in)));
-        Store<(kNormal || K > 0 || kTangent)>(out, p);
+        const __m128 n = Direction(m, _mm_loadu_ps(reinterpret_cast<const float*>(in + 12)));
+        Store<(K > 0 || kTangent)>(out, n);
         out += 12;
+    }
+    if constexpr (K > 0)
+    {
+        CopyWords<K, kTangent>(out, words);
+        out += 4 * K;
+    }
+    if constexpr (kTangent)
+    {
+        const __m128 t = _mm_loadu_ps(reinterpret_cast<const float*>(tangentIn));
+        const __m128 r = Direction(m, t);
+        // (r.x, r.y, r.z, t.w)
+        const __m128 zw = _mm_shuffle_ps(r, t, _MM_SHUFFLE(3, 3, 2, 2));
+        _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_shuffle_ps(r, zw, _MM_SHUFFLE(2, 0, 1, 0)));
+        out += 16;
+    }
+}
+
+// Rows r0..r3 of four lanes become four vectors of one lane each: (r0[i], r1[i], r2[i], r3[i]).
+inline void Transpose(__m128& r0, __m128& r1, __m128& r2, __m128& r3)
+{
+    const __m128 t0 = _mm_unpacklo_ps(r0, r1), t1 = _mm_unpacklo_ps(r2, r3);
+    const __m128 t2 = _mm_unpackhi_ps(r0, r1), t3 = _mm_unpackhi_ps(r2, r3);
+    r0 = _mm_movelh_ps(t0, t1);
+    r1 = _mm_movehl_ps(t1, t0);
+    r2 = _mm_movelh_ps(t2, t3);
+    r3 = _mm_movehl_ps(t3, t2);
+}
+
+// Every matrix element in all four lanes, for four vertices at once (one vertex per lane).
+struct Splats
+{
+    explicit Splats(const float* matrix)
+    {
+        for (int i = 0; i < 16; ++i)
+            e[i] = _mm_set1_ps(matrix[i]);
+    }
+    // Row i of the point and of the direction, term by term in the single-vertex order.
+    __m128 Point(int i, __m128 x, __m128 y, __m128 z) const
+    {
+        return _mm_add_ps(_mm_add_ps(_mm_add_ps(e[12 + i], _mm_mul_ps(x, e[i])), _mm_mul_ps(y, e[4 + i])), _mm_mul_ps(z, e[8 + i]));
+    }
+    __m128 Direction(int i, __m128 x, __m128 y, __m128 z) const
+    {
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, e[i]), _mm_mul_ps(y, e[4 + i])), _mm_mul_ps(z, e[8 + i]));
+    }
+    __m128 e[16];
+};
+
+// Four vertices: the inputs are transposed so that each lane holds one vertex and every multiply
+// uses all four lanes, then transposed back. Fewer shuffles and arithmetic per vertex than one at
+// a time, with the same operations per component (so the same bits).
+template<bool kNormal, bool kTangent, int K>
+inline void TransformFour(const Splats& s, const uint8_t* in, const uint8_t* words, const uint8_t* tangentIn, uint8_t*& out,
+                          ptrdiff_t stride)
+{
+    __m128 x = _mm_loadu_ps(reinterpret_cast<const float*>(in));
+    __m128 y = _mm_loadu_ps(reinterpret_cast<const float*>(in + stride));
+    __m128 z = _mm_loadu_ps(reinterpret_cast<const float*>(in + 2 * stride));
+    __m128 nx = _mm_loadu_ps(reinterpret_cast<const float*>(in + 3 * stride));
+    Transpose(x, y, z, nx);
+    __m128 o[4] = {s.Point(0, x, y, z), s.Point(1, x, y, z), s.Point(2, x, y, z), x};
+    __m128 nyz01 = x, nyz23 = x;
+    if constexpr (kNormal)
+    {
+        // (ny, nz) of vertices 0 and 1, of 2 and 3.
+        const __m128 b01 = _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(in + 16))),
+                                        reinterpret_cast<const __m64*>(in + stride + 16));
+        const __m128 b23 = _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(in + 2 * stride + 16))),
+                                        reinterpret_cast<const __m64*>(in + 3 * stride + 16));
+        const __m128 ny = _mm_shuffle_ps(b01, b23, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 nz = _mm_shuffle_ps(b01, b23, _MM_SHUFFLE(3, 1, 3, 1));
+        o[3] = s.Direction(0, nx, ny, nz);
+        const __m128 ry = s.Direction(1, nx, ny, nz), rz = s.Direction(2, nx, ny, nz);
+        nyz01 = _mm_unpacklo_ps(ry, rz);
+        nyz23 = _mm_unpackhi_ps(ry, rz);
+    }
+    Transpose(o[0], o[1], o[2], o[3]);
+    __m128 t[4];
+    if constexpr (kTangent)
+    {
+#pragma GCC unroll 4
+        for (int v = 0; v < 4; ++v)
+            t[v] = _mm_loadu_ps(reinterpret_cast<const float*>(tangentIn + v * stride));
+        Transpose(t[0], t[1], t[2], t[3]);
+        const __m128 tx = s.Direction(0, t[0], t[1], t[2]), ty = s.Direction(1, t[0], t[1], t[2]), tz = s.Direction(2, t[0], t[1], t[2]);
+        t[0] = tx, t[1] = ty, t[2] = tz;
+        Transpose(t[0], t[1], t[2], t[3]);
+    }
+    // Unrolled so that the per-vertex choices below fold away and nothing goes through the stack.
+#pragma GCC unroll 4
+    for (int v = 0; v < 4; ++v)
+    {
         if constexpr (kNormal)
         {
-            const __m128 n = Direction(m, _mm_loadu_ps(reinterpret_cast<const float*>(in + 12)));
-            Store<(K > 0 || kTangent)>(out, n);
+            _mm_storeu_ps(reinterpret_cast<float*>(out), o[v]);
+            const __m128 nyz = v < 2 ? nyz01 : nyz23;
+            if (v % 2 == 0)
+                _mm_storel_pi(reinterpret_cast<__m64*>(out + 16), nyz);
+            else
+                _mm_storeh_pi(reinterpret_cast<__m64*>(out + 16), nyz);
+            out += 24;
+        }
+        else
+        {
+            // The fourth lane lands where the next vertex or the copied words are written next.
+            if (v < 3 || K > 0)
+                Store<true>(out, o[v]);
+            else
+                Store<false>(out, o[v]);
             out += 12;
         }
         if constexpr (K > 0)
         {
-            std::memcpy(out, words, 4 * K);
+            if (v < 3 || kTangent)
+                CopyWords<K, true>(out, words + v * stride);
+            else
+                CopyWords<K, false>(out, words + v * stride);
             out += 4 * K;
-            words += stride;
         }
         if constexpr (kTangent)
         {
-            const __m128 t = _mm_loadu_ps(reinterpret_cast<const float*>(tangentIn));
-            const __m128 r = Direction(m, t);
-            // (r.x, r.y, r.z, t.w)
-            const __m128 zw = _mm_shuffle_ps(r, t, _MM_SHUFFLE(3, 3, 2, 2));
-            _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_shuffle_ps(r, zw, _MM_SHUFFLE(2, 0, 1, 0)));
+            _mm_storeu_ps(reinterpret_cast<float*>(out), t[v]);
             out += 16;
-            tangentIn += stride;
         }
-        in += stride;
-    } while (in < static_cast<const uint8_t*>(end));
+    }
+}
+
+template<bool kNormal, bool kTangent, int K>
+void TransformStrided(const void* position, const void* end, const void* copied, const float* matrix, void* destination, int stride,
+                      const void* tangent)
+{
+    const uint8_t* in = static_cast<const uint8_t*>(position);
+    const uint8_t* last = static_cast<const uint8_t*>(end);
+    const uint8_t* words = static_cast<const uint8_t*>(copied);
+    const uint8_t* tangentIn = static_cast<const uint8_t*>(tangent);
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    const ptrdiff_t step = stride;
+    if (last - in >= 4 * step)
+    {
+        const Splats s(matrix);
+        do
+        {
+            __builtin_prefetch(in + 512);
+            __builtin_prefetch(in + 512 + 2 * step);
+            TransformFour<kNormal, kTangent, K>(s, in, words, tangentIn, out, step);
+            in += 4 * step;
+            if constexpr (K > 0)
+                words += 4 * step;
+            if constexpr (kTangent)
+                tangentIn += 4 * step;
+        } while (last - in >= 4 * step);
+        if (in >= last)
+            return;
+    }
+    // The last one to three vertices (or the one vertex a call always transforms).
+    const Columns m(matrix);
+    do
+    {
+        TransformOne<kNormal, kTangent, K>(m, in, words, tangentIn, out);
+        in += step;
+        if constexpr (K > 0)
+            words += step;
+        if constexpr (kTangent)
+            tangentIn += step;
+    } while (in < last);
 }
 #else
 template<bool kNormal, bool kTangent, int K>
