@@ -19,7 +19,7 @@
 #if QUARN_SANITIZE_ADDRESS
 // The out-of-memory tests ask the C heap for impossible sizes; it must answer null, not stop.
 extern "C" const char* __asan_default_options();
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:intercept_tls_get_addr=0"; }
 #endif
 
 namespace
