@@ -106,17 +106,7 @@ void BM_FallingBoxes3D_EngineListening(benchmark::State& state)
 
 void BM_FallingBoxes3D_Bullet(benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        BulletFallingBoxes* scene = new BulletFallingBoxes();
-        state.ResumeTiming();
-        for (int step = 0; step < kSteps; ++step)
-            scene->Step(kStep);
-        state.PauseTiming();
-        delete scene;
-        state.ResumeTiming();
-    }
+    RunBulletFallingBoxes(state, kSteps, kStep);
 }
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <benchmark/benchmark.h>
+
 #include <btBulletDynamicsCommon.h>
 
 extern btScalar gDeactivationTime;
@@ -72,4 +74,19 @@ BulletFallingBoxes::~BulletFallingBoxes()
 void BulletFallingBoxes::Step(float dt)
 {
     m_Scene->world.stepSimulation(dt, 0, dt);
+}
+
+void RunBulletFallingBoxes(benchmark::State& state, int steps, float dt)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        BulletFallingBoxes* scene = new BulletFallingBoxes();
+        state.ResumeTiming();
+        for (int step = 0; step < steps; ++step)
+            scene->Step(dt);
+        state.PauseTiming();
+        delete scene;
+        state.ResumeTiming();
+    }
 }

@@ -5,6 +5,11 @@
 // thresholds, multipoint contacts, split impulses): 1,000 unit boxes in a 10 × 10 × 10 block,
 // 1.5 apart, the lowest layer at y = 2, over a static ground whose top is at y = 0; friction 0.6.
 
+namespace benchmark
+{
+class State;
+}
+
 struct FallingBoxPosition
 {
     float x, y, z;
@@ -31,3 +36,6 @@ private:
     struct Scene;
     Scene* m_Scene;
 };
+
+// The baseline benchmark body: each iteration builds the scene untimed and times `steps` steps of `dt`.
+void RunBulletFallingBoxes(benchmark::State& state, int steps, float dt);
