@@ -12,9 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <string>
 
+#include "Benchmarks/Support/BenchmarkReport.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -239,55 +238,20 @@ BENCHMARK_TEMPLATE(BM_LabelBatch, kMemTempAllocId)->Name("BM_LabelTempAllocBatch
 
 namespace
 {
-// Keeps each benchmark's time per iteration for the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter
+void PrintRatio(const BenchmarkReport::Recorder& recorder, const char* name, const char* baseline, double limit, const char* relation)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // With repetitions the medians count; otherwise the single run.
-        for (const Run& run : runs)
-        {
-            if (run.error_occurred)
-                continue;
-            // Threaded runs are told apart by their count: "BM_MallocFree/threads:8".
-            std::string name = run.run_name.function_name;
-            if (run.threads > 1)
-                name += "/threads:" + std::to_string(run.threads);
-            if (run.run_type == Run::RT_Iteration && !m_Medians.count(name))
-                m_Times[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-            {
-                m_Times[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-                m_Medians[name] = true;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio(const char* name, const char* baseline, double limit, const char* relation) const
-    {
-        auto a = m_Times.find(name), b = m_Times.find(baseline);
-        if (a == m_Times.end() || b == m_Times.end() || b->second.real <= 0 || b->second.cpu <= 0)
-            return;
-        // On a loaded machine a thread loses the processor at random; its CPU time shows the cost
-        // without those pauses, so both ratios are printed.
-        const double ratio = a->second.real / b->second.real;
-        const double cpuRatio = a->second.cpu / b->second.cpu;
-        const bool within = relation[0] == 'a' ? ratio <= limit : ratio < limit;
-        std::printf("%-37s / %-30s = %5.2fx (CPU %5.2fx)   (goal %s %.2fx: %s)\n", name, baseline, ratio, cpuRatio, relation, limit,
-                    within ? "met" : "missed");
-    }
-
-private:
-    struct Times
-    {
-        double real;
-        double cpu;
-    };
-    std::map<std::string, Times> m_Times;
-    std::map<std::string, bool> m_Medians;
-};
+    const BenchmarkReport::Figures* a = recorder.Find(name);
+    const BenchmarkReport::Figures* b = recorder.Find(baseline);
+    if (!a || !b || b->realTime <= 0 || b->cpuTime <= 0)
+        return;
+    // On a loaded machine a thread loses the processor at random; its CPU time shows the cost
+    // without those pauses, so both ratios are printed.
+    const double ratio = a->realTime / b->realTime;
+    const double cpuRatio = a->cpuTime / b->cpuTime;
+    const bool within = relation[0] == 'a' ? ratio <= limit : ratio < limit;
+    std::printf("%-46s / %-39s = %5.2fx (CPU %5.2fx)   (goal %s %.2fx: %s)\n", name, baseline, ratio, cpuRatio, relation, limit,
+                within ? "met" : "missed");
+}
 }
 
 int main(int argc, char** argv)
@@ -304,9 +268,8 @@ int main(int argc, char** argv)
         return known ? 0 : 2;
     }
 
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    BenchmarkReport::Recorder recorder;
+    const int code = BenchmarkReport::Run(argc, argv, recorder);
     std::printf("\n");
     struct Goal
     {
@@ -316,23 +279,23 @@ int main(int argc, char** argv)
         const char* relation;
     };
     const Goal goals[] = {
-        {"BM_LabelDefault", "BM_MallocFree", 1.5, "at most"},
-        {"BM_NewDelete", "BM_MallocFree", 1.5, "at most"},
-        {"BM_LabelDefaultBatch", "BM_MallocFreeBatch", 1.5, "at most"},
-        {"BM_NewDeleteBatch", "BM_MallocFreeBatch", 1.5, "at most"},
-        {"BM_LabelDefault/threads:8", "BM_MallocFree/threads:8", 2.0, "at most"},
-        {"BM_NewDelete/threads:8", "BM_MallocFree/threads:8", 2.0, "at most"},
-        {"BM_LabelDefaultBatch/threads:8", "BM_MallocFreeBatch/threads:8", 2.0, "at most"},
-        {"BM_NewDeleteBatch/threads:8", "BM_MallocFreeBatch/threads:8", 2.0, "at most"},
-        {"BM_LabelDefaultCrossThread/threads:8", "BM_MallocCrossThread/threads:8", 2.0, "at most"},
-        {"BM_NewDeleteCrossThread/threads:8", "BM_MallocCrossThread/threads:8", 2.0, "at most"},
-        {"BM_LabelTempAlloc", "BM_MallocFree", 1.0, "below"},
-        {"BM_LabelTempAllocBatch", "BM_MallocFreeBatch", 1.0, "below"},
+        {"BM_LabelDefault/real_time/threads:1", "BM_MallocFree/real_time/threads:1", 1.5, "at most"},
+        {"BM_NewDelete/real_time/threads:1", "BM_MallocFree/real_time/threads:1", 1.5, "at most"},
+        {"BM_LabelDefaultBatch/real_time/threads:1", "BM_MallocFreeBatch/real_time/threads:1", 1.5, "at most"},
+        {"BM_NewDeleteBatch/real_time/threads:1", "BM_MallocFreeBatch/real_time/threads:1", 1.5, "at most"},
+        {"BM_LabelDefault/real_time/threads:8", "BM_MallocFree/real_time/threads:8", 2.0, "at most"},
+        {"BM_NewDelete/real_time/threads:8", "BM_MallocFree/real_time/threads:8", 2.0, "at most"},
+        {"BM_LabelDefaultBatch/real_time/threads:8", "BM_MallocFreeBatch/real_time/threads:8", 2.0, "at most"},
+        {"BM_NewDeleteBatch/real_time/threads:8", "BM_MallocFreeBatch/real_time/threads:8", 2.0, "at most"},
+        {"BM_LabelDefaultCrossThread/real_time/threads:8", "BM_MallocCrossThread/real_time/threads:8", 2.0, "at most"},
+        {"BM_NewDeleteCrossThread/real_time/threads:8", "BM_MallocCrossThread/real_time/threads:8", 2.0, "at most"},
+        {"BM_LabelTempAlloc", "BM_MallocFree/real_time/threads:1", 1.0, "below"},
+        {"BM_LabelTempAllocBatch", "BM_MallocFreeBatch/real_time/threads:1", 1.0, "below"},
     };
     for (const Goal& goal : goals)
-        reporter.PrintRatio(goal.name, goal.baseline, goal.limit, goal.relation);
+        PrintRatio(recorder, goal.name, goal.baseline, goal.limit, goal.relation);
     benchmark::Shutdown();
 
     MemoryManager::StaticDestroy();
-    return 0;
+    return code;
 }

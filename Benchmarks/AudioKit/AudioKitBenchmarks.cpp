@@ -5,11 +5,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "Benchmarks/AudioKit/MixerVoices.h"
+#include "Benchmarks/Support/BenchmarkReport.h"
 #include "Platform/AudioKit/AudioKit.h"
 
 namespace
@@ -124,53 +124,20 @@ void BM_Mixer100Resampled3DVoices(benchmark::State& state)
 }
 BENCHMARK(BM_Mixer100Resampled3DVoices);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
-                m_Seconds[run.run_name.function_name] = run.GetAdjustedRealTime() * 1e-9;
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        auto mixer = m_Seconds.find("BM_Mixer32Voices2D");
-        auto plain = m_Seconds.find("BM_PlainLoop32Voices2D");
-        if (mixer != m_Seconds.end() && plain != m_Seconds.end() && plain->second > 0)
-        {
-            double ratio = mixer->second / plain->second;
-            std::printf("32 voices, mixer / plain loop: %.2f (goal: at most 1.5) %s\n", ratio, ratio <= 1.5 ? "met" : "NOT MET");
-        }
-        auto sources = m_Seconds.find("BM_Sources32Voices2D");
-        if (sources != m_Seconds.end() && plain != m_Seconds.end() && plain->second > 0)
-        {
-            double ratio = sources->second / plain->second;
-            std::printf("32 sources playing clips, engine / plain loop: %.2f (goal: at most 1.5) %s\n", ratio,
-                        ratio <= 1.5 ? "met" : "NOT MET");
-        }
-        const char* const realTime[][2] = {{"BM_Mixer100Resampled3DVoices", "100 resampled 3D voices"},
-                                           {"BM_Sources100Resampled3D", "100 resampled 3D sources playing clips"}};
-        for (const auto& [name, text] : realTime)
-        {
-            auto found = m_Seconds.find(name);
-            if (found != m_Seconds.end() && found->second > 0)
-                std::printf("%s: %.1f times real time\n", text, (double(kBlock) / 48000.0) / found->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_Seconds;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    BenchmarkReport::Recorder recorder;
+    const int code = BenchmarkReport::Run(argc, argv, recorder);
+    BenchmarkReport::PrintGoal("32 voices, mixer / plain loop", recorder.Ratio("BM_Mixer32Voices2D", "BM_PlainLoop32Voices2D"), 1.5, true);
+    BenchmarkReport::PrintGoal("32 sources playing clips, engine / plain loop",
+                               recorder.Ratio("BM_Sources32Voices2D", "BM_PlainLoop32Voices2D"), 1.5, true);
+    const char* const realTime[][2] = {{"BM_Mixer100Resampled3DVoices", "100 resampled 3D voices"},
+                                       {"BM_Sources100Resampled3D", "100 resampled 3D sources playing clips"}};
+    for (const auto& [name, text] : realTime)
+        if (const double seconds = recorder.RealTime(name) * 1e-9; seconds > 0)
+            std::printf("%s: %.1f times real time\n", text, (double(kBlock) / 48000.0) / seconds);
     benchmark::Shutdown();
-    return 0;
+    return code;
 }

@@ -3,10 +3,9 @@
 // The program prints the ratio of the two after the run; the goal is at most 3.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
+
+#include "Benchmarks/Support/BenchmarkReport.h"
 
 #include "Platform/Oxbind/Array.h"
 #include "Platform/Oxbind/ClassBuilder.h"
@@ -115,43 +114,12 @@ static void BM_UpdateDirectVirtualCall(benchmark::State& state)
 }
 BENCHMARK(BM_UpdateDirectVirtualCall);
 
-namespace
-{
-// Prints the ratio of the two Update benchmarks after the normal report.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        // Single runs, or the mean of repetitions.
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
-                m_Times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        auto record = m_Times.find("BM_UpdateThroughMethodRecord");
-        auto direct = m_Times.find("BM_UpdateDirectVirtualCall");
-        if (record != m_Times.end() && direct != m_Times.end() && direct->second > 0)
-        {
-            double ratio = record->second / direct->second;
-            std::printf("Update through the method record / direct virtual call: %.2f (goal: at most 3) %s\n", ratio,
-                        ratio <= 3.0 ? "met" : "NOT MET");
-        }
-    }
-
-private:
-    std::map<std::string, double> m_Times;
-};
-} // namespace
-
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    BenchmarkReport::Recorder recorder;
+    const int code = BenchmarkReport::Run(argc, argv, recorder);
+    BenchmarkReport::PrintGoal("Update through the method record / direct virtual call",
+                               recorder.Ratio("BM_UpdateThroughMethodRecord", "BM_UpdateDirectVirtualCall"), 3, true);
     benchmark::Shutdown();
-    return 0;
+    return code;
 }

@@ -6,10 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Benchmarks/Support/BenchmarkReport.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Utilities/SystemInfo.h"
 
-#include <map>
 #include <stdint.h>
 #include <stdio.h>
 #include <string>
@@ -98,49 +98,20 @@ BENCHMARK(JobGroupSubmitAndWait)->Arg(16)->Arg(4096)->UseRealTime()->Unit(benchm
 BENCHMARK(Serial)->Arg(16)->Arg(4096)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(ThreadPerJob)->Arg(16)->Arg(4096)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// Prints the table as usual, then each benchmark's time against the job group's.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (const char* size : {"16", "4096"})
-        {
-            auto group = m_Times.find(std::string("JobGroupSubmitAndWait/") + size + "/real_time");
-            if (group == m_Times.end())
-                continue;
-            for (const char* other : {"Serial", "ThreadPerJob"})
-            {
-                auto it = m_Times.find(std::string(other) + "/" + size + "/real_time");
-                if (it != m_Times.end())
-                    printf("%s/%s / JobGroupSubmitAndWait/%s = %.2f\n", other, size, size, it->second / group->second);
-            }
-        }
-    }
-
-private:
-    std::map<std::string, double> m_Times;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    BenchmarkReport::Recorder recorder;
+    const int code = BenchmarkReport::Run(argc, argv, recorder);
+    // Each way of running the jobs against the job group's.
+    for (const std::string size : {"16", "4096"})
+        for (const std::string other : {"Serial", "ThreadPerJob"})
+        {
+            const double ratio = recorder.Ratio(other + "/" + size + "/real_time", "JobGroupSubmitAndWait/" + size + "/real_time");
+            if (ratio > 0)
+                std::printf("%s/%s / JobGroupSubmitAndWait/%s = %.2f\n", other.c_str(), size.c_str(), size.c_str(), ratio);
+        }
     benchmark::Shutdown();
-    return 0;
+    return code;
 }

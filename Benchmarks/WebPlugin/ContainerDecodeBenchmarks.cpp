@@ -6,9 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 
+#include "Benchmarks/Support/BenchmarkReport.h"
 #include "PlatformDependent/CommonWebPlugin/CompressedFileStreamMemory.h"
 #include "Tests/Support/ContainerScenarios.h"
 
@@ -69,32 +69,16 @@ void BM_XzLzmaDecode(benchmark::State& state)
 }
 BENCHMARK(BM_XzLzmaDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            auto found = run.counters.find("bytes_per_second");
-            if (found != run.counters.end())
-                rates[run.benchmark_name()] = double(found->second);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> rates;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.rates["BM_CompressedFileStreamMemory/real_time"];
-    const double xz = reporter.rates["BM_XzLzmaDecode/real_time"];
+    BenchmarkReport::Recorder recorder;
+    const int code = BenchmarkReport::Run(argc, argv, recorder);
+    const double ours = recorder.Counter("BM_CompressedFileStreamMemory/real_time", "bytes_per_second");
+    const double xz = recorder.Counter("BM_XzLzmaDecode/real_time", "bytes_per_second");
     if (ours > 0 && xz > 0)
         printf("container decode %.1f MB/s, xz %.1f MB/s, ratio %.2f (target >= 0.80)\n", ours / 1e6, xz / 1e6, ours / xz);
     unlink(CompressedContainerFile().c_str());
-    return 0;
+    return code;
 }
