@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Benchmarks/Support/BenchmarkReport.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -114,3 +115,13 @@ void BM_ReadObjectsOnTheMainThread(benchmark::State& state)
 BENCHMARK(BM_ReadObjectsOnTheMainThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSceneThroughPreloadThread)->Unit(benchmark::kMillisecond);
 } // namespace
+
+int main(int argc, char** argv)
+{
+    BenchmarkReport::Recorder recorder;
+    const int code = BenchmarkReport::Run(argc, argv, recorder);
+    BenchmarkReport::PrintGoal("preload thread / ReadObject on the main thread",
+                               recorder.Ratio("BM_LoadSceneThroughPreloadThread", "BM_ReadObjectsOnTheMainThread"), 1.3, true);
+    benchmark::Shutdown();
+    return code;
+}

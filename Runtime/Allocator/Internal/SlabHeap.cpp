@@ -200,7 +200,7 @@ SlabThreadHeap* NewThreadHeap(SlabHeap* owner)
     heap->heap = owner;
     heap->next = nullptr;
     heap->claimed.store(true, std::memory_order_relaxed);
-    heap->returned.store(nullptr, std::memory_order_relaxed);
+    heap->returnedSlabs.store(nullptr, std::memory_order_relaxed);
     return heap;
 }
 }
@@ -297,7 +297,7 @@ SlabThreadHeap* SlabHeap::ThreadHeapSlow()
 void* SlabHeap::AllocateSlow(SlabThreadHeap* heap, size_t size)
 {
     const unsigned index = s_ClassOfSize[(size + 15) >> 4];
-    if (heap->returned.load(std::memory_order_relaxed))
+    if (heap->returnedSlabs.load(std::memory_order_relaxed))
         TakeBackReturned(heap);
     if (!heap->current[index]->freeList)
     {
@@ -325,6 +325,8 @@ void* SlabHeap::AllocateSlow(SlabThreadHeap* heap, size_t size)
             slab->live = 0;
             slab->prev = slab->next = nullptr;
             slab->inPartialList = false;
+            // A slab its heap's end gave back may still hold blocks other threads returned.
+            slab->returned.store(0, std::memory_order_relaxed);
             slab->classIndex.store(index, std::memory_order_relaxed);
             slab->ownerSlot.store(uint32_t(m_Slot), std::memory_order_relaxed);
             slab->ownerId.store(m_Id, std::memory_order_relaxed);
@@ -422,18 +424,26 @@ void SlabHeap::Release(Slab* slab)
 
 void SlabHeap::TakeBackReturned(SlabThreadHeap* heap)
 {
-    SlabBlock* block = heap->returned.exchange(nullptr, std::memory_order_acquire);
-    while (block)
+    Slab* slab = heap->returnedSlabs.exchange(nullptr, std::memory_order_acquire);
+    while (slab)
     {
-        SlabBlock* next = block->next;
-        Slab* slab = reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(block) & ~uintptr_t(kSlabSize - 1));
-        const bool wasFull = slab->freeList == nullptr;
-        block->next = slab->freeList;
-        slab->freeList = block;
-        --slab->live;
-        if (wasFull || slab->live == 0)
-            SlabGained(heap, slab);
-        block = next;
+        // Read before the exchange: once the slab's list is empty, a freeing thread may list it again.
+        Slab* next = slab->nextReturned.load(std::memory_order_relaxed);
+        const uint64_t taken = slab->returned.exchange(0, std::memory_order_acq_rel);
+        const uint32_t count = uint32_t(taken >> 32);
+        if (count != 0)
+        {
+            const uintptr_t base = reinterpret_cast<uintptr_t>(slab);
+            SlabBlock* first = reinterpret_cast<SlabBlock*>(base + (taken & 0xffff));
+            SlabBlock* last = reinterpret_cast<SlabBlock*>(base + ((taken >> 16) & 0xffff));
+            const bool wasFull = slab->freeList == nullptr;
+            last->next = slab->freeList;
+            slab->freeList = first;
+            slab->live -= count;
+            if (wasFull || slab->live == 0)
+                SlabGained(heap, slab);
+        }
+        slab = next;
     }
 }
 

@@ -10,8 +10,10 @@
 //
 // Each thread that allocates gets a thread heap per slab heap: its current slab per class and its
 // counters. A block is freed straight into its slab when the slab is the freeing thread's own; a
-// block of another thread's slab goes onto that thread heap's list of returned blocks, which its
-// owner takes back when it next runs short. Counters are kept by the thread that allocates or
+// block of another thread's slab goes onto that slab's list of returned blocks, and a slab whose list
+// was empty onto its thread heap's list of slabs with returned blocks. The owner takes them back when
+// it next runs short, a whole slab's list at once: the list's word holds its first and last block and
+// its count, so taking it back touches one block, not each. Counters are kept by the thread that allocates or
 // frees, so a thread's own sum may go negative; the sum over all thread heaps is exact whenever
 // nothing is in flight. A slab goes back to the shared pool when its last block is freed and it is
 // not its class's current one; for blocks returned by other threads that happens when the owner
@@ -59,6 +61,10 @@ struct alignas(64) Slab
     Slab* prev;
     Slab* next;
     bool inPartialList;
+    // Blocks other threads freed: the first and the last block's offsets in bits 0-15 and 16-31 (a
+    // block never lies at offset 0), their count in bits 32-63. Zeroed only by the owner.
+    alignas(64) std::atomic<uint64_t> returned;
+    std::atomic<Slab*> nextReturned; // in the thread heap's list of slabs with returned blocks
 
     std::atomic<uint16_t>* Words() { return reinterpret_cast<std::atomic<uint16_t>*>(this + 1); }
 };
@@ -206,7 +212,7 @@ struct SlabThreadHeap
     SlabHeap* heap;
     SlabThreadHeap* next;      // in the heap's list, fixed once published
     std::atomic<bool> claimed; // a thread owns it
-    alignas(64) std::atomic<SlabBlock*> returned;
+    alignas(64) std::atomic<Slab*> returnedSlabs; // slabs with blocks other threads freed
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -297,14 +303,29 @@ inline void* SlabHeap::Allocate(size_t size)
     return AllocateWithoutHeap(size);
 }
 
-// Another thread's slab: the block goes onto its thread heap's list of returned blocks.
+// Another thread's slab: the block goes onto the slab's list of returned blocks; the first block
+// there also puts the slab on its thread heap's list. The owner's exchange that empties a slab's list
+// happens before the next first block, so the slab is never on the heap's list twice.
 inline void SlabHeap::ReturnToOwner(Slab* slab, SlabBlock* block)
 {
-    std::atomic<SlabBlock*>& returned = slab->heap.load(std::memory_order_relaxed)->returned;
-    SlabBlock* head = returned.load(std::memory_order_relaxed);
+    const uintptr_t base = reinterpret_cast<uintptr_t>(slab);
+    const uint64_t offset = reinterpret_cast<uintptr_t>(block) - base;
+    uint64_t old = slab->returned.load(std::memory_order_relaxed);
+    uint64_t desired;
     do
-        block->next = head;
-    while (!returned.compare_exchange_weak(head, block, std::memory_order_release, std::memory_order_relaxed));
+    {
+        const bool first = (old >> 32) == 0;
+        block->next = first ? nullptr : reinterpret_cast<SlabBlock*>(base + (old & 0xffff));
+        const uint64_t last = first ? offset : (old >> 16) & 0xffff;
+        desired = (((old >> 32) + 1) << 32) | (last << 16) | offset;
+    } while (!slab->returned.compare_exchange_weak(old, desired, std::memory_order_acq_rel, std::memory_order_relaxed));
+    if ((old >> 32) != 0)
+        return;
+    std::atomic<Slab*>& slabs = slab->heap.load(std::memory_order_relaxed)->returnedSlabs;
+    Slab* head = slabs.load(std::memory_order_relaxed);
+    do
+        slab->nextReturned.store(head, std::memory_order_relaxed);
+    while (!slabs.compare_exchange_weak(head, slab, std::memory_order_release, std::memory_order_relaxed));
 }
 
 inline void SlabHeap::FreeIn(SlabThreadHeap* heap, Slab* slab, SlabBlock* block, size_t size)

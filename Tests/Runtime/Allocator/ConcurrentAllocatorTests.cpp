@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -257,6 +258,68 @@ TEST(ConcurrentAllocators, AllocatorsBeyondTheThreadSlotsStillWork)
         EXPECT_EQ(64u, allocator->GetPeakAllocatedMemorySize());
     }
 }
+
+#if !QUARN_SANITIZE_ADDRESS
+// Blocks another thread freed wait in their slabs until the thread that made them runs short, then
+// go back whole slabs at a time, mixed with that thread's own frees: each is handed out again, none
+// twice. The slabs come from an allocator that ended while such blocks still waited.
+TEST(ConcurrentAllocators, BlocksFreedByAnotherThreadAreHandedOutAgainOnce)
+{
+    const int kBlocks = 6000; // several slabs of one size class
+    {
+        IphoneNewLabelAllocator ended;
+        std::vector<void*> waiting(kBlocks);
+        for (void*& block : waiting)
+            block = ended.Allocate(48, 16);
+        std::thread([&] {
+            for (void* block : waiting)
+                EXPECT_TRUE(ended.TryDeallocate(block));
+        }).join();
+    }
+    IphoneNewLabelAllocator allocator;
+    std::vector<void*> blocks(kBlocks);
+    for (void*& block : blocks)
+        block = allocator.Allocate(48, 16);
+    // A permutation spread over the slabs; two of every three are freed by the other thread.
+    auto nth = [&](int i) { return blocks[size_t(i) * 7919 % kBlocks]; };
+    std::thread other([&] {
+        for (int i = 0; i < kBlocks; ++i)
+        {
+            if (i % 3 != 0)
+            {
+                EXPECT_TRUE(allocator.TryDeallocate(nth(i)));
+            }
+        }
+    });
+    other.join();
+    for (int i = 0; i < kBlocks; i += 3)
+        EXPECT_TRUE(allocator.TryDeallocate(nth(i)));
+    EXPECT_EQ(0u, allocator.GetNumberOfAllocations());
+
+    std::vector<int*> again(kBlocks);
+    for (int i = 0; i < kBlocks; ++i)
+    {
+        again[i] = static_cast<int*>(allocator.Allocate(48, 16));
+        ASSERT_NE(nullptr, again[i]);
+        for (int k = 0; k < 12; ++k)
+            again[i][k] = i;
+    }
+    std::set<void*> old(blocks.begin(), blocks.end());
+    std::set<void*> handedOut;
+    int reused = 0;
+    for (int i = 0; i < kBlocks; ++i)
+    {
+        EXPECT_TRUE(handedOut.insert(again[i]).second);
+        EXPECT_EQ(i, again[i][0]);
+        EXPECT_EQ(i, again[i][11]);
+        reused += int(old.count(again[i]));
+    }
+    EXPECT_GT(reused, kBlocks / 2);
+    for (int* block : again)
+        EXPECT_TRUE(allocator.TryDeallocate(block));
+    EXPECT_EQ(0u, allocator.GetNumberOfAllocations());
+}
+#endif
 
 #if QUARN_SANITIZE_ADDRESS
 // Under the address sanitizer every block still comes from its allocator, so overruns and
