@@ -260,6 +260,47 @@ TEST_F(TransformFeedbackSkinningTests, EveryTransportMatchesTheCPUReference)
     }
 }
 
+TEST_F(TransformFeedbackSkinningTests, TheBoneCountPicksTheTransportAtTheLimits)
+{
+    // 1,024 vertex uniform components hold counts below (256 - 10) / 3 = 82; a block of 4,224
+    // bytes holds 88 bones of 48 bytes.
+    gGraphicsCaps.gles.maxVertexUniformComponents = 1024;
+    struct Case
+    {
+        int bones;
+        bool allowUniformBuffer;
+        int maxUniformBlockSize;
+        int expectedKind;
+    };
+    const Case cases[] = {
+        {80, true, 4224, kTFMethodUniforms},
+        {81, true, 4224, kTFMethodUniformBuffer}, // rounds to 88
+        {88, true, 4223, kTFMethodTexture},
+        {88, false, 4224, kTFMethodTexture},
+    };
+    for (const Case& c : cases)
+    {
+        gGraphicsCaps.gles.allowUniformBufferBones = c.allowUniformBuffer;
+        gGraphicsCaps.gles.maxUniformBlockSize = c.maxUniformBlockSize;
+        TransformFeedbackSkinningInfo* info = MakeSkin(2, c.bones);
+        const std::vector<Matrix4x4f> bones = Bones(c.bones);
+        Device().UpdateSkinBonePoses(info, c.bones, bones.data());
+        EXPECT_EQ(info->GetMethod()->GetKind(), c.expectedKind) << c.bones << " bones, block " << c.maxUniformBlockSize;
+    }
+
+    // A transport that cannot hold the new count is replaced; the skin still matches.
+    gGraphicsCaps.gles.allowUniformBufferBones = true;
+    gGraphicsCaps.gles.maxUniformBlockSize = 4224;
+    TransformFeedbackSkinningInfo* info = MakeSkin(4, 80);
+    Device().UpdateSkinBonePoses(info, 80, Bones(80).data());
+    EXPECT_EQ(info->GetMethod()->GetKind(), kTFMethodUniforms);
+    const std::vector<Matrix4x4f> more = Bones(88, 0.3f);
+    Device().UpdateSkinBonePoses(info, 88, more.data());
+    EXPECT_EQ(info->GetMethod()->GetKind(), kTFMethodUniformBuffer);
+    Device().SkinOnGPU(info, true);
+    ExpectSkinned(info, more, "80 then 88 bones");
+}
+
 TEST_F(TransformFeedbackSkinningTests, ObjectsWithOneKeyShareOneProgram)
 {
     const std::vector<Matrix4x4f> bones = Bones(6);
