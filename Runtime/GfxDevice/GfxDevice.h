@@ -27,6 +27,7 @@ struct TexEnvData;
 class CreateGpuProgramOutput;
 class VBO;
 class DynamicVBO;
+struct SkinMeshInfo;
 struct FloatVal;
 struct VectorVal;
 class RenderTexture;
@@ -340,6 +341,13 @@ public:
     // What SetMaterialProperties last kept; back ends apply it in BeforeDrawCall.
     const dynamic_array<MaterialPropertyBlock::Property>& GetMaterialPropertyList() const { return m_MaterialProperties; }
     const dynamic_array<float>& GetMaterialPropertyValues() const { return m_MaterialPropertyValues; }
+
+    // CPU skinning: the jobs of one BeginSkinning..EndSkinning run as one job group, each writing
+    // straight into its buffer's mapped stream 0; the buffers are unmapped after the whole group.
+    // SkinMesh is false (the record released, no job) when the buffer cannot be mapped.
+    virtual void BeginSkinning(int maxCount);
+    virtual bool SkinMesh(const SkinMeshInfo& info, VBO* vbo);
+    virtual void EndSkinning();
 
     static std::atomic<uint32_t> ms_TextureIDGenerator;
     static std::atomic<uint32_t> ms_ComputeBufferIDGenerator;

@@ -24,6 +24,7 @@
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles30/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/opengles30/RenderSurfaceGLES30.h"
+#include "Runtime/GfxDevice/opengles30/TransformFeedbackSkinning.h"
 #include "Runtime/GfxDevice/opengles30/VBOGLES30.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -137,6 +138,7 @@ GfxDeviceGLES30::GfxDeviceGLES30()
 
 GfxDeviceGLES30::~GfxDeviceGLES30()
 {
+    TransformFeedbackSkinningInfo::CleanupTransformFeedbackShaders();
     ClearFixedFunctionProgramsGLES30();
     m_State.constantBuffers.Clear();
     delete m_State.dynamicVBO;

@@ -139,11 +139,13 @@ public:
     void DeleteVBO(VBO* vbo) override;
     DynamicVBO& GetDynamicVBO() override;
 
-    GPUSkinningInfo* CreateGPUSkinningInfo() override { return nullptr; }
-    void DeleteGPUSkinningInfo(GPUSkinningInfo*) override {}
-    void SkinOnGPU(GPUSkinningInfo*, bool) override {}
-    void UpdateSkinSourceData(GPUSkinningInfo*, const void*, const BoneInfluence*, bool) override {}
-    void UpdateSkinBonePoses(GPUSkinningInfo*, int, const Matrix4x4f*) override {}
+    // Transform-feedback skinning (TransformFeedbackSkinning.cpp).
+    GPUSkinningInfo* CreateGPUSkinningInfo() override;
+    void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override;
+    void SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame) override;
+    void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const BoneInfluence* influences,
+                              bool dirty) override;
+    void UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses) override;
 
     RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
                                                  TextureDimension dim, int format, uint32_t createFlags) override;
