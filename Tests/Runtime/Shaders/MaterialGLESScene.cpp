@@ -1,5 +1,6 @@
 #include "Tests/Runtime/Shaders/MaterialGLESScene.h"
 
+#include "External/lumaform/Library/IntShader.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -37,12 +38,21 @@ void MaterialGLESScene::Stop(GfxDevice&)
 {
     for (Quarn::Material* material : m_Materials)
         DestroySingleObject(material);
+    // Destroying an object does not free its device objects: the shaders free theirs first.
     for (Shader* shader : m_Shaders)
+    {
+        shader->MainThreadCleanup();
         DestroySingleObject(shader);
+    }
     m_Materials.clear();
     m_Shaders.clear();
     if (m_ErrorShader)
+    {
+        // Its internal shader is the default one, which the shader's own clean-up leaves alone.
+        if (Lumaform::IntShader* internal = m_ErrorShader->GetLumaformShader())
+            internal->MainThreadCleanup();
         DestroySingleObject(m_ErrorShader);
+    }
     m_ErrorShader = nullptr;
     CleanupShaders();
 }
