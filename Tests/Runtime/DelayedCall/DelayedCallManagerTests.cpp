@@ -239,8 +239,8 @@ TEST_F(DelayedCallManagerTest, CancellingMatchesObjectCallbackAndUserData)
     EXPECT_EQ(keep.cleanups, 0);
 
     // Another object's calls stay.
-    Object* other = CreateObjectFromCode<Quarn::Material>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
-    m_Manager->CancelCallDelayed2(PPtr<Object>(other), &Record, &RecordOther);
+    Object* otherObject = CreateObjectFromCode<Quarn::Material>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+    m_Manager->CancelCallDelayed2(PPtr<Object>(otherObject), &Record, &RecordOther);
     EXPECT_EQ(m_Manager->GetCallCount(), 2u);
     m_Manager->CancelCallDelayed2(m_Target, &Record, &RecordOther);
     EXPECT_EQ(m_Manager->GetCallCount(), 0u);
