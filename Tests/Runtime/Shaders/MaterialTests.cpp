@@ -198,6 +198,26 @@ TEST_F(MaterialTest, SettersChangeSavedValuesOnlyForSavedNamesAndRecomputeOnlyTh
     EXPECT_EQ(saved.m_Colors.at(InternName("_Color")), ColorRGBAf(1, 0.5F, 0.25F, 1));
 }
 
+TEST_F(MaterialTest, AShadowCasterHashIsRecomputedOnlyForTheNamesItsPassReads)
+{
+    Shader& shader = NewShader("Shader \"Test/Shadows\" { Properties { _ShadowTint (\"Tint\", Color) = (1, 1, 1, 1)"
+                               " _Other (\"Other\", Float) = 0 } SubShader { Pass { }"
+                               " Pass { Tags { \"LightMode\"=\"ShadowCaster\" } Color [_ShadowTint] } } }");
+    ASSERT_NE(shader.GetShadowCasterPass(), nullptr);
+    Material& material = *Material::CreateMaterial(shader, 0);
+    EXPECT_NE(material.GetShadowCasterHash(), 0u);
+    EXPECT_EQ(material.GetShadowCollectorHash(), 0u);
+
+    const int count = Material::GetHashComputationCount();
+    material.SetFloat(InternName("_Other"), 1);
+    EXPECT_EQ(Material::GetHashComputationCount(), count);
+    material.SetColor(InternName("_ShadowTint"), ColorRGBAf(0.5F, 0.5F, 0.5F, 1));
+    EXPECT_EQ(Material::GetHashComputationCount(), count + 1);
+    // A full recomputation: the caster's hash and the state key.
+    material.UpdateHashes();
+    EXPECT_EQ(Material::GetHashComputationCount(), count + 3);
+}
+
 TEST_F(MaterialTest, ColoursAreSavedAsGivenAndConvertedForTheSheetInLinearSpace)
 {
     UseLinearSpace();
