@@ -56,10 +56,11 @@ quarn_module(QuarnSerialize
 quarn_module(QuarnGameCode FOLDERS Runtime/GameCode USES QuarnSerialize QuarnInput)
 quarn_module(QuarnManagerLoading USES QuarnSerialize QuarnGameCode)
 # The mesh asset uploads through the device and copies itself through the serialized form.
-# Renderers register in the render scene and ask LOD groups for their levels: an upward use.
+# Renderers register in the render scene, ask LOD groups for their levels and instantiate materials:
+# upward uses.
 quarn_module(QuarnFilters FOLDERS Runtime/Filters USES QuarnBaseClasses QuarnShaders QuarnGraphics QuarnGfxDevice QuarnSerialize
-  CYCLE QuarnRenderScene)
-# The graphics capabilities; materials are declared here for the renderers (objects: header only).
+  CYCLE QuarnRenderScene QuarnShaderAsset)
+# The graphics capabilities.
 # The device's value types (GfxDeviceTypes.h) are plain declarations the property blocks name.
 # The shader grammar turns channel names into channels through the device's channel table.
 quarn_module(QuarnShaders FOLDERS Runtime/Shaders USES QuarnMath CYCLE QuarnGfxDevice HEADERS QuarnBaseClasses)
@@ -73,8 +74,8 @@ quarn_module(QuarnGfxDeviceGLES
 # Its loader links fallbacks and dependencies through the shader name registry (a declared cycle).
 quarn_module(QuarnLumaform FOLDERS External/lumaform USES QuarnGfxDevice QuarnShaders CYCLE QuarnShaderAsset
   HEADERS QuarnGraphics)
-# The shader asset and the shader name registry (files in Runtime/Shaders); the error and clear
-# shaders come from the built-in resources.
+# The shader asset, the shader name registry and materials (files in Runtime/Shaders); the error and
+# clear shaders come from the built-in resources.
 quarn_module(QuarnShaderAsset USES QuarnLumaform QuarnTextAsset QuarnAssets QuarnShaders QuarnGfxDevice)
 # The device without a graphics API (files in Runtime/GfxDevice), above the shader run time whose
 # programs it frees.

@@ -8,9 +8,9 @@
 #include <set>
 
 #include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Support/EngineBootstrap.h"
-#include "Tests/Support/RenderingSeams.h"
 #include "Tests/Support/ManualClock.h"
 
 namespace
@@ -34,7 +34,7 @@ struct Engine
         Object* manager = Object::Produce(ClassID_DelayedCallManager, 0, kMemBaseObject, kObjectCreateLocked);
         manager->Reset();
         SetManagerPtrInContext(kDelayedCallManager, manager);
-        target = &NewTestMaterial();
+        target = CreateObjectFromCode<Quarn::Material>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
     }
     ScopedEngine* engine;
     Object* target;

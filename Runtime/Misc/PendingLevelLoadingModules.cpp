@@ -1,10 +1,9 @@
 // Least forms of the subsystems engine start-up, clean-up and the player loop call before they
 // exist (LevelLoadingNeighbours.h): the screenshot writer (issue 57), no
-// procedural-texture system (issue 59), the legacy GUI, text meshes and particles (a later batch)
-// and the material's property reset (issue 44). Each acts on an empty module.
+// procedural-texture system (issue 59), the legacy GUI, text meshes and particles (a later batch).
+// Each acts on an empty module.
 
 #include "Runtime/Misc/LevelLoadingNeighbours.h"
-#include "Runtime/Shaders/Material.h"
 
 void FinishAllCaptureScreenshot() {}
 
@@ -26,5 +25,3 @@ void TextMeshGenerator2::Flush() {}
 void ParticleSystem::BeginUpdateAll() {}
 void ParticleSystem::EndUpdateAll() {}
 void ParticleEmitter::UpdateAllParticleSystems() {}
-
-void Quarn::Material::ClearProperties() {}

@@ -34,7 +34,6 @@ IntShader* gDefaultLumaformShader = nullptr;
 Shader* gErrorShader = nullptr;
 Shader* gScreenClearShader = nullptr;
 dynamic_array<int>* gShadersWithErrors = nullptr;
-ShaderMaterialServices gMaterialServices;
 
 const char kErrorShaderName[] = "Internal-ErrorShader.shader";
 const char kClearShaderName[] = "Internal-Clear.shader";
@@ -61,10 +60,9 @@ Shader* BuiltinShader(const char* name)
     return dynamic_pptr_cast<Shader>(GetBuiltinResourceManager().GetResource(ClassID_Shader, name));
 }
 
-void ForEachMaterial(void (*call)(Quarn::Material&))
+template<class Call>
+void ForEachMaterial(Call call)
 {
-    if (!call)
-        return;
     std::vector<Object*> materials;
     Object::FindObjectsOfType(ClassID_Material, &materials, false);
     for (Object* material : materials)
@@ -327,7 +325,10 @@ void CleanupShaders()
     Lumaform::CleanupLumaform();
 }
 
-void Shader::InvalidateAllDisplayLists() { ForEachMaterial(gMaterialServices.invalidateDisplayLists); }
+void Shader::InvalidateAllDisplayLists()
+{
+    ForEachMaterial([](Quarn::Material& material) { material.InvalidateDisplayLists(); });
+}
 
 void Shader::DeleteAllShaders(std::vector<int>& ids)
 {
@@ -355,7 +356,7 @@ void Shader::RecreateAllShaders(const std::vector<int>& ids)
         shader->Parse(shader->m_Script.data(), shader->m_Script.size());
         shader->PostLoad();
     }
-    ForEachMaterial(gMaterialServices.updateHashes);
+    ForEachMaterial([](Quarn::Material& material) { material.UpdateHashes(); });
 }
 
 void Shader::ReloadAllShaders()
@@ -383,4 +384,3 @@ void Shader::HandleShadersWithErrors()
     InvalidateAllDisplayLists();
 }
 
-void SetShaderMaterialServices(const ShaderMaterialServices& services) { gMaterialServices = services; }

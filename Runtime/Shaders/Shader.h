@@ -47,6 +47,9 @@ class Shader : public TextAsset
     const ChannelAssigns* SetPass(int subShader, int pass, unsigned stateKey, const Lumaform::PropertySheet* props);
     Lumaform::Pass* GetShadowCasterPassToUse(int subShader) const;
     Lumaform::Pass* GetShadowCollectorPassToUse(int subShader) const;
+    // The first shadow pass of any sub-shader, or null.
+    Lumaform::Pass* GetShadowCasterPass() const { return m_ShadowCasterPass; }
+    Lumaform::Pass* GetShadowCollectorPass() const { return m_ShadowCollectorPass; }
     int GetActiveSubShaderIndex() const;
     int GetSubShaderWithTagValue(int tag, int value) const;
     bool IsSupported() const;
@@ -96,12 +99,3 @@ void RegisterClass_Shader();
 void CleanupShaders();
 // The first pass of any sub-shader whose light mode is `type`, or null.
 Lumaform::Pass* FindLightModePass(Lumaform::IntShader* shader, int type);
-
-// What the shaders ask of materials, which come later (issue 44): dropping recorded display lists
-// and recomputing state hashes. Unset, materials have nothing cached.
-struct ShaderMaterialServices
-{
-    void (*invalidateDisplayLists)(Quarn::Material& material) = nullptr;
-    void (*updateHashes)(Quarn::Material& material) = nullptr;
-};
-void SetShaderMaterialServices(const ShaderMaterialServices& services);

@@ -5,7 +5,6 @@
 
 #include "Runtime/Misc/LevelLoadingNeighbours.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
-#include "Runtime/Shaders/Material.h"
 #include "Tests/Support/EngineCallLog.h"
 
 namespace
@@ -89,9 +88,4 @@ void ParticleSystem::EndUpdateAll()
 void ParticleEmitter::UpdateAllParticleSystems()
 {
     RecordEngineCall("ParticleEmitter::UpdateAllParticleSystems");
-}
-
-void Quarn::Material::ClearProperties()
-{
-    RecordEngineCall("Material::ClearProperties");
 }

@@ -6,19 +6,14 @@
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
 #include "Runtime/Graphics/SpriteFrame.h"
-#include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/LogAssert.h"
-
-using Quarn::Material;
 
 IMPLEMENT_CLASS(MeshFilter)
 IMPLEMENT_CLASS(SpriteRenderer)
 IMPLEMENT_CLASS(Sprite)
-IMPLEMENT_CLASS(Material)
 
 namespace
 {
-MaterialSeam gMaterials;
 AnimationBindingSeam gAnimationBindings;
 GeometrySeam gGeometry;
 GenericAnimationBindingCache gBindingCache;
@@ -31,7 +26,6 @@ typename Map::mapped_type Lookup(const Map& map, int key, typename Map::mapped_t
 }
 }
 
-MaterialSeam& GetMaterialSeam() { return gMaterials; }
 AnimationBindingSeam& GetAnimationBindingSeam() { return gAnimationBindings; }
 GeometrySeam& GetGeometrySeam() { return gGeometry; }
 
@@ -39,64 +33,18 @@ void ResetRenderingSeams()
 {
     // The render scene starts empty.
     Quarn::Scene::CleanupClass();
-    gMaterials = MaterialSeam();
     gAnimationBindings = AnimationBindingSeam();
     gGeometry = GeometrySeam();
 }
 
 
-// ---- Property names and materials ---------------------------------------------------------------
+// ---- Property names --------------------------------------------------------------------------
 
 Lumaform::FastPropertyName RegisterTestPropertyName(const char* name)
 {
     Lumaform::FastPropertyName property;
     property.Init(name);
     return property;
-}
-
-Material::Material(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
-
-Material::~Material() {}
-
-Material* Material::GetInstantiatedMaterial(Material* material, Object& owner, bool)
-{
-    ++gMaterials.instantiateCalls;
-    if (material != nullptr && Lookup(gMaterials.instanceOwners, material->GetInstanceID(), 0) == owner.GetInstanceID())
-        return material;
-    Material& instance = NewTestMaterial();
-    if (material != nullptr)
-        gMaterials.properties[instance.GetInstanceID()] = gMaterials.properties[material->GetInstanceID()];
-    gMaterials.instanceOwners[instance.GetInstanceID()] = owner.GetInstanceID();
-    return &instance;
-}
-
-bool Material::HasProperty(const Lumaform::FastPropertyName& name) const
-{
-    const std::map<int, ColorRGBAf>& values = gMaterials.properties[GetInstanceID()];
-    return values.find(name.index) != values.end();
-}
-
-float Material::GetFloat(const Lumaform::FastPropertyName& name) const
-{
-    return GetColor(name).r;
-}
-
-ColorRGBAf Material::GetColor(const Lumaform::FastPropertyName& name) const
-{
-    return Lookup(gMaterials.properties[GetInstanceID()], name.index, ColorRGBAf());
-}
-
-Material& NewTestMaterial()
-{
-    Object* material = Object::Produce(ClassID_Material, 0, kMemBaseObject, kObjectCreateLocked);
-    material->Reset();
-    material->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    return *static_cast<Material*>(material);
-}
-
-void SetTestMaterialProperty(Material& material, const char* name, const ColorRGBAf& value)
-{
-    gMaterials.properties[material.GetInstanceID()][RegisterTestPropertyName(name).index] = value;
 }
 
 // ---- Animation binding cache -------------------------------------------------------------------

@@ -1,9 +1,8 @@
 #pragma once
 
 // Recording stand-ins for the neighbours of the renderer base and the lightmap settings until their
-// subsystems exist: materials, the animation binding
-// cache, mesh filters, sprites and sprite renderers. Each keeps what the engine handed it in a process-wide record that tests
-// read and set.
+// subsystems exist: the animation binding cache, mesh filters, sprites and sprite renderers. Each
+// keeps what the engine handed it in a process-wide record that tests read and set.
 
 #include <map>
 #include <string>
@@ -21,10 +20,6 @@ class MeshFilter;
 class Sprite;
 class SpriteRenderer;
 class Texture;
-namespace Quarn
-{
-class Material;
-}
 
 // The concrete base the class catalogue gives renderer classes it has no implementation for.
 class CatalogueRendererBase : public Renderer
@@ -39,19 +34,6 @@ protected:
 
 // Interns a property name (the real interning table).
 Lumaform::FastPropertyName RegisterTestPropertyName(const char* name);
-
-struct MaterialSeam
-{
-    // Property values per material instance id; floats as (value, 0, 0, 0).
-    std::map<int, std::map<int, ColorRGBAf> > properties;
-    // Instance ids of materials made for one owner.
-    std::map<int, int> instanceOwners;
-    int instantiateCalls = 0;
-};
-
-MaterialSeam& GetMaterialSeam();
-Quarn::Material& NewTestMaterial();
-void SetTestMaterialProperty(Quarn::Material& material, const char* name, const ColorRGBAf& value);
 
 struct AnimationBindingSeam
 {

@@ -16,7 +16,10 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Texture;
+namespace Quarn
+{
 class Material;
+}
 
 namespace Lumaform
 {
@@ -86,8 +89,8 @@ public:
     TexEnv* GetTexEnv(const FastPropertyName& name) const;
     TextureProperty* GetTextureProperty(const FastPropertyName& name);
 
-    void SetOwnerMaterial(Material* owner) { m_Owner = owner; }
-    Material* GetOwnerMaterial() const { return m_Owner; }
+    void SetOwnerMaterial(Quarn::Material* owner) { m_Owner = owner; }
+    Quarn::Material* GetOwnerMaterial() const { return m_Owner; }
 
     const Floats& GetFloatsMap() const { return m_Floats; }
     const Vectors& GetVectorMap() const { return m_Vectors; }
@@ -118,7 +121,7 @@ private:
     TexEnvs m_TexEnvs;
     ColorTags m_ColorTags;
     ComputeBuffers m_ComputeBuffers;
-    Material* m_Owner = nullptr;
+    Quarn::Material* m_Owner = nullptr;
     uint64_t m_LayoutStamp;
 };
 

@@ -9,10 +9,10 @@
 
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Support/EngineFixture.h"
-#include "Tests/Support/RenderingSeams.h"
 #include "Tests/Support/ManualClock.h"
 
 using ::testing::ElementsAre;
@@ -70,7 +70,7 @@ protected:
         m_Manager = static_cast<DelayedCallManager*>(Object::Produce(ClassID_DelayedCallManager, 0, kMemBaseObject, kObjectCreateLocked));
         m_Manager->Reset();
         SetManagerPtrInContext(kDelayedCallManager, m_Manager);
-        m_Target = &NewTestMaterial();
+        m_Target = CreateObjectFromCode<Quarn::Material>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
         SetTestClock(10.0, 10);
     }
 
@@ -239,7 +239,8 @@ TEST_F(DelayedCallManagerTest, CancellingMatchesObjectCallbackAndUserData)
     EXPECT_EQ(keep.cleanups, 0);
 
     // Another object's calls stay.
-    m_Manager->CancelCallDelayed2(PPtr<Object>(&NewTestMaterial()), &Record, &RecordOther);
+    Object* otherObject = CreateObjectFromCode<Quarn::Material>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+    m_Manager->CancelCallDelayed2(PPtr<Object>(otherObject), &Record, &RecordOther);
     EXPECT_EQ(m_Manager->GetCallCount(), 2u);
     m_Manager->CancelCallDelayed2(m_Target, &Record, &RecordOther);
     EXPECT_EQ(m_Manager->GetCallCount(), 0u);
@@ -362,7 +363,7 @@ TEST_F(DelayedCallManagerTest, SerializesAsAnEmptyGlobalManager)
 
 TEST_F(DelayedCallManagerTest, DelayedDestruction)
 {
-    Object* doomed = &NewTestMaterial();
+    Object* doomed = CreateObjectFromCode<Quarn::Material>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
     const int id = doomed->GetInstanceID();
     DestroyObjectDelayed(doomed, 2.0F);
     RunFrame(11.99, 11);

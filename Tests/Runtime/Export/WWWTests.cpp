@@ -10,12 +10,12 @@
 #include "Runtime/Export/WWW.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Misc/CachingManager.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/QuarnVersion.h"
 #include "Tests/Support/ContainerScenarios.h"
 #include "Tests/Support/EngineFixture.h"
 #include "Tests/Support/ManualClock.h"
-#include "Tests/Support/RenderingSeams.h"
 
 #include <jerror.h>
 
@@ -171,7 +171,7 @@ TEST_F(WWWTest, EtaUsesAtLeastATenthOfASecond)
 
 TEST_F(WWWTest, CallWhenDoneRunsOnceFromTheNextFrameThenCleansUp)
 {
-    Object* target = &NewTestMaterial();
+    Object* target = CreateObjectFromCode<Quarn::Material>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
     int frame = 10;
     for (Object* object : {target, static_cast<Object*>(nullptr)})
     {
@@ -202,7 +202,7 @@ TEST_F(WWWTest, CallWhenDoneWaitsForTheDownloadAndDropsWithItsObject)
     RunFrame(12);
     EXPECT_EQ(1, waiter.runs);
 
-    Object* target = &NewTestMaterial();
+    Object* target = CreateObjectFromCode<Quarn::Material>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
     Waiter dropped;
     ScriptedWWW* pending = new ScriptedWWW("http://host/b", false, 0);
     pending->CallWhenDone(OnDone, target, &dropped, OnCleanup);

@@ -94,7 +94,8 @@ TEST_F(BuiltinResourcesTest, TheListHasItsSeventyRowsSortedByNameThenClassWithRe
 
 TEST_F(BuiltinResourcesTest, TheFontNameGivesThreeObjectsByClass)
 {
-    WriteBuiltinFile({{10102, ClassID_Font}, {10100, ClassID_Material}, {10103, ClassID_Texture2D}});
+    // The material, once loaded, builds its properties from the error shader.
+    WriteBuiltinFile({{10102, ClassID_Font}, {10100, ClassID_Material}, {10103, ClassID_Texture2D}, {17, ClassID_Shader}});
     EXPECT_EQ(Builtin().GetResource(ClassID_Font, "Arial.ttf"), nullptr) << "nothing before the list is filled";
     BuiltinResourceManager::InitializeAllResources();
 

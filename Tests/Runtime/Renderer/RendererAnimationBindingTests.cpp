@@ -4,6 +4,8 @@
 #include "Runtime/Filters/RendererAnimationBinding.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Runtime/Renderer/RendererTestSupport.h"
 
 namespace
@@ -31,8 +33,25 @@ protected:
         return bound;
     }
 
+    void TearDown() override
+    {
+        CleanupShaders();
+        SetGfxDevice(nullptr);
+        RendererFixture::TearDown();
+    }
+
+    // A material of a shader declaring the property text (parsed on the recording device).
+    Quarn::Material& NewMaterialOfShader(const std::string& properties)
+    {
+        SetGfxDevice(&m_Device);
+        Shader& shader = *static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
+        shader.SetScript("Shader \"Test\" { Properties { " + properties + " } SubShader { Pass { } } }");
+        return *Quarn::Material::CreateMaterial(shader, 0);
+    }
+
     IAnimationBinding* m_Slots = nullptr;
     IAnimationBinding* m_Properties = nullptr;
+    RecordingGfxDevice m_Device;
 };
 }
 
@@ -85,7 +104,7 @@ TEST_F(RendererAnimationBindingTest, MaterialSlots)
 
     TestRenderer& renderer = NewRenderer();
     renderer.SetMaterialCount(2);
-    Quarn::Material& material = NewTestMaterial();
+    Quarn::Material& material = NewMaterial();
     BoundCurve bound;
     bound.targetObject = &renderer;
     EXPECT_EQ(m_Slots->BindValue(renderer, binding, bound), int(ClassID_Material));
@@ -105,10 +124,9 @@ TEST_F(RendererAnimationBindingTest, AnimatedPropertiesGoToTheRenderersOwnBlock)
 {
     TestRenderer& renderer = NewRenderer();
     renderer.SetMaterialCount(2);
-    Quarn::Material& plain = NewTestMaterial();
-    Quarn::Material& tinted = NewTestMaterial();
-    SetTestMaterialProperty(tinted, "_Color", ColorRGBAf(0.1F, 0.2F, 0.3F, 0.4F));
-    SetTestMaterialProperty(tinted, "_Glossiness", ColorRGBAf(0.75F, 0.0F, 0.0F, 0.0F));
+    Quarn::Material& plain = NewMaterial();
+    Quarn::Material& tinted =
+        NewMaterialOfShader("_Color (\"Tint\", Color) = (0.1, 0.2, 0.3, 0.4) _Glossiness (\"Gloss\", Float) = 0.75");
     renderer.SetMaterial(&plain, 0);
     renderer.SetMaterial(&tinted, 1);
 

@@ -3,8 +3,10 @@
 // A concrete renderer with settable local bounds (registered as MeshRenderer), a probe component
 // that records the visibility messages, and a fixture that starts the engine with both.
 
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Shaders/Material.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/RenderingSeams.h"
 #include "Tests/Support/SceneBuilder.h"
@@ -59,6 +61,12 @@ protected:
     {
         Quarn::GameObject& gameObject = NewGameObject(name, parent, active);
         return AddComponentOfClass<TestRenderer>(gameObject, ClassID_MeshRenderer);
+    }
+
+    // A material without a shader, made as code makes one.
+    static Quarn::Material& NewMaterial()
+    {
+        return *CreateObjectFromCode<Quarn::Material>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
     }
 
     ScopedEngine* m_Engine = nullptr;

@@ -347,18 +347,19 @@ TEST_F(RendererTest, LightmapIndexAndLightProbePosition)
 TEST_F(RendererTest, InstantiatedMaterialIsAssignedToItsSlot)
 {
     TestRenderer& renderer = NewRenderer();
-    Quarn::Material& shared = NewTestMaterial();
+    Quarn::Material& shared = NewMaterial();
     renderer.SetMaterialCount(1);
     renderer.SetMaterial(&shared, 0);
 
-    Quarn::Material* instance = renderer.GetAndAssignInstantiatedMaterial(0, false);
+    Quarn::Material* instance = renderer.GetAndAssignInstantiatedMaterial(0, true);
     ASSERT_NE(instance, &shared);
+    EXPECT_EQ(instance->GetOwner(), renderer.GetInstanceID());
     EXPECT_EQ(renderer.GetMaterial(0), PPtr<Quarn::Material>(instance));
     // Already the renderer's own: kept.
-    EXPECT_EQ(renderer.GetAndAssignInstantiatedMaterial(0, false), instance);
+    EXPECT_EQ(renderer.GetAndAssignInstantiatedMaterial(0, true), instance);
 
     // A slot past the end grows the list.
-    Quarn::Material* extra = renderer.GetAndAssignInstantiatedMaterial(2, false);
+    Quarn::Material* extra = renderer.GetAndAssignInstantiatedMaterial(2, true);
     EXPECT_EQ(renderer.GetMaterialCount(), 3);
     EXPECT_EQ(renderer.GetMaterial(2), PPtr<Quarn::Material>(extra));
     EXPECT_TRUE(renderer.GetMaterial(1).IsNull());
@@ -369,7 +370,7 @@ TEST_F(RendererTest, StoredForm)
     UseSortingLayers({{"Default", 0, 0}, {"Front", 7, 12}});
 
     TestRenderer& renderer = NewRenderer();
-    Quarn::Material& material = NewTestMaterial();
+    Quarn::Material& material = NewMaterial();
     renderer.SetMaterialCount(2);
     renderer.SetMaterial(&material, 1);
     renderer.SetSubsetIndex(1, 4);

@@ -20,15 +20,25 @@ class ShaderTest : public ShaderAssetFixture
 {
 };
 
-int gInvalidated = 0;
-int gRehashed = 0;
-void CountInvalidated(Quarn::Material&) { ++gInvalidated; }
-void CountRehashed(Quarn::Material&) { ++gRehashed; }
-
-void NewMaterials(int count)
+// Materials whose display lists are marked dirty.
+std::vector<Quarn::Material*> NewDirtyMaterials(int count)
 {
+    std::vector<Quarn::Material*> materials;
     for (int i = 0; i < count; ++i)
-        Object::Produce(ClassID_Material, 0, kMemBaseObject, kObjectCreateLocked);
+    {
+        materials.push_back(static_cast<Quarn::Material*>(
+            Object::Produce(ClassID_Material, 0, kMemBaseObject, kObjectCreateLocked)));
+        materials.back()->ClearProperties();
+    }
+    return materials;
+}
+
+int CountClean(const std::vector<Quarn::Material*>& materials)
+{
+    int clean = 0;
+    for (Quarn::Material* material : materials)
+        clean += material->IsDisplayListDirty() ? 0 : 1;
+    return clean;
 }
 } // namespace
 
@@ -121,13 +131,10 @@ TEST_F(ShaderTest, MarkedShadersSwitchToTheErrorShaderAtTheNextHandling)
     Shader& shader = NewShader("Shader \"Good\" { SubShader { Pass { } } }");
     Shader& untouched = NewShader("Shader \"Other\" { SubShader { Pass { } } }");
     ASSERT_TRUE(shader.IsSupported());
-    NewMaterials(2);
-    ShaderMaterialServices services;
-    services.invalidateDisplayLists = CountInvalidated;
-    SetShaderMaterialServices(services);
+    const std::vector<Quarn::Material*> materials = NewDirtyMaterials(2);
 
     Shader::HandleShadersWithErrors();
-    EXPECT_EQ(gInvalidated, 0) << "an empty list touches no material";
+    EXPECT_EQ(CountClean(materials), 0) << "an empty list touches no material";
 
     Shader::MarkShaderHasErrors(&shader);
     Shader::MarkShaderHasErrors(nullptr);
@@ -137,11 +144,12 @@ TEST_F(ShaderTest, MarkedShadersSwitchToTheErrorShaderAtTheNextHandling)
     EXPECT_FALSE(shader.IsSupported());
     EXPECT_EQ(shader.GetLumaformShader(), error.GetLumaformShader());
     EXPECT_TRUE(untouched.IsSupported());
-    EXPECT_EQ(gInvalidated, 2);
+    EXPECT_EQ(CountClean(materials), 2);
 
+    for (Quarn::Material* material : materials)
+        material->ClearProperties();
     Shader::HandleShadersWithErrors();
-    EXPECT_EQ(gInvalidated, 2) << "the list was emptied";
-    SetShaderMaterialServices(ShaderMaterialServices());
+    EXPECT_EQ(CountClean(materials), 0) << "the list was emptied";
 }
 
 TEST_F(ShaderTest, ReloadRebuildsEverySupportedShaderAndKeepsTheErrorShaders)
@@ -150,12 +158,10 @@ TEST_F(ShaderTest, ReloadRebuildsEverySupportedShaderAndKeepsTheErrorShaders)
     Shader& good = NewShader("Shader \"Good\" { SubShader { Pass { } } }");
     gGraphicsCaps.hasRenderToTexture = false;
     Shader& bad = NewShader("Shader \"Bad\" { SubShader { GrabPass { } } }");
-    NewMaterials(3);
-    ShaderMaterialServices services;
-    services.invalidateDisplayLists = CountInvalidated;
-    services.updateHashes = CountRehashed;
-    SetShaderMaterialServices(services);
-    gInvalidated = gRehashed = 0;
+    std::vector<Quarn::Material*> materials = NewDirtyMaterials(2);
+    materials.push_back(Quarn::Material::CreateMaterial(good, 0));
+    ASSERT_TRUE(materials.back()->IsDisplayListDirty());
+    const int hashes = Quarn::Material::GetHashComputationCount();
     // Marks on the internal shaders tell a rebuilt one from a kept one.
     good.GetLumaformShader()->SetMaximumLOD(123);
     error.GetLumaformShader()->SetMaximumLOD(77);
@@ -166,9 +172,9 @@ TEST_F(ShaderTest, ReloadRebuildsEverySupportedShaderAndKeepsTheErrorShaders)
     EXPECT_FALSE(good.IsParsePending());
     EXPECT_EQ(error.GetLumaformShader()->GetMaximumLOD(), 77);
     EXPECT_EQ(bad.GetLumaformShader(), error.GetLumaformShader());
-    EXPECT_EQ(gInvalidated, 3);
-    EXPECT_EQ(gRehashed, 3);
-    SetShaderMaterialServices(ShaderMaterialServices());
+    EXPECT_EQ(CountClean(materials), 3);
+    // Only the material with a shader of its own and a run-time sheet has hashes to recompute.
+    EXPECT_EQ(Quarn::Material::GetHashComputationCount() - hashes, 1);
 }
 
 TEST_F(ShaderTest, ShadowPassesComeFromTheSubShaderOrTheWholeShader)

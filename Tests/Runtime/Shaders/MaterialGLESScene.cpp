@@ -1,0 +1,85 @@
+#include "Tests/Runtime/Shaders/MaterialGLESScene.h"
+
+#include "External/lumaform/Library/IntShader.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Support/EngineBootstrap.h"
+
+namespace
+{
+const char kErrorShaderText[] = "Shader \"Hidden/Internal-ErrorShader\" { SubShader { Pass { Cull Off ZTest Always Color (1, 0, 1, 1) } } }";
+
+int ErrorShaderID()
+{
+    // One engine for the process: the GLES layer keeps names it interned while the run time was up.
+    static const int id = [] {
+        EngineBootstrapOptions options;
+        options.classIDs = {ClassID_Shader, ClassID_ScriptMapper, ClassID_Material};
+        static ScopedEngine* engine = new ScopedEngine(options);
+        (void)engine;
+        return GetBuiltinResourceManager().RegisterResourceInternal(17, "Internal-ErrorShader.shader", "Shader");
+    }();
+    return id;
+}
+} // namespace
+
+void MaterialGLESScene::Start(GfxDevice&)
+{
+    const int id = ErrorShaderID();
+    m_ErrorShader = static_cast<Shader*>(Object::Produce(ClassID_Shader, id, kMemBaseObject, kObjectCreateLocked));
+    m_ErrorShader->SetScript(kErrorShaderText);
+    Shader::LoadDefaultShaders();
+}
+
+void MaterialGLESScene::Stop(GfxDevice&)
+{
+    for (Quarn::Material* material : m_Materials)
+        DestroySingleObject(material);
+    // Destroying an object does not free its device objects: the shaders free theirs first.
+    for (Shader* shader : m_Shaders)
+    {
+        shader->MainThreadCleanup();
+        DestroySingleObject(shader);
+    }
+    m_Materials.clear();
+    m_Shaders.clear();
+    if (m_ErrorShader)
+    {
+        // Its internal shader is the default one, which the shader's own clean-up leaves alone.
+        if (Lumaform::IntShader* internal = m_ErrorShader->GetLumaformShader())
+            internal->MainThreadCleanup();
+        DestroySingleObject(m_ErrorShader);
+    }
+    m_ErrorShader = nullptr;
+    CleanupShaders();
+}
+
+Quarn::Material& MaterialGLESScene::NewMaterial(const std::string& shaderText)
+{
+    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
+    shader->SetScript(shaderText);
+    m_Shaders.push_back(shader);
+    m_Materials.push_back(Quarn::Material::CreateMaterial(*shader, 0));
+    return *m_Materials.back();
+}
+
+std::string MaterialGLESScene::ColorShaderText(const std::string& passCommands)
+{
+    const std::string glsl = "#ifdef VERTEX\n"
+                             "attribute vec4 _glesVertex;\n"
+                             "uniform mat4 glstate_matrix_mvp;\n"
+                             "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                             "#endif\n"
+                             "#ifdef FRAGMENT\n"
+                             "uniform lowp vec4 _Color;\n"
+                             "void main() { gl_FragColor = _Color; }\n"
+                             "#endif\n";
+    return "Shader \"Test/Color\" { Properties { _Color (\"Colour\", Color) = (0, 1, 0, 1)"
+           " _Src (\"Source\", Float) = 1 _Dst (\"Destination\", Float) = 0 }"
+           " SubShader { Pass { Cull Off ZTest Always ZWrite Off " + passCommands +
+           " Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n" + glsl + "\" }"
+           " SubProgram \"gles3 \" { \"!!GLES3\n" + glsl + "\" } } } } }";
+}
