@@ -146,6 +146,11 @@ SceneImpl::SceneImpl(SDKImpl& sdk, const SceneDesc& desc)
 
 SceneImpl::~SceneImpl()
 {
+    while (!m_Joints.empty())
+    {
+        delete m_Joints.back();
+        m_Joints.pop_back();
+    }
     while (!m_Actors.empty())
         releaseActor(*m_Actors.back());
     for (MaterialImpl* material : m_Materials)
@@ -402,9 +407,13 @@ void SceneImpl::Step(float dt)
     for (ActorImpl* actor : m_Actors)
         if (actor->IsKinematic())
             actor->ApplyKinematicTarget();
+    for (JointImpl* joint : m_Joints)
+        joint->PreStep(dt);
+    StepWheels(dt);
     m_World->stepSimulation(dt, 0, dt);
     for (ActorImpl* actor : m_Actors)
         if (actor->IsSimulatedBody())
             actor->AfterStep();
+    CheckJointBreaks(dt);
 }
 } // namespace PhysicsKit
