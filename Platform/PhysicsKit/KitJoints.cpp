@@ -16,6 +16,9 @@ namespace PhysicsKit
 namespace
 {
 const float kLargest = 3.40282347e38F;
+// Bullet starts every joint's impulses from zero in each step (contacts it warm-starts): joints get
+// more solver iterations than contacts so that a loaded joint holds within a millimetre.
+const int kJointSolverIterations = 60;
 
 bool Finite(float value)
 {
@@ -266,6 +269,7 @@ public:
         m_Constraint = MakeConstraint();
         if (m_Constraint == nullptr)
             return;
+        m_Constraint->setOverrideNumSolverIterations(kJointSolverIterations);
         m_Constraint->setJointFeedback(&m_Feedback);
         m_Constraint->enableFeedback(true);
         m_Scene.World().addConstraint(m_Constraint, (m_Desc.jointFlags & kJointCollisionEnabled) == 0);
@@ -278,7 +282,7 @@ protected:
     btRigidBody& BodyOf(int slot) const
     {
         ActorImpl* actor = static_cast<ActorImpl*>(m_Desc.actor[slot]);
-        return actor != nullptr ? *actor->Body() : btTypedConstraint::getFixedBody();
+        return actor != nullptr ? *actor->Body() : m_Scene.WorldBody();
     }
     // The joint frame of a slot in Bullet's body space (the centre-of-mass frame); basis columns
     // are given by the kind.
@@ -335,8 +339,8 @@ private:
     }
 };
 
-// Bullet's hinge turns body B against body A about the frames' z axes: A is actor 1, B actor 0, so
-// the hinge angle is actor 0's turn.
+// Bullet's hinge angle is body A's turn against body B about the frames' z axes: A is actor 0 (or
+// the world), B actor 1.
 class RevoluteJointImpl : public JointOf<RevoluteJoint, RevoluteJointDesc>
 {
 public:
@@ -347,7 +351,7 @@ public:
     {
         if (Hinge() == nullptr)
             return 0.0F;
-        return (Hinge()->getRigidBodyB().getAngularVelocity() - Hinge()->getRigidBodyA().getAngularVelocity()).dot(WorldAxis());
+        return (Hinge()->getRigidBodyA().getAngularVelocity() - Hinge()->getRigidBodyB().getAngularVelocity()).dot(WorldAxis());
     }
     void PreStep(float dt) override
     {
@@ -360,11 +364,11 @@ public:
         {
             const float torque = -m_Desc.spring.spring * (getAngle() - m_Desc.spring.targetValue) - m_Desc.spring.damper * getVelocity();
             const btVector3 impulse = WorldAxis() * (torque * dt);
-            hinge->getRigidBodyB().applyTorqueImpulse(impulse);
-            hinge->getRigidBodyA().applyTorqueImpulse(-impulse);
+            hinge->getRigidBodyA().applyTorqueImpulse(impulse);
+            hinge->getRigidBodyB().applyTorqueImpulse(-impulse);
             WakeActors();
         }
-        m_AnchorA = WorldAnchor(1);
+        m_AnchorA = WorldAnchor(0);
     }
 
 protected:
@@ -377,7 +381,7 @@ protected:
             Orthonormal(m_Desc.localAxis[slot], m_Desc.localNormal[slot], axis, normal);
             frames[slot] = BodyFrame(slot, Basis(normal, axis.cross(normal), axis));
         }
-        btHingeConstraint* hinge = new btHingeConstraint(BodyOf(1), BodyOf(0), frames[1], frames[0], false);
+        btHingeConstraint* hinge = new btHingeConstraint(BodyOf(0), BodyOf(1), frames[0], frames[1], false);
         if ((m_Desc.flags & kRevoluteLimitEnabled) != 0 && (m_Desc.limit.low.value > -SIMD_PI || m_Desc.limit.high.value < SIMD_PI))
         {
             const float low = std::max(m_Desc.limit.low.value, -SIMD_PI);
@@ -386,7 +390,7 @@ protected:
             const float relaxation = 1.0F - 0.5F * std::max(m_Desc.limit.low.restitution, m_Desc.limit.high.restitution);
             hinge->setLimit(low, high, 0.9F, 0.3F, relaxation);
         }
-        m_AnchorA = WorldAnchor(1);
+        m_AnchorA = WorldAnchor(0);
         return hinge;
     }
 
@@ -497,6 +501,8 @@ protected:
         SetMotion(*d6, 4, m_Desc.swing1Motion, -swing1, swing1, m_Desc.swing1Limit.restitution);
         const float swing2 = std::fabs(m_Desc.swing2Limit.value);
         SetMotion(*d6, 5, m_Desc.swing2Motion, -swing2, swing2, m_Desc.swing2Limit.restitution);
+        for (int axis = 0; axis < 6; ++axis)
+            d6->setParam(BT_CONSTRAINT_STOP_ERP, 0.8F, axis);
         m_AnchorA = WorldAnchor(0);
         m_Constraint = d6;
         ApplyDrives();

@@ -412,6 +412,9 @@ public:
         return group1 < kSmallGroups && group2 < kSmallGroups ? m_SmallPairFlags[group1][group2] : getActorGroupPairFlags(group1, group2);
     }
     btDiscreteDynamicsWorld& World() { return *m_World; }
+    // The still body that joints to the world hold on to (Bullet's shared one outlives the kit's
+    // allocator).
+    btRigidBody& WorldBody() { return *m_WorldBody; }
     SDKImpl& OwnerSDK() const { return m_SDK; }
     bool GroupsCollide(uint16_t group1, uint16_t group2) const
     {
@@ -480,6 +483,8 @@ private:
     btDbvtBroadphase* m_Broadphase;
     btSequentialImpulseConstraintSolver* m_Solver;
     btDiscreteDynamicsWorld* m_World;
+    btEmptyShape* m_WorldShape;
+    btRigidBody* m_WorldBody;
     std::vector<ActorImpl*> m_Actors;
     std::vector<MaterialImpl*> m_Materials;
     uint32_t m_GroupFlags[32];
