@@ -55,6 +55,7 @@ ShapeImpl::ShapeImpl(ActorImpl& actor, const ShapeDesc& desc)
     , m_WheelHit(false)
     , m_HitDistance(0.0F)
     , m_HitObject(nullptr)
+    , m_PendingGround(nullptr)
 {
     switch (desc.type)
     {

@@ -153,8 +153,12 @@ void ShapeImpl::StepWheel(float dt, int wheelsInContact)
         ground = nullptr;
     const float compressionSpeed = -velocity.dot(up);
     const SpringDesc& spring = m_Wheel.suspension;
-    float load = spring.spring * (compression - spring.targetValue * travel) + spring.damper * compressionSpeed;
-    load = std::max(load, 0.0F);
+    // The damper never more than stops the compression in the step (a stiff damper on a light
+    // body would otherwise push it back and forth).
+    const int sharing = std::max(wheelsInContact, 1);
+    const float stopCompression = std::fabs(compressionSpeed) * EffectiveMass(body, arm, up) / (dt * float(sharing));
+    const float damping = std::clamp(spring.damper * compressionSpeed, -stopCompression, stopCompression);
+    const float load = std::max(spring.spring * (compression - spring.targetValue * travel) + damping, 0.0F);
 
     // Free rolling: the axle turns with the ground, so only the side slips.
     const float forwardSpeed = velocity.dot(forward);
@@ -163,17 +167,15 @@ void ShapeImpl::StepWheel(float dt, int wheelsInContact)
     const float lateralSlip = velocity.dot(side);
     float lateral = -m_Wheel.lateralTireForceFunction.hermiteEval(lateralSlip);
     // No more than stops the slip in this step, shared among the wheels on the ground.
-    const float stop = std::fabs(lateralSlip) * EffectiveMass(body, arm, side) / (dt * float(std::max(wheelsInContact, 1)));
+    const float stop = std::fabs(lateralSlip) * EffectiveMass(body, arm, side) / (dt * float(sharing));
     lateral = std::clamp(lateral, -stop, stop);
     const float longitudinal = -m_Wheel.longitudalTireForceFunction.hermiteEval(longitudinalSlip);
 
-    const btVector3 impulse = (up * load + side * lateral + forward * longitudinal) * dt;
-    body.applyImpulse(impulse, arm);
-    if (ground != nullptr)
-    {
-        ground->activate(true);
-        ground->applyImpulse(-impulse, groundArm);
-    }
+    // Applied once every wheel of the body has seen the same velocities.
+    m_PendingImpulse = (up * load + side * lateral + forward * longitudinal) * dt;
+    m_PendingArm = arm;
+    m_PendingGround = ground;
+    m_PendingGroundArm = groundArm;
     m_Contact.contactPoint = FromBt(m_HitPoint);
     m_Contact.contactNormal = FromBt(m_HitNormal);
     m_Contact.contactForce = load;
@@ -184,6 +186,18 @@ void ShapeImpl::StepWheel(float dt, int wheelsInContact)
     m_Contact.otherShape = nullptr;
     if (other != nullptr && other->getNbShapes() != 0)
         m_Contact.otherShape = other->getShapes()[0];
+}
+
+void ShapeImpl::ApplyWheelImpulse()
+{
+    if (!m_WheelHit)
+        return;
+    m_Actor.Body()->applyImpulse(m_PendingImpulse, m_PendingArm);
+    if (m_PendingGround != nullptr)
+    {
+        m_PendingGround->activate(true);
+        m_PendingGround->applyImpulse(-m_PendingImpulse, m_PendingGroundArm);
+    }
 }
 
 void SceneImpl::StepWheels(float dt)
@@ -201,6 +215,12 @@ void SceneImpl::StepWheels(float dt)
             ShapeImpl* shape = static_cast<ShapeImpl*>(actor->getShapes()[i]);
             if (shape->IsWheel())
                 shape->StepWheel(dt, inContact);
+        }
+        for (uint32_t i = 0; i < actor->getNbShapes(); ++i)
+        {
+            ShapeImpl* shape = static_cast<ShapeImpl*>(actor->getShapes()[i]);
+            if (shape->IsWheel())
+                shape->ApplyWheelImpulse();
         }
     }
 }

@@ -127,6 +127,7 @@ public:
     bool IsWheel() const { return m_Type == kShapeWheel; }
     // Suspension and tire forces for the coming step of dt; wheelsInContact shares the tire grip.
     void StepWheel(float dt, int wheelsInContact);
+    void ApplyWheelImpulse();
     // Whether the wheel's ray finds ground now (kept for StepWheel).
     bool FindWheelGround();
 
@@ -164,6 +165,10 @@ private:
     btVector3 m_HitNormal;
     float m_HitDistance;
     const btCollisionObject* m_HitObject;
+    btVector3 m_PendingImpulse;
+    btVector3 m_PendingArm;
+    btRigidBody* m_PendingGround;
+    btVector3 m_PendingGroundArm;
 };
 
 // The kit's side of a joint; the public face is Interface().
