@@ -5,9 +5,11 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Dynamics/D6Joints.h"
 #include "Runtime/Dynamics/Joints.h"
+#include "Tests/Support/StoredBytes.h"
 
 using Quarn::GameObject;
 
@@ -204,6 +206,12 @@ TEST_F(JointTest, CharacterJointDefaultsClampsAndTwistOrder)
     EXPECT_EQ(desc.flags, uint32_t(PhysicsKit::kD6SlerpDrive));
     EXPECT_EQ(desc.slerpDrive.driveType, 0u);
     EXPECT_EQ(desc.slerpDrive.spring, 50.0F);
+
+    // A zero target rotation on a live joint is taken as none.
+    joint.SetTargetRotation(Quaternionf(0, 0, 0, 0));
+    EXPECT_EQ(joint.GetTargetRotation(), Quaternionf(0, 0, 0, 1));
+    joint.SetTargetRotation(Quaternionf(0, 0, 0, 2));
+    EXPECT_EQ(joint.GetTargetRotation(), Quaternionf(0, 0, 0, 1));
 }
 
 TEST_F(JointTest, ConfigurableJointMotionsDriveModeAndSwappedBodies)
@@ -249,6 +257,60 @@ TEST_F(JointTest, ConfigurableJointMotionsDriveModeAndSwappedBodies)
         joint.SetAnchor(Vector3f(0, 0.25F, 0));
         ExpectNear(V(D6Of(joint).localAnchor[1]), Vector3f(0, 0.25F, 0), 1e-5F, "own slot after SetAnchor");
     }
+}
+
+TEST_F(JointTest, ConfiguredInWorldSpaceTheAxesIgnoreTheTransformsTurn)
+{
+    for (bool world : {true, false})
+    {
+        GameObject* owner = nullptr;
+        Quarn::ConfigurableJoint& joint = NewJoint<Quarn::ConfigurableJoint>(Vector3f(0, 5, 0), ClassID_ConfigurableJoint, &owner);
+        joint.SetConfiguredInWorldSpace(world);
+        owner->GetComponentTransform().SetLocalEulerAngles(Vector3f(0, 0, 90));
+        owner->Activate();
+        // The world axis in the body's own frame: x stays x in the world, or turns with the body.
+        const Vector3f axis = V(D6Of(joint).localAxis[1]);
+        ExpectNear(axis, world ? Vector3f(1, 0, 0) : Vector3f(0, 1, 0), 1e-5F, world ? "world space" : "turned");
+    }
+}
+
+TEST_F(JointTest, StoredFormsKeepTheirFieldOrderAndEndWithTheCollisionFlag)
+{
+    // The hinge limits are stored min, max, minBounce, maxBounce; the spring joint spring, damper,
+    // minimum, maximum; every joint ends with the break limits and the collision byte, unaligned.
+    GameObject& gameObject = NewInactive("Stored", Vector3f(0, 0, 0));
+    Quarn::HingeJoint& hinge = AddComponentOfClass<Quarn::HingeJoint>(gameObject, ClassID_HingeJoint);
+    hinge.SetLimits(Limits(-10, 0.25F, 20, 0.5F));
+    hinge.SetBreakForce(100.0F);
+    hinge.SetBreakTorque(200.0F);
+    Quarn::SpringJoint& spring = AddComponentOfClass<Quarn::SpringJoint>(gameObject, ClassID_SpringJoint);
+    spring.SetBreakForce(100.0F);
+    spring.SetBreakTorque(200.0F);
+    const struct
+    {
+        Object* joint;
+        float tail[4];
+    } cases[] = {{&hinge, {-10, 20, 0.25F, 0.5F}}, {&spring, {2.0F, 0.2F, 0.0F, 0.5F}}};
+    for (const auto& c : cases)
+    {
+        const dynamic_array<uint8_t> bytes = WrittenBytes(*c.joint);
+        ASSERT_GT(bytes.size(), 25u);
+        EXPECT_EQ(bytes.back(), 0) << "m_EnableCollision, last";
+        float stored[6];
+        std::memcpy(stored, bytes.data() + bytes.size() - 25, sizeof(stored));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(stored[i], c.tail[i]) << c.joint->GetClassName() << " field " << i;
+        EXPECT_EQ(stored[4], 100.0F);
+        EXPECT_EQ(stored[5], 200.0F);
+    }
+    // Read back into memory order.
+    Quarn::HingeJoint& copy = AddComponentOfClass<Quarn::HingeJoint>(gameObject, ClassID_HingeJoint);
+    ReadObjectFromVector(&copy, WrittenBytes(hinge));
+    EXPECT_EQ(copy.GetLimits().min, -10.0F);
+    EXPECT_EQ(copy.GetLimits().minBounce, 0.25F);
+    EXPECT_EQ(copy.GetLimits().max, 20.0F);
+    EXPECT_EQ(copy.GetLimits().maxBounce, 0.5F);
+    EXPECT_EQ(copy.GetBreakTorque(), 200.0F);
 }
 
 // ---- Frames ------------------------------------------------------------------------------------

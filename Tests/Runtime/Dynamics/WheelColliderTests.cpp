@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "Runtime/Dynamics/WheelCollider.h"
-#include "Runtime/Serialize/MemoryCache.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Tests/Support/StoredBytes.h"
 
 using Quarn::GameObject;
 
@@ -32,27 +30,6 @@ protected:
     LogCapture m_Log;
 };
 
-std::vector<uint8_t> Write(WheelCollider& wheel)
-{
-    dynamic_array<uint8_t> bytes;
-    MemoryCacheWriter sink(bytes);
-    StreamedBinaryWrite<false> writer;
-    writer.Init(0, BuildTargetSelection()).InitWrite(sink);
-    wheel.VirtualRedirectTransfer(writer);
-    EXPECT_TRUE(writer.GetCachedWriter().CompleteWriting());
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
-void Read(const std::vector<uint8_t>& bytes, WheelCollider& wheel)
-{
-    dynamic_array<uint8_t> data;
-    data.assign(bytes.data(), bytes.data() + bytes.size());
-    MemoryCacheReader source(data);
-    StreamedBinaryRead<false> reader;
-    reader.Init(0).InitRead(source, 0, data.size());
-    wheel.VirtualRedirectTransfer(reader);
-    EXPECT_EQ(bytes.size(), reader.GetCachedReader().End());
-}
 } // namespace
 
 TEST_F(WheelColliderTest, SizesFollowTheYScaleAndTheShapeRollsWithoutFriction)
@@ -110,7 +87,7 @@ TEST_F(WheelColliderTest, AStoredMassTooSmallToDivideBySendsTheLeastMassOnAwake)
     WheelCollider& wheel = AddWheel(car);
     car.Activate();
     wheel.SetMass(0.123456F);
-    std::vector<uint8_t> bytes = Write(wheel);
+    dynamic_array<uint8_t> bytes = WrittenBytes(wheel);
     // The stored form has no material and no trigger flag: "m_Enabled" and its alignment end it.
     EXPECT_EQ(bytes.size() % 4, 0u);
     EXPECT_EQ(bytes[bytes.size() - 4], 1) << "m_Enabled last";
@@ -120,7 +97,7 @@ TEST_F(WheelColliderTest, AStoredMassTooSmallToDivideBySendsTheLeastMassOnAwake)
     ASSERT_NE(at, bytes.end());
     std::memcpy(&*at, &tiny, 4);
 
-    Read(bytes, wheel);
+    ReadObjectFromVector(&wheel, bytes);
     wheel.AwakeFromLoad(kDefaultAwakeFromLoad);
     EXPECT_EQ(wheel.GetMass(), tiny);
     EXPECT_EQ(KitWheel(wheel).getInverseWheelMass(), 100000.0F);
