@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "Benchmarks/PhysicsKit/BulletFallingBoxes.h"
 #include "Benchmarks/PhysicsKit/BulletHingeChain.h"
@@ -42,31 +43,48 @@ void InitListener()
     Quarn::GameObject::RegisterMessageHandler(kListenerClass, kEnterContact, &CountEnter, ClassID_Collision);
 }
 
+// The catalogue's classes except those registered for real.
+EngineBootstrapOptions OptionsWithout(std::initializer_list<int> registered)
+{
+    EngineBootstrapOptions options;
+    for (int id : GameClassIDs())
+        if (std::find(registered.begin(), registered.end(), id) == registered.end())
+            options.classIDs.push_back(id);
+    return options;
+}
+
+// A time manager stepping kStep and a physics manager in the context.
+PhysicsManager& StartPhysicsManager()
+{
+    EnsureTestTimeManager();
+    GetTimeManager().SetFixedDeltaTime(kStep);
+    PhysicsManager& manager = *static_cast<PhysicsManager*>(Object::Produce(ClassID_PhysicsManager, 0, kMemBaseObject, kObjectCreateLocked));
+    manager.Reset();
+    SetManagerPtrInContext(kPhysicsManager, &manager);
+    manager.AwakeFromLoad(kDefaultAwakeFromLoad);
+    return manager;
+}
+
+void RegisterBodyClasses()
+{
+    RegisterClass_Rigidbody();
+    RegisterClass_PhysicsManager();
+    RegisterClass_Collider();
+    RegisterClass_BoxCollider();
+    RegisterClass_PhysicMaterial();
+}
+
 void FallingBoxesThroughTheEngine(benchmark::State& state, bool listening)
 {
     for (auto _ : state)
     {
         state.PauseTiming();
-        const int physics[] = {ClassID_Rigidbody, ClassID_PhysicsManager, ClassID_Collider, ClassID_BoxCollider, ClassID_PhysicMaterial,
-                               kListenerClass};
-        RegisterClass_Rigidbody();
-        RegisterClass_PhysicsManager();
-        RegisterClass_Collider();
-        RegisterClass_BoxCollider();
-        RegisterClass_PhysicMaterial();
+        RegisterBodyClasses();
         LeaveProbeClass<kListenerClass>(ClassID_Component, &InitListener);
-        EngineBootstrapOptions options;
-        for (int id : GameClassIDs())
-            if (std::find(std::begin(physics), std::end(physics), id) == std::end(physics))
-                options.classIDs.push_back(id);
         {
-            ScopedEngine engine(options);
-            EnsureTestTimeManager();
-            GetTimeManager().SetFixedDeltaTime(kStep);
-            PhysicsManager& manager = *static_cast<PhysicsManager*>(Object::Produce(ClassID_PhysicsManager, 0, kMemBaseObject, kObjectCreateLocked));
-            manager.Reset();
-            SetManagerPtrInContext(kPhysicsManager, &manager);
-            manager.AwakeFromLoad(kDefaultAwakeFromLoad);
+            ScopedEngine engine(OptionsWithout({ClassID_Rigidbody, ClassID_PhysicsManager, ClassID_Collider, ClassID_BoxCollider,
+                                                ClassID_PhysicMaterial, kListenerClass}));
+            PhysicsManager& manager = StartPhysicsManager();
             Quarn::GameObject& ground = NewGameObject("Ground", nullptr, false);
             ground.GetComponentTransform().SetPosition(Vector3f(0, -0.5F, 0));
             AddComponentOfClass<BoxCollider>(ground, ClassID_BoxCollider).SetSize(Vector3f(200, 1, 200));
@@ -118,27 +136,13 @@ void BM_HingeChain3D_Engine(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        const int physics[] = {ClassID_Rigidbody, ClassID_PhysicsManager, ClassID_Collider, ClassID_BoxCollider, ClassID_PhysicMaterial,
-                               ClassID_Joint, ClassID_HingeJoint};
-        RegisterClass_Rigidbody();
-        RegisterClass_PhysicsManager();
-        RegisterClass_Collider();
-        RegisterClass_BoxCollider();
-        RegisterClass_PhysicMaterial();
+        RegisterBodyClasses();
         RegisterClass_Joint();
         RegisterClass_HingeJoint();
-        EngineBootstrapOptions options;
-        for (int id : GameClassIDs())
-            if (std::find(std::begin(physics), std::end(physics), id) == std::end(physics))
-                options.classIDs.push_back(id);
         {
-            ScopedEngine engine(options);
-            EnsureTestTimeManager();
-            GetTimeManager().SetFixedDeltaTime(kStep);
-            PhysicsManager& manager = *static_cast<PhysicsManager*>(Object::Produce(ClassID_PhysicsManager, 0, kMemBaseObject, kObjectCreateLocked));
-            manager.Reset();
-            SetManagerPtrInContext(kPhysicsManager, &manager);
-            manager.AwakeFromLoad(kDefaultAwakeFromLoad);
+            ScopedEngine engine(OptionsWithout({ClassID_Rigidbody, ClassID_PhysicsManager, ClassID_Collider, ClassID_BoxCollider,
+                                                ClassID_PhysicMaterial, ClassID_Joint, ClassID_HingeJoint}));
+            PhysicsManager& manager = StartPhysicsManager();
             Rigidbody* previous = nullptr;
             for (int i = 0; i < kHingeChainLinks; ++i)
             {

@@ -631,37 +631,31 @@ bool D6JointDesc::isValid() const
 
 // ---- Scene -------------------------------------------------------------------------------------
 
+namespace
+{
+template<class Impl, class Desc>
+JointImpl* MakeJoint(SceneImpl& scene, const JointDesc& desc)
+{
+    // The type promises the kind's own description.
+    const Desc& own = static_cast<const Desc&>(desc);
+    if (!own.isValid())
+        return nullptr;
+    Impl* joint = new Impl(scene, own);
+    joint->Build();
+    return joint;
+}
+} // namespace
+
 JointImpl* CreateJointImpl(SceneImpl& scene, const JointDesc& desc)
 {
     switch (desc.type())
     {
         case kJointRevolute:
-        {
-            const RevoluteJointDesc& revolute = static_cast<const RevoluteJointDesc&>(desc);
-            if (!revolute.isValid())
-                return nullptr;
-            RevoluteJointImpl* joint = new RevoluteJointImpl(scene, revolute);
-            joint->Build();
-            return joint;
-        }
+            return MakeJoint<RevoluteJointImpl, RevoluteJointDesc>(scene, desc);
         case kJointDistance:
-        {
-            const DistanceJointDesc& distance = static_cast<const DistanceJointDesc&>(desc);
-            if (!distance.isValid())
-                return nullptr;
-            DistanceJointImpl* joint = new DistanceJointImpl(scene, distance);
-            joint->Build();
-            return joint;
-        }
+            return MakeJoint<DistanceJointImpl, DistanceJointDesc>(scene, desc);
         case kJointD6:
-        {
-            const D6JointDesc& d6 = static_cast<const D6JointDesc&>(desc);
-            if (!d6.isValid())
-                return nullptr;
-            D6JointImpl* joint = new D6JointImpl(scene, d6);
-            joint->Build();
-            return joint;
-        }
+            return MakeJoint<D6JointImpl, D6JointDesc>(scene, desc);
     }
     return nullptr;
 }

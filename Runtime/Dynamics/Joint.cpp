@@ -198,18 +198,22 @@ void Joint::SetEnableCollision(bool enable)
     m_EnableCollision = enable;
 }
 
+void Joint::UpdateIfLive()
+{
+    if (m_Joint != nullptr)
+        Create();
+}
+
 void Joint::SetBreakForce(float force)
 {
     m_BreakForce = force;
-    if (m_Joint != nullptr)
-        Create();
+    UpdateIfLive();
 }
 
 void Joint::SetBreakTorque(float torque)
 {
     m_BreakTorque = torque;
-    if (m_Joint != nullptr)
-        Create();
+    UpdateIfLive();
 }
 
 void Joint::SetConnectedBody(PPtr<Rigidbody> body)

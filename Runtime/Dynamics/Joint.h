@@ -87,6 +87,8 @@ protected:
     ~Joint() override;
 
     bool IsActiveGameObject() const;
+    // A setting changed: a live kit joint takes it at once.
+    void UpdateIfLive();
     // The kit joint's settings into a descriptor of its kind, and back.
     void SaveKitDesc(PhysicsKit::JointDesc& desc) const;
     void LoadKitDesc(const PhysicsKit::JointDesc& desc);

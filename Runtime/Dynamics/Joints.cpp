@@ -157,12 +157,6 @@ void HingeJoint::SetEnableCollision(bool enable)
     SetEnableCollisionWith(desc, enable);
 }
 
-void HingeJoint::UpdateIfLive()
-{
-    if (m_Joint != nullptr)
-        Create();
-}
-
 void HingeJoint::SetLimits(const JointLimits& limits)
 {
     m_Limits = limits;
@@ -261,12 +255,6 @@ void SpringJoint::SetEnableCollision(bool enable)
 {
     PhysicsKit::DistanceJointDesc desc;
     SetEnableCollisionWith(desc, enable);
-}
-
-void SpringJoint::UpdateIfLive()
-{
-    if (m_Joint != nullptr)
-        Create();
 }
 
 void SpringJoint::SetMinDistance(float distance)

@@ -78,8 +78,6 @@ protected:
     ~HingeJoint() override {}
 
 private:
-    void UpdateIfLive();
-
     JointLimits m_Limits;
     JointSpring m_Spring;
     JointMotor m_Motor;
@@ -118,8 +116,6 @@ protected:
     ~SpringJoint() override {}
 
 private:
-    void UpdateIfLive();
-
     float m_MinDistance;
     float m_MaxDistance;
     float m_Spring;
