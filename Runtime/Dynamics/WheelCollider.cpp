@@ -13,7 +13,7 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-IMPLEMENT_CLASS(WheelCollider)
+IMPLEMENT_CLASS_HAS_INIT(WheelCollider)
 QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(WheelCollider)
 
 namespace
@@ -43,12 +43,22 @@ PhysicsKit::SpringDesc ToKit(const JointSpring& spring)
     return PhysicsKit::SpringDesc{spring.spring, spring.damper, spring.targetPosition};
 }
 
+void OnWheelTransformChanged(Object* receiver, int, MessageData& data)
+{
+    static_cast<WheelCollider*>(receiver)->TransformChanged(data.GetInt());
+}
+
 // A mass too small to divide by turns the wheel as the least mass does.
 float InverseWheelMass(float mass)
 {
     return mass < kMinimumWheelMass ? 100000.0F : 1.0F / mass;
 }
 } // namespace
+
+void WheelCollider::InitializeClass()
+{
+    Quarn::GameObject::RegisterMessageHandler(ClassID_WheelCollider, kTransformChanged, &OnWheelTransformChanged, ClassID_int);
+}
 
 bool WheelFrictionCurve::operator!=(const WheelFrictionCurve& other) const
 {

@@ -28,6 +28,9 @@ class WheelCollider : public Collider
 
     WheelCollider(MemLabelId label, ObjectCreationMode mode);
 
+    static void InitializeClass();
+    static void CleanupClass() {}
+
     QUARN_DECLARE_VIRTUAL_REDIRECT_TRANSFER
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
 

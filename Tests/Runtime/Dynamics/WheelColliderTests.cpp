@@ -55,6 +55,13 @@ TEST_F(WheelColliderTest, SizesFollowTheYScaleAndTheShapeRollsWithoutFriction)
         EXPECT_EQ(forward.stiffnessFactor, 1.0F);
         EXPECT_EQ(kit.getSuspension().spring, 1.0F);
 
+        // Changes of the centre and the scale reach the live shape.
+        wheel.SetCenter(Vector3f(0, 1, 0));
+        EXPECT_FLOAT_EQ(wheel.GetShape()->getLocalPose().position.y, scaleY);
+        car.GetComponentTransform().SetLocalScale(Vector3f(2, 5, 4));
+        EXPECT_FLOAT_EQ(kit.getRadius(), 2.5F);
+        EXPECT_FLOAT_EQ(kit.getSuspensionTravel(), 1.0F);
+
         // Mass: the least mass stored, its inverse sent.
         wheel.SetMass(0.0F);
         EXPECT_EQ(wheel.GetMass(), 1e-5F);
