@@ -292,6 +292,17 @@ protected:
         ActorImpl* actor = static_cast<ActorImpl*>(m_Desc.actor[slot]);
         return actor != nullptr ? actor->MassFrame().inverse() * frame : frame;
     }
+    // Both slots' frames: the axis first (x, normal y) or last (z, normal x).
+    void BodyFrames(btTransform (&frames)[2], bool axisFirst) const
+    {
+        for (int slot = 0; slot < 2; ++slot)
+        {
+            btVector3 axis, normal;
+            Orthonormal(m_Desc.localAxis[slot], m_Desc.localNormal[slot], axis, normal);
+            const btVector3 binormal = axis.cross(normal);
+            frames[slot] = BodyFrame(slot, axisFirst ? Basis(axis, normal, binormal) : Basis(normal, binormal, axis));
+        }
+    }
     btVector3 WorldAnchor(int slot) const
     {
         ActorImpl* actor = static_cast<ActorImpl*>(m_Desc.actor[slot]);
@@ -375,12 +386,7 @@ protected:
     btTypedConstraint* MakeConstraint() override
     {
         btTransform frames[2];
-        for (int slot = 0; slot < 2; ++slot)
-        {
-            btVector3 axis, normal;
-            Orthonormal(m_Desc.localAxis[slot], m_Desc.localNormal[slot], axis, normal);
-            frames[slot] = BodyFrame(slot, Basis(normal, axis.cross(normal), axis));
-        }
+        BodyFrames(frames, false);
         btHingeConstraint* hinge = new btHingeConstraint(BodyOf(0), BodyOf(1), frames[0], frames[1], false);
         if ((m_Desc.flags & kRevoluteLimitEnabled) != 0 && (m_Desc.limit.low.value > -SIMD_PI || m_Desc.limit.high.value < SIMD_PI))
         {
@@ -481,12 +487,7 @@ protected:
     btTypedConstraint* MakeConstraint() override
     {
         btTransform frames[2];
-        for (int slot = 0; slot < 2; ++slot)
-        {
-            btVector3 axis, normal;
-            Orthonormal(m_Desc.localAxis[slot], m_Desc.localNormal[slot], axis, normal);
-            frames[slot] = BodyFrame(slot, Basis(axis, normal, axis.cross(normal)));
-        }
+        BodyFrames(frames, true);
         btGeneric6DofSpring2Constraint* d6 = new btGeneric6DofSpring2Constraint(BodyOf(0), BodyOf(1), frames[0], frames[1], RO_XYZ);
         const int linear[3] = {m_Desc.xMotion, m_Desc.yMotion, m_Desc.zMotion};
         for (int i = 0; i < 3; ++i)
