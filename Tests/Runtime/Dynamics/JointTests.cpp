@@ -166,6 +166,14 @@ TEST_F(JointTest, SpringJointOrdersItsDistancesAndFiniteBreakLimitsPassUnchanged
     EXPECT_EQ(desc.spring.damper, 0.2F);
     EXPECT_EQ(desc.maxForce, 250.0F);
     EXPECT_EQ(desc.maxTorque, 40.0F);
+    EXPECT_EQ(desc.jointFlags & PhysicsKit::kJointCollisionEnabled, 0u);
+
+    // The collision flag reaches a live joint, keeping the rest.
+    spring.SetEnableCollision(true);
+    EXPECT_TRUE(spring.GetEnableCollision());
+    const PhysicsKit::DistanceJointDesc colliding = DistanceOf(spring);
+    EXPECT_EQ(colliding.jointFlags & PhysicsKit::kJointCollisionEnabled, uint32_t(PhysicsKit::kJointCollisionEnabled));
+    EXPECT_EQ(colliding.maxDistance, 3.0F);
 }
 
 TEST_F(JointTest, CharacterJointDefaultsClampsAndTwistOrder)
@@ -436,6 +444,22 @@ TEST_F(JointTest, AHingeMotorReachesItsTargetSpeed)
 
     EXPECT_NEAR(hinge.GetVelocity(), 90.0F, 1.8F);
     EXPECT_NEAR(std::fabs(owner->QueryComponent<Rigidbody>()->GetAngularVelocity().y), 90.0F * kRadiansPerDegree, 0.02F * 1.5708F);
+}
+
+TEST_F(JointTest, AHingeSpringTurnsTheBodyToItsTargetAngle)
+{
+    GameObject* owner = nullptr;
+    Quarn::HingeJoint& hinge = NewJoint<Quarn::HingeJoint>(Vector3f(0, 2, 0), ClassID_HingeJoint, &owner, 1.0F, 0.5F);
+    hinge.SetAnchor(Vector3f(0, 0, 0));
+    hinge.SetAxis(Vector3f(0, 1, 0));
+    hinge.SetSpring(JointSpring{2.0F, 0.4F, 45.0F});
+    hinge.SetUseSpring(true);
+    owner->Activate();
+    RunSteps(300);
+
+    EXPECT_NEAR(hinge.GetAngle(), 45.0F, 1.0F);
+    const Vector3f euler = QuaternionToEuler(owner->GetComponentTransform().GetRotation()) / kRadiansPerDegree;
+    EXPECT_NEAR(euler.y, 45.0F, 1.0F) << "the body turned, not only the reading";
 }
 
 TEST_F(JointTest, AHangingBodySettlesItsWeightOverTheSpringBeyondTheMaximum)
