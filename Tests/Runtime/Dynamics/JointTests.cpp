@@ -462,6 +462,43 @@ TEST_F(JointTest, AHingeSpringTurnsTheBodyToItsTargetAngle)
     EXPECT_NEAR(euler.y, 45.0F, 1.0F) << "the body turned, not only the reading";
 }
 
+TEST_F(JointTest, ConfigurableMotionsLockLimitOrFreeTheBodyOnBullet)
+{
+    // A body 1 m below a world point, linear motion locked: a ball joint swings on its sphere; a
+    // twist limited to 10 degrees stops a spin about the axis there.
+    for (bool limitedTwist : {false, true})
+    {
+        GameObject* owner = nullptr;
+        Quarn::ConfigurableJoint& joint = NewJoint<Quarn::ConfigurableJoint>(Vector3f(0, 0, 0), ClassID_ConfigurableJoint, &owner, 1.0F, 0.5F);
+        joint.SetAnchor(Vector3f(0, 1, 0));
+        joint.SetAxis(Vector3f(0, 1, 0));
+        joint.SetSecondaryAxis(Vector3f(1, 0, 0));
+        SoftJointLimit low, high;
+        low.limit = -10.0F;
+        high.limit = 10.0F;
+        joint.SetLowAngularXLimit(low);
+        joint.SetHighAngularXLimit(high);
+        joint.SetMotions(0, 0, 0, limitedTwist ? 1 : 2, limitedTwist ? 0 : 2, limitedTwist ? 0 : 2);
+        owner->Activate();
+        Rigidbody& body = *owner->QueryComponent<Rigidbody>();
+        if (limitedTwist)
+            body.SetAngularVelocity(Vector3f(0, 5, 0));
+        else
+            body.SetVelocity(Vector3f(2, 0, 0));
+        // A quarter swing, or a second of spin.
+        RunSteps(limitedTwist ? 50 : 25);
+
+        Transform& transform = owner->GetComponentTransform();
+        const Vector3f pivot(0, 1, 0);
+        EXPECT_NEAR(Magnitude(transform.GetPosition() - pivot), 1.0F, 0.01F) << "on the sphere";
+        const Vector3f euler = QuaternionToEuler(transform.GetRotation()) / kRadiansPerDegree;
+        if (limitedTwist)
+            EXPECT_LT(std::fabs(euler.y), 11.0F) << "held by the twist limit";
+        else
+            EXPECT_GT(std::fabs(transform.GetPosition().x), 0.2F) << "swung free";
+    }
+}
+
 TEST_F(JointTest, AHangingBodySettlesItsWeightOverTheSpringBeyondTheMaximum)
 {
     // 1 kg on a spring joint to the origin, 1 m away at the start.
