@@ -2,15 +2,20 @@
 // fixed step (the kit step, the write-back into transforms and the report delivery), with and
 // without every body listening for "OnCollisionEnter", and the same scene stepped directly on
 // Bullet in the same run with the settings the kit gives its worlds and bodies (the engine's layer
-// should cost at most 1.3x).
+// should cost at most 1.3x). Likewise a chain of 100 hinged links swinging down for 300 steps,
+// through the hinge joint components and directly on Bullet.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "Benchmarks/PhysicsKit/BulletFallingBoxes.h"
+#include "Benchmarks/PhysicsKit/BulletHingeChain.h"
+#include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/Joints.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -38,31 +43,48 @@ void InitListener()
     Quarn::GameObject::RegisterMessageHandler(kListenerClass, kEnterContact, &CountEnter, ClassID_Collision);
 }
 
+// The catalogue's classes except those registered for real.
+EngineBootstrapOptions OptionsWithout(std::initializer_list<int> registered)
+{
+    EngineBootstrapOptions options;
+    for (int id : GameClassIDs())
+        if (std::find(registered.begin(), registered.end(), id) == registered.end())
+            options.classIDs.push_back(id);
+    return options;
+}
+
+// A time manager stepping kStep and a physics manager in the context.
+PhysicsManager& StartPhysicsManager()
+{
+    EnsureTestTimeManager();
+    GetTimeManager().SetFixedDeltaTime(kStep);
+    PhysicsManager& manager = *static_cast<PhysicsManager*>(Object::Produce(ClassID_PhysicsManager, 0, kMemBaseObject, kObjectCreateLocked));
+    manager.Reset();
+    SetManagerPtrInContext(kPhysicsManager, &manager);
+    manager.AwakeFromLoad(kDefaultAwakeFromLoad);
+    return manager;
+}
+
+void RegisterBodyClasses()
+{
+    RegisterClass_Rigidbody();
+    RegisterClass_PhysicsManager();
+    RegisterClass_Collider();
+    RegisterClass_BoxCollider();
+    RegisterClass_PhysicMaterial();
+}
+
 void FallingBoxesThroughTheEngine(benchmark::State& state, bool listening)
 {
     for (auto _ : state)
     {
         state.PauseTiming();
-        const int physics[] = {ClassID_Rigidbody, ClassID_PhysicsManager, ClassID_Collider, ClassID_BoxCollider, ClassID_PhysicMaterial,
-                               kListenerClass};
-        RegisterClass_Rigidbody();
-        RegisterClass_PhysicsManager();
-        RegisterClass_Collider();
-        RegisterClass_BoxCollider();
-        RegisterClass_PhysicMaterial();
+        RegisterBodyClasses();
         LeaveProbeClass<kListenerClass>(ClassID_Component, &InitListener);
-        EngineBootstrapOptions options;
-        for (int id : GameClassIDs())
-            if (std::find(std::begin(physics), std::end(physics), id) == std::end(physics))
-                options.classIDs.push_back(id);
         {
-            ScopedEngine engine(options);
-            EnsureTestTimeManager();
-            GetTimeManager().SetFixedDeltaTime(kStep);
-            PhysicsManager& manager = *static_cast<PhysicsManager*>(Object::Produce(ClassID_PhysicsManager, 0, kMemBaseObject, kObjectCreateLocked));
-            manager.Reset();
-            SetManagerPtrInContext(kPhysicsManager, &manager);
-            manager.AwakeFromLoad(kDefaultAwakeFromLoad);
+            ScopedEngine engine(OptionsWithout({ClassID_Rigidbody, ClassID_PhysicsManager, ClassID_Collider, ClassID_BoxCollider,
+                                                ClassID_PhysicMaterial, kListenerClass}));
+            PhysicsManager& manager = StartPhysicsManager();
             Quarn::GameObject& ground = NewGameObject("Ground", nullptr, false);
             ground.GetComponentTransform().SetPosition(Vector3f(0, -0.5F, 0));
             AddComponentOfClass<BoxCollider>(ground, ClassID_BoxCollider).SetSize(Vector3f(200, 1, 200));
@@ -108,8 +130,52 @@ void BM_FallingBoxes3D_Bullet(benchmark::State& state)
 {
     RunBulletFallingBoxes(state, kSteps, kStep);
 }
+
+void BM_HingeChain3D_Engine(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        RegisterBodyClasses();
+        RegisterClass_Joint();
+        RegisterClass_HingeJoint();
+        {
+            ScopedEngine engine(OptionsWithout({ClassID_Rigidbody, ClassID_PhysicsManager, ClassID_Collider, ClassID_BoxCollider,
+                                                ClassID_PhysicMaterial, ClassID_Joint, ClassID_HingeJoint}));
+            PhysicsManager& manager = StartPhysicsManager();
+            Rigidbody* previous = nullptr;
+            for (int i = 0; i < kHingeChainLinks; ++i)
+            {
+                Quarn::GameObject& link = NewGameObject("Link", nullptr, false);
+                link.GetComponentTransform().SetPosition(Vector3f(float(i) * kHingeChainSpacing, kHingeChainHeight, 0));
+                AddComponentOfClass<BoxCollider>(link, ClassID_BoxCollider).SetSize(Vector3f(0.4F, 0.1F, 0.1F));
+                Rigidbody& body = AddComponentOfClass<Rigidbody>(link, ClassID_Rigidbody);
+                Quarn::HingeJoint& hinge = AddComponentOfClass<Quarn::HingeJoint>(link, ClassID_HingeJoint);
+                hinge.SetAnchor(Vector3f(-0.5F * kHingeChainSpacing, 0, 0));
+                hinge.SetAxis(Vector3f(0, 0, 1));
+                hinge.SetConnectedBody(previous);
+                link.Activate();
+                previous = &body;
+            }
+            if (GetDynamicsScene()->getNbJoints() != uint32_t(kHingeChainLinks))
+                state.SkipWithError("the chain is missing joints");
+            state.ResumeTiming();
+            for (int step = 0; step < kSteps; ++step)
+                manager.FixedUpdate();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+}
+
+void BM_HingeChain3D_Bullet(benchmark::State& state)
+{
+    RunBulletHingeChain(state, kSteps, kStep);
+}
 } // namespace
 
 BENCHMARK(BM_FallingBoxes3D_Bullet)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FallingBoxes3D_Engine)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FallingBoxes3D_EngineListening)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HingeChain3D_Bullet)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HingeChain3D_Engine)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -51,6 +51,11 @@ ShapeImpl::ShapeImpl(ActorImpl& actor, const ShapeDesc& desc)
     , m_Density(desc.density)
     , m_UserData(desc.userData)
     , m_Shape(nullptr)
+    , m_AxleSpeed(0.0F)
+    , m_WheelHit(false)
+    , m_HitDistance(0.0F)
+    , m_HitObject(nullptr)
+    , m_PendingGround(nullptr)
 {
     switch (desc.type)
     {
@@ -62,6 +67,11 @@ ShapeImpl::ShapeImpl(ActorImpl& actor, const ShapeDesc& desc)
             break;
         case kShapeCapsule:
             m_Dimensions = btVector3(desc.radius, desc.height, 0.0F);
+            break;
+        case kShapeWheel:
+            // Valid descriptions of this type are wheel descriptions.
+            m_Wheel = static_cast<const WheelShapeDesc&>(desc);
+            m_Dimensions = btVector3(desc.radius, 0.0F, 0.0F);
             break;
     }
     MakeBulletShape();
@@ -89,6 +99,10 @@ void ShapeImpl::MakeBulletShape()
             break;
         case kShapeCapsule:
             m_Shape = new btCapsuleShape(m_Dimensions.x(), m_Dimensions.y());
+            break;
+        case kShapeWheel:
+            // For bounds and queries only: the actor leaves wheels out of its collision shape.
+            m_Shape = new btSphereShape(m_Dimensions.x());
             break;
     }
     m_Shape->setUserPointer(this);
@@ -243,6 +257,7 @@ bool ShapeImpl::checkOverlapSphere(const Vec3& center, float radius) const
             return (p - q).length2() <= radius * radius;
         }
         case kShapeSphere:
+        case kShapeWheel:
         {
             const float r = m_Dimensions.x() + radius;
             return p.length2() <= r * r;
@@ -291,6 +306,9 @@ float ShapeImpl::Volume() const
             const float r = m_Dimensions.x();
             return kPi * r * r * m_Dimensions.y() + 4.0F / 3.0F * kPi * r * r * r;
         }
+        case kShapeWheel:
+            // Wheels weigh nothing of the body's mass.
+            return 0.0F;
     }
     return 0.0F;
 }
@@ -325,6 +343,8 @@ btVector3 ShapeImpl::LocalInertia(float mass) const
             const float ix = mc * (3.0F * r * r + h * h) / 12.0F + ms * (0.4F * r * r + h * h * 0.25F + 0.375F * h * r);
             return btVector3(ix, iy, ix);
         }
+        case kShapeWheel:
+            break;
     }
     return btVector3(0, 0, 0);
 }
@@ -354,6 +374,7 @@ ActorImpl::ActorImpl(SceneImpl& scene, const ActorDesc& desc)
     , m_HasTarget(false)
     , m_Target(btTransform::getIdentity())
     , m_IndexInScene(0)
+    , m_WheelCount(0)
 {
     m_Empty = new btEmptyShape();
     btRigidBody::btRigidBodyConstructionInfo info(0.0F, nullptr, m_Empty, btVector3(0, 0, 0));
@@ -425,6 +446,11 @@ ActorImpl::ActorImpl(SceneImpl& scene, const ActorDesc& desc)
 
 ActorImpl::~ActorImpl()
 {
+    // Joints on this actor break and forget it.
+    std::vector<JointImpl*> joints;
+    joints.swap(m_Joints);
+    for (JointImpl* joint : joints)
+        joint->ActorReleased(*this);
     m_Scene.ForgetActor(*this);
     RemoveFromWorld();
     m_Body->setCollisionShape(m_Empty);
@@ -466,22 +492,40 @@ void ActorImpl::RebuildCollisionShape()
     delete m_Compound;
     m_Compound = nullptr;
     m_DirectShape = nullptr;
-    if (m_Shapes.size() == 1 && SameTransform(ToBt(m_Shapes[0]->getLocalPose()), m_MassFrame))
+    // Wheels cast rays instead of colliding.
+    size_t solid = 0;
+    ShapeImpl* first = nullptr;
+    m_WheelCount = 0;
+    for (Shape* shape : m_Shapes)
+    {
+        if (static_cast<ShapeImpl*>(shape)->IsWheel())
+        {
+            ++m_WheelCount;
+            continue;
+        }
+        if (first == nullptr)
+            first = static_cast<ShapeImpl*>(shape);
+        ++solid;
+    }
+    if (solid == 1 && m_WheelCount == 0 && SameTransform(ToBt(first->getLocalPose()), m_MassFrame))
     {
         // The common single shape at the centre of mass collides directly, without a compound.
-        m_DirectShape = static_cast<ShapeImpl*>(m_Shapes[0]);
+        m_DirectShape = first;
         m_Body->setCollisionShape(m_DirectShape->Bullet());
     }
-    else if (!m_Shapes.empty())
+    else if (solid > 0)
     {
-        m_Compound = new btCompoundShape(true, int(m_Shapes.size()));
+        m_Compound = new btCompoundShape(true, int(solid));
         const btTransform toMassFrame = m_MassFrame.inverse();
         for (Shape* shape : m_Shapes)
-            m_Compound->addChildShape(toMassFrame * ToBt(shape->getLocalPose()), static_cast<ShapeImpl*>(shape)->Bullet());
+            if (!static_cast<ShapeImpl*>(shape)->IsWheel())
+                m_Compound->addChildShape(toMassFrame * ToBt(shape->getLocalPose()), static_cast<ShapeImpl*>(shape)->Bullet());
         m_Body->setCollisionShape(m_Compound);
     }
     if (inWorld)
         AddToWorld();
+    for (JointImpl* joint : m_Joints)
+        joint->FramesChanged();
 }
 
 void ActorImpl::UpdateCCD()

@@ -51,7 +51,7 @@ void SceneImpl::DetectTriggers()
             for (uint32_t s = 0; s < actor->getNbShapes(); ++s)
             {
                 ShapeImpl& trigger = *static_cast<ShapeImpl*>(actor->getShapes()[s]);
-                if (!trigger.IsTrigger())
+                if (!trigger.IsTrigger() || trigger.IsWheel())
                     continue;
                 btVector3 lo, hi;
                 trigger.WorldAabb(lo, hi);
@@ -68,7 +68,7 @@ void SceneImpl::DetectTriggers()
                     for (uint32_t o = 0; o < other->getNbShapes(); ++o)
                     {
                         ShapeImpl& shape = *static_cast<ShapeImpl*>(other->getShapes()[o]);
-                        if (shape.IsTrigger() || !GroupsCollide(trigger.getGroup(), shape.getGroup()))
+                        if (shape.IsTrigger() || shape.IsWheel() || !GroupsCollide(trigger.getGroup(), shape.getGroup()))
                             continue;
                         btVector3 otherLo, otherHi;
                         shape.WorldAabb(otherLo, otherHi);
@@ -258,6 +258,20 @@ bool SceneImpl::fetchResults(bool)
     triggers.clear();
     if (m_TriggerEvents.empty())
         m_TriggerEvents.swap(triggers);
+    // By index: a report may release joints (their entries go null) or step again (adding more).
+    for (size_t i = 0; i < m_JointBreaks.size(); ++i)
+    {
+        JointImpl* joint = m_JointBreaks[i].joint;
+        if (joint == nullptr || m_Notify == nullptr)
+            continue;
+        if (m_Notify->onJointBreak(m_JointBreaks[i].impulse, joint->Interface()))
+        {
+            auto it = std::find(m_Joints.begin(), m_Joints.end(), joint);
+            if (it != m_Joints.end())
+                releaseJoint(joint->Interface());
+        }
+    }
+    m_JointBreaks.clear();
     return true;
 }
 

@@ -135,6 +135,8 @@ SceneImpl::SceneImpl(SDKImpl& sdk, const SceneDesc& desc)
     m_Solver = new btSequentialImpulseConstraintSolver();
     m_World = new btDiscreteDynamicsWorld(m_Dispatcher, m_Broadphase, m_Solver, m_Configuration);
     m_World->setGravity(ToBt(m_Gravity));
+    m_WorldShape = new btEmptyShape();
+    m_WorldBody = new btRigidBody(btRigidBody::btRigidBodyConstructionInfo(0.0F, nullptr, m_WorldShape, btVector3(0, 0, 0)));
     // Overlaps are pushed apart without adding speed, so a bounce keeps only its restitution.
     m_World->getSolverInfo().m_splitImpulse = 1;
     m_World->getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0F;
@@ -146,10 +148,17 @@ SceneImpl::SceneImpl(SDKImpl& sdk, const SceneDesc& desc)
 
 SceneImpl::~SceneImpl()
 {
+    while (!m_Joints.empty())
+    {
+        delete m_Joints.back();
+        m_Joints.pop_back();
+    }
     while (!m_Actors.empty())
         releaseActor(*m_Actors.back());
     for (MaterialImpl* material : m_Materials)
         delete material;
+    delete m_WorldBody;
+    delete m_WorldShape;
     delete m_World;
     delete m_Solver;
     delete m_Broadphase;
@@ -402,9 +411,13 @@ void SceneImpl::Step(float dt)
     for (ActorImpl* actor : m_Actors)
         if (actor->IsKinematic())
             actor->ApplyKinematicTarget();
+    for (JointImpl* joint : m_Joints)
+        joint->PreStep(dt);
+    StepWheels(dt);
     m_World->stepSimulation(dt, 0, dt);
     for (ActorImpl* actor : m_Actors)
         if (actor->IsSimulatedBody())
             actor->AfterStep();
+    CheckJointBreaks(dt);
 }
 } // namespace PhysicsKit

@@ -150,16 +150,53 @@ bool ShapeDesc::isValid() const
             return Finite(radius) && radius > 0.0F;
         case kShapeCapsule:
             return Finite(radius) && Finite(height) && radius > 0.0F && height >= 0.0F;
+        case kShapeWheel:
+        {
+            // The type promises the wheel's own description.
+            const WheelShapeDesc& wheel = static_cast<const WheelShapeDesc&>(*this);
+            return Finite(radius) && radius > 0.0F && Finite(wheel.suspensionTravel) && wheel.suspensionTravel >= 0.0F &&
+                   wheel.suspension.spring >= 0.0F && wheel.suspension.damper >= 0.0F && Finite(wheel.suspension.targetValue) &&
+                   wheel.longitudalTireForceFunction.isValid() && wheel.lateralTireForceFunction.isValid() &&
+                   wheel.inverseWheelMass > 0.0F && Finite(wheel.inverseWheelMass);
+        }
     }
     return false;
+}
+
+bool TireFunctionDesc::isValid() const
+{
+    return extremumSlip > 0.0F && asymptoteSlip > extremumSlip && extremumValue > 0.0F && asymptoteValue > 0.0F &&
+           stiffnessFactor >= 0.0F && Finite(asymptoteSlip) && Finite(extremumValue) && Finite(asymptoteValue) && Finite(stiffnessFactor);
+}
+
+float TireFunctionDesc::hermiteEval(float slip) const
+{
+    const float x = std::fabs(slip);
+    float value;
+    if (x < extremumSlip)
+    {
+        // Rises from 0 to the extremum with zero slope there.
+        const float t = x / extremumSlip;
+        value = extremumValue * t * (2.0F - t);
+    }
+    else if (x < asymptoteSlip)
+    {
+        const float t = (x - extremumSlip) / (asymptoteSlip - extremumSlip);
+        const float s = t * t * (3.0F - 2.0F * t);
+        value = extremumValue + (asymptoteValue - extremumValue) * s;
+    }
+    else
+        value = asymptoteValue;
+    return (slip < 0.0F ? -value : value) * stiffnessFactor;
 }
 
 bool ActorDesc::isValid() const
 {
     if (!IsValidPose(globalPose) || !(density >= 0.0F) || !Finite(density))
         return false;
+    // Wheels come with their own description: only createShape takes them.
     for (const ShapeDesc& shape : shapes)
-        if (!shape.isValid())
+        if (shape.type == kShapeWheel || !shape.isValid())
             return false;
     if (body == nullptr)
         return true;

@@ -10,8 +10,11 @@
 // kinematic actors with box, sphere and capsule shapes, mass from shapes, sleeping with a wake
 // counter per body, kinematic targets, forces and torques in the force modes 0, 1, 2 and 5,
 // trigger shapes, contact and trigger reports (delivered in fetchResults), closest and all-hits ray
-// casts, sphere and box overlaps, per-shape ray and sphere tests, CCD skeletons.
-// Does not implement: joints, meshes and cooking, height fields, cloth, character controllers,
+// casts, sphere and box overlaps, per-shape ray and sphere tests, CCD skeletons; revolute, distance
+// and six-degree-of-freedom joints that break under load (reported in fetchResults); wheel shapes
+// with a raycast suspension and tire force curves.
+// Does not implement: meshes and cooking, height fields, cloth, character controllers, joint
+// projection and soft limits (kept and read back only), wheel motor and brake torques and steering,
 // anisotropic friction in contacts (the direction and flag are kept and read back only), per-body
 // solver iteration counts (kept and read back only), contact reports for pairs of a released actor.
 //
@@ -24,6 +27,12 @@
 
 namespace PhysicsKit
 {
+class Actor;
+class Joint;
+class Scene;
+class Shape;
+class WheelShape;
+
 struct Vec3
 {
     float x = 0.0F, y = 0.0F, z = 0.0F;
@@ -171,7 +180,9 @@ enum ShapeType
 {
     kShapeSphere = 1,
     kShapeBox = 2,
-    kShapeCapsule = 3
+    kShapeCapsule = 3,
+    // Casts a ray down its local y axis instead of colliding; see WheelShapeDesc.
+    kShapeWheel = 4
 };
 
 enum ShapeFlag
@@ -233,6 +244,64 @@ struct ShapeDesc
     CCDSkeleton* ccdSkeleton = nullptr;
 
     bool isValid() const;
+};
+
+struct SpringDesc
+{
+    float spring = 0.0F;
+    float damper = 0.0F;
+    float targetValue = 0.0F;
+};
+
+// A force as a function of slip: zero to the extremum, a curve down to the asymptote, flat after
+// it, scaled by the stiffness factor.
+struct TireFunctionDesc
+{
+    float extremumSlip = 1.0F;
+    float extremumValue = 0.02F;
+    float asymptoteSlip = 2.0F;
+    float asymptoteValue = 0.01F;
+    float stiffnessFactor = 1000000.0F;
+
+    bool isValid() const;
+    float hermiteEval(float slip) const;
+};
+
+enum WheelShapeFlag
+{
+    kWheelAxisContactNormal = 0x1,
+    kWheelInputLateralSlipVelocity = 0x2,
+    kWheelInputLongitudinalSlipVelocity = 0x4
+};
+
+// A wheel of the radius hanging below the shape's pose on a suspension of the travel along the
+// shape's -y axis. The spring pushes with spring × (compression − targetValue × travel), the
+// damper against the compression speed; the tire curves give the forces along the wheel's forward
+// (z) and side (x) directions from the slip velocities.
+struct WheelShapeDesc : ShapeDesc
+{
+    WheelShapeDesc() { type = kShapeWheel; }
+    float suspensionTravel = 1.0F;
+    SpringDesc suspension;
+    TireFunctionDesc longitudalTireForceFunction;
+    TireFunctionDesc lateralTireForceFunction;
+    float inverseWheelMass = 1.0F;
+    uint32_t wheelFlags = 0;
+    float motorTorque = 0.0F;
+    float brakeTorque = 0.0F;
+    float steerAngle = 0.0F;
+};
+
+struct WheelContactData
+{
+    Vec3 contactPoint;
+    Vec3 contactNormal;
+    float contactForce = 0.0F;
+    Shape* otherShape = nullptr;
+    // From the shape's pose to the contact along -y, the radius included.
+    float contactPosition = 0.0F;
+    float longitudalSlip = 0.0F;
+    float lateralSlip = 0.0F;
 };
 
 struct ActorDesc
@@ -366,10 +435,17 @@ public:
     virtual void onContactNotify(ContactPair& pair, uint32_t events) = 0;
 };
 
+class Joint;
+
 class UserNotify
 {
 public:
     virtual ~UserNotify() {}
+    // Inside fetchResults for a joint that broke in the step, with the breaking impulse (the load
+    // times the step). True releases the joint; false leaves it broken until the user releases it.
+    virtual bool onJointBreak(float breakingImpulse, Joint& brokenJoint) = 0;
+    virtual void onWake(Actor**, uint32_t) {}
+    virtual void onSleep(Actor**, uint32_t) {}
 };
 
 class Actor;
@@ -423,8 +499,252 @@ public:
     virtual bool raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const = 0;
     virtual bool checkOverlapSphere(const Vec3& center, float radius) const = 0;
 
+    // Wheel shapes only; other types answer null.
+    virtual WheelShape* isWheel() = 0;
+
 protected:
     virtual ~Shape() {}
+};
+
+class WheelShape
+{
+public:
+    virtual Shape& shape() = 0;
+    virtual float getRadius() const = 0;
+    virtual void setRadius(float radius) = 0;
+    virtual float getSuspensionTravel() const = 0;
+    virtual void setSuspensionTravel(float travel) = 0;
+    virtual SpringDesc getSuspension() const = 0;
+    virtual void setSuspension(const SpringDesc& spring) = 0;
+    virtual TireFunctionDesc getLongitudalTireForceFunction() const = 0;
+    virtual void setLongitudalTireForceFunction(const TireFunctionDesc& function) = 0;
+    virtual TireFunctionDesc getLateralTireForceFunction() const = 0;
+    virtual void setLateralTireForceFunction(const TireFunctionDesc& function) = 0;
+    virtual float getInverseWheelMass() const = 0;
+    virtual void setInverseWheelMass(float inverseMass) = 0;
+    virtual uint32_t getWheelFlags() const = 0;
+    virtual float getAxleSpeed() const = 0;
+    // The ground under the wheel at the last step; null without contact.
+    virtual Shape* getContact(WheelContactData& contact) const = 0;
+
+protected:
+    virtual ~WheelShape() {}
+};
+
+enum JointType
+{
+    kJointD6 = 1,
+    kJointRevolute = 3,
+    kJointDistance = 4
+};
+
+enum JointState
+{
+    kJointStateSimulating = 1,
+    kJointStateBroken = 2
+};
+
+enum JointFlag
+{
+    kJointCollisionEnabled = 0x1,
+    kJointVisualization = 0x2
+};
+
+// The frame of each actor: the joint point, the axis and a normal perpendicular to it, in the
+// actor's frame (world space for the null actor, the world).
+struct JointDesc
+{
+    Actor* actor[2] = {nullptr, nullptr};
+    Vec3 localNormal[2] = {{0.0F, 1.0F, 0.0F}, {0.0F, 1.0F, 0.0F}};
+    Vec3 localAxis[2] = {{0.0F, 0.0F, 1.0F}, {0.0F, 0.0F, 1.0F}};
+    Vec3 localAnchor[2];
+    float maxForce = 3.40282347e38F;
+    float maxTorque = 3.40282347e38F;
+    void* userData = nullptr;
+    uint32_t jointFlags = kJointVisualization;
+    JointType type() const { return m_Type; }
+
+    bool isValid() const;
+
+protected:
+    explicit JointDesc(JointType jointType) : m_Type(jointType) {}
+
+private:
+    JointType m_Type;
+};
+
+struct JointLimitDesc
+{
+    float value = 0.0F;
+    float restitution = 0.0F;
+    float hardness = 1.0F;
+};
+struct JointLimitPairDesc
+{
+    JointLimitDesc low;
+    JointLimitDesc high;
+};
+struct MotorDesc
+{
+    float velTarget = 3.40282347e38F;
+    float maxForce = 0.0F;
+    int freeSpin = 0;
+};
+
+enum RevoluteJointFlag
+{
+    kRevoluteLimitEnabled = 0x1,
+    kRevoluteMotorEnabled = 0x2,
+    kRevoluteSpringEnabled = 0x4
+};
+
+// Turns about the axis; the angle is actor 0's turn against actor 1, in radians.
+struct RevoluteJointDesc : JointDesc
+{
+    RevoluteJointDesc() : JointDesc(kJointRevolute) {}
+    JointLimitPairDesc limit;
+    MotorDesc motor;
+    SpringDesc spring;
+    float projectionDistance = 1.0F;
+    float projectionAngle = 0.0872F;
+    uint32_t flags = 0;
+    int projectionMode = 0;
+
+    bool isValid() const;
+};
+
+enum DistanceJointFlag
+{
+    kDistanceMaxEnabled = 0x1,
+    kDistanceMinEnabled = 0x2,
+    kDistanceSpringEnabled = 0x4
+};
+
+// Keeps the two anchors between the distances; with the spring on, a spring outside them instead
+// of a hard stop.
+struct DistanceJointDesc : JointDesc
+{
+    DistanceJointDesc() : JointDesc(kJointDistance) {}
+    float maxDistance = 0.0F;
+    float minDistance = 0.0F;
+    SpringDesc spring;
+    uint32_t flags = 0;
+
+    bool isValid() const;
+};
+
+enum D6Motion
+{
+    kD6MotionLocked = 0,
+    kD6MotionLimited = 1,
+    kD6MotionFree = 2
+};
+
+enum D6DriveType
+{
+    kD6DrivePosition = 0x1,
+    kD6DriveVelocity = 0x2
+};
+
+enum D6JointFlag
+{
+    kD6SlerpDrive = 0x1,
+    kD6GearEnabled = 0x2
+};
+
+struct JointLimitSoftDesc
+{
+    float value = 0.0F;
+    float restitution = 0.0F;
+    float spring = 0.0F;
+    float damping = 0.0F;
+};
+struct JointLimitSoftPairDesc
+{
+    JointLimitSoftDesc low;
+    JointLimitSoftDesc high;
+};
+struct JointDriveDesc
+{
+    uint32_t driveType = 0;
+    float spring = 0.0F;
+    float damping = 0.0F;
+    float forceLimit = 3.40282347e38F;
+};
+
+// Six motions in the joint frame (x along the axis, y along the normal): the three linear ones,
+// the twist about x and the swings about y (swing 1) and z (swing 2).
+struct D6JointDesc : JointDesc
+{
+    D6JointDesc() : JointDesc(kJointD6) {}
+    int xMotion = kD6MotionFree, yMotion = kD6MotionFree, zMotion = kD6MotionFree;
+    int swing1Motion = kD6MotionFree, swing2Motion = kD6MotionFree, twistMotion = kD6MotionFree;
+    JointLimitSoftDesc linearLimit;
+    JointLimitSoftDesc swing1Limit;
+    JointLimitSoftDesc swing2Limit;
+    JointLimitSoftPairDesc twistLimit;
+    JointDriveDesc xDrive, yDrive, zDrive;
+    JointDriveDesc swingDrive, twistDrive, slerpDrive;
+    Vec3 drivePosition;
+    Quat driveOrientation;
+    Vec3 driveLinearVelocity;
+    Vec3 driveAngularVelocity;
+    int projectionMode = 0;
+    float projectionDistance = 0.1F;
+    float projectionAngle = 0.0872F;
+    float gearRatio = 1.0F;
+    uint32_t flags = 0;
+
+    bool isValid() const;
+};
+
+class RevoluteJoint;
+class DistanceJoint;
+class D6Joint;
+
+class Joint
+{
+public:
+    virtual JointType getType() const = 0;
+    virtual int getState() const = 0;
+    virtual Scene& getScene() const = 0;
+    virtual void getActors(Actor** actor0, Actor** actor1) const = 0;
+    virtual void* getUserData() const = 0;
+    virtual void setUserData(void* userData) = 0;
+    virtual void setBreakable(float maxForce, float maxTorque) = 0;
+    virtual void getBreakable(float& maxForce, float& maxTorque) const = 0;
+    virtual RevoluteJoint* isRevoluteJoint() { return nullptr; }
+    virtual DistanceJoint* isDistanceJoint() { return nullptr; }
+    virtual D6Joint* isD6Joint() { return nullptr; }
+
+protected:
+    virtual ~Joint() {}
+};
+
+// loadFromDesc applies a descriptor the kit accepts (actors included) and ignores another one.
+class RevoluteJoint : public Joint
+{
+public:
+    virtual void loadFromDesc(const RevoluteJointDesc& desc) = 0;
+    virtual void saveToDesc(RevoluteJointDesc& desc) const = 0;
+    virtual float getAngle() const = 0;
+    virtual float getVelocity() const = 0;
+};
+
+class DistanceJoint : public Joint
+{
+public:
+    virtual void loadFromDesc(const DistanceJointDesc& desc) = 0;
+    virtual void saveToDesc(DistanceJointDesc& desc) const = 0;
+};
+
+class D6Joint : public Joint
+{
+public:
+    virtual void loadFromDesc(const D6JointDesc& desc) = 0;
+    virtual void saveToDesc(D6JointDesc& desc) const = 0;
+    virtual void setDriveOrientation(const Quat& orientation) = 0;
+    virtual void setDrivePosition(const Vec3& position) = 0;
 };
 
 class Actor
@@ -517,6 +837,10 @@ public:
     virtual uint32_t getNbStaticShapes() const = 0;
     virtual uint32_t getNbDynamicShapes() const = 0;
     virtual uint32_t getNbJoints() const = 0;
+    // Null for a description the kit refuses. A joint whose actor is released breaks (state 2) and
+    // stays until it is released itself.
+    virtual Joint* createJoint(const JointDesc& desc) = 0;
+    virtual void releaseJoint(Joint& joint) = 0;
 
     virtual Material* createMaterial(const MaterialDesc& desc) = 0;
     virtual void releaseMaterial(Material& material) = 0;

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/Internal/KitConversions.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
@@ -180,7 +181,13 @@ void PhysicsManager::CleanupClass()
     std::vector<PhysicMaterial*> materials;
     std::vector<PhysicsKit::MaterialDesc> descriptions;
     ReleaseMaterials(materials, descriptions);
-    // Colliders and bodies that outlive the kit must not keep shapes and actors of released scenes.
+    // Joints, colliders and bodies that outlive the kit must not keep kit objects of released scenes.
+    std::vector<Object*> joints;
+    Object::FindObjectsOfType(ClassID_Joint, &joints, false);
+    // A stand-in class of the same id (a build without joints) is left alone.
+    for (Object* object : joints)
+        if (Quarn::Joint* joint = dynamic_cast<Quarn::Joint*>(object))
+            joint->Cleanup();
     std::vector<Object*> colliders;
     Object::FindObjectsOfType(ClassID_Collider, &colliders, false);
     for (Object* collider : colliders)

@@ -5,10 +5,13 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/D6Joints.h"
+#include "Runtime/Dynamics/Joints.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Interfaces/IPhysics.h"
 
 namespace
@@ -62,7 +65,7 @@ void CleanupPhysicsModule()
 
 void RegisterPhysicsClasses(ClassRegistrationContext&)
 {
-    // The others (mesh colliders, joints, constant force, cloth) register here as their issues land.
+    // The others (mesh colliders, constant force, cloth) register here as their issues land.
     RegisterClass_Rigidbody();
     RegisterClass_PhysicsManager();
     RegisterClass_Collider();
@@ -70,4 +73,11 @@ void RegisterPhysicsClasses(ClassRegistrationContext&)
     RegisterClass_PhysicMaterial();
     RegisterClass_SphereCollider();
     RegisterClass_CapsuleCollider();
+    RegisterClass_Joint();
+    RegisterClass_HingeJoint();
+    RegisterClass_FixedJoint();
+    RegisterClass_SpringJoint();
+    RegisterClass_CharacterJoint();
+    RegisterClass_ConfigurableJoint();
+    RegisterClass_WheelCollider();
 }

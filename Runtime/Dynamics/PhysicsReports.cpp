@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/Internal/KitConversions.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Misc/BatchDelete.h"
@@ -95,6 +96,20 @@ private:
 
 class BrokenJointMessage : public PhysicsKit::UserNotify
 {
+public:
+    explicit BrokenJointMessage(std::vector<RecordedJointBreak>& list) : m_List(list) {}
+    bool onJointBreak(float impulse, PhysicsKit::Joint& brokenJoint) override
+    {
+        Quarn::Joint* joint = static_cast<Quarn::Joint*>(brokenJoint.getUserData());
+        // The kit releases its joint on our answer: the component lets go of it first.
+        if (joint != nullptr)
+            joint->ForgetKitJoint();
+        m_List.push_back(RecordedJointBreak{impulse, joint != nullptr ? joint->GetInstanceID() : 0});
+        return true;
+    }
+
+private:
+    std::vector<RecordedJointBreak>& m_List;
 };
 
 CollisionView ViewCollision(const Collision& collision)
@@ -123,7 +138,7 @@ void PhysicsManager::CreateReports()
         return;
     scene->setUserTriggerReport(new TriggerMessage(m_RecordedTriggers));
     scene->setUserContactReport(new ContactMessage(m_RecordedContacts, m_RecordedContactCount));
-    scene->setUserNotify(new BrokenJointMessage());
+    scene->setUserNotify(new BrokenJointMessage(m_RecordedJointBreaks));
 }
 
 void PhysicsManager::CleanupReports()

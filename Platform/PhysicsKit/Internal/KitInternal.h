@@ -12,6 +12,7 @@ namespace PhysicsKit
 {
 class SceneImpl;
 class ActorImpl;
+class ShapeImpl;
 
 // Kit objects live in memory of the user allocator, like Bullet's own.
 struct KitObject
@@ -74,7 +75,8 @@ private:
     MaterialDesc m_Desc;
 };
 
-class ShapeImpl : public Shape, public KitObject
+// Wheel shapes answer both faces: the overrides of the radius serve the two.
+class ShapeImpl : public Shape, public WheelShape, public KitObject
 {
 public:
     ShapeImpl(ActorImpl& actor, const ShapeDesc& desc);
@@ -105,6 +107,29 @@ public:
     void setCCDSkeleton(CCDSkeleton* skeleton) override;
     bool raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
     bool checkOverlapSphere(const Vec3& center, float radius) const override;
+    WheelShape* isWheel() override { return m_Type == kShapeWheel ? this : nullptr; }
+
+    // Wheel shapes.
+    Shape& shape() override { return *this; }
+    float getSuspensionTravel() const override { return m_Wheel.suspensionTravel; }
+    void setSuspensionTravel(float travel) override;
+    SpringDesc getSuspension() const override { return m_Wheel.suspension; }
+    void setSuspension(const SpringDesc& spring) override;
+    TireFunctionDesc getLongitudalTireForceFunction() const override { return m_Wheel.longitudalTireForceFunction; }
+    void setLongitudalTireForceFunction(const TireFunctionDesc& function) override;
+    TireFunctionDesc getLateralTireForceFunction() const override { return m_Wheel.lateralTireForceFunction; }
+    void setLateralTireForceFunction(const TireFunctionDesc& function) override;
+    float getInverseWheelMass() const override { return m_Wheel.inverseWheelMass; }
+    void setInverseWheelMass(float inverseMass) override;
+    uint32_t getWheelFlags() const override { return m_Wheel.wheelFlags; }
+    float getAxleSpeed() const override { return m_AxleSpeed; }
+    Shape* getContact(WheelContactData& contact) const override;
+    bool IsWheel() const { return m_Type == kShapeWheel; }
+    // Suspension and tire forces for the coming step of dt; wheelsInContact shares the tire grip.
+    void StepWheel(float dt, int wheelsInContact);
+    void ApplyWheelImpulse();
+    // Whether the wheel's ray finds ground now (kept for StepWheel).
+    bool FindWheelGround();
 
     btCollisionShape* Bullet() const { return m_Shape; }
     btTransform WorldTransform() const;
@@ -131,7 +156,39 @@ private:
     void* m_UserData;
     btVector3 m_Dimensions;
     btCollisionShape* m_Shape;
+    // Wheel shapes: the settings, the axle and the ground found by the last ray.
+    WheelShapeDesc m_Wheel;
+    float m_AxleSpeed;
+    bool m_WheelHit;
+    WheelContactData m_Contact;
+    btVector3 m_HitPoint;
+    btVector3 m_HitNormal;
+    float m_HitDistance;
+    const btCollisionObject* m_HitObject;
+    btVector3 m_PendingImpulse;
+    btVector3 m_PendingArm;
+    btRigidBody* m_PendingGround;
+    btVector3 m_PendingGroundArm;
 };
+
+// The kit's side of a joint; the public face is Interface().
+class JointImpl : public KitObject
+{
+public:
+    virtual ~JointImpl() {}
+    virtual Joint& Interface() = 0;
+    // The actor goes away: the joint breaks and forgets it.
+    virtual void ActorReleased(ActorImpl& actor) = 0;
+    // An actor's mass frame moved: Bullet's frames follow.
+    virtual void FramesChanged() = 0;
+    // Springs and motors before a step of dt.
+    virtual void PreStep(float dt) = 0;
+    // After a step of dt: true with the impulse when the load went past the limits; the joint is
+    // broken then.
+    virtual bool CheckBreak(float dt, float& impulse) = 0;
+};
+JointImpl* CreateJointImpl(SceneImpl& scene, const JointDesc& desc);
+JointImpl* JointImplOf(Joint& joint);
 
 class ActorImpl : public Actor, public KitObject
 {
@@ -222,6 +279,10 @@ public:
     void UpdateCCD();
     void SetIndexInScene(size_t index) { m_IndexInScene = index; }
     size_t IndexInScene() const { return m_IndexInScene; }
+    const btTransform& MassFrame() const { return m_MassFrame; }
+    void AddJoint(JointImpl* joint) { m_Joints.push_back(joint); }
+    void RemoveJoint(JointImpl* joint);
+    bool HasWheels() const { return m_WheelCount > 0; }
 
 private:
     void SetBodyFlags(uint32_t flags);
@@ -261,6 +322,8 @@ private:
     bool m_HasTarget;
     btTransform m_Target;
     size_t m_IndexInScene;
+    std::vector<JointImpl*> m_Joints;
+    int m_WheelCount;
 };
 
 class SDKImpl;
@@ -300,7 +363,9 @@ public:
     uint32_t getNbActors() const override { return uint32_t(m_Actors.size()); }
     uint32_t getNbStaticShapes() const override;
     uint32_t getNbDynamicShapes() const override;
-    uint32_t getNbJoints() const override { return 0; }
+    uint32_t getNbJoints() const override { return uint32_t(m_Joints.size()); }
+    Joint* createJoint(const JointDesc& desc) override;
+    void releaseJoint(Joint& joint) override;
 
     Material* createMaterial(const MaterialDesc& desc) override;
     void releaseMaterial(Material& material) override;
@@ -344,12 +409,17 @@ public:
     void ForgetShape(ShapeImpl& shape);
     void ForgetActor(ActorImpl& actor);
     void TriggerCountChanged(int delta) { m_TriggerShapeCount += delta; }
+    // A released joint leaves the break reports.
+    void ForgetJoint(JointImpl& joint);
     // The pair flags of the report groups, looked up for every contact pair of every step.
     uint32_t PairFlags(uint16_t group1, uint16_t group2) const
     {
         return group1 < kSmallGroups && group2 < kSmallGroups ? m_SmallPairFlags[group1][group2] : getActorGroupPairFlags(group1, group2);
     }
     btDiscreteDynamicsWorld& World() { return *m_World; }
+    // The still body that joints to the world hold on to (Bullet's shared one outlives the kit's
+    // allocator).
+    btRigidBody& WorldBody() { return *m_WorldBody; }
     SDKImpl& OwnerSDK() const { return m_SDK; }
     bool GroupsCollide(uint16_t group1, uint16_t group2) const
     {
@@ -362,6 +432,8 @@ private:
     static const uint16_t kSmallGroups = 4;
     void UpdateSmallPairFlags();
     void Step(float dt);
+    void StepWheels(float dt);
+    void CheckJointBreaks(float dt);
     // After a step (dt) or a refresh (0): trigger and contact events, kept until fetchResults.
     void DetectTriggers();
     void DetectContacts(float dt);
@@ -416,6 +488,8 @@ private:
     btDbvtBroadphase* m_Broadphase;
     btSequentialImpulseConstraintSolver* m_Solver;
     btDiscreteDynamicsWorld* m_World;
+    btEmptyShape* m_WorldShape;
+    btRigidBody* m_WorldBody;
     std::vector<ActorImpl*> m_Actors;
     std::vector<MaterialImpl*> m_Materials;
     uint32_t m_GroupFlags[32];
@@ -435,6 +509,13 @@ private:
     std::vector<ContactPair> m_Contacts;
     std::vector<uint32_t> m_ContactEvents;
     size_t m_ContactCount;
+    std::vector<JointImpl*> m_Joints;
+    struct JointBreak
+    {
+        JointImpl* joint;
+        float impulse;
+    };
+    std::vector<JointBreak> m_JointBreaks;
 };
 
 class SDKImpl : public SDK, public KitObject

@@ -890,3 +890,247 @@ TEST_F(PhysicsKitTest, ShapeSettersChangeTheLiveShapeAndSkeletonsAreChecked)
     EXPECT_EQ(shape.getCCDSkeleton(), skeleton);
     EXPECT_EQ(sdk->getNbCCDSkeletons(), 1u);
 }
+
+// ---- Joints ------------------------------------------------------------------------------------
+
+namespace
+{
+// Records each break and answers as told.
+class BreakNotify : public UserNotify
+{
+public:
+    bool onJointBreak(float impulse, Joint& joint) override
+    {
+        impulses.push_back(impulse);
+        states.push_back(joint.getState());
+        return release;
+    }
+    bool release = true;
+    std::vector<float> impulses;
+    std::vector<int> states;
+};
+} // namespace
+
+TEST_F(PhysicsKitTest, JointDescriptionsTheKitRefusesMakeNoJoint)
+{
+    Actor* ground = Ground();
+    Actor* a = Box(V(0, 2, 0), 0.5F);
+    Actor* b = Box(V(2, 2, 0), 0.5F);
+    const struct
+    {
+        const char* what;
+        void (*change)(D6JointDesc&, Actor*, Actor*, Actor*);
+    } cases[] = {
+        {"no actor", [](D6JointDesc& d, Actor*, Actor*, Actor*) { d.actor[0] = d.actor[1] = nullptr; }},
+        {"one actor twice", [](D6JointDesc& d, Actor* a, Actor*, Actor*) { d.actor[1] = a; }},
+        {"nothing moves", [](D6JointDesc& d, Actor*, Actor*, Actor* g) { d.actor[0] = g, d.actor[1] = nullptr; }},
+        {"zero break force", [](D6JointDesc& d, Actor*, Actor*, Actor*) { d.maxForce = 0.0F; }},
+        {"zero axis", [](D6JointDesc& d, Actor*, Actor*, Actor*) { d.localAxis[1] = V(0, 0, 0); }},
+        {"motion 3", [](D6JointDesc& d, Actor*, Actor*, Actor*) { d.xMotion = 3; }},
+        {"twist past pi", [](D6JointDesc& d, Actor*, Actor*, Actor*) { d.twistMotion = kD6MotionLimited, d.twistLimit.high.value = 3.2F; }},
+        {"swing below 0", [](D6JointDesc& d, Actor*, Actor*, Actor*) { d.swing2Motion = kD6MotionLimited, d.swing2Limit.value = -0.1F; }},
+        {"slerp with a locked turn", [](D6JointDesc& d, Actor*, Actor*, Actor*) { d.flags = kD6SlerpDrive, d.swing1Motion = kD6MotionLocked; }},
+        {"bounce above 1", [](D6JointDesc& d, Actor*, Actor*, Actor*) { d.linearLimit.restitution = 1.5F; }},
+    };
+    for (const auto& c : cases)
+    {
+        D6JointDesc desc;
+        desc.actor[0] = a;
+        desc.actor[1] = b;
+        c.change(desc, a, b, ground);
+        errors.errors.clear();
+        EXPECT_EQ(scene->createJoint(desc), nullptr) << c.what;
+        EXPECT_EQ(errors.errors.size(), 1u) << c.what;
+    }
+    RevoluteJointDesc revolute;
+    revolute.actor[0] = a;
+    revolute.limit.low.value = 1.0F;
+    revolute.limit.high.value = -1.0F;
+    EXPECT_EQ(scene->createJoint(revolute), nullptr) << "low above high";
+    DistanceJointDesc distance;
+    distance.actor[0] = a;
+    distance.flags = kDistanceMinEnabled | kDistanceMaxEnabled;
+    distance.minDistance = 2.0F;
+    distance.maxDistance = 1.0F;
+    EXPECT_EQ(scene->createJoint(distance), nullptr) << "minimum above maximum";
+    EXPECT_EQ(scene->getNbJoints(), 0u);
+
+    // A joint ignores a description it would refuse and keeps what it had.
+    D6JointDesc good;
+    good.actor[0] = a;
+    good.actor[1] = b;
+    good.twistMotion = kD6MotionLimited;
+    good.twistLimit.low.value = -0.5F;
+    good.twistLimit.high.value = 0.5F;
+    Joint* joint = scene->createJoint(good);
+    ASSERT_NE(joint, nullptr);
+    EXPECT_EQ(joint->getType(), kJointD6);
+    D6JointDesc bad = good;
+    bad.twistLimit.high.value = 4.0F;
+    joint->isD6Joint()->loadFromDesc(bad);
+    D6JointDesc read;
+    joint->isD6Joint()->saveToDesc(read);
+    EXPECT_EQ(read.twistLimit.high.value, 0.5F);
+    EXPECT_EQ(read.actor[1], b);
+    EXPECT_EQ(joint->isRevoluteJoint(), nullptr);
+}
+
+TEST_F(PhysicsKitTest, AnOverloadedJointBreaksInTheStepAndIsReportedOnceInFetch)
+{
+    // 10 kg hanging from the world on a joint that holds 50 N; the report keeps the joint or not.
+    for (bool release : {true, false})
+    {
+        BreakNotify notify;
+        notify.release = release;
+        scene->setUserNotify(&notify);
+        Actor* box = Box(V(0, 2, 0), 0.5F);
+        box->setMass(10.0F);
+        RevoluteJointDesc desc;
+        desc.actor[0] = box;
+        desc.localAnchor[0] = V(0, 0.5F, 0);
+        desc.localAnchor[1] = V(0, 2.5F, 0);
+        desc.maxForce = 50.0F;
+        Joint* joint = scene->createJoint(desc);
+        ASSERT_NE(joint, nullptr);
+        EXPECT_EQ(joint->getState(), kJointStateSimulating);
+        scene->simulate(0.02F);
+        EXPECT_TRUE(notify.impulses.empty()) << "reported in fetchResults";
+        scene->fetchResults(true);
+        ASSERT_EQ(notify.impulses.size(), 1u);
+        EXPECT_NEAR(notify.impulses[0], 10.0F * 9.81F * 0.02F, 0.2F);
+        EXPECT_EQ(notify.states[0], kJointStateBroken);
+        EXPECT_EQ(scene->getNbJoints(), release ? 0u : 1u);
+        Steps(5);
+        scene->fetchResults(true);
+        EXPECT_EQ(notify.impulses.size(), 1u);
+        EXPECT_LT(box->getGlobalPosition().y, 1.99F) << "falls free";
+        if (!release)
+        {
+            EXPECT_EQ(joint->getState(), kJointStateBroken);
+            scene->releaseJoint(*joint);
+        }
+        scene->releaseActor(*box);
+        scene->setUserNotify(nullptr);
+    }
+}
+
+TEST_F(PhysicsKitTest, AJointWhoseActorGoesBreaksAndStaysUntilReleased)
+{
+    Actor* a = Box(V(0, 2, 0), 0.5F);
+    Actor* b = Box(V(1, 2, 0), 0.5F);
+    DistanceJointDesc desc;
+    desc.actor[0] = a;
+    desc.actor[1] = b;
+    desc.maxDistance = 1.0F;
+    desc.flags = kDistanceMaxEnabled;
+    Joint* joint = scene->createJoint(desc);
+    ASSERT_NE(joint, nullptr);
+    scene->releaseActor(*b);
+    EXPECT_EQ(joint->getState(), kJointStateBroken);
+    Actor* first = nullptr;
+    Actor* second = a;
+    joint->getActors(&first, &second);
+    EXPECT_EQ(first, a);
+    EXPECT_EQ(second, nullptr);
+    Steps(3);
+    scene->releaseJoint(*joint);
+    EXPECT_EQ(scene->getNbJoints(), 0u);
+    // A joint left in the scene goes with it (TearDown checks the memory).
+    desc.actor[1] = nullptr;
+    ASSERT_NE(scene->createJoint(desc), nullptr);
+}
+
+TEST_F(PhysicsKitTest, ADistanceJointHoldsItsMaximumAndSpringsPastIt)
+{
+    // 1 kg hanging 1 m below a world point: a hard stop, or a spring of 100 N/m beyond it.
+    for (bool spring : {false, true})
+    {
+        Actor* ball = Ball(V(0, -1, 0), 0.1F, 0);
+        DistanceJointDesc desc;
+        desc.actor[0] = ball;
+        desc.maxDistance = 1.0F;
+        desc.flags = kDistanceMaxEnabled | (spring ? uint32_t(kDistanceSpringEnabled) : 0u);
+        desc.spring.spring = 100.0F;
+        desc.spring.damper = 4.0F;
+        Joint* joint = scene->createJoint(desc);
+        ASSERT_NE(joint, nullptr);
+        ball->setLinearVelocity(V(0, -1, 0));
+        Steps(300);
+        const float expected = spring ? -1.0F - 9.81F / 100.0F : -1.0F;
+        EXPECT_NEAR(ball->getGlobalPosition().y, expected, 0.005F) << (spring ? "spring" : "hard stop");
+        scene->releaseJoint(*joint);
+        scene->releaseActor(*ball);
+    }
+}
+
+// ---- Wheels ------------------------------------------------------------------------------------
+
+TEST_F(PhysicsKitTest, TireCurvesRiseToTheExtremumAndSettleOnTheAsymptote)
+{
+    TireFunctionDesc curve;
+    curve.extremumSlip = 1.0F;
+    curve.extremumValue = 2.0F;
+    curve.asymptoteSlip = 3.0F;
+    curve.asymptoteValue = 1.0F;
+    curve.stiffnessFactor = 10.0F;
+    EXPECT_EQ(curve.hermiteEval(0.0F), 0.0F);
+    EXPECT_FLOAT_EQ(curve.hermiteEval(1.0F), 20.0F);
+    EXPECT_FLOAT_EQ(curve.hermiteEval(-1.0F), -20.0F);
+    EXPECT_FLOAT_EQ(curve.hermiteEval(2.0F), 15.0F);
+    EXPECT_FLOAT_EQ(curve.hermiteEval(10.0F), 10.0F);
+    EXPECT_GT(curve.hermiteEval(0.5F), 0.0F);
+    EXPECT_LT(curve.hermiteEval(0.5F), 20.0F);
+    TireFunctionDesc refused = curve;
+    refused.asymptoteSlip = 0.5F;
+    EXPECT_FALSE(refused.isValid());
+}
+
+TEST_F(PhysicsKitTest, ACartOnFourWheelsRollsForwardAndHoldsSideways)
+{
+    Ground();
+    BodyDesc body;
+    body.mass = 100.0F;
+    ActorDesc desc;
+    desc.globalPose = At(0, 0.8F, 0);
+    desc.body = &body;
+    ShapeDesc hull;
+    hull.dimensions = V(1, 0.25F, 2);
+    desc.shapes.push_back(hull);
+    Actor* cart = scene->createActor(desc);
+    ASSERT_NE(cart, nullptr);
+    cart->updateMassFromShapes(0.0F, 100.0F);
+    std::vector<WheelShape*> wheels;
+    for (float x : {-0.9F, 0.9F})
+        for (float z : {-1.8F, 1.8F})
+        {
+            WheelShapeDesc wheel;
+            wheel.localPose.position = V(x, -0.25F, z);
+            wheel.radius = 0.3F;
+            wheel.suspensionTravel = 0.3F;
+            wheel.suspension.spring = 10000.0F;
+            wheel.suspension.damper = 1000.0F;
+            wheel.lateralTireForceFunction = TireFunctionDesc{1.0F, 20000.0F, 2.0F, 10000.0F, 1.0F};
+            Shape* shape = cart->createShape(wheel);
+            ASSERT_NE(shape, nullptr);
+            ASSERT_NE(shape->isWheel(), nullptr);
+            wheels.push_back(shape->isWheel());
+        }
+    EXPECT_FLOAT_EQ(cart->getMass(), 100.0F) << "wheels weigh nothing";
+    Steps(150);
+    for (WheelShape* wheel : wheels)
+    {
+        WheelContactData contact;
+        ASSERT_NE(wheel->getContact(contact), nullptr);
+        const float compression = 0.6F - contact.contactPosition;
+        EXPECT_NEAR(compression, 100.0F * 9.81F / 40000.0F, 0.1F * 100.0F * 9.81F / 40000.0F);
+    }
+    EXPECT_GT(cart->getGlobalPosition().y, 0.5F) << "the hull rides above the ground";
+
+    cart->setLinearVelocity(V(0, 0, 3));
+    Steps(25);
+    EXPECT_GT(cart->getLinearVelocity().z, 2.8F) << "rolls freely";
+    cart->setLinearVelocity(V(1, 0, 0));
+    Steps(25);
+    EXPECT_LT(std::fabs(cart->getLinearVelocity().x), 0.05F) << "the tires hold sideways";
+    EXPECT_LT(std::fabs(cart->getAngularVelocity().z), 0.05F) << "without rocking";
+}

@@ -369,3 +369,53 @@ TEST_F(PhysicsReportsTest, ABrokenJointIsHeardWhileActiveAndDestroyedEither)
     EXPECT_TRUE(m_Manager->GetRecordedJointBreaks().empty());
     EXPECT_EQ(m_Log.EntryCount(), 0u);
 }
+
+TEST_F(PhysicsReportsTest, AnOverloadedJointBreaksOnceAndItsComponentGoes)
+{
+    // 10 kg hanging from the world on joints that hold 50 N: the first step breaks both. The first
+    // one's receiver deactivates the second's game object before its report is delivered.
+    GameObject* heavy[2] = {nullptr, nullptr};
+    int joints[2] = {0, 0};
+    for (int i = 0; i < 2; ++i)
+    {
+        GameObject& gameObject = NewInactive(i == 0 ? "Heard" : "Silenced", Vector3f(float(i) * 3.0F, 5, 0));
+        AddBody(gameObject).SetMass(10.0F);
+        Quarn::HingeJoint& hinge = AddComponentOfClass<Quarn::HingeJoint>(gameObject, ClassID_HingeJoint);
+        hinge.SetAnchor(Vector3f(0, 1, 0));
+        hinge.SetBreakForce(50.0F);
+        Listen(gameObject, 0);
+        gameObject.Activate();
+        heavy[i] = &gameObject;
+        joints[i] = hinge.GetInstanceID();
+    }
+    // An unbreakable one next to them stays.
+    GameObject& held = NewInactive("Held", Vector3f(-3, 5, 0));
+    AddBody(held).SetMass(10.0F);
+    Quarn::HingeJoint& strong = AddComponentOfClass<Quarn::HingeJoint>(held, ClassID_HingeJoint);
+    strong.SetAnchor(Vector3f(0, 1, 0));
+    Listen(held, 0);
+    held.Activate();
+    GameObject* second = heavy[1];
+    OnHeard() = [second](GameObject& gameObject) {
+        if (&gameObject != second)
+            second->Deactivate(Quarn::kDeactivateNormal);
+    };
+
+    RunSteps(1);
+    ASSERT_EQ(HeardLog().size(), 1u);
+    EXPECT_EQ(HeardLog()[0].gameObject, heavy[0]);
+    EXPECT_EQ(HeardLog()[0].message, "OnJointBreak");
+    // The load (the weight) times the step.
+    EXPECT_NEAR(HeardLog()[0].impulse, 10.0F * 9.81F * 0.02F, 0.2F);
+    EXPECT_EQ(Object::IDToPointerNoThreadCheck(joints[0]), nullptr);
+    EXPECT_EQ(Object::IDToPointerNoThreadCheck(joints[1]), nullptr);
+    EXPECT_EQ(GetDynamicsScene()->getNbJoints(), 1u);
+    EXPECT_NE(strong.GetKitJoint(), nullptr);
+
+    const float before = heavy[0]->GetComponentTransform().GetPosition().y;
+    RunSteps(10);
+    EXPECT_LT(heavy[0]->GetComponentTransform().GetPosition().y, before - 0.05F) << "free to fall";
+    EXPECT_NEAR(held.GetComponentTransform().GetPosition().y, 5.0F, 0.01F);
+    EXPECT_EQ(HeardLog().size(), 1u) << "reported once";
+    EXPECT_EQ(m_Log.EntryCount(), 0u);
+}

@@ -13,10 +13,13 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/D6Joints.h"
+#include "Runtime/Dynamics/Joints.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -40,11 +43,20 @@ protected:
         RegisterClass_BoxCollider();
         RegisterClass_SphereCollider();
         RegisterClass_CapsuleCollider();
+        RegisterClass_Joint();
+        RegisterClass_HingeJoint();
+        RegisterClass_FixedJoint();
+        RegisterClass_SpringJoint();
+        RegisterClass_CharacterJoint();
+        RegisterClass_ConfigurableJoint();
+        RegisterClass_WheelCollider();
         for (int id : ExtraClassIDs())
             m_ExtraClasses.push_back(id);
         EngineBootstrapOptions options;
         const int physics[] = {ClassID_Rigidbody, ClassID_PhysicsManager, ClassID_Collider, ClassID_BoxCollider, ClassID_SphereCollider,
-                               ClassID_CapsuleCollider, ClassID_PhysicMaterial};
+                               ClassID_CapsuleCollider, ClassID_PhysicMaterial, ClassID_Joint, ClassID_HingeJoint,
+                               ClassID_FixedJoint, ClassID_SpringJoint, ClassID_CharacterJoint, ClassID_ConfigurableJoint,
+                               ClassID_WheelCollider};
         for (int id : GameClassIDs())
             if (std::find(std::begin(physics), std::end(physics), id) == std::end(physics) &&
                 std::find(m_ExtraClasses.begin(), m_ExtraClasses.end(), id) == m_ExtraClasses.end())

@@ -1,0 +1,144 @@
+// Wheel colliders: the kit wheel shape they make (scaled sizes, mass, flags, material), what they
+// refuse, the stored form, and a body resting on four of them.
+
+#include "Tests/Runtime/Dynamics/PhysicsTestFixture.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Dynamics/WheelCollider.h"
+#include "Tests/Support/StoredBytes.h"
+
+using Quarn::GameObject;
+
+namespace
+{
+class WheelColliderTest : public PhysicsFixture
+{
+protected:
+    static WheelCollider& AddWheel(GameObject& gameObject)
+    {
+        return AddComponentOfClass<WheelCollider>(gameObject, ClassID_WheelCollider);
+    }
+    static PhysicsKit::WheelShape& KitWheel(const WheelCollider& wheel)
+    {
+        EXPECT_NE(wheel.GetShape(), nullptr);
+        return *wheel.GetShape()->isWheel();
+    }
+
+    LogCapture m_Log;
+};
+
+} // namespace
+
+TEST_F(WheelColliderTest, SizesFollowTheYScaleAndTheShapeRollsWithoutFriction)
+{
+    for (float scaleY : {3.0F, -3.0F})
+    {
+        GameObject& car = NewInactive("Car", Vector3f(0, 5, 0));
+        car.GetComponentTransform().SetLocalScale(Vector3f(2, scaleY, 4));
+        AddBody(car);
+        WheelCollider& wheel = AddWheel(car);
+        wheel.SetRadius(0.5F);
+        wheel.SetSuspensionDistance(0.2F);
+        car.Activate();
+
+        PhysicsKit::WheelShape& kit = KitWheel(wheel);
+        EXPECT_FLOAT_EQ(kit.getRadius(), 1.5F);
+        EXPECT_FLOAT_EQ(kit.getSuspensionTravel(), 0.6F);
+        EXPECT_EQ(kit.getWheelFlags(), 6u);
+        EXPECT_EQ(wheel.GetShape()->getMaterial(), 2);
+        EXPECT_EQ(kit.getInverseWheelMass(), 1.0F);
+        const PhysicsKit::TireFunctionDesc forward = kit.getLongitudalTireForceFunction();
+        EXPECT_EQ(forward.extremumValue, 20000.0F);
+        EXPECT_EQ(forward.stiffnessFactor, 1.0F);
+        EXPECT_EQ(kit.getSuspension().spring, 1.0F);
+
+        // Changes of the centre and the scale reach the live shape.
+        wheel.SetCenter(Vector3f(0, 1, 0));
+        EXPECT_FLOAT_EQ(wheel.GetShape()->getLocalPose().position.y, scaleY);
+        car.GetComponentTransform().SetLocalScale(Vector3f(2, 5, 4));
+        EXPECT_FLOAT_EQ(kit.getRadius(), 2.5F);
+        EXPECT_FLOAT_EQ(kit.getSuspensionTravel(), 1.0F);
+
+        // Mass: the least mass stored, its inverse sent.
+        wheel.SetMass(0.0F);
+        EXPECT_EQ(wheel.GetMass(), 1e-5F);
+        EXPECT_EQ(kit.getInverseWheelMass(), 100000.0F);
+        // A trigger flag does not survive the next shape.
+        wheel.SetIsTrigger(true);
+        wheel.ReCreate();
+        EXPECT_FALSE(wheel.GetIsTrigger());
+        EXPECT_EQ(wheel.GetShape()->getFlags() & PhysicsKit::kShapeTriggerEnable, 0u);
+    }
+    EXPECT_EQ(m_Log.EntryCount(), 0u);
+}
+
+TEST_F(WheelColliderTest, AWheelWithoutABodyMakesNoShapeAndSaysWhy)
+{
+    GameObject& loose = NewInactive("Loose", Vector3f(0, 1, 0));
+    WheelCollider& wheel = AddWheel(loose);
+    m_Log.Clear();
+    loose.Activate();
+    EXPECT_EQ(wheel.GetShape(), nullptr);
+    ASSERT_EQ(m_Log.Messages().size(), 1u);
+    EXPECT_EQ(m_Log.Messages()[0], "WheelCollider requires an attached Rigidbody to function.");
+    EXPECT_TRUE(m_Log.HasEntry("WheelCollider requires an attached Rigidbody to function.", kError));
+}
+
+TEST_F(WheelColliderTest, AStoredMassTooSmallToDivideBySendsTheLeastMassOnAwake)
+{
+    GameObject& car = NewInactive("Car", Vector3f(0, 5, 0));
+    AddBody(car);
+    WheelCollider& wheel = AddWheel(car);
+    car.Activate();
+    wheel.SetMass(0.123456F);
+    dynamic_array<uint8_t> bytes = WrittenBytes(wheel);
+    // The stored form has no material and no trigger flag: "m_Enabled" and its alignment end it.
+    EXPECT_EQ(bytes.size() % 4, 0u);
+    EXPECT_EQ(bytes[bytes.size() - 4], 1) << "m_Enabled last";
+    const float stored = 0.123456F;
+    const float tiny = 1e-7F;
+    auto at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(&stored), reinterpret_cast<const uint8_t*>(&stored) + 4);
+    ASSERT_NE(at, bytes.end());
+    std::memcpy(&*at, &tiny, 4);
+
+    ReadObjectFromVector(&wheel, bytes);
+    wheel.AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(wheel.GetMass(), tiny);
+    EXPECT_EQ(KitWheel(wheel).getInverseWheelMass(), 100000.0F);
+}
+
+TEST_F(WheelColliderTest, ABodyRestsOnFourSuspensionsCompressedByAQuarterOfItsWeight)
+{
+    NewGround();
+    GameObject& car = NewInactive("Car", Vector3f(0, 0.8F, 0));
+    AddBox(car, Vector3f(2, 0.5F, 4));
+    Rigidbody& body = AddBody(car);
+    body.SetMass(100.0F);
+    std::vector<WheelCollider*> wheels;
+    for (float x : {-0.9F, 0.9F})
+        for (float z : {-1.8F, 1.8F})
+        {
+            GameObject& wheelObject = NewInactive("Wheel", Vector3f(x, 0.55F, z), &car.GetComponentTransform());
+            WheelCollider& wheel = AddWheel(wheelObject);
+            wheel.SetRadius(0.3F);
+            wheel.SetSuspensionDistance(0.3F);
+            wheel.SetSuspensionSpring(JointSpring{10000.0F, 1000.0F, 0.0F});
+            wheelObject.Activate();
+            wheels.push_back(&wheel);
+        }
+    car.Activate();
+    RunSteps(150);
+
+    const float expected = 100.0F * 9.81F / (4.0F * 10000.0F);
+    for (WheelCollider* wheel : wheels)
+    {
+        ASSERT_EQ(wheel->GetRigidbody(), &body);
+        PhysicsKit::WheelContactData contact;
+        ASSERT_NE(KitWheel(*wheel).getContact(contact), nullptr);
+        EXPECT_NEAR(0.6F - contact.contactPosition, expected, expected * 0.1F);
+    }
+    EXPECT_GT(car.GetComponentTransform().GetPosition().y, 0.75F) << "on its wheels, not its box";
+}
