@@ -112,6 +112,9 @@ quarn_module(QuarniPhonePlayer FOLDERS PlatformDependent/iPhonePlayer
   USES QuarnInput QuarnSettings QuarnShell PlatformUIKit PlatformEAGL PlatformMediaPlayer QuarnCamera
        QuarnGfxDeviceGLES)
 
+# Web requests over the shell's URL connection (a file in PlatformDependent/iPhonePlayer).
+quarn_module(QuarniPhoneWWW USES QuarnExport QuarnShell QuarnWebPlugin QuarnFoundation)
+
 # Notifications and pending platform events (a file in PlatformDependent/iPhonePlayer): static
 # script calls once per frame.
 quarn_module(QuarnPlatformEvents USES QuarnScripting PlatformUIKit)
@@ -177,7 +180,7 @@ quarn_module(QuarnPhysics2D FOLDERS Runtime/Physics2D
 
 # The engine's C entry points for the shell, and the player program that links everything.
 quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
-  USES QuarnPlayer QuarnLevelLoading QuarnSettings QuarnInput QuarniPhonePlayer QuarnShell QuarnGfxDevice QuarnGfxDeviceGLES
+  USES QuarniPhoneWWW QuarnPlayer QuarnLevelLoading QuarnSettings QuarnInput QuarniPhonePlayer QuarnShell QuarnGfxDevice QuarnGfxDeviceGLES
        QuarnScripting
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
