@@ -25,6 +25,7 @@ quarn_module(PlatformMediaPlayer FOLDERS Platform/MediaPlayer USES PlatformUIKit
 quarn_module(PlatformPhysicsKit FOLDERS Platform/PhysicsKit)
 quarn_module(PlatformAudioKit FOLDERS Platform/AudioKit)
 quarn_module(PlatformOcclusionKit FOLDERS Platform/OcclusionKit)
+quarn_module(PlatformGameKit FOLDERS Platform/GameKit)
 
 # The foundations call each other (the memory manager logs and locks, the log sink allocates): one library.
 quarn_module(QuarnFoundation
@@ -111,6 +112,10 @@ quarn_module(QuarnInput FOLDERS Runtime/Input USES QuarnBaseClasses)
 quarn_module(QuarniPhonePlayer FOLDERS PlatformDependent/iPhonePlayer
   USES QuarnInput QuarnSettings QuarnShell PlatformUIKit PlatformEAGL PlatformMediaPlayer QuarnCamera
        QuarnGfxDeviceGLES)
+
+# The social layer over the game-service stand-in: results reach the script side's platform class.
+quarn_module(QuarnGameKit FOLDERS External/GameKit
+  USES PlatformGameKit PlatformSystemLog QuarnScripting QuarnGraphics QuarnImage QuarnFoundation)
 
 # Web requests over the shell's URL connection (a file in PlatformDependent/iPhonePlayer).
 quarn_module(QuarniPhoneWWW USES QuarnExport QuarnShell QuarnWebPlugin QuarnFoundation)

@@ -396,11 +396,81 @@ QUARN_FIXTURE_PLAIN(UIVertex)
 QUARN_FIXTURE_PLAIN(UICharInfo)
 QUARN_FIXTURE_PLAIN(UILineInfo)
 #undef QUARN_FIXTURE_PLAIN
-QUARN_FIXTURE_STUB(QuarnEngine::SocialPlatforms::GameCenter, GameCenterPlatform, System::Object)
+// The social layer's receiver: each call is recorded in FixtureStaticCalls as
+// "GameCenterPlatform.Method(arguments)"; a player record as "alias|id|friend|image", an image as
+// "#instance id" (main thread).
+namespace QuarnEngine::SocialPlatforms::GameCenter
+{
+struct GcUserProfileData
+{
+    Ref<String> userName;
+    Ref<String> userID;
+    int32_t isFriend;
+    Ref<QuarnEngine::Object> image;
+    OXBIND_STRUCT(GcUserProfileData)
+};
+
+class GameCenterPlatform : public System::Object
+{
+    OXBIND_CLASS(GameCenterPlatform, System::Object)
+public:
+    static std::string Text(const Ref<String>& text) { return text ? text->ToUTF8() : "null"; }
+    static std::string Image(const Ref<QuarnEngine::Object>& image)
+    {
+        return image ? "#" + std::to_string(image->m_QuarnRuntimeReferenceData.instanceID) : "null";
+    }
+    static void Record(const char* method, const std::string& arguments)
+    {
+        FixtureStaticCalls().push_back(std::string("GameCenterPlatform.") + method + "(" + arguments + ")");
+    }
+    static std::string User(const GcUserProfileData& u, int32_t index)
+    {
+        return Text(u.userName) + "|" + Text(u.userID) + "|" + std::to_string(u.isFriend) + "|" + Image(u.image) + "," +
+               std::to_string(index);
+    }
+#define QUARN_GC_INT(Name) static void Name(int32_t value) { Record(#Name, std::to_string(value)); }
+#define QUARN_GC_BOOL(Name) static void Name(bool value) { Record(#Name, value ? "true" : "false"); }
+#define QUARN_GC_NONE(Name) static void Name() { Record(#Name, ""); }
+#define QUARN_GC_USER(Name) static void Name(GcUserProfileData user, int32_t index) { Record(#Name, User(user, index)); }
+#define QUARN_GC_IMAGE(Name) \
+    static void Name(Ref<QuarnEngine::Object> image, int32_t index) { Record(#Name, Image(image) + "," + std::to_string(index)); }
+    QUARN_GC_INT(AuthenticateCallbackWrapper)
+    QUARN_GC_INT(ClearFriends)
+    QUARN_GC_INT(ClearUsers)
+    QUARN_GC_USER(SetFriends)
+    QUARN_GC_USER(SetUser)
+    QUARN_GC_IMAGE(SetFriendImage)
+    QUARN_GC_IMAGE(SetUserImage)
+    QUARN_GC_INT(TriggerFriendsCallbackWrapper)
+    QUARN_GC_NONE(TriggerUsersCallbackWrapper)
+};
+} // namespace QuarnEngine::SocialPlatforms::GameCenter
+OXBIND_DEFINE_STRUCT(QuarnEngine::SocialPlatforms::GameCenter, GcUserProfileData)
+void QuarnEngine::SocialPlatforms::GameCenter::GcUserProfileData::Bind(ClassBuilder<GcUserProfileData>& c)
+{
+    c.Field("userName", &GcUserProfileData::userName);
+    c.Field("userID", &GcUserProfileData::userID);
+    c.Field("isFriend", &GcUserProfileData::isFriend);
+    c.Field("image", &GcUserProfileData::image);
+}
+OXBIND_DEFINE_CLASS(QuarnEngine::SocialPlatforms::GameCenter, GameCenterPlatform)
+void QuarnEngine::SocialPlatforms::GameCenter::GameCenterPlatform::Bind(ClassBuilder<GameCenterPlatform>& c)
+{
+    c.Method("AuthenticateCallbackWrapper", &GameCenterPlatform::AuthenticateCallbackWrapper);
+    c.Method("ClearFriends", &GameCenterPlatform::ClearFriends);
+    c.Method("ClearUsers", &GameCenterPlatform::ClearUsers);
+    c.Method("SetFriends", &GameCenterPlatform::SetFriends);
+    c.Method("SetUser", &GameCenterPlatform::SetUser);
+    c.Method("SetFriendImage", &GameCenterPlatform::SetFriendImage);
+    c.Method("SetUserImage", &GameCenterPlatform::SetUserImage);
+    c.Method("TriggerFriendsCallbackWrapper", &GameCenterPlatform::TriggerFriendsCallbackWrapper);
+    c.Method("TriggerUsersCallbackWrapper", &GameCenterPlatform::TriggerUsersCallbackWrapper);
+}
+// Player photos reach the social layer's receiver as textures.
+QUARN_FIXTURE_STUB(QuarnEngine, Texture2D, QuarnEngine::Object)
 QUARN_FIXTURE_STUB(QuarnEngine::SocialPlatforms::GameCenter, GcAchievementData, System::Object)
 QUARN_FIXTURE_STUB(QuarnEngine::SocialPlatforms::GameCenter, GcAchievementDescriptionData, System::Object)
 QUARN_FIXTURE_STUB(QuarnEngine::SocialPlatforms::GameCenter, GcScoreData, System::Object)
-QUARN_FIXTURE_STUB(QuarnEngine::SocialPlatforms::GameCenter, GcUserProfileData, System::Object)
 
 #define QUARN_FIXTURE_FIELDS(Name, ...)                                   \
     OXBIND_DEFINE_STRUCT(QuarnEngine, Name)                               \
@@ -525,7 +595,7 @@ void BindFixtureEngineAssembly(Oxbind::AssemblyBuilder& assembly)
            QuarnEngine::AnimationCurve, BoneWeight, AnimationEvent, AssetBundleRequest, ResourceRequest, AsyncOperation, WWW,
            AssetBundleCreateRequest, CacheIndex, QuarnEngine::Keyframe, QuarnEngine::Gradient, GradientColorKey, GradientAlphaKey>(assembly);
     AddAll<AnimatorStateInfo, AnimatorTransitionInfo, AnimationInfo, SkeletonBone, HumanBone, UIVertex, UICharInfo, UILineInfo,
-           GameCenterPlatform, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
+           Texture2D, GameCenterPlatform, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
 }
 } // namespace
 
