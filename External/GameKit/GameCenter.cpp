@@ -209,6 +209,29 @@ ScriptingObject* CreateUserImage(const GKImage* photo, const GKError* error)
     return GCImageToTexture2D(photo);
 }
 
+ScriptingString* ScriptStringOrNull(const std::string& text)
+{
+    return text.empty() ? nullptr : scripting_string_new(text.c_str());
+}
+
+ScriptingArray* NewRecordArray(ScriptingClass* elementClass, size_t count)
+{
+    if (elementClass == nullptr)
+        return nullptr;
+    return scripting_array_new(elementClass, scripting_class_array_element_size(elementClass), count);
+}
+
+void* RecordAt(ScriptingArray* array, size_t recordSize, int index)
+{
+    return scripting_array_element_ptr(array, index, int(recordSize));
+}
+
+ScriptingClass* GetCommonClass(ScriptingClass* CommonScriptingClasses::*member)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    return manager != nullptr ? manager->GetCommonClasses().*member : nullptr;
+}
+
 std::vector<std::string> ScriptingArrayToStrings(ScriptingArray* array)
 {
     std::vector<std::string> out;

@@ -7,6 +7,7 @@
 
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
+struct CommonScriptingClasses;
 struct GKError;
 struct GKImage;
 
@@ -52,6 +53,14 @@ ScriptingObject* CreateUserImage(const GKImage* photo, const GKError* error);
 // Player ids of a script string array as texts (null array: none).
 std::vector<std::string> ScriptingArrayToStrings(ScriptingArray* array);
 
+// A script string of the text, or null for an empty text (the service gave none).
+ScriptingString* ScriptStringOrNull(const std::string& text);
+// A new array of `count` script value records of the class, zeroed, and the address of record i.
+ScriptingArray* NewRecordArray(ScriptingClass* elementClass, size_t count);
+void* RecordAt(ScriptingArray* array, size_t recordSize, int index);
+// The common script classes of the social layer (null before the script manager exists).
+ScriptingClass* GetCommonClass(ScriptingClass* CommonScriptingClasses::*member);
+
 // Player ids, scores and achievements go to the system log in debug builds only.
 void LogPrivate(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -83,4 +92,45 @@ private:
     uint32_t m_UserImage = 0;
     uint32_t m_EmptyImage = 0;
 };
+
+// Achievements of the local player and the game's achievement descriptions.
+class GcAchievement
+{
+public:
+    static void LoadAchievements();
+    // Sends the progress unless the cached achievement is complete or already that far; gives
+    // exactly one ProgressCallbackWrapper.
+    static void ReportProgress(const std::string& identifier, double progress);
+    static void ResetAllAchievements();
+    static void ShowDefaultAchievementBanner(bool show);
+    static bool GetShowDefaultAchievementBanner();
+    // Forgets the cache (tests).
+    static void ResetCache();
+};
+
+class GcAchievementDescription
+{
+public:
+    static void LoadAchievementDescriptions();
+};
+
+class GcScore
+{
+public:
+    static void ReportScore(long long value, const std::string& category);
+    // The first entry of all time of one category, to ScoreLoaderCallbackWrapper.
+    static void LoadScores(const std::string& category);
+};
+
+// The native side of a script leaderboard (the script object's m_InternalLeaderboard).
+class GcLeaderboard;
+
+// The script leaderboard's internal calls: each load makes a new native object for the script
+// object; a replaced or disposed one is destroyed once its own load has ended.
+void GcLeaderboard_LoadScores(ScriptingObject* self, const std::string& category, int first, int count, int playerScope, int timeScope);
+void GcLeaderboard_LoadScoresWithUsers(ScriptingObject* self, const std::string& category, int timeScope, ScriptingArray* userIds);
+bool GcLeaderboard_Loading(ScriptingObject* self);
+void GcLeaderboard_Dispose(ScriptingObject* self);
+// Native leaderboards alive (tests).
+int GcLeaderboardCount();
 } // namespace GameCenter

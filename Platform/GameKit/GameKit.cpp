@@ -17,6 +17,12 @@ struct Service
     bool authenticatesOnRequest = true;
     bool authenticated = false;
     std::vector<GameKitService::PlayerRecord> players;
+    std::vector<GameKitService::AchievementRecord> achievements;
+    std::vector<GameKitService::DescriptionRecord> descriptions;
+    std::vector<GameKitService::ScoreRecord> scores;
+    std::map<std::string, std::string> titles;
+    std::vector<GameKitService::AchievementRecord> reportedAchievements;
+    std::vector<GameKitService::ScoreRecord> reportedScores;
     std::map<std::string, std::string> failures;
     std::map<std::string, int> requests;
     bool hold = false;
@@ -195,6 +201,193 @@ void GKLocalPlayer::loadFriendsWithCompletionHandler(FriendsHandler handler)
     Complete([handler, ids, error, failed] { handler(failed ? nullptr : &ids, failed ? &error : nullptr); });
 }
 
+// ---- Achievements ----------------------------------------------------------------------------------
+
+void GKAchievement::loadAchievementsWithCompletionHandler(ListHandler handler)
+{
+    Service& s = GetService();
+    GKError error;
+    bool failed;
+    List list;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        failed = Request(s, "loadAchievements", error);
+        for (const GameKitService::AchievementRecord& record : s.achievements)
+        {
+            auto achievement = std::make_shared<GKAchievement>(record.id);
+            achievement->percentComplete = record.percent;
+            achievement->hidden = record.hidden;
+            achievement->lastReportedDate = record.lastReportedDate;
+            list.push_back(achievement);
+        }
+    }
+    Complete([handler, list, error, failed] { handler(failed ? nullptr : &list, failed ? &error : nullptr); });
+}
+
+void GKAchievement::resetAchievementsWithCompletionHandler(std::function<void(const GKError*)> handler)
+{
+    Service& s = GetService();
+    GKError error;
+    bool failed;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        failed = Request(s, "resetAchievements", error);
+        if (!failed)
+            s.achievements.clear();
+    }
+    Complete([handler, error, failed] { handler(failed ? &error : nullptr); });
+}
+
+void GKAchievement::reportAchievementWithCompletionHandler(std::function<void(const GKError*)> handler) const
+{
+    Service& s = GetService();
+    GKError error;
+    bool failed;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        failed = Request(s, "reportAchievement", error);
+        GameKitService::AchievementRecord record;
+        record.id = identifier;
+        record.percent = percentComplete;
+        record.hidden = hidden;
+        s.reportedAchievements.push_back(record);
+        if (!failed)
+        {
+            auto known = std::find_if(s.achievements.begin(), s.achievements.end(), [&](const auto& a) { return a.id == identifier; });
+            if (known != s.achievements.end())
+                known->percent = percentComplete;
+            else
+                s.achievements.push_back(record);
+        }
+    }
+    Complete([handler, error, failed] { handler(failed ? &error : nullptr); });
+}
+
+void GKAchievementDescription::loadAchievementDescriptionsWithCompletionHandler(std::function<void(const List*, const GKError*)> handler)
+{
+    Service& s = GetService();
+    GKError error;
+    bool failed;
+    List list;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        failed = Request(s, "loadDescriptions", error);
+        for (const GameKitService::DescriptionRecord& record : s.descriptions)
+        {
+            auto description = std::make_shared<GKAchievementDescription>();
+            description->identifier = record.id;
+            description->title = record.title;
+            description->achievedDescription = record.achieved;
+            description->unachievedDescription = record.unachieved;
+            description->hidden = record.hidden;
+            description->maximumPoints = record.points;
+            list.push_back(description);
+        }
+    }
+    Complete([handler, list, error, failed] { handler(failed ? nullptr : &list, failed ? &error : nullptr); });
+}
+
+void GKAchievementDescription::loadImageWithCompletionHandler(std::function<void(std::shared_ptr<GKImage>, const GKError*)> handler) const
+{
+    Service& s = GetService();
+    std::shared_ptr<GKImage> image;
+    GKError error;
+    bool failed = true;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        s.requests["loadImage"]++;
+        for (const GameKitService::DescriptionRecord& record : s.descriptions)
+            if (record.id == identifier && !record.imageFails)
+            {
+                image = std::make_shared<GKImage>(record.image);
+                failed = false;
+            }
+        if (failed)
+            error.localizedDescription = "The requested image is not available.";
+    }
+    Complete([handler, image, error, failed] { handler(image, failed ? &error : nullptr); });
+}
+
+// ---- Scores and leaderboards ------------------------------------------------------------------------
+
+void GKScore::reportScoreWithCompletionHandler(std::function<void(const GKError*)> handler) const
+{
+    Service& s = GetService();
+    GKError error;
+    bool failed;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        failed = Request(s, "reportScore", error);
+        GameKitService::ScoreRecord record;
+        record.category = category;
+        record.value = value;
+        record.playerID = s.local.id;
+        s.reportedScores.push_back(record);
+        if (!failed)
+            s.scores.push_back(record);
+    }
+    Complete([handler, error, failed] { handler(failed ? &error : nullptr); });
+}
+
+GKLeaderboard::GKLeaderboard(const std::vector<std::string>& ids) : playerIDs(ids)
+{
+}
+
+bool GKLeaderboard::isLoading() const
+{
+    return m_Loading.load();
+}
+
+void GKLeaderboard::loadScores(const std::shared_ptr<GKLeaderboard>& leaderboard, std::function<void(const ScoreList*, const GKError*)> handler)
+{
+    Service& s = GetService();
+    GKError error;
+    bool failed;
+    std::vector<GameKitService::ScoreRecord> ranked;
+    std::string title;
+    std::string localID;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        failed = Request(s, "loadScores", error);
+        for (const GameKitService::ScoreRecord& score : s.scores)
+            if (score.category == leaderboard->category &&
+                (leaderboard->playerIDs.empty() ||
+                 std::find(leaderboard->playerIDs.begin(), leaderboard->playerIDs.end(), score.playerID) != leaderboard->playerIDs.end()))
+                ranked.push_back(score);
+        auto found = s.titles.find(leaderboard->category);
+        title = found != s.titles.end() ? found->second : std::string();
+        localID = s.local.id;
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.value > b.value; });
+    leaderboard->m_Loading = true;
+    Complete([leaderboard, handler, ranked, title, localID, error, failed] {
+        ScoreList scores;
+        std::shared_ptr<GKScore> local;
+        for (size_t i = 0; i < ranked.size(); ++i)
+        {
+            auto score = std::make_shared<GKScore>(ranked[i].category);
+            score->value = ranked[i].value;
+            score->formattedValue = ranked[i].formattedValue;
+            score->playerID = ranked[i].playerID;
+            score->date = ranked[i].date;
+            score->rank = int(i) + 1;
+            if (score->playerID == localID && !local)
+                local = score;
+            const int rank = score->rank;
+            if (rank >= leaderboard->rangeFirst && rank < leaderboard->rangeFirst + leaderboard->rangeLength)
+                scores.push_back(score);
+        }
+        if (!failed)
+        {
+            leaderboard->title = title;
+            leaderboard->maxRange = unsigned(ranked.size());
+            leaderboard->localPlayerScore = local;
+        }
+        leaderboard->m_Loading = false;
+        handler(failed ? nullptr : &scores, failed ? &error : nullptr);
+    });
+}
+
 namespace GameKitService
 {
 void Reset()
@@ -208,6 +401,12 @@ void Reset()
     s.authenticatesOnRequest = true;
     s.authenticated = false;
     s.players.clear();
+    s.achievements.clear();
+    s.descriptions.clear();
+    s.scores.clear();
+    s.titles.clear();
+    s.reportedAchievements.clear();
+    s.reportedScores.clear();
     s.failures.clear();
     s.requests.clear();
     s.hold = false;
@@ -249,6 +448,48 @@ void SetFailure(const std::string& request, const std::string& description)
     Service& s = GetService();
     std::lock_guard<std::mutex> guard(s.lock);
     s.failures[request] = description;
+}
+
+void AddAchievement(const AchievementRecord& achievement)
+{
+    Service& s = GetService();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.achievements.push_back(achievement);
+}
+
+void AddDescription(const DescriptionRecord& description)
+{
+    Service& s = GetService();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.descriptions.push_back(description);
+}
+
+void AddScore(const ScoreRecord& score)
+{
+    Service& s = GetService();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.scores.push_back(score);
+}
+
+void SetLeaderboardTitle(const std::string& category, const std::string& title)
+{
+    Service& s = GetService();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.titles[category] = title;
+}
+
+std::vector<AchievementRecord> ReportedAchievements()
+{
+    Service& s = GetService();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.reportedAchievements;
+}
+
+std::vector<ScoreRecord> ReportedScores()
+{
+    Service& s = GetService();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.reportedScores;
 }
 
 int RequestCount(const std::string& request)

@@ -4,9 +4,11 @@
 // threads of the service's own, or wait until a test releases them.
 //
 // Implements: class lookup by name, authentication, the local player's properties, friend ids,
-// players by id, player photos (PNG bytes), scripted failures.
-// Does not implement: a network, achievements, leaderboards, view controllers.
+// players by id, player photos (PNG bytes), the local player's achievements and the game's
+// achievement descriptions with images, scores and leaderboards, scripted failures.
+// Does not implement: a network, files, view controllers, challenges, matches.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,6 +69,94 @@ public:
     void loadFriendsWithCompletionHandler(FriendsHandler handler);
 };
 
+class GKAchievement
+{
+public:
+    typedef std::vector<std::shared_ptr<GKAchievement>> List;
+    typedef std::function<void(const List*, const GKError*)> ListHandler;
+
+    explicit GKAchievement(const std::string& identifier = std::string()) : identifier(identifier) {}
+    std::string identifier;
+    double percentComplete = 0.0;
+    bool hidden = false;
+    // Seconds since 1970-01-01 00:00 UTC.
+    double lastReportedDate = 0.0;
+    bool showsCompletionBanner = false;
+    bool isCompleted() const { return percentComplete >= 100.0; }
+
+    // The local player's achievements.
+    static void loadAchievementsWithCompletionHandler(ListHandler handler);
+    static void resetAchievementsWithCompletionHandler(std::function<void(const GKError*)> handler);
+    void reportAchievementWithCompletionHandler(std::function<void(const GKError*)> handler) const;
+};
+
+class GKAchievementDescription
+{
+public:
+    typedef std::vector<std::shared_ptr<GKAchievementDescription>> List;
+
+    std::string identifier, title, achievedDescription, unachievedDescription;
+    bool hidden = false;
+    int maximumPoints = 0;
+
+    static void loadAchievementDescriptionsWithCompletionHandler(std::function<void(const List*, const GKError*)> handler);
+    void loadImageWithCompletionHandler(std::function<void(std::shared_ptr<GKImage>, const GKError*)> handler) const;
+};
+
+class GKScore
+{
+public:
+    explicit GKScore(const std::string& category = std::string()) : category(category) {}
+    std::string category;
+    int64_t value = 0;
+    std::string formattedValue;
+    std::string playerID;
+    // Seconds since 1970-01-01 00:00 UTC.
+    double date = 0.0;
+    int rank = 0;
+
+    void reportScoreWithCompletionHandler(std::function<void(const GKError*)> handler) const;
+};
+
+enum
+{
+    GKLeaderboardPlayerScopeGlobal = 0,
+    GKLeaderboardPlayerScopeFriendsOnly = 1,
+    GKLeaderboardTimeScopeToday = 0,
+    GKLeaderboardTimeScopeWeek = 1,
+    GKLeaderboardTimeScopeAllTime = 2
+};
+
+class GKLeaderboard
+{
+public:
+    typedef std::vector<std::shared_ptr<GKScore>> ScoreList;
+
+    GKLeaderboard() = default;
+    // Restricted to the scores of these players.
+    explicit GKLeaderboard(const std::vector<std::string>& playerIDs);
+
+    std::string category;
+    int timeScope = GKLeaderboardTimeScopeAllTime;
+    int playerScope = GKLeaderboardPlayerScopeGlobal;
+    int rangeFirst = 1;
+    int rangeLength = 25;
+    std::vector<std::string> playerIDs;
+
+    // Filled by a load.
+    std::string title;
+    unsigned maxRange = 0;
+    std::shared_ptr<GKScore> localPlayerScore;
+    bool isLoading() const;
+
+    // Scores of the range ranked by value, highest first; the handler may outlive the caller's
+    // reference (the load keeps the leaderboard).
+    static void loadScores(const std::shared_ptr<GKLeaderboard>& leaderboard, std::function<void(const ScoreList*, const GKError*)> handler);
+
+private:
+    std::atomic<bool> m_Loading{false};
+};
+
 // What tests script: the service's data, failures and when completion handlers run.
 namespace GameKitService
 {
@@ -86,9 +176,40 @@ void SetAvailable(bool available);
 void SetLocalPlayer(const PlayerRecord& player, bool underage, bool authenticatesOnRequest);
 void SetAuthenticated(bool authenticated);
 void AddPlayer(const PlayerRecord& player);
-// Makes the named request fail with the text ("loadPlayers", "loadFriends", "authenticate").
+struct AchievementRecord
+{
+    std::string id;
+    double percent = 0.0;
+    bool hidden = false;
+    double lastReportedDate = 0.0;
+};
+struct DescriptionRecord
+{
+    std::string id, title, achieved, unachieved;
+    bool hidden = false;
+    int points = 0;
+    bool imageFails = false;
+    GKImage image;
+};
+struct ScoreRecord
+{
+    std::string category, playerID, formattedValue;
+    int64_t value = 0;
+    double date = 0.0;
+};
+void AddAchievement(const AchievementRecord& achievement);
+void AddDescription(const DescriptionRecord& description);
+void AddScore(const ScoreRecord& score);
+void SetLeaderboardTitle(const std::string& category, const std::string& title);
+// What reports reached the service, in order.
+std::vector<AchievementRecord> ReportedAchievements();
+std::vector<ScoreRecord> ReportedScores();
+
+// Makes the named request fail with the text ("loadPlayers", "loadFriends", "authenticate",
+// "loadAchievements", "reportAchievement", "resetAchievements", "loadDescriptions",
+// "reportScore", "loadScores").
 void SetFailure(const std::string& request, const std::string& description);
-// How many times a request was made ("loadPlayers", "loadFriends", "authenticate", "loadPhoto").
+// How many times a request was made (the names above, and "loadPhoto", "loadImage").
 int RequestCount(const std::string& request);
 
 // While held, completions wait in request order until released; otherwise each runs at once on a

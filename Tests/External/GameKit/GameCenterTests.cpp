@@ -3,8 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "External/GameKit/GameCenter.h"
 #include "Platform/GameKit/GameKit.h"
+#include "Platform/SystemLog/SystemLog.h"
+#include "QuarnConfig.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -233,5 +238,290 @@ TEST_F(GameCenterTest, SixLoadsCompletingTogetherDeliverEverythingOnTheMainThrea
         }
     EXPECT_EQ(images, 6);
     EXPECT_EQ(ends, 6);
+}
+} // namespace
+
+namespace
+{
+std::vector<std::string> s_SystemLog;
+void RecordSystemLog(const char* text)
+{
+    s_SystemLog.push_back(text);
+}
+
+GameKitService::AchievementRecord Achievement(const char* id, double percent, double date = 0.0)
+{
+    GameKitService::AchievementRecord a;
+    a.id = id;
+    a.percent = percent;
+    a.lastReportedDate = date;
+    return a;
+}
+
+class GameCenterSocialTest : public GameCenterTest
+{
+protected:
+    void SetUp() override
+    {
+        GameCenterTest::SetUp();
+        GcAchievement::ResetCache();
+        GcAchievement::ShowDefaultAchievementBanner(false);
+        s_SystemLog.clear();
+        m_PreviousLog = SetSystemLogBackend(RecordSystemLog);
+    }
+    void TearDown() override
+    {
+        SetSystemLogBackend(m_PreviousLog);
+        GameCenterTest::TearDown();
+    }
+    // Frames until nothing more arrives; every call in order.
+    std::vector<std::string> AllFrames()
+    {
+        std::vector<std::string> all;
+        for (int frame = 0; frame < 10; ++frame)
+            for (const std::string& call : Frame())
+                all.push_back(call);
+        return all;
+    }
+    static ScriptingObject* NewScriptLeaderboard()
+    {
+        return scripting_object_new(
+            scripting_class_from_fullname("QuarnEngine.dll", "QuarnEngine.SocialPlatforms.GameCenter", "GcLeaderboard"));
+    }
+    SystemLogBackend m_PreviousLog = nullptr;
+};
+
+TEST_F(GameCenterSocialTest, LoadedAchievementsFillTheCacheThatDecidesWhatIsReported)
+{
+    GameKitService::AddAchievement(Achievement("high", 80.0, 1.9));
+    GameKitService::AddAchievement(Achievement("done", 100.0, 1234567890.5));
+    GcAchievement::LoadAchievements();
+    EXPECT_THAT(Frame(), ElementsAre("GameCenterPlatform.AchievementCallbackWrapper([high|80|0|0|1;done|100|1|0|1234567890])"));
+
+    GcAchievement::ShowDefaultAchievementBanner(true);
+    const struct
+    {
+        const char* id;
+        double progress;
+        const char* result;
+        bool sent;
+    } cases[] = {
+        {"high", 50.0, "false", false},
+        {"high", 80.0, "false", false},
+        {"done", 100.0, "false", false},
+        {"high", 90.0, "true", true},
+        {"new", 30.0, "true", true},
+        // Now cached at 30 by the report above.
+        {"new", 20.0, "false", false},
+    };
+    size_t reported = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.progress));
+        GcAchievement::ReportProgress(c.id, c.progress);
+        // Exactly one result per report.
+        EXPECT_THAT(AllFrames(), ElementsAre(std::string("GameCenterPlatform.ProgressCallbackWrapper(") + c.result + ")"));
+        const std::vector<GameKitService::AchievementRecord> sent = GameKitService::ReportedAchievements();
+        ASSERT_EQ(sent.size(), reported + (c.sent ? 1 : 0));
+        if (c.sent)
+        {
+            EXPECT_EQ(sent.back().id, c.id);
+            EXPECT_EQ(sent.back().percent, c.progress);
+        }
+        reported = sent.size();
+    }
+    EXPECT_EQ(GameKitService::RequestCount("loadAchievements"), 1);
+}
+
+TEST_F(GameCenterSocialTest, FirstReportWaitsForThePlayersAchievementsAndAFailedLoadGivesOneFalse)
+{
+    GameKitService::AddAchievement(Achievement("high", 80.0));
+    GameKitService::HoldCompletions(true);
+    GcAchievement::ReportProgress("high", 50.0);
+    EXPECT_TRUE(GameKitService::ReportedAchievements().empty());
+    GameKitService::CompleteInOrder({0});
+    EXPECT_TRUE(GameKitService::ReportedAchievements().empty());
+    EXPECT_THAT(AllFrames(), ElementsAre("GameCenterPlatform.ProgressCallbackWrapper(false)"));
+    GameKitService::HoldCompletions(false);
+
+    GcAchievement::ResetCache();
+    GameKitService::SetFailure("loadAchievements", "offline");
+    GcAchievement::ReportProgress("high", 90.0);
+    EXPECT_THAT(AllFrames(), ElementsAre("GameCenterPlatform.ProgressCallbackWrapper(false)"));
+    EXPECT_TRUE(GameKitService::ReportedAchievements().empty());
+
+    GcAchievement::LoadAchievements();
+    EXPECT_THAT(AllFrames(), ElementsAre("GameCenterPlatform.AchievementCallbackWrapper([])"));
+    EXPECT_THAT(s_SystemLog, ElementsAre("Failed to load achievements offline\n"));
+}
+
+TEST_F(GameCenterSocialTest, ReportFailureAndResetEndWithTheirQueuedResults)
+{
+    GcAchievement::LoadAchievements();
+    AllFrames();
+    GameKitService::SetFailure("reportAchievement", "offline");
+    GcAchievement::ReportProgress("new", 10.0);
+    EXPECT_THAT(AllFrames(), ElementsAre("GameCenterPlatform.ProgressCallbackWrapper(false)"));
+    GcAchievement::ResetAllAchievements();
+    EXPECT_THAT(AllFrames(), ElementsAre("GameCenterPlatform.TriggerResetAchievementCallback(true)"));
+    GameKitService::SetFailure("resetAchievements", "offline");
+    GcAchievement::ResetAllAchievements();
+    EXPECT_THAT(AllFrames(), ElementsAre("GameCenterPlatform.TriggerResetAchievementCallback(false)"));
+}
+
+TEST_F(GameCenterSocialTest, ThreeDescriptionsEndWithOneCallbackAfterTheThirdImage)
+{
+    const char* ids[] = {"a", "b", "c"};
+    for (const char* id : ids)
+    {
+        GameKitService::DescriptionRecord d;
+        d.id = id;
+        d.title = std::string("Title ") + id;
+        d.achieved = "won";
+        d.unachieved = "";
+        d.hidden = id[0] == 'b';
+        d.points = 10;
+        d.imageFails = id[0] == 'c';
+        d.image.width = 2.0F;
+        d.image.height = 3.0F;
+        d.image.png.assign(std::begin(kPhoto2x3), std::end(kPhoto2x3));
+        GameKitService::AddDescription(d);
+    }
+    GameKitService::HoldCompletions(true);
+    GcAchievementDescription::LoadAchievementDescriptions();
+    GameKitService::CompleteInOrder({0});
+    EXPECT_THAT(Frame(), ElementsAre("GameCenterPlatform.ClearAchievementDescriptions(3)",
+                                     "GameCenterPlatform.SetAchievementDescription(a|Title a|null|won||0|10,0)",
+                                     "GameCenterPlatform.SetAchievementDescription(b|Title b|null|won||1|10,1)",
+                                     "GameCenterPlatform.SetAchievementDescription(c|Title c|null|won||0|10,2)"));
+    ASSERT_EQ(GameKitService::PendingCompletions(), 3u);
+    GameKitService::CompleteInOrder({1, 2});
+    std::vector<std::string> calls = Frame();
+    ASSERT_EQ(calls.size(), 1u); // the failed image of "c" gives nothing
+    EXPECT_EQ(calls[0].substr(calls[0].size() - 3), ",1)");
+    EXPECT_EQ(Size(TextureOf(calls[0])), "2x3");
+    GameKitService::CompleteInOrder({0});
+    calls = AllFrames();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].substr(calls[0].size() - 3), ",0)");
+    EXPECT_EQ(calls[1], "GameCenterPlatform.TriggerAchievementDescriptionCallback()");
+
+    GameKitService::HoldCompletions(false);
+    GameKitService::SetFailure("loadDescriptions", "offline");
+    GcAchievementDescription::LoadAchievementDescriptions();
+    EXPECT_THAT(Frame(), ElementsAre("GameCenterPlatform.ClearAchievementDescriptions(0)"));
+    EXPECT_THAT(Frame(), ElementsAre("GameCenterPlatform.TriggerAchievementDescriptionCallback()"));
+    EXPECT_THAT(s_SystemLog, ElementsAre("Failed to load achievement descriptions offline\n"));
+}
+
+GameKitService::ScoreRecord Score(const char* category, const char* player, int64_t value, double date)
+{
+    GameKitService::ScoreRecord s;
+    s.category = category;
+    s.playerID = player;
+    s.value = value;
+    s.date = date;
+    s.formattedValue = std::to_string(value) + " pts";
+    return s;
+}
+
+TEST_F(GameCenterSocialTest, SimpleLoadSplitsTheValueAndTruncatesTheDate)
+{
+    GameKitService::AddScore(Score("best", "G:a", (int64_t(1) << 32) + 5, 1.9));
+    GameKitService::AddScore(Score("best", "G:b", 7, 3.0));
+    GcScore::LoadScores("best");
+    EXPECT_THAT(Frame(), ElementsAre("GameCenterPlatform.ScoreLoaderCallbackWrapper([best|5|1|1|4294967301 pts|G:a|1])"));
+
+    GameKitService::SetFailure("loadScores", "offline");
+    GcScore::LoadScores("best");
+    EXPECT_THAT(Frame(), ElementsAre("GameCenterPlatform.ScoreLoaderCallbackWrapper([])"));
+    // Player ids and scores reach the system log in debug builds only; failures always.
+#if QUARN_ENABLE_ASSERTS
+    EXPECT_THAT(s_SystemLog, ElementsAre("Nr 0: G:a - 4294967301 pts - 1.900000\n", "Failed to load scores offline\n"));
+#else
+    EXPECT_THAT(s_SystemLog, ElementsAre("Failed to load scores offline\n"));
+#endif
+}
+
+TEST_F(GameCenterSocialTest, ScoreReportsEndWithTheirQueuedResult)
+{
+    GcScore::ReportScore(-3, "best");
+    EXPECT_THAT(AllFrames(), ElementsAre("GameCenterPlatform.ScoreCallbackWrapper(true)"));
+    ASSERT_EQ(GameKitService::ReportedScores().size(), 1u);
+    EXPECT_EQ(GameKitService::ReportedScores()[0].value, -3);
+    GameKitService::SetFailure("reportScore", "offline");
+    GcScore::ReportScore(4, "best");
+    EXPECT_THAT(AllFrames(), ElementsAre("GameCenterPlatform.ScoreCallbackWrapper(false)"));
+}
+
+TEST_F(GameCenterSocialTest, LeaderboardLoadSetsScoresAndFieldsBeforeItsQueuedCompletion)
+{
+    GameKitService::SetLocalPlayer(Player("G:me", "Me", false), false, true);
+    GameKitService::SetLeaderboardTitle("best", "Best runs");
+    GameKitService::AddScore(Score("best", "G:a", 30, 10.0));
+    GameKitService::AddScore(Score("best", "G:me", 20, 11.0));
+    GameKitService::AddScore(Score("best", "G:b", 10, 12.0));
+    ScriptingObject* board = NewScriptLeaderboard();
+    GcLeaderboard_LoadScores(board, "best", 2, 2, 0, 2);
+    EXPECT_THAT(Frame(), ElementsAre("GcLeaderboard.SetScores([best|20|0|11|20 pts|G:me|2;best|10|0|12|10 pts|G:b|3])",
+                                     "GcLeaderboard.SetLocalScore(best|20|0|11|20 pts|G:me|2)", "GcLeaderboard.SetMaxRange(3)",
+                                     "GcLeaderboard.SetTitle(Best runs)",
+                                     "GameCenterPlatform.LeaderboardCallbackWrapper(true)"));
+
+    // Without a score of the local player there is no local score; the rest follows.
+    GcLeaderboard_LoadScoresWithUsers(board, "best", 2, nullptr);
+    GameKitService::SetLocalPlayer(Player("G:nobody", "", false), false, true);
+    GcLeaderboard_LoadScores(board, "best", 1, 10, 0, 2);
+    std::vector<std::string> calls = AllFrames();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "GameCenterPlatform.LeaderboardCallbackWrapper(true)"), 2);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("GcLeaderboard.SetLocalScore", 0) == 0; }), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "GcLeaderboard.SetTitle(Best runs)"), 2);
+
+    GameKitService::SetFailure("loadScores", "offline");
+    GcLeaderboard_LoadScores(board, "best", 1, 10, 0, 2);
+    EXPECT_THAT(AllFrames(), ElementsAre("GameCenterPlatform.LeaderboardCallbackWrapper(false)"));
+    GcLeaderboard_Dispose(board);
+    EXPECT_EQ(GcLeaderboardCount(), 0);
+}
+
+TEST_F(GameCenterSocialTest, LoadWithPlayersKeepsTheirScoresOnly)
+{
+    GameKitService::AddScore(Score("best", "G:a", 30, 10.0));
+    GameKitService::AddScore(Score("best", "G:b", 20, 11.0));
+    GameKitService::AddScore(Score("best", "G:c", 10, 12.0));
+    ScriptingObject* board = NewScriptLeaderboard();
+    std::vector<std::string> ids = {"G:c", "G:a"};
+    ScriptingArray* array = scripting_array_new(scripting_class_from_fullname("mscorlib.dll", "System", "String"), sizeof(void*), 2);
+    for (int i = 0; i < 2; ++i)
+        Scripting::SetScriptingArrayObjectElementImpl(array, i, reinterpret_cast<ScriptingObject*>(scripting_string_new(ids[i].c_str())));
+    GcLeaderboard_LoadScoresWithUsers(board, "best", 2, array);
+    const std::vector<std::string> calls = Frame();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0], "GcLeaderboard.SetScores([best|30|0|10|30 pts|G:a|1;best|10|0|12|10 pts|G:c|2])");
+    GcLeaderboard_Dispose(board);
+}
+
+TEST_F(GameCenterSocialTest, ReplacedOrDisposedLeaderboardsLiveUntilTheirOwnLoadEnds)
+{
+    GameKitService::AddScore(Score("best", "G:a", 30, 10.0));
+    ScriptingObject* board = NewScriptLeaderboard();
+    GameKitService::HoldCompletions(true);
+    GcLeaderboard_LoadScores(board, "best", 1, 10, 0, 2);
+    EXPECT_TRUE(GcLeaderboard_Loading(board));
+    GcLeaderboard_LoadScores(board, "best", 1, 10, 0, 2);
+    EXPECT_EQ(GcLeaderboardCount(), 2);
+    GameKitService::CompleteInOrder({0});
+    std::vector<std::string> calls = Frame();
+    EXPECT_EQ(GcLeaderboardCount(), 1);
+    EXPECT_TRUE(GcLeaderboard_Loading(board));
+    // Disposed while loading: gone once that load has ended, and the results still arrive.
+    GcLeaderboard_Dispose(board);
+    EXPECT_FALSE(GcLeaderboard_Loading(board));
+    EXPECT_EQ(GcLeaderboardCount(), 1);
+    GameKitService::CompleteInOrder({0});
+    for (const std::string& call : AllFrames())
+        calls.push_back(call);
+    EXPECT_EQ(GcLeaderboardCount(), 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "GameCenterPlatform.LeaderboardCallbackWrapper(true)"), 2);
 }
 } // namespace
