@@ -25,7 +25,7 @@ quarn_module(PlatformMediaPlayer FOLDERS Platform/MediaPlayer USES PlatformUIKit
 quarn_module(PlatformPhysicsKit FOLDERS Platform/PhysicsKit)
 quarn_module(PlatformAudioKit FOLDERS Platform/AudioKit)
 quarn_module(PlatformOcclusionKit FOLDERS Platform/OcclusionKit)
-quarn_module(PlatformGameKit FOLDERS Platform/GameKit)
+quarn_module(PlatformGameKit FOLDERS Platform/GameKit USES PlatformUIKit)
 
 # The foundations call each other (the memory manager logs and locks, the log sink allocates): one library.
 quarn_module(QuarnFoundation
@@ -115,7 +115,7 @@ quarn_module(QuarniPhonePlayer FOLDERS PlatformDependent/iPhonePlayer
 
 # The social layer over the game-service stand-in: results reach the script side's platform class.
 quarn_module(QuarnGameKit FOLDERS External/GameKit
-  USES PlatformGameKit PlatformSystemLog QuarnScripting QuarnGraphics QuarnImage QuarnFoundation)
+  USES PlatformGameKit PlatformUIKit PlatformSystemLog QuarnScripting QuarnGraphics QuarnImage QuarnFoundation)
 
 # Web requests over the shell's URL connection (a file in PlatformDependent/iPhonePlayer).
 quarn_module(QuarniPhoneWWW USES QuarnExport QuarnShell QuarnWebPlugin QuarnFoundation)
@@ -185,7 +185,7 @@ quarn_module(QuarnPhysics2D FOLDERS Runtime/Physics2D
 
 # The engine's C entry points for the shell, and the player program that links everything.
 quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
-  USES QuarniPhoneWWW QuarnPlayer QuarnLevelLoading QuarnSettings QuarnInput QuarniPhonePlayer QuarnShell QuarnGfxDevice QuarnGfxDeviceGLES
+  USES QuarniPhoneWWW QuarnGameKit QuarnPlayer QuarnLevelLoading QuarnSettings QuarnInput QuarniPhonePlayer QuarnShell QuarnGfxDevice QuarnGfxDeviceGLES
        QuarnScripting
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer

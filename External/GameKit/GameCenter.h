@@ -7,6 +7,7 @@
 
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
+class UIViewController;
 struct CommonScriptingClasses;
 struct GKError;
 struct GKImage;
@@ -133,4 +134,12 @@ bool GcLeaderboard_Loading(ScriptingObject* self);
 void GcLeaderboard_Dispose(ScriptingObject* self);
 // Native leaderboards alive (tests).
 int GcLeaderboardCount();
+
+// The views open on the application's root view controller, which the shell's side supplies.
+typedef UIViewController* (*RootViewControllerProvider)();
+void SetRootViewControllerProvider(RootViewControllerProvider provider);
+void ShowAchievementsUI();
+// The controller's own default category and scope.
+void ShowLeaderboardUI();
+void ShowLeaderboardUI(const std::string& category, int timeScope);
 } // namespace GameCenter

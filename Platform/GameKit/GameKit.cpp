@@ -388,6 +388,30 @@ void GKLeaderboard::loadScores(const std::shared_ptr<GKLeaderboard>& leaderboard
     });
 }
 
+// ---- Views -----------------------------------------------------------------------------------------
+
+std::shared_ptr<GKAchievementViewController> GKAchievementViewController::Create()
+{
+    return GKClassExists("GKAchievementViewController") ? std::make_shared<GKAchievementViewController>() : nullptr;
+}
+
+void GKAchievementViewController::Finish()
+{
+    if (m_Delegate != nullptr)
+        m_Delegate->achievementViewControllerDidFinish(this);
+}
+
+std::shared_ptr<GKLeaderboardViewController> GKLeaderboardViewController::Create()
+{
+    return GKClassExists("GKLeaderboardViewController") ? std::make_shared<GKLeaderboardViewController>() : nullptr;
+}
+
+void GKLeaderboardViewController::Finish()
+{
+    if (m_Delegate != nullptr)
+        m_Delegate->leaderboardViewControllerDidFinish(this);
+}
+
 namespace GameKitService
 {
 void Reset()

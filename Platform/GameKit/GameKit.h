@@ -5,8 +5,9 @@
 //
 // Implements: class lookup by name, authentication, the local player's properties, friend ids,
 // players by id, player photos (PNG bytes), the local player's achievements and the game's
-// achievement descriptions with images, scores and leaderboards, scripted failures.
-// Does not implement: a network, files, view controllers, challenges, matches.
+// achievement descriptions with images, scores and leaderboards, the achievements and leaderboard
+// views (UIKit stand-in controllers that tests close), scripted failures.
+// Does not implement: a network, files, challenges, matches.
 
 #include <atomic>
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "Platform/UIKit/ViewController.h"
 
 struct GKError
 {
@@ -155,6 +158,58 @@ public:
 
 private:
     std::atomic<bool> m_Loading{false};
+};
+
+class GKAchievementViewController;
+class GKLeaderboardViewController;
+
+class GKAchievementViewControllerDelegate
+{
+public:
+    virtual ~GKAchievementViewControllerDelegate() = default;
+    virtual void achievementViewControllerDidFinish(GKAchievementViewController* controller) = 0;
+};
+
+class GKLeaderboardViewControllerDelegate
+{
+public:
+    virtual ~GKLeaderboardViewControllerDelegate() = default;
+    virtual void leaderboardViewControllerDidFinish(GKLeaderboardViewController* controller) = 0;
+};
+
+// The system's achievements view; null when the service is not there.
+class GKAchievementViewController : public UIViewController
+{
+public:
+    static std::shared_ptr<GKAchievementViewController> Create();
+    void setAchievementDelegate(GKAchievementViewControllerDelegate* delegate) { m_Delegate = delegate; }
+    // The player closes the view: the delegate is told.
+    void Finish();
+
+private:
+    GKAchievementViewControllerDelegate* m_Delegate = nullptr;
+};
+
+// The system's leaderboard view; null when the service is not there.
+class GKLeaderboardViewController : public UIViewController
+{
+public:
+    static std::shared_ptr<GKLeaderboardViewController> Create();
+    void setLeaderboardDelegate(GKLeaderboardViewControllerDelegate* delegate) { m_Delegate = delegate; }
+    void setCategory(const std::string& value) { category = value; }
+    void setTimeScope(int value)
+    {
+        timeScope = value;
+        timeScopeSet = true;
+    }
+    void Finish();
+
+    std::string category;
+    int timeScope = GKLeaderboardTimeScopeAllTime;
+    bool timeScopeSet = false;
+
+private:
+    GKLeaderboardViewControllerDelegate* m_Delegate = nullptr;
 };
 
 // What tests script: the service's data, failures and when completion handlers run.

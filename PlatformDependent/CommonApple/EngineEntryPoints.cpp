@@ -12,6 +12,7 @@
 
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/QuarnAppController.h"
+#include "External/GameKit/GameCenter.h"
 #include "Classes/Sensors.h"
 #include "Platform/UIKit/Touch.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
@@ -100,6 +101,7 @@ int QuarnParseCommandLine(int argc, char** argv)
 {
     RuntimeInitialize();
     RegisterIPhoneWWW();
+    GameCenter::SetRootViewControllerProvider(QuarnGetGLViewController);
     SetupArgv(argc, const_cast<const char**>(argv));
     return 1;
 }

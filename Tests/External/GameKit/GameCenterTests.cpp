@@ -525,3 +525,62 @@ TEST_F(GameCenterSocialTest, ReplacedOrDisposedLeaderboardsLiveUntilTheirOwnLoad
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "GameCenterPlatform.LeaderboardCallbackWrapper(true)"), 2);
 }
 } // namespace
+
+namespace
+{
+UIViewController* s_Root = nullptr;
+UIViewController* TestRoot()
+{
+    return s_Root;
+}
+
+TEST_F(GameCenterTest, ViewsOpenOnTheRootControllerAndCloseWhenThePlayerFinishes)
+{
+    UIViewController root;
+    s_Root = &root;
+    SetRootViewControllerProvider(TestRoot);
+
+    ShowAchievementsUI();
+    auto* achievements = dynamic_cast<GKAchievementViewController*>(root.ModalViewController());
+    ASSERT_NE(achievements, nullptr);
+    achievements->Finish();
+    EXPECT_EQ(root.ModalViewController(), nullptr);
+
+    const struct
+    {
+        bool withCategory;
+        const char* category;
+        int timeScope;
+        bool timeScopeSet;
+    } cases[] = {{false, "", 2, false}, {true, "best", 1, true}};
+    for (const auto& c : cases)
+    {
+        if (c.withCategory)
+            ShowLeaderboardUI(c.category, c.timeScope);
+        else
+            ShowLeaderboardUI();
+        auto* view = dynamic_cast<GKLeaderboardViewController*>(root.ModalViewController());
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->category, c.category);
+        EXPECT_EQ(view->timeScope, c.timeScope);
+        EXPECT_EQ(view->timeScopeSet, c.timeScopeSet);
+        view->Finish();
+        EXPECT_EQ(root.ModalViewController(), nullptr);
+    }
+    SetRootViewControllerProvider(nullptr);
+    s_Root = nullptr;
+}
+
+TEST_F(GameCenterTest, WithoutTheServiceNoViewOpens)
+{
+    GameKitService::SetAvailable(false);
+    UIViewController root;
+    s_Root = &root;
+    SetRootViewControllerProvider(TestRoot);
+    ShowAchievementsUI();
+    ShowLeaderboardUI();
+    EXPECT_EQ(root.ModalViewController(), nullptr);
+    SetRootViewControllerProvider(nullptr);
+    s_Root = nullptr;
+}
+} // namespace
