@@ -54,11 +54,6 @@ HardwareInfoReporter& GetHardwareInfoReporter()
     return reporter;
 }
 
-HardwareInfoReporter::~HardwareInfoReporter()
-{
-    Shutdown();
-}
-
 std::string EscapeFieldString(const std::string& text)
 {
     static const char kDigits[] = "0123456789abcdef";

@@ -23,14 +23,13 @@ class HardwareInfoReporter
 {
 public:
     HardwareInfoReporter() = default;
-    ~HardwareInfoReporter();
     HardwareInfoReporter(const HardwareInfoReporter&) = delete;
     HardwareInfoReporter& operator=(const HardwareInfoReporter&) = delete;
 
     // Sends the report when a person runs the player, the player setting allows it, an address is
     // set and the report has not been made on this installation ("StatsDone").
     void ReportHardwareInfo();
-    // Releases the pending request.
+    // Releases the pending request (the player's clean-up; nothing is released at exit).
     void Shutdown();
 
     void SetReportAddress(const std::string& url) { m_Address = url; }

@@ -78,15 +78,6 @@ HardwareReportValues FixedValues()
     return v;
 }
 
-TEST(HardwareReportBody, FieldsInOrderEscapedWithTheHashOverTheTrimmedVersion)
-{
-    EXPECT_EQ(BuildHardwareReportBody(FixedValues(), "salt&pepper"),
-              "os=iPhone+OS+7.1&cpu=arm&gfxname=PowerVR+SGX+543&gfxvendor=Imagination+Technologies"
-              "&gfxversion=OpenGL+ES+2.0&gfxdriver=IMGSGX543-97&cpucount=2&ram=512&vram=256&screen=640+x+1136"
-              "&platform=8&flags=16779456&hash=b11cba20c96255bf80a450457ec602f7&appId=com.example.game"
-              "&uuid=0123456789abcdef0123456789abcdef&model=iPhone5,2&quarn=4.6.9f1&build=0.0.0");
-}
-
 std::string Field(const std::string& body, const std::string& name)
 {
     const std::string key = "&" + name + "=";
@@ -97,6 +88,29 @@ std::string Field(const std::string& body, const std::string& name)
     at += key.size();
     return text.substr(at, text.find('&', at) - at);
 }
+
+TEST(HardwareReportBody, FieldsInOrderEscapedWithTheHashOverTheTrimmedVersion)
+{
+    EXPECT_EQ(BuildHardwareReportBody(FixedValues(), "salt&pepper"),
+              "os=iPhone+OS+7.1&cpu=arm&gfxname=PowerVR+SGX+543&gfxvendor=Imagination+Technologies"
+              "&gfxversion=OpenGL+ES+2.0&gfxdriver=IMGSGX543-97&cpucount=2&ram=512&vram=256&screen=640+x+1136"
+              "&platform=8&flags=16779456&hash=b11cba20c96255bf80a450457ec602f7&appId=com.example.game"
+              "&uuid=0123456789abcdef0123456789abcdef&model=iPhone5,2&quarn=4.6.9f1&build=0.0.0");
+
+    // Texts from the device and the content are escaped too: none can add a field.
+    HardwareReportValues v = FixedValues();
+    v.model = "x&ram=1";
+    v.uuid = "a b";
+    v.engineVersion = "5/6";
+    v.buildVersion = "1?2";
+    const std::string body = BuildHardwareReportBody(v, "");
+    EXPECT_EQ(Field(body, "model"), "x%26ram%3d1");
+    EXPECT_EQ(Field(body, "uuid"), "a+b");
+    EXPECT_EQ(Field(body, "quarn"), "5%2f6");
+    EXPECT_EQ(Field(body, "build"), "1%3f2");
+    EXPECT_EQ(Field(body, "ram"), "512");
+}
+
 
 TEST(HardwareReportBody, DriverTextLeavesTheVersionOnlyFromPositionTwoOn)
 {
