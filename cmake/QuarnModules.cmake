@@ -25,6 +25,7 @@ quarn_module(PlatformMediaPlayer FOLDERS Platform/MediaPlayer USES PlatformUIKit
 quarn_module(PlatformPhysicsKit FOLDERS Platform/PhysicsKit)
 quarn_module(PlatformAudioKit FOLDERS Platform/AudioKit)
 quarn_module(PlatformOcclusionKit FOLDERS Platform/OcclusionKit)
+quarn_module(PlatformGameKit FOLDERS Platform/GameKit USES PlatformUIKit)
 
 # The foundations call each other (the memory manager logs and locks, the log sink allocates): one library.
 quarn_module(QuarnFoundation
@@ -113,6 +114,13 @@ quarn_module(QuarniPhonePlayer FOLDERS PlatformDependent/iPhonePlayer
   USES QuarnInput QuarnSettings QuarnShell PlatformUIKit PlatformEAGL PlatformMediaPlayer QuarnCamera
        QuarnGfxDeviceGLES)
 
+# The social layer over the game-service stand-in: results reach the script side's platform class.
+quarn_module(QuarnGameKit FOLDERS External/GameKit
+  USES PlatformGameKit PlatformUIKit PlatformSystemLog QuarnScripting QuarnGraphics QuarnImage QuarnFoundation)
+
+# Web requests over the shell's URL connection (a file in PlatformDependent/iPhonePlayer).
+quarn_module(QuarniPhoneWWW USES QuarnExport QuarnShell QuarnWebPlugin QuarnFoundation)
+
 # Notifications and pending platform events (a file in PlatformDependent/iPhonePlayer): static
 # script calls once per frame.
 quarn_module(QuarnPlatformEvents USES QuarnScripting PlatformUIKit)
@@ -163,7 +171,7 @@ quarn_module(QuarnLevelLoading
 # level loading, pause, focus and quit; the least forms of the subsystems it calls before they exist.
 quarn_module(QuarnPlayerNeighbours USES QuarnLevelLoading QuarnShaders HEADERS QuarnGraphics QuarnLumaform)
 quarn_module(QuarnPlayer
-  USES QuarnRenderScene QuarnLevelLoading QuarnPlayerNeighbours QuarnSettings QuarnInput QuarniPhonePlayer QuarnWebPlugin QuarnGameCode
+  USES QuarnExport QuarnGameKit QuarnSystemInfoShell QuarnRenderScene QuarnLevelLoading QuarnPlayerNeighbours QuarnSettings QuarnInput QuarniPhonePlayer QuarnWebPlugin QuarnGameCode
        QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnGfxDeviceGLES QuarnShaders QuarnScripting QuarnPlatformEvents
        QuarnShaderAsset
   HEADERS QuarnGraphics)
@@ -178,7 +186,7 @@ quarn_module(QuarnPhysics2D FOLDERS Runtime/Physics2D
 
 # The engine's C entry points for the shell, and the player program that links everything.
 quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
-  USES QuarnPlayer QuarnLevelLoading QuarnSettings QuarnInput QuarniPhonePlayer QuarnShell QuarnGfxDevice QuarnGfxDeviceGLES
+  USES QuarniPhoneWWW QuarnGameKit QuarnPlayer QuarnLevelLoading QuarnSettings QuarnInput QuarniPhonePlayer QuarnShell QuarnGfxDevice QuarnGfxDeviceGLES
        QuarnScripting
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer

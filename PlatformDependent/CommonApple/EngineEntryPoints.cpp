@@ -12,10 +12,12 @@
 
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/QuarnAppController.h"
+#include "External/GameKit/GameCenter.h"
 #include "Classes/Sensors.h"
 #include "Platform/UIKit/Touch.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
 #include "PlatformDependent/iPhonePlayer/ViewInfo.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -98,6 +100,8 @@ extern "C" {
 int QuarnParseCommandLine(int argc, char** argv)
 {
     RuntimeInitialize();
+    RegisterIPhoneWWW();
+    GameCenter::SetRootViewControllerProvider(QuarnGetGLViewController);
     SetupArgv(argc, const_cast<const char**>(argv));
     return 1;
 }
@@ -490,14 +494,3 @@ void QuarnDropViewTouchProcessing(UIView* view)
 // (PlatformDependent/iPhonePlayer/PlatformEventsEntryPoints.cpp).
 
 } // extern "C"
-
-// The engine's web-transfer objects come with issue 58 (stand-in until then): nothing in the
-// player starts a transfer, so no report can name a request.
-extern "C" {
-void QuarnReportWWWReceivedResponse(void*, int, unsigned long, const char*) {}
-void QuarnReportWWWReceivedData(void*, unsigned long, unsigned long) {}
-void QuarnReportWWWSentData(void*, unsigned long, unsigned long) {}
-void QuarnReportWWWFailedWithError(void*, const char*) {}
-void QuarnReportWWWFinishedLoadingData(void*) {}
-void QuarnReportWWWStatusError(void*, int, const char*) {}
-}

@@ -56,7 +56,7 @@ public:
 
     typedef WWW* (*PlatformFactory)(const char* url, const char* postData, int postLength, const WWWHeaders& headers,
                                     bool cached, int cacheVersion, unsigned int crc);
-    // The platform download's maker. Stand-in until the platform's web transfers land (issue 58).
+    // The platform download's maker (the device's web request registers itself at start-up).
     static void SetPlatformFactory(PlatformFactory factory);
 
 protected:

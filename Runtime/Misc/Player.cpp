@@ -25,6 +25,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/HardwareInfoReporter.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
@@ -39,21 +40,6 @@ bool g_RuntimeInitialized = false;
 PlayerPause gPlayerPause = kPlayerRunning;
 std::once_flag gFocusSwitchOnce;
 bool gSendFocusMessages = false;
-
-// Sends nothing unless an address was configured: there is no default.
-class HardwareInfoReporter
-{
-public:
-    void ReportHardwareInfo()
-    {
-        if (m_Address.empty())
-            return;
-        // Sending waits for the web transfers (issue 58); an address alone changes nothing yet.
-    }
-    void Shutdown() {}
-    std::string m_Address;
-};
-HardwareInfoReporter gHardwareReporter;
 
 void SendToEveryone(const MessageIdentifier& message, int argumentKind, bool value)
 {
@@ -143,7 +129,7 @@ bool PlayerInitEngineGraphics()
         printf_console("PlayerInitEngineGraphics: GPU not supported; %s\n", gpuError.c_str());
         return false;
     }
-    gHardwareReporter.ReportHardwareInfo();
+    GetHardwareInfoReporter().ReportHardwareInfo();
     const std::string error = PlayerLoadGlobalManagers(kMainData);
     if (!error.empty())
     {
@@ -169,18 +155,8 @@ bool PlayerCleanup(bool cleanupEngine, bool forceQuit)
     if (cleanupEngine)
         CleanupEngine();
     CleanupPersistentManager();
-    gHardwareReporter.Shutdown();
+    GetHardwareInfoReporter().Shutdown();
     return true;
-}
-
-void SetHardwareReportAddress(const std::string& url)
-{
-    gHardwareReporter.m_Address = url;
-}
-
-const std::string& GetHardwareReportAddress()
-{
-    return gHardwareReporter.m_Address;
 }
 
 // ---- Pause, focus and quit -----------------------------------------------------------------------

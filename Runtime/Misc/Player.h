@@ -44,8 +44,3 @@ enum RuntimePlatform
 int GetRuntimePlatform();
 bool IsPlatformWebPlayer(RuntimePlatform platform);
 }
-
-// The hardware report at graphics start: sends nothing unless an address is configured (empty by
-// default). Tests read the address it would use.
-void SetHardwareReportAddress(const std::string& url);
-const std::string& GetHardwareReportAddress();

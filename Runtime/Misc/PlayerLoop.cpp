@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "External/GameKit/GameCenter.h"
 #include "PlatformDependent/CommonWebPlugin/QuarnWebStream.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -248,7 +249,7 @@ bool PlayerLoop(bool batchMode, bool performRendering)
     // their engine records (coroutines, native objects) here, on the main thread.
     if (scripting_domain_get() != nullptr)
         scripting_gc_invoke_finalizers();
-    ExecuteGameCenterCallbacks();
+    GameCenter::ExecuteGameCenterCallbacks();
 
     if (presentMode == kPresentImmediately)
         device.ResetFrameStats();

@@ -18,4 +18,3 @@ void PlayerGUI::TextMeshGarbageCollect() {}
 void PlayerGUI::AdvanceFontFrameCount() {}
 
 void InvokeSendMouseEvents(int, int) {}
-void ExecuteGameCenterCallbacks() {}

@@ -23,9 +23,6 @@ void AdvanceFontFrameCount();
 // The scripts' mouse events (SendMouseEvents.DoSendMouseEvents): stand-in until issue 33.
 void InvokeSendMouseEvents(int mouseUsed, int second);
 
-// Queued social events: stand-in until issue 58.
-void ExecuteGameCenterCallbacks();
-
 // The platform layer's input operations (PlatformDependent/iPhonePlayer), which the engine may not
 // include; ResetInput is declared beside the level-loading neighbours.
 void ResetInputAfterPause();

@@ -48,11 +48,6 @@ int GetDeviceGeneration()
     return QuarnDeviceGeneration();
 }
 
-const char** GetFontDirs()
-{
-    return QuarnFontDirs();
-}
-
 bool isIOSVersionOrNewerButBefore(const char* lower, const char* upper)
 {
     const std::string version = systeminfo::GetDeviceSystemVersion();

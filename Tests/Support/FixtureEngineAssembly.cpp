@@ -8,6 +8,7 @@
 #include "Runtime/Math/Gradient.h"
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -396,11 +397,224 @@ QUARN_FIXTURE_PLAIN(UIVertex)
 QUARN_FIXTURE_PLAIN(UICharInfo)
 QUARN_FIXTURE_PLAIN(UILineInfo)
 #undef QUARN_FIXTURE_PLAIN
-QUARN_FIXTURE_STUB(QuarnEngine::SocialPlatforms::GameCenter, GameCenterPlatform, System::Object)
-QUARN_FIXTURE_STUB(QuarnEngine::SocialPlatforms::GameCenter, GcAchievementData, System::Object)
-QUARN_FIXTURE_STUB(QuarnEngine::SocialPlatforms::GameCenter, GcAchievementDescriptionData, System::Object)
-QUARN_FIXTURE_STUB(QuarnEngine::SocialPlatforms::GameCenter, GcScoreData, System::Object)
-QUARN_FIXTURE_STUB(QuarnEngine::SocialPlatforms::GameCenter, GcUserProfileData, System::Object)
+// The social layer's receiver: each call is recorded in FixtureStaticCalls as
+// "GameCenterPlatform.Method(arguments)"; a player record as "alias|id|friend|image", an image as
+// "#instance id" (main thread).
+namespace QuarnEngine::SocialPlatforms::GameCenter
+{
+struct GcUserProfileData
+{
+    Ref<String> userName;
+    Ref<String> userID;
+    int32_t isFriend;
+    Ref<QuarnEngine::Object> image;
+    OXBIND_STRUCT(GcUserProfileData)
+};
+
+struct GcAchievementDescriptionData
+{
+    Ref<String> m_Identifier;
+    Ref<String> m_Title;
+    Ref<QuarnEngine::Object> m_Image;
+    Ref<String> m_AchievedDescription;
+    Ref<String> m_UnachievedDescription;
+    int32_t m_Hidden;
+    int32_t m_Points;
+    OXBIND_STRUCT(GcAchievementDescriptionData)
+};
+
+struct GcAchievementData
+{
+    Ref<String> m_Identifier;
+    double m_PercentCompleted;
+    int32_t m_Completed;
+    int32_t m_Hidden;
+    int32_t m_LastReportedDate;
+    OXBIND_STRUCT(GcAchievementData)
+};
+
+struct GcScoreData
+{
+    Ref<String> m_Category;
+    int32_t m_ValueLow;
+    int32_t m_ValueHigh;
+    int32_t m_Date;
+    Ref<String> m_FormattedValue;
+    Ref<String> m_PlayerID;
+    int32_t m_Rank;
+    OXBIND_STRUCT(GcScoreData)
+};
+
+class GameCenterPlatform : public System::Object
+{
+    OXBIND_CLASS(GameCenterPlatform, System::Object)
+public:
+    static std::string Text(const Ref<String>& text) { return text ? text->ToUTF8() : "null"; }
+    static std::string Image(const Ref<QuarnEngine::Object>& image)
+    {
+        return image ? "#" + std::to_string(image->m_QuarnRuntimeReferenceData.instanceID) : "null";
+    }
+    static void Record(const char* method, const std::string& arguments)
+    {
+        FixtureStaticCalls().push_back(std::string("GameCenterPlatform.") + method + "(" + arguments + ")");
+    }
+    static std::string Score(const GcScoreData& d)
+    {
+        return Text(d.m_Category) + "|" + std::to_string(d.m_ValueLow) + "|" + std::to_string(d.m_ValueHigh) + "|" +
+               std::to_string(d.m_Date) + "|" + Text(d.m_FormattedValue) + "|" + Text(d.m_PlayerID) + "|" + std::to_string(d.m_Rank);
+    }
+    static std::string Scores(const Ref<Oxbind::Array<GcScoreData>>& scores)
+    {
+        if (!scores)
+            return "null";
+        std::string out = "[";
+        for (int32_t i = 0; i < scores->get_Length(); ++i)
+            out += (i ? ";" : "") + Score((*scores)[i]);
+        return out + "]";
+    }
+    static std::string User(const GcUserProfileData& u, int32_t index)
+    {
+        return Text(u.userName) + "|" + Text(u.userID) + "|" + std::to_string(u.isFriend) + "|" + Image(u.image) + "," +
+               std::to_string(index);
+    }
+#define QUARN_GC_INT(Name) static void Name(int32_t value) { Record(#Name, std::to_string(value)); }
+#define QUARN_GC_BOOL(Name) static void Name(bool value) { Record(#Name, value ? "true" : "false"); }
+#define QUARN_GC_NONE(Name) static void Name() { Record(#Name, ""); }
+#define QUARN_GC_USER(Name) static void Name(GcUserProfileData user, int32_t index) { Record(#Name, User(user, index)); }
+#define QUARN_GC_IMAGE(Name) \
+    static void Name(Ref<QuarnEngine::Object> image, int32_t index) { Record(#Name, Image(image) + "," + std::to_string(index)); }
+    QUARN_GC_INT(AuthenticateCallbackWrapper)
+    QUARN_GC_INT(ClearFriends)
+    QUARN_GC_INT(ClearUsers)
+    QUARN_GC_USER(SetFriends)
+    QUARN_GC_USER(SetUser)
+    QUARN_GC_IMAGE(SetFriendImage)
+    QUARN_GC_IMAGE(SetUserImage)
+    QUARN_GC_INT(TriggerFriendsCallbackWrapper)
+    QUARN_GC_NONE(TriggerUsersCallbackWrapper)
+    QUARN_GC_INT(ClearAchievementDescriptions)
+    QUARN_GC_IMAGE(SetAchievementDescriptionImage)
+    QUARN_GC_NONE(TriggerAchievementDescriptionCallback)
+    QUARN_GC_BOOL(ProgressCallbackWrapper)
+    QUARN_GC_BOOL(TriggerResetAchievementCallback)
+    QUARN_GC_BOOL(ScoreCallbackWrapper)
+    QUARN_GC_BOOL(LeaderboardCallbackWrapper)
+#undef QUARN_GC_INT
+#undef QUARN_GC_BOOL
+#undef QUARN_GC_NONE
+#undef QUARN_GC_USER
+#undef QUARN_GC_IMAGE
+    static void SetAchievementDescription(GcAchievementDescriptionData d, int32_t index)
+    {
+        Record("SetAchievementDescription", Text(d.m_Identifier) + "|" + Text(d.m_Title) + "|" + Image(d.m_Image) + "|" +
+                                                Text(d.m_AchievedDescription) + "|" + Text(d.m_UnachievedDescription) + "|" +
+                                                std::to_string(d.m_Hidden) + "|" + std::to_string(d.m_Points) + "," + std::to_string(index));
+    }
+    static void AchievementCallbackWrapper(Ref<Oxbind::Array<GcAchievementData>> achievements)
+    {
+        std::string out = "[";
+        for (int32_t i = 0; achievements && i < achievements->get_Length(); ++i)
+        {
+            const GcAchievementData& a = (*achievements)[i];
+            char percent[32];
+            snprintf(percent, sizeof(percent), "%g", a.m_PercentCompleted);
+            out += (i ? ";" : "") + Text(a.m_Identifier) + "|" + percent + "|" + std::to_string(a.m_Completed) + "|" +
+                   std::to_string(a.m_Hidden) + "|" + std::to_string(a.m_LastReportedDate);
+        }
+        Record("AchievementCallbackWrapper", out + "]");
+    }
+    static void ScoreLoaderCallbackWrapper(Ref<Oxbind::Array<GcScoreData>> scores) { Record("ScoreLoaderCallbackWrapper", Scores(scores)); }
+};
+
+// The script leaderboard: the native side's address and what each load delivered to it.
+class GcLeaderboard : public System::Object
+{
+    OXBIND_CLASS(GcLeaderboard, System::Object)
+public:
+    void* m_InternalLeaderboard = nullptr;
+    void SetScores(Ref<Oxbind::Array<GcScoreData>> scores) { Record("SetScores", GameCenterPlatform::Scores(scores)); }
+    void SetLocalScore(GcScoreData score) { Record("SetLocalScore", GameCenterPlatform::Score(score)); }
+    void SetMaxRange(uint32_t range) { Record("SetMaxRange", std::to_string(range)); }
+    void SetTitle(Ref<String> title) { Record("SetTitle", GameCenterPlatform::Text(title)); }
+    static void Record(const char* method, const std::string& arguments)
+    {
+        FixtureStaticCalls().push_back(std::string("GcLeaderboard.") + method + "(" + arguments + ")");
+    }
+};
+} // namespace QuarnEngine::SocialPlatforms::GameCenter
+OXBIND_DEFINE_STRUCT(QuarnEngine::SocialPlatforms::GameCenter, GcUserProfileData)
+void QuarnEngine::SocialPlatforms::GameCenter::GcUserProfileData::Bind(ClassBuilder<GcUserProfileData>& c)
+{
+    c.Field("userName", &GcUserProfileData::userName);
+    c.Field("userID", &GcUserProfileData::userID);
+    c.Field("isFriend", &GcUserProfileData::isFriend);
+    c.Field("image", &GcUserProfileData::image);
+}
+OXBIND_DEFINE_STRUCT(QuarnEngine::SocialPlatforms::GameCenter, GcAchievementDescriptionData)
+void QuarnEngine::SocialPlatforms::GameCenter::GcAchievementDescriptionData::Bind(ClassBuilder<GcAchievementDescriptionData>& c)
+{
+    c.Field("m_Identifier", &GcAchievementDescriptionData::m_Identifier);
+    c.Field("m_Title", &GcAchievementDescriptionData::m_Title);
+    c.Field("m_Image", &GcAchievementDescriptionData::m_Image);
+    c.Field("m_AchievedDescription", &GcAchievementDescriptionData::m_AchievedDescription);
+    c.Field("m_UnachievedDescription", &GcAchievementDescriptionData::m_UnachievedDescription);
+    c.Field("m_Hidden", &GcAchievementDescriptionData::m_Hidden);
+    c.Field("m_Points", &GcAchievementDescriptionData::m_Points);
+}
+OXBIND_DEFINE_STRUCT(QuarnEngine::SocialPlatforms::GameCenter, GcAchievementData)
+void QuarnEngine::SocialPlatforms::GameCenter::GcAchievementData::Bind(ClassBuilder<GcAchievementData>& c)
+{
+    c.Field("m_Identifier", &GcAchievementData::m_Identifier);
+    c.Field("m_PercentCompleted", &GcAchievementData::m_PercentCompleted);
+    c.Field("m_Completed", &GcAchievementData::m_Completed);
+    c.Field("m_Hidden", &GcAchievementData::m_Hidden);
+    c.Field("m_LastReportedDate", &GcAchievementData::m_LastReportedDate);
+}
+OXBIND_DEFINE_STRUCT(QuarnEngine::SocialPlatforms::GameCenter, GcScoreData)
+void QuarnEngine::SocialPlatforms::GameCenter::GcScoreData::Bind(ClassBuilder<GcScoreData>& c)
+{
+    c.Field("m_Category", &GcScoreData::m_Category);
+    c.Field("m_ValueLow", &GcScoreData::m_ValueLow);
+    c.Field("m_ValueHigh", &GcScoreData::m_ValueHigh);
+    c.Field("m_Date", &GcScoreData::m_Date);
+    c.Field("m_FormattedValue", &GcScoreData::m_FormattedValue);
+    c.Field("m_PlayerID", &GcScoreData::m_PlayerID);
+    c.Field("m_Rank", &GcScoreData::m_Rank);
+}
+OXBIND_DEFINE_CLASS(QuarnEngine::SocialPlatforms::GameCenter, GcLeaderboard)
+void QuarnEngine::SocialPlatforms::GameCenter::GcLeaderboard::Bind(ClassBuilder<GcLeaderboard>& c)
+{
+    c.Field("m_InternalLeaderboard", &GcLeaderboard::m_InternalLeaderboard);
+    c.Method("SetScores", &GcLeaderboard::SetScores);
+    c.Method("SetLocalScore", &GcLeaderboard::SetLocalScore);
+    c.Method("SetMaxRange", &GcLeaderboard::SetMaxRange);
+    c.Method("SetTitle", &GcLeaderboard::SetTitle);
+}
+OXBIND_DEFINE_CLASS(QuarnEngine::SocialPlatforms::GameCenter, GameCenterPlatform)
+void QuarnEngine::SocialPlatforms::GameCenter::GameCenterPlatform::Bind(ClassBuilder<GameCenterPlatform>& c)
+{
+    c.Method("AuthenticateCallbackWrapper", &GameCenterPlatform::AuthenticateCallbackWrapper);
+    c.Method("ClearFriends", &GameCenterPlatform::ClearFriends);
+    c.Method("ClearUsers", &GameCenterPlatform::ClearUsers);
+    c.Method("SetFriends", &GameCenterPlatform::SetFriends);
+    c.Method("SetUser", &GameCenterPlatform::SetUser);
+    c.Method("SetFriendImage", &GameCenterPlatform::SetFriendImage);
+    c.Method("SetUserImage", &GameCenterPlatform::SetUserImage);
+    c.Method("TriggerFriendsCallbackWrapper", &GameCenterPlatform::TriggerFriendsCallbackWrapper);
+    c.Method("TriggerUsersCallbackWrapper", &GameCenterPlatform::TriggerUsersCallbackWrapper);
+    c.Method("ClearAchievementDescriptions", &GameCenterPlatform::ClearAchievementDescriptions);
+    c.Method("SetAchievementDescription", &GameCenterPlatform::SetAchievementDescription);
+    c.Method("SetAchievementDescriptionImage", &GameCenterPlatform::SetAchievementDescriptionImage);
+    c.Method("TriggerAchievementDescriptionCallback", &GameCenterPlatform::TriggerAchievementDescriptionCallback);
+    c.Method("AchievementCallbackWrapper", &GameCenterPlatform::AchievementCallbackWrapper);
+    c.Method("ProgressCallbackWrapper", &GameCenterPlatform::ProgressCallbackWrapper);
+    c.Method("TriggerResetAchievementCallback", &GameCenterPlatform::TriggerResetAchievementCallback);
+    c.Method("ScoreCallbackWrapper", &GameCenterPlatform::ScoreCallbackWrapper);
+    c.Method("ScoreLoaderCallbackWrapper", &GameCenterPlatform::ScoreLoaderCallbackWrapper);
+    c.Method("LeaderboardCallbackWrapper", &GameCenterPlatform::LeaderboardCallbackWrapper);
+}
+// Player photos reach the social layer's receiver as textures.
+QUARN_FIXTURE_STUB(QuarnEngine, Texture2D, QuarnEngine::Object)
 
 #define QUARN_FIXTURE_FIELDS(Name, ...)                                   \
     OXBIND_DEFINE_STRUCT(QuarnEngine, Name)                               \
@@ -525,7 +739,7 @@ void BindFixtureEngineAssembly(Oxbind::AssemblyBuilder& assembly)
            QuarnEngine::AnimationCurve, BoneWeight, AnimationEvent, AssetBundleRequest, ResourceRequest, AsyncOperation, WWW,
            AssetBundleCreateRequest, CacheIndex, QuarnEngine::Keyframe, QuarnEngine::Gradient, GradientColorKey, GradientAlphaKey>(assembly);
     AddAll<AnimatorStateInfo, AnimatorTransitionInfo, AnimationInfo, SkeletonBone, HumanBone, UIVertex, UICharInfo, UILineInfo,
-           GameCenterPlatform, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
+           Texture2D, GameCenterPlatform, GcLeaderboard, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
 }
 } // namespace
 

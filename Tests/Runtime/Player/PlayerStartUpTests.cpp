@@ -11,6 +11,7 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/Utilities/HardwareInfoReporter.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -112,9 +113,10 @@ TEST(PlayerPlatform, RunsAsTheDevicePlayerAndKnowsTheWebPlayers)
         EXPECT_EQ(c.web, systeminfo::IsPlatformWebPlayer(systeminfo::RuntimePlatform(c.platform))) << c.platform;
 }
 
-TEST(PlayerHardwareReport, HasNoDefaultAddress)
+TEST(PlayerHardwareReport, HasNoDefaultAddressOrSalt)
 {
-    EXPECT_TRUE(GetHardwareReportAddress().empty());
+    EXPECT_TRUE(GetHardwareInfoReporter().GetReportAddress().empty());
+    EXPECT_TRUE(GetHardwareInfoReporter().GetHashSalt().empty());
 }
 } // namespace
 

@@ -172,8 +172,9 @@ TEST_F(ScriptManagerTest, ClassTablesMapEngineClassesToScriptClasses)
         {ClassID_TagManager, "Object", ClassID_Object},
         // A second namespace of the engine.
         {ClassID_AudioSource, "AudioSource", ClassID_AudioSource},
-        // Named like an engine class, but not an engine object on the script side.
-        {ClassID_Cubemap, "Object", ClassID_Object},
+        // Named like an engine class, but not an engine object on the script side: the nearest
+        // base's (textures have a script class).
+        {ClassID_Cubemap, "Texture2D", ClassID_Texture2D},
     };
     for (const Case& c : cases)
     {
