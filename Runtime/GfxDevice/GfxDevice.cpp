@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "Runtime/GfxDevice/BatchRendering.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -66,6 +67,7 @@ void GfxDevice::OnDelete()
         delete m_VBOList;
         m_VBOList = nullptr;
     }
+    ReleaseStaticBatchIndices();
     TextureIdMap::Uninitialize();
 }
 

@@ -27,6 +27,10 @@ struct TexEnvData;
 class CreateGpuProgramOutput;
 class VBO;
 class DynamicVBO;
+struct VertexBufferData;
+struct IndexBufferData;
+struct SpriteVertex;
+struct ColorRGBA32;
 struct FloatVal;
 struct VectorVal;
 class RenderTexture;
@@ -340,6 +344,22 @@ public:
     // What SetMaterialProperties last kept; back ends apply it in BeforeDrawCall.
     const dynamic_array<MaterialPropertyBlock::Property>& GetMaterialPropertyList() const { return m_MaterialProperties; }
     const dynamic_array<float>& GetMaterialPropertyValues() const { return m_MaterialPropertyValues; }
+
+    // ---- Static and dynamic batching: one batch of each kind open at a time, process-wide.
+    // A mesh that would overflow the batch's buffers is refused with an error and skipped.
+    virtual void BeginStaticBatching(const ChannelAssigns& channels, GfxPrimitiveType topology);
+    virtual void StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const IndexBufferData& indices,
+                                 uint32_t firstIndexByte, uint32_t indexCount);
+    virtual void EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformType type, int unused);
+    // False when the dynamic vertex buffer lends no chunk; nothing is then drawn.
+    virtual bool BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, size_t maxVertices,
+                                      size_t maxIndices, GfxPrimitiveType topology);
+    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex,
+                                  uint32_t vertexCount, const IndexBufferData& indices, uint32_t firstIndexByte,
+                                  uint32_t indexCount);
+    virtual void EndDynamicBatching(TransformType type);
+    virtual void DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,
+                                    const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color);
 
     static std::atomic<uint32_t> ms_TextureIDGenerator;
     static std::atomic<uint32_t> ms_ComputeBufferIDGenerator;
