@@ -31,10 +31,8 @@ struct VertexBufferData;
 struct IndexBufferData;
 struct SpriteVertex;
 struct ColorRGBA32;
-struct FloatVal;
-struct VectorVal;
 class RenderTexture;
-namespace Lumaform { class PropertySheet; class SubProgram; struct TextureBinding; }
+namespace Lumaform { class PropertySheet; class SubProgram; struct TextureBinding; struct FloatVal; struct VectorVal; }
 
 enum GfxDeviceRenderer
 {
@@ -83,7 +81,7 @@ public:
     virtual DeviceStencilState* CreateStencilState(const GfxStencilState& state) = 0;
     virtual DeviceRasterState* CreateRasterState(const GfxRasterState& state) = 0;
     // Only a recording client records; every other device logs the error and applies nothing.
-    virtual void RecordSetBlendState(const DeviceBlendState* state, const FloatVal& alphaRef,
+    virtual void RecordSetBlendState(const DeviceBlendState* state, const Lumaform::FloatVal& alphaRef,
                                      const Lumaform::PropertySheet* props);
     // A request equal to what the device shows as applied returns here, before any virtual call;
     // a device showing nothing (one that records for replay) sees every request.
@@ -121,12 +119,13 @@ public:
     virtual void SetInverseScale(float invScale);
     virtual void SetNormalizationBackface(NormalizationMode mode, bool backface) = 0;
     virtual void SetFFLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial) = 0;
-    virtual void RecordSetMaterial(const VectorVal& ambient, const VectorVal& diffuse, const VectorVal& specular,
-                                   const VectorVal& emissive, const FloatVal& shininess,
+    virtual void RecordSetMaterial(const Lumaform::VectorVal& ambient, const Lumaform::VectorVal& diffuse,
+                                   const Lumaform::VectorVal& specular, const Lumaform::VectorVal& emissive,
+                                   const Lumaform::FloatVal& shininess,
                                    const Lumaform::PropertySheet* props);
     virtual void SetMaterial(const float* ambient, const float* diffuse, const float* specular, const float* emissive,
                              float shininess) = 0;
-    virtual void RecordSetColor(const VectorVal& color, const Lumaform::PropertySheet* props);
+    virtual void RecordSetColor(const Lumaform::VectorVal& color, const Lumaform::PropertySheet* props);
     virtual void SetColor(const float* color) = 0;
     virtual void SetViewport(int x, int y, int width, int height) = 0;
     virtual void GetViewport(int* outPort) const = 0;
@@ -164,8 +163,9 @@ public:
     virtual void DisableLights(int startLight) = 0;
     virtual void SetLight(int light, const GfxVertexLight& data) = 0;
     virtual void SetAmbient(const float* ambient) = 0;
-    virtual void RecordEnableFog(FogMode fogMode, const FloatVal& fogStart, const FloatVal& fogEnd,
-                                 const FloatVal& fogDensity, const VectorVal& fogColor,
+    virtual void RecordEnableFog(FogMode fogMode, const Lumaform::FloatVal& fogStart,
+                                 const Lumaform::FloatVal& fogEnd, const Lumaform::FloatVal& fogDensity,
+                                 const Lumaform::VectorVal& fogColor,
                                  const Lumaform::PropertySheet* props);
     virtual void EnableFog(const GfxFogParams& fog) = 0;
     virtual void DisableFog() = 0;
