@@ -78,6 +78,11 @@ bool FitsBatch(const char* what, size_t used, size_t adding, size_t capacity)
     return false;
 }
 
+const uint16_t* IndicesAt(const IndexBufferData& indices, uint32_t firstByte)
+{
+    return reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(indices.indices) + firstByte);
+}
+
 void AddBatchStats(GfxDevice& device, ProfileTimeFormat beginTime, int indexCount, GfxPrimitiveType topology,
                    int meshCount, int vertexCount)
 {
@@ -203,12 +208,14 @@ size_t TransformVertices(uint8_t* dst, const Matrix4x4f& matrix, const VertexBuf
         strides[channel] = stream.stride;
         multiStream |= info.stream != 0;
     }
-    TransformVerticesStridedARM(StrideIterator<Vector3f>(channelData[kShaderChannelVertex], strides[kShaderChannelVertex]),
-                                StrideIterator<Vector3f>(channelData[kShaderChannelNormal], strides[kShaderChannelNormal]),
-                                StrideIterator<ColorRGBA32>(channelData[kShaderChannelColor], strides[kShaderChannelColor]),
-                                StrideIterator<Vector2f>(channelData[kShaderChannelTexCoord0], strides[kShaderChannelTexCoord0]),
-                                StrideIterator<Vector2f>(channelData[kShaderChannelTexCoord1], strides[kShaderChannelTexCoord1]),
-                                StrideIterator<Vector4f>(channelData[kShaderChannelTangent], strides[kShaderChannelTangent]),
+    void* const* c = channelData;
+    const int* s = strides;
+    TransformVerticesStridedARM(StrideIterator<Vector3f>(c[kShaderChannelVertex], s[kShaderChannelVertex]),
+                                StrideIterator<Vector3f>(c[kShaderChannelNormal], s[kShaderChannelNormal]),
+                                StrideIterator<ColorRGBA32>(c[kShaderChannelColor], s[kShaderChannelColor]),
+                                StrideIterator<Vector2f>(c[kShaderChannelTexCoord0], s[kShaderChannelTexCoord0]),
+                                StrideIterator<Vector2f>(c[kShaderChannelTexCoord1], s[kShaderChannelTexCoord1]),
+                                StrideIterator<Vector4f>(c[kShaderChannelTangent], s[kShaderChannelTangent]),
                                 dst, matrix, uint32_t(vertexCount), multiStream);
     return vertexCount;
 }
@@ -257,14 +264,13 @@ void GfxDevice::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, cons
 {
     StaticBatch& batch = s_StaticBatch;
     const bool strip = batch.topology == kPrimitiveTriangleStripDeprecated;
-    if (!FitsBatch("Static batch indices", batch.indexCount, GetAppendedMeshIndexCount(batch.indexCount, indexCount, strip),
-                   kStaticBatchIndexCount))
+    const size_t adding = GetAppendedMeshIndexCount(batch.indexCount, indexCount, strip);
+    if (!FitsBatch("Static batch indices", batch.indexCount, adding, kStaticBatchIndexCount))
         return;
     batch.vertexCount += vertexCount;
     batch.lowestVertex = std::min(batch.lowestVertex, firstVertex);
     batch.highestVertex = std::max(batch.highestVertex, firstVertex + vertexCount);
-    const uint16_t* src = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(indices.indices) + firstIndexByte);
-    AppendMeshIndices(batch.indices, batch.indexCount, src, indexCount, strip);
+    AppendMeshIndices(batch.indices, batch.indexCount, IndicesAt(indices, firstIndexByte), indexCount, strip);
     batch.meshCount += 1;
 }
 
@@ -274,7 +280,8 @@ void GfxDevice::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformT
     SetWorldMatrixAndType(matrix.GetPtr(), type);
     vbo.DrawCustomIndexed(batch.channels, batch.indices, uint32_t(batch.indexCount), batch.topology, batch.lowestVertex,
                           batch.highestVertex, batch.vertexCount);
-    AddBatchStats(*this, batch.beginTime, int(batch.indexCount), batch.topology, batch.meshCount, int(batch.vertexCount));
+    AddBatchStats(*this, batch.beginTime, int(batch.indexCount), batch.topology, batch.meshCount,
+                  int(batch.vertexCount));
     batch.active = false;
 }
 
@@ -319,9 +326,10 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferDat
     {
         dynamic_array<uint16_t> expanded(kMemTempAlloc);
         expanded.resize_uninitialized(produced);
-        const uint16_t* src = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(indices.indices) + firstIndexByte);
-        FillIndexBufferForQuads(expanded.data(), produced * sizeof(uint16_t), src, indexCount / 4);
-        written = TransformIndices(batch.indexWrite, expanded.data(), 0, produced, firstVertex, batch.vertexCount, false);
+        FillIndexBufferForQuads(expanded.data(), produced * sizeof(uint16_t), IndicesAt(indices, firstIndexByte),
+                                indexCount / 4);
+        written =
+            TransformIndices(batch.indexWrite, expanded.data(), 0, produced, firstVertex, batch.vertexCount, false);
     }
     else
     {

@@ -56,7 +56,7 @@ void GraphicsHelper::ClearByDrawingQuad(unsigned flags, const float* color, floa
     device.SetWireframe(wireframe);
 }
 
-void GraphicsHelper::SetBlendState(const DeviceBlendState* state, const Lumaform::FloatVal& alphaRef,
+void GraphicsHelper::SetBlendState(const DeviceBlendState* state, const FloatVal& alphaRef,
                                    const Lumaform::PropertySheet* props)
 {
     GfxDevice& device = GetGfxDevice();
@@ -66,8 +66,8 @@ void GraphicsHelper::SetBlendState(const DeviceBlendState* state, const Lumaform
         device.SetBlendState(state, Lumaform::ResolveFloat(alphaRef, props));
 }
 
-void GraphicsHelper::SetMaterial(const Lumaform::VectorVal& ambient, const Lumaform::VectorVal& diffuse, const Lumaform::VectorVal& specular,
-                                 const Lumaform::VectorVal& emissive, const Lumaform::FloatVal& shininess,
+void GraphicsHelper::SetMaterial(const VectorVal& ambient, const VectorVal& diffuse, const VectorVal& specular,
+                                 const VectorVal& emissive, const FloatVal& shininess,
                                  const Lumaform::PropertySheet* props)
 {
     GfxDevice& device = GetGfxDevice();
@@ -84,7 +84,7 @@ void GraphicsHelper::SetMaterial(const Lumaform::VectorVal& ambient, const Lumaf
     device.SetMaterial(values[0], values[1], values[2], values[3], Lumaform::ResolveFloat(shininess, props));
 }
 
-void GraphicsHelper::SetColor(const Lumaform::VectorVal& color, const Lumaform::PropertySheet* props)
+void GraphicsHelper::SetColor(const VectorVal& color, const Lumaform::PropertySheet* props)
 {
     GfxDevice& device = GetGfxDevice();
     if (device.IsRecording())
@@ -97,8 +97,8 @@ void GraphicsHelper::SetColor(const Lumaform::VectorVal& color, const Lumaform::
     device.SetColor(value);
 }
 
-void GraphicsHelper::EnableFog(FogMode fogMode, const Lumaform::FloatVal& fogStart, const Lumaform::FloatVal& fogEnd,
-                               const Lumaform::FloatVal& fogDensity, const Lumaform::VectorVal& fogColor,
+void GraphicsHelper::EnableFog(FogMode fogMode, const FloatVal& fogStart, const FloatVal& fogEnd,
+                               const FloatVal& fogDensity, const VectorVal& fogColor,
                                const Lumaform::PropertySheet* props)
 {
     GfxDevice& device = GetGfxDevice();
