@@ -124,7 +124,7 @@ int GetDynamicChunkMode(GfxPrimitiveType topology)
 
 size_t GetAppendedMeshIndexCount(size_t count, size_t srcCount, bool strip)
 {
-    if (!strip)
+    if (!strip || srcCount == 0)
         return srcCount;
     return srcCount + (count > 0 ? 2 : 0) + (srcCount & 1);
 }
@@ -137,7 +137,8 @@ void AppendMeshIndices(uint16_t* dst, size_t& count, const uint16_t* src, size_t
         *out++ = dst[count - 1];
         *out++ = src[0];
     }
-    std::memcpy(out, src, srcCount * sizeof(uint16_t));
+    if (srcCount > 0)
+        std::memcpy(out, src, srcCount * sizeof(uint16_t));
     out += srcCount;
     if (strip && (srcCount & 1))
     {
@@ -149,7 +150,7 @@ void AppendMeshIndices(uint16_t* dst, size_t& count, const uint16_t* src, size_t
 
 size_t GetTransformedIndexCount(size_t count, size_t baseVertex, bool strip)
 {
-    if (!strip)
+    if (!strip || count == 0)
         return count;
     return count + (baseVertex > 0 ? 2 : 0) + (count & 1);
 }
@@ -228,9 +229,9 @@ size_t TransformSprite(uint8_t* dst, uint16_t* indexDst, uint32_t channelMask, c
         TransformSpriteVerticesNEON(dst, *matrix, int(vertexCount * sizeof(SpriteVertex)), vertices, color,
                                     (channelMask & (1u << kShaderChannelNormal)) != 0,
                                     (channelMask & (1u << kShaderChannelTangent)) != 0);
-    if (baseVertex == 0)
+    if (baseVertex == 0 && indexCount > 0)
         std::memcpy(indexDst, indices, indexCount * sizeof(uint16_t));
-    else
+    else if (indexCount > 0)
         TransformIndices(indexDst, indices, 0, indexCount, 0, baseVertex, false);
     return vertexCount;
 }

@@ -88,6 +88,7 @@ TEST(BatchRendering, IndexHelpersBridgePadAndOffset)
         {{0, 1, 2, 2}, {3, 4, 5, 6}, true, {0, 1, 2, 2, 2, 3, 3, 4, 5, 6}},
         {{0, 1, 2, 3}, {4, 5, 6}, true, {0, 1, 2, 3, 3, 4, 4, 5, 6, 6}},
         {{0, 1, 2}, {3, 4, 5}, false, {0, 1, 2, 3, 4, 5}},
+        {{0, 1, 2, 2}, {}, true, {0, 1, 2, 2}},
     };
     for (const AppendCase& c : appends)
     {
@@ -115,6 +116,7 @@ TEST(BatchRendering, IndexHelpersBridgePadAndOffset)
         {{5, 6, 0x8000, 7}, 0, 5, 0, false, {0, 1, 0x7FFB, 2}},
         {{0, 1, 2}, 0, 0, 3, true, {9, 3, 3, 4, 5, 5}},
         {{4, 5, 6, 7}, 0, 4, 0, true, {0, 1, 2, 3}},
+        {{}, 0, 0, 3, true, {}},
     };
     for (const TransformCase& c : transforms)
     {
