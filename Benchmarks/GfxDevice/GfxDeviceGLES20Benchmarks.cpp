@@ -363,7 +363,7 @@ struct Scenario
     unsigned rawBuffers[2] = {};
     unsigned rawChunk[2] = {};
     std::vector<float> chunkVertices;
-    float smallQuad[12] = {0, 0, 0, 0.05f, 0, 0, 0.05f, 0.05f, 0, 0, 0.05f, 0};
+    float smallQuad[16] = {0, 0, 0, 0.05f, 0, 0, 0.05f, 0.05f, 0, 0, 0.05f, 0}; // and 16 bytes of slack
     uint16_t smallQuadIndexArray[6] = {0, 1, 2, 0, 2, 3};
     VertexBufferData smallQuadData;
     IndexBufferData smallQuadIndices;
@@ -377,7 +377,8 @@ struct VertexScenario
 {
     static const int kVertices = 10000;
     static const int kStride = 32;
-    VertexScenario() : source(size_t(kVertices) * kStride / 4), destination(source.size())
+    // The source carries the 16 bytes of slack every vertex buffer has.
+    VertexScenario() : source(size_t(kVertices) * kStride / 4 + 4), destination(source.size())
     {
         for (size_t i = 0; i < source.size(); ++i)
             source[i] = float(i % 97) * 0.25f;
@@ -399,7 +400,7 @@ struct VertexScenario
     }
     void Copy()
     {
-        std::memcpy(destination.data(), source.data(), source.size() * sizeof(float));
+        std::memcpy(destination.data(), source.data(), size_t(kVertices) * kStride);
         benchmark::DoNotOptimize(destination.data());
     }
     const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelTexCoord0);

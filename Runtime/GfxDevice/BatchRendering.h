@@ -39,7 +39,8 @@ size_t GetTransformedIndexCount(size_t count, size_t baseVertex, bool strip);
 
 // Writes vertexCount vertices of the mask's channels, packed in channel order, from the float
 // channels of the source starting at firstVertex: positions as points, normals and tangents as
-// directions. Returns the vertices written.
+// directions. The kernels read up to 16 bytes past a vertex's last channel: the source carries the
+// slack every vertex buffer has. Returns the vertices written.
 size_t TransformVertices(uint8_t* dst, const Matrix4x4f& matrix, const VertexBufferData& vertices, size_t firstVertex,
                          size_t vertexCount, uint32_t channelMask);
 

@@ -60,18 +60,19 @@ protected:
     std::vector<std::string> vboCalls;
 };
 
-// Positions only, stream 0, stride 12.
+// Positions only, stream 0, stride 12, with the 16 bytes of slack every vertex buffer carries.
 struct PositionMesh
 {
     std::vector<float> xyz;
     VertexBufferData data;
     explicit PositionMesh(std::vector<float> positions) : xyz(std::move(positions))
     {
+        data.vertexCount = int(xyz.size() / 3);
+        xyz.resize(xyz.size() + 4, 0.0f);
         data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
         data.streams[0].channelMask = 1u << kShaderChannelVertex;
         data.streams[0].stride = 12;
         data.buffer = reinterpret_cast<uint8_t*>(xyz.data());
-        data.vertexCount = int(xyz.size() / 3);
     }
 };
 

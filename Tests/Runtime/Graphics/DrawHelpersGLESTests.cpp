@@ -58,6 +58,9 @@ protected:
     void TearDown() override
     {
         gGraphicsCaps = m_Caps;
+        // Passes give their texture combiners back to the device in the main-thread clean-up.
+        if (m_ClearShader)
+            m_ClearShader->MainThreadCleanup();
         CleanupShaders();
         DeleteAllObjects();
         GfxDeviceGLESFixture::TearDown();
@@ -71,6 +74,7 @@ protected:
         shader.SetScriptDontDirty(text);
         ASSERT_TRUE(shader.SetScript(text));
         ASSERT_EQ(Shader::GetScreenClearShader(), &shader);
+        m_ClearShader = &shader;
     }
     // Which of the pixels at (x, 10) show the colour.
     std::string Row(const RGBA8& colour)
@@ -83,6 +87,7 @@ protected:
 
     std::unique_ptr<ScopedEngine> m_Engine;
     GraphicsCaps m_Caps;
+    Shader* m_ClearShader = nullptr;
 };
 
 // These devices report no target size (the base's 0), so their capability alone picks the device

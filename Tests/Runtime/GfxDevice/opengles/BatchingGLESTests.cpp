@@ -27,7 +27,8 @@ protected:
 TEST_P(BatchingGLESTests, TwoBatchedQuadsShowTheSamePixelsAsTwoDraws)
 {
     // One quad in local space, placed twice; the two places overlap the screen's pixel grid unevenly.
-    std::vector<float> xyz = {0, 0, 0, 0.4f, 0, 0, 0.4f, 0.55f, 0, 0, 0.55f, 0};
+    // Like every vertex buffer, the data carries 16 bytes of slack the transform kernels may read.
+    std::vector<float> xyz = {0, 0, 0, 0.4f, 0, 0, 0.4f, 0.55f, 0, 0, 0.55f, 0, 0, 0, 0, 0};
     const std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
     VertexBufferData vertices;
     vertices.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
