@@ -3,8 +3,12 @@
 // 1,000 mesh draws (at most 2x) and a 100-quad dynamic chunk (at most 1.5x). Built twice: for the
 // 2.0 device, and (QUARN_BENCH_GLES3) for the 3.0 device, which adds 1,000 draws with the MVP in a
 // uniform buffer against glUniformMatrix4fv draws (at most 2x) and its mapped chunk against a
-// glMapBufferRange fill (at most 1.5x). Device and raw work take turns in short timed batches so
-// passing load hits both alike; the ratios are printed at the end.
+// glMapBufferRange fill (at most 1.5x). Both also time 200 small quads dynamically batched (moved
+// to world space on the CPU, one chunk, one draw) against the same quads drawn by 200 DrawVBO calls
+// with their world matrices, and TransformVertices of 10,000 vertices (position, normal, uv)
+// against a memcpy of the same bytes; those two report their ratio without a goal. Device and raw
+// work take turns in short timed batches so passing load hits both alike; the ratios are printed
+// at the end.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/BatchRendering.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -55,6 +60,7 @@ const char* const kBlockProgram = "#ifdef VERTEX\n#version 300 es\nin vec4 _gles
 const char* const kProgram = "#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
                              "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
                              "#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(1.0); }\n#endif\n";
+const int kBatchedQuads = 200;
 
 struct Scenario
 {
@@ -157,6 +163,23 @@ struct Scenario
                 chunkVertices[size_t(q * 4 + c) * 3 + 2] = 0;
             }
         }
+        // One small quad placed 200 times, kept in main memory for batching and in a buffer of its own.
+        smallQuadData.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+        smallQuadData.streams[0].channelMask = 1u << kShaderChannelVertex;
+        smallQuadData.streams[0].stride = 12;
+        smallQuadData.buffer = reinterpret_cast<uint8_t*>(smallQuad);
+        smallQuadData.vertexCount = 4;
+        smallQuadIndices.indices = smallQuadIndexArray;
+        smallQuadIndices.count = 6;
+        smallVBO = device->CreateVBO();
+        smallVBO->UpdateVertexData(smallQuadData);
+        smallVBO->UpdateIndexData(smallQuadIndices);
+        for (int q = 0; q < kBatchedQuads; ++q)
+        {
+            places[q].SetIdentity();
+            places[q].Get(0, 3) = -1.0f + 0.01f * float(q);
+            places[q].Get(1, 3) = -1.0f + 0.0095f * float(q);
+        }
         channels.Bind(kShaderChannelVertex, kVertexCompVertex);
         ok = program->IsSupported() && rawMVP >= 0 && (!kES3 || blockProgram->IsSupported());
     }
@@ -177,6 +200,7 @@ struct Scenario
         glDeleteBuffers(2, rawBuffers);
         glDeleteBuffers(2, rawChunk);
         device->DeleteVBO(vbo);
+        device->DeleteVBO(smallVBO);
         program.reset();
         blockProgram.reset();
         if (kES3)
@@ -303,6 +327,24 @@ struct Scenario
         device->InvalidateState();
     }
 
+    void SeparateQuads()
+    {
+        for (const Matrix4x4f& place : places)
+        {
+            device->SetWorldMatrix(place.GetPtr());
+            smallVBO->DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 4);
+        }
+    }
+    void BatchedQuads()
+    {
+        if (!device->BeginDynamicBatching(channels, 1u << kShaderChannelVertex, 4 * kBatchedQuads, 6 * kBatchedQuads,
+                                          kPrimitiveTriangles))
+            return;
+        for (const Matrix4x4f& place : places)
+            device->DynamicBatchMesh(place, smallQuadData, 0, 4, smallQuadIndices, 0, 6);
+        device->EndDynamicBatching(kNoScaleTransform);
+    }
+
     QuarnTest::HeadlessGLContext context;
     GfxThreadableDevice* device = nullptr;
     RenderSurfaceBase* viewColor = nullptr;
@@ -321,11 +363,56 @@ struct Scenario
     unsigned rawBuffers[2] = {};
     unsigned rawChunk[2] = {};
     std::vector<float> chunkVertices;
+    float smallQuad[16] = {0, 0, 0, 0.05f, 0, 0, 0.05f, 0.05f, 0, 0, 0.05f, 0}; // and 16 bytes of slack
+    uint16_t smallQuadIndexArray[6] = {0, 1, 2, 0, 2, 3};
+    VertexBufferData smallQuadData;
+    IndexBufferData smallQuadIndices;
+    VBO* smallVBO = nullptr;
+    Matrix4x4f places[kBatchedQuads];
     bool ok = false;
 };
 
+// 10,000 vertices of position, normal and one uv in one stream, and room for them transformed.
+struct VertexScenario
+{
+    static const int kVertices = 10000;
+    static const int kStride = 32;
+    // The source carries the 16 bytes of slack every vertex buffer has.
+    VertexScenario() : source(size_t(kVertices) * kStride / 4 + 4), destination(source.size())
+    {
+        for (size_t i = 0; i < source.size(); ++i)
+            source[i] = float(i % 97) * 0.25f;
+        data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+        data.channels[kShaderChannelNormal] = {0, 12, kChannelFormatFloat, 3};
+        data.channels[kShaderChannelTexCoord0] = {0, 24, kChannelFormatFloat, 2};
+        data.streams[0].channelMask = mask;
+        data.streams[0].stride = kStride;
+        data.buffer = reinterpret_cast<uint8_t*>(source.data());
+        data.vertexCount = kVertices;
+        matrix.SetIdentity();
+        matrix.Get(0, 0) = 2.0f;
+        matrix.Get(0, 3) = 1.5f;
+    }
+    void Transform()
+    {
+        TransformVertices(reinterpret_cast<uint8_t*>(destination.data()), matrix, data, 0, kVertices, mask);
+        benchmark::DoNotOptimize(destination.data());
+    }
+    void Copy()
+    {
+        std::memcpy(destination.data(), source.data(), size_t(kVertices) * kStride);
+        benchmark::DoNotOptimize(destination.data());
+    }
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelTexCoord0);
+    std::vector<float> source;
+    std::vector<float> destination;
+    VertexBufferData data;
+    Matrix4x4f matrix;
+};
+
 Scenario* g_Scenario = nullptr;
-double g_Ratio[6] = {};
+VertexScenario g_Vertices;
+double g_Ratio[8] = {};
 
 double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
 {
@@ -407,6 +494,19 @@ void BENCH(MappedHundredQuadChunk)(benchmark::State& state)
 REGISTER(MappedHundredQuadChunk);
 #endif
 
+void BENCH(DynamicBatching200Quads)(benchmark::State& state)
+{
+    Paired(state, 6, 4, [](int) { g_Scenario->BatchedQuads(); }, [](int) { g_Scenario->SeparateQuads(); });
+}
+REGISTER(DynamicBatching200Quads);
+
+void BENCH(TransformVertices10000)(benchmark::State& state)
+{
+    Paired(
+        state, 7, 8, [](int) { g_Vertices.Transform(); }, [](int) { g_Vertices.Copy(); }, false);
+}
+REGISTER(TransformVertices10000);
+
 void PrintRatio(const char* what, double ratio, double limit, bool atMost)
 {
     const bool met = ratio > 0 && (atMost ? ratio <= limit : ratio <= 1.0 / limit);
@@ -439,6 +539,9 @@ int main(int argc, char** argv)
         PrintRatio("1,000 draws, MVP in a uniform buffer:", g_Ratio[4], 2.0, true);
         PrintRatio("mapped 100-quad dynamic chunk:", g_Ratio[5], 1.5, true);
     }
+    std::printf("%-34s batched / separate = %6.3fx   (%.2fx faster)\n", "200 quads, dynamic batching:", g_Ratio[6],
+                g_Ratio[6] > 0 ? 1.0 / g_Ratio[6] : 0.0);
+    std::printf("%-34s transform / memcpy = %6.3fx\n", "TransformVertices, 10,000 verts:", g_Ratio[7]);
     g_Scenario = nullptr;
     scenario.reset();
     benchmark::Shutdown();

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "Runtime/GfxDevice/BatchRendering.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -66,6 +67,7 @@ void GfxDevice::OnDelete()
         delete m_VBOList;
         m_VBOList = nullptr;
     }
+    ReleaseStaticBatchIndices();
     TextureIdMap::Uninitialize();
 }
 
@@ -109,24 +111,26 @@ void GfxDevice::SetInvertProjectionMatrix(bool invert)
     projection.m_Data[13] = -projection.m_Data[13];
 }
 
-void GfxDevice::RecordSetBlendState(const DeviceBlendState*, const FloatVal&, const Lumaform::PropertySheet*)
+void GfxDevice::RecordSetBlendState(const DeviceBlendState*, const Lumaform::FloatVal&,
+                                    const Lumaform::PropertySheet*)
 {
     ReportNoRecording();
 }
 
-void GfxDevice::RecordSetMaterial(const VectorVal&, const VectorVal&, const VectorVal&, const VectorVal&,
-                                  const FloatVal&, const Lumaform::PropertySheet*)
+void GfxDevice::RecordSetMaterial(const Lumaform::VectorVal&, const Lumaform::VectorVal&, const Lumaform::VectorVal&,
+                                  const Lumaform::VectorVal&, const Lumaform::FloatVal&,
+                                  const Lumaform::PropertySheet*)
 {
     ReportNoRecording();
 }
 
-void GfxDevice::RecordSetColor(const VectorVal&, const Lumaform::PropertySheet*)
+void GfxDevice::RecordSetColor(const Lumaform::VectorVal&, const Lumaform::PropertySheet*)
 {
     ReportNoRecording();
 }
 
-void GfxDevice::RecordEnableFog(FogMode, const FloatVal&, const FloatVal&, const FloatVal&, const VectorVal&,
-                                const Lumaform::PropertySheet*)
+void GfxDevice::RecordEnableFog(FogMode, const Lumaform::FloatVal&, const Lumaform::FloatVal&,
+                                const Lumaform::FloatVal&, const Lumaform::VectorVal&, const Lumaform::PropertySheet*)
 {
     ReportNoRecording();
 }

@@ -28,10 +28,12 @@ class CreateGpuProgramOutput;
 class VBO;
 class DynamicVBO;
 struct SkinMeshInfo;
-struct FloatVal;
-struct VectorVal;
+struct VertexBufferData;
+struct IndexBufferData;
+struct SpriteVertex;
+struct ColorRGBA32;
 class RenderTexture;
-namespace Lumaform { class PropertySheet; class SubProgram; struct TextureBinding; }
+namespace Lumaform { class PropertySheet; class SubProgram; struct TextureBinding; struct FloatVal; struct VectorVal; }
 
 enum GfxDeviceRenderer
 {
@@ -80,7 +82,7 @@ public:
     virtual DeviceStencilState* CreateStencilState(const GfxStencilState& state) = 0;
     virtual DeviceRasterState* CreateRasterState(const GfxRasterState& state) = 0;
     // Only a recording client records; every other device logs the error and applies nothing.
-    virtual void RecordSetBlendState(const DeviceBlendState* state, const FloatVal& alphaRef,
+    virtual void RecordSetBlendState(const DeviceBlendState* state, const Lumaform::FloatVal& alphaRef,
                                      const Lumaform::PropertySheet* props);
     // A request equal to what the device shows as applied returns here, before any virtual call;
     // a device showing nothing (one that records for replay) sees every request.
@@ -118,12 +120,13 @@ public:
     virtual void SetInverseScale(float invScale);
     virtual void SetNormalizationBackface(NormalizationMode mode, bool backface) = 0;
     virtual void SetFFLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial) = 0;
-    virtual void RecordSetMaterial(const VectorVal& ambient, const VectorVal& diffuse, const VectorVal& specular,
-                                   const VectorVal& emissive, const FloatVal& shininess,
+    virtual void RecordSetMaterial(const Lumaform::VectorVal& ambient, const Lumaform::VectorVal& diffuse,
+                                   const Lumaform::VectorVal& specular, const Lumaform::VectorVal& emissive,
+                                   const Lumaform::FloatVal& shininess,
                                    const Lumaform::PropertySheet* props);
     virtual void SetMaterial(const float* ambient, const float* diffuse, const float* specular, const float* emissive,
                              float shininess) = 0;
-    virtual void RecordSetColor(const VectorVal& color, const Lumaform::PropertySheet* props);
+    virtual void RecordSetColor(const Lumaform::VectorVal& color, const Lumaform::PropertySheet* props);
     virtual void SetColor(const float* color) = 0;
     virtual void SetViewport(int x, int y, int width, int height) = 0;
     virtual void GetViewport(int* outPort) const = 0;
@@ -161,8 +164,9 @@ public:
     virtual void DisableLights(int startLight) = 0;
     virtual void SetLight(int light, const GfxVertexLight& data) = 0;
     virtual void SetAmbient(const float* ambient) = 0;
-    virtual void RecordEnableFog(FogMode fogMode, const FloatVal& fogStart, const FloatVal& fogEnd,
-                                 const FloatVal& fogDensity, const VectorVal& fogColor,
+    virtual void RecordEnableFog(FogMode fogMode, const Lumaform::FloatVal& fogStart,
+                                 const Lumaform::FloatVal& fogEnd, const Lumaform::FloatVal& fogDensity,
+                                 const Lumaform::VectorVal& fogColor,
                                  const Lumaform::PropertySheet* props);
     virtual void EnableFog(const GfxFogParams& fog) = 0;
     virtual void DisableFog() = 0;
@@ -348,6 +352,22 @@ public:
     virtual void BeginSkinning(int maxCount);
     virtual bool SkinMesh(const SkinMeshInfo& info, VBO* vbo);
     virtual void EndSkinning();
+
+    // ---- Static and dynamic batching: one batch of each kind open at a time, process-wide.
+    // A mesh that would overflow the batch's buffers is refused with an error and skipped.
+    virtual void BeginStaticBatching(const ChannelAssigns& channels, GfxPrimitiveType topology);
+    virtual void StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const IndexBufferData& indices,
+                                 uint32_t firstIndexByte, uint32_t indexCount);
+    virtual void EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformType type, int unused);
+    // False when the dynamic vertex buffer lends no chunk; nothing is then drawn.
+    virtual bool BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, size_t maxVertices,
+                                      size_t maxIndices, GfxPrimitiveType topology);
+    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex,
+                                  uint32_t vertexCount, const IndexBufferData& indices, uint32_t firstIndexByte,
+                                  uint32_t indexCount);
+    virtual void EndDynamicBatching(TransformType type);
+    virtual void DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,
+                                    const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color);
 
     static std::atomic<uint32_t> ms_TextureIDGenerator;
     static std::atomic<uint32_t> ms_ComputeBufferIDGenerator;

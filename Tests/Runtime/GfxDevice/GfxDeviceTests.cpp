@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "External/lumaform/Library/ShaderState.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -60,14 +61,12 @@ TEST(GfxDevice, RecordSlotsAndMainThreadShadersReportErrors)
 {
     RecordingGfxDevice device;
     LogCapture log;
-    // The base reports without reading its arguments, so stand-in storage serves for both value kinds.
-    alignas(16) unsigned char storage[64] = {};
-    const FloatVal* noFloat = reinterpret_cast<const FloatVal*>(storage);
-    const VectorVal* noVector = reinterpret_cast<const VectorVal*>(storage);
-    device.RecordSetBlendState(nullptr, *noFloat, nullptr);
-    device.RecordSetMaterial(*noVector, *noVector, *noVector, *noVector, *noFloat, nullptr);
-    device.RecordSetColor(*noVector, nullptr);
-    device.RecordEnableFog(kFogLinear, *noFloat, *noFloat, *noFloat, *noVector, nullptr);
+    const Lumaform::FloatVal value;
+    const Lumaform::VectorVal vector;
+    device.RecordSetBlendState(nullptr, value, nullptr);
+    device.RecordSetMaterial(vector, vector, vector, vector, value, nullptr);
+    device.RecordSetColor(vector, nullptr);
+    device.RecordEnableFog(kFogLinear, value, value, value, vector, nullptr);
     EXPECT_EQ(ErrorMessages(log), std::vector<std::string>(4, "GfxDevice does not support recording"));
     for (const CapturedLogEntry& entry : log.Entries())
         EXPECT_NE(entry.mode & kError, 0);

@@ -1,0 +1,378 @@
+#include "Runtime/GfxDevice/BatchRendering.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Filters/Mesh/TransformVertex.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Profiler/TimeHelper.h"
+#include "Runtime/Shaders/VBO.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+namespace
+{
+const size_t kStaticBatchIndexCount = 0xC000;
+
+struct StaticBatch
+{
+    bool active = false;
+    ProfileTimeFormat beginTime = 0;
+    ChannelAssigns channels;
+    uint16_t* indices = nullptr;
+    size_t indexCount = 0;
+    GfxPrimitiveType topology = kPrimitiveTriangles;
+    uint32_t vertexCount = 0;
+    int meshCount = 0;
+    uint32_t lowestVertex = UINT_MAX;
+    uint32_t highestVertex = 0;
+};
+
+struct DynamicBatch
+{
+    bool chunkObtained = false;
+    ProfileTimeFormat beginTime = 0;
+    ChannelAssigns channels;
+    uint32_t channelMask = 0;
+    size_t maxVertices = 0;
+    size_t maxIndices = 0;
+    size_t vertexCount = 0;
+    size_t indexCount = 0;
+    int meshCount = 0;
+    GfxPrimitiveType topology = kPrimitiveTriangles;
+    size_t stride = 0;
+    uint8_t* vertexWrite = nullptr;
+    uint16_t* indexWrite = nullptr;
+};
+
+StaticBatch s_StaticBatch;
+DynamicBatch s_DynamicBatch;
+
+// Two 16-bit lanes added without a carry from the low lane into the high one.
+inline uint32_t AddPacked16(uint32_t a, uint32_t b)
+{
+    return ((a & 0x7FFF7FFFu) + (b & 0x7FFF7FFFu)) ^ ((a ^ b) & 0x80008000u);
+}
+
+// Callers keep batches within their budgets; a mesh that would not fit is refused rather than
+// written past the end of the buffer.
+bool FitsBatch(const char* what, size_t used, size_t adding, size_t capacity)
+{
+    if (adding <= capacity && used <= capacity - adding)
+        return true;
+    const std::string message =
+        Format("%s: %zu more would make %zu of %zu; the mesh is skipped", what, adding, used + adding, capacity);
+#if QUARN_ENABLE_ASSERTS
+    AssertString(message.c_str());
+#else
+    ErrorString(message.c_str());
+#endif
+    return false;
+}
+
+const uint16_t* IndicesAt(const IndexBufferData& indices, uint32_t firstByte)
+{
+    return reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(indices.indices) + firstByte);
+}
+
+void AddBatchStats(GfxDevice& device, ProfileTimeFormat beginTime, int indexCount, GfxPrimitiveType topology,
+                   int meshCount, int vertexCount)
+{
+    GfxDeviceStats& stats = device.GetFrameStats();
+    stats.BatchTime() += int64_t(GetProfileTicks() - beginTime);
+    GfxDeviceStats::BatchStats& batch = stats.GetBatchStats();
+    batch.batches += 1;
+    batch.batchedCalls += meshCount;
+    batch.batchedTris += GetPrimitiveCount(indexCount, topology);
+    batch.batchedVerts += vertexCount;
+}
+} // namespace
+
+int GetPrimitiveCount(int indexCount, GfxPrimitiveType topology)
+{
+    switch (topology)
+    {
+    case kPrimitiveTriangles: return indexCount / 3;
+    case kPrimitiveTriangleStripDeprecated: return indexCount - 2;
+    case kPrimitiveQuads: return indexCount / 4 * 2;
+    case kPrimitiveLines: return indexCount / 2;
+    case kPrimitiveLineStrip: return indexCount - 1;
+    case kPrimitivePoints: return indexCount;
+    default: return 0;
+    }
+}
+
+int GetDynamicChunkMode(GfxPrimitiveType topology)
+{
+    switch (topology)
+    {
+    case kPrimitiveTriangleStripDeprecated: return DynamicVBO::kChunkIndexedTriangleStrip;
+    case kPrimitiveQuads: return DynamicVBO::kChunkIndexedQuads;
+    case kPrimitiveLines: return DynamicVBO::kChunkIndexedLines;
+    case kPrimitivePoints: return DynamicVBO::kChunkIndexedPoints;
+    default: return DynamicVBO::kChunkIndexedTriangles;
+    }
+}
+
+size_t GetAppendedMeshIndexCount(size_t count, size_t srcCount, bool strip)
+{
+    if (!strip || srcCount == 0)
+        return srcCount;
+    return srcCount + (count > 0 ? 2 : 0) + (srcCount & 1);
+}
+
+void AppendMeshIndices(uint16_t* dst, size_t& count, const uint16_t* src, size_t srcCount, bool strip)
+{
+    uint16_t* out = dst + count;
+    if (strip && count > 0 && srcCount > 0)
+    {
+        *out++ = dst[count - 1];
+        *out++ = src[0];
+    }
+    if (srcCount > 0)
+        std::memcpy(out, src, srcCount * sizeof(uint16_t));
+    out += srcCount;
+    if (strip && (srcCount & 1))
+    {
+        *out = out[-1];
+        ++out;
+    }
+    count = size_t(out - dst);
+}
+
+size_t GetTransformedIndexCount(size_t count, size_t baseVertex, bool strip)
+{
+    if (!strip || count == 0)
+        return count;
+    return count + (baseVertex > 0 ? 2 : 0) + (count & 1);
+}
+
+size_t TransformIndices(uint16_t* dst, const void* src, size_t firstByte, size_t count, size_t firstVertex,
+                        size_t baseVertex, bool strip)
+{
+    const uint8_t* in = static_cast<const uint8_t*>(src) + firstByte;
+    const uint16_t offset = uint16_t(baseVertex - firstVertex);
+    uint16_t* out = dst;
+    if (strip && baseVertex > 0 && count > 0)
+    {
+        uint16_t first;
+        std::memcpy(&first, in, sizeof(first));
+        out[0] = dst[-1];
+        out[1] = uint16_t(first + offset);
+        out += 2;
+    }
+    const uint32_t packedOffset = uint32_t(offset) | (uint32_t(offset) << 16);
+    size_t i = 0;
+    for (; i + 2 <= count; i += 2)
+    {
+        uint32_t pair;
+        std::memcpy(&pair, in + i * 2, sizeof(pair));
+        pair = AddPacked16(pair, packedOffset);
+        std::memcpy(out + i, &pair, sizeof(pair));
+    }
+    if (i < count)
+    {
+        uint16_t last;
+        std::memcpy(&last, in + i * 2, sizeof(last));
+        out[i] = uint16_t(last + offset);
+    }
+    out += count;
+    if (strip && (count & 1))
+    {
+        *out = out[-1];
+        ++out;
+    }
+    return size_t(out - dst);
+}
+
+size_t TransformVertices(uint8_t* dst, const Matrix4x4f& matrix, const VertexBufferData& vertices, size_t firstVertex,
+                         size_t vertexCount, uint32_t channelMask)
+{
+    void* channelData[kShaderChannelCount] = {};
+    int strides[kShaderChannelCount] = {};
+    bool multiStream = false;
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+    {
+        const ChannelInfo& info = vertices.channels[channel];
+        if (!(channelMask & (1u << channel)) || info.dimension == 0 || vertices.buffer == nullptr)
+            continue;
+        const StreamInfo& stream = vertices.streams[info.stream];
+        channelData[channel] = vertices.buffer + stream.offset + info.offset + firstVertex * stream.stride;
+        strides[channel] = stream.stride;
+        multiStream |= info.stream != 0;
+    }
+    void* const* c = channelData;
+    const int* s = strides;
+    TransformVerticesStridedARM(StrideIterator<Vector3f>(c[kShaderChannelVertex], s[kShaderChannelVertex]),
+                                StrideIterator<Vector3f>(c[kShaderChannelNormal], s[kShaderChannelNormal]),
+                                StrideIterator<ColorRGBA32>(c[kShaderChannelColor], s[kShaderChannelColor]),
+                                StrideIterator<Vector2f>(c[kShaderChannelTexCoord0], s[kShaderChannelTexCoord0]),
+                                StrideIterator<Vector2f>(c[kShaderChannelTexCoord1], s[kShaderChannelTexCoord1]),
+                                StrideIterator<Vector4f>(c[kShaderChannelTangent], s[kShaderChannelTangent]),
+                                dst, matrix, uint32_t(vertexCount), multiStream);
+    return vertexCount;
+}
+
+size_t TransformSprite(uint8_t* dst, uint16_t* indexDst, uint32_t channelMask, const Matrix4x4f* matrix,
+                       const SpriteVertex* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                       ColorRGBA32 color, size_t baseVertex)
+{
+    if (vertexCount > 0)
+        TransformSpriteVerticesNEON(dst, *matrix, int(vertexCount * sizeof(SpriteVertex)), vertices, color,
+                                    (channelMask & (1u << kShaderChannelNormal)) != 0,
+                                    (channelMask & (1u << kShaderChannelTangent)) != 0);
+    if (baseVertex == 0 && indexCount > 0)
+        std::memcpy(indexDst, indices, indexCount * sizeof(uint16_t));
+    else if (indexCount > 0)
+        TransformIndices(indexDst, indices, 0, indexCount, 0, baseVertex, false);
+    return vertexCount;
+}
+
+void ReleaseStaticBatchIndices()
+{
+    if (s_StaticBatch.indices)
+        QUARN_FREE(kMemBatchedGeometry, s_StaticBatch.indices);
+    s_StaticBatch.indices = nullptr;
+}
+
+void GfxDevice::BeginStaticBatching(const ChannelAssigns& channels, GfxPrimitiveType topology)
+{
+    StaticBatch& batch = s_StaticBatch;
+    if (!batch.indices)
+        batch.indices = static_cast<uint16_t*>(
+            QUARN_MALLOC_ALIGNED(kMemBatchedGeometry, kStaticBatchIndexCount * sizeof(uint16_t), 32));
+    batch.beginTime = GetProfileTicks();
+    batch.channels = channels;
+    batch.indexCount = 0;
+    batch.vertexCount = 0;
+    batch.meshCount = 0;
+    batch.topology = topology;
+    batch.lowestVertex = UINT_MAX;
+    batch.highestVertex = 0;
+    batch.active = true;
+}
+
+void GfxDevice::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const IndexBufferData& indices,
+                                uint32_t firstIndexByte, uint32_t indexCount)
+{
+    StaticBatch& batch = s_StaticBatch;
+    const bool strip = batch.topology == kPrimitiveTriangleStripDeprecated;
+    const size_t adding = GetAppendedMeshIndexCount(batch.indexCount, indexCount, strip);
+    if (!FitsBatch("Static batch indices", batch.indexCount, adding, kStaticBatchIndexCount))
+        return;
+    batch.vertexCount += vertexCount;
+    batch.lowestVertex = std::min(batch.lowestVertex, firstVertex);
+    batch.highestVertex = std::max(batch.highestVertex, firstVertex + vertexCount);
+    AppendMeshIndices(batch.indices, batch.indexCount, IndicesAt(indices, firstIndexByte), indexCount, strip);
+    batch.meshCount += 1;
+}
+
+void GfxDevice::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformType type, int)
+{
+    StaticBatch& batch = s_StaticBatch;
+    SetWorldMatrixAndType(matrix.GetPtr(), type);
+    vbo.DrawCustomIndexed(batch.channels, batch.indices, uint32_t(batch.indexCount), batch.topology, batch.lowestVertex,
+                          batch.highestVertex, batch.vertexCount);
+    AddBatchStats(*this, batch.beginTime, int(batch.indexCount), batch.topology, batch.meshCount,
+                  int(batch.vertexCount));
+    batch.active = false;
+}
+
+bool GfxDevice::BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, size_t maxVertices,
+                                     size_t maxIndices, GfxPrimitiveType topology)
+{
+    DynamicBatch& batch = s_DynamicBatch;
+    batch.beginTime = GetProfileTicks();
+    batch.channels = channels;
+    batch.channelMask = channelMask;
+    batch.maxVertices = maxVertices;
+    batch.maxIndices = topology == kPrimitiveQuads ? maxIndices / 4 * 6 : maxIndices;
+    batch.vertexCount = 0;
+    batch.indexCount = 0;
+    batch.meshCount = 0;
+    batch.topology = topology;
+    batch.stride = size_t(VBO::GetDefaultVertexStride(channelMask));
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    batch.chunkObtained = GetDynamicVBO().GetChunk(channelMask, uint32_t(maxVertices), uint32_t(batch.maxIndices),
+                                                   DynamicVBO::RenderMode(GetDynamicChunkMode(topology)), &vertices,
+                                                   &indices);
+    batch.vertexWrite = static_cast<uint8_t*>(vertices);
+    batch.indexWrite = static_cast<uint16_t*>(indices);
+    return batch.chunkObtained;
+}
+
+void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex,
+                                 uint32_t vertexCount, const IndexBufferData& indices, uint32_t firstIndexByte,
+                                 uint32_t indexCount)
+{
+    DynamicBatch& batch = s_DynamicBatch;
+    const bool quads = batch.topology == kPrimitiveQuads;
+    const bool strip = batch.topology == kPrimitiveTriangleStripDeprecated;
+    const size_t produced = quads ? indexCount / 4 * 6 : GetTransformedIndexCount(indexCount, batch.vertexCount, strip);
+    if (!batch.chunkObtained ||
+        !FitsBatch("Dynamic batch vertices", batch.vertexCount, vertexCount, batch.maxVertices) ||
+        !FitsBatch("Dynamic batch indices", batch.indexCount, produced, batch.maxIndices))
+        return;
+    size_t written;
+    if (quads)
+    {
+        dynamic_array<uint16_t> expanded(kMemTempAlloc);
+        expanded.resize_uninitialized(produced);
+        FillIndexBufferForQuads(expanded.data(), produced * sizeof(uint16_t), IndicesAt(indices, firstIndexByte),
+                                indexCount / 4);
+        written =
+            TransformIndices(batch.indexWrite, expanded.data(), 0, produced, firstVertex, batch.vertexCount, false);
+    }
+    else
+    {
+        written = TransformIndices(batch.indexWrite, indices.indices, firstIndexByte, indexCount, firstVertex,
+                                   batch.vertexCount, strip);
+    }
+    TransformVertices(batch.vertexWrite, matrix, vertices, firstVertex, vertexCount, batch.channelMask);
+    batch.vertexWrite += size_t(vertexCount) * batch.stride;
+    batch.indexWrite += written;
+    batch.indexCount += written;
+    batch.vertexCount += vertexCount;
+    batch.meshCount += 1;
+}
+
+void GfxDevice::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,
+                                   const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color)
+{
+    DynamicBatch& batch = s_DynamicBatch;
+    if (!batch.chunkObtained ||
+        !FitsBatch("Dynamic batch vertices", batch.vertexCount, vertexCount, batch.maxVertices) ||
+        !FitsBatch("Dynamic batch indices", batch.indexCount, indexCount, batch.maxIndices))
+        return;
+    TransformSprite(batch.vertexWrite, batch.indexWrite, batch.channelMask, matrix, vertices, vertexCount, indices,
+                    indexCount, color, batch.vertexCount);
+    batch.vertexWrite += size_t(vertexCount) * batch.stride;
+    batch.indexWrite += indexCount;
+    batch.indexCount += indexCount;
+    batch.vertexCount += vertexCount;
+    batch.meshCount += 1;
+}
+
+void GfxDevice::EndDynamicBatching(TransformType type)
+{
+    DynamicBatch& batch = s_DynamicBatch;
+    if (!batch.chunkObtained)
+        return;
+    DynamicVBO& vbo = GetDynamicVBO();
+    vbo.ReleaseChunk(uint32_t(batch.vertexCount), uint32_t(batch.indexCount));
+    SetWorldMatrixAndType(Matrix4x4f::identity.GetPtr(), type);
+    vbo.DrawChunk(batch.channels);
+    // Quads were written as triangles.
+    const GfxPrimitiveType drawn = batch.topology == kPrimitiveQuads ? kPrimitiveTriangles : batch.topology;
+    AddBatchStats(*this, batch.beginTime, int(batch.indexCount), drawn, batch.meshCount, int(batch.vertexCount));
+    batch.chunkObtained = false;
+}

@@ -1,0 +1,354 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/GfxDevice/BatchRenderer.h"
+#include "Runtime/GfxDevice/BatchRendering.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Shaders/VBO.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RecordingGfxDevice.h"
+
+namespace
+{
+typedef std::vector<uint16_t> Indices;
+
+// Keeps the indices a static batch draws with.
+class IndexKeepingVBO : public RecordingVBO
+{
+public:
+    using RecordingVBO::RecordingVBO;
+    void DrawCustomIndexed(const ChannelAssigns& channels, void* indices, uint32_t indexCount, GfxPrimitiveType topology,
+                           uint32_t rangeBegin, uint32_t rangeEnd, uint32_t drawVertexCount) override
+    {
+        const uint16_t* i = static_cast<const uint16_t*>(indices);
+        drawn.assign(i, i + indexCount);
+        range[0] = rangeBegin;
+        range[1] = rangeEnd;
+        RecordingVBO::DrawCustomIndexed(channels, indices, indexCount, topology, rangeBegin, rangeEnd, drawVertexCount);
+    }
+    Indices drawn;
+    uint32_t range[2] = {};
+};
+
+class BatchRenderingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { SetGfxDevice(&device); }
+    void TearDown() override { SetGfxDevice(nullptr); }
+
+    static ChannelAssigns Positions()
+    {
+        ChannelAssigns channels;
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        return channels;
+    }
+    static IndexBufferData IndexData(const Indices& indices)
+    {
+        IndexBufferData data;
+        data.indices = indices.data();
+        data.count = int(indices.size());
+        return data;
+    }
+    const GfxDeviceStats::BatchStats& Stats() { return device.GetFrameStats().GetBatchStats(); }
+
+    RecordingGfxDevice device;
+    std::vector<std::string> vboCalls;
+};
+
+// Positions only, stream 0, stride 12, with the 16 bytes of slack every vertex buffer carries.
+struct PositionMesh
+{
+    std::vector<float> xyz;
+    VertexBufferData data;
+    explicit PositionMesh(std::vector<float> positions) : xyz(std::move(positions))
+    {
+        data.vertexCount = int(xyz.size() / 3);
+        xyz.resize(xyz.size() + 4, 0.0f);
+        data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+        data.streams[0].channelMask = 1u << kShaderChannelVertex;
+        data.streams[0].stride = 12;
+        data.buffer = reinterpret_cast<uint8_t*>(xyz.data());
+    }
+};
+
+TEST(BatchRendering, IndexHelpersBridgePadAndOffset)
+{
+    struct AppendCase
+    {
+        Indices existing, source;
+        bool strip;
+        Indices expected;
+    };
+    const AppendCase appends[] = {
+        {{}, {0, 1, 2}, true, {0, 1, 2, 2}},
+        {{0, 1, 2, 2}, {3, 4, 5, 6}, true, {0, 1, 2, 2, 2, 3, 3, 4, 5, 6}},
+        {{0, 1, 2, 3}, {4, 5, 6}, true, {0, 1, 2, 3, 3, 4, 4, 5, 6, 6}},
+        {{0, 1, 2}, {3, 4, 5}, false, {0, 1, 2, 3, 4, 5}},
+        {{0, 1, 2, 2}, {}, true, {0, 1, 2, 2}},
+    };
+    for (const AppendCase& c : appends)
+    {
+        Indices dst(16, 0xEEEE);
+        std::copy(c.existing.begin(), c.existing.end(), dst.begin());
+        size_t count = c.existing.size();
+        EXPECT_EQ(GetAppendedMeshIndexCount(count, c.source.size(), c.strip), c.expected.size() - count);
+        AppendMeshIndices(dst.data(), count, c.source.data(), c.source.size(), c.strip);
+        ASSERT_EQ(count, c.expected.size());
+        EXPECT_EQ(Indices(dst.begin(), dst.begin() + long(count)), c.expected);
+        EXPECT_EQ(dst[count], 0xEEEE);
+    }
+
+    struct TransformCase
+    {
+        Indices source;
+        size_t firstByte, firstVertex, baseVertex;
+        bool strip;
+        Indices expected;
+    };
+    const TransformCase transforms[] = {
+        {{0, 1, 2}, 0, 0, 0, false, {0, 1, 2}},
+        {{9, 0, 1, 2, 3}, 2, 0, 4, false, {4, 5, 6, 7}},
+        // Moving down: each lane wraps on its own, no borrow from the neighbour.
+        {{5, 6, 0x8000, 7}, 0, 5, 0, false, {0, 1, 0x7FFB, 2}},
+        {{0, 1, 2}, 0, 0, 3, true, {9, 3, 3, 4, 5, 5}},
+        {{4, 5, 6, 7}, 0, 4, 0, true, {0, 1, 2, 3}},
+        {{}, 0, 0, 3, true, {}},
+    };
+    for (const TransformCase& c : transforms)
+    {
+        Indices dst(12, 0xEEEE);
+        dst[0] = 9; // the index written before, which a strip bridges from
+        const size_t count = c.source.size() - c.firstByte / 2;
+        const size_t written =
+            TransformIndices(dst.data() + 1, c.source.data(), c.firstByte, count, c.firstVertex, c.baseVertex, c.strip);
+        EXPECT_EQ(written, GetTransformedIndexCount(count, c.baseVertex, c.strip));
+        EXPECT_EQ(Indices(dst.begin() + 1, dst.begin() + 1 + long(written)), c.expected);
+    }
+}
+
+TEST(BatchRendering, PrimitiveCountsPerTopology)
+{
+    EXPECT_EQ(GetPrimitiveCount(12, kPrimitiveTriangles), 4);
+    EXPECT_EQ(GetPrimitiveCount(10, kPrimitiveTriangleStripDeprecated), 8);
+    EXPECT_EQ(GetPrimitiveCount(8, kPrimitiveQuads), 4);
+    EXPECT_EQ(GetPrimitiveCount(7, kPrimitiveLines), 3);
+    EXPECT_EQ(GetPrimitiveCount(7, kPrimitiveLineStrip), 6);
+    EXPECT_EQ(GetPrimitiveCount(7, kPrimitivePoints), 7);
+    EXPECT_EQ(GetPrimitiveCount(7, GfxPrimitiveType(9)), 0);
+}
+
+TEST_F(BatchRenderingTest, StaticStripsOfThreeAndFourGiveTenIndicesAndCountOneBatch)
+{
+    IndexKeepingVBO vbo(vboCalls);
+    const Indices indices = {9, 0, 1, 2, 10, 11, 12, 13};
+    device.BeginStaticBatching(Positions(), kPrimitiveTriangleStripDeprecated);
+    device.StaticBatchMesh(10, 3, IndexData(indices), 2, 3);
+    device.StaticBatchMesh(4, 4, IndexData(indices), 8, 4);
+    Matrix4x4f world;
+    world.SetIdentity();
+    world.Get(0, 3) = 2.0f;
+    device.ClearCalls();
+    device.EndStaticBatching(vbo, world, TransformType(2), 0);
+
+    EXPECT_EQ(vbo.drawn, (Indices{0, 1, 2, 2, 2, 10, 10, 11, 12, 13}));
+    EXPECT_EQ(vbo.range[0], 4u);
+    EXPECT_EQ(vbo.range[1], 13u);
+    EXPECT_EQ(vboCalls, std::vector<std::string>{"VBO::DrawCustomIndexed 10 1 7"});
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"SetWorldMatrix", "SetNormalizationBackface 2"}));
+    EXPECT_EQ(device.GetWorldMatrix()[12], 2.0f);
+    EXPECT_EQ(Stats().batches, 1);
+    EXPECT_EQ(Stats().batchedCalls, 2);
+    EXPECT_EQ(Stats().batchedTris, 8);
+    EXPECT_EQ(Stats().batchedVerts, 7);
+}
+
+TEST_F(BatchRenderingTest, DynamicQuadsBecomeTrianglesInOneChunkMovedToWorldSpace)
+{
+    // Two quads in one mesh; the second batched mesh starts after the first one's four vertices.
+    PositionMesh mesh({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 5, 5, 5, 6, 5, 5, 6, 6, 5, 5, 6, 5});
+    const Indices quads = {0, 1, 2, 3, 4, 5, 6, 7};
+    Matrix4x4f moved;
+    moved.SetIdentity();
+    moved.Get(0, 3) = 10.0f;
+    ASSERT_TRUE(device.BeginDynamicBatching(Positions(), 1u << kShaderChannelVertex, 12, 12, kPrimitiveQuads));
+    device.DynamicBatchMesh(moved, mesh.data, 0, 8, IndexData(quads), 0, 8);
+    device.DynamicBatchMesh(Matrix4x4f::identity, mesh.data, 0, 4, IndexData(quads), 0, 4);
+    device.ClearCalls();
+    device.EndDynamicBatching(TransformType(0));
+
+    RecordingDynamicVBO& chunk = device.GetRecordingDynamicVBO();
+    EXPECT_EQ(chunk.Mode(), DynamicVBO::kChunkIndexedQuads);
+    EXPECT_EQ(chunk.chunkIndices, (Indices{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 8, 9, 10, 8, 10, 11}));
+    ASSERT_EQ(chunk.vertices.size(), 12u * 12u);
+    float first[3], fifth[3], ninth[3];
+    std::memcpy(first, chunk.vertices.data(), 12);
+    std::memcpy(fifth, chunk.vertices.data() + 4 * 12, 12);
+    std::memcpy(ninth, chunk.vertices.data() + 8 * 12, 12);
+    EXPECT_EQ(first[0], 10.0f);
+    EXPECT_EQ(fifth[0], 15.0f);
+    EXPECT_EQ(fifth[2], 5.0f);
+    EXPECT_EQ(ninth[0], 0.0f);
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"SetWorldMatrix", "SetNormalizationBackface 0",
+                                                        "DynamicVBO::DrawChunk 6 12 18"}));
+    EXPECT_EQ(device.GetWorldMatrix()[12], 0.0f);
+    // The quad mesh of 8 indices adds 12 triangle indices (4 triangles), the one of 4 adds 6 (2).
+    EXPECT_EQ(Stats().batches, 1);
+    EXPECT_EQ(Stats().batchedCalls, 2);
+    EXPECT_EQ(Stats().batchedTris, 6);
+    EXPECT_EQ(Stats().batchedVerts, 12);
+}
+
+TEST_F(BatchRenderingTest, DynamicSpritesOffsetTheirIndicesByTheVerticesBefore)
+{
+    const SpriteVertex sprite[4] = {{{0, 0, 0}, {0, 0}}, {{1, 0, 0}, {1, 0}}, {{1, 1, 0}, {1, 1}}, {{0, 1, 0}, {0, 1}}};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+    ASSERT_TRUE(device.BeginDynamicBatching(Positions(), mask, 8, 12, kPrimitiveTriangles));
+    Matrix4x4f up;
+    up.SetIdentity();
+    up.Get(1, 3) = 3.0f;
+    device.DynamicBatchSprite(&Matrix4x4f::identity, sprite, 4, indices, 6, ColorRGBA32(1, 2, 3, 4));
+    device.DynamicBatchSprite(&up, sprite, 4, indices, 6, ColorRGBA32(1, 2, 3, 4));
+    device.EndDynamicBatching(TransformType(0));
+
+    RecordingDynamicVBO& chunk = device.GetRecordingDynamicVBO();
+    EXPECT_EQ(chunk.chunkIndices, (Indices{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
+    ASSERT_EQ(chunk.Stride(), 24u);
+    ASSERT_EQ(chunk.vertices.size(), 8u * 24u);
+    const uint8_t* sixth = chunk.vertices.data() + 5 * 24;
+    float position[3], uv[2];
+    std::memcpy(position, sixth, 12);
+    std::memcpy(uv, sixth + 16, 8);
+    EXPECT_EQ(position[0], 1.0f);
+    EXPECT_EQ(position[1], 3.0f);
+    EXPECT_EQ(sixth[12], 1);
+    EXPECT_EQ(sixth[15], 4);
+    EXPECT_EQ(uv[0], 1.0f);
+    EXPECT_EQ(Stats().batchedTris, 4);
+    EXPECT_EQ(Stats().batchedCalls, 2);
+}
+
+TEST_F(BatchRenderingTest, MeshesOverflowingABatchAreRefusedNotWrittenPastTheEnd)
+{
+    LogCapture log;
+    // Static: the index buffer holds 49,152 indices.
+    IndexKeepingVBO vbo(vboCalls);
+    Indices big(24000);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = uint16_t(i);
+    device.BeginStaticBatching(Positions(), kPrimitiveTriangles);
+    device.StaticBatchMesh(0, 10, IndexData(big), 0, 24000);
+    device.StaticBatchMesh(0, 10, IndexData(big), 0, 24000);
+    device.StaticBatchMesh(0, 10, IndexData(big), 0, 1200);
+    device.EndStaticBatching(vbo, Matrix4x4f::identity, TransformType(0), 0);
+    EXPECT_EQ(vbo.drawn.size(), 48000u);
+    EXPECT_EQ(Stats().batchedCalls, 2);
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_EQ(log.Messages()[0], "Static batch indices: 1200 more would make 49200 of 49152; the mesh is skipped");
+
+    // Dynamic: the vertex and index budgets given at begin.
+    log.Clear();
+    PositionMesh mesh(std::vector<float>(3 * 6, 0.0f));
+    const Indices triangles = {0, 1, 2, 3, 4, 5};
+    ASSERT_TRUE(device.BeginDynamicBatching(Positions(), 1u << kShaderChannelVertex, 9, 10, kPrimitiveTriangles));
+    device.DynamicBatchMesh(Matrix4x4f::identity, mesh.data, 0, 6, IndexData(triangles), 0, 6);
+    device.DynamicBatchMesh(Matrix4x4f::identity, mesh.data, 0, 6, IndexData(triangles), 0, 6);
+    device.DynamicBatchMesh(Matrix4x4f::identity, mesh.data, 0, 3, IndexData(triangles), 0, 6);
+    device.EndDynamicBatching(TransformType(0));
+    EXPECT_EQ(device.GetRecordingDynamicVBO().VertexCount(), 6u);
+    EXPECT_EQ(device.GetRecordingDynamicVBO().IndexCount(), 6u);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{
+                                  "Dynamic batch vertices: 6 more would make 12 of 9; the mesh is skipped",
+                                  "Dynamic batch indices: 6 more would make 12 of 10; the mesh is skipped"}));
+}
+
+// A renderer of a given kind recording how it was drawn.
+class TestRenderer : public BaseRenderer
+{
+public:
+    TestRenderer(RendererType kind, std::vector<std::string>& log, const char* name)
+        : BaseRenderer(kind), m_Log(log), m_Name(name)
+    {
+    }
+    void Render(int subsetIndex, const ChannelAssigns&) override
+    {
+        m_Log.push_back(std::string("Render ") + m_Name + " " + std::to_string(subsetIndex));
+    }
+    void UpdateTransformInfo() override {}
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 1; }
+    PPtr<Quarn::Material> GetMaterial(int) const override { return PPtr<Quarn::Material>(); }
+    const char* Name() const { return m_Name; }
+    int particleRenderMode = 0;
+
+private:
+    std::vector<std::string>& m_Log;
+    const char* m_Name;
+};
+
+std::vector<std::string>* g_DrawLog = nullptr;
+
+template<int Kind>
+void RecordMultiple(const BatchInstanceData* items, size_t count, const ChannelAssigns&)
+{
+    std::string line = "RenderMultiple " + std::to_string(Kind);
+    for (size_t i = 0; i < count; ++i)
+        line += std::string(" ") + static_cast<const TestRenderer*>(items[i].renderer)->Name();
+    g_DrawLog->push_back(line);
+}
+
+int ParticleMode(const BaseRenderer& renderer)
+{
+    return static_cast<const TestRenderer&>(renderer).particleRenderMode;
+}
+
+TEST_F(BatchRenderingTest, BatcherGroupsConsecutiveRenderersOfOneKindAndChannels)
+{
+    std::vector<std::string> log;
+    g_DrawLog = &log;
+    SetBatchRenderMultiple(kRendererMesh, RecordMultiple<1>);
+    SetBatchRenderMultiple(kRendererSprite, RecordMultiple<4>);
+    SetBatchRenderMultiple(kRendererParticleSystem, RecordMultiple<8>);
+    SetBatchParticleRenderMode(ParticleMode);
+
+    TestRenderer meshA(kRendererMesh, log, "meshA"), meshB(kRendererMesh, log, "meshB"), meshC(kRendererMesh, log, "meshC");
+    TestRenderer sprite(kRendererSprite, log, "sprite"), spriteB(kRendererSprite, log, "spriteB");
+    TestRenderer particles(kRendererParticleSystem, log, "particles"), mesh4(kRendererParticleSystem, log, "mesh4");
+    TestRenderer line(kRendererLine, log, "line");
+    mesh4.particleRenderMode = 4;
+    const ChannelAssigns positions = Positions();
+    const ChannelAssigns otherPositions = Positions();
+    ChannelAssigns noPositions;
+    noPositions.Bind(kShaderChannelNormal, kVertexCompNormal);
+    Matrix4x4f world;
+    world.SetIdentity();
+    world.Get(2, 3) = 7.0f;
+
+    BatchRenderer batcher;
+    batcher.Add(&meshA, 0, &positions, world, 0);
+    batcher.Add(&meshB, 1, &positions, world, 0);
+    batcher.Add(&meshC, 2, &otherPositions, world, 0); // other channels: the first two go out together
+    batcher.Add(&sprite, 0, &otherPositions, world, 0); // other kind: meshC alone, through Render
+    batcher.Add(&spriteB, 0, &otherPositions, world, 0);
+    batcher.Add(&meshA, 3, &noPositions, world, 0); // never batched: drawn at once
+    batcher.Add(&particles, 0, &positions, world, 0);
+    batcher.Add(&mesh4, 0, &positions, world, 0); // particle mode 4: drawn at once, before the pending one
+    batcher.Add(&line, 0, &positions, world, 0); // neither mesh, sprite nor particles: drawn at once
+    batcher.Flush();
+    EXPECT_EQ(log, (std::vector<std::string>{"RenderMultiple 1 meshA meshB", "Render meshC 2",
+                                             "RenderMultiple 4 sprite spriteB", "Render meshA 3", "Render mesh4 0",
+                                             "Render particles 0", "Render line 0"}));
+    EXPECT_EQ(device.GetWorldMatrix()[14], 7.0f);
+    EXPECT_EQ(batcher.GetPendingCount(), 0u);
+
+    for (int kind : {kRendererMesh, kRendererSprite, kRendererParticleSystem})
+        SetBatchRenderMultiple(kind, nullptr);
+    SetBatchParticleRenderMode(nullptr);
+    g_DrawLog = nullptr;
+}
+} // namespace
