@@ -159,13 +159,12 @@ quarn_module(QuarnLevelLoading
   HEADERS QuarnGraphics)
 
 # The player (files in Runtime/Misc): start-up and shut-down, the player loop and its hook table,
-# level loading, pause, focus and quit; the least forms of the subsystems it calls before they exist.
+# level loading, pause, focus and quit, screenshots; the least forms of the subsystems it calls before they exist.
 quarn_module(QuarnPlayerNeighbours USES QuarnLevelLoading QuarnShaders HEADERS QuarnGraphics QuarnLumaform)
 quarn_module(QuarnPlayer
   USES QuarnRenderScene QuarnLevelLoading QuarnPlayerNeighbours QuarnSettings QuarnInput QuarniPhonePlayer QuarnWebPlugin QuarnGameCode
        QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnGfxDeviceGLES QuarnShaders QuarnScripting QuarnPlatformEvents
-       QuarnShaderAsset
-  HEADERS QuarnGraphics)
+       QuarnShaderAsset QuarnCamera QuarnGraphics QuarnImage)
 
 # 3D physics over the physics kit; it fills the player loop's hook slots (the player library).
 quarn_module(QuarnDynamics FOLDERS Runtime/Dynamics

@@ -25,6 +25,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -401,12 +402,12 @@ void QuarnDisableRenderBuffers(RenderSurfaceBase* color, RenderSurfaceBase* dept
 
 void QuarnCaptureScreenshot()
 {
-    // Screenshots come with issue 57: none is ever pending before.
+    UpdateCaptureScreenshot();
 }
 
 int QuarnIsCaptureScreenshotRequested()
 {
-    return 0;
+    return IsScreenshotQueued() ? 1 : 0;
 }
 
 // ---- input forwarding ----

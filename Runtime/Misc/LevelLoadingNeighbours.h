@@ -12,7 +12,7 @@
 
 class AwakeFromLoadQueue;
 
-// The screenshot writer: stand-in until issue 57.
+// Waits for the screenshot writer (the player's, Runtime/Misc/CaptureScreenshot.h).
 void FinishAllCaptureScreenshot();
 
 // The procedural-texture system: stand-in until issue 59. Null while it does not exist.
