@@ -125,6 +125,10 @@ void QuarnSetLastLocation(double timestamp, float latitude, float longitude, flo
 void QuarnSetLastHeading(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ, double timestamp);
 }
 
+// A camera frame as a texture (the OpenGL ES name, 0 for none), with the value the engine gave when
+// it opened the camera; on the main thread.
+extern "C" void QuarnDidCaptureVideoFrame(intptr_t tex, void* udata);
+
 class UIView;
 extern "C" {
 // Touches on a view other than the game view: policy 0 keeps them from the engine, 1 passes them

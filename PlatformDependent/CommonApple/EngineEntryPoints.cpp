@@ -410,6 +410,11 @@ int QuarnIsCaptureScreenshotRequested()
     return IsScreenshotQueued() ? 1 : 0;
 }
 
+void QuarnDidCaptureVideoFrame(intptr_t, void*)
+{
+    // Stand-in until issue 60 brings the web-camera texture: nothing opens a camera before it.
+}
+
 // ---- input forwarding ----
 
 void QuarnSendTouchesBegin(const UITouchSet* touches, const UIEvent* event)
