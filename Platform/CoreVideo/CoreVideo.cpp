@@ -16,15 +16,27 @@ struct CVPixelBuffer
     int locks = 0;
 };
 
+// Storage of released textures comes back at the next flush and is refilled by later textures of the
+// same kind, as a texture cache recycles its storage.
+struct PooledTexture
+{
+    GLuint name;
+    GLenum target;
+    int internalFormat, width, height;
+};
+
 struct CVOpenGLESTextureCache
 {
     void* context;
+    int references = 1;
+    std::vector<PooledTexture> released;
+    std::vector<PooledTexture> free;
 };
 
 struct CVOpenGLESTexture
 {
-    GLuint name;
-    GLenum target;
+    PooledTexture storage;
+    CVOpenGLESTextureCache* cache;
 };
 
 namespace
@@ -32,6 +44,16 @@ namespace
 CVStandInCounters gCounters;
 bool gFailCache = false;
 bool gFailTexture = false;
+
+void DropCacheReference(CVOpenGLESTextureCache* cache)
+{
+    if (--cache->references > 0)
+        return;
+    for (const std::vector<PooledTexture>* pool : {&cache->released, &cache->free})
+        for (const PooledTexture& texture : *pool)
+            glDeleteTextures(1, &texture.name);
+    delete cache;
+}
 } // namespace
 
 CVPixelBuffer* CVPixelBufferCreate(int width, int height, size_t bytesPerRow)
@@ -128,13 +150,16 @@ void CVOpenGLESTextureCacheRelease(CVOpenGLESTextureCache* cache)
     if (cache == nullptr)
         return;
     ++gCounters.cachesReleased;
-    delete cache;
+    DropCacheReference(cache);
 }
 
 void CVOpenGLESTextureCacheFlush(CVOpenGLESTextureCache* cache)
 {
-    if (cache != nullptr)
-        ++gCounters.flushes;
+    if (cache == nullptr)
+        return;
+    ++gCounters.flushes;
+    cache->free.insert(cache->free.end(), cache->released.begin(), cache->released.end());
+    cache->released.clear();
 }
 
 CVReturn CVOpenGLESTextureCacheCreateTextureFromImage(CVOpenGLESTextureCache* cache, CVPixelBuffer* buffer,
@@ -148,23 +173,42 @@ CVReturn CVOpenGLESTextureCacheCreateTextureFromImage(CVOpenGLESTextureCache* ca
     if (gFailTexture)
         return kCVReturnError;
 
+    PooledTexture storage{0, target, internalFormat, width, height};
+    bool recycled = false;
+    for (size_t i = 0; i < cache->free.size(); ++i)
+    {
+        const PooledTexture& candidate = cache->free[i];
+        if (candidate.target == target && candidate.internalFormat == internalFormat && candidate.width == width &&
+            candidate.height == height)
+        {
+            storage = candidate;
+            cache->free.erase(cache->free.begin() + std::ptrdiff_t(i));
+            recycled = true;
+            break;
+        }
+    }
+
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     GLint previousAlignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(target, name);
+    if (!recycled)
+        glGenTextures(1, &storage.name);
+    glBindTexture(target, storage.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     const size_t packed = size_t(width) * 4;
     if (buffer->bytesPerRow == packed)
     {
-        glTexImage2D(target, 0, internalFormat, width, height, 0, format, type, buffer->pixels.data());
+        if (recycled)
+            glTexSubImage2D(target, 0, 0, 0, width, height, format, type, buffer->pixels.data());
+        else
+            glTexImage2D(target, 0, internalFormat, width, height, 0, format, type, buffer->pixels.data());
     }
     else
     {
         // ES 2.0 has no unpack row length: rows go up one at a time.
-        glTexImage2D(target, 0, internalFormat, width, height, 0, format, type, nullptr);
+        if (!recycled)
+            glTexImage2D(target, 0, internalFormat, width, height, 0, format, type, nullptr);
         for (int row = 0; row < height; ++row)
             glTexSubImage2D(target, 0, 0, row, width, 1, format, type, buffer->pixels.data() + buffer->bytesPerRow * size_t(row));
     }
@@ -173,10 +217,11 @@ CVReturn CVOpenGLESTextureCacheCreateTextureFromImage(CVOpenGLESTextureCache* ca
     glBindTexture(GL_TEXTURE_2D, GLuint(previous));
     if (error != GL_NO_ERROR)
     {
-        glDeleteTextures(1, &name);
+        glDeleteTextures(1, &storage.name);
         return kCVReturnError;
     }
-    *textureOut = new CVOpenGLESTexture{name, target};
+    ++cache->references;
+    *textureOut = new CVOpenGLESTexture{storage, cache};
     ++gCounters.texturesCreated;
     return kCVReturnSuccess;
 }
@@ -185,19 +230,20 @@ void CVOpenGLESTextureRelease(CVOpenGLESTexture* texture)
 {
     if (texture == nullptr)
         return;
-    glDeleteTextures(1, &texture->name);
+    texture->cache->released.push_back(texture->storage);
+    DropCacheReference(texture->cache);
     ++gCounters.texturesReleased;
     delete texture;
 }
 
 uint32_t CVOpenGLESTextureGetName(const CVOpenGLESTexture* texture)
 {
-    return texture != nullptr ? texture->name : 0;
+    return texture != nullptr ? texture->storage.name : 0;
 }
 
 uint32_t CVOpenGLESTextureGetTarget(const CVOpenGLESTexture* texture)
 {
-    return texture != nullptr ? texture->target : 0;
+    return texture != nullptr ? texture->storage.target : 0;
 }
 
 bool CVOpenGLESTextureIsFlipped(const CVOpenGLESTexture*)

@@ -6,7 +6,8 @@
 // current context, flush, and counters of flushes and releases for tests. Failures of cache or
 // texture creation can be forced.
 // Does not implement: other pixel formats or planes, memory shared with the graphics processor
-// (a texture is a copy of the buffer at creation), the Metal texture cache.
+// (a texture is a copy of the buffer at creation; released storage is refilled after a flush), the
+// Metal texture cache.
 
 #include <cstddef>
 #include <cstdint>
@@ -53,7 +54,7 @@ CVReturn CVOpenGLESTextureCacheCreateTextureFromImage(CVOpenGLESTextureCache* ca
                                                       uint32_t target, int internalFormat, int width, int height,
                                                       uint32_t format, uint32_t type, size_t plane,
                                                       CVOpenGLESTexture** textureOut);
-// Deletes the GL texture (in the current context) with the last reference.
+// Gives the texture's storage back to its cache, for reuse after the next flush.
 void CVOpenGLESTextureRelease(CVOpenGLESTexture* texture);
 uint32_t CVOpenGLESTextureGetName(const CVOpenGLESTexture* texture);
 uint32_t CVOpenGLESTextureGetTarget(const CVOpenGLESTexture* texture);
