@@ -8,59 +8,38 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include "Benchmarks/Shell/BenchmarkShell.h"
 #include "Classes/Quarn/CMVideoSampling.h"
-#include "Classes/Quarn/DisplayManager.h"
-#include "Classes/Quarn/EngineEntryPoints.h"
-#include "Classes/QuarnAppController.h"
 #include "Platform/CoreVideo/CoreMedia.h"
 #include "Platform/CoreVideo/CoreVideo.h"
-#include "Platform/EAGL/EAGL.h"
-#include "Platform/UIKit/Device.h"
-#include "Tests/Support/RecordingEngine.h"
-#include "Tests/Support/ShellLaunch.h"
 
 namespace
 {
 const int kWidth = 1280, kHeight = 720;
 
-struct Shell
+// One 1280x720 frame with varied bytes, on the benchmark shell's context.
+struct Frame
 {
-    Shell()
+    Frame()
     {
-        SetDeviceProfile(DeviceProfile());
-        QuarnTest::ResetRecordingEngine();
-        data = EAGLContext::Create(kEAGLRenderingAPIOpenGLES3);
-        if (!data)
-        {
-            fprintf(stderr, "no OpenGL ES 3.0 context\n");
-            exit(1);
-        }
-        main = QuarnTest::LaunchShell(app, apiOpenGLES3, data);
-        QuarnTest::StartShellGraphics();
-        EAGLContext::SetCurrentContext(main->SurfaceGLES()->context);
+        GetBenchmarkShellDisplay();
         frame = CVPixelBufferCreate(kWidth, kHeight);
         uint8_t* pixels = CVPixelBufferPixels(frame);
         for (size_t i = 0; i < size_t(kWidth) * kHeight * 4; ++i)
             pixels[i] = uint8_t(i * 7);
     }
-
-    QuarnAppController app;
-    std::shared_ptr<EAGLContext> data;
-    DisplayConnection* main = nullptr;
     CVPixelBuffer* frame = nullptr;
 };
 
-Shell& GetShell()
+Frame& GetShell()
 {
-    static Shell shell;
-    return shell;
+    static Frame frame;
+    return frame;
 }
 
 void BM_SampleFrameThroughTextureCache(benchmark::State& state)
 {
-    Shell& shell = GetShell();
+    Frame& shell = GetShell();
     CMVideoSampling sampling;
     CMVideoSampling_Initialize(&sampling);
     CMSampleBuffer* sample = CMSampleBufferCreateForImageBuffer(shell.frame, kCMTimeZero);
@@ -78,7 +57,7 @@ BENCHMARK(BM_SampleFrameThroughTextureCache)->Unit(benchmark::kMillisecond)->Use
 
 void BM_BareTexImage2D(benchmark::State& state)
 {
-    Shell& shell = GetShell();
+    Frame& shell = GetShell();
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);

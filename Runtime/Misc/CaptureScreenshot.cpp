@@ -12,7 +12,7 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerNeighbours.h"
-#include "Runtime/Threads/Thread.h"
+#include "Runtime/Misc/ScreenshotWriter.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/SystemInfo.h"
@@ -22,7 +22,6 @@ namespace
 {
 char* gPendingPath = nullptr;
 int gSuperSize = 0;
-Thread gCaptureScreenshotThread;
 
 struct WriteImageJob
 {
@@ -228,8 +227,7 @@ void UpdateCaptureScreenshot()
     if (image != nullptr)
     {
         WriteImageJob* job = new WriteImageJob{gPendingPath, image};
-        gCaptureScreenshotThread.WaitForExit(true);
-        gCaptureScreenshotThread.Run(&WriteImageAsyncThread, job);
+        StartScreenshotWriter(&WriteImageAsyncThread, job);
     }
     else
     {
@@ -238,9 +236,4 @@ void UpdateCaptureScreenshot()
 
     std::free(gPendingPath);
     gPendingPath = nullptr;
-}
-
-void FinishAllCaptureScreenshot()
-{
-    gCaptureScreenshotThread.WaitForExit(true);
 }

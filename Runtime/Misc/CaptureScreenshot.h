@@ -5,11 +5,11 @@
 
 #include <string>
 
+#include "Runtime/Misc/ScreenshotWriter.h"
+
 // The name is relative to the persistent data folder; absolute names and ".." components are
 // refused. superSize is clamped to 0..16; below 2 the rendered frame is read back as it is.
 void QueueScreenshot(const std::string& fileName, int superSize);
 bool IsScreenshotQueued();
 // Takes the pending screenshot, with the frame's buffer bound.
 void UpdateCaptureScreenshot();
-// Waits for the last writer (engine clean-up).
-void FinishAllCaptureScreenshot();
