@@ -28,6 +28,7 @@ quarn_module(PlatformOcclusionKit FOLDERS Platform/OcclusionKit)
 quarn_module(PlatformCoreVideo FOLDERS Platform/CoreVideo)
 quarn_module(PlatformCameraCapture FOLDERS Platform/CameraCapture USES PlatformCoreVideo PlatformUIKit)
 quarn_module(PlatformVideoPlayback FOLDERS Platform/VideoPlayback USES PlatformCoreVideo PlatformUIKit)
+quarn_module(PlatformMetal FOLDERS Platform/Metal)
 
 # The foundations call each other (the memory manager logs and locks, the log sink allocates): one library.
 quarn_module(QuarnFoundation
@@ -89,7 +90,7 @@ quarn_module(QuarnImage FILES Runtime/Graphics/TextureWrapMode.h USES QuarnMath 
 # The application shell: reaches the engine only through its C entry points.
 quarn_module(QuarnShell FOLDERS Classes
   USES PlatformUIKit PlatformEAGL PlatformURLConnection PlatformSystemLog PlatformCoreMotion
-       PlatformGameController PlatformAdKit PlatformMediaPlayer PlatformCoreVideo PlatformCameraCapture PlatformVideoPlayback
+       PlatformGameController PlatformAdKit PlatformMediaPlayer PlatformCoreVideo PlatformCameraCapture PlatformVideoPlayback PlatformMetal
   HEADERS PlatformCoreLocation)
 
 # Streamed asset containers, their storage and the web stream (the design keeps them in the

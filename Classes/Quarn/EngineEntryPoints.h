@@ -8,6 +8,8 @@
 #include "Platform/UIKit/LocalNotification.h"
 
 struct RenderSurfaceBase;
+class MTLTexture;
+class MTLCommandBuffer;
 struct UITouchSet;
 struct UIEvent;
 class UIScreen;
@@ -86,6 +88,27 @@ void QuarnDestroyExternalDepthSurfaceGLES(int api, RenderSurfaceBase* surface);
 void QuarnRegisterFBO(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth, unsigned framebuffer);
 void QuarnSetDefaultFBO(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth);
 void QuarnBlitToSystemFB(unsigned texture, int srcWidth, int srcHeight, unsigned dstWidth, unsigned dstHeight);
+
+// Metal surfaces and frames: the descriptor is width, height, sample count, back-buffer flag.
+struct QuarnSurfaceDescMTL
+{
+    uint32_t width, height, samples, backbuffer;
+};
+RenderSurfaceBase* QuarnCreateExternalColorSurfaceMTL(RenderSurfaceBase* surface, MTLTexture* texture, MTLTexture* secondTexture,
+                                                      const QuarnSurfaceDescMTL* desc);
+RenderSurfaceBase* QuarnCreateExternalDepthSurfaceMTL(RenderSurfaceBase* surface, MTLTexture* texture, MTLTexture* secondTexture,
+                                                      const QuarnSurfaceDescMTL* desc);
+RenderSurfaceBase* QuarnCreateDummySurfaceMTL(RenderSurfaceBase* surface, int isColor, const QuarnSurfaceDescMTL* desc);
+void QuarnDestroyExternalSurfaceMTL(RenderSurfaceBase* surface);
+void QuarnStartMetalFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t frameNumber);
+// The frame's command buffer, or null.
+MTLCommandBuffer* QuarnPrepareEndMetalFrame();
+// The Metal device's current command buffer (null outside a frame).
+MTLCommandBuffer* QuarnGetCommandBufferMetal();
+void QuarnFinishedMetalFrame(uint32_t frameNumber);
+void QuarnSetAsDefaultFBOMetal(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+void QuarnSetFBOMetal(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+void QuarnBlitToSystemFBOMetal(MTLTexture* texture, int srcWidth, int srcHeight, unsigned dstWidth, unsigned dstHeight);
 
 void QuarnUpdateDisplayList();
 void QuarnDisableRenderBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth);
