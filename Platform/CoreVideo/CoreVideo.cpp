@@ -140,7 +140,8 @@ CVReturn CVOpenGLESTextureCacheCreate(void* context, CVOpenGLESTextureCache** ca
         return kCVReturnInvalidArgument;
     if (gFailCache)
         return kCVReturnError;
-    *cacheOut = new CVOpenGLESTextureCache{context};
+    *cacheOut = new CVOpenGLESTextureCache;
+    (*cacheOut)->context = context;
     ++gCounters.cachesCreated;
     return kCVReturnSuccess;
 }
