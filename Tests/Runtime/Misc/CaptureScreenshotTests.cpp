@@ -1,8 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <cmath>
 #include <cstdio>
 #include <sys/stat.h>
@@ -12,49 +10,13 @@
 #include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Misc/PNGReadBack.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Support/TemporaryPreferences.h"
 
 namespace
 {
-struct PNGFile
-{
-    bool read = false;
-    int width = 0, height = 0;
-    png_byte colorType = 0, bitDepth = 0;
-    std::vector<uint8_t> rgb; // rows top first, as stored
-};
-
-PNGFile ReadPNG(const std::string& path)
-{
-    PNGFile result;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return result;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png)) == 0)
-    {
-        png_init_io(png, file);
-        png_read_info(png, info);
-        result.width = int(png_get_image_width(png, info));
-        result.height = int(png_get_image_height(png, info));
-        result.colorType = png_get_color_type(png, info);
-        result.bitDepth = png_get_bit_depth(png, info);
-        const size_t rowBytes = png_get_rowbytes(png, info);
-        result.rgb.resize(rowBytes * size_t(result.height));
-        std::vector<png_bytep> rows(size_t(result.height));
-        for (int y = 0; y < result.height; ++y)
-            rows[size_t(y)] = result.rgb.data() + rowBytes * size_t(y);
-        png_read_image(png, rows.data());
-        result.read = true;
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return result;
-}
-
 bool Exists(const std::string& path)
 {
     struct stat info;
@@ -124,7 +86,7 @@ TEST_F(CaptureScreenshotTest, NormalSizeWritesTheReadBackFrameAsRGBPNGUnderThePe
     ASSERT_TRUE(png.read);
     EXPECT_EQ(png.width, 320);
     EXPECT_EQ(png.height, 480);
-    EXPECT_EQ(png.colorType, PNG_COLOR_TYPE_RGB);
+    EXPECT_EQ(png.colorType, 2) << "RGB";
     EXPECT_EQ(png.bitDepth, 8);
     ASSERT_EQ(png.rgb.size(), size_t(320 * 480 * 3));
     for (size_t i = 0; i < png.rgb.size(); i += 3)
