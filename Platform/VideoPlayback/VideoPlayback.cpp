@@ -46,14 +46,18 @@ void VideoPlaybackRegisterAsset(const std::shared_ptr<AVAsset>& asset)
 
 AVPlayerItem::AVPlayerItem(std::shared_ptr<AVAsset> itemAsset) : asset(std::move(itemAsset))
 {
+    static uint64_t s_NextSerial = 0;
+    serial = ++s_NextSerial;
     std::weak_ptr<AVAsset> weakAsset = asset;
-    AVPlayerItem* self = this;
-    // Items turn ready on the main queue; the item must still be some player's or observed then.
-    DispatchAsyncMain([self, weakAsset] {
+    const uint64_t itemSerial = serial;
+    // Items turn ready on the main queue when they are some player's current item by then (found by
+    // serial number: the item may be gone).
+    DispatchAsyncMain([itemSerial, weakAsset] {
         for (AVPlayer* player : State().players)
         {
-            if (player->currentItem.get() != self)
+            if (player->currentItem == nullptr || player->currentItem->serial != itemSerial)
                 continue;
+            AVPlayerItem* self = player->currentItem.get();
             auto itemAsset = weakAsset.lock();
             self->status = itemAsset && !itemAsset->itemFails ? AVPlayerItemStatusReadyToPlay : AVPlayerItemStatusFailed;
             if (self->status == AVPlayerItemStatusReadyToPlay)

@@ -63,6 +63,7 @@ class AVPlayerItem
 public:
     explicit AVPlayerItem(std::shared_ptr<AVAsset> itemAsset);
     std::shared_ptr<AVAsset> asset;
+    uint64_t serial = 0;
     AVPlayerItemStatus status = AVPlayerItemStatusUnknown;
     CMTime duration = kCMTimeInvalid;
     std::vector<float> audioMixVolumes;

@@ -87,6 +87,12 @@ Image* CaptureSuperSized(RenderManager& renderManager, int x, int y, int width, 
 {
     Image* result = new Image(width * n, height * n, kTexFormatRGBA32);
     Image tile(width, height, kTexFormatRGBA32);
+    // An empty window, or one too large to multiply, has nothing to capture.
+    if (!result->IsValidImage() || !tile.IsValidImage())
+    {
+        delete result;
+        return nullptr;
+    }
 
     dynamic_array<SavedCameraData> cameras;
     for (const PPtr<Camera>& camera : renderManager.GetOnscreenCameras())

@@ -197,6 +197,12 @@ TEST_F(CaptureScreenshotTest, FailuresAreLoggedAndConsumeTheRequest)
 
     log.Clear();
     Device().readBack = &FillRed;
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 0, 480));
+    Shoot("empty.png", 4);
+    EXPECT_THAT(log.Messages(), ::testing::ElementsAre("Failed to capture screen shot")) << "an empty window at super size";
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 320, 480));
+
+    log.Clear();
     Shoot("no such folder/shot.png", 0);
     EXPECT_THAT(log.Messages(), ::testing::Contains("Failed to store screen shot"));
 }
