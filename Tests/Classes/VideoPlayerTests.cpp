@@ -93,6 +93,34 @@ TEST_F(VideoPlayerTest, LoadingBecomesReadyOnTheMainQueueWithSizeAndDuration)
     EXPECT_EQ(player.Player()->allowsExternalPlayback, false);
 }
 
+TEST_F(VideoPlayerTest, AnAssetThatCannotPlayIsReportedAndLeavesThePlayerNotReady)
+{
+    struct Case
+    {
+        const char* failingKey;
+        bool playable, itemFails;
+        const char* printed;
+    };
+    for (const Case& c : {Case{"tracks", true, false, "[prepareAsset]Error: Cannot load \"tracks\"\n"},
+                          Case{"", false, false, "[prepareAsset]Error: Item cannot be played\n"},
+                          Case{"", true, true, "[prepareAsset]Error: The item failed to load\n"}})
+    {
+        auto asset = std::make_shared<AVAsset>();
+        asset->url = "file:///broken.mov";
+        asset->failingKey = c.failingKey;
+        asset->playable = c.playable;
+        asset->itemFails = c.itemFails;
+        VideoPlaybackRegisterAsset(asset);
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(player.loadVideo(asset->url));
+        Drain();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+        EXPECT_FALSE(player.readyToPlay()) << c.printed;
+        EXPECT_TRUE(delegate.calls.empty()) << c.printed;
+        player.unloadPlayer();
+    }
+}
+
 TEST_F(VideoPlayerTest, TheTextureIsTheFirstFrameLaterThanThePlayersTime)
 {
     LoadReady(Movie());
