@@ -84,7 +84,8 @@ inline void CopyWords(uint8_t* out, const uint8_t* words)
 // One vertex. Loads 16 bytes at the position and at the normal: 4 bytes past each, inside the
 // vertex or the 16 bytes of slack every vertex buffer carries.
 template<bool kNormal, bool kTangent, int K>
-inline void TransformOne(const Columns& m, const uint8_t* in, const uint8_t* words, const uint8_t* tangentIn, uint8_t*& out)
+__attribute__((always_inline)) inline void TransformOne(const Columns& m, const uint8_t* in, const uint8_t* words,
+                                                        const uint8_t* tangentIn, uint8_t*& out)
 {
     const __m128 p = Point(m, _mm_loadu_ps(reinterpret_cast<const float*>(in)));
     Store<(kNormal || K > 0 || kTangent)>(out, p);
@@ -146,8 +147,8 @@ struct Splats
 // uses all four lanes, then transposed back. Fewer shuffles and arithmetic per vertex than one at
 // a time, with the same operations per component (so the same bits).
 template<bool kNormal, bool kTangent, int K>
-inline void TransformFour(const Splats& s, const uint8_t* in, const uint8_t* words, const uint8_t* tangentIn, uint8_t*& out,
-                          ptrdiff_t stride)
+__attribute__((always_inline)) inline void TransformFour(const Splats& s, const uint8_t* in, const uint8_t* words,
+                                                         const uint8_t* tangentIn, uint8_t*& out, ptrdiff_t stride)
 {
     __m128 x = _mm_loadu_ps(reinterpret_cast<const float*>(in));
     __m128 y = _mm_loadu_ps(reinterpret_cast<const float*>(in + stride));
@@ -221,9 +222,11 @@ inline void TransformFour(const Splats& s, const uint8_t* in, const uint8_t* wor
     }
 }
 
+// Always inlined, so that each encoding below compiles its own copy of the whole loop.
 template<bool kNormal, bool kTangent, int K>
-void TransformStrided(const void* position, const void* end, const void* copied, const float* matrix, void* destination, int stride,
-                      const void* tangent)
+__attribute__((always_inline)) inline void TransformStridedBody(const void* position, const void* end, const void* copied,
+                                                                const float* matrix, void* destination, int stride,
+                                                                const void* tangent)
 {
     const uint8_t* in = static_cast<const uint8_t*>(position);
     const uint8_t* last = static_cast<const uint8_t*>(end);
@@ -259,6 +262,34 @@ void TransformStrided(const void* position, const void* end, const void* copied,
         if constexpr (kTangent)
             tangentIn += step;
     } while (in < last);
+}
+
+// The same instructions in the three-operand encoding where the processor has it: no register
+// copies between the operations, which are the same and in the same order (so the same bits).
+template<bool kNormal, bool kTangent, int K>
+__attribute__((target("avx"))) void TransformStridedAVX(const void* position, const void* end, const void* copied,
+                                                        const float* matrix, void* destination, int stride, const void* tangent)
+{
+    TransformStridedBody<kNormal, kTangent, K>(position, end, copied, matrix, destination, stride, tangent);
+}
+
+template<bool kNormal, bool kTangent, int K>
+void TransformStridedSSE2(const void* position, const void* end, const void* copied, const float* matrix, void* destination,
+                          int stride, const void* tangent)
+{
+    TransformStridedBody<kNormal, kTangent, K>(position, end, copied, matrix, destination, stride, tangent);
+}
+
+bool s_UseAVX = __builtin_cpu_supports("avx");
+
+template<bool kNormal, bool kTangent, int K>
+void TransformStrided(const void* position, const void* end, const void* copied, const float* matrix, void* destination, int stride,
+                      const void* tangent)
+{
+    if (s_UseAVX)
+        TransformStridedAVX<kNormal, kTangent, K>(position, end, copied, matrix, destination, stride, tangent);
+    else
+        TransformStridedSSE2<kNormal, kTangent, K>(position, end, copied, matrix, destination, stride, tangent);
 }
 #else
 template<bool kNormal, bool kTangent, int K>
@@ -329,6 +360,15 @@ inline void Put(uint8_t*& out, const T& value)
 
 namespace TransformNEON
 {
+void UseAVXEncoding(bool use)
+{
+#if defined(__SSE2__)
+    s_UseAVX = use && __builtin_cpu_supports("avx");
+#else
+    (void)use;
+#endif
+}
+
 const StridedKernel TransformXYZ[6] = {XYZ<0>, XYZ<1>, XYZ<2>, XYZ<3>, XYZ<4>, XYZ<5>};
 const StridedKernel TransformXYZN[6] = {XYZN<0>, XYZN<1>, XYZN<2>, XYZN<3>, XYZN<4>, XYZN<5>};
 const StridedTangentKernel TransformXYZNT[6] = {XYZNT<0>, XYZNT<1>, XYZNT<2>, XYZNT<3>, XYZNT<4>, XYZNT<5>};
