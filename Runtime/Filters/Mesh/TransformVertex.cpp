@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "Runtime/Math/Color.h"
@@ -264,13 +264,164 @@ __attribute__((always_inline)) inline void TransformStridedBody(const void* posi
     } while (in < last);
 }
 
-// The same instructions in the three-operand encoding where the processor has it: no register
-// copies between the operations, which are the same and in the same order (so the same bits).
+#define QUARN_AVX_INLINE __attribute__((target("avx"), always_inline)) inline
+
+// Eight vertices in 256-bit registers: vertex i in the low half, vertex i + 4 in the high half, so
+// that every in-lane step of the four-vertex block serves two blocks at once.
+struct Splats8
+{
+    QUARN_AVX_INLINE explicit Splats8(const float* matrix)
+    {
+        for (int i = 0; i < 16; ++i)
+            e[i] = _mm256_set1_ps(matrix[i]);
+    }
+    QUARN_AVX_INLINE __m256 Point(int i, __m256 x, __m256 y, __m256 z) const
+    {
+        return _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(e[12 + i], _mm256_mul_ps(x, e[i])), _mm256_mul_ps(y, e[4 + i])),
+                             _mm256_mul_ps(z, e[8 + i]));
+    }
+    QUARN_AVX_INLINE __m256 Direction(int i, __m256 x, __m256 y, __m256 z) const
+    {
+        return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(x, e[i]), _mm256_mul_ps(y, e[4 + i])), _mm256_mul_ps(z, e[8 + i]));
+    }
+    __m256 e[16];
+};
+
+QUARN_AVX_INLINE __m256 LoadPair(const uint8_t* low, const uint8_t* high)
+{
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(reinterpret_cast<const float*>(low))),
+                                _mm_loadu_ps(reinterpret_cast<const float*>(high)), 1);
+}
+
+// (a[0..1], b[0..1]) of two 8-byte loads, in each half.
+QUARN_AVX_INLINE __m256 LoadPair8(const uint8_t* a0, const uint8_t* b0, const uint8_t* a1, const uint8_t* b1)
+{
+    const __m128 low = _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(a0))), reinterpret_cast<const __m64*>(b0));
+    const __m128 high = _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(a1))), reinterpret_cast<const __m64*>(b1));
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
+}
+
+// Transpose in each half.
+QUARN_AVX_INLINE void Transpose8(__m256& r0, __m256& r1, __m256& r2, __m256& r3)
+{
+    const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpacklo_ps(r2, r3);
+    const __m256 t2 = _mm256_unpackhi_ps(r0, r1), t3 = _mm256_unpackhi_ps(r2, r3);
+    r0 = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+    r1 = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+    r2 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    r3 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+}
+
+QUARN_AVX_INLINE __m128 Half(__m256 v, int half)
+{
+    return half == 0 ? _mm256_castps256_ps128(v) : _mm256_extractf128_ps(v, 1);
+}
+
+// The four-vertex block's work for eight vertices, stored in the same bytes.
+template<bool kNormal, bool kTangent, int K>
+QUARN_AVX_INLINE void TransformEight(const Splats8& s, const uint8_t* in, const uint8_t* words, const uint8_t* tangentIn, uint8_t*& out,
+                                     ptrdiff_t stride)
+{
+    __m256 x = LoadPair(in, in + 4 * stride);
+    __m256 y = LoadPair(in + stride, in + 5 * stride);
+    __m256 z = LoadPair(in + 2 * stride, in + 6 * stride);
+    __m256 nx = LoadPair(in + 3 * stride, in + 7 * stride);
+    Transpose8(x, y, z, nx);
+    __m256 o[4] = {s.Point(0, x, y, z), s.Point(1, x, y, z), s.Point(2, x, y, z), x};
+    __m256 nyz01 = x, nyz23 = x;
+    if constexpr (kNormal)
+    {
+        const __m256 b01 = LoadPair8(in + 16, in + stride + 16, in + 4 * stride + 16, in + 5 * stride + 16);
+        const __m256 b23 = LoadPair8(in + 2 * stride + 16, in + 3 * stride + 16, in + 6 * stride + 16, in + 7 * stride + 16);
+        const __m256 ny = _mm256_shuffle_ps(b01, b23, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m256 nz = _mm256_shuffle_ps(b01, b23, _MM_SHUFFLE(3, 1, 3, 1));
+        o[3] = s.Direction(0, nx, ny, nz);
+        const __m256 ry = s.Direction(1, nx, ny, nz), rz = s.Direction(2, nx, ny, nz);
+        nyz01 = _mm256_unpacklo_ps(ry, rz);
+        nyz23 = _mm256_unpackhi_ps(ry, rz);
+    }
+    Transpose8(o[0], o[1], o[2], o[3]);
+    __m256 t[4];
+    if constexpr (kTangent)
+    {
+#pragma GCC unroll 4
+        for (int v = 0; v < 4; ++v)
+            t[v] = LoadPair(tangentIn + v * stride, tangentIn + (v + 4) * stride);
+        Transpose8(t[0], t[1], t[2], t[3]);
+        const __m256 tx = s.Direction(0, t[0], t[1], t[2]), ty = s.Direction(1, t[0], t[1], t[2]), tz = s.Direction(2, t[0], t[1], t[2]);
+        t[0] = tx, t[1] = ty, t[2] = tz;
+        Transpose8(t[0], t[1], t[2], t[3]);
+    }
+#pragma GCC unroll 8
+    for (int v = 0; v < 8; ++v)
+    {
+        const int half = v / 4, i = v % 4;
+        if constexpr (kNormal)
+        {
+            _mm_storeu_ps(reinterpret_cast<float*>(out), Half(o[i], half));
+            const __m128 nyz = Half(i < 2 ? nyz01 : nyz23, half);
+            if (i % 2 == 0)
+                _mm_storel_pi(reinterpret_cast<__m64*>(out + 16), nyz);
+            else
+                _mm_storeh_pi(reinterpret_cast<__m64*>(out + 16), nyz);
+            out += 24;
+        }
+        else
+        {
+            if (v < 7 || K > 0)
+                Store<true>(out, Half(o[i], half));
+            else
+                Store<false>(out, Half(o[i], half));
+            out += 12;
+        }
+        if constexpr (K > 0)
+        {
+            if (v < 7 || kTangent)
+                CopyWords<K, true>(out, words + v * stride);
+            else
+                CopyWords<K, false>(out, words + v * stride);
+            out += 4 * K;
+        }
+        if constexpr (kTangent)
+        {
+            _mm_storeu_ps(reinterpret_cast<float*>(out), Half(t[i], half));
+            out += 16;
+        }
+    }
+}
+
+// Where the processor has AVX: eight vertices a pass, then the four-vertex and single paths in
+// the three-operand encoding. The same operations in the same order (so the same bits).
 template<bool kNormal, bool kTangent, int K>
 __attribute__((target("avx"))) void TransformStridedAVX(const void* position, const void* end, const void* copied,
                                                         const float* matrix, void* destination, int stride, const void* tangent)
 {
-    TransformStridedBody<kNormal, kTangent, K>(position, end, copied, matrix, destination, stride, tangent);
+    const uint8_t* in = static_cast<const uint8_t*>(position);
+    const uint8_t* last = static_cast<const uint8_t*>(end);
+    const uint8_t* words = static_cast<const uint8_t*>(copied);
+    const uint8_t* tangentIn = static_cast<const uint8_t*>(tangent);
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    const ptrdiff_t step = stride;
+    if (last - in >= 8 * step)
+    {
+        const Splats8 s(matrix);
+        do
+        {
+            __builtin_prefetch(in + 512);
+            __builtin_prefetch(in + 512 + 2 * step);
+            __builtin_prefetch(in + 512 + 4 * step);
+            __builtin_prefetch(in + 512 + 6 * step);
+            TransformEight<kNormal, kTangent, K>(s, in, words, tangentIn, out, step);
+            in += 8 * step;
+            if constexpr (K > 0)
+                words += 8 * step;
+            if constexpr (kTangent)
+                tangentIn += 8 * step;
+        } while (last - in >= 8 * step);
+        if (in >= last)
+            return;
+    }
+    TransformStridedBody<kNormal, kTangent, K>(in, last, words, matrix, out, stride, tangentIn);
 }
 
 template<bool kNormal, bool kTangent, int K>

@@ -137,10 +137,10 @@ TEST(TransformVertex, EveryKernelWritesTheReferenceBytesWhenTheFirstColumnIsAUni
         }
 }
 
-TEST(TransformVertex, KernelsMatchTheReferenceForEveryCountUpToTwoBlocks)
+TEST(TransformVertex, KernelsMatchTheReferenceForEveryCountUpToTwoWideBlocks)
 {
-    // The kernels go four vertices at a time and finish the last one to three singly; the wide
-    // stores of a block must not reach past the last vertex's bytes.
+    // The kernels go eight (with AVX) or four vertices at a time and finish the last one to three
+    // singly; the wide stores of a block must not reach past the last vertex's bytes.
     // Both encodings where the processor has AVX.
     std::mt19937 random(13);
     Matrix4x4f m;
@@ -150,7 +150,7 @@ TEST(TransformVertex, KernelsMatchTheReferenceForEveryCountUpToTwoBlocks)
         TransformNEON::UseAVXEncoding(avx);
         for (uint32_t kind : {0u, kNormal, kNormal | kTangent})
             for (int k = 0; k < 6; ++k)
-                for (uint32_t count = 1; count <= 9; ++count)
+                for (uint32_t count = 1; count <= 17; ++count)
                 {
                     SCOPED_TRACE(testing::Message() << "AVX " << avx << " channels " << kind << " K " << k << " count " << count);
                     const uint32_t channels = kind | kCopiedForK[k];
