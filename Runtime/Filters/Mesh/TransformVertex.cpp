@@ -143,6 +143,46 @@ struct Splats
     __m128 e[16];
 };
 
+// One vertex of a block: position and normal x (o), the normal's (y, z) in the low or high half
+// of nyz, the copied words, the tangent. Only the block's last vertex stores exactly; the others
+// write wide where the next bytes are written afterwards.
+template<bool kNormal, bool kTangent, int K>
+__attribute__((always_inline)) inline void StoreBlockVertex(uint8_t*& out, __m128 o, __m128 nyz, bool highNormalHalf, bool last,
+                                                            const uint8_t* words, __m128 t)
+{
+    if constexpr (kNormal)
+    {
+        _mm_storeu_ps(reinterpret_cast<float*>(out), o);
+        if (highNormalHalf)
+            _mm_storeh_pi(reinterpret_cast<__m64*>(out + 16), nyz);
+        else
+            _mm_storel_pi(reinterpret_cast<__m64*>(out + 16), nyz);
+        out += 24;
+    }
+    else
+    {
+        // The fourth lane lands where the next vertex or the copied words are written next.
+        if (!last || K > 0)
+            Store<true>(out, o);
+        else
+            Store<false>(out, o);
+        out += 12;
+    }
+    if constexpr (K > 0)
+    {
+        if (!last || kTangent)
+            CopyWords<K, true>(out, words);
+        else
+            CopyWords<K, false>(out, words);
+        out += 4 * K;
+    }
+    if constexpr (kTangent)
+    {
+        _mm_storeu_ps(reinterpret_cast<float*>(out), t);
+        out += 16;
+    }
+}
+
 // Four vertices: the inputs are transposed so that each lane holds one vertex and every multiply
 // uses all four lanes, then transposed back. Fewer shuffles and arithmetic per vertex than one at
 // a time, with the same operations per component (so the same bits).
@@ -172,7 +212,7 @@ __attribute__((always_inline)) inline void TransformFour(const Splats& s, const 
         nyz23 = _mm_unpackhi_ps(ry, rz);
     }
     Transpose(o[0], o[1], o[2], o[3]);
-    __m128 t[4];
+    __m128 t[4] = {x, x, x, x}; // unused without a tangent
     if constexpr (kTangent)
     {
 #pragma GCC unroll 4
@@ -183,46 +223,12 @@ __attribute__((always_inline)) inline void TransformFour(const Splats& s, const 
         t[0] = tx, t[1] = ty, t[2] = tz;
         Transpose(t[0], t[1], t[2], t[3]);
     }
-    // Unrolled so that the per-vertex choices below fold away and nothing goes through the stack.
+    // Unrolled so that the per-vertex choices fold away and nothing goes through the stack.
 #pragma GCC unroll 4
     for (int v = 0; v < 4; ++v)
-    {
-        if constexpr (kNormal)
-        {
-            _mm_storeu_ps(reinterpret_cast<float*>(out), o[v]);
-            const __m128 nyz = v < 2 ? nyz01 : nyz23;
-            if (v % 2 == 0)
-                _mm_storel_pi(reinterpret_cast<__m64*>(out + 16), nyz);
-            else
-                _mm_storeh_pi(reinterpret_cast<__m64*>(out + 16), nyz);
-            out += 24;
-        }
-        else
-        {
-            // The fourth lane lands where the next vertex or the copied words are written next.
-            if (v < 3 || K > 0)
-                Store<true>(out, o[v]);
-            else
-                Store<false>(out, o[v]);
-            out += 12;
-        }
-        if constexpr (K > 0)
-        {
-            if (v < 3 || kTangent)
-                CopyWords<K, true>(out, words + v * stride);
-            else
-                CopyWords<K, false>(out, words + v * stride);
-            out += 4 * K;
-        }
-        if constexpr (kTangent)
-        {
-            _mm_storeu_ps(reinterpret_cast<float*>(out), t[v]);
-            out += 16;
-        }
-    }
+        StoreBlockVertex<kNormal, kTangent, K>(out, o[v], v < 2 ? nyz01 : nyz23, v % 2 == 1, v == 3, words + v * stride, t[v]);
 }
 
-// Always inlined, so that each encoding below compiles its own copy of the whole loop.
 template<bool kNormal, bool kTangent, int K>
 __attribute__((always_inline)) inline void TransformStridedBody(const void* position, const void* end, const void* copied,
                                                                 const float* matrix, void* destination, int stride,
@@ -341,7 +347,7 @@ QUARN_AVX_INLINE void TransformEight(const Splats8& s, const uint8_t* in, const 
         nyz23 = _mm256_unpackhi_ps(ry, rz);
     }
     Transpose8(o[0], o[1], o[2], o[3]);
-    __m256 t[4];
+    __m256 t[4] = {x, x, x, x}; // unused without a tangent
     if constexpr (kTangent)
     {
 #pragma GCC unroll 4
@@ -356,37 +362,8 @@ QUARN_AVX_INLINE void TransformEight(const Splats8& s, const uint8_t* in, const 
     for (int v = 0; v < 8; ++v)
     {
         const int half = v / 4, i = v % 4;
-        if constexpr (kNormal)
-        {
-            _mm_storeu_ps(reinterpret_cast<float*>(out), Half(o[i], half));
-            const __m128 nyz = Half(i < 2 ? nyz01 : nyz23, half);
-            if (i % 2 == 0)
-                _mm_storel_pi(reinterpret_cast<__m64*>(out + 16), nyz);
-            else
-                _mm_storeh_pi(reinterpret_cast<__m64*>(out + 16), nyz);
-            out += 24;
-        }
-        else
-        {
-            if (v < 7 || K > 0)
-                Store<true>(out, Half(o[i], half));
-            else
-                Store<false>(out, Half(o[i], half));
-            out += 12;
-        }
-        if constexpr (K > 0)
-        {
-            if (v < 7 || kTangent)
-                CopyWords<K, true>(out, words + v * stride);
-            else
-                CopyWords<K, false>(out, words + v * stride);
-            out += 4 * K;
-        }
-        if constexpr (kTangent)
-        {
-            _mm_storeu_ps(reinterpret_cast<float*>(out), Half(t[i], half));
-            out += 16;
-        }
+        StoreBlockVertex<kNormal, kTangent, K>(out, Half(o[i], half), Half(i < 2 ? nyz01 : nyz23, half), i % 2 == 1, v == 7,
+                                               words + v * stride, Half(t[i], half));
     }
 }
 
