@@ -408,7 +408,14 @@ void TransformStridedSSE2(const void* position, const void* end, const void* cop
     TransformStridedBody<kNormal, kTangent, K>(position, end, copied, matrix, destination, stride, tangent);
 }
 
-bool s_UseAVX = __builtin_cpu_supports("avx");
+// Runs among the static initialisers, possibly before the compiler's own processor detection.
+bool DetectAVX()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+}
+
+bool s_UseAVX = DetectAVX();
 
 template<bool kNormal, bool kTangent, int K>
 void TransformStrided(const void* position, const void* end, const void* copied, const float* matrix, void* destination, int stride,
