@@ -24,7 +24,7 @@ endif()
 # Assertions stay on in the optimised build the tests run; -g1 (line tables) keeps compiles and
 # links fast. The TSan build uses -O1, the level the sanitizers are meant for: a third less compile
 # time, and reports keep their frames. The ASan build compiles everything at -O0: its units spend
-# their time generating instrumented code, and its tests are mostly process start-up (README).
+# their time generating instrumented code; its slower tests give back about a third (README).
 if(QUARN_SANITIZE STREQUAL "address")
   set(_opt "-O0 -g1")
 elseif(QUARN_SANITIZE)
