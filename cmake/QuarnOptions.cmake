@@ -22,9 +22,12 @@ else()
 endif()
 
 # Assertions stay on in the optimised build the tests run; -g1 (line tables) keeps compiles and
-# links fast. The sanitizer builds use -O1, the level the sanitizers are meant for: a third less
-# compile time, and reports keep their frames.
-if(QUARN_SANITIZE)
+# links fast. The TSan build uses -O1, the level the sanitizers are meant for: a third less compile
+# time, and reports keep their frames. The ASan build compiles everything at -O0: its units spend
+# their time generating instrumented code; its slower tests give back about a third (README).
+if(QUARN_SANITIZE STREQUAL "address")
+  set(_opt "-O0 -g1")
+elseif(QUARN_SANITIZE)
   set(_opt "-O1 -g1")
 else()
   set(_opt "-O2 -g1")
@@ -65,8 +68,11 @@ target_compile_options(quarn_options INTERFACE
   -Wall -Wextra -Wmissing-declarations -ffp-contract=off -fno-strict-aliasing)
 target_include_directories(quarn_options INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
 
+# ASan checks each access through a call instead of inline code: the same checks, less code to
+# generate (README "Build speed").
 if(QUARN_SANITIZE STREQUAL "address")
-  set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+    --param=asan-instrumentation-with-call-threshold=0)
 elseif(QUARN_SANITIZE STREQUAL "thread")
   set(_san -fsanitize=thread -fno-omit-frame-pointer)
 elseif(QUARN_SANITIZE)
