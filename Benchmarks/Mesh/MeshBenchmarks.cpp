@@ -6,11 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <map>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "Benchmarks/Support/BenchmarkReport.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Tests/Support/EngineBootstrap.h"
@@ -93,8 +93,6 @@ struct Copy
     }
 };
 
-double g_Ratio = 0;
-
 // The rebuild and the copy take turns in short batches of one loop, so load that comes and goes
 // on the machine falls on both alike; the ratio is copy time over rebuild time.
 void BM_CanvasRebuildAgainstMemcpy(benchmark::State& state)
@@ -125,49 +123,24 @@ void BM_CanvasRebuildAgainstMemcpy(benchmark::State& state)
 }
 BENCHMARK(BM_CanvasRebuildAgainstMemcpy)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
-// Keeps the median ratio of the rebuild's repetitions and the median time per iteration of the others.
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-            {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-                auto found = run.counters.find("memcpy/rebuild");
-                if (found != run.counters.end())
-                    g_Ratio = found->second;
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (g_Ratio > 0)
-        std::printf("\nmemcpy / canvas rebuild = %.3f (goal at least 0.25: %s)\n", g_Ratio, g_Ratio >= 0.25 ? "met" : "missed");
+    BenchmarkReport::Recorder recorder;
+    const int code = BenchmarkReport::Run(argc, argv, recorder);
+    std::printf("\n");
+    BenchmarkReport::PrintGoal("memcpy / canvas rebuild", recorder.Counter("BM_CanvasRebuildAgainstMemcpy", "memcpy/rebuild"), 0.25,
+                               false);
     // The vertex transform kernels (TransformVertexBenchmarks.cpp).
-    std::map<std::string, double>& t = reporter.times;
-    for (const char* kind : {"XYZ", "XYZN", "XYZNT"})
-    {
-        const double kernel = t[std::string("BM_Transform") + kind];
-        const double memcpyTime = t[std::string("BM_Memcpy") + kind];
-        if (kernel > 0 && memcpyTime > 0)
-            std::printf("BM_Memcpy%s / BM_Transform%s = %.3f\n", kind, kind, memcpyTime / kernel);
-    }
-    if (t["BM_TransformXYZN"] > 0 && t["BM_MemcpyXYZN"] > 0 && t["BM_TransformXYZNReference"] > 0)
-    {
-        const double ofMemcpy = t["BM_MemcpyXYZN"] / t["BM_TransformXYZN"];
-        const double overReference = t["BM_TransformXYZNReference"] / t["BM_TransformXYZN"];
+    for (const std::string kind : {"XYZ", "XYZN", "XYZNT"})
+        if (const double ratio = recorder.Ratio("BM_Memcpy" + kind, "BM_Transform" + kind); ratio > 0)
+            std::printf("BM_Memcpy%s / BM_Transform%s = %.3f\n", kind.c_str(), kind.c_str(), ratio);
+    const double ofMemcpy = recorder.Ratio("BM_MemcpyXYZN", "BM_TransformXYZN");
+    const double overReference = recorder.Ratio("BM_TransformXYZNReference", "BM_TransformXYZN");
+    if (ofMemcpy > 0 && overReference > 0)
         std::printf("BM_TransformXYZNReference / BM_TransformXYZN = %.3f (goal: XYZN at least 0.2 of memcpy and 2x the reference: %s)\n",
                     overReference, ofMemcpy >= 0.2 && overReference >= 2.0 ? "met" : "missed");
-    }
     benchmark::Shutdown();
-    return 0;
+    return code;
 }
