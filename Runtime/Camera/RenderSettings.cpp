@@ -6,7 +6,6 @@
 #include "External/lumaform/Library/ShaderProps.h"
 #include "External/lumaform/Library/ShaderState.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
-#include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -23,7 +22,7 @@ QUARN_INSTANTIATE_TEMPLATE_TRANSFER(RenderSettings)
 
 namespace
 {
-// Interned on first use: the names outlive one engine run only as numbers.
+// Interned at each use: user names keep their numbers for one engine run only.
 Lumaform::FastPropertyName PropertyName(const char* text)
 {
     Lumaform::FastPropertyName name;
@@ -33,9 +32,9 @@ Lumaform::FastPropertyName PropertyName(const char* text)
 
 void SetBuiltinVector(const char* name, const Vector4f& value)
 {
-    int index = -1;
-    if (IsVectorBuiltinParam(name, &index))
-        GetGfxDevice().GetBuiltinParamValues().SetVectorParam(index, value);
+    const Lumaform::FastPropertyName property = PropertyName(name);
+    if (property.IsBuiltinVector())
+        GetGfxDevice().GetBuiltinParamValues().SetVectorParam(property.BuiltinIndex(), value);
 }
 
 Vector4f Splat(float v) { return Vector4f(v, v, v, v); }
@@ -118,7 +117,7 @@ void RenderSettings::Transfer(TransferFunction& transfer)
 void RenderSettings::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    static const Lumaform::FastPropertyName lightTextureB0 = PropertyName("_LightTextureB0");
+    const Lumaform::FastPropertyName lightTextureB0 = PropertyName("_LightTextureB0");
     if (Lumaform::g_GlobalProperties != nullptr)
         Lumaform::g_GlobalProperties->SetTexture(lightTextureB0, builtintex::GetAttenuationTexture());
     ApplyFog();
@@ -142,7 +141,7 @@ void RenderSettings::ApplyFog() const
 
 void RenderSettings::ApplyHaloTexture() const
 {
-    static const Lumaform::FastPropertyName haloFalloff = PropertyName("_HaloFalloff");
+    const Lumaform::FastPropertyName haloFalloff = PropertyName("_HaloFalloff");
     Texture2D* texture = m_HaloTexture;
     if (texture == nullptr)
         texture = builtintex::GetHaloTexture();

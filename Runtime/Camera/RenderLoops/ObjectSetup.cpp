@@ -4,17 +4,25 @@
 #include "External/lumaform/Library/Pass.h"
 #include "External/lumaform/Library/SubShader.h"
 #include "External/lumaform/Library/TexEnv.h"
-#include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 namespace
 {
+// Interning builds the built-in name tables first; built-in indices stay the same for the process.
+int BuiltinIndex(const char* name)
+{
+    Lumaform::FastPropertyName property;
+    property.Init(name);
+    return property.BuiltinIndex();
+}
+
 // The four lightmap keywords in their fixed order, and the built-in slots the lightmap binds.
 struct LightmapSlots
 {
@@ -34,9 +42,9 @@ const LightmapSlots& GetLightmapSlots()
         s.dirOn = keywords::Create("DIRLIGHTMAP_ON");
         const char* const textureNames[3] = {"quarn_Lightmap", "quarn_LightmapInd", "quarn_LightmapThird"};
         for (int i = 0; i < 3; ++i)
-            IsTexEnvBuiltinParam(textureNames[i], &s.textures[i]);
-        IsVectorBuiltinParam("quarn_LightmapST", &s.scaleOffset);
-        IsMatrixBuiltinParam("quarn_LightmapMatrix", &s.matrix);
+            s.textures[i] = BuiltinIndex(textureNames[i]);
+        s.scaleOffset = BuiltinIndex("quarn_LightmapST");
+        s.matrix = BuiltinIndex("quarn_LightmapMatrix");
         return s;
     }();
     return slots;
