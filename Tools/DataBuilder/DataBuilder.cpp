@@ -83,7 +83,8 @@ void DeleteAllObjects()
 DataBuilderEngine::DataBuilderEngine()
 {
     Thread::mainThreadId = Thread::GetCurrentThreadID();
-    MemoryManager::StaticInitialize();
+    if (!GetMemoryManager().IsActive())
+        MemoryManager::StaticInitialize();
     RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
     InitPathNamePersistentManager();
     // The engine classes that exist so far, each with its own registration entry.
@@ -127,8 +128,9 @@ DataBuilderEngine::~DataBuilderEngine()
     CleanupPersistentManager();
     GameObject::CleanupMessageHandler();
     RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+    // The memory manager stays up until the process ends, as in the engine: statics of a program
+    // that builds a folder and then starts the engine keep blocks they allocated meanwhile.
     GetMemoryManager().FrameMaintenance(true);
-    MemoryManager::StaticDestroy();
 }
 
 void AddGlobalManagers(SerializedFileWriter& writer, const DataFolderFiles& files)

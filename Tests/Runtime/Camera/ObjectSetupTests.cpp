@@ -33,7 +33,7 @@ protected:
         SetGfxDevice(&m_Device);
         m_Caps = gGraphicsCaps;
         EngineBootstrapOptions options;
-        options.classIDs = {ClassID_Texture2D, ClassID_LightmapSettings, ClassID_QualitySettings,
+        options.classIDs = {ClassID_Texture2D, ClassID_Cubemap, ClassID_Texture3D, ClassID_LightmapSettings, ClassID_QualitySettings,
                             ClassID_Shader, ClassID_ScriptMapper, ClassID_Material};
         m_Engine = std::make_unique<ScopedEngine>(options);
         InitializeBuiltinShaderParamNames();

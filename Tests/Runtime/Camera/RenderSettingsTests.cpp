@@ -33,7 +33,7 @@ protected:
     {
         RegisterClass_RenderSettings();
         EngineBootstrapOptions options;
-        options.classIDs = {ClassID_Texture2D};
+        options.classIDs = {ClassID_Texture2D, ClassID_Cubemap, ClassID_Texture3D};
         return options;
     }
     void SetUp() override
