@@ -6,7 +6,9 @@
 #include <string>
 
 #include "External/lumaform/Library/TexEnv.h"
+#include "External/lumaform/Library/PropertySheet.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/RenderLoops/ObjectSetup.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -17,6 +19,7 @@
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -192,5 +195,62 @@ TEST_F(ObjectSetupTest, ObjectMatrixReachesTheDeviceWithItsType)
     SetupObjectMatrix(world, 2 | 4);
     EXPECT_EQ(Matrix4x4f(m_Device.GetWorldMatrix()).GetPosition(), Vector3f(1, 2, 3));
     EXPECT_EQ(m_Device.Calls().back(), "SetNormalizationBackface 2 flip");
+}
+// A renderer with property overrides and no drawing of its own.
+class OverridingRenderer : public BaseRenderer
+{
+public:
+    OverridingRenderer() : BaseRenderer(kRendererMesh) { m_CustomProperties = &block; }
+    ~OverridingRenderer() override { m_CustomProperties = nullptr; }
+    void Render(int, const ChannelAssigns&) override {}
+    void UpdateTransformInfo() override {}
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 0; }
+    PPtr<Quarn::Material> GetMaterial(int) const override { return PPtr<Quarn::Material>(); }
+
+    MaterialPropertyBlock block;
+};
+
+TEST_F(ObjectSetupTest, CustomPropertiesThePassesReadGoIntoTheMaterialByShape)
+{
+    ScriptMapper& mapper = Make<ScriptMapper>(ClassID_ScriptMapper);
+    SetManagerPtrInContext(kScriptMapper, &mapper);
+    // Sub-shader 0 reads a float, a colour and a texture matrix; sub-shader 1 reads nothing.
+    const std::string text = "Shader \"Test/Reads\" { SubShader { Pass { Fog { Density [_Shine] } Color [_Tint]"
+                             " SetTexture [_MainTex] { Matrix [_TexMatrix] combine texture } } }"
+                             " SubShader { Pass { Color (1, 1, 1, 1) } } }";
+    Shader& shader = Make<Shader>(ClassID_Shader);
+    ASSERT_TRUE(shader.SetScript(text));
+    Quarn::Material& material = *Quarn::Material::CreateMaterial(shader, 0);
+    const auto name = [](const char* text) {
+        Lumaform::FastPropertyName property;
+        property.Init(text);
+        return property;
+    };
+    Matrix4x4f matrix;
+    matrix.SetTranslate(Vector3f(0.5f, 0.25f, 0));
+
+    OverridingRenderer renderer;
+    renderer.block.AddPropertyFloat(name("_Shine"), 0.75f);
+    renderer.block.AddPropertyColor(name("_Tint"), ColorRGBAf(0.25f, 0.5f, 1, 1));
+    renderer.block.AddPropertyMatrix(name("_TexMatrix"), matrix);
+    renderer.block.AddPropertyFloat(name("_Unread"), 3);
+    renderer.block.AddPropertyTexture(name("_MainTex"), kTexDim2D, TextureID(55));
+    // Nothing the chosen sub-shader does not read, and nothing at all from a sub-shader reading none.
+    renderer.ApplyCustomProperties(material, &shader, 1);
+    EXPECT_NE(material.GetFloat(name("_Shine")), 0.75f);
+    renderer.ApplyCustomProperties(material, &shader, 0);
+
+    const Lumaform::PropertySheet& sheet = material.GetPropertiesBuilt();
+    EXPECT_EQ(sheet.GetFloat(name("_Shine")), 0.75f);
+    EXPECT_EQ(material.GetColor(name("_Tint")), ColorRGBAf(0.25f, 0.5f, 1, 1));
+    int count = 0;
+    const float* stored = sheet.GetValueProp(name("_TexMatrix"), &count);
+    ASSERT_NE(stored, nullptr);
+    ASSERT_EQ(count, 16);
+    EXPECT_EQ(Matrix4x4f(stored).GetPosition(), Vector3f(0.5f, 0.25f, 0));
+    EXPECT_FALSE(material.HasProperty(name("_Unread")));
+    EXPECT_NE(material.GetTexture(name("_MainTex")) != nullptr ? material.GetTexture(name("_MainTex"))->GetTextureID() : TextureID(),
+              TextureID(55)) << "textures are not written";
 }
 } // namespace
