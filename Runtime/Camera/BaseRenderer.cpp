@@ -1,8 +1,14 @@
 #include "Runtime/Camera/BaseRenderer.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "External/lumaform/Library/IntShader.h"
+#include "External/lumaform/Library/SubShader.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 BaseRenderer::BaseRenderer(RendererType type)
@@ -43,6 +49,36 @@ uint32_t BaseRenderer::ComputeCustomPropertiesHash()
 {
     m_CustomPropertiesHash = m_CustomProperties != nullptr ? m_CustomProperties->ComputeHash() : 0;
     return m_CustomPropertiesHash;
+}
+
+void BaseRenderer::ApplyCustomProperties(Quarn::Material& material, Shader* shader, int subShaderIndex) const
+{
+    if (m_CustomProperties == nullptr || shader == nullptr || shader->GetLumaformShader() == nullptr)
+        return;
+    const std::vector<Lumaform::SubShader*>& subShaders = shader->GetLumaformShader()->GetSubShaders();
+    if (subShaderIndex < 0 || size_t(subShaderIndex) >= subShaders.size())
+        return;
+    const dynamic_array<int>& read = subShaders[size_t(subShaderIndex)]->m_PassProperties;
+    if (read.empty())
+        return;
+    const float* values = m_CustomProperties->GetBuffer().data();
+    for (const MaterialPropertyBlock::Property& property : m_CustomProperties->GetProperties())
+    {
+        // Textures share the 1 x 1 shape of floats; they are not written.
+        if (property.texDim != 0 || std::find(read.begin(), read.end(), property.name.index) == read.end())
+            continue;
+        const float* v = values + property.offset;
+        if (property.rows == 1 && property.cols == 4)
+            material.SetColor(property.name, ColorRGBAf(v[0], v[1], v[2], v[3]));
+        else if (property.rows == 1 && property.cols == 1)
+            material.SetFloat(property.name, v[0]);
+        else if (property.rows == 4 && property.cols == 4)
+        {
+            Matrix4x4f matrix;
+            std::memcpy(matrix.GetPtr(), v, 16 * sizeof(float));
+            material.SetMatrix(property.name, matrix);
+        }
+    }
 }
 
 void BaseRenderer::SetLightmapIndexIntNoDirty(int index)

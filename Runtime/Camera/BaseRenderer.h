@@ -13,6 +13,7 @@
 
 class ChannelAssigns;
 class MaterialPropertyBlock;
+class Shader;
 namespace Quarn
 {
 class Material;
@@ -79,6 +80,9 @@ public:
     uint32_t GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }
     // Stores and answers the hash of the block's values; 0 without a block.
     uint32_t ComputeCustomPropertiesHash();
+    // Writes into the material the custom properties that a pass of the shader's sub-shader reads
+    // (colours, floats and matrices; other shapes are left out).
+    void ApplyCustomProperties(Quarn::Material& material, Shader* shader, int subShaderIndex) const;
 
     // -1 means none (stored as 255); values above 255 are refused with an error and store 255.
     void SetLightmapIndexIntNoDirty(int index);

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
@@ -71,6 +72,7 @@ void RegisterAllClasses()
     RegisterClass_NamedObject();
     RegisterClass_LightmapSettings();
     RegisterClass_SceneSettings();
+    RegisterClass_RenderSettings();
     RegisterClass_TimeManager();
     RegisterClass_InputManager();
     RegisterClass_GraphicsSettings();

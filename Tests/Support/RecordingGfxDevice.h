@@ -146,7 +146,14 @@ public:
     }
     void DisableLights(int) override { Record("DisableLights"); }
     void SetLight(int, const GfxVertexLight&) override { Record("SetLight"); }
-    void SetAmbient(const float*) override { Record("SetAmbient"); }
+    void SetAmbient(const float* ambient) override
+    {
+        Record("SetAmbient");
+        for (int i = 0; i < 4; ++i)
+            lastAmbient[i] = ambient[i];
+    }
+    // What the last SetAmbient gave.
+    float lastAmbient[4] = {0, 0, 0, 0};
     void SetRenderTargets(int count, RenderSurfaceHandle* colorSurfaces, RenderSurfaceHandle depthSurface, int mipLevel,
                           CubemapFace face) override;
     using GfxDevice::SetRenderTargets;

@@ -78,6 +78,74 @@ const char kClearShader[] = R"shader(Shader "Hidden/Internal-Clear" {
     }
 }
 )shader";
+
+// The camera's depth textures, rendered by shader replacement with the "RenderType" tag: one
+// sub-shader per render type the game's shaders use, fog off. Depth alone writes no colour worth
+// reading; depth-normals packs the view normal (stereographic) and the 0-1 linear depth into RGBA.
+#define QUARN_GLSL_BOTH(glsl) \
+    "SubProgram \"gles \" { \"!!GLES\n" glsl "\" }\n" \
+    "SubProgram \"gles3 \" { \"!!GLES3\n" glsl "\" }\n"
+
+#define QUARN_DEPTH_GLSL \
+    "#ifdef VERTEX\n" \
+    "attribute vec4 _glesVertex;\n" \
+    "uniform mat4 glstate_matrix_mvp;\n" \
+    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n" \
+    "#endif\n" \
+    "#ifdef FRAGMENT\n" \
+    "void main() { gl_FragColor = vec4(0.0); }\n" \
+    "#endif\n"
+
+#define QUARN_DEPTH_NORMAL_GLSL \
+    "#ifdef VERTEX\n" \
+    "attribute vec4 _glesVertex;\n" \
+    "attribute vec3 _glesNormal;\n" \
+    "uniform mat4 glstate_matrix_mvp;\n" \
+    "uniform mat4 glstate_matrix_modelview0;\n" \
+    "uniform mat4 glstate_matrix_invtrans_modelview0;\n" \
+    "uniform vec4 _ProjectionParams;\n" \
+    "varying vec4 xlv_TEXCOORD0;\n" \
+    "void main() {\n" \
+    "  gl_Position = glstate_matrix_mvp * _glesVertex;\n" \
+    "  xlv_TEXCOORD0.xyz = mat3(glstate_matrix_invtrans_modelview0) * _glesNormal;\n" \
+    "  xlv_TEXCOORD0.w = -(glstate_matrix_modelview0 * _glesVertex).z * _ProjectionParams.w;\n" \
+    "}\n" \
+    "#endif\n" \
+    "#ifdef FRAGMENT\n" \
+    "varying highp vec4 xlv_TEXCOORD0;\n" \
+    "void main() {\n" \
+    "  highp vec3 n = normalize(xlv_TEXCOORD0.xyz);\n" \
+    "  highp vec2 enc = n.xy / (n.z + 1.0) / 1.7777 * 0.5 + 0.5;\n" \
+    "  highp vec2 depth = fract(vec2(1.0, 255.0) * xlv_TEXCOORD0.w);\n" \
+    "  depth.x -= depth.y / 255.0;\n" \
+    "  gl_FragColor = vec4(enc, depth);\n" \
+    "}\n" \
+    "#endif\n"
+
+const char kDepthTextureShader[] =
+    "Shader \"Hidden/Camera-DepthTexture\" {\n"
+    "    SubShader {\n"
+    "        Tags { \"RenderType\"=\"Opaque\" }\n"
+    "        Pass {\n"
+    "            Fog { Mode Off }\n"
+    "            Program \"vp\" {\n" QUARN_GLSL_BOTH(QUARN_DEPTH_GLSL) "            }\n"
+    "        }\n"
+    "    }\n"
+    "}\n";
+
+const char kDepthNormalTextureShader[] =
+    "Shader \"Hidden/Camera-DepthNormalTexture\" {\n"
+    "    SubShader {\n"
+    "        Tags { \"RenderType\"=\"Opaque\" }\n"
+    "        Pass {\n"
+    "            Fog { Mode Off }\n"
+    "            Program \"vp\" {\n" QUARN_GLSL_BOTH(QUARN_DEPTH_NORMAL_GLSL) "            }\n"
+    "        }\n"
+    "    }\n"
+    "}\n";
+#undef QUARN_GLSL_BOTH
+#undef QUARN_DEPTH_GLSL
+#undef QUARN_DEPTH_NORMAL_GLSL
 } // namespace
 
 const char* GetBuiltinShaderText(const char* resourceName)
@@ -86,6 +154,10 @@ const char* GetBuiltinShaderText(const char* resourceName)
         return kErrorShader;
     if (std::strcmp(resourceName, "Internal-Clear.shader") == 0)
         return kClearShader;
+    if (std::strcmp(resourceName, "Camera-DepthTexture.shader") == 0)
+        return kDepthTextureShader;
+    if (std::strcmp(resourceName, "Camera-DepthNormalTexture.shader") == 0)
+        return kDepthNormalTextureShader;
     return nullptr;
 }
 

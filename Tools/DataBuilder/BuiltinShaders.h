@@ -1,6 +1,8 @@
 #pragma once
 // The engine's internal shaders in the shader language, by built-in resource name
-// ("Internal-ErrorShader.shader", "Internal-Clear.shader"). Null for any other name.
+// ("Internal-ErrorShader.shader", "Internal-Clear.shader", "Camera-DepthTexture.shader",
+// "Camera-DepthNormalTexture.shader"). Null for any other name. The camera's two depth-texture
+// shaders go into the shared assets, registered by name (AddDepthTextureShaders).
 
 #include <string>
 

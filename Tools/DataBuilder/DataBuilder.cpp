@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Audio/AudioBehaviour.h"
@@ -82,7 +83,8 @@ void DeleteAllObjects()
 DataBuilderEngine::DataBuilderEngine()
 {
     Thread::mainThreadId = Thread::GetCurrentThreadID();
-    MemoryManager::StaticInitialize();
+    if (!GetMemoryManager().IsActive())
+        MemoryManager::StaticInitialize();
     RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
     InitPathNamePersistentManager();
     // The engine classes that exist so far, each with its own registration entry.
@@ -108,6 +110,7 @@ DataBuilderEngine::DataBuilderEngine()
     RegisterClass_ResourceManager();
     RegisterClass_Shader();
     RegisterClass_ScriptMapper();
+    RegisterClass_RenderSettings();
     // The linked modules' classes: with 3D and 2D physics their settings managers are written too.
     RegisterModuleClasses();
     Object::InitializeAllClasses();
@@ -125,8 +128,9 @@ DataBuilderEngine::~DataBuilderEngine()
     CleanupPersistentManager();
     GameObject::CleanupMessageHandler();
     RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+    // The memory manager stays up until the process ends, as in the engine: statics of a program
+    // that builds a folder and then starts the engine keep blocks they allocated meanwhile.
     GetMemoryManager().FrameMaintenance(true);
-    MemoryManager::StaticDestroy();
 }
 
 void AddGlobalManagers(SerializedFileWriter& writer, const DataFolderFiles& files)
@@ -148,8 +152,36 @@ void AddGlobalManagers(SerializedFileWriter& writer, const DataFolderFiles& file
     }
 }
 
+void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles& files)
+{
+    const struct
+    {
+        const char* resourceName;
+        const char* shaderName;
+    } shaders[] = {
+        {"Camera-DepthTexture.shader", "Hidden/Camera-DepthTexture"},
+        {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture"},
+    };
+    // The registry written with the global managers (made from code, so not in the manager context).
+    std::vector<Object*> mappers;
+    Object::FindObjectsOfType(ClassID_ScriptMapper, &mappers, true);
+    if (mappers.empty())
+        return;
+    ScriptMapper& mapper = *static_cast<ScriptMapper*>(mappers.front());
+    for (const auto& entry : shaders)
+    {
+        // Written unparsed: the player parses the text when it loads the shader.
+        Shader* shader = static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
+        shader->SetName(entry.shaderName);
+        shader->SetScriptDontDirty(GetBuiltinShaderText(entry.resourceName));
+        writer.AddObject(files.sharedAssets, *shader);
+        mapper.AddShader(shader, entry.shaderName);
+    }
+}
+
 void AddFirstScene(SerializedFileWriter& writer, const DataFolderFiles& files)
 {
+    writer.AddObject(files.mainData, NewManager(ClassID_RenderSettings));
     GameObject& root = NewGameObject("Scene Root", nullptr);
     GameObject& child = NewGameObject("Child", &root.GetComponentTransform());
     child.GetComponentTransform().SetLocalPosition(Vector3f(0.0f, 1.0f, 0.0f));
@@ -163,6 +195,7 @@ bool BuildDataFolder(const std::string& folder)
     files.mainData = writer.AddFile("mainData");
     files.sharedAssets = writer.AddFile("sharedassets0.assets");
     AddGlobalManagers(writer, files);
+    AddDepthTextureShaders(writer, files);
     AddScriptManager(writer, files);
     AddFirstScene(writer, files);
     const bool written = writer.WriteFiles(folder) && WriteBuiltinResources(folder);

@@ -36,6 +36,10 @@ inline constexpr const char kFirstSceneName[] = "Scenes/Game.scene";
 // The steps, in the order BuildDataFolder runs them. The global managers: each registered one with
 // its defaults, in slot order; the build settings name one level and the release of this engine.
 void AddGlobalManagers(SerializedFileWriter& writer, const DataFolderFiles& files);
+// The first scene: its render settings (defaults), then its game objects.
 void AddFirstScene(SerializedFileWriter& writer, const DataFolderFiles& files);
+// "Hidden/Camera-DepthTexture" and "Hidden/Camera-DepthNormalTexture" in the shared assets, registered
+// by name in the shader name registry of "mainData".
+void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles& files);
 // The script manager in "mainData": the script assemblies, the engine's own first.
 void AddScriptManager(SerializedFileWriter& writer, const DataFolderFiles& files);

@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/ShaderParser/ParserShader.h"
 #include "Runtime/Shaders/ShaderParser/PreParseShader.h"
 #include "Runtime/Shaders/ShaderParser/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderParser/ShaderTags.h"
 
 namespace
 {
@@ -64,4 +65,31 @@ TEST(BuiltinShaders, TheClearShaderHasAPassPerColourDepthStencilChoice)
         EXPECT_EQ((state.m_Channels.m_TargetMask & (1u << kVertexCompColor)) != 0, colour);
     }
     DestroyParserShader(shader);
+}
+
+TEST(BuiltinShaders, TheDepthTextureShadersHaveAnOpaqueSubShaderWithFogOff)
+{
+    const struct
+    {
+        const char* resource;
+        const char* name;
+    } shaders[] = {{"Camera-DepthTexture.shader", "Hidden/Camera-DepthTexture"},
+                   {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture"}};
+    for (const auto& entry : shaders)
+    {
+        SCOPED_TRACE(entry.resource);
+        ShaderErrors errors;
+        Lumaform::ParserShader* shader = Parse(entry.resource, errors);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_TRUE(errors.empty());
+        EXPECT_EQ(shader->m_Name, entry.name);
+        ASSERT_EQ(shader->m_SubShaders.size(), 1u);
+        const Lumaform::ParserTagMap& tags = shader->m_SubShaders[0]->m_Tags;
+        const auto renderType = tags.find(GetShaderTagID("RenderType"));
+        ASSERT_NE(renderType, tags.end());
+        EXPECT_EQ(GetShaderTagName(renderType->second), "Opaque");
+        ASSERT_EQ(shader->m_SubShaders[0]->m_Passes.size(), 1u);
+        EXPECT_EQ(PassState(*shader, 0).m_FogMode, 0) << "fog off";
+        DestroyParserShader(shader);
+    }
 }

@@ -14,6 +14,7 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "External/lumaform/Library/IntShader.h"
 #include "External/lumaform/Library/SubShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/QuarnVersion.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -174,6 +175,39 @@ TEST_F(DataBuilderTest, TheBuiltinResourcesHoldTheInternalShaders)
     ASSERT_TRUE(clear->IsSupported());
     ASSERT_EQ(clear->GetLumaformShader()->GetSubShaders().size(), 1u);
     EXPECT_EQ(clear->GetLumaformShader()->GetSubShaders()[0]->m_Passes.size(), 8u);
+    EXPECT_EQ(0u, m_Log.EntryCount()) << (m_Log.EntryCount() != 0 ? m_Log.Messages()[0] : "");
+    CleanupShaders();
+    SetGfxDevice(nullptr);
+}
+// The camera's depth-texture shaders sit in the shared assets and are found by name through the
+// registry of the main data; the first scene carries its render settings.
+TEST_F(DataBuilderTest, TheDepthTextureShadersAreRegisteredByName)
+{
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    PersistentManager& manager = GetPersistentManager();
+    EXPECT_NE(FileIDOfClass("mainData", ClassID_RenderSettings), 0);
+    int sharedShaders = 0;
+    for (const std::pair<int, int>& object : ObjectsOf("sharedassets0.assets"))
+        sharedShaders += object.second == ClassID_Shader ? 1 : 0;
+    EXPECT_EQ(sharedShaders, 2);
+
+    ScriptMapper* mapper = dynamic_pptr_cast<ScriptMapper>(
+        PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", FileIDOfClass("mainData", ClassID_ScriptMapper))));
+    ASSERT_NE(mapper, nullptr);
+    const struct
+    {
+        const char* name;
+        const char* resource;
+    } shaders[] = {{"Hidden/Camera-DepthTexture", "Camera-DepthTexture.shader"},
+                   {"Hidden/Camera-DepthNormalTexture", "Camera-DepthNormalTexture.shader"}};
+    for (const auto& entry : shaders)
+    {
+        SCOPED_TRACE(entry.name);
+        Shader* shader = mapper->FindShader(entry.name);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_EQ(shader->GetScript(), GetBuiltinShaderText(entry.resource));
+    }
     EXPECT_EQ(0u, m_Log.EntryCount()) << (m_Log.EntryCount() != 0 ? m_Log.Messages()[0] : "");
     CleanupShaders();
     SetGfxDevice(nullptr);

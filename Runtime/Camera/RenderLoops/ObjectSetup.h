@@ -1,0 +1,25 @@
+#pragma once
+
+// What every render loop does per object it draws: the world matrix (SetupObjectMatrix, kept in the
+// device layer's batcher, which needs it too), the quality level's render options, whether a pass
+// may draw under them, and the object's lightmap binding with its keywords.
+
+#include <cstdint>
+
+#include "Runtime/GfxDevice/BatchRenderer.h"
+
+class LightmapSettings;
+class Vector4f;
+namespace Quarn
+{
+class Material;
+}
+
+// Bit 0: the current quality level has soft vegetation.
+uint8_t GetCurrentRenderOptions();
+// Every render option the pass of the material's active sub-shader requires is on.
+bool CheckShouldRenderPass(int pass, Quarn::Material& material);
+// Binds the object's lightmap and switches the lightmap keywords; false (lightmapping off) when the
+// index names no entry with a first texture.
+bool SetupObjectLightmaps(const LightmapSettings& settings, unsigned lightmapIndex, const Vector4f& scaleOffset,
+                          bool setMatrix);

@@ -1,0 +1,43 @@
+// The camera's depth-texture shaders of the game's data build and run on real OpenGL ES 2.0 and 3.0
+// contexts (their programs compile and link, so the shaders are supported).
+#include <gtest/gtest.h>
+
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Runtime/Shaders/MaterialGLESScene.h"
+#include "Tests/Support/GfxDeviceGLESFixture.h"
+#include "Tools/DataBuilder/BuiltinShaders.h"
+
+namespace
+{
+class DepthTextureShadersGLES : public QuarnTest::GfxDeviceGLESFixture
+{
+protected:
+    void SetUp() override
+    {
+        QuarnTest::GfxDeviceGLESFixture::SetUp();
+        if (!HasFatalFailure())
+            m_Scene.Start(Device());
+    }
+    void TearDown() override
+    {
+        m_Scene.Stop(Device());
+        QuarnTest::GfxDeviceGLESFixture::TearDown();
+    }
+    MaterialGLESScene m_Scene;
+};
+
+TEST_P(DepthTextureShadersGLES, BothAreSupported)
+{
+    for (const char* resource : {"Camera-DepthTexture.shader", "Camera-DepthNormalTexture.shader"})
+    {
+        SCOPED_TRACE(resource);
+        Shader* shader = m_Scene.NewMaterial(GetBuiltinShaderText(resource)).GetShader();
+        ASSERT_NE(shader, nullptr);
+        EXPECT_TRUE(shader->IsSupported());
+    }
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(GLES, DepthTextureShadersGLES, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
+} // namespace
