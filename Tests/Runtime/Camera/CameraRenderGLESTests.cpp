@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -36,6 +38,8 @@ public:
     explicit QuadRenderer(VBO* vbo) : m_VBO(vbo) {}
     void Render(int, const ChannelAssigns& channels) override { m_VBO->DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 4); }
     void OnAssetDeleted() override {}
+    // What the placement cache holds for an object scaled to nothing.
+    void ScaleToNothing() { m_TransformInfo.invScale = std::numeric_limits<float>::infinity(); }
 
 private:
     VBO* m_VBO;
@@ -94,7 +98,7 @@ protected:
     }
 
     // A quad from (x0, y0) to (x1, y1) at depth z in world space.
-    void AddQuad(Quarn::Material& material, float x0, float y0, float x1, float y1, float z, int layer = 0)
+    QuadRenderer& AddQuad(Quarn::Material& material, float x0, float y0, float x1, float y1, float z, int layer = 0)
     {
         VBO* vbo = MakeQuads({{x0, y0, x1, y1, z}});
         m_VBOs.push_back(vbo);
@@ -102,6 +106,7 @@ protected:
         const AABB bounds(Vector3f((x0 + x1) / 2, (y0 + y1) / 2, z), Vector3f((x1 - x0) / 2, (y1 - y0) / 2, 0.0f));
         renderer->Initialize(Matrix4x4f::identity, bounds, &material, layer, false, false);
         Quarn::GetScene().GetIntermediateRenderers().Add(renderer, layer);
+        return *renderer;
     }
 
     static void Render(Camera& camera)
@@ -186,6 +191,52 @@ TEST_P(CameraRenderGLES, TheClearColourIsConvertedInLinearSpace)
     ClearTo(0, 0, 0, 1);
     Render(camera);
     EXPECT_PRED2(Near, ReadPixel(16, 16), (RGBA8{55, 13, 255, 255}));
+}
+
+TEST_P(CameraRenderGLES, QueuesSplitAt2500AndUndrawableObjectsDrawNothing)
+{
+    Camera& camera = NewCamera(ColorRGBAf(0, 0, 1, 1));
+    AddQuad(NewMaterial(ColorRGBAf(1, 0, 0, 1), "", 2500), -1, -1, -0.5f, 1, 5.0f);
+    AddQuad(NewMaterial(ColorRGBAf(0, 1, 0, 1), "", 2501), -0.5f, -1, 0, 1, 5.0f);
+    AddQuad(NewMaterial(ColorRGBAf(1, 1, 1, 1)), 0, -1, 0.5f, 1, 5.0f).ScaleToNothing();
+    // A shader whose only pass casts shadows: no sub-shader for forward or vertex-lit drawing.
+    std::string casterOnly = MaterialGLESScene::ColorShaderText("");
+    casterOnly.replace(casterOnly.find("Pass {"), 6, "Pass { Tags { \"LightMode\" = \"ShadowCaster\" }");
+    Quarn::Material& caster = m_Scene.NewMaterial(casterOnly);
+    caster.SetColor(InternName("_Color"), ColorRGBAf(1, 1, 0, 1));
+    AddQuad(caster, 0.5f, -1, 1, 1, 5.0f);
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+
+    const RenderLoop& loop = camera.GetRenderLoop();
+    ASSERT_EQ(loop.m_Objects[0].size(), 2u) << "queue 2500 and the caster-only object are opaque";
+    EXPECT_EQ(loop.m_Objects[0][0].queueIndex, 2500);
+    ASSERT_EQ(loop.m_Objects[1].size(), 1u) << "the zero-scaled object is not collected";
+    EXPECT_EQ(loop.m_Objects[1][0].queueIndex, 2501);
+    EXPECT_EQ(ReadPixel(4, 16), (RGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(ReadPixel(12, 16), (RGBA8{0, 255, 0, 255}));
+    EXPECT_EQ(ReadPixel(20, 16), (RGBA8{0, 0, 255, 255})) << "zero scale: not drawn";
+    EXPECT_EQ(ReadPixel(28, 16), (RGBA8{0, 0, 255, 255})) << "no usable sub-shader: not drawn";
+}
+
+TEST_P(CameraRenderGLES, AReplacementShaderDrawsOnlyObjectsWithAMatchingTag)
+{
+    Camera& camera = NewCamera(ColorRGBAf(0, 0, 1, 1));
+    std::string opaqueText = MaterialGLESScene::ColorShaderText("");
+    opaqueText.replace(opaqueText.find("SubShader {"), 11, "SubShader { Tags { \"RenderType\" = \"Opaque\" }");
+    Quarn::Material& tagged = m_Scene.NewMaterial(opaqueText);
+    tagged.SetColor(InternName("_Color"), ColorRGBAf(1, 0, 0, 1));
+    AddQuad(tagged, -1, -1, 0, 1, 5.0f);
+    AddQuad(NewMaterial(ColorRGBAf(1, 0, 0, 1)), 0, -1, 1, 1, 5.0f);
+    // The replacement paints green whatever the material says.
+    Quarn::Material& replacement = m_Scene.NewMaterial(
+        "Shader \"Test/Replace\" { SubShader { Tags { \"RenderType\" = \"Opaque\" }"
+        " Pass { Cull Off ZTest Always Color (0, 1, 0, 1) } } }");
+    camera.SetReplacementShader(replacement.GetShader(), "RenderType");
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    EXPECT_EQ(ReadPixel(8, 16), (RGBA8{0, 255, 0, 255}));
+    EXPECT_EQ(ReadPixel(24, 16), (RGBA8{0, 0, 255, 255})) << "untagged: not drawn";
 }
 
 INSTANTIATE_TEST_SUITE_P(GLES, CameraRenderGLES, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
