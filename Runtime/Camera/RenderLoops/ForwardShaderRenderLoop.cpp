@@ -139,7 +139,9 @@ bool IsPassSuitable(uint32_t options, uint32_t requiredOptions, int passType, bo
 }
 
 ForwardShaderRenderLoop::ForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& objects)
-    : m_Context(&context), m_Objects(&objects), m_MainShadowReceiverBounds(EmptyBounds())
+    : m_Context(&context), m_Objects(&objects), m_ObjectsCold(kMemTempAlloc), m_LightData(kMemTempAlloc),
+      m_RenderPasses(kMemTempAlloc), m_MainShadowReceiverBounds(EmptyBounds()), m_ShadowMaps(kMemTempAlloc),
+      m_ReceiverObjects(kMemTempAlloc)
 {
 }
 
