@@ -15,6 +15,8 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderParser/ShaderTags.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -193,7 +195,7 @@ void Camera::AwakeFromLoad(AwakeFromLoadMode mode)
     m_DirtyWorldToCameraMatrix = m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
     if (m_ImplicitAspect)
         ResetAspect();
-    // The HDR warnings come with camera rendering (stand-in until issue 47).
+    DisplayHDRWarnings();
 }
 
 void Camera::AddToManager()
@@ -753,10 +755,42 @@ int Camera::CalculateRenderingPath() const
     return path;
 }
 
+namespace
+{
+int QualityAntiAliasing()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
+}
+
+bool SupportsDefaultHDRFormat()
+{
+    if (!IsGfxDevice())
+        return false;
+    const int format = GetGfxDevice().GetDefaultHDRRTFormat();
+    return format >= 0 && format < kGraphicsCapsRenderTextureFormatCount && gGraphicsCaps.supportsRenderTextureFormat[format];
+}
+} // namespace
+
 bool Camera::CalculateUsingHDR() const
 {
-    // HDR render textures need the image filters (stand-in until issue 63).
-    return false;
+    return m_HDR && SupportsDefaultHDRFormat() &&
+           (QualityAntiAliasing() == 0 || CalculateRenderingPath() == kRenderPathPrePass);
+}
+
+void Camera::DisplayHDRWarnings() const
+{
+    if (!m_HDR)
+        return;
+    if (QualityAntiAliasing() > 0 && CalculateRenderingPath() == kRenderPathForward)
+        WarningStringObject("HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. This camera "
+                            "will render without HDR buffers. Disable Antialiasing in the Quality settings if you want "
+                            "to use HDR.",
+                            GetInstanceID());
+    if (!SupportsDefaultHDRFormat())
+        WarningStringObject("HDR RenderTexture format is not supported on this platform. This camera will render "
+                            "without HDR buffers.",
+                            GetInstanceID());
 }
 
 RenderTexture* Camera::GetCurrentTargetTexture() const

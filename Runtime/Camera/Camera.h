@@ -186,6 +186,7 @@ class Camera : public Behaviour
     void ClearNoSkybox(bool onlyColor);
     int CalculateRenderingPath() const;
     bool CalculateUsingHDR() const;
+    void DisplayHDRWarnings() const;
     RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
     RenderTexture* GetCurrentTargetTexture() const;
     void SetReplacementShader(Shader* shader, const std::string& tag);

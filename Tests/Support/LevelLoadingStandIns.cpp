@@ -35,6 +35,9 @@ void RenderBufferManager::GarbageCollect(int framesDelay)
     RecordEngineCall("RenderBufferManager::GarbageCollect(" + std::to_string(framesDelay) + ")");
 }
 
+// Camera renders hand their temporary textures back here; the stand-in pool never lends any.
+void RenderBufferManager::ReleaseTempBuffer(RenderTexture*) {}
+
 RenderBufferManager* GetRenderBufferManagerPtr()
 {
     return gRenderBufferManagerExists ? &gRenderBufferManager : nullptr;

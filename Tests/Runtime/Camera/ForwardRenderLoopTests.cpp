@@ -1,10 +1,14 @@
 // The forward loop's pass choice and its two sort orders, without a device.
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <vector>
 
 #include "External/lumaform/Library/Pass.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/Camera/SceneCulling.h"
 
 namespace
@@ -153,6 +157,39 @@ TEST(ForwardRenderLoopSort, TransparentOrder)
                 {"pass index ascending", plain, plain, 2, 1, 1},
                 {"object index last", plain, plain, 0, 0, 0}},
                false);
+}
+
+TEST(ForwardLights, WithoutLightsTheAmbientReachesTheShadersThroughCoefficientZero)
+{
+    dynamic_array<uint8_t> data;
+    data.resize_initialized(3, 0); // records sit behind whatever the array holds
+    VisibleNode node = {};
+    LightManager::FindForwardLightsForObject(data, nullptr, 0, nullptr, node, false, false, false, 4, false,
+                                             ColorRGBAf(0.5f, 0.25f, 1.0f, 0.75f));
+    ASSERT_EQ(data.size(), 3 + sizeof(ForwardLightsBlock));
+    ForwardLightsBlock block;
+    std::memcpy(&block, data.data() + 3, sizeof(block));
+    EXPECT_EQ(block.mainLight, nullptr);
+    EXPECT_EQ(block.addLightCount, 0);
+    EXPECT_EQ(block.vertexLightCount, 0);
+    EXPECT_NEAR(block.sh[0][0], 0.5f * 3.5449078f, 1e-5f);
+    EXPECT_NEAR(block.sh[0][2], 3.5449078f, 1e-5f);
+    EXPECT_EQ(block.sh[8][1], 0.0f);
+
+    // Uploaded, coefficient 0 gives back the ambient colour in the w of the three SHA vectors.
+    BuiltinShaderParamValues params;
+    SetSHConstants(block.sh, params);
+    InitializeBuiltinShaderParamNames();
+    const char* names[] = {"quarn_SHAr", "quarn_SHAg", "quarn_SHAb", "quarn_SHBr", "quarn_SHC"};
+    const float w[] = {0.5f, 0.25f, 1.0f, 0.0f, 1.0f};
+    for (int i = 0; i < 5; ++i)
+    {
+        int index = -1;
+        ASSERT_TRUE(IsVectorBuiltinParam(names[i], &index)) << names[i];
+        const Vector4f& v = params.GetVectorParam(index);
+        EXPECT_NEAR(v.w, w[i], 1e-6f) << names[i];
+        EXPECT_EQ(v.x, 0.0f) << names[i];
+    }
 }
 
 TEST(ForwardRenderLoop, TheMainShadowMapStartsWithTheIdentityMatrixAndNoBounds)
