@@ -230,48 +230,59 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
     }
 }
 
+namespace
+{
+// Compares on the first key that differs: 0 when all are equal, else whether a comes first (1) or not (-1).
+#define QUARN_SORT_KEY(x, y)                                                                                          \
+    if ((x) != (y))                                                                                                   \
+        return (x) < (y) ? 1 : -1;
+
+// The keys both orders share once queue (opaque) or distance (transparent) have been compared:
+// first pass, lightmap, static batch, material slot, shader, material, pass.
+int CompareDrawingKeys(const RenderPassData& ra, const RenderPassData& rb, const RenderObjectData& a,
+                       const RenderObjectData& b)
+{
+    const bool firstA = (ra.data & kFirstPassFlag) != 0, firstB = (rb.data & kFirstPassFlag) != 0;
+    QUARN_SORT_KEY(firstB, firstA)
+    QUARN_SORT_KEY(uint16_t(a.lightmapIndex), uint16_t(b.lightmapIndex))
+    QUARN_SORT_KEY(b.staticBatchIndex, a.staticBatchIndex)
+    if (a.staticBatchIndex == 0 && b.staticBatchIndex == 0)
+        QUARN_SORT_KEY(a.sourceMaterialIndex, b.sourceMaterialIndex)
+    QUARN_SORT_KEY(InstanceID(a.shader), InstanceID(b.shader))
+    QUARN_SORT_KEY(InstanceID(a.material), InstanceID(b.material))
+    QUARN_SORT_KEY(ra.data & kPassIndexMask, rb.data & kPassIndexMask)
+    return 0;
+}
+} // namespace
+
 template<bool opaque>
 bool ForwardShaderRenderLoop::RenderObjectSorter<opaque>::operator()(const RenderPassData& ra,
                                                                      const RenderPassData& rb) const
 {
     const RenderObjectData& a = (*queue->m_Objects)[size_t(ra.roIndex)];
     const RenderObjectData& b = (*queue->m_Objects)[size_t(rb.roIndex)];
-#define QUARN_SORT_KEY(x, y)                                                                                          \
+#define QUARN_SORT_BY(x, y)                                                                                           \
     if ((x) != (y))                                                                                                   \
         return (x) < (y);
-    QUARN_SORT_KEY(int16_t(a.globalLayeringData & 0xFFFF), int16_t(b.globalLayeringData & 0xFFFF))
-    QUARN_SORT_KEY(int16_t(a.globalLayeringData >> 16), int16_t(b.globalLayeringData >> 16))
-    QUARN_SORT_KEY(a.queueIndex, b.queueIndex)
-    const bool firstA = (ra.data & kFirstPassFlag) != 0, firstB = (rb.data & kFirstPassFlag) != 0;
+    QUARN_SORT_BY(int16_t(a.globalLayeringData & 0xFFFF), int16_t(b.globalLayeringData & 0xFFFF))
+    QUARN_SORT_BY(int16_t(a.globalLayeringData >> 16), int16_t(b.globalLayeringData >> 16))
+    QUARN_SORT_BY(a.queueIndex, b.queueIndex)
+    if (!opaque)
+    {
+        QUARN_SORT_BY(a.distance, b.distance)
+        QUARN_SORT_BY(uint16_t(a.distanceSortPriority), uint16_t(b.distanceSortPriority))
+    }
+    if (const int order = CompareDrawingKeys(ra, rb, a, b))
+        return order > 0;
     if (opaque)
     {
-        QUARN_SORT_KEY(firstB, firstA)
-        QUARN_SORT_KEY(uint16_t(a.lightmapIndex), uint16_t(b.lightmapIndex))
-        QUARN_SORT_KEY(b.staticBatchIndex, a.staticBatchIndex)
-        if (a.staticBatchIndex == 0 && b.staticBatchIndex == 0)
-            QUARN_SORT_KEY(a.sourceMaterialIndex, b.sourceMaterialIndex)
-        QUARN_SORT_KEY(InstanceID(a.shader), InstanceID(b.shader))
-        QUARN_SORT_KEY(InstanceID(a.material), InstanceID(b.material))
-        QUARN_SORT_KEY(ra.data & kPassIndexMask, rb.data & kPassIndexMask)
-        QUARN_SORT_KEY(b.distance, a.distance)
-        QUARN_SORT_KEY(uint16_t(b.distanceSortPriority), uint16_t(a.distanceSortPriority))
+        QUARN_SORT_BY(b.distance, a.distance)
+        QUARN_SORT_BY(uint16_t(b.distanceSortPriority), uint16_t(a.distanceSortPriority))
     }
-    else
-    {
-        QUARN_SORT_KEY(a.distance, b.distance)
-        QUARN_SORT_KEY(uint16_t(a.distanceSortPriority), uint16_t(b.distanceSortPriority))
-        QUARN_SORT_KEY(firstB, firstA)
-        QUARN_SORT_KEY(uint16_t(a.lightmapIndex), uint16_t(b.lightmapIndex))
-        QUARN_SORT_KEY(b.staticBatchIndex, a.staticBatchIndex)
-        if (a.staticBatchIndex == 0 && b.staticBatchIndex == 0)
-            QUARN_SORT_KEY(a.sourceMaterialIndex, b.sourceMaterialIndex)
-        QUARN_SORT_KEY(InstanceID(a.shader), InstanceID(b.shader))
-        QUARN_SORT_KEY(InstanceID(a.material), InstanceID(b.material))
-        QUARN_SORT_KEY(ra.data & kPassIndexMask, rb.data & kPassIndexMask)
-    }
-#undef QUARN_SORT_KEY
+#undef QUARN_SORT_BY
     return ra.roIndex < rb.roIndex;
 }
+#undef QUARN_SORT_KEY
 
 template struct ForwardShaderRenderLoop::RenderObjectSorter<true>;
 template struct ForwardShaderRenderLoop::RenderObjectSorter<false>;

@@ -76,7 +76,10 @@ CameraEngineTest::~CameraEngineTest()
 void CameraEngineTest::SetUp()
 {
     GetPreCullLog() = PreCullLog();
-    SetGfxDevice(m_Device);
+    // Tests that bring their own device keep it.
+    m_InstalledDevice = !IsGfxDevice();
+    if (m_InstalledDevice)
+        SetGfxDevice(m_Device);
     EngineFixture::SetUp();
     ASSERT_NE(GetRenderManagerPtr(), nullptr) << "the graphics settings class makes the render manager";
     GetRenderManager().SetWindowRect(Rectf(0, 0, 800, 600));
@@ -85,7 +88,8 @@ void CameraEngineTest::SetUp()
 void CameraEngineTest::TearDown()
 {
     EngineFixture::TearDown();
-    SetGfxDevice(nullptr);
+    if (m_InstalledDevice)
+        SetGfxDevice(nullptr);
 }
 
 Camera& CameraEngineTest::NewCamera(const char* name, float depth, bool enabled)

@@ -29,7 +29,7 @@ PreCullLog& GetPreCullLog();
 
 class RecordingGfxDevice;
 
-// Cameras render into a recording device installed for the test.
+// Cameras render into a recording device installed for the test, unless one is already set.
 class CameraEngineTest : public EngineFixture
 {
 protected:
@@ -45,4 +45,5 @@ protected:
 
 private:
     RecordingGfxDevice* m_Device;
+    bool m_InstalledDevice = false;
 };
