@@ -22,6 +22,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/SerializeMathTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -998,6 +999,71 @@ void Camera::Render(CullResults& results, int flags)
     if ((flags & kCameraRenderKeepIntermediates) == 0 && m_IntermediateRenderers != nullptr)
         m_IntermediateRenderers->Clear(0);
     CleanupAfterRenderLoop(*m_RenderLoop);
+}
+
+bool Camera::GetStereoEnabled() const
+{
+    if (GetTargetTexture() != nullptr)
+        return false;
+    const ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr && screen->IsStereoscopic();
+}
+
+void Camera::SetWorldToCameraMatrix(const Matrix4x4f& matrix)
+{
+    m_WorldToCameraMatrix = matrix;
+    m_ImplicitWorldToCameraMatrix = false;
+    m_DirtyWorldToClipMatrix = true;
+}
+
+void Camera::RenderStereo(int flags)
+{
+    const float separation = m_StereoSeparation;
+    const float nearPlane = m_NearClip;
+    const float halfFov = m_FieldOfView * 0.5f * 3.14159265358979323846f / 180.0f;
+    const Matrix4x4f savedView = GetWorldToCameraMatrix();
+    const Matrix4x4f savedProjection = GetProjectionMatrix();
+    const bool implicitView = m_ImplicitWorldToCameraMatrix;
+    const bool implicitProjection = m_ImplicitProjectionMatrix;
+    const bool implicitSkybox = m_ImplicitSkyboxProjectionMatrix;
+    const Matrix4x4f savedSkybox = m_SkyboxProjectionMatrix;
+    const float shift = (separation / 2.0f * nearPlane / m_StereoConvergence) / (nearPlane * std::tan(halfFov) * m_Aspect);
+
+    Matrix4x4f views[2], projections[2];
+    CullResults results[2];
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        const float k = float(2 * eye - 1);
+        views[eye] = savedView;
+        views[eye].Get(0, 3) += k * separation / 2.0f;
+        projections[eye] = savedProjection;
+        projections[eye].Get(0, 2) += -k * shift;
+        SetWorldToCameraMatrix(views[eye]);
+        SetProjectionMatrix(projections[eye]);
+        Cull(results[eye]);
+    }
+    if (GetEnabled())
+    {
+        GfxDevice& device = GetGfxDevice();
+        for (int eye = 0; eye < 2; ++eye)
+        {
+            device.SetStereoTarget(eye);
+            SetWorldToCameraMatrix(views[eye]);
+            SetProjectionMatrix(projections[eye]);
+            // The first eye keeps the intermediate renderers for the second.
+            Render(results[eye], flags | (eye == 0 ? kCameraRenderKeepIntermediates : 0));
+        }
+        device.SetStereoTarget(0);
+    }
+    m_WorldToCameraMatrix = savedView;
+    m_ProjectionMatrix = savedProjection;
+    m_SkyboxProjectionMatrix = savedSkybox;
+    m_ImplicitWorldToCameraMatrix = implicitView;
+    m_ImplicitProjectionMatrix = implicitProjection;
+    m_ImplicitSkyboxProjectionMatrix = implicitSkybox;
+    m_DirtyWorldToCameraMatrix = implicitView;
+    m_DirtyProjectionMatrix = implicitProjection;
+    m_DirtyWorldToClipMatrix = true;
 }
 
 void Camera::StandaloneSetup()

@@ -190,6 +190,11 @@ class Camera : public Behaviour
     RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
     RenderTexture* GetCurrentTargetTexture() const;
     void SetReplacementShader(Shader* shader, const std::string& tag);
+    // Stereo needs a screen that shows it; a camera with a target texture renders one image.
+    bool GetStereoEnabled() const;
+    // Culls and renders once per eye, each with its own shifted view and projection.
+    void RenderStereo(int flags);
+    void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
     const Vector3f& GetVelocity() const { return m_Velocity; }
     bool IsCulling() const { return m_IsCulling; }
     bool IsRendering() const { return m_IsRendering; }

@@ -198,6 +198,39 @@ TEST_F(CameraRenderTest, StandaloneRenderRestoresTheDeviceAndTheCurrentCamera)
     EXPECT_EQ(GetRenderManager().GetCurrentCameraPtr(), &other);
 }
 
+TEST_F(CameraRenderTest, StereoCullsAndRendersEachEyeWithItsShiftThenRestoresTheMatrices)
+{
+    Camera& camera = NewCamera("A");
+    const Matrix4x4f view = camera.GetWorldToCameraMatrix();
+    const Matrix4x4f projection = camera.GetProjectionMatrix();
+    std::vector<float> translations, shifts;
+    GetPreCullLog().actions["OnPreRender A"] = [&] {
+        translations.push_back(camera.GetWorldToCameraMatrix().Get(0, 3));
+        shifts.push_back(camera.GetProjectionMatrix().Get(0, 2));
+    };
+    camera.RenderStereo(kCameraRenderActivateTarget);
+
+    EXPECT_THAT(Events(), ElementsAre("OnPreCull A", "OnPreCull A", "OnPreRender A", "OnPostRender A",
+                                      "OnPreRender A", "OnPostRender A"));
+    const float half = camera.GetStereoSeparation() / 2.0f;
+    const float fov = camera.GetFov() * 0.5f * 3.14159265358979323846f / 180.0f;
+    const float shift = (half * camera.GetNear() / camera.GetStereoConvergence()) /
+                        (camera.GetNear() * std::tan(fov) * camera.GetAspect());
+    ASSERT_EQ(translations.size(), 2u);
+    EXPECT_FLOAT_EQ(translations[0], view.Get(0, 3) - half);
+    EXPECT_FLOAT_EQ(translations[1], view.Get(0, 3) + half);
+    EXPECT_FLOAT_EQ(shifts[0], projection.Get(0, 2) + shift);
+    EXPECT_FLOAT_EQ(shifts[1], projection.Get(0, 2) - shift);
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ(camera.GetWorldToCameraMatrix()[i], view[i]) << i;
+        EXPECT_EQ(camera.GetProjectionMatrix()[i], projection[i]) << i;
+    }
+    // Still implicit: a new field of view changes the projection.
+    camera.SetFov(30.0f);
+    EXPECT_NE(camera.GetProjectionMatrix().Get(1, 1), projection.Get(1, 1));
+}
+
 struct CountingRenderable : Renderable
 {
     void RenderRenderable(const CullResults&) override { ++count; }
