@@ -113,6 +113,7 @@ void Camera::InitializeClass()
 {
     RegisterAllowNameConversion("Camera", "is ortho graphic", "orthographic");
     Quarn::GameObject::RegisterMessageHandler(ClassID_Camera, kTransformChanged, &Camera::OnTransformChanged, ClassID_int);
+    RegisterCameraGrabPassServices();
 }
 
 void Camera::CleanupClass() {}

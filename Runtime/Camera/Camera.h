@@ -186,6 +186,7 @@ class Camera : public Behaviour
     void ClearNoSkybox(bool onlyColor);
     int CalculateRenderingPath() const;
     bool CalculateUsingHDR() const;
+    bool GetUsingHDR() const { return m_UsingHDR; }
     void DisplayHDRWarnings() const;
     RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
     RenderTexture* GetCurrentTargetTexture() const;
@@ -263,3 +264,5 @@ private:
 };
 
 void RegisterClass_Camera();
+// Hands grab passes the current camera and the temporary texture pool.
+void RegisterCameraGrabPassServices();

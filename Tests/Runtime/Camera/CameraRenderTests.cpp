@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "External/lumaform/Library/Pass.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -276,6 +277,30 @@ TEST_F(CameraRenderTest, TheRenderLoopsEightTemporaryTexturesAreNeverOverrun)
     CleanupAfterRenderLoop(loop);
     EXPECT_EQ(loop.m_TempBufferCount, 0);
     EXPECT_EQ(buffers.GetTakenCount(), 0u);
+    if (ownManager)
+        RenderBufferManager::CleanupRenderBufferManager();
+}
+TEST_F(CameraRenderTest, AGrabPassTakesAPoolTextureUntilTheLoopCleansUp)
+{
+    const bool ownManager = GetRenderBufferManagerPtr() == nullptr;
+    if (ownManager)
+        RenderBufferManager::InitRenderBufferManager();
+    RenderBufferManager& buffers = GetRenderBufferManager();
+    Camera& camera = NewCamera("A");
+    camera.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 0.5f, 0.5f));
+    Lumaform::Pass grab(Lumaform::Pass::kPassGrab);
+
+    GetRenderManager().SetCurrentCamera(nullptr);
+    grab.ApplyGrab();
+    EXPECT_EQ(buffers.GetTakenCount(), 0u) << "no current camera: no grab";
+
+    GetRenderManager().SetCurrentCamera(&camera);
+    grab.ApplyGrab();
+    grab.ApplyGrab();
+    ASSERT_EQ(buffers.GetTakenCount(), 1u) << "an unnamed grab replaces the previous one";
+    CleanupAfterRenderLoop(camera.GetRenderLoop());
+    EXPECT_EQ(buffers.GetTakenCount(), 0u);
+    EXPECT_EQ(buffers.GetCreatedCount(), 1);
     if (ownManager)
         RenderBufferManager::CleanupRenderBufferManager();
 }
