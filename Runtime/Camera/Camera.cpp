@@ -696,7 +696,7 @@ void Camera::CustomCull(const CameraCullingParameters& cameraParameters, CullRes
     IntermediateRenderers& own = GetIntermediateRenderers();
     parameters.renderers[kCameraIntermediateRenderers] = {own.GetBoundingBoxes(), own.GetSceneNodes(),
                                                           int(own.GetRendererCount())};
-    // Terrains are collected by the terrain manager once it exists.
+    // Terrains are collected by the terrain manager once it exists (no issue filed yet).
     parameters.renderers[kTerrainRenderers] = RendererCullData();
 
     const Umbra::Tome* tome = (cameraParameters.cullFlags & kCameraCullOcclusion) != 0 ? scene.GetUmbraTome() : nullptr;
@@ -749,8 +749,9 @@ void Camera::CustomCull(const CameraCullingParameters& cameraParameters, CullRes
 int Camera::CalculateRenderingPath() const
 {
     int path = m_RenderingPath;
+    // The player settings' own path: stand-in until they carry one (no issue filed yet).
     if (path == -1)
-        path = kRenderPathForward; // The player settings' path comes with them.
+        path = kRenderPathForward;
     // The pre-pass loop comes with Lighting III (stand-in until issue 66).
     if (path == kRenderPathPrePass)
         path = kRenderPathForward;
@@ -826,7 +827,7 @@ RenderSurfaceHandle Camera::ApplyRenderTexture()
 void Camera::SetupRender(int flags)
 {
     m_UsingHDR = CalculateUsingHDR();
-    // Image filters' targets come with Cameras IV: the camera draws into its own target.
+    // Image filters' targets come with Cameras IV (stand-in until issue 63): the camera draws into its own target.
     m_CurrentTargetTexture = m_TargetTexture;
     RenderManager& manager = GetRenderManager();
     int* currentViewport = manager.GetCurrentViewportWriteable();
@@ -988,7 +989,8 @@ void Camera::Render(CullResults& results, int flags)
     m_Velocity = (position - m_LastPosition) * (timeManager != nullptr ? timeManager->GetInvDeltaTime() : 0.0f);
     m_LastPosition = position;
     GetRenderManager().SetCurrentCamera(this);
-    // Depth textures come with the built-in depth shaders (stand-in until issue 63).
+    // Depth textures render through shader replacement, the other half of this issue (stand-in until
+    // issue 47's replacement rendering is merged).
     SetupRender(flags | kCameraRenderPrepareFilters);
     DoRender(results, flags);
     if ((flags & kCameraRenderOutsideLoop) != 0 || GetEnabled())
@@ -996,7 +998,7 @@ void Camera::Render(CullResults& results, int flags)
             DoRenderPostLayers();
     m_CurrentTargetTexture = m_TargetTexture;
     m_IsRendering = false;
-    // The GUI layer draws here once it exists.
+    // The GUI layer draws here once the legacy GUI exists (no issue filed yet).
     if ((flags & kCameraRenderKeepIntermediates) == 0 && m_IntermediateRenderers != nullptr)
         m_IntermediateRenderers->Clear(0);
     CleanupAfterRenderLoop(*m_RenderLoop);

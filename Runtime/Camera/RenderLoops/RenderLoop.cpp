@@ -127,8 +127,8 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults)
     CollectRenderLoopObjects(loop, cullResults);
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
 
-    // The vertex-lit and pre-pass loops come with Lighting III (stand-in until issue 66); until then every path draws through
-    // the forward loop, which also takes vertex-lit sub-shaders.
+    // The vertex-lit and pre-pass loops come with Lighting III (stand-in until issue 66); until then
+    // every path draws through the forward loop, which also takes vertex-lit sub-shaders.
     (void)renderingPath;
     context.m_RenderQueueStart = kQueueIndexMin;
     context.m_RenderQueueEnd = kGeometryQueueIndexMax + 1;
