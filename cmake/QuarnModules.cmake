@@ -158,7 +158,7 @@ quarn_module(QuarnRenderScene USES QuarnFilters QuarnBaseClasses QuarnGeometry Q
 # Cameras, the render manager and the graphics settings (files in Runtime/Camera beside the declared
 # graphics module's headers). Render textures are called through their declared operations.
 quarn_module(QuarnCamera USES QuarnRenderScene QuarnGameCode QuarnFilters QuarnSettings QuarnGfxDevice QuarnShaders QuarnGeometry QuarnMath
-  HEADERS QuarnGraphics)
+    QuarnShaderAsset QuarnLumaform QuarnInput QuarnGraphics)
 
 # Audio: the audio manager and module over the audio kit.
 quarn_module(QuarnAudio FOLDERS Runtime/Audio USES PlatformAudioKit QuarnGameCode QuarnInput QuarnSettings QuarnExport QuarnSerialize)

@@ -3,8 +3,8 @@
 // The camera component: where a view of the scene looks from (its transform), how it projects
 // (perspective or orthographic), which part of which target it renders into, how that area is
 // cleared and which layers it sees. Keeps its stored settings, derives and caches its matrices and
-// converts points between world, screen and viewport. Culling and rendering enter here; their
-// inner steps come with scene culling and camera rendering.
+// converts points between world, screen and viewport. Culls the scene and renders what it sees
+// through its render loop, between the script messages.
 
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Geometry/Ray.h"
@@ -14,8 +14,13 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 
+#include <string>
+
 class RenderTexture;
+class Shader;
 struct CullResults;
+struct CullingParameters;
+struct RenderLoop;
 class IntermediateRenderers;
 struct MessageData;
 
@@ -38,7 +43,27 @@ enum CameraClearFlags
     kCameraClearDontClear = 4,
 };
 
+class Camera;
+
 enum { kMaxCameraColorSurfaces = 4, kNumLayers = 32 };
+
+enum CameraCullFlag
+{
+    kCameraCullForce = 1,
+    kCameraCullOcclusion = 2,
+    kCameraCullLights = 4,
+};
+
+struct CameraCullingParameters
+{
+    Camera* camera = nullptr;
+    Shader* replacementShader = nullptr;
+    int replacementTagID = 0;
+    bool replacementTagSet = false;
+    int cullFlags = 0;
+    void* umbraDebugRenderer = nullptr;
+    uint32_t umbraQueryFlags = 0;
+};
 
 // The displays a camera may target; the platform layer answers. Without one: a single display.
 struct CameraDisplays
@@ -146,9 +171,34 @@ class Camera : public Behaviour
     Vector3f ViewportToCameraPoint(const Vector3f& point) const;
     float CalculateFarPlaneWorldSpaceLength() const;
 
-    // ---- Culling and rendering (their entry steps) ----
+    // ---- Culling and rendering ----
     void Cull(CullResults& results);
+    void StandaloneCull(Shader* replacement, const std::string& tag, CullResults& results);
+    void CustomCull(const CameraCullingParameters& parameters, CullResults& results);
+    void CalculateCullingParameters(CullingParameters& parameters) const;
     void Render(CullResults& results, int flags);
+    // Renders once outside the camera loop; unless flag 8 the device state is restored afterwards.
+    void StandaloneRender(int flags, Shader* replacement, const std::string& tag);
+    void StandaloneSetup();
+    void SetupRender(int flags);
+    // Activates the current target and answers its first colour surface.
+    RenderSurfaceHandle ApplyRenderTexture();
+    Rectf GetRenderRectangle() const;
+    void SetCameraShaderProps();
+    void ClearNoSkybox(bool onlyColor);
+    int CalculateRenderingPath() const;
+    bool CalculateUsingHDR() const;
+    bool GetUsingHDR() const { return m_UsingHDR; }
+    void DisplayHDRWarnings() const;
+    RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
+    RenderTexture* GetCurrentTargetTexture() const;
+    void SetReplacementShader(Shader* shader, const std::string& tag);
+    // Stereo needs a screen that shows it; a camera with a target texture renders one image.
+    bool GetStereoEnabled() const;
+    // Culls and renders once per eye, each with its own shifted view and projection.
+    void RenderStereo(int flags);
+    void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
+    const Vector3f& GetVelocity() const { return m_Velocity; }
     bool IsCulling() const { return m_IsCulling; }
     bool IsRendering() const { return m_IsRendering; }
     // The renderers queued for this camera only; emptied after its render.
@@ -159,6 +209,8 @@ protected:
 
 private:
     void MarkProjectionDirty();
+    void DoRender(CullResults& results, int flags);
+    void DoRenderPostLayers();
     static void OnTransformChanged(Object* receiver, int messageID, MessageData& data);
 
     int m_ClearFlags;
@@ -208,6 +260,11 @@ private:
     bool m_IsRendering;
     bool m_IsCulling;
     IntermediateRenderers* m_IntermediateRenderers = nullptr;
+    RenderLoop* m_RenderLoop = nullptr;
+    PPtr<Shader> m_ReplacementShader;
+    std::string m_ReplacementTag;
 };
 
 void RegisterClass_Camera();
+// Hands grab passes the current camera and the temporary texture pool.
+void RegisterCameraGrabPassServices();

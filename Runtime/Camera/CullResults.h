@@ -5,11 +5,22 @@
 
 #include "Runtime/Camera/SceneCulling.h"
 
+class Shader;
+struct ShadowCullData;
 namespace Umbra
 {
 class IndexList;
 class OcclusionBuffer;
 }
+
+// The shader a camera renders its objects with instead of their own, chosen per object by the value
+// of a tag in the object's shader.
+struct ShaderReplaceData
+{
+    Shader* replacementShader = nullptr;
+    int replacementTagID = -1;
+    bool replacementTagSet = false;
+};
 
 struct CullResults
 {
@@ -31,6 +42,9 @@ struct CullResults
     dynamic_array<uint8_t> lodMasks;
     dynamic_array<float> lodFades;
     // The camera culled into these results.
+    ShaderReplaceData shaderReplaceData;
+    // Attached only when lights cull (stand-in until issue 61: none yet).
+    ShadowCullData* shadowCullData = nullptr;
     bool isValid = false;
     int renderingPath = 1;
 

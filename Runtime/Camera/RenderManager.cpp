@@ -124,7 +124,6 @@ void RenderManager::AddRemoveCamerasDelayed()
 void RenderManager::RenderCameras()
 {
     m_InsideRenderOrCull = true;
-    // Stereo rendering comes with camera rendering (stand-in until issue 47).
     Quarn::Scene& scene = Quarn::GetScene();
     for (const PPtr<Camera>& reference : m_Cameras)
     {
@@ -134,10 +133,15 @@ void RenderManager::RenderCameras()
             continue;
         scene.BeginCameraRender();
         CullResults results;
-        if (camera->GetEnabled())
-            camera->Cull(results);
-        if (camera->GetEnabled())
-            camera->Render(results, kCameraRenderActivateTarget);
+        if (camera->GetStereoEnabled())
+            camera->RenderStereo(kCameraRenderActivateTarget);
+        else
+        {
+            if (camera->GetEnabled())
+                camera->Cull(results);
+            if (camera->GetEnabled())
+                camera->Render(results, kCameraRenderActivateTarget);
+        }
         scene.EndCameraRender();
     }
     m_InsideRenderOrCull = false;

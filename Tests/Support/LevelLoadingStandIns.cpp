@@ -35,6 +35,14 @@ void RenderBufferManager::GarbageCollect(int framesDelay)
     RecordEngineCall("RenderBufferManager::GarbageCollect(" + std::to_string(framesDelay) + ")");
 }
 
+// Camera renders and grab passes ask the pool; the stand-in never lends a texture.
+RenderTexture* RenderBufferManager::GetTempBuffer(int, int, int, int, unsigned, int, int)
+{
+    return nullptr;
+}
+
+void RenderBufferManager::ReleaseTempBuffer(RenderTexture*) {}
+
 RenderBufferManager* GetRenderBufferManagerPtr()
 {
     return gRenderBufferManagerExists ? &gRenderBufferManager : nullptr;

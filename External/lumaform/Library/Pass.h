@@ -24,9 +24,9 @@ namespace Lumaform
 class PropertySheet;
 class TexEnv;
 
-// What a grab pass needs of cameras and the temporary render-texture pool. Stand-in until the
-// cameras' rendering lands (issue 47), which registers them all over the pool; without them a grab does
-// nothing, as without a current camera.
+// What a grab pass needs of cameras and the temporary render-texture pool; the camera class
+// registers them (RegisterCameraGrabPassServices). Without them a grab does nothing, as without a
+// current camera.
 struct GrabPassServices
 {
     // False without a current camera; else the grab size and whether the camera renders in HDR.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -16,13 +17,6 @@ namespace Quarn
 {
 class Material;
 }
-
-struct ShaderReplaceData
-{
-    Shader* replacementShader = nullptr;
-    int replacementTagID = -1;
-    bool replacementTagSet = false;
-};
 
 struct RODataReplacement
 {

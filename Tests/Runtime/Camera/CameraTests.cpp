@@ -6,7 +6,9 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -152,6 +154,34 @@ TEST_F(CameraTest, StoredFormIsExactAndReadsBackByteIdentical)
         if ((child.m_MetaFlag & kAlignBytesFlag) != 0)
             aligned.push_back(std::string(child.m_Name.c_str()));
     EXPECT_EQ(aligned, (std::vector<std::string>{"m_Enabled", "orthographic", "m_OcclusionCulling"}));
+}
+
+TEST_F(CameraTest, HDRIsWarnedAboutAtLoadAndUsedOnlyWhereTheDeviceHasItsFormat)
+{
+    dynamic_array<uint8_t> bytes = DefaultCameraBytes();
+    const size_t hdrOffset = 92; // after m_TargetDisplay
+    ASSERT_EQ(bytes[hdrOffset], 0);
+    bytes[hdrOffset] = 1;
+    const GraphicsCaps saved = gGraphicsCaps;
+    const int hdrFormat = GetGfxDevice().GetDefaultHDRRTFormat();
+    const char kNoFormat[] =
+        "HDR RenderTexture format is not supported on this platform. This camera will render without HDR buffers.";
+    for (bool supported : {false, true})
+    {
+        SCOPED_TRACE(supported);
+        gGraphicsCaps.supportsRenderTextureFormat[hdrFormat] = supported;
+        LogCapture log;
+        Camera& camera = LooseCamera();
+        ReadObjectFromVector(&camera, bytes);
+        camera.AwakeFromLoad(kDefaultAwakeFromLoad);
+        ASSERT_TRUE(camera.GetHDR());
+        if (supported)
+            EXPECT_TRUE(log.Messages().empty());
+        else
+            EXPECT_THAT(log.Messages(), ::testing::ElementsAre(kNoFormat));
+        EXPECT_EQ(camera.CalculateUsingHDR(), supported) << "no quality anti-aliasing here";
+    }
+    gGraphicsCaps = saved;
 }
 
 TEST_F(CameraTest, OldOrthographicFieldNameIsAllowed)

@@ -12,12 +12,14 @@ namespace
 {
 const char kErrorShaderText[] = "Shader \"Hidden/Internal-ErrorShader\" { SubShader { Pass { Cull Off ZTest Always Color (1, 0, 1, 1) } } }";
 
+std::vector<int> gEngineClassIDs = {ClassID_Shader, ClassID_ScriptMapper, ClassID_Material};
+
 int ErrorShaderID()
 {
     // One engine for the process: the GLES layer keeps names it interned while the run time was up.
     static const int id = [] {
         EngineBootstrapOptions options;
-        options.classIDs = {ClassID_Shader, ClassID_ScriptMapper, ClassID_Material};
+        options.classIDs = gEngineClassIDs;
         static ScopedEngine* engine = new ScopedEngine(options);
         (void)engine;
         return GetBuiltinResourceManager().RegisterResourceInternal(17, "Internal-ErrorShader.shader", "Shader");
@@ -25,6 +27,11 @@ int ErrorShaderID()
     return id;
 }
 } // namespace
+
+void MaterialGLESScene::SetEngineClassIDs(const std::vector<int>& classIDs)
+{
+    gEngineClassIDs = classIDs;
+}
 
 void MaterialGLESScene::Start(GfxDevice&)
 {

@@ -17,6 +17,9 @@ class MaterialGLESScene
 {
 public:
     void Start(GfxDevice& device);
+    // The classes of the process's engine, when a test needs more than shaders and materials; set
+    // before the first Start.
+    static void SetEngineClassIDs(const std::vector<int>& classIDs);
     void Stop(GfxDevice& device);
 
     // A material of a new shader made from the text.

@@ -1,0 +1,85 @@
+#pragma once
+
+// The forward path over one render-object list: per object it chooses the sub-shader, its light
+// record and the passes that run, sorts the (object, pass) entries with the opaque or transparent
+// order and draws them, setting state up only when it changes and batching equal states.
+
+#include <cstdint>
+
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/GfxDevice/BatchRenderer.h"
+
+struct ActiveLight;
+struct ActiveLights;
+struct ForwardLightsBlock;
+class RenderTexture;
+
+struct RenderObjectDataCold
+{
+    float invScale;
+    float lodFade;
+    uint32_t lightDataOffset;
+    int32_t subShaderIndex;
+};
+
+struct RenderPassData
+{
+    int32_t roIndex;
+    // Bits 0-7 the pass index, 8-15 the pass type, 24 the object's first pass, 25 a multi-pass object.
+    uint32_t data;
+};
+
+enum
+{
+    kPassIndexMask = 0xFF,
+    kPassTypeShift = 8,
+    kFirstPassFlag = 1u << 24,
+    kMultiPassFlag = 1u << 25,
+};
+
+struct ForwardShadowMap
+{
+    const ActiveLight* light = nullptr;
+    RenderTexture* texture = nullptr;
+    Matrix4x4f shadowMatrix;
+    MinMaxAABB receiverBounds;
+};
+
+bool IsPassSuitable(uint32_t options, uint32_t requiredOptions, int passType, bool lightmapped, bool useRGBM,
+                    bool vertexLitSubshader, bool hasAddLights);
+
+class ForwardShaderRenderLoop
+{
+public:
+    ForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& objects);
+
+    // Cold records, light records and pass entries for every object, in list order.
+    void Collect(bool opaque, bool shadows, bool useRGBM, uint32_t renderOptions, const ActiveLights* activeLights);
+    void Sort(bool opaque);
+    void PerformRendering(const ActiveLight* mainShadowLight, RenderTexture* mainLightShadowTexture,
+                          const ShadowCullData* shadowCullData, bool flushEachObject, bool sRGBWrite, bool clearCamera);
+
+    template<bool opaque> struct RenderObjectSorter
+    {
+        bool operator()(const RenderPassData& a, const RenderPassData& b) const;
+        const ForwardShaderRenderLoop* queue;
+    };
+
+    const ForwardLightsBlock& GetLights(int roIndex) const;
+
+    RenderLoopContext* m_Context;
+    RenderObjectDataContainer* m_Objects;
+    dynamic_array<RenderObjectDataCold> m_ObjectsCold;
+    dynamic_array<uint8_t> m_LightData;
+    dynamic_array<RenderPassData> m_RenderPasses;
+    MinMaxAABB m_MainShadowReceiverBounds;
+    dynamic_array<ForwardShadowMap> m_ShadowMaps;
+    dynamic_array<int> m_ReceiverObjects;
+    BatchRenderer m_BatchRenderer;
+};
+
+// The forward path's entry: collects, sorts and draws `objects` for the context's queue range.
+void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& objects, bool opaque,
+                               bool flushEachObject, RenderTexture* mainLightShadowTexture,
+                               const ActiveLights* activeLights, bool linearColorSpace, bool clearCamera);

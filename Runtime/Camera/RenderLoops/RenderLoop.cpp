@@ -1,0 +1,171 @@
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+
+#include <cmath>
+
+#include "External/lumaform/Library/IntShader.h"
+#include "External/lumaform/Library/Pass.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+RenderLoop::RenderLoop(Camera& camera)
+{
+    m_Context.m_Camera = &camera;
+    m_Context.m_RenderLoop = this;
+    for (RenderTexture*& texture : m_TempBuffers)
+        texture = nullptr;
+}
+
+void RenderLoop::PrepareFrame(bool dontRenderRenderables, bool hasReplacementShader)
+{
+    Camera& camera = *m_Context.m_Camera;
+    m_Context.m_CurCameraMatrix = camera.GetWorldToCameraMatrix();
+    m_Context.m_CameraViewport = camera.GetRenderRectangle();
+    m_Context.m_CurCameraPos = camera.GetPosition();
+    const int sortMode = camera.GetSortMode();
+    m_Context.m_SortOrthographic = sortMode == 2 ? true : sortMode == 1 ? false : camera.GetOrthographic();
+    m_Context.m_DontRenderRenderables = dontRenderRenderables;
+    m_Context.m_HasReplacementShader = hasReplacementShader;
+    m_Objects[0].resize_uninitialized(0);
+    m_Objects[1].resize_uninitialized(0);
+    m_TempBufferCount = 0;
+}
+
+RenderLoop* CreateRenderLoop(Camera& camera)
+{
+    return new RenderLoop(camera);
+}
+
+void DeleteRenderLoop(RenderLoop* loop)
+{
+    delete loop;
+}
+
+void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
+{
+    RenderLoopContext& context = loop.m_Context;
+    const ShaderReplaceData& replace = cullResults.shaderReplaceData;
+    Shader* replacement = replace.replacementShader;
+    loop.PrepareFrame(false, replacement != nullptr);
+
+    const Matrix4x4f& view = context.m_CurCameraMatrix;
+    for (VisibleNode& node : cullResults.visibleNodes)
+    {
+        // A zero-scaled object: nothing to draw.
+        if (!std::isfinite(node.invScale))
+            continue;
+        BaseRenderer* renderer = node.renderer;
+        const Vector3f center = node.worldAABB.GetCenter();
+        const float t = view.Get(2, 0) * center.x + view.Get(2, 1) * center.y + view.Get(2, 2) * center.z + view.Get(2, 3);
+        float distance = context.m_SortOrthographic ? t : -SqrMagnitude(center - context.m_CurCameraPos);
+        distance -= renderer->GetSortingFudge();
+
+        const int materialCount = renderer->GetMaterialCount();
+        for (int i = 0; i < materialCount; ++i)
+        {
+            Quarn::Material* material = renderer->GetMaterial(i);
+            if (material == nullptr)
+                material = Quarn::Material::GetDefault();
+            if (material == nullptr)
+                continue;
+            Shader* shader = material->GetShader();
+            int subShaderIndex = -1;
+            if (replacement != nullptr)
+            {
+                subShaderIndex = 0;
+                if (replace.replacementTagSet)
+                {
+                    Lumaform::IntShader* own = shader != nullptr ? shader->GetLumaformShader() : nullptr;
+                    const int value = own != nullptr ? own->GetTag(replace.replacementTagID, true) : -1;
+                    if (value < 0)
+                        continue;
+                    subShaderIndex = replacement->GetSubShaderWithTagValue(replace.replacementTagID, value);
+                    if (subShaderIndex < 0)
+                        continue;
+                }
+            }
+            int queue = material->GetCustomRenderQueue();
+            if (queue < 0)
+            {
+                if (replacement != nullptr && replacement->GetLumaformShader() != nullptr)
+                    queue = replacement->GetLumaformShader()->GetRenderQueue(subShaderIndex);
+                else
+                    queue = shader != nullptr && shader->GetLumaformShader() != nullptr
+                                ? shader->GetLumaformShader()->GetRenderQueue()
+                                : int(Lumaform::kGeometryQueue);
+            }
+            RenderObjectData& ro = loop.m_Objects[queue > kGeometryQueueIndexMax ? 1 : 0].push_back();
+            ro.material = material;
+            ro.queueIndex = int16_t(queue);
+            ro.subsetIndex = int16_t(renderer->GetSubsetIndex(i));
+            ro.subShaderIndex = int16_t(subShaderIndex);
+            ro.sourceMaterialIndex = uint16_t(i);
+            ro.lightmapIndex = int16_t(renderer->GetLightmapIndexInt());
+            ro.distanceSortPriority = int16_t(renderer->GetDistanceSortPriority());
+            ro.staticBatchIndex = renderer->GetStaticBatchIndex();
+            ro.distance = distance;
+            ro.distanceAlongView = -t;
+            ro.visibleNode = &node;
+            ro.shader = replacement != nullptr ? replacement : shader;
+            ro.globalLayeringData = uint32_t(renderer->GetSortingKey());
+        }
+    }
+}
+
+void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults)
+{
+    RenderLoopContext& context = loop.m_Context;
+    context.m_CullResults = &cullResults;
+    context.m_ShadowCullData = cullResults.shadowCullData;
+    CollectRenderLoopObjects(loop, cullResults);
+    const bool linear = GetActiveColorSpace() == kLinearColorSpace;
+
+    // The vertex-lit and pre-pass loops come with Lighting III (stand-in until issue 66); until then
+    // every path draws through the forward loop, which also takes vertex-lit sub-shaders.
+    (void)renderingPath;
+    context.m_RenderQueueStart = kQueueIndexMin;
+    context.m_RenderQueueEnd = kGeometryQueueIndexMax + 1;
+    DoForwardShaderRenderLoop(context, loop.m_Objects[0], true, false, nullptr, nullptr, linear, true);
+
+    // The skybox and the image filters after opaque geometry come with Cameras IV (stand-in until
+    // issue 63).
+    context.m_RenderQueueStart = kGeometryQueueIndexMax + 1;
+    context.m_RenderQueueEnd = kQueueIndexMax;
+    DoForwardShaderRenderLoop(context, loop.m_Objects[1], false, false, nullptr, nullptr, linear, false);
+
+    context.m_CullResults = nullptr;
+    context.m_ShadowCullData = nullptr;
+}
+
+bool AddRenderLoopTempBuffer(RenderLoop* loop, RenderTexture* texture)
+{
+    if (loop->m_TempBufferCount >= kMaxRenderLoopTempBuffers)
+    {
+        ErrorString("Render loop: more than 8 temporary render textures in one camera render.");
+        if (RenderBufferManager* manager = GetRenderBufferManagerPtr())
+            manager->ReleaseTempBuffer(texture);
+        return false;
+    }
+    loop->m_TempBuffers[loop->m_TempBufferCount++] = texture;
+    return true;
+}
+
+void CleanupAfterRenderLoop(RenderLoop& loop)
+{
+    RenderBufferManager* manager = GetRenderBufferManagerPtr();
+    for (int i = 0; i < loop.m_TempBufferCount; ++i)
+    {
+        if (manager != nullptr)
+            manager->ReleaseTempBuffer(loop.m_TempBuffers[i]);
+        loop.m_TempBuffers[i] = nullptr;
+    }
+    loop.m_TempBufferCount = 0;
+    Lumaform::ClearGrabPassFrameState();
+}

@@ -1,0 +1,243 @@
+// A camera drawing a scene made in code on the real OpenGL ES 2.0 and 3.0 devices, checked by
+// read-back: the clear colour outside the objects and the material colour inside, culling by layer,
+// a viewport confining the drawing, transparent objects blended back to front, and the clear colour
+// in linear space.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <limits>
+#include <vector>
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Scene.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/VBO.h"
+#include "Tests/Runtime/Shaders/InternName.h"
+#include "Tests/Runtime/Shaders/MaterialGLESScene.h"
+#include "Tests/Support/GfxDeviceGLESFixture.h"
+#include "Tests/Support/ProbeComponent.h"
+#include "Tests/Support/SceneBuilder.h"
+
+namespace
+{
+using QuarnTest::RGBA8;
+
+// One quad mesh drawn as it is, without a game object.
+class QuadRenderer : public IntermediateRenderer
+{
+public:
+    explicit QuadRenderer(VBO* vbo) : m_VBO(vbo) {}
+    void Render(int, const ChannelAssigns& channels) override { m_VBO->DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 4); }
+    void OnAssetDeleted() override {}
+    // What the placement cache holds for an object scaled to nothing.
+    void ScaleToNothing() { m_TransformInfo.invScale = std::numeric_limits<float>::infinity(); }
+
+private:
+    VBO* m_VBO;
+};
+
+class CameraRenderGLES : public QuarnTest::GfxDeviceGLESFixture
+{
+protected:
+    void SetUp() override
+    {
+        QuarnTest::GfxDeviceGLESFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        RegisterClass_Camera();
+        RegisterClass_GraphicsSettings();
+        RegisterClass_Shader();
+        RegisterClass_Material();
+        MaterialGLESScene::SetEngineClassIDs(
+            ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings, ClassID_Shader, ClassID_Material}).classIDs);
+        m_Scene.Start(Device());
+        m_Started = true;
+        GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
+    }
+    void TearDown() override
+    {
+        if (m_Started)
+        {
+            Quarn::GetScene().GetIntermediateRenderers().Clear(0);
+            for (VBO* vbo : m_VBOs)
+                Device().DeleteVBO(vbo);
+            SetValidatedColorSpaceSource(nullptr);
+            m_Scene.Stop(Device());
+        }
+        QuarnTest::GfxDeviceGLESFixture::TearDown();
+    }
+
+    // An orthographic camera at the origin looking along +z, seeing y from -1 to 1.
+    Camera& NewCamera(const ColorRGBAf& background)
+    {
+        Quarn::GameObject& gameObject = NewGameObject("Camera");
+        Camera& camera = AddComponentOfClass<Camera>(gameObject, ClassID_Camera);
+        camera.SetOrthographic(true);
+        camera.SetOrthographicSize(1.0f);
+        camera.SetClearFlags(kCameraClearSolidColor);
+        camera.SetBackgroundColor(background);
+        camera.SetTargetTexture(nullptr);
+        return camera;
+    }
+
+    Quarn::Material& NewMaterial(const ColorRGBAf& color, const std::string& passCommands = "", int queue = -1)
+    {
+        Quarn::Material& material = m_Scene.NewMaterial(MaterialGLESScene::ColorShaderText(passCommands));
+        material.SetColor(InternName("_Color"), color);
+        material.SetCustomRenderQueue(queue);
+        return material;
+    }
+
+    // A quad from (x0, y0) to (x1, y1) at depth z in world space.
+    QuadRenderer& AddQuad(Quarn::Material& material, float x0, float y0, float x1, float y1, float z, int layer = 0)
+    {
+        VBO* vbo = MakeQuads({{x0, y0, x1, y1, z}});
+        m_VBOs.push_back(vbo);
+        QuadRenderer* renderer = new QuadRenderer(vbo);
+        const AABB bounds(Vector3f((x0 + x1) / 2, (y0 + y1) / 2, z), Vector3f((x1 - x0) / 2, (y1 - y0) / 2, 0.0f));
+        renderer->Initialize(Matrix4x4f::identity, bounds, &material, layer, false, false);
+        Quarn::GetScene().GetIntermediateRenderers().Add(renderer, layer);
+        return *renderer;
+    }
+
+    static void Render(Camera& camera)
+    {
+        CullResults results;
+        camera.Cull(results);
+        camera.Render(results, kCameraRenderActivateTarget);
+    }
+
+    MaterialGLESScene m_Scene;
+    bool m_Started = false;
+    std::vector<VBO*> m_VBOs;
+};
+
+bool Near(const RGBA8& a, const RGBA8& b)
+{
+    return QuarnTest::NearlyEqual(a, b, 1);
+}
+
+TEST_P(CameraRenderGLES, ClearColourOutsideTheQuadAndMaterialColourInside)
+{
+    Camera& camera = NewCamera(ColorRGBAf(0, 0, 1, 1));
+    AddQuad(NewMaterial(ColorRGBAf(1, 0, 0, 1)), -0.5f, -0.5f, 0.5f, 0.5f, 5.0f);
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    // The quad covers pixels 8 to 23 on both axes.
+    EXPECT_EQ(ReadPixel(16, 16), (RGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(ReadPixel(8, 8), (RGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(ReadPixel(23, 23), (RGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(ReadPixel(7, 16), (RGBA8{0, 0, 255, 255}));
+    EXPECT_EQ(ReadPixel(24, 16), (RGBA8{0, 0, 255, 255}));
+    EXPECT_EQ(ReadPixel(0, 0), (RGBA8{0, 0, 255, 255}));
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_P(CameraRenderGLES, AQuadOnALayerTheCameraDoesNotSeeDrawsNothing)
+{
+    Camera& camera = NewCamera(ColorRGBAf(0, 0, 1, 1));
+    camera.SetCullingMask(~(1u << 5));
+    AddQuad(NewMaterial(ColorRGBAf(1, 0, 0, 1)), -1, -1, 1, 1, 5.0f, 5);
+    AddQuad(NewMaterial(ColorRGBAf(0, 1, 0, 1)), -1, -1, 0, 1, 6.0f, 4);
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    EXPECT_EQ(ReadPixel(8, 16), (RGBA8{0, 255, 0, 255}));
+    EXPECT_EQ(ReadPixel(24, 16), (RGBA8{0, 0, 255, 255}));
+}
+
+TEST_P(CameraRenderGLES, TheViewportConfinesClearAndDrawing)
+{
+    Camera& camera = NewCamera(ColorRGBAf(0, 0, 1, 1));
+    camera.SetNormalizedViewportRect(Rectf(0.5f, 0.0f, 0.5f, 1.0f));
+    // Aspect 0.5: the camera sees x from -0.5 to 0.5; the quad fills its left half.
+    AddQuad(NewMaterial(ColorRGBAf(1, 0, 0, 1)), -2, -2, 0, 2, 5.0f);
+    ClearTo(0, 1, 0, 1);
+    Render(camera);
+    EXPECT_EQ(ReadPixel(8, 16), (RGBA8{0, 255, 0, 255})) << "left of the viewport: untouched";
+    EXPECT_EQ(ReadPixel(15, 16), (RGBA8{0, 255, 0, 255}));
+    EXPECT_EQ(ReadPixel(16, 16), (RGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(ReadPixel(23, 16), (RGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(ReadPixel(24, 16), (RGBA8{0, 0, 255, 255}));
+    EXPECT_EQ(ReadPixel(31, 0), (RGBA8{0, 0, 255, 255}));
+}
+
+TEST_P(CameraRenderGLES, TransparentQuadsBlendBackToFront)
+{
+    Camera& camera = NewCamera(ColorRGBAf(0, 0, 0, 1));
+    const std::string blend = "Blend SrcAlpha OneMinusSrcAlpha";
+    // Added near first: the sort, not the order of adding, must draw the far one first.
+    AddQuad(NewMaterial(ColorRGBAf(1, 0, 0, 0.5f), blend, 3000), -1, -1, 1, 1, 2.0f);
+    AddQuad(NewMaterial(ColorRGBAf(0, 1, 0, 0.5f), blend, 3000), -1, -1, 1, 1, 8.0f);
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    // Green over black, then red over that: red 0.5, green 0.25 (alpha blends too: 0.75, then 0.625).
+    // Front to back would give red 0.25, green 0.5.
+    EXPECT_PRED2(Near, ReadPixel(16, 16), (RGBA8{128, 64, 0, 159}));
+}
+
+TEST_P(CameraRenderGLES, TheClearColourIsConvertedInLinearSpace)
+{
+    SetValidatedColorSpaceSource([] { return int(kLinearColorSpace); });
+    Camera& camera = NewCamera(ColorRGBAf(0.5f, 0.25f, 1, 1));
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    EXPECT_PRED2(Near, ReadPixel(16, 16), (RGBA8{55, 13, 255, 255}));
+}
+
+TEST_P(CameraRenderGLES, QueuesSplitAt2500AndUndrawableObjectsDrawNothing)
+{
+    Camera& camera = NewCamera(ColorRGBAf(0, 0, 1, 1));
+    AddQuad(NewMaterial(ColorRGBAf(1, 0, 0, 1), "", 2500), -1, -1, -0.5f, 1, 5.0f);
+    AddQuad(NewMaterial(ColorRGBAf(0, 1, 0, 1), "", 2501), -0.5f, -1, 0, 1, 5.0f);
+    AddQuad(NewMaterial(ColorRGBAf(1, 1, 1, 1)), 0, -1, 0.5f, 1, 5.0f).ScaleToNothing();
+    // A shader whose only pass casts shadows: no sub-shader for forward or vertex-lit drawing.
+    std::string casterOnly = MaterialGLESScene::ColorShaderText("");
+    casterOnly.replace(casterOnly.find("Pass {"), 6, "Pass { Tags { \"LightMode\" = \"ShadowCaster\" }");
+    Quarn::Material& caster = m_Scene.NewMaterial(casterOnly);
+    caster.SetColor(InternName("_Color"), ColorRGBAf(1, 1, 0, 1));
+    AddQuad(caster, 0.5f, -1, 1, 1, 5.0f);
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+
+    const RenderLoop& loop = camera.GetRenderLoop();
+    ASSERT_EQ(loop.m_Objects[0].size(), 2u) << "queue 2500 and the caster-only object are opaque";
+    EXPECT_EQ(loop.m_Objects[0][0].queueIndex, 2500);
+    ASSERT_EQ(loop.m_Objects[1].size(), 1u) << "the zero-scaled object is not collected";
+    EXPECT_EQ(loop.m_Objects[1][0].queueIndex, 2501);
+    EXPECT_EQ(ReadPixel(4, 16), (RGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(ReadPixel(12, 16), (RGBA8{0, 255, 0, 255}));
+    EXPECT_EQ(ReadPixel(20, 16), (RGBA8{0, 0, 255, 255})) << "zero scale: not drawn";
+    EXPECT_EQ(ReadPixel(28, 16), (RGBA8{0, 0, 255, 255})) << "no usable sub-shader: not drawn";
+}
+
+TEST_P(CameraRenderGLES, AReplacementShaderDrawsOnlyObjectsWithAMatchingTag)
+{
+    Camera& camera = NewCamera(ColorRGBAf(0, 0, 1, 1));
+    std::string opaqueText = MaterialGLESScene::ColorShaderText("");
+    opaqueText.replace(opaqueText.find("SubShader {"), 11, "SubShader { Tags { \"RenderType\" = \"Opaque\" }");
+    Quarn::Material& tagged = m_Scene.NewMaterial(opaqueText);
+    tagged.SetColor(InternName("_Color"), ColorRGBAf(1, 0, 0, 1));
+    AddQuad(tagged, -1, -1, 0, 1, 5.0f);
+    AddQuad(NewMaterial(ColorRGBAf(1, 0, 0, 1)), 0, -1, 1, 1, 5.0f);
+    // The replacement paints green whatever the material says.
+    Quarn::Material& replacement = m_Scene.NewMaterial(
+        "Shader \"Test/Replace\" { SubShader { Tags { \"RenderType\" = \"Opaque\" }"
+        " Pass { Cull Off ZTest Always Color (0, 1, 0, 1) } } }");
+    camera.SetReplacementShader(replacement.GetShader(), "RenderType");
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    EXPECT_EQ(ReadPixel(8, 16), (RGBA8{0, 255, 0, 255}));
+    EXPECT_EQ(ReadPixel(24, 16), (RGBA8{0, 0, 255, 255})) << "untagged: not drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(GLES, CameraRenderGLES, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
+} // namespace

@@ -1,0 +1,307 @@
+// A camera's render over the recording device: the values it hands shaders, the order of its
+// script messages, re-entry from those messages, stand-alone rendering and the render loop's
+// temporary textures.
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <memory>
+
+#include "External/lumaform/Library/Pass.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ManualClock.h"
+#include "Tests/Support/RecordingGfxDevice.h"
+
+namespace
+{
+using ::testing::ElementsAre;
+
+const char kRenderingWarning[] = "Attempting to render from a camera that is currently rendering. Create a copy of "
+                                 "the camera (Camear.CopyFrom) if you wish to do this.";
+
+class CameraRenderTest : public CameraEngineTest
+{
+protected:
+    void TearDown() override
+    {
+        RenderManager::SetOnRenderObjectInvoker(nullptr);
+        CameraEngineTest::TearDown();
+    }
+
+    static void CullAndRender(Camera& camera, int flags = kCameraRenderActivateTarget)
+    {
+        CullResults results;
+        camera.Cull(results);
+        camera.Render(results, flags);
+    }
+
+    Vector4f Param(const char* name)
+    {
+        int index = -1;
+        EXPECT_TRUE(IsVectorBuiltinParam(name, &index)) << name;
+        return index >= 0 ? Device().GetBuiltinParamValues().GetVectorParam(index) : Vector4f();
+    }
+
+    static std::vector<std::string>& Events() { return GetPreCullLog().events; }
+};
+
+void ExpectVector(const Vector4f& v, float x, float y, float z, float w, float tolerance)
+{
+    EXPECT_NEAR(v.x, x, tolerance);
+    EXPECT_NEAR(v.y, y, tolerance);
+    EXPECT_NEAR(v.z, z, tolerance);
+    EXPECT_NEAR(v.w, w, tolerance);
+}
+
+TEST_F(CameraRenderTest, CameraValuesReachTheDevice)
+{
+    ManualClock clock(100.0);
+    EnsureTestTimeManager();
+    TimeManager& time = GetTimeManager();
+    time.ResetTime();
+    // After a reset the first frames are fixed steps; then a 1 s frame.
+    time.Update();
+    clock.Advance(1.0);
+    time.Update();
+    clock.Advance(1.0);
+    time.Update();
+    ASSERT_GE(time.GetDeltaTime(), 0.2f);
+
+    Camera& camera = NewCamera("A");
+    ASSERT_EQ(camera.GetNear(), 0.3f);
+    ASSERT_EQ(camera.GetFar(), 1000.0f);
+    CullAndRender(camera);
+
+    const Vector4f z = Param("_ZBufferParams");
+    EXPECT_NEAR(z.x, -3332.33f, 0.01f);
+    EXPECT_NEAR(z.y, 3333.33f, 0.01f);
+    EXPECT_NEAR(z.z, -3.33233f, 0.00001f);
+    EXPECT_NEAR(z.w, 3.33333f, 0.00001f);
+    ExpectVector(Param("quarn_DeltaTime"), 0.2f, 5.0f, 0.2f, 5.0f, 1e-6f);
+    const float t = float(time.GetCurTime());
+    ASSERT_GT(t, 0.0f);
+    ExpectVector(Param("_Time"), t / 20.0f, t, 2.0f * t, 3.0f * t, 1e-6f);
+    ExpectVector(Param("_ProjectionParams"), 1.0f, 0.3f, 1000.0f, 0.001f, 1e-6f);
+    ExpectVector(Param("_ScreenParams"), 800.0f, 600.0f, 1.0f + 1.0f / 800.0f, 1.0f + 1.0f / 600.0f, 1e-6f);
+    ExpectVector(Param("quarn_ColorSpaceGrey"), 0.5f, 0.5f, 0.5f, 0.5f, 0.0f);
+
+    // A tiny frame: both deltas clamp to 0.005.
+    clock.Advance(0.001);
+    time.Update();
+    CullAndRender(camera);
+    ExpectVector(Param("quarn_DeltaTime"), 0.005f, 200.0f, 0.005f, 200.0f, 1e-3f);
+}
+
+std::vector<std::string>* gOnRenderObjectEvents = nullptr;
+
+void LogOnRenderObject(Behaviour& behaviour)
+{
+    gOnRenderObjectEvents->push_back("OnRenderObject " + std::string(behaviour.GetGameObject().GetName()));
+}
+
+TEST_F(CameraRenderTest, ScriptMessagesComeInOrderAndTheClearUsesTheBackgroundColour)
+{
+    Camera& camera = NewCamera("A");
+    camera.SetClearFlags(kCameraClearSolidColor);
+    ListNode<Behaviour> node(&camera);
+    GetRenderManager().GetOnRenderObjectCallbacks().push_back(node);
+    gOnRenderObjectEvents = &Events();
+    RenderManager::SetOnRenderObjectInvoker(&LogOnRenderObject);
+    Device().ClearCalls();
+
+    GetRenderManager().RenderCameras();
+    EXPECT_THAT(Events(), ElementsAre("OnPreCull A", "OnPreRender A", "OnPostRender A", "OnRenderObject A"));
+    const std::vector<std::string>& calls = Device().Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Clear 7"), 1) << "the first drawing clears colour, depth, stencil";
+    node.RemoveFromList();
+}
+
+TEST_F(CameraRenderTest, RenderingTheCameraFromItsOwnPostRenderWarnsAndDrawsNothing)
+{
+    Camera& camera = NewCamera("A");
+    CullResults results;
+    camera.Cull(results);
+    GetPreCullLog().actions["OnPostRender A"] = [&] { camera.Render(results, kCameraRenderActivateTarget); };
+    LogCapture log;
+    camera.Render(results, kCameraRenderActivateTarget);
+
+    EXPECT_THAT(Events(), ElementsAre("OnPreCull A", "OnPreRender A", "OnPostRender A"));
+    ASSERT_EQ(log.EntryCount(), 1u);
+    EXPECT_EQ(log.Entries()[0].message, kRenderingWarning);
+    EXPECT_FALSE(camera.IsRendering());
+}
+
+TEST_F(CameraRenderTest, CullingTheCameraFromItsOwnPreCullMeetsTheGuard)
+{
+    Camera& camera = NewCamera("A");
+    int nested = 0;
+    GetPreCullLog().actions["A"] = [&] {
+        if (++nested > 3)
+            return; // without the guard this would recurse without end
+        CullResults inner;
+        camera.Cull(inner);
+        EXPECT_FALSE(inner.isValid);
+    };
+    LogCapture log;
+    CullResults results;
+    camera.Cull(results);
+    EXPECT_TRUE(results.isValid);
+    EXPECT_EQ(nested, 1);
+    EXPECT_THAT(log.Messages(), ElementsAre("Recursive culling with the same camera is not possible."));
+    EXPECT_FALSE(camera.IsCulling());
+}
+
+TEST_F(CameraRenderTest, StandaloneRenderRestoresTheDeviceAndTheCurrentCamera)
+{
+    Camera& main = NewCamera("Main");
+    Camera& other = NewCamera("Other");
+    other.SetNormalizedViewportRect(Rectf(0.5f, 0.0f, 0.5f, 1.0f));
+    GetRenderManager().SetCurrentCamera(&main);
+    main.StandaloneSetup();
+    Device().SetViewport(1, 2, 30, 40);
+    Matrix4x4f world, view, projection;
+    world.SetTranslate(Vector3f(1, 2, 3));
+    view.SetTranslate(Vector3f(4, 5, 6));
+    projection.SetScale(Vector3f(2, 2, 2));
+    Device().SetWorldMatrix(world.GetPtr());
+    Device().SetViewMatrix(view.GetPtr());
+    Device().SetProjectionMatrix(projection);
+    Events().clear();
+
+    other.StandaloneRender(kCameraRenderActivateTarget, nullptr, "");
+    EXPECT_THAT(Events(), ElementsAre("OnPreCull Other", "OnPreRender Other", "OnPostRender Other"));
+    EXPECT_EQ(GetRenderManager().GetCurrentCameraPtr(), &main);
+    int viewport[4];
+    Device().GetViewport(viewport);
+    EXPECT_THAT(std::vector<int>(viewport, viewport + 4), ElementsAre(1, 2, 30, 40));
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ(Device().GetWorldMatrix()[i], world[i]) << i;
+        EXPECT_EQ(Device().GetViewMatrix()[i], view[i]) << i;
+        EXPECT_EQ(Device().GetProjectionMatrix()[i], projection[i]) << i;
+    }
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+
+    // Flag 8 keeps what the render left: the other camera's half of the window.
+    other.StandaloneRender(kCameraRenderActivateTarget | kCameraRenderKeepDeviceState, nullptr, "");
+    const int* current = GetRenderManager().GetCurrentViewport();
+    EXPECT_THAT(std::vector<int>(current, current + 4), ElementsAre(400, 0, 400, 600));
+    Device().GetViewport(viewport);
+    EXPECT_EQ(viewport[0], 400);
+    EXPECT_EQ(viewport[2], 400);
+    EXPECT_EQ(GetRenderManager().GetCurrentCameraPtr(), &other);
+}
+
+TEST_F(CameraRenderTest, StereoCullsAndRendersEachEyeWithItsShiftThenRestoresTheMatrices)
+{
+    Camera& camera = NewCamera("A");
+    const Matrix4x4f view = camera.GetWorldToCameraMatrix();
+    const Matrix4x4f projection = camera.GetProjectionMatrix();
+    std::vector<float> translations, shifts;
+    GetPreCullLog().actions["OnPreRender A"] = [&] {
+        translations.push_back(camera.GetWorldToCameraMatrix().Get(0, 3));
+        shifts.push_back(camera.GetProjectionMatrix().Get(0, 2));
+    };
+    camera.RenderStereo(kCameraRenderActivateTarget);
+
+    EXPECT_THAT(Events(), ElementsAre("OnPreCull A", "OnPreCull A", "OnPreRender A", "OnPostRender A",
+                                      "OnPreRender A", "OnPostRender A"));
+    const float half = camera.GetStereoSeparation() / 2.0f;
+    const float fov = camera.GetFov() * 0.5f * 3.14159265358979323846f / 180.0f;
+    const float shift = (half * camera.GetNear() / camera.GetStereoConvergence()) /
+                        (camera.GetNear() * std::tan(fov) * camera.GetAspect());
+    ASSERT_EQ(translations.size(), 2u);
+    EXPECT_FLOAT_EQ(translations[0], view.Get(0, 3) - half);
+    EXPECT_FLOAT_EQ(translations[1], view.Get(0, 3) + half);
+    EXPECT_FLOAT_EQ(shifts[0], projection.Get(0, 2) + shift);
+    EXPECT_FLOAT_EQ(shifts[1], projection.Get(0, 2) - shift);
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ(camera.GetWorldToCameraMatrix()[i], view[i]) << i;
+        EXPECT_EQ(camera.GetProjectionMatrix()[i], projection[i]) << i;
+    }
+    // Still implicit: a new field of view changes the projection.
+    camera.SetFov(30.0f);
+    EXPECT_NE(camera.GetProjectionMatrix().Get(1, 1), projection.Get(1, 1));
+}
+
+struct CountingRenderable : Renderable
+{
+    void RenderRenderable(const CullResults&) override { ++count; }
+    int count = 0;
+};
+
+TEST_F(CameraRenderTest, CameraRenderablesDrawOncePerRender)
+{
+    Camera& camera = NewCamera("A");
+    CountingRenderable opaque, transparent, outside;
+    GetRenderManager().AddCameraRenderable(&opaque, 1000);
+    GetRenderManager().AddCameraRenderable(&transparent, 3000);
+    GetRenderManager().AddCameraRenderable(&outside, 6000);
+    CullAndRender(camera);
+    CullAndRender(camera);
+    EXPECT_EQ(opaque.count, 2);
+    EXPECT_EQ(transparent.count, 2);
+    EXPECT_EQ(outside.count, 0) << "beyond the last queue range";
+    GetRenderManager().RemoveCameraRenderable(&opaque);
+    GetRenderManager().RemoveCameraRenderable(&transparent);
+    GetRenderManager().RemoveCameraRenderable(&outside);
+}
+
+TEST_F(CameraRenderTest, TheRenderLoopsEightTemporaryTexturesAreNeverOverrun)
+{
+    const bool ownManager = GetRenderBufferManagerPtr() == nullptr;
+    if (ownManager)
+        RenderBufferManager::InitRenderBufferManager();
+    RenderBufferManager& buffers = GetRenderBufferManager();
+    Camera& camera = NewCamera("A");
+    RenderLoop& loop = camera.GetRenderLoop();
+    LogCapture log;
+    for (int i = 0; i < 9; ++i)
+    {
+        RenderTexture* texture = buffers.GetTempBuffer(16, 16, 0, 0);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(AddRenderLoopTempBuffer(&loop, texture), i < 8) << i;
+    }
+    EXPECT_EQ(loop.m_TempBufferCount, 8);
+    EXPECT_EQ(buffers.GetTakenCount(), 8u) << "the refused texture went straight back";
+    EXPECT_THAT(log.Messages(), ElementsAre("Render loop: more than 8 temporary render textures in one camera render."));
+
+    CleanupAfterRenderLoop(loop);
+    EXPECT_EQ(loop.m_TempBufferCount, 0);
+    EXPECT_EQ(buffers.GetTakenCount(), 0u);
+    if (ownManager)
+        RenderBufferManager::CleanupRenderBufferManager();
+}
+TEST_F(CameraRenderTest, AGrabPassTakesAPoolTextureUntilTheLoopCleansUp)
+{
+    const bool ownManager = GetRenderBufferManagerPtr() == nullptr;
+    if (ownManager)
+        RenderBufferManager::InitRenderBufferManager();
+    RenderBufferManager& buffers = GetRenderBufferManager();
+    Camera& camera = NewCamera("A");
+    camera.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 0.5f, 0.5f));
+    Lumaform::Pass grab(Lumaform::Pass::kPassGrab);
+
+    GetRenderManager().SetCurrentCamera(nullptr);
+    grab.ApplyGrab();
+    EXPECT_EQ(buffers.GetTakenCount(), 0u) << "no current camera: no grab";
+
+    GetRenderManager().SetCurrentCamera(&camera);
+    grab.ApplyGrab();
+    grab.ApplyGrab();
+    ASSERT_EQ(buffers.GetTakenCount(), 1u) << "an unnamed grab replaces the previous one";
+    CleanupAfterRenderLoop(camera.GetRenderLoop());
+    EXPECT_EQ(buffers.GetTakenCount(), 0u);
+    EXPECT_EQ(buffers.GetCreatedCount(), 1);
+    if (ownManager)
+        RenderBufferManager::CleanupRenderBufferManager();
+}
+} // namespace
