@@ -52,11 +52,11 @@ std::string TaggedColorShader(const std::string& renderType)
 }
 
 // One quad over the full height from x0 to x1 (clip space), one material slot.
-class QuadRenderer : public BaseRenderer
+class TaggedQuadRenderer : public BaseRenderer
 {
 public:
-    QuadRenderer(VBO& vbo, Material& material) : BaseRenderer(kRendererMesh), m_VBO(vbo), m_Material(&material) {}
-    ~QuadRenderer() override { delete m_CustomProperties; }
+    TaggedQuadRenderer(VBO& vbo, Material& material) : BaseRenderer(kRendererMesh), m_VBO(vbo), m_Material(&material) {}
+    ~TaggedQuadRenderer() override { delete m_CustomProperties; }
 
     void Render(int subsetIndex, const ChannelAssigns& channels) override
     {
@@ -121,11 +121,11 @@ protected:
     }
 
     // A renderer of a quad from x0 to x1 whose material's shader has the tag value given.
-    QuadRenderer& AddObject(const std::string& renderType, float x0, float x1, float z = 0)
+    TaggedQuadRenderer& AddObject(const std::string& renderType, float x0, float x1, float z = 0)
     {
         m_VBOs.push_back(MakeQuads({{x0, -1, x1, 1, 0}}));
         Material& material = m_Scene.NewMaterial(TaggedColorShader(renderType));
-        m_Renderers.push_back(std::make_unique<QuadRenderer>(*m_VBOs.back(), material));
+        m_Renderers.push_back(std::make_unique<TaggedQuadRenderer>(*m_VBOs.back(), material));
         VisibleNode node{};
         node.worldMatrix.SetIdentity();
         node.worldAABB = AABB(Vector3f(0.5f * (x0 + x1), 0, z), Vector3f(0.5f, 1, 0.1f));
@@ -142,15 +142,15 @@ protected:
     Camera* m_Camera = nullptr;
     Shader* m_Replacement = nullptr;
     std::vector<VBO*> m_VBOs;
-    std::vector<std::unique_ptr<QuadRenderer> > m_Renderers;
+    std::vector<std::unique_ptr<TaggedQuadRenderer> > m_Renderers;
     dynamic_array<VisibleNode> m_Nodes{kMemTempAlloc};
 };
 
 TEST_P(ReplacementRenderLoopGLES, RenderTypeTagDrawsOnlyObjectsWithAMatchingSubShader)
 {
-    QuadRenderer& opaque = AddObject("Opaque", -1, -0.5f);
-    QuadRenderer& untagged = AddObject("", -0.5f, 0);
-    QuadRenderer& transparent = AddObject("Transparent", 0, 0.5f);
+    TaggedQuadRenderer& opaque = AddObject("Opaque", -1, -0.5f);
+    TaggedQuadRenderer& untagged = AddObject("", -0.5f, 0);
+    TaggedQuadRenderer& transparent = AddObject("Transparent", 0, 0.5f);
     ClearTo(0, 0, 0, 1);
     RenderSceneShaderReplacement(m_Nodes, m_Replacement, "RenderType");
     EXPECT_TRUE(IsRed(4)) << "the \"Opaque\" object in the replacement's colour: " << ReadPixel(4, 16);
@@ -180,8 +180,8 @@ TEST_P(ReplacementRenderLoopGLES, RendererPropertiesThePassReadsGoIntoTheMateria
     // A fixed-function pass colouring with _Tint: the property its state reads.
     Material& holder = m_Scene.NewMaterial("Shader \"Test/Tint\" { SubShader { Tags { \"RenderType\"=\"Opaque\" }"
                                            " Pass { Cull Off ZTest Always ZWrite Off Color [_Tint] } } }");
-    QuadRenderer& tinted = AddObject("Opaque", -1, -0.5f);
-    QuadRenderer& other = AddObject("Opaque", -0.5f, 0);
+    TaggedQuadRenderer& tinted = AddObject("Opaque", -1, -0.5f);
+    TaggedQuadRenderer& other = AddObject("Opaque", -0.5f, 0);
     tinted.CustomProperties().AddPropertyColor(InternName("_Tint"), ColorRGBAf(0, 0, 1, 1));
     // No pass of the replacement reads _Color: it is not written.
     other.CustomProperties().AddPropertyColor(InternName("_Color"), ColorRGBAf(1, 0, 1, 1));
