@@ -57,10 +57,10 @@ quarn_module(QuarnSerialize
 quarn_module(QuarnGameCode FOLDERS Runtime/GameCode USES QuarnSerialize QuarnInput)
 quarn_module(QuarnManagerLoading USES QuarnSerialize QuarnGameCode)
 # The mesh asset uploads through the device and copies itself through the serialized form.
-# Renderers register in the render scene, ask LOD groups for their levels and instantiate materials:
-# upward uses.
+# Renderers register in the render scene, ask LOD groups for their levels and instantiate materials,
+# and mesh batching reads the build settings: upward uses.
 quarn_module(QuarnFilters FOLDERS Runtime/Filters USES QuarnBaseClasses QuarnShaders QuarnGraphics QuarnGfxDevice QuarnSerialize
-  CYCLE QuarnRenderScene QuarnShaderAsset)
+  CYCLE QuarnRenderScene QuarnShaderAsset QuarnSettings)
 # The graphics capabilities.
 # The device's value types (GfxDeviceTypes.h) are plain declarations the property blocks name.
 # The shader grammar turns channel names into channels through the device's channel table.

@@ -3,12 +3,10 @@
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
-#include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
 #include "Runtime/Graphics/SpriteFrame.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-IMPLEMENT_CLASS(MeshFilter)
 IMPLEMENT_CLASS(SpriteRenderer)
 IMPLEMENT_CLASS(Sprite)
 
@@ -70,9 +68,6 @@ IAnimationBinding* FindTestAnimationBinding(int classID, int customType)
 
 // ---- Meshes and sprites -----------------------------------------------------------------------
 
-MeshFilter::MeshFilter(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
-MeshFilter::~MeshFilter() {}
-PPtr<Mesh> MeshFilter::GetSharedMesh() const { return PPtr<Mesh>(Lookup(gGeometry.meshOfFilter, GetInstanceID(), 0)); }
 
 SpriteRenderer::SpriteRenderer(MemLabelId label, ObjectCreationMode mode) : Super(kRendererSprite, label, mode) {}
 SpriteRenderer::~SpriteRenderer() {}

@@ -1,7 +1,7 @@
 #pragma once
 
 // Recording stand-ins for the neighbours of the renderer base and the lightmap settings until their
-// subsystems exist: the animation binding cache, mesh filters, sprites and sprite renderers. Each
+// subsystems exist: the animation binding cache, sprites and sprite renderers. Each
 // keeps what the engine handed it in a process-wide record that tests read and set.
 
 #include <map>
@@ -52,7 +52,6 @@ IAnimationBinding* FindTestAnimationBinding(int classID, int customType);
 
 struct GeometrySeam
 {
-    std::map<int, int> meshOfFilter;     // mesh filter id -> mesh id
     std::map<int, int> spriteOfRenderer; // sprite renderer id -> sprite id
     std::map<int, AABB> spriteBounds;    // sprite id -> bounds
 };

@@ -41,7 +41,7 @@ TEST_F(AABBUtilityTest, BoundsOfAGameObject)
     MeshFilter& filter = AddComponentOfClass<MeshFilter>(empty, ClassID_MeshFilter);
     Object& mesh = NewAsset(ClassID_Mesh);
     static_cast<Mesh&>(mesh).SetBounds(meshBounds);
-    GetGeometrySeam().meshOfFilter[filter.GetInstanceID()] = mesh.GetInstanceID();
+    filter.SetSharedMesh(PPtr<Mesh>(&static_cast<Mesh&>(mesh)));
     EXPECT_TRUE(CalculateWorldAABB(empty, &result));
     EXPECT_EQ(result.m_Center, Vector3f(3.0F, 1.0F, 0.0F));
     EXPECT_TRUE(CalculateLocalAABB(empty, &result));
