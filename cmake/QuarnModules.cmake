@@ -58,9 +58,10 @@ quarn_module(QuarnGameCode FOLDERS Runtime/GameCode USES QuarnSerialize QuarnInp
 quarn_module(QuarnManagerLoading USES QuarnSerialize QuarnGameCode)
 # The mesh asset uploads through the device and copies itself through the serialized form.
 # Renderers register in the render scene, ask LOD groups for their levels and instantiate materials,
-# and mesh batching reads the build settings: upward uses.
+# mesh batching reads the build settings and sprite renderers take their default material from the
+# built-in resources: upward uses.
 quarn_module(QuarnFilters FOLDERS Runtime/Filters USES QuarnBaseClasses QuarnShaders QuarnGraphics QuarnGfxDevice QuarnSerialize
-  CYCLE QuarnRenderScene QuarnShaderAsset QuarnSettings)
+  CYCLE QuarnRenderScene QuarnShaderAsset QuarnSettings QuarnAssets)
 # The graphics capabilities.
 # The device's value types (GfxDeviceTypes.h) are plain declarations the property blocks name.
 # The shader grammar turns channel names into channels through the device's channel table.
