@@ -73,14 +73,16 @@ protected:
         return sprite;
     }
 
-    // A stored sprite of `vertexCount` vertices and `indexCount` indices (all 0), awake.
-    Sprite& SpriteWithGeometry(int vertexCount, int indexCount)
+    // A stored sprite of `vertexCount` vertices and `indexCount` indices (all 0). Left asleep, the
+    // index count need not be a multiple of 3 (awake, such a sprite keeps no geometry).
+    Sprite& SpriteWithGeometry(int vertexCount, int indexCount, bool awake = true)
     {
         StoredSprite stored;
         stored.vertices.assign(size_t(vertexCount), Vector3f(0.5F, 0.5F, 0));
         stored.indices.assign(size_t(indexCount), 0);
         Sprite& sprite = ReadSprite(stored);
-        sprite.AwakeFromLoad(kDefaultAwakeFromLoad);
+        if (awake)
+            sprite.AwakeFromLoad(kDefaultAwakeFromLoad);
         return sprite;
     }
 };
