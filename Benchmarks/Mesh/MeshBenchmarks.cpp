@@ -15,6 +15,7 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/RecordingGfxDevice.h"
+#include "Benchmarks/Mesh/MeshBenchmarkScene.h"
 
 namespace
 {
@@ -60,6 +61,15 @@ Scene& GetScene()
     return scene;
 }
 
+} // namespace
+
+RecordingGfxDevice& MeshBenchmarkDevice()
+{
+    return GetScene().device;
+}
+
+namespace
+{
 void Rebuild(Scene& s)
 {
     const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
@@ -138,10 +148,18 @@ public:
                 auto found = run.counters.find("memcpy/rebuild");
                 if (found != run.counters.end())
                     g_Ratio = found->second;
+                found = run.counters.find("memcpy/render");
+                if (found != run.counters.end())
+                    renderRatios[run.run_name.function_name] = found->second;
+                found = run.counters.find("records/s");
+                if (found != run.counters.end())
+                    recordRates[run.run_name.function_name] = found->second;
             }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+    std::map<std::string, double> renderRatios;
+    std::map<std::string, double> recordRates;
 };
 } // namespace
 
@@ -168,6 +186,10 @@ int main(int argc, char** argv)
         std::printf("BM_TransformXYZNReference / BM_TransformXYZN = %.3f (goal: XYZN at least 0.2 of memcpy and 2x the reference: %s)\n",
                     overReference, ofMemcpy >= 0.2 && overReference >= 2.0 ? "met" : "missed");
     }
+    // The renderers' multi-draws (RenderMultipleBenchmarks.cpp).
+    for (const auto& [name, ratio] : reporter.renderRatios)
+        std::printf("memcpy / %s = %.3f at %.0f records/s (goal at least 0.2: %s)\n", name.c_str(), ratio,
+                    reporter.recordRates[name], ratio >= 0.2 ? "met" : "missed");
     benchmark::Shutdown();
     return 0;
 }

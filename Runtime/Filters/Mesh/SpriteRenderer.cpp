@@ -70,6 +70,20 @@ public:
 };
 
 SpriteRendererAnimationBinding* gAnimationBinding = nullptr;
+
+void GeometrySizeOf(const Sprite* sprite, uint32_t& indexCount, uint32_t& vertexCount)
+{
+    indexCount = vertexCount = 0;
+    if (sprite == nullptr || sprite->GetRenderDataForPlayMode().indices.empty())
+        return;
+    indexCount = uint32_t(sprite->GetRenderDataForPlayMode().indices.size());
+    vertexCount = uint32_t(sprite->GetRenderDataForPlayMode().vertices.size());
+}
+
+ColorRGBA32 DrawColor(const ColorRGBAf& color, bool linear)
+{
+    return ColorRGBA32(linear ? GammaToLinearSpace(color) : color);
+}
 } // namespace
 
 SpriteRenderer::SpriteRenderer(MemLabelId label, ObjectCreationMode mode)
@@ -189,18 +203,12 @@ void SpriteRenderer::UpdateTransformInfo()
 
 void SpriteRenderer::GetGeometrySize(uint32_t& indexCount, uint32_t& vertexCount) const
 {
-    indexCount = vertexCount = 0;
-    const Sprite* sprite = m_Sprite;
-    if (sprite == nullptr || sprite->GetRenderDataForPlayMode().indices.empty())
-        return;
-    indexCount = uint32_t(sprite->GetRenderDataForPlayMode().indices.size());
-    vertexCount = uint32_t(sprite->GetRenderDataForPlayMode().vertices.size());
+    GeometrySizeOf(m_Sprite, indexCount, vertexCount);
 }
 
 ColorRGBA32 SpriteRenderer::GetDrawColor() const
 {
-    const ColorRGBAf color = GetActiveColorSpace() == kLinearColorSpace ? GammaToLinearSpace(m_Color) : m_Color;
-    return ColorRGBA32(color);
+    return DrawColor(m_Color, GetActiveColorSpace() == kLinearColorSpace);
 }
 
 void SpriteRenderer::Render(int, const ChannelAssigns& channels)
@@ -234,15 +242,15 @@ void SpriteRenderer::RenderMultiple(const BatchInstanceData* instances, size_t c
     size_t i = 0;
     while (i < count)
     {
-        SpriteRenderer& renderer = RendererOf(instances[i]);
-        if (renderer.m_Sprite.GetInstanceID() == 0)
+        const Sprite* sprite = RendererOf(instances[i]).m_Sprite;
+        if (sprite == nullptr)
         {
             ++i;
             continue;
         }
         uint32_t ic;
         uint32_t vc;
-        renderer.GetGeometrySize(ic, vc);
+        GeometrySizeOf(sprite, ic, vc);
         if (indexTotal + ic <= kSpriteBatchMaxIndices && vertexTotal + vc <= kSpriteBatchMaxVertices)
         {
             indexTotal += ic;
@@ -276,19 +284,20 @@ void SpriteRenderer::RenderBatch(const BatchInstanceData* instances, size_t coun
     // Without buffer space the batch is skipped, as a single sprite without a chunk is.
     if (!device.BeginDynamicBatching(channels, mask, vertexCount, indexCount, kPrimitiveTriangles))
         return;
+    const bool linear = GetActiveColorSpace() == kLinearColorSpace;
     for (size_t i = 0; i < count; ++i)
     {
         SpriteRenderer& renderer = RendererOf(instances[i]);
+        Sprite* sprite = renderer.m_Sprite;
         uint32_t ic;
         uint32_t vc;
-        renderer.GetGeometrySize(ic, vc);
+        GeometrySizeOf(sprite, ic, vc);
         if (ic == 0)
             continue;
-        Sprite* sprite = renderer.m_Sprite;
         sprite->SetCurrentCPUFence(fence);
         const SpriteRenderData& data = sprite->GetRenderDataForPlayMode();
         device.DynamicBatchSprite(&instances[i].xform, data.vertices.data(), vc, data.indices.data(), ic,
-                                  renderer.GetDrawColor());
+                                  DrawColor(renderer.m_Color, linear));
     }
     device.SetInverseScale(1.0F);
     device.EndDynamicBatching(kNoScaleTransform);
