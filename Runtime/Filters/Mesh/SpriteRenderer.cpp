@@ -31,8 +31,6 @@ const uint32_t kSpriteBatchMaxVertices = 65535;
 const int kSpriteRendererBindingType = 23;
 
 Quarn::Material* gDefaultSpriteMaterial = nullptr;
-Lumaform::FastPropertyName gMainTex;
-Lumaform::FastPropertyName gMainTexTexelSize;
 
 void FetchDefaultSpriteMaterial()
 {
@@ -97,8 +95,6 @@ SpriteRenderer::~SpriteRenderer() {}
 
 void SpriteRenderer::InitializeClass()
 {
-    gMainTex.Init("_MainTex");
-    gMainTexTexelSize.Init("_MainTex_TexelSize");
     GlobalCallbacks::Get().initializedEngineGraphics.Register(&FetchDefaultSpriteMaterial);
     gAnimationBinding = QUARN_NEW(SpriteRendererAnimationBinding, kMemAnimation);
     GetGenericAnimationBindingCache().RegisterIAnimationBinding(ClassID_SpriteRenderer, kSpriteRendererBindingType,
@@ -171,14 +167,20 @@ void SpriteRenderer::SetupMaterialProperties()
 
 void SpriteRenderer::SetupMaterialPropertyBlock(MaterialPropertyBlock& block, const Texture2D* texture)
 {
+    // Interned here rather than at class initialisation: programs that never draw (the data
+    // builder) then keep no name table, and each engine start gets its own numbers.
+    Lumaform::FastPropertyName mainTex;
+    Lumaform::FastPropertyName texelSize;
+    mainTex.Init("_MainTex");
+    texelSize.Init("_MainTex_TexelSize");
     if (texture == nullptr)
     {
-        block.ReplacePropertyTexture(gMainTex, kTexDim2D, TextureID());
-        block.ReplacePropertyVector(gMainTexTexelSize, Vector4f(0, 0, 0, 0));
+        block.ReplacePropertyTexture(mainTex, kTexDim2D, TextureID());
+        block.ReplacePropertyVector(texelSize, Vector4f(0, 0, 0, 0));
         return;
     }
-    block.ReplacePropertyTexture(gMainTex, kTexDim2D, texture->GetUnscaledTextureID());
-    block.ReplacePropertyVector(gMainTexTexelSize, Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(),
+    block.ReplacePropertyTexture(mainTex, kTexDim2D, texture->GetUnscaledTextureID());
+    block.ReplacePropertyVector(texelSize, Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(),
                                                             float(texture->GetDataWidth()), float(texture->GetDataHeight())));
 }
 
