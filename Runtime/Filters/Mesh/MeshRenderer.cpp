@@ -338,8 +338,8 @@ Mesh* MeshRenderer::GetMeshUsedForRendering()
     if (m_ScaledMesh == nullptr)
     {
         m_ScaledMesh = QUARN_NEW(ScaledMeshData, kMemRenderer);
+        // Produce gives the copy its fresh instance id.
         Mesh* copy = static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemBaseObject, kObjectCreateLocked));
-        Object::AllocateAndAssignInstanceID(copy);
         copy->Reset();
         copy->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
         copy->SetHideFlags(Object::kHideAndDontSave);

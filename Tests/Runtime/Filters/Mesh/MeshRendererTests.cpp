@@ -301,6 +301,9 @@ TEST_F(MeshRendererTest, TheInstantiatedMeshIsMadeOnceAndReachesTheRenderer)
     EXPECT_EQ(filter.GetInstantiatedMesh(), copy);
     EXPECT_EQ(filter.GetSharedMesh().GetInstanceID(), copy->GetInstanceID());
     EXPECT_EQ(renderer.GetCachedMesh(), copy);
+    // The copy is known under one instance id: destroying it leaves nothing behind in the table.
+    DestroySingleObject(copy);
+    EXPECT_EQ(renderer.GetCachedMesh(), nullptr);
 }
 
 TEST_F(MeshRendererTest, NonUniformScaleDrawsAScaledCopyThatUniformScaleDestroys)
