@@ -173,10 +173,11 @@ TEST_F(SpriteTest, StoredIndicesThatAreNotTrianglesOfTheVerticesLeaveNoGeometry)
         EXPECT_EQ(sprite.GetRenderDataForPlayMode().vertices.empty(), !c.kept);
         EXPECT_EQ(log.EntryCount(), c.kept ? 0u : 1u);
         if (!c.kept)
-            EXPECT_TRUE(log.HasEntry(
-                "Sprite 'stored' has " + std::to_string(c.indices.size()) +
-                    " indices that are not triangles of its 4 vertices; it draws nothing.",
-                kError));
+        {
+            EXPECT_TRUE(log.HasEntry("Sprite 'stored' has " + std::to_string(c.indices.size()) +
+                                         " indices that are not triangles of its 4 vertices; it draws nothing.",
+                                     kError));
+        }
     }
 }
 
