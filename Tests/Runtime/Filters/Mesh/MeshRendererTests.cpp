@@ -15,6 +15,7 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Tests/Runtime/Filters/Mesh/MeshTestSupport.h"
+#include "Tests/Support/StoredBytes.h"
 
 namespace
 {
@@ -285,6 +286,11 @@ TEST_F(MeshRendererTest, TheFilterHandsItsMeshToTheRenderer)
     filter.AwakeFromLoad(kDefaultAwakeFromLoad);
     EXPECT_EQ(renderer.GetCachedMesh(), nullptr);
 
+    // "m_Mesh" is the last stored field; data that names it "m_LodMesh" loads into it.
+    filter.SetSharedMesh(PPtr<Mesh>(&mesh));
+    const dynamic_array<uint8_t> written = WrittenBytes(filter);
+    const dynamic_array<uint8_t> tail = StoredBytes().Int32(mesh.GetInstanceID()).Int32(0).Bytes();
+    EXPECT_EQ(std::vector<uint8_t>(written.end() - tail.size(), written.end()), std::vector<uint8_t>(tail.begin(), tail.end()));
     EXPECT_TRUE(GetAllowNameConversions()->IsAllowed("MeshFilter", "m_LodMesh", "m_Mesh"));
 }
 

@@ -184,6 +184,25 @@ TEST_F(SpriteRendererTest, TheSpriteTextureReachesThePropertyBlock)
     EXPECT_FALSE(renderer.GetReceiveShadows());
 }
 
+TEST_F(SpriteRendererTest, TheStoredFormEndsWithTheSpriteAndTheColour)
+{
+    Sprite& sprite = NewSprite(nullptr, Rectf(0, 0, 10, 10), Vector2f(0, 0));
+    SpriteRenderer& renderer = RendererFor(&sprite);
+    renderer.SetColor(ColorRGBAf(0.25F, 0.5F, 0.75F, 1.0F));
+    const dynamic_array<uint8_t> written = WrittenBytes(renderer);
+    const dynamic_array<uint8_t> tail = StoredBytes().Int32(sprite.GetInstanceID()).Int32(0).Float(0.25F).Float(0.5F).Float(0.75F).Float(1.0F).Bytes();
+    ASSERT_GE(written.size(), tail.size());
+    EXPECT_EQ(std::vector<uint8_t>(written.end() - tail.size(), written.end()), std::vector<uint8_t>(tail.begin(), tail.end()));
+
+    // Read back into a fresh renderer and awake: the sprite's texture reaches the property block.
+    SpriteRenderer& read = RendererFor(nullptr);
+    ReadObjectFromVector(&read, written);
+    read.AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(read.GetSprite().GetInstanceID(), sprite.GetInstanceID());
+    EXPECT_EQ(read.GetColor().b, 0.75F);
+    EXPECT_NE(read.GetCustomProperties(), nullptr);
+}
+
 TEST_F(SpriteRendererTest, OnlyObjectReferenceCurvesOnTheSpriteBind)
 {
     IAnimationBinding* binding = FindTestAnimationBinding(ClassID_SpriteRenderer, 23);
