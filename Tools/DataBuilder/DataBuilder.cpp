@@ -24,6 +24,7 @@
 #include "Runtime/Utilities/QuarnVersion.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Threads/Thread.h"
@@ -107,6 +108,7 @@ DataBuilderEngine::DataBuilderEngine()
     RegisterClass_DelayedCallManager();
     RegisterClass_ResourceManager();
     RegisterClass_Shader();
+    RegisterClass_Material();
     RegisterClass_ScriptMapper();
     // The linked modules' classes: with 3D and 2D physics their settings managers are written too.
     RegisterModuleClasses();
