@@ -36,10 +36,7 @@ template<class T> T& NewRenderer(int classID)
 Matrix4x4f Translation(float x, float y)
 {
     Matrix4x4f m;
-    m.SetIdentity();
-    m.Get(0, 3) = x;
-    m.Get(1, 3) = y;
-    return m;
+    return m.SetTranslate(Vector3f(x, y, 0));
 }
 
 struct Workload

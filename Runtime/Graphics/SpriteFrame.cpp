@@ -193,24 +193,31 @@ AABB Sprite::GetBounds(const Vector2f& offset) const
     return AABB(Vector3f((minX + maxX) / 2, (minY + maxY) / 2, 0), Vector3f((maxX - minX) / 2, (maxY - minY) / 2, 0.1F));
 }
 
-Vector4f Sprite::GetOuterUVs(bool) const
+// The texture's device size, or false without a texture.
+bool Sprite::GetDeviceSize(float& width, float& height) const
 {
     const Texture2D* texture = m_RD.texture;
     if (texture == nullptr)
+        return false;
+    width = float(texture->GetGLWidth());
+    height = float(texture->GetGLHeight());
+    return true;
+}
+
+Vector4f Sprite::GetOuterUVs(bool) const
+{
+    float gw, gh;
+    if (!GetDeviceSize(gw, gh))
         return Vector4f(0, 0, 1, 1);
-    const float gw = float(texture->GetGLWidth());
-    const float gh = float(texture->GetGLHeight());
     const Rectf& tr = m_RD.textureRect;
     return Vector4f(tr.x / gw, tr.y / gh, (tr.x + tr.width) / gw, (tr.y + tr.height) / gh);
 }
 
 Vector4f Sprite::GetInnerUVs(bool) const
 {
-    const Texture2D* texture = m_RD.texture;
-    if (texture == nullptr)
+    float gw, gh;
+    if (!GetDeviceSize(gw, gh))
         return Vector4f(0, 0, 1, 1);
-    const float gw = float(texture->GetGLWidth());
-    const float gh = float(texture->GetGLHeight());
     const Rectf& tr = m_RD.textureRect;
     const Vector2f& tro = m_RD.textureRectOffset;
     const Vector4f& b = m_Border;

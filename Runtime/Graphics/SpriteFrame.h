@@ -97,6 +97,8 @@ protected:
     ~Sprite() override;
 
 private:
+    bool GetDeviceSize(float& width, float& height) const;
+
     Rectf m_Rect{0, 0, 0, 0};
     Vector2f m_Offset{0, 0};
     Vector4f m_Border{0, 0, 0, 0};
