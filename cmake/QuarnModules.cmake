@@ -61,10 +61,11 @@ quarn_module(QuarnSerialize
 quarn_module(QuarnGameCode FOLDERS Runtime/GameCode USES QuarnSerialize QuarnInput)
 quarn_module(QuarnManagerLoading USES QuarnSerialize QuarnGameCode)
 # The mesh asset uploads through the device and copies itself through the serialized form.
-# Renderers register in the render scene, ask LOD groups for their levels and instantiate materials:
-# upward uses.
+# Renderers register in the render scene, ask LOD groups for their levels and instantiate materials,
+# mesh batching reads the build settings and sprite renderers take their default material from the
+# built-in resources: upward uses.
 quarn_module(QuarnFilters FOLDERS Runtime/Filters USES QuarnBaseClasses QuarnShaders QuarnGraphics QuarnGfxDevice QuarnSerialize
-  CYCLE QuarnRenderScene QuarnShaderAsset)
+  CYCLE QuarnRenderScene QuarnShaderAsset QuarnSettings QuarnAssets)
 # The graphics capabilities.
 # The device's value types (GfxDeviceTypes.h) are plain declarations the property blocks name.
 # The shader grammar turns channel names into channels through the device's channel table.
@@ -184,7 +185,7 @@ quarn_module(QuarnDynamics FOLDERS Runtime/Dynamics
   USES PlatformPhysicsKit QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize QuarnFilters QuarnGeometry)
 # 2D physics over Box2D; it fills the player loop's 2D hook slots (the player library).
 quarn_module(QuarnPhysics2D FOLDERS Runtime/Physics2D
-  USES QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize QuarnGameCode
+  USES QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize QuarnGameCode QuarnFilters
   HEADERS QuarnGraphics)
 
 # The engine's C entry points for the shell, and the player program that links everything.

@@ -15,6 +15,7 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/RecordingGfxDevice.h"
+#include "Benchmarks/Mesh/MeshBenchmarkScene.h"
 
 namespace
 {
@@ -60,6 +61,15 @@ Scene& GetScene()
     return scene;
 }
 
+} // namespace
+
+RecordingGfxDevice& MeshBenchmarkDevice()
+{
+    return GetScene().device;
+}
+
+namespace
+{
 void Rebuild(Scene& s)
 {
     const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
@@ -141,6 +151,11 @@ int main(int argc, char** argv)
     if (ofMemcpy > 0 && overReference > 0)
         std::printf("BM_TransformXYZNReference / BM_TransformXYZN = %.3f (goal: XYZN at least 0.2 of memcpy and 2x the reference: %s)\n",
                     overReference, ofMemcpy >= 0.2 && overReference >= 2.0 ? "met" : "missed");
+    // The renderers' multi-draws (RenderMultipleBenchmarks.cpp).
+    for (const char* name : {"BM_RenderMultipleCubes", "BM_RenderMultipleSprites"})
+        if (const double ratio = recorder.Counter(name, "memcpy/render"); ratio > 0)
+            std::printf("memcpy / %s = %.3f at %.0f records/s (goal at least 0.2: %s)\n", name, ratio,
+                        recorder.Counter(name, "records/s"), ratio >= 0.2 ? "met" : "missed");
     benchmark::Shutdown();
     return code;
 }

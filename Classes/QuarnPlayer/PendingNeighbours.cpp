@@ -1,17 +1,12 @@
 // Least forms of what the engine's object model, settings and level loading call in subsystems
 // that have no library yet, so the player program links production code only. Each acts on an
-// empty module (no textures, meshes or animation bindings exist in the data the builder writes) and
-// goes when its issue lands: the mesh filter with 48, sprites with 65; the optional modules with their own issues (animation, terrain, navigation and UI in a later
+// empty module (no animation bindings exist in the data the builder writes) and goes when its issue
+// lands: the optional modules with their own issues (animation, terrain, navigation and UI in a later
 // batch), which also bring the stripped internal calls. The data builder compiles this file too.
 
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
-#include "Runtime/Filters/Mesh/LodMesh.h"
-#include "Runtime/Filters/Mesh/LodMeshFilter.h"
-#include "Runtime/Filters/Mesh/SpriteRenderer.h"
-#include "Runtime/Graphics/SpriteFrame.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 
-PPtr<Mesh> MeshFilter::GetSharedMesh() const { return PPtr<Mesh>(); }
 void GenericAnimationBindingCache::RegisterIAnimationBinding(int, int, IAnimationBinding*) {}
 GenericAnimationBindingCache& GetGenericAnimationBindingCache()
 {
@@ -23,8 +18,3 @@ void RegisterModule_Animation() {}
 void RegisterModule_Terrain() {}
 void RegisterModule_UI() {}
 void RegisterAllStrippedInternalCalls() {}
-void RegisterClass_MeshFilter() {}
-void RegisterClass_Sprite() {}
-PPtr<Sprite> SpriteRenderer::GetSprite() const { return PPtr<Sprite>(); }
-AABB Sprite::GetBounds(const Vector2f&) const { return AABB(Vector3f::zero, Vector3f::zero); }
-void RegisterClass_SpriteRenderer() {}

@@ -17,6 +17,7 @@ int gAnisoMode = 1;
 const int kForcedMinAniso = 9;
 const int kMaxAniso = 16;
 int gMasterTextureLimit = 0;
+void (*gSpriteReload)() = nullptr;
 
 bool IsProceduralTexture(const Object& object)
 {
@@ -205,7 +206,14 @@ void Texture::SetMasterTextureLimit(int limit, bool reloadTextures)
         texture->UnloadFromGfxDevice(false);
         texture->UploadToGfxDevice();
     }
-    // Sprites (issue 48) and procedural materials (issue 59) join this reload with their classes.
+    if (gSpriteReload != nullptr)
+        gSpriteReload();
+    // Procedural materials (issue 59) join this reload with their class.
+}
+
+void Texture::SetSpriteReload(void (*reload)())
+{
+    gSpriteReload = reload;
 }
 
 int Texture::GetMasterTextureLimit()
@@ -230,7 +238,9 @@ void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll)
         if (load)
             texture->UploadToGfxDevice();
     }
-    // Sprites (issue 48) and procedural materials (issue 59) join this reload with their classes.
+    if (gSpriteReload != nullptr)
+        gSpriteReload();
+    // Procedural materials (issue 59) join this reload with their class.
 }
 
 void Texture::ResetSamplingPolicy()

@@ -92,6 +92,8 @@ class Texture : public NamedObject
     static void SetMasterTextureLimit(int limit, bool reloadTextures);
     static int GetMasterTextureLimit();
     static void ReloadAll(bool unload, bool load, bool forceUnloadAll);
+    // Sprites address texels through the reloaded sizes: their reload runs after every texture's.
+    static void SetSpriteReload(void (*reload)());
     // Back to the start-up policy (tests and engine clean-up).
     static void ResetSamplingPolicy();
 

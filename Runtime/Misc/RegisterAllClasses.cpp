@@ -16,6 +16,7 @@
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -51,6 +52,7 @@ void RegisterAllClasses()
     RegisterClass_MeshFilter();
     RegisterClass_Mesh();
     RegisterClass_Renderer();
+    RegisterClass_MeshRenderer();
     RegisterClass_Texture();
     RegisterClass_Texture2D();
     RegisterClass_RenderTexture();

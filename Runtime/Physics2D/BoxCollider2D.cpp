@@ -4,6 +4,7 @@
 
 #include <box2d/box2d.h>
 
+#include "Runtime/Filters/AABBUtility.h"
 #include "Runtime/Physics2D/Internal/ColliderShapes.h"
 #include "Runtime/Physics2D/Internal/PolygonValidation.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
@@ -40,6 +41,20 @@ void BoxCollider2D::Reset()
     Super::Reset();
     m_Size = Vector2f(1.0F, 1.0F);
     m_Center = Vector2f(0.0F, 0.0F);
+}
+
+void BoxCollider2D::SmartReset()
+{
+    Super::SmartReset();
+    AABB bounds;
+    if (GetGameObjectPtr() == nullptr || !CalculateLocalAABB(*GetGameObjectPtr(), &bounds))
+    {
+        m_Size = Vector2f(1.0F, 1.0F);
+        m_Center = Vector2f(0.0F, 0.0F);
+        return;
+    }
+    m_Size = Vector2f(2 * bounds.GetExtent().x, 2 * bounds.GetExtent().y);
+    m_Center = Vector2f(bounds.GetCenter().x, bounds.GetCenter().y);
 }
 
 void BoxCollider2D::CheckConsistency()

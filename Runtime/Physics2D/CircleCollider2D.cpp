@@ -6,6 +6,7 @@
 #include <box2d/box2d.h>
 
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Filters/AABBUtility.h"
 #include "Runtime/Physics2D/Internal/ColliderShapes.h"
 #include "Runtime/Serialize/SerializeMathTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -48,6 +49,20 @@ void CircleCollider2D::Reset()
     Super::Reset();
     m_Radius = 0.5F;
     m_Center = Vector2f(0.0F, 0.0F);
+}
+
+void CircleCollider2D::SmartReset()
+{
+    Super::SmartReset();
+    AABB bounds;
+    if (GetGameObjectPtr() == nullptr || !CalculateLocalAABB(*GetGameObjectPtr(), &bounds))
+    {
+        m_Radius = 0.5F;
+        m_Center = Vector2f(0.0F, 0.0F);
+        return;
+    }
+    m_Radius = ClampRadius(std::max(bounds.GetExtent().x, bounds.GetExtent().y));
+    m_Center = Vector2f(bounds.GetCenter().x, bounds.GetCenter().y);
 }
 
 void CircleCollider2D::CheckConsistency()

@@ -17,6 +17,8 @@ class CircleCollider2D : public Collider2D
 
     void CheckConsistency() override;
     void Reset() override;
+    // Fits the collider to the game object's local bounds (renderer or mesh).
+    void SmartReset() override;
     void CreateInternal(Rigidbody2D* ignoredBody) override;
 
     float GetRadius() const { return m_Radius; }

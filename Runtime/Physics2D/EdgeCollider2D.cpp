@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include "Runtime/Filters/AABBUtility.h"
 #include "Runtime/Physics2D/Internal/ColliderShapes.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Serialize/SerializeMathTypes.h"
@@ -43,6 +44,23 @@ void EdgeCollider2D::Reset()
 {
     Super::Reset();
     m_Points.assign({Vector2f(-0.5F, 0.0F), Vector2f(0.5F, 0.0F)});
+}
+
+void EdgeCollider2D::SmartReset()
+{
+    Super::SmartReset();
+    AABB bounds;
+    if (GetGameObjectPtr() == nullptr || !CalculateLocalAABB(*GetGameObjectPtr(), &bounds))
+        return;
+    const Vector3f& c = bounds.GetCenter();
+    const Vector3f& e = bounds.GetExtent();
+    if (e.x < 5.0249997e-5F)
+    {
+        m_Points.assign({Vector2f(-0.5F, 0.0F), Vector2f(0.5F, 0.0F)});
+        return;
+    }
+    const Vector2f points[2] = {Vector2f(c.x - e.x, c.y), Vector2f(c.x + e.x, c.y)};
+    SetPoints(points, 2);
 }
 
 bool EdgeCollider2D::SetPoints(const Vector2f* points, size_t count)

@@ -18,6 +18,8 @@ class EdgeCollider2D : public Collider2D
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
 
     void Reset() override;
+    // Fits the collider to the game object's local bounds (renderer or mesh).
+    void SmartReset() override;
     void CreateInternal(Rigidbody2D* ignoredBody) override;
 
     const std::vector<Vector2f>& GetPoints() const { return m_Points; }

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
@@ -341,6 +342,7 @@ QUARN_CATALOGUE_IMPLEMENTED(RenderTexture, RenderTexture)
 QUARN_CATALOGUE_IMPLEMENTED(Cubemap, Cubemap)
 QUARN_CATALOGUE_IMPLEMENTED(Texture3D, Texture3D)
 QUARN_CATALOGUE_IMPLEMENTED(MeshFilter, MeshFilter)
+QUARN_CATALOGUE_IMPLEMENTED(MeshRenderer, MeshRenderer)
 QUARN_CATALOGUE_IMPLEMENTED(Mesh, Mesh)
 QUARN_CATALOGUE_IMPLEMENTED(Sprite, Sprite)
 QUARN_CATALOGUE_IMPLEMENTED(SpriteRenderer, SpriteRenderer)

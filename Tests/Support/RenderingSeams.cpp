@@ -2,39 +2,21 @@
 
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Camera/Scene.h"
-#include "Runtime/Filters/Mesh/LodMesh.h"
-#include "Runtime/Filters/Mesh/LodMeshFilter.h"
-#include "Runtime/Filters/Mesh/SpriteRenderer.h"
-#include "Runtime/Graphics/SpriteFrame.h"
 #include "Runtime/Utilities/LogAssert.h"
-
-IMPLEMENT_CLASS(MeshFilter)
-IMPLEMENT_CLASS(SpriteRenderer)
-IMPLEMENT_CLASS(Sprite)
 
 namespace
 {
 AnimationBindingSeam gAnimationBindings;
-GeometrySeam gGeometry;
 GenericAnimationBindingCache gBindingCache;
-
-template<class Map>
-typename Map::mapped_type Lookup(const Map& map, int key, typename Map::mapped_type fallback)
-{
-    typename Map::const_iterator i = map.find(key);
-    return i != map.end() ? i->second : fallback;
-}
 }
 
 AnimationBindingSeam& GetAnimationBindingSeam() { return gAnimationBindings; }
-GeometrySeam& GetGeometrySeam() { return gGeometry; }
 
 void ResetRenderingSeams()
 {
     // The render scene starts empty.
     Quarn::Scene::CleanupClass();
     gAnimationBindings = AnimationBindingSeam();
-    gGeometry = GeometrySeam();
 }
 
 
@@ -67,19 +49,3 @@ IAnimationBinding* FindTestAnimationBinding(int classID, int customType)
             found = registration.binding;
     return found;
 }
-
-// ---- Meshes and sprites -----------------------------------------------------------------------
-
-MeshFilter::MeshFilter(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
-MeshFilter::~MeshFilter() {}
-PPtr<Mesh> MeshFilter::GetSharedMesh() const { return PPtr<Mesh>(Lookup(gGeometry.meshOfFilter, GetInstanceID(), 0)); }
-
-SpriteRenderer::SpriteRenderer(MemLabelId label, ObjectCreationMode mode) : Super(kRendererSprite, label, mode) {}
-SpriteRenderer::~SpriteRenderer() {}
-void SpriteRenderer::Render(int, const ChannelAssigns&) {}
-PPtr<Sprite> SpriteRenderer::GetSprite() const { return PPtr<Sprite>(Lookup(gGeometry.spriteOfRenderer, GetInstanceID(), 0)); }
-
-Sprite::Sprite(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
-Sprite::~Sprite() {}
-AABB Sprite::GetBounds(const Vector2f&) const { return Lookup(gGeometry.spriteBounds, GetInstanceID(), AABB(Vector3f::zero, Vector3f::zero)); }
-

@@ -1,8 +1,8 @@
 #pragma once
 
 // Recording stand-ins for the neighbours of the renderer base and the lightmap settings until their
-// subsystems exist: the animation binding cache, mesh filters, sprites and sprite renderers. Each
-// keeps what the engine handed it in a process-wide record that tests read and set.
+// subsystems exist: the animation binding cache keeps what the engine handed it in a process-wide
+// record that tests read and set.
 
 #include <map>
 #include <string>
@@ -15,10 +15,6 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 
 class IAnimationBinding;
-class Mesh;
-class MeshFilter;
-class Sprite;
-class SpriteRenderer;
 class Texture;
 
 // The concrete base the class catalogue gives renderer classes it has no implementation for.
@@ -49,15 +45,6 @@ struct AnimationBindingSeam
 AnimationBindingSeam& GetAnimationBindingSeam();
 // The binding registered last for (class, custom type), or null.
 IAnimationBinding* FindTestAnimationBinding(int classID, int customType);
-
-struct GeometrySeam
-{
-    std::map<int, int> meshOfFilter;     // mesh filter id -> mesh id
-    std::map<int, int> spriteOfRenderer; // sprite renderer id -> sprite id
-    std::map<int, AABB> spriteBounds;    // sprite id -> bounds
-};
-
-GeometrySeam& GetGeometrySeam();
 
 // Clears every record above (interned property names stay).
 void ResetRenderingSeams();

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -146,6 +147,36 @@ const char kDepthNormalTextureShader[] =
 #undef QUARN_GLSL_BOTH
 #undef QUARN_DEPTH_GLSL
 #undef QUARN_DEPTH_NORMAL_GLSL
+// Sprites: the texture tinted by the vertex colour, blended over what is behind them (premultiplied).
+const char kSpritesDefaultShader[] = R"shader(Shader "Sprites/Default" {
+    Properties {
+        _MainTex ("Sprite Texture", 2D) = "white" {}
+    }
+    SubShader {
+        Tags { "Queue"="Transparent" "IgnoreProjector"="True" "RenderType"="Transparent" }
+        Pass {
+            Cull Off Lighting Off ZWrite Off Fog { Mode Off }
+            Blend One OneMinusSrcAlpha
+            BindChannels { Bind "vertex", vertex Bind "color", color Bind "texcoord", texcoord }
+            SetTexture [_MainTex] { combine texture * primary }
+        }
+    }
+}
+)shader";
+
+// The stored material: its name, then its shader reference, which this file's writer has no
+// remapping for; it is set to the shader's local id in this file.
+bool PointMaterialAtLocalShader(dynamic_array<uint8_t>& data, size_t nameLength, int32_t shaderPathID)
+{
+    const size_t offset = (4 + nameLength + 3) / 4 * 4;
+    const int32_t reference[2] = {0, shaderPathID};
+    const int32_t none[2] = {0, 0};
+    // A material made from code refers to no shader yet: that reference is what is replaced.
+    if (data.size() < offset + sizeof(reference) || std::memcmp(data.data() + offset, none, sizeof(none)) != 0)
+        return false;
+    std::memcpy(data.data() + offset, reference, sizeof(reference));
+    return true;
+}
 } // namespace
 
 const char* GetBuiltinShaderText(const char* resourceName)
@@ -158,6 +189,8 @@ const char* GetBuiltinShaderText(const char* resourceName)
         return kDepthTextureShader;
     if (std::strcmp(resourceName, "Camera-DepthNormalTexture.shader") == 0)
         return kDepthNormalTextureShader;
+    if (std::strcmp(resourceName, "Sprites-Default.shader") == 0)
+        return kSpritesDefaultShader;
     return nullptr;
 }
 
@@ -172,6 +205,7 @@ bool WriteBuiltinResources(const std::string& folder)
     } shaders[] = {
         {17, "Internal-ErrorShader.shader", "Internal-ErrorShader"},
         {68, "Internal-Clear.shader", "Internal-Clear"},
+        {10753, "Sprites-Default.shader", "Sprites/Default"},
     };
     SerializedFileLayout layout;
     for (const auto& entry : shaders)
@@ -189,6 +223,24 @@ bool WriteBuiltinResources(const std::string& folder)
         LockObjectCreation();
         delete_object_internal(shader);
         UnlockObjectCreation();
+    }
+    // The sprites' default material, on the sprite shader above.
+    {
+        const char kMaterialName[] = "Sprites-Default";
+        Quarn::Material* material =
+            static_cast<Quarn::Material*>(Object::Produce(ClassID_Material, 0, kMemBaseObject, kObjectCreateLocked));
+        material->Reset();
+        material->SetName(kMaterialName);
+        SerializedFileLayout::StoredObject stored;
+        stored.pathID = 10754;
+        stored.classID = stored.typeID = ClassID_Material;
+        WriteObjectToVector(*material, &stored.data);
+        LockObjectCreation();
+        delete_object_internal(material);
+        UnlockObjectCreation();
+        if (!PointMaterialAtLocalShader(stored.data, sizeof(kMaterialName) - 1, 10753))
+            return false;
+        layout.objects.push_back(std::move(stored));
     }
     dynamic_array<uint8_t> image(kMemSerialization);
     WriteSerializedFileImage(layout, image);

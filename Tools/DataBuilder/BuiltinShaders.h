@@ -8,8 +8,9 @@
 
 const char* GetBuiltinShaderText(const char* resourceName);
 
-// The built-in resources file the player finds in its data folder ("quarn default resources"): both
-// internal shaders at the local ids the built-in resource list gives them. False, with an error,
+// The built-in resources file the player finds in its data folder ("quarn default resources"): the
+// internal shaders, the sprite shader and the sprites' default material at the local ids the
+// built-in resource list gives them. False, with an error,
 // when the file cannot be written.
 inline constexpr const char kBuiltinResourcesFileName[] = "quarn default resources";
 bool WriteBuiltinResources(const std::string& folder);

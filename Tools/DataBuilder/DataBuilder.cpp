@@ -25,6 +25,7 @@
 #include "Runtime/Utilities/QuarnVersion.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Threads/Thread.h"
@@ -109,6 +110,7 @@ DataBuilderEngine::DataBuilderEngine()
     RegisterClass_DelayedCallManager();
     RegisterClass_ResourceManager();
     RegisterClass_Shader();
+    RegisterClass_Material();
     RegisterClass_ScriptMapper();
     RegisterClass_RenderSettings();
     // The linked modules' classes: with 3D and 2D physics their settings managers are written too.

@@ -1,10 +1,10 @@
 #pragma once
 
-// The mesh filter: the component that holds the mesh a renderer draws. Part of meshes and geometry;
-// declared here with the operations the object model calls. Programs that use them link its
-// implementation.
+// The mesh filter: the component that names the mesh its game object shows and hands that
+// reference to the mesh renderer beside it.
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Serialize/TransferFunctions/TransferDeclarations.h"
 
 class Mesh;
 
@@ -14,10 +14,25 @@ class MeshFilter : public Quarn::Component
 
     MeshFilter(MemLabelId label, ObjectCreationMode mode);
 
-    PPtr<Mesh> GetSharedMesh() const;
+    static void InitializeClass();
+    static void CleanupClass() {}
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    QUARN_DECLARE_VIRTUAL_REDIRECT_TRANSFER
+    template<class TransferFunction> void Transfer(TransferFunction& transfer);
+
+    PPtr<Mesh> GetSharedMesh() const { return m_Mesh; }
+    void SetSharedMesh(PPtr<Mesh> mesh);
+    // The component's private copy, made on the first call; never null.
+    Mesh* GetInstantiatedMesh();
+    // Pushes the reference to the renderer when it holds another one.
+    void AssignMeshToRenderer();
 
 protected:
     ~MeshFilter() override;
+
+private:
+    PPtr<Mesh> m_Mesh;
 };
 
 void RegisterClass_MeshFilter();

@@ -563,11 +563,8 @@ Mesh* Mesh::GetInstantiatedMesh(Mesh* mesh, Object& owner)
     if (!IsWorldPlaying())
         ErrorStringObject("Instantiating mesh due to calling MeshFilter.mesh during edit mode. This will leak meshes. Please use MeshFilter.sharedMesh instead.",
                           owner.GetInstanceID());
-    auto makeMesh = []() {
-        Mesh* made = static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemBaseObject, kObjectCreateLocked));
-        Object::AllocateAndAssignInstanceID(made);
-        return made;
-    };
+    // Produce gives the mesh its one fresh instance id.
+    auto makeMesh = []() { return static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemBaseObject, kObjectCreateLocked)); };
     if (mesh != nullptr && mesh->m_VertexData.GetDataPtr() != nullptr)
     {
         Mesh* copy = makeMesh();

@@ -1,11 +1,18 @@
 #pragma once
 
-// The sprite renderer: draws one sprite. Part of meshes and geometry; declared here with the
-// operations the object model calls. Programs that use them link its implementation.
+// The sprite renderer: draws one sprite tinted by a colour from the device's dynamic buffer, and
+// packs runs of sprite renderers into batches transformed to world space on the CPU.
+
+#include <cstddef>
+#include <cstdint>
 
 #include "Runtime/Filters/Renderer.h"
+#include "Runtime/Math/Color.h"
 
 class Sprite;
+class Texture2D;
+struct BatchInstanceData;
+struct SpriteVertex;
 
 class SpriteRenderer : public Renderer
 {
@@ -13,12 +20,43 @@ class SpriteRenderer : public Renderer
 
     SpriteRenderer(MemLabelId label, ObjectCreationMode mode);
 
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void SmartReset() override;
+    QUARN_DECLARE_VIRTUAL_REDIRECT_TRANSFER
+    template<class TransferFunction> void Transfer(TransferFunction& transfer);
+
+    void UpdateTransformInfo() override;
+    void UpdateLocalAABB() override;
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
 
-    PPtr<Sprite> GetSprite() const;
+    PPtr<Sprite> GetSprite() const { return m_Sprite; }
+    void SetSprite(PPtr<Sprite> sprite);
+    const ColorRGBAf& GetColor() const { return m_Color; }
+    void SetColor(const ColorRGBAf& color) { m_Color = color; }
+
+    // Index and vertex counts of the sprite's geometry; both 0 without a sprite or indices.
+    void GetGeometrySize(uint32_t& indexCount, uint32_t& vertexCount) const;
+    // The colour written into the vertices: linear when the colour space is.
+    ColorRGBA32 GetDrawColor() const;
+
+    static void SetupMaterialPropertyBlock(MaterialPropertyBlock& block, const Texture2D* texture);
+    static void RenderMultiple(const BatchInstanceData* instances, size_t count, const ChannelAssigns& channels);
+    static void RenderBatch(const BatchInstanceData* instances, size_t count, uint32_t indexCount, uint32_t vertexCount,
+                            const ChannelAssigns& channels);
+    // The default sprite material, once graphics are initialised.
+    static Quarn::Material* GetDefaultSpriteMaterial();
 
 protected:
     ~SpriteRenderer() override;
+
+private:
+    void SetupMaterialProperties();
+
+    PPtr<Sprite> m_Sprite;
+    ColorRGBAf m_Color;
 };
 
 void RegisterClass_SpriteRenderer();

@@ -151,7 +151,7 @@ TEST_F(ColliderTest, SmartResetFitsTheMeshBounds)
     Mesh& mesh = *static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemBaseObject, kObjectCreateLocked));
     mesh.Reset();
     mesh.SetBounds(AABB(Vector3f(0, 1, 0), Vector3f(0.5F, 1, 0.5F)));
-    GetGeometrySeam().meshOfFilter[filter.GetInstanceID()] = mesh.GetInstanceID();
+    filter.SetSharedMesh(PPtr<Mesh>(&static_cast<Mesh&>(mesh)));
 
     BoxCollider& box = AddComponentOfClass<BoxCollider>(meshObject, ClassID_BoxCollider);
     box.SmartReset();

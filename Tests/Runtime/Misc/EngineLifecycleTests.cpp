@@ -205,9 +205,11 @@ TEST_F(EngineLifecycleFixture, StartUpWithoutAndWithGraphicsRunsItsStepsInOrderA
     EXPECT_FALSE(GetBuiltinResourceManager().GetResources().empty());
     ASSERT_FALSE(log.ConsoleWrites().empty());
     EXPECT_EQ("Initialize engine version: 1.0.0f1\n", log.ConsoleWrites()[0].text);
-    // The default shaders were asked for once the list existed; this engine has no resources file.
+    // The default shaders were asked for once the list existed, then the sprites' default material
+    // (an initialised-graphics callback); this engine has no resources file.
     EXPECT_THAT(log.Messages(),
-                ElementsAre("The resource Internal-ErrorShader.shader could not be loaded from the resource file!"));
+                ElementsAre("The resource Internal-ErrorShader.shader could not be loaded from the resource file!",
+                            "The resource Sprites-Default.mat could not be loaded from the resource file!"));
     EXPECT_NE(nullptr, GetJobScheduler());
 
     ClearEngineCallLog();

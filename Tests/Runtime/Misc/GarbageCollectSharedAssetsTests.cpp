@@ -8,6 +8,7 @@
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/AssetBundle.h"
@@ -108,7 +109,7 @@ TEST_P(GarbageCollectScene, KeepsWhatRootsReachAndUnloadsTheRest)
     renderer.SetLightProbeAnchor(PPtr<Transform>(anchor.GetInstanceID()));
     Object& filter = AddComponentOfClass(scene, ClassID_MeshFilter);
     Object& mesh = Make(ClassID_Mesh, base + 24, true);
-    GetGeometrySeam().meshOfFilter[filter.GetInstanceID()] = mesh.GetInstanceID();
+    static_cast<MeshFilter&>(filter).SetSharedMesh(PPtr<Mesh>(mesh.GetInstanceID()));
     // A DontSave asset and what it refers to: stay.
     SerializedTestAsset& kept = Make<SerializedTestAsset>(kSerializedTestAssetClassID, base + 6, true);
     kept.SetHideFlags(Object::kDontSave);

@@ -6,6 +6,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/LodMeshFilter.h"
+#include "Runtime/Filters/Mesh/SpriteRenderer.h"
+#include "Runtime/Graphics/SpriteFrame.h"
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
@@ -207,3 +212,40 @@ TEST_F(Collider2DTest, ALayerChangeRefiltersEveryFixtureOfTheCollider)
     RunSteps(1);
     EXPECT_EQ(contacts(), 0);
 }
+
+namespace
+{
+TEST_F(Collider2DTest, SmartResetFitsTheCollidersToTheLocalBoundsOfTheSpriteOrMesh)
+{
+    // A 200 x 100 pixel sprite with its pivot at the bottom-left corner: bounds (0..2, 0..1).
+    Sprite& sprite = *CreateObjectFromCode<Sprite>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+    sprite.Initialize(nullptr, Rectf(0, 0, 200, 100), Vector2f(0, 0), 100, 0, kSpriteMeshTypeFullRect, Vector4f());
+    Quarn::GameObject& spriteObject = NewObject(Vector3f(5, 0, 0));
+    AddComponentOfClass<SpriteRenderer>(spriteObject, ClassID_SpriteRenderer).SetSprite(PPtr<Sprite>(&sprite));
+
+    BoxCollider2D& box = AddComponentOfClass<BoxCollider2D>(spriteObject, ClassID_BoxCollider2D);
+    box.SmartReset();
+    EXPECT_EQ(box.GetSize(), Vector2f(2, 1));
+    EXPECT_EQ(box.GetCenter(), Vector2f(1, 0.5F));
+    CircleCollider2D& circle = AddComponentOfClass<CircleCollider2D>(spriteObject, ClassID_CircleCollider2D);
+    circle.SmartReset();
+    EXPECT_EQ(circle.GetRadius(), 1.0F);
+    EXPECT_EQ(circle.GetCenter(), Vector2f(1, 0.5F));
+    EdgeCollider2D& edge = AddComponentOfClass<EdgeCollider2D>(spriteObject, ClassID_EdgeCollider2D);
+    edge.SmartReset();
+    EXPECT_EQ(edge.GetPoints(), (std::vector<Vector2f>{Vector2f(0, 0.5F), Vector2f(2, 0.5F)}));
+
+    // A mesh with no width leaves the edge its default pair; no bounds at all leave the box its defaults.
+    Quarn::GameObject& meshObject = NewObject(Vector3f(0, 0, 0));
+    Mesh& thin = *CreateObjectFromCode<Mesh>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+    thin.SetBounds(AABB(Vector3f(3, 3, 0), Vector3f(0, 1, 0)));
+    AddComponentOfClass<MeshFilter>(meshObject, ClassID_MeshFilter).SetSharedMesh(PPtr<Mesh>(&thin));
+    EdgeCollider2D& thinEdge = AddComponentOfClass<EdgeCollider2D>(meshObject, ClassID_EdgeCollider2D);
+    thinEdge.SmartReset();
+    EXPECT_EQ(thinEdge.GetPoints(), (std::vector<Vector2f>{Vector2f(-0.5F, 0), Vector2f(0.5F, 0)}));
+    BoxCollider2D& bare = AddComponentOfClass<BoxCollider2D>(NewObject(Vector3f(0, 0, 0)), ClassID_BoxCollider2D);
+    bare.SmartReset();
+    EXPECT_EQ(bare.GetSize(), Vector2f(1, 1));
+    EXPECT_EQ(bare.GetCenter(), Vector2f(0, 0));
+}
+} // namespace

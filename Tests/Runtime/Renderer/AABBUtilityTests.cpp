@@ -26,7 +26,6 @@ protected:
 TEST_F(AABBUtilityTest, BoundsOfAGameObject)
 {
     const AABB meshBounds(Vector3f(0.0F, 1.0F, 0.0F), Vector3f(1.0F, 2.0F, 3.0F));
-    const AABB spriteBounds(Vector3f(0.5F, 0.5F, 0.0F), Vector3f(0.5F, 0.5F, 0.0F));
 
     // Only a Transform: nothing.
     GameObject& empty = NewGameObject("Empty");
@@ -41,7 +40,7 @@ TEST_F(AABBUtilityTest, BoundsOfAGameObject)
     MeshFilter& filter = AddComponentOfClass<MeshFilter>(empty, ClassID_MeshFilter);
     Object& mesh = NewAsset(ClassID_Mesh);
     static_cast<Mesh&>(mesh).SetBounds(meshBounds);
-    GetGeometrySeam().meshOfFilter[filter.GetInstanceID()] = mesh.GetInstanceID();
+    filter.SetSharedMesh(PPtr<Mesh>(&static_cast<Mesh&>(mesh)));
     EXPECT_TRUE(CalculateWorldAABB(empty, &result));
     EXPECT_EQ(result.m_Center, Vector3f(3.0F, 1.0F, 0.0F));
     EXPECT_TRUE(CalculateLocalAABB(empty, &result));
@@ -52,9 +51,10 @@ TEST_F(AABBUtilityTest, BoundsOfAGameObject)
     GameObject& spriteObject = NewGameObject("Sprite");
     SpriteRenderer& sprite = AddComponentOfClass<SpriteRenderer>(spriteObject, ClassID_SpriteRenderer);
     sprite.SetVisible(false);
-    Object& spriteAsset = NewAsset(ClassID_Sprite);
-    GetGeometrySeam().spriteBounds[spriteAsset.GetInstanceID()] = spriteBounds;
-    GetGeometrySeam().spriteOfRenderer[sprite.GetInstanceID()] = spriteAsset.GetInstanceID();
+    // 100 pixels square around a bottom-left pivot at 100 pixels per unit.
+    Sprite& spriteAsset = static_cast<Sprite&>(NewAsset(ClassID_Sprite));
+    spriteAsset.Initialize(nullptr, Rectf(0, 0, 100, 100), Vector2f(0, 0), 100, 0, kSpriteMeshTypeFullRect, Vector4f());
+    sprite.SetSprite(PPtr<Sprite>(&spriteAsset));
     EXPECT_TRUE(CalculateWorldAABB(spriteObject, &result));
     EXPECT_EQ(result.m_Center, Vector3f(0.5F, 0.5F, 0.0F));
     EXPECT_FALSE(CalculateLocalAABB(spriteObject, &result));

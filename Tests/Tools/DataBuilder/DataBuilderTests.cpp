@@ -12,6 +12,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Shaders/Material.h"
 #include "External/lumaform/Library/IntShader.h"
 #include "External/lumaform/Library/SubShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -162,7 +163,8 @@ TEST_F(DataBuilderTest, TheBuiltinResourcesHoldTheInternalShaders)
     GetPersistentManager().SetPathRemap("library/quarn default resources",
                                         std::string(m_Folder / "Data") + "/" + kBuiltinResourcesFileName);
     EXPECT_EQ(ObjectsOf("Library/quarn default resources"),
-              (std::vector<std::pair<int, int> >{{17, ClassID_Shader}, {68, ClassID_Shader}}));
+              (std::vector<std::pair<int, int> >{
+                  {17, ClassID_Shader}, {68, ClassID_Shader}, {10753, ClassID_Shader}, {10754, ClassID_Material}}));
     BuiltinResourceManager::InitializeAllResources();
     Shader* error = Shader::GetDefault();
     ASSERT_NE(error, nullptr);
@@ -175,6 +177,14 @@ TEST_F(DataBuilderTest, TheBuiltinResourcesHoldTheInternalShaders)
     ASSERT_TRUE(clear->IsSupported());
     ASSERT_EQ(clear->GetLumaformShader()->GetSubShaders().size(), 1u);
     EXPECT_EQ(clear->GetLumaformShader()->GetSubShaders()[0]->m_Passes.size(), 8u);
+    // The sprites' default material names the sprite shader of the same file.
+    Quarn::Material* sprites = static_cast<Quarn::Material*>(
+        GetBuiltinResourceManager().GetResource(ClassID_Material, "Sprites-Default.mat"));
+    ASSERT_NE(sprites, nullptr);
+    Shader* spriteShader = sprites->GetShader();
+    ASSERT_NE(spriteShader, nullptr);
+    EXPECT_STREQ(spriteShader->GetName(), "Sprites/Default");
+    EXPECT_TRUE(spriteShader->IsSupported());
     EXPECT_EQ(0u, m_Log.EntryCount()) << (m_Log.EntryCount() != 0 ? m_Log.Messages()[0] : "");
     CleanupShaders();
     SetGfxDevice(nullptr);

@@ -1,0 +1,158 @@
+// The mesh and sprite renderers' multi-draws into the recording device: 500 records of a 24-vertex
+// cube (positions, normals, uv) in one dynamic batch, and 1000 quad sprites in batches of 2048
+// indices, each against a memcpy of the vertex bytes the draw writes, taking turns in one loop.
+// The run ends with memcpy time / multi-draw time and the records drawn per second (goal: at least 0.2).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "Benchmarks/Mesh/MeshBenchmarkScene.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/Mesh/SpriteRenderer.h"
+#include "Runtime/GfxDevice/BatchRenderer.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/Graphics/SpriteFrame.h"
+#include "Tests/Support/RecordingGfxDevice.h"
+#include "Tests/Support/SceneBuilder.h"
+
+namespace
+{
+const int kCubes = 500;
+const int kSprites = 1000;
+
+template<class T> T& NewRenderer(int classID)
+{
+    Quarn::GameObject& gameObject = NewGameObject("Drawn");
+    AddComponentOfClass(gameObject, ClassID_Transform);
+    return AddComponentOfClass<T>(gameObject, classID);
+}
+
+Matrix4x4f Translation(float x, float y)
+{
+    Matrix4x4f m;
+    return m.SetTranslate(Vector3f(x, y, 0));
+}
+
+struct Workload
+{
+    std::vector<BatchInstanceData> records;
+    ChannelAssigns channels;
+    std::vector<uint8_t> source;
+    std::vector<uint8_t> copy;
+};
+
+Workload& Cubes()
+{
+    static Workload w = [] {
+        Workload made;
+        MeshBenchmarkDevice();
+        Mesh& cube = *CreateObjectFromCode<Mesh>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+        std::vector<Vector3f> positions, normals;
+        std::vector<Vector2f> uv;
+        std::vector<uint32_t> indices;
+        for (int face = 0; face < 6; ++face)
+            for (int corner = 0; corner < 4; ++corner)
+            {
+                positions.push_back(Vector3f(float(corner & 1), float(corner >> 1), float(face)) * 0.1F);
+                normals.push_back(Vector3f(0, 0, 1));
+                uv.push_back(Vector2f(float(corner & 1), float(corner >> 1)));
+            }
+        for (uint32_t face = 0; face < 6; ++face)
+            for (uint32_t corner : {0u, 1u, 2u, 2u, 1u, 3u})
+                indices.push_back(face * 4 + corner);
+        cube.SetVertices(positions.data(), 24);
+        cube.SetNormals(normals.data(), 24);
+        cube.SetUv(0, uv.data(), 24);
+        cube.SetIndices(indices.data(), 36, 0, kPrimitiveTriangles);
+        made.channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        made.channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+        made.channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
+        for (int i = 0; i < kCubes; ++i)
+        {
+            MeshRenderer& renderer = NewRenderer<MeshRenderer>(ClassID_MeshRenderer);
+            renderer.SetSharedMesh(PPtr<Mesh>(&cube));
+            made.records.push_back(BatchInstanceData{Translation(float(i % 25), float(i / 25)), &renderer, 0, 0});
+        }
+        made.source.resize(size_t(kCubes) * 24 * (12 + 12 + 8));
+        made.copy.resize(made.source.size());
+        return made;
+    }();
+    return w;
+}
+
+Workload& Sprites()
+{
+    static Workload w = [] {
+        Workload made;
+        MeshBenchmarkDevice();
+        Sprite& sprite = *CreateObjectFromCode<Sprite>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+        sprite.Initialize(nullptr, Rectf(0, 0, 32, 32), Vector2f(0.5F, 0.5F), 100, 0, kSpriteMeshTypeFullRect, Vector4f());
+        made.channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        made.channels.Bind(kShaderChannelColor, kVertexCompColor);
+        made.channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
+        for (int i = 0; i < kSprites; ++i)
+        {
+            SpriteRenderer& renderer = NewRenderer<SpriteRenderer>(ClassID_SpriteRenderer);
+            renderer.SetSprite(PPtr<Sprite>(&sprite));
+            made.records.push_back(BatchInstanceData{Translation(float(i % 40), float(i / 40)), &renderer, 0, 0});
+        }
+        made.source.resize(size_t(kSprites) * 4 * (12 + 4 + 8));
+        made.copy.resize(made.source.size());
+        return made;
+    }();
+    return w;
+}
+
+// The multi-draw and the copy take turns in short batches of one loop, so load that comes and goes
+// on the machine falls on both alike.
+void RunAgainstMemcpy(benchmark::State& state, Workload& w,
+                      void (*renderMultiple)(const BatchInstanceData*, size_t, const ChannelAssigns&))
+{
+    using Clock = std::chrono::steady_clock;
+    RecordingGfxDevice& device = MeshBenchmarkDevice();
+    const int kBatch = 4;
+    double renderSeconds = 0, copySeconds = 0;
+    for (auto _ : state)
+    {
+        const Clock::time_point t0 = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+        {
+            renderMultiple(w.records.data(), w.records.size(), w.channels);
+            device.ClearCalls();
+        }
+        const Clock::time_point t1 = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+        {
+            std::memcpy(w.copy.data(), w.source.data(), w.source.size());
+            benchmark::DoNotOptimize(w.copy.data());
+            benchmark::ClobberMemory();
+        }
+        const Clock::time_point t2 = Clock::now();
+        renderSeconds += std::chrono::duration<double>(t1 - t0).count();
+        copySeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    if (renderSeconds > 0)
+    {
+        state.counters["records/s"] = double(w.records.size()) * double(state.iterations() * kBatch) / renderSeconds;
+        state.counters["memcpy/render"] = copySeconds / renderSeconds;
+    }
+}
+
+void BM_RenderMultipleCubes(benchmark::State& state)
+{
+    RunAgainstMemcpy(state, Cubes(), &MeshRenderer::RenderMultiple);
+}
+BENCHMARK(BM_RenderMultipleCubes)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+
+void BM_RenderMultipleSprites(benchmark::State& state)
+{
+    RunAgainstMemcpy(state, Sprites(), &SpriteRenderer::RenderMultiple);
+}
+BENCHMARK(BM_RenderMultipleSprites)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+} // namespace
