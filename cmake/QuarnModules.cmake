@@ -25,6 +25,7 @@ quarn_module(PlatformMediaPlayer FOLDERS Platform/MediaPlayer USES PlatformUIKit
 quarn_module(PlatformPhysicsKit FOLDERS Platform/PhysicsKit)
 quarn_module(PlatformAudioKit FOLDERS Platform/AudioKit)
 quarn_module(PlatformOcclusionKit FOLDERS Platform/OcclusionKit)
+quarn_module(PlatformSubstanceKit FOLDERS Platform/SubstanceKit)
 quarn_module(PlatformGameKit FOLDERS Platform/GameKit USES PlatformUIKit)
 
 # The foundations call each other (the memory manager logs and locks, the log sink allocates): one library.
