@@ -140,6 +140,13 @@ quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera Runtime/Anima
     QuarnTristripper
   CYCLE QuarnCamera)
 
+# Procedural materials and textures over the procedural-texture kit (files in Runtime/Graphics):
+# materials above the shader asset, textures above the graphics module, the time input from the
+# time manager.
+quarn_module(QuarnSubstance FILES Runtime/Graphics/SubstanceInput.h
+  USES QuarnGraphics QuarnShaderAsset QuarnInput QuarnSerialize QuarnBaseClasses QuarnLumaform QuarnShaders QuarnGfxDevice
+    QuarnImage QuarnMath QuarnFoundation PlatformSubstanceKit)
+
 # The build, player and quality settings and the engine's screen manager (files in Runtime/Misc and
 # Runtime/Graphics). Textures and the LOD group manager are called through declared operations whose
 # modules come later.

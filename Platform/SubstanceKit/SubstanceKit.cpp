@@ -302,11 +302,6 @@ int substanceLinkerHandleCreateOutput(SubstanceLinkerHandle* handle, unsigned in
         if (output.channel[c] > 3)
             return Substance_Error_BadArgument;
     }
-    // The output belongs to the graph of its red source.
-    auto it = std::find(handle->graphOutputs.begin(), handle->graphOutputs.end(), output.source[0]);
-    if (it == handle->graphOutputs.end())
-        return Substance_Error_UnknownUID;
-    output.graph = handle->graphOutputGraph[size_t(it - handle->graphOutputs.begin())];
     output.format = uint32_t(format);
     output.mipmaps = uint32_t(mipmaps);
     output.uid = handle->Fresh();
@@ -361,21 +356,26 @@ int substanceLinkerHandleLink(SubstanceLinkerHandle* handle, const unsigned char
         w.U32(g.log2Width);
         w.U32(g.log2Height);
     }
-    std::vector<const Output*> kept;
+    // An output is kept when its red source is selected, and belongs to that source's graph.
+    std::vector<Output> kept;
     for (const Output& o : handle->created)
         if (handle->selected.count(o.source[0]))
-            kept.push_back(&o);
+        {
+            auto it = std::find(handle->graphOutputs.begin(), handle->graphOutputs.end(), o.source[0]);
+            kept.push_back(o);
+            kept.back().graph = handle->graphOutputGraph[size_t(it - handle->graphOutputs.begin())];
+        }
     w.U32(uint32_t(kept.size()));
-    for (const Output* o : kept)
+    for (const Output& o : kept)
     {
-        w.U32(o->uid);
-        w.U32(o->graph);
-        w.U32(o->format);
-        w.U32(o->mipmaps);
+        w.U32(o.uid);
+        w.U32(o.graph);
+        w.U32(o.format);
+        w.U32(o.mipmaps);
         for (int c = 0; c < 4; ++c)
         {
-            w.U32(o->source[c]);
-            w.U32(o->channel[c]);
+            w.U32(o.source[c]);
+            w.U32(o.channel[c]);
         }
     }
     w.U32(uint32_t(handle->inputs.size()));
