@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/ProceduralMaterial.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Platform/SubstanceKit/SubstanceKit.h"
@@ -150,6 +151,11 @@ ProceduralMaterial::~ProceduralMaterial()
     if (SubstanceSystem* system = GetSubstanceSystemPtr())
         system->NotifySubstanceDestruction(this);
     Clean();
+    // Textures outlive their material: they must not call back into it.
+    for (const PPtr<ProceduralTexture>& reference : m_Textures)
+        if (ProceduralTexture* texture = dynamic_pptr_cast<ProceduralTexture>(Object::IDToPointerNoThreadCheck(reference.GetInstanceID())))
+            if (texture->GetOwner() == this)
+                texture->ClearOwner();
     for (TextureInput& input : m_TextureInputs)
     {
         QUARN_FREE(kMemSubstance, input.descriptor);
@@ -251,6 +257,11 @@ void ProceduralMaterial::FixAlphaSourcesUIDs()
                 break;
             }
     }
+}
+
+void ProceduralMaterial::ForgetTexture(ProceduralTexture* texture)
+{
+    std::replace(m_TexturePointers.begin(), m_TexturePointers.end(), texture, static_cast<ProceduralTexture*>(nullptr));
 }
 
 SubstanceHandle* ProceduralMaterial::GetSubstanceHandle() const

@@ -111,6 +111,8 @@ public:
     SubstanceArchive* GetSubstancePackage() const { return m_Package; }
     std::vector<PPtr<ProceduralTexture>>& GetTextures() { return m_Textures; }
     const std::vector<ProceduralTexture*>& GetTexturePointers() const { return m_TexturePointers; }
+    // A destroyed texture leaves no pointer behind.
+    void ForgetTexture(ProceduralTexture* texture);
     const std::vector<TextureInput>& GetTextureInputs() const { return m_TextureInputs; }
     bool GetGenerateMipmaps() const { return m_GenerateMipmaps; }
     void SetGenerateMipmaps(bool generate) { m_GenerateMipmaps = generate; }

@@ -51,6 +51,8 @@ ProceduralTexture::~ProceduralTexture()
     m_Owner = owner;
     if (SubstanceSystem* system = GetSubstanceSystemPtr())
         system->NotifyTextureDestruction(this);
+    if (owner)
+        owner->ForgetTexture(this);
     RemoveTexture();
 }
 

@@ -70,6 +70,11 @@ public:
 
     void SetOwner(ProceduralMaterial* owner);
     ProceduralMaterial* GetOwner() const { return m_Owner; }
+    void ClearOwner()
+    {
+        m_Owner = nullptr;
+        m_SubstanceMaterial = PPtr<ProceduralMaterial>();
+    }
     PPtr<ProceduralMaterial> GetSubstanceMaterialPPtr() const { return m_SubstanceMaterial; }
     void SetSubstanceMaterialPPtr(PPtr<ProceduralMaterial> material) { m_SubstanceMaterial = material; }
 

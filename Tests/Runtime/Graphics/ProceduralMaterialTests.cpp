@@ -411,3 +411,27 @@ TEST_F(ProceduralMaterialTest, AwakeningResolvesDependenciesOrMarksTheMaterialBr
     EXPECT_TRUE(baked->GetSubstanceFlags() & ProceduralMaterial::kFlagBroken);
     EXPECT_EQ(substanceKitOpenObjectCount(), m_BaseOpenObjects);
 }
+
+TEST_F(ProceduralMaterialTest, InstantiationMakesAProceduralCloneWithItsOwnCopyOfTheInputs)
+{
+    ProceduralMaterial* bricks = NewBricks();
+    bricks->SetSubstanceFlags(ProceduralMaterial::kFlagAnimated | ProceduralMaterial::kFlagFrozenInputs);
+    bricks->SetGenerateMipmaps(false);
+    Hash128 hash;
+    hash.bytes[3] = 7;
+    bricks->SetHash(hash);
+    Quarn::Material* instance = Quarn::Material::GetInstantiatedMaterial(bricks, *m_Package, true);
+    ProceduralMaterial* clone = dynamic_pptr_cast<ProceduralMaterial>(instance);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_NE(clone, bricks);
+    EXPECT_EQ(std::string(clone->GetName()), "Bricks (Instance)");
+    EXPECT_EQ(clone->GetOwner(), m_Package->GetInstanceID());
+    EXPECT_EQ(clone->GetSubstanceFlags(), uint32_t(ProceduralMaterial::kFlagAnimated | ProceduralMaterial::kFlagClone |
+                                                   ProceduralMaterial::kFlagCloneTexturesPending));
+    EXPECT_TRUE(clone->GetGenerateMipmaps());
+    EXPECT_EQ(clone->GetHash().bytes[3], 0);
+    EXPECT_EQ(clone->GetPrototypeName(), "Bricks");
+    clone->FindSubstanceInput("mortar")->value.scalar[0] = 9;
+    EXPECT_EQ(bricks->FindSubstanceInput("mortar")->value.scalar[0], 0.5f);
+    EXPECT_EQ(clone->GetTexturePointers(), bricks->GetTexturePointers());
+}
