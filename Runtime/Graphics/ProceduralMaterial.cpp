@@ -128,11 +128,13 @@ void ProceduralMaterial::InitializeClass()
 {
     GetInputMutex();
     Quarn::Material::SetProceduralCloneFunction(&ProceduralMaterial::CloneForInstantiation);
+    Texture::SetProceduralReloadFunction(&ProceduralMaterial::ReloadAll);
 }
 
 void ProceduralMaterial::CleanupClass()
 {
     Quarn::Material::SetProceduralCloneFunction(nullptr);
+    Texture::SetProceduralReloadFunction(nullptr);
 }
 
 Quarn::Material* ProceduralMaterial::CloneForInstantiation(Quarn::Material& material)

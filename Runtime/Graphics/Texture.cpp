@@ -18,6 +18,8 @@ const int kForcedMinAniso = 9;
 const int kMaxAniso = 16;
 int gMasterTextureLimit = 0;
 
+void (*gProceduralReload)(bool unload, bool load) = nullptr;
+
 bool IsProceduralTexture(const Object& object)
 {
     return object.GetClassID() == kClassIDProceduralTexture;
@@ -205,7 +207,9 @@ void Texture::SetMasterTextureLimit(int limit, bool reloadTextures)
         texture->UnloadFromGfxDevice(false);
         texture->UploadToGfxDevice();
     }
-    // Sprites (issue 48) and procedural materials (issue 59) join this reload with their classes.
+    if (gProceduralReload)
+        gProceduralReload(true, true);
+    // Sprites (issue 48) join this reload with their class.
 }
 
 int Texture::GetMasterTextureLimit()
@@ -230,7 +234,14 @@ void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll)
         if (load)
             texture->UploadToGfxDevice();
     }
-    // Sprites (issue 48) and procedural materials (issue 59) join this reload with their classes.
+    if (gProceduralReload)
+        gProceduralReload(unload, load);
+    // Sprites (issue 48) join this reload with their class.
+}
+
+void Texture::SetProceduralReloadFunction(void (*reload)(bool unload, bool load))
+{
+    gProceduralReload = reload;
 }
 
 void Texture::ResetSamplingPolicy()

@@ -92,6 +92,8 @@ class Texture : public NamedObject
     static void SetMasterTextureLimit(int limit, bool reloadTextures);
     static int GetMasterTextureLimit();
     static void ReloadAll(bool unload, bool load, bool forceUnloadAll);
+    // Procedural materials (a module above this one) join both reloads through this.
+    static void SetProceduralReloadFunction(void (*reload)(bool unload, bool load));
     // Back to the start-up policy (tests and engine clean-up).
     static void ResetSamplingPolicy();
 

@@ -266,3 +266,29 @@ TEST_F(SubstanceSystemTest, MaterialsChangeAndDieWhileTheWorkerGenerates)
         DestroySingleObject(m);
     EXPECT_EQ(substanceKitOpenObjectCount(), m_BaseOpenObjects);
 }
+
+TEST_F(SubstanceSystemTest, TextureReloadsUnloadOrRegenerateProceduralTextures)
+{
+    System().m_Sleep = &WorkWhileSleeping;
+    ProceduralMaterial* bricks = LinkedBricks();
+    bricks->RebuildTextures();
+    System().WaitFinished(nullptr);
+    ProceduralTexture* albedo = bricks->GetTexturePointers()[0];
+    ASSERT_EQ(albedo->GetUploadState(), 4);
+
+    m_Device.Forget();
+    Texture::ReloadAll(true, false, false);
+    EXPECT_EQ(albedo->GetUploadState(), 0);
+    EXPECT_EQ(std::count(m_Device.deleted.begin(), m_Device.deleted.end(), albedo->GetTextureID().m_ID), 1);
+    EXPECT_EQ(System().GetGenerationQueueSize(), 0);
+
+    bricks->RebuildTextures();
+    System().WaitFinished(nullptr);
+    m_Device.Forget();
+    Texture::ReloadAll(true, true, false);
+    // Invalidated and generated again: the device texture is made anew.
+    EXPECT_EQ(albedo->GetUploadState(), 4);
+    const std::vector<TextureUploadRecord> uploads = m_Device.UploadsTo(albedo->GetTextureID());
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].flags, 1u);
+}
