@@ -107,7 +107,7 @@ TEST_F(ProceduralMaterialTest, TextureRoundTripsAndReadsAnUnknownFormatAsZero)
     EXPECT_EQ(Bytes(WrittenBytes(*loaded)), Bytes(written));
 }
 
-TEST_F(ProceduralMaterialTest, ArchiveKeepsItsPackageBytesAndRefusesADamagedCount)
+TEST_F(ProceduralMaterialTest, ArchiveStoresItsNameAndPackageBytes)
 {
     const dynamic_array<uint8_t> written = WrittenBytes(*m_Package);
     SubstanceArchive* loaded = New<SubstanceArchive>();
