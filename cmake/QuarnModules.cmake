@@ -25,6 +25,7 @@ quarn_module(PlatformMediaPlayer FOLDERS Platform/MediaPlayer USES PlatformUIKit
 quarn_module(PlatformPhysicsKit FOLDERS Platform/PhysicsKit)
 quarn_module(PlatformAudioKit FOLDERS Platform/AudioKit)
 quarn_module(PlatformOcclusionKit FOLDERS Platform/OcclusionKit)
+quarn_module(PlatformSubstanceKit FOLDERS Platform/SubstanceKit)
 quarn_module(PlatformGameKit FOLDERS Platform/GameKit USES PlatformUIKit)
 quarn_module(PlatformCoreVideo FOLDERS Platform/CoreVideo)
 quarn_module(PlatformCameraCapture FOLDERS Platform/CameraCapture USES PlatformCoreVideo PlatformUIKit)
@@ -143,6 +144,13 @@ quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera Runtime/Anima
   USES QuarnBaseClasses QuarnSerialize QuarnGfxDevice QuarnLumaform QuarnShaders QuarnImage QuarnMath
     QuarnTristripper
   CYCLE QuarnCamera)
+
+# Procedural materials and textures over the procedural-texture kit (files in Runtime/Graphics):
+# materials above the shader asset, textures above the graphics module, the time input from the
+# time manager.
+quarn_module(QuarnSubstance FILES Runtime/Graphics/SubstanceInput.h
+  USES QuarnGraphics QuarnShaderAsset QuarnInput QuarnSerialize QuarnBaseClasses QuarnLumaform QuarnShaders QuarnGfxDevice
+    QuarnImage QuarnMath QuarnFoundation PlatformSubstanceKit)
 
 # The build, player and quality settings and the engine's screen manager (files in Runtime/Misc and
 # Runtime/Graphics). Textures and the LOD group manager are called through declared operations whose

@@ -19,6 +19,8 @@ const int kMaxAniso = 16;
 int gMasterTextureLimit = 0;
 void (*gSpriteReload)() = nullptr;
 
+void (*gProceduralReload)(bool unload, bool load) = nullptr;
+
 bool IsProceduralTexture(const Object& object)
 {
     return object.GetClassID() == kClassIDProceduralTexture;
@@ -206,9 +208,10 @@ void Texture::SetMasterTextureLimit(int limit, bool reloadTextures)
         texture->UnloadFromGfxDevice(false);
         texture->UploadToGfxDevice();
     }
+    if (gProceduralReload)
+        gProceduralReload(true, true);
     if (gSpriteReload != nullptr)
         gSpriteReload();
-    // Procedural materials (issue 59) join this reload with their class.
 }
 
 void Texture::SetSpriteReload(void (*reload)())
@@ -238,9 +241,15 @@ void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll)
         if (load)
             texture->UploadToGfxDevice();
     }
+    if (gProceduralReload)
+        gProceduralReload(unload, load);
     if (gSpriteReload != nullptr)
         gSpriteReload();
-    // Procedural materials (issue 59) join this reload with their class.
+}
+
+void Texture::SetProceduralReloadFunction(void (*reload)(bool unload, bool load))
+{
+    gProceduralReload = reload;
 }
 
 void Texture::ResetSamplingPolicy()

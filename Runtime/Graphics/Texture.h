@@ -94,6 +94,8 @@ class Texture : public NamedObject
     static void ReloadAll(bool unload, bool load, bool forceUnloadAll);
     // Sprites address texels through the reloaded sizes: their reload runs after every texture's.
     static void SetSpriteReload(void (*reload)());
+    // Procedural materials (a module above this one) join both reloads through this.
+    static void SetProceduralReloadFunction(void (*reload)(bool unload, bool load));
     // Back to the start-up policy (tests and engine clean-up).
     static void ResetSamplingPolicy();
 

@@ -61,6 +61,8 @@ private:
     ShaderKeywordSet m_Saved;
 };
 
+Material* (*gProceduralClone)(Material& source) = nullptr;
+
 Material* NewMaterialFromCode()
 {
     return CreateObjectFromCode<Material>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
@@ -577,6 +579,11 @@ Material* Material::GetDefaultDiffuseMaterial()
     return material;
 }
 
+void Material::SetProceduralCloneFunction(Material* (*clone)(Material& source))
+{
+    gProceduralClone = clone;
+}
+
 Material* Material::GetInstantiatedMaterial(Material* material, Object& owner, bool allowInEditMode)
 {
     if (!material)
@@ -586,8 +593,9 @@ Material* Material::GetInstantiatedMaterial(Material* material, Object& owner, b
     if (!allowInEditMode && !IsWorldPlaying())
         ErrorStringObject(kEditModeInstanceMessage, owner.GetInstanceID());
 
-    // Procedural materials clone themselves once they exist (stand-in until issue 59).
-    Material* copy = NewMaterialFromCode();
+    // Procedural materials make their own copy (package, inputs, textures); the rest is set here.
+    Material* copy = material->GetClassID() == ClassID_ProceduralMaterial && gProceduralClone ? gProceduralClone(*material)
+                                                                                               : NewMaterialFromCode();
     copy->SetName((std::string(material->GetName()) + " (Instance)").c_str());
     copy->m_Shader = material->m_Shader;
     copy->m_Owner = owner.GetInstanceID();

@@ -120,6 +120,8 @@ public:
     // A material that belongs to the owner alone: the given one when it already is the owner's,
     // otherwise a new copy made for the owner.
     static Material* GetInstantiatedMaterial(Material* material, Object& owner, bool allowInEditMode);
+    // How procedural materials (a module above this one) make their copy for instantiation.
+    static void SetProceduralCloneFunction(Material* (*clone)(Material& source));
 
     // Pass-hash and state-key computations since start-up (profiling and tests).
     static int GetHashComputationCount();
