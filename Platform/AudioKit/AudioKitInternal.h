@@ -58,6 +58,19 @@ struct WavWriter
     void close();
 };
 
+// A Schroeder reverb: four damped combs into two all-passes, mono in, the same tail to every channel.
+struct ReverbCore
+{
+    std::vector<float> combs[4], allpasses[2];
+    size_t combPos[4] = {}, allpassPos[2] = {};
+    float combDamp[4] = {};
+    float feedback[4] = {};
+    float damping = 0, gain = 0;
+    int rate = 0;
+    void Configure(int sampleRate, float decayTime, float decayHFRatio, float wetGain);
+    float Tick(float input);
+};
+
 struct SystemState
 {
     std::recursive_mutex mutex;
@@ -87,6 +100,10 @@ struct SystemState
     OutputBackend* backend = nullptr;
     WavWriter wav;
     std::vector<float> scratch;
+    std::vector<DSP*> dsps;
+    std::vector<Reverb*> reverbs;
+    ReverbCore reverbBus;
+    std::vector<float> reverbSend;
 };
 
 Voice* FindVoice(System* system, int index, unsigned generation);

@@ -176,6 +176,8 @@ Result ChannelGroup::release()
     for (Voice& v : s.voices)
         if (v.group == this)
             v.group = s.master;
+    for (DSP* dsp : m_DSPs)
+        dsp->m_Group = nullptr;
     for (ChannelGroup* child : m_Children)
     {
         child->m_Parent = m_Parent;

@@ -14,16 +14,39 @@ static void PanGains(float pan, float& left, float& right)
     right = std::min(1.0F, 1.0F + pan);
 }
 
+// A group's submix: its voices and child groups, through its effect chain, at its volume.
+void MixGroup(ChannelGroup& g, float* parent, unsigned frames, int channels, int rate)
+{
+    float* buffer = g.m_Buffer.data();
+    for (ChannelGroup* child : g.m_Children)
+        if (!child->m_Paused)
+            MixGroup(*child, buffer, frames, channels, rate);
+    for (DSP* dsp : g.m_DSPs)
+        if (!dsp->m_Bypass && dsp->m_Active)
+            dsp->Process(buffer, frames, channels, rate);
+    const float volume = g.m_Mute ? 0.0F : g.m_Volume;
+    const size_t samples = size_t(frames) * size_t(channels);
+    for (size_t i = 0; i < samples; ++i)
+        parent[i] += buffer[i] * volume;
+}
+
 void MixLocked(SystemState& s, float* out, unsigned frames)
 {
     const int outChannels = s.outputChannels;
-    std::memset(out, 0, sizeof(float) * size_t(frames) * size_t(outChannels));
+    const size_t samples = size_t(frames) * size_t(outChannels);
+    std::memset(out, 0, sizeof(float) * samples);
+    s.master->m_Buffer.assign(samples, 0.0F);
+    for (ChannelGroup* g : s.groups)
+        g->m_Buffer.assign(samples, 0.0F);
+    s.reverbSend.assign(frames, 0.0F);
+    float* send = s.reverbSend.data();
     for (Voice& v : s.voices)
     {
         if (!v.active || v.paused)
             continue;
         float groupVolume = 1;
         bool groupPaused = false;
+        float* dst = (v.group ? v.group : s.master)->m_Buffer.data();
         // Volume and pause of a group apply to everything below it.
         for (const ChannelGroup* g = v.group; g; g = g->m_Parent)
         {
@@ -50,7 +73,9 @@ void MixLocked(SystemState& s, float* out, unsigned frames)
             first = unsigned(wait);
         }
         bool is3D = (v.mode & MODE_3D) != 0;
-        float gain = v.mute ? 0.0F : v.volume * groupVolume * (is3D ? v.attenuation * v.coneGain : 1.0F);
+        // Group volumes apply to the group's submix; the reverb send takes them here.
+        float gain = v.mute ? 0.0F : v.volume * (is3D ? v.attenuation * v.coneGain : 1.0F);
+        const float sendGain = v.reverb.room <= -10000 ? 0.0F : gain * groupVolume * std::pow(10.0F, float(v.reverb.room) / 2000.0F);
         float pan = is3D ? v.pan * (1 - v.panLevel) + v.pan3D * v.panLevel : v.pan;
         // Spread widens a 3D voice toward the centre.
         if (is3D && v.spread > 0)
@@ -73,13 +98,16 @@ void MixLocked(SystemState& s, float* out, unsigned frames)
             for (unsigned i = first; i < frames;)
             {
                 size_t run = std::min<size_t>(frames - i, length - p);
-                float* o = out + size_t(i) * 2;
+                float* o = dst + size_t(i) * 2;
                 const float* d = data + p;
                 for (size_t k = 0; k < run; ++k)
                 {
                     o[2 * k] += d[k] * gl;
                     o[2 * k + 1] += d[k] * gr;
                 }
+                if (sendGain > 0.0F)
+                    for (size_t k = 0; k < run; ++k)
+                        send[i + k] += d[k] * sendGain;
                 i += unsigned(run);
                 p += run;
                 if (p >= length)
@@ -125,11 +153,12 @@ void MixLocked(SystemState& s, float* out, unsigned frames)
                 }
                 if (outChannels == 2)
                 {
-                    out[2 * size_t(i)] += sl * gl;
-                    out[2 * size_t(i) + 1] += sr * gr;
+                    dst[2 * size_t(i)] += sl * gl;
+                    dst[2 * size_t(i) + 1] += sr * gr;
                 }
                 else
-                    out[i] += (sl + sr) * 0.5F * gain;
+                    dst[i] += (sl + sr) * 0.5F * gain;
+                send[i] += (sl + sr) * 0.5F * sendGain;
                 pos += step;
             }
         }
@@ -141,6 +170,13 @@ void MixLocked(SystemState& s, float* out, unsigned frames)
         else
             v.position = pos;
     }
+    // Groups outside the master's tree still reach the output, as their voices did before.
+    if (!s.master->m_Paused)
+        MixGroup(*s.master, out, frames, outChannels, s.rate);
+    for (ChannelGroup* g : s.groups)
+        if (!g->m_Parent && g != s.master && !g->m_Paused)
+            MixGroup(*g, out, frames, outChannels, s.rate);
+    ProcessReverbBus(s, out, frames);
     s.clock += frames;
 }
 

@@ -90,6 +90,11 @@ System::System() : m_State(new SystemState())
 System::~System()
 {
     close();
+    // Units and reverbs the caller never released go with the system.
+    for (DSP* dsp : m_State->dsps)
+        delete dsp;
+    for (Reverb* reverb : m_State->reverbs)
+        delete reverb;
     delete m_State->master;
     delete m_State;
 }
@@ -371,6 +376,10 @@ Result System::close()
         delete group;
     m_State->groups.clear();
     m_State->master->m_Children.clear();
+    m_State->master->m_DSPs.clear();
+    // Units outlive the groups; the caller releases them.
+    for (DSP* dsp : m_State->dsps)
+        dsp->m_Group = nullptr;
     for (Sound* sound : m_State->sounds)
         delete sound;
     m_State->sounds.clear();
