@@ -334,7 +334,7 @@ struct DSPDescription
 };
 
 // An effect unit: processes the mix of the channel group it is added to. Release waits until a
-// read callback that is running has returned.
+// read callback that is running has returned. A unit outlives its system until released.
 class DSP
 {
 public:

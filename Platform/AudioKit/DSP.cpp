@@ -13,6 +13,13 @@ namespace
 using Lock = std::lock_guard<std::recursive_mutex>;
 constexpr float kPi = 3.14159265358979F;
 
+// Units and reverbs outlive a released system: their calls then touch only themselves.
+std::recursive_mutex gOrphanMutex;
+std::recursive_mutex& MutexOf(System* system)
+{
+    return system ? system->state()->mutex : gOrphanMutex;
+}
+
 float MilliBels(float mB)
 {
     return std::pow(10.0F, mB / 2000.0F);
@@ -140,6 +147,11 @@ static void Detach(DSP* dsp, ChannelGroup*& group, std::vector<DSP*>& chain)
 
 Result DSP::release()
 {
+    if (!m_System)
+    {
+        delete this;
+        return OK;
+    }
     SystemState& s = *m_System->state();
     // The mixer holds this lock for a whole buffer, so a running read callback finishes first.
     Lock lock(s.mutex);
@@ -152,7 +164,7 @@ Result DSP::release()
 
 Result DSP::remove()
 {
-    Lock lock(m_System->state()->mutex);
+    Lock lock(MutexOf(m_System));
     if (m_Group)
         Detach(this, m_Group, m_Group->m_DSPs);
     return OK;
@@ -160,28 +172,28 @@ Result DSP::remove()
 
 Result DSP::setBypass(bool bypass)
 {
-    Lock lock(m_System->state()->mutex);
+    Lock lock(MutexOf(m_System));
     m_Bypass = bypass;
     return OK;
 }
 
 Result DSP::getBypass(bool* bypass) const
 {
-    Lock lock(m_System->state()->mutex);
+    Lock lock(MutexOf(m_System));
     *bypass = m_Bypass;
     return OK;
 }
 
 Result DSP::setActive(bool active)
 {
-    Lock lock(m_System->state()->mutex);
+    Lock lock(MutexOf(m_System));
     m_Active = active;
     return OK;
 }
 
 Result DSP::getActive(bool* active) const
 {
-    Lock lock(m_System->state()->mutex);
+    Lock lock(MutexOf(m_System));
     *active = m_Active;
     return OK;
 }
@@ -204,7 +216,7 @@ Result DSP::setParameter(int index, float value)
 {
     if (index < 0 || index >= ParameterCount(m_Type) || !std::isfinite(value))
         return ERR_INVALID_PARAM;
-    Lock lock(m_System->state()->mutex);
+    Lock lock(MutexOf(m_System));
     m_Params[index] = value;
     return OK;
 }
@@ -213,7 +225,7 @@ Result DSP::getParameter(int index, float* value) const
 {
     if (index < 0 || index >= ParameterCount(m_Type))
         return ERR_INVALID_PARAM;
-    Lock lock(m_System->state()->mutex);
+    Lock lock(MutexOf(m_System));
     *value = m_Params[index];
     return OK;
 }
@@ -226,7 +238,7 @@ Result DSP::getType(DSPType* type) const
 
 Result DSP::setUserData(void* userdata)
 {
-    Lock lock(m_System->state()->mutex);
+    Lock lock(MutexOf(m_System));
     m_UserData = userdata;
     return OK;
 }
@@ -406,7 +418,7 @@ Result ChannelGroup::addDSP(DSP* dsp)
 {
     if (!dsp)
         return ERR_INVALID_PARAM;
-    Lock lock(m_System->state()->mutex);
+    Lock lock(MutexOf(m_System));
     if (dsp->m_Group)
         Detach(dsp, dsp->m_Group, dsp->m_Group->m_DSPs);
     m_DSPs.push_back(dsp);
@@ -416,14 +428,14 @@ Result ChannelGroup::addDSP(DSP* dsp)
 
 Result ChannelGroup::getNumDSPs(int* count) const
 {
-    Lock lock(m_System->state()->mutex);
+    Lock lock(MutexOf(m_System));
     *count = int(m_DSPs.size());
     return OK;
 }
 
 Result ChannelGroup::getDSP(int index, DSP** dsp) const
 {
-    Lock lock(m_System->state()->mutex);
+    Lock lock(MutexOf(m_System));
     if (index < 0 || size_t(index) >= m_DSPs.size())
         return ERR_INVALID_PARAM;
     *dsp = m_DSPs[size_t(index)];
@@ -445,6 +457,11 @@ Result System::createReverb(Reverb** reverb)
 
 Result Reverb::release()
 {
+    if (!m_System)
+    {
+        delete this;
+        return OK;
+    }
     SystemState& s = *m_System->state();
     Lock lock(s.mutex);
     s.reverbs.erase(std::remove(s.reverbs.begin(), s.reverbs.end(), this), s.reverbs.end());
@@ -454,7 +471,7 @@ Result Reverb::release()
 
 Result Reverb::set3DAttributes(const Vector* position, float minDistance, float maxDistance)
 {
-    Lock lock(m_System->state()->mutex);
+    Lock lock(MutexOf(m_System));
     if (position)
         m_Position = *position;
     m_MinDistance = minDistance;
@@ -464,7 +481,7 @@ Result Reverb::set3DAttributes(const Vector* position, float minDistance, float 
 
 Result Reverb::get3DAttributes(Vector* position, float* minDistance, float* maxDistance) const
 {
-    Lock lock(m_System->state()->mutex);
+    Lock lock(MutexOf(m_System));
     if (position)
         *position = m_Position;
     if (minDistance)
@@ -478,28 +495,28 @@ Result Reverb::setProperties(const ReverbProperties* properties)
 {
     if (!properties)
         return ERR_INVALID_PARAM;
-    Lock lock(m_System->state()->mutex);
+    Lock lock(MutexOf(m_System));
     m_Properties = *properties;
     return OK;
 }
 
 Result Reverb::getProperties(ReverbProperties* properties) const
 {
-    Lock lock(m_System->state()->mutex);
+    Lock lock(MutexOf(m_System));
     *properties = m_Properties;
     return OK;
 }
 
 Result Reverb::setActive(bool active)
 {
-    Lock lock(m_System->state()->mutex);
+    Lock lock(MutexOf(m_System));
     m_Active = active;
     return OK;
 }
 
 Result Reverb::getActive(bool* active) const
 {
-    Lock lock(m_System->state()->mutex);
+    Lock lock(MutexOf(m_System));
     *active = m_Active;
     return OK;
 }

@@ -90,11 +90,11 @@ System::System() : m_State(new SystemState())
 System::~System()
 {
     close();
-    // Units and reverbs the caller never released go with the system.
+    // Units and reverbs stay the caller's to release; they no longer reach the system.
     for (DSP* dsp : m_State->dsps)
-        delete dsp;
+        dsp->m_System = nullptr, dsp->m_Group = nullptr;
     for (Reverb* reverb : m_State->reverbs)
-        delete reverb;
+        reverb->m_System = nullptr;
     delete m_State->master;
     delete m_State;
 }

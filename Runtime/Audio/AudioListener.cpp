@@ -1,9 +1,13 @@
 #include "Runtime/Audio/AudioListener.h"
 
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 IMPLEMENT_CLASS_HAS_INIT(AudioListener)
 QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(AudioListener)
@@ -21,9 +25,23 @@ AudioListener::~AudioListener()
     m_Node.RemoveFromList();
 }
 
+namespace
+{
+void OnDidAddComponent(Object* receiver, int, MessageData&)
+{
+    static_cast<AudioListener*>(receiver)->ApplyFilters();
+}
+
+void LogKitError(AudioKit::Result result)
+{
+    if (result != AudioKit::OK)
+        ErrorString(AudioKit::ResultText(result));
+}
+} // namespace
+
 void AudioListener::InitializeClass()
 {
-    // The kDidAddComponent handler re-chains filters once filters exist (issue 60).
+    Quarn::GameObject::RegisterMessageHandler(ClassID_AudioListener, kDidAddComponent, &OnDidAddComponent, ClassID_Component);
 }
 
 Transform& AudioListener::GetCurrentTransform() const
@@ -78,10 +96,25 @@ void AudioListener::DoUpdate()
 
 void AudioListener::ApplyFilters()
 {
-    // Filter components and script filters join with issue 60; until then there is nothing to chain.
+    AudioManager* manager = GetAudioManagerPtr();
+    AudioKit::ChannelGroup* group = manager ? manager->GetChannelGroup_FX_IgnoreVolume() : nullptr;
+    Quarn::GameObject* gameObject = GetGameObjectPtr();
+    if (!group || !gameObject)
+        return;
+    // Script filters join here with the script filter DSPs (stand-in until issue 60 builds them).
+    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+        if (AudioFilter* filter = dynamic_pptr_cast<AudioFilter>(&gameObject->GetComponentAtIndex(i)))
+            if (AudioKit::DSP* dsp = filter->GetDSP())
+            {
+                LogKitError(dsp->remove());
+                LogKitError(group->addDSP(dsp));
+            }
 }
 
 void AudioListener::Cleanup()
 {
-    // Filter components release their kit objects here once they exist (issue 60).
+    if (Quarn::GameObject* gameObject = GetGameObjectPtr())
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+            if (AudioFilter* filter = dynamic_pptr_cast<AudioFilter>(&gameObject->GetComponentAtIndex(i)))
+                filter->Cleanup();
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/LinkedList.h"
 
 class AudioListener;
+class AudioReverbZone;
 class AudioSource;
 struct AudioScheduledSource;
 class WWW;
@@ -71,6 +72,10 @@ class AudioManager : public GlobalGameManager
     void ProcessScheduledSources();
     bool IsSourceLive(AudioSource* source) const;
     bool IsSourcePaused(AudioSource* source) const;
+
+    // Zones that follow their transforms each update.
+    void AddAudioReverbZone(AudioReverbZone* zone);
+    void RemoveAudioReverbZone(AudioReverbZone* zone);
 
     void AddAudioListener(AudioListener* listener);
     void RemoveAudioListener(AudioListener* listener);
@@ -155,6 +160,7 @@ private:
     List<AudioSource> m_Sources;
     List<AudioSource> m_PausedSources;
     List<AudioListener> m_Listeners;
+    List<AudioReverbZone> m_ReverbZones;
     List<AudioScheduledSource> m_ScheduledSources;
 };
 

@@ -1,6 +1,8 @@
 #include "Runtime/Audio/AudioModule.h"
 
 #include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Audio/AudioEffectFilters.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -46,12 +48,20 @@ IAudio* CreateAudioModule()
 
 void RegisterAudioClasses(ClassRegistrationContext&)
 {
-    // The filters, reverb zones and the web-camera texture join with issue 60.
+    // The web-camera texture joins with the video textures (issue 60).
     RegisterClass_AudioManager();
     RegisterClass_AudioListener();
     RegisterClass_AudioSource();
     RegisterClass_AudioClip();
     RegisterClass_AudioBehaviour();
+    RegisterClass_AudioFilter();
+    RegisterClass_AudioChorusFilter();
+    RegisterClass_AudioDistortionFilter();
+    RegisterClass_AudioEchoFilter();
+    RegisterClass_AudioHighPassFilter();
+    RegisterClass_AudioLowPassFilter();
+    RegisterClass_AudioReverbFilter();
+    RegisterClass_AudioReverbZone();
 }
 
 void RegisterAudioICallModule() {}

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "Runtime/Audio/AudioEffectFilters.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -228,7 +229,10 @@ void AudioSource::Deactivate(Quarn::DeactivateOperation operation)
 void AudioSource::Cleanup()
 {
     Stop(true);
-    // Filter components and script filters release their kit objects here with issue 60.
+    if (Quarn::GameObject* gameObject = GetGameObjectPtr())
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+            if (AudioFilter* filter = dynamic_pptr_cast<AudioFilter>(&gameObject->GetComponentAtIndex(i)))
+                filter->Cleanup();
     TearDownGroups();
 }
 
@@ -262,7 +266,11 @@ void AudioSource::SetupGroups()
             LogKitError(output->addGroup(m_WetGroup));
         }
     }
-    // Filter components are activated or bypassed here with issue 60.
+    if (Quarn::GameObject* gameObject = GetGameObjectPtr())
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+            if (AudioFilter* filter = dynamic_pptr_cast<AudioFilter>(&gameObject->GetComponentAtIndex(i)))
+                if (AudioKit::DSP* dsp = filter->GetDSP())
+                    LogKitError(dsp->setActive(!BypassEffects));
     AudioKit::ReverbChannelProperties reverb;
     reverb.room = BypassReverbZones ? -10000 : 0;
     if (!m_Channel.isNull())
@@ -281,10 +289,29 @@ void AudioSource::TearDownGroups()
     m_WetGroup = nullptr;
 }
 
+bool AudioSource::GetFilterComponents(std::vector<AudioKit::DSP*>& filters, bool) const
+{
+    // Script filters join this collection with the script filter DSPs (stand-in until issue 60
+    // builds them).
+    if (Quarn::GameObject* gameObject = GetGameObjectPtr())
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+            if (AudioFilter* filter = dynamic_pptr_cast<AudioFilter>(&gameObject->GetComponentAtIndex(i)))
+                if (AudioKit::DSP* dsp = filter->GetDSP())
+                    filters.push_back(dsp);
+    return !filters.empty();
+}
+
 void AudioSource::ApplyFilters()
 {
-    // The game object's filter components and script filters join the wet group with issue 60;
-    // until then a source has none to chain.
+    if (!m_WetGroup)
+        return;
+    std::vector<AudioKit::DSP*> filters;
+    GetFilterComponents(filters, true);
+    for (AudioKit::DSP* dsp : filters)
+    {
+        LogKitError(dsp->remove());
+        LogKitError(m_WetGroup->addDSP(dsp));
+    }
 }
 
 // Playing.
@@ -376,7 +403,10 @@ void AudioSource::ReleaseFiltersAndUnregisterIfSilent()
 {
     if (!m_Channel.isNull() || !m_OneShots.empty())
         return;
-    // Filters are detached from the kit's network here with issue 60.
+    std::vector<AudioKit::DSP*> filters;
+    GetFilterComponents(filters, false);
+    for (AudioKit::DSP* dsp : filters)
+        LogKitError(dsp->remove());
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->RemoveAudioSource(this);
     else
@@ -728,7 +758,13 @@ bool AudioSource::UpdateParameters(AudioKit::Channel channel, const Motion& moti
         channel.set3DPanLevel(EvaluateCurveAt(panLevelCustomCurve, u));
         if (!m_audioClip.IsNull())
             channel.set3DSpread(EvaluateCurveAt(spreadCustomCurve, u) * 360.0F);
-        // The low-pass filter's distance curve drives its cut-off here with issue 60.
+        Quarn::GameObject* gameObject = GetGameObjectPtr();
+        AudioLowPassFilter* lowPass = gameObject ? gameObject->QueryComponent<AudioLowPassFilter>() : nullptr;
+        if (lowPass && lowPass->GetCustomLowpassLevelCurve().GetKeyCount() >= 2)
+        {
+            lowPass->m_CutoffFrequency = 22000.0F - 21990.0F * EvaluateCurveAt(lowPass->GetCustomLowpassLevelCurve(), u);
+            lowPass->Update();
+        }
     }
     return true;
 }

@@ -129,6 +129,8 @@ public:
     void SetupGroups();
     void TearDownGroups();
     void ApplyFilters();
+    // The kit units of the game object's filters in component order; true when there is one.
+    bool GetFilterComponents(std::vector<AudioKit::DSP*>& filters, bool create) const;
     void DoUpdate();
 
 protected:
