@@ -164,7 +164,8 @@ struct SystemState;
 struct DSPEffect;
 Result DecodeSound(class Sound& sound, const unsigned char* data, size_t size, unsigned mode, const struct CreateSoundExInfo* info);
 void MixLocked(SystemState& state, float* out, unsigned frames);
-void MixGroup(ChannelGroup& group, float* parent, unsigned frames, int channels, int rate);
+ChannelGroup* EffectTarget(ChannelGroup* group, float& gain);
+bool RunsEffects(const ChannelGroup& group);
 void ProcessReverbBus(SystemState& state, float* out, unsigned frames);
 
 // A decoded sound: interleaved float frames at its own rate.
@@ -289,7 +290,8 @@ private:
     friend class System;
     friend class DSP;
     friend void MixLocked(SystemState&, float*, unsigned);
-    friend void MixGroup(ChannelGroup&, float*, unsigned, int, int);
+    friend ChannelGroup* EffectTarget(ChannelGroup*, float&);
+    friend bool RunsEffects(const ChannelGroup&);
     ChannelGroup(System* system, const char* name) : m_System(system), m_Name(name) {}
     System* m_System;
     std::string m_Name;
@@ -354,7 +356,8 @@ public:
 private:
     friend class System;
     friend class ChannelGroup;
-    friend void MixGroup(ChannelGroup&, float*, unsigned, int, int);
+    friend void MixLocked(SystemState&, float*, unsigned);
+    friend bool RunsEffects(const ChannelGroup&);
     DSP(System* system, DSPType type);
     ~DSP();
     void Process(float* buffer, unsigned frames, int channels, int rate);

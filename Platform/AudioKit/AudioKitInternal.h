@@ -104,6 +104,7 @@ struct SystemState
     std::vector<Reverb*> reverbs;
     ReverbCore reverbBus;
     std::vector<float> reverbSend;
+    std::vector<std::pair<int, ChannelGroup*>> effectGroups;
 };
 
 Voice* FindVoice(System* system, int index, unsigned generation);

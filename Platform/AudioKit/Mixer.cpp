@@ -14,20 +14,26 @@ static void PanGains(float pan, float& left, float& right)
     right = std::min(1.0F, 1.0F + pan);
 }
 
-// A group's submix: its voices and child groups, through its effect chain, at its volume.
-void MixGroup(ChannelGroup& g, float* parent, unsigned frames, int channels, int rate)
+// Only groups that run effects keep a buffer of their own: a voice mixes straight into the nearest
+// such group above it (or the output), scaled by the volumes of the groups in between.
+bool RunsEffects(const ChannelGroup& g)
 {
-    float* buffer = g.m_Buffer.data();
-    for (ChannelGroup* child : g.m_Children)
-        if (!child->m_Paused)
-            MixGroup(*child, buffer, frames, channels, rate);
-    for (DSP* dsp : g.m_DSPs)
+    for (const DSP* dsp : g.m_DSPs)
         if (!dsp->m_Bypass && dsp->m_Active)
-            dsp->Process(buffer, frames, channels, rate);
-    const float volume = g.m_Mute ? 0.0F : g.m_Volume;
-    const size_t samples = size_t(frames) * size_t(channels);
-    for (size_t i = 0; i < samples; ++i)
-        parent[i] += buffer[i] * volume;
+            return true;
+    return false;
+}
+
+ChannelGroup* EffectTarget(ChannelGroup* g, float& gain)
+{
+    gain = 1;
+    for (; g; g = g->m_Parent)
+    {
+        if (RunsEffects(*g))
+            return g;
+        gain *= g->m_Mute ? 0.0F : g->m_Volume;
+    }
+    return nullptr;
 }
 
 void MixLocked(SystemState& s, float* out, unsigned frames)
@@ -35,9 +41,26 @@ void MixLocked(SystemState& s, float* out, unsigned frames)
     const int outChannels = s.outputChannels;
     const size_t samples = size_t(frames) * size_t(outChannels);
     std::memset(out, 0, sizeof(float) * samples);
-    s.master->m_Buffer.assign(samples, 0.0F);
-    for (ChannelGroup* g : s.groups)
+    // Effect groups, deepest first, each with a cleared buffer.
+    std::vector<std::pair<int, ChannelGroup*>>& effectGroups = s.effectGroups;
+    effectGroups.clear();
+    auto collect = [&](ChannelGroup* g) {
+        if (!RunsEffects(*g))
+            return;
+        int depth = 0;
+        bool paused = false;
+        for (const ChannelGroup* p = g; p; p = p->m_Parent, ++depth)
+            paused = paused || p->m_Paused;
+        if (paused)
+            return;
         g->m_Buffer.assign(samples, 0.0F);
+        effectGroups.emplace_back(-depth, g);
+    };
+    collect(s.master);
+    for (ChannelGroup* g : s.groups)
+        collect(g);
+    std::stable_sort(effectGroups.begin(), effectGroups.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     s.reverbSend.assign(frames, 0.0F);
     float* send = s.reverbSend.data();
     for (Voice& v : s.voices)
@@ -46,7 +69,6 @@ void MixLocked(SystemState& s, float* out, unsigned frames)
             continue;
         float groupVolume = 1;
         bool groupPaused = false;
-        float* dst = (v.group ? v.group : s.master)->m_Buffer.data();
         // Volume and pause of a group apply to everything below it.
         for (const ChannelGroup* g = v.group; g; g = g->m_Parent)
         {
@@ -72,9 +94,12 @@ void MixLocked(SystemState& s, float* out, unsigned frames)
                 continue;
             first = unsigned(wait);
         }
+        float pathGain = 1;
+        ChannelGroup* target = EffectTarget(v.group ? v.group : s.master, pathGain);
+        float* dst = target ? target->m_Buffer.data() : out;
         bool is3D = (v.mode & MODE_3D) != 0;
         // Group volumes apply to the group's submix; the reverb send takes them here.
-        float gain = v.mute ? 0.0F : v.volume * (is3D ? v.attenuation * v.coneGain : 1.0F);
+        float gain = v.mute ? 0.0F : v.volume * pathGain * (is3D ? v.attenuation * v.coneGain : 1.0F);
         const float sendGain = v.reverb.room <= -10000 ? 0.0F : gain * groupVolume * std::pow(10.0F, float(v.reverb.room) / 2000.0F);
         float pan = is3D ? v.pan * (1 - v.panLevel) + v.pan3D * v.panLevel : v.pan;
         // Spread widens a 3D voice toward the centre.
@@ -171,11 +196,19 @@ void MixLocked(SystemState& s, float* out, unsigned frames)
             v.position = pos;
     }
     // Groups outside the master's tree still reach the output, as their voices did before.
-    if (!s.master->m_Paused)
-        MixGroup(*s.master, out, frames, outChannels, s.rate);
-    for (ChannelGroup* g : s.groups)
-        if (!g->m_Parent && g != s.master && !g->m_Paused)
-            MixGroup(*g, out, frames, outChannels, s.rate);
+    for (const auto& entry : effectGroups)
+    {
+        ChannelGroup& g = *entry.second;
+        for (DSP* dsp : g.m_DSPs)
+            if (!dsp->m_Bypass && dsp->m_Active)
+                dsp->Process(g.m_Buffer.data(), frames, outChannels, s.rate);
+        float gain = 1;
+        ChannelGroup* target = EffectTarget(g.m_Parent, gain);
+        gain *= g.m_Mute ? 0.0F : g.m_Volume;
+        float* dst = target ? target->m_Buffer.data() : out;
+        for (size_t i = 0; i < samples; ++i)
+            dst[i] += g.m_Buffer[i] * gain;
+    }
     ProcessReverbBus(s, out, frames);
     s.clock += frames;
 }
