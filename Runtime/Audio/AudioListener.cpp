@@ -4,6 +4,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -101,14 +102,20 @@ void AudioListener::ApplyFilters()
     Quarn::GameObject* gameObject = GetGameObjectPtr();
     if (!group || !gameObject)
         return;
-    // Script filters join here with the script filter DSPs (stand-in until issue 60 builds them).
     for (int i = 0; i < gameObject->GetComponentCount(); ++i)
-        if (AudioFilter* filter = dynamic_pptr_cast<AudioFilter>(&gameObject->GetComponentAtIndex(i)))
-            if (AudioKit::DSP* dsp = filter->GetDSP())
-            {
-                LogKitError(dsp->remove());
-                LogKitError(group->addDSP(dsp));
-            }
+    {
+        Quarn::Component& component = gameObject->GetComponentAtIndex(i);
+        AudioKit::DSP* dsp = nullptr;
+        if (AudioFilter* filter = dynamic_pptr_cast<AudioFilter>(&component))
+            dsp = filter->GetDSP();
+        else if (MonoBehaviour* script = dynamic_pptr_cast<MonoBehaviour>(&component))
+            dsp = reinterpret_cast<AudioKit::DSP*>(script->GetOrCreateDSP());
+        if (dsp)
+        {
+            LogKitError(dsp->remove());
+            LogKitError(group->addDSP(dsp));
+        }
+    }
 }
 
 void AudioListener::Cleanup()

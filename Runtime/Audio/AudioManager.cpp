@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioReverbZone.h"
@@ -12,6 +13,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -252,6 +254,7 @@ void AudioManager::CloseFMOD()
         Object::FindObjectsOfType(ClassID_AudioReverbZone, &objects, false);
         for (Object* zone : objects)
             static_cast<AudioReverbZone*>(zone)->Cleanup();
+    AudioCustomFilterDSP::CleanupAll();
         AudioKit::ChannelGroup** groups[] = {&m_GroupFXIgnoreVol, &m_GroupNoFXIgnoreVol, &m_GroupFXUseVol, &m_GroupNoFXUseVol};
         for (AudioKit::ChannelGroup** group : groups)
         {
@@ -265,7 +268,22 @@ void AudioManager::CloseFMOD()
         for (Object* clip : clips)
             static_cast<AudioClip*>(clip)->Cleanup();
         m_FMODSystem->close();
+        delete m_ScriptBufferManager;
+        m_ScriptBufferManager = nullptr;
     }
+}
+
+AudioScriptBufferManager* AudioManager::GetScriptBufferManager()
+{
+    if (!m_ScriptBufferManager && m_FMODSystem)
+    {
+        unsigned length = 0;
+        int buffers = 0, rate = 0, outputChannels = 0, inputChannels = 0;
+        m_FMODSystem->getDSPBufferSize(&length, &buffers);
+        m_FMODSystem->getSoftwareFormat(&rate, &outputChannels, &inputChannels);
+        m_ScriptBufferManager = new AudioScriptBufferManager(length * unsigned(std::max(outputChannels, inputChannels)));
+    }
+    return m_ScriptBufferManager;
 }
 
 void AudioManager::ReloadFMODSounds()
@@ -276,7 +294,10 @@ void AudioManager::ReloadFMODSounds()
     Object::FindObjectsOfType(ClassID_AudioClip, &clips, false);
     for (Object* clip : clips)
         static_cast<AudioClip*>(clip)->Reload();
-    // Script filters are fetched and bypassed here with issue 60.
+    std::vector<Object*> scripts;
+    Object::FindObjectsOfType(ClassID_MonoBehaviour, &scripts, false);
+    for (Object* script : scripts)
+        static_cast<MonoBehaviour*>(script)->SetByPassOnDSP(!static_cast<MonoBehaviour*>(script)->GetEnabled());
     std::vector<Object*> sources;
     Object::FindObjectsOfType(ClassID_AudioSource, &sources, false);
     for (Object* source : sources)

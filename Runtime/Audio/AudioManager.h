@@ -13,6 +13,7 @@
 
 class AudioListener;
 class AudioReverbZone;
+class AudioScriptBufferManager;
 class AudioSource;
 struct AudioScheduledSource;
 class WWW;
@@ -72,6 +73,9 @@ class AudioManager : public GlobalGameManager
     void ProcessScheduledSources();
     bool IsSourceLive(AudioSource* source) const;
     bool IsSourcePaused(AudioSource* source) const;
+
+    // The script filters' shared array, made on first use at the mixer's buffer size.
+    AudioScriptBufferManager* GetScriptBufferManager();
 
     // Zones that follow their transforms each update.
     void AddAudioReverbZone(AudioReverbZone* zone);
@@ -161,6 +165,7 @@ private:
     List<AudioSource> m_PausedSources;
     List<AudioListener> m_Listeners;
     List<AudioReverbZone> m_ReverbZones;
+    AudioScriptBufferManager* m_ScriptBufferManager = nullptr;
     List<AudioScheduledSource> m_ScheduledSources;
 };
 

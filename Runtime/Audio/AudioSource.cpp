@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -289,15 +290,20 @@ void AudioSource::TearDownGroups()
     m_WetGroup = nullptr;
 }
 
-bool AudioSource::GetFilterComponents(std::vector<AudioKit::DSP*>& filters, bool) const
+bool AudioSource::GetFilterComponents(std::vector<AudioKit::DSP*>& filters, bool create) const
 {
-    // Script filters join this collection with the script filter DSPs (stand-in until issue 60
-    // builds them).
     if (Quarn::GameObject* gameObject = GetGameObjectPtr())
         for (int i = 0; i < gameObject->GetComponentCount(); ++i)
-            if (AudioFilter* filter = dynamic_pptr_cast<AudioFilter>(&gameObject->GetComponentAtIndex(i)))
-                if (AudioKit::DSP* dsp = filter->GetDSP())
-                    filters.push_back(dsp);
+        {
+            Quarn::Component& component = gameObject->GetComponentAtIndex(i);
+            AudioKit::DSP* dsp = nullptr;
+            if (AudioFilter* filter = dynamic_pptr_cast<AudioFilter>(&component))
+                dsp = filter->GetDSP();
+            else if (MonoBehaviour* script = dynamic_pptr_cast<MonoBehaviour>(&component))
+                dsp = reinterpret_cast<AudioKit::DSP*>(create ? script->GetOrCreateDSP() : script->GetDSP());
+            if (dsp)
+                filters.push_back(dsp);
+        }
     return !filters.empty();
 }
 
