@@ -483,6 +483,8 @@ public:
     Result createSound(const void* nameOrData, unsigned mode, CreateSoundExInfo* info, Sound** sound);
     // Channel index -1: any free voice; past the voice count the lowest-priority voice is stolen.
     Result playSound(int channelIndex, Sound* sound, bool paused, Channel* channel);
+    // Plays the unit's output (from silence in) as a channel of its own; it never ends by itself.
+    Result playDSP(int channelIndex, DSP* dsp, bool paused, Channel* channel);
     Result getDSPClock(unsigned* hi, unsigned* lo) const;
     Result getChannelsPlaying(int* count) const;
     Result getUserData(void** userdata) const;

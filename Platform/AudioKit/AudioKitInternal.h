@@ -17,6 +17,7 @@ struct Voice
     bool active = false;
     unsigned generation = 1;
     Sound* sound = nullptr;
+    DSP* generator = nullptr;  // a unit played as the voice's source instead of a sound
     double position = 0;  // frames into the sound
     bool paused = false;
     float volume = 1, frequency = 48000, pan = 0;

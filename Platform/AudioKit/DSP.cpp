@@ -155,6 +155,12 @@ Result DSP::release()
     SystemState& s = *m_System->state();
     // The mixer holds this lock for a whole buffer, so a running read callback finishes first.
     Lock lock(s.mutex);
+    for (Voice& v : s.voices)
+        if (v.active && v.generator == this)
+        {
+            v.active = false;
+            ++v.generation;
+        }
     if (m_Group)
         Detach(this, m_Group, m_Group->m_DSPs);
     s.dsps.erase(std::remove(s.dsps.begin(), s.dsps.end(), this), s.dsps.end());

@@ -77,6 +77,21 @@ void MixLocked(SystemState& s, float* out, unsigned frames)
         }
         if (groupPaused)
             continue;
+        if (v.generator)
+        {
+            // A unit's output from silence, at the voice's gain; a bypassed unit gives silence.
+            float genGain = 1;
+            ChannelGroup* genTarget = EffectTarget(v.group ? v.group : s.master, genGain);
+            float* genOut = genTarget ? genTarget->m_Buffer.data() : out;
+            const bool threeD = (v.mode & MODE_3D) != 0;
+            genGain *= v.mute ? 0.0F : v.volume * (threeD ? v.attenuation * v.coneGain : 1.0F);
+            s.scratch.assign(samples, 0.0F);
+            if (!v.generator->m_Bypass)
+                v.generator->Process(s.scratch.data(), frames, outChannels, s.rate);
+            for (size_t i = 0; i < samples; ++i)
+                genOut[i] += s.scratch[i] * genGain;
+            continue;
+        }
         const Sound& sound = *v.sound;
         const int channels = sound.m_Channels;
         const size_t length = channels ? sound.m_Frames.size() / size_t(channels) : 0;

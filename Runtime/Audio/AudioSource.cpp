@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioEffectFilters.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -315,9 +316,46 @@ void AudioSource::ApplyFilters()
     GetFilterComponents(filters, true);
     for (AudioKit::DSP* dsp : filters)
     {
+        if (dsp == m_GeneratorDSP)
+            continue;
         LogKitError(dsp->remove());
         LogKitError(m_WetGroup->addDSP(dsp));
     }
+}
+
+void AudioSource::PlayGenerator(AudioManager& manager)
+{
+    std::vector<AudioKit::DSP*> filters;
+    if (!GetFilterComponents(filters, true))
+        return;
+    void* userData = nullptr;
+    filters[0]->getUserData(&userData);
+    if (!userData)
+    {
+        Quarn::GameObject* gameObject = GetGameObjectPtr();
+        std::string message = "Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (" +
+                              std::string(gameObject ? gameObject->GetName() : "") + ").";
+        WarningStringObject(message.c_str(), GetInstanceID());
+        return;
+    }
+    // Only script filter units carry user data: their filter object.
+    static_cast<AudioCustomFilterDSP*>(userData)->SetPlayingSource(this);
+    m_GeneratorDSP = filters[0];
+    LogKitError(m_GeneratorDSP->remove());
+    LogKitError(manager.GetFMODSystem()->playDSP(-1, m_GeneratorDSP, true, &m_Channel));
+    if (!m_Channel.isNull())
+        LogKitError(m_Channel.setMode(AudioKit::MODE_3D));
+}
+
+void AudioSource::ReleaseGenerator()
+{
+    if (!m_GeneratorDSP)
+        return;
+    LogKitError(m_GeneratorDSP->remove());
+    void* userData = nullptr;
+    if (m_GeneratorDSP->getUserData(&userData) == AudioKit::OK && userData)
+        static_cast<AudioCustomFilterDSP*>(userData)->SetPlayingSource(nullptr);
+    m_GeneratorDSP = nullptr;
 }
 
 // Playing.
@@ -352,9 +390,10 @@ void AudioSource::Play(double time)
         }
         Stop(false);
     }
-    // Without a clip a script filter plays as the generator (issue 60).
     if (clip)
         m_Channel = clip->CreateChannel(this);
+    else
+        PlayGenerator(*manager);
     if (m_Channel.isNull())
         return;
     m_Channel.setChannelGroup(m_DryGroup);
@@ -437,6 +476,7 @@ void AudioSource::Stop(bool stopOneShots)
         }
         m_OneShots.clear();
     }
+    ReleaseGenerator();
     ReleaseFiltersAndUnregisterIfSilent();
 }
 

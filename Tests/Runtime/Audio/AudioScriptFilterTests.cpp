@@ -11,6 +11,7 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/Oxbind/Exception.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioEffectFilters.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -166,5 +167,39 @@ TEST_F(AudioScriptFilterTest, DisabledScriptIsSkippedAndTogglingWhileMixingIsSaf
         script.SetEnabled(i % 2 == 0);
     stop = true;
     mixer.join();
+}
+
+TEST_F(AudioScriptFilterTest, WithoutAClipTheSourcePlaysItsScriptFilterUntilTheFilterGoes)
+{
+    m_GameObject = &NewGameObject("G");
+    AudioSource& source = AddComponentOfClass<AudioSource>(*m_GameObject, ClassID_AudioSource);
+    MonoBehaviour& script = *static_cast<MonoBehaviour*>(AddComponent(*m_GameObject, ClassID_MonoBehaviour, Filter::StaticClass()));
+    g_OnAudioFilterRead = [](Oxbind::Array<float>& data, int32_t) {
+        for (float& x : data)
+            x = 0.25F;
+    };
+    source.Play();
+    m_Manager->Update();
+    ASSERT_NE(nullptr, source.GetGeneratorDSP());
+    std::vector<float> out = PullOnMixerThread();
+    EXPECT_FLOAT_EQ(0.25F, out[0]);
+    EXPECT_FLOAT_EQ(0.25F, out[2047]);
+    // The filter's clean-up stops the source before its unit goes.
+    DestroyObjectHighLevel(&script);
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_EQ(nullptr, source.GetGeneratorDSP());
+    EXPECT_EQ(0.0, Rms(PullOnMixerThread()));
+
+    // A built-in filter first is no generator.
+    Quarn::GameObject& other = NewGameObject("Echoing");
+    AudioSource& echoing = AddComponentOfClass<AudioSource>(other, ClassID_AudioSource);
+    AddComponentOfClass<AudioEchoFilter>(other, ClassID_AudioEchoFilter);
+    LogCapture log;
+    echoing.Play();
+    EXPECT_EQ(std::vector<std::string>{"Only custom filters can be played. Please add a custom filter or an audioclip to the "
+                                       "audiosource (Echoing)."},
+              log.Messages());
+    EXPECT_FALSE(echoing.IsPlaying());
+    DestroyObjectHighLevel(&other);
 }
 } // namespace
