@@ -2,6 +2,7 @@
 
 #include "Classes/Keyboard.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Classes/Quarn/CVTextureCache.h"
 #include "Classes/Quarn/DeviceSettings.h"
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/EngineEntryPoints.h"
@@ -86,6 +87,7 @@ bool QuarnAppController::ApplicationDidFinishLaunching(const UIApplicationLaunch
     UIDevice& device = UIDevice::CurrentDevice();
     if (!device.GeneratesDeviceOrientationNotifications())
         device.BeginGeneratingDeviceOrientationNotifications();
+    SetCanUseCVTextureCache(true);
 
     QuarnInitApplicationNoGraphics(NSBundle::MainBundle().BundlePath().c_str());
 

@@ -26,6 +26,10 @@ quarn_module(PlatformPhysicsKit FOLDERS Platform/PhysicsKit)
 quarn_module(PlatformAudioKit FOLDERS Platform/AudioKit)
 quarn_module(PlatformOcclusionKit FOLDERS Platform/OcclusionKit)
 quarn_module(PlatformGameKit FOLDERS Platform/GameKit USES PlatformUIKit)
+quarn_module(PlatformCoreVideo FOLDERS Platform/CoreVideo)
+quarn_module(PlatformCameraCapture FOLDERS Platform/CameraCapture USES PlatformCoreVideo PlatformUIKit)
+quarn_module(PlatformVideoPlayback FOLDERS Platform/VideoPlayback USES PlatformCoreVideo PlatformUIKit)
+quarn_module(PlatformMetal FOLDERS Platform/Metal)
 
 # The foundations call each other (the memory manager logs and locks, the log sink allocates): one library.
 quarn_module(QuarnFoundation
@@ -88,7 +92,7 @@ quarn_module(QuarnImage FILES Runtime/Graphics/TextureWrapMode.h USES QuarnMath 
 # The application shell: reaches the engine only through its C entry points.
 quarn_module(QuarnShell FOLDERS Classes
   USES PlatformUIKit PlatformEAGL PlatformURLConnection PlatformSystemLog PlatformCoreMotion
-       PlatformGameController PlatformAdKit PlatformMediaPlayer
+       PlatformGameController PlatformAdKit PlatformMediaPlayer PlatformCoreVideo PlatformCameraCapture PlatformVideoPlayback PlatformMetal
   HEADERS PlatformCoreLocation)
 
 # Streamed asset containers, their storage and the web stream (the design keeps them in the
@@ -170,13 +174,12 @@ quarn_module(QuarnLevelLoading
   HEADERS QuarnGraphics)
 
 # The player (files in Runtime/Misc): start-up and shut-down, the player loop and its hook table,
-# level loading, pause, focus and quit; the least forms of the subsystems it calls before they exist.
+# level loading, pause, focus and quit, screenshots; the least forms of the subsystems it calls before they exist.
 quarn_module(QuarnPlayerNeighbours USES QuarnLevelLoading QuarnShaders HEADERS QuarnGraphics QuarnLumaform)
 quarn_module(QuarnPlayer
   USES QuarnExport QuarnGameKit QuarnSystemInfoShell QuarnRenderScene QuarnLevelLoading QuarnPlayerNeighbours QuarnSettings QuarnInput QuarniPhonePlayer QuarnWebPlugin QuarnGameCode
        QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnGfxDeviceGLES QuarnShaders QuarnScripting QuarnPlatformEvents
-       QuarnShaderAsset
-  HEADERS QuarnGraphics)
+       QuarnShaderAsset QuarnCamera QuarnGraphics QuarnImage)
 
 # 3D physics over the physics kit; it fills the player loop's hook slots (the player library).
 quarn_module(QuarnDynamics FOLDERS Runtime/Dynamics

@@ -16,6 +16,7 @@
 #include "Platform/UIKit/Device.h"
 #include "Tests/Support/RecordingEngine.h"
 #include "Tests/Support/ShellLaunch.h"
+#include "Benchmarks/Shell/BenchmarkShell.h"
 
 namespace
 {
@@ -100,3 +101,8 @@ void BM_BareBlit(benchmark::State& state)
 }
 BENCHMARK(BM_BareBlit)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace
+
+DisplayConnection* GetBenchmarkShellDisplay()
+{
+    return GetShell().main;
+}

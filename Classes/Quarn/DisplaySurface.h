@@ -8,6 +8,11 @@
 struct RenderSurfaceBase;
 class CAEAGLLayer;
 class EAGLContext;
+class CAMetalLayer;
+class CAMetalDrawable;
+class MTLDevice;
+class MTLCommandQueue;
+class MTLTexture;
 
 struct QuarnDisplaySurfaceBase
 {
@@ -43,6 +48,21 @@ struct QuarnDisplaySurfaceGLES : QuarnDisplaySurfaceBase
     uint32_t depthRenderbuffer;
     uint32_t colorFormat;
     uint32_t depthFormat;
+};
+
+// The object references are owned: replacing one releases the old object.
+struct QuarnDisplaySurfaceMTL : QuarnDisplaySurfaceBase
+{
+    CAMetalLayer* layer;
+    MTLDevice* device;
+    MTLCommandQueue* commandQueue;
+    CAMetalDrawable* drawable;
+    MTLTexture* systemColorTexture;
+    MTLTexture* targetColorTexture;
+    MTLTexture* targetAAColorTexture;
+    MTLTexture* depthTexture;
+    MTLTexture* stencilTexture;
+    uint32_t colorFormat;
 };
 
 struct RenderingSurfaceParams

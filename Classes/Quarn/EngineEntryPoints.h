@@ -8,6 +8,8 @@
 #include "Platform/UIKit/LocalNotification.h"
 
 struct RenderSurfaceBase;
+class MTLTexture;
+class MTLCommandBuffer;
 struct UITouchSet;
 struct UIEvent;
 class UIScreen;
@@ -87,6 +89,27 @@ void QuarnRegisterFBO(int api, RenderSurfaceBase* color, RenderSurfaceBase* dept
 void QuarnSetDefaultFBO(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth);
 void QuarnBlitToSystemFB(unsigned texture, int srcWidth, int srcHeight, unsigned dstWidth, unsigned dstHeight);
 
+// Metal surfaces and frames: the descriptor is width, height, sample count, back-buffer flag.
+struct QuarnSurfaceDescMTL
+{
+    uint32_t width, height, samples, backbuffer;
+};
+RenderSurfaceBase* QuarnCreateExternalColorSurfaceMTL(RenderSurfaceBase* surface, MTLTexture* texture, MTLTexture* secondTexture,
+                                                      const QuarnSurfaceDescMTL* desc);
+RenderSurfaceBase* QuarnCreateExternalDepthSurfaceMTL(RenderSurfaceBase* surface, MTLTexture* texture, MTLTexture* secondTexture,
+                                                      const QuarnSurfaceDescMTL* desc);
+RenderSurfaceBase* QuarnCreateDummySurfaceMTL(RenderSurfaceBase* surface, int isColor, const QuarnSurfaceDescMTL* desc);
+void QuarnDestroyExternalSurfaceMTL(RenderSurfaceBase* surface);
+void QuarnStartMetalFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t frameNumber);
+// The frame's command buffer, or null.
+MTLCommandBuffer* QuarnPrepareEndMetalFrame();
+// The Metal device's current command buffer (null outside a frame).
+MTLCommandBuffer* QuarnGetCommandBufferMetal();
+void QuarnFinishedMetalFrame(uint32_t frameNumber);
+void QuarnSetAsDefaultFBOMetal(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+void QuarnSetFBOMetal(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+void QuarnBlitToSystemFBOMetal(MTLTexture* texture, int srcWidth, int srcHeight, unsigned dstWidth, unsigned dstHeight);
+
 void QuarnUpdateDisplayList();
 void QuarnDisableRenderBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 void QuarnCaptureScreenshot();
@@ -124,6 +147,10 @@ int QuarnGetAccelerometerFrequency();
 void QuarnSetLastLocation(double timestamp, float latitude, float longitude, float altitude, float horizontalAccuracy, float verticalAccuracy);
 void QuarnSetLastHeading(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ, double timestamp);
 }
+
+// A camera frame as a texture (the OpenGL ES name, 0 for none), with the value the engine gave when
+// it opened the camera; on the main thread.
+extern "C" void QuarnDidCaptureVideoFrame(intptr_t tex, void* udata);
 
 class UIView;
 extern "C" {

@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Classes/Quarn/CVTextureCache.h"
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/EngineEntryPoints.h"
 #include "Classes/QuarnAppController.h"
+#include "Platform/CoreVideo/CoreVideo.h"
 #include "Platform/EAGL/EAGL.h"
 #include "Platform/UIKit/NSObject.h"
 
@@ -182,19 +184,30 @@ void CreateRenderingSurfaceGLES(QuarnDisplaySurfaceGLES* surface)
     const bool needTarget = surface->targetWidth != surface->systemWidth || surface->targetHeight != surface->systemHeight || surface->readableTarget;
     if (needTarget)
     {
-        // A readable target would come from CoreVideo's texture cache; this platform has none,
-        // which is the documented fall-back: a plain texture.
-        surface->texCache = nullptr;
-        GLESCHK(glGenTextures(1, &surface->targetColorTexture));
+        if (surface->readableTarget)
+            surface->texCache = CreateCVTextureCache();
+        if (surface->texCache)
+        {
+            CVPixelBuffer* pixels = nullptr;
+            surface->texCacheTexture = CreateReadableRTFromCVTextureCache(surface->texCache, surface->targetWidth, surface->targetHeight, &pixels);
+            surface->texCachePixelBuffer = pixels;
+        }
+        if (surface->texCacheTexture)
+            surface->targetColorTexture = GetGLTextureFromCVTextureCache(surface->texCacheTexture);
+        else
+            GLESCHK(glGenTextures(1, &surface->targetColorTexture));
         GLESCHK(glBindTexture(GL_TEXTURE_2D, surface->targetColorTexture));
         GLESCHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
         GLESCHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
         GLESCHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
         GLESCHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
-        if (surface->color32Bit)
-            GLESCHK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, surface->targetWidth, surface->targetHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
-        else
-            GLESCHK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, surface->targetWidth, surface->targetHeight, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, nullptr));
+        if (!surface->texCacheTexture)
+        {
+            if (surface->color32Bit)
+                GLESCHK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, surface->targetWidth, surface->targetHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
+            else
+                GLESCHK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, surface->targetWidth, surface->targetHeight, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, nullptr));
+        }
         GLESCHK(glGenFramebuffers(1, &surface->targetFramebuffer));
         GLESCHK(glBindFramebuffer(GL_FRAMEBUFFER, surface->targetFramebuffer));
         GLESCHK(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surface->targetColorTexture, 0));
@@ -218,6 +231,12 @@ void DestroyRenderingSurfaceGLES(QuarnDisplaySurfaceGLES* surface)
     if (surface->targetColorTexture && !surface->texCacheTexture)
         GLESCHK(glDeleteTextures(1, &surface->targetColorTexture));
     surface->targetColorTexture = 0;
+    if (surface->texCacheTexture)
+        ReleaseCVTexture(surface->texCacheTexture);
+    if (surface->texCachePixelBuffer)
+        CVPixelBufferRelease(static_cast<CVPixelBuffer*>(surface->texCachePixelBuffer));
+    if (surface->texCache)
+        ReleaseCVTextureCache(surface->texCache);
     surface->texCacheTexture = nullptr;
     surface->texCachePixelBuffer = nullptr;
     surface->texCache = nullptr;

@@ -9,7 +9,8 @@ namespace
 {
 const char kMagic[4] = {'Q', 'T', 'O', 'M'};
 const size_t kHeaderSize = 4 + 6 * 4;
-const size_t kObjectSize = 4 + 6 * 4;
+const size_t kObjectSize = 4 + 6 * 4 + 4;
+const size_t kObjectGateOffset = 4 + 6 * 4;
 const size_t kGateSize = 4;
 int s_ForcedPortalResult = 0;
 
@@ -81,6 +82,14 @@ void Tome::getObjectBounds(int index, float min[3], float max[3]) const
     }
 }
 
+int Tome::getObjectGate(int index) const
+{
+    if (index < 0 || uint32_t(index) >= m_ObjectCount)
+        return -1;
+    const uint32_t gate = ReadUInt32(ObjectAt(m_Image, index) + kObjectGateOffset);
+    return gate == kNoGate ? -1 : int(gate);
+}
+
 int Tome::getGateUserID(int index) const
 {
     if (index < 0 || uint32_t(index) >= m_GateCount)
@@ -110,6 +119,13 @@ const Tome* TomeLoader::loadFromBuffer(const uint8_t* buffer, size_t size)
         return nullptr;
     if (gateStateSize < (gateCount + 7) / 8 || gateStateSize > (gateCount + 7) / 8 + 64)
         return nullptr;
+    // A query indexes the gate states with these.
+    for (uint32_t i = 0; i < objectCount; ++i)
+    {
+        const uint32_t gate = ReadUInt32(ObjectAt(buffer, int(i)) + kObjectGateOffset);
+        if (gate != kNoGate && gate >= gateCount)
+            return nullptr;
+    }
     Tome* tome = new (std::nothrow) Tome();
     uint8_t* image = new (std::nothrow) uint8_t[size];
     if (tome == nullptr || image == nullptr)
@@ -159,6 +175,7 @@ size_t WriteTomeImage(uint8_t* out, size_t capacity, uint32_t status, const Obje
             WriteFloat(p + 4 + 4 * c, objects[i].min[c]);
             WriteFloat(p + 16 + 4 * c, objects[i].max[c]);
         }
+        WriteUInt32(p + kObjectGateOffset, objects[i].gate);
     }
     for (int i = 0; i < gateCount; ++i, p += kGateSize)
         WriteUInt32(p, gateUserIDs[i]);
@@ -227,6 +244,9 @@ int QueryExt::queryPortalVisibility(uint32_t, Visibility& visibility, const Came
     for (int i = 0; i < m_Tome->getObjectCount() && objects != nullptr && size < objects->getCapacity(); ++i)
     {
         float min[3], max[3];
+        const int gate = m_Tome->getObjectGate(i);
+        if (gate >= 0 && m_Gates != nullptr && !m_Gates->getState(gate))
+            continue;
         m_Tome->getObjectBounds(i, min, max);
         if (BoxInside(camera, min, max))
             objects->getPtr()[size++] = i;

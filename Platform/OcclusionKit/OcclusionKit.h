@@ -3,12 +3,13 @@
 // A small occlusion-culling kit of our own: a tome (baked occlusion data) loaded from a byte image,
 // queries that answer which of its objects a camera sees, gate (portal) states and index lists
 // written into caller-owned arrays. This kit has no occluders: a query answers from the camera's
-// frustum and user clip planes.
+// frustum and user clip planes, and an object baked behind a gate is hidden while that gate is closed.
 //
 // Tome image, little-endian:
 //   "QTOM", UInt32 status (0 = usable), UInt32 byte size of the whole image, UInt32 object count,
 //   UInt32 gate count, UInt32 gate-state size in bytes, UInt32 cluster count (1);
-//   per object: UInt32 user id, 3 floats minimum, 3 floats maximum;
+//   per object: UInt32 user id, 3 floats minimum, 3 floats maximum, UInt32 gate index it lies
+//   behind (0xFFFFFFFF: none; any other value must be below the gate count);
 //   per gate: UInt32 user id.
 
 #include <cstddef>
@@ -16,11 +17,15 @@
 
 namespace Umbra
 {
+enum : uint32_t { kNoGate = 0xFFFFFFFFu };
+
 struct ObjectRecord
 {
     uint32_t userID;
     float min[3];
     float max[3];
+    // The gate that must be open for the object to be seen.
+    uint32_t gate = kNoGate;
 };
 
 class Tome
@@ -33,6 +38,8 @@ public:
     int getObjectCount() const { return int(m_ObjectCount); }
     int getObjectUserID(int index) const;
     void getObjectBounds(int index, float min[3], float max[3]) const;
+    // The gate the object lies behind, or -1.
+    int getObjectGate(int index) const;
     int getGateCount() const { return int(m_GateCount); }
     int getGateUserID(int index) const;
     int getGateStateSize() const { return int(m_GateStateSize); }
@@ -153,8 +160,9 @@ class QueryExt : public Query
 {
 public:
     explicit QueryExt(const Tome* tome) : m_Tome(tome) {}
-    // Lists the tome's objects inside the camera into the visibility's object list (up to its
-    // capacity) and keeps the camera for the visibility's buffer test.
+    // Lists the tome's objects inside the camera and not behind a closed gate into the visibility's
+    // object list (up to its capacity) and keeps the camera for the visibility's buffer test.
+    // Without gate states every gate counts open.
     int queryPortalVisibility(uint32_t flags, Visibility& visibility, const CameraTransform& camera, float, float,
                               const void* objectDistances, int, int);
 

@@ -27,6 +27,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -405,12 +406,17 @@ void QuarnDisableRenderBuffers(RenderSurfaceBase* color, RenderSurfaceBase* dept
 
 void QuarnCaptureScreenshot()
 {
-    // Screenshots come with issue 57: none is ever pending before.
+    UpdateCaptureScreenshot();
 }
 
 int QuarnIsCaptureScreenshotRequested()
 {
-    return 0;
+    return IsScreenshotQueued() ? 1 : 0;
+}
+
+void QuarnDidCaptureVideoFrame(intptr_t, void*)
+{
+    // Stand-in until issue 60 brings the web-camera texture: nothing opens a camera before it.
 }
 
 // ---- input forwarding ----

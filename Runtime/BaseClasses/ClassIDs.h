@@ -27,6 +27,7 @@ enum ClassIDType
     ClassID_SceneSettings              = 29,
     ClassID_GraphicsSettings           = 30,
     ClassID_MeshFilter                 = 33,
+    ClassID_OcclusionPortal            = 41,
     ClassID_Mesh                       = 43,
     ClassID_QualitySettings            = 47,
     ClassID_Shader                     = 48,

@@ -257,6 +257,14 @@ const Matrix4x4f& Camera::GetWorldToClipMatrix() const
     return m_WorldToClipMatrix;
 }
 
+void Camera::ResetProjectionMatrix()
+{
+    m_ImplicitProjectionMatrix = true;
+    m_ImplicitSkyboxProjectionMatrix = true;
+    m_DirtyProjectionMatrix = true;
+    m_DirtyWorldToClipMatrix = true;
+}
+
 void Camera::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
     m_ProjectionMatrix = matrix;

@@ -72,6 +72,8 @@ class Camera : public Behaviour
     const Matrix4x4f& GetProjectionMatrix() const;
     const Matrix4x4f& GetWorldToClipMatrix() const;
     void SetProjectionMatrix(const Matrix4x4f& matrix);
+    // Back to the projection made from the camera's own settings.
+    void ResetProjectionMatrix();
     void GetSkyboxProjectionMatrix(float nearPlane, Matrix4x4f& out) const;
     void GetImplicitProjectionMatrix(float nearPlane, float farPlane, Matrix4x4f& out) const;
     float GetProjectionNear() const;

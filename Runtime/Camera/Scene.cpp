@@ -6,6 +6,7 @@
 #include "Platform/OcclusionKit/OcclusionKit.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -180,10 +181,12 @@ void Scene::BeginCameraRender()
     InitializeUmbra();
 }
 
-void Scene::SetOcclusionSource(const Umbra::Tome* tome, const dynamic_array<int>& rendererInstanceIDs)
+void Scene::SetOcclusionSource(const Umbra::Tome* tome, const dynamic_array<int>& rendererInstanceIDs,
+                               const dynamic_array<int>& portalInstanceIDs)
 {
     m_SourceTome = tome;
     m_SourceRenderers = rendererInstanceIDs;
+    m_SourcePortals = portalInstanceIDs;
 }
 
 void Scene::CleanupPVSAndRequestRebuild()
@@ -198,6 +201,14 @@ void Scene::CleanupUmbra()
     m_StaticCount = 0;
     delete m_UmbraQuery;
     m_UmbraQuery = nullptr;
+    delete m_GateStates;
+    m_GateStates = nullptr;
+    m_GateStateBuffer.clear();
+    // Their gate indices name gates of a tome no longer in use.
+    for (int instanceID : m_MappedPortals)
+        if (OcclusionPortal* portal = dynamic_pptr_cast<OcclusionPortal>(Object::IDToPointerNoThreadCheck(instanceID)))
+            portal->SetPortalIndex(-1);
+    m_MappedPortals.clear();
     for (SceneNode& node : m_Nodes)
         node.occlusionIndex = -1;
     // With no static range left these take the dynamic path; the node moved in is looked at again.
@@ -248,6 +259,38 @@ void Scene::InitializeUmbra()
     m_UmbraTome = tome;
     m_StaticCount = objectCount;
     m_UmbraQuery = new Umbra::QueryExt(tome);
+    InitializeGates();
+}
+
+void Scene::InitializeGates()
+{
+    const int gateCount = m_UmbraTome->getGateCount();
+    if (gateCount == 0 || m_SourcePortals.empty())
+        return;
+    // Gates no listed portal opens stay closed.
+    m_GateStateBuffer.resize_initialized(size_t(m_UmbraTome->getGateStateSize()), 0);
+    m_GateStates = new Umbra::GateStateVector(m_GateStateBuffer.data(), m_GateStateBuffer.size(), true);
+    m_UmbraQuery->setGateStates(m_GateStates);
+    for (int gate = 0; gate < gateCount; ++gate)
+    {
+        const uint32_t listIndex = uint32_t(m_UmbraTome->getGateUserID(gate)) - uint32_t(m_SourceRenderers.size());
+        if (listIndex >= m_SourcePortals.size())
+            continue;
+        OcclusionPortal* portal = dynamic_pptr_cast<OcclusionPortal>(Object::IDToPointerNoThreadCheck(m_SourcePortals[listIndex]));
+        if (portal == nullptr)
+            continue;
+        portal->SetPortalIndex(gate);
+        m_MappedPortals.push_back(portal->GetInstanceID());
+        m_GateStates->setState(gate, portal->CalculatePortalEnabled());
+    }
+}
+
+bool Scene::SetGateState(int gate, bool open)
+{
+    if (m_GateStates == nullptr || gate < 0 || gate >= m_UmbraTome->getGateCount())
+        return false;
+    m_GateStates->setState(gate, open);
+    return true;
 }
 
 void Scene::EndCameraRender()

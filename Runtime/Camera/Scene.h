@@ -14,6 +14,7 @@ class BaseRenderer;
 class IntermediateRenderers;
 namespace Umbra
 {
+class GateStateVector;
 class QueryExt;
 class Tome;
 }
@@ -96,8 +97,10 @@ public:
     void ClearIntermediateRenderers();
 
     // The baked occlusion data the next set-up uses (the scene settings hand it over when they
-    // load): the tome and, per tome object user id, the instance id of the renderer it stands for.
-    void SetOcclusionSource(const Umbra::Tome* tome, const dynamic_array<int>& rendererInstanceIDs);
+    // load): the tome, per tome object user id the instance id of the renderer it stands for, and
+    // per gate user id minus the renderer count the instance id of the portal that opens it.
+    void SetOcclusionSource(const Umbra::Tome* tome, const dynamic_array<int>& rendererInstanceIDs,
+                            const dynamic_array<int>& portalInstanceIDs = dynamic_array<int>());
     const Umbra::Tome* GetOcclusionSourceTome() const { return m_SourceTome; }
     // Puts the static nodes in tome order (placeholders for missing renderers) and makes the query.
     void InitializeUmbra();
@@ -106,6 +109,9 @@ public:
     void CleanupPVSAndRequestRebuild();
     const Umbra::Tome* GetUmbraTome() const { return m_UmbraTome; }
     Umbra::QueryExt* GetUmbraQuery() const { return m_UmbraQuery; }
+    // Opens or closes a gate of the tome in use; false (nothing changes) for a gate the tome does
+    // not have or when no portal was mapped to the set-up's gates.
+    bool SetGateState(int gate, bool open);
 
     void BeginCameraRender();
     // Carries out the removals deferred during this camera, highest index first.
@@ -113,6 +119,7 @@ public:
 
 private:
     void SetHandle(int index);
+    void InitializeGates();
 
     IntermediateRenderers* m_IntermediateRenderers;
     dynamic_array<int> m_PendingRemovals;
@@ -126,8 +133,13 @@ private:
     bool m_RebuildRequested = false;
     const Umbra::Tome* m_SourceTome = nullptr;
     dynamic_array<int> m_SourceRenderers;
+    dynamic_array<int> m_SourcePortals;
     const Umbra::Tome* m_UmbraTome = nullptr;
     Umbra::QueryExt* m_UmbraQuery = nullptr;
+    dynamic_array<uint8_t> m_GateStateBuffer;
+    Umbra::GateStateVector* m_GateStates = nullptr;
+    // Instance ids of the portals holding a gate index of this set-up.
+    dynamic_array<int> m_MappedPortals;
 };
 
 Scene& GetScene();

@@ -2,6 +2,7 @@
 
 #include "Platform/OcclusionKit/OcclusionKit.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -80,7 +81,10 @@ void SceneSettings::HandOcclusionDataToScene()
     dynamic_array<int> instanceIDs(kMemTempAlloc);
     for (const PPtr<Renderer>& renderer : m_PVSObjectsArray)
         instanceIDs.push_back(renderer.GetInstanceID());
-    Quarn::GetScene().SetOcclusionSource(m_Tome, instanceIDs);
+    dynamic_array<int> portalIDs(kMemTempAlloc);
+    for (const PPtr<OcclusionPortal>& portal : m_PVSPortalsArray)
+        portalIDs.push_back(portal.GetInstanceID());
+    Quarn::GetScene().SetOcclusionSource(m_Tome, instanceIDs, portalIDs);
 }
 
 void SceneSettings::AwakeFromLoad(AwakeFromLoadMode mode)

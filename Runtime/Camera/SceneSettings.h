@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+class OcclusionPortal;
 class Renderer;
 namespace Umbra
 {
@@ -31,7 +32,9 @@ class SceneSettings : public LevelGameManager
 
     const Umbra::Tome* GetUmbraTome() const { return m_Tome; }
     std::vector<PPtr<Renderer> >& GetPVSObjectsArray() { return m_PVSObjectsArray; }
-    // Tells the render scene this settings object's data: the tome and the listed renderers' ids.
+    std::vector<PPtr<OcclusionPortal> >& GetPVSPortalsArray() { return m_PVSPortalsArray; }
+    // Tells the render scene this settings object's data: the tome and the listed renderers' and
+    // portals' ids.
     void HandOcclusionDataToScene();
 
 protected:
@@ -43,8 +46,7 @@ private:
 
     const Umbra::Tome* m_Tome;
     std::vector<PPtr<Renderer> > m_PVSObjectsArray;
-    // Portals are kept as plain references until the portal component exists.
-    std::vector<PPtr<Object> > m_PVSPortalsArray;
+    std::vector<PPtr<OcclusionPortal> > m_PVSPortalsArray;
 };
 
 void RegisterClass_SceneSettings();

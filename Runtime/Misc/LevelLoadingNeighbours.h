@@ -9,11 +9,10 @@
 
 // The temporary render-texture pool (the graphics module's).
 #include "Runtime/Graphics/RenderBufferManager.h"
+// The screenshot writer, which clean-up waits for.
+#include "Runtime/Misc/ScreenshotWriter.h"
 
 class AwakeFromLoadQueue;
-
-// The screenshot writer: stand-in until issue 57.
-void FinishAllCaptureScreenshot();
 
 // The procedural-texture system: stand-in until issue 59. Null while it does not exist.
 class SubstanceSystem

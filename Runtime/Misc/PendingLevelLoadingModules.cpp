@@ -1,11 +1,8 @@
 // Least forms of the subsystems engine start-up, clean-up and the player loop call before they
-// exist (LevelLoadingNeighbours.h): the screenshot writer (issue 57), no
-// procedural-texture system (issue 59), the legacy GUI, text meshes and particles (a later batch).
-// Each acts on an empty module.
+// exist (LevelLoadingNeighbours.h): no procedural-texture system (issue 59), the legacy GUI, text
+// meshes and particles (a later batch). Each acts on an empty module.
 
 #include "Runtime/Misc/LevelLoadingNeighbours.h"
-
-void FinishAllCaptureScreenshot() {}
 
 void SubstanceSystem::IncrementLoadCounter() {}
 void SubstanceSystem::WaitFinished() {}

@@ -4,10 +4,12 @@
 
 #include <regex>
 #include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Classes/Quarn/CVTextureCache.h"
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/EngineEntryPoints.h"
 #include "Classes/Quarn/RenderingGLES.h"
 #include "Classes/UI/QuarnView.h"
+#include "Platform/CoreVideo/CoreVideo.h"
 #include "Platform/EAGL/EAGL.h"
 #include "Tests/Classes/ShellFixture.h"
 #include "Tests/Support/RecordingEngine.h"
@@ -121,6 +123,33 @@ TEST_F(Surfaces, AtNativeSizeTheEngineDrawsStraightIntoTheSystemFramebuffer)
     const Pixel p = SystemPixel(5, 5);
     EXPECT_EQ(p.b, 255);
     EXPECT_EQ(p.r, 0);
+}
+
+TEST_F(Surfaces, AReadableTargetAtNativeSizeIsBackedByTheTextureCache)
+{
+    Launch(apiOpenGLES3, true);
+    InitGraphics();
+    CVStandInReset();
+    RenderingSurfaceParams params;
+    params.readableTarget = true;
+    params.color32Bit = true;
+    main->RecreateSurface(params);
+    QuarnDisplaySurfaceGLES* s = main->SurfaceGLES();
+    ASSERT_NE(s->texCacheTexture, nullptr);
+    ASSERT_NE(s->texCachePixelBuffer, nullptr);
+    EXPECT_EQ(s->targetColorTexture, GetGLTextureFromCVTextureCache(s->texCacheTexture));
+    EXPECT_NE(s->targetFramebuffer, 0u);
+    EXPECT_NE(s->systemColorBuffer, nullptr) << "blitted into the system buffer each frame";
+    QuarnRepaint();
+    EXPECT_EQ(Engine().blits, 1);
+
+    main->RecreateSurface(RenderingSurfaceParams());
+    const CVStandInCounters counters = CVStandInGetCounters();
+    EXPECT_EQ(counters.texturesReleased, 1);
+    EXPECT_EQ(counters.buffersFreed, 1);
+    EXPECT_EQ(counters.cachesReleased, 1);
+    EXPECT_EQ(s->texCache, nullptr);
+    EXPECT_EQ(s->targetColorTexture, 0u);
 }
 
 TEST_F(Surfaces, AGLErrorIsPrintedWithItsSourceAndTheOperationGoesOn)

@@ -2,6 +2,7 @@
 // The device without a graphics API (renderer id 4) recording the calls callers make, for tests of
 // code that draws through the device.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,14 @@ public:
                               const unsigned char* const*) override
     {
         Record("SetShadersThreadable");
+    }
+
+    // The frame read-back answers through `readBack` when set (it fills the RGBA32 pixels), else fails.
+    std::function<bool(int left, int bottom, int width, int height, uint8_t* rgba32)> readBack;
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override
+    {
+        Record("CaptureScreenshot");
+        return readBack ? readBack(left, bottom, width, height, rgba32) : false;
     }
 
     const std::vector<std::string>& Calls() const { return m_Calls; }

@@ -25,7 +25,7 @@ class PropertySheet;
 class TexEnv;
 
 // What a grab pass needs of cameras and the temporary render-texture pool. Stand-in until the
-// cameras' part lands (issue 44), which registers them all over the pool; without them a grab does
+// cameras' rendering lands (issue 47), which registers them all over the pool; without them a grab does
 // nothing, as without a current camera.
 struct GrabPassServices
 {

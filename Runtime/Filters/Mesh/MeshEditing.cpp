@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -27,6 +30,43 @@ StrideIterator<T> ChannelOfFormat(const VertexData& data, int channel, int forma
     if (data.GetChannel(channel).format != format)
         return StrideIterator<T>();
     return data.MakeStrideIterator<T>(channel);
+}
+
+// Smallest and largest of count indices (count > 0). The canvas rebuilds thousands of indices
+// per frame: eight lanes at a time, kept in registers.
+void IndexRange(const uint16_t* indices, uint32_t count, uint32_t& lowest, uint32_t& highest)
+{
+    uint32_t i = 0;
+    uint16_t low = 0xFFFF, high = 0;
+#if defined(__SSE2__)
+    if (count >= 8)
+    {
+        // SSE2 has only signed 16-bit extremes: flipping the top bit maps unsigned order onto signed.
+        const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
+        __m128i lows = _mm_set1_epi16(0x7FFF), highs = _mm_set1_epi16(int16_t(0x8000));
+        for (; i + 8 <= count; i += 8)
+        {
+            const __m128i block = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i)), flip);
+            lows = _mm_min_epi16(lows, block);
+            highs = _mm_max_epi16(highs, block);
+        }
+        uint16_t lanes[16];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), _mm_xor_si128(lows, flip));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes + 8), _mm_xor_si128(highs, flip));
+        for (int k = 0; k < 8; ++k)
+        {
+            low = std::min(low, lanes[k]);
+            high = std::max(high, lanes[8 + k]);
+        }
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        low = std::min(low, indices[i]);
+        high = std::max(high, indices[i]);
+    }
+    lowest = low;
+    highest = high;
 }
 
 class MinMax
@@ -392,30 +432,8 @@ void Mesh::UpdateSubMeshVertexRange(int subMesh)
         sub.firstVertex = sub.vertexCount = 0;
         return;
     }
-    // Eight lanes of running extremes, which the compiler keeps in one vector register each: the
-    // canvas rebuilds thousands of indices per frame.
-    uint16_t low[8], high[8];
-    for (int k = 0; k < 8; ++k)
-        low[k] = 0xFFFF, high[k] = 0;
-    const uint32_t count = sub.indexCount;
-    uint32_t i = 0;
-    for (; i + 8 <= count; i += 8)
-    {
-        uint16_t block[8];
-        std::memcpy(block, indices + i, sizeof(block));
-        for (int k = 0; k < 8; ++k)
-        {
-            low[k] = std::min(low[k], block[k]);
-            high[k] = std::max(high[k], block[k]);
-        }
-    }
-    for (; i < count; ++i)
-    {
-        low[0] = std::min(low[0], indices[i]);
-        high[0] = std::max(high[0], indices[i]);
-    }
-    const uint32_t lowest = *std::min_element(low, low + 8);
-    const uint32_t highest = *std::max_element(high, high + 8);
+    uint32_t lowest = 0xFFFF, highest = 0;
+    IndexRange(indices, sub.indexCount, lowest, highest);
     sub.firstVertex = lowest;
     sub.vertexCount = highest - lowest + 1;
 }

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "Runtime/Math/Color.h"
@@ -84,7 +84,8 @@ inline void CopyWords(uint8_t* out, const uint8_t* words)
 // One vertex. Loads 16 bytes at the position and at the normal: 4 bytes past each, inside the
 // vertex or the 16 bytes of slack every vertex buffer carries.
 template<bool kNormal, bool kTangent, int K>
-inline void TransformOne(const Columns& m, const uint8_t* in, const uint8_t* words, const uint8_t* tangentIn, uint8_t*& out)
+__attribute__((always_inline)) inline void TransformOne(const Columns& m, const uint8_t* in, const uint8_t* words,
+                                                        const uint8_t* tangentIn, uint8_t*& out)
 {
     const __m128 p = Point(m, _mm_loadu_ps(reinterpret_cast<const float*>(in)));
     Store<(kNormal || K > 0 || kTangent)>(out, p);
@@ -142,12 +143,52 @@ struct Splats
     __m128 e[16];
 };
 
+// One vertex of a block: position and normal x (o), the normal's (y, z) in the low or high half
+// of nyz, the copied words, the tangent. Only the block's last vertex stores exactly; the others
+// write wide where the next bytes are written afterwards.
+template<bool kNormal, bool kTangent, int K>
+__attribute__((always_inline)) inline void StoreBlockVertex(uint8_t*& out, __m128 o, __m128 nyz, bool highNormalHalf, bool last,
+                                                            const uint8_t* words, __m128 t)
+{
+    if constexpr (kNormal)
+    {
+        _mm_storeu_ps(reinterpret_cast<float*>(out), o);
+        if (highNormalHalf)
+            _mm_storeh_pi(reinterpret_cast<__m64*>(out + 16), nyz);
+        else
+            _mm_storel_pi(reinterpret_cast<__m64*>(out + 16), nyz);
+        out += 24;
+    }
+    else
+    {
+        // The fourth lane lands where the next vertex or the copied words are written next.
+        if (!last || K > 0)
+            Store<true>(out, o);
+        else
+            Store<false>(out, o);
+        out += 12;
+    }
+    if constexpr (K > 0)
+    {
+        if (!last || kTangent)
+            CopyWords<K, true>(out, words);
+        else
+            CopyWords<K, false>(out, words);
+        out += 4 * K;
+    }
+    if constexpr (kTangent)
+    {
+        _mm_storeu_ps(reinterpret_cast<float*>(out), t);
+        out += 16;
+    }
+}
+
 // Four vertices: the inputs are transposed so that each lane holds one vertex and every multiply
 // uses all four lanes, then transposed back. Fewer shuffles and arithmetic per vertex than one at
 // a time, with the same operations per component (so the same bits).
 template<bool kNormal, bool kTangent, int K>
-inline void TransformFour(const Splats& s, const uint8_t* in, const uint8_t* words, const uint8_t* tangentIn, uint8_t*& out,
-                          ptrdiff_t stride)
+__attribute__((always_inline)) inline void TransformFour(const Splats& s, const uint8_t* in, const uint8_t* words,
+                                                         const uint8_t* tangentIn, uint8_t*& out, ptrdiff_t stride)
 {
     __m128 x = _mm_loadu_ps(reinterpret_cast<const float*>(in));
     __m128 y = _mm_loadu_ps(reinterpret_cast<const float*>(in + stride));
@@ -171,7 +212,7 @@ inline void TransformFour(const Splats& s, const uint8_t* in, const uint8_t* wor
         nyz23 = _mm_unpackhi_ps(ry, rz);
     }
     Transpose(o[0], o[1], o[2], o[3]);
-    __m128 t[4];
+    __m128 t[4] = {x, x, x, x}; // unused without a tangent
     if constexpr (kTangent)
     {
 #pragma GCC unroll 4
@@ -182,48 +223,16 @@ inline void TransformFour(const Splats& s, const uint8_t* in, const uint8_t* wor
         t[0] = tx, t[1] = ty, t[2] = tz;
         Transpose(t[0], t[1], t[2], t[3]);
     }
-    // Unrolled so that the per-vertex choices below fold away and nothing goes through the stack.
+    // Unrolled so that the per-vertex choices fold away and nothing goes through the stack.
 #pragma GCC unroll 4
     for (int v = 0; v < 4; ++v)
-    {
-        if constexpr (kNormal)
-        {
-            _mm_storeu_ps(reinterpret_cast<float*>(out), o[v]);
-            const __m128 nyz = v < 2 ? nyz01 : nyz23;
-            if (v % 2 == 0)
-                _mm_storel_pi(reinterpret_cast<__m64*>(out + 16), nyz);
-            else
-                _mm_storeh_pi(reinterpret_cast<__m64*>(out + 16), nyz);
-            out += 24;
-        }
-        else
-        {
-            // The fourth lane lands where the next vertex or the copied words are written next.
-            if (v < 3 || K > 0)
-                Store<true>(out, o[v]);
-            else
-                Store<false>(out, o[v]);
-            out += 12;
-        }
-        if constexpr (K > 0)
-        {
-            if (v < 3 || kTangent)
-                CopyWords<K, true>(out, words + v * stride);
-            else
-                CopyWords<K, false>(out, words + v * stride);
-            out += 4 * K;
-        }
-        if constexpr (kTangent)
-        {
-            _mm_storeu_ps(reinterpret_cast<float*>(out), t[v]);
-            out += 16;
-        }
-    }
+        StoreBlockVertex<kNormal, kTangent, K>(out, o[v], v < 2 ? nyz01 : nyz23, v % 2 == 1, v == 3, words + v * stride, t[v]);
 }
 
 template<bool kNormal, bool kTangent, int K>
-void TransformStrided(const void* position, const void* end, const void* copied, const float* matrix, void* destination, int stride,
-                      const void* tangent)
+__attribute__((always_inline)) inline void TransformStridedBody(const void* position, const void* end, const void* copied,
+                                                                const float* matrix, void* destination, int stride,
+                                                                const void* tangent)
 {
     const uint8_t* in = static_cast<const uint8_t*>(position);
     const uint8_t* last = static_cast<const uint8_t*>(end);
@@ -259,6 +268,163 @@ void TransformStrided(const void* position, const void* end, const void* copied,
         if constexpr (kTangent)
             tangentIn += step;
     } while (in < last);
+}
+
+#define QUARN_AVX_INLINE __attribute__((target("avx"), always_inline)) inline
+
+// Eight vertices in 256-bit registers: vertex i in the low half, vertex i + 4 in the high half, so
+// that every in-lane step of the four-vertex block serves two blocks at once.
+struct Splats8
+{
+    QUARN_AVX_INLINE explicit Splats8(const float* matrix)
+    {
+        for (int i = 0; i < 16; ++i)
+            e[i] = _mm256_set1_ps(matrix[i]);
+    }
+    QUARN_AVX_INLINE __m256 Point(int i, __m256 x, __m256 y, __m256 z) const
+    {
+        return _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(e[12 + i], _mm256_mul_ps(x, e[i])), _mm256_mul_ps(y, e[4 + i])),
+                             _mm256_mul_ps(z, e[8 + i]));
+    }
+    QUARN_AVX_INLINE __m256 Direction(int i, __m256 x, __m256 y, __m256 z) const
+    {
+        return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(x, e[i]), _mm256_mul_ps(y, e[4 + i])), _mm256_mul_ps(z, e[8 + i]));
+    }
+    __m256 e[16];
+};
+
+QUARN_AVX_INLINE __m256 LoadPair(const uint8_t* low, const uint8_t* high)
+{
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(reinterpret_cast<const float*>(low))),
+                                _mm_loadu_ps(reinterpret_cast<const float*>(high)), 1);
+}
+
+// (a[0..1], b[0..1]) of two 8-byte loads, in each half.
+QUARN_AVX_INLINE __m256 LoadPair8(const uint8_t* a0, const uint8_t* b0, const uint8_t* a1, const uint8_t* b1)
+{
+    const __m128 low = _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(a0))), reinterpret_cast<const __m64*>(b0));
+    const __m128 high = _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(a1))), reinterpret_cast<const __m64*>(b1));
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
+}
+
+// Transpose in each half.
+QUARN_AVX_INLINE void Transpose8(__m256& r0, __m256& r1, __m256& r2, __m256& r3)
+{
+    const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpacklo_ps(r2, r3);
+    const __m256 t2 = _mm256_unpackhi_ps(r0, r1), t3 = _mm256_unpackhi_ps(r2, r3);
+    r0 = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+    r1 = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+    r2 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    r3 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+}
+
+QUARN_AVX_INLINE __m128 Half(__m256 v, int half)
+{
+    return half == 0 ? _mm256_castps256_ps128(v) : _mm256_extractf128_ps(v, 1);
+}
+
+// The four-vertex block's work for eight vertices, stored in the same bytes.
+template<bool kNormal, bool kTangent, int K>
+QUARN_AVX_INLINE void TransformEight(const Splats8& s, const uint8_t* in, const uint8_t* words, const uint8_t* tangentIn, uint8_t*& out,
+                                     ptrdiff_t stride)
+{
+    __m256 x = LoadPair(in, in + 4 * stride);
+    __m256 y = LoadPair(in + stride, in + 5 * stride);
+    __m256 z = LoadPair(in + 2 * stride, in + 6 * stride);
+    __m256 nx = LoadPair(in + 3 * stride, in + 7 * stride);
+    Transpose8(x, y, z, nx);
+    __m256 o[4] = {s.Point(0, x, y, z), s.Point(1, x, y, z), s.Point(2, x, y, z), x};
+    __m256 nyz01 = x, nyz23 = x;
+    if constexpr (kNormal)
+    {
+        const __m256 b01 = LoadPair8(in + 16, in + stride + 16, in + 4 * stride + 16, in + 5 * stride + 16);
+        const __m256 b23 = LoadPair8(in + 2 * stride + 16, in + 3 * stride + 16, in + 6 * stride + 16, in + 7 * stride + 16);
+        const __m256 ny = _mm256_shuffle_ps(b01, b23, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m256 nz = _mm256_shuffle_ps(b01, b23, _MM_SHUFFLE(3, 1, 3, 1));
+        o[3] = s.Direction(0, nx, ny, nz);
+        const __m256 ry = s.Direction(1, nx, ny, nz), rz = s.Direction(2, nx, ny, nz);
+        nyz01 = _mm256_unpacklo_ps(ry, rz);
+        nyz23 = _mm256_unpackhi_ps(ry, rz);
+    }
+    Transpose8(o[0], o[1], o[2], o[3]);
+    __m256 t[4] = {x, x, x, x}; // unused without a tangent
+    if constexpr (kTangent)
+    {
+#pragma GCC unroll 4
+        for (int v = 0; v < 4; ++v)
+            t[v] = LoadPair(tangentIn + v * stride, tangentIn + (v + 4) * stride);
+        Transpose8(t[0], t[1], t[2], t[3]);
+        const __m256 tx = s.Direction(0, t[0], t[1], t[2]), ty = s.Direction(1, t[0], t[1], t[2]), tz = s.Direction(2, t[0], t[1], t[2]);
+        t[0] = tx, t[1] = ty, t[2] = tz;
+        Transpose8(t[0], t[1], t[2], t[3]);
+    }
+#pragma GCC unroll 8
+    for (int v = 0; v < 8; ++v)
+    {
+        const int half = v / 4, i = v % 4;
+        StoreBlockVertex<kNormal, kTangent, K>(out, Half(o[i], half), Half(i < 2 ? nyz01 : nyz23, half), i % 2 == 1, v == 7,
+                                               words + v * stride, Half(t[i], half));
+    }
+}
+
+// Where the processor has AVX: eight vertices a pass, then the four-vertex and single paths in
+// the three-operand encoding. The same operations in the same order (so the same bits).
+template<bool kNormal, bool kTangent, int K>
+__attribute__((target("avx"))) void TransformStridedAVX(const void* position, const void* end, const void* copied,
+                                                        const float* matrix, void* destination, int stride, const void* tangent)
+{
+    const uint8_t* in = static_cast<const uint8_t*>(position);
+    const uint8_t* last = static_cast<const uint8_t*>(end);
+    const uint8_t* words = static_cast<const uint8_t*>(copied);
+    const uint8_t* tangentIn = static_cast<const uint8_t*>(tangent);
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    const ptrdiff_t step = stride;
+    if (last - in >= 8 * step)
+    {
+        const Splats8 s(matrix);
+        do
+        {
+            __builtin_prefetch(in + 512);
+            __builtin_prefetch(in + 512 + 2 * step);
+            __builtin_prefetch(in + 512 + 4 * step);
+            __builtin_prefetch(in + 512 + 6 * step);
+            TransformEight<kNormal, kTangent, K>(s, in, words, tangentIn, out, step);
+            in += 8 * step;
+            if constexpr (K > 0)
+                words += 8 * step;
+            if constexpr (kTangent)
+                tangentIn += 8 * step;
+        } while (last - in >= 8 * step);
+        if (in >= last)
+            return;
+    }
+    TransformStridedBody<kNormal, kTangent, K>(in, last, words, matrix, out, stride, tangentIn);
+}
+
+template<bool kNormal, bool kTangent, int K>
+void TransformStridedSSE2(const void* position, const void* end, const void* copied, const float* matrix, void* destination,
+                          int stride, const void* tangent)
+{
+    TransformStridedBody<kNormal, kTangent, K>(position, end, copied, matrix, destination, stride, tangent);
+}
+
+// Runs among the static initialisers, possibly before the compiler's own processor detection.
+bool DetectAVX()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+}
+
+bool s_UseAVX = DetectAVX();
+
+template<bool kNormal, bool kTangent, int K>
+void TransformStrided(const void* position, const void* end, const void* copied, const float* matrix, void* destination, int stride,
+                      const void* tangent)
+{
+    if (s_UseAVX)
+        TransformStridedAVX<kNormal, kTangent, K>(position, end, copied, matrix, destination, stride, tangent);
+    else
+        TransformStridedSSE2<kNormal, kTangent, K>(position, end, copied, matrix, destination, stride, tangent);
 }
 #else
 template<bool kNormal, bool kTangent, int K>
@@ -329,6 +495,15 @@ inline void Put(uint8_t*& out, const T& value)
 
 namespace TransformNEON
 {
+void UseAVXEncoding(bool use)
+{
+#if defined(__SSE2__)
+    s_UseAVX = use && __builtin_cpu_supports("avx");
+#else
+    (void)use;
+#endif
+}
+
 const StridedKernel TransformXYZ[6] = {XYZ<0>, XYZ<1>, XYZ<2>, XYZ<3>, XYZ<4>, XYZ<5>};
 const StridedKernel TransformXYZN[6] = {XYZN<0>, XYZN<1>, XYZN<2>, XYZN<3>, XYZN<4>, XYZN<5>};
 const StridedTangentKernel TransformXYZNT[6] = {XYZNT<0>, XYZNT<1>, XYZNT<2>, XYZNT<3>, XYZNT<4>, XYZNT<5>};

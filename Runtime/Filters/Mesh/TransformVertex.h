@@ -40,6 +40,9 @@ typedef void (*StridedTangentKernel)(const void* position, const void* end, cons
 extern const StridedKernel TransformXYZ[6];
 extern const StridedKernel TransformXYZN[6];
 extern const StridedTangentKernel TransformXYZNT[6];
+// Where the processor has AVX the kernels run in its encoding (the same bits); false keeps them
+// on SSE2, so that tests can check both.
+void UseAVXEncoding(bool use);
 } // namespace TransformNEON
 
 // Sprite vertices are 20 bytes (position, one texture coordinate). Writes position, then with

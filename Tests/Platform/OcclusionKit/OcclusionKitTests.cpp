@@ -84,6 +84,8 @@ TEST(OcclusionKit, TruncatedOrInconsistentImagesAreRefused)
         {"gate count beyond the bytes", 16, 0xffffffffu},
         {"gate-state size too small", 20, 0},
         {"two clusters", 24, 2},
+        // The first object's gate field: the tome has gates 0 and 1.
+        {"object behind a gate the tome lacks", 28 + 28, 2},
     };
     for (const Case& c : cases)
     {
@@ -127,6 +129,45 @@ TEST(OcclusionKit, PortalQueryAnswersFromTheFrustumAndCanBeForcedToFail)
     Umbra::QueryExt::setForcedPortalResult(5);
     EXPECT_EQ(query.queryPortalVisibility(2, visibility, camera, 0.0F, -1.0F, nullptr, 0, 1), 5);
     Umbra::QueryExt::setForcedPortalResult(0);
+    Umbra::TomeLoader::freeTome(tome);
+}
+
+TEST(OcclusionKit, AClosedGateHidesTheObjectsBehindIt)
+{
+    // Object 1 lies behind gate 1, object 2 behind gate 0.
+    std::vector<Umbra::ObjectRecord> objects = {
+        {7, {-1, -1, -1}, {1, 1, 1}}, {3, {1, 1, 1}, {2, 2, 2}, 1}, {9, {2, 2, 2}, {3, 3, 3}, 0}};
+    const std::vector<uint8_t> bytes = Image(objects, {3, 4});
+    const Umbra::Tome* tome = Umbra::TomeLoader::loadFromBuffer(bytes.data(), bytes.size());
+    ASSERT_NE(tome, nullptr);
+    EXPECT_EQ(tome->getObjectGate(0), -1);
+    EXPECT_EQ(tome->getObjectGate(1), 1);
+    Umbra::QueryExt query(tome);
+    int seen[3] = {};
+    Umbra::IndexList list(seen, 3);
+    Umbra::OcclusionBuffer buffer;
+    Umbra::Visibility visibility(&list, &buffer);
+    float matrix[16];
+    ScaleMatrix(matrix, 0.1F);
+    const float position[3] = {0, 0, 0};
+    Umbra::CameraTransform camera;
+    camera.set(matrix, position, 0, 0);
+    const auto seenNow = [&] {
+        EXPECT_EQ(query.queryPortalVisibility(2, visibility, camera, 0.0F, -1.0F, nullptr, 0, 1), 0);
+        return std::vector<int>(seen, seen + list.getSize());
+    };
+
+    // Without gate states every gate is open.
+    EXPECT_EQ(seenNow(), (std::vector<int>{0, 1, 2}));
+    uint8_t states[1];
+    Umbra::GateStateVector gates(states, tome->getGateStateSize(), true);
+    query.setGateStates(&gates);
+    EXPECT_EQ(seenNow(), (std::vector<int>{0}));
+    gates.setState(1, true);
+    EXPECT_EQ(seenNow(), (std::vector<int>{0, 1}));
+    gates.setState(0, true);
+    gates.setState(1, false);
+    EXPECT_EQ(seenNow(), (std::vector<int>{0, 2}));
     Umbra::TomeLoader::freeTome(tome);
 }
 

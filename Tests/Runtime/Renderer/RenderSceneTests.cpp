@@ -6,6 +6,7 @@
 #include "Platform/OcclusionKit/OcclusionKit.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Tests/Runtime/Renderer/RendererTestSupport.h"
@@ -44,6 +45,7 @@ protected:
         RegisterInitializeClassCallback(ClassID_MeshRenderer, &TestRenderer::RegisterTestClass, nullptr, nullptr, nullptr);
         LeaveProbeClass<ClassID_Light>(ClassID_Behaviour, &RegisterSceneProbeMessages);
         RegisterClass_SceneSettings();
+        RegisterClass_OcclusionPortal();
         m_Engine = new ScopedEngine(ProbeEngineOptions({ClassID_MeshRenderer, ClassID_Light, ClassID_SceneSettings}));
         ProbeLog().clear();
         WillRenderHook() = nullptr;
@@ -600,4 +602,107 @@ TEST_F(RenderSceneTest, SceneSettingsRefuseOldOrDamagedTomes)
     ReadObjectFromVector(&settings, StoredSettings(image, 0));
     EXPECT_EQ(settings.GetUmbraTome(), nullptr);
     DestroySingleObject(&settings);
+}
+
+namespace
+{
+// The static node indices a camera seeing -10..10 on every axis gets from the scene's query.
+std::vector<int> StaticNodesSeenThroughTheKit()
+{
+    Quarn::Scene& scene = Quarn::GetScene();
+    SceneCullingParameters parameters;
+    parameters.cullingMask = ~0U;
+    parameters.useOcclusionCulling = true;
+    parameters.umbraTome = scene.GetUmbraTome();
+    parameters.umbraQuery = scene.GetUmbraQuery();
+    parameters.worldToClipMatrix.SetScale(Vector3f(0.1F, 0.1F, 0.1F));
+    parameters.renderers[kStaticRenderers] = {scene.GetStaticBoundingBoxes(), scene.GetStaticSceneNodes(), scene.GetStaticObjectCount()};
+    parameters.renderers[kDynamicRenderers] = {scene.GetDynamicBoundingBoxes(), scene.GetDynamicSceneNodes(), scene.GetDynamicObjectCount()};
+    CullResults results;
+    results.Init(parameters.renderers, scene.GetUmbraTome());
+    CullSceneWithUmbra(parameters, results.output);
+    const IndexList& statics = results.output.visible[kStaticRenderers];
+    return std::vector<int>(statics.indices, statics.indices + statics.size);
+}
+}
+
+TEST_F(RenderSceneTest, AClosedPortalHidesWhatLiesBehindItUntilOpenedOrDeactivated)
+{
+    TestRenderer& front = Add(0.0F);
+    TestRenderer& behind = Add(1.0F);
+    TestRenderer& behindStray = Add(2.0F);
+    Quarn::GameObject& door = NewGameObject("Door");
+    OcclusionPortal& portal = AddComponentOfClass<OcclusionPortal>(door, ClassID_OcclusionPortal);
+    portal.SetOpen(false);
+
+    // Gate 0 has user id 3 (three renderers, then portal 0); gate 1 names portal 1, which the list
+    // lacks, so it stays closed.
+    const Umbra::ObjectRecord objects[3] = {
+        {0, {-1, -1, -1}, {1, 1, 1}}, {1, {0, 0, 0}, {2, 1, 1}, 0}, {2, {1, 0, 0}, {3, 1, 1}, 1}};
+    const uint32_t gates[2] = {3, 4};
+    uint8_t image[256];
+    const size_t size = Umbra::WriteTomeImage(image, sizeof(image), 0, objects, 3, gates, 2);
+    SceneSettings& settings = *static_cast<SceneSettings*>(
+        Object::Produce(ClassID_SceneSettings, 0, kMemBaseObject, kObjectCreateLocked));
+    ReadObjectFromVector(&settings, StoredSettings(image, size));
+    settings.GetPVSObjectsArray() = {PPtr<Renderer>(front.GetInstanceID()), PPtr<Renderer>(behind.GetInstanceID()),
+                                     PPtr<Renderer>(behindStray.GetInstanceID())};
+    settings.GetPVSPortalsArray() = {PPtr<OcclusionPortal>(portal.GetInstanceID())};
+
+    // The portal list is stored as a count and plain references.
+    StoredBytes expected;
+    expected.Int32(int32_t(size));
+    for (size_t i = 0; i < size; ++i)
+        expected.Byte(image[i]);
+    expected.Align().Int32(3);
+    for (int id : {front.GetInstanceID(), behind.GetInstanceID(), behindStray.GetInstanceID(), portal.GetInstanceID()})
+    {
+        if (id == portal.GetInstanceID())
+            expected.Int32(1);
+        expected.Int32(id).Int32(0);
+    }
+    const dynamic_array<uint8_t> written = WrittenBytes(settings);
+    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()),
+              std::vector<uint8_t>(expected.Bytes().begin(), expected.Bytes().end()));
+
+    settings.AwakeFromLoad(kDefaultAwakeFromLoad);
+    Quarn::Scene& scene = Quarn::GetScene();
+    scene.BeginCameraRender();
+    ASSERT_EQ(scene.GetStaticObjectCount(), 3);
+    EXPECT_EQ(portal.GetPortalIndex(), 0);
+    EXPECT_THAT(StaticNodesSeenThroughTheKit(), ElementsAre(0));
+
+    portal.SetOpen(true);
+    EXPECT_THAT(StaticNodesSeenThroughTheKit(), ElementsAre(0, 1));
+    portal.SetOpen(false);
+    EXPECT_THAT(StaticNodesSeenThroughTheKit(), ElementsAre(0));
+    // An inactive portal counts open, whatever its flag says.
+    door.SetSelfActive(false);
+    EXPECT_THAT(StaticNodesSeenThroughTheKit(), ElementsAre(0, 1));
+    door.SetSelfActive(true);
+    EXPECT_THAT(StaticNodesSeenThroughTheKit(), ElementsAre(0));
+    // The next set-up reads the inactive state too.
+    door.SetSelfActive(false);
+    scene.CleanupPVSAndRequestRebuild();
+    EXPECT_EQ(portal.GetPortalIndex(), -1);
+    scene.BeginCameraRender();
+    EXPECT_THAT(StaticNodesSeenThroughTheKit(), ElementsAre(0, 1));
+
+    // Gates the tome does not have are refused.
+    for (int gate : {-1, 2, 1000})
+        EXPECT_FALSE(scene.SetGateState(gate, true)) << gate;
+    EXPECT_THAT(StaticNodesSeenThroughTheKit(), ElementsAre(0, 1));
+
+    // A portal without a game object never hides anything.
+    OcclusionPortal& loose = *static_cast<OcclusionPortal*>(
+        Object::Produce(ClassID_OcclusionPortal, 0, kMemBaseObject, kObjectCreateLocked));
+    loose.SetOpen(false);
+    EXPECT_TRUE(loose.CalculatePortalEnabled());
+    DestroySingleObject(&loose);
+
+    // The settings going away take the gates along; the portal forgets its index.
+    DestroySingleObject(&settings);
+    EXPECT_EQ(portal.GetPortalIndex(), -1);
+    EXPECT_FALSE(scene.SetGateState(0, true));
+    portal.SetOpen(true);
 }

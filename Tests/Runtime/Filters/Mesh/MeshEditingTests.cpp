@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -113,6 +114,34 @@ TEST_F(MeshEditingTests, GrowingKeepsTheVerticesAndGivesNewOnesDefaultNormalsAnd
     EXPECT_EQ(mesh.GetBounds().GetMin(), Vector3f(-3, 0, 0));
     EXPECT_EQ(mesh.GetBounds().GetMax(), Vector3f(5, 5, 5));
     EXPECT_EQ(MeshMessages(), (std::vector<MeshMessage>{{user, "OnDidModifyMesh"}, {user, "OnDidModifyMeshBounds"}}));
+}
+
+TEST_F(MeshEditingTests, VertexRangeSpansTheSmallestAndLargestIndex)
+{
+    // Long enough runs go eight indices at a time: extremes in the blocks and in the rest, and
+    // indices past 32767, whose order the scan must keep.
+    struct Case
+    {
+        std::vector<uint16_t> indices;
+        uint32_t firstVertex, vertexCount;
+    };
+    const Case cases[] = {
+        {{4, 2, 9}, 2, 8},
+        {{7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}, 7, 1},
+        {{9, 8, 7, 6, 5, 4, 3, 4, 5, 6, 7, 1, 40, 3, 2}, 1, 40},
+        {{5, 40000, 32768, 32767, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 65535}, 5, 65531},
+        {{32768, 40000, 32769, 50000, 32768, 40000, 32769, 50000, 32768}, 32768, 17233},
+    };
+    Mesh& mesh = NewMeshWithVertices(6, false);
+    for (const Case& c : cases)
+    {
+        const int count = int(c.indices.size());
+        ASSERT_TRUE(mesh.SetIndicesComplex(nullptr, count, 0, kPrimitiveTriangles, kIndices16Bit | kReserveIndicesOnly | kKeepSubMeshBounds));
+        std::memcpy(mesh.GetIndexBuffer().data(), c.indices.data(), size_t(count) * 2);
+        mesh.UpdateSubMeshVertexRange(0);
+        EXPECT_EQ(mesh.GetSubMesh(0).firstVertex, c.firstVertex) << count;
+        EXPECT_EQ(mesh.GetSubMesh(0).vertexCount, c.vertexCount) << count;
+    }
 }
 
 TEST_F(MeshEditingTests, IndexEditsKeepTheSubMeshesContiguous)

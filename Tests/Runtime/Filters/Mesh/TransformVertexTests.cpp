@@ -137,22 +137,27 @@ TEST(TransformVertex, EveryKernelWritesTheReferenceBytesWhenTheFirstColumnIsAUni
         }
 }
 
-TEST(TransformVertex, KernelsMatchTheReferenceForEveryCountUpToTwoBlocks)
+TEST(TransformVertex, KernelsMatchTheReferenceForEveryCountUpToTwoWideBlocks)
 {
-    // The kernels go four vertices at a time and finish the last one to three singly; the wide
-    // stores of a block must not reach past the last vertex's bytes.
+    // The kernels go eight (with AVX) or four vertices at a time and finish the last one to three
+    // singly; the wide stores of a block must not reach past the last vertex's bytes.
+    // Both encodings where the processor has AVX.
     std::mt19937 random(13);
     Matrix4x4f m;
     m.SetTranslate(Vector3f(0.5f, -1, 2));
-    for (uint32_t kind : {0u, kNormal, kNormal | kTangent})
-        for (int k = 0; k < 6; ++k)
-            for (uint32_t count = 1; count <= 9; ++count)
-            {
-                SCOPED_TRACE(testing::Message() << "channels " << kind << " K " << k << " count " << count);
-                const uint32_t channels = kind | kCopiedForK[k];
-                const Source source(channels, count, random);
-                EXPECT_EQ(source.RunKernel(channels, k, m), source.Run(true, m));
-            }
+    for (bool avx : {false, true})
+    {
+        TransformNEON::UseAVXEncoding(avx);
+        for (uint32_t kind : {0u, kNormal, kNormal | kTangent})
+            for (int k = 0; k < 6; ++k)
+                for (uint32_t count = 1; count <= 17; ++count)
+                {
+                    SCOPED_TRACE(testing::Message() << "AVX " << avx << " channels " << kind << " K " << k << " count " << count);
+                    const uint32_t channels = kind | kCopiedForK[k];
+                    const Source source(channels, count, random);
+                    EXPECT_EQ(source.RunKernel(channels, k, m), source.Run(true, m));
+                }
+    }
 }
 
 TEST(TransformVertex, KernelsLeaveNormalsScaledWhereTheReferenceRenormalises)

@@ -1,0 +1,15 @@
+#pragma once
+// Screenshots asked for by scripts: queued with a file name under the persistent data folder, taken
+// at the next present of a capturing surface (the frame read back, or rendered again n x n times with
+// sub-pixel offsets and interleaved), and written as PNG on a writer thread, one file at a time.
+
+#include <string>
+
+#include "Runtime/Misc/ScreenshotWriter.h"
+
+// The name is relative to the persistent data folder; absolute names and ".." components are
+// refused. superSize is clamped to 0..16; below 2 the rendered frame is read back as it is.
+void QueueScreenshot(const std::string& fileName, int superSize);
+bool IsScreenshotQueued();
+// Takes the pending screenshot, with the frame's buffer bound.
+void UpdateCaptureScreenshot();
