@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/Internal/AudioUtility.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -16,12 +17,6 @@
 
 namespace
 {
-void LogKitError(AudioKit::Result result)
-{
-    if (result != AudioKit::OK)
-        ErrorString(AudioKit::ResultText(result));
-}
-
 ScriptingArray* NewFloatArray(size_t length)
 {
     ScriptingManager* manager = GetScriptingManagerPtr();

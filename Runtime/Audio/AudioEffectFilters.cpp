@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioEffectFilters.h"
 
 #include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/Internal/AudioUtility.h"
 #include "Runtime/Audio/ReverbPresets.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
@@ -11,12 +12,9 @@
 
 namespace
 {
-// Below the range (NaN included) gives the lower bound, above it the upper.
 float Clamp(float value, float lower, float upper)
 {
-    if (!(value >= lower))
-        return lower;
-    return value > upper ? upper : value;
+    return ClampTo(value, lower, upper);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/Internal/AudioUtility.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -33,11 +34,6 @@ void OnDidAddComponent(Object* receiver, int, MessageData&)
     static_cast<AudioListener*>(receiver)->ApplyFilters();
 }
 
-void LogKitError(AudioKit::Result result)
-{
-    if (result != AudioKit::OK)
-        ErrorString(AudioKit::ResultText(result));
-}
 } // namespace
 
 void AudioListener::InitializeClass()

@@ -9,6 +9,7 @@
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioReverbZone.h"
+#include "Runtime/Audio/Internal/AudioUtility.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
@@ -653,4 +654,10 @@ AudioManager& GetAudioManager()
 AudioManager* GetAudioManagerPtr()
 {
     return static_cast<AudioManager*>(GetManagerFromContext(kAudioManager));
+}
+
+void LogKitError(AudioKit::Result result)
+{
+    if (result != AudioKit::OK)
+        ErrorString(AudioKit::ResultText(result));
 }

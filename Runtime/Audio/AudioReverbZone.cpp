@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioReverbZone.h"
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/Internal/AudioUtility.h"
 #include "Runtime/Audio/ReverbPresets.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -11,14 +12,6 @@ QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(AudioReverbZone)
 
 namespace
 {
-template<class T>
-T Clamp(T value, T lower, T upper)
-{
-    if (!(value >= lower))
-        return lower;
-    return value > upper ? upper : value;
-}
-
 AudioKit::System* KitSystem()
 {
     AudioManager* manager = GetAudioManagerPtr();
@@ -74,20 +67,20 @@ void AudioReverbZone::CheckConsistency()
     Super::CheckConsistency();
     m_MinDistance = m_MinDistance < 0.0F ? 0.0F : m_MinDistance;
     m_MaxDistance = m_MaxDistance < m_MinDistance ? m_MinDistance : m_MaxDistance;
-    m_Room = Clamp(m_Room, -10000, 0);
-    m_RoomHF = Clamp(m_RoomHF, -10000, 0);
-    m_RoomLF = Clamp(m_RoomLF, -10000, 0);
-    m_DecayTime = Clamp(m_DecayTime, 0.1F, 20.0F);
-    m_DecayHFRatio = Clamp(m_DecayHFRatio, 0.1F, 2.0F);
-    m_Reflections = Clamp(m_Reflections, -10000, 1000);
-    m_ReflectionsDelay = Clamp(m_ReflectionsDelay, 0.0F, 0.3F);
-    m_Reverb = Clamp(m_Reverb, -10000, 2000);
-    m_ReverbDelay = Clamp(m_ReverbDelay, 0.0F, 0.1F);
-    m_HFReference = Clamp(m_HFReference, 1000.0F, 20000.0F);
-    m_LFReference = Clamp(m_LFReference, 20.0F, 1000.0F);
-    m_RoomRolloffFactor = Clamp(m_RoomRolloffFactor, 0.0F, 10.0F);
-    m_Diffusion = Clamp(m_Diffusion, 0.0F, 100.0F);
-    m_Density = Clamp(m_Density, 0.0F, 100.0F);
+    m_Room = ClampTo(m_Room, -10000, 0);
+    m_RoomHF = ClampTo(m_RoomHF, -10000, 0);
+    m_RoomLF = ClampTo(m_RoomLF, -10000, 0);
+    m_DecayTime = ClampTo(m_DecayTime, 0.1F, 20.0F);
+    m_DecayHFRatio = ClampTo(m_DecayHFRatio, 0.1F, 2.0F);
+    m_Reflections = ClampTo(m_Reflections, -10000, 1000);
+    m_ReflectionsDelay = ClampTo(m_ReflectionsDelay, 0.0F, 0.3F);
+    m_Reverb = ClampTo(m_Reverb, -10000, 2000);
+    m_ReverbDelay = ClampTo(m_ReverbDelay, 0.0F, 0.1F);
+    m_HFReference = ClampTo(m_HFReference, 1000.0F, 20000.0F);
+    m_LFReference = ClampTo(m_LFReference, 20.0F, 1000.0F);
+    m_RoomRolloffFactor = ClampTo(m_RoomRolloffFactor, 0.0F, 10.0F);
+    m_Diffusion = ClampTo(m_Diffusion, 0.0F, 100.0F);
+    m_Density = ClampTo(m_Density, 0.0F, 100.0F);
 }
 
 AudioKit::ReverbProperties AudioReverbZone::GetReverbProperty(int preset) const
@@ -144,9 +137,7 @@ void AudioReverbZone::Init()
         return;
     if (!m_KitReverb)
     {
-        AudioKit::Result result = system->createReverb(&m_KitReverb);
-        if (result != AudioKit::OK)
-            ErrorString(AudioKit::ResultText(result));
+        LogKitError(system->createReverb(&m_KitReverb));
     }
     if (m_KitReverb)
     {

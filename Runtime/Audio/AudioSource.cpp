@@ -7,6 +7,7 @@
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioEffectFilters.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/Internal/AudioUtility.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -23,21 +24,6 @@ QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(AudioSource)
 
 namespace
 {
-// Below the range gives the lower bound (NaN included), above it the upper.
-template<class T>
-T ClampTo(T value, T lower, T upper)
-{
-    if (!(value >= lower))
-        return lower;
-    return value > upper ? upper : value;
-}
-
-void LogKitError(AudioKit::Result result)
-{
-    if (result != AudioKit::OK)
-        ErrorString(AudioKit::ResultText(result));
-}
-
 AudioKit::Vector ToKit(const Vector3f& v)
 {
     return AudioKit::Vector{v.x, v.y, v.z};
