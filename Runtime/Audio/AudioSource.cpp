@@ -98,7 +98,8 @@ AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode)
 AudioSource::~AudioSource()
 {
     // Normally deactivation stopped everything; a source destroyed without it must not leave
-    // channels whose user data names it.
+    // channels whose user data names it. Its game object's other components may be gone already.
+    m_Destroying = true;
     Stop(true);
     TearDownGroups();
     m_Node.RemoveFromList();
@@ -279,7 +280,7 @@ void AudioSource::TearDownGroups()
 
 bool AudioSource::GetFilterComponents(std::vector<AudioKit::DSP*>& filters, bool create) const
 {
-    if (Quarn::GameObject* gameObject = GetGameObjectPtr())
+    if (Quarn::GameObject* gameObject = m_Destroying ? nullptr : GetGameObjectPtr())
         for (int i = 0; i < gameObject->GetComponentCount(); ++i)
         {
             Quarn::Component& component = gameObject->GetComponentAtIndex(i);

@@ -185,6 +185,7 @@ private:
     AudioKit::ChannelGroup* m_WetGroup;
     // The script filter DSP the main channel plays when there is no clip.
     AudioKit::DSP* m_GeneratorDSP = nullptr;
+    bool m_Destroying = false;
     bool m_PlayOnAwake;
     bool m_HasScheduledStartDelay;
     int m_VelocityUpdateMode;
