@@ -23,8 +23,11 @@ void AudioFilter::Init()
         return;
     // A failure leaves the filter without an effect; it is not reported.
     system->createDSPByType(AudioKit::DSPType(m_Type), &m_DSP);
-    if (m_DSP)
-        m_DSP->setBypass(!GetEnabled());
+    if (!m_DSP)
+        return;
+    m_DSP->setBypass(!GetEnabled());
+    // A unit made again after a kit restart would otherwise play with the kit's defaults.
+    Update();
 }
 
 AudioKit::DSP* AudioFilter::GetDSP()

@@ -294,4 +294,33 @@ TEST_F(AudioFilterTest, ReverbZoneTailByListenerPlaceAndSourceBypass)
     EXPECT_LT(beyond, inside * 0.01);
     EXPECT_LT(bypassed, inside * 0.01);
 }
+
+TEST_F(AudioFilterTest, AKitRestartRemakesFilterUnitsAndZoneReverbs)
+{
+    AudioSource& source = Source(&Clip(MakeSineWav(10000, 48000, 48000)));
+    source.SetLoop(true);
+    AudioLowPassFilter& filter = Add<AudioLowPassFilter>(source, ClassID_AudioLowPassFilter);
+    filter.m_CutoffFrequency = 1000;
+    AudioReverbZone& zone = Add<AudioReverbZone>(source, ClassID_AudioReverbZone);
+    ASSERT_NE(nullptr, filter.GetDSPIfAny());
+    ASSERT_NE(nullptr, zone.GetReverb());
+    m_Manager->SetSpeakerMode(1);
+    m_Manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    // The zone is back at once with its values; the filter's unit comes on demand, with its fields.
+    ASSERT_NE(nullptr, zone.GetReverb());
+    bool active = false;
+    zone.GetReverb()->getActive(&active);
+    EXPECT_TRUE(active);
+    source.Play();
+    m_Manager->Update();
+    ASSERT_NE(nullptr, filter.GetDSPIfAny());
+    EXPECT_EQ(1000.0F, Param(filter, 0));
+    Pull(4800);
+    std::vector<float> out(9600 * 2);
+    m_Manager->GetFMODSystem()->mix(out.data(), 9600);
+    double sum = 0;
+    for (float x : out)
+        sum += double(x) * x;
+    EXPECT_LT(std::sqrt(sum / double(out.size())), 0.5 / std::sqrt(2.0) * 0.1) << "the low pass is in the new kit's chain";
+}
 } // namespace
