@@ -407,6 +407,7 @@ public:
 private:
     friend class System;
     friend void ProcessReverbBus(SystemState&, float*, unsigned);
+    friend void MixLocked(SystemState&, float*, unsigned);
     explicit Reverb(System* system) : m_System(system) {}
     System* m_System;
     Vector m_Position;

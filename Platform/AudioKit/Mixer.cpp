@@ -61,6 +61,10 @@ void MixLocked(SystemState& s, float* out, unsigned frames)
         collect(g);
     std::stable_sort(effectGroups.begin(), effectGroups.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Without an active reverb nothing listens to the sends: the voices skip them.
+    bool anyReverb = false;
+    for (const Reverb* r : s.reverbs)
+        anyReverb = anyReverb || r->m_Active;
     s.reverbSend.assign(frames, 0.0F);
     float* send = s.reverbSend.data();
     for (Voice& v : s.voices)
@@ -115,7 +119,7 @@ void MixLocked(SystemState& s, float* out, unsigned frames)
         bool is3D = (v.mode & MODE_3D) != 0;
         // Group volumes apply to the group's submix; the reverb send takes them here.
         float gain = v.mute ? 0.0F : v.volume * pathGain * (is3D ? v.attenuation * v.coneGain : 1.0F);
-        const float sendGain = v.reverb.room <= -10000 ? 0.0F : gain * groupVolume * std::pow(10.0F, float(v.reverb.room) / 2000.0F);
+        const float sendGain = !anyReverb || v.reverb.room <= -10000 ? 0.0F : gain * groupVolume * std::pow(10.0F, float(v.reverb.room) / 2000.0F);
         float pan = is3D ? v.pan * (1 - v.panLevel) + v.pan3D * v.panLevel : v.pan;
         // Spread widens a 3D voice toward the centre.
         if (is3D && v.spread > 0)
@@ -198,7 +202,8 @@ void MixLocked(SystemState& s, float* out, unsigned frames)
                 }
                 else
                     dst[i] += (sl + sr) * 0.5F * gain;
-                send[i] += (sl + sr) * 0.5F * sendGain;
+                if (sendGain > 0.0F)
+                    send[i] += (sl + sr) * 0.5F * sendGain;
                 pos += step;
             }
         }
