@@ -170,7 +170,9 @@ quarn_module(QuarnCamera USES QuarnRenderScene QuarnGameCode QuarnFilters QuarnS
     QuarnShaderAsset QuarnLumaform QuarnInput QuarnGraphics)
 
 # Audio: the audio manager and module over the audio kit.
-quarn_module(QuarnAudio FOLDERS Runtime/Audio USES PlatformAudioKit QuarnGameCode QuarnInput QuarnSettings QuarnExport QuarnSerialize)
+# Script filters call script components through the scripting back end.
+quarn_module(QuarnAudio FOLDERS Runtime/Audio USES PlatformAudioKit QuarnGameCode QuarnInput QuarnSettings QuarnExport QuarnSerialize
+  QuarnScripting)
 
 # Level loading (files in Runtime/Misc): the preload thread, engine start-up and clean-up, scene
 # completion. Neighbours not built yet are declared in its neighbour header.

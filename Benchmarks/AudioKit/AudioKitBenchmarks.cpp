@@ -1,6 +1,8 @@
 // The mixer against a plain loop summing the same samples with the same gains: 32 unpitched 2D
 // voices in 1024-frame blocks (goal: at most 1.5 times the plain loop), and 100 resampled 3D voices
-// reported as a multiple of real time.
+// reported as a multiple of real time. Six effect units and a 3D reverb on one voice's 1024-frame
+// block, against the same voice without them, as a fraction of the block's real-time length (goal:
+// under 5 %).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -124,6 +126,56 @@ void BM_Mixer100Resampled3DVoices(benchmark::State& state)
 }
 BENCHMARK(BM_Mixer100Resampled3DVoices);
 
+// One looping voice; with effects, it plays through a group carrying the six built-in units and
+// sends into an active reverb whose minimum distance holds the listener.
+void MixOneVoice(benchmark::State& state, bool effects)
+{
+    Kit kit(1, false);
+    std::vector<AudioKit::DSP*> units;
+    AudioKit::Reverb* reverb = nullptr;
+    if (effects)
+    {
+        AudioKit::ChannelGroup* group = nullptr;
+        kit.system->createChannelGroup("fx", &group);
+        for (AudioKit::DSPType type : {AudioKit::DSP_TYPE_LOWPASS, AudioKit::DSP_TYPE_HIGHPASS, AudioKit::DSP_TYPE_ECHO,
+                                       AudioKit::DSP_TYPE_DISTORTION, AudioKit::DSP_TYPE_CHORUS, AudioKit::DSP_TYPE_SFXREVERB})
+        {
+            AudioKit::DSP* dsp = nullptr;
+            kit.system->createDSPByType(type, &dsp);
+            group->addDSP(dsp);
+            units.push_back(dsp);
+        }
+        kit.channels[0].setChannelGroup(group);
+        kit.system->createReverb(&reverb);
+        AudioKit::Vector at{0, 0, 0};
+        reverb->set3DAttributes(&at, 10, 15);
+        reverb->setActive(true);
+    }
+    std::vector<float> out(kBlock * 2);
+    for (auto _ : state)
+    {
+        kit.system->mix(out.data(), kBlock);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock);
+    for (AudioKit::DSP* dsp : units)
+        dsp->release();
+    if (reverb)
+        reverb->release();
+}
+
+void BM_OneVoiceSixEffectsAndReverb(benchmark::State& state)
+{
+    MixOneVoice(state, true);
+}
+BENCHMARK(BM_OneVoiceSixEffectsAndReverb);
+
+void BM_OneVoiceDry(benchmark::State& state)
+{
+    MixOneVoice(state, false);
+}
+BENCHMARK(BM_OneVoiceDry);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -138,6 +190,10 @@ int main(int argc, char** argv)
     for (const auto& [name, text] : realTime)
         if (const double seconds = recorder.RealTime(name) * 1e-9; seconds > 0)
             std::printf("%s: %.1f times real time\n", text, (double(kBlock) / 48000.0) / seconds);
+    const double effects = recorder.RealTime("BM_OneVoiceSixEffectsAndReverb") - recorder.RealTime("BM_OneVoiceDry");
+    if (recorder.RealTime("BM_OneVoiceDry") > 0)
+        BenchmarkReport::PrintGoal("six effects and a reverb, fraction of the block's real-time length",
+                                   effects * 1e-9 / (double(kBlock) / 48000.0), 0.05, true);
     benchmark::Shutdown();
     return code;
 }

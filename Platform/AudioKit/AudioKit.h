@@ -159,9 +159,14 @@ struct CreateSoundExInfo
 
 class System;
 class ChannelGroup;
+class DSP;
 struct SystemState;
+struct DSPEffect;
 Result DecodeSound(class Sound& sound, const unsigned char* data, size_t size, unsigned mode, const struct CreateSoundExInfo* info);
 void MixLocked(SystemState& state, float* out, unsigned frames);
+ChannelGroup* EffectTarget(ChannelGroup* group, float& gain);
+bool RunsEffects(const ChannelGroup& group);
+void ProcessReverbBus(SystemState& state, float* out, unsigned frames);
 
 // A decoded sound: interleaved float frames at its own rate.
 class Sound
@@ -276,10 +281,17 @@ public:
     Result getNumGroups(int* count) const;
     Result getGroup(int index, ChannelGroup** group) const;
     Result stop();
+    // Appends the unit to the group's chain (it leaves any group it was in).
+    Result addDSP(DSP* dsp);
+    Result getNumDSPs(int* count) const;
+    Result getDSP(int index, DSP** dsp) const;
 
 private:
     friend class System;
+    friend class DSP;
     friend void MixLocked(SystemState&, float*, unsigned);
+    friend ChannelGroup* EffectTarget(ChannelGroup*, float&);
+    friend bool RunsEffects(const ChannelGroup&);
     ChannelGroup(System* system, const char* name) : m_System(system), m_Name(name) {}
     System* m_System;
     std::string m_Name;
@@ -288,6 +300,120 @@ private:
     float m_Volume = 1;
     bool m_Paused = false;
     bool m_Mute = false;
+    std::vector<DSP*> m_DSPs;
+    std::vector<float> m_Buffer;
+};
+
+// Built-in effect types (the engine's kit numbering).
+enum DSPType : int
+{
+    DSP_TYPE_UNKNOWN = 0,
+    DSP_TYPE_LOWPASS = 3,    // 0 cutoff Hz, 1 resonance
+    DSP_TYPE_HIGHPASS = 5,   // 0 cutoff Hz, 1 resonance
+    DSP_TYPE_ECHO = 6,       // 0 delay ms, 1 decay ratio, 2 max channels, 3 dry mix, 4 wet mix
+    DSP_TYPE_DISTORTION = 8, // 0 level
+    DSP_TYPE_CHORUS = 12,    // 0 dry, 1..3 taps, 4 delay ms, 5 rate Hz, 6 depth, 7 feedback
+    DSP_TYPE_SFXREVERB = 17, // 0 dry mB, 1 room, 2 room HF, 3 decay s, 4 decay HF ratio, 5 reflections,
+                             // 6 reflections delay, 7 reverb, 8 reverb delay, 9 diffusion, 10 density,
+                             // 11 HF reference, 12 room LF, 13 LF reference
+};
+
+struct DSPState
+{
+    DSP* instance = nullptr;
+};
+// A user DSP's read callback, on the mixer thread: length frames of in (input channels) to out.
+// out starts as a copy of in, so a callback that leaves it alone passes the sound unchanged.
+typedef Result (*DSPReadCallback)(DSPState* state, float* in, float* out, unsigned length, int inChannels,
+                                  int outChannels);
+struct DSPDescription
+{
+    char name[32] = {};
+    unsigned version = 0;
+    int channels = 0;
+    DSPReadCallback read = nullptr;
+    void* userdata = nullptr;
+};
+
+// An effect unit: processes the mix of the channel group it is added to. Release waits until a
+// read callback that is running has returned. A unit outlives its system until released.
+class DSP
+{
+public:
+    Result release();
+    // Detaches the unit from its group; it stays valid.
+    Result remove();
+    Result setBypass(bool bypass);
+    Result getBypass(bool* bypass) const;
+    Result setActive(bool active);
+    Result getActive(bool* active) const;
+    Result setParameter(int index, float value);
+    Result getParameter(int index, float* value) const;
+    Result getType(DSPType* type) const;
+    Result setUserData(void* userdata);
+    Result getUserData(void** userdata) const;
+
+private:
+    friend class System;
+    friend class ChannelGroup;
+    friend void MixLocked(SystemState&, float*, unsigned);
+    friend bool RunsEffects(const ChannelGroup&);
+    DSP(System* system, DSPType type);
+    ~DSP();
+    void Process(float* buffer, unsigned frames, int channels, int rate);
+    System* m_System;
+    DSPType m_Type;
+    ChannelGroup* m_Group = nullptr;
+    bool m_Bypass = false;
+    bool m_Active = true;
+    float m_Params[16] = {};
+    DSPReadCallback m_Read = nullptr;
+    void* m_UserData = nullptr;
+    DSPEffect* m_Effect = nullptr;
+    std::vector<float> m_In;
+};
+
+// The kit's reverb property record; levels in millibels.
+struct ReverbProperties
+{
+    int Instance = 0;
+    int Environment = -1;
+    float EnvDiffusion = 1;
+    int Room = -1000, RoomHF = -100, RoomLF = 0;
+    float DecayTime = 1.49F, DecayHFRatio = 0.83F, DecayLFRatio = 1;
+    int Reflections = -2602;
+    float ReflectionsDelay = 0.007F;
+    int Reverb = 200;
+    float ReverbDelay = 0.011F;
+    float ModulationTime = 0.25F, ModulationDepth = 0;
+    float HFReference = 5000, LFReference = 250;
+    float Diffusion = 100, Density = 100;
+    unsigned Flags = 0x3F;
+};
+
+// A 3D reverb: full weight inside its minimum distance from the listener, none past its maximum,
+// linear between. The active reverbs drive one reverb bus fed by the channels' room sends.
+class Reverb
+{
+public:
+    Result release();
+    Result set3DAttributes(const Vector* position, float minDistance, float maxDistance);
+    Result get3DAttributes(Vector* position, float* minDistance, float* maxDistance) const;
+    Result setProperties(const ReverbProperties* properties);
+    Result getProperties(ReverbProperties* properties) const;
+    Result setActive(bool active);
+    Result getActive(bool* active) const;
+
+private:
+    friend class System;
+    friend void ProcessReverbBus(SystemState&, float*, unsigned);
+    friend void MixLocked(SystemState&, float*, unsigned);
+    explicit Reverb(System* system) : m_System(system) {}
+    System* m_System;
+    Vector m_Position;
+    float m_MinDistance = 0, m_MaxDistance = 0;
+    ReverbProperties m_Properties;
+    bool m_Active = false;
 };
 
 typedef Result (*SystemCallback)(System* system, SystemCallbackType type, void* data1, void* data2);
@@ -352,9 +478,14 @@ public:
     Result createChannelGroup(const char* name, ChannelGroup** group);
     // Data is a path (UTF-8, or UTF-16 with MODE_UNICODE), memory (MODE_OPENMEMORY[_POINT]) or
     // the user callbacks' name (MODE_OPENUSER or callbacks in the info).
+    Result createDSPByType(DSPType type, DSP** dsp);
+    Result createDSP(const DSPDescription* description, DSP** dsp);
+    Result createReverb(Reverb** reverb);
     Result createSound(const void* nameOrData, unsigned mode, CreateSoundExInfo* info, Sound** sound);
     // Channel index -1: any free voice; past the voice count the lowest-priority voice is stolen.
     Result playSound(int channelIndex, Sound* sound, bool paused, Channel* channel);
+    // Plays the unit's output (from silence in) as a channel of its own; it never ends by itself.
+    Result playDSP(int channelIndex, DSP* dsp, bool paused, Channel* channel);
     Result getDSPClock(unsigned* hi, unsigned* lo) const;
     Result getChannelsPlaying(int* count) const;
     Result getUserData(void** userdata) const;

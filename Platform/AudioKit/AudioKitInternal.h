@@ -17,6 +17,7 @@ struct Voice
     bool active = false;
     unsigned generation = 1;
     Sound* sound = nullptr;
+    DSP* generator = nullptr;  // a unit played as the voice's source instead of a sound
     double position = 0;  // frames into the sound
     bool paused = false;
     float volume = 1, frequency = 48000, pan = 0;
@@ -58,6 +59,19 @@ struct WavWriter
     void close();
 };
 
+// A Schroeder reverb: four damped combs into two all-passes, mono in, the same tail to every channel.
+struct ReverbCore
+{
+    std::vector<float> combs[4], allpasses[2];
+    size_t combPos[4] = {}, allpassPos[2] = {};
+    float combDamp[4] = {};
+    float feedback[4] = {};
+    float damping = 0, gain = 0;
+    int rate = 0;
+    void Configure(int sampleRate, float decayTime, float decayHFRatio, float wetGain);
+    float Tick(float input);
+};
+
 struct SystemState
 {
     std::recursive_mutex mutex;
@@ -87,6 +101,11 @@ struct SystemState
     OutputBackend* backend = nullptr;
     WavWriter wav;
     std::vector<float> scratch;
+    std::vector<DSP*> dsps;
+    std::vector<Reverb*> reverbs;
+    ReverbCore reverbBus;
+    std::vector<float> reverbSend;
+    std::vector<std::pair<int, ChannelGroup*>> effectGroups;
 };
 
 Voice* FindVoice(System* system, int index, unsigned generation);

@@ -72,14 +72,14 @@ Result Channel::setMode(unsigned mode)
 Result Channel::setLoopCount(int count) { WITH_VOICE(v->loopCount = count) }
 Result Channel::setPosition(unsigned position, TimeUnit unit)
 {
-    WITH_VOICE(double frames = unit == TIMEUNIT_MS ? position * 0.001 * v->sound->m_Rate : double(position);
+    WITH_VOICE(if (!v->sound) return OK; double frames = unit == TIMEUNIT_MS ? position * 0.001 * v->sound->m_Rate : double(position);
                if (v->sound->m_Channels == 0 || frames > double(v->sound->m_Frames.size() / v->sound->m_Channels))
                    return ERR_INVALID_PARAM;
                v->position = frames)
 }
 Result Channel::getPosition(unsigned* position, TimeUnit unit) const
 {
-    WITH_VOICE(*position = unsigned(unit == TIMEUNIT_MS ? v->position * 1000.0 / v->sound->m_Rate : v->position))
+    WITH_VOICE(if (!v->sound) { *position = 0; return OK; } *position = unsigned(unit == TIMEUNIT_MS ? v->position * 1000.0 / v->sound->m_Rate : v->position))
 }
 Result Channel::setDelay(DelayType type, unsigned hi, unsigned lo)
 {
@@ -176,6 +176,8 @@ Result ChannelGroup::release()
     for (Voice& v : s.voices)
         if (v.group == this)
             v.group = s.master;
+    for (DSP* dsp : m_DSPs)
+        dsp->m_Group = nullptr;
     for (ChannelGroup* child : m_Children)
     {
         child->m_Parent = m_Parent;

@@ -90,6 +90,11 @@ System::System() : m_State(new SystemState())
 System::~System()
 {
     close();
+    // Units and reverbs stay the caller's to release; they no longer reach the system.
+    for (DSP* dsp : m_State->dsps)
+        dsp->m_System = nullptr, dsp->m_Group = nullptr;
+    for (Reverb* reverb : m_State->reverbs)
+        reverb->m_System = nullptr;
     delete m_State->master;
     delete m_State;
 }
@@ -371,6 +376,10 @@ Result System::close()
         delete group;
     m_State->groups.clear();
     m_State->master->m_Children.clear();
+    m_State->master->m_DSPs.clear();
+    // Units outlive the groups; the caller releases them.
+    for (DSP* dsp : m_State->dsps)
+        dsp->m_Group = nullptr;
     for (Sound* sound : m_State->sounds)
         delete sound;
     m_State->sounds.clear();
@@ -630,6 +639,58 @@ Voice* FindVoice(System* system, int index, unsigned generation)
     return v.active && v.generation == generation ? &v : nullptr;
 }
 
+// A fresh voice at the index asked for, or any free one, or one stolen by priority.
+static Result AllocateVoice(SystemState& s, int channelIndex, int priority, int& index)
+{
+    index = channelIndex;
+    if (index < 0)
+    {
+        for (size_t i = 0; i < s.voices.size() && index < 0; ++i)
+            if (!s.voices[i].active)
+                index = int(i);
+        if (index < 0)
+        {
+            // Steal the least important voice (largest priority value) when it is not more important.
+            int worst = -1;
+            for (size_t i = 0; i < s.voices.size(); ++i)
+                if (worst < 0 || s.voices[i].priority > s.voices[worst].priority)
+                    worst = int(i);
+            if (worst < 0 || s.voices[worst].priority < priority)
+                return ERR_CHANNEL_ALLOC;
+            index = worst;
+        }
+    }
+    else if (index >= int(s.voices.size()))
+        return ERR_INVALID_PARAM;
+    Voice& v = s.voices[index];
+    unsigned generation = v.generation + 1;
+    v = Voice();
+    v.generation = generation;
+    v.active = true;
+    return OK;
+}
+
+Result System::playDSP(int channelIndex, DSP* dsp, bool paused, Channel* channel)
+{
+    KIT_INJECT("playDSP");
+    StateLock lock(m_State->mutex);
+    SystemState& s = *m_State;
+    if (!s.initialised)
+        return ERR_INITIALIZATION;
+    if (!dsp || !channel)
+        return ERR_INVALID_PARAM;
+    int index = 0;
+    if (Result r = AllocateVoice(s, channelIndex, 128, index))
+        return r;
+    Voice& v = s.voices[index];
+    v.generator = dsp;
+    v.paused = paused;
+    v.mode = MODE_2D;
+    v.group = s.master;
+    *channel = Channel(this, index, v.generation);
+    return OK;
+}
+
 Result System::playSound(int channelIndex, Sound* sound, bool paused, Channel* channel)
 {
     KIT_INJECT("playSound");
@@ -647,31 +708,11 @@ Result System::playSound(int channelIndex, Sound* sound, bool paused, Channel* c
                 v.active = false;
                 ++v.generation;
             }
-    int index = channelIndex;
-    if (index < 0)
-    {
-        for (size_t i = 0; i < s.voices.size() && index < 0; ++i)
-            if (!s.voices[i].active)
-                index = int(i);
-        if (index < 0)
-        {
-            // Steal the least important voice (largest priority value) when it is not more important.
-            int worst = -1;
-            for (size_t i = 0; i < s.voices.size(); ++i)
-                if (worst < 0 || s.voices[i].priority > s.voices[worst].priority)
-                    worst = int(i);
-            if (worst < 0 || s.voices[worst].priority < sound->m_DefaultPriority)
-                return ERR_CHANNEL_ALLOC;
-            index = worst;
-        }
-    }
-    else if (index >= int(s.voices.size()))
-        return ERR_INVALID_PARAM;
+    int index = 0;
+    if (Result r = AllocateVoice(s, channelIndex, sound->m_DefaultPriority, index))
+        return r;
     Voice& v = s.voices[index];
-    unsigned generation = v.generation + 1;
-    v = Voice();
-    v.generation = generation;
-    v.active = true;
+    unsigned generation = v.generation;
     v.sound = sound;
     v.paused = paused;
     v.volume = sound->m_DefaultVolume;

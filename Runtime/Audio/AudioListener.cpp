@@ -1,9 +1,15 @@
 #include "Runtime/Audio/AudioListener.h"
 
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/Internal/AudioUtility.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 IMPLEMENT_CLASS_HAS_INIT(AudioListener)
 QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(AudioListener)
@@ -21,9 +27,18 @@ AudioListener::~AudioListener()
     m_Node.RemoveFromList();
 }
 
+namespace
+{
+void OnDidAddComponent(Object* receiver, int, MessageData&)
+{
+    static_cast<AudioListener*>(receiver)->ApplyFilters();
+}
+
+} // namespace
+
 void AudioListener::InitializeClass()
 {
-    // The kDidAddComponent handler re-chains filters once filters exist (issue 60).
+    Quarn::GameObject::RegisterMessageHandler(ClassID_AudioListener, kDidAddComponent, &OnDidAddComponent, ClassID_Component);
 }
 
 Transform& AudioListener::GetCurrentTransform() const
@@ -78,10 +93,31 @@ void AudioListener::DoUpdate()
 
 void AudioListener::ApplyFilters()
 {
-    // Filter components and script filters join with issue 60; until then there is nothing to chain.
+    AudioManager* manager = GetAudioManagerPtr();
+    AudioKit::ChannelGroup* group = manager ? manager->GetChannelGroup_FX_IgnoreVolume() : nullptr;
+    Quarn::GameObject* gameObject = GetGameObjectPtr();
+    if (!group || !gameObject)
+        return;
+    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        Quarn::Component& component = gameObject->GetComponentAtIndex(i);
+        AudioKit::DSP* dsp = nullptr;
+        if (AudioFilter* filter = dynamic_pptr_cast<AudioFilter>(&component))
+            dsp = filter->GetDSP();
+        else if (MonoBehaviour* script = dynamic_pptr_cast<MonoBehaviour>(&component))
+            dsp = reinterpret_cast<AudioKit::DSP*>(script->GetOrCreateDSP());
+        if (dsp)
+        {
+            LogKitError(dsp->remove());
+            LogKitError(group->addDSP(dsp));
+        }
+    }
 }
 
 void AudioListener::Cleanup()
 {
-    // Filter components release their kit objects here once they exist (issue 60).
+    if (Quarn::GameObject* gameObject = GetGameObjectPtr())
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+            if (AudioFilter* filter = dynamic_pptr_cast<AudioFilter>(&gameObject->GetComponentAtIndex(i)))
+                filter->Cleanup();
 }

@@ -27,7 +27,7 @@ class AudioListener : public AudioBehaviour
     void RemoveFromManager() override;
 
     void DoUpdate();
-    // Chains the game object's filters into "FX_IgnoreVol" (the filters arrive with issue 60).
+    // Chains the game object's filters into "FX_IgnoreVol".
     void ApplyFilters();
     void Cleanup();
     Transform& GetCurrentTransform() const;

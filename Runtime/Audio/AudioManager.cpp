@@ -5,14 +5,34 @@
 #include <vector>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioReverbZone.h"
+#include "Runtime/Audio/Internal/AudioUtility.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+// Members may leave the list while they update: the next node is taken first.
+template<class T, class Call>
+void ForEachIn(List<T>& list, Call call)
+{
+    for (ListNode<T>* node = list.begin(); node != list.end();)
+    {
+        ListNode<T>* next = node->GetNext();
+        call(*node->GetData());
+        node = next;
+    }
+}
+} // namespace
 
 IMPLEMENT_CLASS_HAS_INIT(AudioManager)
 QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(AudioManager)
@@ -226,7 +246,16 @@ void AudioManager::CloseFMOD()
         Object::FindObjectsOfType(ClassID_AudioListener, &objects, false);
         for (Object* listener : objects)
             static_cast<AudioListener*>(listener)->Cleanup();
-        // Reverb zones release theirs here with issue 60.
+        // Every filter and zone, enabled or not, lets go of its kit object before the kit closes.
+        objects.clear();
+        Object::FindObjectsOfType(ClassID_AudioFilter, &objects, false);
+        for (Object* filter : objects)
+            static_cast<AudioFilter*>(filter)->Cleanup();
+        objects.clear();
+        Object::FindObjectsOfType(ClassID_AudioReverbZone, &objects, false);
+        for (Object* zone : objects)
+            static_cast<AudioReverbZone*>(zone)->Cleanup();
+    AudioCustomFilterDSP::CleanupAll();
         AudioKit::ChannelGroup** groups[] = {&m_GroupFXIgnoreVol, &m_GroupNoFXIgnoreVol, &m_GroupFXUseVol, &m_GroupNoFXUseVol};
         for (AudioKit::ChannelGroup** group : groups)
         {
@@ -240,7 +269,22 @@ void AudioManager::CloseFMOD()
         for (Object* clip : clips)
             static_cast<AudioClip*>(clip)->Cleanup();
         m_FMODSystem->close();
+        delete m_ScriptBufferManager;
+        m_ScriptBufferManager = nullptr;
     }
+}
+
+AudioScriptBufferManager* AudioManager::GetScriptBufferManager()
+{
+    if (!m_ScriptBufferManager && m_FMODSystem)
+    {
+        unsigned length = 0;
+        int buffers = 0, rate = 0, outputChannels = 0, inputChannels = 0;
+        m_FMODSystem->getDSPBufferSize(&length, &buffers);
+        m_FMODSystem->getSoftwareFormat(&rate, &outputChannels, &inputChannels);
+        m_ScriptBufferManager = new AudioScriptBufferManager(length * unsigned(std::max(outputChannels, inputChannels)));
+    }
+    return m_ScriptBufferManager;
 }
 
 void AudioManager::ReloadFMODSounds()
@@ -251,13 +295,17 @@ void AudioManager::ReloadFMODSounds()
     Object::FindObjectsOfType(ClassID_AudioClip, &clips, false);
     for (Object* clip : clips)
         static_cast<AudioClip*>(clip)->Reload();
-    // Script filters are fetched and bypassed here with issue 60.
+    std::vector<Object*> scripts;
+    Object::FindObjectsOfType(ClassID_MonoBehaviour, &scripts, false);
+    for (Object* script : scripts)
+        static_cast<MonoBehaviour*>(script)->SetByPassOnDSP(!static_cast<MonoBehaviour*>(script)->GetEnabled());
     std::vector<Object*> sources;
     Object::FindObjectsOfType(ClassID_AudioSource, &sources, false);
     for (Object* source : sources)
         static_cast<AudioSource*>(source)->AwakeFromLoad(kDefaultAwakeFromLoad);
     for (ListNode<AudioListener>* node = m_Listeners.begin(); node != m_Listeners.end(); node = node->GetNext())
         node->GetData()->ApplyFilters();
+    ForEachIn(m_ReverbZones, [](AudioReverbZone& zone) { zone.Init(); });
 }
 
 void AudioManager::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -355,20 +403,6 @@ uint64_t AudioManager::GetDSPClock() const
     return (uint64_t(hi) << 32) | lo;
 }
 
-namespace
-{
-// Members may leave the list while they update: the next node is taken first.
-template<class T, class Call>
-void ForEachIn(List<T>& list, Call call)
-{
-    for (ListNode<T>* node = list.begin(); node != list.end();)
-    {
-        ListNode<T>* next = node->GetNext();
-        call(*node->GetData());
-        node = next;
-    }
-}
-} // namespace
 
 void AudioManager::Update()
 {
@@ -377,7 +411,7 @@ void AudioManager::Update()
     ProcessScheduledSources();
     ForEachIn(m_Listeners, [](AudioListener& listener) { listener.Update(); });
     ForEachIn(m_Sources, [](AudioSource& source) { source.Update(); });
-    // Reverb zones update here with issue 60.
+    ForEachIn(m_ReverbZones, [](AudioReverbZone& zone) { zone.Update(); });
     m_FMODSystem->update();
 }
 
@@ -447,6 +481,16 @@ void AudioManager::ProcessScheduledSources()
         (hold ? m_PausedSources : m_Sources).push_back(source.GetNode());
     }
     m_ScheduledSources.clear();
+}
+
+void AudioManager::AddAudioReverbZone(AudioReverbZone* zone)
+{
+    m_ReverbZones.push_back(zone->GetNode());
+}
+
+void AudioManager::RemoveAudioReverbZone(AudioReverbZone* zone)
+{
+    zone->GetNode().RemoveFromList();
 }
 
 void AudioManager::AddAudioListener(AudioListener* listener)
@@ -610,4 +654,10 @@ AudioManager& GetAudioManager()
 AudioManager* GetAudioManagerPtr()
 {
     return static_cast<AudioManager*>(GetManagerFromContext(kAudioManager));
+}
+
+void LogKitError(AudioKit::Result result)
+{
+    if (result != AudioKit::OK)
+        ErrorString(AudioKit::ResultText(result));
 }

@@ -12,6 +12,8 @@
 #include "Runtime/Utilities/LinkedList.h"
 
 class AudioListener;
+class AudioReverbZone;
+class AudioScriptBufferManager;
 class AudioSource;
 struct AudioScheduledSource;
 class WWW;
@@ -71,6 +73,13 @@ class AudioManager : public GlobalGameManager
     void ProcessScheduledSources();
     bool IsSourceLive(AudioSource* source) const;
     bool IsSourcePaused(AudioSource* source) const;
+
+    // The script filters' shared array, made on first use at the mixer's buffer size.
+    AudioScriptBufferManager* GetScriptBufferManager();
+
+    // Zones that follow their transforms each update.
+    void AddAudioReverbZone(AudioReverbZone* zone);
+    void RemoveAudioReverbZone(AudioReverbZone* zone);
 
     void AddAudioListener(AudioListener* listener);
     void RemoveAudioListener(AudioListener* listener);
@@ -155,6 +164,8 @@ private:
     List<AudioSource> m_Sources;
     List<AudioSource> m_PausedSources;
     List<AudioListener> m_Listeners;
+    List<AudioReverbZone> m_ReverbZones;
+    AudioScriptBufferManager* m_ScriptBufferManager = nullptr;
     List<AudioScheduledSource> m_ScheduledSources;
 };
 

@@ -4,13 +4,17 @@
 #include <cfloat>
 #include <cmath>
 
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioEffectFilters.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/Internal/AudioUtility.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -20,21 +24,6 @@ QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(AudioSource)
 
 namespace
 {
-// Below the range gives the lower bound (NaN included), above it the upper.
-template<class T>
-T ClampTo(T value, T lower, T upper)
-{
-    if (!(value >= lower))
-        return lower;
-    return value > upper ? upper : value;
-}
-
-void LogKitError(AudioKit::Result result)
-{
-    if (result != AudioKit::OK)
-        ErrorString(AudioKit::ResultText(result));
-}
-
 AudioKit::Vector ToKit(const Vector3f& v)
 {
     return AudioKit::Vector{v.x, v.y, v.z};
@@ -109,7 +98,8 @@ AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode)
 AudioSource::~AudioSource()
 {
     // Normally deactivation stopped everything; a source destroyed without it must not leave
-    // channels whose user data names it.
+    // channels whose user data names it. Its game object's other components may be gone already.
+    m_Destroying = true;
     Stop(true);
     TearDownGroups();
     m_Node.RemoveFromList();
@@ -228,7 +218,10 @@ void AudioSource::Deactivate(Quarn::DeactivateOperation operation)
 void AudioSource::Cleanup()
 {
     Stop(true);
-    // Filter components and script filters release their kit objects here with issue 60.
+    if (Quarn::GameObject* gameObject = GetGameObjectPtr())
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+            if (AudioFilter* filter = dynamic_pptr_cast<AudioFilter>(&gameObject->GetComponentAtIndex(i)))
+                filter->Cleanup();
     TearDownGroups();
 }
 
@@ -262,7 +255,11 @@ void AudioSource::SetupGroups()
             LogKitError(output->addGroup(m_WetGroup));
         }
     }
-    // Filter components are activated or bypassed here with issue 60.
+    if (Quarn::GameObject* gameObject = GetGameObjectPtr())
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+            if (AudioFilter* filter = dynamic_pptr_cast<AudioFilter>(&gameObject->GetComponentAtIndex(i)))
+                if (AudioKit::DSP* dsp = filter->GetDSP())
+                    LogKitError(dsp->setActive(!BypassEffects));
     AudioKit::ReverbChannelProperties reverb;
     reverb.room = BypassReverbZones ? -10000 : 0;
     if (!m_Channel.isNull())
@@ -281,10 +278,71 @@ void AudioSource::TearDownGroups()
     m_WetGroup = nullptr;
 }
 
+bool AudioSource::GetFilterComponents(std::vector<AudioKit::DSP*>& filters, bool create) const
+{
+    if (Quarn::GameObject* gameObject = m_Destroying ? nullptr : GetGameObjectPtr())
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            Quarn::Component& component = gameObject->GetComponentAtIndex(i);
+            AudioKit::DSP* dsp = nullptr;
+            if (AudioFilter* filter = dynamic_pptr_cast<AudioFilter>(&component))
+                dsp = filter->GetDSP();
+            else if (MonoBehaviour* script = dynamic_pptr_cast<MonoBehaviour>(&component))
+                dsp = reinterpret_cast<AudioKit::DSP*>(create ? script->GetOrCreateDSP() : script->GetDSP());
+            if (dsp)
+                filters.push_back(dsp);
+        }
+    return !filters.empty();
+}
+
 void AudioSource::ApplyFilters()
 {
-    // The game object's filter components and script filters join the wet group with issue 60;
-    // until then a source has none to chain.
+    if (!m_WetGroup)
+        return;
+    std::vector<AudioKit::DSP*> filters;
+    GetFilterComponents(filters, true);
+    for (AudioKit::DSP* dsp : filters)
+    {
+        if (dsp == m_GeneratorDSP)
+            continue;
+        LogKitError(dsp->remove());
+        LogKitError(m_WetGroup->addDSP(dsp));
+    }
+}
+
+void AudioSource::PlayGenerator(AudioManager& manager)
+{
+    std::vector<AudioKit::DSP*> filters;
+    if (!GetFilterComponents(filters, true))
+        return;
+    void* userData = nullptr;
+    filters[0]->getUserData(&userData);
+    if (!userData)
+    {
+        Quarn::GameObject* gameObject = GetGameObjectPtr();
+        std::string message = "Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (" +
+                              std::string(gameObject ? gameObject->GetName() : "") + ").";
+        WarningStringObject(message.c_str(), GetInstanceID());
+        return;
+    }
+    // Only script filter units carry user data: their filter object.
+    static_cast<AudioCustomFilterDSP*>(userData)->SetPlayingSource(this);
+    m_GeneratorDSP = filters[0];
+    LogKitError(m_GeneratorDSP->remove());
+    LogKitError(manager.GetFMODSystem()->playDSP(-1, m_GeneratorDSP, true, &m_Channel));
+    if (!m_Channel.isNull())
+        LogKitError(m_Channel.setMode(AudioKit::MODE_3D));
+}
+
+void AudioSource::ReleaseGenerator()
+{
+    if (!m_GeneratorDSP)
+        return;
+    LogKitError(m_GeneratorDSP->remove());
+    void* userData = nullptr;
+    if (m_GeneratorDSP->getUserData(&userData) == AudioKit::OK && userData)
+        static_cast<AudioCustomFilterDSP*>(userData)->SetPlayingSource(nullptr);
+    m_GeneratorDSP = nullptr;
 }
 
 // Playing.
@@ -319,9 +377,10 @@ void AudioSource::Play(double time)
         }
         Stop(false);
     }
-    // Without a clip a script filter plays as the generator (issue 60).
     if (clip)
         m_Channel = clip->CreateChannel(this);
+    else
+        PlayGenerator(*manager);
     if (m_Channel.isNull())
         return;
     m_Channel.setChannelGroup(m_DryGroup);
@@ -376,7 +435,10 @@ void AudioSource::ReleaseFiltersAndUnregisterIfSilent()
 {
     if (!m_Channel.isNull() || !m_OneShots.empty())
         return;
-    // Filters are detached from the kit's network here with issue 60.
+    std::vector<AudioKit::DSP*> filters;
+    GetFilterComponents(filters, false);
+    for (AudioKit::DSP* dsp : filters)
+        LogKitError(dsp->remove());
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->RemoveAudioSource(this);
     else
@@ -401,6 +463,7 @@ void AudioSource::Stop(bool stopOneShots)
         }
         m_OneShots.clear();
     }
+    ReleaseGenerator();
     ReleaseFiltersAndUnregisterIfSilent();
 }
 
@@ -728,7 +791,13 @@ bool AudioSource::UpdateParameters(AudioKit::Channel channel, const Motion& moti
         channel.set3DPanLevel(EvaluateCurveAt(panLevelCustomCurve, u));
         if (!m_audioClip.IsNull())
             channel.set3DSpread(EvaluateCurveAt(spreadCustomCurve, u) * 360.0F);
-        // The low-pass filter's distance curve drives its cut-off here with issue 60.
+        Quarn::GameObject* gameObject = GetGameObjectPtr();
+        AudioLowPassFilter* lowPass = gameObject ? gameObject->QueryComponent<AudioLowPassFilter>() : nullptr;
+        if (lowPass && lowPass->GetCustomLowpassLevelCurve().GetKeyCount() >= 2)
+        {
+            lowPass->m_CutoffFrequency = 22000.0F - 21990.0F * EvaluateCurveAt(lowPass->GetCustomLowpassLevelCurve(), u);
+            lowPass->Update();
+        }
     }
     return true;
 }

@@ -16,6 +16,7 @@
 #include "Runtime/Utilities/LinkedList.h"
 
 class AudioSource;
+class AudioManager;
 
 // A source's membership in the manager's list of sources started since its last update, with the
 // start time (0 at once, > 0 on the pause-free sample clock in seconds, < 0 a delay from now).
@@ -66,6 +67,7 @@ public:
     void Play(double time = 0.0);
     void PlayOneShot(AudioClip& clip, float volumeScale = 1.0F);
     void Stop(bool stopOneShots);
+    AudioKit::DSP* GetGeneratorDSP() const { return m_GeneratorDSP; }
     void Stop(AudioKit::Channel channel);
     void Pause();
     void PauseOneShots();
@@ -129,6 +131,11 @@ public:
     void SetupGroups();
     void TearDownGroups();
     void ApplyFilters();
+    // Without a clip: plays the first filter when it is a script filter.
+    void PlayGenerator(AudioManager& manager);
+    void ReleaseGenerator();
+    // The kit units of the game object's filters in component order; true when there is one.
+    bool GetFilterComponents(std::vector<AudioKit::DSP*>& filters, bool create) const;
     void DoUpdate();
 
 protected:
@@ -176,6 +183,9 @@ private:
     AudioScheduledSource m_ScheduledSource;
     AudioKit::ChannelGroup* m_DryGroup;
     AudioKit::ChannelGroup* m_WetGroup;
+    // The script filter DSP the main channel plays when there is no clip.
+    AudioKit::DSP* m_GeneratorDSP = nullptr;
+    bool m_Destroying = false;
     bool m_PlayOnAwake;
     bool m_HasScheduledStartDelay;
     int m_VelocityUpdateMode;

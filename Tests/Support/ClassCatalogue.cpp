@@ -25,8 +25,10 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioEffectFilters.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/AssetBundle.h"
@@ -326,6 +328,14 @@ QUARN_CATALOGUE_IMPLEMENTED(AudioListener, AudioListener)
 QUARN_CATALOGUE_IMPLEMENTED(AudioSource, AudioSource)
 QUARN_CATALOGUE_IMPLEMENTED(AudioClip, AudioClip)
 QUARN_CATALOGUE_IMPLEMENTED(AudioBehaviour, StubAudioBehaviour)
+QUARN_CATALOGUE_IMPLEMENTED(AudioFilter, AudioFilter)
+QUARN_CATALOGUE_IMPLEMENTED(AudioReverbFilter, AudioReverbFilter)
+QUARN_CATALOGUE_IMPLEMENTED(AudioHighPassFilter, AudioHighPassFilter)
+QUARN_CATALOGUE_IMPLEMENTED(AudioChorusFilter, AudioChorusFilter)
+QUARN_CATALOGUE_IMPLEMENTED(AudioEchoFilter, AudioEchoFilter)
+QUARN_CATALOGUE_IMPLEMENTED(AudioLowPassFilter, AudioLowPassFilter)
+QUARN_CATALOGUE_IMPLEMENTED(AudioDistortionFilter, AudioDistortionFilter)
+QUARN_CATALOGUE_IMPLEMENTED(AudioReverbZone, AudioReverbZone)
 QUARN_CATALOGUE_IMPLEMENTED(InputManager, InputManager)
 QUARN_CATALOGUE_IMPLEMENTED(AssetBundle, AssetBundle)
 QUARN_CATALOGUE_IMPLEMENTED(ResourceManager, ResourceManager)

@@ -9,7 +9,16 @@
 #include <vector>
 
 #include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BatchDelete.h"
+#include "Tests/Support/ManualClock.h"
+#include "Tests/Support/SceneBuilder.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/Argv.h"
@@ -86,4 +95,74 @@ protected:
 
     AudioManager* m_Manager = nullptr;
     PlayerSettings* m_Settings = nullptr;
+};
+
+// A started manager with sources, listeners and clips made by the test and destroyed after it.
+class AudioSourceTest : public AudioManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        AudioManagerTest::SetUp();
+        EnsureTestTimeManager();
+        AudioManager& manager = NewManager();
+        manager.AwakeFromLoad(kDefaultAwakeFromLoad);
+        ASSERT_NE(nullptr, manager.GetFMODSystem());
+    }
+
+    void TearDown() override
+    {
+        for (Quarn::GameObject* gameObject : m_Objects)
+            DestroyObjectHighLevel(gameObject);
+        for (AudioClip* clip : m_Clips)
+            DestroySingleObject(clip);
+        AudioManagerTest::TearDown();
+    }
+
+    // A decoded 2D or 3D clip of the WAV bytes.
+    AudioClip& Clip(const std::vector<unsigned char>& wav, bool threeD = false)
+    {
+        AudioClip* clip = static_cast<AudioClip*>(Object::Produce(ClassID_AudioClip, 0, kMemBaseObject, kObjectCreateLocked));
+        m_Clips.push_back(clip);
+        EXPECT_TRUE(clip->SetAudioData(wav.data(), unsigned(wav.size()), threeD, false, 0, false, AudioKit::SOUND_TYPE_WAV,
+                                       AudioKit::SOUND_FORMAT_PCM16));
+        return *clip;
+    }
+
+    AudioSource& Source(AudioClip* clip, const Vector3f& position = Vector3f::zero)
+    {
+        Quarn::GameObject& gameObject = NewGameObject("source");
+        m_Objects.push_back(&gameObject);
+        gameObject.GetComponentTransform().SetPosition(position);
+        AudioSource& source = AddComponentOfClass<AudioSource>(gameObject, ClassID_AudioSource);
+        source.SetAudioClip(clip);
+        return source;
+    }
+
+    AudioListener& Listener(const Vector3f& position = Vector3f::zero)
+    {
+        Quarn::GameObject& gameObject = NewGameObject("listener");
+        m_Objects.push_back(&gameObject);
+        gameObject.GetComponentTransform().SetPosition(position);
+        return AddComponentOfClass<AudioListener>(gameObject, ClassID_AudioListener);
+    }
+
+    static float Volume(AudioKit::Channel channel)
+    {
+        float volume = -1;
+        EXPECT_EQ(AudioKit::OK, channel.getVolume(&volume));
+        return volume;
+    }
+
+    static unsigned Position(AudioKit::Channel channel)
+    {
+        unsigned position = 0;
+        channel.getPosition(&position, AudioKit::TIMEUNIT_PCM);
+        return position;
+    }
+
+    uint64_t Clock() const { return m_Manager->GetDSPClock(); }
+
+    std::vector<Quarn::GameObject*> m_Objects;
+    std::vector<AudioClip*> m_Clips;
 };

@@ -148,6 +148,8 @@ void Messenger::Bind(ClassBuilder<Messenger>& c)
     c.Method("Boom", &Messenger::Boom);
 }
 
+std::function<void(Oxbind::Array<float>&, int32_t)> MonoTests::g_OnAudioFilterRead;
+
 OXBIND_DEFINE_CLASS(MonoTests, Filter)
 void Filter::Bind(ClassBuilder<Filter>& c)
 {

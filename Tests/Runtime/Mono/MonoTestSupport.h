@@ -114,12 +114,17 @@ public:
     void Boom();
 };
 
-// A script audio filter.
+// A script audio filter; the hook, when set, runs as its body (on the audio kit's mixer thread).
+extern std::function<void(Oxbind::Array<float>& data, int32_t channels)> g_OnAudioFilterRead;
 class Filter : public QuarnEngine::MonoBehaviour
 {
     OXBIND_CLASS(Filter, QuarnEngine::MonoBehaviour)
 public:
-    void OnAudioFilterRead(Ref<Oxbind::Array<float>>, int32_t) {}
+    void OnAudioFilterRead(Ref<Oxbind::Array<float>> data, int32_t channels)
+    {
+        if (g_OnAudioFilterRead)
+            g_OnAudioFilterRead(*data, channels);
+    }
 };
 
 // A scriptable object.

@@ -1,0 +1,17 @@
+#pragma once
+
+// Helpers the audio components share.
+
+#include "Platform/AudioKit/AudioKit.h"
+
+// Below the range gives the lower bound (NaN included), above it the upper.
+template<class T>
+T ClampTo(T value, T lower, T upper)
+{
+    if (!(value >= lower))
+        return lower;
+    return value > upper ? upper : value;
+}
+
+// Logs a failed kit call's text as an error; the caller goes on.
+void LogKitError(AudioKit::Result result);

@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Runtime/Audio/AudioEffectFilters.h"
+#include "Runtime/Audio/AudioReverbZone.h"
+#include "Runtime/Audio/ReverbPresets.h"
+#include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
+#include "Tests/Runtime/Audio/AudioTestFixture.h"
+#include "Tests/Support/ClassCatalogue.h"
+#include "Tests/Support/StoredBytes.h"
+
+namespace
+{
+class AudioFilterTest : public AudioSourceTest
+{
+protected:
+    // The game's classes and the filters and zones, which the game's class list leaves out.
+    EngineBootstrapOptions Options() const override
+    {
+        EngineBootstrapOptions options;
+        options.classIDs = GameClassIDs();
+        options.classIDs.insert(options.classIDs.end(),
+                                {ClassID_AudioFilter, ClassID_AudioReverbFilter, ClassID_AudioHighPassFilter,
+                                 ClassID_AudioChorusFilter, ClassID_AudioReverbZone, ClassID_AudioEchoFilter,
+                                 ClassID_AudioLowPassFilter, ClassID_AudioDistortionFilter});
+        return options;
+    }
+
+    template<class T>
+    T& Add(Quarn::Component& on, int classID)
+    {
+        return AddComponentOfClass<T>(on.GetGameObject(), classID);
+    }
+
+    // What the filter's kit unit holds for a parameter.
+    static float Param(AudioFilter& filter, int index)
+    {
+        float value = NAN;
+        EXPECT_NE(nullptr, filter.GetDSPIfAny());
+        if (filter.GetDSPIfAny())
+            filter.GetDSPIfAny()->getParameter(index, &value);
+        return value;
+    }
+
+    static double Db(double a, double b) { return 20.0 * std::log10(a / b); }
+};
+
+TEST_F(AudioFilterTest, LowPassOnASourceCutsHighsUntilDisabled)
+{
+    AudioSource& source = Source(&Clip(MakeSineWav(10000, 48000, 48000)));
+    source.SetLoop(true);
+    AudioLowPassFilter& filter = Add<AudioLowPassFilter>(source, ClassID_AudioLowPassFilter);
+    filter.m_CutoffFrequency = 1000;
+    filter.Update();
+    source.Play();
+    m_Manager->Update();
+    Pull(4800);
+    double filtered = Rms(Pull(9600));
+    AudioKit::DSP* dsp = filter.GetDSPIfAny();
+    filter.SetEnabled(false);
+    bool bypass = false;
+    dsp->getBypass(&bypass);
+    EXPECT_TRUE(bypass);
+    double direct = Rms(Pull(9600));
+    EXPECT_LE(Db(filtered, direct), -20.0);
+    EXPECT_NEAR(0.5 / std::sqrt(2.0), direct, 0.02);
+
+    // Enabling again keeps the unit, applies the fields anew and clears the bypass.
+    filter.m_CutoffFrequency = 2000;
+    filter.SetEnabled(true);
+    EXPECT_EQ(dsp, filter.GetDSPIfAny());
+    dsp->getBypass(&bypass);
+    EXPECT_FALSE(bypass);
+    EXPECT_EQ(2000.0F, Param(filter, 0));
+}
+
+TEST_F(AudioFilterTest, ClampsAndWhatReachesTheKit)
+{
+    AudioSource& source = Source(nullptr);
+    AudioEchoFilter& echo = Add<AudioEchoFilter>(source, ClassID_AudioEchoFilter);
+    struct Case
+    {
+        uint32_t stored, clamped;
+    } delays[] = {{3, 10}, {6000, 5000}, {0xFFFFFFFFu, 10}, {700, 700}};
+    for (const Case& c : delays)
+    {
+        echo.m_Delay = c.stored;
+        echo.CheckConsistency();
+        echo.Update();
+        EXPECT_EQ(c.clamped, echo.m_Delay);
+        EXPECT_EQ(float(c.clamped), Param(echo, 0));
+    }
+    // Stored: the delay, the decay, then wet before dry; the kit gets dry as 3 and wet as 4.
+    echo.m_DecayRatio = 0.25F;
+    echo.m_WetMix = 0.75F;
+    echo.m_DryMix = 0.5F;
+    echo.Update();
+    StoredBytes expected;
+    expected.Int32(echo.GetGameObjectInstanceID()).Int32(0).Byte(1).Align();
+    expected.UInt32(700).Float(0.25F).Float(0.75F).Float(0.5F);
+    dynamic_array<uint8_t> written = WrittenBytes(echo);
+    EXPECT_EQ(std::vector<uint8_t>(expected.Bytes().begin(), expected.Bytes().end()),
+              std::vector<uint8_t>(written.begin(), written.end()));
+    EXPECT_EQ(0.5F, Param(echo, 3));
+    EXPECT_EQ(0.75F, Param(echo, 4));
+
+    // A reset low-pass filter has the one key its cut-off gives.
+    AudioLowPassFilter& lowPass = Add<AudioLowPassFilter>(source, ClassID_AudioLowPassFilter);
+    lowPass.Reset();
+    ASSERT_EQ(1, lowPass.GetCustomLowpassLevelCurve().GetKeyCount());
+    EXPECT_EQ(0.0F, lowPass.GetCustomLowpassLevelCurve().GetKey(0).time);
+    EXPECT_NEAR(0.7727F, lowPass.GetCustomLowpassLevelCurve().GetKey(0).value, 1e-4);
+
+    // Chorus and high-pass clamp each field to its range.
+    AudioChorusFilter& chorus = Add<AudioChorusFilter>(source, ClassID_AudioChorusFilter);
+    chorus.m_Delay = 0;
+    chorus.m_Rate = 50;
+    chorus.m_DryMix = NAN;
+    chorus.CheckConsistency();
+    EXPECT_EQ(0.1F, chorus.m_Delay);
+    EXPECT_EQ(20.0F, chorus.m_Rate);
+    EXPECT_EQ(0.0F, chorus.m_DryMix);
+    AudioHighPassFilter& highPass = Add<AudioHighPassFilter>(source, ClassID_AudioHighPassFilter);
+    highPass.m_CutoffFrequency = 30000;
+    highPass.m_HighpassResonanceQ = 0;
+    highPass.CheckConsistency();
+    EXPECT_EQ(22000.0F, highPass.m_CutoffFrequency);
+    EXPECT_EQ(1.0F, highPass.m_HighpassResonanceQ);
+}
+
+TEST_F(AudioFilterTest, ReverbFilterTakesAPresetOrItsOwnFields)
+{
+    AudioSource& source = Source(nullptr);
+    AudioReverbFilter& reverb = Add<AudioReverbFilter>(source, ClassID_AudioReverbFilter);
+    reverb.m_DryLevel = -300;
+    reverb.m_ReflectionsDelay = 0.05F;
+    reverb.m_Room = -77;
+    reverb.m_ReverbPreset = 3;
+    reverb.Update();
+    const float preset3[14] = {-300, -1000, -454, 0.4F, 0.83F, -1646, 0.05F, 53, 0.003F, 100, 100, 5000, 0, 250};
+    for (int i = 0; i < 14; ++i)
+        EXPECT_EQ(preset3[i], Param(reverb, i)) << "parameter " << i;
+    for (int preset : {27, -1, 40})
+    {
+        SCOPED_TRACE(preset);
+        reverb.Reset();
+        reverb.m_ReverbPreset = preset;
+        reverb.m_Room = -77;
+        reverb.m_LFReference = 321;
+        reverb.Update();
+        EXPECT_EQ(-77.0F, Param(reverb, 1));
+        EXPECT_EQ(321.0F, Param(reverb, 13));
+        EXPECT_EQ(1.0F, Param(reverb, 3));
+    }
+    // The room rolloff stays with the component, clamped into its range.
+    EXPECT_EQ(10.0F, reverb.m_RoomRolloff);
+    reverb.CheckConsistency();
+    EXPECT_EQ(0.0F, reverb.m_RoomRolloff);
+}
+
+TEST_F(AudioFilterTest, LowPassDistanceCurveFollowsTheListener)
+{
+    AudioSource& source = Source(&Clip(MakeSineWav(8000, 48000, 48000), true));
+    source.SetLoop(true);
+    source.SetMaxDistance(100);
+    // The listener jumps between places: no Doppler shift from that.
+    source.SetDopplerLevel(0);
+    source.SetRolloffMode(AudioSource::kRolloffCustom);
+    AnimationCurve& rolloff = source.GetCustomRolloffCurve();
+    rolloff.GetKeys().clear();
+    rolloff.AddKey(AnimationCurve::Keyframe(0, 1));
+    rolloff.AddKey(AnimationCurve::Keyframe(1, 1));
+    AudioLowPassFilter& filter = Add<AudioLowPassFilter>(source, ClassID_AudioLowPassFilter);
+    AnimationCurve& curve = filter.GetCustomLowpassLevelCurve();
+    curve.GetKeys().clear();
+    AnimationCurve::Keyframe first(0, 0), last(1, 1);
+    first.inSlope = first.outSlope = last.inSlope = last.outSlope = 1;
+    curve.AddKey(first);
+    curve.AddKey(last);
+    AudioListener& listener = Listener();
+    source.Play();
+    double previous = INFINITY;
+    for (float distance : {10.0F, 50.0F, 90.0F})
+    {
+        SCOPED_TRACE(distance);
+        // Straight ahead of the listener: the pan stays centred.
+        listener.GetTransform().SetPosition(Vector3f(0, 0, -distance));
+        m_Manager->Update();
+        float level = curve.Evaluate(distance / 100);
+        EXPECT_FLOAT_EQ(22000.0F - 21990.0F * level, filter.m_CutoffFrequency);
+        EXPECT_EQ(filter.m_CutoffFrequency, Param(filter, 0));
+        Pull(4800);
+        double rms = Rms(Pull(4800));
+
+        EXPECT_LT(rms, previous);
+        previous = rms;
+    }
+    EXPECT_LT(previous, 0.5 / std::sqrt(2.0) * 0.1) << "8 kHz is 20 dB down with the cut-off near 2.2 kHz";
+}
+
+TEST_F(AudioFilterTest, ReverbZoneDefaultsClampsAndRecords)
+{
+    AudioSource& source = Source(nullptr);
+    AudioReverbZone& zone = Add<AudioReverbZone>(source, ClassID_AudioReverbZone);
+    EXPECT_EQ(1, zone.m_ReverbPreset);
+    EXPECT_EQ(-1000, zone.m_Room);
+    EXPECT_EQ(-100, zone.m_RoomHF);
+    EXPECT_FLOAT_EQ(1.49F, zone.m_DecayTime);
+    EXPECT_EQ(-2602, zone.m_Reflections);
+    EXPECT_EQ(200, zone.m_Reverb);
+    EXPECT_EQ(10.0F, zone.m_MinDistance);
+    EXPECT_EQ(15.0F, zone.m_MaxDistance);
+
+    zone.m_MinDistance = -5;
+    zone.m_HFReference = 500;
+    zone.m_LFReference = 5000;
+    zone.CheckConsistency();
+    EXPECT_EQ(0.0F, zone.m_MinDistance);
+    EXPECT_EQ(1000.0F, zone.m_HFReference);
+    EXPECT_EQ(1000.0F, zone.m_LFReference);
+    zone.m_MinDistance = 10;
+    zone.m_MaxDistance = 3;
+    zone.CheckConsistency();
+    EXPECT_EQ(10.0F, zone.m_MaxDistance);
+
+    // Preset 27: a record of the zone's fields reaches the kit.
+    zone.m_ReverbPreset = 27;
+    zone.m_Room = -500;
+    zone.m_RoomRolloffFactor = 4;
+    zone.AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(0.0F, zone.m_RoomRolloffFactor);
+    AudioKit::ReverbProperties sent;
+    ASSERT_NE(nullptr, zone.GetReverb());
+    zone.GetReverb()->getProperties(&sent);
+    EXPECT_EQ(-1, sent.Environment);
+    EXPECT_EQ(-500, sent.Room);
+    EXPECT_EQ(1.0F, sent.EnvDiffusion);
+    EXPECT_EQ(1.0F, sent.DecayLFRatio);
+    EXPECT_EQ(0.25F, sent.ModulationTime);
+    EXPECT_EQ(0.0F, sent.ModulationDepth);
+    EXPECT_EQ(0x33Fu, sent.Flags);
+    // A stored preset overrides stored fields at awake.
+    zone.m_ReverbPreset = 9;
+    zone.AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(0, zone.m_RoomHF);
+    EXPECT_FLOAT_EQ(2.91F, zone.m_DecayTime);
+    zone.GetReverb()->getProperties(&sent);
+    EXPECT_EQ(0x1Fu, sent.Flags);
+
+    // Disabled, the reverb is inactive and left alone; enabled again, it follows once more.
+    bool active = false;
+    zone.GetReverb()->getActive(&active);
+    EXPECT_TRUE(active);
+    zone.SetEnabled(false);
+    zone.GetReverb()->getActive(&active);
+    EXPECT_FALSE(active);
+    zone.GetTransform().SetPosition(Vector3f(4, 0, 0));
+    m_Manager->Update();
+    AudioKit::Vector at;
+    zone.GetReverb()->get3DAttributes(&at, nullptr, nullptr);
+    EXPECT_EQ(0.0F, at.x);
+    zone.SetEnabled(true);
+    zone.GetTransform().SetPosition(Vector3f(6, 0, 0));
+    m_Manager->Update();
+    zone.GetReverb()->get3DAttributes(&at, nullptr, nullptr);
+    EXPECT_EQ(6.0F, at.x);
+}
+
+TEST_F(AudioFilterTest, ReverbZoneTailByListenerPlaceAndSourceBypass)
+{
+    AudioClip& click = Clip(MakeSineWav(1000, 48000, 480));
+    auto tail = [&](float listenerAt, bool bypass) {
+        AudioSource& source = Source(&click, Vector3f(listenerAt, 0, 0));
+        source.SetBypassReverbZones(bypass);
+        Add<AudioReverbZone>(source, ClassID_AudioReverbZone).GetTransform().SetPosition(Vector3f::zero);
+        AudioListener& listener = Listener(Vector3f(listenerAt, 0, 0));
+        source.Play();
+        m_Manager->Update();
+        Pull(480);
+        double rms = Rms(Pull(9600));
+        source.Stop(true);
+        DestroyObjectHighLevel(&source.GetGameObject());
+        DestroyObjectHighLevel(&listener.GetGameObject());
+        m_Objects.clear();
+        return rms;
+    };
+    // The kit's reverb bus keeps its tail between the cases: the loud case runs last.
+    double bypassed = tail(2, true);
+    double beyond = tail(40, false);
+    double inside = tail(2, false);
+    EXPECT_GT(inside, 1e-3);
+    EXPECT_LT(beyond, inside * 0.01);
+    EXPECT_LT(bypassed, inside * 0.01);
+}
+
+TEST_F(AudioFilterTest, AKitRestartRemakesFilterUnitsAndZoneReverbs)
+{
+    AudioSource& source = Source(&Clip(MakeSineWav(10000, 48000, 48000)));
+    source.SetLoop(true);
+    AudioLowPassFilter& filter = Add<AudioLowPassFilter>(source, ClassID_AudioLowPassFilter);
+    filter.m_CutoffFrequency = 1000;
+    AudioReverbZone& zone = Add<AudioReverbZone>(source, ClassID_AudioReverbZone);
+    ASSERT_NE(nullptr, filter.GetDSPIfAny());
+    ASSERT_NE(nullptr, zone.GetReverb());
+    m_Manager->SetSpeakerMode(1);
+    m_Manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    // The zone is back at once with its values; the filter's unit comes on demand, with its fields.
+    ASSERT_NE(nullptr, zone.GetReverb());
+    bool active = false;
+    zone.GetReverb()->getActive(&active);
+    EXPECT_TRUE(active);
+    source.Play();
+    m_Manager->Update();
+    ASSERT_NE(nullptr, filter.GetDSPIfAny());
+    EXPECT_EQ(1000.0F, Param(filter, 0));
+    Pull(4800);
+    std::vector<float> out(9600 * 2);
+    m_Manager->GetFMODSystem()->mix(out.data(), 9600);
+    double sum = 0;
+    for (float x : out)
+        sum += double(x) * x;
+    EXPECT_LT(std::sqrt(sum / double(out.size())), 0.5 / std::sqrt(2.0) * 0.1) << "the low pass is in the new kit's chain";
+}
+} // namespace
