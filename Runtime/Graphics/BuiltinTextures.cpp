@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "External/lumaform/Library/TexEnv.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Light.h"
@@ -178,9 +179,15 @@ void DefaultCubeTexel(uint8_t* texel, const float*)
     texel[0] = texel[1] = texel[2] = texel[3] = 0x80;
 }
 
+// Clean-up destroys only objects of registered classes: a game without the class gets no such texture.
+bool IsRegistered(int classID)
+{
+    return Object::ClassIDToRTTI(classID) != nullptr;
+}
+
 void GenerateDitherTextures()
 {
-    if (!gGraphicsCaps.has3DTexture)
+    if (!gGraphicsCaps.has3DTexture || !IsRegistered(ClassID_Texture3D))
         return;
     Texture3D* texture = CreateObjectFromCode<Texture3D>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
     texture->SetHideFlags(Object::kHideAndDontSave);
@@ -244,9 +251,10 @@ void GenerateBuiltinTextures()
     Texture2D* default2D = BuildTexture<uint8_t>(16, 16, kTexFormatRGBA32, &ConstantTexel<0x80, 0x80, 0x80, 0x80>, false);
     gDefaults[kTexDim2D] = default2D->GetTextureID();
     gDefaults[kTexDimAny] = default2D->GetTextureID();
-    if (gGraphicsCaps.has3DTexture)
+    if (gGraphicsCaps.has3DTexture && IsRegistered(ClassID_Texture3D))
         gDefaults[kTexDim3D] = Build3DTexture(1, 1, 1, kTexFormatRGBA32, &DefaultTexel3D)->GetTextureID();
-    gDefaults[kTexDimCube] = BuildCubeTexture(1, kTexFormatRGBA32, &DefaultCubeTexel)->GetTextureID();
+    if (IsRegistered(ClassID_Cubemap))
+        gDefaults[kTexDimCube] = BuildCubeTexture(1, kTexFormatRGBA32, &DefaultCubeTexel)->GetTextureID();
     GenerateDitherTextures();
     Lumaform::SetDefaultTextureLookup(&GetDefaultTexture);
 
