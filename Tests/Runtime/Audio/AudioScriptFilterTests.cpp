@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "QuarnConfig.h"
+
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -157,6 +159,10 @@ TEST_F(AudioScriptFilterTest, DisabledScriptIsSkippedAndTogglingWhileMixingIsSaf
     EXPECT_EQ(0.0, Rms(PullOnMixerThread()));
     EXPECT_EQ(1, calls.load());
 
+    // The collector stops attached threads by signals, which ThreadSanitizer holds back while the
+    // main thread waits in an intercepted call (the join below): a collection then never completes.
+    if (QUARN_SANITIZE_THREAD)
+        GTEST_SKIP() << "under ThreadSanitizer the collector cannot stop a thread that waits in an intercepted call";
     std::atomic<bool> stop{false};
     std::thread mixer([&] {
         std::vector<float> out(2048);
