@@ -7,7 +7,7 @@ set -euo pipefail
 dir=$1
 target=${2:-sanitizer-tests}
 compiles() { ninja -C "$dir" -t commands "$@" | grep -- ' -c ' | sort -u | wc -l; }
-programs=$(ninja -C "$dir" -t query "$target" | awk '/^  input:/ {f = 1; next} /^  outputs:/ {f = 0} f && $1 != "|" && $1 != "||" {print $1}' | grep '^Tests/' || true)
+programs=$(ninja -C "$dir" -t query "$target" | awk '/^  input:/ {f = 1; next} /^  outputs:/ {f = 0} f {print $NF}' | grep '^Tests/' || true)
 total=$(compiles "$target")
 printf '%6s %6s  %s\n' closure alone program
 for p in $programs; do
