@@ -73,6 +73,8 @@ public:
 
     private:
         vertex& at(int k) { return vertices[size_t(Wrap(k))]; }
+        // Twice the signed area of the triangle prev, cur, next.
+        float turn(int k);
         int Wrap(int k) const;
         void simplify_by_cost(int target);
         void simplify_by_distance(int target);

@@ -191,14 +191,19 @@ int SpriteMeshGenerator::path::dec(int k)
     return 1;
 }
 
+float SpriteMeshGenerator::path::turn(int k)
+{
+    const Vector2f prev = at(k - 1).position;
+    return Cross(at(k + 1).position - prev, at(k).position - prev);
+}
+
 int SpriteMeshGenerator::path::inf(int k)
 {
     if (vertices.size() < 3)
         return 0;
     const Vector2f prev = at(k - 1).position;
-    const Vector2f cur = at(k).position;
     const Vector2f next = at(k + 1).position;
-    const float c = Cross(next - prev, cur - prev);
+    const float c = turn(k);
     int convexity;
     if (c > 0)
         convexity = 1;
@@ -214,10 +219,7 @@ int SpriteMeshGenerator::path::cve_cost(int k)
 {
     if (vertices.size() < 3)
         return 0;
-    const Vector2f prev = at(k - 1).position;
-    const Vector2f cur = at(k).position;
-    const Vector2f next = at(k + 1).position;
-    const float c = Cross(next - prev, cur - prev);
+    const float c = turn(k);
     vertex& v = at(k);
     v.cost = (c > 0 || NearZeroUlps(c, 10)) ? c : -1.0F;
     v.shift = 0;

@@ -474,77 +474,53 @@ float Interpolate(float a, float x, float b, float y)
     return y + (x - y) * (b / (a + b));
 }
 
+using VertexOrder = bool (*)(const TESSvertex*, const TESSvertex*);
+using VertexMeasure = float (*)(const TESSvertex*, const TESSvertex*, const TESSvertex*);
+
+// One coordinate of the crossing of o1-d1 and o2-d2, with the edges ordered along that coordinate
+// by `leq` and measured across it by `eval` and `sign`.
+float IntersectCoordinate(const TESSvertex* o1, const TESSvertex* d1, const TESSvertex* o2, const TESSvertex* d2,
+                          VertexOrder leq, VertexMeasure eval, VertexMeasure sign, float TESSvertex::*coord)
+{
+    if (!leq(o1, d1))
+        std::swap(o1, d1);
+    if (!leq(o2, d2))
+        std::swap(o2, d2);
+    if (!leq(o1, o2))
+    {
+        std::swap(o1, o2);
+        std::swap(d1, d2);
+    }
+    if (!leq(o2, d1))
+        return (o2->*coord + d1->*coord) / 2; // no overlap
+    float z1, z2;
+    const TESSvertex* far;
+    if (leq(d1, d2))
+    {
+        z1 = eval(o1, o2, d1);
+        z2 = eval(o2, d1, d2);
+        far = d1;
+    }
+    else
+    {
+        z1 = sign(o1, o2, d1);
+        z2 = -sign(o1, d2, d1);
+        far = d2;
+    }
+    if (z1 + z2 < 0)
+    {
+        z1 = -z1;
+        z2 = -z2;
+    }
+    return Interpolate(z1, o2->*coord, z2, far->*coord);
+}
+
 // The crossing of o1-d1 and o2-d2, each coordinate interpolated separately.
 void EdgeIntersect(const TESSvertex* o1, const TESSvertex* d1, const TESSvertex* o2, const TESSvertex* d2,
                    TESSvertex* v)
 {
-    if (!VertLeq(o1, d1))
-        std::swap(o1, d1);
-    if (!VertLeq(o2, d2))
-        std::swap(o2, d2);
-    if (!VertLeq(o1, o2))
-    {
-        std::swap(o1, o2);
-        std::swap(d1, d2);
-    }
-    if (!VertLeq(o2, d1))
-        v->s = (o2->s + d1->s) / 2; // no overlap in s
-    else if (VertLeq(d1, d2))
-    {
-        float z1 = EdgeEval(o1, o2, d1);
-        float z2 = EdgeEval(o2, d1, d2);
-        if (z1 + z2 < 0)
-        {
-            z1 = -z1;
-            z2 = -z2;
-        }
-        v->s = Interpolate(z1, o2->s, z2, d1->s);
-    }
-    else
-    {
-        float z1 = EdgeSign(o1, o2, d1);
-        float z2 = -EdgeSign(o1, d2, d1);
-        if (z1 + z2 < 0)
-        {
-            z1 = -z1;
-            z2 = -z2;
-        }
-        v->s = Interpolate(z1, o2->s, z2, d2->s);
-    }
-
-    if (!TransLeq(o1, d1))
-        std::swap(o1, d1);
-    if (!TransLeq(o2, d2))
-        std::swap(o2, d2);
-    if (!TransLeq(o1, o2))
-    {
-        std::swap(o1, o2);
-        std::swap(d1, d2);
-    }
-    if (!TransLeq(o2, d1))
-        v->t = (o2->t + d1->t) / 2;
-    else if (TransLeq(d1, d2))
-    {
-        float z1 = TransEval(o1, o2, d1);
-        float z2 = TransEval(o2, d1, d2);
-        if (z1 + z2 < 0)
-        {
-            z1 = -z1;
-            z2 = -z2;
-        }
-        v->t = Interpolate(z1, o2->t, z2, d1->t);
-    }
-    else
-    {
-        float z1 = TransSign(o1, o2, d1);
-        float z2 = -TransSign(o1, d2, d1);
-        if (z1 + z2 < 0)
-        {
-            z1 = -z1;
-            z2 = -z2;
-        }
-        v->t = Interpolate(z1, o2->t, z2, d2->t);
-    }
+    v->s = IntersectCoordinate(o1, d1, o2, d2, &VertLeq, &EdgeEval, &EdgeSign, &TESSvertex::s);
+    v->t = IntersectCoordinate(o1, d1, o2, d2, &TransLeq, &TransEval, &TransSign, &TESSvertex::t);
 }
 
 // ---- The sweep ----
