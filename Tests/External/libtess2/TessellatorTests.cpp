@@ -162,11 +162,11 @@ TEST(Tessellator, CrossingsGetNewVerticesAndOnlyExactlyEqualPointsMerge)
         }
     EXPECT_EQ(created, 1);
 
-    // Two triangles sharing the point (10, 0) exactly, then 1e-7 apart.
-    const float nudged = std::nextafter(10.0F, 11.0F);
-    ASSERT_NE(nudged, 10.0F);
-    const Result merged = Tessellate({{{0, 0}, {10, 0}, {0, 10}}, {{10, 0}, {20, 0}, {20, 10}}}, kTessWindingNonZero);
-    const Result apart = Tessellate({{{0, 0}, {10, 0}, {0, 10}}, {{nudged, 0}, {20, 0}, {20, 10}}}, kTessWindingNonZero);
+    // Two triangles sharing the point (1, 0) exactly, then 1e-7 apart.
+    const float nudged = 1.0F + 1e-7F;
+    ASSERT_NE(nudged, 1.0F);
+    const Result merged = Tessellate({{{0, 0}, {1, 0}, {0, 1}}, {{1, 0}, {2, 0}, {2, 1}}}, kTessWindingNonZero);
+    const Result apart = Tessellate({{{0, 0}, {1, 0}, {0, 1}}, {{nudged, 0}, {2, 0}, {2, 1}}}, kTessWindingNonZero);
     EXPECT_EQ(merged.vertexCount, 5);
     EXPECT_EQ(apart.vertexCount, 6);
     EXPECT_EQ(merged.elementCount, 2);
