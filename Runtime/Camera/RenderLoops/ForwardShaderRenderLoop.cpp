@@ -141,11 +141,49 @@ bool IsPassSuitable(uint32_t options, uint32_t requiredOptions, int passType, bo
     return passType == Lumaform::kPassAlways || passType == Lumaform::kPassForwardBase;
 }
 
+ForwardLoopStorage::ForwardLoopStorage()
+    : cold(kMemRenderer), lightData(kMemRenderer), passes(kMemRenderer), keys(kMemRenderer), order(kMemRenderer),
+      orderScratch(kMemRenderer), digitCounts(kMemRenderer), sorted(kMemRenderer)
+{
+}
+
 ForwardShaderRenderLoop::ForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& objects)
     : m_Context(&context), m_Objects(&objects), m_ObjectsCold(kMemTempAlloc), m_LightData(kMemTempAlloc),
       m_RenderPasses(kMemTempAlloc), m_MainShadowReceiverBounds(EmptyBounds()), m_ShadowMaps(kMemTempAlloc),
-      m_ReceiverObjects(kMemTempAlloc)
+      m_ReceiverObjects(kMemTempAlloc), m_SortKeys(kMemTempAlloc), m_SortOrder(kMemTempAlloc),
+      m_SortScratch(kMemTempAlloc), m_DigitCounts(kMemTempAlloc), m_Sorted(kMemTempAlloc)
 {
+    RenderLoop* owner = context.m_RenderLoop;
+    if (owner == nullptr)
+        return;
+    if (owner->m_ForwardStorage == nullptr)
+        owner->m_ForwardStorage = new ForwardLoopStorage();
+    m_Storage = owner->m_ForwardStorage;
+    m_ObjectsCold.swap(m_Storage->cold);
+    m_LightData.swap(m_Storage->lightData);
+    m_RenderPasses.swap(m_Storage->passes);
+    m_SortKeys.swap(m_Storage->keys);
+    m_SortOrder.swap(m_Storage->order);
+    m_SortScratch.swap(m_Storage->orderScratch);
+    m_DigitCounts.swap(m_Storage->digitCounts);
+    m_Sorted.swap(m_Storage->sorted);
+    m_ObjectsCold.resize_uninitialized(0);
+    m_LightData.resize_uninitialized(0);
+    m_RenderPasses.resize_uninitialized(0);
+}
+
+ForwardShaderRenderLoop::~ForwardShaderRenderLoop()
+{
+    if (m_Storage == nullptr)
+        return;
+    m_ObjectsCold.swap(m_Storage->cold);
+    m_LightData.swap(m_Storage->lightData);
+    m_RenderPasses.swap(m_Storage->passes);
+    m_SortKeys.swap(m_Storage->keys);
+    m_SortOrder.swap(m_Storage->order);
+    m_SortScratch.swap(m_Storage->orderScratch);
+    m_DigitCounts.swap(m_Storage->digitCounts);
+    m_Sorted.swap(m_Storage->sorted);
 }
 
 const ForwardLightsBlock& ForwardShaderRenderLoop::GetLights(int roIndex) const
@@ -290,14 +328,128 @@ bool ForwardShaderRenderLoop::RenderObjectSorter<opaque>::operator()(const Rende
 template struct ForwardShaderRenderLoop::RenderObjectSorter<true>;
 template struct ForwardShaderRenderLoop::RenderObjectSorter<false>;
 
+namespace
+{
+uint64_t Signed16(int16_t value)
+{
+    return uint64_t(uint16_t(value) ^ 0x8000u);
+}
+
+uint64_t Signed32(int32_t value)
+{
+    return uint64_t(uint32_t(value) ^ 0x80000000u);
+}
+
+// Ascending with the float order; both zeros alike, as the comparison sees them.
+uint64_t FloatKey(float value)
+{
+    if (value == 0.0f)
+        value = 0.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return (bits & 0x80000000u) != 0 ? uint64_t(~bits) : uint64_t(bits | 0x80000000u);
+}
+
+// Lightmap, static batch (descending), material slot when unbatched.
+uint64_t BatchWord(const RenderObjectData& ro)
+{
+    const uint64_t slot = ro.staticBatchIndex == 0 ? ro.sourceMaterialIndex : 0u;
+    return uint64_t(uint16_t(ro.lightmapIndex)) << 48 | (~Signed32(ro.staticBatchIndex) & 0xFFFFFFFFu) << 16 | slot;
+}
+
+enum { kKeyDigits = 5 * 8 };
+
+// Byte `digit` of the key, counting from the least significant byte of the last word.
+unsigned KeyDigit(const ForwardSortKey& key, int digit)
+{
+    return unsigned(key.words[4 - digit / 8] >> (8 * (digit % 8))) & 0xFFu;
+}
+
+// Least-significant-digit radix sort of the entry order by the keys, one byte at a time; bytes
+// every key shares are skipped. `counts` holds 256 counters per byte.
+void RadixSortKeys(const dynamic_array<ForwardSortKey>& keys, dynamic_array<uint32_t>& order,
+                   dynamic_array<uint32_t>& scratch, dynamic_array<uint32_t>& counts)
+{
+    const size_t n = keys.size();
+    counts.resize_uninitialized(kKeyDigits * 256);
+    std::fill(counts.begin(), counts.end(), 0u);
+    for (const ForwardSortKey& key : keys)
+        for (int w = 0; w < 5; ++w)
+        {
+            uint64_t word = key.words[w];
+            uint32_t* wordCounts = counts.data() + size_t(4 - w) * 8 * 256;
+            for (int b = 0; b < 8; ++b, word >>= 8)
+                ++wordCounts[size_t(b) * 256 + (word & 0xFFu)];
+        }
+    order.resize_uninitialized(n);
+    scratch.resize_uninitialized(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = uint32_t(i);
+    for (int digit = 0; digit < kKeyDigits; ++digit)
+    {
+        uint32_t* digitCounts = counts.data() + size_t(digit) * 256;
+        if (digitCounts[KeyDigit(keys[0], digit)] == n)
+            continue;
+        uint32_t start = 0;
+        for (int v = 0; v < 256; ++v)
+        {
+            const uint32_t count = digitCounts[v];
+            digitCounts[v] = start;
+            start += count;
+        }
+        for (size_t i = 0; i < n; ++i)
+            scratch[digitCounts[KeyDigit(keys[order[i]], digit)]++] = order[i];
+        order.swap(scratch);
+    }
+}
+} // namespace
+
+void ForwardShaderRenderLoop::SortByKeys(bool opaque)
+{
+    const RenderObjectDataContainer& objects = *m_Objects;
+    m_SortKeys.resize_uninitialized(m_RenderPasses.size());
+    for (size_t i = 0; i < m_RenderPasses.size(); ++i)
+    {
+        const RenderPassData& pass = m_RenderPasses[i];
+        const RenderObjectData& ro = objects[size_t(pass.roIndex)];
+        ForwardSortKey& key = m_SortKeys[i];
+        const uint64_t layering = Signed16(int16_t(ro.globalLayeringData & 0xFFFF)) << 48 |
+                                  Signed16(int16_t(ro.globalLayeringData >> 16)) << 32 |
+                                  Signed16(ro.queueIndex) << 16;
+        const uint64_t notFirst = (pass.data & kFirstPassFlag) != 0 ? 0u : 1u;
+        const uint64_t ids = Signed32(InstanceID(ro.shader)) << 32 | Signed32(InstanceID(ro.material));
+        const uint64_t passIndex = pass.data & kPassIndexMask;
+        const uint64_t priority = uint16_t(ro.distanceSortPriority);
+        if (opaque)
+        {
+            key.words[0] = layering | notFirst << 15;
+            key.words[1] = BatchWord(ro);
+            key.words[2] = ids;
+            key.words[3] = passIndex << 56 | (~FloatKey(ro.distance) & 0xFFFFFFFFu) << 24 | (0xFFFFu - priority) << 8;
+            key.words[4] = uint32_t(pass.roIndex);
+        }
+        else
+        {
+            key.words[0] = layering;
+            key.words[1] = FloatKey(ro.distance) << 32 | priority << 16 | notFirst << 15;
+            key.words[2] = BatchWord(ro);
+            key.words[3] = ids;
+            key.words[4] = passIndex << 32 | uint32_t(pass.roIndex);
+        }
+    }
+    RadixSortKeys(m_SortKeys, m_SortOrder, m_SortScratch, m_DigitCounts);
+    m_Sorted.resize_uninitialized(m_RenderPasses.size());
+    for (size_t i = 0; i < m_SortOrder.size(); ++i)
+        m_Sorted[i] = m_RenderPasses[m_SortOrder[i]];
+    m_RenderPasses.swap(m_Sorted);
+}
+
 void ForwardShaderRenderLoop::Sort(bool opaque)
 {
     if (m_RenderPasses.empty())
         return;
-    if (opaque)
-        std::sort(m_RenderPasses.begin(), m_RenderPasses.end(), RenderObjectSorter<true>{this});
-    else
-        std::sort(m_RenderPasses.begin(), m_RenderPasses.end(), RenderObjectSorter<false>{this});
+    // The comparators' order, from keys made once per entry instead of at every comparison.
+    SortByKeys(opaque);
 }
 
 void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLight, RenderTexture* mainLightShadowTexture,

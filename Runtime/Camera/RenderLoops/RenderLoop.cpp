@@ -45,6 +45,8 @@ RenderLoop* CreateRenderLoop(Camera& camera)
 
 void DeleteRenderLoop(RenderLoop* loop)
 {
+    if (loop != nullptr)
+        delete loop->m_ForwardStorage;
     delete loop;
 }
 

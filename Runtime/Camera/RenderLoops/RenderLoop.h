@@ -15,6 +15,7 @@ class Camera;
 class RenderTexture;
 class Shader;
 struct CullResults;
+struct ForwardLoopStorage;
 struct ShadowCullData;
 struct VisibleNode;
 namespace Quarn
@@ -76,6 +77,8 @@ struct RenderLoop
     RenderObjectDataContainer m_Objects[2];
     RenderTexture* m_TempBuffers[kMaxRenderLoopTempBuffers];
     int m_TempBufferCount = 0;
+    // The forward loop's arrays between calls; made on first use.
+    ForwardLoopStorage* m_ForwardStorage = nullptr;
 };
 
 RenderLoop* CreateRenderLoop(Camera& camera);
