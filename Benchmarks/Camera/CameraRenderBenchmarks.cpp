@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Allocator/StackAllocator.h"
-#include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
@@ -121,16 +119,12 @@ void BM_CameraCullSortDraw(benchmark::State& state)
 {
     Scenario& s = GetScenario();
     RenderFrame(s);
-    {
-        StackAllocator* st = GetMemoryManager().GetThreadTempAllocator()->GetCurrentAllocator();
-        std::printf("DEBUG empty %d block %zu overflow %llu peak %llu\n", st->IsEmpty(), st->GetBlockSize(), (unsigned long long)st->GetOverflowBytes(), (unsigned long long)st->GetOverflowPeak());
-    }
     const uint64_t allocationsBefore = GetThreadHeapAllocationCount();
     for (auto _ : state)
         if (!RenderFrame(s))
             state.SkipWithError("not every object was drawn");
-    state.counters["heap_allocations_per_frame"] =
-        double(GetThreadHeapAllocationCount() - allocationsBefore) / double(state.iterations());
+    const double allocations = double(GetThreadHeapAllocationCount() - allocationsBefore);
+    state.counters["heap_allocations_per_frame"] = allocations / double(state.iterations());
     state.SetItemsProcessed(int64_t(state.iterations()) * kObjects);
 }
 BENCHMARK(BM_CameraCullSortDraw);

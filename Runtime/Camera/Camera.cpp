@@ -715,6 +715,7 @@ void Camera::CustomCull(const CameraCullingParameters& cameraParameters, CullRes
 
     const Umbra::Tome* tome = (cameraParameters.cullFlags & kCameraCullOcclusion) != 0 ? scene.GetUmbraTome() : nullptr;
     results.Init(parameters.renderers, tome);
+    results.UseNodeStorage(m_RenderLoop->m_VisibleNodeStorage);
     CalculateCullingParameters(parameters);
     parameters.useOcclusionCulling = tome != nullptr;
     parameters.useShadowCasterCulling = tome != nullptr;
