@@ -366,30 +366,33 @@ unsigned KeyDigit(const ForwardSortKey& key, int digit)
 }
 
 // Least-significant-digit radix sort of the entry order by the keys, one byte at a time; bytes
-// every key shares are skipped. `counts` holds 256 counters per byte.
+// every key shares are skipped. `counts` holds 256 counters per byte that varies.
 void RadixSortKeys(const dynamic_array<ForwardSortKey>& keys, dynamic_array<uint32_t>& order,
                    dynamic_array<uint32_t>& scratch, dynamic_array<uint32_t>& counts)
 {
     const size_t n = keys.size();
-    counts.resize_uninitialized(kKeyDigits * 256);
-    std::fill(counts.begin(), counts.end(), 0u);
+    uint64_t differs[5] = {};
     for (const ForwardSortKey& key : keys)
         for (int w = 0; w < 5; ++w)
-        {
-            uint64_t word = key.words[w];
-            uint32_t* wordCounts = counts.data() + size_t(4 - w) * 8 * 256;
-            for (int b = 0; b < 8; ++b, word >>= 8)
-                ++wordCounts[size_t(b) * 256 + (word & 0xFFu)];
-        }
+            differs[w] |= key.words[w] ^ keys[0].words[w];
+    int digits[kKeyDigits];
+    int digitCount = 0;
+    for (int digit = 0; digit < kKeyDigits; ++digit)
+        if (((differs[4 - digit / 8] >> (8 * (digit % 8))) & 0xFFu) != 0)
+            digits[digitCount++] = digit;
+
+    counts.resize_uninitialized(size_t(digitCount) * 256);
+    std::fill(counts.begin(), counts.end(), 0u);
+    for (const ForwardSortKey& key : keys)
+        for (int d = 0; d < digitCount; ++d)
+            ++counts[size_t(d) * 256 + KeyDigit(key, digits[d])];
     order.resize_uninitialized(n);
     scratch.resize_uninitialized(n);
     for (size_t i = 0; i < n; ++i)
         order[i] = uint32_t(i);
-    for (int digit = 0; digit < kKeyDigits; ++digit)
+    for (int d = 0; d < digitCount; ++d)
     {
-        uint32_t* digitCounts = counts.data() + size_t(digit) * 256;
-        if (digitCounts[KeyDigit(keys[0], digit)] == n)
-            continue;
+        uint32_t* digitCounts = counts.data() + size_t(d) * 256;
         uint32_t start = 0;
         for (int v = 0; v < 256; ++v)
         {
@@ -397,6 +400,7 @@ void RadixSortKeys(const dynamic_array<ForwardSortKey>& keys, dynamic_array<uint
             digitCounts[v] = start;
             start += count;
         }
+        const int digit = digits[d];
         for (size_t i = 0; i < n; ++i)
             scratch[digitCounts[KeyDigit(keys[order[i]], digit)]++] = order[i];
         order.swap(scratch);
@@ -487,8 +491,20 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
     RenderObjectDataContainer& objects = *m_Objects;
     static const float kZeroSH[9][3] = {};
 
-    for (const RenderPassData& entry : m_RenderPasses)
+    const size_t passCount = m_RenderPasses.size();
+    for (size_t passIndex = 0; passIndex < passCount; ++passIndex)
     {
+        // The sorted order visits objects out of memory order: fetch what later entries read early.
+        if (passIndex + 8 < passCount)
+            __builtin_prefetch(&objects[size_t(m_RenderPasses[passIndex + 8].roIndex)]);
+        if (passIndex + 4 < passCount)
+        {
+            const RenderObjectData& ahead = objects[size_t(m_RenderPasses[passIndex + 4].roIndex)];
+            __builtin_prefetch(ahead.visibleNode);
+            __builtin_prefetch(ahead.visibleNode->renderer);
+            __builtin_prefetch(&m_ObjectsCold[size_t(m_RenderPasses[passIndex + 4].roIndex)]);
+        }
+        const RenderPassData& entry = m_RenderPasses[passIndex];
         const RenderObjectData& ro = objects[size_t(entry.roIndex)];
         const RenderObjectDataCold& cold = m_ObjectsCold[size_t(entry.roIndex)];
         const VisibleNode& node = *ro.visibleNode;
