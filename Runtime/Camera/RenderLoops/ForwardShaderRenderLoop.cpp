@@ -159,6 +159,14 @@ ForwardShaderRenderLoop::ForwardShaderRenderLoop(RenderLoopContext& context, Ren
     if (owner->m_ForwardStorage == nullptr)
         owner->m_ForwardStorage = new ForwardLoopStorage();
     m_Storage = owner->m_ForwardStorage;
+    ExchangeStorage();
+    m_ObjectsCold.resize_uninitialized(0);
+    m_LightData.resize_uninitialized(0);
+    m_RenderPasses.resize_uninitialized(0);
+}
+
+void ForwardShaderRenderLoop::ExchangeStorage()
+{
     m_ObjectsCold.swap(m_Storage->cold);
     m_LightData.swap(m_Storage->lightData);
     m_RenderPasses.swap(m_Storage->passes);
@@ -167,23 +175,13 @@ ForwardShaderRenderLoop::ForwardShaderRenderLoop(RenderLoopContext& context, Ren
     m_SortScratch.swap(m_Storage->orderScratch);
     m_DigitCounts.swap(m_Storage->digitCounts);
     m_Sorted.swap(m_Storage->sorted);
-    m_ObjectsCold.resize_uninitialized(0);
-    m_LightData.resize_uninitialized(0);
-    m_RenderPasses.resize_uninitialized(0);
 }
 
 ForwardShaderRenderLoop::~ForwardShaderRenderLoop()
 {
     if (m_Storage == nullptr)
         return;
-    m_ObjectsCold.swap(m_Storage->cold);
-    m_LightData.swap(m_Storage->lightData);
-    m_RenderPasses.swap(m_Storage->passes);
-    m_SortKeys.swap(m_Storage->keys);
-    m_SortOrder.swap(m_Storage->order);
-    m_SortScratch.swap(m_Storage->orderScratch);
-    m_DigitCounts.swap(m_Storage->digitCounts);
-    m_Sorted.swap(m_Storage->sorted);
+    ExchangeStorage();
 }
 
 const ForwardLightsBlock& ForwardShaderRenderLoop::GetLights(int roIndex) const

@@ -106,6 +106,8 @@ public:
 
 private:
     void SortByKeys(bool opaque);
+    // Trades the loop's arrays with the kept ones (borrowing and giving back are the same swap).
+    void ExchangeStorage();
 
     ForwardLoopStorage* m_Storage = nullptr;
     dynamic_array<ForwardSortKey> m_SortKeys;
