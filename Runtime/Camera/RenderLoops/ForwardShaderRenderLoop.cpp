@@ -143,7 +143,7 @@ bool IsPassSuitable(uint32_t options, uint32_t requiredOptions, int passType, bo
 
 ForwardLoopStorage::ForwardLoopStorage()
     : cold(kMemRenderer), lightData(kMemRenderer), passes(kMemRenderer), keys(kMemRenderer), order(kMemRenderer),
-      orderScratch(kMemRenderer), digitCounts(kMemRenderer), sorted(kMemRenderer)
+      orderScratch(kMemRenderer), digitCounts(kMemRenderer), digitColumns(kMemRenderer), sorted(kMemRenderer)
 {
 }
 
@@ -151,7 +151,8 @@ ForwardShaderRenderLoop::ForwardShaderRenderLoop(RenderLoopContext& context, Ren
     : m_Context(&context), m_Objects(&objects), m_ObjectsCold(kMemTempAlloc), m_LightData(kMemTempAlloc),
       m_RenderPasses(kMemTempAlloc), m_MainShadowReceiverBounds(EmptyBounds()), m_ShadowMaps(kMemTempAlloc),
       m_ReceiverObjects(kMemTempAlloc), m_SortKeys(kMemTempAlloc), m_SortOrder(kMemTempAlloc),
-      m_SortScratch(kMemTempAlloc), m_DigitCounts(kMemTempAlloc), m_Sorted(kMemTempAlloc)
+      m_SortScratch(kMemTempAlloc), m_DigitCounts(kMemTempAlloc), m_DigitColumns(kMemTempAlloc),
+      m_Sorted(kMemTempAlloc)
 {
     RenderLoop* owner = context.m_RenderLoop;
     if (owner == nullptr)
@@ -174,6 +175,7 @@ void ForwardShaderRenderLoop::ExchangeStorage()
     m_SortOrder.swap(m_Storage->order);
     m_SortScratch.swap(m_Storage->orderScratch);
     m_DigitCounts.swap(m_Storage->digitCounts);
+    m_DigitColumns.swap(m_Storage->digitColumns);
     m_Sorted.swap(m_Storage->sorted);
 }
 
@@ -364,9 +366,10 @@ unsigned KeyDigit(const ForwardSortKey& key, int digit)
 }
 
 // Least-significant-digit radix sort of the entry order by the keys, one byte at a time; bytes
-// every key shares are skipped. `counts` holds 256 counters per byte that varies.
+// every key shares are skipped. `counts` gets 256 counters and `columns` one byte per key for each
+// byte that varies.
 void RadixSortKeys(const dynamic_array<ForwardSortKey>& keys, dynamic_array<uint32_t>& order,
-                   dynamic_array<uint32_t>& scratch, dynamic_array<uint32_t>& counts)
+                   dynamic_array<uint32_t>& scratch, dynamic_array<uint32_t>& counts, dynamic_array<uint8_t>& columns)
 {
     const size_t n = keys.size();
     uint64_t differs[5] = {};
@@ -381,16 +384,29 @@ void RadixSortKeys(const dynamic_array<ForwardSortKey>& keys, dynamic_array<uint
 
     counts.resize_uninitialized(size_t(digitCount) * 256);
     std::fill(counts.begin(), counts.end(), 0u);
-    for (const ForwardSortKey& key : keys)
-        for (int d = 0; d < digitCount; ++d)
-            ++counts[size_t(d) * 256 + KeyDigit(key, digits[d])];
-    order.resize_uninitialized(n);
-    scratch.resize_uninitialized(n);
-    for (size_t i = 0; i < n; ++i)
-        order[i] = uint32_t(i);
+    columns.resize_uninitialized(size_t(digitCount) * n);
+    uint32_t* const countData = counts.data();
+    uint8_t* const columnData = columns.data();
     for (int d = 0; d < digitCount; ++d)
     {
-        uint32_t* digitCounts = counts.data() + size_t(d) * 256;
+        uint32_t* digitCounts = countData + size_t(d) * 256;
+        uint8_t* column = columnData + size_t(d) * n;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const unsigned value = KeyDigit(keys[i], digits[d]);
+            column[i] = uint8_t(value);
+            ++digitCounts[value];
+        }
+    }
+    order.resize_uninitialized(n);
+    scratch.resize_uninitialized(n);
+    uint32_t* source = order.data();
+    uint32_t* target = scratch.data();
+    for (size_t i = 0; i < n; ++i)
+        source[i] = uint32_t(i);
+    for (int d = 0; d < digitCount; ++d)
+    {
+        uint32_t* digitCounts = countData + size_t(d) * 256;
         uint32_t start = 0;
         for (int v = 0; v < 256; ++v)
         {
@@ -398,11 +414,17 @@ void RadixSortKeys(const dynamic_array<ForwardSortKey>& keys, dynamic_array<uint
             digitCounts[v] = start;
             start += count;
         }
-        const int digit = digits[d];
+        const uint8_t* column = columnData + size_t(d) * n;
         for (size_t i = 0; i < n; ++i)
-            scratch[digitCounts[KeyDigit(keys[order[i]], digit)]++] = order[i];
-        order.swap(scratch);
+        {
+            const uint32_t entry = source[i];
+            target[digitCounts[column[entry]]++] = entry;
+        }
+        std::swap(source, target);
     }
+    // An odd number of passes leaves the result in the scratch array.
+    if (source != order.data())
+        order.swap(scratch);
 }
 } // namespace
 
@@ -439,7 +461,7 @@ void ForwardShaderRenderLoop::SortByKeys(bool opaque)
             key.words[4] = passIndex << 32 | uint32_t(pass.roIndex);
         }
     }
-    RadixSortKeys(m_SortKeys, m_SortOrder, m_SortScratch, m_DigitCounts);
+    RadixSortKeys(m_SortKeys, m_SortOrder, m_SortScratch, m_DigitCounts, m_DigitColumns);
     m_Sorted.resize_uninitialized(m_RenderPasses.size());
     for (size_t i = 0; i < m_SortOrder.size(); ++i)
         m_Sorted[i] = m_RenderPasses[m_SortOrder[i]];
@@ -501,6 +523,14 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
             __builtin_prefetch(ahead.visibleNode);
             __builtin_prefetch(ahead.visibleNode->renderer);
             __builtin_prefetch(&m_ObjectsCold[size_t(m_RenderPasses[passIndex + 4].roIndex)]);
+        }
+        if (passIndex + 2 < passCount)
+        {
+            // The light record the state comparison reads (its first two cache lines hold the
+            // coefficients).
+            const uint8_t* lights = m_LightData.data() + m_ObjectsCold[size_t(m_RenderPasses[passIndex + 2].roIndex)].lightDataOffset;
+            __builtin_prefetch(lights);
+            __builtin_prefetch(lights + 64);
         }
         const RenderPassData& entry = m_RenderPasses[passIndex];
         const RenderObjectData& ro = objects[size_t(entry.roIndex)];

@@ -65,6 +65,7 @@ struct ForwardLoopStorage
     dynamic_array<uint32_t> order;
     dynamic_array<uint32_t> orderScratch;
     dynamic_array<uint32_t> digitCounts;
+    dynamic_array<uint8_t> digitColumns;
     dynamic_array<RenderPassData> sorted;
 };
 
@@ -114,6 +115,7 @@ private:
     dynamic_array<uint32_t> m_SortOrder;
     dynamic_array<uint32_t> m_SortScratch;
     dynamic_array<uint32_t> m_DigitCounts;
+    dynamic_array<uint8_t> m_DigitColumns;
     dynamic_array<RenderPassData> m_Sorted;
 };
 
