@@ -32,6 +32,9 @@ struct CullResults
     // Makes the output lists, each as large as its renderer list, and with a tome the kit's
     // visibility object writing into the static list.
     void Init(const RendererCullData* lists, const Umbra::Tome* tome = nullptr);
+    // Takes the visible-node array from `storage` and gives it back, grown, when the results end:
+    // a camera culling every frame reuses one array instead of allocating it each time.
+    void UseNodeStorage(dynamic_array<VisibleNode>& storage);
 
     CullingOutput output;
     dynamic_array<VisibleNode> visibleNodes;
@@ -51,6 +54,7 @@ struct CullResults
 private:
     void DestroyUmbraVisibility();
 
+    dynamic_array<VisibleNode>* m_NodeStorage = nullptr;
     int* m_ClusterIndices = nullptr;
     Umbra::IndexList* m_UmbraObjects = nullptr;
     Umbra::OcclusionBuffer* m_UmbraBuffer = nullptr;
