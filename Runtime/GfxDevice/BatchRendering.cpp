@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Filters/Mesh/TransformVertex.h"
@@ -171,6 +174,15 @@ size_t TransformIndices(uint16_t* dst, const void* src, size_t firstByte, size_t
     }
     const uint32_t packedOffset = uint32_t(offset) | (uint32_t(offset) << 16);
     size_t i = 0;
+#if defined(__SSE2__)
+    // Eight at once; the lanes wrap as the 16-bit sums below do.
+    const __m128i wideOffset = _mm_set1_epi16(int16_t(offset));
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * 2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi16(eight, wideOffset));
+    }
+#endif
     for (; i + 2 <= count; i += 2)
     {
         uint32_t pair;
@@ -229,10 +241,10 @@ size_t TransformSprite(uint8_t* dst, uint16_t* indexDst, uint32_t channelMask, c
         TransformSpriteVerticesNEON(dst, *matrix, int(vertexCount * sizeof(SpriteVertex)), vertices, color,
                                     (channelMask & (1u << kShaderChannelNormal)) != 0,
                                     (channelMask & (1u << kShaderChannelTangent)) != 0);
-    if (baseVertex == 0 && indexCount > 0)
-        std::memcpy(indexDst, indices, indexCount * sizeof(uint16_t));
-    else if (indexCount > 0)
-        TransformIndices(indexDst, indices, 0, indexCount, 0, baseVertex, false);
+    // A sprite has few indices: moved in place rather than through the general routine.
+    const uint16_t offset = uint16_t(baseVertex);
+    for (uint32_t i = 0; i < indexCount; ++i)
+        indexDst[i] = uint16_t(indices[i] + offset);
     return vertexCount;
 }
 

@@ -618,6 +618,26 @@ void TransformSprite(void* destination, const float* m, const uint8_t* in, const
     uint8_t* out = static_cast<uint8_t*>(destination);
     const float normal[3] = {-m[8], -m[9], -m[10]};
     const float tangent[4] = {m[0], m[1], m[2], -1.0f};
+#if defined(__SSE2__)
+    // The position through the same terms as TransformPoint, four lanes at once (so the same bits).
+    const Columns columns(m);
+    do
+    {
+        // 16 bytes: the position and the first texture coordinate.
+        const __m128 position = Point(columns, _mm_loadu_ps(reinterpret_cast<const float*>(in)));
+        // The fourth lane lands where the normal or the colour is written next.
+        Store<true>(out, position);
+        out += 12;
+        if constexpr (kNormal)
+            Put(out, normal);
+        Put(out, color);
+        std::memcpy(out, in + offsetof(SpriteVertexRecord, uv), 2 * sizeof(float));
+        out += 2 * sizeof(float);
+        if constexpr (kTangent)
+            Put(out, tangent);
+        in += sizeof(SpriteVertexRecord);
+    } while (in < end);
+#else
     do
     {
         SpriteVertexRecord vertex;
@@ -633,6 +653,7 @@ void TransformSprite(void* destination, const float* m, const uint8_t* in, const
             Put(out, tangent);
         in += sizeof(SpriteVertexRecord);
     } while (in < end);
+#endif
 }
 
 void s_TransformSpriteVertices_XYZ_NEON(void* d, const float* m, const uint8_t* in, const uint8_t* end, ColorRGBA32 c)
