@@ -4,8 +4,10 @@
 // same scene made in code (a camera and a quad drawn through an intermediate renderer).
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
+#include "External/lumaform/Library/IntShader.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
@@ -141,7 +143,10 @@ protected:
             return;
         // The player lets go of its objects while the device that holds their buffers still lives.
         if (m_Started)
+        {
+            ReleaseShaderDeviceObjects();
             PlayerCleanup(true, true);
+        }
         m_Started = false;
         SetPlayerLoopClock(nullptr);
         if (m_DeviceUp)
@@ -159,6 +164,19 @@ protected:
             // The error and clear shaders the player takes from the built-in resources.
             WriteBuiltinResources(folder);
         };
+    }
+
+    // Destroying a shader leaves its passes' device objects (texture combiners) alive: the loaded
+    // shaders free theirs first, the default internal shader that several share once.
+    static void ReleaseShaderDeviceObjects()
+    {
+        std::vector<Object*> shaders;
+        Object::FindObjectsOfType(ClassID_Shader, &shaders, false);
+        std::set<Lumaform::IntShader*> released;
+        for (Object* object : shaders)
+            if (Lumaform::IntShader* internal = static_cast<Shader*>(object)->GetLumaformShader())
+                if (released.insert(internal).second)
+                    internal->MainThreadCleanup();
     }
 
     std::vector<RGBA8> ReadFrame() const
