@@ -621,6 +621,26 @@ void TransformSprite(void* destination, const float* m, const uint8_t* in, const
 #if defined(__SSE2__)
     // The position through the same terms as TransformPoint, four lanes at once (so the same bits).
     const Columns columns(m);
+    if constexpr (!kNormal && !kTangent)
+    {
+        // Position and colour in one 16-byte store, the texture coordinate in one 8-byte store.
+        int32_t colorBits;
+        std::memcpy(&colorBits, &color, sizeof(colorBits));
+        const __m128 colorLanes = _mm_castsi128_ps(_mm_set1_epi32(colorBits));
+        do
+        {
+            const __m128 record = _mm_loadu_ps(reinterpret_cast<const float*>(in));
+            const __m128 position = Point(columns, record);
+            // (z, z, colour, colour), then (x, y, z, colour).
+            const __m128 zc = _mm_shuffle_ps(position, colorLanes, _MM_SHUFFLE(0, 0, 2, 2));
+            _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_shuffle_ps(position, zc, _MM_SHUFFLE(2, 0, 1, 0)));
+            const __m128 uv = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(in + offsetof(SpriteVertexRecord, uv))));
+            _mm_storel_pi(reinterpret_cast<__m64*>(out + 16), uv);
+            out += 24;
+            in += sizeof(SpriteVertexRecord);
+        } while (in < end);
+        return;
+    }
     do
     {
         // 16 bytes: the position and the first texture coordinate.
