@@ -67,10 +67,8 @@ inline uint32_t AddPacked16(uint32_t a, uint32_t b)
 
 // Callers keep batches within their budgets; a mesh that would not fit is refused rather than
 // written past the end of the buffer.
-bool FitsBatch(const char* what, size_t used, size_t adding, size_t capacity)
+[[gnu::cold, gnu::noinline]] bool RefuseBatch(const char* what, size_t used, size_t adding, size_t capacity)
 {
-    if (adding <= capacity && used <= capacity - adding)
-        return true;
     const std::string message =
         Format("%s: %zu more would make %zu of %zu; the mesh is skipped", what, adding, used + adding, capacity);
 #if QUARN_ENABLE_ASSERTS
@@ -79,6 +77,11 @@ bool FitsBatch(const char* what, size_t used, size_t adding, size_t capacity)
     ErrorString(message.c_str());
 #endif
     return false;
+}
+
+inline bool FitsBatch(const char* what, size_t used, size_t adding, size_t capacity)
+{
+    return (adding <= capacity && used <= capacity - adding) || RefuseBatch(what, used, adding, capacity);
 }
 
 const uint16_t* IndicesAt(const IndexBufferData& indices, uint32_t firstByte)
