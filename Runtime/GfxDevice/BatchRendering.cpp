@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/BatchRendering.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #if defined(__SSE2__)
@@ -214,10 +215,13 @@ size_t TransformVertices(uint8_t* dst, const Matrix4x4f& matrix, const VertexBuf
     void* channelData[kShaderChannelCount] = {};
     int strides[kShaderChannelCount] = {};
     bool multiStream = false;
-    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+    // Only the wanted channels are visited.
+    const uint32_t wanted = vertices.buffer != nullptr ? channelMask & ((1u << kShaderChannelCount) - 1) : 0;
+    for (uint32_t bits = wanted; bits != 0; bits &= bits - 1)
     {
+        const int channel = std::countr_zero(bits);
         const ChannelInfo& info = vertices.channels[channel];
-        if (!(channelMask & (1u << channel)) || info.dimension == 0 || vertices.buffer == nullptr)
+        if (info.dimension == 0)
             continue;
         const StreamInfo& stream = vertices.streams[info.stream];
         channelData[channel] = vertices.buffer + stream.offset + info.offset + firstVertex * stream.stride;
