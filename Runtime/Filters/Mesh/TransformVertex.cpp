@@ -634,8 +634,7 @@ void TransformSprite(void* destination, const float* m, const uint8_t* in, const
             // (z, z, colour, colour), then (x, y, z, colour).
             const __m128 zc = _mm_shuffle_ps(position, colorLanes, _MM_SHUFFLE(0, 0, 2, 2));
             _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_shuffle_ps(position, zc, _MM_SHUFFLE(2, 0, 1, 0)));
-            const __m128 uv = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(in + offsetof(SpriteVertexRecord, uv))));
-            _mm_storel_pi(reinterpret_cast<__m64*>(out + 16), uv);
+            std::memcpy(out + 16, in + offsetof(SpriteVertexRecord, uv), 2 * sizeof(float));
             out += 24;
             in += sizeof(SpriteVertexRecord);
         } while (in < end);
