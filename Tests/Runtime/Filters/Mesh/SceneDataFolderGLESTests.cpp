@@ -18,7 +18,6 @@
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/opengles20/ContextHooksGLES20.h"
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -130,10 +129,6 @@ protected:
         PlayerFixture::SetUp();
         if (HasFatalFailure())
             return;
-        // The test's context stands in for the shell's view: the device takes no context of its own (an
-        // earlier player of this process may have left the shell's hooks in place).
-        SetContextHooksGLES20(nullptr);
-        SetContextHooksGLES30(nullptr);
         ASSERT_TRUE(GfxDeviceGLESHarness::SetUp(GetParam())) << GetError();
         m_DeviceUp = true;
     }
