@@ -212,4 +212,4 @@ quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
 
 # Tools.
 quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnAudio QuarnSerialize QuarnScripting QuarnSettings QuarnAssets
-  QuarnInput QuarnGameCode QuarnCamera QuarnShaderAsset)
+  QuarnInput QuarnGameCode QuarnCamera QuarnShaderAsset QuarnFilters)
