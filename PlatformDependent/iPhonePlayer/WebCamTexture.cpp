@@ -20,13 +20,6 @@ QUARN_INSTANTIATE_TEMPLATE_TRANSFER(WebCamTexture)
 
 namespace
 {
-// Records of open sessions: a frame the shell still delivers for a closed one is dropped.
-std::vector<WebCamCaptureRecord*>& LiveRecords()
-{
-    static std::vector<WebCamCaptureRecord*> records;
-    return records;
-}
-
 void AddUniqueDevice(void* udata, const char* name, int frontFacing)
 {
     std::vector<MonoWebCamDevice>& devices = *static_cast<std::vector<MonoWebCamDevice>*>(udata);
@@ -101,7 +94,6 @@ void WebCamTexture::Create()
     {
         m_Capture = new WebCamCaptureRecord();
         m_Capture->textureID = m_TexID;
-        LiveRecords().push_back(m_Capture);
         session = QuarnInitCameraCapture(index, m_RequestedWidth, m_RequestedHeight, int(m_RequestedFPS), m_Capture);
         m_Capture->session = session;
         m_IsRunning = session != nullptr;
@@ -134,8 +126,6 @@ void WebCamTexture::Stop()
     {
         if (m_Capture->session != nullptr)
             QuarnStopCameraCapture(m_Capture->session);
-        std::vector<WebCamCaptureRecord*>& records = LiveRecords();
-        records.erase(std::remove(records.begin(), records.end(), m_Capture), records.end());
         delete m_Capture;
         m_Capture = nullptr;
         m_IsRunning = false;
@@ -227,9 +217,6 @@ bool WebCamTexture::CanSetReadable(bool readable) const
 void WebCamTexture::DidCaptureVideoFrame(intptr_t nativeTexture, void* udata)
 {
     WebCamCaptureRecord* record = static_cast<WebCamCaptureRecord*>(udata);
-    const std::vector<WebCamCaptureRecord*>& records = LiveRecords();
-    if (std::find(records.begin(), records.end(), record) == records.end())
-        return;
     record->nativeTexture = nativeTexture;
     record->newFrame = 1;
     record->readBackDone = 0;

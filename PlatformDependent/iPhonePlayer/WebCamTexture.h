@@ -68,6 +68,8 @@ private:
     uint32_t* m_ReadBackBuffer = nullptr;
 };
 
+void RegisterClass_WebCamTexture();
+
 // Lets the audio module's class list register the web-camera texture (start-up, before the
 // engine's classes are registered).
 void RegisterIPhoneWebCamTexture();
