@@ -147,7 +147,7 @@ quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera Runtime/Anima
 
 # Video textures: the picture buffer, its bordered upload and the list the core updates (the
 # web-camera texture itself is the platform layer's).
-quarn_module(QuarnVideo FOLDERS Runtime/Video USES QuarnGraphics QuarnGfxDevice QuarnBaseClasses QuarnImage QuarnFoundation)
+quarn_module(QuarnVideo FOLDERS Runtime/Video USES QuarnGraphics QuarnGfxDevice QuarnBaseClasses QuarnImage QuarnMath QuarnFoundation)
 
 # Procedural materials and textures over the procedural-texture kit (files in Runtime/Graphics):
 # materials above the shader asset, textures above the graphics module, the time input from the

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Graphics/TextureWrapMode.h"
+#include "Runtime/Math/MathUtils.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -22,15 +23,6 @@ std::vector<BaseVideoTexture*>& VideoList()
 {
     static std::vector<BaseVideoTexture*> list;
     return list;
-}
-
-// The smallest power of two not below size; sizes past the largest int power stay as they are.
-int64_t NextPowerOfTwo64(int64_t size)
-{
-    int64_t p = 1;
-    while (p < size)
-        p <<= 1;
-    return p;
 }
 } // namespace
 
@@ -67,15 +59,8 @@ void BaseVideoTexture::InitVideoMemory(int width, int height)
     m_VideoWidth = width;
     m_VideoHeight = height;
     const bool npot = IsNPOTTextureAllowed(false);
-    const int64_t textureWidth = npot ? width : NextPowerOfTwo64(width);
-    const int64_t textureHeight = npot ? height : NextPowerOfTwo64(height);
-    if (textureWidth > std::numeric_limits<int32_t>::max() || textureHeight > std::numeric_limits<int32_t>::max())
-    {
-        ErrorString("integer overflow in multiplication");
-        return;
-    }
-    m_TextureWidth = int(textureWidth);
-    m_TextureHeight = int(textureHeight);
+    m_TextureWidth = npot ? width : NextPowerOfTwo(width);
+    m_TextureHeight = npot ? height : NextPowerOfTwo(height);
     m_PaddedHeight = height >= m_TextureHeight ? m_TextureHeight : height + 1;
     m_PaddedWidth = width >= m_TextureWidth ? m_TextureWidth : width + 1;
 

@@ -1,8 +1,6 @@
 // Video textures: sizing for a picture, the bordered upload (on the recording device and read back
 // from a real OpenGL ES 2.0 texture), overflow refusals and the core's update, pause and stop.
 
-#include <GLES2/gl2.h>
-
 #include <gmock/gmock.h>
 
 #include <string>
@@ -230,23 +228,7 @@ TEST_F(VideoTexture, TheCoreUpdatesPlayingTexturesPausesAndStopsEveryOneInCreati
     DestroySingleObject(first);
     EXPECT_THAT(m_VideoDevice.deleted, ::testing::Contains(id.m_ID));
     EXPECT_THAT(BaseVideoTexture::GetVideoList(), ::testing::ElementsAre(third));
-}
-
-// RGBA of a texture, rows bottom first, through a framebuffer of the current context.
-std::vector<uint8_t> ReadGLTexture(GLuint texture, int width, int height)
-{
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-    glDeleteFramebuffers(1, &framebuffer);
-    return pixels;
+    DestroySingleObject(third);
 }
 
 class VideoTextureGLES : public QuarnTest::GfxDeviceGLES20Fixture
@@ -282,9 +264,9 @@ TEST_F(VideoTextureGLES, APaddedPictureReadsBackWithItsBorderFromTheDevice)
             texture->SetPixel(x, y, 0xFFu | uint32_t(x) << 8 | uint32_t(y) << 16 | 0x80u << 24);
     texture->UploadTextureData();
 
-    const GLuint native = GLuint(TextureIdMap::QueryNativeTexture(texture->GetTextureID()));
+    const unsigned native = unsigned(TextureIdMap::QueryNativeTexture(texture->GetTextureID()));
     ASSERT_NE(0u, native);
-    const std::vector<uint8_t> texels = ReadGLTexture(native, 128, 64);
+    const std::vector<uint8_t> texels = QuarnTest::ReadTexture(native, 128, 64);
     auto at = [&](int x, int y) {
         const uint8_t* p = &texels[size_t(y * 128 + x) * 4];
         return std::vector<int>{p[0], p[1], p[2], p[3]};
