@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <GLES3/gl3.h>
+
 #include <array>
 #include <cstring>
 #include <string>
@@ -22,7 +24,7 @@
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Classes/ShellFixture.h"
-#include "Tests/Classes/VideoTestSupport.h"
+#include "Tests/Support/GLContextFixture.h"
 #include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -82,6 +84,47 @@ protected:
         uint8_t bgra[4];
         AVCapturePatternPixel(frame, x, y, bgra);
         return {bgra[0], bgra[1], bgra[2], bgra[3]};
+    }
+
+    // Draws whatever texture unit 0 has bound over a width x height target and reads it back (RGBA,
+    // rows bottom first).
+    static std::vector<uint8_t> DrawBoundTexture(int width, int height)
+    {
+        std::string log;
+        const GLuint program = QuarnTest::BuildGLProgram(
+            "attribute vec2 pos; varying vec2 uv; void main() { uv = pos * 0.5 + 0.5; gl_Position = vec4(pos, 0.0, 1.0); }",
+            "precision mediump float; uniform sampler2D tex; varying vec2 uv; void main() { gl_FragColor = texture2D(tex, uv); }",
+            log, {"pos"});
+        if (program == 0)
+        {
+            ADD_FAILURE() << log;
+            return {};
+        }
+        GLuint target = 0, framebuffer = 0;
+        glActiveTexture(GL_TEXTURE1);
+        glGenTextures(1, &target);
+        glBindTexture(GL_TEXTURE_2D, target);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        for (GLenum state : {GL_BLEND, GL_DEPTH_TEST, GL_CULL_FACE, GL_SCISSOR_TEST, GL_STENCIL_TEST})
+            glDisable(state);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glViewport(0, 0, width, height);
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "tex"), 0);
+        QuarnTest::DrawFullScreenQuad(0);
+        std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glUseProgram(0);
+        glDeleteProgram(program);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &target);
+        return pixels;
     }
 
     ScopedEngine* m_Engine = nullptr;
@@ -152,6 +195,9 @@ TEST_F(WebCam, PlayThenOneFrameShowsTheCameraPictureAndReadsItOncePerFrame)
     ASSERT_EQ(1, AVCaptureDeliverPatternFrame(*camera, 8, 4));
     RunMainQueueOnce();
     ASSERT_TRUE(texture->GetCaptureRecord()->newFrame);
+    // Whatever the shell bound while making the frame's texture is not what draws.
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     BaseVideoTexture::UpdateVideoTextures();
     EXPECT_FALSE(texture->GetCaptureRecord()->newFrame);
     EXPECT_EQ(8, texture->GetDataWidth());
@@ -159,19 +205,26 @@ TEST_F(WebCam, PlayThenOneFrameShowsTheCameraPictureAndReadsItOncePerFrame)
     EXPECT_EQ(8, texture->GetTextureWidth());
     EXPECT_EQ(4, texture->GetPaddedHeight());
 
-    // The engine's texture id now names the camera's texture, which holds the picture.
+    // The engine's texture id now names the camera's texture, and the frame update bound it:
+    // drawing with it shows the camera's picture.
     const intptr_t native = TextureIdMap::QueryNativeTexture(texture->GetTextureID());
     ASSERT_NE(0, native);
     EXPECT_EQ(texture->GetCaptureRecord()->nativeTexture, native);
-    const std::vector<uint8_t> texels = QuarnTest::ReadTexture(unsigned(native), 8, 4);
+    GLint bound = 0;
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(native, intptr_t(bound));
+    const std::vector<uint8_t> drawn = DrawBoundTexture(8, 4);
+    ASSERT_EQ(size_t(8 * 4 * 4), drawn.size());
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x)
         {
             const std::array<int, 4> bgra = PatternBGRA(1, x, y);
-            const uint8_t* rgba = &texels[size_t(y * 8 + x) * 4];
+            const uint8_t* rgba = &drawn[size_t(y * 8 + x) * 4];
             ASSERT_EQ((std::array<int, 4>{bgra[2], bgra[1], bgra[0], bgra[3]}), (std::array<int, 4>{rgba[0], rgba[1], rgba[2], rgba[3]}))
                 << x << "," << y;
         }
+    EXPECT_EQ(0u, QuarnTest::TakeGLError());
 
     // The read-back: BGRA, rows bottom-up, read from the camera once per frame.
     uint32_t* pixels = texture->GetImageBuffer();
