@@ -139,6 +139,7 @@ void WebCamTexture::ReleaseReadBackBuffer()
     if (m_ReadBackBuffer)
         QUARN_FREE(GetMemoryLabel(), m_ReadBackBuffer);
     m_ReadBackBuffer = nullptr;
+    m_ImageBuffer = nullptr;
 }
 
 void WebCamTexture::Update()
@@ -176,6 +177,7 @@ uint32_t* WebCamTexture::GetImageBuffer() const
         self.m_PaddedHeight = self.m_TextureHeight = int(height);
         self.ReleaseReadBackBuffer();
         self.m_ReadBackBuffer = static_cast<uint32_t*>(QUARN_MALLOC(GetMemoryLabel(), size_t(width) * size_t(height) * 4));
+        self.m_ImageBuffer = m_ReadBackBuffer;
     }
     QuarnCameraCaptureReadToMemory(m_Capture->session, m_ReadBackBuffer, m_TextureWidth, m_TextureHeight);
     m_Capture->readBackDone = 1;

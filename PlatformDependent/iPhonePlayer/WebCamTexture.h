@@ -47,6 +47,8 @@ public:
     int GetBufferTextureFormat() const override;
     bool CanSetReadable(bool readable) const override;
     bool IsRunning() const override { return m_IsRunning; }
+    // The picture buffer is the read-back copy, which has no spare row.
+    void ReleaseVideoMemory() override { ReleaseReadBackBuffer(); }
 
     const WebCamCaptureRecord* GetCaptureRecord() const { return m_Capture; }
 
@@ -64,7 +66,8 @@ private:
 
     bool m_IsRunning = false;
     WebCamCaptureRecord* m_Capture = nullptr;
-    // The read-back copy: its own allocation, without the video buffer's spare row.
+    // The read-back copy: its own allocation, without the video buffer's spare row; the picture
+    // buffer points at it while it exists.
     uint32_t* m_ReadBackBuffer = nullptr;
 };
 

@@ -19,6 +19,7 @@
 #include "Platform/UIKit/MainQueue.h"
 #include "PlatformDependent/iPhonePlayer/WebCamTexture.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Graphics/Image.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles30/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
@@ -235,6 +236,12 @@ TEST_F(WebCam, PlayThenOneFrameShowsTheCameraPictureAndReadsItOncePerFrame)
     pixels[0] = 0x12345678;
     EXPECT_EQ(pixels, texture->GetImageBuffer());
     EXPECT_EQ(0x12345678u, texture->GetImageBuffer()[0]) << "the second call in a frame does not read again";
+    // The copy is the picture the texture gives out.
+    std::vector<uint32_t> extracted(8 * 4, 0);
+    ImageReference image(8, 4, 8 * 4, kTexFormatBGRA32, extracted.data());
+    ASSERT_TRUE(texture->ExtractImage(&image, 0));
+    EXPECT_EQ(0x12345678u, extracted[0]);
+    EXPECT_EQ(pixels[31], extracted[31]);
 
     // A larger frame: only the video size follows until a read-back resizes the buffer.
     ASSERT_EQ(1, AVCaptureDeliverPatternFrame(*camera, 16, 8));
