@@ -120,7 +120,7 @@ quarn_module(QuarnInput FOLDERS Runtime/Input USES QuarnBaseClasses)
 # screen manager, the rendering-context glue, the on-screen keyboard, movies and the web view.
 quarn_module(QuarniPhonePlayer FOLDERS PlatformDependent/iPhonePlayer
   USES QuarnInput QuarnSettings QuarnShell PlatformUIKit PlatformEAGL PlatformMediaPlayer QuarnCamera
-       QuarnGfxDeviceGLES)
+       QuarnGfxDeviceGLES QuarnVideo QuarnGraphics QuarnSerialize)
 
 # The social layer over the game-service stand-in: results reach the script side's platform class.
 quarn_module(QuarnGameKit FOLDERS External/GameKit
@@ -146,6 +146,10 @@ quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera Runtime/Anima
   USES QuarnBaseClasses QuarnSerialize QuarnGfxDevice QuarnLumaform QuarnShaders QuarnImage QuarnMath
     QuarnTristripper
   CYCLE QuarnCamera)
+
+# Video textures: the picture buffer, its bordered upload and the list the core updates (the
+# web-camera texture itself is the platform layer's).
+quarn_module(QuarnVideo FOLDERS Runtime/Video USES QuarnGraphics QuarnGfxDevice QuarnBaseClasses QuarnImage QuarnMath QuarnFoundation)
 
 # Procedural materials and textures over the procedural-texture kit (files in Runtime/Graphics):
 # materials above the shader asset, textures above the graphics module, the time input from the
@@ -174,14 +178,14 @@ quarn_module(QuarnCamera USES QuarnRenderScene QuarnGameCode QuarnFilters QuarnS
 # Audio: the audio manager and module over the audio kit.
 # Script filters call script components through the scripting back end.
 quarn_module(QuarnAudio FOLDERS Runtime/Audio USES PlatformAudioKit QuarnGameCode QuarnInput QuarnSettings QuarnExport QuarnSerialize
-  QuarnScripting)
+  QuarnScripting QuarnVideo)
 
 # Level loading (files in Runtime/Misc): the preload thread, engine start-up and clean-up, scene
 # completion. Neighbours not built yet are declared in its neighbour header.
 quarn_module(QuarnLevelLoading
   FILES Runtime/Misc/LevelLoadingNeighbours.h
   USES QuarnAudio QuarnManagerLoading QuarnAssets QuarnFilters QuarnSettings QuarnInput QuarniPhonePlayer QuarnScripting
-       QuarnGfxDevice QuarnShaders QuarnShaderAsset QuarnLumaform QuarnCamera
+       QuarnGfxDevice QuarnShaders QuarnShaderAsset QuarnLumaform QuarnCamera QuarnSubstance
   HEADERS QuarnGraphics)
 
 # The player (files in Runtime/Misc): start-up and shut-down, the player loop and its hook table,
@@ -190,7 +194,7 @@ quarn_module(QuarnPlayerNeighbours USES QuarnLevelLoading QuarnShaders HEADERS Q
 quarn_module(QuarnPlayer
   USES QuarnExport QuarnGameKit QuarnSystemInfoShell QuarnRenderScene QuarnLevelLoading QuarnPlayerNeighbours QuarnSettings QuarnInput QuarniPhonePlayer QuarnWebPlugin QuarnGameCode
        QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnGfxDeviceGLES QuarnShaders QuarnScripting QuarnPlatformEvents
-       QuarnShaderAsset QuarnCamera QuarnGraphics QuarnImage)
+       QuarnShaderAsset QuarnCamera QuarnGraphics QuarnImage QuarnSubstance)
 
 # 3D physics over the physics kit; it fills the player loop's hook slots (the player library).
 quarn_module(QuarnDynamics FOLDERS Runtime/Dynamics

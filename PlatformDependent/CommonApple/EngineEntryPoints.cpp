@@ -17,6 +17,7 @@
 #include "Platform/UIKit/Touch.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
 #include "PlatformDependent/iPhonePlayer/ViewInfo.h"
+#include "PlatformDependent/iPhonePlayer/WebCamTexture.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -102,6 +103,7 @@ int QuarnParseCommandLine(int argc, char** argv)
 {
     RuntimeInitialize();
     RegisterIPhoneWWW();
+    RegisterIPhoneWebCamTexture();
     GameCenter::SetRootViewControllerProvider(QuarnGetGLViewController);
     SetupArgv(argc, const_cast<const char**>(argv));
     return 1;
@@ -412,11 +414,6 @@ void QuarnCaptureScreenshot()
 int QuarnIsCaptureScreenshotRequested()
 {
     return IsScreenshotQueued() ? 1 : 0;
-}
-
-void QuarnDidCaptureVideoFrame(intptr_t, void*)
-{
-    // Stand-in until issue 60 brings the web-camera texture: nothing opens a camera before it.
 }
 
 // ---- input forwarding ----

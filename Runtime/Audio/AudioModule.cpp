@@ -9,10 +9,10 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Modules/ModuleRegistration.h"
+#include "Runtime/Video/BaseVideoTexture.h"
 
 void RegisterAudioClasses(ClassRegistrationContext&)
 {
-    // The web-camera texture joins with the video textures (issue 60).
     RegisterClass_AudioManager();
     RegisterClass_AudioListener();
     RegisterClass_AudioSource();
@@ -26,6 +26,7 @@ void RegisterAudioClasses(ClassRegistrationContext&)
     RegisterClass_AudioLowPassFilter();
     RegisterClass_AudioReverbFilter();
     RegisterClass_AudioReverbZone();
+    RegisterWebCamTextureClass();
 }
 
 void RegisterAudioICallModule() {}

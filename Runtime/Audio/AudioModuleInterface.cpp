@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Interfaces/IAudio.h"
+#include "Runtime/Video/BaseVideoTexture.h"
 
 namespace
 {
@@ -26,10 +27,9 @@ public:
         if (AudioManager* manager = GetAudioManagerPtr())
             manager->Update();
     }
-    // Video textures: stand-ins until the video textures of issue 60 land.
-    void StopVideoTextures() override {}
-    void UpdateVideoTextures() override {}
-    void PauseVideoTextures() override {}
+    void StopVideoTextures() override { BaseVideoTexture::StopVideoTextures(); }
+    void UpdateVideoTextures() override { BaseVideoTexture::UpdateVideoTextures(); }
+    void PauseVideoTextures() override { BaseVideoTexture::PauseVideoTextures(); }
     // The kit's units travel behind the interface's opaque DSP type.
     AudioCustomFilter* CreateAudioCustomFilter(MonoBehaviour* behaviour) override
     {

@@ -14,17 +14,6 @@
 
 class AwakeFromLoadQueue;
 
-// The procedural-texture system: stand-in until issue 59. Null while it does not exist.
-class SubstanceSystem
-{
-public:
-    void IncrementLoadCounter();
-    void WaitFinished();
-    bool HasIntegrationWork();
-    void Update(bool force);
-};
-SubstanceSystem* GetSubstanceSystemPtr();
-
 // Legacy screen GUI, text meshes and particles: stand-ins until their issues (a later batch).
 void InitGUIManager();
 void CleanupGUIManager();

@@ -1,20 +1,8 @@
 // Least forms of the subsystems engine start-up, clean-up and the player loop call before they
-// exist (LevelLoadingNeighbours.h): no procedural-texture system (issue 59), the legacy GUI, text
-// meshes and particles (a later batch). Each acts on an empty module.
+// exist (LevelLoadingNeighbours.h): the legacy GUI, text meshes and particles (a later batch). Each
+// acts on an empty module.
 
 #include "Runtime/Misc/LevelLoadingNeighbours.h"
-
-void SubstanceSystem::IncrementLoadCounter() {}
-void SubstanceSystem::WaitFinished() {}
-bool SubstanceSystem::HasIntegrationWork()
-{
-    return false;
-}
-void SubstanceSystem::Update(bool) {}
-SubstanceSystem* GetSubstanceSystemPtr()
-{
-    return nullptr;
-}
 
 void InitGUIManager() {}
 void CleanupGUIManager() {}

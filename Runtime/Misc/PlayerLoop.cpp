@@ -11,6 +11,7 @@
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IAudio.h"

@@ -6,6 +6,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/LevelLoadingNeighbours.h"
 #include "Runtime/Misc/PreloadData.h"
@@ -91,7 +92,7 @@ void PreloadLevelOperation::Perform()
 {
     PersistentManager& manager = GetPersistentManager();
     if (SubstanceSystem* substances = GetSubstanceSystemPtr())
-        substances->IncrementLoadCounter();
+        substances->BeginLoadGeneration();
     ReadingAheadSpan readingAhead;
 
     if (!m_AssetPath.empty())
@@ -153,7 +154,7 @@ void PreloadLevelOperation::Perform()
         manager.Unlock();
         readingAhead.End();
         if (SubstanceSystem* substances = GetSubstanceSystemPtr())
-            substances->WaitFinished();
+            substances->WaitFinished(&progress);
         m_Progress.store(kLoadedProgress);
     }
     else
@@ -161,7 +162,7 @@ void PreloadLevelOperation::Perform()
         readingAhead.End();
         manager.AllowIntegrationWithTimeoutAndWait();
         if (SubstanceSystem* substances = GetSubstanceSystemPtr())
-            substances->WaitFinished();
+            substances->WaitFinished(&progress);
         m_Progress.store(1.0f);
         m_Done.store(true);
     }
@@ -418,7 +419,7 @@ void PreloadManager::UpdatePreloadingSingleStep(bool force)
 
     Texture2D::IntegrateLoadedImmediately();
     if (SubstanceSystem* substances = GetSubstanceSystemPtr())
-        if (substances->HasIntegrationWork())
+        if (!substances->AreIntegratingQueuesEmpty())
             substances->Update(force);
 
     GetPersistentManager().IntegrateThreadedObjects(GetIntegrationBudget(m_Thread.GetPriority()));

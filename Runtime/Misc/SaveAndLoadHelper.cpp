@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/FloatToHalf.h"
 #include "Runtime/Misc/BatchDelete.h"
@@ -99,6 +100,8 @@ bool InitializeEngineGraphics(bool)
         return true;
     printf_console("Initialize engine version: %s\n", QUARN_VERSION);
     CreateJobScheduler();
+    // Procedural materials loaded from now on need the system and its worker.
+    CreateSubstanceSystem(true);
     Lumaform::InitLumaform();
     Object::CallPostInitializeClass();
     Quarn::GameObject::InitializeMessageHandlers();
@@ -115,6 +118,8 @@ void CleanupEngine()
         GetGfxDevice().FinishRendering();
     TextMeshGenerator2::Flush();
     CleanupAllObjects(false);
+    // After every procedural material is gone, so none is left queued.
+    DestroySubstanceSystem();
     MessageIdentifier::Cleanup();
     Object::CleanupAllClasses();
     CleanupShaders();

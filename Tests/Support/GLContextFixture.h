@@ -94,6 +94,9 @@ unsigned BuildGLProgram(const std::string& vertexSource, const std::string& frag
                         std::string& log, const std::vector<std::string>& attributes = {});
 // The first GL error since the last call, 0 when none.
 unsigned TakeGLError();
+// A texture's RGBA, rows bottom first, read through a framebuffer of the current context (zeros
+// when the texture cannot be attached).
+std::vector<uint8_t> ReadTexture(unsigned texture, int width, int height);
 // Draws a quad over the whole target with the bound program; its clip-space corners (x, y) go
 // to vertex attribute `attribute`.
 void DrawFullScreenQuad(unsigned attribute = 0);

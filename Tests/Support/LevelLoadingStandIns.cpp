@@ -58,16 +58,6 @@ void FinishAllCaptureScreenshot()
     RecordEngineCall("FinishAllCaptureScreenshot");
 }
 
-void SubstanceSystem::IncrementLoadCounter() {}
-void SubstanceSystem::WaitFinished() {}
-bool SubstanceSystem::HasIntegrationWork() { return false; }
-void SubstanceSystem::Update(bool) {}
-
-SubstanceSystem* GetSubstanceSystemPtr()
-{
-    return nullptr;
-}
-
 void InitGUIManager()
 {
     RecordEngineCall("InitGUIManager");

@@ -17,6 +17,7 @@
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "External/lumaform/Library/ShaderProps.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
@@ -211,14 +212,19 @@ TEST_F(EngineLifecycleFixture, StartUpWithoutAndWithGraphicsRunsItsStepsInOrderA
                 ElementsAre("The resource Internal-ErrorShader.shader could not be loaded from the resource file!",
                             "The resource Sprites-Default.mat could not be loaded from the resource file!"));
     EXPECT_NE(nullptr, GetJobScheduler());
+    // Procedural materials loaded from now on find their system.
+    SubstanceSystem* substances = GetSubstanceSystemPtr();
+    EXPECT_NE(nullptr, substances);
 
     ClearEngineCallLog();
     log.Clear();
     EXPECT_TRUE(InitializeEngineGraphics(false));
     EXPECT_TRUE(GetEngineCallLog().empty());
     EXPECT_EQ("", log.ConsoleText());
+    EXPECT_EQ(substances, GetSubstanceSystemPtr());
 
     CleanupEngine();
+    EXPECT_EQ(nullptr, GetSubstanceSystemPtr());
 }
 
 TEST_F(EngineLifecycleFixture, CleanupDestroysEveryObjectInItsNinePasses)

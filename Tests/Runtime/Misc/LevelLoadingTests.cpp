@@ -15,6 +15,10 @@
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/ProceduralMaterial.h"
+#include "Runtime/Graphics/ProceduralTexture.h"
+#include "Runtime/Graphics/SubstanceArchive.h"
+#include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/PreloadManager.h"
@@ -28,6 +32,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Utilities/File.h"
+#include "Tests/Platform/SubstanceKit/SubstancePackageBuilder.h"
 #include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/EngineCallLog.h"
@@ -153,6 +158,77 @@ protected:
     ScopedEngine* m_Engine = nullptr;
     CallLogDevice m_Device;
 };
+
+// A scene whose procedural material links and generates while the level loads.
+class ProceduralLevelLoading : public LevelLoadingFixture
+{
+protected:
+    void SetUp() override
+    {
+        RegisterClass_SubstanceArchive();
+        RegisterClass_ProceduralMaterial();
+        RegisterClass_ProceduralTexture();
+        LevelLoadingFixture::SetUp();
+        // No worker: the loading thread does the worker's work whenever it waits, so nothing is
+        // generated unless the load waits for it.
+        CreateSubstanceSystem(false);
+        GetSubstanceSystem().m_Sleep = [](double) {
+            GetSubstanceSystem().ProcessWork();
+            std::this_thread::yield();
+        };
+    }
+    void TearDown() override
+    {
+        LevelLoadingFixture::TearDown();
+        DestroySubstanceSystem();
+    }
+};
+
+TEST_F(ProceduralLevelLoading, AMaterialLoadedWithTheSceneIsGeneratedBeforeTheLoadCompletes)
+{
+    {
+        SerializedFileWriter writer;
+        const int level = writer.AddFile("level1");
+        writer.AddFile("sharedassets1.assets");
+        SubstanceArchive& package = Make<SubstanceArchive>(ClassID_SubstanceArchive);
+        const std::vector<char> bytes = BuildSubstancePackage({{"Bricks", 2, 2, {10}, {{20, 8, "$outputsize", {2, 2, 0, 0}}}}});
+        package.SetPackageData(bytes.data(), bytes.size());
+        ProceduralTexture& texture = Make<ProceduralTexture>(ClassID_ProceduralTexture);
+        texture.SetSubstanceTextureUID((uint64_t(10) << 32) | 10);
+        texture.SetOutputFormat(1);
+        ProceduralMaterial& material = Make<ProceduralMaterial>(ClassID_ProceduralMaterial);
+        material.SetSubstanceFlags(0);
+        // Linked and generated from the loading thread's awake.
+        material.SetLoadingBehavior(1);
+        material.SetSubstancePackagePPtr(&package);
+        material.SetPrototypeName("Bricks");
+        material.GetTextures().push_back(&texture);
+        SubstanceInput size;
+        size.name = "$outputsize";
+        size.internalType = 8;
+        size.internalIdentifier = 20;
+        size.value.scalar[0] = size.value.scalar[1] = 2;
+        material.GetSubstanceInputs() = {size};
+        writer.AddObject(level, package);
+        writer.AddObject(level, texture);
+        writer.AddObject(level, material);
+        ASSERT_TRUE(writer.WriteFiles(m_DataFolder.Path()));
+        DeleteAllObjects();
+    }
+
+    // Each load waits only for its own materials: one left from an earlier load is not waited for.
+    const int generation = GetSubstanceSystem().GetLoadGeneration();
+    ASSERT_TRUE(Load("level1", "sharedassets1.assets", 1, PreloadLevelOperation::kLoadAdditiveLevel));
+    EXPECT_EQ(generation + 1, GetSubstanceSystem().GetLoadGeneration());
+
+    std::vector<Object*> textures;
+    Object::FindObjectsOfType(ClassID_ProceduralTexture, &textures, true);
+    ASSERT_EQ(1u, textures.size());
+    ProceduralTexture& loaded = static_cast<ProceduralTexture&>(*textures[0]);
+    EXPECT_EQ(4, loaded.GetUploadState()) << "generated and uploaded before the operation was done";
+    EXPECT_EQ(4, loaded.GetDataWidth());
+    EXPECT_TRUE(GetSubstanceSystem().AreIntegratingQueuesEmpty());
+}
 
 std::vector<int> AwakenedAssetIDs()
 {

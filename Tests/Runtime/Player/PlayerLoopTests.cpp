@@ -3,9 +3,15 @@
 
 #include <gmock/gmock.h>
 
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/Graphics/ProceduralMaterial.h"
+#include "Runtime/Graphics/ProceduralTexture.h"
+#include "Runtime/Graphics/SubstanceArchive.h"
+#include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Tests/Platform/SubstanceKit/SubstancePackageBuilder.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 
 using ::testing::ElementsAre;
@@ -70,6 +76,60 @@ TEST_F(PlayerLoopTest, ThreeFixedStepsResetInterpolationOnlyInTheFirst)
                             "slot0", "slot3", "slot13", "slot4", "slot10", "slot0",
                             // after Update: slots 2, 13 and 1
                             "slot13"));
+}
+
+// The engine's start-up made the procedural-texture system; a frame integrates what it generated
+// (its first step, and the preload step when integration work waits).
+class PlayerLoopProcedural : public PlayerFixture
+{
+protected:
+    void SetUp() override
+    {
+        RegisterClass_SubstanceArchive();
+        RegisterClass_ProceduralMaterial();
+        RegisterClass_ProceduralTexture();
+        PlayerFixture::SetUp();
+    }
+    template<class T> static T* New() { return CreateObjectFromCode<T>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject); }
+};
+
+TEST_F(PlayerLoopProcedural, AFrameIntegratesGeneratedProceduralTextures)
+{
+    ASSERT_TRUE(StartPlayer());
+    ASSERT_NE(nullptr, GetSubstanceSystemPtr());
+    // A system without a worker: generation by hand, so only the frame integrates.
+    DestroySubstanceSystem();
+    CreateSubstanceSystem(false);
+    SubstanceSystem& system = GetSubstanceSystem();
+
+    SubstanceArchive* package = New<SubstanceArchive>();
+    const std::vector<char> bytes = BuildSubstancePackage({{"Bricks", 2, 2, {10}, {{20, 8, "$outputsize", {2, 2, 0, 0}}}}});
+    package->SetPackageData(bytes.data(), bytes.size());
+    ProceduralTexture* texture = New<ProceduralTexture>();
+    texture->SetSubstanceTextureUID((uint64_t(10) << 32) | 10);
+    texture->SetOutputFormat(1);
+    texture->FixNormalUsageAndFormatAtRuntime();
+    ProceduralMaterial* material = New<ProceduralMaterial>();
+    material->SetSubstanceFlags(0);
+    material->SetLoadingBehavior(1);
+    material->SetSubstancePackagePPtr(package);
+    material->SetPrototypeName("Bricks");
+    material->GetTextures().push_back(texture);
+    SubstanceInput size;
+    size.name = "$outputsize";
+    size.internalType = 8;
+    size.internalIdentifier = 20;
+    size.value.scalar[0] = size.value.scalar[1] = 2;
+    material->GetSubstanceInputs() = {size};
+    material->AwakeDependencies(false);
+    system.QueueSubstance(material);
+    system.ProcessWork();
+    ASSERT_EQ(1, system.GetIntegrationQueueSize());
+    EXPECT_NE(4, texture->GetUploadState());
+
+    PlayerLoop();
+    EXPECT_EQ(0, system.GetIntegrationQueueSize());
+    EXPECT_EQ(4, texture->GetUploadState());
 }
 
 TEST_F(PlayerLoopTest, AFrameWithoutFixedStepsRunsNoFixedWork)
