@@ -444,9 +444,12 @@ bool SkinnedMeshRenderer::PrepareSkinCommon(uint32_t, int flags, SkinMeshInfo& i
 
 bool SkinnedMeshRenderer::PrepareSkinGPU(uint32_t channelMask, int flags, SkinMeshInfo& info, CalculateSkinMatricesTask* task)
 {
-    // The device's GPU skinning object, made once GPU skinning is allowed (null on devices without).
-    if (m_GPUSkinning == nullptr && (flags & kSkinAllowGPU) != 0 && GPUSkinningAllowedBySettings())
+    // The device's GPU skinning object, asked for once GPU skinning is allowed (null on devices without).
+    if (!m_GPUSkinningAsked && (flags & kSkinAllowGPU) != 0 && GPUSkinningAllowedBySettings())
+    {
         m_GPUSkinning = GetGfxDevice().CreateGPUSkinningInfo();
+        m_GPUSkinningAsked = true;
+    }
     if (!PrepareSkinCommon(channelMask, flags, info, task))
         return false;
     if (info.useGPU)

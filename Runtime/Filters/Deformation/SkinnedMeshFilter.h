@@ -111,6 +111,7 @@ private:
     dynamic_array<uint8_t> m_SkinnedVertices;
     Quarn::Component* m_Cloth = nullptr;
     GPUSkinningInfo* m_GPUSkinning = nullptr;
+    bool m_GPUSkinningAsked = false;
 };
 
 void RegisterClass_SkinnedMeshRenderer();
