@@ -2,11 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
-
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Filters/Mesh/Internal/MatrixColumnsSSE.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshBlendShaping.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
@@ -118,14 +115,11 @@ void CopyUnskinned(const SkinMeshInfo& info)
 // ---- The packed kernels ------------------------------------------------------------------------
 
 #if defined(__SSE2__)
-struct Columns
-{
-    __m128 c0, c1, c2, c3;
-};
+using MatrixSSE::Columns;
 
 inline Columns LoadColumns(const Matrix4x4f& m)
 {
-    return Columns{_mm_loadu_ps(m.m_Data), _mm_loadu_ps(m.m_Data + 4), _mm_loadu_ps(m.m_Data + 8), _mm_loadu_ps(m.m_Data + 12)};
+    return Columns(m.m_Data);
 }
 
 inline void AddWeighted(Columns& sum, const Matrix4x4f& m, __m128 w)
@@ -151,8 +145,8 @@ inline Columns BlendColumns(const Matrix4x4f* bones, const uint8_t* influence)
         const int32_t* index = reinterpret_cast<const int32_t*>(influence + kBones * 4);
         const __m128 w0 = _mm_set1_ps(weight[0]);
         const Matrix4x4f& first = bones[index[0]];
-        Columns sum{_mm_mul_ps(w0, _mm_loadu_ps(first.m_Data)), _mm_mul_ps(w0, _mm_loadu_ps(first.m_Data + 4)),
-                    _mm_mul_ps(w0, _mm_loadu_ps(first.m_Data + 8)), _mm_mul_ps(w0, _mm_loadu_ps(first.m_Data + 12))};
+        Columns sum(_mm_mul_ps(w0, _mm_loadu_ps(first.m_Data)), _mm_mul_ps(w0, _mm_loadu_ps(first.m_Data + 4)),
+                    _mm_mul_ps(w0, _mm_loadu_ps(first.m_Data + 8)), _mm_mul_ps(w0, _mm_loadu_ps(first.m_Data + 12)));
         for (int b = 1; b < kBones; ++b)
             AddWeighted(sum, bones[index[b]], _mm_set1_ps(weight[b]));
         return sum;
@@ -172,26 +166,8 @@ inline void Store3(uint8_t* p, __m128 v)
     _mm_store_ss(reinterpret_cast<float*>(p + 8), _mm_movehl_ps(v, v));
 }
 
-inline __m128 Splat(__m128 v, int lane)
-{
-    switch (lane)
-    {
-        case 0: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
-        case 1: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1));
-        default: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
-    }
-}
-
-inline __m128 Point(const Columns& m, __m128 p)
-{
-    return _mm_add_ps(_mm_add_ps(_mm_add_ps(m.c3, _mm_mul_ps(Splat(p, 0), m.c0)), _mm_mul_ps(Splat(p, 1), m.c1)),
-                      _mm_mul_ps(Splat(p, 2), m.c2));
-}
-
-inline __m128 Direction(const Columns& m, __m128 d)
-{
-    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(Splat(d, 0), m.c0), _mm_mul_ps(Splat(d, 1), m.c1)), _mm_mul_ps(Splat(d, 2), m.c2));
-}
+using MatrixSSE::Direction;
+using MatrixSSE::Point;
 
 template<int kBones, bool kNormals, bool kTangents>
 void SkinPacked(const Matrix4x4f* bones, const void* source, const void* end, const void* influences, void* destination)
