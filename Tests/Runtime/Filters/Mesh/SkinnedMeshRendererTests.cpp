@@ -18,6 +18,7 @@
 #include "Runtime/Threads/JobScheduler.h"
 #include "Tests/Runtime/Filters/Mesh/MeshTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/StoredBytes.h"
 
 namespace
 {
@@ -384,5 +385,37 @@ TEST_F(SkinnedMeshRendererTest, BlendShapeWeightsGrowToTheChannelCountAndRefuseO
     renderer.SetBlendShapeWeight(0, 250);
     EXPECT_EQ(renderer.GetBlendShapeWeights().size(), 1u);
     EXPECT_EQ(renderer.GetBlendShapeWeight(0), 250.0f);
+}
+
+TEST_F(SkinnedMeshRendererTest, TheStoredFormEndsWithQualityMeshBonesWeightsAndRootAndReadsBack)
+{
+    Mesh& quad = BlendShapeQuad();
+    SkinnedMeshRenderer& renderer = NewRenderer(quad);
+    GiveBones(renderer);
+    renderer.SetQuality(2);
+    renderer.SetBlendShapeWeight(0, 30);
+    Transform& root = renderer.GetBones()[0]->GetGameObject().GetComponentTransform();
+    renderer.SetRootBone(PPtr<Transform>(&root));
+    const dynamic_array<uint8_t> written = WrittenBytes(renderer);
+    const dynamic_array<uint8_t> tail = StoredBytes()
+                                            .Int32(2)
+                                            .Int32(quad.GetInstanceID()).Int32(0)
+                                            .Int32(2)
+                                            .Int32(renderer.GetBones()[0].GetInstanceID()).Int32(0)
+                                            .Int32(renderer.GetBones()[1].GetInstanceID()).Int32(0)
+                                            .Int32(1).Float(30)
+                                            .Int32(root.GetInstanceID()).Int32(0)
+                                            .Bytes();
+    ASSERT_GE(written.size(), tail.size());
+    EXPECT_EQ(std::vector<uint8_t>(written.end() - tail.size(), written.end()), std::vector<uint8_t>(tail.begin(), tail.end()));
+
+    SkinnedMeshRenderer& read = NewRenderer(BlendShapeQuad());
+    ReadObjectFromVector(&read, written);
+    read.AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(read.GetMesh(), &quad);
+    EXPECT_EQ(read.GetBones().size(), 2u);
+    EXPECT_EQ(read.GetBlendShapeWeight(0), 30.0f);
+    EXPECT_EQ(&read.GetActualRootBone(), &root);
+    EXPECT_EQ(read.GetBonesPerVertex(), 2);
 }
 } // namespace
