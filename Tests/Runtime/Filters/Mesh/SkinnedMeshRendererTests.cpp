@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/IAnimation.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Tests/Runtime/Filters/Mesh/MeshTestSupport.h"
@@ -417,5 +418,64 @@ TEST_F(SkinnedMeshRendererTest, TheStoredFormEndsWithQualityMeshBonesWeightsAndR
     EXPECT_EQ(read.GetBlendShapeWeight(0), 30.0f);
     EXPECT_EQ(&read.GetActualRootBone(), &root);
     EXPECT_EQ(read.GetBonesPerVertex(), 2);
+}
+
+// Takes the skinned buffers a cloth is handed.
+class ClothPhysics : public IPhysics
+{
+public:
+    void SetRigidBodyState(Rigidbody&, const RigidBodyState&) override {}
+    void GetRigidBodyState(const Rigidbody&, RigidBodyState*) override {}
+    Vector3f GetRigidBodyVelocity(const Rigidbody&) override { return Vector3f::zero; }
+    Vector3f GetGravity() override { return Vector3f::zero; }
+    int GetColliderMaterialInstanceID(Quarn::Component&) override { return 0; }
+    void SetUpSkinnedBuffersOnSkinnedCloth(Quarn::Component& target, void* v, void* n, void* t, int s) override
+    {
+        cloth = &target, vertices = v, normals = n, tangents = t, stride = s;
+    }
+    Quarn::Component* cloth = nullptr;
+    void *vertices = nullptr, *normals = nullptr, *tangents = nullptr;
+    int stride = 0;
+};
+
+TEST_F(SkinnedMeshRendererTest, TheClothPassSkinsIntoTheCPUBufferHandsItToTheClothAndUploadsIt)
+{
+    ClothPhysics physics;
+    IPhysics* saved = GetIPhysics();
+    SetIPhysics(&physics);
+    SetIsWorldPlaying(true);
+    SkinnedMeshRenderer& renderer = NewRenderer(SkinnedStrip());
+    GiveBones(renderer);
+    renderer.SetQuality(2);
+    // The root at (0, 0, 5) turned about y: the cloth pass keeps only its translation.
+    Transform& root = renderer.GetGameObject().GetComponentTransform();
+    root.SetLocalPosition(Vector3f(0, 0, 5));
+    root.SetLocalRotationSafe(Quaternionf(0, std::sqrt(0.5f), 0, std::sqrt(0.5f)));
+    Quarn::Component& cloth = AddComponentOfClass(renderer.GetGameObject(), ClassID_Light);
+    renderer.SetCloth(&cloth);
+
+    // Not the player loop's renderer while the world plays.
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(1, nullptr);
+    EXPECT_TRUE(m_Skinning.log.empty());
+
+    dynamic_array<SkinnedMeshRenderer*> skinned(kMemDynamicArray);
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(0, &skinned);
+    ASSERT_EQ(skinned.size(), 1u);
+    EXPECT_EQ(skinned[0], &renderer);
+    EXPECT_EQ(m_Skinning.log, (std::vector<std::string>{"BeginSkinning 1", "SkinMesh without buffer", "EndSkinning", "InsertCPUFence 7"}));
+    uint8_t* buffer = const_cast<uint8_t*>(renderer.GetSkinnedVertices().data());
+    EXPECT_EQ(physics.cloth, &cloth);
+    EXPECT_EQ(physics.vertices, buffer);
+    EXPECT_EQ(physics.normals, buffer + 12);
+    EXPECT_EQ(physics.tangents, buffer + 24);
+    EXPECT_EQ(physics.stride, 40);
+    const float* vertex = reinterpret_cast<const float*>(buffer + 40 * 4);
+    EXPECT_EQ(std::vector<float>(vertex, vertex + 3), (std::vector<float>{4, 1, -5}));
+
+    SkinnedMeshRenderer::UploadSkinnedClothes(skinned);
+    EXPECT_EQ(StreamFloats(renderer, 10 * kStripVertices),
+              std::vector<float>(reinterpret_cast<const float*>(buffer), reinterpret_cast<const float*>(buffer) + 10 * kStripVertices));
+    SetIsWorldPlaying(false);
+    SetIPhysics(saved);
 }
 } // namespace
