@@ -156,7 +156,7 @@ inline Columns BlendColumns(const Matrix4x4f* bones, const uint8_t* influence)
 // Exactly 12 bytes; the fourth lane is 0.
 inline __m128 Load3(const uint8_t* p)
 {
-    const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)));
+    const __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
     return _mm_movelh_ps(xy, _mm_load_ss(reinterpret_cast<const float*>(p + 8)));
 }
 
