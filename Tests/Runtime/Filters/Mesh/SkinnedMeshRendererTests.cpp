@@ -134,12 +134,16 @@ protected:
         return mesh;
     }
 
-    // Positions and normals; one channel moving vertex 1 by (0, 2, 0) at full weight 100.
-    Mesh& BlendShapeQuad()
+    // Positions and normals (and, when asked, texture coordinates (0.5, 0.5) in the same stream);
+    // one channel moving vertex 1 by (0, 2, 0) at full weight 100.
+    Mesh& BlendShapeQuad(bool withUv = false)
     {
         Mesh& mesh = NewMeshWithVertices(3);
         const Vector3f normals[3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
         mesh.SetNormals(normals, 3);
+        const Vector2f uv[3] = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
+        if (withUv)
+            mesh.SetUv(0, uv, 3);
         BlendShapeData shapes;
         BlendShapeVertex offset;
         offset.vertex = Vector3f(0, 2, 0);
@@ -477,5 +481,18 @@ TEST_F(SkinnedMeshRendererTest, TheClothPassSkinsIntoTheCPUBufferHandsItToTheClo
               std::vector<float>(reinterpret_cast<const float*>(buffer), reinterpret_cast<const float*>(buffer) + 10 * kStripVertices));
     SetIsWorldPlaying(false);
     SetIPhysics(saved);
+}
+
+TEST_F(SkinnedMeshRendererTest, AStreamWithOtherChannelsIsReportedAndStillDeformedAtItsStride)
+{
+    SkinnedMeshRenderer& renderer = NewRenderer(BlendShapeQuad(true));
+    renderer.SetBlendShapeWeight(0, 100);
+    LogCapture log;
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(1, nullptr);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{
+                                  "Skinned mesh stream should contain only positions, normals and tangents. channelMask was b"});
+    // Position, normal, texture coordinate: 32 bytes a vertex; vertex 1 lifted by 2, its coordinate kept.
+    EXPECT_EQ(StreamFloats(renderer, 24), (std::vector<float>{0, 0, 0, 0, 0, 1, 0.5f, 0.5f, 1, 2, 0, 0, 0, 1, 0.5f, 0.5f,
+                                                              2, 0, 0, 0, 0, 1, 0.5f, 0.5f}));
 }
 } // namespace
