@@ -192,7 +192,7 @@ quarn_module(QuarnLevelLoading
 # level loading, pause, focus and quit, screenshots; the least forms of the subsystems it calls before they exist.
 quarn_module(QuarnPlayerNeighbours USES QuarnLevelLoading QuarnShaders HEADERS QuarnGraphics QuarnLumaform)
 quarn_module(QuarnPlayer
-  USES QuarnExport QuarnGameKit QuarnSystemInfoShell QuarnRenderScene QuarnLevelLoading QuarnPlayerNeighbours QuarnSettings QuarnInput QuarniPhonePlayer QuarnWebPlugin QuarnGameCode
+  USES QuarnExport QuarnGameKit QuarnSystemInfoShell QuarnRenderScene QuarnFilters QuarnLevelLoading QuarnPlayerNeighbours QuarnSettings QuarnInput QuarniPhonePlayer QuarnWebPlugin QuarnGameCode
        QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnGfxDeviceGLES QuarnShaders QuarnScripting QuarnPlatformEvents
        QuarnShaderAsset QuarnCamera QuarnGraphics QuarnImage QuarnSubstance)
 

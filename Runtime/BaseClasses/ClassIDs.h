@@ -82,6 +82,7 @@ enum ClassIDType
     ClassID_PhysicMaterial             = 134,
     ClassID_SphereCollider             = 135,
     ClassID_CapsuleCollider            = 136,
+    ClassID_SkinnedMeshRenderer        = 137,
     ClassID_FixedJoint                 = 138,
     ClassID_RaycastCollider            = 140,
     ClassID_BuildSettings              = 141,

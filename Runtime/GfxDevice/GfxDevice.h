@@ -348,7 +348,8 @@ public:
 
     // CPU skinning: the jobs of one BeginSkinning..EndSkinning run as one job group, each writing
     // straight into its buffer's mapped stream 0; the buffers are unmapped after the whole group.
-    // SkinMesh is false (the record released, no job) when the buffer cannot be mapped.
+    // SkinMesh is false (the record released, no job) when the buffer cannot be mapped or no
+    // skinning job is registered (SetSkinMeshJob).
     virtual void BeginSkinning(int maxCount);
     virtual bool SkinMesh(const SkinMeshInfo& info, VBO* vbo);
     virtual void EndSkinning();

@@ -3,8 +3,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
 
-#include <cstring>
-
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/VBO.h"
@@ -24,7 +22,7 @@ struct SkinTask
 // BeginSkinning reserved, so a running job's record never moves.
 int s_SkinningGroup = -1;
 dynamic_array<SkinTask> s_SkinTasks(kMemDynamicArray);
-SkinMeshJobFunction* s_SkinMeshJob = &CopySkinSourceJob;
+SkinMeshJobFunction* s_SkinMeshJob = nullptr;
 } // namespace
 
 void SkinMeshInfo::Allocate()
@@ -51,30 +49,12 @@ void SkinMeshInfo::Release()
 
 void SetSkinMeshJob(SkinMeshJobFunction* job)
 {
-    s_SkinMeshJob = job != nullptr ? job : &CopySkinSourceJob;
+    s_SkinMeshJob = job;
 }
 
 SkinMeshJobFunction* GetSkinMeshJob()
 {
     return s_SkinMeshJob;
-}
-
-void* CopySkinSourceJob(void* userData)
-{
-    const SkinMeshInfo& info = *static_cast<const SkinMeshInfo*>(userData);
-    const uint8_t* source = static_cast<const uint8_t*>(info.sourceVertices);
-    uint8_t* destination = static_cast<uint8_t*>(info.destinationVertices);
-    if (source == nullptr || destination == nullptr)
-        return nullptr;
-    if (info.sourceStride == info.destinationStride)
-        std::memcpy(destination, source, size_t(info.sourceStride) * size_t(info.vertexCount));
-    else
-    {
-        const size_t bytes = size_t(info.sourceStride < info.destinationStride ? info.sourceStride : info.destinationStride);
-        for (int v = 0; v < info.vertexCount; ++v)
-            std::memcpy(destination + size_t(v) * info.destinationStride, source + size_t(v) * info.sourceStride, bytes);
-    }
-    return nullptr;
 }
 
 void GfxDevice::BeginSkinning(int maxCount)
@@ -87,6 +67,13 @@ void GfxDevice::BeginSkinning(int maxCount)
 
 bool GfxDevice::SkinMesh(const SkinMeshInfo& info, VBO* vbo)
 {
+    // Without a job there is nothing to skin with.
+    if (s_SkinMeshJob == nullptr)
+    {
+        SkinMeshInfo copy = info;
+        copy.Release();
+        return false;
+    }
     // Growing the task list would move records that running jobs read and write.
     if (s_SkinTasks.size() >= s_SkinTasks.capacity())
     {

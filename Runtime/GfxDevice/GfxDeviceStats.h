@@ -25,6 +25,12 @@ public:
         int batchedTris = 0;
         int batchedVerts = 0;
     };
+    // Meshes skinned on the GPU this frame and their vertices.
+    struct SkinStats
+    {
+        int meshes = 0;
+        int vertices = 0;
+    };
     struct ClientStats
     {
         int counters[5] = {};
@@ -71,6 +77,13 @@ public:
         m_Draw.verts += vertices;
     }
 
+    void AddSkinnedMesh(int vertices)
+    {
+        m_Skin.meshes += 1;
+        m_Skin.vertices += vertices;
+    }
+    const SkinStats& GetSkinStats() const { return m_Skin; }
+
     StateStats& GetStateStats() { return m_State; }
     DrawStats& GetDrawStats() { return m_Draw; }
     const DrawStats& GetDrawStats() const { return m_Draw; }
@@ -93,6 +106,7 @@ private:
     StateStats m_State;
     DrawStats m_Draw;
     BatchStats m_Batch;
+    SkinStats m_Skin;
     int64_t m_DrawTime = 0;
     int64_t m_BatchTime = 0;
     int64_t m_Further = 0;

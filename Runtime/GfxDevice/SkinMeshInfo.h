@@ -36,9 +36,8 @@ struct SkinMeshInfo
 };
 
 // The job the device submits for each SkinMeshInfo (a JobFunc: takes the record, returns null).
+// The meshes register theirs (DeformSkinnedMeshJob) when the skinned mesh renderer's class
+// starts; with none registered the device refuses records.
 typedef void* SkinMeshJobFunction(void* skinMeshInfo);
-// Null restores the default job.
 void SetSkinMeshJob(SkinMeshJobFunction* job);
 SkinMeshJobFunction* GetSkinMeshJob();
-// Stand-in until issue 64 registers DeformSkinnedMeshJob: copies the source vertices unskinned.
-void* CopySkinSourceJob(void* skinMeshInfo);

@@ -10,6 +10,8 @@
 
 struct OxbindObject;
 class Collision;
+class Matrix4x4f;
+class Mesh;
 class Rigidbody;
 namespace Quarn
 {
@@ -39,6 +41,25 @@ public:
     virtual int GetColliderMaterialInstanceID(Quarn::Component& collider) = 0;
     // The mesh collider's mesh: none until mesh colliders exist (stand-in until issue 67).
     virtual int GetColliderSharedMeshInstanceID(Quarn::Component& meshCollider) { (void)meshCollider; return 0; }
+
+    // ---- Meshes cooked for mesh colliders; shapes and streams are opaque handles. Stand-ins until
+    // issue 67 cooks them: nothing is made. A stream may be cooked on the loading thread.
+    virtual void* CreateNxMeshFromQuarnMesh(Mesh* mesh, bool convex, const Matrix4x4f& matrix, int transformType)
+    {
+        (void)mesh, (void)convex, (void)matrix, (void)transformType;
+        return nullptr;
+    }
+    virtual void* CreateNxStreamFromQuarnMesh(Mesh* mesh, bool convex) { (void)mesh, (void)convex; return nullptr; }
+    virtual void* CreateNxMeshFromNxStream(bool convex, void* stream) { (void)convex, (void)stream; return nullptr; }
+    virtual void DeleteMemoryStream(void* stream) { (void)stream; }
+    virtual void ReleaseNxTriangleMesh(void* mesh) { (void)mesh; }
+    virtual void ReleaseNxConvexMesh(void* mesh) { (void)mesh; }
+    // Hands skinned vertices to a skinned cloth (normals and tangents null when not skinned).
+    virtual void SetUpSkinnedBuffersOnSkinnedCloth(Quarn::Component& cloth, void* vertices, void* normals, void* tangents,
+                                                   int stride)
+    {
+        (void)cloth, (void)vertices, (void)normals, (void)tangents, (void)stride;
+    }
 };
 
 IPhysics* GetIPhysics();

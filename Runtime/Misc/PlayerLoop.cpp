@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
@@ -207,7 +208,7 @@ bool PlayerLoop(bool batchMode, bool performRendering)
     {
         TimedInto timed(gFrameStats.skinningTicks);
         if (performRendering && device.IsValidState())
-            UpdateAllSkinnedMeshes();
+            SkinnedMeshRenderer::UpdateAllSkinnedMeshes(1, nullptr);
     }
     WebScripting::Get().ProcessSendMessages();
     GetUpdateManager().Update();

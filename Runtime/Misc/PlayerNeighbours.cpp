@@ -1,10 +1,8 @@
 // Least forms of the subsystems the player calls that have no module yet: each acts on an empty
-// module (no skinned meshes, GUI, fonts or social events) and goes with the
+// module (no GUI, fonts or social events) and goes with the
 // issue named in PlayerNeighbours.h.
 
 #include "Runtime/Misc/PlayerNeighbours.h"
-
-void UpdateAllSkinnedMeshes() {}
 
 void PlayerGUI::SendQueuedEvents() {}
 bool PlayerGUI::GetMouseUsed()

@@ -5,9 +5,6 @@
 // (noted per entry); the player links their least forms (PlayerNeighbours.cpp: an empty module,
 // nothing to do), which go with those issues.
 
-// Skinned meshes: stand-in until issue 64.
-void UpdateAllSkinnedMeshes();
-
 // Legacy screen GUI, fonts and text meshes: stand-ins until their issues (a later batch).
 namespace PlayerGUI
 {

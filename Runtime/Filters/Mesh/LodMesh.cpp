@@ -198,16 +198,16 @@ Mesh::~Mesh()
     m_ObjectUsers.clear();
 }
 
-// Stand-in until issue 64: the collision cache cooks its physics meshes here and in AwakeFromLoad,
-// and is cleaned up in MainThreadCleanup.
 void Mesh::AwakeFromLoadThreaded()
 {
     Super::AwakeFromLoadThreaded();
+    m_CollisionMesh.AwakeFromLoadThreaded(*this, m_MeshUsageFlags);
 }
 
 void Mesh::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    m_CollisionMesh.AwakeFromLoad(mode);
     UploadMeshData(!m_IsReadable);
     if (m_MeshIDSmall == 0)
         m_MeshIDSmall = MeshIDGenerator().AllocateID();
@@ -218,6 +218,7 @@ void Mesh::MainThreadCleanup()
     WaitOnRenderThreadUse();
     NotifyObjectUsers(kDidDeleteMesh);
     m_IntermediateUsers.Notify(kImNotifyAssetDeleted);
+    m_CollisionMesh.Cleanup();
     if (m_VBO != nullptr)
     {
         GetGfxDevice().DeleteVBO(m_VBO);

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Camera/IntermediateUsers.h"
 #include "Runtime/Containers/ConstantString.h"
+#include "Runtime/Dynamics/CollisionMeshData.h"
 #include "Runtime/Filters/Mesh/VertexData.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Color.h"
@@ -148,6 +149,7 @@ class Mesh : public NamedObject
     dynamic_array<uint8_t>& GetIndexBuffer() { return m_IndexBuffer; }
     const dynamic_array<Matrix4x4f>& GetBindPose() const { return m_BindPose; }
     const dynamic_array<BoneInfluence>& GetSkin() const { return m_Skin; }
+    const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
     const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
     bool IsReadable() const { return m_IsReadable; }
     bool GetVertexColorsSwizzled() const { return m_VertexColorsSwizzled; }
@@ -174,6 +176,8 @@ class Mesh : public NamedObject
     // re-lays the vertex streams out.
     bool SetBoneWeights(const BoneInfluence* weights, int count);
     int GetMaxBoneIndex();
+    // The smallest bone index of the weights (0 without weights).
+    int GetMinBoneIndex();
     // The records with 1 (int32 bone indices), 2 (BoneInfluence2) or 4 (BoneInfluence) influences
     // per vertex, built on demand and cached; null without weights or for any other count.
     const void* GetSkinInfluence(int influences);
@@ -236,6 +240,13 @@ class Mesh : public NamedObject
     void SwizzleVertexColorsIfNeeded();
     uint32_t GetChannelsInVBO() const { return m_ChannelsInVBO; }
 
+    // ---- Physics shapes cooked from this mesh
+    void* GetSharedNxMesh() { return m_CollisionMesh.GetSharedNxMesh(*this); }
+    void* GetSharedNxConvexMesh() { return m_CollisionMesh.GetSharedNxConvexMesh(*this); }
+    CollisionMeshData& GetCollisionMeshData() { return m_CollisionMesh; }
+    int GetMeshUsageFlags() const { return m_MeshUsageFlags; }
+    void SetMeshUsageFlags(int flags) { m_MeshUsageFlags = flags; }
+
 protected:
     ~Mesh() override;
 
@@ -268,6 +279,7 @@ private:
     dynamic_array<BoneInfluence2> m_CachedSkin2;
     dynamic_array<int32_t> m_CachedSkin1;
     int32_t m_MaxBoneIndex = -1;
+    int32_t m_MinBoneIndex = 0;
     AABB m_LocalAABB;
     List<Object> m_ObjectUsers;
     IntermediateUsers m_IntermediateUsers;
@@ -280,6 +292,7 @@ private:
     bool m_IndicesDirty = true;
     bool m_IsDynamic = false;
     bool m_VertexColorsSwizzled = false;
+    CollisionMeshData m_CollisionMesh;
 };
 
 void RegisterClass_Mesh();

@@ -169,7 +169,8 @@ void Mesh::SetChannelsDirty(uint32_t channels, bool indicesChanged)
 {
     m_VerticesDirty |= channels != 0;
     m_IndicesDirty |= indicesChanged;
-    // Stand-in until issue 64: the collision cache is told here when positions or indices change.
+    if ((channels & (1u << kShaderChannelVertex)) != 0 || indicesChanged)
+        m_CollisionMesh.VertexDataHasChanged();
     NotifyObjectUsers(kDidModifyMesh);
 }
 
@@ -384,7 +385,8 @@ bool Mesh::SetIndicesComplex(const void* indices, int count, int subMesh, GfxPri
             SendBoundsChanged();
         }
     }
-    // Stand-in until issue 64: with kInvalidateCollision the collision cache is told here.
+    if ((flags & kInvalidateCollision) != 0)
+        m_CollisionMesh.VertexDataHasChanged();
     SetChannelsDirty(0, true);
     return true;
 }

@@ -14,6 +14,7 @@ bool Mesh::SetBoneWeights(const BoneInfluence* weights, int count)
     m_CachedSkin2.clear();
     m_CachedSkin1.clear();
     m_MaxBoneIndex = -1;
+    m_MinBoneIndex = 0;
     const uint32_t vertexCount = m_VertexData.GetVertexCount();
     if (count != 0 && (count < 0 || uint32_t(count) != vertexCount))
     {
@@ -40,11 +41,22 @@ int Mesh::GetMaxBoneIndex()
     if (m_MaxBoneIndex != -1)
         return m_MaxBoneIndex;
     int32_t largest = 0;
+    int32_t smallest = 0;
     for (const BoneInfluence& influence : m_Skin)
         for (int i = 0; i < 4; ++i)
+        {
             largest = influence.boneIndex[i] > largest ? influence.boneIndex[i] : largest;
+            smallest = influence.boneIndex[i] < smallest ? influence.boneIndex[i] : smallest;
+        }
     m_MaxBoneIndex = largest;
+    m_MinBoneIndex = smallest;
     return largest;
+}
+
+int Mesh::GetMinBoneIndex()
+{
+    GetMaxBoneIndex();
+    return m_MinBoneIndex;
 }
 
 const void* Mesh::GetSkinInfluence(int influences)

@@ -7,6 +7,7 @@
 #include <immintrin.h>
 #endif
 
+#include "Runtime/Filters/Mesh/Internal/MatrixColumnsSSE.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
@@ -29,33 +30,11 @@ inline void TransformDirection(const float* m, const float* d, float* out)
 }
 
 #if defined(__SSE2__)
-// The matrix in four registers; a result's fourth lane is never stored.
-struct Columns
-{
-    explicit Columns(const float* m) : c0(_mm_loadu_ps(m)), c1(_mm_loadu_ps(m + 4)), c2(_mm_loadu_ps(m + 8)), c3(_mm_loadu_ps(m + 12)) {}
-    __m128 c0, c1, c2, c3;
-};
-
-inline __m128 Splat(__m128 v, int lane)
-{
-    switch (lane)
-    {
-        case 0: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
-        case 1: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1));
-        default: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
-    }
-}
-
-inline __m128 Point(const Columns& m, __m128 p)
-{
-    return _mm_add_ps(_mm_add_ps(_mm_add_ps(m.c3, _mm_mul_ps(Splat(p, 0), m.c0)), _mm_mul_ps(Splat(p, 1), m.c1)),
-                      _mm_mul_ps(Splat(p, 2), m.c2));
-}
-
-inline __m128 Direction(const Columns& m, __m128 d)
-{
-    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(Splat(d, 0), m.c0), _mm_mul_ps(Splat(d, 1), m.c1)), _mm_mul_ps(Splat(d, 2), m.c2));
-}
+// A result's fourth lane is never stored.
+using MatrixSSE::Columns;
+using MatrixSSE::Direction;
+using MatrixSSE::Point;
+using MatrixSSE::Splat;
 
 // Three lanes exactly, or all four when the bytes after them are written next anyway.
 template<bool kWide>

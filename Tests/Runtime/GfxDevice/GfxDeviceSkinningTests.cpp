@@ -153,15 +153,14 @@ TEST_F(GfxDeviceSkinningTests, MoreMeshesThanReservedAreRefusedRatherThanMovingR
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"SkinMesh: more meshes than the 1 BeginSkinning reserved"});
 }
 
-TEST_F(GfxDeviceSkinningTests, TheDefaultJobCopiesTheSourceUnskinned)
+TEST_F(GfxDeviceSkinningTests, WithoutARegisteredJobRecordsAreRefusedAndBuffersLeftUnmapped)
 {
     SetSkinMeshJob(nullptr);
     RecordingVBO* vbo = MakeVBO(true);
     m_Device.BeginSkinning(1);
-    EXPECT_TRUE(m_Device.SkinMesh(MakeInfo(5.0f), vbo));
+    EXPECT_FALSE(m_Device.SkinMesh(MakeInfo(5.0f), vbo));
+    EXPECT_FALSE(vbo->IsVertexStreamMapped(0));
     m_Device.EndSkinning();
-    EXPECT_EQ(QuarnTest::g_TestSkinningJobRuns.load(), 0);
-    EXPECT_EQ(At(vbo, 63, 0), 63.0f);
-    EXPECT_EQ(At(vbo, 63, 1), 31.5f);
+    EXPECT_EQ(At(vbo, 63, 0), 0.0f);
 }
 } // namespace
