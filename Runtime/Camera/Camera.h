@@ -149,6 +149,8 @@ class Camera : public Behaviour
     float GetStereoSeparation() const { return m_StereoSeparation; }
     int GetSortMode() const { return m_SortMode; }
     int GetDepthTextureMode() const { return m_DepthTextureMode; }
+    const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
+    bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
 
     // ---- Target ----
     // The target texture when it resolves to a render texture, else null (the screen).

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/InputManager.h"
@@ -113,6 +114,7 @@ DataBuilderEngine::DataBuilderEngine()
     RegisterClass_Material();
     RegisterClass_ScriptMapper();
     RegisterClass_RenderSettings();
+    RegisterClass_Light();
     // The linked modules' classes: with 3D and 2D physics their settings managers are written too.
     RegisterModuleClasses();
     Object::InitializeAllClasses();
