@@ -47,23 +47,10 @@ Matrix4x4f LightToWorld(const Light& light)
     return out;
 }
 
-void FillFromLight(ActiveLight& active, Light& light)
-{
-    active.light = &light;
-    active.shadowedLight = nullptr;
-    active.lightmappingForRender = LightmappingForRender(light);
-    active.cullingMask = int(light.GetCullingMask());
-    active.hasCookie = light.GetCookie() != nullptr;
-    active.lightRenderMode = light.GetRenderMode();
-    active.lightType = light.GetType();
-    active.intersectsNear = false;
-    active.intersectsFar = false;
-}
-
 void SetupActiveDirectionalLight(Light& light, ActiveLights& out)
 {
     ActiveLight& active = out.lights.push_back();
-    FillFromLight(active, light);
+    SetupActiveLightFromLight(active, light);
     active.insideShadowRange = true;
     active.isVisibleInPrepass = true;
     const float inf = std::numeric_limits<float>::infinity();
@@ -77,7 +64,7 @@ void SetupActiveLocalLight(const LocalLightCullingParameters& params, const Shad
                            const LightSphere& sphere, const Rectf& rect, bool visible, float fade, ActiveLights& out)
 {
     ActiveLight& active = out.lights.push_back();
-    FillFromLight(active, light);
+    SetupActiveLightFromLight(active, light);
     active.isVisibleInPrepass = visible;
     active.visibilityFade = fade;
     active.screenRect = rect;
@@ -207,6 +194,25 @@ bool IsPointLightCulled(const ActiveLight& active, const AABB& worldBounds, cons
 } // namespace
 
 ActiveLights::ActiveLights() : lights(kMemTempAlloc) {}
+
+void SetupActiveLightFromLight(ActiveLight& active, Light& light)
+{
+    active.light = &light;
+    active.shadowedLight = nullptr;
+    active.lightmappingForRender = LightmappingForRender(light);
+    active.cullingMask = int(light.GetCullingMask());
+    active.hasCookie = light.GetCookie() != nullptr;
+    active.lightRenderMode = light.GetRenderMode();
+    active.lightType = light.GetType();
+    active.intersectsNear = false;
+    active.intersectsFar = false;
+    active.worldPosition = light.GetWorldPosition();
+    const ColorRGBAf& c = light.GetColor();
+    active.baseImportance = light.GetIntensity() * (0.3f * c.r + 0.59f * c.g + 0.11f * c.b);
+    if (active.lightType == kLightDirectional && light.GetShadows() != kShadowNone)
+        active.baseImportance *= 16.0f;
+    active.quadFac = Light::CalcQuadFac(light.GetRange());
+}
 
 bool CalculateLightScreenBounds(const ShadowCullData& shadow, const Light& light, const Matrix4x4f& lightToWorld,
                                 Rectf& out)

@@ -8,6 +8,7 @@
 
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Light;
@@ -33,6 +34,12 @@ struct ActiveLight
     int lightType;
     bool isOffscreen;
     float visibilityFade;
+    // Copies of the light's values the per-object choice sorts by, so that it reads one record per
+    // light: the world position, intensity × luminance (× 16 for a shadowed directional light) and
+    // the quadratic attenuation factor.
+    Vector3f worldPosition;
+    float baseImportance;
+    float quadFac;
 };
 
 struct ActiveLights
@@ -46,6 +53,10 @@ struct ActiveLights
     int numOffScreenSpotLights = 0;
     int numOffScreenPointLights = 0;
 };
+
+// Fills the fields an active light takes from its light alone (kind, mask, cookie, render mode,
+// lightmapping and the sorting copies); culling sets the rest.
+void SetupActiveLightFromLight(ActiveLight& active, Light& light);
 
 void FindAndCullActiveLights(const SceneCullingParameters& parameters, const ShadowCullData& shadowCullData,
                              ActiveLights& activeLights);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/SceneCulling.h"
@@ -20,7 +21,7 @@ namespace
 const float kSqrtPi = std::sqrt(3.14159265358979323846f);
 const float kRenderModeSortBias[3] = {0.0f, 1000.0f, -1000.0f};
 // Objects with more candidate lights than this sort them in a temporary array.
-enum { kStackSortLights = 64 };
+enum { kStackSortLights = 64, kInsertionSortLights = 16 };
 
 LightManager gLightManager;
 int gVertexLightKeyword = -1;
@@ -46,11 +47,6 @@ int VertexLightKeyword()
     if (gVertexLightKeyword < 0)
         gVertexLightKeyword = keywords::Create("VERTEXLIGHT_ON");
     return gVertexLightKeyword;
-}
-
-float Luminance(const ColorRGBAf& c)
-{
-    return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
 }
 
 float RenderModeBias(int mode)
@@ -88,23 +84,44 @@ float FadeBlend(const CulledLight* sorted, int position)
 class CulledLightBuffer
 {
 public:
-    explicit CulledLightBuffer(int count) : m_Heap(kMemTempAlloc)
+    explicit CulledLightBuffer(int count)
     {
+        m_Data = m_Stack;
         if (count > kStackSortLights)
-        {
-            m_Heap.resize_uninitialized(size_t(count));
-            m_Data = m_Heap.data();
-        }
-        else
-            m_Data = m_Stack;
+            m_Data = m_Heap = static_cast<CulledLight*>(QUARN_MALLOC(kMemTempAlloc, sizeof(CulledLight) * size_t(count)));
     }
+    ~CulledLightBuffer()
+    {
+        if (m_Heap != nullptr)
+            QUARN_FREE(kMemTempAlloc, m_Heap);
+    }
+    CulledLightBuffer(const CulledLightBuffer&) = delete;
+    CulledLightBuffer& operator=(const CulledLightBuffer&) = delete;
     CulledLight* data() { return m_Data; }
 
 private:
     CulledLight m_Stack[kStackSortLights];
-    dynamic_array<CulledLight> m_Heap;
+    CulledLight* m_Heap = nullptr;
     CulledLight* m_Data;
 };
+
+// Most important first. Objects see a handful of lights: insertion sort beats the general sort there.
+void SortByImportance(CulledLight* lights, int count)
+{
+    if (count > kInsertionSortLights)
+    {
+        std::sort(lights, lights + count, [](const CulledLight& a, const CulledLight& b) { return a.importance > b.importance; });
+        return;
+    }
+    for (int i = 1; i < count; ++i)
+    {
+        const CulledLight moving = lights[i];
+        int j = i;
+        for (; j > 0 && lights[j - 1].importance < moving.importance; --j)
+            lights[j] = lights[j - 1];
+        lights[j] = moving;
+    }
+}
 } // namespace
 
 LightManager& GetLightManager()
@@ -181,25 +198,20 @@ std::vector<Light*> LightManager::GetLights(int type, int layer) const
 }
 
 void LightManager::SortLights(CulledLight* out, const uint32_t* lightIndices, int lightCount,
-                              const ActiveLights& activeLights, const Vector3f& objectCenter)
+                              const ActiveLights& activeLights, const Vector3f& center)
 {
+    const Vector3f objectCenter = center;
     for (int i = 0; i < lightCount; ++i)
     {
         const ActiveLight& active = activeLights.lights[lightIndices[i]];
-        const Light& light = *active.light;
-        float importance = light.GetIntensity() * Luminance(light.GetColor());
-        if (active.lightType == kLightDirectional)
-        {
-            if (light.GetShadows() != kShadowNone)
-                importance *= 16.0f;
-        }
-        else
-            importance *= light.AttenuateApprox(SqrMagnitude(objectCenter - light.GetWorldPosition()));
+        float importance = active.baseImportance;
+        if (active.lightType != kLightDirectional)
+            importance *= 1.0f / (1.0f + active.quadFac * SqrMagnitude(objectCenter - active.worldPosition));
         importance += RenderModeBias(active.lightRenderMode);
         out[i].lightIndex = lightIndices[i];
         out[i].importance = importance;
     }
-    std::sort(out, out + lightCount, [](const CulledLight& a, const CulledLight& b) { return a.importance > b.importance; });
+    SortByImportance(out, lightCount);
 }
 
 void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, const uint32_t* lightIndices, int lightCount,
@@ -207,7 +219,6 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
                                               bool lightmappedObject, bool dualLightmapsMode, bool vertexLightsOnly,
                                               int pixelLightCount, bool disableAddLights, const ColorRGBAf& ambient)
 {
-    (void)dualLightmapsMode; // only light probes read it (Lighting III); no scene has any yet
     if (activeLights == nullptr)
         lightCount = 0;
     int considered = lightCount;
@@ -222,111 +233,116 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
     if (considered > 0)
         SortLights(sorted, lightIndices, considered, *activeLights, node.worldAABB.GetCenter());
 
-    // Room for every considered light; the record shrinks to what it holds at the end.
+    // Room for every considered light; the record shrinks to what it holds at the end. The array
+    // grows geometrically: records of objects with many lights must not copy it each time.
     const size_t offset = dest.size();
-    dest.resize_uninitialized(offset + sizeof(ForwardLightsBlock) + size_t(considered) * sizeof(const ActiveLight*));
-    ForwardLightsBlock& block = *reinterpret_cast<ForwardLightsBlock*>(dest.data() + offset);
+    const size_t room = offset + sizeof(ForwardLightsBlock) + size_t(considered) * sizeof(const ActiveLight*);
+    if (room > dest.capacity())
+        dest.reserve(std::max(room, dest.capacity() * 2));
+    dest.resize_uninitialized(room);
+    // The record is built here and stored once: the light pointers go into the same bytes, and
+    // without type-based aliasing every store to them would otherwise reload its fields.
+    ForwardLightsBlock block;
     std::memset(block.sh, 0, sizeof(block.sh));
-    block.mainLight = nullptr;
-    block.addLightCount = 0;
-    block.vertexLightCount = 0;
     block.lastAddLightBlend = 1.0f;
     block.lastVertexLightBlend = 1.0f;
-    const ActiveLight** lights = block.GetLights();
+    const ActiveLight** lights = reinterpret_cast<const ActiveLight**>(dest.data() + offset + sizeof(ForwardLightsBlock));
+    const ActiveLight* mainLight = nullptr;
+    int addCount = 0;
+    int vertexCount = 0;
 
     if (vertexLightsOnly)
     {
-        const int count = std::min(std::min(gGraphicsCaps.maxVertexLights, int(kMaxSupportedVertexLights)), considered);
-        for (int i = 0; i < count; ++i)
+        vertexCount = std::min(std::min(gGraphicsCaps.maxVertexLights, int(kMaxSupportedVertexLights)), considered);
+        for (int i = 0; i < vertexCount; ++i)
             lights[i] = &activeLights->lights[sorted[i].lightIndex];
-        block.vertexLightCount = count;
-        dest.resize_uninitialized(offset + block.GetRecordSize());
-        return;
     }
-
-    // Probes come with Lighting III: until then no scene has any, so they are never used.
-    const bool useProbes = false;
-    if (activeLights != nullptr && activeLights->hasMainLight)
+    else
     {
-        const ActiveLight& first = activeLights->lights[0];
-        const uint32_t layerBit = 1u << node.renderer->GetLayer();
-        if ((uint32_t(first.cullingMask) & layerBit) != 0 && !first.hasCookie &&
-            !(useProbes && !dualLightmapsMode && first.lightmappingForRender == 1))
-            block.mainLight = &first;
-    }
-    const float scale = 2.0f * kSqrtPi;
-    block.sh[0][0] = ambient.r * scale;
-    block.sh[0][1] = ambient.g * scale;
-    block.sh[0][2] = ambient.b * scale;
-
-    // Vertex lights wait here until the additive ones are known; one spare slot takes the light a
-    // fade pushes in front of four.
-    const ActiveLight* vertexLights[kMaxForwardVertexLights + 1];
-    int vertexCount = 0;
-    int fadePosition = -1;
-    for (int i = 0; i < considered; ++i)
-    {
-        const ActiveLight& active = activeLights->lights[sorted[i].lightIndex];
-        const bool flag = lightmappedObject && active.lightmappingForRender == 0;
-        if (sorted[i].lightIndex == 0 && block.mainLight != nullptr && !flag)
-            continue;
-        if (block.mainLight == nullptr && active.lightType == kLightDirectional &&
-            active.lightRenderMode != kLightRenderModeForceVertex && !active.hasCookie && !flag)
+        // Probes come with Lighting III: until then no scene has any, so they are never used.
+        const bool useProbes = false;
+        if (activeLights != nullptr && activeLights->hasMainLight)
         {
-            block.mainLight = &active;
-            continue;
+            const ActiveLight& first = activeLights->lights[0];
+            const uint32_t layerBit = 1u << node.renderer->GetLayer();
+            if ((uint32_t(first.cullingMask) & layerBit) != 0 && !first.hasCookie &&
+                !(useProbes && !dualLightmapsMode && first.lightmappingForRender == 1))
+                mainLight = &first;
         }
-        bool additive = false;
-        if (active.lightRenderMode == kLightRenderModeForcePixel)
-            additive = !disableAddLights;
-        else if (active.lightRenderMode == kLightRenderModeAuto)
-            additive = block.addLightCount < pixelLightCount && !disableAddLights;
-        if (additive)
-        {
-            lights[block.addLightCount++] = &active;
-            if (block.addLightCount == pixelLightCount && active.lightRenderMode != kLightRenderModeForcePixel)
-                fadePosition = i;
-            continue;
-        }
-        if (lightmappedObject)
-            continue;
-        if (active.lightType != kLightDirectional && vertexCount < kMaxForwardVertexLights)
-            vertexLights[vertexCount++] = &active;
-        else
-            AddLightToSH(node, *active.light, block, 1.0f);
-    }
+        const float scale = 2.0f * kSqrtPi;
+        block.sh[0][0] = ambient.r * scale;
+        block.sh[0][1] = ambient.g * scale;
+        block.sh[0][2] = ambient.b * scale;
 
-    const int vertexCountBeforeFade = vertexCount;
-    bool fadeHitCap = false;
-    if (fadePosition >= 1 && fadePosition < considered - 1 &&
-        sorted[fadePosition - 1].importance - sorted[fadePosition + 1].importance < 1000.0f)
-    {
-        block.lastAddLightBlend = FadeBlend(sorted, fadePosition);
-        if (!lightmappedObject)
+        // Vertex lights wait here until the additive ones are known; one spare slot takes the light a
+        // fade pushes in front of four.
+        const ActiveLight* vertexLights[kMaxForwardVertexLights + 1];
+        int fadePosition = -1;
+        for (int i = 0; i < considered; ++i)
         {
-            const ActiveLight& faded = activeLights->lights[sorted[fadePosition].lightIndex];
-            if (faded.lightType == kLightDirectional)
-                AddLightToSH(node, *faded.light, block, 1.0f - block.lastAddLightBlend);
-            else
+            const ActiveLight& active = activeLights->lights[sorted[i].lightIndex];
+            const bool flag = lightmappedObject && active.lightmappingForRender == 0;
+            if (sorted[i].lightIndex == 0 && mainLight != nullptr && !flag)
+                continue;
+            const int mode = active.lightRenderMode;
+            if (mainLight == nullptr && active.lightType == kLightDirectional && mode != kLightRenderModeForceVertex &&
+                !active.hasCookie && !flag)
             {
-                // Shift back one place into the spare slot; the fifth falls off.
-                for (int k = vertexCount; k > 0; --k)
-                    vertexLights[k] = vertexLights[k - 1];
-                vertexLights[0] = &faded;
-                fadeHitCap = vertexCount == kMaxForwardVertexLights;
-                vertexCount = std::min(vertexCount + 1, int(kMaxForwardVertexLights));
+                mainLight = &active;
+                continue;
+            }
+            const bool additive = !disableAddLights && (mode == kLightRenderModeForcePixel ||
+                                                        (mode == kLightRenderModeAuto && addCount < pixelLightCount));
+            if (additive)
+            {
+                lights[addCount++] = &active;
+                if (addCount == pixelLightCount && mode != kLightRenderModeForcePixel)
+                    fadePosition = i;
+                continue;
+            }
+            if (lightmappedObject)
+                continue;
+            if (active.lightType != kLightDirectional && vertexCount < kMaxForwardVertexLights)
+                vertexLights[vertexCount++] = &active;
+            else
+                AddLightToSH(node, *active.light, block, 1.0f);
+        }
+
+        const int vertexCountBeforeFade = vertexCount;
+        bool fadeHitCap = false;
+        if (fadePosition >= 1 && fadePosition < considered - 1 &&
+            sorted[fadePosition - 1].importance - sorted[fadePosition + 1].importance < 1000.0f)
+        {
+            block.lastAddLightBlend = FadeBlend(sorted, fadePosition);
+            if (!lightmappedObject)
+            {
+                const ActiveLight& faded = activeLights->lights[sorted[fadePosition].lightIndex];
+                if (faded.lightType == kLightDirectional)
+                    AddLightToSH(node, *faded.light, block, 1.0f - block.lastAddLightBlend);
+                else
+                {
+                    // Shift back one place into the spare slot; the fifth falls off.
+                    for (int k = vertexCount; k > 0; --k)
+                        vertexLights[k] = vertexLights[k - 1];
+                    vertexLights[0] = &faded;
+                    fadeHitCap = vertexCount == kMaxForwardVertexLights;
+                    vertexCount = std::min(vertexCount + 1, int(kMaxForwardVertexLights));
+                }
             }
         }
+        if (vertexCount >= 1)
+        {
+            const int q = addCount + vertexCountBeforeFade - 1 - (fadeHitCap ? 1 : 0);
+            if (q >= 1 && q < considered - 1 && sorted[q - 1].importance - sorted[q + 1].importance < 1000.0f)
+                block.lastVertexLightBlend = FadeBlend(sorted, q);
+        }
+        for (int k = 0; k < vertexCount; ++k)
+            lights[addCount + k] = vertexLights[k];
     }
-    if (vertexCount >= 1)
-    {
-        const int q = block.addLightCount + vertexCountBeforeFade - 1 - (fadeHitCap ? 1 : 0);
-        if (q >= 1 && q < considered - 1 && sorted[q - 1].importance - sorted[q + 1].importance < 1000.0f)
-            block.lastVertexLightBlend = FadeBlend(sorted, q);
-    }
-    for (int k = 0; k < vertexCount; ++k)
-        lights[block.addLightCount + k] = vertexLights[k];
+    block.mainLight = mainLight;
+    block.addLightCount = addCount;
     block.vertexLightCount = vertexCount;
+    std::memcpy(dest.data() + offset, &block, sizeof(block));
     dest.resize_uninitialized(offset + block.GetRecordSize());
 }
 

@@ -65,13 +65,13 @@ protected:
         {
             Light& light = NewLight(spec.type, Vector3f(0, 0, 0), Vector3f(0, 0, 0));
             light.SetIntensity(spec.intensity);
+            light.SetRenderMode(spec.renderMode);
+            light.SetActuallyLightmapped(spec.lightmapping != 0);
+            light.SetLightmapping(spec.lightmapping);
+            light.SetCullingMask(spec.cullingMask);
             ActiveLight& active = m_Active.lights.push_back();
             active = ActiveLight();
-            active.light = &light;
-            active.lightType = spec.type;
-            active.lightRenderMode = spec.renderMode;
-            active.lightmappingForRender = spec.lightmapping;
-            active.cullingMask = int(spec.cullingMask);
+            SetupActiveLightFromLight(active, light);
             active.visibilityFade = 1.0f;
             m_Indices.push_back(uint32_t(m_Indices.size()));
         }
