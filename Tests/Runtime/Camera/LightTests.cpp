@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -176,6 +177,8 @@ TEST_F(LightTest, AttenuationCurveKeywordAndLookupMatrixPerTypeAndCookie)
         {kLightDirectional, nullptr, kLightKeywordDirectional, kLightMatrixNone, nullptr},
         {kLightDirectional, &flat, kLightKeywordDirectionalCookie, kLightMatrixDirectionalCookie, &flat},
         {kLightPoint, &cube, kLightKeywordPointCookie, kLightMatrixPoint, &cube},
+        // Without a cookie: the built-in attenuation texture (none on a device that made no built-ins).
+        {kLightPoint, nullptr, kLightKeywordPoint, kLightMatrixPoint, builtintex::GetAttenuationTexture()},
     };
     for (const auto& c : cases)
     {
