@@ -17,6 +17,9 @@
 #       The sources are compiled up to 8 to a translation unit (QUARN_UNITY_TESTS), so the test
 #       framework's headers are parsed once per batch: file-local names of one program's sources
 #       must differ. NO_UNITY compiles them one by one.
+#   quarn_test_support(<target> SOURCES ... [DEPS ...])
+#       A static library of test code several test programs share (fixtures, recorders): compiled
+#       once, at the test programs' optimisation level and with their precompiled header.
 #   quarn_benchmark(<target> SOURCES ... [DEPS ...])
 #   quarn_executable(<target> SOURCES ... [DEPS ...])
 
@@ -218,6 +221,16 @@ function(quarn_test target)
   endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300 LABELS ${_label})
+endfunction()
+
+# Test code compiled once for several programs; the precompiled header step (quarn_finish_pch) gives
+# it the test programs' header, which needs their options.
+function(quarn_test_support target)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${target} STATIC ${A_SOURCES})
+  target_link_libraries(${target} PUBLIC quarn_options ${A_DEPS} GTest::gtest)
+  _quarn_test_code_options(${target})
+  set_property(GLOBAL APPEND PROPERTY QUARN_TEST_PROGRAMS ${target})
 endfunction()
 
 # The sanitizer builds compile and run only the test programs that asked for them.

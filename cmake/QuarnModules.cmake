@@ -40,9 +40,11 @@ quarn_module(QuarnFoundation
 quarn_module(QuarnSystemInfoShell USES QuarnFoundation)
 # Curves and gradients name the transfer flags in their transfer templates.
 quarn_module(QuarnMath FOLDERS Runtime/Math USES QuarnFoundation HEADERS QuarnSerializeCore)
-quarn_module(QuarnGeometry FOLDERS Runtime/Geometry USES QuarnMath)
+quarn_module(QuarnGeometry FOLDERS Runtime/Geometry USES QuarnMath QuarnTess)
 # The triangle stripper (our own, under External/).
 quarn_module(QuarnTristripper FOLDERS External/Tristripper)
+# The polygon tessellator (our own, under External/).
+quarn_module(QuarnTess FOLDERS External/libtess2)
 # The transfer machinery; the stored form of an object reference (TransferPPtr.h) is a template that
 # resolves ids through the object model and the persistent manager where it is used.
 quarn_module(QuarnSerializeCore FOLDERS Runtime/Serialize USES QuarnGeometry
@@ -210,4 +212,4 @@ quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
 
 # Tools.
 quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnAudio QuarnSerialize QuarnScripting QuarnSettings QuarnAssets
-  QuarnInput QuarnGameCode QuarnCamera QuarnShaderAsset)
+  QuarnInput QuarnGameCode QuarnCamera QuarnShaderAsset QuarnFilters)

@@ -50,8 +50,8 @@ function(_quarn_cxx_targets dir out)
   set(${out} ${_found} PARENT_SCOPE)
 endfunction()
 
-# Called once every target exists: the test programs (recorded by quarn_test) take the test host's
-# header, every other C++ target the library host's.
+# Called once every target exists: the test programs and shared test code (recorded by quarn_test and
+# quarn_test_support) take the test host's header, every other C++ target the library host's.
 function(quarn_finish_pch)
   if(NOT QUARN_PCH)
     return()

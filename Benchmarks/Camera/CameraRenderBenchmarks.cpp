@@ -1,12 +1,15 @@
 // One camera culling, collecting, sorting and drawing 5,000 objects of 10 materials on the null
 // device, against issuing the same draws straight to that device (the pass set once per material,
-// then each object's matrix and draw). Goal: at most 3 times the direct draws.
+// then each object's matrix and draw). Goal: at most 3 times the direct draws, and no heap allocation
+// in a frame after the first.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
@@ -99,18 +102,29 @@ Scenario& GetScenario()
     return scenario;
 }
 
-void BM_CameraCullSortDraw(benchmark::State& state)
+// One frame of the camera as the player loop runs it, ending with the frame's memory upkeep.
+bool RenderFrame(Scenario& s)
 {
-    Scenario& s = GetScenario();
-    for (auto _ : state)
+    gDraws = 0;
     {
-        gDraws = 0;
         CullResults results;
         s.camera->Cull(results);
         s.camera->Render(results, kCameraRenderActivateTarget);
-        if (gDraws != kObjects)
-            state.SkipWithError("not every object was drawn");
     }
+    GetMemoryManager().FrameMaintenance(false);
+    return gDraws == kObjects;
+}
+
+void BM_CameraCullSortDraw(benchmark::State& state)
+{
+    Scenario& s = GetScenario();
+    RenderFrame(s);
+    const uint64_t allocationsBefore = GetThreadHeapAllocationCount();
+    for (auto _ : state)
+        if (!RenderFrame(s))
+            state.SkipWithError("not every object was drawn");
+    const double allocations = double(GetThreadHeapAllocationCount() - allocationsBefore);
+    state.counters["heap_allocations_per_frame"] = allocations / double(state.iterations());
     state.SetItemsProcessed(int64_t(state.iterations()) * kObjects);
 }
 BENCHMARK(BM_CameraCullSortDraw);
@@ -148,5 +162,11 @@ int main(int argc, char** argv)
     const int code = BenchmarkReport::Run(argc, argv, recorder);
     BenchmarkReport::PrintGoal("camera render / direct draws", recorder.Ratio("BM_CameraCullSortDraw", "BM_DirectDraws"),
                                3.0, true);
+    if (recorder.Find("BM_CameraCullSortDraw") != nullptr)
+    {
+        const double allocations = recorder.Counter("BM_CameraCullSortDraw", "heap_allocations_per_frame");
+        std::printf("heap allocations per frame after the first: %g (goal 0: %s)\n", allocations,
+                    allocations == 0 ? "met" : "missed");
+    }
     return code;
 }

@@ -215,6 +215,16 @@ BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* ptr)
     return nullptr;
 }
 
+namespace
+{
+constinit thread_local uint64_t t_HeapAllocationCount = 0;
+} // namespace
+
+uint64_t GetThreadHeapAllocationCount()
+{
+    return t_HeapAllocationCount;
+}
+
 void* MemoryManager::Allocate(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line)
 {
     // The common cases inline and without calls, so that they save no registers: a small block from
@@ -227,6 +237,7 @@ void* MemoryManager::Allocate(size_t size, int align, MemLabelId label, int allo
     }
     else if (__builtin_expect(label.label < kMemLabelCount, 1))
     {
+        ++t_HeapAllocationCount;
         const SlabRoute& route = g_SlabRoutes[label.label];
         if (route.heap && SlabHeap::Serves(size, align))
         {
@@ -265,6 +276,8 @@ void* MemoryManager::AllocateSlow(size_t size, int align, MemLabelId label, int 
     if (!m_IsActive)
         return m_FallbackAllocator->Allocate(size, align);
 
+    if (label.label >= kMemLabelCount || label.label == kMemTempAllocId)
+        ++t_HeapAllocationCount;
     if (label.label == kMemTempAllocId)
     {
         // The stack overflows into label TempOverflow; a thread without a stack uses label Default.
@@ -299,9 +312,15 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, int align, MemLabelId la
     if (label.label == kMemTempAllocId)
     {
         if (void* moved = m_FrameTempAllocator->Reallocate(ptr, size, align))
+        {
+            const StackAllocator* stack = ThreadTempAllocator::GetThreadStack();
+            if (stack == nullptr || !stack->InBlock(moved))
+                ++t_HeapAllocationCount;
             return moved;
+        }
         label = kMemDefault;
     }
+    ++t_HeapAllocationCount;
 
     BaseAllocator* allocator = GetAllocator(label);
     AssertMsg(allocator != nullptr, "memory label %u has no allocator", unsigned(label.label));

@@ -120,6 +120,11 @@ private:
     BaseAllocator* m_AllocatorMap[kMemLabelCount];
 };
 
+// Heap allocations and reallocations the calling thread has asked the manager for (every label but
+// TempAlloc, and TempAlloc blocks that do not fit the thread's stack): lets benchmarks check that a
+// steady frame allocates nothing.
+uint64_t GetThreadHeapAllocationCount();
+
 extern std::atomic<MemoryManager*> g_MemoryManager;
 __attribute__((noinline, cold)) MemoryManager& CreateMemoryManager();
 

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Camera/ShadowCulling.h"
@@ -18,12 +19,17 @@
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderParser/ShaderTags.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/SerializeMathTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -710,6 +716,7 @@ void Camera::CustomCull(const CameraCullingParameters& cameraParameters, CullRes
 
     const Umbra::Tome* tome = (cameraParameters.cullFlags & kCameraCullOcclusion) != 0 ? scene.GetUmbraTome() : nullptr;
     results.Init(parameters.renderers, tome);
+    results.UseNodeStorage(m_RenderLoop->m_VisibleNodeStorage);
     CalculateCullingParameters(parameters);
     parameters.useOcclusionCulling = tome != nullptr;
     parameters.useShadowCasterCulling = tome != nullptr;
@@ -988,6 +995,95 @@ void Camera::DoRenderPostLayers()
     GetRenderManager().InvokeOnRenderObjectCallbacks();
 }
 
+namespace
+{
+Shader* FindSupportedShader(const char* name)
+{
+    const ScriptMapper* mapper = GetScriptMapperPtr();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(name) : nullptr;
+    return shader != nullptr && shader->IsSupported() ? shader : nullptr;
+}
+} // namespace
+
+void Camera::UpdateDepthTextures(const CullResults& results)
+{
+    const int softParticlesKeyword = keywords::Create("SOFTPARTICLES_ON");
+    g_ShaderKeywords.Disable(softParticlesKeyword);
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const bool softParticles = quality != nullptr && quality->GetCurrent().softParticles;
+    const int path = CalculateRenderingPath();
+    int mode = m_DepthTextureMode;
+    if (path == kRenderPathPrePass)
+    {
+        if (softParticles)
+            g_ShaderKeywords.Enable(softParticlesKeyword);
+        // No device hands the pre-pass depth buffer over yet (the pre-pass loop is issue 66's): the
+        // depth texture is always rendered; depth-normals come from the pre-pass itself.
+        mode = (mode | kDepthTexDepthBit) & ~kDepthTexDepthNormalsBit;
+    }
+    if (mode == 0 || gGraphicsCaps.shaderLevel < 20 || !gGraphicsCaps.hasRenderToTexture ||
+        !gGraphicsCaps.supportsRenderTextureFormat[kRTFormatDepth])
+        return;
+    if ((mode & kDepthTexDepthBit) != 0 && softParticles)
+        g_ShaderKeywords.Enable(softParticlesKeyword);
+    if (!IsValidToRender())
+        return;
+    if ((mode & kDepthTexDepthBit) != 0)
+        RenderDepthTexture(results, m_DepthTexture, kRTFormatDepth, FindSupportedShader("Hidden/Camera-DepthTexture"),
+                           ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), "_CameraDepthTexture");
+    if ((mode & kDepthTexDepthNormalsBit) != 0)
+        RenderDepthTexture(results, m_DepthNormalsTexture, kRTFormatARGB32,
+                           FindSupportedShader("Hidden/Camera-DepthNormalTexture"), ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f),
+                           "_CameraDepthNormalsTexture");
+    const GfxDeviceRenderer renderer = GetGfxDevice().GetRenderer();
+    if (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES20Mobile ||
+        renderer == kGfxRendererOpenGLES30)
+        RenderTexture::SetActive(m_CurrentTargetTexture);
+}
+
+void Camera::RenderDepthTexture(const CullResults& results, RenderTexture*& slot, int format, Shader* shader,
+                                const ColorRGBAf& clearColor, const char* property)
+{
+    if (shader == nullptr)
+        return;
+    RenderBufferManager* manager = GetRenderBufferManagerPtr();
+    if (manager == nullptr)
+        return;
+    if (slot != nullptr)
+    {
+        manager->ReleaseTempBuffer(slot);
+        slot = nullptr;
+    }
+    // The camera viewport's size (-1: the current camera's whole size).
+    RenderTexture* texture =
+        manager->GetTempBuffer(-1, -1, kDepthFormat16, format, 0, kRTReadWriteLinear, 1);
+    if (texture == nullptr)
+        return;
+    slot = texture;
+    texture->SetFilterMode(kTexFilterNearest);
+    RenderTexture::SetActive(texture);
+    GfxDevice& device = GetGfxDevice();
+    const float rgba[4] = {clearColor.r, clearColor.g, clearColor.b, clearColor.a};
+    device.Clear(kClearAll, rgba, 1.0f, 0);
+    SetupRender(0);
+    RenderSceneShaderReplacement(results.visibleNodes, shader, "RenderType");
+    device.SetNormalizationBackface(kNormalizationDisabled, false);
+    Lumaform::FastPropertyName name;
+    name.Init(property);
+    texture->SetGlobalProperty(name);
+}
+
+void Camera::CleanupDepthTextures()
+{
+    RenderBufferManager* manager = GetRenderBufferManagerPtr();
+    for (RenderTexture** slot : {&m_DepthTexture, &m_DepthNormalsTexture})
+    {
+        if (*slot != nullptr && manager != nullptr)
+            manager->ReleaseTempBuffer(*slot);
+        *slot = nullptr;
+    }
+}
+
 void Camera::Render(CullResults& results, int flags)
 {
     if (!IsValidToRender() || !results.isValid)
@@ -1005,8 +1101,7 @@ void Camera::Render(CullResults& results, int flags)
     m_Velocity = (position - m_LastPosition) * (timeManager != nullptr ? timeManager->GetInvDeltaTime() : 0.0f);
     m_LastPosition = position;
     GetRenderManager().SetCurrentCamera(this);
-    // Depth textures render through shader replacement, the other half of this issue (stand-in until
-    // issue 47's replacement rendering is merged).
+    UpdateDepthTextures(results);
     SetupRender(flags | kCameraRenderPrepareFilters);
     DoRender(results, flags);
     if ((flags & kCameraRenderOutsideLoop) != 0 || GetEnabled())
@@ -1018,6 +1113,7 @@ void Camera::Render(CullResults& results, int flags)
     if ((flags & kCameraRenderKeepIntermediates) == 0 && m_IntermediateRenderers != nullptr)
         m_IntermediateRenderers->Clear(0);
     CleanupAfterRenderLoop(*m_RenderLoop);
+    CleanupDepthTextures();
 }
 
 bool Camera::GetStereoEnabled() const

@@ -35,6 +35,13 @@ enum CameraRenderFlag
     kCameraRenderKeepIntermediates = 0x40,
 };
 
+// Bits of the depth texture mode: which textures a camera renders before its objects.
+enum DepthTextureMode
+{
+    kDepthTexDepthBit = 1,
+    kDepthTexDepthNormalsBit = 2,
+};
+
 enum CameraClearFlags
 {
     kCameraClearSkybox = 1,
@@ -149,6 +156,7 @@ class Camera : public Behaviour
     float GetStereoSeparation() const { return m_StereoSeparation; }
     int GetSortMode() const { return m_SortMode; }
     int GetDepthTextureMode() const { return m_DepthTextureMode; }
+    void SetDepthTextureMode(int mode) { m_DepthTextureMode = mode; }
     const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
     bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
 
@@ -194,6 +202,13 @@ class Camera : public Behaviour
     void DisplayHDRWarnings() const;
     RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
     RenderTexture* GetCurrentTargetTexture() const;
+    // Renders the depth and depth-normals textures the mode asks for and publishes them as the
+    // global "_CameraDepthTexture" and "_CameraDepthNormalsTexture"; they live until the end of Render.
+    void UpdateDepthTextures(const CullResults& results);
+    // Returns both depth textures to the temporary pool.
+    void CleanupDepthTextures();
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
     void SetReplacementShader(Shader* shader, const std::string& tag);
     // Stereo needs a screen that shows it; a camera with a target texture renders one image.
     bool GetStereoEnabled() const;
@@ -213,6 +228,8 @@ private:
     void MarkProjectionDirty();
     void DoRender(CullResults& results, int flags);
     void DoRenderPostLayers();
+    void RenderDepthTexture(const CullResults& results, RenderTexture*& slot, int format, Shader* shader,
+                            const ColorRGBAf& clearColor, const char* property);
     static void OnTransformChanged(Object* receiver, int messageID, MessageData& data);
 
     int m_ClearFlags;
@@ -263,6 +280,8 @@ private:
     bool m_IsCulling;
     IntermediateRenderers* m_IntermediateRenderers = nullptr;
     RenderLoop* m_RenderLoop = nullptr;
+    RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
     PPtr<Shader> m_ReplacementShader;
     std::string m_ReplacementTag;
 };

@@ -65,7 +65,12 @@ void CullScene(SceneCullingParameters& parameters, CullResults& results)
         CullSceneWithoutUmbra(parameters, results.output);
 
     dynamic_array<BaseRenderer*> willRender(kMemTempAlloc);
-    results.visibleNodes.clear();
+    // Emptied, not freed: the array may be kept from the last frame.
+    results.visibleNodes.resize_uninitialized(0);
+    size_t visibleCount = 0;
+    for (int l = 0; l < kRendererListCount; ++l)
+        visibleCount += size_t(results.output.visible[l].size);
+    results.visibleNodes.reserve(visibleCount);
     for (int l = 0; l < kRendererListCount; ++l)
     {
         const IndexList& list = results.output.visible[l];
@@ -102,6 +107,19 @@ CullResults::~CullResults()
         QUARN_DELETE(shadowCullData, kMemTempAlloc);
     DestroyUmbraVisibility();
     DestroyCullingOutput(output);
+    if (m_NodeStorage != nullptr)
+    {
+        visibleNodes.resize_uninitialized(0);
+        m_NodeStorage->swap(visibleNodes);
+    }
+}
+
+void CullResults::UseNodeStorage(dynamic_array<VisibleNode>& storage)
+{
+    if (m_NodeStorage != nullptr)
+        return;
+    m_NodeStorage = &storage;
+    visibleNodes.swap(storage);
 }
 
 void CullResults::DestroyUmbraVisibility()

@@ -33,6 +33,9 @@ struct CullResults
     // Makes the output lists, each as large as its renderer list, and with a tome the kit's
     // visibility object writing into the static list.
     void Init(const RendererCullData* lists, const Umbra::Tome* tome = nullptr);
+    // Takes the visible-node array from `storage` and gives it back, grown, when the results end:
+    // a camera culling every frame reuses one array instead of allocating it each time.
+    void UseNodeStorage(dynamic_array<VisibleNode>& storage);
 
     CullingOutput output;
     dynamic_array<VisibleNode> visibleNodes;
@@ -54,6 +57,7 @@ struct CullResults
 private:
     void DestroyUmbraVisibility();
 
+    dynamic_array<VisibleNode>* m_NodeStorage = nullptr;
     int* m_ClusterIndices = nullptr;
     Umbra::IndexList* m_UmbraObjects = nullptr;
     Umbra::OcclusionBuffer* m_UmbraBuffer = nullptr;

@@ -1,8 +1,12 @@
 #include "Runtime/GfxDevice/BatchRendering.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Filters/Mesh/TransformVertex.h"
@@ -64,10 +68,8 @@ inline uint32_t AddPacked16(uint32_t a, uint32_t b)
 
 // Callers keep batches within their budgets; a mesh that would not fit is refused rather than
 // written past the end of the buffer.
-bool FitsBatch(const char* what, size_t used, size_t adding, size_t capacity)
+[[gnu::cold, gnu::noinline]] bool RefuseBatch(const char* what, size_t used, size_t adding, size_t capacity)
 {
-    if (adding <= capacity && used <= capacity - adding)
-        return true;
     const std::string message =
         Format("%s: %zu more would make %zu of %zu; the mesh is skipped", what, adding, used + adding, capacity);
 #if QUARN_ENABLE_ASSERTS
@@ -76,6 +78,11 @@ bool FitsBatch(const char* what, size_t used, size_t adding, size_t capacity)
     ErrorString(message.c_str());
 #endif
     return false;
+}
+
+inline bool FitsBatch(const char* what, size_t used, size_t adding, size_t capacity)
+{
+    return (adding <= capacity && used <= capacity - adding) || RefuseBatch(what, used, adding, capacity);
 }
 
 const uint16_t* IndicesAt(const IndexBufferData& indices, uint32_t firstByte)
@@ -171,6 +178,15 @@ size_t TransformIndices(uint16_t* dst, const void* src, size_t firstByte, size_t
     }
     const uint32_t packedOffset = uint32_t(offset) | (uint32_t(offset) << 16);
     size_t i = 0;
+#if defined(__SSE2__)
+    // Eight at once; the lanes wrap as the 16-bit sums below do.
+    const __m128i wideOffset = _mm_set1_epi16(int16_t(offset));
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * 2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi16(eight, wideOffset));
+    }
+#endif
     for (; i + 2 <= count; i += 2)
     {
         uint32_t pair;
@@ -199,10 +215,13 @@ size_t TransformVertices(uint8_t* dst, const Matrix4x4f& matrix, const VertexBuf
     void* channelData[kShaderChannelCount] = {};
     int strides[kShaderChannelCount] = {};
     bool multiStream = false;
-    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+    // Only the wanted channels are visited.
+    const uint32_t wanted = vertices.buffer != nullptr ? channelMask & ((1u << kShaderChannelCount) - 1) : 0;
+    for (uint32_t bits = wanted; bits != 0; bits &= bits - 1)
     {
+        const int channel = std::countr_zero(bits);
         const ChannelInfo& info = vertices.channels[channel];
-        if (!(channelMask & (1u << channel)) || info.dimension == 0 || vertices.buffer == nullptr)
+        if (info.dimension == 0)
             continue;
         const StreamInfo& stream = vertices.streams[info.stream];
         channelData[channel] = vertices.buffer + stream.offset + info.offset + firstVertex * stream.stride;
@@ -229,10 +248,10 @@ size_t TransformSprite(uint8_t* dst, uint16_t* indexDst, uint32_t channelMask, c
         TransformSpriteVerticesNEON(dst, *matrix, int(vertexCount * sizeof(SpriteVertex)), vertices, color,
                                     (channelMask & (1u << kShaderChannelNormal)) != 0,
                                     (channelMask & (1u << kShaderChannelTangent)) != 0);
-    if (baseVertex == 0 && indexCount > 0)
-        std::memcpy(indexDst, indices, indexCount * sizeof(uint16_t));
-    else if (indexCount > 0)
-        TransformIndices(indexDst, indices, 0, indexCount, 0, baseVertex, false);
+    // A sprite has few indices: moved in place rather than through the general routine.
+    const uint16_t offset = uint16_t(baseVertex);
+    for (uint32_t i = 0; i < indexCount; ++i)
+        indexDst[i] = uint16_t(indices[i] + offset);
     return vertexCount;
 }
 

@@ -4,6 +4,7 @@
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/SpriteOutline.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/MathUtils.h"
 #include "Runtime/Serialize/SerializeMathTypes.h"
@@ -166,15 +167,37 @@ void Sprite::Initialize(Texture2D* texture, const Rectf& rect, const Vector2f& p
     m_Extrude = extrude;
     m_Border = border;
     m_RD.texture = PPtr<Texture2D>(texture);
-    // Stand-in until issue 65 brings the outline generation: a tight request takes the rectangle,
-    // as it does for textures without texels in memory.
-    (void)meshType;
-    m_RD.GenerateQuadMesh(m_Rect, m_Offset, pixelsToUnits);
-    m_RD.textureRect = m_Rect;
-    m_RD.settingsRaw &= ~uint32_t(kSpriteSettingsTightMesh);
+    bool tight = meshType == kSpriteMeshTypeTight && rect.width >= 32 && rect.height >= 32 && texture != nullptr &&
+                 texture->GetRawImageData() != nullptr;
+    if (tight)
+    {
+        Rectf bounds(0, 0, 0, 0);
+        // A mesh beyond 16-bit indices keeps the rectangle.
+        tight = GenerateSpriteOutline(m_RD.texture, pixelsToUnits, m_Rect, m_Offset, -1, 0, true, m_Extrude, 1, nullptr,
+                                      &m_RD.vertices, &m_RD.indices, &bounds, &m_RD.uvTransform);
+        if (tight)
+        {
+            m_RD.textureRect = Rectf(bounds.x + m_Rect.x, bounds.y + m_Rect.y, bounds.width, bounds.height);
+            m_RD.settingsRaw |= kSpriteSettingsTightMesh;
+        }
+    }
+    if (!tight)
+    {
+        m_RD.GenerateQuadMesh(m_Rect, m_Offset, pixelsToUnits);
+        m_RD.textureRect = m_Rect;
+        m_RD.settingsRaw &= ~uint32_t(kSpriteSettingsTightMesh);
+    }
     m_RD.settingsRaw |= kSpriteSettingsUVsFromPositions;
     m_RD.textureRectOffset = Vector2f(m_RD.textureRect.x - rect.x, m_RD.textureRect.y - rect.y);
     m_RD.uvsDirty = true;
+}
+
+void Sprite::GenerateOutline(float detail, uint8_t alphaTolerance, bool holeDetection,
+                             std::vector<dynamic_array<Vector2f>>& outline, int extrude)
+{
+    const uint32_t grow = extrude < 0 ? m_Extrude : uint32_t(extrude);
+    GenerateSpriteOutline(m_RD.texture, m_PixelsToUnits, m_Rect, m_Offset, detail, alphaTolerance, holeDetection, grow, 1,
+                          &outline, nullptr, nullptr, nullptr, nullptr);
 }
 
 AABB Sprite::GetBounds(const Vector2f& offset) const

@@ -15,6 +15,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/TransferFunctions/TransferDeclarations.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 class Texture2D;
 
@@ -69,6 +70,10 @@ class Sprite : public NamedObject
                     SpriteMeshType meshType, const Vector4f& border);
 
     const SpriteRenderData& GetRenderDataForPlayMode() const { return m_RD; }
+    // Outline paths of the opaque pixels in world units around the pivot; a negative extrude takes
+    // the sprite's own.
+    void GenerateOutline(float detail, uint8_t alphaTolerance, bool holeDetection,
+                         std::vector<dynamic_array<Vector2f>>& outline, int extrude);
     // The local bounds of the rectangle around the pivot, moved by the offset; never flat in z.
     AABB GetBounds(const Vector2f& offset) const;
     Vector4f GetOuterUVs(bool unused = false) const;

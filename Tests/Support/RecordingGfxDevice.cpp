@@ -104,8 +104,9 @@ bool RecordingDynamicVBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, u
     m_LastChunkShaderChannelMask = channelMask;
     m_LastChunkStride = uint32_t(VBO::GetDefaultVertexStride(channelMask));
     m_LastRenderMode = mode;
-    vertices.assign(size_t(maxVertices) * m_LastChunkStride, 0);
-    chunkIndices.assign(maxIndices, 0);
+    // Only the growth is zeroed: callers write every byte they release.
+    vertices.resize(size_t(maxVertices) * m_LastChunkStride);
+    chunkIndices.resize(maxIndices);
     *outVertices = vertices.data();
     if (outIndices)
         *outIndices = maxIndices ? chunkIndices.data() : nullptr;

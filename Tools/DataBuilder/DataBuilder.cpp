@@ -5,9 +5,15 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/LodMeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Audio/AudioBehaviour.h"
@@ -114,7 +120,14 @@ DataBuilderEngine::DataBuilderEngine()
     RegisterClass_Material();
     RegisterClass_ScriptMapper();
     RegisterClass_RenderSettings();
+    // What a scene shows: a camera, lights and meshes drawn by mesh renderers.
+    RegisterClass_Behaviour();
+    RegisterClass_Camera();
     RegisterClass_Light();
+    RegisterClass_Mesh();
+    RegisterClass_MeshFilter();
+    RegisterClass_Renderer();
+    RegisterClass_MeshRenderer();
     // The linked modules' classes: with 3D and 2D physics their settings managers are written too.
     RegisterModuleClasses();
     Object::InitializeAllClasses();

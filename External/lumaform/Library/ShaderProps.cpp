@@ -74,6 +74,8 @@ void CleanupLumaform()
     if (g_GlobalProperties)
         g_GlobalProperties->Release();
     g_GlobalProperties = nullptr;
+    // A later start makes the global properties again.
+    gLumaformInitialized = false;
     // Forget the default textures they drew: they belong to the device of this run.
     ResetDefaultTexEnvs();
     g_LastParsedShaderName.clear();

@@ -144,11 +144,49 @@ bool IsPassSuitable(uint32_t options, uint32_t requiredOptions, int passType, bo
     return passType == Lumaform::kPassAlways || passType == Lumaform::kPassForwardBase;
 }
 
+ForwardLoopStorage::ForwardLoopStorage()
+    : cold(kMemRenderer), lightData(kMemRenderer), passes(kMemRenderer), keys(kMemRenderer), order(kMemRenderer),
+      orderScratch(kMemRenderer), digitCounts(kMemRenderer), digitColumns(kMemRenderer), sorted(kMemRenderer)
+{
+}
+
 ForwardShaderRenderLoop::ForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& objects)
     : m_Context(&context), m_Objects(&objects), m_ObjectsCold(kMemTempAlloc), m_LightData(kMemTempAlloc),
       m_RenderPasses(kMemTempAlloc), m_MainShadowReceiverBounds(EmptyBounds()), m_ShadowMaps(kMemTempAlloc),
-      m_ReceiverObjects(kMemTempAlloc)
+      m_ReceiverObjects(kMemTempAlloc), m_SortKeys(kMemTempAlloc), m_SortOrder(kMemTempAlloc),
+      m_SortScratch(kMemTempAlloc), m_DigitCounts(kMemTempAlloc), m_DigitColumns(kMemTempAlloc),
+      m_Sorted(kMemTempAlloc)
 {
+    RenderLoop* owner = context.m_RenderLoop;
+    if (owner == nullptr)
+        return;
+    if (owner->m_ForwardStorage == nullptr)
+        owner->m_ForwardStorage = new ForwardLoopStorage();
+    m_Storage = owner->m_ForwardStorage;
+    ExchangeStorage();
+    m_ObjectsCold.resize_uninitialized(0);
+    m_LightData.resize_uninitialized(0);
+    m_RenderPasses.resize_uninitialized(0);
+}
+
+void ForwardShaderRenderLoop::ExchangeStorage()
+{
+    m_ObjectsCold.swap(m_Storage->cold);
+    m_LightData.swap(m_Storage->lightData);
+    m_RenderPasses.swap(m_Storage->passes);
+    m_SortKeys.swap(m_Storage->keys);
+    m_SortOrder.swap(m_Storage->order);
+    m_SortScratch.swap(m_Storage->orderScratch);
+    m_DigitCounts.swap(m_Storage->digitCounts);
+    m_DigitColumns.swap(m_Storage->digitColumns);
+    m_Sorted.swap(m_Storage->sorted);
+}
+
+ForwardShaderRenderLoop::~ForwardShaderRenderLoop()
+{
+    if (m_Storage == nullptr)
+        return;
+    ExchangeStorage();
 }
 
 const ForwardLightsBlock& ForwardShaderRenderLoop::GetLights(int roIndex) const
@@ -298,14 +336,152 @@ bool ForwardShaderRenderLoop::RenderObjectSorter<opaque>::operator()(const Rende
 template struct ForwardShaderRenderLoop::RenderObjectSorter<true>;
 template struct ForwardShaderRenderLoop::RenderObjectSorter<false>;
 
+namespace
+{
+uint64_t Signed16(int16_t value)
+{
+    return uint64_t(uint16_t(value) ^ 0x8000u);
+}
+
+uint64_t Signed32(int32_t value)
+{
+    return uint64_t(uint32_t(value) ^ 0x80000000u);
+}
+
+// Ascending with the float order; both zeros alike, as the comparison sees them.
+uint64_t FloatKey(float value)
+{
+    if (value == 0.0f)
+        value = 0.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return (bits & 0x80000000u) != 0 ? uint64_t(~bits) : uint64_t(bits | 0x80000000u);
+}
+
+// Lightmap, static batch (descending), material slot when unbatched.
+uint64_t BatchWord(const RenderObjectData& ro)
+{
+    const uint64_t slot = ro.staticBatchIndex == 0 ? ro.sourceMaterialIndex : 0u;
+    return uint64_t(uint16_t(ro.lightmapIndex)) << 48 | (~Signed32(ro.staticBatchIndex) & 0xFFFFFFFFu) << 16 | slot;
+}
+
+enum { kKeyDigits = 5 * 8 };
+
+// Byte `digit` of the key, counting from the least significant byte of the last word.
+unsigned KeyDigit(const ForwardSortKey& key, int digit)
+{
+    return unsigned(key.words[4 - digit / 8] >> (8 * (digit % 8))) & 0xFFu;
+}
+
+// Least-significant-digit radix sort of the entry order by the keys, one byte at a time; bytes
+// every key shares are skipped. `counts` gets 256 counters and `columns` one byte per key for each
+// byte that varies.
+void RadixSortKeys(const dynamic_array<ForwardSortKey>& keys, dynamic_array<uint32_t>& order,
+                   dynamic_array<uint32_t>& scratch, dynamic_array<uint32_t>& counts, dynamic_array<uint8_t>& columns)
+{
+    const size_t n = keys.size();
+    uint64_t differs[5] = {};
+    for (const ForwardSortKey& key : keys)
+        for (int w = 0; w < 5; ++w)
+            differs[w] |= key.words[w] ^ keys[0].words[w];
+    int digits[kKeyDigits];
+    int digitCount = 0;
+    for (int digit = 0; digit < kKeyDigits; ++digit)
+        if (((differs[4 - digit / 8] >> (8 * (digit % 8))) & 0xFFu) != 0)
+            digits[digitCount++] = digit;
+
+    counts.resize_uninitialized(size_t(digitCount) * 256);
+    std::fill(counts.begin(), counts.end(), 0u);
+    columns.resize_uninitialized(size_t(digitCount) * n);
+    uint32_t* const countData = counts.data();
+    uint8_t* const columnData = columns.data();
+    for (int d = 0; d < digitCount; ++d)
+    {
+        uint32_t* digitCounts = countData + size_t(d) * 256;
+        uint8_t* column = columnData + size_t(d) * n;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const unsigned value = KeyDigit(keys[i], digits[d]);
+            column[i] = uint8_t(value);
+            ++digitCounts[value];
+        }
+    }
+    order.resize_uninitialized(n);
+    scratch.resize_uninitialized(n);
+    uint32_t* source = order.data();
+    uint32_t* target = scratch.data();
+    for (size_t i = 0; i < n; ++i)
+        source[i] = uint32_t(i);
+    for (int d = 0; d < digitCount; ++d)
+    {
+        uint32_t* digitCounts = countData + size_t(d) * 256;
+        uint32_t start = 0;
+        for (int v = 0; v < 256; ++v)
+        {
+            const uint32_t count = digitCounts[v];
+            digitCounts[v] = start;
+            start += count;
+        }
+        const uint8_t* column = columnData + size_t(d) * n;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const uint32_t entry = source[i];
+            target[digitCounts[column[entry]]++] = entry;
+        }
+        std::swap(source, target);
+    }
+    // An odd number of passes leaves the result in the scratch array.
+    if (source != order.data())
+        order.swap(scratch);
+}
+} // namespace
+
+void ForwardShaderRenderLoop::SortByKeys(bool opaque)
+{
+    const RenderObjectDataContainer& objects = *m_Objects;
+    m_SortKeys.resize_uninitialized(m_RenderPasses.size());
+    for (size_t i = 0; i < m_RenderPasses.size(); ++i)
+    {
+        const RenderPassData& pass = m_RenderPasses[i];
+        const RenderObjectData& ro = objects[size_t(pass.roIndex)];
+        ForwardSortKey& key = m_SortKeys[i];
+        const uint64_t layering = Signed16(int16_t(ro.globalLayeringData & 0xFFFF)) << 48 |
+                                  Signed16(int16_t(ro.globalLayeringData >> 16)) << 32 |
+                                  Signed16(ro.queueIndex) << 16;
+        const uint64_t notFirst = (pass.data & kFirstPassFlag) != 0 ? 0u : 1u;
+        const uint64_t ids = Signed32(InstanceID(ro.shader)) << 32 | Signed32(InstanceID(ro.material));
+        const uint64_t passIndex = pass.data & kPassIndexMask;
+        const uint64_t priority = uint16_t(ro.distanceSortPriority);
+        if (opaque)
+        {
+            key.words[0] = layering | notFirst << 15;
+            key.words[1] = BatchWord(ro);
+            key.words[2] = ids;
+            key.words[3] = passIndex << 56 | (~FloatKey(ro.distance) & 0xFFFFFFFFu) << 24 | (0xFFFFu - priority) << 8;
+            key.words[4] = uint32_t(pass.roIndex);
+        }
+        else
+        {
+            key.words[0] = layering;
+            key.words[1] = FloatKey(ro.distance) << 32 | priority << 16 | notFirst << 15;
+            key.words[2] = BatchWord(ro);
+            key.words[3] = ids;
+            key.words[4] = passIndex << 32 | uint32_t(pass.roIndex);
+        }
+    }
+    RadixSortKeys(m_SortKeys, m_SortOrder, m_SortScratch, m_DigitCounts, m_DigitColumns);
+    m_Sorted.resize_uninitialized(m_RenderPasses.size());
+    for (size_t i = 0; i < m_SortOrder.size(); ++i)
+        m_Sorted[i] = m_RenderPasses[m_SortOrder[i]];
+    m_RenderPasses.swap(m_Sorted);
+}
+
 void ForwardShaderRenderLoop::Sort(bool opaque)
 {
     if (m_RenderPasses.empty())
         return;
-    if (opaque)
-        std::sort(m_RenderPasses.begin(), m_RenderPasses.end(), RenderObjectSorter<true>{this});
-    else
-        std::sort(m_RenderPasses.begin(), m_RenderPasses.end(), RenderObjectSorter<false>{this});
+    // The comparators' order, from keys made once per entry instead of at every comparison.
+    SortByKeys(opaque);
 }
 
 void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLight, RenderTexture* mainLightShadowTexture,
@@ -343,8 +519,28 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
     RenderObjectDataContainer& objects = *m_Objects;
     static const float kZeroSH[9][3] = {};
 
-    for (const RenderPassData& entry : m_RenderPasses)
+    const size_t passCount = m_RenderPasses.size();
+    for (size_t passIndex = 0; passIndex < passCount; ++passIndex)
     {
+        // The sorted order visits objects out of memory order: fetch what later entries read early.
+        if (passIndex + 8 < passCount)
+            __builtin_prefetch(&objects[size_t(m_RenderPasses[passIndex + 8].roIndex)]);
+        if (passIndex + 4 < passCount)
+        {
+            const RenderObjectData& ahead = objects[size_t(m_RenderPasses[passIndex + 4].roIndex)];
+            __builtin_prefetch(ahead.visibleNode);
+            __builtin_prefetch(ahead.visibleNode->renderer);
+            __builtin_prefetch(&m_ObjectsCold[size_t(m_RenderPasses[passIndex + 4].roIndex)]);
+        }
+        if (passIndex + 2 < passCount)
+        {
+            // The light record the state comparison reads (its first two cache lines hold the
+            // coefficients).
+            const uint8_t* lights = m_LightData.data() + m_ObjectsCold[size_t(m_RenderPasses[passIndex + 2].roIndex)].lightDataOffset;
+            __builtin_prefetch(lights);
+            __builtin_prefetch(lights + 64);
+        }
+        const RenderPassData& entry = m_RenderPasses[passIndex];
         const RenderObjectData& ro = objects[size_t(entry.roIndex)];
         const RenderObjectDataCold& cold = m_ObjectsCold[size_t(entry.roIndex)];
         const VisibleNode& node = *ro.visibleNode;

@@ -46,13 +46,40 @@ struct ForwardShadowMap
     MinMaxAABB receiverBounds;
 };
 
+// One pass entry's sort keys packed so that comparing the words in order, as unsigned numbers,
+// gives the opaque or the transparent order (RenderObjectSorter).
+struct ForwardSortKey
+{
+    uint64_t words[5];
+};
+
+// The forward loop's arrays, kept by the render loop between calls (emptied, not freed) so that a
+// steady frame allocates nothing.
+struct ForwardLoopStorage
+{
+    ForwardLoopStorage();
+    dynamic_array<RenderObjectDataCold> cold;
+    dynamic_array<uint8_t> lightData;
+    dynamic_array<RenderPassData> passes;
+    dynamic_array<ForwardSortKey> keys;
+    dynamic_array<uint32_t> order;
+    dynamic_array<uint32_t> orderScratch;
+    dynamic_array<uint32_t> digitCounts;
+    dynamic_array<uint8_t> digitColumns;
+    dynamic_array<RenderPassData> sorted;
+};
+
 bool IsPassSuitable(uint32_t options, uint32_t requiredOptions, int passType, bool lightmapped, bool useRGBM,
                     bool vertexLitSubshader, bool hasAddLights);
 
 class ForwardShaderRenderLoop
 {
 public:
+    // Borrows the arrays the context's render loop keeps, when it has one.
     ForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& objects);
+    ~ForwardShaderRenderLoop();
+    ForwardShaderRenderLoop(const ForwardShaderRenderLoop&) = delete;
+    ForwardShaderRenderLoop& operator=(const ForwardShaderRenderLoop&) = delete;
 
     // Cold records, light records and pass entries for every object, in list order.
     void Collect(bool opaque, bool shadows, bool useRGBM, uint32_t renderOptions, const ActiveLights* activeLights);
@@ -77,6 +104,19 @@ public:
     dynamic_array<ForwardShadowMap> m_ShadowMaps;
     dynamic_array<int> m_ReceiverObjects;
     BatchRenderer m_BatchRenderer;
+
+private:
+    void SortByKeys(bool opaque);
+    // Trades the loop's arrays with the kept ones (borrowing and giving back are the same swap).
+    void ExchangeStorage();
+
+    ForwardLoopStorage* m_Storage = nullptr;
+    dynamic_array<ForwardSortKey> m_SortKeys;
+    dynamic_array<uint32_t> m_SortOrder;
+    dynamic_array<uint32_t> m_SortScratch;
+    dynamic_array<uint32_t> m_DigitCounts;
+    dynamic_array<uint8_t> m_DigitColumns;
+    dynamic_array<RenderPassData> m_Sorted;
 };
 
 // The forward path's entry: collects, sorts and draws `objects` for the context's queue range.

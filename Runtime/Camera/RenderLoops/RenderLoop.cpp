@@ -15,7 +15,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-RenderLoop::RenderLoop(Camera& camera)
+RenderLoop::RenderLoop(Camera& camera) : m_VisibleNodeStorage(kMemRenderer)
 {
     m_Context.m_Camera = &camera;
     m_Context.m_RenderLoop = this;
@@ -45,6 +45,8 @@ RenderLoop* CreateRenderLoop(Camera& camera)
 
 void DeleteRenderLoop(RenderLoop* loop)
 {
+    if (loop != nullptr)
+        delete loop->m_ForwardStorage;
     delete loop;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector3.h"
@@ -15,8 +16,8 @@ class Camera;
 class RenderTexture;
 class Shader;
 struct CullResults;
+struct ForwardLoopStorage;
 struct ShadowCullData;
-struct VisibleNode;
 namespace Quarn
 {
 class Material;
@@ -76,6 +77,10 @@ struct RenderLoop
     RenderObjectDataContainer m_Objects[2];
     RenderTexture* m_TempBuffers[kMaxRenderLoopTempBuffers];
     int m_TempBufferCount = 0;
+    // The camera's visible nodes between frames (lent to its cull results).
+    dynamic_array<VisibleNode> m_VisibleNodeStorage;
+    // The forward loop's arrays between calls; made on first use.
+    ForwardLoopStorage* m_ForwardStorage = nullptr;
 };
 
 RenderLoop* CreateRenderLoop(Camera& camera);

@@ -79,6 +79,27 @@ void PerformRenderingReplacement(Camera&, const Matrix4x4f& view, RenderObjectDa
     }
 }
 
+namespace
+{
+ShaderReplaceData MakeReplaceData(Shader* shader, const std::string& tag)
+{
+    ShaderReplaceData data;
+    data.replacementShader = shader;
+    data.replacementTagID = GetShaderTagID(tag);
+    data.replacementTagSet = !tag.empty();
+    return data;
+}
+
+void AddNodeMaterial(RenderObjectDataReplacements& entries, const ShaderReplaceData& data, const VisibleNode& node,
+                     int materialIndex, float distance)
+{
+    BaseRenderer& renderer = *node.renderer;
+    AddReplacementObject(entries, renderer.GetMaterial(materialIndex), data.replacementShader, !data.replacementTagSet,
+                         data.replacementTagID, &node, materialIndex, uint32_t(renderer.GetSortingKey()),
+                         uint16_t(renderer.GetDistanceSortPriority()), distance);
+}
+} // namespace
+
 void RenderSceneShaderReplacement(const dynamic_array<VisibleNode>& nodes, const ShaderReplaceData& data)
 {
     Camera& camera = GetRenderManager().GetCurrentCamera();
@@ -90,21 +111,26 @@ void RenderSceneShaderReplacement(const dynamic_array<VisibleNode>& nodes, const
         const Vector3f center = node.worldAABB.GetCenter();
         const float distance = view.Get(2, 0) * center.x + view.Get(2, 1) * center.y + view.Get(2, 2) * center.z +
                                view.Get(2, 3);
-        BaseRenderer& renderer = *node.renderer;
-        const int count = renderer.GetMaterialCount();
+        const int count = node.renderer->GetMaterialCount();
         for (int i = 0; i < count; ++i)
-            AddReplacementObject(entries, renderer.GetMaterial(i), data.replacementShader, !data.replacementTagSet,
-                                 data.replacementTagID, &node, i, uint32_t(renderer.GetSortingKey()),
-                                 uint16_t(renderer.GetDistanceSortPriority()), distance);
+            AddNodeMaterial(entries, data, node, i, distance);
     }
     PerformRenderingReplacement(camera, view, entries);
 }
 
 void RenderSceneShaderReplacement(const dynamic_array<VisibleNode>& nodes, Shader* shader, const std::string& tag)
 {
-    ShaderReplaceData data;
-    data.replacementShader = shader;
-    data.replacementTagID = GetShaderTagID(tag);
-    data.replacementTagSet = !tag.empty();
-    RenderSceneShaderReplacement(nodes, data);
+    RenderSceneShaderReplacement(nodes, MakeReplaceData(shader, tag));
+}
+
+void RenderSceneShaderReplacement(const dynamic_array<RenderObjectData>& objects, Shader* shader, const std::string& tag)
+{
+    const ShaderReplaceData data = MakeReplaceData(shader, tag);
+    Camera& camera = GetRenderManager().GetCurrentCamera();
+    const Matrix4x4f& view = camera.GetWorldToCameraMatrix();
+    RenderObjectDataReplacements entries(kMemTempAlloc);
+    entries.reserve(objects.size() / 4);
+    for (const RenderObjectData& object : objects)
+        AddNodeMaterial(entries, data, *object.visibleNode, object.sourceMaterialIndex, object.distance);
+    PerformRenderingReplacement(camera, view, entries);
 }

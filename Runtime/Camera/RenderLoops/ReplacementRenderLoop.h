@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -34,6 +35,8 @@ typedef dynamic_array<RODataReplacement> RenderObjectDataReplacements;
 
 void RenderSceneShaderReplacement(const dynamic_array<VisibleNode>& nodes, Shader* shader, const std::string& tag);
 void RenderSceneShaderReplacement(const dynamic_array<VisibleNode>& nodes, const ShaderReplaceData& data);
+// Render-loop objects: each entry's own material slot and sort distance.
+void RenderSceneShaderReplacement(const dynamic_array<RenderObjectData>& objects, Shader* shader, const std::string& tag);
 
 // Appends one entry when the tag matching allows it; an absent material draws as the default one.
 void AddReplacementObject(RenderObjectDataReplacements& entries, Quarn::Material* material, Shader* replacementShader,

@@ -13,6 +13,7 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/VBO.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 using Quarn::GameObject;
 
@@ -153,6 +154,16 @@ size_t MultiDraw::DynamicGroup(size_t cur, size_t count, Mesh& mesh, uint32_t vb
     }
     uint32_t vertices = firstSub.vertexCount;
     size_t end = cur + 1;
+    // What the scan found for each record, so that the draw does not look it up again.
+    struct Found
+    {
+        Mesh* mesh;
+        const SubMesh* sub;
+    };
+    dynamic_array<Found> found(kMemTempAlloc);
+    found.push_back(Found{&mesh, &firstSub});
+    // Records of one mesh usually follow each other: its buffer checks are made once for the run.
+    const Mesh* checkedMesh = &mesh;
     for (; end < count; ++end)
     {
         const BatchInstanceData& record = records[end];
@@ -163,9 +174,13 @@ size_t MultiDraw::DynamicGroup(size_t cur, size_t count, Mesh& mesh, uint32_t vb
         const SubMesh& sub = ClampedSubMesh(*other, record.subsetIndex);
         const uint32_t nextEstimate = estimate + sub.indexCount + StripExtra(sub, false);
         if (sub.topology != firstSub.topology || !MeshRenderer::CanUseDynamicBatching(*other, channelMask, int(sub.vertexCount)) ||
-            vertices + sub.vertexCount >= kDynamicBatchingMaxBatchVertices || nextEstimate > kDynamicBatchingMaxIndices ||
-            other->GetSharedVBO(channelMask) == nullptr || (other->GetChannelsInVBO() & channelMask) != vboChannels)
+            vertices + sub.vertexCount >= kDynamicBatchingMaxBatchVertices || nextEstimate > kDynamicBatchingMaxIndices)
             break;
+        if (other != checkedMesh &&
+            (other->GetSharedVBO(channelMask) == nullptr || (other->GetChannelsInVBO() & channelMask) != vboChannels))
+            break;
+        checkedMesh = other;
+        found.push_back(Found{other, &sub});
         vertices += sub.vertexCount;
         estimate = nextEstimate;
     }
@@ -184,17 +199,20 @@ size_t MultiDraw::DynamicGroup(size_t cur, size_t count, Mesh& mesh, uint32_t vb
         return end;
     }
     int lastType = first.xformType;
+    const Mesh* previous = nullptr;
+    VertexBufferData vertexData;
+    IndexBufferData indexData;
     for (size_t i = cur; i < end; ++i)
     {
-        Mesh* other = DrawableMesh(records[i]);
-        if (other == nullptr)
-            continue;
-        const SubMesh& sub = ClampedSubMesh(*other, records[i].subsetIndex);
-        VertexBufferData vertexData;
-        other->GetVertexBufferData(vertexData, vboChannels);
-        IndexBufferData indexData;
-        other->GetIndexBufferData(indexData);
-        other->SetCurrentCPUFence(fence);
+        Mesh* other = found[i - cur].mesh;
+        const SubMesh& sub = *found[i - cur].sub;
+        if (other != previous)
+        {
+            other->GetVertexBufferData(vertexData, vboChannels);
+            other->GetIndexBufferData(indexData);
+            other->SetCurrentCPUFence(fence);
+            previous = other;
+        }
         device.DynamicBatchMesh(records[i].xform, vertexData, sub.firstVertex, sub.vertexCount, indexData, sub.firstByte,
                                 sub.indexCount);
         lastType = records[i].xformType;

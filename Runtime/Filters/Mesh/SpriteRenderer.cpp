@@ -69,6 +69,26 @@ public:
 
 SpriteRendererAnimationBinding* gAnimationBinding = nullptr;
 
+// Records of one sprite asset usually follow each other: the object is looked up once for the run.
+// Nothing is destroyed while a multi-draw runs, so the pointer stays good for the call.
+class SpriteLookup
+{
+public:
+    Sprite* operator()(const PPtr<Sprite>& sprite)
+    {
+        if (sprite.GetInstanceID() != m_InstanceID)
+        {
+            m_InstanceID = sprite.GetInstanceID();
+            m_Sprite = sprite;
+        }
+        return m_Sprite;
+    }
+
+private:
+    int m_InstanceID = 0;
+    Sprite* m_Sprite = nullptr;
+};
+
 void GeometrySizeOf(const Sprite* sprite, uint32_t& indexCount, uint32_t& vertexCount)
 {
     indexCount = vertexCount = 0;
@@ -242,17 +262,23 @@ void SpriteRenderer::RenderMultiple(const BatchInstanceData* instances, size_t c
     uint32_t indexTotal = 0;
     uint32_t vertexTotal = 0;
     size_t i = 0;
+    SpriteLookup lookup;
+    const Sprite* previous = nullptr;
+    uint32_t ic = 0;
+    uint32_t vc = 0;
     while (i < count)
     {
-        const Sprite* sprite = RendererOf(instances[i]).m_Sprite;
+        const Sprite* sprite = lookup(RendererOf(instances[i]).m_Sprite);
         if (sprite == nullptr)
         {
             ++i;
             continue;
         }
-        uint32_t ic;
-        uint32_t vc;
-        GeometrySizeOf(sprite, ic, vc);
+        if (sprite != previous)
+        {
+            previous = sprite;
+            GeometrySizeOf(sprite, ic, vc);
+        }
         if (indexTotal + ic <= kSpriteBatchMaxIndices && vertexTotal + vc <= kSpriteBatchMaxVertices)
         {
             indexTotal += ic;
@@ -287,19 +313,35 @@ void SpriteRenderer::RenderBatch(const BatchInstanceData* instances, size_t coun
     if (!device.BeginDynamicBatching(channels, mask, vertexCount, indexCount, kPrimitiveTriangles))
         return;
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
+    SpriteLookup lookup;
+    const Sprite* previous = nullptr;
+    uint32_t ic = 0;
+    uint32_t vc = 0;
+    const SpriteRenderData* data = nullptr;
+    // Tints repeat as sprites do: the colour is converted again only when it changes.
+    ColorRGBAf tint(1, 1, 1, 1);
+    ColorRGBA32 drawColor = DrawColor(tint, linear);
     for (size_t i = 0; i < count; ++i)
     {
         SpriteRenderer& renderer = RendererOf(instances[i]);
-        Sprite* sprite = renderer.m_Sprite;
-        uint32_t ic;
-        uint32_t vc;
-        GeometrySizeOf(sprite, ic, vc);
+        Sprite* sprite = lookup(renderer.m_Sprite);
+        if (sprite != previous)
+        {
+            previous = sprite;
+            GeometrySizeOf(sprite, ic, vc);
+            if (ic == 0)
+                continue;
+            sprite->SetCurrentCPUFence(fence);
+            data = &sprite->GetRenderDataForPlayMode();
+        }
         if (ic == 0)
             continue;
-        sprite->SetCurrentCPUFence(fence);
-        const SpriteRenderData& data = sprite->GetRenderDataForPlayMode();
-        device.DynamicBatchSprite(&instances[i].xform, data.vertices.data(), vc, data.indices.data(), ic,
-                                  DrawColor(renderer.m_Color, linear));
+        if (!(renderer.m_Color == tint))
+        {
+            tint = renderer.m_Color;
+            drawColor = DrawColor(tint, linear);
+        }
+        device.DynamicBatchSprite(&instances[i].xform, data->vertices.data(), vc, data->indices.data(), ic, drawColor);
     }
     device.SetInverseScale(1.0F);
     device.EndDynamicBatching(kNoScaleTransform);

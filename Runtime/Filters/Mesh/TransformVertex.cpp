@@ -618,6 +618,45 @@ void TransformSprite(void* destination, const float* m, const uint8_t* in, const
     uint8_t* out = static_cast<uint8_t*>(destination);
     const float normal[3] = {-m[8], -m[9], -m[10]};
     const float tangent[4] = {m[0], m[1], m[2], -1.0f};
+#if defined(__SSE2__)
+    // The position through the same terms as TransformPoint, four lanes at once (so the same bits).
+    const Columns columns(m);
+    if constexpr (!kNormal && !kTangent)
+    {
+        // Position and colour in one 16-byte store, the texture coordinate in one 8-byte store.
+        int32_t colorBits;
+        std::memcpy(&colorBits, &color, sizeof(colorBits));
+        const __m128 colorLanes = _mm_castsi128_ps(_mm_set1_epi32(colorBits));
+        do
+        {
+            const __m128 record = _mm_loadu_ps(reinterpret_cast<const float*>(in));
+            const __m128 position = Point(columns, record);
+            // (z, z, colour, colour), then (x, y, z, colour).
+            const __m128 zc = _mm_shuffle_ps(position, colorLanes, _MM_SHUFFLE(0, 0, 2, 2));
+            _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_shuffle_ps(position, zc, _MM_SHUFFLE(2, 0, 1, 0)));
+            std::memcpy(out + 16, in + offsetof(SpriteVertexRecord, uv), 2 * sizeof(float));
+            out += 24;
+            in += sizeof(SpriteVertexRecord);
+        } while (in < end);
+        return;
+    }
+    do
+    {
+        // 16 bytes: the position and the first texture coordinate.
+        const __m128 position = Point(columns, _mm_loadu_ps(reinterpret_cast<const float*>(in)));
+        // The fourth lane lands where the normal or the colour is written next.
+        Store<true>(out, position);
+        out += 12;
+        if constexpr (kNormal)
+            Put(out, normal);
+        Put(out, color);
+        std::memcpy(out, in + offsetof(SpriteVertexRecord, uv), 2 * sizeof(float));
+        out += 2 * sizeof(float);
+        if constexpr (kTangent)
+            Put(out, tangent);
+        in += sizeof(SpriteVertexRecord);
+    } while (in < end);
+#else
     do
     {
         SpriteVertexRecord vertex;
@@ -633,6 +672,7 @@ void TransformSprite(void* destination, const float* m, const uint8_t* in, const
             Put(out, tangent);
         in += sizeof(SpriteVertexRecord);
     } while (in < end);
+#endif
 }
 
 void s_TransformSpriteVertices_XYZ_NEON(void* d, const float* m, const uint8_t* in, const uint8_t* end, ColorRGBA32 c)

@@ -193,3 +193,14 @@ TEST_F(ShaderPropsTest, TextureEnvironmentsMustHaveATextureOfTheWantedDimension)
     EXPECT_EQ(dim, kTexDim2D);
     EXPECT_EQ(texGen, kTexGenCubeReflect);
 }
+
+TEST_F(ShaderPropsTest, AStartAfterACleanUpMakesTheGlobalPropertiesAgain)
+{
+    ASSERT_NE(global, nullptr);
+    Lumaform::CleanupLumaform();
+    ASSERT_EQ(Lumaform::g_GlobalProperties, nullptr);
+    Lumaform::InitLumaform();
+    ASSERT_NE(Lumaform::g_GlobalProperties, nullptr);
+    Lumaform::g_GlobalProperties->SetFloat(InternName("_Global"), 2);
+    EXPECT_EQ(Lumaform::g_GlobalProperties->GetFloat(InternName("_Global")), 2);
+}

@@ -195,6 +195,35 @@ TEST_F(MemoryManagerTest, TempAllocComesFromTheThreadsStack)
     EXPECT_TRUE(stack->IsEmpty());
 }
 
+TEST_F(MemoryManagerTest, TheThreadsHeapAllocationCountLeavesOutTempAllocThatFitsItsStack)
+{
+    const uint64_t start = GetThreadHeapAllocationCount();
+    void* small = QUARN_MALLOC(kMemTempAlloc, 256);
+    small = QUARN_REALLOC_(kMemTempAlloc, small, 512);
+    EXPECT_EQ(start, GetThreadHeapAllocationCount()) << "both fit the stack";
+
+    void* slab = QUARN_MALLOC(kMemDefault, 64);
+    void* large = QUARN_MALLOC(kMemDefault, 1 << 20);
+    slab = QUARN_REALLOC_(kMemDefault, slab, 128);
+    EXPECT_EQ(start + 3, GetThreadHeapAllocationCount());
+    void* overflow = QUARN_MALLOC(kMemTempAlloc, MemoryManager::kMainThreadTempSize + 1);
+    EXPECT_EQ(start + 4, GetThreadHeapAllocationCount()) << "TempAlloc beyond the stack is heap";
+
+    QUARN_FREE(kMemTempAlloc, overflow);
+    QUARN_FREE(kMemDefault, large);
+    QUARN_FREE(kMemDefault, slab);
+    EXPECT_EQ(start + 4, GetThreadHeapAllocationCount()) << "frees do not count";
+
+    uint64_t otherThread = 0;
+    std::thread other([&] {
+        QUARN_FREE(kMemDefault, QUARN_MALLOC(kMemDefault, 64));
+        otherThread = GetThreadHeapAllocationCount();
+    });
+    other.join();
+    EXPECT_EQ(1u, otherThread) << "each thread counts its own";
+    QUARN_FREE(kMemTempAlloc, small);
+}
+
 TEST_F(MemoryManagerTest, TempAllocOnAThreadWithoutAStackUsesLabelDefault)
 {
     BaseAllocator* defaults = GetMemoryManager().GetAllocator(kMemDefault);

@@ -1,7 +1,7 @@
 // A camera drawing a scene made in code on the real OpenGL ES 2.0 and 3.0 devices, checked by
 // read-back: the clear colour outside the objects and the material colour inside, culling by layer,
-// a viewport confining the drawing, transparent objects blended back to front, and the clear colour
-// in linear space.
+// a viewport confining the drawing, transparent objects blended back to front, the clear colour in
+// linear space, and the depth textures a later object samples.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,6 +16,10 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Shaders/Material.h"
@@ -57,8 +61,10 @@ protected:
         RegisterClass_GraphicsSettings();
         RegisterClass_Shader();
         RegisterClass_Material();
-        MaterialGLESScene::SetEngineClassIDs(
-            ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings, ClassID_Shader, ClassID_Material}).classIDs);
+        RegisterClass_ScriptMapper();
+        MaterialGLESScene::SetEngineClassIDs(ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings, ClassID_Shader,
+                                                                 ClassID_Material, ClassID_ScriptMapper})
+                                                 .classIDs);
         m_Scene.Start(Device());
         m_Started = true;
         GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
@@ -237,6 +243,91 @@ TEST_P(CameraRenderGLES, AReplacementShaderDrawsOnlyObjectsWithAMatchingTag)
     Render(camera);
     EXPECT_EQ(ReadPixel(8, 16), (RGBA8{0, 255, 0, 255}));
     EXPECT_EQ(ReadPixel(24, 16), (RGBA8{0, 0, 255, 255})) << "untagged: not drawn";
+}
+
+// A GLSL shader for both versions in one sub-shader with the given tags and pass commands.
+std::string GlslShader(const char* name, const char* tags, const char* pass, const std::string& glsl)
+{
+    return std::string("Shader \"") + name + "\" { SubShader { Tags { " + tags + " } Pass { " + pass +
+           " Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n" + glsl + "\" } SubProgram \"gles3 \" { \"!!GLES3\n" +
+           glsl + "\" } } } } }";
+}
+
+std::string ConstantColorProgram(const char* color)
+{
+    return std::string("#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+                       "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+                       "#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(") +
+           color + "); }\n#endif\n";
+}
+
+// Paints what the camera's depth textures hold at each pixel: red the depth, green and blue the
+// first two channels of the depth-normals texture.
+const char kDepthReaderProgram[] =
+    "#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\nvarying vec2 uv;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = gl_Position.xy / gl_Position.w * 0.5 + 0.5; }\n"
+    "#endif\n#ifdef FRAGMENT\nuniform sampler2D _CameraDepthTexture;\nuniform sampler2D _CameraDepthNormalsTexture;\n"
+    "varying vec2 uv;\nvoid main() { gl_FragColor = vec4(texture2D(_CameraDepthTexture, uv).r,"
+    " texture2D(_CameraDepthNormalsTexture, uv).rg, 1.0); }\n#endif\n";
+
+TEST_P(CameraRenderGLES, DepthTexturesHoldTheSceneForObjectsDrawnAfterThemAndGoBackToThePool)
+{
+    if (!gGraphicsCaps.hasRenderToTexture || !gGraphicsCaps.supportsRenderTextureFormat[kRTFormatDepth] ||
+        !gGraphicsCaps.hasNativeDepthTexture)
+        GTEST_SKIP() << "the device has no depth render textures";
+    const bool ownManager = GetRenderBufferManagerPtr() == nullptr;
+    if (ownManager)
+        RenderBufferManager::InitRenderBufferManager();
+    RenderBufferManager& buffers = GetRenderBufferManager();
+    ScriptMapper* mapper =
+        static_cast<ScriptMapper*>(Object::Produce(ClassID_ScriptMapper, 0, kMemBaseObject, kObjectCreateLocked));
+    SetManagerPtrInContext(kScriptMapper, mapper);
+    // Stand-ins for the game's two shaders: depth written, and a constant colour for depth-normals.
+    mapper->AddShader(m_Scene.NewMaterial(GlslShader("Hidden/Camera-DepthTexture", "\"RenderType\"=\"Opaque\"",
+                                                     "Cull Off", ConstantColorProgram("0.0")))
+                          .GetShader(),
+                      "Hidden/Camera-DepthTexture");
+    mapper->AddShader(m_Scene.NewMaterial(GlslShader("Hidden/Camera-DepthNormalTexture", "\"RenderType\"=\"Opaque\"",
+                                                     "Cull Off", ConstantColorProgram("0.25, 0.75, 0.0, 1.0")))
+                          .GetShader(),
+                      "Hidden/Camera-DepthNormalTexture");
+
+    Camera& camera = NewCamera(ColorRGBAf(0, 0, 1, 1));
+    camera.SetNear(1.0f);
+    camera.SetFar(11.0f);
+    // An opaque-tagged quad on the left half, half-way between near and far.
+    std::string opaqueText = MaterialGLESScene::ColorShaderText("");
+    opaqueText.replace(opaqueText.find("SubShader {"), 11, "SubShader { Tags { \"RenderType\" = \"Opaque\" }");
+    AddQuad(m_Scene.NewMaterial(opaqueText), -1, -1, 0, 1, 6.0f);
+    // Drawn later over everything, untagged: it reads the textures but is not in them.
+    Quarn::Material& reader =
+        m_Scene.NewMaterial(GlslShader("Test/DepthReader", "", "Cull Off ZTest Always ZWrite Off", kDepthReaderProgram));
+    reader.SetCustomRenderQueue(3000);
+    AddQuad(reader, -1, -1, 1, 1, 2.0f);
+
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    EXPECT_EQ(buffers.GetCreatedCount(), 0) << "depth texture mode off: no texture";
+
+    camera.SetDepthTextureMode(kDepthTexDepthBit | kDepthTexDepthNormalsBit);
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    // Orthographic: depth 0.5 at z 6; the right half keeps the clear values (depth 1; 0.5, 0.5).
+    EXPECT_PRED2(Near, ReadPixel(8, 16), (RGBA8{128, 64, 191, 255}));
+    EXPECT_PRED2(Near, ReadPixel(24, 16), (RGBA8{255, 128, 128, 255}));
+    EXPECT_EQ(buffers.GetCreatedCount(), 2);
+    EXPECT_EQ(buffers.GetTakenCount(), 0u) << "both went back to the pool at the end of the render";
+    EXPECT_EQ(camera.GetDepthTexture(), nullptr);
+    EXPECT_EQ(camera.GetDepthNormalsTexture(), nullptr);
+
+    Render(camera);
+    EXPECT_EQ(buffers.GetCreatedCount(), 2) << "the next frame takes the same two again";
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+
+    SetManagerPtrInContext(kScriptMapper, nullptr);
+    DestroySingleObject(mapper);
+    if (ownManager)
+        RenderBufferManager::CleanupRenderBufferManager();
 }
 
 INSTANTIATE_TEST_SUITE_P(GLES, CameraRenderGLES, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);

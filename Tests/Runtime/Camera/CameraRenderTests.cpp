@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
@@ -253,6 +254,44 @@ TEST_F(CameraRenderTest, CameraRenderablesDrawOncePerRender)
     GetRenderManager().RemoveCameraRenderable(&opaque);
     GetRenderManager().RemoveCameraRenderable(&transparent);
     GetRenderManager().RemoveCameraRenderable(&outside);
+}
+
+// Depth textures are skipped, silently and without taking a texture, when the device cannot render
+// them or the depth shader is not there.
+TEST_F(CameraRenderTest, DepthTexturesTheDeviceOrTheShadersCannotMakeAreSkipped)
+{
+    const bool ownManager = GetRenderBufferManagerPtr() == nullptr;
+    if (ownManager)
+        RenderBufferManager::InitRenderBufferManager();
+    RenderBufferManager& buffers = GetRenderBufferManager();
+    const GraphicsCaps saved = gGraphicsCaps;
+    Camera& camera = NewCamera("A");
+    camera.SetDepthTextureMode(kDepthTexDepthBit | kDepthTexDepthNormalsBit);
+    const struct
+    {
+        const char* what;
+        bool renderToTexture, depthFormat;
+        int shaderLevel;
+    } cases[] = {
+        {"no render textures", false, true, 30},
+        {"no depth format", true, false, 30},
+        {"shader level below 20", true, true, 10},
+        {"no depth shaders registered", true, true, 30},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gGraphicsCaps.hasRenderToTexture = c.renderToTexture;
+        gGraphicsCaps.supportsRenderTextureFormat[kRTFormatDepth] = c.depthFormat;
+        gGraphicsCaps.shaderLevel = c.shaderLevel;
+        LogCapture log;
+        CullAndRender(camera);
+        EXPECT_EQ(buffers.GetCreatedCount(), 0);
+        EXPECT_TRUE(log.Messages().empty());
+    }
+    gGraphicsCaps = saved;
+    if (ownManager)
+        RenderBufferManager::CleanupRenderBufferManager();
 }
 
 TEST_F(CameraRenderTest, TheRenderLoopsEightTemporaryTexturesAreNeverOverrun)

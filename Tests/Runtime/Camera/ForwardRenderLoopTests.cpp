@@ -1,7 +1,9 @@
 // The forward loop's pass choice and its two sort orders, without a device.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "External/lumaform/Library/Pass.h"
@@ -157,6 +159,53 @@ TEST(ForwardRenderLoopSort, TransparentOrder)
                 {"pass index ascending", plain, plain, 2, 1, 1},
                 {"object index last", plain, plain, 0, 0, 0}},
                false);
+}
+
+// Many entries with few distinct values per key, so that every key decides somewhere: the loop's
+// sort gives exactly the comparators' order, for both orders.
+TEST(ForwardRenderLoopSort, AgreesWithTheComparatorsOnCrowdedEntries)
+{
+    std::mt19937 random(47);
+    const auto pick = [&](int count) { return int(random() % unsigned(count)); };
+    const float distances[] = {-0.0f, 0.0f, -3.5f, -1.0f, 2.0f, -1e30f};
+    RenderObjectDataContainer objects;
+    std::vector<RenderPassData> passes;
+    for (int i = 0; i < 3000; ++i)
+    {
+        RenderObjectData ro = Object();
+        ro.globalLayeringData = uint32_t(uint16_t(pick(3) - 1)) | uint32_t(uint16_t(pick(3) - 1)) << 16;
+        ro.queueIndex = int16_t(2000 + pick(2));
+        ro.lightmapIndex = int16_t(pick(2) == 0 ? 255 : 1);
+        ro.staticBatchIndex = pick(3) - 1;
+        ro.sourceMaterialIndex = uint16_t(pick(2));
+        ro.distance = distances[pick(6)];
+        ro.distanceSortPriority = int16_t(pick(2) == 0 ? 0 : -2);
+        objects.push_back(ro);
+        const int passCount = 1 + pick(2);
+        for (int p = 0; p < passCount; ++p)
+            passes.push_back(RenderPassData{i, uint32_t(p) | (p == 0 ? uint32_t(kFirstPassFlag) : 0u)});
+    }
+    std::shuffle(passes.begin(), passes.end(), random);
+
+    for (bool opaque : {true, false})
+        {
+            SCOPED_TRACE(opaque ? "opaque" : "transparent");
+            RenderLoopContext context;
+            ForwardShaderRenderLoop loop(context, objects);
+            for (const RenderPassData& pass : passes)
+                loop.m_RenderPasses.push_back(pass);
+            std::vector<RenderPassData> expected(passes);
+            if (opaque)
+                std::sort(expected.begin(), expected.end(), ForwardShaderRenderLoop::RenderObjectSorter<true>{&loop});
+            else
+                std::sort(expected.begin(), expected.end(), ForwardShaderRenderLoop::RenderObjectSorter<false>{&loop});
+            loop.Sort(opaque);
+            ASSERT_EQ(loop.m_RenderPasses.size(), expected.size());
+            for (size_t i = 0; i < expected.size(); ++i)
+                ASSERT_TRUE(loop.m_RenderPasses[i].roIndex == expected[i].roIndex &&
+                            loop.m_RenderPasses[i].data == expected[i].data)
+                    << "entry " << i;
+        }
 }
 
 TEST(ForwardLights, WithoutLightsTheAmbientReachesTheShadersThroughCoefficientZero)

@@ -18,7 +18,7 @@
 
 namespace
 {
-std::vector<uint8_t> Vec(const dynamic_array<uint8_t>& bytes) { return std::vector<uint8_t>(bytes.begin(), bytes.end()); }
+std::vector<uint8_t> StoredVec(const dynamic_array<uint8_t>& bytes) { return std::vector<uint8_t>(bytes.begin(), bytes.end()); }
 
 class LightTest : public LightEngineTest
 {
@@ -57,7 +57,7 @@ TEST_F(LightTest, StoredFormIsExactAndReadsBackByteIdentical)
 {
     Light& light = NewLightObject();
     light.Reset();
-    EXPECT_EQ(Vec(WrittenBytes(light)), Vec(DefaultLightBytes()));
+    EXPECT_EQ(StoredVec(WrittenBytes(light)), StoredVec(DefaultLightBytes()));
 
     light.SetType(kLightSpot);
     light.SetColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1));
@@ -77,7 +77,7 @@ TEST_F(LightTest, StoredFormIsExactAndReadsBackByteIdentical)
     EXPECT_TRUE(copy.GetActuallyLightmapped());
     EXPECT_EQ(copy.GetCullingMask(), 0x00F0F00Fu);
     EXPECT_EQ(copy.GetLightmappingForBake(), 2);
-    EXPECT_EQ(Vec(WrittenBytes(copy)), Vec(written));
+    EXPECT_EQ(StoredVec(WrittenBytes(copy)), StoredVec(written));
 
     TypeTree tree;
     GenerateTypeTree(light, &tree);

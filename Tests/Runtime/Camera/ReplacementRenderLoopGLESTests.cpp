@@ -1,6 +1,7 @@
 // Shader replacement on real OpenGL ES 2.0 and 3.0 contexts, read back: objects drawn with the
 // replacement shader's sub-shader matching their own shader's tag value, per-renderer properties
-// written into the material first, and the order entries are drawn in.
+// written into the material first, the order entries are drawn in, and render-loop objects drawn
+// with their own material slot and sort distance.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,6 +62,7 @@ public:
     void Render(int subsetIndex, const ChannelAssigns& channels) override
     {
         rendered.push_back(subsetIndex);
+        drawnAt = s_Draws++;
         m_VBO.DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 4);
     }
     void UpdateTransformInfo() override {}
@@ -76,6 +78,8 @@ public:
     }
 
     std::vector<int> rendered;
+    int drawnAt = -1;
+    static inline int s_Draws = 0;
 
 private:
     VBO& m_VBO;
@@ -204,6 +208,37 @@ TEST_P(ReplacementRenderLoopGLES, AnEmptySlotDrawsAsTheDefaultMaterialAndAMissin
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].material, Material::GetDefault());
     EXPECT_EQ(entries[0].subShaderIndex, 0);
+}
+
+TEST_P(ReplacementRenderLoopGLES, RenderLoopObjectsDrawWithTheirRenderersSlotAndTheirOwnDistance)
+{
+    // By their nodes a is nearer; by the render-loop entries b is.
+    TaggedQuadRenderer& a = AddObject("Opaque", -1, -0.5f, 0.0f);
+    TaggedQuadRenderer& b = AddObject("Opaque", -0.5f, 0, 5.0f);
+    TaggedQuadRenderer& untagged = AddObject("", 0, 0.5f);
+    Material* untaggedMaterial = untagged.GetMaterial(0);
+    const auto object = [&](size_t node, float distance) {
+        RenderObjectData ro{};
+        // The entry's own material is not the one drawn: the renderer's slot is.
+        ro.material = untaggedMaterial;
+        ro.sourceMaterialIndex = 0;
+        ro.distance = distance;
+        ro.visibleNode = &m_Nodes[node];
+        return ro;
+    };
+    dynamic_array<RenderObjectData> objects(kMemTempAlloc);
+    objects.push_back(object(0, -10.0f));
+    objects.push_back(object(1, -1.0f));
+    objects.push_back(object(2, 0.0f));
+    ClearTo(0, 0, 0, 1);
+    TaggedQuadRenderer::s_Draws = 0;
+    RenderSceneShaderReplacement(objects, m_Replacement, "RenderType");
+    EXPECT_TRUE(IsRed(4));
+    EXPECT_TRUE(IsRed(12));
+    EXPECT_EQ(ReadPixel(20, 16), (RGBA8{0, 0, 0, 255})) << "untagged: not drawn";
+    EXPECT_EQ(b.drawnAt, 0) << "nearer by its entry's distance: drawn first";
+    EXPECT_EQ(a.drawnAt, 1);
+    EXPECT_TRUE(untagged.rendered.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(GLES, ReplacementRenderLoopGLES, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);

@@ -115,6 +115,8 @@ TEST(BatchRendering, IndexHelpersBridgePadAndOffset)
         {{9, 0, 1, 2, 3}, 2, 0, 4, false, {4, 5, 6, 7}},
         // Moving down: each lane wraps on its own, no borrow from the neighbour.
         {{5, 6, 0x8000, 7}, 0, 5, 0, false, {0, 1, 0x7FFB, 2}},
+        // Eight at once, then a pair and one more; 0xFFFF wraps to 1 in its lane.
+        {{0, 1, 2, 3, 4, 5, 6, 7, 0xFFFF, 8, 9}, 0, 0, 2, false, {2, 3, 4, 5, 6, 7, 8, 9, 1, 10, 11}},
         {{0, 1, 2}, 0, 0, 3, true, {9, 3, 3, 4, 5, 5}},
         {{4, 5, 6, 7}, 0, 4, 0, true, {0, 1, 2, 3}},
         {{}, 0, 0, 3, true, {}},

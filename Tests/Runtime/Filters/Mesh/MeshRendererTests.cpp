@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,32 @@ TEST_F(MeshRendererTest, LostMeshesAreSkippedAndBatchedMeshesCarryTheFence)
     // No buffer space: the group is drawn one by one, nothing written.
     m_Batch.refuseBatches = true;
     EXPECT_EQ(Draw({Record(a), Record(b)}), (Draws{"single", "single"}));
+}
+
+TEST_F(MeshRendererTest, EachBatchedRecordWritesTheVerticesOfItsOwnMesh)
+{
+    Mesh& cube = ShapedMesh({24, 36, kPrimitiveTriangles});
+    Mesh& quad = ShapedMesh({4, 6, kPrimitiveTriangles});
+    const std::vector<Vector3f> raised(4, Vector3f(0, 0, 5));
+    quad.SetVertices(raised.data(), 4);
+    MeshRenderer& a = RendererFor(&cube);
+    MeshRenderer& b = RendererFor(&cube);
+    MeshRenderer& c = RendererFor(&quad);
+    MeshRenderer& d = RendererFor(&cube);
+    EXPECT_EQ(Draw({Record(a), Record(b), Record(c), Record(d)}), (Draws{"dynamic 4 type 0"}));
+    const RecordingDynamicVBO& chunk = m_Batch.GetRecordingDynamicVBO();
+    ASSERT_EQ(chunk.VertexCount(), 76u);
+    // The z of the first and last vertex of each record: 0 for the cube, 5 for the raised quad.
+    const std::pair<int, float> zs[] = {{0, 0}, {47, 0}, {48, 5}, {51, 5}, {52, 0}, {75, 0}};
+    for (const auto& [vertex, z] : zs)
+    {
+        float written;
+        std::memcpy(&written, chunk.vertices.data() + size_t(vertex) * chunk.Stride() + 8, sizeof(written));
+        EXPECT_EQ(written, z) << "vertex " << vertex;
+    }
+    m_Batch.ClearCalls();
+    quad.WaitOnRenderThreadUse();
+    EXPECT_EQ(m_Batch.Calls(), (std::vector<std::string>{"WaitOnCPUFence 7"}));
 }
 
 TEST_F(MeshRendererTest, InverseScaleIsOneAfterABatchAndRestoredForSingleDraws)

@@ -134,6 +134,40 @@ TEST_F(SpriteRendererTest, BatchedSpritesCarryTheFenceAndARefusedBatchDrawsNothi
     EXPECT_EQ(m_Sprites.Calls(), std::vector<std::string>{});
 }
 
+TEST_F(SpriteRendererTest, EachBatchedSpriteGetsItsOwnGeometryAndTintWhenTheyChangeMidBatch)
+{
+    // Quads 1 and 2 units wide, and a sprite of 8 vertices and 12 indices.
+    Sprite& narrow = NewSprite(nullptr, Rectf(0, 0, 100, 100), Vector2f(0.5F, 0.5F));
+    Sprite& wide = NewSprite(nullptr, Rectf(0, 0, 200, 100), Vector2f(0.5F, 0.5F));
+    Sprite& larger = SpriteWithGeometry(8, 12);
+    const ColorRGBAf red(1, 0, 0, 1), blue(0, 0, 1, 1), white(1, 1, 1, 1);
+    const std::vector<std::pair<Sprite*, ColorRGBAf>> records = {
+        {&narrow, red}, {&narrow, red}, {&wide, blue}, {&larger, blue}, {&narrow, white}};
+    std::vector<SpriteRenderer*> renderers;
+    for (const auto& record : records)
+    {
+        renderers.push_back(&RendererFor(record.first));
+        renderers.back()->SetColor(record.second);
+    }
+    m_Sprites.colors.clear();
+    EXPECT_EQ(DrawBatched(renderers), (Batches{"6+6+6+12+6"}));
+    std::vector<ColorRGBA32> expectedColors;
+    for (const auto& record : records)
+        expectedColors.push_back(ColorRGBA32(record.second));
+    EXPECT_EQ(m_Sprites.colors, expectedColors);
+
+    // The first vertex of each quad: x = -half its width.
+    const RecordingDynamicVBO& chunk = m_Sprites.GetRecordingDynamicVBO();
+    ASSERT_EQ(chunk.VertexCount(), 24u);
+    const std::pair<int, float> firstX[] = {{0, -0.5F}, {4, -0.5F}, {8, -1.0F}, {20, -0.5F}};
+    for (const auto& [vertex, x] : firstX)
+    {
+        float written;
+        std::memcpy(&written, chunk.vertices.data() + size_t(vertex) * chunk.Stride(), sizeof(written));
+        EXPECT_EQ(written, x) << "vertex " << vertex;
+    }
+}
+
 TEST_F(SpriteRendererTest, TheTintIsConvertedToLinearSpaceBeforeItBecomesBytes)
 {
     Sprite& sprite = NewSprite(nullptr, Rectf(0, 0, 100, 100), Vector2f(0.5F, 0.5F));

@@ -279,6 +279,35 @@ TEST(TransformVertex, SpriteKernelsWriteTheFixedNormalAndTangent)
     }
 }
 
+TEST(TransformVertex, SpriteKernelPositionsEqualTheScalarTermsBitForBit)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> value(-7, 7);
+    Matrix4x4f m;
+    for (int i = 0; i < 16; ++i)
+        m[i] = value(random);
+    float vertices[5][5];
+    for (auto& vertex : vertices)
+        for (float& component : vertex)
+            component = value(random);
+    const ColorRGBA32 color(1, 2, 3, 4);
+    for (const bool normal : {false, true})
+    {
+        const size_t size = normal ? 36 : 24;
+        std::vector<uint8_t> out(5 * size);
+        TransformSpriteVerticesNEON(out.data(), m, int(sizeof(vertices)), vertices, color, normal, false);
+        for (int v = 0; v < 5; ++v)
+        {
+            const float* p = vertices[v];
+            float expected[3];
+            for (int i = 0; i < 3; ++i)
+                expected[i] = ((m[12 + i] + p[0] * m[i]) + p[1] * m[4 + i]) + p[2] * m[8 + i];
+            EXPECT_EQ(std::memcmp(out.data() + v * size, expected, 12), 0) << "vertex " << v;
+            EXPECT_EQ(std::memcmp(out.data() + v * size + size - 8, p + 3, 8), 0) << "uv of vertex " << v;
+        }
+    }
+}
+
 TEST(TransformVertex, MatrixRoutinesEqualMatrixProducts)
 {
     std::mt19937 random(11);
