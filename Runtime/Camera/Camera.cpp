@@ -12,6 +12,7 @@
 #include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/Input/TimeManager.h"
@@ -752,7 +753,14 @@ void Camera::CustomCull(const CameraCullingParameters& cameraParameters, CullRes
         replace.replacementTagID = GetShaderTagID(m_ReplacementTag);
         replace.replacementTagSet = !m_ReplacementTag.empty();
     }
-    // Shadow-culling data is attached once lights cull (stand-in until issue 61).
+    if (parameters.cullLights)
+    {
+        if (results.shadowCullData == nullptr)
+            results.shadowCullData = QUARN_NEW(ShadowCullData, kMemTempAlloc)();
+        SetupShadowCullData(*this, GetPosition(), replace, &parameters, *results.shadowCullData);
+        if (tome != nullptr)
+            results.shadowCullData->sceneCullingResults = &results;
+    }
 
     CullScene(parameters, results);
     results.isValid = true;

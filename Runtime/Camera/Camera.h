@@ -157,6 +157,8 @@ class Camera : public Behaviour
     int GetSortMode() const { return m_SortMode; }
     int GetDepthTextureMode() const { return m_DepthTextureMode; }
     void SetDepthTextureMode(int mode) { m_DepthTextureMode = mode; }
+    const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
+    bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
 
     // ---- Target ----
     // The target texture when it resolves to a render texture, else null (the screen).

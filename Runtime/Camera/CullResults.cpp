@@ -4,6 +4,8 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Filters/Renderer.h"
 
 void CacheTransformInfo(dynamic_array<VisibleNode>& nodes)
@@ -14,12 +16,28 @@ void CacheTransformInfo(dynamic_array<VisibleNode>& nodes)
 
 void CullLights(const SceneCullingParameters& parameters, CullResults& results)
 {
-    // No lights are found until light culling exists (stand-in until issue 61).
+    if (results.shadowCullData != nullptr)
+        FindAndCullActiveLights(parameters, *results.shadowCullData, results.activeLights);
     CacheTransformInfo(results.visibleNodes);
     if (!parameters.cullPerObjectLights)
         return;
+    const size_t nodeCount = results.visibleNodes.size();
     results.forwardLightIndices.clear();
-    results.forwardLightOffsets.resize_initialized(results.visibleNodes.size() + 1, 0);
+    results.forwardLightIndices.reserve(nodeCount * 3);
+    results.forwardLightOffsets.resize_uninitialized(nodeCount + 1);
+    const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
+    const bool dualLightmaps = lightmaps != nullptr && lightmaps->GetLightmapsMode() == 1;
+    // Light probes come with Lighting III: no scene has any yet, so no renderer counts as lit by them.
+    for (size_t i = 0; i < nodeCount; ++i)
+    {
+        results.forwardLightOffsets[i] = uint32_t(results.forwardLightIndices.size());
+        const VisibleNode& node = results.visibleNodes[i];
+        const BaseRenderer& renderer = *node.renderer;
+        CullPerObjectLights(results.activeLights, node.worldAABB, node.localAABB, node.worldMatrix, node.invScale,
+                            renderer.GetRendererType(), 1u << renderer.GetLayer(), renderer.IsLightmappedForRendering(),
+                            dualLightmaps, results.forwardLightIndices);
+    }
+    results.forwardLightOffsets[nodeCount] = uint32_t(results.forwardLightIndices.size());
 }
 
 namespace
@@ -85,6 +103,8 @@ CullResults::CullResults()
 
 CullResults::~CullResults()
 {
+    if (shadowCullData != nullptr)
+        QUARN_DELETE(shadowCullData, kMemTempAlloc);
     DestroyUmbraVisibility();
     DestroyCullingOutput(output);
     if (m_NodeStorage != nullptr)

@@ -3,6 +3,7 @@
 // Everything one camera's culling produces: the visible indices per renderer list, the visible
 // nodes with their cached transforms, the parameters culling used and the LOD selection.
 
+#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/SceneCulling.h"
 
 class Shader;
@@ -46,7 +47,9 @@ struct CullResults
     dynamic_array<float> lodFades;
     // The camera culled into these results.
     ShaderReplaceData shaderReplaceData;
-    // Attached only when lights cull (stand-in until issue 61: none yet).
+    // The camera's active lights, found when lights cull.
+    ActiveLights activeLights;
+    // Attached by the camera when lights cull; owned (and freed) by the results.
     ShadowCullData* shadowCullData = nullptr;
     bool isValid = false;
     int renderingPath = 1;

@@ -1,16 +1,30 @@
 #include "Runtime/Camera/LightManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 namespace
 {
 const float kSqrtPi = std::sqrt(3.14159265358979323846f);
+const float kRenderModeSortBias[3] = {0.0f, 1000.0f, -1000.0f};
+// Objects with more candidate lights than this sort them in a temporary array.
+enum { kStackSortLights = 64, kInsertionSortLights = 16 };
+
+LightManager gLightManager;
+int gVertexLightKeyword = -1;
 
 int VectorIndex(const char* name)
 {
@@ -19,39 +33,488 @@ int VectorIndex(const char* name)
     IsVectorBuiltinParam(name, &index);
     return index;
 }
+
+int MatrixIndex(const char* name)
+{
+    InitializeBuiltinShaderParamNames();
+    int index = -1;
+    IsMatrixBuiltinParam(name, &index);
+    return index;
+}
+
+int VertexLightKeyword()
+{
+    if (gVertexLightKeyword < 0)
+        gVertexLightKeyword = keywords::Create("VERTEXLIGHT_ON");
+    return gVertexLightKeyword;
+}
+
+float RenderModeBias(int mode)
+{
+    return mode >= 0 && mode < 3 ? kRenderModeSortBias[mode] : 0.0f;
+}
+
+ColorRGBAf LightColorForShaders(const Light& light)
+{
+    ColorRGBAf color = light.GetColor();
+    if (GetActiveColorSpace() == kLinearColorSpace)
+    {
+        const float alpha = color.a;
+        color = GammaToLinearSpace(color);
+        color.a = alpha;
+    }
+    return color;
+}
+
+// (0, 0, -1) through the light's rotation: the inverse of world-to-light's rotation is its transpose.
+Vector3f TowardsDirectionalLight(const Light& light)
+{
+    const Matrix4x4f& m = light.GetWorldToLocalMatrix();
+    return Vector3f(-m.Get(2, 0), -m.Get(2, 1), -m.Get(2, 2));
+}
+
+float FadeBlend(const CulledLight* sorted, int position)
+{
+    const float span = sorted[position - 1].importance - sorted[position + 1].importance;
+    const float blend = (sorted[position].importance - sorted[position + 1].importance) / (span + 0.001f);
+    return std::clamp(blend, 0.0f, 1.0f);
+}
+
+// The sort buffer: on the stack for the usual few lights, from the temporary allocator beyond.
+class CulledLightBuffer
+{
+public:
+    explicit CulledLightBuffer(int count)
+    {
+        m_Data = m_Stack;
+        if (count > kStackSortLights)
+            m_Data = m_Heap = static_cast<CulledLight*>(QUARN_MALLOC(kMemTempAlloc, sizeof(CulledLight) * size_t(count)));
+    }
+    ~CulledLightBuffer()
+    {
+        if (m_Heap != nullptr)
+            QUARN_FREE(kMemTempAlloc, m_Heap);
+    }
+    CulledLightBuffer(const CulledLightBuffer&) = delete;
+    CulledLightBuffer& operator=(const CulledLightBuffer&) = delete;
+    CulledLight* data() { return m_Data; }
+
+private:
+    CulledLight m_Stack[kStackSortLights];
+    CulledLight* m_Heap = nullptr;
+    CulledLight* m_Data;
+};
+
+// Most important first. Objects see a handful of lights: insertion sort beats the general sort there.
+void SortByImportance(CulledLight* lights, int count)
+{
+    if (count > kInsertionSortLights)
+    {
+        std::sort(lights, lights + count, [](const CulledLight& a, const CulledLight& b) { return a.importance > b.importance; });
+        return;
+    }
+    for (int i = 1; i < count; ++i)
+    {
+        const CulledLight moving = lights[i];
+        int j = i;
+        for (; j > 0 && lights[j - 1].importance < moving.importance; --j)
+            lights[j] = lights[j - 1];
+        lights[j] = moving;
+    }
+}
 } // namespace
 
-void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, const uint32_t*, int,
-                                              const ActiveLights*, const VisibleNode&, bool, bool, bool, int, bool,
-                                              const ColorRGBAf& ambient)
+LightManager& GetLightManager()
 {
+    return gLightManager;
+}
+
+void LightManager::InitializeClass()
+{
+    gVertexLightKeyword = keywords::Create("VERTEXLIGHT_ON");
+}
+
+void LightManager::CleanupClass()
+{
+    Light* light = gLightManager.m_First;
+    while (light != nullptr)
+    {
+        LightListNode& node = light->GetListNode();
+        Light* next = node.next;
+        node = LightListNode();
+        light = next;
+    }
+    gLightManager.m_First = gLightManager.m_Last = nullptr;
+    gVertexLightKeyword = -1;
+}
+
+void LightManager::AddLight(Light& light)
+{
+    LightListNode& node = light.GetListNode();
+    if (node.linked)
+        RemoveLight(light);
+    node.prev = m_Last;
+    node.next = nullptr;
+    node.linked = true;
+    if (m_Last != nullptr)
+        m_Last->GetListNode().next = &light;
+    else
+        m_First = &light;
+    m_Last = &light;
+}
+
+void LightManager::RemoveLight(Light& light)
+{
+    LightListNode& node = light.GetListNode();
+    if (!node.linked)
+        return;
+    if (node.prev != nullptr)
+        node.prev->GetListNode().next = node.next;
+    else
+        m_First = node.next;
+    if (node.next != nullptr)
+        node.next->GetListNode().prev = node.prev;
+    else
+        m_Last = node.prev;
+    node = LightListNode();
+}
+
+int LightManager::GetLightCount() const
+{
+    int count = 0;
+    for (Light* light = m_First; light != nullptr; light = light->GetListNode().next)
+        ++count;
+    return count;
+}
+
+std::vector<Light*> LightManager::GetLights(int type, int layer) const
+{
+    std::vector<Light*> result;
+    const unsigned bit = layer >= 0 && layer < 32 ? 1u << layer : 0u;
+    for (Light* light = m_First; light != nullptr; light = light->GetListNode().next)
+        if (light->GetType() == type && (light->GetCullingMask() & bit) != 0)
+            result.push_back(light);
+    return result;
+}
+
+void LightManager::SortLights(CulledLight* out, const uint32_t* lightIndices, int lightCount,
+                              const ActiveLights& activeLights, const Vector3f& center)
+{
+    const Vector3f objectCenter = center;
+    for (int i = 0; i < lightCount; ++i)
+    {
+        const ActiveLight& active = activeLights.lights[lightIndices[i]];
+        float importance = active.baseImportance;
+        if (active.lightType != kLightDirectional)
+            importance *= 1.0f / (1.0f + active.quadFac * SqrMagnitude(objectCenter - active.worldPosition));
+        importance += RenderModeBias(active.lightRenderMode);
+        out[i].lightIndex = lightIndices[i];
+        out[i].importance = importance;
+    }
+    SortByImportance(out, lightCount);
+}
+
+void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, const uint32_t* lightIndices, int lightCount,
+                                              const ActiveLights* activeLights, const VisibleNode& node,
+                                              bool lightmappedObject, bool dualLightmapsMode, bool vertexLightsOnly,
+                                              int pixelLightCount, bool disableAddLights, const ColorRGBAf& ambient)
+{
+    if (activeLights == nullptr)
+        lightCount = 0;
+    int considered = lightCount;
+    if (!vertexLightsOnly)
+    {
+        considered = 0;
+        while (considered < lightCount && !activeLights->lights[lightIndices[considered]].isOffscreen)
+            ++considered;
+    }
+    CulledLightBuffer buffer(considered);
+    CulledLight* sorted = buffer.data();
+    if (considered > 0)
+        SortLights(sorted, lightIndices, considered, *activeLights, node.worldAABB.GetCenter());
+
+    // Room for every considered light; the record shrinks to what it holds at the end. The array
+    // grows geometrically: records of objects with many lights must not copy it each time.
     const size_t offset = dest.size();
-    dest.resize_uninitialized(offset + sizeof(ForwardLightsBlock));
+    const size_t room = offset + sizeof(ForwardLightsBlock) + size_t(considered) * sizeof(const ActiveLight*);
+    if (room > dest.capacity())
+        dest.reserve(std::max(room, dest.capacity() * 2));
+    dest.resize_uninitialized(room);
+    // The record is built here and stored once: the light pointers go into the same bytes, and
+    // without type-based aliasing every store to them would otherwise reload its fields.
     ForwardLightsBlock block;
     std::memset(block.sh, 0, sizeof(block.sh));
-    block.mainLight = nullptr;
-    block.addLightCount = 0;
-    block.vertexLightCount = 0;
     block.lastAddLightBlend = 1.0f;
     block.lastVertexLightBlend = 1.0f;
-    // Ambient in coefficient 0, scaled by 2 sqrt(pi).
-    const float scale = 2.0f * kSqrtPi;
-    block.sh[0][0] = ambient.r * scale;
-    block.sh[0][1] = ambient.g * scale;
-    block.sh[0][2] = ambient.b * scale;
+    const ActiveLight** lights = reinterpret_cast<const ActiveLight**>(dest.data() + offset + sizeof(ForwardLightsBlock));
+    const ActiveLight* mainLight = nullptr;
+    int addCount = 0;
+    int vertexCount = 0;
+
+    if (vertexLightsOnly)
+    {
+        vertexCount = std::min(std::min(gGraphicsCaps.maxVertexLights, int(kMaxSupportedVertexLights)), considered);
+        for (int i = 0; i < vertexCount; ++i)
+            lights[i] = &activeLights->lights[sorted[i].lightIndex];
+    }
+    else
+    {
+        // Probes come with Lighting III: until then no scene has any, so they are never used.
+        const bool useProbes = false;
+        if (activeLights != nullptr && activeLights->hasMainLight)
+        {
+            const ActiveLight& first = activeLights->lights[0];
+            const uint32_t layerBit = 1u << node.renderer->GetLayer();
+            if ((uint32_t(first.cullingMask) & layerBit) != 0 && !first.hasCookie &&
+                !(useProbes && !dualLightmapsMode && first.lightmappingForRender == 1))
+                mainLight = &first;
+        }
+        const float scale = 2.0f * kSqrtPi;
+        block.sh[0][0] = ambient.r * scale;
+        block.sh[0][1] = ambient.g * scale;
+        block.sh[0][2] = ambient.b * scale;
+
+        // Vertex lights wait here until the additive ones are known; one spare slot takes the light a
+        // fade pushes in front of four.
+        const ActiveLight* vertexLights[kMaxForwardVertexLights + 1];
+        int fadePosition = -1;
+        for (int i = 0; i < considered; ++i)
+        {
+            const ActiveLight& active = activeLights->lights[sorted[i].lightIndex];
+            const bool flag = lightmappedObject && active.lightmappingForRender == 0;
+            if (sorted[i].lightIndex == 0 && mainLight != nullptr && !flag)
+                continue;
+            const int mode = active.lightRenderMode;
+            if (mainLight == nullptr && active.lightType == kLightDirectional && mode != kLightRenderModeForceVertex &&
+                !active.hasCookie && !flag)
+            {
+                mainLight = &active;
+                continue;
+            }
+            const bool additive = !disableAddLights && (mode == kLightRenderModeForcePixel ||
+                                                        (mode == kLightRenderModeAuto && addCount < pixelLightCount));
+            if (additive)
+            {
+                lights[addCount++] = &active;
+                if (addCount == pixelLightCount && mode != kLightRenderModeForcePixel)
+                    fadePosition = i;
+                continue;
+            }
+            if (lightmappedObject)
+                continue;
+            if (active.lightType != kLightDirectional && vertexCount < kMaxForwardVertexLights)
+                vertexLights[vertexCount++] = &active;
+            else
+                AddLightToSH(node, *active.light, block, 1.0f);
+        }
+
+        const int vertexCountBeforeFade = vertexCount;
+        bool fadeHitCap = false;
+        if (fadePosition >= 1 && fadePosition < considered - 1 &&
+            sorted[fadePosition - 1].importance - sorted[fadePosition + 1].importance < 1000.0f)
+        {
+            block.lastAddLightBlend = FadeBlend(sorted, fadePosition);
+            if (!lightmappedObject)
+            {
+                const ActiveLight& faded = activeLights->lights[sorted[fadePosition].lightIndex];
+                if (faded.lightType == kLightDirectional)
+                    AddLightToSH(node, *faded.light, block, 1.0f - block.lastAddLightBlend);
+                else
+                {
+                    // Shift back one place into the spare slot; the fifth falls off.
+                    for (int k = vertexCount; k > 0; --k)
+                        vertexLights[k] = vertexLights[k - 1];
+                    vertexLights[0] = &faded;
+                    fadeHitCap = vertexCount == kMaxForwardVertexLights;
+                    vertexCount = std::min(vertexCount + 1, int(kMaxForwardVertexLights));
+                }
+            }
+        }
+        if (vertexCount >= 1)
+        {
+            const int q = addCount + vertexCountBeforeFade - 1 - (fadeHitCap ? 1 : 0);
+            if (q >= 1 && q < considered - 1 && sorted[q - 1].importance - sorted[q + 1].importance < 1000.0f)
+                block.lastVertexLightBlend = FadeBlend(sorted, q);
+        }
+        for (int k = 0; k < vertexCount; ++k)
+            lights[addCount + k] = vertexLights[k];
+    }
+    block.mainLight = mainLight;
+    block.addLightCount = addCount;
+    block.vertexLightCount = vertexCount;
     std::memcpy(dest.data() + offset, &block, sizeof(block));
+    dest.resize_uninitialized(offset + block.GetRecordSize());
+}
+
+void LightManager::FindVertexLightsForObject(dynamic_array<uint8_t>& dest, const uint32_t* lightIndices, int lightCount,
+                                             const ActiveLights& activeLights, const VisibleNode& node)
+{
+    CulledLightBuffer buffer(lightCount);
+    CulledLight* sorted = buffer.data();
+    SortLights(sorted, lightIndices, lightCount, activeLights, node.worldAABB.GetCenter());
+    const int count = std::min(std::min(gGraphicsCaps.maxVertexLights, int(kMaxSupportedVertexLights)), lightCount);
+    // The count takes a whole pointer-sized slot so the pointers behind it stay aligned.
+    const size_t offset = dest.size();
+    dest.resize_uninitialized(offset + sizeof(const ActiveLight*) * size_t(count + 1));
+    int32_t stored = count;
+    std::memcpy(dest.data() + offset, &stored, sizeof(stored));
+    const ActiveLight** lights = reinterpret_cast<const ActiveLight**>(dest.data() + offset + sizeof(const ActiveLight*));
+    for (int i = 0; i < count; ++i)
+        lights[i] = &activeLights.lights[sorted[i].lightIndex];
+}
+
+void LightManager::AddLightToSH(const VisibleNode& node, const Light& light, ForwardLightsBlock& block, float weight)
+{
+    const Vector3f center = node.worldAABB.GetCenter();
+    Vector3f n;
+    float intensity = light.GetIntensity();
+    if (light.GetType() == kLightDirectional)
+        n = TowardsDirectionalLight(light);
+    else
+    {
+        const Vector3f toLight = light.GetWorldPosition() - center;
+        const float distance = Magnitude(toLight);
+        n = distance > Vector3f::epsilon ? toLight / distance : Vector3f(0.0f, 0.0f, 0.0f);
+        const Vector3f size = node.localAABB.GetExtent() / node.invScale;
+        const float sizeSqr = SqrMagnitude(size);
+        const float rangeSqr = light.GetRange() * light.GetRange();
+        if (sizeSqr > rangeSqr)
+            intensity *= rangeSqr / sizeSqr;
+        intensity *= light.AttenuateApprox(std::max(distance * distance, sizeSqr));
+    }
+    const ColorRGBAf color = LightColorForShaders(light);
+    const float k = intensity * 2.0f * weight * 2.9567930f;
+    const float r = color.r * k, g = color.g * k, b = color.b * k;
+    const float x = n.x, y = n.y, z = n.z;
+    const float basis[9] = {
+        0.2820948f,
+        -0.4886025f * y,
+        0.4886025f * z,
+        -0.4886025f * x,
+        1.0925484f * x * y,
+        -1.0925484f * y * z,
+        0.9461747f * (z * z - 1.0f / 3.0f),
+        -1.0925484f * x * z,
+        0.5462742f * (x * x - y * y),
+    };
+    for (int i = 0; i < 9; ++i)
+    {
+        block.sh[i][0] += r * basis[i];
+        block.sh[i][1] += g * basis[i];
+        block.sh[i][2] += b * basis[i];
+    }
 }
 
 void LightManager::SetupForwardBaseLights(const ForwardLightsBlock& lights)
 {
     GfxDevice& device = GetGfxDevice();
-    SetSHConstants(lights.sh, device.GetBuiltinParamValues());
-    if (lights.mainLight == nullptr)
+    BuiltinShaderParamValues& params = device.GetBuiltinParamValues();
+    SetSHConstants(lights.sh, params);
+
+    const int vertexCount = lights.vertexLightCount;
+    if (vertexCount > 0)
+    {
+        static const int posX = VectorIndex("quarn_4LightPosX0");
+        static const int posY = VectorIndex("quarn_4LightPosY0");
+        static const int posZ = VectorIndex("quarn_4LightPosZ0");
+        static const int atten = VectorIndex("quarn_4LightAtten0");
+        static const int color0 = VectorIndex("quarn_LightColor0");
+        float x[4] = {0, 0, 0, 0}, y[4] = {0, 0, 0, 0}, z[4] = {0, 0, 0, 0}, a[4] = {1, 1, 1, 1};
+        ColorRGBAf colors[4] = {ColorRGBAf(0, 0, 0, 0), ColorRGBAf(0, 0, 0, 0), ColorRGBAf(0, 0, 0, 0), ColorRGBAf(0, 0, 0, 0)};
+        const ActiveLight* const* vertexLights = lights.GetLights() + lights.addLightCount;
+        for (int i = 0; i < vertexCount && i < kMaxForwardVertexLights; ++i)
+        {
+            const Light& light = *vertexLights[i]->light;
+            float factor = light.GetIntensity() * 2.0f;
+            if (i == 0 && lights.lastAddLightBlend != 1.0f)
+                factor *= 1.0f - lights.lastAddLightBlend;
+            else if (i == vertexCount - 1)
+                factor *= lights.lastVertexLightBlend;
+            const ColorRGBAf c = LightColorForShaders(light);
+            colors[i] = ColorRGBAf(c.r * factor, c.g * factor, c.b * factor, c.a * factor);
+            const Vector3f& p = light.GetWorldPosition();
+            x[i] = p.x;
+            y[i] = p.y;
+            z[i] = p.z;
+            a[i] = Light::CalcQuadFac(light.GetRange());
+        }
+        if (posX >= 0)
+        {
+            params.SetVectorParam(posX, Vector4f(x[0], x[1], x[2], x[3]));
+            params.SetVectorParam(posY, Vector4f(y[0], y[1], y[2], y[3]));
+            params.SetVectorParam(posZ, Vector4f(z[0], z[1], z[2], z[3]));
+            params.SetVectorParam(atten, Vector4f(a[0], a[1], a[2], a[3]));
+        }
+        if (color0 >= 0)
+            for (int i = 0; i < 4; ++i)
+                params.SetVectorParam(color0 + i, Vector4f(colors[i].r, colors[i].g, colors[i].b, colors[i].a));
+        g_ShaderKeywords.Enable(VertexLightKeyword());
+    }
+    else
+        g_ShaderKeywords.Disable(VertexLightKeyword());
+
+    if (lights.mainLight != nullptr)
+    {
+        const Light& light = *lights.mainLight->light;
+        static const int lightPos = VectorIndex("_WorldSpaceLightPos0");
+        static const int lightMatrix = MatrixIndex("_LightMatrix0");
+        const Matrix4x4f& m = light.GetWorldToLocalMatrix();
+        const Vector3f d = TowardsDirectionalLight(light);
+        if (lightPos >= 0)
+            params.SetVectorParam(lightPos, Vector4f(d.x, d.y, d.z, 0.0f));
+        if (lightMatrix >= 0)
+        {
+            Matrix4x4f matrix;
+            matrix.SetIdentity();
+            light.GetMatrix(m, matrix);
+            params.SetMatrixParam(lightMatrix, matrix);
+        }
+        light.SetLightKeyword();
+        light.SetPropsToLumaform(1.0f);
+    }
+    else
     {
         static const int lightColor0 = VectorIndex("_LightColor0");
         if (lightColor0 >= 0)
-            device.GetBuiltinParamValues().SetVectorParam(lightColor0, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+            params.SetVectorParam(lightColor0, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
     }
+}
+
+void LightManager::SetupForwardAddLight(const Light& light, float blend)
+{
+    BuiltinShaderParamValues& params = GetGfxDevice().GetBuiltinParamValues();
+    static const int lightPos = VectorIndex("_WorldSpaceLightPos0");
+    static const int lightMatrix = MatrixIndex("_LightMatrix0");
+    const Matrix4x4f& m = light.GetWorldToLocalMatrix();
+    if (lightPos >= 0)
+    {
+        const Vector3f d = TowardsDirectionalLight(light);
+        if (light.GetType() == kLightDirectional)
+            params.SetVectorParam(lightPos, Vector4f(d.x, d.y, d.z, 0.0f));
+        else
+        {
+            const Vector3f& p = light.GetWorldPosition();
+            params.SetVectorParam(lightPos, Vector4f(p.x, p.y, p.z, 1.0f));
+        }
+    }
+    if (lightMatrix >= 0)
+    {
+        Matrix4x4f matrix;
+        matrix.SetIdentity();
+        light.GetMatrix(m, matrix);
+        params.SetMatrixParam(lightMatrix, matrix);
+    }
+    light.SetLightKeyword();
+    light.SetPropsToLumaform(blend);
+}
+
+void LightManager::SetupVertexLights(int count, const ActiveLight* const* lights)
+{
+    GfxDevice& device = GetGfxDevice();
+    const int n = std::min(count, gGraphicsCaps.maxVertexLights);
+    for (int i = 0; i < n; ++i)
+        lights[i]->light->SetupVertexLight(i, lights[i]->visibilityFade);
+    device.DisableLights(n);
 }
 
 void SetSHConstants(const float sh[9][3], BuiltinShaderParamValues& params)

@@ -1,20 +1,33 @@
 #pragma once
 
-// The forward path's per-object light record and the spherical-harmonics upload. The list of
-// enabled lights and the choice of main, additive and vertex lights come with the lights
-// (stand-in until issue 61): until then every object gets the record of a camera without lights,
-// ambient in coefficient 0.
+// The list of enabled lights and the forward path's per-object light choice: one main directional
+// light, per-pixel lights that each get an additive pass, up to four vertex lights, and the rest
+// folded with ambient into nine spherical-harmonics coefficients. Also uploads such a choice into
+// the device's built-in shader values.
 
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+class Light;
 struct ActiveLight;
 struct ActiveLights;
 struct VisibleNode;
 class BuiltinShaderParamValues;
 
+enum { kMaxForwardVertexLights = 4 };
+
+struct CulledLight
+{
+    uint32_t lightIndex;
+    float importance;
+};
+
+// One object's choice, followed in its byte array by addLightCount additive-light pointers and then
+// vertexLightCount vertex-light pointers. Records are placed at multiples of the record's alignment.
 struct ForwardLightsBlock
 {
     float sh[9][3];
@@ -24,21 +37,48 @@ struct ForwardLightsBlock
     float lastAddLightBlend;
     float lastVertexLightBlend;
 
-    // The additive lights, then the vertex lights, stored right behind the block.
     const ActiveLight* const* GetLights() const { return reinterpret_cast<const ActiveLight* const*>(this + 1); }
+    const ActiveLight** GetLights() { return reinterpret_cast<const ActiveLight**>(this + 1); }
+    size_t GetRecordSize() const { return sizeof(*this) + size_t(addLightCount + vertexLightCount) * sizeof(const ActiveLight*); }
 };
+static_assert(sizeof(ForwardLightsBlock) % alignof(const ActiveLight*) == 0, "light pointers follow the record aligned");
 
 class LightManager
 {
 public:
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void AddLight(Light& light);
+    void RemoveLight(Light& light);
+    Light* GetFirstLight() const { return m_First; }
+    int GetLightCount() const;
+    // Every listed light of the type whose culling mask has bit `layer`, in list order.
+    std::vector<Light*> GetLights(int type, int layer) const;
+
+    // One CulledLight per index, most important first.
+    static void SortLights(CulledLight* out, const uint32_t* lightIndices, int lightCount,
+                           const ActiveLights& activeLights, const Vector3f& objectCenter);
     // Appends one record (and its light pointers) to `dest`.
     static void FindForwardLightsForObject(dynamic_array<uint8_t>& dest, const uint32_t* lightIndices, int lightCount,
                                            const ActiveLights* activeLights, const VisibleNode& node,
                                            bool lightmappedObject, bool dualLightmapsMode, bool vertexLightsOnly,
                                            int pixelLightCount, bool disableAddLights, const ColorRGBAf& ambient);
+    // Appends a count and the chosen lights for the vertex-lit path.
+    static void FindVertexLightsForObject(dynamic_array<uint8_t>& dest, const uint32_t* lightIndices, int lightCount,
+                                          const ActiveLights& activeLights, const VisibleNode& node);
+    static void AddLightToSH(const VisibleNode& node, const Light& light, ForwardLightsBlock& block, float weight);
     // Spherical harmonics, vertex lights and main light of a forward base pass.
     static void SetupForwardBaseLights(const ForwardLightsBlock& lights);
+    static void SetupForwardAddLight(const Light& light, float blend);
+    static void SetupVertexLights(int count, const ActiveLight* const* lights);
+
+private:
+    Light* m_First = nullptr;
+    Light* m_Last = nullptr;
 };
+
+LightManager& GetLightManager();
 
 // The nine (red, green, blue) coefficients as the seven built-in vectors "quarn_SHAr" to "quarn_SHC".
 void SetSHConstants(const float sh[9][3], BuiltinShaderParamValues& params);

@@ -6,6 +6,8 @@
 #include "External/lumaform/Library/ShaderProps.h"
 #include "External/lumaform/Library/ShaderState.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -57,6 +59,7 @@ RenderSettings::RenderSettings(MemLabelId label, ObjectCreationMode mode) : Supe
 void RenderSettings::InitializeClass()
 {
     RegisterAllowNameConversion("RenderSettings", "m_Ambient", "m_AmbientLight");
+    LightManager::InitializeClass();
 }
 
 void RenderSettings::PostInitializeClass()
@@ -68,6 +71,7 @@ void RenderSettings::PostInitializeClass()
 
 void RenderSettings::CleanupClass()
 {
+    LightManager::CleanupClass();
     s_SpotCookieLooked = false;
     s_BuiltinSpotCookie = PPtr<Texture2D>();
 }
@@ -151,7 +155,11 @@ void RenderSettings::ApplyHaloTexture() const
 
 void RenderSettings::ApplyFlareAndHaloStrength() const
 {
-    // Stand-in until issue 61: no light component exists to re-run its halo and flare set-up.
+    for (Light* light = GetLightManager().GetFirstLight(); light != nullptr; light = light->GetListNode().next)
+    {
+        light->SetupHalo();
+        light->SetupFlare();
+    }
 }
 
 void RenderSettings::SetupAmbient() const

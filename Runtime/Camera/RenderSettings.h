@@ -20,10 +20,11 @@ class RenderSettings : public LevelGameManager
 
     RenderSettings(MemLabelId label, ObjectCreationMode mode);
 
-    // Registers the "m_Ambient" rename; the light manager joins with issue 61.
+    // Registers the "m_Ambient" rename and starts the light manager.
     static void InitializeClass();
     // Builds the built-in textures.
     static void PostInitializeClass();
+    // Detaches the lights still listed.
     static void CleanupClass();
 
     void Reset() override;

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
@@ -62,6 +63,7 @@ void RegisterAllClasses()
     RegisterClass_Sprite();
     RegisterClass_SpriteRenderer();
     RegisterClass_Camera();
+    RegisterClass_Light();
     RegisterClass_Behaviour();
     RegisterClass_MonoBehaviour();
     RegisterClass_Component();

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
@@ -119,9 +120,10 @@ DataBuilderEngine::DataBuilderEngine()
     RegisterClass_Material();
     RegisterClass_ScriptMapper();
     RegisterClass_RenderSettings();
-    // What a scene shows: a camera and meshes drawn by mesh renderers.
+    // What a scene shows: a camera, lights and meshes drawn by mesh renderers.
     RegisterClass_Behaviour();
     RegisterClass_Camera();
+    RegisterClass_Light();
     RegisterClass_Mesh();
     RegisterClass_MeshFilter();
     RegisterClass_Renderer();

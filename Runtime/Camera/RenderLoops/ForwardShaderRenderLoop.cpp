@@ -11,6 +11,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderLoops/ObjectSetup.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -19,6 +21,7 @@
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -198,11 +201,16 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
     (void)shadows; // Shadow receivers are gathered once lights cull (stand-in until issue 61).
     RenderObjectDataContainer& objects = *m_Objects;
     m_ObjectsCold.reserve(objects.size());
-    m_LightData.reserve(objects.size() * 140);
+    m_LightData.reserve(objects.size() * (sizeof(ForwardLightsBlock) + 4 * sizeof(const ActiveLight*)));
     m_RenderPasses.reserve(objects.size());
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
     const ColorRGBAf ambient = AmbientForLights(linear);
     const CullResults* cullResults = m_Context->m_CullResults;
+    const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
+    const bool dualLightmaps = lightmapSettings != nullptr && lightmapSettings->GetLightmapsMode() == 1;
+    // Without quality settings (tests that make none) four pixel lights, the usual level's count.
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const int pixelLightCount = quality != nullptr ? quality->GetCurrent().pixelLightCount : 4;
 
     for (size_t i = 0; i < objects.size(); ++i)
     {
@@ -244,7 +252,7 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
             lightCount = int(cullResults->forwardLightOffsets[nodeIndex + 1] - start);
         }
         LightManager::FindForwardLightsForObject(m_LightData, lightIndices, lightCount, activeLights, node, lightmapped,
-                                                 false, vertexLit, 4, disableAddLights, ambient);
+                                                 dualLightmaps, vertexLit, pixelLightCount, disableAddLights, ambient);
         const bool hasAddLights = GetLights(int(i)).addLightCount != 0;
 
         int suitable = 0;
@@ -585,15 +593,24 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
 
         if (state.passType == Lumaform::kPassForwardAdd)
         {
-            // One direct draw per additive light; lights arrive with issue 61.
-            for (int k = 0; k < state.lights->addLightCount; ++k)
+            // One direct draw per additive light, each under its light's screen rectangle.
+            const ForwardLightsBlock& lights = *state.lights;
+            for (int k = 0; k < lights.addLightCount; ++k)
             {
+                const ActiveLight& active = *lights.GetLights()[k];
+                const float blend = k == lights.addLightCount - 1 ? lights.lastAddLightBlend : 1.0f;
+                LightManager::SetupForwardAddLight(*active.light, blend);
+                const bool scissor = active.lightType != kLightDirectional;
+                if (scissor)
+                    SetLightScissorRect(active.screenRect, context.m_CameraViewport, false, device);
                 const ChannelAssigns* addChannels = ro.material->SetPassWithShader(state.passIndex, ro.shader, cold.subShaderIndex);
                 if (addChannels != nullptr)
                 {
                     SetupObjectMatrix(node.worldMatrix, node.transformType);
                     renderer->Render(ro.subsetIndex, *addChannels);
                 }
+                if (scissor)
+                    ClearScissorRect(scissorWasOn, savedScissor, device);
             }
             continue;
         }
@@ -608,6 +625,7 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
             case Lumaform::kPassVertexLMRGBM:
                 device.SetWorldMatrix(identity.GetPtr());
                 SetupLightmaps(state.lightmapIndex, state.lightmapST, true);
+                LightManager::SetupVertexLights(state.lights->vertexLightCount, state.lights->GetLights());
                 break;
             case Lumaform::kPassForwardBase:
                 device.SetWorldMatrix(identity.GetPtr());

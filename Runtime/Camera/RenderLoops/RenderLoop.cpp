@@ -134,13 +134,13 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults)
     (void)renderingPath;
     context.m_RenderQueueStart = kQueueIndexMin;
     context.m_RenderQueueEnd = kGeometryQueueIndexMax + 1;
-    DoForwardShaderRenderLoop(context, loop.m_Objects[0], true, false, nullptr, nullptr, linear, true);
+    DoForwardShaderRenderLoop(context, loop.m_Objects[0], true, false, nullptr, &cullResults.activeLights, linear, true);
 
     // The skybox and the image filters after opaque geometry come with Cameras IV (stand-in until
     // issue 63).
     context.m_RenderQueueStart = kGeometryQueueIndexMax + 1;
     context.m_RenderQueueEnd = kQueueIndexMax;
-    DoForwardShaderRenderLoop(context, loop.m_Objects[1], false, false, nullptr, nullptr, linear, false);
+    DoForwardShaderRenderLoop(context, loop.m_Objects[1], false, false, nullptr, &cullResults.activeLights, linear, false);
 
     context.m_CullResults = nullptr;
     context.m_ShadowCullData = nullptr;

@@ -30,7 +30,7 @@ namespace
 {
 void RegisterLevelMessage()
 {
-    Quarn::GameObject::RegisterMessageHandler(ClassID_Light, kLevelWasLoaded, &ProbeMessageCallback, ClassID_int);
+    Quarn::GameObject::RegisterMessageHandler(ClassID_Animation, kLevelWasLoaded, &ProbeMessageCallback, ClassID_int);
 }
 
 class PlayerLevels : public PlayerFixture
@@ -38,7 +38,7 @@ class PlayerLevels : public PlayerFixture
 protected:
     void SetUp() override
     {
-        LeaveProbeClass<ClassID_Light>(ClassID_Behaviour, &RegisterLevelMessage);
+        LeaveProbeClass<ClassID_Animation>(ClassID_Behaviour, &RegisterLevelMessage);
         PlayerFixture::SetUp();
         ASSERT_TRUE(StartPlayer());
     }
@@ -164,7 +164,7 @@ TEST_F(PlayerLevels, ALevelChangeKeepsTheObjectsMarkedNotToBeDestroyed)
 {
     Quarn::GameObject& kept = NewGameObject("Kept");
     Quarn::GameObject& keptChild = NewGameObject("Kept Child", &kept.GetComponentTransform());
-    AddComponentOfClass<ProbeComponentBase>(keptChild, ClassID_Light);
+    AddComponentOfClass<ProbeComponentBase>(keptChild, ClassID_Animation);
     Quarn::GameObject& gone = NewGameObject("Gone");
     DontDestroyOnLoad(kept);
     DontDestroyOnLoad(gone);

@@ -21,9 +21,9 @@ namespace
 {
 void RegisterActivityMessages()
 {
-    Quarn::GameObject::RegisterMessageHandler(ClassID_Light, kPlayerPause, &ProbeMessageCallback, ClassID_bool);
-    Quarn::GameObject::RegisterMessageHandler(ClassID_Light, kPlayerFocus, &ProbeMessageCallback, ClassID_bool);
-    Quarn::GameObject::RegisterMessageHandler(ClassID_Light, kPlayerQuit, &ProbeMessageCallback, 0);
+    Quarn::GameObject::RegisterMessageHandler(ClassID_Animation, kPlayerPause, &ProbeMessageCallback, ClassID_bool);
+    Quarn::GameObject::RegisterMessageHandler(ClassID_Animation, kPlayerFocus, &ProbeMessageCallback, ClassID_bool);
+    Quarn::GameObject::RegisterMessageHandler(ClassID_Animation, kPlayerQuit, &ProbeMessageCallback, 0);
 }
 
 // "OnApplicationPause 1", "OnApplicationFocus 0", ...
@@ -41,13 +41,13 @@ class PlayerActivity : public PlayerFixture
 protected:
     void SetUp() override
     {
-        LeaveProbeClass<ClassID_Light>(ClassID_Behaviour, &RegisterActivityMessages);
+        LeaveProbeClass<ClassID_Animation>(ClassID_Behaviour, &RegisterActivityMessages);
         PlayerFixture::SetUp();
     }
     void StartWithRecorder()
     {
         ASSERT_TRUE(StartPlayer());
-        AddComponentOfClass<ProbeComponentBase>(NewGameObject("Recorder"), ClassID_Light);
+        AddComponentOfClass<ProbeComponentBase>(NewGameObject("Recorder"), ClassID_Animation);
         ProbeLog().clear();
     }
     void RunFrame(double seconds)

@@ -32,7 +32,7 @@ void CountQuit(Object*, int, MessageData&)
 
 void RegisterQuitMessage()
 {
-    Quarn::GameObject::RegisterMessageHandler(ClassID_Light, kPlayerQuit, &CountQuit, 0);
+    Quarn::GameObject::RegisterMessageHandler(ClassID_Animation, kPlayerQuit, &CountQuit, 0);
 }
 
 void QuitInFrameTen()
@@ -61,7 +61,7 @@ class PlayerQuit : public PlayerFixture
 protected:
     void SetUp() override
     {
-        LeaveProbeClass<ClassID_Light>(ClassID_Behaviour, &RegisterQuitMessage);
+        LeaveProbeClass<ClassID_Animation>(ClassID_Behaviour, &RegisterQuitMessage);
         PlayerFixture::SetUp();
     }
 
@@ -72,7 +72,7 @@ protected:
         std::atexit(&ReportAtExit);
         if (!StartPlayer())
             std::_Exit(3);
-        AddComponentOfClass<ProbeComponentBase>(NewGameObject("Listener"), ClassID_Light);
+        AddComponentOfClass<ProbeComponentBase>(NewGameObject("Listener"), ClassID_Animation);
         gPlayerLoopCallbacks[kPlayerLoopReserved] = &QuitInFrameTen;
         for (int i = 0; i < 100; ++i)
         {

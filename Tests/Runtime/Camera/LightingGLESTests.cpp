@@ -1,0 +1,316 @@
+// Forward lighting through a camera on the real OpenGL ES 2.0 and 3.0 devices, checked by read-back:
+// a directional main light in the base pass, a light mask that leaves ambient only, and a point
+// light's additive pass confined to its screen rectangle.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Scene.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/VBO.h"
+#include "Tests/Runtime/Shaders/MaterialGLESScene.h"
+#include "Tests/Support/GfxDeviceGLESFixture.h"
+#include "Tests/Support/ProbeComponent.h"
+#include "Tests/Support/SceneBuilder.h"
+
+namespace
+{
+using QuarnTest::RGBA8;
+
+// Faces of positions and normals: each face four corners and one normal.
+struct Face
+{
+    std::array<Vector3f, 4> corners;
+    Vector3f normal;
+};
+
+class MeshRendererStandIn : public IntermediateRenderer
+{
+public:
+    MeshRendererStandIn(VBO* vbo, int indexCount, int vertexCount) : m_VBO(vbo), m_IndexCount(indexCount), m_VertexCount(vertexCount) {}
+    void Render(int, const ChannelAssigns& channels) override
+    {
+        m_VBO->DrawVBO(channels, 0, m_IndexCount, kPrimitiveTriangles, 0, m_VertexCount);
+    }
+    void OnAssetDeleted() override {}
+
+private:
+    VBO* m_VBO;
+    int m_IndexCount;
+    int m_VertexCount;
+};
+
+// The base pass adds the main light's diffuse term to the ambient the spherical harmonics carry;
+// the additive pass adds half the light's colour wherever it is drawn.
+const char kLitShader[] =
+    "Shader \"Test/Lit\" { SubShader {"
+    " Pass { Tags { \"LightMode\" = \"ForwardBase\" } Cull Off ZTest LEqual ZWrite On"
+    "  Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n@BASE\" } SubProgram \"gles3 \" { \"!!GLES3\n@BASE\" } } }"
+    " Pass { Tags { \"LightMode\" = \"ForwardAdd\" } Cull Off ZTest LEqual ZWrite Off Blend One One"
+    "  Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n@ADD\" } SubProgram \"gles3 \" { \"!!GLES3\n@ADD\" } } }"
+    " } }";
+
+const char kBaseGLSL[] = "#ifdef VERTEX\n"
+                         "attribute vec4 _glesVertex;\n"
+                         "attribute vec3 _glesNormal;\n"
+                         "uniform mat4 glstate_matrix_mvp;\n"
+                         "uniform mat4 _Object2World;\n"
+                         "uniform vec4 _WorldSpaceLightPos0;\n"
+                         "uniform vec4 _LightColor0;\n"
+                         "uniform vec4 quarn_SHAr;\n"
+                         "uniform vec4 quarn_SHAg;\n"
+                         "uniform vec4 quarn_SHAb;\n"
+                         "varying lowp vec3 color;\n"
+                         "void main() {\n"
+                         "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                         "  vec3 n = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);\n"
+                         "  float diffuse = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));\n"
+                         "  color = vec3(quarn_SHAr.w, quarn_SHAg.w, quarn_SHAb.w) + _LightColor0.rgb * diffuse;\n"
+                         "}\n"
+                         "#endif\n"
+                         "#ifdef FRAGMENT\n"
+                         "varying lowp vec3 color;\n"
+                         "void main() { gl_FragColor = vec4(color, 1.0); }\n"
+                         "#endif\n";
+
+const char kAddGLSL[] = "#ifdef VERTEX\n"
+                        "attribute vec4 _glesVertex;\n"
+                        "uniform mat4 glstate_matrix_mvp;\n"
+                        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                        "#endif\n"
+                        "#ifdef FRAGMENT\n"
+                        "uniform lowp vec4 _LightColor0;\n"
+                        "void main() { gl_FragColor = vec4(_LightColor0.rgb * 0.5, 0.0); }\n"
+                        "#endif\n";
+
+std::string Replace(std::string text, const std::string& what, const std::string& with)
+{
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+class LightingGLES : public QuarnTest::GfxDeviceGLESFixture
+{
+protected:
+    void SetUp() override
+    {
+        QuarnTest::GfxDeviceGLESFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        RegisterClass_Camera();
+        RegisterClass_GraphicsSettings();
+        RegisterClass_Shader();
+        RegisterClass_Material();
+        RegisterClass_Light();
+        RegisterClass_RenderSettings();
+        MaterialGLESScene::SetEngineClassIDs(ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings,
+                                                                  ClassID_Shader, ClassID_Material, ClassID_Light,
+                                                                  ClassID_RenderSettings})
+                                                 .classIDs);
+        m_Scene.Start(Device());
+        m_Started = true;
+        GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
+        m_Settings = static_cast<RenderSettings*>(
+            Object::Produce(ClassID_RenderSettings, 0, kMemBaseObject, kObjectCreateLocked));
+        m_Settings->Reset();
+        m_Settings->m_AmbientLight = ColorRGBAf(0.2f, 0.2f, 0.2f, 1);
+        SetManagerPtrInContext(kRenderSettings, m_Settings);
+    }
+    void TearDown() override
+    {
+        if (m_Started)
+        {
+            // The engine lives for the process: lights made here must not light the next test.
+            for (Light* light : m_Lights)
+                light->SetEnabled(false);
+            SetManagerPtrInContext(kRenderSettings, nullptr);
+            DestroySingleObject(m_Settings);
+            Quarn::GetScene().GetIntermediateRenderers().Clear(0);
+            for (VBO* vbo : m_VBOs)
+                Device().DeleteVBO(vbo);
+            m_Scene.Stop(Device());
+        }
+        QuarnTest::GfxDeviceGLESFixture::TearDown();
+    }
+
+    // An orthographic camera at the origin looking along +z, seeing x and y from -1 to 1.
+    static Camera& NewCamera()
+    {
+        Quarn::GameObject& gameObject = NewGameObject("Camera");
+        Camera& camera = AddComponentOfClass<Camera>(gameObject, ClassID_Camera);
+        camera.SetOrthographic(true);
+        camera.SetOrthographicSize(1.0f);
+        camera.SetClearFlags(kCameraClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+        camera.SetTargetTexture(nullptr);
+        return camera;
+    }
+    Light& NewLight(int type, const Vector3f& position, float yawDegrees)
+    {
+        Quarn::GameObject& gameObject = NewGameObject("Light");
+        Transform& transform = gameObject.GetComponentTransform();
+        transform.SetPosition(position);
+        transform.SetRotation(EulerToQuaternion(Vector3f(0, yawDegrees * 3.14159265f / 180.0f, 0)));
+        Light& light = AddComponentOfClass<Light>(gameObject, ClassID_Light);
+        light.SetType(type);
+        m_Lights.push_back(&light);
+        return light;
+    }
+    Quarn::Material& LitMaterial()
+    {
+        return m_Scene.NewMaterial(Replace(Replace(kLitShader, "@BASE", kBaseGLSL), "@ADD", kAddGLSL));
+    }
+
+    // Draws the faces with the world matrix on the layer.
+    void AddMesh(const std::vector<Face>& faces, const Matrix4x4f& world, int layer)
+    {
+        std::vector<float> vertices;
+        std::vector<uint16_t> indices;
+        MinMaxAABB bounds;
+        for (const Face& face : faces)
+        {
+            const uint16_t base = uint16_t(vertices.size() / 6);
+            for (const Vector3f& c : face.corners)
+            {
+                vertices.insert(vertices.end(), {c.x, c.y, c.z, face.normal.x, face.normal.y, face.normal.z});
+                bounds.Encapsulate(c);
+            }
+            for (uint16_t i : {0, 1, 2, 0, 2, 3})
+                indices.push_back(uint16_t(base + i));
+        }
+        VBO* vbo = Device().CreateVBO();
+        vbo->SetVertexStreamMode(0, kStreamNoCpuAccess);
+        VertexBufferData data;
+        data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+        data.channels[kShaderChannelNormal] = {0, 12, kChannelFormatFloat, 3};
+        data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal);
+        data.streams[0].stride = 24;
+        data.buffer = reinterpret_cast<uint8_t*>(vertices.data());
+        data.vertexCount = int(vertices.size() / 6);
+        vbo->UpdateVertexData(data);
+        IndexBufferData index;
+        index.indices = indices.data();
+        index.count = int(indices.size());
+        vbo->UpdateIndexData(index);
+        m_VBOs.push_back(vbo);
+
+        MeshRendererStandIn* renderer = new MeshRendererStandIn(vbo, index.count, data.vertexCount);
+        renderer->Initialize(world, AABB(bounds), &LitMaterial(), layer, false, false);
+        Quarn::GetScene().GetIntermediateRenderers().Add(renderer, layer);
+    }
+    // A unit cube turned 45 degrees about y at z = 5: its -z face looks towards the camera from the
+    // left (normal (-0.707, 0, -0.707)), its +x face from the right (normal (0.707, 0, -0.707)).
+    void AddTurnedCube(int layer)
+    {
+        std::vector<Face> faces;
+        for (int axis = 0; axis < 3; ++axis)
+            for (float sign : {-1.0f, 1.0f})
+            {
+                Vector3f n(0, 0, 0), u(0, 0, 0), v(0, 0, 0);
+                (&n.x)[axis] = sign;
+                (&u.x)[(axis + 1) % 3] = 0.5f;
+                (&v.x)[(axis + 2) % 3] = 0.5f;
+                if (sign < 0)
+                    std::swap(u, v);
+                const Vector3f c = n * 0.5f;
+                faces.push_back(Face{{c - u - v, c + u - v, c + u + v, c - u + v}, n});
+            }
+        Matrix4x4f rotation, translation, world;
+        QuaternionToMatrix(EulerToQuaternion(Vector3f(0, 3.14159265f / 4.0f, 0)), rotation);
+        translation.SetTranslate(Vector3f(0, 0, 5));
+        MultiplyMatrices4x4(&translation, &rotation, &world);
+        AddMesh(faces, world, layer);
+    }
+
+    static void Render(Camera& camera)
+    {
+        CullResults results;
+        camera.Cull(results);
+        camera.Render(results, kCameraRenderActivateTarget);
+    }
+
+    MaterialGLESScene m_Scene;
+    bool m_Started = false;
+    std::vector<VBO*> m_VBOs;
+    RenderSettings* m_Settings = nullptr;
+    std::vector<Light*> m_Lights;
+};
+
+bool NearPixel(const RGBA8& a, const RGBA8& b)
+{
+    return QuarnTest::NearlyEqual(a, b, 2);
+}
+
+TEST_P(LightingGLES, ADirectionalLightLightsTheFaceTurnedTowardsIt)
+{
+    Camera& camera = NewCamera();
+    AddTurnedCube(0);
+    // Shining along +x: the face on the left (normal -x -z) is turned towards it at 45 degrees.
+    Light& sun = NewLight(kLightDirectional, Vector3f(0, 0, 0), 90.0f);
+    ASSERT_NEAR(sun.GetWorldDirection().x, 1.0f, 1e-5f);
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    const RGBA8 lit = ReadPixel(12, 16), away = ReadPixel(20, 16);
+    // Ambient 0.2 everywhere; the lit face adds cos 45 degrees.
+    EXPECT_PRED2(NearPixel, lit, (RGBA8{231, 231, 231, 255}));
+    EXPECT_PRED2(NearPixel, away, (RGBA8{51, 51, 51, 255}));
+    EXPECT_EQ(ReadPixel(2, 16), (RGBA8{0, 0, 0, 255})) << "beside the cube: the clear colour";
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_P(LightingGLES, ALightMaskWithoutTheCubesLayerLeavesAmbientOnly)
+{
+    Camera& camera = NewCamera();
+    AddTurnedCube(5);
+    Light& sun = NewLight(kLightDirectional, Vector3f(0, 0, 0), 90.0f);
+    sun.SetCullingMask(~(1u << 5));
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    EXPECT_PRED2(NearPixel, ReadPixel(12, 16), (RGBA8{51, 51, 51, 255}));
+    EXPECT_PRED2(NearPixel, ReadPixel(20, 16), (RGBA8{51, 51, 51, 255}));
+}
+
+TEST_P(LightingGLES, APointLightsAdditivePassStaysInsideItsScreenRectangle)
+{
+    Camera& camera = NewCamera();
+    // A wall facing the camera at z = 5, filling the view.
+    AddMesh({Face{{Vector3f(-1, -1, 0), Vector3f(1, -1, 0), Vector3f(1, 1, 0), Vector3f(-1, 1, 0)}, Vector3f(0, 0, -1)}},
+            Matrix4x4f().SetTranslate(Vector3f(0, 0, 5)), 0);
+    Light& lamp = NewLight(kLightPoint, Vector3f(0.5f, 0.5f, 4.8f), 0.0f);
+    lamp.SetRange(0.4f);
+    lamp.SetColor(ColorRGBAf(1, 0.5f, 0, 1));
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    // The light's box spans x and y 0.1 to 0.9: pixels 17.6 to 30.4.
+    EXPECT_PRED2(NearPixel, ReadPixel(24, 24), (RGBA8{51 + 128, 51 + 64, 51, 255}));
+    EXPECT_PRED2(NearPixel, ReadPixel(19, 29), (RGBA8{51 + 128, 51 + 64, 51, 255}));
+    EXPECT_PRED2(NearPixel, ReadPixel(16, 24), (RGBA8{51, 51, 51, 255})) << "left of the rectangle";
+    EXPECT_PRED2(NearPixel, ReadPixel(24, 15), (RGBA8{51, 51, 51, 255})) << "below it";
+    EXPECT_PRED2(NearPixel, ReadPixel(8, 8), (RGBA8{51, 51, 51, 255}));
+    EXPECT_FALSE(Device().IsScissorEnabled()) << "the scissor is cleared after the light";
+
+    // Out of range of the wall: culled per object, nothing is added.
+    lamp.GetGameObject().GetComponentTransform().SetPosition(Vector3f(0.5f, 0.5f, 4.0f));
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    EXPECT_PRED2(NearPixel, ReadPixel(24, 24), (RGBA8{51, 51, 51, 255}));
+}
+
+INSTANTIATE_TEST_SUITE_P(GLES, LightingGLES, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
+} // namespace
