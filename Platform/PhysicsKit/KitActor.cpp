@@ -782,7 +782,7 @@ bool ActorImpl::updateMassFromShapes(float density, float totalMass)
     for (size_t i = 0; i < m_Shapes.size(); ++i)
     {
         const ShapeImpl& shape = *static_cast<ShapeImpl*>(m_Shapes[i]);
-        mass[i] = shape.IsTrigger() ? 0.0F : shape.Volume() * (density > 0.0F ? density : shape.Density());
+        mass[i] = shape.IsTrigger() || (shape.getCapsuleFlags() & kCapsuleSweptShape) != 0 ? 0.0F : shape.Volume() * (density > 0.0F ? density : shape.Density());
         total += mass[i];
         centre += ToBt(shape.getLocalPose().position) * mass[i];
     }

@@ -185,7 +185,7 @@ void Collider::FinalizeCreate(PhysicsKit::ShapeDesc& desc, bool setMaterialIndex
         }
         if (m_Shape == nullptr && desc.ccdSkeleton != nullptr)
             GetDynamicsSDK()->releaseCCDSkeleton(*desc.ccdSkeleton);
-        if (!m_IsTrigger)
+        if (!m_IsTrigger && GetClassID() != ClassID_RaycastCollider)
             rigidbody->UpdateMassDistribution();
         return;
     }
