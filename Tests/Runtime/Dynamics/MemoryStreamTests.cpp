@@ -62,3 +62,110 @@ TEST(MemoryStream, ReadsStopAtTheWrittenEndGivingZeroWithoutMoving)
     EXPECT_EQ(over.GetData()[6], 9);
     EXPECT_EQ(data[5], 0);
 }
+
+// ---- Cooking meshes into the stream ------------------------------------------------------------
+
+#include "Runtime/Dynamics/MeshCooking.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Tests/Runtime/Dynamics/PhysicsTestFixture.h"
+
+namespace
+{
+class MeshCookingTest : public PhysicsFixture
+{
+protected:
+    // A mesh over the points with one sub-mesh of the topology.
+    static Mesh& NewMesh(const std::vector<Vector3f>& points, const std::vector<uint16_t>& indices, GfxPrimitiveType topology = kPrimitiveTriangles)
+    {
+        Mesh& mesh = *static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemBaseObject, kObjectCreateLocked));
+        mesh.Reset();
+        mesh.AwakeFromLoad(kDefaultAwakeFromLoad);
+        mesh.SetVertices(points.data(), int(points.size()));
+        mesh.SetSubMeshCount(1);
+        EXPECT_TRUE(mesh.SetIndicesComplex(indices.data(), int(indices.size()), 0, topology, kIndices16Bit));
+        return mesh;
+    }
+    static Matrix4x4f Identity()
+    {
+        Matrix4x4f m;
+        m.SetIdentity();
+        return m;
+    }
+};
+} // namespace
+
+TEST_F(MeshCookingTest, MeshesCookWeldedDoubledWhenAloneAndFlippedWhenMirrored)
+{
+    // A quad with its corners repeated, as split normals would leave it.
+    const std::vector<Vector3f> quad = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}};
+    Mesh& mesh = NewMesh(quad, {0, 2, 1, 3, 5, 4});
+    auto* welded = static_cast<PhysicsKit::TriangleMesh*>(CreateNxMeshFromQuarnMesh(&mesh, false, Identity(), 0));
+    ASSERT_NE(welded, nullptr);
+    EXPECT_EQ(welded->getNbVertices(), 4u);
+    EXPECT_EQ(welded->getNbTriangles(), 2u);
+
+    Mesh& single = NewMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 2});
+    struct Case
+    {
+        const char* name;
+        Vector3f scale;
+        int type;
+        uint32_t second, third;
+    };
+    const Case cases[] = {
+        {"unscaled", Vector3f(1, 1, 1), 0, 1, 2},
+        {"one axis mirrored", Vector3f(-2, 1, 1), kNonUniformScaleTransform | kOddNegativeScaleTransform, 2, 1},
+        {"two axes mirrored", Vector3f(-2, -1, 1), kNonUniformScaleTransform, 1, 2},
+    };
+    for (const Case& c : cases)
+    {
+        Matrix4x4f scale;
+        scale.SetScale(c.scale);
+        auto* cooked = static_cast<PhysicsKit::TriangleMesh*>(CreateNxMeshFromQuarnMesh(&single, false, scale, c.type));
+        ASSERT_NE(cooked, nullptr) << c.name;
+        ASSERT_EQ(cooked->getNbTriangles(), 2u) << c.name << ": one triangle cooks twice";
+        const uint32_t* t = cooked->getTriangles();
+        EXPECT_EQ(t[1], c.second) << c.name;
+        EXPECT_EQ(t[2], c.third) << c.name;
+        EXPECT_EQ(t[4], c.second) << c.name;
+        EXPECT_FLOAT_EQ(cooked->getVertices()[1].x, c.scale.x) << c.name << ": the scale is baked in";
+    }
+
+    // The hull of the quad's points and a point above.
+    Mesh& pyramid = NewMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}, {0.5F, 1, 0.5F}}, {0, 1, 2, 1, 3, 2, 0, 4, 1});
+    auto* hull = static_cast<PhysicsKit::ConvexMesh*>(CreateNxMeshFromQuarnMesh(&pyramid, true, Identity(), 0));
+    ASSERT_NE(hull, nullptr);
+    EXPECT_EQ(hull->getNbVertices(), 5u);
+}
+
+TEST_F(MeshCookingTest, MeshesThatCannotBeCookedLogWhyAndMakeNoKitMesh)
+{
+    const std::vector<Vector3f> points = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}};
+    Mesh& lines = NewMesh(points, {0, 1, 1, 2}, kPrimitiveLines);
+    Mesh& hidden = NewMesh(points, {0, 1, 2});
+    hidden.SetIsReadable(false);
+    struct Case
+    {
+        const char* name;
+        Mesh* mesh;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"lines", &lines, "Failed to extract collision data: non-triangle mesh."},
+        {"not readable", &hidden, "CollisionMeshData couldn't be created because the mesh has been marked as non-accessible"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        EXPECT_EQ(CreateNxMeshFromQuarnMesh(c.mesh, false, Identity(), 0), nullptr) << c.name;
+        ASSERT_EQ(log.EntryCount(), 1u) << c.name;
+        EXPECT_EQ(log.Entries()[0].message, c.error);
+        // The stream comes back all the same, empty, and makes no mesh.
+        MemoryStream* stream = CreateNxStreamFromQuarnMesh(*c.mesh, false);
+        EXPECT_EQ(stream->GetWrittenSize(), 0u);
+        EXPECT_EQ(GetDynamicsSDK()->createTriangleMesh(*stream), nullptr);
+        delete stream;
+    }
+    EXPECT_EQ(GetDynamicsSDK()->getNbTriangleMeshes(), 0u);
+}
