@@ -58,23 +58,27 @@ public:
         const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
                                                    : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         hit.worldNormal = FromBt(normal.normalized());
-        if (shape->getType() == kShapeMesh && result.m_localShapeInfo != nullptr)
-            shape->FillFaceHit(result.m_localShapeInfo->m_triangleIndex, hit);
+        const int face = shape->getType() == kShapeMesh && result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
         m_collisionObject = result.m_collisionObject;
         ++m_Count;
         if (m_All)
         {
+            if (face >= 0)
+                shape->FillFaceHit(face, hit);
             if (m_Report != nullptr && !m_Report->onHit(hit))
                 m_Stopped = true;
             return m_closestHitFraction;
         }
         m_Hit = hit;
+        // The closest hit's face is filled once the query is done.
+        m_Face = face;
         m_closestHitFraction = result.m_hitFraction;
         return result.m_hitFraction;
     }
 
     float m_Length = 0.0F;
     RaycastHit m_Hit;
+    int m_Face = -1;
     uint32_t m_Count = 0;
 
 private:
@@ -156,6 +160,8 @@ Shape* SceneImpl::raycastClosestShape(const Ray& ray, int shapesType, RaycastHit
     if (callback.m_Count == 0)
         return nullptr;
     hit = callback.m_Hit;
+    if (callback.m_Face >= 0)
+        static_cast<ShapeImpl*>(hit.shape)->FillFaceHit(callback.m_Face, hit);
     return hit.shape;
 }
 
