@@ -55,6 +55,8 @@ ShapeImpl::ShapeImpl(ActorImpl& actor, const ShapeDesc& desc)
     , m_ConvexMesh(desc.type == kShapeConvex ? static_cast<ConvexMeshImpl*>(desc.convexMesh) : nullptr)
     , m_TriangleMesh(desc.type == kShapeMesh ? static_cast<TriangleMeshImpl*>(desc.triangleMesh) : nullptr)
     , m_MeshFlags(desc.type == kShapeConvex || desc.type == kShapeMesh ? desc.meshFlags : 0)
+    , m_HeightField(desc.type == kShapeHeightField ? static_cast<HeightFieldImpl*>(desc.heightField) : nullptr)
+    , m_HeightFieldScale(desc.rowScale, desc.heightScale, desc.columnScale)
     , m_AxleSpeed(0.0F)
     , m_WheelHit(false)
     , m_HitDistance(0.0F)
@@ -82,6 +84,9 @@ ShapeImpl::ShapeImpl(ActorImpl& actor, const ShapeDesc& desc)
             break;
         case kShapeMesh:
             m_TriangleMesh->AddReference();
+            break;
+        case kShapeHeightField:
+            m_HeightField->AddReference();
             break;
     }
     MakeBulletShape();
@@ -120,6 +125,9 @@ void ShapeImpl::MakeBulletShape()
         case kShapeMesh:
             m_Shape = m_TriangleMesh->MakeBulletShape();
             break;
+        case kShapeHeightField:
+            m_Shape = m_HeightField->MakeBulletShape(m_HeightFieldScale);
+            break;
     }
     m_Shape->setUserPointer(this);
 }
@@ -134,6 +142,8 @@ ShapeImpl::~ShapeImpl()
         m_ConvexMesh->RemoveReference();
     if (m_TriangleMesh != nullptr)
         m_TriangleMesh->RemoveReference();
+    if (m_HeightField != nullptr)
+        m_HeightField->RemoveReference();
 }
 
 ConvexMesh* ShapeImpl::getConvexMesh() const
@@ -301,6 +311,7 @@ bool ShapeImpl::checkOverlapSphere(const Vec3& center, float radius) const
         }
         case kShapeConvex:
         case kShapeMesh:
+        case kShapeHeightField:
         {
             // Against the mesh's bounds.
             btVector3 lo, hi;
@@ -346,8 +357,9 @@ float ShapeImpl::Volume() const
             return kPi * r * r * m_Dimensions.y() + 4.0F / 3.0F * kPi * r * r * r;
         }
         case kShapeWheel:
-        // Wheels weigh nothing of the body's mass, nor do triangle meshes, which have no inside.
+        // Wheels weigh nothing of the body's mass, nor do triangle meshes and height fields.
         case kShapeMesh:
+        case kShapeHeightField:
             return 0.0F;
         case kShapeConvex:
             return m_ConvexMesh->Volume();
@@ -389,6 +401,7 @@ btVector3 ShapeImpl::LocalInertia(float mass) const
             return m_ConvexMesh->LocalInertia(mass);
         case kShapeWheel:
         case kShapeMesh:
+        case kShapeHeightField:
             break;
     }
     return btVector3(0, 0, 0);

@@ -6,6 +6,7 @@
 
 #include "Platform/PhysicsKit/Internal/KitInternal.h"
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <LinearMath/btConvexHullComputer.h>
 
 #include <algorithm>
@@ -305,6 +306,80 @@ void SDKImpl::releaseTriangleMesh(TriangleMesh& mesh)
 void SDKImpl::releaseConvexMesh(ConvexMesh& mesh)
 {
     ReleaseMesh(m_ConvexMeshes, mesh, "releaseConvexMesh: not a mesh of this SDK");
+}
+
+// ---- Height fields -----------------------------------------------------------------------------
+
+bool HeightFieldDesc::isValid() const
+{
+    // Bullet's terrain needs two samples each way; the count keeps the sizes in range.
+    return format == kHeightFieldS16TM && nbRows >= 2 && nbColumns >= 2 && uint64_t(nbRows) * nbColumns <= kMaxCount &&
+           sampleStride >= sizeof(HeightFieldSample) && samples != nullptr && std::isfinite(verticalExtent) && std::isfinite(thickness);
+}
+
+HeightFieldImpl::HeightFieldImpl(const HeightFieldDesc& desc)
+    : m_Rows(desc.nbRows), m_Columns(desc.nbColumns), m_Lowest(0), m_Highest(0), m_References(0)
+{
+    m_Heights.resize(size_t(m_Rows) * m_Columns);
+    const uint8_t* bytes = static_cast<const uint8_t*>(desc.samples);
+    for (uint32_t row = 0; row < m_Rows; ++row)
+        for (uint32_t column = 0; column < m_Columns; ++column)
+        {
+            HeightFieldSample sample;
+            std::memcpy(&sample, bytes + (size_t(row) * m_Columns + column) * desc.sampleStride, sizeof(sample));
+            m_Heights[size_t(column) * m_Rows + row] = sample.height;
+        }
+    m_Lowest = *std::min_element(m_Heights.begin(), m_Heights.end());
+    m_Highest = *std::max_element(m_Heights.begin(), m_Heights.end());
+}
+
+float HeightFieldImpl::getHeight(uint32_t row, uint32_t column) const
+{
+    return row < m_Rows && column < m_Columns ? float(m_Heights[size_t(column) * m_Rows + row]) : 0.0F;
+}
+
+namespace
+{
+// Bullet centres its terrain on its bounds; the kit's starts at its first sample. The wrapper owns
+// the terrain.
+class OffsetTerrainShape : public btCompoundShape
+{
+public:
+    OffsetTerrainShape() : btCompoundShape(false, 1) {}
+    ~OffsetTerrainShape() override { delete getChildShape(0); }
+};
+} // namespace
+
+btCollisionShape* HeightFieldImpl::MakeBulletShape(const btVector3& scale) const
+{
+    float low = float(m_Lowest) * scale.y(), high = float(m_Highest) * scale.y();
+    if (low > high)
+        std::swap(low, high);
+    btHeightfieldTerrainShape* terrain =
+        new btHeightfieldTerrainShape(int(m_Rows), int(m_Columns), m_Heights.data(), scale.y(), low, high, 1, PHY_SHORT, false);
+    terrain->setLocalScaling(btVector3(scale.x(), 1.0F, scale.z()));
+    btTransform offset = btTransform::getIdentity();
+    offset.setOrigin(btVector3(float(m_Rows - 1) * 0.5F * scale.x(), (low + high) * 0.5F, float(m_Columns - 1) * 0.5F * scale.z()));
+    OffsetTerrainShape* shape = new OffsetTerrainShape();
+    shape->addChildShape(offset, terrain);
+    return shape;
+}
+
+HeightField* SDKImpl::createHeightField(const HeightFieldDesc& desc)
+{
+    if (!desc.isValid())
+    {
+        KitError(kErrorInvalidParameter, "createHeightField: invalid height-field description");
+        return nullptr;
+    }
+    HeightFieldImpl* heightField = new HeightFieldImpl(desc);
+    m_HeightFields.push_back(heightField);
+    return heightField;
+}
+
+void SDKImpl::releaseHeightField(HeightField& heightField)
+{
+    ReleaseMesh(m_HeightFields, heightField, "releaseHeightField: not a height field of this SDK");
 }
 
 // ---- Ray hits on triangles ---------------------------------------------------------------------

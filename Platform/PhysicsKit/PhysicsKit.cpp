@@ -154,6 +154,9 @@ bool ShapeDesc::isValid() const
             return convexMesh != nullptr;
         case kShapeMesh:
             return triangleMesh != nullptr;
+        case kShapeHeightField:
+            return heightField != nullptr && Finite(heightScale) && Finite(rowScale) && Finite(columnScale) && heightScale != 0.0F &&
+                   rowScale != 0.0F && columnScale != 0.0F;
         case kShapeWheel:
         {
             // The type promises the wheel's own description.
@@ -247,6 +250,8 @@ SDKImpl::~SDKImpl()
         delete mesh;
     for (ConvexMeshImpl* mesh : m_ConvexMeshes)
         delete mesh;
+    for (HeightFieldImpl* heightField : m_HeightFields)
+        delete heightField;
 }
 
 namespace

@@ -13,8 +13,8 @@
 // casts, sphere and box overlaps, per-shape ray and sphere tests, CCD skeletons; revolute, distance
 // and six-degree-of-freedom joints that break under load (reported in fetchResults); wheel shapes
 // with a raycast suspension and tire force curves; cooked triangle and convex meshes with their shapes (ray hits with face and barycentric
-// coordinates), capsule character controllers over Bullet's convex sweeps.
-// Does not implement: height fields, cloth, joint
+// coordinates), height fields, capsule character controllers over Bullet's convex sweeps.
+// Does not implement: height-field holes and per-sample materials (kept only), cloth, joint
 // projection and soft limits (kept and read back only), wheel motor and brake torques and steering,
 // anisotropic friction in contacts (the direction and flag are kept and read back only), per-body
 // solver iteration counts (kept and read back only), contact reports for pairs of a released actor.
@@ -35,6 +35,7 @@ class Shape;
 class WheelShape;
 class ConvexMesh;
 class TriangleMesh;
+class HeightField;
 
 struct Vec3
 {
@@ -188,7 +189,9 @@ enum ShapeType
     kShapeWheel = 4,
     // Over a cooked mesh: ShapeDesc::convexMesh or ShapeDesc::triangleMesh.
     kShapeConvex = 5,
-    kShapeMesh = 6
+    kShapeMesh = 6,
+    // Over ShapeDesc::heightField.
+    kShapeHeightField = 7
 };
 
 // Capsule flags.
@@ -266,6 +269,12 @@ struct ShapeDesc
     ConvexMesh* convexMesh = nullptr;
     TriangleMesh* triangleMesh = nullptr;
     uint32_t meshFlags = 0;
+    // Height-field shapes: rows run along x, columns along z, heights (samples × heightScale) up y,
+    // from the shape's origin at row 0, column 0.
+    HeightField* heightField = nullptr;
+    float heightScale = 1.0F;
+    float rowScale = 1.0F;
+    float columnScale = 1.0F;
 
     bool isValid() const;
 };
@@ -570,6 +579,50 @@ public:
 
 protected:
     virtual ~ConvexMesh() {}
+};
+
+// ---- Height fields -----------------------------------------------------------------------------
+
+// One sample: a 16-bit height, two 7-bit material indices and the tessellation flag (bit 7 of the
+// first material byte).
+struct HeightFieldSample
+{
+    int16_t height = 0;
+    uint8_t materialIndex0 = 0;
+    uint8_t materialIndex1 = 0;
+};
+
+enum HeightFieldFormat
+{
+    kHeightFieldS16TM = 0x1
+};
+
+struct HeightFieldDesc
+{
+    uint32_t nbRows = 0;
+    uint32_t nbColumns = 0;
+    int format = kHeightFieldS16TM;
+    uint32_t sampleStride = sizeof(HeightFieldSample);
+    // nbRows × nbColumns samples, row after row.
+    const void* samples = nullptr;
+    float verticalExtent = 0.0F;
+    float thickness = 0.0F;
+    float convexEdgeThreshold = 0.0F;
+    uint32_t flags = 0;
+
+    bool isValid() const;
+};
+
+class HeightField
+{
+public:
+    virtual uint32_t getNbRows() const = 0;
+    virtual uint32_t getNbColumns() const = 0;
+    virtual float getHeight(uint32_t row, uint32_t column) const = 0;
+    virtual uint32_t getReferenceCount() const = 0;
+
+protected:
+    virtual ~HeightField() {}
 };
 
 // ---- Character controllers ---------------------------------------------------------------------
@@ -1160,6 +1213,11 @@ public:
     virtual ConvexMesh* createConvexMesh(const Stream& stream) = 0;
     virtual void releaseConvexMesh(ConvexMesh& mesh) = 0;
     virtual uint32_t getNbConvexMeshes() const = 0;
+    // Null (with an error) for a description the kit refuses. Released height fields must have no
+    // shapes left.
+    virtual HeightField* createHeightField(const HeightFieldDesc& desc) = 0;
+    virtual void releaseHeightField(HeightField& heightField) = 0;
+    virtual uint32_t getNbHeightFields() const = 0;
     // Releases every scene and the SDK itself.
     virtual void release() = 0;
 

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
@@ -41,6 +42,16 @@ public:
     {
         const Collider* collider = dynamic_pptr_cast<Collider>(&component);
         return collider != nullptr ? collider->GetMaterial().GetInstanceID() : 0;
+    }
+    PhysicsKit::HeightField* CreateNxHeightField(PhysicsKit::HeightFieldDesc& desc) override
+    {
+        PhysicsKit::SDK* sdk = GetDynamicsSDK();
+        return sdk != nullptr ? sdk->createHeightField(desc) : nullptr;
+    }
+    void ReleaseHeightField(PhysicsKit::HeightField& heightField) override
+    {
+        if (PhysicsKit::SDK* sdk = GetDynamicsSDK())
+            sdk->releaseHeightField(heightField);
     }
     Vector3f GetGravity() override
     {

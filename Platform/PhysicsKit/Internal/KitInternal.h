@@ -15,6 +15,7 @@ class ActorImpl;
 class ShapeImpl;
 class ConvexMeshImpl;
 class TriangleMeshImpl;
+class HeightFieldImpl;
 
 // Kit objects live in memory of the user allocator, like Bullet's own.
 struct KitObject
@@ -169,6 +170,8 @@ private:
     ConvexMeshImpl* m_ConvexMesh;
     TriangleMeshImpl* m_TriangleMesh;
     uint32_t m_MeshFlags;
+    HeightFieldImpl* m_HeightField;
+    btVector3 m_HeightFieldScale;
     // Wheel shapes: the settings, the axle and the ground found by the last ray.
     WheelShapeDesc m_Wheel;
     float m_AxleSpeed;
@@ -391,6 +394,30 @@ private:
     uint32_t m_References;
 };
 
+class HeightFieldImpl : public HeightField, public KitObject
+{
+public:
+    explicit HeightFieldImpl(const HeightFieldDesc& desc);
+    ~HeightFieldImpl() override {}
+    uint32_t getNbRows() const override { return m_Rows; }
+    uint32_t getNbColumns() const override { return m_Columns; }
+    float getHeight(uint32_t row, uint32_t column) const override;
+    uint32_t getReferenceCount() const override { return m_References; }
+    // Bullet's terrain over the samples, scaled, with its origin moved to row 0, column 0.
+    btCollisionShape* MakeBulletShape(const btVector3& scale) const;
+    void AddReference() { ++m_References; }
+    void RemoveReference() { --m_References; }
+
+private:
+    uint32_t m_Rows;
+    uint32_t m_Columns;
+    // Column after column (Bullet's order: x fastest).
+    std::vector<int16_t> m_Heights;
+    int16_t m_Lowest;
+    int16_t m_Highest;
+    uint32_t m_References;
+};
+
 // The collision objects of a broadphase box query.
 class ObjectCollector : public btBroadphaseAabbCallback
 {
@@ -601,6 +628,9 @@ public:
     ConvexMesh* createConvexMesh(const Stream& stream) override;
     void releaseConvexMesh(ConvexMesh& mesh) override;
     uint32_t getNbConvexMeshes() const override { return uint32_t(m_ConvexMeshes.size()); }
+    HeightField* createHeightField(const HeightFieldDesc& desc) override;
+    void releaseHeightField(HeightField& heightField) override;
+    uint32_t getNbHeightFields() const override { return uint32_t(m_HeightFields.size()); }
     void release() override;
 
 private:
@@ -608,6 +638,7 @@ private:
     std::vector<CCDSkeleton*> m_Skeletons;
     std::vector<TriangleMeshImpl*> m_TriangleMeshes;
     std::vector<ConvexMeshImpl*> m_ConvexMeshes;
+    std::vector<HeightFieldImpl*> m_HeightFields;
     std::vector<SceneImpl*> m_Scenes;
 };
 } // namespace PhysicsKit

@@ -1570,3 +1570,57 @@ TEST_F(KitControllerTest, LandingReportsBelowAndControllersAreHitAsControllers)
     controller->move(V(1.0F, 0, 0), ~(1u << 5), 0.0F, flags);
     EXPECT_EQ(flags, 0u);
 }
+
+TEST_F(KitMeshTest, AHeightFieldStartsAtItsFirstSampleWithRowsAlongXAndScaledHeights)
+{
+    // 3 rows × 4 columns; the height rises with the row and, less, with the column.
+    std::vector<HeightFieldSample> samples(12);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column)
+            samples[size_t(row * 4 + column)].height = int16_t(100 * row + 10 * column);
+    HeightFieldDesc desc;
+    desc.nbRows = 3;
+    desc.nbColumns = 4;
+    desc.samples = samples.data();
+    HeightField* field = sdk->createHeightField(desc);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->getNbRows(), 3u);
+    EXPECT_EQ(field->getHeight(2, 1), 210.0F);
+
+    ActorDesc actorDesc;
+    actorDesc.globalPose = At(10, 0, 20);
+    ShapeDesc shape;
+    shape.type = kShapeHeightField;
+    shape.heightField = field;
+    shape.heightScale = 0.01F;
+    shape.rowScale = 2.0F;
+    shape.columnScale = 3.0F;
+    actorDesc.shapes.push_back(shape);
+    Actor* actor = scene->createActor(actorDesc);
+    ASSERT_NE(actor, nullptr);
+    struct Case
+    {
+        int row, column;
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {1, 2}};
+    for (const Case& c : cases)
+    {
+        const Ray ray{V(10 + 2.0F * float(c.row), 10, 20 + 3.0F * float(c.column)), V(0, -1, 0)};
+        RaycastHit hit;
+        ASSERT_EQ(scene->raycastClosestShape(ray, kAllShapes, hit, 0xFFFFFFFFu, 100.0F), actor->getShapes()[0]) << c.row << "," << c.column;
+        EXPECT_NEAR(hit.worldImpact.y, 0.01F * float(100 * c.row + 10 * c.column), 1e-4F) << c.row << "," << c.column;
+    }
+    // A ball comes to rest on it.
+    Actor* ball = Ball(V(12, 3, 23), 0.25F, 0);
+    Steps(100);
+    EXPECT_GT(ball->getGlobalPosition().y, 1.0F) << "held up by the field, not fallen through";
+
+    HeightFieldDesc flat = desc;
+    flat.nbRows = 1;
+    EXPECT_EQ(sdk->createHeightField(flat), nullptr);
+    sdk->releaseHeightField(*field);
+    EXPECT_EQ(sdk->getNbHeightFields(), 1u) << "a shape still uses it";
+    scene->releaseActor(*actor);
+    sdk->releaseHeightField(*field);
+    EXPECT_EQ(sdk->getNbHeightFields(), 0u);
+}

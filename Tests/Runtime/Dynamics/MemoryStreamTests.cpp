@@ -67,6 +67,7 @@ TEST(MemoryStream, ReadsStopAtTheWrittenEndGivingZeroWithoutMoving)
 
 #include "Runtime/Dynamics/MeshCooking.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Tests/Runtime/Dynamics/PhysicsTestFixture.h"
 
@@ -168,4 +169,22 @@ TEST_F(MeshCookingTest, MeshesThatCannotBeCookedLogWhyAndMakeNoKitMesh)
         delete stream;
     }
     EXPECT_EQ(GetDynamicsSDK()->getNbTriangleMeshes(), 0u);
+}
+
+TEST_F(MeshCookingTest, TheModuleInterfaceMakesAndReleasesTheKitsHeightFields)
+{
+    IPhysics* physics = GetIPhysics();
+    ASSERT_NE(physics, nullptr);
+    std::vector<PhysicsKit::HeightFieldSample> samples(4);
+    samples[3].height = 7;
+    PhysicsKit::HeightFieldDesc desc;
+    desc.nbRows = 2;
+    desc.nbColumns = 2;
+    desc.samples = samples.data();
+    PhysicsKit::HeightField* field = physics->CreateNxHeightField(desc);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->getHeight(1, 1), 7.0F);
+    EXPECT_EQ(GetDynamicsSDK()->getNbHeightFields(), 1u);
+    physics->ReleaseHeightField(*field);
+    EXPECT_EQ(GetDynamicsSDK()->getNbHeightFields(), 0u);
 }
