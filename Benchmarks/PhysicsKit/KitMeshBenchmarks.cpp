@@ -8,70 +8,16 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Tests/Platform/PhysicsKit/PhysicsKitTestSupport.h"
 
 namespace
 {
 const int kGridQuads = 100; // 100 × 100 quads, two triangles each
 const float kGridSize = 100.0F;
 const int kRays = 10000;
-
-class AlignedAllocator : public PhysicsKit::UserAllocator
-{
-public:
-    void* malloc(size_t size) override { return std::aligned_alloc(16, (size + 15) & ~size_t(15)); }
-    void* realloc(void* memory, size_t size) override { return std::realloc(memory, size); }
-    void free(void* memory) override { std::free(memory); }
-};
-
-class SilentErrors : public PhysicsKit::UserErrorStream
-{
-public:
-    void reportError(int, const char*, const char*, int) override {}
-    int reportAssertViolation(const char*, const char*, int) override { return 0; }
-    void print(const char*) override {}
-};
-
-class BytesStream : public PhysicsKit::Stream
-{
-public:
-    uint8_t readByte() const override { return Read<uint8_t>(); }
-    uint16_t readWord() const override { return Read<uint16_t>(); }
-    uint32_t readDword() const override { return Read<uint32_t>(); }
-    float readFloat() const override { return Read<float>(); }
-    double readDouble() const override { return Read<double>(); }
-    void readBuffer(void* buffer, uint32_t size) const override
-    {
-        if (size > bytes.size() - position)
-            return;
-        std::memcpy(buffer, bytes.data() + position, size);
-        position += size;
-    }
-    Stream& storeByte(uint8_t value) override { return storeBuffer(&value, 1); }
-    Stream& storeWord(uint16_t value) override { return storeBuffer(&value, 2); }
-    Stream& storeDword(uint32_t value) override { return storeBuffer(&value, 4); }
-    Stream& storeFloat(float value) override { return storeBuffer(&value, 4); }
-    Stream& storeDouble(double value) override { return storeBuffer(&value, 8); }
-    Stream& storeBuffer(const void* buffer, uint32_t size) override
-    {
-        const uint8_t* b = static_cast<const uint8_t*>(buffer);
-        bytes.insert(bytes.end(), b, b + size);
-        return *this;
-    }
-    template<class T>
-    T Read() const
-    {
-        T value{};
-        readBuffer(&value, sizeof(value));
-        return value;
-    }
-    std::vector<uint8_t> bytes;
-    mutable size_t position = 0;
-};
 
 // A rolling terrain of 20,000 triangles over [0, 100] in x and z.
 struct Terrain

@@ -520,30 +520,17 @@ enum ConvexFlag
     kConvexComputeConvex = 0x4
 };
 
-struct TriangleMeshDesc
+// The points and triangles of a simple mesh; flags are MeshFlag values.
+struct TriangleMeshDesc : SimpleTriangleMesh
 {
-    uint32_t numVertices = 0;
-    uint32_t numTriangles = 0;
-    uint32_t pointStrideBytes = 12;
-    uint32_t triangleStrideBytes = 12;
-    const void* points = nullptr;
-    const void* triangles = nullptr;
-    uint32_t flags = 0;
     float convexEdgeThreshold = 0.001F;
 
     bool isValid() const;
 };
 
-struct ConvexMeshDesc
+// Flags are ConvexFlag values.
+struct ConvexMeshDesc : SimpleTriangleMesh
 {
-    uint32_t numVertices = 0;
-    uint32_t numTriangles = 0;
-    uint32_t pointStrideBytes = 12;
-    uint32_t triangleStrideBytes = 12;
-    const void* points = nullptr;
-    const void* triangles = nullptr;
-    uint32_t flags = 0;
-
     bool isValid() const;
 };
 

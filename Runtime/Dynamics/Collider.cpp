@@ -352,6 +352,15 @@ void Collider::TransformChanged(int changeMask)
         ReCreate();
 }
 
+bool Collider::RelativeToParent(Transform& anyParent, const Vector3f& worldPosition, const Quaternionf& worldRotation, Vector3f& position,
+                                Quaternionf& rotation)
+{
+    const Quaternionf parentInverse = Inverse(anyParent.GetRotation());
+    position = RotateVectorByQuat(parentInverse, worldPosition - anyParent.GetPosition());
+    rotation = parentInverse * worldRotation;
+    return CheckFinitePose(position, rotation);
+}
+
 void Collider::StandardTransformChanged(int changeMask)
 {
     Collider::TransformChanged(changeMask);

@@ -66,6 +66,9 @@ class Collider : public Quarn::Component
     void UpdateCCDSkeleton();
     void SetupLayer();
     void FetchPoseFromTransformUtility(const Vector3f& offset);
+    // A world pose seen from anyParent's unscaled frame; false (with the error) when not finite.
+    static bool RelativeToParent(Transform& anyParent, const Vector3f& worldPosition, const Quaternionf& worldRotation, Vector3f& position,
+                                 Quaternionf& rotation);
     bool GetRelativeToParentPositionAndRotationUtility(Transform& transform, Transform& anyParent, const Vector3f& offset,
                                                        Vector3f& position, Quaternionf& rotation);
 

@@ -134,10 +134,7 @@ bool RaycastCollider::GetRelativeToParentPositionAndRotation(Transform&, Transfo
     Vector3f worldPosition;
     Quaternionf worldRotation;
     CalculateTransform(worldPosition, worldRotation);
-    const Quaternionf parentInverse = Inverse(anyParent.GetRotation());
-    position = RotateVectorByQuat(parentInverse, worldPosition - anyParent.GetPosition());
-    rotation = parentInverse * worldRotation;
-    return CheckFinitePose(position, rotation);
+    return RelativeToParent(anyParent, worldPosition, worldRotation, position, rotation);
 }
 
 void RaycastCollider::TransformChanged(int changeMask)

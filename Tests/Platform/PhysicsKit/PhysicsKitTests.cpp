@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Tests/Platform/PhysicsKit/PhysicsKitTestSupport.h"
 
 using namespace PhysicsKit;
 
@@ -1139,44 +1140,6 @@ TEST_F(PhysicsKitTest, ACartOnFourWheelsRollsForwardAndHoldsSideways)
 
 namespace
 {
-// A stream over a byte vector; reads past the end give zero.
-class BytesStream : public Stream
-{
-public:
-    uint8_t readByte() const override { return Read<uint8_t>(); }
-    uint16_t readWord() const override { return Read<uint16_t>(); }
-    uint32_t readDword() const override { return Read<uint32_t>(); }
-    float readFloat() const override { return Read<float>(); }
-    double readDouble() const override { return Read<double>(); }
-    void readBuffer(void* buffer, uint32_t size) const override
-    {
-        if (size > bytes.size() - position)
-            return;
-        std::memcpy(buffer, bytes.data() + position, size);
-        position += size;
-    }
-    Stream& storeByte(uint8_t value) override { return storeBuffer(&value, 1); }
-    Stream& storeWord(uint16_t value) override { return storeBuffer(&value, 2); }
-    Stream& storeDword(uint32_t value) override { return storeBuffer(&value, 4); }
-    Stream& storeFloat(float value) override { return storeBuffer(&value, 4); }
-    Stream& storeDouble(double value) override { return storeBuffer(&value, 8); }
-    Stream& storeBuffer(const void* buffer, uint32_t size) override
-    {
-        const uint8_t* b = static_cast<const uint8_t*>(buffer);
-        bytes.insert(bytes.end(), b, b + size);
-        return *this;
-    }
-    template<class T>
-    T Read() const
-    {
-        T value{};
-        readBuffer(&value, sizeof(value));
-        return value;
-    }
-    std::vector<uint8_t> bytes;
-    mutable size_t position = 0;
-};
-
 // A grid of n x n quads (two triangles each) over [0, size] in x and z, lifted by slope * x.
 struct Grid
 {
