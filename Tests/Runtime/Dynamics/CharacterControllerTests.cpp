@@ -10,6 +10,7 @@
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Misc/BatchDelete.h"
 #include "Tests/Support/ProbeComponent.h"
+#include "Tests/Support/StoredBytes.h"
 
 using Quarn::GameObject;
 
@@ -330,4 +331,33 @@ TEST_F(CharacterControllerTest, ACharacterControllerIsNeverATrigger)
     ASSERT_EQ(log.EntryCount(), 1u);
     EXPECT_EQ(log.Entries()[0].message, "A Character Controller cannot be a trigger.");
     EXPECT_EQ(log.Entries()[0].objectInstanceID, controller.GetInstanceID());
+}
+
+TEST_F(CharacterControllerTest, TheStoredFormHoldsTheSevenSettingsButNotTheCollidersFlags)
+{
+    CharacterController& controller = NewController(0, 0);
+    controller.SetHeight(1.5F);
+    controller.SetRadius(0.4F);
+    controller.SetSlopeLimit(30.0F);
+    controller.SetStepOffset(0.25F);
+    controller.SetSkinWidth(0.05F);
+    controller.SetMinMoveDistance(0.001F);
+    controller.SetCenter(Vector3f(1, 2, 3));
+    controller.SetEnabled(false);
+    const dynamic_array<uint8_t> written = WrittenBytes(controller);
+    // The game object's reference, then the settings: no material, trigger or enabled flag.
+    StoredBytes expected;
+    expected.Int32(controller.GetGameObject().GetInstanceID()).Int32(0);
+    expected.Float(1.5F).Float(0.4F).Float(30.0F).Float(0.25F).Float(0.05F).Float(0.001F).Float(1).Float(2).Float(3);
+    ASSERT_EQ(written.size(), expected.Bytes().size());
+    EXPECT_TRUE(std::equal(written.begin(), written.end(), expected.Bytes().begin()));
+
+    CharacterController* loaded =
+        static_cast<CharacterController*>(Object::Produce(ClassID_CharacterController, 0, kMemBaseObject, kObjectCreateLocked));
+    ReadObjectFromVector(loaded, written);
+    EXPECT_TRUE(loaded->GetEnabled()) << "a loaded controller starts enabled";
+    EXPECT_FALSE(loaded->GetIsTrigger());
+    EXPECT_EQ(loaded->GetSlopeLimit(), 30.0F);
+    EXPECT_EQ(loaded->GetCenter().z, 3.0F);
+    DestroySingleObject(loaded);
 }
