@@ -1521,6 +1521,9 @@ TEST_F(KitControllerTest, LandingReportsBelowAndControllersAreHitAsControllers)
     // Sideways with no fall: nothing touched.
     controller->move(V(0.1F, 0, 0), 0xFFFFFFFFu, 0.0F, flags);
     EXPECT_EQ(flags, 0u);
+    // A motion shorter than the minimum distance is not made.
+    controller->move(V(0.01F, 0, 0), 0xFFFFFFFFu, 0.05F, flags);
+    EXPECT_NEAR(At(*controller).x, 0.1F, 1e-5F);
 
     Controller* other = Standing(2, 0);
     log.controllers.clear();
