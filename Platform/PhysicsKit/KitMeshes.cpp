@@ -199,9 +199,9 @@ TriangleMeshImpl::TriangleMeshImpl(std::vector<Vec3>&& vertices, std::vector<uin
         lo.setMin(ToBt(v));
         hi.setMax(ToBt(v));
     }
-    const btVector3 margin(1.0F, 1.0F, 1.0F);
+    // The tree quantizes within the bounds plus a margin of its own.
     m_Bvh = new btOptimizedBvh();
-    m_Bvh->build(m_Interface, true, lo - margin, hi + margin);
+    m_Bvh->build(m_Interface, true, lo, hi);
 }
 
 TriangleMeshImpl::~TriangleMeshImpl()
@@ -393,7 +393,9 @@ void ShapeImpl::FillFaceHit(int face, RaycastHit& hit) const
     const btVector3 a = ToBt(v[t[0]]);
     const btVector3 e1 = ToBt(v[t[1]]) - a;
     const btVector3 e2 = ToBt(v[t[2]]) - a;
-    const btVector3 p = WorldTransform().invXform(ToBt(hit.worldImpact)) - a;
+    // The shape's frame straight from the body's, without the pose's quaternion round trip.
+    const btTransform world = m_Actor.Body()->getWorldTransform() * m_Actor.MassFrame().inverse() * ToBt(m_LocalPose);
+    const btVector3 p = world.invXform(ToBt(hit.worldImpact)) - a;
     // impact = (1 - u - v) v0 + u v1 + v v2, solved in the triangle's plane.
     const float d11 = e1.dot(e1), d12 = e1.dot(e2), d22 = e2.dot(e2);
     const float p1 = p.dot(e1), p2 = p.dot(e2);
