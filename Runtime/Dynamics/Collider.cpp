@@ -366,21 +366,27 @@ void Collider::StandardTransformChanged(int changeMask)
     Collider::TransformChanged(changeMask);
     if (m_Shape == nullptr)
         return;
-    if (Rigidbody* body = GetRigidbody())
-    {
-        Vector3f position;
-        Quaternionf rotation;
-        Transform& own = GetGameObject().GetComponentTransform();
-        Transform& bodyTransform = body->GetGameObject().GetComponentTransform();
-        if (GetRelativeToParentPositionAndRotation(own, bodyTransform, position, rotation))
-            m_Shape->setLocalPose(PhysicsKit::Pose{ToKit(position), ToKit(NormalizeSafe(rotation))});
+    if (Rigidbody* body = UpdateShapePose())
         if (&body->GetGameObject() != &GetGameObject() || (changeMask & (kTransformChangeScale | kColliderLocalChange)) != 0)
             RigidbodyMassDistributionChanged();
-    }
-    else
-        FetchPoseFromTransform();
     if ((changeMask & kTransformChangeScale) != 0)
         ScaleChanged();
+}
+
+Rigidbody* Collider::UpdateShapePose()
+{
+    Rigidbody* body = GetRigidbody();
+    if (body == nullptr)
+    {
+        FetchPoseFromTransform();
+        return nullptr;
+    }
+    Vector3f position;
+    Quaternionf rotation;
+    if (GetRelativeToParentPositionAndRotation(GetGameObject().GetComponentTransform(), body->GetGameObject().GetComponentTransform(), position,
+                                               rotation))
+        m_Shape->setLocalPose(PhysicsKit::Pose{ToKit(position), ToKit(NormalizeSafe(rotation))});
+    return body;
 }
 
 // ---- Properties --------------------------------------------------------------------------------

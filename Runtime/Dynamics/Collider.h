@@ -88,6 +88,9 @@ protected:
     // The concrete colliders' transform change: the base's, then the shape's pose (relative to its
     // body, or its static pose) and, for a scale change, its geometry.
     void StandardTransformChanged(int changeMask);
+    // The live shape follows the transform: its pose relative to its body, or its static pose.
+    // Returns the body, or null for a static shape.
+    Rigidbody* UpdateShapePose();
 
     PPtr<PhysicMaterial> m_Material;
     PhysicsKit::Shape* m_Shape;

@@ -142,16 +142,7 @@ void RaycastCollider::TransformChanged(int changeMask)
     // Not the base's: a new parent does not move the line to another body.
     if (m_Shape == nullptr)
         return;
-    if (Rigidbody* body = GetRigidbody())
-    {
-        Vector3f position;
-        Quaternionf rotation;
-        if (GetRelativeToParentPositionAndRotation(GetGameObject().GetComponentTransform(), body->GetGameObject().GetComponentTransform(),
-                                                   position, rotation))
-            m_Shape->setLocalPose(PhysicsKit::Pose{ToKit(position), ToKit(NormalizeSafe(rotation))});
-    }
-    else
-        FetchPoseFromTransform();
+    UpdateShapePose();
     if ((changeMask & kTransformChangeScale) != 0)
         ScaleChanged();
 }
