@@ -361,3 +361,21 @@ TEST_F(CharacterControllerTest, TheStoredFormHoldsTheSevenSettingsButNotTheColli
     EXPECT_EQ(loaded->GetCenter().z, 3.0F);
     DestroySingleObject(loaded);
 }
+
+TEST_F(CharacterControllerTest, MovesPassThroughLayersTheCollisionMatrixSeparates)
+{
+    NewGround();
+    BoxCollider& wall = NewStaticBox(Vector3f(2, 1, 0), Vector3f(1, 2, 10));
+    wall.GetGameObject().SetLayer(8);
+    CharacterController& controller = NewController(0, 0);
+    std::vector<uint32_t> matrix(32, 0xFFFFFFFFu);
+    matrix[0] &= ~(1u << 8);
+    matrix[8] &= ~1u;
+    m_Manager->SetLayerCollisionMatrix(matrix);
+    EXPECT_EQ(Walk(controller, Vector3f(0.5F, 0, 0), 8), 0u);
+    EXPECT_NEAR(TransformOf(controller).GetPosition().x, 4.0F, 1e-3F) << "through the wall";
+    // The controller's own layer decides which row counts.
+    controller.GetGameObject().SetLayer(8);
+    EXPECT_EQ(controller.GetController()->getActor()->getShapes()[0]->getGroup(), 8u) << "the layer reaches the kit's capsule";
+    EXPECT_EQ(controller.Move(Vector3f(-3, 0, 0)), 1u);
+}
