@@ -198,7 +198,7 @@ quarn_module(QuarnPlayer
 
 # 3D physics over the physics kit; it fills the player loop's hook slots (the player library).
 quarn_module(QuarnDynamics FOLDERS Runtime/Dynamics
-  USES PlatformPhysicsKit QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize QuarnFilters QuarnGeometry)
+  USES PlatformPhysicsKit QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize QuarnGameCode QuarnFilters QuarnGeometry)
 # 2D physics over Box2D; it fills the player loop's 2D hook slots (the player library).
 quarn_module(QuarnPhysics2D FOLDERS Runtime/Physics2D
   USES QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize QuarnGameCode QuarnFilters

@@ -3,11 +3,14 @@
 // without every body listening for "OnCollisionEnter", and the same scene stepped directly on
 // Bullet in the same run with the settings the kit gives its worlds and bodies (the engine's layer
 // should cost at most 1.3x). Likewise a chain of 100 hinged links swinging down for 300 steps,
-// through the hinge joint components and directly on Bullet.
+// through the hinge joint components and directly on Bullet; and 100 character controllers moved in
+// every one of 300 fixed steps.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 #include <initializer_list>
 
 #include "Benchmarks/PhysicsKit/BulletFallingBoxes.h"
@@ -15,6 +18,7 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Joints.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -172,6 +176,59 @@ void BM_HingeChain3D_Bullet(benchmark::State& state)
 {
     RunBulletHingeChain(state, kSteps, kStep);
 }
+
+// 100 character controllers walking among boxes, each moved once per fixed step, for 300 steps
+// through the physics manager's fixed step.
+void BM_Controllers100_Engine(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        RegisterBodyClasses();
+        RegisterClass_CharacterController();
+        {
+            ScopedEngine engine(OptionsWithout({ClassID_Rigidbody, ClassID_PhysicsManager, ClassID_Collider, ClassID_BoxCollider,
+                                                ClassID_PhysicMaterial, ClassID_CharacterController}));
+            PhysicsManager& manager = StartPhysicsManager();
+            Quarn::GameObject& ground = NewGameObject("Ground", nullptr, false);
+            ground.GetComponentTransform().SetPosition(Vector3f(0, -0.5F, 0));
+            AddComponentOfClass<BoxCollider>(ground, ClassID_BoxCollider).SetSize(Vector3f(100, 1, 100));
+            ground.Activate();
+            for (int i = 0; i < 50; ++i)
+            {
+                Quarn::GameObject& box = NewGameObject("Box", nullptr, false);
+                box.GetComponentTransform().SetPosition(Vector3f(float(i % 10) * 8.0F - 36.0F, 0.5F, float(i / 10) * 15.0F - 30.0F));
+                AddComponentOfClass<BoxCollider>(box, ClassID_BoxCollider).SetSize(Vector3f(2, 1.0F + 0.2F * float(i % 4), 2));
+                box.Activate();
+            }
+            std::vector<CharacterController*> controllers;
+            std::vector<Vector3f> steps;
+            for (int i = 0; i < 100; ++i)
+            {
+                Quarn::GameObject& player = NewGameObject("Player", nullptr, false);
+                player.GetComponentTransform().SetPosition(Vector3f(float(i % 10) * 8.0F - 40.0F, 1.1F, float(i / 10) * 8.0F - 40.0F));
+                controllers.push_back(&AddComponentOfClass<CharacterController>(player, ClassID_CharacterController));
+                player.Activate();
+                const float angle = float(i) * 0.7F;
+                steps.push_back(Vector3f(0.1F * std::cos(angle), -0.2F, 0.1F * std::sin(angle)));
+            }
+            state.ResumeTiming();
+            for (int step = 0; step < kSteps; ++step)
+            {
+                for (size_t i = 0; i < controllers.size(); ++i)
+                {
+                    controllers[i]->Move(steps[i]);
+                    const Vector3f p = controllers[i]->GetGameObject().GetComponentTransform().GetPosition();
+                    if (std::fabs(p.x) > 45.0F || std::fabs(p.z) > 45.0F)
+                        steps[i] = Vector3f(-steps[i].x, steps[i].y, -steps[i].z);
+                }
+                manager.FixedUpdate();
+            }
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+}
 } // namespace
 
 BENCHMARK(BM_FallingBoxes3D_Bullet)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -179,3 +236,4 @@ BENCHMARK(BM_FallingBoxes3D_Engine)->Unit(benchmark::kMillisecond)->Iterations(3
 BENCHMARK(BM_FallingBoxes3D_EngineListening)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HingeChain3D_Bullet)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_HingeChain3D_Engine)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Controllers100_Engine)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -6,31 +6,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
 #include "Benchmarks/PhysicsKit/BulletFallingBoxes.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Tests/Platform/PhysicsKit/PhysicsKitTestSupport.h"
 
 namespace
 {
 const int kSteps = 300;
 const float kStep = 0.02F;
-
-class AlignedAllocator : public PhysicsKit::UserAllocator
-{
-public:
-    void* malloc(size_t size) override { return std::aligned_alloc(16, (size + 15) & ~size_t(15)); }
-    void* realloc(void* memory, size_t size) override { return std::realloc(memory, size); }
-    void free(void* memory) override { std::free(memory); }
-};
-
-class SilentErrors : public PhysicsKit::UserErrorStream
-{
-public:
-    void reportError(int, const char*, const char*, int) override {}
-    int reportAssertViolation(const char*, const char*, int) override { return 0; }
-    void print(const char*) override {}
-};
 
 void BM_FallingBoxes_Kit(benchmark::State& state)
 {

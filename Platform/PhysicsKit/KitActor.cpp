@@ -51,6 +51,12 @@ ShapeImpl::ShapeImpl(ActorImpl& actor, const ShapeDesc& desc)
     , m_Density(desc.density)
     , m_UserData(desc.userData)
     , m_Shape(nullptr)
+    , m_CapsuleFlags(desc.type == kShapeCapsule ? desc.capsuleFlags : 0)
+    , m_ConvexMesh(desc.type == kShapeConvex ? static_cast<ConvexMeshImpl*>(desc.convexMesh) : nullptr)
+    , m_TriangleMesh(desc.type == kShapeMesh ? static_cast<TriangleMeshImpl*>(desc.triangleMesh) : nullptr)
+    , m_MeshFlags(desc.type == kShapeConvex || desc.type == kShapeMesh ? desc.meshFlags : 0)
+    , m_HeightField(desc.type == kShapeHeightField ? static_cast<HeightFieldImpl*>(desc.heightField) : nullptr)
+    , m_HeightFieldScale(desc.rowScale, desc.heightScale, desc.columnScale)
     , m_AxleSpeed(0.0F)
     , m_WheelHit(false)
     , m_HitDistance(0.0F)
@@ -72,6 +78,15 @@ ShapeImpl::ShapeImpl(ActorImpl& actor, const ShapeDesc& desc)
             // Valid descriptions of this type are wheel descriptions.
             m_Wheel = static_cast<const WheelShapeDesc&>(desc);
             m_Dimensions = btVector3(desc.radius, 0.0F, 0.0F);
+            break;
+        case kShapeConvex:
+            m_ConvexMesh->AddReference();
+            break;
+        case kShapeMesh:
+            m_TriangleMesh->AddReference();
+            break;
+        case kShapeHeightField:
+            m_HeightField->AddReference();
             break;
     }
     MakeBulletShape();
@@ -104,6 +119,15 @@ void ShapeImpl::MakeBulletShape()
             // For bounds and queries only: the actor leaves wheels out of its collision shape.
             m_Shape = new btSphereShape(m_Dimensions.x());
             break;
+        case kShapeConvex:
+            m_Shape = m_ConvexMesh->MakeBulletShape();
+            break;
+        case kShapeMesh:
+            m_Shape = m_TriangleMesh->MakeBulletShape();
+            break;
+        case kShapeHeightField:
+            m_Shape = m_HeightField->MakeBulletShape(m_HeightFieldScale);
+            break;
     }
     m_Shape->setUserPointer(this);
 }
@@ -114,6 +138,22 @@ ShapeImpl::~ShapeImpl()
         m_Actor.OwnerScene().TriggerCountChanged(-1);
     m_Actor.OwnerScene().ForgetShape(*this);
     delete m_Shape;
+    if (m_ConvexMesh != nullptr)
+        m_ConvexMesh->RemoveReference();
+    if (m_TriangleMesh != nullptr)
+        m_TriangleMesh->RemoveReference();
+    if (m_HeightField != nullptr)
+        m_HeightField->RemoveReference();
+}
+
+ConvexMesh* ShapeImpl::getConvexMesh() const
+{
+    return m_ConvexMesh;
+}
+
+TriangleMesh* ShapeImpl::getTriangleMesh() const
+{
+    return m_TriangleMesh;
 }
 
 void ShapeImpl::setFlags(uint32_t flags)
@@ -202,12 +242,12 @@ void ShapeImpl::setDimensions(const Vec3& halfExtents)
 
 float ShapeImpl::getRadius() const
 {
-    return m_Type == kShapeBox ? 0.0F : m_Dimensions.x();
+    return HasRadius() ? m_Dimensions.x() : 0.0F;
 }
 
 void ShapeImpl::setRadius(float radius)
 {
-    if (m_Type == kShapeBox)
+    if (!HasRadius())
         return;
     if (!std::isfinite(radius) || !(radius > 0.0F))
     {
@@ -269,6 +309,16 @@ bool ShapeImpl::checkOverlapSphere(const Vec3& center, float radius) const
             const float r = m_Dimensions.x() + radius;
             return (p - q).length2() <= r * r;
         }
+        case kShapeConvex:
+        case kShapeMesh:
+        case kShapeHeightField:
+        {
+            // Against the mesh's bounds.
+            btVector3 lo, hi;
+            m_Shape->getAabb(btTransform::getIdentity(), lo, hi);
+            const btVector3 q(std::clamp(p.x(), lo.x(), hi.x()), std::clamp(p.y(), lo.y(), hi.y()), std::clamp(p.z(), lo.z(), hi.z()));
+            return (p - q).length2() <= radius * radius;
+        }
     }
     return false;
 }
@@ -307,8 +357,12 @@ float ShapeImpl::Volume() const
             return kPi * r * r * m_Dimensions.y() + 4.0F / 3.0F * kPi * r * r * r;
         }
         case kShapeWheel:
-            // Wheels weigh nothing of the body's mass.
+        // Wheels weigh nothing of the body's mass, nor do triangle meshes and height fields.
+        case kShapeMesh:
+        case kShapeHeightField:
             return 0.0F;
+        case kShapeConvex:
+            return m_ConvexMesh->Volume();
     }
     return 0.0F;
 }
@@ -343,7 +397,11 @@ btVector3 ShapeImpl::LocalInertia(float mass) const
             const float ix = mc * (3.0F * r * r + h * h) / 12.0F + ms * (0.4F * r * r + h * h * 0.25F + 0.375F * h * r);
             return btVector3(ix, iy, ix);
         }
+        case kShapeConvex:
+            return m_ConvexMesh->LocalInertia(mass);
         case kShapeWheel:
+        case kShapeMesh:
+        case kShapeHeightField:
             break;
     }
     return btVector3(0, 0, 0);
@@ -737,7 +795,7 @@ bool ActorImpl::updateMassFromShapes(float density, float totalMass)
     for (size_t i = 0; i < m_Shapes.size(); ++i)
     {
         const ShapeImpl& shape = *static_cast<ShapeImpl*>(m_Shapes[i]);
-        mass[i] = shape.IsTrigger() ? 0.0F : shape.Volume() * (density > 0.0F ? density : shape.Density());
+        mass[i] = shape.IsTrigger() || (shape.getCapsuleFlags() & kCapsuleSweptShape) != 0 ? 0.0F : shape.Volume() * (density > 0.0F ? density : shape.Density());
         total += mass[i];
         centre += ToBt(shape.getLocalPose().position) * mass[i];
     }

@@ -20,23 +20,6 @@ bool GroupWanted(const ShapeImpl& shape, uint32_t activeGroups)
     return ((activeGroups >> shape.getGroup()) & 1u) != 0;
 }
 
-ShapeImpl* ShapeOfHit(const btCollisionObject* object, const btCollisionWorld::LocalShapeInfo* info)
-{
-    const ActorImpl* actor = static_cast<const ActorImpl*>(object->getUserPointer());
-    if (actor == nullptr)
-        return nullptr;
-    if (actor->DirectShape() != nullptr)
-        return actor->DirectShape();
-    const btCollisionShape* shape = object->getCollisionShape();
-    if (!shape->isCompound() || info == nullptr)
-        return nullptr;
-    const btCompoundShape* compound = static_cast<const btCompoundShape*>(shape);
-    const int child = info->m_triangleIndex;
-    if (child < 0 || child >= compound->getNumChildShapes())
-        return nullptr;
-    return static_cast<ShapeImpl*>(compound->getChildShape(child)->getUserPointer());
-}
-
 // A ray as long as needed to leave the world's bounds, so a huge maximum keeps its precision.
 float ClampedLength(const btBroadphaseInterface& broadphase, const btVector3& origin, float maxDistance)
 {
@@ -75,21 +58,27 @@ public:
         const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
                                                    : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         hit.worldNormal = FromBt(normal.normalized());
+        const int face = shape->getType() == kShapeMesh && result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
         m_collisionObject = result.m_collisionObject;
         ++m_Count;
         if (m_All)
         {
+            if (face >= 0)
+                shape->FillFaceHit(face, hit);
             if (m_Report != nullptr && !m_Report->onHit(hit))
                 m_Stopped = true;
             return m_closestHitFraction;
         }
         m_Hit = hit;
+        // The closest hit's face is filled once the query is done.
+        m_Face = face;
         m_closestHitFraction = result.m_hitFraction;
         return result.m_hitFraction;
     }
 
     float m_Length = 0.0F;
     RaycastHit m_Hit;
+    int m_Face = -1;
     uint32_t m_Count = 0;
 
 private:
@@ -108,6 +97,31 @@ bool BoxesTouch(const btVector3& lo0, const btVector3& hi0, const btVector3& lo1
            lo1.z() <= hi0.z();
 }
 } // namespace
+
+ShapeImpl* ShapeOfHit(const btCollisionObject* object, const btCollisionWorld::LocalShapeInfo* info)
+{
+    const ActorImpl* actor = static_cast<const ActorImpl*>(object->getUserPointer());
+    if (actor == nullptr)
+        return nullptr;
+    if (actor->DirectShape() != nullptr)
+        return actor->DirectShape();
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (!shape->isCompound() || info == nullptr)
+        return nullptr;
+    const btCompoundShape* compound = static_cast<const btCompoundShape*>(shape);
+    if (info->m_shapePart != -1)
+    {
+        // A triangle of a mesh child: Bullet reports the triangle, not the child.
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+            if (compound->getChildShape(i)->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+                return static_cast<ShapeImpl*>(compound->getChildShape(i)->getUserPointer());
+        return nullptr;
+    }
+    const int child = info->m_triangleIndex;
+    if (child < 0 || child >= compound->getNumChildShapes())
+        return nullptr;
+    return static_cast<ShapeImpl*>(compound->getChildShape(child)->getUserPointer());
+}
 
 template<class Visit>
 void SceneImpl::ShapesInBox(const btVector3& minimum, const btVector3& maximum, int shapesType, uint32_t activeGroups, Visit visit) const
@@ -146,6 +160,8 @@ Shape* SceneImpl::raycastClosestShape(const Ray& ray, int shapesType, RaycastHit
     if (callback.m_Count == 0)
         return nullptr;
     hit = callback.m_Hit;
+    if (callback.m_Face >= 0)
+        static_cast<ShapeImpl*>(hit.shape)->FillFaceHit(callback.m_Face, hit);
     return hit.shape;
 }
 
@@ -216,11 +232,13 @@ public:
     {
         m_closestHitFraction = result.m_hitFraction;
         m_Normal = normalInWorldSpace ? result.m_hitNormalLocal : m_Basis * result.m_hitNormalLocal;
+        m_Face = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
         m_collisionObject = result.m_collisionObject;
         return result.m_hitFraction;
     }
     btMatrix3x3 m_Basis;
     btVector3 m_Normal;
+    int m_Face = -1;
 };
 } // namespace
 
@@ -248,6 +266,8 @@ bool ShapeImpl::raycast(const Ray& ray, float maxDistance, RaycastHit& hit) cons
     hit.worldNormal = FromBt(callback.m_Normal.normalized());
     hit.faceID = 0;
     hit.u = hit.v = 0.0F;
+    if (m_Type == kShapeMesh)
+        FillFaceHit(callback.m_Face, hit);
     return true;
 }
 } // namespace PhysicsKit

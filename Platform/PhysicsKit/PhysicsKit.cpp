@@ -150,6 +150,13 @@ bool ShapeDesc::isValid() const
             return Finite(radius) && radius > 0.0F;
         case kShapeCapsule:
             return Finite(radius) && Finite(height) && radius > 0.0F && height >= 0.0F;
+        case kShapeConvex:
+            return convexMesh != nullptr;
+        case kShapeMesh:
+            return triangleMesh != nullptr;
+        case kShapeHeightField:
+            return heightField != nullptr && Finite(heightScale) && Finite(rowScale) && Finite(columnScale) && heightScale != 0.0F &&
+                   rowScale != 0.0F && columnScale != 0.0F;
         case kShapeWheel:
         {
             // The type promises the wheel's own description.
@@ -238,6 +245,13 @@ SDKImpl::~SDKImpl()
         releaseScene(*m_Scenes.back());
     while (!m_Skeletons.empty())
         releaseCCDSkeleton(*m_Skeletons.back());
+    // Meshes outlive their shapes, which went with the scenes.
+    for (TriangleMeshImpl* mesh : m_TriangleMeshes)
+        delete mesh;
+    for (ConvexMeshImpl* mesh : m_ConvexMeshes)
+        delete mesh;
+    for (HeightFieldImpl* heightField : m_HeightFields)
+        delete heightField;
 }
 
 namespace

@@ -12,8 +12,9 @@
 // trigger shapes, contact and trigger reports (delivered in fetchResults), closest and all-hits ray
 // casts, sphere and box overlaps, per-shape ray and sphere tests, CCD skeletons; revolute, distance
 // and six-degree-of-freedom joints that break under load (reported in fetchResults); wheel shapes
-// with a raycast suspension and tire force curves.
-// Does not implement: meshes and cooking, height fields, cloth, character controllers, joint
+// with a raycast suspension and tire force curves; cooked triangle and convex meshes with their shapes (ray hits with face and barycentric
+// coordinates), height fields, capsule character controllers over Bullet's convex sweeps.
+// Does not implement: height-field holes and per-sample materials (kept only), cloth, joint
 // projection and soft limits (kept and read back only), wheel motor and brake torques and steering,
 // anisotropic friction in contacts (the direction and flag are kept and read back only), per-body
 // solver iteration counts (kept and read back only), contact reports for pairs of a released actor.
@@ -32,6 +33,9 @@ class Joint;
 class Scene;
 class Shape;
 class WheelShape;
+class ConvexMesh;
+class TriangleMesh;
+class HeightField;
 
 struct Vec3
 {
@@ -182,7 +186,25 @@ enum ShapeType
     kShapeBox = 2,
     kShapeCapsule = 3,
     // Casts a ray down its local y axis instead of colliding; see WheelShapeDesc.
-    kShapeWheel = 4
+    kShapeWheel = 4,
+    // Over a cooked mesh: ShapeDesc::convexMesh or ShapeDesc::triangleMesh.
+    kShapeConvex = 5,
+    kShapeMesh = 6,
+    // Over ShapeDesc::heightField.
+    kShapeHeightField = 7
+};
+
+// Capsule flags.
+enum CapsuleFlag
+{
+    // A line swept along the axis: the kit keeps the flag; Bullet collides the thin capsule itself.
+    kCapsuleSweptShape = 0x1
+};
+
+// Mesh shape flags.
+enum MeshShapeFlag
+{
+    kMeshSmoothSphereCollisions = 0x1
 };
 
 enum ShapeFlag
@@ -241,7 +263,18 @@ struct ShapeDesc
     Vec3 dimensions = {1.0F, 1.0F, 1.0F};
     float radius = 1.0F;
     float height = 1.0F;
+    uint32_t capsuleFlags = 0;
     CCDSkeleton* ccdSkeleton = nullptr;
+    // Mesh shapes: the mesh of the type (the shape holds a reference until it is released).
+    ConvexMesh* convexMesh = nullptr;
+    TriangleMesh* triangleMesh = nullptr;
+    uint32_t meshFlags = 0;
+    // Height-field shapes: rows run along x, columns along z, heights (samples × heightScale) up y,
+    // from the shape's origin at row 0, column 0.
+    HeightField* heightField = nullptr;
+    float heightScale = 1.0F;
+    float rowScale = 1.0F;
+    float columnScale = 1.0F;
 
     bool isValid() const;
 };
@@ -448,6 +481,255 @@ public:
     virtual void onSleep(Actor**, uint32_t) {}
 };
 
+
+// ---- Cooked meshes -----------------------------------------------------------------------------
+
+// Bytes in the machine's order that cooking writes and mesh creation reads back. What a stream
+// cannot give reads as zero.
+class Stream
+{
+public:
+    virtual ~Stream() {}
+    virtual uint8_t readByte() const = 0;
+    virtual uint16_t readWord() const = 0;
+    virtual uint32_t readDword() const = 0;
+    virtual float readFloat() const = 0;
+    virtual double readDouble() const = 0;
+    virtual void readBuffer(void* buffer, uint32_t size) const = 0;
+    virtual Stream& storeByte(uint8_t value) = 0;
+    virtual Stream& storeWord(uint16_t value) = 0;
+    virtual Stream& storeDword(uint32_t value) = 0;
+    virtual Stream& storeFloat(float value) = 0;
+    virtual Stream& storeDouble(double value) = 0;
+    virtual Stream& storeBuffer(const void* buffer, uint32_t size) = 0;
+};
+
+enum MeshFlag
+{
+    // Turns every triangle over (a mirrored mesh).
+    kMeshFlipNormals = 0x1,
+    // Three 16-bit indices per triangle instead of three 32-bit ones.
+    kMesh16BitIndices = 0x2
+};
+
+enum ConvexFlag
+{
+    kConvexFlipNormals = 0x1,
+    kConvex16BitIndices = 0x2,
+    // The hull is computed from the points; triangles are not needed.
+    kConvexComputeConvex = 0x4
+};
+
+// The points and triangles of a simple mesh; flags are MeshFlag values.
+struct TriangleMeshDesc : SimpleTriangleMesh
+{
+    float convexEdgeThreshold = 0.001F;
+
+    bool isValid() const;
+};
+
+// Flags are ConvexFlag values.
+struct ConvexMeshDesc : SimpleTriangleMesh
+{
+    bool isValid() const;
+};
+
+// Cooking checks the description (indices in range, finite points) and writes the mesh ready for
+// creation; false, with an error on the SDK's stream, when it cannot.
+bool CookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream);
+bool CookConvexMesh(const ConvexMeshDesc& desc, Stream& stream);
+
+// A triangle mesh with its bounding-volume tree, shared by the shapes made over it.
+class TriangleMesh
+{
+public:
+    virtual uint32_t getNbVertices() const = 0;
+    virtual uint32_t getNbTriangles() const = 0;
+    virtual const Vec3* getVertices() const = 0;
+    // Three indices per triangle, in the cooked order (turned over when cooked flipped).
+    virtual const uint32_t* getTriangles() const = 0;
+    // The shapes made over it.
+    virtual uint32_t getReferenceCount() const = 0;
+
+protected:
+    virtual ~TriangleMesh() {}
+};
+
+// The convex hull of a point set.
+class ConvexMesh
+{
+public:
+    virtual uint32_t getNbVertices() const = 0;
+    virtual const Vec3* getVertices() const = 0;
+    virtual uint32_t getNbTriangles() const = 0;
+    virtual uint32_t getReferenceCount() const = 0;
+
+protected:
+    virtual ~ConvexMesh() {}
+};
+
+// ---- Height fields -----------------------------------------------------------------------------
+
+// One sample: a 16-bit height, two 7-bit material indices and the tessellation flag (bit 7 of the
+// first material byte).
+struct HeightFieldSample
+{
+    int16_t height = 0;
+    uint8_t materialIndex0 = 0;
+    uint8_t materialIndex1 = 0;
+};
+
+enum HeightFieldFormat
+{
+    kHeightFieldS16TM = 0x1
+};
+
+struct HeightFieldDesc
+{
+    uint32_t nbRows = 0;
+    uint32_t nbColumns = 0;
+    int format = kHeightFieldS16TM;
+    uint32_t sampleStride = sizeof(HeightFieldSample);
+    // nbRows × nbColumns samples, row after row.
+    const void* samples = nullptr;
+    float verticalExtent = 0.0F;
+    float thickness = 0.0F;
+    float convexEdgeThreshold = 0.0F;
+    uint32_t flags = 0;
+
+    bool isValid() const;
+};
+
+class HeightField
+{
+public:
+    virtual uint32_t getNbRows() const = 0;
+    virtual uint32_t getNbColumns() const = 0;
+    virtual float getHeight(uint32_t row, uint32_t column) const = 0;
+    virtual uint32_t getReferenceCount() const = 0;
+
+protected:
+    virtual ~HeightField() {}
+};
+
+// ---- Character controllers ---------------------------------------------------------------------
+
+struct ExtendedVec3
+{
+    double x = 0.0, y = 0.0, z = 0.0;
+};
+
+enum ControllerFlag
+{
+    kControllerCollisionSides = 0x1,
+    kControllerCollisionUp = 0x2,
+    kControllerCollisionDown = 0x4
+};
+
+class Controller;
+
+struct ControllerShapeHit
+{
+    Controller* controller = nullptr;
+    Shape* shape = nullptr;
+    ExtendedVec3 worldPos;
+    Vec3 worldNormal;
+    // The motion that touched: its direction and length.
+    Vec3 dir;
+    float length = 0.0F;
+};
+
+struct ControllersHit
+{
+    Controller* controller = nullptr;
+    Controller* other = nullptr;
+};
+
+// Called inside Controller::move for everything the capsule touches, in the order touched. The
+// answer 0 leaves what was touched alone.
+class UserControllerHitReport
+{
+public:
+    virtual ~UserControllerHitReport() {}
+    virtual int onShapeHit(const ControllerShapeHit& hit) = 0;
+    virtual int onControllerHit(const ControllersHit& hit) = 0;
+};
+
+// A capsule standing along the y axis (the only up direction): its radius and the height of its
+// cylinder; the position is its centre.
+struct CapsuleControllerDesc
+{
+    ExtendedVec3 position;
+    int upDirection = 1;
+    // Cosine of the steepest walkable slope.
+    float slopeLimit = 0.707F;
+    float skinWidth = 0.1F;
+    float stepOffset = 0.5F;
+    UserControllerHitReport* callback = nullptr;
+    int interactionMode = 0;
+    void* userData = nullptr;
+    float radius = 0.0F;
+    float height = 0.0F;
+    int climbingMode = 0;
+
+    bool isValid() const;
+};
+
+class Controller
+{
+public:
+    // Sweeps the capsule along the displacement and slides along what it meets: up by the step
+    // offset, along, then down again, so steps up to the offset are climbed and slopes steeper than
+    // the limit stop it. Shapes of groups outside activeGroups are passed through; a remaining
+    // motion shorter than minDistance is not made. collisionFlags gets the ControllerFlag sides
+    // touched.
+    virtual void move(const Vec3& displacement, uint32_t activeGroups, float minDistance, uint32_t& collisionFlags,
+                      float sharpness = 1.0F) = 0;
+    // Teleports.
+    virtual bool setPosition(const ExtendedVec3& position) = 0;
+    virtual const ExtendedVec3& getPosition() const = 0;
+    virtual const ExtendedVec3& getFilteredPosition() const = 0;
+    virtual const ExtendedVec3& getDebugPosition() const = 0;
+    // The kinematic actor that stands for the capsule in the scene, with one capsule shape.
+    virtual Actor* getActor() const = 0;
+    virtual void setStepOffset(float offset) = 0;
+    virtual float getStepOffset() const = 0;
+    virtual float getSlopeLimit() const = 0;
+    virtual float getSkinWidth() const = 0;
+    // Off: moves pass through everything and the actor's shape stops colliding.
+    virtual void setCollision(bool enabled) = 0;
+    virtual bool getCollision() const = 0;
+    virtual bool setRadius(float radius) = 0;
+    virtual float getRadius() const = 0;
+    virtual bool setHeight(float height) = 0;
+    virtual float getHeight() const = 0;
+    virtual void* getUserData() const = 0;
+    virtual void setUserData(void* userData) = 0;
+    // Queries the scene afresh on the next move (the kit keeps no cache between moves).
+    virtual void reportSceneChanged() = 0;
+
+protected:
+    virtual ~Controller() {}
+};
+
+class ControllerManager
+{
+public:
+    // Null for a description the kit refuses; the actor goes into the scene.
+    virtual Controller* createController(Scene* scene, const CapsuleControllerDesc& desc) = 0;
+    virtual void releaseController(Controller& controller) = 0;
+    virtual uint32_t getNbControllers() const = 0;
+    virtual Controller* getController(uint32_t index) const = 0;
+    virtual void purgeControllers() = 0;
+
+protected:
+    virtual ~ControllerManager() {}
+};
+
+// The manager's own memory comes from the allocator given here.
+ControllerManager* CreateControllerManager(UserAllocator* allocator);
+void ReleaseControllerManager(ControllerManager& manager);
+
 class Actor;
 class Scene;
 class SDK;
@@ -495,6 +777,11 @@ public:
     virtual void setHeight(float height) = 0;
     virtual CCDSkeleton* getCCDSkeleton() const = 0;
     virtual void setCCDSkeleton(CCDSkeleton* skeleton) = 0;
+    virtual uint32_t getCapsuleFlags() const = 0;
+    // Mesh shapes: their mesh (null for other types) and flags.
+    virtual ConvexMesh* getConvexMesh() const = 0;
+    virtual TriangleMesh* getTriangleMesh() const = 0;
+    virtual uint32_t getMeshFlags() const = 0;
     // Exact tests of this shape alone.
     virtual bool raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const = 0;
     virtual bool checkOverlapSphere(const Vec3& center, float radius) const = 0;
@@ -905,6 +1192,19 @@ public:
     virtual CCDSkeleton* createCCDSkeleton(const SimpleTriangleMesh& mesh) = 0;
     virtual void releaseCCDSkeleton(CCDSkeleton& skeleton) = 0;
     virtual uint32_t getNbCCDSkeletons() const = 0;
+    // Meshes from a cooked stream; null (with an error) for a stream that is empty, cut short or
+    // not cooked. Released meshes must have no shapes left.
+    virtual TriangleMesh* createTriangleMesh(const Stream& stream) = 0;
+    virtual void releaseTriangleMesh(TriangleMesh& mesh) = 0;
+    virtual uint32_t getNbTriangleMeshes() const = 0;
+    virtual ConvexMesh* createConvexMesh(const Stream& stream) = 0;
+    virtual void releaseConvexMesh(ConvexMesh& mesh) = 0;
+    virtual uint32_t getNbConvexMeshes() const = 0;
+    // Null (with an error) for a description the kit refuses. Released height fields must have no
+    // shapes left.
+    virtual HeightField* createHeightField(const HeightFieldDesc& desc) = 0;
+    virtual void releaseHeightField(HeightField& heightField) = 0;
+    virtual uint32_t getNbHeightFields() const = 0;
     // Releases every scene and the SDK itself.
     virtual void release() = 0;
 

@@ -172,10 +172,7 @@ bool CapsuleCollider::GetRelativeToParentPositionAndRotation(Transform&, Transfo
     Vector3f worldPosition;
     Quaternionf worldRotation;
     CalculateTransform(worldPosition, worldRotation);
-    const Quaternionf parentInverse = Inverse(anyParent.GetRotation());
-    position = RotateVectorByQuat(parentInverse, worldPosition - anyParent.GetPosition());
-    rotation = parentInverse * worldRotation;
-    return CheckFinitePose(position, rotation);
+    return RelativeToParent(anyParent, worldPosition, worldRotation, position, rotation);
 }
 
 void CapsuleCollider::TransformChanged(int changeMask)

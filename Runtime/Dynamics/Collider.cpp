@@ -185,7 +185,7 @@ void Collider::FinalizeCreate(PhysicsKit::ShapeDesc& desc, bool setMaterialIndex
         }
         if (m_Shape == nullptr && desc.ccdSkeleton != nullptr)
             GetDynamicsSDK()->releaseCCDSkeleton(*desc.ccdSkeleton);
-        if (!m_IsTrigger)
+        if (!m_IsTrigger && GetClassID() != ClassID_RaycastCollider)
             rigidbody->UpdateMassDistribution();
         return;
     }
@@ -352,26 +352,41 @@ void Collider::TransformChanged(int changeMask)
         ReCreate();
 }
 
+bool Collider::RelativeToParent(Transform& anyParent, const Vector3f& worldPosition, const Quaternionf& worldRotation, Vector3f& position,
+                                Quaternionf& rotation)
+{
+    const Quaternionf parentInverse = Inverse(anyParent.GetRotation());
+    position = RotateVectorByQuat(parentInverse, worldPosition - anyParent.GetPosition());
+    rotation = parentInverse * worldRotation;
+    return CheckFinitePose(position, rotation);
+}
+
 void Collider::StandardTransformChanged(int changeMask)
 {
     Collider::TransformChanged(changeMask);
     if (m_Shape == nullptr)
         return;
-    if (Rigidbody* body = GetRigidbody())
-    {
-        Vector3f position;
-        Quaternionf rotation;
-        Transform& own = GetGameObject().GetComponentTransform();
-        Transform& bodyTransform = body->GetGameObject().GetComponentTransform();
-        if (GetRelativeToParentPositionAndRotation(own, bodyTransform, position, rotation))
-            m_Shape->setLocalPose(PhysicsKit::Pose{ToKit(position), ToKit(NormalizeSafe(rotation))});
+    if (Rigidbody* body = UpdateShapePose())
         if (&body->GetGameObject() != &GetGameObject() || (changeMask & (kTransformChangeScale | kColliderLocalChange)) != 0)
             RigidbodyMassDistributionChanged();
-    }
-    else
-        FetchPoseFromTransform();
     if ((changeMask & kTransformChangeScale) != 0)
         ScaleChanged();
+}
+
+Rigidbody* Collider::UpdateShapePose()
+{
+    Rigidbody* body = GetRigidbody();
+    if (body == nullptr)
+    {
+        FetchPoseFromTransform();
+        return nullptr;
+    }
+    Vector3f position;
+    Quaternionf rotation;
+    if (GetRelativeToParentPositionAndRotation(GetGameObject().GetComponentTransform(), body->GetGameObject().GetComponentTransform(), position,
+                                               rotation))
+        m_Shape->setLocalPose(PhysicsKit::Pose{ToKit(position), ToKit(NormalizeSafe(rotation))});
+    return body;
 }
 
 // ---- Properties --------------------------------------------------------------------------------

@@ -66,6 +66,9 @@ class Collider : public Quarn::Component
     void UpdateCCDSkeleton();
     void SetupLayer();
     void FetchPoseFromTransformUtility(const Vector3f& offset);
+    // A world pose seen from anyParent's unscaled frame; false (with the error) when not finite.
+    static bool RelativeToParent(Transform& anyParent, const Vector3f& worldPosition, const Quaternionf& worldRotation, Vector3f& position,
+                                 Quaternionf& rotation);
     bool GetRelativeToParentPositionAndRotationUtility(Transform& transform, Transform& anyParent, const Vector3f& offset,
                                                        Vector3f& position, Quaternionf& rotation);
 
@@ -85,6 +88,9 @@ protected:
     // The concrete colliders' transform change: the base's, then the shape's pose (relative to its
     // body, or its static pose) and, for a scale change, its geometry.
     void StandardTransformChanged(int changeMask);
+    // The live shape follows the transform: its pose relative to its body, or its static pose.
+    // Returns the body, or null for a static shape.
+    Rigidbody* UpdateShapePose();
 
     PPtr<PhysicMaterial> m_Material;
     PhysicsKit::Shape* m_Shape;

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/Internal/KitConversions.h"
@@ -160,6 +161,7 @@ void PhysicsManager::InitializeClass()
     {
         gDynamicsSDK->setParameter(PhysicsKit::kParamImprovedSpringSolver, 0.0F);
         CreateDynamicsScene();
+        CharacterController::CreateControllerManager();
     }
     // The skinned-cloth hook is filled by the cloth scenes' issue.
     gPlayerLoopCallbacks[kPhysicsFixedUpdate] = &ManagerHook<&PhysicsManager::FixedUpdate>;
@@ -192,6 +194,7 @@ void PhysicsManager::CleanupClass()
     Object::FindObjectsOfType(ClassID_Collider, &colliders, false);
     for (Object* collider : colliders)
         static_cast<Collider*>(collider)->Cleanup();
+    CharacterController::CleanupControllerManager();
     std::vector<Object*> bodies;
     Object::FindObjectsOfType(ClassID_Rigidbody, &bodies, false);
     for (Object* body : bodies)

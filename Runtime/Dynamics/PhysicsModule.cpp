@@ -2,13 +2,17 @@
 
 #include <new>
 
+#include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/CharacterController.h"
+#include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/D6Joints.h"
 #include "Runtime/Dynamics/Joints.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/WheelCollider.h"
@@ -39,6 +43,16 @@ public:
         const Collider* collider = dynamic_pptr_cast<Collider>(&component);
         return collider != nullptr ? collider->GetMaterial().GetInstanceID() : 0;
     }
+    PhysicsKit::HeightField* CreateNxHeightField(PhysicsKit::HeightFieldDesc& desc) override
+    {
+        PhysicsKit::SDK* sdk = GetDynamicsSDK();
+        return sdk != nullptr ? sdk->createHeightField(desc) : nullptr;
+    }
+    void ReleaseHeightField(PhysicsKit::HeightField& heightField) override
+    {
+        if (PhysicsKit::SDK* sdk = GetDynamicsSDK())
+            sdk->releaseHeightField(heightField);
+    }
     Vector3f GetGravity() override
     {
         PhysicsManager* manager = GetPhysicsManagerPtr();
@@ -65,7 +79,7 @@ void CleanupPhysicsModule()
 
 void RegisterPhysicsClasses(ClassRegistrationContext&)
 {
-    // The others (mesh colliders, constant force, cloth) register here as their issues land.
+    // The others (mesh colliders, cloth) register here as their issues land.
     RegisterClass_Rigidbody();
     RegisterClass_PhysicsManager();
     RegisterClass_Collider();
@@ -80,4 +94,7 @@ void RegisterPhysicsClasses(ClassRegistrationContext&)
     RegisterClass_CharacterJoint();
     RegisterClass_ConfigurableJoint();
     RegisterClass_WheelCollider();
+    RegisterClass_ConstantForce();
+    RegisterClass_RaycastCollider();
+    RegisterClass_CharacterController();
 }

@@ -287,8 +287,10 @@ void Rigidbody::UpdateMassDistribution()
     if (m_Actor == nullptr)
         return;
     bool anySolidShape = false;
+    // Triggers and swept lines (raycast colliders) weigh nothing.
     for (uint32_t i = 0; i < m_Actor->getNbShapes(); ++i)
-        if ((m_Actor->getShapes()[i]->getFlags() & PhysicsKit::kShapeTriggerEnable) == 0)
+        if ((m_Actor->getShapes()[i]->getFlags() & PhysicsKit::kShapeTriggerEnable) == 0 &&
+            (m_Actor->getShapes()[i]->getCapsuleFlags() & PhysicsKit::kCapsuleSweptShape) == 0)
             anySolidShape = true;
     if (anySolidShape && m_Actor->updateMassFromShapes(0.0F, m_Mass))
         return;

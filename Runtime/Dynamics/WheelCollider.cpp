@@ -286,16 +286,7 @@ void WheelCollider::TransformChanged(int changeMask)
     Collider::TransformChanged(changeMask);
     if (m_Shape == nullptr)
         return;
-    if (Rigidbody* body = GetRigidbody())
-    {
-        Vector3f position;
-        Quaternionf rotation;
-        if (GetRelativeToParentPositionAndRotation(GetGameObject().GetComponentTransform(), body->GetGameObject().GetComponentTransform(),
-                                                   position, rotation))
-            m_Shape->setLocalPose(PhysicsKit::Pose{::ToKit(position), ::ToKit(NormalizeSafe(rotation))});
-    }
-    else
-        FetchPoseFromTransform();
+    UpdateShapePose();
     if ((changeMask & kTransformChangeScale) != 0)
         ScaleChanged();
     WakeBody();

@@ -9,6 +9,11 @@
 #include "Runtime/Math/Vector3.h"
 
 struct OxbindObject;
+namespace PhysicsKit
+{
+class HeightField;
+struct HeightFieldDesc;
+}
 class Collision;
 class Matrix4x4f;
 class Mesh;
@@ -34,6 +39,9 @@ public:
     virtual void GetRigidBodyState(const Rigidbody& body, RigidBodyState* state) = 0;
     virtual Vector3f GetRigidBodyVelocity(const Rigidbody& body) = 0;
     virtual Vector3f GetGravity() = 0;
+    // The kit SDK's height fields, for the terrain: null (and nothing to release) without the kit.
+    virtual PhysicsKit::HeightField* CreateNxHeightField(PhysicsKit::HeightFieldDesc& desc) { (void)desc; return nullptr; }
+    virtual void ReleaseHeightField(PhysicsKit::HeightField& heightField) { (void)heightField; }
     // The script object that a collision message carries to script components (null when none).
     virtual OxbindObject* ConvertContactToMono(Collision* collision) { (void)collision; return nullptr; }
     // The instance ids in a collider's references, for the unused-asset collection. They take the

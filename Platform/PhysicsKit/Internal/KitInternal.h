@@ -13,6 +13,9 @@ namespace PhysicsKit
 class SceneImpl;
 class ActorImpl;
 class ShapeImpl;
+class ConvexMeshImpl;
+class TriangleMeshImpl;
+class HeightFieldImpl;
 
 // Kit objects live in memory of the user allocator, like Bullet's own.
 struct KitObject
@@ -105,6 +108,10 @@ public:
     void setHeight(float height) override;
     CCDSkeleton* getCCDSkeleton() const override { return m_Skeleton; }
     void setCCDSkeleton(CCDSkeleton* skeleton) override;
+    uint32_t getCapsuleFlags() const override { return m_CapsuleFlags; }
+    ConvexMesh* getConvexMesh() const override;
+    TriangleMesh* getTriangleMesh() const override;
+    uint32_t getMeshFlags() const override { return m_MeshFlags; }
     bool raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
     bool checkOverlapSphere(const Vec3& center, float radius) const override;
     WheelShape* isWheel() override { return m_Type == kShapeWheel ? this : nullptr; }
@@ -140,6 +147,9 @@ public:
     btVector3 LocalInertia(float mass) const;
     bool IsTrigger() const { return (m_Flags & kShapeTriggerEnable) != 0; }
     float Density() const { return m_Density; }
+    bool HasRadius() const { return m_Type == kShapeSphere || m_Type == kShapeCapsule || m_Type == kShapeWheel; }
+    // A mesh shape's ray hit on a triangle: the face and its barycentric (u, v) of the impact.
+    void FillFaceHit(int face, RaycastHit& hit) const;
 
 private:
     // Makes Bullet's shape from the type and m_Dimensions, and gives it to the actor.
@@ -156,6 +166,12 @@ private:
     void* m_UserData;
     btVector3 m_Dimensions;
     btCollisionShape* m_Shape;
+    uint32_t m_CapsuleFlags;
+    ConvexMeshImpl* m_ConvexMesh;
+    TriangleMeshImpl* m_TriangleMesh;
+    uint32_t m_MeshFlags;
+    HeightFieldImpl* m_HeightField;
+    btVector3 m_HeightFieldScale;
     // Wheel shapes: the settings, the axle and the ground found by the last ray.
     WheelShapeDesc m_Wheel;
     float m_AxleSpeed;
@@ -327,6 +343,80 @@ private:
 };
 
 class SDKImpl;
+
+// The kit shape Bullet's hit names: the actor's direct shape or the compound's child.
+ShapeImpl* ShapeOfHit(const btCollisionObject* object, const btCollisionWorld::LocalShapeInfo* info);
+
+// Cooked meshes. Shapes hold a reference; Bullet's shapes over them are made per shape, sharing the
+// mesh's data and (for triangles) its bounding-volume tree.
+class TriangleMeshImpl : public TriangleMesh, public KitObject
+{
+public:
+    TriangleMeshImpl(std::vector<Vec3>&& vertices, std::vector<uint32_t>&& triangles);
+    ~TriangleMeshImpl() override;
+    uint32_t getNbVertices() const override { return uint32_t(m_Vertices.size()); }
+    uint32_t getNbTriangles() const override { return uint32_t(m_Triangles.size() / 3); }
+    const Vec3* getVertices() const override { return m_Vertices.data(); }
+    const uint32_t* getTriangles() const override { return m_Triangles.data(); }
+    uint32_t getReferenceCount() const override { return m_References; }
+    btCollisionShape* MakeBulletShape() const;
+    void AddReference() { ++m_References; }
+    void RemoveReference() { --m_References; }
+
+private:
+    std::vector<Vec3> m_Vertices;
+    std::vector<uint32_t> m_Triangles;
+    btTriangleIndexVertexArray* m_Interface;
+    btOptimizedBvh* m_Bvh;
+    uint32_t m_References;
+};
+
+class ConvexMeshImpl : public ConvexMesh, public KitObject
+{
+public:
+    ConvexMeshImpl(std::vector<Vec3>&& vertices, std::vector<uint32_t>&& triangles);
+    ~ConvexMeshImpl() override {}
+    uint32_t getNbVertices() const override { return uint32_t(m_Vertices.size()); }
+    const Vec3* getVertices() const override { return m_Vertices.data(); }
+    uint32_t getNbTriangles() const override { return uint32_t(m_Triangles.size() / 3); }
+    uint32_t getReferenceCount() const override { return m_References; }
+    btCollisionShape* MakeBulletShape() const;
+    float Volume() const { return m_Volume; }
+    // Inertia of the hull's bounding box for the mass.
+    btVector3 LocalInertia(float mass) const;
+    void AddReference() { ++m_References; }
+    void RemoveReference() { --m_References; }
+
+private:
+    std::vector<Vec3> m_Vertices;
+    std::vector<uint32_t> m_Triangles;
+    float m_Volume;
+    uint32_t m_References;
+};
+
+class HeightFieldImpl : public HeightField, public KitObject
+{
+public:
+    explicit HeightFieldImpl(const HeightFieldDesc& desc);
+    ~HeightFieldImpl() override {}
+    uint32_t getNbRows() const override { return m_Rows; }
+    uint32_t getNbColumns() const override { return m_Columns; }
+    float getHeight(uint32_t row, uint32_t column) const override;
+    uint32_t getReferenceCount() const override { return m_References; }
+    // Bullet's terrain over the samples, scaled, with its origin moved to row 0, column 0.
+    btCollisionShape* MakeBulletShape(const btVector3& scale) const;
+    void AddReference() { ++m_References; }
+    void RemoveReference() { --m_References; }
+
+private:
+    uint32_t m_Rows;
+    uint32_t m_Columns;
+    // Column after column (Bullet's order: x fastest).
+    std::vector<int16_t> m_Heights;
+    int16_t m_Lowest;
+    int16_t m_Highest;
+    uint32_t m_References;
+};
 
 // The collision objects of a broadphase box query.
 class ObjectCollector : public btBroadphaseAabbCallback
@@ -532,11 +622,23 @@ public:
     CCDSkeleton* createCCDSkeleton(const SimpleTriangleMesh& mesh) override;
     void releaseCCDSkeleton(CCDSkeleton& skeleton) override;
     uint32_t getNbCCDSkeletons() const override { return uint32_t(m_Skeletons.size()); }
+    TriangleMesh* createTriangleMesh(const Stream& stream) override;
+    void releaseTriangleMesh(TriangleMesh& mesh) override;
+    uint32_t getNbTriangleMeshes() const override { return uint32_t(m_TriangleMeshes.size()); }
+    ConvexMesh* createConvexMesh(const Stream& stream) override;
+    void releaseConvexMesh(ConvexMesh& mesh) override;
+    uint32_t getNbConvexMeshes() const override { return uint32_t(m_ConvexMeshes.size()); }
+    HeightField* createHeightField(const HeightFieldDesc& desc) override;
+    void releaseHeightField(HeightField& heightField) override;
+    uint32_t getNbHeightFields() const override { return uint32_t(m_HeightFields.size()); }
     void release() override;
 
 private:
     float m_Parameters[kParamCount];
     std::vector<CCDSkeleton*> m_Skeletons;
+    std::vector<TriangleMeshImpl*> m_TriangleMeshes;
+    std::vector<ConvexMeshImpl*> m_ConvexMeshes;
+    std::vector<HeightFieldImpl*> m_HeightFields;
     std::vector<SceneImpl*> m_Scenes;
 };
 } // namespace PhysicsKit

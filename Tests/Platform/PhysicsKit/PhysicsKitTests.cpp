@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Tests/Platform/PhysicsKit/PhysicsKitTestSupport.h"
 
 using namespace PhysicsKit;
 
@@ -1133,4 +1134,459 @@ TEST_F(PhysicsKitTest, ACartOnFourWheelsRollsForwardAndHoldsSideways)
     Steps(25);
     EXPECT_LT(std::fabs(cart->getLinearVelocity().x), 0.05F) << "the tires hold sideways";
     EXPECT_LT(std::fabs(cart->getAngularVelocity().z), 0.05F) << "without rocking";
+}
+
+// ---- Cooked meshes -----------------------------------------------------------------------------
+
+namespace
+{
+// A grid of n x n quads (two triangles each) over [0, size] in x and z, lifted by slope * x.
+struct Grid
+{
+    Grid(int n, float size, float slope)
+    {
+        for (int z = 0; z <= n; ++z)
+            for (int x = 0; x <= n; ++x)
+                points.push_back(V(size * float(x) / float(n), slope * size * float(x) / float(n), size * float(z) / float(n)));
+        for (int z = 0; z < n; ++z)
+            for (int x = 0; x < n; ++x)
+            {
+                const uint32_t a = uint32_t(z * (n + 1) + x), b = a + 1, c = a + uint32_t(n + 1), d = c + 1;
+                const uint32_t quad[6] = {a, c, b, b, c, d};
+                indices.insert(indices.end(), quad, quad + 6);
+            }
+    }
+    TriangleMeshDesc Desc() const
+    {
+        TriangleMeshDesc desc;
+        desc.numVertices = uint32_t(points.size());
+        desc.numTriangles = uint32_t(indices.size() / 3);
+        desc.points = points.data();
+        desc.triangles = indices.data();
+        return desc;
+    }
+    std::vector<Vec3> points;
+    std::vector<uint32_t> indices;
+};
+
+class KitMeshTest : public PhysicsKitTest
+{
+protected:
+    TriangleMesh* Cook(const TriangleMeshDesc& desc)
+    {
+        BytesStream stream;
+        EXPECT_TRUE(CookTriangleMesh(desc, stream));
+        return sdk->createTriangleMesh(stream);
+    }
+    Actor* StaticMesh(TriangleMesh* mesh, const Pose& pose = Pose())
+    {
+        ActorDesc desc;
+        desc.globalPose = pose;
+        ShapeDesc shape;
+        shape.type = kShapeMesh;
+        shape.triangleMesh = mesh;
+        desc.shapes.push_back(shape);
+        return scene->createActor(desc);
+    }
+};
+} // namespace
+
+TEST_F(KitMeshTest, CookingKeepsTheTrianglesFlipsThemOnRequestAndTakesBothIndexWidths)
+{
+    const Vec3 points[3] = {V(0, 0, 0), V(1, 0, 0), V(0, 0, 1)};
+    const uint16_t shortTriangle[3] = {0, 1, 2};
+    TriangleMeshDesc desc;
+    desc.numVertices = 3;
+    desc.numTriangles = 1;
+    desc.points = points;
+    desc.triangles = shortTriangle;
+    desc.triangleStrideBytes = 6;
+    desc.flags = kMesh16BitIndices;
+    TriangleMesh* plain = Cook(desc);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>(plain->getTriangles(), plain->getTriangles() + 3), (std::vector<uint32_t>{0, 1, 2}));
+    desc.flags |= kMeshFlipNormals;
+    TriangleMesh* flipped = Cook(desc);
+    ASSERT_NE(flipped, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>(flipped->getTriangles(), flipped->getTriangles() + 3), (std::vector<uint32_t>{0, 2, 1}));
+
+    // Past 65535 vertices the indices are 32-bit and reach the last vertex; 16-bit ones cannot.
+    Grid big(256, 10.0F, 0.0F);
+    ASSERT_GT(big.points.size(), 65536u);
+    TriangleMesh* wide = Cook(big.Desc());
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->getNbVertices(), uint32_t(big.points.size()));
+    EXPECT_EQ(wide->getTriangles()[wide->getNbTriangles() * 3 - 1], uint32_t(big.points.size() - 1));
+    TriangleMeshDesc narrow = big.Desc();
+    narrow.flags = kMesh16BitIndices;
+    narrow.triangleStrideBytes = 6;
+    BytesStream refused;
+    EXPECT_FALSE(CookTriangleMesh(narrow, refused));
+    EXPECT_TRUE(refused.bytes.empty());
+    EXPECT_EQ(sdk->getNbTriangleMeshes(), 3u);
+}
+
+TEST_F(KitMeshTest, FailedCookingAndEmptyOrShortStreamsMakeNoMesh)
+{
+    const Vec3 points[3] = {V(0, 0, 0), V(1, 0, 0), V(0, 0, 1)};
+    const uint32_t outOfRange[3] = {0, 1, 3};
+    TriangleMeshDesc desc;
+    desc.numVertices = 3;
+    desc.numTriangles = 1;
+    desc.points = points;
+    desc.triangles = outOfRange;
+    BytesStream stream;
+    EXPECT_FALSE(CookTriangleMesh(desc, stream));
+    EXPECT_TRUE(stream.bytes.empty());
+
+    const uint32_t good[3] = {0, 1, 2};
+    desc.triangles = good;
+    ASSERT_TRUE(CookTriangleMesh(desc, stream));
+    struct Case
+    {
+        const char* name;
+        size_t keep;
+    };
+    const Case cases[] = {{"empty", 0}, {"counts only", 12}, {"without the end tag", stream.bytes.size() - 4}};
+    for (const Case& c : cases)
+    {
+        BytesStream cut;
+        cut.bytes.assign(stream.bytes.begin(), stream.bytes.begin() + long(c.keep));
+        errors.errors.clear();
+        EXPECT_EQ(sdk->createTriangleMesh(cut), nullptr) << c.name;
+        EXPECT_EQ(errors.errors.size(), 1u) << c.name;
+    }
+    // A triangle stream is not a convex one.
+    EXPECT_EQ(sdk->createConvexMesh(stream), nullptr);
+    EXPECT_EQ(sdk->getNbTriangleMeshes() + sdk->getNbConvexMeshes(), 0u);
+}
+
+TEST_F(KitMeshTest, RayHitsOnATriangleMeshGiveTheFaceAndCoordinatesThatRebuildTheImpact)
+{
+    Grid grid(8, 4.0F, 0.5F);
+    TriangleMesh* mesh = Cook(grid.Desc());
+    ASSERT_NE(mesh, nullptr);
+    Pose pose = At(1, 0, -2);
+    pose.orientation = Quat{0.0F, 0.38268343F, 0.0F, 0.92387953F};
+    Actor* actor = StaticMesh(mesh, pose);
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(mesh->getReferenceCount(), 1u);
+    // Mesh space to world: the actor's pose (an eighth turn about y and a shift).
+    const float c = 0.70710678F, s = 0.70710678F;
+    auto toWorld = [&](const Vec3& local) { return V(1 + c * local.x + s * local.z, local.y, -2 - s * local.x + c * local.z); };
+    const Vec3 under[] = {V(1.3F, 0, 2.1F), V(2.7F, 0, 0.4F), V(0.2F, 0, 3.3F)};
+    for (const Vec3& point : under)
+    {
+        Vec3 origin = toWorld(point);
+        origin.y = 5.0F;
+        const Ray ray{origin, V(0, -1, 0)};
+        RaycastHit hits[2];
+        ASSERT_EQ(scene->raycastClosestShape(ray, kAllShapes, hits[0], 0xFFFFFFFFu, 100.0F), actor->getShapes()[0]);
+        ASSERT_TRUE(actor->getShapes()[0]->raycast(ray, 100.0F, hits[1]));
+        for (const RaycastHit& hit : hits)
+        {
+            ASSERT_LT(hit.faceID, mesh->getNbTriangles());
+            const uint32_t* t = mesh->getTriangles() + hit.faceID * 3;
+            const Vec3* v = mesh->getVertices();
+            Vec3 local;
+            local.x = (1 - hit.u - hit.v) * v[t[0]].x + hit.u * v[t[1]].x + hit.v * v[t[2]].x;
+            local.y = (1 - hit.u - hit.v) * v[t[0]].y + hit.u * v[t[1]].y + hit.v * v[t[2]].y;
+            local.z = (1 - hit.u - hit.v) * v[t[0]].z + hit.u * v[t[1]].z + hit.v * v[t[2]].z;
+            const Vec3 world = toWorld(local);
+            EXPECT_NEAR(world.x, hit.worldImpact.x, 1e-4F);
+            EXPECT_NEAR(world.y, hit.worldImpact.y, 1e-4F);
+            EXPECT_NEAR(world.z, hit.worldImpact.z, 1e-4F);
+            EXPECT_GE(hit.u, -1e-5F);
+            EXPECT_GE(hit.v, -1e-5F);
+            EXPECT_LE(hit.u + hit.v, 1.0F + 1e-5F);
+        }
+        EXPECT_EQ(hits[0].faceID, hits[1].faceID);
+    }
+    // A mesh that shapes use stays.
+    sdk->releaseTriangleMesh(*mesh);
+    EXPECT_EQ(sdk->getNbTriangleMeshes(), 1u);
+    scene->releaseActor(*actor);
+    sdk->releaseTriangleMesh(*mesh);
+    EXPECT_EQ(sdk->getNbTriangleMeshes(), 0u);
+}
+
+TEST_F(KitMeshTest, ABallRollsDownAMeshRampAndOffItsEdge)
+{
+    Ground();
+    // Falling 2 m over 4 m of x, from x = 0 (top) to x = 4, laid over the ground.
+    Grid ramp(4, 4.0F, -0.5F);
+    TriangleMesh* mesh = Cook(ramp.Desc());
+    ASSERT_NE(StaticMesh(mesh, At(0, 2.05F, -2)), nullptr);
+    Actor* ball = Ball(V(0.5F, 2.6F, 0), 0.25F, 0);
+    float lowest = 10.0F;
+    bool onRamp = false;
+    for (int i = 0; i < 150; ++i)
+    {
+        scene->simulate(0.02F);
+        const Vec3 p = ball->getGlobalPosition();
+        if (p.x > 1.0F && p.x < 3.5F && p.y > 0.5F)
+            onRamp = true;
+        lowest = std::min(lowest, p.y);
+    }
+    EXPECT_TRUE(onRamp) << "it rolled along the ramp";
+    EXPECT_GT(ball->getGlobalPosition().x, 4.0F) << "and off its lower edge";
+    EXPECT_NEAR(lowest, 0.25F, 0.05F) << "down to the ground";
+}
+
+TEST_F(KitMeshTest, AConvexHullFromPointsWeighsItsVolumeAndRestsOnItsLowestPoint)
+{
+    // A unit cube's corners and a point inside, which the hull leaves out.
+    std::vector<Vec3> points;
+    for (int i = 0; i < 8; ++i)
+        points.push_back(V(i & 1 ? 0.5F : -0.5F, i & 2 ? 0.5F : -0.5F, i & 4 ? 0.5F : -0.5F));
+    points.push_back(V(0.1F, 0.1F, 0.1F));
+    ConvexMeshDesc desc;
+    desc.numVertices = uint32_t(points.size());
+    desc.points = points.data();
+    desc.flags = kConvexComputeConvex;
+    BytesStream stream;
+    ASSERT_TRUE(CookConvexMesh(desc, stream));
+    ConvexMesh* hull = sdk->createConvexMesh(stream);
+    ASSERT_NE(hull, nullptr);
+    EXPECT_EQ(hull->getNbVertices(), 8u);
+    EXPECT_EQ(hull->getNbTriangles(), 12u);
+
+    Ground();
+    BodyDesc body;
+    ActorDesc actorDesc;
+    actorDesc.globalPose = At(0, 2, 0);
+    actorDesc.body = &body;
+    actorDesc.density = 3.0F;
+    ShapeDesc shape;
+    shape.type = kShapeConvex;
+    shape.convexMesh = hull;
+    actorDesc.shapes.push_back(shape);
+    Actor* actor = scene->createActor(actorDesc);
+    ASSERT_NE(actor, nullptr);
+    EXPECT_NEAR(actor->getMass(), 3.0F, 1e-3F);
+    Steps(150);
+    EXPECT_NEAR(actor->getGlobalPosition().y, 0.5F, 0.05F);
+
+    // Too few points for a volume.
+    ConvexMeshDesc flat = desc;
+    flat.numVertices = 3;
+    EXPECT_FALSE(CookConvexMesh(flat, stream));
+}
+
+// ---- Character controllers ---------------------------------------------------------------------
+
+namespace
+{
+class HitLog : public UserControllerHitReport
+{
+public:
+    int onShapeHit(const ControllerShapeHit& hit) override
+    {
+        shapes.push_back(hit.shape);
+        normals.push_back(hit.worldNormal);
+        return 0;
+    }
+    int onControllerHit(const ControllersHit& hit) override
+    {
+        controllers.push_back(hit.other);
+        return 0;
+    }
+    std::vector<Shape*> shapes;
+    std::vector<Vec3> normals;
+    std::vector<Controller*> controllers;
+};
+
+class KitControllerTest : public PhysicsKitTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsKitTest::SetUp();
+        manager = CreateControllerManager(&allocator);
+        ASSERT_NE(manager, nullptr);
+    }
+    void TearDown() override
+    {
+        ReleaseControllerManager(*manager);
+        PhysicsKitTest::TearDown();
+    }
+    // A capsule of radius 0.3 and total height 2, standing on the ground at (x, 0, z).
+    Controller* Standing(float x, float z, float slopeLimit = 0.7071F, float stepOffset = 0.3F)
+    {
+        CapsuleControllerDesc desc;
+        desc.radius = 0.3F;
+        desc.height = 1.4F;
+        desc.skinWidth = 0.08F;
+        desc.slopeLimit = slopeLimit;
+        desc.stepOffset = stepOffset;
+        desc.position = ExtendedVec3{x, 1.0 + 0.08 + 0.001, z};
+        desc.callback = &log;
+        return manager->createController(scene, desc);
+    }
+    Actor* StaticBox(const Vec3& center, const Vec3& half, const Quat& turn = Quat())
+    {
+        ActorDesc desc;
+        desc.globalPose.position = center;
+        desc.globalPose.orientation = turn;
+        ShapeDesc shape;
+        shape.dimensions = half;
+        desc.shapes.push_back(shape);
+        return scene->createActor(desc);
+    }
+    // Moves n times by the step; the flags of the last move.
+    static uint32_t Walk(Controller& controller, const Vec3& step, int n)
+    {
+        uint32_t flags = 0;
+        for (int i = 0; i < n; ++i)
+            controller.move(step, 0xFFFFFFFFu, 0.0F, flags);
+        return flags;
+    }
+    static Vec3 At(const Controller& controller)
+    {
+        const ExtendedVec3& p = controller.getPosition();
+        return V(float(p.x), float(p.y), float(p.z));
+    }
+
+    ControllerManager* manager = nullptr;
+    HitLog log;
+};
+} // namespace
+
+TEST_F(KitControllerTest, AMoveIntoAWallStopsAtItSlidesAlongItAndReportsTheSide)
+{
+    Ground();
+    Actor* wall = StaticBox(V(2, 1, 0), V(0.5F, 1, 5));
+    Controller* controller = Standing(0, 0);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(Walk(*controller, V(0.1F, 0, 0.05F), 30), uint32_t(kControllerCollisionSides));
+    const Vec3 p = At(*controller);
+    EXPECT_NEAR(p.x, 1.5F - 0.3F - 0.08F, 0.01F) << "the skin's width short of the wall";
+    EXPECT_NEAR(p.z, 1.5F, 0.01F) << "the part along the wall is kept";
+    EXPECT_NEAR(p.y, 1.081F, 0.01F) << "not lifted by the step";
+    ASSERT_FALSE(log.shapes.empty());
+    EXPECT_EQ(log.shapes.back(), wall->getShapes()[0]);
+    EXPECT_NEAR(log.normals.back().x, -1.0F, 1e-3F);
+    // The kinematic actor follows, so queries see the capsule where it is.
+    EXPECT_NEAR(controller->getActor()->getGlobalPosition().x, p.x, 1e-5F);
+    RaycastHit hit;
+    EXPECT_EQ(scene->raycastClosestShape(Ray{V(p.x, 5, p.z), V(0, -1, 0)}, kAllShapes, hit, 0xFFFFFFFFu, 10.0F),
+              controller->getActor()->getShapes()[0]);
+}
+
+TEST_F(KitControllerTest, StepsUpToTheOffsetAreClimbedAndSteepSlopesStopTheCapsule)
+{
+    Ground();
+    StaticBox(V(3, 0.15F, 0), V(1.5F, 0.15F, 5));
+    // A 60 degree slope facing +x, from the ground at about x = -1.85 up to x = -2.6.
+    StaticBox(V(-3, 0, 0), V(1, 1, 5), Quat{0.0F, 0.0F, -0.5F, 0.8660254F});
+    struct Case
+    {
+        float stepOffset;
+        float dx;
+        bool climbs;
+    };
+    const Case cases[] = {{0.4F, 0.05F, true}, {0.2F, 0.05F, false}, {0.4F, -0.05F, false}};
+    for (const Case& c : cases)
+    {
+        Controller* controller = Standing(0, 0, 0.7071F, c.stepOffset);
+        ASSERT_NE(controller, nullptr);
+        Walk(*controller, V(c.dx, -0.02F, 0), 60);
+        const Vec3 p = At(*controller);
+        if (c.climbs)
+        {
+            EXPECT_NEAR(p.y, 1.081F + 0.3F, 0.02F) << "standing on the step";
+            EXPECT_GT(p.x, 2.0F);
+        }
+        else
+        {
+            EXPECT_LT(p.y, 1.09F) << "offset " << c.stepOffset << " direction " << c.dx;
+            // Touching the step's side (1.5 - 0.38) or the slope at its foot (about -1.63).
+            EXPECT_LT(std::fabs(p.x), 1.65F) << "stopped at the foot";
+        }
+        manager->releaseController(*controller);
+    }
+}
+
+TEST_F(KitControllerTest, LandingReportsBelowAndControllersAreHitAsControllers)
+{
+    Ground();
+    Controller* controller = Standing(0, 0);
+    ASSERT_TRUE(controller->setPosition(ExtendedVec3{0, 3, 0}));
+    uint32_t flags = 0;
+    controller->move(V(0, -1, 0), 0xFFFFFFFFu, 0.0F, flags);
+    EXPECT_EQ(flags, 0u) << "still in the air";
+    controller->move(V(0, -2, 0), 0xFFFFFFFFu, 0.0F, flags);
+    EXPECT_EQ(flags, uint32_t(kControllerCollisionDown));
+    EXPECT_NEAR(At(*controller).y, 1.08F, 0.01F);
+    // Sideways with no fall: nothing touched.
+    controller->move(V(0.1F, 0, 0), 0xFFFFFFFFu, 0.0F, flags);
+    EXPECT_EQ(flags, 0u);
+    // A motion shorter than the minimum distance is not made.
+    controller->move(V(0.01F, 0, 0), 0xFFFFFFFFu, 0.05F, flags);
+    EXPECT_NEAR(At(*controller).x, 0.1F, 1e-5F);
+
+    Controller* other = Standing(2, 0);
+    log.controllers.clear();
+    EXPECT_EQ(Walk(*controller, V(0.2F, 0, 0), 10), uint32_t(kControllerCollisionSides));
+    ASSERT_FALSE(log.controllers.empty());
+    EXPECT_EQ(log.controllers[0], other);
+    EXPECT_NEAR(At(*controller).x, 2.0F - 0.6F - 0.08F, 0.02F);
+    // Outside the active groups the other capsule is passed through.
+    other->getActor()->getShapes()[0]->setGroup(5);
+    controller->move(V(1.0F, 0, 0), ~(1u << 5), 0.0F, flags);
+    EXPECT_EQ(flags, 0u);
+}
+
+TEST_F(KitMeshTest, AHeightFieldStartsAtItsFirstSampleWithRowsAlongXAndScaledHeights)
+{
+    // 3 rows × 4 columns; the height rises with the row and, less, with the column.
+    std::vector<HeightFieldSample> samples(12);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column)
+            samples[size_t(row * 4 + column)].height = int16_t(100 * row + 10 * column);
+    HeightFieldDesc desc;
+    desc.nbRows = 3;
+    desc.nbColumns = 4;
+    desc.samples = samples.data();
+    HeightField* field = sdk->createHeightField(desc);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->getNbRows(), 3u);
+    EXPECT_EQ(field->getHeight(2, 1), 210.0F);
+
+    ActorDesc actorDesc;
+    actorDesc.globalPose = At(10, 0, 20);
+    ShapeDesc shape;
+    shape.type = kShapeHeightField;
+    shape.heightField = field;
+    shape.heightScale = 0.01F;
+    shape.rowScale = 2.0F;
+    shape.columnScale = 3.0F;
+    actorDesc.shapes.push_back(shape);
+    Actor* actor = scene->createActor(actorDesc);
+    ASSERT_NE(actor, nullptr);
+    struct Case
+    {
+        int row, column;
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {1, 2}};
+    for (const Case& c : cases)
+    {
+        const Ray ray{V(10 + 2.0F * float(c.row), 10, 20 + 3.0F * float(c.column)), V(0, -1, 0)};
+        RaycastHit hit;
+        ASSERT_EQ(scene->raycastClosestShape(ray, kAllShapes, hit, 0xFFFFFFFFu, 100.0F), actor->getShapes()[0]) << c.row << "," << c.column;
+        EXPECT_NEAR(hit.worldImpact.y, 0.01F * float(100 * c.row + 10 * c.column), 1e-4F) << c.row << "," << c.column;
+    }
+    // A ball comes to rest on it.
+    Actor* ball = Ball(V(12, 3, 23), 0.25F, 0);
+    Steps(100);
+    EXPECT_GT(ball->getGlobalPosition().y, 1.0F) << "held up by the field, not fallen through";
+
+    HeightFieldDesc flat = desc;
+    flat.nbRows = 1;
+    EXPECT_EQ(sdk->createHeightField(flat), nullptr);
+    sdk->releaseHeightField(*field);
+    EXPECT_EQ(sdk->getNbHeightFields(), 1u) << "a shape still uses it";
+    scene->releaseActor(*actor);
+    sdk->releaseHeightField(*field);
+    EXPECT_EQ(sdk->getNbHeightFields(), 0u);
 }

@@ -13,10 +13,13 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/CharacterController.h"
+#include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/D6Joints.h"
 #include "Runtime/Dynamics/Joints.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/WheelCollider.h"
@@ -50,13 +53,16 @@ protected:
         RegisterClass_CharacterJoint();
         RegisterClass_ConfigurableJoint();
         RegisterClass_WheelCollider();
+        RegisterClass_ConstantForce();
+        RegisterClass_RaycastCollider();
+        RegisterClass_CharacterController();
         for (int id : ExtraClassIDs())
             m_ExtraClasses.push_back(id);
         EngineBootstrapOptions options;
         const int physics[] = {ClassID_Rigidbody, ClassID_PhysicsManager, ClassID_Collider, ClassID_BoxCollider, ClassID_SphereCollider,
                                ClassID_CapsuleCollider, ClassID_PhysicMaterial, ClassID_Joint, ClassID_HingeJoint,
                                ClassID_FixedJoint, ClassID_SpringJoint, ClassID_CharacterJoint, ClassID_ConfigurableJoint,
-                               ClassID_WheelCollider};
+                               ClassID_WheelCollider, ClassID_ConstantForce, ClassID_RaycastCollider, ClassID_CharacterController};
         for (int id : GameClassIDs())
             if (std::find(std::begin(physics), std::end(physics), id) == std::end(physics) &&
                 std::find(m_ExtraClasses.begin(), m_ExtraClasses.end(), id) == m_ExtraClasses.end())

@@ -1,0 +1,47 @@
+#pragma once
+
+// Pieces the kit's tests and benchmarks share: a stream over a byte vector, a plain aligned
+// allocator and an error stream that drops everything.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Platform/PhysicsKit/PhysicsKit.h"
+
+// Reads past the end give zero and do not move.
+class BytesStream : public PhysicsKit::Stream
+{
+public:
+    uint8_t readByte() const override;
+    uint16_t readWord() const override;
+    uint32_t readDword() const override;
+    float readFloat() const override;
+    double readDouble() const override;
+    void readBuffer(void* buffer, uint32_t size) const override;
+    Stream& storeByte(uint8_t value) override { return storeBuffer(&value, sizeof(value)); }
+    Stream& storeWord(uint16_t value) override { return storeBuffer(&value, sizeof(value)); }
+    Stream& storeDword(uint32_t value) override { return storeBuffer(&value, sizeof(value)); }
+    Stream& storeFloat(float value) override { return storeBuffer(&value, sizeof(value)); }
+    Stream& storeDouble(double value) override { return storeBuffer(&value, sizeof(value)); }
+    Stream& storeBuffer(const void* buffer, uint32_t size) override;
+
+    std::vector<uint8_t> bytes;
+    mutable size_t position = 0;
+};
+
+class AlignedAllocator : public PhysicsKit::UserAllocator
+{
+public:
+    void* malloc(size_t size) override;
+    void* realloc(void* memory, size_t size) override;
+    void free(void* memory) override;
+};
+
+class SilentErrors : public PhysicsKit::UserErrorStream
+{
+public:
+    void reportError(int, const char*, const char*, int) override {}
+    int reportAssertViolation(const char*, const char*, int) override { return 0; }
+    void print(const char*) override {}
+};
