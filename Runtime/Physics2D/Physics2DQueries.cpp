@@ -1,5 +1,6 @@
 // Ray casts, line casts, point tests and 3D-ray intersections against the 2D colliders, filtered by
-// layer mask and by depth (the z of a collider's world position).
+// layer mask and by depth (the z of a collider's world position). Results arrive nearest first; the
+// order of hits at equal fractions is unspecified.
 
 #include <algorithm>
 #include <cmath>
@@ -32,26 +33,43 @@ void NormalizeDepthRange(float& minDepth, float& maxDepth)
         std::swap(minDepth, maxDepth);
 }
 
-// The filters every query applies, cheapest first: the depth test reads the transform.
-Collider2D* AcceptedCollider(b2Fixture* fixture, int layerMask, float minDepth, float maxDepth)
+// The filters every query applies, cheapest first: the depth test reads the transform, and is
+// skipped when the range holds every depth.
+struct ColliderFilter
 {
-    if (fixture->IsSensor())
+    ColliderFilter(int mask, float minimum, float maximum)
+        : layerMask(mask), minDepth(minimum), maxDepth(maximum),
+          anyDepth(minimum == -std::numeric_limits<float>::max() && maximum == std::numeric_limits<float>::max())
     {
         const Physics2DSettings* settings = GetPhysics2DSettings();
-        if (settings != nullptr && !settings->GetRaycastsHitTriggers())
-            return nullptr;
+        hitTriggers = settings == nullptr || settings->GetRaycastsHitTriggers();
     }
-    Collider2D* collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
-    if (collider == nullptr)
-        return nullptr;
-    const Quarn::GameObject* gameObject = collider->GetGameObjectPtr();
-    if (gameObject == nullptr || (layerMask & (1 << gameObject->GetLayer())) == 0)
-        return nullptr;
-    const float depth = ColliderDepth(*collider);
-    if (depth < minDepth || depth > maxDepth)
-        return nullptr;
-    return collider;
-}
+
+    Collider2D* Accept(b2Fixture* fixture) const
+    {
+        if (fixture->IsSensor() && !hitTriggers)
+            return nullptr;
+        Collider2D* collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
+        if (collider == nullptr)
+            return nullptr;
+        const Quarn::GameObject* gameObject = collider->GetGameObjectPtr();
+        if (gameObject == nullptr || (layerMask & (1 << gameObject->GetLayer())) == 0)
+            return nullptr;
+        if (!anyDepth)
+        {
+            const float depth = ColliderDepth(*collider);
+            if (depth < minDepth || depth > maxDepth)
+                return nullptr;
+        }
+        return collider;
+    }
+
+    int layerMask;
+    float minDepth;
+    float maxDepth;
+    bool anyDepth;
+    bool hitTriggers;
+};
 
 Vector2f Normalized(const Vector2f& v)
 {
@@ -64,7 +82,7 @@ class OverlapPointQuery2D : public b2QueryCallback
 public:
     OverlapPointQuery2D(const Vector2f& point, int layerMask, float minDepth, float maxDepth,
                         dynamic_array<Collider2D*>& results)
-        : m_Point(point), m_LayerMask(layerMask), m_MinDepth(minDepth), m_MaxDepth(maxDepth), m_Results(&results)
+        : m_Point(point), m_Filter(layerMask, minDepth, maxDepth), m_Results(&results)
     {
     }
 
@@ -81,7 +99,7 @@ public:
 
     bool ReportFixture(b2Fixture* fixture) override
     {
-        Collider2D* collider = AcceptedCollider(fixture, m_LayerMask, m_MinDepth, m_MaxDepth);
+        Collider2D* collider = m_Filter.Accept(fixture);
         if (collider == nullptr || std::find(m_Results->begin(), m_Results->end(), collider) != m_Results->end())
             return true;
         if (fixture->TestPoint(b2Vec2(m_Point.x, m_Point.y)))
@@ -91,19 +109,18 @@ public:
 
 private:
     Vector2f m_Point;
-    int m_LayerMask;
-    float m_MinDepth;
-    float m_MaxDepth;
+    ColliderFilter m_Filter;
     dynamic_array<Collider2D*>* m_Results;
 };
 
-class Raycast2DQuery : public b2RayCastCallback
+// Box2D's ray cast over the broad phase, with the colliders that contain the start found on the
+// same walk: one traversal of the tree instead of a point query and a ray cast.
+class Raycast2DQuery
 {
 public:
     Raycast2DQuery(const Vector2f& start, const Vector2f& end, int layerMask, float minDepth, float maxDepth,
                    dynamic_array<RaycastHit2D>& results)
-        : m_LayerMask(layerMask), m_MinDepth(minDepth), m_MaxDepth(maxDepth), m_Start(start), m_End(end),
-          m_Results(&results)
+        : m_Filter(layerMask, minDepth, maxDepth), m_Start(start), m_End(end), m_Results(&results)
     {
     }
 
@@ -112,50 +129,79 @@ public:
         const Vector2f delta(m_End.x - m_Start.x, m_End.y - m_Start.y);
         const float lengthSquared = delta.x * delta.x + delta.y * delta.y;
         const Physics2DSettings* settings = GetPhysics2DSettings();
-        if (settings != nullptr && settings->GetRaycastsStartInColliders())
+        m_StartInside = settings != nullptr && settings->GetRaycastsStartInColliders();
+        if (lengthSquared > kMinSegmentLengthSquared)
+        {
+            m_Back = Normalized(Vector2f(-delta.x, -delta.y));
+            m_BroadPhase = &world.GetContactManager().m_broadPhase;
+            b2RayCastInput input;
+            input.p1.Set(m_Start.x, m_Start.y);
+            input.p2.Set(m_End.x, m_End.y);
+            input.maxFraction = 1.0F;
+            m_BroadPhase->RayCast(this, input);
+        }
+        else if (m_StartInside)
         {
             dynamic_array<Collider2D*> inside(kMemTempAlloc);
-            manager.OverlapPointAll(m_Start, m_LayerMask, m_MinDepth, m_MaxDepth, inside);
-            const Vector2f back = lengthSquared > kMinSegmentLengthSquared ? Normalized(Vector2f(-delta.x, -delta.y))
-                                                                             : Vector2f(0.0F, 0.0F);
+            manager.OverlapPointAll(m_Start, m_Filter.layerMask, m_Filter.minDepth, m_Filter.maxDepth, inside);
             for (Collider2D* collider : inside)
-                m_Results->push_back(RaycastHit2D{m_Start, m_Start, back, 0.0F, 0.0F, collider});
+                m_Results->push_back(RaycastHit2D{m_Start, m_Start, Vector2f(0.0F, 0.0F), 0.0F, 0.0F, collider});
         }
-        if (lengthSquared > kMinSegmentLengthSquared)
-            world.RayCast(this, b2Vec2(m_Start.x, m_Start.y), b2Vec2(m_End.x, m_End.y));
         std::sort(m_Results->begin(), m_Results->end(),
                   [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.m_Fraction < b.m_Fraction; });
         return int(m_Results->size());
     }
 
-    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override
+    // Called by the broad phase for each fixture child whose box the segment crosses. A negative
+    // answer ignores the fixture; 1 keeps the whole segment, so every fixture along it is seen.
+    float RayCastCallback(const b2RayCastInput& input, int32 proxyId)
     {
-        Collider2D* collider = AcceptedCollider(fixture, m_LayerMask, m_MinDepth, m_MaxDepth);
+        const b2FixtureProxy* proxy = static_cast<const b2FixtureProxy*>(m_BroadPhase->GetUserData(proxyId));
+        b2Fixture* fixture = proxy->fixture;
+        Collider2D* collider = m_Filter.Accept(fixture);
         if (collider == nullptr)
             return -1.0F;
+        const b2Vec2 start(m_Start.x, m_Start.y);
+        if (m_StartInside && proxy->aabb.lowerBound.x <= start.x && start.x <= proxy->aabb.upperBound.x &&
+            proxy->aabb.lowerBound.y <= start.y && start.y <= proxy->aabb.upperBound.y && fixture->TestPoint(start))
+        {
+            Keep(RaycastHit2D{m_Start, m_Start, m_Back, 0.0F, 0.0F, collider});
+            return 1.0F;
+        }
+        b2RayCastOutput output;
+        if (!fixture->RayCast(&output, input, proxy->childIndex))
+            return -1.0F;
+        const float fraction = output.fraction;
+        const b2Vec2 point = (1.0F - fraction) * input.p1 + fraction * input.p2;
         const float dx = point.x - m_Start.x;
         const float dy = point.y - m_Start.y;
         const float distance = fraction > 0.0F ? std::sqrt(dx * dx + dy * dy) : 0.0F;
-        const RaycastHit2D hit{Vector2f(point.x, point.y), Vector2f(point.x, point.y), Vector2f(normal.x, normal.y),
-                               distance, fraction, collider};
-        for (RaycastHit2D& existing : *m_Results)
-        {
-            if (existing.m_Collider != collider)
-                continue;
-            if (fraction < existing.m_Fraction)
-                existing = hit;
-            return 1.0F;
-        }
-        m_Results->push_back(hit);
+        Keep(RaycastHit2D{Vector2f(point.x, point.y), Vector2f(point.x, point.y), Vector2f(output.normal.x, output.normal.y),
+                          distance, fraction, collider});
         return 1.0F;
     }
 
 private:
-    int m_LayerMask;
-    float m_MinDepth;
-    float m_MaxDepth;
+    // One hit per collider: the nearest of its fixtures.
+    void Keep(const RaycastHit2D& hit)
+    {
+        for (RaycastHit2D& existing : *m_Results)
+        {
+            if (existing.m_Collider != hit.m_Collider)
+                continue;
+            if (hit.m_Fraction < existing.m_Fraction)
+                existing = hit;
+            return;
+        }
+        m_Results->push_back(hit);
+    }
+
+    ColliderFilter m_Filter;
     Vector2f m_Start;
     Vector2f m_End;
+    Vector2f m_Back{0.0F, 0.0F};
+    bool m_StartInside = false;
+    const b2BroadPhase* m_BroadPhase = nullptr;
     dynamic_array<RaycastHit2D>* m_Results;
 };
 
