@@ -56,6 +56,26 @@ void SetSpring(b2DistanceJointDef& def, float length, float frequency, float dam
         def.minLength = def.maxLength = length;
     }
 }
+// Hinges and sliders keep the relative angle of their first creation over rebuilds that are not
+// final; a final clean-up forgets it.
+template<class BoxJoint>
+void KeepReferenceAngle(bool final, b2Joint* joint, bool& remembered, float& angle)
+{
+    if (final)
+        remembered = false;
+    else if (joint != nullptr)
+    {
+        angle = static_cast<BoxJoint*>(joint)->GetReferenceAngle();
+        remembered = true;
+    }
+}
+
+float ReferenceAngle(bool remembered, float angle, const b2Body* bodyA, const b2Body* bodyB)
+{
+    if (remembered)
+        return angle;
+    return bodyA != nullptr && bodyB != nullptr ? bodyB->GetAngle() - bodyA->GetAngle() : 0.0F;
+}
 } // namespace
 
 template<class TransferFunction>
@@ -179,13 +199,7 @@ void HingeJoint2D::Reset()
 
 void HingeJoint2D::Cleanup(bool final)
 {
-    if (final)
-        m_HasReferenceAngle = false;
-    else if (GetJoint() != nullptr)
-    {
-        m_ReferenceAngle = static_cast<b2RevoluteJoint*>(GetJoint())->GetReferenceAngle();
-        m_HasReferenceAngle = true;
-    }
+    KeepReferenceAngle<b2RevoluteJoint>(final, GetJoint(), m_HasReferenceAngle, m_ReferenceAngle);
     Super::Cleanup(final);
 }
 
@@ -195,14 +209,7 @@ void HingeJoint2D::Create()
         return;
     b2RevoluteJointDef def;
     ScaledAnchors(def.localAnchorA, def.localAnchorB);
-    if (m_HasReferenceAngle)
-        def.referenceAngle = m_ReferenceAngle;
-    else
-    {
-        const b2Body* bodyA = FetchBodyA();
-        const b2Body* bodyB = FetchBodyB();
-        def.referenceAngle = bodyA != nullptr && bodyB != nullptr ? bodyB->GetAngle() - bodyA->GetAngle() : 0.0F;
-    }
+    def.referenceAngle = ReferenceAngle(m_HasReferenceAngle, m_ReferenceAngle, FetchBodyA(), FetchBodyB());
     def.enableLimit = m_UseLimits;
     def.lowerAngle = m_AngleLimits.m_LowerAngle * kDegreesToRadians;
     def.upperAngle = m_AngleLimits.m_UpperAngle * kDegreesToRadians;
@@ -264,13 +271,7 @@ void SliderJoint2D::Reset()
 
 void SliderJoint2D::Cleanup(bool final)
 {
-    if (final)
-        m_HasReferenceAngle = false;
-    else if (GetJoint() != nullptr)
-    {
-        m_ReferenceAngle = static_cast<b2PrismaticJoint*>(GetJoint())->GetReferenceAngle();
-        m_HasReferenceAngle = true;
-    }
+    KeepReferenceAngle<b2PrismaticJoint>(final, GetJoint(), m_HasReferenceAngle, m_ReferenceAngle);
     Super::Cleanup(final);
 }
 
@@ -282,14 +283,7 @@ void SliderJoint2D::Create()
     ScaledAnchors(def.localAnchorA, def.localAnchorB);
     const float t = m_Angle * kDegreesToRadians;
     def.localAxisA.Set(std::cos(t), std::sin(t));
-    if (m_HasReferenceAngle)
-        def.referenceAngle = m_ReferenceAngle;
-    else
-    {
-        const b2Body* bodyA = FetchBodyA();
-        const b2Body* bodyB = FetchBodyB();
-        def.referenceAngle = bodyA != nullptr && bodyB != nullptr ? bodyB->GetAngle() - bodyA->GetAngle() : 0.0F;
-    }
+    def.referenceAngle = ReferenceAngle(m_HasReferenceAngle, m_ReferenceAngle, FetchBodyA(), FetchBodyB());
     def.enableLimit = m_UseLimits;
     def.lowerTranslation = m_TranslationLimits.m_LowerTranslation;
     def.upperTranslation = m_TranslationLimits.m_UpperTranslation;
