@@ -296,3 +296,34 @@ TEST_F(CollisionListener2DTest, AColliderOfSeveralPiecesMakesOneRecordAndOneEnte
     EXPECT_EQ(GetCollisionListener2D()->GetRecordCount(), 1u);
     EXPECT_EQ(Count(crate, "OnCollisionEnter2D"), 1u);
 }
+
+TEST_F(CollisionListener2DTest, DestroyingOrDisablingATouchingPartySendsNoExit)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Rigidbody2D&)> act;
+        bool objectRemains;
+    };
+    const Case cases[] = {
+        {"destroy the ball", [](Rigidbody2D& ball) { DestroyObjectHighLevel(&ball.GetGameObject()); }, false},
+        {"destroy its body", [](Rigidbody2D& ball) { DestroyObjectHighLevel(&ball); }, true},
+        {"deactivate the ball", [](Rigidbody2D& ball) { ball.GetGameObject().Deactivate(Quarn::kDeactivateNormal); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        HeardLog().clear();
+        EdgeCollider2D& ground = Ground();
+        Rigidbody2D& ball = Ball();
+        RunSteps(10);
+        ASSERT_EQ(Count(ground.GetGameObject(), "OnCollisionEnter2D"), 1u) << c.what;
+        GameObject& ballObject = ball.GetGameObject();
+        c.act(ball);
+        RunSteps(3);
+        EXPECT_EQ(CountAll("OnCollisionExit2D"), 0u) << c.what;
+        EXPECT_EQ(GetCollisionListener2D()->GetRecordCount(), 0u) << c.what;
+        DestroyObjectHighLevel(&ground.GetGameObject());
+        if (c.objectRemains)
+            DestroyObjectHighLevel(&ballObject);
+    }
+}
