@@ -1,6 +1,12 @@
 // 1,000 boxes falling onto a ground for 300 steps of 0.02 s: through the engine's fixed step (the
 // world step and the write-back into transforms), and the same bodies in a Box2D world stepped
-// directly in the same run (the engine's layer should cost at most 1.2x).
+// directly in the same run (the engine's layer should cost at most 1.2x). And 10,000 ray casts
+// into 1,000 colliders through the engine's 2D queries against Box2D's own ray cast on the same
+// world (again at most 1.2x).
+
+#include <cstdio>
+#include <limits>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +20,7 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Benchmarks/Support/BenchmarkReport.h"
 #include "Tests/Support/ClassCatalogue.h"
 #include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/ManualClock.h"
@@ -31,29 +38,39 @@ b2Vec2 BoxPosition(int i)
     return b2Vec2(float(i % kPerRow) * 1.5F, 1.0F + float(i / kPerRow) * 1.5F);
 }
 
+EngineBootstrapOptions Physics2DEngineOptions()
+{
+    RegisterClass_Physics2DSettings();
+    RegisterClass_Rigidbody2D();
+    RegisterClass_Collider2D();
+    RegisterClass_BoxCollider2D();
+    RegisterClass_PhysicsMaterial2D();
+    EngineBootstrapOptions options;
+    for (int id : GameClassIDs())
+        if (id != ClassID_Physics2DSettings && id != ClassID_Collider2D && id != ClassID_Rigidbody2D &&
+            id != ClassID_BoxCollider2D && id != ClassID_PhysicsMaterial2D)
+            options.classIDs.push_back(id);
+    return options;
+}
+
+void StartPhysics2D()
+{
+    EnsureTestTimeManager();
+    GetTimeManager().SetFixedDeltaTime(kStep);
+    Object* settings = Object::Produce(ClassID_Physics2DSettings, 0, kMemBaseObject, kObjectCreateLocked);
+    settings->Reset();
+    SetManagerPtrInContext(kPhysics2DSettings, settings);
+    settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+}
+
 void BM_FallingBoxes2D_Engine(benchmark::State& state)
 {
     for (auto _ : state)
     {
         state.PauseTiming();
-        RegisterClass_Physics2DSettings();
-        RegisterClass_Rigidbody2D();
-        RegisterClass_Collider2D();
-        RegisterClass_BoxCollider2D();
-        RegisterClass_PhysicsMaterial2D();
-        EngineBootstrapOptions options;
-        for (int id : GameClassIDs())
-            if (id != ClassID_Physics2DSettings && id != ClassID_Collider2D && id != ClassID_Rigidbody2D &&
-                id != ClassID_BoxCollider2D && id != ClassID_PhysicsMaterial2D)
-                options.classIDs.push_back(id);
         {
-            ScopedEngine engine(options);
-            EnsureTestTimeManager();
-            GetTimeManager().SetFixedDeltaTime(kStep);
-            Object* settings = Object::Produce(ClassID_Physics2DSettings, 0, kMemBaseObject, kObjectCreateLocked);
-            settings->Reset();
-            SetManagerPtrInContext(kPhysics2DSettings, settings);
-            settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+            ScopedEngine engine(Physics2DEngineOptions());
+            StartPhysics2D();
             Quarn::GameObject& ground = NewGameObject("Ground");
             ground.GetComponentTransform().SetPosition(Vector3f(18, -0.5F, 0));
             AddComponentOfClass<BoxCollider2D>(ground, ClassID_BoxCollider2D).SetSize(Vector2f(60, 1));
@@ -112,7 +129,119 @@ void BM_FallingBoxes2D_Box2D(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+// ---- Ray casts ---------------------------------------------------------------------------------
+
+const int kColliders = 1000;
+const int kRays = 10000;
+const float kField = 100.0F;
+const float kRayLength = 20.0F;
+
+struct Ray2D
+{
+    Vector2f origin;
+    Vector2f direction;
+};
+
+// A fixed-seed generator: the same scene and rays in every run.
+struct Lcg
+{
+    uint32_t state = 12345u;
+    float Next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 8) / float(1u << 24);
+    }
+};
+
+// 1,000 static boxes of random sizes scattered over the field, and 10,000 rays across it.
+std::vector<Ray2D> BuildRayScene()
+{
+    Lcg random;
+    for (int i = 0; i < kColliders; ++i)
+    {
+        Quarn::GameObject& object = NewGameObject("Box");
+        object.GetComponentTransform().SetPosition(Vector3f(random.Next() * kField, random.Next() * kField, 0));
+        AddComponentOfClass<BoxCollider2D>(object, ClassID_BoxCollider2D).SetSize(Vector2f(0.5F + random.Next(), 0.5F + random.Next()));
+    }
+    std::vector<Ray2D> rays(kRays);
+    for (Ray2D& ray : rays)
+    {
+        ray.origin = Vector2f(random.Next() * kField, random.Next() * kField);
+        const float angle = random.Next() * 6.2831853F;
+        ray.direction = Vector2f(std::cos(angle), std::sin(angle));
+    }
+    return rays;
+}
+
+// Box2D's ray cast as a caller uses it for all hits along the segment.
+struct AllHits : b2RayCastCallback
+{
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override
+    {
+        hits.push_back(Hit{fixture, point, normal, fraction});
+        return 1.0F;
+    }
+    struct Hit
+    {
+        b2Fixture* fixture;
+        b2Vec2 point;
+        b2Vec2 normal;
+        float fraction;
+    };
+    std::vector<Hit> hits;
+};
+
+void BM_RayCasts2D(benchmark::State& state)
+{
+    const bool engineQueries = state.range(0) == 1;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            ScopedEngine engine(Physics2DEngineOptions());
+            StartPhysics2D();
+            const std::vector<Ray2D> rays = BuildRayScene();
+            Physics2DManager& manager = *GetPhysics2DManager();
+            b2World& world = *GetPhysics2DWorld();
+            dynamic_array<RaycastHit2D> hits;
+            AllHits callback;
+            size_t total = 0;
+            state.ResumeTiming();
+            for (const Ray2D& ray : rays)
+            {
+                if (engineQueries)
+                {
+                    total += size_t(manager.RaycastAll(ray.origin, ray.direction, kRayLength, -1,
+                                                       -std::numeric_limits<float>::infinity(),
+                                                       std::numeric_limits<float>::infinity(), hits));
+                }
+                else
+                {
+                    callback.hits.clear();
+                    const b2Vec2 start(ray.origin.x, ray.origin.y);
+                    world.RayCast(&callback, start, start + kRayLength * b2Vec2(ray.direction.x, ray.direction.y));
+                    total += callback.hits.size();
+                }
+            }
+            state.PauseTiming();
+            state.counters["hits"] = double(total);
+        }
+        state.ResumeTiming();
+    }
+}
 } // namespace
 
 BENCHMARK(BM_FallingBoxes2D_Engine)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FallingBoxes2D_Box2D)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RayCasts2D)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+
+int main(int argc, char** argv)
+{
+    BenchmarkReport::Recorder recorder;
+    const int code = BenchmarkReport::Run(argc, argv, recorder);
+    std::printf("\n");
+    BenchmarkReport::PrintGoal("engine / Box2D fixed steps", recorder.Ratio("BM_FallingBoxes2D_Engine", "BM_FallingBoxes2D_Box2D"),
+                               1.2, true);
+    BenchmarkReport::PrintGoal("2D queries / Box2D ray casts", recorder.Ratio("BM_RayCasts2D/1", "BM_RayCasts2D/0"), 1.2, true);
+    return code;
+}

@@ -1,5 +1,6 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -11,8 +12,10 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Internal/ColliderShapes.h"
+#include "Runtime/Physics2D/Internal/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 
@@ -28,12 +31,26 @@ public:
     bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
 };
 
+// A kinematic fixture overlapping a static or kinematic one, one of them a sensor: Box2D 2.4.1
+// never pairs two non-dynamic bodies, so the manager finds these itself after each step.
+struct SensorPair
+{
+    b2Fixture* a;
+    b2Fixture* b;
+    const Collider2D* colliderA;
+    const Collider2D* colliderB;
+    bool operator<(const SensorPair& other) const { return a != other.a ? a < other.a : b < other.b; }
+    bool operator==(const SensorPair& other) const { return a == other.a && b == other.b; }
+};
+
 struct Physics2DState
 {
     Physics2DManager* manager = nullptr;
     b2World* world = nullptr;
     b2Body* groundBody = nullptr;
     ContactFilter2D contactFilter;
+    CollisionListener2D* listener = nullptr;
+    std::vector<SensorPair> sensorPairs;
 };
 
 Physics2DState gState;
@@ -59,6 +76,82 @@ void DynamicUpdateHook()
 {
     if (gState.manager != nullptr)
         gState.manager->DynamicUpdate();
+}
+
+class KinematicOverlapQuery : public b2QueryCallback
+{
+public:
+    KinematicOverlapQuery(b2Fixture* fixture, std::vector<SensorPair>& found) : m_Fixture(fixture), m_Found(&found) {}
+
+    bool ReportFixture(b2Fixture* other) override
+    {
+        const b2Body* body = m_Fixture->GetBody();
+        const b2Body* otherBody = other->GetBody();
+        if (otherBody == body || otherBody->GetType() == b2_dynamicBody || (!m_Fixture->IsSensor() && !other->IsSensor()))
+            return true;
+        // Two kinematic bodies find each other twice: keep one side.
+        if (otherBody->GetType() == b2_kinematicBody && other < m_Fixture)
+            return true;
+        if (!gState.contactFilter.ShouldCollide(m_Fixture, other))
+            return true;
+        const b2Shape* shape = m_Fixture->GetShape();
+        const b2Shape* otherShape = other->GetShape();
+        for (int i = 0; i < shape->GetChildCount(); ++i)
+            for (int j = 0; j < otherShape->GetChildCount(); ++j)
+                if (b2TestOverlap(shape, i, otherShape, j, body->GetTransform(), otherBody->GetTransform()))
+                {
+                    m_Found->push_back(SensorPair{m_Fixture, other, reinterpret_cast<const Collider2D*>(m_Fixture->GetUserData().pointer),
+                                                  reinterpret_cast<const Collider2D*>(other->GetUserData().pointer)});
+                    return true;
+                }
+        return true;
+    }
+
+private:
+    b2Fixture* m_Fixture;
+    std::vector<SensorPair>* m_Found;
+};
+
+void UpdateKinematicSensorPairs()
+{
+    std::vector<SensorPair> current;
+    for (b2Body* body = gState.world->GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        if (body->GetType() != b2_kinematicBody || !body->IsEnabled())
+            continue;
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+        {
+            KinematicOverlapQuery query(fixture, current);
+            for (int child = 0; child < fixture->GetShape()->GetChildCount(); ++child)
+                gState.world->QueryAABB(&query, fixture->GetAABB(child));
+        }
+    }
+    std::sort(current.begin(), current.end());
+    current.erase(std::unique(current.begin(), current.end()), current.end());
+    std::vector<SensorPair>& previous = gState.sensorPairs;
+    for (const SensorPair& pair : previous)
+        if (!std::binary_search(current.begin(), current.end(), pair))
+            gState.listener->EndPair(pair.a, pair.b);
+    for (const SensorPair& pair : current)
+        if (!std::binary_search(previous.begin(), previous.end(), pair))
+            gState.listener->BeginPair(pair.a, pair.b);
+    previous.swap(current);
+}
+
+// As Box2D ends a touching contact when one of its fixtures is destroyed.
+void ForgetSensorPairs(const Collider2D* collider)
+{
+    std::vector<SensorPair>& pairs = gState.sensorPairs;
+    std::vector<SensorPair> ending;
+    for (const SensorPair& pair : pairs)
+        if (pair.colliderA == collider || pair.colliderB == collider)
+            ending.push_back(pair);
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
+                               [collider](const SensorPair& pair) { return pair.colliderA == collider || pair.colliderB == collider; }),
+                pairs.end());
+    if (gState.listener != nullptr)
+        for (const SensorPair& pair : ending)
+            gState.listener->EndPair(pair.a, pair.b);
 }
 
 bool ContactFilter2D::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
@@ -96,6 +189,8 @@ void InitializePhysics2DManager()
     SetIPhysics2D(gState.manager);
     gState.world = new b2World(b2Vec2(0.0F, -9.81F));
     gState.world->SetContactFilter(&gState.contactFilter);
+    gState.listener = new CollisionListener2D();
+    gState.world->SetContactListener(gState.listener);
     b2BodyDef ground;
     gState.groundBody = gState.world->CreateBody(&ground);
     gPlayerLoopCallbacks[kPhysics2DUpdate] = &DynamicUpdateHook;
@@ -112,6 +207,9 @@ void CleanupPhysics2DManager()
     delete gState.world;
     gState.world = nullptr;
     gState.groundBody = nullptr;
+    delete gState.listener;
+    gState.listener = nullptr;
+    gState.sensorPairs.clear();
     delete gState.manager;
     gState.manager = nullptr;
     SetIPhysics2D(nullptr);
@@ -130,6 +228,11 @@ b2World* GetPhysics2DWorld()
 b2Body* GetPhysicsGroundBody2D()
 {
     return gState.groundBody;
+}
+
+CollisionListener2D* GetCollisionListener2D()
+{
+    return gState.listener;
 }
 
 // ---- Manager -----------------------------------------------------------------------------------
@@ -192,6 +295,34 @@ void Physics2DManager::DestroyColliderIgnoreCollisions(const Collider2D* collide
     for (auto it = map.begin(); it != map.end(); ++it)
         if (it->first.first == collider || it->first.second == collider)
             map.erase(it);
+}
+
+void Physics2DManager::SetColliderCollisions(Collider2D* collider, int mode)
+{
+    if (gState.listener != nullptr)
+        gState.listener->SetColliderCollisions(collider, mode);
+    // The collider's fixtures go next.
+    ForgetSensorPairs(collider);
+}
+
+void Physics2DManager::DestroyColliderCollisions(Collider2D* collider)
+{
+    ForgetSensorPairs(collider);
+    if (gState.listener != nullptr)
+        gState.listener->DestroyColliderCollisions(collider);
+}
+
+void Physics2DManager::DestroyRigidbodyCollisions(Rigidbody2D* body)
+{
+    if (gState.listener != nullptr)
+        gState.listener->DestroyRigidbodyCollisions(body);
+}
+
+OxbindObject* Physics2DManager::ConvertCollision2DToScripting(Collision2D*)
+{
+    // Stand-in until issue 33 and the scripting interface's Collision2D class: scripts get null
+    // until then; ViewCollision2D already gives what the script object will carry.
+    return nullptr;
 }
 
 bool Physics2DManager::AddRigidbodyUpdates(Rigidbody2D& body)
@@ -274,7 +405,13 @@ void Physics2DManager::FixedUpdate()
     }
     m_InterpolationListDirty = 0;
     SetTransformMessageEnabled(true);
-    // The collision listener that delivers the step's messages comes with the collision messages.
+
+    UpdateKinematicSensorPairs();
+    // Receivers may only ask for delayed destruction: the records point at live components.
+    const bool wasDisabled = GetDisableImmediateDestruction();
+    SetDisableImmediateDestruction(true);
+    gState.listener->ReportCollisions();
+    SetDisableImmediateDestruction(wasDisabled);
 }
 
 void Physics2DManager::DynamicUpdate()

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "Runtime/Interfaces/IPhysics2D.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/LinkedList.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 class b2World;
 class b2Body;
@@ -39,6 +42,19 @@ struct Box2DTuning
 };
 Box2DTuning& GetBox2DTuning();
 
+// One hit of a 2D ray or line cast.
+struct RaycastHit2D
+{
+    Vector2f m_Centroid;
+    Vector2f m_Point;
+    Vector2f m_Normal;
+    float m_Distance;
+    float m_Fraction;
+    Collider2D* m_Collider;
+};
+
+class CollisionListener2D;
+
 class Physics2DManager : public IPhysics2D
 {
 public:
@@ -53,11 +69,24 @@ public:
     bool GetIgnoreCollision(const Collider2D* a, const Collider2D* b) const;
     void IgnoreCollision(const Collider2D* a, const Collider2D* b, bool ignore);
     void DestroyColliderIgnoreCollisions(const Collider2D* collider);
-    // The collision listener's records come with the collision messages' issue: nothing to change
-    // until then.
-    void SetColliderCollisions(Collider2D*, int) {}
-    void DestroyColliderCollisions(Collider2D*) {}
-    void DestroyRigidbodyCollisions(Rigidbody2D*) {}
+    void SetColliderCollisions(Collider2D* collider, int mode);
+    void DestroyColliderCollisions(Collider2D* collider);
+    void DestroyRigidbodyCollisions(Rigidbody2D* body);
+    OxbindObject* ConvertCollision2DToScripting(Collision2D* collision) override;
+
+    // Queries. Depth ranges may come either way round; results arrive nearest first.
+    int LinecastAll(const Vector2f& start, const Vector2f& end, int layerMask, float minDepth, float maxDepth,
+                    dynamic_array<RaycastHit2D>& results);
+    int RaycastAll(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask, float minDepth,
+                   float maxDepth, dynamic_array<RaycastHit2D>& results);
+    int Raycast(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask, float minDepth,
+                float maxDepth, RaycastHit2D* results, int capacity);
+    int GetRayIntersectionAll(const Vector3f& origin, const Vector3f& direction, float distance, int layerMask,
+                              dynamic_array<RaycastHit2D>& results);
+    int GetRayIntersection(const Vector3f& origin, const Vector3f& direction, float distance, int layerMask,
+                           RaycastHit2D* results, int capacity);
+    int OverlapPointAll(const Vector2f& point, int layerMask, float minDepth, float maxDepth,
+                        dynamic_array<Collider2D*>& results);
 
     bool AddRigidbodyUpdates(Rigidbody2D& body);
     void RemoveRigidbodyUpdates(Rigidbody2D& body);
@@ -87,3 +116,4 @@ void CleanupPhysics2DManager();
 Physics2DManager* GetPhysics2DManager();
 b2World* GetPhysics2DWorld();
 b2Body* GetPhysicsGroundBody2D();
+CollisionListener2D* GetCollisionListener2D();

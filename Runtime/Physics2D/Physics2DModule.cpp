@@ -4,6 +4,7 @@
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -17,4 +18,11 @@ void RegisterPhysics2DClasses(ClassRegistrationContext&)
     RegisterClass_BoxCollider2D();
     RegisterClass_EdgeCollider2D();
     RegisterClass_PhysicsMaterial2D();
+    RegisterClass_Joint2D();
+    RegisterClass_AnchoredJoint2D();
+    RegisterClass_DistanceJoint2D();
+    RegisterClass_HingeJoint2D();
+    RegisterClass_SliderJoint2D();
+    RegisterClass_SpringJoint2D();
+    RegisterClass_WheelJoint2D();
 }

@@ -45,6 +45,9 @@ class Physics2DSettings : public GlobalGameManager
     bool GetRaycastsHitTriggers() const { return m_RaycastsHitTriggers; }
     bool GetRaycastsStartInColliders() const { return m_RaycastsStartInColliders; }
     bool GetChangeStopsCallbacks() const { return m_ChangeStopsCallbacks; }
+    void SetRaycastsHitTriggers(bool value) { m_RaycastsHitTriggers = value; }
+    void SetRaycastsStartInColliders(bool value) { m_RaycastsStartInColliders = value; }
+    void SetChangeStopsCallbacks(bool value) { m_ChangeStopsCallbacks = value; }
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
     void SetLayerCollisionMask(int layer, uint32_t mask);
 

@@ -10,6 +10,7 @@
 #include "Runtime/Physics2D/Internal/ColliderShapes.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -238,7 +239,12 @@ void Rigidbody2D::Cleanup(int)
     Physics2DManager* manager = GetPhysics2DManager();
     if (manager != nullptr)
         manager->DestroyRigidbodyCollisions(this);
-    // Joints come with their own issue; a world without them has none to clean up here.
+    // Box2D destroys the body's joints with it: their components must forget them first.
+    std::vector<Joint2D*> joints;
+    for (b2JointEdge* edge = m_Body->GetJointList(); edge != nullptr; edge = edge->next)
+        joints.push_back(reinterpret_cast<Joint2D*>(edge->joint->GetUserData().pointer));
+    for (Joint2D* joint : joints)
+        joint->Cleanup(false);
     GetPhysics2DWorld()->DestroyBody(m_Body);
     m_Body = nullptr;
     if (manager != nullptr)
@@ -253,6 +259,30 @@ void Rigidbody2D::InformCollidersOfNewBody()
     for (Collider2D* collider : colliders)
         if (collider->GetEnabled())
             collider->RecreateCollider(false, nullptr);
+    RecreateJoints(true);
+}
+
+void Rigidbody2D::RecreateJoints(bool searchAll)
+{
+    std::vector<Joint2D*> joints;
+    if (searchAll)
+    {
+        std::vector<Object*> all;
+        Object::FindObjectsOfType(ClassID_Joint2D, &all, false);
+        for (Object* object : all)
+        {
+            Joint2D* joint = static_cast<Joint2D*>(object);
+            if (joint->GetGameObjectPtr() == GetGameObjectPtr() || static_cast<Rigidbody2D*>(joint->GetConnectedRigidBody()) == this)
+                joints.push_back(joint);
+        }
+    }
+    else if (m_Body != nullptr)
+    {
+        for (b2JointEdge* edge = m_Body->GetJointList(); edge != nullptr; edge = edge->next)
+            joints.push_back(reinterpret_cast<Joint2D*>(edge->joint->GetUserData().pointer));
+    }
+    for (Joint2D* joint : joints)
+        joint->ReCreate(false);
 }
 
 Rigidbody2D* Rigidbody2D::FindRigidbody(const GameObject* gameObject, const Rigidbody2D* ignored)

@@ -62,7 +62,9 @@ class Rigidbody2D : public Quarn::Component
     void TransformChanged(int mask);
     void ApplyRootMotionBuiltin(RootMotionData* data);
     void CorrectBodyState();
-    void RecreateJoints() {}
+    // Rebuilds the joints on this body; searchAll also finds the joints elsewhere that name it
+    // (a new body carries none yet).
+    void RecreateJoints(bool searchAll = false);
     void InformCollidersOfNewBody();
     // Box2D computes mass from the fixtures; this sets the mass data the component's rule gives.
     void UpdateMassData();

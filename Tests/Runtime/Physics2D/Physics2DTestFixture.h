@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
@@ -42,11 +44,22 @@ protected:
         RegisterClass_BoxCollider2D();
         RegisterClass_EdgeCollider2D();
         RegisterClass_PhysicsMaterial2D();
+        RegisterClass_Joint2D();
+        RegisterClass_AnchoredJoint2D();
+        RegisterClass_DistanceJoint2D();
+        RegisterClass_HingeJoint2D();
+        RegisterClass_SliderJoint2D();
+        RegisterClass_SpringJoint2D();
+        RegisterClass_WheelJoint2D();
         const int own[] = {ClassID_Physics2DSettings, ClassID_Rigidbody2D,     ClassID_Collider2D,       ClassID_CircleCollider2D,
-                           ClassID_BoxCollider2D,     ClassID_EdgeCollider2D, ClassID_PhysicsMaterial2D};
+                           ClassID_BoxCollider2D,     ClassID_EdgeCollider2D, ClassID_PhysicsMaterial2D, ClassID_Joint2D,
+                           ClassID_AnchoredJoint2D,   ClassID_DistanceJoint2D, ClassID_HingeJoint2D,    ClassID_SliderJoint2D,
+                           ClassID_SpringJoint2D,     ClassID_WheelJoint2D};
         EngineBootstrapOptions options;
+        const std::vector<int> extra = ExtraClassIDs();
         for (int id : GameClassIDs())
-            if (std::find(std::begin(own), std::end(own), id) == std::end(own))
+            if (std::find(std::begin(own), std::end(own), id) == std::end(own) &&
+                std::find(extra.begin(), extra.end(), id) == extra.end())
                 options.classIDs.push_back(id);
         m_Engine = new ScopedEngine(options);
         SetGfxDevice(&m_Device);
@@ -91,6 +104,9 @@ protected:
         for (int i = 0; i < steps; ++i)
             RunFrame(0.02);
     }
+
+    // Class ids a test registers itself (probe receivers); the catalogue's stubs leave them out.
+    virtual std::vector<int> ExtraClassIDs() const { return {}; }
 
     static Quarn::GameObject& NewObject(const Vector3f& position, Transform* parent = nullptr)
     {
