@@ -22,6 +22,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Tests/Support/ClassCatalogue.h"
 #include "Tests/Support/EngineBootstrap.h"
@@ -42,8 +43,11 @@ protected:
         RegisterClass_BoxCollider2D();
         RegisterClass_EdgeCollider2D();
         RegisterClass_PhysicsMaterial2D();
+        RegisterClass_PolygonColliderBase2D();
+        RegisterClass_PolygonCollider2D();
         const int own[] = {ClassID_Physics2DSettings, ClassID_Rigidbody2D,     ClassID_Collider2D,       ClassID_CircleCollider2D,
-                           ClassID_BoxCollider2D,     ClassID_EdgeCollider2D, ClassID_PhysicsMaterial2D};
+                           ClassID_BoxCollider2D,     ClassID_EdgeCollider2D, ClassID_PhysicsMaterial2D,
+                           ClassID_PolygonColliderBase2D, ClassID_PolygonCollider2D};
         EngineBootstrapOptions options;
         for (int id : GameClassIDs())
             if (std::find(std::begin(own), std::end(own), id) == std::end(own))
