@@ -201,7 +201,7 @@ quarn_module(QuarnDynamics FOLDERS Runtime/Dynamics
   USES PlatformPhysicsKit QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize QuarnGameCode QuarnFilters QuarnGeometry)
 # 2D physics over Box2D; it fills the player loop's 2D hook slots (the player library).
 quarn_module(QuarnPhysics2D FOLDERS Runtime/Physics2D
-  USES QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize QuarnGameCode QuarnFilters
+  USES QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize QuarnGameCode QuarnFilters QuarnTess
   HEADERS QuarnGraphics)
 
 # The engine's C entry points for the shell, and the player program that links everything.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Sprite;
@@ -17,6 +18,8 @@ public:
     typedef dynamic_array<Vector2f> TPath;
 
     Polygon2D();
+    // Defined by the stored form's only user, the polygon collider.
+    QUARN_DECLARE_SERIALIZE_NO_PPTR(Polygon2D)
 
     // One path, the square (-1, -1), (-1, 1), (1, 1), (1, -1).
     void Reset();

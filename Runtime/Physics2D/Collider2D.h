@@ -63,6 +63,7 @@ protected:
     ~Collider2D() override;
     // The outcome of a build the concrete collider refused.
     void SetShapeRefused() { m_ShapeState = kShapeRefused; }
+    void SetShapePiecesDropped() { m_ShapeState = kShapePiecesDropped; }
     bool IsActiveInHierarchy() const;
 
 private:

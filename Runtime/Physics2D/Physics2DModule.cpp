@@ -7,6 +7,7 @@
 #include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 
 void RegisterPhysics2DClasses(ClassRegistrationContext&)
@@ -17,6 +18,8 @@ void RegisterPhysics2DClasses(ClassRegistrationContext&)
     RegisterClass_CircleCollider2D();
     RegisterClass_BoxCollider2D();
     RegisterClass_EdgeCollider2D();
+    RegisterClass_PolygonColliderBase2D();
+    RegisterClass_PolygonCollider2D();
     RegisterClass_PhysicsMaterial2D();
     RegisterClass_Joint2D();
     RegisterClass_AnchoredJoint2D();

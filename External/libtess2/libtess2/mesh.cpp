@@ -576,7 +576,9 @@ int tessMeshMergeConvexFaces(TESSmesh* mesh, int maxVertsPerFace)
         {
             TESShalfEdge* eNext = eCur->lnext;
             TESShalfEdge* eSym = eCur->sym;
-            if (eSym->lface != nullptr && eSym->lface->filled)
+            // Never across an edge with the face on both sides (left by a zero-area contour):
+            // deleting it would split the face, and the walk would never meet its start again.
+            if (eSym->lface != nullptr && eSym->lface != f && eSym->lface->filled)
             {
                 const int curNv = CountFaceVerts(f);
                 const int symNv = CountFaceVerts(eSym->lface);

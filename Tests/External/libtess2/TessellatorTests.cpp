@@ -216,6 +216,31 @@ TEST(Tessellator, LargerPolygonsMergeConvexFacesAndPadWithUndef)
     }
 }
 
+// A contour folded back on itself along a line, over a self-crossing one, leaves an edge with the
+// same face on both sides; merging across it used to split the face and loop for ever.
+TEST(Tessellator, MergingStopsAtEdgesWithTheSameFaceOnBothSides)
+{
+    const Contour folded = {{-1.56053782F, -0.780268908F}, {-1.57686293F, -0.788431466F}, {0.0931494236F, 0.0465747118F},
+                            {-1.21734524F, -0.608672619F}, {-0.883242607F, -0.441621304F}};
+    const Contour crossing = {{-1, -2}, {-1, -1}, {-2, 0}, {0, -1}, {1, 0}, {0, 0}};
+    const Result triangles = Tessellate({folded, crossing}, kTessWindingOdd);
+    const Result polygons = Tessellate({folded, crossing}, kTessWindingOdd, kTessPolygons, 8);
+    ASSERT_EQ(polygons.ok, 1);
+    ASSERT_GT(polygons.elementCount, 0);
+    // The merged pieces cover what the triangles cover.
+    double area = 0;
+    for (int p = 0; p < polygons.elementCount; ++p)
+    {
+        const int32_t* piece = &polygons.elements[size_t(p) * 8];
+        for (int k = 2; k < 8 && piece[k] != kTessUndef; ++k)
+        {
+            const Point a = Vertex(polygons, piece[0]), b = Vertex(polygons, piece[k - 1]), c = Vertex(polygons, piece[k]);
+            area += ((double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x)) / 2;
+        }
+    }
+    EXPECT_NEAR(area, TriangleArea(triangles), 1e-5);
+}
+
 TEST(Tessellator, ConnectedPolygonsNameTheirNeighbours)
 {
     const Result r = Tessellate({Square(0, 0, 10)}, kTessWindingNonZero, kTessConnectedPolygons, 3);

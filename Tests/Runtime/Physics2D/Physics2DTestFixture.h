@@ -24,6 +24,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Tests/Support/ClassCatalogue.h"
 #include "Tests/Support/EngineBootstrap.h"
@@ -44,6 +45,8 @@ protected:
         RegisterClass_BoxCollider2D();
         RegisterClass_EdgeCollider2D();
         RegisterClass_PhysicsMaterial2D();
+        RegisterClass_PolygonColliderBase2D();
+        RegisterClass_PolygonCollider2D();
         RegisterClass_Joint2D();
         RegisterClass_AnchoredJoint2D();
         RegisterClass_DistanceJoint2D();
@@ -51,10 +54,12 @@ protected:
         RegisterClass_SliderJoint2D();
         RegisterClass_SpringJoint2D();
         RegisterClass_WheelJoint2D();
-        const int own[] = {ClassID_Physics2DSettings, ClassID_Rigidbody2D,     ClassID_Collider2D,       ClassID_CircleCollider2D,
-                           ClassID_BoxCollider2D,     ClassID_EdgeCollider2D, ClassID_PhysicsMaterial2D, ClassID_Joint2D,
-                           ClassID_AnchoredJoint2D,   ClassID_DistanceJoint2D, ClassID_HingeJoint2D,    ClassID_SliderJoint2D,
-                           ClassID_SpringJoint2D,     ClassID_WheelJoint2D};
+        const int own[] = {ClassID_Physics2DSettings,     ClassID_Rigidbody2D,       ClassID_Collider2D,
+                           ClassID_CircleCollider2D,      ClassID_BoxCollider2D,     ClassID_EdgeCollider2D,
+                           ClassID_PhysicsMaterial2D,     ClassID_PolygonColliderBase2D, ClassID_PolygonCollider2D,
+                           ClassID_Joint2D,               ClassID_AnchoredJoint2D,   ClassID_DistanceJoint2D,
+                           ClassID_HingeJoint2D,          ClassID_SliderJoint2D,     ClassID_SpringJoint2D,
+                           ClassID_WheelJoint2D};
         EngineBootstrapOptions options;
         const std::vector<int> extra = ExtraClassIDs();
         for (int id : GameClassIDs())
