@@ -12,6 +12,7 @@
 
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/Oxbind/Exception.h"
+#include "Platform/Oxbind/Internal/Gc.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioEffectFilters.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -160,19 +161,26 @@ TEST_F(AudioScriptFilterTest, DisabledScriptIsSkippedAndTogglingWhileMixingIsSaf
     EXPECT_EQ(1, calls.load());
 
     // The collector stops attached threads by signals, which ThreadSanitizer holds back while the
-    // main thread waits in an intercepted call (the join below): a collection then never completes.
-    if (QUARN_SANITIZE_THREAD)
-        GTEST_SKIP() << "under ThreadSanitizer the collector cannot stop a thread that waits in an intercepted call";
+    // main thread waits in an intercepted call (the join below): a collection then would never
+    // complete. What this checks is the toggling against the mixer, so no collection runs meanwhile.
+    GC_disable();
     std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
     std::thread mixer([&] {
         std::vector<float> out(2048);
         while (!stop.load())
+        {
             m_Manager->GetFMODSystem()->mix(out.data(), 1024);
+            blocks.fetch_add(1);
+        }
     });
-    for (int i = 0; i < 200; ++i)
+    // Toggle until the mixer has run a good number of blocks across the changes.
+    for (int i = 0; blocks.load() < 64; ++i)
         script.SetEnabled(i % 2 == 0);
     stop = true;
     mixer.join();
+    GC_enable();
+    EXPECT_GE(blocks.load(), 64);
 }
 
 TEST_F(AudioScriptFilterTest, WithoutAClipTheSourcePlaysItsScriptFilterUntilTheFilterGoes)
