@@ -114,6 +114,9 @@ void CleanupEngine()
     if (IsGfxDevice())
         GetGfxDevice().FinishRendering();
     TextMeshGenerator2::Flush();
+    // Deleting a shader keeps its passes' texture combiners: they go first, while the device lives.
+    if (IsGfxDevice())
+        Shader::ReleaseAllDeviceObjects();
     CleanupAllObjects(false);
     MessageIdentifier::Cleanup();
     Object::CleanupAllClasses();
@@ -124,6 +127,8 @@ void CleanupEngine()
     Cursors::CleanupCursors();
     ReleaseScreenManager();
     ReleaseLogHandlers();
+    // A later start of the engine in this process sets graphics up again.
+    gEngineGraphicsInitialized = false;
 }
 
 void CleanupAllObjects(bool keepDontSave)
