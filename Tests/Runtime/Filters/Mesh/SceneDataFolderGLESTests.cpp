@@ -205,9 +205,12 @@ protected:
                              false);
         Quarn::GetScene().GetIntermediateRenderers().Add(renderer, 0);
         ClearTo(0, 0, 0, 1);
-        CullResults results;
-        camera.Cull(results);
-        camera.Render(results, kCameraRenderActivateTarget);
+        {
+            // The results hand their arrays back to the camera: they go first.
+            CullResults results;
+            camera.Cull(results);
+            camera.Render(results, kCameraRenderActivateTarget);
+        }
         std::vector<RGBA8> frame = ReadFrame();
 
         Quarn::GetScene().GetIntermediateRenderers().Clear(0);
@@ -234,7 +237,7 @@ TEST_P(SceneDataFolderGLES, TheLoadedSceneDrawsTheSamePixelsAsTheSceneMadeInCode
     MeshFilter* filter = quadObject->QueryComponent<MeshFilter>();
     ASSERT_NE(filter, nullptr);
     Mesh* mesh = filter->GetSharedMesh();
-    ASSERT_NE(mesh, nullptr);
+    ASSERT_NE(mesh, nullptr) << m_Log.ConsoleText();
     EXPECT_TRUE(mesh->IsPersistent());
     EXPECT_EQ(renderer->GetMeshUsedForRendering(), mesh) << "the filter handed its mesh to the renderer";
     Quarn::Material* material = renderer->GetMaterial(0);
