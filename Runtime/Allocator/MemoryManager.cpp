@@ -66,6 +66,10 @@ struct MainAllocatorStorage
     void* newDelete = nullptr;
 };
 MainAllocatorStorage g_MainAllocatorStorage;
+// The process-wide operator new's allocator outlives a shut-down: libraries and the C++ run time keep
+// blocks from it for the life of the process (a graphics driver's compiler among them), so a later
+// start takes it up again instead of making a new one.
+IphoneNewLabelAllocator* g_KeptNewDeleteAllocator = nullptr;
 
 void* StoragePiece(void*& piece, size_t size)
 {
@@ -141,6 +145,8 @@ void MemoryManager::InitializeMainThreadAllocators()
     MainAllocatorStorage& storage = g_MainAllocatorStorage;
     m_FrameTempAllocator = new (StoragePiece(storage.threadTemp, sizeof(ThreadTempAllocator))) ThreadTempAllocator("ALLOC_TEMP_THREAD");
 
+    // Only the kept operator-new allocator may be listed from the last shut-down; the list is made again.
+    m_NumAllocators = 0;
     MainAllocator* defaultAllocator = new (StoragePiece(storage.defaults[0], sizeof(MainAllocator))) MainAllocator("ALLOC_DEFAULT");
     AddAllocator(defaultAllocator);
     BindAllLabels(defaultAllocator);
@@ -148,7 +154,10 @@ void MemoryManager::InitializeMainThreadAllocators()
     m_AllocatorMap[kMemTempAllocId] = m_FrameTempAllocator;
     m_AllocatorMap[kMemStaticStringId] = m_FallbackAllocator;
 
-    IphoneNewLabelAllocator* newDelete = new (StoragePiece(storage.newDelete, sizeof(IphoneNewLabelAllocator))) IphoneNewLabelAllocator();
+    IphoneNewLabelAllocator* newDelete = g_KeptNewDeleteAllocator;
+    if (!newDelete)
+        newDelete = new (StoragePiece(storage.newDelete, sizeof(IphoneNewLabelAllocator))) IphoneNewLabelAllocator();
+    g_KeptNewDeleteAllocator = nullptr;
     AddAllocator(newDelete);
     m_AllocatorMap[kMemNewDeleteId] = newDelete;
 
@@ -460,12 +469,17 @@ void MemoryManager::ThreadCleanup()
     std::memset(g_SlabRoutes, 0, sizeof(g_SlabRoutes));
     m_FrameTempAllocator->~ThreadTempAllocator();
     m_FrameTempAllocator = nullptr;
+    BaseAllocator* newDelete = m_AllocatorMap[kMemNewDeleteId];
     for (int i = m_NumAllocators - 1; i >= 0; --i)
     {
-        m_Allocators[i]->~BaseAllocator();
+        if (m_Allocators[i] != newDelete)
+            m_Allocators[i]->~BaseAllocator();
         m_Allocators[i] = nullptr;
     }
-    m_NumAllocators = 0;
+    // Still listed, so that its blocks are found and freed while the fallback heap serves.
+    g_KeptNewDeleteAllocator = static_cast<IphoneNewLabelAllocator*>(newDelete);
+    m_Allocators[0] = newDelete;
+    m_NumAllocators = 1;
     BindAllLabels(m_FallbackAllocator);
     m_IsInitialized = false;
 }

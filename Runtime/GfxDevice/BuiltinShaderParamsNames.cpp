@@ -83,7 +83,8 @@ const NameIndex kMatrixSynonyms[] = {
     {"quarn_World2Shadow", 5}, {"quarn_World2Shadow0", 5}, {"quarn_World2Shadow1", 6}, {"quarn_World2Shadow2", 7}, {"quarn_World2Shadow3", 8},
 };
 
-// One family's names and synonyms sorted by byte order.
+// One family's names and synonyms sorted by byte order. From the fallback heap (label
+// StaticString): the interned property names rely on them and outlive the run-time clean-up.
 struct Lookup
 {
     NameIndex* entries = nullptr;
@@ -110,7 +111,7 @@ bool NameLess(const NameIndex& a, const NameIndex& b)
 void BuildLookup(Lookup& lookup, const char* const* names, int nameCount, const NameIndex* synonyms, int synonymCount)
 {
     lookup.count = nameCount + synonymCount;
-    lookup.entries = static_cast<NameIndex*>(QUARN_MALLOC(kMemShader, sizeof(NameIndex) * size_t(lookup.count)));
+    lookup.entries = static_cast<NameIndex*>(QUARN_MALLOC(kMemStaticString, sizeof(NameIndex) * size_t(lookup.count)));
     for (int i = 0; i < nameCount; ++i)
         lookup.entries[i] = NameIndex{names[i], i};
     for (int i = 0; i < synonymCount; ++i)
@@ -156,7 +157,7 @@ void CleanupBuiltinShaderParamNames()
     for (Lookup& lookup : gLookups)
     {
         if (lookup.entries != nullptr)
-            QUARN_FREE(kMemShader, lookup.entries);
+            QUARN_FREE(kMemStaticString, lookup.entries);
         lookup = Lookup();
     }
 }

@@ -1,7 +1,6 @@
 #include "Runtime/Misc/Player.h"
 
 #include <cstdlib>
-#include <mutex>
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -38,7 +37,8 @@ namespace
 {
 bool g_RuntimeInitialized = false;
 PlayerPause gPlayerPause = kPlayerRunning;
-std::once_flag gFocusSwitchOnce;
+// Decided at the first focus change of each engine start, from its content's version.
+bool gFocusSwitchDecided = false;
 bool gSendFocusMessages = false;
 
 void SendToEveryone(const MessageIdentifier& message, int argumentKind, bool value)
@@ -95,6 +95,9 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         printf_console("No mainData file was found, quitting player!\n");
         return false;
     }
+    // An earlier engine of this process left the player paused by its clean-up.
+    gPlayerPause = kPlayerRunning;
+    gFocusSwitchDecided = false;
     InitPathNamePersistentManager();
     File::SetCurrentDirectory(dataFolder);
     AddPathRemapsForBuiltinResources(appFolder);
@@ -199,9 +202,11 @@ void SetPlayerFocus(bool focused)
         return;
     if (!focused)
         ResetInput();
-    std::call_once(gFocusSwitchOnce, [settings] {
+    if (!gFocusSwitchDecided)
+    {
         gSendFocusMessages = settings->numericVersion > int32_t(GetNumericVersion(kFocusMessagesThresholdVersion));
-    });
+        gFocusSwitchDecided = true;
+    }
     if (gSendFocusMessages)
         SendToEveryone(kPlayerFocus, ClassID_bool, focused);
 }

@@ -117,6 +117,9 @@ void CleanupEngine()
     if (IsGfxDevice())
         GetGfxDevice().FinishRendering();
     TextMeshGenerator2::Flush();
+    // Deleting a shader keeps its passes' texture combiners: they go first, while the device lives.
+    if (IsGfxDevice())
+        Shader::ReleaseAllDeviceObjects();
     CleanupAllObjects(false);
     // After every procedural material is gone, so none is left queued.
     DestroySubstanceSystem();
@@ -129,6 +132,8 @@ void CleanupEngine()
     Cursors::CleanupCursors();
     ReleaseScreenManager();
     ReleaseLogHandlers();
+    // A later start of the engine in this process sets graphics up again.
+    gEngineGraphicsInitialized = false;
 }
 
 void CleanupAllObjects(bool keepDontSave)

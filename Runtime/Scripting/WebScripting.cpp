@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/ScriptingEngineObjects.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 // ---- SimpleString ---------------------------------------------------------------------------------
 
@@ -147,10 +148,25 @@ WebScripting* WebScripting::m_Instance = nullptr;
 WebScripting& WebScripting::Get()
 {
     // The first message may come from a plug-in thread while the player loop makes its first call.
+    // Static storage: the instance serves every engine of the process, and the run-time clean-up
+    // destroys the heaps the first engine allocated from.
     static std::once_flag s_Created;
-    std::call_once(s_Created, [] { m_Instance = new WebScripting(); });
+    alignas(WebScripting) static unsigned char s_Storage[sizeof(WebScripting)];
+    std::call_once(s_Created, [] { m_Instance = new (s_Storage) WebScripting(); });
     return *m_Instance;
 }
+
+void WebScripting::DropPendingMessages()
+{
+    if (m_Instance == nullptr)
+        return;
+    std::vector<WebMessage> dropped;
+    Mutex::AutoLock lock(m_Instance->m_Mutex);
+    dropped.swap(m_Instance->m_Messages);
+}
+
+// Messages nobody delivered go with the engine: their texts live in its heaps.
+static RegisterRuntimeInitializeAndCleanup gWebScriptingCleanup(nullptr, WebScripting::DropPendingMessages);
 
 void WebScripting::AddSendMessages(int count, const WebMessage* messages)
 {

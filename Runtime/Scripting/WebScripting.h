@@ -91,6 +91,8 @@ public:
     // step (from a script or another thread) arrives in the same step.
     void ProcessSendMessages();
     size_t GetPendingCount();
+    // Run-time clean-up: forgets the undelivered messages.
+    static void DropPendingMessages();
 
 private:
     WebScripting() = default;

@@ -16,8 +16,11 @@ namespace
 // Keys are the table's own copies (short ones inside the node, one cache line per step of a
 // look-up). They compare as unsigned bytes, like strcmp: byte order is the walk order
 // InitBy28BitHash relies on.
-typedef std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemShaderId> > PropertyNameKey;
-typedef std::map<PropertyNameKey, int, std::less<>, stl_allocator<std::pair<const PropertyNameKey, int>, kMemShaderId> > PropertyNameMap;
+// The table lives for the process, like the numbers static initialisers keep: it comes from the
+// fallback heap (label StaticString), which the run-time clean-up leaves standing, so a later
+// engine in the same process finds it intact and hands out the same numbers.
+typedef std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemStaticStringId> > PropertyNameKey;
+typedef std::map<PropertyNameKey, int, std::less<>, stl_allocator<std::pair<const PropertyNameKey, int>, kMemStaticStringId> > PropertyNameMap;
 
 PropertyNameMap* gPropertyNameMap = nullptr;
 // Never reset: numbers handed out before a clean-up stay distinct from later ones.
@@ -48,7 +51,7 @@ void FastPropertyName::Init(const char* name)
     if (gPropertyNameMap == nullptr)
     {
         InitializeBuiltinShaderParamNames();
-        gPropertyNameMap = QUARN_NEW(PropertyNameMap, kMemShader)();
+        gPropertyNameMap = QUARN_NEW(PropertyNameMap, kMemStaticString)();
     }
 
     const std::string_view key(name);
@@ -115,7 +118,7 @@ void CleanupFastPropertyNames()
 {
     SimpleLock::AutoLock lock(NameTableLock());
     if (gPropertyNameMap != nullptr)
-        QUARN_DELETE(gPropertyNameMap, kMemShader);
+        QUARN_DELETE(gPropertyNameMap, kMemStaticString);
     CleanupBuiltinShaderParamNames();
 }
 }

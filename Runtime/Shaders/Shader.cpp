@@ -319,6 +319,24 @@ void Shader::UnloadDefaultLumaformShader()
     QUARN_DELETE(shader, kMemShader);
 }
 
+void Shader::ReleaseAllDeviceObjects()
+{
+    std::vector<Object*> shaders;
+    Object::FindObjectsOfType(ClassID_Shader, &shaders, false);
+    // Many shaders share the default internal shader: its passes are released once.
+    bool defaultReleased = false;
+    for (Object* object : shaders)
+    {
+        IntShader* shader = static_cast<Shader&>(*object).m_Shader;
+        if (!shader || (shader == gDefaultLumaformShader && defaultReleased))
+            continue;
+        defaultReleased = defaultReleased || shader == gDefaultLumaformShader;
+        shader->MainThreadCleanup();
+    }
+    if (gDefaultLumaformShader && !defaultReleased)
+        gDefaultLumaformShader->MainThreadCleanup();
+}
+
 void CleanupShaders()
 {
     Shader::UnloadDefaultLumaformShader();

@@ -71,6 +71,9 @@ class Shader : public TextAsset
     static Shader* GetScreenClearShader();
     static void LoadDefaultShaders();
     static void UnloadDefaultLumaformShader();
+    // Frees the device objects (GPU programs, texture combiners) of every live shader's passes,
+    // the default internal shader's included; engine shut-down, while the device still exists.
+    static void ReleaseAllDeviceObjects();
     static void DeleteAllShaders(std::vector<int>& ids);
     static void RecreateAllShaders(const std::vector<int>& ids);
     static void ReloadAllShaders();

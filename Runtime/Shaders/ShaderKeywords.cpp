@@ -11,8 +11,10 @@ ShaderKeywordSet g_ShaderKeywords;
 
 namespace
 {
-typedef std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemShaderId> > KeywordName;
-typedef std::map<KeywordName, int, std::less<>, stl_allocator<std::pair<const KeywordName, int>, kMemShaderId> > KeywordMap;
+// From the fallback heap (label StaticString), like the property names: keyword numbers cached by
+// statics stay valid in a later engine of the process, which the run-time clean-up must not break.
+typedef std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemStaticStringId> > KeywordName;
+typedef std::map<KeywordName, int, std::less<>, stl_allocator<std::pair<const KeywordName, int>, kMemStaticStringId> > KeywordMap;
 
 KeywordMap* s_KeywordMap = nullptr;
 
@@ -62,7 +64,7 @@ void Initialize()
     Mutex::AutoLock lock(KeywordMutex());
     if (s_KeywordMap != nullptr)
         return;
-    s_KeywordMap = QUARN_NEW(KeywordMap, kMemShader)();
+    s_KeywordMap = QUARN_NEW(KeywordMap, kMemStaticString)();
     for (const char* name : kBuiltinKeywords)
         CreateLocked(name);
 }
@@ -71,6 +73,6 @@ void Cleanup()
 {
     Mutex::AutoLock lock(KeywordMutex());
     if (s_KeywordMap != nullptr)
-        QUARN_DELETE(s_KeywordMap, kMemShader);
+        QUARN_DELETE(s_KeywordMap, kMemStaticString);
 }
 }

@@ -51,6 +51,24 @@ TEST_F(PlayerStartUp, TheBuildersDataFolderStartsAndRunsFrames)
     EXPECT_THAT(m_Log.Messages(), Not(::testing::Contains(HasSubstr("PlayerLoop called recursively!"))));
 }
 
+// The clean-up pauses the player; a later engine of the process starts running and draws frames.
+TEST_F(PlayerStartUp, ASecondEngineOfTheProcessRunsUnpaused)
+{
+    ASSERT_TRUE(StartPlayer());
+    ASSERT_TRUE(PlayerCleanup(true, true));
+    m_Started = false;
+    EXPECT_EQ(kPlayerPaused, GetPlayerPause());
+
+    TearDown();
+    SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(StartPlayer());
+    EXPECT_EQ(kPlayerRunning, GetPlayerPause());
+    m_Clock.Advance(1.0 / 60.0);
+    EXPECT_TRUE(PlayerLoop());
+    EXPECT_EQ(1, int(PlayerEventsStartingWith("PresentFrame").size()));
+}
+
 TEST_F(PlayerStartUp, AFolderWithoutMainDataStopsBeforeAnyClassIsRegistered)
 {
     LogCapture log;

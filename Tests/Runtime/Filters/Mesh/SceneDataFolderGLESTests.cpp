@@ -4,10 +4,8 @@
 // same scene made in code (a camera and a quad drawn through an intermediate renderer).
 #include <gtest/gtest.h>
 
-#include <set>
 #include <vector>
 
-#include "External/lumaform/Library/IntShader.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
@@ -18,6 +16,7 @@
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles20/ContextHooksGLES20.h"
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -38,6 +37,14 @@ using QuarnTest::RGBA8;
 namespace
 {
 const ColorRGBAf kBackground(0, 0, 1, 1);
+const ColorRGBAf kQuadColor(1, 1, 0, 1);
+
+Lumaform::FastPropertyName ColorProperty()
+{
+    Lumaform::FastPropertyName name;
+    name.Init("_Color");
+    return name;
+}
 
 void AddGameObject(SerializedFileWriter& writer, int file, GameObject& gameObject)
 {
@@ -70,10 +77,11 @@ void WriteFirstPixelsScene(SerializedFileWriter& writer, const DataFolderFiles& 
     Quarn::Material* material =
         static_cast<Quarn::Material*>(Object::Produce(ClassID_Material, 0, kMemBaseObject, kObjectCreateLocked));
     material->Reset();
-    // The quad takes the shader's default colour, green: property names are not interned in the
-    // builder's process, whose name table can outlive an earlier engine of the test process.
-    material->SetName("Green");
+    material->SetName("Yellow");
     material->SetShader(shader);
+    // Saved as it is (the builder's shader has no parsed defaults); the name is interned in the
+    // builder's process, which an earlier engine of the test process may precede.
+    material->GetWritableSavedProperties().m_Colors[ColorProperty()] = kQuadColor;
     writer.AddObject(files.sharedAssets, *material);
 
     Mesh* quad = static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemBaseObject, kObjectCreateLocked));
@@ -118,17 +126,14 @@ class SceneDataFolderGLES : public PlayerFixture,
 protected:
     void SetUp() override
     {
-        // One engine a process: the shader property names live on after the player's memory manager
-        // is gone, so a second player in this process would read freed tables (ctest runs each case
-        // in a process of its own).
-        static bool sEngineRan = false;
-        if (sEngineRan)
-            GTEST_SKIP() << "an earlier case of this process ran the engine; run each case alone";
-        sEngineRan = true;
         m_FixtureUp = true;
         PlayerFixture::SetUp();
         if (HasFatalFailure())
             return;
+        // The test's context stands in for the shell's view: the device takes no context of its own (an
+        // earlier player of this process may have left the shell's hooks in place).
+        SetContextHooksGLES20(nullptr);
+        SetContextHooksGLES30(nullptr);
         ASSERT_TRUE(GfxDeviceGLESHarness::SetUp(GetParam())) << GetError();
         m_DeviceUp = true;
     }
@@ -138,10 +143,7 @@ protected:
             return;
         // The player lets go of its objects while the device that holds their buffers still lives.
         if (m_Started)
-        {
-            ReleaseShaderDeviceObjects();
             PlayerCleanup(true, true);
-        }
         m_Started = false;
         SetPlayerLoopClock(nullptr);
         if (m_DeviceUp)
@@ -161,19 +163,6 @@ protected:
         };
     }
 
-    // Destroying a shader leaves its passes' device objects (texture combiners) alive: the loaded
-    // shaders free theirs first, the default internal shader that several share once.
-    static void ReleaseShaderDeviceObjects()
-    {
-        std::vector<Object*> shaders;
-        Object::FindObjectsOfType(ClassID_Shader, &shaders, false);
-        std::set<Lumaform::IntShader*> released;
-        for (Object* object : shaders)
-            if (Lumaform::IntShader* internal = static_cast<Shader*>(object)->GetLumaformShader())
-                if (released.insert(internal).second)
-                    internal->MainThreadCleanup();
-    }
-
     std::vector<RGBA8> ReadFrame() const
     {
         std::vector<RGBA8> frame;
@@ -181,6 +170,24 @@ protected:
             for (int x = 0; x < kSize; ++x)
                 frame.push_back(ReadPixel(x, y));
         return frame;
+    }
+
+    // One player frame over a cleared target.
+    std::vector<RGBA8> DrawPlayerFrame()
+    {
+        GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
+        ClearTo(0, 0, 0, 1);
+        m_Clock.Advance(0.02);
+        EXPECT_TRUE(PlayerLoop());
+        return ReadFrame();
+    }
+
+    // The player's scripting stand-in reports the script classes it lacks; nothing else may complain.
+    void ExpectOnlyScriptingComplaints() const
+    {
+        for (const std::string& message : m_Log.Messages())
+            if (message.find("Unable to find") == std::string::npos && message.find("Mono Class") == std::string::npos)
+                ADD_FAILURE() << message;
     }
 
     // The same scene made in code, drawn by its own camera.
@@ -191,15 +198,19 @@ protected:
         Shader* shader = static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
         shader->SetScript(MaterialGLESScene::ColorShaderText(""));
         Quarn::Material* material = Quarn::Material::CreateMaterial(*shader, 0);
+        material->SetColor(ColorProperty(), kQuadColor);
         VBO* vbo = MakeQuads({{-0.5F, -0.5F, 0.5F, 0.5F, 5.0F}});
         QuadRenderer* renderer = new QuadRenderer(vbo);
         renderer->Initialize(Matrix4x4f::identity, AABB(Vector3f(0, 0, 5), Vector3f(0.5F, 0.5F, 0)), material, 0, false,
                              false);
         Quarn::GetScene().GetIntermediateRenderers().Add(renderer, 0);
         ClearTo(0, 0, 0, 1);
-        CullResults results;
-        camera.Cull(results);
-        camera.Render(results, kCameraRenderActivateTarget);
+        {
+            // The results hand their arrays back to the camera: they go first.
+            CullResults results;
+            camera.Cull(results);
+            camera.Render(results, kCameraRenderActivateTarget);
+        }
         std::vector<RGBA8> frame = ReadFrame();
 
         Quarn::GetScene().GetIntermediateRenderers().Clear(0);
@@ -218,7 +229,6 @@ protected:
 TEST_P(SceneDataFolderGLES, TheLoadedSceneDrawsTheSamePixelsAsTheSceneMadeInCode)
 {
     ASSERT_TRUE(StartPlayer());
-    GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
     GameObject* quadObject = FindGameObject("Quad");
     ASSERT_NE(quadObject, nullptr);
     // The references crossed from "mainData" into the shared assets and resolved.
@@ -227,7 +237,7 @@ TEST_P(SceneDataFolderGLES, TheLoadedSceneDrawsTheSamePixelsAsTheSceneMadeInCode
     MeshFilter* filter = quadObject->QueryComponent<MeshFilter>();
     ASSERT_NE(filter, nullptr);
     Mesh* mesh = filter->GetSharedMesh();
-    ASSERT_NE(mesh, nullptr);
+    ASSERT_NE(mesh, nullptr) << m_Log.ConsoleText();
     EXPECT_TRUE(mesh->IsPersistent());
     EXPECT_EQ(renderer->GetMeshUsedForRendering(), mesh) << "the filter handed its mesh to the renderer";
     Quarn::Material* material = renderer->GetMaterial(0);
@@ -236,14 +246,11 @@ TEST_P(SceneDataFolderGLES, TheLoadedSceneDrawsTheSamePixelsAsTheSceneMadeInCode
     EXPECT_STREQ(material->GetShader()->GetName(), "Test/Color");
     ASSERT_NE(FindGameObject("Camera"), nullptr);
 
-    ClearTo(0, 0, 0, 1);
-    m_Clock.Advance(0.02);
-    ASSERT_TRUE(PlayerLoop());
-    const std::vector<RGBA8> loaded = ReadFrame();
+    const std::vector<RGBA8> loaded = DrawPlayerFrame();
     // The quad covers pixels 8 to 23 on both axes; the camera clears the rest.
-    EXPECT_EQ(loaded[16 * kSize + 16], (RGBA8{0, 255, 0, 255}));
-    EXPECT_EQ(loaded[8 * kSize + 8], (RGBA8{0, 255, 0, 255}));
-    EXPECT_EQ(loaded[23 * kSize + 23], (RGBA8{0, 255, 0, 255}));
+    EXPECT_EQ(loaded[16 * kSize + 16], (RGBA8{255, 255, 0, 255}));
+    EXPECT_EQ(loaded[8 * kSize + 8], (RGBA8{255, 255, 0, 255}));
+    EXPECT_EQ(loaded[23 * kSize + 23], (RGBA8{255, 255, 0, 255}));
     EXPECT_EQ(loaded[16 * kSize + 7], (RGBA8{0, 0, 255, 255}));
     EXPECT_EQ(loaded[16 * kSize + 24], (RGBA8{0, 0, 255, 255}));
     EXPECT_EQ(loaded[0], (RGBA8{0, 0, 255, 255}));
@@ -257,10 +264,42 @@ TEST_P(SceneDataFolderGLES, TheLoadedSceneDrawsTheSamePixelsAsTheSceneMadeInCode
         differing += loaded[i] == madeInCode[i] ? 0 : 1;
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
-    // The player's scripting stand-in reports the script classes it lacks; nothing else may complain.
-    for (const std::string& message : m_Log.Messages())
-        if (message.find("Unable to find") == std::string::npos && message.find("Mono Class") == std::string::npos)
-            ADD_FAILURE() << message;
+    ExpectOnlyScriptingComplaints();
+}
+
+// The player cleans up, the run time with it, and a second engine of the process loads and draws the
+// same folder: the shader property names and the built-in name tables survive the first memory
+// manager (the builder's process forked from this one interns names too), and the loaded shaders'
+// device objects go with the first player (LeakSanitizer in the address build).
+TEST_P(SceneDataFolderGLES, ASecondEngineOfTheProcessDrawsTheSameFrameWithTheSameNames)
+{
+    const Lumaform::FastPropertyName color = ColorProperty();
+    ASSERT_TRUE(StartPlayer());
+    const std::vector<RGBA8> first = DrawPlayerFrame();
+    EXPECT_EQ(first[16 * kSize + 16], (RGBA8{255, 255, 0, 255}));
+    Lumaform::FastPropertyName userName;
+    userName.Init("_NamedInTheFirstEngine");
+    Lumaform::FastPropertyName builtinName;
+    builtinName.Init("_Time");
+    ASSERT_TRUE(builtinName.IsBuiltinVector());
+
+    TearDown();
+    SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(StartPlayer());
+    EXPECT_EQ(DrawPlayerFrame(), first);
+
+    EXPECT_EQ(ColorProperty(), color);
+    EXPECT_STREQ(userName.GetName(), "_NamedInTheFirstEngine");
+    Lumaform::FastPropertyName again;
+    again.Init("_NamedInTheFirstEngine");
+    EXPECT_EQ(again, userName);
+    again.Init("_Time");
+    EXPECT_EQ(again, builtinName);
+    again.Init("_WorldSpaceCameraPos");
+    EXPECT_TRUE(again.IsBuiltinVector()) << "the built-in look-ups answer in the second engine";
+    EXPECT_STREQ(again.GetName(), "_WorldSpaceCameraPos");
+    ExpectOnlyScriptingComplaints();
 }
 
 INSTANTIATE_TEST_SUITE_P(GLES, SceneDataFolderGLES, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
