@@ -125,9 +125,37 @@ protected:
         camera.Render(results, kCameraRenderActivateTarget);
     }
 
+    // The game's "Hidden/BlitCopy" stand-in, registered by name, with a pool of temporary textures.
+    void RegisterBlitCopy()
+    {
+        if (GetRenderBufferManagerPtr() == nullptr)
+        {
+            RenderBufferManager::InitRenderBufferManager();
+            m_OwnBufferManager = true;
+        }
+        m_Mapper =
+            static_cast<ScriptMapper*>(Object::Produce(ClassID_ScriptMapper, 0, kMemBaseObject, kObjectCreateLocked));
+        SetManagerPtrInContext(kScriptMapper, m_Mapper);
+        m_Mapper->AddShader(m_Scene.NewMaterial("Shader \"Hidden/BlitCopy\" { Properties { _MainTex (\"T\", any) = \"\" {} }"
+                                                " SubShader { Pass { ZTest Always Cull Off ZWrite Off Fog { Mode Off }"
+                                                " BindChannels { Bind \"vertex\", vertex Bind \"texcoord\", texcoord }"
+                                                " SetTexture [_MainTex] { combine texture } } } }")
+                                .GetShader(),
+                            "Hidden/BlitCopy");
+    }
+    void ReleaseBlitCopy()
+    {
+        SetManagerPtrInContext(kScriptMapper, nullptr);
+        DestroySingleObject(m_Mapper);
+        if (m_OwnBufferManager)
+            RenderBufferManager::CleanupRenderBufferManager();
+    }
+
     MaterialGLESScene m_Scene;
     bool m_Started = false;
     std::vector<VBO*> m_VBOs;
+    ScriptMapper* m_Mapper = nullptr;
+    bool m_OwnBufferManager = false;
 };
 
 bool Near(const RGBA8& a, const RGBA8& b)
@@ -419,18 +447,7 @@ TEST_P(CameraRenderGLES, ACubeMapSkyDrawsEveryFaceWithItsPassAndOnlyForTheSkybox
 
 TEST_P(CameraRenderGLES, BlitCopiesATextureIntoTheTarget)
 {
-    const bool ownManager = GetRenderBufferManagerPtr() == nullptr;
-    if (ownManager)
-        RenderBufferManager::InitRenderBufferManager();
-    ScriptMapper* mapper =
-        static_cast<ScriptMapper*>(Object::Produce(ClassID_ScriptMapper, 0, kMemBaseObject, kObjectCreateLocked));
-    SetManagerPtrInContext(kScriptMapper, mapper);
-    mapper->AddShader(m_Scene.NewMaterial("Shader \"Hidden/BlitCopy\" { Properties { _MainTex (\"T\", any) = \"\" {} }"
-                                          " SubShader { Pass { ZTest Always Cull Off ZWrite Off Fog { Mode Off }"
-                                          " BindChannels { Bind \"vertex\", vertex Bind \"texcoord\", texcoord }"
-                                          " SetTexture [_MainTex] { combine texture } } } }")
-                          .GetShader(),
-                      "Hidden/BlitCopy");
+    RegisterBlitCopy();
     // Red below, green above.
     RenderTexture* source = GetRenderBufferManager().GetTempBuffer(kSize, kSize, kDepthFormatNone, kRTFormatARGB32);
     ASSERT_NE(source, nullptr);
@@ -447,12 +464,48 @@ TEST_P(CameraRenderGLES, BlitCopiesATextureIntoTheTarget)
     EXPECT_EQ(ReadPixel(16, 4), (RGBA8{255, 0, 0, 255}));
     EXPECT_EQ(ReadPixel(16, 28), (RGBA8{0, 255, 0, 255}));
     EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
-
     GetRenderBufferManager().ReleaseTempBuffer(source);
-    SetManagerPtrInContext(kScriptMapper, nullptr);
-    DestroySingleObject(mapper);
-    if (ownManager)
-        RenderBufferManager::CleanupRenderBufferManager();
+    ReleaseBlitCopy();
+}
+
+// Adds green to what it reads.
+Quarn::Material* gTint = nullptr;
+void TintFilter(Quarn::Component*, RenderTexture* source, RenderTexture* dest)
+{
+    ImageFilters::Blit(source, dest, gTint, -1, true);
+}
+void CopyFilter(Quarn::Component*, RenderTexture* source, RenderTexture* dest)
+{
+    ImageFilters::Blit(source, dest);
+}
+
+TEST_P(CameraRenderGLES, ImageFiltersRunOnTheCameraImageOnTheWayToTheScreen)
+{
+    RegisterBlitCopy();
+    const std::string tint = "#ifdef VERTEX\nattribute vec4 _glesVertex;\nattribute vec4 _glesMultiTexCoord0;\n"
+                             "uniform mat4 glstate_matrix_mvp;\nvarying vec2 uv;\n"
+                             "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy; }\n"
+                             "#endif\n#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvarying highp vec2 uv;\n"
+                             "void main() { gl_FragColor = texture2D(_MainTex, uv) + vec4(0.0, 1.0, 0.0, 0.0); }\n#endif\n";
+    gTint = &m_Scene.NewMaterial("Shader \"Test/Tint\" { Properties { _MainTex (\"T\", 2D) = \"white\" {} } SubShader {"
+                                 " Pass { ZTest Always Cull Off ZWrite Off Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n" +
+                                 tint + "\" } SubProgram \"gles3 \" { \"!!GLES3\n" + tint + "\" } } } } }");
+    Camera& camera = NewCamera(ColorRGBAf(0, 0, 1, 1));
+    AddQuad(NewMaterial(ColorRGBAf(1, 0, 0, 1)), -1, -1, 0, 1, 5.0f);
+    ImageFilter first, second;
+    first.callback = &TintFilter;
+    second.callback = &CopyFilter;
+    camera.AddImageFilter(first);
+    camera.AddImageFilter(second);
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    EXPECT_EQ(ReadPixel(8, 16), (RGBA8{255, 255, 0, 255}));
+    EXPECT_EQ(ReadPixel(24, 16), (RGBA8{0, 255, 255, 255}));
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+    camera.RemoveImageFilter(first);
+    camera.RemoveImageFilter(second);
+    ReleaseBlitCopy();
 }
 
 INSTANTIATE_TEST_SUITE_P(GLES, CameraRenderGLES, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
