@@ -372,6 +372,41 @@ TEST_F(ImageFilterTest, AFilterRemovedWhileTheChainRunsIsSkippedAndTheResultStil
     }
 }
 
+// A camera that keeps its target's content draws over a copy of it.
+TEST_F(ImageFilterTest, ACameraKeepingItsTargetContentStartsFromACopyOfIt)
+{
+    RegisterBlitCopy(1);
+    Camera& camera = NewCamera("A");
+    RenderTexture* target = GetRenderBufferManager().GetTempBuffer(64, 32, kDepthFormat24, kRTFormatARGB32);
+    ASSERT_NE(target, nullptr);
+    camera.SetTargetTexture(target);
+    camera.AddImageFilter(Filter(0));
+    const struct
+    {
+        int clearFlags;
+        bool copied;
+    } cases[] = {{kCameraClearSkybox, false}, {kCameraClearSolidColor, false}, {kCameraClearDepthOnly, true},
+                 {kCameraClearDontClear, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.clearFlags);
+        camera.SetClearFlags(c.clearFlags);
+        int quadsBeforeFilter = -1;
+        gActingFilter = 0;
+        gDuringCall = [&] { quadsBeforeFilter = ImmediateQuads(); };
+        gCalls.clear();
+        m_Device.ClearCalls();
+        CullAndRender(camera);
+        ASSERT_EQ(gCalls.size(), 1u);
+        EXPECT_EQ(quadsBeforeFilter, c.copied ? 1 : 0);
+        EXPECT_EQ(gCalls[0].dest, target);
+        EXPECT_NE(gCalls[0].source, target);
+    }
+    camera.SetTargetTexture(nullptr);
+    GetRenderBufferManager().ReleaseTempBuffer(target);
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+}
+
 TEST_F(ImageFilterTest, WithoutRenderTexturesTheErrorIsLoggedOncePerRun)
 {
     gGraphicsCaps.npotRenderTextureLevel = 0;
