@@ -177,6 +177,9 @@ quarn_module(QuarnRenderScene USES QuarnFilters QuarnBaseClasses QuarnGeometry Q
 quarn_module(QuarnCamera USES QuarnRenderScene QuarnGameCode QuarnFilters QuarnSettings QuarnGfxDevice QuarnShaders QuarnGeometry QuarnMath
     QuarnShaderAsset QuarnLumaform QuarnInput QuarnGraphics)
 
+# Wind zones and gradient noise (terrain trees, particles): zones sit on transforms and read the clock.
+quarn_module(QuarnTerrain FOLDERS Runtime/Terrain USES QuarnGraphics QuarnInput QuarnGeometry QuarnMath QuarnFoundation)
+
 # Audio: the audio manager and module over the audio kit.
 # Script filters call script components through the scripting back end.
 quarn_module(QuarnAudio FOLDERS Runtime/Audio USES PlatformAudioKit QuarnGameCode QuarnInput QuarnSettings QuarnExport QuarnSerialize

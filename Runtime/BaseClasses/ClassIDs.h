@@ -29,6 +29,7 @@ enum ClassIDType
     ClassID_MeshFilter                 = 33,
     ClassID_OcclusionPortal            = 41,
     ClassID_Mesh                       = 43,
+    ClassID_Skybox                     = 45,
     ClassID_QualitySettings            = 47,
     ClassID_Shader                     = 48,
     ClassID_TextAsset                  = 49,

@@ -850,8 +850,7 @@ RenderSurfaceHandle Camera::ApplyRenderTexture()
 void Camera::SetupRender(int flags)
 {
     m_UsingHDR = CalculateUsingHDR();
-    // Image filters' targets come with Cameras IV (stand-in until issue 63): the camera draws into its own target.
-    m_CurrentTargetTexture = m_TargetTexture;
+    SetupImageFilterTarget(flags);
     RenderManager& manager = GetRenderManager();
     int* currentViewport = manager.GetCurrentViewportWriteable();
     RectfToViewport(GetCameraRect(false), currentViewport);
@@ -1105,8 +1104,11 @@ void Camera::Render(CullResults& results, int flags)
     SetupRender(flags | kCameraRenderPrepareFilters);
     DoRender(results, flags);
     if ((flags & kCameraRenderOutsideLoop) != 0 || GetEnabled())
+    {
         if (results.shaderReplaceData.replacementShader == nullptr)
             DoRenderPostLayers();
+        RenderImageFilters(*m_RenderLoop, GetTargetTexture(), false);
+    }
     m_CurrentTargetTexture = m_TargetTexture;
     m_IsRendering = false;
     // The GUI layer draws here once the legacy GUI exists (no issue filed yet).

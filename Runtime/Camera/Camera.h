@@ -23,6 +23,11 @@ struct CullingParameters;
 struct RenderLoop;
 class IntermediateRenderers;
 struct MessageData;
+struct ImageFilter;
+namespace Quarn
+{
+class Material;
+}
 
 enum CameraRenderFlag
 {
@@ -196,6 +201,17 @@ class Camera : public Behaviour
     Rectf GetRenderRectangle() const;
     void SetCameraShaderProps();
     void ClearNoSkybox(bool onlyColor);
+    // The enabled Skybox component's material, else the render settings' one.
+    Quarn::Material* GetSkyboxMaterial() const;
+    // Only with the skybox clear setting.
+    void RenderSkybox();
+    bool CalculateNeedsToRenderIntoRT() const;
+    int CalculateAntiAliasingForRT() const;
+    // Whether image filters take their input from the screen rather than rendering into a texture.
+    bool GetUsesScreenForCompositing(bool needsRT) const;
+    void SetCurrentTargetTexture(RenderTexture* texture);
+    void AddImageFilter(const ImageFilter& filter);
+    void RemoveImageFilter(const ImageFilter& filter);
     int CalculateRenderingPath() const;
     bool CalculateUsingHDR() const;
     bool GetUsingHDR() const { return m_UsingHDR; }
@@ -228,6 +244,8 @@ private:
     void MarkProjectionDirty();
     void DoRender(CullResults& results, int flags);
     void DoRenderPostLayers();
+    // Prepares the image filters' targets (flag 4) and picks the texture the camera draws into.
+    void SetupImageFilterTarget(int flags);
     void RenderDepthTexture(const CullResults& results, RenderTexture*& slot, int format, Shader* shader,
                             const ColorRGBAf& clearColor, const char* property);
     static void OnTransformChanged(Object* receiver, int messageID, MessageData& data);

@@ -164,6 +164,21 @@ const char kSpritesDefaultShader[] = R"shader(Shader "Sprites/Default" {
 }
 )shader";
 
+// The full-screen copy of image filters and Graphics.Blit: _MainTex as it is, over everything.
+const char kBlitCopyShader[] = R"shader(Shader "Hidden/BlitCopy" {
+    Properties {
+        _MainTex ("Texture", any) = "" {}
+    }
+    SubShader {
+        Pass {
+            ZTest Always Cull Off ZWrite Off Fog { Mode Off }
+            BindChannels { Bind "vertex", vertex Bind "texcoord", texcoord }
+            SetTexture [_MainTex] { combine texture }
+        }
+    }
+}
+)shader";
+
 // The stored material: its name, then its shader reference, which this file's writer has no
 // remapping for; it is set to the shader's local id in this file.
 bool PointMaterialAtLocalShader(dynamic_array<uint8_t>& data, size_t nameLength, int32_t shaderPathID)
@@ -189,6 +204,8 @@ const char* GetBuiltinShaderText(const char* resourceName)
         return kDepthTextureShader;
     if (std::strcmp(resourceName, "Camera-DepthNormalTexture.shader") == 0)
         return kDepthNormalTextureShader;
+    if (std::strcmp(resourceName, "BlitCopy.shader") == 0)
+        return kBlitCopyShader;
     if (std::strcmp(resourceName, "Sprites-Default.shader") == 0)
         return kSpritesDefaultShader;
     return nullptr;

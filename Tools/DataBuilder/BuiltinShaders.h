@@ -1,8 +1,9 @@
 #pragma once
 // The engine's internal shaders in the shader language, by built-in resource name
 // ("Internal-ErrorShader.shader", "Internal-Clear.shader", "Camera-DepthTexture.shader",
-// "Camera-DepthNormalTexture.shader"). Null for any other name. The camera's two depth-texture
-// shaders go into the shared assets, registered by name (AddDepthTextureShaders).
+// "Camera-DepthNormalTexture.shader", "BlitCopy.shader"). Null for any other name. The camera's two
+// depth-texture shaders and the blit copy go into the shared assets, registered by name
+// (AddDepthTextureShaders).
 
 #include <string>
 

@@ -178,6 +178,7 @@ void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles&
     } shaders[] = {
         {"Camera-DepthTexture.shader", "Hidden/Camera-DepthTexture"},
         {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture"},
+        {"BlitCopy.shader", "Hidden/BlitCopy"},
     };
     // The registry written with the global managers (made from code, so not in the manager context).
     std::vector<Object*> mappers;

@@ -1,21 +1,25 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "External/lumaform/Library/IntShader.h"
 #include "External/lumaform/Library/Pass.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-RenderLoop::RenderLoop(Camera& camera) : m_VisibleNodeStorage(kMemRenderer)
+RenderLoop::RenderLoop(Camera& camera) : m_VisibleNodeStorage(kMemRenderer), m_ImageFilters(new ImageFilters())
 {
     m_Context.m_Camera = &camera;
     m_Context.m_RenderLoop = this;
@@ -46,8 +50,40 @@ RenderLoop* CreateRenderLoop(Camera& camera)
 void DeleteRenderLoop(RenderLoop* loop)
 {
     if (loop != nullptr)
+    {
         delete loop->m_ForwardStorage;
+        delete loop->m_ImageFilters;
+    }
     delete loop;
+}
+
+ImageFilters& GetRenderLoopImageFilters(RenderLoop& loop)
+{
+    return *loop.m_ImageFilters;
+}
+
+void RenderImageFilters(RenderLoop& loop, RenderTexture* targetTexture, bool afterOpaque)
+{
+    Camera& camera = *loop.m_Context.m_Camera;
+    ImageFilters& filters = *loop.m_ImageFilters;
+    const bool needsRT = camera.CalculateNeedsToRenderIntoRT();
+    const bool usingScreen = !filters.IsEmpty() && camera.GetUsesScreenForCompositing(needsRT);
+    if (usingScreen)
+    {
+        RenderTexture* grab = afterOpaque ? filters.GetTargetBeforeOpaque() : filters.GetTargetAfterOpaque(needsRT, true);
+        if (grab != nullptr)
+        {
+            GetGfxDevice().IgnoreNextUnresolveOnCurrentRenderTarget();
+            int viewport[4];
+            RectfToViewport(camera.GetCameraRect(false), viewport);
+            grab->GrabPixels(viewport[0], viewport[1], std::min(viewport[2], grab->GetDataWidth()),
+                             std::min(viewport[3], grab->GetDataHeight()));
+            grab->CorrectVerticalTexelSize(false);
+        }
+    }
+    filters.DoRender(targetTexture, needsRT, afterOpaque, usingScreen, camera.GetUsingHDR());
+    if (afterOpaque && !usingScreen)
+        camera.SetCurrentTargetTexture(filters.GetTargetAfterOpaque(needsRT, false));
 }
 
 void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
@@ -136,8 +172,12 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults)
     context.m_RenderQueueEnd = kGeometryQueueIndexMax + 1;
     DoForwardShaderRenderLoop(context, loop.m_Objects[0], true, false, nullptr, &cullResults.activeLights, linear, true);
 
-    // The skybox and the image filters after opaque geometry come with Cameras IV (stand-in until
-    // issue 63).
+    GfxDevice& device = GetGfxDevice();
+    device.SetSRGBWrite(linear);
+    context.m_Camera->RenderSkybox();
+    device.SetSRGBWrite(false);
+    RenderImageFilters(loop, context.m_Camera->GetTargetTexture(), true);
+
     context.m_RenderQueueStart = kGeometryQueueIndexMax + 1;
     context.m_RenderQueueEnd = kQueueIndexMax;
     DoForwardShaderRenderLoop(context, loop.m_Objects[1], false, false, nullptr, &cullResults.activeLights, linear, false);

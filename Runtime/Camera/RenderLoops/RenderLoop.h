@@ -17,6 +17,7 @@ class RenderTexture;
 class Shader;
 struct CullResults;
 struct ForwardLoopStorage;
+class ImageFilters;
 struct ShadowCullData;
 namespace Quarn
 {
@@ -81,10 +82,15 @@ struct RenderLoop
     dynamic_array<VisibleNode> m_VisibleNodeStorage;
     // The forward loop's arrays between calls; made on first use.
     ForwardLoopStorage* m_ForwardStorage = nullptr;
+    // The camera's image filters.
+    ImageFilters* m_ImageFilters = nullptr;
 };
 
 RenderLoop* CreateRenderLoop(Camera& camera);
 void DeleteRenderLoop(RenderLoop* loop);
+ImageFilters& GetRenderLoopImageFilters(RenderLoop& loop);
+// One image-filter stage into the target: after the opaque objects (afterOpaque) or the final one.
+void RenderImageFilters(RenderLoop& loop, RenderTexture* targetTexture, bool afterOpaque);
 
 // Fills the loop's opaque (0) and transparent (1) lists from the cull results.
 void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults);

@@ -12,6 +12,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -62,6 +64,7 @@ protected:
         RegisterClass_Shader();
         RegisterClass_Material();
         RegisterClass_ScriptMapper();
+        RegisterClass_Skybox();
         MaterialGLESScene::SetEngineClassIDs(ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings, ClassID_Shader,
                                                                  ClassID_Material, ClassID_ScriptMapper})
                                                  .classIDs);
@@ -122,9 +125,37 @@ protected:
         camera.Render(results, kCameraRenderActivateTarget);
     }
 
+    // The game's "Hidden/BlitCopy" stand-in, registered by name, with a pool of temporary textures.
+    void RegisterBlitCopy()
+    {
+        if (GetRenderBufferManagerPtr() == nullptr)
+        {
+            RenderBufferManager::InitRenderBufferManager();
+            m_OwnBufferManager = true;
+        }
+        m_Mapper =
+            static_cast<ScriptMapper*>(Object::Produce(ClassID_ScriptMapper, 0, kMemBaseObject, kObjectCreateLocked));
+        SetManagerPtrInContext(kScriptMapper, m_Mapper);
+        m_Mapper->AddShader(m_Scene.NewMaterial("Shader \"Hidden/BlitCopy\" { Properties { _MainTex (\"T\", any) = \"\" {} }"
+                                                " SubShader { Pass { ZTest Always Cull Off ZWrite Off Fog { Mode Off }"
+                                                " BindChannels { Bind \"vertex\", vertex Bind \"texcoord\", texcoord }"
+                                                " SetTexture [_MainTex] { combine texture } } } }")
+                                .GetShader(),
+                            "Hidden/BlitCopy");
+    }
+    void ReleaseBlitCopy()
+    {
+        SetManagerPtrInContext(kScriptMapper, nullptr);
+        DestroySingleObject(m_Mapper);
+        if (m_OwnBufferManager)
+            RenderBufferManager::CleanupRenderBufferManager();
+    }
+
     MaterialGLESScene m_Scene;
     bool m_Started = false;
     std::vector<VBO*> m_VBOs;
+    ScriptMapper* m_Mapper = nullptr;
+    bool m_OwnBufferManager = false;
 };
 
 bool Near(const RGBA8& a, const RGBA8& b)
@@ -328,6 +359,153 @@ TEST_P(CameraRenderGLES, DepthTexturesHoldTheSceneForObjectsDrawnAfterThemAndGoB
     DestroySingleObject(mapper);
     if (ownManager)
         RenderBufferManager::CleanupRenderBufferManager();
+}
+
+// Six passes, one colour each: pass k paints face k.
+const ColorRGBAf kFaceColors[6] = {ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 1, 0, 1), ColorRGBAf(0, 0, 1, 1),
+                                   ColorRGBAf(1, 1, 0, 1), ColorRGBAf(0, 1, 1, 1), ColorRGBAf(1, 0, 1, 1)};
+
+std::string SkyShader(int passes)
+{
+    std::string text = "Shader \"Test/Sky\" { SubShader {";
+    for (int k = 0; k < passes; ++k)
+    {
+        const ColorRGBAf& c = kFaceColors[k];
+        text += " Pass { ZWrite Off Cull Off Color (" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " +
+                std::to_string(c.b) + ", 1) }";
+    }
+    return text + " } }";
+}
+
+RGBA8 ToRGBA8(const ColorRGBAf& c)
+{
+    return RGBA8{uint8_t(c.r * 255), uint8_t(c.g * 255), uint8_t(c.b * 255), uint8_t(c.a * 255)};
+}
+
+TEST_P(CameraRenderGLES, ASixSidedSkyDrawsFaceKWithPassKBehindTheScene)
+{
+    Camera& camera = NewCamera(ColorRGBAf(0, 0, 0, 1));
+    camera.SetOrthographic(false);
+    camera.SetClearFlags(kCameraClearSkybox);
+    Skybox& sky = AddComponentOfClass<Skybox>(camera.GetGameObject(), ClassID_Skybox);
+    sky.SetMaterial(&m_Scene.NewMaterial(SkyShader(6)));
+    // A quad in front of the left half: the sky lands behind it.
+    AddQuad(NewMaterial(ColorRGBAf(1, 1, 1, 1), "ZWrite On ZTest LEqual"), -10, -10, 0, 10, 5.0f);
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    EXPECT_EQ(ReadPixel(24, 16), ToRGBA8(kFaceColors[0])) << "looking along +z: face 0";
+    EXPECT_EQ(ReadPixel(8, 16), (RGBA8{255, 255, 255, 255}));
+
+    Quarn::GetScene().GetIntermediateRenderers().Clear(0);
+    const float h = 3.14159265f / 2.0f;
+    const struct
+    {
+        Vector3f euler;
+        Vector3f forward;
+        int face;
+    } views[] = {{Vector3f(0, 2 * h, 0), Vector3f(0, 0, -1), 1}, {Vector3f(0, h, 0), Vector3f(1, 0, 0), 2},
+                 {Vector3f(0, -h, 0), Vector3f(-1, 0, 0), 3},    {Vector3f(-h, 0, 0), Vector3f(0, 1, 0), 4},
+                 {Vector3f(h, 0, 0), Vector3f(0, -1, 0), 5}};
+    Transform& transform = camera.GetGameObject().GetComponentTransform();
+    for (const auto& view : views)
+    {
+        SCOPED_TRACE(view.face);
+        transform.SetRotation(EulerToQuaternion(view.euler));
+        const Vector3f forward = transform.TransformDirection(Vector3f(0, 0, 1));
+        ASSERT_LT(Magnitude(forward - view.forward), 1e-4f);
+        ClearTo(0, 0, 0, 1);
+        Render(camera);
+        EXPECT_EQ(ReadPixel(16, 16), ToRGBA8(kFaceColors[view.face]));
+    }
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_P(CameraRenderGLES, ACubeMapSkyDrawsEveryFaceWithItsPassAndOnlyForTheSkyboxClear)
+{
+    Camera& camera = NewCamera(ColorRGBAf(0, 0, 0, 1));
+    camera.SetOrthographic(false);
+    camera.SetClearFlags(kCameraClearSkybox);
+    Skybox& sky = AddComponentOfClass<Skybox>(camera.GetGameObject(), ClassID_Skybox);
+    sky.SetMaterial(&m_Scene.NewMaterial(SkyShader(1)));
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    EXPECT_EQ(ReadPixel(16, 16), ToRGBA8(kFaceColors[0]));
+    EXPECT_EQ(ReadPixel(0, 31), ToRGBA8(kFaceColors[0]));
+
+    camera.SetClearFlags(kCameraClearSolidColor);
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    EXPECT_EQ(ReadPixel(16, 16), (RGBA8{0, 0, 0, 255})) << "solid colour clear: no sky";
+
+    camera.SetClearFlags(kCameraClearSkybox);
+    sky.SetEnabled(false);
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    EXPECT_EQ(ReadPixel(16, 16), (RGBA8{0, 0, 0, 255})) << "disabled component, no scene sky: nothing";
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_P(CameraRenderGLES, BlitCopiesATextureIntoTheTarget)
+{
+    RegisterBlitCopy();
+    // Red below, green above.
+    RenderTexture* source = GetRenderBufferManager().GetTempBuffer(kSize, kSize, kDepthFormatNone, kRTFormatARGB32);
+    ASSERT_NE(source, nullptr);
+    ASSERT_TRUE(RenderTexture::SetActive(source));
+    const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+    Device().Clear(1, red, 1.0f, 0);
+    Device().SetScissorRect(0, kSize / 2, kSize, kSize / 2);
+    Device().Clear(1, green, 1.0f, 0);
+    Device().DisableScissor();
+    RenderTexture::SetActive(nullptr);
+
+    ClearTo(0, 0, 1, 1);
+    ImageFilters::Blit(source, nullptr);
+    EXPECT_EQ(ReadPixel(16, 4), (RGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(ReadPixel(16, 28), (RGBA8{0, 255, 0, 255}));
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+    GetRenderBufferManager().ReleaseTempBuffer(source);
+    ReleaseBlitCopy();
+}
+
+// Adds green to what it reads.
+Quarn::Material* gTint = nullptr;
+void TintFilter(Quarn::Component*, RenderTexture* source, RenderTexture* dest)
+{
+    ImageFilters::Blit(source, dest, gTint, -1, true);
+}
+void CopyFilter(Quarn::Component*, RenderTexture* source, RenderTexture* dest)
+{
+    ImageFilters::Blit(source, dest);
+}
+
+TEST_P(CameraRenderGLES, ImageFiltersRunOnTheCameraImageOnTheWayToTheScreen)
+{
+    RegisterBlitCopy();
+    const std::string tint = "#ifdef VERTEX\nattribute vec4 _glesVertex;\nattribute vec4 _glesMultiTexCoord0;\n"
+                             "uniform mat4 glstate_matrix_mvp;\nvarying vec2 uv;\n"
+                             "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy; }\n"
+                             "#endif\n#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvarying highp vec2 uv;\n"
+                             "void main() { gl_FragColor = texture2D(_MainTex, uv) + vec4(0.0, 1.0, 0.0, 0.0); }\n#endif\n";
+    gTint = &m_Scene.NewMaterial("Shader \"Test/Tint\" { Properties { _MainTex (\"T\", 2D) = \"white\" {} } SubShader {"
+                                 " Pass { ZTest Always Cull Off ZWrite Off Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n" +
+                                 tint + "\" } SubProgram \"gles3 \" { \"!!GLES3\n" + tint + "\" } } } } }");
+    Camera& camera = NewCamera(ColorRGBAf(0, 0, 1, 1));
+    AddQuad(NewMaterial(ColorRGBAf(1, 0, 0, 1)), -1, -1, 0, 1, 5.0f);
+    ImageFilter first, second;
+    first.callback = &TintFilter;
+    second.callback = &CopyFilter;
+    camera.AddImageFilter(first);
+    camera.AddImageFilter(second);
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    EXPECT_EQ(ReadPixel(8, 16), (RGBA8{255, 255, 0, 255}));
+    EXPECT_EQ(ReadPixel(24, 16), (RGBA8{0, 255, 255, 255}));
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+    camera.RemoveImageFilter(first);
+    camera.RemoveImageFilter(second);
+    ReleaseBlitCopy();
 }
 
 INSTANTIATE_TEST_SUITE_P(GLES, CameraRenderGLES, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);

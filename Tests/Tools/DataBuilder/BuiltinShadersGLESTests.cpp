@@ -29,7 +29,7 @@ protected:
 
 TEST_P(DepthTextureShadersGLES, BothAreSupported)
 {
-    for (const char* resource : {"Camera-DepthTexture.shader", "Camera-DepthNormalTexture.shader"})
+    for (const char* resource : {"Camera-DepthTexture.shader", "Camera-DepthNormalTexture.shader", "BlitCopy.shader"})
     {
         SCOPED_TRACE(resource);
         Shader* shader = m_Scene.NewMaterial(GetBuiltinShaderText(resource)).GetShader();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/Shaders/ShaderParser/ParserShader.h"
 #include "Runtime/Shaders/ShaderParser/PreParseShader.h"
 #include "Runtime/Shaders/ShaderParser/ShaderErrors.h"
@@ -92,4 +93,21 @@ TEST(BuiltinShaders, TheDepthTextureShadersHaveAnOpaqueSubShaderWithFogOff)
         EXPECT_EQ(PassState(*shader, 0).m_FogMode, 0) << "fog off";
         DestroyParserShader(shader);
     }
+}
+
+TEST(BuiltinShaders, TheBlitCopyShaderSamplesMainTexOverEverything)
+{
+    ShaderErrors errors;
+    Lumaform::ParserShader* shader = Parse("BlitCopy.shader", errors);
+    ASSERT_NE(shader, nullptr);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(shader->m_Name, "Hidden/BlitCopy");
+    ASSERT_EQ(shader->m_SubShaders.size(), 1u);
+    ASSERT_EQ(shader->m_SubShaders[0]->m_Passes.size(), 1u);
+    const Lumaform::ParserShaderState& state = PassState(*shader, 0);
+    EXPECT_EQ(state.m_ZTest.val, float(kFuncAlways));
+    EXPECT_EQ(state.m_ZWrite.val, 0.0f);
+    EXPECT_EQ(state.m_Culling.val, float(kCullOff));
+    EXPECT_EQ(state.m_FogMode, 0) << "fog off";
+    DestroyParserShader(shader);
 }

@@ -200,7 +200,7 @@ TEST_F(DataBuilderTest, TheDepthTextureShadersAreRegisteredByName)
     int sharedShaders = 0;
     for (const std::pair<int, int>& object : ObjectsOf("sharedassets0.assets"))
         sharedShaders += object.second == ClassID_Shader ? 1 : 0;
-    EXPECT_EQ(sharedShaders, 2);
+    EXPECT_EQ(sharedShaders, 3);
 
     ScriptMapper* mapper = dynamic_pptr_cast<ScriptMapper>(
         PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", FileIDOfClass("mainData", ClassID_ScriptMapper))));
@@ -210,7 +210,8 @@ TEST_F(DataBuilderTest, TheDepthTextureShadersAreRegisteredByName)
         const char* name;
         const char* resource;
     } shaders[] = {{"Hidden/Camera-DepthTexture", "Camera-DepthTexture.shader"},
-                   {"Hidden/Camera-DepthNormalTexture", "Camera-DepthNormalTexture.shader"}};
+                   {"Hidden/Camera-DepthNormalTexture", "Camera-DepthNormalTexture.shader"},
+                   {"Hidden/BlitCopy", "BlitCopy.shader"}};
     for (const auto& entry : shaders)
     {
         SCOPED_TRACE(entry.name);
