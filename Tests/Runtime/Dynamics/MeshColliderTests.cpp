@@ -7,9 +7,12 @@
 
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Interfaces/IPhysics.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Dynamics/PhysicsTestFixture.h"
+#include "Tests/Support/StoredBytes.h"
 
 using Quarn::GameObject;
 
@@ -265,4 +268,71 @@ TEST_F(MeshColliderTest, TheMeshAssetsCookingCallsMakeStreamsAndMeshesAndGiveThe
     lines.SetIndices(line, 2, 0, kPrimitiveLines);
     EXPECT_EQ(physics.CreateNxStreamFromQuarnMesh(&lines, false), nullptr);
     EXPECT_EQ(physics.CreateNxMeshFromNxStream(false, nullptr), nullptr);
+}
+
+TEST_F(MeshColliderTest, TheStoredFormAndReloadingWithTheOtherKindOrFlags)
+{
+    Mesh& mesh = NewRamp();
+    MeshCollider& collider = NewMeshCollider(mesh);
+    collider.SetSmoothSphereCollisions(true);
+    const dynamic_array<uint8_t> written = WrittenBytes(collider);
+    StoredBytes expected;
+    expected.Int32(collider.GetGameObject().GetInstanceID()).Int32(0); // the game object
+    expected.Int32(0).Int32(0); // no material
+    expected.Byte(0).Byte(1).Align(); // not a trigger, enabled
+    expected.Byte(1).Byte(0).Align(); // smooth sphere collisions, not convex
+    expected.Int32(mesh.GetInstanceID()).Int32(0);
+    ASSERT_EQ(written.size(), expected.Bytes().size());
+    EXPECT_TRUE(std::equal(written.begin(), written.end(), expected.Bytes().begin()));
+
+    // The data says convex and no smoothing now: loading it re-creates the shape to match.
+    dynamic_array<uint8_t> changed = written;
+    changed[20] = 0;
+    changed[21] = 1;
+    ReadObjectFromVector(&collider, changed);
+    collider.AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_NE(collider.GetShape(), nullptr);
+    EXPECT_EQ(collider.GetShape()->getType(), PhysicsKit::kShapeConvex);
+    EXPECT_EQ(collider.GetShape()->getMeshFlags(), 0u);
+}
+
+TEST_F(MeshColliderTest, AChangeOfBodyKeepsThePrivateMeshWithoutCookingAgain)
+{
+    GameObject& parent = NewGameObject("Parent");
+    parent.GetComponentTransform().SetLocalScale(Vector3f(2, 2, 2));
+    GameObject& gameObject = NewInactive("Hull", Vector3f(0, 3, 0), &parent.GetComponentTransform());
+    Mesh& mesh = NewRamp();
+    MeshCollider& collider = AddMeshCollider(gameObject, mesh, true);
+    gameObject.Activate();
+    ASSERT_NE(collider.GetShape(), nullptr);
+    const PhysicsKit::ConvexMesh* cooked = collider.GetShape()->getConvexMesh();
+    EXPECT_FALSE(collider.IsUsingSharedPhysicsMesh());
+    // Vertex edits never reach a live shape; a new cooking would show them.
+    const Vector3f far[] = {{-20, 2, -2}, {-20, 2, 2}, {20, 0, 2}, {20, 0, -2}};
+    mesh.SetVertices(far, 4);
+
+    // Moving under a body re-creates the shape on it over the same cooked hull.
+    Rigidbody& body = NewBody(Vector3f(0, 3, 0), nullptr, "Carrier");
+    gameObject.GetComponentTransform().SetParent(&TransformOf(body));
+    ASSERT_NE(collider.GetShape(), nullptr);
+    EXPECT_EQ(collider.GetRigidbody(), &body);
+    EXPECT_EQ(collider.GetShape()->getConvexMesh(), cooked);
+    const PhysicsKit::ConvexMesh& hull = *collider.GetShape()->getConvexMesh();
+    float extent = 0.0F;
+    for (uint32_t i = 0; i < hull.getNbVertices(); ++i)
+        extent = std::max(extent, std::fabs(hull.getVertices()[i].x));
+    EXPECT_NEAR(extent, 4.0F, 1e-3F) << "not cooked again";
+    EXPECT_EQ(GetDynamicsSDK()->getNbConvexMeshes(), 1u);
+}
+
+TEST_F(MeshColliderTest, ResetTakesTheMeshFiltersMesh)
+{
+    Mesh& mesh = NewQuad();
+    GameObject& gameObject = NewGameObject("Filtered");
+    MeshFilter& filter = AddComponentOfClass<MeshFilter>(gameObject, ClassID_MeshFilter);
+    filter.SetSharedMesh(&mesh);
+    MeshCollider& collider = AddComponentOfClass<MeshCollider>(gameObject, ClassID_MeshCollider);
+    collider.Reset();
+    EXPECT_EQ(collider.GetSharedMesh().GetInstanceID(), mesh.GetInstanceID());
+    EXPECT_NE(collider.GetShape(), nullptr);
 }
