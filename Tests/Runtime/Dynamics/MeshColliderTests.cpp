@@ -261,6 +261,15 @@ TEST_F(MeshColliderTest, TheMeshAssetsCookingCallsMakeStreamsAndMeshesAndGiveThe
     ASSERT_NE(scaled, nullptr);
     physics.ReleaseNxTriangleMesh(scaled);
 
+    // The loading thread's streams become the mesh's shared kit meshes on the main thread.
+    mesh.GetCollisionMeshData().AwakeFromLoadThreaded(mesh, 4 | 2);
+    EXPECT_EQ(sdk.getNbTriangleMeshes() + sdk.getNbConvexMeshes(), 0u) << "only streams so far";
+    mesh.GetCollisionMeshData().AwakeFromLoad(2);
+    EXPECT_EQ(sdk.getNbTriangleMeshes(), 1u);
+    EXPECT_EQ(sdk.getNbConvexMeshes(), 1u);
+    EXPECT_EQ(NewMeshCollider(mesh).GetShape()->getTriangleMesh(), mesh.GetSharedNxMesh());
+    EXPECT_EQ(sdk.getNbTriangleMeshes(), 1u) << "not cooked again";
+
     // A mesh that cannot be cooked gives no stream at all, so no mesh can come of a partial one.
     LogCapture log;
     Mesh& lines = NewQuad();
