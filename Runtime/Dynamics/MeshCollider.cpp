@@ -4,7 +4,6 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Dynamics/MeshCooking.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
-#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Graphics/Transform.h"
