@@ -4,31 +4,43 @@
 // Bullet in the same run with the settings the kit gives its worlds and bodies (the engine's layer
 // should cost at most 1.3x). Likewise a chain of 100 hinged links swinging down for 300 steps,
 // through the hinge joint components and directly on Bullet; and 100 character controllers moved in
-// every one of 300 fixed steps.
+// every one of 300 fixed steps. And 10,000 rays against a 20,000-triangle mesh collider through
+// the physics manager's raycast, against the same rays on the same triangles directly in Bullet
+// (at most 1.3x).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <vector>
 #include <initializer_list>
 
 #include "Benchmarks/PhysicsKit/BulletFallingBoxes.h"
 #include "Benchmarks/PhysicsKit/BulletHingeChain.h"
+#include "Benchmarks/PhysicsKit/TerrainRays.h"
+#include "Benchmarks/Support/BenchmarkReport.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Joints.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/RaycastHit.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Tests/Support/ClassCatalogue.h"
 #include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/ProbeComponent.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Support/SceneBuilder.h"
 
 namespace
@@ -229,6 +241,55 @@ void BM_Controllers100_Engine(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+void BM_MeshColliderRays_Bullet(benchmark::State& state)
+{
+    RunBulletTerrainRays(state);
+}
+
+void BM_MeshColliderRays_Engine(benchmark::State& state)
+{
+    RegisterBodyClasses();
+    RegisterClass_MeshCollider();
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    {
+        ScopedEngine engine(OptionsWithout({ClassID_Rigidbody, ClassID_PhysicsManager, ClassID_Collider, ClassID_BoxCollider,
+                                            ClassID_PhysicMaterial, ClassID_MeshCollider}));
+        PhysicsManager& manager = StartPhysicsManager();
+        const Terrain terrain;
+        const TerrainRays rays;
+        Mesh& mesh = *CreateObjectFromCode<Mesh>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+        std::vector<Vector3f> points;
+        for (const PhysicsKit::Vec3& p : terrain.points)
+            points.push_back(Vector3f(p.x, p.y, p.z));
+        mesh.SetVertices(points.data(), int(points.size()));
+        mesh.SetSubMeshCount(1);
+        const std::vector<uint32_t> indices(terrain.indices.begin(), terrain.indices.end());
+        mesh.SetIndices(indices.data(), int(indices.size()), 0, kPrimitiveTriangles);
+        Quarn::GameObject& ground = NewGameObject("Terrain", nullptr, false);
+        MeshCollider& collider = AddComponentOfClass<MeshCollider>(ground, ClassID_MeshCollider);
+        collider.SetSharedMesh(&mesh);
+        ground.Activate();
+        if (collider.GetShape() == nullptr)
+            state.SkipWithError("the mesh collider made no shape");
+        int hits = 0;
+        for (auto _ : state)
+        {
+            for (int i = 0; i < kTerrainRays; ++i)
+            {
+                const PhysicsKit::Vec3& o = rays.origins[size_t(i)];
+                const PhysicsKit::Vec3& d = rays.directions[size_t(i)];
+                RaycastHit hit;
+                if (manager.Raycast(Ray(Vector3f(o.x, o.y, o.z), Vector3f(d.x, d.y, d.z)), kTerrainRayLength, hit, -1))
+                    ++hits;
+            }
+        }
+        benchmark::DoNotOptimize(hits);
+        if (hits == 0)
+            state.SkipWithError("no ray hit the mesh collider");
+    }
+    SetGfxDevice(nullptr);
+}
 } // namespace
 
 BENCHMARK(BM_FallingBoxes3D_Bullet)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -237,3 +298,15 @@ BENCHMARK(BM_FallingBoxes3D_EngineListening)->Unit(benchmark::kMillisecond)->Ite
 BENCHMARK(BM_HingeChain3D_Bullet)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_HingeChain3D_Engine)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Controllers100_Engine)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MeshColliderRays_Bullet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshColliderRays_Engine)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    BenchmarkReport::Recorder recorder;
+    const int code = BenchmarkReport::Run(argc, argv, recorder);
+    std::printf("\n");
+    BenchmarkReport::PrintGoal("BM_MeshColliderRays_Engine / BM_MeshColliderRays_Bullet",
+                               recorder.Ratio("BM_MeshColliderRays_Engine", "BM_MeshColliderRays_Bullet"), 1.3, true);
+    return code;
+}

@@ -10,89 +10,15 @@
 #include <cmath>
 #include <vector>
 
+#include "Benchmarks/PhysicsKit/TerrainRays.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Tests/Platform/PhysicsKit/PhysicsKitTestSupport.h"
 
 namespace
 {
-const int kGridQuads = 100; // 100 × 100 quads, two triangles each
-const float kGridSize = 100.0F;
-const int kRays = 10000;
-
-// A rolling terrain of 20,000 triangles over [0, 100] in x and z.
-struct Terrain
-{
-    Terrain()
-    {
-        for (int z = 0; z <= kGridQuads; ++z)
-            for (int x = 0; x <= kGridQuads; ++x)
-            {
-                const float fx = kGridSize * float(x) / kGridQuads, fz = kGridSize * float(z) / kGridQuads;
-                points.push_back(PhysicsKit::Vec3{fx, 2.0F * std::sin(fx * 0.3F) * std::cos(fz * 0.2F), fz});
-            }
-        for (int z = 0; z < kGridQuads; ++z)
-            for (int x = 0; x < kGridQuads; ++x)
-            {
-                const int a = z * (kGridQuads + 1) + x, b = a + 1, c = a + kGridQuads + 1, d = c + 1;
-                const int quad[6] = {a, c, b, b, c, d};
-                indices.insert(indices.end(), quad, quad + 6);
-            }
-    }
-    std::vector<PhysicsKit::Vec3> points;
-    std::vector<int> indices;
-};
-
-// Fixed rays falling slantwise onto the terrain.
-struct Rays
-{
-    Rays()
-    {
-        uint32_t seed = 12345u;
-        auto next = [&seed]() {
-            seed = seed * 1664525u + 1013904223u;
-            return float(seed >> 8) / float(1u << 24);
-        };
-        for (int i = 0; i < kRays; ++i)
-        {
-            const float x = 5.0F + 90.0F * next(), z = 5.0F + 90.0F * next();
-            const float dx = next() - 0.5F, dz = next() - 0.5F;
-            const float length = std::sqrt(dx * dx + 1.0F + dz * dz);
-            origins.push_back(btVector3(x, 10.0F, z));
-            directions.push_back(btVector3(dx / length, -1.0F / length, dz / length));
-        }
-    }
-    std::vector<btVector3> origins;
-    std::vector<btVector3> directions;
-};
-
 void BM_MeshRays_Bullet(benchmark::State& state)
 {
-    Terrain terrain;
-    const Rays rays;
-    btTriangleIndexVertexArray mesh(int(terrain.indices.size() / 3), terrain.indices.data(), 3 * sizeof(int), int(terrain.points.size()),
-                                    &terrain.points[0].x, sizeof(PhysicsKit::Vec3));
-    btBvhTriangleMeshShape shape(&mesh, true);
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher(&configuration);
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world(&dispatcher, &broadphase, &configuration);
-    btCollisionObject object;
-    object.setCollisionShape(&shape);
-    world.addCollisionObject(&object);
-    world.updateAabbs();
-    int hits = 0;
-    for (auto _ : state)
-    {
-        for (int i = 0; i < kRays; ++i)
-        {
-            const btVector3 to = rays.origins[size_t(i)] + rays.directions[size_t(i)] * 100.0F;
-            btCollisionWorld::ClosestRayResultCallback callback(rays.origins[size_t(i)], to);
-            world.rayTest(rays.origins[size_t(i)], to, callback);
-            hits += callback.hasHit() ? 1 : 0;
-        }
-    }
-    benchmark::DoNotOptimize(hits);
-    world.removeCollisionObject(&object);
+    RunBulletTerrainRays(state);
 }
 
 void BM_MeshRays_Kit(benchmark::State& state)
@@ -101,7 +27,7 @@ void BM_MeshRays_Kit(benchmark::State& state)
     AlignedAllocator allocator;
     SilentErrors errors;
     const Terrain terrain;
-    const Rays rays;
+    const TerrainRays rays;
     SDK* sdk = CreatePhysicsSDK(kSDKVersion, &allocator, &errors, SDKDesc());
     Scene* scene = sdk->createScene(SceneDesc());
     TriangleMeshDesc desc;
@@ -120,12 +46,11 @@ void BM_MeshRays_Kit(benchmark::State& state)
     int hits = 0;
     for (auto _ : state)
     {
-        for (int i = 0; i < kRays; ++i)
+        for (int i = 0; i < kTerrainRays; ++i)
         {
-            const btVector3& o = rays.origins[size_t(i)];
-            const btVector3& d = rays.directions[size_t(i)];
             RaycastHit hit;
-            if (scene->raycastClosestShape(Ray{Vec3{o.x(), o.y(), o.z()}, Vec3{d.x(), d.y(), d.z()}}, kAllShapes, hit, 0xFFFFFFFFu, 100.0F))
+            if (scene->raycastClosestShape(Ray{rays.origins[size_t(i)], rays.directions[size_t(i)]}, kAllShapes, hit, 0xFFFFFFFFu,
+                                           kTerrainRayLength))
                 ++hits;
         }
     }

@@ -10,6 +10,9 @@
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/D6Joints.h"
 #include "Runtime/Dynamics/Joints.h"
+#include "Runtime/Dynamics/MemoryStream.h"
+#include "Runtime/Dynamics/MeshCollider.h"
+#include "Runtime/Dynamics/MeshCooking.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/RaycastCollider.h"
@@ -17,6 +20,7 @@
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Interfaces/IPhysics.h"
+#include "Runtime/Math/Matrix4x4.h"
 
 namespace
 {
@@ -42,6 +46,53 @@ public:
     {
         const Collider* collider = dynamic_pptr_cast<Collider>(&component);
         return collider != nullptr ? collider->GetMaterial().GetInstanceID() : 0;
+    }
+    int GetColliderSharedMeshInstanceID(Quarn::Component& component) override
+    {
+        const MeshCollider* collider = dynamic_pptr_cast<MeshCollider>(&component);
+        return collider != nullptr ? collider->GetSharedMesh().GetInstanceID() : 0;
+    }
+    void* CreateNxMeshFromQuarnMesh(Mesh* mesh, bool convex, const Matrix4x4f& matrix, int transformType) override
+    {
+        return ::CreateNxMeshFromQuarnMesh(mesh, convex, matrix, transformType);
+    }
+    void* CreateNxStreamFromQuarnMesh(Mesh* mesh, bool convex) override
+    {
+        // A failed cooking hands back no stream, so no kit mesh is ever made from a partial one.
+        if (mesh == nullptr)
+            return nullptr;
+        MemoryStream* stream = new MemoryStream(nullptr, 0);
+        if (!::CreateNxStreamFromQuarnMesh(mesh, convex, Matrix4x4f::identity, kNoScaleTransform, *stream) || !stream->IsValid())
+        {
+            delete stream;
+            return nullptr;
+        }
+        return stream;
+    }
+    void* CreateNxMeshFromNxStream(bool convex, void* stream) override
+    {
+        PhysicsKit::SDK* sdk = GetDynamicsSDK();
+        MemoryStream* memory = static_cast<MemoryStream*>(stream);
+        // A stream whose cooking failed is empty or cut short: no mesh from it.
+        if (sdk == nullptr || memory == nullptr || memory->GetWrittenSize() == 0 || !memory->IsValid())
+            return nullptr;
+        memory->Rewind();
+        if (convex)
+            return sdk->createConvexMesh(*memory);
+        return sdk->createTriangleMesh(*memory);
+    }
+    void DeleteMemoryStream(void* stream) override { delete static_cast<MemoryStream*>(stream); }
+    void ReleaseNxTriangleMesh(void* mesh) override
+    {
+        PhysicsKit::SDK* sdk = GetDynamicsSDK();
+        if (sdk != nullptr && mesh != nullptr)
+            sdk->releaseTriangleMesh(*static_cast<PhysicsKit::TriangleMesh*>(mesh));
+    }
+    void ReleaseNxConvexMesh(void* mesh) override
+    {
+        PhysicsKit::SDK* sdk = GetDynamicsSDK();
+        if (sdk != nullptr && mesh != nullptr)
+            sdk->releaseConvexMesh(*static_cast<PhysicsKit::ConvexMesh*>(mesh));
     }
     PhysicsKit::HeightField* CreateNxHeightField(PhysicsKit::HeightFieldDesc& desc) override
     {
@@ -79,7 +130,7 @@ void CleanupPhysicsModule()
 
 void RegisterPhysicsClasses(ClassRegistrationContext&)
 {
-    // The others (mesh colliders, cloth) register here as their issues land.
+    // The others (cloth) register here as their issues land.
     RegisterClass_Rigidbody();
     RegisterClass_PhysicsManager();
     RegisterClass_Collider();
@@ -87,6 +138,7 @@ void RegisterPhysicsClasses(ClassRegistrationContext&)
     RegisterClass_PhysicMaterial();
     RegisterClass_SphereCollider();
     RegisterClass_CapsuleCollider();
+    RegisterClass_MeshCollider();
     RegisterClass_Joint();
     RegisterClass_HingeJoint();
     RegisterClass_FixedJoint();

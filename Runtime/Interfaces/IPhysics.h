@@ -47,11 +47,11 @@ public:
     // The instance ids in a collider's references, for the unused-asset collection. They take the
     // component: the engine below the physics module cannot name the collider classes. 0 for none.
     virtual int GetColliderMaterialInstanceID(Quarn::Component& collider) = 0;
-    // The mesh collider's mesh: none until mesh colliders exist (stand-in until issue 67).
+    // The mesh collider's mesh (0 where no mesh colliders exist).
     virtual int GetColliderSharedMeshInstanceID(Quarn::Component& meshCollider) { (void)meshCollider; return 0; }
 
-    // ---- Meshes cooked for mesh colliders; shapes and streams are opaque handles. Stand-ins until
-    // issue 67 cooks them: nothing is made. A stream may be cooked on the loading thread.
+    // ---- Meshes cooked for mesh colliders; shapes and streams are opaque handles. An implementation
+    // without a kit makes none. A stream may be cooked on the loading thread.
     virtual void* CreateNxMeshFromQuarnMesh(Mesh* mesh, bool convex, const Matrix4x4f& matrix, int transformType)
     {
         (void)mesh, (void)convex, (void)matrix, (void)transformType;

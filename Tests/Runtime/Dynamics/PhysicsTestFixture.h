@@ -17,6 +17,7 @@
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/D6Joints.h"
 #include "Runtime/Dynamics/Joints.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/RaycastCollider.h"
@@ -46,6 +47,7 @@ protected:
         RegisterClass_BoxCollider();
         RegisterClass_SphereCollider();
         RegisterClass_CapsuleCollider();
+        RegisterClass_MeshCollider();
         RegisterClass_Joint();
         RegisterClass_HingeJoint();
         RegisterClass_FixedJoint();
@@ -60,7 +62,7 @@ protected:
             m_ExtraClasses.push_back(id);
         EngineBootstrapOptions options;
         const int physics[] = {ClassID_Rigidbody, ClassID_PhysicsManager, ClassID_Collider, ClassID_BoxCollider, ClassID_SphereCollider,
-                               ClassID_CapsuleCollider, ClassID_PhysicMaterial, ClassID_Joint, ClassID_HingeJoint,
+                               ClassID_CapsuleCollider, ClassID_MeshCollider, ClassID_PhysicMaterial, ClassID_Joint, ClassID_HingeJoint,
                                ClassID_FixedJoint, ClassID_SpringJoint, ClassID_CharacterJoint, ClassID_ConfigurableJoint,
                                ClassID_WheelCollider, ClassID_ConstantForce, ClassID_RaycastCollider, ClassID_CharacterController};
         for (int id : GameClassIDs())
