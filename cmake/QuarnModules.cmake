@@ -167,8 +167,10 @@ quarn_module(QuarnSettings USES QuarnSerialize QuarnShaders QuarnGfxDevice HEADE
   CYCLE QuarniPhonePlayer QuarnRenderScene)
 
 # The render scene registry, scene culling and LOD selection (files in Runtime/Camera): what every
-# program with renderers links, apart from the cameras.
-quarn_module(QuarnRenderScene USES QuarnFilters QuarnBaseClasses QuarnGeometry QuarnMath PlatformOcclusionKit HEADERS QuarnGraphics)
+# program with renderers links, apart from the cameras. Culling calls the lights' culling, which the
+# camera module compiles: a declared cycle.
+quarn_module(QuarnRenderScene USES QuarnFilters QuarnBaseClasses QuarnGeometry QuarnMath PlatformOcclusionKit HEADERS QuarnGraphics
+  CYCLE QuarnCamera)
 
 # Cameras, the render manager and the graphics settings (files in Runtime/Camera beside the declared
 # graphics module's headers). Render textures are called through their declared operations.
