@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "Runtime/Camera/Scene.h"
+#include "Runtime/Camera/ShadowCasterCulling.h"
 #include "Runtime/Math/MathUtils.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 int ClampShadowCascadeCount(int count)
@@ -163,4 +166,33 @@ uint32_t CalculateCasterSortKey(uint32_t meshID, uint32_t transformType, float c
 void SortShadowCasterParts(CompactCasterSortData* records, int count)
 {
     std::sort(records, records + count, CompactShadowCasterKeySorter());
+}
+
+int BuildCasterSortData(int cascadeIndex, const ShadowCasterData* casters, int casterCount,
+                        const ShadowCasterPartData* parts, const Matrix4x4f& shadowWorldToClip,
+                        CompactCasterSortData* out)
+{
+    const float* m = shadowWorldToClip.m_Data;
+    int count = 0;
+    for (int c = 0; c < casterCount; ++c)
+    {
+        const ShadowCasterData& caster = casters[c];
+        if ((caster.visibleCascades & (1u << cascadeIndex)) == 0)
+            continue;
+        BaseRenderer& renderer = *caster.node->renderer;
+        const TransformInfo& info = renderer.GetTransformInfo();
+        const Vector3f& p = caster.worldAABB->GetCenter();
+        const float z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
+        const float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+        const uint32_t key = CalculateCasterSortKey(renderer.GetMeshIDSmall(), uint32_t(info.transformType), z / w);
+        for (int i = caster.partsStartIndex; i < caster.partsEndIndex; ++i)
+        {
+            Quarn::Material& material = *parts[i].material;
+            if (material.GetProperties() == nullptr)
+                material.BuildProperties();
+            out[count++] = CompactCasterSortData{key, material.GetShadowCasterHash(), int32_t(c), int32_t(i)};
+        }
+    }
+    SortShadowCasterParts(out, count);
+    return count;
 }

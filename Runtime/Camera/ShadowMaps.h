@@ -97,6 +97,9 @@ void SetNoShadowsKeywords();
 void SetShadowsKeywords(int lightType, int shadowType, bool screenSpace, bool softEnabled,
                         const ShadowDeviceSupport& device);
 
+struct ShadowCasterData;
+struct ShadowCasterPartData;
+
 struct CompactCasterSortData
 {
     uint32_t key;
@@ -120,3 +123,8 @@ struct CompactShadowCasterKeySorter
     }
 };
 void SortShadowCasterParts(CompactCasterSortData* records, int count);
+// One sorted record per part of every caster whose visible-cascade mask has the index's bit;
+// `out` holds room for all parts. Answers the record count.
+int BuildCasterSortData(int cascadeIndex, const ShadowCasterData* casters, int casterCount,
+                        const ShadowCasterPartData* parts, const Matrix4x4f& shadowWorldToClip,
+                        CompactCasterSortData* out);

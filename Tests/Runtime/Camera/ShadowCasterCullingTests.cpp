@@ -468,6 +468,41 @@ TEST_F(ShadowCasterCulling, PartsComeOnlyFromMaterialsWithACasterPass)
     EXPECT_EQ(bounds.GetMax(), Vector3f(1, 1, 41));
 }
 
+TEST_F(ShadowCasterCulling, CasterRecordsOfOneCascadeInKeyOrder)
+{
+    Camera& camera = NewCamera(60.0f, 0.3f, 100.0f);
+    Shader& shader = NewShader("Shader \"Test/Caster\" { SubShader { Pass { }"
+                               " Pass { Tags { \"LightMode\"=\"ShadowCaster\" } } } }");
+    Quarn::Material* material = Quarn::Material::CreateMaterial(shader, 0);
+    const Vector3f small(0.1f, 0.1f, 0.1f);
+    AddBox(Vector3f(0, 0, 20), small);   // 0: mid depth
+    AddBox(Vector3f(0, 0, 200), small);  // 1: beyond the far plane
+    AddBox(Vector3f(0, 0, 0.1f), small); // 2: in front of the near plane
+    AddBox(Vector3f(0, 0, 25), small);   // 3: a little deeper than 0
+    AddBox(Vector3f(0, 0, 30), small);   // 4: second cascade only
+    Prepare(camera);
+    const ShadowCasterPartData part{0, 0, &shader, material};
+    std::vector<ShadowCasterData> casters;
+    for (int i = 0; i < 5; ++i)
+        casters.push_back(ShadowCasterData{&m_Nodes[size_t(i)], &m_Bounds[size_t(i)], 0, 1, i == 4 ? 2u : 1u});
+    std::vector<CompactCasterSortData> records(casters.size());
+    const int count = BuildCasterSortData(0, casters.data(), int(casters.size()), &part, m_Data.shadowWorldToClip,
+                                          records.data());
+    ASSERT_EQ(count, 4);
+    std::vector<int> order;
+    std::vector<uint32_t> depths;
+    for (int i = 0; i < count; ++i)
+    {
+        order.push_back(records[size_t(i)].casterIndex);
+        depths.push_back(records[size_t(i)].key & kCasterDepthBits);
+        EXPECT_EQ(records[size_t(i)].materialHash, material->GetShadowCasterHash());
+    }
+    EXPECT_EQ(order, (std::vector<int>{2, 0, 3, 1}));
+    EXPECT_EQ(depths.front(), 0u);
+    EXPECT_EQ(depths.back(), uint32_t(kCasterDepthBits));
+    EXPECT_LT(depths[1], depths[2]);
+}
+
 TEST_F(ShadowCasterCulling, CascadeMasks)
 {
     Camera& camera = NewCamera(60.0f, 0.3f, 100.0f);
