@@ -1,0 +1,552 @@
+// Shadow caster culling (the caster volume, the light's own volume, the casting rules, caster parts
+// and cascade masks) and the computed side of shadow maps: split tables, map sizes, keywords and
+// the caster sort keys.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Camera/ShadowCasterCulling.h"
+#include "Runtime/Camera/ShadowMaps.h"
+#include "Runtime/Camera/Scene.h"
+#include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Tests/Runtime/Camera/LightTestSupport.h"
+
+namespace
+{
+// ---- Split tables, sizes, keywords and sort keys ----
+
+TEST(ShadowMaps, SplitTablesForOneTwoThreeAndFourCascades)
+{
+    struct Row
+    {
+        int cascades;
+        int expectedCount;
+        std::vector<float> distances;
+    };
+    const Row rows[] = {
+        {1, 1, {0.3f, 150.0f, 165.0f, 181.5f, 199.65f}},
+        {2, 2, {0.3f, 50.2f, 150.0f, 165.0f, 181.5f}},
+        // No table exists for three: it splits (and later tiles) as two.
+        {3, 2, {0.3f, 50.2f, 150.0f, 165.0f, 181.5f}},
+        {4, 4, {0.3f, 10.28f, 30.24f, 70.16f, 150.0f}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.cascades);
+        ShadowCameraData data;
+        data.cascadeCount = row.cascades;
+        CalculateShadowSplitTables(true, 0.3f, 150.0f, data);
+        EXPECT_EQ(data.cascadeCount, row.expectedCount);
+        for (int i = 0; i <= kMaxShadowCascades; ++i)
+            EXPECT_NEAR(data.splitDistances[i], row.distances[size_t(i)], 1e-3f) << i;
+        EXPECT_EQ(data.splitFractions[0], 0.0f);
+        EXPECT_EQ(data.splitFractions[data.cascadeCount], 1.0f);
+        EXPECT_EQ(data.splitSpheres[3].w, -Vector3f::infinity);
+    }
+
+    // Without a cascaded split only the near clip and the shadow distance are written.
+    ShadowCameraData plain;
+    for (float& d : plain.splitDistances)
+        d = -7.0f;
+    CalculateShadowSplitTables(false, 0.3f, 150.0f, plain);
+    EXPECT_EQ(plain.splitDistances[0], 0.3f);
+    EXPECT_EQ(plain.splitDistances[1], 150.0f);
+    EXPECT_EQ(plain.splitDistances[2], -7.0f);
+}
+
+TEST(ShadowMaps, MapSizeByLightTypeResolutionAndMemory)
+{
+    struct Row
+    {
+        const char* what;
+        int type, cascades, shift, memory;
+        float rectW, rectH;
+        int width, height;
+    };
+    const Row rows[] = {
+        {"directional, very high, big memory", 1, 1, 0, 512, 1, 1, 4096, 4096},
+        {"directional, very high, small memory", 1, 1, 0, 256, 1, 1, 2048, 2048},
+        {"directional, low", 1, 1, 3, 512, 1, 1, 512, 512},
+        {"two cascades twice as wide as high", 1, 2, 1, 512, 1, 1, 2048, 1024},
+        {"four cascades a square atlas", 1, 4, 1, 512, 1, 1, 2048, 2048},
+        {"three cascades as two", 1, 3, 1, 512, 1, 1, 2048, 1024},
+        {"spot covering a quarter of the width", 0, 1, 0, 512, 0.25f, 0.25f, 512, 512},
+        {"spot tiny on screen keeps 16", 0, 1, 3, 512, 0.001f, 0.001f, 16, 16},
+        {"spot capped by small memory", 0, 1, 0, 256, 1, 1, 1024, 1024},
+        {"point half the view", 1 + 1, 1, 0, 512, 0.5f, 0.5f, 512, 512},
+        {"point capped by small memory", 2, 1, 0, 256, 1, 1, 512, 512},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ShadowMapSizeInput input;
+        input.lightType = row.type;
+        input.cascadeCount = row.cascades;
+        input.resolutionShift = row.shift;
+        input.viewWidth = 1024;
+        input.viewHeight = 768;
+        input.lightRectWidth = row.rectW;
+        input.lightRectHeight = row.rectH;
+        input.videoMemoryMB = row.memory;
+        int width = 0, height = 0;
+        ASSERT_TRUE(CalculateShadowMapSize(input, width, height));
+        EXPECT_EQ(width, row.width);
+        EXPECT_EQ(height, row.height);
+    }
+
+    ShadowMapSizeInput limited;
+    limited.videoMemoryMB = 512;
+    limited.viewWidth = 1024;
+    limited.viewHeight = 768;
+    limited.maxRenderTextureSize = 1024;
+    int width = 0, height = 0;
+    ASSERT_TRUE(CalculateShadowMapSize(limited, width, height));
+    EXPECT_EQ(width, 1024);
+
+    limited.lightType = 2;
+    limited.hasCubeRenderTextures = false;
+    EXPECT_FALSE(CalculateShadowMapSize(limited, width, height));
+}
+
+int FourBytesPerTexelKB(int width, int height, void*)
+{
+    return width * height * 4 / 1024;
+}
+
+TEST(ShadowMaps, MapsAreHalvedUntilTheyFitTheBudget)
+{
+    int width = 2048, height = 1024;
+    // 8192 KB at full size; 2048 KB is the first estimate below 3000.
+    ASSERT_TRUE(FitShadowMapToBudget(3000.0f, FourBytesPerTexelKB, nullptr, width, height));
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 512);
+    // An estimate equal to the budget does not fit either.
+    width = height = 512;
+    ASSERT_TRUE(FitShadowMapToBudget(1024.0f, FourBytesPerTexelKB, nullptr, width, height));
+    EXPECT_EQ(width, 256);
+    // No video memory: nothing fits.
+    width = height = 64;
+    EXPECT_FALSE(FitShadowMapToBudget(0.0f, FourBytesPerTexelKB, nullptr, width, height));
+}
+
+TEST(ShadowMaps, KeywordsByLightShadowTypeAndDevice)
+{
+    ShadowDeviceSupport native;
+    native.nativeShadowMaps = true;
+    ShadowDeviceSupport noSpotNative = native;
+    noSpotNative.noNativeShadowMapsForSpot = true;
+    ShadowDeviceSupport collecting = native;
+    collecting.screenSpaceCollection = true;
+    ShadowDeviceSupport closeFit;
+    closeFit.shadowProjection = 0;
+    struct Row
+    {
+        const char* what;
+        int light, shadow;
+        bool screen, soft;
+        ShadowDeviceSupport device;
+        unsigned expected;
+    };
+    const Row rows[] = {
+        {"directional depth, stable fit", 1, 1, false, true, ShadowDeviceSupport(), kShadowKeywordDepth | kShadowKeywordSplitSpheres},
+        {"directional depth, close fit", 1, 1, false, true, closeFit, kShadowKeywordDepth},
+        {"soft type with soft shadows on", 0, 2, false, true, closeFit, kShadowKeywordDepth | kShadowKeywordSoft},
+        {"soft type with soft shadows off", 0, 2, false, false, closeFit, kShadowKeywordDepth},
+        {"spot native", 0, 1, false, false, native, kShadowKeywordDepth | kShadowKeywordNative},
+        {"spot where spots cannot be native", 0, 1, false, false, noSpotNative, kShadowKeywordDepth},
+        {"point never native nor split spheres", 2, 2, false, true, native, kShadowKeywordCube | kShadowKeywordSoft},
+        {"screen, native without collection", 1, 1, true, false, native,
+         kShadowKeywordScreen | kShadowKeywordNative | kShadowKeywordSplitSpheres},
+        {"screen with collection", 1, 1, true, false, collecting, kShadowKeywordScreen | kShadowKeywordSplitSpheres},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(CalculateShadowKeywords(row.light, row.shadow, row.screen, row.soft, row.device), row.expected);
+    }
+
+    g_ShaderKeywords = ShaderKeywordSet();
+    g_ShaderKeywords.Enable(keywords::Create("SHADOWS_SCREEN"));
+    SetShadowsKeywords(2, 1, false, false, native);
+    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(keywords::Create("SHADOWS_CUBE")));
+    EXPECT_FALSE(g_ShaderKeywords.IsEnabled(keywords::Create("SHADOWS_SCREEN")));
+    EXPECT_FALSE(g_ShaderKeywords.IsEnabled(keywords::Create("SHADOWS_OFF")));
+    SetNoShadowsKeywords();
+    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(keywords::Create("SHADOWS_OFF")));
+    EXPECT_FALSE(g_ShaderKeywords.IsEnabled(keywords::Create("SHADOWS_CUBE")));
+    g_ShaderKeywords = ShaderKeywordSet();
+}
+
+TEST(ShadowMaps, CasterKeysAndTheirOrder)
+{
+    EXPECT_EQ(CalculateCasterSortKey(0, 0, 1.5f), 0x3FFFu);
+    EXPECT_EQ(CalculateCasterSortKey(0, 0, -0.5f), 0u);
+    EXPECT_EQ(CalculateCasterSortKey(0, 0, 0.5f), 8191u);
+    EXPECT_EQ(CalculateCasterSortKey(0, 0, 1.0f), 16383u);
+    // The transform kind keeps its low two bits only.
+    EXPECT_EQ(CalculateCasterSortKey(0xABCD, 6, 0.0f), 0xABCD8000u);
+
+    std::vector<CompactCasterSortData> records = {
+        {0x00010010u, 7u, 0, 0}, {0x00010005u, 7u, 1, 0}, {0x00020000u, 3u, 2, 0}, {0xFFFF0000u, 3u, 3, 0}};
+    SortShadowCasterParts(records.data(), int(records.size()));
+    std::vector<int> order;
+    for (const CompactCasterSortData& record : records)
+        order.push_back(record.casterIndex);
+    EXPECT_EQ(order, (std::vector<int>{2, 3, 1, 0}));
+}
+
+// ---- Caster culling against a camera ----
+
+class CasterRenderer : public BaseRenderer
+{
+public:
+    CasterRenderer(const AABB& localBox, const Matrix4x4f& world, int layer = 0) : BaseRenderer(kRendererMesh), m_Layer(layer)
+    {
+        m_TransformInfo.worldMatrix = world;
+        m_TransformInfo.localAABB = localBox;
+        m_TransformInfo.invScale = 1.0f;
+        m_TransformInfo.transformType = TransformType(0);
+        TransformAABB(localBox, world, m_TransformInfo.worldAABB);
+        m_TransformDirty = false;
+        m_BoundsDirty = false;
+        m_CastShadows = true;
+    }
+    void Render(int, const ChannelAssigns&) override {}
+    void UpdateTransformInfo() override {}
+    int GetLayer() const override { return m_Layer; }
+    int GetMaterialCount() const override { return int(materials.size()); }
+    PPtr<Quarn::Material> GetMaterial(int index) const override { return materials[size_t(index)]; }
+    int GetSubsetIndex(int index) const override { return index + 10; }
+
+    std::vector<Quarn::Material*> materials;
+    int m_Layer;
+};
+
+class ShadowCasterCulling : public LightEngineTest
+{
+protected:
+    EngineBootstrapOptions Options() const override
+    {
+        RegisterClass_Camera();
+        RegisterClass_GraphicsSettings();
+        RegisterClass_Light();
+        RegisterClass_Shader();
+        RegisterClass_Material();
+        return ProbeEngineOptions(
+            {ClassID_Camera, ClassID_GraphicsSettings, ClassID_Light, ClassID_Shader, ClassID_Material, ClassID_ScriptMapper});
+    }
+    void SetUp() override
+    {
+        LightEngineTest::SetUp();
+        QualitySettings& quality =
+            *static_cast<QualitySettings*>(Object::Produce(ClassID_QualitySettings, 0, kMemBaseObject, kObjectCreateLocked));
+        quality.Reset();
+        SetManagerPtrInContext(kQualitySettings, &quality);
+        const_cast<QualitySettings::QualitySetting&>(quality.GetCurrent()).shadowDistance = 50.0f;
+    }
+    void TearDown() override
+    {
+        m_Renderers.clear();
+        LightEngineTest::TearDown();
+    }
+
+    CasterRenderer& AddBox(const Vector3f& center, const Vector3f& extent = Vector3f(1, 1, 1), int layer = 0)
+    {
+        Matrix4x4f world;
+        world.SetTranslate(center);
+        return AddRenderer(AABB(Vector3f(0, 0, 0), extent), world, layer);
+    }
+    CasterRenderer& AddRenderer(const AABB& local, const Matrix4x4f& world, int layer = 0)
+    {
+        m_Renderers.push_back(std::make_unique<CasterRenderer>(local, world, layer));
+        return *m_Renderers.back();
+    }
+    // Fills the dynamic list from the renderers and culls the camera's shadow data for the light.
+    void Prepare(Camera& camera)
+    {
+        m_Nodes.clear();
+        m_Bounds.clear();
+        for (auto& renderer : m_Renderers)
+        {
+            SceneNode node;
+            node.renderer = renderer.get();
+            node.layer = uint32_t(renderer->GetLayer());
+            m_Nodes.push_back(node);
+            m_Bounds.push_back(renderer->GetTransformInfoNoUpdate().worldAABB);
+        }
+        camera.CalculateCullingParameters(m_Parameters);
+        for (RendererCullData& list : m_Parameters.renderers)
+            list = RendererCullData();
+        m_Parameters.renderers[kDynamicRenderers] = {m_Bounds.data(), m_Nodes.data(), int(m_Nodes.size())};
+        SetupShadowCullData(camera, camera.GetPosition(), m_Replace, &m_Parameters, m_Data);
+    }
+    // Indices (into the renderers) of the casters the light keeps.
+    std::vector<int> Casters(Camera& camera, const Light& light, bool excludeLightmapped = false)
+    {
+        Prepare(camera);
+        CullingOutput output;
+        CreateCullingOutput(m_Parameters.renderers, output);
+        CullShadowCasters(light, m_Data, excludeLightmapped, output);
+        const IndexList& list = output.visible[kDynamicRenderers];
+        std::vector<int> result(list.indices, list.indices + list.size);
+        DestroyCullingOutput(output);
+        return result;
+    }
+    Shader& NewShader(const char* text)
+    {
+        Shader& shader = *static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
+        shader.Reset();
+        EXPECT_TRUE(shader.SetScript(text));
+        return shader;
+    }
+
+    std::vector<std::unique_ptr<CasterRenderer>> m_Renderers;
+    std::vector<SceneNode> m_Nodes;
+    std::vector<AABB> m_Bounds;
+    SceneCullingParameters m_Parameters;
+    ShaderReplaceData m_Replace;
+    ShadowCullData m_Data;
+};
+
+TEST_F(ShadowCasterCulling, DirectionalLightAlongTheViewKeepsCastersBehindTheCamera)
+{
+    Camera& camera = NewCamera(60.0f, 0.3f, 100.0f);
+    const Light& light = NewLight(kLightDirectional, Vector3f(0, 0, 0));
+    AddBox(Vector3f(0, 0, 20));    // 0: in view
+    AddBox(Vector3f(0, 0, -50));   // 1: behind the camera, upstream of the view
+    AddBox(Vector3f(300, 0, -50)); // 2: behind the camera, beside the volume
+    AddBox(Vector3f(0, 0, 400));   // 3: past the shadow distance, downstream
+    EXPECT_EQ(Casters(camera, light), (std::vector<int>{0, 1}));
+
+    // Shining back at the camera the volume opens forward instead.
+    const Light& facing = NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0, 180, 0));
+    EXPECT_EQ(Casters(camera, facing), (std::vector<int>{0, 3}));
+}
+
+TEST_F(ShadowCasterCulling, LocalLightPlanesInsideOnAndOutsideTheFrustum)
+{
+    Camera& camera = NewCamera(60.0f, 0.3f, 100.0f);
+    Prepare(camera);
+    const Plane& right = m_Data.shadowCullPlanes[1];
+    const Vector3f onAxis(0, 0, 20);
+    const Vector3f onRight = onAxis - right.normal * right.GetDistanceToPoint(onAxis);
+    struct Row
+    {
+        const char* what;
+        Vector3f light;
+        int planes;
+    };
+    // Outside the right plane: five planes plus edges of the right plane with its two neighbouring
+    // sides and with the near and far planes.
+    const Row rows[] = {
+        {"inside", onAxis, 6}, {"on the right plane", onRight, 6}, {"outside the right plane", onRight - right.normal, 9}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ShadowCasterCull cull;
+        CalculateShadowCasterCull(m_Data.shadowCullPlanes, m_Data.cameraClipToWorld, m_Data.eyePos, 1.0f,
+                                  m_Data.farPlaneScale, kLightPoint, row.light, cull);
+        EXPECT_EQ(cull.count, row.planes);
+        // Every plane keeps the light: nothing between the light and the view is cut away.
+        for (int i = 0; i < cull.count; ++i)
+            EXPECT_GE(cull.planes[i].GetDistanceToPoint(row.light), -1e-3f) << i;
+    }
+
+    // The planes of the light inside the frustum are the frustum's own.
+    ShadowCasterCull inside;
+    CalculateShadowCasterCull(m_Data.shadowCullPlanes, m_Data.cameraClipToWorld, m_Data.eyePos, 1.0f,
+                              m_Data.farPlaneScale, kLightPoint, onAxis, inside);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(inside.planes[i].distance, m_Data.shadowCullPlanes[i].distance) << i;
+
+    // A point light keeps only boxes its range reaches.
+    Light& point = NewLight(kLightPoint, onAxis);
+    point.SetRange(5.0f);
+    AddBox(Vector3f(0, 0, 24));
+    AddBox(Vector3f(0, 0, 40));
+    EXPECT_EQ(Casters(camera, point), (std::vector<int>{0}));
+}
+
+TEST_F(ShadowCasterCulling, SpotLightTestsTheBoxInTheRenderersOwnSpace)
+{
+    Camera& camera = NewCamera(60.0f, 0.3f, 100.0f);
+    Light& spot = NewLight(kLightSpot, Vector3f(0, 0, 0));
+    spot.SetSpotAngle(30.0f);
+    spot.SetRange(40.0f);
+    // A thin stick along the x = z diagonal: outside the 15° cone, though its world box reaches in.
+    const float h = 0.70710678f;
+    Matrix4x4f diagonal;
+    diagonal.SetPositionAndOrthoNormalBasis(Vector3f(6, 0, 6), Vector3f(h, 0, h), Vector3f(0, 1, 0), Vector3f(-h, 0, h));
+    AddRenderer(AABB(Vector3f(0, 0, 0), Vector3f(7.07f, 0.1f, 0.1f)), diagonal);
+    // The same stick moved across the cone's axis.
+    Matrix4x4f across = diagonal;
+    across.SetPosition(Vector3f(0, 0, 12));
+    AddRenderer(AABB(Vector3f(0, 0, 0), Vector3f(7.07f, 0.1f, 0.1f)), across);
+    // Behind the spot.
+    AddBox(Vector3f(0, 0, -10));
+    Prepare(camera);
+    Plane spotPlanes[6];
+    Matrix4x4f projection, flip, view, frustum;
+    projection.SetPerspectiveCotan(spot.GetCotanHalfSpotAngle(), 0.0001f, 40.0f);
+    flip.SetScale(Vector3f(1, 1, -1));
+    MultiplyMatrices4x4(&flip, &spot.GetWorldToLocalMatrix(), &view);
+    MultiplyMatrices4x4(&projection, &view, &frustum);
+    ExtractProjectionPlanes(frustum, spotPlanes);
+    ASSERT_TRUE(IntersectAABBFrustumFull(m_Bounds[0], spotPlanes)) << "the world box must touch the cone";
+    EXPECT_EQ(Casters(camera, spot), (std::vector<int>{1}));
+}
+
+TEST_F(ShadowCasterCulling, CastingRulesAndMasks)
+{
+    Camera& camera = NewCamera(60.0f, 0.3f, 100.0f);
+    Light& light = NewLight(kLightDirectional, Vector3f(0, 0, 0));
+    AddBox(Vector3f(0, 0, 20));                             // 0: casts
+    AddBox(Vector3f(0, 0, 20)).SetCastShadows(false);       // 1: casting off
+    AddBox(Vector3f(0, 0, 20), Vector3f(1, 1, 1), 5);       // 2: layer 5
+    CasterRenderer& baked = AddBox(Vector3f(0, 0, 20));     // 3: lightmapped
+    baked.SetLightmapIndexIntNoDirty(0);
+    EXPECT_EQ(Casters(camera, light), (std::vector<int>{0, 2, 3}));
+    EXPECT_EQ(Casters(camera, light, true), (std::vector<int>{0, 2}));
+
+    light.SetCullingMask(~(1u << 5));
+    EXPECT_EQ(Casters(camera, light), (std::vector<int>{0, 3}));
+    light.SetCullingMask(~0u);
+    camera.SetCullingMask(~(1u << 5));
+    EXPECT_EQ(Casters(camera, light), (std::vector<int>{0, 3}));
+}
+
+TEST_F(ShadowCasterCulling, PartsComeOnlyFromMaterialsWithACasterPass)
+{
+    Camera& camera = NewCamera(60.0f, 0.3f, 100.0f);
+    const Light& light = NewLight(kLightDirectional, Vector3f(0, 0, 0));
+    Shader& casting = NewShader("Shader \"Test/Caster\" { SubShader { Pass { }"
+                                " Pass { Tags { \"LightMode\"=\"ShadowCaster\" } } } }");
+    Shader& plain = NewShader("Shader \"Test/Plain\" { SubShader { Pass { } } }");
+    Quarn::Material* withPass = Quarn::Material::CreateMaterial(casting, 0);
+    Quarn::Material* without = Quarn::Material::CreateMaterial(plain, 0);
+
+    AddBox(Vector3f(0, 0, 20)).materials = {without, withPass, nullptr};  // 0: one part, sub-mesh 11
+    AddBox(Vector3f(0, 0, 30)).materials = {without};                     // 1: no caster
+    AddBox(Vector3f(0, 0, -40)).materials = {withPass};                   // 2: out of view
+    AddBox(Vector3f(0, 0, 40)).materials = {withPass, withPass};          // 3: two parts
+    Prepare(camera);
+    CullingOutput output;
+    CreateCullingOutput(m_Parameters.renderers, output);
+    CullShadowCasters(light, m_Data, false, output);
+    ASSERT_EQ(output.visible[kDynamicRenderers].size, 4);
+
+    MinMaxAABB bounds;
+    dynamic_array<ShadowCasterData> casters;
+    dynamic_array<ShadowCasterPartData> parts;
+    GenerateShadowCasterParts(light, m_Data, output, bounds, casters, parts);
+    DestroyCullingOutput(output);
+
+    ASSERT_EQ(casters.size(), 3u);
+    EXPECT_EQ(casters[0].node, &m_Nodes[0]);
+    EXPECT_EQ(casters[1].node, &m_Nodes[2]);
+    EXPECT_EQ(casters[2].node, &m_Nodes[3]);
+    EXPECT_EQ(casters[0].partsStartIndex, 0);
+    EXPECT_EQ(casters[0].partsEndIndex, 1);
+    EXPECT_EQ(casters[2].partsStartIndex, 2);
+    EXPECT_EQ(casters[2].partsEndIndex, 4);
+    for (const ShadowCasterData& caster : casters)
+        EXPECT_EQ(caster.visibleCascades, 1u);
+    ASSERT_EQ(parts.size(), 4u);
+    EXPECT_EQ(parts[0].subMeshIndex, 11);
+    EXPECT_EQ(parts[0].material, withPass);
+    EXPECT_EQ(parts[0].shader, &casting);
+    // Only the casters in the camera's view widen the casters' bounds.
+    EXPECT_EQ(bounds.GetMin(), Vector3f(-1, -1, 19));
+    EXPECT_EQ(bounds.GetMax(), Vector3f(1, 1, 41));
+}
+
+TEST_F(ShadowCasterCulling, CasterRecordsOfOneCascadeInKeyOrder)
+{
+    Camera& camera = NewCamera(60.0f, 0.3f, 100.0f);
+    Shader& shader = NewShader("Shader \"Test/Caster\" { SubShader { Pass { }"
+                               " Pass { Tags { \"LightMode\"=\"ShadowCaster\" } } } }");
+    Quarn::Material* material = Quarn::Material::CreateMaterial(shader, 0);
+    const Vector3f small(0.1f, 0.1f, 0.1f);
+    AddBox(Vector3f(0, 0, 20), small);   // 0: mid depth
+    AddBox(Vector3f(0, 0, 200), small);  // 1: beyond the far plane
+    AddBox(Vector3f(0, 0, 0.1f), small); // 2: in front of the near plane
+    AddBox(Vector3f(0, 0, 25), small);   // 3: a little deeper than 0
+    AddBox(Vector3f(0, 0, 30), small);   // 4: second cascade only
+    Prepare(camera);
+    const ShadowCasterPartData part{0, 0, &shader, material};
+    std::vector<ShadowCasterData> casters;
+    for (int i = 0; i < 5; ++i)
+        casters.push_back(ShadowCasterData{&m_Nodes[size_t(i)], &m_Bounds[size_t(i)], 0, 1, i == 4 ? 2u : 1u});
+    std::vector<CompactCasterSortData> records(casters.size());
+    const int count = BuildCasterSortData(0, casters.data(), int(casters.size()), &part, m_Data.shadowWorldToClip,
+                                          records.data());
+    ASSERT_EQ(count, 4);
+    std::vector<int> order;
+    std::vector<uint32_t> depths;
+    for (int i = 0; i < count; ++i)
+    {
+        order.push_back(records[size_t(i)].casterIndex);
+        depths.push_back(records[size_t(i)].key & kCasterDepthBits);
+        EXPECT_EQ(records[size_t(i)].materialHash, material->GetShadowCasterHash());
+    }
+    EXPECT_EQ(order, (std::vector<int>{2, 0, 3, 1}));
+    EXPECT_EQ(depths.front(), 0u);
+    EXPECT_EQ(depths.back(), uint32_t(kCasterDepthBits));
+    EXPECT_LT(depths[1], depths[2]);
+}
+
+TEST_F(ShadowCasterCulling, CascadeMasks)
+{
+    Camera& camera = NewCamera(60.0f, 0.3f, 100.0f);
+    Prepare(camera);
+    const Vector3f right(1, 0, 0), up(0, 1, 0), down(0, -1, 0);
+    AddBox(Vector3f(0, 0, 5));
+    AddBox(Vector3f(0, 0, 60));
+    AddBox(Vector3f(40, 0, 5));
+    dynamic_array<ShadowCasterData> casters;
+    for (int i = 0; i < 3; ++i)
+        casters.push_back(ShadowCasterData{nullptr, &m_Renderers[size_t(i)]->GetTransformInfoNoUpdate().worldAABB, 0, 1, 1u});
+    const auto masks = [&] {
+        std::vector<uint32_t> result;
+        for (const ShadowCasterData& caster : casters)
+            result.push_back(caster.visibleCascades);
+        return result;
+    };
+
+    // One stable-fit cascade of a light looking down: circles in the x-z plane.
+    ShadowCascadeInfo single[1];
+    single[0].enabled = true;
+    single[0].outerSphereCenter = Vector3f(0, 0, 30);
+    single[0].outerSphereRadius = 30.0f;
+    CullDirectionalCascades(casters, single, 1, right, Vector3f(0, 0, 1), down, m_Data, 1);
+    EXPECT_EQ(masks(), (std::vector<uint32_t>{1, 1, 0}));
+    // Close fit with one cascade leaves the masks alone.
+    for (ShadowCasterData& caster : casters)
+        caster.visibleCascades = 7;
+    CullDirectionalCascades(casters, single, 1, right, Vector3f(0, 0, 1), down, m_Data, 0);
+    EXPECT_EQ(masks(), (std::vector<uint32_t>{7, 7, 7}));
+
+    // Two close-fit cascades split at 20: the near one ends there, the far one starts there.
+    ShadowCascadeInfo two[2];
+    two[0].enabled = two[1].enabled = true;
+    two[0].minViewDistance = m_Data.projectionNear;
+    two[0].maxViewDistance = 20.0f;
+    two[1].minViewDistance = 20.0f;
+    two[1].maxViewDistance = m_Data.shadowDistance;
+    CullDirectionalCascades(casters, two, 2, right, up, down, m_Data, 0);
+    EXPECT_EQ(masks()[0], 1u);
+    EXPECT_EQ(masks()[1], 2u);
+    // A disabled cascade keeps its bit: it is never drawn anyway.
+    two[1].enabled = false;
+    CullDirectionalCascades(casters, two, 2, right, up, down, m_Data, 0);
+    EXPECT_EQ(masks()[0], 3u);
+}
+} // namespace
