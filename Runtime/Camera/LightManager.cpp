@@ -130,16 +130,17 @@ void SortByImportance(CulledLight* lights, int count)
 // The scene's probes when this renderer blends them: not an intermediate renderer, its flag set, and
 // at least one cell. The probes are looked at first: renderers made outside the component system
 // never reach the cast.
-LightProbes* GetProbesForRenderer(BaseRenderer& renderer)
+LightProbes* GetLightProbesForRenderer(BaseRenderer* renderer)
 {
     LightmapSettings* lightmaps = GetLightmapSettingsPtr();
     LightProbes* probes = lightmaps != nullptr ? lightmaps->GetLightProbes() : nullptr;
-    if (probes == nullptr || probes->GetTetrahedraCount() == 0 || int(renderer.GetRendererType()) == kRendererIntermediate)
+    if (probes == nullptr || probes->GetTetrahedraCount() == 0 || renderer == nullptr ||
+        int(renderer->GetRendererType()) == kRendererIntermediate)
         return nullptr;
-    return static_cast<Renderer&>(renderer).GetUseLightProbes() ? probes : nullptr;
+    return static_cast<Renderer*>(renderer)->GetUseLightProbes() ? probes : nullptr;
 }
 
-void AddLightProbesToSH(const LightProbes& probes, Renderer& renderer, const AABB& worldBounds, ForwardLightsBlock& block)
+void AddInterpolatedLightProbe(const LightProbes& probes, Renderer& renderer, const AABB& worldBounds, float sh[9][3])
 {
     float coefficients[kLightProbeCoefficientCount];
     int cell = -1;
@@ -148,7 +149,7 @@ void AddLightProbesToSH(const LightProbes& probes, Renderer& renderer, const AAB
     probes.GetInterpolatedLightProbe(renderer.GetLightProbeInterpolationPosition(worldBounds), &renderer, coefficients,
                                      cell, weights, t);
     for (int i = 0; i < kLightProbeCoefficientCount; ++i)
-        block.sh[i / 3][i % 3] += coefficients[i];
+        sh[i / 3][i % 3] += coefficients[i];
 }
 } // namespace
 
@@ -287,7 +288,7 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
     }
     else
     {
-        LightProbes* probes = GetProbesForRenderer(*node.renderer);
+        LightProbes* probes = GetLightProbesForRenderer(node.renderer);
         const bool useProbes = probes != nullptr;
         if (activeLights != nullptr && activeLights->hasMainLight)
         {
@@ -367,7 +368,7 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
         for (int k = 0; k < vertexCount; ++k)
             lights[addCount + k] = vertexLights[k];
         if (useProbes)
-            AddLightProbesToSH(*probes, static_cast<Renderer&>(*node.renderer), node.worldAABB, block);
+            AddInterpolatedLightProbe(*probes, static_cast<Renderer&>(*node.renderer), node.worldAABB, block.sh);
     }
     block.mainLight = mainLight;
     block.addLightCount = addCount;

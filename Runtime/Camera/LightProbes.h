@@ -86,3 +86,4 @@ protected:
 private:
     LightProbeData m_Data;
 };
+

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Camera/LightProbes.h"
+#include "Tests/Runtime/Renderer/RendererTestSupport.h"
 
 namespace
 {
@@ -207,6 +208,41 @@ TEST(LightProbes, AStaleOrMissingStartRestartsAtCellZero)
         EXPECT_EQ(cell, 0) << start;
         EXPECT_EQ(steps, 0) << start;
     }
+}
+
+class LightProbesRendererTest : public RendererFixture
+{
+};
+
+TEST_F(LightProbesRendererTest, TheRendererRemembersItsCellAndAStaleOneRestartsAtZero)
+{
+    const LightProbeData data = MakeSingleTetrahedron();
+    TestRenderer& renderer = NewRenderer();
+    const Vector3f outside(0.2f, 0.3f, -0.5f);
+    float coefficients[kLightProbeCoefficientCount];
+    Vector4f weights;
+    float t = 0.0f;
+    int cell = -1;
+    LightProbes::GetInterpolatedLightProbe(data, outside, &renderer, coefficients, cell, weights, t);
+    ASSERT_GE(cell, 1);
+    EXPECT_EQ(renderer.GetLightProbeTetrahedronHint(), cell);
+
+    // A given index in range wins over the remembered one; out of range, the remembered one is used.
+    const int outer = cell;
+    cell = 0;
+    LightProbes::GetInterpolatedLightProbe(data, Vector3f(0.2f, 0.2f, 0.2f), &renderer, coefficients, cell, weights, t);
+    EXPECT_EQ(cell, 0);
+    EXPECT_EQ(renderer.GetLightProbeTetrahedronHint(), 0);
+    renderer.GetLightProbeTetrahedronHint() = outer;
+    cell = -1;
+    LightProbes::GetInterpolatedLightProbe(data, outside, &renderer, coefficients, cell, weights, t);
+    EXPECT_EQ(cell, outer);
+
+    renderer.GetLightProbeTetrahedronHint() = 99;
+    cell = -1;
+    LightProbes::GetInterpolatedLightProbe(data, Vector3f(0.2f, 0.2f, 0.2f), &renderer, coefficients, cell, weights, t);
+    EXPECT_EQ(cell, 0);
+    EXPECT_EQ(renderer.GetLightProbeTetrahedronHint(), 0);
 }
 
 TEST(LightProbes, WithoutCellsTheCoefficientsAreZero)
