@@ -129,8 +129,9 @@ void SortByImportance(CulledLight* lights, int count)
 
 // The scene's probes when this renderer blends them: not an intermediate renderer, its flag set, and
 // at least one cell. The probes are looked at first: renderers made outside the component system
-// never reach the cast.
-LightProbes* GetLightProbesForRenderer(BaseRenderer* renderer)
+// never reach the cast. Out of line, as is the interpolation: most objects never take the probe path,
+// and the light choice runs per object.
+[[gnu::noinline]] LightProbes* GetLightProbesForRenderer(BaseRenderer* renderer)
 {
     LightmapSettings* lightmaps = GetLightmapSettingsPtr();
     LightProbes* probes = lightmaps != nullptr ? lightmaps->GetLightProbes() : nullptr;
@@ -140,16 +141,14 @@ LightProbes* GetLightProbesForRenderer(BaseRenderer* renderer)
     return static_cast<Renderer*>(renderer)->GetUseLightProbes() ? probes : nullptr;
 }
 
-void AddInterpolatedLightProbe(const LightProbes& probes, Renderer& renderer, const AABB& worldBounds, float sh[9][3])
+[[gnu::noinline]] void InterpolateLightProbe(const LightProbes& probes, Renderer& renderer, const AABB& worldBounds,
+                                             float coefficients[kLightProbeCoefficientCount])
 {
-    float coefficients[kLightProbeCoefficientCount];
     int cell = -1;
     Vector4f weights;
     float t = 0.0f;
     probes.GetInterpolatedLightProbe(renderer.GetLightProbeInterpolationPosition(worldBounds), &renderer, coefficients,
                                      cell, weights, t);
-    for (int i = 0; i < kLightProbeCoefficientCount; ++i)
-        sh[i / 3][i % 3] += coefficients[i];
 }
 } // namespace
 
@@ -368,7 +367,13 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
         for (int k = 0; k < vertexCount; ++k)
             lights[addCount + k] = vertexLights[k];
         if (useProbes)
-            AddInterpolatedLightProbe(*probes, static_cast<Renderer&>(*node.renderer), node.worldAABB, block.sh);
+        {
+            // Into a local: handing out the record's address would keep it out of registers.
+            float coefficients[kLightProbeCoefficientCount];
+            InterpolateLightProbe(*probes, static_cast<Renderer&>(*node.renderer), node.worldAABB, coefficients);
+            for (int i = 0; i < kLightProbeCoefficientCount; ++i)
+                block.sh[i / 3][i % 3] += coefficients[i];
+        }
     }
     block.mainLight = mainLight;
     block.addLightCount = addCount;
