@@ -10,6 +10,7 @@
 
 #include "Runtime/Camera/LightProbes.h"
 #include "Benchmarks/Support/BenchmarkReport.h"
+#include "Tests/Runtime/Camera/LightProbeBlock.h"
 
 namespace
 {
@@ -31,23 +32,7 @@ struct Scenario
                         coefficients.sh[i] = float((x + y * z + i) % 7) * 0.1f;
                     data.coefficients.push_back(coefficients);
                 }
-        // The six tetrahedra around each cube's main diagonal.
-        const int axes[6][2] = {{0, 1}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 1}};
-        std::vector<int32_t> indices;
-        for (int z = 0; z < kBlock; ++z)
-            for (int y = 0; y < kBlock; ++y)
-                for (int x = 0; x < kBlock; ++x)
-                    for (const auto& order : axes)
-                    {
-                        int c[3] = {x, y, z};
-                        indices.push_back(c[0] + side * (c[1] + side * c[2]));
-                        for (int k = 0; k < 2; ++k)
-                        {
-                            ++c[order[k]];
-                            indices.push_back(c[0] + side * (c[1] + side * c[2]));
-                        }
-                        indices.push_back((x + 1) + side * ((y + 1) + side * (z + 1)));
-                    }
+        const std::vector<int32_t> indices = CubeBlockTetrahedra(kBlock);
         built = BuildLightProbeCells(data, indices.data(), int(indices.size() / 4));
         // A slow loop through the block that leaves the hull on two sides.
         const float centre = kBlock * 0.5f;

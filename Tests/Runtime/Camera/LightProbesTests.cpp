@@ -1,5 +1,5 @@
-// Probe sets built in code: one tetrahedron with its four outer cells, and a 2 x 2 x 2 block of cubes
-// split into six tetrahedra each, so the walk crosses many cells and flat hull faces.
+// Probe sets built in code: one tetrahedron with its four outer cells, and a 2 x 2 x 2 block of cubes,
+// so the walk crosses many cells and flat hull faces.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Camera/LightProbes.h"
+#include "Tests/Runtime/Camera/LightProbeBlock.h"
 #include "Tests/Runtime/Renderer/RendererTestSupport.h"
 
 namespace
@@ -33,8 +34,6 @@ LightProbeData MakeSingleTetrahedron()
     return data;
 }
 
-// n x n x n unit cubes, each split into the six tetrahedra around its main diagonal (the same split in
-// every cube, so shared faces match).
 LightProbeData MakeCubeBlock(int n)
 {
     LightProbeData data;
@@ -43,24 +42,24 @@ LightProbeData MakeCubeBlock(int n)
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x)
                 AddProbe(data, Vector3f(float(x), float(y), float(z)), float((x + 2 * y + 3 * z) % 5));
-    const int axes[6][2] = {{0, 1}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 1}};
-    std::vector<int32_t> indices;
-    for (int z = 0; z < n; ++z)
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x)
-                for (const auto& order : axes)
-                {
-                    int c[3] = {x, y, z};
-                    indices.push_back(c[0] + side * (c[1] + side * c[2]));
-                    for (int k = 0; k < 2; ++k)
-                    {
-                        ++c[order[k]];
-                        indices.push_back(c[0] + side * (c[1] + side * c[2]));
-                    }
-                    indices.push_back((x + 1) + side * ((y + 1) + side * (z + 1)));
-                }
+    const std::vector<int32_t> indices = CubeBlockTetrahedra(n);
     EXPECT_TRUE(BuildLightProbeCells(data, indices.data(), int(indices.size() / 4)));
     return data;
+}
+
+struct Lookup
+{
+    int cell = -1;
+    Vector4f weights;
+    float t = 0.0f;
+    float coefficients[kLightProbeCoefficientCount];
+};
+
+Lookup LookUp(const LightProbeData& data, const Vector3f& p)
+{
+    Lookup result;
+    LightProbes::GetInterpolatedLightProbe(data, p, nullptr, result.coefficients, result.cell, result.weights, result.t);
+    return result;
 }
 
 // The cell's probes, moved out along their hull rays for an outer cell, weighted back into a point.
@@ -135,19 +134,16 @@ TEST(LightProbes, InsideWeightsSumToOneAndBlendAllFourProbes)
                                   Vector3f(0.0f, 0.5f, 0.5f)};
     for (const Vector3f& p : positions)
     {
-        float coefficients[kLightProbeCoefficientCount];
-        int cell = -1;
-        Vector4f weights;
-        float t = 0.0f;
-        LightProbes::GetInterpolatedLightProbe(data, p, nullptr, coefficients, cell, weights, t);
-        ASSERT_EQ(cell, 0);
-        EXPECT_NEAR(weights.x + weights.y + weights.z + weights.w, 1.0f, 1e-6f);
+        const Lookup found = LookUp(data, p);
+        ASSERT_EQ(found.cell, 0);
+        const Vector4f& w = found.weights;
+        EXPECT_NEAR(w.x + w.y + w.z + w.w, 1.0f, 1e-6f);
         ExpectContains(data, p, 0);
         float expected = 0.0f;
         for (int k = 0; k < 4; ++k)
-            expected += weights[k] * kProbeValues[data.tetrahedra[0].indices[k]];
-        EXPECT_NEAR(coefficients[0], expected, 1e-5f);
-        EXPECT_NEAR(coefficients[26], expected * 27.0f, 1e-4f);
+            expected += w[k] * kProbeValues[data.tetrahedra[0].indices[k]];
+        EXPECT_NEAR(found.coefficients[0], expected, 1e-5f);
+        EXPECT_NEAR(found.coefficients[26], expected * 27.0f, 1e-4f);
     }
 }
 
@@ -157,21 +153,18 @@ TEST(LightProbes, BeyondAHullFaceTheOuterCellBlendsThreeProbes)
     const Vector3f positions[] = {Vector3f(0.2f, 0.3f, -0.5f), Vector3f(0.6f, 0.6f, 0.6f), Vector3f(-2.0f, 0.1f, 0.1f)};
     for (const Vector3f& p : positions)
     {
-        float coefficients[kLightProbeCoefficientCount];
-        int cell = -1;
-        Vector4f weights;
-        float t = 0.0f;
-        LightProbes::GetInterpolatedLightProbe(data, p, nullptr, coefficients, cell, weights, t);
-        ASSERT_GE(cell, 1);
-        const Tetrahedron& outer = data.tetrahedra[size_t(cell)];
-        EXPECT_EQ(weights.w, 0.0f);
-        EXPECT_NEAR(weights.x + weights.y + weights.z, 1.0f, 1e-5f);
-        EXPECT_GT(t, 0.0f);
+        const Lookup found = LookUp(data, p);
+        ASSERT_GE(found.cell, 1);
+        const Tetrahedron& outer = data.tetrahedra[size_t(found.cell)];
+        const Vector4f& w = found.weights;
+        EXPECT_EQ(w.w, 0.0f);
+        EXPECT_NEAR(w.x + w.y + w.z, 1.0f, 1e-5f);
+        EXPECT_GT(found.t, 0.0f);
         ExpectContains(data, p, 0);
         float expected = 0.0f;
         for (int k = 0; k < 3; ++k)
-            expected += weights[k] * kProbeValues[outer.indices[k]];
-        EXPECT_NEAR(coefficients[0], expected, 1e-4f) << "only the face's three probes contribute";
+            expected += w[k] * kProbeValues[outer.indices[k]];
+        EXPECT_NEAR(found.coefficients[0], expected, 1e-4f) << "only the face's three probes contribute";
     }
 }
 
