@@ -207,6 +207,19 @@ FaceKey SortedFace(int32_t a, int32_t b, int32_t c)
     return key;
 }
 
+// Records one of the two cells (cell * 4 + vertex) on either side of a face or hull edge; false for a third.
+template<class Key>
+bool AddSide(std::map<Key, std::array<int32_t, 2>>& sides, const Key& key, int32_t side)
+{
+    auto inserted = sides.emplace(key, std::array<int32_t, 2>{side, -1});
+    if (inserted.second)
+        return true;
+    if (inserted.first->second[1] != -1)
+        return false;
+    inserted.first->second[1] = side;
+    return true;
+}
+
 // Polynomial whose root t puts p in the plane of the face moved out to V + t*H:
 // det(B - A, C - A, p - A) = coef0 + coef1 t + coef2 t^2 + coef3 t^3, each coefficient linear in p.
 void SetOuterCellPolynomial(Tetrahedron& cell, const LightProbeData& data)
@@ -291,15 +304,10 @@ bool BuildLightProbeCells(LightProbeData& data, const int32_t* innerIndices, int
         for (int k = 0; k < 4; ++k)
         {
             const FaceKey key = SortedFace(cell.indices[(k + 1) % 4], cell.indices[(k + 2) % 4], cell.indices[(k + 3) % 4]);
-            auto inserted = faces.emplace(key, std::array<int32_t, 2>{c * 4 + k, -1});
-            if (!inserted.second)
+            if (!AddSide(faces, key, c * 4 + k))
             {
-                if (inserted.first->second[1] != -1)
-                {
-                    data.tetrahedra.clear();
-                    return false;
-                }
-                inserted.first->second[1] = c * 4 + k;
+                data.tetrahedra.clear();
+                return false;
             }
         }
     }
@@ -337,15 +345,10 @@ bool BuildLightProbeCells(LightProbeData& data, const int32_t* innerIndices, int
             std::array<int32_t, 2> edge = {outer.indices[(k + 1) % 3], outer.indices[(k + 2) % 3]};
             if (edge[0] > edge[1])
                 std::swap(edge[0], edge[1]);
-            auto inserted = edges.emplace(edge, std::array<int32_t, 2>{outerIndex * 4 + k, -1});
-            if (!inserted.second)
+            if (!AddSide(edges, edge, outerIndex * 4 + k))
             {
-                if (inserted.first->second[1] != -1)
-                {
-                    data.tetrahedra.clear();
-                    return false;
-                }
-                inserted.first->second[1] = outerIndex * 4 + k;
+                data.tetrahedra.clear();
+                return false;
             }
         }
         data.tetrahedra.push_back(outer);
