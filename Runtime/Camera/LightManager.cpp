@@ -7,7 +7,11 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -121,6 +125,30 @@ void SortByImportance(CulledLight* lights, int count)
             lights[j] = lights[j - 1];
         lights[j] = moving;
     }
+}
+
+// The scene's probes when this renderer blends them: not an intermediate renderer, its flag set, and
+// at least one cell. The probes are looked at first: renderers made outside the component system
+// never reach the cast. Out of line, as is the interpolation: most objects never take the probe path,
+// and the light choice runs per object.
+[[gnu::noinline]] LightProbes* GetLightProbesForRenderer(BaseRenderer* renderer)
+{
+    LightmapSettings* lightmaps = GetLightmapSettingsPtr();
+    LightProbes* probes = lightmaps != nullptr ? lightmaps->GetLightProbes() : nullptr;
+    if (probes == nullptr || probes->GetTetrahedraCount() == 0 || renderer == nullptr ||
+        int(renderer->GetRendererType()) == kRendererIntermediate)
+        return nullptr;
+    return static_cast<Renderer*>(renderer)->GetUseLightProbes() ? probes : nullptr;
+}
+
+[[gnu::noinline]] void InterpolateLightProbe(const LightProbes& probes, Renderer& renderer, const AABB& worldBounds,
+                                             float coefficients[kLightProbeCoefficientCount])
+{
+    int cell = -1;
+    Vector4f weights;
+    float t = 0.0f;
+    probes.GetInterpolatedLightProbe(renderer.GetLightProbeInterpolationPosition(worldBounds), &renderer, coefficients,
+                                     cell, weights, t);
 }
 } // namespace
 
@@ -259,8 +287,8 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
     }
     else
     {
-        // Probes come with Lighting III: until then no scene has any, so they are never used.
-        const bool useProbes = false;
+        LightProbes* probes = GetLightProbesForRenderer(node.renderer);
+        const bool useProbes = probes != nullptr;
         if (activeLights != nullptr && activeLights->hasMainLight)
         {
             const ActiveLight& first = activeLights->lights[0];
@@ -338,6 +366,14 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
         }
         for (int k = 0; k < vertexCount; ++k)
             lights[addCount + k] = vertexLights[k];
+        if (useProbes)
+        {
+            // Into a local: handing out the record's address would keep it out of registers.
+            float coefficients[kLightProbeCoefficientCount];
+            InterpolateLightProbe(*probes, static_cast<Renderer&>(*node.renderer), node.worldAABB, coefficients);
+            for (int i = 0; i < kLightProbeCoefficientCount; ++i)
+                block.sh[i / 3][i % 3] += coefficients[i];
+        }
     }
     block.mainLight = mainLight;
     block.addLightCount = addCount;
