@@ -265,7 +265,8 @@ const std::vector<float>* FlareManager::GetVisibility(const Camera& camera) cons
 
 void FlareManager::Update()
 {
-    UpdateVisibility(IsWorldPlaying() ? GetTimeManager().GetDeltaTime() : 1.0f);
+    const TimeManager* time = GetTimeManagerPtr();
+    UpdateVisibility(IsWorldPlaying() && time != nullptr ? time->GetDeltaTime() : 1.0f);
 }
 
 void FlareManager::UpdateVisibility(float timeStep)

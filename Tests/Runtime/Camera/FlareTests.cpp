@@ -285,12 +285,12 @@ TEST_F(FlareTest, DrawsEachVisibleFlareAndSetsThePassOncePerTexture)
     float corners[4][6];
     ASSERT_GE(vbo.vertices.size(), sizeof(corners));
     std::memcpy(corners, vbo.vertices.data(), sizeof(corners));
-    // Half size = 10 × depth 10 × 0.01 = 1 around the centre (0, 0).
-    EXPECT_FLOAT_EQ(corners[0][0], -1.0f);
-    EXPECT_FLOAT_EQ(corners[0][1], -1.0f);
-    EXPECT_FLOAT_EQ(corners[2][0], 1.0f);
-    EXPECT_FLOAT_EQ(corners[2][1], 1.0f);
-    EXPECT_FLOAT_EQ(corners[0][2], 10.0f);
+    // View space looks along -z: half size = 10 × depth -10 × 0.01 = -1 around the centre (0, 0).
+    EXPECT_FLOAT_EQ(corners[0][0], 1.0f);
+    EXPECT_FLOAT_EQ(corners[0][1], 1.0f);
+    EXPECT_FLOAT_EQ(corners[2][0], -1.0f);
+    EXPECT_FLOAT_EQ(corners[2][1], -1.0f);
+    EXPECT_FLOAT_EQ(corners[0][2], -10.0f);
 }
 
 TEST_F(FlareTest, ALightRegistersItsFlareWhileEnabled)
