@@ -178,6 +178,8 @@ void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles&
     } shaders[] = {
         {"Camera-DepthTexture.shader", "Hidden/Camera-DepthTexture"},
         {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture"},
+        {"Internal-Halo.shader", "Hidden/Internal-Halo"},
+        {"Internal-Flare.shader", "Hidden/Internal-Flare"},
     };
     // The registry written with the global managers (made from code, so not in the manager context).
     std::vector<Object*> mappers;

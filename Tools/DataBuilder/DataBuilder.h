@@ -38,7 +38,8 @@ inline constexpr const char kFirstSceneName[] = "Scenes/Game.scene";
 void AddGlobalManagers(SerializedFileWriter& writer, const DataFolderFiles& files);
 // The first scene: its render settings (defaults), then its game objects.
 void AddFirstScene(SerializedFileWriter& writer, const DataFolderFiles& files);
-// "Hidden/Camera-DepthTexture" and "Hidden/Camera-DepthNormalTexture" in the shared assets, registered
+// "Hidden/Camera-DepthTexture", "Hidden/Camera-DepthNormalTexture", "Hidden/Internal-Halo" and
+// "Hidden/Internal-Flare" in the shared assets, registered
 // by name in the shader name registry of "mainData".
 void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles& files);
 // The script manager in "mainData": the script assemblies, the engine's own first.
