@@ -102,19 +102,34 @@ int HaloManager::WriteHaloStrips(const Halo* halos, int count, const Matrix4x4f&
             color.b = uint8_t((color.b * (k + 1)) >> 8);
             color.a = uint8_t((color.a * (k + 1)) >> 8);
         }
-        const Vertex c = {Vector3f(v.x, v.y, v.z + s * 0.333f), color, 0.5f, 0.5f};
-        const Vertex l = {Vector3f(v.x - s, v.y, v.z), color, 0.0f, 0.5f};
-        const Vertex bl = {Vector3f(v.x - s, v.y - s, v.z), color, 0.0f, 0.0f};
-        const Vertex b = {Vector3f(v.x, v.y - s, v.z), color, 0.5f, 0.0f};
-        const Vertex br = {Vector3f(v.x + s, v.y - s, v.z), color, 1.0f, 0.0f};
-        const Vertex r = {Vector3f(v.x + s, v.y, v.z), color, 1.0f, 0.5f};
-        const Vertex tr = {Vector3f(v.x + s, v.y + s, v.z), color, 1.0f, 1.0f};
-        const Vertex t = {Vector3f(v.x, v.y + s, v.z), color, 0.5f, 1.0f};
-        const Vertex tl = {Vector3f(v.x - s, v.y + s, v.z), color, 0.0f, 1.0f};
+        const float z = v.z, cz = v.z + s * 0.333f;
+        const float x0 = v.x - s, x1 = v.x, x2 = v.x + s;
+        const float y0 = v.y - s, y1 = v.y, y2 = v.y + s;
+        // Centre, then L, BL, B, BR, R, TR, T, TL, L between centres; the repeated centres at both
+        // ends join consecutive halos with degenerate triangles.
         Vertex* w = out + written * kVerticesPerHalo;
-        // Repeated centres at both ends join consecutive halos with degenerate triangles.
-        const Vertex strip[kVerticesPerHalo] = {c, c, l, c, bl, c, b, c, br, c, r, c, tr, c, t, c, tl, c, l, c, c};
-        std::copy(strip, strip + kVerticesPerHalo, w);
+        const Vertex c = {Vector3f(x1, y1, cz), color, 0.5f, 0.5f};
+        w[0] = c;
+        w[1] = c;
+        w[2] = {Vector3f(x0, y1, z), color, 0.0f, 0.5f};
+        w[3] = c;
+        w[4] = {Vector3f(x0, y0, z), color, 0.0f, 0.0f};
+        w[5] = c;
+        w[6] = {Vector3f(x1, y0, z), color, 0.5f, 0.0f};
+        w[7] = c;
+        w[8] = {Vector3f(x2, y0, z), color, 1.0f, 0.0f};
+        w[9] = c;
+        w[10] = {Vector3f(x2, y1, z), color, 1.0f, 0.5f};
+        w[11] = c;
+        w[12] = {Vector3f(x2, y2, z), color, 1.0f, 1.0f};
+        w[13] = c;
+        w[14] = {Vector3f(x1, y2, z), color, 0.5f, 1.0f};
+        w[15] = c;
+        w[16] = {Vector3f(x0, y2, z), color, 0.0f, 1.0f};
+        w[17] = c;
+        w[18] = w[2];
+        w[19] = c;
+        w[20] = c;
         ++written;
     }
     return written;
