@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Geometry/Ray.h"
@@ -291,6 +292,37 @@ TEST_F(FlareTest, DrawsEachVisibleFlareAndSetsThePassOncePerTexture)
     EXPECT_FLOAT_EQ(corners[2][0], -1.0f);
     EXPECT_FLOAT_EQ(corners[2][1], -1.0f);
     EXPECT_FLOAT_EQ(corners[0][2], -10.0f);
+}
+
+TEST_F(FlareTest, ACameraDrawsFlaresAfterItsSceneOnlyWithAnEnabledFlareLayer)
+{
+    AddFlareShader();
+    Camera& camera = SquareCamera();
+    Texture2D& texture = NewTexture();
+    FlareElement element;
+    element.m_Size = 10;
+    Flare& flare = NewFlare(&texture, {element});
+    FlareManager& manager = FlareManager::Get();
+    manager.UpdateFlare(manager.AddFlare(), &flare, Vector3f(0, 0, 10), false, 1, ColorRGBAf(1, 1, 1, 1), 3.0f, 1u,
+                        6u);
+    auto flareDraws = [&] {
+        m_Device.ClearCalls();
+        CullResults results;
+        camera.Cull(results);
+        camera.Render(results, kCameraRenderActivateTarget);
+        int draws = 0;
+        for (const std::string& call : m_Device.Calls())
+            draws += call == "DynamicVBO::DrawChunk " + std::to_string(int(DynamicVBO::kChunkQuads)) + " 4 0";
+        return draws;
+    };
+    EXPECT_EQ(flareDraws(), 0);
+
+    FlareLayer& layer = AddComponentOfClass<FlareLayer>(camera.GetGameObject(), ClassID_FlareLayer);
+    ASSERT_NE(manager.GetVisibility(camera), nullptr);
+    EXPECT_EQ(flareDraws(), 1);
+    layer.SetEnabled(false);
+    EXPECT_EQ(manager.GetVisibility(camera), nullptr);
+    EXPECT_EQ(flareDraws(), 0);
 }
 
 TEST_F(FlareTest, ALightRegistersItsFlareWhileEnabled)
