@@ -13,9 +13,6 @@
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Interfaces/IRaycast.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ScriptMapper.h"
-#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/VBO.h"
 #include "Tests/Runtime/Camera/LightTestSupport.h"
 
@@ -43,53 +40,21 @@ public:
     mutable int lastMask = 0;
 };
 
-class FlareTest : public LightEngineTest
+class FlareTest : public LightEffectsTest
 {
 protected:
-    EngineBootstrapOptions Options() const override
-    {
-        RegisterClass_Camera();
-        RegisterClass_GraphicsSettings();
-        RegisterClass_Light();
-        RegisterClass_RenderSettings();
-        RegisterClass_Flare();
-        RegisterClass_FlareLayer();
-        RegisterClass_Shader();
-        RegisterClass_Material();
-        RegisterClass_ScriptMapper();
-        RegisterClass_Texture2D();
-        return ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings, ClassID_Light, ClassID_RenderSettings,
-                                   ClassID_Flare, ClassID_FlareLayer, ClassID_Shader, ClassID_Material,
-                                   ClassID_ScriptMapper, ClassID_Texture2D});
-    }
     void SetUp() override
     {
-        LightEngineTest::SetUp();
+        LightEffectsTest::SetUp();
         FlareManager::Cleanup();
-        m_Settings = &Make<RenderSettings>(ClassID_RenderSettings);
-        m_Settings->Reset();
-        SetManagerPtrInContext(kRenderSettings, m_Settings);
     }
     void TearDown() override
     {
         SetRaycastInterface(nullptr);
         FlareManager::Cleanup();
-        SetManagerPtrInContext(kRenderSettings, nullptr);
-        SetManagerPtrInContext(kScriptMapper, nullptr);
-        LightEngineTest::TearDown();
+        LightEffectsTest::TearDown();
     }
-    template<class T> static T& Make(int classID)
-    {
-        return *static_cast<T*>(Object::Produce(classID, 0, kMemBaseObject, kObjectCreateLocked));
-    }
-    static void AddFlareShader()
-    {
-        ScriptMapper& mapper = Make<ScriptMapper>(ClassID_ScriptMapper);
-        SetManagerPtrInContext(kScriptMapper, &mapper);
-        Shader& shader = Make<Shader>(ClassID_Shader);
-        ASSERT_TRUE(shader.SetScript("Shader \"Hidden/Internal-Flare\" { SubShader { Pass { Blend One One } } }"));
-        mapper.AddShader(&shader, "Hidden/Internal-Flare");
-    }
+    static void AddFlareShader() { AddAdditiveShader("Hidden/Internal-Flare"); }
     // An orthographic camera at the origin looking along +z over a square window: x and y from -1 to
     // 1 map to viewport 0 to 1.
     static Camera& SquareCamera()
@@ -116,8 +81,6 @@ protected:
         texture.InitTexture(8, 8, kTexFormatRGBA32);
         return texture;
     }
-
-    RenderSettings* m_Settings = nullptr;
 };
 
 TEST_F(FlareTest, FadesInAtItsSpeedAndOutAtHalfWhenARaycastHitsIt)

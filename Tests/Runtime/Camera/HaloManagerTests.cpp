@@ -10,60 +10,28 @@
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
-#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/VBO.h"
 #include "Tests/Runtime/Camera/LightTestSupport.h"
 
 namespace
 {
-class HaloManagerTest : public LightEngineTest
+class HaloManagerTest : public LightEffectsTest
 {
 protected:
-    EngineBootstrapOptions Options() const override
-    {
-        RegisterClass_Camera();
-        RegisterClass_GraphicsSettings();
-        RegisterClass_Light();
-        RegisterClass_RenderSettings();
-        RegisterClass_HaloManager();
-        RegisterClass_Shader();
-        RegisterClass_Material();
-        RegisterClass_ScriptMapper();
-        return ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings, ClassID_Light, ClassID_RenderSettings,
-                                   ClassID_HaloManager, ClassID_Shader, ClassID_Material, ClassID_ScriptMapper});
-    }
     void SetUp() override
     {
-        LightEngineTest::SetUp();
+        LightEffectsTest::SetUp();
         m_Halos = &Make<HaloManager>(ClassID_HaloManager);
         m_Halos->AwakeFromLoad(kDefaultAwakeFromLoad);
         SetManagerPtrInContext(kHaloManager, m_Halos);
-        m_Settings = &Make<RenderSettings>(ClassID_RenderSettings);
-        m_Settings->Reset();
-        SetManagerPtrInContext(kRenderSettings, m_Settings);
     }
     void TearDown() override
     {
         SetManagerPtrInContext(kHaloManager, nullptr);
-        SetManagerPtrInContext(kRenderSettings, nullptr);
-        SetManagerPtrInContext(kScriptMapper, nullptr);
-        LightEngineTest::TearDown();
+        LightEffectsTest::TearDown();
     }
-    template<class T> static T& Make(int classID)
-    {
-        return *static_cast<T*>(Object::Produce(classID, 0, kMemBaseObject, kObjectCreateLocked));
-    }
-    // Registers "Hidden/Internal-Halo" as an additive fixed-function shader.
-    static void AddHaloShader()
-    {
-        ScriptMapper& mapper = Make<ScriptMapper>(ClassID_ScriptMapper);
-        SetManagerPtrInContext(kScriptMapper, &mapper);
-        Shader& shader = Make<Shader>(ClassID_Shader);
-        ASSERT_TRUE(shader.SetScript("Shader \"Hidden/Internal-Halo\" { SubShader { Pass { Blend One One } } }"));
-        mapper.AddShader(&shader, "Hidden/Internal-Halo");
-    }
+    static void AddHaloShader() { AddAdditiveShader("Hidden/Internal-Halo"); }
     static std::vector<HaloManager::Vertex> Strip(const HaloManager::Halo& halo, unsigned cullingMask = ~0u)
     {
         std::vector<HaloManager::Vertex> out(HaloManager::kVerticesPerHalo);
@@ -73,7 +41,6 @@ protected:
     }
 
     HaloManager* m_Halos = nullptr;
-    RenderSettings* m_Settings = nullptr;
 };
 
 TEST_F(HaloManagerTest, OneHaloWritesTheFanAsAStripAroundItsCentre)
