@@ -3,6 +3,7 @@
 // that drives its flare.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "Runtime/Interfaces/IRaycast.h"
 #include "Runtime/Shaders/VBO.h"
 #include "Tests/Runtime/Camera/LightTestSupport.h"
+#include "Tests/Support/StoredBytes.h"
 
 namespace
 {
@@ -286,6 +288,36 @@ TEST_F(FlareTest, ACameraDrawsFlaresAfterItsSceneOnlyWithAnEnabledFlareLayer)
     layer.SetEnabled(false);
     EXPECT_EQ(manager.GetVisibility(camera), nullptr);
     EXPECT_EQ(flareDraws(), 0);
+}
+
+TEST_F(FlareTest, AFlareReadsBackWhatItWrote)
+{
+    Texture2D& texture = NewTexture();
+    FlareElement element;
+    element.m_ImageIndex = 3;
+    element.m_Position = 0.5f;
+    element.m_Size = 12;
+    element.m_Color = ColorRGBAf(0.25f, 0.5f, 0.75f, 1);
+    element.m_Rotate = true;
+    element.m_Fade = true;
+    Flare& flare = NewFlare(&texture, {element, FlareElement()});
+    flare.m_TextureLayout = 3;
+    const dynamic_array<uint8_t> written = WrittenBytes(flare);
+
+    Flare& copy = Make<Flare>(ClassID_Flare);
+    ReadObjectFromVector(&copy, written);
+    EXPECT_EQ(copy.GetTexture(), &texture);
+    EXPECT_EQ(copy.m_TextureLayout, 3);
+    EXPECT_FALSE(copy.m_UseFog);
+    ASSERT_EQ(copy.m_Elements.size(), 2u);
+    EXPECT_EQ(copy.m_Elements[0].m_ImageIndex, 3);
+    EXPECT_EQ(copy.m_Elements[0].m_Size, 12.0f);
+    EXPECT_EQ(copy.m_Elements[0].m_Color.b, 0.75f);
+    EXPECT_TRUE(copy.m_Elements[0].m_Rotate);
+    EXPECT_FALSE(copy.m_Elements[0].m_Zoom);
+    EXPECT_TRUE(copy.m_Elements[0].m_Fade);
+    const dynamic_array<uint8_t> again = WrittenBytes(copy);
+    EXPECT_TRUE(std::equal(again.begin(), again.end(), written.begin(), written.end()));
 }
 
 TEST_F(FlareTest, ALightRegistersItsFlareWhileEnabled)
