@@ -71,6 +71,7 @@ enum ClassIDType
     ClassID_MonoScript                 = 115,
     ClassID_MonoManager                = 116,
     ClassID_Texture3D                  = 117,
+    ClassID_Flare                      = 121,
     ClassID_FlareLayer                 = 124,
     ClassID_NavMeshLayers              = 126,
     ClassID_HaloManager                = 127,

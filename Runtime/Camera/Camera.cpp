@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
@@ -990,7 +991,9 @@ void Camera::DoRender(CullResults& results, int flags)
 
 void Camera::DoRenderPostLayers()
 {
-    // Lens flares come with Cameras IV (stand-in until issue 63).
+    const FlareLayer* flareLayer = GetGameObject().QueryComponent<FlareLayer>();
+    if (flareLayer != nullptr && flareLayer->GetEnabled())
+        FlareManager::Get().RenderFlares();
     GetRenderManager().InvokeOnRenderObjectCallbacks();
 }
 

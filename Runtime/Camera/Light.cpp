@@ -8,6 +8,8 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -37,28 +39,6 @@ struct StoredLayerMask
 };
 static_assert(sizeof(StoredLayerMask) == sizeof(BitField));
 } // namespace
-
-template<>
-struct SerializeTraits<FlareReference>
-{
-    static const char* GetTypeString() { return "PPtr<Flare>"; }
-    static constexpr bool kMightContainPPtr = true;
-    static constexpr size_t kMinStoredSize = 8;
-    static constexpr bool kIsBlockCopyable = false;
-
-    template<class TransferFunction>
-    static void Transfer(FlareReference& data, TransferFunction& transfer)
-    {
-        if constexpr (TransferFunction::kIsRemapPPtrTransfer)
-        {
-            const int remapped = transfer.GenerateInstanceID(data.instanceID);
-            if (transfer.IsReadingPPtr())
-                data.instanceID = remapped;
-        }
-        else
-            TransferStoredReference(data.instanceID, &data.instanceID, ClassID_Object, transfer);
-    }
-};
 
 IMPLEMENT_CLASS_HAS_INIT(Light)
 QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(Light)
@@ -229,9 +209,69 @@ void Light::RemoveFromManager()
 {
     if (m_ListNode.linked)
         GetLightManager().RemoveLight(*this);
-    // Halos and flares are deleted with their managers' handles once they exist (issue 63).
-    m_HaloHandle = 0;
-    m_FlareHandle = -1;
+    SetupHalo();
+    SetupFlare();
+}
+
+void Light::SetupHalo()
+{
+    const Quarn::GameObject* gameObject = GetGameObjectPtr();
+    HaloManager* halos = GetHaloManagerPtr();
+    if (halos == nullptr)
+        return;
+    if (m_DrawHalo && gameObject != nullptr && gameObject->IsActive() && GetEnabled() && IsAddedToManager())
+    {
+        const RenderSettings* settings = GetRenderSettingsPtr();
+        const float strength = settings != nullptr ? settings->m_HaloStrength : 0.0f;
+        if (m_HaloHandle == 0)
+            m_HaloHandle = halos->AddHalo();
+        if (m_HaloHandle == 0)
+            return;
+        const ColorRGBA32 color(m_Color * (strength * m_Intensity * m_Color.a));
+        Transform* transform = gameObject->QueryComponentTransform();
+        const Vector3f position = transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0);
+        halos->UpdateHalo(m_HaloHandle, position, color, strength * m_Range, 1u << gameObject->GetLayer());
+    }
+    else if (m_HaloHandle != 0)
+    {
+        halos->DeleteHalo(m_HaloHandle);
+        m_HaloHandle = 0;
+    }
+}
+
+Flare* Light::GetFlare() const
+{
+    return m_Flare;
+}
+
+void Light::SetFlare(Flare* flare)
+{
+    m_Flare = flare;
+    SetupFlare();
+}
+
+void Light::SetupFlare()
+{
+    const Quarn::GameObject* gameObject = GetGameObjectPtr();
+    Flare* flare = m_Flare;
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    if (flare != nullptr && settings != nullptr && gameObject != nullptr && gameObject->IsActive() && GetEnabled() && IsAddedToManager())
+    {
+        const bool directional = m_Type == kLightDirectional;
+        Transform* transform = gameObject->QueryComponentTransform();
+        const Vector3f position = directional ? GetWorldDirection()
+                                              : (transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0));
+        FlareManager& manager = FlareManager::Get();
+        if (m_FlareHandle == -1)
+            m_FlareHandle = manager.AddFlare();
+        manager.UpdateFlare(m_FlareHandle, flare, position, directional, settings->m_FlareStrength,
+                            m_ConvertedFinalColor, settings->m_FlareFadeSpeed, 1u << gameObject->GetLayer(), 6u);
+    }
+    else if (m_FlareHandle != -1)
+    {
+        FlareManager::Get().DeleteFlare(m_FlareHandle);
+        m_FlareHandle = -1;
+    }
 }
 
 void Light::TransformChanged()

@@ -14,6 +14,7 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector3.h"
 
+class Flare;
 class GfxDevice;
 class Texture;
 struct MessageData;
@@ -72,12 +73,6 @@ struct ShadowSettings
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
-// The lens-flare asset is not built yet (stand-in until issue 63): the light keeps the stored reference.
-struct FlareReference
-{
-    int instanceID = 0;
-};
-
 // The light manager's intrusive list links; unlinked while both are null.
 struct LightListNode
 {
@@ -118,9 +113,12 @@ class Light : public Behaviour
     float AttenuateApprox(float distanceSqr) const { return 1.0f / (1.0f + CalcQuadFac(m_Range) * distanceSqr); }
     // 1 / (1 + 25 d) up to d = 0.64, then faded linearly to 0 at d = 1; 0 beyond.
     static float AttenuateNormalized(float distanceSqr);
-    // Halos and flares need their managers (stand-in until issue 63): neither is set up yet.
-    void SetupHalo() {}
-    void SetupFlare() {}
+    // Adds, updates or (when the light no longer shows one) deletes the light's halo and flare.
+    void SetupHalo();
+    void SetupFlare();
+    Flare* GetFlare() const;
+    void SetFlare(Flare* flare);
+    void SetDrawHalo(bool drawHalo) { m_DrawHalo = drawHalo; SetupHalo(); }
 
     // ---- Stored fields ----
     int GetType() const { return m_Type; }
@@ -180,7 +178,7 @@ private:
     PPtr<Texture> m_Cookie;
     bool m_DrawHalo;
     bool m_ActuallyLightmapped;
-    FlareReference m_Flare;
+    PPtr<Flare> m_Flare;
     int m_RenderMode;
     BitField m_CullingMask;
     int m_Lightmapping;

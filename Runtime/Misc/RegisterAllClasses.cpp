@@ -11,7 +11,9 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneSettings.h"
@@ -77,6 +79,9 @@ void RegisterAllClasses()
     RegisterClass_LightmapSettings();
     RegisterClass_SceneSettings();
     RegisterClass_RenderSettings();
+    RegisterClass_HaloManager();
+    RegisterClass_Flare();
+    RegisterClass_FlareLayer();
     RegisterClass_TimeManager();
     RegisterClass_InputManager();
     RegisterClass_GraphicsSettings();

@@ -147,6 +147,34 @@ const char kDepthNormalTextureShader[] =
 #undef QUARN_GLSL_BOTH
 #undef QUARN_DEPTH_GLSL
 #undef QUARN_DEPTH_NORMAL_GLSL
+// Halos: the vertex colour weighted by the render settings' fall-off texture, added to the scene.
+const char kHaloShader[] = R"shader(Shader "Hidden/Internal-Halo" {
+    SubShader {
+        Tags { "RenderType"="Overlay" }
+        Pass {
+            ZWrite Off Cull Off Lighting Off Fog { Mode Off }
+            Blend SrcAlpha One
+            BindChannels { Bind "vertex", vertex Bind "color", color Bind "texcoord", texcoord }
+            SetTexture [_HaloFalloff] { combine primary, texture }
+        }
+    }
+}
+)shader";
+
+// Lens flares: the flare texture tinted by the vertex colour, added to the scene.
+const char kFlareShader[] = R"shader(Shader "Hidden/Internal-Flare" {
+    SubShader {
+        Tags { "RenderType"="Overlay" }
+        Pass {
+            ZWrite Off ZTest Always Cull Off Lighting Off Fog { Mode Off }
+            Blend One One
+            BindChannels { Bind "vertex", vertex Bind "color", color Bind "texcoord", texcoord }
+            SetTexture [_FlareTexture] { combine texture * primary }
+        }
+    }
+}
+)shader";
+
 // Sprites: the texture tinted by the vertex colour, blended over what is behind them (premultiplied).
 const char kSpritesDefaultShader[] = R"shader(Shader "Sprites/Default" {
     Properties {
@@ -206,6 +234,10 @@ const char* GetBuiltinShaderText(const char* resourceName)
         return kDepthNormalTextureShader;
     if (std::strcmp(resourceName, "BlitCopy.shader") == 0)
         return kBlitCopyShader;
+    if (std::strcmp(resourceName, "Internal-Halo.shader") == 0)
+        return kHaloShader;
+    if (std::strcmp(resourceName, "Internal-Flare.shader") == 0)
+        return kFlareShader;
     if (std::strcmp(resourceName, "Sprites-Default.shader") == 0)
         return kSpritesDefaultShader;
     return nullptr;

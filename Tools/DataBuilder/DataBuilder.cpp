@@ -179,6 +179,8 @@ void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles&
         {"Camera-DepthTexture.shader", "Hidden/Camera-DepthTexture"},
         {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture"},
         {"BlitCopy.shader", "Hidden/BlitCopy"},
+        {"Internal-Halo.shader", "Hidden/Internal-Halo"},
+        {"Internal-Flare.shader", "Hidden/Internal-Flare"},
     };
     // The registry written with the global managers (made from code, so not in the manager context).
     std::vector<Object*> mappers;

@@ -64,3 +64,21 @@ protected:
 
     RecordingGfxDevice m_Device;
 };
+
+// Lights with their halos and flares: also the render settings, the halo and flare classes, shaders
+// and textures, with default render settings in the context.
+class LightEffectsTest : public LightEngineTest
+{
+protected:
+    EngineBootstrapOptions Options() const override;
+    void SetUp() override;
+    void TearDown() override;
+    template<class T> static T& Make(int classID)
+    {
+        return *static_cast<T*>(Object::Produce(classID, 0, kMemBaseObject, kObjectCreateLocked));
+    }
+    // Registers a one-pass additive shader under the name (one name registry per test).
+    static void AddAdditiveShader(const char* name);
+
+    class RenderSettings* m_Settings = nullptr;
+};

@@ -12,6 +12,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/VBO.h"
 #include "Tests/Runtime/Shaders/MaterialGLESScene.h"
@@ -119,9 +121,12 @@ protected:
         RegisterClass_Material();
         RegisterClass_Light();
         RegisterClass_RenderSettings();
+        RegisterClass_HaloManager();
+        RegisterClass_ScriptMapper();
         MaterialGLESScene::SetEngineClassIDs(ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings,
                                                                   ClassID_Shader, ClassID_Material, ClassID_Light,
-                                                                  ClassID_RenderSettings})
+                                                                  ClassID_RenderSettings, ClassID_HaloManager,
+                                                                  ClassID_ScriptMapper})
                                                  .classIDs);
         m_Scene.Start(Device());
         m_Started = true;
@@ -140,6 +145,8 @@ protected:
             for (Light* light : m_Lights)
                 light->SetEnabled(false);
             SetManagerPtrInContext(kRenderSettings, nullptr);
+            SetManagerPtrInContext(kHaloManager, nullptr);
+            SetManagerPtrInContext(kScriptMapper, nullptr);
             DestroySingleObject(m_Settings);
             Quarn::GetScene().GetIntermediateRenderers().Clear(0);
             for (VBO* vbo : m_VBOs)
@@ -310,6 +317,75 @@ TEST_P(LightingGLES, APointLightsAdditivePassStaysInsideItsScreenRectangle)
     ClearTo(0, 0, 0, 1);
     Render(camera);
     EXPECT_PRED2(NearPixel, ReadPixel(24, 24), (RGBA8{51, 51, 51, 255}));
+}
+
+// The halo shader's stand-in: the vertex colour fading out from the middle of the texture coordinates.
+const char kHaloGLSL[] = "#ifdef VERTEX\n"
+                         "attribute vec4 _glesVertex;\n"
+                         "attribute vec4 _glesColor;\n"
+                         "attribute vec4 _glesMultiTexCoord0;\n"
+                         "uniform mat4 glstate_matrix_mvp;\n"
+                         "varying lowp vec4 color;\n"
+                         "varying mediump vec2 uv;\n"
+                         "void main() {\n"
+                         "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                         "  color = _glesColor;\n"
+                         "  uv = _glesMultiTexCoord0.xy;\n"
+                         "}\n"
+                         "#endif\n"
+                         "#ifdef FRAGMENT\n"
+                         "varying lowp vec4 color;\n"
+                         "varying mediump vec2 uv;\n"
+                         "void main() {\n"
+                         "  mediump vec2 d = (uv - 0.5) * 2.0;\n"
+                         "  gl_FragColor = vec4(color.rgb * max(0.0, 1.0 - dot(d, d)), 0.0);\n"
+                         "}\n"
+                         "#endif\n";
+
+TEST_P(LightingGLES, ALightsHaloGlowsAroundItsScreenPosition)
+{
+    ScriptMapper* mapper =
+        static_cast<ScriptMapper*>(Object::Produce(ClassID_ScriptMapper, 0, kMemBaseObject, kObjectCreateLocked));
+    SetManagerPtrInContext(kScriptMapper, mapper);
+    const std::string text = std::string("Shader \"Hidden/Internal-Halo\" { SubShader { Pass {"
+                                         " ZWrite Off Cull Off Blend One One Program \"vp\" {"
+                                         " SubProgram \"gles \" { \"!!GLES\n") +
+                             kHaloGLSL + "\" } SubProgram \"gles3 \" { \"!!GLES3\n" + kHaloGLSL + "\" } } } } }";
+    mapper->AddShader(m_Scene.NewMaterial(text).GetShader(), "Hidden/Internal-Halo");
+    HaloManager* halos =
+        static_cast<HaloManager*>(Object::Produce(ClassID_HaloManager, 0, kMemBaseObject, kObjectCreateLocked));
+    halos->AwakeFromLoad(kDefaultAwakeFromLoad);
+    SetManagerPtrInContext(kHaloManager, halos);
+
+    Camera& camera = NewCamera();
+    // Halo strength 0.5 and range 0.8: a halo of half-width 0.4 (6.4 pixels) centred on the middle
+    // of pixel (22, 12).
+    m_Settings->m_HaloStrength = 0.5f;
+    Light& lamp = NewLight(kLightPoint, Vector3f(22.5f / 16 - 1, 12.5f / 16 - 1, 5), 0.0f);
+    lamp.SetColor(ColorRGBAf(1, 1, 1, 1));
+    lamp.SetRange(0.8f);
+    lamp.SetDrawHalo(true);
+    ASSERT_EQ(halos->GetHalos().size(), 1u);
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+
+    const RGBA8 centre = ReadPixel(22, 12);
+    EXPECT_GT(centre.r, 100) << "the glow's brightest part sits on the light";
+    EXPECT_EQ(centre.r, centre.g);
+    EXPECT_EQ(centre.b, centre.g);
+    // Equally bright at equal distances either side of the light, darker further out, black outside.
+    EXPECT_PRED2(NearPixel, ReadPixel(19, 12), ReadPixel(25, 12));
+    EXPECT_PRED2(NearPixel, ReadPixel(22, 9), ReadPixel(22, 15));
+    EXPECT_LT(ReadPixel(19, 12).r, centre.r);
+    EXPECT_LT(ReadPixel(16, 12).r, ReadPixel(19, 12).r);
+    EXPECT_EQ(ReadPixel(12, 12), (RGBA8{0, 0, 0, 255}));
+    EXPECT_EQ(ReadPixel(22, 24), (RGBA8{0, 0, 0, 255}));
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+
+    lamp.SetEnabled(false);
+    EXPECT_TRUE(halos->GetHalos().empty());
+    SetManagerPtrInContext(kHaloManager, nullptr);
+    DestroySingleObject(halos);
 }
 
 INSTANTIATE_TEST_SUITE_P(GLES, LightingGLES, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);

@@ -29,7 +29,8 @@ protected:
 
 TEST_P(DepthTextureShadersGLES, BothAreSupported)
 {
-    for (const char* resource : {"Camera-DepthTexture.shader", "Camera-DepthNormalTexture.shader", "BlitCopy.shader"})
+    for (const char* resource : {"Camera-DepthTexture.shader", "Camera-DepthNormalTexture.shader", "BlitCopy.shader",
+                                 "Internal-Halo.shader", "Internal-Flare.shader"})
     {
         SCOPED_TRACE(resource);
         Shader* shader = m_Scene.NewMaterial(GetBuiltinShaderText(resource)).GetShader();

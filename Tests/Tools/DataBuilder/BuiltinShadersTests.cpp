@@ -111,3 +111,23 @@ TEST(BuiltinShaders, TheBlitCopyShaderSamplesMainTexOverEverything)
     EXPECT_EQ(state.m_FogMode, 0) << "fog off";
     DestroyParserShader(shader);
 }
+
+TEST(BuiltinShaders, TheHaloAndFlareShadersAddToTheSceneWithFogOff)
+{
+    for (const char* resource : {"Internal-Halo.shader", "Internal-Flare.shader"})
+    {
+        SCOPED_TRACE(resource);
+        ShaderErrors errors;
+        Lumaform::ParserShader* shader = Parse(resource, errors);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_TRUE(errors.empty());
+        ASSERT_EQ(shader->m_SubShaders.size(), 1u);
+        ASSERT_EQ(shader->m_SubShaders[0]->m_Passes.size(), 1u);
+        const Lumaform::ParserShaderState& state = PassState(*shader, 0);
+        EXPECT_EQ(state.m_FogMode, 0) << "fog off";
+        // Destination factor One: what is drawn adds to the scene.
+        EXPECT_EQ(state.m_DstBlend.val, 1.0f);
+        EXPECT_EQ(state.m_ZWrite.val, 0);
+        DestroyParserShader(shader);
+    }
+}

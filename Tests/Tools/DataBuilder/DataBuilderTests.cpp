@@ -189,7 +189,7 @@ TEST_F(DataBuilderTest, TheBuiltinResourcesHoldTheInternalShaders)
     CleanupShaders();
     SetGfxDevice(nullptr);
 }
-// The camera's depth-texture shaders sit in the shared assets and are found by name through the
+// The camera's depth-texture, halo and flare shaders sit in the shared assets and are found by name through the
 // registry of the main data; the first scene carries its render settings.
 TEST_F(DataBuilderTest, TheDepthTextureShadersAreRegisteredByName)
 {
@@ -200,7 +200,7 @@ TEST_F(DataBuilderTest, TheDepthTextureShadersAreRegisteredByName)
     int sharedShaders = 0;
     for (const std::pair<int, int>& object : ObjectsOf("sharedassets0.assets"))
         sharedShaders += object.second == ClassID_Shader ? 1 : 0;
-    EXPECT_EQ(sharedShaders, 3);
+    EXPECT_EQ(sharedShaders, 5);
 
     ScriptMapper* mapper = dynamic_pptr_cast<ScriptMapper>(
         PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", FileIDOfClass("mainData", ClassID_ScriptMapper))));
@@ -211,7 +211,9 @@ TEST_F(DataBuilderTest, TheDepthTextureShadersAreRegisteredByName)
         const char* resource;
     } shaders[] = {{"Hidden/Camera-DepthTexture", "Camera-DepthTexture.shader"},
                    {"Hidden/Camera-DepthNormalTexture", "Camera-DepthNormalTexture.shader"},
-                   {"Hidden/BlitCopy", "BlitCopy.shader"}};
+                   {"Hidden/BlitCopy", "BlitCopy.shader"},
+                   {"Hidden/Internal-Halo", "Internal-Halo.shader"},
+                   {"Hidden/Internal-Flare", "Internal-Flare.shader"}};
     for (const auto& entry : shaders)
     {
         SCOPED_TRACE(entry.name);
