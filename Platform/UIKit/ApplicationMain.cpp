@@ -180,6 +180,18 @@ bool ParseScriptedTouches(const std::string& text, std::vector<ScriptedTouch>& t
     return true;
 }
 
+// The data paths are built from the bundle folder and opened later from other folders, so a
+// relative folder is taken from where the player was started.
+static std::string AbsoluteFolder(const char* path)
+{
+    if (path[0] == '/' || path[0] == '\0')
+        return path;
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd) == nullptr)
+        return path;
+    return std::string(cwd) + "/" + path;
+}
+
 bool TakeHostOptions(int& argc, char** argv, UIHostOptions& options, std::string& error)
 {
     int kept = 1;
@@ -206,7 +218,7 @@ bool TakeHostOptions(int& argc, char** argv, UIHostOptions& options, std::string
         const char* value = argv[++i];
         bool ok = true;
         if (!std::strcmp(arg, "--bundle"))
-            options.bundle = value;
+            options.bundle = AbsoluteFolder(value);
         else if (!std::strcmp(arg, "--touches"))
             options.touches = value;
         else if (!std::strcmp(arg, "--frames"))

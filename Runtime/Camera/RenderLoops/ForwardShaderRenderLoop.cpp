@@ -198,7 +198,7 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
                                       const ActiveLights* activeLights)
 {
     (void)opaque;
-    (void)shadows; // Shadow receivers are gathered once lights cull (stand-in until issue 61).
+    (void)shadows; // Shadow receivers are gathered with the shadow maps (stand-in until issue 62).
     RenderObjectDataContainer& objects = *m_Objects;
     m_ObjectsCold.reserve(objects.size());
     m_LightData.reserve(objects.size() * (sizeof(ForwardLightsBlock) + 4 * sizeof(const ActiveLight*)));

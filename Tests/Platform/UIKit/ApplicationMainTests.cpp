@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 #include "Platform/UIKit/ApplicationMain.h"
 #include "Platform/UIKit/DisplayLink.h"
 #include "Platform/UIKit/MainQueue.h"
@@ -83,6 +84,18 @@ TEST(CADisplayLink, FiresEveryIntervalthRefreshOnlyWhileRunningAndInTheRunLoop)
     RefreshDisplayLinks();
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(DisplayLinkCount(), 0);
+}
+
+TEST(UIHostOptions, ARelativeBundleIsTakenFromTheStartingFolder)
+{
+    const char* raw[] = {"player", "--bundle", "build", nullptr};
+    int argc = 3;
+    UIHostOptions options;
+    std::string error;
+    ASSERT_TRUE(TakeHostOptions(argc, const_cast<char**>(raw), options, error)) << error;
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_EQ(options.bundle, std::string(cwd) + "/build");
 }
 
 TEST(UIHostOptions, TakesTheHostsOptionsAndLeavesTheRestInOrder)
