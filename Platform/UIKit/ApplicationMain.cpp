@@ -180,8 +180,8 @@ bool ParseScriptedTouches(const std::string& text, std::vector<ScriptedTouch>& t
     return true;
 }
 
-// The data paths are built from the bundle folder and opened later from other folders, so a
-// relative folder is taken from where the player was started.
+// The engine makes its data folder the current directory before it resolves the other paths built
+// from the bundle folder, so a relative folder is taken from where the player was started.
 static std::string AbsoluteFolder(const char* path)
 {
     if (path[0] == '/' || path[0] == '\0')
