@@ -244,18 +244,35 @@ TEST_F(VertexLitTest, AtMostTheDevicesVertexLightsAreSetAndTheRestSwitchedOff)
     }
 }
 
-TEST_F(VertexLitTest, SetupVertexLightsClampsARecordToTheDevice)
+TEST_F(VertexLitTest, VertexLightRecordsAreAlignedAndClampedToTheDevice)
 {
     ActiveLights active;
-    for (float x : {1.0f, 2.0f, 3.0f})
+    for (float x : {3.0f, 1.0f, 2.0f})
     {
         ActiveLight& light = active.lights.push_back();
         SetupActiveLightFromLight(light, NewLight(kLightPoint, Vector3f(x, 0, 0)));
         light.visibilityFade = 1.0f;
     }
-    const ActiveLight* record[] = {&active.lights[0], &active.lights[1], &active.lights[2]};
+    const uint32_t indices[] = {0, 1, 2};
+    VisibleNode node = {};
     gGraphicsCaps.maxVertexLights = 2;
-    LightManager::SetupVertexLights(3, record);
+
+    // Behind an odd number of bytes the record starts at the next pointer boundary and holds the
+    // device's count of lights, nearest first.
+    dynamic_array<uint8_t> data;
+    data.resize_initialized(3, 0);
+    const size_t offset = LightManager::FindVertexLightsForObject(data, indices, 3, &active, node);
+    ASSERT_EQ(offset % alignof(const ActiveLight*), 0u);
+    ASSERT_GE(offset, 3u);
+    const VertexLightsBlock& record = *reinterpret_cast<const VertexLightsBlock*>(data.data() + offset);
+    ASSERT_EQ(record.lightCount, 2);
+    EXPECT_EQ(data.size(), offset + record.GetRecordSize());
+    EXPECT_EQ(record.GetLights()[0], &active.lights[1]);
+    EXPECT_EQ(record.GetLights()[1], &active.lights[2]);
+
+    // Given a longer list, the upload still sets only the device's count.
+    const ActiveLight* three[] = {&active.lights[1], &active.lights[2], &active.lights[0]};
+    LightManager::SetupVertexLights(3, three);
     ASSERT_EQ(m_Device.setLights.size(), 2u);
     EXPECT_EQ(m_Device.setLights[1].second.position.x, 2.0f);
     EXPECT_EQ(m_Device.disabledLightsFrom, 2);
