@@ -103,7 +103,6 @@ struct ForwardShaderRenderState
                lightmapST.w == o.lightmapST.w && customPropertiesHash == o.customPropertiesHash;
     }
 };
-
 } // namespace
 
 bool IsPassSuitable(uint32_t options, uint32_t requiredOptions, int passType, bool lightmapped, bool useRGBM,
@@ -157,28 +156,22 @@ void RenderableDrawer::ReachQueue(int queue, BatchRenderer& batch)
         return;
     m_LastQueue = queue;
     batch.Flush();
-    if (m_Context.m_DontRenderRenderables)
-        return;
-    const RenderManager::Renderables& renderables = GetRenderManager().GetRenderables();
-    auto it = m_DrewAny ? renderables.upper_bound(m_DrawnUpTo) : renderables.begin();
-    for (; it != renderables.end() && it->first <= queue; ++it)
-        it->second->RenderRenderable(*m_Context.m_CullResults);
-    // Every key up to the queue is done, drawn or not.
-    if (!m_DrewAny || queue > m_DrawnUpTo)
-        m_DrawnUpTo = queue;
-    m_DrewAny = true;
+    DrawBelow(queue + 1);
 }
 
 void RenderableDrawer::DrawRest()
 {
-    if (m_Context.m_DontRenderRenderables)
+    DrawBelow(m_Context.m_RenderQueueEnd);
+}
+
+void RenderableDrawer::DrawBelow(int end)
+{
+    if (m_Context.m_DontRenderRenderables || end <= m_DrawnBelow)
         return;
     const RenderManager::Renderables& renderables = GetRenderManager().GetRenderables();
-    auto it = renderables.lower_bound(m_Context.m_RenderQueueStart);
-    if (m_DrewAny && m_DrawnUpTo >= m_Context.m_RenderQueueStart)
-        it = renderables.upper_bound(m_DrawnUpTo);
-    for (; it != renderables.end() && it->first < m_Context.m_RenderQueueEnd; ++it)
+    for (auto it = renderables.lower_bound(m_DrawnBelow); it != renderables.end() && it->first < end; ++it)
         it->second->RenderRenderable(*m_Context.m_CullResults);
+    m_DrawnBelow = end;
 }
 
 ForwardLoopStorage::ForwardLoopStorage()

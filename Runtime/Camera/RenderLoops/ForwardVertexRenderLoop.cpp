@@ -62,7 +62,6 @@ struct ForwardVertexRenderState
                customPropertiesHash == o.customPropertiesHash;
     }
 };
-
 } // namespace
 
 bool HasLightmapEntry(const LightmapSettings* settings, int lightmapIndex)

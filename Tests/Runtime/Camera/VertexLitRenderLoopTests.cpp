@@ -55,6 +55,15 @@ std::string PassTags(std::initializer_list<const char*> modes)
     return text;
 }
 
+// Logs its name when the camera draws it.
+struct LoggingRenderable : Renderable
+{
+    LoggingRenderable(std::string name, std::vector<std::string>* log) : name(std::move(name)), log(log) {}
+    void RenderRenderable(const CullResults&) override { log->push_back(name); }
+    std::string name;
+    std::vector<std::string>* log;
+};
+
 class VertexLitTest : public LightEffectsTest
 {
 protected:
@@ -315,6 +324,38 @@ TEST_F(VertexLitTest, MultiPassObjectsRepeatTheirSetUpUnlessStaticBatched)
         camera.SetEnabled(false);
         Quarn::GetScene().GetIntermediateRenderers().Clear(0);
     }
+}
+
+TEST_F(VertexLitTest, CameraRenderablesDrawBetweenTheEntriesByQueue)
+{
+    const std::string pass = " SubShader {" + PassTags({"Vertex"}) + " }";
+    const int queues[] = {1000, 2000, 3000};
+    const char* names[] = {"A", "B", "C"};
+    for (int i = 0; i < 3; ++i)
+    {
+        Quarn::Material& material = NewMaterial(pass);
+        material.SetCustomRenderQueue(queues[i]);
+        AddObject(names[i], material, Vector3f(0, 0, 5));
+    }
+    LoggingRenderable r1500("R1500", &m_Log), r2500("R2500", &m_Log), r3000("R3000", &m_Log);
+    GetRenderManager().AddCameraRenderable(&r1500, 1500);
+    GetRenderManager().AddCameraRenderable(&r2500, 2500);
+    GetRenderManager().AddCameraRenderable(&r3000, 3000);
+    // Both paths' loops share the walk through the renderables.
+    for (int path : {kRenderPathVertex, kRenderPathForward})
+    {
+        SCOPED_TRACE(path);
+        Camera& camera = NewCamera();
+        camera.SetRenderingPath(path);
+        m_Log.clear();
+        CullAndRender(camera);
+        for (std::string& entry : m_Log)
+            entry = entry.substr(0, entry.find('@'));
+        EXPECT_EQ(m_Log, (std::vector<std::string>{"A", "R1500", "B", "R2500", "R3000", "C"}));
+        camera.SetEnabled(false);
+    }
+    for (Renderable* renderable : {&r1500, &r2500, &r3000})
+        GetRenderManager().RemoveCameraRenderable(renderable);
 }
 
 TEST_F(VertexLitTest, OfOtherwiseEqualEntriesTheLowerMaterialIdDrawsFirst)
