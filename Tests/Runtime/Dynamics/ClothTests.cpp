@@ -1,0 +1,486 @@
+// Cloth over the kit's solver: the mesh set-up (welding, seams, render buffers, index width), the
+// parameters' clamps, suspension by disabling and by the renderer's visibility, hanging from a
+// collider, tearing as the renderer sees it, and skinned cloth's coefficients and root motion.
+
+#include <functional>
+
+#include <gmock/gmock.h>
+
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/Dynamics/ClothRenderer.h"
+#include "Runtime/Dynamics/InteractiveCloth.h"
+#include "Runtime/Dynamics/Internal/KitConversions.h"
+#include "Runtime/Dynamics/SkinnedCloth.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Tests/Runtime/Dynamics/ClothTestMeshes.h"
+#include "Tests/Runtime/Dynamics/PhysicsTestFixture.h"
+
+using Quarn::GameObject;
+using Quarn::InteractiveCloth;
+using Quarn::SkinnedCloth;
+
+namespace
+{
+class ClothTest : public PhysicsFixture
+{
+protected:
+    void SetUp() override
+    {
+        RegisterClass_Cloth();
+        RegisterClass_InteractiveCloth();
+        RegisterClass_SkinnedCloth();
+        RegisterClass_ClothRenderer();
+        RegisterClass_SkinnedMeshRenderer();
+        PhysicsFixture::SetUp();
+    }
+    std::vector<int> ExtraClassIDs() const override
+    {
+        return {ClassID_Cloth, ClassID_InteractiveCloth, ClassID_SkinnedCloth, ClassID_ClothRenderer, ClassID_SkinnedMeshRenderer};
+    }
+
+    // An interactive cloth of the mesh at the position, made by activating its game object.
+    static InteractiveCloth& NewCloth(Mesh& mesh, const Vector3f& position = Vector3f(0, 0, 0),
+                                      const std::function<void(InteractiveCloth&)>& configure = nullptr)
+    {
+        GameObject& gameObject = NewInactive("Cloth", position);
+        InteractiveCloth& cloth = AddComponentOfClass<InteractiveCloth>(gameObject, ClassID_InteractiveCloth);
+        cloth.SetMesh(&mesh);
+        if (configure)
+            configure(cloth);
+        gameObject.Activate();
+        return cloth;
+    }
+    static ClothRenderer& AddRenderer(InteractiveCloth& cloth)
+    {
+        return AddComponentOfClass<ClothRenderer>(cloth.GetGameObject(), ClassID_ClothRenderer);
+    }
+    static ChannelAssigns PositionChannels()
+    {
+        ChannelAssigns channels;
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        return channels;
+    }
+    static Vector2f UV(InteractiveCloth& cloth, uint32_t renderVertex) { return cloth.GetUV()[renderVertex]; }
+};
+
+// ---- Mesh set-up ---------------------------------------------------------------------------------
+
+TEST_F(ClothTest, MeshSetupRendersFromSimulationBuffersUnlessSeamsDiffer)
+{
+    struct Case
+    {
+        const char* name;
+        ClothGridOptions options;
+        bool separateRenderBuffers;
+    };
+    ClothGridOptions equalSeam;
+    equalSeam.seamColumn = 5;
+    ClothGridOptions differentSeam = equalSeam;
+    differentSeam.seamUVShift = 0.5F;
+    // Duplicates right after their originals: welded indices are no longer mesh indices.
+    ClothGridOptions interleavedEqualSeam = equalSeam;
+    interleavedEqualSeam.duplicatesInPlace = true;
+    ClothGridOptions interleavedDifferentSeam = differentSeam;
+    interleavedDifferentSeam.duplicatesInPlace = true;
+    const Case cases[] = {
+        {"equal seam copies", equalSeam, false},
+        {"seam with other texture coordinates", differentSeam, true},
+        {"interleaved equal seam copies", interleavedEqualSeam, false},
+        {"interleaved seam with other texture coordinates", interleavedDifferentSeam, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ClothGrid grid = BuildClothGrid(c.options);
+        InteractiveCloth& cloth = NewCloth(*grid.mesh);
+        ASSERT_NE(cloth.GetKitCloth(), nullptr);
+        const uint32_t welded = uint32_t(grid.weldedUV.size());
+        EXPECT_EQ(cloth.GetNumVertices(), welded);
+        if (c.separateRenderBuffers)
+        {
+            EXPECT_EQ(cloth.GetVertexRemap().size(), size_t(grid.mesh->GetVertexCount()));
+            EXPECT_NE(&cloth.GetVerticesForRendering(), &cloth.GetVertices());
+            EXPECT_EQ(cloth.GetNumVerticesForRendering(), uint32_t(grid.mesh->GetVertexCount()));
+            ASSERT_EQ(cloth.GetNumIndicesForRendering(), uint32_t(grid.triangles.size()));
+            for (size_t i = 0; i < grid.triangles.size(); ++i)
+                EXPECT_EQ(cloth.GetIndicesForRendering()[i], grid.triangles[i]);
+            for (uint32_t v = 0; v < uint32_t(grid.mesh->GetVertexCount()); ++v)
+                EXPECT_EQ(UV(cloth, v), grid.meshUV[v]) << v;
+        }
+        else
+        {
+            EXPECT_TRUE(cloth.GetVertexRemap().empty());
+            EXPECT_EQ(&cloth.GetVerticesForRendering(), &cloth.GetVertices());
+            EXPECT_EQ(&cloth.GetIndicesForRendering(), &cloth.GetIndices());
+            EXPECT_EQ(cloth.GetNumVerticesForRendering(), welded);
+            // Each welded vertex draws with the attributes of the mesh vertex it came from.
+            for (uint32_t k = 0; k < welded; ++k)
+                EXPECT_EQ(UV(cloth, k), grid.weldedUV[k]) << k;
+        }
+        // Positions are in world space, normals up.
+        EXPECT_FLOAT_EQ(cloth.GetVertices()[0].y, 0.0F);
+        EXPECT_EQ(cloth.GetNormals()[welded - 1], Vector3f(0, 1, 0));
+    }
+}
+
+TEST_F(ClothTest, MeshWithoutNormalsWarnsAndSimulatesWithZeroNormals)
+{
+    ClothGridOptions options;
+    options.normals = false;
+    ClothGrid grid = BuildClothGrid(options);
+    LogCapture log;
+    InteractiveCloth& cloth = NewCloth(*grid.mesh);
+    EXPECT_TRUE(log.HasEntry("Cloth simulation requires normals!", kWarning));
+    ASSERT_NE(cloth.GetKitCloth(), nullptr);
+    for (uint32_t k = 0; k < cloth.GetNumVertices(); ++k)
+        EXPECT_EQ(cloth.GetNormals()[k], Vector3f(0, 0, 0));
+}
+
+TEST_F(ClothTest, IndicesWidenWhenTheTornRoomPassesSixteenBits)
+{
+    struct Case
+    {
+        float tearFactor;
+        bool wide;
+    };
+    // 183 × 183 vertices: 33489 fit 16 bits, twice that for tearing does not.
+    for (const Case& c : {Case{0.0F, false}, Case{0.5F, true}})
+    {
+        SCOPED_TRACE(c.tearFactor);
+        ClothGridOptions options;
+        options.quads = 182;
+        ClothGrid grid = BuildClothGrid(options);
+        InteractiveCloth& cloth = NewCloth(*grid.mesh, Vector3f(0, 0, 0), [&](InteractiveCloth& made) { made.SetTearFactor(c.tearFactor); });
+        ASSERT_NE(cloth.GetKitCloth(), nullptr);
+        EXPECT_EQ(cloth.GetIndices().IsWide(), c.wide);
+        EXPECT_EQ(cloth.GetParentIndices().IsWide(), c.wide);
+        const PhysicsKit::MeshData data = cloth.GetKitCloth()->getMeshData();
+        EXPECT_EQ(data.flags & PhysicsKit::kMeshData16BitIndices, c.wide ? 0u : uint32_t(PhysicsKit::kMeshData16BitIndices));
+        EXPECT_EQ(data.indicesByteStride, c.wide ? 4u : 2u);
+        EXPECT_EQ(cloth.GetIndices()[cloth.GetNumIndices() - 1], grid.weldedIndices.back());
+    }
+}
+
+// ---- Parameters ----------------------------------------------------------------------------------
+
+TEST_F(ClothTest, SettersClampWithTheirMessages)
+{
+    typedef std::function<void(InteractiveCloth&, float)> Setter;
+    typedef std::function<float(const InteractiveCloth&)> Getter;
+    struct Case
+    {
+        const char* name;
+        Setter set;
+        Getter get;
+        float value;
+        float stored;
+        const char* message;
+    };
+    const char* const kPositive = "value must be greater than 0";
+    const char* const kNonNegative = "value must be greater than or equal to 0";
+    const char* const kAtMostOne = "value must be smaller than or equal to 1";
+#define QUARN_CLOTH_PARAMETER(Name) \
+    #Name, [](InteractiveCloth& c, float v) { c.Set##Name(v); }, [](const InteractiveCloth& c) { return c.Get##Name(); }
+    const Case cases[] = {
+        {QUARN_CLOTH_PARAMETER(BendingStiffness), -0.5F, 0.0F, kNonNegative},
+        {QUARN_CLOTH_PARAMETER(BendingStiffness), 1.5F, 1.0F, kAtMostOne},
+        {QUARN_CLOTH_PARAMETER(BendingStiffness), 0.5F, 0.5F, nullptr},
+        // Values that must be positive keep the previous one.
+        {QUARN_CLOTH_PARAMETER(StretchingStiffness), 0.0F, 1.0F, kPositive},
+        {QUARN_CLOTH_PARAMETER(StretchingStiffness), 2.0F, 1.0F, kAtMostOne},
+        {QUARN_CLOTH_PARAMETER(Damping), -1.0F, 0.0F, kNonNegative},
+        {QUARN_CLOTH_PARAMETER(Thickness), -1.0F, 0.2F, kPositive},
+        {QUARN_CLOTH_PARAMETER(Thickness), 0.0F, 0.2F, kPositive},
+        {QUARN_CLOTH_PARAMETER(Friction), 2.0F, 1.0F, kAtMostOne},
+        {QUARN_CLOTH_PARAMETER(Friction), -1.0F, 0.0F, kNonNegative},
+        {QUARN_CLOTH_PARAMETER(Density), 0.0F, 1.0F, kPositive},
+        {QUARN_CLOTH_PARAMETER(Pressure), -1.0F, 0.0F, kNonNegative},
+        {QUARN_CLOTH_PARAMETER(CollisionResponse), -1.0F, 0.0F, kNonNegative},
+        {QUARN_CLOTH_PARAMETER(TearFactor), -1.0F, 0.0F, kNonNegative},
+        {QUARN_CLOTH_PARAMETER(AttachmentTearFactor), -1.0F, 0.0F, kNonNegative},
+        {QUARN_CLOTH_PARAMETER(AttachmentResponse), 2.0F, 1.0F, kAtMostOne},
+    };
+#undef QUARN_CLOTH_PARAMETER
+    ClothGrid grid = BuildClothGrid(ClothGridOptions());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.value));
+        InteractiveCloth& cloth = NewCloth(*grid.mesh);
+        PhysicsKit::Cloth* kit = cloth.GetKitCloth();
+        ASSERT_NE(kit, nullptr);
+        LogCapture log;
+        c.set(cloth, c.value);
+        EXPECT_EQ(c.get(cloth), c.stored);
+        if (c.message != nullptr)
+            EXPECT_THAT(log.Messages(), testing::ElementsAre(c.message));
+        else
+            EXPECT_EQ(log.EntryCount(), 0u);
+        // No rebuild for a refused density.
+        EXPECT_EQ(cloth.GetKitCloth(), kit);
+        DestroyObjectHighLevel(&cloth.GetGameObject());
+    }
+}
+
+TEST_F(ClothTest, SettersDriveTheKitCloth)
+{
+    ClothGrid grid = BuildClothGrid(ClothGridOptions());
+    InteractiveCloth& cloth = NewCloth(*grid.mesh);
+    PhysicsKit::Cloth* kit = cloth.GetKitCloth();
+    ASSERT_NE(kit, nullptr);
+    EXPECT_EQ(kit->getFlags() & PhysicsKit::kClothBending, 0u);
+    cloth.SetBendingStiffness(0.5F);
+    EXPECT_NE(kit->getFlags() & PhysicsKit::kClothBending, 0u);
+    EXPECT_FLOAT_EQ(kit->getBendingStiffness(), 0.5F);
+    cloth.SetBendingStiffness(0.0F);
+    EXPECT_EQ(kit->getFlags() & PhysicsKit::kClothBending, 0u);
+
+    // The kit's own density changes nothing; another one rebuilds.
+    cloth.SetDensity(kit->getDensity());
+    EXPECT_EQ(cloth.GetKitCloth(), kit);
+    cloth.SetDensity(2.0F);
+    ASSERT_NE(cloth.GetKitCloth(), nullptr);
+    EXPECT_FLOAT_EQ(cloth.GetKitCloth()->getDensity(), 2.0F);
+
+    // Switching tearing on rebuilds with room for torn vertices and the kit's offset of 1.
+    EXPECT_TRUE(cloth.GetParentIndices().empty());
+    cloth.SetTearFactor(0.5F);
+    kit = cloth.GetKitCloth();
+    ASSERT_NE(kit, nullptr);
+    EXPECT_NE(kit->getFlags() & PhysicsKit::kClothTearable, 0u);
+    EXPECT_FLOAT_EQ(kit->getTearFactor(), 1.5F);
+    EXPECT_EQ(cloth.GetParentIndices().size(), 2 * size_t(cloth.GetNumVertices()));
+}
+
+// ---- Suspension ----------------------------------------------------------------------------------
+
+TEST_F(ClothTest, InvisibilityAndDisablingEachHoldTheClothAsleep)
+{
+    ClothGrid grid = BuildClothGrid(ClothGridOptions());
+    InteractiveCloth& cloth = NewCloth(*grid.mesh);
+    ClothRenderer& renderer = AddRenderer(cloth);
+    PhysicsKit::Cloth* kit = cloth.GetKitCloth();
+    ASSERT_NE(kit, nullptr);
+    const uint32_t held = PhysicsKit::kClothStatic | PhysicsKit::kClothDisableCollision;
+
+    renderer.RendererBecameInvisible();
+    EXPECT_EQ(kit->getFlags() & held, held);
+    EXPECT_TRUE(kit->isSleeping());
+    cloth.SetEnabled(false);
+    EXPECT_EQ(cloth.GetSuspendCount(), 2);
+    renderer.RendererBecameVisible();
+    EXPECT_TRUE(kit->isSleeping());
+    cloth.SetEnabled(true);
+    EXPECT_EQ(cloth.GetSuspendCount(), 0);
+    EXPECT_FALSE(kit->isSleeping());
+    EXPECT_EQ(kit->getFlags() & held, 0u);
+
+    // A renderer told not to pause leaves the cloth alone.
+    renderer.SetPauseWhenNotVisible(false);
+    renderer.RendererBecameInvisible();
+    EXPECT_EQ(cloth.GetSuspendCount(), 0);
+    EXPECT_FALSE(kit->isSleeping());
+}
+
+TEST_F(ClothTest, ClothDisabledAtLoadResumesWhenEnabled)
+{
+    ClothGrid grid = BuildClothGrid(ClothGridOptions());
+    InteractiveCloth& cloth = NewCloth(*grid.mesh, Vector3f(0, 0, 0),
+                                       // The stored flag, as a loaded file sets it (not through the cloth).
+                                       [](InteractiveCloth& made) { made.Behaviour::SetEnabled(false); });
+    PhysicsKit::Cloth* kit = cloth.GetKitCloth();
+    ASSERT_NE(kit, nullptr);
+    EXPECT_TRUE(kit->isSleeping());
+    EXPECT_EQ(cloth.GetSuspendCount(), 1);
+    cloth.SetEnabled(true);
+    EXPECT_EQ(cloth.GetSuspendCount(), 0);
+    EXPECT_FALSE(kit->isSleeping());
+    const float before = cloth.GetVertices()[0].y;
+    RunSteps(5);
+    EXPECT_LT(cloth.GetVertices()[0].y, before);
+}
+
+// ---- Simulation as the renderer sees it ----------------------------------------------------------
+
+TEST_F(ClothTest, ClothAttachedAlongOneEdgeHangsOneLengthBelowIt)
+{
+    const float length = 10.0F;
+    ClothGridOptions options;
+    options.size = length;
+    ClothGrid grid = BuildClothGrid(options);
+    // A thin static box along the edge z = -5.
+    GameObject& holder = NewInactive("Holder", Vector3f(0, 0, -0.5F * length));
+    BoxCollider& box = AddBox(holder, Vector3f(length + 1.0F, 0.2F, 0.1F));
+    holder.Activate();
+    InteractiveCloth& cloth = NewCloth(*grid.mesh, Vector3f(0, 0, 0), [&](InteractiveCloth& made) {
+        dynamic_array<ClothAttachment> attachments;
+        attachments.push_back().m_Collider = &box;
+        attachments.back().m_TwoWayInteraction = false;
+        attachments.back().m_Tearable = false;
+        made.SetAttachedColliders(attachments);
+    });
+    ASSERT_NE(cloth.GetKitCloth(), nullptr);
+    ClothRenderer& renderer = AddRenderer(cloth);
+    RunSteps(100);
+
+    renderer.Render(0, PositionChannels());
+    const dynamic_array<Vector3f>& vertices = cloth.GetVerticesForRendering();
+    float freeEdge = 0.0F;
+    int freeCount = 0;
+    for (uint32_t k = 0; k < cloth.GetNumVertices(); ++k)
+        if (grid.weldedRow[k] == options.quads)
+            freeEdge += vertices[k].y, ++freeCount;
+    ASSERT_EQ(freeCount, options.quads + 1);
+    freeEdge /= float(freeCount);
+    EXPECT_NEAR(freeEdge, -length, 0.1F * length);
+    for (uint32_t k = 0; k < cloth.GetNumVertices(); ++k)
+        if (grid.weldedRow[k] == 0)
+            EXPECT_NEAR(vertices[k].y, 0.0F, 0.2F) << k;
+
+    const AABB bounds = renderer.GetTransformInfo().worldAABB;
+    const Vector3f low = bounds.GetMin() - Vector3f(1e-4F, 1e-4F, 1e-4F), high = bounds.GetMax() + Vector3f(1e-4F, 1e-4F, 1e-4F);
+    for (uint32_t k = 0; k < cloth.GetNumVertices(); ++k)
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_TRUE(vertices[k][axis] >= low[axis] && vertices[k][axis] <= high[axis]) << k << " " << axis;
+}
+
+TEST_F(ClothTest, TornVerticesReachTheRendererWithTheirParentsTextureCoordinates)
+{
+    ClothGridOptions plain;
+    ClothGridOptions seam;
+    seam.seamColumn = 5;
+    seam.seamUVShift = 0.5F;
+    seam.duplicatesInPlace = true;
+    for (const ClothGridOptions& options : {plain, seam})
+    {
+        SCOPED_TRACE(options.seamColumn);
+        ClothGrid grid = BuildClothGrid(options);
+        InteractiveCloth& cloth = NewCloth(*grid.mesh, Vector3f(0, 0, 0), [](InteractiveCloth& made) { made.SetTearFactor(2.0F); });
+        ClothRenderer& renderer = AddRenderer(cloth);
+        PhysicsKit::Cloth* kit = cloth.GetKitCloth();
+        ASSERT_NE(kit, nullptr);
+        RunSteps(1);
+        renderer.Render(0, PositionChannels());
+        const uint32_t renderBefore = cloth.GetNumVerticesForRendering();
+        const uint32_t simulatedBefore = cloth.GetNumVertices();
+
+        // Interior vertices off the seam column.
+        for (int row : {3, 7})
+            ASSERT_TRUE(kit->tearVertex(grid.WeldedIndex(2, row), PhysicsKit::Vec3{1, 0, 0}));
+        RunSteps(1);
+        renderer.Render(0, PositionChannels());
+        const uint32_t added = cloth.GetNumVertices() - simulatedBefore;
+        ASSERT_GT(added, 0u);
+        EXPECT_EQ(cloth.GetNumVerticesForRendering(), renderBefore + added);
+        for (uint32_t j = 0; j < added; ++j)
+        {
+            const uint32_t vertex = simulatedBefore + j;
+            const uint32_t parent = cloth.GetParentIndices()[vertex];
+            ASSERT_LT(parent, simulatedBefore);
+            EXPECT_EQ(UV(cloth, renderBefore + j), grid.weldedUV[parent]) << j;
+            if (!cloth.GetVertexRemap().empty())
+                EXPECT_EQ(cloth.GetVertexRemap()[renderBefore + j], vertex);
+        }
+        // Every drawn triangle names a render vertex that exists.
+        for (uint32_t i = 0; i < cloth.GetNumIndicesForRendering(); ++i)
+            EXPECT_LT(cloth.GetIndicesForRendering()[i], cloth.GetNumVerticesForRendering());
+        DestroyObjectHighLevel(&cloth.GetGameObject());
+    }
+}
+
+// ---- Skinned cloth -------------------------------------------------------------------------------
+
+class SkinnedClothTest : public ClothTest
+{
+protected:
+    SkinnedCloth& NewSkinnedCloth(Mesh& mesh, const dynamic_array<ClothConstrainCoefficients>* coefficients = nullptr)
+    {
+        GameObject& gameObject = NewInactive("Skinned", Vector3f(0, 0, 0));
+        SkinnedMeshRenderer& renderer = AddComponentOfClass<SkinnedMeshRenderer>(gameObject, ClassID_SkinnedMeshRenderer);
+        renderer.SetMesh(&mesh);
+        SkinnedCloth& cloth = AddComponentOfClass<SkinnedCloth>(gameObject, ClassID_SkinnedCloth);
+        if (coefficients != nullptr)
+            cloth.SetCoefficients(*coefficients);
+        gameObject.Activate();
+        return cloth;
+    }
+};
+
+TEST_F(SkinnedClothTest, StoredCoefficientsAreTrimmedOrFilledToTheWeldedMesh)
+{
+    ClothGridOptions options;
+    options.seamColumn = 5;
+    ClothGrid grid = BuildClothGrid(options);
+    const size_t welded = grid.weldedUV.size();
+    ClothConstrainCoefficients stored;
+    stored.maxDistance = 0.3F;
+    stored.maxDistanceBias = 0.1F;
+    stored.collisionSphereRadius = 0.2F;
+    stored.collisionSphereDistance = 0.05F;
+    for (size_t count : {welded + 7, size_t(3)})
+    {
+        SCOPED_TRACE(count);
+        dynamic_array<ClothConstrainCoefficients> coefficients;
+        coefficients.resize_initialized(count, stored);
+        SkinnedCloth& cloth = NewSkinnedCloth(*grid.mesh, &coefficients);
+        ASSERT_NE(cloth.GetKitCloth(), nullptr);
+        const dynamic_array<ClothConstrainCoefficients>& result = cloth.GetCoefficients();
+        ASSERT_EQ(result.size(), welded);
+        for (size_t k = 0; k < welded; ++k)
+        {
+            const ClothConstrainCoefficients expected = k < count ? stored : ClothConstrainCoefficients();
+            EXPECT_EQ(result[k].maxDistance, expected.maxDistance);
+            EXPECT_EQ(result[k].maxDistanceBias, expected.maxDistanceBias);
+            EXPECT_EQ(result[k].collisionSphereRadius, expected.collisionSphereRadius);
+            EXPECT_EQ(result[k].collisionSphereDistance, expected.collisionSphereDistance);
+        }
+        // Filled records are (0.05, 0, 0.5, 0).
+        EXPECT_EQ(ClothConstrainCoefficients().maxDistance, 0.05F);
+        EXPECT_EQ(ClothConstrainCoefficients().collisionSphereRadius, 0.5F);
+        DestroyObjectHighLevel(&cloth.GetGameObject());
+    }
+}
+
+TEST_F(SkinnedClothTest, EnablingFadesTheMaximumDistancesInOverATenthOfASecond)
+{
+    ClothGrid grid = BuildClothGrid(ClothGridOptions());
+    dynamic_array<ClothConstrainCoefficients> coefficients;
+    ClothConstrainCoefficients record;
+    record.maxDistance = 0.5F;
+    coefficients.resize_initialized(grid.weldedUV.size(), record);
+    SkinnedCloth& cloth = NewSkinnedCloth(*grid.mesh, &coefficients);
+    ASSERT_NE(cloth.GetKitCloth(), nullptr);
+    cloth.SetEnabled(false);
+    cloth.SetEnabled(true);
+    const float expected[] = {0.1F, 0.2F, 0.3F, 0.4F, 0.5F, 0.5F};
+    for (float maxDistance : expected)
+    {
+        RunFrame(0.02);
+        ASSERT_FALSE(cloth.GetBlendedCoefficients().empty());
+        for (const ClothConstrainCoefficients& handed : cloth.GetBlendedCoefficients())
+            ASSERT_NEAR(handed.maxDistance, maxDistance, 1e-5F);
+    }
+}
+
+TEST_F(SkinnedClothTest, RootMovingAtConstantVelocityAddsAirResistanceWithoutInertia)
+{
+    ClothGrid grid = BuildClothGrid(ClothGridOptions());
+    SkinnedCloth& cloth = NewSkinnedCloth(*grid.mesh);
+    ASSERT_NE(cloth.GetKitCloth(), nullptr);
+    cloth.SetWorldVelocityScale(0.5F);
+    cloth.SetExternalAcceleration(Vector3f(0, 1, 0));
+    Transform& root = TransformOf(cloth);
+    const Vector3f velocity(2.0F, 0.0F, 0.0F);
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        root.SetPosition(root.GetPosition() + velocity * 0.02F);
+        RunFrame(0.02);
+    }
+    // −u·|u|·scale on top of the constant acceleration.
+    const Vector3f handed = FromKit(cloth.GetKitCloth()->getExternalAcceleration());
+    EXPECT_NEAR(handed.x, -2.0F, 1e-3F);
+    EXPECT_NEAR(handed.y, 1.0F, 1e-3F);
+    EXPECT_NEAR(handed.z, 0.0F, 1e-3F);
+}
+} // namespace
