@@ -142,8 +142,8 @@ void SkinnedCloth::Cleanup()
 
 void SkinnedCloth::SetCoefficients(const dynamic_array<ClothConstrainCoefficients>& coefficients)
 {
+    // Sized to the cloth at its next creation, as stored ones are.
     m_Coefficients = coefficients;
-    SetupCoefficients();
 }
 
 void SkinnedCloth::SetupCoefficients()

@@ -125,17 +125,24 @@ TEST_F(ClothTest, MeshSetupRendersFromSimulationBuffersUnlessSeamsDiffer)
     }
 }
 
-TEST_F(ClothTest, MeshWithoutNormalsWarnsAndSimulatesWithZeroNormals)
+TEST_F(ClothTest, MeshWithoutNormalsWarnsAndSetsUpZeroNormals)
 {
     ClothGridOptions options;
     options.normals = false;
     ClothGrid grid = BuildClothGrid(options);
+    // Set up without a kit cloth, which would write normals of its own.
+    GameObject& gameObject = NewInactive("Cloth", Vector3f(0, 0, 0));
+    InteractiveCloth& cloth = AddComponentOfClass<InteractiveCloth>(gameObject, ClassID_InteractiveCloth);
+    cloth.SetMesh(grid.mesh);
     LogCapture log;
-    InteractiveCloth& cloth = NewCloth(*grid.mesh);
+    ASSERT_TRUE(cloth.SetupMeshData(false, false, 1));
     EXPECT_TRUE(log.HasEntry("Cloth simulation requires normals!", kWarning));
-    ASSERT_NE(cloth.GetKitCloth(), nullptr);
-    for (uint32_t k = 0; k < cloth.GetNumVertices(); ++k)
-        EXPECT_EQ(cloth.GetNormals()[k], Vector3f(0, 0, 0));
+    ASSERT_EQ(cloth.GetNormals().size(), grid.weldedUV.size());
+    for (const Vector3f& normal : cloth.GetNormals())
+        EXPECT_EQ(normal, Vector3f(0, 0, 0));
+    // The cloth is still made.
+    gameObject.Activate();
+    EXPECT_NE(cloth.GetKitCloth(), nullptr);
 }
 
 TEST_F(ClothTest, IndicesWidenWhenTheTornRoomPassesSixteenBits)
@@ -305,11 +312,11 @@ TEST_F(ClothTest, ClothDisabledAtLoadResumesWhenEnabled)
 
 TEST_F(ClothTest, ClothAttachedAlongOneEdgeHangsOneLengthBelowIt)
 {
-    const float length = 10.0F;
+    const float length = 1.0F;
     ClothGridOptions options;
     options.size = length;
     ClothGrid grid = BuildClothGrid(options);
-    // A thin static box along the edge z = -5.
+    // A thin static box along the edge z = -0.5.
     GameObject& holder = NewInactive("Holder", Vector3f(0, 0, -0.5F * length));
     BoxCollider& box = AddBox(holder, Vector3f(length + 1.0F, 0.2F, 0.1F));
     holder.Activate();
@@ -319,6 +326,9 @@ TEST_F(ClothTest, ClothAttachedAlongOneEdgeHangsOneLengthBelowIt)
         attachments.back().m_TwoWayInteraction = false;
         attachments.back().m_Tearable = false;
         made.SetAttachedColliders(attachments);
+        // Damped, so that the swing has died down after 2 s; thin, so that only the edge attaches.
+        made.SetDamping(0.9F);
+        made.SetThickness(0.01F);
     });
     ASSERT_NE(cloth.GetKitCloth(), nullptr);
     ClothRenderer& renderer = AddRenderer(cloth);
@@ -335,8 +345,12 @@ TEST_F(ClothTest, ClothAttachedAlongOneEdgeHangsOneLengthBelowIt)
     freeEdge /= float(freeCount);
     EXPECT_NEAR(freeEdge, -length, 0.1F * length);
     for (uint32_t k = 0; k < cloth.GetNumVertices(); ++k)
+    {
         if (grid.weldedRow[k] == 0)
+        {
             EXPECT_NEAR(vertices[k].y, 0.0F, 0.2F) << k;
+        }
+    }
 
     const AABB bounds = renderer.GetTransformInfo().worldAABB;
     const Vector3f low = bounds.GetMin() - Vector3f(1e-4F, 1e-4F, 1e-4F), high = bounds.GetMax() + Vector3f(1e-4F, 1e-4F, 1e-4F);
@@ -380,7 +394,9 @@ TEST_F(ClothTest, TornVerticesReachTheRendererWithTheirParentsTextureCoordinates
             ASSERT_LT(parent, simulatedBefore);
             EXPECT_EQ(UV(cloth, renderBefore + j), grid.weldedUV[parent]) << j;
             if (!cloth.GetVertexRemap().empty())
+            {
                 EXPECT_EQ(cloth.GetVertexRemap()[renderBefore + j], vertex);
+            }
         }
         // Every drawn triangle names a render vertex that exists.
         for (uint32_t i = 0; i < cloth.GetNumIndicesForRendering(); ++i)
