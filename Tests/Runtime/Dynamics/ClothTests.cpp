@@ -2,20 +2,12 @@
 // parameters' clamps, suspension by disabling and by the renderer's visibility, hanging from a
 // collider, tearing as the renderer sees it, and skinned cloth's coefficients and root motion.
 
-#include <functional>
-
 #include <gmock/gmock.h>
 
-#include "Runtime/BaseClasses/CreateObjectFromCode.h"
-#include "Runtime/Dynamics/ClothRenderer.h"
-#include "Runtime/Dynamics/InteractiveCloth.h"
 #include "Runtime/Dynamics/Internal/KitConversions.h"
-#include "Runtime/Dynamics/SkinnedCloth.h"
-#include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
-#include "Tests/Runtime/Dynamics/ClothTestMeshes.h"
-#include "Tests/Runtime/Dynamics/PhysicsTestFixture.h"
+#include "Tests/Runtime/Dynamics/ClothTestFixture.h"
 
 using Quarn::GameObject;
 using Quarn::InteractiveCloth;
@@ -23,39 +15,9 @@ using Quarn::SkinnedCloth;
 
 namespace
 {
-class ClothTest : public PhysicsFixture
+class ClothTest : public ClothFixture
 {
 protected:
-    void SetUp() override
-    {
-        RegisterClass_Cloth();
-        RegisterClass_InteractiveCloth();
-        RegisterClass_SkinnedCloth();
-        RegisterClass_ClothRenderer();
-        RegisterClass_SkinnedMeshRenderer();
-        PhysicsFixture::SetUp();
-    }
-    std::vector<int> ExtraClassIDs() const override
-    {
-        return {ClassID_Cloth, ClassID_InteractiveCloth, ClassID_SkinnedCloth, ClassID_ClothRenderer, ClassID_SkinnedMeshRenderer};
-    }
-
-    // An interactive cloth of the mesh at the position, made by activating its game object.
-    static InteractiveCloth& NewCloth(Mesh& mesh, const Vector3f& position = Vector3f(0, 0, 0),
-                                      const std::function<void(InteractiveCloth&)>& configure = nullptr)
-    {
-        GameObject& gameObject = NewInactive("Cloth", position);
-        InteractiveCloth& cloth = AddComponentOfClass<InteractiveCloth>(gameObject, ClassID_InteractiveCloth);
-        cloth.SetMesh(&mesh);
-        if (configure)
-            configure(cloth);
-        gameObject.Activate();
-        return cloth;
-    }
-    static ClothRenderer& AddRenderer(InteractiveCloth& cloth)
-    {
-        return AddComponentOfClass<ClothRenderer>(cloth.GetGameObject(), ClassID_ClothRenderer);
-    }
     static ChannelAssigns PositionChannels()
     {
         ChannelAssigns channels;
@@ -316,20 +278,7 @@ TEST_F(ClothTest, ClothAttachedAlongOneEdgeHangsOneLengthBelowIt)
     ClothGridOptions options;
     options.size = length;
     ClothGrid grid = BuildClothGrid(options);
-    // A thin static box along the edge z = -0.5.
-    GameObject& holder = NewInactive("Holder", Vector3f(0, 0, -0.5F * length));
-    BoxCollider& box = AddBox(holder, Vector3f(length + 1.0F, 0.2F, 0.1F));
-    holder.Activate();
-    InteractiveCloth& cloth = NewCloth(*grid.mesh, Vector3f(0, 0, 0), [&](InteractiveCloth& made) {
-        dynamic_array<ClothAttachment> attachments;
-        attachments.push_back().m_Collider = &box;
-        attachments.back().m_TwoWayInteraction = false;
-        attachments.back().m_Tearable = false;
-        made.SetAttachedColliders(attachments);
-        // Damped, so that the swing has died down after 2 s; thin, so that only the edge attaches.
-        made.SetDamping(0.9F);
-        made.SetThickness(0.01F);
-    });
+    InteractiveCloth& cloth = NewHangingCloth(grid, length, 0.0F);
     ASSERT_NE(cloth.GetKitCloth(), nullptr);
     ClothRenderer& renderer = AddRenderer(cloth);
     RunSteps(100);
