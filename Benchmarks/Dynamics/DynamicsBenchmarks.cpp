@@ -308,5 +308,6 @@ int main(int argc, char** argv)
     std::printf("\n");
     BenchmarkReport::PrintGoal("BM_MeshColliderRays_Engine / BM_MeshColliderRays_Bullet",
                                recorder.Ratio("BM_MeshColliderRays_Engine", "BM_MeshColliderRays_Bullet"), 1.3, true);
+    BenchmarkReport::PrintGoal("BM_Cloth64_Engine / BM_Cloth64_Kit", recorder.Ratio("BM_Cloth64_Engine", "BM_Cloth64_Kit"), 1.3, true);
     return code;
 }
