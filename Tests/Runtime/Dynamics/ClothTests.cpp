@@ -8,6 +8,7 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Tests/Runtime/Dynamics/ClothTestFixture.h"
+#include "Tests/Support/StoredBytes.h"
 
 using Quarn::GameObject;
 using Quarn::InteractiveCloth;
@@ -130,6 +131,69 @@ TEST_F(ClothTest, IndicesWidenWhenTheTornRoomPassesSixteenBits)
         EXPECT_EQ(data.indicesByteStride, c.wide ? 4u : 2u);
         EXPECT_EQ(cloth.GetIndices()[cloth.GetNumIndices() - 1], grid.weldedIndices.back());
     }
+}
+
+// ---- Stored forms --------------------------------------------------------------------------------
+
+TEST_F(ClothTest, StoredFormsKeepTheirOrderAndLeaveAttachmentsUnpadded)
+{
+    ClothGrid grid = BuildClothGrid(ClothGridOptions());
+    GameObject& holder = NewGameObject("Holder");
+    BoxCollider& box = AddBox(holder, Vector3f(1, 1, 1));
+    GameObject& gameObject = NewInactive("Cloth", Vector3f(0, 0, 0));
+    InteractiveCloth& cloth = AddComponentOfClass<InteractiveCloth>(gameObject, ClassID_InteractiveCloth);
+    cloth.SetMesh(grid.mesh);
+    cloth.SetSelfCollision(true);
+    cloth.SetExternalAcceleration(Vector3f(1, 2, 3));
+    cloth.SetTearFactor(0.25F);
+    dynamic_array<ClothAttachment> attachments;
+    attachments.push_back().m_Collider = &box;
+    attachments.back().m_TwoWayInteraction = true;
+    attachments.back().m_Tearable = false;
+    attachments.push_back().m_Collider = &box;
+    attachments.back().m_TwoWayInteraction = false;
+    attachments.back().m_Tearable = true;
+    cloth.SetAttachedColliders(attachments);
+
+    StoredBytes expected;
+    expected.Int32(gameObject.GetInstanceID()).Int32(0).Byte(1).Align();
+    expected.Float(0).Float(1).Float(0).Float(0.2F).Byte(1).Byte(1).Align();
+    expected.Float(1).Float(2).Float(3).Float(0).Float(0).Float(0);
+    expected.Int32(grid.mesh->GetInstanceID()).Int32(0);
+    expected.Float(0.5F).Float(1).Float(0).Float(0).Float(0.5F).Float(0.2F).Float(0.25F);
+    expected.Int32(2);
+    expected.Int32(box.GetInstanceID()).Int32(0).Byte(1).Byte(0);
+    expected.Int32(box.GetInstanceID()).Int32(0).Byte(0).Byte(1);
+    const dynamic_array<uint8_t> written = WrittenBytes(cloth);
+    ASSERT_EQ(written.size(), expected.Bytes().size());
+    EXPECT_TRUE(std::equal(written.begin(), written.end(), expected.Bytes().begin()));
+
+    // Read back into a fresh cloth.
+    GameObject& other = NewInactive("Other", Vector3f(0, 0, 0));
+    InteractiveCloth& copy = AddComponentOfClass<InteractiveCloth>(other, ClassID_InteractiveCloth);
+    ReadObjectFromVector(&copy, written);
+    EXPECT_EQ(copy.GetMesh(), cloth.GetMesh());
+    EXPECT_TRUE(copy.GetSelfCollision());
+    EXPECT_EQ(copy.GetTearFactor(), 0.25F);
+    ASSERT_EQ(copy.GetAttachedColliders().size(), 2u);
+    EXPECT_TRUE(copy.GetAttachedColliders()[1].m_Tearable);
+    EXPECT_FALSE(copy.GetAttachedColliders()[1].m_TwoWayInteraction);
+
+    // Skinned cloth: the two scales, then the coefficient records of four floats.
+    GameObject& skinnedObject = NewInactive("Skinned", Vector3f(0, 0, 0));
+    AddComponentOfClass<SkinnedMeshRenderer>(skinnedObject, ClassID_SkinnedMeshRenderer);
+    SkinnedCloth& skinned = AddComponentOfClass<SkinnedCloth>(skinnedObject, ClassID_SkinnedCloth);
+    dynamic_array<ClothConstrainCoefficients> coefficients;
+    coefficients.resize_initialized(1);
+    skinned.SetCoefficients(coefficients);
+    StoredBytes skinnedExpected;
+    skinnedExpected.Int32(skinnedObject.GetInstanceID()).Int32(0).Byte(1).Align();
+    skinnedExpected.Float(0).Float(1).Float(0).Float(0.2F).Byte(1).Byte(0).Align();
+    skinnedExpected.Float(0).Float(0).Float(0).Float(0).Float(0).Float(0);
+    skinnedExpected.Float(0.5F).Float(1).Int32(1).Float(0.05F).Float(0).Float(0.5F).Float(0);
+    const dynamic_array<uint8_t> skinnedWritten = WrittenBytes(skinned);
+    ASSERT_EQ(skinnedWritten.size(), skinnedExpected.Bytes().size());
+    EXPECT_TRUE(std::equal(skinnedWritten.begin(), skinnedWritten.end(), skinnedExpected.Bytes().begin()));
 }
 
 // ---- Parameters ----------------------------------------------------------------------------------
