@@ -445,7 +445,7 @@ bool Cloth::SetupMeshData(bool transformToWorld, bool forSkinning, int tearFacto
     // Past 16 bits (torn room included) every index array is 32 bits wide.
     const bool wide = std::max(std::max(maxVertices, renderCapacity), meshVertices) > kMaxShortIndexedVertices;
 
-    m_Vertices.swap(positions);
+    m_Vertices.assign(positions.data(), positions.data() + positions.size());
     m_Vertices.resize_initialized(maxVertices, Vector3f(0.0F, 0.0F, 0.0F));
     m_Normals.resize_initialized(0);
     m_Normals.resize_initialized(maxVertices, Vector3f(0.0F, 0.0F, 0.0F));

@@ -115,7 +115,8 @@ void ClothRenderer::UpdateAABB()
     if (cloth == nullptr)
         return;
     const dynamic_array<Vector3f>& vertices = cloth->GetVerticesForRendering();
-    const size_t count = std::min(size_t(cloth->GetNumVertices()), vertices.size());
+    // Every drawn vertex: with separate render buffers there are more than simulated ones.
+    const size_t count = std::min(size_t(cloth->GetNumVerticesForRendering()), vertices.size());
     if (count == 0)
         m_AABB = AABB(Vector3f(0.0F, 0.0F, 0.0F), Vector3f(0.0F, 0.0F, 0.0F));
     else

@@ -341,6 +341,10 @@ TEST_F(ClothTest, ClothAttachedAlongOneEdgeHangsOneLengthBelowIt)
     const float length = 1.0F;
     ClothGridOptions options;
     options.size = length;
+    // A seam drawn from separate render buffers: more vertices are drawn than simulated.
+    options.seamColumn = 5;
+    options.seamUVShift = 0.5F;
+    options.duplicatesInPlace = true;
     ClothGrid grid = BuildClothGrid(options);
     InteractiveCloth& cloth = NewHangingCloth(grid, length, 0.0F);
     ASSERT_NE(cloth.GetKitCloth(), nullptr);
@@ -348,7 +352,7 @@ TEST_F(ClothTest, ClothAttachedAlongOneEdgeHangsOneLengthBelowIt)
     RunSteps(100);
 
     renderer.Render(0, PositionChannels());
-    const dynamic_array<Vector3f>& vertices = cloth.GetVerticesForRendering();
+    const dynamic_array<Vector3f>& vertices = cloth.GetVertices();
     float freeEdge = 0.0F;
     int freeCount = 0;
     for (uint32_t k = 0; k < cloth.GetNumVertices(); ++k)
@@ -367,9 +371,11 @@ TEST_F(ClothTest, ClothAttachedAlongOneEdgeHangsOneLengthBelowIt)
 
     const AABB bounds = renderer.GetTransformInfo().worldAABB;
     const Vector3f low = bounds.GetMin() - Vector3f(1e-4F, 1e-4F, 1e-4F), high = bounds.GetMax() + Vector3f(1e-4F, 1e-4F, 1e-4F);
-    for (uint32_t k = 0; k < cloth.GetNumVertices(); ++k)
+    const dynamic_array<Vector3f>& drawn = cloth.GetVerticesForRendering();
+    ASSERT_GT(cloth.GetNumVerticesForRendering(), cloth.GetNumVertices());
+    for (uint32_t k = 0; k < cloth.GetNumVerticesForRendering(); ++k)
         for (int axis = 0; axis < 3; ++axis)
-            EXPECT_TRUE(vertices[k][axis] >= low[axis] && vertices[k][axis] <= high[axis]) << k << " " << axis;
+            EXPECT_TRUE(drawn[k][axis] >= low[axis] && drawn[k][axis] <= high[axis]) << k << " " << axis;
 }
 
 TEST_F(ClothTest, TornVerticesReachTheRendererWithTheirParentsTextureCoordinates)
