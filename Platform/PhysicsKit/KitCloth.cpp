@@ -333,6 +333,7 @@ ClothImpl::ClothImpl(SceneImpl& scene, const ClothDesc& desc)
     for (size_t i = 0; i < count; ++i)
         m_Parents[i] = uint32_t(i);
     m_AttachmentOf.assign(count, 0);
+    m_Pull.assign(count, 0.0F);
     m_Touching.assign(count, 0);
     m_Triangles = m_Mesh->Triangles();
     BuildConstraints();
@@ -402,7 +403,48 @@ void ClothImpl::UpdateMasses()
     {
         if (!(m_Masses[v] > 0.0F))
             m_Masses[v] = 1e-6F;
-        m_InvMasses[v] = m_AttachmentOf[v] != 0 ? 0.0F : 1.0F / m_Masses[v];
+        m_InvMasses[v] = 1.0F / m_Masses[v];
+    }
+    UpdateAttachedMasses();
+}
+
+const btRigidBody* ClothImpl::TwoWayBody(const Attachment& attachment)
+{
+    if (attachment.shape == nullptr || (attachment.flags & kClothAttachmentTwoWay) == 0 || !attachment.shape->Owner().IsSimulatedBody())
+        return nullptr;
+    return attachment.shape->Owner().Body();
+}
+
+void ClothImpl::UpdateAttachedMasses()
+{
+    // A particle held two-way weighs what the body gives it: the body's share among its particles,
+    // so that the cloth's pull moves a heavy body little. Other held particles do not move.
+    std::vector<std::pair<const btRigidBody*, int>> shares;
+    for (size_t v = 0; v < m_AttachmentOf.size(); ++v)
+    {
+        if (m_AttachmentOf[v] == 0)
+            continue;
+        const btRigidBody* body = TwoWayBody(m_Attachments[m_AttachmentOf[v] - 1]);
+        if (body == nullptr)
+            continue;
+        auto found = std::find_if(shares.begin(), shares.end(), [&](const auto& share) { return share.first == body; });
+        if (found == shares.end())
+            shares.emplace_back(body, 1);
+        else
+            ++found->second;
+    }
+    for (size_t v = 0; v < m_AttachmentOf.size(); ++v)
+    {
+        if (m_AttachmentOf[v] == 0)
+            continue;
+        const Attachment& attachment = m_Attachments[m_AttachmentOf[v] - 1];
+        const btRigidBody* body = TwoWayBody(attachment);
+        // Held one-way to a shape, the particle still feels the cloth within an iteration (it is
+        // put back after each): how far the cloth pulls it is what tears the attachment.
+        m_InvMasses[v] = attachment.shape != nullptr && body == nullptr ? 1.0F / m_Masses[v] : 0.0F;
+        for (const auto& share : shares)
+            if (share.first == body)
+                m_InvMasses[v] = body->getInvMass() * float(share.second);
     }
 }
 
@@ -533,6 +575,7 @@ void ClothImpl::setPositions(const void* buffer, uint32_t byteStride)
             m_Positions[i] = p;
     }
     m_Predicted = m_Positions;
+    WakeForChange();
 }
 
 void ClothImpl::getPositions(void* buffer, uint32_t byteStride) const
@@ -576,7 +619,7 @@ void ClothImpl::attachVertexToShape(uint32_t vertexId, const Shape* shape, const
     freeVertex(vertexId);
     m_Attachments.push_back(Attachment{static_cast<const ShapeImpl*>(shape), ToBt(localPosition), attachmentFlags});
     m_AttachmentOf[vertexId] = uint32_t(m_Attachments.size());
-    m_InvMasses[vertexId] = 0.0F;
+    UpdateAttachedMasses();
 }
 
 void ClothImpl::attachVertexToGlobalPosition(uint32_t vertexId, const Vec3& position)
@@ -599,6 +642,7 @@ void ClothImpl::freeVertex(uint32_t vertexId)
     // The record stays (indices of others keep pointing at theirs); it is simply no longer named.
     m_AttachmentOf[vertexId] = 0;
     m_InvMasses[vertexId] = 1.0F / m_Masses[vertexId];
+    UpdateAttachedMasses();
 }
 
 int ClothImpl::getVertexAttachmentStatus(uint32_t vertexId) const
@@ -668,8 +712,23 @@ void ClothImpl::setConstrainPositions(const void* buffer, uint32_t byteStride)
     if (buffer == nullptr || byteStride < 12)
         return;
     m_ConstrainPositions.resize(m_Mesh->Vertices().size());
+    bool changed = false;
     for (size_t i = 0; i < m_ConstrainPositions.size(); ++i)
-        ReadVec3(buffer, byteStride, i, m_ConstrainPositions[i]);
+    {
+        btVector3 p;
+        ReadVec3(buffer, byteStride, i, p);
+        changed |= p != m_ConstrainPositions[i];
+        m_ConstrainPositions[i] = p;
+    }
+    // Skinned cloth is never woken by hand: moving constraints wake it.
+    if (changed)
+        WakeForChange();
+}
+
+void ClothImpl::WakeForChange()
+{
+    m_Sleeping = false;
+    m_WakeCounter = std::max(m_WakeCounter, kDefaultWakeCounter);
 }
 
 void ClothImpl::setConstrainNormals(const void* buffer, uint32_t byteStride)
@@ -691,8 +750,16 @@ void ClothImpl::setConstrainCoefficients(const ClothConstrainCoefficients* coeff
         return;
     m_Coefficients.resize(m_Mesh->Vertices().size());
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(coefficients);
+    bool changed = false;
     for (size_t i = 0; i < m_Coefficients.size(); ++i)
-        std::memcpy(&m_Coefficients[i], bytes + i * byteStride, sizeof(ClothConstrainCoefficients));
+    {
+        ClothConstrainCoefficients k;
+        std::memcpy(&k, bytes + i * byteStride, sizeof(k));
+        changed |= std::memcmp(&k, &m_Coefficients[i], sizeof(k)) != 0;
+        m_Coefficients[i] = k;
+    }
+    if (changed)
+        WakeForChange();
 }
 
 void ClothImpl::setMeshData(const MeshData& meshData)
@@ -770,10 +837,10 @@ void ClothImpl::Step(float dt, const btVector3& gravity)
     const size_t count = m_Positions.size();
     for (size_t i = 0; i < count; ++i)
     {
-        if (m_InvMasses[i] > 0.0F)
-            m_Velocities[i] = (m_Velocities[i] + acceleration * dt) * keep;
-        else
+        if (m_AttachmentOf[i] != 0)
             m_Velocities[i].setZero();
+        else
+            m_Velocities[i] = (m_Velocities[i] + acceleration * dt) * keep;
         m_Predicted[i] = m_Positions[i] + m_Velocities[i] * dt;
     }
 
@@ -924,17 +991,18 @@ void ClothImpl::SolveAttachments(float dt, bool lastIteration)
             continue;
         const Attachment& attachment = m_Attachments[m_AttachmentOf[v] - 1];
         const btVector3 target = attachment.shape != nullptr ? attachment.shape->WorldTransform() * attachment.local : attachment.local;
-        if (lastIteration && attachment.shape != nullptr && (attachment.flags & kClothAttachmentTwoWay) != 0)
+        const btVector3 pull = m_Predicted[v] - target;
+        m_Pull[v] = std::max(m_Pull[v], pull.length());
+        if (TwoWayBody(attachment) != nullptr)
         {
-            // The neighbours' pull on the particle goes to the body, scaled by the response.
-            ActorImpl& actor = attachment.shape->Owner();
-            if (actor.IsSimulatedBody())
-            {
-                const btVector3 pull = (m_Predicted[v] - target) * (m_Masses[v] / dt * m_AttachmentResponse);
-                btRigidBody* body = actor.Body();
-                body->activate(true);
-                body->applyImpulse(pull, target - body->getCenterOfMassPosition());
-            }
+            // Held two-way: the particle moved with the body's weight; that motion goes to the body
+            // once per step, scaled by the response, and the particle returns to its place.
+            if (!lastIteration)
+                continue;
+            btRigidBody* body = attachment.shape->Owner().Body();
+            const btVector3 impulse = pull * (m_AttachmentResponse / (m_InvMasses[v] * dt));
+            body->activate(true);
+            body->applyImpulse(impulse, target - body->getCenterOfMassPosition());
         }
         m_Predicted[v] = target;
     }
@@ -970,7 +1038,7 @@ void ClothImpl::SolveCollisions(float dt, bool lastIteration)
             const btTransform world = shape.WorldTransform();
             for (size_t v = 0; v < m_Predicted.size(); ++v)
             {
-                if (m_InvMasses[v] <= 0.0F)
+                if (m_AttachmentOf[v] != 0)
                     continue;
                 btVector3 surface, normal;
                 bool inside = false;
@@ -1010,7 +1078,7 @@ void ClothImpl::CheckTears()
         if (d.length() <= m_TearFactor * edge.rest || edge.rest <= 0.0F)
             continue;
         // The particle that is free to move gives way; the edge's direction is the cut's normal.
-        const uint32_t vertex = m_InvMasses[edge.a] > 0.0F ? edge.a : edge.b;
+        const uint32_t vertex = m_AttachmentOf[edge.a] == 0 ? edge.a : edge.b;
         const btVector3 normal = vertex == edge.a ? -d : d;
         if (SplitVertex(vertex, normal.normalized()))
         {
@@ -1065,6 +1133,7 @@ bool ClothImpl::SplitVertex(uint32_t vertex, const btVector3& normal)
     m_Normals.push_back(m_Normals[vertex]);
     m_Parents.push_back(m_Parents[vertex]);
     m_Touching.push_back(0);
+    m_Pull.push_back(0.0F);
     // The copy is free; an attachment stays with the original.
     m_AttachmentOf.push_back(0);
     BuildConstraints();
@@ -1076,18 +1145,27 @@ void ClothImpl::CheckAttachmentTears()
 {
     if (m_Attachments.empty())
         return;
+    // An attachment tears when the cloth pulled its particle further than the factor's share of
+    // the particle's mean edge length.
+    std::vector<float> restSum(m_Positions.size(), 0.0F);
+    std::vector<int> edges(m_Positions.size(), 0);
     for (const Edge& edge : m_Edges)
-    {
         for (uint32_t v : {edge.a, edge.b})
-        {
-            if (m_AttachmentOf[v] == 0)
-                continue;
-            const Attachment& attachment = m_Attachments[m_AttachmentOf[v] - 1];
-            if ((attachment.flags & kClothAttachmentTearable) == 0 || attachment.shape == nullptr)
-                continue;
-            if ((m_Positions[edge.b] - m_Positions[edge.a]).length() > m_AttachmentTearFactor * edge.rest)
-                freeVertex(v);
-        }
+            if (m_AttachmentOf[v] != 0)
+            {
+                restSum[v] += edge.rest;
+                ++edges[v];
+            }
+    for (uint32_t v = 0; v < m_Positions.size(); ++v)
+    {
+        const float pull = m_Pull[v];
+        m_Pull[v] = 0.0F;
+        if (m_AttachmentOf[v] == 0 || edges[v] == 0)
+            continue;
+        const Attachment& attachment = m_Attachments[m_AttachmentOf[v] - 1];
+        if ((attachment.flags & kClothAttachmentTearable) != 0 && attachment.shape != nullptr &&
+            pull > (m_AttachmentTearFactor - 1.0F) * restSum[v] / float(edges[v]))
+            freeVertex(v);
     }
 }
 } // namespace PhysicsKit

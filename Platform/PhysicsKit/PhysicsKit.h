@@ -837,7 +837,8 @@ public:
     virtual bool tearVertex(uint32_t vertexId, const Vec3& normal) = 0;
 
     // Skinned cloth: one record per original particle (stride in bytes). Constraint positions
-    // and normals are in world space.
+    // and normals are in world space. New positions or coefficients wake the cloth, as does
+    // setPositions.
     virtual void setConstrainPositions(const void* buffer, uint32_t byteStride = 12) = 0;
     virtual void setConstrainNormals(const void* buffer, uint32_t byteStride = 12) = 0;
     virtual void setConstrainCoefficients(const ClothConstrainCoefficients* coefficients, uint32_t byteStride = 16) = 0;

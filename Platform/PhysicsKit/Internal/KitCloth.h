@@ -133,7 +133,9 @@ private:
 
     void BuildConstraints();
     void UpdateMasses();
-    float RestVolume() const;
+    void UpdateAttachedMasses();
+    // The body a two-way attachment moves, or null.
+    static const btRigidBody* TwoWayBody(const Attachment& attachment);
     float Volume() const;
     void SolveStretch(float stiffness);
     void SolveBending(float stiffness);
@@ -147,6 +149,7 @@ private:
     // copy. False when the plane does not divide them or the buffers are full.
     bool SplitVertex(uint32_t vertex, const btVector3& normal);
     void ComputeNormals();
+    void WakeForChange();
     uint32_t Capacity() const;
     bool Tearable() const { return (m_Flags & kClothTearable) != 0 && m_Mesh->isTearable(); }
 
@@ -188,6 +191,8 @@ private:
     // Per particle: attachment index + 1, 0 for none.
     std::vector<uint32_t> m_AttachmentOf;
     std::vector<Attachment> m_Attachments;
+    // Per particle: how far the cloth pulled it from its attachment in this step.
+    std::vector<float> m_Pull;
     // Per particle: touched a shape in the last sub-step (friction).
     std::vector<uint8_t> m_Touching;
     float m_RestVolume;
