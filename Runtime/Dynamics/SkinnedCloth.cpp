@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Dynamics/Internal/ClothingScenes.h"
 #include "Runtime/Dynamics/Internal/KitConversions.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
@@ -15,7 +16,7 @@
 
 using namespace Quarn;
 
-IMPLEMENT_CLASS(SkinnedCloth)
+IMPLEMENT_CLASS_HAS_INIT(SkinnedCloth)
 QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(SkinnedCloth)
 
 static_assert(sizeof(ClothConstrainCoefficients) == sizeof(PhysicsKit::ClothConstrainCoefficients),
@@ -42,7 +43,23 @@ void WriteVector(uint8_t* bytes, const Vector3f& value)
 {
     std::memcpy(bytes, &value, sizeof(value));
 }
+
+// Kit cloths carry their component as user data; only skinned cloth lives in clothing scenes.
+void ReadBackClothingSceneCloth(void* userData)
+{
+    static_cast<SkinnedCloth*>(static_cast<Quarn::Cloth*>(userData))->ReadBackSkinnedBuffers();
+}
 } // namespace
+
+void SkinnedCloth::InitializeClass()
+{
+    SetSkinnedClothReadBack(&ReadBackClothingSceneCloth);
+}
+
+void SkinnedCloth::CleanupClass()
+{
+    SetSkinnedClothReadBack(nullptr);
+}
 
 SkinnedCloth::SkinnedCloth(MemLabelId label, ObjectCreationMode mode)
     : Super(label, mode)
@@ -55,10 +72,9 @@ SkinnedCloth::SkinnedCloth(MemLabelId label, ObjectCreationMode mode)
 {
 }
 
-SkinnedCloth::~SkinnedCloth()
-{
-    ForgetRenderer();
-}
+// The renderer's reference was cleared when the component was deactivated, before its
+// destruction; the game object may be gone by now.
+SkinnedCloth::~SkinnedCloth() {}
 
 template<class TransferFunction>
 void SkinnedCloth::Transfer(TransferFunction& transfer)
@@ -120,7 +136,8 @@ void SkinnedCloth::Create()
     PhysicsKit::ClothDesc desc;
     SetupClothDesc(desc, false);
     desc.flags |= PhysicsKit::kClothDisableCollision;
-    m_ClothScene = GetDynamicsScene(); // TEMP until the clothing scenes land
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    m_ClothScene = manager != nullptr ? manager->GetClothingScene() : nullptr;
     m_Cloth = m_ClothScene != nullptr && desc.clothMesh != nullptr ? m_ClothScene->createCloth(desc) : nullptr;
     if (m_Cloth == nullptr)
     {

@@ -31,6 +31,10 @@ class SkinnedCloth : public Cloth
 
     SkinnedCloth(MemLabelId label, ObjectCreationMode mode);
 
+    // Installs the clothing scenes' write-back.
+    static void InitializeClass();
+    static void CleanupClass();
+
     QUARN_DECLARE_VIRTUAL_REDIRECT_TRANSFER
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
 
