@@ -518,4 +518,37 @@ TEST_F(SkinnedClothTest, RootMovingAtConstantVelocityAddsAirResistanceWithoutIne
     EXPECT_NEAR(handed.y, 1.0F, 1e-3F);
     EXPECT_NEAR(handed.z, 0.0F, 1e-3F);
 }
+
+TEST_F(SkinnedClothTest, HandedBuffersComeBackPinnedInTheRootBonesOrientation)
+{
+    // Seam copies weld to one simulated vertex and are written back alike.
+    ClothGridOptions options;
+    options.seamColumn = 5;
+    ClothGrid grid = BuildClothGrid(options);
+    SkinnedCloth& cloth = NewSkinnedCloth(*grid.mesh);
+    ASSERT_NE(cloth.GetKitCloth(), nullptr);
+    EXPECT_NE(cloth.GetKitScene(), GetDynamicsScene());
+    // Just made, the blend is 0: every vertex is held at its skinned position.
+    const Quaternionf rotation = EulerToQuaternion(Vector3f(0.5F, 0.3F, 0.0F));
+    TransformOf(cloth).SetRotation(rotation);
+    std::vector<Vector3f> positions;
+    positions.resize(size_t(grid.mesh->GetVertexCount()));
+    grid.mesh->ExtractVertexArray(positions.data());
+    // Interleaved position and normal, as the renderer's skinning writes them.
+    std::vector<Vector3f> buffer;
+    for (const Vector3f& position : positions)
+        buffer.insert(buffer.end(), {position + Vector3f(0, 1, 0), Vector3f(0, 1, 0)});
+    const std::vector<Vector3f> handed = buffer;
+    cloth.SetUpSkinnedBuffers(buffer.data(), buffer.data() + 1, nullptr, 2 * sizeof(Vector3f));
+    m_Manager->UpdateSkinnedClothes();
+    m_Manager->FinishUpdatingSkinnedClothes();
+
+    const Quaternionf inverse = Inverse(rotation);
+    for (size_t i = 0; i < handed.size(); ++i)
+    {
+        const Vector3f expected = RotateVectorByQuat(inverse, handed[i]);
+        for (int axis = 0; axis < 3; ++axis)
+            ASSERT_NEAR(buffer[i][axis], expected[axis], 1e-4F) << i / 2 << (i % 2 == 0 ? " position" : " normal");
+    }
+}
 } // namespace
