@@ -327,15 +327,21 @@ void Cloth::SetKitFlag(uint32_t flag, bool on)
     m_Cloth->setFlags(on ? flags | flag : flags & ~flag);
 }
 
-void Cloth::SetBendingStiffness(float value)
+void Cloth::SetSwitchedParameter(float& field, float value, uint32_t flag, void (PhysicsKit::Cloth::*apply)(float))
 {
     ClampParameter(value, kUnit);
-    StoreParameter(m_BendingStiffness, value);
+    StoreParameter(field, value);
     if (m_Cloth == nullptr)
         return;
+    // 0 switches the feature off in the kit.
     if (value > 0.0F)
-        m_Cloth->setBendingStiffness(value);
-    SetKitFlag(PhysicsKit::kClothBending, value > 0.0F);
+        (m_Cloth->*apply)(value);
+    SetKitFlag(flag, value > 0.0F);
+}
+
+void Cloth::SetBendingStiffness(float value)
+{
+    SetSwitchedParameter(m_BendingStiffness, value, PhysicsKit::kClothBending, &PhysicsKit::Cloth::setBendingStiffness);
 }
 
 void Cloth::SetStretchingStiffness(float value)
@@ -349,13 +355,7 @@ void Cloth::SetStretchingStiffness(float value)
 
 void Cloth::SetDamping(float value)
 {
-    ClampParameter(value, kUnit);
-    StoreParameter(m_Damping, value);
-    if (m_Cloth == nullptr)
-        return;
-    if (value > 0.0F)
-        m_Cloth->setDampingCoefficient(value);
-    SetKitFlag(PhysicsKit::kClothDamping, value > 0.0F);
+    SetSwitchedParameter(m_Damping, value, PhysicsKit::kClothDamping, &PhysicsKit::Cloth::setDampingCoefficient);
 }
 
 void Cloth::SetThickness(float value)

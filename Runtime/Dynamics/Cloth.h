@@ -130,6 +130,8 @@ protected:
     bool ClampParameter(float& value, ParameterRange range) const;
     // Stores, marking the wake-up when the value changed.
     void StoreParameter(float& field, float value);
+    // A 0..1 parameter whose kit flag is set while it is positive.
+    void SetSwitchedParameter(float& field, float value, uint32_t flag, void (PhysicsKit::Cloth::*apply)(float));
 
     // The external plus random acceleration of this step (three draws).
     Vector3f ComputeAcceleration() const;
