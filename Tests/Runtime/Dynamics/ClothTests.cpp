@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Dynamics/Internal/KitConversions.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
@@ -284,6 +285,34 @@ TEST_F(ClothTest, SettersDriveTheKitCloth)
     EXPECT_NE(kit->getFlags() & PhysicsKit::kClothTearable, 0u);
     EXPECT_FLOAT_EQ(kit->getTearFactor(), 1.5F);
     EXPECT_EQ(cloth.GetParentIndices().size(), 2 * size_t(cloth.GetNumVertices()));
+}
+
+TEST_F(ClothTest, RandomAccelerationRestartsItsSequenceAfterALevelLoad)
+{
+    ClothGrid grid = BuildClothGrid(ClothGridOptions());
+    InteractiveCloth& cloth = NewCloth(*grid.mesh);
+    PhysicsKit::Cloth* kit = cloth.GetKitCloth();
+    ASSERT_NE(kit, nullptr);
+    cloth.SetExternalAcceleration(Vector3f(0.25F, 1.0F, -3.0F));
+    cloth.FixedUpdate();
+    EXPECT_EQ(FromKit(kit->getExternalAcceleration()), Vector3f(0.25F, 1.0F, -3.0F));
+
+    cloth.SetRandomAcceleration(Vector3f(2, 2, 2));
+    Vector3f afterLoad[2];
+    for (Vector3f& handed : afterLoad)
+    {
+        GlobalCallbacks::Get().didLoadScene.Invoke();
+        cloth.FixedUpdate();
+        handed = FromKit(kit->getExternalAcceleration());
+    }
+    EXPECT_EQ(afterLoad[0], afterLoad[1]);
+    EXPECT_NE(afterLoad[0], Vector3f(0.25F, 1.0F, -3.0F));
+    const Vector3f base(0.25F, 1.0F, -3.0F);
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_LE(std::fabs(afterLoad[0][axis] - base[axis]), 2.0F);
+    // The next step draws on.
+    cloth.FixedUpdate();
+    EXPECT_NE(FromKit(kit->getExternalAcceleration()), afterLoad[0]);
 }
 
 // ---- Suspension ----------------------------------------------------------------------------------
