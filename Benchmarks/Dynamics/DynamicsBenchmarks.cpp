@@ -308,5 +308,8 @@ int main(int argc, char** argv)
     std::printf("\n");
     BenchmarkReport::PrintGoal("BM_MeshColliderRays_Engine / BM_MeshColliderRays_Bullet",
                                recorder.Ratio("BM_MeshColliderRays_Engine", "BM_MeshColliderRays_Bullet"), 1.3, true);
+    const double clothWorkers = recorder.Ratio("BM_SkinnedCloths16_Workers/4/real_time", "BM_SkinnedCloths16_Workers/1/real_time");
+    if (clothWorkers > 0.0)
+        std::printf("BM_SkinnedCloths16_Workers four workers / one: %.2f\n", clothWorkers);
     return code;
 }

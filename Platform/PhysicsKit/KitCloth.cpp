@@ -282,7 +282,7 @@ void SceneImpl::StepCloths(float dt)
 void SceneImpl::WriteClothResults()
 {
     for (ClothImpl* cloth : m_Cloths)
-        cloth->WriteMeshData();
+        cloth->WriteResults();
 }
 
 void SceneImpl::ForgetShapeInCloths(const ShapeImpl& shape)
@@ -318,6 +318,7 @@ ClothImpl::ClothImpl(SceneImpl& scene, const ClothDesc& desc)
     , m_SleepLinearVelocity(desc.sleepLinearVelocity)
     , m_WakeCounter(desc.wakeUpCounter)
     , m_Sleeping(desc.wakeUpCounter <= 0.0F)
+    , m_Moved(true)
     , m_RestVolume(0.0F)
 {
     m_Mesh->AddReference();
@@ -575,6 +576,7 @@ void ClothImpl::setPositions(const void* buffer, uint32_t byteStride)
             m_Positions[i] = p;
     }
     m_Predicted = m_Positions;
+    m_Moved = true;
     WakeForChange();
 }
 
@@ -796,8 +798,17 @@ void ClothImpl::ComputeNormals()
     }
 }
 
+void ClothImpl::WriteResults()
+{
+    // A cloth that did not move (asleep, static) leaves the counts alone: nothing new to draw.
+    if (!m_Moved)
+        return;
+    WriteMeshData();
+}
+
 void ClothImpl::WriteMeshData()
 {
+    m_Moved = false;
     const MeshData& data = m_MeshData;
     const bool shortIndices = (data.flags & kMeshData16BitIndices) != 0;
     const uint32_t vertices = std::min<uint32_t>(uint32_t(m_Positions.size()), data.maxVertices);
@@ -879,6 +890,7 @@ void ClothImpl::Step(float dt, const btVector3& gravity)
         CheckTears();
     CheckAttachmentTears();
     ComputeNormals();
+    m_Moved = true;
 
     float sleepVelocity = m_SleepLinearVelocity;
     if (sleepVelocity < 0.0F)
@@ -935,7 +947,8 @@ void ClothImpl::SolvePressure()
 {
     const float target = m_Pressure * m_RestVolume;
     const float c = Volume() - target;
-    std::vector<btVector3> gradient(m_Predicted.size(), btVector3(0, 0, 0));
+    std::vector<btVector3>& gradient = m_Gradient;
+    gradient.assign(m_Predicted.size(), btVector3(0, 0, 0));
     for (size_t t = 0; t + 2 < m_Triangles.size(); t += 3)
     {
         const uint32_t a = m_Triangles[t], b = m_Triangles[t + 1], d = m_Triangles[t + 2];
@@ -1099,6 +1112,7 @@ bool ClothImpl::tearVertex(uint32_t vertexId, const Vec3& normal)
     if (!SplitVertex(vertexId, n.normalized()))
         return false;
     ComputeNormals();
+    m_Moved = true;
     return true;
 }
 
@@ -1147,24 +1161,22 @@ void ClothImpl::CheckAttachmentTears()
         return;
     // An attachment tears when the cloth pulled its particle further than the factor's share of
     // the particle's mean edge length.
-    std::vector<float> restSum(m_Positions.size(), 0.0F);
-    std::vector<int> edges(m_Positions.size(), 0);
+    // Per held particle: the sum of its edges' rest lengths (x) and their number (y).
+    std::vector<btVector3>& rest = m_Gradient;
+    rest.assign(m_Positions.size(), btVector3(0, 0, 0));
     for (const Edge& edge : m_Edges)
         for (uint32_t v : {edge.a, edge.b})
             if (m_AttachmentOf[v] != 0)
-            {
-                restSum[v] += edge.rest;
-                ++edges[v];
-            }
+                rest[v] += btVector3(edge.rest, 1.0F, 0.0F);
     for (uint32_t v = 0; v < m_Positions.size(); ++v)
     {
         const float pull = m_Pull[v];
         m_Pull[v] = 0.0F;
-        if (m_AttachmentOf[v] == 0 || edges[v] == 0)
+        if (m_AttachmentOf[v] == 0 || rest[v].y() == 0.0F)
             continue;
         const Attachment& attachment = m_Attachments[m_AttachmentOf[v] - 1];
         if ((attachment.flags & kClothAttachmentTearable) != 0 && attachment.shape != nullptr &&
-            pull > (m_AttachmentTearFactor - 1.0F) * restSum[v] / float(edges[v]))
+            pull > (m_AttachmentTearFactor - 1.0F) * rest[v].x() / rest[v].y())
             freeVertex(v);
     }
 }

@@ -244,14 +244,7 @@ TEST_F(KitClothTest, ThirtyTwoBitBuffersTakeTheSameOutput)
 TEST_F(KitClothTest, AClothHeldAlongOneEdgeByAStaticBoxHangsItsLengthBelowIt)
 {
     // 10 × 10 particles 0.2 m apart; the row z = 0 lies inside a thin static box at y = 2.
-    Actor* holder = Static(BoxShape(V(2, 0.05F, 0.05F)), V(0.9F, 2, 0));
-    ClothDesc desc;
-    desc.globalPose.position = V(0, 2, 0);
-    desc.thickness = 0.02F;
-    desc.flags |= kClothDamping;
-    desc.dampingCoefficient = 0.5F;
-    ASSERT_TRUE(grid.Create(*sdk, *scene, 10, 0.2F, desc));
-    grid.cloth->attachToShape(holder->getShapes()[0], 0);
+    ASSERT_NE(HangClothFromBox(*sdk, *scene, grid, 10, 0.2F), nullptr);
     for (int c = 0; c < 10; ++c)
     {
         EXPECT_EQ(grid.cloth->getVertexAttachmentStatus(GridCloth::At(10, 0, c)), kClothVertexAttachedShape);
@@ -435,14 +428,18 @@ TEST_F(KitClothTest, ARestingClothFallsAsleepStaysStillAndMovesAgainWhenWoken)
     EXPECT_TRUE(grid.cloth->isSleeping()) << "at rest on the ground for longer than the wake counter";
     EXPECT_NEAR(grid.positions[5].y, 0.05F, 1e-3F);
 
-    // Asleep it ignores accelerations; woken it follows them.
+    // Asleep it ignores accelerations and writes nothing (a renderer that took the data and
+    // cleared the count sees nothing new); woken it follows them.
     grid.cloth->setExternalAcceleration(V(0, 30, 0));
+    grid.numVertices = 0;
     Steps(5);
     EXPECT_NEAR(grid.positions[5].y, 0.05F, 1e-3F);
+    EXPECT_EQ(grid.numVertices, 0u);
     grid.cloth->wakeUp(0.4F);
     EXPECT_FALSE(grid.cloth->isSleeping());
     Steps(5);
     EXPECT_GT(grid.positions[5].y, 0.12F);
+    EXPECT_EQ(grid.numVertices, 16u);
     grid.cloth->putToSleep();
     const float y = grid.positions[5].y;
     Steps(5);
