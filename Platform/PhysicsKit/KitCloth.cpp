@@ -149,10 +149,8 @@ bool MeshData::isValid() const
         return false;
     if (indicesBegin != nullptr && indicesByteStride < indexSize)
         return false;
-    if (parentIndicesBegin != nullptr && parentIndicesByteStride < indexSize)
-        return false;
-    // 16-bit indices cannot name more particles.
-    return !shortIndices || maxVertices <= kMax16BitVertices;
+    // With 16-bit indices tearing stops at 65536 particles, whatever room the buffers have.
+    return parentIndicesBegin == nullptr || parentIndicesByteStride >= indexSize;
 }
 
 bool ClothDesc::isValid() const

@@ -192,7 +192,6 @@ TEST_F(KitClothTest, CreationWritesTheBuffersAtOnceAndRefusesWhatTheyCannotHold)
     } cases[] = {
         {"positions for fewer particles than the mesh", [](ClothDesc& d) { d.meshData.maxVertices = 4; }},
         {"indices for fewer triangles than the mesh", [](ClothDesc& d) { d.meshData.maxIndices = 3; }},
-        {"16-bit indices beyond their reach", [](ClothDesc& d) { d.meshData.maxVertices = 70000; }},
         {"a stride shorter than a position", [](ClothDesc& d) { d.meshData.verticesPosByteStride = 8; }},
         {"no stretching stiffness", [](ClothDesc& d) { d.stretchingStiffness = 0.0F; }},
         {"a tear factor of 1", [](ClothDesc& d) { d.tearFactor = 1.0F; }},
@@ -217,6 +216,41 @@ TEST_F(KitClothTest, CreationWritesTheBuffersAtOnceAndRefusesWhatTheyCannotHold)
     // A mesh with a cloth on it stays.
     sdk->releaseClothMesh(*grid.mesh);
     EXPECT_EQ(sdk->getNbClothMeshes(), 1u);
+
+    // 16-bit buffers cannot name the particles of a mesh above 65536 of them; 32-bit ones can.
+    std::vector<Vec3> points(70000);
+    for (size_t i = 0; i < points.size(); ++i)
+        points[i] = V(float(i % 300), 0, float(i / 300));
+    const uint32_t triangle[] = {0, 1, 69999};
+    ClothMeshDesc bigDesc;
+    bigDesc.numVertices = uint32_t(points.size());
+    bigDesc.numTriangles = 1;
+    bigDesc.triangleStrideBytes = 12;
+    bigDesc.points = points.data();
+    bigDesc.triangles = triangle;
+    BytesStream stream;
+    ASSERT_TRUE(CookClothMesh(bigDesc, stream));
+    ClothMesh* big = sdk->createClothMesh(stream);
+    ASSERT_NE(big, nullptr);
+    std::vector<Vec3> positions(points.size());
+    std::vector<uint32_t> indices(3);
+    ClothDesc bigCloth;
+    bigCloth.clothMesh = big;
+    bigCloth.meshData.verticesPosBegin = positions.data();
+    bigCloth.meshData.verticesPosByteStride = 12;
+    bigCloth.meshData.maxVertices = uint32_t(positions.size());
+    bigCloth.meshData.indicesBegin = indices.data();
+    bigCloth.meshData.indicesByteStride = 2;
+    bigCloth.meshData.maxIndices = 3;
+    bigCloth.meshData.flags = kMeshData16BitIndices;
+    EXPECT_EQ(scene->createCloth(bigCloth), nullptr);
+    bigCloth.meshData.indicesByteStride = 4;
+    bigCloth.meshData.flags = 0;
+    Cloth* cloth = scene->createCloth(bigCloth);
+    ASSERT_NE(cloth, nullptr);
+    EXPECT_EQ(indices[2], 69999u);
+    scene->releaseCloth(*cloth);
+    sdk->releaseClothMesh(*big);
 }
 
 TEST_F(KitClothTest, ThirtyTwoBitBuffersTakeTheSameOutput)
