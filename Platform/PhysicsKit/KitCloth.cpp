@@ -168,7 +168,7 @@ bool ClothDesc::isValid() const
             return false;
     if (!(stretchingStiffness > 0.0F) || !(thickness >= 0.0F) || !(selfCollisionThickness >= 0.0F) || !(density > 0.0F))
         return false;
-    if (!(pressure >= 0.0F) || !(tearFactor > 1.0F) || !(attachmentTearFactor > 1.0F) || !(collisionResponseCoefficient >= 0.0F))
+    if (!(pressure >= 0.0F) || !(tearFactor > 1.0F) || !(attachmentTearFactor >= 1.0F) || !(collisionResponseCoefficient >= 0.0F))
         return false;
     if (solverIterations < 1 || !IsFinite(externalAcceleration) || !IsFinite(windAcceleration) || !Finite(wakeUpCounter))
         return false;
@@ -513,7 +513,7 @@ KIT_CLOTH_SETTER(setPressure, m_Pressure, value >= 0.0F && Finite(value))
 KIT_CLOTH_SETTER(setTearFactor, m_TearFactor, value > 1.0F && Finite(value))
 KIT_CLOTH_SETTER(setCollisionResponseCoefficient, m_CollisionResponse, value >= 0.0F && Finite(value))
 KIT_CLOTH_SETTER(setAttachmentResponseCoefficient, m_AttachmentResponse, value >= 0.0F && value <= 1.0F)
-KIT_CLOTH_SETTER(setAttachmentTearFactor, m_AttachmentTearFactor, value > 1.0F && Finite(value))
+KIT_CLOTH_SETTER(setAttachmentTearFactor, m_AttachmentTearFactor, value >= 1.0F && Finite(value))
 #undef KIT_CLOTH_SETTER
 
 void ClothImpl::setSolverIterations(uint32_t iterations)
@@ -877,7 +877,7 @@ void ClothImpl::Step(float dt, const btVector3& gravity)
         btVector3 velocity = (m_Predicted[i] - m_Positions[i]) * invDt;
         if (m_Touching[i] != 0)
         {
-            // Friction takes from the motion along the surface.
+            // Friction slows a particle that touched a shape in this step.
             velocity *= 1.0F - m_Friction;
         }
         m_Velocities[i] = velocity;

@@ -733,7 +733,8 @@ struct ClothConstrainCoefficients
     float collisionSphereDistance = 0.0F;
 };
 
-// Stretch factors (tearFactor, attachmentTearFactor) are ratios of the rest length above 1.
+// Stretch factors are ratios to the rest length: the tear factor above 1, the attachment tear
+// factor 1 or more (1 tears a tearable attachment at any pull).
 struct ClothDesc
 {
     ClothMesh* clothMesh = nullptr;

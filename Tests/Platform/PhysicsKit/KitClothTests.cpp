@@ -628,7 +628,7 @@ TEST_F(KitClothTest, SettersRefuseValuesOutsideTheirRange)
         {&Cloth::setFriction, &Cloth::getFriction, 2.0F, 0.1F},
         {&Cloth::setPressure, &Cloth::getPressure, -1.0F, 3.0F},
         {&Cloth::setTearFactor, &Cloth::getTearFactor, 1.0F, 2.5F},
-        {&Cloth::setAttachmentTearFactor, &Cloth::getAttachmentTearFactor, 0.5F, 1.25F},
+        {&Cloth::setAttachmentTearFactor, &Cloth::getAttachmentTearFactor, 0.5F, 1.0F},
         {&Cloth::setAttachmentResponseCoefficient, &Cloth::getAttachmentResponseCoefficient, 1.5F, 0.75F},
         {&Cloth::setCollisionResponseCoefficient, &Cloth::getCollisionResponseCoefficient, NAN, 0.4F},
     };
