@@ -9,11 +9,10 @@ void RunKitHangingCloth(benchmark::State& state)
 {
     AlignedAllocator allocator;
     SilentErrors errors;
-    // The engine's benchmark program has an SDK of its own: its SDK and main scene are used then.
     PhysicsKit::SDK* sdk = PhysicsKit::CreatePhysicsSDK(PhysicsKit::kSDKVersion, &allocator, &errors, PhysicsKit::SDKDesc());
     if (sdk == nullptr)
     {
-        state.SkipWithError("no physics SDK could be made (another one exists)");
+        state.SkipWithError("no physics SDK could be made");
         return;
     }
     float lowest = 0.0F;
@@ -54,6 +53,4 @@ void BM_KitCloth64x64_Solver(benchmark::State& state)
 }
 } // namespace
 
-// Registered wherever the scenario is compiled in, so that an engine benchmark has its baseline in
-// the same run.
 BENCHMARK(BM_KitCloth64x64_Solver)->Unit(benchmark::kMillisecond);
