@@ -149,10 +149,8 @@ bool MeshData::isValid() const
         return false;
     if (indicesBegin != nullptr && indicesByteStride < indexSize)
         return false;
-    if (parentIndicesBegin != nullptr && parentIndicesByteStride < indexSize)
-        return false;
-    // 16-bit indices cannot name more particles.
-    return !shortIndices || maxVertices <= kMax16BitVertices;
+    // With 16-bit indices tearing stops at 65536 particles, whatever room the buffers have.
+    return parentIndicesBegin == nullptr || parentIndicesByteStride >= indexSize;
 }
 
 bool ClothDesc::isValid() const
@@ -170,7 +168,7 @@ bool ClothDesc::isValid() const
             return false;
     if (!(stretchingStiffness > 0.0F) || !(thickness >= 0.0F) || !(selfCollisionThickness >= 0.0F) || !(density > 0.0F))
         return false;
-    if (!(pressure >= 0.0F) || !(tearFactor > 1.0F) || !(attachmentTearFactor > 1.0F) || !(collisionResponseCoefficient >= 0.0F))
+    if (!(pressure >= 0.0F) || !(tearFactor > 1.0F) || !(attachmentTearFactor >= 1.0F) || !(collisionResponseCoefficient >= 0.0F))
         return false;
     if (solverIterations < 1 || !IsFinite(externalAcceleration) || !IsFinite(windAcceleration) || !Finite(wakeUpCounter))
         return false;
@@ -282,7 +280,7 @@ void SceneImpl::StepCloths(float dt)
 void SceneImpl::WriteClothResults()
 {
     for (ClothImpl* cloth : m_Cloths)
-        cloth->WriteMeshData();
+        cloth->WriteResults();
 }
 
 void SceneImpl::ForgetShapeInCloths(const ShapeImpl& shape)
@@ -318,6 +316,7 @@ ClothImpl::ClothImpl(SceneImpl& scene, const ClothDesc& desc)
     , m_SleepLinearVelocity(desc.sleepLinearVelocity)
     , m_WakeCounter(desc.wakeUpCounter)
     , m_Sleeping(desc.wakeUpCounter <= 0.0F)
+    , m_Moved(true)
     , m_RestVolume(0.0F)
 {
     m_Mesh->AddReference();
@@ -514,7 +513,7 @@ KIT_CLOTH_SETTER(setPressure, m_Pressure, value >= 0.0F && Finite(value))
 KIT_CLOTH_SETTER(setTearFactor, m_TearFactor, value > 1.0F && Finite(value))
 KIT_CLOTH_SETTER(setCollisionResponseCoefficient, m_CollisionResponse, value >= 0.0F && Finite(value))
 KIT_CLOTH_SETTER(setAttachmentResponseCoefficient, m_AttachmentResponse, value >= 0.0F && value <= 1.0F)
-KIT_CLOTH_SETTER(setAttachmentTearFactor, m_AttachmentTearFactor, value > 1.0F && Finite(value))
+KIT_CLOTH_SETTER(setAttachmentTearFactor, m_AttachmentTearFactor, value >= 1.0F && Finite(value))
 #undef KIT_CLOTH_SETTER
 
 void ClothImpl::setSolverIterations(uint32_t iterations)
@@ -575,6 +574,7 @@ void ClothImpl::setPositions(const void* buffer, uint32_t byteStride)
             m_Positions[i] = p;
     }
     m_Predicted = m_Positions;
+    m_Moved = true;
     WakeForChange();
 }
 
@@ -796,8 +796,17 @@ void ClothImpl::ComputeNormals()
     }
 }
 
+void ClothImpl::WriteResults()
+{
+    // A cloth that did not move (asleep, static) leaves the counts alone: nothing new to draw.
+    if (!m_Moved)
+        return;
+    WriteMeshData();
+}
+
 void ClothImpl::WriteMeshData()
 {
+    m_Moved = false;
     const MeshData& data = m_MeshData;
     const bool shortIndices = (data.flags & kMeshData16BitIndices) != 0;
     const uint32_t vertices = std::min<uint32_t>(uint32_t(m_Positions.size()), data.maxVertices);
@@ -868,7 +877,7 @@ void ClothImpl::Step(float dt, const btVector3& gravity)
         btVector3 velocity = (m_Predicted[i] - m_Positions[i]) * invDt;
         if (m_Touching[i] != 0)
         {
-            // Friction takes from the motion along the surface.
+            // Friction slows a particle that touched a shape in this step.
             velocity *= 1.0F - m_Friction;
         }
         m_Velocities[i] = velocity;
@@ -879,6 +888,7 @@ void ClothImpl::Step(float dt, const btVector3& gravity)
         CheckTears();
     CheckAttachmentTears();
     ComputeNormals();
+    m_Moved = true;
 
     float sleepVelocity = m_SleepLinearVelocity;
     if (sleepVelocity < 0.0F)
@@ -935,7 +945,8 @@ void ClothImpl::SolvePressure()
 {
     const float target = m_Pressure * m_RestVolume;
     const float c = Volume() - target;
-    std::vector<btVector3> gradient(m_Predicted.size(), btVector3(0, 0, 0));
+    std::vector<btVector3>& gradient = m_Gradient;
+    gradient.assign(m_Predicted.size(), btVector3(0, 0, 0));
     for (size_t t = 0; t + 2 < m_Triangles.size(); t += 3)
     {
         const uint32_t a = m_Triangles[t], b = m_Triangles[t + 1], d = m_Triangles[t + 2];
@@ -1099,6 +1110,7 @@ bool ClothImpl::tearVertex(uint32_t vertexId, const Vec3& normal)
     if (!SplitVertex(vertexId, n.normalized()))
         return false;
     ComputeNormals();
+    m_Moved = true;
     return true;
 }
 
@@ -1147,24 +1159,22 @@ void ClothImpl::CheckAttachmentTears()
         return;
     // An attachment tears when the cloth pulled its particle further than the factor's share of
     // the particle's mean edge length.
-    std::vector<float> restSum(m_Positions.size(), 0.0F);
-    std::vector<int> edges(m_Positions.size(), 0);
+    // Per held particle: the sum of its edges' rest lengths (x) and their number (y).
+    std::vector<btVector3>& rest = m_Gradient;
+    rest.assign(m_Positions.size(), btVector3(0, 0, 0));
     for (const Edge& edge : m_Edges)
         for (uint32_t v : {edge.a, edge.b})
             if (m_AttachmentOf[v] != 0)
-            {
-                restSum[v] += edge.rest;
-                ++edges[v];
-            }
+                rest[v] += btVector3(edge.rest, 1.0F, 0.0F);
     for (uint32_t v = 0; v < m_Positions.size(); ++v)
     {
         const float pull = m_Pull[v];
         m_Pull[v] = 0.0F;
-        if (m_AttachmentOf[v] == 0 || edges[v] == 0)
+        if (m_AttachmentOf[v] == 0 || rest[v].y() == 0.0F)
             continue;
         const Attachment& attachment = m_Attachments[m_AttachmentOf[v] - 1];
         if ((attachment.flags & kClothAttachmentTearable) != 0 && attachment.shape != nullptr &&
-            pull > (m_AttachmentTearFactor - 1.0F) * restSum[v] / float(edges[v]))
+            pull > (m_AttachmentTearFactor - 1.0F) * rest[v].x() / rest[v].y())
             freeVertex(v);
     }
 }

@@ -664,10 +664,11 @@ enum MeshDataFlag
     kMeshData16BitIndices = 0x1
 };
 
-// Buffers of the caller that the kit writes at every fetchResults of the cloth's scene (and at
-// creation): positions, normals, triangle indices and, for tearable cloth, each particle's parent
-// (the particle it was torn from, itself for an original one), with their counts. Null buffers or
-// counts are not written. The buffers must stay in place while the cloth lives.
+// Buffers of the caller that the kit writes at creation and at every fetchResults of the cloth's
+// scene after which the particles moved (not while the cloth sleeps or is static): positions,
+// normals, triangle indices and, for tearable cloth, each particle's parent (the original particle
+// it was torn from, itself for an original one), with their counts. Null buffers or counts are not
+// written. The buffers must stay in place while the cloth lives.
 struct MeshData
 {
     void* verticesPosBegin = nullptr;
@@ -732,7 +733,8 @@ struct ClothConstrainCoefficients
     float collisionSphereDistance = 0.0F;
 };
 
-// Stretch factors (tearFactor, attachmentTearFactor) are ratios of the rest length above 1.
+// Stretch factors are ratios to the rest length: the tear factor above 1, the attachment tear
+// factor 1 or more (1 tears a tearable attachment at any pull).
 struct ClothDesc
 {
     ClothMesh* clothMesh = nullptr;

@@ -112,8 +112,10 @@ public:
     // Kit use.
     // One sub-step of dt (the scene's gravity).
     void Step(float dt, const btVector3& gravity);
-    // Writes positions, normals, indices, parents and counts into the caller's buffers.
+    // Writes positions, normals, indices, parents and counts into the caller's buffers; the
+    // results of a fetch only when the particles moved since the last write.
     void WriteMeshData();
+    void WriteResults();
     // A shape going away loses its attachments.
     void ForgetShape(const ShapeImpl& shape);
 
@@ -177,6 +179,7 @@ private:
     float m_SleepLinearVelocity;
     float m_WakeCounter;
     bool m_Sleeping;
+    bool m_Moved;
 
     std::vector<btVector3> m_Positions;
     std::vector<btVector3> m_Predicted;
@@ -196,6 +199,8 @@ private:
     // Per particle: touched a shape in the last sub-step (friction).
     std::vector<uint8_t> m_Touching;
     float m_RestVolume;
+    // Scratch of the pressure and attachment checks, kept to spare allocations in every step.
+    std::vector<btVector3> m_Gradient;
 
     // Skinning constraints, per original particle.
     std::vector<btVector3> m_ConstrainPositions;

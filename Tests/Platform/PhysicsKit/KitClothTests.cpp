@@ -192,7 +192,6 @@ TEST_F(KitClothTest, CreationWritesTheBuffersAtOnceAndRefusesWhatTheyCannotHold)
     } cases[] = {
         {"positions for fewer particles than the mesh", [](ClothDesc& d) { d.meshData.maxVertices = 4; }},
         {"indices for fewer triangles than the mesh", [](ClothDesc& d) { d.meshData.maxIndices = 3; }},
-        {"16-bit indices beyond their reach", [](ClothDesc& d) { d.meshData.maxVertices = 70000; }},
         {"a stride shorter than a position", [](ClothDesc& d) { d.meshData.verticesPosByteStride = 8; }},
         {"no stretching stiffness", [](ClothDesc& d) { d.stretchingStiffness = 0.0F; }},
         {"a tear factor of 1", [](ClothDesc& d) { d.tearFactor = 1.0F; }},
@@ -217,6 +216,41 @@ TEST_F(KitClothTest, CreationWritesTheBuffersAtOnceAndRefusesWhatTheyCannotHold)
     // A mesh with a cloth on it stays.
     sdk->releaseClothMesh(*grid.mesh);
     EXPECT_EQ(sdk->getNbClothMeshes(), 1u);
+
+    // 16-bit buffers cannot name the particles of a mesh above 65536 of them; 32-bit ones can.
+    std::vector<Vec3> points(70000);
+    for (size_t i = 0; i < points.size(); ++i)
+        points[i] = V(float(i % 300), 0, float(i / 300));
+    const uint32_t triangle[] = {0, 1, 69999};
+    ClothMeshDesc bigDesc;
+    bigDesc.numVertices = uint32_t(points.size());
+    bigDesc.numTriangles = 1;
+    bigDesc.triangleStrideBytes = 12;
+    bigDesc.points = points.data();
+    bigDesc.triangles = triangle;
+    BytesStream stream;
+    ASSERT_TRUE(CookClothMesh(bigDesc, stream));
+    ClothMesh* big = sdk->createClothMesh(stream);
+    ASSERT_NE(big, nullptr);
+    std::vector<Vec3> positions(points.size());
+    std::vector<uint32_t> indices(3);
+    ClothDesc bigCloth;
+    bigCloth.clothMesh = big;
+    bigCloth.meshData.verticesPosBegin = positions.data();
+    bigCloth.meshData.verticesPosByteStride = 12;
+    bigCloth.meshData.maxVertices = uint32_t(positions.size());
+    bigCloth.meshData.indicesBegin = indices.data();
+    bigCloth.meshData.indicesByteStride = 2;
+    bigCloth.meshData.maxIndices = 3;
+    bigCloth.meshData.flags = kMeshData16BitIndices;
+    EXPECT_EQ(scene->createCloth(bigCloth), nullptr);
+    bigCloth.meshData.indicesByteStride = 4;
+    bigCloth.meshData.flags = 0;
+    Cloth* cloth = scene->createCloth(bigCloth);
+    ASSERT_NE(cloth, nullptr);
+    EXPECT_EQ(indices[2], 69999u);
+    scene->releaseCloth(*cloth);
+    sdk->releaseClothMesh(*big);
 }
 
 TEST_F(KitClothTest, ThirtyTwoBitBuffersTakeTheSameOutput)
@@ -244,14 +278,7 @@ TEST_F(KitClothTest, ThirtyTwoBitBuffersTakeTheSameOutput)
 TEST_F(KitClothTest, AClothHeldAlongOneEdgeByAStaticBoxHangsItsLengthBelowIt)
 {
     // 10 × 10 particles 0.2 m apart; the row z = 0 lies inside a thin static box at y = 2.
-    Actor* holder = Static(BoxShape(V(2, 0.05F, 0.05F)), V(0.9F, 2, 0));
-    ClothDesc desc;
-    desc.globalPose.position = V(0, 2, 0);
-    desc.thickness = 0.02F;
-    desc.flags |= kClothDamping;
-    desc.dampingCoefficient = 0.5F;
-    ASSERT_TRUE(grid.Create(*sdk, *scene, 10, 0.2F, desc));
-    grid.cloth->attachToShape(holder->getShapes()[0], 0);
+    ASSERT_NE(HangClothFromBox(*sdk, *scene, grid, 10, 0.2F), nullptr);
     for (int c = 0; c < 10; ++c)
     {
         EXPECT_EQ(grid.cloth->getVertexAttachmentStatus(GridCloth::At(10, 0, c)), kClothVertexAttachedShape);
@@ -435,14 +462,18 @@ TEST_F(KitClothTest, ARestingClothFallsAsleepStaysStillAndMovesAgainWhenWoken)
     EXPECT_TRUE(grid.cloth->isSleeping()) << "at rest on the ground for longer than the wake counter";
     EXPECT_NEAR(grid.positions[5].y, 0.05F, 1e-3F);
 
-    // Asleep it ignores accelerations; woken it follows them.
+    // Asleep it ignores accelerations and writes nothing (a renderer that took the data and
+    // cleared the count sees nothing new); woken it follows them.
     grid.cloth->setExternalAcceleration(V(0, 30, 0));
+    grid.numVertices = 0;
     Steps(5);
     EXPECT_NEAR(grid.positions[5].y, 0.05F, 1e-3F);
+    EXPECT_EQ(grid.numVertices, 0u);
     grid.cloth->wakeUp(0.4F);
     EXPECT_FALSE(grid.cloth->isSleeping());
     Steps(5);
     EXPECT_GT(grid.positions[5].y, 0.12F);
+    EXPECT_EQ(grid.numVertices, 16u);
     grid.cloth->putToSleep();
     const float y = grid.positions[5].y;
     Steps(5);
@@ -597,7 +628,7 @@ TEST_F(KitClothTest, SettersRefuseValuesOutsideTheirRange)
         {&Cloth::setFriction, &Cloth::getFriction, 2.0F, 0.1F},
         {&Cloth::setPressure, &Cloth::getPressure, -1.0F, 3.0F},
         {&Cloth::setTearFactor, &Cloth::getTearFactor, 1.0F, 2.5F},
-        {&Cloth::setAttachmentTearFactor, &Cloth::getAttachmentTearFactor, 0.5F, 1.25F},
+        {&Cloth::setAttachmentTearFactor, &Cloth::getAttachmentTearFactor, 0.5F, 1.0F},
         {&Cloth::setAttachmentResponseCoefficient, &Cloth::getAttachmentResponseCoefficient, 1.5F, 0.75F},
         {&Cloth::setCollisionResponseCoefficient, &Cloth::getCollisionResponseCoefficient, NAN, 0.4F},
     };

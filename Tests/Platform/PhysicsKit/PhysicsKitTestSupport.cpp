@@ -130,3 +130,25 @@ void GridCloth::Release()
     cloth = nullptr;
     mesh = nullptr;
 }
+
+PhysicsKit::Actor* HangClothFromBox(PhysicsKit::SDK& sdk, PhysicsKit::Scene& scene, GridCloth& cloth, int side, float spacing)
+{
+    const float width = float(side - 1) * spacing;
+    PhysicsKit::ActorDesc holder;
+    holder.globalPose.position = PhysicsKit::Vec3{0.5F * width, 2.0F, 0.0F};
+    PhysicsKit::ShapeDesc box;
+    box.dimensions = PhysicsKit::Vec3{0.5F * width + 0.1F, 0.05F, 0.05F};
+    holder.shapes.push_back(box);
+    PhysicsKit::Actor* actor = scene.createActor(holder);
+    if (actor == nullptr)
+        return nullptr;
+    PhysicsKit::ClothDesc desc;
+    desc.globalPose.position = PhysicsKit::Vec3{0.0F, 2.0F, 0.0F};
+    desc.thickness = 0.02F;
+    desc.flags |= PhysicsKit::kClothDamping;
+    desc.dampingCoefficient = 0.5F;
+    if (!cloth.Create(sdk, scene, side, spacing, desc))
+        return nullptr;
+    cloth.cloth->attachToShape(actor->getShapes()[0], 0);
+    return actor;
+}

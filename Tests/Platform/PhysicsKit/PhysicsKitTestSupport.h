@@ -73,3 +73,7 @@ public:
     uint32_t numIndices = 0;
     uint32_t numParents = 0;
 };
+
+// The hanging-cloth scenario of tests and benchmarks: a grid cloth at y = 2 whose row z = 0 lies
+// inside a thin static box and is attached to it; damping 0.5. The box's actor, or null.
+PhysicsKit::Actor* HangClothFromBox(PhysicsKit::SDK& sdk, PhysicsKit::Scene& scene, GridCloth& cloth, int side, float spacing);

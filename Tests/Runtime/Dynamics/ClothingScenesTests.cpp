@@ -83,6 +83,10 @@ TEST_F(ClothingScenesTest, TheArrayHoldsFourScenesPerProcessorUpToThirtyTwo)
         EXPECT_EQ(GetClothingSceneCount(), c[1]) << c[0] << " processors";
         EXPECT_EQ(LiveScenes(), 0) << "scenes are made on demand";
     }
+    // One processor: every cloth shares the one scene.
+    ResetClothingScenes(1);
+    EXPECT_EQ(IndexOf(NewCloth(3).scene), 0);
+    EXPECT_EQ(IndexOf(NewCloth(3).scene), 0);
 }
 
 TEST_F(ClothingScenesTest, NewClothGoesToTheNextEmptySceneThenToTheOneWithTheFewestParticles)
