@@ -407,6 +407,49 @@ TEST_F(ClothTest, ClothAttachedAlongOneEdgeHangsOneLengthBelowIt)
             EXPECT_TRUE(drawn[k][axis] >= low[axis] && drawn[k][axis] <= high[axis]) << k << " " << axis;
 }
 
+TEST_F(ClothTest, RendererUploadsOnlyForNewDataMissingChannelsOrALostBuffer)
+{
+    // Texture coordinates 0 but no second set and no colours.
+    ClothGrid grid = BuildClothGrid(ClothGridOptions());
+    InteractiveCloth& cloth = NewCloth(*grid.mesh);
+    ClothRenderer& renderer = AddRenderer(cloth);
+    RecordingVBO& vbo = *static_cast<RecordingVBO*>(renderer.GetVBO());
+    const auto uploads = [this] {
+        return std::count(m_Device.Calls().begin(), m_Device.Calls().end(), std::string("VBO::UpdateVertexData"));
+    };
+    ChannelAssigns channels = PositionChannels();
+    channels.Bind(kShaderChannelColor, kVertexCompColor);
+    channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
+
+    m_Device.ClearCalls();
+    renderer.Render(0, channels);
+    renderer.Render(0, channels);
+    EXPECT_EQ(uploads(), 1);
+    const uint32_t expected = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+    EXPECT_EQ(renderer.GetChannelsInVBO(), expected);
+    EXPECT_EQ(renderer.GetUnavailableChannels(), 0u);
+    // Position, white colour, texture coordinates: 24 bytes a vertex.
+    ASSERT_EQ(vbo.GetBufferedStream(0).stride, 24);
+    const uint8_t* first = vbo.GetData() + vbo.GetBufferedStream(0).offset;
+    EXPECT_EQ(first[12], 255);
+    EXPECT_EQ(first[15], 255);
+
+    // New simulation data, a lost buffer: one upload each.
+    RunSteps(1);
+    renderer.Render(0, channels);
+    vbo.vertexBufferLost = true;
+    renderer.Render(0, channels);
+    EXPECT_EQ(uploads(), 3);
+
+    // A channel the cloth lacks is reported and makes every draw upload again.
+    channels.Bind(kShaderChannelTexCoord1, kVertexCompTexCoord1);
+    renderer.Render(0, channels);
+    renderer.Render(0, channels);
+    EXPECT_EQ(uploads(), 5);
+    EXPECT_EQ(renderer.GetUnavailableChannels(), 1u << kShaderChannelTexCoord1);
+    EXPECT_EQ(renderer.GetChannelsInVBO() & (1u << kShaderChannelTexCoord1), 0u);
+}
+
 TEST_F(ClothTest, TornVerticesReachTheRendererWithTheirParentsTextureCoordinates)
 {
     ClothGridOptions plain;
