@@ -22,12 +22,9 @@ else()
 endif()
 
 # Assertions stay on in the optimised build the tests run; -g1 (line tables) keeps compiles and
-# links fast. The TSan build uses -O1, the level the sanitizers are meant for: a third less compile
-# time, and reports keep their frames. The ASan build compiles everything at -O0: its units spend
-# their time generating instrumented code; its slower tests give back about a third (README).
-if(QUARN_SANITIZE STREQUAL "address")
-  set(_opt "-O0 -g1")
-elseif(QUARN_SANITIZE)
+# links fast. The sanitizer builds compile the libraries at -O1, the level the sanitizers are meant
+# for: the ASan tests take a third less CPU than at -O0, about what the slower compile costs (README).
+if(QUARN_SANITIZE)
   set(_opt "-O1 -g1")
 else()
   set(_opt "-O2 -g1")
