@@ -17,6 +17,7 @@ public:
         int tris = 0;
         int trisSent = 0;
         int verts = 0;
+        int shadowCasters = 0; // caster parts drawn into shadow maps
     };
     struct BatchStats
     {
