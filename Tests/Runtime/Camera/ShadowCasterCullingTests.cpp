@@ -1,8 +1,11 @@
 // Shadow caster culling (the caster volume, the light's own volume, the casting rules, caster parts
-// and cascade masks) and the computed side of shadow maps: split tables, map sizes, keywords and
-// the caster sort keys.
+// and cascade masks) and shadow maps: split tables, map sizes, keywords, the caster sort keys, where
+// sorted caster draws break and the viewports a directional map's casters are drawn into.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <deque>
+#include <memory>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
@@ -11,7 +14,12 @@
 #include "Runtime/Camera/ShadowCasterCulling.h"
 #include "Runtime/Camera/ShadowMaps.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Geometry/Intersection.h"
+#include "Runtime/GfxDevice/BatchRenderer.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -548,5 +556,234 @@ TEST_F(ShadowCasterCulling, CascadeMasks)
     two[1].enabled = false;
     CullDirectionalCascades(casters, two, 2, right, up, down, m_Data, 0);
     EXPECT_EQ(masks()[0], 3u);
+}
+
+// ---- Drawing the casters ----
+
+// What reached the device: the renderers of each draw (a batch or a single one) and the viewport
+// each was drawn in.
+struct CasterDrawLog
+{
+    std::vector<std::vector<int>> draws;
+    std::vector<std::array<int, 4>> viewports;
+};
+CasterDrawLog* gCasterDraws = nullptr;
+
+class DrawnCaster : public CasterRenderer
+{
+public:
+    DrawnCaster(int id, const AABB& box, const Matrix4x4f& world, uint32_t meshID)
+        : CasterRenderer(box, world), m_ID(id), m_MeshID(meshID)
+    {
+    }
+    uint32_t GetMeshIDSmall() const override { return m_MeshID; }
+    void Render(int, const ChannelAssigns&) override { Record({m_ID}); }
+    void SetCustomPropertiesHash(uint32_t hash) { m_CustomPropertiesHash = hash; }
+
+    static void Record(std::vector<int> ids)
+    {
+        std::array<int, 4> viewport;
+        GetGfxDevice().GetViewport(viewport.data());
+        gCasterDraws->draws.push_back(std::move(ids));
+        gCasterDraws->viewports.push_back(viewport);
+    }
+    static void RenderMultiple(const BatchInstanceData* instances, size_t count, const ChannelAssigns&)
+    {
+        std::vector<int> ids;
+        for (size_t i = 0; i < count; ++i)
+            ids.push_back(static_cast<const DrawnCaster*>(instances[i].renderer)->m_ID);
+        Record(ids);
+    }
+
+    int m_ID;
+    uint32_t m_MeshID;
+};
+
+// The recording device that also hands out plain render surfaces, so shadow maps can be made.
+class SurfaceRecordingDevice : public RecordingGfxDevice
+{
+public:
+    RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int, int, TextureDimension,
+                                                 int, uint32_t) override
+    {
+        return Make(texture, width, height, true);
+    }
+    RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int, TextureDimension, int,
+                                                 uint32_t) override
+    {
+        return Make(texture, width, height, false);
+    }
+
+private:
+    RenderSurfaceHandle Make(TextureID texture, int width, int height, bool color)
+    {
+        RenderSurfaceBase& surface = m_Surfaces.emplace_back();
+        surface.textureID = texture;
+        surface.width = width;
+        surface.height = height;
+        surface.colorSurface = color;
+        RenderSurfaceHandle handle;
+        handle.object = &surface;
+        return handle;
+    }
+    std::deque<RenderSurfaceBase> m_Surfaces;
+};
+
+class ShadowCasterDrawing : public ShadowCasterCulling
+{
+protected:
+    void SetUp() override
+    {
+        ShadowCasterCulling::SetUp();
+        SetGfxDevice(&m_SurfaceDevice);
+        m_SavedCaps = gGraphicsCaps;
+        gCasterDraws = &m_Log;
+        SetBatchRenderMultiple(kRendererMesh, &DrawnCaster::RenderMultiple);
+    }
+    void TearDown() override
+    {
+        SetBatchRenderMultiple(kRendererMesh, nullptr);
+        gCasterDraws = nullptr;
+        gGraphicsCaps = m_SavedCaps;
+        m_Renderers.clear();
+        if (GetRenderBufferManagerPtr() != nullptr)
+            RenderBufferManager::CleanupRenderBufferManager();
+        SetGfxDevice(&m_Device);
+        ShadowCasterCulling::TearDown();
+    }
+    DrawnCaster& AddCaster(const Vector3f& center, Quarn::Material& material, uint32_t meshID = 1)
+    {
+        Matrix4x4f world;
+        world.SetTranslate(center);
+        auto renderer = std::make_unique<DrawnCaster>(int(m_Renderers.size()), AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)),
+                                                      world, meshID);
+        renderer->materials.push_back(&material);
+        DrawnCaster& drawn = *renderer;
+        m_Renderers.push_back(std::move(renderer));
+        return drawn;
+    }
+    // A shader whose caster pass reads its tint, and a material of it with the tint.
+    Quarn::Material& TintedCaster(const ColorRGBAf& tint)
+    {
+        if (m_TintedShader == nullptr)
+            m_TintedShader = &NewShader("Shader \"Test/TintedCaster\" { Properties { _ShadowTint (\"Tint\", Color) = (1, 1, 1, 1) }"
+                                        " SubShader { Pass { } Pass { Tags { \"LightMode\"=\"ShadowCaster\" }"
+                                        " BindChannels { Bind \"Vertex\", vertex } Color [_ShadowTint] } } }");
+        Quarn::Material& material = *Quarn::Material::CreateMaterial(*m_TintedShader, 0);
+        Lumaform::FastPropertyName name;
+        name.Init("_ShadowTint");
+        material.SetColor(name, tint);
+        material.BuildProperties();
+        return material;
+    }
+
+    SurfaceRecordingDevice m_SurfaceDevice;
+    CasterDrawLog m_Log;
+    GraphicsCaps m_SavedCaps;
+    Shader* m_TintedShader = nullptr;
+};
+
+TEST_F(ShadowCasterDrawing, DrawsBreakOnlyWhenTheMaterialValuesMeshOrRendererPropertiesChange)
+{
+    Camera& camera = NewCamera(60.0f, 0.3f, 100.0f);
+    Quarn::Material& grey = TintedCaster(ColorRGBAf(0.5f, 0.5f, 0.5f, 1));
+    Quarn::Material& red = TintedCaster(ColorRGBAf(1, 0, 0, 1));
+    ASSERT_NE(grey.GetShadowCasterHash(), red.GetShadowCasterHash());
+    AddCaster(Vector3f(0, 0, 10), grey);                            // 0
+    AddCaster(Vector3f(0, 0, 11), grey);                            // 1: batches with 0
+    AddCaster(Vector3f(0, 0, 12), grey).SetCustomPropertiesHash(5); // 2: own properties
+    AddCaster(Vector3f(0, 0, 13), grey, 2);                         // 3: another mesh, sorted after 5
+    AddCaster(Vector3f(0, 0, 14), red);                             // 4: another tint
+    AddCaster(Vector3f(0, 0, 15), grey);                            // 5: without 2's properties again
+    Prepare(camera);
+    std::vector<ShadowCasterData> casters;
+    std::vector<ShadowCasterPartData> parts;
+    for (int i = 0; i < int(m_Renderers.size()); ++i)
+    {
+        casters.push_back(ShadowCasterData{&m_Nodes[size_t(i)], &m_Bounds[size_t(i)], i, i + 1, 1u});
+        parts.push_back(ShadowCasterPartData{0, 0, m_TintedShader, m_Renderers[size_t(i)]->materials[0]});
+    }
+    ShadowCameraData data;
+    static_cast<ShadowCullData&>(data) = m_Data;
+    const int castersBefore = GetGfxDevice().GetFrameStats().GetDrawStats().shadowCasters;
+    RenderCasters(0, casters.data(), int(casters.size()), parts.data(), int(parts.size()), data);
+
+    std::vector<std::vector<int>> expected = {{0, 1}, {2}, {5}, {3}};
+    if (red.GetShadowCasterHash() < grey.GetShadowCasterHash())
+        expected.insert(expected.begin(), {4});
+    else
+        expected.push_back({4});
+    EXPECT_EQ(m_Log.draws, expected);
+    EXPECT_EQ(GetGfxDevice().GetFrameStats().GetDrawStats().shadowCasters - castersBefore, 6);
+
+    // Casters outside the cascade are not drawn.
+    m_Log = CasterDrawLog();
+    for (ShadowCasterData& caster : casters)
+        caster.visibleCascades = 2u;
+    RenderCasters(0, casters.data(), int(casters.size()), parts.data(), int(parts.size()), data);
+    EXPECT_TRUE(m_Log.draws.empty());
+}
+
+TEST_F(ShadowCasterDrawing, OneCascadeKeepsABorderPixelAndTwoCascadesTileTheAtlas)
+{
+    if (GetRenderBufferManagerPtr() == nullptr)
+        RenderBufferManager::InitRenderBufferManager();
+    gGraphicsCaps.hasRenderToTexture = true;
+    gGraphicsCaps.supportsRenderTextureFormat[kRTFormatDepth] = true;
+    gGraphicsCaps.npotRenderTextureLevel = 2;
+    gGraphicsCaps.maxRenderTextureSize = 4096;
+    gGraphicsCaps.videoMemoryMB = 512.0f;
+    QualitySettings::QualitySetting& quality = const_cast<QualitySettings::QualitySetting&>(GetQualitySettings().GetCurrent());
+    quality.shadowCascades = 2;
+
+    Camera& camera = NewCamera(60.0f, 0.3f, 100.0f);
+    Quarn::Material& material = TintedCaster(ColorRGBAf(1, 1, 1, 1));
+    AddCaster(Vector3f(0, 0, 5), material);
+    // Shining along the view.
+    Light& light = NewLight(kLightDirectional, Vector3f(0, 0, 0));
+    light.SetShadows(kShadowHard);
+    light.GetShadowSettingsForEdit().m_Resolution = 0;
+    ActiveLight active = {};
+    active.light = &light;
+    active.screenRect = Rectf(0, 0, 1, 1);
+    const MinMaxAABB receivers(Vector3f(-5, -5, 20), Vector3f(5, 5, 21));
+
+    for (const bool collected : {false, true})
+    {
+        SCOPED_TRACE(collected ? "collected on screen: two cascades" : "one cascade");
+        // The screen-space collection capability is what allows more than one cascade.
+        gGraphicsCaps.forwardShadowFlag = collected;
+        Prepare(camera);
+        // The scene's own lists stay untouched: the casters come as intermediate renderers.
+        std::swap(m_Parameters.renderers[kDynamicRenderers], m_Parameters.renderers[kSceneIntermediateRenderers]);
+        ShadowCameraData data;
+        static_cast<ShadowCullData&>(data) = m_Data;
+        m_Log = CasterDrawLog();
+        Matrix4x4f matrices[kMaxShadowCascades];
+        RenderTexture* map = RenderShadowMaps(data, active, receivers, matrices);
+        ASSERT_NE(map, nullptr);
+        const int width = map->GetDataWidth(), height = map->GetDataHeight();
+        ASSERT_FALSE(m_Log.viewports.empty());
+        if (!collected)
+        {
+            EXPECT_EQ(data.cascadeCount, 1);
+            EXPECT_EQ(width, height);
+            for (const std::array<int, 4>& viewport : m_Log.viewports)
+                EXPECT_EQ(viewport, (std::array<int, 4>{1, 1, width - 2, height - 2}));
+        }
+        else
+        {
+            EXPECT_EQ(data.cascadeCount, 2);
+            EXPECT_EQ(width, 2 * height);
+            EXPECT_EQ(m_Log.viewports.front(), (std::array<int, 4>{0, 0, width / 2, height})) << "the near cascade, left";
+            for (const std::array<int, 4>& viewport : m_Log.viewports)
+                EXPECT_TRUE(viewport == (std::array<int, 4>{0, 0, width / 2, height}) ||
+                            viewport == (std::array<int, 4>{width / 2, 0, width / 2, height}));
+            // The far cascade's matrix maps into the right half of the atlas.
+            const Vector3f centre = matrices[1].MultiplyPoint3(Vector3f(0, 0, 30));
+            EXPECT_GE(centre.x, 0.5f);
+        }
+        GetRenderBufferManager().ReleaseTempBuffer(map);
+    }
 }
 } // namespace
