@@ -14,7 +14,9 @@
 #include "Runtime/Camera/ShadowCasterCulling.h"
 #include "Runtime/Camera/ShadowMaps.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -556,6 +558,111 @@ TEST_F(ShadowCasterCulling, CascadeMasks)
     two[1].enabled = false;
     CullDirectionalCascades(casters, two, 2, right, up, down, m_Data, 0);
     EXPECT_EQ(masks()[0], 3u);
+}
+
+// ---- The forward loop's receivers and shadowed lights ----
+
+TEST_F(ShadowCasterCulling, ForwardCollectionGathersReceiversAndTheLightsThatNeedMaps)
+{
+    Camera& camera = NewCamera(60.0f, 0.3f, 100.0f);
+    Shader& shader = NewShader("Shader \"Test/FullShadows\" { SubShader {"
+                               " Pass { Tags { \"LightMode\"=\"ForwardBase\" } }"
+                               " Pass { Tags { \"LightMode\"=\"ForwardAdd\" \"ShadowSupport\"=\"True\" } } } }");
+    Quarn::Material* material = Quarn::Material::CreateMaterial(shader, 0);
+    // Receivers at 40 and 45 within the shadow distance of 50; one at 90 beyond it; one that does
+    // not receive.
+    const float depths[] = {40.0f, 45.0f, 90.0f, 47.0f};
+    for (float z : depths)
+        AddBox(Vector3f(0, 0, z), Vector3f(0.5f, 0.5f, 0.5f)).SetReceiveShadows(true);
+    m_Renderers[3]->SetReceiveShadows(false);
+    Prepare(camera);
+
+    struct LightSpec
+    {
+        int type;
+        float z, range;
+        int shadows;
+    };
+    // The main light first; then the additive ones: shadowed and near, shadowed and beyond the
+    // shadow distance (80 - 20 > 50), unshadowed, and a second shadowed directional light.
+    const LightSpec specs[] = {{kLightDirectional, 0, 10, kShadowHard},
+                               {kLightPoint, 38, 5, kShadowHard},
+                               {kLightPoint, 80, 20, kShadowSoft},
+                               {kLightPoint, 39, 5, kShadowNone},
+                               {kLightDirectional, 0, 10, kShadowHard}};
+    ActiveLights active;
+    for (const LightSpec& spec : specs)
+    {
+        Light& light = NewLight(spec.type, Vector3f(0, 0, spec.z));
+        light.SetRange(spec.range);
+        light.SetShadows(spec.shadows);
+        light.SetRenderMode(kLightRenderModeForcePixel);
+        ActiveLight& entry = active.lights.push_back();
+        entry = ActiveLight();
+        SetupActiveLightFromLight(entry, light);
+        entry.visibilityFade = 1.0f;
+    }
+    active.hasMainLight = true;
+
+    CullResults results;
+    RenderObjectDataContainer objects;
+    for (size_t i = 0; i < m_Renderers.size(); ++i)
+    {
+        VisibleNode& node = results.visibleNodes.push_back();
+        static_cast<TransformInfo&>(node) = m_Renderers[i]->GetTransformInfoNoUpdate();
+        node.renderer = m_Renderers[i].get();
+        node.lodFade = 0.0f;
+        results.forwardLightOffsets.push_back(uint32_t(results.forwardLightIndices.size()));
+        for (uint32_t l = 0; l < uint32_t(active.lights.size()); ++l)
+            results.forwardLightIndices.push_back(l);
+    }
+    results.forwardLightOffsets.push_back(uint32_t(results.forwardLightIndices.size()));
+    for (size_t i = 0; i < m_Renderers.size(); ++i)
+    {
+        RenderObjectData& ro = objects.push_back();
+        ro = RenderObjectData();
+        ro.material = material;
+        ro.shader = &shader;
+        ro.subShaderIndex = -1;
+        ro.lightmapIndex = 255;
+        ro.visibleNode = &results.visibleNodes[i];
+    }
+    RenderLoopContext context;
+    context.m_CullResults = &results;
+    context.m_ShadowCullData = &m_Data;
+    context.m_CurCameraMatrix = camera.GetWorldToCameraMatrix();
+
+    for (const bool shadows : {true, false})
+    {
+        SCOPED_TRACE(shadows ? "shadows on" : "shadows off");
+        ForwardShaderRenderLoop loop(context, objects);
+        loop.Collect(true, shadows, false, 0, &active);
+        ASSERT_EQ(loop.GetLights(0).addLightCount, 4) << "every light but the main one is additive";
+        if (!shadows)
+        {
+            EXPECT_TRUE(loop.m_ReceiverObjects.empty());
+            EXPECT_TRUE(loop.m_ShadowMaps.empty());
+            EXPECT_EQ(loop.m_MainShadowLight, nullptr);
+            continue;
+        }
+        // Within the shadow range, whether or not they receive.
+        EXPECT_EQ(std::vector<int>(loop.m_ReceiverObjects.begin(), loop.m_ReceiverObjects.end()),
+                  (std::vector<int>{0, 1, 3}));
+        EXPECT_EQ(loop.m_MainShadowLight, &active.lights[0]);
+        EXPECT_EQ(loop.m_MainShadowReceiverBounds.GetMin(), Vector3f(-0.5f, -0.5f, 39.5f));
+        EXPECT_EQ(loop.m_MainShadowReceiverBounds.GetMax(), Vector3f(0.5f, 0.5f, 45.5f));
+        std::vector<const ActiveLight*> mapped;
+        for (const ForwardShadowMap& map : loop.m_ShadowMaps)
+            mapped.push_back(map.light);
+        // In the record's additive order (the directional light is the more important).
+        EXPECT_EQ(mapped, (std::vector<const ActiveLight*>{&active.lights[4], &active.lights[1]}));
+        for (const ForwardShadowMap& map : loop.m_ShadowMaps)
+        {
+            EXPECT_EQ(map.texture, nullptr);
+            EXPECT_EQ(map.receiverBounds.GetMin(), Vector3f(-0.5f, -0.5f, 39.5f));
+            EXPECT_EQ(map.receiverBounds.GetMax(), Vector3f(0.5f, 0.5f, 45.5f));
+        }
+    }
 }
 
 // ---- Drawing the casters ----
