@@ -665,6 +665,101 @@ TEST_F(ShadowCasterCulling, ForwardCollectionGathersReceiversAndTheLightsThatNee
     }
 }
 
+// ---- Device and quality checks, shader values ----
+
+TEST_F(ShadowCasterCulling, ShadowsAndSoftShadowsByDeviceAndQuality)
+{
+    const GraphicsCaps saved = gGraphicsCaps;
+    QualitySettings::QualitySetting& quality = const_cast<QualitySettings::QualitySetting&>(GetQualitySettings().GetCurrent());
+    struct Row
+    {
+        const char* what;
+        int shaderLevel;
+        bool depthFormat, cube, npot, softUnsupported;
+        int shadows;
+        float distance;
+        bool supported, soft;
+    };
+    const Row rows[] = {
+        {"everything", 30, true, true, true, false, 2, 50, true, true},
+        {"fixed function", 10, true, true, true, false, 2, 50, false, true},
+        {"no depth render textures", 30, false, true, true, false, 2, 50, false, true},
+        {"no cube render textures", 30, true, false, true, false, 2, 50, false, true},
+        {"power-of-two render textures only", 30, true, true, false, false, 2, 50, false, true},
+        {"soft shadows unsupported (OpenGL ES 2.0)", 30, true, true, true, true, 2, 50, true, false},
+        {"hard shadows only", 30, true, true, true, false, 1, 50, true, false},
+        {"no shadow distance", 30, true, true, true, false, 2, 0, true, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        gGraphicsCaps.shaderLevel = row.shaderLevel;
+        gGraphicsCaps.hasRenderToTexture = true;
+        gGraphicsCaps.supportsRenderTextureFormat[kRTFormatDepth] = row.depthFormat;
+        gGraphicsCaps.hasRenderToCubemap = row.cube;
+        gGraphicsCaps.npotRenderTextureLevel = row.npot ? 1 : 0;
+        gGraphicsCaps.disableSoftShadows = row.softUnsupported;
+        quality.shadows = row.shadows;
+        quality.shadowDistance = row.distance;
+        EXPECT_EQ(CheckPlatformSupportsShadows(), row.supported);
+        EXPECT_EQ(GetSoftShadowsEnabled(), row.soft);
+    }
+    gGraphicsCaps = saved;
+}
+
+TEST_F(ShadowCasterCulling, ShadowValuesForShaders)
+{
+    InitializeBuiltinShaderParamNames();
+    const auto vector = [](const char* name) {
+        int index = -1;
+        EXPECT_TRUE(IsVectorBuiltinParam(name, &index)) << name;
+        return GetGfxDevice().GetBuiltinParamValues().GetVectorParam(index);
+    };
+    const auto matrix = [](const char* name) {
+        int index = -1;
+        EXPECT_TRUE(IsMatrixBuiltinParam(name, &index)) << name;
+        return GetGfxDevice().GetBuiltinParamValues().GetMatrixParam(index);
+    };
+
+    Matrix4x4f matrices[4];
+    for (int i = 0; i < 4; ++i)
+        matrices[i].SetTranslate(Vector3f(float(i), 0, 0));
+    const float splits[5] = {0.3f, 10.0f, 30.0f, 70.0f, 150.0f};
+    const Vector4f spheres[4] = {Vector4f(1, 2, 3, 4), Vector4f(5, 6, 7, 8), Vector4f(9, 10, 11, 12),
+                                 Vector4f(13, 14, 15, 16)};
+    SetCascadedShadowShaderParams(matrices, splits, spheres);
+    EXPECT_EQ(vector("_LightSplitsNear"), Vector4f(0.3f, 10, 30, 70));
+    EXPECT_EQ(vector("_LightSplitsFar"), Vector4f(10, 30, 70, 150));
+    EXPECT_EQ(vector("quarn_ShadowSplitSpheres2"), spheres[2]);
+    EXPECT_EQ(vector("quarn_ShadowSplitSqRadii"), Vector4f(4, 8, 12, 16));
+    EXPECT_EQ(matrix("_World2Shadow3").GetPosition(), Vector3f(3, 0, 0));
+
+    // A point light's map: its position and range, fade values and half-texel offsets.
+    Camera& camera = NewCamera(60.0f, 0.3f, 100.0f);
+    Light& light = NewLight(kLightPoint, Vector3f(1, 2, 3));
+    light.SetRange(4.0f);
+    RenderTexture& map =
+        *static_cast<RenderTexture*>(Object::Produce(ClassID_RenderTexture, 0, kMemBaseObject, kObjectCreateLocked));
+    map.SetWidth(256);
+    map.SetHeight(128);
+    Vector4f fade, centre;
+    CalculateLightShadowFade(camera, light.GetShadowSettings().m_Strength, fade, centre);
+    ASSERT_NE(fade.z, 0.0f);
+    for (const bool dual : {false, true})
+    {
+        SCOPED_TRACE(dual ? "dual lightmaps" : "single lightmaps");
+        SetLightShadowProps(camera, light, &map, matrices[2], dual);
+        EXPECT_EQ(matrix("_World2Shadow").GetPosition(), Vector3f(2, 0, 0));
+        EXPECT_EQ(vector("_LightPositionRange"), Vector4f(1, 2, 3, 0.25f));
+        EXPECT_EQ(vector("quarn_LightmapFade"), fade);
+        EXPECT_EQ(vector("_LightShadowData"), dual ? Vector4f(fade.x, fade.y, 0, 0) : fade);
+        EXPECT_EQ(vector("quarn_ShadowFadeCenterAndType"), centre);
+        EXPECT_EQ(vector("_ShadowOffsets0"), Vector4f(-0.5f / 256, -0.5f / 128, 0, 0));
+        EXPECT_EQ(vector("_ShadowOffsets3"), Vector4f(0.5f / 256, 0.5f / 128, 0, 0));
+    }
+    DestroySingleObject(&map);
+}
+
 // ---- Drawing the casters ----
 
 // What reached the device: the renderers of each draw (a batch or a single one) and the viewport
