@@ -797,13 +797,12 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
     else
         device.DisableScissor();
 
-    RenderBufferManager& buffers = GetRenderBufferManager();
     if (mainShadowMap.texture != nullptr && mainShadowMap.texture != mainLightShadowTexture)
-        buffers.ReleaseTempBuffer(mainShadowMap.texture);
+        GetRenderBufferManager().ReleaseTempBuffer(mainShadowMap.texture);
     for (ForwardShadowMap& map : m_ShadowMaps)
         if (map.texture != nullptr)
         {
-            buffers.ReleaseTempBuffer(map.texture);
+            GetRenderBufferManager().ReleaseTempBuffer(map.texture);
             map.texture = nullptr;
         }
 
