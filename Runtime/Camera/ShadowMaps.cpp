@@ -331,7 +331,7 @@ void RenderCasters(int cascadeIndex, const ShadowCasterData* casters, int caster
     const int count = BuildCasterSortData(cascadeIndex, casters, casterCount, parts, data.shadowWorldToClip, records);
     if (count > 0)
     {
-        device.GetFrameStats().GetDrawStats().shadowCasters += count;
+        device.GetFrameStats().ShadowCasters() += count;
         const ShadowCasterPartData& first = parts[records[0].partIndex];
         const ChannelAssigns* channels = first.material->SetShadowCasterPassWithShader(first.shader, first.subShaderIndex);
         uint32_t previousKey = records[0].key & ~uint32_t(kCasterDepthBits);

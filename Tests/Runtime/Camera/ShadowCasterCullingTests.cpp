@@ -907,7 +907,7 @@ TEST_F(ShadowCasterDrawing, DrawsBreakOnlyWhenTheMaterialValuesMeshOrRendererPro
     }
     ShadowCameraData data;
     static_cast<ShadowCullData&>(data) = m_Data;
-    const int castersBefore = GetGfxDevice().GetFrameStats().GetDrawStats().shadowCasters;
+    const int castersBefore = GetGfxDevice().GetFrameStats().ShadowCasters();
     RenderCasters(0, casters.data(), int(casters.size()), parts.data(), int(parts.size()), data);
 
     std::vector<std::vector<int>> expected = {{0, 1}, {2}, {5}, {3}};
@@ -916,7 +916,7 @@ TEST_F(ShadowCasterDrawing, DrawsBreakOnlyWhenTheMaterialValuesMeshOrRendererPro
     else
         expected.push_back({4});
     EXPECT_EQ(m_Log.draws, expected);
-    EXPECT_EQ(GetGfxDevice().GetFrameStats().GetDrawStats().shadowCasters - castersBefore, 6);
+    EXPECT_EQ(GetGfxDevice().GetFrameStats().ShadowCasters() - castersBefore, 6);
 
     // Casters outside the cascade are not drawn.
     m_Log = CasterDrawLog();
