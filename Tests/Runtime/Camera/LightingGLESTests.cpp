@@ -580,6 +580,8 @@ struct ShadowScene
     Vector3f boxCentre;
     // Points on the wall (pixels) in the box's shadow and beside it, both lit without shadows.
     int shadowedX, litX;
+    // The quality level's shadow projection: 0 close fit, 1 stable fit.
+    int projection = 0;
 };
 
 class ShadowsGLES : public LightingGLES
@@ -616,7 +618,7 @@ protected:
         light.SetColor(ColorRGBAf(1, 1, 1, 1));
         QualitySettings::QualitySetting& quality = CurrentQuality();
         quality.shadows = 1;
-        quality.shadowProjection = 0;
+        quality.shadowProjection = scene.projection;
         quality.shadowDistance = 15.0f;
         quality.pixelLightCount = 4;
     }
@@ -634,6 +636,7 @@ protected:
 // The spot and the point light stand in front of the wall on the right, so the shadow falls left.
 const ShadowScene kShadowScenes[] = {
     {"directional", kLightDirectional, Vector3f(0, 0, 0), 30.0f, Vector3f(-0.3f, 0, 4), 21, 29},
+    {"directional, stable fit", kLightDirectional, Vector3f(0, 0, 0), 30.0f, Vector3f(-0.3f, 0, 4), 21, 29, 1},
     {"spot", kLightSpot, Vector3f(0.8f, 0, 3), 0.0f, Vector3f(0.2f, 0, 4), 9, 28},
     {"point", kLightPoint, Vector3f(0.8f, 0, 3), 0.0f, Vector3f(0.2f, 0, 4), 9, 28},
 };
