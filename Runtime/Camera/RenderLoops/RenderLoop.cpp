@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/ForwardVertexRenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -165,12 +166,15 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults)
     CollectRenderLoopObjects(loop, cullResults);
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
 
-    // The vertex-lit and pre-pass loops come with Lighting III (stand-in until issue 66); until then
-    // every path draws through the forward loop, which also takes vertex-lit sub-shaders.
-    (void)renderingPath;
+    // The pre-pass loop comes with Lighting III (stand-in until issue 66); until then it draws
+    // through the forward loop.
+    const bool vertexLit = renderingPath == kRenderPathVertex;
     context.m_RenderQueueStart = kQueueIndexMin;
     context.m_RenderQueueEnd = kGeometryQueueIndexMax + 1;
-    DoForwardShaderRenderLoop(context, loop.m_Objects[0], true, false, nullptr, &cullResults.activeLights, linear, true);
+    if (vertexLit)
+        DoForwardVertexRenderLoop(context, loop.m_Objects[0], true, &cullResults.activeLights, linear, true);
+    else
+        DoForwardShaderRenderLoop(context, loop.m_Objects[0], true, false, nullptr, &cullResults.activeLights, linear, true);
 
     GfxDevice& device = GetGfxDevice();
     device.SetSRGBWrite(linear);
@@ -180,7 +184,10 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults)
 
     context.m_RenderQueueStart = kGeometryQueueIndexMax + 1;
     context.m_RenderQueueEnd = kQueueIndexMax;
-    DoForwardShaderRenderLoop(context, loop.m_Objects[1], false, false, nullptr, &cullResults.activeLights, linear, false);
+    if (vertexLit)
+        DoForwardVertexRenderLoop(context, loop.m_Objects[1], false, &cullResults.activeLights, linear, false);
+    else
+        DoForwardShaderRenderLoop(context, loop.m_Objects[1], false, false, nullptr, &cullResults.activeLights, linear, false);
 
     context.m_CullResults = nullptr;
     context.m_ShadowCullData = nullptr;
