@@ -260,6 +260,13 @@ void GenerateShadowCasterParts(const Light& light, const ShadowCullData& data, c
                                dynamic_array<ShadowCasterPartData>& parts)
 {
     const bool directional = light.GetType() == kLightDirectional;
+    // Neighbouring renderers mostly share materials: the last material's choice is kept, so its
+    // shader and caster pass are not looked up again (nothing is destroyed during the call).
+    int cachedMaterialID = 0;
+    Quarn::Material* cachedMaterial = nullptr;
+    Shader* cachedShader = nullptr;
+    int cachedSubShader = 0;
+    bool cachedCasts = false;
     for (int list = 0; list < kRendererListCount; ++list)
     {
         const RendererCullData& renderers = data.sceneCullParameters->renderers[list];
@@ -275,14 +282,22 @@ void GenerateShadowCasterParts(const Light& light, const ShadowCullData& data, c
             const int materialCount = renderer->GetMaterialCount();
             for (int m = 0; m < materialCount; ++m)
             {
-                Quarn::Material* material = renderer->GetMaterial(m);
-                Shader* shader = nullptr;
-                int subShader = 0;
-                if (material == nullptr || !ChooseCasterShader(*material, data.shaderReplace, shader, subShader))
+                const PPtr<Quarn::Material> reference = renderer->GetMaterial(m);
+                const int materialID = reference.GetInstanceID();
+                if (materialID == 0)
                     continue;
-                if (shader->GetShadowCasterPassToUse(subShader) == nullptr)
+                if (materialID != cachedMaterialID)
+                {
+                    cachedMaterialID = materialID;
+                    cachedMaterial = reference;
+                    cachedCasts = cachedMaterial != nullptr &&
+                                  ChooseCasterShader(*cachedMaterial, data.shaderReplace, cachedShader, cachedSubShader) &&
+                                  cachedShader->GetShadowCasterPassToUse(cachedSubShader) != nullptr;
+                }
+                if (!cachedCasts)
                     continue;
-                parts.push_back(ShadowCasterPartData{renderer->GetSubsetIndex(m), subShader, shader, material});
+                parts.push_back(
+                    ShadowCasterPartData{renderer->GetSubsetIndex(m), cachedSubShader, cachedShader, cachedMaterial});
             }
             if (int(parts.size()) == firstPart)
                 continue;

@@ -10,6 +10,10 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 
+struct ActiveLight;
+class MinMaxAABB;
+class RenderTexture;
+
 enum { kMaxShadowCascades = 4 };
 
 struct ShadowCameraData : ShadowCullData
@@ -96,6 +100,12 @@ unsigned CalculateShadowKeywords(int lightType, int shadowType, bool screenSpace
 void SetNoShadowsKeywords();
 void SetShadowsKeywords(int lightType, int shadowType, bool screenSpace, bool softEnabled,
                         const ShadowDeviceSupport& device);
+// The same for the running device and quality level.
+ShadowDeviceSupport GetShadowDeviceSupport();
+void SetShadowsKeywords(int lightType, int shadowType, bool screenSpace, bool softEnabled);
+
+bool CheckPlatformSupportsShadows();
+bool GetSoftShadowsEnabled();
 
 struct ShadowCasterData;
 struct ShadowCasterPartData;
@@ -128,3 +138,18 @@ void SortShadowCasterParts(CompactCasterSortData* records, int count);
 int BuildCasterSortData(int cascadeIndex, const ShadowCasterData* casters, int casterCount,
                         const ShadowCasterPartData* parts, const Matrix4x4f& shadowWorldToClip,
                         CompactCasterSortData* out);
+
+// Draws the parts of the casters whose visible-cascade mask has the index's bit, sorted so that
+// draws break only when the material values, the mesh or transform kind, or the per-renderer
+// properties change.
+void RenderCasters(int cascadeIndex, const ShadowCasterData* casters, int casterCount, const ShadowCasterPartData* parts,
+                   int partCount, const ShadowCameraData& data);
+
+// _World2Shadow1..3, the split distances and the split spheres for shaders.
+void SetCascadedShadowShaderParams(const Matrix4x4f* matrices, const float* splitDistances, const Vector4f* splitSpheres);
+
+// Renders one light's shadow map for the camera of `data` (which gets the cascade count, splits and
+// spheres). Answers a temporary buffer the caller releases, or null when nothing is drawn;
+// `outShadowMatrices` (four) gets the world-to-shadow matrix of each cascade.
+RenderTexture* RenderShadowMaps(ShadowCameraData& data, const ActiveLight& light, const MinMaxAABB& receiverBounds,
+                                Matrix4x4f* outShadowMatrices);

@@ -25,6 +25,7 @@ void GfxDeviceStats::ResetFrame()
 {
     m_State = StateStats();
     m_Draw = DrawStats();
+    m_ShadowCasters = 0;
     m_Batch = BatchStats();
     m_Skin = SkinStats();
     m_DrawTime = 0;
@@ -61,6 +62,7 @@ void GfxDeviceStats::CopyAllDrawStats(const GfxDeviceStats& from)
 {
     m_State = from.m_State;
     m_Draw = from.m_Draw;
+    m_ShadowCasters = from.m_ShadowCasters;
     m_Batch = from.m_Batch;
     m_Skin = from.m_Skin;
     m_DrawTime = from.m_DrawTime;

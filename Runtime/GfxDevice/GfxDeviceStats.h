@@ -93,6 +93,8 @@ public:
     const ClientStats& GetClientStats() const { return m_Client; }
     const ScreenStats& GetScreenStats() const { return m_Screen; }
     int64_t& RenderTextureBytes() { return m_Screen.renderTextureBytes; }
+    // Caster parts drawn into shadow maps this frame.
+    int& ShadowCasters() { return m_ShadowCasters; }
 
     int64_t& DrawTime() { return m_DrawTime; }
     int64_t& BatchTime() { return m_BatchTime; }
@@ -107,6 +109,7 @@ private:
     DrawStats m_Draw;
     BatchStats m_Batch;
     SkinStats m_Skin;
+    int m_ShadowCasters = 0;
     int64_t m_DrawTime = 0;
     int64_t m_BatchTime = 0;
     int64_t m_Further = 0;

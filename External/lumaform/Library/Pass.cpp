@@ -178,6 +178,10 @@ int Pass::ComputePassValuesHash(const ShaderKeywordSet& keywords, const Property
         if (subPrograms[slot])
             size += size_t(subPrograms[slot]->GetParams(kFogDisabled).GetValuesSize());
     }
+    // The values the pass's own state reads (fixed-function colours, blend factors, textures):
+    // programs alone would hash two materials differing only there alike.
+    const size_t stateValuesSize = props ? m_PropertyNames.names.size() * sizeof(Vector4f) : 0;
+    size += stateValuesSize;
     const size_t blocks = (size + 15) / 16;
     alignas(16) unsigned char stackBuffer[kMaxStackHashBytes];
     unsigned char* buffer = stackBuffer;
@@ -194,6 +198,21 @@ int Pass::ComputePassValuesHash(const ShaderKeywordSet& keywords, const Property
         if (sub)
             out = sub->GetParams(kFogDisabled).PrepareValues(props, out, buffer, nullptr, nullptr);
     }
+    if (stateValuesSize != 0)
+        for (int nameID : m_PropertyNames.names)
+        {
+            FastPropertyName name;
+            name.index = nameID;
+            Vector4f value(0.0f, 0.0f, 0.0f, 0.0f);
+            if (const Vector4f* vector = props->FindVector(name))
+                value = *vector;
+            else if (const float* number = props->FindFloat(name))
+                value.x = *number;
+            else if (const TexEnv* texture = props->GetTexEnv(name))
+                value.x = float(texture->GetTextureID().m_ID);
+            std::memcpy(out, &value, sizeof(value));
+            out += sizeof(value);
+        }
     const int hash = int(MurmurHash2A(buffer, int(out - buffer), kHashSeed));
     if (heapBuffer)
         QUARN_FREE(kMemTempAlloc, heapBuffer);

@@ -7,6 +7,8 @@
 
 #include "External/lumaform/Library/IntShader.h"
 #include "External/lumaform/Library/Pass.h"
+#include "External/lumaform/Library/PropertySheet.h"
+#include "External/lumaform/Library/ShaderProps.h"
 #include "External/lumaform/Library/SubShader.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtil.h"
@@ -17,11 +19,15 @@
 #include "Runtime/Camera/RenderLoops/ObjectSetup.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ShadowMaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -42,10 +48,33 @@ ColorRGBAf AmbientForLights(bool linear)
     return ambient;
 }
 
+int MatrixIndex(const char* name)
+{
+    InitializeBuiltinShaderParamNames();
+    int index = -1;
+    IsMatrixBuiltinParam(name, &index);
+    return index;
+}
+
+void SetVectorParam(BuiltinShaderParamValues& params, const char* name, const Vector4f& value)
+{
+    InitializeBuiltinShaderParamNames();
+    int index = -1;
+    if (IsVectorBuiltinParam(name, &index))
+        params.SetVectorParam(index, value);
+}
+
 void SetupLightmaps(int lightmapIndex, const Vector4f& scaleOffset, bool setMatrix)
 {
     if (LightmapSettings* settings = GetLightmapSettingsPtr())
         SetupObjectLightmaps(*settings, unsigned(lightmapIndex), scaleOffset, setMatrix);
+}
+
+// Receiver bounds grown by 0.01 on every side.
+MinMaxAABB GrownBounds(const MinMaxAABB& box)
+{
+    const Vector3f margin(0.01f, 0.01f, 0.01f);
+    return MinMaxAABB(box.m_Min - margin, box.m_Max + margin);
 }
 
 MinMaxAABB EmptyBounds()
@@ -228,7 +257,9 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
                                       const ActiveLights* activeLights)
 {
     (void)opaque;
-    (void)shadows; // Shadow receivers are gathered with the shadow maps (stand-in until issue 62).
+    const ShadowCullData* shadowCullData = m_Context->m_ShadowCullData;
+    if (shadowCullData == nullptr)
+        shadows = false;
     RenderObjectDataContainer& objects = *m_Objects;
     m_ObjectsCold.reserve(objects.size());
     m_LightData.reserve(objects.size() * (sizeof(ForwardLightsBlock) + 4 * sizeof(const ActiveLight*)));
@@ -276,7 +307,10 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
         const int lightCount = GetObjectLightIndices(cullResults, ro, lightIndices);
         LightManager::FindForwardLightsForObject(m_LightData, lightIndices, lightCount, activeLights, node, lightmapped,
                                                  dualLightmaps, vertexLit, pixelLightCount, disableAddLights, ambient);
-        const bool hasAddLights = GetLights(int(i)).addLightCount != 0;
+        const ForwardLightsBlock& lights = GetLights(int(i));
+        const bool hasAddLights = lights.addLightCount != 0;
+        if (shadows && IsObjectWithinShadowRange(*shadowCullData, node.worldAABB))
+            AddShadowReceiver(int(i), node, lights, subShader->m_SupportsFullForwardShadows);
 
         int suitable = 0;
         for (int p = 0; p < subShader->m_ValidPassCount && suitable < 2; ++p)
@@ -299,6 +333,62 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
                          (suitable >= 2 ? uint32_t(kMultiPassFlag) : 0u);
             first = false;
         }
+    }
+}
+
+void ForwardShaderRenderLoop::AddShadowReceiver(int roIndex, const VisibleNode& node, const ForwardLightsBlock& lights,
+                                                bool fullForwardShadows)
+{
+    m_ReceiverObjects.push_back(roIndex);
+    if (!node.renderer->GetReceiveShadows())
+        return;
+    const AABB& box = node.worldAABB;
+    const ActiveLight* main = lights.mainLight;
+    if (main != nullptr && main->light->GetShadows() != kShadowNone)
+    {
+        if (m_MainShadowLight == nullptr)
+            m_MainShadowLight = main;
+        if (main == m_MainShadowLight)
+        {
+            m_MainShadowReceiverBounds.Encapsulate(box.GetMin());
+            m_MainShadowReceiverBounds.Encapsulate(box.GetMax());
+        }
+    }
+    if (!fullForwardShadows)
+        return;
+    const ShadowCullData& shadowData = *m_Context->m_ShadowCullData;
+    for (int k = 0; k < lights.addLightCount; ++k)
+    {
+        const ActiveLight* active = lights.GetLights()[k];
+        const Light& light = *active->light;
+        if (light.GetShadows() == kShadowNone)
+            continue;
+        ForwardShadowMap* found = nullptr;
+        for (ForwardShadowMap& map : m_ShadowMaps)
+            if (map.light == active)
+            {
+                found = &map;
+                break;
+            }
+        if (found != nullptr)
+        {
+            found->receiverBounds.Encapsulate(box.GetMin());
+            found->receiverBounds.Encapsulate(box.GetMax());
+            continue;
+        }
+        if (light.GetType() != kLightDirectional)
+        {
+            const Matrix4x4f& view = m_Context->m_CurCameraMatrix;
+            const Vector3f& p = light.GetWorldPosition();
+            const float depth = view.Get(2, 0) * p.x + view.Get(2, 1) * p.y + view.Get(2, 2) * p.z + view.Get(2, 3);
+            if (-depth - light.GetRange() > shadowData.shadowDistance)
+                continue;
+        }
+        ForwardShadowMap& map = m_ShadowMaps.push_back();
+        map.light = active;
+        map.texture = nullptr;
+        map.shadowMatrix.SetIdentity();
+        map.receiverBounds = MinMaxAABB(box.GetMin(), box.GetMax());
     }
 }
 
@@ -508,24 +598,58 @@ void ForwardShaderRenderLoop::Sort(bool opaque)
 }
 
 void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLight, RenderTexture* mainLightShadowTexture,
-                                               const ShadowCullData*, bool flushEachObject, bool sRGBWrite,
+                                               const ShadowCullData* shadowCullData, bool flushEachObject, bool sRGBWrite,
                                                bool clearCamera)
 {
     GfxDevice& device = GetGfxDevice();
     RenderLoopContext& context = *m_Context;
     RenderableDrawer renderables(context);
 
+    SetNoShadowsKeywords();
     int savedScissor[4];
     device.GetScissorRect(savedScissor);
     const bool scissorWasOn = device.IsScissorEnabled();
+    const bool softShadows = GetSoftShadowsEnabled();
+    ShadowCameraData cameraData;
+    if (shadowCullData != nullptr)
+        static_cast<ShadowCullData&>(cameraData) = *shadowCullData;
+    const bool shadowsRendered = shadowCullData != nullptr && (mainShadowLight != nullptr || !m_ShadowMaps.empty());
+    const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
+    const bool dualLightmaps = lightmapSettings != nullptr && lightmapSettings->GetUseDualLightmapsInForward();
+    if (!gGraphicsCaps.forwardShadowFlag)
+        mainLightShadowTexture = nullptr;
 
-    // Shadow maps are rendered once lights cull (stand-in until issue 62); the main shadow map stays
-    // empty with an identity matrix, so a collected texture never meets garbage.
     ForwardShadowMap mainShadowMap;
     mainShadowMap.shadowMatrix.SetIdentity();
     mainShadowMap.receiverBounds = EmptyBounds();
-    (void)mainShadowLight;
-    (void)mainLightShadowTexture;
+    const ActiveLight* activeMainShadow = nullptr;
+    if (shadowsRendered && mainShadowLight != nullptr)
+    {
+        if (mainLightShadowTexture != nullptr)
+        {
+            mainShadowMap.texture = mainLightShadowTexture;
+            activeMainShadow = mainShadowLight;
+        }
+        else
+        {
+            mainShadowMap.receiverBounds = GrownBounds(m_MainShadowReceiverBounds);
+            mainShadowMap.light = mainShadowLight;
+            RenderLightShadowMaps(mainShadowMap, cameraData, softShadows, dualLightmaps, clearCamera);
+            if (mainShadowMap.texture != nullptr)
+                activeMainShadow = mainShadowLight;
+        }
+    }
+    if (shadowsRendered)
+        for (ForwardShadowMap& map : m_ShadowMaps)
+        {
+            map.receiverBounds = GrownBounds(map.receiverBounds);
+            RenderLightShadowMaps(map, cameraData, softShadows, false, clearCamera);
+        }
+    if (shadowsRendered)
+    {
+        context.m_Camera->SetupRender(kCameraRenderActivateTarget);
+        SetNoShadowsKeywords();
+    }
 
     device.SetViewMatrix(context.m_CurCameraMatrix.GetPtr());
     device.SetSRGBWrite(sRGBWrite);
@@ -580,18 +704,20 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
         state.passType = int((entry.data >> kPassTypeShift) & 0xFF);
         state.passIndex = int(entry.data & kPassIndexMask);
         state.lights = &GetLights(entry.roIndex);
-        state.withinShadowRange = 0;
+        state.withinShadowRange = shadowsRendered && renderer->GetReceiveShadows() &&
+                                  IsObjectWithinShadowRange(*shadowCullData, node.worldAABB);
         state.lightmapIndex = ro.lightmapIndex;
         state.lightmapST = ro.staticBatchIndex != 0 ? Vector4f(1.0f, 1.0f, 0.0f, 0.0f) : renderer->GetLightmapTilingOffset();
         state.customPropertiesHash = renderer->GetCustomPropertiesHash();
 
         const bool staticBatched = ro.staticBatchIndex != 0;
         const bool flushNeeded = !staticBatched && (flushEachObject || (entry.data & kMultiPassFlag) != 0);
+        const bool castsMainShadow = !staticBatched && activeMainShadow != nullptr && renderer->GetCastShadows();
         bool changed;
         if (state.passType != Lumaform::kPassForwardAdd && state == last)
         {
             changed = false;
-            if (flushNeeded)
+            if (flushNeeded || castsMainShadow)
                 m_BatchRenderer.Flush();
         }
         else
@@ -618,12 +744,25 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
                 const bool scissor = active.lightType != kLightDirectional;
                 if (scissor)
                     SetLightScissorRect(active.screenRect, context.m_CameraViewport, false, device);
+                const Light& light = *active.light;
+                const bool lightShadows = state.withinShadowRange && light.GetShadows() != kShadowNone;
+                if (lightShadows)
+                    for (const ForwardShadowMap& map : m_ShadowMaps)
+                        if (map.light == &active && map.texture != nullptr)
+                        {
+                            SetLightShadowProps(*context.m_Camera, light, map.texture, map.shadowMatrix, false);
+                            SetShadowsKeywords(light.GetType(), light.GetShadows(), light.GetType() == kLightDirectional,
+                                               softShadows);
+                            break;
+                        }
                 const ChannelAssigns* addChannels = ro.material->SetPassWithShader(state.passIndex, ro.shader, cold.subShaderIndex);
                 if (addChannels != nullptr)
                 {
                     SetupObjectMatrix(node.worldMatrix, node.transformType);
                     renderer->Render(ro.subsetIndex, *addChannels);
                 }
+                if (lightShadows)
+                    SetNoShadowsKeywords();
                 if (scissor)
                     ClearScissorRect(scissorWasOn, savedScissor, device);
             }
@@ -646,6 +785,12 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
                 device.SetWorldMatrix(identity.GetPtr());
                 LightManager::SetupForwardBaseLights(*state.lights);
                 SetupLightmaps(state.lightmapIndex, state.lightmapST, false);
+                if (state.withinShadowRange && activeMainShadow != nullptr && state.lights->mainLight == activeMainShadow)
+                {
+                    const Light& light = *activeMainShadow->light;
+                    SetLightShadowProps(*context.m_Camera, light, mainShadowMap.texture, mainShadowMap.shadowMatrix, false);
+                    SetShadowsKeywords(light.GetType(), light.GetShadows(), true, softShadows);
+                }
                 break;
             default:
                 device.DisableLights(0);
@@ -657,12 +802,24 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
         }
         if (channels != nullptr)
             m_BatchRenderer.Add(renderer, ro.subsetIndex, channels, node.worldMatrix, node.transformType);
+        if (state.passType == Lumaform::kPassForwardBase)
+            SetNoShadowsKeywords();
     }
     m_BatchRenderer.Flush();
+    SetNoShadowsKeywords();
     if (scissorWasOn)
         device.SetScissorRect(savedScissor[0], savedScissor[1], savedScissor[2], savedScissor[3]);
     else
         device.DisableScissor();
+
+    if (mainShadowMap.texture != nullptr && mainShadowMap.texture != mainLightShadowTexture)
+        GetRenderBufferManager().ReleaseTempBuffer(mainShadowMap.texture);
+    for (ForwardShadowMap& map : m_ShadowMaps)
+        if (map.texture != nullptr)
+        {
+            GetRenderBufferManager().ReleaseTempBuffer(map.texture);
+            map.texture = nullptr;
+        }
 
     renderables.DrawRest();
     device.SetSRGBWrite(false);
@@ -673,8 +830,9 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectDataConta
                                bool flushEachObject, RenderTexture* mainLightShadowTexture,
                                const ActiveLights* activeLights, bool linearColorSpace, bool clearCamera)
 {
-    // Shadows need light culling and shadow maps (stand-in until issues 61 and 62): off.
-    const bool shadows = false;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const bool shadows = opaque && CheckPlatformSupportsShadows() && quality != nullptr &&
+                         quality->GetCurrent().shadows != 0 && quality->GetShadowDistanceForRendering() > 0.0f;
     // The devices we run on (OpenGL ES 2.0 and 3.0) have no RGBM lightmaps.
     const bool useRGBM = false;
     ForwardShaderRenderLoop loop(context, objects);
@@ -683,6 +841,65 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectDataConta
 
     RenderTexture* target = context.m_Camera->GetTargetTexture();
     const bool sRGBWrite = linearColorSpace && (target == nullptr || target->GetSRGBReadWrite());
-    loop.PerformRendering(nullptr, mainLightShadowTexture, context.m_ShadowCullData, flushEachObject, sRGBWrite,
-                          clearCamera);
+    loop.PerformRendering(loop.m_MainShadowLight, mainLightShadowTexture, context.m_ShadowCullData, flushEachObject,
+                          sRGBWrite, clearCamera);
+}
+
+void ForwardShaderRenderLoop::RenderLightShadowMaps(ForwardShadowMap& shadowMap, ShadowCameraData& cameraData,
+                                                   bool softShadows, bool dualLightmapsInForward, bool clearCamera)
+{
+    const Light& light = *shadowMap.light->light;
+    SetShadowsKeywords(light.GetType(), light.GetShadows(), false, softShadows);
+    GetGfxDevice().SetViewMatrix(m_Context->m_CurCameraMatrix.GetPtr());
+    Matrix4x4f matrices[kMaxShadowCascades];
+    shadowMap.texture = RenderShadowMaps(cameraData, *shadowMap.light, shadowMap.receiverBounds, matrices);
+    shadowMap.shadowMatrix = matrices[0];
+    if (gGraphicsCaps.forwardShadowFlag && shadowMap.texture != nullptr && light.GetType() == kLightDirectional)
+    {
+        SetShadowsKeywords(kLightDirectional, light.GetShadows(), true, softShadows);
+        shadowMap.texture = CollectShadows(shadowMap.texture, light, matrices, cameraData.splitDistances,
+                                           cameraData.splitSpheres, softShadows, dualLightmapsInForward, clearCamera);
+    }
+    else
+        SetNoShadowsKeywords();
+}
+
+void SetLightShadowProps(const Camera& camera, const Light& light, RenderTexture* shadowMap,
+                         const Matrix4x4f& worldToShadow, bool dualLightmapsInForward)
+{
+    static Lumaform::FastPropertyName shadowMapName;
+    if (!shadowMapName.IsValid())
+        shadowMapName.Init("_ShadowMapTexture");
+    BuiltinShaderParamValues& params = GetGfxDevice().GetBuiltinParamValues();
+    if (const int index = MatrixIndex("_World2Shadow"); index >= 0)
+        params.SetMatrixParam(index, worldToShadow);
+    if (Lumaform::g_GlobalProperties != nullptr)
+        Lumaform::g_GlobalProperties->SetTexture(shadowMapName, shadowMap);
+    if (light.GetType() == kLightPoint)
+    {
+        const Vector3f& p = light.GetWorldPosition();
+        SetVectorParam(params, "_LightPositionRange", Vector4f(p.x, p.y, p.z, 1.0f / light.GetRange()));
+    }
+    Vector4f fade, center;
+    CalculateLightShadowFade(camera, light.GetShadowSettings().m_Strength, fade, center);
+    SetVectorParam(params, "quarn_LightmapFade", fade);
+    if (dualLightmapsInForward)
+        fade.z = fade.w = 0.0f;
+    SetVectorParam(params, "_LightShadowData", fade);
+    SetVectorParam(params, "quarn_ShadowFadeCenterAndType", center);
+    const float ox = 0.5f / float(shadowMap->GetGLWidth()), oy = 0.5f / float(shadowMap->GetGLHeight());
+    SetVectorParam(params, "_ShadowOffsets0", Vector4f(-ox, -oy, 0.0f, 0.0f));
+    SetVectorParam(params, "_ShadowOffsets1", Vector4f(ox, -oy, 0.0f, 0.0f));
+    SetVectorParam(params, "_ShadowOffsets2", Vector4f(-ox, oy, 0.0f, 0.0f));
+    SetVectorParam(params, "_ShadowOffsets3", Vector4f(ox, oy, 0.0f, 0.0f));
+}
+
+// Stand-in until the screen-space collection of issue 62 (branch shadow62b) lands: the devices we
+// run on clear the capability, so this is never reached; the map is released and nothing is
+// collected.
+RenderTexture* ForwardShaderRenderLoop::CollectShadows(RenderTexture* shadowMap, const Light&, const Matrix4x4f*,
+                                                       const float*, const Vector4f*, bool, bool, bool)
+{
+    GetRenderBufferManager().ReleaseTempBuffer(shadowMap);
+    return nullptr;
 }

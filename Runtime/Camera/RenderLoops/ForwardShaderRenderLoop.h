@@ -13,7 +13,12 @@
 struct ActiveLight;
 struct ActiveLights;
 struct ForwardLightsBlock;
+struct ShadowCameraData;
+struct VisibleNode;
+class Camera;
+class Light;
 class RenderTexture;
+struct Vector4f;
 namespace Lumaform
 {
 class SubShader;
@@ -122,6 +127,16 @@ public:
     void PerformRendering(const ActiveLight* mainShadowLight, RenderTexture* mainLightShadowTexture,
                           const ShadowCullData* shadowCullData, bool flushEachObject, bool sRGBWrite, bool clearCamera);
 
+    // Renders the entry's shadow map (collected on screen for a directional light where the device
+    // collects); the entry's texture and matrix are updated in place.
+    void RenderLightShadowMaps(ForwardShadowMap& shadowMap, ShadowCameraData& cameraData, bool softShadows,
+                               bool dualLightmapsInForward, bool clearCamera);
+    // Turns a directional light's map into a screen-space shadow texture and releases the map.
+    // Defined with the screen-space shadows; the devices we run on never collect.
+    RenderTexture* CollectShadows(RenderTexture* shadowMap, const Light& light, const Matrix4x4f* shadowMatrices,
+                                  const float* splitDistances, const Vector4f* splitSpheres, bool softShadows,
+                                  bool dualLightmapsInForward, bool clearCamera);
+
     template<bool opaque> struct RenderObjectSorter
     {
         bool operator()(const RenderPassData& a, const RenderPassData& b) const;
@@ -136,11 +151,14 @@ public:
     dynamic_array<uint8_t> m_LightData;
     dynamic_array<RenderPassData> m_RenderPasses;
     MinMaxAABB m_MainShadowReceiverBounds;
+    // The first shadowed main light met while collecting.
+    const ActiveLight* m_MainShadowLight = nullptr;
     dynamic_array<ForwardShadowMap> m_ShadowMaps;
     dynamic_array<int> m_ReceiverObjects;
     BatchRenderer m_BatchRenderer;
 
 private:
+    void AddShadowReceiver(int roIndex, const VisibleNode& node, const ForwardLightsBlock& lights, bool fullForwardShadows);
     void SortByKeys(bool opaque);
     // Trades the loop's arrays with the kept ones (borrowing and giving back are the same swap).
     void ExchangeStorage();
@@ -153,6 +171,10 @@ private:
     dynamic_array<uint8_t> m_DigitColumns;
     dynamic_array<RenderPassData> m_Sorted;
 };
+
+// Shader values of a light's shadow for receivers: the map, its matrix, fade and texel offsets.
+void SetLightShadowProps(const Camera& camera, const Light& light, RenderTexture* shadowMap,
+                         const Matrix4x4f& worldToShadow, bool dualLightmapsInForward);
 
 // The forward path's entry: collects, sorts and draws `objects` for the context's queue range.
 void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& objects, bool opaque,

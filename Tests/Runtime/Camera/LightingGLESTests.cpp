@@ -1,6 +1,7 @@
 // Lighting through a camera on the real OpenGL ES 2.0 and 3.0 devices, checked by read-back: a
 // directional main light in the base pass, a light mask that leaves ambient only, a point light's
-// additive pass confined to its screen rectangle, and a point light reaching a vertex-lit pass.
+// additive pass confined to its screen rectangle, a point light reaching a vertex-lit pass, and the
+// shadows a box casts on a wall under directional, spot and point lights.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -20,6 +21,10 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Shaders/Material.h"
@@ -124,10 +129,11 @@ protected:
         RegisterClass_RenderSettings();
         RegisterClass_HaloManager();
         RegisterClass_ScriptMapper();
+        RegisterClass_QualitySettings();
         MaterialGLESScene::SetEngineClassIDs(ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings,
                                                                   ClassID_Shader, ClassID_Material, ClassID_Light,
                                                                   ClassID_RenderSettings, ClassID_HaloManager,
-                                                                  ClassID_ScriptMapper})
+                                                                  ClassID_ScriptMapper, ClassID_QualitySettings})
                                                  .classIDs);
         m_Scene.Start(Device());
         m_Started = true;
@@ -148,6 +154,9 @@ protected:
             SetManagerPtrInContext(kRenderSettings, nullptr);
             SetManagerPtrInContext(kHaloManager, nullptr);
             SetManagerPtrInContext(kScriptMapper, nullptr);
+            SetManagerPtrInContext(kQualitySettings, nullptr);
+            if (m_Quality != nullptr)
+                DestroySingleObject(m_Quality);
             DestroySingleObject(m_Settings);
             Quarn::GetScene().GetIntermediateRenderers().Clear(0);
             for (VBO* vbo : m_VBOs)
@@ -188,6 +197,11 @@ protected:
     // Draws the faces with the world matrix on the layer.
     void AddMesh(const std::vector<Face>& faces, const Matrix4x4f& world, int layer)
     {
+        AddMesh(faces, world, layer, LitMaterial(), false, false);
+    }
+    void AddMesh(const std::vector<Face>& faces, const Matrix4x4f& world, int layer, Quarn::Material& material,
+                 bool castShadows, bool receiveShadows)
+    {
         std::vector<float> vertices;
         std::vector<uint16_t> indices;
         for (const Face& face : faces)
@@ -198,11 +212,11 @@ protected:
             for (uint16_t i : {0, 1, 2, 0, 2, 3})
                 indices.push_back(uint16_t(base + i));
         }
-        AddTriangles(vertices, indices, world, layer, LitMaterial());
+        AddTriangles(vertices, indices, world, layer, material, castShadows, receiveShadows);
     }
     // Draws indexed triangles of (position, normal) vertices with the material.
     void AddTriangles(const std::vector<float>& vertices, const std::vector<uint16_t>& indices, const Matrix4x4f& world,
-                      int layer, Quarn::Material& material)
+                      int layer, Quarn::Material& material, bool castShadows = false, bool receiveShadows = false)
     {
         MinMaxAABB bounds;
         for (size_t i = 0; i < vertices.size(); i += 6)
@@ -224,8 +238,26 @@ protected:
         m_VBOs.push_back(vbo);
 
         MeshRendererStandIn* renderer = new MeshRendererStandIn(vbo, index.count, data.vertexCount);
-        renderer->Initialize(world, AABB(bounds), &material, layer, false, false);
+        renderer->Initialize(world, AABB(bounds), &material, layer, castShadows, receiveShadows);
         Quarn::GetScene().GetIntermediateRenderers().Add(renderer, layer);
+    }
+    // The six faces of an axis-aligned box around the origin.
+    static std::vector<Face> BoxFaces(const Vector3f& half)
+    {
+        std::vector<Face> faces;
+        for (int axis = 0; axis < 3; ++axis)
+            for (float sign : {-1.0f, 1.0f})
+            {
+                Vector3f n(0, 0, 0), u(0, 0, 0), v(0, 0, 0);
+                (&n.x)[axis] = sign;
+                (&u.x)[(axis + 1) % 3] = (&half.x)[(axis + 1) % 3];
+                (&v.x)[(axis + 2) % 3] = (&half.x)[(axis + 2) % 3];
+                if (sign < 0)
+                    std::swap(u, v);
+                const Vector3f c = Scale(n, half);
+                faces.push_back(Face{{c - u - v, c + u - v, c + u + v, c - u + v}, n});
+            }
+        return faces;
     }
     // A unit cube turned 45 degrees about y at z = 5: its -z face looks towards the camera from the
     // left (normal (-0.707, 0, -0.707)), its +x face from the right (normal (0.707, 0, -0.707)).
@@ -258,7 +290,24 @@ protected:
         camera.Render(results, kCameraRenderActivateTarget);
     }
 
+    QualitySettings& Quality()
+    {
+        if (m_Quality == nullptr)
+        {
+            m_Quality = static_cast<QualitySettings*>(
+                Object::Produce(ClassID_QualitySettings, 0, kMemBaseObject, kObjectCreateLocked));
+            m_Quality->Reset();
+            SetManagerPtrInContext(kQualitySettings, m_Quality);
+        }
+        return *m_Quality;
+    }
+    QualitySettings::QualitySetting& CurrentQuality()
+    {
+        return const_cast<QualitySettings::QualitySetting&>(Quality().GetCurrent());
+    }
+
     MaterialGLESScene m_Scene;
+    QualitySettings* m_Quality = nullptr;
     bool m_Started = false;
     std::vector<VBO*> m_VBOs;
     RenderSettings* m_Settings = nullptr;
@@ -487,6 +536,246 @@ TEST_P(LightingGLES, ALightsHaloGlowsAroundItsScreenPosition)
     SetManagerPtrInContext(kHaloManager, nullptr);
     DestroySingleObject(halos);
 }
+
+// A lit shader with shadows. Receivers sample the light-space map through _World2Shadow: a depth
+// texture compared by hand, or the native comparison with SHADOWS_NATIVE; the point light's cube
+// map holds the caster's distance over the range in red. The base pass shows the ambient plus the
+// main light's diffuse term when unshadowed; the additive pass adds half the light's colour when
+// unshadowed.
+const char kShadowedCommonGLSL[] =
+    "#ifdef VERTEX\n"
+    "ATTRIBUTE vec4 _glesVertex;\n"
+    "ATTRIBUTE vec3 _glesNormal;\n"
+    "uniform mat4 glstate_matrix_mvp;\n"
+    "uniform mat4 _Object2World;\n"
+    "uniform vec4 _WorldSpaceLightPos0;\n"
+    "uniform vec4 _LightColor0;\n"
+    "uniform vec4 quarn_SHAr;\n"
+    "uniform vec4 quarn_SHAg;\n"
+    "uniform vec4 quarn_SHAb;\n"
+    "VARYING_OUT vec3 ambient;\n"
+    "VARYING_OUT vec3 lit;\n"
+    "VARYING_OUT vec4 world;\n"
+    "void main() {\n"
+    "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+    "  world = _Object2World * _glesVertex;\n"
+    "  vec3 n = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);\n"
+    "  ambient = vec3(quarn_SHAr.w, quarn_SHAg.w, quarn_SHAb.w);\n"
+    "  lit = _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));\n"
+    "}\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "FRAGMENT_HEADER\n"
+    "VARYING_IN vec3 ambient;\n"
+    "VARYING_IN vec3 lit;\n"
+    "VARYING_IN vec4 world;\n"
+    "uniform vec4 _LightColor0;\n"
+    "#if defined(DEPTH_MAP) || defined(NATIVE_MAP)\n"
+    "uniform mat4 _World2Shadow;\n"
+    "#endif\n"
+    "#ifdef DEPTH_MAP\n"
+    "uniform sampler2D _ShadowMapTexture;\n"
+    "float Atten() { vec4 c = _World2Shadow * world; vec3 p = c.xyz / c.w;\n"
+    "  return p.z - 0.01 > TEXTURE_2D(_ShadowMapTexture, p.xy).r ? 0.0 : 1.0; }\n"
+    "#elif defined(NATIVE_MAP)\n"
+    "uniform highp sampler2DShadow _ShadowMapTexture;\n"
+    "float Atten() { vec4 c = _World2Shadow * world; vec3 p = c.xyz / c.w;\n"
+    "  return SHADOW_2D(_ShadowMapTexture, vec3(p.xy, p.z - 0.01)); }\n"
+    "#elif defined(CUBE_MAP)\n"
+    "uniform samplerCube _ShadowMapTexture;\n"
+    "uniform vec4 _LightPositionRange;\n"
+    "float Atten() { vec3 d = world.xyz - _LightPositionRange.xyz;\n"
+    "  return length(d) * _LightPositionRange.w - 0.03 > TEXTURE_CUBE(_ShadowMapTexture, d).r ? 0.0 : 1.0; }\n"
+    "#else\n"
+    "float Atten() { return 1.0; }\n"
+    "#endif\n"
+    "void main() {\n"
+    "#ifdef ADD_PASS\n"
+    "  FRAG_COLOR = vec4(_LightColor0.rgb * 0.5 * Atten(), 0.0);\n"
+    "#else\n"
+    "  FRAG_COLOR = vec4(ambient + lit * Atten(), 1.0);\n"
+    "#endif\n"
+    "}\n"
+    "#endif\n";
+
+// The caster writes depth; into a cube map it also writes its distance over the light's range.
+const char kShadowCasterGLSL[] = "#ifdef VERTEX\n"
+                                 "ATTRIBUTE vec4 _glesVertex;\n"
+                                 "uniform mat4 glstate_matrix_mvp;\n"
+                                 "uniform mat4 _Object2World;\n"
+                                 "VARYING_OUT vec4 world;\n"
+                                 "void main() {\n"
+                                 "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                                 "  world = _Object2World * _glesVertex;\n"
+                                 "}\n"
+                                 "#endif\n"
+                                 "#ifdef FRAGMENT\n"
+                                 "FRAGMENT_HEADER\n"
+                                 "VARYING_IN vec4 world;\n"
+                                 "uniform vec4 _LightPositionRange;\n"
+                                 "void main() {\n"
+                                 "#ifdef CUBE_MAP\n"
+                                 "  FRAG_COLOR = vec4(length(world.xyz - _LightPositionRange.xyz) * _LightPositionRange.w);\n"
+                                 "#else\n"
+                                 "  FRAG_COLOR = vec4(0.0);\n"
+                                 "#endif\n"
+                                 "}\n"
+                                 "#endif\n";
+
+// The words the two language versions spell differently.
+const char kGLSL100Words[] = "#define ATTRIBUTE attribute\n#define VARYING_OUT varying\n#define VARYING_IN varying\n"
+                             "#define TEXTURE_2D texture2D\n#define SHADOW_2D shadow2DEXT\n"
+                             "#define TEXTURE_CUBE textureCube\n#define FRAG_COLOR gl_FragColor\n";
+const char kGLSL300Words[] = "#version 300 es\n#define ATTRIBUTE in\n#define VARYING_OUT out\n#define VARYING_IN in\n"
+                             "#define TEXTURE_2D texture\n#define SHADOW_2D texture\n#define TEXTURE_CUBE texture\n"
+                             "#define FRAG_COLOR fragColor\n";
+
+// Sub-programs for both versions, one per keyword set, each with the defines that select its body.
+std::string ShadowVariants(const std::string& body,
+                           const std::vector<std::pair<std::string, std::string>>& keywordsAndDefines)
+{
+    std::string text;
+    for (const bool gles3 : {false, true})
+        for (const auto& [keywords, defines] : keywordsAndDefines)
+        {
+            const bool native = defines.find("NATIVE_MAP") != std::string::npos;
+            std::string header = gles3 ? "out highp vec4 fragColor;\nprecision highp float;"
+                                       : (native ? "#extension GL_EXT_shadow_samplers : require\nprecision highp float;"
+                                                 : "precision highp float;");
+            text += std::string(" SubProgram \"") + (gles3 ? "gles3 " : "gles ") + "\" { Keywords { " + keywords +
+                    " } \"!!" + (gles3 ? "GLES3" : "GLES") + "\n" + (gles3 ? kGLSL300Words : kGLSL100Words) + defines +
+                    Replace(body, "FRAGMENT_HEADER", header) + "\" }";
+        }
+    return text;
+}
+std::string ShadowedLitShaderText()
+{
+    return "Shader \"Test/ShadowedLit\" { SubShader {"
+           " Pass { Tags { \"LightMode\" = \"ForwardBase\" } Cull Off ZTest LEqual ZWrite On Program \"vp\" {" +
+           ShadowVariants(kShadowedCommonGLSL, {{"\"SHADOWS_OFF\"", ""},
+                                                {"\"SHADOWS_SCREEN\"", "#define DEPTH_MAP 1\n"},
+                                                {"\"SHADOWS_SCREEN\" \"SHADOWS_NATIVE\"", "#define NATIVE_MAP 1\n"}}) +
+           " } }"
+           " Pass { Tags { \"LightMode\" = \"ForwardAdd\" } Cull Off ZTest LEqual ZWrite Off Blend One One"
+           " Program \"vp\" {" +
+           ShadowVariants(kShadowedCommonGLSL, {{"\"SHADOWS_OFF\"", "#define ADD_PASS 1\n"},
+                                                {"\"SHADOWS_DEPTH\"", "#define ADD_PASS 1\n#define DEPTH_MAP 1\n"},
+                                                {"\"SHADOWS_DEPTH\" \"SHADOWS_NATIVE\"",
+                                                 "#define ADD_PASS 1\n#define NATIVE_MAP 1\n"},
+                                                {"\"SHADOWS_CUBE\"", "#define ADD_PASS 1\n#define CUBE_MAP 1\n"}}) +
+           " } }"
+           " Pass { Name \"ShadowCaster\" Tags { \"LightMode\" = \"ShadowCaster\" } Cull Off ZTest LEqual ZWrite On"
+           " Program \"vp\" {" +
+           ShadowVariants(kShadowCasterGLSL, {{"\"SHADOWS_DEPTH\"", ""}, {"\"SHADOWS_CUBE\"", "#define CUBE_MAP 1\n"}}) +
+           " } }"
+           " } }";
+}
+
+struct ShadowScene
+{
+    const char* name;
+    int lightType;
+    Vector3f lightPosition;
+    float lightYaw;
+    Vector3f boxCentre;
+    // Points on the wall (pixels) in the box's shadow and beside it, both lit without shadows.
+    int shadowedX, litX;
+    // The quality level's shadow projection: 0 close fit, 1 stable fit.
+    int projection = 0;
+};
+
+class ShadowsGLES : public LightingGLES
+{
+protected:
+    void SetUp() override
+    {
+        LightingGLES::SetUp();
+        if (!HasFatalFailure() && GetRenderBufferManagerPtr() == nullptr)
+        {
+            RenderBufferManager::InitRenderBufferManager();
+            m_OwnBufferManager = true;
+        }
+    }
+    void TearDown() override
+    {
+        if (m_OwnBufferManager)
+            RenderBufferManager::CleanupRenderBufferManager();
+        LightingGLES::TearDown();
+    }
+
+    // A wall at z = 5 filling the view, receiving; a box in front of it, casting.
+    void BuildScene(const ShadowScene& scene)
+    {
+        Quarn::Material& material = m_Scene.NewMaterial(ShadowedLitShaderText());
+        AddMesh({Face{{Vector3f(-1, -1, 0), Vector3f(1, -1, 0), Vector3f(1, 1, 0), Vector3f(-1, 1, 0)}, Vector3f(0, 0, -1)}},
+                Matrix4x4f().SetTranslate(Vector3f(0, 0, 5)), 0, material, false, true);
+        AddMesh(BoxFaces(Vector3f(0.2f, 0.2f, 0.2f)), Matrix4x4f().SetTranslate(scene.boxCentre), 0, material, true, false);
+        Light& light = NewLight(scene.lightType, scene.lightPosition, scene.lightYaw);
+        light.SetShadows(kShadowHard);
+        light.GetShadowSettingsForEdit().m_Resolution = 3;
+        light.SetRange(5.0f);
+        light.SetSpotAngle(100.0f);
+        light.SetColor(ColorRGBAf(1, 1, 1, 1));
+        QualitySettings::QualitySetting& quality = CurrentQuality();
+        quality.shadows = 1;
+        quality.shadowProjection = scene.projection;
+        quality.shadowDistance = 15.0f;
+        quality.pixelLightCount = 4;
+    }
+    bool HasShadowMaps(int lightType) const
+    {
+        if (lightType == kLightPoint)
+            return GetVersion() == QuarnTest::GLESVersion::kGLES3;
+        return gGraphicsCaps.supportsRenderTextureFormat[kRTFormatDepth];
+    }
+
+    bool m_OwnBufferManager = false;
+};
+
+// Directional light shining along (0.5, 0, 0.87): the box's shadow falls right of it on the wall.
+// The spot and the point light stand in front of the wall on the right, so the shadow falls left.
+const ShadowScene kShadowScenes[] = {
+    {"directional", kLightDirectional, Vector3f(0, 0, 0), 30.0f, Vector3f(-0.3f, 0, 4), 21, 29},
+    {"directional, stable fit", kLightDirectional, Vector3f(0, 0, 0), 30.0f, Vector3f(-0.3f, 0, 4), 21, 29, 1},
+    {"spot", kLightSpot, Vector3f(0.8f, 0, 3), 0.0f, Vector3f(0.2f, 0, 4), 9, 28},
+    {"point", kLightPoint, Vector3f(0.8f, 0, 3), 0.0f, Vector3f(0.2f, 0, 4), 9, 28},
+};
+
+TEST_P(ShadowsGLES, ABoxDarkensTheWallBehindItUnderEachShadowedLight)
+{
+    for (const ShadowScene& scene : kShadowScenes)
+    {
+        SCOPED_TRACE(scene.name);
+        BuildScene(scene);
+        if (!HasShadowMaps(scene.lightType))
+        {
+            for (Light* light : m_Lights)
+                light->SetEnabled(false);
+            Quarn::GetScene().GetIntermediateRenderers().Clear(0);
+            continue;
+        }
+        Camera& camera = NewCamera();
+        ClearTo(0, 0, 0, 1);
+        Render(camera);
+        const RGBA8 shadowed = ReadPixel(scene.shadowedX, 16), lit = ReadPixel(scene.litX, 16);
+        EXPECT_GT(int(lit.r), int(shadowed.r) + 60) << "the wall in the box's shadow is darker than beside it";
+        EXPECT_PRED2(NearPixel, shadowed, (RGBA8{51, 51, 51, 255})) << "in shadow: the ambient only";
+        EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+
+        // Without shadows on the quality level the same spot is lit like its neighbour.
+        CurrentQuality().shadows = 0;
+        ClearTo(0, 0, 0, 1);
+        Render(camera);
+        EXPECT_PRED2(NearPixel, ReadPixel(scene.shadowedX, 16), lit) << "shadows 0 leaves the wall evenly lit";
+        EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u) << "shadow maps go back to the pool";
+
+        for (Light* light : m_Lights)
+            light->SetEnabled(false);
+        Quarn::GetScene().GetIntermediateRenderers().Clear(0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GLES, ShadowsGLES, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
 
 INSTANTIATE_TEST_SUITE_P(GLES, LightingGLES, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
 } // namespace

@@ -1,8 +1,11 @@
 // Shadow caster culling (the caster volume, the light's own volume, the casting rules, caster parts
-// and cascade masks) and the computed side of shadow maps: split tables, map sizes, keywords and
-// the caster sort keys.
+// and cascade masks) and shadow maps: split tables, map sizes, keywords, the caster sort keys, where
+// sorted caster draws break and the viewports a directional map's casters are drawn into.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <deque>
+#include <memory>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
@@ -11,7 +14,14 @@
 #include "Runtime/Camera/ShadowCasterCulling.h"
 #include "Runtime/Camera/ShadowMaps.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Geometry/Intersection.h"
+#include "Runtime/GfxDevice/BatchRenderer.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -548,5 +558,434 @@ TEST_F(ShadowCasterCulling, CascadeMasks)
     two[1].enabled = false;
     CullDirectionalCascades(casters, two, 2, right, up, down, m_Data, 0);
     EXPECT_EQ(masks()[0], 3u);
+}
+
+// ---- The forward loop's receivers and shadowed lights ----
+
+TEST_F(ShadowCasterCulling, ForwardCollectionGathersReceiversAndTheLightsThatNeedMaps)
+{
+    Camera& camera = NewCamera(60.0f, 0.3f, 100.0f);
+    Shader& shader = NewShader("Shader \"Test/FullShadows\" { SubShader {"
+                               " Pass { Tags { \"LightMode\"=\"ForwardBase\" } }"
+                               " Pass { Tags { \"LightMode\"=\"ForwardAdd\" \"ShadowSupport\"=\"True\" } } } }");
+    Quarn::Material* material = Quarn::Material::CreateMaterial(shader, 0);
+    // Receivers at 40 and 45 within the shadow distance of 50; one at 90 beyond it; one that does
+    // not receive.
+    const float depths[] = {40.0f, 45.0f, 90.0f, 47.0f};
+    for (float z : depths)
+        AddBox(Vector3f(0, 0, z), Vector3f(0.5f, 0.5f, 0.5f)).SetReceiveShadows(true);
+    m_Renderers[3]->SetReceiveShadows(false);
+    Prepare(camera);
+
+    struct LightSpec
+    {
+        int type;
+        float z, range;
+        int shadows;
+    };
+    // The main light first; then the additive ones: shadowed and near, shadowed and beyond the
+    // shadow distance (80 - 20 > 50), unshadowed, and a second shadowed directional light.
+    const LightSpec specs[] = {{kLightDirectional, 0, 10, kShadowHard},
+                               {kLightPoint, 38, 5, kShadowHard},
+                               {kLightPoint, 80, 20, kShadowSoft},
+                               {kLightPoint, 39, 5, kShadowNone},
+                               {kLightDirectional, 0, 10, kShadowHard}};
+    ActiveLights active;
+    for (const LightSpec& spec : specs)
+    {
+        Light& light = NewLight(spec.type, Vector3f(0, 0, spec.z));
+        light.SetRange(spec.range);
+        light.SetShadows(spec.shadows);
+        light.SetRenderMode(kLightRenderModeForcePixel);
+        ActiveLight& entry = active.lights.push_back();
+        entry = ActiveLight();
+        SetupActiveLightFromLight(entry, light);
+        entry.visibilityFade = 1.0f;
+    }
+    active.hasMainLight = true;
+
+    CullResults results;
+    RenderObjectDataContainer objects;
+    for (size_t i = 0; i < m_Renderers.size(); ++i)
+    {
+        VisibleNode& node = results.visibleNodes.push_back();
+        static_cast<TransformInfo&>(node) = m_Renderers[i]->GetTransformInfoNoUpdate();
+        node.renderer = m_Renderers[i].get();
+        node.lodFade = 0.0f;
+        results.forwardLightOffsets.push_back(uint32_t(results.forwardLightIndices.size()));
+        for (uint32_t l = 0; l < uint32_t(active.lights.size()); ++l)
+            results.forwardLightIndices.push_back(l);
+    }
+    results.forwardLightOffsets.push_back(uint32_t(results.forwardLightIndices.size()));
+    for (size_t i = 0; i < m_Renderers.size(); ++i)
+    {
+        RenderObjectData& ro = objects.push_back();
+        ro = RenderObjectData();
+        ro.material = material;
+        ro.shader = &shader;
+        ro.subShaderIndex = -1;
+        ro.lightmapIndex = 255;
+        ro.visibleNode = &results.visibleNodes[i];
+    }
+    RenderLoopContext context;
+    context.m_CullResults = &results;
+    context.m_ShadowCullData = &m_Data;
+    context.m_CurCameraMatrix = camera.GetWorldToCameraMatrix();
+
+    for (const bool shadows : {true, false})
+    {
+        SCOPED_TRACE(shadows ? "shadows on" : "shadows off");
+        ForwardShaderRenderLoop loop(context, objects);
+        loop.Collect(true, shadows, false, 0, &active);
+        ASSERT_EQ(loop.GetLights(0).addLightCount, 4) << "every light but the main one is additive";
+        if (!shadows)
+        {
+            EXPECT_TRUE(loop.m_ReceiverObjects.empty());
+            EXPECT_TRUE(loop.m_ShadowMaps.empty());
+            EXPECT_EQ(loop.m_MainShadowLight, nullptr);
+            continue;
+        }
+        // Within the shadow range, whether or not they receive.
+        EXPECT_EQ(std::vector<int>(loop.m_ReceiverObjects.begin(), loop.m_ReceiverObjects.end()),
+                  (std::vector<int>{0, 1, 3}));
+        EXPECT_EQ(loop.m_MainShadowLight, &active.lights[0]);
+        EXPECT_EQ(loop.m_MainShadowReceiverBounds.GetMin(), Vector3f(-0.5f, -0.5f, 39.5f));
+        EXPECT_EQ(loop.m_MainShadowReceiverBounds.GetMax(), Vector3f(0.5f, 0.5f, 45.5f));
+        std::vector<const ActiveLight*> mapped;
+        for (const ForwardShadowMap& map : loop.m_ShadowMaps)
+            mapped.push_back(map.light);
+        // In the record's additive order (the directional light is the more important).
+        EXPECT_EQ(mapped, (std::vector<const ActiveLight*>{&active.lights[4], &active.lights[1]}));
+        for (const ForwardShadowMap& map : loop.m_ShadowMaps)
+        {
+            EXPECT_EQ(map.texture, nullptr);
+            EXPECT_EQ(map.receiverBounds.GetMin(), Vector3f(-0.5f, -0.5f, 39.5f));
+            EXPECT_EQ(map.receiverBounds.GetMax(), Vector3f(0.5f, 0.5f, 45.5f));
+        }
+    }
+}
+
+// ---- Device and quality checks, shader values ----
+
+TEST_F(ShadowCasterCulling, ShadowsAndSoftShadowsByDeviceAndQuality)
+{
+    const GraphicsCaps saved = gGraphicsCaps;
+    QualitySettings::QualitySetting& quality = const_cast<QualitySettings::QualitySetting&>(GetQualitySettings().GetCurrent());
+    struct Row
+    {
+        const char* what;
+        int shaderLevel;
+        bool depthFormat, cube, npot, softUnsupported;
+        int shadows;
+        float distance;
+        bool supported, soft;
+    };
+    const Row rows[] = {
+        {"everything", 30, true, true, true, false, 2, 50, true, true},
+        {"fixed function", 10, true, true, true, false, 2, 50, false, true},
+        {"no depth render textures", 30, false, true, true, false, 2, 50, false, true},
+        {"no cube render textures", 30, true, false, true, false, 2, 50, false, true},
+        {"power-of-two render textures only", 30, true, true, false, false, 2, 50, false, true},
+        {"soft shadows unsupported (OpenGL ES 2.0)", 30, true, true, true, true, 2, 50, true, false},
+        {"hard shadows only", 30, true, true, true, false, 1, 50, true, false},
+        {"no shadow distance", 30, true, true, true, false, 2, 0, true, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        gGraphicsCaps.shaderLevel = row.shaderLevel;
+        gGraphicsCaps.hasRenderToTexture = true;
+        gGraphicsCaps.supportsRenderTextureFormat[kRTFormatDepth] = row.depthFormat;
+        gGraphicsCaps.hasRenderToCubemap = row.cube;
+        gGraphicsCaps.npotRenderTextureLevel = row.npot ? 1 : 0;
+        gGraphicsCaps.disableSoftShadows = row.softUnsupported;
+        quality.shadows = row.shadows;
+        quality.shadowDistance = row.distance;
+        EXPECT_EQ(CheckPlatformSupportsShadows(), row.supported);
+        EXPECT_EQ(GetSoftShadowsEnabled(), row.soft);
+    }
+    gGraphicsCaps = saved;
+}
+
+TEST_F(ShadowCasterCulling, ShadowValuesForShaders)
+{
+    InitializeBuiltinShaderParamNames();
+    const auto vector = [](const char* name) {
+        int index = -1;
+        EXPECT_TRUE(IsVectorBuiltinParam(name, &index)) << name;
+        return GetGfxDevice().GetBuiltinParamValues().GetVectorParam(index);
+    };
+    const auto matrix = [](const char* name) {
+        int index = -1;
+        EXPECT_TRUE(IsMatrixBuiltinParam(name, &index)) << name;
+        return GetGfxDevice().GetBuiltinParamValues().GetMatrixParam(index);
+    };
+
+    Matrix4x4f matrices[4];
+    for (int i = 0; i < 4; ++i)
+        matrices[i].SetTranslate(Vector3f(float(i), 0, 0));
+    const float splits[5] = {0.3f, 10.0f, 30.0f, 70.0f, 150.0f};
+    const Vector4f spheres[4] = {Vector4f(1, 2, 3, 4), Vector4f(5, 6, 7, 8), Vector4f(9, 10, 11, 12),
+                                 Vector4f(13, 14, 15, 16)};
+    SetCascadedShadowShaderParams(matrices, splits, spheres);
+    EXPECT_EQ(vector("_LightSplitsNear"), Vector4f(0.3f, 10, 30, 70));
+    EXPECT_EQ(vector("_LightSplitsFar"), Vector4f(10, 30, 70, 150));
+    EXPECT_EQ(vector("quarn_ShadowSplitSpheres2"), spheres[2]);
+    EXPECT_EQ(vector("quarn_ShadowSplitSqRadii"), Vector4f(4, 8, 12, 16));
+    EXPECT_EQ(matrix("_World2Shadow3").GetPosition(), Vector3f(3, 0, 0));
+
+    // A point light's map: its position and range, fade values and half-texel offsets.
+    Camera& camera = NewCamera(60.0f, 0.3f, 100.0f);
+    Light& light = NewLight(kLightPoint, Vector3f(1, 2, 3));
+    light.SetRange(4.0f);
+    RenderTexture& map =
+        *static_cast<RenderTexture*>(Object::Produce(ClassID_RenderTexture, 0, kMemBaseObject, kObjectCreateLocked));
+    map.SetWidth(256);
+    map.SetHeight(128);
+    Vector4f fade, centre;
+    CalculateLightShadowFade(camera, light.GetShadowSettings().m_Strength, fade, centre);
+    ASSERT_NE(fade.z, 0.0f);
+    for (const bool dual : {false, true})
+    {
+        SCOPED_TRACE(dual ? "dual lightmaps" : "single lightmaps");
+        SetLightShadowProps(camera, light, &map, matrices[2], dual);
+        EXPECT_EQ(matrix("_World2Shadow").GetPosition(), Vector3f(2, 0, 0));
+        EXPECT_EQ(vector("_LightPositionRange"), Vector4f(1, 2, 3, 0.25f));
+        EXPECT_EQ(vector("quarn_LightmapFade"), fade);
+        EXPECT_EQ(vector("_LightShadowData"), dual ? Vector4f(fade.x, fade.y, 0, 0) : fade);
+        EXPECT_EQ(vector("quarn_ShadowFadeCenterAndType"), centre);
+        EXPECT_EQ(vector("_ShadowOffsets0"), Vector4f(-0.5f / 256, -0.5f / 128, 0, 0));
+        EXPECT_EQ(vector("_ShadowOffsets3"), Vector4f(0.5f / 256, 0.5f / 128, 0, 0));
+    }
+    DestroySingleObject(&map);
+}
+
+// ---- Drawing the casters ----
+
+// What reached the device: the renderers of each draw (a batch or a single one) and the viewport
+// each was drawn in.
+struct CasterDrawLog
+{
+    std::vector<std::vector<int>> draws;
+    std::vector<std::array<int, 4>> viewports;
+};
+CasterDrawLog* gCasterDraws = nullptr;
+
+class DrawnCaster : public CasterRenderer
+{
+public:
+    DrawnCaster(int id, const AABB& box, const Matrix4x4f& world, uint32_t meshID)
+        : CasterRenderer(box, world), m_ID(id), m_MeshID(meshID)
+    {
+    }
+    uint32_t GetMeshIDSmall() const override { return m_MeshID; }
+    void Render(int, const ChannelAssigns&) override { Record({m_ID}); }
+    void SetCustomPropertiesHash(uint32_t hash) { m_CustomPropertiesHash = hash; }
+
+    static void Record(std::vector<int> ids)
+    {
+        std::array<int, 4> viewport;
+        GetGfxDevice().GetViewport(viewport.data());
+        gCasterDraws->draws.push_back(std::move(ids));
+        gCasterDraws->viewports.push_back(viewport);
+    }
+    static void RenderMultiple(const BatchInstanceData* instances, size_t count, const ChannelAssigns&)
+    {
+        std::vector<int> ids;
+        for (size_t i = 0; i < count; ++i)
+            ids.push_back(static_cast<const DrawnCaster*>(instances[i].renderer)->m_ID);
+        Record(ids);
+    }
+
+    int m_ID;
+    uint32_t m_MeshID;
+};
+
+// The recording device that also hands out plain render surfaces, so shadow maps can be made.
+class SurfaceRecordingDevice : public RecordingGfxDevice
+{
+public:
+    RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int, int, TextureDimension,
+                                                 int, uint32_t) override
+    {
+        return Make(texture, width, height, true);
+    }
+    RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int, TextureDimension, int,
+                                                 uint32_t) override
+    {
+        return Make(texture, width, height, false);
+    }
+
+private:
+    RenderSurfaceHandle Make(TextureID texture, int width, int height, bool color)
+    {
+        RenderSurfaceBase& surface = m_Surfaces.emplace_back();
+        surface.textureID = texture;
+        surface.width = width;
+        surface.height = height;
+        surface.colorSurface = color;
+        RenderSurfaceHandle handle;
+        handle.object = &surface;
+        return handle;
+    }
+    std::deque<RenderSurfaceBase> m_Surfaces;
+};
+
+class ShadowCasterDrawing : public ShadowCasterCulling
+{
+protected:
+    void SetUp() override
+    {
+        ShadowCasterCulling::SetUp();
+        SetGfxDevice(&m_SurfaceDevice);
+        m_SavedCaps = gGraphicsCaps;
+        gCasterDraws = &m_Log;
+        SetBatchRenderMultiple(kRendererMesh, &DrawnCaster::RenderMultiple);
+    }
+    void TearDown() override
+    {
+        SetBatchRenderMultiple(kRendererMesh, nullptr);
+        gCasterDraws = nullptr;
+        gGraphicsCaps = m_SavedCaps;
+        m_Renderers.clear();
+        if (GetRenderBufferManagerPtr() != nullptr)
+            RenderBufferManager::CleanupRenderBufferManager();
+        SetGfxDevice(&m_Device);
+        ShadowCasterCulling::TearDown();
+    }
+    DrawnCaster& AddCaster(const Vector3f& center, Quarn::Material& material, uint32_t meshID = 1)
+    {
+        Matrix4x4f world;
+        world.SetTranslate(center);
+        auto renderer = std::make_unique<DrawnCaster>(int(m_Renderers.size()), AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)),
+                                                      world, meshID);
+        renderer->materials.push_back(&material);
+        DrawnCaster& drawn = *renderer;
+        m_Renderers.push_back(std::move(renderer));
+        return drawn;
+    }
+    // A shader whose caster pass reads its tint, and a material of it with the tint.
+    Quarn::Material& TintedCaster(const ColorRGBAf& tint)
+    {
+        if (m_TintedShader == nullptr)
+            m_TintedShader = &NewShader("Shader \"Test/TintedCaster\" { Properties { _ShadowTint (\"Tint\", Color) = (1, 1, 1, 1) }"
+                                        " SubShader { Pass { } Pass { Tags { \"LightMode\"=\"ShadowCaster\" }"
+                                        " BindChannels { Bind \"Vertex\", vertex } Color [_ShadowTint] } } }");
+        Quarn::Material& material = *Quarn::Material::CreateMaterial(*m_TintedShader, 0);
+        Lumaform::FastPropertyName name;
+        name.Init("_ShadowTint");
+        material.SetColor(name, tint);
+        material.BuildProperties();
+        return material;
+    }
+
+    SurfaceRecordingDevice m_SurfaceDevice;
+    CasterDrawLog m_Log;
+    GraphicsCaps m_SavedCaps;
+    Shader* m_TintedShader = nullptr;
+};
+
+TEST_F(ShadowCasterDrawing, DrawsBreakOnlyWhenTheMaterialValuesMeshOrRendererPropertiesChange)
+{
+    Camera& camera = NewCamera(60.0f, 0.3f, 100.0f);
+    Quarn::Material& grey = TintedCaster(ColorRGBAf(0.5f, 0.5f, 0.5f, 1));
+    Quarn::Material& red = TintedCaster(ColorRGBAf(1, 0, 0, 1));
+    ASSERT_NE(grey.GetShadowCasterHash(), red.GetShadowCasterHash());
+    AddCaster(Vector3f(0, 0, 10), grey);                            // 0
+    AddCaster(Vector3f(0, 0, 11), grey);                            // 1: batches with 0
+    AddCaster(Vector3f(0, 0, 12), grey).SetCustomPropertiesHash(5); // 2: own properties
+    AddCaster(Vector3f(0, 0, 13), grey, 2);                         // 3: another mesh, sorted after 5
+    AddCaster(Vector3f(0, 0, 14), red);                             // 4: another tint
+    AddCaster(Vector3f(0, 0, 15), grey);                            // 5: without 2's properties again
+    Prepare(camera);
+    std::vector<ShadowCasterData> casters;
+    std::vector<ShadowCasterPartData> parts;
+    for (int i = 0; i < int(m_Renderers.size()); ++i)
+    {
+        casters.push_back(ShadowCasterData{&m_Nodes[size_t(i)], &m_Bounds[size_t(i)], i, i + 1, 1u});
+        parts.push_back(ShadowCasterPartData{0, 0, m_TintedShader, m_Renderers[size_t(i)]->materials[0]});
+    }
+    ShadowCameraData data;
+    static_cast<ShadowCullData&>(data) = m_Data;
+    const int castersBefore = GetGfxDevice().GetFrameStats().ShadowCasters();
+    RenderCasters(0, casters.data(), int(casters.size()), parts.data(), int(parts.size()), data);
+
+    std::vector<std::vector<int>> expected = {{0, 1}, {2}, {5}, {3}};
+    if (red.GetShadowCasterHash() < grey.GetShadowCasterHash())
+        expected.insert(expected.begin(), {4});
+    else
+        expected.push_back({4});
+    EXPECT_EQ(m_Log.draws, expected);
+    EXPECT_EQ(GetGfxDevice().GetFrameStats().ShadowCasters() - castersBefore, 6);
+
+    // Casters outside the cascade are not drawn.
+    m_Log = CasterDrawLog();
+    for (ShadowCasterData& caster : casters)
+        caster.visibleCascades = 2u;
+    RenderCasters(0, casters.data(), int(casters.size()), parts.data(), int(parts.size()), data);
+    EXPECT_TRUE(m_Log.draws.empty());
+}
+
+TEST_F(ShadowCasterDrawing, OneCascadeKeepsABorderPixelAndTwoCascadesTileTheAtlas)
+{
+    if (GetRenderBufferManagerPtr() == nullptr)
+        RenderBufferManager::InitRenderBufferManager();
+    gGraphicsCaps.hasRenderToTexture = true;
+    gGraphicsCaps.supportsRenderTextureFormat[kRTFormatDepth] = true;
+    gGraphicsCaps.npotRenderTextureLevel = 2;
+    gGraphicsCaps.maxRenderTextureSize = 4096;
+    gGraphicsCaps.videoMemoryMB = 512.0f;
+    QualitySettings::QualitySetting& quality = const_cast<QualitySettings::QualitySetting&>(GetQualitySettings().GetCurrent());
+    quality.shadowCascades = 2;
+
+    Camera& camera = NewCamera(60.0f, 0.3f, 100.0f);
+    Quarn::Material& material = TintedCaster(ColorRGBAf(1, 1, 1, 1));
+    AddCaster(Vector3f(0, 0, 5), material);
+    // Shining along the view.
+    Light& light = NewLight(kLightDirectional, Vector3f(0, 0, 0));
+    light.SetShadows(kShadowHard);
+    light.GetShadowSettingsForEdit().m_Resolution = 0;
+    ActiveLight active = {};
+    active.light = &light;
+    active.screenRect = Rectf(0, 0, 1, 1);
+    const MinMaxAABB receivers(Vector3f(-5, -5, 20), Vector3f(5, 5, 21));
+
+    for (const bool collected : {false, true})
+    {
+        SCOPED_TRACE(collected ? "collected on screen: two cascades" : "one cascade");
+        // The screen-space collection capability is what allows more than one cascade.
+        gGraphicsCaps.forwardShadowFlag = collected;
+        Prepare(camera);
+        // The scene's own lists stay untouched: the casters come as intermediate renderers.
+        std::swap(m_Parameters.renderers[kDynamicRenderers], m_Parameters.renderers[kSceneIntermediateRenderers]);
+        ShadowCameraData data;
+        static_cast<ShadowCullData&>(data) = m_Data;
+        m_Log = CasterDrawLog();
+        Matrix4x4f matrices[kMaxShadowCascades];
+        RenderTexture* map = RenderShadowMaps(data, active, receivers, matrices);
+        ASSERT_NE(map, nullptr);
+        const int width = map->GetDataWidth(), height = map->GetDataHeight();
+        ASSERT_FALSE(m_Log.viewports.empty());
+        if (!collected)
+        {
+            EXPECT_EQ(data.cascadeCount, 1);
+            EXPECT_EQ(width, height);
+            for (const std::array<int, 4>& viewport : m_Log.viewports)
+                EXPECT_EQ(viewport, (std::array<int, 4>{1, 1, width - 2, height - 2}));
+        }
+        else
+        {
+            EXPECT_EQ(data.cascadeCount, 2);
+            EXPECT_EQ(width, 2 * height);
+            EXPECT_EQ(m_Log.viewports.front(), (std::array<int, 4>{0, 0, width / 2, height})) << "the near cascade, left";
+            for (const std::array<int, 4>& viewport : m_Log.viewports)
+                EXPECT_TRUE(viewport == (std::array<int, 4>{0, 0, width / 2, height}) ||
+                            viewport == (std::array<int, 4>{width / 2, 0, width / 2, height}));
+            // The far cascade's matrix maps into the right half of the atlas.
+            const Vector3f centre = matrices[1].MultiplyPoint3(Vector3f(0, 0, 30));
+            EXPECT_GE(centre.x, 0.5f);
+        }
+        GetRenderBufferManager().ReleaseTempBuffer(map);
+    }
 }
 } // namespace

@@ -218,6 +218,25 @@ TEST_F(MaterialTest, AShadowCasterHashIsRecomputedOnlyForTheNamesItsPassReads)
     EXPECT_EQ(Material::GetHashComputationCount(), count + 3);
 }
 
+// Shadow casters batch by this hash: materials whose caster pass would draw differently must differ.
+TEST_F(MaterialTest, TheShadowCasterHashFollowsTheValuesTheCasterPassReads)
+{
+    Shader& shader = NewShader("Shader \"Test/TintedShadows\" { Properties { _ShadowTint (\"Tint\", Color) = (1, 1, 1, 1)"
+                               " _Other (\"Other\", Float) = 0 } SubShader { Pass { }"
+                               " Pass { Tags { \"LightMode\"=\"ShadowCaster\" } Color [_ShadowTint] } } }");
+    Material& grey = *Material::CreateMaterial(shader, 0);
+    Material& red = *Material::CreateMaterial(shader, 0);
+    Material& alsoGrey = *Material::CreateMaterial(shader, 0);
+    grey.SetColor(InternName("_ShadowTint"), ColorRGBAf(0.5F, 0.5F, 0.5F, 1));
+    red.SetColor(InternName("_ShadowTint"), ColorRGBAf(1, 0, 0, 1));
+    alsoGrey.SetColor(InternName("_ShadowTint"), ColorRGBAf(0.5F, 0.5F, 0.5F, 1));
+    alsoGrey.SetFloat(InternName("_Other"), 7);
+    for (Material* material : {&grey, &red, &alsoGrey})
+        material->BuildProperties();
+    EXPECT_NE(grey.GetShadowCasterHash(), red.GetShadowCasterHash());
+    EXPECT_EQ(grey.GetShadowCasterHash(), alsoGrey.GetShadowCasterHash()) << "a value the pass does not read";
+}
+
 TEST_F(MaterialTest, ColoursAreSavedAsGivenAndConvertedForTheSheetInLinearSpace)
 {
     UseLinearSpace();
