@@ -13,7 +13,10 @@
 struct ActiveLight;
 struct ActiveLights;
 struct ForwardLightsBlock;
+struct CompactShadowCollectorSortData;
+class Light;
 class RenderTexture;
+struct Vector4f;
 
 struct RenderObjectDataCold
 {
@@ -94,6 +97,14 @@ public:
     };
 
     const ForwardLightsBlock& GetLights(int roIndex) const;
+
+    // Screen-space shadow collection (ScreenSpaceShadows.cpp): one sorted collector record per
+    // receiver whose shader has a collector pass; the receivers drawn into a screen-sized texture,
+    // which comes back (blurred for soft shadows) while the shadow map is released.
+    int SortShadowCollectorsCompact(CompactShadowCollectorSortData* out);
+    RenderTexture* CollectShadows(RenderTexture* shadowMap, const Light& light, const Matrix4x4f* shadowMatrices,
+                                  const float* splitDistances, const Vector4f* splitSpheres, bool enableSoftShadows,
+                                  bool useDualInForward, bool clearCamera);
 
     RenderLoopContext* m_Context;
     RenderObjectDataContainer* m_Objects;
