@@ -29,22 +29,6 @@ namespace
 enum { kStackCollectorRecords = 165 };
 enum { kClearColor = 1, kClearAll = 7 };
 
-int VectorIndex(const char* name)
-{
-    InitializeBuiltinShaderParamNames();
-    int index = -1;
-    IsVectorBuiltinParam(name, &index);
-    return index;
-}
-
-int MatrixIndex(const char* name)
-{
-    InitializeBuiltinShaderParamNames();
-    int index = -1;
-    IsMatrixBuiltinParam(name, &index);
-    return index;
-}
-
 Lumaform::FastPropertyName PropertyName(const char* text)
 {
     Lumaform::FastPropertyName name;
@@ -63,17 +47,17 @@ struct ShadowParamIndices
     {
         const char* const matrices[4] = {"_World2Shadow", "_World2Shadow1", "_World2Shadow2", "_World2Shadow3"};
         for (int i = 0; i < 4; ++i)
-            world2Shadow[i] = MatrixIndex(matrices[i]);
-        lightPositionRange = VectorIndex("_LightPositionRange");
-        lightmapFade = VectorIndex("quarn_LightmapFade");
-        lightShadowData = VectorIndex("_LightShadowData");
-        fadeCenterAndType = VectorIndex("quarn_ShadowFadeCenterAndType");
+            world2Shadow[i] = GetBuiltinMatrixParamIndex(matrices[i]);
+        lightPositionRange = GetBuiltinVectorParamIndex("_LightPositionRange");
+        lightmapFade = GetBuiltinVectorParamIndex("quarn_LightmapFade");
+        lightShadowData = GetBuiltinVectorParamIndex("_LightShadowData");
+        fadeCenterAndType = GetBuiltinVectorParamIndex("quarn_ShadowFadeCenterAndType");
         // The four offsets, the split vectors and the spheres are consecutive built-ins.
-        offsets0 = VectorIndex("_ShadowOffsets0");
-        splitsNear = VectorIndex("_LightSplitsNear");
-        splitsFar = VectorIndex("_LightSplitsFar");
-        splitSpheres0 = VectorIndex("quarn_ShadowSplitSpheres0");
-        splitSqRadii = VectorIndex("quarn_ShadowSplitSqRadii");
+        offsets0 = GetBuiltinVectorParamIndex("_ShadowOffsets0");
+        splitsNear = GetBuiltinVectorParamIndex("_LightSplitsNear");
+        splitsFar = GetBuiltinVectorParamIndex("_LightSplitsFar");
+        splitSpheres0 = GetBuiltinVectorParamIndex("quarn_ShadowSplitSpheres0");
+        splitSqRadii = GetBuiltinVectorParamIndex("quarn_ShadowSplitSqRadii");
     }
 };
 
@@ -114,11 +98,6 @@ void ReleaseTemporary(RenderTexture* texture)
         manager->ReleaseTempBuffer(texture);
 }
 
-// The renderer's placement, refreshed first when it is out of date.
-const TransformInfo& FreshTransformInfo(BaseRenderer& renderer)
-{
-    return renderer.GetTransformInfo();
-}
 } // namespace
 
 void SetLightShadowProps(const Camera& camera, const Light& light, Texture* shadowMap, const Matrix4x4f& worldToShadow,
@@ -253,7 +232,8 @@ int ForwardShaderRenderLoop::SortShadowCollectorsCompact(CompactShadowCollectorS
         if (ro.shader == nullptr || ro.shader->GetShadowCollectorPass() == nullptr || ro.material == nullptr)
             continue;
         BaseRenderer& renderer = *ro.visibleNode->renderer;
-        FreshTransformInfo(renderer);
+        // Refreshes a dirty placement before the bounds are read.
+        renderer.GetTransformInfo();
         const Vector3f center = ro.visibleNode->worldAABB.GetCenter();
         const float w = worldToClip.Get(3, 0) * center.x + worldToClip.Get(3, 1) * center.y +
                         worldToClip.Get(3, 2) * center.z + worldToClip.Get(3, 3);
@@ -345,7 +325,7 @@ RenderTexture* ForwardShaderRenderLoop::CollectShadows(RenderTexture* shadowMap,
                 const CompactShadowCollectorSortData& record = records[i];
                 const RenderObjectData& ro = objects[size_t(record.roIndex)];
                 BaseRenderer& renderer = *ro.visibleNode->renderer;
-                const TransformInfo& info = FreshTransformInfo(renderer);
+                const TransformInfo& info = renderer.GetTransformInfo();
                 const int subShader = subShaderOf(record.roIndex);
                 renderer.ApplyCustomProperties(*ro.material, ro.shader, subShader);
                 const uint32_t key = record.key & ~uint32_t(kCollectorDepthBits);

@@ -17,7 +17,6 @@
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
-#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -26,6 +25,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/LightTestSupport.h"
+#include "Tests/Runtime/Camera/SurfaceRecordingGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -66,39 +66,6 @@ void RecordBatch(const BatchInstanceData* instances, size_t count, const Channel
         text += " " + static_cast<Receiver*>(instances[i].renderer)->m_Tag;
     gDraws.push_back(text);
 }
-
-// The recording device with render surfaces, so that temporary textures can be made active.
-class SurfaceDevice : public RecordingGfxDevice
-{
-public:
-    RenderSurfaceHandle CreateRenderColorSurface(TextureID id, int width, int height, int samples, int, TextureDimension,
-                                                 int, uint32_t) override
-    {
-        return NewSurface(id, width, height, samples, true);
-    }
-    RenderSurfaceHandle CreateRenderDepthSurface(TextureID id, int width, int height, int samples, TextureDimension, int,
-                                                 uint32_t) override
-    {
-        return NewSurface(id, width, height, samples, false);
-    }
-    void DestroyRenderSurface(RenderSurfaceHandle& surface) override
-    {
-        delete surface.object;
-        surface.Reset();
-    }
-
-private:
-    static RenderSurfaceHandle NewSurface(TextureID id, int width, int height, int samples, bool color)
-    {
-        RenderSurfaceBase* surface = new RenderSurfaceBase();
-        surface->textureID = id;
-        surface->width = width;
-        surface->height = height;
-        surface->samples = samples;
-        surface->colorSurface = color;
-        return RenderSurfaceHandle(surface);
-    }
-};
 
 const char kCollectingShader[] =
     "Shader \"Test/Collecting\" { SubShader { Pass { } Pass { Tags { \"LightMode\"=\"ShadowCollector\" } } } }";
@@ -247,7 +214,7 @@ protected:
         return clears;
     }
 
-    SurfaceDevice m_Device;
+    SurfaceRecordingGfxDevice m_Device;
     GraphicsCaps m_Caps;
     Camera* m_Camera = nullptr;
     Light* m_Light = nullptr;
@@ -418,13 +385,6 @@ TEST_F(ScreenSpaceShadows, WithoutABlurShaderTheCollectedTextureComesBackUnblurr
         << "reported once";
 }
 
-int BuiltinVectorIndex(const char* name)
-{
-    int index = -1;
-    IsVectorBuiltinParam(name, &index);
-    return index;
-}
-
 TEST_F(ScreenSpaceShadows, ShadowPropertiesFadeOffsetsAndThePointLightsRange)
 {
     RenderTexture* map = GetRenderBufferManager().GetTempBuffer(256, 128, kDepthFormat24, kRTFormatARGB32);
@@ -440,22 +400,20 @@ TEST_F(ScreenSpaceShadows, ShadowPropertiesFadeOffsetsAndThePointLightsRange)
     {
         SCOPED_TRACE(dual);
         SetLightShadowProps(*m_Camera, *m_Light, map, world2Shadow, dual);
-        int matrix = -1;
-        IsMatrixBuiltinParam("_World2Shadow", &matrix);
-        EXPECT_EQ(params.GetMatrixParam(matrix).GetPosition(), Vector3f(1, 2, 3));
-        EXPECT_EQ(params.GetVectorParam(BuiltinVectorIndex("quarn_LightmapFade")), fade);
-        EXPECT_EQ(params.GetVectorParam(BuiltinVectorIndex("_LightShadowData")),
+        EXPECT_EQ(params.GetMatrixParam(GetBuiltinMatrixParamIndex("_World2Shadow")).GetPosition(), Vector3f(1, 2, 3));
+        EXPECT_EQ(params.GetVectorParam(GetBuiltinVectorParamIndex("quarn_LightmapFade")), fade);
+        EXPECT_EQ(params.GetVectorParam(GetBuiltinVectorParamIndex("_LightShadowData")),
                   dual ? Vector4f(fade.x, fade.y, 0, 0) : fade);
-        EXPECT_EQ(params.GetVectorParam(BuiltinVectorIndex("quarn_ShadowFadeCenterAndType")), center);
-        EXPECT_EQ(params.GetVectorParam(BuiltinVectorIndex("_ShadowOffsets0")), Vector4f(-0.5f / 256, -0.5f / 128, 0, 0));
-        EXPECT_EQ(params.GetVectorParam(BuiltinVectorIndex("_ShadowOffsets3")), Vector4f(0.5f / 256, 0.5f / 128, 0, 0));
+        EXPECT_EQ(params.GetVectorParam(GetBuiltinVectorParamIndex("quarn_ShadowFadeCenterAndType")), center);
+        EXPECT_EQ(params.GetVectorParam(GetBuiltinVectorParamIndex("_ShadowOffsets0")), Vector4f(-0.5f / 256, -0.5f / 128, 0, 0));
+        EXPECT_EQ(params.GetVectorParam(GetBuiltinVectorParamIndex("_ShadowOffsets3")), Vector4f(0.5f / 256, 0.5f / 128, 0, 0));
     }
     Lumaform::FastPropertyName texture;
     texture.Init("_ShadowMapTexture");
     ASSERT_NE(Lumaform::g_GlobalProperties->GetTexEnv(texture), nullptr);
 
     // Only a point light sets its position and range.
-    const int positionRange = BuiltinVectorIndex("_LightPositionRange");
+    const int positionRange = GetBuiltinVectorParamIndex("_LightPositionRange");
     m_Device.GetBuiltinParamValues().SetVectorParam(positionRange, Vector4f(9, 9, 9, 9));
     SetLightShadowProps(*m_Camera, *m_Light, map, world2Shadow, false);
     EXPECT_EQ(params.GetVectorParam(positionRange), Vector4f(9, 9, 9, 9));
@@ -480,13 +438,12 @@ TEST_F(ScreenSpaceShadows, CascadeParametersFromMatricesSplitsAndSpheres)
     const BuiltinShaderParamValues& params = m_Device.GetBuiltinParamValues();
     for (int i = 1; i < 4; ++i)
     {
-        int index = -1;
-        IsMatrixBuiltinParam(("_World2Shadow" + std::to_string(i)).c_str(), &index);
+        const int index = GetBuiltinMatrixParamIndex(("_World2Shadow" + std::to_string(i)).c_str());
         EXPECT_EQ(params.GetMatrixParam(index).GetPosition(), Vector3f(float(i), 0, 0)) << i;
     }
-    EXPECT_EQ(params.GetVectorParam(BuiltinVectorIndex("_LightSplitsNear")), Vector4f(0.3f, 10, 30, 70));
-    EXPECT_EQ(params.GetVectorParam(BuiltinVectorIndex("_LightSplitsFar")), Vector4f(10, 30, 70, 150));
-    EXPECT_EQ(params.GetVectorParam(BuiltinVectorIndex("quarn_ShadowSplitSpheres2")), spheres[2]);
-    EXPECT_EQ(params.GetVectorParam(BuiltinVectorIndex("quarn_ShadowSplitSqRadii")), Vector4f(4, 8, 12, 16));
+    EXPECT_EQ(params.GetVectorParam(GetBuiltinVectorParamIndex("_LightSplitsNear")), Vector4f(0.3f, 10, 30, 70));
+    EXPECT_EQ(params.GetVectorParam(GetBuiltinVectorParamIndex("_LightSplitsFar")), Vector4f(10, 30, 70, 150));
+    EXPECT_EQ(params.GetVectorParam(GetBuiltinVectorParamIndex("quarn_ShadowSplitSpheres2")), spheres[2]);
+    EXPECT_EQ(params.GetVectorParam(GetBuiltinVectorParamIndex("quarn_ShadowSplitSqRadii")), Vector4f(4, 8, 12, 16));
 }
 } // namespace
