@@ -30,6 +30,22 @@ enum { kStackSortLights = 64, kInsertionSortLights = 16 };
 LightManager gLightManager;
 int gVertexLightKeyword = -1;
 
+int VectorIndex(const char* name)
+{
+    InitializeBuiltinShaderParamNames();
+    int index = -1;
+    IsVectorBuiltinParam(name, &index);
+    return index;
+}
+
+int MatrixIndex(const char* name)
+{
+    InitializeBuiltinShaderParamNames();
+    int index = -1;
+    IsMatrixBuiltinParam(name, &index);
+    return index;
+}
+
 int VertexLightKeyword()
 {
     if (gVertexLightKeyword < 0)
@@ -434,11 +450,11 @@ void LightManager::SetupForwardBaseLights(const ForwardLightsBlock& lights)
     const int vertexCount = lights.vertexLightCount;
     if (vertexCount > 0)
     {
-        static const int posX = GetBuiltinVectorParamIndex("quarn_4LightPosX0");
-        static const int posY = GetBuiltinVectorParamIndex("quarn_4LightPosY0");
-        static const int posZ = GetBuiltinVectorParamIndex("quarn_4LightPosZ0");
-        static const int atten = GetBuiltinVectorParamIndex("quarn_4LightAtten0");
-        static const int color0 = GetBuiltinVectorParamIndex("quarn_LightColor0");
+        static const int posX = VectorIndex("quarn_4LightPosX0");
+        static const int posY = VectorIndex("quarn_4LightPosY0");
+        static const int posZ = VectorIndex("quarn_4LightPosZ0");
+        static const int atten = VectorIndex("quarn_4LightAtten0");
+        static const int color0 = VectorIndex("quarn_LightColor0");
         float x[4] = {0, 0, 0, 0}, y[4] = {0, 0, 0, 0}, z[4] = {0, 0, 0, 0}, a[4] = {1, 1, 1, 1};
         ColorRGBAf colors[4] = {ColorRGBAf(0, 0, 0, 0), ColorRGBAf(0, 0, 0, 0), ColorRGBAf(0, 0, 0, 0), ColorRGBAf(0, 0, 0, 0)};
         const ActiveLight* const* vertexLights = lights.GetLights() + lights.addLightCount;
@@ -476,8 +492,8 @@ void LightManager::SetupForwardBaseLights(const ForwardLightsBlock& lights)
     if (lights.mainLight != nullptr)
     {
         const Light& light = *lights.mainLight->light;
-        static const int lightPos = GetBuiltinVectorParamIndex("_WorldSpaceLightPos0");
-        static const int lightMatrix = GetBuiltinMatrixParamIndex("_LightMatrix0");
+        static const int lightPos = VectorIndex("_WorldSpaceLightPos0");
+        static const int lightMatrix = MatrixIndex("_LightMatrix0");
         const Matrix4x4f& m = light.GetWorldToLocalMatrix();
         const Vector3f d = TowardsDirectionalLight(light);
         if (lightPos >= 0)
@@ -494,7 +510,7 @@ void LightManager::SetupForwardBaseLights(const ForwardLightsBlock& lights)
     }
     else
     {
-        static const int lightColor0 = GetBuiltinVectorParamIndex("_LightColor0");
+        static const int lightColor0 = VectorIndex("_LightColor0");
         if (lightColor0 >= 0)
             params.SetVectorParam(lightColor0, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
     }
@@ -503,8 +519,8 @@ void LightManager::SetupForwardBaseLights(const ForwardLightsBlock& lights)
 void LightManager::SetupForwardAddLight(const Light& light, float blend)
 {
     BuiltinShaderParamValues& params = GetGfxDevice().GetBuiltinParamValues();
-    static const int lightPos = GetBuiltinVectorParamIndex("_WorldSpaceLightPos0");
-    static const int lightMatrix = GetBuiltinMatrixParamIndex("_LightMatrix0");
+    static const int lightPos = VectorIndex("_WorldSpaceLightPos0");
+    static const int lightMatrix = MatrixIndex("_LightMatrix0");
     const Matrix4x4f& m = light.GetWorldToLocalMatrix();
     if (lightPos >= 0)
     {
@@ -539,7 +555,7 @@ void LightManager::SetupVertexLights(int count, const ActiveLight* const* lights
 
 void SetSHConstants(const float sh[9][3], BuiltinShaderParamValues& params)
 {
-    static const int first = GetBuiltinVectorParamIndex("quarn_SHAr");
+    static const int first = VectorIndex("quarn_SHAr");
     if (first < 0)
         return;
     const float c0 = 1.0f / (2.0f * kSqrtPi);
