@@ -265,4 +265,53 @@ int QueryExt::queryPortalVisibility(uint32_t, Visibility& visibility, const Came
     }
     return ERROR_OK;
 }
+
+ShadowCullerExt::ShadowCullerExt(const Tome* tome, const Visibility* visibility, const float* towardsLight, const float*,
+                                 int, const IndexList*, const void*)
+    : m_Tome(tome), m_Buffer(visibility != nullptr ? visibility->getOutputBuffer() : nullptr)
+{
+    for (int i = 0; i < 3; ++i)
+        m_Direction[i] = -towardsLight[i];
+}
+
+bool ShadowCullerExt::castsIntoView(const float* min, const float* max) const
+{
+    if (m_Buffer == nullptr || !m_Buffer->m_HasCamera)
+        return true;
+    const CameraTransform& camera = m_Buffer->m_Camera;
+    for (int p = 0; p < camera.planeCount; ++p)
+    {
+        const float* plane = camera.planes[p];
+        // The sweep only leaves a plane it moves away from (or along).
+        const float towardsInside = plane[0] * m_Direction[0] + plane[1] * m_Direction[1] + plane[2] * m_Direction[2];
+        if (towardsInside <= 0.0F && BoxOutsidePlane(plane, min, max))
+            return false;
+    }
+    return true;
+}
+
+int QueryExt::queryStaticShadowCasters(const ShadowCullerExt& culler, IndexList& out, int, int)
+{
+    const Tome* tome = culler.getTome() != nullptr ? culler.getTome() : m_Tome;
+    int size = 0;
+    for (int i = 0; tome != nullptr && i < tome->getObjectCount() && size < out.getCapacity(); ++i)
+    {
+        float min[3], max[3];
+        tome->getObjectBounds(i, min, max);
+        if (culler.castsIntoView(min, max))
+            out.getPtr()[size++] = i;
+    }
+    out.setSize(size);
+    return ERROR_OK;
+}
+
+int QueryExt::queryDynamicShadowCasters(const ShadowCullerExt& culler, IndexList& out, const float* boxes, int count)
+{
+    int size = 0;
+    for (int i = 0; i < count && size < out.getCapacity(); ++i)
+        if (culler.castsIntoView(boxes + 6 * i, boxes + 6 * i + 3))
+            out.getPtr()[size++] = i;
+    out.setSize(size);
+    return ERROR_OK;
+}
 }

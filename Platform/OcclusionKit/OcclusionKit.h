@@ -108,6 +108,7 @@ public:
 
 private:
     friend class QueryExt;
+    friend class ShadowCullerExt;
     CameraTransform m_Camera;
     bool m_HasCamera = false;
 };
@@ -156,6 +157,27 @@ protected:
     void* m_DebugRenderer = nullptr;
 };
 
+// The shadow casters of one directional light for a camera whose portal query filled the
+// visibility. A caster is kept when its box, swept away from the light, reaches the camera's view;
+// with no occluders (and no camera query yet) that is all this kit can tell. Gates do not hide
+// casters: an object behind a closed gate can still shadow what is in view. The visible receivers
+// are taken for the interface only.
+class ShadowCullerExt
+{
+public:
+    // towardsLight: the direction from the scene to the light; dynamicBoxes: minimum and maximum
+    // corners (six floats) per dynamic object.
+    ShadowCullerExt(const Tome* tome, const Visibility* visibility, const float* towardsLight, const float* dynamicBoxes,
+                    int dynamicBoxCount, const IndexList* visibleDynamic, const void* reserved);
+    bool castsIntoView(const float* min, const float* max) const;
+    const Tome* getTome() const { return m_Tome; }
+
+private:
+    const Tome* m_Tome;
+    const OcclusionBuffer* m_Buffer;
+    float m_Direction[3];
+};
+
 class QueryExt : public Query
 {
 public:
@@ -165,6 +187,11 @@ public:
     // Without gate states every gate counts open.
     int queryPortalVisibility(uint32_t flags, Visibility& visibility, const CameraTransform& camera, float, float,
                               const void* objectDistances, int, int);
+
+    // The culler's tome objects that cast into view (object indices, up to the list's capacity).
+    int queryStaticShadowCasters(const ShadowCullerExt& culler, IndexList& out, int, int);
+    // Indices into the box array (minimum and maximum corners per box) of the boxes that cast into view.
+    int queryDynamicShadowCasters(const ShadowCullerExt& culler, IndexList& out, const float* boxes, int count);
 
     // Test switch: every portal query answers this error code instead (0 turns it off).
     static void setForcedPortalResult(int code);

@@ -107,6 +107,95 @@ void CullSceneWithoutUmbra(const SceneCullingParameters& parameters, CullingOutp
     }
 }
 
+void CullShadowCastersWithUmbra(const SceneCullingParameters& parameters, const CullingOutput& sceneVisibility,
+                                CullingOutput& output)
+{
+    Umbra::Visibility* visibility = sceneVisibility.umbraVisibility;
+    if (parameters.umbraQuery == nullptr || parameters.umbraTome == nullptr || visibility == nullptr)
+    {
+        CullSceneWithoutUmbra(parameters, output);
+        return;
+    }
+
+    // Lists 1 to 4 as one global index range: the camera-visible entries and every renderer's box.
+    int starts[kRendererListCount] = {};
+    int dynamicCount = 0, visibleCount = 0;
+    for (int l = kDynamicRenderers; l < kRendererListCount; ++l)
+    {
+        starts[l] = dynamicCount;
+        dynamicCount += parameters.renderers[l].count;
+        visibleCount += sceneVisibility.visible[l].size;
+    }
+    dynamic_array<int> visibleDynamic(kMemTempAlloc);
+    visibleDynamic.reserve(size_t(visibleCount));
+    dynamic_array<float> boxes(kMemTempAlloc);
+    boxes.resize_uninitialized(size_t(dynamicCount) * 6);
+    for (int l = kDynamicRenderers; l < kRendererListCount; ++l)
+    {
+        const IndexList& seen = sceneVisibility.visible[l];
+        for (int i = 0; i < seen.size; ++i)
+            visibleDynamic.push_back(seen.indices[i] + starts[l]);
+        const RendererCullData& data = parameters.renderers[l];
+        for (int i = 0; i < data.count; ++i)
+        {
+            const Vector3f min = data.bounds[i].GetMin(), max = data.bounds[i].GetMax();
+            float* box = boxes.data() + size_t(starts[l] + i) * 6;
+            box[0] = min.x;
+            box[1] = min.y;
+            box[2] = min.z;
+            box[3] = max.x;
+            box[4] = max.y;
+            box[5] = max.z;
+        }
+    }
+
+    enum { kStackCasterInts = 124 * 16 / sizeof(int) };
+    alignas(16) int onStack[kStackCasterInts];
+    int* casters = dynamicCount <= int(kStackCasterInts)
+                       ? onStack
+                       : static_cast<int*>(QUARN_MALLOC_ALIGNED(kMemTempAlloc, sizeof(int) * size_t(dynamicCount), 16));
+    IndexList& statics = output.visible[kStaticRenderers];
+    Umbra::IndexList staticList(statics.indices, statics.reserved);
+    Umbra::IndexList dynamicList(casters, dynamicCount);
+    Umbra::IndexList visibleList(visibleDynamic.data(), visibleCount, visibleCount);
+    parameters.umbraQuery->setDebugRenderer(parameters.umbraDebugRenderer);
+    const float towardsLight[3] = {parameters.lightDir.x, parameters.lightDir.y, parameters.lightDir.z};
+    const Umbra::ShadowCullerExt culler(parameters.umbraTome, visibility, towardsLight, boxes.data(), dynamicCount,
+                                       &visibleList, nullptr);
+    parameters.umbraQuery->queryStaticShadowCasters(culler, staticList, 0, 1);
+    parameters.umbraQuery->queryDynamicShadowCasters(culler, dynamicList, boxes.data(), dynamicCount);
+
+    // The kit answers tome object indices; one beyond the static nodes is not a node.
+    const RendererCullData& staticData = parameters.renderers[kStaticRenderers];
+    int kept = 0;
+    for (int i = 0; i < staticList.getSize(); ++i)
+        if (statics.indices[i] >= 0 && statics.indices[i] < staticData.count)
+            statics.indices[kept++] = statics.indices[i];
+    statics.size = kept;
+    for (int l = kDynamicRenderers; l < kRendererListCount; ++l)
+        output.visible[l].size = 0;
+    for (int i = 0; i < dynamicList.getSize(); ++i)
+    {
+        const int global = casters[i];
+        if (global < 0 || global >= dynamicCount)
+            continue;
+        int l = kRendererListCount - 1;
+        while (l > kDynamicRenderers && starts[l] > global)
+            --l;
+        IndexList& list = output.visible[l];
+        if (list.size < list.reserved)
+            list.indices[list.size++] = global - starts[l];
+    }
+    if (casters != onStack)
+        QUARN_FREE(kMemTempAlloc, casters);
+
+    for (int l = 0; l < kRendererListCount; ++l)
+    {
+        const RendererCullData& data = parameters.renderers[l];
+        ProcessIndexListIsNodeVisible(output.visible[l], data.nodes, data.bounds, parameters);
+    }
+}
+
 void ExtractUmbraCameraTransformFromCullingParameters(const CullingParameters& parameters,
                                                       Umbra::CameraTransform& transform)
 {

@@ -123,6 +123,11 @@ void CullSceneWithoutUmbra(const SceneCullingParameters& parameters, CullingOutp
 // Static nodes from the kit's portal query, the other lists through its occlusion buffer; a failed
 // query (5) culls by planes instead and turns occlusion off for this camera's shadow casters too.
 void CullSceneWithUmbra(SceneCullingParameters& parameters, CullingOutput& output);
+// The shadow casters of a directional light (towards it: the parameters' light direction) from the
+// kit's caster queries over the camera's visibility, then through the per-node tests; without the
+// kit's query or the camera's visibility, by the parameters' planes instead.
+void CullShadowCastersWithUmbra(const SceneCullingParameters& parameters, const CullingOutput& sceneVisibility,
+                                CullingOutput& output);
 void ExtractUmbraCameraTransformFromCullingParameters(const CullingParameters& parameters,
                                                       Umbra::CameraTransform& transform);
 

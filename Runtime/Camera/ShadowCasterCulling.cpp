@@ -179,9 +179,10 @@ void CullShadowCasters(const Light& light, const ShadowCullData& data, bool excl
     parameters.layerCull = kLayerCullNone;
     if (lightType == kLightDirectional)
         parameters.lightDir = -light.GetWorldDirection();
-    // The occlusion kit's caster query is not wired yet (stand-in until issue 62):
-    // casters are culled by planes, which keeps every caster the query would keep.
-    CullSceneWithoutUmbra(parameters, output);
+    if (lightType == kLightDirectional && parameters.useShadowCasterCulling && data.sceneCullingResults != nullptr)
+        CullShadowCastersWithUmbra(parameters, data.sceneCullingResults->output, output);
+    else
+        CullSceneWithoutUmbra(parameters, output);
 
     ShadowCullContext context;
     context.shadowCullData = &data;

@@ -18,6 +18,7 @@
 #include "Runtime/Geometry/FrustumBounds.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsHelper.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -228,25 +229,9 @@ const QualitySettings::QualitySetting& CurrentQuality()
     return quality != nullptr ? quality->GetCurrent() : kDefault;
 }
 
-int VectorParam(const char* name)
-{
-    InitializeBuiltinShaderParamNames();
-    int index = -1;
-    IsVectorBuiltinParam(name, &index);
-    return index;
-}
-
-int MatrixParam(const char* name)
-{
-    InitializeBuiltinShaderParamNames();
-    int index = -1;
-    IsMatrixBuiltinParam(name, &index);
-    return index;
-}
-
 void SetBuiltinVector(const char* name, const Vector4f& value)
 {
-    const int index = VectorParam(name);
+    const int index = GetBuiltinVectorParamIndex(name);
     if (index >= 0)
         GetGfxDevice().GetBuiltinParamValues().SetVectorParam(index, value);
 }
@@ -293,23 +278,6 @@ bool GetSoftShadowsEnabled()
     const QualitySettings* quality = GetQualitySettingsPtr();
     return !gGraphicsCaps.disableSoftShadows && CurrentQuality().shadows >= 2 && quality != nullptr &&
            quality->GetShadowDistanceForRendering() > 0.0f;
-}
-
-void SetCascadedShadowShaderParams(const Matrix4x4f* matrices, const float* splitDistances, const Vector4f* splitSpheres)
-{
-    BuiltinShaderParamValues& params = GetGfxDevice().GetBuiltinParamValues();
-    static const char* const kMatrixNames[3] = {"_World2Shadow1", "_World2Shadow2", "_World2Shadow3"};
-    for (int i = 0; i < 3; ++i)
-        if (const int index = MatrixParam(kMatrixNames[i]); index >= 0)
-            params.SetMatrixParam(index, matrices[i + 1]);
-    SetBuiltinVector("_LightSplitsNear", Vector4f(splitDistances[0], splitDistances[1], splitDistances[2], splitDistances[3]));
-    SetBuiltinVector("_LightSplitsFar", Vector4f(splitDistances[1], splitDistances[2], splitDistances[3], splitDistances[4]));
-    static const char* const kSphereNames[4] = {"quarn_ShadowSplitSpheres0", "quarn_ShadowSplitSpheres1",
-                                                "quarn_ShadowSplitSpheres2", "quarn_ShadowSplitSpheres3"};
-    for (int i = 0; i < 4; ++i)
-        SetBuiltinVector(kSphereNames[i], splitSpheres[i]);
-    SetBuiltinVector("quarn_ShadowSplitSqRadii",
-                     Vector4f(splitSpheres[0].w, splitSpheres[1].w, splitSpheres[2].w, splitSpheres[3].w));
 }
 
 // ---- Caster drawing ------------------------------------------------------------------------------

@@ -168,6 +168,22 @@ bool IsTexEnvBuiltinParam(const char* name, int* outIndex) { return Find(gLookup
 bool IsShaderInstanceMatrixParam(const char* name, int* outIndex) { return Find(gLookups[kLookupInstanceMatrix], name, outIndex); }
 bool IsShaderInstanceVectorParam(const char* name, int* outIndex) { return Find(gLookups[kLookupInstanceVector], name, outIndex); }
 
+int GetBuiltinVectorParamIndex(const char* name)
+{
+    InitializeBuiltinShaderParamNames();
+    int index = -1;
+    IsVectorBuiltinParam(name, &index);
+    return index;
+}
+
+int GetBuiltinMatrixParamIndex(const char* name)
+{
+    InitializeBuiltinShaderParamNames();
+    int index = -1;
+    IsMatrixBuiltinParam(name, &index);
+    return index;
+}
+
 const char* GetBuiltinVectorParamName(int index) { return NameAt(kVectorNames, kShaderVecCount, index); }
 const char* GetBuiltinMatrixParamName(int index) { return NameAt(kMatrixNames, kShaderMatCount, index); }
 const char* GetBuiltinTexEnvParamName(int index) { return NameAt(kTexEnvNames, kShaderTexEnvCount, index); }

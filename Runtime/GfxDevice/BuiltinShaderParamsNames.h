@@ -41,6 +41,11 @@ bool IsTexEnvBuiltinParam(const char* name, int* outIndex);
 bool IsShaderInstanceMatrixParam(const char* name, int* outIndex);
 bool IsShaderInstanceVectorParam(const char* name, int* outIndex);
 
+// The index of a vector or matrix built-in by name or synonym (building the look-ups first), -1 when
+// the name is none.
+int GetBuiltinVectorParamIndex(const char* name);
+int GetBuiltinMatrixParamIndex(const char* name);
+
 // The primary name of an index; callers pass valid indices.
 const char* GetBuiltinVectorParamName(int index);
 const char* GetBuiltinMatrixParamName(int index);

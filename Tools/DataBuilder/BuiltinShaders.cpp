@@ -207,6 +207,62 @@ const char kBlitCopyShader[] = R"shader(Shader "Hidden/BlitCopy" {
 }
 )shader";
 
+// The soft-shadow blur of the screen-space shadow texture: the pixel and its eight samples at
+// _BlurOffsets0-7 averaged. The rotated form turns the sample pattern by a per-pixel angle, trading
+// banding for noise.
+#define QUARN_SHADOW_BLUR_GLSL(rotate) \
+    "#ifdef VERTEX\n" \
+    "attribute vec4 _glesVertex;\n" \
+    "attribute vec4 _glesMultiTexCoord0;\n" \
+    "uniform mat4 glstate_matrix_mvp;\n" \
+    "varying vec2 xlv_TEXCOORD0;\n" \
+    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_TEXCOORD0 = _glesMultiTexCoord0.xy; }\n" \
+    "#endif\n" \
+    "#ifdef FRAGMENT\n" \
+    "uniform sampler2D _MainTex;\n" \
+    "uniform highp vec4 _BlurOffsets0;\nuniform highp vec4 _BlurOffsets1;\n" \
+    "uniform highp vec4 _BlurOffsets2;\nuniform highp vec4 _BlurOffsets3;\n" \
+    "uniform highp vec4 _BlurOffsets4;\nuniform highp vec4 _BlurOffsets5;\n" \
+    "uniform highp vec4 _BlurOffsets6;\nuniform highp vec4 _BlurOffsets7;\n" \
+    "varying highp vec2 xlv_TEXCOORD0;\n" \
+    "void main() {\n" \
+    "  highp vec2 uv = xlv_TEXCOORD0;\n" \
+    rotate \
+    "  lowp vec4 sum = texture2D(_MainTex, uv);\n" \
+    "  sum += texture2D(_MainTex, uv + R(_BlurOffsets0.xy));\n" \
+    "  sum += texture2D(_MainTex, uv + R(_BlurOffsets1.xy));\n" \
+    "  sum += texture2D(_MainTex, uv + R(_BlurOffsets2.xy));\n" \
+    "  sum += texture2D(_MainTex, uv + R(_BlurOffsets3.xy));\n" \
+    "  sum += texture2D(_MainTex, uv + R(_BlurOffsets4.xy));\n" \
+    "  sum += texture2D(_MainTex, uv + R(_BlurOffsets5.xy));\n" \
+    "  sum += texture2D(_MainTex, uv + R(_BlurOffsets6.xy));\n" \
+    "  sum += texture2D(_MainTex, uv + R(_BlurOffsets7.xy));\n" \
+    "  gl_FragColor = sum / 9.0;\n" \
+    "}\n" \
+    "#endif\n"
+#define QUARN_SHADOW_BLUR_SHADER(name, rotate) \
+    "Shader \"" name "\" {\n" \
+    "    Properties { _MainTex (\"Base\", 2D) = \"white\" {} }\n" \
+    "    SubShader {\n" \
+    "        Pass {\n" \
+    "            ZTest Always Cull Off ZWrite Off Fog { Mode Off }\n" \
+    "            Program \"vp\" {\n" \
+    "SubProgram \"gles \" { \"!!GLES\n" QUARN_SHADOW_BLUR_GLSL(rotate) "\" }\n" \
+    "SubProgram \"gles3 \" { \"!!GLES3\n" QUARN_SHADOW_BLUR_GLSL(rotate) "\" }\n" \
+    "            }\n" \
+    "        }\n" \
+    "    }\n" \
+    "}\n"
+
+const char kShadowBlurShader[] = QUARN_SHADOW_BLUR_SHADER("Hidden/Shadow-ScreenBlur", "#define R(o) (o)\n");
+const char kShadowBlurRotatedShader[] = QUARN_SHADOW_BLUR_SHADER(
+    "Hidden/Shadow-ScreenBlurRotated",
+    "  highp float a = 6.2831853 * fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453);\n"
+    "  highp mat2 turn = mat2(cos(a), sin(a), -sin(a), cos(a));\n"
+    "#define R(o) (turn * (o))\n");
+#undef QUARN_SHADOW_BLUR_SHADER
+#undef QUARN_SHADOW_BLUR_GLSL
+
 // The stored material: its name, then its shader reference, which this file's writer has no
 // remapping for; it is set to the shader's local id in this file.
 bool PointMaterialAtLocalShader(dynamic_array<uint8_t>& data, size_t nameLength, int32_t shaderPathID)
@@ -238,6 +294,10 @@ const char* GetBuiltinShaderText(const char* resourceName)
         return kHaloShader;
     if (std::strcmp(resourceName, "Internal-Flare.shader") == 0)
         return kFlareShader;
+    if (std::strcmp(resourceName, "Shadow-ScreenBlur.shader") == 0)
+        return kShadowBlurShader;
+    if (std::strcmp(resourceName, "Shadow-ScreenBlurRotated.shader") == 0)
+        return kShadowBlurRotatedShader;
     if (std::strcmp(resourceName, "Sprites-Default.shader") == 0)
         return kSpritesDefaultShader;
     return nullptr;

@@ -181,6 +181,8 @@ void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles&
         {"BlitCopy.shader", "Hidden/BlitCopy"},
         {"Internal-Halo.shader", "Hidden/Internal-Halo"},
         {"Internal-Flare.shader", "Hidden/Internal-Flare"},
+        {"Shadow-ScreenBlur.shader", "Hidden/Shadow-ScreenBlur"},
+        {"Shadow-ScreenBlurRotated.shader", "Hidden/Shadow-ScreenBlurRotated"},
     };
     // The registry written with the global managers (made from code, so not in the manager context).
     std::vector<Object*> mappers;

@@ -39,8 +39,9 @@ void AddGlobalManagers(SerializedFileWriter& writer, const DataFolderFiles& file
 // The first scene: its render settings (defaults), then its game objects.
 void AddFirstScene(SerializedFileWriter& writer, const DataFolderFiles& files);
 // "Hidden/Camera-DepthTexture", "Hidden/Camera-DepthNormalTexture", "Hidden/BlitCopy",
-// "Hidden/Internal-Halo" and "Hidden/Internal-Flare" in the shared assets, registered by name in the
-// shader name registry of "mainData".
+// "Hidden/Internal-Halo", "Hidden/Internal-Flare", "Hidden/Shadow-ScreenBlur" and
+// "Hidden/Shadow-ScreenBlurRotated" in the shared assets, registered by name in the shader name
+// registry of "mainData".
 void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles& files);
 // The script manager in "mainData": the script assemblies, the engine's own first.
 void AddScriptManager(SerializedFileWriter& writer, const DataFolderFiles& files);

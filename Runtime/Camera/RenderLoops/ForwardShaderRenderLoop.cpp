@@ -48,22 +48,6 @@ ColorRGBAf AmbientForLights(bool linear)
     return ambient;
 }
 
-int MatrixIndex(const char* name)
-{
-    InitializeBuiltinShaderParamNames();
-    int index = -1;
-    IsMatrixBuiltinParam(name, &index);
-    return index;
-}
-
-void SetVectorParam(BuiltinShaderParamValues& params, const char* name, const Vector4f& value)
-{
-    InitializeBuiltinShaderParamNames();
-    int index = -1;
-    if (IsVectorBuiltinParam(name, &index))
-        params.SetVectorParam(index, value);
-}
-
 void SetupLightmaps(int lightmapIndex, const Vector4f& scaleOffset, bool setMatrix)
 {
     if (LightmapSettings* settings = GetLightmapSettingsPtr())
@@ -864,42 +848,3 @@ void ForwardShaderRenderLoop::RenderLightShadowMaps(ForwardShadowMap& shadowMap,
         SetNoShadowsKeywords();
 }
 
-void SetLightShadowProps(const Camera& camera, const Light& light, RenderTexture* shadowMap,
-                         const Matrix4x4f& worldToShadow, bool dualLightmapsInForward)
-{
-    static Lumaform::FastPropertyName shadowMapName;
-    if (!shadowMapName.IsValid())
-        shadowMapName.Init("_ShadowMapTexture");
-    BuiltinShaderParamValues& params = GetGfxDevice().GetBuiltinParamValues();
-    if (const int index = MatrixIndex("_World2Shadow"); index >= 0)
-        params.SetMatrixParam(index, worldToShadow);
-    if (Lumaform::g_GlobalProperties != nullptr)
-        Lumaform::g_GlobalProperties->SetTexture(shadowMapName, shadowMap);
-    if (light.GetType() == kLightPoint)
-    {
-        const Vector3f& p = light.GetWorldPosition();
-        SetVectorParam(params, "_LightPositionRange", Vector4f(p.x, p.y, p.z, 1.0f / light.GetRange()));
-    }
-    Vector4f fade, center;
-    CalculateLightShadowFade(camera, light.GetShadowSettings().m_Strength, fade, center);
-    SetVectorParam(params, "quarn_LightmapFade", fade);
-    if (dualLightmapsInForward)
-        fade.z = fade.w = 0.0f;
-    SetVectorParam(params, "_LightShadowData", fade);
-    SetVectorParam(params, "quarn_ShadowFadeCenterAndType", center);
-    const float ox = 0.5f / float(shadowMap->GetGLWidth()), oy = 0.5f / float(shadowMap->GetGLHeight());
-    SetVectorParam(params, "_ShadowOffsets0", Vector4f(-ox, -oy, 0.0f, 0.0f));
-    SetVectorParam(params, "_ShadowOffsets1", Vector4f(ox, -oy, 0.0f, 0.0f));
-    SetVectorParam(params, "_ShadowOffsets2", Vector4f(-ox, oy, 0.0f, 0.0f));
-    SetVectorParam(params, "_ShadowOffsets3", Vector4f(ox, oy, 0.0f, 0.0f));
-}
-
-// Stand-in until the screen-space collection of issue 62 (branch shadow62b) lands: the devices we
-// run on clear the capability, so this is never reached; the map is released and nothing is
-// collected.
-RenderTexture* ForwardShaderRenderLoop::CollectShadows(RenderTexture* shadowMap, const Light&, const Matrix4x4f*,
-                                                       const float*, const Vector4f*, bool, bool, bool)
-{
-    GetRenderBufferManager().ReleaseTempBuffer(shadowMap);
-    return nullptr;
-}

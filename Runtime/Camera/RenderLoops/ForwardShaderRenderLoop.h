@@ -13,11 +13,13 @@
 struct ActiveLight;
 struct ActiveLights;
 struct ForwardLightsBlock;
+struct CompactShadowCollectorSortData;
 struct ShadowCameraData;
 struct VisibleNode;
 class Camera;
 class Light;
 class RenderTexture;
+class Texture;
 struct Vector4f;
 namespace Lumaform
 {
@@ -131,11 +133,6 @@ public:
     // collects); the entry's texture and matrix are updated in place.
     void RenderLightShadowMaps(ForwardShadowMap& shadowMap, ShadowCameraData& cameraData, bool softShadows,
                                bool dualLightmapsInForward, bool clearCamera);
-    // Turns a directional light's map into a screen-space shadow texture and releases the map.
-    // Defined with the screen-space shadows; the devices we run on never collect.
-    RenderTexture* CollectShadows(RenderTexture* shadowMap, const Light& light, const Matrix4x4f* shadowMatrices,
-                                  const float* splitDistances, const Vector4f* splitSpheres, bool softShadows,
-                                  bool dualLightmapsInForward, bool clearCamera);
 
     template<bool opaque> struct RenderObjectSorter
     {
@@ -144,6 +141,14 @@ public:
     };
 
     const ForwardLightsBlock& GetLights(int roIndex) const;
+
+    // Screen-space shadow collection (ScreenSpaceShadows.cpp): one sorted collector record per
+    // receiver whose shader has a collector pass; the receivers drawn into a screen-sized texture,
+    // which comes back (blurred for soft shadows) while the shadow map is released.
+    int SortShadowCollectorsCompact(CompactShadowCollectorSortData* out);
+    RenderTexture* CollectShadows(RenderTexture* shadowMap, const Light& light, const Matrix4x4f* shadowMatrices,
+                                  const float* splitDistances, const Vector4f* splitSpheres, bool enableSoftShadows,
+                                  bool useDualInForward, bool clearCamera);
 
     RenderLoopContext* m_Context;
     RenderObjectDataContainer* m_Objects;
@@ -173,7 +178,7 @@ private:
 };
 
 // Shader values of a light's shadow for receivers: the map, its matrix, fade and texel offsets.
-void SetLightShadowProps(const Camera& camera, const Light& light, RenderTexture* shadowMap,
+void SetLightShadowProps(const Camera& camera, const Light& light, Texture* shadowMap,
                          const Matrix4x4f& worldToShadow, bool dualLightmapsInForward);
 
 // The forward path's entry: collects, sorts and draws `objects` for the context's queue range.

@@ -184,3 +184,54 @@ TEST(OcclusionKit, GateStatesSetAndClearSingleBits)
     EXPECT_FALSE(gates.getState(3));
     EXPECT_EQ(buffer[1], 0x2);
 }
+
+TEST(OcclusionKit, ShadowCastersAreThoseWhoseBoxSweptFromTheLightReachesTheView)
+{
+    // Object 1 lies beyond the +x side of the view, and behind a closed gate.
+    std::vector<Umbra::ObjectRecord> objects = kObjects;
+    objects[1].gate = 0;
+    const std::vector<uint8_t> bytes = Image(objects, {5});
+    const Umbra::Tome* tome = Umbra::TomeLoader::loadFromBuffer(bytes.data(), bytes.size());
+    ASSERT_NE(tome, nullptr);
+    Umbra::QueryExt query(tome);
+    uint8_t closed[1] = {};
+    Umbra::GateStateVector gates(closed, sizeof(closed), true);
+    query.setGateStates(&gates);
+    int seen[3] = {};
+    Umbra::IndexList seenList(seen, 3);
+    Umbra::OcclusionBuffer buffer;
+    Umbra::Visibility visibility(&seenList, &buffer);
+    // Dynamic boxes: one in view, one beyond +x, one beyond +y.
+    const float boxes[3 * 6] = {0, 0, 0, 1, 1, 1, 30, 0, 0, 31, 1, 1, 0, 30, 0, 1, 31, 1};
+    int statics[3] = {}, dynamics[3] = {};
+    Umbra::IndexList staticList(statics, 3), dynamicList(dynamics, 3);
+    const auto casters = [&](const float* towardsLight) {
+        Umbra::ShadowCullerExt culler(tome, &visibility, towardsLight, boxes, 3, &seenList, nullptr);
+        EXPECT_EQ(query.queryStaticShadowCasters(culler, staticList, 0, 1), 0);
+        EXPECT_EQ(query.queryDynamicShadowCasters(culler, dynamicList, boxes, 3), 0);
+        return std::pair{std::vector<int>(statics, statics + staticList.getSize()),
+                         std::vector<int>(dynamics, dynamics + dynamicList.getSize())};
+    };
+    const float fromPlusX[3] = {1, 0, 0}, fromMinusX[3] = {-1, 0, 0};
+    // Before the camera's query nothing can be ruled out.
+    EXPECT_EQ(casters(fromMinusX), (std::pair{std::vector<int>{0, 1, 2}, std::vector<int>{0, 1, 2}}));
+
+    float matrix[16];
+    ScaleMatrix(matrix, 0.1F);
+    const float position[3] = {0, 0, 0};
+    Umbra::CameraTransform camera;
+    camera.set(matrix, position, 0, 0);
+    ASSERT_EQ(query.queryPortalVisibility(2, visibility, camera, 0.0F, -1.0F, nullptr, 0, 1), 0);
+    ASSERT_EQ(seenList.getSize(), 2) << "the gate hides object 1 from the camera";
+    // Light from +x shines towards -x: the boxes beyond +x shadow the view, whatever the gate says.
+    EXPECT_EQ(casters(fromPlusX), (std::pair{std::vector<int>{0, 1, 2}, std::vector<int>{0, 1}}));
+    // Light from -x carries their shadows away from the view.
+    EXPECT_EQ(casters(fromMinusX), (std::pair{std::vector<int>{0, 2}, std::vector<int>{0}}));
+
+    // The lists stop at their capacity.
+    Umbra::IndexList one(statics, 1);
+    Umbra::ShadowCullerExt culler(tome, &visibility, fromPlusX, boxes, 3, &seenList, nullptr);
+    query.queryStaticShadowCasters(culler, one, 0, 1);
+    EXPECT_EQ(one.getSize(), 1);
+    Umbra::TomeLoader::freeTome(tome);
+}

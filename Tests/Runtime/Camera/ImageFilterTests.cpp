@@ -20,14 +20,14 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/RecordingGfxDevice.h"
+#include "Tests/Runtime/Camera/SurfaceRecordingGfxDevice.h"
 
 namespace
 {
 using ::testing::ElementsAre;
 
 // Keeps the texture coordinates and the matrices of immediate-mode drawing.
-class CapturingDevice : public RecordingGfxDevice
+class CapturingDevice : public SurfaceRecordingGfxDevice
 {
 public:
     void ImmediateTexCoordAll(float x, float y, float z) override { texCoords.push_back(Vector3f(x, y, z)); }
@@ -37,37 +37,9 @@ public:
         worldAtDraw = Matrix4x4f(GetWorldMatrix());
         RecordingGfxDevice::ImmediateEnd();
     }
-    // Render textures get real surfaces.
-    RenderSurfaceHandle CreateRenderColorSurface(TextureID id, int width, int height, int samples, int, TextureDimension,
-                                                 int, uint32_t) override
-    {
-        return NewSurface(id, width, height, samples, true);
-    }
-    RenderSurfaceHandle CreateRenderDepthSurface(TextureID id, int width, int height, int samples, TextureDimension, int,
-                                                 uint32_t) override
-    {
-        return NewSurface(id, width, height, samples, false);
-    }
-    void DestroyRenderSurface(RenderSurfaceHandle& surface) override
-    {
-        delete surface.object;
-        surface.Reset();
-    }
 
     std::vector<Vector3f> texCoords;
     Matrix4x4f projectionAtDraw, worldAtDraw;
-
-private:
-    static RenderSurfaceHandle NewSurface(TextureID id, int width, int height, int samples, bool color)
-    {
-        RenderSurfaceBase* surface = new RenderSurfaceBase();
-        surface->textureID = id;
-        surface->width = width;
-        surface->height = height;
-        surface->samples = samples;
-        surface->colorSurface = color;
-        return RenderSurfaceHandle(surface);
-    }
 };
 
 bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)

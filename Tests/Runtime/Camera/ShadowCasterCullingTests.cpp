@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/OcclusionKit/OcclusionKit.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/SceneCulling.h"
@@ -339,6 +340,38 @@ TEST_F(ShadowCasterCulling, DirectionalLightAlongTheViewKeepsCastersBehindTheCam
     // Shining back at the camera the volume opens forward instead.
     const Light& facing = NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0, 180, 0));
     EXPECT_EQ(Casters(camera, facing), (std::vector<int>{0, 3}));
+}
+
+TEST_F(ShadowCasterCulling, WithOcclusionDataADirectionalLightsCastersComeFromTheKit)
+{
+    Camera& camera = NewCamera(60.0f, 0.3f, 100.0f);
+    const Light& light = NewLight(kLightDirectional, Vector3f(0, 0, 0));
+    AddBox(Vector3f(0, 0, 20));    // 0: in view
+    AddBox(Vector3f(0, 0, 70));    // 1: in view, past the shadow distance
+    AddBox(Vector3f(0, 0, 400));   // 2: past the far plane, downstream
+    EXPECT_EQ(Casters(camera, light), (std::vector<int>{0})) << "planes: up to the shadow distance";
+
+    uint8_t image[64];
+    const Umbra::Tome* tome =
+        Umbra::TomeLoader::loadFromBuffer(image, Umbra::WriteTomeImage(image, sizeof(image), 0, nullptr, 0, nullptr, 0));
+    ASSERT_NE(tome, nullptr);
+    Umbra::QueryExt query(tome);
+    Prepare(camera);
+    m_Parameters.useShadowCasterCulling = true;
+    m_Parameters.umbraTome = tome;
+    m_Parameters.umbraQuery = &query;
+    CullResults results;
+    results.Init(m_Parameters.renderers, tome);
+    CullSceneWithUmbra(m_Parameters, results.output);
+    m_Data.sceneCullingResults = &results;
+    CullingOutput output;
+    CreateCullingOutput(m_Parameters.renderers, output);
+    CullShadowCasters(light, m_Data, false, output);
+    const IndexList& list = output.visible[kDynamicRenderers];
+    // The kit sees what shades the camera's whole view.
+    EXPECT_EQ(std::vector<int>(list.indices, list.indices + list.size), (std::vector<int>{0, 1}));
+    DestroyCullingOutput(output);
+    Umbra::TomeLoader::freeTome(tome);
 }
 
 TEST_F(ShadowCasterCulling, LocalLightPlanesInsideOnAndOutsideTheFrustum)

@@ -468,6 +468,66 @@ TEST(SceneCulling, WithTheKitStaticNodesComeFromItsQueryAndAFailedQueryFallsBack
     Umbra::TomeLoader::freeTome(tome);
 }
 
+TEST(SceneCulling, ShadowCastersFromTheKitGoBackToTheirListsAndThroughThePlanes)
+{
+    // Static objects in view, beyond +x and beyond -x; the tome's boxes are the nodes' boxes.
+    const Umbra::ObjectRecord objects[3] = {
+        {0, {-1, -1, -1}, {1, 1, 1}}, {1, {20, 0, 0}, {22, 1, 1}}, {2, {-22, 0, 0}, {-20, 1, 1}}};
+    uint8_t image[160];
+    const Umbra::Tome* tome =
+        Umbra::TomeLoader::loadFromBuffer(image, Umbra::WriteTomeImage(image, sizeof(image), 0, objects, 3, nullptr, 0));
+    ASSERT_NE(tome, nullptr);
+    Umbra::QueryExt query(tome);
+
+    BaseRenderer* const someRenderer = reinterpret_cast<BaseRenderer*>(uintptr_t(16));
+    SceneNode nodes[7];
+    for (SceneNode& node : nodes)
+        node.renderer = someRenderer;
+    const AABB boxes[7] = {AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), AABB(Vector3f(21, 0.5F, 0.5F), Vector3f(1, 0.5F, 0.5F)),
+                           AABB(Vector3f(-21, 0.5F, 0.5F), Vector3f(1, 0.5F, 0.5F)),
+                           // Dynamic: in view and beyond +x; scene intermediates: beyond +x and beyond +y.
+                           AABB(Vector3f(2, 2, 2), Vector3f(1, 1, 1)), AABB(Vector3f(30, 0, 0), Vector3f(1, 1, 1)),
+                           AABB(Vector3f(40, 0, 0), Vector3f(1, 1, 1)), AABB(Vector3f(0, 50, 0), Vector3f(1, 1, 1))};
+    SceneCullingParameters parameters;
+    parameters.cullingMask = ~0U;
+    parameters.useShadowCasterCulling = true;
+    parameters.umbraTome = tome;
+    parameters.umbraQuery = &query;
+    parameters.worldToClipMatrix.SetScale(Vector3f(0.1F, 0.1F, 0.1F)); // sees -10..10
+    parameters.renderers[kStaticRenderers] = {boxes, nodes, 3};
+    parameters.renderers[kDynamicRenderers] = {boxes + 3, nodes + 3, 2};
+    parameters.renderers[kSceneIntermediateRenderers] = {boxes + 5, nodes + 5, 2};
+    CullResults camera;
+    camera.Init(parameters.renderers, tome);
+    CullSceneWithUmbra(parameters, camera.output);
+
+    typedef std::vector<std::vector<int>> Lists;
+    const auto casters = [&](const Vector3f& towardsLight) {
+        parameters.lightDir = towardsLight;
+        CullingOutput output;
+        CreateCullingOutput(parameters.renderers, output);
+        CullShadowCastersWithUmbra(parameters, camera.output, output);
+        Lists lists;
+        for (const IndexList& list : output.visible)
+            lists.push_back(std::vector<int>(list.indices, list.indices + list.size));
+        DestroyCullingOutput(output);
+        return lists;
+    };
+    // Light from +x: what lies beyond +x shadows the view, in its own list at its own index.
+    EXPECT_EQ(casters(Vector3f(1, 0, 0)), (Lists{{0, 1}, {0, 1}, {0}, {}, {}}));
+    EXPECT_EQ(casters(Vector3f(-1, 0, 0)), (Lists{{0, 2}, {0}, {}, {}, {}}));
+    // The kit's answer replaces the planes; the per-node tests still apply (layer 5 is masked out).
+    nodes[3].layer = 5;
+    parameters.cullingMask = ~(1U << 5);
+    parameters.cullingPlanes[0] = Plane(Vector3f(-1, 0, 0), 10.5F);
+    parameters.cullingPlaneCount = 1;
+    EXPECT_EQ(casters(Vector3f(1, 0, 0)), (Lists{{0, 1}, {1}, {0}, {}, {}}));
+    // Without the kit's query: the planes (x <= 10.5) and the node tests.
+    parameters.umbraQuery = nullptr;
+    EXPECT_EQ(casters(Vector3f(1, 0, 0)), (Lists{{0, 2}, {}, {1}, {}, {}}));
+    Umbra::TomeLoader::freeTome(tome);
+}
+
 TEST_F(RenderSceneTest, OcclusionDataPutsStaticNodesInTomeOrderAtTheNextCamera)
 {
     TestRenderer& a = Add(0.0F);

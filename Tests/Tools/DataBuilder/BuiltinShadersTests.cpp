@@ -95,21 +95,32 @@ TEST(BuiltinShaders, TheDepthTextureShadersHaveAnOpaqueSubShaderWithFogOff)
     }
 }
 
-TEST(BuiltinShaders, TheBlitCopyShaderSamplesMainTexOverEverything)
+TEST(BuiltinShaders, TheBlitAndShadowBlurShadersDrawOverEverythingWithFogOff)
 {
-    ShaderErrors errors;
-    Lumaform::ParserShader* shader = Parse("BlitCopy.shader", errors);
-    ASSERT_NE(shader, nullptr);
-    EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(shader->m_Name, "Hidden/BlitCopy");
-    ASSERT_EQ(shader->m_SubShaders.size(), 1u);
-    ASSERT_EQ(shader->m_SubShaders[0]->m_Passes.size(), 1u);
-    const Lumaform::ParserShaderState& state = PassState(*shader, 0);
-    EXPECT_EQ(state.m_ZTest.val, float(kFuncAlways));
-    EXPECT_EQ(state.m_ZWrite.val, 0.0f);
-    EXPECT_EQ(state.m_Culling.val, float(kCullOff));
-    EXPECT_EQ(state.m_FogMode, 0) << "fog off";
-    DestroyParserShader(shader);
+    const struct
+    {
+        const char* resource;
+        const char* name;
+    } shaders[] = {{"BlitCopy.shader", "Hidden/BlitCopy"},
+                   {"Shadow-ScreenBlur.shader", "Hidden/Shadow-ScreenBlur"},
+                   {"Shadow-ScreenBlurRotated.shader", "Hidden/Shadow-ScreenBlurRotated"}};
+    for (const auto& entry : shaders)
+    {
+        SCOPED_TRACE(entry.resource);
+        ShaderErrors errors;
+        Lumaform::ParserShader* shader = Parse(entry.resource, errors);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_TRUE(errors.empty());
+        EXPECT_EQ(shader->m_Name, entry.name);
+        ASSERT_EQ(shader->m_SubShaders.size(), 1u);
+        ASSERT_EQ(shader->m_SubShaders[0]->m_Passes.size(), 1u);
+        const Lumaform::ParserShaderState& state = PassState(*shader, 0);
+        EXPECT_EQ(state.m_ZTest.val, float(kFuncAlways));
+        EXPECT_EQ(state.m_ZWrite.val, 0.0f);
+        EXPECT_EQ(state.m_Culling.val, float(kCullOff));
+        EXPECT_EQ(state.m_FogMode, 0) << "fog off";
+        DestroyParserShader(shader);
+    }
 }
 
 TEST(BuiltinShaders, TheHaloAndFlareShadersAddToTheSceneWithFogOff)
