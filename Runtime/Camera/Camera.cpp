@@ -776,8 +776,7 @@ int Camera::CalculateRenderingPath() const
     // The player settings' own path: stand-in until they carry one (no issue filed yet).
     if (path == -1)
         path = kRenderPathForward;
-    // The pre-pass loop comes with Lighting III (stand-in until issue 66).
-    if (path == kRenderPathPrePass)
+    if (path == kRenderPathPrePass && (!gGraphicsCaps.hasDeferredLighting || m_Orthographic || !gGraphicsCaps.hasRenderToTexture))
         path = kRenderPathForward;
     return path;
 }

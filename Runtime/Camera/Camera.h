@@ -160,6 +160,9 @@ class Camera : public Behaviour
     float GetStereoConvergence() const { return m_StereoConvergence; }
     float GetStereoSeparation() const { return m_StereoSeparation; }
     int GetSortMode() const { return m_SortMode; }
+    // Not stored: the pre-pass clears the stencil after its lighting pass when set.
+    bool GetClearStencilAfterLightingPass() const { return m_ClearStencilAfterLightingPass; }
+    void SetClearStencilAfterLightingPass(bool clear) { m_ClearStencilAfterLightingPass = clear; }
     int GetDepthTextureMode() const { return m_DepthTextureMode; }
     void SetDepthTextureMode(int mode) { m_DepthTextureMode = mode; }
     const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
@@ -262,6 +265,7 @@ private:
     BitField m_CullingMask;
     unsigned m_EventMask;
     int m_RenderingPath;
+    bool m_ClearStencilAfterLightingPass = false;
     PPtr<RenderTexture> m_TargetTexture;
     unsigned m_TargetDisplay;
     bool m_HDR;

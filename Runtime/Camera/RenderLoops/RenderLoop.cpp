@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -157,6 +158,23 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
     }
 }
 
+namespace
+{
+// The pre-pass draws what it can; objects without a pre-pass sub-shader go through the forward loop
+// with the main light's collected shadows.
+void DoPrePassOpaque(RenderLoop& loop, CullResults& cullResults, bool linear)
+{
+    RenderLoopContext& context = loop.m_Context;
+    RenderObjectDataContainer leftovers(kMemTempAlloc);
+    RenderTexture *depth = nullptr, *depthNormals = nullptr, *mainShadowMap = nullptr;
+    bool depthWasCopied = false;
+    DoPrePassRenderLoop(context, loop.m_Objects[0], leftovers, depth, depthNormals, mainShadowMap,
+                        cullResults.activeLights, linear, &depthWasCopied);
+    if (!leftovers.empty())
+        DoForwardShaderRenderLoop(context, leftovers, true, true, mainShadowMap, &cullResults.activeLights, linear, false);
+}
+} // namespace
+
 void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults)
 {
     RenderLoopContext& context = loop.m_Context;
@@ -165,12 +183,14 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults)
     CollectRenderLoopObjects(loop, cullResults);
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
 
-    // The vertex-lit and pre-pass loops come with Lighting III (stand-in until issue 66); until then
-    // every path draws through the forward loop, which also takes vertex-lit sub-shaders.
-    (void)renderingPath;
+    // The vertex-lit loop comes with Lighting III (stand-in until issue 66); until then it draws
+    // through the forward loop, which also takes vertex-lit sub-shaders.
     context.m_RenderQueueStart = kQueueIndexMin;
     context.m_RenderQueueEnd = kGeometryQueueIndexMax + 1;
-    DoForwardShaderRenderLoop(context, loop.m_Objects[0], true, false, nullptr, &cullResults.activeLights, linear, true);
+    if (renderingPath == kRenderPathPrePass)
+        DoPrePassOpaque(loop, cullResults, linear);
+    else
+        DoForwardShaderRenderLoop(context, loop.m_Objects[0], true, false, nullptr, &cullResults.activeLights, linear, true);
 
     GfxDevice& device = GetGfxDevice();
     device.SetSRGBWrite(linear);
