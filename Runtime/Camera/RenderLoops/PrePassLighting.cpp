@@ -147,6 +147,16 @@ void ClearLightBuffer(GfxDevice& device, bool hdr)
     device.Clear(kClearColor, color, 1.0f, 0);
 }
 
+// Only the main light's shadow texture outlives its light.
+RenderTexture* ReleaseUnlessMain(RenderTexture* shadowTexture, bool mainLight)
+{
+    if (shadowTexture == nullptr || mainLight)
+        return shadowTexture;
+    if (RenderBufferManager* manager = GetRenderBufferManagerPtr())
+        manager->ReleaseTempBuffer(shadowTexture);
+    return nullptr;
+}
+
 ShadowDeviceSupport DeviceShadowSupport()
 {
     ShadowDeviceSupport support;
@@ -517,6 +527,10 @@ RenderTexture* PrePassRenderLoop::RenderLight(const ActiveLight& active, bool ma
     for (int& mask : readMasks)
         mask |= excluded;
 
+    // Without the lighting shader nothing is drawn: the buffer keeps its cleared value.
+    if (material == nullptr)
+        return ReleaseUnlessMain(shadowTexture, mainLight);
+
     const bool localLight = active.lightType == kLightSpot || active.lightType == kLightPoint;
     const bool volumeMarked = localLight && !active.intersectsNear && !active.intersectsFar && lightmapping == 0;
     if (volumeMarked)
@@ -549,9 +563,6 @@ RenderTexture* PrePassRenderLoop::RenderLight(const ActiveLight& active, bool ma
             SetGlobalVector(lightmapFade, lightFade);
             SetGlobalVector(lightShadowData, Vector4f(1.0f - shadowStrength, lightFade.y, 0.0f, 0.0f));
         }
-        // Without the lighting shader the buffer keeps its cleared value.
-        if (material == nullptr)
-            continue;
         material->GetPropertiesBuilt();
         if (Lumaform::TexEnv* texEnv = material->GetProperties()->GetTexEnv(lightTexture0))
             texEnv->TextureMipBiasChanged(-8.0f);
@@ -578,11 +589,5 @@ RenderTexture* PrePassRenderLoop::RenderLight(const ActiveLight& active, bool ma
         RenderLightGeom(context, active, position, lightMatrix, drawAsQuad);
     }
 
-    if (shadowTexture != nullptr && !mainLight)
-    {
-        if (RenderBufferManager* manager = GetRenderBufferManagerPtr())
-            manager->ReleaseTempBuffer(shadowTexture);
-        return nullptr;
-    }
-    return mainLight ? shadowTexture : nullptr;
+    return ReleaseUnlessMain(shadowTexture, mainLight);
 }
