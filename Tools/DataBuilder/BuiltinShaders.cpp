@@ -1,4 +1,5 @@
 #include "Tools/DataBuilder/BuiltinShaders.h"
+#include "Tools/DataBuilder/PrePassShaders.h"
 
 #include <cstring>
 
@@ -240,7 +241,7 @@ const char* GetBuiltinShaderText(const char* resourceName)
         return kFlareShader;
     if (std::strcmp(resourceName, "Sprites-Default.shader") == 0)
         return kSpritesDefaultShader;
-    return nullptr;
+    return GetPrePassShaderText(resourceName);
 }
 
 bool WriteBuiltinResources(const std::string& folder)

@@ -181,6 +181,9 @@ void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles&
         {"BlitCopy.shader", "Hidden/BlitCopy"},
         {"Internal-Halo.shader", "Hidden/Internal-Halo"},
         {"Internal-Flare.shader", "Hidden/Internal-Flare"},
+        {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting"},
+        {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows"},
+        {"Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals"},
     };
     // The registry written with the global managers (made from code, so not in the manager context).
     std::vector<Object*> mappers;

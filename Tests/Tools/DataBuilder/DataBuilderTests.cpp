@@ -200,7 +200,7 @@ TEST_F(DataBuilderTest, TheDepthTextureShadersAreRegisteredByName)
     int sharedShaders = 0;
     for (const std::pair<int, int>& object : ObjectsOf("sharedassets0.assets"))
         sharedShaders += object.second == ClassID_Shader ? 1 : 0;
-    EXPECT_EQ(sharedShaders, 5);
+    EXPECT_EQ(sharedShaders, 8);
 
     ScriptMapper* mapper = dynamic_pptr_cast<ScriptMapper>(
         PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", FileIDOfClass("mainData", ClassID_ScriptMapper))));
@@ -213,7 +213,10 @@ TEST_F(DataBuilderTest, TheDepthTextureShadersAreRegisteredByName)
                    {"Hidden/Camera-DepthNormalTexture", "Camera-DepthNormalTexture.shader"},
                    {"Hidden/BlitCopy", "BlitCopy.shader"},
                    {"Hidden/Internal-Halo", "Internal-Halo.shader"},
-                   {"Hidden/Internal-Flare", "Internal-Flare.shader"}};
+                   {"Hidden/Internal-Flare", "Internal-Flare.shader"},
+                   {"Hidden/Internal-PrePassLighting", "Internal-PrePassLighting.shader"},
+                   {"Hidden/Internal-PrePassCollectShadows", "Internal-PrePassCollectShadows.shader"},
+                   {"Hidden/Internal-CombineDepthNormals", "Internal-CombineDepthNormals.shader"}};
     for (const auto& entry : shaders)
     {
         SCOPED_TRACE(entry.name);
