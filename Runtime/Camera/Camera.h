@@ -156,6 +156,7 @@ class Camera : public Behaviour
     unsigned GetTargetDisplay() const { return m_TargetDisplay; }
     void SetTargetDisplay(unsigned display) { m_TargetDisplay = display; }
     bool GetHDR() const { return m_HDR; }
+    void SetHDR(bool hdr) { m_HDR = hdr; }
     bool GetOcclusionCulling() const { return m_OcclusionCulling; }
     float GetStereoConvergence() const { return m_StereoConvergence; }
     float GetStereoSeparation() const { return m_StereoSeparation; }

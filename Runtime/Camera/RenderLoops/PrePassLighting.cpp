@@ -80,6 +80,16 @@ void LookUpMeshes()
     s_Statics.pyramid = static_cast<Mesh*>(resources.GetResource(ClassID_Mesh, "pyramid.fbx"));
 }
 
+// The shape a local light is drawn with; null for other lights and when the mesh is missing.
+Mesh* LightVolumeMesh(const ActiveLight& active)
+{
+    if (active.lightType == kLightPoint)
+        return active.screenRect.height <= 0.25f ? s_Statics.icosahedron : s_Statics.icosphere;
+    if (active.lightType == kLightSpot)
+        return s_Statics.pyramid;
+    return nullptr;
+}
+
 // Built-in values go to the device, other names to the global properties.
 void SetGlobalVector(const Lumaform::FastPropertyName& name, const Vector4f& value)
 {
@@ -167,6 +177,14 @@ ShadowDeviceSupport DeviceShadowSupport()
 }
 } // namespace
 
+void SetPrePassLightVolumeMeshes(Mesh* icosahedron, Mesh* icosphere, Mesh* pyramid)
+{
+    s_Statics.icosahedron = icosahedron;
+    s_Statics.icosphere = icosphere;
+    s_Statics.pyramid = pyramid;
+    s_Statics.meshesLooked = true;
+}
+
 void SetPrePassShadowHooks(const PrePassShadowHooks& hooks)
 {
     s_ShadowHooks = hooks;
@@ -181,17 +199,15 @@ void RenderLightGeom(const RenderLoopContext& context, const ActiveLight& active
                      const Matrix4x4f& lightMatrix, bool drawAsQuad)
 {
     const Light& light = *active.light;
-    Mesh* mesh = nullptr;
+    Mesh* mesh = drawAsQuad ? nullptr : LightVolumeMesh(active);
     Matrix4x4f matrix;
-    if (!drawAsQuad && active.lightType == kLightPoint)
+    if (mesh != nullptr && active.lightType == kLightPoint)
     {
-        mesh = active.screenRect.height <= 0.25f ? s_Statics.icosahedron : s_Statics.icosphere;
         matrix.SetScale(Vector3f(light.GetRange(), light.GetRange(), light.GetRange()));
         matrix.SetPosition(lightPos);
     }
-    else if (!drawAsQuad && active.lightType == kLightSpot)
+    else if (mesh != nullptr)
     {
-        mesh = s_Statics.pyramid;
         const float side = light.GetRange() / light.GetCotanHalfSpotAngle();
         Matrix4x4f scale;
         scale.SetScale(Vector3f(side, side, light.GetRange()));
@@ -399,7 +415,9 @@ RenderTexture* PrePassRenderLoop::RenderLight(const ActiveLight& active, bool ma
         material->SetTexture(lightTextureB0, builtintex::GetAttenuationTexture());
     }
 
-    const bool drawAsQuad = active.lightType == kLightDirectional || (active.intersectsNear && active.intersectsFar);
+    // A local light without its volume mesh is drawn as a screen rectangle too.
+    const bool drawAsQuad = active.lightType == kLightDirectional || (active.intersectsNear && active.intersectsFar) ||
+                            LightVolumeMesh(active) == nullptr;
     static const Lumaform::FastPropertyName lightAsQuad = Name("_LightAsQuad");
     static const Lumaform::FastPropertyName lightPos = Name("_LightPos");
     static const Lumaform::FastPropertyName lightDir = Name("_LightDir");
@@ -532,7 +550,8 @@ RenderTexture* PrePassRenderLoop::RenderLight(const ActiveLight& active, bool ma
         return ReleaseUnlessMain(shadowTexture, mainLight);
 
     const bool localLight = active.lightType == kLightSpot || active.lightType == kLightPoint;
-    const bool volumeMarked = localLight && !active.intersectsNear && !active.intersectsFar && lightmapping == 0;
+    const bool volumeMarked = localLight && !drawAsQuad && !active.intersectsNear && !active.intersectsFar &&
+                              lightmapping == 0;
     if (volumeMarked)
     {
         // Mark the pixels inside the volume in the scratch bit: back faces in front of the surface
@@ -576,7 +595,7 @@ RenderTexture* PrePassRenderLoop::RenderLight(const ActiveLight& active, bool ma
             device.SetStencilState(StencilState(device, readMasks[pass], 0xFF, kFuncEqual, kStencilOpKeep,
                                                 kStencilOpKeep, kStencilOpKeep),
                                    references[pass]);
-        if (active.intersectsNear && !active.intersectsFar && localLight)
+        if (active.intersectsNear && !active.intersectsFar && localLight && !drawAsQuad)
         {
             device.SetRasterState(RasterState(device, kCullFront));
             device.SetDepthState(DepthState(device, kFuncGreater));

@@ -16,6 +16,7 @@
 struct ActiveLight;
 struct ActiveLights;
 struct ShadowCameraData;
+class Mesh;
 class RenderTexture;
 
 // Stencil bits the base pass writes and the lighting pass tests.
@@ -62,6 +63,9 @@ struct PrePassShadowHooks
                                           float softnessFade) = nullptr;
 };
 void SetPrePassShadowHooks(const PrePassShadowHooks& hooks);
+
+// Replaces the built-in light-volume meshes, which are otherwise looked up once on first use.
+void SetPrePassLightVolumeMeshes(Mesh* icosahedron, Mesh* icosphere, Mesh* pyramid);
 const PrePassShadowHooks& GetPrePassShadowHooks();
 
 class PrePassRenderLoop

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/Material.h"
@@ -100,6 +101,13 @@ public:
 class PrePassRecordingTest : public LightEffectsTest
 {
 protected:
+    EngineBootstrapOptions Options() const override
+    {
+        EngineBootstrapOptions options = LightEffectsTest::Options();
+        RegisterClass_Mesh();
+        options.classIDs.push_back(ClassID_Mesh);
+        return options;
+    }
     void SetUp() override
     {
         LightEffectsTest::SetUp();
@@ -268,6 +276,9 @@ TEST_F(PrePassRecordingTest, TheBasePassTagsEachObjectsStencilClass)
 
 TEST_F(PrePassRecordingTest, LightPassesTestTheirClassesAndSkipExcludedLayers)
 {
+    // Volumes without vertices: nothing is drawn, but the states around them are set.
+    Mesh& volume = Make<Mesh>(ClassID_Mesh);
+    SetPrePassLightVolumeMeshes(&volume, &volume, &volume);
     AddNamedShader("Hidden/Internal-PrePassLighting",
                    "Shader \"Hidden/Internal-PrePassLighting\" { SubShader { Pass { Blend DstColor Zero } } }");
     RenderTexture* normals = GetRenderBufferManager().GetTempBuffer(16, 16, 0, kRTFormatARGB32);
@@ -316,8 +327,21 @@ TEST_F(PrePassRecordingTest, LightPassesTestTheirClassesAndSkipExcludedLayers)
     EXPECT_THAT(calls[4], StencilCallIs(0x80, 0xE0, 0xFF, kFuncEqual));
     EXPECT_EQ(calls[4].state.stencilPassOpFront, kStencilOpKeep);
     EXPECT_FALSE(calls[5].state.stencilEnable) << "left with the no-stencil state";
-    // No volume meshes here: every light is drawn as a screen rectangle.
-    EXPECT_EQ(std::count(m_Device.Calls().begin(), m_Device.Calls().end(), "ImmediateEnd 4"), 5);
+    EXPECT_EQ(std::count(m_Device.Calls().begin(), m_Device.Calls().end(), "ImmediateEnd 4"), 2)
+        << "the directional light's two passes are screen rectangles";
+
+    // Without its volume mesh the point light is a screen rectangle: no volume to mark.
+    SetPrePassLightVolumeMeshes(nullptr, nullptr, nullptr);
+    ActiveLights lampOnly;
+    AddActiveLight(lampOnly, lamp, 0);
+    m_Device.stencilCalls.clear();
+    m_Device.ClearCalls();
+    AddRenderLoopTempBuffer(&m_Camera->GetRenderLoop(),
+                            loop.RenderLighting(lampOnly, nullptr, TextureID(), normals, Vector4f(1, 2, 3, 4),
+                                                LightingLayers((1u << 5) | (1u << 7)), receivers, shadow));
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_THAT(calls[0], StencilCallIs(0x80, 0x88, 0xFF, kFuncEqual));
+    EXPECT_EQ(std::count(m_Device.Calls().begin(), m_Device.Calls().end(), "ImmediateEnd 4"), 1);
 }
 
 TEST_F(PrePassRecordingTest, WithoutLightsOrLightingShaderTheBufferStaysAsCleared)
