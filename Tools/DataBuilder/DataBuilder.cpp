@@ -24,6 +24,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Modules/ModuleRegistration.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -125,6 +126,9 @@ DataBuilderEngine::DataBuilderEngine()
     RegisterClass_Camera();
     RegisterClass_Light();
     RegisterClass_Mesh();
+    // The built-in resources' spot cookie.
+    RegisterClass_Texture();
+    RegisterClass_Texture2D();
     RegisterClass_MeshFilter();
     RegisterClass_Renderer();
     RegisterClass_MeshRenderer();
