@@ -98,8 +98,7 @@ void Subdivide(std::vector<Vector3f>& v, std::vector<Triangle>& triangles)
     triangles.swap(finer);
 }
 
-void StoreMesh(SerializedFileLayout& layout, int pathID, const char* name, const std::vector<Vector3f>& v,
-               const std::vector<Triangle>& triangles)
+Mesh* NewMesh(const char* name, const std::vector<Vector3f>& v, const std::vector<Triangle>& triangles)
 {
     Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemBaseObject, kObjectCreateLocked));
     mesh->SetName(name);
@@ -110,7 +109,7 @@ void StoreMesh(SerializedFileLayout& layout, int pathID, const char* name, const
     mesh->SetSubMeshCount(1);
     mesh->SetIndices(indices.data(), int(indices.size()), 0, kPrimitiveTriangles);
     mesh->RecalculateBounds();
-    Store(layout, *mesh, pathID, ClassID_Mesh);
+    return mesh;
 }
 
 // Alpha falls from 1 at the centre to 0 at the inscribed circle; the border stays 0.
@@ -134,26 +133,30 @@ void StoreSpotCookie(SerializedFileLayout& layout)
 }
 } // namespace
 
-void AddLightResources(SerializedFileLayout& layout)
+Mesh* NewLightVolumeMesh(LightVolume volume)
 {
-    StoreSpotCookie(layout);
-
+    if (volume == kLightVolumePyramid)
+    {
+        const std::vector<Vector3f> pyramid = {Vector3f(0, 0, 0), Vector3f(-1, -1, 1), Vector3f(1, -1, 1),
+                                               Vector3f(1, 1, 1), Vector3f(-1, 1, 1)};
+        std::vector<Triangle> sides = {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1}, {1, 3, 2}, {1, 4, 3}};
+        FaceOutwards(pyramid, sides, Vector3f(0, 0, 0.5f));
+        return NewMesh("pyramid", pyramid, sides);
+    }
     std::vector<Vector3f> v;
     std::vector<Triangle> triangles;
     Icosahedron(v, triangles);
-    std::vector<Vector3f> coarse = v;
-    std::vector<Triangle> coarseTriangles = triangles;
-    Subdivide(v, triangles);
-    for (auto* shape : {&coarseTriangles, &triangles})
-        FaceOutwards(shape == &triangles ? v : coarse, *shape, Vector3f(0, 0, 0));
+    if (volume == kLightVolumeIcosphere)
+        Subdivide(v, triangles);
+    FaceOutwards(v, triangles, Vector3f(0, 0, 0));
     EncloseUnitSphere(v, triangles);
-    EncloseUnitSphere(coarse, coarseTriangles);
-    StoreMesh(layout, 10211, "icosphere", v, triangles);
-    StoreMesh(layout, 10212, "icosahedron", coarse, coarseTriangles);
+    return NewMesh(volume == kLightVolumeIcosphere ? "icosphere" : "icosahedron", v, triangles);
+}
 
-    const std::vector<Vector3f> pyramid = {Vector3f(0, 0, 0), Vector3f(-1, -1, 1), Vector3f(1, -1, 1),
-                                           Vector3f(1, 1, 1), Vector3f(-1, 1, 1)};
-    std::vector<Triangle> sides = {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1}, {1, 3, 2}, {1, 4, 3}};
-    FaceOutwards(pyramid, sides, Vector3f(0, 0, 0.5f));
-    StoreMesh(layout, 10213, "pyramid", pyramid, sides);
+void AddLightResources(SerializedFileLayout& layout)
+{
+    StoreSpotCookie(layout);
+    Store(layout, *NewLightVolumeMesh(kLightVolumeIcosphere), 10211, ClassID_Mesh);
+    Store(layout, *NewLightVolumeMesh(kLightVolumeIcosahedron), 10212, ClassID_Mesh);
+    Store(layout, *NewLightVolumeMesh(kLightVolumePyramid), 10213, ClassID_Mesh);
 }

@@ -64,7 +64,7 @@ const char kLightingGLSL[] =
     "  float atten = Attenuate(dot(offset, offset) * _LightPos.w);\n"
     "#ifdef SPOT\n"
     "  vec4 cookie = _LightMatrix0 * vec4(worldPos, 1.0);\n"
-    "  atten *= cookie.w > 0.0 ? texture2D(_LightTexture0, cookie.xy / cookie.w).a : 0.0;\n"
+    "  atten *= cookie.w < 0.0 ? texture2D(_LightTexture0, cookie.xy / cookie.w).a : 0.0;\n"
     "#endif\n"
     "#endif\n"
     "  vec3 light = _LightColor.rgb * max(0.0, dot(n, toLight)) * atten;\n"

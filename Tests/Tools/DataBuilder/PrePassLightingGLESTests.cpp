@@ -14,10 +14,12 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/Transform.h"
@@ -32,6 +34,7 @@
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tools/DataBuilder/BuiltinShaders.h"
+#include "Tools/DataBuilder/LightResources.h"
 #include "Tools/DataBuilder/PrePassShaders.h"
 
 namespace
@@ -167,9 +170,11 @@ protected:
         RegisterClass_Light();
         RegisterClass_RenderSettings();
         RegisterClass_ScriptMapper();
+        RegisterClass_Mesh();
         MaterialGLESScene::SetEngineClassIDs(ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings,
                                                                   ClassID_Shader, ClassID_Material, ClassID_Light,
-                                                                  ClassID_RenderSettings, ClassID_ScriptMapper})
+                                                                  ClassID_RenderSettings, ClassID_ScriptMapper,
+                                                                  ClassID_Mesh})
                                                  .classIDs);
         m_Scene.Start(Device());
         m_Started = true;
@@ -205,6 +210,9 @@ protected:
             SetManagerPtrInContext(kScriptMapper, nullptr);
             DestroySingleObject(m_Settings);
             DestroySingleObject(m_Mapper);
+            SetPrePassLightVolumeMeshes(nullptr, nullptr, nullptr);
+            for (Mesh* mesh : m_Volumes)
+                DestroySingleObject(mesh);
             Quarn::GetScene().GetIntermediateRenderers().Clear(0);
             for (VBO* vbo : m_VBOs)
                 Device().DeleteVBO(vbo);
@@ -302,6 +310,17 @@ protected:
         AddMesh(faces, lit, cubeLayer);
     }
 
+    void UseLightVolumes(bool use)
+    {
+        if (use && m_Volumes.empty())
+            for (LightVolume volume : {kLightVolumeIcosahedron, kLightVolumeIcosphere, kLightVolumePyramid})
+                m_Volumes.push_back(NewLightVolumeMesh(volume));
+        if (use)
+            SetPrePassLightVolumeMeshes(m_Volumes[0], m_Volumes[1], m_Volumes[2]);
+        else
+            SetPrePassLightVolumeMeshes(nullptr, nullptr, nullptr);
+    }
+
     static void Render(Camera& camera)
     {
         CullResults results;
@@ -316,6 +335,7 @@ protected:
     RenderSettings* m_Settings = nullptr;
     ScriptMapper* m_Mapper = nullptr;
     std::vector<Light*> m_Lights;
+    std::vector<Mesh*> m_Volumes;
 };
 
 bool Near(const RGBA8& a, const RGBA8& b)
@@ -331,9 +351,13 @@ TEST_F(PrePassLightingGLES, APointLightLightsOnlyPixelsWithinRangeAlikeInLDRAndH
     // Half a unit in front of the wall at x = 3 (pixel 24), reaching 2 units.
     NewLight(kLightPoint, Vector3f(3, 0, 9.5f), ColorRGBAf(1, 1, 1, 1), 1.0f).SetRange(2.0f);
     RGBA8 lit[2];
+    // Drawn as its sphere (marked in the stencil first), and as a screen rectangle without meshes.
+    for (bool volumes : {true, false})
     for (bool hdr : {false, true})
     {
         SCOPED_TRACE(hdr ? "HDR" : "LDR");
+        SCOPED_TRACE(volumes ? "sphere" : "screen rectangle");
+        UseLightVolumes(volumes);
         Camera& camera = NewCamera(hdr);
         ASSERT_EQ(camera.CalculateRenderingPath(), kRenderPathPrePass);
         ClearTo(0, 0, 0, 1);
