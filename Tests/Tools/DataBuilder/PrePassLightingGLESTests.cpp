@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
@@ -22,6 +23,8 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureWrapMode.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -171,10 +174,11 @@ protected:
         RegisterClass_RenderSettings();
         RegisterClass_ScriptMapper();
         RegisterClass_Mesh();
+        RegisterClass_Texture2D();
         MaterialGLESScene::SetEngineClassIDs(ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings,
                                                                   ClassID_Shader, ClassID_Material, ClassID_Light,
                                                                   ClassID_RenderSettings, ClassID_ScriptMapper,
-                                                                  ClassID_Mesh})
+                                                                  ClassID_Mesh, ClassID_Texture2D})
                                                  .classIDs);
         m_Scene.Start(Device());
         m_Started = true;
@@ -373,6 +377,44 @@ TEST_F(PrePassLightingGLES, APointLightLightsOnlyPixelsWithinRangeAlikeInLDRAndH
         EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
     }
     EXPECT_PRED2(Near, lit[0], lit[1]) << "HDR from black with pass 1 and LDR from white with pass 0 agree";
+}
+
+TEST_F(PrePassLightingGLES, ASpotLightLightsItsCookiesCircleInsideItsPyramid)
+{
+    AddWallAndCube(0);
+    // A round cookie: opaque within 0.9 of the middle.
+    Texture2D* cookie = CreateObjectFromCode<Texture2D>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+    ASSERT_TRUE(cookie->InitTexture(16, 16, kTexFormatRGBA32, 0, 1, 0));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            const float dx = (x + 0.5f) / 8.0f - 1.0f, dy = (y + 0.5f) / 8.0f - 1.0f;
+            uint8_t* texel = cookie->GetRawImageData() + (y * 16 + x) * 4;
+            texel[0] = texel[1] = texel[2] = 255;
+            texel[3] = dx * dx + dy * dy < 0.81f ? 255 : 0;
+        }
+    cookie->GetSettings().m_WrapMode = kTexWrapClamp;
+    cookie->Apply(false, false);
+    // Three units in front of the wall at x = 3 (pixel 24), shining along +z in a 40 degree cone.
+    Light& spot = NewLight(kLightSpot, Vector3f(3, 0, 7), ColorRGBAf(1, 1, 1, 1), 1.0f);
+    spot.SetRange(6.0f);
+    spot.SetSpotAngle(40.0f);
+    spot.SetCookie(cookie);
+    for (bool volumes : {true, false})
+    {
+        SCOPED_TRACE(volumes ? "pyramid" : "screen rectangle");
+        UseLightVolumes(volumes);
+        Camera& camera = NewCamera(false);
+        ClearTo(0, 0, 0, 1);
+        Render(camera);
+        // Ambient 0.2 plus 2 x the fall-off at 3 units of 6 (0.137).
+        EXPECT_PRED2(Near, ReadPixel(24, 16), (RGBA8{121, 121, 121, 255}));
+        EXPECT_PRED2(Near, ReadPixel(20, 16), kAmbient) << "outside the cookie's circle";
+        EXPECT_PRED2(Near, ReadPixel(28, 16), kAmbient) << "outside the cookie's circle";
+        EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+    }
+    spot.SetCookie(nullptr);
+    DestroySingleObject(cookie);
 }
 
 TEST_F(PrePassLightingGLES, ALightWhoseMaskLeavesOutTheCubesLayerLeavesTheCubeUnlit)
