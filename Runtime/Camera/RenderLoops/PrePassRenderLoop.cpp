@@ -658,3 +658,25 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
     device.SetViewMatrix(context.m_CurCameraMatrix.GetPtr());
     device.SetNormalizationBackface(kNormalizationDisabled, false);
 }
+
+void UpdateCameraDepthTextures(Camera& camera, RenderTexture* depthTexture, RenderTexture* depthNormalsTexture,
+                               const RenderObjectDataContainer& objects, bool wholeTexture, bool skipDepth,
+                               bool restoreWithoutFinal)
+{
+    // Both only shape the depth texture's update, which no device here needs.
+    (void)wholeTexture;
+    (void)skipDepth;
+    RenderTexture* current = camera.GetCurrentTargetTexture();
+    if (depthTexture == nullptr || depthNormalsTexture == nullptr || objects.empty() || current == nullptr ||
+        (camera.GetDepthTextureMode() & kDepthTexDepthNormalsBit) == 0)
+        return;
+    const ScriptMapper* mapper = GetScriptMapperPtr();
+    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Camera-DepthNormalTexture") : nullptr;
+    if (shader == nullptr || !shader->IsSupported())
+        return;
+    RenderSurfaceHandle color = depthNormalsTexture->GetColorSurfaceHandle();
+    RenderTexture::SetActive(1, &color, current->GetDepthSurfaceHandle(), depthNormalsTexture);
+    RenderSceneShaderReplacement(objects, shader, "RenderType");
+    camera.SetupRender(restoreWithoutFinal ? kCameraRenderActivateTarget
+                                           : kCameraRenderActivateTarget | kCameraRenderFinalTarget);
+}

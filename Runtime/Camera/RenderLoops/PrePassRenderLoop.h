@@ -16,6 +16,7 @@
 struct ActiveLight;
 struct ActiveLights;
 struct ShadowCameraData;
+class Camera;
 class Mesh;
 class RenderTexture;
 
@@ -102,3 +103,11 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
                          RenderObjectDataContainer& outForward, RenderTexture*& outDepthRT,
                          RenderTexture*& outDepthNormalsRT, RenderTexture*& outMainShadowMap,
                          ActiveLights& activeLights, bool linearColorSpace, bool* outDepthWasCopied);
+
+// Adds objects drawn outside the pre-pass (forward leftovers, transparent objects) to the pre-pass's
+// depth-normals texture, then sets the camera up again (without its final target when
+// `restoreWithoutFinal`). The depth texture is not touched: no device hands its pre-pass depth over,
+// so the camera renders that one itself.
+void UpdateCameraDepthTextures(Camera& camera, RenderTexture* depthTexture, RenderTexture* depthNormalsTexture,
+                               const RenderObjectDataContainer& objects, bool wholeTexture, bool skipDepth,
+                               bool restoreWithoutFinal);

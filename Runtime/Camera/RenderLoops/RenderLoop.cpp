@@ -160,18 +160,27 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
 
 namespace
 {
+struct PrePassTextures
+{
+    RenderTexture* depth = nullptr;
+    RenderTexture* depthNormals = nullptr;
+    bool depthWasCopied = false;
+};
+
 // The pre-pass draws what it can; objects without a pre-pass sub-shader go through the forward loop
-// with the main light's collected shadows.
-void DoPrePassOpaque(RenderLoop& loop, CullResults& cullResults, bool linear)
+// with the main light's collected shadows, and into the pre-pass's depth textures.
+void DoPrePassOpaque(RenderLoop& loop, CullResults& cullResults, bool linear, PrePassTextures& textures)
 {
     RenderLoopContext& context = loop.m_Context;
     RenderObjectDataContainer leftovers(kMemTempAlloc);
-    RenderTexture *depth = nullptr, *depthNormals = nullptr, *mainShadowMap = nullptr;
-    bool depthWasCopied = false;
-    DoPrePassRenderLoop(context, loop.m_Objects[0], leftovers, depth, depthNormals, mainShadowMap,
-                        cullResults.activeLights, linear, &depthWasCopied);
-    if (!leftovers.empty())
-        DoForwardShaderRenderLoop(context, leftovers, true, true, mainShadowMap, &cullResults.activeLights, linear, false);
+    RenderTexture* mainShadowMap = nullptr;
+    DoPrePassRenderLoop(context, loop.m_Objects[0], leftovers, textures.depth, textures.depthNormals, mainShadowMap,
+                        cullResults.activeLights, linear, &textures.depthWasCopied);
+    if (leftovers.empty())
+        return;
+    DoForwardShaderRenderLoop(context, leftovers, true, true, mainShadowMap, &cullResults.activeLights, linear, false);
+    UpdateCameraDepthTextures(*context.m_Camera, textures.depth, textures.depthNormals, leftovers,
+                              textures.depthWasCopied, true, true);
 }
 } // namespace
 
@@ -187,8 +196,9 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults)
     // through the forward loop, which also takes vertex-lit sub-shaders.
     context.m_RenderQueueStart = kQueueIndexMin;
     context.m_RenderQueueEnd = kGeometryQueueIndexMax + 1;
+    PrePassTextures prePass;
     if (renderingPath == kRenderPathPrePass)
-        DoPrePassOpaque(loop, cullResults, linear);
+        DoPrePassOpaque(loop, cullResults, linear, prePass);
     else
         DoForwardShaderRenderLoop(context, loop.m_Objects[0], true, false, nullptr, &cullResults.activeLights, linear, true);
 
@@ -201,6 +211,8 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults)
     context.m_RenderQueueStart = kGeometryQueueIndexMax + 1;
     context.m_RenderQueueEnd = kQueueIndexMax;
     DoForwardShaderRenderLoop(context, loop.m_Objects[1], false, false, nullptr, &cullResults.activeLights, linear, false);
+    UpdateCameraDepthTextures(*context.m_Camera, prePass.depth, prePass.depthNormals, loop.m_Objects[1],
+                              prePass.depthWasCopied, false, false);
 
     context.m_CullResults = nullptr;
     context.m_ShadowCullData = nullptr;

@@ -288,10 +288,10 @@ protected:
         renderer->Initialize(Matrix4x4f::identity, AABB(bounds), &material, layer, false, true);
         Quarn::GetScene().GetIntermediateRenderers().Add(renderer, layer);
     }
-    // A square facing the camera at depth z.
+    // A square facing the camera at depth z (clockwise on screen: a front face).
     void AddSquare(Quarn::Material& material, float x0, float y0, float x1, float y1, float z, int layer = 0)
     {
-        AddMesh({Face{{Vector3f(x0, y0, z), Vector3f(x1, y0, z), Vector3f(x1, y1, z), Vector3f(x0, y1, z)},
+        AddMesh({Face{{Vector3f(x0, y0, z), Vector3f(x0, y1, z), Vector3f(x1, y1, z), Vector3f(x1, y0, z)},
                       Vector3f(0, 0, -1)}},
                 material, layer);
     }
@@ -460,9 +460,16 @@ TEST_F(PrePassLightingGLES, WithoutLightsTheFinalPassReadsANeutralBufferAndForwa
     }
 }
 
-TEST_F(PrePassLightingGLES, TheDepthNormalsTextureIsCombinedWhenAsked)
+TEST_F(PrePassLightingGLES, TheDepthNormalsTextureIsCombinedWhenAskedAndTakesTheForwardObjects)
 {
+    m_Mapper->AddShader(m_Scene.NewMaterial(GetBuiltinShaderText("Camera-DepthNormalTexture.shader")).GetShader(),
+                        "Hidden/Camera-DepthNormalTexture");
     AddWallAndCube(0);
+    // A forward-only opaque square in front of the cube's upper right, pixels 21 to 29.
+    AddSquare(m_Scene.NewMaterial("Shader \"Test/ForwardRed\" { SubShader { Tags { \"RenderType\" = \"Opaque\" }"
+                                  " Pass { Tags { \"LightMode\" = \"ForwardBase\" } Cull Off Program \"vp\" { " +
+                                  SubPrograms(kRedGLSL) + "} } } }"),
+              0.5f, 0.5f, 1.5f, 1.5f, 3.0f);
     Quarn::Material& show = m_Scene.NewMaterial("Shader \"Test/ShowDepthNormals\" { SubShader { Tags { \"Queue\" = "
                                                 "\"Transparent\" } Pass { ZTest Always ZWrite Off Cull Off Program "
                                                 "\"vp\" { " +
@@ -472,16 +479,17 @@ TEST_F(PrePassLightingGLES, TheDepthNormalsTextureIsCombinedWhenAsked)
     camera.SetDepthTextureMode(kDepthTexDepthNormalsBit);
     ClearTo(0, 0, 0, 1);
     Render(camera);
-    // Both face the camera: view normal (0, 0, 1) encodes as (0.5, 0.5); linear depth in b + a / 255.
+    // The cube, the wall and the forward square all face the camera: view normal (0, 0, 1) encodes as
+    // (0.5, 0.5); linear depth in b + a / 255.
     const struct
     {
         int x;
         float depth;
-    } points[] = {{16, 4.5f / 20.0f}, {4, 10.0f / 20.0f}};
+    } points[] = {{16, 4.5f / 20.0f}, {4, 10.0f / 20.0f}, {25, 3.0f / 20.0f}};
     for (const auto& p : points)
     {
         SCOPED_TRACE(p.x);
-        const RGBA8 c = ReadPixel(p.x, 16);
+        const RGBA8 c = ReadPixel(p.x, p.x == 25 ? 25 : 16);
         EXPECT_NEAR(c.r, 128, 2);
         EXPECT_NEAR(c.g, 128, 2);
         EXPECT_NEAR(c.b / 255.0f + c.a / (255.0f * 255.0f), p.depth, 0.01f);
