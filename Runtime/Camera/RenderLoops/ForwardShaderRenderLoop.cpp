@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "External/lumaform/Library/IntShader.h"
 #include "External/lumaform/Library/Pass.h"
@@ -32,29 +31,10 @@ int InstanceID(const Object* object)
     return object != nullptr ? object->GetInstanceID() : 0;
 }
 
-// The ambient colour given to the light choice: the render settings' (black in a scene without them).
-ColorRGBAf AmbientForLights(bool linear)
-{
-    const RenderSettings* settings = GetRenderSettingsPtr();
-    ColorRGBAf ambient = settings != nullptr ? settings->m_AmbientLight : ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f);
-    if (linear)
-        ambient = GammaToLinearSpace(ambient);
-    return ambient;
-}
-
 void SetupLightmaps(int lightmapIndex, const Vector4f& scaleOffset, bool setMatrix)
 {
     if (LightmapSettings* settings = GetLightmapSettingsPtr())
         SetupObjectLightmaps(*settings, unsigned(lightmapIndex), scaleOffset, setMatrix);
-}
-
-MinMaxAABB EmptyBounds()
-{
-    MinMaxAABB box;
-    const float inf = std::numeric_limits<float>::infinity();
-    box.m_Min = Vector3f(inf, inf, inf);
-    box.m_Max = Vector3f(-inf, -inf, -inf);
-    return box;
 }
 
 struct ForwardShaderRenderState
@@ -103,14 +83,6 @@ struct ForwardShaderRenderState
                lightmapST.w == o.lightmapST.w && customPropertiesHash == o.customPropertiesHash;
     }
 };
-
-const Lumaform::SubShader* SubShaderOf(const Shader* shader, int index)
-{
-    const Lumaform::IntShader* own = shader != nullptr ? shader->GetLumaformShader() : nullptr;
-    if (own == nullptr || index < 0 || size_t(index) >= own->GetSubShaders().size())
-        return nullptr;
-    return own->GetSubShaders()[size_t(index)];
-}
 
 void DrawRenderablesUpTo(RenderManager::Renderables::const_iterator& it, RenderManager::Renderables::const_iterator end,
                          int lastKey, const CullResults* cullResults)

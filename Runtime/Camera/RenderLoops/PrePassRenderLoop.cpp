@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "External/lumaform/Library/IntShader.h"
 #include "External/lumaform/Library/Pass.h"
@@ -49,14 +48,6 @@ int InstanceID(const Object* object)
     return object != nullptr ? object->GetInstanceID() : 0;
 }
 
-const Lumaform::SubShader* SubShaderOf(const Shader* shader, int index)
-{
-    const Lumaform::IntShader* own = shader != nullptr ? shader->GetLumaformShader() : nullptr;
-    if (own == nullptr || index < 0 || size_t(index) >= own->GetSubShaders().size())
-        return nullptr;
-    return own->GetSubShaders()[size_t(index)];
-}
-
 int PrePassSubShaderIndex(const Shader* shader)
 {
     const Lumaform::IntShader* own = shader != nullptr ? shader->GetLumaformShader() : nullptr;
@@ -72,15 +63,6 @@ int ForwardSubShaderIndex(const Shader* shader)
 int PassType(const Lumaform::SubShader& subShader, int pass)
 {
     return int(subShader.m_Passes[size_t(pass)]->m_Options >> Lumaform::Pass::kLightModeShift);
-}
-
-MinMaxAABB EmptyBounds()
-{
-    MinMaxAABB box;
-    const float inf = std::numeric_limits<float>::infinity();
-    box.m_Min = Vector3f(inf, inf, inf);
-    box.m_Max = Vector3f(-inf, -inf, -inf);
-    return box;
 }
 
 void AddWorldBox(MinMaxAABB& bounds, const AABB& box)
@@ -114,15 +96,6 @@ void SetBuiltinVector(int index, const Vector4f& value)
 {
     if (index >= 0)
         GetGfxDevice().GetBuiltinParamValues().SetVectorParam(index, value);
-}
-
-ColorRGBAf AmbientColor(bool linear)
-{
-    const RenderSettings* settings = GetRenderSettingsPtr();
-    ColorRGBAf ambient = settings != nullptr ? settings->m_AmbientLight : ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f);
-    if (linear)
-        ambient = GammaToLinearSpace(ambient);
-    return ambient;
 }
 
 Lumaform::FastPropertyName Name(const char* text)
@@ -175,6 +148,25 @@ PrePassBatchState BatchStateOf(const RenderObjectData& ro, int subShaderIndex, c
     state.lightmapST = lightmapST;
     state.valid = true;
     return state;
+}
+
+// A statically batched object like the last one continues the run; any other flushes and starts
+// one. Then the object's scale and custom properties.
+void BeginObject(const RenderObjectData& ro, int subShaderIndex, const Vector4f& lightmapST, bool withLightmaps,
+                 PrePassBatchState& last, int& runLength, BatchRenderer& batches)
+{
+    const PrePassBatchState state = BatchStateOf(ro, subShaderIndex, lightmapST);
+    if (ro.staticBatchIndex != 0 && state.Continues(last, withLightmaps))
+        ++runLength;
+    else
+    {
+        batches.Flush();
+        runLength = 0;
+        last = state;
+    }
+    const VisibleNode& node = *ro.visibleNode;
+    SetObjectScale(GetGfxDevice(), node.lodFade, node.invScale);
+    node.renderer->ApplyCustomProperties(*ro.material, ro.shader, subShaderIndex);
 }
 
 // The statics made once: keyword, property names and the combine material.
@@ -331,17 +323,7 @@ RenderTexture* PrePassRenderLoop::RenderBasePass(RenderTexture* target, const Li
             continue;
         }
 
-        const PrePassBatchState state = BatchStateOf(ro, subShaderIndex, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
-        if (ro.staticBatchIndex != 0 && state.Continues(last, false))
-            ++runLength;
-        else
-        {
-            m_BatchRenderer.Flush();
-            runLength = 0;
-            last = state;
-        }
-        SetObjectScale(device, node.lodFade, node.invScale);
-        renderer->ApplyCustomProperties(*ro.material, ro.shader, subShaderIndex);
+        BeginObject(ro, subShaderIndex, Vector4f(0.0f, 0.0f, 0.0f, 0.0f), false, last, runLength, m_BatchRenderer);
 
         int stencilValue = kStencilPrePassObject | kStencilRealtimeOnly;
         if (probeMarking && RendererUsesLightProbes(renderer))
@@ -408,7 +390,7 @@ void PrePassRenderLoop::RenderFinalPass(RenderTexture* target, RenderTexture* li
         g_ShaderKeywords.Disable(statics.hdrKeyword);
 
     LightProbes* probes = SceneLightProbes();
-    const ColorRGBAf ambient = AmbientColor(linearColorSpace);
+    const ColorRGBAf ambient = AmbientForLights(linearColorSpace);
     const float kAmbientScale = 3.5449078f;
     const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
 
@@ -430,17 +412,7 @@ void PrePassRenderLoop::RenderFinalPass(RenderTexture* target, RenderTexture* li
             continue;
         const Vector4f lightmapST =
             ro.staticBatchIndex != 0 ? Vector4f(1.0f, 1.0f, 0.0f, 0.0f) : renderer->GetLightmapTilingOffset();
-        const PrePassBatchState state = BatchStateOf(ro, subShaderIndex, lightmapST);
-        if (ro.staticBatchIndex != 0 && state.Continues(last, true))
-            ++runLength;
-        else
-        {
-            m_BatchRenderer.Flush();
-            runLength = 0;
-            last = state;
-        }
-        SetObjectScale(device, node.lodFade, node.invScale);
-        renderer->ApplyCustomProperties(*ro.material, ro.shader, subShaderIndex);
+        BeginObject(ro, subShaderIndex, lightmapST, true, last, runLength, m_BatchRenderer);
 
         for (int pass = 0; pass < subShader->m_ValidPassCount; ++pass)
         {
@@ -510,7 +482,7 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
     static const int ambientParam = VectorParam("quarn_Ambient");
     SetBuiltinVector(lightmapFadeParam, lightFade);
     SetBuiltinVector(fadeCenterParam, fadeCenterAndType);
-    const ColorRGBAf ambient = AmbientColor(linearColorSpace);
+    const ColorRGBAf ambient = AmbientForLights(linearColorSpace);
     SetBuiltinVector(ambientParam, Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
     // The lighting and combine shaders rebuild positions and view normals from these.
     static const Lumaform::FastPropertyName cameraToWorld = Name("_CameraToWorld");

@@ -3,7 +3,6 @@
 // with the data's own decoder.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -31,7 +30,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/VBO.h"
+#include "Tests/Runtime/Camera/FaceMeshesGLES.h"
 #include "Tests/Runtime/Shaders/MaterialGLESScene.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
 #include "Tests/Support/ProbeComponent.h"
@@ -43,31 +42,6 @@
 namespace
 {
 using QuarnTest::RGBA8;
-
-class MeshRendererStandIn : public IntermediateRenderer
-{
-public:
-    MeshRendererStandIn(VBO* vbo, int indexCount, int vertexCount)
-        : m_VBO(vbo), m_IndexCount(indexCount), m_VertexCount(vertexCount)
-    {
-    }
-    void Render(int, const ChannelAssigns& channels) override
-    {
-        m_VBO->DrawVBO(channels, 0, m_IndexCount, kPrimitiveTriangles, 0, m_VertexCount);
-    }
-    void OnAssetDeleted() override {}
-
-private:
-    VBO* m_VBO;
-    int m_IndexCount;
-    int m_VertexCount;
-};
-
-struct Face
-{
-    std::array<Vector3f, 4> corners;
-    Vector3f normal;
-};
 
 // GLSL of one program for both versions, under the keyword when one is given.
 std::string SubPrograms(const std::string& glsl, const char* keyword = nullptr)
@@ -218,8 +192,7 @@ protected:
             for (Mesh* mesh : m_Volumes)
                 DestroySingleObject(mesh);
             Quarn::GetScene().GetIntermediateRenderers().Clear(0);
-            for (VBO* vbo : m_VBOs)
-                Device().DeleteVBO(vbo);
+            m_Meshes.Clear(Device());
             if (m_OwnBufferManager)
                 RenderBufferManager::CleanupRenderBufferManager();
             m_Scene.Stop(Device());
@@ -255,38 +228,7 @@ protected:
     }
     void AddMesh(const std::vector<Face>& faces, Quarn::Material& material, int layer)
     {
-        std::vector<float> vertices;
-        std::vector<uint16_t> indices;
-        MinMaxAABB bounds;
-        for (const Face& face : faces)
-        {
-            const uint16_t base = uint16_t(vertices.size() / 6);
-            for (const Vector3f& c : face.corners)
-            {
-                vertices.insert(vertices.end(), {c.x, c.y, c.z, face.normal.x, face.normal.y, face.normal.z});
-                bounds.Encapsulate(c);
-            }
-            for (uint16_t i : {0, 1, 2, 0, 2, 3})
-                indices.push_back(uint16_t(base + i));
-        }
-        VBO* vbo = Device().CreateVBO();
-        vbo->SetVertexStreamMode(0, kStreamNoCpuAccess);
-        VertexBufferData data;
-        data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-        data.channels[kShaderChannelNormal] = {0, 12, kChannelFormatFloat, 3};
-        data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal);
-        data.streams[0].stride = 24;
-        data.buffer = reinterpret_cast<uint8_t*>(vertices.data());
-        data.vertexCount = int(vertices.size() / 6);
-        vbo->UpdateVertexData(data);
-        IndexBufferData index;
-        index.indices = indices.data();
-        index.count = int(indices.size());
-        vbo->UpdateIndexData(index);
-        m_VBOs.push_back(vbo);
-        MeshRendererStandIn* renderer = new MeshRendererStandIn(vbo, index.count, data.vertexCount);
-        renderer->Initialize(Matrix4x4f::identity, AABB(bounds), &material, layer, false, true);
-        Quarn::GetScene().GetIntermediateRenderers().Add(renderer, layer);
+        m_Meshes.Add(Device(), faces, Matrix4x4f::identity, material, layer, true);
     }
     // A square facing the camera at depth z (clockwise on screen: a front face).
     void AddSquare(Quarn::Material& material, float x0, float y0, float x1, float y1, float z, int layer = 0)
@@ -300,18 +242,7 @@ protected:
     {
         Quarn::Material& lit = m_Scene.NewMaterial(PrePassShaderText());
         AddSquare(lit, -10, -10, 10, 10, 10.0f);
-        std::vector<Face> faces;
-        for (int axis = 0; axis < 3; ++axis)
-            for (float sign : {-1.0f, 1.0f})
-            {
-                Vector3f n(0, 0, 0), u(0, 0, 0), v(0, 0, 0);
-                (&n.x)[axis] = sign;
-                (&u.x)[(axis + 1) % 3] = 0.5f;
-                (&v.x)[(axis + 2) % 3] = 0.5f;
-                const Vector3f c = n * 0.5f + Vector3f(0, 0, 5);
-                faces.push_back(Face{{c - u - v, c + u - v, c + u + v, c - u + v}, n});
-            }
-        AddMesh(faces, lit, cubeLayer);
+        AddMesh(CubeFaces(Vector3f(0, 0, 5)), lit, cubeLayer);
     }
 
     void UseLightVolumes(bool use)
@@ -335,7 +266,7 @@ protected:
     MaterialGLESScene m_Scene;
     bool m_Started = false;
     bool m_OwnBufferManager = false;
-    std::vector<VBO*> m_VBOs;
+    FaceMeshes m_Meshes;
     RenderSettings* m_Settings = nullptr;
     ScriptMapper* m_Mapper = nullptr;
     std::vector<Light*> m_Lights;
