@@ -2,7 +2,8 @@
 // classes the base pass writes and the references and read masks the light passes test.
 #include <gmock/gmock.h>
 
-#include <limits>
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "External/lumaform/Library/ShaderState.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
+#include "Runtime/Camera/Scene.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -371,5 +373,59 @@ TEST_F(PrePassRecordingTest, WithoutLightsOrLightingShaderTheBufferStaysAsCleare
     AddRenderLoopTempBuffer(&m_Camera->GetRenderLoop(), buffer);
     EXPECT_EQ(std::count(m_Device.Calls().begin(), m_Device.Calls().end(), "Clear 1"), 1);
     EXPECT_EQ(std::count(m_Device.Calls().begin(), m_Device.Calls().end(), "ImmediateEnd 4"), 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(PrePassRecordingTest, OnlyAPerspectiveCameraOnADeviceWithThePrePassTakesIt)
+{
+    m_Camera->SetRenderingPath(kRenderPathPrePass);
+    const struct
+    {
+        const char* what;
+        bool deferred, renderTextures, orthographic;
+        int path;
+    } cases[] = {
+        {"all there", true, true, false, kRenderPathPrePass},
+        {"no pre-pass capability (OpenGL ES 2.0)", false, true, false, kRenderPathForward},
+        {"no render textures", true, false, false, kRenderPathForward},
+        {"orthographic", true, true, true, kRenderPathForward},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gGraphicsCaps.hasDeferredLighting = c.deferred;
+        gGraphicsCaps.hasRenderToTexture = c.renderTextures;
+        m_Camera->SetOrthographic(c.orthographic);
+        EXPECT_EQ(m_Camera->CalculateRenderingPath(), c.path);
+    }
+}
+
+TEST_F(PrePassRecordingTest, TheStencilIsClearedAfterLightingOnlyWhenTheCameraAsks)
+{
+    gGraphicsCaps.hasDeferredLighting = true;
+    m_Camera->SetRenderingPath(kRenderPathPrePass);
+    AddNamedShader("Hidden/Internal-PrePassLighting",
+                   "Shader \"Hidden/Internal-PrePassLighting\" { SubShader { Pass { Blend DstColor Zero } } }");
+    NoDrawRenderer* renderer = new NoDrawRenderer();
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(0, 0, 5));
+    renderer->Initialize(world, AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)), &PrePassMaterial(), 0, false,
+                         true);
+    Quarn::GetScene().GetIntermediateRenderers().Add(renderer, 0);
+    EXPECT_FALSE(m_Camera->GetClearStencilAfterLightingPass()) << "off by default";
+    for (bool clear : {false, true})
+    {
+        SCOPED_TRACE(clear);
+        m_Camera->SetClearStencilAfterLightingPass(clear);
+        m_Device.ClearCalls();
+        CullResults results;
+        m_Camera->Cull(results);
+        m_Camera->Render(results, kCameraRenderActivateTarget);
+        const std::vector<std::string>& calls = m_Device.Calls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "Clear 4"), clear ? 1 : 0);
+    }
+    Quarn::GetScene().GetIntermediateRenderers().Clear(0);
 }
 } // namespace
