@@ -305,8 +305,12 @@ int main(int argc, char** argv)
 {
     BenchmarkReport::Recorder recorder;
     const int code = BenchmarkReport::Run(argc, argv, recorder);
+    const double clothWorkers = recorder.Ratio("BM_SkinnedCloths16_Workers/4/real_time", "BM_SkinnedCloths16_Workers/1/real_time");
+    if (clothWorkers > 0.0)
+        std::printf("\nBM_SkinnedCloths16_Workers four workers / one: %.2f\n", clothWorkers);
     std::printf("\n");
     BenchmarkReport::PrintGoal("BM_MeshColliderRays_Engine / BM_MeshColliderRays_Bullet",
                                recorder.Ratio("BM_MeshColliderRays_Engine", "BM_MeshColliderRays_Bullet"), 1.3, true);
+    BenchmarkReport::PrintGoal("BM_Cloth64_Engine / BM_Cloth64_Kit", recorder.Ratio("BM_Cloth64_Engine", "BM_Cloth64_Kit"), 1.3, true);
     return code;
 }

@@ -4,6 +4,8 @@
 // into 1,000 colliders through the engine's 2D queries against Box2D's own ray cast on the same
 // world (again at most 1.2x).
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <vector>
@@ -191,49 +193,64 @@ struct AllHits : b2RayCastCallback
     std::vector<Hit> hits;
 };
 
+// Both sides run in every iteration on the same world, in alternating order, and the ratio is the
+// median of the iterations' own ratios: timed minutes apart, load changes moved it by 40 %.
 void BM_RayCasts2D(benchmark::State& state)
 {
-    const bool engineQueries = state.range(0) == 1;
+    using Clock = std::chrono::steady_clock;
+    ScopedEngine engine(Physics2DEngineOptions());
+    StartPhysics2D();
+    const std::vector<Ray2D> rays = BuildRayScene();
+    Physics2DManager& manager = *GetPhysics2DManager();
+    b2World& world = *GetPhysics2DWorld();
+    dynamic_array<RaycastHit2D> hits;
+    AllHits callback;
+    callback.hits.reserve(64);
+    size_t engineHits = 0, box2dHits = 0;
+    auto engineSide = [&] {
+        for (const Ray2D& ray : rays)
+            engineHits += size_t(manager.RaycastAll(ray.origin, ray.direction, kRayLength, -1, -std::numeric_limits<float>::infinity(),
+                                                    std::numeric_limits<float>::infinity(), hits));
+    };
+    auto box2dSide = [&] {
+        for (const Ray2D& ray : rays)
+        {
+            callback.hits.clear();
+            const b2Vec2 start(ray.origin.x, ray.origin.y);
+            world.RayCast(&callback, start, start + kRayLength * b2Vec2(ray.direction.x, ray.direction.y));
+            box2dHits += callback.hits.size();
+        }
+    };
+    std::vector<double> ratios;
+    bool engineFirst = true;
     for (auto _ : state)
     {
-        state.PauseTiming();
+        double engineSeconds = 0.0, box2dSeconds = 0.0;
+        for (int side = 0; side < 2; ++side)
         {
-            ScopedEngine engine(Physics2DEngineOptions());
-            StartPhysics2D();
-            const std::vector<Ray2D> rays = BuildRayScene();
-            Physics2DManager& manager = *GetPhysics2DManager();
-            b2World& world = *GetPhysics2DWorld();
-            dynamic_array<RaycastHit2D> hits;
-            AllHits callback;
-            size_t total = 0;
-            state.ResumeTiming();
-            for (const Ray2D& ray : rays)
-            {
-                if (engineQueries)
-                {
-                    total += size_t(manager.RaycastAll(ray.origin, ray.direction, kRayLength, -1,
-                                                       -std::numeric_limits<float>::infinity(),
-                                                       std::numeric_limits<float>::infinity(), hits));
-                }
-                else
-                {
-                    callback.hits.clear();
-                    const b2Vec2 start(ray.origin.x, ray.origin.y);
-                    world.RayCast(&callback, start, start + kRayLength * b2Vec2(ray.direction.x, ray.direction.y));
-                    total += callback.hits.size();
-                }
-            }
-            state.PauseTiming();
-            state.counters["hits"] = double(total);
+            const bool runEngine = (side == 0) == engineFirst;
+            const Clock::time_point start = Clock::now();
+            if (runEngine)
+                engineSide();
+            else
+                box2dSide();
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            (runEngine ? engineSeconds : box2dSeconds) = seconds;
         }
-        state.ResumeTiming();
+        engineFirst = !engineFirst;
+        ratios.push_back(engineSeconds / box2dSeconds);
+        state.SetIterationTime(engineSeconds);
     }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["x_box2d"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    state.counters["hits"] = double(engineHits) / double(state.iterations());
+    state.counters["box2d_hits"] = double(box2dHits) / double(state.iterations());
 }
 } // namespace
 
 BENCHMARK(BM_FallingBoxes2D_Engine)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FallingBoxes2D_Box2D)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RayCasts2D)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_RayCasts2D)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
 
 int main(int argc, char** argv)
 {
@@ -242,6 +259,6 @@ int main(int argc, char** argv)
     std::printf("\n");
     BenchmarkReport::PrintGoal("engine / Box2D fixed steps", recorder.Ratio("BM_FallingBoxes2D_Engine", "BM_FallingBoxes2D_Box2D"),
                                1.2, true);
-    BenchmarkReport::PrintGoal("2D queries / Box2D ray casts", recorder.Ratio("BM_RayCasts2D/1", "BM_RayCasts2D/0"), 1.2, true);
+    BenchmarkReport::PrintGoal("2D queries / Box2D ray casts", recorder.Counter("BM_RayCasts2D/manual_time", "x_box2d"), 1.2, true);
     return code;
 }

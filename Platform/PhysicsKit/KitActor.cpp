@@ -137,6 +137,7 @@ ShapeImpl::~ShapeImpl()
     if (IsTrigger())
         m_Actor.OwnerScene().TriggerCountChanged(-1);
     m_Actor.OwnerScene().ForgetShape(*this);
+    m_Actor.OwnerScene().ForgetShapeInCloths(*this);
     delete m_Shape;
     if (m_ConvexMesh != nullptr)
         m_ConvexMesh->RemoveReference();

@@ -27,6 +27,7 @@ bool FinitePoint(const Vec3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
+} // namespace
 
 bool ReadPoints(const void* points, uint32_t count, uint32_t stride, std::vector<Vec3>& out)
 {
@@ -76,10 +77,22 @@ void StoreMesh(Stream& stream, uint32_t tag, const std::vector<Vec3>& points, co
     stream.storeDword(kEndTag);
 }
 
+namespace
+{
 bool LoadMesh(const Stream& stream, uint32_t tag, std::vector<Vec3>& points, std::vector<uint32_t>& triangles)
 {
-    if (stream.readDword() != tag)
-        return false;
+    return stream.readDword() == tag && LoadMeshBody(stream, points, triangles);
+}
+} // namespace
+
+bool ValidCounts(uint32_t vertices, uint32_t pointStride, uint32_t triangleStride, bool shortIndices)
+{
+    return vertices > 0 && vertices <= kMaxCount && pointStride >= sizeof(Vec3) &&
+           triangleStride >= (shortIndices ? 3 * sizeof(uint16_t) : 3 * sizeof(uint32_t));
+}
+
+bool LoadMeshBody(const Stream& stream, std::vector<Vec3>& points, std::vector<uint32_t>& triangles)
+{
     const uint32_t pointCount = stream.readDword();
     const uint32_t triangleCount = stream.readDword();
     if (pointCount == 0 || triangleCount == 0 || pointCount > kMaxCount || triangleCount > kMaxCount)
@@ -99,13 +112,6 @@ bool LoadMesh(const Stream& stream, uint32_t tag, std::vector<Vec3>& points, std
             return false;
     return true;
 }
-
-bool ValidCounts(uint32_t vertices, uint32_t pointStride, uint32_t triangleStride, bool shortIndices)
-{
-    return vertices > 0 && vertices <= kMaxCount && pointStride >= sizeof(Vec3) &&
-           triangleStride >= (shortIndices ? 3 * sizeof(uint16_t) : 3 * sizeof(uint32_t));
-}
-} // namespace
 
 bool TriangleMeshDesc::isValid() const
 {

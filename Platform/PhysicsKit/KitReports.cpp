@@ -243,6 +243,7 @@ void SceneImpl::DetectContacts(float dt)
 
 bool SceneImpl::fetchResults(bool)
 {
+    WriteClothResults();
     // The lists are taken first: a report may simulate again.
     std::vector<TriggerEvent> triggers;
     triggers.swap(m_TriggerEvents);

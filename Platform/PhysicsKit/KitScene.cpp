@@ -148,6 +148,9 @@ SceneImpl::SceneImpl(SDKImpl& sdk, const SceneDesc& desc)
 
 SceneImpl::~SceneImpl()
 {
+    // Cloths hold on to shapes.
+    while (!m_ClothFaces.empty())
+        releaseCloth(*m_ClothFaces.back());
     while (!m_Joints.empty())
     {
         delete m_Joints.back();
@@ -414,7 +417,10 @@ void SceneImpl::Step(float dt)
     for (JointImpl* joint : m_Joints)
         joint->PreStep(dt);
     StepWheels(dt);
-    m_World->stepSimulation(dt, 0, dt);
+    // A scene of cloth alone never reaches Bullet, so such scenes may step on several threads.
+    if (!m_Actors.empty())
+        m_World->stepSimulation(dt, 0, dt);
+    StepCloths(dt);
     for (ActorImpl* actor : m_Actors)
         if (actor->IsSimulatedBody())
             actor->AfterStep();

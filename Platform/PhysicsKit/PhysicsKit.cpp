@@ -252,6 +252,7 @@ SDKImpl::~SDKImpl()
         delete mesh;
     for (HeightFieldImpl* heightField : m_HeightFields)
         delete heightField;
+    ReleaseClothMeshes();
 }
 
 namespace

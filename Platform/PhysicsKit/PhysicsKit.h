@@ -13,8 +13,12 @@
 // casts, sphere and box overlaps, per-shape ray and sphere tests, CCD skeletons; revolute, distance
 // and six-degree-of-freedom joints that break under load (reported in fetchResults); wheel shapes
 // with a raycast suspension and tire force curves; cooked triangle and convex meshes with their shapes (ray hits with face and barycentric
-// coordinates), height fields, capsule character controllers over Bullet's convex sweeps.
-// Does not implement: height-field holes and per-sample materials (kept only), cloth, joint
+// coordinates), height fields, capsule character controllers over Bullet's convex sweeps; cloth
+// with a position-based solver of the kit's own (Bullet's soft bodies do not fit the mesh-data
+// buffers): stretching and bending, damping, pressure, collision with box, sphere and capsule
+// shapes, attachments, tearing, sleep and skinning constraints.
+// Does not implement: height-field holes and per-sample materials (kept only), cloth self
+// collision and cloth against mesh, convex and height-field shapes (the flags are kept), joint
 // projection and soft limits (kept and read back only), wheel motor and brake torques and steering,
 // anisotropic friction in contacts (the direction and flag are kept and read back only), per-body
 // solver iteration counts (kept and read back only), contact reports for pairs of a released actor.
@@ -612,6 +616,243 @@ protected:
     virtual ~HeightField() {}
 };
 
+// ---- Cloth -------------------------------------------------------------------------------------
+
+class Cloth;
+class ClothMesh;
+
+enum ClothMeshFlag
+{
+    // Three 16-bit indices per triangle (as kMesh16BitIndices).
+    kClothMesh16BitIndices = 0x2,
+    // The cooked mesh keeps what tearing needs; only such a mesh makes a tearable cloth.
+    kClothMeshTearable = 0x100
+};
+
+// The cloth's particles and triangles; flags are ClothMeshFlag values. Masses and vertex flags are
+// kept for the description's shape only: every particle weighs the same.
+struct ClothMeshDesc : SimpleTriangleMesh
+{
+    const void* vertexMasses = nullptr;
+    const void* vertexFlags = nullptr;
+    uint32_t vertexMassStrideBytes = 4;
+    uint32_t vertexFlagStrideBytes = 4;
+
+    bool isValid() const;
+};
+
+// Cooks the description into the stream for SDK::createClothMesh; false, with an error on the
+// SDK's stream, for a description the kit refuses.
+bool CookClothMesh(const ClothMeshDesc& desc, Stream& stream);
+
+class ClothMesh
+{
+public:
+    virtual uint32_t getNbVertices() const = 0;
+    virtual uint32_t getNbTriangles() const = 0;
+    virtual bool isTearable() const = 0;
+    // The cloths made over it.
+    virtual uint32_t getReferenceCount() const = 0;
+
+protected:
+    virtual ~ClothMesh() {}
+};
+
+enum MeshDataFlag
+{
+    // Indices and parent indices are 16 bits wide; without the flag they are 32 bits.
+    kMeshData16BitIndices = 0x1
+};
+
+// Buffers of the caller that the kit writes at creation and at every fetchResults of the cloth's
+// scene after which the particles moved (not while the cloth sleeps or is static): positions,
+// normals, triangle indices and, for tearable cloth, each particle's parent (the original particle
+// it was torn from, itself for an original one), with their counts. Null buffers or counts are not
+// written. The buffers must stay in place while the cloth lives.
+struct MeshData
+{
+    void* verticesPosBegin = nullptr;
+    void* verticesNormalBegin = nullptr;
+    uint32_t verticesPosByteStride = 0;
+    uint32_t verticesNormalByteStride = 0;
+    uint32_t maxVertices = 0;
+    uint32_t* numVerticesPtr = nullptr;
+    void* indicesBegin = nullptr;
+    uint32_t indicesByteStride = 0;
+    uint32_t maxIndices = 0;
+    uint32_t* numIndicesPtr = nullptr;
+    void* parentIndicesBegin = nullptr;
+    uint32_t parentIndicesByteStride = 0;
+    uint32_t maxParentIndices = 0;
+    uint32_t* numParentIndicesPtr = nullptr;
+    uint32_t flags = 0;
+
+    bool isValid() const;
+};
+
+enum ClothFlag
+{
+    // Keeps the enclosed volume at pressure × its rest volume (closed meshes).
+    kClothPressure = 0x1,
+    // Particles do not move.
+    kClothStatic = 0x2,
+    // No collision with the scene's shapes.
+    kClothDisableCollision = 0x4,
+    kClothSelfCollision = 0x8,
+    kClothVisualization = 0x10,
+    kClothGravity = 0x20,
+    kClothBending = 0x40,
+    kClothDamping = 0x100,
+    // Collisions push dynamic actors back.
+    kClothCollisionTwoWay = 0x200,
+    kClothTearable = 0x1000
+};
+
+enum ClothAttachmentFlag
+{
+    kClothAttachmentTwoWay = 0x1,
+    kClothAttachmentTearable = 0x2
+};
+
+enum ClothVertexAttachmentStatus
+{
+    kClothVertexNotAttached = 0,
+    kClothVertexAttachedGlobal = 1,
+    kClothVertexAttachedShape = 2
+};
+
+// Limits for one particle of a cloth that follows constraint positions (skinned cloth): it stays
+// within maxDistance (+ bias along the constraint normal) of its constraint position and outside a
+// sphere of collisionSphereRadius whose surface lies collisionSphereDistance behind that position
+// along the normal. A negative maxDistance frees the particle.
+struct ClothConstrainCoefficients
+{
+    float maxDistance = 0.0F;
+    float maxDistanceBias = 0.0F;
+    float collisionSphereRadius = 0.0F;
+    float collisionSphereDistance = 0.0F;
+};
+
+// Stretch factors are ratios to the rest length: the tear factor above 1, the attachment tear
+// factor 1 or more (1 tears a tearable attachment at any pull).
+struct ClothDesc
+{
+    ClothMesh* clothMesh = nullptr;
+    MeshData meshData;
+    Pose globalPose;
+    float thickness = 0.01F;
+    float selfCollisionThickness = 0.0F;
+    float density = 1.0F;
+    float bendingStiffness = 1.0F;
+    float stretchingStiffness = 1.0F;
+    float dampingCoefficient = 0.5F;
+    float friction = 0.5F;
+    float pressure = 1.0F;
+    float tearFactor = 1.5F;
+    float collisionResponseCoefficient = 0.2F;
+    float attachmentResponseCoefficient = 0.2F;
+    float attachmentTearFactor = 1.5F;
+    uint32_t solverIterations = 5;
+    Vec3 externalAcceleration;
+    Vec3 windAcceleration;
+    float wakeUpCounter = kDefaultWakeCounter;
+    // Below this speed for the wake counter's time a cloth sleeps; negative takes the SDK's default.
+    float sleepLinearVelocity = -1.0F;
+    uint16_t collisionGroup = 0;
+    uint32_t flags = kClothGravity;
+    void* userData = nullptr;
+
+    bool isValid() const;
+};
+
+// A cloth in a scene: particles joined by the cooked mesh's edges, stepped with the scene and
+// written to the mesh data at every fetchResults. Setters refuse values outside their range.
+class Cloth
+{
+public:
+    virtual Scene& getScene() const = 0;
+    virtual ClothMesh* getClothMesh() const = 0;
+    virtual void* getUserData() const = 0;
+    virtual void setUserData(void* userData) = 0;
+    virtual uint32_t getFlags() const = 0;
+    virtual void setFlags(uint32_t flags) = 0;
+    virtual uint16_t getGroup() const = 0;
+    virtual void setGroup(uint16_t group) = 0;
+
+    virtual float getBendingStiffness() const = 0;
+    virtual void setBendingStiffness(float stiffness) = 0;
+    virtual float getStretchingStiffness() const = 0;
+    virtual void setStretchingStiffness(float stiffness) = 0;
+    virtual float getDampingCoefficient() const = 0;
+    virtual void setDampingCoefficient(float coefficient) = 0;
+    virtual float getThickness() const = 0;
+    virtual void setThickness(float thickness) = 0;
+    virtual float getSelfCollisionThickness() const = 0;
+    virtual void setSelfCollisionThickness(float thickness) = 0;
+    virtual float getDensity() const = 0;
+    virtual float getFriction() const = 0;
+    virtual void setFriction(float friction) = 0;
+    virtual float getPressure() const = 0;
+    virtual void setPressure(float pressure) = 0;
+    virtual float getTearFactor() const = 0;
+    virtual void setTearFactor(float factor) = 0;
+    virtual float getCollisionResponseCoefficient() const = 0;
+    virtual void setCollisionResponseCoefficient(float coefficient) = 0;
+    virtual float getAttachmentResponseCoefficient() const = 0;
+    virtual void setAttachmentResponseCoefficient(float coefficient) = 0;
+    virtual float getAttachmentTearFactor() const = 0;
+    virtual void setAttachmentTearFactor(float factor) = 0;
+    virtual uint32_t getSolverIterations() const = 0;
+    virtual void setSolverIterations(uint32_t iterations) = 0;
+    virtual Vec3 getExternalAcceleration() const = 0;
+    virtual void setExternalAcceleration(const Vec3& acceleration) = 0;
+    virtual Vec3 getWindAcceleration() const = 0;
+    virtual void setWindAcceleration(const Vec3& acceleration) = 0;
+    virtual float getSleepLinearVelocity() const = 0;
+    virtual void setSleepLinearVelocity(float velocity) = 0;
+
+    virtual bool isSleeping() const = 0;
+    virtual void wakeUp(float wakeCounter = kDefaultWakeCounter) = 0;
+    virtual void putToSleep() = 0;
+
+    // Particles: their count now (torn ones included), positions and velocities.
+    virtual uint32_t getNumberOfParticles() const = 0;
+    virtual void setPositions(const void* buffer, uint32_t byteStride = 12) = 0;
+    virtual void getPositions(void* buffer, uint32_t byteStride = 12) const = 0;
+    virtual void setVelocities(const void* buffer, uint32_t byteStride = 12) = 0;
+    virtual void getVelocities(void* buffer, uint32_t byteStride = 12) const = 0;
+
+    // Attachments: every particle touching the shape (within the thickness), one particle to a
+    // shape (local position in the shape's frame) or to a world position. Flags are
+    // ClothAttachmentFlag values.
+    virtual void attachToShape(const Shape* shape, uint32_t attachmentFlags) = 0;
+    virtual void attachToCollidingShapes(uint32_t attachmentFlags) = 0;
+    virtual void detachFromShape(const Shape* shape) = 0;
+    virtual void attachVertexToShape(uint32_t vertexId, const Shape* shape, const Vec3& localPosition, uint32_t attachmentFlags) = 0;
+    virtual void attachVertexToGlobalPosition(uint32_t vertexId, const Vec3& position) = 0;
+    virtual void freeVertex(uint32_t vertexId) = 0;
+    virtual int getVertexAttachmentStatus(uint32_t vertexId) const = 0;
+    virtual Shape* getVertexAttachmentShape(uint32_t vertexId) const = 0;
+
+    // Tears the particle off its neighbours along the cut at its position (tearable cloth only);
+    // true when a particle was added.
+    virtual bool tearVertex(uint32_t vertexId, const Vec3& normal) = 0;
+
+    // Skinned cloth: one record per original particle (stride in bytes). Constraint positions
+    // and normals are in world space. New positions or coefficients wake the cloth, as does
+    // setPositions.
+    virtual void setConstrainPositions(const void* buffer, uint32_t byteStride = 12) = 0;
+    virtual void setConstrainNormals(const void* buffer, uint32_t byteStride = 12) = 0;
+    virtual void setConstrainCoefficients(const ClothConstrainCoefficients* coefficients, uint32_t byteStride = 16) = 0;
+
+    // Writes the mesh data again, e.g. after the caller's buffers moved (the description's rules).
+    virtual void setMeshData(const MeshData& meshData) = 0;
+    virtual MeshData getMeshData() const = 0;
+
+protected:
+    virtual ~Cloth() {}
+};
+
 // ---- Character controllers ---------------------------------------------------------------------
 
 struct ExtendedVec3
@@ -1128,6 +1369,11 @@ public:
     // stays until it is released itself.
     virtual Joint* createJoint(const JointDesc& desc) = 0;
     virtual void releaseJoint(Joint& joint) = 0;
+    // Null for a description the kit refuses. The cloth writes its mesh data before it returns.
+    virtual Cloth* createCloth(const ClothDesc& desc) = 0;
+    virtual void releaseCloth(Cloth& cloth) = 0;
+    virtual uint32_t getNbCloths() const = 0;
+    virtual Cloth** getCloths() = 0;
 
     virtual Material* createMaterial(const MaterialDesc& desc) = 0;
     virtual void releaseMaterial(Material& material) = 0;
@@ -1205,6 +1451,11 @@ public:
     virtual HeightField* createHeightField(const HeightFieldDesc& desc) = 0;
     virtual void releaseHeightField(HeightField& heightField) = 0;
     virtual uint32_t getNbHeightFields() const = 0;
+    // Null (with an error) for a stream that is empty, cut short or not cooked. Released cloth
+    // meshes must have no cloths left.
+    virtual ClothMesh* createClothMesh(const Stream& stream) = 0;
+    virtual void releaseClothMesh(ClothMesh& mesh) = 0;
+    virtual uint32_t getNbClothMeshes() const = 0;
     // Releases every scene and the SDK itself.
     virtual void release() = 0;
 

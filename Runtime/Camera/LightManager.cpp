@@ -382,21 +382,31 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
     dest.resize_uninitialized(offset + block.GetRecordSize());
 }
 
-void LightManager::FindVertexLightsForObject(dynamic_array<uint8_t>& dest, const uint32_t* lightIndices, int lightCount,
-                                             const ActiveLights& activeLights, const VisibleNode& node)
+size_t LightManager::FindVertexLightsForObject(dynamic_array<uint8_t>& dest, const uint32_t* lightIndices,
+                                               int lightCount, const ActiveLights* activeLights, const VisibleNode& node)
 {
+    if (activeLights == nullptr)
+        lightCount = 0;
     CulledLightBuffer buffer(lightCount);
     CulledLight* sorted = buffer.data();
-    SortLights(sorted, lightIndices, lightCount, activeLights, node.worldAABB.GetCenter());
+    if (lightCount > 0)
+        SortLights(sorted, lightIndices, lightCount, *activeLights, node.worldAABB.GetCenter());
     const int count = std::min(std::min(gGraphicsCaps.maxVertexLights, int(kMaxSupportedVertexLights)), lightCount);
-    // The count takes a whole pointer-sized slot so the pointers behind it stay aligned.
-    const size_t offset = dest.size();
-    dest.resize_uninitialized(offset + sizeof(const ActiveLight*) * size_t(count + 1));
-    int32_t stored = count;
-    std::memcpy(dest.data() + offset, &stored, sizeof(stored));
-    const ActiveLight** lights = reinterpret_cast<const ActiveLight**>(dest.data() + offset + sizeof(const ActiveLight*));
-    for (int i = 0; i < count; ++i)
-        lights[i] = &activeLights.lights[sorted[i].lightIndex];
+
+    const size_t align = alignof(VertexLightsBlock);
+    const size_t offset = (dest.size() + align - 1) / align * align;
+    VertexLightsBlock block;
+    block.lightCount = std::max(count, 0);
+    const size_t end = offset + block.GetRecordSize();
+    // Geometric growth: one record per object must not copy the whole array each time.
+    if (end > dest.capacity())
+        dest.reserve(std::max(end, dest.capacity() * 2));
+    dest.resize_uninitialized(end);
+    std::memcpy(dest.data() + offset, &block, sizeof(block));
+    const ActiveLight** lights = reinterpret_cast<const ActiveLight**>(dest.data() + offset + sizeof(block));
+    for (int i = 0; i < block.lightCount; ++i)
+        lights[i] = &activeLights->lights[sorted[i].lightIndex];
+    return offset;
 }
 
 void LightManager::AddLightToSH(const VisibleNode& node, const Light& light, ForwardLightsBlock& block, float weight)

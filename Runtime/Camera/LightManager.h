@@ -43,6 +43,17 @@ struct ForwardLightsBlock
 };
 static_assert(sizeof(ForwardLightsBlock) % alignof(const ActiveLight*) == 0, "light pointers follow the record aligned");
 
+// The vertex-lit path's choice for one object, followed in its byte array by lightCount light
+// pointers, most important first. Aligned like a pointer so the pointers behind it are too.
+struct alignas(alignof(const ActiveLight*)) VertexLightsBlock
+{
+    int32_t lightCount;
+
+    const ActiveLight* const* GetLights() const { return reinterpret_cast<const ActiveLight* const*>(this + 1); }
+    size_t GetRecordSize() const { return sizeof(*this) + size_t(lightCount) * sizeof(const ActiveLight*); }
+};
+static_assert(sizeof(VertexLightsBlock) % alignof(const ActiveLight*) == 0, "light pointers follow the record aligned");
+
 class LightManager
 {
 public:
@@ -64,13 +75,15 @@ public:
                                            const ActiveLights* activeLights, const VisibleNode& node,
                                            bool lightmappedObject, bool dualLightmapsMode, bool vertexLightsOnly,
                                            int pixelLightCount, bool disableAddLights, const ColorRGBAf& ambient);
-    // Appends a count and the chosen lights for the vertex-lit path.
-    static void FindVertexLightsForObject(dynamic_array<uint8_t>& dest, const uint32_t* lightIndices, int lightCount,
-                                          const ActiveLights& activeLights, const VisibleNode& node);
+    // Appends a VertexLightsBlock with at most the device's vertex-light count of the most
+    // important lights; returns its offset (the array's size rounded up to the record's alignment).
+    static size_t FindVertexLightsForObject(dynamic_array<uint8_t>& dest, const uint32_t* lightIndices, int lightCount,
+                                            const ActiveLights* activeLights, const VisibleNode& node);
     static void AddLightToSH(const VisibleNode& node, const Light& light, ForwardLightsBlock& block, float weight);
     // Spherical harmonics, vertex lights and main light of a forward base pass.
     static void SetupForwardBaseLights(const ForwardLightsBlock& lights);
     static void SetupForwardAddLight(const Light& light, float blend);
+    // Sets at most the device's vertex-light count of the lights and switches the rest off.
     static void SetupVertexLights(int count, const ActiveLight* const* lights);
 
 private:

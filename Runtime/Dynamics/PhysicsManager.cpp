@@ -8,6 +8,7 @@
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/Joint.h"
+#include "Runtime/Dynamics/Internal/ClothingScenes.h"
 #include "Runtime/Dynamics/Internal/KitConversions.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/SystemInfo.h"
 
 using Quarn::GameObject;
 
@@ -70,6 +72,15 @@ void ManagerHook()
 {
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         (manager->*Step)();
+}
+
+void SkinnedClothHook()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    {
+        manager->UpdateSkinnedClothes();
+        manager->FinishUpdatingSkinnedClothes();
+    }
 }
 
 PhysicsKit::MaterialDesc DefaultMaterialZero()
@@ -163,10 +174,10 @@ void PhysicsManager::InitializeClass()
         CreateDynamicsScene();
         CharacterController::CreateControllerManager();
     }
-    // The skinned-cloth hook is filled by the cloth scenes' issue.
     gPlayerLoopCallbacks[kPhysicsFixedUpdate] = &ManagerHook<&PhysicsManager::FixedUpdate>;
     gPlayerLoopCallbacks[kPhysicsUpdate] = &ManagerHook<&PhysicsManager::Update>;
     gPlayerLoopCallbacks[kPhysicsRefreshWhenPaused] = &ManagerHook<&PhysicsManager::RefreshWhenPaused>;
+    gPlayerLoopCallbacks[kPhysicsSkinnedClothUpdate] = &SkinnedClothHook;
     gPlayerLoopCallbacks[kPhysicsResetInterpolatedTransformPosition] = &ManagerHook<&PhysicsManager::ResetInterpolatedTransformPosition>;
     GlobalCallbacks::Get().didUnloadScene.Register(&ManagerHook<&PhysicsManager::RecreateScene>);
 }
@@ -199,6 +210,7 @@ void PhysicsManager::CleanupClass()
     Object::FindObjectsOfType(ClassID_Rigidbody, &bodies, false);
     for (Object* body : bodies)
         static_cast<Rigidbody*>(body)->CleanupInternal(false);
+    ReleaseClothingScenes();
     gDynamicsSDK->releaseScene(*gDynamicsScene);
     gDynamicsSDK->releaseScene(*gInactiveDynamicsScene);
     gDynamicsScene = nullptr;
@@ -226,6 +238,7 @@ void CreateDynamicsScene()
     gDynamicsScene->createMaterial(material);
     material.flags = PhysicsKit::kMaterialDisableFriction;
     gDynamicsScene->createMaterial(material);
+    ResetClothingScenes(systeminfo::GetProcessorCount());
 }
 
 // ---- Settings ----------------------------------------------------------------------------------
@@ -240,6 +253,9 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
     , m_CachedDefaultMaterial(nullptr)
     , m_RecordedContactCount(0)
     , m_ImmediateDestructionWasDisabled(false)
+    , m_SmoothedClothDeltaTime(0.0F)
+    , m_ClothJobGroup(-1)
+    , m_SkinnedClothRenderers(kMemPhysics)
 {
     Object::FindAllDerivedClasses(ClassID_Collider, m_ColliderClassIDs, true);
     if (gDynamicsSDK == nullptr)

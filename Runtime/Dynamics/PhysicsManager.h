@@ -14,6 +14,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/LinkedList.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 namespace PhysicsKit
 {
@@ -26,6 +27,7 @@ class Rigidbody;
 class Collider;
 class Ray;
 struct RaycastHit;
+class SkinnedMeshRenderer;
 class TriggerMessage;
 class ContactMessage;
 class BrokenJointMessage;
@@ -101,6 +103,15 @@ class PhysicsManager : public GlobalGameManager
     const std::vector<RaycastHit>& RaycastAll(const Ray& ray, float maxDistance, int layerMask);
     const std::vector<Collider*>& OverlapSphere(const Vector3f& center, float radius, int layerMask);
 
+    // Skinned cloth: the clothing scene with the fewest cloth particles for a new cloth (created on
+    // demand), and the per-frame update that skins, steps every occupied scene as one job and
+    // uploads, in two halves.
+    PhysicsKit::Scene* GetClothingScene();
+    void UpdateSkinnedClothes();
+    void FinishUpdatingSkinnedClothes();
+    static void* SimulateClothingScene(void* scene);
+    float GetSmoothedClothDeltaTime() const { return m_SmoothedClothDeltaTime; }
+
 protected:
     ~PhysicsManager() override;
 
@@ -125,6 +136,10 @@ private:
     std::vector<Collider*> m_OverlapResults;
     // Whether immediate destruction was forbidden before the write-back forbade it.
     bool m_ImmediateDestructionWasDisabled;
+
+    float m_SmoothedClothDeltaTime;
+    int m_ClothJobGroup;
+    dynamic_array<SkinnedMeshRenderer*> m_SkinnedClothRenderers;
 };
 
 void RegisterClass_PhysicsManager();

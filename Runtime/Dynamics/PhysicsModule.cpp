@@ -7,6 +7,9 @@
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/CharacterController.h"
+#include "Runtime/Dynamics/Cloth.h"
+#include "Runtime/Dynamics/ClothRenderer.h"
+#include "Runtime/Dynamics/InteractiveCloth.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/D6Joints.h"
 #include "Runtime/Dynamics/Joints.h"
@@ -16,6 +19,7 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/RaycastCollider.h"
+#include "Runtime/Dynamics/SkinnedCloth.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/WheelCollider.h"
@@ -104,6 +108,12 @@ public:
         if (PhysicsKit::SDK* sdk = GetDynamicsSDK())
             sdk->releaseHeightField(heightField);
     }
+    void SetUpSkinnedBuffersOnSkinnedCloth(Quarn::Component& component, void* vertices, void* normals, void* tangents,
+                                           int stride) override
+    {
+        if (Quarn::SkinnedCloth* cloth = dynamic_pptr_cast<Quarn::SkinnedCloth>(&component))
+            cloth->SetUpSkinnedBuffers(vertices, normals, tangents, (unsigned long)stride);
+    }
     Vector3f GetGravity() override
     {
         PhysicsManager* manager = GetPhysicsManagerPtr();
@@ -130,7 +140,6 @@ void CleanupPhysicsModule()
 
 void RegisterPhysicsClasses(ClassRegistrationContext&)
 {
-    // The others (cloth) register here as their issues land.
     RegisterClass_Rigidbody();
     RegisterClass_PhysicsManager();
     RegisterClass_Collider();
@@ -149,4 +158,8 @@ void RegisterPhysicsClasses(ClassRegistrationContext&)
     RegisterClass_ConstantForce();
     RegisterClass_RaycastCollider();
     RegisterClass_CharacterController();
+    RegisterClass_Cloth();
+    RegisterClass_InteractiveCloth();
+    RegisterClass_SkinnedCloth();
+    RegisterClass_ClothRenderer();
 }

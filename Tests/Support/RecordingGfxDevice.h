@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -155,8 +156,20 @@ public:
     {
         Record("UploadTexture2D " + std::to_string(texture.m_ID) + " " + std::to_string(width) + "x" + std::to_string(height));
     }
-    void DisableLights(int) override { Record("DisableLights"); }
-    void SetLight(int, const GfxVertexLight&) override { Record("SetLight"); }
+    void DisableLights(int startLight) override
+    {
+        disabledLightsFrom = startLight;
+        Record("DisableLights");
+    }
+    void SetLight(int light, const GfxVertexLight& data) override
+    {
+        setLights.push_back({light, data});
+        Record("SetLight");
+    }
+    // Every SetLight's slot and light in call order, and the first slot the last DisableLights
+    // switched off (-1 before any).
+    std::vector<std::pair<int, GfxVertexLight> > setLights;
+    int disabledLightsFrom = -1;
     void SetAmbient(const float* ambient) override
     {
         Record("SetAmbient");

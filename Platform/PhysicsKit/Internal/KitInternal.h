@@ -343,6 +343,19 @@ private:
 };
 
 class SDKImpl;
+class ClothImpl;
+class ClothMeshImpl;
+
+// Cooked streams: points and triangles read from a description (false for a point that is not
+// finite or an index out of range), and the tagged mesh a stream holds (the tag, counts, points,
+// 32-bit triangles, end tag).
+bool ValidCounts(uint32_t vertices, uint32_t pointStride, uint32_t triangleStride, bool shortIndices);
+bool ReadPoints(const void* points, uint32_t count, uint32_t stride, std::vector<Vec3>& out);
+bool ReadTriangles(const void* triangles, uint32_t count, uint32_t stride, bool shortIndices, bool flip, uint32_t vertexCount,
+                   std::vector<uint32_t>& out);
+void StoreMesh(Stream& stream, uint32_t tag, const std::vector<Vec3>& points, const std::vector<uint32_t>& triangles);
+// What follows the tag.
+bool LoadMeshBody(const Stream& stream, std::vector<Vec3>& points, std::vector<uint32_t>& triangles);
 
 // The kit shape Bullet's hit names: the actor's direct shape or the compound's child.
 ShapeImpl* ShapeOfHit(const btCollisionObject* object, const btCollisionWorld::LocalShapeInfo* info);
@@ -456,6 +469,10 @@ public:
     uint32_t getNbJoints() const override { return uint32_t(m_Joints.size()); }
     Joint* createJoint(const JointDesc& desc) override;
     void releaseJoint(Joint& joint) override;
+    Cloth* createCloth(const ClothDesc& desc) override;
+    void releaseCloth(Cloth& cloth) override;
+    uint32_t getNbCloths() const override { return uint32_t(m_Cloths.size()); }
+    Cloth** getCloths() override { return m_ClothFaces.empty() ? nullptr : m_ClothFaces.data(); }
 
     Material* createMaterial(const MaterialDesc& desc) override;
     void releaseMaterial(Material& material) override;
@@ -517,6 +534,11 @@ public:
     }
     // A material index that names no material falls back to the default one.
     const MaterialDesc& MaterialFor(uint16_t index) const;
+    const std::vector<ActorImpl*>& Actors() const { return m_Actors; }
+    // Cloths: a sub-step, the results into their buffers, and a shape going away.
+    void StepCloths(float dt);
+    void WriteClothResults();
+    void ForgetShapeInCloths(const ShapeImpl& shape);
 
 private:
     static const uint16_t kSmallGroups = 4;
@@ -606,6 +628,9 @@ private:
         float impulse;
     };
     std::vector<JointBreak> m_JointBreaks;
+    std::vector<ClothImpl*> m_Cloths;
+    // The cloths' public faces, in the same order, for getCloths.
+    std::vector<Cloth*> m_ClothFaces;
 };
 
 class SDKImpl : public SDK, public KitObject
@@ -631,7 +656,11 @@ public:
     HeightField* createHeightField(const HeightFieldDesc& desc) override;
     void releaseHeightField(HeightField& heightField) override;
     uint32_t getNbHeightFields() const override { return uint32_t(m_HeightFields.size()); }
+    ClothMesh* createClothMesh(const Stream& stream) override;
+    void releaseClothMesh(ClothMesh& mesh) override;
+    uint32_t getNbClothMeshes() const override { return uint32_t(m_ClothMeshes.size()); }
     void release() override;
+    void ReleaseClothMeshes();
 
 private:
     float m_Parameters[kParamCount];
@@ -639,6 +668,7 @@ private:
     std::vector<TriangleMeshImpl*> m_TriangleMeshes;
     std::vector<ConvexMeshImpl*> m_ConvexMeshes;
     std::vector<HeightFieldImpl*> m_HeightFields;
+    std::vector<ClothMeshImpl*> m_ClothMeshes;
     std::vector<SceneImpl*> m_Scenes;
 };
 } // namespace PhysicsKit

@@ -83,37 +83,75 @@ struct ForwardShaderRenderState
                lightmapST.w == o.lightmapST.w && customPropertiesHash == o.customPropertiesHash;
     }
 };
-
-void DrawRenderablesUpTo(RenderManager::Renderables::const_iterator& it, RenderManager::Renderables::const_iterator end,
-                         int lastKey, const CullResults* cullResults)
-{
-    for (; it != end && it->first <= lastKey; ++it)
-        it->second->RenderRenderable(*cullResults);
-}
 } // namespace
 
 bool IsPassSuitable(uint32_t options, uint32_t requiredOptions, int passType, bool lightmapped, bool useRGBM,
                     bool vertexLitSubshader, bool hasAddLights)
 {
+    if (vertexLitSubshader)
+        return IsPassSuitable(options, requiredOptions, passType, lightmapped, useRGBM);
     if ((options & requiredOptions) != requiredOptions)
         return false;
-    if (vertexLitSubshader)
-    {
-        if (passType > Lumaform::kPassVertexLMRGBM)
-            return false;
-        if (passType == Lumaform::kPassVertex && lightmapped)
-            return false;
-        if ((passType == Lumaform::kPassVertexLM || passType == Lumaform::kPassVertexLMRGBM) && !lightmapped)
-            return false;
-        if (passType == Lumaform::kPassVertexLM && useRGBM)
-            return false;
-        if (passType == Lumaform::kPassVertexLMRGBM && !useRGBM)
-            return false;
-        return true;
-    }
     if (passType == Lumaform::kPassForwardAdd)
         return hasAddLights;
     return passType == Lumaform::kPassAlways || passType == Lumaform::kPassForwardBase;
+}
+
+bool IsPassSuitable(uint32_t options, uint32_t requiredOptions, int passType, bool lightmapped, bool useRGBM)
+{
+    if ((options & requiredOptions) != requiredOptions)
+        return false;
+    switch (passType)
+    {
+    case Lumaform::kPassAlways: return true;
+    case Lumaform::kPassVertex: return !lightmapped;
+    case Lumaform::kPassVertexLM: return lightmapped && !useRGBM;
+    case Lumaform::kPassVertexLMRGBM: return lightmapped && useRGBM;
+    default: return false;
+    }
+}
+
+const Lumaform::SubShader* GetSubShaderOrNull(const Shader* shader, int index)
+{
+    const Lumaform::IntShader* own = shader != nullptr ? shader->GetLumaformShader() : nullptr;
+    if (own == nullptr || index < 0 || size_t(index) >= own->GetSubShaders().size())
+        return nullptr;
+    return own->GetSubShaders()[size_t(index)];
+}
+
+int GetObjectLightIndices(const CullResults* cullResults, const RenderObjectData& ro, const uint32_t*& indices)
+{
+    indices = nullptr;
+    if (cullResults == nullptr || cullResults->forwardLightOffsets.empty())
+        return 0;
+    const size_t nodeIndex = size_t(ro.visibleNode - cullResults->visibleNodes.data());
+    const uint32_t start = cullResults->forwardLightOffsets[nodeIndex];
+    indices = cullResults->forwardLightIndices.data() + start;
+    return int(cullResults->forwardLightOffsets[nodeIndex + 1] - start);
+}
+
+void RenderableDrawer::ReachQueue(int queue, BatchRenderer& batch)
+{
+    if (queue <= m_LastQueue)
+        return;
+    m_LastQueue = queue;
+    batch.Flush();
+    DrawBelow(queue + 1);
+}
+
+void RenderableDrawer::DrawRest()
+{
+    DrawBelow(m_Context.m_RenderQueueEnd);
+}
+
+void RenderableDrawer::DrawBelow(int end)
+{
+    if (m_Context.m_DontRenderRenderables || end <= m_DrawnBelow)
+        return;
+    const RenderManager::Renderables& renderables = GetRenderManager().GetRenderables();
+    for (auto it = renderables.lower_bound(m_DrawnBelow); it != renderables.end() && it->first < end; ++it)
+        it->second->RenderRenderable(*m_Context.m_CullResults);
+    m_DrawnBelow = end;
 }
 
 ForwardLoopStorage::ForwardLoopStorage()
@@ -207,7 +245,7 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
                 vertexLit = subShaderIndex >= 0;
             }
         }
-        const Lumaform::SubShader* subShader = SubShaderOf(ro.shader, subShaderIndex);
+        const Lumaform::SubShader* subShader = GetSubShaderOrNull(ro.shader, subShaderIndex);
         if (subShader == nullptr)
             continue;
         cold.subShaderIndex = subShaderIndex;
@@ -215,14 +253,7 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
 
         cold.lightDataOffset = uint32_t(m_LightData.size());
         const uint32_t* lightIndices = nullptr;
-        int lightCount = 0;
-        if (cullResults != nullptr && !cullResults->forwardLightOffsets.empty())
-        {
-            const size_t nodeIndex = size_t(ro.visibleNode - cullResults->visibleNodes.data());
-            const uint32_t start = cullResults->forwardLightOffsets[nodeIndex];
-            lightIndices = cullResults->forwardLightIndices.data() + start;
-            lightCount = int(cullResults->forwardLightOffsets[nodeIndex + 1] - start);
-        }
+        const int lightCount = GetObjectLightIndices(cullResults, ro, lightIndices);
         LightManager::FindForwardLightsForObject(m_LightData, lightIndices, lightCount, activeLights, node, lightmapped,
                                                  dualLightmaps, vertexLit, pixelLightCount, disableAddLights, ambient);
         const bool hasAddLights = GetLights(int(i)).addLightCount != 0;
@@ -462,8 +493,7 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
 {
     GfxDevice& device = GetGfxDevice();
     RenderLoopContext& context = *m_Context;
-    const RenderManager::Renderables& renderables = GetRenderManager().GetRenderables();
-    RenderManager::Renderables::const_iterator renderable = renderables.begin();
+    RenderableDrawer renderables(context);
 
     int savedScissor[4];
     device.GetScissorRect(savedScissor);
@@ -478,7 +508,6 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
     (void)mainLightShadowTexture;
 
     device.SetViewMatrix(context.m_CurCameraMatrix.GetPtr());
-    int lastQueue = context.m_RenderQueueStart;
     device.SetSRGBWrite(sRGBWrite);
     if (clearCamera)
         context.m_Camera->ClearNoSkybox(false);
@@ -518,13 +547,7 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
         const VisibleNode& node = *ro.visibleNode;
         BaseRenderer* renderer = node.renderer;
 
-        if (ro.queueIndex > lastQueue)
-        {
-            m_BatchRenderer.Flush();
-            if (!context.m_DontRenderRenderables)
-                DrawRenderablesUpTo(renderable, renderables.end(), ro.queueIndex, context.m_CullResults);
-            lastQueue = ro.queueIndex;
-        }
+        renderables.ReachQueue(ro.queueIndex, m_BatchRenderer);
 
         ForwardShaderRenderState state;
         state.rendererType = renderer->GetRendererType();
@@ -621,13 +644,7 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
     else
         device.DisableScissor();
 
-    if (!context.m_DontRenderRenderables)
-    {
-        while (renderable != renderables.end() && renderable->first < context.m_RenderQueueStart)
-            ++renderable;
-        for (; renderable != renderables.end() && renderable->first < context.m_RenderQueueEnd; ++renderable)
-            renderable->second->RenderRenderable(*context.m_CullResults);
-    }
+    renderables.DrawRest();
     device.SetSRGBWrite(false);
     device.SetViewMatrix(context.m_CurCameraMatrix.GetPtr());
 }

@@ -14,6 +14,10 @@ struct ActiveLight;
 struct ActiveLights;
 struct ForwardLightsBlock;
 class RenderTexture;
+namespace Lumaform
+{
+class SubShader;
+}
 
 struct RenderObjectDataCold
 {
@@ -71,6 +75,37 @@ struct ForwardLoopStorage
 
 bool IsPassSuitable(uint32_t options, uint32_t requiredOptions, int passType, bool lightmapped, bool useRGBM,
                     bool vertexLitSubshader, bool hasAddLights);
+// The vertex-lit rule: "VERTEX" only without lightmaps, "VERTEXLM" with them and without RGBM,
+// "VERTEXLMRGBM" with both, "ALWAYS" always, nothing else.
+bool IsPassSuitable(uint32_t options, uint32_t requiredOptions, int passType, bool lightmapped, bool useRGBM);
+
+// Pieces the path loops share.
+// The shader's sub-shader at the index, or null when the shader or the index has none.
+const Lumaform::SubShader* GetSubShaderOrNull(const Shader* shader, int index);
+// The positions in the active lights of the lights culling found for the object; returns their count.
+int GetObjectLightIndices(const CullResults* cullResults, const RenderObjectData& ro, const uint32_t*& indices);
+// Draws the render manager's camera renderables between a path loop's entries, in key order, each
+// once: those below the loop's queue range belong to an earlier loop of the camera's render.
+class RenderableDrawer
+{
+public:
+    explicit RenderableDrawer(const RenderLoopContext& context)
+        : m_Context(context), m_LastQueue(context.m_RenderQueueStart), m_DrawnBelow(context.m_RenderQueueStart)
+    {
+    }
+    // Before an entry of the queue: when the queue rises, flushes the batch and draws those not
+    // yet drawn whose key is at most the queue.
+    void ReachQueue(int queue, BatchRenderer& batch);
+    // Those not yet drawn within the loop's queue range.
+    void DrawRest();
+
+private:
+    void DrawBelow(int end);
+
+    const RenderLoopContext& m_Context;
+    int m_LastQueue;
+    int m_DrawnBelow;
+};
 
 class ForwardShaderRenderLoop
 {

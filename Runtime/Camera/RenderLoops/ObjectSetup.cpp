@@ -116,14 +116,6 @@ bool SetupObjectLightmaps(const LightmapSettings& settings, unsigned lightmapInd
     return true;
 }
 
-const Lumaform::SubShader* SubShaderOf(const Shader* shader, int index)
-{
-    const Lumaform::IntShader* own = shader != nullptr ? shader->GetLumaformShader() : nullptr;
-    if (own == nullptr || index < 0 || size_t(index) >= own->GetSubShaders().size())
-        return nullptr;
-    return own->GetSubShaders()[size_t(index)];
-}
-
 MinMaxAABB EmptyBounds()
 {
     MinMaxAABB box;

@@ -11,12 +11,7 @@
 struct ColorRGBAf;
 class LightmapSettings;
 class MinMaxAABB;
-class Shader;
 class Vector4f;
-namespace Lumaform
-{
-class SubShader;
-}
 namespace Quarn
 {
 class Material;
@@ -30,8 +25,6 @@ bool CheckShouldRenderPass(int pass, Quarn::Material& material);
 // index names no entry with a first texture.
 bool SetupObjectLightmaps(const LightmapSettings& settings, unsigned lightmapIndex, const Vector4f& scaleOffset,
                           bool setMatrix);
-// The shader's sub-shader at the index; null for a missing shader or an index out of range.
-const Lumaform::SubShader* SubShaderOf(const Shader* shader, int index);
 // Bounds that contain nothing yet (+infinity to -infinity): anything encapsulated replaces them.
 MinMaxAABB EmptyBounds();
 // The render settings' ambient colour (black in a scene without them), linear when asked.

@@ -17,6 +17,7 @@
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ObjectSetup.h"
 #include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -314,7 +315,7 @@ RenderTexture* PrePassRenderLoop::RenderBasePass(RenderTexture* target, const Li
         const bool receiver = withinShadowRange && renderer->GetReceiveShadows();
 
         const Lumaform::SubShader* subShader =
-            PrePassSubShaderIndex(ro.shader) >= 0 ? SubShaderOf(ro.shader, subShaderIndex) : nullptr;
+            PrePassSubShaderIndex(ro.shader) >= 0 ? GetSubShaderOrNull(ro.shader, subShaderIndex) : nullptr;
         if (subShader == nullptr)
         {
             if (receiver)
@@ -407,7 +408,7 @@ void PrePassRenderLoop::RenderFinalPass(RenderTexture* target, RenderTexture* li
         const VisibleNode& node = *ro.visibleNode;
         BaseRenderer* renderer = node.renderer;
         const int subShaderIndex = ro.subShaderIndex != -1 ? ro.subShaderIndex : PrePassSubShaderIndex(ro.shader);
-        const Lumaform::SubShader* subShader = SubShaderOf(ro.shader, subShaderIndex);
+        const Lumaform::SubShader* subShader = GetSubShaderOrNull(ro.shader, subShaderIndex);
         if (subShader == nullptr)
             continue;
         const Vector4f lightmapST =
@@ -524,7 +525,7 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
             {
                 const RenderObjectData& ro = objects[size_t(data.roIndex)];
                 const int subShaderIndex = PrePassSubShaderIndex(ro.shader);
-                const Lumaform::SubShader* subShader = SubShaderOf(ro.shader, subShaderIndex);
+                const Lumaform::SubShader* subShader = GetSubShaderOrNull(ro.shader, subShaderIndex);
                 if (subShader == nullptr)
                     continue;
                 const VisibleNode& node = *ro.visibleNode;

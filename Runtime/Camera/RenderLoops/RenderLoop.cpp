@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/ForwardVertexRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -192,13 +193,14 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults)
     CollectRenderLoopObjects(loop, cullResults);
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
 
-    // The vertex-lit loop comes with Lighting III (stand-in until issue 66); until then it draws
-    // through the forward loop, which also takes vertex-lit sub-shaders.
+    const bool vertexLit = renderingPath == kRenderPathVertex;
     context.m_RenderQueueStart = kQueueIndexMin;
     context.m_RenderQueueEnd = kGeometryQueueIndexMax + 1;
     PrePassTextures prePass;
     if (renderingPath == kRenderPathPrePass)
         DoPrePassOpaque(loop, cullResults, linear, prePass);
+    else if (vertexLit)
+        DoForwardVertexRenderLoop(context, loop.m_Objects[0], true, &cullResults.activeLights, linear, true);
     else
         DoForwardShaderRenderLoop(context, loop.m_Objects[0], true, false, nullptr, &cullResults.activeLights, linear, true);
 
@@ -210,7 +212,10 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults)
 
     context.m_RenderQueueStart = kGeometryQueueIndexMax + 1;
     context.m_RenderQueueEnd = kQueueIndexMax;
-    DoForwardShaderRenderLoop(context, loop.m_Objects[1], false, false, nullptr, &cullResults.activeLights, linear, false);
+    if (vertexLit)
+        DoForwardVertexRenderLoop(context, loop.m_Objects[1], false, &cullResults.activeLights, linear, false);
+    else
+        DoForwardShaderRenderLoop(context, loop.m_Objects[1], false, false, nullptr, &cullResults.activeLights, linear, false);
     UpdateCameraDepthTextures(*context.m_Camera, prePass.depth, prePass.depthNormals, loop.m_Objects[1],
                               prePass.depthWasCopied, false, false);
 

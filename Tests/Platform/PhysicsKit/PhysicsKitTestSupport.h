@@ -45,3 +45,35 @@ public:
     int reportAssertViolation(const char*, const char*, int) override { return 0; }
     void print(const char*) override {}
 };
+
+// A side × side grid of particles `spacing` apart in the x-z plane of the pose, cooked tearable
+// with 16-bit indices and created in the scene over buffers of its own, with room for `room` ×
+// the particles. The kit writes the buffers at every fetchResults.
+class GridCloth
+{
+public:
+    GridCloth() = default;
+    GridCloth(const GridCloth&) = delete;
+    GridCloth& operator=(const GridCloth&) = delete;
+    // False when cooking or creation failed.
+    bool Create(PhysicsKit::SDK& sdk, PhysicsKit::Scene& scene, int side, float spacing, PhysicsKit::ClothDesc desc, int room = 1);
+    void Release();
+    // The particle at row r (along z), column c (along x).
+    static uint32_t At(int side, int r, int c) { return uint32_t(r * side + c); }
+
+    PhysicsKit::SDK* sdk = nullptr;
+    PhysicsKit::Scene* scene = nullptr;
+    PhysicsKit::ClothMesh* mesh = nullptr;
+    PhysicsKit::Cloth* cloth = nullptr;
+    std::vector<PhysicsKit::Vec3> positions;
+    std::vector<PhysicsKit::Vec3> normals;
+    std::vector<uint16_t> indices;
+    std::vector<uint16_t> parents;
+    uint32_t numVertices = 0;
+    uint32_t numIndices = 0;
+    uint32_t numParents = 0;
+};
+
+// The hanging-cloth scenario of tests and benchmarks: a grid cloth at y = 2 whose row z = 0 lies
+// inside a thin static box and is attached to it; damping 0.5. The box's actor, or null.
+PhysicsKit::Actor* HangClothFromBox(PhysicsKit::SDK& sdk, PhysicsKit::Scene& scene, GridCloth& cloth, int side, float spacing);

@@ -54,18 +54,24 @@ void FaceMeshes::Add(GfxDevice& device, const std::vector<Face>& faces, const Ma
 {
     std::vector<float> vertices;
     std::vector<uint16_t> indices;
-    MinMaxAABB bounds;
     for (const Face& face : faces)
     {
         const uint16_t base = uint16_t(vertices.size() / 6);
         for (const Vector3f& c : face.corners)
-        {
             vertices.insert(vertices.end(), {c.x, c.y, c.z, face.normal.x, face.normal.y, face.normal.z});
-            bounds.Encapsulate(c);
-        }
         for (uint16_t i : {0, 1, 2, 0, 2, 3})
             indices.push_back(uint16_t(base + i));
     }
+    AddTriangles(device, vertices, indices, world, material, layer, receiveShadows);
+}
+
+void FaceMeshes::AddTriangles(GfxDevice& device, const std::vector<float>& vertices,
+                              const std::vector<uint16_t>& indices, const Matrix4x4f& world,
+                              Quarn::Material& material, int layer, bool receiveShadows)
+{
+    MinMaxAABB bounds;
+    for (size_t i = 0; i + 2 < vertices.size(); i += 6)
+        bounds.Encapsulate(Vector3f(vertices[i], vertices[i + 1], vertices[i + 2]));
     VBO* vbo = device.CreateVBO();
     vbo->SetVertexStreamMode(0, kStreamNoCpuAccess);
     VertexBufferData data;
@@ -73,7 +79,7 @@ void FaceMeshes::Add(GfxDevice& device, const std::vector<Face>& faces, const Ma
     data.channels[kShaderChannelNormal] = {0, 12, kChannelFormatFloat, 3};
     data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal);
     data.streams[0].stride = 24;
-    data.buffer = reinterpret_cast<uint8_t*>(vertices.data());
+    data.buffer = reinterpret_cast<uint8_t*>(const_cast<float*>(vertices.data()));
     data.vertexCount = int(vertices.size() / 6);
     vbo->UpdateVertexData(data);
     IndexBufferData index;

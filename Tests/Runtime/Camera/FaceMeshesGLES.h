@@ -3,6 +3,7 @@
 // of lighting on the OpenGL ES devices.
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "Runtime/Math/Matrix4x4.h"
@@ -32,6 +33,9 @@ class FaceMeshes
 public:
     void Add(GfxDevice& device, const std::vector<Face>& faces, const Matrix4x4f& world, Quarn::Material& material,
              int layer, bool receiveShadows);
+    // Indexed triangles of (position, normal) vertices, six floats each.
+    void AddTriangles(GfxDevice& device, const std::vector<float>& vertices, const std::vector<uint16_t>& indices,
+                      const Matrix4x4f& world, Quarn::Material& material, int layer, bool receiveShadows);
     void Clear(GfxDevice& device);
 
 private:

@@ -1,4 +1,4 @@
-// The forward loop's pass choice and its two sort orders, without a device.
+// The forward and vertex-lit loops' pass choice and their sort orders, without a device.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include "External/lumaform/Library/Pass.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/ForwardVertexRenderLoop.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/Camera/SceneCulling.h"
@@ -78,6 +79,7 @@ template<class Change> RenderObjectData With(Change change)
     return ro;
 }
 
+template<class Loop, class Entry>
 std::vector<int> SortedObjects(const RenderObjectData& a, const RenderObjectData& b, uint32_t dataA, uint32_t dataB,
                                bool opaque)
 {
@@ -85,23 +87,24 @@ std::vector<int> SortedObjects(const RenderObjectData& a, const RenderObjectData
     RenderObjectDataContainer objects;
     objects.push_back(a);
     objects.push_back(b);
-    ForwardShaderRenderLoop loop(context, objects);
-    loop.m_RenderPasses.push_back(RenderPassData{1, dataB});
-    loop.m_RenderPasses.push_back(RenderPassData{0, dataA});
+    Loop loop(context, objects);
+    loop.m_RenderPasses.push_back(Entry{1, dataB});
+    loop.m_RenderPasses.push_back(Entry{0, dataA});
     loop.Sort(opaque);
     std::vector<int> order;
-    for (const RenderPassData& entry : loop.m_RenderPasses)
+    for (const Entry& entry : loop.m_RenderPasses)
         order.push_back(entry.roIndex);
     return order;
 }
 
+template<class Loop = ForwardShaderRenderLoop, class Entry = RenderPassData>
 void CheckTable(const std::vector<SortCase>& cases, bool opaque)
 {
     for (const SortCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         const std::vector<int> expected = c.first == 0 ? std::vector<int>{0, 1} : std::vector<int>{1, 0};
-        EXPECT_EQ(SortedObjects(c.a, c.b, c.dataA, c.dataB, opaque), expected);
+        EXPECT_EQ((SortedObjects<Loop, Entry>(c.a, c.b, c.dataA, c.dataB, opaque)), expected);
     }
 }
 
@@ -159,6 +162,75 @@ TEST(ForwardRenderLoopSort, TransparentOrder)
                 {"pass index ascending", plain, plain, 2, 1, 1},
                 {"object index last", plain, plain, 0, 0, 0}},
                false);
+}
+
+// The vertex-lit orders compare no shader and put static batches in ascending order.
+TEST(VertexLitRenderLoopSort, OpaqueOrder)
+{
+    const uint32_t first = kVLitFirstPassFlag;
+    const RenderObjectData layerMinus1 = With([](RenderObjectData& r) { r.globalLayeringData = 0xFFFF; });
+    const RenderObjectData orderMinus1 = With([](RenderObjectData& r) { r.globalLayeringData = 0xFFFF0000u; });
+    const RenderObjectData orderPlus1 = With([](RenderObjectData& r) { r.globalLayeringData = 0x00010000u; });
+    const RenderObjectData queue2001 = With([](RenderObjectData& r) { r.queueIndex = 2001; });
+    const RenderObjectData lightmap0 = With([](RenderObjectData& r) { r.lightmapIndex = 0; });
+    const RenderObjectData lightmap0Batch3 = With([](RenderObjectData& r) { r.lightmapIndex = 0; r.staticBatchIndex = 3; });
+    const RenderObjectData batch3 = With([](RenderObjectData& r) { r.staticBatchIndex = 3; });
+    const RenderObjectData batchMinus1 = With([](RenderObjectData& r) { r.staticBatchIndex = -1; });
+    const RenderObjectData slot1 = With([](RenderObjectData& r) { r.sourceMaterialIndex = 1; });
+    const RenderObjectData slot1Batched = With([](RenderObjectData& r) { r.sourceMaterialIndex = 1; r.staticBatchIndex = 2; });
+    const RenderObjectData slot0Batched = With([](RenderObjectData& r) { r.staticBatchIndex = 2; });
+    const RenderObjectData near = With([](RenderObjectData& r) { r.distance = -1.0f; });
+    const RenderObjectData far = With([](RenderObjectData& r) { r.distance = -9.0f; });
+    const RenderObjectData priority = With([](RenderObjectData& r) { r.distanceSortPriority = 5; });
+    const RenderObjectData plain = Object();
+    CheckTable<ForwardVertexRenderLoop, RPDataVLit>(
+        {{"signed layer: -1 first", plain, layerMinus1, 0, 0, 1},
+         {"signed order: -1 first", plain, orderMinus1, 0, 0, 1},
+         {"order before queue", orderPlus1, queue2001, 0, 0, 1},
+         {"queue ascending", queue2001, plain, 0, 0, 1},
+         {"first-pass entries first", plain, plain, 0, first, 1},
+         {"first pass before lightmap", lightmap0, plain, 0, first, 1},
+         {"lightmap index ascending", plain, lightmap0, 0, 0, 1},
+         {"lightmap before static batch", plain, lightmap0Batch3, 0, 0, 1},
+         {"static batch ascending", batch3, plain, 0, 0, 1},
+         {"static batch signed", plain, batchMinus1, 0, 0, 1},
+         {"material slot when unbatched", slot1, plain, 0, 0, 1},
+         {"material slot ignored when batched", slot1Batched, slot0Batched, 0, 0, 0},
+         {"pass index ascending", plain, plain, 2, 1, 1},
+         {"pass index before distance", near, far, 2, 1, 1},
+         {"near first", far, near, 0, 0, 1},
+         {"higher priority first", plain, priority, 0, 0, 1},
+         {"object index last", plain, plain, 0, 0, 0}},
+        true);
+}
+
+TEST(VertexLitRenderLoopSort, TransparentOrder)
+{
+    const uint32_t first = kVLitFirstPassFlag;
+    const RenderObjectData near = With([](RenderObjectData& r) { r.distance = -1.0f; });
+    const RenderObjectData far = With([](RenderObjectData& r) { r.distance = -9.0f; });
+    const RenderObjectData farQueue3001 = With([](RenderObjectData& r) { r.distance = -9.0f; r.queueIndex = 3001; });
+    const RenderObjectData priority = With([](RenderObjectData& r) { r.distanceSortPriority = 5; });
+    const RenderObjectData lightmap0 = With([](RenderObjectData& r) { r.lightmapIndex = 0; });
+    const RenderObjectData batch3 = With([](RenderObjectData& r) { r.staticBatchIndex = 3; });
+    const RenderObjectData slot1 = With([](RenderObjectData& r) { r.sourceMaterialIndex = 1; });
+    const RenderObjectData layerMinus1Near = With([](RenderObjectData& r) { r.globalLayeringData = 0xFFFF; r.distance = -1.0f; });
+    const RenderObjectData plain = Object();
+    CheckTable<ForwardVertexRenderLoop, RPDataVLit>(
+        {{"far first (back to front)", near, far, 0, 0, 1},
+         {"queue before distance", farQueue3001, near, 0, 0, 1},
+         {"layer before distance", far, layerMinus1Near, 0, 0, 1},
+         {"lower priority first", priority, plain, 0, 0, 1},
+         {"distance before first-pass bit", near, far, first, 0, 1},
+         {"priority before first-pass bit", priority, plain, first, 0, 1},
+         {"first-pass entries first", plain, plain, 0, first, 1},
+         {"first pass before lightmap", lightmap0, plain, 0, first, 1},
+         {"lightmap index ascending", plain, lightmap0, 0, 0, 1},
+         {"static batch ascending", batch3, plain, 0, 0, 1},
+         {"material slot when unbatched", slot1, plain, 0, 0, 1},
+         {"pass index ascending", plain, plain, 2, 1, 1},
+         {"object index last", plain, plain, 0, 0, 0}},
+        false);
 }
 
 // Many entries with few distinct values per key, so that every key decides somewhere: the loop's

@@ -1,6 +1,6 @@
-// Forward lighting through a camera on the real OpenGL ES 2.0 and 3.0 devices, checked by read-back:
-// a directional main light in the base pass, a light mask that leaves ambient only, and a point
-// light's additive pass confined to its screen rectangle.
+// Lighting through a camera on the real OpenGL ES 2.0 and 3.0 devices, checked by read-back: a
+// directional main light in the base pass, a light mask that leaves ambient only, a point light's
+// additive pass confined to its screen rectangle, and a point light reaching a vertex-lit pass.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,6 +15,7 @@
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Scene.h"
@@ -165,6 +166,12 @@ protected:
     {
         m_Meshes.Add(Device(), faces, world, LitMaterial(), layer, false);
     }
+    // Draws indexed triangles of (position, normal) vertices with the material.
+    void AddTriangles(const std::vector<float>& vertices, const std::vector<uint16_t>& indices, const Matrix4x4f& world,
+                      int layer, Quarn::Material& material)
+    {
+        m_Meshes.AddTriangles(Device(), vertices, indices, world, material, layer, false);
+    }
     // A unit cube turned 45 degrees about y at z = 5: its -z face looks towards the camera from the
     // left (normal (-0.707, 0, -0.707)), its +x face from the right (normal (0.707, 0, -0.707)).
     void AddTurnedCube(int layer)
@@ -248,6 +255,100 @@ TEST_P(LightingGLES, APointLightsAdditivePassStaysInsideItsScreenRectangle)
     ClearTo(0, 0, 0, 1);
     Render(camera);
     EXPECT_PRED2(NearPixel, ReadPixel(24, 24), (RGBA8{51, 51, 51, 255}));
+}
+
+// The vertex-lit pass: ambient plus the first vertex light's diffuse term with its attenuation,
+// computed in view space as the device hands the light over.
+const char kVertexLitGLSL[] = "#ifdef VERTEX\n"
+                              "attribute vec4 _glesVertex;\n"
+                              "attribute vec3 _glesNormal;\n"
+                              "uniform mat4 glstate_matrix_mvp;\n"
+                              "uniform mat4 glstate_matrix_modelview0;\n"
+                              "uniform vec4 glstate_lightmodel_ambient;\n"
+                              "uniform vec4 quarn_LightColor0;\n"
+                              "uniform vec4 quarn_LightPosition0;\n"
+                              "uniform vec4 quarn_LightAtten0;\n"
+                              "varying lowp vec3 color;\n"
+                              "void main() {\n"
+                              "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                              "  vec3 p = (glstate_matrix_modelview0 * _glesVertex).xyz;\n"
+                              "  vec3 n = normalize((glstate_matrix_modelview0 * vec4(_glesNormal, 0.0)).xyz);\n"
+                              "  vec3 toLight = quarn_LightPosition0.xyz - p * quarn_LightPosition0.w;\n"
+                              "  float distSqr = max(dot(toLight, toLight), 1e-6);\n"
+                              "  float atten = 1.0 / (1.0 + quarn_LightAtten0.z * distSqr);\n"
+                              "  float diffuse = max(0.0, dot(n, toLight * inversesqrt(distSqr)));\n"
+                              "  color = glstate_lightmodel_ambient.rgb + quarn_LightColor0.rgb * diffuse * atten;\n"
+                              "}\n"
+                              "#endif\n"
+                              "#ifdef FRAGMENT\n"
+                              "varying lowp vec3 color;\n"
+                              "void main() { gl_FragColor = vec4(color, 1.0); }\n"
+                              "#endif\n";
+
+// A sphere of (position, normal) vertices: rings from pole to pole.
+void MakeSphere(float radius, std::vector<float>& vertices, std::vector<uint16_t>& indices)
+{
+    const int rings = 16, segments = 24;
+    for (int r = 0; r <= rings; ++r)
+    {
+        const float theta = 3.14159265f * float(r) / rings;
+        for (int s = 0; s <= segments; ++s)
+        {
+            const float phi = 2.0f * 3.14159265f * float(s) / segments;
+            const Vector3f n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+            vertices.insert(vertices.end(), {n.x * radius, n.y * radius, n.z * radius, n.x, n.y, n.z});
+        }
+    }
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s)
+        {
+            const uint16_t a = uint16_t(r * (segments + 1) + s), b = uint16_t(a + segments + 1);
+            for (uint16_t i : {a, b, uint16_t(a + 1), uint16_t(a + 1), b, uint16_t(b + 1)})
+                indices.push_back(i);
+        }
+}
+
+TEST_P(LightingGLES, AVertexLitSphereIsBrighterOnTheSideTowardsAPointLight)
+{
+    const std::string text = std::string("Shader \"Test/VertexLit\" { SubShader {"
+                                         " Pass { Tags { \"LightMode\" = \"Vertex\" } Cull Off ZTest LEqual ZWrite On"
+                                         "  Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n") +
+                             kVertexLitGLSL + "\" } SubProgram \"gles3 \" { \"!!GLES3\n" + kVertexLitGLSL +
+                             "\" } } } } }";
+    std::vector<float> vertices;
+    std::vector<uint16_t> indices;
+    MakeSphere(0.8f, vertices, indices);
+    AddTriangles(vertices, indices, Matrix4x4f().SetTranslate(Vector3f(0, 0, 5)), 0, m_Scene.NewMaterial(text));
+    Camera& camera = NewCamera();
+    camera.SetRenderingPath(kRenderPathVertex);
+    Light& lamp = NewLight(kLightPoint, Vector3f(2, 0, 5), 0.0f);
+    lamp.SetRange(6.0f);
+
+    // Pixels 5 and 26 of row 16 lie on the sphere's left and right, 0.66 from its middle.
+    const int left = 5, right = 26, row = 16;
+    lamp.SetEnabled(false);
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    const RGBA8 ambient = ReadPixel(left, row);
+    EXPECT_GT(ambient.r, 0) << "the ambient light reaches the vertex-lit pass";
+    EXPECT_PRED2(NearPixel, ReadPixel(right, row), ambient) << "no light: both sides alike";
+
+    lamp.SetEnabled(true);
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    const RGBA8 lit = ReadPixel(right, row);
+    EXPECT_GT(int(lit.r), int(ambient.r) + 40) << "the side towards the light";
+    EXPECT_EQ(lit.r, lit.g);
+    EXPECT_PRED2(NearPixel, ReadPixel(left, row), ambient) << "the side turned away keeps the ambient only";
+    EXPECT_EQ(ReadPixel(1, 1), (RGBA8{0, 0, 0, 255})) << "beside the sphere: the clear colour";
+
+    // The light on the other side lights the other half.
+    lamp.GetGameObject().GetComponentTransform().SetPosition(Vector3f(-2, 0, 5));
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    EXPECT_PRED2(NearPixel, ReadPixel(left, row), lit);
+    EXPECT_PRED2(NearPixel, ReadPixel(right, row), ambient);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
 }
 
 // The halo shader's stand-in: the vertex colour fading out from the middle of the texture coordinates.
