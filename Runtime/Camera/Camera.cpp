@@ -776,8 +776,8 @@ int Camera::CalculateRenderingPath() const
     // The player settings' own path: stand-in until they carry one (no issue filed yet).
     if (path == -1)
         path = kRenderPathForward;
-    // The pre-pass loop comes with Lighting III (stand-in until issue 66).
-    if (path == kRenderPathPrePass)
+    if (path == kRenderPathPrePass &&
+        (!gGraphicsCaps.hasDeferredLighting || m_Orthographic || !gGraphicsCaps.hasRenderToTexture))
         path = kRenderPathForward;
     return path;
 }
@@ -1019,8 +1019,8 @@ void Camera::UpdateDepthTextures(const CullResults& results)
     {
         if (softParticles)
             g_ShaderKeywords.Enable(softParticlesKeyword);
-        // No device hands the pre-pass depth buffer over yet (the pre-pass loop is issue 66's): the
-        // depth texture is always rendered; depth-normals come from the pre-pass itself.
+        // No device hands the pre-pass depth buffer over (no capability says so): the depth
+        // texture is always rendered; depth-normals come from the pre-pass itself.
         mode = (mode | kDepthTexDepthBit) & ~kDepthTexDepthNormalsBit;
     }
     if (mode == 0 || gGraphicsCaps.shaderLevel < 20 || !gGraphicsCaps.hasRenderToTexture ||

@@ -156,10 +156,14 @@ class Camera : public Behaviour
     unsigned GetTargetDisplay() const { return m_TargetDisplay; }
     void SetTargetDisplay(unsigned display) { m_TargetDisplay = display; }
     bool GetHDR() const { return m_HDR; }
+    void SetHDR(bool hdr) { m_HDR = hdr; }
     bool GetOcclusionCulling() const { return m_OcclusionCulling; }
     float GetStereoConvergence() const { return m_StereoConvergence; }
     float GetStereoSeparation() const { return m_StereoSeparation; }
     int GetSortMode() const { return m_SortMode; }
+    // Not stored: the pre-pass clears the stencil after its lighting pass when set.
+    bool GetClearStencilAfterLightingPass() const { return m_ClearStencilAfterLightingPass; }
+    void SetClearStencilAfterLightingPass(bool clear) { m_ClearStencilAfterLightingPass = clear; }
     int GetDepthTextureMode() const { return m_DepthTextureMode; }
     void SetDepthTextureMode(int mode) { m_DepthTextureMode = mode; }
     const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
@@ -262,6 +266,7 @@ private:
     BitField m_CullingMask;
     unsigned m_EventMask;
     int m_RenderingPath;
+    bool m_ClearStencilAfterLightingPass = false;
     PPtr<RenderTexture> m_TargetTexture;
     unsigned m_TargetDisplay;
     bool m_HDR;

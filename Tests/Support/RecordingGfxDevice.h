@@ -100,7 +100,18 @@ public:
     void ApplyBlendState(const DeviceBlendState*, float) override { Record("SetBlendState"); }
     void SetRasterState(const DeviceRasterState*) override { Record("SetRasterState"); }
     void ApplyDepthState(const DeviceDepthState*) override { Record("SetDepthState"); }
-    void SetStencilState(const DeviceStencilState*, int) override { Record("SetStencilState"); }
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override
+    {
+        Record("SetStencilState");
+        stencilCalls.push_back({state != nullptr ? state->sourceState : GfxStencilState(), stencilRef});
+    }
+    // Every stencil state set, with its reference.
+    struct StencilCall
+    {
+        GfxStencilState state;
+        int stencilRef;
+    };
+    std::vector<StencilCall> stencilCalls;
     void DestroySubProgram(Lumaform::SubProgram* subProgram) override
     {
         Record("DestroySubProgram");

@@ -1,5 +1,8 @@
 #include "Tools/DataBuilder/BuiltinShaders.h"
+#include "Tools/DataBuilder/LightResources.h"
+#include "Tools/DataBuilder/PrePassShaders.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/BaseClasses/ObjectDefines.h"
@@ -300,7 +303,7 @@ const char* GetBuiltinShaderText(const char* resourceName)
         return kShadowBlurRotatedShader;
     if (std::strcmp(resourceName, "Sprites-Default.shader") == 0)
         return kSpritesDefaultShader;
-    return nullptr;
+    return GetPrePassShaderText(resourceName);
 }
 
 bool WriteBuiltinResources(const std::string& folder)
@@ -351,6 +354,11 @@ bool WriteBuiltinResources(const std::string& folder)
             return false;
         layout.objects.push_back(std::move(stored));
     }
+    AddLightResources(layout);
+    std::sort(layout.objects.begin(), layout.objects.end(),
+              [](const SerializedFileLayout::StoredObject& a, const SerializedFileLayout::StoredObject& b) {
+                  return a.pathID < b.pathID;
+              });
     dynamic_array<uint8_t> image(kMemSerialization);
     WriteSerializedFileImage(layout, image);
     const std::string path = AppendPathName(folder, kBuiltinResourcesFileName);

@@ -24,6 +24,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Modules/ModuleRegistration.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -125,6 +126,9 @@ DataBuilderEngine::DataBuilderEngine()
     RegisterClass_Camera();
     RegisterClass_Light();
     RegisterClass_Mesh();
+    // The built-in resources' spot cookie.
+    RegisterClass_Texture();
+    RegisterClass_Texture2D();
     RegisterClass_MeshFilter();
     RegisterClass_Renderer();
     RegisterClass_MeshRenderer();
@@ -183,6 +187,9 @@ void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles&
         {"Internal-Flare.shader", "Hidden/Internal-Flare"},
         {"Shadow-ScreenBlur.shader", "Hidden/Shadow-ScreenBlur"},
         {"Shadow-ScreenBlurRotated.shader", "Hidden/Shadow-ScreenBlurRotated"},
+        {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting"},
+        {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows"},
+        {"Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals"},
     };
     // The registry written with the global managers (made from code, so not in the manager context).
     std::vector<Object*> mappers;

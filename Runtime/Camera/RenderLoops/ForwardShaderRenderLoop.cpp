@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "External/lumaform/Library/IntShader.h"
 #include "External/lumaform/Library/Pass.h"
@@ -38,16 +37,6 @@ int InstanceID(const Object* object)
     return object != nullptr ? object->GetInstanceID() : 0;
 }
 
-// The ambient colour given to the light choice: the render settings' (black in a scene without them).
-ColorRGBAf AmbientForLights(bool linear)
-{
-    const RenderSettings* settings = GetRenderSettingsPtr();
-    ColorRGBAf ambient = settings != nullptr ? settings->m_AmbientLight : ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f);
-    if (linear)
-        ambient = GammaToLinearSpace(ambient);
-    return ambient;
-}
-
 void SetupLightmaps(int lightmapIndex, const Vector4f& scaleOffset, bool setMatrix)
 {
     if (LightmapSettings* settings = GetLightmapSettingsPtr())
@@ -59,15 +48,6 @@ MinMaxAABB GrownBounds(const MinMaxAABB& box)
 {
     const Vector3f margin(0.01f, 0.01f, 0.01f);
     return MinMaxAABB(box.m_Min - margin, box.m_Max + margin);
-}
-
-MinMaxAABB EmptyBounds()
-{
-    MinMaxAABB box;
-    const float inf = std::numeric_limits<float>::infinity();
-    box.m_Min = Vector3f(inf, inf, inf);
-    box.m_Max = Vector3f(-inf, -inf, -inf);
-    return box;
 }
 
 struct ForwardShaderRenderState

@@ -1,12 +1,17 @@
 #include "Runtime/Camera/RenderLoops/ObjectSetup.h"
 
+#include <limits>
+
 #include "External/lumaform/Library/IntShader.h"
 #include "External/lumaform/Library/Pass.h"
 #include "External/lumaform/Library/SubShader.h"
 #include "External/lumaform/Library/TexEnv.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -109,4 +114,22 @@ bool SetupObjectLightmaps(const LightmapSettings& settings, unsigned lightmapInd
         values.SetMatrixParam(slots.matrix, matrix);
     }
     return true;
+}
+
+MinMaxAABB EmptyBounds()
+{
+    MinMaxAABB box;
+    const float inf = std::numeric_limits<float>::infinity();
+    box.m_Min = Vector3f(inf, inf, inf);
+    box.m_Max = Vector3f(-inf, -inf, -inf);
+    return box;
+}
+
+ColorRGBAf AmbientForLights(bool linear)
+{
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    ColorRGBAf ambient = settings != nullptr ? settings->m_AmbientLight : ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f);
+    if (linear)
+        ambient = GammaToLinearSpace(ambient);
+    return ambient;
 }

@@ -8,7 +8,9 @@
 
 #include "Runtime/GfxDevice/BatchRenderer.h"
 
+struct ColorRGBAf;
 class LightmapSettings;
+class MinMaxAABB;
 class Vector4f;
 namespace Quarn
 {
@@ -23,3 +25,7 @@ bool CheckShouldRenderPass(int pass, Quarn::Material& material);
 // index names no entry with a first texture.
 bool SetupObjectLightmaps(const LightmapSettings& settings, unsigned lightmapIndex, const Vector4f& scaleOffset,
                           bool setMatrix);
+// Bounds that contain nothing yet (+infinity to -infinity): anything encapsulated replaces them.
+MinMaxAABB EmptyBounds();
+// The render settings' ambient colour (black in a scene without them), linear when asked.
+ColorRGBAf AmbientForLights(bool linear);

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardVertexRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -158,6 +159,32 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
     }
 }
 
+namespace
+{
+struct PrePassTextures
+{
+    RenderTexture* depth = nullptr;
+    RenderTexture* depthNormals = nullptr;
+    bool depthWasCopied = false;
+};
+
+// The pre-pass draws what it can; objects without a pre-pass sub-shader go through the forward loop
+// with the main light's collected shadows, and into the pre-pass's depth textures.
+void DoPrePassOpaque(RenderLoop& loop, CullResults& cullResults, bool linear, PrePassTextures& textures)
+{
+    RenderLoopContext& context = loop.m_Context;
+    RenderObjectDataContainer leftovers(kMemTempAlloc);
+    RenderTexture* mainShadowMap = nullptr;
+    DoPrePassRenderLoop(context, loop.m_Objects[0], leftovers, textures.depth, textures.depthNormals, mainShadowMap,
+                        cullResults.activeLights, linear, &textures.depthWasCopied);
+    if (leftovers.empty())
+        return;
+    DoForwardShaderRenderLoop(context, leftovers, true, true, mainShadowMap, &cullResults.activeLights, linear, false);
+    UpdateCameraDepthTextures(*context.m_Camera, textures.depth, textures.depthNormals, leftovers,
+                              textures.depthWasCopied, true, true);
+}
+} // namespace
+
 void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults)
 {
     RenderLoopContext& context = loop.m_Context;
@@ -166,12 +193,13 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults)
     CollectRenderLoopObjects(loop, cullResults);
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
 
-    // The pre-pass loop comes with Lighting III (stand-in until issue 66); until then it draws
-    // through the forward loop.
     const bool vertexLit = renderingPath == kRenderPathVertex;
     context.m_RenderQueueStart = kQueueIndexMin;
     context.m_RenderQueueEnd = kGeometryQueueIndexMax + 1;
-    if (vertexLit)
+    PrePassTextures prePass;
+    if (renderingPath == kRenderPathPrePass)
+        DoPrePassOpaque(loop, cullResults, linear, prePass);
+    else if (vertexLit)
         DoForwardVertexRenderLoop(context, loop.m_Objects[0], true, &cullResults.activeLights, linear, true);
     else
         DoForwardShaderRenderLoop(context, loop.m_Objects[0], true, false, nullptr, &cullResults.activeLights, linear, true);
@@ -188,6 +216,8 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults)
         DoForwardVertexRenderLoop(context, loop.m_Objects[1], false, &cullResults.activeLights, linear, false);
     else
         DoForwardShaderRenderLoop(context, loop.m_Objects[1], false, false, nullptr, &cullResults.activeLights, linear, false);
+    UpdateCameraDepthTextures(*context.m_Camera, prePass.depth, prePass.depthNormals, loop.m_Objects[1],
+                              prePass.depthWasCopied, false, false);
 
     context.m_CullResults = nullptr;
     context.m_ShadowCullData = nullptr;

@@ -30,7 +30,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/VBO.h"
+#include "Tests/Runtime/Camera/FaceMeshesGLES.h"
 #include "Tests/Runtime/Shaders/MaterialGLESScene.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
 #include "Tests/Support/ProbeComponent.h"
@@ -39,29 +39,6 @@
 namespace
 {
 using QuarnTest::RGBA8;
-
-// Faces of positions and normals: each face four corners and one normal.
-struct Face
-{
-    std::array<Vector3f, 4> corners;
-    Vector3f normal;
-};
-
-class MeshRendererStandIn : public IntermediateRenderer
-{
-public:
-    MeshRendererStandIn(VBO* vbo, int indexCount, int vertexCount) : m_VBO(vbo), m_IndexCount(indexCount), m_VertexCount(vertexCount) {}
-    void Render(int, const ChannelAssigns& channels) override
-    {
-        m_VBO->DrawVBO(channels, 0, m_IndexCount, kPrimitiveTriangles, 0, m_VertexCount);
-    }
-    void OnAssetDeleted() override {}
-
-private:
-    VBO* m_VBO;
-    int m_IndexCount;
-    int m_VertexCount;
-};
 
 // The base pass adds the main light's diffuse term to the ambient the spherical harmonics carry;
 // the additive pass adds half the light's colour wherever it is drawn.
@@ -159,8 +136,7 @@ protected:
                 DestroySingleObject(m_Quality);
             DestroySingleObject(m_Settings);
             Quarn::GetScene().GetIntermediateRenderers().Clear(0);
-            for (VBO* vbo : m_VBOs)
-                Device().DeleteVBO(vbo);
+            m_Meshes.Clear(Device());
             m_Scene.Stop(Device());
         }
         QuarnTest::GfxDeviceGLESFixture::TearDown();
@@ -202,44 +178,13 @@ protected:
     void AddMesh(const std::vector<Face>& faces, const Matrix4x4f& world, int layer, Quarn::Material& material,
                  bool castShadows, bool receiveShadows)
     {
-        std::vector<float> vertices;
-        std::vector<uint16_t> indices;
-        for (const Face& face : faces)
-        {
-            const uint16_t base = uint16_t(vertices.size() / 6);
-            for (const Vector3f& c : face.corners)
-                vertices.insert(vertices.end(), {c.x, c.y, c.z, face.normal.x, face.normal.y, face.normal.z});
-            for (uint16_t i : {0, 1, 2, 0, 2, 3})
-                indices.push_back(uint16_t(base + i));
-        }
-        AddTriangles(vertices, indices, world, layer, material, castShadows, receiveShadows);
+        m_Meshes.Add(Device(), faces, world, material, layer, receiveShadows, castShadows);
     }
     // Draws indexed triangles of (position, normal) vertices with the material.
     void AddTriangles(const std::vector<float>& vertices, const std::vector<uint16_t>& indices, const Matrix4x4f& world,
                       int layer, Quarn::Material& material, bool castShadows = false, bool receiveShadows = false)
     {
-        MinMaxAABB bounds;
-        for (size_t i = 0; i < vertices.size(); i += 6)
-            bounds.Encapsulate(Vector3f(vertices[i], vertices[i + 1], vertices[i + 2]));
-        VBO* vbo = Device().CreateVBO();
-        vbo->SetVertexStreamMode(0, kStreamNoCpuAccess);
-        VertexBufferData data;
-        data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-        data.channels[kShaderChannelNormal] = {0, 12, kChannelFormatFloat, 3};
-        data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal);
-        data.streams[0].stride = 24;
-        data.buffer = reinterpret_cast<uint8_t*>(const_cast<float*>(vertices.data()));
-        data.vertexCount = int(vertices.size() / 6);
-        vbo->UpdateVertexData(data);
-        IndexBufferData index;
-        index.indices = indices.data();
-        index.count = int(indices.size());
-        vbo->UpdateIndexData(index);
-        m_VBOs.push_back(vbo);
-
-        MeshRendererStandIn* renderer = new MeshRendererStandIn(vbo, index.count, data.vertexCount);
-        renderer->Initialize(world, AABB(bounds), &material, layer, castShadows, receiveShadows);
-        Quarn::GetScene().GetIntermediateRenderers().Add(renderer, layer);
+        m_Meshes.AddTriangles(Device(), vertices, indices, world, material, layer, receiveShadows, castShadows);
     }
     // The six faces of an axis-aligned box around the origin.
     static std::vector<Face> BoxFaces(const Vector3f& half)
@@ -263,24 +208,11 @@ protected:
     // left (normal (-0.707, 0, -0.707)), its +x face from the right (normal (0.707, 0, -0.707)).
     void AddTurnedCube(int layer)
     {
-        std::vector<Face> faces;
-        for (int axis = 0; axis < 3; ++axis)
-            for (float sign : {-1.0f, 1.0f})
-            {
-                Vector3f n(0, 0, 0), u(0, 0, 0), v(0, 0, 0);
-                (&n.x)[axis] = sign;
-                (&u.x)[(axis + 1) % 3] = 0.5f;
-                (&v.x)[(axis + 2) % 3] = 0.5f;
-                if (sign < 0)
-                    std::swap(u, v);
-                const Vector3f c = n * 0.5f;
-                faces.push_back(Face{{c - u - v, c + u - v, c + u + v, c - u + v}, n});
-            }
         Matrix4x4f rotation, translation, world;
         QuaternionToMatrix(EulerToQuaternion(Vector3f(0, 3.14159265f / 4.0f, 0)), rotation);
         translation.SetTranslate(Vector3f(0, 0, 5));
         MultiplyMatrices4x4(&translation, &rotation, &world);
-        AddMesh(faces, world, layer);
+        AddMesh(CubeFaces(Vector3f(0, 0, 0)), world, layer);
     }
 
     static void Render(Camera& camera)
@@ -309,7 +241,7 @@ protected:
     MaterialGLESScene m_Scene;
     QualitySettings* m_Quality = nullptr;
     bool m_Started = false;
-    std::vector<VBO*> m_VBOs;
+    FaceMeshes m_Meshes;
     RenderSettings* m_Settings = nullptr;
     std::vector<Light*> m_Lights;
 };

@@ -31,7 +31,9 @@ TEST_P(DepthTextureShadersGLES, BothAreSupported)
 {
     for (const char* resource : {"Camera-DepthTexture.shader", "Camera-DepthNormalTexture.shader", "BlitCopy.shader",
                                  "Internal-Halo.shader", "Internal-Flare.shader", "Shadow-ScreenBlur.shader",
-                                 "Shadow-ScreenBlurRotated.shader"})
+                                 "Shadow-ScreenBlurRotated.shader",
+                                 "Internal-PrePassLighting.shader", "Internal-PrePassCollectShadows.shader",
+                                 "Internal-CombineDepthNormals.shader"})
     {
         SCOPED_TRACE(resource);
         Shader* shader = m_Scene.NewMaterial(GetBuiltinShaderText(resource)).GetShader();

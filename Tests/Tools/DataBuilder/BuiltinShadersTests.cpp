@@ -142,3 +142,31 @@ TEST(BuiltinShaders, TheHaloAndFlareShadersAddToTheSceneWithFogOff)
         DestroyParserShader(shader);
     }
 }
+
+TEST(BuiltinShaders, ThePrePassShadersParseWithFogOffAndTheLightingPassesBlendByBuffer)
+{
+    for (const char* resource :
+         {"Internal-PrePassLighting.shader", "Internal-PrePassCollectShadows.shader", "Internal-CombineDepthNormals.shader"})
+    {
+        SCOPED_TRACE(resource);
+        ShaderErrors errors;
+        Lumaform::ParserShader* shader = Parse(resource, errors);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_TRUE(errors.empty());
+        ASSERT_EQ(shader->m_SubShaders.size(), 1u);
+        const size_t passes = shader->m_SubShaders[0]->m_Passes.size();
+        for (size_t pass = 0; pass < passes; ++pass)
+            EXPECT_EQ(PassState(*shader, pass).m_FogMode, 0) << "fog off, pass " << pass;
+        if (std::strcmp(resource, "Internal-PrePassLighting.shader") == 0)
+        {
+            EXPECT_EQ(shader->m_Name, "Hidden/Internal-PrePassLighting");
+            ASSERT_EQ(passes, 2u);
+            // Pass 0 multiplies the LDR buffer (cleared to white), pass 1 adds to the HDR one.
+            EXPECT_EQ(PassState(*shader, 0).m_SrcBlend.val, float(kBlendDstColor));
+            EXPECT_EQ(PassState(*shader, 0).m_DstBlend.val, float(kBlendZero));
+            EXPECT_EQ(PassState(*shader, 1).m_SrcBlend.val, float(kBlendOne));
+            EXPECT_EQ(PassState(*shader, 1).m_DstBlend.val, float(kBlendOne));
+        }
+        DestroyParserShader(shader);
+    }
+}

@@ -1,11 +1,15 @@
 // The data folder the builder writes loads through the persistent manager like a shipped one.
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Geometry/Plane.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -163,8 +167,14 @@ TEST_F(DataBuilderTest, TheBuiltinResourcesHoldTheInternalShaders)
     GetPersistentManager().SetPathRemap("library/quarn default resources",
                                         std::string(m_Folder / "Data") + "/" + kBuiltinResourcesFileName);
     EXPECT_EQ(ObjectsOf("Library/quarn default resources"),
-              (std::vector<std::pair<int, int> >{
-                  {17, ClassID_Shader}, {68, ClassID_Shader}, {10753, ClassID_Shader}, {10754, ClassID_Material}}));
+              (std::vector<std::pair<int, int> >{{17, ClassID_Shader},
+                                                  {68, ClassID_Shader},
+                                                  {10001, ClassID_Texture2D},
+                                                  {10211, ClassID_Mesh},
+                                                  {10212, ClassID_Mesh},
+                                                  {10213, ClassID_Mesh},
+                                                  {10753, ClassID_Shader},
+                                                  {10754, ClassID_Material}}));
     BuiltinResourceManager::InitializeAllResources();
     Shader* error = Shader::GetDefault();
     ASSERT_NE(error, nullptr);
@@ -189,6 +199,79 @@ TEST_F(DataBuilderTest, TheBuiltinResourcesHoldTheInternalShaders)
     CleanupShaders();
     SetGfxDevice(nullptr);
 }
+// Every triangle's plane, its normal pointing the way the cross product of its edges does.
+std::vector<Plane> TrianglePlanes(const Mesh& mesh, std::vector<Vector3f>& vertices)
+{
+    vertices.resize(size_t(mesh.GetVertexCount()));
+    mesh.ExtractVertexArray(vertices.data());
+    dynamic_array<uint32_t> indices(kMemTempAlloc);
+    mesh.GetTriangles(indices);
+    std::vector<Plane> planes;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3)
+    {
+        const Vector3f& a = vertices[indices[i]];
+        const Vector3f n = Normalize(Cross(vertices[indices[i + 1]] - a, vertices[indices[i + 2]] - a));
+        Plane plane;
+        plane.SetNormalAndPosition(n, a);
+        planes.push_back(plane);
+    }
+    return planes;
+}
+
+// The lights' resources: the spot cookie and the pre-pass light volumes, whose triangles face out.
+TEST_F(DataBuilderTest, TheBuiltinResourcesHoldTheSpotCookieAndTheLightVolumes)
+{
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    GetPersistentManager().SetPathRemap("library/quarn default resources",
+                                        std::string(m_Folder / "Data") + "/" + kBuiltinResourcesFileName);
+    BuiltinResourceManager::InitializeAllResources();
+    BuiltinResourceManager& resources = GetBuiltinResourceManager();
+
+    Texture2D* cookie = static_cast<Texture2D*>(resources.GetResource(ClassID_Texture2D, "Soft.psd"));
+    ASSERT_NE(cookie, nullptr);
+    ASSERT_EQ(cookie->GetDataWidth(), cookie->GetDataHeight()) << "square";
+    ASSERT_EQ(cookie->GetTextureFormat(), kTexFormatAlpha8);
+    const int size = cookie->GetDataWidth();
+    const uint8_t* alpha = cookie->GetRawImageData();
+    EXPECT_GT(alpha[(size / 2) * size + size / 2], 250) << "bright in the middle";
+    EXPECT_EQ(alpha[0], 0) << "dark in the corners";
+    EXPECT_EQ(alpha[(size / 2) * size], alpha[(size / 2) * size + size - 1]) << "round";
+    EXPECT_LT(alpha[(size / 2) * size + size / 4], alpha[(size / 2) * size + size / 2]) << "soft";
+
+    for (const char* name : {"icosahedron.fbx", "icosphere.fbx"})
+    {
+        SCOPED_TRACE(name);
+        Mesh* sphere = static_cast<Mesh*>(resources.GetResource(ClassID_Mesh, name));
+        ASSERT_NE(sphere, nullptr);
+        std::vector<Vector3f> vertices;
+        const std::vector<Plane> planes = TrianglePlanes(*sphere, vertices);
+        ASSERT_GE(planes.size(), 20u);
+        for (const Plane& plane : planes)
+            EXPECT_LE(plane.GetDistanceToPoint(Vector3f(0, 0, 0)), -1.0f) << "encloses the unit sphere, facing out";
+    }
+    EXPECT_GT(static_cast<Mesh*>(resources.GetResource(ClassID_Mesh, "icosphere.fbx"))->GetVertexCount(),
+              static_cast<Mesh*>(resources.GetResource(ClassID_Mesh, "icosahedron.fbx"))->GetVertexCount());
+
+    Mesh* pyramid = static_cast<Mesh*>(resources.GetResource(ClassID_Mesh, "pyramid.fbx"));
+    ASSERT_NE(pyramid, nullptr);
+    std::vector<Vector3f> corners;
+    const std::vector<Plane> faces = TrianglePlanes(*pyramid, corners);
+    EXPECT_EQ(faces.size(), 6u);
+    for (const Plane& face : faces)
+        EXPECT_LT(face.GetDistanceToPoint(Vector3f(0, 0, 0.5f)), 0.0f) << "faces out";
+    const AABB bounds = pyramid->GetBounds();
+    EXPECT_EQ(bounds.GetCenter(), Vector3f(0, 0, 0.5f));
+    EXPECT_EQ(bounds.GetExtent(), Vector3f(1, 1, 0.5f));
+    EXPECT_NE(std::find(corners.begin(), corners.end(), Vector3f(0, 0, 0)), corners.end()) << "the apex";
+    EXPECT_EQ(0u, m_Log.EntryCount()) << (m_Log.EntryCount() != 0 ? m_Log.Messages()[0] : "");
+    // Their device buffers go while the device still lives.
+    for (const char* name : {"icosahedron.fbx", "icosphere.fbx", "pyramid.fbx"})
+        DestroySingleObject(resources.GetResource(ClassID_Mesh, name));
+    DestroySingleObject(cookie);
+    SetGfxDevice(nullptr);
+}
+
 // The camera's depth-texture, halo and flare shaders sit in the shared assets and are found by name through the
 // registry of the main data; the first scene carries its render settings.
 TEST_F(DataBuilderTest, TheDepthTextureShadersAreRegisteredByName)
@@ -200,7 +283,7 @@ TEST_F(DataBuilderTest, TheDepthTextureShadersAreRegisteredByName)
     int sharedShaders = 0;
     for (const std::pair<int, int>& object : ObjectsOf("sharedassets0.assets"))
         sharedShaders += object.second == ClassID_Shader ? 1 : 0;
-    EXPECT_EQ(sharedShaders, 7);
+    EXPECT_EQ(sharedShaders, 10);
 
     ScriptMapper* mapper = dynamic_pptr_cast<ScriptMapper>(
         PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", FileIDOfClass("mainData", ClassID_ScriptMapper))));
@@ -215,7 +298,10 @@ TEST_F(DataBuilderTest, TheDepthTextureShadersAreRegisteredByName)
                    {"Hidden/Internal-Halo", "Internal-Halo.shader"},
                    {"Hidden/Internal-Flare", "Internal-Flare.shader"},
                    {"Hidden/Shadow-ScreenBlur", "Shadow-ScreenBlur.shader"},
-                   {"Hidden/Shadow-ScreenBlurRotated", "Shadow-ScreenBlurRotated.shader"}};
+                   {"Hidden/Shadow-ScreenBlurRotated", "Shadow-ScreenBlurRotated.shader"},
+{"Hidden/Internal-PrePassLighting", "Internal-PrePassLighting.shader"},
+                   {"Hidden/Internal-PrePassCollectShadows", "Internal-PrePassCollectShadows.shader"},
+                   {"Hidden/Internal-CombineDepthNormals", "Internal-CombineDepthNormals.shader"}};
     for (const auto& entry : shaders)
     {
         SCOPED_TRACE(entry.name);

@@ -1,0 +1,430 @@
+// The game's pre-pass shaders lighting a scene through a pre-pass camera on the real OpenGL ES 3.0
+// device, checked by read-back: a cube in front of a wall, final passes decoding the light buffer
+// with the data's own decoder.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Scene.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureWrapMode.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Runtime/Camera/FaceMeshesGLES.h"
+#include "Tests/Runtime/Shaders/MaterialGLESScene.h"
+#include "Tests/Support/GfxDeviceGLESFixture.h"
+#include "Tests/Support/ProbeComponent.h"
+#include "Tests/Support/SceneBuilder.h"
+#include "Tools/DataBuilder/BuiltinShaders.h"
+#include "Tools/DataBuilder/LightResources.h"
+#include "Tools/DataBuilder/PrePassShaders.h"
+
+namespace
+{
+using QuarnTest::RGBA8;
+
+// GLSL of one program for both versions, under the keyword when one is given.
+std::string SubPrograms(const std::string& glsl, const char* keyword = nullptr)
+{
+    std::string text;
+    for (const char* api : {"gles", "gles3"})
+    {
+        text += std::string("SubProgram \"") + api + " \" { ";
+        if (keyword != nullptr)
+            text += std::string("Keywords { \"") + keyword + "\" } ";
+        text += std::string("\"!!") + (std::string(api) == "gles" ? "GLES" : "GLES3") + "\n" +
+                (keyword != nullptr ? std::string("#define ") + keyword + "\n" : std::string()) + glsl + "\" } ";
+    }
+    return text;
+}
+
+// The base pass writes world normals; the final pass adds the decoded light to the ambient the
+// spherical harmonics carry.
+const char kBaseGLSL[] = "#ifdef VERTEX\n"
+                         "attribute vec4 _glesVertex;\n"
+                         "attribute vec3 _glesNormal;\n"
+                         "uniform mat4 glstate_matrix_mvp;\n"
+                         "uniform mat4 _Object2World;\n"
+                         "varying mediump vec3 n;\n"
+                         "void main() {\n"
+                         "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                         "  n = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);\n"
+                         "}\n"
+                         "#endif\n"
+                         "#ifdef FRAGMENT\n"
+                         "varying mediump vec3 n;\n"
+                         "void main() { gl_FragColor = vec4(normalize(n) * 0.5 + 0.5, 1.0); }\n"
+                         "#endif\n";
+
+std::string FinalGLSL()
+{
+    return std::string("#ifdef VERTEX\n"
+                       "attribute vec4 _glesVertex;\n"
+                       "uniform mat4 glstate_matrix_mvp;\n"
+                       "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                       "#endif\n"
+                       "#ifdef FRAGMENT\n"
+                       "precision highp float;\n"
+                       "uniform sampler2D _LightBuffer;\n"
+                       "uniform vec4 _ScreenParams;\n"
+                       "uniform vec4 quarn_SHAr;\n"
+                       "uniform vec4 quarn_SHAg;\n"
+                       "uniform vec4 quarn_SHAb;\n") +
+           kPrePassLightBufferDecodeGLSL +
+           "void main() {\n"
+           "  vec3 light = DecodeLightBuffer(texture2D(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy));\n"
+           "  gl_FragColor = vec4(light + vec3(quarn_SHAr.w, quarn_SHAg.w, quarn_SHAb.w), 1.0);\n"
+           "}\n"
+           "#endif\n";
+}
+
+std::string PrePassShaderText()
+{
+    return "Shader \"Test/PrePassLit\" { SubShader {"
+           " Pass { Tags { \"LightMode\" = \"PrePassBase\" } Cull Off Program \"vp\" { " +
+           SubPrograms(kBaseGLSL) +
+           "} }"
+           " Pass { Tags { \"LightMode\" = \"PrePassFinal\" } Cull Off ZWrite Off Program \"vp\" { " +
+           SubPrograms(FinalGLSL()) + SubPrograms(FinalGLSL(), "HDR_LIGHT_PREPASS_ON") + "} } } }";
+}
+
+// A forward-only object: plain red.
+const char kRedGLSL[] = "#ifdef VERTEX\n"
+                        "attribute vec4 _glesVertex;\n"
+                        "uniform mat4 glstate_matrix_mvp;\n"
+                        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                        "#endif\n"
+                        "#ifdef FRAGMENT\n"
+                        "void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n"
+                        "#endif\n";
+
+// Shows the depth-normals texture where it is drawn.
+const char kShowDepthNormalsGLSL[] = "#ifdef VERTEX\n"
+                                     "attribute vec4 _glesVertex;\n"
+                                     "uniform mat4 glstate_matrix_mvp;\n"
+                                     "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                                     "#endif\n"
+                                     "#ifdef FRAGMENT\n"
+                                     "precision highp float;\n"
+                                     "uniform sampler2D _CameraDepthNormalsTexture;\n"
+                                     "uniform vec4 _ScreenParams;\n"
+                                     "void main() { gl_FragColor = texture2D(_CameraDepthNormalsTexture,"
+                                     " gl_FragCoord.xy / _ScreenParams.xy); }\n"
+                                     "#endif\n";
+
+class PrePassLightingGLES : public QuarnTest::GfxDeviceGLES30Fixture
+{
+protected:
+    void SetUp() override
+    {
+        QuarnTest::GfxDeviceGLES30Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        RegisterClass_Camera();
+        RegisterClass_GraphicsSettings();
+        RegisterClass_Shader();
+        RegisterClass_Material();
+        RegisterClass_Light();
+        RegisterClass_RenderSettings();
+        RegisterClass_ScriptMapper();
+        RegisterClass_Mesh();
+        RegisterClass_Texture2D();
+        MaterialGLESScene::SetEngineClassIDs(ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings,
+                                                                  ClassID_Shader, ClassID_Material, ClassID_Light,
+                                                                  ClassID_RenderSettings, ClassID_ScriptMapper,
+                                                                  ClassID_Mesh, ClassID_Texture2D})
+                                                 .classIDs);
+        m_Scene.Start(Device());
+        m_Started = true;
+        GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
+        if (GetRenderBufferManagerPtr() == nullptr)
+        {
+            RenderBufferManager::InitRenderBufferManager();
+            m_OwnBufferManager = true;
+        }
+        m_Settings = static_cast<RenderSettings*>(
+            Object::Produce(ClassID_RenderSettings, 0, kMemBaseObject, kObjectCreateLocked));
+        m_Settings->Reset();
+        m_Settings->m_AmbientLight = ColorRGBAf(0.2f, 0.2f, 0.2f, 1);
+        SetManagerPtrInContext(kRenderSettings, m_Settings);
+        m_Mapper =
+            static_cast<ScriptMapper*>(Object::Produce(ClassID_ScriptMapper, 0, kMemBaseObject, kObjectCreateLocked));
+        SetManagerPtrInContext(kScriptMapper, m_Mapper);
+        for (const char* name : {"BlitCopy", "Internal-PrePassLighting", "Internal-CombineDepthNormals"})
+            m_Mapper->AddShader(m_Scene.NewMaterial(GetBuiltinShaderText((std::string(name) + ".shader").c_str())).GetShader(),
+                                ("Hidden/" + std::string(name)).c_str());
+        // The device set-up finishes the capabilities so (the harness only initialises the device).
+        gGraphicsCaps.SharedCapsPostInitialize();
+        ASSERT_TRUE(gGraphicsCaps.hasDeferredLighting) << "the OpenGL ES 3.0 device offers the pre-pass";
+    }
+    void TearDown() override
+    {
+        if (m_Started)
+        {
+            // The engine lives for the process: lights made here must not light the next test.
+            for (Light* light : m_Lights)
+                light->SetEnabled(false);
+            SetManagerPtrInContext(kRenderSettings, nullptr);
+            SetManagerPtrInContext(kScriptMapper, nullptr);
+            DestroySingleObject(m_Settings);
+            DestroySingleObject(m_Mapper);
+            SetPrePassLightVolumeMeshes(nullptr, nullptr, nullptr);
+            for (Mesh* mesh : m_Volumes)
+                DestroySingleObject(mesh);
+            Quarn::GetScene().GetIntermediateRenderers().Clear(0);
+            m_Meshes.Clear(Device());
+            if (m_OwnBufferManager)
+                RenderBufferManager::CleanupRenderBufferManager();
+            m_Scene.Stop(Device());
+        }
+        QuarnTest::GfxDeviceGLES30Fixture::TearDown();
+    }
+
+    // A perspective pre-pass camera at the origin looking along +z.
+    static Camera& NewCamera(bool hdr)
+    {
+        Quarn::GameObject& gameObject = NewGameObject("Camera");
+        Camera& camera = AddComponentOfClass<Camera>(gameObject, ClassID_Camera);
+        camera.SetFov(60.0f);
+        camera.SetNear(0.3f);
+        camera.SetFar(20.0f);
+        camera.SetClearFlags(kCameraClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+        camera.SetTargetTexture(nullptr);
+        camera.SetRenderingPath(kRenderPathPrePass);
+        camera.SetHDR(hdr);
+        return camera;
+    }
+    Light& NewLight(int type, const Vector3f& position, const ColorRGBAf& color, float intensity)
+    {
+        Quarn::GameObject& gameObject = NewGameObject("Light");
+        gameObject.GetComponentTransform().SetPosition(position);
+        Light& light = AddComponentOfClass<Light>(gameObject, ClassID_Light);
+        light.SetType(type);
+        light.SetColor(color);
+        light.SetIntensity(intensity);
+        m_Lights.push_back(&light);
+        return light;
+    }
+    void AddMesh(const std::vector<Face>& faces, Quarn::Material& material, int layer)
+    {
+        m_Meshes.Add(Device(), faces, Matrix4x4f::identity, material, layer, true);
+    }
+    // A square facing the camera at depth z (clockwise on screen: a front face).
+    void AddSquare(Quarn::Material& material, float x0, float y0, float x1, float y1, float z, int layer = 0)
+    {
+        AddMesh({Face{{Vector3f(x0, y0, z), Vector3f(x0, y1, z), Vector3f(x1, y1, z), Vector3f(x1, y0, z)},
+                      Vector3f(0, 0, -1)}},
+                material, layer);
+    }
+    // The wall at z = 10 filling the view and a cube of side 1 centred at z = 5 (pixels 13 to 18).
+    void AddWallAndCube(int cubeLayer)
+    {
+        Quarn::Material& lit = m_Scene.NewMaterial(PrePassShaderText());
+        AddSquare(lit, -10, -10, 10, 10, 10.0f);
+        AddMesh(CubeFaces(Vector3f(0, 0, 5)), lit, cubeLayer);
+    }
+
+    void UseLightVolumes(bool use)
+    {
+        if (use && m_Volumes.empty())
+            for (LightVolume volume : {kLightVolumeIcosahedron, kLightVolumeIcosphere, kLightVolumePyramid})
+                m_Volumes.push_back(NewLightVolumeMesh(volume));
+        if (use)
+            SetPrePassLightVolumeMeshes(m_Volumes[0], m_Volumes[1], m_Volumes[2]);
+        else
+            SetPrePassLightVolumeMeshes(nullptr, nullptr, nullptr);
+    }
+
+    static void Render(Camera& camera)
+    {
+        CullResults results;
+        camera.Cull(results);
+        camera.Render(results, kCameraRenderActivateTarget);
+    }
+
+    MaterialGLESScene m_Scene;
+    bool m_Started = false;
+    bool m_OwnBufferManager = false;
+    FaceMeshes m_Meshes;
+    RenderSettings* m_Settings = nullptr;
+    ScriptMapper* m_Mapper = nullptr;
+    std::vector<Light*> m_Lights;
+    std::vector<Mesh*> m_Volumes;
+};
+
+bool Near(const RGBA8& a, const RGBA8& b)
+{
+    return QuarnTest::NearlyEqual(a, b, 3);
+}
+
+const RGBA8 kAmbient = {51, 51, 51, 255};
+
+TEST_F(PrePassLightingGLES, APointLightLightsOnlyPixelsWithinRangeAlikeInLDRAndHDR)
+{
+    AddWallAndCube(0);
+    // Half a unit in front of the wall at x = 3 (pixel 24), reaching 2 units.
+    NewLight(kLightPoint, Vector3f(3, 0, 9.5f), ColorRGBAf(1, 1, 1, 1), 1.0f).SetRange(2.0f);
+    RGBA8 lit[2];
+    // Drawn as its sphere (marked in the stencil first), and as a screen rectangle without meshes.
+    for (bool volumes : {true, false})
+    for (bool hdr : {false, true})
+    {
+        SCOPED_TRACE(hdr ? "HDR" : "LDR");
+        SCOPED_TRACE(volumes ? "sphere" : "screen rectangle");
+        UseLightVolumes(volumes);
+        Camera& camera = NewCamera(hdr);
+        ASSERT_EQ(camera.CalculateRenderingPath(), kRenderPathPrePass);
+        ClearTo(0, 0, 0, 1);
+        Render(camera);
+        ASSERT_EQ(camera.GetUsingHDR(), hdr);
+        lit[hdr] = ReadPixel(24, 16);
+        // Ambient 0.2 plus 2 x cos 21 degrees x the fall-off at 0.53 units of 2: 0.87.
+        EXPECT_PRED2(Near, lit[hdr], (RGBA8{222, 222, 222, 255}));
+        EXPECT_EQ(lit[hdr].r, lit[hdr].g);
+        EXPECT_PRED2(Near, ReadPixel(8, 16), kAmbient) << "the wall beyond the light's range";
+        EXPECT_PRED2(Near, ReadPixel(31, 16), kAmbient) << "the wall just beyond the range";
+        EXPECT_PRED2(Near, ReadPixel(16, 16), kAmbient) << "the cube, 5 units from the light";
+        EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+    }
+    EXPECT_PRED2(Near, lit[0], lit[1]) << "HDR from black with pass 1 and LDR from white with pass 0 agree";
+}
+
+TEST_F(PrePassLightingGLES, ASpotLightLightsItsCookiesCircleInsideItsPyramid)
+{
+    AddWallAndCube(0);
+    // A round cookie: opaque within 0.9 of the middle.
+    Texture2D* cookie = CreateObjectFromCode<Texture2D>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+    ASSERT_TRUE(cookie->InitTexture(16, 16, kTexFormatRGBA32, 0, 1, 0));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            const float dx = (x + 0.5f) / 8.0f - 1.0f, dy = (y + 0.5f) / 8.0f - 1.0f;
+            uint8_t* texel = cookie->GetRawImageData() + (y * 16 + x) * 4;
+            texel[0] = texel[1] = texel[2] = 255;
+            texel[3] = dx * dx + dy * dy < 0.81f ? 255 : 0;
+        }
+    cookie->GetSettings().m_WrapMode = kTexWrapClamp;
+    cookie->Apply(false, false);
+    // Three units in front of the wall at x = 3 (pixel 24), shining along +z in a 40 degree cone.
+    Light& spot = NewLight(kLightSpot, Vector3f(3, 0, 7), ColorRGBAf(1, 1, 1, 1), 1.0f);
+    spot.SetRange(6.0f);
+    spot.SetSpotAngle(40.0f);
+    spot.SetCookie(cookie);
+    for (bool volumes : {true, false})
+    {
+        SCOPED_TRACE(volumes ? "pyramid" : "screen rectangle");
+        UseLightVolumes(volumes);
+        Camera& camera = NewCamera(false);
+        ClearTo(0, 0, 0, 1);
+        Render(camera);
+        // Ambient 0.2 plus 2 x the fall-off at 3 units of 6 (0.137).
+        EXPECT_PRED2(Near, ReadPixel(24, 16), (RGBA8{121, 121, 121, 255}));
+        EXPECT_PRED2(Near, ReadPixel(20, 16), kAmbient) << "outside the cookie's circle";
+        EXPECT_PRED2(Near, ReadPixel(28, 16), kAmbient) << "outside the cookie's circle";
+        EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+    }
+    spot.SetCookie(nullptr);
+    DestroySingleObject(cookie);
+}
+
+TEST_F(PrePassLightingGLES, ALightWhoseMaskLeavesOutTheCubesLayerLeavesTheCubeUnlit)
+{
+    AddWallAndCube(5);
+    // Shining along +z onto the wall and the cube's front face alike.
+    Light& sun = NewLight(kLightDirectional, Vector3f(0, 0, 0), ColorRGBAf(1, 1, 1, 1), 0.25f);
+    Camera& camera = NewCamera(false);
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    const RGBA8 wall = ReadPixel(4, 16);
+    EXPECT_PRED2(Near, wall, (RGBA8{178, 178, 178, 255})) << "ambient 0.2 plus 0.5";
+    EXPECT_PRED2(Near, ReadPixel(16, 16), wall);
+
+    sun.SetCullingMask(~(1u << 5));
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    EXPECT_PRED2(Near, ReadPixel(4, 16), wall);
+    EXPECT_PRED2(Near, ReadPixel(16, 16), kAmbient);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_F(PrePassLightingGLES, WithoutLightsTheFinalPassReadsANeutralBufferAndForwardObjectsStillDraw)
+{
+    AddWallAndCube(0);
+    // A forward-only square in front of the cube's upper right, pixels 21 to 29.
+    AddSquare(m_Scene.NewMaterial("Shader \"Test/ForwardRed\" { SubShader { Pass { Tags { \"LightMode\" = "
+                                  "\"ForwardBase\" } Cull Off Program \"vp\" { " +
+                                  SubPrograms(kRedGLSL) + "} } } }"),
+              0.5f, 0.5f, 1.5f, 1.5f, 3.0f);
+    for (bool hdr : {false, true})
+    {
+        SCOPED_TRACE(hdr ? "HDR" : "LDR");
+        Camera& camera = NewCamera(hdr);
+        ClearTo(0, 0, 0, 1);
+        Render(camera);
+        ASSERT_EQ(camera.GetUsingHDR(), hdr);
+        // A white (LDR) or black (HDR) buffer decodes to no light: ambient alone.
+        EXPECT_PRED2(Near, ReadPixel(4, 16), kAmbient);
+        EXPECT_PRED2(Near, ReadPixel(16, 16), kAmbient);
+        EXPECT_EQ(ReadPixel(25, 25), (RGBA8{255, 0, 0, 255})) << "drawn by the forward leftovers";
+        EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+    }
+}
+
+TEST_F(PrePassLightingGLES, TheDepthNormalsTextureIsCombinedWhenAskedAndTakesTheForwardObjects)
+{
+    m_Mapper->AddShader(m_Scene.NewMaterial(GetBuiltinShaderText("Camera-DepthNormalTexture.shader")).GetShader(),
+                        "Hidden/Camera-DepthNormalTexture");
+    AddWallAndCube(0);
+    // A forward-only opaque square in front of the cube's upper right, pixels 21 to 29.
+    AddSquare(m_Scene.NewMaterial("Shader \"Test/ForwardRed\" { SubShader { Tags { \"RenderType\" = \"Opaque\" }"
+                                  " Pass { Tags { \"LightMode\" = \"ForwardBase\" } Cull Off Program \"vp\" { " +
+                                  SubPrograms(kRedGLSL) + "} } } }"),
+              0.5f, 0.5f, 1.5f, 1.5f, 3.0f);
+    Quarn::Material& show = m_Scene.NewMaterial("Shader \"Test/ShowDepthNormals\" { SubShader { Tags { \"Queue\" = "
+                                                "\"Transparent\" } Pass { ZTest Always ZWrite Off Cull Off Program "
+                                                "\"vp\" { " +
+                                                SubPrograms(kShowDepthNormalsGLSL) + "} } } }");
+    AddSquare(show, -2, -2, 2, 2, 1.0f);
+    Camera& camera = NewCamera(false);
+    camera.SetDepthTextureMode(kDepthTexDepthNormalsBit);
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    // The cube, the wall and the forward square all face the camera: view normal (0, 0, 1) encodes as
+    // (0.5, 0.5); linear depth in b + a / 255.
+    const struct
+    {
+        int x;
+        float depth;
+    } points[] = {{16, 4.5f / 20.0f}, {4, 10.0f / 20.0f}, {25, 3.0f / 20.0f}};
+    for (const auto& p : points)
+    {
+        SCOPED_TRACE(p.x);
+        const RGBA8 c = ReadPixel(p.x, p.x == 25 ? 25 : 16);
+        EXPECT_NEAR(c.r, 128, 2);
+        EXPECT_NEAR(c.g, 128, 2);
+        EXPECT_NEAR(c.b / 255.0f + c.a / (255.0f * 255.0f), p.depth, 0.01f);
+    }
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+} // namespace

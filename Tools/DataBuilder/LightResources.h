@@ -1,0 +1,20 @@
+#pragma once
+// The built-in resources lights use: the default spot cookie "Soft.psd" (a soft round spot on a
+// square texture) and the light volumes of the pre-pass, "icosahedron.fbx" and "icosphere.fbx"
+// (both enclose the unit sphere) and "pyramid.fbx" (apex at the origin, base square at z = 1
+// spanning -1 to 1 in x and y). Triangles are clockwise seen from outside.
+
+class Mesh;
+struct SerializedFileLayout;
+
+// Appends them at their built-in resource ids.
+void AddLightResources(SerializedFileLayout& layout);
+
+enum LightVolume
+{
+    kLightVolumeIcosahedron,
+    kLightVolumeIcosphere,
+    kLightVolumePyramid,
+};
+// A new mesh object of that volume (the caller destroys it).
+Mesh* NewLightVolumeMesh(LightVolume volume);
