@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/Color.h"
 
 class Matrix4x4f;
-struct ColorRGBA32;
 struct VertexBufferData;
 
 // A sprite's vertex as the sprite renderer keeps it: position, then one texture coordinate.
@@ -17,6 +17,17 @@ struct SpriteVertex
 {
     float position[3];
     float uv[2];
+};
+
+// One sprite of a batch handed to the device in one call (GfxDevice::DynamicBatchSprites).
+struct DynamicBatchedSprite
+{
+    const Matrix4x4f* matrix;
+    const SpriteVertex* vertices;
+    const uint16_t* indices;
+    uint32_t vertexCount;
+    uint32_t indexCount;
+    ColorRGBA32 color;
 };
 
 // Primitives drawn by indexCount indices of the topology; 0 for an unknown topology.

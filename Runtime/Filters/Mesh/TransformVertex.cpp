@@ -8,6 +8,7 @@
 #endif
 
 #include "Runtime/Filters/Mesh/Internal/MatrixColumnsSSE.h"
+#include "Runtime/GfxDevice/BatchRendering.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
@@ -592,7 +593,8 @@ struct SpriteVertexRecord
 };
 
 template<bool kNormal, bool kTangent>
-void TransformSprite(void* destination, const float* m, const uint8_t* in, const uint8_t* end, ColorRGBA32 color)
+__attribute__((always_inline)) inline void TransformSprite(void* destination, const float* m, const uint8_t* in,
+                                                           const uint8_t* end, ColorRGBA32 color)
 {
     uint8_t* out = static_cast<uint8_t*>(destination);
     const float normal[3] = {-m[8], -m[9], -m[10]};
@@ -654,6 +656,93 @@ void TransformSprite(void* destination, const float* m, const uint8_t* in, const
 #endif
 }
 
+// A sprite's indices moved by the vertices before it; 16-bit sums wrap.
+inline void MoveSpriteIndices(uint16_t* dst, const uint16_t* src, uint32_t count, uint16_t offset)
+{
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i wideOffset = _mm_set1_epi16(int16_t(offset));
+    for (; i + 4 <= count; i += 4)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i)), wideOffset));
+    // A quad's last two.
+    if (i + 2 <= count)
+    {
+        int32_t pair;
+        std::memcpy(&pair, src + i, sizeof(pair));
+        pair = _mm_cvtsi128_si32(_mm_add_epi16(_mm_cvtsi32_si128(pair), wideOffset));
+        std::memcpy(dst + i, &pair, sizeof(pair));
+        i += 2;
+    }
+#endif
+    for (; i < count; ++i)
+        dst[i] = uint16_t(src[i] + offset);
+}
+
+template<bool kNormal, bool kTangent>
+void TransformSpriteRunOf(uint8_t* vertexDst, uint16_t* indexDst, const DynamicBatchedSprite* sprites, size_t count,
+                          size_t baseVertex, size_t stride)
+{
+    for (const DynamicBatchedSprite* sprite = sprites; sprite != sprites + count; ++sprite)
+    {
+        const uint8_t* in = reinterpret_cast<const uint8_t*>(sprite->vertices);
+        if (sprite->vertexCount > 0)
+            TransformSprite<kNormal, kTangent>(vertexDst, sprite->matrix->GetPtr(), in,
+                                               in + size_t(sprite->vertexCount) * sizeof(SpriteVertexRecord), sprite->color);
+        MoveSpriteIndices(indexDst, sprite->indices, sprite->indexCount, uint16_t(baseVertex));
+        vertexDst += size_t(sprite->vertexCount) * stride;
+        indexDst += sprite->indexCount;
+        baseVertex += sprite->vertexCount;
+    }
+}
+
+#if defined(__SSE2__)
+// Position, colour and texture coordinate only, two vertices per step in the halves of 256-bit
+// registers: each half takes the four-lane steps of TransformSprite, so the bits are the same.
+__attribute__((target("avx"))) void TransformSpriteRunXYZAVX(uint8_t* vertexDst, uint16_t* indexDst,
+                                                             const DynamicBatchedSprite* sprites, size_t count,
+                                                             size_t baseVertex, size_t stride)
+{
+    for (const DynamicBatchedSprite* sprite = sprites; sprite != sprites + count; ++sprite)
+    {
+        const uint8_t* in = reinterpret_cast<const uint8_t*>(sprite->vertices);
+        uint8_t* out = vertexDst;
+        const float* m = sprite->matrix->GetPtr();
+        const __m256 c0 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m));
+        const __m256 c1 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 4));
+        const __m256 c2 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 8));
+        const __m256 c3 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 12));
+        int32_t colorBits;
+        std::memcpy(&colorBits, &sprite->color, sizeof(colorBits));
+        const __m256 colorLanes = _mm256_castsi256_ps(_mm256_set1_epi32(colorBits));
+        uint32_t left = sprite->vertexCount;
+        for (; left >= 2; left -= 2)
+        {
+            const __m256 record = LoadPair(in, in + sizeof(SpriteVertexRecord));
+            const __m256 x = _mm256_shuffle_ps(record, record, _MM_SHUFFLE(0, 0, 0, 0));
+            const __m256 y = _mm256_shuffle_ps(record, record, _MM_SHUFFLE(1, 1, 1, 1));
+            const __m256 z = _mm256_shuffle_ps(record, record, _MM_SHUFFLE(2, 2, 2, 2));
+            const __m256 position =
+                _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(c3, _mm256_mul_ps(x, c0)), _mm256_mul_ps(y, c1)), _mm256_mul_ps(z, c2));
+            const __m256 zc = _mm256_shuffle_ps(position, colorLanes, _MM_SHUFFLE(0, 0, 2, 2));
+            const __m256 written = _mm256_shuffle_ps(position, zc, _MM_SHUFFLE(2, 0, 1, 0));
+            _mm_storeu_ps(reinterpret_cast<float*>(out), _mm256_castps256_ps128(written));
+            std::memcpy(out + 16, in + offsetof(SpriteVertexRecord, uv), 2 * sizeof(float));
+            _mm_storeu_ps(reinterpret_cast<float*>(out + 24), _mm256_extractf128_ps(written, 1));
+            std::memcpy(out + 40, in + sizeof(SpriteVertexRecord) + offsetof(SpriteVertexRecord, uv), 2 * sizeof(float));
+            in += 2 * sizeof(SpriteVertexRecord);
+            out += 48;
+        }
+        if (left != 0)
+            TransformSprite<false, false>(out, m, in, in + sizeof(SpriteVertexRecord), sprite->color);
+        MoveSpriteIndices(indexDst, sprite->indices, sprite->indexCount, uint16_t(baseVertex));
+        vertexDst += size_t(sprite->vertexCount) * stride;
+        indexDst += sprite->indexCount;
+        baseVertex += sprite->vertexCount;
+    }
+}
+#endif
+
 void s_TransformSpriteVertices_XYZ_NEON(void* d, const float* m, const uint8_t* in, const uint8_t* end, ColorRGBA32 c)
 {
     TransformSprite<false, false>(d, m, in, end, c);
@@ -682,4 +771,25 @@ void TransformSpriteVerticesNEON(void* destination, const Matrix4x4f& matrix, in
         s_TransformSpriteVertices_XYZN_NEON(destination, m, in, end, color);
     else
         s_TransformSpriteVertices_XYZ_NEON(destination, m, in, end, color);
+}
+
+void TransformSpriteRun(uint8_t* vertexDst, uint16_t* indexDst, const DynamicBatchedSprite* sprites, size_t count,
+                        size_t baseVertex, size_t stride, bool hasNormal, bool hasTangent)
+{
+    static_assert(sizeof(SpriteVertex) == sizeof(SpriteVertexRecord), "one sprite vertex layout");
+    if (hasNormal && hasTangent)
+        TransformSpriteRunOf<true, true>(vertexDst, indexDst, sprites, count, baseVertex, stride);
+    else if (hasNormal)
+        TransformSpriteRunOf<true, false>(vertexDst, indexDst, sprites, count, baseVertex, stride);
+    else
+    {
+#if defined(__SSE2__)
+        if (s_UseAVX)
+        {
+            TransformSpriteRunXYZAVX(vertexDst, indexDst, sprites, count, baseVertex, stride);
+            return;
+        }
+#endif
+        TransformSpriteRunOf<false, false>(vertexDst, indexDst, sprites, count, baseVertex, stride);
+    }
 }
