@@ -386,44 +386,27 @@ void GfxDevice::DynamicBatchSprites(const DynamicBatchedSprite* sprites, size_t 
     DynamicBatch& batch = s_DynamicBatch;
     if (!batch.chunkObtained)
         return;
-    const bool hasNormal = (batch.channelMask & (1u << kShaderChannelNormal)) != 0;
-    const bool hasTangent = (batch.channelMask & (1u << kShaderChannelTangent)) != 0;
+    SpriteRunTarget target = {batch.vertexWrite, batch.indexWrite, batch.vertexCount, batch.indexCount, batch.maxVertices,
+                              batch.maxIndices, batch.stride, (batch.channelMask & (1u << kShaderChannelNormal)) != 0,
+                              (batch.channelMask & (1u << kShaderChannelTangent)) != 0};
     size_t i = 0;
     while (i < count)
     {
-        // The longest run that fits is written in one go; a sprite that does not fit is refused
-        // with its message and skipped, as DynamicBatchSprite does.
-        size_t end = i;
-        size_t vertexCount = batch.vertexCount;
-        size_t indexCount = batch.indexCount;
-        for (; end < count; ++end)
-        {
-            const size_t vertices = sprites[end].vertexCount;
-            const size_t indices = sprites[end].indexCount;
-            if (vertices > batch.maxVertices || vertexCount > batch.maxVertices - vertices || indices > batch.maxIndices ||
-                indexCount > batch.maxIndices - indices)
-                break;
-            vertexCount += vertices;
-            indexCount += indices;
-        }
-        if (end > i)
-        {
-            TransformSpriteRun(batch.vertexWrite, batch.indexWrite, sprites + i, end - i, batch.vertexCount, batch.stride,
-                               hasNormal, hasTangent);
-            batch.vertexWrite += (vertexCount - batch.vertexCount) * batch.stride;
-            batch.indexWrite += indexCount - batch.indexCount;
-            batch.vertexCount = vertexCount;
-            batch.indexCount = indexCount;
-            batch.meshCount += int(end - i);
-            i = end;
-        }
+        const size_t written = TransformSpriteRun(target, sprites + i, count - i);
+        batch.meshCount += int(written);
+        i += written;
+        // A sprite that does not fit is refused with its message and skipped, as DynamicBatchSprite does.
         if (i < count)
         {
-            if (FitsBatch("Dynamic batch vertices", batch.vertexCount, sprites[i].vertexCount, batch.maxVertices))
-                FitsBatch("Dynamic batch indices", batch.indexCount, sprites[i].indexCount, batch.maxIndices);
+            if (FitsBatch("Dynamic batch vertices", target.vertexCount, sprites[i].vertexCount, target.maxVertices))
+                FitsBatch("Dynamic batch indices", target.indexCount, sprites[i].indexCount, target.maxIndices);
             ++i;
         }
     }
+    batch.vertexWrite = target.vertexWrite;
+    batch.indexWrite = target.indexWrite;
+    batch.vertexCount = target.vertexCount;
+    batch.indexCount = target.indexCount;
 }
 
 void GfxDevice::EndDynamicBatching(TransformType type)

@@ -30,6 +30,21 @@ struct DynamicBatchedSprite
     ColorRGBA32 color;
 };
 
+// The open dynamic batch as a run of sprites writes it: the write positions, what the chunk holds
+// and may hold, and its vertex layout.
+struct SpriteRunTarget
+{
+    uint8_t* vertexWrite;
+    uint16_t* indexWrite;
+    size_t vertexCount;
+    size_t indexCount;
+    size_t maxVertices;
+    size_t maxIndices;
+    size_t stride;
+    bool hasNormal;
+    bool hasTangent;
+};
+
 // Primitives drawn by indexCount indices of the topology; 0 for an unknown topology.
 int GetPrimitiveCount(int indexCount, GfxPrimitiveType topology);
 

@@ -1,5 +1,6 @@
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
@@ -154,7 +155,8 @@ struct BatchRoom
 };
 
 // The renderers lie apart in memory: their sprite and colour are asked for a few records ahead.
-inline void PrefetchRenderer(const BatchInstanceData* instances, size_t i, size_t count)
+// Always inlined: as a call of its own, the compiler sees a function without effects and drops it.
+__attribute__((always_inline)) inline void PrefetchRenderer(const BatchInstanceData* instances, size_t i, size_t count)
 {
     if (i + kSpritePrefetchDistance < count)
     {
@@ -184,17 +186,24 @@ public:
                          BatchRoom& room, TintCache& tint)
     {
         const int spriteID = geometry.sprite->GetInstanceID();
+        // How many more of this sprite the batch has room for.
+        size_t more = (kSpriteBatchMaxIndices - room.indexCount) / geometry.indexCount;
+        if (geometry.vertexCount != 0)
+            more = std::min<size_t>(more, (kSpriteBatchMaxVertices - room.vertexCount) / geometry.vertexCount);
+        const size_t end = std::min(count, i + more);
         DynamicBatchedSprite* out = m_Sprites.data() + m_End;
-        for (; i < count && room.Fits(geometry); ++i)
+        const size_t first = i;
+        for (; i < end; ++i)
         {
             PrefetchRenderer(instances, i, count);
             const SpriteRenderer& renderer = RendererOf(instances[i]);
             if (renderer.GetSprite().GetInstanceID() != spriteID)
                 break;
             Write(*out++, instances[i].xform, geometry, tint(renderer.GetColor()));
-            room.Take(geometry);
         }
         m_End = size_t(out - m_Sprites.data());
+        room.indexCount += uint32_t(i - first) * geometry.indexCount;
+        room.vertexCount += uint32_t(i - first) * geometry.vertexCount;
         return i;
     }
 

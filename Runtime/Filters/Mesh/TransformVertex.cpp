@@ -1,5 +1,6 @@
 #include "Runtime/Filters/Mesh/TransformVertex.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -679,67 +680,139 @@ inline void MoveSpriteIndices(uint16_t* dst, const uint16_t* src, uint32_t count
         dst[i] = uint16_t(src[i] + offset);
 }
 
-template<bool kNormal, bool kTangent>
-void TransformSpriteRunOf(uint8_t* vertexDst, uint16_t* indexDst, const DynamicBatchedSprite* sprites, size_t count,
-                          size_t baseVertex, size_t stride)
+// A run's place in the chunk, kept in registers while it runs: it stops at the first sprite the
+// chunk has no room for.
+struct RunCursor
 {
-    for (const DynamicBatchedSprite* sprite = sprites; sprite != sprites + count; ++sprite)
+    explicit RunCursor(const SpriteRunTarget& t)
+        : vertexWrite(t.vertexWrite), indexWrite(t.indexWrite), vertexCount(t.vertexCount), indexCount(t.indexCount),
+          vertexRoom(t.maxVertices - std::min(t.vertexCount, t.maxVertices)), indexRoom(t.maxIndices - std::min(t.indexCount, t.maxIndices)),
+          stride(t.stride)
     {
-        const uint8_t* in = reinterpret_cast<const uint8_t*>(sprite->vertices);
-        if (sprite->vertexCount > 0)
-            TransformSprite<kNormal, kTangent>(vertexDst, sprite->matrix->GetPtr(), in,
-                                               in + size_t(sprite->vertexCount) * sizeof(SpriteVertexRecord), sprite->color);
-        MoveSpriteIndices(indexDst, sprite->indices, sprite->indexCount, uint16_t(baseVertex));
-        vertexDst += size_t(sprite->vertexCount) * stride;
-        indexDst += sprite->indexCount;
-        baseVertex += sprite->vertexCount;
     }
+    bool HasRoom(const DynamicBatchedSprite& sprite) const { return sprite.vertexCount <= vertexRoom && sprite.indexCount <= indexRoom; }
+    // The sprite's indices moved by the vertices before it, then past the sprite.
+    void Finish(const DynamicBatchedSprite& sprite)
+    {
+        MoveSpriteIndices(indexWrite, sprite.indices, sprite.indexCount, uint16_t(vertexCount));
+        vertexWrite += size_t(sprite.vertexCount) * stride;
+        indexWrite += sprite.indexCount;
+        vertexCount += sprite.vertexCount;
+        indexCount += sprite.indexCount;
+        vertexRoom -= sprite.vertexCount;
+        indexRoom -= sprite.indexCount;
+    }
+    void Store(SpriteRunTarget& t) const
+    {
+        t.vertexWrite = vertexWrite;
+        t.indexWrite = indexWrite;
+        t.vertexCount = vertexCount;
+        t.indexCount = indexCount;
+    }
+
+    uint8_t* vertexWrite;
+    uint16_t* indexWrite;
+    size_t vertexCount;
+    size_t indexCount;
+    size_t vertexRoom;
+    size_t indexRoom;
+    size_t stride;
+};
+
+template<bool kNormal, bool kTangent>
+size_t TransformSpriteRunOf(SpriteRunTarget& target, const DynamicBatchedSprite* sprites, size_t count)
+{
+    RunCursor run(target);
+    size_t i = 0;
+    for (; i < count && run.HasRoom(sprites[i]); ++i)
+    {
+        const DynamicBatchedSprite& sprite = sprites[i];
+        const uint8_t* in = reinterpret_cast<const uint8_t*>(sprite.vertices);
+        if (sprite.vertexCount > 0)
+            TransformSprite<kNormal, kTangent>(run.vertexWrite, sprite.matrix->GetPtr(), in,
+                                               in + size_t(sprite.vertexCount) * sizeof(SpriteVertexRecord), sprite.color);
+        run.Finish(sprite);
+    }
+    run.Store(target);
+    return i;
 }
 
 #if defined(__SSE2__)
-// Position, colour and texture coordinate only, two vertices per step in the halves of 256-bit
-// registers: each half takes the four-lane steps of TransformSprite, so the bits are the same.
-__attribute__((target("avx"))) void TransformSpriteRunXYZAVX(uint8_t* vertexDst, uint16_t* indexDst,
-                                                             const DynamicBatchedSprite* sprites, size_t count,
-                                                             size_t baseVertex, size_t stride)
+// Two vertices in the halves of 256-bit registers: each half takes the four-lane steps of
+// TransformSprite, so the bits are the same.
+struct SpritePairs
 {
-    for (const DynamicBatchedSprite* sprite = sprites; sprite != sprites + count; ++sprite)
+    QUARN_AVX_INLINE SpritePairs(const float* m, ColorRGBA32 color)
+        : c0(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(m))), c1(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 4))),
+          c2(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 8))), c3(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 12)))
     {
-        const uint8_t* in = reinterpret_cast<const uint8_t*>(sprite->vertices);
-        uint8_t* out = vertexDst;
-        const float* m = sprite->matrix->GetPtr();
-        const __m256 c0 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m));
-        const __m256 c1 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 4));
-        const __m256 c2 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 8));
-        const __m256 c3 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 12));
         int32_t colorBits;
-        std::memcpy(&colorBits, &sprite->color, sizeof(colorBits));
-        const __m256 colorLanes = _mm256_castsi256_ps(_mm256_set1_epi32(colorBits));
-        uint32_t left = sprite->vertexCount;
+        std::memcpy(&colorBits, &color, sizeof(colorBits));
+        colorLanes = _mm256_castsi256_ps(_mm256_set1_epi32(colorBits));
+    }
+    QUARN_AVX_INLINE void Write(const uint8_t* in, uint8_t* out) const
+    {
+        const __m256 record = LoadPair(in, in + sizeof(SpriteVertexRecord));
+        const __m256 x = _mm256_shuffle_ps(record, record, _MM_SHUFFLE(0, 0, 0, 0));
+        const __m256 y = _mm256_shuffle_ps(record, record, _MM_SHUFFLE(1, 1, 1, 1));
+        const __m256 z = _mm256_shuffle_ps(record, record, _MM_SHUFFLE(2, 2, 2, 2));
+        const __m256 position =
+            _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(c3, _mm256_mul_ps(x, c0)), _mm256_mul_ps(y, c1)), _mm256_mul_ps(z, c2));
+        const __m256 zc = _mm256_shuffle_ps(position, colorLanes, _MM_SHUFFLE(0, 0, 2, 2));
+        const __m256 written = _mm256_shuffle_ps(position, zc, _MM_SHUFFLE(2, 0, 1, 0));
+        _mm_storeu_ps(reinterpret_cast<float*>(out), _mm256_castps256_ps128(written));
+        std::memcpy(out + 16, in + offsetof(SpriteVertexRecord, uv), 2 * sizeof(float));
+        _mm_storeu_ps(reinterpret_cast<float*>(out + 24), _mm256_extractf128_ps(written, 1));
+        std::memcpy(out + 40, in + sizeof(SpriteVertexRecord) + offsetof(SpriteVertexRecord, uv), 2 * sizeof(float));
+    }
+    __m256 c0, c1, c2, c3, colorLanes;
+};
+
+// Position, colour and texture coordinate only, two vertices per step; quads, the usual sprite,
+// take a straight path.
+__attribute__((target("avx"))) size_t TransformSpriteRunXYZAVX(SpriteRunTarget& target, const DynamicBatchedSprite* sprites,
+                                                               size_t count)
+{
+    RunCursor run(target);
+    size_t i = 0;
+    for (; i < count && run.HasRoom(sprites[i]); ++i)
+    {
+        const DynamicBatchedSprite& sprite = sprites[i];
+        const uint8_t* in = reinterpret_cast<const uint8_t*>(sprite.vertices);
+        uint8_t* out = run.vertexWrite;
+        const SpritePairs pairs(sprite.matrix->GetPtr(), sprite.color);
+        if (sprite.vertexCount == 4 && sprite.indexCount == 6 && run.stride == 24)
+        {
+            pairs.Write(in, out);
+            pairs.Write(in + 2 * sizeof(SpriteVertexRecord), out + 48);
+            const __m128i offset = _mm_set1_epi16(int16_t(run.vertexCount));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(run.indexWrite),
+                             _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sprite.indices)), offset));
+            int32_t pair;
+            std::memcpy(&pair, sprite.indices + 4, sizeof(pair));
+            pair = _mm_cvtsi128_si32(_mm_add_epi16(_mm_cvtsi32_si128(pair), offset));
+            std::memcpy(run.indexWrite + 4, &pair, sizeof(pair));
+            run.vertexWrite += 96;
+            run.indexWrite += 6;
+            run.vertexCount += 4;
+            run.indexCount += 6;
+            run.vertexRoom -= 4;
+            run.indexRoom -= 6;
+            continue;
+        }
+        uint32_t left = sprite.vertexCount;
         for (; left >= 2; left -= 2)
         {
-            const __m256 record = LoadPair(in, in + sizeof(SpriteVertexRecord));
-            const __m256 x = _mm256_shuffle_ps(record, record, _MM_SHUFFLE(0, 0, 0, 0));
-            const __m256 y = _mm256_shuffle_ps(record, record, _MM_SHUFFLE(1, 1, 1, 1));
-            const __m256 z = _mm256_shuffle_ps(record, record, _MM_SHUFFLE(2, 2, 2, 2));
-            const __m256 position =
-                _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(c3, _mm256_mul_ps(x, c0)), _mm256_mul_ps(y, c1)), _mm256_mul_ps(z, c2));
-            const __m256 zc = _mm256_shuffle_ps(position, colorLanes, _MM_SHUFFLE(0, 0, 2, 2));
-            const __m256 written = _mm256_shuffle_ps(position, zc, _MM_SHUFFLE(2, 0, 1, 0));
-            _mm_storeu_ps(reinterpret_cast<float*>(out), _mm256_castps256_ps128(written));
-            std::memcpy(out + 16, in + offsetof(SpriteVertexRecord, uv), 2 * sizeof(float));
-            _mm_storeu_ps(reinterpret_cast<float*>(out + 24), _mm256_extractf128_ps(written, 1));
-            std::memcpy(out + 40, in + sizeof(SpriteVertexRecord) + offsetof(SpriteVertexRecord, uv), 2 * sizeof(float));
+            pairs.Write(in, out);
             in += 2 * sizeof(SpriteVertexRecord);
             out += 48;
         }
         if (left != 0)
-            TransformSprite<false, false>(out, m, in, in + sizeof(SpriteVertexRecord), sprite->color);
-        MoveSpriteIndices(indexDst, sprite->indices, sprite->indexCount, uint16_t(baseVertex));
-        vertexDst += size_t(sprite->vertexCount) * stride;
-        indexDst += sprite->indexCount;
-        baseVertex += sprite->vertexCount;
+            TransformSprite<false, false>(out, sprite.matrix->GetPtr(), in, in + sizeof(SpriteVertexRecord), sprite.color);
+        run.Finish(sprite);
     }
+    run.Store(target);
+    return i;
 }
 #endif
 
@@ -773,23 +846,16 @@ void TransformSpriteVerticesNEON(void* destination, const Matrix4x4f& matrix, in
         s_TransformSpriteVertices_XYZ_NEON(destination, m, in, end, color);
 }
 
-void TransformSpriteRun(uint8_t* vertexDst, uint16_t* indexDst, const DynamicBatchedSprite* sprites, size_t count,
-                        size_t baseVertex, size_t stride, bool hasNormal, bool hasTangent)
+size_t TransformSpriteRun(SpriteRunTarget& target, const DynamicBatchedSprite* sprites, size_t count)
 {
     static_assert(sizeof(SpriteVertex) == sizeof(SpriteVertexRecord), "one sprite vertex layout");
-    if (hasNormal && hasTangent)
-        TransformSpriteRunOf<true, true>(vertexDst, indexDst, sprites, count, baseVertex, stride);
-    else if (hasNormal)
-        TransformSpriteRunOf<true, false>(vertexDst, indexDst, sprites, count, baseVertex, stride);
-    else
-    {
+    if (target.hasNormal && target.hasTangent)
+        return TransformSpriteRunOf<true, true>(target, sprites, count);
+    if (target.hasNormal)
+        return TransformSpriteRunOf<true, false>(target, sprites, count);
 #if defined(__SSE2__)
-        if (s_UseAVX)
-        {
-            TransformSpriteRunXYZAVX(vertexDst, indexDst, sprites, count, baseVertex, stride);
-            return;
-        }
+    if (s_UseAVX)
+        return TransformSpriteRunXYZAVX(target, sprites, count);
 #endif
-        TransformSpriteRunOf<false, false>(vertexDst, indexDst, sprites, count, baseVertex, stride);
-    }
+    return TransformSpriteRunOf<false, false>(target, sprites, count);
 }

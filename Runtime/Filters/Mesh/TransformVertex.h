@@ -13,6 +13,7 @@
 class Matrix4x4f;
 struct ColorRGBA32;
 struct DynamicBatchedSprite;
+struct SpriteRunTarget;
 struct Vector2f;
 struct Vector3f;
 struct Vector4f;
@@ -52,8 +53,8 @@ void UseAVXEncoding(bool use);
 void TransformSpriteVerticesNEON(void* destination, const Matrix4x4f& matrix, int sourceBytes, const void* source,
                                  ColorRGBA32 color, bool hasNormal, bool hasTangent);
 
-// A run of batched sprites that all fit the chunk: each sprite's vertices as
-// TransformSpriteVerticesNEON writes them (the same bits), starting stride × its vertex count after
-// the previous sprite's, and its indices moved by baseVertex plus the vertices before it.
-void TransformSpriteRun(uint8_t* vertexDst, uint16_t* indexDst, const DynamicBatchedSprite* sprites, size_t count,
-                        size_t baseVertex, size_t stride, bool hasNormal, bool hasTangent);
+// Writes batched sprites from the first until one does not fit the target's room: each sprite's
+// vertices as TransformSpriteVerticesNEON writes them (the same bits), stride × its vertex count
+// after the previous sprite's, and its indices moved by the vertices before it. Advances the
+// target past what it wrote; returns the sprites written.
+size_t TransformSpriteRun(SpriteRunTarget& target, const DynamicBatchedSprite* sprites, size_t count);
