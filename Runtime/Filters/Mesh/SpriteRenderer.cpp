@@ -182,7 +182,8 @@ public:
 
     // Adds the records from `i` on that show the sprite added last while the batch has room;
     // answers the first record not taken.
-    size_t AddSameSprite(const BatchInstanceData* instances, size_t i, size_t count, const SpriteGeometry& geometry,
+    // Kept out of line: inside the caller its loop runs short of registers.
+    [[gnu::noinline]] size_t AddSameSprite(const BatchInstanceData* instances, size_t i, size_t count, const SpriteGeometry& geometry,
                          BatchRoom& room, TintCache& tint)
     {
         const int spriteID = geometry.sprite->GetInstanceID();
@@ -191,7 +192,11 @@ public:
         if (geometry.vertexCount != 0)
             more = std::min<size_t>(more, (kSpriteBatchMaxVertices - room.vertexCount) / geometry.vertexCount);
         const size_t end = std::min(count, i + more);
+        // Locals throughout: the writes below could alias anything this code reads through a
+        // reference, which would then be read again for every record.
         DynamicBatchedSprite* out = m_Sprites.data() + m_End;
+        const SpriteGeometry shape = geometry;
+        TintCache colors = tint;
         const size_t first = i;
         for (; i < end; ++i)
         {
@@ -199,8 +204,9 @@ public:
             const SpriteRenderer& renderer = RendererOf(instances[i]);
             if (renderer.GetSprite().GetInstanceID() != spriteID)
                 break;
-            Write(*out++, instances[i].xform, geometry, tint(renderer.GetColor()));
+            Write(*out++, instances[i].xform, shape, colors(renderer.GetColor()));
         }
+        tint = colors;
         m_End = size_t(out - m_Sprites.data());
         room.indexCount += uint32_t(i - first) * geometry.indexCount;
         room.vertexCount += uint32_t(i - first) * geometry.vertexCount;
