@@ -25,6 +25,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
+#include "Tests/Support/GLContextFixture.h"
 
 namespace
 {
@@ -182,24 +183,12 @@ TEST_P(PlayerFramesGL, AFrameClearedByThePlayerIsPresentedThroughTheShellIntoThe
 // depth 0 with the test "greater or equal").
 void PaintWhereDepthIsZero(int width, int height)
 {
-    static const char* vs = "attribute vec4 p; void main() { gl_Position = vec4(p.xy, -1.0, 1.0); }";
-    static const char* fs = "precision mediump float; void main() { gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0); }";
-    const GLuint program = glCreateProgram();
-    for (const auto& [type, source] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}})
-    {
-        const GLuint shader = glCreateShader(type);
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    glBindAttribLocation(program, 0, "p");
-    glLinkProgram(program);
+    std::string log;
+    const GLuint program = QuarnTest::BuildGLProgram("attribute vec4 p; void main() { gl_Position = vec4(p.xy, -1.0, 1.0); }",
+                                          "precision mediump float; void main() { gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0); }",
+                                          log, {"p"});
+    ASSERT_NE(0u, program) << log;
     glUseProgram(program);
-    static const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, quad);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
@@ -211,8 +200,8 @@ void PaintWhereDepthIsZero(int width, int height)
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_GEQUAL);
     glDepthMask(GL_FALSE);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDisableVertexAttribArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    QuarnTest::DrawFullScreenQuad(0);
     glUseProgram(0);
     glDeleteProgram(program);
 }
