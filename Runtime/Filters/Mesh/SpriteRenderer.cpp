@@ -181,10 +181,10 @@ public:
     }
 
     // Adds the records from `i` on that show the sprite added last while the batch has room;
-    // answers the first record not taken.
-    // Kept out of line: inside the caller its loop runs short of registers.
-    [[gnu::noinline]] size_t AddSameSprite(const BatchInstanceData* instances, size_t i, size_t count, const SpriteGeometry& geometry,
-                         BatchRoom& room, TintCache& tint)
+    // answers the first record not taken. Out of line: inside the caller its loop runs short of
+    // registers.
+    [[gnu::noinline]] size_t AddSameSprite(const BatchInstanceData* instances, size_t i, size_t count,
+                                           const SpriteGeometry& geometry, BatchRoom& room, TintCache& tint)
     {
         const int spriteID = geometry.sprite->GetInstanceID();
         // How many more of this sprite the batch has room for.

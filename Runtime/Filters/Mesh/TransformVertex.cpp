@@ -758,8 +758,9 @@ struct SpritePairs
         const __m256 z = _mm256_shuffle_ps(record, record, _MM_SHUFFLE(2, 2, 2, 2));
         const __m256 position =
             _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(c3, _mm256_mul_ps(x, c0)), _mm256_mul_ps(y, c1)), _mm256_mul_ps(z, c2));
-        const __m256 zc = _mm256_shuffle_ps(position, colorLanes, _MM_SHUFFLE(0, 0, 2, 2));
-        const __m256 written = _mm256_shuffle_ps(position, zc, _MM_SHUFFLE(2, 0, 1, 0));
+        // The colour takes the fourth lane of each half: a blend, which is not held to the one
+        // shuffle port.
+        const __m256 written = _mm256_blend_ps(position, colorLanes, 0x88);
         _mm_storeu_ps(reinterpret_cast<float*>(out), _mm256_castps256_ps128(written));
         std::memcpy(out + 16, in + offsetof(SpriteVertexRecord, uv), 2 * sizeof(float));
         _mm_storeu_ps(reinterpret_cast<float*>(out + 24), _mm256_extractf128_ps(written, 1));
