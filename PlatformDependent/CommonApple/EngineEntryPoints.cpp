@@ -20,8 +20,13 @@
 #include "PlatformDependent/iPhonePlayer/WebCamTexture.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
 #include "Runtime/GfxDevice/opengles30/RenderSurfaceGLES30.h"
@@ -377,10 +382,34 @@ void QuarnSetDefaultFBO(int api, RenderSurfaceBase* color, RenderSurfaceBase* de
         internal::SetExternalDefaultFBOGLES30(color, depth);
 }
 
-void QuarnBlitToSystemFB(unsigned, int, int, unsigned, unsigned)
+void QuarnBlitToSystemFB(unsigned texture, int srcWidth, int srcHeight, unsigned dstWidth, unsigned dstHeight)
 {
-    // Needs the image filters' blit (stand-in until issue 63); unused at native size.
-    ErrorString("QuarnBlitToSystemFB: the image filters (Cameras IV) are not built; nothing was drawn.");
+    RenderManager& renderManager = GetRenderManager();
+    const Rectf savedWindow = renderManager.GetWindowRect();
+    GfxDevice& device = GetGfxDevice();
+    renderManager.SetWindowRect(Rectf(0.0f, 0.0f, float(dstWidth), float(dstHeight)));
+    device.SetViewport(0, 0, int(dstWidth), int(dstHeight));
+
+    // The blit texture stands for the shell's off-screen colour buffer: same size, its GL name.
+    LowerResBlitTexture* blit = GetScreenManager().GetBlitTexture();
+    blit->SetDataSize(srcWidth, srcHeight);
+    blit->SetTexelSize(1.0f / float(srcWidth), 1.0f / float(srcHeight));
+    TextureIdMap::UpdateTexture(blit->GetTextureID(), intptr_t(texture));
+
+    const float clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const uint32_t kClearColorOnly = 1;
+    device.Clear(kClearColorOnly, clearColor, 1.0f, 0);
+    GfxDepthState depthState;
+    depthState.depthWrite = false;
+    depthState.depthFunc = kFuncDisabled;
+    device.SetDepthState(device.CreateDepthState(depthState));
+
+    ImageFilters::Blit(blit, nullptr);
+
+    renderManager.SetWindowRect(savedWindow);
+    int viewport[4];
+    RectfToViewport(savedWindow, viewport);
+    device.SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
 // ---- displays and screenshots ----

@@ -381,6 +381,34 @@ void GfxDevice::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex*
     batch.meshCount += 1;
 }
 
+void GfxDevice::DynamicBatchSprites(const DynamicBatchedSprite* sprites, size_t count)
+{
+    DynamicBatch& batch = s_DynamicBatch;
+    if (!batch.chunkObtained)
+        return;
+    SpriteRunTarget target = {batch.vertexWrite, batch.indexWrite, batch.vertexCount, batch.indexCount, batch.maxVertices,
+                              batch.maxIndices, batch.stride, (batch.channelMask & (1u << kShaderChannelNormal)) != 0,
+                              (batch.channelMask & (1u << kShaderChannelTangent)) != 0};
+    size_t i = 0;
+    while (i < count)
+    {
+        const size_t written = TransformSpriteRun(target, sprites + i, count - i);
+        batch.meshCount += int(written);
+        i += written;
+        // A sprite that does not fit is refused with its message and skipped, as DynamicBatchSprite does.
+        if (i < count)
+        {
+            if (FitsBatch("Dynamic batch vertices", target.vertexCount, sprites[i].vertexCount, target.maxVertices))
+                FitsBatch("Dynamic batch indices", target.indexCount, sprites[i].indexCount, target.maxIndices);
+            ++i;
+        }
+    }
+    batch.vertexWrite = target.vertexWrite;
+    batch.indexWrite = target.indexWrite;
+    batch.vertexCount = target.vertexCount;
+    batch.indexCount = target.indexCount;
+}
+
 void GfxDevice::EndDynamicBatching(TransformType type)
 {
     DynamicBatch& batch = s_DynamicBatch;

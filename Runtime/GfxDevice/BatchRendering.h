@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/Color.h"
 
 class Matrix4x4f;
-struct ColorRGBA32;
 struct VertexBufferData;
 
 // A sprite's vertex as the sprite renderer keeps it: position, then one texture coordinate.
@@ -17,6 +17,32 @@ struct SpriteVertex
 {
     float position[3];
     float uv[2];
+};
+
+// One sprite of a batch handed to the device in one call (GfxDevice::DynamicBatchSprites).
+struct DynamicBatchedSprite
+{
+    const Matrix4x4f* matrix;
+    const SpriteVertex* vertices;
+    const uint16_t* indices;
+    uint32_t vertexCount;
+    uint32_t indexCount;
+    ColorRGBA32 color;
+};
+
+// The open dynamic batch as a run of sprites writes it: the write positions, what the chunk holds
+// and may hold, and its vertex layout.
+struct SpriteRunTarget
+{
+    uint8_t* vertexWrite;
+    uint16_t* indexWrite;
+    size_t vertexCount;
+    size_t indexCount;
+    size_t maxVertices;
+    size_t maxIndices;
+    size_t stride;
+    bool hasNormal;
+    bool hasTangent;
 };
 
 // Primitives drawn by indexCount indices of the topology; 0 for an unknown topology.

@@ -31,6 +31,7 @@ struct SkinMeshInfo;
 struct VertexBufferData;
 struct IndexBufferData;
 struct SpriteVertex;
+struct DynamicBatchedSprite;
 struct ColorRGBA32;
 class RenderTexture;
 namespace Lumaform { class PropertySheet; class SubProgram; struct TextureBinding; struct FloatVal; struct VectorVal; }
@@ -369,6 +370,8 @@ public:
     virtual void EndDynamicBatching(TransformType type);
     virtual void DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,
                                     const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color);
+    // A whole batch of sprites in one call: the bytes DynamicBatchSprite writes for each in turn.
+    virtual void DynamicBatchSprites(const DynamicBatchedSprite* sprites, size_t count);
 
     static std::atomic<uint32_t> ms_TextureIDGenerator;
     static std::atomic<uint32_t> ms_ComputeBufferIDGenerator;

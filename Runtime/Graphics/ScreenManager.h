@@ -39,6 +39,11 @@ public:
         m_DataWidth = width;
         m_DataHeight = height;
     }
+    void SetTexelSize(float x, float y)
+    {
+        m_TexelSizeX = x;
+        m_TexelSizeY = y;
+    }
 
 protected:
     ~LowerResBlitTexture() override {}

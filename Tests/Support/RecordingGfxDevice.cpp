@@ -1,7 +1,9 @@
 #include "Tests/Support/RecordingGfxDevice.h"
 
 #include <algorithm>
+#include <typeinfo>
 
+#include "Runtime/GfxDevice/BatchRendering.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
 namespace
@@ -15,6 +17,18 @@ GfxDevice* CreateRecordingGfxDevice()
 void RegisterRecordingGfxDevice()
 {
     RegisterGfxDeviceCreator(kGfxRendererNull, &CreateRecordingGfxDevice);
+}
+
+void RecordingGfxDevice::DynamicBatchSprites(const DynamicBatchedSprite* sprites, size_t count)
+{
+    if (typeid(*this) == typeid(RecordingGfxDevice))
+    {
+        NullGfxDevice::DynamicBatchSprites(sprites, count);
+        return;
+    }
+    for (const DynamicBatchedSprite* sprite = sprites; sprite != sprites + count; ++sprite)
+        DynamicBatchSprite(sprite->matrix, sprite->vertices, sprite->vertexCount, sprite->indices, sprite->indexCount,
+                           sprite->color);
 }
 
 void RecordingGfxDevice::SetWorldMatrix(const float* matrix)

@@ -95,6 +95,9 @@ public:
     const std::vector<Vector3f>& ImmediateVertices() const { return m_ImmediateVertices; }
 
     RecordingDynamicVBO& GetRecordingDynamicVBO() { return m_DynamicVBO; }
+    // Recorders derived from this one may watch single sprites (DynamicBatchSprite): they are given a
+    // batch one sprite at a time. This recorder takes the device's one-call path.
+    void DynamicBatchSprites(const DynamicBatchedSprite* sprites, size_t count) override;
 
     void InvalidateState() override { Record("InvalidateState"); }
     void ApplyBlendState(const DeviceBlendState*, float) override { Record("SetBlendState"); }

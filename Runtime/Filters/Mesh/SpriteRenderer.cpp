@@ -1,5 +1,6 @@
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
@@ -29,6 +30,7 @@ const uint32_t kSpriteBatchMaxIndices = 2048;
 // Batched indices are moved by the vertices before them: a batch never holds more than 16 bits address.
 const uint32_t kSpriteBatchMaxVertices = 65535;
 const int kSpriteRendererBindingType = 23;
+const size_t kSpritePrefetchDistance = 8;
 
 Quarn::Material* gDefaultSpriteMaterial = nullptr;
 
@@ -102,6 +104,153 @@ ColorRGBA32 DrawColor(const ColorRGBAf& color, bool linear)
 {
     return ColorRGBA32(linear ? GammaToLinearSpace(color) : color);
 }
+
+// Tints repeat as sprites do: a tint is converted again only when its bits change (bit-equal
+// tints convert to the same bytes).
+class TintCache
+{
+public:
+    explicit TintCache(bool linear) : m_Linear(linear), m_Tint(1, 1, 1, 1), m_Color(DrawColor(m_Tint, linear)) {}
+    ColorRGBA32 operator()(const ColorRGBAf& tint)
+    {
+        if (std::memcmp(&tint, &m_Tint, sizeof(tint)) != 0)
+        {
+            m_Tint = tint;
+            m_Color = DrawColor(tint, m_Linear);
+        }
+        return m_Color;
+    }
+
+private:
+    bool m_Linear;
+    ColorRGBAf m_Tint;
+    ColorRGBA32 m_Color;
+};
+
+// One sprite's geometry as the batches take it.
+struct SpriteGeometry
+{
+    Sprite* sprite = nullptr;
+    const SpriteVertex* vertices = nullptr;
+    const uint16_t* indices = nullptr;
+    uint32_t indexCount = 0;
+    uint32_t vertexCount = 0;
+};
+
+// What the open batch holds and may still take.
+struct BatchRoom
+{
+    uint32_t indexCount = 0;
+    uint32_t vertexCount = 0;
+    bool Fits(const SpriteGeometry& geometry) const
+    {
+        return indexCount + geometry.indexCount <= kSpriteBatchMaxIndices &&
+               vertexCount + geometry.vertexCount <= kSpriteBatchMaxVertices;
+    }
+    void Take(const SpriteGeometry& geometry)
+    {
+        indexCount += geometry.indexCount;
+        vertexCount += geometry.vertexCount;
+    }
+};
+
+// The renderers lie apart in memory: their sprite and colour are asked for a few records ahead.
+// Always inlined: as a call of its own, the compiler sees a function without effects and drops it.
+__attribute__((always_inline)) inline void PrefetchRenderer(const BatchInstanceData* instances, size_t i, size_t count)
+{
+    if (i + kSpritePrefetchDistance < count)
+    {
+        const SpriteRenderer& ahead = RendererOf(instances[i + kSpritePrefetchDistance]);
+        __builtin_prefetch(&ahead.GetSprite());
+        __builtin_prefetch(&ahead.GetColor() + 1);
+    }
+}
+
+// The sprites of the batches of one multi-draw as the device takes them, one call per batch, and
+// the sprites that carry the open batch's fence (each run of one sprite once).
+class SpriteBatches
+{
+public:
+    explicit SpriteBatches(size_t records) { m_Sprites.resize_uninitialized(records); }
+
+    void Add(const Matrix4x4f& matrix, const SpriteGeometry& geometry, ColorRGBA32 color)
+    {
+        if (m_Fenced.empty() || m_Fenced.back() != geometry.sprite)
+            m_Fenced.push_back(geometry.sprite);
+        Write(m_Sprites[m_End++], matrix, geometry, color);
+    }
+
+    // Adds the records from `i` on that show the sprite added last while the batch has room;
+    // answers the first record not taken. Out of line: inside the caller its loop runs short of
+    // registers.
+    [[gnu::noinline]] size_t AddSameSprite(const BatchInstanceData* instances, size_t i, size_t count,
+                                           const SpriteGeometry& geometry, BatchRoom& room, TintCache& tint)
+    {
+        const int spriteID = geometry.sprite->GetInstanceID();
+        // How many more of this sprite the batch has room for.
+        size_t more = (kSpriteBatchMaxIndices - room.indexCount) / geometry.indexCount;
+        if (geometry.vertexCount != 0)
+            more = std::min<size_t>(more, (kSpriteBatchMaxVertices - room.vertexCount) / geometry.vertexCount);
+        const size_t end = std::min(count, i + more);
+        // Locals throughout: the writes below could alias anything this code reads through a
+        // reference, which would then be read again for every record.
+        DynamicBatchedSprite* out = m_Sprites.data() + m_End;
+        const SpriteGeometry shape = geometry;
+        TintCache colors = tint;
+        const size_t first = i;
+        for (; i < end; ++i)
+        {
+            PrefetchRenderer(instances, i, count);
+            const SpriteRenderer& renderer = RendererOf(instances[i]);
+            if (renderer.GetSprite().GetInstanceID() != spriteID)
+                break;
+            Write(*out++, instances[i].xform, shape, colors(renderer.GetColor()));
+        }
+        tint = colors;
+        m_End = size_t(out - m_Sprites.data());
+        room.indexCount += uint32_t(i - first) * geometry.indexCount;
+        room.vertexCount += uint32_t(i - first) * geometry.vertexCount;
+        return i;
+    }
+
+    // The first record's custom properties stand for the batch. Without buffer space the batch is
+    // skipped, as a single sprite without a chunk is.
+    void Draw(const BatchInstanceData& first, const BatchRoom& room, const ChannelAssigns& channels)
+    {
+        GfxDevice& device = GetGfxDevice();
+        if (const MaterialPropertyBlock* properties = RendererOf(first).GetCustomProperties())
+            device.SetMaterialProperties(*properties);
+        const uint32_t mask = CalculateSpriteChannelMask(channels);
+        const uint32_t fence = device.GetNextCPUFence();
+        if (device.BeginDynamicBatching(channels, mask, room.vertexCount, room.indexCount, kPrimitiveTriangles))
+        {
+            for (Sprite* sprite : m_Fenced)
+                sprite->SetCurrentCPUFence(fence);
+            device.DynamicBatchSprites(m_Sprites.data() + m_Start, m_End - m_Start);
+            device.SetInverseScale(1.0F);
+            device.EndDynamicBatching(kNoScaleTransform);
+            device.InsertCPUFence();
+        }
+        m_Start = m_End;
+        m_Fenced.resize_uninitialized(0);
+    }
+
+private:
+    static void Write(DynamicBatchedSprite& out, const Matrix4x4f& matrix, const SpriteGeometry& geometry, ColorRGBA32 color)
+    {
+        out.matrix = &matrix;
+        out.vertices = geometry.vertices;
+        out.indices = geometry.indices;
+        out.vertexCount = geometry.vertexCount;
+        out.indexCount = geometry.indexCount;
+        out.color = color;
+    }
+
+    dynamic_array<DynamicBatchedSprite> m_Sprites{kMemTempAlloc};
+    dynamic_array<Sprite*> m_Fenced{kMemTempAlloc};
+    size_t m_Start = 0;
+    size_t m_End = 0;
+};
 } // namespace
 
 SpriteRenderer::SpriteRenderer(MemLabelId label, ObjectCreationMode mode)
@@ -258,92 +407,58 @@ void SpriteRenderer::Render(int, const ChannelAssigns& channels)
 
 void SpriteRenderer::RenderMultiple(const BatchInstanceData* instances, size_t count, const ChannelAssigns& channels)
 {
-    size_t start = 0;
-    uint32_t indexTotal = 0;
-    uint32_t vertexTotal = 0;
-    size_t i = 0;
+    TintCache tint(GetActiveColorSpace() == kLinearColorSpace);
+    SpriteBatches batches(count);
     SpriteLookup lookup;
-    const Sprite* previous = nullptr;
-    uint32_t ic = 0;
-    uint32_t vc = 0;
+    SpriteGeometry geometry;
+    BatchRoom room;
+    size_t start = 0;
+    size_t i = 0;
     while (i < count)
     {
-        const Sprite* sprite = lookup(RendererOf(instances[i]).m_Sprite);
+        PrefetchRenderer(instances, i, count);
+        SpriteRenderer& renderer = RendererOf(instances[i]);
+        Sprite* sprite = lookup(renderer.m_Sprite);
         if (sprite == nullptr)
         {
             ++i;
             continue;
         }
-        if (sprite != previous)
+        if (sprite != geometry.sprite)
         {
-            previous = sprite;
-            GeometrySizeOf(sprite, ic, vc);
+            geometry = SpriteGeometry();
+            geometry.sprite = sprite;
+            GeometrySizeOf(sprite, geometry.indexCount, geometry.vertexCount);
+            if (geometry.indexCount != 0)
+            {
+                geometry.vertices = sprite->GetRenderDataForPlayMode().vertices.data();
+                geometry.indices = sprite->GetRenderDataForPlayMode().indices.data();
+            }
         }
-        if (indexTotal + ic <= kSpriteBatchMaxIndices && vertexTotal + vc <= kSpriteBatchMaxVertices)
+        const bool fits = room.Fits(geometry);
+        if (!fits && room.indexCount != 0)
         {
-            indexTotal += ic;
-            vertexTotal += vc;
-            ++i;
+            batches.Draw(instances[start], room, channels);
+            start = i;
+            room = BatchRoom();
             continue;
         }
-        if (indexTotal == 0)
+        if (geometry.indexCount != 0)
+            batches.Add(instances[i].xform, geometry, tint(renderer.m_Color));
+        if (!fits)
         {
             // Too big for any batch: drawn alone.
-            RenderBatch(instances + i, 1, ic, vc, channels);
+            BatchRoom alone;
+            alone.Take(geometry);
+            batches.Draw(instances[i], alone, channels);
             start = ++i;
             continue;
         }
-        RenderBatch(instances + start, i - start, indexTotal, vertexTotal, channels);
-        start = i;
-        indexTotal = vertexTotal = 0;
+        room.Take(geometry);
+        ++i;
+        if (geometry.indexCount != 0)
+            i = batches.AddSameSprite(instances, i, count, geometry, room, tint);
     }
-    if (start < count && indexTotal != 0)
-        RenderBatch(instances + start, count - start, indexTotal, vertexTotal, channels);
-}
-
-void SpriteRenderer::RenderBatch(const BatchInstanceData* instances, size_t count, uint32_t indexCount,
-                                 uint32_t vertexCount, const ChannelAssigns& channels)
-{
-    GfxDevice& device = GetGfxDevice();
-    if (count != 0 && RendererOf(instances[0]).GetCustomProperties() != nullptr)
-        device.SetMaterialProperties(*RendererOf(instances[0]).GetCustomProperties());
-    const uint32_t mask = CalculateSpriteChannelMask(channels);
-    const uint32_t fence = device.GetNextCPUFence();
-    // Without buffer space the batch is skipped, as a single sprite without a chunk is.
-    if (!device.BeginDynamicBatching(channels, mask, vertexCount, indexCount, kPrimitiveTriangles))
-        return;
-    const bool linear = GetActiveColorSpace() == kLinearColorSpace;
-    SpriteLookup lookup;
-    const Sprite* previous = nullptr;
-    uint32_t ic = 0;
-    uint32_t vc = 0;
-    const SpriteRenderData* data = nullptr;
-    // Tints repeat as sprites do: the colour is converted again only when it changes.
-    ColorRGBAf tint(1, 1, 1, 1);
-    ColorRGBA32 drawColor = DrawColor(tint, linear);
-    for (size_t i = 0; i < count; ++i)
-    {
-        SpriteRenderer& renderer = RendererOf(instances[i]);
-        Sprite* sprite = lookup(renderer.m_Sprite);
-        if (sprite != previous)
-        {
-            previous = sprite;
-            GeometrySizeOf(sprite, ic, vc);
-            if (ic == 0)
-                continue;
-            sprite->SetCurrentCPUFence(fence);
-            data = &sprite->GetRenderDataForPlayMode();
-        }
-        if (ic == 0)
-            continue;
-        if (!(renderer.m_Color == tint))
-        {
-            tint = renderer.m_Color;
-            drawColor = DrawColor(tint, linear);
-        }
-        device.DynamicBatchSprite(&instances[i].xform, data->vertices.data(), vc, data->indices.data(), ic, drawColor);
-    }
-    device.SetInverseScale(1.0F);
-    device.EndDynamicBatching(kNoScaleTransform);
-    device.InsertCPUFence();
+    if (start < count && room.indexCount != 0)
+        batches.Draw(instances[start], room, channels);
 }

@@ -32,7 +32,7 @@ class SpriteRenderer : public Renderer
     void UpdateLocalAABB() override;
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
 
-    PPtr<Sprite> GetSprite() const { return m_Sprite; }
+    const PPtr<Sprite>& GetSprite() const { return m_Sprite; }
     void SetSprite(PPtr<Sprite> sprite);
     const ColorRGBAf& GetColor() const { return m_Color; }
     void SetColor(const ColorRGBAf& color) { m_Color = color; }
@@ -43,9 +43,8 @@ class SpriteRenderer : public Renderer
     ColorRGBA32 GetDrawColor() const;
 
     static void SetupMaterialPropertyBlock(MaterialPropertyBlock& block, const Texture2D* texture);
+    // Packs runs of records into batches of at most 2048 indices, one device call per batch.
     static void RenderMultiple(const BatchInstanceData* instances, size_t count, const ChannelAssigns& channels);
-    static void RenderBatch(const BatchInstanceData* instances, size_t count, uint32_t indexCount, uint32_t vertexCount,
-                            const ChannelAssigns& channels);
     // The default sprite material, once graphics are initialised.
     static Quarn::Material* GetDefaultSpriteMaterial();
 

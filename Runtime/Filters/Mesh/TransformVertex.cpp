@@ -1,5 +1,6 @@
 #include "Runtime/Filters/Mesh/TransformVertex.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -8,6 +9,7 @@
 #endif
 
 #include "Runtime/Filters/Mesh/Internal/MatrixColumnsSSE.h"
+#include "Runtime/GfxDevice/BatchRendering.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
@@ -592,7 +594,8 @@ struct SpriteVertexRecord
 };
 
 template<bool kNormal, bool kTangent>
-void TransformSprite(void* destination, const float* m, const uint8_t* in, const uint8_t* end, ColorRGBA32 color)
+__attribute__((always_inline)) inline void TransformSprite(void* destination, const float* m, const uint8_t* in,
+                                                           const uint8_t* end, ColorRGBA32 color)
 {
     uint8_t* out = static_cast<uint8_t*>(destination);
     const float normal[3] = {-m[8], -m[9], -m[10]};
@@ -654,6 +657,166 @@ void TransformSprite(void* destination, const float* m, const uint8_t* in, const
 #endif
 }
 
+// A sprite's indices moved by the vertices before it; 16-bit sums wrap.
+inline void MoveSpriteIndices(uint16_t* dst, const uint16_t* src, uint32_t count, uint16_t offset)
+{
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i wideOffset = _mm_set1_epi16(int16_t(offset));
+    for (; i + 4 <= count; i += 4)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i)), wideOffset));
+    // A quad's last two.
+    if (i + 2 <= count)
+    {
+        int32_t pair;
+        std::memcpy(&pair, src + i, sizeof(pair));
+        pair = _mm_cvtsi128_si32(_mm_add_epi16(_mm_cvtsi32_si128(pair), wideOffset));
+        std::memcpy(dst + i, &pair, sizeof(pair));
+        i += 2;
+    }
+#endif
+    for (; i < count; ++i)
+        dst[i] = uint16_t(src[i] + offset);
+}
+
+// A run's place in the chunk, kept in registers while it runs: it stops at the first sprite the
+// chunk has no room for.
+struct RunCursor
+{
+    explicit RunCursor(const SpriteRunTarget& t)
+        : vertexWrite(t.vertexWrite), indexWrite(t.indexWrite), vertexCount(t.vertexCount), indexCount(t.indexCount),
+          vertexRoom(t.maxVertices - std::min(t.vertexCount, t.maxVertices)), indexRoom(t.maxIndices - std::min(t.indexCount, t.maxIndices)),
+          stride(t.stride)
+    {
+    }
+    bool HasRoom(const DynamicBatchedSprite& sprite) const { return sprite.vertexCount <= vertexRoom && sprite.indexCount <= indexRoom; }
+    // The sprite's indices moved by the vertices before it, then past the sprite.
+    void Finish(const DynamicBatchedSprite& sprite)
+    {
+        MoveSpriteIndices(indexWrite, sprite.indices, sprite.indexCount, uint16_t(vertexCount));
+        vertexWrite += size_t(sprite.vertexCount) * stride;
+        indexWrite += sprite.indexCount;
+        vertexCount += sprite.vertexCount;
+        indexCount += sprite.indexCount;
+        vertexRoom -= sprite.vertexCount;
+        indexRoom -= sprite.indexCount;
+    }
+    void Store(SpriteRunTarget& t) const
+    {
+        t.vertexWrite = vertexWrite;
+        t.indexWrite = indexWrite;
+        t.vertexCount = vertexCount;
+        t.indexCount = indexCount;
+    }
+
+    uint8_t* vertexWrite;
+    uint16_t* indexWrite;
+    size_t vertexCount;
+    size_t indexCount;
+    size_t vertexRoom;
+    size_t indexRoom;
+    size_t stride;
+};
+
+template<bool kNormal, bool kTangent>
+size_t TransformSpriteRunOf(SpriteRunTarget& target, const DynamicBatchedSprite* sprites, size_t count)
+{
+    RunCursor run(target);
+    size_t i = 0;
+    for (; i < count && run.HasRoom(sprites[i]); ++i)
+    {
+        const DynamicBatchedSprite& sprite = sprites[i];
+        const uint8_t* in = reinterpret_cast<const uint8_t*>(sprite.vertices);
+        if (sprite.vertexCount > 0)
+            TransformSprite<kNormal, kTangent>(run.vertexWrite, sprite.matrix->GetPtr(), in,
+                                               in + size_t(sprite.vertexCount) * sizeof(SpriteVertexRecord), sprite.color);
+        run.Finish(sprite);
+    }
+    run.Store(target);
+    return i;
+}
+
+#if defined(__SSE2__)
+// Two vertices in the halves of 256-bit registers: each half takes the four-lane steps of
+// TransformSprite, so the bits are the same.
+struct SpritePairs
+{
+    QUARN_AVX_INLINE SpritePairs(const float* m, ColorRGBA32 color)
+        : c0(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(m))), c1(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 4))),
+          c2(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 8))), c3(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 12)))
+    {
+        int32_t colorBits;
+        std::memcpy(&colorBits, &color, sizeof(colorBits));
+        colorLanes = _mm256_castsi256_ps(_mm256_set1_epi32(colorBits));
+    }
+    QUARN_AVX_INLINE void Write(const uint8_t* in, uint8_t* out) const
+    {
+        const __m256 record = LoadPair(in, in + sizeof(SpriteVertexRecord));
+        const __m256 x = _mm256_shuffle_ps(record, record, _MM_SHUFFLE(0, 0, 0, 0));
+        const __m256 y = _mm256_shuffle_ps(record, record, _MM_SHUFFLE(1, 1, 1, 1));
+        const __m256 z = _mm256_shuffle_ps(record, record, _MM_SHUFFLE(2, 2, 2, 2));
+        const __m256 position =
+            _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(c3, _mm256_mul_ps(x, c0)), _mm256_mul_ps(y, c1)), _mm256_mul_ps(z, c2));
+        // The colour takes the fourth lane of each half: a blend, which is not held to the one
+        // shuffle port.
+        const __m256 written = _mm256_blend_ps(position, colorLanes, 0x88);
+        _mm_storeu_ps(reinterpret_cast<float*>(out), _mm256_castps256_ps128(written));
+        std::memcpy(out + 16, in + offsetof(SpriteVertexRecord, uv), 2 * sizeof(float));
+        _mm_storeu_ps(reinterpret_cast<float*>(out + 24), _mm256_extractf128_ps(written, 1));
+        std::memcpy(out + 40, in + sizeof(SpriteVertexRecord) + offsetof(SpriteVertexRecord, uv), 2 * sizeof(float));
+    }
+    __m256 c0, c1, c2, c3, colorLanes;
+};
+
+// Position, colour and texture coordinate only, two vertices per step; quads, the usual sprite,
+// take a straight path.
+__attribute__((target("avx"))) size_t TransformSpriteRunXYZAVX(SpriteRunTarget& target, const DynamicBatchedSprite* sprites,
+                                                               size_t count)
+{
+    RunCursor run(target);
+    size_t i = 0;
+    for (; i < count && run.HasRoom(sprites[i]); ++i)
+    {
+        const DynamicBatchedSprite& sprite = sprites[i];
+        const uint8_t* in = reinterpret_cast<const uint8_t*>(sprite.vertices);
+        uint8_t* out = run.vertexWrite;
+        const SpritePairs pairs(sprite.matrix->GetPtr(), sprite.color);
+        if (sprite.vertexCount == 4 && sprite.indexCount == 6 && run.stride == 24)
+        {
+            pairs.Write(in, out);
+            pairs.Write(in + 2 * sizeof(SpriteVertexRecord), out + 48);
+            const __m128i offset = _mm_set1_epi16(int16_t(run.vertexCount));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(run.indexWrite),
+                             _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sprite.indices)), offset));
+            int32_t pair;
+            std::memcpy(&pair, sprite.indices + 4, sizeof(pair));
+            pair = _mm_cvtsi128_si32(_mm_add_epi16(_mm_cvtsi32_si128(pair), offset));
+            std::memcpy(run.indexWrite + 4, &pair, sizeof(pair));
+            run.vertexWrite += 96;
+            run.indexWrite += 6;
+            run.vertexCount += 4;
+            run.indexCount += 6;
+            run.vertexRoom -= 4;
+            run.indexRoom -= 6;
+            continue;
+        }
+        uint32_t left = sprite.vertexCount;
+        for (; left >= 2; left -= 2)
+        {
+            pairs.Write(in, out);
+            in += 2 * sizeof(SpriteVertexRecord);
+            out += 48;
+        }
+        if (left != 0)
+            TransformSprite<false, false>(out, sprite.matrix->GetPtr(), in, in + sizeof(SpriteVertexRecord), sprite.color);
+        run.Finish(sprite);
+    }
+    run.Store(target);
+    return i;
+}
+#endif
+
 void s_TransformSpriteVertices_XYZ_NEON(void* d, const float* m, const uint8_t* in, const uint8_t* end, ColorRGBA32 c)
 {
     TransformSprite<false, false>(d, m, in, end, c);
@@ -682,4 +845,18 @@ void TransformSpriteVerticesNEON(void* destination, const Matrix4x4f& matrix, in
         s_TransformSpriteVertices_XYZN_NEON(destination, m, in, end, color);
     else
         s_TransformSpriteVertices_XYZ_NEON(destination, m, in, end, color);
+}
+
+size_t TransformSpriteRun(SpriteRunTarget& target, const DynamicBatchedSprite* sprites, size_t count)
+{
+    static_assert(sizeof(SpriteVertex) == sizeof(SpriteVertexRecord), "one sprite vertex layout");
+    if (target.hasNormal && target.hasTangent)
+        return TransformSpriteRunOf<true, true>(target, sprites, count);
+    if (target.hasNormal)
+        return TransformSpriteRunOf<true, false>(target, sprites, count);
+#if defined(__SSE2__)
+    if (s_UseAVX)
+        return TransformSpriteRunXYZAVX(target, sprites, count);
+#endif
+    return TransformSpriteRunOf<false, false>(target, sprites, count);
 }

@@ -12,6 +12,8 @@
 
 class Matrix4x4f;
 struct ColorRGBA32;
+struct DynamicBatchedSprite;
+struct SpriteRunTarget;
 struct Vector2f;
 struct Vector3f;
 struct Vector4f;
@@ -50,3 +52,9 @@ void UseAVXEncoding(bool use);
 // (c0, −1). At least one vertex.
 void TransformSpriteVerticesNEON(void* destination, const Matrix4x4f& matrix, int sourceBytes, const void* source,
                                  ColorRGBA32 color, bool hasNormal, bool hasTangent);
+
+// Writes batched sprites from the first until one does not fit the target's room: each sprite's
+// vertices as TransformSpriteVerticesNEON writes them (the same bits), stride × its vertex count
+// after the previous sprite's, and its indices moved by the vertices before it. Advances the
+// target past what it wrote; returns the sprites written.
+size_t TransformSpriteRun(SpriteRunTarget& target, const DynamicBatchedSprite* sprites, size_t count);

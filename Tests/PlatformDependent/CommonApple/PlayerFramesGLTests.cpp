@@ -18,11 +18,14 @@
 #include "Platform/UIKit/MainQueue.h"
 #include "PlatformDependent/iPhonePlayer/ViewInfo.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/opengles20/ContextHooksGLES20.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
+#include "Tests/Support/GLContextFixture.h"
 
 namespace
 {
@@ -174,6 +177,117 @@ TEST_P(PlayerFramesGL, AFrameClearedByThePlayerIsPresentedThroughTheShellIntoThe
     QuarnForcedRepaint();
     EXPECT_EQ(before, surface->layer->PresentCount());
     _didResignActive = false;
+}
+
+// Paints the current framebuffer magenta where the stored depth is still 0 (a full-screen quad at
+// depth 0 with the test "greater or equal").
+void PaintWhereDepthIsZero(int width, int height)
+{
+    std::string log;
+    const GLuint program = QuarnTest::BuildGLProgram("attribute vec4 p; void main() { gl_Position = vec4(p.xy, -1.0, 1.0); }",
+                                          "precision mediump float; void main() { gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0); }",
+                                          log, {"p"});
+    ASSERT_NE(0u, program) << log;
+    glUseProgram(program);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthRangef(0.0f, 1.0f);
+    glViewport(0, 0, width, height);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_GEQUAL);
+    glDepthMask(GL_FALSE);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    QuarnTest::DrawFullScreenQuad(0);
+    glUseProgram(0);
+    glDeleteProgram(program);
+}
+
+uint32_t PixelAt(int x, int y)
+{
+    uint8_t rgba[4] = {};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return uint32_t(rgba[0]) << 24 | uint32_t(rgba[1]) << 16 | uint32_t(rgba[2]) << 8 | rgba[3];
+}
+
+// The frame copy from a smaller off-screen texture: a 4 x 4 texture of four colour quadrants drawn
+// onto the view's framebuffer (which has a depth buffer) scales up with the texture's first row at
+// the bottom and its first column on the left, leaves depth alone and gives the window back.
+TEST_P(PlayerFramesGL, BlitToSystemFBScalesTheTextureOntoTheFramebufferAndRestoresTheWindow)
+{
+    LaunchAndStart();
+    ASSERT_TRUE(IsGfxDevice());
+    QuarnDisplaySurfaceGLES* surface = main->SurfaceGLES();
+    ASSERT_EQ(0u, surface->targetFramebuffer) << "native size: the view's framebuffer has the depth buffer";
+    EAGLContextSetCurrentAutoRestore current(QuarnGetMainScreenContextGLES());
+
+    const uint32_t kBottomLeft = 0xFF0000FFu, kBottomRight = 0x00FF00FFu, kTopLeft = 0x0000FFFFu, kTopRight = 0xFFFFFFFFu;
+    uint8_t texels[4 * 4 * 4];
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            const uint32_t colour = y < 2 ? (x < 2 ? kBottomLeft : kBottomRight) : (x < 2 ? kTopLeft : kTopRight);
+            for (int c = 0; c < 4; ++c)
+                texels[(y * 4 + x) * 4 + c] = uint8_t(colour >> (24 - 8 * c));
+        }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    // Inside a frame, with the device's first use of the view's framebuffer over (2.0 clears it at
+    // the start of a frame), the depth is set to 0 everywhere: a blit that tested depth would draw
+    // nothing, one that wrote it would leave no place for the probe.
+    const int api = GetParam().api;
+    QuarnSetDefaultFBO(api, surface->engineColorBuffer, surface->engineDepthBuffer);
+    GfxDevice& device = GetGfxDevice();
+    device.BeginFrame();
+    device.InvalidateState();
+    glBindFramebuffer(GL_FRAMEBUFFER, surface->systemFramebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearDepthf(0.0f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glClearDepthf(1.0f);
+    glDepthMask(GL_FALSE);
+
+    const Rectf window(10.0f, 20.0f, 30.0f, 40.0f);
+    GetRenderManager().SetWindowRect(window);
+    m_Log.Clear();
+    QuarnBlitToSystemFB(texture, 4, 4, 640, 1136);
+
+    EXPECT_EQ(window, GetRenderManager().GetWindowRect());
+    int viewport[4];
+    device.GetViewport(viewport);
+    EXPECT_EQ(10, viewport[0]);
+    EXPECT_EQ(20, viewport[1]);
+    EXPECT_EQ(30, viewport[2]);
+    EXPECT_EQ(40, viewport[3]);
+    EXPECT_TRUE(m_Log.Messages().empty()) << m_Log.Messages()[0];
+
+    glBindFramebuffer(GL_FRAMEBUFFER, surface->systemFramebuffer);
+    const struct
+    {
+        int x, y;
+        uint32_t colour;
+    } points[] = {{160, 284, kBottomLeft}, {480, 284, kBottomRight}, {160, 852, kTopLeft}, {480, 852, kTopRight},
+                  {1, 1, kBottomLeft}, {638, 1134, kTopRight}, {319, 567, kBottomLeft}, {320, 568, kTopRight}};
+    for (const auto& p : points)
+        EXPECT_EQ(p.colour, PixelAt(p.x, p.y)) << "at " << p.x << ", " << p.y;
+
+    PaintWhereDepthIsZero(640, 1136);
+    EXPECT_EQ(0xFF00FFFFu, PixelAt(320, 568)) << "the blit wrote depth";
+    device.InvalidateState();
+    device.EndFrame();
+    glDeleteTextures(1, &texture);
 }
 
 // Settings that allow 3.0 get it (Mesa offers it); settings capped at 2.0 keep the 2.0 device.

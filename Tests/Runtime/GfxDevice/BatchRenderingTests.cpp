@@ -269,6 +269,74 @@ TEST_F(BatchRenderingTest, MeshesOverflowingABatchAreRefusedNotWrittenPastTheEnd
                                   "Dynamic batch indices: 6 more would make 12 of 10; the mesh is skipped"}));
 }
 
+// A batch handed over in one call is written, and its sprites refused, as one call per sprite does:
+// the same bytes, the same messages, the same counts. The sprites take every vertex layout of the
+// run (a quad, a triangle, a sprite of six vertices) and tints and matrices that change.
+TEST_F(BatchRenderingTest, ABatchOfSpritesInOneCallWritesAndRefusesWhatOneCallPerSpriteDoes)
+{
+    const SpriteVertex quad[4] = {{{0, 0, 0}, {0, 0}}, {{1, 0, 0}, {1, 0}}, {{1, 1, 0}, {1, 1}}, {{0, 1, 0.5f}, {0, 1}}};
+    const uint16_t quadIndices[6] = {0, 1, 2, 0, 2, 3};
+    const SpriteVertex six[6] = {{{0, 0, 0}, {0, 0}},     {{2, 0, 0}, {1, 0}},  {{2, 1, 0}, {1, 0.5f}},
+                                 {{0, 1, -1}, {0, 0.5f}}, {{1, 2, 0}, {0.5f, 1}}, {{-1, 2, 0}, {0, 1}}};
+    const uint16_t sixIndices[12] = {0, 1, 2, 0, 2, 3, 3, 2, 4, 3, 4, 5};
+    Matrix4x4f moved;
+    moved.SetTranslate(Vector3f(3, -2, 1));
+    Matrix4x4f turned = Matrix4x4f::identity;
+    turned.Get(0, 0) = 0.0f;
+    turned.Get(0, 1) = -2.0f;
+    turned.Get(1, 0) = 2.0f;
+    turned.Get(1, 1) = 0.0f;
+    turned.Get(2, 3) = 0.25f;
+    // Room for 16 vertices and 24 indices: the six-vertex sprite after three others does not fit
+    // (vertices), the indices of a sprite without vertices at the end do not either.
+    const DynamicBatchedSprite sprites[] = {
+        {&Matrix4x4f::identity, quad, quadIndices, 4, 6, ColorRGBA32(1, 2, 3, 4)},
+        {&moved, quad, quadIndices, 3, 3, ColorRGBA32(5, 6, 7, 8)},
+        {&turned, quad, quadIndices, 4, 6, ColorRGBA32(5, 6, 7, 8)},
+        {&moved, six, sixIndices, 6, 12, ColorRGBA32(9, 9, 9, 9)},
+        {&turned, six, sixIndices, 5, 6, ColorRGBA32(0, 0, 0, 255)},
+        {&moved, quad, quadIndices, 0, 6, ColorRGBA32(1, 1, 1, 1)},
+    };
+    const uint32_t base = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+    const uint32_t normal = 1u << kShaderChannelNormal, tangent = 1u << kShaderChannelTangent;
+    for (uint32_t mask : {base, base | normal, base | normal | tangent})
+    {
+        SCOPED_TRACE(testing::Message() << "channel mask " << mask);
+        struct Written
+        {
+            std::vector<uint8_t> vertices;
+            Indices indices;
+            std::vector<std::string> messages;
+            int calls;
+        } written[2];
+        for (int oneCall = 0; oneCall < 2; ++oneCall)
+        {
+            RecordingGfxDevice recorder;
+            SetGfxDevice(&recorder);
+            LogCapture log;
+            ASSERT_TRUE(recorder.BeginDynamicBatching(Positions(), mask, 16, 24, kPrimitiveTriangles));
+            if (oneCall)
+                recorder.DynamicBatchSprites(sprites, std::size(sprites));
+            else
+                for (const DynamicBatchedSprite& s : sprites)
+                    recorder.DynamicBatchSprite(s.matrix, s.vertices, s.vertexCount, s.indices, s.indexCount, s.color);
+            recorder.EndDynamicBatching(TransformType(0));
+            const RecordingDynamicVBO& chunk = recorder.GetRecordingDynamicVBO();
+            written[oneCall] = {chunk.vertices, chunk.chunkIndices, log.Messages(),
+                                recorder.GetFrameStats().GetBatchStats().batchedCalls};
+        }
+        SetGfxDevice(&device);
+        EXPECT_EQ(written[1].vertices, written[0].vertices);
+        EXPECT_EQ(written[1].indices, written[0].indices);
+        EXPECT_EQ(written[1].messages, written[0].messages);
+        EXPECT_EQ(written[1].calls, written[0].calls);
+        EXPECT_EQ(written[0].indices.size(), 21u);
+        EXPECT_EQ(written[0].messages, (std::vector<std::string>{
+                                           "Dynamic batch vertices: 6 more would make 17 of 16; the mesh is skipped",
+                                           "Dynamic batch indices: 6 more would make 27 of 24; the mesh is skipped"}));
+    }
+}
+
 // A renderer of a given kind recording how it was drawn.
 class TestRenderer : public BaseRenderer
 {

@@ -7,6 +7,7 @@
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
+#include "Runtime/Filters/Mesh/TransformVertex.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
@@ -166,6 +167,93 @@ TEST_F(SpriteRendererTest, EachBatchedSpriteGetsItsOwnGeometryAndTintWhenTheyCha
         std::memcpy(&written, chunk.vertices.data() + size_t(vertex) * chunk.Stride(), sizeof(written));
         EXPECT_EQ(written, x) << "vertex " << vertex;
     }
+}
+
+// A plain recorder takes each sprite batch in one call; a recorder derived from it is given the
+// sprites one at a time (counted here).
+class OneSpriteAtATimeDevice : public RecordingGfxDevice
+{
+public:
+    void DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteVertex* vertices, uint32_t vertexCount,
+                            const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color) override
+    {
+        ++sprites;
+        RecordingGfxDevice::DynamicBatchSprite(matrix, vertices, vertexCount, indices, indexCount, color);
+    }
+    int sprites = 0;
+};
+
+// The batch's sprite and tint change, runs of one sprite repeat a tint or not, a record has no
+// sprite: the one-call batch writes the bytes of one call per sprite, with either encoding of the
+// kernels and with every vertex layout a sprite batch takes.
+TEST_F(SpriteRendererTest, OneCallPerBatchWritesTheBytesOfOneCallPerSprite)
+{
+    StoredSprite triangle;
+    triangle.vertices = {Vector3f(0, 0, 0), Vector3f(1, 0, 0.5F), Vector3f(0, 2, 0)};
+    triangle.indices = {0, 1, 2};
+    Sprite& odd = ReadSprite(triangle);
+    odd.AwakeFromLoad(kDefaultAwakeFromLoad);
+    StoredSprite hexagon;
+    hexagon.vertices = {Vector3f(0, 0, 0), Vector3f(2, 0, 0), Vector3f(3, 1, 0), Vector3f(2, 2, 1), Vector3f(0, 2, 0), Vector3f(-1, 1, 0)};
+    hexagon.indices = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5};
+    Sprite& six = ReadSprite(hexagon);
+    six.AwakeFromLoad(kDefaultAwakeFromLoad);
+    Sprite& narrow = NewSprite(nullptr, Rectf(0, 0, 100, 100), Vector2f(0.5F, 0.5F));
+    Sprite& wide = NewSprite(nullptr, Rectf(0, 0, 200, 100), Vector2f(0.25F, 0.5F));
+    const ColorRGBAf red(1, 0, 0, 1), blue(0, 0, 1, 0.5F), grey(0.5F, 0.5F, 0.5F, 1);
+    const std::vector<std::pair<Sprite*, ColorRGBAf>> shown = {
+        {&narrow, red}, {&narrow, red}, {&narrow, blue}, {&wide, blue}, {nullptr, red}, {&odd, grey},
+        {&odd, grey},   {&six, red},    {&narrow, grey}, {&narrow, grey}, {&wide, red}};
+    std::vector<BatchInstanceData> records;
+    for (size_t i = 0; i < shown.size(); ++i)
+    {
+        SpriteRenderer& renderer = RendererFor(shown[i].first);
+        renderer.SetColor(shown[i].second);
+        Matrix4x4f matrix;
+        matrix.SetTranslate(Vector3f(float(i), -0.5F * float(i), 0.25F));
+        matrix.Get(0, 1) = 0.5F * float(i % 3);
+        matrix.Get(2, 2) = 1.0F + float(i);
+        records.push_back(BatchInstanceData{matrix, &renderer, 0, 0});
+    }
+    const std::vector<std::pair<ShaderChannel, VertexComponent>> layouts[] = {
+        {},
+        {{kShaderChannelNormal, kVertexCompNormal}},
+        {{kShaderChannelNormal, kVertexCompNormal}, {kShaderChannelTangent, kVertexCompTexCoord1}}};
+    for (bool avx : {false, true})
+        for (const auto& extra : layouts)
+        {
+            SCOPED_TRACE(testing::Message() << "AVX " << avx << ", extra channels " << extra.size());
+            TransformNEON::UseAVXEncoding(avx);
+            ChannelAssigns channels = m_Channels;
+            for (const auto& [channel, component] : extra)
+                channels.Bind(channel, component);
+            RecordingGfxDevice batched;
+            OneSpriteAtATimeDevice single;
+            for (RecordingGfxDevice* device : {static_cast<RecordingGfxDevice*>(&batched), static_cast<RecordingGfxDevice*>(&single)})
+            {
+                SetGfxDevice(device);
+                SpriteRenderer::RenderMultiple(records.data(), records.size(), channels);
+            }
+            SetGfxDevice(&m_Sprites);
+            EXPECT_EQ(single.sprites, 10);
+            const RecordingDynamicVBO& one = batched.GetRecordingDynamicVBO();
+            const RecordingDynamicVBO& each = single.GetRecordingDynamicVBO();
+            EXPECT_EQ(one.VertexCount(), 40u);
+            EXPECT_EQ(one.vertices, each.vertices);
+            EXPECT_EQ(one.chunkIndices, each.chunkIndices);
+            if (!extra.empty())
+                continue;
+            // Every record's vertices carry its own tint (after the 12 bytes of the position).
+            size_t vertex = 0;
+            for (const auto& [sprite, tint] : shown)
+                for (uint32_t k = 0; sprite != nullptr && k < sprite->GetRenderDataForPlayMode().vertices.size(); ++k, ++vertex)
+                {
+                    ColorRGBA32 written;
+                    std::memcpy(&written, one.vertices.data() + vertex * one.Stride() + 12, sizeof(written));
+                    EXPECT_EQ(written, ColorRGBA32(tint)) << "vertex " << vertex;
+                }
+        }
+    TransformNEON::UseAVXEncoding(true);
 }
 
 TEST_F(SpriteRendererTest, TheTintIsConvertedToLinearSpaceBeforeItBecomesBytes)
