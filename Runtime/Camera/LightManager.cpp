@@ -328,8 +328,8 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
         // fade pushes in front of four.
         const ActiveLight* vertexLights[kMaxForwardVertexLights + 1];
         int fadePosition = -1;
-        // Read once: stores through `lights` could alias the array's own pointer.
-        const ActiveLight* records = activeLights->lights.data();
+        // Read once: stores through `lights` could alias the array's own pointer. No list, no lights.
+        const ActiveLight* records = activeLights != nullptr ? activeLights->lights.data() : nullptr;
         for (int i = 0; i < considered; ++i)
         {
             const ActiveLight& active = records[sorted[i].lightIndex];
