@@ -55,7 +55,7 @@ int VertexLightKeyword()
 
 float RenderModeBias(int mode)
 {
-    return mode >= 0 && mode < 3 ? kRenderModeSortBias[mode] : 0.0f;
+    return unsigned(mode) < 3u ? kRenderModeSortBias[mode] : 0.0f;
 }
 
 ColorRGBAf LightColorForShaders(const Light& light)
@@ -225,13 +225,20 @@ std::vector<Light*> LightManager::GetLights(int type, int layer) const
     return result;
 }
 
-void LightManager::SortLights(CulledLight* out, const uint32_t* lightIndices, int lightCount,
-                              const ActiveLights& activeLights, const Vector3f& center)
+namespace
+{
+// Each light's importance for an object at `center`, in list order; with `stopAtOffscreen` only the
+// lights before the first off-screen one. Returns how many were written.
+int ComputeImportances(CulledLight* out, const uint32_t* lightIndices, int lightCount, const ActiveLights& activeLights,
+                       const Vector3f& center, bool stopAtOffscreen)
 {
     const Vector3f objectCenter = center;
+    const ActiveLight* records = activeLights.lights.data();
     for (int i = 0; i < lightCount; ++i)
     {
-        const ActiveLight& active = activeLights.lights[lightIndices[i]];
+        const ActiveLight& active = records[lightIndices[i]];
+        if (stopAtOffscreen && active.isOffscreen)
+            return i;
         float importance = active.baseImportance;
         if (active.lightType != kLightDirectional)
             importance *= 1.0f / (1.0f + active.quadFac * SqrMagnitude(objectCenter - active.worldPosition));
@@ -239,7 +246,14 @@ void LightManager::SortLights(CulledLight* out, const uint32_t* lightIndices, in
         out[i].lightIndex = lightIndices[i];
         out[i].importance = importance;
     }
-    SortByImportance(out, lightCount);
+    return lightCount;
+}
+} // namespace
+
+void LightManager::SortLights(CulledLight* out, const uint32_t* lightIndices, int lightCount,
+                              const ActiveLights& activeLights, const Vector3f& center)
+{
+    SortByImportance(out, ComputeImportances(out, lightIndices, lightCount, activeLights, center, false));
 }
 
 void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, const uint32_t* lightIndices, int lightCount,
@@ -249,8 +263,10 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
 {
     if (activeLights == nullptr)
         lightCount = 0;
+    // Forward objects consider the lights up to the first off-screen one. Only a sort buffer beyond
+    // the stack's needs that count up front; otherwise computing the importances stops there.
     int considered = lightCount;
-    if (!vertexLightsOnly)
+    if (!vertexLightsOnly && lightCount > kStackSortLights)
     {
         considered = 0;
         while (considered < lightCount && !activeLights->lights[lightIndices[considered]].isOffscreen)
@@ -259,7 +275,11 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
     CulledLightBuffer buffer(considered);
     CulledLight* sorted = buffer.data();
     if (considered > 0)
-        SortLights(sorted, lightIndices, considered, *activeLights, node.worldAABB.GetCenter());
+    {
+        considered = ComputeImportances(sorted, lightIndices, considered, *activeLights, node.worldAABB.GetCenter(),
+                                        !vertexLightsOnly);
+        SortByImportance(sorted, considered);
+    }
 
     // Room for every considered light; the record shrinks to what it holds at the end. The array
     // grows geometrically: records of objects with many lights must not copy it each time.
@@ -271,7 +291,9 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
     // The record is built here and stored once: the light pointers go into the same bytes, and
     // without type-based aliasing every store to them would otherwise reload its fields.
     ForwardLightsBlock block;
-    std::memset(block.sh, 0, sizeof(block.sh));
+    // Copied from zeros: a memset of this size becomes a slow string store.
+    static const float kZeroSH[9][3] = {};
+    std::memcpy(block.sh, kZeroSH, sizeof(block.sh));
     block.lastAddLightBlend = 1.0f;
     block.lastVertexLightBlend = 1.0f;
     const ActiveLight** lights = reinterpret_cast<const ActiveLight**>(dest.data() + offset + sizeof(ForwardLightsBlock));
@@ -306,9 +328,11 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
         // fade pushes in front of four.
         const ActiveLight* vertexLights[kMaxForwardVertexLights + 1];
         int fadePosition = -1;
+        // Read once: stores through `lights` could alias the array's own pointer. No list, no lights.
+        const ActiveLight* records = activeLights != nullptr ? activeLights->lights.data() : nullptr;
         for (int i = 0; i < considered; ++i)
         {
-            const ActiveLight& active = activeLights->lights[sorted[i].lightIndex];
+            const ActiveLight& active = records[sorted[i].lightIndex];
             const bool flag = lightmappedObject && active.lightmappingForRender == 0;
             if (sorted[i].lightIndex == 0 && mainLight != nullptr && !flag)
                 continue;
@@ -350,8 +374,9 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
                 else
                 {
                     // Shift back one place into the spare slot; the fifth falls off.
-                    for (int k = vertexCount; k > 0; --k)
-                        vertexLights[k] = vertexLights[k - 1];
+                    for (int k = kMaxForwardVertexLights; k > 0; --k)
+                        if (k <= vertexCount)
+                            vertexLights[k] = vertexLights[k - 1];
                     vertexLights[0] = &faded;
                     fadeHitCap = vertexCount == kMaxForwardVertexLights;
                     vertexCount = std::min(vertexCount + 1, int(kMaxForwardVertexLights));
@@ -364,8 +389,10 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
             if (q >= 1 && q < considered - 1 && sorted[q - 1].importance - sorted[q + 1].importance < 1000.0f)
                 block.lastVertexLightBlend = FadeBlend(sorted, q);
         }
-        for (int k = 0; k < vertexCount; ++k)
-            lights[addCount + k] = vertexLights[k];
+        // At most four: element by element rather than a library call.
+        for (int k = 0; k < kMaxForwardVertexLights; ++k)
+            if (k < vertexCount)
+                lights[addCount + k] = vertexLights[k];
         if (useProbes)
         {
             // Into a local: handing out the record's address would keep it out of registers.

@@ -185,6 +185,23 @@ TEST_F(ForwardLightChoice, MainAdditiveVertexAndSHLights)
     }
 }
 
+
+// Short lists stop while the importances are computed, long ones (a sort buffer beyond the stack's)
+// count up front: both consider exactly the lights before the first off-screen one.
+TEST_F(ForwardLightChoice, ShortAndLongListsStopAtTheFirstOffscreenLight)
+{
+    for (const int count : {3, 70})
+    {
+        SCOPED_TRACE(count);
+        Scene(std::vector<LightSpec>(size_t(count), LightSpec{kLightPoint, 1}));
+        m_Active.lights[size_t(count - 2)].isOffscreen = true;
+        const ForwardLightsBlock& block = Choose(count);
+        EXPECT_EQ(block.addLightCount, count - 2);
+        EXPECT_EQ(block.vertexLightCount, 0);
+        for (const int position : Chosen(block))
+            EXPECT_LT(position, count - 2);
+    }
+}
 TEST_F(ForwardLightChoice, FadesBetweenTheLastAdditiveLightAndTheNext)
 {
     {
