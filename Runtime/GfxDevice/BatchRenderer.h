@@ -25,9 +25,8 @@ typedef void BatchRenderMultipleFunction(const BatchInstanceData* instances, siz
 // The particle renderer's render mode (mode 4 is never batched).
 typedef int BatchParticleRenderModeFunction(const BaseRenderer& renderer);
 
-// The kinds' multi-draws register here: the mesh and sprite renderers (stand-in until issue 48
-// builds them) and the particle renderer (stand-in until the particle issues). A kind without one
-// draws its items one by one.
+// The kinds' multi-draws register here: the mesh and sprite renderers, and later the particle
+// renderer. A kind without one draws its items one by one.
 void SetBatchRenderMultiple(int rendererKind, BatchRenderMultipleFunction* function);
 void SetBatchParticleRenderMode(BatchParticleRenderModeFunction* function);
 
