@@ -197,13 +197,10 @@ SubProgram* Program::FindBestMatchingSubProgram(const ShaderKeywordSet& wanted) 
     return best;
 }
 
-SubProgram* Program::GetMatchingSubProgram(const Shader*, const ShaderKeywordSet& keywords, ShaderSnippetResult& result)
+SubProgram* Program::MatchSubProgram(const ShaderKeywordSet& keywords)
 {
-    result = kShaderSnippetSuccess;
     if (m_PassProgramSlot == -1 && m_SubPrograms.empty())
         return nullptr;
-    if (m_HasLastAnswer && keywords == m_LastKeywords)
-        return m_LastAnswer;
     // The all-ones set is the table's empty marker and cannot be a key: answer it uncached.
     if (keywords == kAllKeywords)
         return FindBestMatchingSubProgram(keywords);

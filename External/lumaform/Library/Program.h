@@ -78,8 +78,15 @@ public:
 
     // Keeps a usable variant with its keyword set; destroys an unusable one and remembers that.
     void AddSubProgram(SubProgram* sub, const ShaderKeywordSet& keywords);
-    // The cached best variant for the set, computing it on the first ask.
-    SubProgram* GetMatchingSubProgram(const Shader* shader, const ShaderKeywordSet& keywords, ShaderSnippetResult& result);
+    // The cached best variant for the set, computing it on the first ask. The repeat ask of every
+    // drawn pass stays inline.
+    SubProgram* GetMatchingSubProgram(const Shader*, const ShaderKeywordSet& keywords, ShaderSnippetResult& result)
+    {
+        result = kShaderSnippetSuccess;
+        if (m_HasLastAnswer && keywords == m_LastKeywords)
+            return m_LastAnswer;
+        return MatchSubProgram(keywords);
+    }
     // The first variant with the highest score: +1 per wanted keyword it has, -16 per keyword it
     // needs that is not wanted. Null only without variants.
     SubProgram* FindBestMatchingSubProgram(const ShaderKeywordSet& wanted) const;
@@ -101,6 +108,8 @@ public:
 
 private:
     class VariantCache;
+
+    SubProgram* MatchSubProgram(const ShaderKeywordSet& keywords);
 
     dynamic_array<SubProgram*> m_SubPrograms;
     dynamic_array<ShaderKeywordSet> m_KeywordSets;

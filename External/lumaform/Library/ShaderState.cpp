@@ -219,6 +219,31 @@ ShaderState::ShaderState()
       m_MatEmission(ConstantVector(0, 0, 0, 1)), m_FogEnd(MakeFloatVal(1)), m_FogDensity(MakeFloatVal(1)),
       m_PropsAffectingDeviceStates(kMemShader)
 {
+    CacheConstantFixedValues();
+}
+
+void ShaderState::CacheConstantFixedValues()
+{
+    const VectorVal* vectors[] = {&m_MatAmbient, &m_MatDiffuse, &m_MatSpecular, &m_MatEmission, &m_Color};
+    bool constant = !m_Shininess.name.IsValid() && !m_AlphaTestRef.name.IsValid() && !m_StencilRef.name.IsValid();
+    for (const VectorVal* value : vectors)
+    {
+        constant = constant && !value->m_Name.IsValid();
+        for (int i = 0; i < 4; ++i)
+            constant = constant && !(*value)[i].name.IsValid();
+    }
+    m_HasConstantFixed = constant;
+    if (!constant)
+        return;
+    ConstantFixedValues& out = m_ConstantFixed;
+    ResolveVector(m_MatAmbient, nullptr, out.ambient);
+    ResolveVector(m_MatDiffuse, nullptr, out.diffuse);
+    ResolveVector(m_MatSpecular, nullptr, out.specular);
+    ResolveVector(m_MatEmission, nullptr, out.emission);
+    ResolveVector(m_Color, nullptr, out.color);
+    out.shininess = m_Shininess.val;
+    out.alphaRef = m_AlphaTestRef.val;
+    out.stencilRef = ClampToInt(m_StencilRef.val, INT_MIN, INT_MAX);
 }
 
 ShaderState::~ShaderState() { MainThreadCleanup(); }
@@ -286,6 +311,7 @@ void ShaderState::FromParsedShaderState(const ParserShaderState& parsed, dynamic
     AddPropertyToArray(passProperties, names, parsed.m_AlphaTestRef.name, 4);
     AddPropertyToArray(passProperties, names, parsed.m_StencilRef.name, 4);
 
+    CacheConstantFixedValues();
     BuildDeviceStates(0, g_GlobalProperties);
 }
 
@@ -397,27 +423,12 @@ bool ShaderState::IsShaderStateSupported() const
     return true;
 }
 
-void ShaderState::FindSubProgramsToUse(Shader* shader, SubProgram* out[kShaderTypeCount])
+namespace
 {
-    const ShaderKeywordSet keywords = g_ShaderKeywords;
-    bool error = false;
-    for (int kind = 0; kind < kShaderTypeCount; ++kind)
-    {
-        out[kind] = nullptr;
-        if (!m_Programs[kind])
-            continue;
-        ShaderSnippetResult result = kShaderSnippetSuccess;
-        out[kind] = m_Programs[kind]->GetMatchingSubProgram(shader, keywords, result);
-        if (result == 1)
-            error = true;
-    }
-    // A GLSL fragment program cannot run without its vertex half.
-    const SubProgram* fragment = out[kShaderFragment];
-    if (!out[kShaderVertex] && fragment && fragment->GetGpuProgram() &&
-        fragment->GetGpuProgram()->GetKind() == kGpuProgramKindGlsl)
-        error = true;
-    if (!error)
-        return;
+// The default shader's first programs stand in for a pass whose variants cannot be used. Kept out
+// of line: drawing never comes here.
+[[gnu::noinline]] void UseDefaultShaderPrograms(Shader* shader, SubProgram* out[kShaderTypeCount])
+{
     for (int kind = 0; kind < kShaderTypeCount; ++kind)
         out[kind] = nullptr;
     const Shader* fallback = Shader::GetDefault();
@@ -439,6 +450,50 @@ void ShaderState::FindSubProgramsToUse(Shader* shader, SubProgram* out[kShaderTy
     }
     Shader::MarkShaderHasErrors(shader);
 }
+} // namespace
+
+// Inlined into drawing: the variants' repeat answers are a compare each. The kinds with a
+// variant go to used in kind order (usually two of the six); returns their count.
+[[gnu::always_inline]] inline int ShaderState::MatchSubPrograms(Shader* shader, SubProgram* out[kShaderTypeCount],
+                                                                int used[kShaderTypeCount])
+{
+    const ShaderKeywordSet keywords = g_ShaderKeywords;
+    bool error = false;
+    int usedCount = 0;
+    for (int kind = 0; kind < kShaderTypeCount; ++kind)
+    {
+        out[kind] = nullptr;
+        if (!m_Programs[kind])
+            continue;
+        ShaderSnippetResult result = kShaderSnippetSuccess;
+        out[kind] = m_Programs[kind]->GetMatchingSubProgram(shader, keywords, result);
+        if (result == 1)
+            error = true;
+        if (out[kind])
+            used[usedCount++] = kind;
+    }
+    // A GLSL fragment program cannot run without its vertex half.
+    const SubProgram* fragment = out[kShaderFragment];
+    if (!out[kShaderVertex] && fragment && fragment->GetGpuProgram() &&
+        fragment->GetGpuProgram()->GetKind() == kGpuProgramKindGlsl)
+        error = true;
+    if (!error)
+        return usedCount;
+    UseDefaultShaderPrograms(shader, out);
+    usedCount = 0;
+    for (int kind = 0; kind < kShaderTypeCount; ++kind)
+    {
+        if (out[kind])
+            used[usedCount++] = kind;
+    }
+    return usedCount;
+}
+
+void ShaderState::FindSubProgramsToUse(Shader* shader, SubProgram* out[kShaderTypeCount])
+{
+    int used[kShaderTypeCount];
+    MatchSubPrograms(shader, out, used);
+}
 
 const ChannelAssigns* ShaderState::ApplyShaderState(unsigned stateKey, const PropertySheet* props, Shader* shader)
 {
@@ -459,7 +514,8 @@ const ChannelAssigns* ShaderState::ApplyShaderState(unsigned stateKey, const Pro
         device.DisableFog();
 
     SubProgram* subPrograms[kShaderTypeCount];
-    FindSubProgramsToUse(shader, subPrograms);
+    int used[kShaderTypeCount];
+    const int usedCount = MatchSubPrograms(shader, subPrograms, used);
 
     // Every device of this platform takes prepared parameter values.
     GfxThreadableDevice& threadable = static_cast<GfxThreadableDevice&>(device);
@@ -471,13 +527,12 @@ const ChannelAssigns* ShaderState::ApplyShaderState(unsigned stateKey, const Pro
     GpuProgram* gpuPrograms[kShaderTypeCount] = {};
     const GpuProgramParameters* params[kShaderTypeCount] = {};
     const unsigned char* buffers[kShaderTypeCount] = {};
-    size_t sizes[kShaderTypeCount] = {};
+    size_t sizes[kShaderTypeCount];
     size_t total = 0;
-    for (int kind = 0; kind < kShaderTypeCount; ++kind)
+    for (int i = 0; i < usedCount; ++i)
     {
+        const int kind = used[i];
         SubProgram* sub = subPrograms[kind];
-        if (!sub)
-            continue;
         GpuProgramParameters& table = sub->GetParams(FogMode(tableIndex));
         if (table.GetStatus() != GpuProgramParameters::kStatusReady)
             threadable.CreateShaderParameters(sub, FogMode(tableIndex));
@@ -492,8 +547,9 @@ const ChannelAssigns* ShaderState::ApplyShaderState(unsigned stateKey, const Pro
     if (total > sizeof(stackBuffer))
         block = heapBlock = static_cast<unsigned char*>(QUARN_MALLOC_ALIGNED(kMemTempAlloc, total, 16));
     unsigned char* cursor = block;
-    for (int kind = 0; kind < kShaderTypeCount; ++kind)
+    for (int i = 0; i < usedCount; ++i)
     {
+        const int kind = used[i];
         if (!sizes[kind])
             continue;
         params[kind]->PrepareValues(props, cursor, cursor, nullptr, nullptr);
@@ -506,18 +562,29 @@ const ChannelAssigns* ShaderState::ApplyShaderState(unsigned stateKey, const Pro
         QUARN_FREE(kMemTempAlloc, heapBlock);
 
     device.SetFFLighting(m_Lighting, m_SeparateSpecular, ColorMaterialMode(m_ColorMaterial));
+    const ConstantFixedValues& fixed = m_ConstantFixed;
     if (m_Lighting || m_Programs[kShaderVertex])
     {
-        float ambient[4], diffuse[4], specular[4], emission[4];
-        ResolveVector(m_MatAmbient, props, ambient);
-        ResolveVector(m_MatDiffuse, props, diffuse);
-        ResolveVector(m_MatSpecular, props, specular);
-        ResolveVector(m_MatEmission, props, emission);
-        device.SetMaterial(ambient, diffuse, specular, emission, ResolveFloat(m_Shininess, props));
+        if (m_HasConstantFixed)
+            device.SetMaterial(fixed.ambient, fixed.diffuse, fixed.specular, fixed.emission, fixed.shininess);
+        else
+        {
+            float ambient[4], diffuse[4], specular[4], emission[4];
+            ResolveVector(m_MatAmbient, props, ambient);
+            ResolveVector(m_MatDiffuse, props, diffuse);
+            ResolveVector(m_MatSpecular, props, specular);
+            ResolveVector(m_MatEmission, props, emission);
+            device.SetMaterial(ambient, diffuse, specular, emission, ResolveFloat(m_Shininess, props));
+        }
     }
-    float color[4];
-    ResolveVector(m_Color, props, color);
-    device.SetColor(color);
+    if (m_HasConstantFixed)
+        device.SetColor(fixed.color);
+    else
+    {
+        float color[4];
+        ResolveVector(m_Color, props, color);
+        device.SetColor(color);
+    }
 
     if (m_DependsOnOutsideProperties)
     {
@@ -530,11 +597,14 @@ const ChannelAssigns* ShaderState::ApplyShaderState(unsigned stateKey, const Pro
     // Entries built while no device existed hold no objects: nothing to set.
     if (states && states->blend)
     {
-        device.SetBlendState(states->blend, ResolveFloat(m_AlphaTestRef, props));
+        device.SetBlendState(states->blend,
+                             m_HasConstantFixed ? fixed.alphaRef : ResolveFloat(m_AlphaTestRef, props));
         device.SetDepthState(states->depth);
         device.SetRasterState(states->raster);
         if (g_GlobalAllowShaderStencil)
-            device.SetStencilState(states->stencil, ClampToInt(ResolveFloat(m_StencilRef, props), INT_MIN, INT_MAX));
+            device.SetStencilState(states->stencil, m_HasConstantFixed
+                                                        ? fixed.stencilRef
+                                                        : ClampToInt(ResolveFloat(m_StencilRef, props), INT_MIN, INT_MAX));
     }
     return channels;
 }

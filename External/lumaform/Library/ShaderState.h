@@ -189,5 +189,20 @@ public:
     ShaderDepthStateDesc m_Depth;
     ShaderRasterStateDesc m_Raster;
     ShaderStencilStateDesc m_Stencil;
+
+private:
+    // The colour, material and reference values when none names a property, resolved once at
+    // set-up (the fixed-function values are set only there) so drawing just copies them.
+    struct ConstantFixedValues
+    {
+        float ambient[4], diffuse[4], specular[4], emission[4], color[4];
+        float shininess, alphaRef;
+        int stencilRef;
+    };
+    void CacheConstantFixedValues();
+    int MatchSubPrograms(Shader* shader, SubProgram* out[kShaderTypeCount], int used[kShaderTypeCount]);
+
+    ConstantFixedValues m_ConstantFixed = {};
+    bool m_HasConstantFixed = false;
 };
 } // namespace Lumaform

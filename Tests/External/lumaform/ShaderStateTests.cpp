@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "External/lumaform/Library/PropertySheet.h"
 #include "External/lumaform/Library/ShaderLanguage.h"
@@ -30,8 +31,21 @@ public:
         lastBlend = state;
         lastAlphaRef = alphaRef;
     }
+    void SetMaterial(const float* ambient, const float* diffuse, const float* specular, const float* emissive,
+                     float shininess) override
+    {
+        material.clear();
+        for (const float* v : {ambient, diffuse, specular, emissive})
+            material.insert(material.end(), v, v + 4);
+        material.push_back(shininess);
+    }
+    void SetColor(const float* value) override { color.assign(value, value + 4); }
+    void SetStencilState(const DeviceStencilState*, int ref) override { stencilRef = ref; }
+
     const DeviceBlendState* lastBlend = nullptr;
     float lastAlphaRef = -1;
+    std::vector<float> material, color;
+    int stencilRef = -1;
 };
 
 class ShaderStateTest : public ::testing::Test
@@ -258,4 +272,47 @@ TEST_F(ShaderStateTest, FogFollowsTheGlobalModeOnlyWhenThePassAsksForIt)
         EXPECT_EQ(device.GetFogParams().mode, c.deviceMode);
     }
     Lumaform::g_GlobalFogMode = 0;
+}
+
+// Constant colour, material and reference values are resolved once at set-up; drawing must hand
+// the device exactly what resolving the same values from properties gives.
+TEST_F(ShaderStateTest, ConstantFixedValuesMatchTheSameValuesFromProperties)
+{
+    const char* constant = "Lighting On Color (0.25, 0.5, 0.75, 1) "
+                           "Material { Diffuse (1, 0.5, 0, 1) Ambient (0.1, 0.2, 0.3, 0.4) "
+                           "Specular (0.9, 0.8, 0.7, 0.6) Emission (0, 0, 0.5, 1) Shininess 0.3 } "
+                           "AlphaTest Greater 0.4 Stencil { Ref 3 }";
+    const char* fromProperties = "Lighting On Color [_C] "
+                                 "Material { Diffuse [_D] Ambient (0.1, [_G], 0.3, 0.4) "
+                                 "Specular [_S] Emission [_E] Shininess [_Sh] } "
+                                 "AlphaTest Greater [_A] Stencil { Ref [_R] }";
+    Lumaform::PropertySheet* sheet = new Lumaform::PropertySheet();
+    sheet->SetVector(InternName("_C"), 0.25F, 0.5F, 0.75F, 1);
+    sheet->SetVector(InternName("_D"), 1, 0.5F, 0, 1);
+    sheet->SetFloat(InternName("_G"), 0.2F);
+    sheet->SetVector(InternName("_S"), 0.9F, 0.8F, 0.7F, 0.6F);
+    sheet->SetVector(InternName("_E"), 0, 0, 0.5F, 1);
+    sheet->SetFloat(InternName("_Sh"), 0.3F);
+    sheet->SetFloat(InternName("_A"), 0.4F);
+    sheet->SetFloat(InternName("_R"), 3);
+
+    StateOf(constant)->ApplyShaderState(0, sheet, nullptr);
+    const std::vector<float> material = device.material, color = device.color;
+    const float alphaRef = device.lastAlphaRef;
+    const int stencilRef = device.stencilRef;
+    ASSERT_EQ(material.size(), 17u);
+    EXPECT_EQ(material[4], 1.0F);     // diffuse red
+    EXPECT_EQ(material[16], 0.3F);    // shininess
+    EXPECT_EQ(color, (std::vector<float>{0.25F, 0.5F, 0.75F, 1}));
+    EXPECT_EQ(alphaRef, 0.4F);
+    EXPECT_EQ(stencilRef, 3);
+
+    device.material.clear();
+    device.color.clear();
+    StateOf(fromProperties)->ApplyShaderState(0, sheet, nullptr);
+    EXPECT_EQ(device.material, material);
+    EXPECT_EQ(device.color, color);
+    EXPECT_EQ(device.lastAlphaRef, alphaRef);
+    EXPECT_EQ(device.stencilRef, stencilRef);
+    sheet->Release();
 }
