@@ -389,6 +389,14 @@ void MarkRawValueRuns(SerializationCommand* begin, SerializationCommand* end)
             ++commands;
             bytes += nextBytes;
         }
+        // A short value right after the run ends it; the stream aligns after it.
+        const SerializationCommand* tail = c + commands;
+        if (commands < 255 && tail != end && tail->arguments.rawValueBytes != 0 && tail->arguments.rawValueBytes < 4 &&
+            tail->arguments.staticInfo.fieldOffset == tail[-1].arguments.staticInfo.fieldOffset + tail[-1].arguments.rawValueBytes)
+        {
+            ++commands;
+            arguments.rawRunTail = uint8_t(tail->arguments.rawValueBytes | (tail->arguments.staticInfo.metaFlags & kMetaFlagBool ? kRawTailBool : 0));
+        }
         arguments.rawRunCommands = uint8_t(commands);
         arguments.rawRunBytes = uint16_t(bytes);
     }

@@ -85,7 +85,12 @@ struct SerializationCommandArguments
     // back in the object (and so in the stream), and their bytes; a pass may copy them at once.
     uint8_t rawRunCommands;
     uint16_t rawRunBytes;
+    // The run's last command may be a value shorter than 4 bytes lying right after it: its bytes
+    // (then not in rawRunBytes; the stream aligns after it), or 0; kRawTailBool marks a bool.
+    uint8_t rawRunTail;
 };
+
+enum { kRawTailBool = 0x80, kRawTailBytesMask = 0x7F };
 
 struct SerializationCommand
 {

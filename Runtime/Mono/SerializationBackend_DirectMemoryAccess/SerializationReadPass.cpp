@@ -292,10 +292,24 @@ void ReadNativeClassCollection(const SerializationCommandArguments& arguments, R
             void* target = fields + command.arguments.staticInfo.fieldOffset;
             // A run wholly in the locked block is one copy; otherwise value by value, so a cut
             // stream keeps what lies before the cut.
-            if (command.arguments.rawRunCommands > 1 && cache.ReadFromBlock(target, command.arguments.rawRunBytes))
+            if (const unsigned tail = command.arguments.rawRunTail)
+            {
+                // The short value after the run comes with it, then the alignment.
+                const size_t runBytes = command.arguments.rawRunBytes;
+                if (cache.ReadFromBlockAndAlign4(target, runBytes + (tail & kRawTailBytesMask)))
+                {
+                    if (tail & kRawTailBool)
+                        NormaliseBools(static_cast<uint8_t*>(target) + runBytes, 1);
+                    current += command.arguments.rawRunCommands - 1;
+                    continue;
+                }
+            }
+            else if (command.arguments.rawRunCommands > 1 && cache.ReadFromBlock(target, command.arguments.rawRunBytes))
+            {
                 current += command.arguments.rawRunCommands - 1;
-            else
-                ReadRawValue(cache, command.arguments, target, bytes);
+                continue;
+            }
+            ReadRawValue(cache, command.arguments, target, bytes);
             continue;
         }
         provider.current = current;
