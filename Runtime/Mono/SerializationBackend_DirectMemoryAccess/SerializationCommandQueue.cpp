@@ -587,6 +587,19 @@ GeneralMonoObject GeneralMonoObjectToTransferFor(const StaticTransferFieldInfo& 
     return GetOrCreateObjectStoredInField(info.field, info.fieldOffset, running.instance, true);
 }
 
+const SerializationCommand* RunCommandFromPassLoop(const SerializationCommand& command, const SerializationCommand* next,
+                                                   SerializationCommandProvider& provider, void* transfer, const GeneralMonoObject& object)
+{
+    provider.current = next;
+    provider.remaining = int(provider.end - next);
+    RuntimeSerializationCommandInfo info;
+    info.instance = object;
+    info.commandProvider = &provider;
+    info.transfer = transfer;
+    command.serializationFunction(command.arguments, info);
+    return provider.current;
+}
+
 void TransferNestedObject(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
 {
     GeneralMonoObject nested = GeneralMonoObjectToTransferFor(arguments.staticInfo, info);

@@ -266,6 +266,12 @@ inline void ExecuteSerializationCommands(SerializationCommandProvider& provider,
     }
 }
 
+// One command a pass's own loop does not run itself, called as ExecuteSerializationCommands calls it; `next` is
+// the loop's cursor past it. Returns the cursor past the command and the nested commands it took.
+// Out of line, so the calling loop keeps its state in registers.
+const SerializationCommand* RunCommandFromPassLoop(const SerializationCommand& command, const SerializationCommand* next,
+                                                   SerializationCommandProvider& provider, void* transfer, const GeneralMonoObject& object);
+
 // The object stored in a reference-type field, made (and stored when `storeCreated`) when null.
 GeneralMonoObject GetOrCreateObjectStoredInField(ScriptingField* field, int fieldOffset, const GeneralMonoObject& owner,
                                                  bool storeCreated);

@@ -261,18 +261,6 @@ void ReadNativeClassCollection(const SerializationCommandArguments& arguments, R
     }
 }
 
-// A command the read loop does not copy itself, called as the shared loop calls it; out of line,
-// so the loop keeps its state in registers.
-[[gnu::noinline]] void CallReadCommand(const SerializationCommand& command, SerializationCommandProvider& provider, Reader& reader,
-                                       const GeneralMonoObject& object)
-{
-    RuntimeSerializationCommandInfo info;
-    info.instance = object;
-    info.commandProvider = &provider;
-    info.transfer = &reader;
-    command.serializationFunction(command.arguments, info);
-}
-
 // The read pass's own command loop, with the same result as the shared one: raw values are copied
 // here instead of calling their commands. The cursor stays local; the provider is brought up to
 // date around each call, which may take nested commands from it.
@@ -312,10 +300,7 @@ void ReadNativeClassCollection(const SerializationCommandArguments& arguments, R
             ReadRawValue(cache, command.arguments, target, bytes);
             continue;
         }
-        provider.current = current;
-        provider.remaining = int(end - current);
-        CallReadCommand(command, provider, reader, object);
-        current = provider.current;
+        current = RunCommandFromPassLoop(command, current, provider, &reader, object);
     }
     provider.current = end;
     provider.remaining = 0;

@@ -155,17 +155,6 @@ void WriteNativeClassCollection(const SerializationCommandArguments& arguments, 
         value.Transfer(writer);
 }
 
-// A command the write loop does not copy itself; out of line, so the loop keeps its state in registers.
-[[gnu::noinline]] void CallWriteCommand(const SerializationCommand& command, SerializationCommandProvider& provider, Writer& writer,
-                                        const GeneralMonoObject& object)
-{
-    RuntimeSerializationCommandInfo info;
-    info.instance = object;
-    info.commandProvider = &provider;
-    info.transfer = &writer;
-    command.serializationFunction(command.arguments, info);
-}
-
 // The write pass's own command loop, with the same bytes as the shared one: raw values (and runs of
 // them lying back to back in the object) are copied here instead of calling their commands.
 [[gnu::always_inline]] inline void RunWriteCommands(SerializationCommandProvider& provider, Writer& writer, const GeneralMonoObject& object)
@@ -201,10 +190,7 @@ void WriteNativeClassCollection(const SerializationCommandArguments& arguments, 
             }
             continue;
         }
-        provider.current = current;
-        provider.remaining = int(end - current);
-        CallWriteCommand(command, provider, writer, object);
-        current = provider.current;
+        current = RunCommandFromPassLoop(command, current, provider, &writer, object);
     }
     provider.current = end;
     provider.remaining = 0;
