@@ -69,6 +69,14 @@ public:
         m_CachePosition += size;
         return true;
     }
+    // ReadFromBlock followed by Align4Read.
+    bool ReadFromBlockAndAlign4(void* data, size_t size)
+    {
+        if (!ReadFromBlock(data, size))
+            return false;
+        m_CachePosition = m_CacheStart + ((size_t(m_CachePosition - m_CacheStart) + 3) & ~size_t(3));
+        return true;
+    }
 
     void Skip(int size);
     void Align4Read();

@@ -389,6 +389,14 @@ void MarkRawValueRuns(SerializationCommand* begin, SerializationCommand* end)
             ++commands;
             bytes += nextBytes;
         }
+        // A short value right after the run ends it; the stream aligns after it.
+        const SerializationCommand* tail = c + commands;
+        if (commands < 255 && tail != end && tail->arguments.rawValueBytes != 0 && tail->arguments.rawValueBytes < 4 &&
+            tail->arguments.staticInfo.fieldOffset == tail[-1].arguments.staticInfo.fieldOffset + tail[-1].arguments.rawValueBytes)
+        {
+            ++commands;
+            arguments.rawRunTail = uint8_t(tail->arguments.rawValueBytes | (tail->arguments.staticInfo.metaFlags & kMetaFlagBool ? kRawTailBool : 0));
+        }
         arguments.rawRunCommands = uint8_t(commands);
         arguments.rawRunBytes = uint16_t(bytes);
     }
@@ -577,6 +585,19 @@ GeneralMonoObject GeneralMonoObjectToTransferFor(const StaticTransferFieldInfo& 
         return result;
     }
     return GetOrCreateObjectStoredInField(info.field, info.fieldOffset, running.instance, true);
+}
+
+const SerializationCommand* RunCommandFromPassLoop(const SerializationCommand& command, const SerializationCommand* next,
+                                                   SerializationCommandProvider& provider, void* transfer, const GeneralMonoObject& object)
+{
+    provider.current = next;
+    provider.remaining = int(provider.end - next);
+    RuntimeSerializationCommandInfo info;
+    info.instance = object;
+    info.commandProvider = &provider;
+    info.transfer = transfer;
+    command.serializationFunction(command.arguments, info);
+    return provider.current;
 }
 
 void TransferNestedObject(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)

@@ -85,7 +85,12 @@ struct SerializationCommandArguments
     // back in the object (and so in the stream), and their bytes; a pass may copy them at once.
     uint8_t rawRunCommands;
     uint16_t rawRunBytes;
+    // The run's last command may be a value shorter than 4 bytes lying right after it: its bytes
+    // (then not in rawRunBytes; the stream aligns after it), or 0; kRawTailBool marks a bool.
+    uint8_t rawRunTail;
 };
+
+enum { kRawTailBool = 0x80, kRawTailBytesMask = 0x7F };
 
 struct SerializationCommand
 {
@@ -260,6 +265,12 @@ inline void ExecuteSerializationCommands(SerializationCommandProvider& provider,
         command.serializationFunction(command.arguments, info);
     }
 }
+
+// One command a pass's own loop does not run itself, called as ExecuteSerializationCommands calls it; `next` is
+// the loop's cursor past it. Returns the cursor past the command and the nested commands it took.
+// Out of line, so the calling loop keeps its state in registers.
+const SerializationCommand* RunCommandFromPassLoop(const SerializationCommand& command, const SerializationCommand* next,
+                                                   SerializationCommandProvider& provider, void* transfer, const GeneralMonoObject& object);
 
 // The object stored in a reference-type field, made (and stored when `storeCreated`) when null.
 GeneralMonoObject GetOrCreateObjectStoredInField(ScriptingField* field, int fieldOffset, const GeneralMonoObject& owner,

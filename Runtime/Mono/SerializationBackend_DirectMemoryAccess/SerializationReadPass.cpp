@@ -261,18 +261,6 @@ void ReadNativeClassCollection(const SerializationCommandArguments& arguments, R
     }
 }
 
-// A command the read loop does not copy itself, called as the shared loop calls it; out of line,
-// so the loop keeps its state in registers.
-[[gnu::noinline]] void CallReadCommand(const SerializationCommand& command, SerializationCommandProvider& provider, Reader& reader,
-                                       const GeneralMonoObject& object)
-{
-    RuntimeSerializationCommandInfo info;
-    info.instance = object;
-    info.commandProvider = &provider;
-    info.transfer = &reader;
-    command.serializationFunction(command.arguments, info);
-}
-
 // The read pass's own command loop, with the same result as the shared one: raw values are copied
 // here instead of calling their commands. The cursor stays local; the provider is brought up to
 // date around each call, which may take nested commands from it.
@@ -292,16 +280,27 @@ void ReadNativeClassCollection(const SerializationCommandArguments& arguments, R
             void* target = fields + command.arguments.staticInfo.fieldOffset;
             // A run wholly in the locked block is one copy; otherwise value by value, so a cut
             // stream keeps what lies before the cut.
-            if (command.arguments.rawRunCommands > 1 && cache.ReadFromBlock(target, command.arguments.rawRunBytes))
+            if (const unsigned tail = command.arguments.rawRunTail)
+            {
+                // The short value after the run comes with it, then the alignment.
+                const size_t runBytes = command.arguments.rawRunBytes;
+                if (cache.ReadFromBlockAndAlign4(target, runBytes + (tail & kRawTailBytesMask)))
+                {
+                    if (tail & kRawTailBool)
+                        NormaliseBools(static_cast<uint8_t*>(target) + runBytes, 1);
+                    current += command.arguments.rawRunCommands - 1;
+                    continue;
+                }
+            }
+            else if (command.arguments.rawRunCommands > 1 && cache.ReadFromBlock(target, command.arguments.rawRunBytes))
+            {
                 current += command.arguments.rawRunCommands - 1;
-            else
-                ReadRawValue(cache, command.arguments, target, bytes);
+                continue;
+            }
+            ReadRawValue(cache, command.arguments, target, bytes);
             continue;
         }
-        provider.current = current;
-        provider.remaining = int(end - current);
-        CallReadCommand(command, provider, reader, object);
-        current = provider.current;
+        current = RunCommandFromPassLoop(command, current, provider, &reader, object);
     }
     provider.current = end;
     provider.remaining = 0;

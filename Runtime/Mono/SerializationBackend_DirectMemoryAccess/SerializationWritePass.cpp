@@ -16,6 +16,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/LinearCollectionField.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/NativeConverters.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldSerialization.h"
@@ -154,6 +155,55 @@ void WriteNativeClassCollection(const SerializationCommandArguments& arguments, 
         value.Transfer(writer);
 }
 
+// The write pass's own command loop, with the same bytes as the shared one: raw values (and runs of
+// them lying back to back in the object) are copied here instead of calling their commands.
+[[gnu::always_inline]] inline void RunWriteCommands(SerializationCommandProvider& provider, Writer& writer, const GeneralMonoObject& object)
+{
+    CachedWriter& cache = writer.GetCachedWriter();
+    // Field offsets count the object header; a value stored inline lacks it.
+    const char* const fields = static_cast<const char*>(object.instance) - (object.isReferenceType ? 0 : kScriptObjectHeaderSize);
+    const SerializationCommand* current = provider.current;
+    const SerializationCommand* const end = provider.end;
+    while (current != end)
+    {
+        const SerializationCommand& command = *current++;
+        if (const size_t bytes = command.arguments.rawValueBytes)
+        {
+            const char* source = fields + command.arguments.staticInfo.fieldOffset;
+            if (command.arguments.rawRunCommands > 1)
+            {
+                // A short value ending the run is written with it, then the alignment.
+                const unsigned tail = command.arguments.rawRunTail;
+                cache.Write(source, command.arguments.rawRunBytes + (tail & kRawTailBytesMask));
+                if (tail != 0)
+                    cache.Align4Write();
+                current += command.arguments.rawRunCommands - 1;
+            }
+            else if (bytes == 4)
+                cache.Write(source, 4);
+            else if (bytes >= 4)
+                cache.Write(source, bytes);
+            else
+            {
+                cache.Write(source, bytes);
+                cache.Align4Write();
+            }
+            continue;
+        }
+        current = RunCommandFromPassLoop(command, current, provider, &writer, object);
+    }
+    provider.current = end;
+    provider.remaining = 0;
+}
+
+// A nested object through the write loop (TransferNestedObject runs the shared one).
+void WriteNestedObject(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
+{
+    GeneralMonoObject nested = GeneralMonoObjectToTransferFor(arguments.staticInfo, info);
+    SerializationCommandProvider provider = info.commandProvider->TakeNested(arguments.staticInfo.commandCount);
+    RunWriteCommands(provider, WriterOf(info), nested);
+}
+
 void WriteManagedObjectCollection(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
 {
     SerializationCommandProvider elements = info.commandProvider->TakeNested(arguments.staticInfo.commandCount);
@@ -164,7 +214,7 @@ void WriteManagedObjectCollection(const SerializationCommandArguments& arguments
     for (int32_t i = 0; i < count; ++i)
     {
         SerializationCommandProvider provider = elements;
-        ExecuteSerializationCommands(provider, info.transfer, transferer.SetupManagedObjectTransferer(i));
+        RunWriteCommands(provider, WriterOf(info), transferer.SetupManagedObjectTransferer(i));
     }
 }
 
@@ -193,6 +243,16 @@ void InvokeBeforeSerialize(const SerializationCommandArguments& arguments, Runti
     ScriptingInvocationNoArgs invocation(arguments.callbackMethod);
     invocation.target = static_cast<ScriptingObject*>(info.instance.instance);
     invocation.Invoke();
+}
+
+// A class whose queues are not installed yet, or an object written without a cache.
+[[gnu::noinline]] void WriteWithoutInstalledQueue(Writer& writer, const GeneralMonoObject& object, const MonoScriptCache* cache)
+{
+    SerializationCommandQueue scratch;
+    const SerializationCommandQueue& commands =
+        FindOrBuildCommands(TransferRequestSignature{kTransferTypeBinaryWrite, false}, object.klass, cache, scratch);
+    SerializationCommandProvider provider(commands.data(), int(commands.size()));
+    RunWriteCommands(provider, writer, object);
 }
 
 SerializationPassFunctions MakeWriteFunctions()
@@ -234,7 +294,7 @@ SerializationPassFunctions MakeWriteFunctions()
     f.collection[kValueRectOffset] = &WriteNativeClassCollection<RectOffset>;
     f.single[kValueGUIStyle] = &WriteNativeClass<GUIStyle>;
     f.collection[kValueGUIStyle] = &WriteNativeClassCollection<GUIStyle>;
-    f.managedObject = &TransferNestedObject;
+    f.managedObject = &WriteNestedObject;
     f.managedObjectArray = &WriteManagedObjectCollection;
     f.linearCollection = &WriteLinearCollection;
     f.invokeMethod = &InvokeBeforeSerialize;
@@ -252,5 +312,18 @@ const SerializationPassFunctions& WritePassFunctions()
 void TransferScriptingObject(StreamedBinaryWrite<false>& transfer, ScriptingObject* instance, ScriptingClass* klass,
                              const MonoScriptCache* cache)
 {
-    TransferScriptingObjectWithSignature(TransferRequestSignature{kTransferTypeBinaryWrite, false}, &transfer, instance, klass, cache);
+    GeneralMonoObject object;
+    object.instance = instance;
+    object.klass = klass;
+    // The common case: the class's queues are installed already.
+    const CachedSerializationData* installed = cache != nullptr ? cache->serializationData.load(std::memory_order_acquire) : nullptr;
+    const SerializationCommandQueue* commands =
+        installed != nullptr ? installed->Get(TransferRequestSignature{kTransferTypeBinaryWrite, false}) : nullptr;
+    if (commands == nullptr)
+    {
+        WriteWithoutInstalledQueue(transfer, object, cache);
+        return;
+    }
+    SerializationCommandProvider provider(commands->data(), int(commands->size()));
+    RunWriteCommands(provider, transfer, object);
 }

@@ -339,3 +339,37 @@ TEST_F(ScriptFieldReadTest, RunsOfPlainValuesAcrossBlocksAndCuts)
     EXPECT_FALSE(cut->on);
 }
 } // namespace
+
+// A bool right after a run is copied with it: a stored 2 still reads as 1, and a stream ending
+// right after the bool (no alignment bytes) reads as it does value by value.
+TEST_F(ScriptFieldReadTest, ABoolEndingARunIsReadWithIt)
+{
+    const auto stream = [](uint8_t on) {
+        return Bytes().I32(7).F32(1.5f).F32(1).F32(2).F32(3).F32(0).F32(0).F32(0).F32(1).U8(on);
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        size_t errors;
+    };
+    const Case cases[] = {
+        {"aligned", stream(2).U8(0).U8(0).U8(0).data, 0},
+        {"no alignment bytes", stream(2).data, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<Values> read = New<Values>();
+        LogCapture capture;
+        ReadInto(read, c.bytes);
+        EXPECT_EQ(capture.EntryCount(), c.errors);
+        EXPECT_EQ(read->i, 7);
+        EXPECT_EQ(read->position.z, 3.0f);
+        EXPECT_EQ(read->rotation.w, 1.0f);
+        uint8_t on;
+        std::memcpy(&on, &read->on, 1);
+        EXPECT_EQ(on, 1);
+        EXPECT_EQ(WriteObject(read), stream(1).U8(0).U8(0).U8(0).data);
+    }
+}
