@@ -70,7 +70,8 @@ void ReleaseCoroutineFromWrapper(ScriptingObject* wrapper)
 
 Coroutine::Coroutine()
     : m_ListNode(this), m_Enumerator(nullptr), m_EnumeratorHandle(0), m_Owner(nullptr), m_OwnerInstanceID(0), m_RefCount(0), m_WrapperHolds(0),
-      m_Done(false), m_IsIterator(false), m_Waiter(nullptr), m_WaitingFor(nullptr), m_AsyncOperation(nullptr)
+      m_Done(false), m_IsIterator(false), m_Waiter(nullptr), m_WaitingFor(nullptr), m_AsyncOperation(nullptr),
+      m_FrameHint(nullptr), m_ScriptHint(nullptr)
 {
     ++gLiveCoroutines;
 }
@@ -94,7 +95,13 @@ bool Coroutine::InvokeMoveNext(ScriptingException** exception)
 {
     bool moved;
     if (m_IsIterator)
+    {
+        __builtin_prefetch(m_Enumerator);
+        __builtin_prefetch(m_FrameHint);
+        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(m_FrameHint) + 64));
+        __builtin_prefetch(m_ScriptHint);
         moved = oxbind_iterator_move_next(m_Enumerator, exception);
+    }
     else
     {
         ScriptingObject* result = scripting_method_invoke_without_arguments(m_MoveNextMethod, m_Enumerator, exception);
@@ -373,6 +380,11 @@ Coroutine* MonoBehaviour::CreateCoroutine(ScriptingObject* enumerator, Scripting
     coroutine->SetMoveNextMethod(moveNext);
     coroutine->SetCurrentMethod(current);
     coroutine->m_IsIterator = oxbind_object_is_iterator(enumerator);
+    if (coroutine->m_IsIterator)
+    {
+        coroutine->m_FrameHint = oxbind_iterator_frame(enumerator);
+        coroutine->m_ScriptHint = GetInstance();
+    }
     coroutine->m_Owner = this;
     coroutine->m_OwnerInstanceID = GetInstanceID();
     coroutine->m_RefCount = 1;

@@ -62,6 +62,11 @@ public:
     Coroutine* m_Waiter;
     Coroutine* m_WaitingFor;
     AsyncOperation* m_AsyncOperation;
+    // Where a step of an iterator coroutine reads next (its frame, the owner's script object),
+    // fetched together with the enumerator instead of one after another. Hints only: a stale
+    // address is never read, only prefetched.
+    void* m_FrameHint;
+    void* m_ScriptHint;
 
     // Only the release paths above free a record.
     ~Coroutine();
