@@ -1,6 +1,7 @@
 #include "Runtime/GameCode/CallDelayed.h"
 
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <utility>
 
@@ -99,6 +100,9 @@ bool RunsBefore(const DelayedCallManager::Callback& lhs, const DelayedCallManage
     return !earlier(rhs, lhs) && lhs.sequence < rhs.sequence;
 }
 
+DelayedCall* gPrefetchCall = nullptr;
+PrefetchCallData* gPrefetch = nullptr;
+
 bool IsDue(float dueTime, float now)
 {
     // False for a due time that is not a number.
@@ -138,6 +142,7 @@ public:
             ++p;
         return p;
     }
+    bool IsLive(Position p) const { return !IsDead(At(p)); }
     // The last live entry; the queue is not empty.
     const DelayedCallManager::Callback& Back() const
     {
@@ -151,6 +156,8 @@ public:
     {
         if (m_Tail - m_Head == m_Ring.size())
             Grow();
+        // The slots written next are cold (a pass walks a frame's worth of calls in between).
+        __builtin_prefetch(&At(m_Tail + kWriteAhead), 1);
         At(m_Tail++) = callback;
         ++m_Live;
     }
@@ -170,6 +177,7 @@ public:
     }
 
 private:
+    enum { kWriteAhead = 8 };
     // Sequences start at 1.
     static const unsigned long long kDeadSequence = 0;
     static bool IsDead(const DelayedCallManager::Callback& callback) { return callback.sequence == kDeadSequence; }
@@ -298,6 +306,12 @@ void CallDelayed(DelayedCall* func, PPtr<Object> o, float time, void* userData, 
     manager.AddCall(callback, IsDue(callback.time, float(clock.GetCurTime())));
 }
 
+void SetDelayedCallPrefetch(DelayedCall* func, PrefetchCallData* prefetch)
+{
+    gPrefetchCall = func;
+    gPrefetch = prefetch;
+}
+
 static void DelayedDestroyCallback(Object* o, void*)
 {
     DestroyObjectHighLevel(o, false);
@@ -318,6 +332,9 @@ void DelayedCallManager::AddCall(Callback& callback, bool dueNow)
     else
         list.calls.insert(callback);
 }
+
+// How far ahead of the walk a pass prefetches queue entries, and the data they point at.
+enum { kEntryAhead = 8, kDataAhead = 3 };
 
 void DelayedCallManager::Update(int modeMask)
 {
@@ -345,12 +362,25 @@ void DelayedCallManager::Update(int modeMask)
             ++list.nextDueNow;
         else
             ++list.next;
-        // The queue's next calls run right after this one: start fetching their data.
-        if (fromQueue && queue + 2 < addedDuringPass)
+        // The queue's next calls run right after this one: start fetching their entries, then
+        // (from entries fetched earlier) their data and id-table slots.
+        if (fromQueue)
         {
-            const Callback& ahead = dueNow.At(queue + 2);
-            __builtin_prefetch(ahead.userData);
-            Object::PrefetchIDToPointer(ahead.object.GetInstanceID());
+            if (queue + kEntryAhead < addedDuringPass)
+                __builtin_prefetch(&dueNow.At(queue + kEntryAhead));
+            if (queue + kDataAhead < addedDuringPass)
+            {
+                const Callback& ahead = dueNow.At(queue + kDataAhead);
+                // Callbacks read the first 64 bytes of their data, which may span two lines.
+                __builtin_prefetch(ahead.userData);
+                __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(ahead.userData) + 63));
+                Object::PrefetchIDToPointer(ahead.object.GetInstanceID());
+            }
+            // The user data of the one after this was fetched a step ago; a cancelled call's may
+            // be gone.
+            if (queue + 1 < addedDuringPass && dueNow.IsLive(queue + 1) && dueNow.At(queue + 1).call == gPrefetchCall &&
+                gPrefetchCall != nullptr)
+                gPrefetch(dueNow.At(queue + 1).userData);
         }
 
         const Callback& entry = fromQueue ? dueNow.At(queue) : *tree;

@@ -60,6 +60,20 @@ int OwnerInstanceID(const Coroutine& coroutine)
     return coroutine.m_OwnerInstanceID;
 }
 
+// What a step of an iterator coroutine reads, fetched a step ahead by the delayed-call pass.
+void PrefetchStep(void* record)
+{
+    const Coroutine* coroutine = static_cast<const Coroutine*>(record);
+    if (!coroutine->m_IsIterator)
+        return;
+    __builtin_prefetch(coroutine->m_Enumerator);
+    __builtin_prefetch(coroutine->m_FrameHint);
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(coroutine->m_FrameHint) + 64));
+    __builtin_prefetch(coroutine->m_ScriptHint);
+}
+
+const bool gPrefetchSet = (SetDelayedCallPrefetch(&Coroutine::ContinueCoroutine, &PrefetchStep), true);
+
 // QuarnEngine.Coroutine::ReleaseCoroutine, called by the wrapper's finaliser.
 void ReleaseCoroutineFromWrapper(ScriptingObject* wrapper)
 {
@@ -69,9 +83,9 @@ void ReleaseCoroutineFromWrapper(ScriptingObject* wrapper)
 } // namespace
 
 Coroutine::Coroutine()
-    : m_ListNode(this), m_Enumerator(nullptr), m_EnumeratorHandle(0), m_Owner(nullptr), m_OwnerInstanceID(0), m_RefCount(0), m_WrapperHolds(0),
-      m_Done(false), m_IsIterator(false), m_Waiter(nullptr), m_WaitingFor(nullptr), m_AsyncOperation(nullptr),
-      m_FrameHint(nullptr), m_ScriptHint(nullptr)
+    : m_Enumerator(nullptr), m_Owner(nullptr), m_FrameHint(nullptr), m_ScriptHint(nullptr), m_OwnerInstanceID(0), m_RefCount(0),
+      m_WrapperHolds(0), m_Done(false), m_IsIterator(false), m_Waiter(nullptr), m_ListNode(this), m_EnumeratorHandle(0),
+      m_WaitingFor(nullptr), m_AsyncOperation(nullptr)
 {
     ++gLiveCoroutines;
 }
@@ -96,10 +110,8 @@ bool Coroutine::InvokeMoveNext(ScriptingException** exception)
     bool moved;
     if (m_IsIterator)
     {
-        __builtin_prefetch(m_Enumerator);
-        __builtin_prefetch(m_FrameHint);
-        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(m_FrameHint) + 64));
-        __builtin_prefetch(m_ScriptHint);
+        // Nothing fetched these ahead when the step did not come from a delayed-call pass.
+        PrefetchStep(this);
         moved = oxbind_iterator_move_next(m_Enumerator, exception);
     }
     else
