@@ -168,6 +168,13 @@ public:
         if (p == m_Head)
             m_Head = FirstLiveFrom(p + 1);
     }
+    // An empty queue continues at `p`: positions never go back, so a pass's saved positions
+    // never name entries added after a clear.
+    void ContinueAt(Position p)
+    {
+        m_Head = p;
+        m_Tail = p;
+    }
     void swap(DueNowQueue& other) noexcept
     {
         m_Ring.swap(other.m_Ring);
@@ -467,6 +474,7 @@ void DelayedCallManager::ClearAll()
     CallList taken;
     taken.calls.swap(list.calls);
     taken.dueNow.swap(list.dueNow);
+    list.dueNow.ContinueAt(taken.dueNow.Tail());
     // A pass running now stops after the current callback.
     list.next = list.calls.end();
     list.nextDueNow = list.dueNow.Tail();
