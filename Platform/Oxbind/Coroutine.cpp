@@ -97,3 +97,8 @@ OxbindObject* oxbind_iterator_current(OxbindObject* iterator)
 {
     return static_cast<CoroutineIterator*>(static_cast<System::Object*>(iterator))->get_Current().GetObject();
 }
+
+void* oxbind_iterator_frame(OxbindObject* iterator)
+{
+    return static_cast<CoroutineIterator*>(static_cast<System::Object*>(iterator))->GetFrame();
+}

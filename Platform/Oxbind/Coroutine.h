@@ -48,6 +48,7 @@ public:
 
     struct Promise;
     void SetFrame(std::coroutine_handle<Promise> frame) { m_Frame = frame.address(); }
+    void* GetFrame() const { return m_Frame; }
 
 private:
     Ref<System::Object> m_Current;

@@ -144,6 +144,8 @@ bool oxbind_object_is_iterator(OxbindObject* object);
 bool oxbind_iterator_move_next(OxbindObject* iterator, OxbindException** exception);
 // Its Current.
 OxbindObject* oxbind_iterator_current(OxbindObject* iterator);
+// The address of its coroutine frame while the body has not ended (null after): for prefetching only.
+void* oxbind_iterator_frame(OxbindObject* iterator);
 
 // --- Fields and type descriptors ----------------------------------------------------------------
 const char* oxbind_field_get_name(FieldInfo* field);

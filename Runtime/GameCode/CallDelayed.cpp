@@ -1,8 +1,9 @@
 #include "Runtime/GameCode/CallDelayed.h"
 
 #include <cmath>
-#include <list>
+#include <cstdint>
 #include <set>
+#include <utility>
 
 #include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/Input/TimeManager.h"
@@ -99,6 +100,9 @@ bool RunsBefore(const DelayedCallManager::Callback& lhs, const DelayedCallManage
     return !earlier(rhs, lhs) && lhs.sequence < rhs.sequence;
 }
 
+DelayedCall* gPrefetchCall = nullptr;
+PrefetchCallData* gPrefetch = nullptr;
+
 bool IsDue(float dueTime, float now)
 {
     // False for a due time that is not a number.
@@ -112,21 +116,110 @@ void RunCleanup(const DelayedCallManager::Callback& callback)
 }
 }
 
+// The calls due at once, in adding order, in a ring that grows by doubling. Positions only grow,
+// so a walk position stays valid across additions and growth. An erased entry stays in place,
+// marked dead, until the front passes it: erasing never moves another entry.
+class DueNowQueue
+{
+public:
+    typedef unsigned long long Position;
+
+    DueNowQueue() : m_Ring(kMemManager), m_Head(0), m_Tail(0), m_Live(0) {}
+
+    Position Head() const { return m_Head; }
+    Position Tail() const { return m_Tail; }
+    size_t size() const { return m_Live; }
+    bool empty() const { return m_Live == 0; }
+
+    DelayedCallManager::Callback& At(Position p) { return m_Ring[size_t(p) & (m_Ring.size() - 1)]; }
+    const DelayedCallManager::Callback& At(Position p) const { return m_Ring[size_t(p) & (m_Ring.size() - 1)]; }
+    // The first live entry at or after `p` (positions before the front are gone), or the tail.
+    Position FirstLiveFrom(Position p) const
+    {
+        if (p < m_Head)
+            p = m_Head;
+        while (p < m_Tail && IsDead(At(p)))
+            ++p;
+        return p;
+    }
+    bool IsLive(Position p) const { return !IsDead(At(p)); }
+    // The last live entry; the queue is not empty.
+    const DelayedCallManager::Callback& Back() const
+    {
+        Position p = m_Tail - 1;
+        while (IsDead(At(p)))
+            --p;
+        return At(p);
+    }
+
+    void PushBack(const DelayedCallManager::Callback& callback)
+    {
+        if (m_Tail - m_Head == m_Ring.size())
+            Grow();
+        // The slots written next are cold (a pass walks a frame's worth of calls in between).
+        __builtin_prefetch(&At(m_Tail + kWriteAhead), 1);
+        At(m_Tail++) = callback;
+        ++m_Live;
+    }
+    void Erase(Position p)
+    {
+        At(p).sequence = kDeadSequence;
+        --m_Live;
+        if (p == m_Head)
+            m_Head = FirstLiveFrom(p + 1);
+    }
+    // An empty queue continues at `p`: positions never go back, so a pass's saved positions
+    // never name entries added after a clear.
+    void ContinueAt(Position p)
+    {
+        m_Head = p;
+        m_Tail = p;
+    }
+    void swap(DueNowQueue& other) noexcept
+    {
+        m_Ring.swap(other.m_Ring);
+        std::swap(m_Head, other.m_Head);
+        std::swap(m_Tail, other.m_Tail);
+        std::swap(m_Live, other.m_Live);
+    }
+
+private:
+    enum { kWriteAhead = 8 };
+    // Sequences start at 1.
+    static const unsigned long long kDeadSequence = 0;
+    static bool IsDead(const DelayedCallManager::Callback& callback) { return callback.sequence == kDeadSequence; }
+
+    void Grow()
+    {
+        dynamic_array<DelayedCallManager::Callback> larger(kMemManager);
+        larger.resize_uninitialized(m_Ring.empty() ? 64 : m_Ring.size() * 2);
+        for (Position p = m_Head; p < m_Tail; ++p)
+            larger[size_t(p) & (larger.size() - 1)] = At(p);
+        m_Ring.swap(larger);
+    }
+
+    dynamic_array<DelayedCallManager::Callback> m_Ring; // size a power of two (or 0)
+    Position m_Head; // a live entry unless the queue is empty
+    Position m_Tail;
+    size_t m_Live;
+};
+
 // Most calls are due at once (coroutines resuming next frame, Invoke with no delay): they go to a
 // plain queue, already in order since the clock only moves forward; the others go to the ordered
 // tree. Walks merge the two by due time and adding order, which is the order one tree would have.
 struct DelayedCallManager::CallList
 {
     typedef std::multiset<Callback, CompareTime, NodeAllocator<Callback> > Container;
-    typedef std::list<Callback, NodeAllocator<Callback> > Queue;
+    typedef DueNowQueue::Position Position;
 
     Container calls;
-    Queue dueNow;
-    // The entries the running pass visits next; kept valid when entries are erased during callbacks.
+    DueNowQueue dueNow;
+    // The entries the running pass visits next; kept valid when entries are erased during callbacks
+    // (the queue's skips dead entries when read).
     Container::iterator next;
-    Queue::iterator nextDueNow;
+    Position nextDueNow;
 
-    CallList() : next(calls.end()), nextDueNow(dueNow.end()) {}
+    CallList() : next(calls.end()), nextDueNow(0) {}
 
     void Erase(Container::iterator i)
     {
@@ -134,43 +227,47 @@ struct DelayedCallManager::CallList
             ++next;
         calls.erase(i);
     }
-    void Erase(Queue::iterator i)
-    {
-        if (i == nextDueNow)
-            ++nextDueNow;
-        dueNow.erase(i);
-    }
+    void Erase(Position p) { dueNow.Erase(p); }
     // Adds to the tree while a pass runs: the pass reaches the entry when it sorts after the pass's
     // next entry, as in one ordered list.
     void InsertDuringPass(const Callback& callback)
     {
         Container::iterator added = calls.insert(callback);
-        const bool queueNext = QueueFirst(next, nextDueNow);
-        if (!queueNext && next == calls.end())
+        const Position queueNext = dueNow.FirstLiveFrom(nextDueNow);
+        const bool queueFirst = QueueFirst(next, queueNext);
+        if (!queueFirst && next == calls.end())
             return;
-        const Callback& passNext = queueNext ? *nextDueNow : *next;
+        const Callback& passNext = queueFirst ? dueNow.At(queueNext) : *next;
         if (RunsBefore(passNext, callback) && (next == calls.end() || RunsBefore(callback, *next)))
             next = added;
     }
-    // Of the two heads, whether the queue's runs first.
-    bool QueueFirst(Container::iterator tree, Queue::iterator queue) const
+    // Of the two heads, whether the queue's runs first (`queue` is a live entry or the tail).
+    bool QueueFirst(Container::iterator tree, Position queue) const
     {
-        if (queue == dueNow.end())
+        if (queue == dueNow.Tail())
             return false;
-        return tree == calls.end() || RunsBefore(*queue, *tree);
+        return tree == calls.end() || RunsBefore(dueNow.At(queue), *tree);
     }
-    // Visits every entry in run order; `visit` may erase the entry it is given (and nothing else).
+    // Visits every entry in run order; an entry is erased when `visit` returns true.
     template<class Visit>
     void ForEachInOrder(Visit visit)
     {
         Container::iterator tree = calls.begin();
-        Queue::iterator queue = dueNow.begin();
-        while (tree != calls.end() || queue != dueNow.end())
+        Position queue = dueNow.FirstLiveFrom(dueNow.Head());
+        while (tree != calls.end() || queue != dueNow.Tail())
         {
             if (QueueFirst(tree, queue))
-                visit(*this, queue++);
+            {
+                if (visit(dueNow.At(queue)))
+                    Erase(queue);
+                queue = dueNow.FirstLiveFrom(queue + 1);
+            }
             else
-                visit(*this, tree++);
+            {
+                Container::iterator current = tree++;
+                if (visit(*current))
+                    Erase(current);
+            }
         }
     }
 };
@@ -216,6 +313,12 @@ void CallDelayed(DelayedCall* func, PPtr<Object> o, float time, void* userData, 
     manager.AddCall(callback, IsDue(callback.time, float(clock.GetCurTime())));
 }
 
+void SetDelayedCallPrefetch(DelayedCall* func, PrefetchCallData* prefetch)
+{
+    gPrefetchCall = func;
+    gPrefetch = prefetch;
+}
+
 static void DelayedDestroyCallback(Object* o, void*)
 {
     DestroyObjectHighLevel(o, false);
@@ -231,11 +334,14 @@ void DelayedCallManager::AddCall(Callback& callback, bool dueNow)
     callback.sequence = ++m_Sequence;
     CallList& list = *m_Calls;
     // A clock set back could make a later call due earlier: the queue stays ordered or is bypassed.
-    if (dueNow && (list.dueNow.empty() || !CompareTime()(callback, list.dueNow.back())))
-        list.dueNow.push_back(callback);
+    if (dueNow && (list.dueNow.empty() || !CompareTime()(callback, list.dueNow.Back())))
+        list.dueNow.PushBack(callback);
     else
         list.calls.insert(callback);
 }
+
+// How far ahead of the walk a pass prefetches queue entries, and the data they point at.
+enum { kEntryAhead = 8, kDataAhead = 3 };
 
 void DelayedCallManager::Update(int modeMask)
 {
@@ -245,12 +351,17 @@ void DelayedCallManager::Update(int modeMask)
     const int timeStamp = ++m_TimeStamp;
 
     CallList& list = *m_Calls;
+    DueNowQueue& dueNow = list.dueNow;
+    // Queue entries from here on are added during this pass, so this pass skips them all.
+    const CallList::Position addedDuringPass = dueNow.Tail();
     CallList::Container::iterator tree = list.calls.begin();
-    CallList::Queue::iterator queue = list.dueNow.begin();
+    CallList::Position queue = dueNow.FirstLiveFrom(dueNow.Head());
     for (;;)
     {
+        if (queue >= addedDuringPass && tree == list.calls.end())
+            break;
         const bool fromQueue = list.QueueFirst(tree, queue);
-        if (fromQueue ? !IsDue(queue->time, now) : (tree == list.calls.end() || !IsDue(tree->time, now)))
+        if (fromQueue ? !IsDue(dueNow.At(queue).time, now) : (tree == list.calls.end() || !IsDue(tree->time, now)))
             break;
         list.next = tree;
         list.nextDueNow = queue;
@@ -258,14 +369,28 @@ void DelayedCallManager::Update(int modeMask)
             ++list.nextDueNow;
         else
             ++list.next;
-        // The queue's next call runs right after this one: start fetching its data.
-        if (list.nextDueNow != list.dueNow.end())
+        // The queue's next calls run right after this one: start fetching their entries, then
+        // (from entries fetched earlier) their data and id-table slots.
+        if (fromQueue)
         {
-            __builtin_prefetch(list.nextDueNow->userData);
-            Object::PrefetchIDToPointer(list.nextDueNow->object.GetInstanceID());
+            if (queue + kEntryAhead < addedDuringPass)
+                __builtin_prefetch(&dueNow.At(queue + kEntryAhead));
+            if (queue + kDataAhead < addedDuringPass)
+            {
+                const Callback& ahead = dueNow.At(queue + kDataAhead);
+                // Callbacks read the first 64 bytes of their data, which may span two lines.
+                __builtin_prefetch(ahead.userData);
+                __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(ahead.userData) + 63));
+                Object::PrefetchIDToPointer(ahead.object.GetInstanceID());
+            }
+            // The user data of the one after this was fetched a step ago; a cancelled call's may
+            // be gone.
+            if (queue + 1 < addedDuringPass && dueNow.IsLive(queue + 1) && dueNow.At(queue + 1).call == gPrefetchCall &&
+                gPrefetchCall != nullptr)
+                gPrefetch(dueNow.At(queue + 1).userData);
         }
 
-        const Callback& entry = fromQueue ? *queue : *tree;
+        const Callback& entry = fromQueue ? dueNow.At(queue) : *tree;
         auto eraseEntry = [&] {
             if (fromQueue)
                 list.Erase(queue);
@@ -275,7 +400,7 @@ void DelayedCallManager::Update(int modeMask)
         if ((entry.mode & modeMask) == 0 || entry.timeStamp == timeStamp || entry.frame > frame)
         {
             tree = list.next;
-            queue = list.nextDueNow;
+            queue = dueNow.FirstLiveFrom(list.nextDueNow);
             continue;
         }
 
@@ -309,10 +434,10 @@ void DelayedCallManager::Update(int modeMask)
             RunCleanup(once);
         }
         tree = list.next;
-        queue = list.nextDueNow;
+        queue = dueNow.FirstLiveFrom(list.nextDueNow);
     }
     list.next = list.calls.end();
-    list.nextDueNow = list.dueNow.end();
+    list.nextDueNow = dueNow.Tail();
 }
 
 template<class Matches>
@@ -321,12 +446,11 @@ void DelayedCallManager::CancelMatching(PPtr<Object> o, Matches matches)
     // Erase first, then run the clean-ups: a clean-up may itself add or cancel calls.
     CallList& list = *m_Calls;
     dynamic_array<Callback> cancelled(kMemTempAlloc);
-    list.ForEachInOrder([&](CallList& calls, auto current) {
-        if (current->object == o && matches(*current))
-        {
-            cancelled.push_back(*current);
-            calls.Erase(current);
-        }
+    list.ForEachInOrder([&](const Callback& current) {
+        if (current.object != o || !matches(current))
+            return false;
+        cancelled.push_back(current);
+        return true;
     });
     for (const Callback& callback : cancelled)
         RunCleanup(callback);
@@ -350,10 +474,14 @@ void DelayedCallManager::ClearAll()
     CallList taken;
     taken.calls.swap(list.calls);
     taken.dueNow.swap(list.dueNow);
+    list.dueNow.ContinueAt(taken.dueNow.Tail());
     // A pass running now stops after the current callback.
     list.next = list.calls.end();
-    list.nextDueNow = list.dueNow.end();
-    taken.ForEachInOrder([](CallList&, auto callback) { RunCleanup(*callback); });
+    list.nextDueNow = list.dueNow.Tail();
+    taken.ForEachInOrder([](const Callback& callback) {
+        RunCleanup(callback);
+        return false;
+    });
 }
 
 size_t DelayedCallManager::GetCallCount() const

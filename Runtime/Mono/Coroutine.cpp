@@ -60,6 +60,20 @@ int OwnerInstanceID(const Coroutine& coroutine)
     return coroutine.m_OwnerInstanceID;
 }
 
+// What a step of an iterator coroutine reads, fetched a step ahead by the delayed-call pass.
+void PrefetchStep(void* record)
+{
+    const Coroutine* coroutine = static_cast<const Coroutine*>(record);
+    if (!coroutine->m_IsIterator)
+        return;
+    __builtin_prefetch(coroutine->m_Enumerator);
+    __builtin_prefetch(coroutine->m_FrameHint);
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(coroutine->m_FrameHint) + 64));
+    __builtin_prefetch(coroutine->m_ScriptHint);
+}
+
+const bool gPrefetchSet = (SetDelayedCallPrefetch(&Coroutine::ContinueCoroutine, &PrefetchStep), true);
+
 // QuarnEngine.Coroutine::ReleaseCoroutine, called by the wrapper's finaliser.
 void ReleaseCoroutineFromWrapper(ScriptingObject* wrapper)
 {
@@ -69,8 +83,9 @@ void ReleaseCoroutineFromWrapper(ScriptingObject* wrapper)
 } // namespace
 
 Coroutine::Coroutine()
-    : m_ListNode(this), m_Enumerator(nullptr), m_EnumeratorHandle(0), m_Owner(nullptr), m_OwnerInstanceID(0), m_RefCount(0), m_WrapperHolds(0),
-      m_Done(false), m_IsIterator(false), m_Waiter(nullptr), m_WaitingFor(nullptr), m_AsyncOperation(nullptr)
+    : m_Enumerator(nullptr), m_Owner(nullptr), m_FrameHint(nullptr), m_ScriptHint(nullptr), m_OwnerInstanceID(0), m_RefCount(0),
+      m_WrapperHolds(0), m_Done(false), m_IsIterator(false), m_Waiter(nullptr), m_ListNode(this), m_EnumeratorHandle(0),
+      m_WaitingFor(nullptr), m_AsyncOperation(nullptr)
 {
     ++gLiveCoroutines;
 }
@@ -94,7 +109,11 @@ bool Coroutine::InvokeMoveNext(ScriptingException** exception)
 {
     bool moved;
     if (m_IsIterator)
+    {
+        // Nothing fetched these ahead when the step did not come from a delayed-call pass.
+        PrefetchStep(this);
         moved = oxbind_iterator_move_next(m_Enumerator, exception);
+    }
     else
     {
         ScriptingObject* result = scripting_method_invoke_without_arguments(m_MoveNextMethod, m_Enumerator, exception);
@@ -373,6 +392,11 @@ Coroutine* MonoBehaviour::CreateCoroutine(ScriptingObject* enumerator, Scripting
     coroutine->SetMoveNextMethod(moveNext);
     coroutine->SetCurrentMethod(current);
     coroutine->m_IsIterator = oxbind_object_is_iterator(enumerator);
+    if (coroutine->m_IsIterator)
+    {
+        coroutine->m_FrameHint = oxbind_iterator_frame(enumerator);
+        coroutine->m_ScriptHint = GetInstance();
+    }
     coroutine->m_Owner = this;
     coroutine->m_OwnerInstanceID = GetInstanceID();
     coroutine->m_RefCount = 1;

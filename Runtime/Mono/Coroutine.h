@@ -43,13 +43,15 @@ public:
     // Records alive now (created and not yet freed): for leak checks.
     static int GetLiveCount();
 
-    ListNode<Coroutine> m_ListNode;
+    // What every step reads comes first, within the first 64 bytes of the record (the delayed-call
+    // pass prefetches those).
     ScriptingObject* m_Enumerator;
-    uint32_t m_EnumeratorHandle;
-    ScriptingMethodOxbind m_Method;
-    ScriptingMethodOxbind m_MoveNextMethod;
-    ScriptingMethodOxbind m_CurrentMethod;
     MonoBehaviour* m_Owner;
+    // Where a step of an iterator coroutine reads next (its frame, the owner's script object),
+    // fetched together with the enumerator instead of one after another. Hints only: a stale
+    // address is never read, only prefetched.
+    void* m_FrameHint;
+    void* m_ScriptHint;
     // The owner's instance id (0 without owner), kept here so scheduling a step never reads the
     // owner object itself.
     int m_OwnerInstanceID;
@@ -60,6 +62,12 @@ public:
     // answer of MoveNext).
     bool m_IsIterator;
     Coroutine* m_Waiter;
+
+    ListNode<Coroutine> m_ListNode;
+    uint32_t m_EnumeratorHandle;
+    ScriptingMethodOxbind m_Method;
+    ScriptingMethodOxbind m_MoveNextMethod;
+    ScriptingMethodOxbind m_CurrentMethod;
     Coroutine* m_WaitingFor;
     AsyncOperation* m_AsyncOperation;
 

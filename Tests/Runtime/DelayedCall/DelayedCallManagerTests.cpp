@@ -202,6 +202,51 @@ TEST_F(DelayedCallManagerTest, CallsDueAtOnceAndTimedCallsRunInOneOrder)
     EXPECT_EQ(m_Manager->GetCallCount(), 0u);
 }
 
+TEST_F(DelayedCallManagerTest, CallsDueAtOnceKeepTheirOrderAcrossManyPassesAndCancels)
+{
+    // Enough calls that the queue of calls due at once wraps around and then grows while it holds
+    // calls, with cancelled calls left among them.
+    auto callbackOf = [](int i) { return i % 3 == 0 ? &RecordOther : &Record; };
+    for (int i = 0; i < 50; ++i)
+    {
+        Call& call = Add("a" + std::to_string(i), 0.0F, kDelayedCallAfterUpdate);
+        call.onRun = [this, i, callbackOf] { Add("b" + std::to_string(i), 0.0F, kDelayedCallAfterUpdate, 0.0F, callbackOf(i)); };
+    }
+    m_Manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_EQ(Ran().size(), 50u);
+    for (int i = 0; i < 40; ++i)
+        Add("c" + std::to_string(i), 0.0F, kDelayedCallAfterUpdate, 0.0F, callbackOf(i));
+    Cleaned().clear();
+    m_Manager->CancelCallDelayed(m_Target, &RecordOther, nullptr, nullptr);
+    EXPECT_EQ(Cleaned().size(), 17u + 14u);
+    EXPECT_EQ(m_Manager->GetCallCount(), 90u - 31u);
+
+    std::vector<std::string> expected;
+    for (const char* prefix : {"b", "c"})
+        for (int i = 0; i < (prefix[0] == 'b' ? 50 : 40); ++i)
+            if (i % 3 != 0)
+                expected.push_back(prefix + std::to_string(i));
+    Ran().clear();
+    m_Manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_EQ(Ran(), expected);
+    EXPECT_EQ(m_Manager->GetCallCount(), 0u);
+
+    // Clearing from a call due at once stops the pass; a call it adds afterwards waits for the next.
+    Call& clearing = Add("clearing", 0.0F, kDelayedCallAfterUpdate);
+    Call& dropped = Add("dropped", 0.0F, kDelayedCallAfterUpdate);
+    clearing.onRun = [this] {
+        m_Manager->ClearAll();
+        Add("added", 0.0F, kDelayedCallAfterUpdate);
+    };
+    Ran().clear();
+    m_Manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_THAT(Ran(), ElementsAre("clearing"));
+    EXPECT_EQ(dropped.cleanups, 1);
+    m_Manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_THAT(Ran(), ElementsAre("clearing", "added"));
+    EXPECT_EQ(m_Manager->GetCallCount(), 0u);
+}
+
 TEST_F(DelayedCallManagerTest, CallsOfADestroyedObjectOnlyCleanUp)
 {
     Call& call = Add("call", 1.0F, kDelayedCallAfterUpdate);
