@@ -188,7 +188,7 @@ protected:
             static_cast<ScriptMapper*>(Object::Produce(ClassID_ScriptMapper, 0, kMemBaseObject, kObjectCreateLocked));
         SetManagerPtrInContext(kScriptMapper, m_Mapper);
         for (const char* name : {"BlitCopy", "Internal-PrePassLighting", "Internal-PrePassCollectShadows",
-                                 "Internal-CombineDepthNormals"})
+                                 "Internal-CombineDepthNormals", "Shadow-ScreenBlur"})
             m_Mapper->AddShader(m_Scene.NewMaterial(GetBuiltinShaderText((std::string(name) + ".shader").c_str())).GetShader(),
                                 ("Hidden/" + std::string(name)).c_str());
         // The device set-up finishes the capabilities so (the harness only initialises the device).
@@ -473,6 +473,8 @@ struct PrePassShadowCase
     int projection;
     // Wall pixels (row 16) in the box's shadow and beside it, lit alike without shadows.
     int shadowedX, litX;
+    // Soft shadows on a quality level that allows them: the collected texture is blurred.
+    bool soft = false;
 };
 
 // A box (2 x 2 x 1 around (-1, 0, 7)) casts onto the wall at z = 10. The directional light shines
@@ -482,6 +484,7 @@ const PrePassShadowCase kPrePassShadowCases[] = {
     {"directional", kLightDirectional, Vector3f(0, 0, 0), 30.0f, 0.25f, 1, 0, 19, 27},
     {"directional, four cascades", kLightDirectional, Vector3f(0, 0, 0), 30.0f, 0.25f, 4, 0, 19, 27},
     {"directional, four cascades in split spheres", kLightDirectional, Vector3f(0, 0, 0), 30.0f, 0.25f, 4, 1, 19, 27},
+    {"directional, soft", kLightDirectional, Vector3f(0, 0, 0), 30.0f, 0.25f, 1, 0, 20, 27, true},
     {"spot", kLightSpot, Vector3f(1, 0, 5), 0.0f, 2.0f, 1, 0, 5, 26},
 };
 
@@ -507,14 +510,14 @@ TEST_F(PrePassLightingGLES, AShadowedLightDarkensTheWallBehindABoxUntilShadowsAr
         Light& light = NewLight(scene.lightType, scene.lightPosition, ColorRGBAf(1, 1, 1, 1), scene.intensity);
         light.GetGameObject().GetComponentTransform().SetRotation(
             EulerToQuaternion(Vector3f(0, scene.yawDegrees * 3.14159265f / 180.0f, 0)));
-        light.SetShadows(kShadowHard);
+        light.SetShadows(scene.soft ? kShadowSoft : kShadowHard);
         light.GetShadowSettingsForEdit().m_Resolution = 3;
         light.SetRange(20.0f);
         light.SetSpotAngle(120.0f);
         for (bool shadows : {true, false})
         {
             SCOPED_TRACE(shadows ? "shadows on" : "shadows 0");
-            quality.shadows = shadows ? 1 : 0;
+            quality.shadows = shadows ? (scene.soft ? 2 : 1) : 0;
             Camera& camera = NewCamera(false);
             ClearTo(0, 0, 0, 1);
             Render(camera);
@@ -523,7 +526,10 @@ TEST_F(PrePassLightingGLES, AShadowedLightDarkensTheWallBehindABoxUntilShadowsAr
             if (shadows)
             {
                 EXPECT_GT(int(beside.r), int(shadowed.r) + 30) << "the wall in the box's shadow is darker";
-                EXPECT_PRED2(Near, shadowed, kAmbient) << "in shadow: the ambient only";
+                if (!scene.soft)
+                {
+                    EXPECT_PRED2(Near, shadowed, kAmbient) << "in shadow: the ambient only";
+                }
             }
             else
                 EXPECT_GT(int(shadowed.r), int(kAmbient.r) + 30) << "without shadows the same spot is lit";
