@@ -3,10 +3,12 @@
 #include "Platform/OcclusionKit/OcclusionKit.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Filters/Renderer.h"
+#include "Runtime/Misc/QualitySettings.h"
 
 void CacheTransformInfo(dynamic_array<VisibleNode>& nodes)
 {
@@ -14,11 +16,37 @@ void CacheTransformInfo(dynamic_array<VisibleNode>& nodes)
         static_cast<TransformInfo&>(node) = node.renderer->GetTransformInfo();
 }
 
+namespace
+{
+// Lights that may cast shadows in this camera get a record when the quality level has shadows.
+void FindShadowedLights(CullResults& results)
+{
+    results.shadowedLights.clear();
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    if (quality == nullptr || quality->GetCurrent().shadows == 0)
+        return;
+    dynamic_array<ActiveLight>& lights = results.activeLights.lights;
+    results.shadowedLights.reserve(lights.size());
+    for (size_t i = 0; i < lights.size(); ++i)
+    {
+        ActiveLight& active = lights[i];
+        if (active.insideShadowRange && active.light->GetShadows() != kShadowNone)
+        {
+            results.shadowedLights.push_back(ShadowedLight{int(i)});
+            active.shadowedLight = &results.shadowedLights.back();
+        }
+        else
+            active.shadowedLight = nullptr;
+    }
+}
+} // namespace
+
 void CullLights(const SceneCullingParameters& parameters, CullResults& results)
 {
     if (results.shadowCullData != nullptr)
         FindAndCullActiveLights(parameters, *results.shadowCullData, results.activeLights);
     CacheTransformInfo(results.visibleNodes);
+    FindShadowedLights(results);
     if (!parameters.cullPerObjectLights)
         return;
     const size_t nodeCount = results.visibleNodes.size();
@@ -98,6 +126,7 @@ CullResults::CullResults()
     , forwardLightOffsets(kMemTempAlloc)
     , lodMasks(kMemTempAlloc)
     , lodFades(kMemTempAlloc)
+    , shadowedLights(kMemTempAlloc)
 {
 }
 

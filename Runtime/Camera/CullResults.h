@@ -23,6 +23,12 @@ struct ShaderReplaceData
     bool replacementTagSet = false;
 };
 
+// A shadow-casting active light of the camera; the active light points at its record.
+struct ShadowedLight
+{
+    int lightIndex;
+};
+
 struct CullResults
 {
     CullResults();
@@ -51,6 +57,8 @@ struct CullResults
     ActiveLights activeLights;
     // Attached by the camera when lights cull; owned (and freed) by the results.
     ShadowCullData* shadowCullData = nullptr;
+    // Reserved for every active light before the first is added, so their pointers stay valid.
+    dynamic_array<ShadowedLight> shadowedLights;
     bool isValid = false;
     int renderingPath = 1;
 

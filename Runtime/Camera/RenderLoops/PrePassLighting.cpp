@@ -13,6 +13,7 @@
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ScreenSpaceShadows.h"
 #include "Runtime/Camera/ShadowMaps.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -39,8 +40,6 @@ namespace
 {
 enum { kClearColor = 1 };
 const int kBuiltinMaterialHideFlags = 13;
-
-PrePassShadowHooks s_ShadowHooks;
 
 // Made on first use and kept by id: objects destroyed with their engine are looked up again.
 struct LightingStatics
@@ -167,14 +166,6 @@ RenderTexture* ReleaseUnlessMain(RenderTexture* shadowTexture, bool mainLight)
     return nullptr;
 }
 
-ShadowDeviceSupport DeviceShadowSupport()
-{
-    ShadowDeviceSupport support;
-    support.nativeShadowMaps = gGraphicsCaps.hasShadowCompare;
-    const QualitySettings* quality = GetQualitySettingsPtr();
-    support.shadowProjection = quality != nullptr ? quality->GetCurrent().shadowProjection : 1;
-    return support;
-}
 } // namespace
 
 void SetPrePassLightVolumeMeshes(Mesh* icosahedron, Mesh* icosphere, Mesh* pyramid)
@@ -183,16 +174,6 @@ void SetPrePassLightVolumeMeshes(Mesh* icosahedron, Mesh* icosphere, Mesh* pyram
     s_Statics.icosphere = icosphere;
     s_Statics.pyramid = pyramid;
     s_Statics.meshesLooked = true;
-}
-
-void SetPrePassShadowHooks(const PrePassShadowHooks& hooks)
-{
-    s_ShadowHooks = hooks;
-}
-
-const PrePassShadowHooks& GetPrePassShadowHooks()
-{
-    return s_ShadowHooks;
 }
 
 void RenderLightGeom(const RenderLoopContext& context, const ActiveLight& active, const Vector3f& lightPos,
@@ -429,13 +410,13 @@ RenderTexture* PrePassRenderLoop::RenderLight(const ActiveLight& active, bool ma
     SetGlobalVector(lightDir, Vector4f(direction.x, direction.y, direction.z, 0.0f));
     SetGlobalVector(lightColorName, lightColor);
 
-    // Shadowed lights go through the shadow-map renderer's hooks; without a map they draw unshadowed.
+    // A shadowed light without a map draws unshadowed.
     RenderTexture* shadowTexture = nullptr;
     const bool boundsEmpty = !(receiverBounds.m_Min.x <= receiverBounds.m_Max.x);
-    const ShadowDeviceSupport support = DeviceShadowSupport();
+    const ShadowDeviceSupport support = GetShadowDeviceSupport();
     static const Lumaform::FastPropertyName lightShadowData = Name("_LightShadowData");
     const float shadowStrength = light.GetShadowSettings().m_Strength;
-    if (active.shadowedLight != nullptr && !boundsEmpty && shadowQuality != 0 && s_ShadowHooks.renderShadowMaps != nullptr)
+    if (active.shadowedLight != nullptr && !boundsEmpty && shadowQuality != 0)
     {
         const int shadowType = light.GetShadows();
         const int effectiveType = shadowQuality == 1 && shadowType != 0 ? 1 : shadowType;
@@ -444,7 +425,7 @@ RenderTexture* PrePassRenderLoop::RenderLight(const ActiveLight& active, bool ma
         device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
         device.IgnoreNextUnresolveOnCurrentRenderTarget();
         Matrix4x4f shadowMatrices[4];
-        RenderTexture* map = s_ShadowHooks.renderShadowMaps(shadowData, active, receiverBounds, shadowMatrices);
+        RenderTexture* map = RenderShadowMaps(shadowData, active, receiverBounds, shadowMatrices);
         if (map == nullptr)
             SetNoShadowsKeywords();
         else
@@ -455,9 +436,7 @@ RenderTexture* PrePassRenderLoop::RenderLight(const ActiveLight& active, bool ma
             shadowTexture = map;
             if (active.lightType == kLightDirectional)
             {
-                if (s_ShadowHooks.setCascadedShadowShaderParams != nullptr)
-                    s_ShadowHooks.setCascadedShadowShaderParams(shadowMatrices, shadowData.splitDistances,
-                                                                shadowData.splitSpheres);
+                SetCascadedShadowShaderParams(shadowMatrices, shadowData.splitDistances, shadowData.splitSpheres);
                 shadowTexture = nullptr;
                 Quarn::Material* collect = s_Statics.collectMaterial;
                 RenderBufferManager* manager = GetRenderBufferManagerPtr();
@@ -475,14 +454,17 @@ RenderTexture* PrePassRenderLoop::RenderLight(const ActiveLight& active, bool ma
                     static const Lumaform::FastPropertyName shadowMapTexture = Name("_ShadowMapTexture");
                     collect->SetTexture(shadowMapTexture, map);
                     collect->SetPass(0);
-                    const Matrix4x4f& lightWorldToLocal = light.GetWorldToLocalMatrix();
+                    // The far-plane points go in camera space: the collection shader scales them
+                    // by linear depth and reaches world space through _CameraToWorld. (In the
+                    // light's space they could not be brought back to world positions.)
+                    const Matrix4x4f& worldToView = camera.GetWorldToCameraMatrix();
                     const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
                     device.ImmediateBegin(kPrimitiveQuads);
                     for (const auto& corner : uv)
                     {
                         const Vector3f far =
                             camera.ViewportToWorldPoint(Vector3f(corner[0], corner[1], camera.GetFar()));
-                        const Vector3f normal = lightWorldToLocal.MultiplyPoint3(far);
+                        const Vector3f normal = worldToView.MultiplyPoint3(far);
                         device.ImmediateTexCoordAll(corner[0], corner[1], 0.0f);
                         device.ImmediateNormal(normal.x, normal.y, normal.z);
                         device.ImmediateVertex(corner[0], corner[1], 0.1f);
@@ -490,13 +472,12 @@ RenderTexture* PrePassRenderLoop::RenderLight(const ActiveLight& active, bool ma
                     device.ImmediateEnd();
                     shadowTexture = collected;
                 }
-                manager->ReleaseTempBuffer(map);
+                if (manager != nullptr)
+                    manager->ReleaseTempBuffer(map);
                 SetShadowsKeywords(kLightDirectional, effectiveType, true, true, support);
-                if (collected != nullptr && effectiveType == 2 && !gGraphicsCaps.disableSoftShadows &&
-                    s_ShadowHooks.blurScreenShadowMap != nullptr)
-                    shadowTexture = s_ShadowHooks.blurScreenShadowMap(collected, 2, camera.GetFar(),
-                                                                      light.GetShadowSettings().m_Softness,
-                                                                      light.GetShadowSettings().m_SoftnessFade);
+                if (collected != nullptr && effectiveType == 2 && GetSoftShadowsEnabled())
+                    shadowTexture = BlurScreenShadowMap(collected, camera.GetFar(), light.GetShadowSettings().m_Softness,
+                                                        light.GetShadowSettings().m_SoftnessFade);
             }
             if (shadowTexture != nullptr)
             {

@@ -49,25 +49,8 @@ struct RenderPrePassObjectSorter
     bool operator()(const RenderObjectData& a, const RenderObjectData& b) const;
 };
 
-// Shadowed lights: the shadow-map renderer plugs in here. `renderShadowMaps` renders the light's
-// map for the receiver bounds and fills the world-to-shadow matrices (null: drawn unshadowed; the
-// caller returns the map to the render buffer manager). `setCascadedShadowShaderParams` and
-// `blurScreenShadowMap` serve the main directional light's screen-space collection; a missing blur
-// keeps the collected texture.
-struct PrePassShadowHooks
-{
-    RenderTexture* (*renderShadowMaps)(ShadowCameraData& cameraData, const ActiveLight& light,
-                                       const MinMaxAABB& receiverBounds, Matrix4x4f outMatrices[4]) = nullptr;
-    void (*setCascadedShadowShaderParams)(const Matrix4x4f* matrices, const float* splitDistances,
-                                          const Vector4f* splitSpheres) = nullptr;
-    RenderTexture* (*blurScreenShadowMap)(RenderTexture* collected, int shadowType, float farDistance, float softness,
-                                          float softnessFade) = nullptr;
-};
-void SetPrePassShadowHooks(const PrePassShadowHooks& hooks);
-
 // Replaces the built-in light-volume meshes, which are otherwise looked up once on first use.
 void SetPrePassLightVolumeMeshes(Mesh* icosahedron, Mesh* icosphere, Mesh* pyramid);
-const PrePassShadowHooks& GetPrePassShadowHooks();
 
 class PrePassRenderLoop
 {

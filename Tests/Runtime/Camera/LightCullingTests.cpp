@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Camera/ShadowCulling.h"
@@ -283,6 +284,44 @@ TEST_F(LightCulling, ShadowRangeSphereOrFarPlane)
     EXPECT_EQ(m_Shadow.shadowDistance, 100.0f);
     EXPECT_FLOAT_EQ(m_Shadow.farPlaneScale, 100.0f / camera.GetProjectionFar());
     EXPECT_TRUE(Same(m_Shadow.shadowWorldToClip, camera.GetWorldToClipMatrix())) << "a regular frustum";
+    SetManagerPtrInContext(kQualitySettings, nullptr);
+}
+
+TEST_F(LightCulling, OnlyShadowCastingLightsInShadowRangeGetAShadowedLightRecord)
+{
+    Camera& camera = NewCamera();
+    QualitySettings& quality = MakeQuality();
+    Level(quality).shadowDistance = 15.0f;
+    Light& sun = NewLight(kLightDirectional, Vector3f(0, 0, 0));
+    sun.SetShadows(kShadowHard);
+    NewLight(kLightDirectional, Vector3f(0, 0, 0)).SetIntensity(0.5f);
+    Light& far = NewLight(kLightPoint, Vector3f(0, 0, 40));
+    far.SetRange(2.0f);
+    far.SetShadows(kShadowSoft);
+    Light& near = NewLight(kLightPoint, Vector3f(0, 0, 5));
+    near.SetRange(2.0f);
+    near.SetShadows(kShadowHard);
+    for (int shadows : {0, 1})
+    {
+        SCOPED_TRACE(shadows);
+        Level(quality).shadows = shadows;
+        camera.CalculateCullingParameters(m_Parameters);
+        m_Parameters.cullPerObjectLights = false;
+        CullResults results;
+        SetupShadowCullData(camera, camera.GetPosition(), ShaderReplaceData(), &m_Parameters, m_Shadow);
+        FindAndCullActiveLights(m_Parameters, m_Shadow, results.activeLights);
+        CullLights(m_Parameters, results);
+        std::vector<const Light*> shadowed;
+        for (const ActiveLight& active : results.activeLights.lights)
+            if (active.shadowedLight != nullptr)
+            {
+                EXPECT_EQ(&results.activeLights.lights[size_t(active.shadowedLight->lightIndex)], &active);
+                shadowed.push_back(active.light);
+            }
+        EXPECT_EQ(results.activeLights.lights.size(), 4u);
+        EXPECT_EQ(shadowed, shadows == 0 ? std::vector<const Light*>{} : (std::vector<const Light*>{&sun, &near}))
+            << "the unshadowed light and the one beyond the shadow distance get none";
+    }
     SetManagerPtrInContext(kQualitySettings, nullptr);
 }
 

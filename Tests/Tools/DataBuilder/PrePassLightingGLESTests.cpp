@@ -26,6 +26,7 @@
 #include "Runtime/Graphics/TextureWrapMode.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -98,6 +99,16 @@ std::string FinalGLSL()
            "#endif\n";
 }
 
+// Shadow casters write depth only.
+const char kCasterGLSL[] = "#ifdef VERTEX\n"
+                           "attribute vec4 _glesVertex;\n"
+                           "uniform mat4 glstate_matrix_mvp;\n"
+                           "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                           "#endif\n"
+                           "#ifdef FRAGMENT\n"
+                           "void main() { gl_FragColor = vec4(0.0); }\n"
+                           "#endif\n";
+
 std::string PrePassShaderText()
 {
     return "Shader \"Test/PrePassLit\" { SubShader {"
@@ -105,7 +116,11 @@ std::string PrePassShaderText()
            SubPrograms(kBaseGLSL) +
            "} }"
            " Pass { Tags { \"LightMode\" = \"PrePassFinal\" } Cull Off ZWrite Off Program \"vp\" { " +
-           SubPrograms(FinalGLSL()) + SubPrograms(FinalGLSL(), "HDR_LIGHT_PREPASS_ON") + "} } } }";
+           SubPrograms(FinalGLSL()) + SubPrograms(FinalGLSL(), "HDR_LIGHT_PREPASS_ON") +
+           "} }"
+           " Pass { Name \"ShadowCaster\" Tags { \"LightMode\" = \"ShadowCaster\" } Cull Off ZTest LEqual ZWrite On"
+           " Program \"vp\" { " +
+           SubPrograms(kCasterGLSL) + "} } } }";
 }
 
 // A forward-only object: plain red.
@@ -149,10 +164,12 @@ protected:
         RegisterClass_ScriptMapper();
         RegisterClass_Mesh();
         RegisterClass_Texture2D();
+        RegisterClass_QualitySettings();
         MaterialGLESScene::SetEngineClassIDs(ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings,
                                                                   ClassID_Shader, ClassID_Material, ClassID_Light,
                                                                   ClassID_RenderSettings, ClassID_ScriptMapper,
-                                                                  ClassID_Mesh, ClassID_Texture2D})
+                                                                  ClassID_Mesh, ClassID_Texture2D,
+                                                                  ClassID_QualitySettings})
                                                  .classIDs);
         m_Scene.Start(Device());
         m_Started = true;
@@ -170,7 +187,8 @@ protected:
         m_Mapper =
             static_cast<ScriptMapper*>(Object::Produce(ClassID_ScriptMapper, 0, kMemBaseObject, kObjectCreateLocked));
         SetManagerPtrInContext(kScriptMapper, m_Mapper);
-        for (const char* name : {"BlitCopy", "Internal-PrePassLighting", "Internal-CombineDepthNormals"})
+        for (const char* name : {"BlitCopy", "Internal-PrePassLighting", "Internal-PrePassCollectShadows",
+                                 "Internal-CombineDepthNormals", "Shadow-ScreenBlur"})
             m_Mapper->AddShader(m_Scene.NewMaterial(GetBuiltinShaderText((std::string(name) + ".shader").c_str())).GetShader(),
                                 ("Hidden/" + std::string(name)).c_str());
         // The device set-up finishes the capabilities so (the harness only initialises the device).
@@ -186,6 +204,9 @@ protected:
                 light->SetEnabled(false);
             SetManagerPtrInContext(kRenderSettings, nullptr);
             SetManagerPtrInContext(kScriptMapper, nullptr);
+            SetManagerPtrInContext(kQualitySettings, nullptr);
+            if (m_Quality != nullptr)
+                DestroySingleObject(m_Quality);
             DestroySingleObject(m_Settings);
             DestroySingleObject(m_Mapper);
             SetPrePassLightVolumeMeshes(nullptr, nullptr, nullptr);
@@ -226,9 +247,9 @@ protected:
         m_Lights.push_back(&light);
         return light;
     }
-    void AddMesh(const std::vector<Face>& faces, Quarn::Material& material, int layer)
+    void AddMesh(const std::vector<Face>& faces, Quarn::Material& material, int layer, bool castShadows = false)
     {
-        m_Meshes.Add(Device(), faces, Matrix4x4f::identity, material, layer, true);
+        m_Meshes.Add(Device(), faces, Matrix4x4f::identity, material, layer, true, castShadows);
     }
     // A square facing the camera at depth z (clockwise on screen: a front face).
     void AddSquare(Quarn::Material& material, float x0, float y0, float x1, float y1, float z, int layer = 0)
@@ -263,7 +284,20 @@ protected:
         camera.Render(results, kCameraRenderActivateTarget);
     }
 
+    QualitySettings::QualitySetting& CurrentQuality()
+    {
+        if (m_Quality == nullptr)
+        {
+            m_Quality = static_cast<QualitySettings*>(
+                Object::Produce(ClassID_QualitySettings, 0, kMemBaseObject, kObjectCreateLocked));
+            m_Quality->Reset();
+            SetManagerPtrInContext(kQualitySettings, m_Quality);
+        }
+        return const_cast<QualitySettings::QualitySetting&>(m_Quality->GetCurrent());
+    }
+
     MaterialGLESScene m_Scene;
+    QualitySettings* m_Quality = nullptr;
     bool m_Started = false;
     bool m_OwnBufferManager = false;
     FaceMeshes m_Meshes;
@@ -426,5 +460,84 @@ TEST_F(PrePassLightingGLES, TheDepthNormalsTextureIsCombinedWhenAskedAndTakesThe
         EXPECT_NEAR(c.b / 255.0f + c.a / (255.0f * 255.0f), p.depth, 0.01f);
     }
     EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+struct PrePassShadowCase
+{
+    const char* name;
+    int lightType;
+    Vector3f lightPosition;
+    float yawDegrees;
+    float intensity;
+    int cascades;
+    // The quality level's shadow projection: 0 close fit (split by view depth), 1 stable fit (split spheres).
+    int projection;
+    // Wall pixels (row 16) in the box's shadow and beside it, lit alike without shadows.
+    int shadowedX, litX;
+    // Soft shadows on a quality level that allows them: the collected texture is blurred.
+    bool soft = false;
+};
+
+// A box (2 x 2 x 1 around (-1, 0, 7)) casts onto the wall at z = 10. The directional light shines
+// along (0.5, 0, 0.87): the shadow falls right of the box, on wall pixels 16 to 21. The spot light
+// stands right of the box shining along +z: the shadow falls left, beside the box's own pixels.
+const PrePassShadowCase kPrePassShadowCases[] = {
+    {"directional", kLightDirectional, Vector3f(0, 0, 0), 30.0f, 0.25f, 1, 0, 19, 27},
+    {"directional, four cascades", kLightDirectional, Vector3f(0, 0, 0), 30.0f, 0.25f, 4, 0, 19, 27},
+    {"directional, four cascades in split spheres", kLightDirectional, Vector3f(0, 0, 0), 30.0f, 0.25f, 4, 1, 19, 27},
+    {"directional, soft", kLightDirectional, Vector3f(0, 0, 0), 30.0f, 0.25f, 1, 0, 20, 27, true},
+    {"spot", kLightSpot, Vector3f(1, 0, 5), 0.0f, 2.0f, 1, 0, 5, 26},
+};
+
+TEST_F(PrePassLightingGLES, AShadowedLightDarkensTheWallBehindABoxUntilShadowsAreOff)
+{
+    Quarn::Material& lit = m_Scene.NewMaterial(PrePassShaderText());
+    AddSquare(lit, -10, -10, 10, 10, 10.0f);
+    std::vector<Face> box = CubeFaces(Vector3f(0, 0, 0));
+    for (Face& face : box)
+        for (Vector3f& corner : face.corners)
+            corner = Vector3f(corner.x * 2.0f - 1.0f, corner.y * 2.0f, corner.z + 7.0f);
+    AddMesh(box, lit, 0, true);
+    for (const PrePassShadowCase& scene : kPrePassShadowCases)
+    {
+        SCOPED_TRACE(scene.name);
+        QualitySettings::QualitySetting& quality = CurrentQuality();
+        quality.shadows = 1;
+        quality.shadowDistance = 15.0f;
+        quality.shadowCascades = scene.cascades;
+        quality.shadowProjection = scene.projection;
+        // Directional maps get cascades only on devices that collect forward shadows on screen.
+        gGraphicsCaps.forwardShadowFlag = scene.cascades > 1;
+        Light& light = NewLight(scene.lightType, scene.lightPosition, ColorRGBAf(1, 1, 1, 1), scene.intensity);
+        light.GetGameObject().GetComponentTransform().SetRotation(
+            EulerToQuaternion(Vector3f(0, scene.yawDegrees * 3.14159265f / 180.0f, 0)));
+        light.SetShadows(scene.soft ? kShadowSoft : kShadowHard);
+        light.GetShadowSettingsForEdit().m_Resolution = 3;
+        light.SetRange(20.0f);
+        light.SetSpotAngle(120.0f);
+        for (bool shadows : {true, false})
+        {
+            SCOPED_TRACE(shadows ? "shadows on" : "shadows 0");
+            quality.shadows = shadows ? (scene.soft ? 2 : 1) : 0;
+            Camera& camera = NewCamera(false);
+            ClearTo(0, 0, 0, 1);
+            Render(camera);
+            const RGBA8 shadowed = ReadPixel(scene.shadowedX, 16), beside = ReadPixel(scene.litX, 16);
+            EXPECT_GT(int(beside.r), int(kAmbient.r) + 30) << "the wall beside the shadow is lit";
+            if (shadows)
+            {
+                EXPECT_GT(int(beside.r), int(shadowed.r) + 30) << "the wall in the box's shadow is darker";
+                if (!scene.soft)
+                {
+                    EXPECT_PRED2(Near, shadowed, kAmbient) << "in shadow: the ambient only";
+                }
+            }
+            else
+                EXPECT_GT(int(shadowed.r), int(kAmbient.r) + 30) << "without shadows the same spot is lit";
+            EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u) << "every temporary texture goes back";
+            EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+        }
+        light.SetEnabled(false);
+    }
+    gGraphicsCaps.forwardShadowFlag = false;
 }
 } // namespace
