@@ -89,11 +89,11 @@ struct ForwardShaderRenderState
             return false;
         if (subShaderIndex != o.subShaderIndex || passType != o.passType || passIndex != o.passIndex)
             return false;
-        if (!(std::fabs(invScale - o.invScale) < 0.000001f) || !(std::fabs(lodFade - o.lodFade) < 0.0625f))
+        if (!SameScaleAndFade(invScale, lodFade, o.invScale, o.lodFade))
             return false;
-        return withinShadowRange == o.withinShadowRange && lightmapIndex == o.lightmapIndex &&
-               lightmapST.x == o.lightmapST.x && lightmapST.y == o.lightmapST.y && lightmapST.z == o.lightmapST.z &&
-               lightmapST.w == o.lightmapST.w && customPropertiesHash == o.customPropertiesHash;
+        return withinShadowRange == o.withinShadowRange &&
+               SameLightmapBinding(lightmapIndex, lightmapST, o.lightmapIndex, o.lightmapST) &&
+               customPropertiesHash == o.customPropertiesHash;
     }
 };
 } // namespace

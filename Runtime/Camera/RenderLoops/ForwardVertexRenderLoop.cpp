@@ -55,10 +55,9 @@ struct ForwardVertexRenderState
                 return false;
         if (subShaderIndex != o.subShaderIndex || passIndex != o.passIndex)
             return false;
-        if (!(std::fabs(invScale - o.invScale) < 0.000001f) || !(std::fabs(lodFade - o.lodFade) < 0.0625f))
+        if (!SameScaleAndFade(invScale, lodFade, o.invScale, o.lodFade))
             return false;
-        return lightmapIndex == o.lightmapIndex && lightmapST.x == o.lightmapST.x && lightmapST.y == o.lightmapST.y &&
-               lightmapST.z == o.lightmapST.z && lightmapST.w == o.lightmapST.w &&
+        return SameLightmapBinding(lightmapIndex, lightmapST, o.lightmapIndex, o.lightmapST) &&
                customPropertiesHash == o.customPropertiesHash;
     }
 };

@@ -4,14 +4,15 @@
 // device layer's batcher, which needs it too), the quality level's render options, whether a pass
 // may draw under them, and the object's lightmap binding with its keywords.
 
+#include <cmath>
 #include <cstdint>
 
 #include "Runtime/GfxDevice/BatchRenderer.h"
+#include "Runtime/Math/Vector4.h"
 
 struct ColorRGBAf;
 class LightmapSettings;
 class MinMaxAABB;
-class Vector4f;
 namespace Quarn
 {
 class Material;
@@ -29,3 +30,16 @@ bool SetupObjectLightmaps(const LightmapSettings& settings, unsigned lightmapInd
 MinMaxAABB EmptyBounds();
 // The render settings' ambient colour (black in a scene without them), linear when asked.
 ColorRGBAf AmbientForLights(bool linear);
+
+// Whether two consecutive objects may share one draw set-up: scales within a millionth and LOD fades
+// within a sixteenth draw alike, lightmap bindings must match exactly. Every render loop's batch
+// test uses these.
+inline bool SameScaleAndFade(float invScaleA, float lodFadeA, float invScaleB, float lodFadeB)
+{
+    return std::fabs(invScaleA - invScaleB) < 0.000001f && std::fabs(lodFadeA - lodFadeB) < 0.0625f;
+}
+inline bool SameLightmapBinding(int indexA, const Vector4f& scaleOffsetA, int indexB, const Vector4f& scaleOffsetB)
+{
+    return indexA == indexB && scaleOffsetA.x == scaleOffsetB.x && scaleOffsetA.y == scaleOffsetB.y &&
+           scaleOffsetA.z == scaleOffsetB.z && scaleOffsetA.w == scaleOffsetB.w;
+}

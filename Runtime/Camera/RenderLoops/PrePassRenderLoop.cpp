@@ -125,12 +125,11 @@ struct PrePassBatchState
         if (!valid || !o.valid || transformType != o.transformType || material != o.material || shader != o.shader ||
             subShaderIndex != o.subShaderIndex || customPropertiesHash != o.customPropertiesHash)
             return false;
-        if (!(std::fabs(invScale - o.invScale) < 0.000001f) || !(std::fabs(lodFade - o.lodFade) < 0.0625f))
+        if (!SameScaleAndFade(invScale, lodFade, o.invScale, o.lodFade))
             return false;
         if (!withLightmaps)
             return true;
-        return lightmapIndex == o.lightmapIndex && lightmapST.x == o.lightmapST.x && lightmapST.y == o.lightmapST.y &&
-               lightmapST.z == o.lightmapST.z && lightmapST.w == o.lightmapST.w;
+        return SameLightmapBinding(lightmapIndex, lightmapST, o.lightmapIndex, o.lightmapST);
     }
 };
 
