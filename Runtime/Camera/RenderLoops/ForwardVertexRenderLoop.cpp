@@ -63,14 +63,6 @@ struct ForwardVertexRenderState
 };
 } // namespace
 
-bool HasLightmapEntry(const LightmapSettings* settings, int lightmapIndex)
-{
-    if (settings == nullptr || lightmapIndex < 0 || lightmapIndex >= settings->GetLightmapTextureIDCount())
-        return false;
-    const LightmapSettings::TextureIDs* entries = settings->GetLightmapTextureIDs();
-    return entries != nullptr && entries[lightmapIndex].ids[0].m_ID != 0;
-}
-
 ForwardVertexRenderLoop::ForwardVertexRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& objects)
     : m_Context(&context), m_Objects(&objects), m_ObjectsCold(kMemTempAlloc), m_LightData(kMemTempAlloc),
       m_RenderPasses(kMemTempAlloc)

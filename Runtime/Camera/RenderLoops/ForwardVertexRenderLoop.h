@@ -35,9 +35,6 @@ enum
     kVLitMultiPassFlag = 1u << 17,
 };
 
-// Whether the index names a lightmap entry that has its first texture (index 255 never does).
-bool HasLightmapEntry(const LightmapSettings* settings, int lightmapIndex);
-
 class ForwardVertexRenderLoop
 {
 public:

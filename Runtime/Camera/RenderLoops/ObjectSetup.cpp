@@ -73,14 +73,19 @@ bool CheckShouldRenderPass(int pass, Quarn::Material& material)
     return (required & GetCurrentRenderOptions()) == required;
 }
 
+bool HasLightmapEntry(const LightmapSettings* settings, int lightmapIndex)
+{
+    if (settings == nullptr || lightmapIndex < 0 || lightmapIndex >= settings->GetLightmapTextureIDCount())
+        return false;
+    const LightmapSettings::TextureIDs* entries = settings->GetLightmapTextureIDs();
+    return entries != nullptr && entries[lightmapIndex].ids[0].m_ID != 0;
+}
+
 bool SetupObjectLightmaps(const LightmapSettings& settings, unsigned lightmapIndex, const Vector4f& scaleOffset,
                           bool setMatrix)
 {
     const LightmapSlots& slots = GetLightmapSlots();
-    const LightmapSettings::TextureIDs* entries = settings.GetLightmapTextureIDs();
-    const bool hasLightmap = entries != nullptr && lightmapIndex < unsigned(settings.GetLightmapTextureIDCount()) &&
-                             entries[lightmapIndex].ids[0].m_ID != 0;
-    if (!hasLightmap)
+    if (!HasLightmapEntry(&settings, int(lightmapIndex)))
     {
         g_ShaderKeywords.Enable(slots.lightmapOff);
         g_ShaderKeywords.Enable(slots.dirOff);
@@ -96,7 +101,7 @@ bool SetupObjectLightmaps(const LightmapSettings& settings, unsigned lightmapInd
     g_ShaderKeywords.Disable(directional ? slots.dirOff : slots.dirOn);
 
     BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
-    const LightmapSettings::TextureIDs& entry = entries[lightmapIndex];
+    const LightmapSettings::TextureIDs& entry = settings.GetLightmapTextureIDs()[lightmapIndex];
     for (int i = 0; i < 3; ++i)
     {
         const TextureID id = entry.ids[i].m_ID != 0 ? entry.ids[i] : builtintex::GetBlackTextureID();

@@ -22,6 +22,8 @@ class Material;
 uint8_t GetCurrentRenderOptions();
 // Every render option the pass of the material's active sub-shader requires is on.
 bool CheckShouldRenderPass(int pass, Quarn::Material& material);
+// Whether the index names a lightmap entry that has its first texture (index 255 never does).
+bool HasLightmapEntry(const LightmapSettings* settings, int lightmapIndex);
 // Binds the object's lightmap and switches the lightmap keywords; false (lightmapping off) when the
 // index names no entry with a first texture.
 bool SetupObjectLightmaps(const LightmapSettings& settings, unsigned lightmapIndex, const Vector4f& scaleOffset,
