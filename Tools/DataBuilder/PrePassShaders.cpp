@@ -15,9 +15,10 @@ namespace
 // FRAGMENT_HEADER (in 1.00 native shadow lookups need the extension).
 const char kGLSL100Words[] = "#define ATTRIBUTE attribute\n#define VARYING_OUT varying\n#define VARYING_IN varying\n"
                              "#define TEXTURE_2D texture2D\n#define SHADOW_2D shadow2DEXT\n"
-                             "#define FRAG_COLOR gl_FragColor\n";
+                             "#define TEXTURE_CUBE textureCube\n#define FRAG_COLOR gl_FragColor\n";
 const char kGLSL300Words[] = "#version 300 es\n#define ATTRIBUTE in\n#define VARYING_OUT out\n#define VARYING_IN in\n"
-                             "#define TEXTURE_2D texture\n#define SHADOW_2D texture\n#define FRAG_COLOR fragColor\n";
+                             "#define TEXTURE_2D texture\n#define SHADOW_2D texture\n#define TEXTURE_CUBE texture\n"
+                             "#define FRAG_COLOR fragColor\n";
 const char kFragmentHeader[] = "#if __VERSION__ < 300\n"
                                "#ifdef NATIVE_SHADOWS\n"
                                "#extension GL_EXT_shadow_samplers : require\n"
@@ -50,11 +51,18 @@ const char kLightingGLSL[] =
     "uniform highp sampler2D _CameraDepthTexture;\n"
     "uniform sampler2D _CameraNormalsTexture;\n"
     "uniform sampler2D _LightTexture0;\n"
+    "#if defined(SCREEN_SHADOWS) || defined(DEPTH_SHADOWS) || defined(CUBE_SHADOWS)\n"
+    "#define ANY_SHADOWS 1\n"
+    "uniform vec4 _LightShadowData;\n"
+    "uniform vec4 quarn_ShadowFadeCenterAndType;\n"
+    "#endif\n"
     "#if defined(SCREEN_SHADOWS)\n"
     "uniform sampler2D _ShadowMapTexture;\n"
+    "#elif defined(CUBE_SHADOWS)\n"
+    "uniform vec4 _LightPositionRange;\n"
+    "uniform highp samplerCube _ShadowMapTexture;\n"
     "#elif defined(DEPTH_SHADOWS)\n"
     "uniform mat4 _World2Shadow;\n"
-    "uniform vec4 _LightShadowData;\n"
     "#ifdef NATIVE_SHADOWS\n"
     "uniform highp sampler2DShadow _ShadowMapTexture;\n"
     "#else\n"
@@ -94,16 +102,27 @@ const char kLightingGLSL[] =
     "  atten *= cookie.w < 0.0 ? TEXTURE_2D(_LightTexture0, cookie.xy / cookie.w).a : 0.0;\n"
     "#endif\n"
     "#endif\n"
+    "#ifdef ANY_SHADOWS\n"
     "#if defined(SCREEN_SHADOWS)\n"
-    "  atten *= TEXTURE_2D(_ShadowMapTexture, uv).r;\n"
-    "#elif defined(DEPTH_SHADOWS)\n"
+    "  float shadow = TEXTURE_2D(_ShadowMapTexture, uv).r;\n"
+    "#elif defined(CUBE_SHADOWS)\n"
+    "  vec3 fromLight = worldPos - _LightPositionRange.xyz;\n"
+    "  float shadow = length(fromLight) * _LightPositionRange.w - 0.03 > TEXTURE_CUBE(_ShadowMapTexture, fromLight).r\n"
+    "                     ? _LightShadowData.x : 1.0;\n"
+    "#else\n"
     "  vec4 sc = _World2Shadow * vec4(worldPos, 1.0);\n"
     "  vec3 sp = sc.xyz / sc.w;\n"
     "#ifdef NATIVE_SHADOWS\n"
-    "  atten *= max(SHADOW_2D(_ShadowMapTexture, vec3(sp.xy, sp.z - 0.01)), _LightShadowData.x);\n"
+    "  float shadow = max(SHADOW_2D(_ShadowMapTexture, vec3(sp.xy, sp.z - 0.01)), _LightShadowData.x);\n"
     "#else\n"
-    "  atten *= sp.z - 0.01 > TEXTURE_2D(_ShadowMapTexture, sp.xy).r ? _LightShadowData.x : 1.0;\n"
+    "  float shadow = sp.z - 0.01 > TEXTURE_2D(_ShadowMapTexture, sp.xy).r ? _LightShadowData.x : 1.0;\n"
     "#endif\n"
+    "#endif\n"
+    // Towards the shadow distance shadows fade out: by view depth, or by the distance from the
+    // fade centre when the range is a sphere (w = 1). zw are 0 where the pass must not fade.
+    "  float fadeDistance = mix(-viewPos.z, length(worldPos - quarn_ShadowFadeCenterAndType.xyz),\n"
+    "                           quarn_ShadowFadeCenterAndType.w);\n"
+    "  atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);\n"
     "#endif\n"
     "  vec3 light = _LightColor.rgb * max(0.0, dot(n, toLight)) * atten;\n"
     "#ifdef HDR_LIGHT_BUFFER\n"
@@ -262,7 +281,8 @@ std::string LightingShaderText()
                 std::string("#define ") + keyword + "\n" + (hdr ? "#define HDR_LIGHT_BUFFER\n" : "");
             const std::string quoted = std::string("\"") + keyword + "\"";
             AppendSubPrograms(text, quoted, defines, kLightingGLSL);
-            // Directional lights read the collected screen-space texture, spot lights their map.
+            // Directional lights read the collected screen-space texture, spot lights their map,
+            // point lights their cube of distances.
             if (std::strncmp(keyword, "DIRECTIONAL", 11) == 0)
                 AppendSubPrograms(text, quoted + " \"SHADOWS_SCREEN\"", defines + "#define SCREEN_SHADOWS\n",
                                   kLightingGLSL);
@@ -273,6 +293,8 @@ std::string LightingShaderText()
                 AppendSubPrograms(text, quoted + " \"SHADOWS_DEPTH\" \"SHADOWS_NATIVE\"",
                                   defines + "#define DEPTH_SHADOWS\n#define NATIVE_SHADOWS\n", kLightingGLSL);
             }
+            else
+                AppendSubPrograms(text, quoted + " \"SHADOWS_CUBE\"", defines + "#define CUBE_SHADOWS\n", kLightingGLSL);
         }
         text += "}\n}\n";
     }

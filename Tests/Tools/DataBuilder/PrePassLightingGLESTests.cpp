@@ -99,14 +99,29 @@ std::string FinalGLSL()
            "#endif\n";
 }
 
-// Shadow casters write depth only.
+// Shadow casters write depth only; into a point light's cube they write their distance from the
+// light over its range, which the lighting shader compares.
 const char kCasterGLSL[] = "#ifdef VERTEX\n"
                            "attribute vec4 _glesVertex;\n"
                            "uniform mat4 glstate_matrix_mvp;\n"
-                           "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                           "uniform mat4 _Object2World;\n"
+                           "varying highp vec3 world;\n"
+                           "void main() {\n"
+                           "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                           "  world = (_Object2World * _glesVertex).xyz;\n"
+                           "}\n"
                            "#endif\n"
                            "#ifdef FRAGMENT\n"
-                           "void main() { gl_FragColor = vec4(0.0); }\n"
+                           "precision highp float;\n"
+                           "uniform vec4 _LightPositionRange;\n"
+                           "varying highp vec3 world;\n"
+                           "void main() {\n"
+                           "#ifdef SHADOWS_CUBE\n"
+                           "  gl_FragColor = vec4(length(world - _LightPositionRange.xyz) * _LightPositionRange.w);\n"
+                           "#else\n"
+                           "  gl_FragColor = vec4(0.0);\n"
+                           "#endif\n"
+                           "}\n"
                            "#endif\n";
 
 std::string PrePassShaderText()
@@ -120,7 +135,7 @@ std::string PrePassShaderText()
            "} }"
            " Pass { Name \"ShadowCaster\" Tags { \"LightMode\" = \"ShadowCaster\" } Cull Off ZTest LEqual ZWrite On"
            " Program \"vp\" { " +
-           SubPrograms(kCasterGLSL) + "} } } }";
+           SubPrograms(kCasterGLSL) + SubPrograms(kCasterGLSL, "SHADOWS_CUBE") + "} } } }";
 }
 
 // A forward-only object: plain red.
@@ -479,27 +494,33 @@ struct PrePassShadowCase
 
 // A box (2 x 2 x 1 around (-1, 0, 7)) casts onto the wall at z = 10. The directional light shines
 // along (0.5, 0, 0.87): the shadow falls right of the box, on wall pixels 16 to 21. The spot light
-// stands right of the box shining along +z: the shadow falls left, beside the box's own pixels.
+// stands right of the box shining along +z, the point light at the same place: the shadow falls left,
+// beside the box's own pixels.
 const PrePassShadowCase kPrePassShadowCases[] = {
     {"directional", kLightDirectional, Vector3f(0, 0, 0), 30.0f, 0.25f, 1, 0, 19, 27},
     {"directional, four cascades", kLightDirectional, Vector3f(0, 0, 0), 30.0f, 0.25f, 4, 0, 19, 27},
     {"directional, four cascades in split spheres", kLightDirectional, Vector3f(0, 0, 0), 30.0f, 0.25f, 4, 1, 19, 27},
     {"directional, soft", kLightDirectional, Vector3f(0, 0, 0), 30.0f, 0.25f, 1, 0, 20, 27, true},
     {"spot", kLightSpot, Vector3f(1, 0, 5), 0.0f, 2.0f, 1, 0, 5, 26},
+    {"point", kLightPoint, Vector3f(1, 0, 5), 0.0f, 2.0f, 1, 0, 5, 26},
 };
 
-TEST_F(PrePassLightingGLES, AShadowedLightDarkensTheWallBehindABoxUntilShadowsAreOff)
+class PrePassShadowsGLES : public PrePassLightingGLES
 {
-    Quarn::Material& lit = m_Scene.NewMaterial(PrePassShaderText());
-    AddSquare(lit, -10, -10, 10, 10, 10.0f);
-    std::vector<Face> box = CubeFaces(Vector3f(0, 0, 0));
-    for (Face& face : box)
-        for (Vector3f& corner : face.corners)
-            corner = Vector3f(corner.x * 2.0f - 1.0f, corner.y * 2.0f, corner.z + 7.0f);
-    AddMesh(box, lit, 0, true);
-    for (const PrePassShadowCase& scene : kPrePassShadowCases)
+protected:
+    // The wall at z = 10 and the box in front of it.
+    void AddWallAndBox()
     {
-        SCOPED_TRACE(scene.name);
+        Quarn::Material& lit = m_Scene.NewMaterial(PrePassShaderText());
+        AddSquare(lit, -10, -10, 10, 10, 10.0f);
+        std::vector<Face> box = CubeFaces(Vector3f(0, 0, 0));
+        for (Face& face : box)
+            for (Vector3f& corner : face.corners)
+                corner = Vector3f(corner.x * 2.0f - 1.0f, corner.y * 2.0f, corner.z + 7.0f);
+        AddMesh(box, lit, 0, true);
+    }
+    Light& NewShadowedLight(const PrePassShadowCase& scene)
+    {
         QualitySettings::QualitySetting& quality = CurrentQuality();
         quality.shadows = 1;
         quality.shadowDistance = 15.0f;
@@ -514,6 +535,23 @@ TEST_F(PrePassLightingGLES, AShadowedLightDarkensTheWallBehindABoxUntilShadowsAr
         light.GetShadowSettingsForEdit().m_Resolution = 3;
         light.SetRange(20.0f);
         light.SetSpotAngle(120.0f);
+        return light;
+    }
+    void TearDown() override
+    {
+        gGraphicsCaps.forwardShadowFlag = false;
+        PrePassLightingGLES::TearDown();
+    }
+};
+
+TEST_F(PrePassShadowsGLES, AShadowedLightDarkensTheWallBehindABoxUntilShadowsAreOff)
+{
+    AddWallAndBox();
+    for (const PrePassShadowCase& scene : kPrePassShadowCases)
+    {
+        SCOPED_TRACE(scene.name);
+        QualitySettings::QualitySetting& quality = CurrentQuality();
+        Light& light = NewShadowedLight(scene);
         for (bool shadows : {true, false})
         {
             SCOPED_TRACE(shadows ? "shadows on" : "shadows 0");
@@ -538,6 +576,31 @@ TEST_F(PrePassLightingGLES, AShadowedLightDarkensTheWallBehindABoxUntilShadowsAr
         }
         light.SetEnabled(false);
     }
-    gGraphicsCaps.forwardShadowFlag = false;
+}
+
+// Shadows fade out over the last fifth of the shadow distance, by view depth under close fit: the
+// wall (view depth 10) is before the fade at distance 15 and about half way through it at 11.
+TEST_F(PrePassShadowsGLES, ShadowsFadeOutTowardsTheShadowDistance)
+{
+    AddWallAndBox();
+    const PrePassShadowCase& scene = kPrePassShadowCases[0];
+    NewShadowedLight(scene);
+    int shadowed[2] = {}, beside[2] = {};
+    const float distances[2] = {15.0f, 11.0f};
+    for (int i = 0; i < 2; ++i)
+    {
+        CurrentQuality().shadowDistance = distances[i];
+        Camera& camera = NewCamera(false);
+        ClearTo(0, 0, 0, 1);
+        Render(camera);
+        shadowed[i] = ReadPixel(scene.shadowedX, 16).r;
+        beside[i] = ReadPixel(scene.litX, 16).r;
+        EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+    }
+    EXPECT_NEAR(shadowed[0], int(kAmbient.r), 3) << "before the fade: fully shadowed";
+    EXPECT_NEAR(beside[1], beside[0], 3) << "the lit wall does not change";
+    // (10 - 8.8) / 2.2 of the light comes back.
+    const float expected = float(kAmbient.r) + (float(beside[1]) - float(kAmbient.r)) * (1.2f / 2.2f);
+    EXPECT_NEAR(float(shadowed[1]), expected, 12.0f) << "half way through the fade";
 }
 } // namespace
