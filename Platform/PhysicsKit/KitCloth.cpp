@@ -864,6 +864,8 @@ void ClothImpl::Step(float dt, const btVector3& gravity)
             SolveBending(bend);
         if ((m_Flags & kClothPressure) != 0 && m_RestVolume != 0.0F)
             SolvePressure();
+        if ((m_Flags & kClothSelfCollision) != 0)
+            SolveSelfCollision();
         SolveSkinning();
         SolveAttachments(dt, last);
         if ((m_Flags & kClothDisableCollision) == 0)
@@ -962,6 +964,82 @@ void ClothImpl::SolvePressure()
     const float lambda = -c / sum;
     for (size_t i = 0; i < gradient.size(); ++i)
         m_Predicted[i] += gradient[i] * (lambda * m_InvMasses[i]);
+}
+
+void ClothImpl::SolveSelfCollision()
+{
+    // Particles closer than the thickness are pushed apart, unless they lie that close in the rest
+    // shape too: neighbours are the stretch and bending constraints' business.
+    const float thickness = m_SelfCollisionThickness;
+    if (!(thickness > 0.0F))
+        return;
+    const float inverseCell = 1.0F / thickness;
+    const float limit = float(1 << 20);
+    auto cellOf = [&](const btVector3& p, int64_t out[3]) {
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const float c = std::floor(p[axis] * inverseCell);
+            if (!(c > -limit && c < limit))
+                return false;
+            out[axis] = int64_t(c);
+        }
+        return true;
+    };
+    auto keyOf = [](int64_t x, int64_t y, int64_t z) {
+        return (uint64_t(x + (1 << 20)) << 42) | (uint64_t(y + (1 << 20)) << 21) | uint64_t(z + (1 << 20));
+    };
+    m_Cells.clear();
+    for (uint32_t i = 0; i < m_Predicted.size(); ++i)
+    {
+        int64_t c[3];
+        if (cellOf(m_Predicted[i], c))
+            m_Cells.emplace_back(keyOf(c[0], c[1], c[2]), i);
+    }
+    std::sort(m_Cells.begin(), m_Cells.end());
+    const std::vector<Vec3>& rest = m_Mesh->Vertices();
+    auto restOf = [&](uint32_t i) { return ToBt(rest[m_Parents[i] < rest.size() ? m_Parents[i] : 0]); };
+    const float thickness2 = thickness * thickness;
+    for (const auto& [key, i] : m_Cells)
+    {
+        int64_t c[3];
+        if (!cellOf(m_Predicted[i], c))
+            continue;
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy)
+                for (int64_t dz = -1; dz <= 1; ++dz)
+                {
+                    const uint64_t neighbour = keyOf(c[0] + dx, c[1] + dy, c[2] + dz);
+                    auto at = std::lower_bound(m_Cells.begin(), m_Cells.end(), std::make_pair(neighbour, uint32_t(0)));
+                    for (; at != m_Cells.end() && at->first == neighbour; ++at)
+                    {
+                        const uint32_t j = at->second;
+                        // Each pair once.
+                        if (j <= i)
+                            continue;
+                        const btVector3 d = m_Predicted[j] - m_Predicted[i];
+                        const float distance2 = d.length2();
+                        if (distance2 >= thickness2 || distance2 < 1e-18F || (restOf(j) - restOf(i)).length2() < thickness2)
+                            continue;
+                        const float wi = m_InvMasses[i], wj = m_InvMasses[j];
+                        if (wi + wj <= 0.0F)
+                            continue;
+                        const float distance = std::sqrt(distance2);
+                        const btVector3 normal = d / distance;
+                        const float push = (thickness - distance) / (wi + wj);
+                        m_Predicted[i] -= normal * (push * wi);
+                        m_Predicted[j] += normal * (push * wj);
+                        // Overlap that was there before the step is removed from the start
+                        // positions too: resolved without turning into velocity.
+                        const float before = thickness - (m_Positions[j] - m_Positions[i]).length();
+                        if (before > 0.0F)
+                        {
+                            const float shift = std::min(thickness - distance, before) / (wi + wj);
+                            m_Positions[i] -= normal * (shift * wi);
+                            m_Positions[j] += normal * (shift * wj);
+                        }
+                    }
+                }
+    }
 }
 
 void ClothImpl::SolveSkinning()

@@ -16,9 +16,9 @@
 // coordinates), height fields, capsule character controllers over Bullet's convex sweeps; cloth
 // with a position-based solver of the kit's own (Bullet's soft bodies do not fit the mesh-data
 // buffers): stretching and bending, damping, pressure, collision with box, sphere and capsule
-// shapes, attachments, tearing, sleep and skinning constraints.
-// Does not implement: height-field holes and per-sample materials (kept only), cloth self
-// collision and cloth against mesh, convex and height-field shapes (the flags are kept), joint
+// shapes, self collision, attachments, tearing, sleep and skinning constraints.
+// Does not implement: height-field holes and per-sample materials (kept only), cloth against mesh,
+// convex and height-field shapes, joint
 // projection and soft limits (kept and read back only), wheel motor and brake torques and steering,
 // anisotropic friction in contacts (the direction and flag are kept and read back only), per-body
 // solver iteration counts (kept and read back only), contact reports for pairs of a released actor.
@@ -698,6 +698,7 @@ enum ClothFlag
     kClothStatic = 0x2,
     // No collision with the scene's shapes.
     kClothDisableCollision = 0x4,
+    // Particles keep the self-collision thickness apart, except those that close in the rest shape.
     kClothSelfCollision = 0x8,
     kClothVisualization = 0x10,
     kClothGravity = 0x20,

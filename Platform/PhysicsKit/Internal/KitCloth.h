@@ -142,6 +142,7 @@ private:
     void SolveStretch(float stiffness);
     void SolveBending(float stiffness);
     void SolvePressure();
+    void SolveSelfCollision();
     void SolveAttachments(float dt, bool lastIteration);
     void SolveSkinning();
     void SolveCollisions(float dt, bool lastIteration);
@@ -201,6 +202,8 @@ private:
     float m_RestVolume;
     // Scratch of the pressure and attachment checks, kept to spare allocations in every step.
     std::vector<btVector3> m_Gradient;
+    // Self collision's particles sorted by grid cell (cell key, particle).
+    std::vector<std::pair<uint64_t, uint32_t>> m_Cells;
 
     // Skinning constraints, per original particle.
     std::vector<btVector3> m_ConstrainPositions;

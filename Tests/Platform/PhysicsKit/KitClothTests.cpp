@@ -97,6 +97,60 @@ protected:
     GridCloth grid;
 };
 
+// Two separate triangles 1 apart at rest, one over the other, moved to 0.05 apart, and a small
+// triangle whose sides are shorter than the thickness; no gravity, so only self collision can move
+// anything.
+TEST_F(KitClothTest, SelfCollisionPushesFoldedLayersToTheThicknessAndLeavesRestNeighboursAlone)
+{
+    std::vector<Vec3> points = {V(0, 0, 0), V(1, 0, 0), V(0, 0, 1), V(0, 1, 0), V(1, 1, 0), V(0, 1, 1),
+                                V(3, 0, 0), V(3.1F, 0, 0), V(3, 0, 0.1F)};
+    const std::vector<uint16_t> triangles = {0, 2, 1, 3, 5, 4, 6, 8, 7};
+    for (const bool self : {false, true})
+    {
+        SCOPED_TRACE(self ? "self collision" : "no self collision");
+        ClothDesc desc;
+        desc.thickness = 0.2F;
+        desc.selfCollisionThickness = 0.2F;
+        desc.flags = uint32_t(kClothDisableCollision) | (self ? uint32_t(kClothSelfCollision) : 0u);
+        ASSERT_TRUE(grid.CreateFromMesh(*sdk, *scene, points, triangles, desc));
+        std::vector<Vec3> folded = points;
+        for (int v = 3; v < 6; ++v)
+            folded[size_t(v)].y = 0.05F;
+        grid.cloth->setPositions(folded.data(), sizeof(Vec3));
+        Steps(3);
+        for (int v = 0; v < 3; ++v)
+        {
+            const float gap = grid.positions[size_t(v + 3)].y - grid.positions[size_t(v)].y;
+            if (self)
+                EXPECT_NEAR(gap, 0.2F, 0.01F) << "layers pushed apart at particle " << v;
+            else
+                EXPECT_FLOAT_EQ(gap, 0.05F) << "layers pass through each other at particle " << v;
+        }
+        // Closer than the thickness at rest: the small triangle keeps its shape.
+        EXPECT_NEAR(grid.positions[7].x - grid.positions[6].x, 0.1F, 1e-5F);
+        EXPECT_NEAR(grid.positions[8].z - grid.positions[6].z, 0.1F, 1e-5F);
+        grid.Release();
+    }
+    // Under gravity the upper layer falls onto the lower one, held in place, and rests on it.
+    for (const bool self : {false, true})
+    {
+        SCOPED_TRACE(self ? "falling, self collision" : "falling, no self collision");
+        ClothDesc desc;
+        desc.selfCollisionThickness = 0.2F;
+        desc.flags = uint32_t(kClothDisableCollision) | uint32_t(kClothGravity) | (self ? uint32_t(kClothSelfCollision) : 0u);
+        ASSERT_TRUE(grid.CreateFromMesh(*sdk, *scene, points, triangles, desc));
+        for (uint32_t v = 0; v < 3; ++v)
+            grid.cloth->attachVertexToGlobalPosition(v, points[v]);
+        Steps(100);
+        const float gap = grid.positions[3].y - grid.positions[0].y;
+        if (self)
+            EXPECT_NEAR(gap, 0.2F, 0.03F);
+        else
+            EXPECT_LT(gap, -1.0F);
+        grid.Release();
+    }
+}
+
 TEST_F(KitClothTest, CookingRefusesBrokenMeshesAndStreamsAndKeepsTheTearableMark)
 {
     const Vec3 points[] = {V(0, 0, 0), V(1, 0, 0), V(0, 0, 1)};

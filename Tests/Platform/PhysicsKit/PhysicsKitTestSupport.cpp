@@ -82,6 +82,14 @@ bool GridCloth::Create(PhysicsKit::SDK& kitSDK, PhysicsKit::Scene& kitScene, int
                            e = uint16_t(At(side, r + 1, c + 1));
             triangles.insert(triangles.end(), {a, d, b, b, d, e});
         }
+    return CreateFromMesh(kitSDK, kitScene, points, triangles, desc, room);
+}
+
+bool GridCloth::CreateFromMesh(PhysicsKit::SDK& kitSDK, PhysicsKit::Scene& kitScene, const std::vector<PhysicsKit::Vec3>& points,
+                               const std::vector<uint16_t>& triangles, PhysicsKit::ClothDesc desc, int room)
+{
+    sdk = &kitSDK;
+    scene = &kitScene;
     PhysicsKit::ClothMeshDesc meshDesc;
     meshDesc.numVertices = uint32_t(points.size());
     meshDesc.numTriangles = uint32_t(triangles.size() / 3);

@@ -57,6 +57,9 @@ public:
     GridCloth& operator=(const GridCloth&) = delete;
     // False when cooking or creation failed.
     bool Create(PhysicsKit::SDK& sdk, PhysicsKit::Scene& scene, int side, float spacing, PhysicsKit::ClothDesc desc, int room = 1);
+    // Any mesh of 16-bit triangles (tearable), with the same buffers.
+    bool CreateFromMesh(PhysicsKit::SDK& sdk, PhysicsKit::Scene& scene, const std::vector<PhysicsKit::Vec3>& points,
+                        const std::vector<uint16_t>& triangles, PhysicsKit::ClothDesc desc, int room = 1);
     void Release();
     // The particle at row r (along z), column c (along x).
     static uint32_t At(int side, int r, int c) { return uint32_t(r * side + c); }
