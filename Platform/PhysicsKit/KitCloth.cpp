@@ -1,11 +1,18 @@
 // Cloth: cooking, cloth meshes and the position-based solver. Each sub-step predicts the particles
 // from their velocities and the accelerations, then projects them a few times onto the edge
 // lengths (stretching), the lengths across neighbouring triangles (bending), the enclosed volume
-// (pressure), the skinning limits, the attachments and the scene's shapes (thickness), and takes
+// (pressure), the other particles (self collision), the skinning limits, the attachments and the
+// scene's shapes (thickness), and takes
 // the velocities from the motion. Overstretched edges tear by splitting a particle; the copy
 // remembers its parent.
 
 #include "Platform/PhysicsKit/Internal/KitCloth.h"
+
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletCollision/CollisionShapes/btConvexShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleCallback.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -60,10 +67,64 @@ void WriteIndex(void* buffer, uint32_t stride, bool shortIndices, size_t index, 
         std::memcpy(at, &value, sizeof(value));
 }
 
-// The closest point on the shape's surface to p and whether p is inside, for the shapes cloth
-// collides with; false for other types.
-bool ClosestOnShape(const ShapeImpl& shape, const btTransform& world, const btVector3& p, btVector3& surface, btVector3& normal,
-                    bool& inside)
+// The point of triangle abc closest to p.
+btVector3 ClosestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c)
+{
+    const btVector3 ab = b - a, ac = c - a, ap = p - a;
+    const float d1 = ab.dot(ap), d2 = ac.dot(ap);
+    if (d1 <= 0.0F && d2 <= 0.0F)
+        return a;
+    const btVector3 bp = p - b;
+    const float d3 = ab.dot(bp), d4 = ac.dot(bp);
+    if (d3 >= 0.0F && d4 <= d3)
+        return b;
+    const float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0.0F && d1 >= 0.0F && d3 <= 0.0F)
+        return a + ab * (d1 / (d1 - d3));
+    const btVector3 cp = p - c;
+    const float d5 = ab.dot(cp), d6 = ac.dot(cp);
+    if (d6 >= 0.0F && d5 <= d6)
+        return c;
+    const float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0.0F && d2 >= 0.0F && d6 <= 0.0F)
+        return a + ac * (d2 / (d2 - d6));
+    const float va = d3 * d6 - d5 * d4;
+    if (va <= 0.0F && d4 - d3 >= 0.0F && d5 - d6 >= 0.0F)
+        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    const float denominator = 1.0F / (va + vb + vc);
+    return a + ab * (vb * denominator) + ac * (vc * denominator);
+}
+
+// The nearest of the triangles a concave shape reports near a point.
+class NearestTriangle : public btTriangleCallback
+{
+public:
+    explicit NearestTriangle(const btVector3& point) : m_Point(point) {}
+    void processTriangle(btVector3* triangle, int, int) override
+    {
+        const btVector3 closest = ClosestOnTriangle(m_Point, triangle[0], triangle[1], triangle[2]);
+        const float distance2 = (m_Point - closest).length2();
+        if (distance2 >= m_Distance2)
+            return;
+        m_Distance2 = distance2;
+        m_Closest = closest;
+        m_FaceNormal = (triangle[1] - triangle[0]).cross(triangle[2] - triangle[0]);
+        m_Found = true;
+    }
+
+    const btVector3 m_Point;
+    btVector3 m_Closest;
+    btVector3 m_FaceNormal;
+    float m_Distance2 = BT_LARGE_FLOAT;
+    bool m_Found = false;
+};
+
+// The closest point on the shape's surface to p and whether p is inside; false for shapes cloth does
+// not collide with, and for triangle meshes and height fields with no triangle within reach of p.
+// Triangle meshes are two-sided surfaces, so nothing is inside them; a height field's inside is
+// below its surface.
+bool ClosestOnShape(const ShapeImpl& shape, const btTransform& world, const btVector3& p, float reach, btVector3& surface,
+                    btVector3& normal, bool& inside)
 {
     const btVector3 local = world.invXform(p);
     btVector3 localSurface, localNormal;
@@ -116,6 +177,62 @@ bool ClosestOnShape(const ShapeImpl& shape, const btTransform& world, const btVe
         localNormal[axis] = local[axis] < 0.0F ? -1.0F : 1.0F;
         localSurface = local;
         localSurface[axis] = localNormal[axis] * half[axis];
+        break;
+    }
+    case kShapeConvex:
+    {
+        const btConvexShape* convex = static_cast<const btConvexShape*>(shape.Bullet());
+        btGjkEpaSolver2::sResults result;
+        if (btGjkEpaSolver2::SignedDistance(p, 0.0F, convex, world, result) == SIMD_INFINITY)
+            return false;
+        // World space, the normal out of the hull. Outside, the witness lies on the hull grown by
+        // Bullet's collision margin: cloth keeps its thickness from the hull itself.
+        inside = result.status == btGjkEpaSolver2::sResults::Penetrating;
+        normal = result.normal;
+        surface = inside ? result.witnesses[0] : result.witnesses[0] - normal * convex->getMargin();
+        return true;
+    }
+    case kShapeMesh:
+    case kShapeHeightField:
+    {
+        const btCollisionShape* bullet = shape.Bullet();
+        btTransform child = btTransform::getIdentity();
+        if (bullet->isCompound())
+        {
+            // The height field sits in its offset wrapper.
+            const btCompoundShape* compound = static_cast<const btCompoundShape*>(bullet);
+            child = compound->getChildTransform(0);
+            bullet = compound->getChildShape(0);
+        }
+        const btVector3 query = child.invXform(local);
+        // Below a height field counts however deep.
+        const float depth = shape.getType() == kShapeHeightField ? BT_LARGE_FLOAT : 0.0F;
+        const btVector3 pad(reach, reach, reach);
+        NearestTriangle nearest(query);
+        static_cast<const btConcaveShape*>(bullet)->processAllTriangles(&nearest, query - pad - btVector3(0, depth, 0),
+                                                                         query + pad);
+        if (!nearest.m_Found || nearest.m_FaceNormal.length2() < 1e-12F)
+            return false;
+        btVector3 face = nearest.m_FaceNormal.normalized();
+        const btVector3 out = query - nearest.m_Closest;
+        const float d = out.length();
+        if (shape.getType() == kShapeHeightField)
+        {
+            if (face.y() < 0.0F)
+                face = -face;
+            // Under the surface only where the nearest point lies straight above: beside the field
+            // the nearest point is on its border.
+            const float along = out.dot(face);
+            inside = along < 0.0F && (out - face * along).length2() <= 1e-6F * std::max(1.0F, d * d);
+            localNormal = inside || d < 1e-6F ? face : out / d;
+        }
+        else
+        {
+            inside = false;
+            localNormal = d > 1e-6F ? out / d : face;
+        }
+        localSurface = child * nearest.m_Closest;
+        localNormal = child.getBasis() * localNormal;
         break;
     }
     default:
@@ -672,8 +789,8 @@ void ClothImpl::attachToShape(const Shape* shape, uint32_t attachmentFlags)
     {
         btVector3 surface, normal;
         bool inside = false;
-        if (!ClosestOnShape(impl, world, m_Positions[v], surface, normal, inside))
-            return;
+        if (!ClosestOnShape(impl, world, m_Positions[v], m_Thickness, surface, normal, inside))
+            continue;
         if (inside || (m_Positions[v] - surface).length() <= m_Thickness)
             attachVertexToShape(v, shape, FromBt(world.invXform(m_Positions[v])), attachmentFlags);
     }
@@ -1131,8 +1248,8 @@ void ClothImpl::SolveCollisions(float dt, bool lastIteration)
                     continue;
                 btVector3 surface, normal;
                 bool inside = false;
-                if (!ClosestOnShape(shape, world, m_Predicted[v], surface, normal, inside))
-                    break;
+                if (!ClosestOnShape(shape, world, m_Predicted[v], thickness, surface, normal, inside))
+                    continue;
                 const float distance = (m_Predicted[v] - surface).length();
                 if (!inside && distance >= thickness)
                     continue;

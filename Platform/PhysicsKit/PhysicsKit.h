@@ -15,10 +15,9 @@
 // with a raycast suspension and tire force curves; cooked triangle and convex meshes with their shapes (ray hits with face and barycentric
 // coordinates), height fields, capsule character controllers over Bullet's convex sweeps; cloth
 // with a position-based solver of the kit's own (Bullet's soft bodies do not fit the mesh-data
-// buffers): stretching and bending, damping, pressure, collision with box, sphere and capsule
-// shapes, self collision, attachments, tearing, sleep and skinning constraints.
-// Does not implement: height-field holes and per-sample materials (kept only), cloth against mesh,
-// convex and height-field shapes, joint
+// buffers): stretching and bending, damping, pressure, collision with every shape but wheels (triangle
+// meshes two-sided), self collision, attachments, tearing, sleep and skinning constraints.
+// Does not implement: height-field holes and per-sample materials (kept only), joint
 // projection and soft limits (kept and read back only), wheel motor and brake torques and steering,
 // anisotropic friction in contacts (the direction and flag are kept and read back only), per-body
 // solver iteration counts (kept and read back only), contact reports for pairs of a released actor.

@@ -367,14 +367,63 @@ TEST_F(KitClothTest, FallingClothRestsOnEachShapeAtItsThickness)
         {"sphere", SphereShape(0.5F), [](const Vec3& p) { return std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z) - 0.5F; }},
         {"box", BoxShape(V(0.3F, 0.25F, 0.3F)), [](const Vec3& p) { return p.y - 0.25F; }},
         {"capsule", CapsuleShape(0.2F, 0.6F, lying), [](const Vec3& p) { return std::sqrt(p.y * p.y + p.z * p.z) - 0.2F; }},
+        {"convex hull", ShapeDesc(), [](const Vec3& p) { return p.y - 0.25F; }},
+        {"triangle mesh", ShapeDesc(), [](const Vec3& p) { return p.y - 0.25F; }},
+        {"height field", ShapeDesc(), [](const Vec3& p) { return p.y - 0.25F; }},
     };
+    // The box's corners as a hull, its top as two triangles, and a flat field at the same height
+    // (2 x 2 samples 0.6 apart, starting at its first sample).
+    std::vector<Vec3> corners;
+    for (int i = 0; i < 8; ++i)
+        corners.push_back(V(i & 1 ? 0.3F : -0.3F, i & 2 ? 0.25F : -0.25F, i & 4 ? 0.3F : -0.3F));
+    const Vec3 top[4] = {V(-0.3F, 0.25F, -0.3F), V(0.3F, 0.25F, -0.3F), V(-0.3F, 0.25F, 0.3F), V(0.3F, 0.25F, 0.3F)};
+    const uint32_t topTriangles[6] = {0, 2, 1, 1, 2, 3};
+    std::vector<HeightFieldSample> samples(4);
+    for (HeightFieldSample& sample : samples)
+        sample.height = 25;
     for (const Case& c : cases)
     {
         // A scene of its own for each shape.
         grid.Release();
         sdk->release();
         SetUp();
-        Static(c.shape, V(0, 0, 0));
+        ShapeDesc shape = c.shape;
+        Vec3 at = V(0, 0, 0);
+        BytesStream stream;
+        if (std::string(c.name) == "convex hull")
+        {
+            ConvexMeshDesc hull;
+            hull.numVertices = uint32_t(corners.size());
+            hull.points = corners.data();
+            hull.flags = kConvexComputeConvex;
+            ASSERT_TRUE(CookConvexMesh(hull, stream));
+            shape.type = kShapeConvex;
+            shape.convexMesh = sdk->createConvexMesh(stream);
+        }
+        else if (std::string(c.name) == "triangle mesh")
+        {
+            TriangleMeshDesc mesh;
+            mesh.numVertices = 4;
+            mesh.numTriangles = 2;
+            mesh.points = top;
+            mesh.triangles = topTriangles;
+            ASSERT_TRUE(CookTriangleMesh(mesh, stream));
+            shape.type = kShapeMesh;
+            shape.triangleMesh = sdk->createTriangleMesh(stream);
+        }
+        else if (std::string(c.name) == "height field")
+        {
+            HeightFieldDesc field;
+            field.nbRows = 2;
+            field.nbColumns = 2;
+            field.samples = samples.data();
+            shape.type = kShapeHeightField;
+            shape.heightField = sdk->createHeightField(field);
+            shape.heightScale = 0.01F;
+            shape.rowScale = shape.columnScale = 0.6F;
+            at = V(-0.3F, 0, -0.3F);
+        }
+        Static(shape, at);
         ClothDesc desc;
         desc.thickness = 0.05F;
         desc.globalPose.position = V(-0.7F, 1.0F, -0.7F);
