@@ -629,7 +629,8 @@ enum ClothMeshFlag
 };
 
 // The cloth's particles and triangles; flags are ClothMeshFlag values. Masses and vertex flags are
-// kept for the description's shape only: every particle weighs the same.
+// kept for the description's shape only: each particle weighs a third of its triangles' area times
+// the cloth's density.
 struct ClothMeshDesc : SimpleTriangleMesh
 {
     const void* vertexMasses = nullptr;
