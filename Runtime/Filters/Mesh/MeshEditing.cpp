@@ -32,8 +32,34 @@ StrideIterator<T> ChannelOfFormat(const VertexData& data, int channel, int forma
     return data.MakeStrideIterator<T>(channel);
 }
 
+// Copies count values into a channel. The canvas rewrites thousands of vertices a frame: a packed
+// channel is one block copy, a strided one four values per step so the loop's own bookkeeping does
+// not outweigh the stores.
+template<class T>
+void CopyIntoChannel(StrideIterator<T> out, const T* values, size_t count)
+{
+    const size_t stride = size_t(out.GetStride());
+    // memmove: a caller may hand back the channel's own memory.
+    if (stride == sizeof(T))
+    {
+        std::memmove(out.GetPointer(), values, count * sizeof(T));
+        return;
+    }
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        out[i] = values[i];
+        out[i + 1] = values[i + 1];
+        out[i + 2] = values[i + 2];
+        out[i + 3] = values[i + 3];
+    }
+    for (; i < count; ++i)
+        out[i] = values[i];
+}
+
 // Smallest and largest of count indices (count > 0). The canvas rebuilds thousands of indices
-// per frame: eight lanes at a time, kept in registers.
+// per frame: sixteen lanes at a time in two independent register pairs, so one step's min/max
+// need not wait for the last.
 void IndexRange(const uint16_t* indices, uint32_t count, uint32_t& lowest, uint32_t& highest)
 {
     uint32_t i = 0;
@@ -44,12 +70,24 @@ void IndexRange(const uint16_t* indices, uint32_t count, uint32_t& lowest, uint3
         // SSE2 has only signed 16-bit extremes: flipping the top bit maps unsigned order onto signed.
         const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
         __m128i lows = _mm_set1_epi16(0x7FFF), highs = _mm_set1_epi16(int16_t(0x8000));
+        __m128i lows2 = lows, highs2 = highs;
+        for (; i + 16 <= count; i += 16)
+        {
+            const __m128i a = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i)), flip);
+            const __m128i b = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i + 8)), flip);
+            lows = _mm_min_epi16(lows, a);
+            highs = _mm_max_epi16(highs, a);
+            lows2 = _mm_min_epi16(lows2, b);
+            highs2 = _mm_max_epi16(highs2, b);
+        }
         for (; i + 8 <= count; i += 8)
         {
             const __m128i block = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i)), flip);
             lows = _mm_min_epi16(lows, block);
             highs = _mm_max_epi16(highs, block);
         }
+        lows = _mm_min_epi16(lows, lows2);
+        highs = _mm_max_epi16(highs, highs2);
         uint16_t lanes[16];
         _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), _mm_xor_si128(lows, flip));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes + 8), _mm_xor_si128(highs, flip));
@@ -209,8 +247,7 @@ void Mesh::SetVertices(const Vector3f* positions, int count)
         ResizeVertices(uint32_t(count), m_VertexData.GetChannelMask() | kVertexBit);
     StrideIterator<Vector3f> out = m_VertexData.MakeStrideIterator<Vector3f>(kShaderChannelVertex);
     if (out.GetPointer() != nullptr && positions != nullptr)
-        for (int i = 0; i < count; ++i)
-            out[size_t(i)] = positions[i];
+        CopyIntoChannel(out, positions, size_t(count));
     SetChannelsDirty(kVertexBit, false);
     if (countChanged)
     {
@@ -242,8 +279,7 @@ bool WriteChannel(Mesh& mesh, VertexData& data, int channel, int format, const T
     mesh.ResizeVertices(vertexCount, channels | bit);
     StrideIterator<T> out = ChannelOfFormat<T>(data, channel, format);
     if (out.GetPointer() != nullptr)
-        for (int i = 0; i < count; ++i)
-            out[size_t(i)] = values[i];
+        CopyIntoChannel(out, values, size_t(count));
     return true;
 }
 } // namespace

@@ -116,14 +116,62 @@ TEST_F(MeshEditingTests, GrowingKeepsTheVerticesAndGivesNewOnesDefaultNormalsAnd
     EXPECT_EQ(MeshMessages(), (std::vector<MeshMessage>{{user, "OnDidModifyMesh"}, {user, "OnDidModifyMeshBounds"}}));
 }
 
+TEST_F(MeshEditingTests, ChannelWritesLandOnTheirVerticesAndLeaveTheOtherChannels)
+{
+    // Counts around the four-at-a-time copy, with positions alone (a packed stream) and
+    // interleaved with colours and texture coordinates.
+    for (const bool interleaved : {false, true})
+        for (int count = 1; count <= 9; ++count)
+        {
+            SCOPED_TRACE(testing::Message() << "interleaved " << interleaved << ", count " << count);
+            Mesh& mesh = NewMesh();
+            std::vector<Vector3f> positions, moved;
+            std::vector<ColorRGBA32> colors;
+            std::vector<Vector2f> uv;
+            for (int i = 0; i < count; ++i)
+            {
+                positions.push_back(Vector3f(float(i), float(2 * i), float(-i)));
+                moved.push_back(Vector3f(float(i) + 0.5f, 7, 8));
+                colors.push_back(ColorRGBA32(uint8_t(i), uint8_t(10 + i), uint8_t(20 + i), uint8_t(30 + i)));
+                uv.push_back(Vector2f(float(i) * 0.25f, 1 - float(i)));
+            }
+            mesh.SetVertices(positions.data(), count);
+            if (interleaved)
+            {
+                mesh.SetColors(colors.data(), count);
+                mesh.SetUv(0, uv.data(), count);
+                // Rewriting positions in place leaves the neighbouring channels as they were.
+                mesh.SetVertices(moved.data(), count);
+            }
+            const VertexData& data = mesh.GetVertexData();
+            ASSERT_EQ(data.GetStream(0).stride, interleaved ? 24u : 12u);
+            const std::vector<Vector3f>& expected = interleaved ? moved : positions;
+            for (int i = 0; i < count; ++i)
+            {
+                EXPECT_EQ(data.MakeStrideIterator<Vector3f>(kShaderChannelVertex)[size_t(i)], expected[size_t(i)]) << i;
+                if (!interleaved)
+                    continue;
+                EXPECT_EQ(data.MakeStrideIterator<ColorRGBA32>(kShaderChannelColor)[size_t(i)].GetUInt32(), colors[size_t(i)].GetUInt32()) << i;
+                EXPECT_EQ(data.MakeStrideIterator<Vector2f>(kShaderChannelTexCoord0)[size_t(i)], uv[size_t(i)]) << i;
+            }
+        }
+}
+
 TEST_F(MeshEditingTests, VertexRangeSpansTheSmallestAndLargestIndex)
 {
-    // Long enough runs go eight indices at a time: extremes in the blocks and in the rest, and
-    // indices past 32767, whose order the scan must keep.
+    // Long enough runs go sixteen, then eight indices at a time: extremes in either half of a
+    // sixteen-block, in the eight-blocks and in the rest, and indices past 32767, whose order the
+    // scan must keep.
     struct Case
     {
         std::vector<uint16_t> indices;
         uint32_t firstVertex, vertexCount;
+    };
+    auto Filled = [](size_t count, uint16_t value, std::initializer_list<std::pair<size_t, uint16_t>> at) {
+        std::vector<uint16_t> indices(count, value);
+        for (const auto& [i, index] : at)
+            indices[i] = index;
+        return indices;
     };
     const Case cases[] = {
         {{4, 2, 9}, 2, 8},
@@ -131,6 +179,8 @@ TEST_F(MeshEditingTests, VertexRangeSpansTheSmallestAndLargestIndex)
         {{9, 8, 7, 6, 5, 4, 3, 4, 5, 6, 7, 1, 40, 3, 2}, 1, 40},
         {{5, 40000, 32768, 32767, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 65535}, 5, 65531},
         {{32768, 40000, 32769, 50000, 32768, 40000, 32769, 50000, 32768}, 32768, 17233},
+        {Filled(24, 9, {{9, 50000}, {20, 1}}), 1, 50000},
+        {Filled(27, 100, {{5, 60000}, {13, 3}}), 3, 59998},
     };
     Mesh& mesh = NewMeshWithVertices(6, false);
     for (const Case& c : cases)
