@@ -23,11 +23,11 @@ jobs=$(nproc)
 export CTEST_PARALLEL_LEVEL=$jobs
 
 step build ./scripts/build.sh build
-step test ctest --test-dir build -j"$jobs" --output-on-failure --no-tests=error
+step test ctest --test-dir build -j"$jobs" --output-on-failure --test-output-truncation middle --no-tests=error
 
 if [ "${QUARN_SKIP_SANITIZERS:-0}" != "1" ]; then
   for san in address thread; do
     step "build-$san" ./scripts/build.sh "build-$san" -DQUARN_SANITIZE=$san -DQUARN_BUILD_BENCHMARKS=OFF -- sanitizer-tests
-    step "test-$san" ctest --test-dir "build-$san" -j"$jobs" --output-on-failure -L "$san" --no-tests=error
+    step "test-$san" ctest --test-dir "build-$san" -j"$jobs" --output-on-failure --test-output-truncation middle -L "$san" --no-tests=error
   done
 fi

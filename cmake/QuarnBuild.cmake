@@ -11,8 +11,14 @@
 #       among them (a library without a row links its DEPS and gets a warning).
 #   quarn_add_sources(<target> SOURCES ... [DEPS ...])
 #       Adds sources to a library defined elsewhere (QuarnFoundation is built from several folders).
-#   quarn_test(<target> SOURCES ... [DEPS ...] [SANITIZE address thread] [NO_UNITY])
-#       One GoogleTest executable; every test runs in its own process through CTest.
+#   quarn_test(<target> SOURCES ... [DEPS ...] [SANITIZE address thread] [NO_UNITY]
+#              [OWN_PROCESS <filter>...] [EACH_CASE [normal address thread]])
+#       One GoogleTest executable, one CTest entry named after it that runs all its cases in one
+#       process (starting a process per case cost most of the sanitizer test steps). OWN_PROCESS
+#       names cases (GoogleTest filters) that need a fresh process: each filter gets an entry and
+#       a process of its own, <target>.<filter> without its '*'. EACH_CASE gives every case of the
+#       program its own entry and process, in the builds named (all if none is), as
+#       QUARN_TEST_EACH_CASE=ON does for all programs.
 #       SANITIZE lists the sanitizer builds that also run this test program.
 #       The sources are compiled up to 8 to a translation unit (QUARN_UNITY_TESTS), so the test
 #       framework's headers are parsed once per batch: file-local names of one program's sources
@@ -196,7 +202,7 @@ function(_quarn_test_code_options target)
 endfunction()
 
 function(quarn_test target)
-  cmake_parse_arguments(A "NO_UNITY" "" "SOURCES;DEPS;SANITIZE" ${ARGN})
+  cmake_parse_arguments(A "NO_UNITY" "" "SOURCES;DEPS;SANITIZE;OWN_PROCESS;EACH_CASE" ${ARGN})
   list(LENGTH A_SOURCES _count)
   if(QUARN_UNITY_TESTS AND NOT A_NO_UNITY AND _count GREATER 1)
     _quarn_unity_batches(${target} _sources ${A_SOURCES})
@@ -219,8 +225,31 @@ function(quarn_test target)
     set(_label ${QUARN_SANITIZE})
     set_property(GLOBAL APPEND PROPERTY QUARN_SANITIZER_TESTS ${target})
   endif()
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 LABELS ${_label})
+  set(_build normal)
+  if(QUARN_SANITIZE)
+    set(_build ${QUARN_SANITIZE})
+  endif()
+  set(_each ${QUARN_TEST_EACH_CASE})
+  if("EACH_CASE" IN_LIST A_KEYWORDS_MISSING_VALUES OR _build IN_LIST A_EACH_CASE)
+    set(_each ON)
+  endif()
+  if(_each)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 300 LABELS ${_label})
+    return()
+  endif()
+  set(_rest "*")
+  if(A_OWN_PROCESS)
+    list(JOIN A_OWN_PROCESS ":" _alone)
+    set(_rest "-${_alone}")
+  endif()
+  add_test(NAME ${target} COMMAND ${target} --gtest_filter=${_rest})
+  set_tests_properties(${target} PROPERTIES TIMEOUT 1200 LABELS ${_label})
+  foreach(_case IN LISTS A_OWN_PROCESS)
+    string(REPLACE "*" "" _name "${target}.${_case}")
+    add_test(NAME ${_name} COMMAND ${target} --gtest_filter=${_case})
+    set_tests_properties(${_name} PROPERTIES TIMEOUT 300 LABELS ${_label})
+  endforeach()
 endfunction()
 
 # Test code compiled once for several programs; the precompiled header step (quarn_finish_pch) gives

@@ -123,7 +123,8 @@ void CleanupEngine()
     CleanupAllObjects(false);
     // After every procedural material is gone, so none is left queued.
     DestroySubstanceSystem();
-    MessageIdentifier::Cleanup();
+    // The message identifiers' registrations stay: static constructors make them once per process,
+    // and a later engine of the process would find no messages to send.
     Object::CleanupAllClasses();
     CleanupShaders();
     RenderBufferManager::CleanupRenderBufferManager();

@@ -120,4 +120,17 @@ TEST_F(PlayerActivity, CleanUpAnnouncesTheQuitOnce)
     EXPECT_THAT(ActivityMessages(), ElementsAre("OnApplicationQuit 0")) << "cleaned up after the message";
     EXPECT_EQ(kPlayerPaused, GetPlayerPause());
 }
+
+// A second engine of the process still sends messages: clean-up must not drop the registrations
+// the message identifiers made before main.
+TEST_F(PlayerActivity, AnEngineStartedAfterACleanUpStillSendsMessages)
+{
+    StartWithRecorder();
+    ASSERT_TRUE(PlayerCleanup(true, true));
+    m_Started = false;
+    LeaveProbeClass<ClassID_Animation>(ClassID_Behaviour, &RegisterActivityMessages);
+    StartWithRecorder();
+    SetPlayerPause(kPlayerPaused);
+    EXPECT_THAT(ActivityMessages(), ElementsAre("OnApplicationPause 1"));
+}
 } // namespace
