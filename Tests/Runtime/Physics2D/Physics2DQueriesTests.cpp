@@ -116,6 +116,24 @@ TEST_F(Physics2DQueriesTest, AnInfiniteRayGivesFractionsEqualToDistancesAndCapac
     EXPECT_EQ(hits[0].m_Normal.x, 0.0F);
 }
 
+TEST_F(Physics2DQueriesTest, HitsArriveNearestFirstForShortAndLongListsIntoAReusedArray)
+{
+    // Boxes created in scrambled order along the ray, so the tree does not hand them over sorted;
+    // 24 of them take the long-list sort, the first few the short one.
+    const int order[] = {7, 2, 19, 11, 0, 23, 5, 14, 9, 21, 3, 16, 12, 1, 18, 8, 22, 6, 13, 4, 20, 10, 17, 15};
+    std::vector<Collider2D*> byDistance(24);
+    for (int slot : order)
+        byDistance[size_t(slot)] = &BoxAt(Vector3f(2.0F + 2.0F * float(slot), 0, 0));
+    dynamic_array<RaycastHit2D> hits;
+    for (int count : {24, 3, 24})
+    {
+        const float length = 2.0F * float(count) + 0.5F;
+        ASSERT_EQ(Manager().RaycastAll(Vector2f(0, 0), Vector2f(1, 0), length, kAllLayers, -kInfinity, kInfinity, hits), count);
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(hits[size_t(i)].m_Collider, byDistance[size_t(i)]) << count << " hits, #" << i;
+    }
+}
+
 TEST_F(Physics2DQueriesTest, AColliderOfSeveralFixturesYieldsOneHitAtItsNearestPiece)
 {
     // A zigzag edge (two chain fixtures, several segments) crossed twice by the ray.
