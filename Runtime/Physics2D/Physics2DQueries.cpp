@@ -10,6 +10,7 @@
 
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Internal/ColliderShapes.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 
@@ -33,8 +34,9 @@ void NormalizeDepthRange(float& minDepth, float& maxDepth)
         std::swap(minDepth, maxDepth);
 }
 
-// The filters every query applies, cheapest first: the depth test reads the transform, and is
-// skipped when the range holds every depth.
+// The filters every query applies, cheapest first: trigger and layer from the fixture itself (a
+// fixture exists only while its collider is on an active game object), then the depth, which reads
+// the transform and is skipped when the range holds every depth.
 struct ColliderFilter
 {
     ColliderFilter(int mask, float minimum, float maximum, const Physics2DSettings* settings)
@@ -46,13 +48,10 @@ struct ColliderFilter
 
     Collider2D* Accept(b2Fixture* fixture) const
     {
-        if (fixture->IsSensor() && !hitTriggers)
+        if ((fixture->IsSensor() && !hitTriggers) || (layerMask & (1 << FixtureLayer(*fixture))) == 0)
             return nullptr;
         Collider2D* collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
         if (collider == nullptr)
-            return nullptr;
-        const Quarn::GameObject* gameObject = collider->GetGameObjectPtr();
-        if (gameObject == nullptr || (layerMask & (1 << gameObject->GetLayer())) == 0)
             return nullptr;
         if (!anyDepth)
         {

@@ -95,6 +95,40 @@ TEST_F(Physics2DQueriesTest, DepthRangesAndLayerMasksSelectTheSameCollidersEithe
     }
 }
 
+TEST_F(Physics2DQueriesTest, LayerMasksFollowLayerChangesOnEveryFixtureAndAcrossRebuilds)
+{
+    // Two chain fixtures, both crossed by the ray: each must carry the new layer.
+    EdgeCollider2D& edge = AddComponentOfClass<EdgeCollider2D>(NewObject(Vector3f(0, 0, 0)), ClassID_EdgeCollider2D);
+    const Vector2f points[] = {Vector2f(2, -1), Vector2f(3, 1), Vector2f(4, -1), Vector2f(5, 1)};
+    ASSERT_TRUE(edge.SetPoints(points, 4));
+    ASSERT_GT(edge.GetFixtures().size(), 1u);
+    Quarn::GameObject& object = edge.GetGameObject();
+    auto hitsFor = [](int mask) {
+        dynamic_array<RaycastHit2D> hits;
+        return Manager().RaycastAll(Vector2f(0, 0.9F), Vector2f(1, 0), 10.0F, mask, -kInfinity, kInfinity, hits);
+    };
+    struct Step
+    {
+        int layer;
+        bool rebuildWhileDisabled;
+    };
+    for (const Step& step : {Step{8, false}, Step{3, true}, Step{0, false}})
+    {
+        if (step.rebuildWhileDisabled)
+        {
+            edge.SetEnabled(false);
+            object.SetLayer(step.layer);
+            edge.SetEnabled(true);
+        }
+        else
+            object.SetLayer(step.layer);
+        EXPECT_EQ(hitsFor(1 << step.layer), 1) << step.layer;
+        EXPECT_EQ(hitsFor(~(1 << step.layer)), 0) << step.layer;
+        dynamic_array<Collider2D*> found;
+        EXPECT_EQ(Manager().OverlapPointAll(Vector2f(3, 1), ~(1 << step.layer), -kInfinity, kInfinity, found), 0);
+    }
+}
+
 TEST_F(Physics2DQueriesTest, AnInfiniteRayGivesFractionsEqualToDistancesAndCapacitiesHold)
 {
     BoxAt(Vector3f(5, 0, 0));
