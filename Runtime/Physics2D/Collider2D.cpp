@@ -209,6 +209,7 @@ void Collider2D::FinalizeCreate(b2FixtureDef& definition, b2Body* body, const st
     // The body's mass rule weighs colliders at density 1; Box2D's own pass must see none.
     definition.density = 0.0F;
     definition.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    SetFixtureLayer(definition.filter, GetGameObject().GetLayer());
     definition.isSensor = m_IsTrigger;
     if (shapes == nullptr)
         m_Fixtures.push_back(body->CreateFixture(&definition));
@@ -261,9 +262,15 @@ void Collider2D::TransformChanged(int mask)
 
 void Collider2D::LayerChanged()
 {
-    // Every fixture: a collider made of several keeps no stale contacts on the others.
+    // Every fixture: each carries the layer, and a collider made of several keeps no stale contacts
+    // on the others (setting the filter refilters them).
+    const int layer = GetGameObject().GetLayer();
     for (b2Fixture* fixture : m_Fixtures)
-        fixture->Refilter();
+    {
+        b2Filter filter = fixture->GetFilterData();
+        SetFixtureLayer(filter, layer);
+        fixture->SetFilterData(filter);
+    }
 }
 
 void Collider2D::SetMaterial(PhysicsMaterial2D* material)

@@ -10,6 +10,7 @@
 
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Internal/ColliderShapes.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 
@@ -33,27 +34,24 @@ void NormalizeDepthRange(float& minDepth, float& maxDepth)
         std::swap(minDepth, maxDepth);
 }
 
-// The filters every query applies, cheapest first: the depth test reads the transform, and is
-// skipped when the range holds every depth.
+// The filters every query applies, cheapest first: trigger and layer from the fixture itself (a
+// fixture exists only while its collider is on an active game object), then the depth, which reads
+// the transform and is skipped when the range holds every depth.
 struct ColliderFilter
 {
-    ColliderFilter(int mask, float minimum, float maximum)
+    ColliderFilter(int mask, float minimum, float maximum, const Physics2DSettings* settings)
         : layerMask(mask), minDepth(minimum), maxDepth(maximum),
-          anyDepth(minimum == -std::numeric_limits<float>::max() && maximum == std::numeric_limits<float>::max())
+          anyDepth(minimum == -std::numeric_limits<float>::max() && maximum == std::numeric_limits<float>::max()),
+          hitTriggers(settings == nullptr || settings->GetRaycastsHitTriggers())
     {
-        const Physics2DSettings* settings = GetPhysics2DSettings();
-        hitTriggers = settings == nullptr || settings->GetRaycastsHitTriggers();
     }
 
     Collider2D* Accept(b2Fixture* fixture) const
     {
-        if (fixture->IsSensor() && !hitTriggers)
+        if ((fixture->IsSensor() && !hitTriggers) || (layerMask & (1 << FixtureLayer(*fixture))) == 0)
             return nullptr;
         Collider2D* collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
         if (collider == nullptr)
-            return nullptr;
-        const Quarn::GameObject* gameObject = collider->GetGameObjectPtr();
-        if (gameObject == nullptr || (layerMask & (1 << gameObject->GetLayer())) == 0)
             return nullptr;
         if (!anyDepth)
         {
@@ -82,7 +80,7 @@ class OverlapPointQuery2D : public b2QueryCallback
 public:
     OverlapPointQuery2D(const Vector2f& point, int layerMask, float minDepth, float maxDepth,
                         dynamic_array<Collider2D*>& results)
-        : m_Point(point), m_Filter(layerMask, minDepth, maxDepth), m_Results(&results)
+        : m_Point(point), m_Filter(layerMask, minDepth, maxDepth, GetPhysics2DSettings()), m_Results(&results)
     {
     }
 
@@ -113,14 +111,35 @@ private:
     dynamic_array<Collider2D*>* m_Results;
 };
 
+// A ray meets a few colliders: sort those in place, in the order std::sort gives a range this short
+// (its final insertion pass, stable), and leave longer lists to std::sort.
+void SortByFraction(dynamic_array<RaycastHit2D>& hits)
+{
+    const size_t count = hits.size();
+    if (count > 16)
+    {
+        std::sort(hits.begin(), hits.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.m_Fraction < b.m_Fraction; });
+        return;
+    }
+    for (size_t i = 1; i < count; ++i)
+    {
+        const RaycastHit2D hit = hits[i];
+        size_t j = i;
+        for (; j > 0 && hit.m_Fraction < hits[j - 1].m_Fraction; --j)
+            hits[j] = hits[j - 1];
+        hits[j] = hit;
+    }
+}
+
 // Box2D's ray cast over the broad phase, with the colliders that contain the start found on the
 // same walk: one traversal of the tree instead of a point query and a ray cast.
 class Raycast2DQuery
 {
 public:
     Raycast2DQuery(const Vector2f& start, const Vector2f& end, int layerMask, float minDepth, float maxDepth,
-                   dynamic_array<RaycastHit2D>& results)
-        : m_Filter(layerMask, minDepth, maxDepth), m_Start(start), m_End(end), m_Results(&results)
+                   const Physics2DSettings* settings, dynamic_array<RaycastHit2D>& results)
+        : m_Filter(layerMask, minDepth, maxDepth, settings), m_Start(start), m_End(end),
+          m_StartInside(settings != nullptr && settings->GetRaycastsStartInColliders()), m_Results(&results)
     {
     }
 
@@ -128,8 +147,6 @@ public:
     {
         const Vector2f delta(m_End.x - m_Start.x, m_End.y - m_Start.y);
         const float lengthSquared = delta.x * delta.x + delta.y * delta.y;
-        const Physics2DSettings* settings = GetPhysics2DSettings();
-        m_StartInside = settings != nullptr && settings->GetRaycastsStartInColliders();
         if (lengthSquared > kMinSegmentLengthSquared)
         {
             m_Back = Normalized(Vector2f(-delta.x, -delta.y));
@@ -147,8 +164,7 @@ public:
             for (Collider2D* collider : inside)
                 m_Results->push_back(RaycastHit2D{m_Start, m_Start, Vector2f(0.0F, 0.0F), 0.0F, 0.0F, collider});
         }
-        std::sort(m_Results->begin(), m_Results->end(),
-                  [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.m_Fraction < b.m_Fraction; });
+        SortByFraction(*m_Results);
         return int(m_Results->size());
     }
 
@@ -200,10 +216,19 @@ private:
     Vector2f m_Start;
     Vector2f m_End;
     Vector2f m_Back{0.0F, 0.0F};
-    bool m_StartInside = false;
+    bool m_StartInside;
     const b2BroadPhase* m_BroadPhase = nullptr;
     dynamic_array<RaycastHit2D>* m_Results;
 };
+
+// Callers cast many rays into one array: keep its storage (clear() frees it), and start a fresh
+// one with room for a few hits instead of growing from one.
+template<class T>
+void ReuseStorage(dynamic_array<T>& results)
+{
+    results.resize_uninitialized(0);
+    results.reserve(8);
+}
 
 int CopyHits(const dynamic_array<RaycastHit2D>& hits, RaycastHit2D* results, int capacity)
 {
@@ -216,12 +241,12 @@ int CopyHits(const dynamic_array<RaycastHit2D>& hits, RaycastHit2D* results, int
 int Physics2DManager::LinecastAll(const Vector2f& start, const Vector2f& end, int layerMask, float minDepth, float maxDepth,
                                   dynamic_array<RaycastHit2D>& results)
 {
-    results.clear();
+    ReuseStorage(results);
     b2World* world = GetPhysics2DWorld();
     if (world == nullptr)
         return 0;
     NormalizeDepthRange(minDepth, maxDepth);
-    Raycast2DQuery query(start, end, layerMask, minDepth, maxDepth, results);
+    Raycast2DQuery query(start, end, layerMask, minDepth, maxDepth, GetPhysics2DSettings(), results);
     return query.RunQuery(*world, *this);
 }
 
@@ -257,7 +282,7 @@ int Physics2DManager::Raycast(const Vector2f& origin, const Vector2f& direction,
 int Physics2DManager::GetRayIntersectionAll(const Vector3f& origin, const Vector3f& direction, float distance,
                                             int layerMask, dynamic_array<RaycastHit2D>& results)
 {
-    results.clear();
+    ReuseStorage(results);
     const float directionLength =
         std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
     const Vector3f unit = directionLength > 0.0F ? Vector3f(direction.x / directionLength, direction.y / directionLength,
@@ -312,7 +337,7 @@ int Physics2DManager::GetRayIntersection(const Vector3f& origin, const Vector3f&
 int Physics2DManager::OverlapPointAll(const Vector2f& point, int layerMask, float minDepth, float maxDepth,
                                       dynamic_array<Collider2D*>& results)
 {
-    results.clear();
+    ReuseStorage(results);
     b2World* world = GetPhysics2DWorld();
     if (world == nullptr)
         return 0;

@@ -95,6 +95,40 @@ TEST_F(Physics2DQueriesTest, DepthRangesAndLayerMasksSelectTheSameCollidersEithe
     }
 }
 
+TEST_F(Physics2DQueriesTest, LayerMasksFollowLayerChangesOnEveryFixtureAndAcrossRebuilds)
+{
+    // Two chain fixtures, both crossed by the ray: each must carry the new layer.
+    EdgeCollider2D& edge = AddComponentOfClass<EdgeCollider2D>(NewObject(Vector3f(0, 0, 0)), ClassID_EdgeCollider2D);
+    const Vector2f points[] = {Vector2f(2, -1), Vector2f(3, 1), Vector2f(4, -1), Vector2f(5, 1)};
+    ASSERT_TRUE(edge.SetPoints(points, 4));
+    ASSERT_GT(edge.GetFixtures().size(), 1u);
+    Quarn::GameObject& object = edge.GetGameObject();
+    auto hitsFor = [](int mask) {
+        dynamic_array<RaycastHit2D> hits;
+        return Manager().RaycastAll(Vector2f(0, 0.9F), Vector2f(1, 0), 10.0F, mask, -kInfinity, kInfinity, hits);
+    };
+    struct Step
+    {
+        int layer;
+        bool rebuildWhileDisabled;
+    };
+    for (const Step& step : {Step{8, false}, Step{3, true}, Step{0, false}})
+    {
+        if (step.rebuildWhileDisabled)
+        {
+            edge.SetEnabled(false);
+            object.SetLayer(step.layer);
+            edge.SetEnabled(true);
+        }
+        else
+            object.SetLayer(step.layer);
+        EXPECT_EQ(hitsFor(1 << step.layer), 1) << step.layer;
+        EXPECT_EQ(hitsFor(~(1 << step.layer)), 0) << step.layer;
+        dynamic_array<Collider2D*> found;
+        EXPECT_EQ(Manager().OverlapPointAll(Vector2f(3, 1), ~(1 << step.layer), -kInfinity, kInfinity, found), 0);
+    }
+}
+
 TEST_F(Physics2DQueriesTest, AnInfiniteRayGivesFractionsEqualToDistancesAndCapacitiesHold)
 {
     BoxAt(Vector3f(5, 0, 0));
@@ -114,6 +148,24 @@ TEST_F(Physics2DQueriesTest, AnInfiniteRayGivesFractionsEqualToDistancesAndCapac
     EXPECT_EQ(Manager().RaycastAll(Vector2f(0, 0), Vector2f(0, 0), 10.0F, kAllLayers, -kInfinity, kInfinity, hits), 0);
     EXPECT_EQ(Manager().RaycastAll(Vector2f(5, 0), Vector2f(0, 0), 10.0F, kAllLayers, -kInfinity, kInfinity, hits), 1);
     EXPECT_EQ(hits[0].m_Normal.x, 0.0F);
+}
+
+TEST_F(Physics2DQueriesTest, HitsArriveNearestFirstForShortAndLongListsIntoAReusedArray)
+{
+    // Boxes created in scrambled order along the ray, so the tree does not hand them over sorted;
+    // 24 of them take the long-list sort, the first few the short one.
+    const int order[] = {7, 2, 19, 11, 0, 23, 5, 14, 9, 21, 3, 16, 12, 1, 18, 8, 22, 6, 13, 4, 20, 10, 17, 15};
+    std::vector<Collider2D*> byDistance(24);
+    for (int slot : order)
+        byDistance[size_t(slot)] = &BoxAt(Vector3f(2.0F + 2.0F * float(slot), 0, 0));
+    dynamic_array<RaycastHit2D> hits;
+    for (int count : {24, 3, 24})
+    {
+        const float length = 2.0F * float(count) + 0.5F;
+        ASSERT_EQ(Manager().RaycastAll(Vector2f(0, 0), Vector2f(1, 0), length, kAllLayers, -kInfinity, kInfinity, hits), count);
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(hits[size_t(i)].m_Collider, byDistance[size_t(i)]) << count << " hits, #" << i;
+    }
 }
 
 TEST_F(Physics2DQueriesTest, AColliderOfSeveralFixturesYieldsOneHitAtItsNearestPiece)
