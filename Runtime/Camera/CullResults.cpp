@@ -1,5 +1,7 @@
 #include "Runtime/Camera/CullResults.h"
 
+#include <algorithm>
+
 #include "Platform/OcclusionKit/OcclusionKit.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -45,12 +47,22 @@ void CullLights(const SceneCullingParameters& parameters, CullResults& results)
 {
     if (results.shadowCullData != nullptr)
         FindAndCullActiveLights(parameters, *results.shadowCullData, results.activeLights);
-    CacheTransformInfo(results.visibleNodes);
     FindShadowedLights(results);
     if (!parameters.cullPerObjectLights)
         return;
     const size_t nodeCount = results.visibleNodes.size();
     results.forwardLightIndices.clear();
+    const ActiveLights& active = results.activeLights;
+    if (active.numDirLights + active.numSpotLights + active.numPointLights + active.numOffScreenSpotLights +
+            active.numOffScreenPointLights ==
+        0)
+    {
+        // No light reaches any object: every list is empty, and no transform is needed yet.
+        results.forwardLightOffsets.resize_uninitialized(nodeCount + 1);
+        std::fill(results.forwardLightOffsets.begin(), results.forwardLightOffsets.end(), 0u);
+        return;
+    }
+    CacheTransformInfo(results.visibleNodes);
     results.forwardLightIndices.reserve(nodeCount * 3);
     results.forwardLightOffsets.resize_uninitialized(nodeCount + 1);
     const LightmapSettings* lightmaps = GetLightmapSettingsPtr();

@@ -15,6 +15,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/RenderLoops/ObjectSetup.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -76,14 +77,19 @@ struct ForwardShaderRenderState
             return false;
         const ForwardLightsBlock& a = *lights;
         const ForwardLightsBlock& b = *o.lights;
-        if (a.mainLight != b.mainLight || a.vertexLightCount != b.vertexLightCount || a.addLightCount != b.addLightCount)
-            return false;
-        const int count = a.addLightCount + a.vertexLightCount;
-        for (int i = 0; i < count; ++i)
-            if (a.GetLights()[i] != b.GetLights()[i])
+        // Objects that share one record (no light reaches them) need only the blends compared.
+        if (lights != o.lights)
+        {
+            if (a.mainLight != b.mainLight || a.vertexLightCount != b.vertexLightCount ||
+                a.addLightCount != b.addLightCount)
                 return false;
-        if (std::memcmp(a.sh, b.sh, sizeof(a.sh)) != 0)
-            return false;
+            const int count = a.addLightCount + a.vertexLightCount;
+            for (int i = 0; i < count; ++i)
+                if (a.GetLights()[i] != b.GetLights()[i])
+                    return false;
+            if (std::memcmp(a.sh, b.sh, sizeof(a.sh)) != 0)
+                return false;
+        }
         if (!(std::fabs(a.lastAddLightBlend - b.lastAddLightBlend) < 0.000001f) ||
             !(std::fabs(a.lastVertexLightBlend - b.lastVertexLightBlend) < 0.000001f))
             return false;
@@ -231,11 +237,18 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
     const ColorRGBAf ambient = AmbientForLights(linear);
     const CullResults* cullResults = m_Context->m_CullResults;
-    const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
+    LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
     const bool dualLightmaps = lightmapSettings != nullptr && lightmapSettings->GetLightmapsMode() == 1;
     // Without quality settings (tests that make none) four pixel lights, the usual level's count.
     const QualitySettings* quality = GetQualitySettingsPtr();
     const int pixelLightCount = quality != nullptr ? quality->GetCurrent().pixelLightCount : 4;
+    // Without a main light or light probes, the record of an object no light reaches depends only
+    // on whether it is vertex-lit: made once per kind and shared.
+    const LightProbes* probes = lightmapSettings != nullptr ? lightmapSettings->GetLightProbes() : nullptr;
+    const bool lightlessShared = (activeLights == nullptr || !activeLights->hasMainLight) &&
+                                 (probes == nullptr || probes->GetTetrahedraCount() == 0);
+    constexpr uint32_t kNoRecord = ~0u;
+    uint32_t lightlessOffsets[2] = {kNoRecord, kNoRecord};
 
     for (size_t i = 0; i < objects.size(); ++i)
     {
@@ -266,11 +279,20 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
         cold.subShaderIndex = subShaderIndex;
         const bool disableAddLights = !vertexLit && !subShader->m_HasForwardAddPass;
 
-        cold.lightDataOffset = uint32_t(m_LightData.size());
         const uint32_t* lightIndices = nullptr;
         const int lightCount = GetObjectLightIndices(cullResults, ro, lightIndices);
-        LightManager::FindForwardLightsForObject(m_LightData, lightIndices, lightCount, activeLights, node, lightmapped,
-                                                 dualLightmaps, vertexLit, pixelLightCount, disableAddLights, ambient);
+        uint32_t* shared = lightCount == 0 && lightlessShared ? &lightlessOffsets[vertexLit ? 1 : 0] : nullptr;
+        if (shared != nullptr && *shared != kNoRecord)
+            cold.lightDataOffset = *shared;
+        else
+        {
+            cold.lightDataOffset = uint32_t(m_LightData.size());
+            if (shared != nullptr)
+                *shared = cold.lightDataOffset;
+            LightManager::FindForwardLightsForObject(m_LightData, lightIndices, lightCount, activeLights, node,
+                                                     lightmapped, dualLightmaps, vertexLit, pixelLightCount,
+                                                     disableAddLights, ambient);
+        }
         const ForwardLightsBlock& lights = GetLights(int(i));
         const bool hasAddLights = lights.addLightCount != 0;
         if (shadows && IsObjectWithinShadowRange(*shadowCullData, node.worldAABB))
@@ -517,9 +539,15 @@ void ForwardShaderRenderLoop::SortByKeys(bool opaque)
 {
     const RenderObjectDataContainer& objects = *m_Objects;
     m_SortKeys.resize_uninitialized(m_RenderPasses.size());
+    // Collected entries come in object order: the stable sort then keeps it among equal keys, and
+    // the object index, the last key, needs no digits of its own.
+    bool objectOrder = true;
+    for (size_t i = 1; i < m_RenderPasses.size() && objectOrder; ++i)
+        objectOrder = m_RenderPasses[i - 1].roIndex <= m_RenderPasses[i].roIndex;
     for (size_t i = 0; i < m_RenderPasses.size(); ++i)
     {
         const RenderPassData& pass = m_RenderPasses[i];
+        const uint64_t objectKey = objectOrder ? 0u : uint32_t(pass.roIndex);
         const RenderObjectData& ro = objects[size_t(pass.roIndex)];
         ForwardSortKey& key = m_SortKeys[i];
         const uint64_t layering = Signed16(int16_t(ro.globalLayeringData & 0xFFFF)) << 48 |
@@ -535,7 +563,7 @@ void ForwardShaderRenderLoop::SortByKeys(bool opaque)
             key.words[1] = BatchWord(ro);
             key.words[2] = ids;
             key.words[3] = passIndex << 56 | (~FloatKey(ro.distance) & 0xFFFFFFFFu) << 24 | (0xFFFFu - priority) << 8;
-            key.words[4] = uint32_t(pass.roIndex);
+            key.words[4] = objectKey;
         }
         else
         {
@@ -543,7 +571,7 @@ void ForwardShaderRenderLoop::SortByKeys(bool opaque)
             key.words[1] = FloatKey(ro.distance) << 32 | priority << 16 | notFirst << 15;
             key.words[2] = BatchWord(ro);
             key.words[3] = ids;
-            key.words[4] = passIndex << 32 | uint32_t(pass.roIndex);
+            key.words[4] = passIndex << 32 | objectKey;
         }
     }
     RadixSortKeys(m_SortKeys, m_SortOrder, m_SortScratch, m_DigitCounts, m_DigitColumns);

@@ -88,6 +88,47 @@ void RenderImageFilters(RenderLoop& loop, RenderTexture* targetTexture, bool aft
         camera.SetCurrentTargetTexture(filters.GetTargetAfterOpaque(needsRT, false));
 }
 
+namespace
+{
+// A few recent materials with their shader and render queue, found by address.
+struct MaterialQueueCache
+{
+    struct Entry
+    {
+        Quarn::Material* material;
+        Shader* shader;
+        int queue;
+    };
+    enum { kSize = 64 };
+    Entry entries[kSize] = {};
+
+    Entry& Find(const Quarn::Material* material)
+    {
+        const uintptr_t bits = reinterpret_cast<uintptr_t>(material);
+        return entries[(bits >> 4 ^ bits >> 10) % kSize];
+    }
+};
+
+void AddRenderObject(RenderLoop& loop, BaseRenderer& renderer, int materialIndex, Quarn::Material* material,
+                     Shader* shader, int subShaderIndex, int queue, float distance, float alongView, VisibleNode& node)
+{
+    RenderObjectData& ro = loop.m_Objects[queue > kGeometryQueueIndexMax ? 1 : 0].push_back();
+    ro.material = material;
+    ro.queueIndex = int16_t(queue);
+    ro.subsetIndex = int16_t(renderer.GetSubsetIndex(materialIndex));
+    ro.subShaderIndex = int16_t(subShaderIndex);
+    ro.sourceMaterialIndex = uint16_t(materialIndex);
+    ro.lightmapIndex = int16_t(renderer.GetLightmapIndexInt());
+    ro.distanceSortPriority = int16_t(renderer.GetDistanceSortPriority());
+    ro.staticBatchIndex = renderer.GetStaticBatchIndex();
+    ro.distance = distance;
+    ro.distanceAlongView = alongView;
+    ro.visibleNode = &node;
+    ro.shader = shader;
+    ro.globalLayeringData = uint32_t(renderer.GetSortingKey());
+}
+} // namespace
+
 void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
 {
     RenderLoopContext& context = loop.m_Context;
@@ -96,6 +137,7 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
     loop.PrepareFrame(false, replacement != nullptr);
 
     const Matrix4x4f& view = context.m_CurCameraMatrix;
+    MaterialQueueCache materialCache;
     for (VisibleNode& node : cullResults.visibleNodes)
     {
         // A zero-scaled object: nothing to draw.
@@ -115,6 +157,13 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
                 material = Quarn::Material::GetDefault();
             if (material == nullptr)
                 continue;
+            // Materials repeat across objects: without replacement, shader and queue are looked up once.
+            MaterialQueueCache::Entry* cached = replacement == nullptr ? &materialCache.Find(material) : nullptr;
+            if (cached != nullptr && cached->material == material)
+            {
+                AddRenderObject(loop, *renderer, i, material, cached->shader, -1, cached->queue, distance, -t, node);
+                continue;
+            }
             Shader* shader = material->GetShader();
             int subShaderIndex = -1;
             if (replacement != nullptr)
@@ -141,20 +190,10 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
                                 ? shader->GetLumaformShader()->GetRenderQueue()
                                 : int(Lumaform::kGeometryQueue);
             }
-            RenderObjectData& ro = loop.m_Objects[queue > kGeometryQueueIndexMax ? 1 : 0].push_back();
-            ro.material = material;
-            ro.queueIndex = int16_t(queue);
-            ro.subsetIndex = int16_t(renderer->GetSubsetIndex(i));
-            ro.subShaderIndex = int16_t(subShaderIndex);
-            ro.sourceMaterialIndex = uint16_t(i);
-            ro.lightmapIndex = int16_t(renderer->GetLightmapIndexInt());
-            ro.distanceSortPriority = int16_t(renderer->GetDistanceSortPriority());
-            ro.staticBatchIndex = renderer->GetStaticBatchIndex();
-            ro.distance = distance;
-            ro.distanceAlongView = -t;
-            ro.visibleNode = &node;
-            ro.shader = replacement != nullptr ? replacement : shader;
-            ro.globalLayeringData = uint32_t(renderer->GetSortingKey());
+            if (cached != nullptr)
+                *cached = MaterialQueueCache::Entry{material, shader, queue};
+            AddRenderObject(loop, *renderer, i, material, replacement != nullptr ? replacement : shader, subShaderIndex,
+                            queue, distance, -t, node);
         }
     }
 }
