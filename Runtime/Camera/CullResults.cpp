@@ -14,8 +14,19 @@
 
 void CacheTransformInfo(dynamic_array<VisibleNode>& nodes)
 {
-    for (VisibleNode& node : nodes)
-        static_cast<TransformInfo&>(node) = node.renderer->GetTransformInfo();
+    const size_t count = nodes.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        // Renderers lie apart in memory: fetch the transform a later node copies.
+        if (i + 8 < count)
+        {
+            const char* renderer = reinterpret_cast<const char*>(nodes[i + 8].renderer);
+            __builtin_prefetch(renderer);
+            __builtin_prefetch(renderer + 64);
+            __builtin_prefetch(renderer + 128);
+        }
+        static_cast<TransformInfo&>(nodes[i]) = nodes[i].renderer->GetTransformInfo();
+    }
 }
 
 namespace

@@ -37,7 +37,10 @@ void DestroyCullingOutput(CullingOutput& output)
         DestroyIndexList(list);
 }
 
-bool IsAABBOutsidePlane(const AABB& box, const Plane& plane)
+namespace
+{
+// Inlined into the per-node tests.
+inline bool OutsidePlane(const AABB& box, const Plane& plane)
 {
     const Vector3f& c = box.GetCenter();
     const Vector3f& e = box.GetExtent();
@@ -45,6 +48,12 @@ bool IsAABBOutsidePlane(const AABB& box, const Plane& plane)
     return n.x * c.x + n.y * c.y + n.z * c.z + plane.distance + std::fabs(n.x) * e.x + std::fabs(n.y) * e.y +
                std::fabs(n.z) * e.z <
            0.0F;
+}
+} // namespace
+
+bool IsAABBOutsidePlane(const AABB& box, const Plane& plane)
+{
+    return OutsidePlane(box, plane);
 }
 
 bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const SceneCullingParameters& parameters)
@@ -69,7 +78,7 @@ bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const SceneCulling
     else if (parameters.layerCull == kLayerCullFarPlane && parameters.cullingPlaneCount >= 6)
     {
         const Plane farPlane(parameters.cullingPlanes[5].normal, distance);
-        if (IsAABBOutsidePlane(bounds, farPlane))
+        if (OutsidePlane(bounds, farPlane))
             return false;
     }
     return true;
@@ -148,7 +157,7 @@ int CullBoxesByPlanes(const AABB* bounds, int count, const Plane* planes, int pl
     {
         bool inside = true;
         for (int p = 0; p < planeCount && inside; ++p)
-            inside = !IsAABBOutsidePlane(bounds[i], planes[p]);
+            inside = !OutsidePlane(bounds[i], planes[p]);
         if (inside)
             out[size++] = i;
     }

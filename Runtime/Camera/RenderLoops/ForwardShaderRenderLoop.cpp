@@ -252,6 +252,9 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
 
     for (size_t i = 0; i < objects.size(); ++i)
     {
+        // Renderers lie apart in memory: fetch the one a later object reads.
+        if (i + 8 < objects.size())
+            __builtin_prefetch(objects[i + 8].visibleNode->renderer);
         RenderObjectData& ro = objects[i];
         const VisibleNode& node = *ro.visibleNode;
         const bool lightmapped = node.renderer->IsLightmappedForRendering();
@@ -659,15 +662,28 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
     const size_t passCount = m_RenderPasses.size();
     for (size_t passIndex = 0; passIndex < passCount; ++passIndex)
     {
-        // The sorted order visits objects out of memory order: fetch what later entries read early.
+        // The sorted order visits objects out of memory order: fetch what later entries read early,
+        // each step's pointer from a line an earlier step fetched.
+        if (passIndex + 16 < passCount)
+        {
+            __builtin_prefetch(&objects[size_t(m_RenderPasses[passIndex + 16].roIndex)]);
+            __builtin_prefetch(&m_ObjectsCold[size_t(m_RenderPasses[passIndex + 16].roIndex)]);
+        }
         if (passIndex + 8 < passCount)
-            __builtin_prefetch(&objects[size_t(m_RenderPasses[passIndex + 8].roIndex)]);
+        {
+            const char* node = reinterpret_cast<const char*>(objects[size_t(m_RenderPasses[passIndex + 8].roIndex)].visibleNode);
+            __builtin_prefetch(node);
+            __builtin_prefetch(node + 64);
+            __builtin_prefetch(node + sizeof(VisibleNode) - 1);
+        }
         if (passIndex + 4 < passCount)
         {
-            const RenderObjectData& ahead = objects[size_t(m_RenderPasses[passIndex + 4].roIndex)];
-            __builtin_prefetch(ahead.visibleNode);
-            __builtin_prefetch(ahead.visibleNode->renderer);
-            __builtin_prefetch(&m_ObjectsCold[size_t(m_RenderPasses[passIndex + 4].roIndex)]);
+            // Its state and custom properties lie at both ends of its transform.
+            const char* renderer =
+                reinterpret_cast<const char*>(objects[size_t(m_RenderPasses[passIndex + 4].roIndex)].visibleNode->renderer);
+            __builtin_prefetch(renderer);
+            __builtin_prefetch(renderer + 64);
+            __builtin_prefetch(renderer + 128);
         }
         if (passIndex + 2 < passCount)
         {

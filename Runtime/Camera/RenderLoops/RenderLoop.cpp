@@ -90,11 +90,12 @@ void RenderImageFilters(RenderLoop& loop, RenderTexture* targetTexture, bool aft
 
 namespace
 {
-// A few recent materials with their shader and render queue, found by address.
+// A few recent materials by instance id, with their shader and render queue.
 struct MaterialQueueCache
 {
     struct Entry
     {
+        int id;
         Quarn::Material* material;
         Shader* shader;
         int queue;
@@ -102,11 +103,7 @@ struct MaterialQueueCache
     enum { kSize = 64 };
     Entry entries[kSize] = {};
 
-    Entry& Find(const Quarn::Material* material)
-    {
-        const uintptr_t bits = reinterpret_cast<uintptr_t>(material);
-        return entries[(bits >> 4 ^ bits >> 10) % kSize];
-    }
+    Entry& Find(int id) { return entries[unsigned(id ^ id >> 6) % kSize]; }
 };
 
 void AddRenderObject(RenderLoop& loop, BaseRenderer& renderer, int materialIndex, Quarn::Material* material,
@@ -138,8 +135,19 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
 
     const Matrix4x4f& view = context.m_CurCameraMatrix;
     MaterialQueueCache materialCache;
-    for (VisibleNode& node : cullResults.visibleNodes)
+    dynamic_array<VisibleNode>& nodes = cullResults.visibleNodes;
+    for (size_t n = 0; n < nodes.size(); ++n)
     {
+        // Renderers lie apart in memory: fetch the one a later node reads.
+        if (n + 8 < nodes.size())
+        {
+            const char* ahead = reinterpret_cast<const char*>(nodes[n + 8].renderer);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+            __builtin_prefetch(ahead + 192);
+        }
+        VisibleNode& node = nodes[n];
         // A zero-scaled object: nothing to draw.
         if (!std::isfinite(node.invScale))
             continue;
@@ -152,18 +160,25 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
         const int materialCount = renderer->GetMaterialCount();
         for (int i = 0; i < materialCount; ++i)
         {
-            Quarn::Material* material = renderer->GetMaterial(i);
-            if (material == nullptr)
-                material = Quarn::Material::GetDefault();
-            if (material == nullptr)
-                continue;
-            // Materials repeat across objects: without replacement, shader and queue are looked up once.
-            MaterialQueueCache::Entry* cached = replacement == nullptr ? &materialCache.Find(material) : nullptr;
-            if (cached != nullptr && cached->material == material)
+            // Materials repeat across objects: without replacement, each is resolved and its shader
+            // and queue looked up once.
+            const PPtr<Quarn::Material> reference = renderer->GetMaterial(i);
+            const int id = reference.GetInstanceID();
+            MaterialQueueCache::Entry* cached = replacement == nullptr && id != 0 ? &materialCache.Find(id) : nullptr;
+            if (cached != nullptr && cached->id == id)
             {
-                AddRenderObject(loop, *renderer, i, material, cached->shader, -1, cached->queue, distance, -t, node);
+                AddRenderObject(loop, *renderer, i, cached->material, cached->shader, -1, cached->queue, distance, -t,
+                                node);
                 continue;
             }
+            Quarn::Material* material = reference;
+            if (material == nullptr)
+            {
+                cached = nullptr;
+                material = Quarn::Material::GetDefault();
+            }
+            if (material == nullptr)
+                continue;
             Shader* shader = material->GetShader();
             int subShaderIndex = -1;
             if (replacement != nullptr)
@@ -191,7 +206,7 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
                                 : int(Lumaform::kGeometryQueue);
             }
             if (cached != nullptr)
-                *cached = MaterialQueueCache::Entry{material, shader, queue};
+                *cached = MaterialQueueCache::Entry{id, material, shader, queue};
             AddRenderObject(loop, *renderer, i, material, replacement != nullptr ? replacement : shader, subShaderIndex,
                             queue, distance, -t, node);
         }
