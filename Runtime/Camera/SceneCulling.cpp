@@ -56,7 +56,10 @@ bool IsAABBOutsidePlane(const AABB& box, const Plane& plane)
     return OutsidePlane(box, plane);
 }
 
-bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const SceneCullingParameters& parameters)
+namespace
+{
+// Inlined into the list filter, which runs it for every surviving node.
+inline bool NodeVisible(const SceneNode& node, const AABB& bounds, const SceneCullingParameters& parameters)
 {
     if (node.layer >= kCullingLayerCount || (parameters.cullingMask & (1U << node.layer)) == 0)
         return false;
@@ -83,6 +86,12 @@ bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const SceneCulling
     }
     return true;
 }
+} // namespace
+
+bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const SceneCullingParameters& parameters)
+{
+    return NodeVisible(node, bounds, parameters);
+}
 
 void ProcessIndexListIsNodeVisible(IndexList& list, const SceneNode* nodes, const AABB* bounds,
                                    const SceneCullingParameters& parameters)
@@ -91,7 +100,7 @@ void ProcessIndexListIsNodeVisible(IndexList& list, const SceneNode* nodes, cons
     for (int i = 0; i < list.size; ++i)
     {
         const int index = list.indices[i];
-        if (IsNodeVisible(nodes[index], bounds[index], parameters))
+        if (NodeVisible(nodes[index], bounds[index], parameters))
             list.indices[kept++] = index;
     }
     list.size = kept;

@@ -249,6 +249,7 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
                                  (probes == nullptr || probes->GetTetrahedraCount() == 0);
     constexpr uint32_t kNoRecord = ~0u;
     uint32_t lightlessOffsets[2] = {kNoRecord, kNoRecord};
+    const bool anyObjectLights = cullResults != nullptr && !cullResults->forwardLightIndices.empty();
 
     for (size_t i = 0; i < objects.size(); ++i)
     {
@@ -283,7 +284,7 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
         const bool disableAddLights = !vertexLit && !subShader->m_HasForwardAddPass;
 
         const uint32_t* lightIndices = nullptr;
-        const int lightCount = GetObjectLightIndices(cullResults, ro, lightIndices);
+        const int lightCount = anyObjectLights ? GetObjectLightIndices(cullResults, ro, lightIndices) : 0;
         uint32_t* shared = lightCount == 0 && lightlessShared ? &lightlessOffsets[vertexLit ? 1 : 0] : nullptr;
         if (shared != nullptr && *shared != kNoRecord)
             cold.lightDataOffset = *shared;
@@ -653,6 +654,7 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
     else
         device.IgnoreNextUnresolveOnCurrentRenderTarget();
 
+    const RenderSettings* renderSettings = GetRenderSettingsPtr();
     // A null light record: the first entry always counts as a change.
     ForwardShaderRenderState last = {};
     const ChannelAssigns* channels = nullptr;
@@ -735,10 +737,12 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
             changed = true;
         }
 
-        if (const RenderSettings* settings = GetRenderSettingsPtr())
-            settings->SetupAmbient();
+        if (renderSettings != nullptr)
+            renderSettings->SetupAmbient();
         SetObjectScale(device, cold.lodFade, cold.invScale);
-        renderer->ApplyCustomProperties(*ro.material, ro.shader, cold.subShaderIndex);
+        // Without a block there is nothing to apply.
+        if (renderer->GetCustomProperties() != nullptr)
+            renderer->ApplyCustomProperties(*ro.material, ro.shader, cold.subShaderIndex);
 
         if (state.passType == Lumaform::kPassForwardAdd)
         {
