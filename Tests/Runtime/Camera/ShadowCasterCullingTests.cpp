@@ -315,6 +315,15 @@ protected:
         DestroyCullingOutput(output);
         return result;
     }
+    // The renderer's visible node, its light list starting at the results' current end.
+    void AddVisibleNode(CullResults& results, size_t index)
+    {
+        VisibleNode& node = results.visibleNodes.push_back();
+        static_cast<TransformInfo&>(node) = m_Renderers[index]->GetTransformInfoNoUpdate();
+        node.renderer = m_Renderers[index].get();
+        node.lodFade = 0.0f;
+        results.forwardLightOffsets.push_back(uint32_t(results.forwardLightIndices.size()));
+    }
     Shader& NewShader(const char* text)
     {
         Shader& shader = *static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
@@ -645,11 +654,7 @@ TEST_F(ShadowCasterCulling, ForwardCollectionGathersReceiversAndTheLightsThatNee
     RenderObjectDataContainer objects;
     for (size_t i = 0; i < m_Renderers.size(); ++i)
     {
-        VisibleNode& node = results.visibleNodes.push_back();
-        static_cast<TransformInfo&>(node) = m_Renderers[i]->GetTransformInfoNoUpdate();
-        node.renderer = m_Renderers[i].get();
-        node.lodFade = 0.0f;
-        results.forwardLightOffsets.push_back(uint32_t(results.forwardLightIndices.size()));
+        AddVisibleNode(results, i);
         for (uint32_t l = 0; l < uint32_t(active.lights.size()); ++l)
             results.forwardLightIndices.push_back(l);
     }
@@ -1049,11 +1054,7 @@ TEST_F(ShadowCasterCulling, ForwardCollectionSharesTheRecordOfObjectsNoLightReac
     CullResults results;
     for (size_t i = 0; i < m_Renderers.size(); ++i)
     {
-        VisibleNode& node = results.visibleNodes.push_back();
-        static_cast<TransformInfo&>(node) = m_Renderers[i]->GetTransformInfoNoUpdate();
-        node.renderer = m_Renderers[i].get();
-        node.lodFade = 0.0f;
-        results.forwardLightOffsets.push_back(uint32_t(results.forwardLightIndices.size()));
+        AddVisibleNode(results, i);
         if (i == 2)
             results.forwardLightIndices.push_back(0);
     }
