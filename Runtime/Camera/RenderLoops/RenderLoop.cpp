@@ -95,9 +95,12 @@ struct MaterialQueueCache
 {
     struct Entry
     {
+        // 0 when the default material stands in.
         int id;
         Quarn::Material* material;
+        // The material's own.
         Shader* shader;
+        int subShaderIndex;
         int queue;
     };
     enum { kSize = 64 };
@@ -105,6 +108,50 @@ struct MaterialQueueCache
 
     Entry& Find(int id) { return entries[unsigned(id ^ id >> 6) % kSize]; }
 };
+
+// The material (the default one for a missing reference), its shader, the replacement's sub-shader
+// and the queue; false when the object draws nothing with it.
+bool ResolveMaterial(const PPtr<Quarn::Material>& reference, const ShaderReplaceData& replace,
+                     MaterialQueueCache::Entry& out)
+{
+    Quarn::Material* material = reference;
+    out.id = material != nullptr ? reference.GetInstanceID() : 0;
+    if (material == nullptr)
+        material = Quarn::Material::GetDefault();
+    if (material == nullptr)
+        return false;
+    Shader* replacement = replace.replacementShader;
+    Shader* shader = material->GetShader();
+    int subShaderIndex = -1;
+    if (replacement != nullptr)
+    {
+        subShaderIndex = 0;
+        if (replace.replacementTagSet)
+        {
+            Lumaform::IntShader* own = shader != nullptr ? shader->GetLumaformShader() : nullptr;
+            const int value = own != nullptr ? own->GetTag(replace.replacementTagID, true) : -1;
+            if (value < 0)
+                return false;
+            subShaderIndex = replacement->GetSubShaderWithTagValue(replace.replacementTagID, value);
+            if (subShaderIndex < 0)
+                return false;
+        }
+    }
+    int queue = material->GetCustomRenderQueue();
+    if (queue < 0)
+    {
+        if (replacement != nullptr && replacement->GetLumaformShader() != nullptr)
+            queue = replacement->GetLumaformShader()->GetRenderQueue(subShaderIndex);
+        else
+            queue = shader != nullptr && shader->GetLumaformShader() != nullptr ? shader->GetLumaformShader()->GetRenderQueue()
+                                                                                : int(Lumaform::kGeometryQueue);
+    }
+    out.material = material;
+    out.shader = shader;
+    out.subShaderIndex = subShaderIndex;
+    out.queue = queue;
+    return true;
+}
 
 void AddRenderObject(RenderLoop& loop, BaseRenderer& renderer, int materialIndex, Quarn::Material* material,
                      Shader* shader, int subShaderIndex, int queue, float distance, float alongView, VisibleNode& node)
@@ -165,50 +212,15 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
             const PPtr<Quarn::Material> reference = renderer->GetMaterial(i);
             const int id = reference.GetInstanceID();
             MaterialQueueCache::Entry* cached = replacement == nullptr && id != 0 ? &materialCache.Find(id) : nullptr;
+            MaterialQueueCache::Entry resolved;
             if (cached != nullptr && cached->id == id)
-            {
-                AddRenderObject(loop, *renderer, i, cached->material, cached->shader, -1, cached->queue, distance, -t,
-                                node);
+                resolved = *cached;
+            else if (!ResolveMaterial(reference, replace, resolved))
                 continue;
-            }
-            Quarn::Material* material = reference;
-            if (material == nullptr)
-            {
-                cached = nullptr;
-                material = Quarn::Material::GetDefault();
-            }
-            if (material == nullptr)
-                continue;
-            Shader* shader = material->GetShader();
-            int subShaderIndex = -1;
-            if (replacement != nullptr)
-            {
-                subShaderIndex = 0;
-                if (replace.replacementTagSet)
-                {
-                    Lumaform::IntShader* own = shader != nullptr ? shader->GetLumaformShader() : nullptr;
-                    const int value = own != nullptr ? own->GetTag(replace.replacementTagID, true) : -1;
-                    if (value < 0)
-                        continue;
-                    subShaderIndex = replacement->GetSubShaderWithTagValue(replace.replacementTagID, value);
-                    if (subShaderIndex < 0)
-                        continue;
-                }
-            }
-            int queue = material->GetCustomRenderQueue();
-            if (queue < 0)
-            {
-                if (replacement != nullptr && replacement->GetLumaformShader() != nullptr)
-                    queue = replacement->GetLumaformShader()->GetRenderQueue(subShaderIndex);
-                else
-                    queue = shader != nullptr && shader->GetLumaformShader() != nullptr
-                                ? shader->GetLumaformShader()->GetRenderQueue()
-                                : int(Lumaform::kGeometryQueue);
-            }
-            if (cached != nullptr)
-                *cached = MaterialQueueCache::Entry{id, material, shader, queue};
-            AddRenderObject(loop, *renderer, i, material, replacement != nullptr ? replacement : shader, subShaderIndex,
-                            queue, distance, -t, node);
+            else if (cached != nullptr && resolved.id == id)
+                *cached = resolved;
+            AddRenderObject(loop, *renderer, i, resolved.material, replacement != nullptr ? replacement : resolved.shader,
+                            resolved.subShaderIndex, resolved.queue, distance, -t, node);
         }
     }
 }
