@@ -483,10 +483,18 @@ void RadixSortKeys(const dynamic_array<ForwardSortKey>& keys, dynamic_array<uint
                    dynamic_array<uint32_t>& scratch, dynamic_array<uint32_t>& counts, dynamic_array<uint8_t>& columns)
 {
     const size_t n = keys.size();
-    uint64_t differs[5] = {};
+    // In locals: or-ing into an array keeps every word in memory, one dependent store per key.
+    const ForwardSortKey& first = keys[0];
+    uint64_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
     for (const ForwardSortKey& key : keys)
-        for (int w = 0; w < 5; ++w)
-            differs[w] |= key.words[w] ^ keys[0].words[w];
+    {
+        d0 |= key.words[0] ^ first.words[0];
+        d1 |= key.words[1] ^ first.words[1];
+        d2 |= key.words[2] ^ first.words[2];
+        d3 |= key.words[3] ^ first.words[3];
+        d4 |= key.words[4] ^ first.words[4];
+    }
+    const uint64_t differs[5] = {d0, d1, d2, d3, d4};
     int digits[kKeyDigits];
     int digitCount = 0;
     for (int digit = 0; digit < kKeyDigits; ++digit)
@@ -494,7 +502,6 @@ void RadixSortKeys(const dynamic_array<ForwardSortKey>& keys, dynamic_array<uint
             digits[digitCount++] = digit;
 
     counts.resize_uninitialized(size_t(digitCount) * 256);
-    std::fill(counts.begin(), counts.end(), 0u);
     columns.resize_uninitialized(size_t(digitCount) * n);
     uint32_t* const countData = counts.data();
     uint8_t* const columnData = columns.data();
@@ -502,12 +509,16 @@ void RadixSortKeys(const dynamic_array<ForwardSortKey>& keys, dynamic_array<uint
     {
         uint32_t* digitCounts = countData + size_t(d) * 256;
         uint8_t* column = columnData + size_t(d) * n;
+        // Runs of equal bytes are common: four interleaved counters keep their increments apart.
+        uint32_t partial[4][256] = {};
         for (size_t i = 0; i < n; ++i)
         {
             const unsigned value = KeyDigit(keys[i], digits[d]);
             column[i] = uint8_t(value);
-            ++digitCounts[value];
+            ++partial[i & 3][value];
         }
+        for (int v = 0; v < 256; ++v)
+            digitCounts[v] = partial[0][v] + partial[1][v] + partial[2][v] + partial[3][v];
     }
     order.resize_uninitialized(n);
     scratch.resize_uninitialized(n);
