@@ -1,5 +1,7 @@
 #include "Runtime/Camera/CullResults.h"
 
+#include <algorithm>
+
 #include "Platform/OcclusionKit/OcclusionKit.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -12,8 +14,19 @@
 
 void CacheTransformInfo(dynamic_array<VisibleNode>& nodes)
 {
-    for (VisibleNode& node : nodes)
-        static_cast<TransformInfo&>(node) = node.renderer->GetTransformInfo();
+    const size_t count = nodes.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        // Renderers lie apart in memory: fetch the transform a later node copies.
+        if (i + 8 < count)
+        {
+            const char* renderer = reinterpret_cast<const char*>(nodes[i + 8].renderer);
+            __builtin_prefetch(renderer);
+            __builtin_prefetch(renderer + 64);
+            __builtin_prefetch(renderer + 128);
+        }
+        static_cast<TransformInfo&>(nodes[i]) = nodes[i].renderer->GetTransformInfo();
+    }
 }
 
 namespace
@@ -45,12 +58,22 @@ void CullLights(const SceneCullingParameters& parameters, CullResults& results)
 {
     if (results.shadowCullData != nullptr)
         FindAndCullActiveLights(parameters, *results.shadowCullData, results.activeLights);
-    CacheTransformInfo(results.visibleNodes);
     FindShadowedLights(results);
     if (!parameters.cullPerObjectLights)
         return;
     const size_t nodeCount = results.visibleNodes.size();
     results.forwardLightIndices.clear();
+    const ActiveLights& active = results.activeLights;
+    if (active.numDirLights + active.numSpotLights + active.numPointLights + active.numOffScreenSpotLights +
+            active.numOffScreenPointLights ==
+        0)
+    {
+        // No light reaches any object: every list is empty, and no transform is needed yet.
+        results.forwardLightOffsets.resize_uninitialized(nodeCount + 1);
+        std::fill(results.forwardLightOffsets.begin(), results.forwardLightOffsets.end(), 0u);
+        return;
+    }
+    CacheTransformInfo(results.visibleNodes);
     results.forwardLightIndices.reserve(nodeCount * 3);
     results.forwardLightOffsets.resize_uninitialized(nodeCount + 1);
     const LightmapSettings* lightmaps = GetLightmapSettingsPtr();

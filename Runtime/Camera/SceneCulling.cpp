@@ -1,6 +1,9 @@
 #include "Runtime/Camera/SceneCulling.h"
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/Scene.h"
@@ -34,7 +37,10 @@ void DestroyCullingOutput(CullingOutput& output)
         DestroyIndexList(list);
 }
 
-bool IsAABBOutsidePlane(const AABB& box, const Plane& plane)
+namespace
+{
+// Inlined into the per-node tests.
+inline bool OutsidePlane(const AABB& box, const Plane& plane)
 {
     const Vector3f& c = box.GetCenter();
     const Vector3f& e = box.GetExtent();
@@ -43,8 +49,17 @@ bool IsAABBOutsidePlane(const AABB& box, const Plane& plane)
                std::fabs(n.z) * e.z <
            0.0F;
 }
+} // namespace
 
-bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const SceneCullingParameters& parameters)
+bool IsAABBOutsidePlane(const AABB& box, const Plane& plane)
+{
+    return OutsidePlane(box, plane);
+}
+
+namespace
+{
+// Inlined into the list filter, which runs it for every surviving node.
+inline bool NodeVisible(const SceneNode& node, const AABB& bounds, const SceneCullingParameters& parameters)
 {
     if (node.layer >= kCullingLayerCount || (parameters.cullingMask & (1U << node.layer)) == 0)
         return false;
@@ -66,10 +81,16 @@ bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const SceneCulling
     else if (parameters.layerCull == kLayerCullFarPlane && parameters.cullingPlaneCount >= 6)
     {
         const Plane farPlane(parameters.cullingPlanes[5].normal, distance);
-        if (IsAABBOutsidePlane(bounds, farPlane))
+        if (OutsidePlane(bounds, farPlane))
             return false;
     }
     return true;
+}
+} // namespace
+
+bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const SceneCullingParameters& parameters)
+{
+    return NodeVisible(node, bounds, parameters);
 }
 
 void ProcessIndexListIsNodeVisible(IndexList& list, const SceneNode* nodes, const AABB* bounds,
@@ -79,30 +100,89 @@ void ProcessIndexListIsNodeVisible(IndexList& list, const SceneNode* nodes, cons
     for (int i = 0; i < list.size; ++i)
     {
         const int index = list.indices[i];
-        if (IsNodeVisible(nodes[index], bounds[index], parameters))
+        if (NodeVisible(nodes[index], bounds[index], parameters))
             list.indices[kept++] = index;
     }
     list.size = kept;
 }
 
+namespace
+{
+// Writes the indices of the boxes outside none of the planes, up to `room` of them; returns their count.
+int CullBoxesByPlanes(const AABB* bounds, int count, const Plane* planes, int planeCount, int* out, int room)
+{
+    int size = 0;
+#if defined(__SSE2__)
+    // Four planes per register, every box against all of them at once. The sums run in the scalar
+    // test's order, so each plane's answer is the same to the bit; spare lanes (all zero) never cull.
+    enum { kGroups = (kMaxCullingPlanes + 3) / 4 };
+    __m128 nx[kGroups], ny[kGroups], nz[kGroups], d[kGroups], ax[kGroups], ay[kGroups], az[kGroups];
+    const int groups = (planeCount + 3) / 4;
+    for (int g = 0; g < groups; ++g)
+    {
+        alignas(16) float lanes[7][4] = {};
+        for (int k = 0; k < 4 && g * 4 + k < planeCount; ++k)
+        {
+            const Plane& plane = planes[g * 4 + k];
+            lanes[0][k] = plane.normal.x;
+            lanes[1][k] = plane.normal.y;
+            lanes[2][k] = plane.normal.z;
+            lanes[3][k] = plane.distance;
+            lanes[4][k] = std::fabs(plane.normal.x);
+            lanes[5][k] = std::fabs(plane.normal.y);
+            lanes[6][k] = std::fabs(plane.normal.z);
+        }
+        nx[g] = _mm_load_ps(lanes[0]);
+        ny[g] = _mm_load_ps(lanes[1]);
+        nz[g] = _mm_load_ps(lanes[2]);
+        d[g] = _mm_load_ps(lanes[3]);
+        ax[g] = _mm_load_ps(lanes[4]);
+        ay[g] = _mm_load_ps(lanes[5]);
+        az[g] = _mm_load_ps(lanes[6]);
+    }
+    const __m128 zero = _mm_setzero_ps();
+    for (int i = 0; i < count && size < room; ++i)
+    {
+        const Vector3f& c = bounds[i].GetCenter();
+        const Vector3f& e = bounds[i].GetExtent();
+        const __m128 cx = _mm_set1_ps(c.x), cy = _mm_set1_ps(c.y), cz = _mm_set1_ps(c.z);
+        const __m128 ex = _mm_set1_ps(e.x), ey = _mm_set1_ps(e.y), ez = _mm_set1_ps(e.z);
+        int outside = 0;
+        for (int g = 0; g < groups; ++g)
+        {
+            __m128 sum = _mm_add_ps(_mm_mul_ps(nx[g], cx), _mm_mul_ps(ny[g], cy));
+            sum = _mm_add_ps(sum, _mm_mul_ps(nz[g], cz));
+            sum = _mm_add_ps(sum, d[g]);
+            sum = _mm_add_ps(sum, _mm_mul_ps(ax[g], ex));
+            sum = _mm_add_ps(sum, _mm_mul_ps(ay[g], ey));
+            sum = _mm_add_ps(sum, _mm_mul_ps(az[g], ez));
+            outside |= _mm_movemask_ps(_mm_cmplt_ps(sum, zero));
+        }
+        out[size] = i;
+        size += outside == 0 ? 1 : 0;
+    }
+#else
+    for (int i = 0; i < count && size < room; ++i)
+    {
+        bool inside = true;
+        for (int p = 0; p < planeCount && inside; ++p)
+            inside = !OutsidePlane(bounds[i], planes[p]);
+        if (inside)
+            out[size++] = i;
+    }
+#endif
+    return size;
+}
+} // namespace
+
 void CullSceneWithoutUmbra(const SceneCullingParameters& parameters, CullingOutput& output)
 {
-    const Plane* planes = parameters.cullingPlanes;
-    const int planeCount = parameters.cullingPlaneCount;
     for (int l = 0; l < kRendererListCount; ++l)
     {
         const RendererCullData& data = parameters.renderers[l];
         IndexList& list = output.visible[l];
-        int size = 0;
-        for (int i = 0; i < data.count && size < list.reserved; ++i)
-        {
-            bool inside = true;
-            for (int p = 0; p < planeCount && inside; ++p)
-                inside = !IsAABBOutsidePlane(data.bounds[i], planes[p]);
-            if (inside)
-                list.indices[size++] = i;
-        }
-        list.size = size;
+        list.size = CullBoxesByPlanes(data.bounds, data.count, parameters.cullingPlanes, parameters.cullingPlaneCount,
+                                      list.indices, list.reserved);
         ProcessIndexListIsNodeVisible(list, data.nodes, data.bounds, parameters);
     }
 }

@@ -49,13 +49,16 @@ void BatchRenderer::Add(BaseRenderer* renderer, int subsetIndex, const ChannelAs
         m_ActiveChannels = channels;
         m_ActiveType = kind;
     }
-    const GfxDevice& device = GetGfxDevice();
-    bool batchable = (channels->GetSourceMap() & (1u << kShaderChannelVertex)) != 0 &&
-                     !device.IsPositionRequiredForTexGen() && !device.IsNormalRequiredForTexGen();
+    // Kinds without a multi-draw skip the device queries.
+    bool batchable = kind == kRendererParticleSystem || kind == kRendererMesh || kind == kRendererSprite;
+    if (batchable)
+    {
+        const GfxDevice& device = GetGfxDevice();
+        batchable = (channels->GetSourceMap() & (1u << kShaderChannelVertex)) != 0 &&
+                    !device.IsPositionRequiredForTexGen() && !device.IsNormalRequiredForTexGen();
+    }
     if (kind == kRendererParticleSystem)
         batchable = batchable && !(s_ParticleRenderMode && s_ParticleRenderMode(*renderer) == kParticleModeNeverBatched);
-    else
-        batchable = batchable && (kind == kRendererMesh || kind == kRendererSprite);
     if (batchable)
     {
         m_BatchInstances.push_back(BatchInstanceData{xform, renderer, subsetIndex, transformType});

@@ -15,6 +15,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/RenderLoops/ObjectSetup.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -76,14 +77,19 @@ struct ForwardShaderRenderState
             return false;
         const ForwardLightsBlock& a = *lights;
         const ForwardLightsBlock& b = *o.lights;
-        if (a.mainLight != b.mainLight || a.vertexLightCount != b.vertexLightCount || a.addLightCount != b.addLightCount)
-            return false;
-        const int count = a.addLightCount + a.vertexLightCount;
-        for (int i = 0; i < count; ++i)
-            if (a.GetLights()[i] != b.GetLights()[i])
+        // Objects that share one record (no light reaches them) need only the blends compared.
+        if (lights != o.lights)
+        {
+            if (a.mainLight != b.mainLight || a.vertexLightCount != b.vertexLightCount ||
+                a.addLightCount != b.addLightCount)
                 return false;
-        if (std::memcmp(a.sh, b.sh, sizeof(a.sh)) != 0)
-            return false;
+            const int count = a.addLightCount + a.vertexLightCount;
+            for (int i = 0; i < count; ++i)
+                if (a.GetLights()[i] != b.GetLights()[i])
+                    return false;
+            if (std::memcmp(a.sh, b.sh, sizeof(a.sh)) != 0)
+                return false;
+        }
         if (!(std::fabs(a.lastAddLightBlend - b.lastAddLightBlend) < 0.000001f) ||
             !(std::fabs(a.lastVertexLightBlend - b.lastVertexLightBlend) < 0.000001f))
             return false;
@@ -231,14 +237,25 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
     const ColorRGBAf ambient = AmbientForLights(linear);
     const CullResults* cullResults = m_Context->m_CullResults;
-    const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
+    LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
     const bool dualLightmaps = lightmapSettings != nullptr && lightmapSettings->GetLightmapsMode() == 1;
     // Without quality settings (tests that make none) four pixel lights, the usual level's count.
     const QualitySettings* quality = GetQualitySettingsPtr();
     const int pixelLightCount = quality != nullptr ? quality->GetCurrent().pixelLightCount : 4;
+    // Without a main light or light probes, the record of an object no light reaches depends only
+    // on whether it is vertex-lit: made once per kind and shared.
+    const LightProbes* probes = lightmapSettings != nullptr ? lightmapSettings->GetLightProbes() : nullptr;
+    const bool lightlessShared = (activeLights == nullptr || !activeLights->hasMainLight) &&
+                                 (probes == nullptr || probes->GetTetrahedraCount() == 0);
+    constexpr uint32_t kNoRecord = ~0u;
+    uint32_t lightlessOffsets[2] = {kNoRecord, kNoRecord};
+    const bool anyObjectLights = cullResults != nullptr && !cullResults->forwardLightIndices.empty();
 
     for (size_t i = 0; i < objects.size(); ++i)
     {
+        // Renderers lie apart in memory: fetch the one a later object reads.
+        if (i + 8 < objects.size())
+            __builtin_prefetch(objects[i + 8].visibleNode->renderer);
         RenderObjectData& ro = objects[i];
         const VisibleNode& node = *ro.visibleNode;
         const bool lightmapped = node.renderer->IsLightmappedForRendering();
@@ -266,11 +283,20 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
         cold.subShaderIndex = subShaderIndex;
         const bool disableAddLights = !vertexLit && !subShader->m_HasForwardAddPass;
 
-        cold.lightDataOffset = uint32_t(m_LightData.size());
         const uint32_t* lightIndices = nullptr;
-        const int lightCount = GetObjectLightIndices(cullResults, ro, lightIndices);
-        LightManager::FindForwardLightsForObject(m_LightData, lightIndices, lightCount, activeLights, node, lightmapped,
-                                                 dualLightmaps, vertexLit, pixelLightCount, disableAddLights, ambient);
+        const int lightCount = anyObjectLights ? GetObjectLightIndices(cullResults, ro, lightIndices) : 0;
+        uint32_t* shared = lightCount == 0 && lightlessShared ? &lightlessOffsets[vertexLit ? 1 : 0] : nullptr;
+        if (shared != nullptr && *shared != kNoRecord)
+            cold.lightDataOffset = *shared;
+        else
+        {
+            cold.lightDataOffset = uint32_t(m_LightData.size());
+            if (shared != nullptr)
+                *shared = cold.lightDataOffset;
+            LightManager::FindForwardLightsForObject(m_LightData, lightIndices, lightCount, activeLights, node,
+                                                     lightmapped, dualLightmaps, vertexLit, pixelLightCount,
+                                                     disableAddLights, ambient);
+        }
         const ForwardLightsBlock& lights = GetLights(int(i));
         const bool hasAddLights = lights.addLightCount != 0;
         if (shadows && IsObjectWithinShadowRange(*shadowCullData, node.worldAABB))
@@ -457,10 +483,18 @@ void RadixSortKeys(const dynamic_array<ForwardSortKey>& keys, dynamic_array<uint
                    dynamic_array<uint32_t>& scratch, dynamic_array<uint32_t>& counts, dynamic_array<uint8_t>& columns)
 {
     const size_t n = keys.size();
-    uint64_t differs[5] = {};
+    // In locals: or-ing into an array keeps every word in memory, one dependent store per key.
+    const ForwardSortKey& first = keys[0];
+    uint64_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
     for (const ForwardSortKey& key : keys)
-        for (int w = 0; w < 5; ++w)
-            differs[w] |= key.words[w] ^ keys[0].words[w];
+    {
+        d0 |= key.words[0] ^ first.words[0];
+        d1 |= key.words[1] ^ first.words[1];
+        d2 |= key.words[2] ^ first.words[2];
+        d3 |= key.words[3] ^ first.words[3];
+        d4 |= key.words[4] ^ first.words[4];
+    }
+    const uint64_t differs[5] = {d0, d1, d2, d3, d4};
     int digits[kKeyDigits];
     int digitCount = 0;
     for (int digit = 0; digit < kKeyDigits; ++digit)
@@ -468,7 +502,6 @@ void RadixSortKeys(const dynamic_array<ForwardSortKey>& keys, dynamic_array<uint
             digits[digitCount++] = digit;
 
     counts.resize_uninitialized(size_t(digitCount) * 256);
-    std::fill(counts.begin(), counts.end(), 0u);
     columns.resize_uninitialized(size_t(digitCount) * n);
     uint32_t* const countData = counts.data();
     uint8_t* const columnData = columns.data();
@@ -476,12 +509,16 @@ void RadixSortKeys(const dynamic_array<ForwardSortKey>& keys, dynamic_array<uint
     {
         uint32_t* digitCounts = countData + size_t(d) * 256;
         uint8_t* column = columnData + size_t(d) * n;
+        // Runs of equal bytes are common: four interleaved counters keep their increments apart.
+        uint32_t partial[4][256] = {};
         for (size_t i = 0; i < n; ++i)
         {
             const unsigned value = KeyDigit(keys[i], digits[d]);
             column[i] = uint8_t(value);
-            ++digitCounts[value];
+            ++partial[i & 3][value];
         }
+        for (int v = 0; v < 256; ++v)
+            digitCounts[v] = partial[0][v] + partial[1][v] + partial[2][v] + partial[3][v];
     }
     order.resize_uninitialized(n);
     scratch.resize_uninitialized(n);
@@ -517,9 +554,15 @@ void ForwardShaderRenderLoop::SortByKeys(bool opaque)
 {
     const RenderObjectDataContainer& objects = *m_Objects;
     m_SortKeys.resize_uninitialized(m_RenderPasses.size());
+    // Collected entries come in object order: the stable sort then keeps it among equal keys, and
+    // the object index, the last key, needs no digits of its own.
+    bool objectOrder = true;
+    for (size_t i = 1; i < m_RenderPasses.size() && objectOrder; ++i)
+        objectOrder = m_RenderPasses[i - 1].roIndex <= m_RenderPasses[i].roIndex;
     for (size_t i = 0; i < m_RenderPasses.size(); ++i)
     {
         const RenderPassData& pass = m_RenderPasses[i];
+        const uint64_t objectKey = objectOrder ? 0u : uint32_t(pass.roIndex);
         const RenderObjectData& ro = objects[size_t(pass.roIndex)];
         ForwardSortKey& key = m_SortKeys[i];
         const uint64_t layering = Signed16(int16_t(ro.globalLayeringData & 0xFFFF)) << 48 |
@@ -535,7 +578,7 @@ void ForwardShaderRenderLoop::SortByKeys(bool opaque)
             key.words[1] = BatchWord(ro);
             key.words[2] = ids;
             key.words[3] = passIndex << 56 | (~FloatKey(ro.distance) & 0xFFFFFFFFu) << 24 | (0xFFFFu - priority) << 8;
-            key.words[4] = uint32_t(pass.roIndex);
+            key.words[4] = objectKey;
         }
         else
         {
@@ -543,7 +586,7 @@ void ForwardShaderRenderLoop::SortByKeys(bool opaque)
             key.words[1] = FloatKey(ro.distance) << 32 | priority << 16 | notFirst << 15;
             key.words[2] = BatchWord(ro);
             key.words[3] = ids;
-            key.words[4] = passIndex << 32 | uint32_t(pass.roIndex);
+            key.words[4] = passIndex << 32 | objectKey;
         }
     }
     RadixSortKeys(m_SortKeys, m_SortOrder, m_SortScratch, m_DigitCounts, m_DigitColumns);
@@ -622,6 +665,7 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
     else
         device.IgnoreNextUnresolveOnCurrentRenderTarget();
 
+    const RenderSettings* renderSettings = GetRenderSettingsPtr();
     // A null light record: the first entry always counts as a change.
     ForwardShaderRenderState last = {};
     const ChannelAssigns* channels = nullptr;
@@ -631,15 +675,28 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
     const size_t passCount = m_RenderPasses.size();
     for (size_t passIndex = 0; passIndex < passCount; ++passIndex)
     {
-        // The sorted order visits objects out of memory order: fetch what later entries read early.
+        // The sorted order visits objects out of memory order: fetch what later entries read early,
+        // each step's pointer from a line an earlier step fetched.
+        if (passIndex + 16 < passCount)
+        {
+            __builtin_prefetch(&objects[size_t(m_RenderPasses[passIndex + 16].roIndex)]);
+            __builtin_prefetch(&m_ObjectsCold[size_t(m_RenderPasses[passIndex + 16].roIndex)]);
+        }
         if (passIndex + 8 < passCount)
-            __builtin_prefetch(&objects[size_t(m_RenderPasses[passIndex + 8].roIndex)]);
+        {
+            const char* node = reinterpret_cast<const char*>(objects[size_t(m_RenderPasses[passIndex + 8].roIndex)].visibleNode);
+            __builtin_prefetch(node);
+            __builtin_prefetch(node + 64);
+            __builtin_prefetch(node + sizeof(VisibleNode) - 1);
+        }
         if (passIndex + 4 < passCount)
         {
-            const RenderObjectData& ahead = objects[size_t(m_RenderPasses[passIndex + 4].roIndex)];
-            __builtin_prefetch(ahead.visibleNode);
-            __builtin_prefetch(ahead.visibleNode->renderer);
-            __builtin_prefetch(&m_ObjectsCold[size_t(m_RenderPasses[passIndex + 4].roIndex)]);
+            // Its state and custom properties lie at both ends of its transform.
+            const char* renderer =
+                reinterpret_cast<const char*>(objects[size_t(m_RenderPasses[passIndex + 4].roIndex)].visibleNode->renderer);
+            __builtin_prefetch(renderer);
+            __builtin_prefetch(renderer + 64);
+            __builtin_prefetch(renderer + 128);
         }
         if (passIndex + 2 < passCount)
         {
@@ -691,10 +748,12 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
             changed = true;
         }
 
-        if (const RenderSettings* settings = GetRenderSettingsPtr())
-            settings->SetupAmbient();
+        if (renderSettings != nullptr)
+            renderSettings->SetupAmbient();
         SetObjectScale(device, cold.lodFade, cold.invScale);
-        renderer->ApplyCustomProperties(*ro.material, ro.shader, cold.subShaderIndex);
+        // Without a block there is nothing to apply.
+        if (renderer->GetCustomProperties() != nullptr)
+            renderer->ApplyCustomProperties(*ro.material, ro.shader, cold.subShaderIndex);
 
         if (state.passType == Lumaform::kPassForwardAdd)
         {

@@ -58,7 +58,7 @@ struct ForwardShadowMap
 };
 
 // One pass entry's sort keys packed so that comparing the words in order, as unsigned numbers,
-// gives the opaque or the transparent order (RenderObjectSorter).
+// gives the opaque or the transparent order (RenderObjectSorter); ties keep the entries' object order.
 struct ForwardSortKey
 {
     uint64_t words[5];

@@ -88,6 +88,91 @@ void RenderImageFilters(RenderLoop& loop, RenderTexture* targetTexture, bool aft
         camera.SetCurrentTargetTexture(filters.GetTargetAfterOpaque(needsRT, false));
 }
 
+namespace
+{
+// A few recent materials by instance id, with their shader and render queue.
+struct MaterialQueueCache
+{
+    struct Entry
+    {
+        // 0 when the default material stands in.
+        int id;
+        Quarn::Material* material;
+        // The material's own.
+        Shader* shader;
+        int subShaderIndex;
+        int queue;
+    };
+    enum { kSize = 64 };
+    Entry entries[kSize] = {};
+
+    Entry& Find(int id) { return entries[unsigned(id ^ id >> 6) % kSize]; }
+};
+
+// The material (the default one for a missing reference), its shader, the replacement's sub-shader
+// and the queue; false when the object draws nothing with it.
+bool ResolveMaterial(const PPtr<Quarn::Material>& reference, const ShaderReplaceData& replace,
+                     MaterialQueueCache::Entry& out)
+{
+    Quarn::Material* material = reference;
+    out.id = material != nullptr ? reference.GetInstanceID() : 0;
+    if (material == nullptr)
+        material = Quarn::Material::GetDefault();
+    if (material == nullptr)
+        return false;
+    Shader* replacement = replace.replacementShader;
+    Shader* shader = material->GetShader();
+    int subShaderIndex = -1;
+    if (replacement != nullptr)
+    {
+        subShaderIndex = 0;
+        if (replace.replacementTagSet)
+        {
+            Lumaform::IntShader* own = shader != nullptr ? shader->GetLumaformShader() : nullptr;
+            const int value = own != nullptr ? own->GetTag(replace.replacementTagID, true) : -1;
+            if (value < 0)
+                return false;
+            subShaderIndex = replacement->GetSubShaderWithTagValue(replace.replacementTagID, value);
+            if (subShaderIndex < 0)
+                return false;
+        }
+    }
+    int queue = material->GetCustomRenderQueue();
+    if (queue < 0)
+    {
+        if (replacement != nullptr && replacement->GetLumaformShader() != nullptr)
+            queue = replacement->GetLumaformShader()->GetRenderQueue(subShaderIndex);
+        else
+            queue = shader != nullptr && shader->GetLumaformShader() != nullptr ? shader->GetLumaformShader()->GetRenderQueue()
+                                                                                : int(Lumaform::kGeometryQueue);
+    }
+    out.material = material;
+    out.shader = shader;
+    out.subShaderIndex = subShaderIndex;
+    out.queue = queue;
+    return true;
+}
+
+void AddRenderObject(RenderLoop& loop, BaseRenderer& renderer, int materialIndex, Quarn::Material* material,
+                     Shader* shader, int subShaderIndex, int queue, float distance, float alongView, VisibleNode& node)
+{
+    RenderObjectData& ro = loop.m_Objects[queue > kGeometryQueueIndexMax ? 1 : 0].push_back();
+    ro.material = material;
+    ro.queueIndex = int16_t(queue);
+    ro.subsetIndex = int16_t(renderer.GetSubsetIndex(materialIndex));
+    ro.subShaderIndex = int16_t(subShaderIndex);
+    ro.sourceMaterialIndex = uint16_t(materialIndex);
+    ro.lightmapIndex = int16_t(renderer.GetLightmapIndexInt());
+    ro.distanceSortPriority = int16_t(renderer.GetDistanceSortPriority());
+    ro.staticBatchIndex = renderer.GetStaticBatchIndex();
+    ro.distance = distance;
+    ro.distanceAlongView = alongView;
+    ro.visibleNode = &node;
+    ro.shader = shader;
+    ro.globalLayeringData = uint32_t(renderer.GetSortingKey());
+}
+} // namespace
+
 void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
 {
     RenderLoopContext& context = loop.m_Context;
@@ -96,8 +181,20 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
     loop.PrepareFrame(false, replacement != nullptr);
 
     const Matrix4x4f& view = context.m_CurCameraMatrix;
-    for (VisibleNode& node : cullResults.visibleNodes)
+    MaterialQueueCache materialCache;
+    dynamic_array<VisibleNode>& nodes = cullResults.visibleNodes;
+    for (size_t n = 0; n < nodes.size(); ++n)
     {
+        // Renderers lie apart in memory: fetch the one a later node reads.
+        if (n + 8 < nodes.size())
+        {
+            const char* ahead = reinterpret_cast<const char*>(nodes[n + 8].renderer);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+            __builtin_prefetch(ahead + 192);
+        }
+        VisibleNode& node = nodes[n];
         // A zero-scaled object: nothing to draw.
         if (!std::isfinite(node.invScale))
             continue;
@@ -110,51 +207,20 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
         const int materialCount = renderer->GetMaterialCount();
         for (int i = 0; i < materialCount; ++i)
         {
-            Quarn::Material* material = renderer->GetMaterial(i);
-            if (material == nullptr)
-                material = Quarn::Material::GetDefault();
-            if (material == nullptr)
+            // Materials repeat across objects: without replacement, each is resolved and its shader
+            // and queue looked up once.
+            const PPtr<Quarn::Material> reference = renderer->GetMaterial(i);
+            const int id = reference.GetInstanceID();
+            MaterialQueueCache::Entry* cached = replacement == nullptr && id != 0 ? &materialCache.Find(id) : nullptr;
+            MaterialQueueCache::Entry resolved;
+            if (cached != nullptr && cached->id == id)
+                resolved = *cached;
+            else if (!ResolveMaterial(reference, replace, resolved))
                 continue;
-            Shader* shader = material->GetShader();
-            int subShaderIndex = -1;
-            if (replacement != nullptr)
-            {
-                subShaderIndex = 0;
-                if (replace.replacementTagSet)
-                {
-                    Lumaform::IntShader* own = shader != nullptr ? shader->GetLumaformShader() : nullptr;
-                    const int value = own != nullptr ? own->GetTag(replace.replacementTagID, true) : -1;
-                    if (value < 0)
-                        continue;
-                    subShaderIndex = replacement->GetSubShaderWithTagValue(replace.replacementTagID, value);
-                    if (subShaderIndex < 0)
-                        continue;
-                }
-            }
-            int queue = material->GetCustomRenderQueue();
-            if (queue < 0)
-            {
-                if (replacement != nullptr && replacement->GetLumaformShader() != nullptr)
-                    queue = replacement->GetLumaformShader()->GetRenderQueue(subShaderIndex);
-                else
-                    queue = shader != nullptr && shader->GetLumaformShader() != nullptr
-                                ? shader->GetLumaformShader()->GetRenderQueue()
-                                : int(Lumaform::kGeometryQueue);
-            }
-            RenderObjectData& ro = loop.m_Objects[queue > kGeometryQueueIndexMax ? 1 : 0].push_back();
-            ro.material = material;
-            ro.queueIndex = int16_t(queue);
-            ro.subsetIndex = int16_t(renderer->GetSubsetIndex(i));
-            ro.subShaderIndex = int16_t(subShaderIndex);
-            ro.sourceMaterialIndex = uint16_t(i);
-            ro.lightmapIndex = int16_t(renderer->GetLightmapIndexInt());
-            ro.distanceSortPriority = int16_t(renderer->GetDistanceSortPriority());
-            ro.staticBatchIndex = renderer->GetStaticBatchIndex();
-            ro.distance = distance;
-            ro.distanceAlongView = -t;
-            ro.visibleNode = &node;
-            ro.shader = replacement != nullptr ? replacement : shader;
-            ro.globalLayeringData = uint32_t(renderer->GetSortingKey());
+            else if (cached != nullptr && resolved.id == id)
+                *cached = resolved;
+            AddRenderObject(loop, *renderer, i, resolved.material, replacement != nullptr ? replacement : resolved.shader,
+                            resolved.subShaderIndex, resolved.queue, distance, -t, node);
         }
     }
 }

@@ -234,8 +234,9 @@ TEST(VertexLitRenderLoopSort, TransparentOrder)
 }
 
 // Many entries with few distinct values per key, so that every key decides somewhere: the loop's
-// sort gives exactly the comparators' order, for both orders.
-TEST(ForwardRenderLoopSort, AgreesWithTheComparatorsOnCrowdedEntries)
+// sort gives exactly the comparators' order, for both orders. Entries come shuffled or, as
+// collection makes them, in object order.
+void CheckCrowdedEntriesAgainstTheComparators(bool shuffled)
 {
     std::mt19937 random(47);
     const auto pick = [&](int count) { return int(random() % unsigned(count)); };
@@ -257,7 +258,8 @@ TEST(ForwardRenderLoopSort, AgreesWithTheComparatorsOnCrowdedEntries)
         for (int p = 0; p < passCount; ++p)
             passes.push_back(RenderPassData{i, uint32_t(p) | (p == 0 ? uint32_t(kFirstPassFlag) : 0u)});
     }
-    std::shuffle(passes.begin(), passes.end(), random);
+    if (shuffled)
+        std::shuffle(passes.begin(), passes.end(), random);
 
     for (bool opaque : {true, false})
         {
@@ -278,6 +280,16 @@ TEST(ForwardRenderLoopSort, AgreesWithTheComparatorsOnCrowdedEntries)
                             loop.m_RenderPasses[i].data == expected[i].data)
                     << "entry " << i;
         }
+}
+
+TEST(ForwardRenderLoopSort, AgreesWithTheComparatorsOnCrowdedEntries)
+{
+    CheckCrowdedEntriesAgainstTheComparators(true);
+}
+
+TEST(ForwardRenderLoopSort, AgreesWithTheComparatorsOnCrowdedEntriesInObjectOrder)
+{
+    CheckCrowdedEntriesAgainstTheComparators(false);
 }
 
 TEST(ForwardLights, WithoutLightsTheAmbientReachesTheShadersThroughCoefficientZero)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -17,8 +18,11 @@
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/ObjectSetup.h"
 #include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -310,6 +314,15 @@ protected:
         std::vector<int> result(list.indices, list.indices + list.size);
         DestroyCullingOutput(output);
         return result;
+    }
+    // The renderer's visible node, its light list starting at the results' current end.
+    void AddVisibleNode(CullResults& results, size_t index)
+    {
+        VisibleNode& node = results.visibleNodes.push_back();
+        static_cast<TransformInfo&>(node) = m_Renderers[index]->GetTransformInfoNoUpdate();
+        node.renderer = m_Renderers[index].get();
+        node.lodFade = 0.0f;
+        results.forwardLightOffsets.push_back(uint32_t(results.forwardLightIndices.size()));
     }
     Shader& NewShader(const char* text)
     {
@@ -641,11 +654,7 @@ TEST_F(ShadowCasterCulling, ForwardCollectionGathersReceiversAndTheLightsThatNee
     RenderObjectDataContainer objects;
     for (size_t i = 0; i < m_Renderers.size(); ++i)
     {
-        VisibleNode& node = results.visibleNodes.push_back();
-        static_cast<TransformInfo&>(node) = m_Renderers[i]->GetTransformInfoNoUpdate();
-        node.renderer = m_Renderers[i].get();
-        node.lodFade = 0.0f;
-        results.forwardLightOffsets.push_back(uint32_t(results.forwardLightIndices.size()));
+        AddVisibleNode(results, i);
         for (uint32_t l = 0; l < uint32_t(active.lights.size()); ++l)
             results.forwardLightIndices.push_back(l);
     }
@@ -1022,3 +1031,75 @@ TEST_F(ShadowCasterDrawing, OneCascadeKeepsABorderPixelAndTwoCascadesTileTheAtla
     }
 }
 } // namespace
+
+// Objects no light reaches, in a scene without a main light, share one record per kind (forward or
+// vertex-lit); each holds what the object's own choice gives. An object a light reaches keeps its own.
+TEST_F(ShadowCasterCulling, ForwardCollectionSharesTheRecordOfObjectsNoLightReaches)
+{
+    Camera& camera = NewCamera(60.0f, 0.3f, 100.0f);
+    Shader& forward = NewShader("Shader \"Test/Forward\" { SubShader { Pass { Tags { \"LightMode\"=\"ForwardBase\" } } } }");
+    Shader& vertexLit = NewShader("Shader \"Test/VertexLit\" { SubShader { Pass { Tags { \"LightMode\"=\"Vertex\" } } } }");
+    Shader* shaders[] = {&forward, &vertexLit};
+    for (int i = 0; i < 5; ++i)
+        AddBox(Vector3f(0, 0, 20.0f + float(i)));
+    Prepare(camera);
+    ActiveLights active;
+    Light& light = NewLight(kLightPoint, Vector3f(0, 0, 22));
+    ActiveLight& entry = active.lights.push_back();
+    entry = ActiveLight();
+    SetupActiveLightFromLight(entry, light);
+    entry.visibilityFade = 1.0f;
+
+    // Object 2 (forward) is the only one the light reaches.
+    CullResults results;
+    for (size_t i = 0; i < m_Renderers.size(); ++i)
+    {
+        AddVisibleNode(results, i);
+        if (i == 2)
+            results.forwardLightIndices.push_back(0);
+    }
+    results.forwardLightOffsets.push_back(uint32_t(results.forwardLightIndices.size()));
+    RenderObjectDataContainer objects;
+    for (size_t i = 0; i < m_Renderers.size(); ++i)
+    {
+        RenderObjectData& ro = objects.push_back();
+        ro = RenderObjectData();
+        ro.shader = shaders[i % 2];
+        ro.material = Quarn::Material::CreateMaterial(*ro.shader, 0);
+        ro.subShaderIndex = -1;
+        ro.lightmapIndex = 255;
+        ro.visibleNode = &results.visibleNodes[i];
+    }
+    RenderLoopContext context;
+    context.m_CullResults = &results;
+    context.m_CurCameraMatrix = camera.GetWorldToCameraMatrix();
+    ForwardShaderRenderLoop loop(context, objects);
+    loop.Collect(true, false, false, 0, &active);
+
+    const ColorRGBAf ambient = AmbientForLights(GetActiveColorSpace() == kLinearColorSpace);
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        dynamic_array<uint8_t> own;
+        const uint32_t* indices = nullptr;
+        const int count = GetObjectLightIndices(&results, objects[i], indices);
+        LightManager::FindForwardLightsForObject(own, indices, count, &active, results.visibleNodes[i], false, false,
+                                                 i % 2 == 1, 4, true, ambient);
+        ForwardLightsBlock expected;
+        std::memcpy(&expected, own.data(), sizeof(expected));
+        const ForwardLightsBlock& record = loop.GetLights(int(i));
+        EXPECT_EQ(std::memcmp(record.sh, expected.sh, sizeof(expected.sh)), 0);
+        EXPECT_EQ(record.mainLight, expected.mainLight);
+        EXPECT_EQ(record.lastAddLightBlend, expected.lastAddLightBlend);
+        EXPECT_EQ(record.lastVertexLightBlend, expected.lastVertexLightBlend);
+        ASSERT_EQ(record.addLightCount, expected.addLightCount);
+        ASSERT_EQ(record.vertexLightCount, expected.vertexLightCount);
+        for (int k = 0; k < expected.addLightCount + expected.vertexLightCount; ++k)
+            EXPECT_EQ(record.GetLights()[k], reinterpret_cast<const ForwardLightsBlock*>(own.data())->GetLights()[k]);
+    }
+    EXPECT_EQ(loop.GetLights(2).vertexLightCount, 1);
+    EXPECT_EQ(&loop.GetLights(0), &loop.GetLights(4));
+    EXPECT_EQ(&loop.GetLights(1), &loop.GetLights(3));
+    EXPECT_NE(&loop.GetLights(0), &loop.GetLights(1));
+    EXPECT_NE(&loop.GetLights(0), &loop.GetLights(2));
+}

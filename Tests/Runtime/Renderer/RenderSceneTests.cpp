@@ -1,7 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <random>
+#include <vector>
 
 #include "Platform/OcclusionKit/OcclusionKit.h"
 #include "Runtime/Camera/CullResults.h"
@@ -302,6 +307,59 @@ TEST(SceneCulling, OneNodePerCaseAcrossTheFiveLists)
             else
                 EXPECT_EQ(list.size, 0) << c.what << " list " << l;
         }
+        DestroyCullingOutput(output);
+    }
+}
+
+// The planes are tested several at a time: every plane count keeps exactly the boxes outside none of
+// them by the one-plane test, boxes touching a plane (sum 0) and NaN boxes included.
+TEST(SceneCulling, PlaneCullingAgreesWithTheOnePlaneTest)
+{
+    std::mt19937 random(47);
+    const auto value = [&](float range) { return std::uniform_real_distribution<float>(-range, range)(random); };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<AABB> boxes;
+    for (int i = 0; i < 400; ++i)
+        boxes.push_back(AABB(Vector3f(value(20.0F), value(20.0F), value(20.0F)),
+                             Vector3f(std::fabs(value(3.0F)), std::fabs(value(3.0F)), std::fabs(value(3.0F)))));
+    // Touching the plane x = 2 from outside, and a box with a NaN centre.
+    boxes.push_back(AABB(Vector3f(3.0F, 0.0F, 0.0F), Vector3f(1.0F, 1.0F, 1.0F)));
+    boxes.push_back(AABB(Vector3f(nan, 0.0F, 0.0F), Vector3f(1.0F, 1.0F, 1.0F)));
+    BaseRenderer* const someRenderer = reinterpret_cast<BaseRenderer*>(uintptr_t(16));
+    std::vector<SceneNode> nodes(boxes.size());
+    for (SceneNode& node : nodes)
+        node.renderer = someRenderer;
+
+    for (int planeCount = 0; planeCount <= kMaxCullingPlanes; ++planeCount)
+    {
+        SCOPED_TRACE(planeCount);
+        SceneCullingParameters parameters;
+        parameters.cullingMask = ~0U;
+        parameters.cullingPlaneCount = planeCount;
+        for (int p = 0; p < planeCount; ++p)
+            parameters.cullingPlanes[p] = Plane(Vector3f(value(1.0F), value(1.0F), -0.0F), value(15.0F));
+        if (planeCount > 0)
+            parameters.cullingPlanes[0] = Plane(Vector3f(-1.0F, 0.0F, 0.0F), 2.0F);
+        parameters.renderers[kDynamicRenderers] = {boxes.data(), nodes.data(), int(boxes.size())};
+        std::vector<int> expected;
+        for (int i = 0; i < int(boxes.size()); ++i)
+        {
+            bool inside = true;
+            for (int p = 0; p < planeCount; ++p)
+                inside = inside && !IsAABBOutsidePlane(boxes[size_t(i)], parameters.cullingPlanes[p]);
+            if (inside)
+                expected.push_back(i);
+        }
+        CullingOutput output;
+        CreateCullingOutput(parameters.renderers, output);
+        CullSceneWithoutUmbra(parameters, output);
+        const IndexList& list = output.visible[kDynamicRenderers];
+        EXPECT_EQ(std::vector<int>(list.indices, list.indices + list.size), expected);
+        if (planeCount == 1)
+        {
+            EXPECT_EQ(std::count(expected.begin(), expected.end(), 400), 1) << "the touching box stays";
+        }
+        EXPECT_EQ(std::count(expected.begin(), expected.end(), 401), 1) << "a NaN box fails no test";
         DestroyCullingOutput(output);
     }
 }
