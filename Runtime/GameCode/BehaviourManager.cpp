@@ -115,10 +115,7 @@ enum { kFetchAhead = 16 };
 // The node is read only when the call throws.
 __attribute__((noinline, cold)) void PreparedCallFailed(BehaviourManagerNode& node)
 {
-    BehaviourCallFailed failed = node.GetFailed();
-    if (failed == nullptr)
-        throw;
-    failed(*node.GetData());
+    node.GetFailed()(*node.GetData());
 }
 
 template<void (Behaviour::*Method)()>

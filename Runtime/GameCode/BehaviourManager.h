@@ -41,7 +41,7 @@ class BehaviourManagerNode
 public:
     // `call`, when given, does for the owner exactly what the manager's method does; the walk then
     // reaches the owner without reading its virtual table (one cache line less per member).
-    // `failed` handles what a prepared call throws (without it the exception leaves the walk).
+    // `failed` handles what a prepared call throws; a node without it is never prepared.
     explicit BehaviourManagerNode(Behaviour* owner, BehaviourCall call = nullptr, BehaviourCallFailed failed = nullptr)
         : m_Owner(owner), m_Call(call), m_Failed(failed), m_Array(nullptr), m_Index(0)
     {
@@ -58,7 +58,7 @@ public:
 
     // From now until the node leaves its list or Unprepare, the walk calls `call(target)` in place
     // of the owner's call. The owner unprepares whenever what the call was made from changes;
-    // joining a list again starts unprepared. Nothing without a list.
+    // joining a list again starts unprepared. Nothing without a list or a failure handler.
     void Prepare(BehaviourPreparedCall call, void* target);
     void Unprepare();
 
@@ -124,7 +124,7 @@ inline void BehaviourManagerNode::RemoveFromList()
 
 inline void BehaviourManagerNode::Prepare(BehaviourPreparedCall call, void* target)
 {
-    if (m_Array != nullptr)
+    if (m_Array != nullptr && m_Failed != nullptr)
         m_Array->Prepare(m_Index, call, target);
 }
 
