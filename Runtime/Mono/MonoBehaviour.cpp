@@ -40,17 +40,16 @@ void InvokeScriptOnRenderObject(Behaviour& behaviour)
     static_cast<MonoBehaviour&>(behaviour).InvokeOnRenderObject();
 }
 
-// The id is read only here: the frame's calls never touch the object's first words.
-__attribute__((noinline, cold)) void LogUpdateException(ScriptingException* exception, const Object& owner)
+__attribute__((noinline, cold)) void LogUpdateException(ScriptingException* exception, int ownerInstanceID)
 {
-    Scripting::LogException(exception, owner.GetInstanceID(), std::string());
+    Scripting::LogException(exception, ownerInstanceID, std::string());
 }
 
 // What a prepared update call throws, logged as the call through the invoker logs it.
-void UpdateCallFailed(Behaviour& behaviour)
+void UpdateCallFailed(int ownerInstanceID)
 {
     if (ScriptingException* exception = Oxbind::CaughtScriptException())
-        LogUpdateException(exception, behaviour);
+        LogUpdateException(exception, ownerInstanceID);
 }
 } // namespace
 
@@ -566,10 +565,12 @@ namespace
 // method's invoker called from here.
 inline void InvokeUpdate(const MethodInfo* method, ScriptingObject* instance, const Object& owner)
 {
+    // Read before the call, which may destroy the owner.
+    const int ownerInstanceID = owner.GetInstanceID();
     ScriptingException* exception = nullptr;
     Oxbind::InvokeWithoutArguments(method, instance, &exception);
     if (exception != nullptr) [[unlikely]]
-        LogUpdateException(exception, owner);
+        LogUpdateException(exception, ownerInstanceID);
 }
 } // namespace
 
