@@ -348,6 +348,43 @@ QUARN_AVX_INLINE void TransformEight(const Splats8& s, const uint8_t* in, const 
     }
 }
 
+// Eight vertices with a normal whose copied words follow it (K >= 2). The 16 bytes after the
+// position hold (ny, nz) and the first two words, so one load per vertex serves both, and
+// (ry, rz, w0, w1) goes out as one 16-byte store: fewer loads and shuffles than TransformEight,
+// and every store exact. The same arithmetic (so the same bits).
+template<int K>
+QUARN_AVX_INLINE void TransformEightWithWords(const Splats8& s, const uint8_t* in, uint8_t*& out, ptrdiff_t stride)
+{
+    __m256 x = LoadPair(in, in + 4 * stride);
+    __m256 y = LoadPair(in + stride, in + 5 * stride);
+    __m256 z = LoadPair(in + 2 * stride, in + 6 * stride);
+    __m256 nx = LoadPair(in + 3 * stride, in + 7 * stride);
+    Transpose8(x, y, z, nx);
+    // (ny, nz, w0, w1) of vertex i and of i + 4.
+    __m256 tail[4];
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i)
+        tail[i] = LoadPair(in + i * stride + 16, in + (i + 4) * stride + 16);
+    const __m256 t01 = _mm256_unpacklo_ps(tail[0], tail[1]), t23 = _mm256_unpacklo_ps(tail[2], tail[3]);
+    const __m256 ny = _mm256_shuffle_ps(t01, t23, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 nz = _mm256_shuffle_ps(t01, t23, _MM_SHUFFLE(3, 2, 3, 2));
+    __m256 o[4] = {s.Point(0, x, y, z), s.Point(1, x, y, z), s.Point(2, x, y, z), s.Direction(0, nx, ny, nz)};
+    const __m256 ry = s.Direction(1, nx, ny, nz), rz = s.Direction(2, nx, ny, nz);
+    Transpose8(o[0], o[1], o[2], o[3]);
+    // Slots 0 and 2 by blends, which stay off the shuffle port.
+    const __m256 yz01 = _mm256_unpacklo_ps(ry, rz), yz23 = _mm256_unpackhi_ps(ry, rz);
+    const __m256 w[4] = {_mm256_blend_ps(yz01, tail[0], 0xCC), _mm256_shuffle_ps(yz01, tail[1], _MM_SHUFFLE(3, 2, 3, 2)),
+                         _mm256_blend_ps(yz23, tail[2], 0xCC), _mm256_shuffle_ps(yz23, tail[3], _MM_SHUFFLE(3, 2, 3, 2))};
+#pragma GCC unroll 8
+    for (int v = 0; v < 8; ++v)
+    {
+        _mm_storeu_ps(reinterpret_cast<float*>(out), Half(o[v % 4], v / 4));
+        _mm_storeu_ps(reinterpret_cast<float*>(out + 16), Half(w[v % 4], v / 4));
+        CopyWords<K - 2, false>(out + 32, in + v * stride + 32);
+        out += 24 + 4 * K;
+    }
+}
+
 // Where the processor has AVX: eight vertices a pass, then the four-vertex and single paths in
 // the three-operand encoding. The same operations in the same order (so the same bits).
 template<bool kNormal, bool kTangent, int K>
@@ -360,6 +397,19 @@ __attribute__((target("avx"))) void TransformStridedAVX(const void* position, co
     const uint8_t* tangentIn = static_cast<const uint8_t*>(tangent);
     uint8_t* out = static_cast<uint8_t*>(destination);
     const ptrdiff_t step = stride;
+    if constexpr (kNormal && !kTangent && K >= 2)
+        if (words == in + 24 && last - in >= 8 * step)
+        {
+            const Splats8 s(matrix);
+            do
+            {
+                TransformEightWithWords<K>(s, in, out, step);
+                in += 8 * step;
+                words += 8 * step;
+            } while (last - in >= 8 * step);
+            if (in >= last)
+                return;
+        }
     if (last - in >= 8 * step)
     {
         const Splats8 s(matrix);

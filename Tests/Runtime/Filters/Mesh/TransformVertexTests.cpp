@@ -160,6 +160,35 @@ TEST(TransformVertex, KernelsMatchTheReferenceForEveryCountUpToTwoWideBlocks)
     }
 }
 
+TEST(TransformVertex, WordsRightAfterTheNormalWriteTheBytesOfWordsElsewhere)
+{
+    // Copied words that follow the normal are read with it, on a path of their own; the same
+    // words elsewhere take the general one. Under a general matrix both must give the same bytes.
+    std::mt19937 random(17);
+    Matrix4x4f m = Rotation(Normalize(Quaternionf(0.3f, -0.5f, 0.7f, 0.2f)), Vector3f(2, -1, 0.5f));
+    m.Get(0, 1) *= 3.0f, m.Get(2, 0) *= 1.5f, m.Get(1, 2) *= -0.25f;
+    for (bool avx : {false, true})
+    {
+        TransformNEON::UseAVXEncoding(avx);
+        for (int k = 2; k < 6; ++k)
+            for (uint32_t count : {1u, 8u, 9u, 16u, 23u, 300u})
+            {
+                SCOPED_TRACE(testing::Message() << "AVX " << avx << " K " << k << " count " << count);
+                const Source source(kNormal | kCopiedForK[k], count, random);
+                const uint8_t* position = reinterpret_cast<const uint8_t*>(source.Iterator<Vector3f>(kShaderChannelVertex).GetPointer());
+                const int stride = source.Iterator<Vector3f>(kShaderChannelVertex).GetStride();
+                const uint8_t* end = position + size_t(count) * size_t(stride);
+                // The same bytes with the slack the kernels may read.
+                std::vector<uint8_t> copy(position, end);
+                copy.resize(copy.size() + 16);
+                std::vector<uint8_t> following(size_t(count) * 64 + 16, 0xEE), elsewhere = following;
+                TransformNEON::TransformXYZN[k](position, end, position + 24, m.GetPtr(), following.data(), stride);
+                TransformNEON::TransformXYZN[k](position, end, copy.data() + 24, m.GetPtr(), elsewhere.data(), stride);
+                EXPECT_EQ(following, elsewhere);
+            }
+    }
+}
+
 TEST(TransformVertex, KernelsLeaveNormalsScaledWhereTheReferenceRenormalises)
 {
     std::mt19937 random(3);
