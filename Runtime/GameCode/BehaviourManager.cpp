@@ -25,7 +25,7 @@ void BehaviourArray::push_back(BehaviourManagerNode& node)
         Compact();
     node.m_Array = this;
     node.m_Index = m_Slots.size();
-    m_Slots.push_back(Slot{&node, nullptr, node.m_Owner, nullptr, 0});
+    m_Slots.push_back(Slot{&node, nullptr, node.m_Owner});
     ++m_Count;
 }
 
@@ -60,7 +60,7 @@ void BehaviourArray::Remove(size_t index)
 {
     Slot& slot = m_Slots[index];
     slot.node->m_Array = nullptr;
-    slot = Slot{nullptr, nullptr, nullptr, nullptr, 0};
+    slot = Slot{nullptr, nullptr, nullptr};
     --m_Count;
 }
 
@@ -107,32 +107,30 @@ void BaseBehaviourManager::IntegrateLists()
         entry.second.first->append(*entry.second.second);
 }
 
-void BehaviourManagerNode::Prepare(BehaviourPreparedCall call, void* target)
-{
-    if (m_Array != nullptr && m_Failed != nullptr)
-        m_Array->Prepare(m_Index, call, target, m_Failed, m_Owner->GetInstanceID());
-}
-
 namespace
 {
 // How many members ahead the walk fetches what a call reads first.
 enum { kFetchAhead = 16 };
+
+// The node is read only when the call throws.
+__attribute__((noinline, cold)) void PreparedCallFailed(BehaviourManagerNode& node)
+{
+    node.GetFailed()(*node.GetData());
+}
 
 template<void (Behaviour::*Method)()>
 inline void CallMember(const BehaviourArray::Slot& slot)
 {
     if (slot.prepared != nullptr)
     {
-        // Read before the call: a member leaving during it empties its slot.
-        const BehaviourCallFailed failed = slot.failed;
-        const int owner = slot.ownerInstanceID;
+        BehaviourManagerNode* node = slot.node;
         try
         {
             slot.prepared(slot.target);
         }
         catch (...)
         {
-            failed(owner);
+            PreparedCallFailed(*node);
         }
     }
     else if (BehaviourManagerNode* node = slot.node)

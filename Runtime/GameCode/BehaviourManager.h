@@ -32,9 +32,8 @@ typedef void (*BehaviourCall)(Behaviour& behaviour);
 
 // A member's prepared call.
 typedef void (*BehaviourPreparedCall)(void* target);
-// Runs inside the catch block when the member's prepared call throws, with the member's instance
-// id (the call may have destroyed the member); the walk then goes on.
-typedef void (*BehaviourCallFailed)(int ownerInstanceID);
+// Runs inside the catch block when the member's prepared call throws; the walk then goes on.
+typedef void (*BehaviourCallFailed)(Behaviour& behaviour);
 
 // A behaviour's membership in one manager's lists.
 class BehaviourManagerNode
@@ -82,9 +81,6 @@ public:
         BehaviourManagerNode* node; // null: the member left
         BehaviourPreparedCall prepared; // null: the call goes through the node
         void* target; // what the call reads first: the prepared call's target, else the owner
-        // For a prepared call: what handles its exception, and for whom.
-        BehaviourCallFailed failed;
-        int ownerInstanceID;
     };
 
     BehaviourArray() : m_Slots(kMemBaseObject), m_Count(0), m_Walks(0) {}
@@ -100,13 +96,10 @@ public:
     void append(BehaviourArray& other);
     void clear();
     void Remove(size_t index);
-    void Prepare(size_t index, BehaviourPreparedCall call, void* target, BehaviourCallFailed failed, int ownerInstanceID)
+    void Prepare(size_t index, BehaviourPreparedCall call, void* target)
     {
-        Slot& slot = m_Slots[index];
-        slot.prepared = call;
-        slot.target = target;
-        slot.failed = failed;
-        slot.ownerInstanceID = ownerInstanceID;
+        m_Slots[index].prepared = call;
+        m_Slots[index].target = target;
     }
     // Closes the holes, keeping the order; never while a walk runs over this array.
     void Compact();
@@ -129,10 +122,16 @@ inline void BehaviourManagerNode::RemoveFromList()
         m_Array->Remove(m_Index);
 }
 
+inline void BehaviourManagerNode::Prepare(BehaviourPreparedCall call, void* target)
+{
+    if (m_Array != nullptr && m_Failed != nullptr)
+        m_Array->Prepare(m_Index, call, target);
+}
+
 inline void BehaviourManagerNode::Unprepare()
 {
     if (m_Array != nullptr)
-        m_Array->Prepare(m_Index, nullptr, m_Owner, nullptr, 0);
+        m_Array->Prepare(m_Index, nullptr, m_Owner);
 }
 
 class BaseBehaviourManager

@@ -40,16 +40,17 @@ void InvokeScriptOnRenderObject(Behaviour& behaviour)
     static_cast<MonoBehaviour&>(behaviour).InvokeOnRenderObject();
 }
 
-__attribute__((noinline, cold)) void LogUpdateException(ScriptingException* exception, int ownerInstanceID)
+// The id is read only here: the frame's calls never touch the object's first words.
+__attribute__((noinline, cold)) void LogUpdateException(ScriptingException* exception, const Object& owner)
 {
-    Scripting::LogException(exception, ownerInstanceID, std::string());
+    Scripting::LogException(exception, owner.GetInstanceID(), std::string());
 }
 
 // What a prepared update call throws, logged as the call through the invoker logs it.
-void UpdateCallFailed(int ownerInstanceID)
+void UpdateCallFailed(Behaviour& behaviour)
 {
     if (ScriptingException* exception = Oxbind::CaughtScriptException())
-        LogUpdateException(exception, ownerInstanceID);
+        LogUpdateException(exception, behaviour);
 }
 } // namespace
 
@@ -565,12 +566,10 @@ namespace
 // method's invoker called from here.
 inline void InvokeUpdate(const MethodInfo* method, ScriptingObject* instance, const Object& owner)
 {
-    // Read before the call, which may destroy the owner.
-    const int ownerInstanceID = owner.GetInstanceID();
     ScriptingException* exception = nullptr;
     Oxbind::InvokeWithoutArguments(method, instance, &exception);
     if (exception != nullptr) [[unlikely]]
-        LogUpdateException(exception, ownerInstanceID);
+        LogUpdateException(exception, owner);
 }
 } // namespace
 
