@@ -154,28 +154,6 @@ System::Object* CallAndBox(F&& call)
         return Result<R>(call());
 }
 
-// The function and adjusted receiver a stored pointer to member function reaches for `receiver`
-// (Itanium C++ ABI: an odd function word is one plus the virtual table offset); empty where the
-// ABI is not known.
-inline DirectCall ResolveMemberPointer(const unsigned char* stored, void* receiver)
-{
-#if defined(__x86_64__) || defined(__i386__)
-    uintptr_t word;
-    ptrdiff_t adjustment;
-    std::memcpy(&word, stored, sizeof word);
-    std::memcpy(&adjustment, stored + sizeof word, sizeof adjustment);
-    char* self = static_cast<char*>(receiver) + adjustment;
-    void* function = reinterpret_cast<void*>(word);
-    if ((word & 1) != 0)
-        std::memcpy(&function, *reinterpret_cast<char* const*>(self) + (word - 1), sizeof function);
-    return DirectCall{reinterpret_cast<void (*)(void*)>(function), self};
-#else
-    (void)stored;
-    (void)receiver;
-    return DirectCall();
-#endif
-}
-
 #define OXBIND_MEMBER_FUNCTION(Qualifiers)                                                                   \
     template <class R, class C, class... A>                                                                  \
     struct Function<R (C::*)(A...) Qualifiers> : Signature<R, A...>                                          \
@@ -195,11 +173,6 @@ inline DirectCall ResolveMemberPointer(const unsigned char* stored, void* receiv
         static System::Object* Invoke(const MethodInfoBase* m, System::Object* self, void** params)         \
         {                                                                                                    \
             return Call(m, self, params, std::index_sequence_for<A...>());                                   \
-        }                                                                                                    \
-        static constexpr bool kHasDirectForm = sizeof...(A) == 0 && std::is_void_v<R> && !kIsInterface<C>;   \
-        static DirectCall ResolveDirect(const MethodInfoBase* m, System::Object* self)                       \
-        {                                                                                                    \
-            return ResolveMemberPointer(m->pointer, Receiver<C>(self));                                      \
         }                                                                                                    \
     };
 OXBIND_MEMBER_FUNCTION()
@@ -285,7 +258,6 @@ struct MethodDecl
     int cppVirtual = -1;
     bool specialName = false;
     Invoker invoker = nullptr;
-    DirectResolver resolveDirect = nullptr;
     const void* pointer = nullptr;
     size_t pointerSize = 0;
     TypeGetter returnType = nullptr;
@@ -489,11 +461,7 @@ private:
         d.kind = kind;
         d.isStatic = Fn::kStatic;
         if constexpr (!Fn::kStatic)
-        {
             d.cppVirtual = Internal::IsVirtualMemberPointer(fn);
-            if constexpr (Fn::kHasDirectForm && sizeof(F) == 2 * sizeof(void*))
-                d.resolveDirect = &Fn::ResolveDirect;
-        }
         d.specialName = accessorPrefix != nullptr;
         d.namePrefix = accessorPrefix != nullptr ? accessorPrefix : "";
         d.invoker = &Fn::Invoke;

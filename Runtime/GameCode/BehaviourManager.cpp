@@ -25,7 +25,7 @@ void BehaviourArray::push_back(BehaviourManagerNode& node)
         Compact();
     node.m_Array = this;
     node.m_Index = m_Slots.size();
-    m_Slots.push_back(Slot{&node, nullptr, node.m_Owner});
+    m_Slots.push_back(Slot{node.m_Owner, &node, node.m_Call});
     ++m_Count;
 }
 
@@ -109,37 +109,14 @@ void BaseBehaviourManager::IntegrateLists()
 
 namespace
 {
-// How many members ahead the walk fetches what a call reads first.
-enum { kFetchAhead = 16 };
+// How many members ahead the walk fetches a behaviour, and then its script object.
+enum { kFetchBehaviourAhead = 16, kFetchScriptAhead = 8 };
 
-// The node is read only when the call throws.
-__attribute__((noinline, cold)) void PreparedCallFailed(BehaviourManagerNode& node)
+// What a member's call reads first: its node for a member with a call of its own (the node sits
+// with the fields that call reads), else the object (its virtual table).
+const void* FetchAddress(const BehaviourArray::Slot& slot)
 {
-    node.GetFailed()(*node.GetData());
-}
-
-template<void (Behaviour::*Method)()>
-inline void CallMember(const BehaviourArray::Slot& slot)
-{
-    if (slot.prepared != nullptr)
-    {
-        BehaviourManagerNode* node = slot.node;
-        try
-        {
-            slot.prepared(slot.target);
-        }
-        catch (...)
-        {
-            PreparedCallFailed(*node);
-        }
-    }
-    else if (BehaviourManagerNode* node = slot.node)
-    {
-        if (BehaviourCall call = node->GetCall())
-            call(*node->GetData());
-        else
-            (node->GetData()->*Method)();
-    }
+    return slot.call != nullptr ? static_cast<const void*>(slot.node) : static_cast<const void*>(slot.behaviour);
 }
 
 // Keeps the walk mark right when a call throws.
@@ -163,16 +140,21 @@ void BaseBehaviourManager::CommonUpdate()
         list.Compact();
         WalkScope scope(list);
         // Members that join meanwhile land in the pending list, so the slots stay put; a slot
-        // emptied before its turn is skipped (its target is null: fetching it is harmless).
+        // emptied before its turn is skipped.
         const size_t end = list.SlotCount();
-        size_t i = 0;
-        for (; i + kFetchAhead < end; ++i)
+        for (size_t i = 0; i < end; ++i)
         {
-            __builtin_prefetch(list.GetSlot(i + kFetchAhead).target);
-            CallMember<Method>(list.GetSlot(i));
+            if (i + kFetchBehaviourAhead < end)
+                __builtin_prefetch(FetchAddress(list.GetSlot(i + kFetchBehaviourAhead)));
+            if (i + kFetchScriptAhead < end)
+                if (Behaviour* ahead = list.GetSlot(i + kFetchScriptAhead).behaviour)
+                    __builtin_prefetch(ahead->GetCachedScriptingObject());
+            const BehaviourArray::Slot& slot = list.GetSlot(i);
+            if (slot.call != nullptr)
+                slot.call(*slot.behaviour);
+            else if (slot.behaviour != nullptr)
+                (slot.behaviour->*Method)();
         }
-        for (; i < end; ++i)
-            CallMember<Method>(list.GetSlot(i));
     }
 }
 

@@ -8,8 +8,6 @@
 // A list is an array of member slots rather than a linked chain: the walk reads the members in
 // address order and fetches the next few ahead, so a frame's calls do not wait on one cache miss
 // after another. Leaving empties a slot (the node knows it); holes are closed between walks.
-// A member whose calls will all be the same may prepare its slot (a plain function and its
-// argument), so the walk reaches the target without reading the behaviour at all.
 // The nodes belong to the behaviours; a key's two lists are allocated once and keep their storage
 // until the manager is destroyed, so once warm, joining, leaving and walking allocate nothing.
 // Main thread only.
@@ -30,20 +28,14 @@ typedef ListNode<Behaviour> BehaviourListNode;
 // What a walk calls for one member in place of the manager's virtual method.
 typedef void (*BehaviourCall)(Behaviour& behaviour);
 
-// A member's prepared call.
-typedef void (*BehaviourPreparedCall)(void* target);
-// Runs inside the catch block when the member's prepared call throws; the walk then goes on.
-typedef void (*BehaviourCallFailed)(Behaviour& behaviour);
-
 // A behaviour's membership in one manager's lists.
 class BehaviourManagerNode
 {
 public:
     // `call`, when given, does for the owner exactly what the manager's method does; the walk then
     // reaches the owner without reading its virtual table (one cache line less per member).
-    // `failed` handles what a prepared call throws; a node without it is never prepared.
-    explicit BehaviourManagerNode(Behaviour* owner, BehaviourCall call = nullptr, BehaviourCallFailed failed = nullptr)
-        : m_Owner(owner), m_Call(call), m_Failed(failed), m_Array(nullptr), m_Index(0)
+    explicit BehaviourManagerNode(Behaviour* owner, BehaviourCall call = nullptr)
+        : m_Owner(owner), m_Call(call), m_Array(nullptr), m_Index(0)
     {
     }
     ~BehaviourManagerNode() { RemoveFromList(); }
@@ -53,34 +45,25 @@ public:
     bool IsInList() const { return m_Array != nullptr; }
     void RemoveFromList();
     Behaviour* GetData() const { return m_Owner; }
-    BehaviourCall GetCall() const { return m_Call; }
-    BehaviourCallFailed GetFailed() const { return m_Failed; }
-
-    // From now until the node leaves its list or Unprepare, the walk calls `call(target)` in place
-    // of the owner's call. The owner unprepares whenever what the call was made from changes;
-    // joining a list again starts unprepared. Nothing without a list or a failure handler.
-    void Prepare(BehaviourPreparedCall call, void* target);
-    void Unprepare();
 
 private:
     friend class BehaviourArray;
     Behaviour* m_Owner;
     BehaviourCall m_Call;
-    BehaviourCallFailed m_Failed;
     BehaviourArray* m_Array;
     size_t m_Index;
 };
 
-// Members in joining order; a member that left leaves an empty slot until the next Compact. A
-// prepared slot holds all its call needs, so the walk reads no node.
+// Members in joining order; a member that left leaves an empty slot until the next Compact. A slot
+// holds what the walk needs to make the call, so it reads no node.
 class BehaviourArray
 {
 public:
     struct Slot
     {
-        BehaviourManagerNode* node; // null: the member left
-        BehaviourPreparedCall prepared; // null: the call goes through the node
-        void* target; // what the call reads first: the prepared call's target, else the owner
+        Behaviour* behaviour;
+        BehaviourManagerNode* node;
+        BehaviourCall call;
     };
 
     BehaviourArray() : m_Slots(kMemBaseObject), m_Count(0), m_Walks(0) {}
@@ -96,11 +79,6 @@ public:
     void append(BehaviourArray& other);
     void clear();
     void Remove(size_t index);
-    void Prepare(size_t index, BehaviourPreparedCall call, void* target)
-    {
-        m_Slots[index].prepared = call;
-        m_Slots[index].target = target;
-    }
     // Closes the holes, keeping the order; never while a walk runs over this array.
     void Compact();
 
@@ -120,18 +98,6 @@ inline void BehaviourManagerNode::RemoveFromList()
 {
     if (m_Array != nullptr)
         m_Array->Remove(m_Index);
-}
-
-inline void BehaviourManagerNode::Prepare(BehaviourPreparedCall call, void* target)
-{
-    if (m_Array != nullptr && m_Failed != nullptr)
-        m_Array->Prepare(m_Index, call, target);
-}
-
-inline void BehaviourManagerNode::Unprepare()
-{
-    if (m_Array != nullptr)
-        m_Array->Prepare(m_Index, nullptr, m_Owner);
 }
 
 class BaseBehaviourManager

@@ -39,19 +39,6 @@ void InvokeScriptOnRenderObject(Behaviour& behaviour)
 {
     static_cast<MonoBehaviour&>(behaviour).InvokeOnRenderObject();
 }
-
-// The id is read only here: the frame's calls never touch the object's first words.
-__attribute__((noinline, cold)) void LogUpdateException(ScriptingException* exception, const Object& owner)
-{
-    Scripting::LogException(exception, owner.GetInstanceID(), std::string());
-}
-
-// What a prepared update call throws, logged as the call through the invoker logs it.
-void UpdateCallFailed(Behaviour& behaviour)
-{
-    if (ScriptingException* exception = Oxbind::CaughtScriptException())
-        LogUpdateException(exception, behaviour);
-}
 } // namespace
 
 void MonoBehaviour::InitializeClass()
@@ -70,8 +57,8 @@ void MonoBehaviour::CleanupClass()
 
 MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
     : Super(label, mode), m_AwakeCalled(false), m_StartCalled(false), m_UseGUILayout(true), m_DestroyInProgress(false),
-      m_MethodTable(nullptr), m_UpdateListNode(this, &UpdateCall, &UpdateCallFailed), m_ScriptCache(nullptr),
-      m_FixedUpdateListNode(this, &FixedUpdateCall, &UpdateCallFailed), m_LateUpdateListNode(this, &LateUpdateCall, &UpdateCallFailed), m_GUIListNode(this), m_RenderObjectListNode(this), m_AudioFilter(nullptr)
+      m_MethodTable(nullptr), m_UpdateListNode(this, &UpdateCall), m_ScriptCache(nullptr),
+      m_FixedUpdateListNode(this, &FixedUpdateCall), m_LateUpdateListNode(this, &LateUpdateCall), m_GUIListNode(this), m_RenderObjectListNode(this), m_AudioFilter(nullptr)
 {
 }
 
@@ -221,8 +208,6 @@ void MonoBehaviour::RebuildMonoInstance(ScriptingClass* klass, ScriptingObject* 
 
 void MonoBehaviour::ReleaseMonoInstance()
 {
-    // Prepared update calls hold the instance and methods of the table.
-    UnprepareListNodes();
     if (GetCachedScriptingObject() != nullptr)
         SetCachedScriptingObject(nullptr);
     m_MethodTable = nullptr;
@@ -562,6 +547,12 @@ void MonoBehaviour::Start()
 
 namespace
 {
+// The id is read only here: the frame's calls never touch the object's first words.
+__attribute__((noinline, cold)) void LogUpdateException(ScriptingException* exception, const Object& owner)
+{
+    Scripting::LogException(exception, owner.GetInstanceID(), std::string());
+}
+
 // What a ScriptingInvocationNoArgs does, without building one on every frame's call and with the
 // method's invoker called from here.
 inline void InvokeUpdate(const MethodInfo* method, ScriptingObject* instance, const Object& owner)
@@ -603,46 +594,19 @@ void MonoBehaviour::CallUpdateMethodChecked(int slot, ScriptingObject* instance)
     InvokeUpdate(method.method, instance, *this);
 }
 
-void MonoBehaviour::CallFromList(int slot, BehaviourManagerNode& node)
-{
-    // Once the short path's conditions hold they last until the component leaves the list (which
-    // empties the slot) or loses its instance and table (ReleaseMonoInstance unprepares), so the
-    // following calls go straight to the method resolved for the instance. Prepared before the
-    // call, which may destroy the component.
-    ScriptingObject* instance = GetCachedScriptingObject();
-    if (instance != nullptr && m_MethodTable != nullptr && m_StartCalled && IsAddedToManager())
-        if (const MethodInfo* method = m_MethodTable[slot].method)
-        {
-            const Oxbind::DirectCall direct = Oxbind::ResolveDirectCall(method, instance);
-            if (direct.function != nullptr)
-                node.Prepare(direct.function, direct.receiver);
-        }
-    CallUpdateMethod(slot);
-}
-
-void MonoBehaviour::UnprepareListNodes()
-{
-    m_UpdateListNode.Unprepare();
-    m_FixedUpdateListNode.Unprepare();
-    m_LateUpdateListNode.Unprepare();
-}
-
 void MonoBehaviour::UpdateCall(Behaviour& behaviour)
 {
-    MonoBehaviour& self = static_cast<MonoBehaviour&>(behaviour);
-    self.CallFromList(0, self.m_UpdateListNode);
+    static_cast<MonoBehaviour&>(behaviour).CallUpdateMethod(0);
 }
 
 void MonoBehaviour::FixedUpdateCall(Behaviour& behaviour)
 {
-    MonoBehaviour& self = static_cast<MonoBehaviour&>(behaviour);
-    self.CallFromList(2, self.m_FixedUpdateListNode);
+    static_cast<MonoBehaviour&>(behaviour).CallUpdateMethod(2);
 }
 
 void MonoBehaviour::LateUpdateCall(Behaviour& behaviour)
 {
-    MonoBehaviour& self = static_cast<MonoBehaviour&>(behaviour);
-    self.CallFromList(1, self.m_LateUpdateListNode);
+    static_cast<MonoBehaviour&>(behaviour).CallUpdateMethod(1);
 }
 
 ScriptingArray* RequiredComponentsOf(ScriptingClass* klass)

@@ -133,10 +133,7 @@ private:
     // Runs Start first when it has not run; only a component in the update lists skips the check
     // of its game object's activity.
     void CallUpdateMethodChecked(int slot, ScriptingObject* instance);
-    // What the update managers' walks call in place of the virtual methods above; a component that
-    // takes the short path prepares its slot.
-    void CallFromList(int slot, BehaviourManagerNode& node);
-    void UnprepareListNodes();
+    // What the update managers' walks call in place of the virtual methods above.
     static void UpdateCall(Behaviour& behaviour);
     static void FixedUpdateCall(Behaviour& behaviour);
     static void LateUpdateCall(Behaviour& behaviour);

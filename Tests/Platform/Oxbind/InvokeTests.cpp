@@ -1,8 +1,6 @@
 // Invocation through method records, exceptions at the invoke boundary, constructors, and the
 // internal-call table.
-#include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/ICall.h"
-#include "Platform/Oxbind/MethodRecord.h"
 #include "Tests/Platform/Oxbind/OxbindTestSupport.h"
 
 namespace OxbindTests
@@ -31,104 +29,7 @@ std::string MessageOf(OxbindException* e)
 {
     return e->get_Message()->ToUTF8();
 }
-
-// Methods without parameters that return nothing: the ones with a direct form.
-class Strider : public System::Object
-{
-    OXBIND_CLASS(Strider, System::Object)
-public:
-    virtual void Step() { steps += 1; }
-    void Reset() { steps = 0; }
-    void Fail() { ThrowNew<InvalidOperationException>(String::New("stuck")); }
-    int32_t steps = 0;
-};
-
-class LongStrider final : public Strider
-{
-    OXBIND_CLASS(LongStrider, Strider)
-public:
-    void Step() override { steps += 10; }
-};
 } // namespace
-
-OXBIND_DEFINE_CLASS(OxbindTests, Strider)
-void Strider::Bind(ClassBuilder<Strider>& c)
-{
-    c.Virtual("Step", &Strider::Step);
-    c.Method("Reset", &Strider::Reset);
-    c.Method("Fail", &Strider::Fail);
-}
-
-OXBIND_DEFINE_CLASS(OxbindTests, LongStrider)
-void LongStrider::Bind(ClassBuilder<LongStrider>& c)
-{
-    c.Override("Step", &LongStrider::Step);
-}
-
-TEST_F(InvokeTest, ADirectCallDoesWhatTheInvokerDoesForItsReceiver)
-{
-    // The base class's record resolved for a derived receiver reaches the override.
-    struct Case
-    {
-        Ref<Strider> receiver;
-        const char* method;
-        int32_t steps;
-    };
-    const Case cases[] = {
-        {New<Strider>(), "Step", 6},
-        {New<LongStrider>(), "Step", 15},
-        {New<LongStrider>(), "Reset", 0},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.method);
-        MethodInfo* method = FindMethod(Strider::StaticClass(), c.method, 0);
-        ASSERT_NE(nullptr, method);
-        OxbindException* exception = nullptr;
-        c.receiver->steps = 5;
-        InvokeWithoutArguments(method, c.receiver.Get(), &exception);
-        EXPECT_EQ(c.steps, c.receiver->steps);
-        const DirectCall direct = ResolveDirectCall(method, c.receiver.Get());
-        ASSERT_NE(nullptr, direct.function);
-        c.receiver->steps = 5;
-        direct.function(direct.receiver);
-        EXPECT_EQ(c.steps, c.receiver->steps);
-        EXPECT_EQ(nullptr, exception);
-    }
-
-    Ref<Strider> stuck = New<Strider>();
-    MethodInfo* fail = FindMethod(Strider::StaticClass(), "Fail", 0);
-    OxbindException* invoked = nullptr;
-    InvokeWithoutArguments(fail, stuck.Get(), &invoked);
-    OxbindException* direct = nullptr;
-    try
-    {
-        const DirectCall call = ResolveDirectCall(fail, stuck.Get());
-        call.function(call.receiver);
-    }
-    catch (...)
-    {
-        direct = CaughtScriptException();
-    }
-    for (OxbindException* e : {invoked, direct})
-    {
-        ASSERT_NE(nullptr, e);
-        EXPECT_EQ(InvalidOperationException::StaticClass(), oxbind_object_get_class(e));
-        EXPECT_EQ("stuck", MessageOf(e));
-    }
-}
-
-TEST_F(InvokeTest, MethodsWithParametersAResultOrNoReceiverHaveNoDirectForm)
-{
-    Ref<Square> square = New<Square>();
-    const std::pair<const char*, int> methods[] = {{"Describe", 0}, {"Draw", 1}, {"Twice", 1}, {"Where", 0}};
-    for (const auto& [name, parameters] : methods)
-    {
-        MethodInfo* method = FindMethod(Square::StaticClass(), name, parameters);
-        ASSERT_NE(nullptr, method) << name;
-        EXPECT_EQ(nullptr, ResolveDirectCall(method, square.Get()).function) << name;
-    }
-}
 
 TEST_F(InvokeTest, ExceptionRaisedByAnInternalCallComesBackThroughTheSlotAfterUnwinding)
 {

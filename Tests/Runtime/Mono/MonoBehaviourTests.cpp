@@ -247,30 +247,6 @@ TEST_F(MonoBehaviourTest, ThrowingUpdateIsLoggedForItsComponentAndTheOthersStill
     }
 }
 
-TEST_F(MonoBehaviourTest, StartedComponentsUpdateTheInstanceTheyHoldAtTheirTurn)
-{
-    // From their second update on, the walk calls started components without asking them; an
-    // instance released or replaced meanwhile, even during the walk, must still be seen.
-    GameObject& a = NewGameObject("A");
-    Add(a, Life::StaticClass());
-    MonoBehaviour& released = Add(NewGameObject("B"), Life::StaticClass());
-    MonoBehaviour& replaced = Add(NewGameObject("C"), Life::StaticClass());
-    RunFrame();
-    RunFrame();
-    Calls().clear();
-    g_During = [&](MonoBehaviour& self, const std::string& message) {
-        if (message == "Update" && self.GetGameObjectPtr() == &a)
-        {
-            released.ReleaseMonoInstance();
-            replaced.RebuildMonoInstance(Derived::StaticClass(), nullptr, nullptr);
-        }
-    };
-    RunFrame();
-    g_During = nullptr;
-    RunFrame();
-    EXPECT_THAT(Calls(), ElementsAre("A.Update", "C.Derived.Update", "A.Update", "C.Derived.Update"));
-}
-
 TEST_F(MonoBehaviourTest, DestroyingAgainFromOnDestroyIsReported)
 {
     GameObject& go = NewGameObject("D");
