@@ -180,6 +180,10 @@ public:
     // Starts fetching the table entry a look-up of the id reads first (a hint; main thread).
     static void PrefetchIDToPointer(int instanceID);
     static Object* IDToPointerThreadSafe(int instanceID);
+    // Erasures from the id table so far (re-creating the table counts too). Insertion never
+    // replaces an entry, so while this is unchanged an object found for an id earlier is still the
+    // one a look-up returns.
+    static uint64_t GetIDTableErasures();
     static void CheckInstanceIDsLoaded(int* instanceIDs, int count);
 
     static int FindAllDerivedObjects(int classID, std::vector<int>* out, bool sorted);

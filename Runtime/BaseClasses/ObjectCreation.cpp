@@ -2,6 +2,7 @@
 // wrapper link.
 
 #include <algorithm>
+#include <atomic>
 #include <sparsehash/dense_hash_map>
 
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -59,6 +60,8 @@ enum
 InstanceIdToObjectPtrHashMap* gIDToPointer = nullptr;
 int gLowestInstanceID = kFirstRuntimeInstanceIDCounter;
 Mutex gCreateObjectMutex;
+// Read without the lock by the main thread while other threads may erase.
+std::atomic<uint64_t> gIDTableErasures{0};
 bool gDisableImmediateDestruction = false;
 
 Object* LookupInTable(int instanceID)
@@ -97,6 +100,7 @@ void Object::StaticInitialize()
     gIDToPointer = QUARN_NEW(InstanceIdToObjectPtrHashMap, kMemSTL)(kInitialInstanceIDBuckets / 2 - 1);
     gIDToPointer->set_empty_key(kInstanceIDEmptyKey);
     gIDToPointer->set_deleted_key(kInstanceIDDeletedKey);
+    gIDTableErasures.fetch_add(1, std::memory_order_relaxed);
     // A fresh table holds no object, so no id handed out before can still be referenced.
     gLowestInstanceID = kFirstRuntimeInstanceIDCounter;
 }
@@ -104,6 +108,7 @@ void Object::StaticInitialize()
 void Object::StaticDestroy()
 {
     QUARN_DELETE(gIDToPointer, kMemSTL);
+    gIDTableErasures.fetch_add(1, std::memory_order_relaxed);
 }
 
 size_t GetInstanceIDTableBucketCount()
@@ -211,6 +216,11 @@ void Object::PrefetchIDToPointer(int instanceID)
     // The first bucket the table probes; taking its address reads nothing.
     const size_t bucket = HashInstanceID(instanceID) & (gIDToPointer->bucket_count() - 1);
     __builtin_prefetch(&*gIDToPointer->begin(bucket));
+}
+
+uint64_t Object::GetIDTableErasures()
+{
+    return gIDTableErasures.load(std::memory_order_relaxed);
 }
 
 Object* Object::IDToPointerThreadSafe(int instanceID)
@@ -329,6 +339,7 @@ void delete_object_internal_step1(Object* obj)
     }
     if (gIDToPointer != nullptr)
         gIDToPointer->erase(obj->GetInstanceID());
+    gIDTableErasures.fetch_add(1, std::memory_order_relaxed);
     obj->m_InstanceID = 0;
 }
 

@@ -191,14 +191,16 @@ private:
 
     void Grow()
     {
-        dynamic_array<DelayedCallManager::Callback> larger(kMemManager);
+        Ring larger(kMemManager);
         larger.resize_uninitialized(m_Ring.empty() ? 64 : m_Ring.size() * 2);
         for (Position p = m_Head; p < m_Tail; ++p)
             larger[size_t(p) & (larger.size() - 1)] = At(p);
         m_Ring.swap(larger);
     }
 
-    dynamic_array<DelayedCallManager::Callback> m_Ring; // size a power of two (or 0)
+    // Line-aligned, so an entry's reads take one line.
+    typedef dynamic_array<DelayedCallManager::Callback, 64> Ring;
+    Ring m_Ring; // size a power of two (or 0)
     Position m_Head; // a live entry unless the queue is empty
     Position m_Tail;
     size_t m_Live;
@@ -219,7 +221,56 @@ struct DelayedCallManager::CallList
     Container::iterator next;
     Position nextDueNow;
 
-    CallList() : next(calls.end()), nextDueNow(0) {}
+    // The call running now: its object, found for `runningID` when the id table had had
+    // `runningErasures` erasures. A call it adds for that id keeps the object (Callback::target),
+    // which spares the look-up of every coroutine step and repeating call.
+    Object* runningTarget;
+    int runningID;
+    uint64_t runningErasures;
+    // Kept objects are trusted only in calls added at or after `firstTrusted`: once the id table
+    // has changed, every call added so far looks its object up again.
+    uint64_t seenErasures;
+    unsigned long long firstTrusted;
+
+    CallList()
+        : next(calls.end()), nextDueNow(0), runningTarget(nullptr), runningID(0), runningErasures(0),
+          seenErasures(Object::GetIDTableErasures()), firstTrusted(0)
+    {
+    }
+
+    bool Trusts(const Callback& callback) const { return callback.target != nullptr && callback.sequence >= firstTrusted; }
+    // What a look-up of the call's object returns now; `lastSequence` is the last sequence handed out.
+    Object* Resolve(const Callback& callback, unsigned long long lastSequence)
+    {
+        const uint64_t erasures = Object::GetIDTableErasures();
+        if (erasures != seenErasures)
+        {
+            seenErasures = erasures;
+            firstTrusted = lastSequence + 1;
+        }
+        return Trusts(callback) ? callback.target : Object::IDToPointerNoThreadCheck(callback.object.GetInstanceID());
+    }
+    // Runs a call whose object was just resolved (a callback may run a pass of its own).
+    void Run(DelayedCall* call, Object* target, int instanceID, void* userData)
+    {
+        Object* const outerTarget = runningTarget;
+        const int outerID = runningID;
+        const uint64_t outerErasures = runningErasures;
+        runningTarget = target;
+        runningID = instanceID;
+        runningErasures = seenErasures;
+        call(target, userData);
+        runningTarget = outerTarget;
+        runningID = outerID;
+        runningErasures = outerErasures;
+    }
+    // The running call's object when `instanceID` is its id and the table has not changed since.
+    Object* RunningTargetFor(int instanceID) const
+    {
+        if (runningTarget == nullptr || instanceID != runningID || Object::GetIDTableErasures() != runningErasures)
+            return nullptr;
+        return runningTarget;
+    }
 
     void Erase(Container::iterator i)
     {
@@ -303,13 +354,13 @@ void CallDelayed(DelayedCall* func, PPtr<Object> o, float time, void* userData, 
     callback.time = float(clock.GetCurTime() + double(time == 0.0F ? -1.0F : time));
     callback.frame = (mode & kDelayedCallNextFrame) != 0 ? clock.GetFrameCount() + 1 : -1;
     callback.repeatRate = repeatRate;
-    callback.repeat = repeatRate != 0.0F;
     callback.userData = userData;
     callback.call = func;
     callback.cleanup = cleanup;
     callback.object = o;
     callback.mode = mode;
     callback.timeStamp = manager.m_TimeStamp;
+    callback.target = manager.m_Calls->RunningTargetFor(o.GetInstanceID());
     manager.AddCall(callback, IsDue(callback.time, float(clock.GetCurTime())));
 }
 
@@ -381,7 +432,8 @@ void DelayedCallManager::Update(int modeMask)
                 // Callbacks read the first 64 bytes of their data, which may span two lines.
                 __builtin_prefetch(ahead.userData);
                 __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(ahead.userData) + 63));
-                Object::PrefetchIDToPointer(ahead.object.GetInstanceID());
+                if (!list.Trusts(ahead))
+                    Object::PrefetchIDToPointer(ahead.object.GetInstanceID());
             }
             // The user data of the one after this was fetched a step ago; a cancelled call's may
             // be gone.
@@ -404,18 +456,19 @@ void DelayedCallManager::Update(int modeMask)
             continue;
         }
 
-        Object* target = Object::IDToPointerNoThreadCheck(entry.object.GetInstanceID());
+        Object* target = list.Resolve(entry, m_Sequence);
         if (target == nullptr)
         {
             const Callback gone = entry;
             eraseEntry();
             RunCleanup(gone);
         }
-        else if (entry.repeat)
+        else if (entry.Repeats())
         {
             Callback rearmed = entry;
             rearmed.time = entry.time + entry.repeatRate;
             rearmed.sequence = ++m_Sequence;
+            rearmed.target = target;
             if ((entry.mode & kDelayedCallNextFrame) != 0)
                 rearmed.frame = frame + 1;
             // A rate too small to move the due time would put the copy right back after the walk
@@ -424,13 +477,13 @@ void DelayedCallManager::Update(int modeMask)
                 rearmed.timeStamp = timeStamp;
             list.InsertDuringPass(rearmed);
             eraseEntry();
-            rearmed.call(target, rearmed.userData);
+            list.Run(rearmed.call, target, rearmed.object.GetInstanceID(), rearmed.userData);
         }
         else
         {
             const Callback once = entry;
             eraseEntry();
-            once.call(target, once.userData);
+            list.Run(once.call, target, once.object.GetInstanceID(), once.userData);
             RunCleanup(once);
         }
         tree = list.next;

@@ -29,20 +29,25 @@ class DelayedCallManager : public GlobalGameManager
 {
     REGISTER_DERIVED_CLASS(DelayedCallManager, GlobalGameManager)
 
+    // Laid out to fill one cache line (the ring of calls due at once is aligned to lines).
     struct Callback
     {
         float time;
         int frame;
         float repeatRate;
-        bool repeat;
+        int mode;
         void* userData;
         DelayedCall* call;
         CleanupUserData* cleanup;
         PPtr<Object> object;
-        int mode;
         int timeStamp;
+        // The object found for `object` when a call on that object added this one, else null; used
+        // instead of a look-up while the id table has had no erasure since (CallDelayed.cpp).
+        Object* target;
         // Adding order: breaks ties between equal due times.
         unsigned long long sequence;
+
+        bool Repeats() const { return repeatRate != 0.0F; }
     };
 
     DelayedCallManager(MemLabelId label, ObjectCreationMode mode);
