@@ -2,7 +2,6 @@
 // wrapper link.
 
 #include <algorithm>
-#include <atomic>
 #include <sparsehash/dense_hash_map>
 
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -17,6 +16,8 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
+
+uint64_t Object::ms_IDTableErasures = 0;
 
 namespace
 {
@@ -60,9 +61,12 @@ enum
 InstanceIdToObjectPtrHashMap* gIDToPointer = nullptr;
 int gLowestInstanceID = kFirstRuntimeInstanceIDCounter;
 Mutex gCreateObjectMutex;
-// Read without the lock by the main thread while other threads may erase.
-std::atomic<uint64_t> gIDTableErasures{0};
 bool gDisableImmediateDestruction = false;
+
+void CountIDTableErasure()
+{
+    __atomic_fetch_add(&Object::ms_IDTableErasures, 1, __ATOMIC_RELAXED);
+}
 
 Object* LookupInTable(int instanceID)
 {
@@ -100,7 +104,7 @@ void Object::StaticInitialize()
     gIDToPointer = QUARN_NEW(InstanceIdToObjectPtrHashMap, kMemSTL)(kInitialInstanceIDBuckets / 2 - 1);
     gIDToPointer->set_empty_key(kInstanceIDEmptyKey);
     gIDToPointer->set_deleted_key(kInstanceIDDeletedKey);
-    gIDTableErasures.fetch_add(1, std::memory_order_relaxed);
+    CountIDTableErasure();
     // A fresh table holds no object, so no id handed out before can still be referenced.
     gLowestInstanceID = kFirstRuntimeInstanceIDCounter;
 }
@@ -108,7 +112,7 @@ void Object::StaticInitialize()
 void Object::StaticDestroy()
 {
     QUARN_DELETE(gIDToPointer, kMemSTL);
-    gIDTableErasures.fetch_add(1, std::memory_order_relaxed);
+    CountIDTableErasure();
 }
 
 size_t GetInstanceIDTableBucketCount()
@@ -216,11 +220,6 @@ void Object::PrefetchIDToPointer(int instanceID)
     // The first bucket the table probes; taking its address reads nothing.
     const size_t bucket = HashInstanceID(instanceID) & (gIDToPointer->bucket_count() - 1);
     __builtin_prefetch(&*gIDToPointer->begin(bucket));
-}
-
-uint64_t Object::GetIDTableErasures()
-{
-    return gIDTableErasures.load(std::memory_order_relaxed);
 }
 
 Object* Object::IDToPointerThreadSafe(int instanceID)
@@ -339,7 +338,7 @@ void delete_object_internal_step1(Object* obj)
     }
     if (gIDToPointer != nullptr)
         gIDToPointer->erase(obj->GetInstanceID());
-    gIDTableErasures.fetch_add(1, std::memory_order_relaxed);
+    CountIDTableErasure();
     obj->m_InstanceID = 0;
 }
 

@@ -189,7 +189,7 @@ private:
     static const unsigned long long kDeadSequence = 0;
     static bool IsDead(const DelayedCallManager::Callback& callback) { return callback.sequence == kDeadSequence; }
 
-    void Grow()
+    [[gnu::noinline]] void Grow()
     {
         Ring larger(kMemManager);
         larger.resize_uninitialized(m_Ring.empty() ? 64 : m_Ring.size() * 2);
@@ -344,6 +344,18 @@ DelayedCallManager* GetDelayedCallManagerPtr()
     return static_cast<DelayedCallManager*>(GetManagerFromContext(kDelayedCallManager));
 }
 
+// Inlined: coroutine steps add a call each.
+[[gnu::always_inline]] inline void DelayedCallManager::AddCall(Callback& callback, bool dueNow)
+{
+    callback.sequence = ++m_Sequence;
+    CallList& list = *m_Calls;
+    // A clock set back could make a later call due earlier: the queue stays ordered or is bypassed.
+    if (dueNow && (list.dueNow.empty() || !CompareTime()(callback, list.dueNow.Back())))
+        list.dueNow.PushBack(callback);
+    else
+        list.calls.insert(callback);
+}
+
 void CallDelayed(DelayedCall* func, PPtr<Object> o, float time, void* userData, float repeatRate, CleanupUserData* cleanup, int mode)
 {
     TimeManager& clock = GetTimeManager();
@@ -380,19 +392,9 @@ void DestroyObjectDelayed(Object* o, float time)
     CallDelayed(&DelayedDestroyCallback, PPtr<Object>(o), time, nullptr, 0.0F, nullptr, kDelayedCallFixedStep | kDelayedCallAfterUpdate);
 }
 
-void DelayedCallManager::AddCall(Callback& callback, bool dueNow)
-{
-    callback.sequence = ++m_Sequence;
-    CallList& list = *m_Calls;
-    // A clock set back could make a later call due earlier: the queue stays ordered or is bypassed.
-    if (dueNow && (list.dueNow.empty() || !CompareTime()(callback, list.dueNow.Back())))
-        list.dueNow.PushBack(callback);
-    else
-        list.calls.insert(callback);
-}
-
-// How far ahead of the walk a pass prefetches queue entries, and the data they point at.
-enum { kEntryAhead = 8, kDataAhead = 3 };
+// How far ahead of the walk a pass prefetches queue entries, the data they point at, and what the
+// callback reads through that data (a step takes well under the memory latency).
+enum { kEntryAhead = 12, kDataAhead = 5, kStepAhead = 2 };
 
 void DelayedCallManager::Update(int modeMask)
 {
@@ -435,11 +437,10 @@ void DelayedCallManager::Update(int modeMask)
                 if (!list.Trusts(ahead))
                     Object::PrefetchIDToPointer(ahead.object.GetInstanceID());
             }
-            // The user data of the one after this was fetched a step ago; a cancelled call's may
-            // be gone.
-            if (queue + 1 < addedDuringPass && dueNow.IsLive(queue + 1) && dueNow.At(queue + 1).call == gPrefetchCall &&
-                gPrefetchCall != nullptr)
-                gPrefetch(dueNow.At(queue + 1).userData);
+            // That call's user data was fetched a few steps ago; a cancelled call's may be gone.
+            if (queue + kStepAhead < addedDuringPass && dueNow.IsLive(queue + kStepAhead) &&
+                dueNow.At(queue + kStepAhead).call == gPrefetchCall && gPrefetchCall != nullptr)
+                gPrefetch(dueNow.At(queue + kStepAhead).userData);
         }
 
         const Callback& entry = fromQueue ? dueNow.At(queue) : *tree;
