@@ -221,8 +221,8 @@ struct DelayedCallManager::CallList
     Container::iterator next;
     Position nextDueNow;
 
-    // The call running now: its object, found for `runningID` when the id table had had
-    // `runningErasures` erasures. A call it adds for that id keeps the object (Callback::target),
+    // The call run last: its object, found for `runningID` when the id table had had
+    // `runningErasures` erasures. A call added for that id keeps the object (Callback::target),
     // which spares the look-up of every coroutine step and repeating call.
     Object* runningTarget;
     int runningID;
@@ -250,21 +250,17 @@ struct DelayedCallManager::CallList
         }
         return Trusts(callback) ? callback.target : Object::IDToPointerNoThreadCheck(callback.object.GetInstanceID());
     }
-    // Runs a call whose object was just resolved (a callback may run a pass of its own).
+    // Runs a call whose object was just resolved. The running call is not restored afterwards: the
+    // object stays what a look-up of its id returns for as long as the erasure count is unchanged,
+    // and after a nested pass the outer call's additions merely look their object up again.
     void Run(DelayedCall* call, Object* target, int instanceID, void* userData)
     {
-        Object* const outerTarget = runningTarget;
-        const int outerID = runningID;
-        const uint64_t outerErasures = runningErasures;
         runningTarget = target;
         runningID = instanceID;
         runningErasures = seenErasures;
         call(target, userData);
-        runningTarget = outerTarget;
-        runningID = outerID;
-        runningErasures = outerErasures;
     }
-    // The running call's object when `instanceID` is its id and the table has not changed since.
+    // The last run call's object when `instanceID` is its id and the table has not changed since.
     Object* RunningTargetFor(int instanceID) const
     {
         if (runningTarget == nullptr || instanceID != runningID || Object::GetIDTableErasures() != runningErasures)

@@ -280,7 +280,7 @@ TEST_F(DelayedCallManagerTest, ACallAddedForTheRunningObjectRunsOnlyWhileThatObj
         kOtherObjectDestroyed,
         kDestroyedBeforeAdding,
         kDestroyedAfterAdding,
-        kDestroyedInANestedPass,
+        kDestroyedThenANestedPass,
         kDestroyedBetweenPasses,
     };
     struct Case
@@ -295,7 +295,7 @@ TEST_F(DelayedCallManagerTest, ACallAddedForTheRunningObjectRunsOnlyWhileThatObj
         {"another object destroyed", kOtherObjectDestroyed, false, true},
         {"destroyed, then the call added", kDestroyedBeforeAdding, false, false},
         {"call added, then destroyed", kDestroyedAfterAdding, false, false},
-        {"destroyed in a nested pass", kDestroyedInANestedPass, false, false},
+        {"destroyed, a nested pass, then the call added", kDestroyedThenANestedPass, false, false},
         {"destroyed between passes", kDestroyedBetweenPasses, false, false},
         {"repeating, nothing", kNothing, true, true},
         {"repeating, destroyed by its call", kDestroyedAfterAdding, true, false},
@@ -316,19 +316,19 @@ TEST_F(DelayedCallManagerTest, ACallAddedForTheRunningObjectRunsOnlyWhileThatObj
         Call& step = *m_Calls.back();
         step.name = "step";
         auto addStep = [&] { CallDelayed(&Record, id, 0.0F, &step, 0.0F, &CleanUp, kDelayedCallAfterUpdate); };
-        // The nested pass destroys the object, then looks another call's object up.
-        Call& destroyer = Add("destroyer", 0.0F, kDelayedCallEndOfFrame);
-        destroyer.onRun = [&] { DestroySingleObject(object); };
-        Add("witness", 0.0F, kDelayedCallEndOfFrame);
+        // The nested pass looks the destroyed object up again (and drops this call).
+        m_Calls.push_back(std::make_unique<Call>());
+        m_Calls.back()->name = "nested";
+        CallDelayed(&Record, id, 0.0F, m_Calls.back().get(), 0.0F, &CleanUp, kDelayedCallEndOfFrame);
 
         int stepRuns = 0;
         step.onRun = [&] {
             const bool first = ++stepRuns == 1;
             if (first && c.change == kOtherObjectDestroyed)
                 DestroySingleObject(other);
-            if (first && c.change == kDestroyedBeforeAdding)
+            if (first && (c.change == kDestroyedBeforeAdding || c.change == kDestroyedThenANestedPass))
                 DestroySingleObject(object);
-            if (first && c.change == kDestroyedInANestedPass)
+            if (first && c.change == kDestroyedThenANestedPass)
                 m_Manager->Update(kDelayedCallEndOfFrame);
             if (!c.repeating)
                 addStep();
@@ -352,7 +352,7 @@ TEST_F(DelayedCallManagerTest, ACallAddedForTheRunningObjectRunsOnlyWhileThatObj
             if (Ran()[i] == "step")
                 stepObjects.push_back(RanOn()[i]);
         EXPECT_EQ(stepObjects, std::vector<Object*>(c.runsAgain ? 3 : 1, object));
-        EXPECT_EQ(m_Manager->GetCallCount(), (c.runsAgain ? 1u : 0u) + (c.change == kDestroyedInANestedPass ? 0u : 2u));
+        EXPECT_EQ(m_Manager->GetCallCount(), (c.runsAgain ? 1u : 0u) + (c.change == kDestroyedThenANestedPass ? 0u : 1u));
 
         if (c.change == kNothing)
             DestroySingleObject(object);
