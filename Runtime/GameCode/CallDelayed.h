@@ -41,7 +41,7 @@ class DelayedCallManager : public GlobalGameManager
         CleanupUserData* cleanup;
         PPtr<Object> object;
         int timeStamp;
-        // The object found for `object` when a call on that object added this one, else null; used
+        // The object of the call run last when that call was on the same object, else null. Used
         // instead of a look-up while the id table has had no erasure since (CallDelayed.cpp).
         Object* target;
         // Adding order: breaks ties between equal due times.
