@@ -389,8 +389,8 @@ void DestroyObjectDelayed(Object* o, float time)
 }
 
 // How far ahead of the walk a pass prefetches queue entries, the data they point at, and what the
-// callback reads through that data (a step takes well under the memory latency).
-enum { kEntryAhead = 12, kDataAhead = 5, kStepAhead = 2 };
+// callback reads through that data.
+enum { kEntryAhead = 8, kDataAhead = 3, kStepAhead = 1 };
 
 void DelayedCallManager::Update(int modeMask)
 {
@@ -433,7 +433,7 @@ void DelayedCallManager::Update(int modeMask)
                 if (!list.Trusts(ahead))
                     Object::PrefetchIDToPointer(ahead.object.GetInstanceID());
             }
-            // That call's user data was fetched a few steps ago; a cancelled call's may be gone.
+            // That call's user data was fetched earlier; a cancelled call's may be gone.
             if (queue + kStepAhead < addedDuringPass && dueNow.IsLive(queue + kStepAhead) &&
                 dueNow.At(queue + kStepAhead).call == gPrefetchCall && gPrefetchCall != nullptr)
                 gPrefetch(dueNow.At(queue + kStepAhead).userData);
