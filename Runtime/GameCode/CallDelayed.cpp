@@ -83,11 +83,15 @@ private:
 // strict even then and every pass stops before it; equal times keep insertion order (multiset).
 struct CompareTime
 {
+    static bool Earlier(float lhs, float rhs)
+    {
+        if (std::isnan(rhs))
+            return !std::isnan(lhs);
+        return lhs < rhs;
+    }
     bool operator()(const DelayedCallManager::Callback& lhs, const DelayedCallManager::Callback& rhs) const
     {
-        if (std::isnan(rhs.time))
-            return !std::isnan(lhs.time);
-        return lhs.time < rhs.time;
+        return Earlier(lhs.time, rhs.time);
     }
 };
 
@@ -152,14 +156,15 @@ public:
         return At(p);
     }
 
-    void PushBack(const DelayedCallManager::Callback& callback)
+    // A new last entry, for the caller to fill in full (its sequence last).
+    DelayedCallManager::Callback& Append()
     {
         if (m_Tail - m_Head == m_Ring.size())
             Grow();
         // The slots written next are cold (a pass walks a frame's worth of calls in between).
         __builtin_prefetch(&At(m_Tail + kWriteAhead), 1);
-        At(m_Tail++) = callback;
         ++m_Live;
+        return At(m_Tail++);
     }
     void Erase(Position p)
     {
@@ -340,26 +345,22 @@ DelayedCallManager* GetDelayedCallManagerPtr()
     return static_cast<DelayedCallManager*>(GetManagerFromContext(kDelayedCallManager));
 }
 
-// Inlined: coroutine steps add a call each.
-[[gnu::always_inline]] inline void DelayedCallManager::AddCall(Callback& callback, bool dueNow)
-{
-    callback.sequence = ++m_Sequence;
-    CallList& list = *m_Calls;
-    // A clock set back could make a later call due earlier: the queue stays ordered or is bypassed.
-    if (dueNow && (list.dueNow.empty() || !CompareTime()(callback, list.dueNow.Back())))
-        list.dueNow.PushBack(callback);
-    else
-        list.calls.insert(callback);
-}
-
 void CallDelayed(DelayedCall* func, PPtr<Object> o, float time, void* userData, float repeatRate, CleanupUserData* cleanup, int mode)
 {
     TimeManager& clock = GetTimeManager();
     DelayedCallManager& manager = GetDelayedCallManager();
+    DelayedCallManager::CallList& list = *manager.m_Calls;
 
-    DelayedCallManager::Callback callback;
     // A delay of exactly 0 makes the call due at once, in the next pass that accepts its mode.
-    callback.time = float(clock.GetCurTime() + double(time == 0.0F ? -1.0F : time));
+    const float dueTime = float(clock.GetCurTime() + double(time == 0.0F ? -1.0F : time));
+    // A call due at once joins the plain queue when that keeps the queue in order (a clock set back
+    // could make a later call due earlier), written in place: a copy of a record just filled field
+    // by field would wait on those stores. The others go to the tree.
+    const bool queued = IsDue(dueTime, float(clock.GetCurTime())) &&
+                        (list.dueNow.empty() || !CompareTime::Earlier(dueTime, list.dueNow.Back().time));
+    DelayedCallManager::Callback timed;
+    DelayedCallManager::Callback& callback = queued ? list.dueNow.Append() : timed;
+    callback.time = dueTime;
     callback.frame = (mode & kDelayedCallNextFrame) != 0 ? clock.GetFrameCount() + 1 : -1;
     callback.repeatRate = repeatRate;
     callback.userData = userData;
@@ -368,8 +369,10 @@ void CallDelayed(DelayedCall* func, PPtr<Object> o, float time, void* userData, 
     callback.object = o;
     callback.mode = mode;
     callback.timeStamp = manager.m_TimeStamp;
-    callback.target = manager.m_Calls->RunningTargetFor(o.GetInstanceID());
-    manager.AddCall(callback, IsDue(callback.time, float(clock.GetCurTime())));
+    callback.target = list.RunningTargetFor(o.GetInstanceID());
+    callback.sequence = ++manager.m_Sequence;
+    if (!queued)
+        list.calls.insert(callback);
 }
 
 void SetDelayedCallPrefetch(DelayedCall* func, PrefetchCallData* prefetch)

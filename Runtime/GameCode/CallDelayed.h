@@ -68,8 +68,6 @@ protected:
 private:
     friend void CallDelayed(DelayedCall*, PPtr<Object>, float, void*, float, CleanupUserData*, int);
 
-    // A call due at once joins the plain queue of such calls when that keeps the queue in order.
-    void AddCall(Callback& callback, bool dueNow);
     template<class Matches> void CancelMatching(PPtr<Object> o, Matches matches);
 
     // The calls ordered by due time and the walk position of the running pass (CallDelayed.cpp).
