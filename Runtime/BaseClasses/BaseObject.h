@@ -162,6 +162,8 @@ public:
     }
 
     static unsigned ms_MaxClassID;
+    // Written under the object-creation lock, read without it (GetIDTableErasures).
+    static uint64_t ms_IDTableErasures;
     static const uint32_t* ms_IsDerivedFromBitMap;
 
     // ---- Creation and the instance-id table ------------------------------------------------------
@@ -180,6 +182,10 @@ public:
     // Starts fetching the table entry a look-up of the id reads first (a hint; main thread).
     static void PrefetchIDToPointer(int instanceID);
     static Object* IDToPointerThreadSafe(int instanceID);
+    // Erasures from the id table so far (re-creating the table counts too). Insertion never
+    // replaces an entry, so while this is unchanged an object found for an id earlier is still the
+    // one a look-up returns.
+    static uint64_t GetIDTableErasures() { return __atomic_load_n(&ms_IDTableErasures, __ATOMIC_RELAXED); }
     static void CheckInstanceIDsLoaded(int* instanceIDs, int count);
 
     static int FindAllDerivedObjects(int classID, std::vector<int>* out, bool sorted);

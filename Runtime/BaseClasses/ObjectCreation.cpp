@@ -17,6 +17,8 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+uint64_t Object::ms_IDTableErasures = 0;
+
 namespace
 {
 struct InstanceIDHashFunctor
@@ -61,6 +63,11 @@ int gLowestInstanceID = kFirstRuntimeInstanceIDCounter;
 Mutex gCreateObjectMutex;
 bool gDisableImmediateDestruction = false;
 
+void CountIDTableErasure()
+{
+    __atomic_fetch_add(&Object::ms_IDTableErasures, 1, __ATOMIC_RELAXED);
+}
+
 Object* LookupInTable(int instanceID)
 {
     if (gIDToPointer == nullptr)
@@ -97,6 +104,7 @@ void Object::StaticInitialize()
     gIDToPointer = QUARN_NEW(InstanceIdToObjectPtrHashMap, kMemSTL)(kInitialInstanceIDBuckets / 2 - 1);
     gIDToPointer->set_empty_key(kInstanceIDEmptyKey);
     gIDToPointer->set_deleted_key(kInstanceIDDeletedKey);
+    CountIDTableErasure();
     // A fresh table holds no object, so no id handed out before can still be referenced.
     gLowestInstanceID = kFirstRuntimeInstanceIDCounter;
 }
@@ -104,6 +112,7 @@ void Object::StaticInitialize()
 void Object::StaticDestroy()
 {
     QUARN_DELETE(gIDToPointer, kMemSTL);
+    CountIDTableErasure();
 }
 
 size_t GetInstanceIDTableBucketCount()
@@ -329,6 +338,7 @@ void delete_object_internal_step1(Object* obj)
     }
     if (gIDToPointer != nullptr)
         gIDToPointer->erase(obj->GetInstanceID());
+    CountIDTableErasure();
     obj->m_InstanceID = 0;
 }
 

@@ -83,11 +83,15 @@ private:
 // strict even then and every pass stops before it; equal times keep insertion order (multiset).
 struct CompareTime
 {
+    static bool Earlier(float lhs, float rhs)
+    {
+        if (std::isnan(rhs))
+            return !std::isnan(lhs);
+        return lhs < rhs;
+    }
     bool operator()(const DelayedCallManager::Callback& lhs, const DelayedCallManager::Callback& rhs) const
     {
-        if (std::isnan(rhs.time))
-            return !std::isnan(lhs.time);
-        return lhs.time < rhs.time;
+        return Earlier(lhs.time, rhs.time);
     }
 };
 
@@ -152,14 +156,15 @@ public:
         return At(p);
     }
 
-    void PushBack(const DelayedCallManager::Callback& callback)
+    // A new last entry, for the caller to fill in full (its sequence last).
+    DelayedCallManager::Callback& Append()
     {
         if (m_Tail - m_Head == m_Ring.size())
             Grow();
         // The slots written next are cold (a pass walks a frame's worth of calls in between).
         __builtin_prefetch(&At(m_Tail + kWriteAhead), 1);
-        At(m_Tail++) = callback;
         ++m_Live;
+        return At(m_Tail++);
     }
     void Erase(Position p)
     {
@@ -189,16 +194,18 @@ private:
     static const unsigned long long kDeadSequence = 0;
     static bool IsDead(const DelayedCallManager::Callback& callback) { return callback.sequence == kDeadSequence; }
 
-    void Grow()
+    [[gnu::noinline]] void Grow()
     {
-        dynamic_array<DelayedCallManager::Callback> larger(kMemManager);
+        Ring larger(kMemManager);
         larger.resize_uninitialized(m_Ring.empty() ? 64 : m_Ring.size() * 2);
         for (Position p = m_Head; p < m_Tail; ++p)
             larger[size_t(p) & (larger.size() - 1)] = At(p);
         m_Ring.swap(larger);
     }
 
-    dynamic_array<DelayedCallManager::Callback> m_Ring; // size a power of two (or 0)
+    // Line-aligned, so an entry's reads take one line.
+    typedef dynamic_array<DelayedCallManager::Callback, 64> Ring;
+    Ring m_Ring; // size a power of two (or 0)
     Position m_Head; // a live entry unless the queue is empty
     Position m_Tail;
     size_t m_Live;
@@ -219,7 +226,52 @@ struct DelayedCallManager::CallList
     Container::iterator next;
     Position nextDueNow;
 
-    CallList() : next(calls.end()), nextDueNow(0) {}
+    // The call run last: its object, found for `runningID` when the id table had had
+    // `runningErasures` erasures. A call added for that id keeps the object (Callback::target),
+    // which spares the look-up of every coroutine step and repeating call.
+    Object* runningTarget;
+    int runningID;
+    uint64_t runningErasures;
+    // Kept objects are trusted only in calls added at or after `firstTrusted`: once the id table
+    // has changed, every call added so far looks its object up again.
+    uint64_t seenErasures;
+    unsigned long long firstTrusted;
+
+    CallList()
+        : next(calls.end()), nextDueNow(0), runningTarget(nullptr), runningID(0), runningErasures(0),
+          seenErasures(Object::GetIDTableErasures()), firstTrusted(0)
+    {
+    }
+
+    bool Trusts(const Callback& callback) const { return callback.target != nullptr && callback.sequence >= firstTrusted; }
+    // What a look-up of the call's object returns now; `lastSequence` is the last sequence handed out.
+    Object* Resolve(const Callback& callback, unsigned long long lastSequence)
+    {
+        const uint64_t erasures = Object::GetIDTableErasures();
+        if (erasures != seenErasures)
+        {
+            seenErasures = erasures;
+            firstTrusted = lastSequence + 1;
+        }
+        return Trusts(callback) ? callback.target : Object::IDToPointerNoThreadCheck(callback.object.GetInstanceID());
+    }
+    // Runs a call whose object was just resolved. The running call is not restored afterwards: the
+    // object stays what a look-up of its id returns for as long as the erasure count is unchanged,
+    // and after a nested pass the outer call's additions merely look their object up again.
+    void Run(DelayedCall* call, Object* target, int instanceID, void* userData)
+    {
+        runningTarget = target;
+        runningID = instanceID;
+        runningErasures = seenErasures;
+        call(target, userData);
+    }
+    // The last run call's object when `instanceID` is its id and the table has not changed since.
+    Object* RunningTargetFor(int instanceID) const
+    {
+        if (runningTarget == nullptr || instanceID != runningID || Object::GetIDTableErasures() != runningErasures)
+            return nullptr;
+        return runningTarget;
+    }
 
     void Erase(Container::iterator i)
     {
@@ -297,20 +349,30 @@ void CallDelayed(DelayedCall* func, PPtr<Object> o, float time, void* userData, 
 {
     TimeManager& clock = GetTimeManager();
     DelayedCallManager& manager = GetDelayedCallManager();
+    DelayedCallManager::CallList& list = *manager.m_Calls;
 
-    DelayedCallManager::Callback callback;
     // A delay of exactly 0 makes the call due at once, in the next pass that accepts its mode.
-    callback.time = float(clock.GetCurTime() + double(time == 0.0F ? -1.0F : time));
+    const float dueTime = float(clock.GetCurTime() + double(time == 0.0F ? -1.0F : time));
+    // A call due at once joins the plain queue when that keeps the queue in order (a clock set back
+    // could make a later call due earlier), written in place: a copy of a record just filled field
+    // by field would wait on those stores. The others go to the tree.
+    const bool queued = IsDue(dueTime, float(clock.GetCurTime())) &&
+                        (list.dueNow.empty() || !CompareTime::Earlier(dueTime, list.dueNow.Back().time));
+    DelayedCallManager::Callback timed;
+    DelayedCallManager::Callback& callback = queued ? list.dueNow.Append() : timed;
+    callback.time = dueTime;
     callback.frame = (mode & kDelayedCallNextFrame) != 0 ? clock.GetFrameCount() + 1 : -1;
     callback.repeatRate = repeatRate;
-    callback.repeat = repeatRate != 0.0F;
     callback.userData = userData;
     callback.call = func;
     callback.cleanup = cleanup;
     callback.object = o;
     callback.mode = mode;
     callback.timeStamp = manager.m_TimeStamp;
-    manager.AddCall(callback, IsDue(callback.time, float(clock.GetCurTime())));
+    callback.target = list.RunningTargetFor(o.GetInstanceID());
+    callback.sequence = ++manager.m_Sequence;
+    if (!queued)
+        list.calls.insert(callback);
 }
 
 void SetDelayedCallPrefetch(DelayedCall* func, PrefetchCallData* prefetch)
@@ -329,19 +391,9 @@ void DestroyObjectDelayed(Object* o, float time)
     CallDelayed(&DelayedDestroyCallback, PPtr<Object>(o), time, nullptr, 0.0F, nullptr, kDelayedCallFixedStep | kDelayedCallAfterUpdate);
 }
 
-void DelayedCallManager::AddCall(Callback& callback, bool dueNow)
-{
-    callback.sequence = ++m_Sequence;
-    CallList& list = *m_Calls;
-    // A clock set back could make a later call due earlier: the queue stays ordered or is bypassed.
-    if (dueNow && (list.dueNow.empty() || !CompareTime()(callback, list.dueNow.Back())))
-        list.dueNow.PushBack(callback);
-    else
-        list.calls.insert(callback);
-}
-
-// How far ahead of the walk a pass prefetches queue entries, and the data they point at.
-enum { kEntryAhead = 8, kDataAhead = 3 };
+// How far ahead of the walk a pass prefetches queue entries, the data they point at, and what the
+// callback reads through that data.
+enum { kEntryAhead = 8, kDataAhead = 3, kStepAhead = 1 };
 
 void DelayedCallManager::Update(int modeMask)
 {
@@ -381,13 +433,13 @@ void DelayedCallManager::Update(int modeMask)
                 // Callbacks read the first 64 bytes of their data, which may span two lines.
                 __builtin_prefetch(ahead.userData);
                 __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(ahead.userData) + 63));
-                Object::PrefetchIDToPointer(ahead.object.GetInstanceID());
+                if (!list.Trusts(ahead))
+                    Object::PrefetchIDToPointer(ahead.object.GetInstanceID());
             }
-            // The user data of the one after this was fetched a step ago; a cancelled call's may
-            // be gone.
-            if (queue + 1 < addedDuringPass && dueNow.IsLive(queue + 1) && dueNow.At(queue + 1).call == gPrefetchCall &&
-                gPrefetchCall != nullptr)
-                gPrefetch(dueNow.At(queue + 1).userData);
+            // That call's user data was fetched earlier; a cancelled call's may be gone.
+            if (queue + kStepAhead < addedDuringPass && dueNow.IsLive(queue + kStepAhead) &&
+                dueNow.At(queue + kStepAhead).call == gPrefetchCall && gPrefetchCall != nullptr)
+                gPrefetch(dueNow.At(queue + kStepAhead).userData);
         }
 
         const Callback& entry = fromQueue ? dueNow.At(queue) : *tree;
@@ -404,18 +456,19 @@ void DelayedCallManager::Update(int modeMask)
             continue;
         }
 
-        Object* target = Object::IDToPointerNoThreadCheck(entry.object.GetInstanceID());
+        Object* target = list.Resolve(entry, m_Sequence);
         if (target == nullptr)
         {
             const Callback gone = entry;
             eraseEntry();
             RunCleanup(gone);
         }
-        else if (entry.repeat)
+        else if (entry.Repeats())
         {
             Callback rearmed = entry;
             rearmed.time = entry.time + entry.repeatRate;
             rearmed.sequence = ++m_Sequence;
+            rearmed.target = target;
             if ((entry.mode & kDelayedCallNextFrame) != 0)
                 rearmed.frame = frame + 1;
             // A rate too small to move the due time would put the copy right back after the walk
@@ -424,13 +477,13 @@ void DelayedCallManager::Update(int modeMask)
                 rearmed.timeStamp = timeStamp;
             list.InsertDuringPass(rearmed);
             eraseEntry();
-            rearmed.call(target, rearmed.userData);
+            list.Run(rearmed.call, target, rearmed.object.GetInstanceID(), rearmed.userData);
         }
         else
         {
             const Callback once = entry;
             eraseEntry();
-            once.call(target, once.userData);
+            list.Run(once.call, target, once.object.GetInstanceID(), once.userData);
             RunCleanup(once);
         }
         tree = list.next;

@@ -29,20 +29,25 @@ class DelayedCallManager : public GlobalGameManager
 {
     REGISTER_DERIVED_CLASS(DelayedCallManager, GlobalGameManager)
 
+    // Laid out to fill one cache line (the ring of calls due at once is aligned to lines).
     struct Callback
     {
         float time;
         int frame;
         float repeatRate;
-        bool repeat;
+        int mode;
         void* userData;
         DelayedCall* call;
         CleanupUserData* cleanup;
         PPtr<Object> object;
-        int mode;
         int timeStamp;
+        // The object of the call run last when that call was on the same object, else null. Used
+        // instead of a look-up while the id table has had no erasure since (CallDelayed.cpp).
+        Object* target;
         // Adding order: breaks ties between equal due times.
         unsigned long long sequence;
+
+        bool Repeats() const { return repeatRate != 0.0F; }
     };
 
     DelayedCallManager(MemLabelId label, ObjectCreationMode mode);
@@ -63,8 +68,6 @@ protected:
 private:
     friend void CallDelayed(DelayedCall*, PPtr<Object>, float, void*, float, CleanupUserData*, int);
 
-    // A call due at once joins the plain queue of such calls when that keeps the queue in order.
-    void AddCall(Callback& callback, bool dueNow);
     template<class Matches> void CancelMatching(PPtr<Object> o, Matches matches);
 
     // The calls ordered by due time and the walk position of the running pass (CallDelayed.cpp).

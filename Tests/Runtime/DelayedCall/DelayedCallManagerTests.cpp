@@ -33,10 +33,18 @@ std::vector<std::string>& Ran()
     return ran;
 }
 
-void Record(Object*, void* userData)
+// The objects the recorded calls ran on.
+std::vector<Object*>& RanOn()
+{
+    static std::vector<Object*> ranOn;
+    return ranOn;
+}
+
+void Record(Object* o, void* userData)
 {
     Call& call = *static_cast<Call*>(userData);
     Ran().push_back(call.name);
+    RanOn().push_back(o);
     if (call.onRun)
         call.onRun();
 }
@@ -66,6 +74,7 @@ protected:
     {
         EngineFixture::SetUp();
         Ran().clear();
+        RanOn().clear();
         EnsureTestTimeManager();
         m_Manager = static_cast<DelayedCallManager*>(Object::Produce(ClassID_DelayedCallManager, 0, kMemBaseObject, kObjectCreateLocked));
         m_Manager->Reset();
@@ -259,6 +268,99 @@ TEST_F(DelayedCallManagerTest, CallsOfADestroyedObjectOnlyCleanUp)
     EXPECT_EQ(m_Manager->GetCallCount(), 0u);
     RunFrame(21.0, 21);
     EXPECT_EQ(call.cleanups, 1);
+}
+
+// A call that adds the next one for its own object (as a coroutine step does) runs on that object
+// only while the object exists, however the id table changes between and during the calls.
+TEST_F(DelayedCallManagerTest, ACallAddedForTheRunningObjectRunsOnlyWhileThatObjectExists)
+{
+    enum Change
+    {
+        kNothing,
+        kOtherObjectDestroyed,
+        kDestroyedBeforeAdding,
+        kDestroyedAfterAdding,
+        kDestroyedThenANestedPass,
+        kDestroyedBetweenPasses,
+    };
+    struct Case
+    {
+        const char* name;
+        Change change;
+        bool repeating;
+        bool runsAgain;
+    };
+    const Case cases[] = {
+        {"nothing", kNothing, false, true},
+        {"another object destroyed", kOtherObjectDestroyed, false, true},
+        {"destroyed, then the call added", kDestroyedBeforeAdding, false, false},
+        {"call added, then destroyed", kDestroyedAfterAdding, false, false},
+        {"destroyed, a nested pass, then the call added", kDestroyedThenANestedPass, false, false},
+        {"destroyed between passes", kDestroyedBetweenPasses, false, false},
+        {"repeating, nothing", kNothing, true, true},
+        {"repeating, destroyed by its call", kDestroyedAfterAdding, true, false},
+        {"repeating, destroyed between passes", kDestroyedBetweenPasses, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetTestClock(10.0, 10);
+        m_Manager->ClearAll();
+        Ran().clear();
+        RanOn().clear();
+        Object* object = CreateObjectFromCode<Quarn::Material>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+        const PPtr<Object> id(object);
+        Object* other = CreateObjectFromCode<Quarn::Material>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+
+        m_Calls.push_back(std::make_unique<Call>());
+        Call& step = *m_Calls.back();
+        step.name = "step";
+        auto addStep = [&] { CallDelayed(&Record, id, 0.0F, &step, 0.0F, &CleanUp, kDelayedCallAfterUpdate); };
+        // The nested pass looks the destroyed object up again (and drops this call).
+        m_Calls.push_back(std::make_unique<Call>());
+        m_Calls.back()->name = "nested";
+        CallDelayed(&Record, id, 0.0F, m_Calls.back().get(), 0.0F, &CleanUp, kDelayedCallEndOfFrame);
+
+        int stepRuns = 0;
+        step.onRun = [&] {
+            const bool first = ++stepRuns == 1;
+            if (first && c.change == kOtherObjectDestroyed)
+                DestroySingleObject(other);
+            if (first && (c.change == kDestroyedBeforeAdding || c.change == kDestroyedThenANestedPass))
+                DestroySingleObject(object);
+            if (first && c.change == kDestroyedThenANestedPass)
+                m_Manager->Update(kDelayedCallEndOfFrame);
+            if (!c.repeating)
+                addStep();
+            if (first && c.change == kDestroyedAfterAdding)
+                DestroySingleObject(object);
+        };
+        if (c.repeating)
+            CallDelayed(&Record, id, 0.5F, &step, 1.0F, &CleanUp, kDelayedCallAfterUpdate);
+        else
+            addStep();
+
+        for (int frame = 11; frame <= 13; ++frame)
+        {
+            if (frame == 12 && c.change == kDestroyedBetweenPasses)
+                DestroySingleObject(object);
+            SetTestClock(double(frame), frame);
+            m_Manager->Update(kDelayedCallAfterUpdate);
+        }
+        std::vector<Object*> stepObjects;
+        for (size_t i = 0; i < Ran().size(); ++i)
+            if (Ran()[i] == "step")
+                stepObjects.push_back(RanOn()[i]);
+        EXPECT_EQ(stepObjects, std::vector<Object*>(c.runsAgain ? 3 : 1, object));
+        EXPECT_EQ(m_Manager->GetCallCount(), (c.runsAgain ? 1u : 0u) + (c.change == kDestroyedThenANestedPass ? 0u : 1u));
+
+        if (c.change == kNothing)
+            DestroySingleObject(object);
+        if (c.change != kOtherObjectDestroyed)
+            DestroySingleObject(other);
+        else
+            DestroySingleObject(object);
+    }
 }
 
 TEST_F(DelayedCallManagerTest, CancellingTheNextCallFromACallback)
