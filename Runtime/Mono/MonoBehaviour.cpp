@@ -547,20 +547,21 @@ void MonoBehaviour::Start()
 
 namespace
 {
-// The id is read only here: the frame's calls never touch the object's first words.
-__attribute__((noinline, cold)) void LogUpdateException(ScriptingException* exception, const Object& owner)
+__attribute__((noinline, cold)) void LogUpdateException(ScriptingException* exception, int ownerInstanceID)
 {
-    Scripting::LogException(exception, owner.GetInstanceID(), std::string());
+    Scripting::LogException(exception, ownerInstanceID, std::string());
 }
 
 // What a ScriptingInvocationNoArgs does, without building one on every frame's call and with the
 // method's invoker called from here.
 inline void InvokeUpdate(const MethodInfo* method, ScriptingObject* instance, const Object& owner)
 {
+    // Read before the call, which may destroy the owner.
+    const int ownerInstanceID = owner.GetInstanceID();
     ScriptingException* exception = nullptr;
     Oxbind::InvokeWithoutArguments(method, instance, &exception);
     if (exception != nullptr) [[unlikely]]
-        LogUpdateException(exception, owner);
+        LogUpdateException(exception, ownerInstanceID);
 }
 } // namespace
 

@@ -247,6 +247,39 @@ TEST_F(MonoBehaviourTest, ThrowingUpdateIsLoggedForItsComponentAndTheOthersStill
     }
 }
 
+TEST_F(MonoBehaviourTest, AnUpdateThatDestroysItsComponentAndThrowsIsLoggedForTheComponent)
+{
+    // On the first frame (the start step first) and on a later one (the started path): neither may
+    // read the destroyed component to log the exception.
+    MonoBehaviour& first = Add(NewGameObject("A"), Life::StaticClass());
+    MonoBehaviour& second = Add(NewGameObject("B"), Life::StaticClass());
+    Add(NewGameObject("C"), Life::StaticClass());
+    const int firstID = first.GetInstanceID(), secondID = second.GetInstanceID();
+    int frame = 0;
+    g_During = [&](MonoBehaviour& self, const std::string& message) {
+        if (message != "Update")
+            return;
+        const int id = self.GetInstanceID();
+        if ((frame == 1 && id == firstID) || (frame == 2 && id == secondID))
+        {
+            DestroyObjectHighLevel(&self);
+            Oxbind::ThrowNew<System::InvalidOperationException>(System::String::New("gone"));
+        }
+    };
+    LogCapture capture;
+    for (frame = 1; frame <= 3; ++frame)
+        RunFrame();
+    g_During = nullptr;
+    ASSERT_EQ(capture.EntryCount(), 2u);
+    EXPECT_EQ(capture.Entries()[0].objectInstanceID, firstID);
+    EXPECT_EQ(capture.Entries()[1].objectInstanceID, secondID);
+    std::vector<std::string> updates;
+    for (const std::string& call : Calls())
+        if (call.find(".Update") != std::string::npos)
+            updates.push_back(call);
+    EXPECT_THAT(updates, ElementsAre("A.Update", "B.Update", "C.Update", "B.Update", "C.Update", "C.Update"));
+}
+
 TEST_F(MonoBehaviourTest, DestroyingAgainFromOnDestroyIsReported)
 {
     GameObject& go = NewGameObject("D");
