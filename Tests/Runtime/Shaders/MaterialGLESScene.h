@@ -17,8 +17,8 @@ class MaterialGLESScene
 {
 public:
     void Start(GfxDevice& device);
-    // The classes of the process's engine, when a test needs more than shaders and materials; set
-    // before the first Start.
+    // The catalogue classes of the process's engine, when a test needs more than shaders and
+    // materials; set before registering the real classes: a different set restarts the engine.
     static void SetEngineClassIDs(const std::vector<int>& classIDs);
     void Stop(GfxDevice& device);
 
