@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
@@ -27,18 +26,7 @@ PPtr<Quarn::Material> s_HaloMaterial;
 
 Quarn::Material* LoadHaloMaterial()
 {
-    const ScriptMapper* mapper = GetScriptMapperPtr();
-    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-Halo") : nullptr;
-    Quarn::Material* material = s_HaloMaterial;
-    // A material left from an unloaded halo shader would draw with the error shader.
-    if (material != nullptr && shader != nullptr && material->GetShader() != shader)
-    {
-        DestroySingleObject(material);
-        material = nullptr;
-    }
-    if (material == nullptr && shader != nullptr)
-        s_HaloMaterial = material = Quarn::Material::CreateMaterial(*shader, kHaloHideFlags);
-    return material;
+    return BuiltinShaderMaterial(s_HaloMaterial, "Hidden/Internal-Halo", kHaloHideFlags);
 }
 } // namespace
 
