@@ -1,6 +1,7 @@
 // Materials over shaders parsed from text on an OpenGL ES device, shared by the material drawing
-// tests and benchmarks: one engine per process, the error shader as a built-in resource for each
-// device, and the shaders and materials a test makes, destroyed while the device still lives.
+// tests and benchmarks: one engine per process (restarted when a fixture asks for other classes),
+// the error shader as a built-in resource for each device, and the shaders and materials a test
+// makes, destroyed while the device still lives.
 #pragma once
 
 #include <string>
