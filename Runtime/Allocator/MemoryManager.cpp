@@ -455,6 +455,11 @@ void MemoryManager::ThreadInitialize(size_t stackSize)
     m_FrameTempAllocator->ThreadInitialize(new (memory) StackAllocator(stackSize, "ALLOC_TEMP_THREAD"));
 }
 
+namespace
+{
+void ForgetExternalAllocations();
+}
+
 void MemoryManager::ThreadCleanup()
 {
     for (int i = 0; i < m_NumAllocators; ++i)
@@ -465,6 +470,8 @@ void MemoryManager::ThreadCleanup()
     if (!CurrentThreadIsMainThread() || !m_IsInitialized)
         return;
 
+    // Its nodes live in the profiler allocator, destroyed below.
+    ForgetExternalAllocations();
     m_IsActive = false;
     std::memset(g_SlabRoutes, 0, sizeof(g_SlabRoutes));
     m_FrameTempAllocator->~ThreadTempAllocator();
@@ -561,7 +568,14 @@ Mutex& ExternalAllocationLock()
     return g_ExternalAllocationLock;
 }
 ExternalAllocationMap* g_ExternalAllocations = nullptr;
+
+void ForgetExternalAllocations()
+{
+    Mutex::AutoLock lock(ExternalAllocationLock());
+    QUARN_DELETE(g_ExternalAllocations, kMemMemoryProfiler);
+    g_ExternalAllocations = nullptr;
 }
+} // namespace
 
 void register_external_gfx_allocation(void* ptr, size_t size, size_t relatedID, const char* file, int line)
 {

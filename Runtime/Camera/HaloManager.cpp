@@ -26,13 +26,7 @@ PPtr<Quarn::Material> s_HaloMaterial;
 
 Quarn::Material* LoadHaloMaterial()
 {
-    if (Quarn::Material* material = s_HaloMaterial)
-        return material;
-    const ScriptMapper* mapper = GetScriptMapperPtr();
-    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-Halo") : nullptr;
-    if (shader != nullptr)
-        s_HaloMaterial = Quarn::Material::CreateMaterial(*shader, kHaloHideFlags);
-    return s_HaloMaterial;
+    return BuiltinShaderMaterial(s_HaloMaterial, "Hidden/Internal-Halo", kHaloHideFlags);
 }
 } // namespace
 

@@ -35,6 +35,9 @@ void RenderBufferManager::InitRenderBufferManager()
 
 void RenderBufferManager::CleanupRenderBufferManager()
 {
+    // Pooled textures hold device surfaces: they go with the pool, not with a later device.
+    if (gRenderBufferManager != nullptr)
+        gRenderBufferManager->Cleanup();
     delete gRenderBufferManager;
     gRenderBufferManager = nullptr;
 }

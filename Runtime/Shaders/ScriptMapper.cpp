@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderParser/PreParseShader.h"
 
@@ -129,6 +131,21 @@ void ScriptMapper::AddShader(Shader* shader, const std::string& name) { m_Shader
 ScriptMapper* GetScriptMapperPtr() { return static_cast<ScriptMapper*>(GetManagerPtrFromContext(kScriptMapper)); }
 
 ScriptMapper& GetScriptMapper() { return *GetScriptMapperPtr(); }
+
+Quarn::Material* BuiltinShaderMaterial(PPtr<Quarn::Material>& slot, const char* shaderName, int hideFlags)
+{
+    const ScriptMapper* mapper = GetScriptMapperPtr();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(shaderName) : nullptr;
+    Quarn::Material* material = slot;
+    if (material != nullptr && shader != nullptr && material->GetShader() != shader)
+    {
+        DestroySingleObject(material);
+        material = nullptr;
+    }
+    if (material == nullptr && shader != nullptr)
+        slot = material = Quarn::Material::CreateMaterial(*shader, hideFlags);
+    return material;
+}
 
 const char* GetNonLegacyShaderName(const std::string& name)
 {

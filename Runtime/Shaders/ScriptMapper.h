@@ -13,6 +13,10 @@
 #include "Runtime/Serialize/SerializeTraits.h"
 
 class Shader;
+namespace Quarn
+{
+class Material;
+}
 
 // Each shader with its name; the name index is rebuilt after reading.
 class NameToObjectMap
@@ -63,6 +67,10 @@ private:
 void RegisterClass_ScriptMapper();
 ScriptMapper& GetScriptMapper();
 ScriptMapper* GetScriptMapperPtr();
+// The material of a built-in hidden shader, made on first use and kept in `slot` by id; made again
+// when the mapper names another shader now (the old one unloaded with its engine would draw as the
+// error shader). Null while the mapper has no such shader.
+Quarn::Material* BuiltinShaderMaterial(PPtr<Quarn::Material>& slot, const char* shaderName, int hideFlags);
 
 // The current name of an old built-in shader name, or null.
 const char* GetNonLegacyShaderName(const std::string& name);

@@ -57,17 +57,6 @@ Lumaform::FastPropertyName Name(const char* text)
     return name;
 }
 
-Quarn::Material* HiddenMaterial(PPtr<Quarn::Material>& slot, const char* shaderName)
-{
-    if (Quarn::Material* material = slot)
-        return material;
-    const ScriptMapper* mapper = GetScriptMapperPtr();
-    Shader* shader = mapper != nullptr ? mapper->FindShader(shaderName) : nullptr;
-    if (shader != nullptr)
-        slot = Quarn::Material::CreateMaterial(*shader, kBuiltinMaterialHideFlags);
-    return slot;
-}
-
 void LookUpMeshes()
 {
     if (s_Statics.meshesLooked)
@@ -246,8 +235,9 @@ RenderTexture* PrePassRenderLoop::RenderLighting(ActiveLights& lights, RenderTex
     receivers.m_Min -= Vector3f(0.01f, 0.01f, 0.01f);
     receivers.m_Max += Vector3f(0.01f, 0.01f, 0.01f);
 
-    HiddenMaterial(s_Statics.lightingMaterial, "Hidden/Internal-PrePassLighting");
-    HiddenMaterial(s_Statics.collectMaterial, "Hidden/Internal-PrePassCollectShadows");
+    BuiltinShaderMaterial(s_Statics.lightingMaterial, "Hidden/Internal-PrePassLighting", kBuiltinMaterialHideFlags);
+    BuiltinShaderMaterial(s_Statics.collectMaterial, "Hidden/Internal-PrePassCollectShadows",
+                          kBuiltinMaterialHideFlags);
     LookUpMeshes();
     static const Lumaform::FastPropertyName cameraDepth = Name("_CameraDepthTexture");
     static const Lumaform::FastPropertyName cameraNormals = Name("_CameraNormalsTexture");

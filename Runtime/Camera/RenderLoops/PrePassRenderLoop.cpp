@@ -195,13 +195,8 @@ PPtr<Quarn::Material> s_CombineDepthNormalsMaterial;
 
 Quarn::Material* CombineDepthNormalsMaterial()
 {
-    if (Quarn::Material* material = s_CombineDepthNormalsMaterial)
-        return material;
-    const ScriptMapper* mapper = GetScriptMapperPtr();
-    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-CombineDepthNormals") : nullptr;
-    if (shader != nullptr)
-        s_CombineDepthNormalsMaterial = Quarn::Material::CreateMaterial(*shader, kBuiltinMaterialHideFlags);
-    return s_CombineDepthNormalsMaterial;
+    return BuiltinShaderMaterial(s_CombineDepthNormalsMaterial, "Hidden/Internal-CombineDepthNormals",
+                                 kBuiltinMaterialHideFlags);
 }
 
 RenderTexture* GetViewportTempBuffer(int depthFormat, int colorFormat, unsigned flags)

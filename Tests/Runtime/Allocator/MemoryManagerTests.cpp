@@ -323,6 +323,23 @@ TEST_F(MemoryManagerTest, ExternalAllocationsAreRecordedOnce)
     register_external_gfx_deallocation(&buffer, "Buffer.cpp", 21);
 }
 
+// The records live in the profiler allocator, which a stopping manager destroys.
+TEST(MemoryManager, ExternalAllocationRecordsEndWithTheManagerAndANewOneStartsEmpty)
+{
+    int texture = 0, buffer = 0;
+    {
+        ScopedRuntime first;
+        register_external_gfx_allocation(&texture, 4096, 0, "Texture.cpp", 10);
+    }
+    ScopedRuntime second;
+    ExternalAllocInfo info;
+    EXPECT_FALSE(GetExternalGfxAllocation(&texture, &info)) << "a record of the stopped manager";
+    register_external_gfx_allocation(&buffer, 256, 0, "Buffer.cpp", 20);
+    ASSERT_TRUE(GetExternalGfxAllocation(&buffer, &info));
+    EXPECT_EQ(256u, info.size);
+    register_external_gfx_deallocation(&buffer, "Buffer.cpp", 21);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The process-wide operator new
 

@@ -59,15 +59,15 @@ protected:
         QuarnTest::GfxDeviceGLESFixture::SetUp();
         if (HasFatalFailure())
             return;
+        MaterialGLESScene::SetEngineClassIDs(ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings, ClassID_Shader,
+                                                                 ClassID_Material, ClassID_ScriptMapper})
+                                                 .classIDs);
         RegisterClass_Camera();
         RegisterClass_GraphicsSettings();
         RegisterClass_Shader();
         RegisterClass_Material();
         RegisterClass_ScriptMapper();
         RegisterClass_Skybox();
-        MaterialGLESScene::SetEngineClassIDs(ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings, ClassID_Shader,
-                                                                 ClassID_Material, ClassID_ScriptMapper})
-                                                 .classIDs);
         m_Scene.Start(Device());
         m_Started = true;
         GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));

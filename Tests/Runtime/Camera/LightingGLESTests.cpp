@@ -98,6 +98,11 @@ protected:
         QuarnTest::GfxDeviceGLESFixture::SetUp();
         if (HasFatalFailure())
             return;
+        MaterialGLESScene::SetEngineClassIDs(ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings,
+                                                                  ClassID_Shader, ClassID_Material, ClassID_Light,
+                                                                  ClassID_RenderSettings, ClassID_HaloManager,
+                                                                  ClassID_ScriptMapper, ClassID_QualitySettings})
+                                                 .classIDs);
         RegisterClass_Camera();
         RegisterClass_GraphicsSettings();
         RegisterClass_Shader();
@@ -107,11 +112,6 @@ protected:
         RegisterClass_HaloManager();
         RegisterClass_ScriptMapper();
         RegisterClass_QualitySettings();
-        MaterialGLESScene::SetEngineClassIDs(ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings,
-                                                                  ClassID_Shader, ClassID_Material, ClassID_Light,
-                                                                  ClassID_RenderSettings, ClassID_HaloManager,
-                                                                  ClassID_ScriptMapper, ClassID_QualitySettings})
-                                                 .classIDs);
         m_Scene.Start(Device());
         m_Started = true;
         GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));

@@ -560,6 +560,21 @@ TEST_F(RenderTextureTest, PoolDestroysAFreeTextureOnTheSixteenthCollection)
     EXPECT_EQ(Object::FindAllDerivedObjects(ClassID_RenderTexture, nullptr, false), 0) << "nothing left under another id";
 }
 
+// Pooled textures hold surfaces of the device they were made on: a pool cleaned up at shutdown must
+// not leave them for a later engine of the process to free on another device.
+TEST_F(RenderTextureTest, CleaningUpThePoolDestroysItsTakenAndFreeTextures)
+{
+    RenderBufferManager& pool = GetRenderBufferManager();
+    RenderTexture* taken = pool.GetTempBuffer(64, 64, kDepthFormat24, kRTFormatARGB32);
+    RenderTexture* free = pool.GetTempBuffer(32, 32, kDepthFormatNone, kRTFormatARGB32);
+    pool.ReleaseTempBuffer(free);
+    const int takenID = taken->GetInstanceID(), freeID = free->GetInstanceID();
+    RenderBufferManager::CleanupRenderBufferManager();
+    EXPECT_EQ(Object::IDToPointerNoThreadCheck(takenID), nullptr);
+    EXPECT_EQ(Object::IDToPointerNoThreadCheck(freeID), nullptr);
+    RenderBufferManager::InitRenderBufferManager(); // for TearDown
+}
+
 TEST_F(RenderTextureTest, PoolSizesRelativeRequestsFromTheCurrentCameraAndRefusesImpossibleOnes)
 {
     RenderBufferManager& pool = GetRenderBufferManager();

@@ -25,6 +25,19 @@ namespace
 {
 using QuarnTest::RGBA8;
 
+// One engine for the process: the GLES layer keeps names it interned while the run time was up. Not
+// a static of the fixture template: each instantiation would start an engine over the other's.
+void StartProcessEngine()
+{
+    static ScopedEngine* engine = [] {
+        EngineBootstrapOptions options;
+        options.classIDs = {ClassID_Texture, ClassID_Texture2D, ClassID_Cubemap, ClassID_Texture3D,
+                             ClassID_RenderTexture};
+        return new ScopedEngine(options);
+    }();
+    (void)engine;
+}
+
 // The engine, a full-target quad and a sampling program over either device fixture.
 template<class Fixture>
 class TextureDrawing : public Fixture
@@ -35,14 +48,7 @@ protected:
         Fixture::SetUp();
         if (this->HasFatalFailure())
             return;
-        // One engine for the process: the GLES layer keeps names it interned while the run time was up.
-        static ScopedEngine* engine = [] {
-            EngineBootstrapOptions options;
-            options.classIDs = {ClassID_Texture, ClassID_Texture2D, ClassID_Cubemap, ClassID_Texture3D,
-                                 ClassID_RenderTexture};
-            return new ScopedEngine(options);
-        }();
-        (void)engine;
+        StartProcessEngine();
         m_Quad = this->MakeQuads({{-1, -1, 1, 1, 0}});
     }
     void TearDown() override

@@ -13,24 +13,36 @@ namespace
 const char kErrorShaderText[] = "Shader \"Hidden/Internal-ErrorShader\" { SubShader { Pass { Cull Off ZTest Always Color (1, 0, 1, 1) } } }";
 
 std::vector<int> gEngineClassIDs = {ClassID_Shader, ClassID_ScriptMapper, ClassID_Material};
+ScopedEngine* gEngine = nullptr;
+std::vector<int> gEngineMadeWith;
+int gErrorShaderID = 0;
 
 int ErrorShaderID()
 {
-    // One engine for the process: the GLES layer keeps names it interned while the run time was up.
-    static const int id = [] {
+    // One engine while the fixtures ask for the same classes: the GLES layer keeps names it interned
+    // while the run time was up.
+    if (gEngine == nullptr)
+    {
         EngineBootstrapOptions options;
         options.classIDs = gEngineClassIDs;
-        static ScopedEngine* engine = new ScopedEngine(options);
-        (void)engine;
-        return GetBuiltinResourceManager().RegisterResourceInternal(17, "Internal-ErrorShader.shader", "Shader");
-    }();
-    return id;
+        gEngine = new ScopedEngine(options);
+        gEngineMadeWith = gEngineClassIDs;
+        gErrorShaderID =
+            GetBuiltinResourceManager().RegisterResourceInternal(17, "Internal-ErrorShader.shader", "Shader");
+    }
+    return gErrorShaderID;
 }
 } // namespace
 
 void MaterialGLESScene::SetEngineClassIDs(const std::vector<int>& classIDs)
 {
     gEngineClassIDs = classIDs;
+    // A catalogue stand-in of a class the fixture registers for real would stay in place: restart.
+    if (gEngine != nullptr && gEngineMadeWith != classIDs)
+    {
+        delete gEngine;
+        gEngine = nullptr;
+    }
 }
 
 void MaterialGLESScene::Start(GfxDevice&)

@@ -1,6 +1,7 @@
 // Materials over shaders parsed from text on an OpenGL ES device, shared by the material drawing
-// tests and benchmarks: one engine per process, the error shader as a built-in resource for each
-// device, and the shaders and materials a test makes, destroyed while the device still lives.
+// tests and benchmarks: one engine per process (restarted when a fixture asks for other classes),
+// the error shader as a built-in resource for each device, and the shaders and materials a test
+// makes, destroyed while the device still lives.
 #pragma once
 
 #include <string>
@@ -17,8 +18,8 @@ class MaterialGLESScene
 {
 public:
     void Start(GfxDevice& device);
-    // The classes of the process's engine, when a test needs more than shaders and materials; set
-    // before the first Start.
+    // The catalogue classes of the process's engine, when a test needs more than shaders and
+    // materials; set before registering the real classes: a different set restarts the engine.
     static void SetEngineClassIDs(const std::vector<int>& classIDs);
     void Stop(GfxDevice& device);
 

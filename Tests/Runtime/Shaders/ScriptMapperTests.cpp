@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderParser/PreParseShader.h"
 #include "Tests/Runtime/Shaders/ShaderAssetFixture.h"
 #include "Tests/Support/StoredBytes.h"
@@ -129,4 +130,38 @@ TEST_F(ScriptMapperTest, LookupsAppendOnceAndKeepTheLastParsedName)
     ASSERT_EQ(dependencies.size(), 2u);
     EXPECT_EQ(dependencies[0].GetInstanceID(), registered.GetInstanceID());
     EXPECT_EQ(dependencies[1].GetInstanceID(), pending.GetInstanceID());
+}
+
+// The slot outlives engines, as the render loops' built-in materials do.
+TEST_F(ScriptMapperTest, BuiltinShaderMaterialsFollowTheShaderTheMapperNamesNow)
+{
+    PPtr<Quarn::Material> slot;
+    EXPECT_EQ(BuiltinShaderMaterial(slot, "Hidden/Glow", 13), nullptr) << "no such shader yet";
+    Shader& first = NewShader("Shader \"Hidden/Glow\" { SubShader { Pass { } } }", "Hidden/Glow");
+    Quarn::Material* made = BuiltinShaderMaterial(slot, "Hidden/Glow", 13);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetShader(), &first);
+    EXPECT_EQ(made->GetHideFlags(), 13);
+    EXPECT_EQ(BuiltinShaderMaterial(slot, "Hidden/Glow", 13), made) << "kept while the shader stays";
+
+    // A second engine of the process with its own shader under that name.
+    TearDown();
+    SetUp();
+    Shader& second = NewShader("Shader \"Hidden/Glow\" { SubShader { Pass { } } }", "Hidden/Glow");
+    Quarn::Material* again = BuiltinShaderMaterial(slot, "Hidden/Glow", 13);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetShader(), &second) << "not a material of the unloaded shader";
+    EXPECT_EQ(BuiltinShaderMaterial(slot, "Hidden/Glow", 13), again);
+
+    // Within one engine, a shader registered in the old one's place.
+    Shader& replacement = NewShader("Shader \"Hidden/Glow\" { SubShader { Pass { } } }");
+    m_Mapper->AddShader(&replacement, "Hidden/Glow");
+    LockObjectCreation();
+    delete_object_internal(&second);
+    UnlockObjectCreation();
+    const int againID = again->GetInstanceID();
+    Quarn::Material* third = BuiltinShaderMaterial(slot, "Hidden/Glow", 13);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->GetShader(), &replacement);
+    EXPECT_EQ(Object::IDToPointerNoThreadCheck(againID), nullptr) << "the stale material is destroyed";
 }

@@ -170,6 +170,12 @@ protected:
         QuarnTest::GfxDeviceGLES30Fixture::SetUp();
         if (HasFatalFailure())
             return;
+        MaterialGLESScene::SetEngineClassIDs(ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings,
+                                                                  ClassID_Shader, ClassID_Material, ClassID_Light,
+                                                                  ClassID_RenderSettings, ClassID_ScriptMapper,
+                                                                  ClassID_Mesh, ClassID_Texture2D,
+                                                                  ClassID_QualitySettings})
+                                                 .classIDs);
         RegisterClass_Camera();
         RegisterClass_GraphicsSettings();
         RegisterClass_Shader();
@@ -180,12 +186,6 @@ protected:
         RegisterClass_Mesh();
         RegisterClass_Texture2D();
         RegisterClass_QualitySettings();
-        MaterialGLESScene::SetEngineClassIDs(ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings,
-                                                                  ClassID_Shader, ClassID_Material, ClassID_Light,
-                                                                  ClassID_RenderSettings, ClassID_ScriptMapper,
-                                                                  ClassID_Mesh, ClassID_Texture2D,
-                                                                  ClassID_QualitySettings})
-                                                 .classIDs);
         m_Scene.Start(Device());
         m_Started = true;
         GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));

@@ -46,14 +46,14 @@ protected:
         QuarnTest::GfxDeviceGLESFixture::SetUp();
         if (HasFatalFailure())
             return;
+        MaterialGLESScene::SetEngineClassIDs(ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings, ClassID_Shader,
+                                                                 ClassID_Material, ClassID_ScriptMapper})
+                                                 .classIDs);
         RegisterClass_Camera();
         RegisterClass_GraphicsSettings();
         RegisterClass_Shader();
         RegisterClass_Material();
         RegisterClass_ScriptMapper();
-        MaterialGLESScene::SetEngineClassIDs(ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings, ClassID_Shader,
-                                                                 ClassID_Material, ClassID_ScriptMapper})
-                                                 .classIDs);
         m_Scene.Start(Device());
         m_Started = true;
         if (GetRenderBufferManagerPtr() == nullptr)
