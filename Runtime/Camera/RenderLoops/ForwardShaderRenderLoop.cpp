@@ -33,11 +33,6 @@
 
 namespace
 {
-int InstanceID(const Object* object)
-{
-    return object != nullptr ? object->GetInstanceID() : 0;
-}
-
 void SetupLightmaps(int lightmapIndex, const Vector4f& scaleOffset, bool setMatrix)
 {
     if (LightmapSettings* settings = GetLightmapSettingsPtr())

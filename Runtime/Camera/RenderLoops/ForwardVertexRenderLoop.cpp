@@ -23,11 +23,6 @@ namespace
 // A count and three lights per object, the usual record.
 const size_t kLightDataPerObject = sizeof(VertexLightsBlock) + 3 * sizeof(const ActiveLight*);
 
-int InstanceID(const Object* object)
-{
-    return object != nullptr ? object->GetInstanceID() : 0;
-}
-
 struct ForwardVertexRenderState
 {
     int rendererType;

@@ -33,6 +33,13 @@ MinMaxAABB EmptyBounds();
 // The render settings' ambient colour (black in a scene without them), linear when asked.
 ColorRGBAf AmbientForLights(bool linear);
 
+// The render loops' sort keys: an object's instance id, 0 for none.
+template <class T>
+inline int InstanceID(const T* object)
+{
+    return object != nullptr ? object->GetInstanceID() : 0;
+}
+
 // Whether two consecutive objects may share one draw set-up: scales within a millionth and LOD fades
 // within a sixteenth draw alike, lightmap bindings must match exactly. Every render loop's batch
 // test uses these.

@@ -44,11 +44,6 @@ namespace
 enum { kClearColor = 1, kClearDepth = 2, kClearStencil = 4, kClearAll = 7 };
 const int kBuiltinMaterialHideFlags = 13;
 
-int InstanceID(const Object* object)
-{
-    return object != nullptr ? object->GetInstanceID() : 0;
-}
-
 int PrePassSubShaderIndex(const Shader* shader)
 {
     const Lumaform::IntShader* own = shader != nullptr ? shader->GetLumaformShader() : nullptr;
