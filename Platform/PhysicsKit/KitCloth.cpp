@@ -486,11 +486,7 @@ void ClothImpl::BuildConstraints()
                 inserted.first->second.second = c;
         }
     }
-    // Rest lengths come from the cooked mesh: torn copies keep their parent's rest shape.
-    const std::vector<Vec3>& rest = m_Mesh->Vertices();
-    auto restLength = [&](uint32_t a, uint32_t b) {
-        return (ToBt(rest[m_Parents[a] < rest.size() ? m_Parents[a] : 0]) - ToBt(rest[m_Parents[b] < rest.size() ? m_Parents[b] : 0])).length();
-    };
+    auto restLength = [&](uint32_t a, uint32_t b) { return (RestPosition(a) - RestPosition(b)).length(); };
     m_Edges.clear();
     m_Bends.clear();
     for (const auto& [key, opposite] : edges)
@@ -499,6 +495,14 @@ void ClothImpl::BuildConstraints()
         if (opposite.second != none && opposite.first != opposite.second)
             m_Bends.push_back(Edge{opposite.first, opposite.second, restLength(opposite.first, opposite.second)});
     }
+}
+
+btVector3 ClothImpl::RestPosition(uint32_t particle) const
+{
+    // The cooked mesh's: torn copies keep their parent's rest shape.
+    const std::vector<Vec3>& rest = m_Mesh->Vertices();
+    const uint32_t parent = m_Parents[particle];
+    return ToBt(rest[parent < rest.size() ? parent : 0]);
 }
 
 void ClothImpl::UpdateMasses()
@@ -1113,8 +1117,6 @@ void ClothImpl::SolveSelfCollision()
             m_Cells.emplace_back(keyOf(c[0], c[1], c[2]), i);
     }
     std::sort(m_Cells.begin(), m_Cells.end());
-    const std::vector<Vec3>& rest = m_Mesh->Vertices();
-    auto restOf = [&](uint32_t i) { return ToBt(rest[m_Parents[i] < rest.size() ? m_Parents[i] : 0]); };
     const float thickness2 = thickness * thickness;
     for (const auto& [key, i] : m_Cells)
     {
@@ -1135,7 +1137,7 @@ void ClothImpl::SolveSelfCollision()
                             continue;
                         const btVector3 d = m_Predicted[j] - m_Predicted[i];
                         const float distance2 = d.length2();
-                        if (distance2 >= thickness2 || distance2 < 1e-18F || (restOf(j) - restOf(i)).length2() < thickness2)
+                        if (distance2 >= thickness2 || distance2 < 1e-18F || (RestPosition(j) - RestPosition(i)).length2() < thickness2)
                             continue;
                         const float wi = m_InvMasses[i], wj = m_InvMasses[j];
                         if (wi + wj <= 0.0F)

@@ -143,6 +143,7 @@ private:
     void SolveBending(float stiffness);
     void SolvePressure();
     void SolveSelfCollision();
+    btVector3 RestPosition(uint32_t particle) const;
     void SolveAttachments(float dt, bool lastIteration);
     void SolveSkinning();
     void SolveCollisions(float dt, bool lastIteration);
