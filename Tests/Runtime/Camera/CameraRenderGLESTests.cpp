@@ -59,16 +59,18 @@ protected:
         QuarnTest::GfxDeviceGLESFixture::SetUp();
         if (HasFatalFailure())
             return;
-        MaterialGLESScene::SetEngineClassIDs(ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings, ClassID_Shader,
-                                                                 ClassID_Material, ClassID_ScriptMapper})
-                                                 .classIDs);
-        RegisterClass_Camera();
-        RegisterClass_GraphicsSettings();
-        RegisterClass_Shader();
-        RegisterClass_Material();
-        RegisterClass_ScriptMapper();
-        RegisterClass_Skybox();
-        m_Scene.Start(Device());
+        MaterialGLESScene::EngineClasses classes;
+        classes.catalogueIDs = ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings, ClassID_Shader,
+                                                   ClassID_Material, ClassID_ScriptMapper, ClassID_Skybox}).classIDs;
+        classes.registerRealClasses = [] {
+            RegisterClass_Camera();
+            RegisterClass_GraphicsSettings();
+            RegisterClass_Shader();
+            RegisterClass_Material();
+            RegisterClass_ScriptMapper();
+            RegisterClass_Skybox();
+        };
+        m_Scene.Start(Device(), classes);
         m_Started = true;
         GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
     }

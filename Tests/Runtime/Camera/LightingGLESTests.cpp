@@ -98,21 +98,22 @@ protected:
         QuarnTest::GfxDeviceGLESFixture::SetUp();
         if (HasFatalFailure())
             return;
-        MaterialGLESScene::SetEngineClassIDs(ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings,
-                                                                  ClassID_Shader, ClassID_Material, ClassID_Light,
-                                                                  ClassID_RenderSettings, ClassID_HaloManager,
-                                                                  ClassID_ScriptMapper, ClassID_QualitySettings})
-                                                 .classIDs);
-        RegisterClass_Camera();
-        RegisterClass_GraphicsSettings();
-        RegisterClass_Shader();
-        RegisterClass_Material();
-        RegisterClass_Light();
-        RegisterClass_RenderSettings();
-        RegisterClass_HaloManager();
-        RegisterClass_ScriptMapper();
-        RegisterClass_QualitySettings();
-        m_Scene.Start(Device());
+        MaterialGLESScene::EngineClasses classes;
+        classes.catalogueIDs = ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings, ClassID_Shader,
+                                                   ClassID_Material, ClassID_Light, ClassID_RenderSettings,
+                                                   ClassID_HaloManager, ClassID_ScriptMapper, ClassID_QualitySettings}).classIDs;
+        classes.registerRealClasses = [] {
+            RegisterClass_Camera();
+            RegisterClass_GraphicsSettings();
+            RegisterClass_Shader();
+            RegisterClass_Material();
+            RegisterClass_Light();
+            RegisterClass_RenderSettings();
+            RegisterClass_HaloManager();
+            RegisterClass_ScriptMapper();
+            RegisterClass_QualitySettings();
+        };
+        m_Scene.Start(Device(), classes);
         m_Started = true;
         GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
         m_Settings = static_cast<RenderSettings*>(

@@ -94,14 +94,12 @@ protected:
         QuarnTest::GfxDeviceGLESFixture::SetUp();
         if (HasFatalFailure())
             return;
-        // Left for the one engine of the process, which the scene's first start makes.
-        static const bool registered = [] {
+        MaterialGLESScene::EngineClasses classes = MaterialGLESScene::DefaultEngineClasses();
+        classes.registerRealClasses = [] {
             RegisterClass_Camera();
             RegisterClass_GraphicsSettings();
-            return true;
-        }();
-        (void)registered;
-        m_Scene.Start(Device());
+        };
+        m_Scene.Start(Device(), classes);
         IdentityMatrices();
         m_Camera = static_cast<Camera*>(Object::Produce(ClassID_Camera, 0, kMemBaseObject, kObjectCreateLocked));
         m_Camera->Reset();

@@ -67,12 +67,6 @@ struct LoggingRenderable : Renderable
 class VertexLitTest : public LightEffectsTest
 {
 protected:
-    EngineBootstrapOptions Options() const override
-    {
-        EngineBootstrapOptions options = LightEffectsTest::Options();
-        options.classIDs.push_back(ClassID_LightmapSettings);
-        return options;
-    }
     void SetUp() override
     {
         LightEffectsTest::SetUp();

@@ -12,21 +12,33 @@ namespace
 {
 const char kErrorShaderText[] = "Shader \"Hidden/Internal-ErrorShader\" { SubShader { Pass { Cull Off ZTest Always Color (1, 0, 1, 1) } } }";
 
-std::vector<int> gEngineClassIDs = {ClassID_Shader, ClassID_ScriptMapper, ClassID_Material};
 ScopedEngine* gEngine = nullptr;
-std::vector<int> gEngineMadeWith;
+MaterialGLESScene::EngineClasses gEngineMadeWith;
 int gErrorShaderID = 0;
 
-int ErrorShaderID()
+bool SameClasses(const MaterialGLESScene::EngineClasses& a, const MaterialGLESScene::EngineClasses& b)
 {
-    // One engine while the fixtures ask for the same classes: the GLES layer keeps names it interned
-    // while the run time was up.
+    return a.catalogueIDs == b.catalogueIDs && a.registerRealClasses == b.registerRealClasses;
+}
+
+// One engine while the fixtures ask for the same classes: the GLES layer keeps names it interned
+// while the run time was up.
+int ErrorShaderID(const MaterialGLESScene::EngineClasses& classes)
+{
+    // A catalogue stand-in of a class the fixture registers for real would stay in place: restart.
+    if (gEngine != nullptr && !SameClasses(gEngineMadeWith, classes))
+    {
+        delete gEngine;
+        gEngine = nullptr;
+    }
     if (gEngine == nullptr)
     {
+        if (classes.registerRealClasses != nullptr)
+            classes.registerRealClasses();
         EngineBootstrapOptions options;
-        options.classIDs = gEngineClassIDs;
+        options.classIDs = classes.catalogueIDs;
         gEngine = new ScopedEngine(options);
-        gEngineMadeWith = gEngineClassIDs;
+        gEngineMadeWith = classes;
         gErrorShaderID =
             GetBuiltinResourceManager().RegisterResourceInternal(17, "Internal-ErrorShader.shader", "Shader");
     }
@@ -34,20 +46,16 @@ int ErrorShaderID()
 }
 } // namespace
 
-void MaterialGLESScene::SetEngineClassIDs(const std::vector<int>& classIDs)
+MaterialGLESScene::EngineClasses MaterialGLESScene::DefaultEngineClasses()
 {
-    gEngineClassIDs = classIDs;
-    // A catalogue stand-in of a class the fixture registers for real would stay in place: restart.
-    if (gEngine != nullptr && gEngineMadeWith != classIDs)
-    {
-        delete gEngine;
-        gEngine = nullptr;
-    }
+    EngineClasses classes;
+    classes.catalogueIDs = {ClassID_Shader, ClassID_ScriptMapper, ClassID_Material};
+    return classes;
 }
 
-void MaterialGLESScene::Start(GfxDevice&)
+void MaterialGLESScene::Start(GfxDevice&, const EngineClasses& classes)
 {
-    const int id = ErrorShaderID();
+    const int id = ErrorShaderID(classes);
     m_ErrorShader = static_cast<Shader*>(Object::Produce(ClassID_Shader, id, kMemBaseObject, kObjectCreateLocked));
     m_ErrorShader->SetScript(kErrorShaderText);
     Shader::LoadDefaultShaders();

@@ -170,23 +170,24 @@ protected:
         QuarnTest::GfxDeviceGLES30Fixture::SetUp();
         if (HasFatalFailure())
             return;
-        MaterialGLESScene::SetEngineClassIDs(ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings,
-                                                                  ClassID_Shader, ClassID_Material, ClassID_Light,
-                                                                  ClassID_RenderSettings, ClassID_ScriptMapper,
-                                                                  ClassID_Mesh, ClassID_Texture2D,
-                                                                  ClassID_QualitySettings})
-                                                 .classIDs);
-        RegisterClass_Camera();
-        RegisterClass_GraphicsSettings();
-        RegisterClass_Shader();
-        RegisterClass_Material();
-        RegisterClass_Light();
-        RegisterClass_RenderSettings();
-        RegisterClass_ScriptMapper();
-        RegisterClass_Mesh();
-        RegisterClass_Texture2D();
-        RegisterClass_QualitySettings();
-        m_Scene.Start(Device());
+        MaterialGLESScene::EngineClasses classes;
+        classes.catalogueIDs = ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings, ClassID_Shader,
+                                                   ClassID_Material, ClassID_Light, ClassID_RenderSettings,
+                                                   ClassID_ScriptMapper, ClassID_Mesh, ClassID_Texture2D,
+                                                   ClassID_QualitySettings}).classIDs;
+        classes.registerRealClasses = [] {
+            RegisterClass_Camera();
+            RegisterClass_GraphicsSettings();
+            RegisterClass_Shader();
+            RegisterClass_Material();
+            RegisterClass_Light();
+            RegisterClass_RenderSettings();
+            RegisterClass_ScriptMapper();
+            RegisterClass_Mesh();
+            RegisterClass_Texture2D();
+            RegisterClass_QualitySettings();
+        };
+        m_Scene.Start(Device(), classes);
         m_Started = true;
         GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
         if (GetRenderBufferManagerPtr() == nullptr)
