@@ -31,7 +31,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/FaceMeshesGLES.h"
-#include "Tests/Runtime/Shaders/MaterialGLESScene.h"
+#include "Tests/Runtime/Shaders/MaterialGLESFixture.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/SceneBuilder.h"
@@ -90,14 +90,11 @@ std::string Replace(std::string text, const std::string& what, const std::string
     return text;
 }
 
-class LightingGLES : public QuarnTest::GfxDeviceGLESFixture
+class LightingGLES : public MaterialGLESFixture
 {
 protected:
-    void SetUp() override
+    MaterialGLESScene::EngineClasses Classes() const override
     {
-        QuarnTest::GfxDeviceGLESFixture::SetUp();
-        if (HasFatalFailure())
-            return;
         MaterialGLESScene::EngineClasses classes;
         classes.catalogueIDs = ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings, ClassID_Shader,
                                                    ClassID_Material, ClassID_Light, ClassID_RenderSettings,
@@ -113,8 +110,13 @@ protected:
             RegisterClass_ScriptMapper();
             RegisterClass_QualitySettings();
         };
-        m_Scene.Start(Device(), classes);
-        m_Started = true;
+        return classes;
+    }
+    void SetUp() override
+    {
+        MaterialGLESFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
         m_Settings = static_cast<RenderSettings*>(
             Object::Produce(ClassID_RenderSettings, 0, kMemBaseObject, kObjectCreateLocked));
@@ -138,9 +140,8 @@ protected:
             DestroySingleObject(m_Settings);
             Quarn::GetScene().GetIntermediateRenderers().Clear(0);
             m_Meshes.Clear(Device());
-            m_Scene.Stop(Device());
         }
-        QuarnTest::GfxDeviceGLESFixture::TearDown();
+        MaterialGLESFixture::TearDown();
     }
 
     // An orthographic camera at the origin looking along +z, seeing x and y from -1 to 1.
@@ -239,9 +240,7 @@ protected:
         return const_cast<QualitySettings::QualitySetting&>(Quality().GetCurrent());
     }
 
-    MaterialGLESScene m_Scene;
     QualitySettings* m_Quality = nullptr;
-    bool m_Started = false;
     FaceMeshes m_Meshes;
     RenderSettings* m_Settings = nullptr;
     std::vector<Light*> m_Lights;

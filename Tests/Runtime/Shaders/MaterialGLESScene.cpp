@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/EngineBootstrap.h"
+#include "Tests/Support/GfxDeviceGLESFixture.h"
 
 namespace
 {
@@ -95,18 +96,6 @@ Quarn::Material& MaterialGLESScene::NewMaterial(const std::string& shaderText)
 
 std::string MaterialGLESScene::ColorShaderText(const std::string& passCommands)
 {
-    const std::string glsl = "#ifdef VERTEX\n"
-                             "attribute vec4 _glesVertex;\n"
-                             "uniform mat4 glstate_matrix_mvp;\n"
-                             "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
-                             "#endif\n"
-                             "#ifdef FRAGMENT\n"
-                             "uniform lowp vec4 _Color;\n"
-                             "void main() { gl_FragColor = _Color; }\n"
-                             "#endif\n";
-    return "Shader \"Test/Color\" { Properties { _Color (\"Colour\", Color) = (0, 1, 0, 1)"
-           " _Src (\"Source\", Float) = 1 _Dst (\"Destination\", Float) = 0 }"
-           " SubShader { Pass { Cull Off ZTest Always ZWrite Off " + passCommands +
-           " Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n" + glsl + "\" }"
-           " SubProgram \"gles3 \" { \"!!GLES3\n" + glsl + "\" } } } } }";
+    return QuarnTest::GfxDeviceGLESHarness::ColorShaderText(
+        "_Src (\"Source\", Float) = 1 _Dst (\"Destination\", Float) = 0", passCommands);
 }

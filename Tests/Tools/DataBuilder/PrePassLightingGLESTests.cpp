@@ -32,7 +32,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/FaceMeshesGLES.h"
-#include "Tests/Runtime/Shaders/MaterialGLESScene.h"
+#include "Tests/Runtime/Shaders/MaterialGLESFixture.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/SceneBuilder.h"
@@ -162,14 +162,11 @@ const char kShowDepthNormalsGLSL[] = "#ifdef VERTEX\n"
                                      " gl_FragCoord.xy / _ScreenParams.xy); }\n"
                                      "#endif\n";
 
-class PrePassLightingGLES : public QuarnTest::GfxDeviceGLES30Fixture
+class PrePassLightingGLES : public MaterialGLES30Fixture
 {
 protected:
-    void SetUp() override
+    MaterialGLESScene::EngineClasses Classes() const override
     {
-        QuarnTest::GfxDeviceGLES30Fixture::SetUp();
-        if (HasFatalFailure())
-            return;
         MaterialGLESScene::EngineClasses classes;
         classes.catalogueIDs = ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings, ClassID_Shader,
                                                    ClassID_Material, ClassID_Light, ClassID_RenderSettings,
@@ -187,8 +184,13 @@ protected:
             RegisterClass_Texture2D();
             RegisterClass_QualitySettings();
         };
-        m_Scene.Start(Device(), classes);
-        m_Started = true;
+        return classes;
+    }
+    void SetUp() override
+    {
+        MaterialGLES30Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
         GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
         if (GetRenderBufferManagerPtr() == nullptr)
         {
@@ -232,9 +234,8 @@ protected:
             m_Meshes.Clear(Device());
             if (m_OwnBufferManager)
                 RenderBufferManager::CleanupRenderBufferManager();
-            m_Scene.Stop(Device());
         }
-        QuarnTest::GfxDeviceGLES30Fixture::TearDown();
+        MaterialGLES30Fixture::TearDown();
     }
 
     // A perspective pre-pass camera at the origin looking along +z.
@@ -312,9 +313,7 @@ protected:
         return const_cast<QualitySettings::QualitySetting&>(m_Quality->GetCurrent());
     }
 
-    MaterialGLESScene m_Scene;
     QualitySettings* m_Quality = nullptr;
-    bool m_Started = false;
     bool m_OwnBufferManager = false;
     FaceMeshes m_Meshes;
     RenderSettings* m_Settings = nullptr;

@@ -21,7 +21,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Tests/Runtime/Shaders/MaterialGLESScene.h"
+#include "Tests/Runtime/Shaders/MaterialGLESFixture.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/SceneBuilder.h"
@@ -38,14 +38,11 @@ Lumaform::FastPropertyName Name(const char* text)
     return name;
 }
 
-class ShadowBlurGLES : public QuarnTest::GfxDeviceGLESFixture
+class ShadowBlurGLES : public MaterialGLESFixture
 {
 protected:
-    void SetUp() override
+    MaterialGLESScene::EngineClasses Classes() const override
     {
-        QuarnTest::GfxDeviceGLESFixture::SetUp();
-        if (HasFatalFailure())
-            return;
         MaterialGLESScene::EngineClasses classes;
         classes.catalogueIDs = ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings, ClassID_Shader,
                                                    ClassID_Material, ClassID_ScriptMapper}).classIDs;
@@ -56,8 +53,13 @@ protected:
             RegisterClass_Material();
             RegisterClass_ScriptMapper();
         };
-        m_Scene.Start(Device(), classes);
-        m_Started = true;
+        return classes;
+    }
+    void SetUp() override
+    {
+        MaterialGLESFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         if (GetRenderBufferManagerPtr() == nullptr)
         {
             RenderBufferManager::InitRenderBufferManager();
@@ -84,9 +86,8 @@ protected:
             DestroySingleObject(m_Mapper);
             if (m_OwnBufferManager)
                 RenderBufferManager::CleanupRenderBufferManager();
-            m_Scene.Stop(Device());
         }
-        QuarnTest::GfxDeviceGLESFixture::TearDown();
+        MaterialGLESFixture::TearDown();
     }
 
     static void SetWindow(int width, int height) { GetRenderManager().SetWindowRect(Rectf(0, 0, float(width), float(height))); }
@@ -139,8 +140,6 @@ protected:
         return found;
     }
 
-    MaterialGLESScene m_Scene;
-    bool m_Started = false;
     bool m_OwnBufferManager = false;
     ScriptMapper* m_Mapper = nullptr;
     Camera* m_Camera = nullptr;
