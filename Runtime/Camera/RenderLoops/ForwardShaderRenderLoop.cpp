@@ -706,6 +706,19 @@ void RadixSortKeys(const dynamic_array<ForwardSortKey>& keys, const uint64_t dif
         order.swap(scratch);
 }
 
+// Counts every digit of the packed keys in one sweep; the digits above the entry index.
+template<int passes>
+void CountDigits(const uint64_t* values, size_t n, int indexBits, int width, uint32_t* counts)
+{
+    const uint64_t digitMask = (uint64_t(1) << width) - 1;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const uint64_t value = values[i] >> indexBits;
+        for (int p = 0; p < passes; ++p)
+            ++counts[(size_t(p) << width) + ((value >> (p * width)) & digitMask)];
+    }
+}
+
 // When the bits that vary between keys and the entry index below them fit one word, each key
 // shrinks to those bits (in order of significance, so the order is kept) and the words are sorted
 // by digits of up to 11 bits, every digit counted in one sweep. False when they do not fit.
@@ -779,11 +792,14 @@ bool RadixSortPacked(const dynamic_array<ForwardSortKey>& keys, const uint64_t d
         counts.resize_uninitialized(size_t(passes) * buckets);
         uint32_t* const countData = counts.data();
         std::memset(countData, 0, counts.size() * sizeof(uint32_t));
-        for (size_t i = 0; i < n; ++i)
+        switch (passes)
         {
-            const uint64_t value = source[i] >> indexBits;
-            for (int p = 0; p < passes; ++p)
-                ++countData[size_t(p) * buckets + ((value >> (p * width)) & digitMask)];
+        case 1: CountDigits<1>(source, n, indexBits, width, countData); break;
+        case 2: CountDigits<2>(source, n, indexBits, width, countData); break;
+        case 3: CountDigits<3>(source, n, indexBits, width, countData); break;
+        case 4: CountDigits<4>(source, n, indexBits, width, countData); break;
+        case 5: CountDigits<5>(source, n, indexBits, width, countData); break;
+        default: CountDigits<6>(source, n, indexBits, width, countData); break;
         }
         uint64_t* target = packedScratch.data();
         for (int p = 0; p < passes; ++p)
@@ -974,6 +990,9 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
     uint32_t runPassBits = 0;
     int32_t runPassSet = -1;
     uint32_t runLightOffset = 0;
+    // Whether the run start's scale and fade pass the tolerance test against themselves (not NaN or
+    // infinite), so that equal bits mean the same draw.
+    bool runScaleSelfSame = false;
     // What the loop last put on the device and nothing but drawing touched since: the ambient, the
     // object scale and fade, and shadow keywords switched off.
     bool ambientSet = false;
@@ -1013,14 +1032,6 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
             __builtin_prefetch(renderer + 64);
             __builtin_prefetch(renderer + 128);
         }
-        if (passIndex + 2 < passCount)
-        {
-            // The light record the state comparison reads (its first two cache lines hold the
-            // coefficients).
-            const uint8_t* lights = m_LightData.data() + m_ObjectsCold[size_t(m_RenderPasses[passIndex + 2].roIndex)].lightDataOffset;
-            __builtin_prefetch(lights);
-            __builtin_prefetch(lights + 64);
-        }
         const RenderPassData& entry = m_RenderPasses[passIndex];
         const RenderObjectData& ro = objects[size_t(entry.roIndex)];
         const RenderObjectDataCold& cold = m_ObjectsCold[size_t(entry.roIndex)];
@@ -1042,7 +1053,9 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
             ro.lightmapIndex == last.lightmapIndex && node.transformType == last.transformType &&
             int(renderer->GetRendererType()) == last.rendererType &&
             renderer->GetCustomPropertiesHash() == last.customPropertiesHash &&
-            SameScaleAndFade(cold.invScale, cold.lodFade, last.invScale, last.lodFade) &&
+            ((std::memcmp(&cold.invScale, &last.invScale, sizeof(float)) == 0 &&
+              std::memcmp(&cold.lodFade, &last.lodFade, sizeof(float)) == 0 && runScaleSelfSame) ||
+             SameScaleAndFade(cold.invScale, cold.lodFade, last.invScale, last.lodFade)) &&
             SameLightmapBinding(ro.lightmapIndex, staticBatched ? noTiling : renderer->GetLightmapTilingOffset(),
                                 last.lightmapIndex, last.lightmapST) &&
             (!shadowsRendered || int(renderer->GetReceiveShadows() &&
@@ -1093,6 +1106,7 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
                 runPassBits = passBits;
                 runPassSet = cold.passSet;
                 runLightOffset = cold.lightDataOffset;
+                runScaleSelfSame = SameScaleAndFade(last.invScale, last.lodFade, last.invScale, last.lodFade);
             }
         }
 
