@@ -397,6 +397,11 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
     RenderObjectDataCold* const coldData = m_ObjectsCold.data();
     uint64_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
     ForwardSortKey firstKey = {};
+    // The entries and their keys are written through pointers and sized at the end.
+    size_t entryCount = 0;
+    size_t room = std::min(m_RenderPasses.capacity(), m_SortKeys.capacity());
+    RenderPassData* passData = m_RenderPasses.data();
+    ForwardSortKey* keyData = m_SortKeys.data();
     for (size_t i = 0; i < objectCount; ++i)
     {
         // Renderers lie apart in memory: fetch the one a later object reads.
@@ -439,30 +444,29 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
         const uint32_t* words = GetPassWords(set, hasAddLights, passCount, renderOptions, useRGBM);
         if (passCount == 0)
             continue;
-        const size_t entryStart = m_RenderPasses.size();
-        if (entryStart + size_t(passCount) > m_RenderPasses.capacity())
+        if (entryCount + size_t(passCount) > room)
         {
-            m_RenderPasses.reserve((entryStart + size_t(passCount)) * 2);
-            m_SortKeys.reserve((entryStart + size_t(passCount)) * 2);
+            room = (entryCount + size_t(passCount)) * 2;
+            m_RenderPasses.resize_uninitialized(entryCount);
+            m_SortKeys.resize_uninitialized(entryCount);
+            m_RenderPasses.reserve(room);
+            m_SortKeys.reserve(room);
+            passData = m_RenderPasses.data();
+            keyData = m_SortKeys.data();
         }
-        m_RenderPasses.resize_uninitialized(entryStart + size_t(passCount));
-        m_SortKeys.resize_uninitialized(entryStart + size_t(passCount));
         // Entries come in object order: the object index needs no key of its own.
         ForwardSortKey objectKey;
         MakeObjectSortKey(objectKey, ro, opaque, 0u, set.ids);
-        if (entryStart == 0)
-        {
-            firstKey = objectKey;
-            SetSortKeyPass(firstKey, words[0] | uint32_t(kFirstPassFlag), opaque);
-        }
         for (int k = 0; k < passCount; ++k)
         {
-            RenderPassData& entry = m_RenderPasses[entryStart + size_t(k)];
+            RenderPassData& entry = passData[entryCount];
             entry.roIndex = int32_t(i);
             entry.data = words[k] | (k == 0 ? uint32_t(kFirstPassFlag) : 0u);
-            ForwardSortKey& key = m_SortKeys[entryStart + size_t(k)];
-            key = objectKey;
+            ForwardSortKey key = objectKey;
             SetSortKeyPass(key, entry.data, opaque);
+            if (entryCount == 0)
+                firstKey = key;
+            keyData[entryCount++] = key;
             d0 |= key.words[0] ^ firstKey.words[0];
             d1 |= key.words[1] ^ firstKey.words[1];
             d2 |= key.words[2] ^ firstKey.words[2];
@@ -470,6 +474,8 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
             d4 |= key.words[4] ^ firstKey.words[4];
         }
     }
+    m_RenderPasses.resize_uninitialized(entryCount);
+    m_SortKeys.resize_uninitialized(entryCount);
     m_KeyDiffers[0] = d0;
     m_KeyDiffers[1] = d1;
     m_KeyDiffers[2] = d2;
