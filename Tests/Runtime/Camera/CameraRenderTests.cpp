@@ -3,9 +3,11 @@
 // temporary textures.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "External/lumaform/Library/Pass.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -438,5 +441,74 @@ TEST_F(ForwardRunTest, TheSetUpIsRedoneWhereAPerObjectValueChanges)
     EXPECT_THAT(sequence, ElementsAre("set up", "draw 0", "draw 1", "set up", "draw 2", "draw 3", "set up", "draw 4",
                                       "draw 5", "set up", "draw 6", "draw 7", "set up", "draw 8"));
     Quarn::GetScene().GetIntermediateRenderers().Clear(0);
+}
+
+// The keys the forward loop makes while collecting sort exactly as the comparators order the
+// entries: objects of several shaders (one with two passes) and materials, with crowded layers,
+// queues, lightmaps and distances, for both orders.
+TEST_F(ForwardRunTest, CollectedEntriesSortAsTheComparatorsOrderThem)
+{
+    std::vector<Shader*> shaders;
+    for (const char* passes : {"Pass { Color (1, 0, 0, 1) }", "Pass { Color (0, 1, 0, 1) } Pass { Color (0, 0, 1, 1) }"})
+    {
+        Shader* shader = static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
+        ASSERT_TRUE(shader->SetScript(std::string("Shader \"Test/Sort\" { SubShader { ") + passes + " } }"));
+        shaders.push_back(shader);
+    }
+    std::vector<Quarn::Material*> materials;
+    for (int m = 0; m < 4; ++m)
+        materials.push_back(Quarn::Material::CreateMaterial(*shaders[size_t(m % 2)], 0));
+
+    std::mt19937 random(47);
+    const auto pick = [&](int count) { return int(random() % unsigned(count)); };
+    const float distances[] = {-0.0f, -1.0f, -2.5f, -4.0f};
+    std::vector<std::pair<int, size_t> > draws;
+    std::vector<std::unique_ptr<LoggingRenderer> > renderers;
+    CullResults results;
+    RenderObjectDataContainer objects;
+    for (int i = 0; i < 600; ++i)
+        renderers.push_back(std::make_unique<LoggingRenderer>(Device(), draws, i));
+    for (int i = 0; i < 600; ++i)
+    {
+        VisibleNode& node = results.visibleNodes.push_back();
+        node = VisibleNode();
+        node.renderer = renderers[size_t(i)].get();
+        node.invScale = 1.0f;
+        node.lodFade = 0.999f;
+    }
+    for (int i = 0; i < 600; ++i)
+    {
+        RenderObjectData& ro = objects.push_back();
+        ro = RenderObjectData();
+        ro.material = materials[size_t(pick(4))];
+        ro.shader = ro.material->GetShader();
+        ro.subShaderIndex = -1;
+        ro.queueIndex = int16_t(2000 + pick(2));
+        ro.globalLayeringData = uint32_t(uint16_t(pick(2) - 1));
+        ro.lightmapIndex = int16_t(pick(2) == 0 ? 255 : 3);
+        ro.sourceMaterialIndex = uint16_t(pick(2));
+        ro.distance = distances[pick(4)];
+        ro.visibleNode = &results.visibleNodes[size_t(i)];
+    }
+    RenderLoopContext context;
+    context.m_CullResults = &results;
+    for (bool opaque : {true, false})
+    {
+        SCOPED_TRACE(opaque ? "opaque" : "transparent");
+        ForwardShaderRenderLoop loop(context, objects);
+        loop.Collect(opaque, false, false, 0, nullptr);
+        std::vector<RenderPassData> expected(loop.m_RenderPasses.begin(), loop.m_RenderPasses.end());
+        ASSERT_GT(expected.size(), objects.size()) << "the two-pass shader adds entries";
+        if (opaque)
+            std::sort(expected.begin(), expected.end(), ForwardShaderRenderLoop::RenderObjectSorter<true>{&loop});
+        else
+            std::sort(expected.begin(), expected.end(), ForwardShaderRenderLoop::RenderObjectSorter<false>{&loop});
+        loop.Sort(opaque);
+        ASSERT_EQ(loop.m_RenderPasses.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_TRUE(loop.m_RenderPasses[i].roIndex == expected[i].roIndex &&
+                        loop.m_RenderPasses[i].data == expected[i].data)
+                << "entry " << i;
+    }
 }
 } // namespace
