@@ -153,10 +153,38 @@ bool ResolveMaterial(const PPtr<Quarn::Material>& reference, const ShaderReplace
     return true;
 }
 
-void AddRenderObject(RenderLoop& loop, BaseRenderer& renderer, int materialIndex, Quarn::Material* material,
-                     Shader* shader, int subShaderIndex, int queue, float distance, float alongView, VisibleNode& node)
+// Appends records with the count and storage held in locals: stores into a record cannot then make
+// the compiler reload them.
+struct RenderObjectAppender
 {
-    RenderObjectData& ro = loop.m_Objects[queue > kGeometryQueueIndexMax ? 1 : 0].push_back();
+    explicit RenderObjectAppender(RenderObjectDataContainer& target)
+        : array(target), data(target.data()), size(target.size()), capacity(target.capacity())
+    {
+    }
+    RenderObjectData& Next()
+    {
+        if (size == capacity)
+        {
+            array.resize_uninitialized(size);
+            array.reserve(capacity == 0 ? 16 : capacity * 2);
+            data = array.data();
+            capacity = array.capacity();
+        }
+        return data[size++];
+    }
+    void Finish() { array.resize_uninitialized(size); }
+
+    RenderObjectDataContainer& array;
+    RenderObjectData* data;
+    size_t size;
+    size_t capacity;
+};
+
+void AddRenderObject(RenderObjectAppender* lists, BaseRenderer& renderer, int materialIndex,
+                     Quarn::Material* material, Shader* shader, int subShaderIndex, int queue, float distance,
+                     float alongView, VisibleNode& node)
+{
+    RenderObjectData& ro = lists[queue > kGeometryQueueIndexMax ? 1 : 0].Next();
     ro.material = material;
     ro.queueIndex = int16_t(queue);
     ro.subsetIndex = int16_t(renderer.GetSubsetIndex(materialIndex));
@@ -180,7 +208,12 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
     Shader* replacement = replace.replacementShader;
     loop.PrepareFrame(false, replacement != nullptr);
 
+    // Copied: record stores would otherwise make the compiler reload them for every object.
     const Matrix4x4f& view = context.m_CurCameraMatrix;
+    const float v20 = view.Get(2, 0), v21 = view.Get(2, 1), v22 = view.Get(2, 2), v23 = view.Get(2, 3);
+    const Vector3f cameraPosition = context.m_CurCameraPos;
+    const bool sortOrthographic = context.m_SortOrthographic;
+    RenderObjectAppender lists[2] = {RenderObjectAppender(loop.m_Objects[0]), RenderObjectAppender(loop.m_Objects[1])};
     MaterialQueueCache materialCache;
     dynamic_array<VisibleNode>& nodes = cullResults.visibleNodes;
     for (size_t n = 0; n < nodes.size(); ++n)
@@ -200,8 +233,8 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
             continue;
         BaseRenderer* renderer = node.renderer;
         const Vector3f center = node.worldAABB.GetCenter();
-        const float t = view.Get(2, 0) * center.x + view.Get(2, 1) * center.y + view.Get(2, 2) * center.z + view.Get(2, 3);
-        float distance = context.m_SortOrthographic ? t : -SqrMagnitude(center - context.m_CurCameraPos);
+        const float t = v20 * center.x + v21 * center.y + v22 * center.z + v23;
+        float distance = sortOrthographic ? t : -SqrMagnitude(center - cameraPosition);
         distance -= renderer->GetSortingFudge();
 
         const int materialCount = renderer->GetMaterialCount();
@@ -219,10 +252,12 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
                 continue;
             else if (cached != nullptr && resolved.id == id)
                 *cached = resolved;
-            AddRenderObject(loop, *renderer, i, resolved.material, replacement != nullptr ? replacement : resolved.shader,
+            AddRenderObject(lists, *renderer, i, resolved.material, replacement != nullptr ? replacement : resolved.shader,
                             resolved.subShaderIndex, resolved.queue, distance, -t, node);
         }
     }
+    lists[0].Finish();
+    lists[1].Finish();
 }
 
 namespace
