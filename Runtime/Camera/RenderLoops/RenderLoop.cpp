@@ -180,25 +180,68 @@ struct RenderObjectAppender
     size_t capacity;
 };
 
-void AddRenderObject(RenderObjectAppender* lists, BaseRenderer& renderer, int materialIndex,
+void AddRenderObject(RenderObjectAppender* lists, const RendererSortInputs& inputs, int materialIndex,
                      Quarn::Material* material, Shader* shader, int subShaderIndex, int queue, float distance,
                      float alongView, VisibleNode& node)
 {
     RenderObjectData& ro = lists[queue > kGeometryQueueIndexMax ? 1 : 0].Next();
     ro.material = material;
     ro.queueIndex = int16_t(queue);
-    ro.subsetIndex = int16_t(renderer.GetSubsetIndex(materialIndex));
+    ro.subsetIndex = inputs.subsetIndex;
     ro.subShaderIndex = int16_t(subShaderIndex);
     ro.sourceMaterialIndex = uint16_t(materialIndex);
-    ro.lightmapIndex = int16_t(renderer.GetLightmapIndexInt());
-    ro.distanceSortPriority = int16_t(renderer.GetDistanceSortPriority());
-    ro.staticBatchIndex = renderer.GetStaticBatchIndex();
+    ro.lightmapIndex = inputs.lightmapIndex;
+    ro.distanceSortPriority = inputs.distanceSortPriority;
+    ro.staticBatchIndex = inputs.staticBatchIndex;
     ro.distance = distance;
     ro.distanceAlongView = alongView;
     ro.visibleNode = &node;
     ro.shader = shader;
-    ro.globalLayeringData = uint32_t(renderer.GetSortingKey());
+    ro.globalLayeringData = inputs.sortingKey;
 }
+
+// Walks the visible nodes' sort inputs in the order culling listed the nodes; null for nodes of
+// lists without them, and for all when the nodes were not made from the lists.
+class SortInputsCursor
+{
+public:
+    SortInputsCursor(const CullResults& results, size_t nodeCount)
+    {
+        size_t listed = 0;
+        for (const IndexList& list : results.output.visible)
+            listed += size_t(list.size);
+        m_List = listed == nodeCount ? 0 : kRendererListCount;
+        m_Results = &results;
+        Skip();
+    }
+    // Null without per-node inputs, else the next node's.
+    const RendererSortInputs* Next()
+    {
+        if (m_List >= kRendererListCount)
+            return nullptr;
+        const IndexList& list = m_Results->output.visible[m_List];
+        const RendererSortInputs* all = m_Results->sceneCullParameters.renderers[m_List].sortInputs;
+        const RendererSortInputs* inputs = all != nullptr ? &all[list.indices[m_Index]] : nullptr;
+        if (++m_Index == list.size)
+        {
+            ++m_List;
+            Skip();
+        }
+        return inputs;
+    }
+
+private:
+    void Skip()
+    {
+        m_Index = 0;
+        while (m_List < kRendererListCount && m_Results->output.visible[m_List].size == 0)
+            ++m_List;
+    }
+
+    const CullResults* m_Results = nullptr;
+    int m_List = 0;
+    int m_Index = 0;
+};
 } // namespace
 
 void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
@@ -216,10 +259,15 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
     RenderObjectAppender lists[2] = {RenderObjectAppender(loop.m_Objects[0]), RenderObjectAppender(loop.m_Objects[1])};
     MaterialQueueCache materialCache;
     dynamic_array<VisibleNode>& nodes = cullResults.visibleNodes;
+    SortInputsCursor cursor(cullResults, nodes.size());
     for (size_t n = 0; n < nodes.size(); ++n)
     {
+        VisibleNode& node = nodes[n];
+        const RendererSortInputs* listed = cursor.Next();
+        // Inputs of a one-material renderer; the others answer their own calls.
+        const RendererSortInputs* fixed = listed != nullptr && listed->material.GetInstanceID() != 0 ? listed : nullptr;
         // Renderers lie apart in memory: fetch the one a later node reads.
-        if (n + 8 < nodes.size())
+        if (fixed == nullptr && n + 8 < nodes.size())
         {
             const char* ahead = reinterpret_cast<const char*>(nodes[n + 8].renderer);
             __builtin_prefetch(ahead);
@@ -227,7 +275,6 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
             __builtin_prefetch(ahead + 128);
             __builtin_prefetch(ahead + 192);
         }
-        VisibleNode& node = nodes[n];
         // A zero-scaled object: nothing to draw.
         if (!std::isfinite(node.invScale))
             continue;
@@ -235,14 +282,27 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
         const Vector3f center = node.worldAABB.GetCenter();
         const float t = v20 * center.x + v21 * center.y + v22 * center.z + v23;
         float distance = sortOrthographic ? t : -SqrMagnitude(center - cameraPosition);
-        distance -= renderer->GetSortingFudge();
+        RendererSortInputs inputs;
+        int materialCount = 1;
+        if (fixed != nullptr)
+            inputs = *fixed;
+        else
+        {
+            inputs.sortingFudge = renderer->GetSortingFudge();
+            inputs.staticBatchIndex = renderer->GetStaticBatchIndex();
+            inputs.sortingKey = uint32_t(renderer->GetSortingKey());
+            inputs.lightmapIndex = int16_t(renderer->GetLightmapIndexInt());
+            inputs.distanceSortPriority = int16_t(renderer->GetDistanceSortPriority());
+            inputs.subsetIndex = 0;
+            materialCount = renderer->GetMaterialCount();
+        }
+        distance -= inputs.sortingFudge;
 
-        const int materialCount = renderer->GetMaterialCount();
         for (int i = 0; i < materialCount; ++i)
         {
             // Materials repeat across objects: without replacement, each is resolved and its shader
             // and queue looked up once.
-            const PPtr<Quarn::Material> reference = renderer->GetMaterial(i);
+            const PPtr<Quarn::Material> reference = fixed != nullptr ? fixed->material : renderer->GetMaterial(i);
             const int id = reference.GetInstanceID();
             MaterialQueueCache::Entry* cached = replacement == nullptr && id != 0 ? &materialCache.Find(id) : nullptr;
             MaterialQueueCache::Entry resolved;
@@ -252,7 +312,9 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
                 continue;
             else if (cached != nullptr && resolved.id == id)
                 *cached = resolved;
-            AddRenderObject(lists, *renderer, i, resolved.material, replacement != nullptr ? replacement : resolved.shader,
+            if (fixed == nullptr)
+                inputs.subsetIndex = int16_t(renderer->GetSubsetIndex(i));
+            AddRenderObject(lists, inputs, i, resolved.material, replacement != nullptr ? replacement : resolved.shader,
                             resolved.subShaderIndex, resolved.queue, distance, -t, node);
         }
     }
