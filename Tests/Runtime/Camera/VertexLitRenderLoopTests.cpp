@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -433,30 +434,18 @@ TEST_F(VertexLitTest, ListedSortInputsCollectAsTheRenderersOwnCalls)
     collect(called);
     DeleteRenderLoop(loop);
 
+    const auto fields = [](const RenderObjectData& r) {
+        return std::make_tuple(r.material, r.queueIndex, r.subsetIndex, r.subShaderIndex, r.sourceMaterialIndex,
+                               r.lightmapIndex, r.distanceSortPriority, r.staticBatchIndex, r.distance,
+                               r.distanceAlongView, r.visibleNode, r.shader, r.globalLayeringData);
+    };
     EXPECT_EQ(listed[0].size(), 4u);
     EXPECT_EQ(listed[1].size(), 3u);
     for (int q = 0; q < 2; ++q)
     {
         ASSERT_EQ(listed[q].size(), called[q].size());
         for (size_t i = 0; i < listed[q].size(); ++i)
-        {
-            SCOPED_TRACE(testing::Message() << "list " << q << " entry " << i);
-            const RenderObjectData& a = listed[q][i];
-            const RenderObjectData& b = called[q][i];
-            EXPECT_EQ(a.material, b.material);
-            EXPECT_EQ(a.queueIndex, b.queueIndex);
-            EXPECT_EQ(a.subsetIndex, b.subsetIndex);
-            EXPECT_EQ(a.subShaderIndex, b.subShaderIndex);
-            EXPECT_EQ(a.sourceMaterialIndex, b.sourceMaterialIndex);
-            EXPECT_EQ(a.lightmapIndex, b.lightmapIndex);
-            EXPECT_EQ(a.distanceSortPriority, b.distanceSortPriority);
-            EXPECT_EQ(a.staticBatchIndex, b.staticBatchIndex);
-            EXPECT_EQ(a.distance, b.distance);
-            EXPECT_EQ(a.distanceAlongView, b.distanceAlongView);
-            EXPECT_EQ(a.visibleNode, b.visibleNode);
-            EXPECT_EQ(a.shader, b.shader);
-            EXPECT_EQ(a.globalLayeringData, b.globalLayeringData);
-        }
+            EXPECT_EQ(fields(listed[q][i]), fields(called[q][i])) << "list " << q << " entry " << i;
     }
     camera.GetIntermediateRenderers().Clear(0);
 }
