@@ -180,7 +180,8 @@ struct RenderObjectAppender
     size_t capacity;
 };
 
-void AddRenderObject(RenderObjectAppender* lists, const RendererSortInputs& inputs, int materialIndex,
+// Inlined into both collection paths: the call would cost as much as the stores.
+[[gnu::always_inline]] inline void AddRenderObject(RenderObjectAppender* lists, const RendererSortInputs& inputs, int materialIndex,
                      Quarn::Material* material, Shader* shader, int subShaderIndex, int queue, float distance,
                      float alongView, VisibleNode& node)
 {
@@ -200,48 +201,14 @@ void AddRenderObject(RenderObjectAppender* lists, const RendererSortInputs& inpu
     ro.globalLayeringData = inputs.sortingKey;
 }
 
-// Walks the visible nodes' sort inputs in the order culling listed the nodes; null for nodes of
-// lists without them, and for all when the nodes were not made from the lists.
-class SortInputsCursor
+// The visible nodes in the order culling listed them, when they were made from the output lists.
+bool NodesFollowTheLists(const CullResults& results)
 {
-public:
-    SortInputsCursor(const CullResults& results, size_t nodeCount)
-    {
-        size_t listed = 0;
-        for (const IndexList& list : results.output.visible)
-            listed += size_t(list.size);
-        m_List = listed == nodeCount ? 0 : kRendererListCount;
-        m_Results = &results;
-        Skip();
-    }
-    // Null without per-node inputs, else the next node's.
-    const RendererSortInputs* Next()
-    {
-        if (m_List >= kRendererListCount)
-            return nullptr;
-        const IndexList& list = m_Results->output.visible[m_List];
-        const RendererSortInputs* all = m_Results->sceneCullParameters.renderers[m_List].sortInputs;
-        const RendererSortInputs* inputs = all != nullptr ? &all[list.indices[m_Index]] : nullptr;
-        if (++m_Index == list.size)
-        {
-            ++m_List;
-            Skip();
-        }
-        return inputs;
-    }
-
-private:
-    void Skip()
-    {
-        m_Index = 0;
-        while (m_List < kRendererListCount && m_Results->output.visible[m_List].size == 0)
-            ++m_List;
-    }
-
-    const CullResults* m_Results = nullptr;
-    int m_List = 0;
-    int m_Index = 0;
-};
+    size_t listed = 0;
+    for (const IndexList& list : results.output.visible)
+        listed += size_t(list.size);
+    return listed == results.visibleNodes.size();
+}
 } // namespace
 
 void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
@@ -258,16 +225,61 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
     const bool sortOrthographic = context.m_SortOrthographic;
     RenderObjectAppender lists[2] = {RenderObjectAppender(loop.m_Objects[0]), RenderObjectAppender(loop.m_Objects[1])};
     MaterialQueueCache materialCache;
+    // Materials repeat across objects: without replacement, each is resolved and its shader and
+    // queue looked up once.
+    const auto resolve = [&](const PPtr<Quarn::Material>& reference, MaterialQueueCache::Entry& resolved) {
+        const int id = reference.GetInstanceID();
+        MaterialQueueCache::Entry* cached = replacement == nullptr && id != 0 ? &materialCache.Find(id) : nullptr;
+        if (cached != nullptr && cached->id == id)
+        {
+            resolved = *cached;
+            return true;
+        }
+        if (!ResolveMaterial(reference, replace, resolved))
+            return false;
+        if (cached != nullptr && resolved.id == id)
+            *cached = resolved;
+        return true;
+    };
+    // The sort distance and the distance along the view; false for a zero-scaled object (nothing to draw).
+    const auto distances = [&](const VisibleNode& node, float& distance, float& alongView) {
+        if (!std::isfinite(node.invScale))
+            return false;
+        const Vector3f center = node.worldAABB.GetCenter();
+        const float t = v20 * center.x + v21 * center.y + v22 * center.z + v23;
+        distance = sortOrthographic ? t : -SqrMagnitude(center - cameraPosition);
+        alongView = -t;
+        return true;
+    };
+    // A renderer answering its own calls, one record per material.
+    const auto collectCalling = [&](VisibleNode& node) {
+        float distance, alongView;
+        if (!distances(node, distance, alongView))
+            return;
+        BaseRenderer* renderer = node.renderer;
+        RendererSortInputs inputs;
+        inputs.sortingFudge = renderer->GetSortingFudge();
+        inputs.staticBatchIndex = renderer->GetStaticBatchIndex();
+        inputs.sortingKey = uint32_t(renderer->GetSortingKey());
+        inputs.lightmapIndex = int16_t(renderer->GetLightmapIndexInt());
+        inputs.distanceSortPriority = int16_t(renderer->GetDistanceSortPriority());
+        distance -= inputs.sortingFudge;
+        const int materialCount = renderer->GetMaterialCount();
+        for (int i = 0; i < materialCount; ++i)
+        {
+            MaterialQueueCache::Entry resolved;
+            if (!resolve(renderer->GetMaterial(i), resolved))
+                continue;
+            inputs.subsetIndex = int16_t(renderer->GetSubsetIndex(i));
+            AddRenderObject(lists, inputs, i, resolved.material, replacement != nullptr ? replacement : resolved.shader,
+                            resolved.subShaderIndex, resolved.queue, distance, alongView, node);
+        }
+    };
+
     dynamic_array<VisibleNode>& nodes = cullResults.visibleNodes;
-    SortInputsCursor cursor(cullResults, nodes.size());
-    for (size_t n = 0; n < nodes.size(); ++n)
-    {
-        VisibleNode& node = nodes[n];
-        const RendererSortInputs* listed = cursor.Next();
-        // Inputs of a one-material renderer; the others answer their own calls.
-        const RendererSortInputs* fixed = listed != nullptr && listed->material.GetInstanceID() != 0 ? listed : nullptr;
+    const auto collectCallingAt = [&](size_t n) {
         // Renderers lie apart in memory: fetch the one a later node reads.
-        if (fixed == nullptr && n + 8 < nodes.size())
+        if (n + 8 < nodes.size())
         {
             const char* ahead = reinterpret_cast<const char*>(nodes[n + 8].renderer);
             __builtin_prefetch(ahead);
@@ -275,49 +287,37 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
             __builtin_prefetch(ahead + 128);
             __builtin_prefetch(ahead + 192);
         }
-        // A zero-scaled object: nothing to draw.
-        if (!std::isfinite(node.invScale))
-            continue;
-        BaseRenderer* renderer = node.renderer;
-        const Vector3f center = node.worldAABB.GetCenter();
-        const float t = v20 * center.x + v21 * center.y + v22 * center.z + v23;
-        float distance = sortOrthographic ? t : -SqrMagnitude(center - cameraPosition);
-        RendererSortInputs inputs;
-        int materialCount = 1;
-        if (fixed != nullptr)
-            inputs = *fixed;
-        else
+        collectCalling(nodes[n]);
+    };
+    size_t n = 0;
+    if (NodesFollowTheLists(cullResults))
+    {
+        for (int l = 0; l < kRendererListCount; ++l)
         {
-            inputs.sortingFudge = renderer->GetSortingFudge();
-            inputs.staticBatchIndex = renderer->GetStaticBatchIndex();
-            inputs.sortingKey = uint32_t(renderer->GetSortingKey());
-            inputs.lightmapIndex = int16_t(renderer->GetLightmapIndexInt());
-            inputs.distanceSortPriority = int16_t(renderer->GetDistanceSortPriority());
-            inputs.subsetIndex = 0;
-            materialCount = renderer->GetMaterialCount();
-        }
-        distance -= inputs.sortingFudge;
-
-        for (int i = 0; i < materialCount; ++i)
-        {
-            // Materials repeat across objects: without replacement, each is resolved and its shader
-            // and queue looked up once.
-            const PPtr<Quarn::Material> reference = fixed != nullptr ? fixed->material : renderer->GetMaterial(i);
-            const int id = reference.GetInstanceID();
-            MaterialQueueCache::Entry* cached = replacement == nullptr && id != 0 ? &materialCache.Find(id) : nullptr;
-            MaterialQueueCache::Entry resolved;
-            if (cached != nullptr && cached->id == id)
-                resolved = *cached;
-            else if (!ResolveMaterial(reference, replace, resolved))
-                continue;
-            else if (cached != nullptr && resolved.id == id)
-                *cached = resolved;
-            if (fixed == nullptr)
-                inputs.subsetIndex = int16_t(renderer->GetSubsetIndex(i));
-            AddRenderObject(lists, inputs, i, resolved.material, replacement != nullptr ? replacement : resolved.shader,
-                            resolved.subShaderIndex, resolved.queue, distance, -t, node);
+            const IndexList& list = cullResults.output.visible[l];
+            const RendererSortInputs* listed = cullResults.sceneCullParameters.renderers[l].sortInputs;
+            for (int i = 0; i < list.size; ++i, ++n)
+            {
+                // Only one-material renderers have their inputs listed.
+                const RendererSortInputs* inputs = listed != nullptr ? &listed[list.indices[i]] : nullptr;
+                if (inputs == nullptr || inputs->material.GetInstanceID() == 0)
+                {
+                    collectCallingAt(n);
+                    continue;
+                }
+                VisibleNode& node = nodes[n];
+                float distance, alongView;
+                MaterialQueueCache::Entry resolved;
+                if (!distances(node, distance, alongView) || !resolve(inputs->material, resolved))
+                    continue;
+                AddRenderObject(lists, *inputs, 0, resolved.material,
+                                replacement != nullptr ? replacement : resolved.shader, resolved.subShaderIndex,
+                                resolved.queue, distance - inputs->sortingFudge, alongView, node);
+            }
         }
     }
+    for (; n < nodes.size(); ++n)
+        collectCallingAt(n);
     lists[0].Finish();
     lists[1].Finish();
 }
