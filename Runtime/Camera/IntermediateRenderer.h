@@ -84,7 +84,7 @@ private:
     uint16_t m_DistanceSortPriority;
 };
 
-// The renderers of one list with their scene nodes and world bounds, same index.
+// The renderers of one list with their scene nodes, world bounds and sort inputs, same index.
 class IntermediateRenderers
 {
 public:

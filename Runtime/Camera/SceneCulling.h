@@ -58,7 +58,7 @@ struct RendererCullData
     const AABB* bounds = nullptr;
     const SceneNode* nodes = nullptr;
     int count = 0;
-    // Per node, same index; null when the list's renderers can change between frames.
+    // Per node, same index; null for lists whose renderers may change their materials or sorting.
     const RendererSortInputs* sortInputs = nullptr;
 };
 

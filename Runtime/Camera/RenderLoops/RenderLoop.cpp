@@ -181,9 +181,10 @@ struct RenderObjectAppender
 };
 
 // Inlined into both collection paths: the call would cost as much as the stores.
-[[gnu::always_inline]] inline void AddRenderObject(RenderObjectAppender* lists, const RendererSortInputs& inputs, int materialIndex,
-                     Quarn::Material* material, Shader* shader, int subShaderIndex, int queue, float distance,
-                     float alongView, VisibleNode& node)
+[[gnu::always_inline]] inline void AddRenderObject(RenderObjectAppender* lists, const RendererSortInputs& inputs,
+                                                   int materialIndex, Quarn::Material* material, Shader* shader,
+                                                   int subShaderIndex, int queue, float distance, float alongView,
+                                                   VisibleNode& node)
 {
     RenderObjectData& ro = lists[queue > kGeometryQueueIndexMax ? 1 : 0].Next();
     ro.material = material;

@@ -408,7 +408,9 @@ TEST_F(VertexLitTest, ListedSortInputsCollectAsTheRenderersOwnCalls)
         world.SetTranslate(position);
         renderer->Initialize(world, AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)), material, 0, false, false);
         renderer->SetLightmapIndexIntNoDirty(lightmapIndex);
-        (cameraList ? camera.GetIntermediateRenderers() : Quarn::GetScene().GetIntermediateRenderers()).Add(renderer, 0);
+        IntermediateRenderers& list =
+            cameraList ? camera.GetIntermediateRenderers() : Quarn::GetScene().GetIntermediateRenderers();
+        list.Add(renderer, 0);
     };
     add(new SetupCountingRenderer("plain", &m_Log, &m_Device, 0), &opaque, Vector3f(0, 0, 4), -1, false);
     add(new SetupCountingRenderer("batched", &m_Log, &m_Device, 3), &transparent, Vector3f(1, 0, 6), 2, false);
