@@ -142,15 +142,15 @@ int main(int argc, char** argv)
     std::printf("\n");
     BenchmarkReport::PrintGoal("memcpy / canvas rebuild", recorder.Counter("BM_CanvasRebuildAgainstMemcpy", "memcpy/rebuild"), 0.25,
                                false);
-    // The vertex transform kernels (TransformVertexBenchmarks.cpp).
+    // The vertex transform kernels (TransformVertexBenchmarks.cpp): medians of per-iteration ratios.
     for (const std::string kind : {"XYZ", "XYZN", "XYZNT"})
-        if (const double ratio = recorder.Ratio("BM_Memcpy" + kind, "BM_Transform" + kind); ratio > 0)
-            std::printf("BM_Memcpy%s / BM_Transform%s = %.3f\n", kind.c_str(), kind.c_str(), ratio);
-    const double ofMemcpy = recorder.Ratio("BM_MemcpyXYZN", "BM_TransformXYZN");
-    const double overReference = recorder.Ratio("BM_TransformXYZNReference", "BM_TransformXYZN");
+        if (const double ratio = recorder.Counter("BM_Transform" + kind + "AgainstMemcpy/manual_time", "memcpy/kernel"); ratio > 0)
+            std::printf("memcpy / %s = %.3f\n", kind.c_str(), ratio);
+    const double ofMemcpy = recorder.Counter("BM_TransformXYZNAgainstMemcpy/manual_time", "memcpy/kernel");
+    const double overReference = recorder.Counter("BM_TransformXYZNAgainstReference/manual_time", "reference/kernel");
     if (ofMemcpy > 0 && overReference > 0)
-        std::printf("BM_TransformXYZNReference / BM_TransformXYZN = %.3f (goal: XYZN at least 0.2 of memcpy and 2x the reference: %s)\n",
-                    overReference, ofMemcpy >= 0.2 && overReference >= 2.0 ? "met" : "missed");
+        std::printf("reference / XYZN = %.3f (goal: XYZN at least 0.2 of memcpy and 2x the reference: %s)\n", overReference,
+                    ofMemcpy >= 0.2 && overReference >= 2.0 ? "met" : "missed");
     // The renderers' multi-draws (RenderMultipleBenchmarks.cpp).
     for (const char* name : {"BM_RenderMultipleCubes", "BM_RenderMultipleSprites"})
         if (const double ratio = recorder.Counter(name, "memcpy/render"); ratio > 0)

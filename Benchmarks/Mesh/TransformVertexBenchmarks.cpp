@@ -1,11 +1,13 @@
 // Dynamic batching's vertex transform: 300-vertex single-stream sources (position, normal,
 // colour, one texture coordinate, tangent: 64-byte vertices) through the XYZ, XYZN and XYZNT
-// kernels with K = 3 and through the reference routine, each against a memcpy of the same
-// destination bytes. MeshBenchmarks' main prints the ratios (goal: XYZN at least 0.2 of memcpy
+// kernels with K = 3, each against a memcpy of the same destination bytes, and XYZN against the
+// reference routine. MeshBenchmarks' main prints the ratios (goal: XYZN at least 0.2 of memcpy
 // and at least twice the reference routine).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -20,6 +22,17 @@
 namespace
 {
 const uint32_t kVertices = 300;
+
+enum class Work
+{
+    XYZ,
+    XYZN,
+    XYZNT,
+    XYZNReference,
+    MemcpyXYZ,
+    MemcpyXYZN,
+    MemcpyXYZNT
+};
 
 struct Batch
 {
@@ -48,6 +61,26 @@ struct Batch
                   At<ColorRGBA32>(kShaderChannelColor, true), At<Vector2f>(kShaderChannelTexCoord0, true), StrideIterator<Vector2f>(),
                   At<Vector4f>(kShaderChannelTangent, tangent), destination.data(), matrix, kVertices, false);
     }
+    // Output bytes per vertex: position, normal, K = 3 words, tangent.
+    void Copy(bool normal, bool tangent)
+    {
+        std::memcpy(destination.data(), source.GetDataPtr(), size_t(kVertices) * (12 + (normal ? 12 : 0) + 12 + (tangent ? 16 : 0)));
+    }
+    void Run(Work work)
+    {
+        switch (work)
+        {
+            case Work::XYZ: Transform(false, false, false); break;
+            case Work::XYZN: Transform(false, true, false); break;
+            case Work::XYZNT: Transform(false, true, true); break;
+            case Work::XYZNReference: Transform(true, true, false); break;
+            case Work::MemcpyXYZ: Copy(false, false); break;
+            case Work::MemcpyXYZN: Copy(true, false); break;
+            case Work::MemcpyXYZNT: Copy(true, true); break;
+        }
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
     VertexData source;
     Matrix4x4f matrix;
     std::vector<uint8_t> destination;
@@ -59,48 +92,57 @@ Batch& GetBatch()
     return batch;
 }
 
-// Output bytes per vertex: position, normal, K = 3 words, tangent.
-size_t DestinationBytes(bool normal, bool tangent)
+double Median(std::vector<double>& values)
 {
-    return size_t(kVertices) * (12 + (normal ? 12 : 0) + 12 + (tangent ? 16 : 0));
+    if (values.empty())
+        return 0.0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
 }
 
-void RunTransform(benchmark::State& state, bool reference, bool normal, bool tangent)
+// Every iteration times a block of kernel calls and a block of baseline calls, in turns taking the
+// first place, so that load coming and going on the machine falls on both alike; the counter is
+// the median of the per-iteration ratios baseline time / kernel time.
+void RunAgainst(benchmark::State& state, Work kernel, Work baseline, const char* counter)
 {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kCalls = 100;
     Batch& batch = GetBatch();
+    std::vector<double> ratios, kernelNs, baselineNs;
+    bool kernelFirst = true;
     for (auto _ : state)
     {
-        batch.Transform(reference, normal, tangent);
-        benchmark::DoNotOptimize(batch.destination.data());
-        benchmark::ClobberMemory();
+        double seconds[2] = {0.0, 0.0}; // kernel, baseline
+        for (int side = 0; side < 2; ++side)
+        {
+            const bool isKernel = (side == 0) == kernelFirst;
+            const Work work = isKernel ? kernel : baseline;
+            const Clock::time_point start = Clock::now();
+            for (int call = 0; call < kCalls; ++call)
+                batch.Run(work);
+            seconds[isKernel ? 0 : 1] = std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        kernelFirst = !kernelFirst;
+        ratios.push_back(seconds[1] / seconds[0]);
+        kernelNs.push_back(seconds[0] * 1e9 / kCalls);
+        baselineNs.push_back(seconds[1] * 1e9 / kCalls);
+        state.SetIterationTime(seconds[0] / kCalls);
     }
+    state.counters[counter] = Median(ratios);
+    state.counters["kernel_ns"] = Median(kernelNs);
+    state.counters["baseline_ns"] = Median(baselineNs);
 }
 
-void RunMemcpy(benchmark::State& state, bool normal, bool tangent)
+void BM_TransformXYZAgainstMemcpy(benchmark::State& state) { RunAgainst(state, Work::XYZ, Work::MemcpyXYZ, "memcpy/kernel"); }
+void BM_TransformXYZNAgainstMemcpy(benchmark::State& state) { RunAgainst(state, Work::XYZN, Work::MemcpyXYZN, "memcpy/kernel"); }
+void BM_TransformXYZNTAgainstMemcpy(benchmark::State& state) { RunAgainst(state, Work::XYZNT, Work::MemcpyXYZNT, "memcpy/kernel"); }
+void BM_TransformXYZNAgainstReference(benchmark::State& state)
 {
-    Batch& batch = GetBatch();
-    const size_t bytes = DestinationBytes(normal, tangent);
-    for (auto _ : state)
-    {
-        std::memcpy(batch.destination.data(), batch.source.GetDataPtr(), bytes);
-        benchmark::DoNotOptimize(batch.destination.data());
-        benchmark::ClobberMemory();
-    }
+    RunAgainst(state, Work::XYZN, Work::XYZNReference, "reference/kernel");
 }
-
-void BM_TransformXYZ(benchmark::State& state) { RunTransform(state, false, false, false); }
-void BM_TransformXYZN(benchmark::State& state) { RunTransform(state, false, true, false); }
-void BM_TransformXYZNT(benchmark::State& state) { RunTransform(state, false, true, true); }
-void BM_TransformXYZNReference(benchmark::State& state) { RunTransform(state, true, true, false); }
-void BM_MemcpyXYZ(benchmark::State& state) { RunMemcpy(state, false, false); }
-void BM_MemcpyXYZN(benchmark::State& state) { RunMemcpy(state, true, false); }
-void BM_MemcpyXYZNT(benchmark::State& state) { RunMemcpy(state, true, true); }
 } // namespace
 
-BENCHMARK(BM_TransformXYZ)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_MemcpyXYZ)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_TransformXYZN)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_MemcpyXYZN)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_TransformXYZNReference)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_TransformXYZNT)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_MemcpyXYZNT)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TransformXYZAgainstMemcpy)->UseManualTime()->Unit(benchmark::kNanosecond)->Iterations(501);
+BENCHMARK(BM_TransformXYZNAgainstMemcpy)->UseManualTime()->Unit(benchmark::kNanosecond)->Iterations(501);
+BENCHMARK(BM_TransformXYZNTAgainstMemcpy)->UseManualTime()->Unit(benchmark::kNanosecond)->Iterations(501);
+BENCHMARK(BM_TransformXYZNAgainstReference)->UseManualTime()->Unit(benchmark::kNanosecond)->Iterations(101);
