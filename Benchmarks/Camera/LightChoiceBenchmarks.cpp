@@ -109,9 +109,10 @@ void BM_ForwardLightChoice(benchmark::State& state)
     for (auto _ : state)
     {
         s.records.resize_uninitialized(0);
+        // One chooser per pass, as the forward render loop keeps it.
+        ForwardLightChooser chooser(&s.activeLights, false, 4, ColorRGBAf(0.2f, 0.2f, 0.2f, 1));
         for (const VisibleNode& node : s.nodes)
-            LightManager::FindForwardLightsForObject(s.records, s.lightIndices.data(), kLights, &s.activeLights, node,
-                                                     false, false, false, 4, false, ColorRGBAf(0.2f, 0.2f, 0.2f, 1));
+            chooser.Choose(s.records, s.lightIndices.data(), kLights, node, false, false, false);
         additive = reinterpret_cast<const ForwardLightsBlock*>(s.records.data())->addLightCount;
     }
     const double allocations = double(GetThreadHeapAllocationCount() - allocationsBefore);

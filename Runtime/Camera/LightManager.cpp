@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/Light.h"
@@ -127,18 +130,13 @@ void SortByImportance(CulledLight* lights, int count)
     }
 }
 
-// The scene's probes when this renderer blends them: not an intermediate renderer, its flag set, and
-// at least one cell. The probes are looked at first: renderers made outside the component system
-// never reach the cast. Out of line, as is the interpolation: most objects never take the probe path,
-// and the light choice runs per object.
-[[gnu::noinline]] LightProbes* GetLightProbesForRenderer(BaseRenderer* renderer)
+// Whether a renderer blends the scene's probes: not an intermediate renderer, and its flag set.
+// Renderers made outside the component system never reach the cast. Out of line, as is the
+// interpolation: only scenes with probes ask.
+[[gnu::noinline]] bool RendererUsesProbes(BaseRenderer* renderer)
 {
-    LightmapSettings* lightmaps = GetLightmapSettingsPtr();
-    LightProbes* probes = lightmaps != nullptr ? lightmaps->GetLightProbes() : nullptr;
-    if (probes == nullptr || probes->GetTetrahedraCount() == 0 || renderer == nullptr ||
-        int(renderer->GetRendererType()) == kRendererIntermediate)
-        return nullptr;
-    return static_cast<Renderer*>(renderer)->GetUseLightProbes() ? probes : nullptr;
+    return renderer != nullptr && int(renderer->GetRendererType()) != kRendererIntermediate &&
+           static_cast<Renderer*>(renderer)->GetUseLightProbes();
 }
 
 [[gnu::noinline]] void InterpolateLightProbe(const LightProbes& probes, Renderer& renderer, const AABB& worldBounds,
@@ -227,13 +225,13 @@ std::vector<Light*> LightManager::GetLights(int type, int layer) const
 
 namespace
 {
-// Each light's importance for an object at `center`, in list order; with `stopAtOffscreen` only the
-// lights before the first off-screen one. Returns how many were written.
-int ComputeImportances(CulledLight* out, const uint32_t* lightIndices, int lightCount, const ActiveLights& activeLights,
+// Each light's importance for an object at `center`, in list order, with its list position in
+// lightIndex; with `stopAtOffscreen` only the lights before the first off-screen one. Returns how
+// many were written.
+int ComputeImportances(CulledLight* out, const uint32_t* lightIndices, int lightCount, const ActiveLight* records,
                        const Vector3f& center, bool stopAtOffscreen)
 {
     const Vector3f objectCenter = center;
-    const ActiveLight* records = activeLights.lights.data();
     for (int i = 0; i < lightCount; ++i)
     {
         const ActiveLight& active = records[lightIndices[i]];
@@ -243,17 +241,25 @@ int ComputeImportances(CulledLight* out, const uint32_t* lightIndices, int light
         if (active.lightType != kLightDirectional)
             importance *= 1.0f / (1.0f + active.quadFac * SqrMagnitude(objectCenter - active.worldPosition));
         importance += RenderModeBias(active.lightRenderMode);
-        out[i].lightIndex = lightIndices[i];
+        out[i].lightIndex = uint32_t(i);
         out[i].importance = importance;
     }
     return lightCount;
+}
+
+void PositionsToLightIndices(CulledLight* lights, int count, const uint32_t* lightIndices)
+{
+    for (int i = 0; i < count; ++i)
+        lights[i].lightIndex = lightIndices[lights[i].lightIndex];
 }
 } // namespace
 
 void LightManager::SortLights(CulledLight* out, const uint32_t* lightIndices, int lightCount,
                               const ActiveLights& activeLights, const Vector3f& center)
 {
-    SortByImportance(out, ComputeImportances(out, lightIndices, lightCount, activeLights, center, false));
+    const int count = ComputeImportances(out, lightIndices, lightCount, activeLights.lights.data(), center, false);
+    SortByImportance(out, count);
+    PositionsToLightIndices(out, count, lightIndices);
 }
 
 void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, const uint32_t* lightIndices, int lightCount,
@@ -261,25 +267,183 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
                                               bool lightmappedObject, bool dualLightmapsMode, bool vertexLightsOnly,
                                               int pixelLightCount, bool disableAddLights, const ColorRGBAf& ambient)
 {
-    if (activeLights == nullptr)
+    ForwardLightChooser chooser(activeLights, dualLightmapsMode, pixelLightCount, ambient);
+    chooser.Choose(dest, lightIndices, lightCount, node, lightmappedObject, vertexLightsOnly, disableAddLights);
+}
+
+ForwardLightChooser::ForwardLightChooser(const ActiveLights* activeLights, bool dualLightmapsMode, int pixelLightCount,
+                                         const ColorRGBAf& ambient)
+    : m_Records(activeLights != nullptr ? activeLights->lights.data() : nullptr), m_MainCandidate(nullptr),
+      m_Probes(nullptr), m_PixelLightCount(pixelLightCount), m_MainForEveryLayer(false), m_ProbesDropMain(false)
+{
+    LightmapSettings* lightmaps = GetLightmapSettingsPtr();
+    LightProbes* probes = lightmaps != nullptr ? lightmaps->GetLightProbes() : nullptr;
+    if (probes != nullptr && probes->GetTetrahedraCount() != 0)
+        m_Probes = probes;
+    if (activeLights != nullptr && activeLights->hasMainLight)
+    {
+        const ActiveLight& first = activeLights->lights[0];
+        if (!first.hasCookie)
+            m_MainCandidate = &first;
+        m_MainForEveryLayer = uint32_t(first.cullingMask) == ~0u;
+        m_ProbesDropMain = !dualLightmapsMode && first.lightmappingForRender == 1;
+    }
+    const float scale = 2.0f * kSqrtPi;
+    m_AmbientSH[0] = ambient.r * scale;
+    m_AmbientSH[1] = ambient.g * scale;
+    m_AmbientSH[2] = ambient.b * scale;
+}
+
+bool ForwardLightChooser::TableHolds(const uint32_t* lightIndices, int lightCount, bool vertexLightsOnly) const
+{
+    if (m_Table.count != lightCount || m_Table.vertexLightsOnly != vertexLightsOnly)
+        return false;
+    return lightCount == 0 || std::memcmp(m_Table.indices, lightIndices, size_t(lightCount) * sizeof(uint32_t)) == 0;
+}
+
+void ForwardLightChooser::FillTable(const uint32_t* lightIndices, int lightCount, bool vertexLightsOnly)
+{
+    LightTable& t = m_Table;
+    t.count = lightCount;
+    t.vertexLightsOnly = vertexLightsOnly;
+    // Forward objects consider the lights up to the first off-screen one.
+    t.considered = lightCount;
+    for (int i = 0; i < lightCount; ++i)
+    {
+        const ActiveLight& active = m_Records[lightIndices[i]];
+        t.indices[i] = lightIndices[i];
+        if (!vertexLightsOnly && active.isOffscreen && t.considered == lightCount)
+            t.considered = i;
+    }
+    for (int i = 0; i < kTableLights; ++i)
+    {
+        const ActiveLight* active = i < t.considered ? &m_Records[lightIndices[i]] : nullptr;
+        t.x[i] = active != nullptr ? active->worldPosition.x : 0.0f;
+        t.y[i] = active != nullptr ? active->worldPosition.y : 0.0f;
+        t.z[i] = active != nullptr ? active->worldPosition.z : 0.0f;
+        t.quadFac[i] = active != nullptr ? active->quadFac : 0.0f;
+        t.baseImportance[i] = active != nullptr ? active->baseImportance : 0.0f;
+        t.renderModeBias[i] = active != nullptr ? RenderModeBias(active->lightRenderMode) : 0.0f;
+        t.directional[i] = active != nullptr && active->lightType == kLightDirectional ? ~0u : 0u;
+    }
+    m_OrderValid = false;
+    m_Walk.valid = false;
+}
+
+// The scalar importance's operations in its order, four lights at once.
+void ForwardLightChooser::TableImportances(const Vector3f& center, float* importances) const
+{
+    const LightTable& t = m_Table;
+#if defined(__SSE2__)
+    const __m128 cx = _mm_set1_ps(center.x), cy = _mm_set1_ps(center.y), cz = _mm_set1_ps(center.z);
+    const __m128 one = _mm_set1_ps(1.0f);
+    for (int i = 0; i < t.considered; i += 4)
+    {
+        const __m128 dx = _mm_sub_ps(cx, _mm_load_ps(t.x + i));
+        const __m128 dy = _mm_sub_ps(cy, _mm_load_ps(t.y + i));
+        const __m128 dz = _mm_sub_ps(cz, _mm_load_ps(t.z + i));
+        const __m128 sqrDistance =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+        const __m128 attenuation = _mm_div_ps(one, _mm_add_ps(one, _mm_mul_ps(_mm_load_ps(t.quadFac + i), sqrDistance)));
+        const __m128 base = _mm_load_ps(t.baseImportance + i);
+        const __m128 directional = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(t.directional + i)));
+        const __m128 importance =
+            _mm_or_ps(_mm_and_ps(directional, base), _mm_andnot_ps(directional, _mm_mul_ps(base, attenuation)));
+        _mm_storeu_ps(importances + i, _mm_add_ps(importance, _mm_load_ps(t.renderModeBias + i)));
+    }
+#else
+    for (int i = 0; i < t.considered; ++i)
+    {
+        float importance = t.baseImportance[i];
+        if (t.directional[i] == 0)
+            importance *= 1.0f / (1.0f + t.quadFac[i] * SqrMagnitude(center - Vector3f(t.x[i], t.y[i], t.z[i])));
+        importances[i] = importance + t.renderModeBias[i];
+    }
+#endif
+}
+
+void ForwardLightChooser::Choose(dynamic_array<uint8_t>& dest, const uint32_t* lightIndices, int lightCount,
+                                 const VisibleNode& node, bool lightmappedObject, bool vertexLightsOnly,
+                                 bool disableAddLights)
+{
+    const ActiveLight* records = m_Records;
+    if (records == nullptr)
         lightCount = 0;
+    const Vector3f center = node.worldAABB.GetCenter();
+    const bool useTable = lightCount <= kTableLights;
     // Forward objects consider the lights up to the first off-screen one. Only a sort buffer beyond
-    // the stack's needs that count up front; otherwise computing the importances stops there.
+    // the stack's needs that count up front; otherwise the table or the importances stop there.
     int considered = lightCount;
     if (!vertexLightsOnly && lightCount > kStackSortLights)
     {
         considered = 0;
-        while (considered < lightCount && !activeLights->lights[lightIndices[considered]].isOffscreen)
+        while (considered < lightCount && !records[lightIndices[considered]].isOffscreen)
             ++considered;
     }
-    CulledLightBuffer buffer(considered);
-    CulledLight* sorted = buffer.data();
-    if (considered > 0)
+    // Whether the previous walk holds for these lights in this order.
+    bool walkHolds = false;
+    CulledLight tableSorted[kTableLights];
+    CulledLightBuffer buffer(useTable ? 0 : considered);
+    CulledLight* sorted = useTable ? tableSorted : buffer.data();
+    if (useTable)
     {
-        considered = ComputeImportances(sorted, lightIndices, considered, *activeLights, node.worldAABB.GetCenter(),
-                                        !vertexLightsOnly);
-        SortByImportance(sorted, considered);
+        if (!TableHolds(lightIndices, lightCount, vertexLightsOnly))
+            FillTable(lightIndices, lightCount, vertexLightsOnly);
+        considered = m_Table.considered;
+        float importances[kTableLights];
+        TableImportances(center, importances);
+        // The previous order, kept when the importances fall strictly along it: that is what the
+        // stable sort gives (no ties, no NaN).
+        bool orderHolds = m_OrderValid;
+        if (orderHolds)
+        {
+            for (int k = 0; k < considered; ++k)
+            {
+                sorted[k].lightIndex = m_Table.indices[m_Order[k]];
+                sorted[k].importance = importances[m_Order[k]];
+            }
+            for (int k = 1; k < considered; ++k)
+                orderHolds &= sorted[k - 1].importance > sorted[k].importance;
+            walkHolds = orderHolds && m_Walk.valid;
+        }
+        if (!orderHolds)
+        {
+            // Importance first, then list position: a strict order, so inserting the lights in any
+            // order gives the stable sort's result. Neighbours differ by a swap or two: start from
+            // the previous order. A NaN importance orders nothing: insert in list order then, where
+            // the position test never decides and this is the stable sort itself.
+            float sum = 0.0f;
+            for (int i = 0; i < considered; ++i)
+                sum += importances[i];
+            const bool fromPrevious = m_OrderValid && sum == sum;
+            for (int k = 0; k < considered; ++k)
+            {
+                const uint32_t position = fromPrevious ? m_Order[k] : uint32_t(k);
+                const float importance = importances[position];
+                int j = k;
+                for (; j > 0 && (sorted[j - 1].importance < importance ||
+                                 (sorted[j - 1].importance == importance && position < sorted[j - 1].lightIndex));
+                     --j)
+                    sorted[j] = sorted[j - 1];
+                sorted[j].lightIndex = position;
+                sorted[j].importance = importance;
+            }
+            for (int k = 0; k < considered; ++k)
+            {
+                m_Order[k] = uint8_t(sorted[k].lightIndex);
+                sorted[k].lightIndex = m_Table.indices[m_Order[k]];
+            }
+            m_OrderValid = true;
+            m_Walk.valid = false;
+        }
     }
+    else if (considered > 0)
+    {
+        considered = ComputeImportances(sorted, lightIndices, considered, records, center, !vertexLightsOnly);
+        SortByImportance(sorted, considered);
+        PositionsToLightIndices(sorted, considered, lightIndices);
+    }
+    Walk& walk = m_Walk;
 
     // Room for every considered light; the record shrinks to what it holds at the end. The array
     // grows geometrically: records of objects with many lights must not copy it each time.
@@ -288,76 +452,110 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
     if (room > dest.capacity())
         dest.reserve(std::max(room, dest.capacity() * 2));
     dest.resize_uninitialized(room);
-    // The record is built here and stored once: the light pointers go into the same bytes, and
-    // without type-based aliasing every store to them would otherwise reload its fields.
-    ForwardLightsBlock block;
+    // Built in place. Stores through `lights` may alias the record's fields (no type-based
+    // aliasing), so those are kept in locals and stored last.
+    ForwardLightsBlock& block = *reinterpret_cast<ForwardLightsBlock*>(dest.data() + offset);
     // Copied from zeros: a memset of this size becomes a slow string store.
     static const float kZeroSH[9][3] = {};
     std::memcpy(block.sh, kZeroSH, sizeof(block.sh));
-    block.lastAddLightBlend = 1.0f;
-    block.lastVertexLightBlend = 1.0f;
-    const ActiveLight** lights = reinterpret_cast<const ActiveLight**>(dest.data() + offset + sizeof(ForwardLightsBlock));
+    const ActiveLight** lights = block.GetLights();
     const ActiveLight* mainLight = nullptr;
     int addCount = 0;
     int vertexCount = 0;
+    float addBlend = 1.0f;
+    float vertexBlend = 1.0f;
 
     if (vertexLightsOnly)
     {
         vertexCount = std::min(std::min(gGraphicsCaps.maxVertexLights, int(kMaxSupportedVertexLights)), considered);
         for (int i = 0; i < vertexCount; ++i)
-            lights[i] = &activeLights->lights[sorted[i].lightIndex];
+            lights[i] = &records[sorted[i].lightIndex];
     }
     else
     {
-        LightProbes* probes = GetLightProbesForRenderer(node.renderer);
-        const bool useProbes = probes != nullptr;
-        if (activeLights != nullptr && activeLights->hasMainLight)
-        {
-            const ActiveLight& first = activeLights->lights[0];
-            const uint32_t layerBit = 1u << node.renderer->GetLayer();
-            if ((uint32_t(first.cullingMask) & layerBit) != 0 && !first.hasCookie &&
-                !(useProbes && !dualLightmapsMode && first.lightmappingForRender == 1))
-                mainLight = &first;
-        }
-        const float scale = 2.0f * kSqrtPi;
-        block.sh[0][0] = ambient.r * scale;
-        block.sh[0][1] = ambient.g * scale;
-        block.sh[0][2] = ambient.b * scale;
+        const bool useProbes = m_Probes != nullptr && RendererUsesProbes(node.renderer);
+        if (m_MainCandidate != nullptr &&
+            (m_MainForEveryLayer || (uint32_t(m_MainCandidate->cullingMask) & (1u << node.renderer->GetLayer())) != 0) &&
+            !(useProbes && m_ProbesDropMain))
+            mainLight = m_MainCandidate;
+        block.sh[0][0] = m_AmbientSH[0];
+        block.sh[0][1] = m_AmbientSH[1];
+        block.sh[0][2] = m_AmbientSH[2];
 
         // Vertex lights wait here until the additive ones are known; one spare slot takes the light a
         // fade pushes in front of four.
         const ActiveLight* vertexLights[kMaxForwardVertexLights + 1];
         int fadePosition = -1;
-        // Read once: stores through `lights` could alias the array's own pointer. No list, no lights.
-        const ActiveLight* records = activeLights != nullptr ? activeLights->lights.data() : nullptr;
-        for (int i = 0; i < considered; ++i)
+        if (walkHolds && walk.lightmappedObject == lightmappedObject && walk.disableAddLights == disableAddLights &&
+            walk.mainBefore == mainLight)
         {
-            const ActiveLight& active = records[sorted[i].lightIndex];
-            const bool flag = lightmappedObject && active.lightmappingForRender == 0;
-            if (sorted[i].lightIndex == 0 && mainLight != nullptr && !flag)
-                continue;
-            const int mode = active.lightRenderMode;
-            if (mainLight == nullptr && active.lightType == kLightDirectional && mode != kLightRenderModeForceVertex &&
-                !active.hasCookie && !flag)
+            // The same lights in the same order: the walk below would choose exactly this again.
+            mainLight = walk.mainAfter;
+            addCount = walk.addCount;
+            for (int k = 0; k < addCount; ++k)
+                lights[k] = walk.addLights[k];
+            vertexCount = walk.vertexCount;
+            for (int k = 0; k < kMaxForwardVertexLights; ++k)
+                if (k < vertexCount)
+                    vertexLights[k] = walk.vertexLights[k];
+            fadePosition = walk.fadePosition;
+            for (int k = 0; k < walk.shCount; ++k)
+                LightManager::AddLightToSH(node, *walk.shLights[k]->light, block, 1.0f);
+        }
+        else
+        {
+            const bool remember = useTable;
+            walk.mainBefore = mainLight;
+            int shCount = 0;
+            for (int i = 0; i < considered; ++i)
             {
-                mainLight = &active;
-                continue;
+                const ActiveLight& active = records[sorted[i].lightIndex];
+                const bool flag = lightmappedObject && active.lightmappingForRender == 0;
+                if (sorted[i].lightIndex == 0 && mainLight != nullptr && !flag)
+                    continue;
+                const int mode = active.lightRenderMode;
+                if (mainLight == nullptr && active.lightType == kLightDirectional &&
+                    mode != kLightRenderModeForceVertex && !active.hasCookie && !flag)
+                {
+                    mainLight = &active;
+                    continue;
+                }
+                const bool additive = !disableAddLights && (mode == kLightRenderModeForcePixel ||
+                                                            (mode == kLightRenderModeAuto && addCount < m_PixelLightCount));
+                if (additive)
+                {
+                    lights[addCount++] = &active;
+                    if (addCount == m_PixelLightCount && mode != kLightRenderModeForcePixel)
+                        fadePosition = i;
+                    continue;
+                }
+                if (lightmappedObject)
+                    continue;
+                if (active.lightType != kLightDirectional && vertexCount < kMaxForwardVertexLights)
+                    vertexLights[vertexCount++] = &active;
+                else
+                {
+                    if (remember)
+                        walk.shLights[shCount++] = &active;
+                    LightManager::AddLightToSH(node, *active.light, block, 1.0f);
+                }
             }
-            const bool additive = !disableAddLights && (mode == kLightRenderModeForcePixel ||
-                                                        (mode == kLightRenderModeAuto && addCount < pixelLightCount));
-            if (additive)
+            if (remember)
             {
-                lights[addCount++] = &active;
-                if (addCount == pixelLightCount && mode != kLightRenderModeForcePixel)
-                    fadePosition = i;
-                continue;
+                walk.valid = true;
+                walk.lightmappedObject = lightmappedObject;
+                walk.disableAddLights = disableAddLights;
+                walk.mainAfter = mainLight;
+                walk.addCount = addCount;
+                for (int k = 0; k < addCount; ++k)
+                    walk.addLights[k] = lights[k];
+                walk.vertexCount = vertexCount;
+                for (int k = 0; k < kMaxForwardVertexLights; ++k)
+                    if (k < vertexCount)
+                        walk.vertexLights[k] = vertexLights[k];
+                walk.shCount = shCount;
+                walk.fadePosition = fadePosition;
             }
-            if (lightmappedObject)
-                continue;
-            if (active.lightType != kLightDirectional && vertexCount < kMaxForwardVertexLights)
-                vertexLights[vertexCount++] = &active;
-            else
-                AddLightToSH(node, *active.light, block, 1.0f);
         }
 
         const int vertexCountBeforeFade = vertexCount;
@@ -365,12 +563,12 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
         if (fadePosition >= 1 && fadePosition < considered - 1 &&
             sorted[fadePosition - 1].importance - sorted[fadePosition + 1].importance < 1000.0f)
         {
-            block.lastAddLightBlend = FadeBlend(sorted, fadePosition);
+            addBlend = FadeBlend(sorted, fadePosition);
             if (!lightmappedObject)
             {
-                const ActiveLight& faded = activeLights->lights[sorted[fadePosition].lightIndex];
+                const ActiveLight& faded = records[sorted[fadePosition].lightIndex];
                 if (faded.lightType == kLightDirectional)
-                    AddLightToSH(node, *faded.light, block, 1.0f - block.lastAddLightBlend);
+                    LightManager::AddLightToSH(node, *faded.light, block, 1.0f - addBlend);
                 else
                 {
                     // Shift back one place into the spare slot; the fifth falls off.
@@ -387,7 +585,7 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
         {
             const int q = addCount + vertexCountBeforeFade - 1 - (fadeHitCap ? 1 : 0);
             if (q >= 1 && q < considered - 1 && sorted[q - 1].importance - sorted[q + 1].importance < 1000.0f)
-                block.lastVertexLightBlend = FadeBlend(sorted, q);
+                vertexBlend = FadeBlend(sorted, q);
         }
         // At most four: element by element rather than a library call.
         for (int k = 0; k < kMaxForwardVertexLights; ++k)
@@ -397,7 +595,7 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
         {
             // Into a local: handing out the record's address would keep it out of registers.
             float coefficients[kLightProbeCoefficientCount];
-            InterpolateLightProbe(*probes, static_cast<Renderer&>(*node.renderer), node.worldAABB, coefficients);
+            InterpolateLightProbe(*m_Probes, static_cast<Renderer&>(*node.renderer), node.worldAABB, coefficients);
             for (int i = 0; i < kLightProbeCoefficientCount; ++i)
                 block.sh[i / 3][i % 3] += coefficients[i];
         }
@@ -405,7 +603,8 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
     block.mainLight = mainLight;
     block.addLightCount = addCount;
     block.vertexLightCount = vertexCount;
-    std::memcpy(dest.data() + offset, &block, sizeof(block));
+    block.lastAddLightBlend = addBlend;
+    block.lastVertexLightBlend = vertexBlend;
     dest.resize_uninitialized(offset + block.GetRecordSize());
 }
 

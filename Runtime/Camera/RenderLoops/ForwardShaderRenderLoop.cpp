@@ -245,6 +245,7 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
     constexpr uint32_t kNoRecord = ~0u;
     uint32_t lightlessOffsets[2] = {kNoRecord, kNoRecord};
     const bool anyObjectLights = cullResults != nullptr && !cullResults->forwardLightIndices.empty();
+    ForwardLightChooser lightChooser(activeLights, dualLightmaps, pixelLightCount, ambient);
 
     for (size_t i = 0; i < objects.size(); ++i)
     {
@@ -288,9 +289,7 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
             cold.lightDataOffset = uint32_t(m_LightData.size());
             if (shared != nullptr)
                 *shared = cold.lightDataOffset;
-            LightManager::FindForwardLightsForObject(m_LightData, lightIndices, lightCount, activeLights, node,
-                                                     lightmapped, dualLightmaps, vertexLit, pixelLightCount,
-                                                     disableAddLights, ambient);
+            lightChooser.Choose(m_LightData, lightIndices, lightCount, node, lightmapped, vertexLit, disableAddLights);
         }
         const ForwardLightsBlock& lights = GetLights(int(i));
         const bool hasAddLights = lights.addLightCount != 0;
