@@ -326,7 +326,8 @@ void ForwardLightChooser::FillTable(const uint32_t* lightIndices, int lightCount
         t.renderModeBias[i] = active != nullptr ? RenderModeBias(active->lightRenderMode) : 0.0f;
         t.directional[i] = active != nullptr && active->lightType == kLightDirectional ? ~0u : 0u;
     }
-    m_OrderValid = false;
+    for (int i = 0; i < kTableLights; ++i)
+        m_Order[i] = uint8_t(i);
     m_Walk.valid = false;
 }
 
@@ -392,50 +393,49 @@ void ForwardLightChooser::Choose(dynamic_array<uint8_t>& dest, const uint32_t* l
         considered = m_Table.considered;
         float importances[kTableLights];
         TableImportances(center, importances);
-        // The previous order, kept when the importances fall strictly along it: that is what the
-        // stable sort gives (no ties, no NaN).
-        bool orderHolds = m_OrderValid;
-        if (orderHolds)
+        // Insert the lights in the previous object's order: neighbours mostly keep it, and then
+        // each light costs one comparison. A strictly falling result is what the stable sort gives;
+        // a tie or a NaN sorts again from list order, as that sort does.
+        bool moved = false;
+        for (int k = 0; k < considered; ++k)
         {
-            for (int k = 0; k < considered; ++k)
+            const uint32_t position = m_Order[k];
+            const float importance = importances[position];
+            int j = k;
+            if (k > 0 && !(sorted[k - 1].importance > importance))
             {
-                sorted[k].lightIndex = m_Table.indices[m_Order[k]];
-                sorted[k].importance = importances[m_Order[k]];
-            }
-            for (int k = 1; k < considered; ++k)
-                orderHolds &= sorted[k - 1].importance > sorted[k].importance;
-            walkHolds = orderHolds && m_Walk.valid;
-        }
-        if (!orderHolds)
-        {
-            // Importance first, then list position: a strict order, so inserting the lights in any
-            // order gives the stable sort's result. Neighbours differ by a swap or two: start from
-            // the previous order. A NaN importance orders nothing: insert in list order then, where
-            // the position test never decides and this is the stable sort itself.
-            float sum = 0.0f;
-            for (int i = 0; i < considered; ++i)
-                sum += importances[i];
-            const bool fromPrevious = m_OrderValid && sum == sum;
-            for (int k = 0; k < considered; ++k)
-            {
-                const uint32_t position = fromPrevious ? m_Order[k] : uint32_t(k);
-                const float importance = importances[position];
-                int j = k;
-                for (; j > 0 && (sorted[j - 1].importance < importance ||
-                                 (sorted[j - 1].importance == importance && position < sorted[j - 1].lightIndex));
-                     --j)
+                moved = true;
+                for (; j > 0 && sorted[j - 1].importance < importance; --j)
                     sorted[j] = sorted[j - 1];
-                sorted[j].lightIndex = position;
-                sorted[j].importance = importance;
             }
+            sorted[j].lightIndex = position;
+            sorted[j].importance = importance;
+        }
+        if (moved)
+        {
+            bool strict = true;
+            for (int k = 1; k < considered; ++k)
+                strict &= sorted[k - 1].importance > sorted[k].importance;
+            if (!strict)
+            {
+                for (int i = 0; i < considered; ++i)
+                {
+                    sorted[i].lightIndex = uint32_t(i);
+                    sorted[i].importance = importances[i];
+                }
+                SortByImportance(sorted, considered);
+            }
+            bool same = true;
             for (int k = 0; k < considered; ++k)
             {
+                same &= m_Order[k] == sorted[k].lightIndex;
                 m_Order[k] = uint8_t(sorted[k].lightIndex);
-                sorted[k].lightIndex = m_Table.indices[m_Order[k]];
             }
-            m_OrderValid = true;
-            m_Walk.valid = false;
+            if (!same)
+                m_Walk.valid = false;
         }
+        walkHolds = m_Walk.valid;
+        PositionsToLightIndices(sorted, considered, m_Table.indices);
     }
     else if (considered > 0)
     {
@@ -482,9 +482,10 @@ void ForwardLightChooser::Choose(dynamic_array<uint8_t>& dest, const uint32_t* l
         block.sh[0][1] = m_AmbientSH[1];
         block.sh[0][2] = m_AmbientSH[2];
 
-        // Vertex lights wait here until the additive ones are known; one spare slot takes the light a
-        // fade pushes in front of four.
-        const ActiveLight* vertexLights[kMaxForwardVertexLights + 1];
+        // Vertex lights wait here until the additive ones are known; the spare slot in front takes
+        // the light a fade puts before them.
+        const ActiveLight* vertexSlots[kMaxForwardVertexLights + 1];
+        const ActiveLight** vertexLights = vertexSlots + 1;
         int fadePosition = -1;
         if (walkHolds && walk.lightmappedObject == lightmappedObject && walk.disableAddLights == disableAddLights &&
             walk.mainBefore == mainLight)
@@ -571,11 +572,9 @@ void ForwardLightChooser::Choose(dynamic_array<uint8_t>& dest, const uint32_t* l
                     LightManager::AddLightToSH(node, *faded.light, block, 1.0f - addBlend);
                 else
                 {
-                    // Shift back one place into the spare slot; the fifth falls off.
-                    for (int k = kMaxForwardVertexLights; k > 0; --k)
-                        if (k <= vertexCount)
-                            vertexLights[k] = vertexLights[k - 1];
-                    vertexLights[0] = &faded;
+                    // Into the spare slot; of five, the last falls off.
+                    vertexSlots[0] = &faded;
+                    vertexLights = vertexSlots;
                     fadeHitCap = vertexCount == kMaxForwardVertexLights;
                     vertexCount = std::min(vertexCount + 1, int(kMaxForwardVertexLights));
                 }

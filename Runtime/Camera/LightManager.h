@@ -105,8 +105,8 @@ private:
         alignas(16) float renderModeBias[kTableLights];
         alignas(16) uint32_t directional[kTableLights]; // all bits set for directional lights
     } m_Table;
-    // The table's lights (as list positions) most important first for the previous object.
-    bool m_OrderValid = false;
+    // The table's lights (as list positions) most important first for the previous object; list
+    // order for a new table.
     uint8_t m_Order[kTableLights];
     // The previous walk over the table's lights in that order, and what it chose before fading.
     struct Walk
