@@ -452,13 +452,14 @@ void ForwardLightChooser::Choose(dynamic_array<uint8_t>& dest, const uint32_t* l
     if (room > dest.capacity())
         dest.reserve(std::max(room, dest.capacity() * 2));
     dest.resize_uninitialized(room);
-    // Built in place. Stores through `lights` may alias the record's fields (no type-based
-    // aliasing), so those are kept in locals and stored last.
-    ForwardLightsBlock& block = *reinterpret_cast<ForwardLightsBlock*>(dest.data() + offset);
+    // The record is built here and stored once: it may sit at any offset behind what the array
+    // holds, and without type-based aliasing every store to the light pointers would otherwise
+    // reload its fields.
+    ForwardLightsBlock block;
     // Copied from zeros: a memset of this size becomes a slow string store.
     static const float kZeroSH[9][3] = {};
     std::memcpy(block.sh, kZeroSH, sizeof(block.sh));
-    const ActiveLight** lights = block.GetLights();
+    const ActiveLight** lights = reinterpret_cast<const ActiveLight**>(dest.data() + offset + sizeof(ForwardLightsBlock));
     const ActiveLight* mainLight = nullptr;
     int addCount = 0;
     int vertexCount = 0;
@@ -604,6 +605,7 @@ void ForwardLightChooser::Choose(dynamic_array<uint8_t>& dest, const uint32_t* l
     block.vertexLightCount = vertexCount;
     block.lastAddLightBlend = addBlend;
     block.lastVertexLightBlend = vertexBlend;
+    std::memcpy(dest.data() + offset, &block, sizeof(block));
     dest.resize_uninitialized(offset + block.GetRecordSize());
 }
 
