@@ -386,33 +386,53 @@ void ForwardLightChooser::Choose(dynamic_array<uint8_t>& dest, const uint32_t* l
     CulledLight tableSorted[kTableLights];
     CulledLightBuffer buffer(useTable ? 0 : considered);
     CulledLight* sorted = useTable ? tableSorted : buffer.data();
+    // Table lights' importances in list order; `sorted` may be left to fill from them.
+    float importances[kTableLights];
+    bool sortedFilled = true;
+    auto fillSorted = [&](int first, int last) {
+        for (int k = std::max(first, 0); k < std::min(last, considered); ++k)
+        {
+            const uint32_t position = m_Order[k];
+            sorted[k].lightIndex = m_Table.indices[position];
+            sorted[k].importance = importances[position];
+        }
+    };
     if (useTable)
     {
         if (!TableHolds(lightIndices, lightCount, vertexLightsOnly))
             FillTable(lightIndices, lightCount, vertexLightsOnly);
         considered = m_Table.considered;
-        float importances[kTableLights];
         TableImportances(center, importances);
-        // Insert the lights in the previous object's order: neighbours mostly keep it, and then
-        // each light costs one comparison. A strictly falling result is what the stable sort gives;
-        // a tie or a NaN sorts again from list order, as that sort does.
-        bool moved = false;
-        for (int k = 0; k < considered; ++k)
+        // The previous object's order holds when the importances fall strictly along it: that is
+        // the stable sort's order (no ties, no NaN). Its entries are then written only where read.
+        bool holds = true;
+        float previous = considered > 0 ? importances[m_Order[0]] : 0.0f;
+        for (int k = 1; k < considered; ++k)
         {
-            const uint32_t position = m_Order[k];
-            const float importance = importances[position];
-            int j = k;
-            if (k > 0 && !(sorted[k - 1].importance > importance))
+            const float importance = importances[m_Order[k]];
+            holds &= previous > importance;
+            previous = importance;
+        }
+        if (holds)
+        {
+            sortedFilled = false;
+            walkHolds = m_Walk.valid;
+        }
+        else
+        {
+            // Insert in the previous order: neighbours differ by a swap or two. A strictly falling
+            // result is what the stable sort gives; a tie or a NaN sorts again from list order, as
+            // that sort does.
+            for (int k = 0; k < considered; ++k)
             {
-                moved = true;
+                const uint32_t position = m_Order[k];
+                const float importance = importances[position];
+                int j = k;
                 for (; j > 0 && sorted[j - 1].importance < importance; --j)
                     sorted[j] = sorted[j - 1];
+                sorted[j].lightIndex = position;
+                sorted[j].importance = importance;
             }
-            sorted[j].lightIndex = position;
-            sorted[j].importance = importance;
-        }
-        if (moved)
-        {
             bool strict = true;
             for (int k = 1; k < considered; ++k)
                 strict &= sorted[k - 1].importance > sorted[k].importance;
@@ -433,9 +453,9 @@ void ForwardLightChooser::Choose(dynamic_array<uint8_t>& dest, const uint32_t* l
             }
             if (!same)
                 m_Walk.valid = false;
+            walkHolds = m_Walk.valid;
+            PositionsToLightIndices(sorted, considered, m_Table.indices);
         }
-        walkHolds = m_Walk.valid;
-        PositionsToLightIndices(sorted, considered, m_Table.indices);
     }
     else if (considered > 0)
     {
@@ -468,6 +488,8 @@ void ForwardLightChooser::Choose(dynamic_array<uint8_t>& dest, const uint32_t* l
 
     if (vertexLightsOnly)
     {
+        if (!sortedFilled)
+            fillSorted(0, considered);
         vertexCount = std::min(std::min(gGraphicsCaps.maxVertexLights, int(kMaxSupportedVertexLights)), considered);
         for (int i = 0; i < vertexCount; ++i)
             lights[i] = &records[sorted[i].lightIndex];
@@ -501,12 +523,21 @@ void ForwardLightChooser::Choose(dynamic_array<uint8_t>& dest, const uint32_t* l
                 if (k < vertexCount)
                     vertexLights[k] = walk.vertexLights[k];
             fadePosition = walk.fadePosition;
+            // The fades read around the fading light and around the last vertex light.
+            if (!sortedFilled)
+            {
+                fillSorted(fadePosition - 1, fadePosition + 2);
+                const int lastVertex = addCount + vertexCount - 1;
+                fillSorted(lastVertex - 2, lastVertex + 2);
+            }
             for (int k = 0; k < walk.shCount; ++k)
                 LightManager::AddLightToSH(node, *walk.shLights[k]->light, block, 1.0f);
         }
         else
         {
             const bool remember = useTable;
+            if (!sortedFilled)
+                fillSorted(0, considered);
             walk.mainBefore = mainLight;
             int shCount = 0;
             for (int i = 0; i < considered; ++i)
