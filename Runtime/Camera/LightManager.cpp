@@ -386,16 +386,13 @@ void ForwardLightChooser::Choose(dynamic_array<uint8_t>& dest, const uint32_t* l
     CulledLight tableSorted[kTableLights];
     CulledLightBuffer buffer(useTable ? 0 : considered);
     CulledLight* sorted = useTable ? tableSorted : buffer.data();
-    // Table lights' importances in list order; `sorted` may be left to fill from them.
+    // Table lights' importances in list order. A kept order leaves the light indices in `sorted`
+    // to be written where read.
     float importances[kTableLights];
-    bool sortedFilled = true;
-    auto fillSorted = [&](int first, int last) {
-        for (int k = std::max(first, 0); k < std::min(last, considered); ++k)
-        {
-            const uint32_t position = m_Order[k];
-            sorted[k].lightIndex = m_Table.indices[position];
-            sorted[k].importance = importances[position];
-        }
+    bool indicesFilled = true;
+    auto fillIndices = [&]() {
+        for (int k = 0; k < considered; ++k)
+            sorted[k].lightIndex = m_Table.indices[m_Order[k]];
     };
     if (useTable)
     {
@@ -404,18 +401,23 @@ void ForwardLightChooser::Choose(dynamic_array<uint8_t>& dest, const uint32_t* l
         considered = m_Table.considered;
         TableImportances(center, importances);
         // The previous object's order holds when the importances fall strictly along it: that is
-        // the stable sort's order (no ties, no NaN). Its entries are then written only where read.
+        // the stable sort's order (no ties, no NaN).
         bool holds = true;
-        float previous = considered > 0 ? importances[m_Order[0]] : 0.0f;
-        for (int k = 1; k < considered; ++k)
+        if (considered > 0)
         {
-            const float importance = importances[m_Order[k]];
-            holds &= previous > importance;
-            previous = importance;
+            float previous = importances[m_Order[0]];
+            sorted[0].importance = previous;
+            for (int k = 1; k < considered; ++k)
+            {
+                const float importance = importances[m_Order[k]];
+                sorted[k].importance = importance;
+                holds &= previous > importance;
+                previous = importance;
+            }
         }
         if (holds)
         {
-            sortedFilled = false;
+            indicesFilled = false;
             walkHolds = m_Walk.valid;
         }
         else
@@ -488,8 +490,8 @@ void ForwardLightChooser::Choose(dynamic_array<uint8_t>& dest, const uint32_t* l
 
     if (vertexLightsOnly)
     {
-        if (!sortedFilled)
-            fillSorted(0, considered);
+        if (!indicesFilled)
+            fillIndices();
         vertexCount = std::min(std::min(gGraphicsCaps.maxVertexLights, int(kMaxSupportedVertexLights)), considered);
         for (int i = 0; i < vertexCount; ++i)
             lights[i] = &records[sorted[i].lightIndex];
@@ -523,21 +525,17 @@ void ForwardLightChooser::Choose(dynamic_array<uint8_t>& dest, const uint32_t* l
                 if (k < vertexCount)
                     vertexLights[k] = walk.vertexLights[k];
             fadePosition = walk.fadePosition;
-            // The fades read around the fading light and around the last vertex light.
-            if (!sortedFilled)
-            {
-                fillSorted(fadePosition - 1, fadePosition + 2);
-                const int lastVertex = addCount + vertexCount - 1;
-                fillSorted(lastVertex - 2, lastVertex + 2);
-            }
+            // The fade below reads the fading light.
+            if (!indicesFilled && fadePosition >= 0)
+                sorted[fadePosition].lightIndex = m_Table.indices[m_Order[fadePosition]];
             for (int k = 0; k < walk.shCount; ++k)
                 LightManager::AddLightToSH(node, *walk.shLights[k]->light, block, 1.0f);
         }
         else
         {
             const bool remember = useTable;
-            if (!sortedFilled)
-                fillSorted(0, considered);
+            if (!indicesFilled)
+                fillIndices();
             walk.mainBefore = mainLight;
             int shCount = 0;
             for (int i = 0; i < considered; ++i)
