@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -129,31 +131,66 @@ void BM_CameraCullSortDraw(benchmark::State& state)
 }
 BENCHMARK(BM_CameraCullSortDraw);
 
+// The same draws issued straight to the device: the pass set once per material, then each
+// object's matrix and draw.
+bool DirectDraws(Scenario& s)
+{
+    GfxDevice& device = GetGfxDevice();
+    gDraws = 0;
+    for (int m = 0; m < kMaterials; ++m)
+    {
+        const ChannelAssigns* channels = s.materials[size_t(m)]->SetPass(0, 0);
+        if (channels == nullptr)
+            continue;
+        for (int i = m; i < kObjects; i += kMaterials)
+        {
+            const TransformInfo& info = s.renderers[size_t(i)]->GetTransformInfo();
+            device.SetWorldMatrix(info.worldMatrix.GetPtr());
+            s.renderers[size_t(i)]->Render(0, *channels);
+        }
+    }
+    return gDraws == kObjects;
+}
+
 void BM_DirectDraws(benchmark::State& state)
 {
     Scenario& s = GetScenario();
-    GfxDevice& device = GetGfxDevice();
     for (auto _ : state)
-    {
-        gDraws = 0;
-        for (int m = 0; m < kMaterials; ++m)
-        {
-            const ChannelAssigns* channels = s.materials[size_t(m)]->SetPass(0, 0);
-            if (channels == nullptr)
-                continue;
-            for (int i = m; i < kObjects; i += kMaterials)
-            {
-                const TransformInfo& info = s.renderers[size_t(i)]->GetTransformInfo();
-                device.SetWorldMatrix(info.worldMatrix.GetPtr());
-                s.renderers[size_t(i)]->Render(0, *channels);
-            }
-        }
-        if (gDraws != kObjects)
+        if (!DirectDraws(s))
             state.SkipWithError("not every object was drawn");
-    }
     state.SetItemsProcessed(int64_t(state.iterations()) * kObjects);
 }
 BENCHMARK(BM_DirectDraws);
+
+// Both sides in every iteration, in alternating order; the ratio is the median of the iterations'
+// own ratios, so load changing between two separate runs cannot move it.
+void BM_CameraAgainstDirect(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    Scenario& s = GetScenario();
+    RenderFrame(s);
+    std::vector<double> ratios;
+    ratios.reserve(size_t(state.max_iterations));
+    bool cameraFirst = true;
+    for (auto _ : state)
+    {
+        double cameraSeconds = 0.0, directSeconds = 0.0;
+        for (int side = 0; side < 2; ++side)
+        {
+            const bool camera = (side == 0) == cameraFirst;
+            const Clock::time_point start = Clock::now();
+            if (!(camera ? RenderFrame(s) : DirectDraws(s)))
+                state.SkipWithError("not every object was drawn");
+            (camera ? cameraSeconds : directSeconds) = std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        cameraFirst = !cameraFirst;
+        ratios.push_back(cameraSeconds / directSeconds);
+        state.SetIterationTime(cameraSeconds);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["x_direct"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+}
+BENCHMARK(BM_CameraAgainstDirect)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(301);
 } // namespace
 
 int main(int argc, char** argv)
@@ -162,6 +199,9 @@ int main(int argc, char** argv)
     const int code = BenchmarkReport::Run(argc, argv, recorder);
     BenchmarkReport::PrintGoal("camera render / direct draws", recorder.Ratio("BM_CameraCullSortDraw", "BM_DirectDraws"),
                                3.0, true);
+    if (recorder.Find("BM_CameraAgainstDirect/manual_time") != nullptr)
+        BenchmarkReport::PrintGoal("camera render / direct draws, paired per frame (median)",
+                                   recorder.Counter("BM_CameraAgainstDirect/manual_time", "x_direct"), 3.0, true);
     if (recorder.Find("BM_CameraCullSortDraw") != nullptr)
     {
         const double allocations = recorder.Counter("BM_CameraCullSortDraw", "heap_allocations_per_frame");

@@ -72,7 +72,7 @@ struct Scene
     {
         EngineBootstrapOptions options;
         options.classIDs = AllCatalogueClassIDs();
-        engine = new ScopedEngine(options);
+        EnsureProcessEngine(options);
         CreateScriptAsset(Ticker::StaticClass());
         for (int i = 0; i < kComponents; ++i)
         {
@@ -96,7 +96,6 @@ struct Scene
             behaviour->StartCoroutine("Loop", nullptr);
         }
     }
-    ScopedEngine* engine;
     // Kept alive by their components' handles.
     std::vector<Ticker*> scripts;
 };

@@ -80,7 +80,7 @@ struct Scene
     {
         EngineBootstrapOptions options;
         options.classIDs = AllCatalogueClassIDs();
-        engine = new ScopedEngine(options);
+        EnsureProcessEngine(options);
         EnsureTestScriptManager();
         klass = reinterpret_cast<ScriptingClass*>(WrittenValues::StaticClass());
         cache = BuildMonoScriptCache(klass, 1, nullptr);
@@ -98,7 +98,6 @@ struct Scene
             natives[size_t(n)] = {n, float(n) * 0.5f, Vector3f(1.0f, 2.0f, float(n)), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), (n & 1) != 0};
         }
     }
-    ScopedEngine* engine;
     ScriptingClass* klass;
     MonoScriptCache* cache;
     std::vector<NativeValues> natives;

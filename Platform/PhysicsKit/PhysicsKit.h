@@ -628,16 +628,10 @@ enum ClothMeshFlag
     kClothMeshTearable = 0x100
 };
 
-// The cloth's particles and triangles; flags are ClothMeshFlag values. Masses and vertex flags are
-// kept for the description's shape only: each particle weighs a third of its triangles' area times
-// the cloth's density.
+// The cloth's particles and triangles; flags are ClothMeshFlag values. Each particle weighs a third
+// of its triangles' area times the cloth's density; the engine gives no masses of its own.
 struct ClothMeshDesc : SimpleTriangleMesh
 {
-    const void* vertexMasses = nullptr;
-    const void* vertexFlags = nullptr;
-    uint32_t vertexMassStrideBytes = 4;
-    uint32_t vertexFlagStrideBytes = 4;
-
     bool isValid() const;
 };
 

@@ -706,12 +706,12 @@ void Camera::CustomCull(const CameraCullingParameters& cameraParameters, CullRes
     parameters.renderers[kDynamicRenderers] = {scene.GetDynamicBoundingBoxes(), scene.GetDynamicSceneNodes(),
                                                scene.GetDynamicObjectCount()};
     IntermediateRenderers& sceneIntermediate = scene.GetIntermediateRenderers();
-    parameters.renderers[kSceneIntermediateRenderers] = {sceneIntermediate.GetBoundingBoxes(),
-                                                         sceneIntermediate.GetSceneNodes(),
-                                                         int(sceneIntermediate.GetRendererCount())};
+    parameters.renderers[kSceneIntermediateRenderers] = {
+        sceneIntermediate.GetBoundingBoxes(), sceneIntermediate.GetSceneNodes(),
+        int(sceneIntermediate.GetRendererCount()), sceneIntermediate.GetSortInputs()};
     IntermediateRenderers& own = GetIntermediateRenderers();
     parameters.renderers[kCameraIntermediateRenderers] = {own.GetBoundingBoxes(), own.GetSceneNodes(),
-                                                          int(own.GetRendererCount())};
+                                                          int(own.GetRendererCount()), own.GetSortInputs()};
     // Terrains are collected by the terrain manager once it exists (no issue filed yet).
     parameters.renderers[kTerrainRenderers] = RendererCullData();
 

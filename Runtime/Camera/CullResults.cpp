@@ -25,7 +25,11 @@ void CacheTransformInfo(dynamic_array<VisibleNode>& nodes)
             __builtin_prefetch(renderer + 64);
             __builtin_prefetch(renderer + 128);
         }
-        static_cast<TransformInfo&>(nodes[i]) = nodes[i].renderer->GetTransformInfo();
+        BaseRenderer& renderer = *nodes[i].renderer;
+        // Most renderers are clean: copy without the out-of-line update call.
+        static_cast<TransformInfo&>(nodes[i]) = renderer.IsTransformDirty() || renderer.IsBoundsDirty()
+                                                    ? renderer.GetTransformInfo()
+                                                    : renderer.GetTransformInfoNoUpdate();
     }
 }
 
@@ -121,19 +125,19 @@ void CullScene(SceneCullingParameters& parameters, CullResults& results)
     size_t visibleCount = 0;
     for (int l = 0; l < kRendererListCount; ++l)
         visibleCount += size_t(results.output.visible[l].size);
-    results.visibleNodes.reserve(visibleCount);
+    results.visibleNodes.resize_uninitialized(visibleCount);
+    VisibleNode* visible = results.visibleNodes.data();
     for (int l = 0; l < kRendererListCount; ++l)
     {
         const IndexList& list = results.output.visible[l];
         const SceneNode* nodes = parameters.renderers[l].nodes;
-        for (int i = 0; i < list.size; ++i)
+        for (int i = 0; i < list.size; ++i, ++visible)
         {
             const SceneNode& node = nodes[list.indices[i]];
             if (node.wantsWillRenderObject)
                 willRender.push_back(node.renderer);
-            VisibleNode& visible = results.visibleNodes.push_back();
-            visible.renderer = node.renderer;
-            visible.lodFade = 0.0F;
+            visible->renderer = node.renderer;
+            visible->lodFade = 0.0F;
         }
     }
     if (parameters.cullLights)

@@ -45,6 +45,15 @@ void IntermediateRenderers::Add(IntermediateRenderer* renderer, int layer)
     AABB bounds;
     renderer->GetWorldAABB(bounds);
     m_BoundingBoxes.push_back(bounds);
+    RendererSortInputs& inputs = m_SortInputs.push_back();
+    // A renderer of more than one material is collected through its own calls.
+    inputs.material = renderer->GetMaterialCount() == 1 ? renderer->GetMaterial(0) : PPtr<Quarn::Material>();
+    inputs.sortingFudge = renderer->GetSortingFudge();
+    inputs.staticBatchIndex = renderer->GetStaticBatchIndex();
+    inputs.sortingKey = uint32_t(renderer->GetSortingKey());
+    inputs.subsetIndex = int16_t(renderer->GetSubsetIndex(0));
+    inputs.lightmapIndex = int16_t(renderer->GetLightmapIndexInt());
+    inputs.distanceSortPriority = int16_t(renderer->GetDistanceSortPriority());
 }
 
 void IntermediateRenderers::Clear(size_t startIndex)
@@ -55,4 +64,5 @@ void IntermediateRenderers::Clear(size_t startIndex)
         delete static_cast<IntermediateRenderer*>(m_SceneNodes[i].renderer);
     m_SceneNodes.resize_uninitialized(startIndex);
     m_BoundingBoxes.resize_uninitialized(startIndex);
+    m_SortInputs.resize_uninitialized(startIndex);
 }

@@ -8,6 +8,7 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -83,7 +84,7 @@ private:
     uint16_t m_DistanceSortPriority;
 };
 
-// The renderers of one list with their scene nodes and world bounds, same index.
+// The renderers of one list with their scene nodes, world bounds and sort inputs, same index.
 class IntermediateRenderers
 {
 public:
@@ -92,18 +93,21 @@ public:
     IntermediateRenderers(const IntermediateRenderers&) = delete;
     IntermediateRenderers& operator=(const IntermediateRenderers&) = delete;
 
-    // The node keeps the layer as given: one outside 0-31 never passes culling.
+    // The node keeps the layer as given: one outside 0-31 never passes culling. The renderer is
+    // complete when added: its bounds, material and sorting are read here, once.
     void Add(IntermediateRenderer* renderer, int layer);
     // Destroys the renderers from startIndex on.
     void Clear(size_t startIndex);
 
     const SceneNode* GetSceneNodes() const { return m_SceneNodes.data(); }
     const AABB* GetBoundingBoxes() const { return m_BoundingBoxes.data(); }
+    const RendererSortInputs* GetSortInputs() const { return m_SortInputs.data(); }
     size_t GetRendererCount() const { return m_BoundingBoxes.size(); }
 
 private:
     dynamic_array<SceneNode> m_SceneNodes;
     dynamic_array<AABB> m_BoundingBoxes;
+    dynamic_array<RendererSortInputs> m_SortInputs;
 };
 
 // Queues a mesh draw for this frame: with the camera only for it, without for every camera. The

@@ -58,8 +58,10 @@ bool IsAABBOutsidePlane(const AABB& box, const Plane& plane)
 
 namespace
 {
-// Inlined into the list filter, which runs it for every surviving node.
-inline bool NodeVisible(const SceneNode& node, const AABB& bounds, const SceneCullingParameters& parameters)
+// Inlined into the list filters, which run it for every surviving node. Layers whose bit is clear in
+// `farTestLayers` skip the far-plane test: their far plane is the frustum's own, already passed.
+inline bool NodeVisible(const SceneNode& node, const AABB& bounds, const SceneCullingParameters& parameters,
+                        uint32_t farTestLayers)
 {
     if (node.layer >= kCullingLayerCount || (parameters.cullingMask & (1U << node.layer)) == 0)
         return false;
@@ -78,7 +80,8 @@ inline bool NodeVisible(const SceneNode& node, const AABB& bounds, const SceneCu
         if (distance != 0.0F && SqrMagnitude(bounds.GetCenter() - parameters.position) > distance * distance)
             return false;
     }
-    else if (parameters.layerCull == kLayerCullFarPlane && parameters.cullingPlaneCount >= 6)
+    else if (parameters.layerCull == kLayerCullFarPlane && parameters.cullingPlaneCount >= 6 &&
+             (farTestLayers & (1U << node.layer)) != 0)
     {
         const Plane farPlane(parameters.cullingPlanes[5].normal, distance);
         if (OutsidePlane(bounds, farPlane))
@@ -90,7 +93,7 @@ inline bool NodeVisible(const SceneNode& node, const AABB& bounds, const SceneCu
 
 bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const SceneCullingParameters& parameters)
 {
-    return NodeVisible(node, bounds, parameters);
+    return NodeVisible(node, bounds, parameters, ~0U);
 }
 
 void ProcessIndexListIsNodeVisible(IndexList& list, const SceneNode* nodes, const AABB* bounds,
@@ -100,7 +103,7 @@ void ProcessIndexListIsNodeVisible(IndexList& list, const SceneNode* nodes, cons
     for (int i = 0; i < list.size; ++i)
     {
         const int index = list.indices[i];
-        if (NodeVisible(nodes[index], bounds[index], parameters))
+        if (NodeVisible(nodes[index], bounds[index], parameters, ~0U))
             list.indices[kept++] = index;
     }
     list.size = kept;
@@ -108,66 +111,100 @@ void ProcessIndexListIsNodeVisible(IndexList& list, const SceneNode* nodes, cons
 
 namespace
 {
-// Writes the indices of the boxes outside none of the planes, up to `room` of them; returns their count.
-int CullBoxesByPlanes(const AABB* bounds, int count, const Plane* planes, int planeCount, int* out, int room)
+// The layers whose own distance test can cull: in far-plane mode those whose far plane differs from
+// the frustum's (plane 5, which every box has passed already), in spherical mode those with a radius.
+uint32_t LayersWithDistanceTest(const SceneCullingParameters& parameters)
 {
+    uint32_t layers = 0;
+    for (int layer = 0; layer < kCullingLayerCount; ++layer)
+    {
+        const float distance = parameters.layerFarCullDistances[layer];
+        if (parameters.layerCull == kLayerCullSpherical ? distance != 0.0F
+                                                        : parameters.layerCull == kLayerCullFarPlane &&
+                                                              parameters.cullingPlaneCount >= 6 &&
+                                                              !(distance == parameters.cullingPlanes[5].distance))
+            layers |= 1U << layer;
+    }
+    return layers;
+}
+
+// Writes, in order, the indices of the boxes outside none of the planes whose node passes the node
+// tests, up to `room` of them; returns their count.
+int CullList(const RendererCullData& data, const SceneCullingParameters& parameters, int* out, int room)
+{
+    const AABB* bounds = data.bounds;
+    const SceneNode* nodes = data.nodes;
+    const int count = data.count;
+    const int planeCount = parameters.cullingPlaneCount;
+    const uint32_t distanceLayers = LayersWithDistanceTest(parameters);
+    // Nodes of these layers that have a renderer, no pending removal and no LOD group pass as they are.
+    const uint32_t plainLayers = parameters.cullingMask & ~distanceLayers;
     int size = 0;
 #if defined(__SSE2__)
-    // Four planes per register, every box against all of them at once. The sums run in the scalar
-    // test's order, so each plane's answer is the same to the bit; spare lanes (all zero) never cull.
-    enum { kGroups = (kMaxCullingPlanes + 3) / 4 };
-    __m128 nx[kGroups], ny[kGroups], nz[kGroups], d[kGroups], ax[kGroups], ay[kGroups], az[kGroups];
-    const int groups = (planeCount + 3) / 4;
-    for (int g = 0; g < groups; ++g)
+    static_assert(sizeof(AABB) == 6 * sizeof(float), "boxes are read as six packed floats");
+    // Four boxes per register against one plane at a time. The sums run in the scalar test's order,
+    // so each answer is the same to the bit.
+    struct PlaneLanes
     {
-        alignas(16) float lanes[7][4] = {};
-        for (int k = 0; k < 4 && g * 4 + k < planeCount; ++k)
-        {
-            const Plane& plane = planes[g * 4 + k];
-            lanes[0][k] = plane.normal.x;
-            lanes[1][k] = plane.normal.y;
-            lanes[2][k] = plane.normal.z;
-            lanes[3][k] = plane.distance;
-            lanes[4][k] = std::fabs(plane.normal.x);
-            lanes[5][k] = std::fabs(plane.normal.y);
-            lanes[6][k] = std::fabs(plane.normal.z);
-        }
-        nx[g] = _mm_load_ps(lanes[0]);
-        ny[g] = _mm_load_ps(lanes[1]);
-        nz[g] = _mm_load_ps(lanes[2]);
-        d[g] = _mm_load_ps(lanes[3]);
-        ax[g] = _mm_load_ps(lanes[4]);
-        ay[g] = _mm_load_ps(lanes[5]);
-        az[g] = _mm_load_ps(lanes[6]);
+        __m128 nx, ny, nz, d, ax, ay, az;
+    };
+    PlaneLanes planes[kMaxCullingPlanes];
+    for (int p = 0; p < planeCount; ++p)
+    {
+        const Plane& plane = parameters.cullingPlanes[p];
+        planes[p] = {_mm_set1_ps(plane.normal.x),           _mm_set1_ps(plane.normal.y),
+                     _mm_set1_ps(plane.normal.z),           _mm_set1_ps(plane.distance),
+                     _mm_set1_ps(std::fabs(plane.normal.x)), _mm_set1_ps(std::fabs(plane.normal.y)),
+                     _mm_set1_ps(std::fabs(plane.normal.z))};
     }
     const __m128 zero = _mm_setzero_ps();
-    for (int i = 0; i < count && size < room; ++i)
+    for (int first = 0; first < count && size < room; first += 4)
     {
-        const Vector3f& c = bounds[i].GetCenter();
-        const Vector3f& e = bounds[i].GetExtent();
-        const __m128 cx = _mm_set1_ps(c.x), cy = _mm_set1_ps(c.y), cz = _mm_set1_ps(c.z);
-        const __m128 ex = _mm_set1_ps(e.x), ey = _mm_set1_ps(e.y), ez = _mm_set1_ps(e.z);
-        int outside = 0;
-        for (int g = 0; g < groups; ++g)
+        const int lanes = count - first < 4 ? count - first : 4;
+        // Spare lanes repeat the last box and are masked off below.
+        const float* b0 = &bounds[first].m_Center.x;
+        const float* b1 = &bounds[first + (lanes > 1 ? 1 : 0)].m_Center.x;
+        const float* b2 = &bounds[first + (lanes > 2 ? 2 : 0)].m_Center.x;
+        const float* b3 = &bounds[first + (lanes > 3 ? 3 : 0)].m_Center.x;
+        // Rows (centre, extent x) and (centre z, extent), each within its own box, turned into lanes.
+        __m128 cx = _mm_loadu_ps(b0), cy = _mm_loadu_ps(b1), cz = _mm_loadu_ps(b2), ex = _mm_loadu_ps(b3);
+        _MM_TRANSPOSE4_PS(cx, cy, cz, ex);
+        __m128 czAgain = _mm_loadu_ps(b0 + 2), exAgain = _mm_loadu_ps(b1 + 2), ey = _mm_loadu_ps(b2 + 2),
+               ez = _mm_loadu_ps(b3 + 2);
+        _MM_TRANSPOSE4_PS(czAgain, exAgain, ey, ez);
+        (void)czAgain;
+        (void)exAgain;
+        __m128 outside = zero;
+        for (int p = 0; p < planeCount; ++p)
         {
-            __m128 sum = _mm_add_ps(_mm_mul_ps(nx[g], cx), _mm_mul_ps(ny[g], cy));
-            sum = _mm_add_ps(sum, _mm_mul_ps(nz[g], cz));
-            sum = _mm_add_ps(sum, d[g]);
-            sum = _mm_add_ps(sum, _mm_mul_ps(ax[g], ex));
-            sum = _mm_add_ps(sum, _mm_mul_ps(ay[g], ey));
-            sum = _mm_add_ps(sum, _mm_mul_ps(az[g], ez));
-            outside |= _mm_movemask_ps(_mm_cmplt_ps(sum, zero));
+            const PlaneLanes& q = planes[p];
+            __m128 sum = _mm_add_ps(_mm_mul_ps(q.nx, cx), _mm_mul_ps(q.ny, cy));
+            sum = _mm_add_ps(sum, _mm_mul_ps(q.nz, cz));
+            sum = _mm_add_ps(sum, q.d);
+            sum = _mm_add_ps(sum, _mm_mul_ps(q.ax, ex));
+            sum = _mm_add_ps(sum, _mm_mul_ps(q.ay, ey));
+            sum = _mm_add_ps(sum, _mm_mul_ps(q.az, ez));
+            outside = _mm_or_ps(outside, _mm_cmplt_ps(sum, zero));
         }
-        out[size] = i;
-        size += outside == 0 ? 1 : 0;
+        unsigned inside = unsigned(~_mm_movemask_ps(outside)) & ((1U << lanes) - 1U);
+        while (inside != 0 && size < room)
+        {
+            const int i = first + __builtin_ctz(inside);
+            inside &= inside - 1U;
+            const SceneNode& node = nodes[i];
+            const bool plain = node.layer < kCullingLayerCount && ((plainLayers >> node.layer) & 1U) != 0 &&
+                               node.renderer != nullptr && !node.removalPending && node.lodMask == 0;
+            if (plain || NodeVisible(node, bounds[i], parameters, distanceLayers))
+                out[size++] = i;
+        }
     }
 #else
     for (int i = 0; i < count && size < room; ++i)
     {
         bool inside = true;
         for (int p = 0; p < planeCount && inside; ++p)
-            inside = !OutsidePlane(bounds[i], planes[p]);
-        if (inside)
+            inside = !OutsidePlane(bounds[i], parameters.cullingPlanes[p]);
+        if (inside && NodeVisible(nodes[i], bounds[i], parameters, distanceLayers))
             out[size++] = i;
     }
 #endif
@@ -181,9 +218,7 @@ void CullSceneWithoutUmbra(const SceneCullingParameters& parameters, CullingOutp
     {
         const RendererCullData& data = parameters.renderers[l];
         IndexList& list = output.visible[l];
-        list.size = CullBoxesByPlanes(data.bounds, data.count, parameters.cullingPlanes, parameters.cullingPlaneCount,
-                                      list.indices, list.reserved);
-        ProcessIndexListIsNodeVisible(list, data.nodes, data.bounds, parameters);
+        list.size = CullList(data, parameters, list.indices, list.reserved);
     }
 }
 

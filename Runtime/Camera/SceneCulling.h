@@ -40,11 +40,26 @@ enum LayerCullMode
     kLayerCullSpherical = 2,
 };
 
+// What collection reads of a renderer whose one material and sorting are fixed once it is listed
+// (the one-frame renderers): with these at hand, collection does not reach into the renderer.
+struct RendererSortInputs
+{
+    PPtr<Quarn::Material> material;
+    float sortingFudge;
+    int staticBatchIndex;
+    uint32_t sortingKey;
+    int16_t subsetIndex;
+    int16_t lightmapIndex;
+    int16_t distanceSortPriority;
+};
+
 struct RendererCullData
 {
     const AABB* bounds = nullptr;
     const SceneNode* nodes = nullptr;
     int count = 0;
+    // Per node, same index; null for lists whose renderers may change their materials or sorting.
+    const RendererSortInputs* sortInputs = nullptr;
 };
 
 struct IndexList

@@ -86,15 +86,13 @@ void BoxCollider::SetSize(const Vector3f& size)
     if (m_Shape == nullptr)
         return;
     m_Shape->setDimensions(ToKit(GetGlobalExtents()));
-    RigidbodyMassDistributionChanged();
-    UpdateCCDSkeleton();
+    ShapeResized();
 }
 
 void BoxCollider::SetCenter(const Vector3f& center)
 {
     m_Center = center;
-    if (m_Shape != nullptr)
-        TransformChanged(kTransformChangePosition | kTransformChangeRotation | kColliderLocalChange);
+    CenterChanged();
 }
 
 void BoxCollider::ScaleChanged()

@@ -120,8 +120,7 @@ void CapsuleCollider::SetRadius(float radius)
     if (m_Shape == nullptr)
         return;
     m_Shape->setRadius(GetGlobalExtents().x);
-    RigidbodyMassDistributionChanged();
-    UpdateCCDSkeleton();
+    ShapeResized();
 }
 
 void CapsuleCollider::SetHeight(float height)
@@ -130,15 +129,13 @@ void CapsuleCollider::SetHeight(float height)
     if (m_Shape == nullptr)
         return;
     m_Shape->setHeight(GetGlobalExtents().y);
-    RigidbodyMassDistributionChanged();
-    UpdateCCDSkeleton();
+    ShapeResized();
 }
 
 void CapsuleCollider::SetCenter(const Vector3f& center)
 {
     m_Center = center;
-    if (m_Shape != nullptr)
-        TransformChanged(kTransformChangePosition | kTransformChangeRotation | kColliderLocalChange);
+    CenterChanged();
 }
 
 void CapsuleCollider::ScaleChanged()

@@ -264,6 +264,18 @@ void Collider::UpdateCCDSkeleton()
         GetDynamicsSDK()->releaseCCDSkeleton(*old);
 }
 
+void Collider::ShapeResized()
+{
+    RigidbodyMassDistributionChanged();
+    UpdateCCDSkeleton();
+}
+
+void Collider::CenterChanged()
+{
+    if (m_Shape != nullptr)
+        TransformChanged(kTransformChangePosition | kTransformChangeRotation | kColliderLocalChange);
+}
+
 PhysicsKit::CCDSkeleton* Collider::CreateCCDSkeleton(float)
 {
     return nullptr;

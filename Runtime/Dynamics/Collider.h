@@ -88,6 +88,11 @@ protected:
     // The concrete colliders' transform change: the base's, then the shape's pose (relative to its
     // body, or its static pose) and, for a scale change, its geometry.
     void StandardTransformChanged(int changeMask);
+    // A primitive collider's size setter resized the live shape: the body's mass and the sweep
+    // skeleton follow.
+    void ShapeResized();
+    // A primitive collider's new centre: the live shape is re-posed and the body's mass frame refreshed.
+    void CenterChanged();
     // The live shape follows the transform: its pose relative to its body, or its static pose.
     // Returns the body, or null for a static shape.
     Rigidbody* UpdateShapePose();

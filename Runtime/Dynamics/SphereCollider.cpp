@@ -93,15 +93,13 @@ void SphereCollider::SetRadius(float radius)
     if (m_Shape == nullptr)
         return;
     m_Shape->setRadius(GetScaledRadius());
-    RigidbodyMassDistributionChanged();
-    UpdateCCDSkeleton();
+    ShapeResized();
 }
 
 void SphereCollider::SetCenter(const Vector3f& center)
 {
     m_Center = center;
-    if (m_Shape != nullptr)
-        TransformChanged(kTransformChangePosition | kTransformChangeRotation | kColliderLocalChange);
+    CenterChanged();
 }
 
 void SphereCollider::ScaleChanged()

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Support/ClassCatalogue.h"
 #include "Tests/Support/RenderingSeams.h"
 #include "Tests/Support/SettingsSeams.h"
@@ -29,6 +30,20 @@ ScopedEngine::~ScopedEngine()
     CleanupPersistentManager();
     // Made by the message-id step even when the game object class is not registered.
     Quarn::GameObject::CleanupMessageHandler();
+}
+
+void EnsureProcessEngine(const EngineBootstrapOptions& options)
+{
+    // A second engine beside the first would register every class again.
+    static std::vector<int> madeWith;
+    static ScopedEngine* engine = nullptr;
+    if (engine == nullptr)
+    {
+        engine = new ScopedEngine(options);
+        madeWith = options.classIDs;
+        return;
+    }
+    AssertMsg(madeWith == options.classIDs, "The process's engine was made with other classes");
 }
 
 void DeleteAllObjects()

@@ -31,5 +31,9 @@ private:
     ScopedRuntime m_Runtime;
 };
 
+// One engine for the rest of the process, made by the first call, for programs whose scenes in
+// several files live until exit; every call must ask for the same classes.
+void EnsureProcessEngine(const EngineBootstrapOptions& options);
+
 // Deletes every object still in the instance-id table, under the object-creation lock.
 void DeleteAllObjects();

@@ -141,6 +141,14 @@ std::unique_ptr<GfxDeviceGLESHarness::Program> GfxDeviceGLESHarness::MakeColorPr
     return MakeProgram(kColorProgram);
 }
 
+std::string GfxDeviceGLESHarness::ColorShaderText(const std::string& properties, const std::string& passCommands)
+{
+    return "Shader \"Test/Color\" { Properties { _Color (\"Colour\", Color) = (0, 1, 0, 1) " + properties +
+           " } SubShader { Pass { Cull Off ZTest Always ZWrite Off " + passCommands +
+           " Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n" + kColorProgram + "\" }"
+           " SubProgram \"gles3 \" { \"!!GLES3\n" + kColorProgram + "\" } } } } }";
+}
+
 std::unique_ptr<GfxDeviceGLESHarness::Program> GfxDeviceGLESHarness::MakeProgram(const std::string& text)
 {
     auto p = std::make_unique<Program>();

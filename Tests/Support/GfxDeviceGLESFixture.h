@@ -59,6 +59,9 @@ public:
     };
     // Places _glesVertex through glstate_matrix_mvp and paints _Color (GLSL ES 1.00, both versions).
     std::unique_ptr<Program> MakeColorProgram();
+    // The shader "Test/Color": _Color (0, 1, 0, 1) and the properties given, one pass with the pass
+    // commands given drawing that program on either device.
+    static std::string ColorShaderText(const std::string& properties, const std::string& passCommands);
     std::unique_ptr<Program> MakeProgram(const std::string& text);
     // Makes the program current with _Color = color in its prepared values.
     void UseProgram(Program& program, float r, float g, float b, float a);

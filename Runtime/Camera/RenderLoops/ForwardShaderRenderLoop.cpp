@@ -144,13 +144,14 @@ int GetObjectLightIndices(const CullResults* cullResults, const RenderObjectData
     return int(cullResults->forwardLightOffsets[nodeIndex + 1] - start);
 }
 
-void RenderableDrawer::ReachQueue(int queue, BatchRenderer& batch)
+bool RenderableDrawer::ReachQueue(int queue, BatchRenderer& batch)
 {
     if (queue <= m_LastQueue)
-        return;
+        return false;
     m_LastQueue = queue;
     batch.Flush();
     DrawBelow(queue + 1);
+    return true;
 }
 
 void RenderableDrawer::DrawRest()
@@ -170,7 +171,9 @@ void RenderableDrawer::DrawBelow(int end)
 
 ForwardLoopStorage::ForwardLoopStorage()
     : cold(kMemRenderer), lightData(kMemRenderer), passes(kMemRenderer), keys(kMemRenderer), order(kMemRenderer),
-      orderScratch(kMemRenderer), digitCounts(kMemRenderer), digitColumns(kMemRenderer), sorted(kMemRenderer)
+      orderScratch(kMemRenderer), digitCounts(kMemRenderer), digitColumns(kMemRenderer), packedKeys(kMemRenderer),
+      packedScratch(kMemRenderer), sorted(kMemRenderer), passSets(kMemRenderer), passSetSlots(kMemRenderer),
+      passWords(kMemRenderer)
 {
 }
 
@@ -179,7 +182,8 @@ ForwardShaderRenderLoop::ForwardShaderRenderLoop(RenderLoopContext& context, Ren
       m_RenderPasses(kMemTempAlloc), m_MainShadowReceiverBounds(EmptyBounds()), m_ShadowMaps(kMemTempAlloc),
       m_ReceiverObjects(kMemTempAlloc), m_SortKeys(kMemTempAlloc), m_SortOrder(kMemTempAlloc),
       m_SortScratch(kMemTempAlloc), m_DigitCounts(kMemTempAlloc), m_DigitColumns(kMemTempAlloc),
-      m_Sorted(kMemTempAlloc)
+      m_PackedKeys(kMemTempAlloc), m_PackedScratch(kMemTempAlloc), m_Sorted(kMemTempAlloc),
+      m_PassSets(kMemTempAlloc), m_PassSetSlots(kMemTempAlloc), m_PassWords(kMemTempAlloc)
 {
     RenderLoop* owner = context.m_RenderLoop;
     if (owner == nullptr)
@@ -203,6 +207,11 @@ void ForwardShaderRenderLoop::ExchangeStorage()
     m_SortScratch.swap(m_Storage->orderScratch);
     m_DigitCounts.swap(m_Storage->digitCounts);
     m_DigitColumns.swap(m_Storage->digitColumns);
+    m_PackedKeys.swap(m_Storage->packedKeys);
+    m_PackedScratch.swap(m_Storage->packedScratch);
+    m_PassSets.swap(m_Storage->passSets);
+    m_PassSetSlots.swap(m_Storage->passSetSlots);
+    m_PassWords.swap(m_Storage->passWords);
     m_Sorted.swap(m_Storage->sorted);
 }
 
@@ -218,10 +227,139 @@ const ForwardLightsBlock& ForwardShaderRenderLoop::GetLights(int roIndex) const
     return *reinterpret_cast<const ForwardLightsBlock*>(m_LightData.data() + m_ObjectsCold[size_t(roIndex)].lightDataOffset);
 }
 
+namespace
+{
+uint64_t Signed32(int32_t value)
+{
+    return uint64_t(uint32_t(value) ^ 0x80000000u);
+}
+
+uint64_t SortIDs(const Shader* shader, const Quarn::Material* material)
+{
+    return Signed32(InstanceID(shader)) << 32 | Signed32(InstanceID(material));
+}
+
+size_t PassSetHash(const Quarn::Material* material, const Shader* shader, int requested, bool lightmapped)
+{
+    uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(material)) * 0x9E3779B97F4A7C15ull;
+    h ^= uint64_t(reinterpret_cast<uintptr_t>(shader)) * 0xC2B2AE3D27D4EB4Full;
+    h ^= uint64_t(uint32_t(requested) * 2u + (lightmapped ? 1u : 0u)) * 0x165667B19E3779F9ull;
+    return size_t(h ^ (h >> 29));
+}
+
+void MakeObjectSortKey(ForwardSortKey& key, const RenderObjectData& ro, bool opaque, uint64_t objectKey, uint64_t ids);
+void SetSortKeyPass(ForwardSortKey& key, uint32_t passData, bool opaque);
+} // namespace
+
+int ForwardShaderRenderLoop::FindPassSet(const RenderObjectData& ro, bool lightmapped)
+{
+    size_t mask = m_PassSetSlots.size() - 1;
+    size_t slot = PassSetHash(ro.material, ro.shader, ro.subShaderIndex, lightmapped) & mask;
+    for (;; slot = (slot + 1) & mask)
+    {
+        const int32_t index = m_PassSetSlots[slot];
+        if (index < 0)
+            break;
+        const ForwardPassSet& set = m_PassSets[size_t(index)];
+        if (set.material == ro.material && set.shader == ro.shader && set.requestedSubShader == ro.subShaderIndex &&
+            set.lightmapped == lightmapped)
+            return index;
+    }
+    return MakePassSet(ro, lightmapped, slot);
+}
+
+int ForwardShaderRenderLoop::MakePassSet(const RenderObjectData& ro, bool lightmapped, size_t slot)
+{
+    // The sub-shader as the per-object choice made it: the forward one, else the vertex-lit one.
+    const Lumaform::IntShader* own = ro.shader != nullptr ? ro.shader->GetLumaformShader() : nullptr;
+    bool vertexLit = false;
+    int subShaderIndex = ro.subShaderIndex;
+    if (subShaderIndex == -1 && own != nullptr)
+    {
+        subShaderIndex = own->GetRenderPathSubShader(2);
+        if (subShaderIndex < 0)
+        {
+            subShaderIndex = own->GetRenderPathSubShader(lightmapped ? 1 : 0);
+            vertexLit = subShaderIndex >= 0;
+        }
+    }
+    const Lumaform::SubShader* subShader = GetSubShaderOrNull(ro.shader, subShaderIndex);
+    const int index = int(m_PassSets.size());
+    ForwardPassSet& set = m_PassSets.push_back();
+    set.material = ro.material;
+    set.shader = ro.shader;
+    set.subShader = subShader;
+    set.requestedSubShader = ro.subShaderIndex;
+    set.subShaderIndex = subShader != nullptr ? subShaderIndex : -1;
+    set.lightmapped = lightmapped;
+    set.vertexLit = vertexLit;
+    set.disableAddLights = subShader != nullptr && !vertexLit && !subShader->m_HasForwardAddPass;
+    set.fullForwardShadows = subShader != nullptr && subShader->m_SupportsFullForwardShadows;
+    set.ids = SortIDs(ro.shader, ro.material);
+    set.passStart[0] = set.passStart[1] = 0;
+    set.passCount[0] = set.passCount[1] = -1;
+
+    if (m_PassSets.size() * 2 > m_PassSetSlots.size())
+    {
+        // Kept at most half full; the sets go back into slots twice as many.
+        m_PassSetSlots.resize_uninitialized(m_PassSetSlots.size() * 2);
+        std::fill(m_PassSetSlots.begin(), m_PassSetSlots.end(), -1);
+        const size_t mask = m_PassSetSlots.size() - 1;
+        for (size_t i = 0; i < m_PassSets.size(); ++i)
+        {
+            const ForwardPassSet& placed = m_PassSets[i];
+            size_t free = PassSetHash(placed.material, placed.shader, placed.requestedSubShader, placed.lightmapped) & mask;
+            while (m_PassSetSlots[free] >= 0)
+                free = (free + 1) & mask;
+            m_PassSetSlots[free] = int32_t(i);
+        }
+    }
+    else
+        m_PassSetSlots[slot] = index;
+    return index;
+}
+
+inline const uint32_t* ForwardShaderRenderLoop::GetPassWords(ForwardPassSet& set, bool hasAddLights, int& count,
+                                                             uint32_t renderOptions, bool useRGBM)
+{
+    const int variant = hasAddLights ? 1 : 0;
+    if (set.passCount[variant] < 0)
+        MakePassWords(set, variant, renderOptions, useRGBM);
+    count = set.passCount[variant];
+    return m_PassWords.data() + set.passStart[variant];
+}
+
+void ForwardShaderRenderLoop::MakePassWords(ForwardPassSet& set, int variant, uint32_t renderOptions, bool useRGBM)
+{
+    const bool hasAddLights = variant == 1;
+    const Lumaform::SubShader& subShader = *set.subShader;
+    int suitable = 0;
+    for (int p = 0; p < subShader.m_ValidPassCount && suitable < 2; ++p)
+    {
+        const uint32_t passOptions = subShader.m_Passes[size_t(p)]->m_Options;
+        if (IsPassSuitable(renderOptions, passOptions & 0xFFFF, int(passOptions >> Lumaform::Pass::kLightModeShift),
+                           set.lightmapped, useRGBM, set.vertexLit, hasAddLights))
+            ++suitable;
+    }
+    set.passStart[variant] = uint32_t(m_PassWords.size());
+    int made = 0;
+    for (int p = 0; p < subShader.m_ValidPassCount; ++p)
+    {
+        const uint32_t passOptions = subShader.m_Passes[size_t(p)]->m_Options;
+        const int type = int(passOptions >> Lumaform::Pass::kLightModeShift);
+        if (!IsPassSuitable(renderOptions, passOptions & 0xFFFF, type, set.lightmapped, useRGBM, set.vertexLit,
+                            hasAddLights))
+            continue;
+        m_PassWords.push_back(uint32_t(p) | (uint32_t(type) << kPassTypeShift) |
+                              (suitable >= 2 ? uint32_t(kMultiPassFlag) : 0u));
+        ++made;
+    }
+    set.passCount[variant] = made;
+}
+
 void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, uint32_t renderOptions,
                                       const ActiveLights* activeLights)
 {
-    (void)opaque;
     const ShadowCullData* shadowCullData = m_Context->m_ShadowCullData;
     if (shadowCullData == nullptr)
         shadows = false;
@@ -229,6 +367,14 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
     m_ObjectsCold.reserve(objects.size());
     m_LightData.reserve(objects.size() * (sizeof(ForwardLightsBlock) + 4 * sizeof(const ActiveLight*)));
     m_RenderPasses.reserve(objects.size());
+    m_SortKeys.reserve(objects.size());
+    m_SortKeys.resize_uninitialized(0);
+    m_RenderPasses.resize_uninitialized(0);
+    m_PassSets.resize_uninitialized(0);
+    m_PassWords.resize_uninitialized(0);
+    if (m_PassSetSlots.size() < 64)
+        m_PassSetSlots.resize_uninitialized(64);
+    std::fill(m_PassSetSlots.begin(), m_PassSetSlots.end(), -1);
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
     const ColorRGBAf ambient = AmbientForLights(linear);
     const CullResults* cullResults = m_Context->m_CullResults;
@@ -247,41 +393,38 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
     const bool anyObjectLights = cullResults != nullptr && !cullResults->forwardLightIndices.empty();
     ForwardLightChooser lightChooser(activeLights, dualLightmaps, pixelLightCount, ambient);
 
-    for (size_t i = 0; i < objects.size(); ++i)
+    const size_t objectCount = objects.size();
+    m_ObjectsCold.resize_uninitialized(objectCount);
+    RenderObjectDataCold* const coldData = m_ObjectsCold.data();
+    uint64_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+    ForwardSortKey firstKey = {};
+    // The entries and their keys are written through pointers and sized at the end.
+    size_t entryCount = 0;
+    size_t room = std::min(m_RenderPasses.capacity(), m_SortKeys.capacity());
+    RenderPassData* passData = m_RenderPasses.data();
+    ForwardSortKey* keyData = m_SortKeys.data();
+    for (size_t i = 0; i < objectCount; ++i)
     {
         // Renderers lie apart in memory: fetch the one a later object reads.
-        if (i + 8 < objects.size())
+        if (i + 8 < objectCount)
             __builtin_prefetch(objects[i + 8].visibleNode->renderer);
         RenderObjectData& ro = objects[i];
         const VisibleNode& node = *ro.visibleNode;
         const bool lightmapped = node.renderer->IsLightmappedForRendering();
-        RenderObjectDataCold& cold = m_ObjectsCold.push_back();
+        const int setIndex = FindPassSet(ro, lightmapped);
+        ForwardPassSet& set = m_PassSets[size_t(setIndex)];
+        RenderObjectDataCold& cold = coldData[i];
         cold.invScale = node.invScale;
         cold.lodFade = node.lodFade;
         cold.lightDataOffset = 0;
-        cold.subShaderIndex = -1;
-
-        const Lumaform::IntShader* own = ro.shader != nullptr ? ro.shader->GetLumaformShader() : nullptr;
-        bool vertexLit = false;
-        int subShaderIndex = ro.subShaderIndex;
-        if (subShaderIndex == -1 && own != nullptr)
-        {
-            subShaderIndex = own->GetRenderPathSubShader(2);
-            if (subShaderIndex < 0)
-            {
-                subShaderIndex = own->GetRenderPathSubShader(lightmapped ? 1 : 0);
-                vertexLit = subShaderIndex >= 0;
-            }
-        }
-        const Lumaform::SubShader* subShader = GetSubShaderOrNull(ro.shader, subShaderIndex);
-        if (subShader == nullptr)
+        cold.subShaderIndex = set.subShaderIndex;
+        cold.passSet = setIndex;
+        if (set.subShaderIndex < 0)
             continue;
-        cold.subShaderIndex = subShaderIndex;
-        const bool disableAddLights = !vertexLit && !subShader->m_HasForwardAddPass;
 
         const uint32_t* lightIndices = nullptr;
         const int lightCount = anyObjectLights ? GetObjectLightIndices(cullResults, ro, lightIndices) : 0;
-        uint32_t* shared = lightCount == 0 && lightlessShared ? &lightlessOffsets[vertexLit ? 1 : 0] : nullptr;
+        uint32_t* shared = lightCount == 0 && lightlessShared ? &lightlessOffsets[set.vertexLit ? 1 : 0] : nullptr;
         if (shared != nullptr && *shared != kNoRecord)
             cold.lightDataOffset = *shared;
         else
@@ -289,35 +432,57 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
             cold.lightDataOffset = uint32_t(m_LightData.size());
             if (shared != nullptr)
                 *shared = cold.lightDataOffset;
-            lightChooser.Choose(m_LightData, lightIndices, lightCount, node, lightmapped, vertexLit, disableAddLights);
+            lightChooser.Choose(m_LightData, lightIndices, lightCount, node, lightmapped, set.vertexLit,
+                                set.disableAddLights);
         }
         const ForwardLightsBlock& lights = GetLights(int(i));
         const bool hasAddLights = lights.addLightCount != 0;
         if (shadows && IsObjectWithinShadowRange(*shadowCullData, node.worldAABB))
-            AddShadowReceiver(int(i), node, lights, subShader->m_SupportsFullForwardShadows);
+            AddShadowReceiver(int(i), node, lights, set.fullForwardShadows);
 
-        int suitable = 0;
-        for (int p = 0; p < subShader->m_ValidPassCount && suitable < 2; ++p)
+        int passCount;
+        const uint32_t* words = GetPassWords(set, hasAddLights, passCount, renderOptions, useRGBM);
+        if (passCount == 0)
+            continue;
+        if (entryCount + size_t(passCount) > room)
         {
-            const uint32_t passOptions = subShader->m_Passes[size_t(p)]->m_Options;
-            if (IsPassSuitable(renderOptions, passOptions & 0xFFFF, int(passOptions >> Lumaform::Pass::kLightModeShift),
-                               lightmapped, useRGBM, vertexLit, hasAddLights))
-                ++suitable;
+            room = (entryCount + size_t(passCount)) * 2;
+            m_RenderPasses.resize_uninitialized(entryCount);
+            m_SortKeys.resize_uninitialized(entryCount);
+            m_RenderPasses.reserve(room);
+            m_SortKeys.reserve(room);
+            passData = m_RenderPasses.data();
+            keyData = m_SortKeys.data();
         }
-        bool first = true;
-        for (int p = 0; p < subShader->m_ValidPassCount; ++p)
+        // Entries come in object order: the object index needs no key of its own.
+        ForwardSortKey objectKey;
+        MakeObjectSortKey(objectKey, ro, opaque, 0u, set.ids);
+        for (int k = 0; k < passCount; ++k)
         {
-            const uint32_t passOptions = subShader->m_Passes[size_t(p)]->m_Options;
-            const int type = int(passOptions >> Lumaform::Pass::kLightModeShift);
-            if (!IsPassSuitable(renderOptions, passOptions & 0xFFFF, type, lightmapped, useRGBM, vertexLit, hasAddLights))
-                continue;
-            RenderPassData& entry = m_RenderPasses.push_back();
+            RenderPassData& entry = passData[entryCount];
             entry.roIndex = int32_t(i);
-            entry.data = uint32_t(p) | (uint32_t(type) << kPassTypeShift) | (first ? uint32_t(kFirstPassFlag) : 0u) |
-                         (suitable >= 2 ? uint32_t(kMultiPassFlag) : 0u);
-            first = false;
+            entry.data = words[k] | (k == 0 ? uint32_t(kFirstPassFlag) : 0u);
+            ForwardSortKey key = objectKey;
+            SetSortKeyPass(key, entry.data, opaque);
+            if (entryCount == 0)
+                firstKey = key;
+            keyData[entryCount++] = key;
+            d0 |= key.words[0] ^ firstKey.words[0];
+            d1 |= key.words[1] ^ firstKey.words[1];
+            d2 |= key.words[2] ^ firstKey.words[2];
+            d3 |= key.words[3] ^ firstKey.words[3];
+            d4 |= key.words[4] ^ firstKey.words[4];
         }
     }
+    m_RenderPasses.resize_uninitialized(entryCount);
+    m_SortKeys.resize_uninitialized(entryCount);
+    m_KeyDiffers[0] = d0;
+    m_KeyDiffers[1] = d1;
+    m_KeyDiffers[2] = d2;
+    m_KeyDiffers[3] = d3;
+    m_KeyDiffers[4] = d4;
+    m_KeysCollected = true;
+    m_KeysOpaque = opaque;
 }
 
 void ForwardShaderRenderLoop::AddShadowReceiver(int roIndex, const VisibleNode& node, const ForwardLightsBlock& lights,
@@ -440,11 +605,6 @@ uint64_t Signed16(int16_t value)
     return uint64_t(uint16_t(value) ^ 0x8000u);
 }
 
-uint64_t Signed32(int32_t value)
-{
-    return uint64_t(uint32_t(value) ^ 0x80000000u);
-}
-
 // Ascending with the float order; both zeros alike, as the comparison sees them.
 uint64_t FloatKey(float value)
 {
@@ -470,13 +630,9 @@ unsigned KeyDigit(const ForwardSortKey& key, int digit)
     return unsigned(key.words[4 - digit / 8] >> (8 * (digit % 8))) & 0xFFu;
 }
 
-// Least-significant-digit radix sort of the entry order by the keys, one byte at a time; bytes
-// every key shares are skipped. `counts` gets 256 counters and `columns` one byte per key for each
-// byte that varies.
-void RadixSortKeys(const dynamic_array<ForwardSortKey>& keys, dynamic_array<uint32_t>& order,
-                   dynamic_array<uint32_t>& scratch, dynamic_array<uint32_t>& counts, dynamic_array<uint8_t>& columns)
+// The bits in which some key differs from the first, per word.
+void VaryingBits(const dynamic_array<ForwardSortKey>& keys, uint64_t differs[5])
 {
-    const size_t n = keys.size();
     // In locals: or-ing into an array keeps every word in memory, one dependent store per key.
     const ForwardSortKey& first = keys[0];
     uint64_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
@@ -488,7 +644,20 @@ void RadixSortKeys(const dynamic_array<ForwardSortKey>& keys, dynamic_array<uint
         d3 |= key.words[3] ^ first.words[3];
         d4 |= key.words[4] ^ first.words[4];
     }
-    const uint64_t differs[5] = {d0, d1, d2, d3, d4};
+    differs[0] = d0;
+    differs[1] = d1;
+    differs[2] = d2;
+    differs[3] = d3;
+    differs[4] = d4;
+}
+
+// Least-significant-digit radix sort of the entry order by the keys, one byte at a time; bytes
+// every key shares are skipped. `counts` gets 256 counters and `columns` one byte per key for each
+// byte that varies.
+void RadixSortKeys(const dynamic_array<ForwardSortKey>& keys, const uint64_t differs[5], dynamic_array<uint32_t>& order,
+                   dynamic_array<uint32_t>& scratch, dynamic_array<uint32_t>& counts, dynamic_array<uint8_t>& columns)
+{
+    const size_t n = keys.size();
     int digits[kKeyDigits];
     int digitCount = 0;
     for (int digit = 0; digit < kKeyDigits; ++digit)
@@ -542,50 +711,203 @@ void RadixSortKeys(const dynamic_array<ForwardSortKey>& keys, dynamic_array<uint
     if (source != order.data())
         order.swap(scratch);
 }
+
+// Counts every digit of the packed keys in one sweep; the digits above the entry index.
+template<int passes>
+void CountDigits(const uint64_t* values, size_t n, int indexBits, int width, uint32_t* counts)
+{
+    const uint64_t digitMask = (uint64_t(1) << width) - 1;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const uint64_t value = values[i] >> indexBits;
+        for (int p = 0; p < passes; ++p)
+            ++counts[(size_t(p) << width) + ((value >> (p * width)) & digitMask)];
+    }
+}
+
+// When the bits that vary between keys and the entry index below them fit one word, each key
+// shrinks to those bits (in order of significance, so the order is kept) and the words are sorted
+// by digits of up to 11 bits, every digit counted in one sweep. False when they do not fit.
+bool RadixSortPacked(const dynamic_array<ForwardSortKey>& keys, const uint64_t differs[5], dynamic_array<uint32_t>& order,
+                     dynamic_array<uint64_t>& packed, dynamic_array<uint64_t>& packedScratch, dynamic_array<uint32_t>& counts)
+{
+    const size_t n = keys.size();
+    int indexBits = 0;
+    while ((size_t(1) << indexBits) < n)
+        ++indexBits;
+    int keyBits = 0;
+    for (int w = 0; w < 5; ++w)
+        keyBits += __builtin_popcountll(differs[w]);
+    if (keyBits + indexBits > 64)
+        return false;
+
+    // The varying bits as runs of adjacent bits, most significant first; unused runs take nothing.
+    struct Run
+    {
+        int word = 0, shift = 0, width = 0;
+        uint64_t mask = 0;
+    };
+    Run runs[5 * 32];
+    int runCount = 0;
+    for (int w = 0; w < 5; ++w)
+        for (uint64_t rest = differs[w]; rest != 0;)
+        {
+            const int top = 63 - __builtin_clzll(rest);
+            int low = top;
+            while (low > 0 && ((rest >> (low - 1)) & 1u) != 0)
+                --low;
+            const int width = top - low + 1;
+            const uint64_t mask = width == 64 ? ~uint64_t(0) : (uint64_t(1) << width) - 1;
+            runs[runCount++] = Run{w, low, width, mask};
+            rest &= ~(mask << low);
+        }
+
+    packed.resize_uninitialized(n);
+    packedScratch.resize_uninitialized(n);
+    uint64_t* source = packed.data();
+    if (runCount <= 4)
+    {
+        // The usual case, unrolled: a few fields differ (materials, distances).
+        const Run r0 = runs[0], r1 = runs[1], r2 = runs[2], r3 = runs[3];
+        for (size_t i = 0; i < n; ++i)
+        {
+            const uint64_t* words = keys[i].words;
+            uint64_t value = (words[r0.word] >> r0.shift) & r0.mask;
+            value = value << r1.width | ((words[r1.word] >> r1.shift) & r1.mask);
+            value = value << r2.width | ((words[r2.word] >> r2.shift) & r2.mask);
+            value = value << r3.width | ((words[r3.word] >> r3.shift) & r3.mask);
+            source[i] = value << indexBits | i;
+        }
+    }
+    else
+        for (size_t i = 0; i < n; ++i)
+        {
+            const uint64_t* words = keys[i].words;
+            uint64_t value = 0;
+            for (int r = 0; r < runCount; ++r)
+                value = value << runs[r].width | ((words[runs[r].word] >> runs[r].shift) & runs[r].mask);
+            source[i] = value << indexBits | i;
+        }
+
+    if (keyBits != 0)
+    {
+        const int passes = (keyBits + 10) / 11;
+        const int width = (keyBits + passes - 1) / passes;
+        const size_t buckets = size_t(1) << width;
+        const uint64_t digitMask = buckets - 1;
+        counts.resize_uninitialized(size_t(passes) * buckets);
+        uint32_t* const countData = counts.data();
+        std::memset(countData, 0, counts.size() * sizeof(uint32_t));
+        switch (passes)
+        {
+        case 1: CountDigits<1>(source, n, indexBits, width, countData); break;
+        case 2: CountDigits<2>(source, n, indexBits, width, countData); break;
+        case 3: CountDigits<3>(source, n, indexBits, width, countData); break;
+        case 4: CountDigits<4>(source, n, indexBits, width, countData); break;
+        case 5: CountDigits<5>(source, n, indexBits, width, countData); break;
+        default: CountDigits<6>(source, n, indexBits, width, countData); break;
+        }
+        uint64_t* target = packedScratch.data();
+        for (int p = 0; p < passes; ++p)
+        {
+            uint32_t* digitCounts = countData + size_t(p) * buckets;
+            uint32_t start = 0;
+            for (size_t v = 0; v < buckets; ++v)
+            {
+                const uint32_t count = digitCounts[v];
+                digitCounts[v] = start;
+                start += count;
+            }
+            const int shift = indexBits + p * width;
+            for (size_t i = 0; i < n; ++i)
+            {
+                const uint64_t value = source[i];
+                target[digitCounts[(value >> shift) & digitMask]++] = value;
+            }
+            std::swap(source, target);
+        }
+    }
+    order.resize_uninitialized(n);
+    const uint64_t indexMask = (uint64_t(1) << indexBits) - 1;
+    for (size_t i = 0; i < n; ++i)
+        order[i] = uint32_t(source[i] & indexMask);
+    return true;
+}
+
+// The entry's keys in one record that compares as the opaque or transparent order: the object's
+// part, made as for a later pass with index 0, then the pass's. `objectKey` is 0 for entries in
+// object order: the stable sort keeps that order among equal keys.
+inline void MakeObjectSortKey(ForwardSortKey& key, const RenderObjectData& ro, bool opaque, uint64_t objectKey,
+                              uint64_t ids)
+{
+    const uint64_t layering = Signed16(int16_t(ro.globalLayeringData & 0xFFFF)) << 48 |
+                              Signed16(int16_t(ro.globalLayeringData >> 16)) << 32 | Signed16(ro.queueIndex) << 16;
+    const uint64_t notFirst = 1u << 15;
+    const uint64_t priority = uint16_t(ro.distanceSortPriority);
+    if (opaque)
+    {
+        key.words[0] = layering | notFirst;
+        key.words[1] = BatchWord(ro);
+        key.words[2] = ids;
+        key.words[3] = (~FloatKey(ro.distance) & 0xFFFFFFFFu) << 24 | (0xFFFFu - priority) << 8;
+        key.words[4] = objectKey;
+    }
+    else
+    {
+        key.words[0] = layering;
+        key.words[1] = FloatKey(ro.distance) << 32 | priority << 16 | notFirst;
+        key.words[2] = BatchWord(ro);
+        key.words[3] = ids;
+        key.words[4] = objectKey;
+    }
+}
+
+inline void SetSortKeyPass(ForwardSortKey& key, uint32_t passData, bool opaque)
+{
+    const uint64_t firstClear = (passData & kFirstPassFlag) != 0 ? ~uint64_t(1u << 15) : ~uint64_t(0);
+    const uint64_t passIndex = passData & kPassIndexMask;
+    if (opaque)
+    {
+        key.words[0] &= firstClear;
+        key.words[3] |= passIndex << 56;
+    }
+    else
+    {
+        key.words[1] &= firstClear;
+        key.words[4] |= passIndex << 32;
+    }
+}
 } // namespace
 
 void ForwardShaderRenderLoop::SortByKeys(bool opaque)
 {
     const RenderObjectDataContainer& objects = *m_Objects;
-    m_SortKeys.resize_uninitialized(m_RenderPasses.size());
-    // Collected entries come in object order: the stable sort then keeps it among equal keys, and
-    // the object index, the last key, needs no digits of its own.
-    bool objectOrder = true;
-    for (size_t i = 1; i < m_RenderPasses.size() && objectOrder; ++i)
-        objectOrder = m_RenderPasses[i - 1].roIndex <= m_RenderPasses[i].roIndex;
-    for (size_t i = 0; i < m_RenderPasses.size(); ++i)
+    const size_t n = m_RenderPasses.size();
+    uint64_t differs[5];
+    if (m_KeysCollected && m_KeysOpaque == opaque && m_SortKeys.size() == n)
+        std::memcpy(differs, m_KeyDiffers, sizeof(differs));
+    else
     {
-        const RenderPassData& pass = m_RenderPasses[i];
-        const uint64_t objectKey = objectOrder ? 0u : uint32_t(pass.roIndex);
-        const RenderObjectData& ro = objects[size_t(pass.roIndex)];
-        ForwardSortKey& key = m_SortKeys[i];
-        const uint64_t layering = Signed16(int16_t(ro.globalLayeringData & 0xFFFF)) << 48 |
-                                  Signed16(int16_t(ro.globalLayeringData >> 16)) << 32 |
-                                  Signed16(ro.queueIndex) << 16;
-        const uint64_t notFirst = (pass.data & kFirstPassFlag) != 0 ? 0u : 1u;
-        const uint64_t ids = Signed32(InstanceID(ro.shader)) << 32 | Signed32(InstanceID(ro.material));
-        const uint64_t passIndex = pass.data & kPassIndexMask;
-        const uint64_t priority = uint16_t(ro.distanceSortPriority);
-        if (opaque)
+        m_SortKeys.resize_uninitialized(n);
+        // Entries in object order need no digits for the object index.
+        bool objectOrder = true;
+        for (size_t i = 1; i < n && objectOrder; ++i)
+            objectOrder = m_RenderPasses[i - 1].roIndex <= m_RenderPasses[i].roIndex;
+        for (size_t i = 0; i < n; ++i)
         {
-            key.words[0] = layering | notFirst << 15;
-            key.words[1] = BatchWord(ro);
-            key.words[2] = ids;
-            key.words[3] = passIndex << 56 | (~FloatKey(ro.distance) & 0xFFFFFFFFu) << 24 | (0xFFFFu - priority) << 8;
-            key.words[4] = objectKey;
+            const RenderPassData& pass = m_RenderPasses[i];
+            const RenderObjectData& ro = objects[size_t(pass.roIndex)];
+            MakeObjectSortKey(m_SortKeys[i], ro, opaque, objectOrder ? 0u : uint32_t(pass.roIndex),
+                              SortIDs(ro.shader, ro.material));
+            SetSortKeyPass(m_SortKeys[i], pass.data, opaque);
         }
-        else
-        {
-            key.words[0] = layering;
-            key.words[1] = FloatKey(ro.distance) << 32 | priority << 16 | notFirst << 15;
-            key.words[2] = BatchWord(ro);
-            key.words[3] = ids;
-            key.words[4] = passIndex << 32 | objectKey;
-        }
+        VaryingBits(m_SortKeys, differs);
     }
-    RadixSortKeys(m_SortKeys, m_SortOrder, m_SortScratch, m_DigitCounts, m_DigitColumns);
-    m_Sorted.resize_uninitialized(m_RenderPasses.size());
-    for (size_t i = 0; i < m_SortOrder.size(); ++i)
+    m_KeysCollected = false;
+    if (!RadixSortPacked(m_SortKeys, differs, m_SortOrder, m_PackedKeys, m_PackedScratch, m_DigitCounts))
+        RadixSortKeys(m_SortKeys, differs, m_SortOrder, m_SortScratch, m_DigitCounts, m_DigitColumns);
+    m_Sorted.resize_uninitialized(n);
+    for (size_t i = 0; i < n; ++i)
         m_Sorted[i] = m_RenderPasses[m_SortOrder[i]];
     m_RenderPasses.swap(m_Sorted);
 }
@@ -665,6 +987,30 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
     const ChannelAssigns* channels = nullptr;
     RenderObjectDataContainer& objects = *m_Objects;
     static const float kZeroSH[9][3] = {};
+    const Vector4f noTiling(1.0f, 1.0f, 0.0f, 0.0f);
+
+    // A run: entries after a change whose state equals the change's. Its pass set (material,
+    // shader, sub-shader), pass and light record stand for those fields of `last`; the rest is
+    // compared per entry.
+    bool runOpen = false;
+    uint32_t runPassBits = 0;
+    int32_t runPassSet = -1;
+    uint32_t runLightOffset = 0;
+    // Whether the run start's scale and fade pass the tolerance test against themselves (not NaN or
+    // infinite), so that equal bits mean the same draw.
+    bool runScaleSelfSame = false;
+    // What the loop last put on the device and nothing but drawing touched since: the ambient, the
+    // object scale and fade, and shadow keywords switched off.
+    bool ambientSet = false;
+    bool scaleSet = false;
+    uint32_t scaleBits = 0, fadeBits = 0;
+    bool shadowKeywordsOff = false;
+    const auto flushBatch = [&] {
+        // A batched draw may reset the scale.
+        if (m_BatchRenderer.GetPendingCount() != 0)
+            scaleSet = false;
+        m_BatchRenderer.Flush();
+    };
 
     const size_t passCount = m_RenderPasses.size();
     for (size_t passIndex = 0; passIndex < passCount; ++passIndex)
@@ -692,67 +1038,108 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
             __builtin_prefetch(renderer + 64);
             __builtin_prefetch(renderer + 128);
         }
-        if (passIndex + 2 < passCount)
-        {
-            // The light record the state comparison reads (its first two cache lines hold the
-            // coefficients).
-            const uint8_t* lights = m_LightData.data() + m_ObjectsCold[size_t(m_RenderPasses[passIndex + 2].roIndex)].lightDataOffset;
-            __builtin_prefetch(lights);
-            __builtin_prefetch(lights + 64);
-        }
         const RenderPassData& entry = m_RenderPasses[passIndex];
         const RenderObjectData& ro = objects[size_t(entry.roIndex)];
         const RenderObjectDataCold& cold = m_ObjectsCold[size_t(entry.roIndex)];
         const VisibleNode& node = *ro.visibleNode;
         BaseRenderer* renderer = node.renderer;
 
-        renderables.ReachQueue(ro.queueIndex, m_BatchRenderer);
-
-        ForwardShaderRenderState state;
-        state.rendererType = renderer->GetRendererType();
-        state.transformType = node.transformType;
-        state.invScale = cold.invScale;
-        state.lodFade = cold.lodFade;
-        state.material = ro.material;
-        state.shader = ro.shader;
-        state.subShaderIndex = cold.subShaderIndex;
-        state.passType = int((entry.data >> kPassTypeShift) & 0xFF);
-        state.passIndex = int(entry.data & kPassIndexMask);
-        state.lights = &GetLights(entry.roIndex);
-        state.withinShadowRange = shadowsRendered && renderer->GetReceiveShadows() &&
-                                  IsObjectWithinShadowRange(*shadowCullData, node.worldAABB);
-        state.lightmapIndex = ro.lightmapIndex;
-        state.lightmapST = ro.staticBatchIndex != 0 ? Vector4f(1.0f, 1.0f, 0.0f, 0.0f) : renderer->GetLightmapTilingOffset();
-        state.customPropertiesHash = renderer->GetCustomPropertiesHash();
+        if (renderables.ReachQueue(ro.queueIndex, m_BatchRenderer))
+        {
+            // Renderables ran between the queues.
+            ambientSet = scaleSet = shadowKeywordsOff = false;
+        }
 
         const bool staticBatched = ro.staticBatchIndex != 0;
+        const uint32_t passBits = entry.data & 0xFFFF;
+        const int passType = int((entry.data >> kPassTypeShift) & 0xFF);
+        // Equal to `last` field by field, without building the state.
+        const bool continuesRun =
+            runOpen && passBits == runPassBits && cold.passSet == runPassSet && cold.lightDataOffset == runLightOffset &&
+            ro.lightmapIndex == last.lightmapIndex && node.transformType == last.transformType &&
+            int(renderer->GetRendererType()) == last.rendererType &&
+            renderer->GetCustomPropertiesHash() == last.customPropertiesHash &&
+            ((std::memcmp(&cold.invScale, &last.invScale, sizeof(float)) == 0 &&
+              std::memcmp(&cold.lodFade, &last.lodFade, sizeof(float)) == 0 && runScaleSelfSame) ||
+             SameScaleAndFade(cold.invScale, cold.lodFade, last.invScale, last.lodFade)) &&
+            SameLightmapBinding(ro.lightmapIndex, staticBatched ? noTiling : renderer->GetLightmapTilingOffset(),
+                                last.lightmapIndex, last.lightmapST) &&
+            (!shadowsRendered || int(renderer->GetReceiveShadows() &&
+                                     IsObjectWithinShadowRange(*shadowCullData, node.worldAABB)) == last.withinShadowRange);
         const bool flushNeeded = !staticBatched && (flushEachObject || (entry.data & kMultiPassFlag) != 0);
         const bool castsMainShadow = !staticBatched && activeMainShadow != nullptr && renderer->GetCastShadows();
         bool changed;
-        if (state.passType != Lumaform::kPassForwardAdd && state == last)
+        if (continuesRun)
         {
             changed = false;
             if (flushNeeded || castsMainShadow)
-                m_BatchRenderer.Flush();
+                flushBatch();
         }
         else
         {
-            m_BatchRenderer.Flush();
-            last = state;
-            changed = true;
+            ForwardShaderRenderState state;
+            state.rendererType = renderer->GetRendererType();
+            state.transformType = node.transformType;
+            state.invScale = cold.invScale;
+            state.lodFade = cold.lodFade;
+            state.material = ro.material;
+            state.shader = ro.shader;
+            state.subShaderIndex = cold.subShaderIndex;
+            state.passType = passType;
+            state.passIndex = int(entry.data & kPassIndexMask);
+            state.lights = &GetLights(entry.roIndex);
+            state.withinShadowRange = shadowsRendered && renderer->GetReceiveShadows() &&
+                                      IsObjectWithinShadowRange(*shadowCullData, node.worldAABB);
+            state.lightmapIndex = ro.lightmapIndex;
+            state.lightmapST = staticBatched ? noTiling : renderer->GetLightmapTilingOffset();
+            state.customPropertiesHash = renderer->GetCustomPropertiesHash();
+            if (state.passType != Lumaform::kPassForwardAdd && state == last)
+            {
+                changed = false;
+                if (flushNeeded || castsMainShadow)
+                    flushBatch();
+            }
+            else
+            {
+                flushBatch();
+                last = state;
+                changed = true;
+                // A record whose blends do not equal themselves (NaN) never continues a run.
+                const ForwardLightsBlock& lights = *state.lights;
+                runOpen = state.passType != Lumaform::kPassForwardAdd &&
+                          std::fabs(lights.lastAddLightBlend - lights.lastAddLightBlend) < 0.000001f &&
+                          std::fabs(lights.lastVertexLightBlend - lights.lastVertexLightBlend) < 0.000001f;
+                runPassBits = passBits;
+                runPassSet = cold.passSet;
+                runLightOffset = cold.lightDataOffset;
+                runScaleSelfSame = SameScaleAndFade(last.invScale, last.lodFade, last.invScale, last.lodFade);
+            }
         }
 
-        if (renderSettings != nullptr)
+        if (renderSettings != nullptr && (changed || !ambientSet))
+        {
             renderSettings->SetupAmbient();
-        SetObjectScale(device, cold.lodFade, cold.invScale);
+            ambientSet = true;
+        }
+        uint32_t entryScaleBits, entryFadeBits;
+        std::memcpy(&entryScaleBits, &cold.invScale, sizeof(entryScaleBits));
+        std::memcpy(&entryFadeBits, &cold.lodFade, sizeof(entryFadeBits));
+        if (changed || !scaleSet || entryScaleBits != scaleBits || entryFadeBits != fadeBits)
+        {
+            SetObjectScale(device, cold.lodFade, cold.invScale);
+            scaleSet = true;
+            scaleBits = entryScaleBits;
+            fadeBits = entryFadeBits;
+        }
         // Without a block there is nothing to apply.
         if (renderer->GetCustomProperties() != nullptr)
             renderer->ApplyCustomProperties(*ro.material, ro.shader, cold.subShaderIndex);
 
-        if (state.passType == Lumaform::kPassForwardAdd)
+        // An additive entry always counts as a change: `last` is its state, as after every change.
+        if (passType == Lumaform::kPassForwardAdd)
         {
             // One direct draw per additive light, each under its light's screen rectangle.
-            const ForwardLightsBlock& lights = *state.lights;
+            const ForwardLightsBlock& lights = *last.lights;
             for (int k = 0; k < lights.addLightCount; ++k)
             {
                 const ActiveLight& active = *lights.GetLights()[k];
@@ -762,7 +1149,7 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
                 if (scissor)
                     SetLightScissorRect(active.screenRect, context.m_CameraViewport, false, device);
                 const Light& light = *active.light;
-                const bool lightShadows = state.withinShadowRange && light.GetShadows() != kShadowNone;
+                const bool lightShadows = last.withinShadowRange && light.GetShadows() != kShadowNone;
                 if (lightShadows)
                     for (const ForwardShadowMap& map : m_ShadowMaps)
                         if (map.light == &active && map.texture != nullptr)
@@ -772,7 +1159,7 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
                                                softShadows);
                             break;
                         }
-                const ChannelAssigns* addChannels = ro.material->SetPassWithShader(state.passIndex, ro.shader, cold.subShaderIndex);
+                const ChannelAssigns* addChannels = ro.material->SetPassWithShader(last.passIndex, ro.shader, cold.subShaderIndex);
                 if (addChannels != nullptr)
                 {
                     SetupObjectMatrix(node.worldMatrix, node.transformType);
@@ -783,44 +1170,49 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
                 if (scissor)
                     ClearScissorRect(scissorWasOn, savedScissor, device);
             }
+            ambientSet = scaleSet = shadowKeywordsOff = false;
             continue;
         }
 
         if (changed)
         {
             const Matrix4x4f identity = Matrix4x4f::identity;
-            switch (state.passType)
+            switch (last.passType)
             {
             case Lumaform::kPassVertex:
             case Lumaform::kPassVertexLM:
             case Lumaform::kPassVertexLMRGBM:
                 device.SetWorldMatrix(identity.GetPtr());
-                SetupLightmaps(state.lightmapIndex, state.lightmapST, true);
-                LightManager::SetupVertexLights(state.lights->vertexLightCount, state.lights->GetLights());
+                SetupLightmaps(last.lightmapIndex, last.lightmapST, true);
+                LightManager::SetupVertexLights(last.lights->vertexLightCount, last.lights->GetLights());
                 break;
             case Lumaform::kPassForwardBase:
                 device.SetWorldMatrix(identity.GetPtr());
-                LightManager::SetupForwardBaseLights(*state.lights);
-                SetupLightmaps(state.lightmapIndex, state.lightmapST, false);
-                if (state.withinShadowRange && activeMainShadow != nullptr && state.lights->mainLight == activeMainShadow)
+                LightManager::SetupForwardBaseLights(*last.lights);
+                SetupLightmaps(last.lightmapIndex, last.lightmapST, false);
+                if (last.withinShadowRange && activeMainShadow != nullptr && last.lights->mainLight == activeMainShadow)
                 {
                     const Light& light = *activeMainShadow->light;
                     SetLightShadowProps(*context.m_Camera, light, mainShadowMap.texture, mainShadowMap.shadowMatrix, false);
                     SetShadowsKeywords(light.GetType(), light.GetShadows(), true, softShadows);
+                    shadowKeywordsOff = false;
                 }
                 break;
             default:
                 device.DisableLights(0);
                 SetSHConstants(kZeroSH, device.GetBuiltinParamValues());
-                SetupLightmaps(state.lightmapIndex, state.lightmapST, false);
+                SetupLightmaps(last.lightmapIndex, last.lightmapST, false);
                 break;
             }
-            channels = ro.material->SetPassWithShader(state.passIndex, ro.shader, cold.subShaderIndex);
+            channels = ro.material->SetPassWithShader(last.passIndex, ro.shader, cold.subShaderIndex);
         }
         if (channels != nullptr)
             m_BatchRenderer.Add(renderer, ro.subsetIndex, channels, node.worldMatrix, node.transformType);
-        if (state.passType == Lumaform::kPassForwardBase)
+        if (passType == Lumaform::kPassForwardBase && !shadowKeywordsOff)
+        {
             SetNoShadowsKeywords();
+            shadowKeywordsOff = true;
+        }
     }
     m_BatchRenderer.Flush();
     SetNoShadowsKeywords();

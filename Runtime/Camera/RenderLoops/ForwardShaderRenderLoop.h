@@ -32,6 +32,30 @@ struct RenderObjectDataCold
     float lodFade;
     uint32_t lightDataOffset;
     int32_t subShaderIndex;
+    // The object's entry in the collection's pass sets.
+    int32_t passSet;
+};
+
+// What the objects of one material, shader, requested sub-shader and lightmap state share, resolved
+// once per collection: the sub-shader the forward path uses and the passes that run.
+struct ForwardPassSet
+{
+    Quarn::Material* material;
+    Shader* shader;
+    const Lumaform::SubShader* subShader;
+    int32_t requestedSubShader;
+    // -1 when nothing draws.
+    int32_t subShaderIndex;
+    bool lightmapped;
+    bool vertexLit;
+    bool disableAddLights;
+    bool fullForwardShadows;
+    // The shader and material ids as the sort keys hold them.
+    uint64_t ids;
+    // The suitable passes' entry words (index, type, multi-pass flag) in the loop's pass words, for
+    // objects without [0] and with [1] additive lights; a count of -1 until first needed.
+    uint32_t passStart[2];
+    int32_t passCount[2];
 };
 
 struct RenderPassData
@@ -77,7 +101,12 @@ struct ForwardLoopStorage
     dynamic_array<uint32_t> orderScratch;
     dynamic_array<uint32_t> digitCounts;
     dynamic_array<uint8_t> digitColumns;
+    dynamic_array<uint64_t> packedKeys;
+    dynamic_array<uint64_t> packedScratch;
     dynamic_array<RenderPassData> sorted;
+    dynamic_array<ForwardPassSet> passSets;
+    dynamic_array<int32_t> passSetSlots;
+    dynamic_array<uint32_t> passWords;
 };
 
 bool IsPassSuitable(uint32_t options, uint32_t requiredOptions, int passType, bool lightmapped, bool useRGBM,
@@ -101,8 +130,8 @@ public:
     {
     }
     // Before an entry of the queue: when the queue rises, flushes the batch and draws those not
-    // yet drawn whose key is at most the queue.
-    void ReachQueue(int queue, BatchRenderer& batch);
+    // yet drawn whose key is at most the queue, and answers true.
+    bool ReachQueue(int queue, BatchRenderer& batch);
     // Those not yet drawn within the loop's queue range.
     void DrawRest();
 
@@ -165,6 +194,14 @@ public:
 private:
     void AddShadowReceiver(int roIndex, const VisibleNode& node, const ForwardLightsBlock& lights, bool fullForwardShadows);
     void SortByKeys(bool opaque);
+    // The pass set of the object's material, shader, requested sub-shader and lightmap state, made
+    // on first use.
+    inline int FindPassSet(const RenderObjectData& ro, bool lightmapped);
+    int MakePassSet(const RenderObjectData& ro, bool lightmapped, size_t slot);
+    // The pass set's entry words for objects without or with additive lights.
+    const uint32_t* GetPassWords(ForwardPassSet& set, bool hasAddLights, int& count, uint32_t renderOptions,
+                                 bool useRGBM);
+    void MakePassWords(ForwardPassSet& set, int variant, uint32_t renderOptions, bool useRGBM);
     // Trades the loop's arrays with the kept ones (borrowing and giving back are the same swap).
     void ExchangeStorage();
 
@@ -174,7 +211,17 @@ private:
     dynamic_array<uint32_t> m_SortScratch;
     dynamic_array<uint32_t> m_DigitCounts;
     dynamic_array<uint8_t> m_DigitColumns;
+    dynamic_array<uint64_t> m_PackedKeys;
+    dynamic_array<uint64_t> m_PackedScratch;
     dynamic_array<RenderPassData> m_Sorted;
+    dynamic_array<ForwardPassSet> m_PassSets;
+    // Open-addressed: indices into the pass sets, -1 when free.
+    dynamic_array<int32_t> m_PassSetSlots;
+    dynamic_array<uint32_t> m_PassWords;
+    // Collect made the keys, in entry order, for this order, and the bits in which they differ.
+    bool m_KeysCollected = false;
+    uint64_t m_KeyDiffers[5] = {};
+    bool m_KeysOpaque = false;
 };
 
 // Shader values of a light's shadow for receivers: the map, its matrix, fade and texel offsets.

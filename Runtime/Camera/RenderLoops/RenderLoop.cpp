@@ -153,23 +153,62 @@ bool ResolveMaterial(const PPtr<Quarn::Material>& reference, const ShaderReplace
     return true;
 }
 
-void AddRenderObject(RenderLoop& loop, BaseRenderer& renderer, int materialIndex, Quarn::Material* material,
-                     Shader* shader, int subShaderIndex, int queue, float distance, float alongView, VisibleNode& node)
+// Appends records with the count and storage held in locals: stores into a record cannot then make
+// the compiler reload them.
+struct RenderObjectAppender
 {
-    RenderObjectData& ro = loop.m_Objects[queue > kGeometryQueueIndexMax ? 1 : 0].push_back();
+    explicit RenderObjectAppender(RenderObjectDataContainer& target)
+        : array(target), data(target.data()), size(target.size()), capacity(target.capacity())
+    {
+    }
+    RenderObjectData& Next()
+    {
+        if (size == capacity)
+        {
+            array.resize_uninitialized(size);
+            array.reserve(capacity == 0 ? 16 : capacity * 2);
+            data = array.data();
+            capacity = array.capacity();
+        }
+        return data[size++];
+    }
+    void Finish() { array.resize_uninitialized(size); }
+
+    RenderObjectDataContainer& array;
+    RenderObjectData* data;
+    size_t size;
+    size_t capacity;
+};
+
+// Inlined into both collection paths: the call would cost as much as the stores.
+[[gnu::always_inline]] inline void AddRenderObject(RenderObjectAppender* lists, const RendererSortInputs& inputs,
+                                                   int materialIndex, Quarn::Material* material, Shader* shader,
+                                                   int subShaderIndex, int queue, float distance, float alongView,
+                                                   VisibleNode& node)
+{
+    RenderObjectData& ro = lists[queue > kGeometryQueueIndexMax ? 1 : 0].Next();
     ro.material = material;
     ro.queueIndex = int16_t(queue);
-    ro.subsetIndex = int16_t(renderer.GetSubsetIndex(materialIndex));
+    ro.subsetIndex = inputs.subsetIndex;
     ro.subShaderIndex = int16_t(subShaderIndex);
     ro.sourceMaterialIndex = uint16_t(materialIndex);
-    ro.lightmapIndex = int16_t(renderer.GetLightmapIndexInt());
-    ro.distanceSortPriority = int16_t(renderer.GetDistanceSortPriority());
-    ro.staticBatchIndex = renderer.GetStaticBatchIndex();
+    ro.lightmapIndex = inputs.lightmapIndex;
+    ro.distanceSortPriority = inputs.distanceSortPriority;
+    ro.staticBatchIndex = inputs.staticBatchIndex;
     ro.distance = distance;
     ro.distanceAlongView = alongView;
     ro.visibleNode = &node;
     ro.shader = shader;
-    ro.globalLayeringData = uint32_t(renderer.GetSortingKey());
+    ro.globalLayeringData = inputs.sortingKey;
+}
+
+// The visible nodes in the order culling listed them, when they were made from the output lists.
+bool NodesFollowTheLists(const CullResults& results)
+{
+    size_t listed = 0;
+    for (const IndexList& list : results.output.visible)
+        listed += size_t(list.size);
+    return listed == results.visibleNodes.size();
 }
 } // namespace
 
@@ -180,11 +219,66 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
     Shader* replacement = replace.replacementShader;
     loop.PrepareFrame(false, replacement != nullptr);
 
+    // Copied: record stores would otherwise make the compiler reload them for every object.
     const Matrix4x4f& view = context.m_CurCameraMatrix;
+    const float v20 = view.Get(2, 0), v21 = view.Get(2, 1), v22 = view.Get(2, 2), v23 = view.Get(2, 3);
+    const Vector3f cameraPosition = context.m_CurCameraPos;
+    const bool sortOrthographic = context.m_SortOrthographic;
+    RenderObjectAppender lists[2] = {RenderObjectAppender(loop.m_Objects[0]), RenderObjectAppender(loop.m_Objects[1])};
     MaterialQueueCache materialCache;
+    // Materials repeat across objects: without replacement, each is resolved and its shader and
+    // queue looked up once.
+    const auto resolve = [&](const PPtr<Quarn::Material>& reference, MaterialQueueCache::Entry& resolved) {
+        const int id = reference.GetInstanceID();
+        MaterialQueueCache::Entry* cached = replacement == nullptr && id != 0 ? &materialCache.Find(id) : nullptr;
+        if (cached != nullptr && cached->id == id)
+        {
+            resolved = *cached;
+            return true;
+        }
+        if (!ResolveMaterial(reference, replace, resolved))
+            return false;
+        if (cached != nullptr && resolved.id == id)
+            *cached = resolved;
+        return true;
+    };
+    // The sort distance and the distance along the view; false for a zero-scaled object (nothing to draw).
+    const auto distances = [&](const VisibleNode& node, float& distance, float& alongView) {
+        if (!std::isfinite(node.invScale))
+            return false;
+        const Vector3f center = node.worldAABB.GetCenter();
+        const float t = v20 * center.x + v21 * center.y + v22 * center.z + v23;
+        distance = sortOrthographic ? t : -SqrMagnitude(center - cameraPosition);
+        alongView = -t;
+        return true;
+    };
+    // A renderer answering its own calls, one record per material.
+    const auto collectCalling = [&](VisibleNode& node) {
+        float distance, alongView;
+        if (!distances(node, distance, alongView))
+            return;
+        BaseRenderer* renderer = node.renderer;
+        RendererSortInputs inputs;
+        inputs.sortingFudge = renderer->GetSortingFudge();
+        inputs.staticBatchIndex = renderer->GetStaticBatchIndex();
+        inputs.sortingKey = uint32_t(renderer->GetSortingKey());
+        inputs.lightmapIndex = int16_t(renderer->GetLightmapIndexInt());
+        inputs.distanceSortPriority = int16_t(renderer->GetDistanceSortPriority());
+        distance -= inputs.sortingFudge;
+        const int materialCount = renderer->GetMaterialCount();
+        for (int i = 0; i < materialCount; ++i)
+        {
+            MaterialQueueCache::Entry resolved;
+            if (!resolve(renderer->GetMaterial(i), resolved))
+                continue;
+            inputs.subsetIndex = int16_t(renderer->GetSubsetIndex(i));
+            AddRenderObject(lists, inputs, i, resolved.material, replacement != nullptr ? replacement : resolved.shader,
+                            resolved.subShaderIndex, resolved.queue, distance, alongView, node);
+        }
+    };
+
     dynamic_array<VisibleNode>& nodes = cullResults.visibleNodes;
-    for (size_t n = 0; n < nodes.size(); ++n)
-    {
+    const auto collectCallingAt = [&](size_t n) {
         // Renderers lie apart in memory: fetch the one a later node reads.
         if (n + 8 < nodes.size())
         {
@@ -194,35 +288,39 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
             __builtin_prefetch(ahead + 128);
             __builtin_prefetch(ahead + 192);
         }
-        VisibleNode& node = nodes[n];
-        // A zero-scaled object: nothing to draw.
-        if (!std::isfinite(node.invScale))
-            continue;
-        BaseRenderer* renderer = node.renderer;
-        const Vector3f center = node.worldAABB.GetCenter();
-        const float t = view.Get(2, 0) * center.x + view.Get(2, 1) * center.y + view.Get(2, 2) * center.z + view.Get(2, 3);
-        float distance = context.m_SortOrthographic ? t : -SqrMagnitude(center - context.m_CurCameraPos);
-        distance -= renderer->GetSortingFudge();
-
-        const int materialCount = renderer->GetMaterialCount();
-        for (int i = 0; i < materialCount; ++i)
+        collectCalling(nodes[n]);
+    };
+    size_t n = 0;
+    if (NodesFollowTheLists(cullResults))
+    {
+        for (int l = 0; l < kRendererListCount; ++l)
         {
-            // Materials repeat across objects: without replacement, each is resolved and its shader
-            // and queue looked up once.
-            const PPtr<Quarn::Material> reference = renderer->GetMaterial(i);
-            const int id = reference.GetInstanceID();
-            MaterialQueueCache::Entry* cached = replacement == nullptr && id != 0 ? &materialCache.Find(id) : nullptr;
-            MaterialQueueCache::Entry resolved;
-            if (cached != nullptr && cached->id == id)
-                resolved = *cached;
-            else if (!ResolveMaterial(reference, replace, resolved))
-                continue;
-            else if (cached != nullptr && resolved.id == id)
-                *cached = resolved;
-            AddRenderObject(loop, *renderer, i, resolved.material, replacement != nullptr ? replacement : resolved.shader,
-                            resolved.subShaderIndex, resolved.queue, distance, -t, node);
+            const IndexList& list = cullResults.output.visible[l];
+            const RendererSortInputs* listed = cullResults.sceneCullParameters.renderers[l].sortInputs;
+            for (int i = 0; i < list.size; ++i, ++n)
+            {
+                // Only one-material renderers have their inputs listed.
+                const RendererSortInputs* inputs = listed != nullptr ? &listed[list.indices[i]] : nullptr;
+                if (inputs == nullptr || inputs->material.GetInstanceID() == 0)
+                {
+                    collectCallingAt(n);
+                    continue;
+                }
+                VisibleNode& node = nodes[n];
+                float distance, alongView;
+                MaterialQueueCache::Entry resolved;
+                if (!distances(node, distance, alongView) || !resolve(inputs->material, resolved))
+                    continue;
+                AddRenderObject(lists, *inputs, 0, resolved.material,
+                                replacement != nullptr ? replacement : resolved.shader, resolved.subShaderIndex,
+                                resolved.queue, distance - inputs->sortingFudge, alongView, node);
+            }
         }
     }
+    for (; n < nodes.size(); ++n)
+        collectCallingAt(n);
+    lists[0].Finish();
+    lists[1].Finish();
 }
 
 namespace

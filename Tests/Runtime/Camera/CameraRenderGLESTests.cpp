@@ -28,7 +28,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/VBO.h"
 #include "Tests/Runtime/Shaders/InternName.h"
-#include "Tests/Runtime/Shaders/MaterialGLESScene.h"
+#include "Tests/Runtime/Shaders/MaterialGLESFixture.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/SceneBuilder.h"
@@ -51,25 +51,29 @@ private:
     VBO* m_VBO;
 };
 
-class CameraRenderGLES : public QuarnTest::GfxDeviceGLESFixture
+class CameraRenderGLES : public MaterialGLESFixture
 {
 protected:
+    MaterialGLESScene::EngineClasses Classes() const override
+    {
+        MaterialGLESScene::EngineClasses classes;
+        classes.catalogueIDs = ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings, ClassID_Shader,
+                                                   ClassID_Material, ClassID_ScriptMapper, ClassID_Skybox}).classIDs;
+        classes.registerRealClasses = [] {
+            RegisterClass_Camera();
+            RegisterClass_GraphicsSettings();
+            RegisterClass_Shader();
+            RegisterClass_Material();
+            RegisterClass_ScriptMapper();
+            RegisterClass_Skybox();
+        };
+        return classes;
+    }
     void SetUp() override
     {
-        QuarnTest::GfxDeviceGLESFixture::SetUp();
+        MaterialGLESFixture::SetUp();
         if (HasFatalFailure())
             return;
-        MaterialGLESScene::SetEngineClassIDs(ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings, ClassID_Shader,
-                                                                 ClassID_Material, ClassID_ScriptMapper})
-                                                 .classIDs);
-        RegisterClass_Camera();
-        RegisterClass_GraphicsSettings();
-        RegisterClass_Shader();
-        RegisterClass_Material();
-        RegisterClass_ScriptMapper();
-        RegisterClass_Skybox();
-        m_Scene.Start(Device());
-        m_Started = true;
         GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
     }
     void TearDown() override
@@ -80,9 +84,8 @@ protected:
             for (VBO* vbo : m_VBOs)
                 Device().DeleteVBO(vbo);
             SetValidatedColorSpaceSource(nullptr);
-            m_Scene.Stop(Device());
         }
-        QuarnTest::GfxDeviceGLESFixture::TearDown();
+        MaterialGLESFixture::TearDown();
     }
 
     // An orthographic camera at the origin looking along +z, seeing y from -1 to 1.
@@ -151,8 +154,6 @@ protected:
             RenderBufferManager::CleanupRenderBufferManager();
     }
 
-    MaterialGLESScene m_Scene;
-    bool m_Started = false;
     std::vector<VBO*> m_VBOs;
     ScriptMapper* m_Mapper = nullptr;
     bool m_OwnBufferManager = false;

@@ -3,18 +3,29 @@
 // temporary textures.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "External/lumaform/Library/Pass.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/Scene.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
@@ -342,5 +353,162 @@ TEST_F(CameraRenderTest, AGrabPassTakesAPoolTextureUntilTheLoopCleansUp)
     EXPECT_EQ(buffers.GetCreatedCount(), 1);
     if (ownManager)
         RenderBufferManager::CleanupRenderBufferManager();
+}
+
+// Objects of one material drawn nearest first, differing from their predecessor in one per-object
+// value each: the draw set-up (here DisableLights) is redone exactly where one of them changes,
+// and equal neighbours share it.
+class ForwardRunTest : public CameraRenderTest
+{
+protected:
+    EngineBootstrapOptions Options() const override
+    {
+        RegisterClass_Shader();
+        RegisterClass_Material();
+        EngineBootstrapOptions options = CameraRenderTest::Options();
+        options.classIDs.push_back(ClassID_Shader);
+        options.classIDs.push_back(ClassID_Material);
+        return options;
+    }
+};
+
+// Logs each draw with the number of device calls made before it.
+class LoggingRenderer : public IntermediateRenderer
+{
+public:
+    LoggingRenderer(const RecordingGfxDevice& device, std::vector<std::pair<int, size_t> >& draws, int id)
+        : m_Device(device), m_Draws(draws), m_ID(id)
+    {
+    }
+    void Render(int, const ChannelAssigns&) override { m_Draws.push_back({m_ID, m_Device.Calls().size()}); }
+    void OnAssetDeleted() override {}
+    void SetCustomPropertiesHash(uint32_t hash) { m_CustomPropertiesHash = hash; }
+
+private:
+    const RecordingGfxDevice& m_Device;
+    std::vector<std::pair<int, size_t> >& m_Draws;
+    int m_ID;
+};
+
+TEST_F(ForwardRunTest, TheSetUpIsRedoneWhereAPerObjectValueChanges)
+{
+    Camera& camera = NewCamera("A");
+    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
+    ASSERT_TRUE(shader->SetScript("Shader \"Test/Run\" { SubShader { Pass { Color (1, 0, 0, 1) } } }"));
+    Quarn::Material* material = Quarn::Material::CreateMaterial(*shader, 0);
+
+    struct Case
+    {
+        uint32_t hash;
+        Vector4f tiling;
+        float scale;
+    };
+    const Vector4f plain(1.0f, 1.0f, 0.0f, 0.0f), tiled(2.0f, 1.0f, 0.0f, 0.0f);
+    const Case cases[] = {
+        {0, plain, 1.0f}, {0, plain, 1.0f},   // the first sets up, an equal one shares it
+        {7, plain, 1.0f}, {7, plain, 1.0f},   // custom properties
+        {7, tiled, 1.0f}, {7, tiled, 1.0f},   // lightmap tiling
+        {7, tiled, 2.0f}, {7, tiled, 2.0f},   // scaled: transform type and scale
+        {0, plain, 1.0f},
+    };
+    std::vector<std::pair<int, size_t> > draws;
+    for (int i = 0; i < int(std::size(cases)); ++i)
+    {
+        LoggingRenderer* renderer = new LoggingRenderer(Device(), draws, i);
+        Matrix4x4f matrix;
+        matrix.SetScale(Vector3f(cases[i].scale, cases[i].scale, cases[i].scale));
+        matrix.SetPosition(Vector3f(0.0f, 0.0f, 10.0f + float(i)));
+        renderer->Initialize(matrix, AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)), material, 0, false, false);
+        renderer->SetCustomPropertiesHash(cases[i].hash);
+        renderer->SetLightmapTilingOffset(cases[i].tiling);
+        Quarn::GetScene().GetIntermediateRenderers().Add(renderer, 0);
+    }
+    Device().ClearCalls();
+    CullAndRender(camera);
+
+    // The draws with the set-ups made since the previous draw.
+    const std::vector<std::string>& calls = Device().Calls();
+    std::vector<std::string> sequence;
+    size_t from = 0;
+    for (const auto& [id, callCount] : draws)
+    {
+        for (size_t c = from; c < callCount; ++c)
+            if (calls[c] == "DisableLights")
+                sequence.push_back("set up");
+        from = callCount;
+        sequence.push_back("draw " + std::to_string(id));
+    }
+    EXPECT_THAT(sequence, ElementsAre("set up", "draw 0", "draw 1", "set up", "draw 2", "draw 3", "set up", "draw 4",
+                                      "draw 5", "set up", "draw 6", "draw 7", "set up", "draw 8"));
+    Quarn::GetScene().GetIntermediateRenderers().Clear(0);
+}
+
+// The keys the forward loop makes while collecting sort exactly as the comparators order the
+// entries: objects of several shaders (one with two passes) and materials, with crowded layers,
+// queues, lightmaps and distances, for both orders.
+TEST_F(ForwardRunTest, CollectedEntriesSortAsTheComparatorsOrderThem)
+{
+    std::vector<Shader*> shaders;
+    for (const char* passes : {"Pass { Color (1, 0, 0, 1) }", "Pass { Color (0, 1, 0, 1) } Pass { Color (0, 0, 1, 1) }"})
+    {
+        Shader* shader = static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
+        ASSERT_TRUE(shader->SetScript(std::string("Shader \"Test/Sort\" { SubShader { ") + passes + " } }"));
+        shaders.push_back(shader);
+    }
+    std::vector<Quarn::Material*> materials;
+    for (int m = 0; m < 4; ++m)
+        materials.push_back(Quarn::Material::CreateMaterial(*shaders[size_t(m % 2)], 0));
+
+    std::mt19937 random(47);
+    const auto pick = [&](int count) { return int(random() % unsigned(count)); };
+    const float distances[] = {-0.0f, -1.0f, -2.5f, -4.0f};
+    std::vector<std::pair<int, size_t> > draws;
+    std::vector<std::unique_ptr<LoggingRenderer> > renderers;
+    CullResults results;
+    RenderObjectDataContainer objects;
+    for (int i = 0; i < 600; ++i)
+        renderers.push_back(std::make_unique<LoggingRenderer>(Device(), draws, i));
+    for (int i = 0; i < 600; ++i)
+    {
+        VisibleNode& node = results.visibleNodes.push_back();
+        node = VisibleNode();
+        node.renderer = renderers[size_t(i)].get();
+        node.invScale = 1.0f;
+        node.lodFade = 0.999f;
+    }
+    for (int i = 0; i < 600; ++i)
+    {
+        RenderObjectData& ro = objects.push_back();
+        ro = RenderObjectData();
+        ro.material = materials[size_t(pick(4))];
+        ro.shader = ro.material->GetShader();
+        ro.subShaderIndex = -1;
+        ro.queueIndex = int16_t(2000 + pick(2));
+        ro.globalLayeringData = uint32_t(uint16_t(pick(2) - 1));
+        ro.lightmapIndex = int16_t(pick(2) == 0 ? 255 : 3);
+        ro.sourceMaterialIndex = uint16_t(pick(2));
+        ro.distance = distances[pick(4)];
+        ro.visibleNode = &results.visibleNodes[size_t(i)];
+    }
+    RenderLoopContext context;
+    context.m_CullResults = &results;
+    for (bool opaque : {true, false})
+    {
+        SCOPED_TRACE(opaque ? "opaque" : "transparent");
+        ForwardShaderRenderLoop loop(context, objects);
+        loop.Collect(opaque, false, false, 0, nullptr);
+        std::vector<RenderPassData> expected(loop.m_RenderPasses.begin(), loop.m_RenderPasses.end());
+        ASSERT_GT(expected.size(), objects.size()) << "the two-pass shader adds entries";
+        if (opaque)
+            std::sort(expected.begin(), expected.end(), ForwardShaderRenderLoop::RenderObjectSorter<true>{&loop});
+        else
+            std::sort(expected.begin(), expected.end(), ForwardShaderRenderLoop::RenderObjectSorter<false>{&loop});
+        loop.Sort(opaque);
+        ASSERT_EQ(loop.m_RenderPasses.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_TRUE(loop.m_RenderPasses[i].roIndex == expected[i].roIndex &&
+                        loop.m_RenderPasses[i].data == expected[i].data)
+                << "entry " << i;
+    }
 }
 } // namespace

@@ -235,17 +235,32 @@ TEST(VertexLitRenderLoopSort, TransparentOrder)
 
 // Many entries with few distinct values per key, so that every key decides somewhere: the loop's
 // sort gives exactly the comparators' order, for both orders. Entries come shuffled or, as
-// collection makes them, in object order.
-void CheckCrowdedEntriesAgainstTheComparators(bool shuffled)
+// collection makes them, in object order. With `fewBits` the values differ in so few bits that
+// the keys pack into one word; otherwise they do not.
+void CheckCrowdedEntriesAgainstTheComparators(bool shuffled, bool fewBits = false)
 {
     std::mt19937 random(47);
     const auto pick = [&](int count) { return int(random() % unsigned(count)); };
     const float distances[] = {-0.0f, 0.0f, -3.5f, -1.0f, 2.0f, -1e30f};
+    const float nearDistances[] = {-0.0f, 0.0f, -1.0f, -1.5f, -1.75f, -2.0f};
     RenderObjectDataContainer objects;
     std::vector<RenderPassData> passes;
     for (int i = 0; i < 3000; ++i)
     {
         RenderObjectData ro = Object();
+        if (fewBits)
+        {
+            ro.globalLayeringData = uint32_t(pick(2)) | uint32_t(pick(2)) << 16;
+            ro.queueIndex = int16_t(2000 + pick(2));
+            ro.lightmapIndex = int16_t(254 + pick(2));
+            ro.staticBatchIndex = pick(2);
+            ro.sourceMaterialIndex = uint16_t(pick(2));
+            ro.distance = nearDistances[pick(6)];
+            ro.distanceSortPriority = int16_t(pick(2));
+            objects.push_back(ro);
+            passes.push_back(RenderPassData{i, uint32_t(kFirstPassFlag)});
+            continue;
+        }
         ro.globalLayeringData = uint32_t(uint16_t(pick(3) - 1)) | uint32_t(uint16_t(pick(3) - 1)) << 16;
         ro.queueIndex = int16_t(2000 + pick(2));
         ro.lightmapIndex = int16_t(pick(2) == 0 ? 255 : 1);
@@ -290,6 +305,15 @@ TEST(ForwardRenderLoopSort, AgreesWithTheComparatorsOnCrowdedEntries)
 TEST(ForwardRenderLoopSort, AgreesWithTheComparatorsOnCrowdedEntriesInObjectOrder)
 {
     CheckCrowdedEntriesAgainstTheComparators(false);
+}
+
+TEST(ForwardRenderLoopSort, AgreesWithTheComparatorsWhenFewBitsVary)
+{
+    for (bool shuffled : {true, false})
+    {
+        SCOPED_TRACE(shuffled ? "shuffled" : "object order");
+        CheckCrowdedEntriesAgainstTheComparators(shuffled, true);
+    }
 }
 
 TEST(ForwardLights, WithoutLightsTheAmbientReachesTheShadersThroughCoefficientZero)

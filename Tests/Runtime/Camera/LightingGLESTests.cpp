@@ -31,7 +31,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/FaceMeshesGLES.h"
-#include "Tests/Runtime/Shaders/MaterialGLESScene.h"
+#include "Tests/Runtime/Shaders/MaterialGLESFixture.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/SceneBuilder.h"
@@ -90,30 +90,33 @@ std::string Replace(std::string text, const std::string& what, const std::string
     return text;
 }
 
-class LightingGLES : public QuarnTest::GfxDeviceGLESFixture
+class LightingGLES : public MaterialGLESFixture
 {
 protected:
+    MaterialGLESScene::EngineClasses Classes() const override
+    {
+        MaterialGLESScene::EngineClasses classes;
+        classes.catalogueIDs = ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings, ClassID_Shader,
+                                                   ClassID_Material, ClassID_Light, ClassID_RenderSettings,
+                                                   ClassID_HaloManager, ClassID_ScriptMapper, ClassID_QualitySettings}).classIDs;
+        classes.registerRealClasses = [] {
+            RegisterClass_Camera();
+            RegisterClass_GraphicsSettings();
+            RegisterClass_Shader();
+            RegisterClass_Material();
+            RegisterClass_Light();
+            RegisterClass_RenderSettings();
+            RegisterClass_HaloManager();
+            RegisterClass_ScriptMapper();
+            RegisterClass_QualitySettings();
+        };
+        return classes;
+    }
     void SetUp() override
     {
-        QuarnTest::GfxDeviceGLESFixture::SetUp();
+        MaterialGLESFixture::SetUp();
         if (HasFatalFailure())
             return;
-        MaterialGLESScene::SetEngineClassIDs(ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings,
-                                                                  ClassID_Shader, ClassID_Material, ClassID_Light,
-                                                                  ClassID_RenderSettings, ClassID_HaloManager,
-                                                                  ClassID_ScriptMapper, ClassID_QualitySettings})
-                                                 .classIDs);
-        RegisterClass_Camera();
-        RegisterClass_GraphicsSettings();
-        RegisterClass_Shader();
-        RegisterClass_Material();
-        RegisterClass_Light();
-        RegisterClass_RenderSettings();
-        RegisterClass_HaloManager();
-        RegisterClass_ScriptMapper();
-        RegisterClass_QualitySettings();
-        m_Scene.Start(Device());
-        m_Started = true;
         GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
         m_Settings = static_cast<RenderSettings*>(
             Object::Produce(ClassID_RenderSettings, 0, kMemBaseObject, kObjectCreateLocked));
@@ -137,9 +140,8 @@ protected:
             DestroySingleObject(m_Settings);
             Quarn::GetScene().GetIntermediateRenderers().Clear(0);
             m_Meshes.Clear(Device());
-            m_Scene.Stop(Device());
         }
-        QuarnTest::GfxDeviceGLESFixture::TearDown();
+        MaterialGLESFixture::TearDown();
     }
 
     // An orthographic camera at the origin looking along +z, seeing x and y from -1 to 1.
@@ -238,9 +240,7 @@ protected:
         return const_cast<QualitySettings::QualitySetting&>(Quality().GetCurrent());
     }
 
-    MaterialGLESScene m_Scene;
     QualitySettings* m_Quality = nullptr;
-    bool m_Started = false;
     FaceMeshes m_Meshes;
     RenderSettings* m_Settings = nullptr;
     std::vector<Light*> m_Lights;

@@ -103,13 +103,6 @@ public:
 class PrePassRecordingTest : public LightEffectsTest
 {
 protected:
-    EngineBootstrapOptions Options() const override
-    {
-        EngineBootstrapOptions options = LightEffectsTest::Options();
-        RegisterClass_Mesh();
-        options.classIDs.push_back(ClassID_Mesh);
-        return options;
-    }
     void SetUp() override
     {
         LightEffectsTest::SetUp();

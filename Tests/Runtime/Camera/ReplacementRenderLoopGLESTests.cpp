@@ -19,7 +19,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/VBO.h"
 #include "Tests/Runtime/Shaders/InternName.h"
-#include "Tests/Runtime/Shaders/MaterialGLESScene.h"
+#include "Tests/Runtime/Shaders/MaterialGLESFixture.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
 
 namespace
@@ -86,22 +86,23 @@ private:
     PPtr<Material> m_Material;
 };
 
-class ReplacementRenderLoopGLES : public QuarnTest::GfxDeviceGLESFixture
+class ReplacementRenderLoopGLES : public MaterialGLESFixture
 {
 protected:
-    void SetUp() override
+    MaterialGLESScene::EngineClasses Classes() const override
     {
-        QuarnTest::GfxDeviceGLESFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        // Left for the one engine of the process, which the scene's first start makes.
-        static const bool registered = [] {
+        MaterialGLESScene::EngineClasses classes = MaterialGLESScene::DefaultEngineClasses();
+        classes.registerRealClasses = [] {
             RegisterClass_Camera();
             RegisterClass_GraphicsSettings();
-            return true;
-        }();
-        (void)registered;
-        m_Scene.Start(Device());
+        };
+        return classes;
+    }
+    void SetUp() override
+    {
+        MaterialGLESFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         IdentityMatrices();
         m_Camera = static_cast<Camera*>(Object::Produce(ClassID_Camera, 0, kMemBaseObject, kObjectCreateLocked));
         m_Camera->Reset();
@@ -120,8 +121,7 @@ protected:
             GetRenderManager().SetCurrentCamera(nullptr);
             DestroySingleObject(m_Camera);
         }
-        m_Scene.Stop(Device());
-        QuarnTest::GfxDeviceGLESFixture::TearDown();
+        MaterialGLESFixture::TearDown();
     }
 
     // A renderer of a quad from x0 to x1 whose material's shader has the tag value given.
@@ -142,7 +142,6 @@ protected:
 
     bool IsRed(int x) { return ReadPixel(x, 16) == RGBA8{255, 0, 0, 255}; }
 
-    MaterialGLESScene m_Scene;
     Camera* m_Camera = nullptr;
     Shader* m_Replacement = nullptr;
     std::vector<VBO*> m_VBOs;

@@ -1,10 +1,11 @@
 // The vertex-lit path on the recording device: the passes each object draws by its lightmap entry,
 // the device's vertex-light limit, set-up repeated for multi-pass objects, and the material key of
-// its sort.
+// its sort. Also the render objects collected from one-frame renderers' listed sort inputs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderLoops/ForwardVertexRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -67,12 +69,6 @@ struct LoggingRenderable : Renderable
 class VertexLitTest : public LightEffectsTest
 {
 protected:
-    EngineBootstrapOptions Options() const override
-    {
-        EngineBootstrapOptions options = LightEffectsTest::Options();
-        options.classIDs.push_back(ClassID_LightmapSettings);
-        return options;
-    }
     void SetUp() override
     {
         LightEffectsTest::SetUp();
@@ -369,6 +365,85 @@ TEST_F(VertexLitTest, OfOtherwiseEqualEntriesTheLowerMaterialIdDrawsFirst)
     AddObject("B", *higher, Vector3f(0, 0, 4));
     CullAndRender(NewVertexLitCamera());
     EXPECT_EQ(m_Log, (std::vector<std::string>{"A@1", "B@2"}));
+}
+
+// Sorted by a priority, drawing another sub-mesh, or with a second material: what the listed sort
+// inputs must reproduce, or leave to the renderer's own calls.
+class SortedRenderer : public SetupCountingRenderer
+{
+public:
+    SortedRenderer(std::vector<std::string>* log, const RecordingGfxDevice* device, Quarn::Material* second)
+        : SetupCountingRenderer("sorted", log, device, 0), m_Second(second)
+    {
+    }
+    int GetDistanceSortPriority() const override { return 7; }
+    int GetSubsetIndex(int index) const override { return index + 2; }
+    int GetMaterialCount() const override { return m_Second != nullptr ? 2 : 1; }
+    PPtr<Quarn::Material> GetMaterial(int index) const override
+    {
+        return index == 1 ? PPtr<Quarn::Material>(m_Second) : IntermediateRenderer::GetMaterial(index);
+    }
+
+private:
+    Quarn::Material* m_Second;
+};
+
+// One-frame renderers are collected from the inputs listed beside their nodes: the render objects
+// are the ones the renderers' own calls give.
+TEST_F(VertexLitTest, ListedSortInputsCollectAsTheRenderersOwnCalls)
+{
+    Quarn::Material& opaque = NewMaterial(" SubShader {" + PassTags({"Vertex"}) + " }");
+    Quarn::Material& transparent = NewMaterial(" SubShader {" + PassTags({"Vertex"}) + " }");
+    transparent.SetCustomRenderQueue(3000);
+    Camera& camera = NewVertexLitCamera();
+    const auto add = [&](SetupCountingRenderer* renderer, Quarn::Material* material, const Vector3f& position,
+                         int lightmapIndex, bool cameraList) {
+        Matrix4x4f world;
+        world.SetTranslate(position);
+        renderer->Initialize(world, AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)), material, 0, false, false);
+        renderer->SetLightmapIndexIntNoDirty(lightmapIndex);
+        IntermediateRenderers& list =
+            cameraList ? camera.GetIntermediateRenderers() : Quarn::GetScene().GetIntermediateRenderers();
+        list.Add(renderer, 0);
+    };
+    add(new SetupCountingRenderer("plain", &m_Log, &m_Device, 0), &opaque, Vector3f(0, 0, 4), -1, false);
+    add(new SetupCountingRenderer("batched", &m_Log, &m_Device, 3), &transparent, Vector3f(1, 0, 6), 2, false);
+    add(new SortedRenderer(&m_Log, &m_Device, nullptr), &opaque, Vector3f(-1, 0, 5), 1, false);
+    add(new SortedRenderer(&m_Log, &m_Device, &transparent), &opaque, Vector3f(0, 1, 7), -1, false);
+    add(new SetupCountingRenderer("no material", &m_Log, &m_Device, 0), nullptr, Vector3f(0, -1, 5), -1, false);
+    add(new SetupCountingRenderer("own camera", &m_Log, &m_Device, 0), &transparent, Vector3f(0, 0, 9), -1, true);
+
+    CullResults results;
+    camera.Cull(results);
+    ASSERT_EQ(results.visibleNodes.size(), 6u);
+    ASSERT_NE(results.sceneCullParameters.renderers[kSceneIntermediateRenderers].sortInputs, nullptr);
+    RenderLoop* loop = CreateRenderLoop(camera);
+    const auto collect = [&](std::vector<RenderObjectData> (&lists)[2]) {
+        CollectRenderLoopObjects(*loop, results);
+        for (int q = 0; q < 2; ++q)
+            lists[q].assign(loop->m_Objects[q].begin(), loop->m_Objects[q].end());
+    };
+    std::vector<RenderObjectData> listed[2], called[2];
+    collect(listed);
+    for (RendererCullData& list : results.sceneCullParameters.renderers)
+        list.sortInputs = nullptr;
+    collect(called);
+    DeleteRenderLoop(loop);
+
+    const auto fields = [](const RenderObjectData& r) {
+        return std::make_tuple(r.material, r.queueIndex, r.subsetIndex, r.subShaderIndex, r.sourceMaterialIndex,
+                               r.lightmapIndex, r.distanceSortPriority, r.staticBatchIndex, r.distance,
+                               r.distanceAlongView, r.visibleNode, r.shader, r.globalLayeringData);
+    };
+    EXPECT_EQ(listed[0].size(), 4u);
+    EXPECT_EQ(listed[1].size(), 3u);
+    for (int q = 0; q < 2; ++q)
+    {
+        ASSERT_EQ(listed[q].size(), called[q].size());
+        for (size_t i = 0; i < listed[q].size(); ++i)
+            EXPECT_EQ(fields(listed[q][i]), fields(called[q][i])) << "list " << q << " entry " << i;
+    }
+    camera.GetIntermediateRenderers().Clear(0);
 }
 
 } // namespace

@@ -312,7 +312,9 @@ TEST(SceneCulling, OneNodePerCaseAcrossTheFiveLists)
 }
 
 // The planes are tested several at a time: every plane count keeps exactly the boxes outside none of
-// them by the one-plane test, boxes touching a plane (sum 0) and NaN boxes included.
+// them by the one-plane test, boxes touching a plane (sum 0) and NaN boxes included. With per-layer
+// far planes, layers whose distance is the frustum's own skip their test: the answers stay the
+// node test's.
 TEST(SceneCulling, PlaneCullingAgreesWithTheOnePlaneTest)
 {
     std::mt19937 random(47);
@@ -327,25 +329,37 @@ TEST(SceneCulling, PlaneCullingAgreesWithTheOnePlaneTest)
     boxes.push_back(AABB(Vector3f(nan, 0.0F, 0.0F), Vector3f(1.0F, 1.0F, 1.0F)));
     BaseRenderer* const someRenderer = reinterpret_cast<BaseRenderer*>(uintptr_t(16));
     std::vector<SceneNode> nodes(boxes.size());
-    for (SceneNode& node : nodes)
-        node.renderer = someRenderer;
-
-    for (int planeCount = 0; planeCount <= kMaxCullingPlanes; ++planeCount)
+    for (size_t i = 0; i < nodes.size(); ++i)
     {
+        nodes[i].renderer = someRenderer;
+        nodes[i].layer = uint32_t(i % 3);
+    }
+
+    for (int planeCount = 0; planeCount <= 2 * kMaxCullingPlanes + 1; ++planeCount)
+    {
+        const bool layerFarPlanes = planeCount > kMaxCullingPlanes;
         SCOPED_TRACE(planeCount);
         SceneCullingParameters parameters;
         parameters.cullingMask = ~0U;
-        parameters.cullingPlaneCount = planeCount;
-        for (int p = 0; p < planeCount; ++p)
+        parameters.cullingPlaneCount = layerFarPlanes ? planeCount - kMaxCullingPlanes - 1 : planeCount;
+        for (int p = 0; p < parameters.cullingPlaneCount; ++p)
             parameters.cullingPlanes[p] = Plane(Vector3f(value(1.0F), value(1.0F), -0.0F), value(15.0F));
-        if (planeCount > 0)
+        if (parameters.cullingPlaneCount > 0)
             parameters.cullingPlanes[0] = Plane(Vector3f(-1.0F, 0.0F, 0.0F), 2.0F);
+        if (layerFarPlanes)
+        {
+            // Layer 0 nearer than plane 5, layer 1 at it, layer 2 beyond it.
+            parameters.layerCull = kLayerCullFarPlane;
+            parameters.layerFarCullDistances[0] = parameters.cullingPlanes[5].distance - 4.0F;
+            parameters.layerFarCullDistances[1] = parameters.cullingPlanes[5].distance;
+            parameters.layerFarCullDistances[2] = parameters.cullingPlanes[5].distance + 4.0F;
+        }
         parameters.renderers[kDynamicRenderers] = {boxes.data(), nodes.data(), int(boxes.size())};
         std::vector<int> expected;
         for (int i = 0; i < int(boxes.size()); ++i)
         {
-            bool inside = true;
-            for (int p = 0; p < planeCount; ++p)
+            bool inside = IsNodeVisible(nodes[size_t(i)], boxes[size_t(i)], parameters);
+            for (int p = 0; p < parameters.cullingPlaneCount; ++p)
                 inside = inside && !IsAABBOutsidePlane(boxes[size_t(i)], parameters.cullingPlanes[p]);
             if (inside)
                 expected.push_back(i);
@@ -359,7 +373,10 @@ TEST(SceneCulling, PlaneCullingAgreesWithTheOnePlaneTest)
         {
             EXPECT_EQ(std::count(expected.begin(), expected.end(), 400), 1) << "the touching box stays";
         }
-        EXPECT_EQ(std::count(expected.begin(), expected.end(), 401), 1) << "a NaN box fails no test";
+        if (!layerFarPlanes)
+        {
+            EXPECT_EQ(std::count(expected.begin(), expected.end(), 401), 1) << "a NaN box fails no test";
+        }
         DestroyCullingOutput(output);
     }
 }

@@ -7,26 +7,39 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/EngineBootstrap.h"
+#include "Tests/Support/GfxDeviceGLESFixture.h"
 
 namespace
 {
 const char kErrorShaderText[] = "Shader \"Hidden/Internal-ErrorShader\" { SubShader { Pass { Cull Off ZTest Always Color (1, 0, 1, 1) } } }";
 
-std::vector<int> gEngineClassIDs = {ClassID_Shader, ClassID_ScriptMapper, ClassID_Material};
 ScopedEngine* gEngine = nullptr;
-std::vector<int> gEngineMadeWith;
+MaterialGLESScene::EngineClasses gEngineMadeWith;
 int gErrorShaderID = 0;
 
-int ErrorShaderID()
+bool SameClasses(const MaterialGLESScene::EngineClasses& a, const MaterialGLESScene::EngineClasses& b)
 {
-    // One engine while the fixtures ask for the same classes: the GLES layer keeps names it interned
-    // while the run time was up.
+    return a.catalogueIDs == b.catalogueIDs && a.registerRealClasses == b.registerRealClasses;
+}
+
+// One engine while the fixtures ask for the same classes: the GLES layer keeps names it interned
+// while the run time was up.
+int ErrorShaderID(const MaterialGLESScene::EngineClasses& classes)
+{
+    // A catalogue stand-in of a class the fixture registers for real would stay in place: restart.
+    if (gEngine != nullptr && !SameClasses(gEngineMadeWith, classes))
+    {
+        delete gEngine;
+        gEngine = nullptr;
+    }
     if (gEngine == nullptr)
     {
+        if (classes.registerRealClasses != nullptr)
+            classes.registerRealClasses();
         EngineBootstrapOptions options;
-        options.classIDs = gEngineClassIDs;
+        options.classIDs = classes.catalogueIDs;
         gEngine = new ScopedEngine(options);
-        gEngineMadeWith = gEngineClassIDs;
+        gEngineMadeWith = classes;
         gErrorShaderID =
             GetBuiltinResourceManager().RegisterResourceInternal(17, "Internal-ErrorShader.shader", "Shader");
     }
@@ -34,20 +47,16 @@ int ErrorShaderID()
 }
 } // namespace
 
-void MaterialGLESScene::SetEngineClassIDs(const std::vector<int>& classIDs)
+MaterialGLESScene::EngineClasses MaterialGLESScene::DefaultEngineClasses()
 {
-    gEngineClassIDs = classIDs;
-    // A catalogue stand-in of a class the fixture registers for real would stay in place: restart.
-    if (gEngine != nullptr && gEngineMadeWith != classIDs)
-    {
-        delete gEngine;
-        gEngine = nullptr;
-    }
+    EngineClasses classes;
+    classes.catalogueIDs = {ClassID_Shader, ClassID_ScriptMapper, ClassID_Material};
+    return classes;
 }
 
-void MaterialGLESScene::Start(GfxDevice&)
+void MaterialGLESScene::Start(GfxDevice&, const EngineClasses& classes)
 {
-    const int id = ErrorShaderID();
+    const int id = ErrorShaderID(classes);
     m_ErrorShader = static_cast<Shader*>(Object::Produce(ClassID_Shader, id, kMemBaseObject, kObjectCreateLocked));
     m_ErrorShader->SetScript(kErrorShaderText);
     Shader::LoadDefaultShaders();
@@ -87,18 +96,6 @@ Quarn::Material& MaterialGLESScene::NewMaterial(const std::string& shaderText)
 
 std::string MaterialGLESScene::ColorShaderText(const std::string& passCommands)
 {
-    const std::string glsl = "#ifdef VERTEX\n"
-                             "attribute vec4 _glesVertex;\n"
-                             "uniform mat4 glstate_matrix_mvp;\n"
-                             "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
-                             "#endif\n"
-                             "#ifdef FRAGMENT\n"
-                             "uniform lowp vec4 _Color;\n"
-                             "void main() { gl_FragColor = _Color; }\n"
-                             "#endif\n";
-    return "Shader \"Test/Color\" { Properties { _Color (\"Colour\", Color) = (0, 1, 0, 1)"
-           " _Src (\"Source\", Float) = 1 _Dst (\"Destination\", Float) = 0 }"
-           " SubShader { Pass { Cull Off ZTest Always ZWrite Off " + passCommands +
-           " Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n" + glsl + "\" }"
-           " SubProgram \"gles3 \" { \"!!GLES3\n" + glsl + "\" } } } } }";
+    return QuarnTest::GfxDeviceGLESHarness::ColorShaderText(
+        "_Src (\"Source\", Float) = 1 _Dst (\"Destination\", Float) = 0", passCommands);
 }

@@ -17,10 +17,18 @@ class Material;
 class MaterialGLESScene
 {
 public:
-    void Start(GfxDevice& device);
-    // The catalogue classes of the process's engine, when a test needs more than shaders and
-    // materials; set before registering the real classes: a different set restarts the engine.
-    static void SetEngineClassIDs(const std::vector<int>& classIDs);
+    // The classes of the process's engine: catalogue classes by id, and an entry that leaves the
+    // callbacks of the real classes a test needs, called once for each engine made (a class left
+    // again while the engine lives would be registered twice). A different set restarts the engine.
+    struct EngineClasses
+    {
+        std::vector<int> catalogueIDs;
+        void (*registerRealClasses)() = nullptr;
+    };
+    // Shaders, script mapper and materials.
+    static EngineClasses DefaultEngineClasses();
+
+    void Start(GfxDevice& device, const EngineClasses& classes = DefaultEngineClasses());
     void Stop(GfxDevice& device);
 
     // A material of a new shader made from the text.

@@ -13,7 +13,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/VBO.h"
 #include "Tests/Runtime/Shaders/InternName.h"
-#include "Tests/Runtime/Shaders/MaterialGLESScene.h"
+#include "Tests/Runtime/Shaders/MaterialGLESFixture.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
 
 namespace
@@ -21,22 +21,20 @@ namespace
 using Quarn::Material;
 using QuarnTest::RGBA8;
 
-class MaterialGLESTests : public QuarnTest::GfxDeviceGLESFixture
+class MaterialGLESTests : public MaterialGLESFixture
 {
 protected:
     void SetUp() override
     {
-        QuarnTest::GfxDeviceGLESFixture::SetUp();
+        MaterialGLESFixture::SetUp();
         if (HasFatalFailure())
             return;
-        m_Scene.Start(Device());
         IdentityMatrices();
     }
     void TearDown() override
     {
         SetValidatedColorSpaceSource(nullptr);
-        m_Scene.Stop(Device());
-        QuarnTest::GfxDeviceGLESFixture::TearDown();
+        MaterialGLESFixture::TearDown();
     }
 
     // A pass of the material over the quad from x0 to x1 (clip space) over the full height.
@@ -48,8 +46,6 @@ protected:
         vbo->DrawVBO(*channels, 0, 6, kPrimitiveTriangles, 0, 4);
         Device().DeleteVBO(vbo);
     }
-
-    MaterialGLESScene m_Scene;
 };
 
 bool Near(const RGBA8& a, const RGBA8& b) { return QuarnTest::NearlyEqual(a, b, 1); }

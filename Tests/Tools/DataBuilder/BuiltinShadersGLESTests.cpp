@@ -4,27 +4,14 @@
 
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Tests/Runtime/Shaders/MaterialGLESScene.h"
+#include "Tests/Runtime/Shaders/MaterialGLESFixture.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
 #include "Tools/DataBuilder/BuiltinShaders.h"
 
 namespace
 {
-class DepthTextureShadersGLES : public QuarnTest::GfxDeviceGLESFixture
+class DepthTextureShadersGLES : public MaterialGLESFixture
 {
-protected:
-    void SetUp() override
-    {
-        QuarnTest::GfxDeviceGLESFixture::SetUp();
-        if (!HasFatalFailure())
-            m_Scene.Start(Device());
-    }
-    void TearDown() override
-    {
-        m_Scene.Stop(Device());
-        QuarnTest::GfxDeviceGLESFixture::TearDown();
-    }
-    MaterialGLESScene m_Scene;
 };
 
 TEST_P(DepthTextureShadersGLES, BothAreSupported)

@@ -32,7 +32,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/FaceMeshesGLES.h"
-#include "Tests/Runtime/Shaders/MaterialGLESScene.h"
+#include "Tests/Runtime/Shaders/MaterialGLESFixture.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/SceneBuilder.h"
@@ -162,32 +162,35 @@ const char kShowDepthNormalsGLSL[] = "#ifdef VERTEX\n"
                                      " gl_FragCoord.xy / _ScreenParams.xy); }\n"
                                      "#endif\n";
 
-class PrePassLightingGLES : public QuarnTest::GfxDeviceGLES30Fixture
+class PrePassLightingGLES : public MaterialGLES30Fixture
 {
 protected:
+    MaterialGLESScene::EngineClasses Classes() const override
+    {
+        MaterialGLESScene::EngineClasses classes;
+        classes.catalogueIDs = ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings, ClassID_Shader,
+                                                   ClassID_Material, ClassID_Light, ClassID_RenderSettings,
+                                                   ClassID_ScriptMapper, ClassID_Mesh, ClassID_Texture2D,
+                                                   ClassID_QualitySettings}).classIDs;
+        classes.registerRealClasses = [] {
+            RegisterClass_Camera();
+            RegisterClass_GraphicsSettings();
+            RegisterClass_Shader();
+            RegisterClass_Material();
+            RegisterClass_Light();
+            RegisterClass_RenderSettings();
+            RegisterClass_ScriptMapper();
+            RegisterClass_Mesh();
+            RegisterClass_Texture2D();
+            RegisterClass_QualitySettings();
+        };
+        return classes;
+    }
     void SetUp() override
     {
-        QuarnTest::GfxDeviceGLES30Fixture::SetUp();
+        MaterialGLES30Fixture::SetUp();
         if (HasFatalFailure())
             return;
-        MaterialGLESScene::SetEngineClassIDs(ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings,
-                                                                  ClassID_Shader, ClassID_Material, ClassID_Light,
-                                                                  ClassID_RenderSettings, ClassID_ScriptMapper,
-                                                                  ClassID_Mesh, ClassID_Texture2D,
-                                                                  ClassID_QualitySettings})
-                                                 .classIDs);
-        RegisterClass_Camera();
-        RegisterClass_GraphicsSettings();
-        RegisterClass_Shader();
-        RegisterClass_Material();
-        RegisterClass_Light();
-        RegisterClass_RenderSettings();
-        RegisterClass_ScriptMapper();
-        RegisterClass_Mesh();
-        RegisterClass_Texture2D();
-        RegisterClass_QualitySettings();
-        m_Scene.Start(Device());
-        m_Started = true;
         GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
         if (GetRenderBufferManagerPtr() == nullptr)
         {
@@ -231,9 +234,8 @@ protected:
             m_Meshes.Clear(Device());
             if (m_OwnBufferManager)
                 RenderBufferManager::CleanupRenderBufferManager();
-            m_Scene.Stop(Device());
         }
-        QuarnTest::GfxDeviceGLES30Fixture::TearDown();
+        MaterialGLES30Fixture::TearDown();
     }
 
     // A perspective pre-pass camera at the origin looking along +z.
@@ -311,9 +313,7 @@ protected:
         return const_cast<QualitySettings::QualitySetting&>(m_Quality->GetCurrent());
     }
 
-    MaterialGLESScene m_Scene;
     QualitySettings* m_Quality = nullptr;
-    bool m_Started = false;
     bool m_OwnBufferManager = false;
     FaceMeshes m_Meshes;
     RenderSettings* m_Settings = nullptr;

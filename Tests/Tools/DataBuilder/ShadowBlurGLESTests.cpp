@@ -21,7 +21,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Tests/Runtime/Shaders/MaterialGLESScene.h"
+#include "Tests/Runtime/Shaders/MaterialGLESFixture.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/SceneBuilder.h"
@@ -38,24 +38,28 @@ Lumaform::FastPropertyName Name(const char* text)
     return name;
 }
 
-class ShadowBlurGLES : public QuarnTest::GfxDeviceGLESFixture
+class ShadowBlurGLES : public MaterialGLESFixture
 {
 protected:
+    MaterialGLESScene::EngineClasses Classes() const override
+    {
+        MaterialGLESScene::EngineClasses classes;
+        classes.catalogueIDs = ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings, ClassID_Shader,
+                                                   ClassID_Material, ClassID_ScriptMapper}).classIDs;
+        classes.registerRealClasses = [] {
+            RegisterClass_Camera();
+            RegisterClass_GraphicsSettings();
+            RegisterClass_Shader();
+            RegisterClass_Material();
+            RegisterClass_ScriptMapper();
+        };
+        return classes;
+    }
     void SetUp() override
     {
-        QuarnTest::GfxDeviceGLESFixture::SetUp();
+        MaterialGLESFixture::SetUp();
         if (HasFatalFailure())
             return;
-        MaterialGLESScene::SetEngineClassIDs(ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings, ClassID_Shader,
-                                                                 ClassID_Material, ClassID_ScriptMapper})
-                                                 .classIDs);
-        RegisterClass_Camera();
-        RegisterClass_GraphicsSettings();
-        RegisterClass_Shader();
-        RegisterClass_Material();
-        RegisterClass_ScriptMapper();
-        m_Scene.Start(Device());
-        m_Started = true;
         if (GetRenderBufferManagerPtr() == nullptr)
         {
             RenderBufferManager::InitRenderBufferManager();
@@ -82,9 +86,8 @@ protected:
             DestroySingleObject(m_Mapper);
             if (m_OwnBufferManager)
                 RenderBufferManager::CleanupRenderBufferManager();
-            m_Scene.Stop(Device());
         }
-        QuarnTest::GfxDeviceGLESFixture::TearDown();
+        MaterialGLESFixture::TearDown();
     }
 
     static void SetWindow(int width, int height) { GetRenderManager().SetWindowRect(Rectf(0, 0, float(width), float(height))); }
@@ -137,8 +140,6 @@ protected:
         return found;
     }
 
-    MaterialGLESScene m_Scene;
-    bool m_Started = false;
     bool m_OwnBufferManager = false;
     ScriptMapper* m_Mapper = nullptr;
     Camera* m_Camera = nullptr;

@@ -30,24 +30,6 @@ namespace
 {
 using QuarnTest::RGBA8;
 
-// The same GLSL for both devices; each keeps the sub-program of its own kind.
-std::string ShaderText(const std::string& properties, const std::string& state)
-{
-    const std::string glsl = "#ifdef VERTEX\n"
-                             "attribute vec4 _glesVertex;\n"
-                             "uniform mat4 glstate_matrix_mvp;\n"
-                             "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
-                             "#endif\n"
-                             "#ifdef FRAGMENT\n"
-                             "uniform lowp vec4 _Color;\n"
-                             "void main() { gl_FragColor = _Color; }\n"
-                             "#endif\n";
-    return "Shader \"Test/Glsl\" { Properties { _Color (\"Colour\", Color) = (0, 1, 0, 1) " + properties +
-           " } SubShader { Pass { Cull Off ZTest Always ZWrite Off " + state +
-           " Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n" + glsl + "\" }"
-           " SubProgram \"gles3 \" { \"!!GLES3\n" + glsl + "\" } } } } }";
-}
-
 // A fixed-function pass with one texture stage over _MainTex.
 std::string FixedFunctionText(const std::string& passCommands, const std::string& stage)
 {
@@ -173,7 +155,7 @@ bool WithinOne(const RGBA8& a, const RGBA8& b) { return QuarnTest::NearlyEqual(a
 
 TEST_P(ShaderStateGLESTests, AGlslProgramFromTheTextDrawsWithTheSheetsColour)
 {
-    Lumaform::SubShader& subShader = Build(ShaderText("", ""));
+    Lumaform::SubShader& subShader = Build(ColorShaderText("", ""));
     ASSERT_EQ(subShader.m_Passes.size(), 1u);
     ASSERT_NE(subShader.m_Passes[0]->m_State.m_Programs[kShaderVertex], nullptr) << "compiled and linked";
     ClearTo(0, 0, 0, 1);
@@ -186,7 +168,7 @@ TEST_P(ShaderStateGLESTests, AGlslProgramFromTheTextDrawsWithTheSheetsColour)
 
 TEST_P(ShaderStateGLESTests, AdditiveBlendingSumsWithTheClearedTarget)
 {
-    Build(ShaderText("", "Blend One One"));
+    Build(ColorShaderText("", "Blend One One"));
     ClearTo(0.25f, 0, 0.5f, 1);
     DrawWith(NewSheet(0.5f, 0.25f, 0, 0), -1, 1);
     EXPECT_TRUE(WithinOne(ReadPixel(10, 10), (RGBA8{191, 64, 128, 255}))) << ReadPixel(10, 10);
@@ -194,7 +176,7 @@ TEST_P(ShaderStateGLESTests, AdditiveBlendingSumsWithTheClearedTarget)
 
 TEST_P(ShaderStateGLESTests, TwoSheetsOverOneShaderBlendDifferentlyInOneFrame)
 {
-    Build(ShaderText("_Src (\"Src\", Float) = 1 _Dst (\"Dst\", Float) = 0", "Blend [_Src] [_Dst]"));
+    Build(ColorShaderText("_Src (\"Src\", Float) = 1 _Dst (\"Dst\", Float) = 0", "Blend [_Src] [_Dst]"));
     ClearTo(0.25f, 0, 0, 1);
     Lumaform::PropertySheet& replace = NewSheet(0.5f, 0, 0, 1);
     replace.SetFloat(Name("_Src"), 1);
