@@ -58,10 +58,10 @@ static_assert(sizeof(VertexLightsBlock) % alignof(const ActiveLight*) == 0, "lig
 // One camera pass's forward light choice, object by object. What every object shares (the light
 // list, the scene's probes, whether the main light can light any object, the settings) is looked at
 // once. Neighbouring objects mostly see the same lights in the same order: the chooser keeps the
-// previous object's light list as a table four lights wide, checks the previous order against the
-// new importances instead of sorting again, and when that order holds repeats the previous walk
-// over the lights. Every record equals the one a fresh chooser makes. The active lights must not
-// change while a chooser is used.
+// previous object's light list as a table (importances four lights at a time), checks the previous
+// order against the new importances before sorting again from it, and when that order holds repeats
+// the previous walk over the lights. Every record equals the one a fresh chooser makes. The active
+// lights must not change while a chooser is used.
 class ForwardLightChooser
 {
 public:
