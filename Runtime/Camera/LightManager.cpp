@@ -332,7 +332,7 @@ void ForwardLightChooser::FillTable(const uint32_t* lightIndices, int lightCount
 }
 
 // The scalar importance's operations in its order, four lights at once.
-void ForwardLightChooser::TableImportances(const Vector3f& center, float* importances) const
+inline void ForwardLightChooser::TableImportances(const Vector3f& center, float* importances) const
 {
     const LightTable& t = m_Table;
 #if defined(__SSE2__)
