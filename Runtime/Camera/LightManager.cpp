@@ -247,6 +247,20 @@ int ComputeImportances(CulledLight* out, const uint32_t* lightIndices, int light
     return lightCount;
 }
 
+// At most four: one jump rather than a library call or a test per slot.
+void CopyVertexLights(const ActiveLight** out, const ActiveLight* const* in, int count)
+{
+    static_assert(kMaxForwardVertexLights == 4, "one case per slot");
+    switch (count)
+    {
+    case 4: out[3] = in[3]; [[fallthrough]];
+    case 3: out[2] = in[2]; [[fallthrough]];
+    case 2: out[1] = in[1]; [[fallthrough]];
+    case 1: out[0] = in[0]; break;
+    default: break;
+    }
+}
+
 void PositionsToLightIndices(CulledLight* lights, int count, const uint32_t* lightIndices)
 {
     for (int i = 0; i < count; ++i)
@@ -410,8 +424,12 @@ void ForwardLightChooser::Choose(dynamic_array<uint8_t>& dest, const uint32_t* l
             for (int k = 1; k < considered; ++k)
             {
                 const float importance = importances[m_Order[k]];
+                if (!(previous > importance))
+                {
+                    holds = false;
+                    break;
+                }
                 sorted[k].importance = importance;
-                holds &= previous > importance;
                 previous = importance;
             }
         }
@@ -521,9 +539,7 @@ void ForwardLightChooser::Choose(dynamic_array<uint8_t>& dest, const uint32_t* l
             for (int k = 0; k < addCount; ++k)
                 lights[k] = walk.addLights[k];
             vertexCount = walk.vertexCount;
-            for (int k = 0; k < kMaxForwardVertexLights; ++k)
-                if (k < vertexCount)
-                    vertexLights[k] = walk.vertexLights[k];
+            CopyVertexLights(vertexLights, walk.vertexLights, vertexCount);
             fadePosition = walk.fadePosition;
             // The fade below reads the fading light.
             if (!indicesFilled && fadePosition >= 0)
@@ -581,9 +597,7 @@ void ForwardLightChooser::Choose(dynamic_array<uint8_t>& dest, const uint32_t* l
                 for (int k = 0; k < addCount; ++k)
                     walk.addLights[k] = lights[k];
                 walk.vertexCount = vertexCount;
-                for (int k = 0; k < kMaxForwardVertexLights; ++k)
-                    if (k < vertexCount)
-                        walk.vertexLights[k] = vertexLights[k];
+                CopyVertexLights(walk.vertexLights, vertexLights, vertexCount);
                 walk.shCount = shCount;
                 walk.fadePosition = fadePosition;
             }
@@ -616,10 +630,7 @@ void ForwardLightChooser::Choose(dynamic_array<uint8_t>& dest, const uint32_t* l
             if (q >= 1 && q < considered - 1 && sorted[q - 1].importance - sorted[q + 1].importance < 1000.0f)
                 vertexBlend = FadeBlend(sorted, q);
         }
-        // At most four: element by element rather than a library call.
-        for (int k = 0; k < kMaxForwardVertexLights; ++k)
-            if (k < vertexCount)
-                lights[addCount + k] = vertexLights[k];
+        CopyVertexLights(lights + addCount, vertexLights, vertexCount);
         if (useProbes)
         {
             // Into a local: handing out the record's address would keep it out of registers.
