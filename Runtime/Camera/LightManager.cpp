@@ -456,6 +456,8 @@ void ForwardLightChooser::Choose(dynamic_array<uint8_t>& dest, const uint32_t* l
             bool strict = true;
             for (int k = 1; k < considered; ++k)
                 strict &= sorted[k - 1].importance > sorted[k].importance;
+            // Strictly falling after the check failed, a light has moved.
+            bool same = false;
             if (!strict)
             {
                 for (int i = 0; i < considered; ++i)
@@ -464,17 +466,18 @@ void ForwardLightChooser::Choose(dynamic_array<uint8_t>& dest, const uint32_t* l
                     sorted[i].importance = importances[i];
                 }
                 SortByImportance(sorted, considered);
+                same = true;
+                for (int k = 0; k < considered; ++k)
+                    same &= m_Order[k] == sorted[k].lightIndex;
             }
-            bool same = true;
             for (int k = 0; k < considered; ++k)
             {
-                same &= m_Order[k] == sorted[k].lightIndex;
                 m_Order[k] = uint8_t(sorted[k].lightIndex);
+                sorted[k].lightIndex = m_Table.indices[m_Order[k]];
             }
             if (!same)
                 m_Walk.valid = false;
             walkHolds = m_Walk.valid;
-            PositionsToLightIndices(sorted, considered, m_Table.indices);
         }
     }
     else if (considered > 0)
