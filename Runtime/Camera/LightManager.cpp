@@ -495,10 +495,12 @@ void ForwardLightChooser::Choose(dynamic_array<uint8_t>& dest, const uint32_t* l
     if (room > dest.capacity())
         dest.reserve(std::max(room, dest.capacity() * 2));
     dest.resize_uninitialized(room);
-    // The record is built here and stored once: it may sit at any offset behind what the array
-    // holds, and without type-based aliasing every store to the light pointers would otherwise
-    // reload its fields.
-    ForwardLightsBlock block;
+    // Built where it goes when aligned there, as records in a render pass are; a record behind an
+    // odd offset is built here and copied. Its fields other than the coefficients are stored last.
+    ForwardLightsBlock local;
+    uint8_t* const place = dest.data() + offset;
+    const bool inPlace = reinterpret_cast<uintptr_t>(place) % alignof(ForwardLightsBlock) == 0;
+    ForwardLightsBlock& block = inPlace ? *reinterpret_cast<ForwardLightsBlock*>(place) : local;
     // Copied from zeros: a memset of this size becomes a slow string store.
     static const float kZeroSH[9][3] = {};
     std::memcpy(block.sh, kZeroSH, sizeof(block.sh));
@@ -648,7 +650,8 @@ void ForwardLightChooser::Choose(dynamic_array<uint8_t>& dest, const uint32_t* l
     block.vertexLightCount = vertexCount;
     block.lastAddLightBlend = addBlend;
     block.lastVertexLightBlend = vertexBlend;
-    std::memcpy(dest.data() + offset, &block, sizeof(block));
+    if (!inPlace)
+        std::memcpy(place, &local, sizeof(local));
     dest.resize_uninitialized(offset + block.GetRecordSize());
 }
 
