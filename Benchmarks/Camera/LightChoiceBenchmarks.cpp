@@ -1,11 +1,13 @@
 // Forward light choice for 2,000 objects against 8 active lights of mixed kinds (main and second
 // directional, three point, three spot lights), against sorting eight floats per object in the
-// same run. The choice writes into one byte array reserved up front and sorts on the stack: the
-// timed loop must make no heap allocation (the memory manager's count for this thread).
+// same run, also paired within each iteration. The choice writes into one byte array reserved up
+// front and sorts on the stack: the timed loop must make no heap allocation (the memory manager's
+// count for this thread).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -101,19 +103,36 @@ Scenario& GetScenario()
     return scenario;
 }
 
+// One frame's choice for every object, with one chooser per pass as the forward render loop keeps it.
+int ChooseForAllObjects(Scenario& s)
+{
+    s.records.resize_uninitialized(0);
+    ForwardLightChooser chooser(&s.activeLights, false, 4, ColorRGBAf(0.2f, 0.2f, 0.2f, 1));
+    for (const VisibleNode& node : s.nodes)
+        chooser.Choose(s.records, s.lightIndices.data(), kLights, node, false, false, false);
+    return reinterpret_cast<const ForwardLightsBlock*>(s.records.data())->addLightCount;
+}
+
+float SortForAllObjects(const Scenario& s)
+{
+    float sum = 0.0f;
+    for (int i = 0; i < kObjects; ++i)
+    {
+        float values[kLights];
+        std::copy(s.importances.begin() + i * kLights, s.importances.begin() + (i + 1) * kLights, values);
+        std::sort(values, values + kLights, std::greater<float>());
+        sum += values[0];
+    }
+    return sum;
+}
+
 void BM_ForwardLightChoice(benchmark::State& state)
 {
     Scenario& s = GetScenario();
     int additive = 0;
     const uint64_t allocationsBefore = GetThreadHeapAllocationCount();
     for (auto _ : state)
-    {
-        s.records.resize_uninitialized(0);
-        for (const VisibleNode& node : s.nodes)
-            LightManager::FindForwardLightsForObject(s.records, s.lightIndices.data(), kLights, &s.activeLights, node,
-                                                     false, false, false, 4, false, ColorRGBAf(0.2f, 0.2f, 0.2f, 1));
-        additive = reinterpret_cast<const ForwardLightsBlock*>(s.records.data())->addLightCount;
-    }
+        additive = ChooseForAllObjects(s);
     const double allocations = double(GetThreadHeapAllocationCount() - allocationsBefore);
     benchmark::DoNotOptimize(additive);
     state.counters["additive"] = double(additive);
@@ -125,21 +144,41 @@ BENCHMARK(BM_ForwardLightChoice);
 void BM_SortEightFloats(benchmark::State& state)
 {
     Scenario& s = GetScenario();
-    float sum = 0.0f;
     for (auto _ : state)
-    {
-        for (int i = 0; i < kObjects; ++i)
-        {
-            float values[kLights];
-            std::copy(s.importances.begin() + i * kLights, s.importances.begin() + (i + 1) * kLights, values);
-            std::sort(values, values + kLights, std::greater<float>());
-            sum += values[0];
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+        benchmark::DoNotOptimize(SortForAllObjects(s));
     state.SetItemsProcessed(int64_t(state.iterations()) * kObjects);
 }
 BENCHMARK(BM_SortEightFloats);
+
+// Both sides in every iteration, in alternating order; the ratio is the median of the iterations'
+// own ratios, so load changing between the two separate runs above cannot move it.
+void BM_ForwardLightChoiceAgainstSort(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    Scenario& s = GetScenario();
+    std::vector<double> ratios;
+    bool choiceFirst = true;
+    for (auto _ : state)
+    {
+        double choiceSeconds = 0.0, sortSeconds = 0.0;
+        for (int side = 0; side < 2; ++side)
+        {
+            const bool choice = (side == 0) == choiceFirst;
+            const Clock::time_point start = Clock::now();
+            if (choice)
+                benchmark::DoNotOptimize(ChooseForAllObjects(s));
+            else
+                benchmark::DoNotOptimize(SortForAllObjects(s));
+            (choice ? choiceSeconds : sortSeconds) = std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        choiceFirst = !choiceFirst;
+        ratios.push_back(choiceSeconds / sortSeconds);
+        state.SetIterationTime(choiceSeconds);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["x_sort"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+}
+BENCHMARK(BM_ForwardLightChoiceAgainstSort)->UseManualTime()->Iterations(301);
 } // namespace
 
 int main(int argc, char** argv)
@@ -148,6 +187,8 @@ int main(int argc, char** argv)
     const int code = BenchmarkReport::Run(argc, argv, recorder);
     BenchmarkReport::PrintGoal("forward light choice / sorting eight floats",
                                recorder.Ratio("BM_ForwardLightChoice", "BM_SortEightFloats"), 4.0, true);
+    BenchmarkReport::PrintGoal("forward light choice / sorting eight floats, paired per iteration (median)",
+                               recorder.Counter("BM_ForwardLightChoiceAgainstSort/manual_time", "x_sort"), 4.0, true);
     if (recorder.Find("BM_ForwardLightChoice") != nullptr)
     {
         const double allocations = recorder.Counter("BM_ForwardLightChoice", "heap_allocations");

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/Light.h"
@@ -127,18 +130,13 @@ void SortByImportance(CulledLight* lights, int count)
     }
 }
 
-// The scene's probes when this renderer blends them: not an intermediate renderer, its flag set, and
-// at least one cell. The probes are looked at first: renderers made outside the component system
-// never reach the cast. Out of line, as is the interpolation: most objects never take the probe path,
-// and the light choice runs per object.
-[[gnu::noinline]] LightProbes* GetLightProbesForRenderer(BaseRenderer* renderer)
+// Whether a renderer blends the scene's probes: not an intermediate renderer, and its flag set.
+// Renderers made outside the component system never reach the cast. Out of line, as is the
+// interpolation: only scenes with probes ask.
+[[gnu::noinline]] bool RendererUsesProbes(BaseRenderer* renderer)
 {
-    LightmapSettings* lightmaps = GetLightmapSettingsPtr();
-    LightProbes* probes = lightmaps != nullptr ? lightmaps->GetLightProbes() : nullptr;
-    if (probes == nullptr || probes->GetTetrahedraCount() == 0 || renderer == nullptr ||
-        int(renderer->GetRendererType()) == kRendererIntermediate)
-        return nullptr;
-    return static_cast<Renderer*>(renderer)->GetUseLightProbes() ? probes : nullptr;
+    return renderer != nullptr && int(renderer->GetRendererType()) != kRendererIntermediate &&
+           static_cast<Renderer*>(renderer)->GetUseLightProbes();
 }
 
 [[gnu::noinline]] void InterpolateLightProbe(const LightProbes& probes, Renderer& renderer, const AABB& worldBounds,
@@ -227,13 +225,13 @@ std::vector<Light*> LightManager::GetLights(int type, int layer) const
 
 namespace
 {
-// Each light's importance for an object at `center`, in list order; with `stopAtOffscreen` only the
-// lights before the first off-screen one. Returns how many were written.
-int ComputeImportances(CulledLight* out, const uint32_t* lightIndices, int lightCount, const ActiveLights& activeLights,
+// Each light's importance for an object at `center`, in list order, with its list position in
+// lightIndex; with `stopAtOffscreen` only the lights before the first off-screen one. Returns how
+// many were written.
+int ComputeImportances(CulledLight* out, const uint32_t* lightIndices, int lightCount, const ActiveLight* records,
                        const Vector3f& center, bool stopAtOffscreen)
 {
     const Vector3f objectCenter = center;
-    const ActiveLight* records = activeLights.lights.data();
     for (int i = 0; i < lightCount; ++i)
     {
         const ActiveLight& active = records[lightIndices[i]];
@@ -243,17 +241,39 @@ int ComputeImportances(CulledLight* out, const uint32_t* lightIndices, int light
         if (active.lightType != kLightDirectional)
             importance *= 1.0f / (1.0f + active.quadFac * SqrMagnitude(objectCenter - active.worldPosition));
         importance += RenderModeBias(active.lightRenderMode);
-        out[i].lightIndex = lightIndices[i];
+        out[i].lightIndex = uint32_t(i);
         out[i].importance = importance;
     }
     return lightCount;
+}
+
+// At most four: one jump rather than a library call or a test per slot.
+void CopyVertexLights(const ActiveLight** out, const ActiveLight* const* in, int count)
+{
+    static_assert(kMaxForwardVertexLights == 4, "one case per slot");
+    switch (count)
+    {
+    case 4: out[3] = in[3]; [[fallthrough]];
+    case 3: out[2] = in[2]; [[fallthrough]];
+    case 2: out[1] = in[1]; [[fallthrough]];
+    case 1: out[0] = in[0]; break;
+    default: break;
+    }
+}
+
+void PositionsToLightIndices(CulledLight* lights, int count, const uint32_t* lightIndices)
+{
+    for (int i = 0; i < count; ++i)
+        lights[i].lightIndex = lightIndices[lights[i].lightIndex];
 }
 } // namespace
 
 void LightManager::SortLights(CulledLight* out, const uint32_t* lightIndices, int lightCount,
                               const ActiveLights& activeLights, const Vector3f& center)
 {
-    SortByImportance(out, ComputeImportances(out, lightIndices, lightCount, activeLights, center, false));
+    const int count = ComputeImportances(out, lightIndices, lightCount, activeLights.lights.data(), center, false);
+    SortByImportance(out, count);
+    PositionsToLightIndices(out, count, lightIndices);
 }
 
 void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, const uint32_t* lightIndices, int lightCount,
@@ -261,25 +281,212 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
                                               bool lightmappedObject, bool dualLightmapsMode, bool vertexLightsOnly,
                                               int pixelLightCount, bool disableAddLights, const ColorRGBAf& ambient)
 {
-    if (activeLights == nullptr)
+    ForwardLightChooser chooser(activeLights, dualLightmapsMode, pixelLightCount, ambient);
+    chooser.Choose(dest, lightIndices, lightCount, node, lightmappedObject, vertexLightsOnly, disableAddLights);
+}
+
+ForwardLightChooser::ForwardLightChooser(const ActiveLights* activeLights, bool dualLightmapsMode, int pixelLightCount,
+                                         const ColorRGBAf& ambient)
+    : m_Records(activeLights != nullptr ? activeLights->lights.data() : nullptr), m_MainCandidate(nullptr),
+      m_Probes(nullptr), m_PixelLightCount(pixelLightCount), m_MainForEveryLayer(false), m_ProbesDropMain(false)
+{
+    LightmapSettings* lightmaps = GetLightmapSettingsPtr();
+    LightProbes* probes = lightmaps != nullptr ? lightmaps->GetLightProbes() : nullptr;
+    if (probes != nullptr && probes->GetTetrahedraCount() != 0)
+        m_Probes = probes;
+    if (activeLights != nullptr && activeLights->hasMainLight)
+    {
+        const ActiveLight& first = activeLights->lights[0];
+        if (!first.hasCookie)
+            m_MainCandidate = &first;
+        m_MainForEveryLayer = uint32_t(first.cullingMask) == ~0u;
+        m_ProbesDropMain = !dualLightmapsMode && first.lightmappingForRender == 1;
+    }
+    const float scale = 2.0f * kSqrtPi;
+    m_AmbientSH[0] = ambient.r * scale;
+    m_AmbientSH[1] = ambient.g * scale;
+    m_AmbientSH[2] = ambient.b * scale;
+}
+
+bool ForwardLightChooser::TableHolds(const uint32_t* lightIndices, int lightCount, bool vertexLightsOnly) const
+{
+    if (m_Table.count != lightCount || m_Table.vertexLightsOnly != vertexLightsOnly)
+        return false;
+    return lightCount == 0 || std::memcmp(m_Table.indices, lightIndices, size_t(lightCount) * sizeof(uint32_t)) == 0;
+}
+
+void ForwardLightChooser::FillTable(const uint32_t* lightIndices, int lightCount, bool vertexLightsOnly)
+{
+    LightTable& t = m_Table;
+    t.count = lightCount;
+    t.vertexLightsOnly = vertexLightsOnly;
+    // Forward objects consider the lights up to the first off-screen one.
+    t.considered = lightCount;
+    for (int i = 0; i < lightCount; ++i)
+    {
+        const ActiveLight& active = m_Records[lightIndices[i]];
+        t.indices[i] = lightIndices[i];
+        if (!vertexLightsOnly && active.isOffscreen && t.considered == lightCount)
+            t.considered = i;
+    }
+    for (int i = 0; i < kTableLights; ++i)
+    {
+        const ActiveLight* active = i < t.considered ? &m_Records[lightIndices[i]] : nullptr;
+        t.x[i] = active != nullptr ? active->worldPosition.x : 0.0f;
+        t.y[i] = active != nullptr ? active->worldPosition.y : 0.0f;
+        t.z[i] = active != nullptr ? active->worldPosition.z : 0.0f;
+        t.quadFac[i] = active != nullptr ? active->quadFac : 0.0f;
+        t.baseImportance[i] = active != nullptr ? active->baseImportance : 0.0f;
+        t.renderModeBias[i] = active != nullptr ? RenderModeBias(active->lightRenderMode) : 0.0f;
+        t.directional[i] = active != nullptr && active->lightType == kLightDirectional ? ~0u : 0u;
+    }
+    for (int i = 0; i < kTableLights; ++i)
+        m_Order[i] = uint8_t(i);
+    m_Walk.valid = false;
+}
+
+// The scalar importance's operations in its order, four lights at once.
+inline void ForwardLightChooser::TableImportances(const Vector3f& center, float* importances) const
+{
+    const LightTable& t = m_Table;
+#if defined(__SSE2__)
+    const __m128 cx = _mm_set1_ps(center.x), cy = _mm_set1_ps(center.y), cz = _mm_set1_ps(center.z);
+    const __m128 one = _mm_set1_ps(1.0f);
+    for (int i = 0; i < t.considered; i += 4)
+    {
+        const __m128 dx = _mm_sub_ps(cx, _mm_load_ps(t.x + i));
+        const __m128 dy = _mm_sub_ps(cy, _mm_load_ps(t.y + i));
+        const __m128 dz = _mm_sub_ps(cz, _mm_load_ps(t.z + i));
+        const __m128 sqrDistance =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+        const __m128 attenuation = _mm_div_ps(one, _mm_add_ps(one, _mm_mul_ps(_mm_load_ps(t.quadFac + i), sqrDistance)));
+        const __m128 base = _mm_load_ps(t.baseImportance + i);
+        const __m128 directional = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(t.directional + i)));
+        const __m128 importance =
+            _mm_or_ps(_mm_and_ps(directional, base), _mm_andnot_ps(directional, _mm_mul_ps(base, attenuation)));
+        _mm_storeu_ps(importances + i, _mm_add_ps(importance, _mm_load_ps(t.renderModeBias + i)));
+    }
+#else
+    for (int i = 0; i < t.considered; ++i)
+    {
+        float importance = t.baseImportance[i];
+        if (t.directional[i] == 0)
+            importance *= 1.0f / (1.0f + t.quadFac[i] * SqrMagnitude(center - Vector3f(t.x[i], t.y[i], t.z[i])));
+        importances[i] = importance + t.renderModeBias[i];
+    }
+#endif
+}
+
+void ForwardLightChooser::Choose(dynamic_array<uint8_t>& dest, const uint32_t* lightIndices, int lightCount,
+                                 const VisibleNode& node, bool lightmappedObject, bool vertexLightsOnly,
+                                 bool disableAddLights)
+{
+    const ActiveLight* records = m_Records;
+    if (records == nullptr)
         lightCount = 0;
+    const Vector3f center = node.worldAABB.GetCenter();
+    const bool useTable = lightCount <= kTableLights;
     // Forward objects consider the lights up to the first off-screen one. Only a sort buffer beyond
-    // the stack's needs that count up front; otherwise computing the importances stops there.
+    // the stack's needs that count up front; otherwise the table or the importances stop there.
     int considered = lightCount;
     if (!vertexLightsOnly && lightCount > kStackSortLights)
     {
         considered = 0;
-        while (considered < lightCount && !activeLights->lights[lightIndices[considered]].isOffscreen)
+        while (considered < lightCount && !records[lightIndices[considered]].isOffscreen)
             ++considered;
     }
-    CulledLightBuffer buffer(considered);
-    CulledLight* sorted = buffer.data();
-    if (considered > 0)
+    // Whether the previous walk holds for these lights in this order.
+    bool walkHolds = false;
+    CulledLight tableSorted[kTableLights];
+    CulledLightBuffer buffer(useTable ? 0 : considered);
+    CulledLight* sorted = useTable ? tableSorted : buffer.data();
+    // Table lights' importances in list order. A kept order leaves the light indices in `sorted`
+    // to be written where read.
+    float importances[kTableLights];
+    bool indicesFilled = true;
+    auto fillIndices = [&]() {
+        for (int k = 0; k < considered; ++k)
+            sorted[k].lightIndex = m_Table.indices[m_Order[k]];
+    };
+    if (useTable)
     {
-        considered = ComputeImportances(sorted, lightIndices, considered, *activeLights, node.worldAABB.GetCenter(),
-                                        !vertexLightsOnly);
-        SortByImportance(sorted, considered);
+        if (!TableHolds(lightIndices, lightCount, vertexLightsOnly))
+            FillTable(lightIndices, lightCount, vertexLightsOnly);
+        considered = m_Table.considered;
+        TableImportances(center, importances);
+        // The previous object's order holds when the importances fall strictly along it: that is
+        // the stable sort's order (no ties, no NaN).
+        bool holds = true;
+        if (considered > 0)
+        {
+            float previous = importances[m_Order[0]];
+            sorted[0].importance = previous;
+            for (int k = 1; k < considered; ++k)
+            {
+                const float importance = importances[m_Order[k]];
+                if (!(previous > importance))
+                {
+                    holds = false;
+                    break;
+                }
+                sorted[k].importance = importance;
+                previous = importance;
+            }
+        }
+        if (holds)
+        {
+            indicesFilled = false;
+            walkHolds = m_Walk.valid;
+        }
+        else
+        {
+            // Insert in the previous order: neighbours differ by a swap or two. A strictly falling
+            // result is what the stable sort gives; a tie or a NaN sorts again from list order, as
+            // that sort does.
+            for (int k = 0; k < considered; ++k)
+            {
+                const uint32_t position = m_Order[k];
+                const float importance = importances[position];
+                int j = k;
+                for (; j > 0 && sorted[j - 1].importance < importance; --j)
+                    sorted[j] = sorted[j - 1];
+                sorted[j].lightIndex = position;
+                sorted[j].importance = importance;
+            }
+            bool strict = true;
+            for (int k = 1; k < considered; ++k)
+                strict &= sorted[k - 1].importance > sorted[k].importance;
+            // Strictly falling after the check failed, a light has moved.
+            bool same = false;
+            if (!strict)
+            {
+                for (int i = 0; i < considered; ++i)
+                {
+                    sorted[i].lightIndex = uint32_t(i);
+                    sorted[i].importance = importances[i];
+                }
+                SortByImportance(sorted, considered);
+                same = true;
+                for (int k = 0; k < considered; ++k)
+                    same &= m_Order[k] == sorted[k].lightIndex;
+            }
+            for (int k = 0; k < considered; ++k)
+            {
+                m_Order[k] = uint8_t(sorted[k].lightIndex);
+                sorted[k].lightIndex = m_Table.indices[m_Order[k]];
+            }
+            if (!same)
+                m_Walk.valid = false;
+            walkHolds = m_Walk.valid;
+        }
     }
+    else if (considered > 0)
+    {
+        considered = ComputeImportances(sorted, lightIndices, considered, records, center, !vertexLightsOnly);
+        SortByImportance(sorted, considered);
+        PositionsToLightIndices(sorted, considered, lightIndices);
+    }
+    Walk& walk = m_Walk;
 
     // Room for every considered light; the record shrinks to what it holds at the end. The array
     // grows geometrically: records of objects with many lights must not copy it each time.
@@ -288,76 +495,117 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
     if (room > dest.capacity())
         dest.reserve(std::max(room, dest.capacity() * 2));
     dest.resize_uninitialized(room);
-    // The record is built here and stored once: the light pointers go into the same bytes, and
-    // without type-based aliasing every store to them would otherwise reload its fields.
-    ForwardLightsBlock block;
+    // Built where it goes when aligned there, as records in a render pass are; a record behind an
+    // odd offset is built here and copied. Its fields other than the coefficients are stored last.
+    ForwardLightsBlock local;
+    uint8_t* const place = dest.data() + offset;
+    const bool inPlace = reinterpret_cast<uintptr_t>(place) % alignof(ForwardLightsBlock) == 0;
+    ForwardLightsBlock& block = inPlace ? *reinterpret_cast<ForwardLightsBlock*>(place) : local;
     // Copied from zeros: a memset of this size becomes a slow string store.
     static const float kZeroSH[9][3] = {};
     std::memcpy(block.sh, kZeroSH, sizeof(block.sh));
-    block.lastAddLightBlend = 1.0f;
-    block.lastVertexLightBlend = 1.0f;
     const ActiveLight** lights = reinterpret_cast<const ActiveLight**>(dest.data() + offset + sizeof(ForwardLightsBlock));
     const ActiveLight* mainLight = nullptr;
     int addCount = 0;
     int vertexCount = 0;
+    float addBlend = 1.0f;
+    float vertexBlend = 1.0f;
 
     if (vertexLightsOnly)
     {
+        if (!indicesFilled)
+            fillIndices();
         vertexCount = std::min(std::min(gGraphicsCaps.maxVertexLights, int(kMaxSupportedVertexLights)), considered);
         for (int i = 0; i < vertexCount; ++i)
-            lights[i] = &activeLights->lights[sorted[i].lightIndex];
+            lights[i] = &records[sorted[i].lightIndex];
     }
     else
     {
-        LightProbes* probes = GetLightProbesForRenderer(node.renderer);
-        const bool useProbes = probes != nullptr;
-        if (activeLights != nullptr && activeLights->hasMainLight)
-        {
-            const ActiveLight& first = activeLights->lights[0];
-            const uint32_t layerBit = 1u << node.renderer->GetLayer();
-            if ((uint32_t(first.cullingMask) & layerBit) != 0 && !first.hasCookie &&
-                !(useProbes && !dualLightmapsMode && first.lightmappingForRender == 1))
-                mainLight = &first;
-        }
-        const float scale = 2.0f * kSqrtPi;
-        block.sh[0][0] = ambient.r * scale;
-        block.sh[0][1] = ambient.g * scale;
-        block.sh[0][2] = ambient.b * scale;
+        const bool useProbes = m_Probes != nullptr && RendererUsesProbes(node.renderer);
+        if (m_MainCandidate != nullptr &&
+            (m_MainForEveryLayer || (uint32_t(m_MainCandidate->cullingMask) & (1u << node.renderer->GetLayer())) != 0) &&
+            !(useProbes && m_ProbesDropMain))
+            mainLight = m_MainCandidate;
+        block.sh[0][0] = m_AmbientSH[0];
+        block.sh[0][1] = m_AmbientSH[1];
+        block.sh[0][2] = m_AmbientSH[2];
 
-        // Vertex lights wait here until the additive ones are known; one spare slot takes the light a
-        // fade pushes in front of four.
-        const ActiveLight* vertexLights[kMaxForwardVertexLights + 1];
+        // Vertex lights wait here until the additive ones are known; the spare slot in front takes
+        // the light a fade puts before them.
+        const ActiveLight* vertexSlots[kMaxForwardVertexLights + 1];
+        const ActiveLight** vertexLights = vertexSlots + 1;
         int fadePosition = -1;
-        // Read once: stores through `lights` could alias the array's own pointer. No list, no lights.
-        const ActiveLight* records = activeLights != nullptr ? activeLights->lights.data() : nullptr;
-        for (int i = 0; i < considered; ++i)
+        if (walkHolds && walk.lightmappedObject == lightmappedObject && walk.disableAddLights == disableAddLights &&
+            walk.mainBefore == mainLight)
         {
-            const ActiveLight& active = records[sorted[i].lightIndex];
-            const bool flag = lightmappedObject && active.lightmappingForRender == 0;
-            if (sorted[i].lightIndex == 0 && mainLight != nullptr && !flag)
-                continue;
-            const int mode = active.lightRenderMode;
-            if (mainLight == nullptr && active.lightType == kLightDirectional && mode != kLightRenderModeForceVertex &&
-                !active.hasCookie && !flag)
+            // The same lights in the same order: the walk below would choose exactly this again.
+            mainLight = walk.mainAfter;
+            addCount = walk.addCount;
+            for (int k = 0; k < addCount; ++k)
+                lights[k] = walk.addLights[k];
+            vertexCount = walk.vertexCount;
+            CopyVertexLights(vertexLights, walk.vertexLights, vertexCount);
+            fadePosition = walk.fadePosition;
+            // The fade below reads the fading light.
+            if (!indicesFilled && fadePosition >= 0)
+                sorted[fadePosition].lightIndex = m_Table.indices[m_Order[fadePosition]];
+            for (int k = 0; k < walk.shCount; ++k)
+                LightManager::AddLightToSH(node, *walk.shLights[k]->light, block, 1.0f);
+        }
+        else
+        {
+            const bool remember = useTable;
+            if (!indicesFilled)
+                fillIndices();
+            walk.mainBefore = mainLight;
+            int shCount = 0;
+            for (int i = 0; i < considered; ++i)
             {
-                mainLight = &active;
-                continue;
+                const ActiveLight& active = records[sorted[i].lightIndex];
+                const bool flag = lightmappedObject && active.lightmappingForRender == 0;
+                if (sorted[i].lightIndex == 0 && mainLight != nullptr && !flag)
+                    continue;
+                const int mode = active.lightRenderMode;
+                if (mainLight == nullptr && active.lightType == kLightDirectional &&
+                    mode != kLightRenderModeForceVertex && !active.hasCookie && !flag)
+                {
+                    mainLight = &active;
+                    continue;
+                }
+                const bool additive = !disableAddLights && (mode == kLightRenderModeForcePixel ||
+                                                            (mode == kLightRenderModeAuto && addCount < m_PixelLightCount));
+                if (additive)
+                {
+                    lights[addCount++] = &active;
+                    if (addCount == m_PixelLightCount && mode != kLightRenderModeForcePixel)
+                        fadePosition = i;
+                    continue;
+                }
+                if (lightmappedObject)
+                    continue;
+                if (active.lightType != kLightDirectional && vertexCount < kMaxForwardVertexLights)
+                    vertexLights[vertexCount++] = &active;
+                else
+                {
+                    if (remember)
+                        walk.shLights[shCount++] = &active;
+                    LightManager::AddLightToSH(node, *active.light, block, 1.0f);
+                }
             }
-            const bool additive = !disableAddLights && (mode == kLightRenderModeForcePixel ||
-                                                        (mode == kLightRenderModeAuto && addCount < pixelLightCount));
-            if (additive)
+            if (remember)
             {
-                lights[addCount++] = &active;
-                if (addCount == pixelLightCount && mode != kLightRenderModeForcePixel)
-                    fadePosition = i;
-                continue;
+                walk.valid = true;
+                walk.lightmappedObject = lightmappedObject;
+                walk.disableAddLights = disableAddLights;
+                walk.mainAfter = mainLight;
+                walk.addCount = addCount;
+                for (int k = 0; k < addCount; ++k)
+                    walk.addLights[k] = lights[k];
+                walk.vertexCount = vertexCount;
+                CopyVertexLights(walk.vertexLights, vertexLights, vertexCount);
+                walk.shCount = shCount;
+                walk.fadePosition = fadePosition;
             }
-            if (lightmappedObject)
-                continue;
-            if (active.lightType != kLightDirectional && vertexCount < kMaxForwardVertexLights)
-                vertexLights[vertexCount++] = &active;
-            else
-                AddLightToSH(node, *active.light, block, 1.0f);
         }
 
         const int vertexCountBeforeFade = vertexCount;
@@ -365,19 +613,17 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
         if (fadePosition >= 1 && fadePosition < considered - 1 &&
             sorted[fadePosition - 1].importance - sorted[fadePosition + 1].importance < 1000.0f)
         {
-            block.lastAddLightBlend = FadeBlend(sorted, fadePosition);
+            addBlend = FadeBlend(sorted, fadePosition);
             if (!lightmappedObject)
             {
-                const ActiveLight& faded = activeLights->lights[sorted[fadePosition].lightIndex];
+                const ActiveLight& faded = records[sorted[fadePosition].lightIndex];
                 if (faded.lightType == kLightDirectional)
-                    AddLightToSH(node, *faded.light, block, 1.0f - block.lastAddLightBlend);
+                    LightManager::AddLightToSH(node, *faded.light, block, 1.0f - addBlend);
                 else
                 {
-                    // Shift back one place into the spare slot; the fifth falls off.
-                    for (int k = kMaxForwardVertexLights; k > 0; --k)
-                        if (k <= vertexCount)
-                            vertexLights[k] = vertexLights[k - 1];
-                    vertexLights[0] = &faded;
+                    // Into the spare slot; of five, the last falls off.
+                    vertexSlots[0] = &faded;
+                    vertexLights = vertexSlots;
                     fadeHitCap = vertexCount == kMaxForwardVertexLights;
                     vertexCount = std::min(vertexCount + 1, int(kMaxForwardVertexLights));
                 }
@@ -387,17 +633,14 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
         {
             const int q = addCount + vertexCountBeforeFade - 1 - (fadeHitCap ? 1 : 0);
             if (q >= 1 && q < considered - 1 && sorted[q - 1].importance - sorted[q + 1].importance < 1000.0f)
-                block.lastVertexLightBlend = FadeBlend(sorted, q);
+                vertexBlend = FadeBlend(sorted, q);
         }
-        // At most four: element by element rather than a library call.
-        for (int k = 0; k < kMaxForwardVertexLights; ++k)
-            if (k < vertexCount)
-                lights[addCount + k] = vertexLights[k];
+        CopyVertexLights(lights + addCount, vertexLights, vertexCount);
         if (useProbes)
         {
             // Into a local: handing out the record's address would keep it out of registers.
             float coefficients[kLightProbeCoefficientCount];
-            InterpolateLightProbe(*probes, static_cast<Renderer&>(*node.renderer), node.worldAABB, coefficients);
+            InterpolateLightProbe(*m_Probes, static_cast<Renderer&>(*node.renderer), node.worldAABB, coefficients);
             for (int i = 0; i < kLightProbeCoefficientCount; ++i)
                 block.sh[i / 3][i % 3] += coefficients[i];
         }
@@ -405,7 +648,10 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
     block.mainLight = mainLight;
     block.addLightCount = addCount;
     block.vertexLightCount = vertexCount;
-    std::memcpy(dest.data() + offset, &block, sizeof(block));
+    block.lastAddLightBlend = addBlend;
+    block.lastVertexLightBlend = vertexBlend;
+    if (!inPlace)
+        std::memcpy(place, &local, sizeof(local));
     dest.resize_uninitialized(offset + block.GetRecordSize());
 }
 

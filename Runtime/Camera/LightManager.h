@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Light;
+class LightProbes;
 struct ActiveLight;
 struct ActiveLights;
 struct VisibleNode;
@@ -54,6 +55,77 @@ struct alignas(alignof(const ActiveLight*)) VertexLightsBlock
 };
 static_assert(sizeof(VertexLightsBlock) % alignof(const ActiveLight*) == 0, "light pointers follow the record aligned");
 
+// One camera pass's forward light choice, object by object. What every object shares (the light
+// list, the scene's probes, whether the main light can light any object, the settings) is looked at
+// once. Neighbouring objects mostly see the same lights in the same order: the chooser keeps the
+// previous object's light list as a table (importances four lights at a time), checks the previous
+// order against the new importances before sorting again from it, and when that order holds repeats
+// the previous walk over the lights. Every record equals the one a fresh chooser makes. The active
+// lights must not change while a chooser is used.
+class ForwardLightChooser
+{
+public:
+    ForwardLightChooser(const ActiveLights* activeLights, bool dualLightmapsMode, int pixelLightCount,
+                        const ColorRGBAf& ambient);
+    // Appends one record (and its light pointers) to `dest`.
+    void Choose(dynamic_array<uint8_t>& dest, const uint32_t* lightIndices, int lightCount, const VisibleNode& node,
+                bool lightmappedObject, bool vertexLightsOnly, bool disableAddLights);
+
+    // Longer light lists are sorted and walked afresh for every object.
+    enum { kTableLights = 16 };
+
+private:
+    bool TableHolds(const uint32_t* lightIndices, int lightCount, bool vertexLightsOnly) const;
+    void FillTable(const uint32_t* lightIndices, int lightCount, bool vertexLightsOnly);
+    // The table's importances for an object at `center`, in list order.
+    void TableImportances(const Vector3f& center, float* importances) const;
+
+    const ActiveLight* m_Records;
+    // The first light when it can be main for some object: listed as main and without a cookie.
+    const ActiveLight* m_MainCandidate;
+    LightProbes* m_Probes; // null when the scene has no probe cells
+    float m_AmbientSH[3];
+    int m_PixelLightCount;
+    bool m_MainForEveryLayer;
+    bool m_ProbesDropMain; // probe-lit objects lose a lightmapped main light in single-lightmap mode
+
+    // The previous object's light list (count -1: none) and the lights it considers, with what
+    // their importances are made of in lanes of four; spare lanes hold zeros.
+    struct LightTable
+    {
+        int count = -1;
+        int considered;
+        bool vertexLightsOnly;
+        uint32_t indices[kTableLights];
+        alignas(16) float x[kTableLights];
+        alignas(16) float y[kTableLights];
+        alignas(16) float z[kTableLights];
+        alignas(16) float quadFac[kTableLights];
+        alignas(16) float baseImportance[kTableLights];
+        alignas(16) float renderModeBias[kTableLights];
+        alignas(16) uint32_t directional[kTableLights]; // all bits set for directional lights
+    } m_Table;
+    // The table's lights (as list positions) most important first for the previous object; list
+    // order for a new table.
+    uint8_t m_Order[kTableLights];
+    // The previous walk over the table's lights in that order, and what it chose before fading.
+    struct Walk
+    {
+        bool valid = false;
+        bool lightmappedObject;
+        bool disableAddLights;
+        const ActiveLight* mainBefore;
+        const ActiveLight* mainAfter;
+        int addCount;
+        int vertexCount;
+        int shCount;
+        int fadePosition;
+        const ActiveLight* addLights[kTableLights];
+        const ActiveLight* vertexLights[kMaxForwardVertexLights];
+        const ActiveLight* shLights[kTableLights];
+    } m_Walk;
+};
+
 class LightManager
 {
 public:
@@ -70,7 +142,8 @@ public:
     // One CulledLight per index, most important first.
     static void SortLights(CulledLight* out, const uint32_t* lightIndices, int lightCount,
                            const ActiveLights& activeLights, const Vector3f& objectCenter);
-    // Appends one record (and its light pointers) to `dest`.
+    // Appends one record (and its light pointers) to `dest`; a render pass keeps one
+    // ForwardLightChooser for all its objects instead.
     static void FindForwardLightsForObject(dynamic_array<uint8_t>& dest, const uint32_t* lightIndices, int lightCount,
                                            const ActiveLights* activeLights, const VisibleNode& node,
                                            bool lightmappedObject, bool dualLightmapsMode, bool vertexLightsOnly,

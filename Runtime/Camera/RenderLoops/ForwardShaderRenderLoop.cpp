@@ -391,6 +391,7 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
     constexpr uint32_t kNoRecord = ~0u;
     uint32_t lightlessOffsets[2] = {kNoRecord, kNoRecord};
     const bool anyObjectLights = cullResults != nullptr && !cullResults->forwardLightIndices.empty();
+    ForwardLightChooser lightChooser(activeLights, dualLightmaps, pixelLightCount, ambient);
 
     const size_t objectCount = objects.size();
     m_ObjectsCold.resize_uninitialized(objectCount);
@@ -431,9 +432,8 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
             cold.lightDataOffset = uint32_t(m_LightData.size());
             if (shared != nullptr)
                 *shared = cold.lightDataOffset;
-            LightManager::FindForwardLightsForObject(m_LightData, lightIndices, lightCount, activeLights, node,
-                                                     lightmapped, dualLightmaps, set.vertexLit, pixelLightCount,
-                                                     set.disableAddLights, ambient);
+            lightChooser.Choose(m_LightData, lightIndices, lightCount, node, lightmapped, set.vertexLit,
+                                set.disableAddLights);
         }
         const ForwardLightsBlock& lights = GetLights(int(i));
         const bool hasAddLights = lights.addLightCount != 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Camera/LightCulling.h"
@@ -252,6 +253,92 @@ TEST_F(ForwardLightChoice, FadesBetweenTheLastAdditiveLightAndTheNext)
         Scene({{kLightPoint, 2}, {kLightPoint, 2}, {kLightPoint, 2}});
         EXPECT_NEAR(Choose(2).lastAddLightBlend, 0.0f, 1e-6f);
     }
+}
+
+// A pass's chooser keeps the previous object's light table, sort order and walk over the lights.
+// Every record must equal a fresh choice, along a row of objects where the order changes, across
+// list and flag changes, with tied and NaN importances; a list longer than the table (off-screen
+// lights after the eighth) must choose as the short list does.
+TEST_F(ForwardLightChoice, APassChooserChoosesAsAFreshChoiceForEveryObject)
+{
+    Scene({{kLightDirectional, 1},
+           {kLightDirectional, 0.6f},
+           {kLightPoint, 1},
+           {kLightPoint, 1},
+           {kLightPoint, 0.8f},
+           {kLightSpot, 1},
+           {kLightSpot, 0.9f, kLightRenderModeForcePixel},
+           {kLightPoint, 0.7f, kLightRenderModeForceVertex},
+           {kLightPoint, 2}});
+    // Lights 2 and 3 are twins (equal importance everywhere); light 8 has range 0, so an object at
+    // its centre gets a NaN importance.
+    const float xs[] = {0, 0, -6, -6, 1, 5, -2, 8, 3};
+    for (size_t i = 0; i < m_Active.lights.size(); ++i)
+    {
+        ActiveLight& active = m_Active.lights[i];
+        active.light->GetGameObject().GetComponentTransform().SetPosition(Vector3f(xs[i], float(i % 2), 2));
+        active.light->SetRange(i == 8 ? 0.0f : 6.0f + float(i));
+        SetupActiveLightFromLight(active, *active.light);
+    }
+    std::vector<uint32_t> all = m_Indices;
+    std::vector<uint32_t> some = {0, 3, 2, 5, 7};
+    std::vector<uint32_t> longList = all;
+    for (int i = 0; i < 9; ++i)
+    {
+        ActiveLight& extra = m_Active.lights.push_back();
+        extra = m_Active.lights[4];
+        extra.isOffscreen = true;
+        longList.push_back(uint32_t(m_Active.lights.size() - 1));
+    }
+    ASSERT_GT(longList.size(), size_t(ForwardLightChooser::kTableLights));
+
+    const ColorRGBAf ambient(0.5f, 0.25f, 0.125f, 1);
+    ForwardLightChooser chooser(&m_Active, false, 2, ambient);
+    dynamic_array<uint8_t> pass(kMemTempAlloc), fresh(kMemTempAlloc);
+    auto expectSame = [&](const std::vector<uint32_t>& list, const std::vector<uint32_t>& freshList, bool lightmapped,
+                          bool vertexOnly, bool disableAdd) {
+        pass.clear();
+        fresh.clear();
+        chooser.Choose(pass, list.data(), int(list.size()), m_Node, lightmapped, vertexOnly, disableAdd);
+        LightManager::FindForwardLightsForObject(fresh, freshList.data(), int(freshList.size()), &m_Active, m_Node,
+                                                 lightmapped, false, vertexOnly, 2, disableAdd, ambient);
+        const ForwardLightsBlock& a = *reinterpret_cast<const ForwardLightsBlock*>(pass.data());
+        const ForwardLightsBlock& b = *reinterpret_cast<const ForwardLightsBlock*>(fresh.data());
+        ASSERT_EQ(pass.size(), fresh.size());
+        EXPECT_EQ(std::memcmp(a.sh, b.sh, sizeof(a.sh)), 0);
+        EXPECT_EQ(a.mainLight, b.mainLight);
+        EXPECT_EQ(std::memcmp(&a.lastAddLightBlend, &b.lastAddLightBlend, sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(&a.lastVertexLightBlend, &b.lastVertexLightBlend, sizeof(float)), 0);
+        EXPECT_EQ(std::vector<const ActiveLight*>(a.GetLights(), a.GetLights() + a.addLightCount + a.vertexLightCount),
+                  std::vector<const ActiveLight*>(b.GetLights(), b.GetLights() + b.addLightCount + b.vertexLightCount));
+    };
+    const struct
+    {
+        const std::vector<uint32_t>* list;
+        const std::vector<uint32_t>* freshList;
+        bool lightmapped, vertexOnly, disableAdd;
+    } passes[] = {
+        {&all, &all, false, false, false},   {&some, &some, false, false, false}, {&all, &all, true, false, false},
+        {&all, &all, false, true, false},    {&all, &all, false, false, true},    {&all, &all, false, false, false},
+        {&longList, &all, false, false, false},
+    };
+    int nanObjects = 0;
+    for (const auto& p : passes)
+        for (int step = 0; step <= 96; ++step)
+        {
+            // The pass's flags on every other object: neighbours that sort alike differ in them.
+            const bool odd = step % 2 == 1;
+            const bool lightmapped = p.lightmapped && odd, vertexOnly = p.vertexOnly && odd, disableAdd = p.disableAdd && odd;
+            const float x = -12.0f + 0.25f * float(step);
+            SCOPED_TRACE(testing::Message() << "x " << x << ", list of " << p.list->size() << ", lightmapped "
+                                            << lightmapped << ", vertex only " << vertexOnly << ", no additive "
+                                            << disableAdd);
+            const Vector3f center = x == 3.0f ? m_Active.lights[8].worldPosition : Vector3f(x, 0.5f, 0);
+            nanObjects += x == 3.0f ? 1 : 0;
+            m_Node.worldAABB = AABB(center, Vector3f(0.5f, 0.5f, 0.5f));
+            expectSame(*p.list, *p.freshList, lightmapped, vertexOnly, disableAdd);
+        }
+    EXPECT_EQ(nanObjects, 7);
 }
 
 TEST_F(ForwardLightChoice, BaseUploadsVertexLightsKeywordAndMainLightColour)
