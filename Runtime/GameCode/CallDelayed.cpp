@@ -118,6 +118,23 @@ void RunCleanup(const DelayedCallManager::Callback& callback)
     if (callback.cleanup != nullptr && callback.userData != nullptr)
         callback.cleanup(callback.userData);
 }
+
+[[gnu::always_inline]] inline void FillCall(DelayedCallManager::Callback& callback, float dueTime, int frame, DelayedCall* func,
+                                            PPtr<Object> o, void* userData, float repeatRate, CleanupUserData* cleanup,
+                                            int mode, int timeStamp, Object* target, unsigned long long sequence)
+{
+    callback.time = dueTime;
+    callback.frame = frame;
+    callback.repeatRate = repeatRate;
+    callback.userData = userData;
+    callback.call = func;
+    callback.cleanup = cleanup;
+    callback.object = o;
+    callback.mode = mode;
+    callback.timeStamp = timeStamp;
+    callback.target = target;
+    callback.sequence = sequence;
+}
 }
 
 // The calls due at once, in adding order, in a ring that grows by doubling. Positions only grow,
@@ -273,6 +290,9 @@ struct DelayedCallManager::CallList
         return runningTarget;
     }
 
+    [[gnu::noinline]] void AddTimed(float dueTime, int frame, DelayedCall* func, PPtr<Object> o, void* userData, float repeatRate,
+                                    CleanupUserData* cleanup, int mode, int timeStamp, Object* target, unsigned long long sequence);
+
     void Erase(Container::iterator i)
     {
         if (i == next)
@@ -324,6 +344,15 @@ struct DelayedCallManager::CallList
     }
 };
 
+void DelayedCallManager::CallList::AddTimed(float dueTime, int frame, DelayedCall* func, PPtr<Object> o, void* userData,
+                                            float repeatRate, CleanupUserData* cleanup, int mode, int timeStamp, Object* target,
+                                            unsigned long long sequence)
+{
+    Callback callback;
+    FillCall(callback, dueTime, frame, func, o, userData, repeatRate, cleanup, mode, timeStamp, target, sequence);
+    calls.insert(callback);
+}
+
 DelayedCallManager::DelayedCallManager(MemLabelId label, ObjectCreationMode mode)
     : Super(label, mode), m_Calls(QUARN_NEW(CallList, kMemManager)), m_TimeStamp(0), m_Sequence(0)
 {
@@ -347,32 +376,25 @@ DelayedCallManager* GetDelayedCallManagerPtr()
 
 void CallDelayed(DelayedCall* func, PPtr<Object> o, float time, void* userData, float repeatRate, CleanupUserData* cleanup, int mode)
 {
-    TimeManager& clock = GetTimeManager();
-    DelayedCallManager& manager = GetDelayedCallManager();
+    // Both managers from one look-up of the context.
+    Object* const* managers = GetManagerContext().m_Managers;
+    const TimeManager& clock = *static_cast<const TimeManager*>(managers[kTimeManager]);
+    DelayedCallManager& manager = *static_cast<DelayedCallManager*>(managers[kDelayedCallManager]);
     DelayedCallManager::CallList& list = *manager.m_Calls;
 
     // A delay of exactly 0 makes the call due at once, in the next pass that accepts its mode.
-    const float dueTime = float(clock.GetCurTime() + double(time == 0.0F ? -1.0F : time));
+    const double now = clock.GetCurTime();
+    const float dueTime = float(now + double(time == 0.0F ? -1.0F : time));
+    const int frame = (mode & kDelayedCallNextFrame) != 0 ? clock.GetFrameCount() + 1 : -1;
+    Object* const target = list.RunningTargetFor(o.GetInstanceID());
+    const unsigned long long sequence = ++manager.m_Sequence;
     // A call due at once joins the plain queue when that keeps the queue in order (a clock set back
     // could make a later call due earlier), written in place: a copy of a record just filled field
     // by field would wait on those stores. The others go to the tree.
-    const bool queued = IsDue(dueTime, float(clock.GetCurTime())) &&
-                        (list.dueNow.empty() || !CompareTime::Earlier(dueTime, list.dueNow.Back().time));
-    DelayedCallManager::Callback timed;
-    DelayedCallManager::Callback& callback = queued ? list.dueNow.Append() : timed;
-    callback.time = dueTime;
-    callback.frame = (mode & kDelayedCallNextFrame) != 0 ? clock.GetFrameCount() + 1 : -1;
-    callback.repeatRate = repeatRate;
-    callback.userData = userData;
-    callback.call = func;
-    callback.cleanup = cleanup;
-    callback.object = o;
-    callback.mode = mode;
-    callback.timeStamp = manager.m_TimeStamp;
-    callback.target = list.RunningTargetFor(o.GetInstanceID());
-    callback.sequence = ++manager.m_Sequence;
-    if (!queued)
-        list.calls.insert(callback);
+    if (IsDue(dueTime, float(now)) && (list.dueNow.empty() || !CompareTime::Earlier(dueTime, list.dueNow.Back().time)))
+        FillCall(list.dueNow.Append(), dueTime, frame, func, o, userData, repeatRate, cleanup, mode, manager.m_TimeStamp, target, sequence);
+    else
+        list.AddTimed(dueTime, frame, func, o, userData, repeatRate, cleanup, mode, manager.m_TimeStamp, target, sequence);
 }
 
 void SetDelayedCallPrefetch(DelayedCall* func, PrefetchCallData* prefetch)
