@@ -84,7 +84,8 @@ bool oxbind_object_is_iterator(OxbindObject* object)
     return object != nullptr && Internal::IsInstance(static_cast<System::Object*>(object), ClassOf<CoroutineIterator>::Get());
 }
 
-bool oxbind_iterator_move_next(OxbindObject* iterator, OxbindObject** current, OxbindException** exception)
+// Flattened: the step is one call from the engine down to the body.
+[[gnu::flatten]] bool oxbind_iterator_move_next(OxbindObject* iterator, OxbindObject** current, OxbindException** exception)
 {
     *exception = nullptr;
     CoroutineIterator* enumerator = static_cast<CoroutineIterator*>(static_cast<System::Object*>(iterator));

@@ -104,6 +104,9 @@ bool RunsBefore(const DelayedCallManager::Callback& lhs, const DelayedCallManage
     return !earlier(rhs, lhs) && lhs.sequence < rhs.sequence;
 }
 
+// The context's address never changes: read the managers without a call.
+const ManagerContext* const gManagerContext = &GetManagerContext();
+
 DelayedCall* gPrefetchCall = nullptr;
 PrefetchCallData* gPrefetch = nullptr;
 
@@ -151,6 +154,8 @@ public:
     Position Tail() const { return m_Tail; }
     size_t size() const { return m_Live; }
     bool empty() const { return m_Live == 0; }
+    // Appending would grow the ring.
+    bool Full() const { return m_Tail - m_Head == m_Ring.size(); }
 
     DelayedCallManager::Callback& At(Position p) { return m_Ring[size_t(p) & (m_Ring.size() - 1)]; }
     const DelayedCallManager::Callback& At(Position p) const { return m_Ring[size_t(p) & (m_Ring.size() - 1)]; }
@@ -176,7 +181,7 @@ public:
     // A new last entry, for the caller to fill in full (its sequence last).
     DelayedCallManager::Callback& Append()
     {
-        if (m_Tail - m_Head == m_Ring.size())
+        if (Full())
             Grow();
         // The slots written next are cold (a pass walks a frame's worth of calls in between).
         __builtin_prefetch(&At(m_Tail + kWriteAhead), 1);
@@ -290,8 +295,13 @@ struct DelayedCallManager::CallList
         return runningTarget;
     }
 
-    [[gnu::noinline]] void AddTimed(float dueTime, int frame, DelayedCall* func, PPtr<Object> o, void* userData, float repeatRate,
-                                    CleanupUserData* cleanup, int mode, int timeStamp, Object* target, unsigned long long sequence);
+    // The body of CallDelayed. The common case, a call due at once with room in the queue, needs no
+    // saved registers; `kFast` hands every other case to the general copy (AddGeneral).
+    template<bool kFast>
+    [[gnu::always_inline]] static inline void Add(DelayedCall* func, PPtr<Object> o, float time, void* userData, float repeatRate,
+                                           CleanupUserData* cleanup, int mode);
+    [[gnu::noinline]] static void AddGeneral(DelayedCall* func, PPtr<Object> o, float time, void* userData, float repeatRate,
+                                             CleanupUserData* cleanup, int mode);
 
     void Erase(Container::iterator i)
     {
@@ -344,15 +354,6 @@ struct DelayedCallManager::CallList
     }
 };
 
-void DelayedCallManager::CallList::AddTimed(float dueTime, int frame, DelayedCall* func, PPtr<Object> o, void* userData,
-                                            float repeatRate, CleanupUserData* cleanup, int mode, int timeStamp, Object* target,
-                                            unsigned long long sequence)
-{
-    Callback callback;
-    FillCall(callback, dueTime, frame, func, o, userData, repeatRate, cleanup, mode, timeStamp, target, sequence);
-    calls.insert(callback);
-}
-
 DelayedCallManager::DelayedCallManager(MemLabelId label, ObjectCreationMode mode)
     : Super(label, mode), m_Calls(QUARN_NEW(CallList, kMemManager)), m_TimeStamp(0), m_Sequence(0)
 {
@@ -374,27 +375,51 @@ DelayedCallManager* GetDelayedCallManagerPtr()
     return static_cast<DelayedCallManager*>(GetManagerFromContext(kDelayedCallManager));
 }
 
-void CallDelayed(DelayedCall* func, PPtr<Object> o, float time, void* userData, float repeatRate, CleanupUserData* cleanup, int mode)
+template<bool kFast>
+inline void DelayedCallManager::CallList::Add(DelayedCall* func, PPtr<Object> o, float time, void* userData, float repeatRate,
+                                       CleanupUserData* cleanup, int mode)
 {
-    // Both managers from one look-up of the context.
-    Object* const* managers = GetManagerContext().m_Managers;
+    Object* const* managers = gManagerContext->m_Managers;
     const TimeManager& clock = *static_cast<const TimeManager*>(managers[kTimeManager]);
     DelayedCallManager& manager = *static_cast<DelayedCallManager*>(managers[kDelayedCallManager]);
-    DelayedCallManager::CallList& list = *manager.m_Calls;
+    CallList& list = *manager.m_Calls;
 
     // A delay of exactly 0 makes the call due at once, in the next pass that accepts its mode.
     const double now = clock.GetCurTime();
     const float dueTime = float(now + double(time == 0.0F ? -1.0F : time));
-    const int frame = (mode & kDelayedCallNextFrame) != 0 ? clock.GetFrameCount() + 1 : -1;
-    Object* const target = list.RunningTargetFor(o.GetInstanceID());
-    const unsigned long long sequence = ++manager.m_Sequence;
     // A call due at once joins the plain queue when that keeps the queue in order (a clock set back
     // could make a later call due earlier), written in place: a copy of a record just filled field
     // by field would wait on those stores. The others go to the tree.
-    if (IsDue(dueTime, float(now)) && (list.dueNow.empty() || !CompareTime::Earlier(dueTime, list.dueNow.Back().time)))
-        FillCall(list.dueNow.Append(), dueTime, frame, func, o, userData, repeatRate, cleanup, mode, manager.m_TimeStamp, target, sequence);
-    else
-        list.AddTimed(dueTime, frame, func, o, userData, repeatRate, cleanup, mode, manager.m_TimeStamp, target, sequence);
+    const bool queued = IsDue(dueTime, float(now)) &&
+                        (list.dueNow.empty() || !CompareTime::Earlier(dueTime, list.dueNow.Back().time));
+    if constexpr (kFast)
+    {
+        if (!queued || list.dueNow.Full())
+            return AddGeneral(func, o, time, userData, repeatRate, cleanup, mode);
+    }
+    const int frame = (mode & kDelayedCallNextFrame) != 0 ? clock.GetFrameCount() + 1 : -1;
+    Object* const target = list.RunningTargetFor(o.GetInstanceID());
+    const unsigned long long sequence = ++manager.m_Sequence;
+    if (queued)
+    {
+        FillCall(list.dueNow.Append(), dueTime, frame, func, o, userData, repeatRate, cleanup, mode, manager.m_TimeStamp, target,
+                 sequence);
+        return;
+    }
+    Callback timed;
+    FillCall(timed, dueTime, frame, func, o, userData, repeatRate, cleanup, mode, manager.m_TimeStamp, target, sequence);
+    list.calls.insert(timed);
+}
+
+void DelayedCallManager::CallList::AddGeneral(DelayedCall* func, PPtr<Object> o, float time, void* userData, float repeatRate,
+                                              CleanupUserData* cleanup, int mode)
+{
+    Add<false>(func, o, time, userData, repeatRate, cleanup, mode);
+}
+
+void CallDelayed(DelayedCall* func, PPtr<Object> o, float time, void* userData, float repeatRate, CleanupUserData* cleanup, int mode)
+{
+    DelayedCallManager::CallList::Add<true>(func, o, time, userData, repeatRate, cleanup, mode);
 }
 
 void SetDelayedCallPrefetch(DelayedCall* func, PrefetchCallData* prefetch)

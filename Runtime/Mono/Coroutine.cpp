@@ -74,6 +74,33 @@ void PrefetchStep(void* record)
 
 const bool gPrefetchSet = (SetDelayedCallPrefetch(&Coroutine::ContinueCoroutine, &PrefetchStep), true);
 
+// MoveNext; for an iterator coroutine also its Current into *current (a scripted enumerator's is
+// read later, by invoking get_Current).
+[[gnu::always_inline]] inline bool InvokeMoveNext(Coroutine& coroutine, ScriptingException** exception, ScriptingObject** current,
+                                                  bool prefetched)
+{
+    bool moved;
+    if (coroutine.m_IsIterator)
+    {
+        // Fetched together rather than one miss after another.
+        if (!prefetched)
+            PrefetchStep(&coroutine);
+        // Current is read along with the step: only MoveNext changes it.
+        moved = oxbind_iterator_move_next(coroutine.m_Enumerator, current, exception);
+    }
+    else
+    {
+        ScriptingObject* result = scripting_method_invoke_without_arguments(coroutine.m_MoveNextMethod, coroutine.m_Enumerator, exception);
+        moved = result != nullptr && *static_cast<const unsigned char*>(oxbind_object_unbox(result)) != 0;
+    }
+    if (*exception != nullptr)
+    {
+        Scripting::LogException(*exception, OwnerInstanceID(coroutine), std::string());
+        return false;
+    }
+    return moved;
+}
+
 // QuarnEngine.Coroutine::ReleaseCoroutine, called by the wrapper's finaliser.
 void ReleaseCoroutineFromWrapper(ScriptingObject* wrapper)
 {
@@ -105,36 +132,12 @@ void Coroutine::Free(Coroutine* coroutine)
     QUARN_DELETE(coroutine, kMemMono);
 }
 
-bool Coroutine::InvokeMoveNext(ScriptingException** exception, ScriptingObject** current, bool prefetched)
-{
-    bool moved;
-    if (m_IsIterator)
-    {
-        // Fetched together rather than one miss after another.
-        if (!prefetched)
-            PrefetchStep(this);
-        // Current is read along with the step: only MoveNext changes it.
-        moved = oxbind_iterator_move_next(m_Enumerator, current, exception);
-    }
-    else
-    {
-        ScriptingObject* result = scripting_method_invoke_without_arguments(m_MoveNextMethod, m_Enumerator, exception);
-        moved = result != nullptr && *static_cast<const unsigned char*>(oxbind_object_unbox(result)) != 0;
-    }
-    if (*exception != nullptr)
-    {
-        Scripting::LogException(*exception, OwnerInstanceID(*this), std::string());
-        return false;
-    }
-    return moved;
-}
-
 void Coroutine::Run(bool prefetched)
 {
     ++m_RefCount;
     ScriptingException* exception = nullptr;
     ScriptingObject* current = nullptr;
-    const bool moved = InvokeMoveNext(&exception, &current, prefetched);
+    const bool moved = InvokeMoveNext(*this, &exception, &current, prefetched);
     const int count = m_RefCount;
     Release();
     // A count of 1 means the step's own reference was the last: the record is gone.

@@ -25,8 +25,6 @@ public:
     // One step: MoveNext, then the scheduling of what Current yields. `prefetched`: the delayed-call
     // pass has already fetched what the step reads.
     void Run(bool prefetched = false);
-    // For an iterator coroutine also reads its Current into *current (scripted enumerators leave it).
-    bool InvokeMoveNext(ScriptingException** exception, ScriptingObject** current, bool prefetched);
     void ProcessCoroutineCurrent();
     void ProcessCurrentValue(ScriptingObject* value);
     void HandleIEnumerableCurrentReturnValue(ScriptingObject* value);
