@@ -162,8 +162,9 @@ public:
     // The first live entry at or after `p` (positions before the front are gone), or the tail.
     Position FirstLiveFrom(Position p) const
     {
-        if (p < m_Head)
-            p = m_Head;
+        // The front is live (or the tail).
+        if (p <= m_Head)
+            return m_Head;
         while (p < m_Tail && IsDead(At(p)))
             ++p;
         return p;
@@ -440,7 +441,7 @@ void DestroyObjectDelayed(Object* o, float time)
 
 // How far ahead of the walk a pass prefetches queue entries, the data they point at, and what the
 // callback reads through that data.
-enum { kEntryAhead = 8, kDataAhead = 3, kStepAhead = 1 };
+enum { kEntryAhead = 12, kDataAhead = 5, kStepAhead = 2 };
 
 void DelayedCallManager::Update(int modeMask)
 {
@@ -457,10 +458,13 @@ void DelayedCallManager::Update(int modeMask)
     CallList::Position queue = dueNow.FirstLiveFrom(dueNow.Head());
     for (;;)
     {
-        if (queue >= addedDuringPass && tree == list.calls.end())
+        bool fromQueue = true;
+        if (tree != list.calls.end())
+            fromQueue = list.QueueFirst(tree, queue);
+        else if (queue >= addedDuringPass)
             break;
-        const bool fromQueue = list.QueueFirst(tree, queue);
-        if (fromQueue ? !IsDue(dueNow.At(queue).time, now) : (tree == list.calls.end() || !IsDue(tree->time, now)))
+        const Callback& entry = fromQueue ? dueNow.At(queue) : *tree;
+        if (!IsDue(entry.time, now))
             break;
         list.next = tree;
         list.nextDueNow = queue;
@@ -489,7 +493,6 @@ void DelayedCallManager::Update(int modeMask)
                 gPrefetch(dueNow.At(queue + kStepAhead).userData);
         }
 
-        const Callback& entry = fromQueue ? dueNow.At(queue) : *tree;
         auto eraseEntry = [&] {
             if (fromQueue)
                 list.Erase(queue);

@@ -48,11 +48,17 @@ bool IsA(ScriptingClass* klass, ScriptingClass* base)
     return base != nullptr && scripting_class_is_subclass_of(klass, base);
 }
 
+// A continuation that holds a reference the caller hands over.
+void AddContinuation(Coroutine* coroutine, float delay, int mode)
+{
+    CallDelayed(&Coroutine::ContinueCoroutine, PPtr<Object>(coroutine->m_OwnerInstanceID), delay, coroutine, 0.0F,
+                &Coroutine::CleanupCoroutine, mode);
+}
+
 void ScheduleContinuation(Coroutine* coroutine, float delay, int mode)
 {
     ++coroutine->m_RefCount;
-    CallDelayed(&Coroutine::ContinueCoroutine, PPtr<Object>(coroutine->m_OwnerInstanceID), delay, coroutine, 0.0F,
-                &Coroutine::CleanupCoroutine, mode);
+    AddContinuation(coroutine, delay, mode);
 }
 
 int OwnerInstanceID(const Coroutine& coroutine)
@@ -138,6 +144,13 @@ void Coroutine::Run(bool prefetched)
     ScriptingException* exception = nullptr;
     ScriptingObject* current = nullptr;
     const bool moved = InvokeMoveNext(*this, &exception, &current, prefetched);
+    // The common step, an iterator yielding null with other references left: the step's own
+    // reference passes to the next frame's continuation instead of being dropped and taken again.
+    if (moved && current == nullptr && m_IsIterator && m_RefCount > 1 && exception == nullptr && m_Owner != nullptr)
+    {
+        AddContinuation(this, 0.0F, kResumeNextFrame);
+        return;
+    }
     const int count = m_RefCount;
     Release();
     // A count of 1 means the step's own reference was the last: the record is gone.
