@@ -154,8 +154,6 @@ public:
     Position Tail() const { return m_Tail; }
     size_t size() const { return m_Live; }
     bool empty() const { return m_Live == 0; }
-    // Appending would grow the ring.
-    bool Full() const { return m_Tail - m_Head == m_Ring.size(); }
 
     DelayedCallManager::Callback& At(Position p) { return m_Ring[size_t(p) & (m_Ring.size() - 1)]; }
     const DelayedCallManager::Callback& At(Position p) const { return m_Ring[size_t(p) & (m_Ring.size() - 1)]; }
@@ -182,7 +180,7 @@ public:
     // A new last entry, for the caller to fill in full (its sequence last).
     DelayedCallManager::Callback& Append()
     {
-        if (Full())
+        if (m_Tail - m_Head == m_Ring.size())
             Grow();
         // The slots written next are cold (a pass walks a frame's worth of calls in between).
         __builtin_prefetch(&At(m_Tail + kWriteAhead), 1);
@@ -296,13 +294,8 @@ struct DelayedCallManager::CallList
         return runningTarget;
     }
 
-    // The body of CallDelayed. The common case, a call due at once with room in the queue, needs no
-    // saved registers; `kFast` hands every other case to the general copy (AddGeneral).
-    template<bool kFast>
-    [[gnu::always_inline]] static inline void Add(DelayedCall* func, PPtr<Object> o, float time, void* userData, float repeatRate,
-                                           CleanupUserData* cleanup, int mode);
-    [[gnu::noinline]] static void AddGeneral(DelayedCall* func, PPtr<Object> o, float time, void* userData, float repeatRate,
-                                             CleanupUserData* cleanup, int mode);
+    // Adds a call that is not due at once (or would break the queue's order) to the tree.
+    [[gnu::noinline]] void AddTimed(const Callback& callback) { calls.insert(callback); }
 
     void Erase(Container::iterator i)
     {
@@ -376,51 +369,31 @@ DelayedCallManager* GetDelayedCallManagerPtr()
     return static_cast<DelayedCallManager*>(GetManagerFromContext(kDelayedCallManager));
 }
 
-template<bool kFast>
-inline void DelayedCallManager::CallList::Add(DelayedCall* func, PPtr<Object> o, float time, void* userData, float repeatRate,
-                                       CleanupUserData* cleanup, int mode)
+void CallDelayed(DelayedCall* func, PPtr<Object> o, float time, void* userData, float repeatRate, CleanupUserData* cleanup, int mode)
 {
     Object* const* managers = gManagerContext->m_Managers;
     const TimeManager& clock = *static_cast<const TimeManager*>(managers[kTimeManager]);
     DelayedCallManager& manager = *static_cast<DelayedCallManager*>(managers[kDelayedCallManager]);
-    CallList& list = *manager.m_Calls;
+    DelayedCallManager::CallList& list = *manager.m_Calls;
 
     // A delay of exactly 0 makes the call due at once, in the next pass that accepts its mode.
     const double now = clock.GetCurTime();
     const float dueTime = float(now + double(time == 0.0F ? -1.0F : time));
-    // A call due at once joins the plain queue when that keeps the queue in order (a clock set back
-    // could make a later call due earlier), written in place: a copy of a record just filled field
-    // by field would wait on those stores. The others go to the tree.
-    const bool queued = IsDue(dueTime, float(now)) &&
-                        (list.dueNow.empty() || !CompareTime::Earlier(dueTime, list.dueNow.Back().time));
-    if constexpr (kFast)
-    {
-        if (!queued || list.dueNow.Full())
-            return AddGeneral(func, o, time, userData, repeatRate, cleanup, mode);
-    }
     const int frame = (mode & kDelayedCallNextFrame) != 0 ? clock.GetFrameCount() + 1 : -1;
     Object* const target = list.RunningTargetFor(o.GetInstanceID());
     const unsigned long long sequence = ++manager.m_Sequence;
-    if (queued)
+    // A call due at once joins the plain queue when that keeps the queue in order (a clock set back
+    // could make a later call due earlier), written in place: a copy of a record just filled field
+    // by field would wait on those stores. The others go to the tree.
+    if (IsDue(dueTime, float(now)) && (list.dueNow.empty() || !CompareTime::Earlier(dueTime, list.dueNow.Back().time)))
     {
         FillCall(list.dueNow.Append(), dueTime, frame, func, o, userData, repeatRate, cleanup, mode, manager.m_TimeStamp, target,
                  sequence);
         return;
     }
-    Callback timed;
+    DelayedCallManager::Callback timed;
     FillCall(timed, dueTime, frame, func, o, userData, repeatRate, cleanup, mode, manager.m_TimeStamp, target, sequence);
-    list.calls.insert(timed);
-}
-
-void DelayedCallManager::CallList::AddGeneral(DelayedCall* func, PPtr<Object> o, float time, void* userData, float repeatRate,
-                                              CleanupUserData* cleanup, int mode)
-{
-    Add<false>(func, o, time, userData, repeatRate, cleanup, mode);
-}
-
-void CallDelayed(DelayedCall* func, PPtr<Object> o, float time, void* userData, float repeatRate, CleanupUserData* cleanup, int mode)
-{
-    DelayedCallManager::CallList::Add<true>(func, o, time, userData, repeatRate, cleanup, mode);
+    list.AddTimed(timed);
 }
 
 void SetDelayedCallPrefetch(DelayedCall* func, PrefetchCallData* prefetch)
