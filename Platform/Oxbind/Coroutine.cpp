@@ -39,7 +39,7 @@ void CoroutineIterator::Bind(ClassBuilder<CoroutineIterator>& c)
     c.Method("Dispose", &CoroutineIterator::Dispose);
 }
 
-bool CoroutineIterator::MoveNext()
+bool CoroutineIterator::Advance()
 {
     if (m_Frame == nullptr)
         return false;
@@ -58,6 +58,11 @@ bool CoroutineIterator::MoveNext()
         return false;
     }
     return true;
+}
+
+bool CoroutineIterator::MoveNext()
+{
+    return Advance();
 }
 
 void CoroutineIterator::Reset()
@@ -79,23 +84,23 @@ bool oxbind_object_is_iterator(OxbindObject* object)
     return object != nullptr && Internal::IsInstance(static_cast<System::Object*>(object), ClassOf<CoroutineIterator>::Get());
 }
 
-bool oxbind_iterator_move_next(OxbindObject* iterator, OxbindException** exception)
+// Flattened: the step is one call from the engine down to the body.
+[[gnu::flatten]] bool oxbind_iterator_move_next(OxbindObject* iterator, OxbindObject** current, OxbindException** exception)
 {
     *exception = nullptr;
+    CoroutineIterator* enumerator = static_cast<CoroutineIterator*>(static_cast<System::Object*>(iterator));
     try
     {
-        return static_cast<CoroutineIterator*>(static_cast<System::Object*>(iterator))->MoveNext();
+        const bool moved = enumerator->Advance();
+        *current = enumerator->get_Current().GetObject();
+        return moved;
     }
     catch (...)
     {
+        *current = nullptr;
         *exception = Internal::TranslateCurrentException();
         return false;
     }
-}
-
-OxbindObject* oxbind_iterator_current(OxbindObject* iterator)
-{
-    return static_cast<CoroutineIterator*>(static_cast<System::Object*>(iterator))->get_Current().GetObject();
 }
 
 void* oxbind_iterator_frame(OxbindObject* iterator)

@@ -49,6 +49,8 @@ public:
     struct Promise;
     void SetFrame(std::coroutine_handle<Promise> frame) { m_Frame = frame.address(); }
     void* GetFrame() const { return m_Frame; }
+    // MoveNext without the virtual call, for the engine's step of a coroutine.
+    bool Advance();
 
 private:
     Ref<System::Object> m_Current;

@@ -104,6 +104,9 @@ bool RunsBefore(const DelayedCallManager::Callback& lhs, const DelayedCallManage
     return !earlier(rhs, lhs) && lhs.sequence < rhs.sequence;
 }
 
+// The context's address never changes: read the managers without a call.
+const ManagerContext* const gManagerContext = &GetManagerContext();
+
 DelayedCall* gPrefetchCall = nullptr;
 PrefetchCallData* gPrefetch = nullptr;
 
@@ -117,6 +120,23 @@ void RunCleanup(const DelayedCallManager::Callback& callback)
 {
     if (callback.cleanup != nullptr && callback.userData != nullptr)
         callback.cleanup(callback.userData);
+}
+
+[[gnu::always_inline]] inline void FillCall(DelayedCallManager::Callback& callback, float dueTime, int frame, DelayedCall* func,
+                                            PPtr<Object> o, void* userData, float repeatRate, CleanupUserData* cleanup,
+                                            int mode, int timeStamp, Object* target, unsigned long long sequence)
+{
+    callback.time = dueTime;
+    callback.frame = frame;
+    callback.repeatRate = repeatRate;
+    callback.userData = userData;
+    callback.call = func;
+    callback.cleanup = cleanup;
+    callback.object = o;
+    callback.mode = mode;
+    callback.timeStamp = timeStamp;
+    callback.target = target;
+    callback.sequence = sequence;
 }
 }
 
@@ -140,8 +160,9 @@ public:
     // The first live entry at or after `p` (positions before the front are gone), or the tail.
     Position FirstLiveFrom(Position p) const
     {
-        if (p < m_Head)
-            p = m_Head;
+        // The front is live (or the tail).
+        if (p <= m_Head)
+            return m_Head;
         while (p < m_Tail && IsDead(At(p)))
             ++p;
         return p;
@@ -273,6 +294,9 @@ struct DelayedCallManager::CallList
         return runningTarget;
     }
 
+    // Adds a call that is not due at once (or would break the queue's order) to the tree.
+    [[gnu::noinline]] void AddTimed(const Callback& callback) { calls.insert(callback); }
+
     void Erase(Container::iterator i)
     {
         if (i == next)
@@ -347,32 +371,29 @@ DelayedCallManager* GetDelayedCallManagerPtr()
 
 void CallDelayed(DelayedCall* func, PPtr<Object> o, float time, void* userData, float repeatRate, CleanupUserData* cleanup, int mode)
 {
-    TimeManager& clock = GetTimeManager();
-    DelayedCallManager& manager = GetDelayedCallManager();
+    Object* const* managers = gManagerContext->m_Managers;
+    const TimeManager& clock = *static_cast<const TimeManager*>(managers[kTimeManager]);
+    DelayedCallManager& manager = *static_cast<DelayedCallManager*>(managers[kDelayedCallManager]);
     DelayedCallManager::CallList& list = *manager.m_Calls;
 
     // A delay of exactly 0 makes the call due at once, in the next pass that accepts its mode.
-    const float dueTime = float(clock.GetCurTime() + double(time == 0.0F ? -1.0F : time));
+    const double now = clock.GetCurTime();
+    const float dueTime = float(now + double(time == 0.0F ? -1.0F : time));
+    const int frame = (mode & kDelayedCallNextFrame) != 0 ? clock.GetFrameCount() + 1 : -1;
+    Object* const target = list.RunningTargetFor(o.GetInstanceID());
+    const unsigned long long sequence = ++manager.m_Sequence;
     // A call due at once joins the plain queue when that keeps the queue in order (a clock set back
     // could make a later call due earlier), written in place: a copy of a record just filled field
     // by field would wait on those stores. The others go to the tree.
-    const bool queued = IsDue(dueTime, float(clock.GetCurTime())) &&
-                        (list.dueNow.empty() || !CompareTime::Earlier(dueTime, list.dueNow.Back().time));
+    if (IsDue(dueTime, float(now)) && (list.dueNow.empty() || !CompareTime::Earlier(dueTime, list.dueNow.Back().time)))
+    {
+        FillCall(list.dueNow.Append(), dueTime, frame, func, o, userData, repeatRate, cleanup, mode, manager.m_TimeStamp, target,
+                 sequence);
+        return;
+    }
     DelayedCallManager::Callback timed;
-    DelayedCallManager::Callback& callback = queued ? list.dueNow.Append() : timed;
-    callback.time = dueTime;
-    callback.frame = (mode & kDelayedCallNextFrame) != 0 ? clock.GetFrameCount() + 1 : -1;
-    callback.repeatRate = repeatRate;
-    callback.userData = userData;
-    callback.call = func;
-    callback.cleanup = cleanup;
-    callback.object = o;
-    callback.mode = mode;
-    callback.timeStamp = manager.m_TimeStamp;
-    callback.target = list.RunningTargetFor(o.GetInstanceID());
-    callback.sequence = ++manager.m_Sequence;
-    if (!queued)
-        list.calls.insert(callback);
+    FillCall(timed, dueTime, frame, func, o, userData, repeatRate, cleanup, mode, manager.m_TimeStamp, target, sequence);
+    list.AddTimed(timed);
 }
 
 void SetDelayedCallPrefetch(DelayedCall* func, PrefetchCallData* prefetch)
@@ -393,7 +414,7 @@ void DestroyObjectDelayed(Object* o, float time)
 
 // How far ahead of the walk a pass prefetches queue entries, the data they point at, and what the
 // callback reads through that data.
-enum { kEntryAhead = 8, kDataAhead = 3, kStepAhead = 1 };
+enum { kEntryAhead = 12, kDataAhead = 5, kStepAhead = 2 };
 
 void DelayedCallManager::Update(int modeMask)
 {
@@ -410,10 +431,13 @@ void DelayedCallManager::Update(int modeMask)
     CallList::Position queue = dueNow.FirstLiveFrom(dueNow.Head());
     for (;;)
     {
-        if (queue >= addedDuringPass && tree == list.calls.end())
+        bool fromQueue = true;
+        if (tree != list.calls.end())
+            fromQueue = list.QueueFirst(tree, queue);
+        else if (queue >= addedDuringPass)
             break;
-        const bool fromQueue = list.QueueFirst(tree, queue);
-        if (fromQueue ? !IsDue(dueNow.At(queue).time, now) : (tree == list.calls.end() || !IsDue(tree->time, now)))
+        const Callback& entry = fromQueue ? dueNow.At(queue) : *tree;
+        if (!IsDue(entry.time, now))
             break;
         list.next = tree;
         list.nextDueNow = queue;
@@ -442,7 +466,6 @@ void DelayedCallManager::Update(int modeMask)
                 gPrefetch(dueNow.At(queue + kStepAhead).userData);
         }
 
-        const Callback& entry = fromQueue ? dueNow.At(queue) : *tree;
         auto eraseEntry = [&] {
             if (fromQueue)
                 list.Erase(queue);

@@ -48,11 +48,17 @@ bool IsA(ScriptingClass* klass, ScriptingClass* base)
     return base != nullptr && scripting_class_is_subclass_of(klass, base);
 }
 
+// A continuation that holds a reference the caller hands over.
+void AddContinuation(Coroutine* coroutine, float delay, int mode)
+{
+    CallDelayed(&Coroutine::ContinueCoroutine, PPtr<Object>(coroutine->m_OwnerInstanceID), delay, coroutine, 0.0F,
+                &Coroutine::CleanupCoroutine, mode);
+}
+
 void ScheduleContinuation(Coroutine* coroutine, float delay, int mode)
 {
     ++coroutine->m_RefCount;
-    CallDelayed(&Coroutine::ContinueCoroutine, PPtr<Object>(coroutine->m_OwnerInstanceID), delay, coroutine, 0.0F,
-                &Coroutine::CleanupCoroutine, mode);
+    AddContinuation(coroutine, delay, mode);
 }
 
 int OwnerInstanceID(const Coroutine& coroutine)
@@ -73,6 +79,33 @@ void PrefetchStep(void* record)
 }
 
 const bool gPrefetchSet = (SetDelayedCallPrefetch(&Coroutine::ContinueCoroutine, &PrefetchStep), true);
+
+// MoveNext; for an iterator coroutine also its Current into *current (a scripted enumerator's is
+// read later, by invoking get_Current).
+[[gnu::always_inline]] inline bool InvokeMoveNext(Coroutine& coroutine, ScriptingException** exception, ScriptingObject** current,
+                                                  bool prefetched)
+{
+    bool moved;
+    if (coroutine.m_IsIterator)
+    {
+        // Fetched together rather than one miss after another.
+        if (!prefetched)
+            PrefetchStep(&coroutine);
+        // Current is read along with the step: only MoveNext changes it.
+        moved = oxbind_iterator_move_next(coroutine.m_Enumerator, current, exception);
+    }
+    else
+    {
+        ScriptingObject* result = scripting_method_invoke_without_arguments(coroutine.m_MoveNextMethod, coroutine.m_Enumerator, exception);
+        moved = result != nullptr && *static_cast<const unsigned char*>(oxbind_object_unbox(result)) != 0;
+    }
+    if (*exception != nullptr)
+    {
+        Scripting::LogException(*exception, OwnerInstanceID(coroutine), std::string());
+        return false;
+    }
+    return moved;
+}
 
 // QuarnEngine.Coroutine::ReleaseCoroutine, called by the wrapper's finaliser.
 void ReleaseCoroutineFromWrapper(ScriptingObject* wrapper)
@@ -105,41 +138,31 @@ void Coroutine::Free(Coroutine* coroutine)
     QUARN_DELETE(coroutine, kMemMono);
 }
 
-bool Coroutine::InvokeMoveNext(ScriptingException** exception)
-{
-    bool moved;
-    if (m_IsIterator)
-    {
-        // Nothing fetched these ahead when the step did not come from a delayed-call pass.
-        PrefetchStep(this);
-        moved = oxbind_iterator_move_next(m_Enumerator, exception);
-    }
-    else
-    {
-        ScriptingObject* result = scripting_method_invoke_without_arguments(m_MoveNextMethod, m_Enumerator, exception);
-        moved = result != nullptr && *static_cast<const unsigned char*>(oxbind_object_unbox(result)) != 0;
-    }
-    if (*exception != nullptr)
-    {
-        Scripting::LogException(*exception, OwnerInstanceID(*this), std::string());
-        return false;
-    }
-    return moved;
-}
-
-void Coroutine::Run()
+void Coroutine::Run(bool prefetched)
 {
     ++m_RefCount;
     ScriptingException* exception = nullptr;
-    const bool moved = InvokeMoveNext(&exception);
+    ScriptingObject* current = nullptr;
+    const bool moved = InvokeMoveNext(*this, &exception, &current, prefetched);
+    // The common step, an iterator yielding null with other references left: the step's own
+    // reference passes to the next frame's continuation instead of being dropped and taken again.
+    if (moved && current == nullptr && m_IsIterator && m_RefCount > 1 && exception == nullptr && m_Owner != nullptr)
+    {
+        AddContinuation(this, 0.0F, kResumeNextFrame);
+        return;
+    }
     const int count = m_RefCount;
-    CleanupCoroutine(this);
+    Release();
     // A count of 1 means the step's own reference was the last: the record is gone.
     if (count == 1 || exception != nullptr)
         return;
     if (moved)
     {
-        if (m_Owner != nullptr)
+        if (m_Owner == nullptr)
+            return;
+        if (m_IsIterator)
+            ProcessCurrentValue(current);
+        else
             ProcessCoroutineCurrent();
         return;
     }
@@ -149,20 +172,24 @@ void Coroutine::Run()
         m_Waiter = nullptr;
         if (waiter->m_Owner != nullptr)
             waiter->Run();
-        CleanupCoroutine(waiter);
+        waiter->Release();
     }
 }
 
 void Coroutine::ProcessCoroutineCurrent()
 {
     ScriptingException* exception = nullptr;
-    ScriptingObject* value = m_IsIterator ? oxbind_iterator_current(m_Enumerator)
-                                          : scripting_method_invoke_without_arguments(m_CurrentMethod, m_Enumerator, &exception);
+    ScriptingObject* value = scripting_method_invoke_without_arguments(m_CurrentMethod, m_Enumerator, &exception);
     if (exception != nullptr)
     {
         Scripting::LogException(exception, OwnerInstanceID(*this), std::string());
         return;
     }
+    ProcessCurrentValue(value);
+}
+
+void Coroutine::ProcessCurrentValue(ScriptingObject* value)
+{
     if (value != nullptr)
         HandleIEnumerableCurrentReturnValue(value);
     else
@@ -251,44 +278,46 @@ void Coroutine::ContinueCoroutine(Object* object, void* record)
 {
     Coroutine* coroutine = static_cast<Coroutine*>(record);
     if (object != nullptr && object == coroutine->m_Owner)
-        coroutine->Run();
+        coroutine->Run(true);
     else
         ErrorString("Coroutine continue failure");
 }
 
 void Coroutine::CleanupCoroutine(void* record)
 {
-    Coroutine* coroutine = static_cast<Coroutine*>(record);
-    if (--coroutine->m_RefCount > 0)
-        return;
-    coroutine->m_Done = true;
-    if (Coroutine* waiter = coroutine->m_Waiter)
+    static_cast<Coroutine*>(record)->Release();
+}
+
+void Coroutine::End()
+{
+    m_Done = true;
+    if (Coroutine* waiter = m_Waiter)
     {
         // The waiter's wait ends with this coroutine: it is dropped, not resumed.
-        coroutine->m_Waiter = nullptr;
+        m_Waiter = nullptr;
         waiter->m_WaitingFor = nullptr;
-        CleanupCoroutine(waiter);
+        waiter->Release();
     }
-    if (Coroutine* waitingFor = coroutine->m_WaitingFor)
+    if (Coroutine* waitingFor = m_WaitingFor)
     {
         waitingFor->m_Waiter = nullptr;
-        coroutine->m_WaitingFor = nullptr;
+        m_WaitingFor = nullptr;
     }
-    coroutine->RemoveFromList();
-    if (AsyncOperation* operation = coroutine->m_AsyncOperation)
+    RemoveFromList();
+    if (AsyncOperation* operation = m_AsyncOperation)
     {
-        coroutine->m_AsyncOperation = nullptr;
+        m_AsyncOperation = nullptr;
         operation->SetCoroutineCallback(nullptr, nullptr, nullptr, nullptr);
         operation->Release();
     }
-    if (coroutine->m_EnumeratorHandle != 0)
+    if (m_EnumeratorHandle != 0)
     {
-        scripting_gchandle_free(coroutine->m_EnumeratorHandle);
-        coroutine->m_EnumeratorHandle = 0;
+        scripting_gchandle_free(m_EnumeratorHandle);
+        m_EnumeratorHandle = 0;
     }
-    coroutine->m_Enumerator = nullptr;
-    if (coroutine->m_WrapperHolds == 0)
-        Free(coroutine);
+    m_Enumerator = nullptr;
+    if (m_WrapperHolds == 0)
+        Free(this);
 }
 
 void Coroutine::CleanupCoroutineGC(void* record)

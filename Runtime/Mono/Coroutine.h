@@ -22,10 +22,11 @@ public:
     void SetMoveNextMethod(ScriptingMethodOxbind method) { m_MoveNextMethod = method; }
     void SetCurrentMethod(ScriptingMethodOxbind method) { m_CurrentMethod = method; }
 
-    // One step: MoveNext, then the scheduling of what Current yields.
-    void Run();
-    bool InvokeMoveNext(ScriptingException** exception);
+    // One step: MoveNext, then the scheduling of what Current yields. `prefetched`: the delayed-call
+    // pass has already fetched what the step reads.
+    void Run(bool prefetched = false);
     void ProcessCoroutineCurrent();
+    void ProcessCurrentValue(ScriptingObject* value);
     void HandleIEnumerableCurrentReturnValue(ScriptingObject* value);
 
     bool IsInList() const { return m_ListNode.IsInList(); }
@@ -75,6 +76,13 @@ public:
     ~Coroutine();
 
 private:
+    // Drops one reference; the last one ends the coroutine.
+    void Release()
+    {
+        if (--m_RefCount <= 0)
+            End();
+    }
+    void End();
     static void Free(Coroutine* coroutine);
 };
 
