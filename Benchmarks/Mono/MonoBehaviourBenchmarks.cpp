@@ -1,9 +1,11 @@
 // Update on 10,000 script components through the bridge (behaviour manager, the component's
 // Update, method-table slot 0, the invoker) against a direct C++ virtual call of the same script
-// objects' Update, timed in the same loop; "x_direct" is the bridge's time over the direct calls'.
+// objects' Update, both timed in each iteration; "x_direct" is the median of the iterations' ratios of
+// the bridge's time over the direct calls'.
 // Then one frame's resumption of 10,000 coroutines that yield null against the same 10,000 Update
 // calls through the bridge; "x_update" is the coroutines' time over the updates'.
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -11,6 +13,7 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/Coroutine.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -107,27 +110,34 @@ Scene& TheScene()
     return scene;
 }
 
+// Both sides in every iteration; the ratio is the median of the iterations' own ratios, so load
+// changing between iterations cannot move it.
 void BM_UpdateThroughTheBridge(benchmark::State& state)
 {
     Scene& scene = TheScene();
     using Clock = std::chrono::steady_clock;
-    double bridgeSeconds = 0.0, directSeconds = 0.0;
+    std::vector<double> ratios;
+    ratios.reserve(size_t(state.max_iterations));
+    uint64_t allocations = 0;
     for (auto _ : state)
     {
+        const uint64_t allocationsBefore = GetThreadHeapAllocationCount();
         Clock::time_point start = Clock::now();
         GetBehaviourManager().Update();
         Clock::time_point middle = Clock::now();
+        allocations += GetThreadHeapAllocationCount() - allocationsBefore;
         for (Ticker* script : scene.scripts)
             script->Update();
         benchmark::ClobberMemory();
         Clock::time_point end = Clock::now();
         const double bridge = std::chrono::duration<double>(middle - start).count();
-        bridgeSeconds += bridge;
-        directSeconds += std::chrono::duration<double>(end - middle).count();
+        ratios.push_back(bridge / std::chrono::duration<double>(end - middle).count());
         state.SetIterationTime(bridge);
     }
+    std::sort(ratios.begin(), ratios.end());
     state.SetItemsProcessed(state.iterations() * kComponents);
-    state.counters["x_direct"] = directSeconds > 0.0 ? bridgeSeconds / directSeconds : 0.0;
+    state.counters["x_direct"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    state.counters["heap_allocations_per_call"] = double(allocations) / (double(state.iterations()) * kComponents);
     state.counters["goal"] = 3.0;
 }
 BENCHMARK(BM_UpdateThroughTheBridge)->UseManualTime()->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);

@@ -18,11 +18,15 @@ namespace Oxbind
 {
 struct MethodInfoBase;
 using Invoker = System::Object* (*)(const MethodInfoBase* method, System::Object* self, void** params);
+// Calls a parameterless instance method for its effect: no arguments to unpack, no result to box.
+using EffectInvoker = void (*)(const MethodInfoBase* method, System::Object* self);
 
 // The part of a method record the invokers read.
 struct MethodInfoBase
 {
     Invoker invoker = nullptr;
+    // Set for parameterless instance methods only (a result is dropped); null otherwise.
+    EffectInvoker effectInvoker = nullptr;
     alignas(16) unsigned char pointer[16] = {};
 };
 
@@ -48,6 +52,25 @@ inline OxbindObject* InvokeWithoutArguments(const MethodInfo* method, OxbindObje
     {
         *exception = CaughtScriptException();
         return nullptr;
+    }
+}
+
+// The same call for its effect alone (a frame's update messages): the record's effect invoker when
+// it has one, so nothing is marshalled; the exception is handed back the same way.
+inline void InvokeForEffect(const MethodInfo* method, OxbindObject* receiver, System::Exception** exception)
+{
+    try
+    {
+        const MethodInfoBase* record = InvokePartOf(method);
+        System::Object* self = reinterpret_cast<System::Object*>(receiver);
+        if (record->effectInvoker != nullptr) [[likely]]
+            record->effectInvoker(record, self);
+        else
+            record->invoker(record, self, nullptr);
+    }
+    catch (...)
+    {
+        *exception = CaughtScriptException();
     }
 }
 } // namespace Oxbind

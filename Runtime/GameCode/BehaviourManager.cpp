@@ -126,6 +126,21 @@ struct WalkScope
     ~WalkScope() { list.WalkEnd(); }
     BehaviourArray& list;
 };
+
+template<void (Behaviour::*Method)()>
+inline void CallMember(const BehaviourArray::Slot& slot)
+{
+    if (slot.call != nullptr)
+        slot.call(*slot.behaviour);
+    else if (slot.behaviour != nullptr)
+        (slot.behaviour->*Method)();
+}
+
+inline void FetchScript(const BehaviourArray::Slot& slot)
+{
+    if (Behaviour* behaviour = slot.behaviour)
+        __builtin_prefetch(behaviour->GetCachedScriptingObject());
+}
 }
 
 template<void (Behaviour::*Method)()>
@@ -140,20 +155,21 @@ void BaseBehaviourManager::CommonUpdate()
         list.Compact();
         WalkScope scope(list);
         // Members that join meanwhile land in the pending list, so the slots stay put; a slot
-        // emptied before its turn is skipped.
+        // emptied before its turn is skipped. The slots are read by index: the array may move.
         const size_t end = list.SlotCount();
-        for (size_t i = 0; i < end; ++i)
+        size_t i = 0;
+        // While the members fetched ahead exist, without checking for each of them.
+        for (; i + kFetchBehaviourAhead < end; ++i)
         {
-            if (i + kFetchBehaviourAhead < end)
-                __builtin_prefetch(FetchAddress(list.GetSlot(i + kFetchBehaviourAhead)));
+            __builtin_prefetch(FetchAddress(list.GetSlot(i + kFetchBehaviourAhead)));
+            FetchScript(list.GetSlot(i + kFetchScriptAhead));
+            CallMember<Method>(list.GetSlot(i));
+        }
+        for (; i < end; ++i)
+        {
             if (i + kFetchScriptAhead < end)
-                if (Behaviour* ahead = list.GetSlot(i + kFetchScriptAhead).behaviour)
-                    __builtin_prefetch(ahead->GetCachedScriptingObject());
-            const BehaviourArray::Slot& slot = list.GetSlot(i);
-            if (slot.call != nullptr)
-                slot.call(*slot.behaviour);
-            else if (slot.behaviour != nullptr)
-                (slot.behaviour->*Method)();
+                FetchScript(list.GetSlot(i + kFetchScriptAhead));
+            CallMember<Method>(list.GetSlot(i));
         }
     }
 }
