@@ -265,7 +265,7 @@ struct MethodDecl
     int cppVirtual = -1;
     bool specialName = false;
     Invoker invoker = nullptr;
-    EffectInvoker effectInvoker = nullptr;
+    EffectInvoker effectInvoker = &InvokeForEffectThroughInvoker;
     const void* pointer = nullptr;
     size_t pointerSize = 0;
     TypeGetter returnType = nullptr;

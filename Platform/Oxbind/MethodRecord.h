@@ -21,12 +21,15 @@ using Invoker = System::Object* (*)(const MethodInfoBase* method, System::Object
 // Calls a parameterless instance method for its effect: no arguments to unpack, no result to box.
 using EffectInvoker = void (*)(const MethodInfoBase* method, System::Object* self);
 
+// The effect invoker of records without one of their own: `invoker` without arguments.
+void InvokeForEffectThroughInvoker(const MethodInfoBase* method, System::Object* self);
+
 // The part of a method record the invokers read.
 struct MethodInfoBase
 {
     Invoker invoker = nullptr;
-    // Set for parameterless instance methods only (a result is dropped); null otherwise.
-    EffectInvoker effectInvoker = nullptr;
+    // Never null, so callers need no test; only for methods without parameters (a result is dropped).
+    EffectInvoker effectInvoker = &InvokeForEffectThroughInvoker;
     alignas(16) unsigned char pointer[16] = {};
 };
 
@@ -55,22 +58,20 @@ inline OxbindObject* InvokeWithoutArguments(const MethodInfo* method, OxbindObje
     }
 }
 
-// The same call for its effect alone (a frame's update messages): the record's effect invoker when
-// it has one, so nothing is marshalled; the exception is handed back the same way.
-inline void InvokeForEffect(const MethodInfo* method, OxbindObject* receiver, System::Exception** exception)
+// The same call for its effect alone (a frame's update messages), through the record's effect
+// invoker: nothing is marshalled and no result boxed. A script exception stops here and goes to
+// `onException`, called inside the catch block so that the caller keeps nothing alive across it.
+template <class OnException>
+inline void InvokeForEffect(const MethodInfo* method, OxbindObject* receiver, OnException&& onException)
 {
+    const MethodInfoBase* record = InvokePartOf(method);
     try
     {
-        const MethodInfoBase* record = InvokePartOf(method);
-        System::Object* self = reinterpret_cast<System::Object*>(receiver);
-        if (record->effectInvoker != nullptr) [[likely]]
-            record->effectInvoker(record, self);
-        else
-            record->invoker(record, self, nullptr);
+        record->effectInvoker(record, reinterpret_cast<System::Object*>(receiver));
     }
     catch (...)
     {
-        *exception = CaughtScriptException();
+        onException(CaughtScriptException());
     }
 }
 } // namespace Oxbind

@@ -109,15 +109,10 @@ void BaseBehaviourManager::IntegrateLists()
 
 namespace
 {
-// How many members ahead the walk fetches a behaviour, and then its script object.
+// How many members ahead the walk fetches a member's node, and then its behaviour's script object.
+// The node is fetched rather than the object: an owner with a call of its own keeps the fields that
+// call reads beside the node, and an address from the slot needs no test.
 enum { kFetchBehaviourAhead = 16, kFetchScriptAhead = 8 };
-
-// What a member's call reads first: its node for a member with a call of its own (the node sits
-// with the fields that call reads), else the object (its virtual table).
-const void* FetchAddress(const BehaviourArray::Slot& slot)
-{
-    return slot.call != nullptr ? static_cast<const void*>(slot.node) : static_cast<const void*>(slot.behaviour);
-}
 
 // Keeps the walk mark right when a call throws.
 struct WalkScope
@@ -161,7 +156,7 @@ void BaseBehaviourManager::CommonUpdate()
         // While the members fetched ahead exist, without checking for each of them.
         for (; i + kFetchBehaviourAhead < end; ++i)
         {
-            __builtin_prefetch(FetchAddress(list.GetSlot(i + kFetchBehaviourAhead)));
+            __builtin_prefetch(list.GetSlot(i + kFetchBehaviourAhead).node);
             FetchScript(list.GetSlot(i + kFetchScriptAhead));
             CallMember<Method>(list.GetSlot(i));
         }

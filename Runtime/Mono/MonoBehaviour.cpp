@@ -558,10 +558,7 @@ __attribute__((noinline, cold)) void LogUpdateException(ScriptingException* exce
 // effect invoker is called from here. Nothing of the owner is read: the walk does not fetch that line.
 inline void InvokeUpdate(const MethodInfo* method, ScriptingObject* instance)
 {
-    ScriptingException* exception = nullptr;
-    Oxbind::InvokeForEffect(method, instance, &exception);
-    if (exception != nullptr) [[unlikely]]
-        LogUpdateException(exception, instance);
+    Oxbind::InvokeForEffect(method, instance, [instance](ScriptingException* exception) { LogUpdateException(exception, instance); });
 }
 } // namespace
 
