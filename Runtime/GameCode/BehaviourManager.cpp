@@ -150,7 +150,7 @@ void BaseBehaviourManager::CommonUpdate()
         list.Compact();
         WalkScope scope(list);
         // Members that join meanwhile land in the pending list, so the slots stay put; a slot
-        // emptied before its turn is skipped. The slots are read by index: the array may move.
+        // emptied before its turn is skipped. Slots are read by index: a nested walk may move the array.
         const size_t end = list.SlotCount();
         size_t i = 0;
         // While the members fetched ahead exist, without checking for each of them.

@@ -558,7 +558,8 @@ __attribute__((noinline, cold)) void LogUpdateException(ScriptingException* exce
 // effect invoker is called from here. Nothing of the owner is read: the walk does not fetch that line.
 inline void InvokeUpdate(const MethodInfo* method, ScriptingObject* instance)
 {
-    Oxbind::InvokeForEffect(method, instance, [instance](ScriptingException* exception) { LogUpdateException(exception, instance); });
+    Oxbind::InvokeForEffect(method, instance,
+                            [instance](ScriptingException* exception) { LogUpdateException(exception, instance); });
 }
 } // namespace
 
