@@ -1,9 +1,12 @@
 // Update on 10,000 script components through the bridge (behaviour manager, the component's
 // Update, method-table slot 0, the invoker) against a direct C++ virtual call of the same script
-// objects' Update, timed in the same loop; "x_direct" is the bridge's time over the direct calls'.
+// objects' Update in the same run: "x_direct" against the loop as the compiler makes it (the body
+// inlined), "x_virtual" against a real virtual call per object; each the bridge's time over the
+// baseline's, the median of the iterations' ratios.
 // Then one frame's resumption of 10,000 coroutines that yield null against the same 10,000 Update
 // calls through the bridge; "x_update" is the coroutines' time over the updates'.
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -11,6 +14,7 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/Coroutine.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -106,27 +110,56 @@ Scene& TheScene()
     return scene;
 }
 
+// The compiler sees Ticker's one override and turns `script->Update()` above into the inlined body;
+// this loop keeps a real virtual call per object.
+__attribute__((noinline, optimize("no-devirtualize"))) void CallUpdateVirtually(const std::vector<Ticker*>& scripts)
+{
+    for (Ticker* script : scripts)
+        script->Update();
+}
+
+double Median(std::vector<double>& values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// The bridge and one baseline in every iteration, the baselines taking turns, so that each runs
+// right after the bridge as the other does; a ratio is the median of the iterations' own ratios, so
+// load changing between iterations cannot move it. "x_direct" is against the loop the compiler
+// inlines, "x_virtual" against real virtual calls.
 void BM_UpdateThroughTheBridge(benchmark::State& state)
 {
     Scene& scene = TheScene();
     using Clock = std::chrono::steady_clock;
-    double bridgeSeconds = 0.0, directSeconds = 0.0;
+    std::vector<double> direct, virtually;
+    direct.reserve(size_t(state.max_iterations));
+    virtually.reserve(size_t(state.max_iterations));
+    uint64_t allocations = 0;
+    bool inlined = true;
     for (auto _ : state)
     {
+        const uint64_t allocationsBefore = GetThreadHeapAllocationCount();
         Clock::time_point start = Clock::now();
         GetBehaviourManager().Update();
         Clock::time_point middle = Clock::now();
-        for (Ticker* script : scene.scripts)
-            script->Update();
+        allocations += GetThreadHeapAllocationCount() - allocationsBefore;
+        if (inlined)
+            for (Ticker* script : scene.scripts)
+                script->Update();
+        else
+            CallUpdateVirtually(scene.scripts);
         benchmark::ClobberMemory();
         Clock::time_point end = Clock::now();
         const double bridge = std::chrono::duration<double>(middle - start).count();
-        bridgeSeconds += bridge;
-        directSeconds += std::chrono::duration<double>(end - middle).count();
+        (inlined ? direct : virtually).push_back(bridge / std::chrono::duration<double>(end - middle).count());
+        inlined = !inlined;
         state.SetIterationTime(bridge);
     }
     state.SetItemsProcessed(state.iterations() * kComponents);
-    state.counters["x_direct"] = directSeconds > 0.0 ? bridgeSeconds / directSeconds : 0.0;
+    state.counters["x_direct"] = Median(direct);
+    state.counters["x_virtual"] = Median(virtually);
+    state.counters["heap_allocations_per_call"] = double(allocations) / (double(state.iterations()) * kComponents);
     state.counters["goal"] = 3.0;
 }
 BENCHMARK(BM_UpdateThroughTheBridge)->UseManualTime()->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);

@@ -92,6 +92,7 @@ MethodBuilder ClassBuilderBase::AddMethod(const Internal::MethodDecl& d)
     using Internal::MethodKind;
     MethodInfo* m = new MethodInfo();
     m->invoker = d.invoker;
+    m->effectInvoker = d.effectInvoker;
     if (d.pointer != nullptr)
         std::memcpy(m->pointer, d.pointer, d.pointerSize);
     m->name = std::string(d.namePrefix) + d.name;

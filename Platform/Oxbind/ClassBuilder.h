@@ -174,6 +174,13 @@ System::Object* CallAndBox(F&& call)
         {                                                                                                    \
             return Call(m, self, params, std::index_sequence_for<A...>());                                   \
         }                                                                                                    \
+        /* Instantiated for parameterless methods only. */                                                   \
+        static void InvokeForEffect(const MethodInfoBase* m, System::Object* self)                           \
+        {                                                                                                    \
+            R (C::*fn)(A...) Qualifiers;                                                                    \
+            std::memcpy(&fn, m->pointer, sizeof fn);                                                         \
+            (Receiver<C>(self)->*fn)();                                                                      \
+        }                                                                                                    \
     };
 OXBIND_MEMBER_FUNCTION()
 OXBIND_MEMBER_FUNCTION(const)
@@ -258,6 +265,7 @@ struct MethodDecl
     int cppVirtual = -1;
     bool specialName = false;
     Invoker invoker = nullptr;
+    EffectInvoker effectInvoker = &InvokeForEffectThroughInvoker;
     const void* pointer = nullptr;
     size_t pointerSize = 0;
     TypeGetter returnType = nullptr;
@@ -465,6 +473,8 @@ private:
         d.specialName = accessorPrefix != nullptr;
         d.namePrefix = accessorPrefix != nullptr ? accessorPrefix : "";
         d.invoker = &Fn::Invoke;
+        if constexpr (!Fn::kStatic && Fn::kArity == 0)
+            d.effectInvoker = &Fn::InvokeForEffect;
         d.pointer = &fn;
         d.pointerSize = sizeof fn;
         d.returnType = &Internal::TypeGetterFor<typename Fn::Return>;

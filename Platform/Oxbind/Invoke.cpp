@@ -20,6 +20,11 @@ void Deliver(System::Exception* e, OxbindException** slot)
 }
 } // namespace
 
+void Oxbind::InvokeForEffectThroughInvoker(const MethodInfoBase* method, System::Object* self)
+{
+    method->invoker(method, self, nullptr);
+}
+
 System::Exception* Oxbind::CaughtScriptException()
 {
     return TranslateCurrentException();

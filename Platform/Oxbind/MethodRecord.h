@@ -18,11 +18,18 @@ namespace Oxbind
 {
 struct MethodInfoBase;
 using Invoker = System::Object* (*)(const MethodInfoBase* method, System::Object* self, void** params);
+// Calls a parameterless instance method for its effect: no arguments to unpack, no result to box.
+using EffectInvoker = void (*)(const MethodInfoBase* method, System::Object* self);
+
+// The effect invoker of records without one of their own: `invoker` without arguments.
+void InvokeForEffectThroughInvoker(const MethodInfoBase* method, System::Object* self);
 
 // The part of a method record the invokers read.
 struct MethodInfoBase
 {
     Invoker invoker = nullptr;
+    // Never null, so callers need no test; only for methods without parameters (a result is dropped).
+    EffectInvoker effectInvoker = &InvokeForEffectThroughInvoker;
     alignas(16) unsigned char pointer[16] = {};
 };
 
@@ -48,6 +55,23 @@ inline OxbindObject* InvokeWithoutArguments(const MethodInfo* method, OxbindObje
     {
         *exception = CaughtScriptException();
         return nullptr;
+    }
+}
+
+// The same call for its effect alone (a frame's update messages), through the record's effect
+// invoker: nothing is marshalled and no result boxed. A script exception stops here and goes to
+// `onException`, called inside the catch block so that the caller keeps nothing alive across it.
+template <class OnException>
+inline void InvokeForEffect(const MethodInfo* method, OxbindObject* receiver, OnException&& onException)
+{
+    const MethodInfoBase* record = InvokePartOf(method);
+    try
+    {
+        record->effectInvoker(record, reinterpret_cast<System::Object*>(receiver));
+    }
+    catch (...)
+    {
+        onException(CaughtScriptException());
     }
 }
 } // namespace Oxbind

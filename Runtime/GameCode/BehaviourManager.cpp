@@ -109,15 +109,10 @@ void BaseBehaviourManager::IntegrateLists()
 
 namespace
 {
-// How many members ahead the walk fetches a behaviour, and then its script object.
+// How many members ahead the walk fetches a member's node, and then its behaviour's script object.
+// The node is fetched rather than the object: an owner with a call of its own keeps the fields that
+// call reads beside the node, and an address from the slot needs no test.
 enum { kFetchBehaviourAhead = 16, kFetchScriptAhead = 8 };
-
-// What a member's call reads first: its node for a member with a call of its own (the node sits
-// with the fields that call reads), else the object (its virtual table).
-const void* FetchAddress(const BehaviourArray::Slot& slot)
-{
-    return slot.call != nullptr ? static_cast<const void*>(slot.node) : static_cast<const void*>(slot.behaviour);
-}
 
 // Keeps the walk mark right when a call throws.
 struct WalkScope
@@ -126,6 +121,21 @@ struct WalkScope
     ~WalkScope() { list.WalkEnd(); }
     BehaviourArray& list;
 };
+
+template<void (Behaviour::*Method)()>
+inline void CallMember(const BehaviourArray::Slot& slot)
+{
+    if (slot.call != nullptr)
+        slot.call(*slot.behaviour);
+    else if (slot.behaviour != nullptr)
+        (slot.behaviour->*Method)();
+}
+
+inline void FetchScript(const BehaviourArray::Slot& slot)
+{
+    if (Behaviour* behaviour = slot.behaviour)
+        __builtin_prefetch(behaviour->GetCachedScriptingObject());
+}
 }
 
 template<void (Behaviour::*Method)()>
@@ -140,20 +150,21 @@ void BaseBehaviourManager::CommonUpdate()
         list.Compact();
         WalkScope scope(list);
         // Members that join meanwhile land in the pending list, so the slots stay put; a slot
-        // emptied before its turn is skipped.
+        // emptied before its turn is skipped. Slots are read by index: a nested walk may move the array.
         const size_t end = list.SlotCount();
-        for (size_t i = 0; i < end; ++i)
+        size_t i = 0;
+        // While the members fetched ahead exist, without checking for each of them.
+        for (; i + kFetchBehaviourAhead < end; ++i)
         {
-            if (i + kFetchBehaviourAhead < end)
-                __builtin_prefetch(FetchAddress(list.GetSlot(i + kFetchBehaviourAhead)));
+            __builtin_prefetch(list.GetSlot(i + kFetchBehaviourAhead).node);
+            FetchScript(list.GetSlot(i + kFetchScriptAhead));
+            CallMember<Method>(list.GetSlot(i));
+        }
+        for (; i < end; ++i)
+        {
             if (i + kFetchScriptAhead < end)
-                if (Behaviour* ahead = list.GetSlot(i + kFetchScriptAhead).behaviour)
-                    __builtin_prefetch(ahead->GetCachedScriptingObject());
-            const BehaviourArray::Slot& slot = list.GetSlot(i);
-            if (slot.call != nullptr)
-                slot.call(*slot.behaviour);
-            else if (slot.behaviour != nullptr)
-                (slot.behaviour->*Method)();
+                FetchScript(list.GetSlot(i + kFetchScriptAhead));
+            CallMember<Method>(list.GetSlot(i));
         }
     }
 }

@@ -33,7 +33,8 @@ class BehaviourManagerNode
 {
 public:
     // `call`, when given, does for the owner exactly what the manager's method does; the walk then
-    // reaches the owner without reading its virtual table (one cache line less per member).
+    // reaches the owner without reading its virtual table (one cache line less per member). The walk
+    // fetches the node's cache line a few members ahead: keep what the call reads beside the node.
     explicit BehaviourManagerNode(Behaviour* owner, BehaviourCall call = nullptr)
         : m_Owner(owner), m_Call(call), m_Array(nullptr), m_Index(0)
     {

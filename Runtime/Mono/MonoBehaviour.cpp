@@ -547,28 +547,28 @@ void MonoBehaviour::Start()
 
 namespace
 {
-__attribute__((noinline, cold)) void LogUpdateException(ScriptingException* exception, int ownerInstanceID)
+// The call may have destroyed the owner: its id is read from the instance, which keeps it (only the
+// native pointer is cleared) and stays alive while this frame holds it.
+__attribute__((noinline, cold)) void LogUpdateException(ScriptingException* exception, ScriptingObject* instance)
 {
-    Scripting::LogException(exception, ownerInstanceID, std::string());
+    Scripting::LogException(exception, Scripting::GetInstanceIDFromScriptingWrapper(instance), std::string());
 }
 
-// What a ScriptingInvocationNoArgs does, without building one on every frame's call and with the
-// method's invoker called from here.
-inline void InvokeUpdate(const MethodInfo* method, ScriptingObject* instance, const Object& owner)
+// What a ScriptingInvocationNoArgs does, without building one on every frame's call: the method's
+// effect invoker is called from here. Nothing of the owner is read: the walk does not fetch that line.
+inline void InvokeUpdate(const MethodInfo* method, ScriptingObject* instance)
 {
-    // Read before the call, which may destroy the owner.
-    const int ownerInstanceID = owner.GetInstanceID();
-    ScriptingException* exception = nullptr;
-    Oxbind::InvokeWithoutArguments(method, instance, &exception);
-    if (exception != nullptr) [[unlikely]]
-        LogUpdateException(exception, ownerInstanceID);
+    Oxbind::InvokeForEffect(method, instance,
+                            [instance](ScriptingException* exception) { LogUpdateException(exception, instance); });
 }
 } // namespace
 
-void MonoBehaviour::CallUpdateMethod(int slot)
+// Inlined into the update walks' calls and the virtual methods alike: one path for both.
+inline void MonoBehaviour::CallUpdateMethod(int slot)
 {
     ScriptingObject* instance = GetCachedScriptingObject();
-    if (instance == nullptr || m_MethodTable == nullptr)
+    const ScriptingMethodOxbind* table = m_MethodTable;
+    if (instance == nullptr || table == nullptr)
         return;
     // A component in the update lists is on an active game object and, from its second frame on,
     // started: the frame's calls take this path; the others check first.
@@ -577,8 +577,8 @@ void MonoBehaviour::CallUpdateMethod(int slot)
         CallUpdateMethodChecked(slot, instance);
         return;
     }
-    if (const MethodInfo* method = m_MethodTable[slot].method)
-        InvokeUpdate(method, instance, *this);
+    if (const MethodInfo* method = table[slot].method)
+        InvokeUpdate(method, instance);
 }
 
 void MonoBehaviour::CallUpdateMethodChecked(int slot, ScriptingObject* instance)
@@ -592,7 +592,22 @@ void MonoBehaviour::CallUpdateMethodChecked(int slot, ScriptingObject* instance)
     ScriptingMethodOxbind method = m_MethodTable[slot];
     if (method.IsNull() || (!IsAddedToManager() && !IsActive()))
         return;
-    InvokeUpdate(method.method, instance, *this);
+    InvokeUpdate(method.method, instance);
+}
+
+void MonoBehaviour::Update()
+{
+    CallUpdateMethod(0);
+}
+
+void MonoBehaviour::FixedUpdate()
+{
+    CallUpdateMethod(2);
+}
+
+void MonoBehaviour::LateUpdate()
+{
+    CallUpdateMethod(1);
 }
 
 void MonoBehaviour::UpdateCall(Behaviour& behaviour)

@@ -45,9 +45,9 @@ class MonoBehaviour : public Behaviour
     // Runs OnDisable and OnDestroy; a second call (a destroy from OnDestroy) only reports.
     void WillDestroyComponent() override;
     void Deactivate(Quarn::DeactivateOperation operation) override;
-    void Update() override { CallUpdateMethod(0); }
-    void FixedUpdate() override { CallUpdateMethod(2); }
-    void LateUpdate() override { CallUpdateMethod(1); }
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
     void AddToManager() override;
     void RemoveFromManager() override;
 

@@ -1,5 +1,6 @@
 // Invocation through method records, exceptions at the invoke boundary, constructors, and the
 // internal-call table.
+#include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/ICall.h"
 #include "Tests/Platform/Oxbind/OxbindTestSupport.h"
 
@@ -29,7 +30,44 @@ std::string MessageOf(OxbindException* e)
 {
     return e->get_Message()->ToUTF8();
 }
+
+// Methods called for their effect: virtual, with a result, throwing, static.
+class Counter : public System::Object
+{
+    OXBIND_CLASS(Counter, System::Object)
+public:
+    virtual void Tick() { ticks += 1; }
+    int32_t Next() { return ticks += 1; }
+    void Fail() { ThrowNew<InvalidOperationException>(String::New("no")); }
+    static void Reset() { s_Resets += 1; }
+    int32_t ticks = 0;
+    static int32_t s_Resets;
+};
+int32_t Counter::s_Resets = 0;
+
+class FastCounter : public Counter
+{
+    OXBIND_CLASS(FastCounter, Counter)
+public:
+    void Tick() override { ticks += 10; }
+};
 } // namespace
+
+OXBIND_DEFINE_CLASS(OxbindTests, Counter)
+void Counter::Bind(ClassBuilder<Counter>& c)
+{
+    c.Virtual("Tick", &Counter::Tick);
+    c.Method("Next", &Counter::Next);
+    c.Method("Fail", &Counter::Fail);
+    c.Method("Reset", &Counter::Reset);
+    c.Field("ticks", &Counter::ticks);
+}
+
+OXBIND_DEFINE_CLASS(OxbindTests, FastCounter)
+void FastCounter::Bind(ClassBuilder<FastCounter>& c)
+{
+    c.Override("Tick", &FastCounter::Tick);
+}
 
 TEST_F(InvokeTest, ExceptionRaisedByAnInternalCallComesBackThroughTheSlotAfterUnwinding)
 {
@@ -184,5 +222,45 @@ TEST_F(InvokeTest, ExceptionMessagesAndTexts)
         EXPECT_EQ(c.text, c.exception->ToString()->ToUTF8());
     EXPECT_EQ("System.ArgumentNullException: Argument cannot be null.\nParameter name: target",
               ScriptException(cases[1].exception).Describe());
+}
+
+TEST_F(InvokeTest, CallsForEffectMatchTheFullInvoke)
+{
+    // The base class's record dispatches on the receiver, a result is dropped, an exception goes to
+    // the handler, and a static method (no effect invoker of its own) goes through its invoker.
+    struct Case
+    {
+        const char* method;
+        bool fast;
+        int32_t ticks;
+        int32_t resets;
+        TypeInfo* thrown;
+    };
+    const Case cases[] = {
+        {"Tick", false, 1, 0, nullptr},
+        {"Tick", true, 10, 0, nullptr},
+        {"Next", false, 1, 0, nullptr},
+        {"Fail", false, 0, 0, InvalidOperationException::StaticClass()},
+        {"Reset", false, 0, 1, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.method) + (c.fast ? " on FastCounter" : ""));
+        MethodInfo* method = FindMethod(Counter::StaticClass(), c.method, 0);
+        ASSERT_NE(nullptr, method);
+        for (bool forEffect : {false, true})
+        {
+            Ref<Counter> counter = c.fast ? Ref<Counter>(New<FastCounter>()) : New<Counter>();
+            Counter::s_Resets = 0;
+            OxbindException* exception = nullptr;
+            if (forEffect)
+                Oxbind::InvokeForEffect(method, counter.GetObject(), [&](System::Exception* e) { exception = e; });
+            else
+                oxbind_runtime_invoke(method, counter.GetObject(), nullptr, &exception);
+            EXPECT_EQ(c.ticks, counter->ticks);
+            EXPECT_EQ(c.resets, Counter::s_Resets);
+            EXPECT_EQ(c.thrown, exception != nullptr ? oxbind_object_get_class(exception) : nullptr);
+        }
+    }
 }
 } // namespace OxbindTests
