@@ -298,6 +298,9 @@ int ForwardShaderRenderLoop::MakePassSet(const RenderObjectData& ro, bool lightm
     set.ids = SortIDs(ro.shader, ro.material);
     set.passStart[0] = set.passStart[1] = 0;
     set.passCount[0] = set.passCount[1] = -1;
+    set.sharedLightOffset = 0;
+    set.sharedPassStart = 0;
+    set.sharedPassCount = -1;
 
     if (m_PassSets.size() * 2 > m_PassSetSlots.size())
     {
@@ -423,25 +426,42 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
 
         const uint32_t* lightIndices = nullptr;
         const int lightCount = anyObjectLights ? GetObjectLightIndices(cullResults, ro, lightIndices) : 0;
-        uint32_t* shared = lightCount == 0 && lightlessShared ? &lightlessOffsets[set.vertexLit ? 1 : 0] : nullptr;
-        if (shared != nullptr && *shared != kNoRecord)
-            cold.lightDataOffset = *shared;
+        const bool sharesRecord = lightCount == 0 && lightlessShared;
+        int passCount;
+        const uint32_t* words;
+        if (sharesRecord && set.sharedPassCount >= 0)
+        {
+            // The set met the shared record before: its offset and entry words are known.
+            cold.lightDataOffset = set.sharedLightOffset;
+            passCount = set.sharedPassCount;
+            words = m_PassWords.data() + set.sharedPassStart;
+        }
         else
         {
-            cold.lightDataOffset = uint32_t(m_LightData.size());
-            if (shared != nullptr)
-                *shared = cold.lightDataOffset;
-            LightManager::FindForwardLightsForObject(m_LightData, lightIndices, lightCount, activeLights, node,
-                                                     lightmapped, dualLightmaps, set.vertexLit, pixelLightCount,
-                                                     set.disableAddLights, ambient);
+            uint32_t* shared = sharesRecord ? &lightlessOffsets[set.vertexLit ? 1 : 0] : nullptr;
+            if (shared != nullptr && *shared != kNoRecord)
+                cold.lightDataOffset = *shared;
+            else
+            {
+                cold.lightDataOffset = uint32_t(m_LightData.size());
+                if (shared != nullptr)
+                    *shared = cold.lightDataOffset;
+                LightManager::FindForwardLightsForObject(m_LightData, lightIndices, lightCount, activeLights, node,
+                                                         lightmapped, dualLightmaps, set.vertexLit, pixelLightCount,
+                                                         set.disableAddLights, ambient);
+            }
+            const bool hasAddLights = GetLights(int(i)).addLightCount != 0;
+            words = GetPassWords(set, hasAddLights, passCount, renderOptions, useRGBM);
+            if (sharesRecord)
+            {
+                set.sharedLightOffset = cold.lightDataOffset;
+                set.sharedPassStart = uint32_t(words - m_PassWords.data());
+                set.sharedPassCount = passCount;
+            }
         }
-        const ForwardLightsBlock& lights = GetLights(int(i));
-        const bool hasAddLights = lights.addLightCount != 0;
         if (shadows && IsObjectWithinShadowRange(*shadowCullData, node.worldAABB))
-            AddShadowReceiver(int(i), node, lights, set.fullForwardShadows);
+            AddShadowReceiver(int(i), node, GetLights(int(i)), set.fullForwardShadows);
 
-        int passCount;
-        const uint32_t* words = GetPassWords(set, hasAddLights, passCount, renderOptions, useRGBM);
         if (passCount == 0)
             continue;
         if (entryCount + size_t(passCount) > room)
