@@ -399,7 +399,6 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
     m_ObjectsCold.resize_uninitialized(objectCount);
     RenderObjectDataCold* const coldData = m_ObjectsCold.data();
     uint64_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-    ForwardSortKey firstKey = {};
     // The entries and their keys are written through pointers and sized at the end.
     size_t entryCount = 0;
     size_t room = std::min(m_RenderPasses.capacity(), m_SortKeys.capacity());
@@ -484,9 +483,9 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
             entry.data = words[k] | (k == 0 ? uint32_t(kFirstPassFlag) : 0u);
             ForwardSortKey key = objectKey;
             SetSortKeyPass(key, entry.data, opaque);
-            if (entryCount == 0)
-                firstKey = key;
             keyData[entryCount++] = key;
+            // Against the first key where it lies: no copy to keep in registers.
+            const ForwardSortKey& firstKey = keyData[0];
             d0 |= key.words[0] ^ firstKey.words[0];
             d1 |= key.words[1] ^ firstKey.words[1];
             d2 |= key.words[2] ^ firstKey.words[2];
