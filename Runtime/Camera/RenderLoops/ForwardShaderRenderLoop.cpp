@@ -241,10 +241,12 @@ uint64_t SortIDs(const Shader* shader, const Quarn::Material* material)
 
 size_t PassSetHash(const Quarn::Material* material, const Shader* shader, int requested, bool lightmapped)
 {
-    uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(material)) * 0x9E3779B97F4A7C15ull;
-    h ^= uint64_t(reinterpret_cast<uintptr_t>(shader)) * 0xC2B2AE3D27D4EB4Full;
-    h ^= uint64_t(uint32_t(requested) * 2u + (lightmapped ? 1u : 0u)) * 0x165667B19E3779F9ull;
-    return size_t(h ^ (h >> 29));
+    // One multiply: the high bits mix every input bit, and the table is small.
+    const uint64_t h = (uint64_t(reinterpret_cast<uintptr_t>(material)) ^
+                        uint64_t(reinterpret_cast<uintptr_t>(shader)) << 7 ^
+                        uint64_t(uint32_t(requested) * 2u + (lightmapped ? 1u : 0u)) << 1) *
+                       0x9E3779B97F4A7C15ull;
+    return size_t(h >> 40);
 }
 
 void MakeObjectSortKey(ForwardSortKey& key, const RenderObjectData& ro, bool opaque, uint64_t objectKey, uint64_t ids);
