@@ -941,6 +941,126 @@ void ForwardShaderRenderLoop::Sort(bool opaque)
     SortByKeys(opaque);
 }
 
+namespace
+{
+// An open run and what drawing its entries touches. Its fields stand for the run start's state.
+struct ForwardRun
+{
+    const RenderPassData* entries;
+    const RenderObjectData* objects;
+    const RenderObjectDataCold* cold;
+    size_t entryCount;
+    BatchRenderer* batch;
+    GfxDevice* device;
+    const ChannelAssigns* channels;
+    const ShadowCullData* shadowCullData;
+    const ActiveLight* activeMainShadow;
+    bool shadowsRendered;
+    bool flushEachObject;
+    int lastQueue;
+
+    uint32_t passBits;
+    int32_t passSet;
+    uint32_t lightOffset;
+    int lightmapIndex;
+    int transformType;
+    int rendererType;
+    uint32_t customPropertiesHash;
+    float invScale;
+    float lodFade;
+    bool scaleSelfSame;
+    Vector4f lightmapST;
+    int withinShadowRange;
+
+    // What the device holds, carried in and out.
+    bool scaleSet;
+    uint32_t scaleBits;
+    uint32_t fadeBits;
+};
+
+// Draws the entries from `index` on while each continues the run in the same queue, with the same
+// tests and calls as the general loop makes for such an entry; answers the first that does not.
+// Apart so that the few values it keeps live stay in registers.
+[[gnu::noinline]] size_t DrawRunEntries(ForwardRun& run, size_t index)
+{
+    const RenderPassData* const entries = run.entries;
+    const RenderObjectData* const objects = run.objects;
+    const RenderObjectDataCold* const colds = run.cold;
+    const size_t count = run.entryCount;
+    const Vector4f noTiling(1.0f, 1.0f, 0.0f, 0.0f);
+    for (; index < count; ++index)
+    {
+        if (index + 16 < count)
+        {
+            __builtin_prefetch(&objects[entries[index + 16].roIndex]);
+            __builtin_prefetch(&colds[entries[index + 16].roIndex]);
+        }
+        if (index + 8 < count)
+        {
+            const char* node = reinterpret_cast<const char*>(objects[entries[index + 8].roIndex].visibleNode);
+            __builtin_prefetch(node);
+            __builtin_prefetch(node + 64);
+            __builtin_prefetch(node + sizeof(VisibleNode) - 1);
+        }
+        if (index + 4 < count)
+        {
+            const char* renderer = reinterpret_cast<const char*>(objects[entries[index + 4].roIndex].visibleNode->renderer);
+            __builtin_prefetch(renderer);
+            __builtin_prefetch(renderer + 64);
+            __builtin_prefetch(renderer + 128);
+        }
+        const RenderPassData& entry = entries[index];
+        const RenderObjectData& ro = objects[entry.roIndex];
+        const RenderObjectDataCold& cold = colds[entry.roIndex];
+        const VisibleNode& node = *ro.visibleNode;
+        BaseRenderer* renderer = node.renderer;
+        // A rising queue draws renderables first: the general loop does that.
+        if (ro.queueIndex > run.lastQueue)
+            break;
+        const bool staticBatched = ro.staticBatchIndex != 0;
+        const bool continues =
+            (entry.data & 0xFFFF) == run.passBits && cold.passSet == run.passSet &&
+            cold.lightDataOffset == run.lightOffset && ro.lightmapIndex == run.lightmapIndex &&
+            node.transformType == run.transformType && int(renderer->GetRendererType()) == run.rendererType &&
+            renderer->GetCustomPropertiesHash() == run.customPropertiesHash &&
+            ((std::memcmp(&cold.invScale, &run.invScale, sizeof(float)) == 0 &&
+              std::memcmp(&cold.lodFade, &run.lodFade, sizeof(float)) == 0 && run.scaleSelfSame) ||
+             SameScaleAndFade(cold.invScale, cold.lodFade, run.invScale, run.lodFade)) &&
+            SameLightmapBinding(ro.lightmapIndex, staticBatched ? noTiling : renderer->GetLightmapTilingOffset(),
+                                run.lightmapIndex, run.lightmapST) &&
+            (!run.shadowsRendered || int(renderer->GetReceiveShadows() &&
+                                         IsObjectWithinShadowRange(*run.shadowCullData, node.worldAABB)) ==
+                                         run.withinShadowRange);
+        if (!continues)
+            break;
+        const bool flushNeeded = !staticBatched && (run.flushEachObject || (entry.data & kMultiPassFlag) != 0);
+        const bool castsMainShadow = !staticBatched && run.activeMainShadow != nullptr && renderer->GetCastShadows();
+        if (flushNeeded || castsMainShadow)
+        {
+            // A batched draw may reset the scale.
+            if (run.batch->GetPendingCount() != 0)
+                run.scaleSet = false;
+            run.batch->Flush();
+        }
+        uint32_t entryScaleBits, entryFadeBits;
+        std::memcpy(&entryScaleBits, &cold.invScale, sizeof(entryScaleBits));
+        std::memcpy(&entryFadeBits, &cold.lodFade, sizeof(entryFadeBits));
+        if (!run.scaleSet || entryScaleBits != run.scaleBits || entryFadeBits != run.fadeBits)
+        {
+            SetObjectScale(*run.device, cold.lodFade, cold.invScale);
+            run.scaleSet = true;
+            run.scaleBits = entryScaleBits;
+            run.fadeBits = entryFadeBits;
+        }
+        if (renderer->GetCustomProperties() != nullptr)
+            renderer->ApplyCustomProperties(*ro.material, ro.shader, cold.subShaderIndex);
+        if (run.channels != nullptr)
+            run.batch->Add(renderer, ro.subsetIndex, run.channels, node.worldMatrix, node.transformType);
+    }
+    return index;
+}
+} // namespace
+
 void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLight, RenderTexture* mainLightShadowTexture,
                                                const ShadowCullData* shadowCullData, bool flushEachObject, bool sRGBWrite,
                                                bool clearCamera)
@@ -1034,8 +1154,48 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
     };
 
     const size_t passCount = m_RenderPasses.size();
+    ForwardRun run;
+    run.entries = m_RenderPasses.data();
+    run.objects = objects.data();
+    run.cold = m_ObjectsCold.data();
+    run.entryCount = passCount;
+    run.batch = &m_BatchRenderer;
+    run.device = &device;
+    run.shadowCullData = shadowCullData;
+    run.activeMainShadow = activeMainShadow;
+    run.shadowsRendered = shadowsRendered;
+    run.flushEachObject = flushEachObject;
     for (size_t passIndex = 0; passIndex < passCount; ++passIndex)
     {
+        // Entries that continue an open run go through the lean loop; the pass and pass set are
+        // checked first so that a run of one costs no call.
+        if (runOpen && (m_RenderPasses[passIndex].data & 0xFFFF) == runPassBits &&
+            m_ObjectsCold[size_t(m_RenderPasses[passIndex].roIndex)].passSet == runPassSet)
+        {
+            run.channels = channels;
+            run.lastQueue = renderables.GetLastQueue();
+            run.passBits = runPassBits;
+            run.passSet = runPassSet;
+            run.lightOffset = runLightOffset;
+            run.lightmapIndex = last.lightmapIndex;
+            run.transformType = last.transformType;
+            run.rendererType = last.rendererType;
+            run.customPropertiesHash = last.customPropertiesHash;
+            run.invScale = last.invScale;
+            run.lodFade = last.lodFade;
+            run.scaleSelfSame = runScaleSelfSame;
+            run.lightmapST = last.lightmapST;
+            run.withinShadowRange = last.withinShadowRange;
+            run.scaleSet = scaleSet;
+            run.scaleBits = scaleBits;
+            run.fadeBits = fadeBits;
+            passIndex = DrawRunEntries(run, passIndex);
+            scaleSet = run.scaleSet;
+            scaleBits = run.scaleBits;
+            fadeBits = run.fadeBits;
+            if (passIndex == passCount)
+                break;
+        }
         // The sorted order visits objects out of memory order: fetch what later entries read early,
         // each step's pointer from a line an earlier step fetched.
         if (passIndex + 16 < passCount)

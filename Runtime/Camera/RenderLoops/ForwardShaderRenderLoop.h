@@ -139,6 +139,8 @@ public:
     bool ReachQueue(int queue, BatchRenderer& batch);
     // Those not yet drawn within the loop's queue range.
     void DrawRest();
+    // The highest queue reached: entries up to it draw no renderables first.
+    int GetLastQueue() const { return m_LastQueue; }
 
 private:
     void DrawBelow(int end);
