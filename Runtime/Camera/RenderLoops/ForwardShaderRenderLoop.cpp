@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "External/lumaform/Library/IntShader.h"
 #include "External/lumaform/Library/Pass.h"
@@ -943,6 +946,16 @@ void ForwardShaderRenderLoop::Sort(bool opaque)
 
 namespace
 {
+// Four float compares at once: the same answers as comparing each with ==.
+inline bool SameTiling(const Vector4f& a, const Vector4f& b)
+{
+#if defined(__SSE2__)
+    return _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(&a.x), _mm_loadu_ps(&b.x))) == 0xF;
+#else
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+#endif
+}
+
 // An open run and what drawing its entries touches. Its fields stand for the run start's state.
 struct ForwardRun
 {
@@ -1026,8 +1039,7 @@ struct ForwardRun
             ((std::memcmp(&cold.invScale, &run.invScale, sizeof(float)) == 0 &&
               std::memcmp(&cold.lodFade, &run.lodFade, sizeof(float)) == 0 && run.scaleSelfSame) ||
              SameScaleAndFade(cold.invScale, cold.lodFade, run.invScale, run.lodFade)) &&
-            SameLightmapBinding(ro.lightmapIndex, staticBatched ? noTiling : renderer->GetLightmapTilingOffset(),
-                                run.lightmapIndex, run.lightmapST) &&
+            SameTiling(staticBatched ? noTiling : renderer->GetLightmapTilingOffset(), run.lightmapST) &&
             (!run.shadowsRendered || int(renderer->GetReceiveShadows() &&
                                          IsObjectWithinShadowRange(*run.shadowCullData, node.worldAABB)) ==
                                          run.withinShadowRange);
