@@ -365,6 +365,105 @@ void ForwardShaderRenderLoop::MakePassWords(ForwardPassSet& set, int variant, ui
     set.passCount[variant] = made;
 }
 
+namespace
+{
+// Collection's arrays and running totals, for the lean loop below.
+struct ForwardCollectRange
+{
+    const RenderObjectData* objects;
+    size_t objectCount;
+    RenderObjectDataCold* cold;
+    const int32_t* slots;
+    size_t slotMask;
+    ForwardPassSet* sets;
+    const uint32_t* passWords;
+    RenderPassData* entries;
+    ForwardSortKey* keys;
+    size_t entryCount;
+    size_t room;
+    uint64_t differs[5];
+};
+
+// Collects objects from `i` on while each needs nothing but what earlier objects made: its pass set
+// exists and has met the shared light record, and its entries fit. Only for collections without
+// object lights and shadows, where every object no light reaches shares that record. Answers the
+// first object it leaves to the general loop. Apart so that its few live values stay in registers.
+template<bool opaque>
+[[gnu::noinline]] size_t CollectSharedRecordObjects(ForwardCollectRange& range, size_t i)
+{
+    const RenderObjectData* const objects = range.objects;
+    const size_t count = range.objectCount;
+    RenderPassData* const entries = range.entries;
+    ForwardSortKey* const keys = range.keys;
+    size_t entryCount = range.entryCount;
+    uint64_t d0 = range.differs[0], d1 = range.differs[1], d2 = range.differs[2], d3 = range.differs[3],
+             d4 = range.differs[4];
+    for (; i < count; ++i)
+    {
+        if (i + 8 < count)
+            __builtin_prefetch(objects[i + 8].visibleNode->renderer);
+        const RenderObjectData& ro = objects[i];
+        const VisibleNode& node = *ro.visibleNode;
+        const bool lightmapped = node.renderer->IsLightmappedForRendering();
+        // The pass-set look-up without making one.
+        size_t slot = PassSetHash(ro.material, ro.shader, ro.subShaderIndex, lightmapped) & range.slotMask;
+        int32_t setIndex;
+        for (;; slot = (slot + 1) & range.slotMask)
+        {
+            setIndex = range.slots[slot];
+            if (setIndex < 0)
+                break;
+            const ForwardPassSet& candidate = range.sets[setIndex];
+            if (candidate.material == ro.material && candidate.shader == ro.shader &&
+                candidate.requestedSubShader == ro.subShaderIndex && candidate.lightmapped == lightmapped)
+                break;
+        }
+        if (setIndex < 0)
+            break;
+        const ForwardPassSet& set = range.sets[setIndex];
+        if (set.subShaderIndex >= 0 && (set.sharedPassCount < 0 || entryCount + size_t(set.sharedPassCount) > range.room))
+            break;
+        RenderObjectDataCold& cold = range.cold[i];
+        cold.invScale = node.invScale;
+        cold.lodFade = node.lodFade;
+        cold.lightDataOffset = 0;
+        cold.subShaderIndex = set.subShaderIndex;
+        cold.passSet = setIndex;
+        if (set.subShaderIndex < 0)
+            continue;
+        cold.lightDataOffset = set.sharedLightOffset;
+        const int passCount = set.sharedPassCount;
+        if (passCount == 0)
+            continue;
+        const uint32_t* words = range.passWords + set.sharedPassStart;
+        ForwardSortKey objectKey;
+        MakeObjectSortKey(objectKey, ro, opaque, 0u, set.ids);
+        for (int k = 0; k < passCount; ++k)
+        {
+            RenderPassData& entry = entries[entryCount];
+            entry.roIndex = int32_t(i);
+            entry.data = words[k] | (k == 0 ? uint32_t(kFirstPassFlag) : 0u);
+            ForwardSortKey key = objectKey;
+            SetSortKeyPass(key, entry.data, opaque);
+            keys[entryCount++] = key;
+            const ForwardSortKey& firstKey = keys[0];
+            d0 |= key.words[0] ^ firstKey.words[0];
+            d1 |= key.words[1] ^ firstKey.words[1];
+            d2 |= key.words[2] ^ firstKey.words[2];
+            d3 |= key.words[3] ^ firstKey.words[3];
+            d4 |= key.words[4] ^ firstKey.words[4];
+        }
+    }
+    range.entryCount = entryCount;
+    range.differs[0] = d0;
+    range.differs[1] = d1;
+    range.differs[2] = d2;
+    range.differs[3] = d3;
+    range.differs[4] = d4;
+    return i;
+}
+} // namespace
+
 void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, uint32_t renderOptions,
                                       const ActiveLights* activeLights)
 {
@@ -409,8 +508,38 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
     size_t room = std::min(m_RenderPasses.capacity(), m_SortKeys.capacity());
     RenderPassData* passData = m_RenderPasses.data();
     ForwardSortKey* keyData = m_SortKeys.data();
+    const bool leanLoop = lightlessShared && !anyObjectLights && !shadows;
     for (size_t i = 0; i < objectCount; ++i)
     {
+        if (leanLoop)
+        {
+            ForwardCollectRange range;
+            range.objects = objects.data();
+            range.objectCount = objectCount;
+            range.cold = coldData;
+            range.slots = m_PassSetSlots.data();
+            range.slotMask = m_PassSetSlots.size() - 1;
+            range.sets = m_PassSets.data();
+            range.passWords = m_PassWords.data();
+            range.entries = passData;
+            range.keys = keyData;
+            range.entryCount = entryCount;
+            range.room = room;
+            range.differs[0] = d0;
+            range.differs[1] = d1;
+            range.differs[2] = d2;
+            range.differs[3] = d3;
+            range.differs[4] = d4;
+            i = opaque ? CollectSharedRecordObjects<true>(range, i) : CollectSharedRecordObjects<false>(range, i);
+            entryCount = range.entryCount;
+            d0 = range.differs[0];
+            d1 = range.differs[1];
+            d2 = range.differs[2];
+            d3 = range.differs[3];
+            d4 = range.differs[4];
+            if (i == objectCount)
+                break;
+        }
         // Renderers lie apart in memory: fetch the one a later object reads.
         if (i + 8 < objectCount)
             __builtin_prefetch(objects[i + 8].visibleNode->renderer);
