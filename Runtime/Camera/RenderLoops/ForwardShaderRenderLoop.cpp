@@ -880,9 +880,11 @@ void CountDigits(const uint64_t* values, size_t n, int indexBits, int width, uin
 
 // When the bits that vary between keys and the entry index below them fit one word, each key
 // shrinks to those bits (in order of significance, so the order is kept) and the words are sorted
-// by digits of up to 11 bits, every digit counted in one sweep. False when they do not fit.
-bool RadixSortPacked(const dynamic_array<ForwardSortKey>& keys, const uint64_t differs[5], dynamic_array<uint32_t>& order,
-                     dynamic_array<uint64_t>& packed, dynamic_array<uint64_t>& packedScratch, dynamic_array<uint32_t>& counts)
+// by digits of up to 11 bits, every digit counted in one sweep; the entries are copied out in that
+// order straight from the sorted words. False when they do not fit.
+bool RadixSortPacked(const dynamic_array<ForwardSortKey>& keys, const uint64_t differs[5], const RenderPassData* entries,
+                     RenderPassData* sorted, dynamic_array<uint64_t>& packed, dynamic_array<uint64_t>& packedScratch,
+                     dynamic_array<uint32_t>& counts)
 {
     const size_t n = keys.size();
     int indexBits = 0;
@@ -980,10 +982,9 @@ bool RadixSortPacked(const dynamic_array<ForwardSortKey>& keys, const uint64_t d
             std::swap(source, target);
         }
     }
-    order.resize_uninitialized(n);
     const uint64_t indexMask = (uint64_t(1) << indexBits) - 1;
     for (size_t i = 0; i < n; ++i)
-        order[i] = uint32_t(source[i] & indexMask);
+        sorted[i] = entries[source[i] & indexMask];
     return true;
 }
 
@@ -1057,11 +1058,14 @@ void ForwardShaderRenderLoop::SortByKeys(bool opaque)
         VaryingBits(m_SortKeys, differs);
     }
     m_KeysCollected = false;
-    if (!RadixSortPacked(m_SortKeys, differs, m_SortOrder, m_PackedKeys, m_PackedScratch, m_DigitCounts))
-        RadixSortKeys(m_SortKeys, differs, m_SortOrder, m_SortScratch, m_DigitCounts, m_DigitColumns);
     m_Sorted.resize_uninitialized(n);
-    for (size_t i = 0; i < n; ++i)
-        m_Sorted[i] = m_RenderPasses[m_SortOrder[i]];
+    if (!RadixSortPacked(m_SortKeys, differs, m_RenderPasses.data(), m_Sorted.data(), m_PackedKeys, m_PackedScratch,
+                         m_DigitCounts))
+    {
+        RadixSortKeys(m_SortKeys, differs, m_SortOrder, m_SortScratch, m_DigitCounts, m_DigitColumns);
+        for (size_t i = 0; i < n; ++i)
+            m_Sorted[i] = m_RenderPasses[m_SortOrder[i]];
+    }
     m_RenderPasses.swap(m_Sorted);
 }
 
