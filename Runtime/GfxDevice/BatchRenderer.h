@@ -42,8 +42,8 @@ public:
     size_t GetPendingCount() const { return m_BatchInstances.size(); }
 
 private:
-    void AddWithBatching(BaseRenderer* renderer, int subsetIndex, const ChannelAssigns* channels, const Matrix4x4f& xform,
-                         int transformType, uint8_t kind);
+    void AddWithBatching(BaseRenderer* renderer, int subsetIndex, const ChannelAssigns* channels,
+                         const Matrix4x4f& xform, int transformType, uint8_t kind);
 
     dynamic_array<BatchInstanceData> m_BatchInstances;
     const ChannelAssigns* m_ActiveChannels = nullptr;

@@ -421,7 +421,8 @@ template<bool opaque>
         if (setIndex < 0)
             break;
         const ForwardPassSet& set = range.sets[setIndex];
-        if (set.subShaderIndex >= 0 && (set.sharedPassCount < 0 || entryCount + size_t(set.sharedPassCount) > range.room))
+        if (set.subShaderIndex >= 0 &&
+            (set.sharedPassCount < 0 || entryCount + size_t(set.sharedPassCount) > range.room))
             break;
         RenderObjectDataCold& cold = range.cold[i];
         cold.invScale = node.invScale;
@@ -882,9 +883,9 @@ void CountDigits(const uint64_t* values, size_t n, int indexBits, int width, uin
 // shrinks to those bits (in order of significance, so the order is kept) and the words are sorted
 // by digits of up to 11 bits, every digit counted in one sweep; the entries are copied out in that
 // order straight from the sorted words. False when they do not fit.
-bool RadixSortPacked(const dynamic_array<ForwardSortKey>& keys, const uint64_t differs[5], const RenderPassData* entries,
-                     RenderPassData* sorted, dynamic_array<uint64_t>& packed, dynamic_array<uint64_t>& packedScratch,
-                     dynamic_array<uint32_t>& counts)
+bool RadixSortPacked(const dynamic_array<ForwardSortKey>& keys, const uint64_t differs[5],
+                     const RenderPassData* entries, RenderPassData* sorted, dynamic_array<uint64_t>& packed,
+                     dynamic_array<uint64_t>& packedScratch, dynamic_array<uint32_t>& counts)
 {
     const size_t n = keys.size();
     int indexBits = 0;
@@ -1150,7 +1151,8 @@ struct ForwardRun
         }
         if (index + 4 < count)
         {
-            const char* renderer = reinterpret_cast<const char*>(objects[entries[index + 4].roIndex].visibleNode->renderer);
+            const char* renderer =
+                reinterpret_cast<const char*>(objects[entries[index + 4].roIndex].visibleNode->renderer);
             __builtin_prefetch(renderer);
             __builtin_prefetch(renderer + 64);
             __builtin_prefetch(renderer + 128);

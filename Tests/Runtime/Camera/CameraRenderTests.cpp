@@ -520,7 +520,8 @@ TEST_F(ForwardRunTest, CollectedEntriesSortAsTheComparatorsOrderThem)
 TEST_F(ForwardRunTest, CollectionWithoutObjectLightsEqualsTheGeneralOne)
 {
     std::vector<Quarn::Material*> materials;
-    for (const char* passes : {"Pass { Color (1, 0, 0, 1) }", "Pass { Color (0, 1, 0, 1) } Pass { Color (0, 0, 1, 1) }"})
+    for (const char* passes :
+         {"Pass { Color (1, 0, 0, 1) }", "Pass { Color (0, 1, 0, 1) } Pass { Color (0, 0, 1, 1) }"})
     {
         Shader* shader = static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
         ASSERT_TRUE(shader->SetScript(std::string("Shader \"Test/Lean\" { SubShader { ") + passes + " } }"));
@@ -556,7 +557,8 @@ TEST_F(ForwardRunTest, CollectionWithoutObjectLightsEqualsTheGeneralOne)
     }
     RenderLoopContext context;
     context.m_CullResults = &results;
-    const auto collect = [&](bool opaque, std::vector<RenderObjectDataCold>& cold, std::vector<RenderPassData>& sorted) {
+    const auto collect = [&](bool opaque, std::vector<RenderObjectDataCold>& cold,
+                             std::vector<RenderPassData>& sorted) {
         ForwardShaderRenderLoop loop(context, objects);
         loop.Collect(opaque, false, false, 0, nullptr);
         cold.assign(loop.m_ObjectsCold.begin(), loop.m_ObjectsCold.end());
@@ -581,7 +583,8 @@ TEST_F(ForwardRunTest, CollectionWithoutObjectLightsEqualsTheGeneralOne)
         ASSERT_GT(leanSorted.size(), objects.size());
         ASSERT_EQ(leanSorted.size(), generalSorted.size());
         for (size_t i = 0; i < leanSorted.size(); ++i)
-            ASSERT_TRUE(leanSorted[i].roIndex == generalSorted[i].roIndex && leanSorted[i].data == generalSorted[i].data)
+            ASSERT_TRUE(leanSorted[i].roIndex == generalSorted[i].roIndex &&
+                        leanSorted[i].data == generalSorted[i].data)
                 << "entry " << i;
     }
 }
