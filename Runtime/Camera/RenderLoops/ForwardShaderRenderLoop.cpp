@@ -367,6 +367,36 @@ void ForwardShaderRenderLoop::MakePassWords(ForwardPassSet& set, int variant, ui
 
 namespace
 {
+// Appends the object's entries and their keys at `entryCount` and answers the new count; each
+// key's bits that differ from the first key's are or-ed into d0-d4. Entries come in object
+// order: the object index needs no key of its own.
+[[gnu::always_inline]] inline size_t AppendObjectEntries(const RenderObjectData& ro, size_t objectIndex, bool opaque,
+                                                         uint64_t ids, const uint32_t* words, int passCount,
+                                                         RenderPassData* entries, ForwardSortKey* keys,
+                                                         size_t entryCount, uint64_t& d0, uint64_t& d1, uint64_t& d2,
+                                                         uint64_t& d3, uint64_t& d4)
+{
+    ForwardSortKey objectKey;
+    MakeObjectSortKey(objectKey, ro, opaque, 0u, ids);
+    for (int k = 0; k < passCount; ++k)
+    {
+        RenderPassData& entry = entries[entryCount];
+        entry.roIndex = int32_t(objectIndex);
+        entry.data = words[k] | (k == 0 ? uint32_t(kFirstPassFlag) : 0u);
+        ForwardSortKey key = objectKey;
+        SetSortKeyPass(key, entry.data, opaque);
+        keys[entryCount++] = key;
+        // Against the first key where it lies: no copy to keep in registers.
+        const ForwardSortKey& firstKey = keys[0];
+        d0 |= key.words[0] ^ firstKey.words[0];
+        d1 |= key.words[1] ^ firstKey.words[1];
+        d2 |= key.words[2] ^ firstKey.words[2];
+        d3 |= key.words[3] ^ firstKey.words[3];
+        d4 |= key.words[4] ^ firstKey.words[4];
+    }
+    return entryCount;
+}
+
 // Collection's arrays and running totals, for the lean loop below.
 struct ForwardCollectRange
 {
@@ -437,23 +467,8 @@ template<bool opaque>
         if (passCount == 0)
             continue;
         const uint32_t* words = range.passWords + set.sharedPassStart;
-        ForwardSortKey objectKey;
-        MakeObjectSortKey(objectKey, ro, opaque, 0u, set.ids);
-        for (int k = 0; k < passCount; ++k)
-        {
-            RenderPassData& entry = entries[entryCount];
-            entry.roIndex = int32_t(i);
-            entry.data = words[k] | (k == 0 ? uint32_t(kFirstPassFlag) : 0u);
-            ForwardSortKey key = objectKey;
-            SetSortKeyPass(key, entry.data, opaque);
-            keys[entryCount++] = key;
-            const ForwardSortKey& firstKey = keys[0];
-            d0 |= key.words[0] ^ firstKey.words[0];
-            d1 |= key.words[1] ^ firstKey.words[1];
-            d2 |= key.words[2] ^ firstKey.words[2];
-            d3 |= key.words[3] ^ firstKey.words[3];
-            d4 |= key.words[4] ^ firstKey.words[4];
-        }
+        entryCount = AppendObjectEntries(ro, i, opaque, set.ids, words, passCount, entries, keys, entryCount, d0, d1,
+                                         d2, d3, d4);
     }
     range.entryCount = entryCount;
     range.differs[0] = d0;
@@ -608,25 +623,8 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
             passData = m_RenderPasses.data();
             keyData = m_SortKeys.data();
         }
-        // Entries come in object order: the object index needs no key of its own.
-        ForwardSortKey objectKey;
-        MakeObjectSortKey(objectKey, ro, opaque, 0u, set.ids);
-        for (int k = 0; k < passCount; ++k)
-        {
-            RenderPassData& entry = passData[entryCount];
-            entry.roIndex = int32_t(i);
-            entry.data = words[k] | (k == 0 ? uint32_t(kFirstPassFlag) : 0u);
-            ForwardSortKey key = objectKey;
-            SetSortKeyPass(key, entry.data, opaque);
-            keyData[entryCount++] = key;
-            // Against the first key where it lies: no copy to keep in registers.
-            const ForwardSortKey& firstKey = keyData[0];
-            d0 |= key.words[0] ^ firstKey.words[0];
-            d1 |= key.words[1] ^ firstKey.words[1];
-            d2 |= key.words[2] ^ firstKey.words[2];
-            d3 |= key.words[3] ^ firstKey.words[3];
-            d4 |= key.words[4] ^ firstKey.words[4];
-        }
+        entryCount = AppendObjectEntries(ro, i, opaque, set.ids, words, passCount, passData, keyData, entryCount, d0,
+                                         d1, d2, d3, d4);
     }
     m_RenderPasses.resize_uninitialized(entryCount);
     m_SortKeys.resize_uninitialized(entryCount);
@@ -1080,6 +1078,33 @@ void ForwardShaderRenderLoop::Sort(bool opaque)
 
 namespace
 {
+// The sorted order visits objects out of memory order: fetch what later entries read early, each
+// step's pointer from a line an earlier step fetched.
+[[gnu::always_inline]] inline void PrefetchDrawAhead(const RenderPassData* entries, const RenderObjectData* objects,
+                                                     const RenderObjectDataCold* colds, size_t index, size_t count)
+{
+    if (index + 16 < count)
+    {
+        __builtin_prefetch(&objects[entries[index + 16].roIndex]);
+        __builtin_prefetch(&colds[entries[index + 16].roIndex]);
+    }
+    if (index + 8 < count)
+    {
+        const char* node = reinterpret_cast<const char*>(objects[entries[index + 8].roIndex].visibleNode);
+        __builtin_prefetch(node);
+        __builtin_prefetch(node + 64);
+        __builtin_prefetch(node + sizeof(VisibleNode) - 1);
+    }
+    if (index + 4 < count)
+    {
+        // Its state and custom properties lie at both ends of its transform.
+        const char* renderer = reinterpret_cast<const char*>(objects[entries[index + 4].roIndex].visibleNode->renderer);
+        __builtin_prefetch(renderer);
+        __builtin_prefetch(renderer + 64);
+        __builtin_prefetch(renderer + 128);
+    }
+}
+
 // Four float compares at once: the same answers as comparing each with ==.
 inline bool SameTiling(const Vector4f& a, const Vector4f& b)
 {
@@ -1137,26 +1162,7 @@ struct ForwardRun
     const Vector4f noTiling(1.0f, 1.0f, 0.0f, 0.0f);
     for (; index < count; ++index)
     {
-        if (index + 16 < count)
-        {
-            __builtin_prefetch(&objects[entries[index + 16].roIndex]);
-            __builtin_prefetch(&colds[entries[index + 16].roIndex]);
-        }
-        if (index + 8 < count)
-        {
-            const char* node = reinterpret_cast<const char*>(objects[entries[index + 8].roIndex].visibleNode);
-            __builtin_prefetch(node);
-            __builtin_prefetch(node + 64);
-            __builtin_prefetch(node + sizeof(VisibleNode) - 1);
-        }
-        if (index + 4 < count)
-        {
-            const char* renderer =
-                reinterpret_cast<const char*>(objects[entries[index + 4].roIndex].visibleNode->renderer);
-            __builtin_prefetch(renderer);
-            __builtin_prefetch(renderer + 64);
-            __builtin_prefetch(renderer + 128);
-        }
+        PrefetchDrawAhead(entries, objects, colds, index, count);
         const RenderPassData& entry = entries[index];
         const RenderObjectData& ro = objects[entry.roIndex];
         const RenderObjectDataCold& cold = colds[entry.roIndex];
@@ -1343,29 +1349,7 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
             if (passIndex == passCount)
                 break;
         }
-        // The sorted order visits objects out of memory order: fetch what later entries read early,
-        // each step's pointer from a line an earlier step fetched.
-        if (passIndex + 16 < passCount)
-        {
-            __builtin_prefetch(&objects[size_t(m_RenderPasses[passIndex + 16].roIndex)]);
-            __builtin_prefetch(&m_ObjectsCold[size_t(m_RenderPasses[passIndex + 16].roIndex)]);
-        }
-        if (passIndex + 8 < passCount)
-        {
-            const char* node = reinterpret_cast<const char*>(objects[size_t(m_RenderPasses[passIndex + 8].roIndex)].visibleNode);
-            __builtin_prefetch(node);
-            __builtin_prefetch(node + 64);
-            __builtin_prefetch(node + sizeof(VisibleNode) - 1);
-        }
-        if (passIndex + 4 < passCount)
-        {
-            // Its state and custom properties lie at both ends of its transform.
-            const char* renderer =
-                reinterpret_cast<const char*>(objects[size_t(m_RenderPasses[passIndex + 4].roIndex)].visibleNode->renderer);
-            __builtin_prefetch(renderer);
-            __builtin_prefetch(renderer + 64);
-            __builtin_prefetch(renderer + 128);
-        }
+        PrefetchDrawAhead(m_RenderPasses.data(), objects.data(), m_ObjectsCold.data(), passIndex, passCount);
         const RenderPassData& entry = m_RenderPasses[passIndex];
         const RenderObjectData& ro = objects[size_t(entry.roIndex)];
         const RenderObjectDataCold& cold = m_ObjectsCold[size_t(entry.roIndex)];
