@@ -1150,6 +1150,25 @@ struct ForwardRun
     uint32_t fadeBits;
 };
 
+// Whether the entry's state equals the open run's, field by field, without building the state.
+[[gnu::always_inline]] inline bool ContinuesRun(const ForwardRun& run, const RenderPassData& entry,
+                                                const RenderObjectData& ro, const RenderObjectDataCold& cold,
+                                                const VisibleNode& node, const BaseRenderer& renderer)
+{
+    static const Vector4f noTiling(1.0f, 1.0f, 0.0f, 0.0f);
+    return (entry.data & 0xFFFF) == run.passBits && cold.passSet == run.passSet &&
+           cold.lightDataOffset == run.lightOffset && ro.lightmapIndex == run.lightmapIndex &&
+           node.transformType == run.transformType && int(renderer.GetRendererType()) == run.rendererType &&
+           renderer.GetCustomPropertiesHash() == run.customPropertiesHash &&
+           ((std::memcmp(&cold.invScale, &run.invScale, sizeof(float)) == 0 &&
+             std::memcmp(&cold.lodFade, &run.lodFade, sizeof(float)) == 0 && run.scaleSelfSame) ||
+            SameScaleAndFade(cold.invScale, cold.lodFade, run.invScale, run.lodFade)) &&
+           SameTiling(ro.staticBatchIndex != 0 ? noTiling : renderer.GetLightmapTilingOffset(), run.lightmapST) &&
+           (!run.shadowsRendered ||
+            int(renderer.GetReceiveShadows() && IsObjectWithinShadowRange(*run.shadowCullData, node.worldAABB)) ==
+                run.withinShadowRange);
+}
+
 // Draws the entries from `index` on while each continues the run in the same queue, with the same
 // tests and calls as the general loop makes for such an entry; answers the first that does not.
 // Apart so that the few values it keeps live stay in registers.
@@ -1159,7 +1178,6 @@ struct ForwardRun
     const RenderObjectData* const objects = run.objects;
     const RenderObjectDataCold* const colds = run.cold;
     const size_t count = run.entryCount;
-    const Vector4f noTiling(1.0f, 1.0f, 0.0f, 0.0f);
     for (; index < count; ++index)
     {
         PrefetchDrawAhead(entries, objects, colds, index, count);
@@ -1171,21 +1189,9 @@ struct ForwardRun
         // A rising queue draws renderables first: the general loop does that.
         if (ro.queueIndex > run.lastQueue)
             break;
-        const bool staticBatched = ro.staticBatchIndex != 0;
-        const bool continues =
-            (entry.data & 0xFFFF) == run.passBits && cold.passSet == run.passSet &&
-            cold.lightDataOffset == run.lightOffset && ro.lightmapIndex == run.lightmapIndex &&
-            node.transformType == run.transformType && int(renderer->GetRendererType()) == run.rendererType &&
-            renderer->GetCustomPropertiesHash() == run.customPropertiesHash &&
-            ((std::memcmp(&cold.invScale, &run.invScale, sizeof(float)) == 0 &&
-              std::memcmp(&cold.lodFade, &run.lodFade, sizeof(float)) == 0 && run.scaleSelfSame) ||
-             SameScaleAndFade(cold.invScale, cold.lodFade, run.invScale, run.lodFade)) &&
-            SameTiling(staticBatched ? noTiling : renderer->GetLightmapTilingOffset(), run.lightmapST) &&
-            (!run.shadowsRendered || int(renderer->GetReceiveShadows() &&
-                                         IsObjectWithinShadowRange(*run.shadowCullData, node.worldAABB)) ==
-                                         run.withinShadowRange);
-        if (!continues)
+        if (!ContinuesRun(run, entry, ro, cold, node, *renderer))
             break;
+        const bool staticBatched = ro.staticBatchIndex != 0;
         const bool flushNeeded = !staticBatched && (run.flushEachObject || (entry.data & kMultiPassFlag) != 0);
         const bool castsMainShadow = !staticBatched && run.activeMainShadow != nullptr && renderer->GetCastShadows();
         if (flushNeeded || castsMainShadow)
@@ -1283,16 +1289,10 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
     static const float kZeroSH[9][3] = {};
     const Vector4f noTiling(1.0f, 1.0f, 0.0f, 0.0f);
 
-    // A run: entries after a change whose state equals the change's. Its pass set (material,
-    // shader, sub-shader), pass and light record stand for those fields of `last`; the rest is
-    // compared per entry.
+    // A run: entries after a change whose state equals the change's, `last`; its fields are kept in
+    // `run`, with its pass set (material, shader, sub-shader), pass and light record standing for
+    // those of `last`.
     bool runOpen = false;
-    uint32_t runPassBits = 0;
-    int32_t runPassSet = -1;
-    uint32_t runLightOffset = 0;
-    // Whether the run start's scale and fade pass the tolerance test against themselves (not NaN or
-    // infinite), so that equal bits mean the same draw.
-    bool runScaleSelfSame = false;
     // What the loop last put on the device and nothing but drawing touched since: the ambient, the
     // object scale and fade, and shadow keywords switched off.
     bool ambientSet = false;
@@ -1307,7 +1307,7 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
     };
 
     const size_t passCount = m_RenderPasses.size();
-    ForwardRun run;
+    ForwardRun run = {};
     run.entries = m_RenderPasses.data();
     run.objects = objects.data();
     run.cold = m_ObjectsCold.data();
@@ -1322,23 +1322,11 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
     {
         // Entries that continue an open run go through the lean loop; the pass and pass set are
         // checked first so that a run of one costs no call.
-        if (runOpen && (m_RenderPasses[passIndex].data & 0xFFFF) == runPassBits &&
-            m_ObjectsCold[size_t(m_RenderPasses[passIndex].roIndex)].passSet == runPassSet)
+        if (runOpen && (m_RenderPasses[passIndex].data & 0xFFFF) == run.passBits &&
+            m_ObjectsCold[size_t(m_RenderPasses[passIndex].roIndex)].passSet == run.passSet)
         {
             run.channels = channels;
             run.lastQueue = renderables.GetLastQueue();
-            run.passBits = runPassBits;
-            run.passSet = runPassSet;
-            run.lightOffset = runLightOffset;
-            run.lightmapIndex = last.lightmapIndex;
-            run.transformType = last.transformType;
-            run.rendererType = last.rendererType;
-            run.customPropertiesHash = last.customPropertiesHash;
-            run.invScale = last.invScale;
-            run.lodFade = last.lodFade;
-            run.scaleSelfSame = runScaleSelfSame;
-            run.lightmapST = last.lightmapST;
-            run.withinShadowRange = last.withinShadowRange;
             run.scaleSet = scaleSet;
             run.scaleBits = scaleBits;
             run.fadeBits = fadeBits;
@@ -1365,19 +1353,7 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
         const bool staticBatched = ro.staticBatchIndex != 0;
         const uint32_t passBits = entry.data & 0xFFFF;
         const int passType = int((entry.data >> kPassTypeShift) & 0xFF);
-        // Equal to `last` field by field, without building the state.
-        const bool continuesRun =
-            runOpen && passBits == runPassBits && cold.passSet == runPassSet && cold.lightDataOffset == runLightOffset &&
-            ro.lightmapIndex == last.lightmapIndex && node.transformType == last.transformType &&
-            int(renderer->GetRendererType()) == last.rendererType &&
-            renderer->GetCustomPropertiesHash() == last.customPropertiesHash &&
-            ((std::memcmp(&cold.invScale, &last.invScale, sizeof(float)) == 0 &&
-              std::memcmp(&cold.lodFade, &last.lodFade, sizeof(float)) == 0 && runScaleSelfSame) ||
-             SameScaleAndFade(cold.invScale, cold.lodFade, last.invScale, last.lodFade)) &&
-            SameLightmapBinding(ro.lightmapIndex, staticBatched ? noTiling : renderer->GetLightmapTilingOffset(),
-                                last.lightmapIndex, last.lightmapST) &&
-            (!shadowsRendered || int(renderer->GetReceiveShadows() &&
-                                     IsObjectWithinShadowRange(*shadowCullData, node.worldAABB)) == last.withinShadowRange);
+        const bool continuesRun = runOpen && ContinuesRun(run, entry, ro, cold, node, *renderer);
         const bool flushNeeded = !staticBatched && (flushEachObject || (entry.data & kMultiPassFlag) != 0);
         const bool castsMainShadow = !staticBatched && activeMainShadow != nullptr && renderer->GetCastShadows();
         bool changed;
@@ -1421,10 +1397,20 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
                 runOpen = state.passType != Lumaform::kPassForwardAdd &&
                           std::fabs(lights.lastAddLightBlend - lights.lastAddLightBlend) < 0.000001f &&
                           std::fabs(lights.lastVertexLightBlend - lights.lastVertexLightBlend) < 0.000001f;
-                runPassBits = passBits;
-                runPassSet = cold.passSet;
-                runLightOffset = cold.lightDataOffset;
-                runScaleSelfSame = SameScaleAndFade(last.invScale, last.lodFade, last.invScale, last.lodFade);
+                run.passBits = passBits;
+                run.passSet = cold.passSet;
+                run.lightOffset = cold.lightDataOffset;
+                run.lightmapIndex = last.lightmapIndex;
+                run.transformType = last.transformType;
+                run.rendererType = last.rendererType;
+                run.customPropertiesHash = last.customPropertiesHash;
+                run.invScale = last.invScale;
+                run.lodFade = last.lodFade;
+                // Whether the scale and fade pass the tolerance test against themselves (not NaN or
+                // infinite), so that equal bits mean the same draw.
+                run.scaleSelfSame = SameScaleAndFade(last.invScale, last.lodFade, last.invScale, last.lodFade);
+                run.lightmapST = last.lightmapST;
+                run.withinShadowRange = last.withinShadowRange;
             }
         }
 
