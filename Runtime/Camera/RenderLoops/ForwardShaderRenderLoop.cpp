@@ -397,6 +397,16 @@ namespace
     return entryCount;
 }
 
+// The object's cold record from its node and pass set; its light record comes later.
+inline void WriteColdRecord(RenderObjectDataCold& cold, const VisibleNode& node, const ForwardPassSet& set, int setIndex)
+{
+    cold.invScale = node.invScale;
+    cold.lodFade = node.lodFade;
+    cold.lightDataOffset = 0;
+    cold.subShaderIndex = set.subShaderIndex;
+    cold.passSet = setIndex;
+}
+
 // Collection's arrays and running totals, for the lean loop below.
 struct ForwardCollectRange
 {
@@ -455,11 +465,7 @@ template<bool opaque>
             (set.sharedPassCount < 0 || entryCount + size_t(set.sharedPassCount) > range.room))
             break;
         RenderObjectDataCold& cold = range.cold[i];
-        cold.invScale = node.invScale;
-        cold.lodFade = node.lodFade;
-        cold.lightDataOffset = 0;
-        cold.subShaderIndex = set.subShaderIndex;
-        cold.passSet = setIndex;
+        WriteColdRecord(cold, node, set, setIndex);
         if (set.subShaderIndex < 0)
             continue;
         cold.lightDataOffset = set.sharedLightOffset;
@@ -565,11 +571,7 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
         const int setIndex = FindPassSet(ro, lightmapped);
         ForwardPassSet& set = m_PassSets[size_t(setIndex)];
         RenderObjectDataCold& cold = coldData[i];
-        cold.invScale = node.invScale;
-        cold.lodFade = node.lodFade;
-        cold.lightDataOffset = 0;
-        cold.subShaderIndex = set.subShaderIndex;
-        cold.passSet = setIndex;
+        WriteColdRecord(cold, node, set, setIndex);
         if (set.subShaderIndex < 0)
             continue;
 
