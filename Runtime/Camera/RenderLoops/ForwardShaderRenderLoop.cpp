@@ -524,41 +524,25 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
     const size_t objectCount = objects.size();
     m_ObjectsCold.resize_uninitialized(objectCount);
     RenderObjectDataCold* const coldData = m_ObjectsCold.data();
-    uint64_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
     // The entries and their keys are written through pointers and sized at the end.
-    size_t entryCount = 0;
-    size_t room = std::min(m_RenderPasses.capacity(), m_SortKeys.capacity());
-    RenderPassData* passData = m_RenderPasses.data();
-    ForwardSortKey* keyData = m_SortKeys.data();
+    ForwardCollectRange range = {};
+    range.objects = objects.data();
+    range.objectCount = objectCount;
+    range.cold = coldData;
+    range.entries = m_RenderPasses.data();
+    range.keys = m_SortKeys.data();
+    range.room = std::min(m_RenderPasses.capacity(), m_SortKeys.capacity());
     const bool leanLoop = lightlessShared && !anyObjectLights && !shadows;
     for (size_t i = 0; i < objectCount; ++i)
     {
         if (leanLoop)
         {
-            ForwardCollectRange range;
-            range.objects = objects.data();
-            range.objectCount = objectCount;
-            range.cold = coldData;
+            // What the general loop may have grown.
             range.slots = m_PassSetSlots.data();
             range.slotMask = m_PassSetSlots.size() - 1;
             range.sets = m_PassSets.data();
             range.passWords = m_PassWords.data();
-            range.entries = passData;
-            range.keys = keyData;
-            range.entryCount = entryCount;
-            range.room = room;
-            range.differs[0] = d0;
-            range.differs[1] = d1;
-            range.differs[2] = d2;
-            range.differs[3] = d3;
-            range.differs[4] = d4;
             i = opaque ? CollectSharedRecordObjects<true>(range, i) : CollectSharedRecordObjects<false>(range, i);
-            entryCount = range.entryCount;
-            d0 = range.differs[0];
-            d1 = range.differs[1];
-            d2 = range.differs[2];
-            d3 = range.differs[3];
-            d4 = range.differs[4];
             if (i == objectCount)
                 break;
         }
@@ -615,26 +599,23 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
 
         if (passCount == 0)
             continue;
-        if (entryCount + size_t(passCount) > room)
+        if (range.entryCount + size_t(passCount) > range.room)
         {
-            room = (entryCount + size_t(passCount)) * 2;
-            m_RenderPasses.resize_uninitialized(entryCount);
-            m_SortKeys.resize_uninitialized(entryCount);
-            m_RenderPasses.reserve(room);
-            m_SortKeys.reserve(room);
-            passData = m_RenderPasses.data();
-            keyData = m_SortKeys.data();
+            range.room = (range.entryCount + size_t(passCount)) * 2;
+            m_RenderPasses.resize_uninitialized(range.entryCount);
+            m_SortKeys.resize_uninitialized(range.entryCount);
+            m_RenderPasses.reserve(range.room);
+            m_SortKeys.reserve(range.room);
+            range.entries = m_RenderPasses.data();
+            range.keys = m_SortKeys.data();
         }
-        entryCount = AppendObjectEntries(ro, i, opaque, set.ids, words, passCount, passData, keyData, entryCount, d0,
-                                         d1, d2, d3, d4);
+        uint64_t* const d = range.differs;
+        range.entryCount = AppendObjectEntries(ro, i, opaque, set.ids, words, passCount, range.entries, range.keys,
+                                               range.entryCount, d[0], d[1], d[2], d[3], d[4]);
     }
-    m_RenderPasses.resize_uninitialized(entryCount);
-    m_SortKeys.resize_uninitialized(entryCount);
-    m_KeyDiffers[0] = d0;
-    m_KeyDiffers[1] = d1;
-    m_KeyDiffers[2] = d2;
-    m_KeyDiffers[3] = d3;
-    m_KeyDiffers[4] = d4;
+    m_RenderPasses.resize_uninitialized(range.entryCount);
+    m_SortKeys.resize_uninitialized(range.entryCount);
+    std::memcpy(m_KeyDiffers, range.differs, sizeof(m_KeyDiffers));
     m_KeysCollected = true;
     m_KeysOpaque = opaque;
 }
