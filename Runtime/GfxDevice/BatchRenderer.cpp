@@ -11,6 +11,11 @@ BatchParticleRenderModeFunction* s_ParticleRenderMode = nullptr;
 
 const int kParticleModeNeverBatched = 4;
 
+bool KindMayBatch(uint8_t kind)
+{
+    return kind == kRendererParticleSystem || kind == kRendererMesh || kind == kRendererSprite;
+}
+
 void RenderOne(const BatchInstanceData& item, const ChannelAssigns& channels)
 {
     SetupObjectMatrix(item.xform, item.xformType);
@@ -43,6 +48,21 @@ void BatchRenderer::Add(BaseRenderer* renderer, int subsetIndex, const ChannelAs
                         int transformType)
 {
     const uint8_t kind = uint8_t(renderer->GetRendererType());
+    // Kinds without a multi-draw, with nothing pending: drawn at once, without the flush.
+    if (!KindMayBatch(kind) && m_BatchInstances.empty())
+    {
+        m_ActiveChannels = channels;
+        m_ActiveType = kind;
+        SetupObjectMatrix(xform, transformType);
+        renderer->Render(subsetIndex, *channels);
+        return;
+    }
+    AddWithBatching(renderer, subsetIndex, channels, xform, transformType, kind);
+}
+
+void BatchRenderer::AddWithBatching(BaseRenderer* renderer, int subsetIndex, const ChannelAssigns* channels,
+                                    const Matrix4x4f& xform, int transformType, uint8_t kind)
+{
     if (channels != m_ActiveChannels || kind != m_ActiveType)
     {
         Flush();
@@ -50,7 +70,7 @@ void BatchRenderer::Add(BaseRenderer* renderer, int subsetIndex, const ChannelAs
         m_ActiveType = kind;
     }
     // Kinds without a multi-draw skip the device queries.
-    bool batchable = kind == kRendererParticleSystem || kind == kRendererMesh || kind == kRendererSprite;
+    bool batchable = KindMayBatch(kind);
     if (batchable)
     {
         const GfxDevice& device = GetGfxDevice();

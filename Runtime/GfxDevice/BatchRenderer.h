@@ -42,6 +42,9 @@ public:
     size_t GetPendingCount() const { return m_BatchInstances.size(); }
 
 private:
+    void AddWithBatching(BaseRenderer* renderer, int subsetIndex, const ChannelAssigns* channels,
+                         const Matrix4x4f& xform, int transformType, uint8_t kind);
+
     dynamic_array<BatchInstanceData> m_BatchInstances;
     const ChannelAssigns* m_ActiveChannels = nullptr;
     uint8_t m_ActiveType = 0;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "External/lumaform/Library/IntShader.h"
 #include "External/lumaform/Library/Pass.h"
@@ -241,10 +244,12 @@ uint64_t SortIDs(const Shader* shader, const Quarn::Material* material)
 
 size_t PassSetHash(const Quarn::Material* material, const Shader* shader, int requested, bool lightmapped)
 {
-    uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(material)) * 0x9E3779B97F4A7C15ull;
-    h ^= uint64_t(reinterpret_cast<uintptr_t>(shader)) * 0xC2B2AE3D27D4EB4Full;
-    h ^= uint64_t(uint32_t(requested) * 2u + (lightmapped ? 1u : 0u)) * 0x165667B19E3779F9ull;
-    return size_t(h ^ (h >> 29));
+    // One multiply: the high bits mix every input bit, and the table is small.
+    const uint64_t h = (uint64_t(reinterpret_cast<uintptr_t>(material)) ^
+                        uint64_t(reinterpret_cast<uintptr_t>(shader)) << 7 ^
+                        uint64_t(uint32_t(requested) * 2u + (lightmapped ? 1u : 0u)) << 1) *
+                       0x9E3779B97F4A7C15ull;
+    return size_t(h >> 40);
 }
 
 void MakeObjectSortKey(ForwardSortKey& key, const RenderObjectData& ro, bool opaque, uint64_t objectKey, uint64_t ids);
@@ -298,6 +303,9 @@ int ForwardShaderRenderLoop::MakePassSet(const RenderObjectData& ro, bool lightm
     set.ids = SortIDs(ro.shader, ro.material);
     set.passStart[0] = set.passStart[1] = 0;
     set.passCount[0] = set.passCount[1] = -1;
+    set.sharedLightOffset = 0;
+    set.sharedPassStart = 0;
+    set.sharedPassCount = -1;
 
     if (m_PassSets.size() * 2 > m_PassSetSlots.size())
     {
@@ -357,6 +365,127 @@ void ForwardShaderRenderLoop::MakePassWords(ForwardPassSet& set, int variant, ui
     set.passCount[variant] = made;
 }
 
+namespace
+{
+// Appends the object's entries and their keys at `entryCount` and answers the new count; each
+// key's bits that differ from the first key's are or-ed into d0-d4. Entries come in object
+// order: the object index needs no key of its own.
+[[gnu::always_inline]] inline size_t AppendObjectEntries(const RenderObjectData& ro, size_t objectIndex, bool opaque,
+                                                         uint64_t ids, const uint32_t* words, int passCount,
+                                                         RenderPassData* entries, ForwardSortKey* keys,
+                                                         size_t entryCount, uint64_t& d0, uint64_t& d1, uint64_t& d2,
+                                                         uint64_t& d3, uint64_t& d4)
+{
+    ForwardSortKey objectKey;
+    MakeObjectSortKey(objectKey, ro, opaque, 0u, ids);
+    for (int k = 0; k < passCount; ++k)
+    {
+        RenderPassData& entry = entries[entryCount];
+        entry.roIndex = int32_t(objectIndex);
+        entry.data = words[k] | (k == 0 ? uint32_t(kFirstPassFlag) : 0u);
+        ForwardSortKey key = objectKey;
+        SetSortKeyPass(key, entry.data, opaque);
+        keys[entryCount++] = key;
+        // Against the first key where it lies: no copy to keep in registers.
+        const ForwardSortKey& firstKey = keys[0];
+        d0 |= key.words[0] ^ firstKey.words[0];
+        d1 |= key.words[1] ^ firstKey.words[1];
+        d2 |= key.words[2] ^ firstKey.words[2];
+        d3 |= key.words[3] ^ firstKey.words[3];
+        d4 |= key.words[4] ^ firstKey.words[4];
+    }
+    return entryCount;
+}
+
+// The object's cold record from its node and pass set; its light record comes later.
+inline void WriteColdRecord(RenderObjectDataCold& cold, const VisibleNode& node, const ForwardPassSet& set, int setIndex)
+{
+    cold.invScale = node.invScale;
+    cold.lodFade = node.lodFade;
+    cold.lightDataOffset = 0;
+    cold.subShaderIndex = set.subShaderIndex;
+    cold.passSet = setIndex;
+}
+
+// Collection's arrays and running totals, for the lean loop below.
+struct ForwardCollectRange
+{
+    const RenderObjectData* objects;
+    size_t objectCount;
+    RenderObjectDataCold* cold;
+    const int32_t* slots;
+    size_t slotMask;
+    ForwardPassSet* sets;
+    const uint32_t* passWords;
+    RenderPassData* entries;
+    ForwardSortKey* keys;
+    size_t entryCount;
+    size_t room;
+    uint64_t differs[5];
+};
+
+// Collects objects from `i` on while each needs nothing but what earlier objects made: its pass set
+// exists and has met the shared light record, and its entries fit. Only for collections without
+// object lights and shadows, where every object no light reaches shares that record. Answers the
+// first object it leaves to the general loop. Apart so that its few live values stay in registers.
+template<bool opaque>
+[[gnu::noinline]] size_t CollectSharedRecordObjects(ForwardCollectRange& range, size_t i)
+{
+    const RenderObjectData* const objects = range.objects;
+    const size_t count = range.objectCount;
+    RenderPassData* const entries = range.entries;
+    ForwardSortKey* const keys = range.keys;
+    size_t entryCount = range.entryCount;
+    uint64_t d0 = range.differs[0], d1 = range.differs[1], d2 = range.differs[2], d3 = range.differs[3],
+             d4 = range.differs[4];
+    for (; i < count; ++i)
+    {
+        if (i + 8 < count)
+            __builtin_prefetch(objects[i + 8].visibleNode->renderer);
+        const RenderObjectData& ro = objects[i];
+        const VisibleNode& node = *ro.visibleNode;
+        const bool lightmapped = node.renderer->IsLightmappedForRendering();
+        // The pass-set look-up without making one.
+        size_t slot = PassSetHash(ro.material, ro.shader, ro.subShaderIndex, lightmapped) & range.slotMask;
+        int32_t setIndex;
+        for (;; slot = (slot + 1) & range.slotMask)
+        {
+            setIndex = range.slots[slot];
+            if (setIndex < 0)
+                break;
+            const ForwardPassSet& candidate = range.sets[setIndex];
+            if (candidate.material == ro.material && candidate.shader == ro.shader &&
+                candidate.requestedSubShader == ro.subShaderIndex && candidate.lightmapped == lightmapped)
+                break;
+        }
+        if (setIndex < 0)
+            break;
+        const ForwardPassSet& set = range.sets[setIndex];
+        if (set.subShaderIndex >= 0 &&
+            (set.sharedPassCount < 0 || entryCount + size_t(set.sharedPassCount) > range.room))
+            break;
+        RenderObjectDataCold& cold = range.cold[i];
+        WriteColdRecord(cold, node, set, setIndex);
+        if (set.subShaderIndex < 0)
+            continue;
+        cold.lightDataOffset = set.sharedLightOffset;
+        const int passCount = set.sharedPassCount;
+        if (passCount == 0)
+            continue;
+        const uint32_t* words = range.passWords + set.sharedPassStart;
+        entryCount = AppendObjectEntries(ro, i, opaque, set.ids, words, passCount, entries, keys, entryCount, d0, d1,
+                                         d2, d3, d4);
+    }
+    range.entryCount = entryCount;
+    range.differs[0] = d0;
+    range.differs[1] = d1;
+    range.differs[2] = d2;
+    range.differs[3] = d3;
+    range.differs[4] = d4;
+    return i;
+}
+} // namespace
+
 void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, uint32_t renderOptions,
                                       const ActiveLights* activeLights)
 {
@@ -396,15 +525,28 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
     const size_t objectCount = objects.size();
     m_ObjectsCold.resize_uninitialized(objectCount);
     RenderObjectDataCold* const coldData = m_ObjectsCold.data();
-    uint64_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-    ForwardSortKey firstKey = {};
     // The entries and their keys are written through pointers and sized at the end.
-    size_t entryCount = 0;
-    size_t room = std::min(m_RenderPasses.capacity(), m_SortKeys.capacity());
-    RenderPassData* passData = m_RenderPasses.data();
-    ForwardSortKey* keyData = m_SortKeys.data();
+    ForwardCollectRange range = {};
+    range.objects = objects.data();
+    range.objectCount = objectCount;
+    range.cold = coldData;
+    range.entries = m_RenderPasses.data();
+    range.keys = m_SortKeys.data();
+    range.room = std::min(m_RenderPasses.capacity(), m_SortKeys.capacity());
+    const bool leanLoop = lightlessShared && !anyObjectLights && !shadows;
     for (size_t i = 0; i < objectCount; ++i)
     {
+        if (leanLoop)
+        {
+            // What the general loop may have grown.
+            range.slots = m_PassSetSlots.data();
+            range.slotMask = m_PassSetSlots.size() - 1;
+            range.sets = m_PassSets.data();
+            range.passWords = m_PassWords.data();
+            i = opaque ? CollectSharedRecordObjects<true>(range, i) : CollectSharedRecordObjects<false>(range, i);
+            if (i == objectCount)
+                break;
+        }
         // Renderers lie apart in memory: fetch the one a later object reads.
         if (i + 8 < objectCount)
             __builtin_prefetch(objects[i + 8].visibleNode->renderer);
@@ -414,73 +556,66 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
         const int setIndex = FindPassSet(ro, lightmapped);
         ForwardPassSet& set = m_PassSets[size_t(setIndex)];
         RenderObjectDataCold& cold = coldData[i];
-        cold.invScale = node.invScale;
-        cold.lodFade = node.lodFade;
-        cold.lightDataOffset = 0;
-        cold.subShaderIndex = set.subShaderIndex;
-        cold.passSet = setIndex;
+        WriteColdRecord(cold, node, set, setIndex);
         if (set.subShaderIndex < 0)
             continue;
 
         const uint32_t* lightIndices = nullptr;
         const int lightCount = anyObjectLights ? GetObjectLightIndices(cullResults, ro, lightIndices) : 0;
-        uint32_t* shared = lightCount == 0 && lightlessShared ? &lightlessOffsets[set.vertexLit ? 1 : 0] : nullptr;
-        if (shared != nullptr && *shared != kNoRecord)
-            cold.lightDataOffset = *shared;
+        const bool sharesRecord = lightCount == 0 && lightlessShared;
+        int passCount;
+        const uint32_t* words;
+        if (sharesRecord && set.sharedPassCount >= 0)
+        {
+            // The set met the shared record before: its offset and entry words are known.
+            cold.lightDataOffset = set.sharedLightOffset;
+            passCount = set.sharedPassCount;
+            words = m_PassWords.data() + set.sharedPassStart;
+        }
         else
         {
-            cold.lightDataOffset = uint32_t(m_LightData.size());
-            if (shared != nullptr)
-                *shared = cold.lightDataOffset;
-            lightChooser.Choose(m_LightData, lightIndices, lightCount, node, lightmapped, set.vertexLit,
-                                set.disableAddLights);
+            uint32_t* shared = sharesRecord ? &lightlessOffsets[set.vertexLit ? 1 : 0] : nullptr;
+            if (shared != nullptr && *shared != kNoRecord)
+                cold.lightDataOffset = *shared;
+            else
+            {
+                cold.lightDataOffset = uint32_t(m_LightData.size());
+                if (shared != nullptr)
+                    *shared = cold.lightDataOffset;
+                lightChooser.Choose(m_LightData, lightIndices, lightCount, node, lightmapped, set.vertexLit,
+                                    set.disableAddLights);
+            }
+            const bool hasAddLights = GetLights(int(i)).addLightCount != 0;
+            words = GetPassWords(set, hasAddLights, passCount, renderOptions, useRGBM);
+            if (sharesRecord)
+            {
+                set.sharedLightOffset = cold.lightDataOffset;
+                set.sharedPassStart = uint32_t(words - m_PassWords.data());
+                set.sharedPassCount = passCount;
+            }
         }
-        const ForwardLightsBlock& lights = GetLights(int(i));
-        const bool hasAddLights = lights.addLightCount != 0;
         if (shadows && IsObjectWithinShadowRange(*shadowCullData, node.worldAABB))
-            AddShadowReceiver(int(i), node, lights, set.fullForwardShadows);
+            AddShadowReceiver(int(i), node, GetLights(int(i)), set.fullForwardShadows);
 
-        int passCount;
-        const uint32_t* words = GetPassWords(set, hasAddLights, passCount, renderOptions, useRGBM);
         if (passCount == 0)
             continue;
-        if (entryCount + size_t(passCount) > room)
+        if (range.entryCount + size_t(passCount) > range.room)
         {
-            room = (entryCount + size_t(passCount)) * 2;
-            m_RenderPasses.resize_uninitialized(entryCount);
-            m_SortKeys.resize_uninitialized(entryCount);
-            m_RenderPasses.reserve(room);
-            m_SortKeys.reserve(room);
-            passData = m_RenderPasses.data();
-            keyData = m_SortKeys.data();
+            range.room = (range.entryCount + size_t(passCount)) * 2;
+            m_RenderPasses.resize_uninitialized(range.entryCount);
+            m_SortKeys.resize_uninitialized(range.entryCount);
+            m_RenderPasses.reserve(range.room);
+            m_SortKeys.reserve(range.room);
+            range.entries = m_RenderPasses.data();
+            range.keys = m_SortKeys.data();
         }
-        // Entries come in object order: the object index needs no key of its own.
-        ForwardSortKey objectKey;
-        MakeObjectSortKey(objectKey, ro, opaque, 0u, set.ids);
-        for (int k = 0; k < passCount; ++k)
-        {
-            RenderPassData& entry = passData[entryCount];
-            entry.roIndex = int32_t(i);
-            entry.data = words[k] | (k == 0 ? uint32_t(kFirstPassFlag) : 0u);
-            ForwardSortKey key = objectKey;
-            SetSortKeyPass(key, entry.data, opaque);
-            if (entryCount == 0)
-                firstKey = key;
-            keyData[entryCount++] = key;
-            d0 |= key.words[0] ^ firstKey.words[0];
-            d1 |= key.words[1] ^ firstKey.words[1];
-            d2 |= key.words[2] ^ firstKey.words[2];
-            d3 |= key.words[3] ^ firstKey.words[3];
-            d4 |= key.words[4] ^ firstKey.words[4];
-        }
+        uint64_t* const d = range.differs;
+        range.entryCount = AppendObjectEntries(ro, i, opaque, set.ids, words, passCount, range.entries, range.keys,
+                                               range.entryCount, d[0], d[1], d[2], d[3], d[4]);
     }
-    m_RenderPasses.resize_uninitialized(entryCount);
-    m_SortKeys.resize_uninitialized(entryCount);
-    m_KeyDiffers[0] = d0;
-    m_KeyDiffers[1] = d1;
-    m_KeyDiffers[2] = d2;
-    m_KeyDiffers[3] = d3;
-    m_KeyDiffers[4] = d4;
+    m_RenderPasses.resize_uninitialized(range.entryCount);
+    m_SortKeys.resize_uninitialized(range.entryCount);
+    std::memcpy(m_KeyDiffers, range.differs, sizeof(m_KeyDiffers));
     m_KeysCollected = true;
     m_KeysOpaque = opaque;
 }
@@ -727,9 +862,11 @@ void CountDigits(const uint64_t* values, size_t n, int indexBits, int width, uin
 
 // When the bits that vary between keys and the entry index below them fit one word, each key
 // shrinks to those bits (in order of significance, so the order is kept) and the words are sorted
-// by digits of up to 11 bits, every digit counted in one sweep. False when they do not fit.
-bool RadixSortPacked(const dynamic_array<ForwardSortKey>& keys, const uint64_t differs[5], dynamic_array<uint32_t>& order,
-                     dynamic_array<uint64_t>& packed, dynamic_array<uint64_t>& packedScratch, dynamic_array<uint32_t>& counts)
+// by digits of up to 11 bits, every digit counted in one sweep; the entries are copied out in that
+// order straight from the sorted words. False when they do not fit.
+bool RadixSortPacked(const dynamic_array<ForwardSortKey>& keys, const uint64_t differs[5],
+                     const RenderPassData* entries, RenderPassData* sorted, dynamic_array<uint64_t>& packed,
+                     dynamic_array<uint64_t>& packedScratch, dynamic_array<uint32_t>& counts)
 {
     const size_t n = keys.size();
     int indexBits = 0;
@@ -827,10 +964,9 @@ bool RadixSortPacked(const dynamic_array<ForwardSortKey>& keys, const uint64_t d
             std::swap(source, target);
         }
     }
-    order.resize_uninitialized(n);
     const uint64_t indexMask = (uint64_t(1) << indexBits) - 1;
     for (size_t i = 0; i < n; ++i)
-        order[i] = uint32_t(source[i] & indexMask);
+        sorted[i] = entries[source[i] & indexMask];
     return true;
 }
 
@@ -904,11 +1040,14 @@ void ForwardShaderRenderLoop::SortByKeys(bool opaque)
         VaryingBits(m_SortKeys, differs);
     }
     m_KeysCollected = false;
-    if (!RadixSortPacked(m_SortKeys, differs, m_SortOrder, m_PackedKeys, m_PackedScratch, m_DigitCounts))
-        RadixSortKeys(m_SortKeys, differs, m_SortOrder, m_SortScratch, m_DigitCounts, m_DigitColumns);
     m_Sorted.resize_uninitialized(n);
-    for (size_t i = 0; i < n; ++i)
-        m_Sorted[i] = m_RenderPasses[m_SortOrder[i]];
+    if (!RadixSortPacked(m_SortKeys, differs, m_RenderPasses.data(), m_Sorted.data(), m_PackedKeys, m_PackedScratch,
+                         m_DigitCounts))
+    {
+        RadixSortKeys(m_SortKeys, differs, m_SortOrder, m_SortScratch, m_DigitCounts, m_DigitColumns);
+        for (size_t i = 0; i < n; ++i)
+            m_Sorted[i] = m_RenderPasses[m_SortOrder[i]];
+    }
     m_RenderPasses.swap(m_Sorted);
 }
 
@@ -919,6 +1058,150 @@ void ForwardShaderRenderLoop::Sort(bool opaque)
     // The comparators' order, from keys made once per entry instead of at every comparison.
     SortByKeys(opaque);
 }
+
+namespace
+{
+// The sorted order visits objects out of memory order: fetch what later entries read early, each
+// step's pointer from a line an earlier step fetched.
+[[gnu::always_inline]] inline void PrefetchDrawAhead(const RenderPassData* entries, const RenderObjectData* objects,
+                                                     const RenderObjectDataCold* colds, size_t index, size_t count)
+{
+    if (index + 16 < count)
+    {
+        __builtin_prefetch(&objects[entries[index + 16].roIndex]);
+        __builtin_prefetch(&colds[entries[index + 16].roIndex]);
+    }
+    if (index + 8 < count)
+    {
+        const char* node = reinterpret_cast<const char*>(objects[entries[index + 8].roIndex].visibleNode);
+        __builtin_prefetch(node);
+        __builtin_prefetch(node + 64);
+        __builtin_prefetch(node + sizeof(VisibleNode) - 1);
+    }
+    if (index + 4 < count)
+    {
+        // Its state and custom properties lie at both ends of its transform.
+        const char* renderer = reinterpret_cast<const char*>(objects[entries[index + 4].roIndex].visibleNode->renderer);
+        __builtin_prefetch(renderer);
+        __builtin_prefetch(renderer + 64);
+        __builtin_prefetch(renderer + 128);
+    }
+}
+
+// Four float compares at once: the same answers as comparing each with ==.
+inline bool SameTiling(const Vector4f& a, const Vector4f& b)
+{
+#if defined(__SSE2__)
+    return _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(&a.x), _mm_loadu_ps(&b.x))) == 0xF;
+#else
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+#endif
+}
+
+// An open run and what drawing its entries touches. Its fields stand for the run start's state.
+struct ForwardRun
+{
+    const RenderPassData* entries;
+    const RenderObjectData* objects;
+    const RenderObjectDataCold* cold;
+    size_t entryCount;
+    BatchRenderer* batch;
+    GfxDevice* device;
+    const ChannelAssigns* channels;
+    const ShadowCullData* shadowCullData;
+    const ActiveLight* activeMainShadow;
+    bool shadowsRendered;
+    bool flushEachObject;
+    int lastQueue;
+
+    uint32_t passBits;
+    int32_t passSet;
+    uint32_t lightOffset;
+    int lightmapIndex;
+    int transformType;
+    int rendererType;
+    uint32_t customPropertiesHash;
+    float invScale;
+    float lodFade;
+    bool scaleSelfSame;
+    Vector4f lightmapST;
+    int withinShadowRange;
+
+    // What the device holds, carried in and out.
+    bool scaleSet;
+    uint32_t scaleBits;
+    uint32_t fadeBits;
+};
+
+// Whether the entry's state equals the open run's, field by field, without building the state.
+[[gnu::always_inline]] inline bool ContinuesRun(const ForwardRun& run, const RenderPassData& entry,
+                                                const RenderObjectData& ro, const RenderObjectDataCold& cold,
+                                                const VisibleNode& node, const BaseRenderer& renderer)
+{
+    static const Vector4f noTiling(1.0f, 1.0f, 0.0f, 0.0f);
+    return (entry.data & 0xFFFF) == run.passBits && cold.passSet == run.passSet &&
+           cold.lightDataOffset == run.lightOffset && ro.lightmapIndex == run.lightmapIndex &&
+           node.transformType == run.transformType && int(renderer.GetRendererType()) == run.rendererType &&
+           renderer.GetCustomPropertiesHash() == run.customPropertiesHash &&
+           ((std::memcmp(&cold.invScale, &run.invScale, sizeof(float)) == 0 &&
+             std::memcmp(&cold.lodFade, &run.lodFade, sizeof(float)) == 0 && run.scaleSelfSame) ||
+            SameScaleAndFade(cold.invScale, cold.lodFade, run.invScale, run.lodFade)) &&
+           SameTiling(ro.staticBatchIndex != 0 ? noTiling : renderer.GetLightmapTilingOffset(), run.lightmapST) &&
+           (!run.shadowsRendered ||
+            int(renderer.GetReceiveShadows() && IsObjectWithinShadowRange(*run.shadowCullData, node.worldAABB)) ==
+                run.withinShadowRange);
+}
+
+// Draws the entries from `index` on while each continues the run in the same queue, with the same
+// tests and calls as the general loop makes for such an entry; answers the first that does not.
+// Apart so that the few values it keeps live stay in registers.
+[[gnu::noinline]] size_t DrawRunEntries(ForwardRun& run, size_t index)
+{
+    const RenderPassData* const entries = run.entries;
+    const RenderObjectData* const objects = run.objects;
+    const RenderObjectDataCold* const colds = run.cold;
+    const size_t count = run.entryCount;
+    for (; index < count; ++index)
+    {
+        PrefetchDrawAhead(entries, objects, colds, index, count);
+        const RenderPassData& entry = entries[index];
+        const RenderObjectData& ro = objects[entry.roIndex];
+        const RenderObjectDataCold& cold = colds[entry.roIndex];
+        const VisibleNode& node = *ro.visibleNode;
+        BaseRenderer* renderer = node.renderer;
+        // A rising queue draws renderables first: the general loop does that.
+        if (ro.queueIndex > run.lastQueue)
+            break;
+        if (!ContinuesRun(run, entry, ro, cold, node, *renderer))
+            break;
+        const bool staticBatched = ro.staticBatchIndex != 0;
+        const bool flushNeeded = !staticBatched && (run.flushEachObject || (entry.data & kMultiPassFlag) != 0);
+        const bool castsMainShadow = !staticBatched && run.activeMainShadow != nullptr && renderer->GetCastShadows();
+        if (flushNeeded || castsMainShadow)
+        {
+            // A batched draw may reset the scale.
+            if (run.batch->GetPendingCount() != 0)
+                run.scaleSet = false;
+            run.batch->Flush();
+        }
+        uint32_t entryScaleBits, entryFadeBits;
+        std::memcpy(&entryScaleBits, &cold.invScale, sizeof(entryScaleBits));
+        std::memcpy(&entryFadeBits, &cold.lodFade, sizeof(entryFadeBits));
+        if (!run.scaleSet || entryScaleBits != run.scaleBits || entryFadeBits != run.fadeBits)
+        {
+            SetObjectScale(*run.device, cold.lodFade, cold.invScale);
+            run.scaleSet = true;
+            run.scaleBits = entryScaleBits;
+            run.fadeBits = entryFadeBits;
+        }
+        if (renderer->GetCustomProperties() != nullptr)
+            renderer->ApplyCustomProperties(*ro.material, ro.shader, cold.subShaderIndex);
+        if (run.channels != nullptr)
+            run.batch->Add(renderer, ro.subsetIndex, run.channels, node.worldMatrix, node.transformType);
+    }
+    return index;
+}
+} // namespace
 
 void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLight, RenderTexture* mainLightShadowTexture,
                                                const ShadowCullData* shadowCullData, bool flushEachObject, bool sRGBWrite,
@@ -989,16 +1272,10 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
     static const float kZeroSH[9][3] = {};
     const Vector4f noTiling(1.0f, 1.0f, 0.0f, 0.0f);
 
-    // A run: entries after a change whose state equals the change's. Its pass set (material,
-    // shader, sub-shader), pass and light record stand for those fields of `last`; the rest is
-    // compared per entry.
+    // A run: entries after a change whose state equals the change's, `last`; its fields are kept in
+    // `run`, with its pass set (material, shader, sub-shader), pass and light record standing for
+    // those of `last`.
     bool runOpen = false;
-    uint32_t runPassBits = 0;
-    int32_t runPassSet = -1;
-    uint32_t runLightOffset = 0;
-    // Whether the run start's scale and fade pass the tolerance test against themselves (not NaN or
-    // infinite), so that equal bits mean the same draw.
-    bool runScaleSelfSame = false;
     // What the loop last put on the device and nothing but drawing touched since: the ambient, the
     // object scale and fade, and shadow keywords switched off.
     bool ambientSet = false;
@@ -1013,31 +1290,37 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
     };
 
     const size_t passCount = m_RenderPasses.size();
+    ForwardRun run = {};
+    run.entries = m_RenderPasses.data();
+    run.objects = objects.data();
+    run.cold = m_ObjectsCold.data();
+    run.entryCount = passCount;
+    run.batch = &m_BatchRenderer;
+    run.device = &device;
+    run.shadowCullData = shadowCullData;
+    run.activeMainShadow = activeMainShadow;
+    run.shadowsRendered = shadowsRendered;
+    run.flushEachObject = flushEachObject;
     for (size_t passIndex = 0; passIndex < passCount; ++passIndex)
     {
-        // The sorted order visits objects out of memory order: fetch what later entries read early,
-        // each step's pointer from a line an earlier step fetched.
-        if (passIndex + 16 < passCount)
+        // Entries that continue an open run go through the lean loop; the pass and pass set are
+        // checked first so that a run of one costs no call.
+        if (runOpen && (m_RenderPasses[passIndex].data & 0xFFFF) == run.passBits &&
+            m_ObjectsCold[size_t(m_RenderPasses[passIndex].roIndex)].passSet == run.passSet)
         {
-            __builtin_prefetch(&objects[size_t(m_RenderPasses[passIndex + 16].roIndex)]);
-            __builtin_prefetch(&m_ObjectsCold[size_t(m_RenderPasses[passIndex + 16].roIndex)]);
+            run.channels = channels;
+            run.lastQueue = renderables.GetLastQueue();
+            run.scaleSet = scaleSet;
+            run.scaleBits = scaleBits;
+            run.fadeBits = fadeBits;
+            passIndex = DrawRunEntries(run, passIndex);
+            scaleSet = run.scaleSet;
+            scaleBits = run.scaleBits;
+            fadeBits = run.fadeBits;
+            if (passIndex == passCount)
+                break;
         }
-        if (passIndex + 8 < passCount)
-        {
-            const char* node = reinterpret_cast<const char*>(objects[size_t(m_RenderPasses[passIndex + 8].roIndex)].visibleNode);
-            __builtin_prefetch(node);
-            __builtin_prefetch(node + 64);
-            __builtin_prefetch(node + sizeof(VisibleNode) - 1);
-        }
-        if (passIndex + 4 < passCount)
-        {
-            // Its state and custom properties lie at both ends of its transform.
-            const char* renderer =
-                reinterpret_cast<const char*>(objects[size_t(m_RenderPasses[passIndex + 4].roIndex)].visibleNode->renderer);
-            __builtin_prefetch(renderer);
-            __builtin_prefetch(renderer + 64);
-            __builtin_prefetch(renderer + 128);
-        }
+        PrefetchDrawAhead(m_RenderPasses.data(), objects.data(), m_ObjectsCold.data(), passIndex, passCount);
         const RenderPassData& entry = m_RenderPasses[passIndex];
         const RenderObjectData& ro = objects[size_t(entry.roIndex)];
         const RenderObjectDataCold& cold = m_ObjectsCold[size_t(entry.roIndex)];
@@ -1053,19 +1336,7 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
         const bool staticBatched = ro.staticBatchIndex != 0;
         const uint32_t passBits = entry.data & 0xFFFF;
         const int passType = int((entry.data >> kPassTypeShift) & 0xFF);
-        // Equal to `last` field by field, without building the state.
-        const bool continuesRun =
-            runOpen && passBits == runPassBits && cold.passSet == runPassSet && cold.lightDataOffset == runLightOffset &&
-            ro.lightmapIndex == last.lightmapIndex && node.transformType == last.transformType &&
-            int(renderer->GetRendererType()) == last.rendererType &&
-            renderer->GetCustomPropertiesHash() == last.customPropertiesHash &&
-            ((std::memcmp(&cold.invScale, &last.invScale, sizeof(float)) == 0 &&
-              std::memcmp(&cold.lodFade, &last.lodFade, sizeof(float)) == 0 && runScaleSelfSame) ||
-             SameScaleAndFade(cold.invScale, cold.lodFade, last.invScale, last.lodFade)) &&
-            SameLightmapBinding(ro.lightmapIndex, staticBatched ? noTiling : renderer->GetLightmapTilingOffset(),
-                                last.lightmapIndex, last.lightmapST) &&
-            (!shadowsRendered || int(renderer->GetReceiveShadows() &&
-                                     IsObjectWithinShadowRange(*shadowCullData, node.worldAABB)) == last.withinShadowRange);
+        const bool continuesRun = runOpen && ContinuesRun(run, entry, ro, cold, node, *renderer);
         const bool flushNeeded = !staticBatched && (flushEachObject || (entry.data & kMultiPassFlag) != 0);
         const bool castsMainShadow = !staticBatched && activeMainShadow != nullptr && renderer->GetCastShadows();
         bool changed;
@@ -1109,10 +1380,20 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
                 runOpen = state.passType != Lumaform::kPassForwardAdd &&
                           std::fabs(lights.lastAddLightBlend - lights.lastAddLightBlend) < 0.000001f &&
                           std::fabs(lights.lastVertexLightBlend - lights.lastVertexLightBlend) < 0.000001f;
-                runPassBits = passBits;
-                runPassSet = cold.passSet;
-                runLightOffset = cold.lightDataOffset;
-                runScaleSelfSame = SameScaleAndFade(last.invScale, last.lodFade, last.invScale, last.lodFade);
+                run.passBits = passBits;
+                run.passSet = cold.passSet;
+                run.lightOffset = cold.lightDataOffset;
+                run.lightmapIndex = last.lightmapIndex;
+                run.transformType = last.transformType;
+                run.rendererType = last.rendererType;
+                run.customPropertiesHash = last.customPropertiesHash;
+                run.invScale = last.invScale;
+                run.lodFade = last.lodFade;
+                // Whether the scale and fade pass the tolerance test against themselves (not NaN or
+                // infinite), so that equal bits mean the same draw.
+                run.scaleSelfSame = SameScaleAndFade(last.invScale, last.lodFade, last.invScale, last.lodFade);
+                run.lightmapST = last.lightmapST;
+                run.withinShadowRange = last.withinShadowRange;
             }
         }
 

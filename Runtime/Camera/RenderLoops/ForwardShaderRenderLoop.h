@@ -56,6 +56,11 @@ struct ForwardPassSet
     // objects without [0] and with [1] additive lights; a count of -1 until first needed.
     uint32_t passStart[2];
     int32_t passCount[2];
+    // For objects that share the record of those no light reaches: its offset and their entry
+    // words; a count of -1 until the first such object.
+    uint32_t sharedLightOffset;
+    uint32_t sharedPassStart;
+    int32_t sharedPassCount;
 };
 
 struct RenderPassData
@@ -134,6 +139,8 @@ public:
     bool ReachQueue(int queue, BatchRenderer& batch);
     // Those not yet drawn within the loop's queue range.
     void DrawRest();
+    // The highest queue reached: entries up to it draw no renderables first.
+    int GetLastQueue() const { return m_LastQueue; }
 
 private:
     void DrawBelow(int end);

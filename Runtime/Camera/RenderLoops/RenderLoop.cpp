@@ -181,12 +181,11 @@ struct RenderObjectAppender
 };
 
 // Inlined into both collection paths: the call would cost as much as the stores.
-[[gnu::always_inline]] inline void AddRenderObject(RenderObjectAppender* lists, const RendererSortInputs& inputs,
+[[gnu::always_inline]] inline void AddRenderObject(RenderObjectData& ro, const RendererSortInputs& inputs,
                                                    int materialIndex, Quarn::Material* material, Shader* shader,
                                                    int subShaderIndex, int queue, float distance, float alongView,
                                                    VisibleNode& node)
 {
-    RenderObjectData& ro = lists[queue > kGeometryQueueIndexMax ? 1 : 0].Next();
     ro.material = material;
     ro.queueIndex = int16_t(queue);
     ro.subsetIndex = inputs.subsetIndex;
@@ -200,6 +199,56 @@ struct RenderObjectAppender
     ro.visibleNode = &node;
     ro.shader = shader;
     ro.globalLayeringData = inputs.sortingKey;
+}
+
+// One output list's nodes with listed sort inputs, for the lean loop below.
+struct ListedRange
+{
+    const int* indices;
+    int count;
+    const RendererSortInputs* inputs;
+    VisibleNode* nodes;
+    const MaterialQueueCache* cache;
+    float v20, v21, v22, v23;
+    Vector3f cameraPosition;
+    bool sortOrthographic;
+};
+
+// Adds the list's nodes from `i` on while each has listed inputs whose material the cache holds and
+// its target list has room: the general loop's records, without its calls. Answers the first node
+// it leaves to that loop. Apart so that its few live values stay in registers.
+[[gnu::noinline]] int CollectListedCached(const ListedRange& range, int i, RenderObjectAppender* lists)
+{
+    RenderObjectData* data[2] = {lists[0].data, lists[1].data};
+    size_t size[2] = {lists[0].size, lists[1].size};
+    const size_t capacity[2] = {lists[0].capacity, lists[1].capacity};
+    const int count = range.count;
+    for (; i < count; ++i)
+    {
+        const RendererSortInputs& inputs = range.inputs[range.indices[i]];
+        const int id = inputs.material.GetInstanceID();
+        if (id == 0)
+            break;
+        const MaterialQueueCache::Entry& cached =
+            range.cache->entries[unsigned(id ^ id >> 6) % MaterialQueueCache::kSize];
+        if (cached.id != id)
+            break;
+        VisibleNode& node = range.nodes[i];
+        // A zero-scaled object draws nothing.
+        if (!std::isfinite(node.invScale))
+            continue;
+        const int target = cached.queue > kGeometryQueueIndexMax ? 1 : 0;
+        if (size[target] == capacity[target])
+            break;
+        const Vector3f center = node.worldAABB.GetCenter();
+        const float t = range.v20 * center.x + range.v21 * center.y + range.v22 * center.z + range.v23;
+        const float distance = range.sortOrthographic ? t : -SqrMagnitude(center - range.cameraPosition);
+        AddRenderObject(data[target][size[target]++], inputs, 0, cached.material, cached.shader, cached.subShaderIndex,
+                        cached.queue, distance - inputs.sortingFudge, -t, node);
+    }
+    lists[0].size = size[0];
+    lists[1].size = size[1];
+    return i;
 }
 
 // The visible nodes in the order culling listed them, when they were made from the output lists.
@@ -272,7 +321,8 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
             if (!resolve(renderer->GetMaterial(i), resolved))
                 continue;
             inputs.subsetIndex = int16_t(renderer->GetSubsetIndex(i));
-            AddRenderObject(lists, inputs, i, resolved.material, replacement != nullptr ? replacement : resolved.shader,
+            RenderObjectData& ro = lists[resolved.queue > kGeometryQueueIndexMax ? 1 : 0].Next();
+            AddRenderObject(ro, inputs, i, resolved.material, replacement != nullptr ? replacement : resolved.shader,
                             resolved.subShaderIndex, resolved.queue, distance, alongView, node);
         }
     };
@@ -297,8 +347,29 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
         {
             const IndexList& list = cullResults.output.visible[l];
             const RendererSortInputs* listed = cullResults.sceneCullParameters.renderers[l].sortInputs;
+            ListedRange range;
+            range.indices = list.indices;
+            range.count = list.size;
+            range.inputs = listed;
+            range.cache = &materialCache;
+            range.v20 = v20;
+            range.v21 = v21;
+            range.v22 = v22;
+            range.v23 = v23;
+            range.cameraPosition = cameraPosition;
+            range.sortOrthographic = sortOrthographic;
             for (int i = 0; i < list.size; ++i, ++n)
             {
+                // Without replacement, nodes whose material is cached take the lean loop.
+                if (listed != nullptr && replacement == nullptr)
+                {
+                    range.nodes = nodes.data() + (n - size_t(i));
+                    const int stop = CollectListedCached(range, i, lists);
+                    n += size_t(stop - i);
+                    i = stop;
+                    if (i == list.size)
+                        break;
+                }
                 // Only one-material renderers have their inputs listed.
                 const RendererSortInputs* inputs = listed != nullptr ? &listed[list.indices[i]] : nullptr;
                 if (inputs == nullptr || inputs->material.GetInstanceID() == 0)
@@ -311,7 +382,8 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
                 MaterialQueueCache::Entry resolved;
                 if (!distances(node, distance, alongView) || !resolve(inputs->material, resolved))
                     continue;
-                AddRenderObject(lists, *inputs, 0, resolved.material,
+                RenderObjectData& ro = lists[resolved.queue > kGeometryQueueIndexMax ? 1 : 0].Next();
+                AddRenderObject(ro, *inputs, 0, resolved.material,
                                 replacement != nullptr ? replacement : resolved.shader, resolved.subShaderIndex,
                                 resolved.queue, distance - inputs->sortingFudge, alongView, node);
             }

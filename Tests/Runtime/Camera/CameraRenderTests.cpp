@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -508,6 +509,82 @@ TEST_F(ForwardRunTest, CollectedEntriesSortAsTheComparatorsOrderThem)
         for (size_t i = 0; i < expected.size(); ++i)
             ASSERT_TRUE(loop.m_RenderPasses[i].roIndex == expected[i].roIndex &&
                         loop.m_RenderPasses[i].data == expected[i].data)
+                << "entry " << i;
+    }
+}
+
+// Collections without object lights or shadows take a lean loop once an object's pass set exists;
+// with object light lists present (none reaching an object) every object takes the general one.
+// Both must give the same records, entries and order: two shaders (one of two passes, so that the
+// entries outgrow their first room), lightmapped and plain renderers.
+TEST_F(ForwardRunTest, CollectionWithoutObjectLightsEqualsTheGeneralOne)
+{
+    std::vector<Quarn::Material*> materials;
+    for (const char* passes :
+         {"Pass { Color (1, 0, 0, 1) }", "Pass { Color (0, 1, 0, 1) } Pass { Color (0, 0, 1, 1) }"})
+    {
+        Shader* shader = static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
+        ASSERT_TRUE(shader->SetScript(std::string("Shader \"Test/Lean\" { SubShader { ") + passes + " } }"));
+        for (int m = 0; m < 3; ++m)
+            materials.push_back(Quarn::Material::CreateMaterial(*shader, 0));
+    }
+    std::mt19937 random(11);
+    std::vector<std::pair<int, size_t> > draws;
+    std::vector<std::unique_ptr<LoggingRenderer> > renderers;
+    CullResults results;
+    RenderObjectDataContainer objects;
+    for (int i = 0; i < 300; ++i)
+    {
+        renderers.push_back(std::make_unique<LoggingRenderer>(Device(), draws, i));
+        renderers.back()->SetLightmapIndexIntNoDirty(random() % 3 == 0 ? 2 : -1);
+        VisibleNode& node = results.visibleNodes.push_back();
+        node = VisibleNode();
+        node.renderer = renderers.back().get();
+        node.invScale = 1.0f + float(i % 3);
+        node.lodFade = 0.5f;
+    }
+    for (int i = 0; i < 300; ++i)
+    {
+        RenderObjectData& ro = objects.push_back();
+        ro = RenderObjectData();
+        ro.material = materials[random() % materials.size()];
+        ro.shader = ro.material->GetShader();
+        ro.subShaderIndex = -1;
+        ro.queueIndex = 2000;
+        ro.lightmapIndex = int16_t(renderers[size_t(i)]->GetLightmapIndexInt());
+        ro.distance = -float(random() % 50);
+        ro.visibleNode = &results.visibleNodes[size_t(i)];
+    }
+    RenderLoopContext context;
+    context.m_CullResults = &results;
+    const auto collect = [&](bool opaque, std::vector<RenderObjectDataCold>& cold,
+                             std::vector<RenderPassData>& sorted) {
+        ForwardShaderRenderLoop loop(context, objects);
+        loop.Collect(opaque, false, false, 0, nullptr);
+        cold.assign(loop.m_ObjectsCold.begin(), loop.m_ObjectsCold.end());
+        loop.Sort(opaque);
+        sorted.assign(loop.m_RenderPasses.begin(), loop.m_RenderPasses.end());
+    };
+    for (bool opaque : {true, false})
+    {
+        SCOPED_TRACE(opaque ? "opaque" : "transparent");
+        std::vector<RenderObjectDataCold> leanCold, generalCold;
+        std::vector<RenderPassData> leanSorted, generalSorted;
+        results.forwardLightIndices.clear();
+        results.forwardLightOffsets.clear();
+        collect(opaque, leanCold, leanSorted);
+        results.forwardLightIndices.push_back(0);
+        results.forwardLightOffsets.resize_initialized(results.visibleNodes.size() + 1, 0);
+        collect(opaque, generalCold, generalSorted);
+
+        ASSERT_EQ(leanCold.size(), generalCold.size());
+        for (size_t i = 0; i < leanCold.size(); ++i)
+            ASSERT_EQ(std::memcmp(&leanCold[i], &generalCold[i], sizeof(RenderObjectDataCold)), 0) << "object " << i;
+        ASSERT_GT(leanSorted.size(), objects.size());
+        ASSERT_EQ(leanSorted.size(), generalSorted.size());
+        for (size_t i = 0; i < leanSorted.size(); ++i)
+            ASSERT_TRUE(leanSorted[i].roIndex == generalSorted[i].roIndex &&
+                        leanSorted[i].data == generalSorted[i].data)
                 << "entry " << i;
     }
 }
