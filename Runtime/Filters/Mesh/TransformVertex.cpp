@@ -348,93 +348,41 @@ QUARN_AVX_INLINE void TransformEight(const Splats8& s, const uint8_t* in, const 
     }
 }
 
-// Eight vertices with a normal whose copied words follow it (K >= 2), and at least one more vertex
-// after them. Per vertex one 32-byte store carries the rotated (y, z) and the words: the words'
-// source bytes blended with the pair where it already sits in a register (lanes 0-1 or 2-3), so
-// that neither needs a shuffle. What it writes before the pair and after the words falls on this
-// vertex's position and normal x and on the next vertex's, which are stored later. The same
-// arithmetic as TransformEight (so the same bits).
+// Eight vertices with a normal whose copied words follow it (K >= 2). The 16 bytes after the
+// position hold (ny, nz) and the first two words, so one load per vertex serves both, and
+// (ry, rz, w0, w1) goes out as one 16-byte store: fewer loads and shuffles than TransformEight,
+// and every store exact. The same arithmetic (so the same bits).
 template<int K>
-QUARN_AVX_INLINE void TransformEightWithWords(const Splats8& s, const uint8_t* in, uint8_t* out, ptrdiff_t stride)
+QUARN_AVX_INLINE void TransformEightWithWords(const Splats8& s, const uint8_t* in, uint8_t*& out, ptrdiff_t stride)
 {
     __m256 x = LoadPair(in, in + 4 * stride);
     __m256 y = LoadPair(in + stride, in + 5 * stride);
     __m256 z = LoadPair(in + 2 * stride, in + 6 * stride);
     __m256 nx = LoadPair(in + 3 * stride, in + 7 * stride);
     Transpose8(x, y, z, nx);
-    // (ny, nz) of vertices i and i + 1 in each half; the odd vertex's load starts 8 bytes early,
-    // so a blend joins them.
-    const __m256 b01 = _mm256_blend_ps(LoadPair(in + 16, in + 4 * stride + 16), LoadPair(in + stride + 8, in + 5 * stride + 8), 0xCC);
-    const __m256 b23 =
-        _mm256_blend_ps(LoadPair(in + 2 * stride + 16, in + 6 * stride + 16), LoadPair(in + 3 * stride + 8, in + 7 * stride + 8), 0xCC);
-    const __m256 ny = _mm256_shuffle_ps(b01, b23, _MM_SHUFFLE(2, 0, 2, 0));
-    const __m256 nz = _mm256_shuffle_ps(b01, b23, _MM_SHUFFLE(3, 1, 3, 1));
+    // (ny, nz, w0, w1) of vertex i and of i + 4.
+    __m256 tail[4];
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i)
+        tail[i] = LoadPair(in + i * stride + 16, in + (i + 4) * stride + 16);
+    const __m256 t01 = _mm256_unpacklo_ps(tail[0], tail[1]), t23 = _mm256_unpacklo_ps(tail[2], tail[3]);
+    const __m256 ny = _mm256_shuffle_ps(t01, t23, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 nz = _mm256_shuffle_ps(t01, t23, _MM_SHUFFLE(3, 2, 3, 2));
     __m256 o[4] = {s.Point(0, x, y, z), s.Point(1, x, y, z), s.Point(2, x, y, z), s.Direction(0, nx, ny, nz)};
     const __m256 ry = s.Direction(1, nx, ny, nz), rz = s.Direction(2, nx, ny, nz);
     Transpose8(o[0], o[1], o[2], o[3]);
-    // (ry, rz) of vertices 0, 1 | 4, 5 and 2, 3 | 6, 7, then the high halves moved down.
+    // Slots 0 and 2 by blends, which stay off the shuffle port.
     const __m256 yz01 = _mm256_unpacklo_ps(ry, rz), yz23 = _mm256_unpackhi_ps(ry, rz);
-    const __m256 yz[4] = {yz01, yz23, _mm256_castps128_ps256(_mm256_extractf128_ps(yz01, 1)),
-                          _mm256_castps128_ps256(_mm256_extractf128_ps(yz23, 1))};
-#pragma GCC unroll 4
-    for (int pair = 0; pair < 4; ++pair)
-    {
-        // The even vertex's pair in lanes 0-1 goes out at +16, the odd one's in lanes 2-3 at +8.
-        const uint8_t* even = in + 2 * pair * stride;
-        uint8_t* at = out + 2 * pair * (24 + 4 * K);
-        _mm256_storeu_ps(reinterpret_cast<float*>(at + 16),
-                         _mm256_blend_ps(yz[pair], _mm256_loadu_ps(reinterpret_cast<const float*>(even + 16)), 0xFC));
-        at += 24 + 4 * K;
-        _mm256_storeu_ps(reinterpret_cast<float*>(at + 8),
-                         _mm256_blend_ps(yz[pair], _mm256_loadu_ps(reinterpret_cast<const float*>(even + stride + 8)), 0xF3));
-        // That store reaches four words: K = 5 leaves one.
-        if constexpr (K > 4)
-            std::memcpy(at + 40, even + stride + 40, 4 * (K - 4));
-    }
+    const __m256 w[4] = {_mm256_blend_ps(yz01, tail[0], 0xCC), _mm256_shuffle_ps(yz01, tail[1], _MM_SHUFFLE(3, 2, 3, 2)),
+                         _mm256_blend_ps(yz23, tail[2], 0xCC), _mm256_shuffle_ps(yz23, tail[3], _MM_SHUFFLE(3, 2, 3, 2))};
 #pragma GCC unroll 8
     for (int v = 0; v < 8; ++v)
-        _mm_storeu_ps(reinterpret_cast<float*>(out + v * (24 + 4 * K)), Half(o[v % 4], v / 4));
-}
-
-// Blocks of eight while more than eight vertices are left. Returns the first vertex not written.
-template<int K>
-QUARN_AVX_INLINE const uint8_t* TransformEightsWithWords(const float* matrix, const uint8_t* in, const uint8_t* last, uint8_t*& out,
-                                                         ptrdiff_t stride)
-{
-    const Splats8 s(matrix);
-    do
     {
-        TransformEightWithWords<K>(s, in, out, stride);
-        in += 8 * stride;
-        out += 8 * (24 + 4 * K);
-    } while (last - in > 8 * stride);
-    return in;
-}
-
-// Runs among the static initialisers, possibly before the compiler's own processor detection.
-bool DetectAVX()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx");
-}
-
-bool s_UseAVX = DetectAVX();
-bool s_UseAVX512 = s_UseAVX && __builtin_cpu_supports("avx512vl");
-
-// The same blocks compiled twice: with AVX-512VL's 32 registers the matrix stays in registers
-// (256-bit operations only, so no lower clock).
-template<int K>
-__attribute__((target("avx"))) const uint8_t* EightsWithWordsAVX(const float* matrix, const uint8_t* in, const uint8_t* last,
-                                                                 uint8_t*& out, ptrdiff_t stride)
-{
-    return TransformEightsWithWords<K>(matrix, in, last, out, stride);
-}
-
-template<int K>
-__attribute__((target("avx512vl"))) const uint8_t* EightsWithWordsAVX512(const float* matrix, const uint8_t* in, const uint8_t* last,
-                                                                         uint8_t*& out, ptrdiff_t stride)
-{
-    return TransformEightsWithWords<K>(matrix, in, last, out, stride);
+        _mm_storeu_ps(reinterpret_cast<float*>(out), Half(o[v % 4], v / 4));
+        _mm_storeu_ps(reinterpret_cast<float*>(out + 16), Half(w[v % 4], v / 4));
+        CopyWords<K - 2, false>(out + 32, in + v * stride + 32);
+        out += 24 + 4 * K;
+    }
 }
 
 // Where the processor has AVX: eight vertices a pass, then the four-vertex and single paths in
@@ -450,10 +398,17 @@ __attribute__((target("avx"))) void TransformStridedAVX(const void* position, co
     uint8_t* out = static_cast<uint8_t*>(destination);
     const ptrdiff_t step = stride;
     if constexpr (kNormal && !kTangent && K >= 2)
-        if (words == in + 24 && last - in > 8 * step)
+        if (words == in + 24 && last - in >= 8 * step)
         {
-            in = s_UseAVX512 ? EightsWithWordsAVX512<K>(matrix, in, last, out, step) : EightsWithWordsAVX<K>(matrix, in, last, out, step);
-            words = in + 24;
+            const Splats8 s(matrix);
+            do
+            {
+                TransformEightWithWords<K>(s, in, out, step);
+                in += 8 * step;
+                words += 8 * step;
+            } while (last - in >= 8 * step);
+            if (in >= last)
+                return;
         }
     if (last - in >= 8 * step)
     {
@@ -483,6 +438,15 @@ void TransformStridedSSE2(const void* position, const void* end, const void* cop
 {
     TransformStridedBody<kNormal, kTangent, K>(position, end, copied, matrix, destination, stride, tangent);
 }
+
+// Runs among the static initialisers, possibly before the compiler's own processor detection.
+bool DetectAVX()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+}
+
+bool s_UseAVX = DetectAVX();
 
 template<bool kNormal, bool kTangent, int K>
 void TransformStrided(const void* position, const void* end, const void* copied, const float* matrix, void* destination, int stride,
@@ -566,15 +530,6 @@ void UseAVXEncoding(bool use)
 {
 #if defined(__SSE2__)
     s_UseAVX = use && __builtin_cpu_supports("avx");
-#else
-    (void)use;
-#endif
-}
-
-void UseAVX512Encoding(bool use)
-{
-#if defined(__SSE2__)
-    s_UseAVX512 = use && __builtin_cpu_supports("avx512vl");
 #else
     (void)use;
 #endif

@@ -43,10 +43,8 @@ extern const StridedKernel TransformXYZ[6];
 extern const StridedKernel TransformXYZN[6];
 extern const StridedTangentKernel TransformXYZNT[6];
 // Where the processor has AVX the kernels run in its encoding (the same bits); false keeps them
-// on SSE2, so that tests can check both. Where it also has AVX-512VL, the blocks for copied words
-// that follow the normal use its 32 registers; false keeps them on AVX.
+// on SSE2, so that tests can check both.
 void UseAVXEncoding(bool use);
-void UseAVX512Encoding(bool use);
 } // namespace TransformNEON
 
 // Sprite vertices are 20 bytes (position, one texture coordinate). Writes position, then with

@@ -141,19 +141,18 @@ TEST(TransformVertex, KernelsMatchTheReferenceForEveryCountUpToTwoWideBlocks)
 {
     // The kernels go eight (with AVX) or four vertices at a time and finish the last one to three
     // singly; the wide stores of a block must not reach past the last vertex's bytes.
-    // Every encoding the processor has: SSE2, AVX, AVX-512VL.
+    // Both encodings where the processor has AVX.
     std::mt19937 random(13);
     Matrix4x4f m;
     m.SetTranslate(Vector3f(0.5f, -1, 2));
-    for (int encoding : {0, 1, 2})
+    for (bool avx : {false, true})
     {
-        TransformNEON::UseAVXEncoding(encoding > 0);
-        TransformNEON::UseAVX512Encoding(encoding > 1);
+        TransformNEON::UseAVXEncoding(avx);
         for (uint32_t kind : {0u, kNormal, kNormal | kTangent})
             for (int k = 0; k < 6; ++k)
                 for (uint32_t count = 1; count <= 17; ++count)
                 {
-                    SCOPED_TRACE(testing::Message() << "encoding " << encoding << " channels " << kind << " K " << k << " count " << count);
+                    SCOPED_TRACE(testing::Message() << "AVX " << avx << " channels " << kind << " K " << k << " count " << count);
                     const uint32_t channels = kind | kCopiedForK[k];
                     const Source source(channels, count, random);
                     EXPECT_EQ(source.RunKernel(channels, k, m), source.Run(true, m));
@@ -168,14 +167,13 @@ TEST(TransformVertex, WordsRightAfterTheNormalWriteTheBytesOfWordsElsewhere)
     std::mt19937 random(17);
     Matrix4x4f m = Rotation(Normalize(Quaternionf(0.3f, -0.5f, 0.7f, 0.2f)), Vector3f(2, -1, 0.5f));
     m.Get(0, 1) *= 3.0f, m.Get(2, 0) *= 1.5f, m.Get(1, 2) *= -0.25f;
-    for (int encoding : {0, 1, 2})
+    for (bool avx : {false, true})
     {
-        TransformNEON::UseAVXEncoding(encoding > 0);
-        TransformNEON::UseAVX512Encoding(encoding > 1);
+        TransformNEON::UseAVXEncoding(avx);
         for (int k = 2; k < 6; ++k)
             for (uint32_t count : {1u, 8u, 9u, 16u, 23u, 300u})
             {
-                SCOPED_TRACE(testing::Message() << "encoding " << encoding << " K " << k << " count " << count);
+                SCOPED_TRACE(testing::Message() << "AVX " << avx << " K " << k << " count " << count);
                 const Source source(kNormal | kCopiedForK[k], count, random);
                 const uint8_t* position = reinterpret_cast<const uint8_t*>(source.Iterator<Vector3f>(kShaderChannelVertex).GetPointer());
                 const int stride = source.Iterator<Vector3f>(kShaderChannelVertex).GetStride();
