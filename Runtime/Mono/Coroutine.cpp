@@ -55,6 +55,12 @@ void AddContinuation(Coroutine* coroutine, float delay, int mode)
                 &Coroutine::CleanupCoroutine, mode);
 }
 
+// AddContinuation(coroutine, 0, kResumeNextFrame), the continuation of most steps.
+void AddNextFrameContinuation(Coroutine* coroutine)
+{
+    CallDelayedNextFrame(&Coroutine::ContinueCoroutine, PPtr<Object>(coroutine->m_OwnerInstanceID), coroutine, &Coroutine::CleanupCoroutine);
+}
+
 void ScheduleContinuation(Coroutine* coroutine, float delay, int mode)
 {
     ++coroutine->m_RefCount;
@@ -148,7 +154,7 @@ void Coroutine::Run(bool prefetched)
     // reference passes to the next frame's continuation instead of being dropped and taken again.
     if (moved && current == nullptr && m_IsIterator && m_RefCount > 1 && exception == nullptr && m_Owner != nullptr)
     {
-        AddContinuation(this, 0.0F, kResumeNextFrame);
+        AddNextFrameContinuation(this);
         return;
     }
     const int count = m_RefCount;
