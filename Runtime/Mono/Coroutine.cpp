@@ -144,7 +144,7 @@ void Coroutine::Free(Coroutine* coroutine)
     QUARN_DELETE(coroutine, kMemMono);
 }
 
-void Coroutine::Run(bool prefetched)
+void Coroutine::Step(bool prefetched)
 {
     ++m_RefCount;
     ScriptingException* exception = nullptr;
@@ -180,6 +180,11 @@ void Coroutine::Run(bool prefetched)
             waiter->Run();
         waiter->Release();
     }
+}
+
+void Coroutine::Run(bool prefetched)
+{
+    Step(prefetched);
 }
 
 void Coroutine::ProcessCoroutineCurrent()
@@ -284,7 +289,7 @@ void Coroutine::ContinueCoroutine(Object* object, void* record)
 {
     Coroutine* coroutine = static_cast<Coroutine*>(record);
     if (object != nullptr && object == coroutine->m_Owner)
-        coroutine->Run(true);
+        coroutine->Step(true);
     else
         ErrorString("Coroutine continue failure");
 }
