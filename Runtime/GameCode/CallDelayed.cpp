@@ -121,23 +121,6 @@ void RunCleanup(const DelayedCallManager::Callback& callback)
     if (callback.cleanup != nullptr && callback.userData != nullptr)
         callback.cleanup(callback.userData);
 }
-
-[[gnu::always_inline]] inline void FillCall(DelayedCallManager::Callback& callback, float dueTime, int frame, DelayedCall* func,
-                                            PPtr<Object> o, void* userData, float repeatRate, CleanupUserData* cleanup,
-                                            int mode, int timeStamp, Object* target, unsigned long long sequence)
-{
-    callback.time = dueTime;
-    callback.frame = frame;
-    callback.repeatRate = repeatRate;
-    callback.userData = userData;
-    callback.call = func;
-    callback.cleanup = cleanup;
-    callback.object = o;
-    callback.mode = mode;
-    callback.timeStamp = timeStamp;
-    callback.target = target;
-    callback.sequence = sequence;
-}
 }
 
 // The calls due at once, in adding order, in a ring that grows by doubling. Positions only grow,
@@ -372,9 +355,12 @@ DelayedCallManager* GetDelayedCallManagerPtr()
     return static_cast<DelayedCallManager*>(GetManagerFromContext(kDelayedCallManager));
 }
 
-// Adds any call.
-[[gnu::noinline]] void AddCall(DelayedCall* func, PPtr<Object> o, float time, void* userData, float repeatRate, CleanupUserData* cleanup,
-                               int mode)
+// Adds a call. With `kAny` false, only a call due at once that joins the queue without growing it
+// is added, and false returned without a change for any other: that path makes no call, so it
+// needs no stack frame.
+template<bool kAny>
+[[gnu::always_inline]] inline bool AddCall(DelayedCall* func, PPtr<Object> o, float time, void* userData, float repeatRate,
+                                           CleanupUserData* cleanup, int mode)
 {
     Object* const* managers = gManagerContext->m_Managers;
     const TimeManager& clock = *static_cast<const TimeManager*>(managers[kTimeManager]);
@@ -384,40 +370,15 @@ DelayedCallManager* GetDelayedCallManagerPtr()
     // A delay of exactly 0 makes the call due at once, in the next pass that accepts its mode.
     const double now = clock.GetCurTime();
     const float dueTime = float(now + double(time == 0.0F ? -1.0F : time));
-    const int frame = (mode & kDelayedCallNextFrame) != 0 ? clock.GetFrameCount() + 1 : -1;
-    Object* const target = list.RunningTargetFor(o.GetInstanceID());
-    const unsigned long long sequence = ++manager.m_Sequence;
     // A call due at once joins the plain queue when that keeps the queue in order (a clock set back
     // could make a later call due earlier), written in place: a copy of a record just filled field
     // by field would wait on those stores. The others go to the tree.
-    if (IsDue(dueTime, float(now)) && (list.dueNow.empty() || !CompareTime::Earlier(dueTime, list.dueNow.Back().time)))
-    {
-        FillCall(list.dueNow.Append(), dueTime, frame, func, o, userData, repeatRate, cleanup, mode, manager.m_TimeStamp, target,
-                 sequence);
-        return;
-    }
-    DelayedCallManager::Callback timed;
-    FillCall(timed, dueTime, frame, func, o, userData, repeatRate, cleanup, mode, manager.m_TimeStamp, target, sequence);
-    list.AddTimed(timed);
-}
-
-// What AddCall does for a call due at once that joins the queue without growing it, and false
-// without a change for any other call. Makes no call, so the common path needs no stack frame.
-[[gnu::always_inline]] inline bool AddDueNowCall(DelayedCall* func, PPtr<Object> o, float time, void* userData, float repeatRate,
-                                                 CleanupUserData* cleanup, int mode)
-{
-    Object* const* managers = gManagerContext->m_Managers;
-    const TimeManager& clock = *static_cast<const TimeManager*>(managers[kTimeManager]);
-    DelayedCallManager& manager = *static_cast<DelayedCallManager*>(managers[kDelayedCallManager]);
-    DelayedCallManager::CallList& list = *manager.m_Calls;
-
-    const double now = clock.GetCurTime();
-    const float dueTime = float(now + double(time == 0.0F ? -1.0F : time));
-    if (!IsDue(dueTime, float(now)) || list.dueNow.empty() || list.dueNow.Full() ||
-        CompareTime::Earlier(dueTime, list.dueNow.Back().time))
+    const bool queued = IsDue(dueTime, float(now)) && (list.dueNow.empty() || !CompareTime::Earlier(dueTime, list.dueNow.Back().time));
+    if (!kAny && (!queued || list.dueNow.Full()))
         return false;
+    DelayedCallManager::Callback timed;
+    DelayedCallManager::Callback& callback = queued ? list.dueNow.Append() : timed;
     // Each field is stored as soon as it is known, which keeps few values alive at once.
-    DelayedCallManager::Callback& callback = list.dueNow.Append();
     callback.time = dueTime;
     callback.repeatRate = repeatRate;
     callback.mode = mode;
@@ -429,20 +390,28 @@ DelayedCallManager* GetDelayedCallManagerPtr()
     callback.timeStamp = manager.m_TimeStamp;
     callback.target = list.RunningTargetFor(o.GetInstanceID());
     callback.sequence = ++manager.m_Sequence;
+    if (!queued)
+        list.AddTimed(timed);
     return true;
+}
+
+[[gnu::noinline]] static void AddAnyCall(DelayedCall* func, PPtr<Object> o, float time, void* userData, float repeatRate,
+                                         CleanupUserData* cleanup, int mode)
+{
+    AddCall<true>(func, o, time, userData, repeatRate, cleanup, mode);
 }
 
 void CallDelayed(DelayedCall* func, PPtr<Object> o, float time, void* userData, float repeatRate, CleanupUserData* cleanup, int mode)
 {
-    if (!AddDueNowCall(func, o, time, userData, repeatRate, cleanup, mode))
-        AddCall(func, o, time, userData, repeatRate, cleanup, mode);
+    if (!AddCall<false>(func, o, time, userData, repeatRate, cleanup, mode))
+        AddAnyCall(func, o, time, userData, repeatRate, cleanup, mode);
 }
 
 void CallDelayedNextFrame(DelayedCall* func, PPtr<Object> o, void* userData, CleanupUserData* cleanup)
 {
     const int mode = kDelayedCallAfterUpdate | kDelayedCallNextFrame;
-    if (!AddDueNowCall(func, o, 0.0F, userData, 0.0F, cleanup, mode))
-        AddCall(func, o, 0.0F, userData, 0.0F, cleanup, mode);
+    if (!AddCall<false>(func, o, 0.0F, userData, 0.0F, cleanup, mode))
+        AddAnyCall(func, o, 0.0F, userData, 0.0F, cleanup, mode);
 }
 
 void SetDelayedCallPrefetch(DelayedCall* func, PrefetchCallData* prefetch)

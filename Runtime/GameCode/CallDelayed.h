@@ -66,8 +66,7 @@ protected:
     ~DelayedCallManager() override;
 
 private:
-    friend void AddCall(DelayedCall*, PPtr<Object>, float, void*, float, CleanupUserData*, int);
-    friend bool AddDueNowCall(DelayedCall*, PPtr<Object>, float, void*, float, CleanupUserData*, int);
+    template<bool kAny> friend bool AddCall(DelayedCall*, PPtr<Object>, float, void*, float, CleanupUserData*, int);
 
     template<class Matches> void CancelMatching(PPtr<Object> o, Matches matches);
 
