@@ -4,7 +4,8 @@
 // inlined), "x_virtual" against a real virtual call per object; each the bridge's time over the
 // baseline's, the median of the iterations' ratios.
 // Then one frame's resumption of 10,000 coroutines that yield null against the same 10,000 Update
-// calls through the bridge; "x_update" is the coroutines' time over the updates'.
+// calls through the bridge in the same iterations; "x_update" is the median of the iterations' ratios
+// of the coroutines' time over the updates'.
 
 #include <algorithm>
 #include <chrono>
@@ -171,7 +172,8 @@ void BM_ResumeCoroutinesAgainstUpdates(benchmark::State& state)
 {
     TheScene();
     using Clock = std::chrono::steady_clock;
-    double coroutineSeconds = 0.0, updateSeconds = 0.0;
+    std::vector<double> ratios;
+    ratios.reserve(size_t(state.max_iterations));
     // The clock only goes forward, across repetitions too.
     static int frame = 0;
     for (auto _ : state)
@@ -184,14 +186,14 @@ void BM_ResumeCoroutinesAgainstUpdates(benchmark::State& state)
         GetBehaviourManager().Update();
         Clock::time_point end = Clock::now();
         const double coroutines = std::chrono::duration<double>(middle - start).count();
-        coroutineSeconds += coroutines;
-        updateSeconds += std::chrono::duration<double>(end - middle).count();
+        ratios.push_back(coroutines / std::chrono::duration<double>(end - middle).count());
         state.SetIterationTime(coroutines);
     }
     if (GetDelayedCallManager().GetCallCount() != size_t(kComponents))
         state.SkipWithError("a coroutine stopped resuming");
     state.SetItemsProcessed(state.iterations() * kComponents);
-    state.counters["x_update"] = updateSeconds > 0.0 ? coroutineSeconds / updateSeconds : 0.0;
+    // The median of the iterations' own ratios: load changing between iterations cannot move it.
+    state.counters["x_update"] = Median(ratios);
     state.counters["goal"] = 5.0;
 }
 BENCHMARK(BM_ResumeCoroutinesAgainstUpdates)->UseManualTime()->Iterations(100)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);

@@ -92,7 +92,7 @@ bool oxbind_object_is_iterator(OxbindObject* object)
     try
     {
         const bool moved = enumerator->Advance();
-        *current = enumerator->get_Current().GetObject();
+        *current = enumerator->CurrentObject();
         return moved;
     }
     catch (...)

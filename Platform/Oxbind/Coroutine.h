@@ -51,6 +51,8 @@ public:
     void* GetFrame() const { return m_Frame; }
     // MoveNext without the virtual call, for the engine's step of a coroutine.
     bool Advance();
+    // Current without a reference copy.
+    System::Object* CurrentObject() const { return m_Current.GetObject(); }
 
 private:
     Ref<System::Object> m_Current;

@@ -121,23 +121,6 @@ void RunCleanup(const DelayedCallManager::Callback& callback)
     if (callback.cleanup != nullptr && callback.userData != nullptr)
         callback.cleanup(callback.userData);
 }
-
-[[gnu::always_inline]] inline void FillCall(DelayedCallManager::Callback& callback, float dueTime, int frame, DelayedCall* func,
-                                            PPtr<Object> o, void* userData, float repeatRate, CleanupUserData* cleanup,
-                                            int mode, int timeStamp, Object* target, unsigned long long sequence)
-{
-    callback.time = dueTime;
-    callback.frame = frame;
-    callback.repeatRate = repeatRate;
-    callback.userData = userData;
-    callback.call = func;
-    callback.cleanup = cleanup;
-    callback.object = o;
-    callback.mode = mode;
-    callback.timeStamp = timeStamp;
-    callback.target = target;
-    callback.sequence = sequence;
-}
 }
 
 // The calls due at once, in adding order, in a ring that grows by doubling. Positions only grow,
@@ -154,6 +137,8 @@ public:
     Position Tail() const { return m_Tail; }
     size_t size() const { return m_Live; }
     bool empty() const { return m_Live == 0; }
+    size_t Capacity() const { return m_Ring.size(); }
+    bool Full() const { return m_Tail - m_Head == m_Ring.size(); }
 
     DelayedCallManager::Callback& At(Position p) { return m_Ring[size_t(p) & (m_Ring.size() - 1)]; }
     const DelayedCallManager::Callback& At(Position p) const { return m_Ring[size_t(p) & (m_Ring.size() - 1)]; }
@@ -180,7 +165,7 @@ public:
     // A new last entry, for the caller to fill in full (its sequence last).
     DelayedCallManager::Callback& Append()
     {
-        if (m_Tail - m_Head == m_Ring.size())
+        if (Full())
             Grow();
         // The slots written next are cold (a pass walks a frame's worth of calls in between).
         __builtin_prefetch(&At(m_Tail + kWriteAhead), 1);
@@ -209,11 +194,12 @@ public:
         std::swap(m_Live, other.m_Live);
     }
 
+    static bool IsDead(const DelayedCallManager::Callback& callback) { return callback.sequence == kDeadSequence; }
+
 private:
     enum { kWriteAhead = 8 };
     // Sequences start at 1.
     static const unsigned long long kDeadSequence = 0;
-    static bool IsDead(const DelayedCallManager::Callback& callback) { return callback.sequence == kDeadSequence; }
 
     [[gnu::noinline]] void Grow()
     {
@@ -369,7 +355,12 @@ DelayedCallManager* GetDelayedCallManagerPtr()
     return static_cast<DelayedCallManager*>(GetManagerFromContext(kDelayedCallManager));
 }
 
-void CallDelayed(DelayedCall* func, PPtr<Object> o, float time, void* userData, float repeatRate, CleanupUserData* cleanup, int mode)
+// Adds a call. With `kAny` false, only a call due at once that joins the queue without growing it
+// is added, and false returned without a change for any other: that path makes no call, so it
+// needs no stack frame.
+template<bool kAny>
+[[gnu::always_inline]] inline bool AddCall(DelayedCall* func, PPtr<Object> o, float time, void* userData, float repeatRate,
+                                           CleanupUserData* cleanup, int mode)
 {
     Object* const* managers = gManagerContext->m_Managers;
     const TimeManager& clock = *static_cast<const TimeManager*>(managers[kTimeManager]);
@@ -379,21 +370,48 @@ void CallDelayed(DelayedCall* func, PPtr<Object> o, float time, void* userData, 
     // A delay of exactly 0 makes the call due at once, in the next pass that accepts its mode.
     const double now = clock.GetCurTime();
     const float dueTime = float(now + double(time == 0.0F ? -1.0F : time));
-    const int frame = (mode & kDelayedCallNextFrame) != 0 ? clock.GetFrameCount() + 1 : -1;
-    Object* const target = list.RunningTargetFor(o.GetInstanceID());
-    const unsigned long long sequence = ++manager.m_Sequence;
     // A call due at once joins the plain queue when that keeps the queue in order (a clock set back
     // could make a later call due earlier), written in place: a copy of a record just filled field
     // by field would wait on those stores. The others go to the tree.
-    if (IsDue(dueTime, float(now)) && (list.dueNow.empty() || !CompareTime::Earlier(dueTime, list.dueNow.Back().time)))
-    {
-        FillCall(list.dueNow.Append(), dueTime, frame, func, o, userData, repeatRate, cleanup, mode, manager.m_TimeStamp, target,
-                 sequence);
-        return;
-    }
+    const bool queued = IsDue(dueTime, float(now)) && (list.dueNow.empty() || !CompareTime::Earlier(dueTime, list.dueNow.Back().time));
+    if (!kAny && (!queued || list.dueNow.Full()))
+        return false;
     DelayedCallManager::Callback timed;
-    FillCall(timed, dueTime, frame, func, o, userData, repeatRate, cleanup, mode, manager.m_TimeStamp, target, sequence);
-    list.AddTimed(timed);
+    DelayedCallManager::Callback& callback = queued ? list.dueNow.Append() : timed;
+    // Each field is stored as soon as it is known, which keeps few values alive at once.
+    callback.time = dueTime;
+    callback.repeatRate = repeatRate;
+    callback.mode = mode;
+    callback.userData = userData;
+    callback.call = func;
+    callback.cleanup = cleanup;
+    callback.object = o;
+    callback.frame = (mode & kDelayedCallNextFrame) != 0 ? clock.GetFrameCount() + 1 : -1;
+    callback.timeStamp = manager.m_TimeStamp;
+    callback.target = list.RunningTargetFor(o.GetInstanceID());
+    callback.sequence = ++manager.m_Sequence;
+    if (!queued)
+        list.AddTimed(timed);
+    return true;
+}
+
+[[gnu::noinline]] static void AddAnyCall(DelayedCall* func, PPtr<Object> o, float time, void* userData, float repeatRate,
+                                         CleanupUserData* cleanup, int mode)
+{
+    AddCall<true>(func, o, time, userData, repeatRate, cleanup, mode);
+}
+
+void CallDelayed(DelayedCall* func, PPtr<Object> o, float time, void* userData, float repeatRate, CleanupUserData* cleanup, int mode)
+{
+    if (!AddCall<false>(func, o, time, userData, repeatRate, cleanup, mode))
+        AddAnyCall(func, o, time, userData, repeatRate, cleanup, mode);
+}
+
+void CallDelayedNextFrame(DelayedCall* func, PPtr<Object> o, void* userData, CleanupUserData* cleanup)
+{
+    const int mode = kDelayedCallAfterUpdate | kDelayedCallNextFrame;
+    if (!AddCall<false>(func, o, 0.0F, userData, 0.0F, cleanup, mode))
+        AddAnyCall(func, o, 0.0F, userData, 0.0F, cleanup, mode);
 }
 
 void SetDelayedCallPrefetch(DelayedCall* func, PrefetchCallData* prefetch)
@@ -449,11 +467,14 @@ void DelayedCallManager::Update(int modeMask)
         // (from entries fetched earlier) their data and id-table slots.
         if (fromQueue)
         {
+            // Indexed here directly: the ring does not change until the callback runs.
+            const Callback* ring = &dueNow.At(0);
+            const size_t mask = dueNow.Capacity() - 1;
             if (queue + kEntryAhead < addedDuringPass)
-                __builtin_prefetch(&dueNow.At(queue + kEntryAhead));
+                __builtin_prefetch(&ring[size_t(queue + kEntryAhead) & mask]);
             if (queue + kDataAhead < addedDuringPass)
             {
-                const Callback& ahead = dueNow.At(queue + kDataAhead);
+                const Callback& ahead = ring[size_t(queue + kDataAhead) & mask];
                 // Callbacks read the first 64 bytes of their data, which may span two lines.
                 __builtin_prefetch(ahead.userData);
                 __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(ahead.userData) + 63));
@@ -461,9 +482,12 @@ void DelayedCallManager::Update(int modeMask)
                     Object::PrefetchIDToPointer(ahead.object.GetInstanceID());
             }
             // That call's user data was fetched earlier; a cancelled call's may be gone.
-            if (queue + kStepAhead < addedDuringPass && dueNow.IsLive(queue + kStepAhead) &&
-                dueNow.At(queue + kStepAhead).call == gPrefetchCall && gPrefetchCall != nullptr)
-                gPrefetch(dueNow.At(queue + kStepAhead).userData);
+            if (queue + kStepAhead < addedDuringPass)
+            {
+                const Callback& step = ring[size_t(queue + kStepAhead) & mask];
+                if (step.call == gPrefetchCall && gPrefetchCall != nullptr && !DueNowQueue::IsDead(step))
+                    gPrefetch(step.userData);
+            }
         }
 
         auto eraseEntry = [&] {
@@ -504,10 +528,14 @@ void DelayedCallManager::Update(int modeMask)
         }
         else
         {
-            const Callback once = entry;
+            DelayedCall* const call = entry.call;
+            void* const userData = entry.userData;
+            CleanupUserData* const cleanup = entry.cleanup;
+            const int instanceID = entry.object.GetInstanceID();
             eraseEntry();
-            list.Run(once.call, target, once.object.GetInstanceID(), once.userData);
-            RunCleanup(once);
+            list.Run(call, target, instanceID, userData);
+            if (cleanup != nullptr && userData != nullptr)
+                cleanup(userData);
         }
         tree = list.next;
         queue = dueNow.FirstLiveFrom(list.nextDueNow);

@@ -66,7 +66,7 @@ protected:
     ~DelayedCallManager() override;
 
 private:
-    friend void CallDelayed(DelayedCall*, PPtr<Object>, float, void*, float, CleanupUserData*, int);
+    template<bool kAny> friend bool AddCall(DelayedCall*, PPtr<Object>, float, void*, float, CleanupUserData*, int);
 
     template<class Matches> void CancelMatching(PPtr<Object> o, Matches matches);
 
@@ -86,6 +86,9 @@ DelayedCallManager* GetDelayedCallManagerPtr();
 // `repeatRate` when that is not 0.
 void CallDelayed(DelayedCall* func, PPtr<Object> o, float time = -1.0F, void* userData = nullptr, float repeatRate = 0.0F,
                  CleanupUserData* cleanup = nullptr, int mode = kDelayedCallFixedStep | kDelayedCallAfterUpdate);
+// The same as CallDelayed(func, o, 0, userData, 0, cleanup, kDelayedCallAfterUpdate | kDelayedCallNextFrame)
+// (a coroutine resuming next frame), without the general path's argument handling.
+void CallDelayedNextFrame(DelayedCall* func, PPtr<Object> o, void* userData, CleanupUserData* cleanup);
 
 // Fetches into the cache what a call's callback reads first, from its user data. Hint only.
 typedef void PrefetchCallData(void* userData);

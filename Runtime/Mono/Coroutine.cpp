@@ -55,6 +55,12 @@ void AddContinuation(Coroutine* coroutine, float delay, int mode)
                 &Coroutine::CleanupCoroutine, mode);
 }
 
+// AddContinuation(coroutine, 0, kResumeNextFrame), the continuation of most steps.
+void AddNextFrameContinuation(Coroutine* coroutine)
+{
+    CallDelayedNextFrame(&Coroutine::ContinueCoroutine, PPtr<Object>(coroutine->m_OwnerInstanceID), coroutine, &Coroutine::CleanupCoroutine);
+}
+
 void ScheduleContinuation(Coroutine* coroutine, float delay, int mode)
 {
     ++coroutine->m_RefCount;
@@ -138,7 +144,7 @@ void Coroutine::Free(Coroutine* coroutine)
     QUARN_DELETE(coroutine, kMemMono);
 }
 
-void Coroutine::Run(bool prefetched)
+void Coroutine::Step(bool prefetched)
 {
     ++m_RefCount;
     ScriptingException* exception = nullptr;
@@ -148,7 +154,7 @@ void Coroutine::Run(bool prefetched)
     // reference passes to the next frame's continuation instead of being dropped and taken again.
     if (moved && current == nullptr && m_IsIterator && m_RefCount > 1 && exception == nullptr && m_Owner != nullptr)
     {
-        AddContinuation(this, 0.0F, kResumeNextFrame);
+        AddNextFrameContinuation(this);
         return;
     }
     const int count = m_RefCount;
@@ -174,6 +180,11 @@ void Coroutine::Run(bool prefetched)
             waiter->Run();
         waiter->Release();
     }
+}
+
+void Coroutine::Run(bool prefetched)
+{
+    Step(prefetched);
 }
 
 void Coroutine::ProcessCoroutineCurrent()
@@ -278,7 +289,7 @@ void Coroutine::ContinueCoroutine(Object* object, void* record)
 {
     Coroutine* coroutine = static_cast<Coroutine*>(record);
     if (object != nullptr && object == coroutine->m_Owner)
-        coroutine->Run(true);
+        coroutine->Step(true);
     else
         ErrorString("Coroutine continue failure");
 }

@@ -76,6 +76,8 @@ public:
     ~Coroutine();
 
 private:
+    // Run's body, inlined into the delayed-call continuation (the path of almost every step).
+    [[gnu::always_inline]] inline void Step(bool prefetched);
     // Drops one reference; the last one ends the coroutine.
     void Release()
     {

@@ -256,6 +256,46 @@ TEST_F(DelayedCallManagerTest, CallsDueAtOnceKeepTheirOrderAcrossManyPassesAndCa
     EXPECT_EQ(m_Manager->GetCallCount(), 0u);
 }
 
+TEST_F(DelayedCallManagerTest, TheNextFrameEntryAddsWhatCallDelayedAddsForIt)
+{
+    // Calls resuming next frame, added through either entry, run in the same passes and order among
+    // the other calls: into an empty queue, behind queued calls, past the queue's growth, and with
+    // the clock set back (out of the queue's order).
+    std::vector<std::string> runs[2];
+    for (bool nextFrameEntry : {false, true})
+    {
+        m_Manager->ClearAll();
+        Ran().clear();
+        auto resume = [&](const std::string& name) {
+            m_Calls.push_back(std::make_unique<Call>());
+            Call& call = *m_Calls.back();
+            call.name = name;
+            if (nextFrameEntry)
+                CallDelayedNextFrame(&Record, m_Target, &call, &CleanUp);
+            else
+                CallDelayed(&Record, m_Target, 0.0F, &call, 0.0F, &CleanUp, kDelayedCallAfterUpdate | kDelayedCallNextFrame);
+        };
+        SetTestClock(10.0, 10);
+        resume("first");
+        Add("other", 0.0F, kDelayedCallAfterUpdate);
+        for (int i = 0; i < 70; ++i)
+            resume("r" + std::to_string(i));
+        SetTestClock(9.0, 9);
+        resume("back");
+        Add("timed", 0.5F, kDelayedCallAfterUpdate);
+        for (int frame : {10, 11})
+        {
+            RunFrame(10.0, frame);
+            Ran().push_back("|");
+        }
+        runs[nextFrameEntry] = Ran();
+        EXPECT_EQ(m_Manager->GetCallCount(), 0u);
+    }
+    ASSERT_EQ(runs[1].size(), 76u);
+    EXPECT_THAT(std::vector<std::string>(runs[1].begin(), runs[1].begin() + 6), ElementsAre("back", "other", "timed", "|", "first", "r0"));
+    EXPECT_EQ(runs[0], runs[1]);
+}
+
 TEST_F(DelayedCallManagerTest, CallsOfADestroyedObjectOnlyCleanUp)
 {
     Call& call = Add("call", 1.0F, kDelayedCallAfterUpdate);
