@@ -684,16 +684,18 @@ const ChannelAssigns* ShaderState::ApplyShaderState(unsigned stateKey, const Pro
 
     const ChannelAssigns* channels = ApplyPrograms(device, props, shader);
 
+    // Kept in a register: the device calls could write this state as far as the compiler knows.
+    const bool constantFixed = m_HasConstantFixed;
     device.SetFFLighting(m_Lighting, m_SeparateSpecular, ColorMaterialMode(m_ColorMaterial));
     const ConstantFixedValues& fixed = m_ConstantFixed;
     if (m_Lighting || m_Programs[kShaderVertex])
     {
-        if (m_HasConstantFixed)
+        if (constantFixed)
             device.SetMaterial(fixed.ambient, fixed.diffuse, fixed.specular, fixed.emission, fixed.shininess);
         else
             SetMaterialFromSheet(device, *this, props);
     }
-    if (m_HasConstantFixed)
+    if (constantFixed)
         device.SetColor(fixed.color);
     else
         SetColorFromSheet(device, *this, props);
@@ -703,18 +705,25 @@ const ChannelAssigns* ShaderState::ApplyShaderState(unsigned stateKey, const Pro
         stateKey = unsigned(ComputeStateBlockValuesHash(m_PropsAffectingDeviceStates, props));
         BuildDeviceStates(stateKey, props);
     }
-    const DeviceStates* states = FindDeviceStates(stateKey);
-    if (!states && !m_DeviceStates.empty())
+    // The first entry answers most passes; otherwise an unbuilt key uses it too.
+    const DeviceStates* states = nullptr;
+    if (!m_DeviceStates.empty())
+    {
         states = &m_DeviceStates[0];
+        if (states->key != stateKey)
+        {
+            if (const DeviceStates* found = FindDeviceStates(stateKey))
+                states = found;
+        }
+    }
     // Entries built while no device existed hold no objects: nothing to set.
     if (states && states->blend)
     {
-        device.SetBlendState(states->blend,
-                             m_HasConstantFixed ? fixed.alphaRef : ResolveFloat(m_AlphaTestRef, props));
+        device.SetBlendState(states->blend, constantFixed ? fixed.alphaRef : ResolveFloat(m_AlphaTestRef, props));
         device.SetDepthState(states->depth);
         device.SetRasterState(states->raster);
         if (g_GlobalAllowShaderStencil)
-            device.SetStencilState(states->stencil, m_HasConstantFixed
+            device.SetStencilState(states->stencil, constantFixed
                                                         ? fixed.stencilRef
                                                         : ClampToInt(ResolveFloat(m_StencilRef, props), INT_MIN, INT_MAX));
     }
