@@ -599,8 +599,6 @@ size_t AlignedValuesSize(const GpuProgramParameters& params)
     const GpuProgramParameters& fragmentParams = ReadyParams(threadable, fragment, table);
     const size_t vertexSize = AlignedValuesSize(vertexParams);
     const size_t fragmentSize = AlignedValuesSize(fragmentParams);
-    if (vertexSize + fragmentSize > kStackValueBytes)
-        return ApplyAnyPrograms(device, props, shader);
     GpuProgram* gpuPrograms[kShaderTypeCount] = {};
     const GpuProgramParameters* params[kShaderTypeCount] = {};
     const unsigned char* buffers[kShaderTypeCount] = {};
@@ -608,7 +606,9 @@ size_t AlignedValuesSize(const GpuProgramParameters& params)
     gpuPrograms[kShaderFragment] = fragment->GetGpuProgram();
     params[kShaderVertex] = &vertexParams;
     params[kShaderFragment] = &fragmentParams;
-    alignas(16) unsigned char values[kStackValueBytes];
+    alignas(16) unsigned char stackValues[kStackValueBytes];
+    unsigned char* const values =
+        vertexSize + fragmentSize > sizeof(stackValues) ? AllocateValues(vertexSize + fragmentSize) : stackValues;
     if (vertexSize)
     {
         vertexParams.PrepareValues(props, values, values, nullptr, nullptr);
@@ -621,6 +621,8 @@ size_t AlignedValuesSize(const GpuProgramParameters& params)
     }
     const ChannelAssigns* channels = &vertex->GetChannels();
     threadable.SetShadersThreadable(channels, gpuPrograms, params, buffers);
+    if (values != stackValues)
+        FreeValues(values);
     return channels;
 }
 

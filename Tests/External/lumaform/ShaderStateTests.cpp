@@ -342,24 +342,30 @@ TEST_F(ShaderStateTest, ConstantFixedValuesMatchTheSameValuesFromProperties)
 TEST_F(ShaderStateTest, ProgramsReachTheDeviceWithTheValuesTheirTablesPrepare)
 {
     Lumaform::PropertySheet* sheet = new Lumaform::PropertySheet();
-    const std::vector<std::vector<int>> programSets = {
-        {kShaderVertex, kShaderFragment},
-        {kShaderFragment},
-        {kShaderVertex},
-        {kShaderVertex, kShaderFragment, kShaderGeometry},
-    };
-    for (const std::vector<int>& kinds : programSets)
+    struct Case
     {
-        SCOPED_TRACE(testing::PrintToString(kinds));
+        std::vector<int> kinds;
+        int extraValues; // past 256 the values outgrow the block kept on the stack
+    };
+    const Case cases[] = {
+        {{kShaderVertex, kShaderFragment}, 0},
+        {{kShaderFragment}, 0},
+        {{kShaderVertex}, 0},
+        {{kShaderVertex, kShaderFragment, kShaderGeometry}, 0},
+        {{kShaderVertex, kShaderFragment}, 300},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.kinds) + " extra " + std::to_string(c.extraValues));
         ShaderState state;
-        for (int kind : kinds)
+        for (int kind : c.kinds)
         {
             Lumaform::ParserProgram parsed;
             Lumaform::ParserSubProgram* sub = new Lumaform::ParserSubProgram();
             sub->m_Source = "!!GLES";
             // A different number of values per kind, each its own, so a value at the wrong slot
             // or offset shows.
-            for (int i = 0; i <= kind; ++i)
+            for (int i = 0; i <= kind + c.extraValues; ++i)
             {
                 const std::string name = "_Value" + std::to_string(kind) + "_" + std::to_string(i);
                 sub->AddVectorParam(kShaderParamFloat, i, 4, name);
@@ -392,7 +398,7 @@ TEST_F(ShaderStateTest, ProgramsReachTheDeviceWithTheValuesTheirTablesPrepare)
             EXPECT_EQ(device.shaderParams[kind], &params);
             std::vector<unsigned char> expected(size_t(params.GetValuesSize()));
             params.PrepareValues(sheet, expected.data(), expected.data(), nullptr, nullptr);
-            EXPECT_EQ(expected.size(), size_t(kind + 1) * 16);
+            EXPECT_EQ(expected.size(), size_t(kind + 1 + c.extraValues) * 16);
             EXPECT_EQ(device.shaderValues[kind], expected);
             if (kind == kShaderVertex)
             {
