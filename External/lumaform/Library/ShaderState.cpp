@@ -460,17 +460,33 @@ namespace
     const ShaderKeywordSet keywords = g_ShaderKeywords;
     bool error = false;
     int usedCount = 0;
-    for (int kind = 0; kind < kShaderTypeCount; ++kind)
+    const auto match = [&](int kind) {
+        Program* program = m_Programs[kind];
+        SubProgram* sub = nullptr;
+        if (program)
+        {
+            ShaderSnippetResult result = kShaderSnippetSuccess;
+            sub = program->GetMatchingSubProgram(shader, keywords, result);
+            if (result == 1)
+                error = true;
+            if (sub)
+                used[usedCount++] = kind;
+        }
+        out[kind] = sub;
+    };
+    // Passes almost always hold a vertex and a fragment program only: the other four slots are
+    // checked at once instead of one by one.
+    if ((uintptr_t(m_Programs[kShaderNone]) | uintptr_t(m_Programs[kShaderGeometry]) |
+         uintptr_t(m_Programs[kShaderHull]) | uintptr_t(m_Programs[kShaderDomain])) == 0)
     {
-        out[kind] = nullptr;
-        if (!m_Programs[kind])
-            continue;
-        ShaderSnippetResult result = kShaderSnippetSuccess;
-        out[kind] = m_Programs[kind]->GetMatchingSubProgram(shader, keywords, result);
-        if (result == 1)
-            error = true;
-        if (out[kind])
-            used[usedCount++] = kind;
+        out[kShaderNone] = out[kShaderGeometry] = out[kShaderHull] = out[kShaderDomain] = nullptr;
+        match(kShaderVertex);
+        match(kShaderFragment);
+    }
+    else
+    {
+        for (int kind = 0; kind < kShaderTypeCount; ++kind)
+            match(kind);
     }
     // A GLSL fragment program cannot run without its vertex half.
     const SubProgram* fragment = out[kShaderFragment];
@@ -495,114 +511,221 @@ void ShaderState::FindSubProgramsToUse(Shader* shader, SubProgram* out[kShaderTy
     MatchSubPrograms(shader, out, used);
 }
 
-const ChannelAssigns* ShaderState::ApplyShaderState(unsigned stateKey, const PropertySheet* props, Shader* shader)
+namespace
 {
-    GfxDevice& device = GetGfxDevice();
+// The parts of applying a pass that look values up in the sheet, or that few passes reach, are kept
+// out of line: the common path then keeps its values in registers.
+[[gnu::noinline]] void EnableFog(GfxDevice& device, const ShaderState& state, int fogMode, const PropertySheet* props)
+{
+    GfxFogParams fog;
+    fog.mode = fogMode;
+    fog.start = ResolveFloat(state.m_FogStart, props);
+    fog.end = ResolveFloat(state.m_FogEnd, props);
+    fog.density = ResolveFloat(state.m_FogDensity, props);
+    ResolveVector(state.m_FogColor, props, fog.color);
+    device.EnableFog(fog);
+}
 
-    const int fogMode = m_FogMode == -1 ? g_GlobalFogMode : m_FogMode;
-    if (fogMode != kFogDisabled)
+[[gnu::noinline]] void SetMaterialFromSheet(GfxDevice& device, const ShaderState& state, const PropertySheet* props)
+{
+    float ambient[4], diffuse[4], specular[4], emission[4];
+    ResolveVector(state.m_MatAmbient, props, ambient);
+    ResolveVector(state.m_MatDiffuse, props, diffuse);
+    ResolveVector(state.m_MatSpecular, props, specular);
+    ResolveVector(state.m_MatEmission, props, emission);
+    device.SetMaterial(ambient, diffuse, specular, emission, ResolveFloat(state.m_Shininess, props));
+}
+
+[[gnu::noinline]] void SetColorFromSheet(GfxDevice& device, const ShaderState& state, const PropertySheet* props)
+{
+    float color[4];
+    ResolveVector(state.m_Color, props, color);
+    device.SetColor(color);
+}
+
+[[gnu::noinline]] unsigned char* AllocateValues(size_t size)
+{
+    return static_cast<unsigned char*>(QUARN_MALLOC_ALIGNED(kMemTempAlloc, size, 16));
+}
+
+[[gnu::noinline]] void FreeValues(unsigned char* block) { QUARN_FREE(kMemTempAlloc, block); }
+
+// Every device of this platform takes prepared parameter values; the GLES devices keep one table
+// per fog mode.
+FogMode ParamsTableFor(const GfxDevice& device)
+{
+    const GfxDeviceRenderer renderer = device.GetRenderer();
+    if (renderer == 0 || renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES20Mobile ||
+        renderer == kGfxRendererOpenGLES30)
+        return FogMode(std::max(0, std::min(int(kFogModeCount) - 1, device.GetFogParams().mode)));
+    return FogMode(0);
+}
+
+const GpuProgramParameters& ReadyParams(GfxThreadableDevice& device, SubProgram* sub, FogMode table)
+{
+    GpuProgramParameters& params = sub->GetParams(table);
+    if (params.GetStatus() != GpuProgramParameters::kStatusReady)
+        device.CreateShaderParameters(sub, table);
+    return params;
+}
+
+// Each program's values start 16-byte aligned.
+size_t AlignedValuesSize(const GpuProgramParameters& params)
+{
+    return (size_t(std::max(0, params.GetValuesSize())) + 15) & ~size_t(15);
+}
+} // namespace
+
+[[gnu::always_inline]] inline const ChannelAssigns* ShaderState::ApplyPrograms(GfxDevice& device,
+                                                                               const PropertySheet* props, Shader* shader)
+{
+    // The common pass, a vertex and a fragment program and nothing else, goes straight through.
+    Program* const vertexProgram = m_Programs[kShaderVertex];
+    Program* const fragmentProgram = m_Programs[kShaderFragment];
+    if (!vertexProgram || !fragmentProgram ||
+        (uintptr_t(m_Programs[kShaderNone]) | uintptr_t(m_Programs[kShaderGeometry]) |
+         uintptr_t(m_Programs[kShaderHull]) | uintptr_t(m_Programs[kShaderDomain])) != 0)
+        return ApplyAnyPrograms(device, props, shader);
+    const ShaderKeywordSet keywords = g_ShaderKeywords;
+    ShaderSnippetResult result = kShaderSnippetSuccess;
+    SubProgram* const vertex = vertexProgram->GetMatchingSubProgram(shader, keywords, result);
+    SubProgram* const fragment = fragmentProgram->GetMatchingSubProgram(shader, keywords, result);
+    if (!vertex || !fragment)
+        return ApplyAnyPrograms(device, props, shader);
+
+    GfxThreadableDevice& threadable = static_cast<GfxThreadableDevice&>(device);
+    const FogMode table = ParamsTableFor(device);
+    const GpuProgramParameters& vertexParams = ReadyParams(threadable, vertex, table);
+    const GpuProgramParameters& fragmentParams = ReadyParams(threadable, fragment, table);
+    const size_t vertexSize = AlignedValuesSize(vertexParams);
+    const size_t fragmentSize = AlignedValuesSize(fragmentParams);
+    GpuProgram* gpuPrograms[kShaderTypeCount] = {};
+    const GpuProgramParameters* params[kShaderTypeCount] = {};
+    const unsigned char* buffers[kShaderTypeCount] = {};
+    gpuPrograms[kShaderVertex] = vertex->GetGpuProgram();
+    gpuPrograms[kShaderFragment] = fragment->GetGpuProgram();
+    params[kShaderVertex] = &vertexParams;
+    params[kShaderFragment] = &fragmentParams;
+    alignas(16) unsigned char stackValues[kStackValueBytes];
+    unsigned char* const values =
+        vertexSize + fragmentSize > sizeof(stackValues) ? AllocateValues(vertexSize + fragmentSize) : stackValues;
+    if (vertexSize)
     {
-        GfxFogParams fog;
-        fog.mode = fogMode;
-        fog.start = ResolveFloat(m_FogStart, props);
-        fog.end = ResolveFloat(m_FogEnd, props);
-        fog.density = ResolveFloat(m_FogDensity, props);
-        ResolveVector(m_FogColor, props, fog.color);
-        device.EnableFog(fog);
+        vertexParams.PrepareValues(props, values, values, nullptr, nullptr);
+        buffers[kShaderVertex] = values;
     }
-    else
-        device.DisableFog();
+    if (fragmentSize)
+    {
+        fragmentParams.PrepareValues(props, values + vertexSize, values + vertexSize, nullptr, nullptr);
+        buffers[kShaderFragment] = values + vertexSize;
+    }
+    const ChannelAssigns* channels = &vertex->GetChannels();
+    threadable.SetShadersThreadable(channels, gpuPrograms, params, buffers);
+    if (values != stackValues)
+        FreeValues(values);
+    return channels;
+}
 
+// Any set of programs, variants that fail to match included.
+[[gnu::noinline]] const ChannelAssigns* ShaderState::ApplyAnyPrograms(GfxDevice& device, const PropertySheet* props,
+                                                                      Shader* shader)
+{
     SubProgram* subPrograms[kShaderTypeCount];
     int used[kShaderTypeCount];
     const int usedCount = MatchSubPrograms(shader, subPrograms, used);
 
-    // Every device of this platform takes prepared parameter values.
     GfxThreadableDevice& threadable = static_cast<GfxThreadableDevice&>(device);
-    const GfxDeviceRenderer renderer = device.GetRenderer();
-    int tableIndex = 0;
-    if (renderer == 0 || renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES20Mobile ||
-        renderer == kGfxRendererOpenGLES30)
-        tableIndex = std::max(0, std::min(int(kFogModeCount) - 1, device.GetFogParams().mode));
+    const FogMode tableIndex = ParamsTableFor(device);
     GpuProgram* gpuPrograms[kShaderTypeCount] = {};
     const GpuProgramParameters* params[kShaderTypeCount] = {};
     const unsigned char* buffers[kShaderTypeCount] = {};
+    // Indexed like used, so the second loop reads them in order.
+    const GpuProgramParameters* tables[kShaderTypeCount];
     size_t sizes[kShaderTypeCount];
     size_t total = 0;
     for (int i = 0; i < usedCount; ++i)
     {
         const int kind = used[i];
         SubProgram* sub = subPrograms[kind];
-        GpuProgramParameters& table = sub->GetParams(FogMode(tableIndex));
-        if (table.GetStatus() != GpuProgramParameters::kStatusReady)
-            threadable.CreateShaderParameters(sub, FogMode(tableIndex));
+        const GpuProgramParameters& table = ReadyParams(threadable, sub, tableIndex);
         gpuPrograms[kind] = sub->GetGpuProgram();
         params[kind] = &table;
-        sizes[kind] = (size_t(std::max(0, table.GetValuesSize())) + 15) & ~size_t(15);
-        total += sizes[kind];
+        tables[i] = &table;
+        sizes[i] = AlignedValuesSize(table);
+        total += sizes[i];
     }
     alignas(16) unsigned char stackBuffer[kStackValueBytes];
-    unsigned char* block = stackBuffer;
-    unsigned char* heapBlock = nullptr;
-    if (total > sizeof(stackBuffer))
-        block = heapBlock = static_cast<unsigned char*>(QUARN_MALLOC_ALIGNED(kMemTempAlloc, total, 16));
+    unsigned char* const block = total > sizeof(stackBuffer) ? AllocateValues(total) : stackBuffer;
     unsigned char* cursor = block;
     for (int i = 0; i < usedCount; ++i)
     {
-        const int kind = used[i];
-        if (!sizes[kind])
+        if (!sizes[i])
             continue;
-        params[kind]->PrepareValues(props, cursor, cursor, nullptr, nullptr);
-        buffers[kind] = cursor;
-        cursor += sizes[kind];
+        tables[i]->PrepareValues(props, cursor, cursor, nullptr, nullptr);
+        buffers[used[i]] = cursor;
+        cursor += sizes[i];
     }
     const ChannelAssigns* channels = subPrograms[kShaderVertex] ? &subPrograms[kShaderVertex]->GetChannels() : nullptr;
     threadable.SetShadersThreadable(channels, gpuPrograms, params, buffers);
-    if (heapBlock)
-        QUARN_FREE(kMemTempAlloc, heapBlock);
+    if (block != stackBuffer)
+        FreeValues(block);
+    return channels;
 
+}
+
+
+const ChannelAssigns* ShaderState::ApplyShaderState(unsigned stateKey, const PropertySheet* props, Shader* shader)
+{
+    GfxDevice& device = GetGfxDevice();
+
+    const int fogMode = m_FogMode == -1 ? g_GlobalFogMode : m_FogMode;
+    if (fogMode != kFogDisabled)
+        EnableFog(device, *this, fogMode, props);
+    else
+        device.DisableFog();
+
+    const ChannelAssigns* channels = ApplyPrograms(device, props, shader);
+
+    // Kept in a register: the device calls could write this state as far as the compiler knows.
+    const bool constantFixed = m_HasConstantFixed;
     device.SetFFLighting(m_Lighting, m_SeparateSpecular, ColorMaterialMode(m_ColorMaterial));
     const ConstantFixedValues& fixed = m_ConstantFixed;
     if (m_Lighting || m_Programs[kShaderVertex])
     {
-        if (m_HasConstantFixed)
+        if (constantFixed)
             device.SetMaterial(fixed.ambient, fixed.diffuse, fixed.specular, fixed.emission, fixed.shininess);
         else
-        {
-            float ambient[4], diffuse[4], specular[4], emission[4];
-            ResolveVector(m_MatAmbient, props, ambient);
-            ResolveVector(m_MatDiffuse, props, diffuse);
-            ResolveVector(m_MatSpecular, props, specular);
-            ResolveVector(m_MatEmission, props, emission);
-            device.SetMaterial(ambient, diffuse, specular, emission, ResolveFloat(m_Shininess, props));
-        }
+            SetMaterialFromSheet(device, *this, props);
     }
-    if (m_HasConstantFixed)
+    if (constantFixed)
         device.SetColor(fixed.color);
     else
-    {
-        float color[4];
-        ResolveVector(m_Color, props, color);
-        device.SetColor(color);
-    }
+        SetColorFromSheet(device, *this, props);
 
     if (m_DependsOnOutsideProperties)
     {
         stateKey = unsigned(ComputeStateBlockValuesHash(m_PropsAffectingDeviceStates, props));
         BuildDeviceStates(stateKey, props);
     }
-    const DeviceStates* states = FindDeviceStates(stateKey);
-    if (!states && !m_DeviceStates.empty())
+    // The first entry answers most passes; otherwise an unbuilt key uses it too.
+    const DeviceStates* states = nullptr;
+    if (!m_DeviceStates.empty())
+    {
         states = &m_DeviceStates[0];
+        if (states->key != stateKey)
+        {
+            if (const DeviceStates* found = FindDeviceStates(stateKey))
+                states = found;
+        }
+    }
     // Entries built while no device existed hold no objects: nothing to set.
     if (states && states->blend)
     {
-        device.SetBlendState(states->blend,
-                             m_HasConstantFixed ? fixed.alphaRef : ResolveFloat(m_AlphaTestRef, props));
+        device.SetBlendState(states->blend, constantFixed ? fixed.alphaRef : ResolveFloat(m_AlphaTestRef, props));
         device.SetDepthState(states->depth);
         device.SetRasterState(states->raster);
         if (g_GlobalAllowShaderStencil)
-            device.SetStencilState(states->stencil, m_HasConstantFixed
+            device.SetStencilState(states->stencil, constantFixed
                                                         ? fixed.stencilRef
                                                         : ClampToInt(ResolveFloat(m_StencilRef, props), INT_MIN, INT_MAX));
     }

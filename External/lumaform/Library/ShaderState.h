@@ -11,6 +11,7 @@
 
 class ChannelAssigns;
 class Shader;
+class GfxDevice;
 struct DeviceBlendState;
 struct DeviceDepthState;
 struct DeviceRasterState;
@@ -201,6 +202,10 @@ private:
     };
     void CacheConstantFixedValues();
     int MatchSubPrograms(Shader* shader, SubProgram* out[kShaderTypeCount], int used[kShaderTypeCount]);
+    // Matches the variants, prepares their values and sets them on the device; the vertex
+    // variant's channels, null without one.
+    const ChannelAssigns* ApplyPrograms(GfxDevice& device, const PropertySheet* props, Shader* shader);
+    const ChannelAssigns* ApplyAnyPrograms(GfxDevice& device, const PropertySheet* props, Shader* shader);
 
     ConstantFixedValues m_ConstantFixed = {};
     bool m_HasConstantFixed = false;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "External/lumaform/Library/Program.h"
 #include "External/lumaform/Library/PropertySheet.h"
 #include "External/lumaform/Library/ShaderLanguage.h"
 #include "External/lumaform/Library/ShaderState.h"
@@ -41,11 +42,29 @@ public:
     }
     void SetColor(const float* value) override { color.assign(value, value + 4); }
     void SetStencilState(const DeviceStencilState*, int ref) override { stencilRef = ref; }
+    void SetShadersThreadable(const ChannelAssigns* channels, GpuProgram** programs,
+                              const GpuProgramParameters** params, const unsigned char* const* buffers) override
+    {
+        RecordingGfxDevice::SetShadersThreadable(channels, programs, params, buffers);
+        shaderChannels = channels;
+        for (int kind = 0; kind < kShaderTypeCount; ++kind)
+        {
+            shaderPrograms[kind] = programs[kind];
+            shaderParams[kind] = params[kind];
+            shaderValues[kind].clear();
+            if (buffers[kind])
+                shaderValues[kind].assign(buffers[kind], buffers[kind] + params[kind]->GetValuesSize());
+        }
+    }
 
     const DeviceBlendState* lastBlend = nullptr;
     float lastAlphaRef = -1;
     std::vector<float> material, color;
     int stencilRef = -1;
+    const ChannelAssigns* shaderChannels = nullptr;
+    GpuProgram* shaderPrograms[kShaderTypeCount] = {};
+    const GpuProgramParameters* shaderParams[kShaderTypeCount] = {};
+    std::vector<unsigned char> shaderValues[kShaderTypeCount];
 };
 
 class ShaderStateTest : public ::testing::Test
@@ -314,5 +333,82 @@ TEST_F(ShaderStateTest, ConstantFixedValuesMatchTheSameValuesFromProperties)
     EXPECT_EQ(device.color, color);
     EXPECT_EQ(device.lastAlphaRef, alphaRef);
     EXPECT_EQ(device.stencilRef, stencilRef);
+    sheet->Release();
+}
+
+// A pass with just a vertex and a fragment program goes to the device a shorter way than other
+// program sets; every set must reach it with its variants, their tables and the values those
+// tables prepare, at the slots of their kinds.
+TEST_F(ShaderStateTest, ProgramsReachTheDeviceWithTheValuesTheirTablesPrepare)
+{
+    Lumaform::PropertySheet* sheet = new Lumaform::PropertySheet();
+    struct Case
+    {
+        std::vector<int> kinds;
+        int extraValues; // past 256 the values outgrow the block kept on the stack
+    };
+    const Case cases[] = {
+        {{kShaderVertex, kShaderFragment}, 0},
+        {{kShaderFragment}, 0},
+        {{kShaderVertex}, 0},
+        {{kShaderVertex, kShaderFragment, kShaderGeometry}, 0},
+        {{kShaderVertex, kShaderFragment}, 300},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.kinds) + " extra " + std::to_string(c.extraValues));
+        ShaderState state;
+        for (int kind : c.kinds)
+        {
+            Lumaform::ParserProgram parsed;
+            Lumaform::ParserSubProgram* sub = new Lumaform::ParserSubProgram();
+            sub->m_Source = "!!GLES";
+            // A different number of values per kind, each its own, so a value at the wrong slot
+            // or offset shows.
+            for (int i = 0; i <= kind + c.extraValues; ++i)
+            {
+                const std::string name = "_Value" + std::to_string(kind) + "_" + std::to_string(i);
+                sub->AddVectorParam(kShaderParamFloat, i, 4, name);
+                sheet->SetVector(InternName(name.c_str()), float(kind), float(i), 0.5F, 2);
+            }
+            parsed.m_SubPrograms.push_back(sub);
+            ShaderErrors errors;
+            Lumaform::Program* program =
+                Lumaform::Program::CreateFromParsedProgram(parsed, ShaderType(kind), -1, errors, names);
+            state.SetProgram(ShaderType(kind), program, nullptr);
+            program->Release();
+            ASSERT_NE(state.m_Programs[kind], nullptr);
+        }
+        const ChannelAssigns* channels = state.ApplyShaderState(0, sheet, nullptr);
+
+        for (int kind = 0; kind < kShaderTypeCount; ++kind)
+        {
+            SCOPED_TRACE(kind);
+            if (!state.m_Programs[kind])
+            {
+                EXPECT_EQ(device.shaderPrograms[kind], nullptr);
+                EXPECT_EQ(device.shaderParams[kind], nullptr);
+                EXPECT_TRUE(device.shaderValues[kind].empty());
+                continue;
+            }
+            ShaderSnippetResult result;
+            Lumaform::SubProgram* sub = state.m_Programs[kind]->GetMatchingSubProgram(nullptr, g_ShaderKeywords, result);
+            const GpuProgramParameters& params = sub->GetParams(kFogDisabled);
+            EXPECT_EQ(device.shaderPrograms[kind], sub->GetGpuProgram());
+            EXPECT_EQ(device.shaderParams[kind], &params);
+            std::vector<unsigned char> expected(size_t(params.GetValuesSize()));
+            params.PrepareValues(sheet, expected.data(), expected.data(), nullptr, nullptr);
+            EXPECT_EQ(expected.size(), size_t(kind + 1 + c.extraValues) * 16);
+            EXPECT_EQ(device.shaderValues[kind], expected);
+            if (kind == kShaderVertex)
+            {
+                EXPECT_EQ(channels, &sub->GetChannels());
+            }
+        }
+        if (!state.m_Programs[kShaderVertex])
+        {
+            EXPECT_EQ(channels, nullptr);
+        }
+    }
     sheet->Release();
 }
