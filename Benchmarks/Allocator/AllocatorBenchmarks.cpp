@@ -2,16 +2,21 @@
 // one thread and on eight at once, and blocks freed on another thread than the one that made them.
 // The run ends with the ratios against their limits: the default label and new/delete within 1.5x
 // of malloc on one thread and 2x on eight, the thread temp allocator faster than malloc. Run with
-// --benchmark_repetitions so that the ratios come from medians on a loaded machine.
+// --benchmark_repetitions so that the ratios come from medians on a loaded machine. The one-thread
+// and temp allocator goals come from paired runs (both sides in every iteration), since the machine
+// drifts between a fast and a slow state for whole runs.
 //
 // "--repeat=<pattern>:<count>" instead runs a fixed number of pairs or batches and nothing else,
 // for scripts/allocator-instructions.sh to count their instructions under callgrind.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "Benchmarks/Support/BenchmarkReport.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -219,6 +224,43 @@ void BM_CrossThread(benchmark::State& state)
             freeBatch(untaken);
     }
 }
+
+// One side and malloc in every iteration, in alternating order, each over a block of pairs or
+// batches; the ratio is the median of the iterations' own ratios, so a run-long drift of the
+// machine between fast and slow falls on both sides alike.
+template<class Ops, bool Batches>
+void BM_AgainstMalloc(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr long kPairs = 16384;
+    constexpr long kBatches = kPairs / 64;
+    auto runSide = [](bool ofOps) {
+        const Clock::time_point start = Clock::now();
+        if (Batches)
+            ofOps ? RepeatBatches<Ops>(kBatches) : RepeatBatches<MallocOps>(kBatches);
+        else
+            ofOps ? RepeatPairs<Ops>(kPairs) : RepeatPairs<MallocOps>(kPairs);
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    runSide(true);
+    runSide(false);
+    std::vector<double> ratios;
+    bool opsFirst = true;
+    for (auto _ : state)
+    {
+        double opsSeconds = 0, mallocSeconds = 0;
+        for (int side = 0; side < 2; ++side)
+        {
+            const bool ofOps = (side == 0) == opsFirst;
+            (ofOps ? opsSeconds : mallocSeconds) = runSide(ofOps);
+        }
+        opsFirst = !opsFirst;
+        ratios.push_back(opsSeconds / mallocSeconds);
+        state.SetIterationTime(opsSeconds / double(Batches ? kBatches : kPairs));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["x_malloc"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+}
 }
 
 #define QUARN_PER_THREAD_COUNTS(b) b->Threads(1)->Threads(8)->UseRealTime()
@@ -236,10 +278,35 @@ BENCHMARK_TEMPLATE(BM_CrossThread, DefaultLabelOps)->Name("BM_LabelDefaultCrossT
 BENCHMARK_TEMPLATE(BM_CrossThread, NewDeleteOps)->Name("BM_NewDeleteCrossThread")->Threads(8)->UseRealTime()->Teardown(DrainMailboxes);
 BENCHMARK_TEMPLATE(BM_LabelBatch, kMemTempAllocId)->Name("BM_LabelTempAllocBatch");
 
+#define QUARN_PAIRED(ops, batches, name) \
+    BENCHMARK_TEMPLATE(BM_AgainstMalloc, ops, batches)->Name(name)->UseManualTime()->Unit(benchmark::kNanosecond)->Iterations(301)
+QUARN_PAIRED(DefaultLabelOps, false, "BM_LabelDefaultAgainstMalloc");
+QUARN_PAIRED(NewDeleteOps, false, "BM_NewDeleteAgainstMalloc");
+QUARN_PAIRED(TempAllocOps, false, "BM_LabelTempAllocAgainstMalloc");
+QUARN_PAIRED(DefaultLabelOps, true, "BM_LabelDefaultBatchAgainstMalloc");
+QUARN_PAIRED(NewDeleteOps, true, "BM_NewDeleteBatchAgainstMalloc");
+QUARN_PAIRED(TempAllocOps, true, "BM_LabelTempAllocBatchAgainstMalloc");
+
 namespace
 {
-void PrintRatio(const BenchmarkReport::Recorder& recorder, const char* name, const char* baseline, double limit, const char* relation)
+void PrintWithin(const char* name, const char* baseline, double ratio, const char* detail, double limit, const char* relation)
 {
+    const bool within = relation[0] == 'a' ? ratio <= limit : ratio < limit;
+    std::printf("%-46s / %-39s = %5.2fx (%s)   (goal %s %.2fx: %s)\n", name, baseline, ratio, detail, relation, limit,
+                within ? "met" : "missed");
+}
+
+void PrintRatio(const BenchmarkReport::Recorder& recorder, const char* name, const char* baseline, double limit, const char* relation,
+                const char* paired)
+{
+    // The paired run's median ratio where there is one; it alone is immune to the machine's drift.
+    if (paired)
+    {
+        const double ratio = recorder.Counter(std::string(paired) + "/manual_time", "x_malloc");
+        if (ratio > 0)
+            PrintWithin(name, baseline, ratio, "paired median", limit, relation);
+        return;
+    }
     const BenchmarkReport::Figures* a = recorder.Find(name);
     const BenchmarkReport::Figures* b = recorder.Find(baseline);
     if (!a || !b || b->realTime <= 0 || b->cpuTime <= 0)
@@ -247,10 +314,9 @@ void PrintRatio(const BenchmarkReport::Recorder& recorder, const char* name, con
     // On a loaded machine a thread loses the processor at random; its CPU time shows the cost
     // without those pauses, so both ratios are printed.
     const double ratio = a->realTime / b->realTime;
-    const double cpuRatio = a->cpuTime / b->cpuTime;
-    const bool within = relation[0] == 'a' ? ratio <= limit : ratio < limit;
-    std::printf("%-46s / %-39s = %5.2fx (CPU %5.2fx)   (goal %s %.2fx: %s)\n", name, baseline, ratio, cpuRatio, relation, limit,
-                within ? "met" : "missed");
+    char detail[32];
+    std::snprintf(detail, sizeof(detail), "CPU %5.2fx", a->cpuTime / b->cpuTime);
+    PrintWithin(name, baseline, ratio, detail, limit, relation);
 }
 }
 
@@ -277,23 +343,24 @@ int main(int argc, char** argv)
         const char* baseline;
         double limit;
         const char* relation;
+        const char* paired = nullptr;
     };
     const Goal goals[] = {
-        {"BM_LabelDefault/real_time/threads:1", "BM_MallocFree/real_time/threads:1", 1.5, "at most"},
-        {"BM_NewDelete/real_time/threads:1", "BM_MallocFree/real_time/threads:1", 1.5, "at most"},
-        {"BM_LabelDefaultBatch/real_time/threads:1", "BM_MallocFreeBatch/real_time/threads:1", 1.5, "at most"},
-        {"BM_NewDeleteBatch/real_time/threads:1", "BM_MallocFreeBatch/real_time/threads:1", 1.5, "at most"},
+        {"BM_LabelDefault/real_time/threads:1", "BM_MallocFree/real_time/threads:1", 1.5, "at most", "BM_LabelDefaultAgainstMalloc"},
+        {"BM_NewDelete/real_time/threads:1", "BM_MallocFree/real_time/threads:1", 1.5, "at most", "BM_NewDeleteAgainstMalloc"},
+        {"BM_LabelDefaultBatch/real_time/threads:1", "BM_MallocFreeBatch/real_time/threads:1", 1.5, "at most", "BM_LabelDefaultBatchAgainstMalloc"},
+        {"BM_NewDeleteBatch/real_time/threads:1", "BM_MallocFreeBatch/real_time/threads:1", 1.5, "at most", "BM_NewDeleteBatchAgainstMalloc"},
         {"BM_LabelDefault/real_time/threads:8", "BM_MallocFree/real_time/threads:8", 2.0, "at most"},
         {"BM_NewDelete/real_time/threads:8", "BM_MallocFree/real_time/threads:8", 2.0, "at most"},
         {"BM_LabelDefaultBatch/real_time/threads:8", "BM_MallocFreeBatch/real_time/threads:8", 2.0, "at most"},
         {"BM_NewDeleteBatch/real_time/threads:8", "BM_MallocFreeBatch/real_time/threads:8", 2.0, "at most"},
         {"BM_LabelDefaultCrossThread/real_time/threads:8", "BM_MallocCrossThread/real_time/threads:8", 2.0, "at most"},
         {"BM_NewDeleteCrossThread/real_time/threads:8", "BM_MallocCrossThread/real_time/threads:8", 2.0, "at most"},
-        {"BM_LabelTempAlloc", "BM_MallocFree/real_time/threads:1", 1.0, "below"},
-        {"BM_LabelTempAllocBatch", "BM_MallocFreeBatch/real_time/threads:1", 1.0, "below"},
+        {"BM_LabelTempAlloc", "BM_MallocFree/real_time/threads:1", 1.0, "below", "BM_LabelTempAllocAgainstMalloc"},
+        {"BM_LabelTempAllocBatch", "BM_MallocFreeBatch/real_time/threads:1", 1.0, "below", "BM_LabelTempAllocBatchAgainstMalloc"},
     };
     for (const Goal& goal : goals)
-        PrintRatio(recorder, goal.name, goal.baseline, goal.limit, goal.relation);
+        PrintRatio(recorder, goal.name, goal.baseline, goal.limit, goal.relation, goal.paired);
     benchmark::Shutdown();
 
     MemoryManager::StaticDestroy();

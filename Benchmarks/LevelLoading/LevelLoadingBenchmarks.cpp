@@ -1,8 +1,12 @@
 // A scene of 20,000 small objects loaded through the preload thread (read on the loading thread,
 // registered and awakened on the main thread through the awake queue), against reading the same
 // objects one by one with ReadObject on the main thread in the same run. The waits of the loading
-// loop yield instead of sleeping, so the figure is the loading work, not the poll interval.
+// loop yield instead of sleeping, so the figure is the loading work, not the poll interval. The goal
+// line comes from a paired run (both loads in every iteration), since the machine drifts between a
+// fast and a slow state for whole runs.
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -72,17 +76,34 @@ int DeleteTestAssets()
     return int(ids.size());
 }
 
+bool LoadSceneThroughPreloadThread()
+{
+    PreloadLevelOperation* operation =
+        PreloadLevelOperation::LoadLevel(kSceneName, "", 1, PreloadLevelOperation::kLoadAdditiveLevel, true);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    const bool done = operation->IsDone();
+    operation->Release();
+    return done;
+}
+
+bool ReadObjectsOnTheMainThread(Scenario& scenario)
+{
+    PersistentManager& manager = GetPersistentManager();
+    // From a closed file, as the scene load meets it.
+    Object* last = nullptr;
+    for (int id : scenario.assetIDs)
+        last = manager.ReadObject(id);
+    manager.UnloadStream(kAssetFileName);
+    benchmark::DoNotOptimize(last);
+    return last != nullptr;
+}
+
 void BM_LoadSceneThroughPreloadThread(benchmark::State& state)
 {
     GetScenario();
     for (auto _ : state)
     {
-        PreloadLevelOperation* operation =
-            PreloadLevelOperation::LoadLevel(kSceneName, "", 1, PreloadLevelOperation::kLoadAdditiveLevel, true);
-        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
-        const bool done = operation->IsDone();
-        operation->Release();
-
+        const bool done = LoadSceneThroughPreloadThread();
         state.PauseTiming();
         if (!done || DeleteTestAssets() != kObjectCount)
             state.SkipWithError("the scene did not load");
@@ -94,26 +115,53 @@ void BM_LoadSceneThroughPreloadThread(benchmark::State& state)
 void BM_ReadObjectsOnTheMainThread(benchmark::State& state)
 {
     Scenario& scenario = GetScenario();
-    PersistentManager& manager = GetPersistentManager();
     for (auto _ : state)
     {
-        // From a closed file, as the scene load meets it.
-        Object* last = nullptr;
-        for (int id : scenario.assetIDs)
-            last = manager.ReadObject(id);
-        manager.UnloadStream(kAssetFileName);
-        benchmark::DoNotOptimize(last);
-
+        const bool read = ReadObjectsOnTheMainThread(scenario);
         state.PauseTiming();
-        if (last == nullptr || DeleteTestAssets() != kObjectCount)
+        if (!read || DeleteTestAssets() != kObjectCount)
             state.SkipWithError("objects did not load");
         state.ResumeTiming();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kObjectCount);
 }
 
+// Both loads in every iteration, in alternating order, with the clean-up between them untimed; the
+// ratio is the median of the iterations' own ratios.
+void BM_PreloadThreadAgainstReadObject(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    Scenario& scenario = GetScenario();
+    std::vector<double> ratios;
+    bool preloadFirst = true, failed = false;
+    for (auto _ : state)
+    {
+        double preloadSeconds = 0, readSeconds = 0;
+        for (int side = 0; side < 2; ++side)
+        {
+            const bool preload = (side == 0) == preloadFirst;
+            const Clock::time_point start = Clock::now();
+            const bool loaded = preload ? LoadSceneThroughPreloadThread() : ReadObjectsOnTheMainThread(scenario);
+            (preload ? preloadSeconds : readSeconds) = std::chrono::duration<double>(Clock::now() - start).count();
+            if (!loaded || DeleteTestAssets() != kObjectCount)
+                failed = true;
+        }
+        if (failed)
+        {
+            state.SkipWithError("the objects did not load");
+            break;
+        }
+        preloadFirst = !preloadFirst;
+        ratios.push_back(preloadSeconds / readSeconds);
+        state.SetIterationTime(preloadSeconds);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["x_read_object"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+}
+
 BENCHMARK(BM_ReadObjectsOnTheMainThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSceneThroughPreloadThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreloadThreadAgainstReadObject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(31);
 } // namespace
 
 int main(int argc, char** argv)
@@ -121,7 +169,7 @@ int main(int argc, char** argv)
     BenchmarkReport::Recorder recorder;
     const int code = BenchmarkReport::Run(argc, argv, recorder);
     BenchmarkReport::PrintGoal("preload thread / ReadObject on the main thread",
-                               recorder.Ratio("BM_LoadSceneThroughPreloadThread", "BM_ReadObjectsOnTheMainThread"), 1.3, true);
+                               recorder.Counter("BM_PreloadThreadAgainstReadObject/manual_time", "x_read_object"), 1.3, true);
     benchmark::Shutdown();
     return code;
 }

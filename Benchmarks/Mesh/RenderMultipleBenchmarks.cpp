@@ -1,10 +1,12 @@
 // The mesh and sprite renderers' multi-draws into the recording device: 500 records of a 24-vertex
 // cube (positions, normals, uv) in one dynamic batch, and 1000 quad sprites in batches of 2048
 // indices, each against a memcpy of the vertex bytes the draw writes, taking turns in one loop.
-// The run ends with memcpy time / multi-draw time and the records drawn per second (goal: at least 0.2).
+// The run ends with the median of the iterations' memcpy time / multi-draw time and the records
+// drawn per second (goal: at least 0.2).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -109,38 +111,51 @@ Workload& Sprites()
     return w;
 }
 
-// The multi-draw and the copy take turns in short batches of one loop, so load that comes and goes
-// on the machine falls on both alike.
+// The multi-draw and the copy take turns in short batches of one loop, in alternating order, and
+// the ratio is the median of the iterations' own ratios, so load that comes and goes on the machine
+// falls on both alike.
 void RunAgainstMemcpy(benchmark::State& state, Workload& w,
                       void (*renderMultiple)(const BatchInstanceData*, size_t, const ChannelAssigns&))
 {
     using Clock = std::chrono::steady_clock;
     RecordingGfxDevice& device = MeshBenchmarkDevice();
     const int kBatch = 4;
-    double renderSeconds = 0, copySeconds = 0;
+    double renderTotal = 0;
+    std::vector<double> ratios;
+    bool renderFirst = true;
     for (auto _ : state)
     {
-        const Clock::time_point t0 = Clock::now();
-        for (int i = 0; i < kBatch; ++i)
+        double renderSeconds = 0, copySeconds = 0;
+        for (int side = 0; side < 2; ++side)
         {
-            renderMultiple(w.records.data(), w.records.size(), w.channels);
-            device.ClearCalls();
+            const bool render = (side == 0) == renderFirst;
+            const Clock::time_point start = Clock::now();
+            for (int i = 0; i < kBatch; ++i)
+            {
+                if (render)
+                {
+                    renderMultiple(w.records.data(), w.records.size(), w.channels);
+                    device.ClearCalls();
+                }
+                else
+                {
+                    std::memcpy(w.copy.data(), w.source.data(), w.source.size());
+                    benchmark::DoNotOptimize(w.copy.data());
+                    benchmark::ClobberMemory();
+                }
+            }
+            (render ? renderSeconds : copySeconds) = std::chrono::duration<double>(Clock::now() - start).count();
         }
-        const Clock::time_point t1 = Clock::now();
-        for (int i = 0; i < kBatch; ++i)
-        {
-            std::memcpy(w.copy.data(), w.source.data(), w.source.size());
-            benchmark::DoNotOptimize(w.copy.data());
-            benchmark::ClobberMemory();
-        }
-        const Clock::time_point t2 = Clock::now();
-        renderSeconds += std::chrono::duration<double>(t1 - t0).count();
-        copySeconds += std::chrono::duration<double>(t2 - t1).count();
+        renderFirst = !renderFirst;
+        renderTotal += renderSeconds;
+        if (renderSeconds > 0)
+            ratios.push_back(copySeconds / renderSeconds);
     }
-    if (renderSeconds > 0)
+    if (renderTotal > 0 && !ratios.empty())
     {
-        state.counters["records/s"] = double(w.records.size()) * double(state.iterations() * kBatch) / renderSeconds;
-        state.counters["memcpy/render"] = copySeconds / renderSeconds;
+        std::nth_element(ratios.begin(), ratios.begin() + ptrdiff_t(ratios.size() / 2), ratios.end());
+        state.counters["records/s"] = double(w.records.size()) * double(state.iterations() * kBatch) / renderTotal;
+        state.counters["memcpy/render"] = ratios[ratios.size() / 2];
     }
 }
 
