@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Benchmarks/Support/BenchmarkReport.h"
@@ -236,7 +237,7 @@ void BM_AgainstMalloc(benchmark::State& state)
     constexpr long kBatches = kPairs / 64;
     auto runSide = [](bool ofOps) {
         const Clock::time_point start = Clock::now();
-        if (Batches)
+        if constexpr (Batches)
             ofOps ? RepeatBatches<Ops>(kBatches) : RepeatBatches<MallocOps>(kBatches);
         else
             ofOps ? RepeatPairs<Ops>(kPairs) : RepeatPairs<MallocOps>(kPairs);
@@ -299,12 +300,11 @@ void PrintWithin(const char* name, const char* baseline, double ratio, const cha
 void PrintRatio(const BenchmarkReport::Recorder& recorder, const char* name, const char* baseline, double limit, const char* relation,
                 const char* paired)
 {
-    // The paired run's median ratio where there is one; it alone is immune to the machine's drift.
-    if (paired)
+    // The paired run's median ratio where it ran: unlike two separate runs it does not move with the
+    // machine's drift.
+    if (const double ratio = paired ? recorder.Counter(std::string(paired) + "/manual_time", "x_malloc") : 0; ratio > 0)
     {
-        const double ratio = recorder.Counter(std::string(paired) + "/manual_time", "x_malloc");
-        if (ratio > 0)
-            PrintWithin(name, baseline, ratio, "paired median", limit, relation);
+        PrintWithin(name, baseline, ratio, "paired median", limit, relation);
         return;
     }
     const BenchmarkReport::Figures* a = recorder.Find(name);
