@@ -7,13 +7,14 @@
 // to world space on the CPU, one chunk, one draw) against the same quads drawn by 200 DrawVBO calls
 // with their world matrices, and TransformVertices of 10,000 vertices (position, normal, uv)
 // against a memcpy of the same bytes; those two report their ratio without a goal. Device and raw
-// work take turns in short timed batches so passing load hits both alike; the ratios are printed
-// at the end.
+// work take turns in short timed batches, in alternating order, so passing load hits both alike;
+// the ratios, medians of the iterations' own ratios, are printed at the end.
 
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -419,33 +420,42 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
     return std::chrono::duration<double>(b - a).count();
 }
 
-// Device and raw batches take turns; the ratio is device time over raw time.
-// Draws wait for the GPU at the end of each batch; state changes alone do not.
+// Device and raw batches take turns, in alternating order; the ratio is the median of the
+// iterations' own device time over raw time. Draws wait for the GPU at the end of each batch;
+// state changes alone do not.
 template<class DeviceWork, class RawWork>
 void Paired(benchmark::State& state, int slot, int batch, const DeviceWork& deviceWork, const RawWork& rawWork,
             bool finish = true)
 {
-    double raw = 0, dev = 0;
+    std::vector<double> ratios;
+    bool deviceFirst = false;
     for (auto _ : state)
     {
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < batch; ++i)
-            rawWork(i);
-        if (finish)
-            glFinish();
-        const auto t1 = std::chrono::steady_clock::now();
-        for (int i = 0; i < batch; ++i)
-            deviceWork(i);
-        if (finish)
-            glFinish();
-        const auto t2 = std::chrono::steady_clock::now();
-        raw += Seconds(t0, t1);
-        dev += Seconds(t1, t2);
+        double raw = 0, dev = 0;
+        for (int side = 0; side < 2; ++side)
+        {
+            const bool ofDevice = (side == 0) == deviceFirst;
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < batch; ++i)
+            {
+                if (ofDevice)
+                    deviceWork(i);
+                else
+                    rawWork(i);
+            }
+            if (finish)
+                glFinish();
+            (ofDevice ? dev : raw) = Seconds(start, std::chrono::steady_clock::now());
+        }
+        deviceFirst = !deviceFirst;
+        if (raw > 0)
+            ratios.push_back(dev / raw);
     }
-    if (raw > 0)
+    if (!ratios.empty())
     {
-        g_Ratio[slot] = dev / raw;
-        state.counters["device/raw"] = dev / raw;
+        std::nth_element(ratios.begin(), ratios.begin() + ptrdiff_t(ratios.size() / 2), ratios.end());
+        g_Ratio[slot] = ratios[ratios.size() / 2];
+        state.counters["device/raw"] = ratios[ratios.size() / 2];
     }
 }
 

@@ -1,11 +1,13 @@
 // A 16-vector program's uploads through its uniform cache against plain glUniform4fv, on a real
 // OpenGL ES 2.0 context, in the same run: unchanged values should cost at most a fifth of the
-// plain calls, changed ones at most 1.3 times them. The ratios are printed at the end.
+// plain calls, changed ones at most 1.3 times them. The ratios (medians of paired iterations) are
+// printed at the end.
 
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -123,8 +125,9 @@ void BM_Uniforms_CachedChanged(benchmark::State& state)
 }
 BENCHMARK(BM_Uniforms_CachedChanged);
 
-// The ratios: cached and plain uploads take turns in short timed batches, so load that comes
-// and goes on the shared machine hits both alike. The last run of each sets its ratio.
+// The ratios: cached and plain uploads take turns in short timed batches, in alternating order,
+// and each ratio is the median of the iterations' own ratios, so load that comes and goes on the
+// shared machine hits both alike. The last run of each sets its ratio.
 double g_Ratio[2] = {0, 0};
 const int kBatch = 4;
 
@@ -137,23 +140,33 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
 // what GL and the cache hold; otherwise both send set 0 over and over.
 void PairedUploads(benchmark::State& state, bool changed)
 {
-    double raw = 0, cached = 0;
+    std::vector<double> ratios;
+    bool cachedFirst = false;
     for (auto _ : state)
     {
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < kBatch; ++i)
-            g_Scenario->Raw(changed ? 2 * (i % 2) : 0);
-        const auto t1 = std::chrono::steady_clock::now();
-        for (int i = 0; i < kBatch; ++i)
-            g_Scenario->Cached(changed ? 2 * (i % 2) + 1 : 0);
-        const auto t2 = std::chrono::steady_clock::now();
-        raw += Seconds(t0, t1);
-        cached += Seconds(t1, t2);
+        double raw = 0, cached = 0;
+        for (int side = 0; side < 2; ++side)
+        {
+            const bool ofCache = (side == 0) == cachedFirst;
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < kBatch; ++i)
+            {
+                if (ofCache)
+                    g_Scenario->Cached(changed ? 2 * (i % 2) + 1 : 0);
+                else
+                    g_Scenario->Raw(changed ? 2 * (i % 2) : 0);
+            }
+            (ofCache ? cached : raw) = Seconds(start, std::chrono::steady_clock::now());
+        }
+        cachedFirst = !cachedFirst;
+        if (raw > 0)
+            ratios.push_back(cached / raw);
     }
-    if (raw > 0)
+    if (!ratios.empty())
     {
-        g_Ratio[changed ? 1 : 0] = cached / raw;
-        state.counters["cached/plain"] = cached / raw;
+        std::nth_element(ratios.begin(), ratios.begin() + ptrdiff_t(ratios.size() / 2), ratios.end());
+        g_Ratio[changed ? 1 : 0] = ratios[ratios.size() / 2];
+        state.counters["cached/plain"] = ratios[ratios.size() / 2];
     }
 }
 
