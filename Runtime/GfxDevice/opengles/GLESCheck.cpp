@@ -9,30 +9,27 @@ namespace gles
 {
 namespace
 {
-GLCallObserver gCallObserver = nullptr;
 const GLQueryOverride* gQueryOverride = nullptr;
 } // namespace
 
 GLCallObserver SetGLCallObserver(GLCallObserver observer)
 {
-    GLCallObserver old = gCallObserver;
-    gCallObserver = observer;
+    GLCallObserver old = internal::g_CallObserver;
+    internal::g_CallObserver = observer;
     return old;
 }
 
-void AfterGLCall(const char* callText, const char* file, int line)
+namespace internal
 {
-    if (gCallObserver)
-        gCallObserver(callText);
-#if QUARN_ENABLE_ASSERTS
-    const GLenum error = glGetError();
-    if (error != GL_NO_ERROR)
-        ErrorString(Format("OpenGLES error 0x%04X in %s (%s:%d)", error, callText, file, line));
-#else
-    (void)file;
-    (void)line;
-#endif
+GLCallObserver g_CallObserver = nullptr;
+
+// The console shows the line of this ErrorString with the message: it stays on the line it had
+// before the check moved inline.
+void ReportGLError(GLenum error, const char* callText, const char* file, int line)
+{
+    ErrorString(Format("OpenGLES error 0x%04X in %s (%s:%d)", error, callText, file, line));
 }
+} // namespace internal
 
 void SetGLQueryOverride(const GLQueryOverride* queries)
 {

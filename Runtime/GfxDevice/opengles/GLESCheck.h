@@ -4,6 +4,10 @@
 // of every wrapped call, and a query override answers glGetString/glGetIntegerv and resolves entry
 // points in place of the driver (vendor paths the test driver lacks run on fake strings).
 
+#include "QuarnConfig.h"
+
+#include <GLES2/gl2.h>
+
 namespace gles
 {
 // Called after each wrapped call with its source text ("glUseProgram(program)").
@@ -11,8 +15,28 @@ typedef void (*GLCallObserver)(const char* callText);
 // Installs an observer (null removes it); returns the previous one.
 GLCallObserver SetGLCallObserver(GLCallObserver observer);
 
+namespace internal
+{
+extern GLCallObserver g_CallObserver;
+void ReportGLError(GLenum error, const char* callText, const char* file, int line);
+} // namespace internal
+
 // With assertions on, logs "OpenGLES error 0x%04X in %s (%s:%d)" when GL reports an error.
-void AfterGLCall(const char* callText, const char* file, int line);
+// Inline: it follows every GL call of the back ends, and a call of its own costs about as much
+// as the glGetError (together a fifth of a changed glUniform4fv on Mesa).
+inline void AfterGLCall(const char* callText, const char* file, int line)
+{
+    if (internal::g_CallObserver)
+        internal::g_CallObserver(callText);
+#if QUARN_ENABLE_ASSERTS
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR)
+        internal::ReportGLError(error, callText, file, line);
+#else
+    (void)file;
+    (void)line;
+#endif
+}
 
 // Answers in place of the driver. A member left null, or one returning false, lets the real GL
 // answer; getString may answer null (the driver's "no string").

@@ -160,51 +160,74 @@ void CachedUniform4(UniformCacheGLES* cache, ShaderParamType type, int location,
     CachedUniform<4>(cache, type, location, value);
 }
 
-void ApplyValuesBaseGLES(UniformCacheGLES* cache, const GpuProgramParameters& params,
-                         const BuiltinShaderParamValues* builtins, const unsigned char** cursor)
+namespace
 {
-    for (const ValueParameter& param : params.GetValueParams())
+// The value buffer path. The cursor stays in a register, and float vectors the cache covers (the
+// common case) are compared and sent here instead of through the general per-type dispatch.
+void ApplyValuesFromBuffer(UniformCacheGLES* cache, const ValueParameter* param, const ValueParameter* end,
+                           const unsigned char** cursor)
+{
+    const unsigned char* at = *cursor;
+    const int cached = cache ? cache->GetCount() : 0;
+    for (; param != end; ++param)
     {
-        if (IsVector(param))
+        if (IsVector(*param))
         {
-            const float* value = nullptr;
-            if (cursor)
+            // The value buffer keeps every slot on a 4-byte boundary.
+            const float* value = reinterpret_cast<const float*>(at);
+            at += kEntryBytes;
+            const int location = param->m_Index;
+            if (param->m_ColCount == 4 && param->m_Type == kShaderParamFloat && unsigned(location) < unsigned(cached))
             {
-                // The value buffer keeps every slot on a 4-byte boundary.
-                value = reinterpret_cast<const float*>(*cursor);
-                *cursor += kEntryBytes;
-            }
-            else
-            {
-                const int number = BuiltinNumber(param.m_Name, Lumaform::FastPropertyName::kTagBuiltinVector, kShaderVecCount);
-                if (number < 0 || !builtins)
+                float* entry = cache->GetEntry(location);
+                if (memcmp(entry, value, 4 * sizeof(float)) == 0)
                     continue;
-                value = builtins->GetVectorParam(number).GetPtr();
+                memcpy(entry, value, 4 * sizeof(float));
+                GLES_CHK(glUniform4fv(location, 1, value));
+                continue;
             }
-            UploadVector(cache, param.m_Type, param.m_ColCount, param.m_Index, value);
+            UploadVector(cache, param->m_Type, param->m_ColCount, location, value);
             continue;
         }
 
-        if (cursor)
+        int32_t count = 0;
+        memcpy(&count, at, sizeof(count));
+        count = std::max(count, 0);
+        float m[kMatrixFloats];
+        // Fewer floats than a 4 x 4 matrix cannot be uploaded as one.
+        const bool whole = count >= kMatrixFloats;
+        if (whole)
+            memcpy(m, at + sizeof(count), sizeof(m));
+        at += sizeof(count) + size_t(count) * sizeof(float);
+        if (whole)
+            UploadMatrix(*param, m);
+    }
+    *cursor = at;
+}
+} // namespace
+
+void ApplyValuesBaseGLES(UniformCacheGLES* cache, const GpuProgramParameters& params,
+                         const BuiltinShaderParamValues* builtins, const unsigned char** cursor)
+{
+    const GpuProgramParameters::ValueParameterArray& values = params.GetValueParams();
+    if (cursor)
+    {
+        ApplyValuesFromBuffer(cache, values.data(), values.data() + values.size(), cursor);
+        return;
+    }
+    for (const ValueParameter& param : values)
+    {
+        if (IsVector(param))
         {
-            int32_t count = 0;
-            memcpy(&count, *cursor, sizeof(count));
-            count = std::max(count, 0);
-            float m[kMatrixFloats];
-            // Fewer floats than a 4 x 4 matrix cannot be uploaded as one.
-            const bool whole = count >= kMatrixFloats;
-            if (whole)
-                memcpy(m, *cursor + sizeof(count), sizeof(m));
-            *cursor += sizeof(count) + size_t(count) * sizeof(float);
-            if (whole)
-                UploadMatrix(param, m);
+            const int number = BuiltinNumber(param.m_Name, Lumaform::FastPropertyName::kTagBuiltinVector, kShaderVecCount);
+            if (number < 0 || !builtins)
+                continue;
+            UploadVector(cache, param.m_Type, param.m_ColCount, param.m_Index, builtins->GetVectorParam(number).GetPtr());
+            continue;
         }
-        else
-        {
-            const int number = BuiltinNumber(param.m_Name, Lumaform::FastPropertyName::kTagBuiltinMatrix, kShaderMatCount);
-            if (number >= 0 && builtins)
-                UploadMatrix(param, builtins->GetMatrixParam(number).GetPtr());
-        }
+        const int number = BuiltinNumber(param.m_Name, Lumaform::FastPropertyName::kTagBuiltinMatrix, kShaderMatCount);
+        if (number >= 0 && builtins)
+            UploadMatrix(param, builtins->GetMatrixParam(number).GetPtr());
     }
 }
 

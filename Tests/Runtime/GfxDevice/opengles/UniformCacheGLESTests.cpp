@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <regex>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -268,6 +271,79 @@ TEST_P(UniformCacheGLESTests, ValuesFromTheBufferInParameterOrder)
     ApplyValuesBaseGLES(&cache, params, nullptr, &cursor);
     EXPECT_EQ(calls.Count("glUniform4fv") + calls.Count("glUniform1fv") + calls.Count("glUniform1iv"), 0);
     EXPECT_EQ(calls.Count("glUniformMatrix4fv"), 1);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+// Float vectors the cache covers take a shorter path than other vectors: both must send exactly
+// the changed values, and a failing upload must still be reported with the call that failed.
+TEST_P(UniformCacheGLESTests, ValueBufferSendsTheChangedVectorsOnly)
+{
+    const int v = UniformLocation(m_Program, "v");
+    const int y = UniformLocation(m_Program, "y[0]");
+    const int i = UniformLocation(m_Program, "i");
+    const int fog = UniformLocation(m_Program, "_quarn_FogParams");
+    GpuProgramParameters params;
+    params.AddVectorParam(v, kShaderParamFloat, 4, "v", -1, nullptr);
+    params.AddVectorParam(i, kShaderParamInt, 1, "i", -1, nullptr);
+    params.AddVectorParam(y, kShaderParamFloat, 4, "y0", -1, nullptr);
+    params.AddVectorParam(fog, kShaderParamFloat, 4, "fog", -1, nullptr);
+    UniformCacheGLES cache;
+    cache.Create(&params, -1, -1);
+    float values[4][4] = {{1, 2, 3, 4}, {7, 0, 0, 0}, {5, 6, 7, 8}, {9, 10, 11, 12}};
+    auto apply = [&](UniformCacheGLES* through) {
+        const unsigned char* cursor = reinterpret_cast<const unsigned char*>(values);
+        ApplyValuesBaseGLES(through, params, nullptr, &cursor);
+        EXPECT_EQ(cursor, reinterpret_cast<const unsigned char*>(values + 4));
+    };
+    auto readBack = [&](int location) {
+        float out[4] = {};
+        QuarnTest::ReadUniform(m_Program, location, out);
+        return std::vector<float>(out, out + 4);
+    };
+
+    GLCallRecorder calls;
+    apply(&cache);
+    EXPECT_EQ(calls.Count("glUniform4fv"), 3);
+    EXPECT_EQ(calls.Count("glUniform1iv"), 1);
+    apply(&cache);
+    EXPECT_EQ(calls.Calls().size(), 4u);
+
+    // One word of one vector changes: that vector alone goes out, and GL holds it.
+    calls.Clear();
+    values[2][3] = 80;
+    apply(&cache);
+    EXPECT_EQ(calls.Calls(), std::vector<std::string>{"glUniform4fv(location, 1, value)"});
+    EXPECT_EQ(readBack(y), std::vector<float>({5, 6, 7, 80}));
+    EXPECT_EQ(readBack(v), std::vector<float>({1, 2, 3, 4}));
+
+    // Without a cache every vector goes out every time.
+    calls.Clear();
+    apply(nullptr);
+    apply(nullptr);
+    EXPECT_EQ(calls.Count("glUniform4fv"), 6);
+    EXPECT_EQ(calls.Count("glUniform1iv"), 2);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_P(UniformCacheGLESTests, FailedVectorUploadIsLoggedWithItsCall)
+{
+#if !QUARN_ENABLE_ASSERTS
+    GTEST_SKIP() << "GL errors are checked with assertions on";
+#endif
+    // A float vector sent to the int uniform: GL_INVALID_OPERATION.
+    GpuProgramParameters params;
+    params.AddVectorParam(UniformLocation(m_Program, "i"), kShaderParamFloat, 4, "i", -1, nullptr);
+    UniformCacheGLES cache;
+    cache.Create(&params, -1, -1);
+    const float value[4] = {1, 2, 3, 4};
+    LogCapture log;
+    const unsigned char* cursor = reinterpret_cast<const unsigned char*>(value);
+    ApplyValuesBaseGLES(&cache, params, nullptr, &cursor);
+    const std::vector<std::string> messages = log.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(std::regex_match(messages[0], std::regex("OpenGLES error 0x0502 in glUniform4fv\\(location, 1, value\\) "
+                                                         "\\(.*UniformCacheGLES\\.cpp:[0-9]+\\)")))
+        << messages[0];
     EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
 }
 
