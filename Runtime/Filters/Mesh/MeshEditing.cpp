@@ -6,12 +6,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Filters/Mesh/Internal/ChannelWrites.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -33,8 +31,8 @@ StrideIterator<T> ChannelOfFormat(const VertexData& data, int channel, int forma
 }
 
 // Copies count values into a channel. The canvas rewrites thousands of vertices a frame: a packed
-// channel is one block copy, a strided one four values per step so the loop's own bookkeeping does
-// not outweigh the stores.
+// channel is one block copy, a strided one sixteen vertices per step where the wide path takes it,
+// else four values per step so the loop's own bookkeeping does not outweigh the stores.
 template<class T>
 void CopyIntoChannel(StrideIterator<T> out, const T* values, size_t count)
 {
@@ -45,6 +43,8 @@ void CopyIntoChannel(StrideIterator<T> out, const T* values, size_t count)
         std::memmove(out.GetPointer(), values, count * sizeof(T));
         return;
     }
+    if (MeshChannelWrites::CopyStridedWide(out.GetPointer(), stride, values, sizeof(T), count))
+        return;
     size_t i = 0;
     for (; i + 4 <= count; i += 4)
     {
@@ -55,56 +55,6 @@ void CopyIntoChannel(StrideIterator<T> out, const T* values, size_t count)
     }
     for (; i < count; ++i)
         out[i] = values[i];
-}
-
-// Smallest and largest of count indices (count > 0). The canvas rebuilds thousands of indices
-// per frame: sixteen lanes at a time in two independent register pairs, so one step's min/max
-// need not wait for the last.
-void IndexRange(const uint16_t* indices, uint32_t count, uint32_t& lowest, uint32_t& highest)
-{
-    uint32_t i = 0;
-    uint16_t low = 0xFFFF, high = 0;
-#if defined(__SSE2__)
-    if (count >= 8)
-    {
-        // SSE2 has only signed 16-bit extremes: flipping the top bit maps unsigned order onto signed.
-        const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
-        __m128i lows = _mm_set1_epi16(0x7FFF), highs = _mm_set1_epi16(int16_t(0x8000));
-        __m128i lows2 = lows, highs2 = highs;
-        for (; i + 16 <= count; i += 16)
-        {
-            const __m128i a = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i)), flip);
-            const __m128i b = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i + 8)), flip);
-            lows = _mm_min_epi16(lows, a);
-            highs = _mm_max_epi16(highs, a);
-            lows2 = _mm_min_epi16(lows2, b);
-            highs2 = _mm_max_epi16(highs2, b);
-        }
-        for (; i + 8 <= count; i += 8)
-        {
-            const __m128i block = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i)), flip);
-            lows = _mm_min_epi16(lows, block);
-            highs = _mm_max_epi16(highs, block);
-        }
-        lows = _mm_min_epi16(lows, lows2);
-        highs = _mm_max_epi16(highs, highs2);
-        uint16_t lanes[16];
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), _mm_xor_si128(lows, flip));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes + 8), _mm_xor_si128(highs, flip));
-        for (int k = 0; k < 8; ++k)
-        {
-            low = std::min(low, lanes[k]);
-            high = std::max(high, lanes[8 + k]);
-        }
-    }
-#endif
-    for (; i < count; ++i)
-    {
-        low = std::min(low, indices[i]);
-        high = std::max(high, indices[i]);
-    }
-    lowest = low;
-    highest = high;
 }
 
 class MinMax
@@ -471,7 +421,7 @@ void Mesh::UpdateSubMeshVertexRange(int subMesh)
         return;
     }
     uint32_t lowest = 0xFFFF, highest = 0;
-    IndexRange(indices, sub.indexCount, lowest, highest);
+    MeshChannelWrites::IndexRange(indices, sub.indexCount, lowest, highest);
     sub.firstVertex = lowest;
     sub.vertexCount = highest - lowest + 1;
 }

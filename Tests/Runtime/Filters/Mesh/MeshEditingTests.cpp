@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Filters/Mesh/Internal/ChannelWrites.h"
 #include "Tests/Runtime/Filters/Mesh/MeshTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -155,6 +156,45 @@ TEST_F(MeshEditingTests, ChannelWritesLandOnTheirVerticesAndLeaveTheOtherChannel
                 EXPECT_EQ(data.MakeStrideIterator<Vector2f>(kShaderChannelTexCoord0)[size_t(i)], uv[size_t(i)]) << i;
             }
         }
+}
+
+TEST_F(MeshEditingTests, ChannelWritesGiveTheSameBytesOnTheWideAndGeneralPaths)
+{
+    // Enough vertices for the sixteen-vertex steps and a rest; every channel added one by one (each
+    // addition re-lays the stream out), then all rewritten in place.
+    const int count = 100;
+    std::vector<Vector3f> positions, normals;
+    std::vector<Vector4f> tangents;
+    std::vector<ColorRGBA32> colors;
+    std::vector<Vector2f> uv0, uv1;
+    for (int i = 0; i < count; ++i)
+    {
+        positions.push_back(Vector3f(float(i), float(-i), 0.5f));
+        normals.push_back(Vector3f(0, float(i) / count, 1));
+        tangents.push_back(Vector4f(1, 0, float(i), -1));
+        colors.push_back(ColorRGBA32(uint8_t(i), uint8_t(255 - i), uint8_t(3 * i), 255));
+        uv0.push_back(Vector2f(float(i) * 0.5f, 2));
+        uv1.push_back(Vector2f(3, float(i) * 0.25f));
+    }
+    auto Build = [&](bool wide) {
+        MeshChannelWrites::UseAVX512(wide);
+        Mesh& mesh = NewMesh();
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            mesh.SetVertices(positions.data(), count);
+            mesh.SetColors(colors.data(), count);
+            mesh.SetUv(0, uv0.data(), count);
+            mesh.SetUv(1, uv1.data(), count);
+            mesh.SetNormals(normals.data(), count);
+            mesh.SetTangents(tangents.data(), count);
+        }
+        const VertexData& data = mesh.GetVertexData();
+        return std::vector<uint8_t>(data.GetDataPtr(), data.GetDataPtr() + data.GetDataSize());
+    };
+    const std::vector<uint8_t> general = Build(false);
+    const std::vector<uint8_t> wide = Build(true);
+    EXPECT_EQ(general.size(), size_t(count) * 60);
+    EXPECT_EQ(wide, general);
 }
 
 TEST_F(MeshEditingTests, VertexRangeSpansTheSmallestAndLargestIndex)
