@@ -446,18 +446,25 @@ struct PairColumns
         c1 = _mm512_setr_ps(m[4], m[5], m[6], m[4], m[5], m[6], 0, 0, m[4], m[5], m[6], m[4], m[5], m[6], 0, 0);
         c2 = _mm512_setr_ps(m[8], m[9], m[10], m[8], m[9], m[10], 0, 0, m[8], m[9], m[10], m[8], m[9], m[10], 0, 0);
         c3 = _mm512_setr_ps(m[12], m[13], m[14], z, z, z, 0, 0, m[12], m[13], m[14], z, z, z, 0, 0);
+        t0 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m));
+        t1 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 4));
+        t2 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 8));
     }
     __m512 c0, c1, c2, c3;
+    // The columns in both halves, for the tangents.
+    __m256 t0, t1, t2;
 };
 
-// Two vertices with a normal whose copied words follow it (K >= 2): one 32-byte load per vertex
-// holds the position, the normal and the first two words. Three permutes spread x, y and z over
-// the point's and the normal's lanes, a blend puts the words back, and each vertex goes out as
-// one 32-byte store and its other words. Transposed blocks of sixteen gain nothing over eight
-// here: their 128-bit inserts and extracts, one per vertex and register, bound them; this takes
-// one per two vertices and no transposes. The same arithmetic (so the same bits).
-template<int K>
-QUARN_AVX512_INLINE void TransformPairWithWords(const PairColumns& m, const uint8_t* in, uint8_t* out, ptrdiff_t stride)
+// Two vertices with a normal whose copied words follow it (K >= 2), and their tangents: one
+// 32-byte load per vertex holds the position, the normal and the first two words. Three permutes
+// spread x, y and z over the point's and the normal's lanes, a blend puts the words back, and
+// each vertex goes out as one 32-byte store, its other words and its tangent. Transposed blocks
+// of sixteen gain nothing over eight: their 128-bit inserts and extracts, one per vertex and
+// register, bound them; this takes about one per vertex in all and no transposes. The same
+// arithmetic (so the same bits).
+template<bool kTangent, int K>
+QUARN_AVX512_INLINE void TransformPairWithWords(const PairColumns& m, const uint8_t* in, const uint8_t* tangentIn, uint8_t* out,
+                                                ptrdiff_t stride)
 {
     const __m256 a = _mm256_loadu_ps(reinterpret_cast<const float*>(in));
     const __m256 b = _mm256_loadu_ps(reinterpret_cast<const float*>(in + stride));
@@ -471,41 +478,61 @@ QUARN_AVX512_INLINE void TransformPairWithWords(const PairColumns& m, const uint
     const __m512 r =
         _mm512_add_ps(_mm512_add_ps(_mm512_add_ps(m.c3, _mm512_mul_ps(x, m.c0)), _mm512_mul_ps(y, m.c1)), _mm512_mul_ps(z, m.c2));
     const __m512 written = _mm512_mask_blend_ps(0xC0C0, r, v);
-    constexpr ptrdiff_t kBytes = 24 + 4 * K;
+    constexpr ptrdiff_t kBytes = 24 + 4 * K + (kTangent ? 16 : 0);
     _mm256_storeu_ps(reinterpret_cast<float*>(out), _mm512_mask_extractf32x8_ps(a, 0xFF, written, 0));
     CopyWords<K - 2, false>(out + 32, in + 32);
     _mm256_storeu_ps(reinterpret_cast<float*>(out + kBytes), _mm512_mask_extractf32x8_ps(b, 0xFF, written, 1));
     CopyWords<K - 2, false>(out + kBytes + 32, in + stride + 32);
+    if constexpr (kTangent)
+    {
+        // Both tangents in one register, one per 128-bit half, through the four-lane steps.
+        const __m256 t = LoadPair(tangentIn, tangentIn + stride);
+        const __m256 r = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_permute_ps(t, _MM_SHUFFLE(0, 0, 0, 0)), m.t0),
+                                                     _mm256_mul_ps(_mm256_permute_ps(t, _MM_SHUFFLE(1, 1, 1, 1)), m.t1)),
+                                       _mm256_mul_ps(_mm256_permute_ps(t, _MM_SHUFFLE(2, 2, 2, 2)), m.t2));
+        // (r.x, r.y, r.z, t.w)
+        const __m256 rotated = _mm256_blend_ps(r, t, 0x88);
+        _mm_storeu_ps(reinterpret_cast<float*>(out + 24 + 4 * K), _mm256_castps256_ps128(rotated));
+        _mm_storeu_ps(reinterpret_cast<float*>(out + kBytes + 24 + 4 * K), _mm256_extractf128_ps(rotated, 1));
+    }
 }
 
 // Where the processor has AVX-512 (F and DQ): normals with the copied words after them go in
-// pairs, sixteen vertices a pass, and an odd last vertex singly; other layouts take the AVX path.
-template<int K>
+// pairs, with or without tangents, sixteen vertices a pass, and an odd last vertex singly; other
+// layouts take the AVX path.
+template<bool kTangent, int K>
 __attribute__((target("avx,avx512f,avx512dq"))) void TransformStridedAVX512(const void* position, const void* end, const void* copied,
                                                                             const float* matrix, void* destination, int stride,
                                                                             const void* tangent)
 {
     const uint8_t* in = static_cast<const uint8_t*>(position);
     const uint8_t* last = static_cast<const uint8_t*>(end);
+    const uint8_t* tangentIn = static_cast<const uint8_t*>(tangent);
     uint8_t* out = static_cast<uint8_t*>(destination);
     const ptrdiff_t step = stride;
     if (copied != in + 24 || last - in < 2 * step)
     {
-        TransformStridedAVX<true, false, K>(position, end, copied, matrix, destination, stride, tangent);
+        TransformStridedAVX<true, kTangent, K>(position, end, copied, matrix, destination, stride, tangent);
         return;
     }
-    constexpr ptrdiff_t kBytes = 24 + 4 * K;
+    constexpr ptrdiff_t kBytes = 24 + 4 * K + (kTangent ? 16 : 0);
     const PairColumns m(matrix);
     for (; last - in >= 16 * step; in += 16 * step, out += 16 * kBytes)
     {
 #pragma GCC unroll 8
         for (int i = 0; i < 16; i += 2)
-            TransformPairWithWords<K>(m, in + i * step, out + i * kBytes, step);
+            TransformPairWithWords<kTangent, K>(m, in + i * step, kTangent ? tangentIn + i * step : nullptr, out + i * kBytes, step);
+        if constexpr (kTangent)
+            tangentIn += 16 * step;
     }
     for (; last - in >= 2 * step; in += 2 * step, out += 2 * kBytes)
-        TransformPairWithWords<K>(m, in, out, step);
+    {
+        TransformPairWithWords<kTangent, K>(m, in, tangentIn, out, step);
+        if constexpr (kTangent)
+            tangentIn += 2 * step;
+    }
     if (in < last)
-        TransformStridedBody<true, false, K>(in, last, in + 24, matrix, out, stride, nullptr);
+        TransformStridedBody<true, kTangent, K>(in, last, in + 24, matrix, out, stride, tangentIn);
 }
 
 template<bool kNormal, bool kTangent, int K>
@@ -535,9 +562,9 @@ template<bool kNormal, bool kTangent, int K>
 void TransformStrided(const void* position, const void* end, const void* copied, const float* matrix, void* destination, int stride,
                       const void* tangent)
 {
-    if constexpr (kNormal && !kTangent && K >= 2)
+    if constexpr (kNormal && K >= 2)
         if (s_UseAVX && s_UseAVX512)
-            return TransformStridedAVX512<K>(position, end, copied, matrix, destination, stride, tangent);
+            return TransformStridedAVX512<kTangent, K>(position, end, copied, matrix, destination, stride, tangent);
     if (s_UseAVX)
         TransformStridedAVX<kNormal, kTangent, K>(position, end, copied, matrix, destination, stride, tangent);
     else

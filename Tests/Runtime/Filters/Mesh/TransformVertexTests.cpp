@@ -294,7 +294,7 @@ TEST(TransformVertex, ShortCallsStayInsideTheirBufferAndSlack)
         int stride;
         uint32_t count;
     };
-    const Case cases[] = {{0, 0, 12, 1}, {1, 0, 24, 1}, {2, 0, 40, 1}, {2, 5, 60, 1}, {1, 2, 32, 2}, {1, 3, 36, 3}};
+    const Case cases[] = {{0, 0, 12, 1}, {1, 0, 24, 1}, {2, 0, 40, 1}, {2, 5, 60, 1}, {1, 2, 32, 2}, {1, 3, 36, 3}, {2, 2, 48, 2}, {2, 3, 52, 3}};
     for (Encoding encoding : kEncodings)
     {
         Use(encoding);
