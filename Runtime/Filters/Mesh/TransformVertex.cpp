@@ -432,6 +432,109 @@ __attribute__((target("avx"))) void TransformStridedAVX(const void* position, co
     TransformStridedBody<kNormal, kTangent, K>(in, last, words, matrix, out, stride, tangentIn);
 }
 
+#define QUARN_AVX512_INLINE __attribute__((target("avx512f,avx512dq"), always_inline)) inline
+
+// The matrix for two vertices held as they lie in memory, one per 256-bit half: lanes 0..2 take
+// the point's terms, lanes 3..5 the normal's. The normal's constant term is −0, which leaves
+// every value as it is (−0 + −0 is −0), so those lanes get (x·c0 + y·c1) + z·c2 to the bit.
+struct PairColumns
+{
+    QUARN_AVX512_INLINE explicit PairColumns(const float* m)
+    {
+        const float z = -0.0f;
+        c0 = _mm512_setr_ps(m[0], m[1], m[2], m[0], m[1], m[2], 0, 0, m[0], m[1], m[2], m[0], m[1], m[2], 0, 0);
+        c1 = _mm512_setr_ps(m[4], m[5], m[6], m[4], m[5], m[6], 0, 0, m[4], m[5], m[6], m[4], m[5], m[6], 0, 0);
+        c2 = _mm512_setr_ps(m[8], m[9], m[10], m[8], m[9], m[10], 0, 0, m[8], m[9], m[10], m[8], m[9], m[10], 0, 0);
+        c3 = _mm512_setr_ps(m[12], m[13], m[14], z, z, z, 0, 0, m[12], m[13], m[14], z, z, z, 0, 0);
+        t0 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m));
+        t1 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 4));
+        t2 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 8));
+    }
+    __m512 c0, c1, c2, c3;
+    // The columns in both halves, for the tangents.
+    __m256 t0, t1, t2;
+};
+
+// Two vertices with a normal whose copied words follow it (K >= 2), and their tangents: one
+// 32-byte load per vertex holds the position, the normal and the first two words. Three permutes
+// spread x, y and z over the point's and the normal's lanes, a blend puts the words back, and
+// each vertex goes out as one 32-byte store, its other words and its tangent. Transposed blocks
+// of sixteen gain nothing over eight: their 128-bit inserts and extracts, one per vertex and
+// register, bound them; this takes about one per vertex in all and no transposes. The same
+// arithmetic (so the same bits).
+template<bool kTangent, int K>
+QUARN_AVX512_INLINE void TransformPairWithWords(const PairColumns& m, const uint8_t* in, const uint8_t* tangentIn, uint8_t* out,
+                                                ptrdiff_t stride)
+{
+    const __m256 a = _mm256_loadu_ps(reinterpret_cast<const float*>(in));
+    const __m256 b = _mm256_loadu_ps(reinterpret_cast<const float*>(in + stride));
+    // Fully masked forms: GCC 12 takes the undefined lanes the plain intrinsics start from for
+    // maybe uninitialised. Lanes 6, 7, 14 and 15 (the words) take x: no arithmetic on their bits.
+    const __m512 wide = _mm512_castps256_ps512(a);
+    const __m512 v = _mm512_mask_insertf32x8(wide, 0xFFFF, wide, b, 1);
+    const __m512 x = _mm512_mask_permutexvar_ps(v, 0xFFFF, _mm512_setr_epi32(0, 0, 0, 3, 3, 3, 0, 0, 8, 8, 8, 11, 11, 11, 8, 8), v);
+    const __m512 y = _mm512_mask_permutexvar_ps(v, 0xFFFF, _mm512_setr_epi32(1, 1, 1, 4, 4, 4, 0, 0, 9, 9, 9, 12, 12, 12, 8, 8), v);
+    const __m512 z = _mm512_mask_permutexvar_ps(v, 0xFFFF, _mm512_setr_epi32(2, 2, 2, 5, 5, 5, 0, 0, 10, 10, 10, 13, 13, 13, 8, 8), v);
+    const __m512 r =
+        _mm512_add_ps(_mm512_add_ps(_mm512_add_ps(m.c3, _mm512_mul_ps(x, m.c0)), _mm512_mul_ps(y, m.c1)), _mm512_mul_ps(z, m.c2));
+    const __m512 written = _mm512_mask_blend_ps(0xC0C0, r, v);
+    constexpr ptrdiff_t kBytes = 24 + 4 * K + (kTangent ? 16 : 0);
+    _mm256_storeu_ps(reinterpret_cast<float*>(out), _mm512_mask_extractf32x8_ps(a, 0xFF, written, 0));
+    CopyWords<K - 2, false>(out + 32, in + 32);
+    _mm256_storeu_ps(reinterpret_cast<float*>(out + kBytes), _mm512_mask_extractf32x8_ps(b, 0xFF, written, 1));
+    CopyWords<K - 2, false>(out + kBytes + 32, in + stride + 32);
+    if constexpr (kTangent)
+    {
+        // Both tangents in one register, one per 128-bit half, through the four-lane steps.
+        const __m256 t = LoadPair(tangentIn, tangentIn + stride);
+        const __m256 r = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_permute_ps(t, _MM_SHUFFLE(0, 0, 0, 0)), m.t0),
+                                                     _mm256_mul_ps(_mm256_permute_ps(t, _MM_SHUFFLE(1, 1, 1, 1)), m.t1)),
+                                       _mm256_mul_ps(_mm256_permute_ps(t, _MM_SHUFFLE(2, 2, 2, 2)), m.t2));
+        // (r.x, r.y, r.z, t.w)
+        const __m256 rotated = _mm256_blend_ps(r, t, 0x88);
+        _mm_storeu_ps(reinterpret_cast<float*>(out + 24 + 4 * K), _mm256_castps256_ps128(rotated));
+        _mm_storeu_ps(reinterpret_cast<float*>(out + kBytes + 24 + 4 * K), _mm256_extractf128_ps(rotated, 1));
+    }
+}
+
+// Where the processor has AVX-512 (F and DQ): normals with the copied words after them go in
+// pairs, with or without tangents, sixteen vertices a pass, and an odd last vertex singly; other
+// layouts take the AVX path.
+template<bool kTangent, int K>
+__attribute__((target("avx,avx512f,avx512dq"))) void TransformStridedAVX512(const void* position, const void* end, const void* copied,
+                                                                            const float* matrix, void* destination, int stride,
+                                                                            const void* tangent)
+{
+    const uint8_t* in = static_cast<const uint8_t*>(position);
+    const uint8_t* last = static_cast<const uint8_t*>(end);
+    const uint8_t* tangentIn = static_cast<const uint8_t*>(tangent);
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    const ptrdiff_t step = stride;
+    if (copied != in + 24 || last - in < 2 * step)
+    {
+        TransformStridedAVX<true, kTangent, K>(position, end, copied, matrix, destination, stride, tangent);
+        return;
+    }
+    constexpr ptrdiff_t kBytes = 24 + 4 * K + (kTangent ? 16 : 0);
+    const PairColumns m(matrix);
+    for (; last - in >= 16 * step; in += 16 * step, out += 16 * kBytes)
+    {
+#pragma GCC unroll 8
+        for (int i = 0; i < 16; i += 2)
+            TransformPairWithWords<kTangent, K>(m, in + i * step, kTangent ? tangentIn + i * step : nullptr, out + i * kBytes, step);
+        if constexpr (kTangent)
+            tangentIn += 16 * step;
+    }
+    for (; last - in >= 2 * step; in += 2 * step, out += 2 * kBytes)
+    {
+        TransformPairWithWords<kTangent, K>(m, in, tangentIn, out, step);
+        if constexpr (kTangent)
+            tangentIn += 2 * step;
+    }
+    if (in < last)
+        TransformStridedBody<true, kTangent, K>(in, last, in + 24, matrix, out, stride, tangentIn);
+}
+
 template<bool kNormal, bool kTangent, int K>
 void TransformStridedSSE2(const void* position, const void* end, const void* copied, const float* matrix, void* destination,
                           int stride, const void* tangent)
@@ -446,12 +549,22 @@ bool DetectAVX()
     return __builtin_cpu_supports("avx");
 }
 
+bool DetectAVX512()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+}
+
 bool s_UseAVX = DetectAVX();
+bool s_UseAVX512 = DetectAVX512();
 
 template<bool kNormal, bool kTangent, int K>
 void TransformStrided(const void* position, const void* end, const void* copied, const float* matrix, void* destination, int stride,
                       const void* tangent)
 {
+    if constexpr (kNormal && K >= 2)
+        if (s_UseAVX && s_UseAVX512)
+            return TransformStridedAVX512<kTangent, K>(position, end, copied, matrix, destination, stride, tangent);
     if (s_UseAVX)
         TransformStridedAVX<kNormal, kTangent, K>(position, end, copied, matrix, destination, stride, tangent);
     else
@@ -530,6 +643,15 @@ void UseAVXEncoding(bool use)
 {
 #if defined(__SSE2__)
     s_UseAVX = use && __builtin_cpu_supports("avx");
+#else
+    (void)use;
+#endif
+}
+
+void UseAVX512Encoding(bool use)
+{
+#if defined(__SSE2__)
+    s_UseAVX512 = use && DetectAVX512();
 #else
     (void)use;
 #endif

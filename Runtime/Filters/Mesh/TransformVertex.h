@@ -45,6 +45,9 @@ extern const StridedTangentKernel TransformXYZNT[6];
 // Where the processor has AVX the kernels run in its encoding (the same bits); false keeps them
 // on SSE2, so that tests can check both.
 void UseAVXEncoding(bool use);
+// Where it also has AVX-512 (F, DQ), kernels with a normal and copied words after it run their
+// AVX-512 path (the same bits); false keeps them on AVX.
+void UseAVX512Encoding(bool use);
 } // namespace TransformNEON
 
 // Sprite vertices are 20 bytes (position, one texture coordinate). Writes position, then with

@@ -87,6 +87,23 @@ struct Source
     }
 };
 
+// The kernels' encodings, widest last; each runs where the processor has it and falls back to the
+// next narrower one elsewhere.
+enum class Encoding
+{
+    SSE2,
+    AVX,
+    AVX512
+};
+const Encoding kEncodings[] = {Encoding::SSE2, Encoding::AVX, Encoding::AVX512};
+const char* const kEncodingNames[] = {"SSE2", "AVX", "AVX-512"};
+
+void Use(Encoding encoding)
+{
+    TransformNEON::UseAVXEncoding(encoding != Encoding::SSE2);
+    TransformNEON::UseAVX512Encoding(encoding == Encoding::AVX512);
+}
+
 Matrix4x4f Rotation(const Quaternionf& q, const Vector3f& translation)
 {
     Matrix4x4f m;
@@ -139,20 +156,21 @@ TEST(TransformVertex, EveryKernelWritesTheReferenceBytesWhenTheFirstColumnIsAUni
 
 TEST(TransformVertex, KernelsMatchTheReferenceForEveryCountUpToTwoWideBlocks)
 {
-    // The kernels go eight (with AVX) or four vertices at a time and finish the last one to three
-    // singly; the wide stores of a block must not reach past the last vertex's bytes.
-    // Both encodings where the processor has AVX.
+    // The kernels go sixteen (with AVX-512, in pairs), eight (with AVX) or four vertices at a time
+    // and finish the rest in pairs, blocks or singly; the wide stores of a block must not reach
+    // past the last vertex's bytes. Every encoding the processor has.
     std::mt19937 random(13);
     Matrix4x4f m;
     m.SetTranslate(Vector3f(0.5f, -1, 2));
-    for (bool avx : {false, true})
+    for (Encoding encoding : kEncodings)
     {
-        TransformNEON::UseAVXEncoding(avx);
+        Use(encoding);
         for (uint32_t kind : {0u, kNormal, kNormal | kTangent})
             for (int k = 0; k < 6; ++k)
-                for (uint32_t count = 1; count <= 17; ++count)
+                for (uint32_t count = 1; count <= 33; ++count)
                 {
-                    SCOPED_TRACE(testing::Message() << "AVX " << avx << " channels " << kind << " K " << k << " count " << count);
+                    SCOPED_TRACE(testing::Message() << kEncodingNames[int(encoding)] << " channels " << kind << " K " << k << " count "
+                                                    << count);
                     const uint32_t channels = kind | kCopiedForK[k];
                     const Source source(channels, count, random);
                     EXPECT_EQ(source.RunKernel(channels, k, m), source.Run(true, m));
@@ -167,13 +185,13 @@ TEST(TransformVertex, WordsRightAfterTheNormalWriteTheBytesOfWordsElsewhere)
     std::mt19937 random(17);
     Matrix4x4f m = Rotation(Normalize(Quaternionf(0.3f, -0.5f, 0.7f, 0.2f)), Vector3f(2, -1, 0.5f));
     m.Get(0, 1) *= 3.0f, m.Get(2, 0) *= 1.5f, m.Get(1, 2) *= -0.25f;
-    for (bool avx : {false, true})
+    for (Encoding encoding : kEncodings)
     {
-        TransformNEON::UseAVXEncoding(avx);
+        Use(encoding);
         for (int k = 2; k < 6; ++k)
-            for (uint32_t count : {1u, 8u, 9u, 16u, 23u, 300u})
+            for (uint32_t count : {1u, 2u, 8u, 9u, 16u, 17u, 23u, 300u})
             {
-                SCOPED_TRACE(testing::Message() << "AVX " << avx << " K " << k << " count " << count);
+                SCOPED_TRACE(testing::Message() << kEncodingNames[int(encoding)] << " K " << k << " count " << count);
                 const Source source(kNormal | kCopiedForK[k], count, random);
                 const uint8_t* position = reinterpret_cast<const uint8_t*>(source.Iterator<Vector3f>(kShaderChannelVertex).GetPointer());
                 const int stride = source.Iterator<Vector3f>(kShaderChannelVertex).GetStride();
@@ -185,6 +203,33 @@ TEST(TransformVertex, WordsRightAfterTheNormalWriteTheBytesOfWordsElsewhere)
                 TransformNEON::TransformXYZN[k](position, end, position + 24, m.GetPtr(), following.data(), stride);
                 TransformNEON::TransformXYZN[k](position, end, copy.data() + 24, m.GetPtr(), elsewhere.data(), stride);
                 EXPECT_EQ(following, elsewhere);
+            }
+    }
+}
+
+TEST(TransformVertex, NegativeZeroNormalsKeepTheirSign)
+{
+    // A direction has no constant term: (−0)·c0 + (−0)·c1 + (−0)·c2 is −0, where a +0 start
+    // would give +0. Every encoding, in blocks, pairs and singly.
+    std::mt19937 random(19);
+    Matrix4x4f m;
+    m.SetTranslate(Vector3f(1, 2, 3));
+    for (Encoding encoding : kEncodings)
+    {
+        Use(encoding);
+        for (int k : {0, 2, 3})
+            for (uint32_t count : {1u, 2u, 17u})
+            {
+                SCOPED_TRACE(testing::Message() << kEncodingNames[int(encoding)] << " K " << k << " count " << count);
+                const Source source(kNormal | kCopiedForK[k], count, random);
+                StrideIterator<Vector3f> normals = source.Iterator<Vector3f>(kShaderChannelNormal);
+                for (uint32_t v = 0; v < count; ++v)
+                    normals[v] = Vector3f(-0.0f, -0.0f, -0.0f);
+                const std::vector<uint8_t> written = source.Run(false, m);
+                EXPECT_EQ(written, source.Run(true, m));
+                float n[3];
+                std::memcpy(n, &written[12], 12);
+                EXPECT_TRUE(std::signbit(n[0]) && std::signbit(n[1]) && std::signbit(n[2]));
             }
     }
 }
@@ -237,34 +282,44 @@ TEST(TransformVertex, TheDispatcherFallsBackToTheReferenceRoutine)
     }
 }
 
-TEST(TransformVertex, OneVertexStaysInsideItsBufferAndSlack)
+TEST(TransformVertex, ShortCallsStayInsideTheirBufferAndSlack)
 {
-    // Vertices as small as each kernel allows, 16 bytes of slack after the one vertex, and an
-    // output of exactly one vertex: the vector loads read past the vertex but not past the slack.
+    // Vertices as small as each kernel allows, 16 bytes of slack after the last vertex, and an
+    // output of exactly the vertices written: the vector loads read past a vertex but not past
+    // the slack. One vertex for every kernel; two and three where AVX-512 goes in pairs.
     struct Case
     {
         int kind; // 0 XYZ, 1 XYZN, 2 XYZNT
         int k;
         int stride;
-        size_t written;
+        uint32_t count;
     };
-    for (const Case& c : {Case{0, 0, 12, 12}, Case{1, 0, 24, 24}, Case{2, 0, 40, 40}, Case{2, 5, 60, 60}})
+    const Case cases[] = {{0, 0, 12, 1}, {1, 0, 24, 1}, {2, 0, 40, 1}, {2, 5, 60, 1}, {1, 2, 32, 2}, {1, 3, 36, 3}, {2, 2, 48, 2}, {2, 3, 52, 3}};
+    for (Encoding encoding : kEncodings)
     {
-        std::vector<uint8_t> in(size_t(c.stride) + 16, 0);
-        const float position[3] = {1, 2, 3};
-        std::memcpy(in.data(), position, 12);
-        std::vector<uint8_t> out(c.written);
-        const uint8_t* end = in.data() + c.stride;
-        const float* m = Matrix4x4f::identity.GetPtr();
-        if (c.kind == 0)
-            TransformNEON::TransformXYZ[c.k](in.data(), end, in.data() + 12, m, out.data(), c.stride);
-        else if (c.kind == 1)
-            TransformNEON::TransformXYZN[c.k](in.data(), end, in.data() + 24, m, out.data(), c.stride);
-        else
-            TransformNEON::TransformXYZNT[c.k](in.data(), end, in.data() + 24, m, out.data(), c.stride, in.data() + c.stride - 16);
-        float back[3];
-        std::memcpy(back, out.data(), 12);
-        EXPECT_EQ(back[2], 3.0f);
+        Use(encoding);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << kEncodingNames[int(encoding)] << " kind " << c.kind << " K " << c.k << " count " << c.count);
+            std::vector<uint8_t> in(size_t(c.stride) * c.count + 16, 0);
+            for (uint32_t v = 0; v < c.count; ++v)
+            {
+                const float position[3] = {1, 2, float(3 + v)};
+                std::memcpy(in.data() + v * c.stride, position, 12);
+            }
+            std::vector<uint8_t> out(size_t(c.stride) * c.count);
+            const uint8_t* end = in.data() + size_t(c.stride) * c.count;
+            const float* m = Matrix4x4f::identity.GetPtr();
+            if (c.kind == 0)
+                TransformNEON::TransformXYZ[c.k](in.data(), end, in.data() + 12, m, out.data(), c.stride);
+            else if (c.kind == 1)
+                TransformNEON::TransformXYZN[c.k](in.data(), end, in.data() + 24, m, out.data(), c.stride);
+            else
+                TransformNEON::TransformXYZNT[c.k](in.data(), end, in.data() + 24, m, out.data(), c.stride, in.data() + c.stride - 16);
+            float back[3];
+            std::memcpy(back, out.data() + size_t(c.stride) * (c.count - 1), 12);
+            EXPECT_EQ(back[2], float(2 + c.count));
+        }
     }
 }
 
