@@ -261,8 +261,11 @@ struct Scenario
         glDepthFunc(k ? GL_LEQUAL : GL_LESS);
         glDepthMask(k ? GL_FALSE : GL_TRUE);
     }
+    // The device's draws set their program first, as a material pass does: the raw side's state
+    // reset drops it, and the device would otherwise draw with its fixed-function program.
     void DeviceDraws()
     {
+        UseProgram(blockDraws);
         for (int i = 0; i < 1000; ++i)
             vbo->DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 4);
     }
@@ -287,6 +290,7 @@ struct Scenario
     }
     void DeviceChunk()
     {
+        UseProgram(false);
         DynamicVBO& dynamic = device->GetDynamicVBO();
         void* vertices = nullptr;
         if (!dynamic.GetChunk(1u << kShaderChannelVertex, 400, 0, DynamicVBO::kChunkQuads, &vertices, nullptr))
@@ -358,6 +362,7 @@ struct Scenario
     std::unique_ptr<GlslGpuProgramGLES> blockProgram;
     unsigned char values[16] = {};
     VBO* vbo = nullptr;
+    bool blockDraws = false; // DeviceDraws with the program that reads its matrix from a uniform buffer
     ChannelAssigns channels;
     unsigned rawProgram = 0;
     int rawMVP = -1;
@@ -422,15 +427,22 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
 
 // Device and raw batches take turns, in alternating order; the ratio is the median of the
 // iterations' own device time over raw time. Draws wait for the GPU at the end of each batch;
-// state changes alone do not.
+// state changes alone do not. With frames, each iteration is a frame of its own, ended outside the
+// timing as the player ends every frame: the 3.0 device's buffer pool takes released buffers back
+// only at frame ends, so frames that never end would pile up buffers the game never holds.
 template<class DeviceWork, class RawWork>
 void Paired(benchmark::State& state, int slot, int batch, const DeviceWork& deviceWork, const RawWork& rawWork,
-            bool finish = true)
+            bool finish = true, bool frames = false)
 {
     std::vector<double> ratios;
     bool deviceFirst = false;
     for (auto _ : state)
     {
+        if (frames)
+        {
+            g_Scenario->device->EndFrame();
+            g_Scenario->device->BeginFrame();
+        }
         double raw = 0, dev = 0;
         for (int side = 0; side < 2; ++side)
         {
@@ -484,22 +496,24 @@ REGISTER(ThousandDraws);
 
 void BENCH(HundredQuadChunk)(benchmark::State& state)
 {
-    Paired(state, 3, 8, [](int) { g_Scenario->DeviceChunk(); }, [](int) { g_Scenario->RawChunk(); });
+    Paired(
+        state, 3, 8, [](int) { g_Scenario->DeviceChunk(); }, [](int) { g_Scenario->RawChunk(); }, true, true);
 }
 REGISTER(HundredQuadChunk);
 
 #ifdef QUARN_BENCH_GLES3
 void BENCH(ThousandUniformBufferDraws)(benchmark::State& state)
 {
-    g_Scenario->UseProgram(true);
+    g_Scenario->blockDraws = true;
     Paired(state, 4, 1, [](int) { g_Scenario->DeviceDraws(); }, [](int) { g_Scenario->RawDraws(); });
-    g_Scenario->UseProgram(false);
+    g_Scenario->blockDraws = false;
 }
 REGISTER(ThousandUniformBufferDraws);
 
 void BENCH(MappedHundredQuadChunk)(benchmark::State& state)
 {
-    Paired(state, 5, 8, [](int) { g_Scenario->DeviceChunk(); }, [](int) { g_Scenario->RawMappedChunk(); });
+    Paired(
+        state, 5, 8, [](int) { g_Scenario->DeviceChunk(); }, [](int) { g_Scenario->RawMappedChunk(); }, true, true);
 }
 REGISTER(MappedHundredQuadChunk);
 #endif
