@@ -90,12 +90,6 @@ void CallDelayed(DelayedCall* func, PPtr<Object> o, float time = -1.0F, void* us
 // (a coroutine resuming next frame), without the general path's argument handling.
 void CallDelayedNextFrame(DelayedCall* func, PPtr<Object> o, void* userData, CleanupUserData* cleanup);
 
-// Fetches into the cache what a call's callback reads first, from its user data. Hint only.
-typedef void PrefetchCallData(void* userData);
-// Passes call `prefetch` with the user data of the pending calls of `func` a little before they
-// run (one such callback; the last one set wins).
-void SetDelayedCallPrefetch(DelayedCall* func, PrefetchCallData* prefetch);
-
 // Destroys the object (high-level destroy) in the first fixed-step or after-update pass at least
 // `time` later; a time of zero or less destroys it in the next such pass.
 void DestroyObjectDelayed(Object* o, float time = -1.0F);

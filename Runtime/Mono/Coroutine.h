@@ -22,9 +22,8 @@ public:
     void SetMoveNextMethod(ScriptingMethodOxbind method) { m_MoveNextMethod = method; }
     void SetCurrentMethod(ScriptingMethodOxbind method) { m_CurrentMethod = method; }
 
-    // One step: MoveNext, then the scheduling of what Current yields. `prefetched`: the delayed-call
-    // pass has already fetched what the step reads.
-    void Run(bool prefetched = false);
+    // One step: MoveNext, then the scheduling of what Current yields.
+    void Run();
     void ProcessCoroutineCurrent();
     void ProcessCurrentValue(ScriptingObject* value);
     void HandleIEnumerableCurrentReturnValue(ScriptingObject* value);
@@ -44,15 +43,9 @@ public:
     // Records alive now (created and not yet freed): for leak checks.
     static int GetLiveCount();
 
-    // What every step reads comes first, within the first 64 bytes of the record (the delayed-call
-    // pass prefetches those).
+    // What every step reads comes first, within one cache line of the record.
     ScriptingObject* m_Enumerator;
     MonoBehaviour* m_Owner;
-    // Where a step of an iterator coroutine reads next (its frame, the owner's script object),
-    // fetched together with the enumerator instead of one after another. Hints only: a stale
-    // address is never read, only prefetched.
-    void* m_FrameHint;
-    void* m_ScriptHint;
     // The owner's instance id (0 without owner), kept here so scheduling a step never reads the
     // owner object itself.
     int m_OwnerInstanceID;
@@ -77,7 +70,7 @@ public:
 
 private:
     // Run's body, inlined into the delayed-call continuation (the path of almost every step).
-    [[gnu::always_inline]] inline void Step(bool prefetched);
+    [[gnu::always_inline]] inline void Step();
     // Drops one reference; the last one ends the coroutine.
     void Release()
     {
