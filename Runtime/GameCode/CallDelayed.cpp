@@ -107,6 +107,13 @@ bool RunsBefore(const DelayedCallManager::Callback& lhs, const DelayedCallManage
 // The context's address never changes: read the managers without a call.
 const ManagerContext* const gManagerContext = &GetManagerContext();
 
+// The mode of CallDelayedNextFrame.
+const int kNextFrameStepMode = kDelayedCallAfterUpdate | kDelayedCallNextFrame;
+
+DelayedCall* gStepCall = nullptr;
+CleanupUserData* gStepCleanup = nullptr;
+DelayedStep* gStep = nullptr;
+
 bool IsDue(float dueTime, float now)
 {
     // False for a due time that is not a number.
@@ -257,10 +264,14 @@ struct DelayedCallManager::CallList
     // and after a nested pass the outer call's additions merely look their object up again.
     void Run(DelayedCall* call, Object* target, int instanceID, void* userData)
     {
+        MarkRunning(target, instanceID);
+        call(target, userData);
+    }
+    void MarkRunning(Object* target, int instanceID)
+    {
         runningTarget = target;
         runningID = instanceID;
         runningErasures = seenErasures;
-        call(target, userData);
     }
     // The last run call's object when `instanceID` is its id and the table has not changed since.
     Object* RunningTargetFor(int instanceID) const
@@ -286,31 +297,8 @@ struct DelayedCallManager::CallList
     // The common calls, queued ones running once, while no call of the tree is due (a due queue call
     // runs before any of them then): Update's general walk without the merge. Returns at the first
     // entry of another kind, which the general walk takes next.
-    [[gnu::always_inline]] void RunQueued(Container::iterator& tree, Position& queue, Position addedDuringPass, const Pass& pass,
-                                     const unsigned long long& lastSequence)
-    {
-        while (queue < addedDuringPass && (tree == calls.end() || !IsDue(tree->time, pass.now)))
-        {
-            const Callback& entry = dueNow.At(queue);
-            if (!pass.Runs(entry) || entry.Repeats())
-                return;
-            Object* target = Resolve(entry, lastSequence);
-            if (target == nullptr)
-                return;
-            DelayedCall* const call = entry.call;
-            void* const userData = entry.userData;
-            CleanupUserData* const cleanup = entry.cleanup;
-            const int instanceID = entry.object.GetInstanceID();
-            next = tree;
-            nextDueNow = queue + 1;
-            dueNow.Erase(queue);
-            Run(call, target, instanceID, userData);
-            if (cleanup != nullptr && userData != nullptr)
-                cleanup(userData);
-            tree = next;
-            queue = dueNow.FirstLiveFrom(nextDueNow);
-        }
-    }
+    [[gnu::always_inline]] inline void RunQueued(Container::iterator& tree, Position& queue, Position addedDuringPass,
+                                                 const Pass& pass, const unsigned long long& lastSequence);
 
     // Adds a call that is not due at once (or would break the queue's order) to the tree.
     [[gnu::noinline]] void AddTimed(const Callback& callback) { calls.insert(callback); }
@@ -441,9 +429,57 @@ void CallDelayed(DelayedCall* func, PPtr<Object> o, float time, void* userData, 
 
 void CallDelayedNextFrame(DelayedCall* func, PPtr<Object> o, void* userData, CleanupUserData* cleanup)
 {
-    const int mode = kDelayedCallAfterUpdate | kDelayedCallNextFrame;
+    const int mode = kNextFrameStepMode;
     if (!AddCall<false>(func, o, 0.0F, userData, 0.0F, cleanup, mode))
         AddAnyCall(func, o, 0.0F, userData, 0.0F, cleanup, mode);
+}
+
+void SetDelayedCallStep(DelayedCall* func, CleanupUserData* cleanup, DelayedStep* step)
+{
+    gStepCall = func;
+    gStepCleanup = cleanup;
+    gStep = step;
+}
+
+void DelayedCallManager::CallList::RunQueued(Container::iterator& tree, Position& queue, Position addedDuringPass, const Pass& pass,
+                                             const unsigned long long& lastSequence)
+{
+    while (queue < addedDuringPass && (tree == calls.end() || !IsDue(tree->time, pass.now)))
+    {
+        const Callback& entry = dueNow.At(queue);
+        if (!pass.Runs(entry) || entry.Repeats())
+            return;
+        Object* target = Resolve(entry, lastSequence);
+        if (target == nullptr)
+            return;
+        DelayedCall* const call = entry.call;
+        void* const userData = entry.userData;
+        CleanupUserData* const cleanup = entry.cleanup;
+        const int instanceID = entry.object.GetInstanceID();
+        next = tree;
+        nextDueNow = queue + 1;
+        dueNow.Erase(queue);
+        if (call == gStepCall && cleanup == gStepCleanup && userData != nullptr)
+        {
+            MarkRunning(target, instanceID);
+            // The step's last act is asking to be added again: added here, as it would have added it.
+            if (gStep(target, userData))
+            {
+                if (!AddCall<false>(call, PPtr<Object>(instanceID), 0.0F, userData, 0.0F, cleanup, kNextFrameStepMode))
+                    AddAnyCall(call, PPtr<Object>(instanceID), 0.0F, userData, 0.0F, cleanup, kNextFrameStepMode);
+            }
+            else
+                cleanup(userData);
+        }
+        else
+        {
+            Run(call, target, instanceID, userData);
+            if (cleanup != nullptr && userData != nullptr)
+                cleanup(userData);
+        }
+        tree = next;
+        queue = dueNow.FirstLiveFrom(nextDueNow);
+    }
 }
 
 static void DelayedDestroyCallback(Object* o, void*)

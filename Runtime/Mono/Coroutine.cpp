@@ -72,6 +72,10 @@ int OwnerInstanceID(const Coroutine& coroutine)
     return coroutine.m_OwnerInstanceID;
 }
 
+// The pass adds the next-frame continuation of a step itself, sparing the step the call.
+const bool gStepSet =
+    (SetDelayedCallStep(&Coroutine::ContinueCoroutine, &Coroutine::CleanupCoroutine, &Coroutine::StepContinuation), true);
+
 // MoveNext; for an iterator coroutine also its Current into *current (a scripted enumerator's is
 // read later, by invoking get_Current).
 [[gnu::always_inline]] inline bool InvokeMoveNext(Coroutine& coroutine, ScriptingException** exception, ScriptingObject** current)
@@ -126,7 +130,8 @@ void Coroutine::Free(Coroutine* coroutine)
     QUARN_DELETE(coroutine, kMemMono);
 }
 
-void Coroutine::Step()
+template<bool kPassAddsNextFrame>
+bool Coroutine::Step()
 {
     ++m_RefCount;
     ScriptingException* exception = nullptr;
@@ -136,23 +141,29 @@ void Coroutine::Step()
     // reference passes to the next frame's continuation instead of being dropped and taken again.
     if (moved && current == nullptr && m_IsIterator && m_RefCount > 1 && exception == nullptr && m_Owner != nullptr)
     {
+        if constexpr (kPassAddsNextFrame)
+        {
+            // The running continuation's reference passes to the one the pass adds instead.
+            --m_RefCount;
+            return true;
+        }
         AddNextFrameContinuation(this);
-        return;
+        return false;
     }
     const int count = m_RefCount;
     Release();
     // A count of 1 means the step's own reference was the last: the record is gone.
     if (count == 1 || exception != nullptr)
-        return;
+        return false;
     if (moved)
     {
         if (m_Owner == nullptr)
-            return;
+            return false;
         if (m_IsIterator)
             ProcessCurrentValue(current);
         else
             ProcessCoroutineCurrent();
-        return;
+        return false;
     }
     if (Coroutine* waiter = m_Waiter)
     {
@@ -162,11 +173,12 @@ void Coroutine::Step()
             waiter->Run();
         waiter->Release();
     }
+    return false;
 }
 
 void Coroutine::Run()
 {
-    Step();
+    Step<false>();
 }
 
 void Coroutine::ProcessCoroutineCurrent()
@@ -271,9 +283,18 @@ void Coroutine::ContinueCoroutine(Object* object, void* record)
 {
     Coroutine* coroutine = static_cast<Coroutine*>(record);
     if (object != nullptr && object == coroutine->m_Owner)
-        coroutine->Step();
+        coroutine->Step<false>();
     else
         ErrorString("Coroutine continue failure");
+}
+
+bool Coroutine::StepContinuation(Object* object, void* record)
+{
+    Coroutine* coroutine = static_cast<Coroutine*>(record);
+    if (object != nullptr && object == coroutine->m_Owner)
+        return coroutine->Step<true>();
+    ErrorString("Coroutine continue failure");
+    return false;
 }
 
 void Coroutine::CleanupCoroutine(void* record)

@@ -33,6 +33,9 @@ public:
 
     // The continuation and clean-up callbacks of the delayed-call manager and of operations.
     static void ContinueCoroutine(Object* object, void* record);
+    // ContinueCoroutine for the delayed-call pass: true where the step would add its next-frame
+    // continuation, for the pass to add it (SetDelayedCallStep).
+    static bool StepContinuation(Object* object, void* record);
     static void CleanupCoroutine(void* record);
     // The managed wrapper was finalised (main thread, at the run time's finaliser point).
     static void CleanupCoroutineGC(void* record);
@@ -69,8 +72,11 @@ public:
     ~Coroutine();
 
 private:
-    // Run's body, inlined into the delayed-call continuation (the path of almost every step).
-    [[gnu::always_inline]] inline void Step();
+    // Run's body, inlined into the delayed-call continuation (the path of almost every step). With
+    // `kPassAddsNextFrame`, the next-frame continuation of a step yielding null is left to the caller
+    // (the delayed-call pass), which true asks for.
+    template<bool kPassAddsNextFrame>
+    [[gnu::always_inline]] inline bool Step();
     // Drops one reference; the last one ends the coroutine.
     void Release()
     {
