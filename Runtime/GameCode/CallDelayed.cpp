@@ -194,7 +194,6 @@ public:
     static bool IsDead(const DelayedCallManager::Callback& callback) { return callback.sequence == kDeadSequence; }
 
 private:
-    enum { kWriteAhead = 8 };
     // Sequences start at 1.
     static const unsigned long long kDeadSequence = 0;
 
