@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "Benchmarks/Support/BenchmarkReport.h"
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/Coroutine.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -198,3 +200,20 @@ void BM_ResumeCoroutinesAgainstUpdates(benchmark::State& state)
 }
 BENCHMARK(BM_ResumeCoroutinesAgainstUpdates)->UseManualTime()->Iterations(100)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 } // namespace
+
+int main(int argc, char** argv)
+{
+    BenchmarkReport::Recorder recorder;
+    const int code = BenchmarkReport::Run(argc, argv, recorder);
+    const char* const bridge = "BM_UpdateThroughTheBridge/manual_time";
+    if (recorder.Find(bridge) != nullptr)
+    {
+        // Judged against a real virtual call per object, the call the bridge stands in for.
+        BenchmarkReport::PrintGoal("Update through the bridge / direct virtual call", recorder.Counter(bridge, "x_virtual"), 3, true);
+        std::printf("Update through the bridge / inlined loop with no call (information): %.3g\n", recorder.Counter(bridge, "x_direct"));
+    }
+    BenchmarkReport::PrintGoal("Coroutine resumption / Update through the bridge",
+                               recorder.Counter("BM_ResumeCoroutinesAgainstUpdates/manual_time", "x_update"), 5, true);
+    benchmark::Shutdown();
+    return code;
+}

@@ -107,8 +107,12 @@ bool RunsBefore(const DelayedCallManager::Callback& lhs, const DelayedCallManage
 // The context's address never changes: read the managers without a call.
 const ManagerContext* const gManagerContext = &GetManagerContext();
 
-DelayedCall* gPrefetchCall = nullptr;
-PrefetchCallData* gPrefetch = nullptr;
+// The mode of CallDelayedNextFrame.
+const int kNextFrameStepMode = kDelayedCallAfterUpdate | kDelayedCallNextFrame;
+
+DelayedCall* gStepCall = nullptr;
+CleanupUserData* gStepCleanup = nullptr;
+DelayedStep* gStep = nullptr;
 
 bool IsDue(float dueTime, float now)
 {
@@ -153,22 +157,15 @@ public:
         return p;
     }
     bool IsLive(Position p) const { return !IsDead(At(p)); }
-    // The last live entry; the queue is not empty.
-    const DelayedCallManager::Callback& Back() const
-    {
-        Position p = m_Tail - 1;
-        while (IsDead(At(p)))
-            --p;
-        return At(p);
-    }
+    // The due time of the last entry added, erased or not (no live entry is due later); the queue
+    // is not empty.
+    float LastTime() const { return At(m_Tail - 1).time; }
 
     // A new last entry, for the caller to fill in full (its sequence last).
     DelayedCallManager::Callback& Append()
     {
         if (Full())
             Grow();
-        // The slots written next are cold (a pass walks a frame's worth of calls in between).
-        __builtin_prefetch(&At(m_Tail + kWriteAhead), 1);
         ++m_Live;
         return At(m_Tail++);
     }
@@ -197,7 +194,6 @@ public:
     static bool IsDead(const DelayedCallManager::Callback& callback) { return callback.sequence == kDeadSequence; }
 
 private:
-    enum { kWriteAhead = 8 };
     // Sequences start at 1.
     static const unsigned long long kDeadSequence = 0;
 
@@ -267,10 +263,14 @@ struct DelayedCallManager::CallList
     // and after a nested pass the outer call's additions merely look their object up again.
     void Run(DelayedCall* call, Object* target, int instanceID, void* userData)
     {
+        MarkRunning(target, instanceID);
+        call(target, userData);
+    }
+    void MarkRunning(Object* target, int instanceID)
+    {
         runningTarget = target;
         runningID = instanceID;
         runningErasures = seenErasures;
-        call(target, userData);
     }
     // The last run call's object when `instanceID` is its id and the table has not changed since.
     Object* RunningTargetFor(int instanceID) const
@@ -279,6 +279,25 @@ struct DelayedCallManager::CallList
             return nullptr;
         return runningTarget;
     }
+
+    // What decides whether a pass runs a call.
+    struct Pass
+    {
+        float now;
+        int frame;
+        int timeStamp;
+        int modeMask;
+
+        bool Runs(const Callback& entry) const
+        {
+            return IsDue(entry.time, now) && (entry.mode & modeMask) != 0 && entry.timeStamp != timeStamp && entry.frame <= frame;
+        }
+    };
+    // The common calls, queued ones running once, while no call of the tree is due (a due queue call
+    // runs before any of them then): Update's general walk without the merge. Returns at the first
+    // entry of another kind, which the general walk takes next.
+    [[gnu::always_inline]] inline void RunQueued(Container::iterator& tree, Position& queue, Position addedDuringPass,
+                                                 const Pass& pass, const unsigned long long& lastSequence);
 
     // Adds a call that is not due at once (or would break the queue's order) to the tree.
     [[gnu::noinline]] void AddTimed(const Callback& callback) { calls.insert(callback); }
@@ -373,7 +392,7 @@ template<bool kAny>
     // A call due at once joins the plain queue when that keeps the queue in order (a clock set back
     // could make a later call due earlier), written in place: a copy of a record just filled field
     // by field would wait on those stores. The others go to the tree.
-    const bool queued = IsDue(dueTime, float(now)) && (list.dueNow.empty() || !CompareTime::Earlier(dueTime, list.dueNow.Back().time));
+    const bool queued = IsDue(dueTime, float(now)) && (list.dueNow.empty() || !CompareTime::Earlier(dueTime, list.dueNow.LastTime()));
     if (!kAny && (!queued || list.dueNow.Full()))
         return false;
     DelayedCallManager::Callback timed;
@@ -409,15 +428,57 @@ void CallDelayed(DelayedCall* func, PPtr<Object> o, float time, void* userData, 
 
 void CallDelayedNextFrame(DelayedCall* func, PPtr<Object> o, void* userData, CleanupUserData* cleanup)
 {
-    const int mode = kDelayedCallAfterUpdate | kDelayedCallNextFrame;
+    const int mode = kNextFrameStepMode;
     if (!AddCall<false>(func, o, 0.0F, userData, 0.0F, cleanup, mode))
         AddAnyCall(func, o, 0.0F, userData, 0.0F, cleanup, mode);
 }
 
-void SetDelayedCallPrefetch(DelayedCall* func, PrefetchCallData* prefetch)
+void SetDelayedCallStep(DelayedCall* func, CleanupUserData* cleanup, DelayedStep* step)
 {
-    gPrefetchCall = func;
-    gPrefetch = prefetch;
+    gStepCall = func;
+    gStepCleanup = cleanup;
+    gStep = step;
+}
+
+void DelayedCallManager::CallList::RunQueued(Container::iterator& tree, Position& queue, Position addedDuringPass, const Pass& pass,
+                                             const unsigned long long& lastSequence)
+{
+    while (queue < addedDuringPass && (tree == calls.end() || !IsDue(tree->time, pass.now)))
+    {
+        const Callback& entry = dueNow.At(queue);
+        if (!pass.Runs(entry) || entry.Repeats())
+            return;
+        Object* target = Resolve(entry, lastSequence);
+        if (target == nullptr)
+            return;
+        DelayedCall* const call = entry.call;
+        void* const userData = entry.userData;
+        CleanupUserData* const cleanup = entry.cleanup;
+        const int instanceID = entry.object.GetInstanceID();
+        next = tree;
+        nextDueNow = queue + 1;
+        dueNow.Erase(queue);
+        if (call == gStepCall && cleanup == gStepCleanup && userData != nullptr)
+        {
+            MarkRunning(target, instanceID);
+            // The step's last act is asking to be added again: added here, as it would have added it.
+            if (gStep(target, userData))
+            {
+                if (!AddCall<false>(call, PPtr<Object>(instanceID), 0.0F, userData, 0.0F, cleanup, kNextFrameStepMode))
+                    AddAnyCall(call, PPtr<Object>(instanceID), 0.0F, userData, 0.0F, cleanup, kNextFrameStepMode);
+            }
+            else
+                cleanup(userData);
+        }
+        else
+        {
+            Run(call, target, instanceID, userData);
+            if (cleanup != nullptr && userData != nullptr)
+                cleanup(userData);
+        }
+        tree = next;
+        queue = dueNow.FirstLiveFrom(nextDueNow);
+    }
 }
 
 static void DelayedDestroyCallback(Object* o, void*)
@@ -430,16 +491,13 @@ void DestroyObjectDelayed(Object* o, float time)
     CallDelayed(&DelayedDestroyCallback, PPtr<Object>(o), time, nullptr, 0.0F, nullptr, kDelayedCallFixedStep | kDelayedCallAfterUpdate);
 }
 
-// How far ahead of the walk a pass prefetches queue entries, the data they point at, and what the
-// callback reads through that data.
-enum { kEntryAhead = 12, kDataAhead = 5, kStepAhead = 2 };
-
 void DelayedCallManager::Update(int modeMask)
 {
     TimeManager& clock = GetTimeManager();
     const float now = float(clock.GetCurTime());
     const int frame = clock.GetFrameCount();
     const int timeStamp = ++m_TimeStamp;
+    const CallList::Pass pass = {now, frame, timeStamp, modeMask};
 
     CallList& list = *m_Calls;
     DueNowQueue& dueNow = list.dueNow;
@@ -449,6 +507,7 @@ void DelayedCallManager::Update(int modeMask)
     CallList::Position queue = dueNow.FirstLiveFrom(dueNow.Head());
     for (;;)
     {
+        list.RunQueued(tree, queue, addedDuringPass, pass, m_Sequence);
         bool fromQueue = true;
         if (tree != list.calls.end())
             fromQueue = list.QueueFirst(tree, queue);
@@ -463,33 +522,6 @@ void DelayedCallManager::Update(int modeMask)
             ++list.nextDueNow;
         else
             ++list.next;
-        // The queue's next calls run right after this one: start fetching their entries, then
-        // (from entries fetched earlier) their data and id-table slots.
-        if (fromQueue)
-        {
-            // Indexed here directly: the ring does not change until the callback runs.
-            const Callback* ring = &dueNow.At(0);
-            const size_t mask = dueNow.Capacity() - 1;
-            if (queue + kEntryAhead < addedDuringPass)
-                __builtin_prefetch(&ring[size_t(queue + kEntryAhead) & mask]);
-            if (queue + kDataAhead < addedDuringPass)
-            {
-                const Callback& ahead = ring[size_t(queue + kDataAhead) & mask];
-                // Callbacks read the first 64 bytes of their data, which may span two lines.
-                __builtin_prefetch(ahead.userData);
-                __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(ahead.userData) + 63));
-                if (!list.Trusts(ahead))
-                    Object::PrefetchIDToPointer(ahead.object.GetInstanceID());
-            }
-            // That call's user data was fetched earlier; a cancelled call's may be gone.
-            if (queue + kStepAhead < addedDuringPass)
-            {
-                const Callback& step = ring[size_t(queue + kStepAhead) & mask];
-                if (step.call == gPrefetchCall && gPrefetchCall != nullptr && !DueNowQueue::IsDead(step))
-                    gPrefetch(step.userData);
-            }
-        }
-
         auto eraseEntry = [&] {
             if (fromQueue)
                 list.Erase(queue);

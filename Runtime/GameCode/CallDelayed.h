@@ -90,11 +90,14 @@ void CallDelayed(DelayedCall* func, PPtr<Object> o, float time = -1.0F, void* us
 // (a coroutine resuming next frame), without the general path's argument handling.
 void CallDelayedNextFrame(DelayedCall* func, PPtr<Object> o, void* userData, CleanupUserData* cleanup);
 
-// Fetches into the cache what a call's callback reads first, from its user data. Hint only.
-typedef void PrefetchCallData(void* userData);
-// Passes call `prefetch` with the user data of the pending calls of `func` a little before they
-// run (one such callback; the last one set wins).
-void SetDelayedCallPrefetch(DelayedCall* func, PrefetchCallData* prefetch);
+// A call's step that mostly goes on next frame: true asks to be added again as
+// CallDelayedNextFrame(func, its object, its user data, cleanup) would add it at that moment, its
+// clean-up not run (the new call takes over what the clean-up would release). Returning true must be
+// the step's last act.
+typedef bool DelayedStep(Object* o, void* userData);
+// Passes may run the pending calls of `func` whose clean-up is `cleanup` through `step` instead (one
+// such callback; the last one set wins).
+void SetDelayedCallStep(DelayedCall* func, CleanupUserData* cleanup, DelayedStep* step);
 
 // Destroys the object (high-level destroy) in the first fixed-step or after-update pass at least
 // `time` later; a time of zero or less destroys it in the next such pass.

@@ -72,31 +72,17 @@ int OwnerInstanceID(const Coroutine& coroutine)
     return coroutine.m_OwnerInstanceID;
 }
 
-// What a step of an iterator coroutine reads, fetched a step ahead by the delayed-call pass.
-void PrefetchStep(void* record)
-{
-    const Coroutine* coroutine = static_cast<const Coroutine*>(record);
-    if (!coroutine->m_IsIterator)
-        return;
-    __builtin_prefetch(coroutine->m_Enumerator);
-    __builtin_prefetch(coroutine->m_FrameHint);
-    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(coroutine->m_FrameHint) + 64));
-    __builtin_prefetch(coroutine->m_ScriptHint);
-}
-
-const bool gPrefetchSet = (SetDelayedCallPrefetch(&Coroutine::ContinueCoroutine, &PrefetchStep), true);
+// The pass adds the next-frame continuation of a step itself, sparing the step the call.
+const bool gStepSet =
+    (SetDelayedCallStep(&Coroutine::ContinueCoroutine, &Coroutine::CleanupCoroutine, &Coroutine::StepContinuation), true);
 
 // MoveNext; for an iterator coroutine also its Current into *current (a scripted enumerator's is
 // read later, by invoking get_Current).
-[[gnu::always_inline]] inline bool InvokeMoveNext(Coroutine& coroutine, ScriptingException** exception, ScriptingObject** current,
-                                                  bool prefetched)
+[[gnu::always_inline]] inline bool InvokeMoveNext(Coroutine& coroutine, ScriptingException** exception, ScriptingObject** current)
 {
     bool moved;
     if (coroutine.m_IsIterator)
     {
-        // Fetched together rather than one miss after another.
-        if (!prefetched)
-            PrefetchStep(&coroutine);
         // Current is read along with the step: only MoveNext changes it.
         moved = oxbind_iterator_move_next(coroutine.m_Enumerator, current, exception);
     }
@@ -122,7 +108,7 @@ void ReleaseCoroutineFromWrapper(ScriptingObject* wrapper)
 } // namespace
 
 Coroutine::Coroutine()
-    : m_Enumerator(nullptr), m_Owner(nullptr), m_FrameHint(nullptr), m_ScriptHint(nullptr), m_OwnerInstanceID(0), m_RefCount(0),
+    : m_Enumerator(nullptr), m_Owner(nullptr), m_OwnerInstanceID(0), m_RefCount(0),
       m_WrapperHolds(0), m_Done(false), m_IsIterator(false), m_Waiter(nullptr), m_ListNode(this), m_EnumeratorHandle(0),
       m_WaitingFor(nullptr), m_AsyncOperation(nullptr)
 {
@@ -144,33 +130,40 @@ void Coroutine::Free(Coroutine* coroutine)
     QUARN_DELETE(coroutine, kMemMono);
 }
 
-void Coroutine::Step(bool prefetched)
+template<bool kPassAddsNextFrame>
+bool Coroutine::Step()
 {
     ++m_RefCount;
     ScriptingException* exception = nullptr;
     ScriptingObject* current = nullptr;
-    const bool moved = InvokeMoveNext(*this, &exception, &current, prefetched);
+    const bool moved = InvokeMoveNext(*this, &exception, &current);
     // The common step, an iterator yielding null with other references left: the step's own
     // reference passes to the next frame's continuation instead of being dropped and taken again.
     if (moved && current == nullptr && m_IsIterator && m_RefCount > 1 && exception == nullptr && m_Owner != nullptr)
     {
+        if constexpr (kPassAddsNextFrame)
+        {
+            // The running continuation's reference passes to the one the pass adds instead.
+            --m_RefCount;
+            return true;
+        }
         AddNextFrameContinuation(this);
-        return;
+        return false;
     }
     const int count = m_RefCount;
     Release();
     // A count of 1 means the step's own reference was the last: the record is gone.
     if (count == 1 || exception != nullptr)
-        return;
+        return false;
     if (moved)
     {
         if (m_Owner == nullptr)
-            return;
+            return false;
         if (m_IsIterator)
             ProcessCurrentValue(current);
         else
             ProcessCoroutineCurrent();
-        return;
+        return false;
     }
     if (Coroutine* waiter = m_Waiter)
     {
@@ -180,11 +173,12 @@ void Coroutine::Step(bool prefetched)
             waiter->Run();
         waiter->Release();
     }
+    return false;
 }
 
-void Coroutine::Run(bool prefetched)
+void Coroutine::Run()
 {
-    Step(prefetched);
+    Step<false>();
 }
 
 void Coroutine::ProcessCoroutineCurrent()
@@ -289,9 +283,18 @@ void Coroutine::ContinueCoroutine(Object* object, void* record)
 {
     Coroutine* coroutine = static_cast<Coroutine*>(record);
     if (object != nullptr && object == coroutine->m_Owner)
-        coroutine->Step(true);
+        coroutine->Step<false>();
     else
         ErrorString("Coroutine continue failure");
+}
+
+bool Coroutine::StepContinuation(Object* object, void* record)
+{
+    Coroutine* coroutine = static_cast<Coroutine*>(record);
+    if (object != nullptr && object == coroutine->m_Owner)
+        return coroutine->Step<true>();
+    ErrorString("Coroutine continue failure");
+    return false;
 }
 
 void Coroutine::CleanupCoroutine(void* record)
@@ -432,11 +435,6 @@ Coroutine* MonoBehaviour::CreateCoroutine(ScriptingObject* enumerator, Scripting
     coroutine->SetMoveNextMethod(moveNext);
     coroutine->SetCurrentMethod(current);
     coroutine->m_IsIterator = oxbind_object_is_iterator(enumerator);
-    if (coroutine->m_IsIterator)
-    {
-        coroutine->m_FrameHint = oxbind_iterator_frame(enumerator);
-        coroutine->m_ScriptHint = GetInstance();
-    }
     coroutine->m_Owner = this;
     coroutine->m_OwnerInstanceID = GetInstanceID();
     coroutine->m_RefCount = 1;

@@ -22,9 +22,8 @@ public:
     void SetMoveNextMethod(ScriptingMethodOxbind method) { m_MoveNextMethod = method; }
     void SetCurrentMethod(ScriptingMethodOxbind method) { m_CurrentMethod = method; }
 
-    // One step: MoveNext, then the scheduling of what Current yields. `prefetched`: the delayed-call
-    // pass has already fetched what the step reads.
-    void Run(bool prefetched = false);
+    // One step: MoveNext, then the scheduling of what Current yields.
+    void Run();
     void ProcessCoroutineCurrent();
     void ProcessCurrentValue(ScriptingObject* value);
     void HandleIEnumerableCurrentReturnValue(ScriptingObject* value);
@@ -34,6 +33,9 @@ public:
 
     // The continuation and clean-up callbacks of the delayed-call manager and of operations.
     static void ContinueCoroutine(Object* object, void* record);
+    // ContinueCoroutine for the delayed-call pass: true where the step would add its next-frame
+    // continuation, for the pass to add it (SetDelayedCallStep).
+    static bool StepContinuation(Object* object, void* record);
     static void CleanupCoroutine(void* record);
     // The managed wrapper was finalised (main thread, at the run time's finaliser point).
     static void CleanupCoroutineGC(void* record);
@@ -44,15 +46,9 @@ public:
     // Records alive now (created and not yet freed): for leak checks.
     static int GetLiveCount();
 
-    // What every step reads comes first, within the first 64 bytes of the record (the delayed-call
-    // pass prefetches those).
+    // What every step reads comes first, within one cache line of the record.
     ScriptingObject* m_Enumerator;
     MonoBehaviour* m_Owner;
-    // Where a step of an iterator coroutine reads next (its frame, the owner's script object),
-    // fetched together with the enumerator instead of one after another. Hints only: a stale
-    // address is never read, only prefetched.
-    void* m_FrameHint;
-    void* m_ScriptHint;
     // The owner's instance id (0 without owner), kept here so scheduling a step never reads the
     // owner object itself.
     int m_OwnerInstanceID;
@@ -76,8 +72,11 @@ public:
     ~Coroutine();
 
 private:
-    // Run's body, inlined into the delayed-call continuation (the path of almost every step).
-    [[gnu::always_inline]] inline void Step(bool prefetched);
+    // Run's body, inlined into the delayed-call continuation (the path of almost every step). With
+    // `kPassAddsNextFrame`, the next-frame continuation of a step yielding null is left to the caller
+    // (the delayed-call pass), which true asks for.
+    template<bool kPassAddsNextFrame>
+    [[gnu::always_inline]] inline bool Step();
     // Drops one reference; the last one ends the coroutine.
     void Release()
     {

@@ -25,6 +25,7 @@ struct Call
     std::string name;
     std::function<void()> onRun;
     int cleanups = 0;
+    int steps = 0;
 };
 
 std::vector<std::string>& Ran()
@@ -254,6 +255,91 @@ TEST_F(DelayedCallManagerTest, CallsDueAtOnceKeepTheirOrderAcrossManyPassesAndCa
     m_Manager->Update(kDelayedCallAfterUpdate);
     EXPECT_THAT(Ran(), ElementsAre("clearing", "added"));
     EXPECT_EQ(m_Manager->GetCallCount(), 0u);
+}
+
+TEST_F(DelayedCallManagerTest, CallsDueAtOnceRunInOrderWhileATimedCallWaits)
+{
+    // A timed call not due yet; calls due at once, one adding a call that is due earlier still
+    // (the clock set back), and a cancelled last call the next additions must not be ordered after.
+    Add("timed15", 5.0F, kDelayedCallAfterUpdate);
+    Add("a9", 0.0F, kDelayedCallAfterUpdate);
+    Call& b = Add("b9", 0.0F, kDelayedCallAfterUpdate);
+    Add("c9", 0.0F, kDelayedCallAfterUpdate);
+    b.onRun = [this] {
+        SetTestClock(6.0, 10);
+        Add("added5", 0.0F, kDelayedCallAfterUpdate);
+        SetTestClock(10.0, 10);
+        Add("added9", 0.0F, kDelayedCallAfterUpdate);
+    };
+    m_Manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_THAT(Ran(), ElementsAre("a9", "b9", "c9"));
+
+    SetTestClock(12.0, 11);
+    Add("cancelled11", 0.0F, kDelayedCallAfterUpdate, 0.0F, &RecordOther);
+    m_Manager->CancelCallDelayed(m_Target, &RecordOther, nullptr, nullptr);
+    SetTestClock(11.0, 11);
+    Add("added10", 0.0F, kDelayedCallAfterUpdate);
+    Ran().clear();
+    m_Manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_THAT(Ran(), ElementsAre("added5", "added9", "added10"));
+    EXPECT_EQ(m_Manager->GetCallCount(), 1u);
+    SetTestClock(15.0, 12);
+    m_Manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_THAT(Ran(), ElementsAre("added5", "added9", "added10", "timed15"));
+}
+
+namespace
+{
+// A step that goes on for its first two runs and records them.
+bool StepTwice(Object* o, void* userData)
+{
+    Call& call = *static_cast<Call*>(userData);
+    Record(o, userData);
+    return ++call.steps <= 2;
+}
+
+void StepTwiceCall(Object* o, void* userData)
+{
+    if (StepTwice(o, userData))
+    {
+        // The new call takes over what the clean-up would release.
+        --static_cast<Call*>(userData)->cleanups;
+        CallDelayedNextFrame(&StepTwiceCall, PPtr<Object>(o), userData, &CleanUp);
+    }
+}
+} // namespace
+
+TEST_F(DelayedCallManagerTest, AStepGoingOnIsAddedAgainAsTheCallWouldAddItself)
+{
+    // With the step set and without it, and with a timed call due in the pass (the general walk).
+    for (bool withStep : {true, false})
+        for (bool timedDue : {false, true})
+        {
+            SetDelayedCallStep(withStep ? &StepTwiceCall : nullptr, withStep ? &CleanUp : nullptr, withStep ? &StepTwice : nullptr);
+            m_Manager->ClearAll();
+            Ran().clear();
+            Cleaned().clear();
+            SetTestClock(10.0, 10);
+            Add("a", 0.0F, kDelayedCallAfterUpdate);
+            Call& step = Add("s", 0.0F, kDelayedCallAfterUpdate, 0.0F, &StepTwiceCall);
+            Add("b", 0.0F, kDelayedCallAfterUpdate);
+            if (timedDue)
+                Add("timed", 1.5F, kDelayedCallAfterUpdate);
+            RunFrame(10.0, 10);
+            Add("c", 0.0F, kDelayedCallAfterUpdate);
+            RunFrame(12.0, 11);
+            EXPECT_EQ(step.cleanups, 0);
+            EXPECT_EQ(m_Manager->GetCallCount(), 1u);
+            RunFrame(13.0, 12);
+            std::vector<std::string> expected = {"a", "s", "b", "s", "c", "s"};
+            if (timedDue)
+                expected.insert(expected.begin() + 5, "timed");
+            EXPECT_EQ(Ran(), expected) << withStep << timedDue;
+            EXPECT_EQ(step.cleanups, 1);
+            EXPECT_EQ(step.steps, 3);
+            EXPECT_EQ(m_Manager->GetCallCount(), 0u);
+        }
+    SetDelayedCallStep(nullptr, nullptr, nullptr);
 }
 
 TEST_F(DelayedCallManagerTest, TheNextFrameEntryAddsWhatCallDelayedAddsForIt)

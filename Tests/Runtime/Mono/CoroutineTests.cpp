@@ -2,6 +2,7 @@
 // coroutines and on asynchronous operations, stopping, and the release of the records.
 
 #include <functional>
+#include <string>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -141,6 +142,14 @@ public:
         co_yield nullptr;
         Oxbind::ThrowNew<System::InvalidOperationException>(System::String::New("no"));
     }
+    Ref<IEnumerator> Forever()
+    {
+        for (int step = 1;; ++step)
+        {
+            Called(this, ("Forever." + std::to_string(step)).c_str());
+            co_yield nullptr;
+        }
+    }
     Ref<IEnumerator> StopsItself()
     {
         Native(this).StopCoroutine("StopsItself");
@@ -183,6 +192,7 @@ void Co::Bind(Oxbind::ClassBuilder<Co>& c)
     c.Method("WaitOperation", &Co::WaitOperation);
     c.Method("WaitDownload", &Co::WaitDownload);
     c.Method("StopsItself", &Co::StopsItself);
+    c.Method("Forever", &Co::Forever);
     c.Method("Counted", &Co::Counted);
     c.Method("Throws", &Co::Throws);
     c.Field("child", &Co::child);
@@ -405,6 +415,25 @@ TEST_F(ScriptCoroutineTest, YieldNullFromStartResumesAfterTheNextFramesUpdates)
     Frame();
     EXPECT_THAT(Calls(), ElementsAre("frame 1", "C.Start", "C.Update", "end of frame", "frame 2", "C.Update", "C.Start.resumed",
                                      "end of frame"));
+}
+
+TEST_F(ScriptCoroutineTest, ACoroutineYieldingNullStepsOncePerFrameUntilStopped)
+{
+    // In frame 2 a timed call is due in the same pass, ordered after the step.
+    MonoBehaviour& behaviour = MakeScript();
+    behaviour.StartCoroutine("Forever", nullptr);
+    behaviour.StartCoroutine("Seconds", nullptr);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_EQ(Coroutine::GetLiveCount(), 1);
+    EXPECT_EQ(GetDelayedCallManager().GetCallCount(), 1u);
+    behaviour.StopCoroutine("Forever");
+    EXPECT_EQ(Coroutine::GetLiveCount(), 0);
+    EXPECT_EQ(GetDelayedCallManager().GetCallCount(), 0u);
+    Frame();
+    EXPECT_THAT(Calls(), ElementsAre("C.Forever.1", "frame 1", "C.Update", "C.Forever.2", "end of frame", "frame 2", "C.Update",
+                                     "C.Forever.3", "C.Seconds.resumed", "end of frame", "frame 3", "C.Update", "C.Forever.4",
+                                     "end of frame", "frame 4", "C.Update", "end of frame"));
 }
 
 TEST_F(ScriptCoroutineTest, AFinishedChildResumesItsWaiterWithinTheStep)
