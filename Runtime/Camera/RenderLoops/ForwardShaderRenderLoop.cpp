@@ -378,6 +378,22 @@ namespace
 {
     ForwardSortKey objectKey;
     MakeObjectSortKey(objectKey, ro, opaque, 0u, ids);
+    if (passCount == 1)
+    {
+        // The usual single pass, without the loop's set-up.
+        RenderPassData& entry = entries[entryCount];
+        entry.roIndex = int32_t(objectIndex);
+        entry.data = words[0] | uint32_t(kFirstPassFlag);
+        SetSortKeyPass(objectKey, entry.data, opaque);
+        keys[entryCount] = objectKey;
+        const ForwardSortKey& firstKey = keys[0];
+        d0 |= objectKey.words[0] ^ firstKey.words[0];
+        d1 |= objectKey.words[1] ^ firstKey.words[1];
+        d2 |= objectKey.words[2] ^ firstKey.words[2];
+        d3 |= objectKey.words[3] ^ firstKey.words[3];
+        d4 |= objectKey.words[4] ^ firstKey.words[4];
+        return entryCount + 1;
+    }
     for (int k = 0; k < passCount; ++k)
     {
         RenderPassData& entry = entries[entryCount];

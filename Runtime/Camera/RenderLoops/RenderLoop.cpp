@@ -219,35 +219,55 @@ struct ListedRange
 // it leaves to that loop. Apart so that its few live values stay in registers.
 [[gnu::noinline]] int CollectListedCached(const ListedRange& range, int i, RenderObjectAppender* lists)
 {
-    RenderObjectData* data[2] = {lists[0].data, lists[1].data};
-    size_t size[2] = {lists[0].size, lists[1].size};
-    const size_t capacity[2] = {lists[0].capacity, lists[1].capacity};
+    // Everything in locals: record stores could otherwise alias the range and force reloads, and
+    // per-list counts in an array would go through memory on every object.
+    RenderObjectData* const data0 = lists[0].data;
+    RenderObjectData* const data1 = lists[1].data;
+    size_t size0 = lists[0].size, size1 = lists[1].size;
+    const size_t capacity0 = lists[0].capacity, capacity1 = lists[1].capacity;
+    const int* const indices = range.indices;
+    const RendererSortInputs* const allInputs = range.inputs;
+    VisibleNode* const nodes = range.nodes;
+    const MaterialQueueCache::Entry* const cache = range.cache->entries;
+    const float v20 = range.v20, v21 = range.v21, v22 = range.v22, v23 = range.v23;
+    const float px = range.cameraPosition.x, py = range.cameraPosition.y, pz = range.cameraPosition.z;
+    const bool sortOrthographic = range.sortOrthographic;
     const int count = range.count;
     for (; i < count; ++i)
     {
-        const RendererSortInputs& inputs = range.inputs[range.indices[i]];
+        const RendererSortInputs& inputs = allInputs[indices[i]];
         const int id = inputs.material.GetInstanceID();
         if (id == 0)
             break;
-        const MaterialQueueCache::Entry& cached =
-            range.cache->entries[unsigned(id ^ id >> 6) % MaterialQueueCache::kSize];
+        const MaterialQueueCache::Entry& cached = cache[unsigned(id ^ id >> 6) % MaterialQueueCache::kSize];
         if (cached.id != id)
             break;
-        VisibleNode& node = range.nodes[i];
+        VisibleNode& node = nodes[i];
         // A zero-scaled object draws nothing.
         if (!std::isfinite(node.invScale))
             continue;
-        const int target = cached.queue > kGeometryQueueIndexMax ? 1 : 0;
-        if (size[target] == capacity[target])
-            break;
-        const Vector3f center = node.worldAABB.GetCenter();
-        const float t = range.v20 * center.x + range.v21 * center.y + range.v22 * center.z + range.v23;
-        const float distance = range.sortOrthographic ? t : -SqrMagnitude(center - range.cameraPosition);
-        AddRenderObject(data[target][size[target]++], inputs, 0, cached.material, cached.shader, cached.subShaderIndex,
-                        cached.queue, distance - inputs.sortingFudge, -t, node);
+        RenderObjectData* ro;
+        if (cached.queue > kGeometryQueueIndexMax)
+        {
+            if (size1 == capacity1)
+                break;
+            ro = data1 + size1++;
+        }
+        else
+        {
+            if (size0 == capacity0)
+                break;
+            ro = data0 + size0++;
+        }
+        const Vector3f& center = node.worldAABB.GetCenter();
+        const float cx = center.x, cy = center.y, cz = center.z;
+        const float t = v20 * cx + v21 * cy + v22 * cz + v23;
+        const float distance = sortOrthographic ? t : -SqrMagnitude(Vector3f(cx - px, cy - py, cz - pz));
+        AddRenderObject(*ro, inputs, 0, cached.material, cached.shader, cached.subShaderIndex, cached.queue,
+                        distance - inputs.sortingFudge, -t, node);
     }
-    lists[0].size = size[0];
-    lists[1].size = size[1];
+    lists[0].size = size0;
+    lists[1].size = size1;
     return i;
 }
 

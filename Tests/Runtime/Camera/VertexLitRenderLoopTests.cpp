@@ -413,35 +413,41 @@ TEST_F(VertexLitTest, ListedSortInputsCollectAsTheRenderersOwnCalls)
     add(new SetupCountingRenderer("no material", &m_Log, &m_Device, 0), nullptr, Vector3f(0, -1, 5), -1, false);
     add(new SetupCountingRenderer("own camera", &m_Log, &m_Device, 0), &transparent, Vector3f(0, 0, 9), -1, true);
 
-    CullResults results;
-    camera.Cull(results);
-    ASSERT_EQ(results.visibleNodes.size(), 6u);
-    ASSERT_NE(results.sceneCullParameters.renderers[kSceneIntermediateRenderers].sortInputs, nullptr);
-    RenderLoop* loop = CreateRenderLoop(camera);
-    const auto collect = [&](std::vector<RenderObjectData> (&lists)[2]) {
-        CollectRenderLoopObjects(*loop, results);
-        for (int q = 0; q < 2; ++q)
-            lists[q].assign(loop->m_Objects[q].begin(), loop->m_Objects[q].end());
-    };
-    std::vector<RenderObjectData> listed[2], called[2];
-    collect(listed);
-    for (RendererCullData& list : results.sceneCullParameters.renderers)
-        list.sortInputs = nullptr;
-    collect(called);
-    DeleteRenderLoop(loop);
-
     const auto fields = [](const RenderObjectData& r) {
         return std::make_tuple(r.material, r.queueIndex, r.subsetIndex, r.subShaderIndex, r.sourceMaterialIndex,
                                r.lightmapIndex, r.distanceSortPriority, r.staticBatchIndex, r.distance,
                                r.distanceAlongView, r.visibleNode, r.shader, r.globalLayeringData);
     };
-    EXPECT_EQ(listed[0].size(), 4u);
-    EXPECT_EQ(listed[1].size(), 3u);
-    for (int q = 0; q < 2; ++q)
+    // Perspective cameras sort by squared distance, orthographic ones along the view.
+    for (const bool orthographic : {false, true})
     {
-        ASSERT_EQ(listed[q].size(), called[q].size());
-        for (size_t i = 0; i < listed[q].size(); ++i)
-            EXPECT_EQ(fields(listed[q][i]), fields(called[q][i])) << "list " << q << " entry " << i;
+        SCOPED_TRACE(orthographic ? "orthographic" : "perspective");
+        camera.SetOrthographic(orthographic);
+        CullResults results;
+        camera.Cull(results);
+        ASSERT_EQ(results.visibleNodes.size(), 6u);
+        ASSERT_NE(results.sceneCullParameters.renderers[kSceneIntermediateRenderers].sortInputs, nullptr);
+        RenderLoop* loop = CreateRenderLoop(camera);
+        const auto collect = [&](std::vector<RenderObjectData> (&lists)[2]) {
+            CollectRenderLoopObjects(*loop, results);
+            for (int q = 0; q < 2; ++q)
+                lists[q].assign(loop->m_Objects[q].begin(), loop->m_Objects[q].end());
+        };
+        std::vector<RenderObjectData> listed[2], called[2];
+        collect(listed);
+        for (RendererCullData& list : results.sceneCullParameters.renderers)
+            list.sortInputs = nullptr;
+        collect(called);
+        DeleteRenderLoop(loop);
+
+        EXPECT_EQ(listed[0].size(), 4u);
+        EXPECT_EQ(listed[1].size(), 3u);
+        for (int q = 0; q < 2; ++q)
+        {
+            ASSERT_EQ(listed[q].size(), called[q].size());
+            for (size_t i = 0; i < listed[q].size(); ++i)
+                EXPECT_EQ(fields(listed[q][i]), fields(called[q][i])) << "list " << q << " entry " << i;
+        }
     }
     camera.GetIntermediateRenderers().Clear(0);
 }
