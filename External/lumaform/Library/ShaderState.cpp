@@ -564,7 +564,7 @@ FogMode ParamsTableFor(const GfxDevice& device)
 const GpuProgramParameters& ReadyParams(GfxThreadableDevice& device, SubProgram* sub, FogMode table)
 {
     GpuProgramParameters& params = sub->GetParams(table);
-    if (params.GetStatus() != GpuProgramParameters::kStatusReady)
+    if (params.GetStatus() != GpuProgramParameters::kStatusReady) [[unlikely]]
         device.CreateShaderParameters(sub, table);
     return params;
 }
@@ -609,12 +609,12 @@ size_t AlignedValuesSize(const GpuProgramParameters& params)
     alignas(16) unsigned char stackValues[kStackValueBytes];
     unsigned char* const values =
         vertexSize + fragmentSize > sizeof(stackValues) ? AllocateValues(vertexSize + fragmentSize) : stackValues;
-    if (vertexSize)
+    if (vertexSize) [[likely]]
     {
         vertexParams.PrepareValues(props, values, values, nullptr, nullptr);
         buffers[kShaderVertex] = values;
     }
-    if (fragmentSize)
+    if (fragmentSize) [[likely]]
     {
         fragmentParams.PrepareValues(props, values + vertexSize, values + vertexSize, nullptr, nullptr);
         buffers[kShaderFragment] = values + vertexSize;
