@@ -4,6 +4,7 @@
 // The light code swaps the light-type keyword by clearing indices 0 to 4 as one mask, so the
 // built-in keywords keep fixed indices.
 
+#include <bit>
 #include <cstdint>
 
 enum
@@ -47,7 +48,11 @@ public:
         m_Bits[1] |= other.m_Bits[1];
         return *this;
     }
-    bool operator==(const ShaderKeywordSet& other) const { return m_Bits[0] == other.m_Bits[0] && m_Bits[1] == other.m_Bits[1]; }
+    // One 64-bit compare: drawing asks this of every program of every pass.
+    bool operator==(const ShaderKeywordSet& other) const
+    {
+        return std::bit_cast<uint64_t>(m_Bits) == std::bit_cast<uint64_t>(other.m_Bits);
+    }
     bool operator!=(const ShaderKeywordSet& other) const { return !(*this == other); }
 
 private:

@@ -83,7 +83,7 @@ public:
     SubProgram* GetMatchingSubProgram(const Shader*, const ShaderKeywordSet& keywords, ShaderSnippetResult& result)
     {
         result = kShaderSnippetSuccess;
-        if (m_HasLastAnswer && keywords == m_LastKeywords)
+        if (m_HasLastAnswer && keywords == m_LastKeywords) [[likely]]
             return m_LastAnswer;
         return MatchSubProgram(keywords);
     }

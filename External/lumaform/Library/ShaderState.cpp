@@ -554,9 +554,11 @@ namespace
 // per fog mode.
 FogMode ParamsTableFor(const GfxDevice& device)
 {
-    const GfxDeviceRenderer renderer = device.GetRenderer();
-    if (renderer == 0 || renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES20Mobile ||
-        renderer == kGfxRendererOpenGLES30)
+    // One test of a bit per renderer instead of a compare each.
+    constexpr uint32_t kPerFogModeRenderers = (1u << 0) | (1u << kGfxRendererOpenGLES20) |
+                                              (1u << kGfxRendererOpenGLES20Mobile) | (1u << kGfxRendererOpenGLES30);
+    const unsigned renderer = unsigned(device.GetRenderer());
+    if (renderer < 32 && ((kPerFogModeRenderers >> renderer) & 1u) != 0)
         return FogMode(std::max(0, std::min(int(kFogModeCount) - 1, device.GetFogParams().mode)));
     return FogMode(0);
 }
@@ -564,7 +566,7 @@ FogMode ParamsTableFor(const GfxDevice& device)
 const GpuProgramParameters& ReadyParams(GfxThreadableDevice& device, SubProgram* sub, FogMode table)
 {
     GpuProgramParameters& params = sub->GetParams(table);
-    if (params.GetStatus() != GpuProgramParameters::kStatusReady)
+    if (params.GetStatus() != GpuProgramParameters::kStatusReady) [[unlikely]]
         device.CreateShaderParameters(sub, table);
     return params;
 }
@@ -584,13 +586,13 @@ size_t AlignedValuesSize(const GpuProgramParameters& params)
     Program* const fragmentProgram = m_Programs[kShaderFragment];
     if (!vertexProgram || !fragmentProgram ||
         (uintptr_t(m_Programs[kShaderNone]) | uintptr_t(m_Programs[kShaderGeometry]) |
-         uintptr_t(m_Programs[kShaderHull]) | uintptr_t(m_Programs[kShaderDomain])) != 0)
+         uintptr_t(m_Programs[kShaderHull]) | uintptr_t(m_Programs[kShaderDomain])) != 0) [[unlikely]]
         return ApplyAnyPrograms(device, props, shader);
     const ShaderKeywordSet keywords = g_ShaderKeywords;
     ShaderSnippetResult result = kShaderSnippetSuccess;
     SubProgram* const vertex = vertexProgram->GetMatchingSubProgram(shader, keywords, result);
     SubProgram* const fragment = fragmentProgram->GetMatchingSubProgram(shader, keywords, result);
-    if (!vertex || !fragment)
+    if (!vertex || !fragment) [[unlikely]]
         return ApplyAnyPrograms(device, props, shader);
 
     GfxThreadableDevice& threadable = static_cast<GfxThreadableDevice&>(device);
@@ -609,12 +611,12 @@ size_t AlignedValuesSize(const GpuProgramParameters& params)
     alignas(16) unsigned char stackValues[kStackValueBytes];
     unsigned char* const values =
         vertexSize + fragmentSize > sizeof(stackValues) ? AllocateValues(vertexSize + fragmentSize) : stackValues;
-    if (vertexSize)
+    if (vertexSize) [[likely]]
     {
         vertexParams.PrepareValues(props, values, values, nullptr, nullptr);
         buffers[kShaderVertex] = values;
     }
-    if (fragmentSize)
+    if (fragmentSize) [[likely]]
     {
         fragmentParams.PrepareValues(props, values + vertexSize, values + vertexSize, nullptr, nullptr);
         buffers[kShaderFragment] = values + vertexSize;
@@ -721,7 +723,12 @@ const ChannelAssigns* ShaderState::ApplyShaderState(unsigned stateKey, const Pro
     // Entries built while no device existed hold no objects: nothing to set.
     if (states && states->blend)
     {
-        device.SetBlendState(states->blend, constantFixed ? fixed.alphaRef : ResolveFloat(m_AlphaTestRef, props));
+        float alphaRef;
+        if (constantFixed) [[likely]]
+            alphaRef = fixed.alphaRef;
+        else
+            alphaRef = ResolveFloat(m_AlphaTestRef, props);
+        device.SetBlendState(states->blend, alphaRef);
         device.SetDepthState(states->depth);
         device.SetRasterState(states->raster);
         if (g_GlobalAllowShaderStencil)

@@ -412,3 +412,59 @@ TEST_F(ShaderStateTest, ProgramsReachTheDeviceWithTheValuesTheirTablesPrepare)
     }
     sheet->Release();
 }
+
+// The GLES devices (and renderer 0) keep one parameter table per fog mode and get the table of the
+// fog just set; every other renderer gets table 0. Both program paths choose the table.
+TEST_F(ShaderStateTest, PerFogModeTablesOnlyForTheRenderersThatKeepThem)
+{
+    struct Case
+    {
+        int renderer;
+        bool perFogMode;
+    };
+    const Case cases[] = {
+        {0, true},
+        {kGfxRendererNull, false},
+        {kGfxRendererOpenGLES20, true},
+        {9, false},
+        {kGfxRendererOpenGLES20Mobile, true},
+        {kGfxRendererOpenGLES30, true},
+        {12, false},
+        {kGfxRendererMetal, false},
+    };
+    const int fogMode = 3; // Exp2
+    for (const std::vector<int>& kinds : {std::vector<int>{kShaderVertex, kShaderFragment}, std::vector<int>{kShaderVertex}})
+    {
+        // Programs are made on the null renderer, which keeps every variant.
+        device.SetRenderer(kGfxRendererNull);
+        const std::unique_ptr<ShaderState> state = StateOf("Fog { Mode Exp2 Density 0.5 }");
+        for (int kind : kinds)
+        {
+            Lumaform::ParserProgram parsed;
+            Lumaform::ParserSubProgram* sub = new Lumaform::ParserSubProgram();
+            sub->m_Source = "!!GLES";
+            parsed.m_SubPrograms.push_back(sub);
+            ShaderErrors errors;
+            Lumaform::Program* program =
+                Lumaform::Program::CreateFromParsedProgram(parsed, ShaderType(kind), -1, errors, names);
+            ASSERT_EQ(program->GetSubProgramCount(), 1);
+            program->GetSubProgram(0)->SetPerFogModeParamsEnabled(true);
+            state->SetProgram(ShaderType(kind), program, nullptr);
+            program->Release();
+            ASSERT_NE(state->m_Programs[kind], nullptr);
+        }
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::PrintToString(kinds) + " renderer " + std::to_string(c.renderer));
+            device.SetRenderer(GfxDeviceRenderer(c.renderer));
+            state->ApplyShaderState(0, nullptr, nullptr);
+            ASSERT_EQ(device.GetFogParams().mode, fogMode);
+            for (int kind : kinds)
+            {
+                const Lumaform::SubProgram* sub = state->m_Programs[kind]->GetSubProgram(0);
+                EXPECT_EQ(device.shaderParams[kind], &sub->GetParams(FogMode(c.perFogMode ? fogMode : 0))) << kind;
+            }
+        }
+    }
+    device.SetRenderer(kGfxRendererNull);
+}

@@ -76,6 +76,9 @@ TEST(ShaderKeywordSet, WordsUnionEqualityAndTheLightMask)
     EXPECT_EQ(copy, both);
     copy.Disable(50);
     EXPECT_NE(copy, both);
+    copy = both;
+    copy.Disable(2);
+    EXPECT_NE(copy, both);
     copy.Reset();
     EXPECT_EQ(copy, ShaderKeywordSet());
 }
