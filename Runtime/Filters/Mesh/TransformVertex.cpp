@@ -448,10 +448,67 @@ bool DetectAVX()
 
 bool s_UseAVX = DetectAVX();
 
+bool DetectAVX512()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f");
+}
+
+bool s_UseAVX512 = DetectAVX512();
+
+// Position, normal and two words packed in 32 bytes (the usual mesh layout), two vertices to a
+// 512-bit register and no transposes: each lane computes one output component with the terms of
+// Point or Direction in their order (a direction's first term is added to -0, which leaves every
+// value as it is), and the words are blended in unchanged.
+__attribute__((target("avx512f"))) void TransformPackedXYZN2AVX512(const uint8_t* in, const uint8_t* last, const float* matrix,
+                                                                     uint8_t* out)
+{
+    float columns[4][16];
+    for (int half = 0; half < 16; half += 8)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            for (int c = 0; c < 3; ++c)
+                columns[c][half + i] = columns[c][half + 3 + i] = matrix[4 * c + i];
+            columns[3][half + i] = matrix[12 + i];
+            columns[3][half + 3 + i] = -0.0f;
+        }
+        for (int c = 0; c < 4; ++c)
+            columns[c][half + 6] = columns[c][half + 7] = 0.0f;
+    }
+    const __m512 c0 = _mm512_loadu_ps(columns[0]), c1 = _mm512_loadu_ps(columns[1]), c2 = _mm512_loadu_ps(columns[2]),
+                 c3 = _mm512_loadu_ps(columns[3]);
+    // (x, x, x, nx, nx, nx), the same of y and of z, in each vertex's half.
+    const __m512i xs = _mm512_setr_epi32(0, 0, 0, 3, 3, 3, 6, 7, 8, 8, 8, 11, 11, 11, 14, 15);
+    const __m512i ys = _mm512_setr_epi32(1, 1, 1, 4, 4, 4, 6, 7, 9, 9, 9, 12, 12, 12, 14, 15);
+    const __m512i zs = _mm512_setr_epi32(2, 2, 2, 5, 5, 5, 6, 7, 10, 10, 10, 13, 13, 13, 14, 15);
+    const __mmask16 words = 0xC0C0;
+    // At least one vertex, as every kernel.
+    const ptrdiff_t bytes = last - in;
+    size_t vertices = bytes > 32 ? size_t(bytes + 31) / 32 : 1;
+    for (; vertices != 0; vertices -= std::min<size_t>(vertices, 2))
+    {
+        const __mmask16 lanes = vertices >= 2 ? __mmask16(0xFFFF) : __mmask16(0x00FF);
+        const __m512 v = _mm512_maskz_loadu_ps(lanes, in);
+        const __m512 x = _mm512_permutex2var_ps(v, xs, v), y = _mm512_permutex2var_ps(v, ys, v), z = _mm512_permutex2var_ps(v, zs, v);
+        const __m512 r = _mm512_add_ps(_mm512_add_ps(_mm512_add_ps(c3, _mm512_mul_ps(x, c0)), _mm512_mul_ps(y, c1)), _mm512_mul_ps(z, c2));
+        _mm512_mask_storeu_ps(out, lanes, _mm512_mask_blend_ps(words, r, v));
+        in += 64;
+        out += 64;
+    }
+}
+
 template<bool kNormal, bool kTangent, int K>
 void TransformStrided(const void* position, const void* end, const void* copied, const float* matrix, void* destination, int stride,
                       const void* tangent)
 {
+    if constexpr (kNormal && !kTangent && K == 2)
+        if (s_UseAVX512 && stride == 32 && copied == static_cast<const uint8_t*>(position) + 24)
+        {
+            TransformPackedXYZN2AVX512(static_cast<const uint8_t*>(position), static_cast<const uint8_t*>(end), matrix,
+                                       static_cast<uint8_t*>(destination));
+            return;
+        }
     if (s_UseAVX)
         TransformStridedAVX<kNormal, kTangent, K>(position, end, copied, matrix, destination, stride, tangent);
     else
@@ -530,6 +587,16 @@ void UseAVXEncoding(bool use)
 {
 #if defined(__SSE2__)
     s_UseAVX = use && __builtin_cpu_supports("avx");
+    s_UseAVX512 = use && __builtin_cpu_supports("avx512f");
+#else
+    (void)use;
+#endif
+}
+
+void UseAVX512Encoding(bool use)
+{
+#if defined(__SSE2__)
+    s_UseAVX512 = use && s_UseAVX && __builtin_cpu_supports("avx512f");
 #else
     (void)use;
 #endif
@@ -599,40 +666,62 @@ void TransformVerticesStridedREF(const StrideIterator<Vector3f>& positions, cons
     }
 }
 
+namespace TransformNEON
+{
+KernelChoice ChooseKernel(uint32_t presentChannels, bool multiStream, bool normalFollows)
+{
+    const bool hasNormal = (presentChannels & (1u << kShaderChannelNormal)) != 0;
+    const bool hasTangent = (presentChannels & (1u << kShaderChannelTangent)) != 0;
+    const bool hasColor = (presentChannels & (1u << kShaderChannelColor)) != 0;
+    const bool hasUv0 = (presentChannels & (1u << kShaderChannelTexCoord0)) != 0;
+    const bool hasUv1 = (presentChannels & (1u << kShaderChannelTexCoord1)) != 0;
+    KernelChoice choice;
+    // The kernels read the normal from the 12 bytes after the position.
+    if (multiStream || (hasColor && hasUv1 && !hasUv0) || (hasTangent && !hasNormal) || (hasNormal && !normalFollows))
+        return choice;
+    const int k = (hasColor ? 1 : 0) + (hasUv0 ? 2 : 0) + (hasUv1 ? 2 : 0);
+    choice.copiedChannel = hasColor ? kShaderChannelColor : hasUv0 ? kShaderChannelTexCoord0 : kShaderChannelTexCoord1;
+    if (!hasNormal)
+        choice.kernel = TransformXYZ[k];
+    else if (!hasTangent)
+        choice.kernel = TransformXYZN[k];
+    else
+        choice.tangentKernel = TransformXYZNT[k];
+    return choice;
+}
+} // namespace TransformNEON
+
 void TransformVerticesStridedARM(const StrideIterator<Vector3f>& positions, const StrideIterator<Vector3f>& normals,
                                  const StrideIterator<ColorRGBA32>& colors, const StrideIterator<Vector2f>& texCoords0,
                                  const StrideIterator<Vector2f>& texCoords1, const StrideIterator<Vector4f>& tangents,
                                  uint8_t* destination, const Matrix4x4f& matrix, uint32_t vertexCount, bool multiStream)
 {
-    const bool hasNormal = normals.GetPointer() != nullptr;
-    const bool hasTangent = tangents.GetPointer() != nullptr;
-    const bool hasColor = colors.GetPointer() != nullptr;
-    const bool hasUv0 = texCoords0.GetPointer() != nullptr;
-    const bool hasUv1 = texCoords1.GetPointer() != nullptr;
     if (vertexCount == 0)
         return;
-    // The kernels read the normal from the 12 bytes after the position.
-    const bool normalFollows = !hasNormal || reinterpret_cast<const uint8_t*>(normals.GetPointer()) ==
-                                                 reinterpret_cast<const uint8_t*>(positions.GetPointer()) + 12;
-    if (multiStream || (hasColor && hasUv1 && !hasUv0) || (hasTangent && !hasNormal) || !normalFollows)
+    const uint32_t present = (normals.GetPointer() != nullptr ? 1u << kShaderChannelNormal : 0u) |
+                             (colors.GetPointer() != nullptr ? 1u << kShaderChannelColor : 0u) |
+                             (texCoords0.GetPointer() != nullptr ? 1u << kShaderChannelTexCoord0 : 0u) |
+                             (texCoords1.GetPointer() != nullptr ? 1u << kShaderChannelTexCoord1 : 0u) |
+                             (tangents.GetPointer() != nullptr ? 1u << kShaderChannelTangent : 0u);
+    const bool normalFollows = reinterpret_cast<const uint8_t*>(normals.GetPointer()) ==
+                               reinterpret_cast<const uint8_t*>(positions.GetPointer()) + 12;
+    const TransformNEON::KernelChoice choice = TransformNEON::ChooseKernel(present, multiStream, normalFollows);
+    if (choice.kernel == nullptr && choice.tangentKernel == nullptr)
     {
         TransformVerticesStridedREF(positions, normals, colors, texCoords0, texCoords1, tangents, destination, matrix, vertexCount,
                                     multiStream);
         return;
     }
-    const int k = (hasColor ? 1 : 0) + (hasUv0 ? 2 : 0) + (hasUv1 ? 2 : 0);
-    const void* copied = hasColor ? static_cast<const void*>(colors.GetPointer())
-                         : hasUv0 ? static_cast<const void*>(texCoords0.GetPointer())
-                                  : static_cast<const void*>(texCoords1.GetPointer());
+    const void* copied = choice.copiedChannel == kShaderChannelColor       ? static_cast<const void*>(colors.GetPointer())
+                         : choice.copiedChannel == kShaderChannelTexCoord0 ? static_cast<const void*>(texCoords0.GetPointer())
+                                                                           : static_cast<const void*>(texCoords1.GetPointer());
     const int stride = positions.GetStride();
     const void* start = positions.GetPointer();
     const void* end = reinterpret_cast<const uint8_t*>(start) + size_t(vertexCount) * size_t(stride);
-    if (!hasNormal)
-        TransformNEON::TransformXYZ[k](start, end, copied, matrix.GetPtr(), destination, stride);
-    else if (!hasTangent)
-        TransformNEON::TransformXYZN[k](start, end, copied, matrix.GetPtr(), destination, stride);
+    if (choice.kernel != nullptr)
+        choice.kernel(start, end, copied, matrix.GetPtr(), destination, stride);
     else
-        TransformNEON::TransformXYZNT[k](start, end, copied, matrix.GetPtr(), destination, stride, tangents.GetPointer());
+        choice.tangentKernel(start, end, copied, matrix.GetPtr(), destination, stride, tangents.GetPointer());
 }
 
 namespace
@@ -865,6 +954,7 @@ __attribute__((target("avx"))) size_t TransformSpriteRunXYZAVX(SpriteRunTarget& 
     run.Store(target);
     return i;
 }
+
 #endif
 
 void s_TransformSpriteVertices_XYZ_NEON(void* d, const float* m, const uint8_t* in, const uint8_t* end, ColorRGBA32 c)

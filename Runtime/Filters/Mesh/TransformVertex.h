@@ -45,6 +45,22 @@ extern const StridedTangentKernel TransformXYZNT[6];
 // Where the processor has AVX the kernels run in its encoding (the same bits); false keeps them
 // on SSE2, so that tests can check both.
 void UseAVXEncoding(bool use);
+// Where the processor has AVX-512 too, packed XYZN vertices with two words run in 512-bit
+// registers (the same bits); false keeps them on AVX. UseAVXEncoding sets both.
+void UseAVX512Encoding(bool use);
+
+// The kernel TransformVerticesStridedARM runs for a layout, for callers that transform many runs
+// of one layout: `kernel` for XYZ and XYZN, `tangentKernel` for XYZNT, neither for the reference
+// routine. The copied words start at copiedChannel's data.
+struct KernelChoice
+{
+    StridedKernel kernel = nullptr;
+    StridedTangentKernel tangentKernel = nullptr;
+    int copiedChannel = -1;
+};
+// The channels present are the bits of the mask (channel codes); normalFollows: the normal is the
+// 12 bytes after the position.
+KernelChoice ChooseKernel(uint32_t presentChannels, bool multiStream, bool normalFollows);
 } // namespace TransformNEON
 
 // Sprite vertices are 20 bytes (position, one texture coordinate). Writes position, then with

@@ -141,18 +141,19 @@ TEST(TransformVertex, KernelsMatchTheReferenceForEveryCountUpToTwoWideBlocks)
 {
     // The kernels go eight (with AVX) or four vertices at a time and finish the last one to three
     // singly; the wide stores of a block must not reach past the last vertex's bytes.
-    // Both encodings where the processor has AVX.
+    // SSE2, AVX, AVX-512 (each where the processor has it).
     std::mt19937 random(13);
     Matrix4x4f m;
     m.SetTranslate(Vector3f(0.5f, -1, 2));
-    for (bool avx : {false, true})
+    for (int encoding : {0, 1, 2})
     {
-        TransformNEON::UseAVXEncoding(avx);
+        TransformNEON::UseAVXEncoding(encoding > 0);
+        TransformNEON::UseAVX512Encoding(encoding > 1);
         for (uint32_t kind : {0u, kNormal, kNormal | kTangent})
             for (int k = 0; k < 6; ++k)
                 for (uint32_t count = 1; count <= 17; ++count)
                 {
-                    SCOPED_TRACE(testing::Message() << "AVX " << avx << " channels " << kind << " K " << k << " count " << count);
+                    SCOPED_TRACE(testing::Message() << "encoding " << encoding << " channels " << kind << " K " << k << " count " << count);
                     const uint32_t channels = kind | kCopiedForK[k];
                     const Source source(channels, count, random);
                     EXPECT_EQ(source.RunKernel(channels, k, m), source.Run(true, m));
@@ -167,13 +168,15 @@ TEST(TransformVertex, WordsRightAfterTheNormalWriteTheBytesOfWordsElsewhere)
     std::mt19937 random(17);
     Matrix4x4f m = Rotation(Normalize(Quaternionf(0.3f, -0.5f, 0.7f, 0.2f)), Vector3f(2, -1, 0.5f));
     m.Get(0, 1) *= 3.0f, m.Get(2, 0) *= 1.5f, m.Get(1, 2) *= -0.25f;
-    for (bool avx : {false, true})
+    // SSE2, AVX, AVX-512 (each where the processor has it).
+    for (int encoding : {0, 1, 2})
     {
-        TransformNEON::UseAVXEncoding(avx);
+        TransformNEON::UseAVXEncoding(encoding > 0);
+        TransformNEON::UseAVX512Encoding(encoding > 1);
         for (int k = 2; k < 6; ++k)
-            for (uint32_t count : {1u, 8u, 9u, 16u, 23u, 300u})
+            for (uint32_t count : {1u, 2u, 8u, 9u, 16u, 23u, 300u})
             {
-                SCOPED_TRACE(testing::Message() << "AVX " << avx << " K " << k << " count " << count);
+                SCOPED_TRACE(testing::Message() << "encoding " << encoding << " K " << k << " count " << count);
                 const Source source(kNormal | kCopiedForK[k], count, random);
                 const uint8_t* position = reinterpret_cast<const uint8_t*>(source.Iterator<Vector3f>(kShaderChannelVertex).GetPointer());
                 const int stride = source.Iterator<Vector3f>(kShaderChannelVertex).GetStride();
@@ -187,6 +190,30 @@ TEST(TransformVertex, WordsRightAfterTheNormalWriteTheBytesOfWordsElsewhere)
                 EXPECT_EQ(following, elsewhere);
             }
     }
+}
+
+TEST(TransformVertex, TheWidePackedKernelKeepsNegativeZeroDirections)
+{
+    // A direction's terms of -0 sum to -0; started from +0 instead they would give +0. Both
+    // AVX encodings must write the same bytes, the normal's sign bits included.
+    std::mt19937 random(23);
+    Source source(kNormal | kUv0, 5, random);
+    for (uint32_t v = 0; v < source.count; ++v)
+        source.Iterator<Vector3f>(kShaderChannelNormal)[v] = Vector3f(-0.0f, -0.0f, -0.0f);
+    Matrix4x4f m;
+    m.SetTranslate(Vector3f(1, 2, 3));
+    std::vector<uint8_t> written[2];
+    for (int wide = 0; wide < 2; ++wide)
+    {
+        TransformNEON::UseAVXEncoding(true);
+        TransformNEON::UseAVX512Encoding(wide == 1);
+        written[wide] = source.RunKernel(kNormal | kUv0, 2, m);
+    }
+    EXPECT_EQ(written[1], written[0]);
+    float normal[3];
+    std::memcpy(normal, written[1].data() + 4 * 32 + 12, sizeof(normal));
+    for (float component : normal)
+        EXPECT_TRUE(std::signbit(component));
 }
 
 TEST(TransformVertex, KernelsLeaveNormalsScaledWhereTheReferenceRenormalises)
