@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 #if defined(__SSE2__)
@@ -163,20 +164,11 @@ size_t GetTransformedIndexCount(size_t count, size_t baseVertex, bool strip)
     return count + (baseVertex > 0 ? 2 : 0) + (count & 1);
 }
 
-size_t TransformIndices(uint16_t* dst, const void* src, size_t firstByte, size_t count, size_t firstVertex,
-                        size_t baseVertex, bool strip)
+namespace
 {
-    const uint8_t* in = static_cast<const uint8_t*>(src) + firstByte;
-    const uint16_t offset = uint16_t(baseVertex - firstVertex);
-    uint16_t* out = dst;
-    if (strip && baseVertex > 0 && count > 0)
-    {
-        uint16_t first;
-        std::memcpy(&first, in, sizeof(first));
-        out[0] = dst[-1];
-        out[1] = uint16_t(first + offset);
-        out += 2;
-    }
+// The count indices at `in` moved by the offset to `out`. Inlined where batches call it per record.
+inline __attribute__((always_inline)) void MoveIndices(uint16_t* out, const uint8_t* in, size_t count, uint16_t offset)
+{
     const uint32_t packedOffset = uint32_t(offset) | (uint32_t(offset) << 16);
     size_t i = 0;
 #if defined(__SSE2__)
@@ -186,6 +178,15 @@ size_t TransformIndices(uint16_t* dst, const void* src, size_t firstByte, size_t
     {
         const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * 2));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi16(eight, wideOffset));
+    }
+    // The rest as the last eight, written again over the ones before, unless the source lies in
+    // what is written.
+    const uint8_t* written = reinterpret_cast<const uint8_t*>(out);
+    if (i < count && count >= 8 && (in + count * 2 <= written || written + count * 2 <= in))
+    {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (count - 8) * 2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + count - 8), _mm_add_epi16(eight, wideOffset));
+        return;
     }
 #endif
     for (; i + 2 <= count; i += 2)
@@ -201,6 +202,24 @@ size_t TransformIndices(uint16_t* dst, const void* src, size_t firstByte, size_t
         std::memcpy(&last, in + i * 2, sizeof(last));
         out[i] = uint16_t(last + offset);
     }
+}
+} // namespace
+
+size_t TransformIndices(uint16_t* dst, const void* src, size_t firstByte, size_t count, size_t firstVertex,
+                        size_t baseVertex, bool strip)
+{
+    const uint8_t* in = static_cast<const uint8_t*>(src) + firstByte;
+    const uint16_t offset = uint16_t(baseVertex - firstVertex);
+    uint16_t* out = dst;
+    if (strip && baseVertex > 0 && count > 0)
+    {
+        uint16_t first;
+        std::memcpy(&first, in, sizeof(first));
+        out[0] = dst[-1];
+        out[1] = uint16_t(first + offset);
+        out += 2;
+    }
+    MoveIndices(out, in, count, offset);
     out += count;
     if (strip && (count & 1))
     {
@@ -233,9 +252,27 @@ struct VertexPlan
 
     bool Matches(const VertexBufferData& vertices, uint32_t mask) const
     {
-        return resolved && buffer == vertices.buffer && channelMask == mask &&
-               std::memcmp(channels, vertices.channels, sizeof(channels)) == 0 &&
+        if (!resolved || buffer != vertices.buffer || channelMask != mask)
+            return false;
+#if defined(__SSE2__)
+        // The channel and stream records as four 16-byte words and one of 8 (they follow each
+        // other in both).
+        static_assert(sizeof(channels) + sizeof(streams) == 72 && offsetof(VertexPlan, streams) == sizeof(channels) &&
+                          offsetof(VertexBufferData, streams) == sizeof(channels),
+                      "the channel and stream records are compared as 72 bytes");
+        const uint8_t* mine = reinterpret_cast<const uint8_t*>(channels);
+        const uint8_t* theirs = reinterpret_cast<const uint8_t*>(vertices.channels);
+        __m128i same = _mm_set1_epi8(-1);
+        for (int i = 0; i < 64; i += 16)
+            same = _mm_and_si128(same, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mine + i)),
+                                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(theirs + i))));
+        same = _mm_and_si128(same, _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mine + 64)),
+                                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(theirs + 64))));
+        return _mm_movemask_epi8(same) == 0xFFFF;
+#else
+        return std::memcmp(channels, vertices.channels, sizeof(channels)) == 0 &&
                std::memcmp(streams, vertices.streams, sizeof(streams)) == 0;
+#endif
     }
 
     void Resolve(const VertexBufferData& vertices, uint32_t mask)
@@ -277,17 +314,18 @@ struct VertexPlan
 };
 
 VertexPlan s_VertexPlan;
-} // namespace
 
-size_t TransformVertices(uint8_t* dst, const Matrix4x4f& matrix, const VertexBufferData& vertices, size_t firstVertex,
-                         size_t vertexCount, uint32_t channelMask)
+// Inlined where batches call it per record.
+inline __attribute__((always_inline)) void TransformVerticesPlanned(uint8_t* dst, const Matrix4x4f& matrix,
+                                                                     const VertexBufferData& vertices, size_t firstVertex,
+                                                                     size_t vertexCount, uint32_t channelMask)
 {
     VertexPlan& plan = s_VertexPlan;
     if (!plan.Matches(vertices, channelMask))
         plan.Resolve(vertices, channelMask);
     const TransformNEON::KernelChoice& choice = plan.choice;
     if (vertexCount == 0)
-        return vertexCount;
+        return;
     if (choice.kernel != nullptr || choice.tangentKernel != nullptr)
     {
         // Every input of a strided kernel is in stream 0, at the position's stride.
@@ -299,7 +337,7 @@ size_t TransformVertices(uint8_t* dst, const Matrix4x4f& matrix, const VertexBuf
             choice.kernel(start, end, copied, matrix.GetPtr(), dst, stride);
         else
             choice.tangentKernel(start, end, copied, matrix.GetPtr(), dst, stride, plan.At(kShaderChannelTangent, firstVertex));
-        return vertexCount;
+        return;
     }
     void* channelData[kShaderChannelCount];
     for (int channel = 0; channel < kShaderChannelCount; ++channel)
@@ -314,6 +352,13 @@ size_t TransformVertices(uint8_t* dst, const Matrix4x4f& matrix, const VertexBuf
                                 StrideIterator<Vector2f>(c[kShaderChannelTexCoord1], s[kShaderChannelTexCoord1]),
                                 StrideIterator<Vector4f>(c[kShaderChannelTangent], s[kShaderChannelTangent]),
                                 dst, matrix, uint32_t(vertexCount), plan.multiStream);
+}
+} // namespace
+
+size_t TransformVertices(uint8_t* dst, const Matrix4x4f& matrix, const VertexBufferData& vertices, size_t firstVertex,
+                         size_t vertexCount, uint32_t channelMask)
+{
+    TransformVerticesPlanned(dst, matrix, vertices, firstVertex, vertexCount, channelMask);
     return vertexCount;
 }
 
@@ -428,12 +473,18 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferDat
         written =
             TransformIndices(batch.indexWrite, expanded.data(), 0, produced, firstVertex, batch.vertexCount, false);
     }
+    else if (!strip)
+    {
+        MoveIndices(batch.indexWrite, reinterpret_cast<const uint8_t*>(IndicesAt(indices, firstIndexByte)), indexCount,
+                    uint16_t(batch.vertexCount - firstVertex));
+        written = indexCount;
+    }
     else
     {
         written = TransformIndices(batch.indexWrite, indices.indices, firstIndexByte, indexCount, firstVertex,
                                    batch.vertexCount, strip);
     }
-    TransformVertices(batch.vertexWrite, matrix, vertices, firstVertex, vertexCount, batch.channelMask);
+    TransformVerticesPlanned(batch.vertexWrite, matrix, vertices, firstVertex, vertexCount, batch.channelMask);
     batch.vertexWrite += size_t(vertexCount) * batch.stride;
     batch.indexWrite += written;
     batch.indexCount += written;

@@ -463,21 +463,16 @@ bool s_UseAVX512 = DetectAVX512();
 __attribute__((target("avx512f"))) void TransformPackedXYZN2AVX512(const uint8_t* in, const uint8_t* last, const float* matrix,
                                                                      uint8_t* out)
 {
-    float columns[4][16];
-    for (int half = 0; half < 16; half += 8)
-    {
-        for (int i = 0; i < 3; ++i)
-        {
-            for (int c = 0; c < 3; ++c)
-                columns[c][half + i] = columns[c][half + 3 + i] = matrix[4 * c + i];
-            columns[3][half + i] = matrix[12 + i];
-            columns[3][half + 3 + i] = -0.0f;
-        }
-        for (int c = 0; c < 4; ++c)
-            columns[c][half + 6] = columns[c][half + 7] = 0.0f;
-    }
-    const __m512 c0 = _mm512_loadu_ps(columns[0]), c1 = _mm512_loadu_ps(columns[1]), c2 = _mm512_loadu_ps(columns[2]),
-                 c3 = _mm512_loadu_ps(columns[3]);
+    // (m[4c], m[4c + 1], m[4c + 2]) twice in each half, for the point's and the direction's terms;
+    // the translation's half is (m[12], m[13], m[14], -0, -0, -0). Made in registers: a matrix
+    // stored as floats and read back whole would wait for the stores.
+    const __m512i twice = _mm512_setr_epi32(0, 1, 2, 0, 1, 2, 0, 0, 0, 1, 2, 0, 1, 2, 0, 0);
+    const __m512 c0 = _mm512_maskz_permutexvar_ps(0x3F3F, twice, _mm512_maskz_broadcast_f32x4(0xFFFF, _mm_loadu_ps(matrix)));
+    const __m512 c1 = _mm512_maskz_permutexvar_ps(0x3F3F, twice, _mm512_maskz_broadcast_f32x4(0xFFFF, _mm_loadu_ps(matrix + 4)));
+    const __m512 c2 = _mm512_maskz_permutexvar_ps(0x3F3F, twice, _mm512_maskz_broadcast_f32x4(0xFFFF, _mm_loadu_ps(matrix + 8)));
+    const __m512 negativeZeros = _mm512_setr_ps(0, 0, 0, -0.0f, -0.0f, -0.0f, 0, 0, 0, 0, 0, -0.0f, -0.0f, -0.0f, 0, 0);
+    const __m512 c3 =
+        _mm512_mask_permutexvar_ps(negativeZeros, 0x0707, twice, _mm512_maskz_broadcast_f32x4(0xFFFF, _mm_loadu_ps(matrix + 12)));
     // (x, x, x, nx, nx, nx), the same of y and of z, in each vertex's half.
     const __m512i xs = _mm512_setr_epi32(0, 0, 0, 3, 3, 3, 6, 7, 8, 8, 8, 11, 11, 11, 14, 15);
     const __m512i ys = _mm512_setr_epi32(1, 1, 1, 4, 4, 4, 6, 7, 9, 9, 9, 12, 12, 12, 14, 15);
