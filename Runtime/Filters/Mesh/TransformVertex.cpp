@@ -456,41 +456,61 @@ bool DetectAVX512()
 
 bool s_UseAVX512 = DetectAVX512();
 
+#define QUARN_AVX512_INLINE __attribute__((target("avx512f"), always_inline)) inline
+
 // Position, normal and two words packed in 32 bytes (the usual mesh layout), two vertices to a
 // 512-bit register and no transposes: each lane computes one output component with the terms of
 // Point or Direction in their order (a direction's first term is added to -0, which leaves every
 // value as it is), and the words are blended in unchanged.
-__attribute__((target("avx512f"))) void TransformPackedXYZN2AVX512(const uint8_t* in, const uint8_t* last, const float* matrix,
-                                                                     uint8_t* out)
+struct PackedXYZN2
 {
     // (m[4c], m[4c + 1], m[4c + 2]) twice in each half, for the point's and the direction's terms;
     // the translation's half is (m[12], m[13], m[14], -0, -0, -0). Made in registers: a matrix
     // stored as floats and read back whole would wait for the stores.
-    const __m512i twice = _mm512_setr_epi32(0, 1, 2, 0, 1, 2, 0, 0, 0, 1, 2, 0, 1, 2, 0, 0);
-    const __m512 c0 = _mm512_maskz_permutexvar_ps(0x3F3F, twice, _mm512_maskz_broadcast_f32x4(0xFFFF, _mm_loadu_ps(matrix)));
-    const __m512 c1 = _mm512_maskz_permutexvar_ps(0x3F3F, twice, _mm512_maskz_broadcast_f32x4(0xFFFF, _mm_loadu_ps(matrix + 4)));
-    const __m512 c2 = _mm512_maskz_permutexvar_ps(0x3F3F, twice, _mm512_maskz_broadcast_f32x4(0xFFFF, _mm_loadu_ps(matrix + 8)));
-    const __m512 negativeZeros = _mm512_setr_ps(0, 0, 0, -0.0f, -0.0f, -0.0f, 0, 0, 0, 0, 0, -0.0f, -0.0f, -0.0f, 0, 0);
-    const __m512 c3 =
-        _mm512_mask_permutexvar_ps(negativeZeros, 0x0707, twice, _mm512_maskz_broadcast_f32x4(0xFFFF, _mm_loadu_ps(matrix + 12)));
-    // (x, x, x, nx, nx, nx), the same of y and of z, in each vertex's half.
-    const __m512i xs = _mm512_setr_epi32(0, 0, 0, 3, 3, 3, 6, 7, 8, 8, 8, 11, 11, 11, 14, 15);
-    const __m512i ys = _mm512_setr_epi32(1, 1, 1, 4, 4, 4, 6, 7, 9, 9, 9, 12, 12, 12, 14, 15);
-    const __m512i zs = _mm512_setr_epi32(2, 2, 2, 5, 5, 5, 6, 7, 10, 10, 10, 13, 13, 13, 14, 15);
-    const __mmask16 words = 0xC0C0;
-    // At least one vertex, as every kernel.
-    const ptrdiff_t bytes = last - in;
-    size_t vertices = bytes > 32 ? size_t(bytes + 31) / 32 : 1;
-    for (; vertices != 0; vertices -= std::min<size_t>(vertices, 2))
+    QUARN_AVX512_INLINE explicit PackedXYZN2(const float* matrix)
     {
-        const __mmask16 lanes = vertices >= 2 ? __mmask16(0xFFFF) : __mmask16(0x00FF);
+        const __m512i twice = _mm512_setr_epi32(0, 1, 2, 0, 1, 2, 0, 0, 0, 1, 2, 0, 1, 2, 0, 0);
+        c0 = _mm512_maskz_permutexvar_ps(0x3F3F, twice, _mm512_maskz_broadcast_f32x4(0xFFFF, _mm_loadu_ps(matrix)));
+        c1 = _mm512_maskz_permutexvar_ps(0x3F3F, twice, _mm512_maskz_broadcast_f32x4(0xFFFF, _mm_loadu_ps(matrix + 4)));
+        c2 = _mm512_maskz_permutexvar_ps(0x3F3F, twice, _mm512_maskz_broadcast_f32x4(0xFFFF, _mm_loadu_ps(matrix + 8)));
+        const __m512 negativeZeros = _mm512_setr_ps(0, 0, 0, -0.0f, -0.0f, -0.0f, 0, 0, 0, 0, 0, -0.0f, -0.0f, -0.0f, 0, 0);
+        c3 = _mm512_mask_permutexvar_ps(negativeZeros, 0x0707, twice, _mm512_maskz_broadcast_f32x4(0xFFFF, _mm_loadu_ps(matrix + 12)));
+        // (x, x, x, nx, nx, nx), the same of y and of z, in each vertex's half.
+        xs = _mm512_setr_epi32(0, 0, 0, 3, 3, 3, 6, 7, 8, 8, 8, 11, 11, 11, 14, 15);
+        ys = _mm512_setr_epi32(1, 1, 1, 4, 4, 4, 6, 7, 9, 9, 9, 12, 12, 12, 14, 15);
+        zs = _mm512_setr_epi32(2, 2, 2, 5, 5, 5, 6, 7, 10, 10, 10, 13, 13, 13, 14, 15);
+    }
+    // The two vertices at `in` (the first only with lanes 0x00FF).
+    QUARN_AVX512_INLINE void Write(const uint8_t* in, uint8_t* out, __mmask16 lanes) const
+    {
         const __m512 v = _mm512_maskz_loadu_ps(lanes, in);
         const __m512 x = _mm512_permutex2var_ps(v, xs, v), y = _mm512_permutex2var_ps(v, ys, v), z = _mm512_permutex2var_ps(v, zs, v);
         const __m512 r = _mm512_add_ps(_mm512_add_ps(_mm512_add_ps(c3, _mm512_mul_ps(x, c0)), _mm512_mul_ps(y, c1)), _mm512_mul_ps(z, c2));
-        _mm512_mask_storeu_ps(out, lanes, _mm512_mask_blend_ps(words, r, v));
-        in += 64;
-        out += 64;
+        _mm512_mask_storeu_ps(out, lanes, _mm512_mask_blend_ps(__mmask16(0xC0C0), r, v));
     }
+    __m512 c0, c1, c2, c3;
+    __m512i xs, ys, zs;
+};
+
+__attribute__((target("avx512f"))) void TransformPackedXYZN2AVX512(const uint8_t* in, const uint8_t* last, const float* matrix,
+                                                                     uint8_t* out)
+{
+    const PackedXYZN2 packed(matrix);
+    // At least one vertex, as every kernel.
+    const ptrdiff_t bytes = last - in;
+    size_t vertices = bytes > 32 ? size_t(bytes + 31) / 32 : 1;
+    for (; vertices >= 4; vertices -= 4, in += 128, out += 128)
+    {
+        packed.Write(in, out, 0xFFFF);
+        packed.Write(in + 64, out + 64, 0xFFFF);
+    }
+    if (vertices >= 2)
+    {
+        packed.Write(in, out, 0xFFFF);
+        vertices -= 2, in += 64, out += 64;
+    }
+    if (vertices != 0)
+        packed.Write(in, out, 0x00FF);
 }
 
 template<bool kNormal, bool kTangent, int K>
