@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
-#include <cstddef>
 #include <cstring>
 #include <iterator>
 #if defined(__SSE2__)
@@ -252,27 +251,9 @@ struct VertexPlan
 
     bool Matches(const VertexBufferData& vertices, uint32_t mask) const
     {
-        if (!resolved || buffer != vertices.buffer || channelMask != mask)
-            return false;
-#if defined(__SSE2__)
-        // The channel and stream records as four 16-byte words and one of 8 (they follow each
-        // other in both).
-        static_assert(sizeof(channels) + sizeof(streams) == 72 && offsetof(VertexPlan, streams) == sizeof(channels) &&
-                          offsetof(VertexBufferData, streams) == sizeof(channels),
-                      "the channel and stream records are compared as 72 bytes");
-        const uint8_t* mine = reinterpret_cast<const uint8_t*>(channels);
-        const uint8_t* theirs = reinterpret_cast<const uint8_t*>(vertices.channels);
-        __m128i same = _mm_set1_epi8(-1);
-        for (int i = 0; i < 64; i += 16)
-            same = _mm_and_si128(same, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mine + i)),
-                                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(theirs + i))));
-        same = _mm_and_si128(same, _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mine + 64)),
-                                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(theirs + 64))));
-        return _mm_movemask_epi8(same) == 0xFFFF;
-#else
-        return std::memcmp(channels, vertices.channels, sizeof(channels)) == 0 &&
+        return resolved && buffer == vertices.buffer && channelMask == mask &&
+               std::memcmp(channels, vertices.channels, sizeof(channels)) == 0 &&
                std::memcmp(streams, vertices.streams, sizeof(streams)) == 0;
-#endif
     }
 
     void Resolve(const VertexBufferData& vertices, uint32_t mask)
