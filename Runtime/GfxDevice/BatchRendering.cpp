@@ -294,7 +294,8 @@ struct VertexPlan
     }
 };
 
-VertexPlan s_VertexPlan;
+// One per thread: TransformVertices stays callable from any thread.
+thread_local VertexPlan s_VertexPlan;
 
 // Inlined where batches call it per record.
 inline __attribute__((always_inline)) void TransformVerticesPlanned(uint8_t* dst, const Matrix4x4f& matrix,

@@ -969,7 +969,6 @@ __attribute__((target("avx"))) size_t TransformSpriteRunXYZAVX(SpriteRunTarget& 
     run.Store(target);
     return i;
 }
-
 #endif
 
 void s_TransformSpriteVertices_XYZ_NEON(void* d, const float* m, const uint8_t* in, const uint8_t* end, ColorRGBA32 c)

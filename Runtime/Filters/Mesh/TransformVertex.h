@@ -58,8 +58,8 @@ struct KernelChoice
     StridedTangentKernel tangentKernel = nullptr;
     int copiedChannel = -1;
 };
-// The channels present are the bits of the mask (channel codes); normalFollows: the normal is the
-// 12 bytes after the position.
+// The channels present besides the position are the bits of the mask (channel codes);
+// normalFollows: the normal is the 12 bytes after the position.
 KernelChoice ChooseKernel(uint32_t presentChannels, bool multiStream, bool normalFollows);
 } // namespace TransformNEON
 
