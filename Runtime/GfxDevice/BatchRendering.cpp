@@ -4,6 +4,7 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <iterator>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -162,20 +163,11 @@ size_t GetTransformedIndexCount(size_t count, size_t baseVertex, bool strip)
     return count + (baseVertex > 0 ? 2 : 0) + (count & 1);
 }
 
-size_t TransformIndices(uint16_t* dst, const void* src, size_t firstByte, size_t count, size_t firstVertex,
-                        size_t baseVertex, bool strip)
+namespace
 {
-    const uint8_t* in = static_cast<const uint8_t*>(src) + firstByte;
-    const uint16_t offset = uint16_t(baseVertex - firstVertex);
-    uint16_t* out = dst;
-    if (strip && baseVertex > 0 && count > 0)
-    {
-        uint16_t first;
-        std::memcpy(&first, in, sizeof(first));
-        out[0] = dst[-1];
-        out[1] = uint16_t(first + offset);
-        out += 2;
-    }
+// The count indices at `in` moved by the offset to `out`. Inlined where batches call it per record.
+inline __attribute__((always_inline)) void MoveIndices(uint16_t* out, const uint8_t* in, size_t count, uint16_t offset)
+{
     const uint32_t packedOffset = uint32_t(offset) | (uint32_t(offset) << 16);
     size_t i = 0;
 #if defined(__SSE2__)
@@ -185,6 +177,15 @@ size_t TransformIndices(uint16_t* dst, const void* src, size_t firstByte, size_t
     {
         const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * 2));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi16(eight, wideOffset));
+    }
+    // The rest as the last eight, written again over the ones before, unless the source lies in
+    // what is written.
+    const uint8_t* written = reinterpret_cast<const uint8_t*>(out);
+    if (i < count && count >= 8 && (in + count * 2 <= written || written + count * 2 <= in))
+    {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (count - 8) * 2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + count - 8), _mm_add_epi16(eight, wideOffset));
+        return;
     }
 #endif
     for (; i + 2 <= count; i += 2)
@@ -200,6 +201,24 @@ size_t TransformIndices(uint16_t* dst, const void* src, size_t firstByte, size_t
         std::memcpy(&last, in + i * 2, sizeof(last));
         out[i] = uint16_t(last + offset);
     }
+}
+} // namespace
+
+size_t TransformIndices(uint16_t* dst, const void* src, size_t firstByte, size_t count, size_t firstVertex,
+                        size_t baseVertex, bool strip)
+{
+    const uint8_t* in = static_cast<const uint8_t*>(src) + firstByte;
+    const uint16_t offset = uint16_t(baseVertex - firstVertex);
+    uint16_t* out = dst;
+    if (strip && baseVertex > 0 && count > 0)
+    {
+        uint16_t first;
+        std::memcpy(&first, in, sizeof(first));
+        out[0] = dst[-1];
+        out[1] = uint16_t(first + offset);
+        out += 2;
+    }
+    MoveIndices(out, in, count, offset);
     out += count;
     if (strip && (count & 1))
     {
@@ -209,34 +228,119 @@ size_t TransformIndices(uint16_t* dst, const void* src, size_t firstByte, size_t
     return size_t(out - dst);
 }
 
-size_t TransformVertices(uint8_t* dst, const Matrix4x4f& matrix, const VertexBufferData& vertices, size_t firstVertex,
-                         size_t vertexCount, uint32_t channelMask)
+namespace
 {
-    void* channelData[kShaderChannelCount] = {};
+// A vertex layout resolved for TransformVertices: where each wanted channel starts and its stride,
+// and the kernel that serves it. A batch draws run after run of one mesh: the layout is resolved
+// once and only compared for the runs after.
+struct VertexPlan
+{
+    // What the plan was resolved from.
+    ChannelInfo channels[kShaderChannelCount] = {};
+    StreamInfo streams[kMaxVertexStreams] = {};
+    uint8_t* buffer = nullptr;
+    uint32_t channelMask = 0;
+    bool resolved = false;
+
+    // Byte offsets at vertex 0 (of the wanted, present channels) and strides.
+    size_t offsets[kShaderChannelCount] = {};
     int strides[kShaderChannelCount] = {};
+    uint32_t present = 0;
     bool multiStream = false;
-    // Only the wanted channels are visited.
-    const uint32_t wanted = vertices.buffer != nullptr ? channelMask & ((1u << kShaderChannelCount) - 1) : 0;
-    for (uint32_t bits = wanted; bits != 0; bits &= bits - 1)
+    TransformNEON::KernelChoice choice;
+
+    bool Matches(const VertexBufferData& vertices, uint32_t mask) const
     {
-        const int channel = std::countr_zero(bits);
-        const ChannelInfo& info = vertices.channels[channel];
-        if (info.dimension == 0)
-            continue;
-        const StreamInfo& stream = vertices.streams[info.stream];
-        channelData[channel] = vertices.buffer + stream.offset + info.offset + firstVertex * stream.stride;
-        strides[channel] = stream.stride;
-        multiStream |= info.stream != 0;
+        return resolved && buffer == vertices.buffer && channelMask == mask &&
+               std::memcmp(channels, vertices.channels, sizeof(channels)) == 0 &&
+               std::memcmp(streams, vertices.streams, sizeof(streams)) == 0;
     }
+
+    void Resolve(const VertexBufferData& vertices, uint32_t mask)
+    {
+        std::memcpy(channels, vertices.channels, sizeof(channels));
+        std::memcpy(streams, vertices.streams, sizeof(streams));
+        buffer = vertices.buffer;
+        channelMask = mask;
+        resolved = true;
+        std::fill(std::begin(offsets), std::end(offsets), size_t(0));
+        std::fill(std::begin(strides), std::end(strides), 0);
+        present = 0;
+        multiStream = false;
+        // Only the wanted channels are visited.
+        const uint32_t wanted = vertices.buffer != nullptr ? mask & ((1u << kShaderChannelCount) - 1) : 0;
+        for (uint32_t bits = wanted; bits != 0; bits &= bits - 1)
+        {
+            const int channel = std::countr_zero(bits);
+            const ChannelInfo& info = vertices.channels[channel];
+            if (info.dimension == 0)
+                continue;
+            const StreamInfo& stream = vertices.streams[info.stream];
+            offsets[channel] = size_t(stream.offset) + info.offset;
+            strides[channel] = stream.stride;
+            present |= 1u << channel;
+            multiStream |= info.stream != 0;
+        }
+        const bool normalFollows = (present & (1u << kShaderChannelNormal)) != 0 &&
+                                   offsets[kShaderChannelNormal] == offsets[kShaderChannelVertex] + 12;
+        // Without a position the general path decides as it always has.
+        choice = (present & 1u) != 0 ? TransformNEON::ChooseKernel(present & ~1u, multiStream, normalFollows)
+                                     : TransformNEON::KernelChoice();
+    }
+
+    uint8_t* At(int channel, size_t firstVertex) const
+    {
+        return (present & (1u << channel)) != 0 ? buffer + offsets[channel] + firstVertex * size_t(strides[channel]) : nullptr;
+    }
+};
+
+// One per thread: TransformVertices stays callable from any thread.
+thread_local VertexPlan s_VertexPlan;
+
+// Inlined where batches call it per record.
+inline __attribute__((always_inline)) void TransformVerticesPlanned(uint8_t* dst, const Matrix4x4f& matrix,
+                                                                     const VertexBufferData& vertices, size_t firstVertex,
+                                                                     size_t vertexCount, uint32_t channelMask)
+{
+    VertexPlan& plan = s_VertexPlan;
+    if (!plan.Matches(vertices, channelMask))
+        plan.Resolve(vertices, channelMask);
+    const TransformNEON::KernelChoice& choice = plan.choice;
+    if (vertexCount == 0)
+        return;
+    if (choice.kernel != nullptr || choice.tangentKernel != nullptr)
+    {
+        // Every input of a strided kernel is in stream 0, at the position's stride.
+        const int stride = plan.strides[kShaderChannelVertex];
+        const uint8_t* start = plan.At(kShaderChannelVertex, firstVertex);
+        const uint8_t* end = start + vertexCount * size_t(stride);
+        const uint8_t* copied = plan.At(choice.copiedChannel, firstVertex);
+        if (choice.kernel != nullptr)
+            choice.kernel(start, end, copied, matrix.GetPtr(), dst, stride);
+        else
+            choice.tangentKernel(start, end, copied, matrix.GetPtr(), dst, stride, plan.At(kShaderChannelTangent, firstVertex));
+        return;
+    }
+    void* channelData[kShaderChannelCount];
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+        channelData[channel] = plan.At(channel, firstVertex);
     void* const* c = channelData;
-    const int* s = strides;
+    const int* s = plan.strides;
+    // Absent channels have stride 0 here: their iterators are null and never advanced.
     TransformVerticesStridedARM(StrideIterator<Vector3f>(c[kShaderChannelVertex], s[kShaderChannelVertex]),
                                 StrideIterator<Vector3f>(c[kShaderChannelNormal], s[kShaderChannelNormal]),
                                 StrideIterator<ColorRGBA32>(c[kShaderChannelColor], s[kShaderChannelColor]),
                                 StrideIterator<Vector2f>(c[kShaderChannelTexCoord0], s[kShaderChannelTexCoord0]),
                                 StrideIterator<Vector2f>(c[kShaderChannelTexCoord1], s[kShaderChannelTexCoord1]),
                                 StrideIterator<Vector4f>(c[kShaderChannelTangent], s[kShaderChannelTangent]),
-                                dst, matrix, uint32_t(vertexCount), multiStream);
+                                dst, matrix, uint32_t(vertexCount), plan.multiStream);
+}
+} // namespace
+
+size_t TransformVertices(uint8_t* dst, const Matrix4x4f& matrix, const VertexBufferData& vertices, size_t firstVertex,
+                         size_t vertexCount, uint32_t channelMask)
+{
+    TransformVerticesPlanned(dst, matrix, vertices, firstVertex, vertexCount, channelMask);
     return vertexCount;
 }
 
@@ -351,12 +455,18 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferDat
         written =
             TransformIndices(batch.indexWrite, expanded.data(), 0, produced, firstVertex, batch.vertexCount, false);
     }
+    else if (!strip)
+    {
+        MoveIndices(batch.indexWrite, reinterpret_cast<const uint8_t*>(IndicesAt(indices, firstIndexByte)), indexCount,
+                    uint16_t(batch.vertexCount - firstVertex));
+        written = indexCount;
+    }
     else
     {
         written = TransformIndices(batch.indexWrite, indices.indices, firstIndexByte, indexCount, firstVertex,
                                    batch.vertexCount, strip);
     }
-    TransformVertices(batch.vertexWrite, matrix, vertices, firstVertex, vertexCount, batch.channelMask);
+    TransformVerticesPlanned(batch.vertexWrite, matrix, vertices, firstVertex, vertexCount, batch.channelMask);
     batch.vertexWrite += size_t(vertexCount) * batch.stride;
     batch.indexWrite += written;
     batch.indexCount += written;

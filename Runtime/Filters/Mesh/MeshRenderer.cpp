@@ -1,5 +1,6 @@
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 
+#include <algorithm>
 #include <bit>
 #include <limits>
 
@@ -161,9 +162,12 @@ size_t MultiDraw::DynamicGroup(size_t cur, size_t count, Mesh& mesh, uint32_t vb
         const SubMesh* sub;
     };
     dynamic_array<Found> found(kMemTempAlloc);
+    found.reserve(std::min<size_t>(count - cur, 1024));
     found.push_back(Found{&mesh, &firstSub});
-    // Records of one mesh usually follow each other: its buffer checks are made once for the run.
+    // Records of one mesh usually follow each other: its buffer checks are made once for the run,
+    // and those of its sub-mesh once for the records that draw the same one.
     const Mesh* checkedMesh = &mesh;
+    const SubMesh* checkedSub = &firstSub;
     for (; end < count; ++end)
     {
         const BatchInstanceData& record = records[end];
@@ -173,13 +177,19 @@ size_t MultiDraw::DynamicGroup(size_t cur, size_t count, Mesh& mesh, uint32_t vb
             break;
         const SubMesh& sub = ClampedSubMesh(*other, record.subsetIndex);
         const uint32_t nextEstimate = estimate + sub.indexCount + StripExtra(sub, false);
-        if (sub.topology != firstSub.topology || !MeshRenderer::CanUseDynamicBatching(*other, channelMask, int(sub.vertexCount)) ||
-            vertices + sub.vertexCount >= kDynamicBatchingMaxBatchVertices || nextEstimate > kDynamicBatchingMaxIndices)
+        if (vertices + sub.vertexCount >= kDynamicBatchingMaxBatchVertices || nextEstimate > kDynamicBatchingMaxIndices)
             break;
-        if (other != checkedMesh &&
-            (other->GetSharedVBO(channelMask) == nullptr || (other->GetChannelsInVBO() & channelMask) != vboChannels))
-            break;
-        checkedMesh = other;
+        if (&sub != checkedSub || other != checkedMesh)
+        {
+            if (sub.topology != firstSub.topology ||
+                !MeshRenderer::CanUseDynamicBatching(*other, channelMask, int(sub.vertexCount)))
+                break;
+            if (other != checkedMesh &&
+                (other->GetSharedVBO(channelMask) == nullptr || (other->GetChannelsInVBO() & channelMask) != vboChannels))
+                break;
+            checkedMesh = other;
+            checkedSub = &sub;
+        }
         found.push_back(Found{other, &sub});
         vertices += sub.vertexCount;
         estimate = nextEstimate;

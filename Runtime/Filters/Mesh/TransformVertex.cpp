@@ -721,40 +721,62 @@ void TransformVerticesStridedREF(const StrideIterator<Vector3f>& positions, cons
     }
 }
 
+namespace TransformNEON
+{
+KernelChoice ChooseKernel(uint32_t presentChannels, bool multiStream, bool normalFollows)
+{
+    const bool hasNormal = (presentChannels & (1u << kShaderChannelNormal)) != 0;
+    const bool hasTangent = (presentChannels & (1u << kShaderChannelTangent)) != 0;
+    const bool hasColor = (presentChannels & (1u << kShaderChannelColor)) != 0;
+    const bool hasUv0 = (presentChannels & (1u << kShaderChannelTexCoord0)) != 0;
+    const bool hasUv1 = (presentChannels & (1u << kShaderChannelTexCoord1)) != 0;
+    KernelChoice choice;
+    // The kernels read the normal from the 12 bytes after the position.
+    if (multiStream || (hasColor && hasUv1 && !hasUv0) || (hasTangent && !hasNormal) || (hasNormal && !normalFollows))
+        return choice;
+    const int k = (hasColor ? 1 : 0) + (hasUv0 ? 2 : 0) + (hasUv1 ? 2 : 0);
+    choice.copiedChannel = hasColor ? kShaderChannelColor : hasUv0 ? kShaderChannelTexCoord0 : kShaderChannelTexCoord1;
+    if (!hasNormal)
+        choice.kernel = TransformXYZ[k];
+    else if (!hasTangent)
+        choice.kernel = TransformXYZN[k];
+    else
+        choice.tangentKernel = TransformXYZNT[k];
+    return choice;
+}
+} // namespace TransformNEON
+
 void TransformVerticesStridedARM(const StrideIterator<Vector3f>& positions, const StrideIterator<Vector3f>& normals,
                                  const StrideIterator<ColorRGBA32>& colors, const StrideIterator<Vector2f>& texCoords0,
                                  const StrideIterator<Vector2f>& texCoords1, const StrideIterator<Vector4f>& tangents,
                                  uint8_t* destination, const Matrix4x4f& matrix, uint32_t vertexCount, bool multiStream)
 {
-    const bool hasNormal = normals.GetPointer() != nullptr;
-    const bool hasTangent = tangents.GetPointer() != nullptr;
-    const bool hasColor = colors.GetPointer() != nullptr;
-    const bool hasUv0 = texCoords0.GetPointer() != nullptr;
-    const bool hasUv1 = texCoords1.GetPointer() != nullptr;
     if (vertexCount == 0)
         return;
-    // The kernels read the normal from the 12 bytes after the position.
-    const bool normalFollows = !hasNormal || reinterpret_cast<const uint8_t*>(normals.GetPointer()) ==
-                                                 reinterpret_cast<const uint8_t*>(positions.GetPointer()) + 12;
-    if (multiStream || (hasColor && hasUv1 && !hasUv0) || (hasTangent && !hasNormal) || !normalFollows)
+    const uint32_t present = (normals.GetPointer() != nullptr ? 1u << kShaderChannelNormal : 0u) |
+                             (colors.GetPointer() != nullptr ? 1u << kShaderChannelColor : 0u) |
+                             (texCoords0.GetPointer() != nullptr ? 1u << kShaderChannelTexCoord0 : 0u) |
+                             (texCoords1.GetPointer() != nullptr ? 1u << kShaderChannelTexCoord1 : 0u) |
+                             (tangents.GetPointer() != nullptr ? 1u << kShaderChannelTangent : 0u);
+    const bool normalFollows = reinterpret_cast<const uint8_t*>(normals.GetPointer()) ==
+                               reinterpret_cast<const uint8_t*>(positions.GetPointer()) + 12;
+    const TransformNEON::KernelChoice choice = TransformNEON::ChooseKernel(present, multiStream, normalFollows);
+    if (choice.kernel == nullptr && choice.tangentKernel == nullptr)
     {
         TransformVerticesStridedREF(positions, normals, colors, texCoords0, texCoords1, tangents, destination, matrix, vertexCount,
                                     multiStream);
         return;
     }
-    const int k = (hasColor ? 1 : 0) + (hasUv0 ? 2 : 0) + (hasUv1 ? 2 : 0);
-    const void* copied = hasColor ? static_cast<const void*>(colors.GetPointer())
-                         : hasUv0 ? static_cast<const void*>(texCoords0.GetPointer())
-                                  : static_cast<const void*>(texCoords1.GetPointer());
+    const void* copied = choice.copiedChannel == kShaderChannelColor       ? static_cast<const void*>(colors.GetPointer())
+                         : choice.copiedChannel == kShaderChannelTexCoord0 ? static_cast<const void*>(texCoords0.GetPointer())
+                                                                           : static_cast<const void*>(texCoords1.GetPointer());
     const int stride = positions.GetStride();
     const void* start = positions.GetPointer();
     const void* end = reinterpret_cast<const uint8_t*>(start) + size_t(vertexCount) * size_t(stride);
-    if (!hasNormal)
-        TransformNEON::TransformXYZ[k](start, end, copied, matrix.GetPtr(), destination, stride);
-    else if (!hasTangent)
-        TransformNEON::TransformXYZN[k](start, end, copied, matrix.GetPtr(), destination, stride);
+    if (choice.kernel != nullptr)
+        choice.kernel(start, end, copied, matrix.GetPtr(), destination, stride);
     else
-        TransformNEON::TransformXYZNT[k](start, end, copied, matrix.GetPtr(), destination, stride, tangents.GetPointer());
+        choice.tangentKernel(start, end, copied, matrix.GetPtr(), destination, stride, tangents.GetPointer());
 }
 
 namespace

@@ -48,6 +48,19 @@ void UseAVXEncoding(bool use);
 // Where it also has AVX-512 (F, DQ), kernels with a normal and copied words after it run their
 // AVX-512 path (the same bits); false keeps them on AVX.
 void UseAVX512Encoding(bool use);
+
+// The kernel TransformVerticesStridedARM runs for a layout, for callers that transform many runs
+// of one layout: `kernel` for XYZ and XYZN, `tangentKernel` for XYZNT, neither for the reference
+// routine. The copied words start at copiedChannel's data.
+struct KernelChoice
+{
+    StridedKernel kernel = nullptr;
+    StridedTangentKernel tangentKernel = nullptr;
+    int copiedChannel = -1;
+};
+// The channels present besides the position are the bits of the mask (channel codes);
+// normalFollows: the normal is the 12 bytes after the position.
+KernelChoice ChooseKernel(uint32_t presentChannels, bool multiStream, bool normalFollows);
 } // namespace TransformNEON
 
 // Sprite vertices are 20 bytes (position, one texture coordinate). Writes position, then with

@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/GfxDevice/BatchRendering.h"
+#include "Runtime/Filters/Mesh/TransformVertex.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/VBO.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RecordingGfxDevice.h"
@@ -130,6 +138,87 @@ TEST(BatchRendering, IndexHelpersBridgePadAndOffset)
             TransformIndices(dst.data() + 1, c.source.data(), c.firstByte, count, c.firstVertex, c.baseVertex, c.strip);
         EXPECT_EQ(written, GetTransformedIndexCount(count, c.baseVertex, c.strip));
         EXPECT_EQ(Indices(dst.begin() + 1, dst.begin() + 1 + long(written)), c.expected);
+    }
+}
+
+// One vertex buffer read through a sequence of layouts, strided kernels and reference routine in
+// turn, and the first layout again: every call writes what the kernel dispatcher writes for the
+// layout it is given, whatever the calls before it resolved.
+TEST(BatchRendering, TransformVerticesFollowsEveryLayoutItIsGiven)
+{
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> value(-4, 4);
+    std::vector<float> floats(6 * 16 + 4);
+    for (float& f : floats)
+        f = value(random);
+    struct Channel
+    {
+        int channel, stream, offset, dimension;
+    };
+    struct Layout
+    {
+        const char* name;
+        std::vector<Channel> channels;
+        int strides[2];
+        uint32_t mask;
+    };
+    const uint32_t P = 1u << kShaderChannelVertex, N = 1u << kShaderChannelNormal, C = 1u << kShaderChannelColor,
+                   U0 = 1u << kShaderChannelTexCoord0, U1 = 1u << kShaderChannelTexCoord1, T = 1u << kShaderChannelTangent;
+    const std::vector<Channel> positionNormalUv = {{kShaderChannelVertex, 0, 0, 3}, {kShaderChannelNormal, 0, 12, 3},
+                                                   {kShaderChannelTexCoord0, 0, 24, 2}};
+    const Layout layouts[] = {
+        {"normal and uv", positionNormalUv, {32, 0}, P | N | U0},
+        {"uv before the normal",
+         {{kShaderChannelVertex, 0, 0, 3}, {kShaderChannelTexCoord0, 0, 12, 2}, {kShaderChannelNormal, 0, 20, 3}},
+         {32, 0},
+         P | N | U0},
+        {"uv, normal not wanted", positionNormalUv, {32, 0}, P | U0},
+        {"colour wanted, absent", positionNormalUv, {32, 0}, P | N | C | U0},
+        {"normal apart from the position", {{kShaderChannelVertex, 0, 0, 3}, {kShaderChannelNormal, 0, 16, 3}}, {32, 0}, P | N},
+        {"uv in a second stream", {{kShaderChannelVertex, 0, 0, 3}, {kShaderChannelTexCoord0, 1, 0, 2}}, {12, 8}, P | U0},
+        {"colour and second uv only",
+         {{kShaderChannelVertex, 0, 0, 3}, {kShaderChannelColor, 0, 12, 1}, {kShaderChannelTexCoord1, 0, 16, 2}},
+         {24, 0},
+         P | C | U1},
+        {"tangent", {{kShaderChannelVertex, 0, 0, 3}, {kShaderChannelNormal, 0, 12, 3}, {kShaderChannelTangent, 0, 24, 4}}, {40, 0}, P | N | T},
+        {"normal and uv again", positionNormalUv, {32, 0}, P | N | U0},
+    };
+    Matrix4x4f matrix;
+    for (int i = 0; i < 16; ++i)
+        matrix[i] = value(random);
+    VertexBufferData data;
+    data.buffer = reinterpret_cast<uint8_t*>(floats.data());
+    data.vertexCount = 6;
+    for (const Layout& layout : layouts)
+    {
+        SCOPED_TRACE(layout.name);
+        std::fill(std::begin(data.channels), std::end(data.channels), ChannelInfo());
+        for (const Channel& c : layout.channels)
+            data.channels[c.channel] = {uint8_t(c.stream), uint8_t(c.offset), kChannelFormatFloat, uint8_t(c.dimension)};
+        data.streams[0] = {0, 0, 0, 0, uint8_t(layout.strides[0]), 0};
+        data.streams[1] = {0, 6u * uint32_t(layout.strides[0]), 0, 0, uint8_t(layout.strides[1]), 0};
+        // Vertices 1 to 4 through the dispatcher, from pointers made here.
+        void* at[kShaderChannelCount] = {};
+        int strides[kShaderChannelCount] = {};
+        bool multiStream = false;
+        for (const Channel& c : layout.channels)
+            if ((layout.mask & (1u << c.channel)) != 0)
+            {
+                const StreamInfo& stream = data.streams[c.stream];
+                at[c.channel] = data.buffer + stream.offset + c.offset + stream.stride;
+                strides[c.channel] = stream.stride;
+                multiStream |= c.stream != 0;
+            }
+        std::vector<uint8_t> expected(4 * 64, 0xEE), written(4 * 64, 0xEE);
+        TransformVerticesStridedARM(StrideIterator<Vector3f>(at[kShaderChannelVertex], strides[kShaderChannelVertex]),
+                                    StrideIterator<Vector3f>(at[kShaderChannelNormal], strides[kShaderChannelNormal]),
+                                    StrideIterator<ColorRGBA32>(at[kShaderChannelColor], strides[kShaderChannelColor]),
+                                    StrideIterator<Vector2f>(at[kShaderChannelTexCoord0], strides[kShaderChannelTexCoord0]),
+                                    StrideIterator<Vector2f>(at[kShaderChannelTexCoord1], strides[kShaderChannelTexCoord1]),
+                                    StrideIterator<Vector4f>(at[kShaderChannelTangent], strides[kShaderChannelTangent]),
+                                    expected.data(), matrix, 4, multiStream);
+        EXPECT_EQ(TransformVertices(written.data(), matrix, data, 1, 4, layout.mask), 4u);
+        EXPECT_EQ(written, expected);
     }
 }
 
