@@ -196,8 +196,6 @@ SlabThreadHeap* NewThreadHeap(SlabHeap* owner)
     }
     heap->requested.store(0, std::memory_order_relaxed);
     heap->count.store(0, std::memory_order_relaxed);
-    heap->freedRequested.store(0, std::memory_order_relaxed);
-    heap->freedCount.store(0, std::memory_order_relaxed);
     heap->peakLimit = INT64_MIN;
     heap->heap = owner;
     heap->next = nullptr;
@@ -475,7 +473,7 @@ size_t SlabHeap::GetUsableSize(const void* ptr) const
 void SlabHeap::CountResize(SlabThreadHeap* heap, int64_t change)
 {
     Count(heap, change, 0);
-    if (m_Counting && change > 0 && heap->OwnRequested() > heap->peakLimit)
+    if (m_Counting && change > 0 && heap->requested.load(std::memory_order_relaxed) > heap->peakLimit)
         CheckPeak(heap, nullptr);
 }
 
@@ -507,7 +505,7 @@ int64_t SlabHeap::SumRequested() const
 {
     int64_t total = m_OtherRequested.load(std::memory_order_relaxed);
     for (SlabThreadHeap* heap = m_ThreadHeaps.load(std::memory_order_acquire); heap; heap = heap->next)
-        total += heap->OwnRequested();
+        total += heap->requested.load(std::memory_order_relaxed);
     return total;
 }
 
@@ -516,8 +514,8 @@ SlabHeap::Totals SlabHeap::Sum() const
     Totals totals = {m_OtherRequested.load(std::memory_order_relaxed), m_OtherCount.load(std::memory_order_relaxed)};
     for (SlabThreadHeap* heap = m_ThreadHeaps.load(std::memory_order_acquire); heap; heap = heap->next)
     {
-        totals.requested += heap->OwnRequested();
-        totals.count += heap->OwnCount();
+        totals.requested += heap->requested.load(std::memory_order_relaxed);
+        totals.count += heap->count.load(std::memory_order_relaxed);
     }
     return totals;
 }
@@ -532,7 +530,7 @@ void* SlabHeap::CheckPeak(SlabThreadHeap* heap, void* block)
     if (total > peak)
         peak = total;
     // The own count may rise by what the total lies below the peak before the peak can move.
-    heap->peakLimit = heap->OwnRequested() + (peak - total);
+    heap->peakLimit = heap->requested.load(std::memory_order_relaxed) + (peak - total);
     return block;
 }
 

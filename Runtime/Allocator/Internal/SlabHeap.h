@@ -208,17 +208,7 @@ struct SlabThreadHeap
     Slab* partial[SlabHeap::kClassCount]; // slabs with free blocks other than the current one
     std::atomic<int64_t> requested;
     std::atomic<int64_t> count;
-    // What the quick free takes off, apart from the above: an allocation and the free after it
-    // would otherwise each wait for the other's store to the same counter.
-    std::atomic<int64_t> freedRequested;
-    std::atomic<int64_t> freedCount;
     int64_t peakLimit; // the own count above which the peak is checked
-
-    int64_t OwnRequested() const
-    {
-        return requested.load(std::memory_order_relaxed) - freedRequested.load(std::memory_order_relaxed);
-    }
-    int64_t OwnCount() const { return count.load(std::memory_order_relaxed) - freedCount.load(std::memory_order_relaxed); }
     SlabHeap* heap;
     SlabThreadHeap* next;      // in the heap's list, fixed once published
     std::atomic<bool> claimed; // a thread owns it
@@ -299,7 +289,7 @@ inline void* SlabHeap::AllocateIn(SlabThreadHeap* heap, size_t size)
         const int64_t total = heap->requested.load(std::memory_order_relaxed) + int64_t(size);
         heap->requested.store(total, std::memory_order_relaxed);
         heap->count.store(heap->count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-        if (__builtin_expect(total - heap->freedRequested.load(std::memory_order_relaxed) > heap->peakLimit, 0))
+        if (__builtin_expect(total > heap->peakLimit, 0))
             return CheckPeak(heap, block);
     }
     return block;
@@ -375,7 +365,7 @@ __attribute__((always_inline)) inline void* SlabHeap::TryAllocateQuick(const Sla
     if (route.counting)
     {
         const int64_t total = heap->requested.load(std::memory_order_relaxed) + int64_t(size);
-        if (__builtin_expect(total - heap->freedRequested.load(std::memory_order_relaxed) > heap->peakLimit, 0))
+        if (__builtin_expect(total > heap->peakLimit, 0))
             return nullptr;
         heap->requested.store(total, std::memory_order_relaxed);
         heap->count.store(heap->count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
@@ -399,12 +389,7 @@ __attribute__((always_inline)) inline bool SlabHeap::TryDeallocateQuick(void* pt
     SlabThreadHeap* heap = ref.heap;
     if ((slab->freeList == nullptr || slab->live == 1) && slab != heap->current[slab->classIndex.load(std::memory_order_relaxed)])
         return false;
-    if (owner->m_Counting)
-    {
-        const int64_t size = int64_t(word->load(std::memory_order_relaxed)) - 1;
-        heap->freedRequested.store(heap->freedRequested.load(std::memory_order_relaxed) + size, std::memory_order_relaxed);
-        heap->freedCount.store(heap->freedCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    }
+    owner->Count(heap, -(int64_t(word->load(std::memory_order_relaxed)) - 1), -1);
     word->store(0, std::memory_order_relaxed);
     SlabBlock* block = static_cast<SlabBlock*>(ptr);
     block->next = slab->freeList;
