@@ -39,7 +39,7 @@ void* AllocateNoThrow(size_t size, int align, const char* file) noexcept
 void Free(void* ptr) noexcept
 {
     // Most blocks are slab blocks of the calling thread, which the manager would free by their slab.
-    if (!TryFreeIntoThreadSlab(ptr))
+    if (!TryFreeIntoThreadSlab(ptr, kMemNewDelete))
         GetMemoryManager().Deallocate(ptr, kMemNewDelete);
 }
 }

@@ -557,7 +557,7 @@ void free_alloc_internal(void* ptr, MemLabelId label)
 {
     if (label.label == kMemTempAllocId)
         MemoryManager::FreeTempLabel(ptr, label);
-    else if (!TryFreeIntoThreadSlab(ptr))
+    else if (!TryFreeIntoThreadSlab(ptr, label))
         FreeThroughManager(ptr, label);
 }
 

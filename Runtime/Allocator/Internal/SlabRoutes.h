@@ -32,8 +32,17 @@ __attribute__((always_inline)) inline void* TryAllocateFromThreadSlab(size_t siz
     return ptr;
 }
 
-// Frees a live block of one of the calling thread's slabs that stays where it is; false (nothing
-// changed) for anything else.
+// Frees a live block of one of the calling thread's slabs of the label's allocator that stays where
+// it is; false (nothing changed) for anything else, blocks of other allocators included.
+__attribute__((always_inline)) inline bool TryFreeIntoThreadSlab(void* ptr, MemLabelId label)
+{
+    if (__builtin_expect(label.label >= kMemLabelCount, 0))
+        return false;
+    const SlabRoute& route = g_SlabRoutes[label.label];
+    return route.heap && SlabHeap::IsSlabAddress(ptr) && SlabHeap::TryDeallocateQuick(route, ptr);
+}
+
+// The same for a block of any allocator.
 __attribute__((always_inline)) inline bool TryFreeIntoThreadSlab(void* ptr)
 {
     return SlabHeap::IsSlabAddress(ptr) && SlabHeap::TryDeallocateQuick(ptr);

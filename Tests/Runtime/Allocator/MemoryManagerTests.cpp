@@ -248,9 +248,15 @@ TEST_F(MemoryManagerTest, LabelFiguresAreExactWhicheverPathServesTheBlocks)
     const size_t peak = std::max(peakBefore, sizeBefore + kBlocks * kSize);
     EXPECT_EQ(peak, allocator->GetPeakAllocatedMemorySize());
 
-    // Oldest first: the first free of each full slab and the last block of each go the long way.
+    // Oldest first: the first free of each full slab and the last block of each go the long way. A
+    // tenth are freed under another slab-backed label: their own allocator counts them.
+    BaseAllocator* defaults = GetMemoryManager().GetAllocator(kMemDefault);
+    const size_t defaultCount = defaults->GetNumberOfAllocations();
+    const size_t defaultSize = defaults->GetAllocatedMemorySize();
     for (int i = 0; i < kBlocks / 2; ++i)
-        QUARN_FREE(kMemGeometry, blocks[i]);
+        QUARN_FREE(i % 10 == 0 ? kMemDefault : kMemGeometry, blocks[i]);
+    EXPECT_EQ(defaultCount, defaults->GetNumberOfAllocations());
+    EXPECT_EQ(defaultSize, defaults->GetAllocatedMemorySize());
     std::thread other([&] {
         for (int i = kBlocks / 2; i < kBlocks * 3 / 4; ++i)
             QUARN_FREE(kMemGeometry, blocks[i]);
