@@ -1,8 +1,8 @@
 // The memory manager's common paths for small blocks, inline in its entry points (the engine's
 // allocation calls, the labelled and the process-wide operator new and delete), so that a block from
 // or to one of the calling thread's slabs costs no call into the manager. They touch neither the
-// manager nor anything but the thread's own slab: every other case takes the manager's full path,
-// which tries them again first.
+// manager nor anything but the thread's own heap and slab: every other case takes the manager's full
+// path, which tries the slabs again first.
 #pragma once
 
 #include <cstddef>
