@@ -13,13 +13,15 @@ extern "C" void QuarnGlobalNewDeleteAnchor() {}
 
 #include <new>
 
-#include "Runtime/Allocator/Internal/SlabHeap.h"
+#include "Runtime/Allocator/Internal/SlabRoutes.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
 namespace
 {
 void* AllocateOrThrow(size_t size, int align, const char* file)
 {
+    if (void* ptr = TryAllocateFromThreadSlab(size, align, kMemNewDelete))
+        return ptr;
     void* ptr = GetMemoryManager().Allocate(size, align, kMemNewDelete, kAllocateOptionNone, file, 0);
     // The out-of-memory report has been made; a throwing new must not return null.
     if (!ptr)
@@ -29,13 +31,15 @@ void* AllocateOrThrow(size_t size, int align, const char* file)
 
 void* AllocateNoThrow(size_t size, int align, const char* file) noexcept
 {
+    if (void* ptr = TryAllocateFromThreadSlab(size, align, kMemNewDelete))
+        return ptr;
     return GetMemoryManager().Allocate(size, align, kMemNewDelete, kAllocateOptionNone, file, 0);
 }
 
 void Free(void* ptr) noexcept
 {
     // Most blocks are slab blocks of the calling thread, which the manager would free by their slab.
-    if (!SlabHeap::IsSlabAddress(ptr) || !SlabHeap::TryDeallocateQuick(ptr))
+    if (!TryFreeIntoThreadSlab(ptr, kMemNewDelete))
         GetMemoryManager().Deallocate(ptr, kMemNewDelete);
 }
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
 #include "Runtime/Allocator/Internal/SlabHeap.h"
+#include "Runtime/Allocator/Internal/SlabRoutes.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/QuarnDefaultAllocator.h"
 #include "Runtime/Allocator/StackAllocator.h"
@@ -23,6 +24,9 @@ typedef TLSAllocator<StackAllocator> ThreadTempAllocator;
 
 std::atomic<MemoryManager*> g_MemoryManager(nullptr);
 std::map<int, BaseAllocator*>* g_CustomAllocators = nullptr;
+// Beside the manager rather than in it, so that the common path need not read the manager first.
+SlabRoute g_SlabRoutes[kMemLabelCount];
+constinit thread_local uint64_t t_HeapAllocationCount = 0;
 
 // ---------------------------------------------------------------------------------------------
 // The static block: the manager and the allocator objects it makes for itself live here and are
@@ -77,10 +81,6 @@ void* StoragePiece(void*& piece, size_t size)
         piece = GetPreallocatedMemory(size);
     return piece;
 }
-
-// For each label whose allocator keeps size-class slabs, the way to them; empty for the others.
-// Beside the manager rather than in it, so that the common path need not read the manager first.
-SlabRoute g_SlabRoutes[kMemLabelCount];
 
 int RoundAlignment(int align)
 {
@@ -224,14 +224,26 @@ BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* ptr)
     return nullptr;
 }
 
-namespace
-{
-constinit thread_local uint64_t t_HeapAllocationCount = 0;
-} // namespace
-
 uint64_t GetThreadHeapAllocationCount()
 {
     return t_HeapAllocationCount;
+}
+
+inline void* MemoryManager::TryAllocateTemp(size_t size, int align)
+{
+    StackAllocator* stack = ThreadTempAllocator::GetThreadStack();
+    return stack && m_IsActive ? stack->AllocateInBlock(size, RoundAlignment(align)) : nullptr;
+}
+
+inline bool MemoryManager::TryFreeTemp(void* ptr)
+{
+    if (!__builtin_expect(m_IsActive, 1))
+        return false;
+    StackAllocator* stack = ThreadTempAllocator::GetThreadStack();
+    if (!stack || !stack->IsLastAllocation(ptr))
+        return false;
+    stack->DeallocateLast();
+    return true;
 }
 
 void* MemoryManager::Allocate(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line)
@@ -240,25 +252,18 @@ void* MemoryManager::Allocate(size_t size, int align, MemLabelId label, int allo
     // the slabs of the label's allocator, and a TempAlloc block that fits the thread's stack.
     if (label.label == kMemTempAllocId)
     {
-        StackAllocator* stack = ThreadTempAllocator::GetThreadStack();
-        if (void* ptr = stack && m_IsActive ? stack->AllocateInBlock(size, RoundAlignment(align)) : nullptr)
+        if (void* ptr = TryAllocateTemp(size, align))
             return ptr;
     }
-    else if (__builtin_expect(label.label < kMemLabelCount, 1))
-    {
-        ++t_HeapAllocationCount;
-        const SlabRoute& route = g_SlabRoutes[label.label];
-        if (route.heap && SlabHeap::Serves(size, align))
-        {
-            if (void* ptr = SlabHeap::TryAllocateQuick(route, size))
-                return ptr;
-        }
-    }
+    else if (void* ptr = TryAllocateFromThreadSlab(size, align, label))
+        return ptr;
     return AllocateGeneral(size, align, label, allocateOptions, file, line);
 }
 
 void* MemoryManager::AllocateGeneral(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line)
 {
+    if (label.label != kMemTempAllocId && label.label < kMemLabelCount)
+        ++t_HeapAllocationCount;
     align = RoundAlignment(align);
     if (__builtin_expect(m_IsActive, 1))
     {
@@ -356,16 +361,9 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
 {
     // The common cases inline and without calls: the last block of the thread's stack, and a block
     // of one of the thread's own slabs.
-    if (label.label == kMemTempAllocId && __builtin_expect(m_IsActive, 1))
-    {
-        StackAllocator* stack = ThreadTempAllocator::GetThreadStack();
-        if (stack && stack->IsLastAllocation(ptr))
-        {
-            stack->DeallocateLast();
-            return;
-        }
-    }
-    if (SlabHeap::IsSlabAddress(ptr) && SlabHeap::TryDeallocateQuick(ptr))
+    if (label.label == kMemTempAllocId && TryFreeTemp(ptr))
+        return;
+    if (TryFreeIntoThreadSlab(ptr))
         return;
     DeallocateGeneral(ptr, label);
 }
@@ -510,9 +508,44 @@ void MemoryManager::FrameMaintenance(bool cleanup)
 // ---------------------------------------------------------------------------------------------
 // The engine's allocation calls, here so that the manager's paths inline into them.
 
-void* malloc_internal(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line)
+namespace
+{
+// The manager's full paths, with the entry points' own parameters so that reaching them is a jump.
+__attribute__((noinline, flatten)) void* AllocateThroughManager(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line)
 {
     return GetMemoryManager().Allocate(size, align, label, allocateOptions, file, line);
+}
+
+__attribute__((noinline, flatten)) void FreeThroughManager(void* ptr, MemLabelId label)
+{
+    GetMemoryManager().Deallocate(ptr, label);
+}
+} // namespace
+
+void* MemoryManager::AllocateTempLabel(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line)
+{
+    // Before the manager exists the full path makes it.
+    MemoryManager* manager = g_MemoryManager.load(std::memory_order_acquire);
+    if (void* ptr = manager ? manager->TryAllocateTemp(size, align) : nullptr)
+        return ptr;
+    return AllocateThroughManager(size, align, label, allocateOptions, file, line);
+}
+
+void MemoryManager::FreeTempLabel(void* ptr, MemLabelId label)
+{
+    MemoryManager* manager = g_MemoryManager.load(std::memory_order_acquire);
+    if (manager && manager->TryFreeTemp(ptr))
+        return;
+    FreeThroughManager(ptr, label);
+}
+
+void* malloc_internal(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line)
+{
+    if (label.label == kMemTempAllocId)
+        return MemoryManager::AllocateTempLabel(size, align, label, allocateOptions, file, line);
+    if (void* ptr = TryAllocateFromThreadSlab(size, align, label))
+        return ptr;
+    return AllocateThroughManager(size, align, label, allocateOptions, file, line);
 }
 
 void* realloc_internal(void* ptr, size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line)
@@ -522,7 +555,10 @@ void* realloc_internal(void* ptr, size_t size, int align, MemLabelId label, int 
 
 void free_alloc_internal(void* ptr, MemLabelId label)
 {
-    GetMemoryManager().Deallocate(ptr, label);
+    if (label.label == kMemTempAllocId)
+        MemoryManager::FreeTempLabel(ptr, label);
+    else if (!TryFreeIntoThreadSlab(ptr, label))
+        FreeThroughManager(ptr, label);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -101,6 +101,16 @@ private:
     }
 
 private:
+    // The thread stack's common cases, also inline in the engine's allocation calls; null or false
+    // when they do not apply, with nothing changed.
+    friend void* malloc_internal(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line);
+    friend void free_alloc_internal(void* ptr, MemLabelId label);
+    inline void* TryAllocateTemp(size_t size, int align);
+    inline bool TryFreeTemp(void* ptr);
+    // The TempAlloc cases of the engine's allocation calls, apart so that their other cases need not
+    // save registers.
+    __attribute__((noinline)) static void* AllocateTempLabel(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line);
+    __attribute__((noinline)) static void FreeTempLabel(void* ptr, MemLabelId label);
     __attribute__((noinline)) void* AllocateGeneral(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line);
     __attribute__((noinline)) void DeallocateGeneral(void* ptr, MemLabelId label);
     __attribute__((noinline)) void* AllocateSlow(size_t size, int align, MemLabelId label, int allocateOptions, const char* file, int line);

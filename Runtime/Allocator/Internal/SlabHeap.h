@@ -126,6 +126,9 @@ public:
     static inline void* TryAllocateQuick(const SlabRoute& route, size_t size);
     SlabRoute GetRoute() { return {this, m_Slot, m_Id, m_Counting}; }
     static inline bool TryDeallocateQuick(void* ptr);
+    // The same for a block of the route's heap only: the thread heap comes from the route rather
+    // than from the block's slab, so that its counters' address does not wait on the slab header.
+    static inline bool TryDeallocateQuick(const SlabRoute& route, void* ptr);
     bool Contains(const void* ptr) const;
     // The requested size of a live block of this heap; 0 for anything else.
     size_t GetSize(const void* ptr) const;
@@ -351,7 +354,7 @@ inline void SlabHeap::SlabGained(SlabThreadHeap* heap, Slab* slab)
         SlabGainedSlow(heap, slab);
 }
 
-inline void* SlabHeap::TryAllocateQuick(const SlabRoute& route, size_t size)
+__attribute__((always_inline)) inline void* SlabHeap::TryAllocateQuick(const SlabRoute& route, size_t size)
 {
     const ThreadRef& ref = t_Heaps[route.slot];
     if (__builtin_expect(ref.id != route.id, 0))
@@ -376,7 +379,7 @@ inline void* SlabHeap::TryAllocateQuick(const SlabRoute& route, size_t size)
     return block;
 }
 
-inline bool SlabHeap::TryDeallocateQuick(void* ptr)
+__attribute__((always_inline)) inline bool SlabHeap::TryDeallocateQuick(void* ptr)
 {
     Slab* slab = reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(ptr) & ~uintptr_t(kSlabSize - 1));
     SlabHeap* owner = slab->owner.load(std::memory_order_acquire);
@@ -390,6 +393,33 @@ inline bool SlabHeap::TryDeallocateQuick(void* ptr)
     if ((slab->freeList == nullptr || slab->live == 1) && slab != heap->current[slab->classIndex.load(std::memory_order_relaxed)])
         return false;
     owner->Count(heap, -(int64_t(word->load(std::memory_order_relaxed)) - 1), -1);
+    word->store(0, std::memory_order_relaxed);
+    SlabBlock* block = static_cast<SlabBlock*>(ptr);
+    block->next = slab->freeList;
+    slab->freeList = block;
+    --slab->live;
+    return true;
+}
+
+__attribute__((always_inline)) inline bool SlabHeap::TryDeallocateQuick(const SlabRoute& route, void* ptr)
+{
+    const ThreadRef& ref = t_Heaps[route.slot];
+    Slab* slab = reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(ptr) & ~uintptr_t(kSlabSize - 1));
+    SlabThreadHeap* heap = ref.heap;
+    // A slab of the calling thread's heap: held by the route's heap, so its header is the thread's own.
+    if (ref.id != route.id || slab->heap.load(std::memory_order_relaxed) != heap)
+        return false;
+    std::atomic<uint16_t>* word = LiveWordIn(slab, ptr);
+    if (!word)
+        return false;
+    if ((slab->freeList == nullptr || slab->live == 1) && slab != heap->current[slab->classIndex.load(std::memory_order_relaxed)])
+        return false;
+    if (route.counting)
+    {
+        heap->requested.store(heap->requested.load(std::memory_order_relaxed) - (int64_t(word->load(std::memory_order_relaxed)) - 1),
+                              std::memory_order_relaxed);
+        heap->count.store(heap->count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    }
     word->store(0, std::memory_order_relaxed);
     SlabBlock* block = static_cast<SlabBlock*>(ptr);
     block->next = slab->freeList;

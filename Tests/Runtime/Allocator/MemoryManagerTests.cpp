@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "QuarnConfig.h"
 #include "Runtime/Allocator/BaseAllocator.h"
@@ -222,6 +224,56 @@ TEST_F(MemoryManagerTest, TheThreadsHeapAllocationCountLeavesOutTempAllocThatFit
     other.join();
     EXPECT_EQ(1u, otherThread) << "each thread counts its own";
     QUARN_FREE(kMemTempAlloc, small);
+}
+
+// Enough blocks of one class to fill several slabs, so that the allocation calls take both their
+// inline paths and the allocator's (a new slab; a free into a full slab or one it empties), and a
+// free on another thread. Every figure of the label's allocator must come out as if one path counted.
+TEST_F(MemoryManagerTest, LabelFiguresAreExactWhicheverPathServesTheBlocks)
+{
+    const size_t kSize = 40;
+    const int kBlocks = 4000;
+    std::vector<void*> blocks(kBlocks);
+    BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemGeometry);
+    const size_t countBefore = allocator->GetNumberOfAllocations();
+    const size_t sizeBefore = allocator->GetAllocatedMemorySize();
+    const size_t peakBefore = allocator->GetPeakAllocatedMemorySize();
+    const uint64_t heapCountBefore = GetThreadHeapAllocationCount();
+
+    for (void*& ptr : blocks)
+        ptr = QUARN_MALLOC(kMemGeometry, kSize);
+    EXPECT_EQ(heapCountBefore + kBlocks, GetThreadHeapAllocationCount());
+    EXPECT_EQ(countBefore + kBlocks, allocator->GetNumberOfAllocations());
+    EXPECT_EQ(sizeBefore + kBlocks * kSize, allocator->GetAllocatedMemorySize());
+    const size_t peak = std::max(peakBefore, sizeBefore + kBlocks * kSize);
+    EXPECT_EQ(peak, allocator->GetPeakAllocatedMemorySize());
+
+    // Oldest first: the first free of each full slab and the last block of each go the long way. A
+    // tenth are freed under another slab-backed label: their own allocator counts them.
+    BaseAllocator* defaults = GetMemoryManager().GetAllocator(kMemDefault);
+    const size_t defaultCount = defaults->GetNumberOfAllocations();
+    const size_t defaultSize = defaults->GetAllocatedMemorySize();
+    for (int i = 0; i < kBlocks / 2; ++i)
+        QUARN_FREE(i % 10 == 0 ? kMemDefault : kMemGeometry, blocks[i]);
+    EXPECT_EQ(defaultCount, defaults->GetNumberOfAllocations());
+    EXPECT_EQ(defaultSize, defaults->GetAllocatedMemorySize());
+    std::thread other([&] {
+        for (int i = kBlocks / 2; i < kBlocks * 3 / 4; ++i)
+            QUARN_FREE(kMemGeometry, blocks[i]);
+    });
+    other.join();
+    EXPECT_EQ(countBefore + kBlocks / 4, allocator->GetNumberOfAllocations());
+    EXPECT_EQ(sizeBefore + kBlocks / 4 * kSize, allocator->GetAllocatedMemorySize());
+
+    // Made again up to the old high: the peak does not move.
+    for (int i = 0; i < kBlocks * 3 / 4; ++i)
+        blocks[i] = QUARN_MALLOC(kMemGeometry, kSize);
+    EXPECT_EQ(peak, allocator->GetPeakAllocatedMemorySize());
+    for (void* ptr : blocks)
+        QUARN_FREE(kMemGeometry, ptr);
+    EXPECT_EQ(countBefore, allocator->GetNumberOfAllocations());
+    EXPECT_EQ(sizeBefore, allocator->GetAllocatedMemorySize());
+    EXPECT_EQ(peak, allocator->GetPeakAllocatedMemorySize());
 }
 
 TEST_F(MemoryManagerTest, TempAllocOnAThreadWithoutAStackUsesLabelDefault)
