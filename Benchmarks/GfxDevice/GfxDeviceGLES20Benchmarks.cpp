@@ -505,7 +505,7 @@ REGISTER(HundredQuadChunk);
 void BENCH(ThousandUniformBufferDraws)(benchmark::State& state)
 {
     g_Scenario->blockDraws = true;
-    Paired(state, 4, 1, [](int) { g_Scenario->DeviceDraws(); }, [](int) { g_Scenario->RawDraws(); });
+    Paired(state, 4, 1, [](int) { g_Scenario->DeviceDraws(); }, [](int) { g_Scenario->RawDraws(); }, true, true);
     g_Scenario->blockDraws = false;
 }
 REGISTER(ThousandUniformBufferDraws);
