@@ -65,6 +65,50 @@ void StartPhysics2D()
     settings->AwakeFromLoad(kDefaultAwakeFromLoad);
 }
 
+// The engine's scene: a ground and the boxes as game objects with bodies and colliders.
+void BuildEngineBoxes()
+{
+    StartPhysics2D();
+    Quarn::GameObject& ground = NewGameObject("Ground");
+    ground.GetComponentTransform().SetPosition(Vector3f(18, -0.5F, 0));
+    AddComponentOfClass<BoxCollider2D>(ground, ClassID_BoxCollider2D).SetSize(Vector2f(60, 1));
+    for (int i = 0; i < kBodies; ++i)
+    {
+        Quarn::GameObject& object = NewGameObject("Box");
+        object.GetComponentTransform().SetPosition(Vector3f(BoxPosition(i).x, BoxPosition(i).y, 0));
+        AddComponentOfClass<Rigidbody2D>(object, ClassID_Rigidbody2D);
+        AddComponentOfClass<BoxCollider2D>(object, ClassID_BoxCollider2D);
+    }
+}
+
+// The same bodies in a Box2D world of their own.
+void BuildBox2DBoxes(b2World& world)
+{
+    b2BodyDef groundDef;
+    b2Body* ground = world.CreateBody(&groundDef);
+    b2PolygonShape groundShape;
+    groundShape.SetAsBox(30.0F, 0.5F, b2Vec2(18.0F, -0.5F), 0.0F);
+    b2FixtureDef groundFixture;
+    groundFixture.shape = &groundShape;
+    groundFixture.friction = 0.4F;
+    ground->CreateFixture(&groundFixture);
+    b2PolygonShape box;
+    box.SetAsBox(0.5F, 0.5F);
+    for (int i = 0; i < kBodies; ++i)
+    {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position = BoxPosition(i);
+        def.angularDamping = 0.05F;
+        b2Body* body = world.CreateBody(&def);
+        b2FixtureDef fixture;
+        fixture.shape = &box;
+        fixture.density = 1.0F;
+        fixture.friction = 0.4F;
+        body->CreateFixture(&fixture);
+    }
+}
+
 void BM_FallingBoxes2D_Engine(benchmark::State& state)
 {
     for (auto _ : state)
@@ -72,17 +116,7 @@ void BM_FallingBoxes2D_Engine(benchmark::State& state)
         state.PauseTiming();
         {
             ScopedEngine engine(Physics2DEngineOptions());
-            StartPhysics2D();
-            Quarn::GameObject& ground = NewGameObject("Ground");
-            ground.GetComponentTransform().SetPosition(Vector3f(18, -0.5F, 0));
-            AddComponentOfClass<BoxCollider2D>(ground, ClassID_BoxCollider2D).SetSize(Vector2f(60, 1));
-            for (int i = 0; i < kBodies; ++i)
-            {
-                Quarn::GameObject& object = NewGameObject("Box");
-                object.GetComponentTransform().SetPosition(Vector3f(BoxPosition(i).x, BoxPosition(i).y, 0));
-                AddComponentOfClass<Rigidbody2D>(object, ClassID_Rigidbody2D);
-                AddComponentOfClass<BoxCollider2D>(object, ClassID_BoxCollider2D);
-            }
+            BuildEngineBoxes();
             Physics2DManager& manager = *GetPhysics2DManager();
             state.ResumeTiming();
             for (int step = 0; step < kSteps; ++step)
@@ -100,29 +134,7 @@ void BM_FallingBoxes2D_Box2D(benchmark::State& state)
         state.PauseTiming();
         {
             b2World world(b2Vec2(0.0F, -9.81F));
-            b2BodyDef groundDef;
-            b2Body* ground = world.CreateBody(&groundDef);
-            b2PolygonShape groundShape;
-            groundShape.SetAsBox(30.0F, 0.5F, b2Vec2(18.0F, -0.5F), 0.0F);
-            b2FixtureDef groundFixture;
-            groundFixture.shape = &groundShape;
-            groundFixture.friction = 0.4F;
-            ground->CreateFixture(&groundFixture);
-            b2PolygonShape box;
-            box.SetAsBox(0.5F, 0.5F);
-            for (int i = 0; i < kBodies; ++i)
-            {
-                b2BodyDef def;
-                def.type = b2_dynamicBody;
-                def.position = BoxPosition(i);
-                def.angularDamping = 0.05F;
-                b2Body* body = world.CreateBody(&def);
-                b2FixtureDef fixture;
-                fixture.shape = &box;
-                fixture.density = 1.0F;
-                fixture.friction = 0.4F;
-                body->CreateFixture(&fixture);
-            }
+            BuildBox2DBoxes(world);
             state.ResumeTiming();
             for (int step = 0; step < kSteps; ++step)
                 world.Step(kStep, 8, 3);
@@ -130,6 +142,47 @@ void BM_FallingBoxes2D_Box2D(benchmark::State& state)
         }
         state.ResumeTiming();
     }
+}
+
+// Both simulations in every iteration, each on a fresh scene built outside the timing, in
+// alternating order; the ratio is the median of the iterations' own ratios, so load changing
+// between the two separate benchmarks above cannot move it.
+void BM_FallingBoxes2D_Paired(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> ratios;
+    bool engineFirst = true;
+    for (auto _ : state)
+    {
+        double engineSeconds = 0.0, box2dSeconds = 0.0;
+        for (int side = 0; side < 2; ++side)
+        {
+            if ((side == 0) == engineFirst)
+            {
+                ScopedEngine engine(Physics2DEngineOptions());
+                BuildEngineBoxes();
+                Physics2DManager& manager = *GetPhysics2DManager();
+                const Clock::time_point start = Clock::now();
+                for (int step = 0; step < kSteps; ++step)
+                    manager.FixedUpdate();
+                engineSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+            }
+            else
+            {
+                b2World world(b2Vec2(0.0F, -9.81F));
+                BuildBox2DBoxes(world);
+                const Clock::time_point start = Clock::now();
+                for (int step = 0; step < kSteps; ++step)
+                    world.Step(kStep, 8, 3);
+                box2dSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+            }
+        }
+        engineFirst = !engineFirst;
+        ratios.push_back(engineSeconds / box2dSeconds);
+        state.SetIterationTime(engineSeconds);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["x_box2d"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
 }
 // ---- Ray casts ---------------------------------------------------------------------------------
 
@@ -250,6 +303,7 @@ void BM_RayCasts2D(benchmark::State& state)
 
 BENCHMARK(BM_FallingBoxes2D_Engine)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FallingBoxes2D_Box2D)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FallingBoxes2D_Paired)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_RayCasts2D)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
 
 int main(int argc, char** argv)
@@ -259,6 +313,9 @@ int main(int argc, char** argv)
     std::printf("\n");
     BenchmarkReport::PrintGoal("engine / Box2D fixed steps", recorder.Ratio("BM_FallingBoxes2D_Engine", "BM_FallingBoxes2D_Box2D"),
                                1.2, true);
+    // The steadier figure: both sides in every iteration.
+    BenchmarkReport::PrintGoal("engine / Box2D fixed steps, paired per iteration (median)",
+                               recorder.Counter("BM_FallingBoxes2D_Paired/manual_time", "x_box2d"), 1.2, true);
     BenchmarkReport::PrintGoal("2D queries / Box2D ray casts", recorder.Counter("BM_RayCasts2D/manual_time", "x_box2d"), 1.2, true);
     return code;
 }
