@@ -379,6 +379,18 @@ __attribute__((always_inline)) inline void* SlabHeap::TryAllocateQuick(const Sla
     return block;
 }
 
+// The quick frees' common end: the block's size word cleared and the block back on its slab's free
+// list. Callers have sent the frees that change a slab's standing (a full slab, its last block) to
+// the full path, unless it is the heap's current slab.
+__attribute__((always_inline)) inline void ReleaseQuick(Slab* slab, std::atomic<uint16_t>* word, void* ptr)
+{
+    word->store(0, std::memory_order_relaxed);
+    SlabBlock* block = static_cast<SlabBlock*>(ptr);
+    block->next = slab->freeList;
+    slab->freeList = block;
+    --slab->live;
+}
+
 __attribute__((always_inline)) inline bool SlabHeap::TryDeallocateQuick(void* ptr)
 {
     Slab* slab = reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(ptr) & ~uintptr_t(kSlabSize - 1));
@@ -393,11 +405,7 @@ __attribute__((always_inline)) inline bool SlabHeap::TryDeallocateQuick(void* pt
     if ((slab->freeList == nullptr || slab->live == 1) && slab != heap->current[slab->classIndex.load(std::memory_order_relaxed)])
         return false;
     owner->Count(heap, -(int64_t(word->load(std::memory_order_relaxed)) - 1), -1);
-    word->store(0, std::memory_order_relaxed);
-    SlabBlock* block = static_cast<SlabBlock*>(ptr);
-    block->next = slab->freeList;
-    slab->freeList = block;
-    --slab->live;
+    ReleaseQuick(slab, word, ptr);
     return true;
 }
 
@@ -420,11 +428,7 @@ __attribute__((always_inline)) inline bool SlabHeap::TryDeallocateQuick(const Sl
                               std::memory_order_relaxed);
         heap->count.store(heap->count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
     }
-    word->store(0, std::memory_order_relaxed);
-    SlabBlock* block = static_cast<SlabBlock*>(ptr);
-    block->next = slab->freeList;
-    slab->freeList = block;
-    --slab->live;
+    ReleaseQuick(slab, word, ptr);
     return true;
 }
 

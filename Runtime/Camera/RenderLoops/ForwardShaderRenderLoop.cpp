@@ -367,6 +367,18 @@ void ForwardShaderRenderLoop::MakePassWords(ForwardPassSet& set, int variant, ui
 
 namespace
 {
+// Or-s into d0-d4 the bits of `key` that differ from the first key's, read where it lies: no copy
+// to keep in registers.
+[[gnu::always_inline]] inline void TrackKeyDifference(const ForwardSortKey& key, const ForwardSortKey& firstKey, uint64_t& d0,
+                                                      uint64_t& d1, uint64_t& d2, uint64_t& d3, uint64_t& d4)
+{
+    d0 |= key.words[0] ^ firstKey.words[0];
+    d1 |= key.words[1] ^ firstKey.words[1];
+    d2 |= key.words[2] ^ firstKey.words[2];
+    d3 |= key.words[3] ^ firstKey.words[3];
+    d4 |= key.words[4] ^ firstKey.words[4];
+}
+
 // Appends the object's entries and their keys at `entryCount` and answers the new count; each
 // key's bits that differ from the first key's are or-ed into d0-d4. Entries come in object
 // order: the object index needs no key of its own.
@@ -386,12 +398,7 @@ namespace
         entry.data = words[0] | uint32_t(kFirstPassFlag);
         SetSortKeyPass(objectKey, entry.data, opaque);
         keys[entryCount] = objectKey;
-        const ForwardSortKey& firstKey = keys[0];
-        d0 |= objectKey.words[0] ^ firstKey.words[0];
-        d1 |= objectKey.words[1] ^ firstKey.words[1];
-        d2 |= objectKey.words[2] ^ firstKey.words[2];
-        d3 |= objectKey.words[3] ^ firstKey.words[3];
-        d4 |= objectKey.words[4] ^ firstKey.words[4];
+        TrackKeyDifference(objectKey, keys[0], d0, d1, d2, d3, d4);
         return entryCount + 1;
     }
     for (int k = 0; k < passCount; ++k)
@@ -402,13 +409,7 @@ namespace
         ForwardSortKey key = objectKey;
         SetSortKeyPass(key, entry.data, opaque);
         keys[entryCount++] = key;
-        // Against the first key where it lies: no copy to keep in registers.
-        const ForwardSortKey& firstKey = keys[0];
-        d0 |= key.words[0] ^ firstKey.words[0];
-        d1 |= key.words[1] ^ firstKey.words[1];
-        d2 |= key.words[2] ^ firstKey.words[2];
-        d3 |= key.words[3] ^ firstKey.words[3];
-        d4 |= key.words[4] ^ firstKey.words[4];
+        TrackKeyDifference(key, keys[0], d0, d1, d2, d3, d4);
     }
     return entryCount;
 }
