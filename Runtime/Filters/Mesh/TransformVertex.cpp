@@ -970,31 +970,48 @@ __attribute__((target("avx"))) size_t TransformSpriteRunXYZAVX(SpriteRunTarget& 
 {
     RunCursor run(target);
     size_t i = 0;
-    for (; i < count && run.HasRoom(sprites[i]); ++i)
+    while (i < count && run.HasRoom(sprites[i]))
     {
         const DynamicBatchedSprite& sprite = sprites[i];
+        if (sprite.vertexCount == 4 && sprite.indexCount == 6 && run.stride == 24)
+        {
+            // Quads in a row: each one's place in the chunk follows from its number in the row, so
+            // no quad waits on the cursor the one before it moved.
+            const size_t last = std::min(count, i + std::min(run.vertexRoom / 4, run.indexRoom / 6));
+            uint8_t* const vertexBase = run.vertexWrite;
+            uint16_t* const indexBase = run.indexWrite;
+            const size_t first = i;
+            __m128i offset = _mm_set1_epi16(int16_t(run.vertexCount));
+            const __m128i step = _mm_set1_epi16(4);
+            for (; i < last && sprites[i].vertexCount == 4 && sprites[i].indexCount == 6; ++i)
+            {
+                const size_t n = i - first;
+                const uint8_t* in = reinterpret_cast<const uint8_t*>(sprites[i].vertices);
+                uint8_t* out = vertexBase + n * 96;
+                uint16_t* indices = indexBase + n * 6;
+                const SpritePairs pairs(sprites[i].matrix->GetPtr(), sprites[i].color);
+                pairs.Write(in, out);
+                pairs.Write(in + 2 * sizeof(SpriteVertexRecord), out + 48);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(indices),
+                                 _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sprites[i].indices)), offset));
+                int32_t pair;
+                std::memcpy(&pair, sprites[i].indices + 4, sizeof(pair));
+                pair = _mm_cvtsi128_si32(_mm_add_epi16(_mm_cvtsi32_si128(pair), offset));
+                std::memcpy(indices + 4, &pair, sizeof(pair));
+                offset = _mm_add_epi16(offset, step);
+            }
+            const size_t quads = i - first;
+            run.vertexWrite += quads * 96;
+            run.indexWrite += quads * 6;
+            run.vertexCount += quads * 4;
+            run.indexCount += quads * 6;
+            run.vertexRoom -= quads * 4;
+            run.indexRoom -= quads * 6;
+            continue;
+        }
         const uint8_t* in = reinterpret_cast<const uint8_t*>(sprite.vertices);
         uint8_t* out = run.vertexWrite;
         const SpritePairs pairs(sprite.matrix->GetPtr(), sprite.color);
-        if (sprite.vertexCount == 4 && sprite.indexCount == 6 && run.stride == 24)
-        {
-            pairs.Write(in, out);
-            pairs.Write(in + 2 * sizeof(SpriteVertexRecord), out + 48);
-            const __m128i offset = _mm_set1_epi16(int16_t(run.vertexCount));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(run.indexWrite),
-                             _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sprite.indices)), offset));
-            int32_t pair;
-            std::memcpy(&pair, sprite.indices + 4, sizeof(pair));
-            pair = _mm_cvtsi128_si32(_mm_add_epi16(_mm_cvtsi32_si128(pair), offset));
-            std::memcpy(run.indexWrite + 4, &pair, sizeof(pair));
-            run.vertexWrite += 96;
-            run.indexWrite += 6;
-            run.vertexCount += 4;
-            run.indexCount += 6;
-            run.vertexRoom -= 4;
-            run.indexRoom -= 6;
-            continue;
-        }
         uint32_t left = sprite.vertexCount;
         for (; left >= 2; left -= 2)
         {
@@ -1005,6 +1022,7 @@ __attribute__((target("avx"))) size_t TransformSpriteRunXYZAVX(SpriteRunTarget& 
         if (left != 0)
             TransformSprite<false, false>(out, sprite.matrix->GetPtr(), in, in + sizeof(SpriteVertexRecord), sprite.color);
         run.Finish(sprite);
+        ++i;
     }
     run.Store(target);
     return i;

@@ -426,6 +426,71 @@ TEST_F(BatchRenderingTest, ABatchOfSpritesInOneCallWritesAndRefusesWhatOneCallPe
     }
 }
 
+// Rows of quads are placed by their number in the row: each quad and its moved indices must land
+// where quad-by-quad calls put them, after a sprite already in the batch, across a sprite of
+// another shape, and up to the quad the vertex or index room ends at.
+TEST_F(BatchRenderingTest, RowsOfQuadsInOneCallWriteWhatOneCallPerSpriteDoes)
+{
+    const SpriteVertex quad[4] = {{{0, 0, 0}, {0, 0}}, {{1, 0, 0}, {1, 0}}, {{1, 1, 0}, {1, 1}}, {{0, 1, 0.5f}, {0, 1}}};
+    const uint16_t quadIndices[6] = {0, 1, 2, 0, 2, 3};
+    const uint16_t otherIndices[6] = {3, 2, 1, 1, 0, 3};
+    Matrix4x4f moved;
+    moved.SetTranslate(Vector3f(3, -2, 1));
+    Matrix4x4f turned = Matrix4x4f::identity;
+    turned.Get(0, 1) = -2.0f;
+    turned.Get(1, 0) = 2.0f;
+    turned.Get(2, 3) = 0.25f;
+    const Matrix4x4f* matrices[] = {&moved, &turned, &Matrix4x4f::identity};
+    std::vector<DynamicBatchedSprite> sprites;
+    for (int i = 0; i < 12; ++i)
+        sprites.push_back({matrices[i % 3], quad, i % 2 ? otherIndices : quadIndices, 4, 6,
+                           ColorRGBA32(uint8_t(i), uint8_t(2 * i), 3, 255)});
+    // A sprite of another shape splits the quads into two rows.
+    sprites[5].vertexCount = 3;
+    sprites[5].indexCount = 3;
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+    struct Room
+    {
+        size_t vertices, indices;
+    };
+    // All fit; vertices end in the second row; indices end inside the first row, and the sprite
+    // after it still fits.
+    for (const Room room : {Room{64, 96}, Room{34, 96}, Room{64, 31}})
+    {
+        SCOPED_TRACE(testing::Message() << "room " << room.vertices << " " << room.indices);
+        struct Written
+        {
+            std::vector<uint8_t> vertices;
+            Indices indices;
+            std::vector<std::string> messages;
+            int calls;
+        } written[2];
+        for (int oneCall = 0; oneCall < 2; ++oneCall)
+        {
+            RecordingGfxDevice recorder;
+            SetGfxDevice(&recorder);
+            LogCapture log;
+            ASSERT_TRUE(recorder.BeginDynamicBatching(Positions(), mask, room.vertices, room.indices, kPrimitiveTriangles));
+            // Already in the batch: the rows' indices start past its vertices.
+            recorder.DynamicBatchSprite(&turned, quad, 3, otherIndices, 3, ColorRGBA32(7, 7, 7, 7));
+            if (oneCall)
+                recorder.DynamicBatchSprites(sprites.data(), sprites.size());
+            else
+                for (const DynamicBatchedSprite& s : sprites)
+                    recorder.DynamicBatchSprite(s.matrix, s.vertices, s.vertexCount, s.indices, s.indexCount, s.color);
+            recorder.EndDynamicBatching(TransformType(0));
+            const RecordingDynamicVBO& chunk = recorder.GetRecordingDynamicVBO();
+            written[oneCall] = {chunk.vertices, chunk.chunkIndices, log.Messages(),
+                                recorder.GetFrameStats().GetBatchStats().batchedCalls};
+        }
+        SetGfxDevice(&device);
+        EXPECT_EQ(written[1].vertices, written[0].vertices);
+        EXPECT_EQ(written[1].indices, written[0].indices);
+        EXPECT_EQ(written[1].messages, written[0].messages);
+        EXPECT_EQ(written[1].calls, written[0].calls);
+    }
+}
+
 // A renderer of a given kind recording how it was drawn.
 class TestRenderer : public BaseRenderer
 {
