@@ -64,6 +64,47 @@ protected:
     }
     const GfxDeviceStats::BatchStats& Stats() { return device.GetFrameStats().GetBatchStats(); }
 
+    // What a dynamic batch of sprites left behind on a recording device of its own.
+    struct WrittenSprites
+    {
+        std::vector<uint8_t> vertices;
+        Indices indices;
+        std::vector<std::string> messages;
+        int calls;
+    };
+    // Batches `sprites` into room for `vertices` and `indices`, after `first` when given: in one
+    // DynamicBatchSprites call, or in one DynamicBatchSprite call per sprite.
+    WrittenSprites WriteSprites(const DynamicBatchedSprite* sprites, size_t count, uint32_t mask, size_t vertices,
+                                size_t indices, bool oneCall, const DynamicBatchedSprite* first = nullptr)
+    {
+        RecordingGfxDevice recorder;
+        SetGfxDevice(&recorder);
+        LogCapture log;
+        WrittenSprites written;
+        EXPECT_TRUE(recorder.BeginDynamicBatching(Positions(), mask, vertices, indices, kPrimitiveTriangles));
+        if (first)
+            recorder.DynamicBatchSprite(first->matrix, first->vertices, first->vertexCount, first->indices, first->indexCount,
+                                        first->color);
+        if (oneCall)
+            recorder.DynamicBatchSprites(sprites, count);
+        else
+            for (size_t i = 0; i < count; ++i)
+                recorder.DynamicBatchSprite(sprites[i].matrix, sprites[i].vertices, sprites[i].vertexCount, sprites[i].indices,
+                                            sprites[i].indexCount, sprites[i].color);
+        recorder.EndDynamicBatching(TransformType(0));
+        const RecordingDynamicVBO& chunk = recorder.GetRecordingDynamicVBO();
+        written = {chunk.vertices, chunk.chunkIndices, log.Messages(), recorder.GetFrameStats().GetBatchStats().batchedCalls};
+        SetGfxDevice(&device);
+        return written;
+    }
+    static void ExpectSameSprites(const WrittenSprites& oneCall, const WrittenSprites& perSprite)
+    {
+        EXPECT_EQ(oneCall.vertices, perSprite.vertices);
+        EXPECT_EQ(oneCall.indices, perSprite.indices);
+        EXPECT_EQ(oneCall.messages, perSprite.messages);
+        EXPECT_EQ(oneCall.calls, perSprite.calls);
+    }
+
     RecordingGfxDevice device;
     std::vector<std::string> vboCalls;
 };
@@ -391,36 +432,10 @@ TEST_F(BatchRenderingTest, ABatchOfSpritesInOneCallWritesAndRefusesWhatOneCallPe
     for (uint32_t mask : {base, base | normal, base | normal | tangent})
     {
         SCOPED_TRACE(testing::Message() << "channel mask " << mask);
-        struct Written
-        {
-            std::vector<uint8_t> vertices;
-            Indices indices;
-            std::vector<std::string> messages;
-            int calls;
-        } written[2];
-        for (int oneCall = 0; oneCall < 2; ++oneCall)
-        {
-            RecordingGfxDevice recorder;
-            SetGfxDevice(&recorder);
-            LogCapture log;
-            ASSERT_TRUE(recorder.BeginDynamicBatching(Positions(), mask, 16, 24, kPrimitiveTriangles));
-            if (oneCall)
-                recorder.DynamicBatchSprites(sprites, std::size(sprites));
-            else
-                for (const DynamicBatchedSprite& s : sprites)
-                    recorder.DynamicBatchSprite(s.matrix, s.vertices, s.vertexCount, s.indices, s.indexCount, s.color);
-            recorder.EndDynamicBatching(TransformType(0));
-            const RecordingDynamicVBO& chunk = recorder.GetRecordingDynamicVBO();
-            written[oneCall] = {chunk.vertices, chunk.chunkIndices, log.Messages(),
-                                recorder.GetFrameStats().GetBatchStats().batchedCalls};
-        }
-        SetGfxDevice(&device);
-        EXPECT_EQ(written[1].vertices, written[0].vertices);
-        EXPECT_EQ(written[1].indices, written[0].indices);
-        EXPECT_EQ(written[1].messages, written[0].messages);
-        EXPECT_EQ(written[1].calls, written[0].calls);
-        EXPECT_EQ(written[0].indices.size(), 21u);
-        EXPECT_EQ(written[0].messages, (std::vector<std::string>{
+        const WrittenSprites perSprite = WriteSprites(sprites, std::size(sprites), mask, 16, 24, false);
+        ExpectSameSprites(WriteSprites(sprites, std::size(sprites), mask, 16, 24, true), perSprite);
+        EXPECT_EQ(perSprite.indices.size(), 21u);
+        EXPECT_EQ(perSprite.messages, (std::vector<std::string>{
                                            "Dynamic batch vertices: 6 more would make 17 of 16; the mesh is skipped",
                                            "Dynamic batch indices: 6 more would make 27 of 24; the mesh is skipped"}));
     }
@@ -458,36 +473,10 @@ TEST_F(BatchRenderingTest, RowsOfQuadsInOneCallWriteWhatOneCallPerSpriteDoes)
     for (const Room room : {Room{64, 96}, Room{34, 96}, Room{64, 31}})
     {
         SCOPED_TRACE(testing::Message() << "room " << room.vertices << " " << room.indices);
-        struct Written
-        {
-            std::vector<uint8_t> vertices;
-            Indices indices;
-            std::vector<std::string> messages;
-            int calls;
-        } written[2];
-        for (int oneCall = 0; oneCall < 2; ++oneCall)
-        {
-            RecordingGfxDevice recorder;
-            SetGfxDevice(&recorder);
-            LogCapture log;
-            ASSERT_TRUE(recorder.BeginDynamicBatching(Positions(), mask, room.vertices, room.indices, kPrimitiveTriangles));
-            // Already in the batch: the rows' indices start past its vertices.
-            recorder.DynamicBatchSprite(&turned, quad, 3, otherIndices, 3, ColorRGBA32(7, 7, 7, 7));
-            if (oneCall)
-                recorder.DynamicBatchSprites(sprites.data(), sprites.size());
-            else
-                for (const DynamicBatchedSprite& s : sprites)
-                    recorder.DynamicBatchSprite(s.matrix, s.vertices, s.vertexCount, s.indices, s.indexCount, s.color);
-            recorder.EndDynamicBatching(TransformType(0));
-            const RecordingDynamicVBO& chunk = recorder.GetRecordingDynamicVBO();
-            written[oneCall] = {chunk.vertices, chunk.chunkIndices, log.Messages(),
-                                recorder.GetFrameStats().GetBatchStats().batchedCalls};
-        }
-        SetGfxDevice(&device);
-        EXPECT_EQ(written[1].vertices, written[0].vertices);
-        EXPECT_EQ(written[1].indices, written[0].indices);
-        EXPECT_EQ(written[1].messages, written[0].messages);
-        EXPECT_EQ(written[1].calls, written[0].calls);
+        // Already in the batch: the rows' indices start past its vertices.
+        const DynamicBatchedSprite first = {&turned, quad, otherIndices, 3, 3, ColorRGBA32(7, 7, 7, 7)};
+        ExpectSameSprites(WriteSprites(sprites.data(), sprites.size(), mask, room.vertices, room.indices, true, &first),
+                          WriteSprites(sprites.data(), sprites.size(), mask, room.vertices, room.indices, false, &first));
     }
 }
 
