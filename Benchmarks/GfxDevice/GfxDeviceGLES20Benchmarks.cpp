@@ -38,6 +38,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/VBO.h"
 #include "Tests/Support/GLContextFixture.h"
+#include "Benchmarks/Support/BenchmarkReport.h"
 
 #ifdef QUARN_BENCH_GLES3
 #define BENCH(name) BM_GLES30_##name
@@ -465,9 +466,8 @@ void Paired(benchmark::State& state, int slot, int batch, const DeviceWork& devi
     }
     if (!ratios.empty())
     {
-        std::nth_element(ratios.begin(), ratios.begin() + ptrdiff_t(ratios.size() / 2), ratios.end());
-        g_Ratio[slot] = ratios[ratios.size() / 2];
-        state.counters["device/raw"] = ratios[ratios.size() / 2];
+        g_Ratio[slot] = BenchmarkReport::Median(ratios);
+        state.counters["device/raw"] = g_Ratio[slot];
     }
 }
 

@@ -18,6 +18,7 @@
 #include "Runtime/GfxDevice/opengles/UniformCacheGLES.h"
 #include "Runtime/GfxDevice/opengles/UniformReflectionGLES.h"
 #include "Tests/Support/GLContextFixture.h"
+#include "Benchmarks/Support/BenchmarkReport.h"
 
 namespace
 {
@@ -164,9 +165,8 @@ void PairedUploads(benchmark::State& state, bool changed)
     }
     if (!ratios.empty())
     {
-        std::nth_element(ratios.begin(), ratios.begin() + ptrdiff_t(ratios.size() / 2), ratios.end());
-        g_Ratio[changed ? 1 : 0] = ratios[ratios.size() / 2];
-        state.counters["cached/plain"] = ratios[ratios.size() / 2];
+        g_Ratio[changed ? 1 : 0] = BenchmarkReport::Median(ratios);
+        state.counters["cached/plain"] = g_Ratio[changed ? 1 : 0];
     }
 }
 

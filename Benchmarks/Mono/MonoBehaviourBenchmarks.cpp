@@ -121,12 +121,6 @@ __attribute__((noinline, optimize("no-devirtualize"))) void CallUpdateVirtually(
         script->Update();
 }
 
-double Median(std::vector<double>& values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 // The bridge and one baseline in every iteration, the baselines taking turns, so that each runs
 // right after the bridge as the other does; a ratio is the median of the iterations' own ratios, so
 // load changing between iterations cannot move it. "x_direct" is against the loop the compiler
@@ -160,8 +154,8 @@ void BM_UpdateThroughTheBridge(benchmark::State& state)
         state.SetIterationTime(bridge);
     }
     state.SetItemsProcessed(state.iterations() * kComponents);
-    state.counters["x_direct"] = Median(direct);
-    state.counters["x_virtual"] = Median(virtually);
+    state.counters["x_direct"] = BenchmarkReport::Median(direct);
+    state.counters["x_virtual"] = BenchmarkReport::Median(virtually);
     state.counters["heap_allocations_per_call"] = double(allocations) / (double(state.iterations()) * kComponents);
     state.counters["goal"] = 3.0;
 }
@@ -195,7 +189,7 @@ void BM_ResumeCoroutinesAgainstUpdates(benchmark::State& state)
         state.SkipWithError("a coroutine stopped resuming");
     state.SetItemsProcessed(state.iterations() * kComponents);
     // The median of the iterations' own ratios: load changing between iterations cannot move it.
-    state.counters["x_update"] = Median(ratios);
+    state.counters["x_update"] = BenchmarkReport::Median(ratios);
     state.counters["goal"] = 5.0;
 }
 BENCHMARK(BM_ResumeCoroutinesAgainstUpdates)->UseManualTime()->Iterations(100)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);

@@ -144,12 +144,12 @@ void BM_FallingBoxes2D_Box2D(benchmark::State& state)
     }
 }
 
-// Both simulations in every iteration, each on a fresh scene built outside the timing, in
-// alternating order; the ratio is the median of the iterations' own ratios, so load changing
-// between the two separate benchmarks above cannot move it.
-void BM_FallingBoxes2D_Paired(benchmark::State& state)
+// Both sides in every iteration, in alternating order; each side returns the seconds it timed
+// itself. The ratio is the median of the iterations' own ratios: timed minutes apart, load changes
+// moved it by 40 %.
+template<class EngineSide, class Box2DSide>
+void RunPaired(benchmark::State& state, const EngineSide& engineSide, const Box2DSide& box2dSide)
 {
-    using Clock = std::chrono::steady_clock;
     std::vector<double> ratios;
     bool engineFirst = true;
     for (auto _ : state)
@@ -158,31 +158,48 @@ void BM_FallingBoxes2D_Paired(benchmark::State& state)
         for (int side = 0; side < 2; ++side)
         {
             if ((side == 0) == engineFirst)
-            {
-                ScopedEngine engine(Physics2DEngineOptions());
-                BuildEngineBoxes();
-                Physics2DManager& manager = *GetPhysics2DManager();
-                const Clock::time_point start = Clock::now();
-                for (int step = 0; step < kSteps; ++step)
-                    manager.FixedUpdate();
-                engineSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-            }
+                engineSeconds = engineSide();
             else
-            {
-                b2World world(b2Vec2(0.0F, -9.81F));
-                BuildBox2DBoxes(world);
-                const Clock::time_point start = Clock::now();
-                for (int step = 0; step < kSteps; ++step)
-                    world.Step(kStep, 8, 3);
-                box2dSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-            }
+                box2dSeconds = box2dSide();
         }
         engineFirst = !engineFirst;
         ratios.push_back(engineSeconds / box2dSeconds);
         state.SetIterationTime(engineSeconds);
     }
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["x_box2d"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    state.counters["x_box2d"] = BenchmarkReport::Median(ratios);
+}
+
+template<class Work>
+double SecondsOf(const Work& work)
+{
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Both simulations on fresh scenes built outside the timing, so that load changing between the
+// two separate benchmarks above cannot move the ratio.
+void BM_FallingBoxes2D_Paired(benchmark::State& state)
+{
+    RunPaired(
+        state,
+        [] {
+            ScopedEngine engine(Physics2DEngineOptions());
+            BuildEngineBoxes();
+            Physics2DManager& manager = *GetPhysics2DManager();
+            return SecondsOf([&] {
+                for (int step = 0; step < kSteps; ++step)
+                    manager.FixedUpdate();
+            });
+        },
+        [] {
+            b2World world(b2Vec2(0.0F, -9.81F));
+            BuildBox2DBoxes(world);
+            return SecondsOf([&] {
+                for (int step = 0; step < kSteps; ++step)
+                    world.Step(kStep, 8, 3);
+            });
+        });
 }
 // ---- Ray casts ---------------------------------------------------------------------------------
 
@@ -246,11 +263,9 @@ struct AllHits : b2RayCastCallback
     std::vector<Hit> hits;
 };
 
-// Both sides run in every iteration on the same world, in alternating order, and the ratio is the
-// median of the iterations' own ratios: timed minutes apart, load changes moved it by 40 %.
+// Both sides on the same world, paired.
 void BM_RayCasts2D(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
     ScopedEngine engine(Physics2DEngineOptions());
     StartPhysics2D();
     const std::vector<Ray2D> rays = BuildRayScene();
@@ -274,28 +289,7 @@ void BM_RayCasts2D(benchmark::State& state)
             box2dHits += callback.hits.size();
         }
     };
-    std::vector<double> ratios;
-    bool engineFirst = true;
-    for (auto _ : state)
-    {
-        double engineSeconds = 0.0, box2dSeconds = 0.0;
-        for (int side = 0; side < 2; ++side)
-        {
-            const bool runEngine = (side == 0) == engineFirst;
-            const Clock::time_point start = Clock::now();
-            if (runEngine)
-                engineSide();
-            else
-                box2dSide();
-            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            (runEngine ? engineSeconds : box2dSeconds) = seconds;
-        }
-        engineFirst = !engineFirst;
-        ratios.push_back(engineSeconds / box2dSeconds);
-        state.SetIterationTime(engineSeconds);
-    }
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["x_box2d"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    RunPaired(state, [&] { return SecondsOf(engineSide); }, [&] { return SecondsOf(box2dSide); });
     state.counters["hits"] = double(engineHits) / double(state.iterations());
     state.counters["box2d_hits"] = double(box2dHits) / double(state.iterations());
 }

@@ -1,5 +1,6 @@
 #include "Benchmarks/Support/BenchmarkReport.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace BenchmarkReport
@@ -15,6 +16,14 @@ std::string KeyOf(const benchmark::BenchmarkReporter::Run& run)
     return key;
 }
 } // namespace
+
+double Median(std::vector<double>& values)
+{
+    if (values.empty())
+        return 0.0;
+    std::nth_element(values.begin(), values.begin() + ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
 
 void Recorder::ReportRuns(const std::vector<Run>& runs)
 {

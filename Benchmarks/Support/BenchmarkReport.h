@@ -38,6 +38,10 @@ private:
 // Prints "<label>: <ratio> (goal at most|at least <limit>: met|missed)"; nothing when ratio <= 0.
 void PrintGoal(const char* label, double ratio, double limit, bool atMost);
 
+// The median of `values` (reordered); 0 when empty. Paired benchmarks report the median of their
+// iterations' own ratios, which load changing between iterations cannot move.
+double Median(std::vector<double>& values);
+
 // Initialize, refuse unknown arguments, run everything through the recorder. Returns main's exit code.
 int Run(int argc, char** argv, Recorder& recorder);
 } // namespace BenchmarkReport
