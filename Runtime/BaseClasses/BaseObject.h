@@ -179,8 +179,6 @@ public:
     static void DoneLoadingManagers();
 
     static Object* IDToPointerNoThreadCheck(int instanceID);
-    // Starts fetching the table entry a look-up of the id reads first (a hint; main thread).
-    static void PrefetchIDToPointer(int instanceID);
     static Object* IDToPointerThreadSafe(int instanceID);
     // Erasures from the id table so far (re-creating the table counts too). Insertion never
     // replaces an entry, so while this is unchanged an object found for an id earlier is still the

@@ -213,15 +213,6 @@ Object* Object::IDToPointerNoThreadCheck(int instanceID)
     return LookupInTable(instanceID);
 }
 
-void Object::PrefetchIDToPointer(int instanceID)
-{
-    if (gIDToPointer == nullptr)
-        return;
-    // The first bucket the table probes; taking its address reads nothing.
-    const size_t bucket = HashInstanceID(instanceID) & (gIDToPointer->bucket_count() - 1);
-    __builtin_prefetch(&*gIDToPointer->begin(bucket));
-}
-
 Object* Object::IDToPointerThreadSafe(int instanceID)
 {
     Mutex::AutoLock lock(gCreateObjectMutex);
