@@ -43,8 +43,16 @@ bool CoroutineIterator::Advance()
 {
     if (m_Frame == nullptr)
         return false;
+    Frame::from_address(m_Frame).resume();
+    return Settle();
+}
+
+bool CoroutineIterator::Settle()
+{
+    // The body cannot change its own frame while it runs.
+    if (m_Frame == nullptr)
+        return false;
     Frame frame = Frame::from_address(m_Frame);
-    frame.resume();
     Promise& promise = frame.promise();
     m_Current = promise.current;
     promise.current = nullptr;
@@ -84,14 +92,13 @@ bool oxbind_object_is_iterator(OxbindObject* object)
     return object != nullptr && Internal::IsInstance(static_cast<System::Object*>(object), ClassOf<CoroutineIterator>::Get());
 }
 
-// Flattened: the step is one call from the engine down to the body.
-[[gnu::flatten]] bool oxbind_iterator_move_next(OxbindObject* iterator, OxbindObject** current, OxbindException** exception)
+[[gnu::flatten]] bool oxbind_iterator_finish_move_next(OxbindObject* iterator, OxbindObject** current, OxbindException** exception)
 {
     *exception = nullptr;
     CoroutineIterator* enumerator = static_cast<CoroutineIterator*>(static_cast<System::Object*>(iterator));
     try
     {
-        const bool moved = enumerator->Advance();
+        const bool moved = enumerator->Settle();
         *current = enumerator->CurrentObject();
         return moved;
     }

@@ -51,6 +51,11 @@ public:
     void* GetFrame() const { return m_Frame; }
     // MoveNext without the virtual call, for the engine's step of a coroutine.
     bool Advance();
+    // Advance split at the outcome of almost every step, a yield of null with nothing thrown: true
+    // then (Current is null). Otherwise false, and Settle gives Advance's answer.
+    bool AdvanceToNull();
+    // The rest of Advance once the frame has been resumed (false where the body had already ended).
+    bool Settle();
     // Current without a reference copy.
     System::Object* CurrentObject() const { return m_Current.GetObject(); }
 
@@ -80,6 +85,21 @@ struct CoroutineIterator::Promise
     void return_void() noexcept {}
     void unhandled_exception() noexcept { error = std::current_exception(); }
 };
+
+// Inline: the engine's step of a coroutine takes it without a call of its own (IteratorStep.h).
+inline bool CoroutineIterator::AdvanceToNull()
+{
+    if (m_Frame == nullptr)
+        return false;
+    std::coroutine_handle<Promise> frame = std::coroutine_handle<Promise>::from_address(m_Frame);
+    frame.resume();
+    Promise& promise = frame.promise();
+    if (promise.current != nullptr || promise.error || frame.done())
+        return false;
+    // What Settle does for this outcome: its other store would put null where null already is.
+    m_Current = nullptr;
+    return true;
+}
 
 namespace Internal
 {

@@ -139,10 +139,13 @@ OxbindObject* oxbind_runtime_invoke_convert_args(MethodInfo* method, void* recei
 // Whether the object is the enumerator of an iterator coroutine (its class is sealed, so its
 // MoveNext and Current are the ones any look-up finds).
 bool oxbind_object_is_iterator(OxbindObject* object);
-// MoveNext of such an enumerator without boxing the answer, then its Current into *current (null
-// after an exception): as oxbind_runtime_invoke, an exception escaping the body comes back through
-// the slot (set to null first) and the answer is then false.
-bool oxbind_iterator_move_next(OxbindObject* iterator, OxbindObject** current, OxbindException** exception);
+// MoveNext of such an enumerator without boxing the answer, in two calls for steps that almost always
+// end at a yield of null. The first, oxbind_iterator_move_next_to_null (inline, in IteratorStep.h),
+// resumes the body and answers true for that outcome (moved, Current null, nothing thrown). After
+// false, this one gives MoveNext's answer and Current into *current (null after an exception): as
+// oxbind_runtime_invoke, an exception escaping the body comes back through the slot (set to null
+// first) and the answer is then false.
+bool oxbind_iterator_finish_move_next(OxbindObject* iterator, OxbindObject** current, OxbindException** exception);
 // The address of its coroutine frame while the body has not ended (null after): for prefetching only.
 void* oxbind_iterator_frame(OxbindObject* iterator);
 

@@ -135,7 +135,7 @@ class DueNowQueue
 public:
     typedef unsigned long long Position;
 
-    DueNowQueue() : m_Ring(kMemManager), m_Head(0), m_Tail(0), m_Live(0) {}
+    DueNowQueue() : m_Ring(kMemManager), m_Head(0), m_Tail(0), m_Live(0), m_LastTime(0.0F) {}
 
     Position Head() const { return m_Head; }
     Position Tail() const { return m_Tail; }
@@ -159,22 +159,26 @@ public:
     bool IsLive(Position p) const { return !IsDead(At(p)); }
     // The due time of the last entry added, erased or not (no live entry is due later); the queue
     // is not empty.
-    float LastTime() const { return At(m_Tail - 1).time; }
+    float LastTime() const { return m_LastTime; }
 
-    // A new last entry, for the caller to fill in full (its sequence last).
-    DelayedCallManager::Callback& Append()
+    // A new last entry due at `time`, for the caller to fill in full (its sequence last).
+    DelayedCallManager::Callback& Append(float time)
     {
         if (Full())
             Grow();
         ++m_Live;
+        m_LastTime = time;
         return At(m_Tail++);
     }
-    void Erase(Position p)
+    void Erase(Position p) { Erase(p, At(p)); }
+    // The same where the caller holds the entry at `p`.
+    void Erase(Position p, DelayedCallManager::Callback& entry)
     {
-        At(p).sequence = kDeadSequence;
-        --m_Live;
+        // The front moves on first: its walk reads the ring before the stores below.
         if (p == m_Head)
             m_Head = FirstLiveFrom(p + 1);
+        entry.sequence = kDeadSequence;
+        --m_Live;
     }
     // An empty queue continues at `p`: positions never go back, so a pass's saved positions
     // never name entries added after a clear.
@@ -189,6 +193,7 @@ public:
         std::swap(m_Head, other.m_Head);
         std::swap(m_Tail, other.m_Tail);
         std::swap(m_Live, other.m_Live);
+        std::swap(m_LastTime, other.m_LastTime);
     }
 
     static bool IsDead(const DelayedCallManager::Callback& callback) { return callback.sequence == kDeadSequence; }
@@ -212,6 +217,8 @@ private:
     Position m_Head; // a live entry unless the queue is empty
     Position m_Tail;
     size_t m_Live;
+    // The due time of the entry at m_Tail - 1, kept here so adding reads no entry.
+    float m_LastTime;
 };
 
 // Most calls are due at once (coroutines resuming next frame, Invoke with no delay): they go to a
@@ -248,10 +255,10 @@ struct DelayedCallManager::CallList
 
     bool Trusts(const Callback& callback) const { return callback.target != nullptr && callback.sequence >= firstTrusted; }
     // What a look-up of the call's object returns now; `lastSequence` is the last sequence handed out.
-    Object* Resolve(const Callback& callback, unsigned long long lastSequence)
+    Object* Resolve(const Callback& callback, const unsigned long long& lastSequence)
     {
         const uint64_t erasures = Object::GetIDTableErasures();
-        if (erasures != seenErasures)
+        if (erasures != seenErasures) [[unlikely]]
         {
             seenErasures = erasures;
             firstTrusted = lastSequence + 1;
@@ -272,10 +279,11 @@ struct DelayedCallManager::CallList
         runningID = instanceID;
         runningErasures = seenErasures;
     }
-    // The last run call's object when `instanceID` is its id and the table has not changed since.
+    // The last run call's object when `instanceID` is its id and the table has not changed since
+    // (null before any call has run).
     Object* RunningTargetFor(int instanceID) const
     {
-        if (runningTarget == nullptr || instanceID != runningID || Object::GetIDTableErasures() != runningErasures)
+        if (instanceID != runningID || Object::GetIDTableErasures() != runningErasures)
             return nullptr;
         return runningTarget;
     }
@@ -391,12 +399,13 @@ template<bool kAny>
     const float dueTime = float(now + double(time == 0.0F ? -1.0F : time));
     // A call due at once joins the plain queue when that keeps the queue in order (a clock set back
     // could make a later call due earlier), written in place: a copy of a record just filled field
-    // by field would wait on those stores. The others go to the tree.
-    const bool queued = IsDue(dueTime, float(now)) && (list.dueNow.empty() || !CompareTime::Earlier(dueTime, list.dueNow.LastTime()));
+    // by field would wait on those stores. The others go to the tree. (A due time that is due is a
+    // number, so `>=` is !CompareTime::Earlier here.)
+    const bool queued = IsDue(dueTime, float(now)) && (list.dueNow.empty() || dueTime >= list.dueNow.LastTime());
     if (!kAny && (!queued || list.dueNow.Full()))
         return false;
     DelayedCallManager::Callback timed;
-    DelayedCallManager::Callback& callback = queued ? list.dueNow.Append() : timed;
+    DelayedCallManager::Callback& callback = queued ? list.dueNow.Append(dueTime) : timed;
     // Each field is stored as soon as it is known, which keeps few values alive at once.
     callback.time = dueTime;
     callback.repeatRate = repeatRate;
@@ -445,7 +454,7 @@ void DelayedCallManager::CallList::RunQueued(Container::iterator& tree, Position
 {
     while (queue < addedDuringPass && (tree == calls.end() || !IsDue(tree->time, pass.now)))
     {
-        const Callback& entry = dueNow.At(queue);
+        Callback& entry = dueNow.At(queue);
         if (!pass.Runs(entry) || entry.Repeats())
             return;
         Object* target = Resolve(entry, lastSequence);
@@ -457,7 +466,7 @@ void DelayedCallManager::CallList::RunQueued(Container::iterator& tree, Position
         const int instanceID = entry.object.GetInstanceID();
         next = tree;
         nextDueNow = queue + 1;
-        dueNow.Erase(queue);
+        dueNow.Erase(queue, entry);
         if (call == gStepCall && cleanup == gStepCleanup && userData != nullptr)
         {
             MarkRunning(target, instanceID);

@@ -6,6 +6,9 @@
 // every frame, and each call says in which of those passes it may run. A call whose object has
 // been destroyed is dropped without running (its clean-up still runs).
 
+#include <bit>
+#include <cstdint>
+
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 
@@ -47,7 +50,8 @@ class DelayedCallManager : public GlobalGameManager
         // Adding order: breaks ties between equal due times.
         unsigned long long sequence;
 
-        bool Repeats() const { return repeatRate != 0.0F; }
+        // repeatRate != 0 (true for a rate that is not a number) on the bits: neither zero has others.
+        bool Repeats() const { return (std::bit_cast<uint32_t>(repeatRate) & 0x7FFFFFFFU) != 0; }
     };
 
     DelayedCallManager(MemLabelId label, ObjectCreationMode mode);

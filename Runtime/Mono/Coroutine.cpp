@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Platform/Oxbind/IteratorStep.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Export/WWW.h"
@@ -76,16 +77,14 @@ int OwnerInstanceID(const Coroutine& coroutine)
 const bool gStepSet =
     (SetDelayedCallStep(&Coroutine::ContinueCoroutine, &Coroutine::CleanupCoroutine, &Coroutine::StepContinuation), true);
 
-// MoveNext; for an iterator coroutine also its Current into *current (a scripted enumerator's is
-// read later, by invoking get_Current).
-[[gnu::always_inline]] inline bool InvokeMoveNext(Coroutine& coroutine, ScriptingException** exception, ScriptingObject** current)
+// A step's MoveNext once an iterator's common outcome is ruled out; for an iterator also its Current
+// into *current (another enumerator's is read later, by invoking get_Current). An exception is
+// logged and answers false.
+inline bool FinishMoveNext(Coroutine& coroutine, ScriptingException** exception, ScriptingObject** current)
 {
     bool moved;
     if (coroutine.m_IsIterator)
-    {
-        // Current is read along with the step: only MoveNext changes it.
-        moved = oxbind_iterator_move_next(coroutine.m_Enumerator, current, exception);
-    }
+        moved = oxbind_iterator_finish_move_next(coroutine.m_Enumerator, current, exception);
     else
     {
         ScriptingObject* result = scripting_method_invoke_without_arguments(coroutine.m_MoveNextMethod, coroutine.m_Enumerator, exception);
@@ -134,36 +133,50 @@ template<bool kPassAddsNextFrame>
 bool Coroutine::Step()
 {
     ++m_RefCount;
-    ScriptingException* exception = nullptr;
-    ScriptingObject* current = nullptr;
-    const bool moved = InvokeMoveNext(*this, &exception, &current);
-    // The common step, an iterator yielding null with other references left: the step's own
-    // reference passes to the next frame's continuation instead of being dropped and taken again.
-    if (moved && current == nullptr && m_IsIterator && m_RefCount > 1 && exception == nullptr && m_Owner != nullptr)
+    // An iterator's Current is read along with the step: only MoveNext changes it.
+    if (m_IsIterator && oxbind_iterator_move_next_to_null(m_Enumerator))
     {
-        if constexpr (kPassAddsNextFrame)
+        // The common step, an iterator yielding null with other references left: the step's own
+        // reference passes to the next frame's continuation instead of being dropped and taken again.
+        if (m_RefCount > 1 && m_Owner != nullptr)
         {
-            // The running continuation's reference passes to the one the pass adds instead.
-            --m_RefCount;
-            return true;
+            if constexpr (kPassAddsNextFrame)
+            {
+                // The running continuation's reference passes to the one the pass adds instead.
+                --m_RefCount;
+                return true;
+            }
+            AddNextFrameContinuation(this);
+            return false;
         }
-        AddNextFrameContinuation(this);
+        FinishStep(true);
         return false;
     }
+    FinishStep(false);
+    return false;
+}
+
+void Coroutine::FinishStep(bool movedToNull)
+{
+    bool moved = true;
+    ScriptingException* exception = nullptr;
+    ScriptingObject* current = nullptr;
+    if (!movedToNull)
+        moved = FinishMoveNext(*this, &exception, &current);
     const int count = m_RefCount;
     Release();
     // A count of 1 means the step's own reference was the last: the record is gone.
     if (count == 1 || exception != nullptr)
-        return false;
+        return;
     if (moved)
     {
         if (m_Owner == nullptr)
-            return false;
+            return;
         if (m_IsIterator)
             ProcessCurrentValue(current);
         else
             ProcessCoroutineCurrent();
-        return false;
+        return;
     }
     if (Coroutine* waiter = m_Waiter)
     {
@@ -173,7 +186,6 @@ bool Coroutine::Step()
             waiter->Run();
         waiter->Release();
     }
-    return false;
 }
 
 void Coroutine::Run()

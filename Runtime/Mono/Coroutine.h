@@ -77,6 +77,9 @@ private:
     // (the delayed-call pass), which true asks for.
     template<bool kPassAddsNextFrame>
     [[gnu::always_inline]] inline bool Step();
+    // A step other than the common one, from its MoveNext on (`movedToNull`: an iterator's MoveNext
+    // has already stopped at a yield of null), the step's reference held.
+    [[gnu::noinline]] void FinishStep(bool movedToNull);
     // Drops one reference; the last one ends the coroutine.
     void Release()
     {

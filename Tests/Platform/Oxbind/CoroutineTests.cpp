@@ -1,6 +1,7 @@
 // Iterator coroutines driven the way the engine drives them: MoveNext and get_Current found
 // through the IEnumerator interface and invoked through their records.
 #include "Platform/Oxbind/Handle.h"
+#include "Platform/Oxbind/IteratorStep.h"
 #include "Tests/Platform/Oxbind/OxbindTestSupport.h"
 
 namespace OxbindTests
@@ -135,5 +136,65 @@ TEST_F(CoroutineTest, IteratorsInScriptCode)
     As<IDisposable>(g)->Dispose();
     EXPECT_EQ(1, s_Destroyed) << "Dispose ends the iterator and runs its locals' destructors";
     EXPECT_FALSE(g->MoveNext());
+}
+
+namespace
+{
+// Every outcome of a step: yields of null around a yielded value, then a throw or the end.
+Ref<IEnumerator> Mixed(bool fail)
+{
+    co_yield nullptr;
+    co_yield 7;
+    co_yield nullptr;
+    co_yield nullptr;
+    if (fail)
+        ThrowNew<InvalidOperationException>("stopped");
+}
+
+// One step the engine's way (the inline common step, then the rest of MoveNext).
+struct EngineStep
+{
+    explicit EngineStep(OxbindObject* iterator)
+    {
+        if (oxbind_iterator_move_next_to_null(iterator))
+            return;
+        OxbindException* exception = nullptr;
+        moved = oxbind_iterator_finish_move_next(iterator, &current, &exception);
+        if (exception != nullptr)
+            thrown = oxbind_object_get_class(exception);
+    }
+    bool moved = true;
+    OxbindObject* current = nullptr;
+    TypeInfo* thrown = nullptr;
+};
+} // namespace
+
+TEST_F(CoroutineTest, TheEngineStepAnswersAsMoveNext)
+{
+    for (bool fail : {false, true})
+    {
+        Ref<IEnumerator> reference = Mixed(fail);
+        Ref<IEnumerator> stepped = Mixed(fail);
+        OxbindObject* iterator = reinterpret_cast<OxbindObject*>(stepped.GetObject());
+        ASSERT_TRUE(oxbind_object_is_iterator(iterator));
+        // Past the end too: an ended iterator answers false again.
+        for (int step = 0; step < 7; ++step)
+        {
+            SCOPED_TRACE(testing::Message() << "step " << step << (fail ? ", failing" : ""));
+            bool moved = false;
+            TypeInfo* thrown = ThrownClass([&] { moved = reference->MoveNext(); });
+            const EngineStep got(iterator);
+            EXPECT_EQ(moved, got.moved);
+            EXPECT_EQ(thrown, got.thrown);
+            // Current of both (a boxed value is a new object each time: compare the values).
+            Ref<System::Object> current = reference->get_Current();
+            ASSERT_EQ(current == nullptr, got.current == nullptr);
+            EXPECT_EQ(got.current, reinterpret_cast<OxbindObject*>(stepped->get_Current().GetObject()));
+            if (got.current != nullptr)
+            {
+                EXPECT_EQ(Unbox<int32_t>(current), *static_cast<int32_t*>(oxbind_object_unbox(got.current)));
+            }
+        }
+    }
 }
 } // namespace OxbindTests

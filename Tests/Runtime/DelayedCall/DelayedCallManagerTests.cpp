@@ -583,6 +583,29 @@ TEST_F(DelayedCallManagerTest, EveryPassEndsWhenARepeatRateCannotMoveTheDueTime)
     EXPECT_EQ(m_Manager->GetCallCount(), 2u);
 }
 
+TEST_F(DelayedCallManagerTest, OnlyARateOfZeroEitherSignMakesAOneShotCall)
+{
+    struct Case
+    {
+        float rate;
+        size_t runs; // in two frames of two after-update passes
+    };
+    const Case cases[] = {{0.0F, 1}, {-0.0F, 1}, {std::numeric_limits<float>::denorm_min(), 4}, {-1.0F, 4}};
+    // Added due at once (the queue) and due later (the tree).
+    for (float delay : {0.0F, 0.5F})
+        for (const Case& c : cases)
+        {
+            m_Manager->ClearAll();
+            Ran().clear();
+            SetTestClock(10.0, 10);
+            Call& call = Add("call", delay, kDelayedCallAfterUpdate, c.rate);
+            RunFrame(11.0, 11);
+            RunFrame(12.0, 12);
+            EXPECT_EQ(Ran().size(), c.runs) << "rate " << c.rate << ", delay " << delay;
+            EXPECT_EQ(call.cleanups, c.runs == 1 ? 1 : 0);
+        }
+}
+
 TEST_F(DelayedCallManagerTest, NegativeRateWithNextFrameRunsOncePerFrame)
 {
     Add("poll", 0.0F, kDelayedCallAfterUpdate | kDelayedCallNextFrame, -1.0F);
