@@ -168,6 +168,9 @@ public:
             Grow();
         ++m_Live;
         m_LastTime = time;
+        // The slots ahead were last used a ring's length ago: fetched for writing before the stores
+        // reach them, they do not hold the stores behind them up.
+        __builtin_prefetch(&At(m_Tail + kWriteAhead), 1);
         return At(m_Tail++);
     }
     void Erase(Position p) { Erase(p, At(p)); }
@@ -201,6 +204,8 @@ public:
 private:
     // Sequences start at 1.
     static const unsigned long long kDeadSequence = 0;
+    // Entries (one line each) between the slot written and the one fetched for writing.
+    enum { kWriteAhead = 16 };
 
     [[gnu::noinline]] void Grow()
     {
