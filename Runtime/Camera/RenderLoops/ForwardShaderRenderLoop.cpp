@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -1115,6 +1116,16 @@ inline bool SameTiling(const Vector4f& a, const Vector4f& b)
 #endif
 }
 
+// The object's inverse scale and fade as bits, in one word: equal words mean the same draw.
+inline uint64_t ScaleFadeBits(const RenderObjectDataCold& cold)
+{
+    static_assert(offsetof(RenderObjectDataCold, lodFade) == offsetof(RenderObjectDataCold, invScale) + sizeof(float),
+                  "scale and fade lie side by side");
+    uint64_t bits;
+    std::memcpy(&bits, reinterpret_cast<const char*>(&cold) + offsetof(RenderObjectDataCold, invScale), sizeof(bits));
+    return bits;
+}
+
 // An open run and what drawing its entries touches. Its fields stand for the run start's state.
 struct ForwardRun
 {
@@ -1140,17 +1151,21 @@ struct ForwardRun
     uint32_t customPropertiesHash;
     float invScale;
     float lodFade;
+    // Both as ScaleFadeBits gives them; whether they pass the tolerance test against themselves (not
+    // NaN or infinite), so that equal bits mean the same draw.
+    uint64_t scaleFadeBits;
     bool scaleSelfSame;
     Vector4f lightmapST;
     int withinShadowRange;
 
     // What the device holds, carried in and out.
     bool scaleSet;
-    uint32_t scaleBits;
-    uint32_t fadeBits;
+    uint64_t setScaleFadeBits;
 };
 
 // Whether the entry's state equals the open run's, field by field, without building the state.
+// `shadowTest`: whether shadows were rendered, else the shadow range needs no test.
+template<bool shadowTest = true>
 [[gnu::always_inline]] inline bool ContinuesRun(const ForwardRun& run, const RenderPassData& entry,
                                                 const RenderObjectData& ro, const RenderObjectDataCold& cold,
                                                 const VisibleNode& node, const BaseRenderer& renderer)
@@ -1160,26 +1175,42 @@ struct ForwardRun
            cold.lightDataOffset == run.lightOffset && ro.lightmapIndex == run.lightmapIndex &&
            node.transformType == run.transformType && int(renderer.GetRendererType()) == run.rendererType &&
            renderer.GetCustomPropertiesHash() == run.customPropertiesHash &&
-           ((std::memcmp(&cold.invScale, &run.invScale, sizeof(float)) == 0 &&
-             std::memcmp(&cold.lodFade, &run.lodFade, sizeof(float)) == 0 && run.scaleSelfSame) ||
+           ((ScaleFadeBits(cold) == run.scaleFadeBits && run.scaleSelfSame) ||
             SameScaleAndFade(cold.invScale, cold.lodFade, run.invScale, run.lodFade)) &&
            SameTiling(ro.staticBatchIndex != 0 ? noTiling : renderer.GetLightmapTilingOffset(), run.lightmapST) &&
-           (!run.shadowsRendered ||
+           (!shadowTest || !run.shadowsRendered ||
             int(renderer.GetReceiveShadows() && IsObjectWithinShadowRange(*run.shadowCullData, node.worldAABB)) ==
                 run.withinShadowRange);
 }
 
+// Sets the object's scale and fade unless the device holds them.
+[[gnu::always_inline]] inline void SetRunObjectScale(ForwardRun& run, const RenderObjectDataCold& cold)
+{
+    const uint64_t bits = ScaleFadeBits(cold);
+    if (!run.scaleSet || bits != run.setScaleFadeBits)
+    {
+        SetObjectScale(*run.device, cold.lodFade, cold.invScale);
+        run.scaleSet = true;
+        run.setScaleFadeBits = bits;
+    }
+}
+
 // Draws the entries from `index` on while each continues the run in the same queue, with the same
 // tests and calls as the general loop makes for such an entry; answers the first that does not.
-// Apart so that the few values it keeps live stay in registers.
+// `lean`: no shadows were rendered and objects flush only for multi-pass entries. `atOnce`: the
+// run's kind draws at once (see BatchRenderer::DrawsAtOnce) with channels set, so nothing is ever
+// pending: the loop makes the batch renderer's calls itself, and a flush would only clear what the
+// next draw notes again. The run's fields are read where they lie: kept in registers across the
+// device's calls they would be saved and restored for every entry.
+template<bool lean, bool atOnce>
 [[gnu::noinline]] size_t DrawRunEntries(ForwardRun& run, size_t index)
 {
-    const RenderPassData* const entries = run.entries;
-    const RenderObjectData* const objects = run.objects;
-    const RenderObjectDataCold* const colds = run.cold;
     const size_t count = run.entryCount;
     for (; index < count; ++index)
     {
+        const RenderPassData* const entries = run.entries;
+        const RenderObjectData* const objects = run.objects;
+        const RenderObjectDataCold* const colds = run.cold;
         PrefetchDrawAhead(entries, objects, colds, index, count);
         const RenderPassData& entry = entries[index];
         const RenderObjectData& ro = objects[entry.roIndex];
@@ -1189,34 +1220,46 @@ struct ForwardRun
         // A rising queue draws renderables first: the general loop does that.
         if (ro.queueIndex > run.lastQueue)
             break;
-        if (!ContinuesRun(run, entry, ro, cold, node, *renderer))
+        if (!ContinuesRun<!lean>(run, entry, ro, cold, node, *renderer))
             break;
-        const bool staticBatched = ro.staticBatchIndex != 0;
-        const bool flushNeeded = !staticBatched && (run.flushEachObject || (entry.data & kMultiPassFlag) != 0);
-        const bool castsMainShadow = !staticBatched && run.activeMainShadow != nullptr && renderer->GetCastShadows();
-        if (flushNeeded || castsMainShadow)
+        if (!atOnce)
         {
-            // A batched draw may reset the scale.
-            if (run.batch->GetPendingCount() != 0)
-                run.scaleSet = false;
-            run.batch->Flush();
+            const bool staticBatched = ro.staticBatchIndex != 0;
+            const bool flushNeeded =
+                !staticBatched && ((!lean && run.flushEachObject) || (entry.data & kMultiPassFlag) != 0);
+            const bool castsMainShadow =
+                !lean && !staticBatched && run.activeMainShadow != nullptr && renderer->GetCastShadows();
+            if (flushNeeded || castsMainShadow)
+            {
+                // A batched draw may reset the scale.
+                if (run.batch->GetPendingCount() != 0)
+                    run.scaleSet = false;
+                run.batch->Flush();
+            }
         }
-        uint32_t entryScaleBits, entryFadeBits;
-        std::memcpy(&entryScaleBits, &cold.invScale, sizeof(entryScaleBits));
-        std::memcpy(&entryFadeBits, &cold.lodFade, sizeof(entryFadeBits));
-        if (!run.scaleSet || entryScaleBits != run.scaleBits || entryFadeBits != run.fadeBits)
-        {
-            SetObjectScale(*run.device, cold.lodFade, cold.invScale);
-            run.scaleSet = true;
-            run.scaleBits = entryScaleBits;
-            run.fadeBits = entryFadeBits;
-        }
+        SetRunObjectScale(run, cold);
         if (renderer->GetCustomProperties() != nullptr)
             renderer->ApplyCustomProperties(*ro.material, ro.shader, cold.subShaderIndex);
-        if (run.channels != nullptr)
+        if (atOnce)
+        {
+            run.batch->NoteDrawnAtOnce(run.channels, uint8_t(run.rendererType));
+            const int subsetIndex = ro.subsetIndex;
+            run.device->SetWorldMatrixAndType(node.worldMatrix.GetPtr(), TransformType(node.transformType));
+            renderer->Render(subsetIndex, *run.channels);
+        }
+        else if (run.channels != nullptr)
             run.batch->Add(renderer, ro.subsetIndex, run.channels, node.worldMatrix, node.transformType);
     }
     return index;
+}
+
+size_t DrawRun(ForwardRun& run, size_t index)
+{
+    const bool lean = !run.shadowsRendered && !run.flushEachObject && run.activeMainShadow == nullptr;
+    const bool atOnce = run.channels != nullptr && run.batch->DrawsAtOnce(run.rendererType);
+    if (lean)
+        return atOnce ? DrawRunEntries<true, true>(run, index) : DrawRunEntries<true, false>(run, index);
+    return atOnce ? DrawRunEntries<false, true>(run, index) : DrawRunEntries<false, false>(run, index);
 }
 } // namespace
 
@@ -1297,7 +1340,7 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
     // object scale and fade, and shadow keywords switched off.
     bool ambientSet = false;
     bool scaleSet = false;
-    uint32_t scaleBits = 0, fadeBits = 0;
+    uint64_t scaleFadeBits = 0;
     bool shadowKeywordsOff = false;
     const auto flushBatch = [&] {
         // A batched draw may reset the scale.
@@ -1328,12 +1371,10 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
             run.channels = channels;
             run.lastQueue = renderables.GetLastQueue();
             run.scaleSet = scaleSet;
-            run.scaleBits = scaleBits;
-            run.fadeBits = fadeBits;
-            passIndex = DrawRunEntries(run, passIndex);
+            run.setScaleFadeBits = scaleFadeBits;
+            passIndex = DrawRun(run, passIndex);
             scaleSet = run.scaleSet;
-            scaleBits = run.scaleBits;
-            fadeBits = run.fadeBits;
+            scaleFadeBits = run.setScaleFadeBits;
             if (passIndex == passCount)
                 break;
         }
@@ -1406,6 +1447,7 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
                 run.customPropertiesHash = last.customPropertiesHash;
                 run.invScale = last.invScale;
                 run.lodFade = last.lodFade;
+                run.scaleFadeBits = ScaleFadeBits(cold);
                 // Whether the scale and fade pass the tolerance test against themselves (not NaN or
                 // infinite), so that equal bits mean the same draw.
                 run.scaleSelfSame = SameScaleAndFade(last.invScale, last.lodFade, last.invScale, last.lodFade);
@@ -1419,15 +1461,12 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
             renderSettings->SetupAmbient();
             ambientSet = true;
         }
-        uint32_t entryScaleBits, entryFadeBits;
-        std::memcpy(&entryScaleBits, &cold.invScale, sizeof(entryScaleBits));
-        std::memcpy(&entryFadeBits, &cold.lodFade, sizeof(entryFadeBits));
-        if (changed || !scaleSet || entryScaleBits != scaleBits || entryFadeBits != fadeBits)
+        const uint64_t entryScaleFadeBits = ScaleFadeBits(cold);
+        if (changed || !scaleSet || entryScaleFadeBits != scaleFadeBits)
         {
             SetObjectScale(device, cold.lodFade, cold.invScale);
             scaleSet = true;
-            scaleBits = entryScaleBits;
-            fadeBits = entryFadeBits;
+            scaleFadeBits = entryScaleFadeBits;
         }
         // Without a block there is nothing to apply.
         if (renderer->GetCustomProperties() != nullptr)
