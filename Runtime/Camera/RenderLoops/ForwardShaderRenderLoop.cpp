@@ -865,23 +865,70 @@ void RadixSortKeys(const dynamic_array<ForwardSortKey>& keys, const uint64_t dif
         order.swap(scratch);
 }
 
-// Counts every digit of the packed keys in one sweep; the digits above the entry index.
-template<int passes>
-void CountDigits(const uint64_t* values, size_t n, int indexBits, int width, uint32_t* counts)
+// The bits in which keys vary, as runs of adjacent bits of one word.
+struct KeyBitRun
 {
+    int word = 0, shift = 0, width = 0;
+    uint64_t mask = 0;
+};
+
+// Packs each key's runs (most significant first) above its entry index, and counts every digit of
+// the packed bits, `passes` digits of `width` bits from the lowest, in the same sweep. The usual
+// few runs and passes are unrolled.
+template<int runCount, int passes>
+void PackAndCountKeys(const ForwardSortKey* keys, size_t n, const KeyBitRun* runList, int indexBits, int width,
+                      uint64_t* packed, uint32_t* counts)
+{
+    KeyBitRun runs[runCount];
+    for (int r = 0; r < runCount; ++r)
+        runs[r] = runList[r];
     const uint64_t digitMask = (uint64_t(1) << width) - 1;
     for (size_t i = 0; i < n; ++i)
     {
-        const uint64_t value = values[i] >> indexBits;
+        const uint64_t* words = keys[i].words;
+        uint64_t value = (words[runs[0].word] >> runs[0].shift) & runs[0].mask;
+        for (int r = 1; r < runCount; ++r)
+            value = value << runs[r].width | ((words[runs[r].word] >> runs[r].shift) & runs[r].mask);
+        packed[i] = value << indexBits | i;
         for (int p = 0; p < passes; ++p)
             ++counts[(size_t(p) << width) + ((value >> (p * width)) & digitMask)];
     }
 }
 
+// Any number of runs and passes.
+void PackAndCountKeys(const ForwardSortKey* keys, size_t n, const KeyBitRun* runs, int runCount, int indexBits,
+                      int width, int passes, uint64_t* packed, uint32_t* counts)
+{
+    const uint64_t digitMask = (uint64_t(1) << width) - 1;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const uint64_t* words = keys[i].words;
+        uint64_t value = 0;
+        for (int r = 0; r < runCount; ++r)
+            value = value << runs[r].width | ((words[runs[r].word] >> runs[r].shift) & runs[r].mask);
+        packed[i] = value << indexBits | i;
+        for (int p = 0; p < passes; ++p)
+            ++counts[(size_t(p) << width) + ((value >> (p * width)) & digitMask)];
+    }
+}
+
+template<int runCount>
+void PackAndCountKeys(const ForwardSortKey* keys, size_t n, const KeyBitRun* runs, int indexBits, int width, int passes,
+                      uint64_t* packed, uint32_t* counts)
+{
+    switch (passes)
+    {
+    case 1: PackAndCountKeys<runCount, 1>(keys, n, runs, indexBits, width, packed, counts); break;
+    case 2: PackAndCountKeys<runCount, 2>(keys, n, runs, indexBits, width, packed, counts); break;
+    case 3: PackAndCountKeys<runCount, 3>(keys, n, runs, indexBits, width, packed, counts); break;
+    default: PackAndCountKeys(keys, n, runs, runCount, indexBits, width, passes, packed, counts); break;
+    }
+}
+
 // When the bits that vary between keys and the entry index below them fit one word, each key
 // shrinks to those bits (in order of significance, so the order is kept) and the words are sorted
-// by digits of up to 11 bits, every digit counted in one sweep; the entries are copied out in that
-// order straight from the sorted words. False when they do not fit.
+// by digits of up to 11 bits, every digit counted while packing; the last pass places the entries
+// themselves. False when they do not fit.
 bool RadixSortPacked(const dynamic_array<ForwardSortKey>& keys, const uint64_t differs[5],
                      const RenderPassData* entries, RenderPassData* sorted, dynamic_array<uint64_t>& packed,
                      dynamic_array<uint64_t>& packedScratch, dynamic_array<uint32_t>& counts)
@@ -895,14 +942,15 @@ bool RadixSortPacked(const dynamic_array<ForwardSortKey>& keys, const uint64_t d
         keyBits += __builtin_popcountll(differs[w]);
     if (keyBits + indexBits > 64)
         return false;
-
-    // The varying bits as runs of adjacent bits, most significant first; unused runs take nothing.
-    struct Run
+    if (keyBits == 0)
     {
-        int word = 0, shift = 0, width = 0;
-        uint64_t mask = 0;
-    };
-    Run runs[5 * 32];
+        // Every key alike: the stable order is the entries' own.
+        std::copy(entries, entries + n, sorted);
+        return true;
+    }
+
+    // The varying bits as runs of adjacent bits, most significant first.
+    KeyBitRun runs[5 * 32];
     int runCount = 0;
     for (int w = 0; w < 5; ++w)
         for (uint64_t rest = differs[w]; rest != 0;)
@@ -913,78 +961,68 @@ bool RadixSortPacked(const dynamic_array<ForwardSortKey>& keys, const uint64_t d
                 --low;
             const int width = top - low + 1;
             const uint64_t mask = width == 64 ? ~uint64_t(0) : (uint64_t(1) << width) - 1;
-            runs[runCount++] = Run{w, low, width, mask};
+            runs[runCount++] = KeyBitRun{w, low, width, mask};
             rest &= ~(mask << low);
         }
+
+    // Digits of equal width but the last, which takes what remains; each pass counts only the
+    // buckets its digit can reach.
+    const int passes = (keyBits + 10) / 11;
+    const int width = (keyBits + passes - 1) / passes;
+    const size_t buckets = size_t(1) << width;
+    const uint64_t digitMask = buckets - 1;
+    counts.resize_uninitialized(size_t(passes) * buckets);
+    uint32_t* const countData = counts.data();
+    const auto passBuckets = [&](int p) {
+        return p < passes - 1 ? buckets : size_t(1) << (keyBits - (passes - 1) * width);
+    };
+    for (int p = 0; p < passes; ++p)
+        std::memset(countData + size_t(p) * buckets, 0, passBuckets(p) * sizeof(uint32_t));
 
     packed.resize_uninitialized(n);
     packedScratch.resize_uninitialized(n);
     uint64_t* source = packed.data();
-    if (runCount <= 4)
+    switch (runCount)
     {
-        // The usual case, unrolled: a few fields differ (materials, distances).
-        const Run r0 = runs[0], r1 = runs[1], r2 = runs[2], r3 = runs[3];
-        for (size_t i = 0; i < n; ++i)
-        {
-            const uint64_t* words = keys[i].words;
-            uint64_t value = (words[r0.word] >> r0.shift) & r0.mask;
-            value = value << r1.width | ((words[r1.word] >> r1.shift) & r1.mask);
-            value = value << r2.width | ((words[r2.word] >> r2.shift) & r2.mask);
-            value = value << r3.width | ((words[r3.word] >> r3.shift) & r3.mask);
-            source[i] = value << indexBits | i;
-        }
+    case 1: PackAndCountKeys<1>(keys.data(), n, runs, indexBits, width, passes, source, countData); break;
+    case 2: PackAndCountKeys<2>(keys.data(), n, runs, indexBits, width, passes, source, countData); break;
+    case 3: PackAndCountKeys<3>(keys.data(), n, runs, indexBits, width, passes, source, countData); break;
+    case 4: PackAndCountKeys<4>(keys.data(), n, runs, indexBits, width, passes, source, countData); break;
+    default:
+        PackAndCountKeys(keys.data(), n, runs, runCount, indexBits, width, passes, source, countData);
+        break;
     }
-    else
-        for (size_t i = 0; i < n; ++i)
-        {
-            const uint64_t* words = keys[i].words;
-            uint64_t value = 0;
-            for (int r = 0; r < runCount; ++r)
-                value = value << runs[r].width | ((words[runs[r].word] >> runs[r].shift) & runs[r].mask);
-            source[i] = value << indexBits | i;
-        }
 
-    if (keyBits != 0)
+    uint64_t* target = packedScratch.data();
+    const uint64_t indexMask = (uint64_t(1) << indexBits) - 1;
+    for (int p = 0; p < passes; ++p)
     {
-        const int passes = (keyBits + 10) / 11;
-        const int width = (keyBits + passes - 1) / passes;
-        const size_t buckets = size_t(1) << width;
-        const uint64_t digitMask = buckets - 1;
-        counts.resize_uninitialized(size_t(passes) * buckets);
-        uint32_t* const countData = counts.data();
-        std::memset(countData, 0, counts.size() * sizeof(uint32_t));
-        switch (passes)
+        uint32_t* digitCounts = countData + size_t(p) * buckets;
+        uint32_t start = 0;
+        const size_t used = passBuckets(p);
+        for (size_t v = 0; v < used; ++v)
         {
-        case 1: CountDigits<1>(source, n, indexBits, width, countData); break;
-        case 2: CountDigits<2>(source, n, indexBits, width, countData); break;
-        case 3: CountDigits<3>(source, n, indexBits, width, countData); break;
-        case 4: CountDigits<4>(source, n, indexBits, width, countData); break;
-        case 5: CountDigits<5>(source, n, indexBits, width, countData); break;
-        default: CountDigits<6>(source, n, indexBits, width, countData); break;
+            const uint32_t count = digitCounts[v];
+            digitCounts[v] = start;
+            start += count;
         }
-        uint64_t* target = packedScratch.data();
-        for (int p = 0; p < passes; ++p)
+        const int shift = indexBits + p * width;
+        if (p == passes - 1)
         {
-            uint32_t* digitCounts = countData + size_t(p) * buckets;
-            uint32_t start = 0;
-            for (size_t v = 0; v < buckets; ++v)
-            {
-                const uint32_t count = digitCounts[v];
-                digitCounts[v] = start;
-                start += count;
-            }
-            const int shift = indexBits + p * width;
             for (size_t i = 0; i < n; ++i)
             {
                 const uint64_t value = source[i];
-                target[digitCounts[(value >> shift) & digitMask]++] = value;
+                sorted[digitCounts[(value >> shift) & digitMask]++] = entries[value & indexMask];
             }
-            std::swap(source, target);
+            break;
         }
+        for (size_t i = 0; i < n; ++i)
+        {
+            const uint64_t value = source[i];
+            target[digitCounts[(value >> shift) & digitMask]++] = value;
+        }
+        std::swap(source, target);
     }
-    const uint64_t indexMask = (uint64_t(1) << indexBits) - 1;
-    for (size_t i = 0; i < n; ++i)
-        sorted[i] = entries[source[i] & indexMask];
     return true;
 }
 
