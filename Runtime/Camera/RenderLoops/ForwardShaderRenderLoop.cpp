@@ -883,7 +883,49 @@ void PackAndCountKeys(const ForwardSortKey* keys, size_t n, const KeyBitRun* run
     for (int r = 0; r < runCount; ++r)
         runs[r] = runList[r];
     const uint64_t digitMask = (uint64_t(1) << width) - 1;
-    for (size_t i = 0; i < n; ++i)
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Two keys at a time: every key shifts by the same counts, which the vector shifts take from a
+    // register where the scalar ones would need them in CL.
+    __m128i shifts[runCount], widths[runCount], masks[runCount];
+    for (int r = 0; r < runCount; ++r)
+    {
+        shifts[r] = _mm_cvtsi32_si128(runs[r].shift);
+        widths[r] = _mm_cvtsi32_si128(runs[r].width);
+        masks[r] = _mm_set1_epi64x(int64_t(runs[r].mask));
+    }
+    const __m128i indexShift = _mm_cvtsi32_si128(indexBits);
+    const __m128i vectorDigitMask = _mm_set1_epi64x(int64_t(digitMask));
+    __m128i indices = _mm_set_epi64x(1, 0);
+    const __m128i two = _mm_set1_epi64x(2);
+    for (; i + 1 < n; i += 2)
+    {
+        const uint64_t* a = keys[i].words;
+        const uint64_t* b = keys[i + 1].words;
+        __m128i value = _mm_setzero_si128();
+#pragma GCC unroll 4
+        for (int r = 0; r < runCount; ++r)
+        {
+            const __m128i words = _mm_castpd_si128(
+                _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + runs[r].word))),
+                             reinterpret_cast<const double*>(b + runs[r].word)));
+            const __m128i bits = _mm_and_si128(_mm_srl_epi64(words, shifts[r]), masks[r]);
+            value = r == 0 ? bits : _mm_or_si128(_mm_sll_epi64(value, widths[r]), bits);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(packed + i), _mm_or_si128(_mm_sll_epi64(value, indexShift), indices));
+        indices = _mm_add_epi64(indices, two);
+#pragma GCC unroll 3
+        for (int p = 0; p < passes; ++p)
+        {
+            const __m128i digits =
+                _mm_and_si128(p == 0 ? value : _mm_srl_epi64(value, _mm_cvtsi32_si128(p * width)), vectorDigitMask);
+            uint32_t* passCounts = counts + (size_t(p) << width);
+            ++passCounts[uint32_t(_mm_cvtsi128_si32(digits))];
+            ++passCounts[uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(digits, 0xEE)))];
+        }
+    }
+#endif
+    for (; i < n; ++i)
     {
         const uint64_t* words = keys[i].words;
         uint64_t value = (words[runs[0].word] >> runs[0].shift) & runs[0].mask;
@@ -1118,23 +1160,25 @@ void ForwardShaderRenderLoop::Sort(bool opaque)
 namespace
 {
 // The sorted order visits objects out of memory order: fetch what later entries read early, each
-// step's pointer from a line an earlier step fetched.
+// step's pointer from a line an earlier step fetched. `checked`: whether the entries ahead may run
+// past the end.
+template<bool checked = true>
 [[gnu::always_inline]] inline void PrefetchDrawAhead(const RenderPassData* entries, const RenderObjectData* objects,
                                                      const RenderObjectDataCold* colds, size_t index, size_t count)
 {
-    if (index + 16 < count)
+    if (!checked || index + 16 < count)
     {
         __builtin_prefetch(&objects[entries[index + 16].roIndex]);
         __builtin_prefetch(&colds[entries[index + 16].roIndex]);
     }
-    if (index + 8 < count)
+    if (!checked || index + 8 < count)
     {
         const char* node = reinterpret_cast<const char*>(objects[entries[index + 8].roIndex].visibleNode);
         __builtin_prefetch(node);
         __builtin_prefetch(node + 64);
         __builtin_prefetch(node + sizeof(VisibleNode) - 1);
     }
-    if (index + 4 < count)
+    if (!checked || index + 4 < count)
     {
         // Its state and custom properties lie at both ends of its transform.
         const char* renderer = reinterpret_cast<const char*>(objects[entries[index + 4].roIndex].visibleNode->renderer);
@@ -1233,61 +1277,75 @@ template<bool shadowTest = true>
     }
 }
 
-// Draws the entries from `index` on while each continues the run in the same queue, with the same
-// tests and calls as the general loop makes for such an entry; answers the first that does not.
+// Draws the entry at `index` if it continues the run in the same queue, with the same tests and
+// calls as the general loop makes for such an entry; false, drawing nothing, if it does not.
 // `lean`: no shadows were rendered and objects flush only for multi-pass entries. `atOnce`: the
 // run's kind draws at once (see BatchRenderer::DrawsAtOnce) with channels set, so nothing is ever
-// pending: the loop makes the batch renderer's calls itself, and a flush would only clear what the
-// next draw notes again. The run's fields are read where they lie: kept in registers across the
-// device's calls they would be saved and restored for every entry.
+// pending: the entry's draw is the batch renderer's calls (its note is left to the caller), and a
+// flush would only clear what that note sets again. The run's fields are read where they lie: kept
+// in registers across the device's calls they would be saved and restored for every entry.
+template<bool lean, bool atOnce, bool checked>
+[[gnu::always_inline]] inline bool DrawRunEntry(ForwardRun& run, size_t index)
+{
+    const RenderPassData* const entries = run.entries;
+    const RenderObjectData* const objects = run.objects;
+    const RenderObjectDataCold* const colds = run.cold;
+    PrefetchDrawAhead<checked>(entries, objects, colds, index, run.entryCount);
+    const RenderPassData& entry = entries[index];
+    const RenderObjectData& ro = objects[entry.roIndex];
+    const RenderObjectDataCold& cold = colds[entry.roIndex];
+    const VisibleNode& node = *ro.visibleNode;
+    BaseRenderer* renderer = node.renderer;
+    // A rising queue draws renderables first: the general loop does that.
+    if (ro.queueIndex > run.lastQueue)
+        return false;
+    if (!ContinuesRun<!lean>(run, entry, ro, cold, node, *renderer))
+        return false;
+    if (!atOnce)
+    {
+        const bool staticBatched = ro.staticBatchIndex != 0;
+        const bool flushNeeded = !staticBatched && ((!lean && run.flushEachObject) || (entry.data & kMultiPassFlag) != 0);
+        const bool castsMainShadow =
+            !lean && !staticBatched && run.activeMainShadow != nullptr && renderer->GetCastShadows();
+        if (flushNeeded || castsMainShadow)
+        {
+            // A batched draw may reset the scale.
+            if (run.batch->GetPendingCount() != 0)
+                run.scaleSet = false;
+            run.batch->Flush();
+        }
+    }
+    SetRunObjectScale(run, cold);
+    if (renderer->GetCustomProperties() != nullptr)
+        renderer->ApplyCustomProperties(*ro.material, ro.shader, cold.subShaderIndex);
+    if (atOnce)
+    {
+        const int subsetIndex = ro.subsetIndex;
+        run.device->SetWorldMatrixAndType(node.worldMatrix.GetPtr(), TransformType(node.transformType));
+        renderer->Render(subsetIndex, *run.channels);
+    }
+    else if (run.channels != nullptr)
+        run.batch->Add(renderer, ro.subsetIndex, run.channels, node.worldMatrix, node.transformType);
+    return true;
+}
+
+// Draws the entries from `index` on while each continues the run (see DrawRunEntry); answers the
+// first that does not. Apart so that the few values it keeps live stay in registers.
 template<bool lean, bool atOnce>
 [[gnu::noinline]] size_t DrawRunEntries(ForwardRun& run, size_t index)
 {
+    const size_t from = index;
     const size_t count = run.entryCount;
-    for (; index < count; ++index)
-    {
-        const RenderPassData* const entries = run.entries;
-        const RenderObjectData* const objects = run.objects;
-        const RenderObjectDataCold* const colds = run.cold;
-        PrefetchDrawAhead(entries, objects, colds, index, count);
-        const RenderPassData& entry = entries[index];
-        const RenderObjectData& ro = objects[entry.roIndex];
-        const RenderObjectDataCold& cold = colds[entry.roIndex];
-        const VisibleNode& node = *ro.visibleNode;
-        BaseRenderer* renderer = node.renderer;
-        // A rising queue draws renderables first: the general loop does that.
-        if (ro.queueIndex > run.lastQueue)
+    // The entries 16 ahead exist: no checks before fetching them.
+    for (; index + 16 < count; ++index)
+        if (!DrawRunEntry<lean, atOnce, false>(run, index))
             break;
-        if (!ContinuesRun<!lean>(run, entry, ro, cold, node, *renderer))
-            break;
-        if (!atOnce)
-        {
-            const bool staticBatched = ro.staticBatchIndex != 0;
-            const bool flushNeeded =
-                !staticBatched && ((!lean && run.flushEachObject) || (entry.data & kMultiPassFlag) != 0);
-            const bool castsMainShadow =
-                !lean && !staticBatched && run.activeMainShadow != nullptr && renderer->GetCastShadows();
-            if (flushNeeded || castsMainShadow)
-            {
-                // A batched draw may reset the scale.
-                if (run.batch->GetPendingCount() != 0)
-                    run.scaleSet = false;
-                run.batch->Flush();
-            }
-        }
-        SetRunObjectScale(run, cold);
-        if (renderer->GetCustomProperties() != nullptr)
-            renderer->ApplyCustomProperties(*ro.material, ro.shader, cold.subShaderIndex);
-        if (atOnce)
-        {
-            run.batch->NoteDrawnAtOnce(run.channels, uint8_t(run.rendererType));
-            const int subsetIndex = ro.subsetIndex;
-            run.device->SetWorldMatrixAndType(node.worldMatrix.GetPtr(), TransformType(node.transformType));
-            renderer->Render(subsetIndex, *run.channels);
-        }
-        else if (run.channels != nullptr)
-            run.batch->Add(renderer, ro.subsetIndex, run.channels, node.worldMatrix, node.transformType);
-    }
+    if (index + 16 >= count)
+        for (; index < count; ++index)
+            if (!DrawRunEntry<lean, atOnce, true>(run, index))
+                break;
+    if (atOnce && index != from)
+        run.batch->NoteDrawnAtOnce(run.channels, uint8_t(run.rendererType));
     return index;
 }
 
