@@ -1233,8 +1233,8 @@ struct ForwardRun
     uint32_t customPropertiesHash;
     float invScale;
     float lodFade;
-    // Both as ScaleFadeBits gives them; whether they pass the tolerance test against themselves (not
-    // NaN or infinite), so that equal bits mean the same draw.
+    // The two as ScaleFadeBits gives them, and whether they pass the tolerance test against
+    // themselves (not NaN or infinite), so that equal bits mean the same draw.
     uint64_t scaleFadeBits;
     bool scaleSelfSame;
     Vector4f lightmapST;
@@ -1281,9 +1281,10 @@ template<bool shadowTest = true>
 // calls as the general loop makes for such an entry; false, drawing nothing, if it does not.
 // `lean`: no shadows were rendered and objects flush only for multi-pass entries. `atOnce`: the
 // run's kind draws at once (see BatchRenderer::DrawsAtOnce) with channels set, so nothing is ever
-// pending: the entry's draw is the batch renderer's calls (its note is left to the caller), and a
-// flush would only clear what that note sets again. The run's fields are read where they lie: kept
-// in registers across the device's calls they would be saved and restored for every entry.
+// pending: the entry's draw is the batch renderer's calls, on the loop's device (the current one),
+// its note left to the caller; a flush would only clear what that note sets again. The run's
+// fields are read where they lie: kept in registers across the device's calls they would be saved
+// and restored for every entry.
 template<bool lean, bool atOnce, bool checked>
 [[gnu::always_inline]] inline bool DrawRunEntry(ForwardRun& run, size_t index)
 {
