@@ -44,6 +44,11 @@ BatchRenderer::BatchRenderer() : m_BatchInstances(kMemTempAlloc)
     m_BatchInstances.reserve(128);
 }
 
+bool BatchRenderer::DrawsAtOnce(int kind) const
+{
+    return !KindMayBatch(uint8_t(kind)) && m_BatchInstances.empty();
+}
+
 void BatchRenderer::Add(BaseRenderer* renderer, int subsetIndex, const ChannelAssigns* channels, const Matrix4x4f& xform,
                         int transformType)
 {
@@ -51,8 +56,7 @@ void BatchRenderer::Add(BaseRenderer* renderer, int subsetIndex, const ChannelAs
     // Kinds without a multi-draw, with nothing pending: drawn at once, without the flush.
     if (!KindMayBatch(kind) && m_BatchInstances.empty())
     {
-        m_ActiveChannels = channels;
-        m_ActiveType = kind;
+        NoteDrawnAtOnce(channels, kind);
         SetupObjectMatrix(xform, transformType);
         renderer->Render(subsetIndex, *channels);
         return;

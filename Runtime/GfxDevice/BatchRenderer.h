@@ -41,6 +41,15 @@ public:
 
     size_t GetPendingCount() const { return m_BatchInstances.size(); }
 
+    // Whether Add draws an item of this kind at once: a kind without a multi-draw, nothing pending.
+    // A draw loop may then make Add's calls itself: NoteDrawnAtOnce, the object's matrix, Render.
+    bool DrawsAtOnce(int kind) const;
+    void NoteDrawnAtOnce(const ChannelAssigns* channels, uint8_t kind)
+    {
+        m_ActiveChannels = channels;
+        m_ActiveType = kind;
+    }
+
 private:
     void AddWithBatching(BaseRenderer* renderer, int subsetIndex, const ChannelAssigns* channels,
                          const Matrix4x4f& xform, int transformType, uint8_t kind);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -864,23 +865,112 @@ void RadixSortKeys(const dynamic_array<ForwardSortKey>& keys, const uint64_t dif
         order.swap(scratch);
 }
 
-// Counts every digit of the packed keys in one sweep; the digits above the entry index.
-template<int passes>
-void CountDigits(const uint64_t* values, size_t n, int indexBits, int width, uint32_t* counts)
+// The bits in which keys vary, as runs of adjacent bits of one word.
+struct KeyBitRun
 {
+    int word = 0, shift = 0, width = 0;
+    uint64_t mask = 0;
+};
+
+// Packs each key's runs (most significant first) above its entry index, and counts every digit of
+// the packed bits, `passes` digits of `width` bits from the lowest, in the same sweep. The usual
+// few runs and passes are unrolled.
+template<int runCount, int passes>
+void PackAndCountKeys(const ForwardSortKey* keys, size_t n, const KeyBitRun* runList, int indexBits, int width,
+                      uint64_t* packed, uint32_t* counts)
+{
+    KeyBitRun runs[runCount];
+    for (int r = 0; r < runCount; ++r)
+        runs[r] = runList[r];
     const uint64_t digitMask = (uint64_t(1) << width) - 1;
-    for (size_t i = 0; i < n; ++i)
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Two keys at a time: every key shifts by the same counts, which the vector shifts take from a
+    // register where the scalar ones would need them in CL.
+    __m128i shifts[runCount], widths[runCount], masks[runCount];
+    for (int r = 0; r < runCount; ++r)
     {
-        const uint64_t value = values[i] >> indexBits;
+        shifts[r] = _mm_cvtsi32_si128(runs[r].shift);
+        widths[r] = _mm_cvtsi32_si128(runs[r].width);
+        masks[r] = _mm_set1_epi64x(int64_t(runs[r].mask));
+    }
+    const __m128i indexShift = _mm_cvtsi32_si128(indexBits);
+    const __m128i vectorDigitMask = _mm_set1_epi64x(int64_t(digitMask));
+    __m128i indices = _mm_set_epi64x(1, 0);
+    const __m128i two = _mm_set1_epi64x(2);
+    for (; i + 1 < n; i += 2)
+    {
+        const uint64_t* a = keys[i].words;
+        const uint64_t* b = keys[i + 1].words;
+        __m128i value = _mm_setzero_si128();
+#pragma GCC unroll 4
+        for (int r = 0; r < runCount; ++r)
+        {
+            const __m128i words = _mm_castpd_si128(
+                _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + runs[r].word))),
+                             reinterpret_cast<const double*>(b + runs[r].word)));
+            const __m128i bits = _mm_and_si128(_mm_srl_epi64(words, shifts[r]), masks[r]);
+            value = r == 0 ? bits : _mm_or_si128(_mm_sll_epi64(value, widths[r]), bits);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(packed + i), _mm_or_si128(_mm_sll_epi64(value, indexShift), indices));
+        indices = _mm_add_epi64(indices, two);
+#pragma GCC unroll 3
+        for (int p = 0; p < passes; ++p)
+        {
+            const __m128i digits =
+                _mm_and_si128(p == 0 ? value : _mm_srl_epi64(value, _mm_cvtsi32_si128(p * width)), vectorDigitMask);
+            uint32_t* passCounts = counts + (size_t(p) << width);
+            ++passCounts[uint32_t(_mm_cvtsi128_si32(digits))];
+            ++passCounts[uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(digits, 0xEE)))];
+        }
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        const uint64_t* words = keys[i].words;
+        uint64_t value = (words[runs[0].word] >> runs[0].shift) & runs[0].mask;
+        for (int r = 1; r < runCount; ++r)
+            value = value << runs[r].width | ((words[runs[r].word] >> runs[r].shift) & runs[r].mask);
+        packed[i] = value << indexBits | i;
         for (int p = 0; p < passes; ++p)
             ++counts[(size_t(p) << width) + ((value >> (p * width)) & digitMask)];
     }
 }
 
+// Any number of runs and passes.
+void PackAndCountKeys(const ForwardSortKey* keys, size_t n, const KeyBitRun* runs, int runCount, int indexBits,
+                      int width, int passes, uint64_t* packed, uint32_t* counts)
+{
+    const uint64_t digitMask = (uint64_t(1) << width) - 1;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const uint64_t* words = keys[i].words;
+        uint64_t value = 0;
+        for (int r = 0; r < runCount; ++r)
+            value = value << runs[r].width | ((words[runs[r].word] >> runs[r].shift) & runs[r].mask);
+        packed[i] = value << indexBits | i;
+        for (int p = 0; p < passes; ++p)
+            ++counts[(size_t(p) << width) + ((value >> (p * width)) & digitMask)];
+    }
+}
+
+template<int runCount>
+void PackAndCountKeys(const ForwardSortKey* keys, size_t n, const KeyBitRun* runs, int indexBits, int width, int passes,
+                      uint64_t* packed, uint32_t* counts)
+{
+    switch (passes)
+    {
+    case 1: PackAndCountKeys<runCount, 1>(keys, n, runs, indexBits, width, packed, counts); break;
+    case 2: PackAndCountKeys<runCount, 2>(keys, n, runs, indexBits, width, packed, counts); break;
+    case 3: PackAndCountKeys<runCount, 3>(keys, n, runs, indexBits, width, packed, counts); break;
+    default: PackAndCountKeys(keys, n, runs, runCount, indexBits, width, passes, packed, counts); break;
+    }
+}
+
 // When the bits that vary between keys and the entry index below them fit one word, each key
 // shrinks to those bits (in order of significance, so the order is kept) and the words are sorted
-// by digits of up to 11 bits, every digit counted in one sweep; the entries are copied out in that
-// order straight from the sorted words. False when they do not fit.
+// by digits of up to 11 bits, every digit counted while packing; the last pass places the entries
+// themselves. False when they do not fit.
 bool RadixSortPacked(const dynamic_array<ForwardSortKey>& keys, const uint64_t differs[5],
                      const RenderPassData* entries, RenderPassData* sorted, dynamic_array<uint64_t>& packed,
                      dynamic_array<uint64_t>& packedScratch, dynamic_array<uint32_t>& counts)
@@ -894,14 +984,15 @@ bool RadixSortPacked(const dynamic_array<ForwardSortKey>& keys, const uint64_t d
         keyBits += __builtin_popcountll(differs[w]);
     if (keyBits + indexBits > 64)
         return false;
-
-    // The varying bits as runs of adjacent bits, most significant first; unused runs take nothing.
-    struct Run
+    if (keyBits == 0)
     {
-        int word = 0, shift = 0, width = 0;
-        uint64_t mask = 0;
-    };
-    Run runs[5 * 32];
+        // Every key alike: the stable order is the entries' own.
+        std::copy(entries, entries + n, sorted);
+        return true;
+    }
+
+    // The varying bits as runs of adjacent bits, most significant first.
+    KeyBitRun runs[5 * 32];
     int runCount = 0;
     for (int w = 0; w < 5; ++w)
         for (uint64_t rest = differs[w]; rest != 0;)
@@ -912,78 +1003,68 @@ bool RadixSortPacked(const dynamic_array<ForwardSortKey>& keys, const uint64_t d
                 --low;
             const int width = top - low + 1;
             const uint64_t mask = width == 64 ? ~uint64_t(0) : (uint64_t(1) << width) - 1;
-            runs[runCount++] = Run{w, low, width, mask};
+            runs[runCount++] = KeyBitRun{w, low, width, mask};
             rest &= ~(mask << low);
         }
+
+    // Digits of equal width but the last, which takes what remains; each pass counts only the
+    // buckets its digit can reach.
+    const int passes = (keyBits + 10) / 11;
+    const int width = (keyBits + passes - 1) / passes;
+    const size_t buckets = size_t(1) << width;
+    const uint64_t digitMask = buckets - 1;
+    counts.resize_uninitialized(size_t(passes) * buckets);
+    uint32_t* const countData = counts.data();
+    const auto passBuckets = [&](int p) {
+        return p < passes - 1 ? buckets : size_t(1) << (keyBits - (passes - 1) * width);
+    };
+    for (int p = 0; p < passes; ++p)
+        std::memset(countData + size_t(p) * buckets, 0, passBuckets(p) * sizeof(uint32_t));
 
     packed.resize_uninitialized(n);
     packedScratch.resize_uninitialized(n);
     uint64_t* source = packed.data();
-    if (runCount <= 4)
+    switch (runCount)
     {
-        // The usual case, unrolled: a few fields differ (materials, distances).
-        const Run r0 = runs[0], r1 = runs[1], r2 = runs[2], r3 = runs[3];
-        for (size_t i = 0; i < n; ++i)
-        {
-            const uint64_t* words = keys[i].words;
-            uint64_t value = (words[r0.word] >> r0.shift) & r0.mask;
-            value = value << r1.width | ((words[r1.word] >> r1.shift) & r1.mask);
-            value = value << r2.width | ((words[r2.word] >> r2.shift) & r2.mask);
-            value = value << r3.width | ((words[r3.word] >> r3.shift) & r3.mask);
-            source[i] = value << indexBits | i;
-        }
+    case 1: PackAndCountKeys<1>(keys.data(), n, runs, indexBits, width, passes, source, countData); break;
+    case 2: PackAndCountKeys<2>(keys.data(), n, runs, indexBits, width, passes, source, countData); break;
+    case 3: PackAndCountKeys<3>(keys.data(), n, runs, indexBits, width, passes, source, countData); break;
+    case 4: PackAndCountKeys<4>(keys.data(), n, runs, indexBits, width, passes, source, countData); break;
+    default:
+        PackAndCountKeys(keys.data(), n, runs, runCount, indexBits, width, passes, source, countData);
+        break;
     }
-    else
-        for (size_t i = 0; i < n; ++i)
-        {
-            const uint64_t* words = keys[i].words;
-            uint64_t value = 0;
-            for (int r = 0; r < runCount; ++r)
-                value = value << runs[r].width | ((words[runs[r].word] >> runs[r].shift) & runs[r].mask);
-            source[i] = value << indexBits | i;
-        }
 
-    if (keyBits != 0)
+    uint64_t* target = packedScratch.data();
+    const uint64_t indexMask = (uint64_t(1) << indexBits) - 1;
+    for (int p = 0; p < passes; ++p)
     {
-        const int passes = (keyBits + 10) / 11;
-        const int width = (keyBits + passes - 1) / passes;
-        const size_t buckets = size_t(1) << width;
-        const uint64_t digitMask = buckets - 1;
-        counts.resize_uninitialized(size_t(passes) * buckets);
-        uint32_t* const countData = counts.data();
-        std::memset(countData, 0, counts.size() * sizeof(uint32_t));
-        switch (passes)
+        uint32_t* digitCounts = countData + size_t(p) * buckets;
+        uint32_t start = 0;
+        const size_t used = passBuckets(p);
+        for (size_t v = 0; v < used; ++v)
         {
-        case 1: CountDigits<1>(source, n, indexBits, width, countData); break;
-        case 2: CountDigits<2>(source, n, indexBits, width, countData); break;
-        case 3: CountDigits<3>(source, n, indexBits, width, countData); break;
-        case 4: CountDigits<4>(source, n, indexBits, width, countData); break;
-        case 5: CountDigits<5>(source, n, indexBits, width, countData); break;
-        default: CountDigits<6>(source, n, indexBits, width, countData); break;
+            const uint32_t count = digitCounts[v];
+            digitCounts[v] = start;
+            start += count;
         }
-        uint64_t* target = packedScratch.data();
-        for (int p = 0; p < passes; ++p)
+        const int shift = indexBits + p * width;
+        if (p == passes - 1)
         {
-            uint32_t* digitCounts = countData + size_t(p) * buckets;
-            uint32_t start = 0;
-            for (size_t v = 0; v < buckets; ++v)
-            {
-                const uint32_t count = digitCounts[v];
-                digitCounts[v] = start;
-                start += count;
-            }
-            const int shift = indexBits + p * width;
             for (size_t i = 0; i < n; ++i)
             {
                 const uint64_t value = source[i];
-                target[digitCounts[(value >> shift) & digitMask]++] = value;
+                sorted[digitCounts[(value >> shift) & digitMask]++] = entries[value & indexMask];
             }
-            std::swap(source, target);
+            break;
         }
+        for (size_t i = 0; i < n; ++i)
+        {
+            const uint64_t value = source[i];
+            target[digitCounts[(value >> shift) & digitMask]++] = value;
+        }
+        std::swap(source, target);
     }
-    const uint64_t indexMask = (uint64_t(1) << indexBits) - 1;
-    for (size_t i = 0; i < n; ++i)
-        sorted[i] = entries[source[i] & indexMask];
     return true;
 }
 
@@ -1079,23 +1160,25 @@ void ForwardShaderRenderLoop::Sort(bool opaque)
 namespace
 {
 // The sorted order visits objects out of memory order: fetch what later entries read early, each
-// step's pointer from a line an earlier step fetched.
+// step's pointer from a line an earlier step fetched. `checked`: whether the entries ahead may run
+// past the end.
+template<bool checked = true>
 [[gnu::always_inline]] inline void PrefetchDrawAhead(const RenderPassData* entries, const RenderObjectData* objects,
                                                      const RenderObjectDataCold* colds, size_t index, size_t count)
 {
-    if (index + 16 < count)
+    if (!checked || index + 16 < count)
     {
         __builtin_prefetch(&objects[entries[index + 16].roIndex]);
         __builtin_prefetch(&colds[entries[index + 16].roIndex]);
     }
-    if (index + 8 < count)
+    if (!checked || index + 8 < count)
     {
         const char* node = reinterpret_cast<const char*>(objects[entries[index + 8].roIndex].visibleNode);
         __builtin_prefetch(node);
         __builtin_prefetch(node + 64);
         __builtin_prefetch(node + sizeof(VisibleNode) - 1);
     }
-    if (index + 4 < count)
+    if (!checked || index + 4 < count)
     {
         // Its state and custom properties lie at both ends of its transform.
         const char* renderer = reinterpret_cast<const char*>(objects[entries[index + 4].roIndex].visibleNode->renderer);
@@ -1113,6 +1196,16 @@ inline bool SameTiling(const Vector4f& a, const Vector4f& b)
 #else
     return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 #endif
+}
+
+// The object's inverse scale and fade as bits, in one word: equal words mean the same draw.
+inline uint64_t ScaleFadeBits(const RenderObjectDataCold& cold)
+{
+    static_assert(offsetof(RenderObjectDataCold, lodFade) == offsetof(RenderObjectDataCold, invScale) + sizeof(float),
+                  "scale and fade lie side by side");
+    uint64_t bits;
+    std::memcpy(&bits, reinterpret_cast<const char*>(&cold) + offsetof(RenderObjectDataCold, invScale), sizeof(bits));
+    return bits;
 }
 
 // An open run and what drawing its entries touches. Its fields stand for the run start's state.
@@ -1140,17 +1233,21 @@ struct ForwardRun
     uint32_t customPropertiesHash;
     float invScale;
     float lodFade;
+    // The two as ScaleFadeBits gives them, and whether they pass the tolerance test against
+    // themselves (not NaN or infinite), so that equal bits mean the same draw.
+    uint64_t scaleFadeBits;
     bool scaleSelfSame;
     Vector4f lightmapST;
     int withinShadowRange;
 
     // What the device holds, carried in and out.
     bool scaleSet;
-    uint32_t scaleBits;
-    uint32_t fadeBits;
+    uint64_t setScaleFadeBits;
 };
 
 // Whether the entry's state equals the open run's, field by field, without building the state.
+// `shadowTest`: whether shadows were rendered, else the shadow range needs no test.
+template<bool shadowTest = true>
 [[gnu::always_inline]] inline bool ContinuesRun(const ForwardRun& run, const RenderPassData& entry,
                                                 const RenderObjectData& ro, const RenderObjectDataCold& cold,
                                                 const VisibleNode& node, const BaseRenderer& renderer)
@@ -1160,40 +1257,57 @@ struct ForwardRun
            cold.lightDataOffset == run.lightOffset && ro.lightmapIndex == run.lightmapIndex &&
            node.transformType == run.transformType && int(renderer.GetRendererType()) == run.rendererType &&
            renderer.GetCustomPropertiesHash() == run.customPropertiesHash &&
-           ((std::memcmp(&cold.invScale, &run.invScale, sizeof(float)) == 0 &&
-             std::memcmp(&cold.lodFade, &run.lodFade, sizeof(float)) == 0 && run.scaleSelfSame) ||
+           ((ScaleFadeBits(cold) == run.scaleFadeBits && run.scaleSelfSame) ||
             SameScaleAndFade(cold.invScale, cold.lodFade, run.invScale, run.lodFade)) &&
            SameTiling(ro.staticBatchIndex != 0 ? noTiling : renderer.GetLightmapTilingOffset(), run.lightmapST) &&
-           (!run.shadowsRendered ||
+           (!shadowTest || !run.shadowsRendered ||
             int(renderer.GetReceiveShadows() && IsObjectWithinShadowRange(*run.shadowCullData, node.worldAABB)) ==
                 run.withinShadowRange);
 }
 
-// Draws the entries from `index` on while each continues the run in the same queue, with the same
-// tests and calls as the general loop makes for such an entry; answers the first that does not.
-// Apart so that the few values it keeps live stay in registers.
-[[gnu::noinline]] size_t DrawRunEntries(ForwardRun& run, size_t index)
+// Sets the object's scale and fade unless the device holds them.
+[[gnu::always_inline]] inline void SetRunObjectScale(ForwardRun& run, const RenderObjectDataCold& cold)
+{
+    const uint64_t bits = ScaleFadeBits(cold);
+    if (!run.scaleSet || bits != run.setScaleFadeBits)
+    {
+        SetObjectScale(*run.device, cold.lodFade, cold.invScale);
+        run.scaleSet = true;
+        run.setScaleFadeBits = bits;
+    }
+}
+
+// Draws the entry at `index` if it continues the run in the same queue, with the same tests and
+// calls as the general loop makes for such an entry; false, drawing nothing, if it does not.
+// `lean`: no shadows were rendered and objects flush only for multi-pass entries. `atOnce`: the
+// run's kind draws at once (see BatchRenderer::DrawsAtOnce) with channels set, so nothing is ever
+// pending: the entry's draw is the batch renderer's calls, on the loop's device (the current one),
+// its note left to the caller; a flush would only clear what that note sets again. The run's
+// fields are read where they lie: kept in registers across the device's calls they would be saved
+// and restored for every entry.
+template<bool lean, bool atOnce, bool checked>
+[[gnu::always_inline]] inline bool DrawRunEntry(ForwardRun& run, size_t index)
 {
     const RenderPassData* const entries = run.entries;
     const RenderObjectData* const objects = run.objects;
     const RenderObjectDataCold* const colds = run.cold;
-    const size_t count = run.entryCount;
-    for (; index < count; ++index)
+    PrefetchDrawAhead<checked>(entries, objects, colds, index, run.entryCount);
+    const RenderPassData& entry = entries[index];
+    const RenderObjectData& ro = objects[entry.roIndex];
+    const RenderObjectDataCold& cold = colds[entry.roIndex];
+    const VisibleNode& node = *ro.visibleNode;
+    BaseRenderer* renderer = node.renderer;
+    // A rising queue draws renderables first: the general loop does that.
+    if (ro.queueIndex > run.lastQueue)
+        return false;
+    if (!ContinuesRun<!lean>(run, entry, ro, cold, node, *renderer))
+        return false;
+    if (!atOnce)
     {
-        PrefetchDrawAhead(entries, objects, colds, index, count);
-        const RenderPassData& entry = entries[index];
-        const RenderObjectData& ro = objects[entry.roIndex];
-        const RenderObjectDataCold& cold = colds[entry.roIndex];
-        const VisibleNode& node = *ro.visibleNode;
-        BaseRenderer* renderer = node.renderer;
-        // A rising queue draws renderables first: the general loop does that.
-        if (ro.queueIndex > run.lastQueue)
-            break;
-        if (!ContinuesRun(run, entry, ro, cold, node, *renderer))
-            break;
         const bool staticBatched = ro.staticBatchIndex != 0;
-        const bool flushNeeded = !staticBatched && (run.flushEachObject || (entry.data & kMultiPassFlag) != 0);
-        const bool castsMainShadow = !staticBatched && run.activeMainShadow != nullptr && renderer->GetCastShadows();
+        const bool flushNeeded = !staticBatched && ((!lean && run.flushEachObject) || (entry.data & kMultiPassFlag) != 0);
+        const bool castsMainShadow =
+            !lean && !staticBatched && run.activeMainShadow != nullptr && renderer->GetCastShadows();
         if (flushNeeded || castsMainShadow)
         {
             // A batched draw may reset the scale.
@@ -1201,22 +1315,48 @@ struct ForwardRun
                 run.scaleSet = false;
             run.batch->Flush();
         }
-        uint32_t entryScaleBits, entryFadeBits;
-        std::memcpy(&entryScaleBits, &cold.invScale, sizeof(entryScaleBits));
-        std::memcpy(&entryFadeBits, &cold.lodFade, sizeof(entryFadeBits));
-        if (!run.scaleSet || entryScaleBits != run.scaleBits || entryFadeBits != run.fadeBits)
-        {
-            SetObjectScale(*run.device, cold.lodFade, cold.invScale);
-            run.scaleSet = true;
-            run.scaleBits = entryScaleBits;
-            run.fadeBits = entryFadeBits;
-        }
-        if (renderer->GetCustomProperties() != nullptr)
-            renderer->ApplyCustomProperties(*ro.material, ro.shader, cold.subShaderIndex);
-        if (run.channels != nullptr)
-            run.batch->Add(renderer, ro.subsetIndex, run.channels, node.worldMatrix, node.transformType);
     }
+    SetRunObjectScale(run, cold);
+    if (renderer->GetCustomProperties() != nullptr)
+        renderer->ApplyCustomProperties(*ro.material, ro.shader, cold.subShaderIndex);
+    if (atOnce)
+    {
+        const int subsetIndex = ro.subsetIndex;
+        run.device->SetWorldMatrixAndType(node.worldMatrix.GetPtr(), TransformType(node.transformType));
+        renderer->Render(subsetIndex, *run.channels);
+    }
+    else if (run.channels != nullptr)
+        run.batch->Add(renderer, ro.subsetIndex, run.channels, node.worldMatrix, node.transformType);
+    return true;
+}
+
+// Draws the entries from `index` on while each continues the run (see DrawRunEntry); answers the
+// first that does not. Apart so that the few values it keeps live stay in registers.
+template<bool lean, bool atOnce>
+[[gnu::noinline]] size_t DrawRunEntries(ForwardRun& run, size_t index)
+{
+    const size_t from = index;
+    const size_t count = run.entryCount;
+    // The entries 16 ahead exist: no checks before fetching them.
+    for (; index + 16 < count; ++index)
+        if (!DrawRunEntry<lean, atOnce, false>(run, index))
+            break;
+    if (index + 16 >= count)
+        for (; index < count; ++index)
+            if (!DrawRunEntry<lean, atOnce, true>(run, index))
+                break;
+    if (atOnce && index != from)
+        run.batch->NoteDrawnAtOnce(run.channels, uint8_t(run.rendererType));
     return index;
+}
+
+size_t DrawRun(ForwardRun& run, size_t index)
+{
+    const bool lean = !run.shadowsRendered && !run.flushEachObject && run.activeMainShadow == nullptr;
+    const bool atOnce = run.channels != nullptr && run.batch->DrawsAtOnce(run.rendererType);
+    if (lean)
+        return atOnce ? DrawRunEntries<true, true>(run, index) : DrawRunEntries<true, false>(run, index);
+    return atOnce ? DrawRunEntries<false, true>(run, index) : DrawRunEntries<false, false>(run, index);
 }
 } // namespace
 
@@ -1297,7 +1437,7 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
     // object scale and fade, and shadow keywords switched off.
     bool ambientSet = false;
     bool scaleSet = false;
-    uint32_t scaleBits = 0, fadeBits = 0;
+    uint64_t scaleFadeBits = 0;
     bool shadowKeywordsOff = false;
     const auto flushBatch = [&] {
         // A batched draw may reset the scale.
@@ -1328,12 +1468,10 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
             run.channels = channels;
             run.lastQueue = renderables.GetLastQueue();
             run.scaleSet = scaleSet;
-            run.scaleBits = scaleBits;
-            run.fadeBits = fadeBits;
-            passIndex = DrawRunEntries(run, passIndex);
+            run.setScaleFadeBits = scaleFadeBits;
+            passIndex = DrawRun(run, passIndex);
             scaleSet = run.scaleSet;
-            scaleBits = run.scaleBits;
-            fadeBits = run.fadeBits;
+            scaleFadeBits = run.setScaleFadeBits;
             if (passIndex == passCount)
                 break;
         }
@@ -1406,6 +1544,7 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
                 run.customPropertiesHash = last.customPropertiesHash;
                 run.invScale = last.invScale;
                 run.lodFade = last.lodFade;
+                run.scaleFadeBits = ScaleFadeBits(cold);
                 // Whether the scale and fade pass the tolerance test against themselves (not NaN or
                 // infinite), so that equal bits mean the same draw.
                 run.scaleSelfSame = SameScaleAndFade(last.invScale, last.lodFade, last.invScale, last.lodFade);
@@ -1419,15 +1558,12 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
             renderSettings->SetupAmbient();
             ambientSet = true;
         }
-        uint32_t entryScaleBits, entryFadeBits;
-        std::memcpy(&entryScaleBits, &cold.invScale, sizeof(entryScaleBits));
-        std::memcpy(&entryFadeBits, &cold.lodFade, sizeof(entryFadeBits));
-        if (changed || !scaleSet || entryScaleBits != scaleBits || entryFadeBits != fadeBits)
+        const uint64_t entryScaleFadeBits = ScaleFadeBits(cold);
+        if (changed || !scaleSet || entryScaleFadeBits != scaleFadeBits)
         {
             SetObjectScale(device, cold.lodFade, cold.invScale);
             scaleSet = true;
-            scaleBits = entryScaleBits;
-            fadeBits = entryFadeBits;
+            scaleFadeBits = entryScaleFadeBits;
         }
         // Without a block there is nothing to apply.
         if (renderer->GetCustomProperties() != nullptr)

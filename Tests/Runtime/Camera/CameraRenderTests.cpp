@@ -444,6 +444,90 @@ TEST_F(ForwardRunTest, TheSetUpIsRedoneWhereAPerObjectValueChanges)
     Quarn::GetScene().GetIntermediateRenderers().Clear(0);
 }
 
+// Logs at each draw what the device holds: the world matrix, the inverse scale and the last
+// normalization set.
+class DeviceStateRenderer : public IntermediateRenderer
+{
+public:
+    struct Draw
+    {
+        int id;
+        Matrix4x4f world;
+        float inverseScale;
+        std::string normalization;
+    };
+    DeviceStateRenderer(RecordingGfxDevice& device, std::vector<Draw>& draws, int id)
+        : m_Device(device), m_Draws(draws), m_ID(id)
+    {
+    }
+    void Render(int, const ChannelAssigns&) override
+    {
+        std::string normalization;
+        const std::vector<std::string>& calls = m_Device.Calls();
+        for (auto it = calls.rbegin(); it != calls.rend() && normalization.empty(); ++it)
+            if (it->rfind("SetNormalizationBackface", 0) == 0)
+                normalization = *it;
+        m_Draws.push_back({m_ID, Matrix4x4f(m_Device.GetWorldMatrix()),
+                           m_Device.GetBuiltinParamValues().GetInstanceVectorParam(kShaderInstanceVecScale).w,
+                           normalization});
+    }
+    void OnAssetDeleted() override {}
+
+private:
+    RecordingGfxDevice& m_Device;
+    std::vector<Draw>& m_Draws;
+    int m_ID;
+};
+
+// Long runs of one material drawn one by one: every draw gets its own world matrix, transform
+// type and inverse scale, also where neighbours' scales differ by less than the run tolerates
+// (same run, the scale set again) and past the entries the loop fetches ahead of.
+TEST_F(ForwardRunTest, EveryDrawOfARunGetsItsOwnMatrixTypeAndScale)
+{
+    Camera& camera = NewCamera("A");
+    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
+    ASSERT_TRUE(shader->SetScript("Shader \"Test/Each\" { SubShader { Pass { Color (1, 0, 0, 1) } } }"));
+    Quarn::Material* material = Quarn::Material::CreateMaterial(*shader, 0);
+
+    // Uniformly scaled by 2 or by the next float up (inverse scales 0.5 and a hair less), then
+    // unscaled, one of them scaled unevenly.
+    const int count = 41;
+    const auto scaleOf = [](int i) {
+        if (i < 20)
+            return i % 2 == 0 ? Vector3f(2.0f, 2.0f, 2.0f) : Vector3f(1.0f, 1.0f, 1.0f) * std::nextafter(2.0f, 3.0f);
+        return i == 30 ? Vector3f(2.0f, 1.0f, 1.0f) : Vector3f(1.0f, 1.0f, 1.0f);
+    };
+    std::vector<DeviceStateRenderer::Draw> draws;
+    std::vector<DeviceStateRenderer*> renderers;
+    for (int i = 0; i < count; ++i)
+    {
+        DeviceStateRenderer* renderer = new DeviceStateRenderer(Device(), draws, i);
+        Matrix4x4f matrix;
+        matrix.SetScale(scaleOf(i));
+        matrix.SetPosition(Vector3f(float(i % 3), 0.0f, 10.0f + float(i)));
+        renderer->Initialize(matrix, AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)), material, 0, false, false);
+        Quarn::GetScene().GetIntermediateRenderers().Add(renderer, 0);
+        renderers.push_back(renderer);
+    }
+    Device().ClearCalls();
+    CullAndRender(camera);
+
+    ASSERT_EQ(draws.size(), size_t(count));
+    for (int i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE(i);
+        const TransformInfo& info = renderers[size_t(i)]->GetTransformInfo();
+        EXPECT_EQ(draws[size_t(i)].id, i);
+        EXPECT_EQ(std::memcmp(draws[size_t(i)].world.GetPtr(), info.worldMatrix.GetPtr(), sizeof(Matrix4x4f)), 0);
+        EXPECT_EQ(draws[size_t(i)].inverseScale, info.invScale);
+        EXPECT_EQ(draws[size_t(i)].normalization,
+                  std::string("SetNormalizationBackface ") + (i < 20 ? "1" : i == 30 ? "2" : "0"));
+    }
+    // The inverse scales of the first twenty alternate: the device got each.
+    EXPECT_NE(renderers[0]->GetTransformInfo().invScale, renderers[1]->GetTransformInfo().invScale);
+    Quarn::GetScene().GetIntermediateRenderers().Clear(0);
+}
+
 // The keys the forward loop makes while collecting sort exactly as the comparators order the
 // entries: objects of several shaders (one with two passes) and materials, with crowded layers,
 // queues, lightmaps and distances, for both orders.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "External/lumaform/Library/Pass.h"
@@ -233,6 +234,30 @@ TEST(VertexLitRenderLoopSort, TransparentOrder)
         false);
 }
 
+// The loop's sort of the entries gives exactly the comparators' order, for both orders.
+void ExpectTheComparatorsOrder(RenderObjectDataContainer& objects, const std::vector<RenderPassData>& passes)
+{
+    for (bool opaque : {true, false})
+    {
+        SCOPED_TRACE(opaque ? "opaque" : "transparent");
+        RenderLoopContext context;
+        ForwardShaderRenderLoop loop(context, objects);
+        for (const RenderPassData& pass : passes)
+            loop.m_RenderPasses.push_back(pass);
+        std::vector<RenderPassData> expected(passes);
+        if (opaque)
+            std::sort(expected.begin(), expected.end(), ForwardShaderRenderLoop::RenderObjectSorter<true>{&loop});
+        else
+            std::sort(expected.begin(), expected.end(), ForwardShaderRenderLoop::RenderObjectSorter<false>{&loop});
+        loop.Sort(opaque);
+        ASSERT_EQ(loop.m_RenderPasses.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_TRUE(loop.m_RenderPasses[i].roIndex == expected[i].roIndex &&
+                        loop.m_RenderPasses[i].data == expected[i].data)
+                << "entry " << i;
+    }
+}
+
 // Many entries with few distinct values per key, so that every key decides somewhere: the loop's
 // sort gives exactly the comparators' order, for both orders. Entries come shuffled or, as
 // collection makes them, in object order. With `fewBits` the values differ in so few bits that
@@ -276,25 +301,7 @@ void CheckCrowdedEntriesAgainstTheComparators(bool shuffled, bool fewBits = fals
     if (shuffled)
         std::shuffle(passes.begin(), passes.end(), random);
 
-    for (bool opaque : {true, false})
-        {
-            SCOPED_TRACE(opaque ? "opaque" : "transparent");
-            RenderLoopContext context;
-            ForwardShaderRenderLoop loop(context, objects);
-            for (const RenderPassData& pass : passes)
-                loop.m_RenderPasses.push_back(pass);
-            std::vector<RenderPassData> expected(passes);
-            if (opaque)
-                std::sort(expected.begin(), expected.end(), ForwardShaderRenderLoop::RenderObjectSorter<true>{&loop});
-            else
-                std::sort(expected.begin(), expected.end(), ForwardShaderRenderLoop::RenderObjectSorter<false>{&loop});
-            loop.Sort(opaque);
-            ASSERT_EQ(loop.m_RenderPasses.size(), expected.size());
-            for (size_t i = 0; i < expected.size(); ++i)
-                ASSERT_TRUE(loop.m_RenderPasses[i].roIndex == expected[i].roIndex &&
-                            loop.m_RenderPasses[i].data == expected[i].data)
-                    << "entry " << i;
-        }
+    ExpectTheComparatorsOrder(objects, passes);
 }
 
 TEST(ForwardRenderLoopSort, AgreesWithTheComparatorsOnCrowdedEntries)
@@ -314,6 +321,74 @@ TEST(ForwardRenderLoopSort, AgreesWithTheComparatorsWhenFewBitsVary)
         SCOPED_TRACE(shuffled ? "shuffled" : "object order");
         CheckCrowdedEntriesAgainstTheComparators(shuffled, true);
     }
+}
+
+// Keys that pack into one word go by how many runs of varying bits they have and how many digits
+// those take: every key alike, one run in one digit, two runs in two digits of unequal width,
+// three and four runs, more runs and more digits than the unrolled cases. Odd counts leave a key
+// to the pairwise packing's tail. Entries come in object order and shuffled (which adds the
+// object index to the keys, and for the widest keys makes them too wide to pack).
+TEST(ForwardRenderLoopSort, PackedKeysSortAsTheComparatorsWhateverTheirRunsAndDigits)
+{
+    struct Case
+    {
+        const char* name;
+        void (*vary)(RenderObjectData& ro, std::mt19937& random);
+    };
+    const Case cases[] = {
+        {"every key alike", [](RenderObjectData&, std::mt19937&) {}},
+        {"one run", [](RenderObjectData& ro, std::mt19937& random) { ro.sourceMaterialIndex = uint16_t(random() % 32); }},
+        {"two runs",
+         [](RenderObjectData& ro, std::mt19937& random) {
+             ro.sourceMaterialIndex = uint16_t(random());
+             ro.queueIndex = int16_t(2000 + random() % 2);
+         }},
+        {"three runs",
+         [](RenderObjectData& ro, std::mt19937& random) {
+             ro.sourceMaterialIndex = uint16_t(random() % 64);
+             ro.queueIndex = int16_t(2000 + random() % 2);
+             ro.lightmapIndex = int16_t(254 + random() % 2);
+         }},
+        {"four runs",
+         [](RenderObjectData& ro, std::mt19937& random) {
+             ro.sourceMaterialIndex = uint16_t(random() % 64);
+             ro.queueIndex = int16_t(2000 + random() % 2);
+             ro.lightmapIndex = int16_t(254 + random() % 2);
+             ro.distanceSortPriority = int16_t(random() % 4);
+         }},
+        {"six runs",
+         [](RenderObjectData& ro, std::mt19937& random) {
+             ro.sourceMaterialIndex = uint16_t(random() % 4);
+             ro.queueIndex = int16_t(2000 + random() % 2);
+             ro.lightmapIndex = int16_t(254 + random() % 2);
+             ro.distanceSortPriority = int16_t(random() % 2);
+             ro.globalLayeringData = uint32_t(random() % 2) | uint32_t(random() % 2) << 16;
+         }},
+        {"five digits",
+         [](RenderObjectData& ro, std::mt19937& random) {
+             ro.sourceMaterialIndex = uint16_t(random());
+             ro.distance = float(random() % 100000) * 0.37f;
+         }},
+    };
+    for (const Case& c : cases)
+        for (int count : {1, 2, 1001})
+            for (bool shuffled : {false, true})
+            {
+                SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(count) + (shuffled ? " shuffled" : ""));
+                std::mt19937 random(11);
+                RenderObjectDataContainer objects;
+                std::vector<RenderPassData> passes;
+                for (int i = 0; i < count; ++i)
+                {
+                    RenderObjectData ro = Object();
+                    c.vary(ro, random);
+                    objects.push_back(ro);
+                    passes.push_back(RenderPassData{i, uint32_t(kFirstPassFlag)});
+                }
+                if (shuffled)
+                    std::shuffle(passes.begin(), passes.end(), random);
+                ExpectTheComparatorsOrder(objects, passes);
+            }
 }
 
 TEST(ForwardLights, WithoutLightsTheAmbientReachesTheShadersThroughCoefficientZero)
