@@ -445,11 +445,18 @@ struct ForwardCollectRange
 // exists and has met the shared light record, and its entries fit. Only for collections without
 // object lights and shadows, where every object no light reaches shares that record. Answers the
 // first object it leaves to the general loop. Apart so that its few live values stay in registers.
-template<bool opaque>
+template<bool opaque, bool objectLightmaps>
 [[gnu::noinline]] size_t CollectSharedRecordObjects(ForwardCollectRange& range, size_t i)
 {
+    // In locals: the record and key stores could otherwise make the compiler reload them.
     const RenderObjectData* const objects = range.objects;
     const size_t count = range.objectCount;
+    RenderObjectDataCold* const colds = range.cold;
+    const int32_t* const slots = range.slots;
+    const size_t slotMask = range.slotMask;
+    const ForwardPassSet* const sets = range.sets;
+    const uint32_t* const passWords = range.passWords;
+    const size_t room = range.room;
     RenderPassData* const entries = range.entries;
     ForwardSortKey* const keys = range.keys;
     size_t entryCount = range.entryCount;
@@ -457,39 +464,41 @@ template<bool opaque>
              d4 = range.differs[4];
     for (; i < count; ++i)
     {
-        if (i + 8 < count)
+        if (!objectLightmaps && i + 8 < count)
             __builtin_prefetch(objects[i + 8].visibleNode->renderer);
         const RenderObjectData& ro = objects[i];
         const VisibleNode& node = *ro.visibleNode;
-        const bool lightmapped = node.renderer->IsLightmappedForRendering();
+        const bool lightmapped = objectLightmaps ? ro.lightmapped : node.renderer->IsLightmappedForRendering();
         // The pass-set look-up without making one.
-        size_t slot = PassSetHash(ro.material, ro.shader, ro.subShaderIndex, lightmapped) & range.slotMask;
+        size_t slot = PassSetHash(ro.material, ro.shader, ro.subShaderIndex, lightmapped) & slotMask;
         int32_t setIndex;
-        for (;; slot = (slot + 1) & range.slotMask)
+        for (;; slot = (slot + 1) & slotMask)
         {
-            setIndex = range.slots[slot];
+            setIndex = slots[slot];
             if (setIndex < 0)
                 break;
-            const ForwardPassSet& candidate = range.sets[setIndex];
+            const ForwardPassSet& candidate = sets[setIndex];
             if (candidate.material == ro.material && candidate.shader == ro.shader &&
                 candidate.requestedSubShader == ro.subShaderIndex && candidate.lightmapped == lightmapped)
                 break;
         }
         if (setIndex < 0)
             break;
-        const ForwardPassSet& set = range.sets[setIndex];
-        if (set.subShaderIndex >= 0 &&
-            (set.sharedPassCount < 0 || entryCount + size_t(set.sharedPassCount) > range.room))
-            break;
-        RenderObjectDataCold& cold = range.cold[i];
-        WriteColdRecord(cold, node, set, setIndex);
-        if (set.subShaderIndex < 0)
-            continue;
-        cold.lightDataOffset = set.sharedLightOffset;
+        const ForwardPassSet& set = sets[setIndex];
+        const int32_t subShaderIndex = set.subShaderIndex;
         const int passCount = set.sharedPassCount;
-        if (passCount == 0)
+        const bool draws = subShaderIndex >= 0;
+        if (draws && (passCount < 0 || entryCount + size_t(passCount) > room))
+            break;
+        RenderObjectDataCold& cold = colds[i];
+        cold.invScale = node.invScale;
+        cold.lodFade = node.lodFade;
+        cold.lightDataOffset = draws ? set.sharedLightOffset : 0u;
+        cold.subShaderIndex = subShaderIndex;
+        cold.passSet = setIndex;
+        if (!draws || passCount == 0)
             continue;
-        const uint32_t* words = range.passWords + set.sharedPassStart;
+        const uint32_t* words = passWords + set.sharedPassStart;
         entryCount = AppendObjectEntries(ro, i, opaque, set.ids, words, passCount, entries, keys, entryCount, d0, d1,
                                          d2, d3, d4);
     }
@@ -551,6 +560,7 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
     range.keys = m_SortKeys.data();
     range.room = std::min(m_RenderPasses.capacity(), m_SortKeys.capacity());
     const bool leanLoop = lightlessShared && !anyObjectLights && !shadows;
+    const bool objectLightmaps = m_Context->m_ObjectLightmapsCurrent;
     for (size_t i = 0; i < objectCount; ++i)
     {
         if (leanLoop)
@@ -560,7 +570,12 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
             range.slotMask = m_PassSetSlots.size() - 1;
             range.sets = m_PassSets.data();
             range.passWords = m_PassWords.data();
-            i = opaque ? CollectSharedRecordObjects<true>(range, i) : CollectSharedRecordObjects<false>(range, i);
+            if (objectLightmaps)
+                i = opaque ? CollectSharedRecordObjects<true, true>(range, i)
+                           : CollectSharedRecordObjects<false, true>(range, i);
+            else
+                i = opaque ? CollectSharedRecordObjects<true, false>(range, i)
+                           : CollectSharedRecordObjects<false, false>(range, i);
             if (i == objectCount)
                 break;
         }
@@ -569,7 +584,7 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
             __builtin_prefetch(objects[i + 8].visibleNode->renderer);
         RenderObjectData& ro = objects[i];
         const VisibleNode& node = *ro.visibleNode;
-        const bool lightmapped = node.renderer->IsLightmappedForRendering();
+        const bool lightmapped = objectLightmaps ? ro.lightmapped : node.renderer->IsLightmappedForRendering();
         const int setIndex = FindPassSet(ro, lightmapped);
         ForwardPassSet& set = m_PassSets[size_t(setIndex)];
         RenderObjectDataCold& cold = coldData[i];
@@ -993,8 +1008,10 @@ bool RadixSortPacked(const dynamic_array<ForwardSortKey>& keys, const uint64_t d
 inline void MakeObjectSortKey(ForwardSortKey& key, const RenderObjectData& ro, bool opaque, uint64_t objectKey,
                               uint64_t ids)
 {
-    const uint64_t layering = Signed16(int16_t(ro.globalLayeringData & 0xFFFF)) << 48 |
-                              Signed16(int16_t(ro.globalLayeringData >> 16)) << 32 | Signed16(ro.queueIndex) << 16;
+    // Both halves of the layering word as signed 16-bit values, the low one above: flip their signs
+    // and swap them in one rotation.
+    const uint32_t flipped = ro.globalLayeringData ^ 0x80008000u;
+    const uint64_t layering = uint64_t(flipped << 16 | flipped >> 16) << 32 | Signed16(ro.queueIndex) << 16;
     const uint64_t notFirst = 1u << 15;
     const uint64_t priority = uint16_t(ro.distanceSortPriority);
     if (opaque)

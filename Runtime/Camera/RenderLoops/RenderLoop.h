@@ -47,6 +47,9 @@ struct RenderLoopContext
     int m_RenderQueueStart = 0;
     int m_RenderQueueEnd = 0;
     struct RenderLoop* m_RenderLoop = nullptr;
+    // The render objects' `lightmapped` still match their renderers (nothing that could change a
+    // renderer ran since collection): the forward loop reads it instead of each renderer.
+    bool m_ObjectLightmapsCurrent = false;
 };
 
 struct RenderObjectData
@@ -64,6 +67,8 @@ struct RenderObjectData
     VisibleNode* visibleNode;
     Shader* shader;
     uint32_t globalLayeringData;
+    // The renderer's IsLightmappedForRendering() when collected.
+    bool lightmapped;
 };
 
 typedef dynamic_array<RenderObjectData> RenderObjectDataContainer;

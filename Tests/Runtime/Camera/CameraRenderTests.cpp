@@ -588,4 +588,76 @@ TEST_F(ForwardRunTest, CollectionWithoutObjectLightsEqualsTheGeneralOne)
                 << "entry " << i;
     }
 }
+
+// While the context says the objects' lightmap states are current, collection reads them instead
+// of the renderers, in the lean and the general loop alike; otherwise a stale state is ignored.
+TEST_F(ForwardRunTest, CollectionReadsObjectLightmapStatesOnlyWhileCurrent)
+{
+    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
+    ASSERT_TRUE(shader->SetScript("Shader \"Test/Lightmapped\" { SubShader { Pass { Color (1, 0, 0, 1) } } }"));
+    std::vector<Quarn::Material*> materials = {Quarn::Material::CreateMaterial(*shader, 0),
+                                               Quarn::Material::CreateMaterial(*shader, 0)};
+    std::vector<std::pair<int, size_t> > draws;
+    std::vector<std::unique_ptr<LoggingRenderer> > renderers;
+    CullResults results;
+    RenderObjectDataContainer objects;
+    for (int i = 0; i < 40; ++i)
+    {
+        renderers.push_back(std::make_unique<LoggingRenderer>(Device(), draws, i));
+        renderers.back()->SetLightmapIndexIntNoDirty(i % 3 == 0 ? 1 : -1);
+        VisibleNode& node = results.visibleNodes.push_back();
+        node = VisibleNode();
+        node.renderer = renderers.back().get();
+        node.invScale = 1.0f;
+        node.lodFade = 0.5f;
+    }
+    for (int i = 0; i < 40; ++i)
+    {
+        RenderObjectData& ro = objects.push_back();
+        ro = RenderObjectData();
+        ro.material = materials[size_t(i % 2)];
+        ro.shader = shader;
+        ro.subShaderIndex = -1;
+        ro.queueIndex = 2000;
+        ro.distance = -float(i);
+        ro.visibleNode = &results.visibleNodes[size_t(i)];
+    }
+    RenderLoopContext context;
+    context.m_CullResults = &results;
+    // The pass set of every object (lightmapped objects get sets of their own), with and without
+    // object light lists (the general and the lean loop).
+    const auto passSets = [&](bool generalLoop) {
+        results.forwardLightIndices.clear();
+        results.forwardLightOffsets.clear();
+        if (generalLoop)
+        {
+            results.forwardLightIndices.push_back(0);
+            results.forwardLightOffsets.resize_initialized(results.visibleNodes.size() + 1, 0);
+        }
+        ForwardShaderRenderLoop loop(context, objects);
+        loop.Collect(true, false, false, 0, nullptr);
+        std::vector<int> sets;
+        for (const RenderObjectDataCold& cold : loop.m_ObjectsCold)
+            sets.push_back(cold.passSet);
+        return sets;
+    };
+    const auto setStates = [&](bool fromRenderers) {
+        for (RenderObjectData& ro : objects)
+            ro.lightmapped = fromRenderers ? ro.visibleNode->renderer->IsLightmappedForRendering() : true;
+    };
+    for (const bool generalLoop : {false, true})
+    {
+        SCOPED_TRACE(generalLoop ? "general loop" : "lean loop");
+        context.m_ObjectLightmapsCurrent = false;
+        setStates(false);
+        const std::vector<int> fromRenderers = passSets(generalLoop);
+        ASSERT_EQ(fromRenderers.size(), 40u);
+        EXPECT_NE(fromRenderers[0], fromRenderers[2]) << "lightmapped and plain objects of one material differ";
+        context.m_ObjectLightmapsCurrent = true;
+        setStates(true);
+        EXPECT_EQ(passSets(generalLoop), fromRenderers);
+        setStates(false);
+        EXPECT_NE(passSets(generalLoop), fromRenderers) << "the objects' states are what is read";
+    }
+}
 } // namespace
