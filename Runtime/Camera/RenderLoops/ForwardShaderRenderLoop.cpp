@@ -368,20 +368,26 @@ void ForwardShaderRenderLoop::MakePassWords(ForwardPassSet& set, int variant, ui
 namespace
 {
 // Or-s into d0-d4 the bits of `key` that differ from the first key's, read where it lies: no copy
-// to keep in registers.
-[[gnu::always_inline]] inline void TrackKeyDifference(const ForwardSortKey& key, const ForwardSortKey& firstKey, uint64_t& d0,
-                                                      uint64_t& d1, uint64_t& d2, uint64_t& d3, uint64_t& d4)
+// to keep in registers. Without `setWords`, leaves out the words that only the pass set makes (its
+// ids and, collecting, its pass indices), for keys of a set whose words an earlier key had.
+[[gnu::always_inline]] inline void TrackKeyDifference(const ForwardSortKey& key, const ForwardSortKey& firstKey,
+                                                      bool opaque, bool setWords, uint64_t& d0, uint64_t& d1,
+                                                      uint64_t& d2, uint64_t& d3, uint64_t& d4)
 {
     d0 |= key.words[0] ^ firstKey.words[0];
     d1 |= key.words[1] ^ firstKey.words[1];
-    d2 |= key.words[2] ^ firstKey.words[2];
-    d3 |= key.words[3] ^ firstKey.words[3];
-    d4 |= key.words[4] ^ firstKey.words[4];
+    if (setWords || !opaque)
+        d2 |= key.words[2] ^ firstKey.words[2];
+    if (setWords || opaque)
+        d3 |= key.words[3] ^ firstKey.words[3];
+    if (setWords)
+        d4 |= key.words[4] ^ firstKey.words[4];
 }
 
 // Appends the object's entries and their keys at `entryCount` and answers the new count; each
-// key's bits that differ from the first key's are or-ed into d0-d4. Entries come in object
-// order: the object index needs no key of its own.
+// key's bits that differ from the first key's are or-ed into d0-d4 (see TrackKeyDifference for
+// `setWords`). Entries come in object order: the object index needs no key of its own.
+template<bool setWords = true>
 [[gnu::always_inline]] inline size_t AppendObjectEntries(const RenderObjectData& ro, size_t objectIndex, bool opaque,
                                                          uint64_t ids, const uint32_t* words, int passCount,
                                                          RenderPassData* entries, ForwardSortKey* keys,
@@ -398,7 +404,7 @@ namespace
         entry.data = words[0] | uint32_t(kFirstPassFlag);
         SetSortKeyPass(objectKey, entry.data, opaque);
         keys[entryCount] = objectKey;
-        TrackKeyDifference(objectKey, keys[0], d0, d1, d2, d3, d4);
+        TrackKeyDifference(objectKey, keys[0], opaque, setWords, d0, d1, d2, d3, d4);
         return entryCount + 1;
     }
     for (int k = 0; k < passCount; ++k)
@@ -409,7 +415,7 @@ namespace
         ForwardSortKey key = objectKey;
         SetSortKeyPass(key, entry.data, opaque);
         keys[entryCount++] = key;
-        TrackKeyDifference(key, keys[0], d0, d1, d2, d3, d4);
+        TrackKeyDifference(key, keys[0], opaque, setWords, d0, d1, d2, d3, d4);
     }
     return entryCount;
 }
@@ -422,6 +428,16 @@ inline void WriteColdRecord(RenderObjectDataCold& cold, const VisibleNode& node,
     cold.lightDataOffset = 0;
     cold.subShaderIndex = set.subShaderIndex;
     cold.passSet = setIndex;
+}
+
+// AppendObjectEntries for an object of several passes of a set whose words an earlier key had.
+template<bool opaque>
+[[gnu::noinline]] size_t AppendMultiPassEntries(const RenderObjectData& ro, size_t objectIndex, uint64_t ids,
+                                                const uint32_t* words, int passCount, RenderPassData* entries,
+                                                ForwardSortKey* keys, size_t entryCount, uint64_t differs[5])
+{
+    return AppendObjectEntries<false>(ro, objectIndex, opaque, ids, words, passCount, entries, keys, entryCount,
+                                      differs[0], differs[1], differs[2], differs[3], differs[4]);
 }
 
 // Collection's arrays and running totals, for the lean loop below.
@@ -498,9 +514,23 @@ template<bool opaque, bool objectLightmaps>
         cold.passSet = setIndex;
         if (!draws || passCount == 0)
             continue;
+        // The object that gave the set its shared words appended keys with them.
         const uint32_t* words = passWords + set.sharedPassStart;
-        entryCount = AppendObjectEntries(ro, i, opaque, set.ids, words, passCount, entries, keys, entryCount, d0, d1,
-                                         d2, d3, d4);
+        if (passCount != 1)
+        {
+            // Apart: its loop would otherwise take registers from the usual single pass.
+            uint64_t differs[5] = {d0, d1, d2, d3, d4};
+            entryCount = AppendMultiPassEntries<opaque>(ro, i, set.ids, words, passCount, entries, keys, entryCount,
+                                                        differs);
+            d0 = differs[0];
+            d1 = differs[1];
+            d2 = differs[2];
+            d3 = differs[3];
+            d4 = differs[4];
+            continue;
+        }
+        entryCount = AppendObjectEntries<false>(ro, i, opaque, set.ids, words, passCount, entries, keys, entryCount,
+                                                d0, d1, d2, d3, d4);
     }
     range.entryCount = entryCount;
     range.differs[0] = d0;
