@@ -805,18 +805,20 @@ uint64_t Signed16(int16_t value)
 // Ascending with the float order; both zeros alike, as the comparison sees them.
 uint64_t FloatKey(float value)
 {
-    if (value == 0.0f)
-        value = 0.0f;
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof(bits));
-    return (bits & 0x80000000u) != 0 ? uint64_t(~bits) : uint64_t(bits | 0x80000000u);
+    // Without branches: -0 as +0, then negatives inverted and positives given the sign bit.
+    bits = (bits << 1) == 0 ? 0u : bits;
+    return bits ^ (uint32_t(int32_t(bits) >> 31) | 0x80000000u);
 }
 
 // Lightmap, static batch (descending), material slot when unbatched.
 uint64_t BatchWord(const RenderObjectData& ro)
 {
     const uint64_t slot = ro.staticBatchIndex == 0 ? ro.sourceMaterialIndex : 0u;
-    return uint64_t(uint16_t(ro.lightmapIndex)) << 48 | (~Signed32(ro.staticBatchIndex) & 0xFFFFFFFFu) << 16 | slot;
+    // The static batch index inverted after its sign flip: all but the sign bit flip.
+    return uint64_t(uint16_t(ro.lightmapIndex)) << 48 | uint64_t(uint32_t(ro.staticBatchIndex) ^ 0x7FFFFFFFu) << 16 |
+           slot;
 }
 
 enum { kKeyDigits = 5 * 8 };
@@ -1049,7 +1051,7 @@ inline void MakeObjectSortKey(ForwardSortKey& key, const RenderObjectData& ro, b
         key.words[0] = layering | notFirst;
         key.words[1] = BatchWord(ro);
         key.words[2] = ids;
-        key.words[3] = (~FloatKey(ro.distance) & 0xFFFFFFFFu) << 24 | (0xFFFFu - priority) << 8;
+        key.words[3] = uint64_t(~uint32_t(FloatKey(ro.distance))) << 24 | (0xFFFFu - priority) << 8;
         key.words[4] = objectKey;
     }
     else
