@@ -368,8 +368,8 @@ void ForwardShaderRenderLoop::MakePassWords(ForwardPassSet& set, int variant, ui
 namespace
 {
 // Or-s into d0-d4 the bits of `key` that differ from the first key's, read where it lies: no copy
-// to keep in registers. Without `setWords`, leaves out the words that only the pass set makes (its
-// ids and, collecting, its pass indices), for keys of a set whose words an earlier key had.
+// to keep in registers. Without `setWords`, leaves out the word of the pass set's ids and the last
+// word (a pass index or nothing, in object order): an earlier key of the same set had the same.
 [[gnu::always_inline]] inline void TrackKeyDifference(const ForwardSortKey& key, const ForwardSortKey& firstKey,
                                                       bool opaque, bool setWords, uint64_t& d0, uint64_t& d1,
                                                       uint64_t& d2, uint64_t& d3, uint64_t& d4)
