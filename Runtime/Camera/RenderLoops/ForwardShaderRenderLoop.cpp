@@ -461,7 +461,7 @@ struct ForwardCollectRange
 // exists and has met the shared light record, and its entries fit. Only for collections without
 // object lights and shadows, where every object no light reaches shares that record. Answers the
 // first object it leaves to the general loop. Apart so that its few live values stay in registers.
-template<bool opaque, bool objectLightmaps>
+template<bool opaque>
 [[gnu::noinline]] size_t CollectSharedRecordObjects(ForwardCollectRange& range, size_t i)
 {
     // In locals: the record and key stores could otherwise make the compiler reload them.
@@ -480,11 +480,11 @@ template<bool opaque, bool objectLightmaps>
              d4 = range.differs[4];
     for (; i < count; ++i)
     {
-        if (!objectLightmaps && i + 8 < count)
+        if (i + 8 < count)
             __builtin_prefetch(objects[i + 8].visibleNode->renderer);
         const RenderObjectData& ro = objects[i];
         const VisibleNode& node = *ro.visibleNode;
-        const bool lightmapped = objectLightmaps ? ro.lightmapped : node.renderer->IsLightmappedForRendering();
+        const bool lightmapped = node.renderer->IsLightmappedForRendering();
         // The pass-set look-up without making one.
         size_t slot = PassSetHash(ro.material, ro.shader, ro.subShaderIndex, lightmapped) & slotMask;
         int32_t setIndex;
@@ -590,7 +590,6 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
     range.keys = m_SortKeys.data();
     range.room = std::min(m_RenderPasses.capacity(), m_SortKeys.capacity());
     const bool leanLoop = lightlessShared && !anyObjectLights && !shadows;
-    const bool objectLightmaps = m_Context->m_ObjectLightmapsCurrent;
     for (size_t i = 0; i < objectCount; ++i)
     {
         if (leanLoop)
@@ -600,12 +599,7 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
             range.slotMask = m_PassSetSlots.size() - 1;
             range.sets = m_PassSets.data();
             range.passWords = m_PassWords.data();
-            if (objectLightmaps)
-                i = opaque ? CollectSharedRecordObjects<true, true>(range, i)
-                           : CollectSharedRecordObjects<false, true>(range, i);
-            else
-                i = opaque ? CollectSharedRecordObjects<true, false>(range, i)
-                           : CollectSharedRecordObjects<false, false>(range, i);
+            i = opaque ? CollectSharedRecordObjects<true>(range, i) : CollectSharedRecordObjects<false>(range, i);
             if (i == objectCount)
                 break;
         }
@@ -614,7 +608,7 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
             __builtin_prefetch(objects[i + 8].visibleNode->renderer);
         RenderObjectData& ro = objects[i];
         const VisibleNode& node = *ro.visibleNode;
-        const bool lightmapped = objectLightmaps ? ro.lightmapped : node.renderer->IsLightmappedForRendering();
+        const bool lightmapped = node.renderer->IsLightmappedForRendering();
         const int setIndex = FindPassSet(ro, lightmapped);
         ForwardPassSet& set = m_PassSets[size_t(setIndex)];
         RenderObjectDataCold& cold = coldData[i];

@@ -184,7 +184,7 @@ struct RenderObjectAppender
 [[gnu::always_inline]] inline void AddRenderObject(RenderObjectData& ro, const RendererSortInputs& inputs,
                                                    int materialIndex, Quarn::Material* material, Shader* shader,
                                                    int subShaderIndex, int queue, float distance, float alongView,
-                                                   VisibleNode& node, bool lightmapped)
+                                                   VisibleNode& node)
 {
     ro.material = material;
     ro.queueIndex = int16_t(queue);
@@ -199,7 +199,6 @@ struct RenderObjectAppender
     ro.visibleNode = &node;
     ro.shader = shader;
     ro.globalLayeringData = inputs.sortingKey;
-    ro.lightmapped = lightmapped;
 }
 
 // One output list's nodes with listed sort inputs, for the lean loop below.
@@ -236,9 +235,6 @@ struct ListedRange
     const int count = range.count;
     for (; i < count; ++i)
     {
-        // Renderers lie apart in memory: fetch the one a later node reads.
-        if (i + 8 < count)
-            __builtin_prefetch(nodes[i + 8].renderer);
         const RendererSortInputs& inputs = allInputs[indices[i]];
         const int id = inputs.material.GetInstanceID();
         if (id == 0)
@@ -268,7 +264,7 @@ struct ListedRange
         const float t = v20 * cx + v21 * cy + v22 * cz + v23;
         const float distance = sortOrthographic ? t : -SqrMagnitude(Vector3f(cx - px, cy - py, cz - pz));
         AddRenderObject(*ro, inputs, 0, cached.material, cached.shader, cached.subShaderIndex, cached.queue,
-                        distance - inputs.sortingFudge, -t, node, node.renderer->IsLightmappedForRendering());
+                        distance - inputs.sortingFudge, -t, node);
     }
     lists[0].size = size0;
     lists[1].size = size1;
@@ -347,8 +343,7 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
             inputs.subsetIndex = int16_t(renderer->GetSubsetIndex(i));
             RenderObjectData& ro = lists[resolved.queue > kGeometryQueueIndexMax ? 1 : 0].Next();
             AddRenderObject(ro, inputs, i, resolved.material, replacement != nullptr ? replacement : resolved.shader,
-                            resolved.subShaderIndex, resolved.queue, distance, alongView, node,
-                            renderer->IsLightmappedForRendering());
+                            resolved.subShaderIndex, resolved.queue, distance, alongView, node);
         }
     };
 
@@ -410,8 +405,7 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
                 RenderObjectData& ro = lists[resolved.queue > kGeometryQueueIndexMax ? 1 : 0].Next();
                 AddRenderObject(ro, *inputs, 0, resolved.material,
                                 replacement != nullptr ? replacement : resolved.shader, resolved.subShaderIndex,
-                                resolved.queue, distance - inputs->sortingFudge, alongView, node,
-                                node.renderer->IsLightmappedForRendering());
+                                resolved.queue, distance - inputs->sortingFudge, alongView, node);
             }
         }
     }
@@ -464,12 +458,7 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults)
     else if (vertexLit)
         DoForwardVertexRenderLoop(context, loop.m_Objects[0], true, &cullResults.activeLights, linear, true);
     else
-    {
-        // Nothing ran since collection that could change a renderer's lightmap.
-        context.m_ObjectLightmapsCurrent = true;
         DoForwardShaderRenderLoop(context, loop.m_Objects[0], true, false, nullptr, &cullResults.activeLights, linear, true);
-        context.m_ObjectLightmapsCurrent = false;
-    }
 
     GfxDevice& device = GetGfxDevice();
     device.SetSRGBWrite(linear);

@@ -47,9 +47,6 @@ struct RenderLoopContext
     int m_RenderQueueStart = 0;
     int m_RenderQueueEnd = 0;
     struct RenderLoop* m_RenderLoop = nullptr;
-    // The render objects' `lightmapped` still match their renderers (nothing that could change a
-    // renderer ran since collection): the forward loop reads it instead of each renderer.
-    bool m_ObjectLightmapsCurrent = false;
 };
 
 struct RenderObjectData
@@ -67,8 +64,6 @@ struct RenderObjectData
     VisibleNode* visibleNode;
     Shader* shader;
     uint32_t globalLayeringData;
-    // The renderer's IsLightmappedForRendering() when collected.
-    bool lightmapped;
 };
 
 typedef dynamic_array<RenderObjectData> RenderObjectDataContainer;

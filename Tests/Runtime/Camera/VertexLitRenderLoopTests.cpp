@@ -452,47 +452,4 @@ TEST_F(VertexLitTest, ListedSortInputsCollectAsTheRenderersOwnCalls)
     camera.GetIntermediateRenderers().Clear(0);
 }
 
-// Every collection path (listed inputs resolved or cached, the renderers' own calls) records the
-// renderer's lightmap state, which the forward loop then reads instead of the renderer.
-TEST_F(VertexLitTest, CollectedObjectsCarryTheirRenderersLightmapState)
-{
-    Quarn::Material& first = NewMaterial(" SubShader {" + PassTags({"Vertex"}) + " }");
-    Quarn::Material& second = NewMaterial(" SubShader {" + PassTags({"Vertex"}) + " }");
-    Camera& camera = NewVertexLitCamera();
-    // Lightmap indices around the lightmapped limit (254 and 255 mean none).
-    const int lightmaps[] = {-1, 0, 253, 254, 2, -1, 7, 1};
-    for (int i = 0; i < 8; ++i)
-    {
-        Matrix4x4f world;
-        world.SetTranslate(Vector3f(float(i % 4) - 1.5f, 0, 4 + float(i)));
-        SetupCountingRenderer* renderer =
-            i < 6 ? new SetupCountingRenderer("single", &m_Log, &m_Device, 0) : new SortedRenderer(&m_Log, &m_Device, &second);
-        renderer->Initialize(world, AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)), i % 2 == 0 ? &first : &second,
-                             0, false, false);
-        renderer->SetLightmapIndexIntNoDirty(lightmaps[i]);
-        Quarn::GetScene().GetIntermediateRenderers().Add(renderer, 0);
-    }
-    CullResults results;
-    camera.Cull(results);
-    ASSERT_EQ(results.visibleNodes.size(), 8u);
-    RenderLoop* loop = CreateRenderLoop(camera);
-    for (const bool listed : {true, false})
-    {
-        SCOPED_TRACE(listed ? "listed inputs" : "renderers' calls");
-        if (!listed)
-            for (RendererCullData& list : results.sceneCullParameters.renderers)
-                list.sortInputs = nullptr;
-        CollectRenderLoopObjects(*loop, results);
-        ASSERT_EQ(loop->m_Objects[0].size(), 10u) << "two objects for each two-material renderer";
-        int lightmapped = 0;
-        for (const RenderObjectData& ro : loop->m_Objects[0])
-        {
-            EXPECT_EQ(ro.lightmapped, ro.visibleNode->renderer->IsLightmappedForRendering());
-            lightmapped += ro.lightmapped ? 1 : 0;
-        }
-        EXPECT_EQ(lightmapped, 7);
-    }
-    DeleteRenderLoop(loop);
-}
-
 } // namespace
