@@ -369,20 +369,26 @@ void ForwardShaderRenderLoop::MakePassWords(ForwardPassSet& set, int variant, ui
 namespace
 {
 // Or-s into d0-d4 the bits of `key` that differ from the first key's, read where it lies: no copy
-// to keep in registers.
-[[gnu::always_inline]] inline void TrackKeyDifference(const ForwardSortKey& key, const ForwardSortKey& firstKey, uint64_t& d0,
-                                                      uint64_t& d1, uint64_t& d2, uint64_t& d3, uint64_t& d4)
+// to keep in registers. Without `setWords`, leaves out the word of the pass set's ids and the last
+// word (a pass index or nothing, in object order): an earlier key of the same set had the same.
+[[gnu::always_inline]] inline void TrackKeyDifference(const ForwardSortKey& key, const ForwardSortKey& firstKey,
+                                                      bool opaque, bool setWords, uint64_t& d0, uint64_t& d1,
+                                                      uint64_t& d2, uint64_t& d3, uint64_t& d4)
 {
     d0 |= key.words[0] ^ firstKey.words[0];
     d1 |= key.words[1] ^ firstKey.words[1];
-    d2 |= key.words[2] ^ firstKey.words[2];
-    d3 |= key.words[3] ^ firstKey.words[3];
-    d4 |= key.words[4] ^ firstKey.words[4];
+    if (setWords || !opaque)
+        d2 |= key.words[2] ^ firstKey.words[2];
+    if (setWords || opaque)
+        d3 |= key.words[3] ^ firstKey.words[3];
+    if (setWords)
+        d4 |= key.words[4] ^ firstKey.words[4];
 }
 
 // Appends the object's entries and their keys at `entryCount` and answers the new count; each
-// key's bits that differ from the first key's are or-ed into d0-d4. Entries come in object
-// order: the object index needs no key of its own.
+// key's bits that differ from the first key's are or-ed into d0-d4 (see TrackKeyDifference for
+// `setWords`). Entries come in object order: the object index needs no key of its own.
+template<bool setWords = true>
 [[gnu::always_inline]] inline size_t AppendObjectEntries(const RenderObjectData& ro, size_t objectIndex, bool opaque,
                                                          uint64_t ids, const uint32_t* words, int passCount,
                                                          RenderPassData* entries, ForwardSortKey* keys,
@@ -399,7 +405,7 @@ namespace
         entry.data = words[0] | uint32_t(kFirstPassFlag);
         SetSortKeyPass(objectKey, entry.data, opaque);
         keys[entryCount] = objectKey;
-        TrackKeyDifference(objectKey, keys[0], d0, d1, d2, d3, d4);
+        TrackKeyDifference(objectKey, keys[0], opaque, setWords, d0, d1, d2, d3, d4);
         return entryCount + 1;
     }
     for (int k = 0; k < passCount; ++k)
@@ -410,7 +416,7 @@ namespace
         ForwardSortKey key = objectKey;
         SetSortKeyPass(key, entry.data, opaque);
         keys[entryCount++] = key;
-        TrackKeyDifference(key, keys[0], d0, d1, d2, d3, d4);
+        TrackKeyDifference(key, keys[0], opaque, setWords, d0, d1, d2, d3, d4);
     }
     return entryCount;
 }
@@ -423,6 +429,16 @@ inline void WriteColdRecord(RenderObjectDataCold& cold, const VisibleNode& node,
     cold.lightDataOffset = 0;
     cold.subShaderIndex = set.subShaderIndex;
     cold.passSet = setIndex;
+}
+
+// AppendObjectEntries for an object of several passes of a set whose words an earlier key had.
+template<bool opaque>
+[[gnu::noinline]] size_t AppendMultiPassEntries(const RenderObjectData& ro, size_t objectIndex, uint64_t ids,
+                                                const uint32_t* words, int passCount, RenderPassData* entries,
+                                                ForwardSortKey* keys, size_t entryCount, uint64_t differs[5])
+{
+    return AppendObjectEntries<false>(ro, objectIndex, opaque, ids, words, passCount, entries, keys, entryCount,
+                                      differs[0], differs[1], differs[2], differs[3], differs[4]);
 }
 
 // Collection's arrays and running totals, for the lean loop below.
@@ -449,8 +465,15 @@ struct ForwardCollectRange
 template<bool opaque>
 [[gnu::noinline]] size_t CollectSharedRecordObjects(ForwardCollectRange& range, size_t i)
 {
+    // In locals: the record and key stores could otherwise make the compiler reload them.
     const RenderObjectData* const objects = range.objects;
     const size_t count = range.objectCount;
+    RenderObjectDataCold* const colds = range.cold;
+    const int32_t* const slots = range.slots;
+    const size_t slotMask = range.slotMask;
+    const ForwardPassSet* const sets = range.sets;
+    const uint32_t* const passWords = range.passWords;
+    const size_t room = range.room;
     RenderPassData* const entries = range.entries;
     ForwardSortKey* const keys = range.keys;
     size_t entryCount = range.entryCount;
@@ -464,35 +487,51 @@ template<bool opaque>
         const VisibleNode& node = *ro.visibleNode;
         const bool lightmapped = node.renderer->IsLightmappedForRendering();
         // The pass-set look-up without making one.
-        size_t slot = PassSetHash(ro.material, ro.shader, ro.subShaderIndex, lightmapped) & range.slotMask;
+        size_t slot = PassSetHash(ro.material, ro.shader, ro.subShaderIndex, lightmapped) & slotMask;
         int32_t setIndex;
-        for (;; slot = (slot + 1) & range.slotMask)
+        for (;; slot = (slot + 1) & slotMask)
         {
-            setIndex = range.slots[slot];
+            setIndex = slots[slot];
             if (setIndex < 0)
                 break;
-            const ForwardPassSet& candidate = range.sets[setIndex];
+            const ForwardPassSet& candidate = sets[setIndex];
             if (candidate.material == ro.material && candidate.shader == ro.shader &&
                 candidate.requestedSubShader == ro.subShaderIndex && candidate.lightmapped == lightmapped)
                 break;
         }
         if (setIndex < 0)
             break;
-        const ForwardPassSet& set = range.sets[setIndex];
-        if (set.subShaderIndex >= 0 &&
-            (set.sharedPassCount < 0 || entryCount + size_t(set.sharedPassCount) > range.room))
-            break;
-        RenderObjectDataCold& cold = range.cold[i];
-        WriteColdRecord(cold, node, set, setIndex);
-        if (set.subShaderIndex < 0)
-            continue;
-        cold.lightDataOffset = set.sharedLightOffset;
+        const ForwardPassSet& set = sets[setIndex];
+        const int32_t subShaderIndex = set.subShaderIndex;
         const int passCount = set.sharedPassCount;
-        if (passCount == 0)
+        const bool draws = subShaderIndex >= 0;
+        if (draws && (passCount < 0 || entryCount + size_t(passCount) > room))
+            break;
+        RenderObjectDataCold& cold = colds[i];
+        cold.invScale = node.invScale;
+        cold.lodFade = node.lodFade;
+        cold.lightDataOffset = draws ? set.sharedLightOffset : 0u;
+        cold.subShaderIndex = subShaderIndex;
+        cold.passSet = setIndex;
+        if (!draws || passCount == 0)
             continue;
-        const uint32_t* words = range.passWords + set.sharedPassStart;
-        entryCount = AppendObjectEntries(ro, i, opaque, set.ids, words, passCount, entries, keys, entryCount, d0, d1,
-                                         d2, d3, d4);
+        // The object that gave the set its shared words appended keys with them.
+        const uint32_t* words = passWords + set.sharedPassStart;
+        if (passCount != 1)
+        {
+            // Apart: its loop would otherwise take registers from the usual single pass.
+            uint64_t differs[5] = {d0, d1, d2, d3, d4};
+            entryCount = AppendMultiPassEntries<opaque>(ro, i, set.ids, words, passCount, entries, keys, entryCount,
+                                                        differs);
+            d0 = differs[0];
+            d1 = differs[1];
+            d2 = differs[2];
+            d3 = differs[3];
+            d4 = differs[4];
+            continue;
+        }
+        entryCount = AppendObjectEntries<false>(ro, i, opaque, set.ids, words, passCount, entries, keys, entryCount,
+                                                d0, d1, d2, d3, d4);
     }
     range.entryCount = entryCount;
     range.differs[0] = d0;
@@ -761,18 +800,20 @@ uint64_t Signed16(int16_t value)
 // Ascending with the float order; both zeros alike, as the comparison sees them.
 uint64_t FloatKey(float value)
 {
-    if (value == 0.0f)
-        value = 0.0f;
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof(bits));
-    return (bits & 0x80000000u) != 0 ? uint64_t(~bits) : uint64_t(bits | 0x80000000u);
+    // Without branches: -0 as +0, then negatives inverted and positives given the sign bit.
+    bits = (bits << 1) == 0 ? 0u : bits;
+    return bits ^ (uint32_t(int32_t(bits) >> 31) | 0x80000000u);
 }
 
 // Lightmap, static batch (descending), material slot when unbatched.
 uint64_t BatchWord(const RenderObjectData& ro)
 {
     const uint64_t slot = ro.staticBatchIndex == 0 ? ro.sourceMaterialIndex : 0u;
-    return uint64_t(uint16_t(ro.lightmapIndex)) << 48 | (~Signed32(ro.staticBatchIndex) & 0xFFFFFFFFu) << 16 | slot;
+    // The static batch index inverted after its sign flip: all but the sign bit flip.
+    return uint64_t(uint16_t(ro.lightmapIndex)) << 48 | uint64_t(uint32_t(ro.staticBatchIndex) ^ 0x7FFFFFFFu) << 16 |
+           slot;
 }
 
 enum { kKeyDigits = 5 * 8 };
@@ -1074,8 +1115,10 @@ bool RadixSortPacked(const dynamic_array<ForwardSortKey>& keys, const uint64_t d
 inline void MakeObjectSortKey(ForwardSortKey& key, const RenderObjectData& ro, bool opaque, uint64_t objectKey,
                               uint64_t ids)
 {
-    const uint64_t layering = Signed16(int16_t(ro.globalLayeringData & 0xFFFF)) << 48 |
-                              Signed16(int16_t(ro.globalLayeringData >> 16)) << 32 | Signed16(ro.queueIndex) << 16;
+    // Both halves of the layering word as signed 16-bit values, the low one above: flip their signs
+    // and swap them in one rotation.
+    const uint32_t flipped = ro.globalLayeringData ^ 0x80008000u;
+    const uint64_t layering = uint64_t(flipped << 16 | flipped >> 16) << 32 | Signed16(ro.queueIndex) << 16;
     const uint64_t notFirst = 1u << 15;
     const uint64_t priority = uint16_t(ro.distanceSortPriority);
     if (opaque)
@@ -1083,7 +1126,7 @@ inline void MakeObjectSortKey(ForwardSortKey& key, const RenderObjectData& ro, b
         key.words[0] = layering | notFirst;
         key.words[1] = BatchWord(ro);
         key.words[2] = ids;
-        key.words[3] = (~FloatKey(ro.distance) & 0xFFFFFFFFu) << 24 | (0xFFFFu - priority) << 8;
+        key.words[3] = uint64_t(~uint32_t(FloatKey(ro.distance))) << 24 | (0xFFFFu - priority) << 8;
         key.words[4] = objectKey;
     }
     else

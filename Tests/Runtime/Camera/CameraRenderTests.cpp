@@ -597,6 +597,61 @@ TEST_F(ForwardRunTest, CollectedEntriesSortAsTheComparatorsOrderThem)
     }
 }
 
+// The distance keys order every kind of float as the comparators do: both zeros alike, tiny
+// (subnormal) and huge values, and both signs, with static batches of either sign.
+TEST_F(ForwardRunTest, DistanceAndBatchKeysSortAsTheComparatorsOrderThem)
+{
+    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
+    ASSERT_TRUE(shader->SetScript("Shader \"Test/Distances\" { SubShader { Pass { Color (1, 0, 0, 1) } } }"));
+    Quarn::Material* material = Quarn::Material::CreateMaterial(*shader, 0);
+    const float distances[] = {0.0f, -0.0f, 1e-45f, -1e-45f, 1e-38f, -1e-38f, 2.5f, -2.5f, 3e38f, -3e38f, 1.0f, -1.0f};
+    const int batches[] = {0, 1, -1, 0x7FFFFFFF, int(0x80000000u)};
+    std::vector<std::pair<int, size_t> > draws;
+    std::vector<std::unique_ptr<LoggingRenderer> > renderers;
+    CullResults results;
+    RenderObjectDataContainer objects;
+    const size_t count = std::size(distances) * std::size(batches);
+    for (size_t i = 0; i < count; ++i)
+    {
+        renderers.push_back(std::make_unique<LoggingRenderer>(Device(), draws, int(i)));
+        VisibleNode& node = results.visibleNodes.push_back();
+        node = VisibleNode();
+        node.renderer = renderers.back().get();
+        node.invScale = 1.0f;
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        RenderObjectData& ro = objects.push_back();
+        ro = RenderObjectData();
+        ro.material = material;
+        ro.shader = shader;
+        ro.subShaderIndex = -1;
+        ro.queueIndex = 2000;
+        // Interleaved so that neither order is the collection's.
+        ro.distance = distances[(i * 7) % std::size(distances)];
+        ro.staticBatchIndex = batches[i % std::size(batches)];
+        ro.sourceMaterialIndex = uint16_t(i % 3);
+        ro.visibleNode = &results.visibleNodes[i];
+    }
+    RenderLoopContext context;
+    context.m_CullResults = &results;
+    for (bool opaque : {true, false})
+    {
+        SCOPED_TRACE(opaque ? "opaque" : "transparent");
+        ForwardShaderRenderLoop loop(context, objects);
+        loop.Collect(opaque, false, false, 0, nullptr);
+        std::vector<RenderPassData> expected(loop.m_RenderPasses.begin(), loop.m_RenderPasses.end());
+        ASSERT_EQ(expected.size(), count);
+        if (opaque)
+            std::stable_sort(expected.begin(), expected.end(), ForwardShaderRenderLoop::RenderObjectSorter<true>{&loop});
+        else
+            std::stable_sort(expected.begin(), expected.end(), ForwardShaderRenderLoop::RenderObjectSorter<false>{&loop});
+        loop.Sort(opaque);
+        for (size_t i = 0; i < count; ++i)
+            ASSERT_EQ(loop.m_RenderPasses[i].roIndex, expected[i].roIndex) << "entry " << i;
+    }
+}
+
 // Collections without object lights or shadows take a lean loop once an object's pass set exists;
 // with object light lists present (none reaching an object) every object takes the general one.
 // Both must give the same records, entries and order: two shaders (one of two passes, so that the
