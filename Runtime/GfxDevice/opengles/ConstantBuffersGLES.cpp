@@ -107,7 +107,10 @@ void ConstantBuffersGLES::SetCBConstant(int position, int offset, const void* da
     cb.dirty = true;
 }
 
-void ConstantBuffersGLES::UpdateBuffers()
+void ConstantBuffersGLES::UpdateBuffers() { Update(true); }
+void ConstantBuffersGLES::UpdateBuffersForDraw() { Update(false); }
+
+void ConstantBuffersGLES::Update(bool rebind)
 {
     for (size_t i = 0; i < m_Buffers.size(); ++i)
     {
@@ -118,7 +121,16 @@ void ConstantBuffersGLES::UpdateBuffers()
             GLES_CHK(glBufferData(GL_UNIFORM_BUFFER, SizeFromKey(m_Keys[i]), cb.data, GL_DYNAMIC_DRAW));
         }
         if (cb.bindIndex >= 0 && gExtFuncGLES && gExtFuncGLES->glBindBufferBase)
-            GLES_CHK(gExtFuncGLES->glBindBufferBase(GL_UNIFORM_BUFFER, GLuint(cb.bindIndex), cb.buffer));
+        {
+            const size_t index = size_t(cb.bindIndex);
+            if (index >= m_BoundAt.size())
+                m_BoundAt.resize(index + 1, 0);
+            if (rebind || m_BoundAt[index] != cb.buffer)
+            {
+                GLES_CHK(gExtFuncGLES->glBindBufferBase(GL_UNIFORM_BUFFER, GLuint(cb.bindIndex), cb.buffer));
+                m_BoundAt[index] = cb.buffer;
+            }
+        }
         cb.dirty = false;
     }
 }
@@ -136,4 +148,6 @@ void ConstantBuffersGLES::Clear()
     }
     m_Keys.clear();
     m_Buffers.clear();
+    // Deleted names may come back from glGenBuffers.
+    m_BoundAt.clear();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The GL uniform buffers of the OpenGL ES 3.0 device: one CPU copy per buffer, compared before it
-// is written so that unchanged constants cost no upload, re-specified whole when dirty.
+// is written so that unchanged constants cost no upload, re-specified whole when dirty. Draws skip
+// re-binding a buffer GL already holds at its index: a redundant glBindBufferBase still costs a
+// trip through the driver on every draw.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +27,10 @@ public:
     void SetCBConstant(int position, int offset, const void* data, int size);
     // Uploads dirty buffers and binds every buffer that has a bind index.
     void UpdateBuffers();
+    // The same for a draw: binds only where the index does not hold the buffer from an earlier bind.
+    void UpdateBuffersForDraw();
+    // Forgets which buffers the indices hold: someone else bound uniform buffers, or GL state was lost.
+    void ForgetBindings() { m_BoundAt.clear(); }
     // Deletes every buffer.
     void Clear();
 
@@ -33,6 +39,8 @@ public:
     bool IsDirty(int position) const { return m_Buffers[size_t(position)].dirty; }
 
 private:
+    void Update(bool rebind);
+
     struct ConstBuffer
     {
         uint8_t* data = nullptr;
@@ -44,4 +52,6 @@ private:
     // Name id in the low 16 bits, size in the high 16.
     std::vector<uint32_t> m_Keys;
     std::vector<ConstBuffer> m_Buffers;
+    // The buffer name each uniform buffer index holds from our binds (0: unknown).
+    std::vector<uint32_t> m_BoundAt;
 };

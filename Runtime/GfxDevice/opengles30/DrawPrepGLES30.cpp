@@ -82,7 +82,7 @@ void GfxDeviceGLES30::BeforeDrawCall(bool)
     functor.cache = choice.cache;
     ApplyMaterialPropertyBlockValuesES(m_MaterialProperties, m_MaterialPropertyValues, state.activeProgram,
                                        state.activeProgramParams, functor);
-    state.constantBuffers.UpdateBuffers();
+    state.constantBuffers.UpdateBuffersForDraw();
 }
 
 void ClearFixedFunctionProgramsGLES30() { s_FixedFunctionProgramsGLES30.Clear(); }

@@ -197,6 +197,12 @@ void GLSLUseProgramGLES30(unsigned program)
         gles::UseGLSLProgram(device->GetState(), program);
 }
 
+void ForgetUniformBufferBindingsGLES30()
+{
+    if (GfxDeviceGLES30* device = RealDeviceGLES30())
+        device->GetState().constantBuffers.ForgetBindings();
+}
+
 FramebufferObjectManagerGLES30* GetFBOManagerGLES30()
 {
     GfxDeviceGLES30* device = RealDeviceGLES30();
@@ -211,6 +217,7 @@ void GfxDeviceGLES30::InvalidateState()
 {
     gles::InvalidateFog(m_FogParams);
     m_State.Invalidate();
+    m_State.constantBuffers.ForgetBindings();
     gles::ApplyFrontFace(m_State);
     m_State.transform.dirtyFlags = 7;
 

@@ -226,6 +226,8 @@ void RegisterGLES30GfxDevice();
 void VBOContainsColorGLES30(bool hasColor);
 void ActivateTextureUnitGLES3(int unit);
 void GLSLUseProgramGLES30(unsigned program);
+// For code that binds uniform buffer indices itself: the device's draws bind theirs again.
+void ForgetUniformBufferBindingsGLES30();
 void ClearFixedFunctionProgramsGLES30();
 
 

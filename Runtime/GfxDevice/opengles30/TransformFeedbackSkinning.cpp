@@ -207,7 +207,10 @@ void UniformBufferTFMethod::UnmapBoneBuffer()
 void UniformBufferTFMethod::BindForRendering(unsigned)
 {
     if (m_Buffer != nullptr)
+    {
         GLES_CHK(glBindBufferBase(GL_UNIFORM_BUFFER, 0, m_Buffer->GetBuffer()));
+        ForgetUniformBufferBindingsGLES30();
+    }
 }
 
 void UniformBufferTFMethod::DoneRendering()
@@ -546,6 +549,7 @@ void TransformFeedbackSkinningInfo::Flush()
     s_PendingCount = 0;
     GLES_CHK(glDisable(GL_RASTERIZER_DISCARD));
     GLES_CHK(glBindBufferBase(GL_UNIFORM_BUFFER, 0, 0));
+    ForgetUniformBufferBindingsGLES30();
     GLES_CHK(glBindVertexArray(0));
     GLES_CHK(glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0));
     GLES_CHK(glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0));

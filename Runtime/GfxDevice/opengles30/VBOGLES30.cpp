@@ -112,8 +112,12 @@ void SetupDefaultVertexArrayStateGLES30(const VertexArrayInfoGLES30& info)
 {
     GLuint bound = 0;
     GLES_CHK(glBindBuffer(GL_ARRAY_BUFFER, 0));
-    for (int a = 0; a < kMaxVertexAttributesGLES30; ++a)
+    // Only attributes enabled now or before need a call: visit their bits in ascending order.
+    uint32_t touched = (info.enabledArrays | s_EnabledArrays) & ((1u << kMaxVertexAttributesGLES30) - 1);
+    while (touched != 0)
     {
+        const int a = __builtin_ctz(touched);
+        touched &= touched - 1;
         const uint32_t bit = 1u << a;
         if (info.enabledArrays & bit)
         {
@@ -191,6 +195,7 @@ void GLES3VBO::ReleaseStreams()
 
 void GLES3VBO::Cleanup()
 {
+    m_InputValid = false;
     if (m_IndexBuffer != nullptr)
         m_IndexBuffer->Release();
     m_IndexBuffer = nullptr;
@@ -199,6 +204,7 @@ void GLES3VBO::Cleanup()
 
 void GLES3VBO::UpdateVertexData(const VertexBufferData& data)
 {
+    m_InputValid = false;
     ReleaseStreams();
     BufferManagerGLES30& pool = GetBufferManagerGLES30();
     for (unsigned s = 0; s < kMaxVertexStreams; ++s)
@@ -261,13 +267,39 @@ void GLES3VBO::ComputeVertexInputState(VertexArrayInfoGLES30& info, const Channe
     FillFromChannels(info, channels, slots);
 }
 
+bool GLES3VBO::InputKey::operator==(const InputKey& other) const
+{
+    return targetMap == other.targetMap && std::memcmp(sources, other.sources, sizeof(sources)) == 0 &&
+           std::memcmp(buffers, other.buffers, sizeof(buffers)) == 0;
+}
+
+const VertexArrayInfoGLES30& GLES3VBO::VertexInputFor(const ChannelAssigns& channels)
+{
+    InputKey key;
+    key.targetMap = channels.GetTargetMap();
+    for (int component = 0; component <= kVertexCompTexCoord7; ++component)
+        key.sources[component] = int8_t(channels.GetSourceForTarget(VertexComponent(component)));
+    for (unsigned s = 0; s < kMaxVertexStreams; ++s)
+    {
+        const DataBufferGLES30* buffer = m_StreamData[s].buffers[m_StreamData[s].current];
+        key.buffers[s] = buffer ? buffer->GetBuffer() : 0;
+    }
+    GfxDevice& device = GetRealGfxDevice();
+    const bool texGen = device.IsPositionRequiredForTexGen() || device.IsNormalRequiredForTexGen();
+    if (m_InputValid && !texGen && key == m_InputKey)
+        return m_Input;
+    m_Input = VertexArrayInfoGLES30();
+    ComputeVertexInputState(m_Input, channels);
+    m_InputKey = key;
+    m_InputValid = !texGen;
+    return m_Input;
+}
+
 void GLES3VBO::Draw(DataBufferGLES30* indexBuffer, const ChannelAssigns& channels, GfxPrimitiveType topology,
                     uint32_t indexCount, size_t firstIndexByte, uint32_t vertexCount)
 {
     BeforeDraw(channels, topology);
-    VertexArrayInfoGLES30 info;
-    ComputeVertexInputState(info, channels);
-    SetupDefaultVertexArrayStateGLES30(info);
+    SetupDefaultVertexArrayStateGLES30(VertexInputFor(channels));
     GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer ? indexBuffer->GetBuffer() : 0));
     GLES_CHK(glDrawElements(kTopologyGLES3[unsigned(topology) < 6 ? topology : 0], GLsizei(indexCount),
                             GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(firstIndexByte)));
@@ -316,6 +348,7 @@ void GLES3VBO::DrawCustomIndexed(const ChannelAssigns& channels, void* indices, 
 
 void GLES3VBO::Recreate()
 {
+    m_InputValid = false;
     BufferManagerGLES30& pool = GetBufferManagerGLES30();
     if (m_IndexBuffer != nullptr)
     {

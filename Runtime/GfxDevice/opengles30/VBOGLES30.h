@@ -74,13 +74,27 @@ private:
         DataBufferGLES30* buffers[3] = {};
         uint8_t* shadow = nullptr;
     };
+    // What the vertex input of a draw is computed from, besides the vertex layout.
+    struct InputKey
+    {
+        uint32_t targetMap = 0;
+        int8_t sources[16] = {}; // components 0 .. kVertexCompTexCoord7, padded to whole words
+        unsigned buffers[kMaxVertexStreams] = {};
+        bool operator==(const InputKey& other) const;
+    };
     int StreamUsage(unsigned stream) const;
     void Draw(DataBufferGLES30* indexBuffer, const ChannelAssigns& channels, GfxPrimitiveType topology,
               uint32_t indexCount, size_t firstIndexByte, uint32_t vertexCount);
+    // The vertex input of the previous draw while its key is the same and no texture coordinates are
+    // generated (those follow device state); computed afresh otherwise.
+    const VertexArrayInfoGLES30& VertexInputFor(const ChannelAssigns& channels);
     void ReleaseStreams();
 
     Stream m_StreamData[kMaxVertexStreams];
     ChannelInfo m_Channels[kShaderChannelCount];
+    VertexArrayInfoGLES30 m_Input;
+    InputKey m_InputKey;
+    bool m_InputValid = false; // false whenever the vertex layout changes
     int m_VertexCount = 0;
     std::vector<uint16_t> m_Indices;
     DataBufferGLES30* m_IndexBuffer = nullptr;

@@ -1,5 +1,5 @@
 // Uniform buffers on a real OpenGL ES 3.0 context: one buffer per name and size, uploads only of
-// changed data, bindings every update, memory accounting.
+// changed data, bindings every update (draws skip the ones GL holds), memory accounting.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
@@ -107,6 +107,48 @@ TEST_P(ConstantBuffersGLESTests, UnchangedConstantsCostOnlyTheBinding)
     GLint bound = -1;
     glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, 2, &bound);
     EXPECT_EQ(unsigned(bound), buffers.GetBufferName(position));
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+TEST_P(ConstantBuffersGLESTests, DrawUpdatesBindOnlyWhereTheIndexLacksTheBuffer)
+{
+    ConstantBuffersGLES buffers;
+    buffers.SetCBInfo(1, 32);
+    const int position = buffers.FindAndBindCB(1, 2, 32);
+    ASSERT_EQ(position, 0);
+    struct Step
+    {
+        const char* what;
+        void (*before)(ConstantBuffersGLES& buffers);
+        bool forDraw;
+        int binds;
+        int index;
+    };
+    const Step steps[] = {
+        {"first draw", [](ConstantBuffersGLES&) {}, true, 1, 2},
+        {"next draw", [](ConstantBuffersGLES&) {}, true, 0, 2},
+        {"plain update", [](ConstantBuffersGLES&) {}, false, 1, 2},
+        {"draw after it", [](ConstantBuffersGLES&) {}, true, 0, 2},
+        {"new index", [](ConstantBuffersGLES& b) { b.FindAndBindCB(1, 3, 32); }, true, 1, 3},
+        {"forgotten", [](ConstantBuffersGLES& b) { b.ForgetBindings(); }, true, 1, 3},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.before(buffers);
+        // Where a bind is due, the index is emptied first so that the read-back shows it happened.
+        if (step.binds > 0)
+            glBindBufferBase(GL_UNIFORM_BUFFER, GLuint(step.index), 0);
+        QuarnTest::GLCallRecorder calls;
+        if (step.forDraw)
+            buffers.UpdateBuffersForDraw();
+        else
+            buffers.UpdateBuffers();
+        EXPECT_EQ(calls.Count("glBindBufferBase"), step.binds);
+        GLint bound = -1;
+        glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, GLuint(step.index), &bound);
+        EXPECT_EQ(unsigned(bound), buffers.GetBufferName(position));
+    }
     EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
 }
 

@@ -20,6 +20,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -228,6 +229,154 @@ TEST_F(GfxDeviceGLES30Tests, TheBuiltInMvpInAUniformBlockDrawsWithoutAMatrixUnif
 
 // ---------------------------------------------------------------------------------------------
 // Vertex buffers
+
+// Attribute set-up touches only the arrays enabled before or now, in attribute order, binding
+// each buffer once and enabling or disabling only what changed.
+TEST_F(GfxDeviceGLES30Tests, AttributeSetUpCallsOnlyForArraysEnabledBeforeOrNow)
+{
+    GLuint buffers[2] = {};
+    glGenBuffers(2, buffers);
+    for (GLuint buffer : buffers)
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, 64, nullptr, GL_STATIC_DRAW);
+    }
+    struct Case
+    {
+        uint32_t before;
+        uint32_t now;
+        uint32_t onSecondBuffer;
+        std::vector<std::string> calls; // function names, in order
+    };
+    const Case cases[] = {
+        {0, 0, 0, {"glBindBuffer"}},
+        {0, 1u << 10, 0,
+         {"glBindBuffer", "glEnableVertexAttribArray", "glBindBuffer", "glVertexAttribPointer"}},
+        {(1u << 0) | (1u << 3), (1u << 1) | (1u << 3), 1u << 3,
+         {"glBindBuffer", "glDisableVertexAttribArray", "glEnableVertexAttribArray", "glBindBuffer",
+          "glVertexAttribPointer", "glBindBuffer", "glVertexAttribPointer"}},
+        {(1u << 2) | (1u << 9), 1u << 2, 0,
+         {"glBindBuffer", "glBindBuffer", "glVertexAttribPointer", "glDisableVertexAttribArray"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "before " << c.before << ", now " << c.now);
+        InvalidateVertexInputCacheGLES30();
+        VertexArrayInfoGLES30 before;
+        before.enabledArrays = c.before;
+        for (int a = 0; a < kMaxVertexAttributesGLES30; ++a)
+        {
+            before.buffers[a] = buffers[0];
+            before.components[a] = 3;
+            before.strides[a] = 12;
+        }
+        SetupDefaultVertexArrayStateGLES30(before);
+        VertexArrayInfoGLES30 now = before;
+        now.enabledArrays = c.now;
+        for (int a = 0; a < kMaxVertexAttributesGLES30; ++a)
+            now.buffers[a] = buffers[(c.onSecondBuffer >> a) & 1];
+        GLCallRecorder calls;
+        SetupDefaultVertexArrayStateGLES30(now);
+        std::vector<std::string> names;
+        for (const std::string& call : calls.Calls())
+            names.push_back(call.substr(0, call.find('(')));
+        EXPECT_EQ(names, c.calls);
+        for (int a = 0; a < kMaxVertexAttributesGLES30; ++a)
+        {
+            GLint enabled = -1;
+            glGetVertexAttribiv(GLuint(a), GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+            EXPECT_EQ(enabled != 0, ((c.now >> a) & 1) != 0) << "attribute " << a;
+        }
+    }
+    InvalidateVertexInputCacheGLES30();
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDeleteBuffers(2, buffers);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+// A vertex buffer keeps the vertex input of its last draw: after each change of wiring, layout or
+// stream buffer, GL's attribute state must still be what a fresh computation gives.
+TEST_F(GfxDeviceGLES30Tests, ARepeatedDrawsVertexInputFollowsWiringLayoutAndStreamBuffer)
+{
+    ASSERT_TRUE(gGraphicsCaps.gles.mapDynamicVertexStreams);
+    VBO* vbo = Device().CreateVBO();
+    vbo->SetVertexStreamMode(0, kStreamDynamic);
+    float vertices[4 * 6 + 4] = {-1, -1, 0, 0, 0, 1, 1, -1, 0, 0, 0, 1, 1, 1, 0, 0, 0, 1, -1, 1, 0, 0, 0, 1};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    auto upload = [&](uint8_t vertexOffset, uint8_t normalOffset) {
+        VertexBufferData data;
+        data.channels[kShaderChannelVertex] = {0, vertexOffset, kChannelFormatFloat, 3};
+        data.channels[kShaderChannelNormal] = {0, normalOffset, kChannelFormatFloat, 3};
+        data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal);
+        data.streams[0].stride = 24;
+        data.buffer = reinterpret_cast<uint8_t*>(vertices);
+        data.vertexCount = 4;
+        vbo->UpdateVertexData(data);
+    };
+    upload(0, 12);
+    IndexBufferData index;
+    index.indices = indices;
+    index.count = 6;
+    vbo->UpdateIndexData(index);
+    auto program = MakeColorProgram();
+    UseProgram(*program, 1, 1, 1, 1);
+    const ChannelAssigns positionOnly = *program->output.GetChannelAssigns();
+    ChannelAssigns withNormal = positionOnly;
+    withNormal.Bind(kShaderChannelNormal, kVertexCompNormal);
+    // The same components, fed from different channels.
+    ChannelAssigns uvFromNormal = positionOnly;
+    uvFromNormal.Bind(kShaderChannelNormal, kVertexCompTexCoord0);
+    ChannelAssigns uvFromVertex = positionOnly;
+    uvFromVertex.Bind(kShaderChannelVertex, kVertexCompTexCoord0);
+
+    struct Step
+    {
+        const char* what;
+        int change; // 0 none, 1 layout, 2 stream buffer remapped
+        const ChannelAssigns* channels;
+    };
+    const Step steps[] = {
+        {"first draw", 0, &positionOnly},      {"same draw", 0, &positionOnly},
+        {"normal wired", 0, &withNormal},      {"unwired", 0, &positionOnly},
+        {"uv from normal", 0, &uvFromNormal},  {"uv from vertex", 0, &uvFromVertex},
+        {"layout swapped", 1, &uvFromVertex},  {"stream remapped", 2, &uvFromVertex},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        if (step.change == 1)
+            upload(12, 0);
+        if (step.change == 2)
+        {
+            VertexStreamData data;
+            ASSERT_TRUE(vbo->MapVertexStream(data, 0));
+            std::memcpy(data.buffer, vertices, 4 * 24);
+            vbo->UnmapVertexStream(0);
+        }
+        const ChannelAssigns& channels = *step.channels;
+        DrawQuads(vbo, channels, 6);
+        VertexArrayInfoGLES30 expected;
+        static_cast<GLES3VBO*>(vbo)->ComputeVertexInputState(expected, channels);
+        for (int a = 0; a < kMaxVertexAttributesGLES30; ++a)
+        {
+            SCOPED_TRACE(testing::Message() << "attribute " << a);
+            GLint enabled = 0, buffer = -1, stride = -1;
+            void* pointer = nullptr;
+            glGetVertexAttribiv(GLuint(a), GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+            ASSERT_EQ(enabled != 0, ((expected.enabledArrays >> a) & 1) != 0);
+            if (!enabled)
+                continue;
+            glGetVertexAttribiv(GLuint(a), GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+            glGetVertexAttribiv(GLuint(a), GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
+            glGetVertexAttribPointerv(GLuint(a), GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+            EXPECT_EQ(unsigned(buffer), expected.buffers[a]);
+            EXPECT_EQ(stride, expected.strides[a]);
+            EXPECT_EQ(pointer, expected.pointers[a]);
+        }
+    }
+    Device().DeleteVBO(vbo);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
 
 TEST_F(GfxDeviceGLES30Tests, AStreamRewrittenEachFrameRotatesItsThreeSlots)
 {
@@ -743,6 +892,75 @@ TEST_F(GfxDeviceGLES30Tests, TextureBindingsGoThroughTheUnitRecords)
     EXPECT_NE(State().textures[5].texture, cubeName);
     EXPECT_EQ(TextureIdMap::QueryNativeTexture(cube), 0);
     Device().DeleteTexture(flat);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+// Draws bind the block's buffer once; a frame end between changed matrices, or others binding the
+// index behind the device's back, must not leave a draw reading stale contents or a foreign buffer.
+// Last in the file: its frame end advances the process's buffer pool, which earlier tests count on.
+TEST_F(GfxDeviceGLES30Tests, TheMvpBlockIsBoundAgainOnlyAfterOthersBoundItsIndex)
+{
+    auto program = MakeProgram(kBlockProgram);
+    const ChannelAssigns& channels = *program->output.GetChannelAssigns();
+    VBO* quad = MakeQuads({{-1, -1, 0, 1, 0}});
+    Matrix4x4f right;
+    right.SetIdentity();
+    right.Get(0, 3) = 1.0f;
+    Device().SetWorldMatrix(right.GetPtr());
+    ClearTo(0, 0, 0, 1);
+    UseProgram(*program, 1, 0, 0, 1);
+    GLCallRecorder calls;
+    DrawQuads(quad, channels, 6);
+    DrawQuads(quad, channels, 6);
+    EXPECT_EQ(calls.Count("glBindBufferBase"), 1);
+    EXPECT_EQ(ReadPixel(4, 8), kBlack);
+    EXPECT_EQ(ReadPixel(28, 8), kRed);
+
+    // A changed matrix in the next frame: new contents in the buffer the index still holds.
+    Device().EndFrame();
+    Device().BeginFrame();
+    Device().SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+    ClearTo(0, 0, 0, 1);
+    UseProgram(*program, 0, 1, 0, 1);
+    calls.Clear();
+    DrawQuads(quad, channels, 6);
+    EXPECT_EQ(calls.Count("glBufferData"), 1);
+    EXPECT_EQ(calls.Count("glBindBufferBase"), 0);
+    EXPECT_EQ(ReadPixel(4, 8), kGreen);
+    EXPECT_EQ(ReadPixel(28, 8), kBlack);
+
+    // Someone else's buffer, holding the shifting matrix, at index 0. The device's contents are
+    // unchanged, so only binding its own buffer again keeps the quad on the left.
+    GLuint foreign = 0;
+    glGenBuffers(1, &foreign);
+    glBindBuffer(GL_UNIFORM_BUFFER, foreign);
+    glBufferData(GL_UNIFORM_BUFFER, 64, right.GetPtr(), GL_STATIC_DRAW);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    struct Case
+    {
+        const char* name;
+        void (*forget)(GfxDeviceGLES30& device);
+    };
+    const Case cases[] = {
+        {"state invalidated", [](GfxDeviceGLES30& device) { device.InvalidateState(); }},
+        {"skinning bound it", [](GfxDeviceGLES30&) { ForgetUniformBufferBindingsGLES30(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        glBindBufferBase(GL_UNIFORM_BUFFER, 0, foreign);
+        c.forget(Device30());
+        ClearTo(0, 0, 0, 1);
+        UseProgram(*program, 0, 0, 1, 1);
+        calls.Clear();
+        DrawQuads(quad, channels, 6);
+        EXPECT_EQ(calls.Count("glBufferData"), 0);
+        EXPECT_EQ(calls.Count("glBindBufferBase"), 1);
+        EXPECT_EQ(ReadPixel(4, 8), kBlue);
+        EXPECT_EQ(ReadPixel(28, 8), kBlack);
+    }
+    glDeleteBuffers(1, &foreign);
+    Device().DeleteVBO(quad);
     EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
 }
 } // namespace
