@@ -381,6 +381,92 @@ TEST(SceneCulling, PlaneCullingAgreesWithTheOnePlaneTest)
     }
 }
 
+// Sixteen nodes a step test the node words in registers: every path keeps the nodes the one-node
+// tests keep, whatever lies in the words the tests do not read, across group ends and tails, and
+// stops at the list's room in the same place.
+TEST(SceneCulling, SixteenAndFourBoxStepsKeepTheNodesOfTheOneNodeTest)
+{
+    std::mt19937 random(12);
+    const auto value = [&](float range) { return std::uniform_real_distribution<float>(-range, range)(random); };
+    const auto chance = [&](int percent) { return int(random() % 100) < percent; };
+    const uint8_t lodMasks[4] = {0x1, 0x2, 0x0, 0x6};
+    struct Case
+    {
+        int count;
+        int layerCull;
+        int room; // -1: the list's own
+    };
+    const Case cases[] = {
+        {0, kLayerCullNone, -1},     {15, kLayerCullNone, -1},      {16, kLayerCullNone, -1},
+        {17, kLayerCullFarPlane, -1}, {47, kLayerCullSpherical, -1}, {333, kLayerCullFarPlane, -1},
+        {333, kLayerCullNone, -1},   {333, kLayerCullNone, 21},     {64, kLayerCullNone, 5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.count << " nodes, layer cull " << c.layerCull << ", room " << c.room);
+        std::vector<AABB> boxes;
+        std::vector<SceneNode> nodes(size_t(c.count));
+        for (int i = 0; i < c.count; ++i)
+        {
+            boxes.push_back(AABB(Vector3f(value(20.0F), value(20.0F), value(20.0F)),
+                                 Vector3f(std::fabs(value(3.0F)), std::fabs(value(3.0F)), std::fabs(value(3.0F)))));
+            // Garbage in every byte first, the padding included.
+            SceneNode& node = nodes[size_t(i)];
+            std::generate_n(reinterpret_cast<uint8_t*>(&node), sizeof(SceneNode), [&] { return uint8_t(random()); });
+            node.renderer = chance(10) ? nullptr : reinterpret_cast<BaseRenderer*>(uintptr_t(random() % 4 == 0 ? 1ULL << 40 : 16));
+            node.layer = chance(5) ? 32 + random() % 300 : random() % 6;
+            node.lodMask = chance(20) ? random() % 8 : 0;
+            node.lodGroupIndex = random() % 5;
+            node.wantsWillRenderObject = chance(50);
+            node.boundsDirty = chance(50);
+            node.removalPending = chance(10);
+        }
+        SceneCullingParameters parameters;
+        parameters.cullingMask = ~(1U << 4);
+        parameters.lodMasks = lodMasks;
+        parameters.lodGroupCount = 4;
+        parameters.position = Vector3f(1.0F, 2.0F, 3.0F);
+        parameters.cullingPlaneCount = 6;
+        for (int p = 0; p < 6; ++p)
+            parameters.cullingPlanes[p] = Plane(Vector3f(value(1.0F), value(1.0F), value(1.0F)), 12.0F + value(6.0F));
+        parameters.layerCull = c.layerCull;
+        // Layer 1 at the frustum's far plane, the others nearer or beyond it (spherical: radii).
+        for (int layer = 0; layer < kCullingLayerCount; ++layer)
+            parameters.layerFarCullDistances[layer] = c.layerCull == kLayerCullSpherical ? float(layer % 3) * 10.0F
+                                                                                          : parameters.cullingPlanes[5].distance + float(layer - 1);
+        parameters.renderers[kDynamicRenderers] = {boxes.data(), nodes.data(), c.count};
+        std::vector<int> expected;
+        for (int i = 0; i < c.count; ++i)
+        {
+            bool inside = IsNodeVisible(nodes[size_t(i)], boxes[size_t(i)], parameters);
+            for (int p = 0; p < parameters.cullingPlaneCount; ++p)
+                inside = inside && !IsAABBOutsidePlane(boxes[size_t(i)], parameters.cullingPlanes[p]);
+            if (inside)
+                expected.push_back(i);
+        }
+        if (c.count > 0)
+        {
+            ASSERT_GT(int(expected.size()), std::max(c.room, c.count / 8)) << "the case should keep more";
+        }
+        if (c.room >= 0)
+            expected.resize(size_t(c.room));
+        for (const bool wide : {false, true})
+        {
+            SCOPED_TRACE(wide ? "sixteen a step" : "four a step");
+            UseAVX512Culling(wide);
+            CullingOutput output;
+            CreateCullingOutput(parameters.renderers, output);
+            if (c.room >= 0)
+                output.visible[kDynamicRenderers].reserved = c.room;
+            CullSceneWithoutUmbra(parameters, output);
+            const IndexList& list = output.visible[kDynamicRenderers];
+            EXPECT_EQ(std::vector<int>(list.indices, list.indices + list.size), expected);
+            DestroyCullingOutput(output);
+        }
+        UseAVX512Culling(true);
+    }
+}
+
 TEST_F(RenderSceneTest, AnEmptySceneCullsToEmptyListsAndOneOffset)
 {
     Quarn::Scene& scene = Quarn::GetScene();
