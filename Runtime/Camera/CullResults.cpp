@@ -180,10 +180,11 @@ void FillVisibleNodes(const SceneCullingParameters& parameters, CullResults& res
 
 void CullScene(SceneCullingParameters& parameters, CullResults& results)
 {
+    bool anyWillRender = true;
     if (parameters.useOcclusionCulling)
         CullSceneWithUmbra(parameters, results.output);
     else
-        CullSceneWithoutUmbra(parameters, results.output);
+        CullSceneWithoutUmbra(parameters, results.output, &anyWillRender);
 
     dynamic_array<BaseRenderer*> willRender(kMemTempAlloc);
     // Emptied, not freed: the array may be kept from the last frame.
@@ -192,7 +193,7 @@ void CullScene(SceneCullingParameters& parameters, CullResults& results)
     for (int l = 0; l < kRendererListCount; ++l)
         visibleCount += size_t(results.output.visible[l].size);
     results.visibleNodes.resize_uninitialized(visibleCount);
-    for (int l = 0; l < kRendererListCount; ++l)
+    for (int l = 0; l < kRendererListCount && anyWillRender; ++l)
     {
         const IndexList& list = results.output.visible[l];
         const SceneNode* nodes = parameters.renderers[l].nodes;

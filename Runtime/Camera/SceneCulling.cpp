@@ -156,7 +156,7 @@ static_assert(sizeof(SceneNode) == 32 && offsetof(SceneNode, renderer) == 0 && o
 __attribute__((target("avx512f"))) int CullGroupsAVX512(const RendererCullData& data,
                                                         const SceneCullingParameters& parameters,
                                                         uint32_t distanceLayers, uint32_t plainLayers, int* out,
-                                                        int room, int& next)
+                                                        int room, int& next, bool& willRender)
 {
     struct PlaneLanes
     {
@@ -193,6 +193,8 @@ __attribute__((target("avx512f"))) int CullGroupsAVX512(const RendererCullData& 
     const __m512i layers = _mm512_set1_epi32(int(plainLayers));
     const __m512i one = _mm512_set1_epi32(1);
     const __m512i pendingByte = _mm512_set1_epi32(0x00FF0000);
+    const __m512i lowByte = _mm512_set1_epi32(0xFF);
+    unsigned wantingKept = 0;
     const __m512 zero = _mm512_setzero_ps();
     const float* boxes = &data.bounds[0].m_Center.x;
     const int whole = data.count - data.count % 16;
@@ -228,11 +230,11 @@ __attribute__((target("avx512f"))) int CullGroupsAVX512(const RendererCullData& 
 
         // The plain-node test on the nodes' words: per node a byte of word flags, bit w for word w.
         const __m512i* words = reinterpret_cast<const __m512i*>(data.nodes + first);
-        unsigned plain = 0;
+        unsigned plain = 0, wanting = 0;
 #pragma GCC unroll 2
         for (int half = 0; half < 2; ++half)
         {
-            uint64_t nonzero = 0, layerBit = 0, pending = 0;
+            uint64_t nonzero = 0, layerBit = 0, pending = 0, lowBytes = 0;
 #pragma GCC unroll 4
             for (int q = 0; q < 4; ++q)
             {
@@ -242,11 +244,14 @@ __attribute__((target("avx512f"))) int CullGroupsAVX512(const RendererCullData& 
                 // form: GCC 12 warns about the unmasked one's undefined source.)
                 layerBit |= uint64_t(_mm512_test_epi32_mask(_mm512_maskz_srlv_epi32(0xFFFF, layers, v), one)) << (16 * q);
                 pending |= uint64_t(_mm512_test_epi32_mask(v, pendingByte)) << (16 * q);
+                lowBytes |= uint64_t(_mm512_test_epi32_mask(v, lowByte)) << (16 * q);
             }
-            // Renderer in words 0-1, layer in 2, LOD mask in 5, removal flag in byte 2 of 6.
+            // Renderer in words 0-1, layer in 2, LOD mask in 5, removal flag in byte 2 of 6, the
+            // "OnWillRenderObject" flag in byte 0 of 6.
             const uint64_t ok = (nonzero | (nonzero >> 1)) & (layerBit >> 2) & ~(nonzero >> 5) & ~(pending >> 6);
             // Bit 8m of each node m gathered into bit m.
             plain |= unsigned(((ok & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56) << (8 * half);
+            wanting |= unsigned((((lowBytes >> 6) & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56) << (8 * half);
         }
         unsigned keep = inside & plain;
         for (unsigned other = inside & ~plain; other != 0; other &= other - 1U)
@@ -261,6 +266,7 @@ __attribute__((target("avx512f"))) int CullGroupsAVX512(const RendererCullData& 
             keep &= ~(0x80000000U >> __builtin_clz(keep));
             --kept;
         }
+        wantingKept |= keep & wanting;
         const __m512i indices = _mm512_add_epi32(lane, _mm512_set1_epi32(first));
         if (keep == 0xFFFFU)
             _mm512_storeu_si512(out + size, indices);
@@ -269,13 +275,16 @@ __attribute__((target("avx512f"))) int CullGroupsAVX512(const RendererCullData& 
         size += kept;
     }
     next = first;
+    willRender = wantingKept != 0;
     return size;
 }
 #endif
 
 // Writes, in order, the indices of the boxes outside none of the planes whose node passes the node
-// tests, up to `room` of them; returns their count.
-int CullList(const RendererCullData& data, const SceneCullingParameters& parameters, int* out, int room)
+// tests, up to `room` of them; returns their count. `willRender` tells whether a node kept wants
+// "OnWillRenderObject".
+int CullList(const RendererCullData& data, const SceneCullingParameters& parameters, int* out, int room,
+             bool& willRender)
 {
     const AABB* bounds = data.bounds;
     const SceneNode* nodes = data.nodes;
@@ -284,10 +293,11 @@ int CullList(const RendererCullData& data, const SceneCullingParameters& paramet
     const uint32_t distanceLayers = LayersWithDistanceTest(parameters);
     const uint32_t plainLayers = parameters.cullingMask & ~distanceLayers;
     int size = 0;
+    bool wanting = false;
 #if defined(__SSE2__)
     int start = 0;
     if (s_UseAVX512 && count >= 16)
-        size = CullGroupsAVX512(data, parameters, distanceLayers, plainLayers, out, room, start);
+        size = CullGroupsAVX512(data, parameters, distanceLayers, plainLayers, out, room, start, wanting);
     // Four boxes per register against one plane at a time. The sums run in the scalar test's order,
     // so each answer is the same to the bit.
     struct PlaneLanes
@@ -338,7 +348,10 @@ int CullList(const RendererCullData& data, const SceneCullingParameters& paramet
             const int i = first + __builtin_ctz(inside);
             inside &= inside - 1U;
             if (PlainNode(nodes[i], plainLayers) || NodeVisible(nodes[i], bounds[i], parameters, distanceLayers))
+            {
+                wanting = wanting || nodes[i].wantsWillRenderObject;
                 out[size++] = i;
+            }
         }
     }
 #else
@@ -348,9 +361,13 @@ int CullList(const RendererCullData& data, const SceneCullingParameters& paramet
         for (int p = 0; p < planeCount && inside; ++p)
             inside = !OutsidePlane(bounds[i], parameters.cullingPlanes[p]);
         if (inside && NodeVisible(nodes[i], bounds[i], parameters, distanceLayers))
+        {
+            wanting = wanting || nodes[i].wantsWillRenderObject;
             out[size++] = i;
+        }
     }
 #endif
+    willRender = wanting;
     return size;
 }
 } // namespace
@@ -364,14 +381,19 @@ void UseAVX512Culling(bool use)
 #endif
 }
 
-void CullSceneWithoutUmbra(const SceneCullingParameters& parameters, CullingOutput& output)
+void CullSceneWithoutUmbra(const SceneCullingParameters& parameters, CullingOutput& output, bool* anyWillRender)
 {
+    bool any = false;
     for (int l = 0; l < kRendererListCount; ++l)
     {
         const RendererCullData& data = parameters.renderers[l];
         IndexList& list = output.visible[l];
-        list.size = CullList(data, parameters, list.indices, list.reserved);
+        bool willRender = false;
+        list.size = CullList(data, parameters, list.indices, list.reserved, willRender);
+        any = any || willRender;
     }
+    if (anyWillRender != nullptr)
+        *anyWillRender = any;
 }
 
 void CullShadowCastersWithUmbra(const SceneCullingParameters& parameters, const CullingOutput& sceneVisibility,

@@ -134,7 +134,9 @@ bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const SceneCulling
 // Keeps, in order, the indices whose node passes IsNodeVisible.
 void ProcessIndexListIsNodeVisible(IndexList& list, const SceneNode* nodes, const AABB* bounds,
                                    const SceneCullingParameters& parameters);
-void CullSceneWithoutUmbra(const SceneCullingParameters& parameters, CullingOutput& output);
+// `anyWillRender`, when given, tells whether a visible node wants "OnWillRenderObject".
+void CullSceneWithoutUmbra(const SceneCullingParameters& parameters, CullingOutput& output,
+                           bool* anyWillRender = nullptr);
 // False keeps plane culling on the four-box SSE2 loop, so that tests can check both; true takes
 // sixteen boxes a step where the processor has AVX-512.
 void UseAVX512Culling(bool use);

@@ -383,27 +383,42 @@ TEST(SceneCulling, PlaneCullingAgreesWithTheOnePlaneTest)
 
 // Sixteen nodes a step test the node words in registers: every path keeps the nodes the one-node
 // tests keep, whatever lies in the words the tests do not read, across group ends and tails, and
-// stops at the list's room in the same place.
+// stops at the list's room in the same place. Culling also tells whether a node it kept wants
+// "OnWillRenderObject" (a node past the room does not count).
 TEST(SceneCulling, SixteenAndFourBoxStepsKeepTheNodesOfTheOneNodeTest)
 {
     std::mt19937 random(12);
     const auto value = [&](float range) { return std::uniform_real_distribution<float>(-range, range)(random); };
     const auto chance = [&](int percent) { return int(random() % 100) < percent; };
     const uint8_t lodMasks[4] = {0x1, 0x2, 0x0, 0x6};
+    enum Wanting
+    {
+        kNoneWants,
+        kLastKeptWants,
+        kFirstLeftOutWants,
+    };
     struct Case
     {
         int count;
         int layerCull;
         int room; // -1: the list's own
+        Wanting wanting;
     };
     const Case cases[] = {
-        {0, kLayerCullNone, -1},     {15, kLayerCullNone, -1},      {16, kLayerCullNone, -1},
-        {17, kLayerCullFarPlane, -1}, {47, kLayerCullSpherical, -1}, {333, kLayerCullFarPlane, -1},
-        {333, kLayerCullNone, -1},   {333, kLayerCullNone, 21},     {64, kLayerCullNone, 5},
+        {0, kLayerCullNone, -1, kNoneWants},
+        {15, kLayerCullNone, -1, kLastKeptWants},
+        {16, kLayerCullNone, -1, kFirstLeftOutWants},
+        {17, kLayerCullFarPlane, -1, kLastKeptWants},
+        {47, kLayerCullSpherical, -1, kFirstLeftOutWants},
+        {333, kLayerCullFarPlane, -1, kLastKeptWants},
+        {333, kLayerCullNone, -1, kNoneWants},
+        {333, kLayerCullNone, 21, kFirstLeftOutWants},
+        {64, kLayerCullNone, 5, kLastKeptWants},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.count << " nodes, layer cull " << c.layerCull << ", room " << c.room);
+        SCOPED_TRACE(testing::Message() << c.count << " nodes, layer cull " << c.layerCull << ", room " << c.room
+                                        << ", wanting " << c.wanting);
         std::vector<AABB> boxes;
         std::vector<SceneNode> nodes(size_t(c.count));
         for (int i = 0; i < c.count; ++i)
@@ -417,7 +432,7 @@ TEST(SceneCulling, SixteenAndFourBoxStepsKeepTheNodesOfTheOneNodeTest)
             node.layer = chance(5) ? 32 + random() % 300 : random() % 6;
             node.lodMask = chance(20) ? random() % 8 : 0;
             node.lodGroupIndex = random() % 5;
-            node.wantsWillRenderObject = chance(50);
+            node.wantsWillRenderObject = false;
             node.boundsDirty = chance(50);
             node.removalPending = chance(10);
         }
@@ -450,6 +465,16 @@ TEST(SceneCulling, SixteenAndFourBoxStepsKeepTheNodesOfTheOneNodeTest)
         }
         if (c.room >= 0)
             expected.resize(size_t(c.room));
+        if (c.wanting == kLastKeptWants)
+            nodes[size_t(expected.back())].wantsWillRenderObject = true;
+        if (c.wanting == kFirstLeftOutWants)
+        {
+            int leftOut = 0;
+            while (std::count(expected.begin(), expected.end(), leftOut) != 0)
+                ++leftOut;
+            ASSERT_LT(leftOut, c.count);
+            nodes[size_t(leftOut)].wantsWillRenderObject = true;
+        }
         for (const bool wide : {false, true})
         {
             SCOPED_TRACE(wide ? "sixteen a step" : "four a step");
@@ -458,9 +483,11 @@ TEST(SceneCulling, SixteenAndFourBoxStepsKeepTheNodesOfTheOneNodeTest)
             CreateCullingOutput(parameters.renderers, output);
             if (c.room >= 0)
                 output.visible[kDynamicRenderers].reserved = c.room;
-            CullSceneWithoutUmbra(parameters, output);
+            bool anyWillRender = c.wanting != kLastKeptWants;
+            CullSceneWithoutUmbra(parameters, output, &anyWillRender);
             const IndexList& list = output.visible[kDynamicRenderers];
             EXPECT_EQ(std::vector<int>(list.indices, list.indices + list.size), expected);
+            EXPECT_EQ(anyWillRender, c.wanting == kLastKeptWants);
             DestroyCullingOutput(output);
         }
         UseAVX512Culling(true);
