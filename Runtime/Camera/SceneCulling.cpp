@@ -191,9 +191,12 @@ __attribute__((target("avx512f"))) int CullGroupsAVX512(const RendererCullData& 
         fromThird[k] = __mmask16(third);
     }
     const __m512i layers = _mm512_set1_epi32(int(plainLayers));
-    const __m512i one = _mm512_set1_epi32(1);
-    const __m512i pendingByte = _mm512_set1_epi32(0x00FF0000);
-    const __m512i lowByte = _mm512_set1_epi32(0xFF);
+    // What each node's eight words are tested for, two nodes to a register: the renderer (words 0-1),
+    // the LOD mask (5) and the removal flag (byte 2 of 6) for nonzero; the layer's bit of the plain
+    // layers (2); the "OnWillRenderObject" flag (byte 0 of 6).
+    const __m512i tested = _mm512_setr_epi32(-1, -1, 0, 0, 0, -1, 0x00FF0000, 0, -1, -1, 0, 0, 0, -1, 0x00FF0000, 0);
+    const __m512i layerBit = _mm512_setr_epi32(0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0);
+    const __m512i willRenderByte = _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0);
     unsigned wantingKept = 0;
     const __m512 zero = _mm512_setzero_ps();
     const float* boxes = &data.bounds[0].m_Center.x;
@@ -228,30 +231,28 @@ __attribute__((target("avx512f"))) int CullGroupsAVX512(const RendererCullData& 
         }
         const unsigned inside = ~unsigned(outside) & 0xFFFFU;
 
-        // The plain-node test on the nodes' words: per node a byte of word flags, bit w for word w.
+        // The plain-node test on the nodes' words.
         const __m512i* words = reinterpret_cast<const __m512i*>(data.nodes + first);
         unsigned plain = 0, wanting = 0;
 #pragma GCC unroll 2
         for (int half = 0; half < 2; ++half)
         {
-            uint64_t nonzero = 0, layerBit = 0, pending = 0, lowBytes = 0;
+            uint64_t flags = 0, wants = 0;
 #pragma GCC unroll 4
             for (int q = 0; q < 4; ++q)
             {
                 const __m512i v = _mm512_loadu_si512(words + half * 4 + q);
-                nonzero |= uint64_t(_mm512_test_epi32_mask(v, v)) << (16 * q);
                 // A shift by 32 or more gives 0: layers beyond the mask are not plain. (The zero-masked
                 // form: GCC 12 warns about the unmasked one's undefined source.)
-                layerBit |= uint64_t(_mm512_test_epi32_mask(_mm512_maskz_srlv_epi32(0xFFFF, layers, v), one)) << (16 * q);
-                pending |= uint64_t(_mm512_test_epi32_mask(v, pendingByte)) << (16 * q);
-                lowBytes |= uint64_t(_mm512_test_epi32_mask(v, lowByte)) << (16 * q);
+                const __mmask16 layer = _mm512_test_epi32_mask(_mm512_maskz_srlv_epi32(0xFFFF, layers, v), layerBit);
+                flags |= uint64_t(_mm512_test_epi32_mask(v, tested) | layer) << (16 * q);
+                wants |= uint64_t(_mm512_test_epi32_mask(v, willRenderByte)) << (16 * q);
             }
-            // Renderer in words 0-1, layer in 2, LOD mask in 5, removal flag in byte 2 of 6, the
-            // "OnWillRenderObject" flag in byte 0 of 6.
-            const uint64_t ok = (nonzero | (nonzero >> 1)) & (layerBit >> 2) & ~(nonzero >> 5) & ~(pending >> 6);
+            // Per node a byte, bit w for word w: a renderer, a plain layer, no LOD mask, no removal.
+            const uint64_t ok = (flags | (flags >> 1)) & (flags >> 2) & ~(flags >> 5) & ~(flags >> 6);
             // Bit 8m of each node m gathered into bit m.
             plain |= unsigned(((ok & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56) << (8 * half);
-            wanting |= unsigned((((lowBytes >> 6) & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56) << (8 * half);
+            wanting |= unsigned((((wants >> 6) & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56) << (8 * half);
         }
         unsigned keep = inside & plain;
         for (unsigned other = inside & ~plain; other != 0; other &= other - 1U)
@@ -349,7 +350,7 @@ int CullList(const RendererCullData& data, const SceneCullingParameters& paramet
             inside &= inside - 1U;
             if (PlainNode(nodes[i], plainLayers) || NodeVisible(nodes[i], bounds[i], parameters, distanceLayers))
             {
-                wanting = wanting || nodes[i].wantsWillRenderObject;
+                wanting |= nodes[i].wantsWillRenderObject;
                 out[size++] = i;
             }
         }
@@ -362,7 +363,7 @@ int CullList(const RendererCullData& data, const SceneCullingParameters& paramet
             inside = !OutsidePlane(bounds[i], parameters.cullingPlanes[p]);
         if (inside && NodeVisible(nodes[i], bounds[i], parameters, distanceLayers))
         {
-            wanting = wanting || nodes[i].wantsWillRenderObject;
+            wanting |= nodes[i].wantsWillRenderObject;
             out[size++] = i;
         }
     }

@@ -384,41 +384,28 @@ TEST(SceneCulling, PlaneCullingAgreesWithTheOnePlaneTest)
 // Sixteen nodes a step test the node words in registers: every path keeps the nodes the one-node
 // tests keep, whatever lies in the words the tests do not read, across group ends and tails, and
 // stops at the list's room in the same place. Culling also tells whether a node it kept wants
-// "OnWillRenderObject" (a node past the room does not count).
+// "OnWillRenderObject": each kept node in turn does, then none, then only one left out (past the
+// room, where there is one).
 TEST(SceneCulling, SixteenAndFourBoxStepsKeepTheNodesOfTheOneNodeTest)
 {
     std::mt19937 random(12);
     const auto value = [&](float range) { return std::uniform_real_distribution<float>(-range, range)(random); };
     const auto chance = [&](int percent) { return int(random() % 100) < percent; };
     const uint8_t lodMasks[4] = {0x1, 0x2, 0x0, 0x6};
-    enum Wanting
-    {
-        kNoneWants,
-        kLastKeptWants,
-        kFirstLeftOutWants,
-    };
     struct Case
     {
         int count;
         int layerCull;
         int room; // -1: the list's own
-        Wanting wanting;
     };
     const Case cases[] = {
-        {0, kLayerCullNone, -1, kNoneWants},
-        {15, kLayerCullNone, -1, kLastKeptWants},
-        {16, kLayerCullNone, -1, kFirstLeftOutWants},
-        {17, kLayerCullFarPlane, -1, kLastKeptWants},
-        {47, kLayerCullSpherical, -1, kFirstLeftOutWants},
-        {333, kLayerCullFarPlane, -1, kLastKeptWants},
-        {333, kLayerCullNone, -1, kNoneWants},
-        {333, kLayerCullNone, 21, kFirstLeftOutWants},
-        {64, kLayerCullNone, 5, kLastKeptWants},
+        {0, kLayerCullNone, -1},     {15, kLayerCullNone, -1},      {16, kLayerCullNone, -1},
+        {17, kLayerCullFarPlane, -1}, {47, kLayerCullSpherical, -1}, {333, kLayerCullFarPlane, -1},
+        {333, kLayerCullNone, -1},   {333, kLayerCullNone, 21},     {64, kLayerCullNone, 5},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.count << " nodes, layer cull " << c.layerCull << ", room " << c.room
-                                        << ", wanting " << c.wanting);
+        SCOPED_TRACE(testing::Message() << c.count << " nodes, layer cull " << c.layerCull << ", room " << c.room);
         std::vector<AABB> boxes;
         std::vector<SceneNode> nodes(size_t(c.count));
         for (int i = 0; i < c.count; ++i)
@@ -465,30 +452,37 @@ TEST(SceneCulling, SixteenAndFourBoxStepsKeepTheNodesOfTheOneNodeTest)
         }
         if (c.room >= 0)
             expected.resize(size_t(c.room));
-        if (c.wanting == kLastKeptWants)
-            nodes[size_t(expected.back())].wantsWillRenderObject = true;
-        if (c.wanting == kFirstLeftOutWants)
+        int leftOut = 0;
+        while (leftOut < c.count && std::count(expected.begin(), expected.end(), leftOut) != 0)
+            ++leftOut;
+        // -1: none wants.
+        std::vector<int> wanting(expected.begin(), expected.end());
+        wanting.push_back(-1);
+        if (leftOut < c.count)
+            wanting.push_back(leftOut);
+        for (const int w : wanting)
         {
-            int leftOut = 0;
-            while (std::count(expected.begin(), expected.end(), leftOut) != 0)
-                ++leftOut;
-            ASSERT_LT(leftOut, c.count);
-            nodes[size_t(leftOut)].wantsWillRenderObject = true;
-        }
-        for (const bool wide : {false, true})
-        {
-            SCOPED_TRACE(wide ? "sixteen a step" : "four a step");
-            UseAVX512Culling(wide);
-            CullingOutput output;
-            CreateCullingOutput(parameters.renderers, output);
-            if (c.room >= 0)
-                output.visible[kDynamicRenderers].reserved = c.room;
-            bool anyWillRender = c.wanting != kLastKeptWants;
-            CullSceneWithoutUmbra(parameters, output, &anyWillRender);
-            const IndexList& list = output.visible[kDynamicRenderers];
-            EXPECT_EQ(std::vector<int>(list.indices, list.indices + list.size), expected);
-            EXPECT_EQ(anyWillRender, c.wanting == kLastKeptWants);
-            DestroyCullingOutput(output);
+            SCOPED_TRACE(testing::Message() << "node " << w << " wants OnWillRenderObject");
+            if (w >= 0)
+                nodes[size_t(w)].wantsWillRenderObject = true;
+            const bool kept = std::count(expected.begin(), expected.end(), w) != 0;
+            for (const bool wide : {false, true})
+            {
+                SCOPED_TRACE(wide ? "sixteen a step" : "four a step");
+                UseAVX512Culling(wide);
+                CullingOutput output;
+                CreateCullingOutput(parameters.renderers, output);
+                if (c.room >= 0)
+                    output.visible[kDynamicRenderers].reserved = c.room;
+                bool anyWillRender = !kept;
+                CullSceneWithoutUmbra(parameters, output, &anyWillRender);
+                const IndexList& list = output.visible[kDynamicRenderers];
+                EXPECT_EQ(std::vector<int>(list.indices, list.indices + list.size), expected);
+                EXPECT_EQ(anyWillRender, kept);
+                DestroyCullingOutput(output);
+            }
+            if (w >= 0)
+                nodes[size_t(w)].wantsWillRenderObject = false;
         }
         UseAVX512Culling(true);
     }
