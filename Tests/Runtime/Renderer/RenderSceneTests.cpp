@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
@@ -522,6 +523,51 @@ TEST_F(RenderSceneTest, VisibleNodesCarryTheRenderersTransform)
     EXPECT_EQ(results.visibleNodes[0].renderer, static_cast<BaseRenderer*>(&renderer));
     EXPECT_EQ(results.visibleNodes[0].worldAABB.GetCenter(), Vector3f(6.0F, 0.0F, 0.0F));
     EXPECT_EQ(results.visibleNodes[0].lodFade, 0.0F);
+}
+
+// Visible nodes get their renderers and transforms in list order, the transforms as they are after
+// the "OnWillRenderObject" callbacks (one moves another renderer), with and without a node that
+// wants the callback.
+TEST_F(RenderSceneTest, VisibleNodesTakeTheirTransformsAfterOnWillRenderObject)
+{
+    std::vector<TestRenderer*> renderers;
+    for (int i = 0; i < 20; ++i)
+        renderers.push_back(&Add(float(i), i == 7));
+    WillRenderHook() = [&](Object&) { renderers[12]->GetTransform().SetLocalPosition(Vector3f(12.0F, 3.0F, 0.0F)); };
+    Quarn::Scene& scene = Quarn::GetScene();
+    for (const bool anyWants : {true, false})
+    {
+        SCOPED_TRACE(anyWants ? "one wants the callback" : "none wants it");
+        if (!anyWants)
+        {
+            scene.GetRendererNode(renderers[7]->GetSceneHandle()).wantsWillRenderObject = false;
+            renderers[12]->GetTransform().SetLocalPosition(Vector3f(12.0F, -3.0F, 0.0F));
+        }
+        scene.BeginCameraRender();
+        SceneCullingParameters parameters;
+        parameters.cullingMask = ~0U;
+        parameters.renderers[kStaticRenderers] = {scene.GetStaticBoundingBoxes(), scene.GetStaticSceneNodes(), scene.GetStaticObjectCount()};
+        parameters.renderers[kDynamicRenderers] = {scene.GetDynamicBoundingBoxes(), scene.GetDynamicSceneNodes(), scene.GetDynamicObjectCount()};
+        CullResults results;
+        results.Init(parameters.renderers);
+        CullScene(parameters, results);
+        ASSERT_EQ(results.visibleNodes.size(), renderers.size());
+        const IndexList& seen = results.output.visible[kDynamicRenderers];
+        for (size_t i = 0; i < renderers.size(); ++i)
+        {
+            const VisibleNode& node = results.visibleNodes[i];
+            BaseRenderer* renderer = scene.GetDynamicSceneNodes()[seen.indices[i]].renderer;
+            EXPECT_EQ(node.renderer, renderer) << i;
+            const TransformInfo& info = renderer->GetTransformInfo();
+            EXPECT_EQ(std::memcmp(&node, &info, sizeof(TransformInfo)), 0) << i;
+            EXPECT_EQ(node.lodFade, 0.0F);
+        }
+        const VisibleNode& moved = *std::find_if(results.visibleNodes.begin(), results.visibleNodes.end(),
+                                                 [&](const VisibleNode& node) { return node.renderer == renderers[12]; });
+        EXPECT_EQ(moved.worldAABB.GetCenter(), Vector3f(12.0F, anyWants ? 3.0F : -3.0F, 0.0F));
+        EXPECT_EQ(Count("message:OnWillRenderObject"), 1u);
+        scene.EndCameraRender();
+    }
 }
 
 TEST(LODSelection, MasksAndFadesPerGroup)
