@@ -148,7 +148,8 @@ bool s_UseAVX512 = DetectAVX512();
 
 static_assert(sizeof(AABB) == 6 * sizeof(float), "boxes are read as six packed floats");
 static_assert(sizeof(SceneNode) == 32 && offsetof(SceneNode, renderer) == 0 && offsetof(SceneNode, layer) == 8 &&
-                  offsetof(SceneNode, lodMask) == 20 && offsetof(SceneNode, removalPending) == 26,
+                  offsetof(SceneNode, lodMask) == 20 && offsetof(SceneNode, wantsWillRenderObject) == 24 &&
+                  offsetof(SceneNode, removalPending) == 26,
               "nodes are tested as eight words each, two to a register");
 
 // Sixteen boxes and nodes a step, over the whole groups of sixteen while there is room; `next` is
@@ -185,8 +186,8 @@ __attribute__((target("avx512f"))) int CullGroupsAVX512(const RendererCullData& 
             second |= unsigned(6 * j + k >= 32 && 6 * j + k < 64) << j;
             third |= unsigned(6 * j + k >= 64) << j;
         }
-        pick[k] = _mm512_and_si512(_mm512_add_epi32(_mm512_mullo_epi32(lane, _mm512_set1_epi32(6)), _mm512_set1_epi32(k)),
-                                   _mm512_set1_epi32(31));
+        const __m512i component = _mm512_add_epi32(_mm512_mullo_epi32(lane, _mm512_set1_epi32(6)), _mm512_set1_epi32(k));
+        pick[k] = _mm512_and_si512(component, _mm512_set1_epi32(31));
         fromSecond[k] = __mmask16(second);
         fromThird[k] = __mmask16(third);
     }
@@ -272,7 +273,8 @@ __attribute__((target("avx512f"))) int CullGroupsAVX512(const RendererCullData& 
         if (keep == 0xFFFFU)
             _mm512_storeu_si512(out + size, indices);
         else
-            _mm512_mask_storeu_epi32(out + size, __mmask16((1U << kept) - 1U), _mm512_maskz_compress_epi32(__mmask16(keep), indices));
+            _mm512_mask_storeu_epi32(out + size, __mmask16((1U << kept) - 1U),
+                                     _mm512_maskz_compress_epi32(__mmask16(keep), indices));
         size += kept;
     }
     next = first;
