@@ -58,7 +58,27 @@ void FindShadowedLights(CullResults& results)
 }
 } // namespace
 
-void CullLights(const SceneCullingParameters& parameters, CullResults& results)
+namespace
+{
+// The visible nodes' renderers in list order, their fades cleared; the transforms follow later.
+void WriteVisibleRenderers(const SceneCullingParameters& parameters, CullResults& results)
+{
+    VisibleNode* visible = results.visibleNodes.data();
+    for (int l = 0; l < kRendererListCount; ++l)
+    {
+        const IndexList& list = results.output.visible[l];
+        const SceneNode* nodes = parameters.renderers[l].nodes;
+        for (int i = 0; i < list.size; ++i, ++visible)
+        {
+            visible->renderer = nodes[list.indices[i]].renderer;
+            visible->lodFade = 0.0F;
+        }
+    }
+}
+
+// `renderersWritten` false: the visible nodes are sized but hold nothing yet; they get their
+// renderers here if the per-object lists need them.
+void CullLightsOf(const SceneCullingParameters& parameters, CullResults& results, bool& renderersWritten)
 {
     if (results.shadowCullData != nullptr)
         FindAndCullActiveLights(parameters, *results.shadowCullData, results.activeLights);
@@ -77,6 +97,11 @@ void CullLights(const SceneCullingParameters& parameters, CullResults& results)
         std::fill(results.forwardLightOffsets.begin(), results.forwardLightOffsets.end(), 0u);
         return;
     }
+    if (!renderersWritten)
+    {
+        WriteVisibleRenderers(parameters, results);
+        renderersWritten = true;
+    }
     CacheTransformInfo(results.visibleNodes);
     results.forwardLightIndices.reserve(nodeCount * 3);
     results.forwardLightOffsets.resize_uninitialized(nodeCount + 1);
@@ -93,6 +118,13 @@ void CullLights(const SceneCullingParameters& parameters, CullResults& results)
                             dualLightmaps, results.forwardLightIndices);
     }
     results.forwardLightOffsets[nodeCount] = uint32_t(results.forwardLightIndices.size());
+}
+} // namespace
+
+void CullLights(const SceneCullingParameters& parameters, CullResults& results)
+{
+    bool renderersWritten = true;
+    CullLightsOf(parameters, results, renderersWritten);
 }
 
 namespace
@@ -112,12 +144,47 @@ void InvokeOnWillRenderObject(const dynamic_array<BaseRenderer*>& renderers)
 }
 } // namespace
 
+namespace
+{
+// The visible nodes in one pass: renderer, fade and transform, so that each node's memory is
+// fetched once. Same contents as WriteVisibleRenderers followed by CacheTransformInfo.
+void FillVisibleNodes(const SceneCullingParameters& parameters, CullResults& results)
+{
+    VisibleNode* visible = results.visibleNodes.data();
+    for (int l = 0; l < kRendererListCount; ++l)
+    {
+        const IndexList& list = results.output.visible[l];
+        const SceneNode* nodes = parameters.renderers[l].nodes;
+        const int* indices = list.indices;
+        const int count = list.size;
+        for (int i = 0; i < count; ++i, ++visible)
+        {
+            // Renderers lie apart in memory: fetch the transform a later node copies.
+            if (i + 8 < count)
+            {
+                const char* ahead = reinterpret_cast<const char*>(nodes[indices[i + 8]].renderer);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+                __builtin_prefetch(ahead + 128);
+            }
+            BaseRenderer& renderer = *nodes[indices[i]].renderer;
+            static_cast<TransformInfo&>(*visible) = renderer.IsTransformDirty() || renderer.IsBoundsDirty()
+                                                        ? renderer.GetTransformInfo()
+                                                        : renderer.GetTransformInfoNoUpdate();
+            visible->renderer = &renderer;
+            visible->lodFade = 0.0F;
+        }
+    }
+}
+} // namespace
+
 void CullScene(SceneCullingParameters& parameters, CullResults& results)
 {
+    bool anyWillRender = true;
     if (parameters.useOcclusionCulling)
         CullSceneWithUmbra(parameters, results.output);
     else
-        CullSceneWithoutUmbra(parameters, results.output);
+        CullSceneWithoutUmbra(parameters, results.output, &anyWillRender);
 
     dynamic_array<BaseRenderer*> willRender(kMemTempAlloc);
     // Emptied, not freed: the array may be kept from the last frame.
@@ -126,25 +193,27 @@ void CullScene(SceneCullingParameters& parameters, CullResults& results)
     for (int l = 0; l < kRendererListCount; ++l)
         visibleCount += size_t(results.output.visible[l].size);
     results.visibleNodes.resize_uninitialized(visibleCount);
-    VisibleNode* visible = results.visibleNodes.data();
-    for (int l = 0; l < kRendererListCount; ++l)
+    for (int l = 0; l < kRendererListCount && anyWillRender; ++l)
     {
         const IndexList& list = results.output.visible[l];
         const SceneNode* nodes = parameters.renderers[l].nodes;
-        for (int i = 0; i < list.size; ++i, ++visible)
+        for (int i = 0; i < list.size; ++i)
         {
             const SceneNode& node = nodes[list.indices[i]];
             if (node.wantsWillRenderObject)
                 willRender.push_back(node.renderer);
-            visible->renderer = node.renderer;
-            visible->lodFade = 0.0F;
         }
     }
+    bool renderersWritten = false;
     if (parameters.cullLights)
-        CullLights(parameters, results);
+        CullLightsOf(parameters, results, renderersWritten);
     Quarn::GetScene().NotifyVisible(results.output);
     InvokeOnWillRenderObject(willRender);
-    CacheTransformInfo(results.visibleNodes);
+    // Transforms are taken after the callbacks, which may move renderers.
+    if (renderersWritten)
+        CacheTransformInfo(results.visibleNodes);
+    else
+        FillVisibleNodes(parameters, results);
 }
 
 CullResults::CullResults()

@@ -1,8 +1,9 @@
 #include "Runtime/Camera/SceneCulling.h"
 
 #include <cmath>
+#include <cstddef>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -128,20 +129,178 @@ uint32_t LayersWithDistanceTest(const SceneCullingParameters& parameters)
     return layers;
 }
 
+// Nodes of these layers that have a renderer, no pending removal and no LOD group pass as they are.
+inline bool PlainNode(const SceneNode& node, uint32_t plainLayers)
+{
+    return node.layer < kCullingLayerCount && ((plainLayers >> node.layer) & 1U) != 0 && node.renderer != nullptr &&
+           !node.removalPending && node.lodMask == 0;
+}
+
+#if defined(__SSE2__)
+// Runs among the static initialisers, possibly before the compiler's own processor detection.
+bool DetectAVX512()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f");
+}
+
+bool s_UseAVX512 = DetectAVX512();
+
+static_assert(sizeof(AABB) == 6 * sizeof(float), "boxes are read as six packed floats");
+static_assert(sizeof(SceneNode) == 32 && offsetof(SceneNode, renderer) == 0 && offsetof(SceneNode, layer) == 8 &&
+                  offsetof(SceneNode, lodMask) == 20 && offsetof(SceneNode, wantsWillRenderObject) == 24 &&
+                  offsetof(SceneNode, removalPending) == 26,
+              "nodes are tested as eight words each, two to a register");
+
+// Sixteen boxes and nodes a step, over the whole groups of sixteen while there is room; `next` is
+// where it stopped. Same sums in the same order as the four-lane loop, so the same answers.
+__attribute__((target("avx512f"))) int CullGroupsAVX512(const RendererCullData& data,
+                                                        const SceneCullingParameters& parameters,
+                                                        uint32_t distanceLayers, uint32_t plainLayers, int* out,
+                                                        int room, int& next, bool& willRender)
+{
+    struct PlaneLanes
+    {
+        __m512 nx, ny, nz, d, ax, ay, az;
+    };
+    const int planeCount = parameters.cullingPlaneCount;
+    PlaneLanes planes[kMaxCullingPlanes];
+    for (int p = 0; p < planeCount; ++p)
+    {
+        const Plane& plane = parameters.cullingPlanes[p];
+        planes[p] = {_mm512_set1_ps(plane.normal.x),           _mm512_set1_ps(plane.normal.y),
+                     _mm512_set1_ps(plane.normal.z),           _mm512_set1_ps(plane.distance),
+                     _mm512_set1_ps(std::fabs(plane.normal.x)), _mm512_set1_ps(std::fabs(plane.normal.y)),
+                     _mm512_set1_ps(std::fabs(plane.normal.z))};
+    }
+    // Component k of box j is float 6j + k of the group: in the first, second or third register pair,
+    // at the same place within it.
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m512i pick[6];
+    __mmask16 fromSecond[6], fromThird[6];
+    for (int k = 0; k < 6; ++k)
+    {
+        unsigned second = 0, third = 0;
+        for (int j = 0; j < 16; ++j)
+        {
+            second |= unsigned(6 * j + k >= 32 && 6 * j + k < 64) << j;
+            third |= unsigned(6 * j + k >= 64) << j;
+        }
+        const __m512i component = _mm512_add_epi32(_mm512_mullo_epi32(lane, _mm512_set1_epi32(6)), _mm512_set1_epi32(k));
+        pick[k] = _mm512_and_si512(component, _mm512_set1_epi32(31));
+        fromSecond[k] = __mmask16(second);
+        fromThird[k] = __mmask16(third);
+    }
+    const __m512i layers = _mm512_set1_epi32(int(plainLayers));
+    // What each node's eight words are tested for, two nodes to a register: the renderer (words 0-1),
+    // the LOD mask (5) and the removal flag (byte 2 of 6) for nonzero; the layer's bit of the plain
+    // layers (2); the "OnWillRenderObject" flag (byte 0 of 6).
+    const __m512i tested = _mm512_setr_epi32(-1, -1, 0, 0, 0, -1, 0x00FF0000, 0, -1, -1, 0, 0, 0, -1, 0x00FF0000, 0);
+    const __m512i layerBit = _mm512_setr_epi32(0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0);
+    const __m512i willRenderByte = _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0);
+    unsigned wantingKept = 0;
+    const __m512 zero = _mm512_setzero_ps();
+    const float* boxes = &data.bounds[0].m_Center.x;
+    const int whole = data.count - data.count % 16;
+    int size = 0;
+    int first = 0;
+    for (; first < whole && size < room; first += 16)
+    {
+        const float* b = boxes + size_t(first) * 6;
+        const __m512 r0 = _mm512_loadu_ps(b), r1 = _mm512_loadu_ps(b + 16), r2 = _mm512_loadu_ps(b + 32),
+                     r3 = _mm512_loadu_ps(b + 48), r4 = _mm512_loadu_ps(b + 64), r5 = _mm512_loadu_ps(b + 80);
+        __m512 c[6];
+#pragma GCC unroll 6
+        for (int k = 0; k < 6; ++k)
+        {
+            const __m512 low = _mm512_permutex2var_ps(r0, pick[k], r1);
+            const __m512 middle = _mm512_permutex2var_ps(r2, pick[k], r3);
+            const __m512 high = _mm512_permutex2var_ps(r4, pick[k], r5);
+            c[k] = _mm512_mask_blend_ps(fromThird[k], _mm512_mask_blend_ps(fromSecond[k], low, middle), high);
+        }
+        __mmask16 outside = 0;
+        for (int p = 0; p < planeCount; ++p)
+        {
+            const PlaneLanes& q = planes[p];
+            __m512 sum = _mm512_add_ps(_mm512_mul_ps(q.nx, c[0]), _mm512_mul_ps(q.ny, c[1]));
+            sum = _mm512_add_ps(sum, _mm512_mul_ps(q.nz, c[2]));
+            sum = _mm512_add_ps(sum, q.d);
+            sum = _mm512_add_ps(sum, _mm512_mul_ps(q.ax, c[3]));
+            sum = _mm512_add_ps(sum, _mm512_mul_ps(q.ay, c[4]));
+            sum = _mm512_add_ps(sum, _mm512_mul_ps(q.az, c[5]));
+            outside = __mmask16(outside | _mm512_cmp_ps_mask(sum, zero, _CMP_LT_OS));
+        }
+        const unsigned inside = ~unsigned(outside) & 0xFFFFU;
+
+        // The plain-node test on the nodes' words.
+        const __m512i* words = reinterpret_cast<const __m512i*>(data.nodes + first);
+        unsigned plain = 0, wanting = 0;
+#pragma GCC unroll 2
+        for (int half = 0; half < 2; ++half)
+        {
+            uint64_t flags = 0, wants = 0;
+#pragma GCC unroll 4
+            for (int q = 0; q < 4; ++q)
+            {
+                const __m512i v = _mm512_loadu_si512(words + half * 4 + q);
+                // A shift by 32 or more gives 0: layers beyond the mask are not plain. (The zero-masked
+                // form: GCC 12 warns about the unmasked one's undefined source.)
+                const __mmask16 layer = _mm512_test_epi32_mask(_mm512_maskz_srlv_epi32(0xFFFF, layers, v), layerBit);
+                flags |= uint64_t(_mm512_test_epi32_mask(v, tested) | layer) << (16 * q);
+                wants |= uint64_t(_mm512_test_epi32_mask(v, willRenderByte)) << (16 * q);
+            }
+            // Per node a byte, bit w for word w: a renderer, a plain layer, no LOD mask, no removal.
+            const uint64_t ok = (flags | (flags >> 1)) & (flags >> 2) & ~(flags >> 5) & ~(flags >> 6);
+            // Bit 8m of each node m gathered into bit m.
+            plain |= unsigned(((ok & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56) << (8 * half);
+            wanting |= unsigned((((wants >> 6) & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56) << (8 * half);
+        }
+        unsigned keep = inside & plain;
+        for (unsigned other = inside & ~plain; other != 0; other &= other - 1U)
+        {
+            const int i = first + __builtin_ctz(other);
+            if (NodeVisible(data.nodes[i], data.bounds[i], parameters, distanceLayers))
+                keep |= 1U << (i - first);
+        }
+        int kept = __builtin_popcount(keep);
+        while (kept > room - size)
+        {
+            keep &= ~(0x80000000U >> __builtin_clz(keep));
+            --kept;
+        }
+        wantingKept |= keep & wanting;
+        const __m512i indices = _mm512_add_epi32(lane, _mm512_set1_epi32(first));
+        if (keep == 0xFFFFU)
+            _mm512_storeu_si512(out + size, indices);
+        else
+            _mm512_mask_storeu_epi32(out + size, __mmask16((1U << kept) - 1U),
+                                     _mm512_maskz_compress_epi32(__mmask16(keep), indices));
+        size += kept;
+    }
+    next = first;
+    willRender = wantingKept != 0;
+    return size;
+}
+#endif
+
 // Writes, in order, the indices of the boxes outside none of the planes whose node passes the node
-// tests, up to `room` of them; returns their count.
-int CullList(const RendererCullData& data, const SceneCullingParameters& parameters, int* out, int room)
+// tests, up to `room` of them; returns their count. `willRender` tells whether a node kept wants
+// "OnWillRenderObject".
+int CullList(const RendererCullData& data, const SceneCullingParameters& parameters, int* out, int room,
+             bool& willRender)
 {
     const AABB* bounds = data.bounds;
     const SceneNode* nodes = data.nodes;
     const int count = data.count;
     const int planeCount = parameters.cullingPlaneCount;
     const uint32_t distanceLayers = LayersWithDistanceTest(parameters);
-    // Nodes of these layers that have a renderer, no pending removal and no LOD group pass as they are.
     const uint32_t plainLayers = parameters.cullingMask & ~distanceLayers;
     int size = 0;
+    bool wanting = false;
 #if defined(__SSE2__)
-    static_assert(sizeof(AABB) == 6 * sizeof(float), "boxes are read as six packed floats");
+    int start = 0;
+    if (s_UseAVX512 && count >= 16)
+        size = CullGroupsAVX512(data, parameters, distanceLayers, plainLayers, out, room, start, wanting);
     // Four boxes per register against one plane at a time. The sums run in the scalar test's order,
     // so each answer is the same to the bit.
     struct PlaneLanes
@@ -158,7 +317,7 @@ int CullList(const RendererCullData& data, const SceneCullingParameters& paramet
                      _mm_set1_ps(std::fabs(plane.normal.z))};
     }
     const __m128 zero = _mm_setzero_ps();
-    for (int first = 0; first < count && size < room; first += 4)
+    for (int first = start; first < count && size < room; first += 4)
     {
         const int lanes = count - first < 4 ? count - first : 4;
         // Spare lanes repeat the last box and are masked off below.
@@ -191,11 +350,11 @@ int CullList(const RendererCullData& data, const SceneCullingParameters& paramet
         {
             const int i = first + __builtin_ctz(inside);
             inside &= inside - 1U;
-            const SceneNode& node = nodes[i];
-            const bool plain = node.layer < kCullingLayerCount && ((plainLayers >> node.layer) & 1U) != 0 &&
-                               node.renderer != nullptr && !node.removalPending && node.lodMask == 0;
-            if (plain || NodeVisible(node, bounds[i], parameters, distanceLayers))
+            if (PlainNode(nodes[i], plainLayers) || NodeVisible(nodes[i], bounds[i], parameters, distanceLayers))
+            {
+                wanting |= nodes[i].wantsWillRenderObject;
                 out[size++] = i;
+            }
         }
     }
 #else
@@ -205,21 +364,39 @@ int CullList(const RendererCullData& data, const SceneCullingParameters& paramet
         for (int p = 0; p < planeCount && inside; ++p)
             inside = !OutsidePlane(bounds[i], parameters.cullingPlanes[p]);
         if (inside && NodeVisible(nodes[i], bounds[i], parameters, distanceLayers))
+        {
+            wanting |= nodes[i].wantsWillRenderObject;
             out[size++] = i;
+        }
     }
 #endif
+    willRender = wanting;
     return size;
 }
 } // namespace
 
-void CullSceneWithoutUmbra(const SceneCullingParameters& parameters, CullingOutput& output)
+void UseAVX512Culling(bool use)
 {
+#if defined(__SSE2__)
+    s_UseAVX512 = use && DetectAVX512();
+#else
+    (void)use;
+#endif
+}
+
+void CullSceneWithoutUmbra(const SceneCullingParameters& parameters, CullingOutput& output, bool* anyWillRender)
+{
+    bool any = false;
     for (int l = 0; l < kRendererListCount; ++l)
     {
         const RendererCullData& data = parameters.renderers[l];
         IndexList& list = output.visible[l];
-        list.size = CullList(data, parameters, list.indices, list.reserved);
+        bool willRender = false;
+        list.size = CullList(data, parameters, list.indices, list.reserved, willRender);
+        any = any || willRender;
     }
+    if (anyWillRender != nullptr)
+        *anyWillRender = any;
 }
 
 void CullShadowCastersWithUmbra(const SceneCullingParameters& parameters, const CullingOutput& sceneVisibility,

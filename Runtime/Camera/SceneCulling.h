@@ -134,7 +134,12 @@ bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const SceneCulling
 // Keeps, in order, the indices whose node passes IsNodeVisible.
 void ProcessIndexListIsNodeVisible(IndexList& list, const SceneNode* nodes, const AABB* bounds,
                                    const SceneCullingParameters& parameters);
-void CullSceneWithoutUmbra(const SceneCullingParameters& parameters, CullingOutput& output);
+// `anyWillRender`, when given, tells whether a visible node wants "OnWillRenderObject".
+void CullSceneWithoutUmbra(const SceneCullingParameters& parameters, CullingOutput& output,
+                           bool* anyWillRender = nullptr);
+// False keeps plane culling on the four-box SSE2 loop, so that tests can check both; true takes
+// sixteen boxes a step where the processor has AVX-512.
+void UseAVX512Culling(bool use);
 // Static nodes from the kit's portal query, the other lists through its occlusion buffer; a failed
 // query (5) culls by planes instead and turns occlusion off for this camera's shadow casters too.
 void CullSceneWithUmbra(SceneCullingParameters& parameters, CullingOutput& output);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
@@ -381,6 +382,113 @@ TEST(SceneCulling, PlaneCullingAgreesWithTheOnePlaneTest)
     }
 }
 
+// Sixteen nodes a step test the node words in registers: every path keeps the nodes the one-node
+// tests keep, whatever lies in the words the tests do not read, across group ends and tails, and
+// stops at the list's room in the same place. Culling also tells whether a node it kept wants
+// "OnWillRenderObject": each kept node in turn does, then none, then only one left out (past the
+// room, where there is one).
+TEST(SceneCulling, SixteenAndFourBoxStepsKeepTheNodesOfTheOneNodeTest)
+{
+    std::mt19937 random(12);
+    const auto value = [&](float range) { return std::uniform_real_distribution<float>(-range, range)(random); };
+    const auto chance = [&](int percent) { return int(random() % 100) < percent; };
+    const uint8_t lodMasks[4] = {0x1, 0x2, 0x0, 0x6};
+    struct Case
+    {
+        int count;
+        int layerCull;
+        int room; // -1: the list's own
+    };
+    const Case cases[] = {
+        {0, kLayerCullNone, -1},     {15, kLayerCullNone, -1},      {16, kLayerCullNone, -1},
+        {17, kLayerCullFarPlane, -1}, {47, kLayerCullSpherical, -1}, {333, kLayerCullFarPlane, -1},
+        {333, kLayerCullNone, -1},   {333, kLayerCullNone, 21},     {64, kLayerCullNone, 5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.count << " nodes, layer cull " << c.layerCull << ", room " << c.room);
+        std::vector<AABB> boxes;
+        std::vector<SceneNode> nodes(size_t(c.count));
+        for (int i = 0; i < c.count; ++i)
+        {
+            boxes.push_back(AABB(Vector3f(value(20.0F), value(20.0F), value(20.0F)),
+                                 Vector3f(std::fabs(value(3.0F)), std::fabs(value(3.0F)), std::fabs(value(3.0F)))));
+            // Garbage in every byte first, the padding included.
+            SceneNode& node = nodes[size_t(i)];
+            std::generate_n(reinterpret_cast<uint8_t*>(&node), sizeof(SceneNode), [&] { return uint8_t(random()); });
+            node.renderer = chance(10) ? nullptr : reinterpret_cast<BaseRenderer*>(uintptr_t(random() % 4 == 0 ? 1ULL << 40 : 16));
+            node.layer = chance(5) ? 32 + random() % 300 : random() % 6;
+            node.lodMask = chance(20) ? random() % 8 : 0;
+            node.lodGroupIndex = random() % 5;
+            node.wantsWillRenderObject = false;
+            node.boundsDirty = chance(50);
+            node.removalPending = chance(10);
+        }
+        SceneCullingParameters parameters;
+        parameters.cullingMask = ~(1U << 4);
+        parameters.lodMasks = lodMasks;
+        parameters.lodGroupCount = 4;
+        parameters.position = Vector3f(1.0F, 2.0F, 3.0F);
+        parameters.cullingPlaneCount = 6;
+        for (int p = 0; p < 6; ++p)
+            parameters.cullingPlanes[p] = Plane(Vector3f(value(1.0F), value(1.0F), value(1.0F)), 12.0F + value(6.0F));
+        parameters.layerCull = c.layerCull;
+        // Layer 1 at the frustum's far plane, the others nearer or beyond it (spherical: radii).
+        for (int layer = 0; layer < kCullingLayerCount; ++layer)
+            parameters.layerFarCullDistances[layer] = c.layerCull == kLayerCullSpherical ? float(layer % 3) * 10.0F
+                                                                                          : parameters.cullingPlanes[5].distance + float(layer - 1);
+        parameters.renderers[kDynamicRenderers] = {boxes.data(), nodes.data(), c.count};
+        std::vector<int> expected;
+        for (int i = 0; i < c.count; ++i)
+        {
+            bool inside = IsNodeVisible(nodes[size_t(i)], boxes[size_t(i)], parameters);
+            for (int p = 0; p < parameters.cullingPlaneCount; ++p)
+                inside = inside && !IsAABBOutsidePlane(boxes[size_t(i)], parameters.cullingPlanes[p]);
+            if (inside)
+                expected.push_back(i);
+        }
+        if (c.count > 0)
+        {
+            ASSERT_GT(int(expected.size()), std::max(c.room, c.count / 8)) << "the case should keep more";
+        }
+        if (c.room >= 0)
+            expected.resize(size_t(c.room));
+        int leftOut = 0;
+        while (leftOut < c.count && std::count(expected.begin(), expected.end(), leftOut) != 0)
+            ++leftOut;
+        // -1: none wants.
+        std::vector<int> wanting(expected.begin(), expected.end());
+        wanting.push_back(-1);
+        if (leftOut < c.count)
+            wanting.push_back(leftOut);
+        for (const int w : wanting)
+        {
+            SCOPED_TRACE(testing::Message() << "node " << w << " wants OnWillRenderObject");
+            if (w >= 0)
+                nodes[size_t(w)].wantsWillRenderObject = true;
+            const bool kept = std::count(expected.begin(), expected.end(), w) != 0;
+            for (const bool wide : {false, true})
+            {
+                SCOPED_TRACE(wide ? "sixteen a step" : "four a step");
+                UseAVX512Culling(wide);
+                CullingOutput output;
+                CreateCullingOutput(parameters.renderers, output);
+                if (c.room >= 0)
+                    output.visible[kDynamicRenderers].reserved = c.room;
+                bool anyWillRender = !kept;
+                CullSceneWithoutUmbra(parameters, output, &anyWillRender);
+                const IndexList& list = output.visible[kDynamicRenderers];
+                EXPECT_EQ(std::vector<int>(list.indices, list.indices + list.size), expected);
+                EXPECT_EQ(anyWillRender, kept);
+                DestroyCullingOutput(output);
+            }
+            if (w >= 0)
+                nodes[size_t(w)].wantsWillRenderObject = false;
+        }
+        UseAVX512Culling(true);
+    }
+}
+
 TEST_F(RenderSceneTest, AnEmptySceneCullsToEmptyListsAndOneOffset)
 {
     Quarn::Scene& scene = Quarn::GetScene();
@@ -415,6 +523,51 @@ TEST_F(RenderSceneTest, VisibleNodesCarryTheRenderersTransform)
     EXPECT_EQ(results.visibleNodes[0].renderer, static_cast<BaseRenderer*>(&renderer));
     EXPECT_EQ(results.visibleNodes[0].worldAABB.GetCenter(), Vector3f(6.0F, 0.0F, 0.0F));
     EXPECT_EQ(results.visibleNodes[0].lodFade, 0.0F);
+}
+
+// Visible nodes get their renderers and transforms in list order, the transforms as they are after
+// the "OnWillRenderObject" callbacks (one moves another renderer), with and without a node that
+// wants the callback.
+TEST_F(RenderSceneTest, VisibleNodesTakeTheirTransformsAfterOnWillRenderObject)
+{
+    std::vector<TestRenderer*> renderers;
+    for (int i = 0; i < 20; ++i)
+        renderers.push_back(&Add(float(i), i == 7));
+    WillRenderHook() = [&](Object&) { renderers[12]->GetTransform().SetLocalPosition(Vector3f(12.0F, 3.0F, 0.0F)); };
+    Quarn::Scene& scene = Quarn::GetScene();
+    for (const bool anyWants : {true, false})
+    {
+        SCOPED_TRACE(anyWants ? "one wants the callback" : "none wants it");
+        if (!anyWants)
+        {
+            scene.GetRendererNode(renderers[7]->GetSceneHandle()).wantsWillRenderObject = false;
+            renderers[12]->GetTransform().SetLocalPosition(Vector3f(12.0F, -3.0F, 0.0F));
+        }
+        scene.BeginCameraRender();
+        SceneCullingParameters parameters;
+        parameters.cullingMask = ~0U;
+        parameters.renderers[kStaticRenderers] = {scene.GetStaticBoundingBoxes(), scene.GetStaticSceneNodes(), scene.GetStaticObjectCount()};
+        parameters.renderers[kDynamicRenderers] = {scene.GetDynamicBoundingBoxes(), scene.GetDynamicSceneNodes(), scene.GetDynamicObjectCount()};
+        CullResults results;
+        results.Init(parameters.renderers);
+        CullScene(parameters, results);
+        ASSERT_EQ(results.visibleNodes.size(), renderers.size());
+        const IndexList& seen = results.output.visible[kDynamicRenderers];
+        for (size_t i = 0; i < renderers.size(); ++i)
+        {
+            const VisibleNode& node = results.visibleNodes[i];
+            BaseRenderer* renderer = scene.GetDynamicSceneNodes()[seen.indices[i]].renderer;
+            EXPECT_EQ(node.renderer, renderer) << i;
+            const TransformInfo& info = renderer->GetTransformInfo();
+            EXPECT_EQ(std::memcmp(&node, &info, sizeof(TransformInfo)), 0) << i;
+            EXPECT_EQ(node.lodFade, 0.0F);
+        }
+        const VisibleNode& moved = *std::find_if(results.visibleNodes.begin(), results.visibleNodes.end(),
+                                                 [&](const VisibleNode& node) { return node.renderer == renderers[12]; });
+        EXPECT_EQ(moved.worldAABB.GetCenter(), Vector3f(12.0F, anyWants ? 3.0F : -3.0F, 0.0F));
+        EXPECT_EQ(Count("message:OnWillRenderObject"), 1u);
+        scene.EndCameraRender();
+    }
 }
 
 TEST(LODSelection, MasksAndFadesPerGroup)
