@@ -1,7 +1,11 @@
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -120,6 +124,9 @@ public:
         }
         return m_Color;
     }
+    // Whether the tint is the one converted last (bit for bit).
+    bool Holds(const ColorRGBAf& tint) const { return std::memcmp(&tint, &m_Tint, sizeof(tint)) == 0; }
+    ColorRGBA32 Current() const { return m_Color; }
 
 private:
     bool m_Linear;
@@ -156,15 +163,63 @@ struct BatchRoom
 
 // The renderers lie apart in memory: their sprite and colour are asked for a few records ahead.
 // Always inlined: as a call of its own, the compiler sees a function without effects and drops it.
+__attribute__((always_inline)) inline void PrefetchRenderer(const BatchInstanceData& ahead)
+{
+    const SpriteRenderer& renderer = static_cast<const SpriteRenderer&>(*ahead.renderer);
+    __builtin_prefetch(&renderer.GetSprite());
+    __builtin_prefetch(reinterpret_cast<const char*>(&renderer.GetColor() + 1) - 1);
+}
+
 __attribute__((always_inline)) inline void PrefetchRenderer(const BatchInstanceData* instances, size_t i, size_t count)
 {
     if (i + kSpritePrefetchDistance < count)
-    {
-        const SpriteRenderer& ahead = RendererOf(instances[i + kSpritePrefetchDistance]);
-        __builtin_prefetch(&ahead.GetSprite());
-        __builtin_prefetch(&ahead.GetColor() + 1);
-    }
+        PrefetchRenderer(instances[i + kSpritePrefetchDistance]);
 }
+
+// A run's sprite record kept in registers: each record of the run is its matrix and these words.
+class SpriteTemplate
+{
+public:
+    explicit SpriteTemplate(const DynamicBatchedSprite& shape)
+    {
+#if defined(__SSE2__)
+        m_Geometry = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&shape.vertices));
+        m_Counts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&shape.vertexCount));
+#else
+        m_Shape = shape;
+#endif
+    }
+    void SetColor(ColorRGBA32 color)
+    {
+#if defined(__SSE2__)
+        int32_t bits;
+        std::memcpy(&bits, &color, sizeof(bits));
+        m_Counts = _mm_insert_epi16(_mm_insert_epi16(m_Counts, bits & 0xFFFF, 4), uint32_t(bits) >> 16, 5);
+#else
+        m_Shape.color = color;
+#endif
+    }
+    void Store(DynamicBatchedSprite& out, const Matrix4x4f& matrix) const
+    {
+#if defined(__SSE2__)
+        out.matrix = &matrix;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&out.vertices), m_Geometry);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&out.vertexCount), m_Counts);
+#else
+        out = m_Shape;
+        out.matrix = &matrix;
+#endif
+    }
+
+private:
+#if defined(__SSE2__)
+    // vertices and indices; vertexCount, indexCount, color and the padding.
+    __m128i m_Geometry;
+    __m128i m_Counts;
+#else
+    DynamicBatchedSprite m_Shape;
+#endif
+};
 
 // The sprites of the batches of one multi-draw as the device takes them, one call per batch, and
 // the sprites that carry the open batch's fence (each run of one sprite once).
@@ -193,21 +248,33 @@ public:
             more = std::min<size_t>(more, (kSpriteBatchMaxVertices - room.vertexCount) / geometry.vertexCount);
         const size_t end = std::min(count, i + more);
         // Locals throughout: the writes below could alias anything this code reads through a
-        // reference, which would then be read again for every record.
+        // reference, which would then be read again for every record. The run's sprites differ
+        // only in their matrix and, now and then, their tint: each is written from one template.
         DynamicBatchedSprite* out = m_Sprites.data() + m_End;
-        const SpriteGeometry shape = geometry;
+        DynamicBatchedSprite shape;
+        Write(shape, Matrix4x4f::identity, geometry, tint.Current());
         TintCache colors = tint;
-        const size_t first = i;
-        for (; i < end; ++i)
+        const BatchInstanceData* record = instances + i;
+        const BatchInstanceData* const stop = instances + end;
+        // Records whose renderer a prefetch may ask for, kSpritePrefetchDistance ahead.
+        const BatchInstanceData* const prefetchStop =
+            instances + std::min(end, count > kSpritePrefetchDistance ? count - kSpritePrefetchDistance : 0);
+        SpriteTemplate written(shape);
+        for (; record < stop; ++record)
         {
-            PrefetchRenderer(instances, i, count);
-            const SpriteRenderer& renderer = RendererOf(instances[i]);
+            if (record < prefetchStop)
+                PrefetchRenderer(record[kSpritePrefetchDistance]);
+            const SpriteRenderer& renderer = static_cast<const SpriteRenderer&>(*record->renderer);
             if (renderer.GetSprite().GetInstanceID() != spriteID)
                 break;
-            Write(*out++, instances[i].xform, shape, colors(renderer.GetColor()));
+            if (!colors.Holds(renderer.GetColor()))
+                written.SetColor(colors(renderer.GetColor()));
+            written.Store(*out++, record->xform);
         }
         tint = colors;
         m_End = size_t(out - m_Sprites.data());
+        const size_t first = i;
+        i = size_t(record - instances);
         room.indexCount += uint32_t(i - first) * geometry.indexCount;
         room.vertexCount += uint32_t(i - first) * geometry.vertexCount;
         return i;

@@ -963,6 +963,57 @@ struct SpritePairs
     __m256 c0, c1, c2, c3, colorLanes;
 };
 
+// A quad's vertices split into lanes as SpritePairs reads them, its texture coordinates and its
+// indices: what stays the same for every quad of a row showing one sprite.
+struct QuadLanes
+{
+    QUARN_AVX_INLINE QuadLanes(const uint8_t* in, const uint16_t* indices)
+    {
+        for (int pair = 0; pair < 2; ++pair)
+        {
+            const uint8_t* vertex = in + 2 * pair * sizeof(SpriteVertexRecord);
+            const __m256 record = LoadPair(vertex, vertex + sizeof(SpriteVertexRecord));
+            x[pair] = _mm256_shuffle_ps(record, record, _MM_SHUFFLE(0, 0, 0, 0));
+            y[pair] = _mm256_shuffle_ps(record, record, _MM_SHUFFLE(1, 1, 1, 1));
+            z[pair] = _mm256_shuffle_ps(record, record, _MM_SHUFFLE(2, 2, 2, 2));
+        }
+        for (int k = 0; k < 4; ++k)
+            std::memcpy(&uv[k], in + k * sizeof(SpriteVertexRecord) + offsetof(SpriteVertexRecord, uv), sizeof(uv[k]));
+        first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(indices));
+        int32_t pair;
+        std::memcpy(&pair, indices + 4, sizeof(pair));
+        last = _mm_cvtsi32_si128(pair);
+    }
+    // The quad through the matrix, in the colour, at `out`; its indices moved by `offset`.
+    QUARN_AVX_INLINE void Write(const float* m, ColorRGBA32 color, uint8_t* out, uint16_t* indexOut, __m128i offset) const
+    {
+        const __m256 c0 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m));
+        const __m256 c1 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 4));
+        const __m256 c2 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 8));
+        const __m256 c3 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 12));
+        int32_t colorBits;
+        std::memcpy(&colorBits, &color, sizeof(colorBits));
+        const __m256 colorLanes = _mm256_castsi256_ps(_mm256_set1_epi32(colorBits));
+        for (int pair = 0; pair < 2; ++pair)
+        {
+            const __m256 position = _mm256_add_ps(
+                _mm256_add_ps(_mm256_add_ps(c3, _mm256_mul_ps(x[pair], c0)), _mm256_mul_ps(y[pair], c1)), _mm256_mul_ps(z[pair], c2));
+            const __m256 written = _mm256_blend_ps(position, colorLanes, 0x88);
+            uint8_t* vertex = out + pair * 48;
+            _mm_storeu_ps(reinterpret_cast<float*>(vertex), _mm256_castps256_ps128(written));
+            std::memcpy(vertex + 16, &uv[2 * pair], sizeof(uv[0]));
+            _mm_storeu_ps(reinterpret_cast<float*>(vertex + 24), _mm256_extractf128_ps(written, 1));
+            std::memcpy(vertex + 40, &uv[2 * pair + 1], sizeof(uv[0]));
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(indexOut), _mm_add_epi16(first, offset));
+        const int32_t moved = _mm_cvtsi128_si32(_mm_add_epi16(last, offset));
+        std::memcpy(indexOut + 4, &moved, sizeof(moved));
+    }
+    __m256 x[2], y[2], z[2];
+    uint64_t uv[4];
+    __m128i first, last;
+};
+
 // Position, colour and texture coordinate only, two vertices per step; quads, the usual sprite,
 // take a straight path.
 __attribute__((target("avx"))) size_t TransformSpriteRunXYZAVX(SpriteRunTarget& target, const DynamicBatchedSprite* sprites,
@@ -983,22 +1034,21 @@ __attribute__((target("avx"))) size_t TransformSpriteRunXYZAVX(SpriteRunTarget& 
             const size_t first = i;
             __m128i offset = _mm_set1_epi16(int16_t(run.vertexCount));
             const __m128i step = _mm_set1_epi16(4);
-            for (; i < last && sprites[i].vertexCount == 4 && sprites[i].indexCount == 6; ++i)
+            while (i < last && sprites[i].vertexCount == 4 && sprites[i].indexCount == 6)
             {
-                const size_t n = i - first;
-                const uint8_t* in = reinterpret_cast<const uint8_t*>(sprites[i].vertices);
-                uint8_t* out = vertexBase + n * 96;
-                uint16_t* indices = indexBase + n * 6;
-                const SpritePairs pairs(sprites[i].matrix->GetPtr(), sprites[i].color);
-                pairs.Write(in, out);
-                pairs.Write(in + 2 * sizeof(SpriteVertexRecord), out + 48);
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(indices),
-                                 _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sprites[i].indices)), offset));
-                int32_t pair;
-                std::memcpy(&pair, sprites[i].indices + 4, sizeof(pair));
-                pair = _mm_cvtsi128_si32(_mm_add_epi16(_mm_cvtsi32_si128(pair), offset));
-                std::memcpy(indices + 4, &pair, sizeof(pair));
-                offset = _mm_add_epi16(offset, step);
+                // A row's quads usually share their geometry: it is split into lanes once, and
+                // only the matrix and the colour are read per quad.
+                const SpriteVertex* const vertices = sprites[i].vertices;
+                const uint16_t* const quadIndices = sprites[i].indices;
+                const QuadLanes quad(reinterpret_cast<const uint8_t*>(vertices), quadIndices);
+                for (; i < last && sprites[i].vertices == vertices && sprites[i].indices == quadIndices &&
+                       sprites[i].vertexCount == 4 && sprites[i].indexCount == 6;
+                     ++i)
+                {
+                    const size_t n = i - first;
+                    quad.Write(sprites[i].matrix->GetPtr(), sprites[i].color, vertexBase + n * 96, indexBase + n * 6, offset);
+                    offset = _mm_add_epi16(offset, step);
+                }
             }
             const size_t quads = i - first;
             run.vertexWrite += quads * 96;
