@@ -163,17 +163,14 @@ struct BatchRoom
 
 // The renderers lie apart in memory: their sprite and colour are asked for a few records ahead.
 // Always inlined: as a call of its own, the compiler sees a function without effects and drops it.
-__attribute__((always_inline)) inline void PrefetchRenderer(const BatchInstanceData& ahead)
-{
-    const SpriteRenderer& renderer = static_cast<const SpriteRenderer&>(*ahead.renderer);
-    __builtin_prefetch(&renderer.GetSprite());
-    __builtin_prefetch(reinterpret_cast<const char*>(&renderer.GetColor() + 1) - 1);
-}
-
 __attribute__((always_inline)) inline void PrefetchRenderer(const BatchInstanceData* instances, size_t i, size_t count)
 {
     if (i + kSpritePrefetchDistance < count)
-        PrefetchRenderer(instances[i + kSpritePrefetchDistance]);
+    {
+        const SpriteRenderer& ahead = RendererOf(instances[i + kSpritePrefetchDistance]);
+        __builtin_prefetch(&ahead.GetSprite());
+        __builtin_prefetch(&ahead.GetColor() + 1);
+    }
 }
 
 // A run's sprite record kept in registers: each record of the run is its matrix and these words.
@@ -213,6 +210,11 @@ public:
 
 private:
 #if defined(__SSE2__)
+    static_assert(offsetof(DynamicBatchedSprite, indices) == offsetof(DynamicBatchedSprite, vertices) + 8 &&
+                      offsetof(DynamicBatchedSprite, vertexCount) == offsetof(DynamicBatchedSprite, vertices) + 16 &&
+                      offsetof(DynamicBatchedSprite, color) == offsetof(DynamicBatchedSprite, vertexCount) + 8 &&
+                      sizeof(DynamicBatchedSprite) == offsetof(DynamicBatchedSprite, vertexCount) + 16,
+                  "the template's two words cover the record after its matrix");
     // vertices and indices; vertexCount, indexCount, color and the padding.
     __m128i m_Geometry;
     __m128i m_Counts;
@@ -256,14 +258,11 @@ public:
         TintCache colors = tint;
         const BatchInstanceData* record = instances + i;
         const BatchInstanceData* const stop = instances + end;
-        // Records whose renderer a prefetch may ask for, kSpritePrefetchDistance ahead.
-        const BatchInstanceData* const prefetchStop =
-            instances + std::min(end, count > kSpritePrefetchDistance ? count - kSpritePrefetchDistance : 0);
         SpriteTemplate written(shape);
+        // No prefetch: a record takes few enough instructions that the processor reads renderers
+        // further ahead on its own (prefetching measured slower here).
         for (; record < stop; ++record)
         {
-            if (record < prefetchStop)
-                PrefetchRenderer(record[kSpritePrefetchDistance]);
             const SpriteRenderer& renderer = static_cast<const SpriteRenderer&>(*record->renderer);
             if (renderer.GetSprite().GetInstanceID() != spriteID)
                 break;
