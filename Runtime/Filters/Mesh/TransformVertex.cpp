@@ -967,7 +967,8 @@ struct SpritePairs
 // indices: what stays the same for every quad of a row showing one sprite.
 struct QuadLanes
 {
-    QUARN_AVX_INLINE QuadLanes(const uint8_t* in, const uint16_t* indices)
+    // `offset`: the vertices in the chunk before the first quad.
+    QUARN_AVX_INLINE QuadLanes(const uint8_t* in, const uint16_t* indices, uint16_t offset)
     {
         for (int pair = 0; pair < 2; ++pair)
         {
@@ -979,13 +980,15 @@ struct QuadLanes
         }
         for (int k = 0; k < 4; ++k)
             std::memcpy(&uv[k], in + k * sizeof(SpriteVertexRecord) + offsetof(SpriteVertexRecord, uv), sizeof(uv[k]));
-        first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(indices));
+        const __m128i moved = _mm_set1_epi16(int16_t(offset));
+        first = _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(indices)), moved);
         int32_t pair;
         std::memcpy(&pair, indices + 4, sizeof(pair));
-        last = _mm_cvtsi32_si128(pair);
+        last = _mm_add_epi16(_mm_cvtsi32_si128(pair), moved);
     }
-    // The quad through the matrix, in the colour, at `out`; its indices moved by `offset`.
-    QUARN_AVX_INLINE void Write(const float* m, ColorRGBA32 color, uint8_t* out, uint16_t* indexOut, __m128i offset) const
+    // The quad through the matrix, in the colour, at `out`, and its indices; the next quad's
+    // indices are moved past its vertices (16-bit sums wrap).
+    QUARN_AVX_INLINE void Write(const float* m, ColorRGBA32 color, uint8_t* out, uint16_t* indexOut)
     {
         const __m256 c0 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m));
         const __m256 c1 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 4));
@@ -1005,12 +1008,16 @@ struct QuadLanes
             _mm_storeu_ps(reinterpret_cast<float*>(vertex + 24), _mm256_extractf128_ps(written, 1));
             std::memcpy(vertex + 40, &uv[2 * pair + 1], sizeof(uv[0]));
         }
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(indexOut), _mm_add_epi16(first, offset));
-        const int32_t moved = _mm_cvtsi128_si32(_mm_add_epi16(last, offset));
-        std::memcpy(indexOut + 4, &moved, sizeof(moved));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(indexOut), first);
+        const int32_t lastTwo = _mm_cvtsi128_si32(last);
+        std::memcpy(indexOut + 4, &lastTwo, sizeof(lastTwo));
+        const __m128i step = _mm_set1_epi16(4);
+        first = _mm_add_epi16(first, step);
+        last = _mm_add_epi16(last, step);
     }
     __m256 x[2], y[2], z[2];
     uint64_t uv[4];
+    // The quad's indices, moved.
     __m128i first, last;
 };
 
@@ -1029,27 +1036,25 @@ __attribute__((target("avx"))) size_t TransformSpriteRunXYZAVX(SpriteRunTarget& 
             // Quads in a row: each one's place in the chunk follows from its number in the row, so
             // no quad waits on the cursor the one before it moved.
             const size_t last = std::min(count, i + std::min(run.vertexRoom / 4, run.indexRoom / 6));
-            uint8_t* const vertexBase = run.vertexWrite;
-            uint16_t* const indexBase = run.indexWrite;
             const size_t first = i;
-            __m128i offset = _mm_set1_epi16(int16_t(run.vertexCount));
-            const __m128i step = _mm_set1_epi16(4);
-            while (i < last && sprites[i].vertexCount == 4 && sprites[i].indexCount == 6)
+            const DynamicBatchedSprite* quad = sprites + i;
+            const DynamicBatchedSprite* const stop = sprites + last;
+            uint8_t* out = run.vertexWrite;
+            uint16_t* indexOut = run.indexWrite;
+            while (quad < stop && quad->vertexCount == 4 && quad->indexCount == 6)
             {
                 // A row's quads usually share their geometry: it is split into lanes once, and
                 // only the matrix and the colour are read per quad.
-                const SpriteVertex* const vertices = sprites[i].vertices;
-                const uint16_t* const quadIndices = sprites[i].indices;
-                const QuadLanes quad(reinterpret_cast<const uint8_t*>(vertices), quadIndices);
-                for (; i < last && sprites[i].vertices == vertices && sprites[i].indices == quadIndices &&
-                       sprites[i].vertexCount == 4 && sprites[i].indexCount == 6;
-                     ++i)
-                {
-                    const size_t n = i - first;
-                    quad.Write(sprites[i].matrix->GetPtr(), sprites[i].color, vertexBase + n * 96, indexBase + n * 6, offset);
-                    offset = _mm_add_epi16(offset, step);
-                }
+                const SpriteVertex* const vertices = quad->vertices;
+                const uint16_t* const quadIndices = quad->indices;
+                QuadLanes lanes(reinterpret_cast<const uint8_t*>(vertices), quadIndices,
+                                uint16_t(run.vertexCount + size_t(quad - (sprites + first)) * 4));
+                for (; quad < stop && quad->vertices == vertices && quad->indices == quadIndices && quad->vertexCount == 4 &&
+                       quad->indexCount == 6;
+                     ++quad, out += 96, indexOut += 6)
+                    lanes.Write(quad->matrix->GetPtr(), quad->color, out, indexOut);
             }
+            i = size_t(quad - sprites);
             const size_t quads = i - first;
             run.vertexWrite += quads * 96;
             run.indexWrite += quads * 6;
