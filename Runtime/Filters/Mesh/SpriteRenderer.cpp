@@ -124,8 +124,7 @@ public:
         }
         return m_Color;
     }
-    // Whether the tint is the one converted last (bit for bit).
-    bool Holds(const ColorRGBAf& tint) const { return std::memcmp(&tint, &m_Tint, sizeof(tint)) == 0; }
+    const ColorRGBAf& Tint() const { return m_Tint; }
     ColorRGBA32 Current() const { return m_Color; }
 
 private:
@@ -174,25 +173,38 @@ __attribute__((always_inline)) inline void PrefetchRenderer(const BatchInstanceD
 }
 
 // A run's sprite record kept in registers: each record of the run is its matrix and these words.
+// It also holds the tint its colour came from, to see when a record's tint differs (bit for bit).
 class SpriteTemplate
 {
 public:
-    explicit SpriteTemplate(const DynamicBatchedSprite& shape)
+    SpriteTemplate(const DynamicBatchedSprite& shape, const ColorRGBAf& tint)
     {
 #if defined(__SSE2__)
         m_Geometry = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&shape.vertices));
         m_Counts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&shape.vertexCount));
+        m_Tint = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&tint));
 #else
         m_Shape = shape;
+        m_Tint = tint;
 #endif
     }
-    void SetColor(ColorRGBA32 color)
+    bool Holds(const ColorRGBAf& tint) const
     {
 #if defined(__SSE2__)
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&tint)), m_Tint)) == 0xFFFF;
+#else
+        return std::memcmp(&tint, &m_Tint, sizeof(tint)) == 0;
+#endif
+    }
+    void SetColor(const ColorRGBAf& tint, ColorRGBA32 color)
+    {
+#if defined(__SSE2__)
+        m_Tint = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&tint));
         int32_t bits;
         std::memcpy(&bits, &color, sizeof(bits));
         m_Counts = _mm_insert_epi16(_mm_insert_epi16(m_Counts, bits & 0xFFFF, 4), uint32_t(bits) >> 16, 5);
 #else
+        m_Tint = tint;
         m_Shape.color = color;
 #endif
     }
@@ -215,11 +227,14 @@ private:
                       offsetof(DynamicBatchedSprite, color) == offsetof(DynamicBatchedSprite, vertexCount) + 8 &&
                       sizeof(DynamicBatchedSprite) == offsetof(DynamicBatchedSprite, vertexCount) + 16,
                   "the template's two words cover the record after its matrix");
+    static_assert(sizeof(ColorRGBAf) == 16, "a tint is one 16-byte word");
     // vertices and indices; vertexCount, indexCount, color and the padding.
     __m128i m_Geometry;
     __m128i m_Counts;
+    __m128i m_Tint;
 #else
     DynamicBatchedSprite m_Shape;
+    ColorRGBAf m_Tint;
 #endif
 };
 
@@ -258,7 +273,7 @@ public:
         TintCache colors = tint;
         const BatchInstanceData* record = instances + i;
         const BatchInstanceData* const stop = instances + end;
-        SpriteTemplate written(shape);
+        SpriteTemplate written(shape, colors.Tint());
         // No prefetch: a record takes few enough instructions that the processor reads renderers
         // further ahead on its own (prefetching measured slower here).
         for (; record < stop; ++record)
@@ -266,8 +281,8 @@ public:
             const SpriteRenderer& renderer = static_cast<const SpriteRenderer&>(*record->renderer);
             if (renderer.GetSprite().GetInstanceID() != spriteID)
                 break;
-            if (!colors.Holds(renderer.GetColor()))
-                written.SetColor(colors(renderer.GetColor()));
+            if (!written.Holds(renderer.GetColor()))
+                written.SetColor(renderer.GetColor(), colors(renderer.GetColor()));
             written.Store(*out++, record->xform);
         }
         tint = colors;
