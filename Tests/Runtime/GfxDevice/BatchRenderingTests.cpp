@@ -485,16 +485,20 @@ TEST_F(BatchRenderingTest, RowsOfQuadsInOneCallWriteWhatOneCallPerSpriteDoes)
         sprites[5].vertexCount = 3;
         sprites[5].indexCount = 3;
         // All fit; vertices end in the second row; indices end inside the first row, and the
-        // sprite after it still fits.
-        for (const Room room : {Room{64, 96}, Room{34, 96}, Room{64, 31}})
-        {
-            SCOPED_TRACE(testing::Message() << geometry.name << ", room " << room.vertices << " " << room.indices);
-            // Already in the batch: the rows' indices start past its vertices.
-            const DynamicBatchedSprite first = {&turned, quad, otherIndices, 3, 3, ColorRGBA32(7, 7, 7, 7)};
-            ExpectSameSprites(WriteSprites(sprites.data(), sprites.size(), mask, room.vertices, room.indices, true, &first),
-                              WriteSprites(sprites.data(), sprites.size(), mask, room.vertices, room.indices, false, &first));
-        }
+        // sprite after it still fits. Rows take the AVX-512 path where the processor has it.
+        for (const bool wide : {false, true})
+            for (const Room room : {Room{64, 96}, Room{34, 96}, Room{64, 31}})
+            {
+                SCOPED_TRACE(testing::Message() << geometry.name << ", room " << room.vertices << " " << room.indices
+                                                << (wide ? ", AVX-512" : ""));
+                TransformNEON::UseAVX512Encoding(wide);
+                // Already in the batch: the rows' indices start past its vertices.
+                const DynamicBatchedSprite first = {&turned, quad, otherIndices, 3, 3, ColorRGBA32(7, 7, 7, 7)};
+                ExpectSameSprites(WriteSprites(sprites.data(), sprites.size(), mask, room.vertices, room.indices, true, &first),
+                                  WriteSprites(sprites.data(), sprites.size(), mask, room.vertices, room.indices, false, &first));
+            }
     }
+    TransformNEON::UseAVX512Encoding(true);
 }
 
 // A renderer of a given kind recording how it was drawn.
