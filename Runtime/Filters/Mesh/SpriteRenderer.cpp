@@ -268,7 +268,7 @@ public:
         // reference, which would then be read again for every record. The run's sprites differ
         // only in their matrix and, now and then, their tint: each is written from one template.
         DynamicBatchedSprite* out = m_Sprites.data() + m_End;
-        DynamicBatchedSprite shape;
+        DynamicBatchedSprite shape = {};
         Write(shape, Matrix4x4f::identity, geometry, tint.Current());
         TintCache colors = tint;
         const BatchInstanceData* record = instances + i;
