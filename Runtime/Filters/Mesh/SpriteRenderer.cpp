@@ -1,7 +1,11 @@
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -120,6 +124,8 @@ public:
         }
         return m_Color;
     }
+    const ColorRGBAf& Tint() const { return m_Tint; }
+    ColorRGBA32 Current() const { return m_Color; }
 
 private:
     bool m_Linear;
@@ -166,6 +172,72 @@ __attribute__((always_inline)) inline void PrefetchRenderer(const BatchInstanceD
     }
 }
 
+// A run's sprite record kept in registers: each record of the run is its matrix and these words.
+// It also holds the tint its colour came from, to see when a record's tint differs (bit for bit).
+class SpriteTemplate
+{
+public:
+    SpriteTemplate(const DynamicBatchedSprite& shape, const ColorRGBAf& tint)
+    {
+#if defined(__SSE2__)
+        m_Geometry = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&shape.vertices));
+        m_Counts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&shape.vertexCount));
+        m_Tint = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&tint));
+#else
+        m_Shape = shape;
+        m_Tint = tint;
+#endif
+    }
+    bool Holds(const ColorRGBAf& tint) const
+    {
+#if defined(__SSE2__)
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&tint)), m_Tint)) == 0xFFFF;
+#else
+        return std::memcmp(&tint, &m_Tint, sizeof(tint)) == 0;
+#endif
+    }
+    void SetColor(const ColorRGBAf& tint, ColorRGBA32 color)
+    {
+#if defined(__SSE2__)
+        m_Tint = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&tint));
+        int32_t bits;
+        std::memcpy(&bits, &color, sizeof(bits));
+        m_Counts = _mm_insert_epi16(_mm_insert_epi16(m_Counts, bits & 0xFFFF, 4), uint32_t(bits) >> 16, 5);
+#else
+        m_Tint = tint;
+        m_Shape.color = color;
+#endif
+    }
+    void Store(DynamicBatchedSprite& out, const Matrix4x4f& matrix) const
+    {
+#if defined(__SSE2__)
+        out.matrix = &matrix;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&out.vertices), m_Geometry);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&out.vertexCount), m_Counts);
+#else
+        out = m_Shape;
+        out.matrix = &matrix;
+#endif
+    }
+
+private:
+#if defined(__SSE2__)
+    static_assert(offsetof(DynamicBatchedSprite, indices) == offsetof(DynamicBatchedSprite, vertices) + 8 &&
+                      offsetof(DynamicBatchedSprite, vertexCount) == offsetof(DynamicBatchedSprite, vertices) + 16 &&
+                      offsetof(DynamicBatchedSprite, color) == offsetof(DynamicBatchedSprite, vertexCount) + 8 &&
+                      sizeof(DynamicBatchedSprite) == offsetof(DynamicBatchedSprite, vertexCount) + 16,
+                  "the template's two words cover the record after its matrix");
+    static_assert(sizeof(ColorRGBAf) == 16, "a tint is one 16-byte word");
+    // vertices and indices; vertexCount, indexCount, color and the padding.
+    __m128i m_Geometry;
+    __m128i m_Counts;
+    __m128i m_Tint;
+#else
+    DynamicBatchedSprite m_Shape;
+    ColorRGBAf m_Tint;
+#endif
+};
+
 // The sprites of the batches of one multi-draw as the device takes them, one call per batch, and
 // the sprites that carry the open batch's fence (each run of one sprite once).
 class SpriteBatches
@@ -193,21 +265,30 @@ public:
             more = std::min<size_t>(more, (kSpriteBatchMaxVertices - room.vertexCount) / geometry.vertexCount);
         const size_t end = std::min(count, i + more);
         // Locals throughout: the writes below could alias anything this code reads through a
-        // reference, which would then be read again for every record.
+        // reference, which would then be read again for every record. The run's sprites differ
+        // only in their matrix and, now and then, their tint: each is written from one template.
         DynamicBatchedSprite* out = m_Sprites.data() + m_End;
-        const SpriteGeometry shape = geometry;
+        DynamicBatchedSprite shape = {};
+        Write(shape, Matrix4x4f::identity, geometry, tint.Current());
         TintCache colors = tint;
-        const size_t first = i;
-        for (; i < end; ++i)
+        const BatchInstanceData* record = instances + i;
+        const BatchInstanceData* const stop = instances + end;
+        SpriteTemplate written(shape, colors.Tint());
+        // No prefetch: a record takes few enough instructions that the processor reads renderers
+        // further ahead on its own (prefetching measured slower here).
+        for (; record < stop; ++record)
         {
-            PrefetchRenderer(instances, i, count);
-            const SpriteRenderer& renderer = RendererOf(instances[i]);
+            const SpriteRenderer& renderer = static_cast<const SpriteRenderer&>(*record->renderer);
             if (renderer.GetSprite().GetInstanceID() != spriteID)
                 break;
-            Write(*out++, instances[i].xform, shape, colors(renderer.GetColor()));
+            if (!written.Holds(renderer.GetColor()))
+                written.SetColor(renderer.GetColor(), colors(renderer.GetColor()));
+            written.Store(*out++, record->xform);
         }
         tint = colors;
         m_End = size_t(out - m_Sprites.data());
+        const size_t first = i;
+        i = size_t(record - instances);
         room.indexCount += uint32_t(i - first) * geometry.indexCount;
         room.vertexCount += uint32_t(i - first) * geometry.vertexCount;
         return i;

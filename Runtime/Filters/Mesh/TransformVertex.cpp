@@ -963,6 +963,173 @@ struct SpritePairs
     __m256 c0, c1, c2, c3, colorLanes;
 };
 
+// A quad's vertices split into lanes as SpritePairs reads them, its texture coordinates and its
+// indices: what stays the same for every quad of a row showing one sprite.
+struct QuadLanes
+{
+    // `offset`: the vertices in the chunk before the first quad.
+    QUARN_AVX_INLINE QuadLanes(const uint8_t* in, const uint16_t* indices, uint16_t offset)
+    {
+        for (int pair = 0; pair < 2; ++pair)
+        {
+            const uint8_t* vertex = in + 2 * pair * sizeof(SpriteVertexRecord);
+            const __m256 record = LoadPair(vertex, vertex + sizeof(SpriteVertexRecord));
+            x[pair] = _mm256_shuffle_ps(record, record, _MM_SHUFFLE(0, 0, 0, 0));
+            y[pair] = _mm256_shuffle_ps(record, record, _MM_SHUFFLE(1, 1, 1, 1));
+            z[pair] = _mm256_shuffle_ps(record, record, _MM_SHUFFLE(2, 2, 2, 2));
+        }
+        for (int k = 0; k < 4; ++k)
+            std::memcpy(&uv[k], in + k * sizeof(SpriteVertexRecord) + offsetof(SpriteVertexRecord, uv), sizeof(uv[k]));
+        const __m128i moved = _mm_set1_epi16(int16_t(offset));
+        first = _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(indices)), moved);
+        int32_t pair;
+        std::memcpy(&pair, indices + 4, sizeof(pair));
+        last = _mm_add_epi16(_mm_cvtsi32_si128(pair), moved);
+    }
+    // The quad through the matrix, in the colour, at `out`, and its indices; the next quad's
+    // indices are moved past its vertices (16-bit sums wrap).
+    QUARN_AVX_INLINE void Write(const float* m, ColorRGBA32 color, uint8_t* out, uint16_t* indexOut)
+    {
+        const __m256 c0 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m));
+        const __m256 c1 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 4));
+        const __m256 c2 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 8));
+        const __m256 c3 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 12));
+        int32_t colorBits;
+        std::memcpy(&colorBits, &color, sizeof(colorBits));
+        const __m256 colorLanes = _mm256_castsi256_ps(_mm256_set1_epi32(colorBits));
+        for (int pair = 0; pair < 2; ++pair)
+        {
+            const __m256 position = _mm256_add_ps(
+                _mm256_add_ps(_mm256_add_ps(c3, _mm256_mul_ps(x[pair], c0)), _mm256_mul_ps(y[pair], c1)), _mm256_mul_ps(z[pair], c2));
+            const __m256 written = _mm256_blend_ps(position, colorLanes, 0x88);
+            uint8_t* vertex = out + pair * 48;
+            _mm_storeu_ps(reinterpret_cast<float*>(vertex), _mm256_castps256_ps128(written));
+            std::memcpy(vertex + 16, &uv[2 * pair], sizeof(uv[0]));
+            _mm_storeu_ps(reinterpret_cast<float*>(vertex + 24), _mm256_extractf128_ps(written, 1));
+            std::memcpy(vertex + 40, &uv[2 * pair + 1], sizeof(uv[0]));
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(indexOut), first);
+        const int32_t lastTwo = _mm_cvtsi128_si32(last);
+        std::memcpy(indexOut + 4, &lastTwo, sizeof(lastTwo));
+        const __m128i step = _mm_set1_epi16(4);
+        first = _mm_add_epi16(first, step);
+        last = _mm_add_epi16(last, step);
+    }
+    __m256 x[2], y[2], z[2];
+    uint64_t uv[4];
+    // The quad's indices, moved.
+    __m128i first, last;
+};
+
+// Writes the quads from `i` up to `last` that follow each other at the run's cursor (which it
+// leaves for the caller to move); answers the first sprite not written. A row's quads usually
+// share their geometry: it is split into lanes once, and only the matrix and the colour are read
+// per quad.
+__attribute__((target("avx"))) size_t TransformQuadRow(const RunCursor& run, const DynamicBatchedSprite* sprites, size_t i,
+                                                        size_t last)
+{
+    const DynamicBatchedSprite* quad = sprites + i;
+    const DynamicBatchedSprite* const stop = sprites + last;
+    uint8_t* out = run.vertexWrite;
+    uint16_t* indexOut = run.indexWrite;
+    while (quad < stop && quad->vertexCount == 4 && quad->indexCount == 6)
+    {
+        const SpriteVertex* const vertices = quad->vertices;
+        const uint16_t* const quadIndices = quad->indices;
+        QuadLanes lanes(reinterpret_cast<const uint8_t*>(vertices), quadIndices,
+                        uint16_t(run.vertexCount + size_t(quad - (sprites + i)) * 4));
+        for (; quad < stop && quad->vertices == vertices && quad->indices == quadIndices && quad->vertexCount == 4 &&
+               quad->indexCount == 6;
+             ++quad, out += 96, indexOut += 6)
+            lanes.Write(quad->matrix->GetPtr(), quad->color, out, indexOut);
+    }
+    return size_t(quad - sprites);
+}
+
+// A quad's four vertices in the four quarters of 512-bit registers, as QuadLanes splits them:
+// each quarter takes the four-lane steps of TransformSprite, so the bits are the same. Position
+// and colour then texture coordinate are interleaved by two permutes into 64 + 32 bytes.
+struct QuadLanes512
+{
+    QUARN_AVX512_INLINE QuadLanes512(const uint8_t* in, const uint16_t* indices, uint16_t offset)
+    {
+        float xs[16], ys[16], zs[16], uvs[16] = {};
+        for (int k = 0; k < 4; ++k)
+        {
+            float vertex[5];
+            std::memcpy(vertex, in + k * sizeof(SpriteVertexRecord), sizeof(vertex));
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                xs[4 * k + lane] = vertex[0];
+                ys[4 * k + lane] = vertex[1];
+                zs[4 * k + lane] = vertex[2];
+            }
+            uvs[2 * k] = vertex[3];
+            uvs[2 * k + 1] = vertex[4];
+        }
+        x = _mm512_loadu_ps(xs);
+        y = _mm512_loadu_ps(ys);
+        z = _mm512_loadu_ps(zs);
+        uv = _mm512_loadu_ps(uvs);
+        // Lanes 16 on are the texture coordinates'.
+        head = _mm512_set_epi32(11, 10, 9, 8, 19, 18, 7, 6, 5, 4, 17, 16, 3, 2, 1, 0);
+        tail = _mm512_set_epi32(0, 0, 0, 0, 0, 0, 0, 0, 23, 22, 15, 14, 13, 12, 21, 20);
+        const __m128i moved = _mm_set1_epi16(int16_t(offset));
+        first = _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(indices)), moved);
+        int32_t pair;
+        std::memcpy(&pair, indices + 4, sizeof(pair));
+        last = _mm_add_epi16(_mm_cvtsi32_si128(pair), moved);
+    }
+    QUARN_AVX512_INLINE void Write(const float* m, ColorRGBA32 color, uint8_t* out, uint16_t* indexOut)
+    {
+        // The zero-masked form: the plain one reads an undefined register the compiler warns of.
+        const __m512 c0 = _mm512_maskz_broadcast_f32x4(0xFFFF, _mm_loadu_ps(m));
+        const __m512 c1 = _mm512_maskz_broadcast_f32x4(0xFFFF, _mm_loadu_ps(m + 4));
+        const __m512 c2 = _mm512_maskz_broadcast_f32x4(0xFFFF, _mm_loadu_ps(m + 8));
+        const __m512 c3 = _mm512_maskz_broadcast_f32x4(0xFFFF, _mm_loadu_ps(m + 12));
+        int32_t colorBits;
+        std::memcpy(&colorBits, &color, sizeof(colorBits));
+        const __m512 position =
+            _mm512_add_ps(_mm512_add_ps(_mm512_add_ps(c3, _mm512_mul_ps(x, c0)), _mm512_mul_ps(y, c1)), _mm512_mul_ps(z, c2));
+        const __m512 written = _mm512_mask_blend_ps(0x8888, position, _mm512_castsi512_ps(_mm512_set1_epi32(colorBits)));
+        _mm512_storeu_ps(out, _mm512_permutex2var_ps(written, head, uv));
+        _mm256_storeu_ps(reinterpret_cast<float*>(out + 64),
+                         _mm512_maskz_extractf32x8_ps(0xFF, _mm512_permutex2var_ps(written, tail, uv), 0));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(indexOut), first);
+        const int32_t lastTwo = _mm_cvtsi128_si32(last);
+        std::memcpy(indexOut + 4, &lastTwo, sizeof(lastTwo));
+        const __m128i step = _mm_set1_epi16(4);
+        first = _mm_add_epi16(first, step);
+        last = _mm_add_epi16(last, step);
+    }
+    __m512 x, y, z, uv;
+    __m512i head, tail;
+    __m128i first, last;
+};
+
+// TransformQuadRow with the quad in one register: written out again, as a template cannot carry
+// the target.
+__attribute__((target("avx,avx512f,avx512dq"))) size_t TransformQuadRowAVX512(const RunCursor& run, const DynamicBatchedSprite* sprites,
+                                                                             size_t i, size_t last)
+{
+    const DynamicBatchedSprite* quad = sprites + i;
+    const DynamicBatchedSprite* const stop = sprites + last;
+    uint8_t* out = run.vertexWrite;
+    uint16_t* indexOut = run.indexWrite;
+    while (quad < stop && quad->vertexCount == 4 && quad->indexCount == 6)
+    {
+        const SpriteVertex* const vertices = quad->vertices;
+        const uint16_t* const quadIndices = quad->indices;
+        QuadLanes512 lanes(reinterpret_cast<const uint8_t*>(vertices), quadIndices,
+                           uint16_t(run.vertexCount + size_t(quad - (sprites + i)) * 4));
+        for (; quad < stop && quad->vertices == vertices && quad->indices == quadIndices && quad->vertexCount == 4 &&
+               quad->indexCount == 6;
+             ++quad, out += 96, indexOut += 6)
+            lanes.Write(quad->matrix->GetPtr(), quad->color, out, indexOut);
+    }
+    return size_t(quad - sprites);
+}
+
 // Position, colour and texture coordinate only, two vertices per step; quads, the usual sprite,
 // take a straight path.
 __attribute__((target("avx"))) size_t TransformSpriteRunXYZAVX(SpriteRunTarget& target, const DynamicBatchedSprite* sprites,
@@ -976,30 +1143,10 @@ __attribute__((target("avx"))) size_t TransformSpriteRunXYZAVX(SpriteRunTarget& 
         if (sprite.vertexCount == 4 && sprite.indexCount == 6 && run.stride == 24)
         {
             // Quads in a row: each one's place in the chunk follows from its number in the row, so
-            // no quad waits on the cursor the one before it moved.
+            // no quad waits on the cursor the one before it moved. On AVX-512 a quad is one register.
             const size_t last = std::min(count, i + std::min(run.vertexRoom / 4, run.indexRoom / 6));
-            uint8_t* const vertexBase = run.vertexWrite;
-            uint16_t* const indexBase = run.indexWrite;
             const size_t first = i;
-            __m128i offset = _mm_set1_epi16(int16_t(run.vertexCount));
-            const __m128i step = _mm_set1_epi16(4);
-            for (; i < last && sprites[i].vertexCount == 4 && sprites[i].indexCount == 6; ++i)
-            {
-                const size_t n = i - first;
-                const uint8_t* in = reinterpret_cast<const uint8_t*>(sprites[i].vertices);
-                uint8_t* out = vertexBase + n * 96;
-                uint16_t* indices = indexBase + n * 6;
-                const SpritePairs pairs(sprites[i].matrix->GetPtr(), sprites[i].color);
-                pairs.Write(in, out);
-                pairs.Write(in + 2 * sizeof(SpriteVertexRecord), out + 48);
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(indices),
-                                 _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sprites[i].indices)), offset));
-                int32_t pair;
-                std::memcpy(&pair, sprites[i].indices + 4, sizeof(pair));
-                pair = _mm_cvtsi128_si32(_mm_add_epi16(_mm_cvtsi32_si128(pair), offset));
-                std::memcpy(indices + 4, &pair, sizeof(pair));
-                offset = _mm_add_epi16(offset, step);
-            }
+            i = s_UseAVX512 ? TransformQuadRowAVX512(run, sprites, i, last) : TransformQuadRow(run, sprites, i, last);
             const size_t quads = i - first;
             run.vertexWrite += quads * 96;
             run.indexWrite += quads * 6;

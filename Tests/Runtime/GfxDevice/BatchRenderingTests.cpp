@@ -443,10 +443,12 @@ TEST_F(BatchRenderingTest, ABatchOfSpritesInOneCallWritesAndRefusesWhatOneCallPe
 
 // Rows of quads are placed by their number in the row: each quad and its moved indices must land
 // where quad-by-quad calls put them, after a sprite already in the batch, across a sprite of
-// another shape, and up to the quad the vertex or index room ends at.
+// another shape, and up to the quad the vertex or index room ends at. Quads of one geometry share
+// its lanes: the row must notice where the vertices or the indices change.
 TEST_F(BatchRenderingTest, RowsOfQuadsInOneCallWriteWhatOneCallPerSpriteDoes)
 {
     const SpriteVertex quad[4] = {{{0, 0, 0}, {0, 0}}, {{1, 0, 0}, {1, 0}}, {{1, 1, 0}, {1, 1}}, {{0, 1, 0.5f}, {0, 1}}};
+    const SpriteVertex shifted[4] = {{{2, 0, 1}, {0.5f, 0}}, {{3, 0, 0}, {1, 0.5f}}, {{3, 2, 0}, {1, 1}}, {{2, 1, -1}, {0, 0.25f}}};
     const uint16_t quadIndices[6] = {0, 1, 2, 0, 2, 3};
     const uint16_t otherIndices[6] = {3, 2, 1, 1, 0, 3};
     Matrix4x4f moved;
@@ -456,28 +458,47 @@ TEST_F(BatchRenderingTest, RowsOfQuadsInOneCallWriteWhatOneCallPerSpriteDoes)
     turned.Get(1, 0) = 2.0f;
     turned.Get(2, 3) = 0.25f;
     const Matrix4x4f* matrices[] = {&moved, &turned, &Matrix4x4f::identity};
-    std::vector<DynamicBatchedSprite> sprites;
-    for (int i = 0; i < 12; ++i)
-        sprites.push_back({matrices[i % 3], quad, i % 2 ? otherIndices : quadIndices, 4, 6,
-                           ColorRGBA32(uint8_t(i), uint8_t(2 * i), 3, 255)});
-    // A sprite of another shape splits the quads into two rows.
-    sprites[5].vertexCount = 3;
-    sprites[5].indexCount = 3;
     const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
     struct Room
     {
         size_t vertices, indices;
     };
-    // All fit; vertices end in the second row; indices end inside the first row, and the sprite
-    // after it still fits.
-    for (const Room room : {Room{64, 96}, Room{34, 96}, Room{64, 31}})
+    struct Geometry
     {
-        SCOPED_TRACE(testing::Message() << "room " << room.vertices << " " << room.indices);
-        // Already in the batch: the rows' indices start past its vertices.
-        const DynamicBatchedSprite first = {&turned, quad, otherIndices, 3, 3, ColorRGBA32(7, 7, 7, 7)};
-        ExpectSameSprites(WriteSprites(sprites.data(), sprites.size(), mask, room.vertices, room.indices, true, &first),
-                          WriteSprites(sprites.data(), sprites.size(), mask, room.vertices, room.indices, false, &first));
+        const char* name;
+        const SpriteVertex* (*vertices)(int i, const SpriteVertex* a, const SpriteVertex* b);
+        bool (*other)(int i);
+    };
+    const Geometry geometries[] = {
+        {"indices change every quad", [](int, const SpriteVertex* a, const SpriteVertex*) { return a; },
+         [](int i) { return i % 2 != 0; }},
+        {"runs of shared geometry", [](int i, const SpriteVertex* a, const SpriteVertex* b) { return i >= 3 && i < 9 ? b : a; },
+         [](int i) { return i >= 7; }},
+    };
+    for (const Geometry& geometry : geometries)
+    {
+        std::vector<DynamicBatchedSprite> sprites;
+        for (int i = 0; i < 12; ++i)
+            sprites.push_back({matrices[i % 3], geometry.vertices(i, quad, shifted), geometry.other(i) ? otherIndices : quadIndices,
+                               4, 6, ColorRGBA32(uint8_t(i), uint8_t(2 * i), 3, 255)});
+        // A sprite of another shape splits the quads into two rows.
+        sprites[5].vertexCount = 3;
+        sprites[5].indexCount = 3;
+        // All fit; vertices end in the second row; indices end inside the first row, and the
+        // sprite after it still fits. Rows take the AVX-512 path where the processor has it.
+        for (const bool wide : {false, true})
+            for (const Room room : {Room{64, 96}, Room{34, 96}, Room{64, 31}})
+            {
+                SCOPED_TRACE(testing::Message() << geometry.name << ", room " << room.vertices << " " << room.indices
+                                                << (wide ? ", AVX-512" : ""));
+                TransformNEON::UseAVX512Encoding(wide);
+                // Already in the batch: the rows' indices start past its vertices.
+                const DynamicBatchedSprite first = {&turned, quad, otherIndices, 3, 3, ColorRGBA32(7, 7, 7, 7)};
+                ExpectSameSprites(WriteSprites(sprites.data(), sprites.size(), mask, room.vertices, room.indices, true, &first),
+                                  WriteSprites(sprites.data(), sprites.size(), mask, room.vertices, room.indices, false, &first));
+            }
     }
+    TransformNEON::UseAVX512Encoding(true);
 }
 
 // A renderer of a given kind recording how it was drawn.
