@@ -163,7 +163,10 @@ public:
 
 private:
     DeviceStateCache m_States;
-    Matrix4x4f m_World, m_View, m_Projection;
+    // Stored on every draw: on its own cache line, so that what a draw costs does not depend on
+    // where the device lies (a copy across a line, or worse a page, cost more than the rest of it).
+    alignas(64) Matrix4x4f m_World;
+    Matrix4x4f m_View, m_Projection;
     int m_Viewport[4] = {};
     int m_Scissor[4] = {};
     bool m_ScissorEnabled = false;
