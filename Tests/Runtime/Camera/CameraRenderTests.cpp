@@ -28,6 +28,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Camera/ForwardSortExpectations.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/RecordingGfxDevice.h"
@@ -582,18 +583,8 @@ TEST_F(ForwardRunTest, CollectedEntriesSortAsTheComparatorsOrderThem)
         SCOPED_TRACE(opaque ? "opaque" : "transparent");
         ForwardShaderRenderLoop loop(context, objects);
         loop.Collect(opaque, false, false, 0, nullptr);
-        std::vector<RenderPassData> expected(loop.m_RenderPasses.begin(), loop.m_RenderPasses.end());
-        ASSERT_GT(expected.size(), objects.size()) << "the two-pass shader adds entries";
-        if (opaque)
-            std::sort(expected.begin(), expected.end(), ForwardShaderRenderLoop::RenderObjectSorter<true>{&loop});
-        else
-            std::sort(expected.begin(), expected.end(), ForwardShaderRenderLoop::RenderObjectSorter<false>{&loop});
-        loop.Sort(opaque);
-        ASSERT_EQ(loop.m_RenderPasses.size(), expected.size());
-        for (size_t i = 0; i < expected.size(); ++i)
-            ASSERT_TRUE(loop.m_RenderPasses[i].roIndex == expected[i].roIndex &&
-                        loop.m_RenderPasses[i].data == expected[i].data)
-                << "entry " << i;
+        ASSERT_GT(loop.m_RenderPasses.size(), objects.size()) << "the two-pass shader adds entries";
+        ExpectSortedAsTheComparators(loop, opaque);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/Camera/SceneCulling.h"
+#include "Tests/Runtime/Camera/ForwardSortExpectations.h"
 
 namespace
 {
@@ -244,17 +245,7 @@ void ExpectTheComparatorsOrder(RenderObjectDataContainer& objects, const std::ve
         ForwardShaderRenderLoop loop(context, objects);
         for (const RenderPassData& pass : passes)
             loop.m_RenderPasses.push_back(pass);
-        std::vector<RenderPassData> expected(passes);
-        if (opaque)
-            std::sort(expected.begin(), expected.end(), ForwardShaderRenderLoop::RenderObjectSorter<true>{&loop});
-        else
-            std::sort(expected.begin(), expected.end(), ForwardShaderRenderLoop::RenderObjectSorter<false>{&loop});
-        loop.Sort(opaque);
-        ASSERT_EQ(loop.m_RenderPasses.size(), expected.size());
-        for (size_t i = 0; i < expected.size(); ++i)
-            ASSERT_TRUE(loop.m_RenderPasses[i].roIndex == expected[i].roIndex &&
-                        loop.m_RenderPasses[i].data == expected[i].data)
-                << "entry " << i;
+        ExpectSortedAsTheComparators(loop, opaque);
     }
 }
 
