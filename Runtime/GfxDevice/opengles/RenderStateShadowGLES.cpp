@@ -77,7 +77,8 @@ void RenderStateShadowGLES::InvalidateShadow()
     colorWriteMask = -1;
     SetAll4(color, -1);
     activeTextureUnit = -1;
-    std::fill(viewport, viewport + 4, 0);
+    // The viewport is kept: it reaches GL unfiltered, so there is nothing to mismatch, and the
+    // device reapplies it (3.0 BeginFrame) and hands it out to callers that save and restore it.
     std::fill(scissorRect, scissorRect + 4, 0);
 }
 

@@ -112,6 +112,7 @@ void DeviceStateGLES30::Invalidate()
     imm.current = ImmediateVertexGLES30();
     imm.ReleaseIndexBuffer();
     activeFBO = nullptr;
+    activeFBOUnknown = true;
     InvalidateVertexInputCacheGLES30();
 }
 
@@ -634,10 +635,11 @@ void GfxDeviceGLES30::BeginFrame()
     m_InsideFrame = true;
     if (!gGraphicsCaps.clearAfterDiscard)
         return;
-    if (m_State.activeFBO != nullptr)
+    if (m_State.activeFBO != nullptr || m_State.activeFBOUnknown)
     {
         BindDefaultFramebufferGLES30();
         m_State.activeFBO = nullptr;
+        m_State.activeFBOUnknown = false;
     }
     if (m_State.scissor == 1)
         GLES_CHK(glDisable(GL_SCISSOR_TEST));

@@ -57,6 +57,8 @@ struct DeviceStateGLES30 : RenderStateShadowGLES
     ImmediateModeGLES30 imm;
     FramebufferObjectManagerGLES30* fboManager = nullptr;
     FramebufferObjectGLES30* activeFBO = nullptr; // none: the view's framebuffer is bound
+    // Set by Invalidate: GL may have any framebuffer bound, so the next target request binds.
+    bool activeFBOUnknown = true;
 };
 
 class GfxDeviceGLES30 : public GfxThreadableDevice

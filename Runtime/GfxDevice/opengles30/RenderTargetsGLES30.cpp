@@ -185,10 +185,11 @@ void GfxDeviceGLES30::SetRenderTargets(int count, RenderSurfaceHandle* colors, R
 {
     if (colors[0] == m_BackBufferColor && depth == m_BackBufferDepth)
     {
-        if (m_State.activeFBO != nullptr)
+        if (m_State.activeFBO != nullptr || m_State.activeFBOUnknown)
         {
             BindDefaultFramebufferGLES30();
             m_State.activeFBO = nullptr;
+            m_State.activeFBOUnknown = false;
             m_Stats.GetStateStats().counters[0] += 1;
         }
         return;
@@ -200,10 +201,11 @@ void GfxDeviceGLES30::SetRenderTargets(int count, RenderSurfaceHandle* colors, R
     attachments.depth = SurfaceOf(depth);
     attachments.face = face;
     FramebufferObjectGLES30* object = GetFBOManager().GetFramebufferObject(attachments);
-    if (object == m_State.activeFBO)
+    if (object == m_State.activeFBO && !m_State.activeFBOUnknown)
         return;
     BindFramebufferObjectGLES30(object);
     m_State.activeFBO = object;
+    m_State.activeFBOUnknown = false;
     m_Stats.GetStateStats().counters[0] += 1;
 }
 

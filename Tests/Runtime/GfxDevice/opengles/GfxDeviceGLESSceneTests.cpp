@@ -254,5 +254,66 @@ TEST_P(GfxDeviceGLESSceneTests, FixedFunctionEmulationDrawsVertexColourLightFogA
     EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
 }
 
+// Foreign GL use ends with InvalidateState; the frame after it must still draw where the engine
+// last set the viewport (here the left half), not into a forgotten, empty one.
+TEST_P(GfxDeviceGLESSceneTests, DrawsAfterInvalidateStateAndAFrameEndKeepTheViewport)
+{
+    auto program = MakeColorProgram();
+    const ChannelAssigns& channels = *program->output.GetChannelAssigns();
+    VBO* quad = MakeQuads({{-1, -1, 1, 1, 0}});
+    Device().SetViewport(0, 0, kSize / 2, kSize);
+    Device().InvalidateState();
+    Device().EndFrame();
+    Device().BeginFrame();
+    ClearTo(0, 0, 1, 1);
+    UseProgram(*program, 1, 0, 0, 1);
+    Draw(quad, channels, 6);
+    EXPECT_EQ(ReadPixel(8, 8), (RGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(ReadPixel(24, 8), (RGBA8{0, 0, 255, 255}));
+    int viewport[4] = {};
+    Device().GetViewport(viewport);
+    EXPECT_EQ((std::array<int, 4>{viewport[0], viewport[1], viewport[2], viewport[3]}),
+              (std::array<int, 4>{0, 0, kSize / 2, kSize}));
+    Device().DeleteVBO(quad);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+// InvalidateState while a render texture is bound must not leave later view draws going into it:
+// neither the back buffer requested in the same frame nor the next frame's view.
+TEST_P(GfxDeviceGLESSceneTests, InvalidateStateDuringARenderTextureLeavesTheViewDrawable)
+{
+    auto program = MakeColorProgram();
+    const ChannelAssigns& channels = *program->output.GetChannelAssigns();
+    VBO* quad = MakeQuads({{-1, -1, 1, 1, 0}});
+    RenderSurfaceHandle target =
+        Device().CreateRenderColorSurface(Device().CreateTextureID(), kSize, kSize, 1, 0, kTexDim2D, 0, 0);
+    RenderSurfaceHandle none;
+    RenderSurfaceHandle back = Device().GetBackBufferColorSurface();
+    const RGBA8 colours[2] = {{255, 0, 0, 255}, {0, 255, 0, 255}};
+    for (int frameEnd = 0; frameEnd < 2; ++frameEnd)
+    {
+        SCOPED_TRACE(frameEnd ? "next frame" : "same frame");
+        Device().SetRenderTargets(1, &target, none, 0, kCubeFaceUnknown);
+        ClearTo(1, 1, 1, 1);
+        Device().InvalidateState();
+        if (frameEnd)
+        {
+            Device().EndFrame();
+            Device().BeginFrame();
+        }
+        else
+        {
+            Device().SetRenderTargets(1, &back, Device().GetBackBufferDepthSurface(), 0, kCubeFaceUnknown);
+        }
+        ClearTo(0, 0, 1, 1);
+        UseProgram(*program, colours[frameEnd].r / 255.0f, colours[frameEnd].g / 255.0f, 0, 1);
+        Draw(quad, channels, 6);
+        EXPECT_EQ(ReadPixel(8, 8), colours[frameEnd]);
+    }
+    Device().DeleteVBO(quad);
+    Device().DestroyRenderSurface(target);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(GLES, GfxDeviceGLESSceneTests, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
 } // namespace
