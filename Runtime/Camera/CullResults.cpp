@@ -12,24 +12,34 @@
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Misc/QualitySettings.h"
 
+namespace
+{
+// Renderers lie apart in memory: fetch the transform of one a later node copies.
+inline void PrefetchTransform(const BaseRenderer* renderer)
+{
+    const char* bytes = reinterpret_cast<const char*>(renderer);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + 64);
+    __builtin_prefetch(bytes + 128);
+}
+
+inline void CopyTransform(VisibleNode& node, BaseRenderer& renderer)
+{
+    // Most renderers are clean: copy without the out-of-line update call.
+    static_cast<TransformInfo&>(node) = renderer.IsTransformDirty() || renderer.IsBoundsDirty()
+                                            ? renderer.GetTransformInfo()
+                                            : renderer.GetTransformInfoNoUpdate();
+}
+} // namespace
+
 void CacheTransformInfo(dynamic_array<VisibleNode>& nodes)
 {
     const size_t count = nodes.size();
     for (size_t i = 0; i < count; ++i)
     {
-        // Renderers lie apart in memory: fetch the transform a later node copies.
         if (i + 8 < count)
-        {
-            const char* renderer = reinterpret_cast<const char*>(nodes[i + 8].renderer);
-            __builtin_prefetch(renderer);
-            __builtin_prefetch(renderer + 64);
-            __builtin_prefetch(renderer + 128);
-        }
-        BaseRenderer& renderer = *nodes[i].renderer;
-        // Most renderers are clean: copy without the out-of-line update call.
-        static_cast<TransformInfo&>(nodes[i]) = renderer.IsTransformDirty() || renderer.IsBoundsDirty()
-                                                    ? renderer.GetTransformInfo()
-                                                    : renderer.GetTransformInfoNoUpdate();
+            PrefetchTransform(nodes[i + 8].renderer);
+        CopyTransform(nodes[i], *nodes[i].renderer);
     }
 }
 
@@ -159,18 +169,10 @@ void FillVisibleNodes(const SceneCullingParameters& parameters, CullResults& res
         const int count = list.size;
         for (int i = 0; i < count; ++i, ++visible)
         {
-            // Renderers lie apart in memory: fetch the transform a later node copies.
             if (i + 8 < count)
-            {
-                const char* ahead = reinterpret_cast<const char*>(nodes[indices[i + 8]].renderer);
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(ahead + 64);
-                __builtin_prefetch(ahead + 128);
-            }
+                PrefetchTransform(nodes[indices[i + 8]].renderer);
             BaseRenderer& renderer = *nodes[indices[i]].renderer;
-            static_cast<TransformInfo&>(*visible) = renderer.IsTransformDirty() || renderer.IsBoundsDirty()
-                                                        ? renderer.GetTransformInfo()
-                                                        : renderer.GetTransformInfoNoUpdate();
+            CopyTransform(*visible, renderer);
             visible->renderer = &renderer;
             visible->lodFade = 0.0F;
         }

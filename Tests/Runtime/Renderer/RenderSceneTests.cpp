@@ -77,15 +77,22 @@ protected:
         return renderer;
     }
 
+    // Every layer, and the scene's static and dynamic renderers.
+    static SceneCullingParameters EverythingInView(Quarn::Scene& scene)
+    {
+        SceneCullingParameters parameters;
+        parameters.cullingMask = ~0U;
+        parameters.renderers[kStaticRenderers] = {scene.GetStaticBoundingBoxes(), scene.GetStaticSceneNodes(), scene.GetStaticObjectCount()};
+        parameters.renderers[kDynamicRenderers] = {scene.GetDynamicBoundingBoxes(), scene.GetDynamicSceneNodes(), scene.GetDynamicObjectCount()};
+        return parameters;
+    }
+
     // One camera that sees everything: culls the scene and tells it what was seen.
     static void CullEverything()
     {
         Quarn::Scene& scene = Quarn::GetScene();
         scene.BeginCameraRender();
-        SceneCullingParameters parameters;
-        parameters.cullingMask = ~0U;
-        parameters.renderers[kStaticRenderers] = {scene.GetStaticBoundingBoxes(), scene.GetStaticSceneNodes(), scene.GetStaticObjectCount()};
-        parameters.renderers[kDynamicRenderers] = {scene.GetDynamicBoundingBoxes(), scene.GetDynamicSceneNodes(), scene.GetDynamicObjectCount()};
+        SceneCullingParameters parameters = EverythingInView(scene);
         CullResults results;
         results.Init(parameters.renderers);
         CullScene(parameters, results);
@@ -544,10 +551,7 @@ TEST_F(RenderSceneTest, VisibleNodesTakeTheirTransformsAfterOnWillRenderObject)
             renderers[12]->GetTransform().SetLocalPosition(Vector3f(12.0F, -3.0F, 0.0F));
         }
         scene.BeginCameraRender();
-        SceneCullingParameters parameters;
-        parameters.cullingMask = ~0U;
-        parameters.renderers[kStaticRenderers] = {scene.GetStaticBoundingBoxes(), scene.GetStaticSceneNodes(), scene.GetStaticObjectCount()};
-        parameters.renderers[kDynamicRenderers] = {scene.GetDynamicBoundingBoxes(), scene.GetDynamicSceneNodes(), scene.GetDynamicObjectCount()};
+        SceneCullingParameters parameters = EverythingInView(scene);
         CullResults results;
         results.Init(parameters.renderers);
         CullScene(parameters, results);
