@@ -87,8 +87,10 @@ void WriteVisibleRenderers(const SceneCullingParameters& parameters, CullResults
 }
 
 // `renderersWritten` false: the visible nodes are sized but hold nothing yet; they get their
-// renderers here if the per-object lists need them.
-void CullLightsOf(const SceneCullingParameters& parameters, CullResults& results, bool& renderersWritten)
+// renderers here if the per-object lists need them. `transformsTaken` turns true when the lists
+// take the nodes' transforms.
+void CullLightsOf(const SceneCullingParameters& parameters, CullResults& results, bool& renderersWritten,
+                  bool& transformsTaken)
 {
     if (results.shadowCullData != nullptr)
         FindAndCullActiveLights(parameters, *results.shadowCullData, results.activeLights);
@@ -113,6 +115,7 @@ void CullLightsOf(const SceneCullingParameters& parameters, CullResults& results
         renderersWritten = true;
     }
     CacheTransformInfo(results.visibleNodes);
+    transformsTaken = true;
     results.forwardLightIndices.reserve(nodeCount * 3);
     results.forwardLightOffsets.resize_uninitialized(nodeCount + 1);
     const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
@@ -133,8 +136,8 @@ void CullLightsOf(const SceneCullingParameters& parameters, CullResults& results
 
 void CullLights(const SceneCullingParameters& parameters, CullResults& results)
 {
-    bool renderersWritten = true;
-    CullLightsOf(parameters, results, renderersWritten);
+    bool renderersWritten = true, transformsTaken = false;
+    CullLightsOf(parameters, results, renderersWritten, transformsTaken);
 }
 
 namespace
@@ -206,16 +209,17 @@ void CullScene(SceneCullingParameters& parameters, CullResults& results)
                 willRender.push_back(node.renderer);
         }
     }
-    bool renderersWritten = false;
+    bool renderersWritten = false, transformsTaken = false;
     if (parameters.cullLights)
-        CullLightsOf(parameters, results, renderersWritten);
-    Quarn::GetScene().NotifyVisible(results.output);
+        CullLightsOf(parameters, results, renderersWritten, transformsTaken);
+    const bool becameVisibleSent = Quarn::GetScene().NotifyVisible(results.output);
     InvokeOnWillRenderObject(willRender);
-    // Transforms are taken after the callbacks, which may move renderers.
-    if (renderersWritten)
-        CacheTransformInfo(results.visibleNodes);
-    else
+    // Transforms are taken after the callbacks, which may move renderers; without callbacks, those
+    // the per-object light lists took still stand.
+    if (!renderersWritten)
         FillVisibleNodes(parameters, results);
+    else if (!transformsTaken || becameVisibleSent || !willRender.empty())
+        CacheTransformInfo(results.visibleNodes);
 }
 
 CullResults::CullResults()

@@ -141,7 +141,7 @@ void Scene::RecalculateDirtyBounds()
     m_DirtyBounds.clear();
 }
 
-void Scene::NotifyVisible(const CullingOutput& output)
+bool Scene::NotifyVisible(const CullingOutput& output)
 {
     const IndexList& statics = output.visible[kStaticRenderers];
     for (int i = 0; i < statics.size; ++i)
@@ -151,15 +151,20 @@ void Scene::NotifyVisible(const CullingOutput& output)
         m_Visibility[size_t(m_StaticCount + dynamics.indices[i])] |= kVisibleThisFrame;
 
     SetPreventAddRemoveRenderer(true);
+    bool told = false;
     for (size_t i = 0; i < m_Nodes.size(); ++i)
     {
         if (m_Visibility[i] != kVisibleThisFrame)
             continue;
         m_Visibility[i] |= kBecameVisibleSent;
         if (m_Nodes[i].renderer != nullptr)
+        {
             m_Nodes[i].renderer->RendererBecameVisible();
+            told = true;
+        }
     }
     SetPreventAddRemoveRenderer(false);
+    return told;
 }
 
 void Scene::NotifyInvisible()

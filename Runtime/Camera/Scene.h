@@ -87,8 +87,9 @@ public:
     void SetPreventAddRemoveRenderer(bool prevent) { m_PreventAddRemove += prevent ? 1 : -1; }
     bool IsPreventingAddRemove() const { return m_PreventAddRemove != 0; }
 
-    // Marks the static and dynamic nodes the output lists as seen and tells the newly seen ones.
-    void NotifyVisible(const CullingOutput& output);
+    // Marks the static and dynamic nodes the output lists as seen and tells the newly seen ones;
+    // true when it told any.
+    bool NotifyVisible(const CullingOutput& output);
     // Once per frame before the frame's updates: tells the nodes no camera saw last frame.
     void NotifyInvisible();
 

@@ -37,9 +37,24 @@ void WillRenderCallback(Object* receiver, int messageID, MessageData& data)
         WillRenderHook()(*receiver);
 }
 
+// What the probe's OnBecameVisible handler does besides logging.
+std::function<void(Object&)>& BecameVisibleHook()
+{
+    static std::function<void(Object&)> hook;
+    return hook;
+}
+
+void BecameVisibleCallback(Object* receiver, int messageID, MessageData& data)
+{
+    ProbeMessageCallback(receiver, messageID, data);
+    if (BecameVisibleHook())
+        BecameVisibleHook()(*receiver);
+}
+
 void RegisterSceneProbeMessages()
 {
     RegisterVisibilityProbeMessages();
+    Quarn::GameObject::RegisterMessageHandler(ClassID_Light, kBecameVisible, &BecameVisibleCallback, 0);
     Quarn::GameObject::RegisterMessageHandler(ClassID_Light, kOnWillRenderObject, &WillRenderCallback, 0);
 }
 
@@ -55,10 +70,12 @@ protected:
         m_Engine = new ScopedEngine(ProbeEngineOptions({ClassID_MeshRenderer, ClassID_Light, ClassID_SceneSettings}));
         ProbeLog().clear();
         WillRenderHook() = nullptr;
+        BecameVisibleHook() = nullptr;
     }
     void TearDown() override
     {
         WillRenderHook() = nullptr;
+        BecameVisibleHook() = nullptr;
         RendererFixture::TearDown();
     }
 
@@ -570,6 +587,71 @@ TEST_F(RenderSceneTest, VisibleNodesTakeTheirTransformsAfterOnWillRenderObject)
                                                  [&](const VisibleNode& node) { return node.renderer == renderers[12]; });
         EXPECT_EQ(moved.worldAABB.GetCenter(), Vector3f(12.0F, anyWants ? 3.0F : -3.0F, 0.0F));
         EXPECT_EQ(Count("message:OnWillRenderObject"), 1u);
+        scene.EndCameraRender();
+    }
+}
+
+// With per-object light lists the nodes take their transforms before the callbacks already; they
+// take them again when OnBecameVisible or OnWillRenderObject ran, which may have moved a renderer,
+// and keep them when no callback ran.
+TEST_F(RenderSceneTest, WithPerObjectLightsVisibleNodesStillHoldTheTransformsAfterTheCallbacks)
+{
+    std::vector<TestRenderer*> renderers;
+    for (int i = 0; i < 20; ++i)
+        renderers.push_back(&Add(float(i), i == 7));
+    const auto moveTo = [&](float y) { renderers[12]->GetTransform().SetLocalPosition(Vector3f(12.0F, y, 0.0F)); };
+    Quarn::Scene& scene = Quarn::GetScene();
+    struct Case
+    {
+        const char* name;
+        bool wantsWillRender;
+        float becameVisibleY, willRenderY, beforeY; // NaN: no move
+        float expectedY;
+    };
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    // The first camera tells every renderer it became visible; the later ones tell none.
+    const Case cases[] = {
+        {"OnBecameVisible moves it", false, 2.0F, none, none, 2.0F},
+        {"OnWillRenderObject moves it", true, none, 3.0F, none, 3.0F},
+        {"moved before culling, no callback", false, none, none, -4.0F, -4.0F},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        scene.GetRendererNode(renderers[7]->GetSceneHandle()).wantsWillRenderObject = c.wantsWillRender;
+        BecameVisibleHook() = [&](Object&) {
+            if (!std::isnan(c.becameVisibleY))
+                moveTo(c.becameVisibleY);
+        };
+        WillRenderHook() = [&](Object&) {
+            if (!std::isnan(c.willRenderY))
+                moveTo(c.willRenderY);
+        };
+        if (!std::isnan(c.beforeY))
+            moveTo(c.beforeY);
+        scene.BeginCameraRender();
+        SceneCullingParameters parameters = EverythingInView(scene);
+        parameters.cullLights = true;
+        parameters.cullPerObjectLights = true;
+        CullResults results;
+        results.Init(parameters.renderers);
+        // One directional light on every layer: every object's list holds it.
+        ActiveLight& light = results.activeLights.lights.push_back();
+        light = ActiveLight();
+        light.cullingMask = -1;
+        results.activeLights.numDirLights = 1;
+        CullScene(parameters, results);
+        ASSERT_EQ(results.visibleNodes.size(), renderers.size());
+        ASSERT_EQ(results.forwardLightIndices.size(), renderers.size());
+        for (size_t i = 0; i < renderers.size(); ++i)
+        {
+            const VisibleNode& node = results.visibleNodes[i];
+            const TransformInfo& info = node.renderer->GetTransformInfo();
+            EXPECT_EQ(std::memcmp(&node, &info, sizeof(TransformInfo)), 0) << i;
+        }
+        const VisibleNode& moved = *std::find_if(results.visibleNodes.begin(), results.visibleNodes.end(),
+                                                 [&](const VisibleNode& node) { return node.renderer == renderers[12]; });
+        EXPECT_EQ(moved.worldAABB.GetCenter(), Vector3f(12.0F, c.expectedY, 0.0F));
         scene.EndCameraRender();
     }
 }
