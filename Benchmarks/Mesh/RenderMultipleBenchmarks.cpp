@@ -6,12 +6,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
 
 #include "Benchmarks/Mesh/MeshBenchmarkScene.h"
+#include "Benchmarks/Support/BenchmarkReport.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
@@ -120,42 +120,35 @@ void RunAgainstMemcpy(benchmark::State& state, Workload& w,
     using Clock = std::chrono::steady_clock;
     RecordingGfxDevice& device = MeshBenchmarkDevice();
     const int kBatch = 4;
+    auto batch = [&](bool render) {
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+        {
+            if (render)
+            {
+                renderMultiple(w.records.data(), w.records.size(), w.channels);
+                device.ClearCalls();
+            }
+            else
+            {
+                std::memcpy(w.copy.data(), w.source.data(), w.source.size());
+                benchmark::DoNotOptimize(w.copy.data());
+                benchmark::ClobberMemory();
+            }
+        }
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
     double renderTotal = 0;
     std::vector<double> ratios;
-    bool renderFirst = true;
-    for (auto _ : state)
-    {
-        double renderSeconds = 0, copySeconds = 0;
-        for (int side = 0; side < 2; ++side)
-        {
-            const bool render = (side == 0) == renderFirst;
-            const Clock::time_point start = Clock::now();
-            for (int i = 0; i < kBatch; ++i)
-            {
-                if (render)
-                {
-                    renderMultiple(w.records.data(), w.records.size(), w.channels);
-                    device.ClearCalls();
-                }
-                else
-                {
-                    std::memcpy(w.copy.data(), w.source.data(), w.source.size());
-                    benchmark::DoNotOptimize(w.copy.data());
-                    benchmark::ClobberMemory();
-                }
-            }
-            (render ? renderSeconds : copySeconds) = std::chrono::duration<double>(Clock::now() - start).count();
-        }
-        renderFirst = !renderFirst;
-        renderTotal += renderSeconds;
-        if (renderSeconds > 0)
-            ratios.push_back(copySeconds / renderSeconds);
-    }
+    BenchmarkReport::RunPaired(state, {[&] { return batch(true); }, [&] { return batch(false); }}, [&](const BenchmarkReport::PairedSeconds& seconds) {
+        renderTotal += seconds.measured;
+        if (seconds.measured > 0)
+            ratios.push_back(seconds.baseline / seconds.measured);
+    });
     if (renderTotal > 0 && !ratios.empty())
     {
-        std::nth_element(ratios.begin(), ratios.begin() + ptrdiff_t(ratios.size() / 2), ratios.end());
         state.counters["records/s"] = double(w.records.size()) * double(state.iterations() * kBatch) / renderTotal;
-        state.counters["memcpy/render"] = ratios[ratios.size() / 2];
+        state.counters["memcpy/render"] = BenchmarkReport::Median(ratios);
     }
 }
 
