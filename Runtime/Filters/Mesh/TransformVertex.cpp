@@ -247,6 +247,30 @@ __attribute__((always_inline)) inline void TransformBlock(const Splats<L>& s, co
     }
 }
 
+// Whole blocks while they fit, moving the pointers past them; answers whether vertices are left.
+template<class L, bool kNormal, bool kTangent, int K>
+__attribute__((always_inline)) inline bool TransformBlocks(const float* matrix, const uint8_t*& in, const uint8_t* last,
+                                                           const uint8_t*& words, const uint8_t*& tangentIn, uint8_t*& out, ptrdiff_t step)
+{
+    constexpr int kBlock = L::kVertices;
+    if (last - in < kBlock * step)
+        return true;
+    const Splats<L> s(matrix);
+    do
+    {
+#pragma GCC unroll 4
+        for (int v = 0; v < kBlock; v += 2)
+            __builtin_prefetch(in + 512 + v * step);
+        TransformBlock<L, kNormal, kTangent, K>(s, in, words, tangentIn, out, step);
+        in += kBlock * step;
+        if constexpr (K > 0)
+            words += kBlock * step;
+        if constexpr (kTangent)
+            tangentIn += kBlock * step;
+    } while (last - in >= kBlock * step);
+    return in < last;
+}
+
 template<bool kNormal, bool kTangent, int K>
 __attribute__((always_inline)) inline void TransformStridedBody(const void* position, const void* end, const void* copied,
                                                                 const float* matrix, void* destination, int stride,
@@ -258,23 +282,8 @@ __attribute__((always_inline)) inline void TransformStridedBody(const void* posi
     const uint8_t* tangentIn = static_cast<const uint8_t*>(tangent);
     uint8_t* out = static_cast<uint8_t*>(destination);
     const ptrdiff_t step = stride;
-    if (last - in >= 4 * step)
-    {
-        const Splats<Block4> s(matrix);
-        do
-        {
-            __builtin_prefetch(in + 512);
-            __builtin_prefetch(in + 512 + 2 * step);
-            TransformBlock<Block4, kNormal, kTangent, K>(s, in, words, tangentIn, out, step);
-            in += 4 * step;
-            if constexpr (K > 0)
-                words += 4 * step;
-            if constexpr (kTangent)
-                tangentIn += 4 * step;
-        } while (last - in >= 4 * step);
-        if (in >= last)
-            return;
-    }
+    if (!TransformBlocks<Block4, kNormal, kTangent, K>(matrix, in, last, words, tangentIn, out, step))
+        return;
     // The last one to three vertices (or the one vertex a call always transforms).
     const Columns m(matrix);
     do
@@ -411,25 +420,8 @@ __attribute__((target("avx"), flatten)) void TransformStridedAVX(const void* pos
             if (in >= last)
                 return;
         }
-    if (last - in >= 8 * step)
-    {
-        const Splats<Block8> s(matrix);
-        do
-        {
-            __builtin_prefetch(in + 512);
-            __builtin_prefetch(in + 512 + 2 * step);
-            __builtin_prefetch(in + 512 + 4 * step);
-            __builtin_prefetch(in + 512 + 6 * step);
-            TransformBlock<Block8, kNormal, kTangent, K>(s, in, words, tangentIn, out, step);
-            in += 8 * step;
-            if constexpr (K > 0)
-                words += 8 * step;
-            if constexpr (kTangent)
-                tangentIn += 8 * step;
-        } while (last - in >= 8 * step);
-        if (in >= last)
-            return;
-    }
+    if (!TransformBlocks<Block8, kNormal, kTangent, K>(matrix, in, last, words, tangentIn, out, step))
+        return;
     TransformStridedBody<kNormal, kTangent, K>(in, last, words, matrix, out, stride, tangentIn);
 }
 
