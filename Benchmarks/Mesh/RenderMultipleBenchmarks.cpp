@@ -49,6 +49,21 @@ struct Workload
     std::vector<uint8_t> copy;
 };
 
+// `count` renderers in rows of `perRow`, each set up by `setUp` and moved to its place in the row,
+// and the copy's buffers for `recordBytes` of vertices a record.
+template<class T, class SetUp>
+void AddRenderers(Workload& made, int classID, int count, int perRow, size_t recordBytes, const SetUp& setUp)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        T& renderer = NewRenderer<T>(classID);
+        setUp(renderer);
+        made.records.push_back(BatchInstanceData{Translation(float(i % perRow), float(i / perRow)), &renderer, 0, 0});
+    }
+    made.source.resize(size_t(count) * recordBytes);
+    made.copy.resize(made.source.size());
+}
+
 Workload& Cubes()
 {
     static Workload w = [] {
@@ -75,14 +90,8 @@ Workload& Cubes()
         made.channels.Bind(kShaderChannelVertex, kVertexCompVertex);
         made.channels.Bind(kShaderChannelNormal, kVertexCompNormal);
         made.channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
-        for (int i = 0; i < kCubes; ++i)
-        {
-            MeshRenderer& renderer = NewRenderer<MeshRenderer>(ClassID_MeshRenderer);
-            renderer.SetSharedMesh(PPtr<Mesh>(&cube));
-            made.records.push_back(BatchInstanceData{Translation(float(i % 25), float(i / 25)), &renderer, 0, 0});
-        }
-        made.source.resize(size_t(kCubes) * 24 * (12 + 12 + 8));
-        made.copy.resize(made.source.size());
+        AddRenderers<MeshRenderer>(made, ClassID_MeshRenderer, kCubes, 25, 24 * (12 + 12 + 8),
+                                   [&](MeshRenderer& renderer) { renderer.SetSharedMesh(PPtr<Mesh>(&cube)); });
         return made;
     }();
     return w;
@@ -98,14 +107,8 @@ Workload& Sprites()
         made.channels.Bind(kShaderChannelVertex, kVertexCompVertex);
         made.channels.Bind(kShaderChannelColor, kVertexCompColor);
         made.channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
-        for (int i = 0; i < kSprites; ++i)
-        {
-            SpriteRenderer& renderer = NewRenderer<SpriteRenderer>(ClassID_SpriteRenderer);
-            renderer.SetSprite(PPtr<Sprite>(&sprite));
-            made.records.push_back(BatchInstanceData{Translation(float(i % 40), float(i / 40)), &renderer, 0, 0});
-        }
-        made.source.resize(size_t(kSprites) * 4 * (12 + 4 + 8));
-        made.copy.resize(made.source.size());
+        AddRenderers<SpriteRenderer>(made, ClassID_SpriteRenderer, kSprites, 40, 4 * (12 + 4 + 8),
+                                     [&](SpriteRenderer& renderer) { renderer.SetSprite(PPtr<Sprite>(&sprite)); });
         return made;
     }();
     return w;
