@@ -16,11 +16,13 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
@@ -38,22 +40,8 @@ class Physics2DFixture : public PlayerLoopFixture
 protected:
     void SetUp() override
     {
-        RegisterClass_Physics2DSettings();
-        RegisterClass_Rigidbody2D();
-        RegisterClass_Collider2D();
-        RegisterClass_CircleCollider2D();
-        RegisterClass_BoxCollider2D();
-        RegisterClass_EdgeCollider2D();
-        RegisterClass_PhysicsMaterial2D();
-        RegisterClass_PolygonColliderBase2D();
-        RegisterClass_PolygonCollider2D();
-        RegisterClass_Joint2D();
-        RegisterClass_AnchoredJoint2D();
-        RegisterClass_DistanceJoint2D();
-        RegisterClass_HingeJoint2D();
-        RegisterClass_SliderJoint2D();
-        RegisterClass_SpringJoint2D();
-        RegisterClass_WheelJoint2D();
+        ClassRegistrationContext context;
+        RegisterPhysics2DClasses(context);
         const int own[] = {ClassID_Physics2DSettings,     ClassID_Rigidbody2D,       ClassID_Collider2D,
                            ClassID_CircleCollider2D,      ClassID_BoxCollider2D,     ClassID_EdgeCollider2D,
                            ClassID_PhysicsMaterial2D,     ClassID_PolygonColliderBase2D, ClassID_PolygonCollider2D,
