@@ -399,7 +399,8 @@ QUARN_AVX_INLINE void TransformEightWithWords(const Splats<Block8>& s, const uin
 // the three-operand encoding. The same operations in the same order (so the same bits).
 template<bool kNormal, bool kTangent, int K>
 __attribute__((target("avx"), flatten)) void TransformStridedAVX(const void* position, const void* end, const void* copied,
-                                                        const float* matrix, void* destination, int stride, const void* tangent)
+                                                                 const float* matrix, void* destination, int stride,
+                                                                 const void* tangent)
 {
     const uint8_t* in = static_cast<const uint8_t*>(position);
     const uint8_t* last = static_cast<const uint8_t*>(end);
