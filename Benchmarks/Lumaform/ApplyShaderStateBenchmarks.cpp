@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -130,29 +131,36 @@ void BM_ApplyShaderStateAgainstDirect(benchmark::State& run)
     Scenario scenario;
     alignas(16) unsigned char values[kShaderTypeCount][kParamsPerProgram * 16];
     ApplyThroughState(scenario);
-    uint64_t allocations = 0;
-    auto calls = [&](bool throughState) {
-        const uint64_t allocationsBefore = GetThreadHeapAllocationCount();
-        const Clock::time_point start = Clock::now();
-        for (int call = 0; call < kCalls; ++call)
-        {
-            if (throughState)
-                benchmark::DoNotOptimize(ApplyThroughState(scenario));
-            else
-                ApplyDirect(scenario, values);
-            benchmark::ClobberMemory();
-        }
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (throughState)
-            allocations += GetThreadHeapAllocationCount() - allocationsBefore;
-        return seconds;
-    };
     std::vector<double> ratios;
-    BenchmarkReport::RunPaired(run, {[&] { return calls(true); }, [&] { return calls(false); }}, [&](const BenchmarkReport::PairedSeconds& seconds) {
-        ratios.push_back(seconds.measured / seconds.baseline);
-        run.SetIterationTime(seconds.measured / kCalls);
-    });
-    run.counters["x_direct"] = BenchmarkReport::Median(ratios);
+    uint64_t allocations = 0;
+    bool stateFirst = true;
+    for (auto _ : run)
+    {
+        double stateSeconds = 0.0, directSeconds = 0.0;
+        for (int side = 0; side < 2; ++side)
+        {
+            const bool throughState = (side == 0) == stateFirst;
+            const uint64_t allocationsBefore = GetThreadHeapAllocationCount();
+            const Clock::time_point start = Clock::now();
+            for (int call = 0; call < kCalls; ++call)
+            {
+                if (throughState)
+                    benchmark::DoNotOptimize(ApplyThroughState(scenario));
+                else
+                    ApplyDirect(scenario, values);
+                benchmark::ClobberMemory();
+            }
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            if (throughState)
+                allocations += GetThreadHeapAllocationCount() - allocationsBefore;
+            (throughState ? stateSeconds : directSeconds) = seconds;
+        }
+        stateFirst = !stateFirst;
+        ratios.push_back(stateSeconds / directSeconds);
+        run.SetIterationTime(stateSeconds / kCalls);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    run.counters["x_direct"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
     run.counters["heap_allocations_per_call"] = double(allocations) / (double(run.iterations()) * kCalls);
 }
 BENCHMARK(BM_ApplyShaderStateAgainstDirect)->UseManualTime()->Unit(benchmark::kNanosecond)->Iterations(301);
