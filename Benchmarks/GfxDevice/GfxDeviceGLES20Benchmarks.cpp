@@ -435,30 +435,35 @@ template<class DeviceWork, class RawWork>
 void Paired(benchmark::State& state, int slot, int batch, const DeviceWork& deviceWork, const RawWork& rawWork,
             bool finish = true, bool frames = false)
 {
-    auto timed = [&](bool ofDevice) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < batch; ++i)
+    std::vector<double> ratios;
+    bool deviceFirst = false;
+    for (auto _ : state)
+    {
+        if (frames)
         {
-            if (ofDevice)
-                deviceWork(i);
-            else
-                rawWork(i);
-        }
-        if (finish)
-            glFinish();
-        return Seconds(start, std::chrono::steady_clock::now());
-    };
-    BenchmarkReport::PairedSides sides{[&] { return timed(true); }, [&] { return timed(false); }, false};
-    if (frames)
-        sides.beforeEach = [] {
             g_Scenario->device->EndFrame();
             g_Scenario->device->BeginFrame();
-        };
-    std::vector<double> ratios;
-    BenchmarkReport::RunPaired(state, sides, [&](const BenchmarkReport::PairedSeconds& seconds) {
-        if (seconds.baseline > 0)
-            ratios.push_back(seconds.measured / seconds.baseline);
-    });
+        }
+        double raw = 0, dev = 0;
+        for (int side = 0; side < 2; ++side)
+        {
+            const bool ofDevice = (side == 0) == deviceFirst;
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < batch; ++i)
+            {
+                if (ofDevice)
+                    deviceWork(i);
+                else
+                    rawWork(i);
+            }
+            if (finish)
+                glFinish();
+            (ofDevice ? dev : raw) = Seconds(start, std::chrono::steady_clock::now());
+        }
+        deviceFirst = !deviceFirst;
+        if (raw > 0)
+            ratios.push_back(dev / raw);
+    }
     if (!ratios.empty())
     {
         g_Ratio[slot] = BenchmarkReport::Median(ratios);
