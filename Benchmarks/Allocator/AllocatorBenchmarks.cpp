@@ -10,7 +10,6 @@
 // for scripts/allocator-instructions.sh to count their instructions under callgrind.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -246,21 +245,12 @@ void BM_AgainstMalloc(benchmark::State& state)
     runSide(true);
     runSide(false);
     std::vector<double> ratios;
-    bool opsFirst = true;
-    for (auto _ : state)
-    {
-        double opsSeconds = 0, mallocSeconds = 0;
-        for (int side = 0; side < 2; ++side)
-        {
-            const bool ofOps = (side == 0) == opsFirst;
-            (ofOps ? opsSeconds : mallocSeconds) = runSide(ofOps);
-        }
-        opsFirst = !opsFirst;
-        ratios.push_back(opsSeconds / mallocSeconds);
-        state.SetIterationTime(opsSeconds / double(Batches ? kBatches : kPairs));
-    }
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["x_malloc"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    BenchmarkReport::RunPaired(state, {[&] { return runSide(true); }, [&] { return runSide(false); }},
+                               [&](const BenchmarkReport::PairedSeconds& seconds) {
+                                   ratios.push_back(seconds.measured / seconds.baseline);
+                                   state.SetIterationTime(seconds.measured / double(Batches ? kBatches : kPairs));
+                               });
+    state.counters["x_malloc"] = BenchmarkReport::Median(ratios);
 }
 }
 

@@ -141,28 +141,22 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
 // what GL and the cache hold; otherwise both send set 0 over and over.
 void PairedUploads(benchmark::State& state, bool changed)
 {
-    std::vector<double> ratios;
-    bool cachedFirst = false;
-    for (auto _ : state)
-    {
-        double raw = 0, cached = 0;
-        for (int side = 0; side < 2; ++side)
+    auto uploads = [&](bool ofCache) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatch; ++i)
         {
-            const bool ofCache = (side == 0) == cachedFirst;
-            const auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < kBatch; ++i)
-            {
-                if (ofCache)
-                    g_Scenario->Cached(changed ? 2 * (i % 2) + 1 : 0);
-                else
-                    g_Scenario->Raw(changed ? 2 * (i % 2) : 0);
-            }
-            (ofCache ? cached : raw) = Seconds(start, std::chrono::steady_clock::now());
+            if (ofCache)
+                g_Scenario->Cached(changed ? 2 * (i % 2) + 1 : 0);
+            else
+                g_Scenario->Raw(changed ? 2 * (i % 2) : 0);
         }
-        cachedFirst = !cachedFirst;
-        if (raw > 0)
-            ratios.push_back(cached / raw);
-    }
+        return Seconds(start, std::chrono::steady_clock::now());
+    };
+    std::vector<double> ratios;
+    BenchmarkReport::RunPaired(state, {[&] { return uploads(true); }, [&] { return uploads(false); }, false}, [&](const BenchmarkReport::PairedSeconds& seconds) {
+        if (seconds.baseline > 0)
+            ratios.push_back(seconds.measured / seconds.baseline);
+    });
     if (!ratios.empty())
     {
         g_Ratio[changed ? 1 : 0] = BenchmarkReport::Median(ratios);

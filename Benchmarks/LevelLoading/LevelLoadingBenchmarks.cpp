@@ -5,7 +5,6 @@
 // line comes from a paired run (both loads in every iteration), since the machine drifts between a
 // fast and a slow state for whole runs.
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -132,31 +131,21 @@ void BM_PreloadThreadAgainstReadObject(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     Scenario& scenario = GetScenario();
-    std::vector<double> ratios;
-    bool preloadFirst = true, failed = false;
-    for (auto _ : state)
-    {
-        double preloadSeconds = 0, readSeconds = 0;
-        for (int side = 0; side < 2; ++side)
-        {
-            const bool preload = (side == 0) == preloadFirst;
-            const Clock::time_point start = Clock::now();
-            const bool loaded = preload ? LoadSceneThroughPreloadThread() : ReadObjectsOnTheMainThread(scenario);
-            (preload ? preloadSeconds : readSeconds) = std::chrono::duration<double>(Clock::now() - start).count();
-            if (!loaded || DeleteTestAssets() != kObjectCount)
-                failed = true;
-        }
-        if (failed)
-        {
+    auto load = [&](bool preload) {
+        const Clock::time_point start = Clock::now();
+        const bool loaded = preload ? LoadSceneThroughPreloadThread() : ReadObjectsOnTheMainThread(scenario);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if ((!loaded || DeleteTestAssets() != kObjectCount) && !state.error_occurred())
             state.SkipWithError("the objects did not load");
-            break;
-        }
-        preloadFirst = !preloadFirst;
-        ratios.push_back(preloadSeconds / readSeconds);
-        state.SetIterationTime(preloadSeconds);
-    }
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["x_read_object"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+        return seconds;
+    };
+    std::vector<double> ratios;
+    BenchmarkReport::RunPaired(state, {[&] { return load(true); }, [&] { return load(false); }},
+                               [&](const BenchmarkReport::PairedSeconds& seconds) {
+                                   ratios.push_back(seconds.measured / seconds.baseline);
+                                   state.SetIterationTime(seconds.measured);
+                               });
+    state.counters["x_read_object"] = BenchmarkReport::Median(ratios);
 }
 
 BENCHMARK(BM_ReadObjectsOnTheMainThread)->Unit(benchmark::kMillisecond);

@@ -6,12 +6,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
 
 #include "Benchmarks/Mesh/MeshBenchmarkScene.h"
+#include "Benchmarks/Support/BenchmarkReport.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
@@ -49,6 +49,21 @@ struct Workload
     std::vector<uint8_t> copy;
 };
 
+// `count` renderers in rows of `perRow`, each set up by `setUp` and moved to its place in the row,
+// and the copy's buffers for `recordBytes` of vertices a record.
+template<class T, class SetUp>
+void AddRenderers(Workload& made, int classID, int count, int perRow, size_t recordBytes, const SetUp& setUp)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        T& renderer = NewRenderer<T>(classID);
+        setUp(renderer);
+        made.records.push_back(BatchInstanceData{Translation(float(i % perRow), float(i / perRow)), &renderer, 0, 0});
+    }
+    made.source.resize(size_t(count) * recordBytes);
+    made.copy.resize(made.source.size());
+}
+
 Workload& Cubes()
 {
     static Workload w = [] {
@@ -75,14 +90,8 @@ Workload& Cubes()
         made.channels.Bind(kShaderChannelVertex, kVertexCompVertex);
         made.channels.Bind(kShaderChannelNormal, kVertexCompNormal);
         made.channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
-        for (int i = 0; i < kCubes; ++i)
-        {
-            MeshRenderer& renderer = NewRenderer<MeshRenderer>(ClassID_MeshRenderer);
-            renderer.SetSharedMesh(PPtr<Mesh>(&cube));
-            made.records.push_back(BatchInstanceData{Translation(float(i % 25), float(i / 25)), &renderer, 0, 0});
-        }
-        made.source.resize(size_t(kCubes) * 24 * (12 + 12 + 8));
-        made.copy.resize(made.source.size());
+        AddRenderers<MeshRenderer>(made, ClassID_MeshRenderer, kCubes, 25, 24 * (12 + 12 + 8),
+                                   [&](MeshRenderer& renderer) { renderer.SetSharedMesh(PPtr<Mesh>(&cube)); });
         return made;
     }();
     return w;
@@ -98,14 +107,8 @@ Workload& Sprites()
         made.channels.Bind(kShaderChannelVertex, kVertexCompVertex);
         made.channels.Bind(kShaderChannelColor, kVertexCompColor);
         made.channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
-        for (int i = 0; i < kSprites; ++i)
-        {
-            SpriteRenderer& renderer = NewRenderer<SpriteRenderer>(ClassID_SpriteRenderer);
-            renderer.SetSprite(PPtr<Sprite>(&sprite));
-            made.records.push_back(BatchInstanceData{Translation(float(i % 40), float(i / 40)), &renderer, 0, 0});
-        }
-        made.source.resize(size_t(kSprites) * 4 * (12 + 4 + 8));
-        made.copy.resize(made.source.size());
+        AddRenderers<SpriteRenderer>(made, ClassID_SpriteRenderer, kSprites, 40, 4 * (12 + 4 + 8),
+                                     [&](SpriteRenderer& renderer) { renderer.SetSprite(PPtr<Sprite>(&sprite)); });
         return made;
     }();
     return w;
@@ -120,42 +123,35 @@ void RunAgainstMemcpy(benchmark::State& state, Workload& w,
     using Clock = std::chrono::steady_clock;
     RecordingGfxDevice& device = MeshBenchmarkDevice();
     const int kBatch = 4;
+    auto batch = [&](bool render) {
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+        {
+            if (render)
+            {
+                renderMultiple(w.records.data(), w.records.size(), w.channels);
+                device.ClearCalls();
+            }
+            else
+            {
+                std::memcpy(w.copy.data(), w.source.data(), w.source.size());
+                benchmark::DoNotOptimize(w.copy.data());
+                benchmark::ClobberMemory();
+            }
+        }
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
     double renderTotal = 0;
     std::vector<double> ratios;
-    bool renderFirst = true;
-    for (auto _ : state)
-    {
-        double renderSeconds = 0, copySeconds = 0;
-        for (int side = 0; side < 2; ++side)
-        {
-            const bool render = (side == 0) == renderFirst;
-            const Clock::time_point start = Clock::now();
-            for (int i = 0; i < kBatch; ++i)
-            {
-                if (render)
-                {
-                    renderMultiple(w.records.data(), w.records.size(), w.channels);
-                    device.ClearCalls();
-                }
-                else
-                {
-                    std::memcpy(w.copy.data(), w.source.data(), w.source.size());
-                    benchmark::DoNotOptimize(w.copy.data());
-                    benchmark::ClobberMemory();
-                }
-            }
-            (render ? renderSeconds : copySeconds) = std::chrono::duration<double>(Clock::now() - start).count();
-        }
-        renderFirst = !renderFirst;
-        renderTotal += renderSeconds;
-        if (renderSeconds > 0)
-            ratios.push_back(copySeconds / renderSeconds);
-    }
+    BenchmarkReport::RunPaired(state, {[&] { return batch(true); }, [&] { return batch(false); }}, [&](const BenchmarkReport::PairedSeconds& seconds) {
+        renderTotal += seconds.measured;
+        if (seconds.measured > 0)
+            ratios.push_back(seconds.baseline / seconds.measured);
+    });
     if (renderTotal > 0 && !ratios.empty())
     {
-        std::nth_element(ratios.begin(), ratios.begin() + ptrdiff_t(ratios.size() / 2), ratios.end());
         state.counters["records/s"] = double(w.records.size()) * double(state.iterations() * kBatch) / renderTotal;
-        state.counters["memcpy/render"] = ratios[ratios.size() / 2];
+        state.counters["memcpy/render"] = BenchmarkReport::Median(ratios);
     }
 }
 

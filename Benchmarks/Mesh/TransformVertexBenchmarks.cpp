@@ -6,12 +6,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "Benchmarks/Support/BenchmarkReport.h"
 #include "Runtime/Filters/Mesh/TransformVertex.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -92,14 +92,6 @@ Batch& GetBatch()
     return batch;
 }
 
-double Median(std::vector<double>& values)
-{
-    if (values.empty())
-        return 0.0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
 // Every iteration times a block of kernel calls and a block of baseline calls, in turns taking the
 // first place, so that load coming and going on the machine falls on both alike; the counter is
 // the median of the per-iteration ratios baseline time / kernel time.
@@ -108,29 +100,23 @@ void RunAgainst(benchmark::State& state, Work kernel, Work baseline, const char*
     using Clock = std::chrono::steady_clock;
     constexpr int kCalls = 100;
     Batch& batch = GetBatch();
+    auto timed = [&](Work work) {
+        const Clock::time_point start = Clock::now();
+        for (int call = 0; call < kCalls; ++call)
+            batch.Run(work);
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
     std::vector<double> ratios, kernelNs, baselineNs;
-    bool kernelFirst = true;
-    for (auto _ : state)
-    {
-        double seconds[2] = {0.0, 0.0}; // kernel, baseline
-        for (int side = 0; side < 2; ++side)
-        {
-            const bool isKernel = (side == 0) == kernelFirst;
-            const Work work = isKernel ? kernel : baseline;
-            const Clock::time_point start = Clock::now();
-            for (int call = 0; call < kCalls; ++call)
-                batch.Run(work);
-            seconds[isKernel ? 0 : 1] = std::chrono::duration<double>(Clock::now() - start).count();
-        }
-        kernelFirst = !kernelFirst;
-        ratios.push_back(seconds[1] / seconds[0]);
-        kernelNs.push_back(seconds[0] * 1e9 / kCalls);
-        baselineNs.push_back(seconds[1] * 1e9 / kCalls);
-        state.SetIterationTime(seconds[0] / kCalls);
-    }
-    state.counters[counter] = Median(ratios);
-    state.counters["kernel_ns"] = Median(kernelNs);
-    state.counters["baseline_ns"] = Median(baselineNs);
+    BenchmarkReport::RunPaired(state, {[&] { return timed(kernel); }, [&] { return timed(baseline); }},
+                               [&](const BenchmarkReport::PairedSeconds& seconds) {
+                                   ratios.push_back(seconds.baseline / seconds.measured);
+                                   kernelNs.push_back(seconds.measured * 1e9 / kCalls);
+                                   baselineNs.push_back(seconds.baseline * 1e9 / kCalls);
+                                   state.SetIterationTime(seconds.measured / kCalls);
+                               });
+    state.counters[counter] = BenchmarkReport::Median(ratios);
+    state.counters["kernel_ns"] = BenchmarkReport::Median(kernelNs);
+    state.counters["baseline_ns"] = BenchmarkReport::Median(baselineNs);
 }
 
 void BM_TransformXYZAgainstMemcpy(benchmark::State& state) { RunAgainst(state, Work::XYZ, Work::MemcpyXYZ, "memcpy/kernel"); }

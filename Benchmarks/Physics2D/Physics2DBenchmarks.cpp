@@ -147,25 +147,13 @@ void BM_FallingBoxes2D_Box2D(benchmark::State& state)
 // Both sides in every iteration, in alternating order; each side returns the seconds it timed
 // itself. The ratio is the median of the iterations' own ratios: timed minutes apart, load changes
 // moved it by 40 %.
-template<class EngineSide, class Box2DSide>
-void RunPaired(benchmark::State& state, const EngineSide& engineSide, const Box2DSide& box2dSide)
+void RunPaired(benchmark::State& state, const std::function<double()>& engineSide, const std::function<double()>& box2dSide)
 {
     std::vector<double> ratios;
-    bool engineFirst = true;
-    for (auto _ : state)
-    {
-        double engineSeconds = 0.0, box2dSeconds = 0.0;
-        for (int side = 0; side < 2; ++side)
-        {
-            if ((side == 0) == engineFirst)
-                engineSeconds = engineSide();
-            else
-                box2dSeconds = box2dSide();
-        }
-        engineFirst = !engineFirst;
-        ratios.push_back(engineSeconds / box2dSeconds);
-        state.SetIterationTime(engineSeconds);
-    }
+    BenchmarkReport::RunPaired(state, {engineSide, box2dSide}, [&](const BenchmarkReport::PairedSeconds& seconds) {
+        ratios.push_back(seconds.measured / seconds.baseline);
+        state.SetIterationTime(seconds.measured);
+    });
     state.counters["x_box2d"] = BenchmarkReport::Median(ratios);
 }
 

@@ -25,6 +25,28 @@ double Median(std::vector<double>& values)
     return values[values.size() / 2];
 }
 
+void RunPaired(benchmark::State& state, const PairedSides& sides, const std::function<void(const PairedSeconds&)>& record)
+{
+    bool measuredFirst = sides.measuredFirst;
+    for (auto _ : state)
+    {
+        if (sides.beforeEach)
+            sides.beforeEach();
+        PairedSeconds seconds;
+        for (int side = 0; side < 2; ++side)
+        {
+            if ((side == 0) == measuredFirst)
+                seconds.measured = sides.measured();
+            else
+                seconds.baseline = sides.baseline();
+        }
+        if (state.error_occurred())
+            break;
+        measuredFirst = !measuredFirst;
+        record(seconds);
+    }
+}
+
 void Recorder::ReportRuns(const std::vector<Run>& runs)
 {
     for (const Run& run : runs)

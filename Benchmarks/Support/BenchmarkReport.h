@@ -2,8 +2,10 @@
 // The console report every benchmark program prints, plus the figures its closing ratios need.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace BenchmarkReport
@@ -41,6 +43,32 @@ void PrintGoal(const char* label, double ratio, double limit, bool atMost);
 // The median of `values` (reordered); 0 when empty. Paired benchmarks report the median of their
 // iterations' own ratios, which load changing between iterations cannot move.
 double Median(std::vector<double>& values);
+
+// One iteration of a paired benchmark: the seconds each side timed.
+struct PairedSeconds
+{
+    double measured = 0;
+    double baseline = 0;
+};
+
+struct PairedSides
+{
+    // Each side runs once and returns the seconds it timed itself; `measuredFirst` is the order of
+    // the first iteration, which alternates after it.
+    PairedSides(std::function<double()> measuredSide, std::function<double()> baselineSide, bool measuredGoesFirst = true)
+        : measured(std::move(measuredSide)), baseline(std::move(baselineSide)), measuredFirst(measuredGoesFirst)
+    {
+    }
+    std::function<double()> measured;
+    std::function<double()> baseline;
+    bool measuredFirst;
+    std::function<void()> beforeEach; // untimed, before every iteration's sides (when set)
+};
+
+// Runs both sides in every iteration of `state`, in alternating order, so that load coming and
+// going on the machine falls on both alike, and hands each iteration's seconds to `record`. A side
+// that fails calls state.SkipWithError: the run ends after that iteration, which is not recorded.
+void RunPaired(benchmark::State& state, const PairedSides& sides, const std::function<void(const PairedSeconds&)>& record);
 
 // Initialize, refuse unknown arguments, run everything through the recorder. Returns main's exit code.
 int Run(int argc, char** argv, Recorder& recorder);

@@ -66,17 +66,13 @@ void AudioListener::RemoveFromManager()
 
 void AudioListener::Update()
 {
-    if (m_VelocityUpdateMode == 0)
-        m_VelocityUpdateMode = GetAudioManager().GetAutomaticUpdateMode(GetGameObjectPtr());
-    if (m_VelocityUpdateMode == 2)
+    if (VelocityUpdateDue(m_VelocityUpdateMode, 2, GetGameObjectPtr()))
         DoUpdate();
 }
 
 void AudioListener::FixedUpdate()
 {
-    if (m_VelocityUpdateMode == 0)
-        m_VelocityUpdateMode = GetAudioManager().GetAutomaticUpdateMode(GetGameObjectPtr());
-    if (m_VelocityUpdateMode == 1)
+    if (VelocityUpdateDue(m_VelocityUpdateMode, 1, GetGameObjectPtr()))
         DoUpdate();
 }
 

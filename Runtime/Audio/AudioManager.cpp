@@ -661,3 +661,10 @@ void LogKitError(AudioKit::Result result)
     if (result != AudioKit::OK)
         ErrorString(AudioKit::ResultText(result));
 }
+
+bool VelocityUpdateDue(int& mode, int loop, Quarn::GameObject* gameObject)
+{
+    if (mode == 0)
+        mode = GetAudioManager().GetAutomaticUpdateMode(gameObject);
+    return mode == loop;
+}

@@ -694,17 +694,13 @@ void AudioSource::AssignProps()
 
 void AudioSource::Update()
 {
-    if (m_VelocityUpdateMode == 0)
-        m_VelocityUpdateMode = GetAudioManager().GetAutomaticUpdateMode(GetGameObjectPtr());
-    if (m_VelocityUpdateMode == 2)
+    if (VelocityUpdateDue(m_VelocityUpdateMode, 2, GetGameObjectPtr()))
         DoUpdate();
 }
 
 void AudioSource::FixedUpdate()
 {
-    if (m_VelocityUpdateMode == 0)
-        m_VelocityUpdateMode = GetAudioManager().GetAutomaticUpdateMode(GetGameObjectPtr());
-    if (m_VelocityUpdateMode == 1)
+    if (VelocityUpdateDue(m_VelocityUpdateMode, 1, GetGameObjectPtr()))
         DoUpdate();
 }
 

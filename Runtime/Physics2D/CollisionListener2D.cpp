@@ -68,6 +68,14 @@ void Send(Quarn::Component* receiver, const MessageIdentifier& message, MessageD
     if (receiver != nullptr && receiver->GetGameObjectPtr() != nullptr)
         receiver->SendMessageAny(message, data);
 }
+
+// Reports being sent that involve the collider go quiet.
+void SilenceReports(std::vector<Collision2D>& reports, const Collider2D* collider)
+{
+    for (Collision2D& copy : reports)
+        if (copy.m_Collider == collider || copy.m_OtherCollider == collider)
+            copy.m_State = Collision2D::kContactNone;
+}
 } // namespace
 
 struct CollisionListener2D::Records
@@ -264,9 +272,7 @@ void CollisionListener2D::SetColliderCollisions(const Collider2D* collider, int 
     for (auto& entry : m_Records->map)
         if ((entry.first.first == collider || entry.first.second == collider) && entry.second.m_State != Collision2D::kContactNone)
             entry.second.m_State = mode;
-    for (Collision2D& copy : m_Reports)
-        if (copy.m_Collider == collider || copy.m_OtherCollider == collider)
-            copy.m_State = Collision2D::kContactNone;
+    SilenceReports(m_Reports, collider);
 }
 
 void CollisionListener2D::DestroyColliderCollisions(const Collider2D* collider)
@@ -275,9 +281,7 @@ void CollisionListener2D::DestroyColliderCollisions(const Collider2D* collider)
     for (auto it = map.begin(); it != map.end(); ++it)
         if (it->first.first == collider || it->first.second == collider)
             map.erase(it);
-    for (Collision2D& copy : m_Reports)
-        if (copy.m_Collider == collider || copy.m_OtherCollider == collider)
-            copy.m_State = Collision2D::kContactNone;
+    SilenceReports(m_Reports, collider);
 }
 
 void CollisionListener2D::DestroyRigidbodyCollisions(const Rigidbody2D* body)

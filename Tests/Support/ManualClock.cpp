@@ -39,14 +39,19 @@ double ManualClock::Now() const
     return gSeconds;
 }
 
-void EnsureTestTimeManager()
+void EnsureTestManager(int slot, int classID)
 {
-    if (GetManagerPtrFromContext(kTimeManager) != nullptr)
+    if (GetManagerPtrFromContext(slot) != nullptr)
         return;
-    Object* manager = Object::Produce(ClassID_TimeManager, 0, kMemBaseObject, kObjectCreateLocked);
+    Object* manager = Object::Produce(classID, 0, kMemBaseObject, kObjectCreateLocked);
     manager->Reset();
     manager->AwakeFromLoad(kDefaultAwakeFromLoad);
-    SetManagerPtrInContext(kTimeManager, manager);
+    SetManagerPtrInContext(slot, manager);
+}
+
+void EnsureTestTimeManager()
+{
+    EnsureTestManager(kTimeManager, ClassID_TimeManager);
 }
 
 void SetTestClock(double curTime, int frameCount)

@@ -16,7 +16,9 @@ public:
     double Now() const;
 };
 
-// Makes a TimeManager from code and puts it in its context slot when the slot is empty.
+// Makes a manager of the class from code and puts it in the context slot when the slot is empty.
+void EnsureTestManager(int slot, int classID);
+// The TimeManager's.
 void EnsureTestTimeManager();
 // Brings the time manager to that game time and frame count: frames run through Update (after a
 // reset when the count must go back), then the time is set.

@@ -15,3 +15,11 @@ T ClampTo(T value, T lower, T upper)
 
 // Logs a failed kit call's text as an error; the caller goes on.
 void LogKitError(AudioKit::Result result);
+
+namespace Quarn
+{
+class GameObject;
+}
+// Whether a source's or listener's velocity updates in this loop (`loop`: 1 the fixed step, 2 the
+// frame); the automatic mode (0) becomes the game object's the first time.
+bool VelocityUpdateDue(int& mode, int loop, Quarn::GameObject* gameObject);

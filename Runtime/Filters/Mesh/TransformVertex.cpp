@@ -32,6 +32,10 @@ inline void TransformDirection(const float* m, const float* d, float* out)
 }
 
 #if defined(__SSE2__)
+// The templates below that take 256-bit values (Splats, TransformBlock) have no target of their
+// own: they are always inlined into the AVX kernels, so no such value crosses a call.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 // A result's fourth lane is never stored.
 using MatrixSSE::Columns;
 using MatrixSSE::Direction;
@@ -93,35 +97,66 @@ __attribute__((always_inline)) inline void TransformOne(const Columns& m, const 
     }
 }
 
-// Rows r0..r3 of four lanes become four vectors of one lane each: (r0[i], r1[i], r2[i], r3[i]).
-inline void Transpose(__m128& r0, __m128& r1, __m128& r2, __m128& r3)
+// The block's steps in 128-bit registers: four vertices, one per lane.
+struct Block4
 {
-    const __m128 t0 = _mm_unpacklo_ps(r0, r1), t1 = _mm_unpacklo_ps(r2, r3);
-    const __m128 t2 = _mm_unpackhi_ps(r0, r1), t3 = _mm_unpackhi_ps(r2, r3);
-    r0 = _mm_movelh_ps(t0, t1);
-    r1 = _mm_movehl_ps(t1, t0);
-    r2 = _mm_movelh_ps(t2, t3);
-    r3 = _mm_movehl_ps(t3, t2);
-}
+    using Vector = __m128;
+    static constexpr int kVertices = 4;
+    static Vector Broadcast(float f) { return _mm_set1_ps(f); }
+    static Vector Add(Vector a, Vector b) { return _mm_add_ps(a, b); }
+    static Vector Mul(Vector a, Vector b) { return _mm_mul_ps(a, b); }
+    // The first four floats of vertex v.
+    static Vector Row(const uint8_t* in, ptrdiff_t stride, int v) { return _mm_loadu_ps(reinterpret_cast<const float*>(in + v * stride)); }
+    // The 8 bytes after the position of vertices v and v + 1: their normals' (y, z).
+    static Vector Pairs(const uint8_t* in, ptrdiff_t stride, int v)
+    {
+        return _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(in + v * stride + 16))),
+                            reinterpret_cast<const __m64*>(in + (v + 1) * stride + 16));
+    }
+    // Rows r0..r3 of four lanes become four vectors of one lane each: (r0[i], r1[i], r2[i], r3[i]).
+    static void Transpose(Vector& r0, Vector& r1, Vector& r2, Vector& r3)
+    {
+        const __m128 t0 = _mm_unpacklo_ps(r0, r1), t1 = _mm_unpacklo_ps(r2, r3);
+        const __m128 t2 = _mm_unpackhi_ps(r0, r1), t3 = _mm_unpackhi_ps(r2, r3);
+        r0 = _mm_movelh_ps(t0, t1);
+        r1 = _mm_movehl_ps(t1, t0);
+        r2 = _mm_movelh_ps(t2, t3);
+        r3 = _mm_movehl_ps(t3, t2);
+    }
+    // (a0, a2, b0, b2) and (a1, a3, b1, b3).
+    static void Split(Vector a, Vector b, Vector& even, Vector& odd)
+    {
+        even = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        odd = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    }
+    static void Interleave(Vector a, Vector b, Vector& low, Vector& high)
+    {
+        low = _mm_unpacklo_ps(a, b);
+        high = _mm_unpackhi_ps(a, b);
+    }
+    static __m128 Half(Vector v, int) { return v; }
+};
 
-// Every matrix element in all four lanes, for four vertices at once (one vertex per lane).
+// Every matrix element in all lanes, for a block's vertices at once (one vertex per lane).
+template<class L>
 struct Splats
 {
-    explicit Splats(const float* matrix)
+    using Vector = typename L::Vector;
+    __attribute__((always_inline)) explicit Splats(const float* matrix)
     {
         for (int i = 0; i < 16; ++i)
-            e[i] = _mm_set1_ps(matrix[i]);
+            e[i] = L::Broadcast(matrix[i]);
     }
     // Row i of the point and of the direction, term by term in the single-vertex order.
-    __m128 Point(int i, __m128 x, __m128 y, __m128 z) const
+    __attribute__((always_inline)) Vector Point(int i, const Vector& x, const Vector& y, const Vector& z) const
     {
-        return _mm_add_ps(_mm_add_ps(_mm_add_ps(e[12 + i], _mm_mul_ps(x, e[i])), _mm_mul_ps(y, e[4 + i])), _mm_mul_ps(z, e[8 + i]));
+        return L::Add(L::Add(L::Add(e[12 + i], L::Mul(x, e[i])), L::Mul(y, e[4 + i])), L::Mul(z, e[8 + i]));
     }
-    __m128 Direction(int i, __m128 x, __m128 y, __m128 z) const
+    __attribute__((always_inline)) Vector Direction(int i, const Vector& x, const Vector& y, const Vector& z) const
     {
-        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, e[i]), _mm_mul_ps(y, e[4 + i])), _mm_mul_ps(z, e[8 + i]));
+        return L::Add(L::Add(L::Mul(x, e[i]), L::Mul(y, e[4 + i])), L::Mul(z, e[8 + i]));
     }
-    __m128 e[16];
+    Vector e[16];
 };
 
 // One vertex of a block: position and normal x (o), the normal's (y, z) in the low or high half
@@ -164,50 +199,76 @@ __attribute__((always_inline)) inline void StoreBlockVertex(uint8_t*& out, __m12
     }
 }
 
-// Four vertices: the inputs are transposed so that each lane holds one vertex and every multiply
-// uses all four lanes, then transposed back. Fewer shuffles and arithmetic per vertex than one at
-// a time, with the same operations per component (so the same bits).
-template<bool kNormal, bool kTangent, int K>
-__attribute__((always_inline)) inline void TransformFour(const Splats& s, const uint8_t* in, const uint8_t* words,
-                                                         const uint8_t* tangentIn, uint8_t*& out, ptrdiff_t stride)
+// Four vertices a block: the inputs are transposed so that each lane holds one vertex and every
+// multiply uses all four lanes, then transposed back. Fewer shuffles and arithmetic per vertex than
+// one at a time, with the same operations per component (so the same bits). Block8 takes two
+// blocks at once.
+template<class L, bool kNormal, bool kTangent, int K>
+__attribute__((always_inline)) inline void TransformBlock(const Splats<L>& s, const uint8_t* in, const uint8_t* words,
+                                                          const uint8_t* tangentIn, uint8_t*& out, ptrdiff_t stride)
 {
-    __m128 x = _mm_loadu_ps(reinterpret_cast<const float*>(in));
-    __m128 y = _mm_loadu_ps(reinterpret_cast<const float*>(in + stride));
-    __m128 z = _mm_loadu_ps(reinterpret_cast<const float*>(in + 2 * stride));
-    __m128 nx = _mm_loadu_ps(reinterpret_cast<const float*>(in + 3 * stride));
-    Transpose(x, y, z, nx);
-    __m128 o[4] = {s.Point(0, x, y, z), s.Point(1, x, y, z), s.Point(2, x, y, z), x};
-    __m128 nyz01 = x, nyz23 = x;
+    using Vector = typename L::Vector;
+    Vector x = L::Row(in, stride, 0);
+    Vector y = L::Row(in, stride, 1);
+    Vector z = L::Row(in, stride, 2);
+    Vector nx = L::Row(in, stride, 3);
+    L::Transpose(x, y, z, nx);
+    Vector o[4] = {s.Point(0, x, y, z), s.Point(1, x, y, z), s.Point(2, x, y, z), x};
+    Vector nyz01 = x, nyz23 = x;
     if constexpr (kNormal)
     {
         // (ny, nz) of vertices 0 and 1, of 2 and 3.
-        const __m128 b01 = _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(in + 16))),
-                                        reinterpret_cast<const __m64*>(in + stride + 16));
-        const __m128 b23 = _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(in + 2 * stride + 16))),
-                                        reinterpret_cast<const __m64*>(in + 3 * stride + 16));
-        const __m128 ny = _mm_shuffle_ps(b01, b23, _MM_SHUFFLE(2, 0, 2, 0));
-        const __m128 nz = _mm_shuffle_ps(b01, b23, _MM_SHUFFLE(3, 1, 3, 1));
+        const Vector b01 = L::Pairs(in, stride, 0), b23 = L::Pairs(in, stride, 2);
+        Vector ny, nz;
+        L::Split(b01, b23, ny, nz);
         o[3] = s.Direction(0, nx, ny, nz);
-        const __m128 ry = s.Direction(1, nx, ny, nz), rz = s.Direction(2, nx, ny, nz);
-        nyz01 = _mm_unpacklo_ps(ry, rz);
-        nyz23 = _mm_unpackhi_ps(ry, rz);
+        const Vector ry = s.Direction(1, nx, ny, nz), rz = s.Direction(2, nx, ny, nz);
+        L::Interleave(ry, rz, nyz01, nyz23);
     }
-    Transpose(o[0], o[1], o[2], o[3]);
-    __m128 t[4] = {x, x, x, x}; // unused without a tangent
+    L::Transpose(o[0], o[1], o[2], o[3]);
+    Vector t[4] = {x, x, x, x}; // unused without a tangent
     if constexpr (kTangent)
     {
 #pragma GCC unroll 4
         for (int v = 0; v < 4; ++v)
-            t[v] = _mm_loadu_ps(reinterpret_cast<const float*>(tangentIn + v * stride));
-        Transpose(t[0], t[1], t[2], t[3]);
-        const __m128 tx = s.Direction(0, t[0], t[1], t[2]), ty = s.Direction(1, t[0], t[1], t[2]), tz = s.Direction(2, t[0], t[1], t[2]);
+            t[v] = L::Row(tangentIn, stride, v);
+        L::Transpose(t[0], t[1], t[2], t[3]);
+        const Vector tx = s.Direction(0, t[0], t[1], t[2]), ty = s.Direction(1, t[0], t[1], t[2]), tz = s.Direction(2, t[0], t[1], t[2]);
         t[0] = tx, t[1] = ty, t[2] = tz;
-        Transpose(t[0], t[1], t[2], t[3]);
+        L::Transpose(t[0], t[1], t[2], t[3]);
     }
     // Unrolled so that the per-vertex choices fold away and nothing goes through the stack.
+#pragma GCC unroll 8
+    for (int v = 0; v < L::kVertices; ++v)
+    {
+        const int half = v / 4, i = v % 4;
+        StoreBlockVertex<kNormal, kTangent, K>(out, L::Half(o[i], half), L::Half(i < 2 ? nyz01 : nyz23, half), i % 2 == 1,
+                                               v == L::kVertices - 1, words + v * stride, L::Half(t[i], half));
+    }
+}
+
+// Whole blocks while they fit, moving the pointers past them; answers whether vertices are left.
+template<class L, bool kNormal, bool kTangent, int K>
+__attribute__((always_inline)) inline bool TransformBlocks(const float* matrix, const uint8_t*& in, const uint8_t* last,
+                                                           const uint8_t*& words, const uint8_t*& tangentIn, uint8_t*& out, ptrdiff_t step)
+{
+    constexpr int kBlock = L::kVertices;
+    if (last - in < kBlock * step)
+        return true;
+    const Splats<L> s(matrix);
+    do
+    {
 #pragma GCC unroll 4
-    for (int v = 0; v < 4; ++v)
-        StoreBlockVertex<kNormal, kTangent, K>(out, o[v], v < 2 ? nyz01 : nyz23, v % 2 == 1, v == 3, words + v * stride, t[v]);
+        for (int v = 0; v < kBlock; v += 2)
+            __builtin_prefetch(in + 512 + v * step);
+        TransformBlock<L, kNormal, kTangent, K>(s, in, words, tangentIn, out, step);
+        in += kBlock * step;
+        if constexpr (K > 0)
+            words += kBlock * step;
+        if constexpr (kTangent)
+            tangentIn += kBlock * step;
+    } while (last - in >= kBlock * step);
+    return in < last;
 }
 
 template<bool kNormal, bool kTangent, int K>
@@ -221,23 +282,8 @@ __attribute__((always_inline)) inline void TransformStridedBody(const void* posi
     const uint8_t* tangentIn = static_cast<const uint8_t*>(tangent);
     uint8_t* out = static_cast<uint8_t*>(destination);
     const ptrdiff_t step = stride;
-    if (last - in >= 4 * step)
-    {
-        const Splats s(matrix);
-        do
-        {
-            __builtin_prefetch(in + 512);
-            __builtin_prefetch(in + 512 + 2 * step);
-            TransformFour<kNormal, kTangent, K>(s, in, words, tangentIn, out, step);
-            in += 4 * step;
-            if constexpr (K > 0)
-                words += 4 * step;
-            if constexpr (kTangent)
-                tangentIn += 4 * step;
-        } while (last - in >= 4 * step);
-        if (in >= last)
-            return;
-    }
+    if (!TransformBlocks<Block4, kNormal, kTangent, K>(matrix, in, last, words, tangentIn, out, step))
+        return;
     // The last one to three vertices (or the one vertex a call always transforms).
     const Columns m(matrix);
     do
@@ -252,40 +298,13 @@ __attribute__((always_inline)) inline void TransformStridedBody(const void* posi
 }
 
 #define QUARN_AVX_INLINE __attribute__((target("avx"), always_inline)) inline
-
-// Eight vertices in 256-bit registers: vertex i in the low half, vertex i + 4 in the high half, so
-// that every in-lane step of the four-vertex block serves two blocks at once.
-struct Splats8
-{
-    QUARN_AVX_INLINE explicit Splats8(const float* matrix)
-    {
-        for (int i = 0; i < 16; ++i)
-            e[i] = _mm256_set1_ps(matrix[i]);
-    }
-    QUARN_AVX_INLINE __m256 Point(int i, __m256 x, __m256 y, __m256 z) const
-    {
-        return _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(e[12 + i], _mm256_mul_ps(x, e[i])), _mm256_mul_ps(y, e[4 + i])),
-                             _mm256_mul_ps(z, e[8 + i]));
-    }
-    QUARN_AVX_INLINE __m256 Direction(int i, __m256 x, __m256 y, __m256 z) const
-    {
-        return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(x, e[i]), _mm256_mul_ps(y, e[4 + i])), _mm256_mul_ps(z, e[8 + i]));
-    }
-    __m256 e[16];
-};
+// For code that a template without the target calls: inlined where the kernel is flattened.
+#define QUARN_AVX_FLATTENED __attribute__((target("avx"))) inline
 
 QUARN_AVX_INLINE __m256 LoadPair(const uint8_t* low, const uint8_t* high)
 {
     return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(reinterpret_cast<const float*>(low))),
                                 _mm_loadu_ps(reinterpret_cast<const float*>(high)), 1);
-}
-
-// (a[0..1], b[0..1]) of two 8-byte loads, in each half.
-QUARN_AVX_INLINE __m256 LoadPair8(const uint8_t* a0, const uint8_t* b0, const uint8_t* a1, const uint8_t* b1)
-{
-    const __m128 low = _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(a0))), reinterpret_cast<const __m64*>(b0));
-    const __m128 high = _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(a1))), reinterpret_cast<const __m64*>(b1));
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
 }
 
 // Transpose in each half.
@@ -304,56 +323,47 @@ QUARN_AVX_INLINE __m128 Half(__m256 v, int half)
     return half == 0 ? _mm256_castps256_ps128(v) : _mm256_extractf128_ps(v, 1);
 }
 
-// The four-vertex block's work for eight vertices, stored in the same bytes.
-template<bool kNormal, bool kTangent, int K>
-QUARN_AVX_INLINE void TransformEight(const Splats8& s, const uint8_t* in, const uint8_t* words, const uint8_t* tangentIn, uint8_t*& out,
-                                     ptrdiff_t stride)
+// Block4's steps for two blocks in 256-bit registers: vertex i in the low half, vertex i + 4 in the
+// high half, so that every in-lane step serves both. Only the flattened AVX kernel inlines these.
+struct Block8
 {
-    __m256 x = LoadPair(in, in + 4 * stride);
-    __m256 y = LoadPair(in + stride, in + 5 * stride);
-    __m256 z = LoadPair(in + 2 * stride, in + 6 * stride);
-    __m256 nx = LoadPair(in + 3 * stride, in + 7 * stride);
-    Transpose8(x, y, z, nx);
-    __m256 o[4] = {s.Point(0, x, y, z), s.Point(1, x, y, z), s.Point(2, x, y, z), x};
-    __m256 nyz01 = x, nyz23 = x;
-    if constexpr (kNormal)
+    using Vector = __m256;
+    static constexpr int kVertices = 8;
+    QUARN_AVX_FLATTENED static Vector Broadcast(float f) { return _mm256_set1_ps(f); }
+    QUARN_AVX_FLATTENED static Vector Add(Vector a, Vector b) { return _mm256_add_ps(a, b); }
+    QUARN_AVX_FLATTENED static Vector Mul(Vector a, Vector b) { return _mm256_mul_ps(a, b); }
+    QUARN_AVX_FLATTENED static Vector Row(const uint8_t* in, ptrdiff_t stride, int v)
     {
-        const __m256 b01 = LoadPair8(in + 16, in + stride + 16, in + 4 * stride + 16, in + 5 * stride + 16);
-        const __m256 b23 = LoadPair8(in + 2 * stride + 16, in + 3 * stride + 16, in + 6 * stride + 16, in + 7 * stride + 16);
-        const __m256 ny = _mm256_shuffle_ps(b01, b23, _MM_SHUFFLE(2, 0, 2, 0));
-        const __m256 nz = _mm256_shuffle_ps(b01, b23, _MM_SHUFFLE(3, 1, 3, 1));
-        o[3] = s.Direction(0, nx, ny, nz);
-        const __m256 ry = s.Direction(1, nx, ny, nz), rz = s.Direction(2, nx, ny, nz);
-        nyz01 = _mm256_unpacklo_ps(ry, rz);
-        nyz23 = _mm256_unpackhi_ps(ry, rz);
+        return LoadPair(in + v * stride, in + (v + 4) * stride);
     }
-    Transpose8(o[0], o[1], o[2], o[3]);
-    __m256 t[4] = {x, x, x, x}; // unused without a tangent
-    if constexpr (kTangent)
+    QUARN_AVX_FLATTENED static Vector Pairs(const uint8_t* in, ptrdiff_t stride, int v)
     {
-#pragma GCC unroll 4
-        for (int v = 0; v < 4; ++v)
-            t[v] = LoadPair(tangentIn + v * stride, tangentIn + (v + 4) * stride);
-        Transpose8(t[0], t[1], t[2], t[3]);
-        const __m256 tx = s.Direction(0, t[0], t[1], t[2]), ty = s.Direction(1, t[0], t[1], t[2]), tz = s.Direction(2, t[0], t[1], t[2]);
-        t[0] = tx, t[1] = ty, t[2] = tz;
-        Transpose8(t[0], t[1], t[2], t[3]);
+        const __m128 low = _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(in + v * stride + 16))),
+                                        reinterpret_cast<const __m64*>(in + (v + 1) * stride + 16));
+        const __m128 high = _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(in + (v + 4) * stride + 16))),
+                                         reinterpret_cast<const __m64*>(in + (v + 5) * stride + 16));
+        return _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
     }
-#pragma GCC unroll 8
-    for (int v = 0; v < 8; ++v)
+    QUARN_AVX_FLATTENED static void Transpose(Vector& r0, Vector& r1, Vector& r2, Vector& r3) { Transpose8(r0, r1, r2, r3); }
+    QUARN_AVX_FLATTENED static void Split(Vector a, Vector b, Vector& even, Vector& odd)
     {
-        const int half = v / 4, i = v % 4;
-        StoreBlockVertex<kNormal, kTangent, K>(out, Half(o[i], half), Half(i < 2 ? nyz01 : nyz23, half), i % 2 == 1, v == 7,
-                                               words + v * stride, Half(t[i], half));
+        even = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        odd = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
     }
-}
+    QUARN_AVX_FLATTENED static void Interleave(Vector a, Vector b, Vector& low, Vector& high)
+    {
+        low = _mm256_unpacklo_ps(a, b);
+        high = _mm256_unpackhi_ps(a, b);
+    }
+    QUARN_AVX_FLATTENED static __m128 Half(Vector v, int half) { return ::Half(v, half); }
+};
 
 // Eight vertices with a normal whose copied words follow it (K >= 2). The 16 bytes after the
 // position hold (ny, nz) and the first two words, so one load per vertex serves both, and
-// (ry, rz, w0, w1) goes out as one 16-byte store: fewer loads and shuffles than TransformEight,
+// (ry, rz, w0, w1) goes out as one 16-byte store: fewer loads and shuffles than Block8,
 // and every store exact. The same arithmetic (so the same bits).
 template<int K>
-QUARN_AVX_INLINE void TransformEightWithWords(const Splats8& s, const uint8_t* in, uint8_t*& out, ptrdiff_t stride)
+QUARN_AVX_INLINE void TransformEightWithWords(const Splats<Block8>& s, const uint8_t* in, uint8_t*& out, ptrdiff_t stride)
 {
     __m256 x = LoadPair(in, in + 4 * stride);
     __m256 y = LoadPair(in + stride, in + 5 * stride);
@@ -388,8 +398,9 @@ QUARN_AVX_INLINE void TransformEightWithWords(const Splats8& s, const uint8_t* i
 // Where the processor has AVX: eight vertices a pass, then the four-vertex and single paths in
 // the three-operand encoding. The same operations in the same order (so the same bits).
 template<bool kNormal, bool kTangent, int K>
-__attribute__((target("avx"))) void TransformStridedAVX(const void* position, const void* end, const void* copied,
-                                                        const float* matrix, void* destination, int stride, const void* tangent)
+__attribute__((target("avx"), flatten)) void TransformStridedAVX(const void* position, const void* end, const void* copied,
+                                                                 const float* matrix, void* destination, int stride,
+                                                                 const void* tangent)
 {
     const uint8_t* in = static_cast<const uint8_t*>(position);
     const uint8_t* last = static_cast<const uint8_t*>(end);
@@ -400,7 +411,7 @@ __attribute__((target("avx"))) void TransformStridedAVX(const void* position, co
     if constexpr (kNormal && !kTangent && K >= 2)
         if (words == in + 24 && last - in >= 8 * step)
         {
-            const Splats8 s(matrix);
+            const Splats<Block8> s(matrix);
             do
             {
                 TransformEightWithWords<K>(s, in, out, step);
@@ -410,29 +421,13 @@ __attribute__((target("avx"))) void TransformStridedAVX(const void* position, co
             if (in >= last)
                 return;
         }
-    if (last - in >= 8 * step)
-    {
-        const Splats8 s(matrix);
-        do
-        {
-            __builtin_prefetch(in + 512);
-            __builtin_prefetch(in + 512 + 2 * step);
-            __builtin_prefetch(in + 512 + 4 * step);
-            __builtin_prefetch(in + 512 + 6 * step);
-            TransformEight<kNormal, kTangent, K>(s, in, words, tangentIn, out, step);
-            in += 8 * step;
-            if constexpr (K > 0)
-                words += 8 * step;
-            if constexpr (kTangent)
-                tangentIn += 8 * step;
-        } while (last - in >= 8 * step);
-        if (in >= last)
-            return;
-    }
+    if (!TransformBlocks<Block8, kNormal, kTangent, K>(matrix, in, last, words, tangentIn, out, step))
+        return;
     TransformStridedBody<kNormal, kTangent, K>(in, last, words, matrix, out, stride, tangentIn);
 }
 
 #define QUARN_AVX512_INLINE __attribute__((target("avx512f,avx512dq"), always_inline)) inline
+#define QUARN_AVX512_FLATTENED __attribute__((target("avx512f,avx512dq"))) inline
 
 // The matrix for two vertices held as they lie in memory, one per 256-bit half: lanes 0..2 take
 // the point's terms, lanes 3..5 the normal's. The normal's constant term is −0, which leaves
@@ -963,12 +958,38 @@ struct SpritePairs
     __m256 c0, c1, c2, c3, colorLanes;
 };
 
+// A quad's six indices moved past the vertices before it, written for one quad after another
+// (16-bit sums wrap).
+struct QuadIndices
+{
+    // `offset`: the vertices in the chunk before the first quad.
+    QuadIndices(const uint16_t* indices, uint16_t offset)
+    {
+        const __m128i moved = _mm_set1_epi16(int16_t(offset));
+        first = _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(indices)), moved);
+        int32_t pair;
+        std::memcpy(&pair, indices + 4, sizeof(pair));
+        last = _mm_add_epi16(_mm_cvtsi32_si128(pair), moved);
+    }
+    // This quad's indices, then the next quad's moved past its vertices.
+    void Write(uint16_t* indexOut)
+    {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(indexOut), first);
+        const int32_t lastTwo = _mm_cvtsi128_si32(last);
+        std::memcpy(indexOut + 4, &lastTwo, sizeof(lastTwo));
+        const __m128i step = _mm_set1_epi16(4);
+        first = _mm_add_epi16(first, step);
+        last = _mm_add_epi16(last, step);
+    }
+    __m128i first, last;
+};
+
 // A quad's vertices split into lanes as SpritePairs reads them, its texture coordinates and its
 // indices: what stays the same for every quad of a row showing one sprite.
 struct QuadLanes
 {
     // `offset`: the vertices in the chunk before the first quad.
-    QUARN_AVX_INLINE QuadLanes(const uint8_t* in, const uint16_t* indices, uint16_t offset)
+    QUARN_AVX_FLATTENED QuadLanes(const uint8_t* in, const uint16_t* quadIndices, uint16_t offset) : indices(quadIndices, offset)
     {
         for (int pair = 0; pair < 2; ++pair)
         {
@@ -980,15 +1001,10 @@ struct QuadLanes
         }
         for (int k = 0; k < 4; ++k)
             std::memcpy(&uv[k], in + k * sizeof(SpriteVertexRecord) + offsetof(SpriteVertexRecord, uv), sizeof(uv[k]));
-        const __m128i moved = _mm_set1_epi16(int16_t(offset));
-        first = _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(indices)), moved);
-        int32_t pair;
-        std::memcpy(&pair, indices + 4, sizeof(pair));
-        last = _mm_add_epi16(_mm_cvtsi32_si128(pair), moved);
     }
     // The quad through the matrix, in the colour, at `out`, and its indices; the next quad's
     // indices are moved past its vertices (16-bit sums wrap).
-    QUARN_AVX_INLINE void Write(const float* m, ColorRGBA32 color, uint8_t* out, uint16_t* indexOut)
+    QUARN_AVX_FLATTENED void Write(const float* m, ColorRGBA32 color, uint8_t* out, uint16_t* indexOut)
     {
         const __m256 c0 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m));
         const __m256 c1 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(m + 4));
@@ -1008,25 +1024,20 @@ struct QuadLanes
             _mm_storeu_ps(reinterpret_cast<float*>(vertex + 24), _mm256_extractf128_ps(written, 1));
             std::memcpy(vertex + 40, &uv[2 * pair + 1], sizeof(uv[0]));
         }
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(indexOut), first);
-        const int32_t lastTwo = _mm_cvtsi128_si32(last);
-        std::memcpy(indexOut + 4, &lastTwo, sizeof(lastTwo));
-        const __m128i step = _mm_set1_epi16(4);
-        first = _mm_add_epi16(first, step);
-        last = _mm_add_epi16(last, step);
+        indices.Write(indexOut);
     }
     __m256 x[2], y[2], z[2];
     uint64_t uv[4];
-    // The quad's indices, moved.
-    __m128i first, last;
+    QuadIndices indices;
 };
 
 // Writes the quads from `i` up to `last` that follow each other at the run's cursor (which it
 // leaves for the caller to move); answers the first sprite not written. A row's quads usually
 // share their geometry: it is split into lanes once, and only the matrix and the colour are read
-// per quad.
-__attribute__((target("avx"))) size_t TransformQuadRow(const RunCursor& run, const DynamicBatchedSprite* sprites, size_t i,
-                                                        size_t last)
+// per quad. Inlined into a flattened kernel of the lanes' target.
+template<class Lanes>
+__attribute__((always_inline)) inline size_t TransformQuadRowOf(const RunCursor& run, const DynamicBatchedSprite* sprites, size_t i,
+                                                                size_t last)
 {
     const DynamicBatchedSprite* quad = sprites + i;
     const DynamicBatchedSprite* const stop = sprites + last;
@@ -1036,8 +1047,7 @@ __attribute__((target("avx"))) size_t TransformQuadRow(const RunCursor& run, con
     {
         const SpriteVertex* const vertices = quad->vertices;
         const uint16_t* const quadIndices = quad->indices;
-        QuadLanes lanes(reinterpret_cast<const uint8_t*>(vertices), quadIndices,
-                        uint16_t(run.vertexCount + size_t(quad - (sprites + i)) * 4));
+        Lanes lanes(reinterpret_cast<const uint8_t*>(vertices), quadIndices, uint16_t(run.vertexCount + size_t(quad - (sprites + i)) * 4));
         for (; quad < stop && quad->vertices == vertices && quad->indices == quadIndices && quad->vertexCount == 4 &&
                quad->indexCount == 6;
              ++quad, out += 96, indexOut += 6)
@@ -1046,12 +1056,18 @@ __attribute__((target("avx"))) size_t TransformQuadRow(const RunCursor& run, con
     return size_t(quad - sprites);
 }
 
+__attribute__((target("avx"), flatten)) size_t TransformQuadRow(const RunCursor& run, const DynamicBatchedSprite* sprites, size_t i,
+                                                                 size_t last)
+{
+    return TransformQuadRowOf<QuadLanes>(run, sprites, i, last);
+}
+
 // A quad's four vertices in the four quarters of 512-bit registers, as QuadLanes splits them:
 // each quarter takes the four-lane steps of TransformSprite, so the bits are the same. Position
 // and colour then texture coordinate are interleaved by two permutes into 64 + 32 bytes.
 struct QuadLanes512
 {
-    QUARN_AVX512_INLINE QuadLanes512(const uint8_t* in, const uint16_t* indices, uint16_t offset)
+    QUARN_AVX512_FLATTENED QuadLanes512(const uint8_t* in, const uint16_t* quadIndices, uint16_t offset) : indices(quadIndices, offset)
     {
         float xs[16], ys[16], zs[16], uvs[16] = {};
         for (int k = 0; k < 4; ++k)
@@ -1074,13 +1090,8 @@ struct QuadLanes512
         // Lanes 16 on are the texture coordinates'.
         head = _mm512_set_epi32(11, 10, 9, 8, 19, 18, 7, 6, 5, 4, 17, 16, 3, 2, 1, 0);
         tail = _mm512_set_epi32(0, 0, 0, 0, 0, 0, 0, 0, 23, 22, 15, 14, 13, 12, 21, 20);
-        const __m128i moved = _mm_set1_epi16(int16_t(offset));
-        first = _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(indices)), moved);
-        int32_t pair;
-        std::memcpy(&pair, indices + 4, sizeof(pair));
-        last = _mm_add_epi16(_mm_cvtsi32_si128(pair), moved);
     }
-    QUARN_AVX512_INLINE void Write(const float* m, ColorRGBA32 color, uint8_t* out, uint16_t* indexOut)
+    QUARN_AVX512_FLATTENED void Write(const float* m, ColorRGBA32 color, uint8_t* out, uint16_t* indexOut)
     {
         // The zero-masked form: the plain one reads an undefined register the compiler warns of.
         const __m512 c0 = _mm512_maskz_broadcast_f32x4(0xFFFF, _mm_loadu_ps(m));
@@ -1095,39 +1106,19 @@ struct QuadLanes512
         _mm512_storeu_ps(out, _mm512_permutex2var_ps(written, head, uv));
         _mm256_storeu_ps(reinterpret_cast<float*>(out + 64),
                          _mm512_maskz_extractf32x8_ps(0xFF, _mm512_permutex2var_ps(written, tail, uv), 0));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(indexOut), first);
-        const int32_t lastTwo = _mm_cvtsi128_si32(last);
-        std::memcpy(indexOut + 4, &lastTwo, sizeof(lastTwo));
-        const __m128i step = _mm_set1_epi16(4);
-        first = _mm_add_epi16(first, step);
-        last = _mm_add_epi16(last, step);
+        indices.Write(indexOut);
     }
     __m512 x, y, z, uv;
     __m512i head, tail;
-    __m128i first, last;
+    QuadIndices indices;
 };
 
-// TransformQuadRow with the quad in one register: written out again, as a template cannot carry
-// the target.
-__attribute__((target("avx,avx512f,avx512dq"))) size_t TransformQuadRowAVX512(const RunCursor& run, const DynamicBatchedSprite* sprites,
-                                                                             size_t i, size_t last)
+// TransformQuadRow with the quad in one register.
+__attribute__((target("avx,avx512f,avx512dq"), flatten)) size_t TransformQuadRowAVX512(const RunCursor& run,
+                                                                                      const DynamicBatchedSprite* sprites, size_t i,
+                                                                                      size_t last)
 {
-    const DynamicBatchedSprite* quad = sprites + i;
-    const DynamicBatchedSprite* const stop = sprites + last;
-    uint8_t* out = run.vertexWrite;
-    uint16_t* indexOut = run.indexWrite;
-    while (quad < stop && quad->vertexCount == 4 && quad->indexCount == 6)
-    {
-        const SpriteVertex* const vertices = quad->vertices;
-        const uint16_t* const quadIndices = quad->indices;
-        QuadLanes512 lanes(reinterpret_cast<const uint8_t*>(vertices), quadIndices,
-                           uint16_t(run.vertexCount + size_t(quad - (sprites + i)) * 4));
-        for (; quad < stop && quad->vertices == vertices && quad->indices == quadIndices && quad->vertexCount == 4 &&
-               quad->indexCount == 6;
-             ++quad, out += 96, indexOut += 6)
-            lanes.Write(quad->matrix->GetPtr(), quad->color, out, indexOut);
-    }
-    return size_t(quad - sprites);
+    return TransformQuadRowOf<QuadLanes512>(run, sprites, i, last);
 }
 
 // Position, colour and texture coordinate only, two vertices per step; quads, the usual sprite,

@@ -1,8 +1,7 @@
 #pragma once
 
-// The engine with the physics classes (the game's other classes as the catalogue has them), a
-// physics manager and a time manager in their context slots, and a manual clock. Frames run the
-// time manager and the physics hook slots the way the player loop calls them.
+// The player-loop fixture with the physics classes and a physics manager in its context slot.
+// Frames run the time manager and the physics hook slots the way the player loop calls them.
 
 #include <algorithm>
 #include <cmath>
@@ -31,11 +30,12 @@
 #include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
+#include "Tests/Support/PlayerLoopFixture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Support/SceneBuilder.h"
 
-class PhysicsFixture : public ::testing::Test
+class PhysicsFixture : public PlayerLoopFixture
 {
 protected:
     void SetUp() override
@@ -58,54 +58,16 @@ protected:
         RegisterClass_ConstantForce();
         RegisterClass_RaycastCollider();
         RegisterClass_CharacterController();
-        for (int id : ExtraClassIDs())
-            m_ExtraClasses.push_back(id);
-        EngineBootstrapOptions options;
         const int physics[] = {ClassID_Rigidbody, ClassID_PhysicsManager, ClassID_Collider, ClassID_BoxCollider, ClassID_SphereCollider,
                                ClassID_CapsuleCollider, ClassID_MeshCollider, ClassID_PhysicMaterial, ClassID_Joint, ClassID_HingeJoint,
                                ClassID_FixedJoint, ClassID_SpringJoint, ClassID_CharacterJoint, ClassID_ConfigurableJoint,
                                ClassID_WheelCollider, ClassID_ConstantForce, ClassID_RaycastCollider, ClassID_CharacterController};
-        for (int id : GameClassIDs())
-            if (std::find(std::begin(physics), std::end(physics), id) == std::end(physics) &&
-                std::find(m_ExtraClasses.begin(), m_ExtraClasses.end(), id) == m_ExtraClasses.end())
-                options.classIDs.push_back(id);
-        m_Engine = new ScopedEngine(options);
-        SetGfxDevice(&m_Device);
-        EnsureTestTimeManager();
-        EnsureManager(kInputManager, ClassID_InputManager);
-        EnsureManager(kDelayedCallManager, ClassID_DelayedCallManager);
+        StartEngine(physics);
         m_Manager = static_cast<PhysicsManager*>(Object::Produce(ClassID_PhysicsManager, 0, kMemBaseObject, kObjectCreateLocked));
         m_Manager->Reset();
         SetManagerPtrInContext(kPhysicsManager, m_Manager);
         m_Manager->AwakeFromLoad(kDefaultAwakeFromLoad);
-        // The first frame after a reset steps at the unchanged time, the next one a fixed 0.02 s:
-        // from here on frames follow the clock.
-        RunFrame(0.02);
-        RunFrame(0.02);
-    }
-    void TearDown() override
-    {
-        delete m_Engine;
-        m_Engine = nullptr;
-        SetGfxDevice(nullptr);
-    }
-
-    static void EnsureManager(int slot, int classID)
-    {
-        if (GetManagerPtrFromContext(slot) != nullptr)
-            return;
-        Object* manager = Object::Produce(classID, 0, kMemBaseObject, kObjectCreateLocked);
-        manager->Reset();
-        manager->AwakeFromLoad(kDefaultAwakeFromLoad);
-        SetManagerPtrInContext(slot, manager);
-    }
-
-    // One player-loop frame without rendering; returns the number of fixed steps it ran.
-    int RunFrame(double seconds)
-    {
-        m_Clock.Advance(seconds);
-        EXPECT_TRUE(PlayerLoop(true, false));
-        return GetFrameStats()->fixedStepCount;
+        SettleClock();
     }
 
     // A game object with a 1 kg Rigidbody at the position, awake in the active scene.
@@ -117,9 +79,6 @@ protected:
     }
 
     static Transform& TransformOf(Quarn::Component& component) { return component.GetGameObject().GetComponentTransform(); }
-
-    // Class ids a test registers itself (probe receivers); the catalogue's stubs leave them out.
-    virtual std::vector<int> ExtraClassIDs() const { return {}; }
 
     // A game object at the position, made inactive so its components take their values first.
     static Quarn::GameObject& NewInactive(const char* name, const Vector3f& position, Transform* parent = nullptr)
@@ -149,15 +108,6 @@ protected:
         ground.Activate();
         return box;
     }
-    void RunSteps(int steps)
-    {
-        for (int i = 0; i < steps; ++i)
-            RunFrame(0.02);
-    }
 
-    ManualClock m_Clock;
-    RecordingGfxDevice m_Device;
-    ScopedEngine* m_Engine = nullptr;
     PhysicsManager* m_Manager = nullptr;
-    std::vector<int> m_ExtraClasses;
 };

@@ -1,8 +1,7 @@
 #pragma once
 
-// The engine with the 2D physics classes (the game's other classes as the catalogue has them), the
-// 2D settings and a time manager in their context slots, and a manual clock. Frames run the player
-// loop, whose hook slots the 2D world fills.
+// The player-loop fixture with the 2D physics classes and the 2D settings in their context slot.
+// Frames run the player loop, whose hook slots the 2D world fills.
 
 #include <algorithm>
 #include <iterator>
@@ -17,11 +16,13 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
@@ -30,88 +31,30 @@
 #include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
+#include "Tests/Support/PlayerLoopFixture.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Support/SceneBuilder.h"
 
-class Physics2DFixture : public ::testing::Test
+class Physics2DFixture : public PlayerLoopFixture
 {
 protected:
     void SetUp() override
     {
-        RegisterClass_Physics2DSettings();
-        RegisterClass_Rigidbody2D();
-        RegisterClass_Collider2D();
-        RegisterClass_CircleCollider2D();
-        RegisterClass_BoxCollider2D();
-        RegisterClass_EdgeCollider2D();
-        RegisterClass_PhysicsMaterial2D();
-        RegisterClass_PolygonColliderBase2D();
-        RegisterClass_PolygonCollider2D();
-        RegisterClass_Joint2D();
-        RegisterClass_AnchoredJoint2D();
-        RegisterClass_DistanceJoint2D();
-        RegisterClass_HingeJoint2D();
-        RegisterClass_SliderJoint2D();
-        RegisterClass_SpringJoint2D();
-        RegisterClass_WheelJoint2D();
+        ClassRegistrationContext context;
+        RegisterPhysics2DClasses(context);
         const int own[] = {ClassID_Physics2DSettings,     ClassID_Rigidbody2D,       ClassID_Collider2D,
                            ClassID_CircleCollider2D,      ClassID_BoxCollider2D,     ClassID_EdgeCollider2D,
                            ClassID_PhysicsMaterial2D,     ClassID_PolygonColliderBase2D, ClassID_PolygonCollider2D,
                            ClassID_Joint2D,               ClassID_AnchoredJoint2D,   ClassID_DistanceJoint2D,
                            ClassID_HingeJoint2D,          ClassID_SliderJoint2D,     ClassID_SpringJoint2D,
                            ClassID_WheelJoint2D};
-        EngineBootstrapOptions options;
-        const std::vector<int> extra = ExtraClassIDs();
-        for (int id : GameClassIDs())
-            if (std::find(std::begin(own), std::end(own), id) == std::end(own) &&
-                std::find(extra.begin(), extra.end(), id) == extra.end())
-                options.classIDs.push_back(id);
-        m_Engine = new ScopedEngine(options);
-        SetGfxDevice(&m_Device);
-        EnsureTestTimeManager();
-        EnsureManager(kInputManager, ClassID_InputManager);
-        EnsureManager(kDelayedCallManager, ClassID_DelayedCallManager);
+        StartEngine(own);
         m_Settings = static_cast<Physics2DSettings*>(Object::Produce(ClassID_Physics2DSettings, 0, kMemBaseObject, kObjectCreateLocked));
         m_Settings->Reset();
         SetManagerPtrInContext(kPhysics2DSettings, m_Settings);
         m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
-        // The first frame after a reset steps at the unchanged time, the next one a fixed 0.02 s:
-        // from here on frames follow the clock.
-        RunFrame(0.02);
-        RunFrame(0.02);
+        SettleClock();
     }
-    void TearDown() override
-    {
-        delete m_Engine;
-        m_Engine = nullptr;
-        SetGfxDevice(nullptr);
-    }
-
-    static void EnsureManager(int slot, int classID)
-    {
-        if (GetManagerPtrFromContext(slot) != nullptr)
-            return;
-        Object* manager = Object::Produce(classID, 0, kMemBaseObject, kObjectCreateLocked);
-        manager->Reset();
-        manager->AwakeFromLoad(kDefaultAwakeFromLoad);
-        SetManagerPtrInContext(slot, manager);
-    }
-
-    // One player-loop frame without rendering; returns the number of fixed steps it ran.
-    int RunFrame(double seconds)
-    {
-        m_Clock.Advance(seconds);
-        EXPECT_TRUE(PlayerLoop(true, false));
-        return GetFrameStats()->fixedStepCount;
-    }
-    void RunSteps(int steps)
-    {
-        for (int i = 0; i < steps; ++i)
-            RunFrame(0.02);
-    }
-
-    // Class ids a test registers itself (probe receivers); the catalogue's stubs leave them out.
-    virtual std::vector<int> ExtraClassIDs() const { return {}; }
 
     static Quarn::GameObject& NewObject(const Vector3f& position, Transform* parent = nullptr)
     {
@@ -140,8 +83,5 @@ protected:
         return static_cast<Quarn::Component&>(component).GetGameObject().GetComponentTransform();
     }
 
-    ManualClock m_Clock;
-    RecordingGfxDevice m_Device;
-    ScopedEngine* m_Engine = nullptr;
     Physics2DSettings* m_Settings = nullptr;
 };

@@ -242,13 +242,12 @@ TEST(CPUSkinning, WeightsAreUsedAsStoredAndNormalsAreNotRenormalised)
     }
     const BoneInfluence2 influence{{0.25f, 0.25f}, {0, 1}};
     const float source[6] = {2, 4, 6, 0, 0, 1};
-    for (bool packed : {true, false})
-    {
-        float out[6] = {};
+    // The source vertex (position and normal) through the first `boneCount` bones into `out`.
+    auto oneVertex = [&](int boneCount, const void* influences, float* out) {
         SkinMeshInfo info;
-        info.bonesPerVertex = 2;
-        info.influences = &influence;
-        info.boneCount = 2;
+        info.bonesPerVertex = boneCount;
+        info.influences = influences;
+        info.boneCount = boneCount;
         info.boneMatrices = bones.data();
         info.sourceVertices = source;
         info.destinationVertices = out;
@@ -256,6 +255,12 @@ TEST(CPUSkinning, WeightsAreUsedAsStoredAndNormalsAreNotRenormalised)
         info.normalOffset = 12;
         info.skinNormals = true;
         info.vertexCount = 1;
+        return info;
+    };
+    for (bool packed : {true, false})
+    {
+        float out[6] = {};
+        SkinMeshInfo info = oneVertex(2, &influence, out);
         if (!packed || !SkinMeshOptimizedMobile(info))
             SkinMesh(info);
         EXPECT_EQ(std::vector<float>(out, out + 6), (std::vector<float>{4, 4, 6, 0, 0, 1})) << packed;
@@ -263,17 +268,7 @@ TEST(CPUSkinning, WeightsAreUsedAsStoredAndNormalsAreNotRenormalised)
     // A full-weight bone scaling by 2 gives a normal of length 2.
     const int32_t index = 0;
     float out[6] = {};
-    SkinMeshInfo info;
-    info.bonesPerVertex = 1;
-    info.influences = &index;
-    info.boneCount = 1;
-    info.boneMatrices = bones.data();
-    info.sourceVertices = source;
-    info.destinationVertices = out;
-    info.sourceStride = info.destinationStride = 24;
-    info.normalOffset = 12;
-    info.skinNormals = true;
-    info.vertexCount = 1;
+    SkinMeshInfo info = oneVertex(1, &index, out);
     DeformSkinnedMesh(info);
     EXPECT_EQ(out[5], 2.0f);
 }

@@ -184,7 +184,7 @@ public:
 };
 
 // The batch's sprite and tint change, runs of one sprite repeat a tint or not, a record has no
-// sprite: the one-call batch writes the bytes of one call per sprite, with either encoding of the
+// sprite: the one-call batch writes the bytes of one call per sprite, with every encoding of the
 // kernels and with every vertex layout a sprite batch takes.
 TEST_F(SpriteRendererTest, OneCallPerBatchWritesTheBytesOfOneCallPerSprite)
 {
@@ -219,11 +219,13 @@ TEST_F(SpriteRendererTest, OneCallPerBatchWritesTheBytesOfOneCallPerSprite)
         {},
         {{kShaderChannelNormal, kVertexCompNormal}},
         {{kShaderChannelNormal, kVertexCompNormal}, {kShaderChannelTangent, kVertexCompTexCoord1}}};
-    for (bool avx : {false, true})
+    // SSE2, AVX, AVX-512: each has its own quad-row path.
+    for (int encoding = 0; encoding < 3; ++encoding)
         for (const auto& extra : layouts)
         {
-            SCOPED_TRACE(testing::Message() << "AVX " << avx << ", extra channels " << extra.size());
-            TransformNEON::UseAVXEncoding(avx);
+            SCOPED_TRACE(testing::Message() << "encoding " << encoding << ", extra channels " << extra.size());
+            TransformNEON::UseAVXEncoding(encoding > 0);
+            TransformNEON::UseAVX512Encoding(encoding > 1);
             ChannelAssigns channels = m_Channels;
             for (const auto& [channel, component] : extra)
                 channels.Bind(channel, component);
@@ -254,6 +256,7 @@ TEST_F(SpriteRendererTest, OneCallPerBatchWritesTheBytesOfOneCallPerSprite)
                 }
         }
     TransformNEON::UseAVXEncoding(true);
+    TransformNEON::UseAVX512Encoding(true);
 }
 
 TEST_F(SpriteRendererTest, TheTintIsConvertedToLinearSpaceBeforeItBecomesBytes)
