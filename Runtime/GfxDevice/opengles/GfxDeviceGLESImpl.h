@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/opengles/GLESCheck.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureCombinersGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureUtilsGLES.h"
 #include "Runtime/GfxDevice/opengles20/ContextHooksGLES20.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -308,12 +309,7 @@ template<class DeviceState>
 void GfxDeviceGLES<DeviceState>::ApplyTextureParams(TextureID texture, TextureDimension dim, int glTarget, int filter,
                                                     int wrap, int anisoLevel, bool hasMipMap)
 {
-    if (TextureIdMap::QueryNativeTexture(texture) == 0)
-    {
-        GLuint name = 0;
-        GLES_CHK(glGenTextures(1, &name));
-        TextureIdMap::UpdateTexture(texture, name);
-    }
+    gles::EnsureTextureName(texture);
     SetTexture(kShaderFragment, 0, 0, texture, dim, std::numeric_limits<float>::infinity());
     if (glTarget <= 0)
         return;
