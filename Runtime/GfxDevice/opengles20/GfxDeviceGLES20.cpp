@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/opengles/GLESCheck.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESImpl.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/QuadIndicesGLES.h"
 #include "Runtime/GfxDevice/opengles20/ContextHooksGLES20.h"
 #include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
@@ -42,7 +43,7 @@ GfxDeviceGLES20* RealDeviceGLES20()
 ImmediateModeGLES20::ImmediateModeGLES20()
 {
     quadIndices = new uint16_t[kImmediateQuadCount * 6];
-    FillQuadIndexTableGLES20(quadIndices, kImmediateQuadCount);
+    gles::FillQuadIndices(quadIndices, kImmediateQuadCount);
 }
 
 ImmediateModeGLES20::~ImmediateModeGLES20()

@@ -21,6 +21,7 @@
 #include "Runtime/GfxDevice/opengles/GLESCheck.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESImpl.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/QuadIndicesGLES.h"
 #include "Runtime/GfxDevice/opengles20/ContextHooksGLES20.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles30/DataBufferGLES30.h"
@@ -406,7 +407,7 @@ void GfxDeviceGLES30::ImmediateEnd()
     if (imm.mode == kPrimitiveQuads && imm.quadIndexBuffer == nullptr)
     {
         std::vector<uint16_t> table(size_t(kImmediateQuadCountGLES30) * 6);
-        FillQuadIndicesGLES30(table.data(), kImmediateQuadCountGLES30);
+        gles::FillQuadIndices(table.data(), kImmediateQuadCountGLES30);
         imm.quadIndexBuffer =
             GetBufferManagerGLES30().AcquireBuffer(kImmediateQuadIndexBytesGLES30, DataBufferGLES30::kBufferStaticIndex);
         imm.quadIndexBuffer->RecreateWithData(kImmediateQuadIndexBytesGLES30, table.data());
