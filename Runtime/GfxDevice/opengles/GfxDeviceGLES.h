@@ -18,7 +18,7 @@ template<class DeviceState>
 class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
-    void AfterPluginRender() override { this->InvalidateState(); }
+    void AfterPluginRender() override { InvalidateState(); }
     void SetInvertProjectionMatrix(bool) override {}
 
     DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
@@ -138,7 +138,8 @@ protected:
     // Clears colour (flag 1), depth (2) and stencil (4) with the masks and tests a clear needs; the
     // shadow's stencil reference becomes stencilRefAfter.
     void ClearBuffers(uint32_t clearFlags, const float* color, float depth, int stencil, int stencilRefAfter);
-    // The built-ins of a draw and its program: the current GLSL program or the generated one.
+    // The built-ins of a draw and its program: the current GLSL program or the generated one. This
+    // and the next are defined here so that each device's per-draw preparation inlines them.
     gles::ProgramChoiceGLES PrepareDrawProgram(gles::FixedFunctionProgramCacheGLES& programs)
     {
         const gles::DrawMaterialGLES material = {m_State.matEmissive, m_State.matAmbient, m_State.matDiffuse,
