@@ -23,7 +23,6 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/QuadIndicesGLES.h"
 #include "Runtime/GfxDevice/opengles20/ContextHooksGLES20.h"
-#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles30/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/opengles30/RenderSurfaceGLES30.h"
 #include "Runtime/GfxDevice/opengles30/TransformFeedbackSkinning.h"
