@@ -8,8 +8,6 @@
 #include "Runtime/GfxDevice/opengles/FixedFunctionStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCheck.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/GfxDevice/opengles/MaterialPropertiesGLES.h"
-#include "Runtime/GfxDevice/opengles/UniformCacheGLES.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
 
@@ -35,27 +33,15 @@ public:
 
 void GfxDeviceGLES20::BeforeDrawCall(bool)
 {
-    DeviceStateGLES20& state = m_State;
-    BuiltinShaderParamValues& builtins = m_BuiltinParamValues;
-
     gles2::PrepareDrawIntoActiveFBO();
 
-    const gles::DrawMaterialGLES material = {state.matEmissive, state.matAmbient, state.matDiffuse, state.matSpecular,
-                                             state.matShininess};
-    gles::PrepareDrawBuiltins(state, material, m_FogParams, builtins);
-
-    const gles::ProgramChoiceGLES choice =
-        gles::ApplyDrawProgram(state, state.color, m_FogParams, builtins, s_FixedFunctionPrograms);
-    m_BuiltinParamIndices[kShaderVertex] = choice.indices;
+    const gles::ProgramChoiceGLES choice = PrepareDrawProgram(s_FixedFunctionPrograms);
 
     UniformMatrixUploader uploader;
-    gles::UploadPerDrawBuiltins(state, state.normalization, builtins, *choice.indices, choice.cache, uploader);
+    gles::UploadPerDrawBuiltins(m_State, m_State.normalization, m_BuiltinParamValues, *choice.indices, choice.cache,
+                                uploader);
 
-    SetValuesFunctorGLES functor;
-    functor.device = this;
-    functor.cache = choice.cache;
-    ApplyMaterialPropertyBlockValuesES(m_MaterialProperties, m_MaterialPropertyValues, state.activeProgram,
-                                       state.activeProgramParams, functor);
+    ApplyMaterialPropertyBlock(choice.cache);
 }
 
 void ClearFixedFunctionPrograms() { s_FixedFunctionPrograms.Clear(); }

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GLESCheck.h"
+#include "Runtime/GfxDevice/opengles/TextureUtilsGLES.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
 #include "Runtime/Graphics/Image.h"
@@ -66,20 +67,9 @@ bool IsCompressedUpload(int f)
     return (f >= 10 && f <= 12) || (f >= 30 && f <= 36) || (f >= 38 && f <= 59);
 }
 
-GLuint EnsureGLName(TextureID texture)
-{
-    GLuint name = GLuint(TextureIdMap::QueryNativeTexture(texture));
-    if (name == 0)
-    {
-        GLES_CHK(glGenTextures(1, &name));
-        TextureIdMap::UpdateTexture(texture, name);
-    }
-    return name;
-}
-
 void CommonStart(TextureID texture, TextureDimension dim)
 {
-    EnsureGLName(texture);
+    gles::EnsureTextureName(texture);
     GetRealGfxDevice().SetTexture(kShaderFragment, 0, 0, texture, dim, std::numeric_limits<float>::infinity());
     GLES_CHK(glPixelStorei(GL_UNPACK_ALIGNMENT, 1));
 }
@@ -331,22 +321,7 @@ bool ReadbackTextureGLES2(ImageReference& image, int left, int bottom, int width
     if (format != kTexFormatAlpha8 && format != kTexFormatRGB24 && format != kTexFormatRGBA32 &&
         format != kTexFormatARGB32 && format != kTexFormatRGB565)
         return false;
-    // Clip the rectangle to the image (scripts pass any values).
-    if (destX < 0)
-    {
-        left -= destX;
-        width += destX;
-        destX = 0;
-    }
-    if (destY < 0)
-    {
-        bottom -= destY;
-        height += destY;
-        destY = 0;
-    }
-    width = std::min(width, image.GetWidth() - destX);
-    height = std::min(height, image.GetHeight() - destY);
-    if (width <= 0 || height <= 0 || image.GetImageData() == nullptr)
+    if (!gles::ClipReadbackToImage(image, left, bottom, width, height, destX, destY))
         return false;
 
     gles2::PrepareDrawIntoActiveFBO();

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCheck.h"
+#include "Runtime/GfxDevice/opengles/QuadIndicesGLES.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -141,20 +142,6 @@ uint32_t ChannelMaskOfStreams(const StreamInfo* streams)
 
 void* AllocateDynamic(size_t bytes, size_t align) { return QUARN_MALLOC_ALIGNED(kMemDynamicGeometry, bytes, align); }
 } // namespace
-
-void FillQuadIndexTableGLES20(uint16_t* out, int quadCount)
-{
-    for (int q = 0; q < quadCount; ++q, out += 6)
-    {
-        const uint16_t v = uint16_t(q * 4);
-        out[0] = uint16_t(v + 1);
-        out[1] = uint16_t(v + 2);
-        out[2] = v;
-        out[3] = uint16_t(v + 2);
-        out[4] = uint16_t(v + 3);
-        out[5] = v;
-    }
-}
 
 void InvalidateVertexInputCacheGLES20()
 {
@@ -759,7 +746,7 @@ void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels)
             if (m_QuadIndices == nullptr)
             {
                 m_QuadIndices = new uint16_t[size_t(quads) * 6];
-                FillQuadIndexTableGLES20(m_QuadIndices, quads);
+                gles::FillQuadIndices(m_QuadIndices, quads);
             }
             GLES_CHK(glGenBuffers(1, &m_QuadIndexBuffer));
             GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_QuadIndexBuffer));

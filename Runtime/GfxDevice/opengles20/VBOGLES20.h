@@ -129,8 +129,5 @@ private:
 void* LockSharedBufferGLES20(unsigned target, size_t bytes, bool forceBufferObject);
 unsigned UnlockSharedBufferGLES20(size_t bytes, bool forceBufferObject);
 
-// Six indices per quad of four vertices v: v+1, v+2, v, v+2, v+3, v.
-void FillQuadIndexTableGLES20(uint16_t* out, int quadCount);
-
 // Disables vertex attribute arrays 0 .. maxAttributes-1 and forgets which were enabled.
 void InvalidateVertexInputCacheGLES20();

@@ -8,8 +8,6 @@
 #include "Runtime/GfxDevice/opengles/FixedFunctionStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCheck.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/GfxDevice/opengles/MaterialPropertiesGLES.h"
-#include "Runtime/GfxDevice/opengles/UniformCacheGLES.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 
 #include <GLES3/gl3.h>
@@ -63,26 +61,14 @@ private:
 
 void GfxDeviceGLES30::BeforeDrawCall(bool)
 {
-    DeviceStateGLES30& state = m_State;
-    BuiltinShaderParamValues& builtins = m_BuiltinParamValues;
+    const gles::ProgramChoiceGLES choice = PrepareDrawProgram(s_FixedFunctionProgramsGLES30);
 
-    const gles::DrawMaterialGLES material = {state.matEmissive, state.matAmbient, state.matDiffuse, state.matSpecular,
-                                             state.matShininess};
-    gles::PrepareDrawBuiltins(state, material, m_FogParams, builtins);
+    BlockMatrixUploader uploader(&choice.params->GetConstantBuffers(), m_State.constantBuffers);
+    gles::UploadPerDrawBuiltins(m_State, m_State.normalization, m_BuiltinParamValues, *choice.indices, choice.cache,
+                                uploader);
 
-    const gles::ProgramChoiceGLES choice =
-        gles::ApplyDrawProgram(state, state.color, m_FogParams, builtins, s_FixedFunctionProgramsGLES30);
-    m_BuiltinParamIndices[kShaderVertex] = choice.indices;
-
-    BlockMatrixUploader uploader(&choice.params->GetConstantBuffers(), state.constantBuffers);
-    gles::UploadPerDrawBuiltins(state, state.normalization, builtins, *choice.indices, choice.cache, uploader);
-
-    SetValuesFunctorGLES functor;
-    functor.device = this;
-    functor.cache = choice.cache;
-    ApplyMaterialPropertyBlockValuesES(m_MaterialProperties, m_MaterialPropertyValues, state.activeProgram,
-                                       state.activeProgramParams, functor);
-    state.constantBuffers.UpdateBuffersForDraw();
+    ApplyMaterialPropertyBlock(choice.cache);
+    m_State.constantBuffers.UpdateBuffersForDraw();
 }
 
 void ClearFixedFunctionProgramsGLES30() { s_FixedFunctionProgramsGLES30.Clear(); }

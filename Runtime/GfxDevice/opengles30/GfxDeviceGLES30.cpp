@@ -1,4 +1,5 @@
-// The OpenGL ES 3.0 device.
+// The OpenGL ES 3.0 device: what differs from 2.0 (what both do alike is in
+// opengles/GfxDeviceGLESImpl.h).
 //
 // Sections:
 //   state shadow ............ DeviceStateGLES30, invalidation
@@ -18,10 +19,10 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCheck.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLESImpl.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/GfxDevice/opengles/TextureCombinersGLES.h"
+#include "Runtime/GfxDevice/opengles/QuadIndicesGLES.h"
 #include "Runtime/GfxDevice/opengles20/ContextHooksGLES20.h"
-#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles30/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/opengles30/RenderSurfaceGLES30.h"
 #include "Runtime/GfxDevice/opengles30/TransformFeedbackSkinning.h"
@@ -39,33 +40,7 @@
 
 namespace
 {
-// Comparison 0 means "disabled, acts as always": GL_ALWAYS, so a stencil test with it passes.
-const unsigned kCmpFuncES3[] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL,
-                              GL_ALWAYS};
-const unsigned kStencilOpES3[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
-const GLenum kBlendModeES3[] = {GL_ZERO,
-                                GL_ONE,
-                                GL_DST_COLOR,
-                                GL_SRC_COLOR,
-                                GL_ONE_MINUS_DST_COLOR,
-                                GL_SRC_ALPHA,
-                                GL_ONE_MINUS_SRC_COLOR,
-                                GL_DST_ALPHA,
-                                GL_ONE_MINUS_DST_ALPHA,
-                                GL_SRC_ALPHA_SATURATE,
-                                GL_ONE_MINUS_SRC_ALPHA};
-const GLenum kBlendFuncES3[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
 const GLint kGLES30TextureDimensionTable[] = {0, -1, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP, 0};
-const GLenum kMinFilterES3[] = {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR};
-const GLenum kWrapModeES3[] = {GL_REPEAT, GL_CLAMP_TO_EDGE};
-
-template<class T>
-T TableAtGLES30(const T* table, size_t count, int index, T fallback)
-{
-    return index >= 0 && size_t(index) < count ? table[index] : fallback;
-}
-#define TABLE30(t, i, f) TableAtGLES30(t, sizeof(t) / sizeof(t[0]), (i), (f))
-
 
 GfxDeviceGLES30* RealDeviceGLES30()
 {
@@ -119,20 +94,10 @@ void DeviceStateGLES30::Invalidate()
 // ---------------------------------------------------------------------------------------------
 // Creation
 
-GfxDeviceGLES30::GfxDeviceGLES30()
+GfxDeviceGLES30::GfxDeviceGLES30() : GfxDeviceGLES(&GetContextHooksGLES30)
 {
     printf_console("Creating OpenGL ES 3.0 graphics device\n");
-    InitializeBuiltinShaderParamNames();
-    OnCreate();
-    InvalidateState();
-    m_Renderer = kGfxRendererOpenGLES30;
-    m_IsThreadable = true;
-    m_UsesOpenGLTextureCoords = true;
-    m_UsesHalfTexelOffset = false;
-    m_State.applied.blend = nullptr;
-    m_AppliedStates = &m_State.applied;
-    m_State.currentStencilState = nullptr;
-    m_State.currentRasterState = nullptr;
+    InitializeDevice(kGfxRendererOpenGLES30);
     SetBackBufferColorSurface(CreateBackBufferColorSurfaceGLES3());
     SetBackBufferDepthSurface(CreateBackBufferDepthSurfaceGLES3());
 }
@@ -177,15 +142,6 @@ void VBOContainsColorGLES30(bool hasColor)
         device->SetVertexColorPresent(hasColor);
 }
 
-void GfxDeviceGLES30::ActivateTextureUnit(int unit)
-{
-    if (unit != m_State.activeTextureUnit)
-    {
-        GLES_CHK(glActiveTexture(GL_TEXTURE0 + unit));
-        m_State.activeTextureUnit = unit;
-    }
-}
-
 void ActivateTextureUnitGLES3(int unit)
 {
     if (GfxDeviceGLES30* device = RealDeviceGLES30())
@@ -221,15 +177,7 @@ void GfxDeviceGLES30::InvalidateState()
     m_State.constantBuffers.ForgetBindings();
     gles::ApplyFrontFace(m_State);
     m_State.transform.dirtyFlags = 7;
-
-    GfxDepthState depth;
-    depth.depthWrite = false;
-    depth.depthFunc = kFuncDisabled;
-    m_State.applied.depth = CreateDepthState(depth);
-    GLES_CHK(glDepthFunc(GL_NEVER));
-    GLES_CHK(glDisable(GL_DEPTH_TEST));
-    GLES_CHK(glDepthMask(GL_FALSE));
-
+    ResetDepthState(false);
     gles::InvalidateBuiltins(m_BuiltinParamValues);
 }
 
@@ -242,60 +190,8 @@ void GfxDeviceGLES30::Clear(uint32_t clearFlags, const float* color, float depth
 {
     if (ActiveFBOHasNoColor())
         clearFlags &= ~1u;
-    GLbitfield mask = 0;
-    if (clearFlags & 1)
-    {
-        if (m_State.colorWriteMask != 15)
-        {
-            GLES_CHK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
-            m_State.colorWriteMask = 15;
-            m_State.applied.blend = nullptr;
-        }
-        GLES_CHK(glClearColor(color[0], color[1], color[2], color[3]));
-        mask |= GL_COLOR_BUFFER_BIT;
-    }
-    if (clearFlags & 2)
-    {
-        GfxDepthState state;
-        state.depthWrite = true;
-        state.depthFunc = kFuncDisabled;
-        m_State.applied.depth = CreateDepthState(state);
-        GLES_CHK(glDepthFunc(GL_NEVER));
-        GLES_CHK(glDisable(GL_DEPTH_TEST));
-        GLES_CHK(glDepthMask(GL_TRUE));
-        GLES_CHK(glClearDepthf(depth));
-        mask |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (clearFlags & 4)
-    {
-        m_State.currentStencilState = nullptr;
-        m_State.stencilRef = -1;
-        GLES_CHK(glDisable(GL_STENCIL_TEST));
-        GLES_CHK(glStencilMask(255));
-        GLES_CHK(glClearStencil(stencil));
-        mask |= GL_STENCIL_BUFFER_BIT;
-    }
-    GLES_CHK(glClear(mask));
-}
-
-DeviceBlendState* GfxDeviceGLES30::CreateBlendState(const GfxBlendState& state)
-{
-    return gles::InternBlendState(m_State, state);
-}
-
-DeviceDepthState* GfxDeviceGLES30::CreateDepthState(const GfxDepthState& state)
-{
-    return gles::InternDepthState(m_State, state, kCmpFuncES3);
-}
-
-DeviceStencilState* GfxDeviceGLES30::CreateStencilState(const GfxStencilState& state)
-{
-    return gles::InternStencilState(m_State, state, kCmpFuncES3, kStencilOpES3);
-}
-
-DeviceRasterState* GfxDeviceGLES30::CreateRasterState(const GfxRasterState& state)
-{
-    return gles::InternRasterState(m_State, state);
+    // Stencil reference -1, as after invalidation: no request matches it, so the next one reaches GL.
+    ClearBuffers(clearFlags, color, depth, stencil, -1);
 }
 
 void GfxDeviceGLES30::ApplyBlendState(const DeviceBlendState* state, float alphaRef)
@@ -307,14 +203,15 @@ void GfxDeviceGLES30::ApplyBlendState(const DeviceBlendState* state, float alpha
     gles::ApplyColorMask(m_State, ActiveFBOHasNoColor() ? 0 : desc.renderTargetWriteMask);
     const bool blendOff = desc.srcBlend == kBlendOne && desc.dstBlend == kBlendZero &&
                           desc.srcBlendAlpha == kBlendOne && desc.dstBlendAlpha == kBlendZero;
-    const int factors[4] = {int(TABLE30(kBlendModeES3, desc.srcBlend, GLenum(GL_ONE))),
-                            int(TABLE30(kBlendModeES3, desc.dstBlend, GLenum(GL_ZERO))),
-                            int(TABLE30(kBlendModeES3, desc.srcBlendAlpha, GLenum(GL_ONE))),
-                            int(TABLE30(kBlendModeES3, desc.dstBlendAlpha, GLenum(GL_ZERO)))};
-    const int equations[2] = {int(TABLE30(kBlendFuncES3, desc.blendOp, GLenum(GL_FUNC_ADD))),
-                              int(TABLE30(kBlendFuncES3, desc.blendOpAlpha, GLenum(GL_FUNC_ADD)))};
+    const int factors[4] = {int(gles::TableAt(gles::kBlendModes, desc.srcBlend, GLenum(GL_ONE))),
+                            int(gles::TableAt(gles::kBlendModes, desc.dstBlend, GLenum(GL_ZERO))),
+                            int(gles::TableAt(gles::kBlendModes, desc.srcBlendAlpha, GLenum(GL_ONE))),
+                            int(gles::TableAt(gles::kBlendModes, desc.dstBlendAlpha, GLenum(GL_ZERO)))};
+    const int equations[2] = {int(gles::TableAt(gles::kBlendEquations, desc.blendOp, GLenum(GL_FUNC_ADD))),
+                              int(gles::TableAt(gles::kBlendEquations, desc.blendOpAlpha, GLenum(GL_FUNC_ADD)))};
     gles::ApplyBlend(m_State, blendOff, factors, equations, true);
-    gles::ApplyAlphaTest(m_State, desc.alphaTest, TABLE30(kCmpFuncES3, desc.alphaTest, unsigned(GL_ALWAYS)), alphaRef);
+    gles::ApplyAlphaTest(m_State, desc.alphaTest, gles::TableAt(gles::kCmpFuncs, desc.alphaTest, unsigned(GL_ALWAYS)),
+                         alphaRef);
 }
 
 void GfxDeviceGLES30::SetRasterState(const DeviceRasterState* state)
@@ -322,38 +219,8 @@ void GfxDeviceGLES30::SetRasterState(const DeviceRasterState* state)
     gles::ApplyRasterState(m_State, state, false);
 }
 
-void GfxDeviceGLES30::ApplyDepthState(const DeviceDepthState* state)
-{
-    gles::ApplyDepthState(m_State, state);
-}
-
-void GfxDeviceGLES30::SetStencilState(const DeviceStencilState* state, int stencilRef)
-{
-    gles::ApplyStencilState(m_State, state, stencilRef);
-}
-
-void GfxDeviceGLES30::SetUserBackfaceMode(bool enable)
-{
-    gles::SetUserBackfaceMode(m_State, enable);
-}
-
-void GfxDeviceGLES30::SetNormalizationBackface(NormalizationMode mode, bool backface)
-{
-    gles::SetNormalizationBackface(m_State, mode, backface);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Transforms and lights
-
-void GfxDeviceGLES30::SetWorldMatrix(const float* matrix)
-{
-    gles::SetWorldMatrix(m_State, matrix);
-}
-
-void GfxDeviceGLES30::SetViewMatrix(const float* matrix)
-{
-    gles::SetViewMatrix(m_State, m_BuiltinParamValues, matrix);
-}
 
 void GfxDeviceGLES30::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
@@ -361,94 +228,16 @@ void GfxDeviceGLES30::SetProjectionMatrix(const Matrix4x4f& matrix)
     m_BuiltinParamValues.SetMatrixParam(kShaderMatProj, matrix);
 }
 
-void GfxDeviceGLES30::GetMatrix(float* outMatrix) const
-{
-    gles::GetWorldViewMatrix(m_State, m_BuiltinParamValues, outMatrix);
-}
-
-const float* GfxDeviceGLES30::GetWorldMatrix() const { return m_State.transform.worldMatrix.GetPtr(); }
-const float* GfxDeviceGLES30::GetViewMatrix() const { return m_BuiltinParamValues.GetMatrixParam(kShaderMatView).GetPtr(); }
-const float* GfxDeviceGLES30::GetProjectionMatrix() const { return m_State.transform.projectionMatrix.GetPtr(); }
-
-void GfxDeviceGLES30::SetFFLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial)
-{
-    m_State.lighting = on;
-    m_State.separateSpecular = separateSpecular;
-    m_State.colorMaterial = uint8_t(colorMaterial);
-}
-
-void GfxDeviceGLES30::SetMaterial(const float* ambient, const float* diffuse, const float* specular,
-                                  const float* emissive, float shininess)
-{
-    gles::SetMaterial(m_State, ambient, diffuse, specular, emissive, shininess);
-}
-
-void GfxDeviceGLES30::SetColor(const float* color)
-{
-    std::memcpy(m_State.color, color, 4 * sizeof(float));
-    ImmediateColor(color[0], color[1], color[2], color[3]);
-}
-
 void GfxDeviceGLES30::SetViewport(int x, int y, int width, int height)
 {
-    m_State.viewport[0] = x;
-    m_State.viewport[1] = y;
-    m_State.viewport[2] = width;
-    m_State.viewport[3] = height;
+    StoreViewport(x, y, width, height);
     GLES_CHK(glViewport(x, y, width, height));
-}
-
-void GfxDeviceGLES30::GetViewport(int* outPort) const
-{
-    std::copy(m_State.viewport, m_State.viewport + 4, outPort);
 }
 
 void GfxDeviceGLES30::SetScissorRect(int x, int y, int width, int height)
 {
-    gles::EnableScissor(m_State);
-    m_State.scissorRect[0] = x;
-    m_State.scissorRect[1] = y;
-    m_State.scissorRect[2] = width;
-    m_State.scissorRect[3] = height;
+    StoreScissorRect(x, y, width, height);
     GLES_CHK(glScissor(x, y, width, height));
-}
-
-void GfxDeviceGLES30::DisableScissor()
-{
-    gles::DisableScissor(m_State);
-}
-
-void GfxDeviceGLES30::GetScissorRect(int* outScissor) const
-{
-    std::copy(m_State.scissorRect, m_State.scissorRect + 4, outScissor);
-}
-
-void GfxDeviceGLES30::DisableLights(int startLight)
-{
-    gles::DisableLights(m_State, m_BuiltinParamValues, startLight);
-}
-
-void GfxDeviceGLES30::SetLight(int light, const GfxVertexLight& data)
-{
-    if (light < 0 || light > 3)
-        return;
-    m_State.lightTypes[light] = data.type;
-    SetupVertexLightParams(light, data);
-}
-
-void GfxDeviceGLES30::SetAmbient(const float* ambient)
-{
-    gles::SetAmbient(m_State, m_BuiltinParamValues, ambient);
-}
-
-void GfxDeviceGLES30::EnableFog(const GfxFogParams& fog)
-{
-    m_FogParams = fog;
-}
-
-void GfxDeviceGLES30::DisableFog()
-{
-    gles::DisableFog(m_FogParams);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -466,34 +255,12 @@ void GfxDeviceGLES30::SetTexture(ShaderType, int unit, int, TextureID texture, T
     if (unit < m_State.textureCount && record.texture == name)
         return;
     ActivateTextureUnit(unit);
-    const GLint target = TABLE30(kGLES30TextureDimensionTable, int(dim), GLint(0));
+    const GLint target = gles::TableAt(kGLES30TextureDimensionTable, int(dim), GLint(0));
     if (target > 0)
         GLES_CHK(glBindTexture(GLenum(target), name));
-    if (m_State.textureCount <= unit)
-        m_State.textureCount = unit + 1;
-    record.texture = name;
-    record.textureDimension = dim;
-    if (record.texGen == -1)
-        record.texGen = kTexGenDisabled;
-    gles::UpdateTexGenMasks(m_State, unit);
+    NoteBoundTexture(unit, name, dim);
     if (bias != std::numeric_limits<float>::infinity())
         record.mipBias = bias;
-}
-
-TextureCombinersHandle GfxDeviceGLES30::CreateTextureCombiners(int count, const Lumaform::TextureBinding* bindings,
-                                                             const Lumaform::PropertySheet*, bool, bool)
-{
-    return gles::CreateTextureCombiners(count, bindings);
-}
-
-void GfxDeviceGLES30::DeleteTextureCombiners(TextureCombinersHandle& combiners)
-{
-    gles::DeleteTextureCombiners(combiners);
-}
-
-void GfxDeviceGLES30::SetTextureCombiners(TextureCombinersHandle combiners, const Lumaform::PropertySheet* props)
-{
-    gles::SetTextureCombiners(*this, combiners, props);
 }
 
 void GfxDeviceGLES30::SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData* texEnvData,
@@ -503,37 +270,11 @@ void GfxDeviceGLES30::SetTextureCombinersThreadable(TextureCombinersHandle combi
     ActivateTextureUnitGLES3(0);
 }
 
-void GfxDeviceGLES30::SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,
-                                          const float* matrix)
-{
-    gles::SetTextureTransform(m_State, unit, dim, texGen, identity, matrix);
-}
-
 void GfxDeviceGLES30::SetTextureParams(TextureID texture, TextureDimension dim, int filter, int wrap, int anisoLevel,
                                        bool hasMipMap, int)
 {
-    if (TextureIdMap::QueryNativeTexture(texture) == 0)
-    {
-        GLuint name = 0;
-        GLES_CHK(glGenTextures(1, &name));
-        TextureIdMap::UpdateTexture(texture, name);
-    }
-    SetTexture(kShaderFragment, 0, 0, texture, dim, std::numeric_limits<float>::infinity());
-    const GLint target = TABLE30(kGLES30TextureDimensionTable, int(dim), GLint(0));
-    if (target <= 0)
-        return;
-    if (gGraphicsCaps.hasAnisoFilter)
-        GLES_CHK(glTexParameteri(GLenum(target), GL_TEXTURE_MAX_ANISOTROPY_EXT,
-                                 std::min(anisoLevel, gGraphicsCaps.maxAnisotropy)));
-    const GLenum wrapMode = TABLE30(kWrapModeES3, wrap, GLenum(GL_CLAMP_TO_EDGE));
-    GLES_CHK(glTexParameteri(GLenum(target), GL_TEXTURE_WRAP_S, GLint(wrapMode)));
-    GLES_CHK(glTexParameteri(GLenum(target), GL_TEXTURE_WRAP_T, GLint(wrapMode)));
-    if (filter == 2 && !hasMipMap)
-        filter = 1;
-    const GLenum mag = filter != 0 ? GL_LINEAR : GL_NEAREST;
-    GLES_CHK(glTexParameteri(GLenum(target), GL_TEXTURE_MAG_FILTER, GLint(mag)));
-    GLES_CHK(glTexParameteri(GLenum(target), GL_TEXTURE_MIN_FILTER,
-                             GLint(hasMipMap ? TABLE30(kMinFilterES3, filter, GLenum(GL_NEAREST_MIPMAP_NEAREST)) : mag)));
+    ApplyTextureParams(texture, dim, gles::TableAt(kGLES30TextureDimensionTable, int(dim), GLint(0)), filter, wrap,
+                       anisoLevel, hasMipMap);
 }
 
 void GfxDeviceGLES30::DeleteTexture(TextureID texture)
@@ -557,30 +298,8 @@ void GfxDeviceGLES30::DeleteTexture(TextureID texture)
     TextureIdMap::RemoveTexture(texture);
 }
 
-void* GfxDeviceGLES30::GetNativeTexturePointer(TextureID texture)
-{
-    return reinterpret_cast<void*>(TextureIdMap::QueryNativeTexture(texture));
-}
-
 // ---------------------------------------------------------------------------------------------
 // Programs and buffers
-
-void GfxDeviceGLES30::SetShadersThreadable(const ChannelAssigns*, GpuProgram** programs,
-                                           const GpuProgramParameters** params,
-                                           const unsigned char* const* paramBuffers)
-{
-    gles::SetShaders(m_State, programs[kShaderVertex], params[kShaderVertex], paramBuffers[kShaderVertex]);
-}
-
-void GfxDeviceGLES30::CreateShaderParameters(Lumaform::SubProgram* subProgram, FogMode fogMode)
-{
-    gles::CreateShaderParameters(subProgram, fogMode);
-}
-
-void GfxDeviceGLES30::DestroySubProgram(Lumaform::SubProgram* subProgram)
-{
-    delete subProgram;
-}
 
 void GfxDeviceGLES30::SetConstantBufferInfo(int id, int size)
 {
@@ -592,39 +311,6 @@ VBO* GfxDeviceGLES30::CreateVBO()
     VBO* vbo = new GLES3VBO();
     OnCreateVBO(vbo);
     return vbo;
-}
-
-void GfxDeviceGLES30::DeleteVBO(VBO* vbo)
-{
-    OnDeleteVBO(vbo);
-    delete vbo;
-}
-
-DynamicVBO& GfxDeviceGLES30::GetDynamicVBO()
-{
-    if (m_State.dynamicVBO == nullptr)
-        m_State.dynamicVBO = new DynamicGLES3VBO();
-    return *m_State.dynamicVBO;
-}
-
-bool GfxDeviceGLES30::IsPositionRequiredForTexGen(int unit) const
-{
-    return gles::IsTexGenInputRequired(m_State, unit, false);
-}
-
-bool GfxDeviceGLES30::IsNormalRequiredForTexGen(int unit) const
-{
-    return gles::IsTexGenInputRequired(m_State, unit, true);
-}
-
-bool GfxDeviceGLES30::IsPositionRequiredForTexGen() const
-{
-    return gles::IsTexGenInputRequired(m_State, false);
-}
-
-bool GfxDeviceGLES30::IsNormalRequiredForTexGen() const
-{
-    return gles::IsTexGenInputRequired(m_State, true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -666,27 +352,6 @@ void GfxDeviceGLES30::EndFrame()
     m_InsideFrame = false;
 }
 
-void GfxDeviceGLES30::PresentFrame() { PresentContextGLES(); }
-bool GfxDeviceGLES30::IsValidState() { return GetContextHooksGLES30().isValid(); }
-
-bool GfxDeviceGLES30::HandleInvalidState()
-{
-    bool reload = false;
-    if (!GetContextHooksGLES30().handleInvalidState(&reload))
-        return false;
-    if (reload)
-    {
-        ReloadResources();
-        GetContextHooksGLES30().reloaded();
-    }
-    InvalidateState();
-    return true;
-}
-
-void GfxDeviceGLES30::FinishRendering() { GLES_CHK(glFinish()); }
-void GfxDeviceGLES30::AcquireThreadOwnership() { GetContextHooksGLES30().acquire(); }
-void GfxDeviceGLES30::ReleaseThreadOwnership() { GetContextHooksGLES30().release(); }
-
 void GfxDeviceGLES30::ReloadResources()
 {
     // The quad index buffer is held, not pooled: forget its name before the pool ends the rest.
@@ -711,43 +376,6 @@ void GfxDeviceGLES30::ReloadResources()
 // ---------------------------------------------------------------------------------------------
 // Immediate mode
 
-void GfxDeviceGLES30::ImmediateBegin(GfxPrimitiveType type)
-{
-    m_State.imm.mode = type;
-    m_State.imm.vertices.clear();
-}
-
-void GfxDeviceGLES30::ImmediateVertex(float x, float y, float z)
-{
-    ImmediateModeGLES30& imm = m_State.imm;
-    const size_t count = imm.vertices.size();
-    if (count >= 2044 && count % (imm.mode == kPrimitiveTriangles ? 3 : 4) == 0)
-    {
-        const GfxPrimitiveType mode = imm.mode;
-        ImmediateEnd();
-        ImmediateBegin(mode);
-    }
-    imm.current.position[0] = x;
-    imm.current.position[1] = y;
-    imm.current.position[2] = z;
-    imm.vertices.push_back(imm.current);
-}
-
-void GfxDeviceGLES30::ImmediateNormal(float x, float y, float z)
-{
-    float* n = m_State.imm.current.normal;
-    n[0] = x;
-    n[1] = y;
-    n[2] = z;
-}
-
-void GfxDeviceGLES30::ImmediateColor(float r, float g, float b, float a)
-{
-    const float c[4] = {r, g, b, a};
-    for (int i = 0; i < 4; ++i)
-        m_State.imm.current.color[i] = c[i] < 0 ? 0 : (c[i] > 1 ? 255 : uint8_t(c[i] * 255.0f));
-}
-
 void GfxDeviceGLES30::ImmediateTexCoordAll(float x, float y, float z)
 {
     const int count = std::clamp(gGraphicsCaps.maxTexCoords, 0, 32);
@@ -758,19 +386,6 @@ void GfxDeviceGLES30::ImmediateTexCoordAll(float x, float y, float z)
         t[1] = y;
         t[2] = z;
     }
-}
-
-void GfxDeviceGLES30::ImmediateTexCoord(int unit, float x, float y, float z)
-{
-    if (unit < 0 || unit >= 8)
-    {
-        ErrorString("Invalid unit for texcoord");
-        return;
-    }
-    float* t = m_State.imm.current.texCoords[unit];
-    t[0] = x;
-    t[1] = y;
-    t[2] = z;
 }
 
 void GfxDeviceGLES30::ImmediateEnd()
@@ -791,7 +406,7 @@ void GfxDeviceGLES30::ImmediateEnd()
     if (imm.mode == kPrimitiveQuads && imm.quadIndexBuffer == nullptr)
     {
         std::vector<uint16_t> table(size_t(kImmediateQuadCountGLES30) * 6);
-        FillQuadIndicesGLES30(table.data(), kImmediateQuadCountGLES30);
+        gles::FillQuadIndices(table.data(), kImmediateQuadCountGLES30);
         imm.quadIndexBuffer =
             GetBufferManagerGLES30().AcquireBuffer(kImmediateQuadIndexBytesGLES30, DataBufferGLES30::kBufferStaticIndex);
         imm.quadIndexBuffer->RecreateWithData(kImmediateQuadIndexBytesGLES30, table.data());
@@ -849,3 +464,5 @@ void GfxDeviceGLES30::ImmediateEnd()
     }
     imm.vertices.clear();
 }
+
+template class GfxDeviceGLES<DeviceStateGLES30>;

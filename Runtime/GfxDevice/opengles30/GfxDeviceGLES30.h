@@ -5,8 +5,7 @@
 // straight to GL, per-draw built-in matrices may live in uniform buffers, geometry lives in pooled
 // buffer objects, and a frame ends by invalidating the default depth and advancing the pool.
 
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/opengles/RenderStateShadowGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include <vector>
 
@@ -61,7 +60,9 @@ struct DeviceStateGLES30 : RenderStateShadowGLES
     bool activeFBOUnknown = true;
 };
 
-class GfxDeviceGLES30 : public GfxThreadableDevice
+extern template class GfxDeviceGLES<DeviceStateGLES30>;
+
+class GfxDeviceGLES30 : public GfxDeviceGLES<DeviceStateGLES30>
 {
 public:
     GfxDeviceGLES30();
@@ -69,77 +70,22 @@ public:
 
     void InvalidateState() override;
     void BeforePluginRender() override {}
-    void AfterPluginRender() override { InvalidateState(); }
     void Clear(uint32_t clearFlags, const float* color, float depth, int stencil) override;
-    void SetInvertProjectionMatrix(bool) override {}
 
-    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
-    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
-    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
-    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
     void SetRasterState(const DeviceRasterState* state) override;
-    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
-    void SetSRGBWrite(bool) override {}
-    bool GetSRGBWrite() override { return false; }
-    void SetUserBackfaceMode(bool enable) override;
-    void SetWireframe(bool) override {}
-    bool GetWireframe() const override { return false; }
-
-    void SetWorldMatrix(const float* matrix) override;
-    void SetViewMatrix(const float* matrix) override;
     void SetProjectionMatrix(const Matrix4x4f& matrix) override;
-    void GetMatrix(float* outMatrix) const override;
-    const float* GetWorldMatrix() const override;
-    const float* GetViewMatrix() const override;
-    const float* GetProjectionMatrix() const override;
-    const float* GetDeviceProjectionMatrix() const override { return GetProjectionMatrix(); }
-    void SetNormalizationBackface(NormalizationMode mode, bool backface) override;
-    void SetFFLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial) override;
-    void SetMaterial(const float* ambient, const float* diffuse, const float* specular, const float* emissive,
-                     float shininess) override;
-    void SetColor(const float* color) override;
     void SetViewport(int x, int y, int width, int height) override;
-    void GetViewport(int* outPort) const override;
     void SetScissorRect(int x, int y, int width, int height) override;
-    void DisableScissor() override;
-    bool IsScissorEnabled() const override { return m_State.scissor == 1; }
-    void GetScissorRect(int* outScissor) const override;
 
-    TextureCombinersHandle CreateTextureCombiners(int count, const Lumaform::TextureBinding* bindings,
-                                                  const Lumaform::PropertySheet*, bool, bool) override;
-    void DeleteTextureCombiners(TextureCombinersHandle& combiners) override;
-    void SetTextureCombiners(TextureCombinersHandle combiners, const Lumaform::PropertySheet* props) override;
-    bool IsCombineModeSupported(unsigned) override { return true; }
     void SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData* texEnvData,
                                        const Vector4f* colors) override;
-
     void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dim,
                     float bias) override;
     void SetTextureParams(TextureID texture, TextureDimension dim, int filter, int wrap, int anisoLevel, bool hasMipMap,
                           int colorSpace) override;
-    void SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,
-                             const float* matrix) override;
-    void SetTextureName(TextureID, const char*) override {}
-    void SetShadersThreadable(const ChannelAssigns* channels, GpuProgram** programs,
-                              const GpuProgramParameters** params, const unsigned char* const* paramBuffers) override;
-    void SetShadersMainThread(Lumaform::SubProgram** programs, const Lumaform::PropertySheet* props) override
-    {
-        GfxThreadableDevice::SetShadersMainThread(programs, props);
-    }
-    void CreateShaderParameters(Lumaform::SubProgram* subProgram, FogMode fogMode) override;
-    bool IsShaderActive(ShaderType) const override { return m_State.activeProgram != nullptr; }
-    void DestroySubProgram(Lumaform::SubProgram* subProgram) override;
     void SetConstantBufferInfo(int id, int size) override;
 
-    void DisableLights(int startLight) override;
-    void SetLight(int light, const GfxVertexLight& data) override;
-    void SetAmbient(const float* ambient) override;
-    void EnableFog(const GfxFogParams& fog) override;
-    void DisableFog() override;
-
     VBO* CreateVBO() override;
-    void DeleteVBO(VBO* vbo) override;
-    DynamicVBO& GetDynamicVBO() override;
 
     // Transform-feedback skinning (TransformFeedbackSkinning.cpp).
     GPUSkinningInfo* CreateGPUSkinningInfo() override;
@@ -162,7 +108,6 @@ public:
     void DiscardContents(RenderSurfaceHandle& surface) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() override;
-    void SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) override {}
 
     void UploadTexture2D(TextureID texture, TextureDimension dim, const uint8_t* data, int width, int height,
                          TextureFormat format, int mipCount, uint32_t uploadFlags, int skipMipLevels,
@@ -175,22 +120,10 @@ public:
                          TextureFormat format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
 
-    int GetPresentMode() override { return 1; }
     void BeginFrame() override;
     void EndFrame() override;
-    void PresentFrame() override;
-    bool IsValidState() override;
-    bool HandleInvalidState() override;
-    void FinishRendering() override;
-    void AcquireThreadOwnership() override;
-    void ReleaseThreadOwnership() override;
 
-    void ImmediateVertex(float x, float y, float z) override;
-    void ImmediateNormal(float x, float y, float z) override;
-    void ImmediateColor(float r, float g, float b, float a) override;
     void ImmediateTexCoordAll(float x, float y, float z) override;
-    void ImmediateTexCoord(int unit, float x, float y, float z) override;
-    void ImmediateBegin(GfxPrimitiveType type) override;
     void ImmediateEnd() override;
 
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
@@ -199,27 +132,14 @@ public:
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
                                int height) override;
     void BeforeDrawCall(bool immediateMode) override;
-    bool IsPositionRequiredForTexGen(int unit) const override;
-    bool IsNormalRequiredForTexGen(int unit) const override;
-    bool IsPositionRequiredForTexGen() const override;
-    bool IsNormalRequiredForTexGen() const override;
 
     void ReloadResources() override;
-    void* GetNativeTexturePointer(TextureID texture) override;
 
-    virtual bool GetInvertProjectionMatrix() const { return false; }
-
-    DeviceStateGLES30& GetState() { return m_State; }
     FramebufferObjectManagerGLES30& GetFBOManager();
-    void SetVertexColorPresent(bool present) { m_State.vertexColorPresent = present; }
-    void ActivateTextureUnit(int unit);
 
 private:
     void ApplyBlendState(const DeviceBlendState* state, float alphaRef) override;
-    void ApplyDepthState(const DeviceDepthState* state) override;
     bool ActiveFBOHasNoColor() const;
-
-    DeviceStateGLES30 m_State;
 };
 
 GfxDevice* CreateGLES30GfxDevice();

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GLESCheck.h"
+#include "Runtime/GfxDevice/opengles/TextureUtilsGLES.h"
 #include "Runtime/GfxDevice/opengles30/UtilsGLES30.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -26,17 +27,6 @@ bool IsPackedDepthStencil(unsigned format)
 GLenum CubeFaceTarget(CubemapFace face)
 {
     return GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(std::clamp(int(face), 0, 5));
-}
-
-GLuint TextureNameFor(TextureID texture)
-{
-    GLuint name = GLuint(TextureIdMap::QueryNativeTexture(texture));
-    if (name == 0)
-    {
-        GLES_CHK(glGenTextures(1, &name));
-        TextureIdMap::UpdateTexture(texture, name);
-    }
-    return name;
 }
 
 void CreateTextureStorage(GLenum target, unsigned internalFormat, int width, int height)
@@ -105,7 +95,7 @@ RenderTexture2DGLES30::RenderTexture2DGLES30(TextureID texture, unsigned format,
     textureID = texture;
     if (noStorage)
         return;
-    TextureNameFor(texture);
+    gles::EnsureTextureName(texture);
     GetRealGfxDevice().SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, std::numeric_limits<float>::infinity());
     CreateTextureStorage(GL_TEXTURE_2D, format, w, h);
 }
@@ -132,7 +122,7 @@ RenderTextureCubeGLES30::RenderTextureCubeGLES30(TextureID texture, unsigned for
     : RenderSurfaceGLES30(kSurfaceTextureCube, format, w, h, 1)
 {
     textureID = texture;
-    TextureNameFor(texture);
+    gles::EnsureTextureName(texture);
     GetRealGfxDevice().SetTexture(kShaderFragment, 0, 0, texture, kTexDimCube,
                                   std::numeric_limits<float>::infinity());
     CreateTextureStorage(GL_TEXTURE_CUBE_MAP, format, w, h);

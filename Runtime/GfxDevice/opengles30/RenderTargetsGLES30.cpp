@@ -2,6 +2,7 @@
 // discards, read-back and grabs. Every copy between framebuffers is a blit with GL_NEAREST.
 
 #include "Runtime/GfxDevice/opengles/GLESCheck.h"
+#include "Runtime/GfxDevice/opengles/TextureUtilsGLES.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/opengles30/RenderSurfaceGLES30.h"
 #include "Runtime/GfxDevice/opengles30/TexturesGLES30.h"
@@ -332,22 +333,7 @@ bool GfxDeviceGLES30::CaptureScreenshot(int x, int y, int w, int h, uint8_t* out
 
 bool GfxDeviceGLES30::ReadbackImage(ImageReference& image, int x, int y, int w, int h, int destX, int destY)
 {
-    // Clip the rectangle to the image (scripts pass any values).
-    if (destX < 0)
-    {
-        x -= destX;
-        w += destX;
-        destX = 0;
-    }
-    if (destY < 0)
-    {
-        y -= destY;
-        h += destY;
-        destY = 0;
-    }
-    w = std::min(w, image.GetWidth() - destX);
-    h = std::min(h, image.GetHeight() - destY);
-    if (w <= 0 || h <= 0 || image.GetImageData() == nullptr)
+    if (!gles::ClipReadbackToImage(image, x, y, w, h, destX, destY))
         return false;
     GLES_CHK(glPixelStorei(GL_PACK_ALIGNMENT, 1));
     if (image.GetFormat() == kTexFormatRGBA32 && destX == 0 && image.GetRowBytes() == w * 4)

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCheck.h"
+#include "Runtime/GfxDevice/opengles/QuadIndicesGLES.h"
 #include "Runtime/GfxDevice/opengles30/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -147,21 +148,6 @@ void InvalidateVertexInputCacheGLES30()
     const int count = std::min(gGraphicsCaps.gles.maxAttributes, 32);
     for (int a = 0; a < count; ++a)
         GLES_CHK(glDisableVertexAttribArray(GLuint(a)));
-}
-
-void FillQuadIndicesGLES30(uint16_t* out, int quadCount)
-{
-    for (int q = 0; q < quadCount; ++q)
-    {
-        const uint16_t v = uint16_t(q * 4);
-        uint16_t* o = out + q * 6;
-        o[0] = uint16_t(v + 1);
-        o[1] = uint16_t(v + 2);
-        o[2] = v;
-        o[3] = uint16_t(v + 2);
-        o[4] = uint16_t(v + 3);
-        o[5] = v;
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -619,7 +605,7 @@ DataBufferGLES30* DynamicGLES3VBO::GetQuadArrayIndexBuffer(uint32_t vertexCount)
     if (m_QuadIndexBuffer == nullptr || m_QuadIndexBuffer->GetSize() < bytes)
     {
         std::vector<uint16_t> table(size_t(quads) * 6);
-        FillQuadIndicesGLES30(table.data(), int(quads));
+        gles::FillQuadIndices(table.data(), int(quads));
         if (m_QuadIndexBuffer != nullptr && BufferUpdateCausesStallGLES30(m_QuadIndexBuffer))
         {
             m_QuadIndexBuffer->Release();

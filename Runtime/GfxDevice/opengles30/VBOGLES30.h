@@ -31,8 +31,6 @@ struct VertexArrayInfoGLES30
 void SetupDefaultVertexArrayStateGLES30(const VertexArrayInfoGLES30& info);
 // Disables attribute arrays 0 .. maxAttributes-1 and forgets which were enabled.
 void InvalidateVertexInputCacheGLES30();
-// Six indices per quad of four vertices v: v+1, v+2, v, v+2, v+3, v.
-void FillQuadIndicesGLES30(uint16_t* out, int quadCount);
 
 class GLES3VBO : public VBO
 {
