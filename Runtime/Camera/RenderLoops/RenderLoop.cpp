@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "External/lumaform/Library/IntShader.h"
 #include "External/lumaform/Library/Pass.h"
@@ -10,7 +11,9 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/ForwardSortKeys.h"
 #include "Runtime/Camera/RenderLoops/ForwardVertexRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/ObjectSetup.h"
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -102,6 +105,9 @@ struct MaterialQueueCache
         Shader* shader;
         int subShaderIndex;
         int queue;
+        // While the forward loop collects in the same visit: its pass set for objects without [0]
+        // and with [1] lightmaps once later objects of the set need nothing new, else -1.
+        int32_t forwardSets[2];
     };
     enum { kSize = 64 };
     Entry entries[kSize] = {};
@@ -150,6 +156,7 @@ bool ResolveMaterial(const PPtr<Quarn::Material>& reference, const ShaderReplace
     out.shader = shader;
     out.subShaderIndex = subShaderIndex;
     out.queue = queue;
+    out.forwardSets[0] = out.forwardSets[1] = -1;
     return true;
 }
 
@@ -173,6 +180,8 @@ struct RenderObjectAppender
         return data[size++];
     }
     void Finish() { array.resize_uninitialized(size); }
+    // The array's size up to date, for readers of the array while appending goes on.
+    void Sync() { array.resize_uninitialized(size); }
 
     RenderObjectDataContainer& array;
     RenderObjectData* data;
@@ -271,6 +280,129 @@ struct ListedRange
     return i;
 }
 
+// AppendEntries for an object of several passes of a set whose words an earlier key had.
+[[gnu::noinline]] size_t AppendMultiPassForward(const ForwardSortKey& key, size_t objectIndex, const uint32_t* words,
+                                                int passCount, RenderPassData* entries, ForwardSortKey* keys,
+                                                size_t entryCount, uint64_t differs[5])
+{
+    return ForwardKeys::AppendEntries<false>(key, objectIndex, true, words, passCount, entries, keys, entryCount,
+                                             differs[0], differs[1], differs[2], differs[3], differs[4]);
+}
+
+// CollectListedCached that also does the forward loop's lean collection of the opaque list in the
+// same visit: each opaque object gets its cold record, entries and keys as that loop would make
+// them, while its material's pass set for its lightmap state needs nothing new (see
+// MaterialQueueCache::Entry::forwardSets) and all fits. Stops before writing anything for an object
+// it leaves to the general loops; the forward collection must have caught up with the opaque list.
+[[gnu::noinline]] int CollectListedForward(const ListedRange& range, int i, RenderObjectAppender* lists,
+                                           ForwardCollectRange& forward)
+{
+    RenderObjectData* const data0 = lists[0].data;
+    RenderObjectData* const data1 = lists[1].data;
+    size_t size0 = lists[0].size, size1 = lists[1].size;
+    const size_t capacity1 = lists[1].capacity;
+    // The opaque list's room is also the cold records'.
+    const size_t capacity0 = std::min(lists[0].capacity, forward.coldRoom);
+    const int* const indices = range.indices;
+    const RendererSortInputs* const allInputs = range.inputs;
+    VisibleNode* const nodes = range.nodes;
+    const MaterialQueueCache::Entry* const cache = range.cache->entries;
+    const float v20 = range.v20, v21 = range.v21, v22 = range.v22, v23 = range.v23;
+    const float px = range.cameraPosition.x, py = range.cameraPosition.y, pz = range.cameraPosition.z;
+    const bool sortOrthographic = range.sortOrthographic;
+    const int count = range.count;
+    RenderObjectDataCold* const colds = forward.cold;
+    const ForwardPassSet* const sets = forward.sets;
+    const uint32_t* const passWords = forward.passWords;
+    RenderPassData* const entries = forward.entries;
+    ForwardSortKey* const keys = forward.keys;
+    const size_t room = forward.room;
+    size_t entryCount = forward.entryCount;
+    uint64_t d0 = forward.differs[0], d1 = forward.differs[1], d2 = forward.differs[2], d3 = forward.differs[3],
+             d4 = forward.differs[4];
+    for (; i < count; ++i)
+    {
+        const RendererSortInputs& inputs = allInputs[indices[i]];
+        const int id = inputs.material.GetInstanceID();
+        if (id == 0)
+            break;
+        const MaterialQueueCache::Entry& cached = cache[unsigned(id ^ id >> 6) % MaterialQueueCache::kSize];
+        if (cached.id != id)
+            break;
+        // Renderers lie apart in memory: fetch the one a later node reads.
+        if (i + 8 < count)
+            __builtin_prefetch(nodes[i + 8].renderer);
+        VisibleNode& node = nodes[i];
+        // A zero-scaled object draws nothing.
+        if (!std::isfinite(node.invScale))
+            continue;
+        const Vector3f& center = node.worldAABB.GetCenter();
+        const float cx = center.x, cy = center.y, cz = center.z;
+        const float t = v20 * cx + v21 * cy + v22 * cz + v23;
+        const float distance =
+            (sortOrthographic ? t : -SqrMagnitude(Vector3f(cx - px, cy - py, cz - pz))) - inputs.sortingFudge;
+        if (cached.queue > kGeometryQueueIndexMax)
+        {
+            if (size1 == capacity1)
+                break;
+            AddRenderObject(data1[size1++], inputs, 0, cached.material, cached.shader, cached.subShaderIndex,
+                            cached.queue, distance, -t, node);
+            continue;
+        }
+        const bool lightmapped = node.renderer->IsLightmappedForRendering();
+        const int32_t setIndex = cached.forwardSets[lightmapped ? 1 : 0];
+        if (setIndex < 0 || size0 == capacity0)
+            break;
+        const ForwardPassSet& set = sets[setIndex];
+        const int32_t subShaderIndex = set.subShaderIndex;
+        const int passCount = set.sharedPassCount;
+        const bool draws = subShaderIndex >= 0;
+        if (draws && entryCount + size_t(passCount) > room)
+            break;
+        const size_t objectIndex = size0++;
+        AddRenderObject(data0[objectIndex], inputs, 0, cached.material, cached.shader, cached.subShaderIndex,
+                        cached.queue, distance, -t, node);
+        RenderObjectDataCold& cold = colds[objectIndex];
+        cold.invScale = node.invScale;
+        cold.lodFade = node.lodFade;
+        cold.lightDataOffset = draws ? set.sharedLightOffset : 0u;
+        cold.subShaderIndex = subShaderIndex;
+        cold.passSet = setIndex;
+        if (!draws || passCount == 0)
+            continue;
+        // The key from the values just stored, as the forward loop makes it from the record.
+        ForwardSortKey key;
+        ForwardKeys::MakeObjectSortKey(key, inputs.sortingKey, int16_t(cached.queue),
+                                       ForwardKeys::BatchWord(inputs.lightmapIndex, inputs.staticBatchIndex, 0),
+                                       distance, inputs.distanceSortPriority, true, 0u, set.ids);
+        // The object that made the set's shared words appended keys with them.
+        const uint32_t* words = passWords + set.sharedPassStart;
+        if (passCount != 1)
+        {
+            // Apart: its loop would otherwise take registers from the usual single pass.
+            uint64_t differs[5] = {d0, d1, d2, d3, d4};
+            entryCount = AppendMultiPassForward(key, objectIndex, words, passCount, entries, keys, entryCount, differs);
+            d0 = differs[0];
+            d1 = differs[1];
+            d2 = differs[2];
+            d3 = differs[3];
+            d4 = differs[4];
+            continue;
+        }
+        entryCount = ForwardKeys::AppendEntries<false>(key, objectIndex, true, words, 1, entries, keys, entryCount, d0,
+                                                       d1, d2, d3, d4);
+    }
+    lists[0].size = size0;
+    lists[1].size = size1;
+    forward.entryCount = entryCount;
+    forward.differs[0] = d0;
+    forward.differs[1] = d1;
+    forward.differs[2] = d2;
+    forward.differs[3] = d3;
+    forward.differs[4] = d4;
+    return i;
+}
+
 // The visible nodes in the order culling listed them, when they were made from the output lists.
 bool NodesFollowTheLists(const CullResults& results)
 {
@@ -281,12 +413,25 @@ bool NodesFollowTheLists(const CullResults& results)
 }
 } // namespace
 
-void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
+namespace
+{
+// Collects the render objects; with `forwardParameters`, also the forward loop's collection of the
+// opaque list where it is lean, in the same visit, handed over to that loop.
+void CollectObjects(RenderLoop& loop, CullResults& cullResults, const ForwardCollectParameters* forwardParameters)
 {
     RenderLoopContext& context = loop.m_Context;
     const ShaderReplaceData& replace = cullResults.shaderReplaceData;
     Shader* replacement = replace.replacementShader;
     loop.PrepareFrame(false, replacement != nullptr);
+    dynamic_array<VisibleNode>& nodes = cullResults.visibleNodes;
+    std::optional<ForwardShaderRenderLoop> forwardLoop;
+    ForwardShaderRenderLoop* forward = nullptr;
+    if (forwardParameters != nullptr && replacement == nullptr)
+    {
+        forwardLoop.emplace(context, loop.m_Objects[0]);
+        if (forwardLoop->BeginCollect(*forwardParameters, nodes.size()))
+            forward = &*forwardLoop;
+    }
 
     // Copied: record stores would otherwise make the compiler reload them for every object.
     const Matrix4x4f& view = context.m_CurCameraMatrix;
@@ -347,7 +492,13 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
         }
     };
 
-    dynamic_array<VisibleNode>& nodes = cullResults.visibleNodes;
+    // The forward collection of the opaque objects appended since it last ran.
+    const auto catchUp = [&] {
+        if (forward->CollectedCount() == lists[0].size)
+            return;
+        lists[0].Sync();
+        forward->CollectPending();
+    };
     const auto collectCallingAt = [&](size_t n) {
         // Renderers lie apart in memory: fetch the one a later node reads.
         if (n + 8 < nodes.size())
@@ -384,7 +535,15 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
                 if (listed != nullptr && replacement == nullptr)
                 {
                     range.nodes = nodes.data() + (n - size_t(i));
-                    const int stop = CollectListedCached(range, i, lists);
+                    int stop;
+                    if (forward != nullptr)
+                    {
+                        catchUp();
+                        stop = CollectListedForward(range, i, lists, forward->GetLeanRange());
+                        forward->SetCollectedCount(lists[0].size);
+                    }
+                    else
+                        stop = CollectListedCached(range, i, lists);
                     n += size_t(stop - i);
                     i = stop;
                     if (i == list.size)
@@ -402,10 +561,21 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
                 MaterialQueueCache::Entry resolved;
                 if (!distances(node, distance, alongView) || !resolve(inputs->material, resolved))
                     continue;
-                RenderObjectData& ro = lists[resolved.queue > kGeometryQueueIndexMax ? 1 : 0].Next();
+                const bool opaqueList = resolved.queue <= kGeometryQueueIndexMax;
+                RenderObjectData& ro = lists[opaqueList ? 0 : 1].Next();
                 AddRenderObject(ro, *inputs, 0, resolved.material,
                                 replacement != nullptr ? replacement : resolved.shader, resolved.subShaderIndex,
                                 resolved.queue, distance - inputs->sortingFudge, alongView, node);
+                if (forward != nullptr && opaqueList)
+                {
+                    // Collected at once, so that the material's later objects can take the lean loop.
+                    catchUp();
+                    MaterialQueueCache::Entry& cached = materialCache.Find(resolved.id);
+                    bool lightmapped;
+                    const int32_t setIndex = forward->GetLeanPassSet(lists[0].size - 1, lightmapped);
+                    if (cached.id == resolved.id && resolved.id != 0)
+                        cached.forwardSets[lightmapped ? 1 : 0] = setIndex;
+                }
             }
         }
     }
@@ -413,6 +583,22 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
         collectCallingAt(n);
     lists[0].Finish();
     lists[1].Finish();
+    if (forward != nullptr)
+    {
+        forward->EndCollect();
+        forward->HandOverCollection();
+    }
+}
+} // namespace
+
+void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
+{
+    CollectObjects(loop, cullResults, nullptr);
+}
+
+void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults, const ForwardCollectParameters& forward)
+{
+    CollectObjects(loop, cullResults, &forward);
 }
 
 namespace
@@ -446,7 +632,19 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults)
     RenderLoopContext& context = loop.m_Context;
     context.m_CullResults = &cullResults;
     context.m_ShadowCullData = cullResults.shadowCullData;
-    CollectRenderLoopObjects(loop, cullResults);
+    if (renderingPath == kRenderPathForward)
+    {
+        // The opaque forward loop's parameters, as DoForwardShaderRenderLoop gives them.
+        ForwardCollectParameters forward;
+        forward.opaque = true;
+        forward.shadows = ForwardShadowsWanted(true) && context.m_ShadowCullData != nullptr;
+        forward.useRGBM = false;
+        forward.renderOptions = GetCurrentRenderOptions();
+        forward.activeLights = &cullResults.activeLights;
+        CollectRenderLoopObjects(loop, cullResults, forward);
+    }
+    else
+        CollectRenderLoopObjects(loop, cullResults);
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
 
     const bool vertexLit = renderingPath == kRenderPathVertex;
