@@ -687,12 +687,22 @@ void ForwardShaderRenderLoop::EndCollect()
     m_KeysOpaque = m_CollectParameters.opaque;
 }
 
-int32_t ForwardShaderRenderLoop::GetLeanPassSet(size_t objectIndex, bool& lightmapped) const
+bool ForwardShaderRenderLoop::GetLeanPassSet(size_t objectIndex, ForwardLeanSet& lean, bool& lightmapped) const
 {
     const int32_t index = m_ObjectsCold[objectIndex].passSet;
     const ForwardPassSet& set = m_PassSets[size_t(index)];
     lightmapped = set.lightmapped;
-    return set.subShaderIndex < 0 || set.sharedPassCount >= 0 ? index : -1;
+    const bool draws = set.subShaderIndex >= 0;
+    if (draws && set.sharedPassCount < 0)
+        return false;
+    lean.lightDataOffset = draws ? set.sharedLightOffset : 0u;
+    lean.subShaderIndex = set.subShaderIndex;
+    lean.passSet = index;
+    lean.passCount = draws ? set.sharedPassCount : 0;
+    lean.passStart = draws ? set.sharedPassStart : 0u;
+    lean.firstEntryData = lean.passCount > 0 ? m_PassWords[lean.passStart] | uint32_t(kFirstPassFlag) : 0u;
+    lean.ids = set.ids;
+    return true;
 }
 
 void ForwardShaderRenderLoop::HandOverCollection()

@@ -113,6 +113,21 @@ struct ForwardCollectRange
     uint64_t differs[5];
 };
 
+// A pass set as the objects of a lean collection take it: the tail of their cold record (the
+// shared light record's offset, 0 when the set draws nothing; the sub-shader; the set) and their
+// entries (none when the set draws nothing).
+struct ForwardLeanSet
+{
+    uint32_t lightDataOffset;
+    int32_t subShaderIndex;
+    int32_t passSet;
+    int32_t passCount;
+    // The first entry's data (its pass word with the first-pass flag) and the words' start.
+    uint32_t firstEntryData;
+    uint32_t passStart;
+    uint64_t ids;
+};
+
 // What a collection depends on besides its objects.
 struct ForwardCollectParameters
 {
@@ -216,9 +231,10 @@ public:
     ForwardCollectRange& GetLeanRange();
     size_t CollectedCount() const { return m_ObjectsCold.size(); }
     void SetCollectedCount(size_t count) { m_ObjectsCold.resize_uninitialized(count); }
-    // The collected object's pass set and its lightmap state when later objects of the set need
-    // nothing new in a lean collection (the set draws nothing or met the shared record), else -1.
-    int32_t GetLeanPassSet(size_t objectIndex, bool& lightmapped) const;
+    // What later objects of the collected object's pass set take in a lean collection, and the
+    // set's lightmap state; false until they need nothing new (the set draws nothing or met the
+    // shared light record).
+    bool GetLeanPassSet(size_t objectIndex, ForwardLeanSet& set, bool& lightmapped) const;
     // After EndCollect: the next forward loop of the render loop over the same list, with the same
     // parameters, takes this collection instead of making it again.
     void HandOverCollection();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <optional>
 
 #include "External/lumaform/Library/IntShader.h"
@@ -106,8 +108,8 @@ struct MaterialQueueCache
         int subShaderIndex;
         int queue;
         // While the forward loop collects in the same visit: its pass set for objects without [0]
-        // and with [1] lightmaps once later objects of the set need nothing new, else -1.
-        int32_t forwardSets[2];
+        // and with [1] lightmaps once later objects of the set need nothing new (a set of -1 before).
+        ForwardLeanSet forward[2];
     };
     enum { kSize = 64 };
     Entry entries[kSize] = {};
@@ -156,7 +158,7 @@ bool ResolveMaterial(const PPtr<Quarn::Material>& reference, const ShaderReplace
     out.shader = shader;
     out.subShaderIndex = subShaderIndex;
     out.queue = queue;
-    out.forwardSets[0] = out.forwardSets[1] = -1;
+    out.forward[0].passSet = out.forward[1].passSet = -1;
     return true;
 }
 
@@ -281,26 +283,25 @@ struct ListedRange
 }
 
 // AppendEntries for an object of several passes of a set whose words an earlier key had.
-[[gnu::noinline]] size_t AppendMultiPassForward(const ForwardSortKey& key, size_t objectIndex, const uint32_t* words,
-                                                int passCount, RenderPassData* entries, ForwardSortKey* keys,
+[[gnu::noinline]] size_t AppendMultiPassForward(const ForwardSortKey& key, size_t objectIndex,
+                                                const ForwardCollectRange& forward, const ForwardLeanSet& set,
                                                 size_t entryCount, uint64_t differs[5])
 {
-    return ForwardKeys::AppendEntries<false>(key, objectIndex, true, words, passCount, entries, keys, entryCount,
-                                             differs[0], differs[1], differs[2], differs[3], differs[4]);
+    return ForwardKeys::AppendEntries<false>(key, objectIndex, true, forward.passWords + set.passStart, set.passCount,
+                                             forward.entries, forward.keys, entryCount, differs[0], differs[1],
+                                             differs[2], differs[3], differs[4]);
 }
 
 // CollectListedCached that also does the forward loop's lean collection of the opaque list in the
 // same visit: each opaque object gets its cold record, entries and keys as that loop would make
 // them, while its material's pass set for its lightmap state needs nothing new (see
-// MaterialQueueCache::Entry::forwardSets) and all fits. Stops before writing anything for an object
-// it leaves to the general loops; the forward collection must have caught up with the opaque list.
+// MaterialQueueCache::Entry::forward) and all fits. Stops before writing anything for an object it
+// leaves to the general loops; the forward collection must have caught up with the opaque list.
 [[gnu::noinline]] int CollectListedForward(const ListedRange& range, int i, RenderObjectAppender* lists,
                                            ForwardCollectRange& forward)
 {
     RenderObjectData* const data0 = lists[0].data;
-    RenderObjectData* const data1 = lists[1].data;
-    size_t size0 = lists[0].size, size1 = lists[1].size;
-    const size_t capacity1 = lists[1].capacity;
+    size_t size0 = lists[0].size;
     // The opaque list's room is also the cold records'.
     const size_t capacity0 = std::min(lists[0].capacity, forward.coldRoom);
     const int* const indices = range.indices;
@@ -312,14 +313,12 @@ struct ListedRange
     const bool sortOrthographic = range.sortOrthographic;
     const int count = range.count;
     RenderObjectDataCold* const colds = forward.cold;
-    const ForwardPassSet* const sets = forward.sets;
-    const uint32_t* const passWords = forward.passWords;
     RenderPassData* const entries = forward.entries;
     ForwardSortKey* const keys = forward.keys;
     const size_t room = forward.room;
     size_t entryCount = forward.entryCount;
-    uint64_t d0 = forward.differs[0], d1 = forward.differs[1], d2 = forward.differs[2], d3 = forward.differs[3],
-             d4 = forward.differs[4];
+    // Opaque keys of sets met before differ only in these words (TrackKeyDifference).
+    uint64_t d0 = forward.differs[0], d1 = forward.differs[1], d3 = forward.differs[3];
     for (; i < count; ++i)
     {
         const RendererSortInputs& inputs = allInputs[indices[i]];
@@ -343,21 +342,17 @@ struct ListedRange
             (sortOrthographic ? t : -SqrMagnitude(Vector3f(cx - px, cy - py, cz - pz))) - inputs.sortingFudge;
         if (cached.queue > kGeometryQueueIndexMax)
         {
-            if (size1 == capacity1)
+            // Apart from the opaque ones: they are the few.
+            RenderObjectAppender& list = lists[1];
+            if (list.size == list.capacity)
                 break;
-            AddRenderObject(data1[size1++], inputs, 0, cached.material, cached.shader, cached.subShaderIndex,
+            AddRenderObject(list.data[list.size++], inputs, 0, cached.material, cached.shader, cached.subShaderIndex,
                             cached.queue, distance, -t, node);
             continue;
         }
-        const bool lightmapped = node.renderer->IsLightmappedForRendering();
-        const int32_t setIndex = cached.forwardSets[lightmapped ? 1 : 0];
-        if (setIndex < 0 || size0 == capacity0)
-            break;
-        const ForwardPassSet& set = sets[setIndex];
-        const int32_t subShaderIndex = set.subShaderIndex;
-        const int passCount = set.sharedPassCount;
-        const bool draws = subShaderIndex >= 0;
-        if (draws && entryCount + size_t(passCount) > room)
+        const ForwardLeanSet& set = cached.forward[node.renderer->IsLightmappedForRendering() ? 1 : 0];
+        const int passCount = set.passCount;
+        if (set.passSet < 0 || size0 == capacity0 || entryCount + size_t(passCount) > room)
             break;
         const size_t objectIndex = size0++;
         AddRenderObject(data0[objectIndex], inputs, 0, cached.material, cached.shader, cached.subShaderIndex,
@@ -365,41 +360,54 @@ struct ListedRange
         RenderObjectDataCold& cold = colds[objectIndex];
         cold.invScale = node.invScale;
         cold.lodFade = node.lodFade;
-        cold.lightDataOffset = draws ? set.sharedLightOffset : 0u;
-        cold.subShaderIndex = subShaderIndex;
-        cold.passSet = setIndex;
-        if (!draws || passCount == 0)
+        static_assert(offsetof(RenderObjectDataCold, passSet) - offsetof(RenderObjectDataCold, lightDataOffset) ==
+                          offsetof(ForwardLeanSet, passSet) - offsetof(ForwardLeanSet, lightDataOffset),
+                      "the cold record's tail as the set holds it");
+        std::memcpy(&cold.lightDataOffset, &set.lightDataOffset,
+                    offsetof(ForwardLeanSet, passSet) + sizeof(int32_t) - offsetof(ForwardLeanSet, lightDataOffset));
+        if (passCount == 0)
             continue;
-        // The key from the values just stored, as the forward loop makes it from the record.
-        ForwardSortKey key;
-        ForwardKeys::MakeObjectSortKey(key, inputs.sortingKey, int16_t(cached.queue),
-                                       ForwardKeys::BatchWord(inputs.lightmapIndex, inputs.staticBatchIndex, 0),
-                                       distance, inputs.distanceSortPriority, true, 0u, set.ids);
-        // The object that made the set's shared words appended keys with them.
-        const uint32_t* words = passWords + set.sharedPassStart;
         if (passCount != 1)
         {
             // Apart: its loop would otherwise take registers from the usual single pass.
-            uint64_t differs[5] = {d0, d1, d2, d3, d4};
-            entryCount = AppendMultiPassForward(key, objectIndex, words, passCount, entries, keys, entryCount, differs);
+            ForwardSortKey key;
+            ForwardKeys::MakeObjectSortKey(key, inputs.sortingKey, int16_t(cached.queue),
+                                           ForwardKeys::BatchWord(inputs.lightmapIndex, inputs.staticBatchIndex, 0),
+                                           distance, inputs.distanceSortPriority, true, 0u, set.ids);
+            uint64_t differs[5] = {d0, d1, forward.differs[2], d3, forward.differs[4]};
+            entryCount = AppendMultiPassForward(key, objectIndex, forward, set, entryCount, differs);
             d0 = differs[0];
             d1 = differs[1];
-            d2 = differs[2];
             d3 = differs[3];
-            d4 = differs[4];
             continue;
         }
-        entryCount = ForwardKeys::AppendEntries<false>(key, objectIndex, true, words, 1, entries, keys, entryCount, d0,
-                                                       d1, d2, d3, d4);
+        // MakeObjectSortKey and SetSortKeyPass for a first pass, from the values just stored.
+        const uint32_t flipped = inputs.sortingKey ^ 0x80008000u;
+        const uint64_t w0 = uint64_t(flipped << 16 | flipped >> 16) << 32 | ForwardKeys::Signed16(int16_t(cached.queue)) << 16;
+        const uint64_t w1 = ForwardKeys::BatchWord(inputs.lightmapIndex, inputs.staticBatchIndex, 0);
+        const uint64_t w3 = uint64_t(~uint32_t(ForwardKeys::FloatKey(distance))) << 24 |
+                            (0xFFFFu - uint64_t(uint16_t(inputs.distanceSortPriority))) << 8 |
+                            uint64_t(set.firstEntryData & kPassIndexMask) << 56;
+        RenderPassData& entry = entries[entryCount];
+        entry.roIndex = int32_t(objectIndex);
+        entry.data = set.firstEntryData;
+        ForwardSortKey& key = keys[entryCount];
+        key.words[0] = w0;
+        key.words[1] = w1;
+        key.words[2] = set.ids;
+        key.words[3] = w3;
+        key.words[4] = 0;
+        const ForwardSortKey& first = keys[0];
+        d0 |= w0 ^ first.words[0];
+        d1 |= w1 ^ first.words[1];
+        d3 |= w3 ^ first.words[3];
+        ++entryCount;
     }
     lists[0].size = size0;
-    lists[1].size = size1;
     forward.entryCount = entryCount;
     forward.differs[0] = d0;
     forward.differs[1] = d1;
-    forward.differs[2] = d2;
     forward.differs[3] = d3;
-    forward.differs[4] = d4;
     return i;
 }
 
@@ -571,10 +579,11 @@ void CollectObjects(RenderLoop& loop, CullResults& cullResults, const ForwardCol
                     // Collected at once, so that the material's later objects can take the lean loop.
                     catchUp();
                     MaterialQueueCache::Entry& cached = materialCache.Find(resolved.id);
+                    ForwardLeanSet set;
                     bool lightmapped;
-                    const int32_t setIndex = forward->GetLeanPassSet(lists[0].size - 1, lightmapped);
-                    if (cached.id == resolved.id && resolved.id != 0)
-                        cached.forwardSets[lightmapped ? 1 : 0] = setIndex;
+                    if (cached.id == resolved.id && resolved.id != 0 &&
+                        forward->GetLeanPassSet(lists[0].size - 1, set, lightmapped))
+                        cached.forward[lightmapped ? 1 : 0] = set;
                 }
             }
         }
