@@ -108,8 +108,10 @@ struct MaterialQueueCache
         int subShaderIndex;
         int queue;
         // While the forward loop collects in the same visit: its pass set for objects without [0]
-        // and with [1] lightmaps once later objects of the set need nothing new (a set of -1 before).
+        // and with [1] lightmaps once later objects of the set need nothing new (a set of -1 before),
+        // and the queue's bits in the first key word.
         ForwardLeanSet forward[2];
+        uint64_t queueKey;
     };
     enum { kSize = 64 };
     Entry entries[kSize] = {};
@@ -159,6 +161,7 @@ bool ResolveMaterial(const PPtr<Quarn::Material>& reference, const ShaderReplace
     out.subShaderIndex = subShaderIndex;
     out.queue = queue;
     out.forward[0].passSet = out.forward[1].passSet = -1;
+    out.queueKey = ForwardKeys::Signed16(int16_t(queue)) << 16;
     return true;
 }
 
@@ -383,7 +386,7 @@ struct ListedRange
         }
         // MakeObjectSortKey and SetSortKeyPass for a first pass, from the values just stored.
         const uint32_t flipped = inputs.sortingKey ^ 0x80008000u;
-        const uint64_t w0 = uint64_t(flipped << 16 | flipped >> 16) << 32 | ForwardKeys::Signed16(int16_t(cached.queue)) << 16;
+        const uint64_t w0 = uint64_t(flipped << 16 | flipped >> 16) << 32 | cached.queueKey;
         const uint64_t w1 = ForwardKeys::BatchWord(inputs.lightmapIndex, inputs.staticBatchIndex, 0);
         const uint64_t w3 = uint64_t(~uint32_t(ForwardKeys::FloatKey(distance))) << 24 |
                             (0xFFFFu - uint64_t(uint16_t(inputs.distanceSortPriority))) << 8 |
