@@ -184,9 +184,8 @@ struct RenderObjectAppender
         }
         return data[size++];
     }
+    // Also while appending goes on, for readers of the array.
     void Finish() { array.resize_uninitialized(size); }
-    // The array's size up to date, for readers of the array while appending goes on.
-    void Sync() { array.resize_uninitialized(size); }
 
     RenderObjectDataContainer& array;
     RenderObjectData* data;
@@ -507,7 +506,7 @@ void CollectObjects(RenderLoop& loop, CullResults& cullResults, const ForwardCol
     const auto catchUp = [&] {
         if (forward->CollectedCount() == lists[0].size)
             return;
-        lists[0].Sync();
+        lists[0].Finish();
         forward->CollectPending();
     };
     const auto collectCallingAt = [&](size_t n) {

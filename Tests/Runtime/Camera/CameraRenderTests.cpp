@@ -719,18 +719,17 @@ TEST_F(ForwardRunTest, CollectionWithoutObjectLightsEqualsTheGeneralOne)
     }
 }
 
-// A renderer whose listed sort inputs vary: fudge, static batch, sorting key, and optionally two
-// materials (collected through its own calls).
-class SortInputsRenderer : public IntermediateRenderer
+// A logging renderer whose listed sort inputs vary: fudge, static batch, sorting key, and
+// optionally two materials (collected through its own calls).
+class SortInputsRenderer : public LoggingRenderer
 {
 public:
-    SortInputsRenderer(float fudge, int staticBatch, int sortingKey, Quarn::Material* second)
-        : m_Fudge(fudge), m_StaticBatch(staticBatch), m_Second(second)
+    SortInputsRenderer(const RecordingGfxDevice& device, std::vector<std::pair<int, size_t> >& draws, int id,
+                       float fudge, int staticBatch, int sortingKey, Quarn::Material* second)
+        : LoggingRenderer(device, draws, id), m_Fudge(fudge), m_StaticBatch(staticBatch), m_Second(second)
     {
         m_SortingKey = sortingKey;
     }
-    void Render(int, const ChannelAssigns&) override {}
-    void OnAssetDeleted() override {}
     float GetSortingFudge() const override { return m_Fudge; }
     int GetStaticBatchIndex() const override { return m_StaticBatch; }
     int GetMaterialCount() const override { return m_Second != nullptr ? 2 : 1; }
@@ -777,9 +776,10 @@ void ExpectSameRenderObjects(const std::vector<RenderObjectData>& a, const std::
 // gives that loop exactly what it would make itself: the same render objects, cold records (pass
 // sets, light records, scales), entries and sorted order, over a scene that varies what the
 // one-visit loop must match or leave to the general ones: more materials than the material cache
-// holds, three shaders (one of two passes, one vertex-lit) and one without a sub-shader, opaque, transparent and
-// custom queues, renderers lightmapped after listing, zero scales, fudges, static batches, sorting
-// keys and two-material renderers. Parameters other than the collection's drop what it left.
+// holds, three shaders (one of two passes, one vertex-lit) and one without a sub-shader, opaque,
+// transparent and custom queues, renderers lightmapped after listing, zero scales, fudges, static
+// batches, sorting keys and two-material renderers; and the forward path draws the list with the
+// same device calls. Other parameters drop what the collection left.
 TEST_F(ForwardRunTest, OneVisitCollectionEqualsTheRenderAndForwardLoopsOwn)
 {
     std::vector<Shader*> shaders;
@@ -803,15 +803,15 @@ TEST_F(ForwardRunTest, OneVisitCollectionEqualsTheRenderAndForwardLoopsOwn)
 
     std::mt19937 random(13);
     const auto pick = [&](int count) { return int(random() % unsigned(count)); };
-    std::vector<SortInputsRenderer*> renderers;
+    std::vector<std::pair<int, size_t> > draws;
     for (int i = 0; i < 700; ++i)
     {
         // Runs of one material, so that the one-visit loop takes long stretches.
         const int material = i % 40 < 30 ? (i / 40) % 5 : pick(int(materials.size()));
-        SortInputsRenderer* renderer =
-            new SortInputsRenderer(pick(4) == 0 ? 0.5f * float(pick(3)) : 0.0f, pick(6) == 0 ? pick(3) - 1 : 0,
-                                   pick(8) == 0 ? pick(3) << 16 | pick(2) : 0,
-                                   pick(25) == 0 ? materials[size_t(pick(int(materials.size())))] : nullptr);
+        SortInputsRenderer* renderer = new SortInputsRenderer(
+            Device(), draws, i, pick(4) == 0 ? 0.5f * float(pick(3)) : 0.0f, pick(6) == 0 ? pick(3) - 1 : 0,
+            pick(8) == 0 ? pick(3) << 16 | pick(2) : 0,
+            pick(25) == 0 ? materials[size_t(pick(int(materials.size())))] : nullptr);
         Matrix4x4f matrix;
         const float scale = pick(30) == 0 ? 0.0f : 1.0f;
         matrix.SetScale(Vector3f(scale, scale, scale));
@@ -823,7 +823,6 @@ TEST_F(ForwardRunTest, OneVisitCollectionEqualsTheRenderAndForwardLoopsOwn)
         // Lightmapped or not after listing: the forward loop asks the renderer.
         if (pick(5) == 0)
             renderer->SetLightmapIndexIntNoDirty(renderer->IsLightmappedForRendering() ? -1 : 2);
-        renderers.push_back(renderer);
     }
 
     Camera& camera = NewCamera("A");
@@ -863,15 +862,41 @@ TEST_F(ForwardRunTest, OneVisitCollectionEqualsTheRenderAndForwardLoopsOwn)
         ASSERT_GT(general.objects[1].size(), 0u);
         ASSERT_EQ(oneVisit.cold.size(), general.cold.size());
         for (size_t i = 0; i < general.cold.size(); ++i)
-            ASSERT_EQ(std::memcmp(&oneVisit.cold[i], &general.cold[i], sizeof(RenderObjectDataCold)), 0) << "object " << i;
+            ASSERT_EQ(std::memcmp(&oneVisit.cold[i], &general.cold[i], sizeof(RenderObjectDataCold)), 0)
+                << "object " << i;
         ASSERT_GT(general.entries.size(), general.objects[0].size()) << "the two-pass shader adds entries";
-        for (const auto& [x, y] : {std::pair(&oneVisit.entries, &general.entries), std::pair(&oneVisit.sorted, &general.sorted)})
+        for (const auto& [x, y] :
+             {std::pair(&oneVisit.entries, &general.entries), std::pair(&oneVisit.sorted, &general.sorted)})
         {
             ASSERT_EQ(x->size(), y->size());
             for (size_t i = 0; i < y->size(); ++i)
                 ASSERT_TRUE((*x)[i].roIndex == (*y)[i].roIndex && (*x)[i].data == (*y)[i].data) << "entry " << i;
         }
     }
+
+    // The opaque list drawn by the forward path after either collection: the same device calls and
+    // draws, in the same order.
+    std::vector<std::string> calls[2];
+    std::vector<std::pair<int, size_t> > drawn[2];
+    for (int oneVisit = 0; oneVisit < 2; ++oneVisit)
+    {
+        if (oneVisit != 0)
+            CollectRenderLoopObjects(loop, results, parameters);
+        else
+            CollectRenderLoopObjects(loop, results);
+        Device().ClearCalls();
+        draws.clear();
+        loop.m_Context.m_RenderQueueStart = kQueueIndexMin;
+        loop.m_Context.m_RenderQueueEnd = kGeometryQueueIndexMax + 1;
+        DoForwardShaderRenderLoop(loop.m_Context, loop.m_Objects[0], true, false, nullptr, &results.activeLights, false,
+                                  false);
+        EXPECT_EQ(loop.m_ForwardStorage->handover.objects, nullptr) << "the forward loop took what was left";
+        calls[oneVisit] = Device().Calls();
+        drawn[oneVisit] = draws;
+    }
+    ASSERT_GT(drawn[0].size(), 300u);
+    EXPECT_EQ(drawn[1], drawn[0]);
+    EXPECT_EQ(calls[1], calls[0]);
     Quarn::GetScene().GetIntermediateRenderers().Clear(0);
 }
 } // namespace
