@@ -299,31 +299,33 @@ struct ListedRange
 // them, while its material's pass set for its lightmap state needs nothing new (see
 // MaterialQueueCache::Entry::forward) and all fits. Stops before writing anything for an object it
 // leaves to the general loops; the forward collection must have caught up with the opaque list.
-[[gnu::noinline]] int CollectListedForward(const ListedRange& range, int i, RenderObjectAppender* lists,
+// Cursors instead of indices, and the projection as a parameter: fewer live values, none spilled
+// on the usual path.
+template<bool sortOrthographic>
+[[gnu::noinline]] int CollectListedForward(const ListedRange& range, int first, RenderObjectAppender* lists,
                                            ForwardCollectRange& forward)
 {
     RenderObjectData* const data0 = lists[0].data;
     size_t size0 = lists[0].size;
     // The opaque list's room is also the cold records'.
     const size_t capacity0 = std::min(lists[0].capacity, forward.coldRoom);
-    const int* const indices = range.indices;
+    const int* index = range.indices + first;
+    const int* const indexEnd = range.indices + range.count;
     const RendererSortInputs* const allInputs = range.inputs;
-    VisibleNode* const nodes = range.nodes;
+    VisibleNode* node = range.nodes + first;
     const MaterialQueueCache::Entry* const cache = range.cache->entries;
     const float v20 = range.v20, v21 = range.v21, v22 = range.v22, v23 = range.v23;
     const float px = range.cameraPosition.x, py = range.cameraPosition.y, pz = range.cameraPosition.z;
-    const bool sortOrthographic = range.sortOrthographic;
-    const int count = range.count;
     RenderObjectDataCold* const colds = forward.cold;
-    RenderPassData* const entries = forward.entries;
-    ForwardSortKey* const keys = forward.keys;
-    const size_t room = forward.room;
-    size_t entryCount = forward.entryCount;
+    RenderPassData* entry = forward.entries + forward.entryCount;
+    ForwardSortKey* key = forward.keys + forward.entryCount;
+    const RenderPassData* const entryEnd = forward.entries + forward.room;
+    const ForwardSortKey* const firstKey = forward.keys;
     // Opaque keys of sets met before differ only in these words (TrackKeyDifference).
     uint64_t d0 = forward.differs[0], d1 = forward.differs[1], d3 = forward.differs[3];
-    for (; i < count; ++i)
+    for (; index != indexEnd; ++index, ++node)
     {
-        const RendererSortInputs& inputs = allInputs[indices[i]];
+        const RendererSortInputs& inputs = allInputs[*index];
         const int id = inputs.material.GetInstanceID();
         if (id == 0)
             break;
@@ -331,13 +333,12 @@ struct ListedRange
         if (cached.id != id)
             break;
         // Renderers lie apart in memory: fetch the one a later node reads.
-        if (i + 8 < count)
-            __builtin_prefetch(nodes[i + 8].renderer);
-        VisibleNode& node = nodes[i];
+        if (indexEnd - index > 8)
+            __builtin_prefetch(node[8].renderer);
         // A zero-scaled object draws nothing.
-        if (!std::isfinite(node.invScale))
+        if (!std::isfinite(node->invScale))
             continue;
-        const Vector3f& center = node.worldAABB.GetCenter();
+        const Vector3f& center = node->worldAABB.GetCenter();
         const float cx = center.x, cy = center.y, cz = center.z;
         const float t = v20 * cx + v21 * cy + v22 * cz + v23;
         const float distance =
@@ -349,19 +350,19 @@ struct ListedRange
             if (list.size == list.capacity)
                 break;
             AddRenderObject(list.data[list.size++], inputs, 0, cached.material, cached.shader, cached.subShaderIndex,
-                            cached.queue, distance, -t, node);
+                            cached.queue, distance, -t, *node);
             continue;
         }
-        const ForwardLeanSet& set = cached.forward[node.renderer->IsLightmappedForRendering() ? 1 : 0];
+        const ForwardLeanSet& set = cached.forward[node->renderer->IsLightmappedForRendering() ? 1 : 0];
         const int passCount = set.passCount;
-        if (set.passSet < 0 || size0 == capacity0 || entryCount + size_t(passCount) > room)
+        if (set.passSet < 0 || size0 == capacity0 || entryEnd - entry < passCount)
             break;
         const size_t objectIndex = size0++;
         AddRenderObject(data0[objectIndex], inputs, 0, cached.material, cached.shader, cached.subShaderIndex,
-                        cached.queue, distance, -t, node);
+                        cached.queue, distance, -t, *node);
         RenderObjectDataCold& cold = colds[objectIndex];
-        cold.invScale = node.invScale;
-        cold.lodFade = node.lodFade;
+        cold.invScale = node->invScale;
+        cold.lodFade = node->lodFade;
         static_assert(offsetof(RenderObjectDataCold, passSet) - offsetof(RenderObjectDataCold, lightDataOffset) ==
                           offsetof(ForwardLeanSet, passSet) - offsetof(ForwardLeanSet, lightDataOffset),
                       "the cold record's tail as the set holds it");
@@ -372,12 +373,16 @@ struct ListedRange
         if (passCount != 1)
         {
             // Apart: its loop would otherwise take registers from the usual single pass.
-            ForwardSortKey key;
-            ForwardKeys::MakeObjectSortKey(key, inputs.sortingKey, int16_t(cached.queue),
+            ForwardSortKey objectKey;
+            ForwardKeys::MakeObjectSortKey(objectKey, inputs.sortingKey, int16_t(cached.queue),
                                            ForwardKeys::BatchWord(inputs.lightmapIndex, inputs.staticBatchIndex, 0),
                                            distance, inputs.distanceSortPriority, true, 0u, set.ids);
             uint64_t differs[5] = {d0, d1, forward.differs[2], d3, forward.differs[4]};
-            entryCount = AppendMultiPassForward(key, objectIndex, forward, set, entryCount, differs);
+            const size_t entryCount = size_t(entry - forward.entries);
+            const size_t newCount =
+                AppendMultiPassForward(objectKey, objectIndex, forward, set, entryCount, differs);
+            entry += newCount - entryCount;
+            key += newCount - entryCount;
             d0 = differs[0];
             d1 = differs[1];
             d3 = differs[3];
@@ -390,27 +395,25 @@ struct ListedRange
         const uint64_t w3 = uint64_t(~uint32_t(ForwardKeys::FloatKey(distance))) << 24 |
                             (0xFFFFu - uint64_t(uint16_t(inputs.distanceSortPriority))) << 8 |
                             uint64_t(set.firstEntryData & kPassIndexMask) << 56;
-        RenderPassData& entry = entries[entryCount];
-        entry.roIndex = int32_t(objectIndex);
-        entry.data = set.firstEntryData;
-        ForwardSortKey& key = keys[entryCount];
-        key.words[0] = w0;
-        key.words[1] = w1;
-        key.words[2] = set.ids;
-        key.words[3] = w3;
-        key.words[4] = 0;
-        const ForwardSortKey& first = keys[0];
-        d0 |= w0 ^ first.words[0];
-        d1 |= w1 ^ first.words[1];
-        d3 |= w3 ^ first.words[3];
-        ++entryCount;
+        entry->roIndex = int32_t(objectIndex);
+        entry->data = set.firstEntryData;
+        ++entry;
+        key->words[0] = w0;
+        key->words[1] = w1;
+        key->words[2] = set.ids;
+        key->words[3] = w3;
+        key->words[4] = 0;
+        ++key;
+        d0 |= w0 ^ firstKey->words[0];
+        d1 |= w1 ^ firstKey->words[1];
+        d3 |= w3 ^ firstKey->words[3];
     }
     lists[0].size = size0;
-    forward.entryCount = entryCount;
+    forward.entryCount = size_t(entry - forward.entries);
     forward.differs[0] = d0;
     forward.differs[1] = d1;
     forward.differs[3] = d3;
-    return i;
+    return int(index - range.indices);
 }
 
 // The visible nodes in the order culling listed them, when they were made from the output lists.
@@ -549,7 +552,8 @@ void CollectObjects(RenderLoop& loop, CullResults& cullResults, const ForwardCol
                     if (forward != nullptr)
                     {
                         catchUp();
-                        stop = CollectListedForward(range, i, lists, forward->GetLeanRange());
+                        stop = sortOrthographic ? CollectListedForward<true>(range, i, lists, forward->GetLeanRange())
+                                                : CollectListedForward<false>(range, i, lists, forward->GetLeanRange());
                         forward->SetCollectedCount(lists[0].size);
                     }
                     else

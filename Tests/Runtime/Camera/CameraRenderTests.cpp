@@ -826,77 +826,84 @@ TEST_F(ForwardRunTest, OneVisitCollectionEqualsTheRenderAndForwardLoopsOwn)
     }
 
     Camera& camera = NewCamera("A");
-    CullResults results;
-    camera.Cull(results);
-    RenderLoop& loop = camera.GetRenderLoop();
-    loop.m_Context.m_CullResults = &results;
-    ForwardCollectParameters parameters;
-    parameters.opaque = true;
-    parameters.renderOptions = 0;
-    parameters.activeLights = &results.activeLights;
-    const auto collect = [&](bool oneVisit, uint32_t renderOptions, CollectedFrame& frame) {
-        if (oneVisit)
-            CollectRenderLoopObjects(loop, results, parameters);
-        else
-            CollectRenderLoopObjects(loop, results);
-        EXPECT_EQ(loop.m_ForwardStorage != nullptr && loop.m_ForwardStorage->handover.objects == &loop.m_Objects[0],
-                  oneVisit)
-            << "the one-visit collection left its forward collection";
-        for (int l = 0; l < 2; ++l)
-            frame.objects[l].assign(loop.m_Objects[l].begin(), loop.m_Objects[l].end());
-        ForwardShaderRenderLoop forward(loop.m_Context, loop.m_Objects[0]);
-        forward.Collect(true, false, false, renderOptions, &results.activeLights);
-        frame.cold.assign(forward.m_ObjectsCold.begin(), forward.m_ObjectsCold.end());
-        frame.entries.assign(forward.m_RenderPasses.begin(), forward.m_RenderPasses.end());
-        forward.Sort(true);
-        frame.sorted.assign(forward.m_RenderPasses.begin(), forward.m_RenderPasses.end());
-    };
-    for (uint32_t renderOptions : {0u, 1u})
+    // Orthographic cameras sort by depth along the view.
+    camera.SetOrthographicSize(20.0f);
+    for (bool orthographic : {false, true})
     {
-        SCOPED_TRACE(renderOptions == 0 ? "taken over" : "dropped: other render options");
-        CollectedFrame oneVisit, general;
-        collect(true, renderOptions, oneVisit);
-        collect(false, renderOptions, general);
-        for (int l = 0; l < 2; ++l)
-            ExpectSameRenderObjects(oneVisit.objects[l], general.objects[l]);
-        ASSERT_GT(general.objects[1].size(), 0u);
-        ASSERT_EQ(oneVisit.cold.size(), general.cold.size());
-        for (size_t i = 0; i < general.cold.size(); ++i)
-            ASSERT_EQ(std::memcmp(&oneVisit.cold[i], &general.cold[i], sizeof(RenderObjectDataCold)), 0)
-                << "object " << i;
-        ASSERT_GT(general.entries.size(), general.objects[0].size()) << "the two-pass shader adds entries";
-        for (const auto& [x, y] :
-             {std::pair(&oneVisit.entries, &general.entries), std::pair(&oneVisit.sorted, &general.sorted)})
+        SCOPED_TRACE(orthographic ? "orthographic" : "perspective");
+        camera.SetOrthographic(orthographic);
+        CullResults results;
+        camera.Cull(results);
+        RenderLoop& loop = camera.GetRenderLoop();
+        loop.m_Context.m_CullResults = &results;
+        ForwardCollectParameters parameters;
+        parameters.opaque = true;
+        parameters.renderOptions = 0;
+        parameters.activeLights = &results.activeLights;
+        const auto collect = [&](bool oneVisit, uint32_t renderOptions, CollectedFrame& frame) {
+            if (oneVisit)
+                CollectRenderLoopObjects(loop, results, parameters);
+            else
+                CollectRenderLoopObjects(loop, results);
+            EXPECT_EQ(loop.m_ForwardStorage != nullptr && loop.m_ForwardStorage->handover.objects == &loop.m_Objects[0],
+                      oneVisit)
+                << "the one-visit collection left its forward collection";
+            for (int l = 0; l < 2; ++l)
+                frame.objects[l].assign(loop.m_Objects[l].begin(), loop.m_Objects[l].end());
+            ForwardShaderRenderLoop forward(loop.m_Context, loop.m_Objects[0]);
+            forward.Collect(true, false, false, renderOptions, &results.activeLights);
+            frame.cold.assign(forward.m_ObjectsCold.begin(), forward.m_ObjectsCold.end());
+            frame.entries.assign(forward.m_RenderPasses.begin(), forward.m_RenderPasses.end());
+            forward.Sort(true);
+            frame.sorted.assign(forward.m_RenderPasses.begin(), forward.m_RenderPasses.end());
+        };
+        for (uint32_t renderOptions : {0u, 1u})
         {
-            ASSERT_EQ(x->size(), y->size());
-            for (size_t i = 0; i < y->size(); ++i)
-                ASSERT_TRUE((*x)[i].roIndex == (*y)[i].roIndex && (*x)[i].data == (*y)[i].data) << "entry " << i;
+            SCOPED_TRACE(renderOptions == 0 ? "taken over" : "dropped: other render options");
+            CollectedFrame oneVisit, general;
+            collect(true, renderOptions, oneVisit);
+            collect(false, renderOptions, general);
+            for (int l = 0; l < 2; ++l)
+                ExpectSameRenderObjects(oneVisit.objects[l], general.objects[l]);
+            ASSERT_GT(general.objects[1].size(), 0u);
+            ASSERT_EQ(oneVisit.cold.size(), general.cold.size());
+            for (size_t i = 0; i < general.cold.size(); ++i)
+                ASSERT_EQ(std::memcmp(&oneVisit.cold[i], &general.cold[i], sizeof(RenderObjectDataCold)), 0)
+                    << "object " << i;
+            ASSERT_GT(general.entries.size(), general.objects[0].size()) << "the two-pass shader adds entries";
+            for (const auto& [x, y] :
+                 {std::pair(&oneVisit.entries, &general.entries), std::pair(&oneVisit.sorted, &general.sorted)})
+            {
+                ASSERT_EQ(x->size(), y->size());
+                for (size_t i = 0; i < y->size(); ++i)
+                    ASSERT_TRUE((*x)[i].roIndex == (*y)[i].roIndex && (*x)[i].data == (*y)[i].data) << "entry " << i;
+            }
         }
-    }
 
-    // The opaque list drawn by the forward path after either collection: the same device calls and
-    // draws, in the same order.
-    std::vector<std::string> calls[2];
-    std::vector<std::pair<int, size_t> > drawn[2];
-    for (int oneVisit = 0; oneVisit < 2; ++oneVisit)
-    {
-        if (oneVisit != 0)
-            CollectRenderLoopObjects(loop, results, parameters);
-        else
-            CollectRenderLoopObjects(loop, results);
-        Device().ClearCalls();
-        draws.clear();
-        loop.m_Context.m_RenderQueueStart = kQueueIndexMin;
-        loop.m_Context.m_RenderQueueEnd = kGeometryQueueIndexMax + 1;
-        DoForwardShaderRenderLoop(loop.m_Context, loop.m_Objects[0], true, false, nullptr, &results.activeLights, false,
-                                  false);
-        EXPECT_EQ(loop.m_ForwardStorage->handover.objects, nullptr) << "the forward loop took what was left";
-        calls[oneVisit] = Device().Calls();
-        drawn[oneVisit] = draws;
+        // The opaque list drawn by the forward path after either collection: the same device calls and
+        // draws, in the same order.
+        std::vector<std::string> calls[2];
+        std::vector<std::pair<int, size_t> > drawn[2];
+        for (int oneVisit = 0; oneVisit < 2; ++oneVisit)
+        {
+            if (oneVisit != 0)
+                CollectRenderLoopObjects(loop, results, parameters);
+            else
+                CollectRenderLoopObjects(loop, results);
+            Device().ClearCalls();
+            draws.clear();
+            loop.m_Context.m_RenderQueueStart = kQueueIndexMin;
+            loop.m_Context.m_RenderQueueEnd = kGeometryQueueIndexMax + 1;
+            DoForwardShaderRenderLoop(loop.m_Context, loop.m_Objects[0], true, false, nullptr, &results.activeLights,
+                                      false, false);
+            EXPECT_EQ(loop.m_ForwardStorage->handover.objects, nullptr) << "the forward loop took what was left";
+            calls[oneVisit] = Device().Calls();
+            drawn[oneVisit] = draws;
+        }
+        ASSERT_GT(drawn[0].size(), 300u);
+        EXPECT_EQ(drawn[1], drawn[0]);
+        EXPECT_EQ(calls[1], calls[0]);
     }
-    ASSERT_GT(drawn[0].size(), 300u);
-    EXPECT_EQ(drawn[1], drawn[0]);
-    EXPECT_EQ(calls[1], calls[0]);
     Quarn::GetScene().GetIntermediateRenderers().Clear(0);
 }
 } // namespace
