@@ -493,6 +493,7 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
         const bool taken = m_Handover.objectCount == m_Objects->size() && m_Handover.parameters == parameters;
         if (taken)
         {
+            m_CollectParameters = parameters;
             std::memcpy(m_KeyDiffers, m_Handover.keyDiffers, sizeof(m_KeyDiffers));
             m_KeysCollected = true;
             m_KeysOpaque = opaque;

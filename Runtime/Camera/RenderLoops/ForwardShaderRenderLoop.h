@@ -221,8 +221,9 @@ public:
     void Collect(bool opaque, bool shadows, bool useRGBM, uint32_t renderOptions, const ActiveLights* activeLights);
     // The same a few objects at a time, for a list still growing: BeginCollect, then CollectPending
     // whenever objects were appended (or the lean loop's range, which appends in place), then
-    // EndCollect. BeginCollect answers whether the collection is lean: without object lights and
-    // shadows, where objects whose pass set met the shared light record need nothing new.
+    // EndCollect, which collects the rest. BeginCollect answers whether the collection is lean:
+    // without object lights and shadows, where objects whose pass set met the shared light record
+    // need nothing new.
     bool BeginCollect(const ForwardCollectParameters& parameters, size_t expectedObjects);
     void CollectPending();
     void EndCollect();
