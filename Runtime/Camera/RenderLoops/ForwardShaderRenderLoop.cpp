@@ -20,6 +20,7 @@
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/RenderLoops/ForwardSortKeys.h"
 #include "Runtime/Camera/RenderLoops/ObjectSetup.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -34,6 +35,8 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+
+using namespace ForwardKeys;
 
 namespace
 {
@@ -196,6 +199,12 @@ ForwardShaderRenderLoop::ForwardShaderRenderLoop(RenderLoopContext& context, Ren
         owner->m_ForwardStorage = new ForwardLoopStorage();
     m_Storage = owner->m_ForwardStorage;
     ExchangeStorage();
+    // A collection handed over lasts only until the next loop: this one.
+    if (m_Storage->handover.objects == &objects)
+        m_Handover = m_Storage->handover;
+    m_Storage->handover = ForwardCollectHandover();
+    if (m_Handover.objects != nullptr)
+        return;
     m_ObjectsCold.resize_uninitialized(0);
     m_LightData.resize_uninitialized(0);
     m_RenderPasses.resize_uninitialized(0);
@@ -252,9 +261,6 @@ size_t PassSetHash(const Quarn::Material* material, const Shader* shader, int re
                        0x9E3779B97F4A7C15ull;
     return size_t(h >> 40);
 }
-
-void MakeObjectSortKey(ForwardSortKey& key, const RenderObjectData& ro, bool opaque, uint64_t objectKey, uint64_t ids);
-void SetSortKeyPass(ForwardSortKey& key, uint32_t passData, bool opaque);
 } // namespace
 
 int ForwardShaderRenderLoop::FindPassSet(const RenderObjectData& ro, bool lightmapped)
@@ -368,59 +374,6 @@ void ForwardShaderRenderLoop::MakePassWords(ForwardPassSet& set, int variant, ui
 
 namespace
 {
-// Or-s into d0-d4 the bits of `key` that differ from the first key's, read where it lies: no copy
-// to keep in registers. Without `setWords`, leaves out the word of the pass set's ids and the last
-// word (a pass index or nothing, in object order): an earlier key of the same set had the same.
-[[gnu::always_inline]] inline void TrackKeyDifference(const ForwardSortKey& key, const ForwardSortKey& firstKey,
-                                                      bool opaque, bool setWords, uint64_t& d0, uint64_t& d1,
-                                                      uint64_t& d2, uint64_t& d3, uint64_t& d4)
-{
-    d0 |= key.words[0] ^ firstKey.words[0];
-    d1 |= key.words[1] ^ firstKey.words[1];
-    if (setWords || !opaque)
-        d2 |= key.words[2] ^ firstKey.words[2];
-    if (setWords || opaque)
-        d3 |= key.words[3] ^ firstKey.words[3];
-    if (setWords)
-        d4 |= key.words[4] ^ firstKey.words[4];
-}
-
-// Appends the object's entries and their keys at `entryCount` and answers the new count; each
-// key's bits that differ from the first key's are or-ed into d0-d4 (see TrackKeyDifference for
-// `setWords`). Entries come in object order: the object index needs no key of its own.
-template<bool setWords = true>
-[[gnu::always_inline]] inline size_t AppendObjectEntries(const RenderObjectData& ro, size_t objectIndex, bool opaque,
-                                                         uint64_t ids, const uint32_t* words, int passCount,
-                                                         RenderPassData* entries, ForwardSortKey* keys,
-                                                         size_t entryCount, uint64_t& d0, uint64_t& d1, uint64_t& d2,
-                                                         uint64_t& d3, uint64_t& d4)
-{
-    ForwardSortKey objectKey;
-    MakeObjectSortKey(objectKey, ro, opaque, 0u, ids);
-    if (passCount == 1)
-    {
-        // The usual single pass, without the loop's set-up.
-        RenderPassData& entry = entries[entryCount];
-        entry.roIndex = int32_t(objectIndex);
-        entry.data = words[0] | uint32_t(kFirstPassFlag);
-        SetSortKeyPass(objectKey, entry.data, opaque);
-        keys[entryCount] = objectKey;
-        TrackKeyDifference(objectKey, keys[0], opaque, setWords, d0, d1, d2, d3, d4);
-        return entryCount + 1;
-    }
-    for (int k = 0; k < passCount; ++k)
-    {
-        RenderPassData& entry = entries[entryCount];
-        entry.roIndex = int32_t(objectIndex);
-        entry.data = words[k] | (k == 0 ? uint32_t(kFirstPassFlag) : 0u);
-        ForwardSortKey key = objectKey;
-        SetSortKeyPass(key, entry.data, opaque);
-        keys[entryCount++] = key;
-        TrackKeyDifference(key, keys[0], opaque, setWords, d0, d1, d2, d3, d4);
-    }
-    return entryCount;
-}
-
 // The object's cold record from its node and pass set; its light record comes later.
 inline void WriteColdRecord(RenderObjectDataCold& cold, const VisibleNode& node, const ForwardPassSet& set, int setIndex)
 {
@@ -440,23 +393,6 @@ template<bool opaque>
     return AppendObjectEntries<false>(ro, objectIndex, opaque, ids, words, passCount, entries, keys, entryCount,
                                       differs[0], differs[1], differs[2], differs[3], differs[4]);
 }
-
-// Collection's arrays and running totals, for the lean loop below.
-struct ForwardCollectRange
-{
-    const RenderObjectData* objects;
-    size_t objectCount;
-    RenderObjectDataCold* cold;
-    const int32_t* slots;
-    size_t slotMask;
-    ForwardPassSet* sets;
-    const uint32_t* passWords;
-    RenderPassData* entries;
-    ForwardSortKey* keys;
-    size_t entryCount;
-    size_t room;
-    uint64_t differs[5];
-};
 
 // Collects objects from `i` on while each needs nothing but what earlier objects made: its pass set
 // exists and has met the shared light record, and its entries fit. Only for collections without
@@ -546,14 +482,46 @@ template<bool opaque>
 void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, uint32_t renderOptions,
                                       const ActiveLights* activeLights)
 {
-    const ShadowCullData* shadowCullData = m_Context->m_ShadowCullData;
-    if (shadowCullData == nullptr)
-        shadows = false;
-    RenderObjectDataContainer& objects = *m_Objects;
-    m_ObjectsCold.reserve(objects.size());
-    m_LightData.reserve(objects.size() * (sizeof(ForwardLightsBlock) + 4 * sizeof(const ActiveLight*)));
-    m_RenderPasses.reserve(objects.size());
-    m_SortKeys.reserve(objects.size());
+    ForwardCollectParameters parameters;
+    parameters.opaque = opaque;
+    parameters.shadows = shadows && m_Context->m_ShadowCullData != nullptr;
+    parameters.useRGBM = useRGBM;
+    parameters.renderOptions = renderOptions;
+    parameters.activeLights = activeLights;
+    if (m_Handover.objects != nullptr)
+    {
+        const bool taken = m_Handover.objectCount == m_Objects->size() && m_Handover.parameters == parameters;
+        if (taken)
+        {
+            m_CollectParameters = parameters;
+            std::memcpy(m_KeyDiffers, m_Handover.keyDiffers, sizeof(m_KeyDiffers));
+            m_KeysCollected = true;
+            m_KeysOpaque = opaque;
+        }
+        else
+        {
+            m_ObjectsCold.resize_uninitialized(0);
+            m_LightData.resize_uninitialized(0);
+            m_RenderPasses.resize_uninitialized(0);
+        }
+        m_Handover = ForwardCollectHandover();
+        if (taken)
+            return;
+    }
+    BeginCollect(parameters, m_Objects->size());
+    EndCollect();
+}
+
+bool ForwardShaderRenderLoop::BeginCollect(const ForwardCollectParameters& parameters, size_t expectedObjects)
+{
+    m_CollectParameters = parameters;
+    if (m_Context->m_ShadowCullData == nullptr)
+        m_CollectParameters.shadows = false;
+    m_ObjectsCold.reserve(expectedObjects);
+    m_LightData.reserve(expectedObjects * (sizeof(ForwardLightsBlock) + 4 * sizeof(const ActiveLight*)));
+    m_RenderPasses.reserve(expectedObjects);
+    m_SortKeys.reserve(expectedObjects);
+    m_ObjectsCold.resize_uninitialized(0);
     m_SortKeys.resize_uninitialized(0);
     m_RenderPasses.resize_uninitialized(0);
     m_PassSets.resize_uninitialized(0);
@@ -562,36 +530,70 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
         m_PassSetSlots.resize_uninitialized(64);
     std::fill(m_PassSetSlots.begin(), m_PassSetSlots.end(), -1);
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
-    const ColorRGBAf ambient = AmbientForLights(linear);
+    m_CollectAmbient = AmbientForLights(linear);
     const CullResults* cullResults = m_Context->m_CullResults;
     LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
-    const bool dualLightmaps = lightmapSettings != nullptr && lightmapSettings->GetLightmapsMode() == 1;
+    m_CollectDualLightmaps = lightmapSettings != nullptr && lightmapSettings->GetLightmapsMode() == 1;
     // Without quality settings (tests that make none) four pixel lights, the usual level's count.
     const QualitySettings* quality = GetQualitySettingsPtr();
-    const int pixelLightCount = quality != nullptr ? quality->GetCurrent().pixelLightCount : 4;
+    m_CollectPixelLights = quality != nullptr ? quality->GetCurrent().pixelLightCount : 4;
     // Without a main light or light probes, the record of an object no light reaches depends only
     // on whether it is vertex-lit: made once per kind and shared.
     const LightProbes* probes = lightmapSettings != nullptr ? lightmapSettings->GetLightProbes() : nullptr;
-    const bool lightlessShared = (activeLights == nullptr || !activeLights->hasMainLight) &&
-                                 (probes == nullptr || probes->GetTetrahedraCount() == 0);
-    constexpr uint32_t kNoRecord = ~0u;
-    uint32_t lightlessOffsets[2] = {kNoRecord, kNoRecord};
-    const bool anyObjectLights = cullResults != nullptr && !cullResults->forwardLightIndices.empty();
-    ForwardLightChooser lightChooser(activeLights, dualLightmaps, pixelLightCount, ambient);
+    const ActiveLights* activeLights = parameters.activeLights;
+    m_LightlessShared = (activeLights == nullptr || !activeLights->hasMainLight) &&
+                        (probes == nullptr || probes->GetTetrahedraCount() == 0);
+    m_LightlessOffsets[0] = m_LightlessOffsets[1] = ~0u;
+    m_AnyObjectLights = cullResults != nullptr && !cullResults->forwardLightIndices.empty();
+    m_LeanCollect = m_LightlessShared && !m_AnyObjectLights && !m_CollectParameters.shadows;
+    m_CollectRange = ForwardCollectRange();
+    return m_LeanCollect;
+}
 
-    const size_t objectCount = objects.size();
-    m_ObjectsCold.resize_uninitialized(objectCount);
-    RenderObjectDataCold* const coldData = m_ObjectsCold.data();
-    // The entries and their keys are written through pointers and sized at the end.
-    ForwardCollectRange range = {};
-    range.objects = objects.data();
-    range.objectCount = objectCount;
-    range.cold = coldData;
+ForwardCollectRange& ForwardShaderRenderLoop::GetLeanRange()
+{
+    // What the general loop may have grown.
+    ForwardCollectRange& range = m_CollectRange;
+    range.objects = m_Objects->data();
+    range.objectCount = m_Objects->size();
+    range.cold = m_ObjectsCold.data();
+    range.coldRoom = m_ObjectsCold.capacity();
+    range.slots = m_PassSetSlots.data();
+    range.slotMask = m_PassSetSlots.size() - 1;
+    range.sets = m_PassSets.data();
+    range.passWords = m_PassWords.data();
     range.entries = m_RenderPasses.data();
     range.keys = m_SortKeys.data();
     range.room = std::min(m_RenderPasses.capacity(), m_SortKeys.capacity());
-    const bool leanLoop = lightlessShared && !anyObjectLights && !shadows;
-    for (size_t i = 0; i < objectCount; ++i)
+    return range;
+}
+
+void ForwardShaderRenderLoop::CollectPending()
+{
+    const bool opaque = m_CollectParameters.opaque;
+    const bool shadows = m_CollectParameters.shadows;
+    const bool useRGBM = m_CollectParameters.useRGBM;
+    const uint32_t renderOptions = m_CollectParameters.renderOptions;
+    const ShadowCullData* shadowCullData = m_Context->m_ShadowCullData;
+    const CullResults* cullResults = m_Context->m_CullResults;
+    RenderObjectDataContainer& objects = *m_Objects;
+    const bool lightlessShared = m_LightlessShared;
+    constexpr uint32_t kNoRecord = ~0u;
+    uint32_t* const lightlessOffsets = m_LightlessOffsets;
+    const bool anyObjectLights = m_AnyObjectLights;
+    ForwardLightChooser lightChooser(m_CollectParameters.activeLights, m_CollectDualLightmaps, m_CollectPixelLights,
+                                     m_CollectAmbient);
+
+    const size_t first = m_ObjectsCold.size();
+    const size_t objectCount = objects.size();
+    if (m_ObjectsCold.capacity() < objectCount)
+        m_ObjectsCold.reserve(std::max(objectCount, m_ObjectsCold.capacity() * 2));
+    m_ObjectsCold.resize_uninitialized(objectCount);
+    RenderObjectDataCold* const coldData = m_ObjectsCold.data();
+    // The entries and their keys are written through pointers and sized at the end.
+    ForwardCollectRange& range = GetLeanRange();
+    const bool leanLoop = m_LeanCollect;
+    for (size_t i = first; i < objectCount; ++i)
     {
         if (leanLoop)
         {
@@ -670,11 +672,49 @@ void ForwardShaderRenderLoop::Collect(bool opaque, bool shadows, bool useRGBM, u
         range.entryCount = AppendObjectEntries(ro, i, opaque, set.ids, words, passCount, range.entries, range.keys,
                                                range.entryCount, d[0], d[1], d[2], d[3], d[4]);
     }
+    // The general loop's growth went through the arrays: their data is in place up to the count.
+    m_RenderPasses.resize_uninitialized(range.entryCount);
+    m_SortKeys.resize_uninitialized(range.entryCount);
+}
+
+void ForwardShaderRenderLoop::EndCollect()
+{
+    CollectPending();
+    const ForwardCollectRange& range = m_CollectRange;
     m_RenderPasses.resize_uninitialized(range.entryCount);
     m_SortKeys.resize_uninitialized(range.entryCount);
     std::memcpy(m_KeyDiffers, range.differs, sizeof(m_KeyDiffers));
     m_KeysCollected = true;
-    m_KeysOpaque = opaque;
+    m_KeysOpaque = m_CollectParameters.opaque;
+}
+
+bool ForwardShaderRenderLoop::GetLeanPassSet(size_t objectIndex, ForwardLeanSet& lean, bool& lightmapped) const
+{
+    const int32_t index = m_ObjectsCold[objectIndex].passSet;
+    const ForwardPassSet& set = m_PassSets[size_t(index)];
+    lightmapped = set.lightmapped;
+    const bool draws = set.subShaderIndex >= 0;
+    if (draws && set.sharedPassCount < 0)
+        return false;
+    lean.lightDataOffset = draws ? set.sharedLightOffset : 0u;
+    lean.subShaderIndex = set.subShaderIndex;
+    lean.passSet = index;
+    lean.passCount = draws ? set.sharedPassCount : 0;
+    lean.passStart = draws ? set.sharedPassStart : 0u;
+    lean.firstEntryData = lean.passCount > 0 ? m_PassWords[lean.passStart] | uint32_t(kFirstPassFlag) : 0u;
+    lean.ids = set.ids;
+    return true;
+}
+
+void ForwardShaderRenderLoop::HandOverCollection()
+{
+    if (m_Storage == nullptr)
+        return;
+    ForwardCollectHandover& handover = m_Storage->handover;
+    handover.objects = m_Objects;
+    handover.objectCount = m_Objects->size();
+    handover.parameters = m_CollectParameters;
+    std::memcpy(handover.keyDiffers, m_KeyDiffers, sizeof(handover.keyDiffers));
 }
 
 void ForwardShaderRenderLoop::AddShadowReceiver(int roIndex, const VisibleNode& node, const ForwardLightsBlock& lights,
@@ -792,30 +832,6 @@ template struct ForwardShaderRenderLoop::RenderObjectSorter<false>;
 
 namespace
 {
-uint64_t Signed16(int16_t value)
-{
-    return uint64_t(uint16_t(value) ^ 0x8000u);
-}
-
-// Ascending with the float order; both zeros alike, as the comparison sees them.
-uint64_t FloatKey(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    // Without branches: -0 as +0, then negatives inverted and positives given the sign bit.
-    bits = (bits << 1) == 0 ? 0u : bits;
-    return bits ^ (uint32_t(int32_t(bits) >> 31) | 0x80000000u);
-}
-
-// Lightmap, static batch (descending), material slot when unbatched.
-uint64_t BatchWord(const RenderObjectData& ro)
-{
-    const uint64_t slot = ro.staticBatchIndex == 0 ? ro.sourceMaterialIndex : 0u;
-    // The static batch index inverted after its sign flip: all but the sign bit flip.
-    return uint64_t(uint16_t(ro.lightmapIndex)) << 48 | uint64_t(uint32_t(ro.staticBatchIndex) ^ 0x7FFFFFFFu) << 16 |
-           slot;
-}
-
 enum { kKeyDigits = 5 * 8 };
 
 // Byte `digit` of the key, counting from the least significant byte of the last word.
@@ -1109,51 +1125,6 @@ bool RadixSortPacked(const dynamic_array<ForwardSortKey>& keys, const uint64_t d
     return true;
 }
 
-// The entry's keys in one record that compares as the opaque or transparent order: the object's
-// part, made as for a later pass with index 0, then the pass's. `objectKey` is 0 for entries in
-// object order: the stable sort keeps that order among equal keys.
-inline void MakeObjectSortKey(ForwardSortKey& key, const RenderObjectData& ro, bool opaque, uint64_t objectKey,
-                              uint64_t ids)
-{
-    // Both halves of the layering word as signed 16-bit values, the low one above: flip their signs
-    // and swap them in one rotation.
-    const uint32_t flipped = ro.globalLayeringData ^ 0x80008000u;
-    const uint64_t layering = uint64_t(flipped << 16 | flipped >> 16) << 32 | Signed16(ro.queueIndex) << 16;
-    const uint64_t notFirst = 1u << 15;
-    const uint64_t priority = uint16_t(ro.distanceSortPriority);
-    if (opaque)
-    {
-        key.words[0] = layering | notFirst;
-        key.words[1] = BatchWord(ro);
-        key.words[2] = ids;
-        key.words[3] = uint64_t(~uint32_t(FloatKey(ro.distance))) << 24 | (0xFFFFu - priority) << 8;
-        key.words[4] = objectKey;
-    }
-    else
-    {
-        key.words[0] = layering;
-        key.words[1] = FloatKey(ro.distance) << 32 | priority << 16 | notFirst;
-        key.words[2] = BatchWord(ro);
-        key.words[3] = ids;
-        key.words[4] = objectKey;
-    }
-}
-
-inline void SetSortKeyPass(ForwardSortKey& key, uint32_t passData, bool opaque)
-{
-    const uint64_t firstClear = (passData & kFirstPassFlag) != 0 ? ~uint64_t(1u << 15) : ~uint64_t(0);
-    const uint64_t passIndex = passData & kPassIndexMask;
-    if (opaque)
-    {
-        key.words[0] &= firstClear;
-        key.words[3] |= passIndex << 56;
-    }
-    else
-    {
-        key.words[1] &= firstClear;
-        key.words[4] |= passIndex << 32;
-    }
-}
 } // namespace
 
 void ForwardShaderRenderLoop::SortByKeys(bool opaque)
@@ -1712,13 +1683,18 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
     device.SetViewMatrix(context.m_CurCameraMatrix.GetPtr());
 }
 
+bool ForwardShadowsWanted(bool opaque)
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return opaque && CheckPlatformSupportsShadows() && quality != nullptr && quality->GetCurrent().shadows != 0 &&
+           quality->GetShadowDistanceForRendering() > 0.0f;
+}
+
 void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& objects, bool opaque,
                                bool flushEachObject, RenderTexture* mainLightShadowTexture,
                                const ActiveLights* activeLights, bool linearColorSpace, bool clearCamera)
 {
-    const QualitySettings* quality = GetQualitySettingsPtr();
-    const bool shadows = opaque && CheckPlatformSupportsShadows() && quality != nullptr &&
-                         quality->GetCurrent().shadows != 0 && quality->GetShadowDistanceForRendering() > 0.0f;
+    const bool shadows = ForwardShadowsWanted(opaque);
     // The devices we run on (OpenGL ES 2.0 and 3.0) have no RGBM lightmaps.
     const bool useRGBM = false;
     ForwardShaderRenderLoop loop(context, objects);

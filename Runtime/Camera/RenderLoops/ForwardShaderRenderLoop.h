@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
+#include "Runtime/Math/Color.h"
 
 struct ActiveLight;
 struct ActiveLights;
@@ -93,11 +94,68 @@ struct ForwardSortKey
     uint64_t words[5];
 };
 
+// Collection's arrays and running totals, for the lean loops that append to them in place.
+struct ForwardCollectRange
+{
+    const RenderObjectData* objects;
+    size_t objectCount;
+    RenderObjectDataCold* cold;
+    // The cold records' room.
+    size_t coldRoom;
+    const int32_t* slots;
+    size_t slotMask;
+    ForwardPassSet* sets;
+    const uint32_t* passWords;
+    RenderPassData* entries;
+    ForwardSortKey* keys;
+    size_t entryCount;
+    size_t room;
+    uint64_t differs[5];
+};
+
+// A pass set as the objects of a lean collection take it: the tail of their cold record (the
+// shared light record's offset, 0 when the set draws nothing; the sub-shader; the set) and their
+// entries (none when the set draws nothing).
+struct ForwardLeanSet
+{
+    uint32_t lightDataOffset;
+    int32_t subShaderIndex;
+    int32_t passSet;
+    int32_t passCount;
+    // The first entry's data (its pass word with the first-pass flag) and the words' start.
+    uint32_t firstEntryData;
+    uint32_t passStart;
+    uint64_t ids;
+};
+
+// What a collection depends on besides its objects.
+struct ForwardCollectParameters
+{
+    bool opaque = false;
+    bool shadows = false;
+    bool useRGBM = false;
+    uint32_t renderOptions = 0;
+    const ActiveLights* activeLights = nullptr;
+
+    bool operator==(const ForwardCollectParameters&) const = default;
+};
+
+// A collection left in the kept arrays for the next loop over the same list (see
+// ForwardShaderRenderLoop::HandOverCollection).
+struct ForwardCollectHandover
+{
+    const RenderObjectDataContainer* objects = nullptr;
+    size_t objectCount = 0;
+    ForwardCollectParameters parameters;
+    uint64_t keyDiffers[5] = {};
+};
+
 // The forward loop's arrays, kept by the render loop between calls (emptied, not freed) so that a
 // steady frame allocates nothing.
 struct ForwardLoopStorage
 {
     ForwardLoopStorage();
+    ForwardCollectHandover handover;
     dynamic_array<RenderObjectDataCold> cold;
     dynamic_array<uint8_t> lightData;
     dynamic_array<RenderPassData> passes;
@@ -161,6 +219,26 @@ public:
 
     // Cold records, light records and pass entries for every object, in list order.
     void Collect(bool opaque, bool shadows, bool useRGBM, uint32_t renderOptions, const ActiveLights* activeLights);
+    // The same a few objects at a time, for a list still growing: BeginCollect, then CollectPending
+    // whenever objects were appended (or the lean loop's range, which appends in place), then
+    // EndCollect, which collects the rest. BeginCollect answers whether the collection is lean:
+    // without object lights and shadows, where objects whose pass set met the shared light record
+    // need nothing new.
+    bool BeginCollect(const ForwardCollectParameters& parameters, size_t expectedObjects);
+    void CollectPending();
+    void EndCollect();
+    // The lean collection's arrays and totals in place: objects [0, CollectedCount()) are collected;
+    // whoever appends through it sets the count after (SetCollectedCount).
+    ForwardCollectRange& GetLeanRange();
+    size_t CollectedCount() const { return m_ObjectsCold.size(); }
+    void SetCollectedCount(size_t count) { m_ObjectsCold.resize_uninitialized(count); }
+    // What later objects of the collected object's pass set take in a lean collection, and the
+    // set's lightmap state; false until they need nothing new (the set draws nothing or met the
+    // shared light record).
+    bool GetLeanPassSet(size_t objectIndex, ForwardLeanSet& set, bool& lightmapped) const;
+    // After EndCollect: the next forward loop of the render loop over the same list, with the same
+    // parameters, takes this collection instead of making it again.
+    void HandOverCollection();
     void Sort(bool opaque);
     void PerformRendering(const ActiveLight* mainShadowLight, RenderTexture* mainLightShadowTexture,
                           const ShadowCullData* shadowCullData, bool flushEachObject, bool sRGBWrite, bool clearCamera);
@@ -213,6 +291,18 @@ private:
     void ExchangeStorage();
 
     ForwardLoopStorage* m_Storage = nullptr;
+    // A collection handed over for this loop's list, until Collect takes or drops it.
+    ForwardCollectHandover m_Handover;
+    // The collection under way (BeginCollect to EndCollect).
+    ForwardCollectParameters m_CollectParameters;
+    ColorRGBAf m_CollectAmbient;
+    bool m_CollectDualLightmaps = false;
+    int m_CollectPixelLights = 0;
+    bool m_LightlessShared = false;
+    bool m_AnyObjectLights = false;
+    bool m_LeanCollect = false;
+    uint32_t m_LightlessOffsets[2] = {};
+    ForwardCollectRange m_CollectRange = {};
     dynamic_array<ForwardSortKey> m_SortKeys;
     dynamic_array<uint32_t> m_SortOrder;
     dynamic_array<uint32_t> m_SortScratch;
@@ -234,6 +324,9 @@ private:
 // Shader values of a light's shadow for receivers: the map, its matrix, fade and texel offsets.
 void SetLightShadowProps(const Camera& camera, const Light& light, Texture* shadowMap,
                          const Matrix4x4f& worldToShadow, bool dualLightmapsInForward);
+
+// Whether the forward path renders shadows for the list.
+bool ForwardShadowsWanted(bool opaque);
 
 // The forward path's entry: collects, sorts and draws `objects` for the context's queue range.
 void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& objects, bool opaque,

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <optional>
 
 #include "External/lumaform/Library/IntShader.h"
 #include "External/lumaform/Library/Pass.h"
@@ -10,7 +13,9 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/ForwardSortKeys.h"
 #include "Runtime/Camera/RenderLoops/ForwardVertexRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/ObjectSetup.h"
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -102,6 +107,11 @@ struct MaterialQueueCache
         Shader* shader;
         int subShaderIndex;
         int queue;
+        // While the forward loop collects in the same visit: its pass set for objects without [0]
+        // and with [1] lightmaps once later objects of the set need nothing new (a set of -1 before),
+        // and the queue's bits in the first key word.
+        ForwardLeanSet forward[2];
+        uint64_t queueKey;
     };
     enum { kSize = 64 };
     Entry entries[kSize] = {};
@@ -150,6 +160,8 @@ bool ResolveMaterial(const PPtr<Quarn::Material>& reference, const ShaderReplace
     out.shader = shader;
     out.subShaderIndex = subShaderIndex;
     out.queue = queue;
+    out.forward[0].passSet = out.forward[1].passSet = -1;
+    out.queueKey = ForwardKeys::Signed16(int16_t(queue)) << 16;
     return true;
 }
 
@@ -172,6 +184,7 @@ struct RenderObjectAppender
         }
         return data[size++];
     }
+    // Also while appending goes on, for readers of the array.
     void Finish() { array.resize_uninitialized(size); }
 
     RenderObjectDataContainer& array;
@@ -271,6 +284,138 @@ struct ListedRange
     return i;
 }
 
+// AppendEntries for an object of several passes of a set whose words an earlier key had.
+[[gnu::noinline]] size_t AppendMultiPassForward(const ForwardSortKey& key, size_t objectIndex,
+                                                const ForwardCollectRange& forward, const ForwardLeanSet& set,
+                                                size_t entryCount, uint64_t differs[5])
+{
+    return ForwardKeys::AppendEntries<false>(key, objectIndex, true, forward.passWords + set.passStart, set.passCount,
+                                             forward.entries, forward.keys, entryCount, differs[0], differs[1],
+                                             differs[2], differs[3], differs[4]);
+}
+
+// CollectListedCached that also does the forward loop's lean collection of the opaque list in the
+// same visit: each opaque object gets its cold record, entries and keys as that loop would make
+// them, while its material's pass set for its lightmap state needs nothing new (see
+// MaterialQueueCache::Entry::forward) and all fits. Stops before writing anything for an object it
+// leaves to the general loops; the forward collection must have caught up with the opaque list.
+// Cursors instead of indices, and the projection as a parameter: fewer live values, none spilled
+// on the usual path.
+template<bool sortOrthographic>
+[[gnu::noinline]] int CollectListedForward(const ListedRange& range, int first, RenderObjectAppender* lists,
+                                           ForwardCollectRange& forward)
+{
+    RenderObjectData* const data0 = lists[0].data;
+    size_t size0 = lists[0].size;
+    // The opaque list's room is also the cold records'.
+    const size_t capacity0 = std::min(lists[0].capacity, forward.coldRoom);
+    const int* index = range.indices + first;
+    const int* const indexEnd = range.indices + range.count;
+    const RendererSortInputs* const allInputs = range.inputs;
+    VisibleNode* node = range.nodes + first;
+    const MaterialQueueCache::Entry* const cache = range.cache->entries;
+    const float v20 = range.v20, v21 = range.v21, v22 = range.v22, v23 = range.v23;
+    const float px = range.cameraPosition.x, py = range.cameraPosition.y, pz = range.cameraPosition.z;
+    RenderObjectDataCold* const colds = forward.cold;
+    RenderPassData* entry = forward.entries + forward.entryCount;
+    ForwardSortKey* key = forward.keys + forward.entryCount;
+    const RenderPassData* const entryEnd = forward.entries + forward.room;
+    const ForwardSortKey* const firstKey = forward.keys;
+    // Opaque keys of sets met before differ only in these words (TrackKeyDifference).
+    uint64_t d0 = forward.differs[0], d1 = forward.differs[1], d3 = forward.differs[3];
+    for (; index != indexEnd; ++index, ++node)
+    {
+        const RendererSortInputs& inputs = allInputs[*index];
+        const int id = inputs.material.GetInstanceID();
+        if (id == 0)
+            break;
+        const MaterialQueueCache::Entry& cached = cache[unsigned(id ^ id >> 6) % MaterialQueueCache::kSize];
+        if (cached.id != id)
+            break;
+        // Renderers lie apart in memory: fetch the one a later node reads.
+        if (indexEnd - index > 8)
+            __builtin_prefetch(node[8].renderer);
+        // A zero-scaled object draws nothing.
+        if (!std::isfinite(node->invScale))
+            continue;
+        const Vector3f& center = node->worldAABB.GetCenter();
+        const float cx = center.x, cy = center.y, cz = center.z;
+        const float t = v20 * cx + v21 * cy + v22 * cz + v23;
+        const float distance =
+            (sortOrthographic ? t : -SqrMagnitude(Vector3f(cx - px, cy - py, cz - pz))) - inputs.sortingFudge;
+        if (cached.queue > kGeometryQueueIndexMax)
+        {
+            // Apart from the opaque ones: they are the few.
+            RenderObjectAppender& list = lists[1];
+            if (list.size == list.capacity)
+                break;
+            AddRenderObject(list.data[list.size++], inputs, 0, cached.material, cached.shader, cached.subShaderIndex,
+                            cached.queue, distance, -t, *node);
+            continue;
+        }
+        const ForwardLeanSet& set = cached.forward[node->renderer->IsLightmappedForRendering() ? 1 : 0];
+        const int passCount = set.passCount;
+        if (set.passSet < 0 || size0 == capacity0 || entryEnd - entry < passCount)
+            break;
+        const size_t objectIndex = size0++;
+        AddRenderObject(data0[objectIndex], inputs, 0, cached.material, cached.shader, cached.subShaderIndex,
+                        cached.queue, distance, -t, *node);
+        RenderObjectDataCold& cold = colds[objectIndex];
+        cold.invScale = node->invScale;
+        cold.lodFade = node->lodFade;
+        static_assert(offsetof(RenderObjectDataCold, passSet) - offsetof(RenderObjectDataCold, lightDataOffset) ==
+                          offsetof(ForwardLeanSet, passSet) - offsetof(ForwardLeanSet, lightDataOffset),
+                      "the cold record's tail as the set holds it");
+        std::memcpy(&cold.lightDataOffset, &set.lightDataOffset,
+                    offsetof(ForwardLeanSet, passSet) + sizeof(int32_t) - offsetof(ForwardLeanSet, lightDataOffset));
+        if (passCount == 0)
+            continue;
+        if (passCount != 1)
+        {
+            // Apart: its loop would otherwise take registers from the usual single pass.
+            ForwardSortKey objectKey;
+            ForwardKeys::MakeObjectSortKey(objectKey, inputs.sortingKey, int16_t(cached.queue),
+                                           ForwardKeys::BatchWord(inputs.lightmapIndex, inputs.staticBatchIndex, 0),
+                                           distance, inputs.distanceSortPriority, true, 0u, set.ids);
+            uint64_t differs[5] = {d0, d1, forward.differs[2], d3, forward.differs[4]};
+            const size_t entryCount = size_t(entry - forward.entries);
+            const size_t newCount =
+                AppendMultiPassForward(objectKey, objectIndex, forward, set, entryCount, differs);
+            entry += newCount - entryCount;
+            key += newCount - entryCount;
+            d0 = differs[0];
+            d1 = differs[1];
+            d3 = differs[3];
+            continue;
+        }
+        // MakeObjectSortKey and SetSortKeyPass for a first pass, from the values just stored.
+        const uint32_t flipped = inputs.sortingKey ^ 0x80008000u;
+        const uint64_t w0 = uint64_t(flipped << 16 | flipped >> 16) << 32 | cached.queueKey;
+        const uint64_t w1 = ForwardKeys::BatchWord(inputs.lightmapIndex, inputs.staticBatchIndex, 0);
+        const uint64_t w3 = uint64_t(~uint32_t(ForwardKeys::FloatKey(distance))) << 24 |
+                            (0xFFFFu - uint64_t(uint16_t(inputs.distanceSortPriority))) << 8 |
+                            uint64_t(set.firstEntryData & kPassIndexMask) << 56;
+        entry->roIndex = int32_t(objectIndex);
+        entry->data = set.firstEntryData;
+        ++entry;
+        key->words[0] = w0;
+        key->words[1] = w1;
+        key->words[2] = set.ids;
+        key->words[3] = w3;
+        key->words[4] = 0;
+        ++key;
+        d0 |= w0 ^ firstKey->words[0];
+        d1 |= w1 ^ firstKey->words[1];
+        d3 |= w3 ^ firstKey->words[3];
+    }
+    lists[0].size = size0;
+    forward.entryCount = size_t(entry - forward.entries);
+    forward.differs[0] = d0;
+    forward.differs[1] = d1;
+    forward.differs[3] = d3;
+    return int(index - range.indices);
+}
+
 // The visible nodes in the order culling listed them, when they were made from the output lists.
 bool NodesFollowTheLists(const CullResults& results)
 {
@@ -281,12 +426,25 @@ bool NodesFollowTheLists(const CullResults& results)
 }
 } // namespace
 
-void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
+namespace
+{
+// Collects the render objects; with `forwardParameters`, also the forward loop's collection of the
+// opaque list where it is lean, in the same visit, handed over to that loop.
+void CollectObjects(RenderLoop& loop, CullResults& cullResults, const ForwardCollectParameters* forwardParameters)
 {
     RenderLoopContext& context = loop.m_Context;
     const ShaderReplaceData& replace = cullResults.shaderReplaceData;
     Shader* replacement = replace.replacementShader;
     loop.PrepareFrame(false, replacement != nullptr);
+    dynamic_array<VisibleNode>& nodes = cullResults.visibleNodes;
+    std::optional<ForwardShaderRenderLoop> forwardLoop;
+    ForwardShaderRenderLoop* forward = nullptr;
+    if (forwardParameters != nullptr && replacement == nullptr)
+    {
+        forwardLoop.emplace(context, loop.m_Objects[0]);
+        if (forwardLoop->BeginCollect(*forwardParameters, nodes.size()))
+            forward = &*forwardLoop;
+    }
 
     // Copied: record stores would otherwise make the compiler reload them for every object.
     const Matrix4x4f& view = context.m_CurCameraMatrix;
@@ -347,7 +505,13 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
         }
     };
 
-    dynamic_array<VisibleNode>& nodes = cullResults.visibleNodes;
+    // The forward collection of the opaque objects appended since it last ran.
+    const auto catchUp = [&] {
+        if (forward->CollectedCount() == lists[0].size)
+            return;
+        lists[0].Finish();
+        forward->CollectPending();
+    };
     const auto collectCallingAt = [&](size_t n) {
         // Renderers lie apart in memory: fetch the one a later node reads.
         if (n + 8 < nodes.size())
@@ -384,7 +548,16 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
                 if (listed != nullptr && replacement == nullptr)
                 {
                     range.nodes = nodes.data() + (n - size_t(i));
-                    const int stop = CollectListedCached(range, i, lists);
+                    int stop;
+                    if (forward != nullptr)
+                    {
+                        catchUp();
+                        stop = sortOrthographic ? CollectListedForward<true>(range, i, lists, forward->GetLeanRange())
+                                                : CollectListedForward<false>(range, i, lists, forward->GetLeanRange());
+                        forward->SetCollectedCount(lists[0].size);
+                    }
+                    else
+                        stop = CollectListedCached(range, i, lists);
                     n += size_t(stop - i);
                     i = stop;
                     if (i == list.size)
@@ -402,10 +575,22 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
                 MaterialQueueCache::Entry resolved;
                 if (!distances(node, distance, alongView) || !resolve(inputs->material, resolved))
                     continue;
-                RenderObjectData& ro = lists[resolved.queue > kGeometryQueueIndexMax ? 1 : 0].Next();
+                const bool opaqueList = resolved.queue <= kGeometryQueueIndexMax;
+                RenderObjectData& ro = lists[opaqueList ? 0 : 1].Next();
                 AddRenderObject(ro, *inputs, 0, resolved.material,
                                 replacement != nullptr ? replacement : resolved.shader, resolved.subShaderIndex,
                                 resolved.queue, distance - inputs->sortingFudge, alongView, node);
+                if (forward != nullptr && opaqueList)
+                {
+                    // Collected at once, so that the material's later objects can take the lean loop.
+                    catchUp();
+                    MaterialQueueCache::Entry& cached = materialCache.Find(resolved.id);
+                    ForwardLeanSet set;
+                    bool lightmapped;
+                    if (cached.id == resolved.id && resolved.id != 0 &&
+                        forward->GetLeanPassSet(lists[0].size - 1, set, lightmapped))
+                        cached.forward[lightmapped ? 1 : 0] = set;
+                }
             }
         }
     }
@@ -413,6 +598,22 @@ void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
         collectCallingAt(n);
     lists[0].Finish();
     lists[1].Finish();
+    if (forward != nullptr)
+    {
+        forward->EndCollect();
+        forward->HandOverCollection();
+    }
+}
+} // namespace
+
+void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults)
+{
+    CollectObjects(loop, cullResults, nullptr);
+}
+
+void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults, const ForwardCollectParameters& forward)
+{
+    CollectObjects(loop, cullResults, &forward);
 }
 
 namespace
@@ -446,7 +647,19 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults)
     RenderLoopContext& context = loop.m_Context;
     context.m_CullResults = &cullResults;
     context.m_ShadowCullData = cullResults.shadowCullData;
-    CollectRenderLoopObjects(loop, cullResults);
+    if (renderingPath == kRenderPathForward)
+    {
+        // The opaque forward loop's parameters, as DoForwardShaderRenderLoop gives them.
+        ForwardCollectParameters forward;
+        forward.opaque = true;
+        forward.shadows = ForwardShadowsWanted(true) && context.m_ShadowCullData != nullptr;
+        forward.useRGBM = false;
+        forward.renderOptions = GetCurrentRenderOptions();
+        forward.activeLights = &cullResults.activeLights;
+        CollectRenderLoopObjects(loop, cullResults, forward);
+    }
+    else
+        CollectRenderLoopObjects(loop, cullResults);
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
 
     const bool vertexLit = renderingPath == kRenderPathVertex;

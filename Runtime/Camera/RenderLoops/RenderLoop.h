@@ -16,6 +16,7 @@ class Camera;
 class RenderTexture;
 class Shader;
 struct CullResults;
+struct ForwardCollectParameters;
 struct ForwardLoopStorage;
 class ImageFilters;
 struct ShadowCullData;
@@ -94,6 +95,10 @@ void RenderImageFilters(RenderLoop& loop, RenderTexture* targetTexture, bool aft
 
 // Fills the loop's opaque (0) and transparent (1) lists from the cull results.
 void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults);
+// The same, and where the forward collection of the opaque list with these parameters is lean (no
+// replacement shader, object lights, main light, light probes or shadows), that collection too:
+// made in the same visit, and left for the loop's next forward loop over the list.
+void CollectRenderLoopObjects(RenderLoop& loop, CullResults& cullResults, const ForwardCollectParameters& forward);
 void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults);
 
 // Records a temporary texture to return after the render. When all slots are taken the texture is

@@ -718,4 +718,192 @@ TEST_F(ForwardRunTest, CollectionWithoutObjectLightsEqualsTheGeneralOne)
                 << "entry " << i;
     }
 }
+
+// A logging renderer whose listed sort inputs vary: fudge, static batch, sorting key, and
+// optionally two materials (collected through its own calls).
+class SortInputsRenderer : public LoggingRenderer
+{
+public:
+    SortInputsRenderer(const RecordingGfxDevice& device, std::vector<std::pair<int, size_t> >& draws, int id,
+                       float fudge, int staticBatch, int sortingKey, Quarn::Material* second)
+        : LoggingRenderer(device, draws, id), m_Fudge(fudge), m_StaticBatch(staticBatch), m_Second(second)
+    {
+        m_SortingKey = sortingKey;
+    }
+    float GetSortingFudge() const override { return m_Fudge; }
+    int GetStaticBatchIndex() const override { return m_StaticBatch; }
+    int GetMaterialCount() const override { return m_Second != nullptr ? 2 : 1; }
+    PPtr<Quarn::Material> GetMaterial(int index) const override
+    {
+        return index == 1 ? PPtr<Quarn::Material>(m_Second) : IntermediateRenderer::GetMaterial(index);
+    }
+
+private:
+    float m_Fudge;
+    int m_StaticBatch;
+    Quarn::Material* m_Second;
+};
+
+// What one way of collecting gave: both render-object lists and the forward loop's opaque records,
+// entries and sorted entries.
+struct CollectedFrame
+{
+    std::vector<RenderObjectData> objects[2];
+    std::vector<RenderObjectDataCold> cold;
+    std::vector<RenderPassData> entries;
+    std::vector<RenderPassData> sorted;
+};
+
+void ExpectSameRenderObjects(const std::vector<RenderObjectData>& a, const std::vector<RenderObjectData>& b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const RenderObjectData& x = a[i];
+        const RenderObjectData& y = b[i];
+        ASSERT_TRUE(x.material == y.material && x.queueIndex == y.queueIndex && x.subsetIndex == y.subsetIndex &&
+                    x.subShaderIndex == y.subShaderIndex && x.sourceMaterialIndex == y.sourceMaterialIndex &&
+                    x.lightmapIndex == y.lightmapIndex && x.distanceSortPriority == y.distanceSortPriority &&
+                    x.staticBatchIndex == y.staticBatchIndex && x.visibleNode == y.visibleNode &&
+                    x.shader == y.shader && x.globalLayeringData == y.globalLayeringData);
+        ASSERT_EQ(std::memcmp(&x.distance, &y.distance, sizeof(float)), 0);
+        ASSERT_EQ(std::memcmp(&x.distanceAlongView, &y.distanceAlongView, sizeof(float)), 0);
+    }
+}
+
+// The render loop's collection that makes the forward loop's opaque collection in the same visit
+// gives that loop exactly what it would make itself: the same render objects, cold records (pass
+// sets, light records, scales), entries and sorted order, over a scene that varies what the
+// one-visit loop must match or leave to the general ones: more materials than the material cache
+// holds, three shaders (one of two passes, one vertex-lit) and one without a sub-shader, opaque,
+// transparent and custom queues, renderers lightmapped after listing, zero scales, fudges, static
+// batches, sorting keys and two-material renderers; and the forward path draws the list with the
+// same device calls. Other parameters drop what the collection left.
+TEST_F(ForwardRunTest, OneVisitCollectionEqualsTheRenderAndForwardLoopsOwn)
+{
+    std::vector<Shader*> shaders;
+    for (const char* passes : {"Pass { Color (1, 0, 0, 1) }", "Pass { Color (0, 1, 0, 1) } Pass { Color (0, 0, 1, 1) }",
+                               "Pass { Tags { \"LightMode\" = \"Vertex\" } Color (1, 1, 0, 1) }"})
+    {
+        Shader* shader = static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
+        ASSERT_TRUE(shader->SetScript(std::string("Shader \"Test/OneVisit\" { SubShader { ") + passes + " } }"));
+        shaders.push_back(shader);
+    }
+    shaders.push_back(static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked)));
+    std::vector<Quarn::Material*> materials;
+    for (int m = 0; m < 80; ++m)
+    {
+        const int shader = m % 7 == 6 ? 3 : m % 7 == 5 ? 2 : m % 2;
+        Quarn::Material* material = Quarn::Material::CreateMaterial(*shaders[size_t(shader)], 0);
+        if (m % 5 == 1)
+            material->SetCustomRenderQueue(m % 2 == 0 ? 3000 : 2450);
+        materials.push_back(material);
+    }
+
+    std::mt19937 random(13);
+    const auto pick = [&](int count) { return int(random() % unsigned(count)); };
+    std::vector<std::pair<int, size_t> > draws;
+    for (int i = 0; i < 700; ++i)
+    {
+        // Runs of one material, so that the one-visit loop takes long stretches.
+        const int material = i % 40 < 30 ? (i / 40) % 5 : pick(int(materials.size()));
+        SortInputsRenderer* renderer = new SortInputsRenderer(
+            Device(), draws, i, pick(4) == 0 ? 0.5f * float(pick(3)) : 0.0f, pick(6) == 0 ? pick(3) - 1 : 0,
+            pick(8) == 0 ? pick(3) << 16 | pick(2) : 0,
+            pick(25) == 0 ? materials[size_t(pick(int(materials.size())))] : nullptr);
+        Matrix4x4f matrix;
+        const float scale = pick(30) == 0 ? 0.0f : 1.0f;
+        matrix.SetScale(Vector3f(scale, scale, scale));
+        matrix.SetPosition(Vector3f(float(i % 20) - 10.0f, float((i / 20) % 10) - 5.0f, 30.0f + float(pick(9))));
+        renderer->Initialize(matrix, AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)), materials[size_t(material)],
+                             0, false, false);
+        renderer->SetLightmapIndexIntNoDirty(pick(4) == 0 ? 1 : -1);
+        Quarn::GetScene().GetIntermediateRenderers().Add(renderer, 0);
+        // Lightmapped or not after listing: the forward loop asks the renderer.
+        if (pick(5) == 0)
+            renderer->SetLightmapIndexIntNoDirty(renderer->IsLightmappedForRendering() ? -1 : 2);
+    }
+
+    Camera& camera = NewCamera("A");
+    // Orthographic cameras sort by depth along the view.
+    camera.SetOrthographicSize(20.0f);
+    for (bool orthographic : {false, true})
+    {
+        SCOPED_TRACE(orthographic ? "orthographic" : "perspective");
+        camera.SetOrthographic(orthographic);
+        CullResults results;
+        camera.Cull(results);
+        RenderLoop& loop = camera.GetRenderLoop();
+        loop.m_Context.m_CullResults = &results;
+        ForwardCollectParameters parameters;
+        parameters.opaque = true;
+        parameters.renderOptions = 0;
+        parameters.activeLights = &results.activeLights;
+        const auto collect = [&](bool oneVisit, uint32_t renderOptions, CollectedFrame& frame) {
+            if (oneVisit)
+                CollectRenderLoopObjects(loop, results, parameters);
+            else
+                CollectRenderLoopObjects(loop, results);
+            EXPECT_EQ(loop.m_ForwardStorage != nullptr && loop.m_ForwardStorage->handover.objects == &loop.m_Objects[0],
+                      oneVisit)
+                << "the one-visit collection left its forward collection";
+            for (int l = 0; l < 2; ++l)
+                frame.objects[l].assign(loop.m_Objects[l].begin(), loop.m_Objects[l].end());
+            ForwardShaderRenderLoop forward(loop.m_Context, loop.m_Objects[0]);
+            forward.Collect(true, false, false, renderOptions, &results.activeLights);
+            frame.cold.assign(forward.m_ObjectsCold.begin(), forward.m_ObjectsCold.end());
+            frame.entries.assign(forward.m_RenderPasses.begin(), forward.m_RenderPasses.end());
+            forward.Sort(true);
+            frame.sorted.assign(forward.m_RenderPasses.begin(), forward.m_RenderPasses.end());
+        };
+        for (uint32_t renderOptions : {0u, 1u})
+        {
+            SCOPED_TRACE(renderOptions == 0 ? "taken over" : "dropped: other render options");
+            CollectedFrame oneVisit, general;
+            collect(true, renderOptions, oneVisit);
+            collect(false, renderOptions, general);
+            for (int l = 0; l < 2; ++l)
+                ExpectSameRenderObjects(oneVisit.objects[l], general.objects[l]);
+            ASSERT_GT(general.objects[1].size(), 0u);
+            ASSERT_EQ(oneVisit.cold.size(), general.cold.size());
+            for (size_t i = 0; i < general.cold.size(); ++i)
+                ASSERT_EQ(std::memcmp(&oneVisit.cold[i], &general.cold[i], sizeof(RenderObjectDataCold)), 0)
+                    << "object " << i;
+            ASSERT_GT(general.entries.size(), general.objects[0].size()) << "the two-pass shader adds entries";
+            for (const auto& [x, y] :
+                 {std::pair(&oneVisit.entries, &general.entries), std::pair(&oneVisit.sorted, &general.sorted)})
+            {
+                ASSERT_EQ(x->size(), y->size());
+                for (size_t i = 0; i < y->size(); ++i)
+                    ASSERT_TRUE((*x)[i].roIndex == (*y)[i].roIndex && (*x)[i].data == (*y)[i].data) << "entry " << i;
+            }
+        }
+
+        // The opaque list drawn by the forward path after either collection: the same device calls and
+        // draws, in the same order.
+        std::vector<std::string> calls[2];
+        std::vector<std::pair<int, size_t> > drawn[2];
+        for (int oneVisit = 0; oneVisit < 2; ++oneVisit)
+        {
+            if (oneVisit != 0)
+                CollectRenderLoopObjects(loop, results, parameters);
+            else
+                CollectRenderLoopObjects(loop, results);
+            Device().ClearCalls();
+            draws.clear();
+            loop.m_Context.m_RenderQueueStart = kQueueIndexMin;
+            loop.m_Context.m_RenderQueueEnd = kGeometryQueueIndexMax + 1;
+            DoForwardShaderRenderLoop(loop.m_Context, loop.m_Objects[0], true, false, nullptr, &results.activeLights,
+                                      false, false);
+            EXPECT_EQ(loop.m_ForwardStorage->handover.objects, nullptr) << "the forward loop took what was left";
+            calls[oneVisit] = Device().Calls();
+            drawn[oneVisit] = draws;
+        }
+        ASSERT_GT(drawn[0].size(), 300u);
+        EXPECT_EQ(drawn[1], drawn[0]);
+        EXPECT_EQ(calls[1], calls[0]);
+    }
+    Quarn::GetScene().GetIntermediateRenderers().Clear(0);
+}
 } // namespace
