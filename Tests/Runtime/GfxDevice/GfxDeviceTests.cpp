@@ -164,7 +164,7 @@ public:
 };
 } // namespace
 
-// Made first in its process, the replacing device must not become what counts as the base.
+// Made and asked first, the replacing device must not become what counts as the base.
 TEST(GfxDevice, DevicesKeepingTheBaseWorldMatrixAndTypeAreToldFromThoseReplacingIt)
 {
     MatrixReplacingGfxDevice replacing;
