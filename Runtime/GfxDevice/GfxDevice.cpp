@@ -27,11 +27,45 @@ void ReportNoRecording()
 {
     ErrorString("GfxDevice does not support recording");
 }
+
+typedef void (*WorldMatrixAndTypeFunction)(GfxDevice*, const float*, TransformType);
+
+// The function the device's table holds for SetWorldMatrixAndType: GCC's extraction of a bound
+// member function pointer.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+WorldMatrixAndTypeFunction WorldMatrixAndTypeOf(GfxDevice& device)
+{
+    return (WorldMatrixAndTypeFunction)(device.*(&GfxDevice::SetWorldMatrixAndType));
+}
+#pragma GCC diagnostic pop
+#else
+WorldMatrixAndTypeFunction WorldMatrixAndTypeOf(GfxDevice&)
+{
+    return nullptr;
+}
+#endif
+
+// The base's function, taken from the first device while the base constructor runs (its table is
+// then the base's); every device's constructor asks first, so later callers get that one.
+WorldMatrixAndTypeFunction BaseWorldMatrixAndType(GfxDevice& device)
+{
+    static const WorldMatrixAndTypeFunction base = WorldMatrixAndTypeOf(device);
+    return base;
+}
 } // namespace
 
 GfxDevice::GfxDevice()
 {
+    BaseWorldMatrixAndType(*this);
     OnCreate();
+}
+
+bool GfxDevice::KeepsBaseWorldMatrixAndType()
+{
+    const WorldMatrixAndTypeFunction function = WorldMatrixAndTypeOf(*this);
+    return function != nullptr && function == BaseWorldMatrixAndType(*this);
 }
 
 GfxDevice::~GfxDevice()
@@ -137,8 +171,7 @@ void GfxDevice::RecordEnableFog(FogMode, const Lumaform::FloatVal&, const Lumafo
 
 void GfxDevice::SetWorldMatrixAndType(const float* matrix, TransformType type)
 {
-    SetWorldMatrix(matrix);
-    SetNormalizationBackface(NormalizationMode(type & 3), ((type >> 2) & 1) != 0);
+    SetWorldMatrixAndTypeAsBase(matrix, type);
 }
 
 void GfxDevice::AddBatchingStats(int tris, int verts, int calls)

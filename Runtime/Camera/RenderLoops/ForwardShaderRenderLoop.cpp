@@ -1236,6 +1236,8 @@ struct ForwardRun
     const ActiveLight* activeMainShadow;
     bool shadowsRendered;
     bool flushEachObject;
+    // The device keeps the base SetWorldMatrixAndType: its two calls are made here.
+    bool baseWorldMatrix;
     int lastQueue;
 
     uint32_t passBits;
@@ -1298,8 +1300,8 @@ template<bool shadowTest = true>
 // pending: the entry's draw is the batch renderer's calls, on the loop's device (the current one),
 // its note left to the caller; a flush would only clear what that note sets again. The run's
 // fields are read where they lie: kept in registers across the device's calls they would be saved
-// and restored for every entry.
-template<bool lean, bool atOnce, bool checked>
+// and restored for every entry. `baseMatrix`: see ForwardRun::baseWorldMatrix.
+template<bool lean, bool atOnce, bool baseMatrix, bool checked>
 [[gnu::always_inline]] inline bool DrawRunEntry(ForwardRun& run, size_t index)
 {
     const RenderPassData* const entries = run.entries;
@@ -1336,7 +1338,10 @@ template<bool lean, bool atOnce, bool checked>
     if (atOnce)
     {
         const int subsetIndex = ro.subsetIndex;
-        run.device->SetWorldMatrixAndType(node.worldMatrix.GetPtr(), TransformType(node.transformType));
+        if (baseMatrix)
+            run.device->SetWorldMatrixAndTypeAsBase(node.worldMatrix.GetPtr(), TransformType(node.transformType));
+        else
+            run.device->SetWorldMatrixAndType(node.worldMatrix.GetPtr(), TransformType(node.transformType));
         renderer->Render(subsetIndex, *run.channels);
     }
     else if (run.channels != nullptr)
@@ -1346,18 +1351,18 @@ template<bool lean, bool atOnce, bool checked>
 
 // Draws the entries from `index` on while each continues the run (see DrawRunEntry); answers the
 // first that does not. Apart so that the few values it keeps live stay in registers.
-template<bool lean, bool atOnce>
+template<bool lean, bool atOnce, bool baseMatrix = false>
 [[gnu::noinline]] size_t DrawRunEntries(ForwardRun& run, size_t index)
 {
     const size_t from = index;
     const size_t count = run.entryCount;
     // The entries 16 ahead exist: no checks before fetching them.
     for (; index + 16 < count; ++index)
-        if (!DrawRunEntry<lean, atOnce, false>(run, index))
+        if (!DrawRunEntry<lean, atOnce, baseMatrix, false>(run, index))
             break;
     if (index + 16 >= count)
         for (; index < count; ++index)
-            if (!DrawRunEntry<lean, atOnce, true>(run, index))
+            if (!DrawRunEntry<lean, atOnce, baseMatrix, true>(run, index))
                 break;
     if (atOnce && index != from)
         run.batch->NoteDrawnAtOnce(run.channels, uint8_t(run.rendererType));
@@ -1368,9 +1373,11 @@ size_t DrawRun(ForwardRun& run, size_t index)
 {
     const bool lean = !run.shadowsRendered && !run.flushEachObject && run.activeMainShadow == nullptr;
     const bool atOnce = run.channels != nullptr && run.batch->DrawsAtOnce(run.rendererType);
-    if (lean)
-        return atOnce ? DrawRunEntries<true, true>(run, index) : DrawRunEntries<true, false>(run, index);
-    return atOnce ? DrawRunEntries<false, true>(run, index) : DrawRunEntries<false, false>(run, index);
+    if (!atOnce)
+        return lean ? DrawRunEntries<true, false>(run, index) : DrawRunEntries<false, false>(run, index);
+    if (run.baseWorldMatrix)
+        return lean ? DrawRunEntries<true, true, true>(run, index) : DrawRunEntries<false, true, true>(run, index);
+    return lean ? DrawRunEntries<true, true>(run, index) : DrawRunEntries<false, true>(run, index);
 }
 } // namespace
 
@@ -1472,6 +1479,7 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
     run.activeMainShadow = activeMainShadow;
     run.shadowsRendered = shadowsRendered;
     run.flushEachObject = flushEachObject;
+    run.baseWorldMatrix = device.KeepsBaseWorldMatrixAndType();
     for (size_t passIndex = 0; passIndex < passCount; ++passIndex)
     {
         // Entries that continue an open run go through the lean loop; the pass and pass set are

@@ -529,6 +529,74 @@ TEST_F(ForwardRunTest, EveryDrawOfARunGetsItsOwnMatrixTypeAndScale)
     Quarn::GetScene().GetIntermediateRenderers().Clear(0);
 }
 
+// A device that replaces SetWorldMatrixAndType, logging the types it gets.
+class MatrixReplacingDevice : public RecordingGfxDevice
+{
+public:
+    void SetWorldMatrixAndType(const float* matrix, TransformType type) override
+    {
+        types.push_back(int(type));
+        RecordingGfxDevice::SetWorldMatrixAndType(matrix, type);
+    }
+    std::vector<int> types;
+};
+
+// Logs at each draw how many types the replacing device has got.
+class TypeCountRenderer : public IntermediateRenderer
+{
+public:
+    TypeCountRenderer(const MatrixReplacingDevice& device, std::vector<size_t>& counts)
+        : m_Device(device), m_Counts(counts)
+    {
+    }
+    void Render(int, const ChannelAssigns&) override { m_Counts.push_back(m_Device.types.size()); }
+    void OnAssetDeleted() override {}
+
+private:
+    const MatrixReplacingDevice& m_Device;
+    std::vector<size_t>& m_Counts;
+};
+
+// Runs make the base SetWorldMatrixAndType's two calls themselves, but only on devices that keep
+// it: a device that replaces it gets its own call before every draw of a long run, with the
+// draw's type.
+TEST_F(ForwardRunTest, ADeviceReplacingSetWorldMatrixAndTypeGetsItBeforeEveryDrawOfARun)
+{
+    MatrixReplacingDevice device;
+    SetGfxDevice(&device);
+    Camera& camera = NewCamera("A");
+    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
+    ASSERT_TRUE(shader->SetScript("Shader \"Test/Replaced\" { SubShader { Pass { Color (1, 0, 0, 1) } } }"));
+    Quarn::Material* material = Quarn::Material::CreateMaterial(*shader, 0);
+
+    // Uniformly scaled, then unscaled: two runs, each longer than the entries the loop fetches ahead of.
+    const int count = 40;
+    std::vector<size_t> counts;
+    std::vector<TypeCountRenderer*> renderers;
+    for (int i = 0; i < count; ++i)
+    {
+        TypeCountRenderer* renderer = new TypeCountRenderer(device, counts);
+        Matrix4x4f matrix;
+        matrix.SetScale(i < 20 ? Vector3f(2.0f, 2.0f, 2.0f) : Vector3f(1.0f, 1.0f, 1.0f));
+        matrix.SetPosition(Vector3f(0.0f, 0.0f, 10.0f + float(i)));
+        renderer->Initialize(matrix, AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)), material, 0, false, false);
+        Quarn::GetScene().GetIntermediateRenderers().Add(renderer, 0);
+        renderers.push_back(renderer);
+    }
+    CullAndRender(camera);
+    SetGfxDevice(&Device());
+
+    ASSERT_EQ(counts.size(), size_t(count));
+    for (int i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE(i);
+        ASSERT_GT(counts[size_t(i)], i == 0 ? 0u : counts[size_t(i) - 1]);
+        EXPECT_EQ(device.types[counts[size_t(i)] - 1], int(renderers[size_t(i)]->GetTransformInfo().transformType));
+    }
+    EXPECT_NE(device.types[counts[0] - 1], device.types[counts[size_t(count) - 1] - 1]);
+    Quarn::GetScene().GetIntermediateRenderers().Clear(0);
+}
+
 // The keys the forward loop makes while collecting sort exactly as the comparators order the
 // entries: objects of several shaders (one with two passes) and materials, with crowded layers,
 // queues, lightmaps and distances, for both orders.

@@ -154,6 +154,26 @@ TEST(GfxDevice, RedundantBlendAndDepthStopInTheBaseOnlyForDevicesShowingTheirSta
     EXPECT_EQ(StateRequests(recorder).size(), 9u);
 }
 
+namespace
+{
+// Sends the matrix and type its own way.
+class MatrixReplacingGfxDevice : public RecordingGfxDevice
+{
+public:
+    void SetWorldMatrixAndType(const float* matrix, TransformType) override { SetWorldMatrix(matrix); }
+};
+} // namespace
+
+// Made and asked first, the replacing device must not become what counts as the base.
+TEST(GfxDevice, DevicesKeepingTheBaseWorldMatrixAndTypeAreToldFromThoseReplacingIt)
+{
+    MatrixReplacingGfxDevice replacing;
+    RecordingGfxDevice keeping;
+    EXPECT_FALSE(replacing.KeepsBaseWorldMatrixAndType());
+    EXPECT_TRUE(keeping.KeepsBaseWorldMatrixAndType());
+    EXPECT_FALSE(MatrixReplacingGfxDevice().KeepsBaseWorldMatrixAndType());
+}
+
 TEST(GfxDevice, InvertProjectionNegatesOnceAndRestores)
 {
     int index = -1;
