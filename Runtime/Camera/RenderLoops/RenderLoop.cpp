@@ -116,7 +116,8 @@ struct MaterialQueueCache
     enum { kSize = 64 };
     Entry entries[kSize] = {};
 
-    Entry& Find(int id) { return entries[unsigned(id ^ id >> 6) % kSize]; }
+    static unsigned Slot(int id) { return unsigned(id ^ id >> 6) % kSize; }
+    Entry& Find(int id) { return entries[Slot(id)]; }
 };
 
 // The material (the default one for a missing reference), its shader, the replacement's sub-shader
@@ -250,10 +251,8 @@ struct ListedRange
     {
         const RendererSortInputs& inputs = allInputs[indices[i]];
         const int id = inputs.material.GetInstanceID();
-        if (id == 0)
-            break;
-        const MaterialQueueCache::Entry& cached = cache[unsigned(id ^ id >> 6) % MaterialQueueCache::kSize];
-        if (cached.id != id)
+        const MaterialQueueCache::Entry& cached = cache[MaterialQueueCache::Slot(id)];
+        if (id == 0 || cached.id != id)
             break;
         VisibleNode& node = nodes[i];
         // A zero-scaled object draws nothing.
@@ -327,10 +326,8 @@ template<bool sortOrthographic>
     {
         const RendererSortInputs& inputs = allInputs[*index];
         const int id = inputs.material.GetInstanceID();
-        if (id == 0)
-            break;
-        const MaterialQueueCache::Entry& cached = cache[unsigned(id ^ id >> 6) % MaterialQueueCache::kSize];
-        if (cached.id != id)
+        const MaterialQueueCache::Entry& cached = cache[MaterialQueueCache::Slot(id)];
+        if (id == 0 || cached.id != id)
             break;
         // Renderers lie apart in memory: fetch the one a later node reads.
         if (indexEnd - index > 8)
