@@ -20,6 +20,7 @@
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/RenderLoops/ForwardObjectState.h"
 #include "Runtime/Camera/RenderLoops/ForwardSortKeys.h"
 #include "Runtime/Camera/RenderLoops/ObjectSetup.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -53,27 +54,15 @@ MinMaxAABB GrownBounds(const MinMaxAABB& box)
     return MinMaxAABB(box.m_Min - margin, box.m_Max + margin);
 }
 
-struct ForwardShaderRenderState
+struct ForwardShaderRenderState : ForwardObjectState
 {
-    int rendererType;
-    int transformType;
-    float invScale;
-    float lodFade;
-    Quarn::Material* material;
-    Shader* shader;
-    int subShaderIndex;
-    int passType;
-    int passIndex;
     const ForwardLightsBlock* lights;
+    int passType;
     int withinShadowRange;
-    int lightmapIndex;
-    Vector4f lightmapST;
-    uint32_t customPropertiesHash;
 
     bool operator==(const ForwardShaderRenderState& o) const
     {
-        if (rendererType != o.rendererType || transformType != o.transformType || material != o.material ||
-            shader != o.shader)
+        if (!SameRendererAndPassSet(o))
             return false;
         if (lights == nullptr || o.lights == nullptr)
             return false;
@@ -95,13 +84,7 @@ struct ForwardShaderRenderState
         if (!(std::fabs(a.lastAddLightBlend - b.lastAddLightBlend) < 0.000001f) ||
             !(std::fabs(a.lastVertexLightBlend - b.lastVertexLightBlend) < 0.000001f))
             return false;
-        if (subShaderIndex != o.subShaderIndex || passType != o.passType || passIndex != o.passIndex)
-            return false;
-        if (!SameScaleAndFade(invScale, lodFade, o.invScale, o.lodFade))
-            return false;
-        return withinShadowRange == o.withinShadowRange &&
-               SameLightmapBinding(lightmapIndex, lightmapST, o.lightmapIndex, o.lightmapST) &&
-               customPropertiesHash == o.customPropertiesHash;
+        return passType == o.passType && withinShadowRange == o.withinShadowRange && SamePassAndBinding(o);
     }
 };
 } // namespace
@@ -1448,7 +1431,6 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
     const ChannelAssigns* channels = nullptr;
     RenderObjectDataContainer& objects = *m_Objects;
     static const float kZeroSH[9][3] = {};
-    const Vector4f noTiling(1.0f, 1.0f, 0.0f, 0.0f);
 
     // A run: entries after a change whose state equals the change's, `last`; its fields are kept in
     // `run`, with its pass set (material, shader, sub-shader), pass and light record standing for
@@ -1526,21 +1508,12 @@ void ForwardShaderRenderLoop::PerformRendering(const ActiveLight* mainShadowLigh
         else
         {
             ForwardShaderRenderState state;
-            state.rendererType = renderer->GetRendererType();
-            state.transformType = node.transformType;
-            state.invScale = cold.invScale;
-            state.lodFade = cold.lodFade;
-            state.material = ro.material;
-            state.shader = ro.shader;
-            state.subShaderIndex = cold.subShaderIndex;
+            FillForwardObjectState(state, ro, node, *renderer, cold.invScale, cold.lodFade, cold.subShaderIndex,
+                                   int(entry.data & kPassIndexMask));
             state.passType = passType;
-            state.passIndex = int(entry.data & kPassIndexMask);
             state.lights = &GetLights(entry.roIndex);
             state.withinShadowRange = shadowsRendered && renderer->GetReceiveShadows() &&
                                       IsObjectWithinShadowRange(*shadowCullData, node.worldAABB);
-            state.lightmapIndex = ro.lightmapIndex;
-            state.lightmapST = staticBatched ? noTiling : renderer->GetLightmapTilingOffset();
-            state.customPropertiesHash = renderer->GetCustomPropertiesHash();
             if (state.passType != Lumaform::kPassForwardAdd && state == last)
             {
                 changed = false;

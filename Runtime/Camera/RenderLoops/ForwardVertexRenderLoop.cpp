@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/RenderLoops/ForwardObjectState.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ObjectSetup.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -23,37 +24,20 @@ namespace
 // A count and three lights per object, the usual record.
 const size_t kLightDataPerObject = sizeof(VertexLightsBlock) + 3 * sizeof(const ActiveLight*);
 
-struct ForwardVertexRenderState
+struct ForwardVertexRenderState : ForwardObjectState
 {
-    int rendererType;
-    int transformType;
-    float invScale;
-    float lodFade;
-    Quarn::Material* material;
-    Shader* shader;
-    int subShaderIndex;
-    int passIndex;
     const VertexLightsBlock* lights;
-    int lightmapIndex;
-    Vector4f lightmapST;
-    uint32_t customPropertiesHash;
 
     bool operator==(const ForwardVertexRenderState& o) const
     {
-        if (rendererType != o.rendererType || transformType != o.transformType || material != o.material ||
-            shader != o.shader)
+        if (!SameRendererAndPassSet(o))
             return false;
         if (lights == nullptr || o.lights == nullptr || lights->lightCount != o.lights->lightCount)
             return false;
         for (int i = 0; i < lights->lightCount; ++i)
             if (lights->GetLights()[i] != o.lights->GetLights()[i])
                 return false;
-        if (subShaderIndex != o.subShaderIndex || passIndex != o.passIndex)
-            return false;
-        if (!SameScaleAndFade(invScale, lodFade, o.invScale, o.lodFade))
-            return false;
-        return SameLightmapBinding(lightmapIndex, lightmapST, o.lightmapIndex, o.lightmapST) &&
-               customPropertiesHash == o.customPropertiesHash;
+        return SamePassAndBinding(o);
     }
 };
 } // namespace
@@ -207,18 +191,9 @@ void ForwardVertexRenderLoop::PerformRendering(bool sRGBWrite, bool clearCamera)
 
         const bool staticBatched = ro.staticBatchIndex != 0;
         ForwardVertexRenderState state;
-        state.rendererType = renderer->GetRendererType();
-        state.transformType = node.transformType;
-        state.invScale = cold.invScale;
-        state.lodFade = cold.lodFade;
-        state.material = ro.material;
-        state.shader = ro.shader;
-        state.subShaderIndex = cold.subShaderIndex;
-        state.passIndex = int(entry.data & kVLitPassIndexMask);
+        FillForwardObjectState(state, ro, node, *renderer, cold.invScale, cold.lodFade, cold.subShaderIndex,
+                               int(entry.data & kVLitPassIndexMask));
         state.lights = &GetLights(entry.roIndex);
-        state.lightmapIndex = ro.lightmapIndex;
-        state.lightmapST = staticBatched ? Vector4f(1.0f, 1.0f, 0.0f, 0.0f) : renderer->GetLightmapTilingOffset();
-        state.customPropertiesHash = renderer->GetCustomPropertiesHash();
 
         // Each pass of a multi-pass object sets itself up again, so its passes never batch.
         const bool changed = (!staticBatched && (entry.data & kVLitMultiPassFlag) != 0) || !(state == last);

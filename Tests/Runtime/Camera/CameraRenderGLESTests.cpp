@@ -31,6 +31,7 @@
 #include "Tests/Runtime/Shaders/MaterialGLESFixture.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
 #include "Tests/Support/ProbeComponent.h"
+#include "Tests/Support/RenderTextureSetup.h"
 #include "Tests/Support/SceneBuilder.h"
 
 namespace
@@ -131,11 +132,7 @@ protected:
     // The game's "Hidden/BlitCopy" stand-in, registered by name, with a pool of temporary textures.
     void RegisterBlitCopy()
     {
-        if (GetRenderBufferManagerPtr() == nullptr)
-        {
-            RenderBufferManager::InitRenderBufferManager();
-            m_OwnBufferManager = true;
-        }
+        m_BufferManager.Start();
         m_Mapper =
             static_cast<ScriptMapper*>(Object::Produce(ClassID_ScriptMapper, 0, kMemBaseObject, kObjectCreateLocked));
         SetManagerPtrInContext(kScriptMapper, m_Mapper);
@@ -150,13 +147,12 @@ protected:
     {
         SetManagerPtrInContext(kScriptMapper, nullptr);
         DestroySingleObject(m_Mapper);
-        if (m_OwnBufferManager)
-            RenderBufferManager::CleanupRenderBufferManager();
+        m_BufferManager.End();
     }
 
     std::vector<VBO*> m_VBOs;
     ScriptMapper* m_Mapper = nullptr;
-    bool m_OwnBufferManager = false;
+    OwnedRenderBufferManager m_BufferManager;
 };
 
 bool Near(const RGBA8& a, const RGBA8& b)
@@ -307,9 +303,8 @@ TEST_P(CameraRenderGLES, DepthTexturesHoldTheSceneForObjectsDrawnAfterThemAndGoB
     if (!gGraphicsCaps.hasRenderToTexture || !gGraphicsCaps.supportsRenderTextureFormat[kRTFormatDepth] ||
         !gGraphicsCaps.hasNativeDepthTexture)
         GTEST_SKIP() << "the device has no depth render textures";
-    const bool ownManager = GetRenderBufferManagerPtr() == nullptr;
-    if (ownManager)
-        RenderBufferManager::InitRenderBufferManager();
+    OwnedRenderBufferManager manager;
+    manager.Start();
     RenderBufferManager& buffers = GetRenderBufferManager();
     ScriptMapper* mapper =
         static_cast<ScriptMapper*>(Object::Produce(ClassID_ScriptMapper, 0, kMemBaseObject, kObjectCreateLocked));
@@ -358,8 +353,7 @@ TEST_P(CameraRenderGLES, DepthTexturesHoldTheSceneForObjectsDrawnAfterThemAndGoB
 
     SetManagerPtrInContext(kScriptMapper, nullptr);
     DestroySingleObject(mapper);
-    if (ownManager)
-        RenderBufferManager::CleanupRenderBufferManager();
+    manager.End();
 }
 
 // Six passes, one colour each: pass k paints face k.

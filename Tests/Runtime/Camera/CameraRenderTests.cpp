@@ -32,6 +32,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/RecordingGfxDevice.h"
+#include "Tests/Support/RenderTextureSetup.h"
 
 namespace
 {
@@ -273,9 +274,8 @@ TEST_F(CameraRenderTest, CameraRenderablesDrawOncePerRender)
 // them or the depth shader is not there.
 TEST_F(CameraRenderTest, DepthTexturesTheDeviceOrTheShadersCannotMakeAreSkipped)
 {
-    const bool ownManager = GetRenderBufferManagerPtr() == nullptr;
-    if (ownManager)
-        RenderBufferManager::InitRenderBufferManager();
+    OwnedRenderBufferManager manager;
+    manager.Start();
     RenderBufferManager& buffers = GetRenderBufferManager();
     const GraphicsCaps saved = gGraphicsCaps;
     Camera& camera = NewCamera("A");
@@ -303,15 +303,13 @@ TEST_F(CameraRenderTest, DepthTexturesTheDeviceOrTheShadersCannotMakeAreSkipped)
         EXPECT_TRUE(log.Messages().empty());
     }
     gGraphicsCaps = saved;
-    if (ownManager)
-        RenderBufferManager::CleanupRenderBufferManager();
+    manager.End();
 }
 
 TEST_F(CameraRenderTest, TheRenderLoopsEightTemporaryTexturesAreNeverOverrun)
 {
-    const bool ownManager = GetRenderBufferManagerPtr() == nullptr;
-    if (ownManager)
-        RenderBufferManager::InitRenderBufferManager();
+    OwnedRenderBufferManager manager;
+    manager.Start();
     RenderBufferManager& buffers = GetRenderBufferManager();
     Camera& camera = NewCamera("A");
     RenderLoop& loop = camera.GetRenderLoop();
@@ -329,14 +327,12 @@ TEST_F(CameraRenderTest, TheRenderLoopsEightTemporaryTexturesAreNeverOverrun)
     CleanupAfterRenderLoop(loop);
     EXPECT_EQ(loop.m_TempBufferCount, 0);
     EXPECT_EQ(buffers.GetTakenCount(), 0u);
-    if (ownManager)
-        RenderBufferManager::CleanupRenderBufferManager();
+    manager.End();
 }
 TEST_F(CameraRenderTest, AGrabPassTakesAPoolTextureUntilTheLoopCleansUp)
 {
-    const bool ownManager = GetRenderBufferManagerPtr() == nullptr;
-    if (ownManager)
-        RenderBufferManager::InitRenderBufferManager();
+    OwnedRenderBufferManager manager;
+    manager.Start();
     RenderBufferManager& buffers = GetRenderBufferManager();
     Camera& camera = NewCamera("A");
     camera.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 0.5f, 0.5f));
@@ -353,8 +349,7 @@ TEST_F(CameraRenderTest, AGrabPassTakesAPoolTextureUntilTheLoopCleansUp)
     CleanupAfterRenderLoop(camera.GetRenderLoop());
     EXPECT_EQ(buffers.GetTakenCount(), 0u);
     EXPECT_EQ(buffers.GetCreatedCount(), 1);
-    if (ownManager)
-        RenderBufferManager::CleanupRenderBufferManager();
+    manager.End();
 }
 
 // Objects of one material drawn nearest first, differing from their predecessor in one per-object
@@ -371,6 +366,22 @@ protected:
         options.classIDs.push_back(ClassID_Shader);
         options.classIDs.push_back(ClassID_Material);
         return options;
+    }
+
+    // A material on a new shader of the text; null where the text does not parse.
+    static Quarn::Material* NewMaterial(const char* shaderText)
+    {
+        Shader* shader = static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
+        return shader->SetScript(shaderText) ? Quarn::Material::CreateMaterial(*shader, 0) : nullptr;
+    }
+    // A half-unit box scaled and placed so, drawn with the material.
+    static void InitializeBox(IntermediateRenderer& renderer, const Vector3f& scale, const Vector3f& position,
+                              Quarn::Material* material)
+    {
+        Matrix4x4f matrix;
+        matrix.SetScale(scale);
+        matrix.SetPosition(position);
+        renderer.Initialize(matrix, AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)), material, 0, false, false);
     }
 };
 
@@ -395,9 +406,8 @@ private:
 TEST_F(ForwardRunTest, TheSetUpIsRedoneWhereAPerObjectValueChanges)
 {
     Camera& camera = NewCamera("A");
-    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
-    ASSERT_TRUE(shader->SetScript("Shader \"Test/Run\" { SubShader { Pass { Color (1, 0, 0, 1) } } }"));
-    Quarn::Material* material = Quarn::Material::CreateMaterial(*shader, 0);
+    Quarn::Material* material = NewMaterial("Shader \"Test/Run\" { SubShader { Pass { Color (1, 0, 0, 1) } } }");
+    ASSERT_NE(material, nullptr);
 
     struct Case
     {
@@ -417,10 +427,8 @@ TEST_F(ForwardRunTest, TheSetUpIsRedoneWhereAPerObjectValueChanges)
     for (int i = 0; i < int(std::size(cases)); ++i)
     {
         LoggingRenderer* renderer = new LoggingRenderer(Device(), draws, i);
-        Matrix4x4f matrix;
-        matrix.SetScale(Vector3f(cases[i].scale, cases[i].scale, cases[i].scale));
-        matrix.SetPosition(Vector3f(0.0f, 0.0f, 10.0f + float(i)));
-        renderer->Initialize(matrix, AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)), material, 0, false, false);
+        InitializeBox(*renderer, Vector3f(cases[i].scale, cases[i].scale, cases[i].scale),
+                      Vector3f(0.0f, 0.0f, 10.0f + float(i)), material);
         renderer->SetCustomPropertiesHash(cases[i].hash);
         renderer->SetLightmapTilingOffset(cases[i].tiling);
         Quarn::GetScene().GetIntermediateRenderers().Add(renderer, 0);
@@ -486,9 +494,8 @@ private:
 TEST_F(ForwardRunTest, EveryDrawOfARunGetsItsOwnMatrixTypeAndScale)
 {
     Camera& camera = NewCamera("A");
-    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
-    ASSERT_TRUE(shader->SetScript("Shader \"Test/Each\" { SubShader { Pass { Color (1, 0, 0, 1) } } }"));
-    Quarn::Material* material = Quarn::Material::CreateMaterial(*shader, 0);
+    Quarn::Material* material = NewMaterial("Shader \"Test/Each\" { SubShader { Pass { Color (1, 0, 0, 1) } } }");
+    ASSERT_NE(material, nullptr);
 
     // Uniformly scaled by 2 or by the next float up (inverse scales 0.5 and a hair less), then
     // unscaled, one of them scaled unevenly.
@@ -503,10 +510,7 @@ TEST_F(ForwardRunTest, EveryDrawOfARunGetsItsOwnMatrixTypeAndScale)
     for (int i = 0; i < count; ++i)
     {
         DeviceStateRenderer* renderer = new DeviceStateRenderer(Device(), draws, i);
-        Matrix4x4f matrix;
-        matrix.SetScale(scaleOf(i));
-        matrix.SetPosition(Vector3f(float(i % 3), 0.0f, 10.0f + float(i)));
-        renderer->Initialize(matrix, AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)), material, 0, false, false);
+        InitializeBox(*renderer, scaleOf(i), Vector3f(float(i % 3), 0.0f, 10.0f + float(i)), material);
         Quarn::GetScene().GetIntermediateRenderers().Add(renderer, 0);
         renderers.push_back(renderer);
     }
@@ -565,9 +569,8 @@ TEST_F(ForwardRunTest, ADeviceReplacingSetWorldMatrixAndTypeGetsItBeforeEveryDra
     MatrixReplacingDevice device;
     SetGfxDevice(&device);
     Camera& camera = NewCamera("A");
-    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
-    ASSERT_TRUE(shader->SetScript("Shader \"Test/Replaced\" { SubShader { Pass { Color (1, 0, 0, 1) } } }"));
-    Quarn::Material* material = Quarn::Material::CreateMaterial(*shader, 0);
+    Quarn::Material* material = NewMaterial("Shader \"Test/Replaced\" { SubShader { Pass { Color (1, 0, 0, 1) } } }");
+    ASSERT_NE(material, nullptr);
 
     // Uniformly scaled, then unscaled: two runs, each longer than the entries the loop fetches ahead of.
     const int count = 40;
@@ -576,10 +579,8 @@ TEST_F(ForwardRunTest, ADeviceReplacingSetWorldMatrixAndTypeGetsItBeforeEveryDra
     for (int i = 0; i < count; ++i)
     {
         TypeCountRenderer* renderer = new TypeCountRenderer(device, counts);
-        Matrix4x4f matrix;
-        matrix.SetScale(i < 20 ? Vector3f(2.0f, 2.0f, 2.0f) : Vector3f(1.0f, 1.0f, 1.0f));
-        matrix.SetPosition(Vector3f(0.0f, 0.0f, 10.0f + float(i)));
-        renderer->Initialize(matrix, AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)), material, 0, false, false);
+        InitializeBox(*renderer, i < 20 ? Vector3f(2.0f, 2.0f, 2.0f) : Vector3f(1.0f, 1.0f, 1.0f),
+                      Vector3f(0.0f, 0.0f, 10.0f + float(i)), material);
         Quarn::GetScene().GetIntermediateRenderers().Add(renderer, 0);
         renderers.push_back(renderer);
     }

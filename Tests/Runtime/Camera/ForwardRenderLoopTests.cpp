@@ -81,6 +81,26 @@ template<class Change> RenderObjectData With(Change change)
     return ro;
 }
 
+// The sort tables' objects: each differs from Object() in the keys it is named after. Layer and order
+// are signed 16-bit halves of the layering word.
+const RenderObjectData layerMinus1 = With([](RenderObjectData& r) { r.globalLayeringData = 0xFFFF; });
+const RenderObjectData orderMinus1 = With([](RenderObjectData& r) { r.globalLayeringData = 0xFFFF0000u; });
+const RenderObjectData orderPlus1 = With([](RenderObjectData& r) { r.globalLayeringData = 0x00010000u; });
+const RenderObjectData queue2001 = With([](RenderObjectData& r) { r.queueIndex = 2001; });
+const RenderObjectData lightmap0 = With([](RenderObjectData& r) { r.lightmapIndex = 0; });
+const RenderObjectData batch3 = With([](RenderObjectData& r) { r.staticBatchIndex = 3; });
+const RenderObjectData slot1 = With([](RenderObjectData& r) { r.sourceMaterialIndex = 1; });
+const RenderObjectData slot1Batched = With([](RenderObjectData& r) { r.sourceMaterialIndex = 1; r.staticBatchIndex = 2; });
+const RenderObjectData slot0Batched = With([](RenderObjectData& r) { r.staticBatchIndex = 2; });
+const RenderObjectData near = With([](RenderObjectData& r) { r.distance = -1.0f; });
+const RenderObjectData far = With([](RenderObjectData& r) { r.distance = -9.0f; });
+const RenderObjectData priority = With([](RenderObjectData& r) { r.distanceSortPriority = 5; });
+const RenderObjectData plain = Object();
+const RenderObjectData farQueue3001 = With([](RenderObjectData& r) { r.distance = -9.0f; r.queueIndex = 3001; });
+const RenderObjectData layerMinus1Near = With([](RenderObjectData& r) { r.globalLayeringData = 0xFFFF; r.distance = -1.0f; });
+const RenderObjectData lightmap0Batch3 = With([](RenderObjectData& r) { r.lightmapIndex = 0; r.staticBatchIndex = 3; });
+const RenderObjectData batchMinus1 = With([](RenderObjectData& r) { r.staticBatchIndex = -1; });
+
 template<class Loop, class Entry>
 std::vector<int> SortedObjects(const RenderObjectData& a, const RenderObjectData& b, uint32_t dataA, uint32_t dataB,
                                bool opaque)
@@ -114,20 +134,6 @@ const uint32_t kFirst = kFirstPassFlag;
 
 TEST(ForwardRenderLoopSort, OpaqueOrder)
 {
-    // Layer and order are signed 16-bit halves of the layering word.
-    const RenderObjectData layerMinus1 = With([](RenderObjectData& r) { r.globalLayeringData = 0xFFFF; });
-    const RenderObjectData orderMinus1 = With([](RenderObjectData& r) { r.globalLayeringData = 0xFFFF0000u; });
-    const RenderObjectData orderPlus1 = With([](RenderObjectData& r) { r.globalLayeringData = 0x00010000u; });
-    const RenderObjectData queue2001 = With([](RenderObjectData& r) { r.queueIndex = 2001; });
-    const RenderObjectData lightmap0 = With([](RenderObjectData& r) { r.lightmapIndex = 0; });
-    const RenderObjectData batch3 = With([](RenderObjectData& r) { r.staticBatchIndex = 3; });
-    const RenderObjectData slot1 = With([](RenderObjectData& r) { r.sourceMaterialIndex = 1; });
-    const RenderObjectData slot1Batched = With([](RenderObjectData& r) { r.sourceMaterialIndex = 1; r.staticBatchIndex = 2; });
-    const RenderObjectData slot0Batched = With([](RenderObjectData& r) { r.staticBatchIndex = 2; });
-    const RenderObjectData near = With([](RenderObjectData& r) { r.distance = -1.0f; });
-    const RenderObjectData far = With([](RenderObjectData& r) { r.distance = -9.0f; });
-    const RenderObjectData priority = With([](RenderObjectData& r) { r.distanceSortPriority = 5; });
-    const RenderObjectData plain = Object();
     CheckTable({{"signed layer: -1 first", plain, layerMinus1, 0, 0, 1},
                 {"signed order: -1 first", plain, orderMinus1, 0, 0, 1},
                 {"order before queue", orderPlus1, queue2001, 0, 0, 1},
@@ -147,13 +153,6 @@ TEST(ForwardRenderLoopSort, OpaqueOrder)
 
 TEST(ForwardRenderLoopSort, TransparentOrder)
 {
-    const RenderObjectData near = With([](RenderObjectData& r) { r.distance = -1.0f; });
-    const RenderObjectData far = With([](RenderObjectData& r) { r.distance = -9.0f; });
-    const RenderObjectData farQueue3001 = With([](RenderObjectData& r) { r.distance = -9.0f; r.queueIndex = 3001; });
-    const RenderObjectData priority = With([](RenderObjectData& r) { r.distanceSortPriority = 5; });
-    const RenderObjectData lightmap0 = With([](RenderObjectData& r) { r.lightmapIndex = 0; });
-    const RenderObjectData layerMinus1Near = With([](RenderObjectData& r) { r.globalLayeringData = 0xFFFF; r.distance = -1.0f; });
-    const RenderObjectData plain = Object();
     CheckTable({{"far first (back to front)", near, far, 0, 0, 1},
                 {"queue before distance", farQueue3001, near, 0, 0, 1},
                 {"layer before distance", far, layerMinus1Near, 0, 0, 1},
@@ -170,21 +169,6 @@ TEST(ForwardRenderLoopSort, TransparentOrder)
 TEST(VertexLitRenderLoopSort, OpaqueOrder)
 {
     const uint32_t first = kVLitFirstPassFlag;
-    const RenderObjectData layerMinus1 = With([](RenderObjectData& r) { r.globalLayeringData = 0xFFFF; });
-    const RenderObjectData orderMinus1 = With([](RenderObjectData& r) { r.globalLayeringData = 0xFFFF0000u; });
-    const RenderObjectData orderPlus1 = With([](RenderObjectData& r) { r.globalLayeringData = 0x00010000u; });
-    const RenderObjectData queue2001 = With([](RenderObjectData& r) { r.queueIndex = 2001; });
-    const RenderObjectData lightmap0 = With([](RenderObjectData& r) { r.lightmapIndex = 0; });
-    const RenderObjectData lightmap0Batch3 = With([](RenderObjectData& r) { r.lightmapIndex = 0; r.staticBatchIndex = 3; });
-    const RenderObjectData batch3 = With([](RenderObjectData& r) { r.staticBatchIndex = 3; });
-    const RenderObjectData batchMinus1 = With([](RenderObjectData& r) { r.staticBatchIndex = -1; });
-    const RenderObjectData slot1 = With([](RenderObjectData& r) { r.sourceMaterialIndex = 1; });
-    const RenderObjectData slot1Batched = With([](RenderObjectData& r) { r.sourceMaterialIndex = 1; r.staticBatchIndex = 2; });
-    const RenderObjectData slot0Batched = With([](RenderObjectData& r) { r.staticBatchIndex = 2; });
-    const RenderObjectData near = With([](RenderObjectData& r) { r.distance = -1.0f; });
-    const RenderObjectData far = With([](RenderObjectData& r) { r.distance = -9.0f; });
-    const RenderObjectData priority = With([](RenderObjectData& r) { r.distanceSortPriority = 5; });
-    const RenderObjectData plain = Object();
     CheckTable<ForwardVertexRenderLoop, RPDataVLit>(
         {{"signed layer: -1 first", plain, layerMinus1, 0, 0, 1},
          {"signed order: -1 first", plain, orderMinus1, 0, 0, 1},
@@ -209,15 +193,6 @@ TEST(VertexLitRenderLoopSort, OpaqueOrder)
 TEST(VertexLitRenderLoopSort, TransparentOrder)
 {
     const uint32_t first = kVLitFirstPassFlag;
-    const RenderObjectData near = With([](RenderObjectData& r) { r.distance = -1.0f; });
-    const RenderObjectData far = With([](RenderObjectData& r) { r.distance = -9.0f; });
-    const RenderObjectData farQueue3001 = With([](RenderObjectData& r) { r.distance = -9.0f; r.queueIndex = 3001; });
-    const RenderObjectData priority = With([](RenderObjectData& r) { r.distanceSortPriority = 5; });
-    const RenderObjectData lightmap0 = With([](RenderObjectData& r) { r.lightmapIndex = 0; });
-    const RenderObjectData batch3 = With([](RenderObjectData& r) { r.staticBatchIndex = 3; });
-    const RenderObjectData slot1 = With([](RenderObjectData& r) { r.sourceMaterialIndex = 1; });
-    const RenderObjectData layerMinus1Near = With([](RenderObjectData& r) { r.globalLayeringData = 0xFFFF; r.distance = -1.0f; });
-    const RenderObjectData plain = Object();
     CheckTable<ForwardVertexRenderLoop, RPDataVLit>(
         {{"far first (back to front)", near, far, 0, 0, 1},
          {"queue before distance", farQueue3001, near, 0, 0, 1},

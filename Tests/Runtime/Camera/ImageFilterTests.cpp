@@ -21,6 +21,7 @@
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/Camera/SurfaceRecordingGfxDevice.h"
+#include "Tests/Support/RenderTextureSetup.h"
 
 namespace
 {
@@ -89,14 +90,8 @@ protected:
         SetGfxDevice(&m_Device);
         CameraEngineTest::SetUp();
         m_Caps = gGraphicsCaps;
-        gGraphicsCaps.hasRenderToTexture = true;
-        gGraphicsCaps.npotRenderTextureLevel = 2;
-        gGraphicsCaps.maxRenderTextureSize = 2048;
-        for (bool& supported : gGraphicsCaps.supportsRenderTextureFormat)
-            supported = true;
-        m_OwnManager = GetRenderBufferManagerPtr() == nullptr;
-        if (m_OwnManager)
-            RenderBufferManager::InitRenderBufferManager();
+        AllowEveryRenderTexture();
+        m_BufferManager.Start();
         gCalls.clear();
         gDuringCall = nullptr;
     }
@@ -108,8 +103,7 @@ protected:
             SetManagerPtrInContext(kScriptMapper, nullptr);
             DestroySingleObject(m_Mapper);
         }
-        if (m_OwnManager)
-            RenderBufferManager::CleanupRenderBufferManager();
+        m_BufferManager.End();
         gGraphicsCaps = m_Caps;
         CameraEngineTest::TearDown();
         SetGfxDevice(nullptr);
@@ -153,7 +147,7 @@ protected:
 
     CapturingDevice m_Device;
     GraphicsCaps m_Caps;
-    bool m_OwnManager = false;
+    OwnedRenderBufferManager m_BufferManager;
     ScriptMapper* m_Mapper = nullptr;
 };
 

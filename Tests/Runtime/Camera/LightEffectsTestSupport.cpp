@@ -11,6 +11,17 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/LightTestSupport.h"
 
+EngineBootstrapOptions LightAndMaterialEngineOptions()
+{
+    RegisterClass_Camera();
+    RegisterClass_GraphicsSettings();
+    RegisterClass_Light();
+    RegisterClass_Shader();
+    RegisterClass_Material();
+    return ProbeEngineOptions(
+        {ClassID_Camera, ClassID_GraphicsSettings, ClassID_Light, ClassID_Shader, ClassID_Material, ClassID_ScriptMapper});
+}
+
 EngineBootstrapOptions LightEffectsTest::Options() const
 {
     LightEngineTest::Options();

@@ -65,6 +65,10 @@ protected:
     RecordingGfxDevice m_Device;
 };
 
+// Registers the camera, graphics settings, light, shader and material classes; the options also
+// probe the script mapper. For light tests that draw.
+EngineBootstrapOptions LightAndMaterialEngineOptions();
+
 // Lights with their halos and flares: also the render settings, the halo and flare classes, shaders
 // and textures, with default render settings in the context.
 class LightEffectsTest : public LightEngineTest

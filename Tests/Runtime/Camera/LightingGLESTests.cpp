@@ -34,6 +34,7 @@
 #include "Tests/Runtime/Shaders/MaterialGLESFixture.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
 #include "Tests/Support/ProbeComponent.h"
+#include "Tests/Support/RenderTextureSetup.h"
 #include "Tests/Support/SceneBuilder.h"
 
 namespace
@@ -622,16 +623,12 @@ protected:
     void SetUp() override
     {
         LightingGLES::SetUp();
-        if (!HasFatalFailure() && GetRenderBufferManagerPtr() == nullptr)
-        {
-            RenderBufferManager::InitRenderBufferManager();
-            m_OwnBufferManager = true;
-        }
+        if (!HasFatalFailure())
+            m_BufferManager.Start();
     }
     void TearDown() override
     {
-        if (m_OwnBufferManager)
-            RenderBufferManager::CleanupRenderBufferManager();
+        m_BufferManager.End();
         LightingGLES::TearDown();
     }
 
@@ -661,7 +658,7 @@ protected:
         return gGraphicsCaps.supportsRenderTextureFormat[kRTFormatDepth];
     }
 
-    bool m_OwnBufferManager = false;
+    OwnedRenderBufferManager m_BufferManager;
 };
 
 // Directional light shining along (0.5, 0, 0.87): the box's shadow falls right of it on the wall.

@@ -21,6 +21,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/LightTestSupport.h"
+#include "Tests/Support/RenderTextureSetup.h"
 
 namespace
 {
@@ -107,14 +108,8 @@ protected:
     {
         LightEffectsTest::SetUp();
         m_Caps = gGraphicsCaps;
-        gGraphicsCaps.hasRenderToTexture = true;
-        gGraphicsCaps.npotRenderTextureLevel = 2;
-        gGraphicsCaps.maxRenderTextureSize = 2048;
-        for (bool& supported : gGraphicsCaps.supportsRenderTextureFormat)
-            supported = true;
-        m_OwnManager = GetRenderBufferManagerPtr() == nullptr;
-        if (m_OwnManager)
-            RenderBufferManager::InitRenderBufferManager();
+        AllowEveryRenderTexture();
+        m_BufferManager.Start();
         m_Mapper = &Make<ScriptMapper>(ClassID_ScriptMapper);
         SetManagerPtrInContext(kScriptMapper, m_Mapper);
         m_Camera = &NewCamera();
@@ -133,8 +128,7 @@ protected:
             delete renderer;
         RenderTexture::SetActive(nullptr);
         CleanupAfterRenderLoop(m_Camera->GetRenderLoop());
-        if (m_OwnManager)
-            RenderBufferManager::CleanupRenderBufferManager();
+        m_BufferManager.End();
         gGraphicsCaps = m_Caps;
         Lumaform::g_GlobalAllowShaderStencil = true;
         LightEffectsTest::TearDown();
@@ -209,7 +203,7 @@ protected:
     }
 
     GraphicsCaps m_Caps;
-    bool m_OwnManager = false;
+    OwnedRenderBufferManager m_BufferManager;
     ScriptMapper* m_Mapper = nullptr;
     Camera* m_Camera = nullptr;
     ShadowCullData m_Shadows;

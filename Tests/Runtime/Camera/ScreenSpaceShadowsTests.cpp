@@ -27,6 +27,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/LightTestSupport.h"
 #include "Tests/Runtime/Camera/SurfaceRecordingGfxDevice.h"
+#include "Tests/Support/RenderTextureSetup.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -77,14 +78,9 @@ class ScreenSpaceShadows : public EngineFixture
 protected:
     EngineBootstrapOptions Options() const override
     {
-        RegisterClass_Camera();
-        RegisterClass_GraphicsSettings();
-        RegisterClass_Light();
-        RegisterClass_Shader();
-        RegisterClass_Material();
+        EngineBootstrapOptions options = LightAndMaterialEngineOptions();
         RegisterClass_ScriptMapper();
-        return ProbeEngineOptions(
-            {ClassID_Camera, ClassID_GraphicsSettings, ClassID_Light, ClassID_Shader, ClassID_Material, ClassID_ScriptMapper});
+        return options;
     }
     void SetUp() override
     {
@@ -92,11 +88,7 @@ protected:
         EngineFixture::SetUp();
         GetRenderManager().SetWindowRect(Rectf(0, 0, 800, 600));
         m_Caps = gGraphicsCaps;
-        gGraphicsCaps.hasRenderToTexture = true;
-        gGraphicsCaps.npotRenderTextureLevel = 2;
-        gGraphicsCaps.maxRenderTextureSize = 2048;
-        for (bool& supported : gGraphicsCaps.supportsRenderTextureFormat)
-            supported = true;
+        AllowEveryRenderTexture();
         RenderBufferManager::InitRenderBufferManager();
         SetBatchRenderMultiple(kRendererMesh, &RecordBatch);
         gDraws.clear();

@@ -248,16 +248,7 @@ public:
 class ShadowCasterCulling : public LightEngineTest
 {
 protected:
-    EngineBootstrapOptions Options() const override
-    {
-        RegisterClass_Camera();
-        RegisterClass_GraphicsSettings();
-        RegisterClass_Light();
-        RegisterClass_Shader();
-        RegisterClass_Material();
-        return ProbeEngineOptions(
-            {ClassID_Camera, ClassID_GraphicsSettings, ClassID_Light, ClassID_Shader, ClassID_Material, ClassID_ScriptMapper});
-    }
+    EngineBootstrapOptions Options() const override { return LightAndMaterialEngineOptions(); }
     void SetUp() override
     {
         LightEngineTest::SetUp();

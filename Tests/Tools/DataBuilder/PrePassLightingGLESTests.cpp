@@ -35,6 +35,7 @@
 #include "Tests/Runtime/Shaders/MaterialGLESFixture.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
 #include "Tests/Support/ProbeComponent.h"
+#include "Tests/Support/RenderTextureSetup.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tools/DataBuilder/BuiltinShaders.h"
 #include "Tools/DataBuilder/LightResources.h"
@@ -192,11 +193,7 @@ protected:
         if (HasFatalFailure())
             return;
         GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
-        if (GetRenderBufferManagerPtr() == nullptr)
-        {
-            RenderBufferManager::InitRenderBufferManager();
-            m_OwnBufferManager = true;
-        }
+        m_BufferManager.Start();
         m_Settings = static_cast<RenderSettings*>(
             Object::Produce(ClassID_RenderSettings, 0, kMemBaseObject, kObjectCreateLocked));
         m_Settings->Reset();
@@ -232,8 +229,7 @@ protected:
                 DestroySingleObject(mesh);
             Quarn::GetScene().GetIntermediateRenderers().Clear(0);
             m_Meshes.Clear(Device());
-            if (m_OwnBufferManager)
-                RenderBufferManager::CleanupRenderBufferManager();
+            m_BufferManager.End();
         }
         MaterialGLES30Fixture::TearDown();
     }
@@ -314,7 +310,7 @@ protected:
     }
 
     QualitySettings* m_Quality = nullptr;
-    bool m_OwnBufferManager = false;
+    OwnedRenderBufferManager m_BufferManager;
     FaceMeshes m_Meshes;
     RenderSettings* m_Settings = nullptr;
     ScriptMapper* m_Mapper = nullptr;

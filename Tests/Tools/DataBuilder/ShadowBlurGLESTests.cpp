@@ -24,6 +24,7 @@
 #include "Tests/Runtime/Shaders/MaterialGLESFixture.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
 #include "Tests/Support/ProbeComponent.h"
+#include "Tests/Support/RenderTextureSetup.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tools/DataBuilder/BuiltinShaders.h"
 
@@ -60,11 +61,7 @@ protected:
         MaterialGLESFixture::SetUp();
         if (HasFatalFailure())
             return;
-        if (GetRenderBufferManagerPtr() == nullptr)
-        {
-            RenderBufferManager::InitRenderBufferManager();
-            m_OwnBufferManager = true;
-        }
+        m_BufferManager.Start();
         m_Mapper = static_cast<ScriptMapper*>(Object::Produce(ClassID_ScriptMapper, 0, kMemBaseObject, kObjectCreateLocked));
         SetManagerPtrInContext(kScriptMapper, m_Mapper);
         // The screen copy reads the blurred texture back.
@@ -84,8 +81,7 @@ protected:
             GetRenderManager().SetCurrentCamera(nullptr);
             SetManagerPtrInContext(kScriptMapper, nullptr);
             DestroySingleObject(m_Mapper);
-            if (m_OwnBufferManager)
-                RenderBufferManager::CleanupRenderBufferManager();
+            m_BufferManager.End();
         }
         MaterialGLESFixture::TearDown();
     }
@@ -140,7 +136,7 @@ protected:
         return found;
     }
 
-    bool m_OwnBufferManager = false;
+    OwnedRenderBufferManager m_BufferManager;
     ScriptMapper* m_Mapper = nullptr;
     Camera* m_Camera = nullptr;
 };
