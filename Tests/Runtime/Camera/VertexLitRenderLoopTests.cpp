@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -41,6 +42,7 @@ public:
     }
     int GetStaticBatchIndex() const override { return m_StaticBatchIndex; }
     void OnAssetDeleted() override {}
+    void SetCustomPropertiesHash(uint32_t hash) { m_CustomPropertiesHash = hash; }
 
 private:
     std::string m_Name;
@@ -320,6 +322,47 @@ TEST_F(VertexLitTest, MultiPassObjectsRepeatTheirSetUpUnlessStaticBatched)
         camera.SetEnabled(false);
         Quarn::GetScene().GetIntermediateRenderers().Clear(0);
     }
+}
+
+// Objects of one material drawn nearest first, each differing from its predecessor in one per-object
+// value: the set-up is redone exactly where one changes. Static batches bind no tiling of their own,
+// so theirs never counts.
+TEST_F(VertexLitTest, TheSetUpIsRedoneWhereAPerObjectValueChanges)
+{
+    Quarn::Material& material = NewMaterial(" SubShader {" + PassTags({"Vertex"}) + " }");
+    const Vector4f plain(1.0f, 1.0f, 0.0f, 0.0f), tiled(2.0f, 1.0f, 0.0f, 0.0f);
+    const struct
+    {
+        uint32_t hash;
+        Vector4f tiling;
+        float scale;
+        int staticBatchIndex;
+    } objects[] = {
+        {0, plain, 1.0f, 0}, {0, plain, 1.0f, 0}, // the first sets up, an equal one shares it
+        {7, plain, 1.0f, 0}, {7, plain, 1.0f, 0}, // custom properties
+        {7, tiled, 1.0f, 0}, {7, tiled, 1.0f, 0}, // lightmap tiling
+        {7, tiled, 2.0f, 0}, {7, tiled, 2.0f, 0}, // scaled: transform type and scale
+        {0, plain, 1.0f, 0},
+        {0, plain, 1.0f, 1}, {0, tiled, 1.0f, 1}, // static batches (after the rest) ignore the tiling
+    };
+    for (int i = 0; i < int(std::size(objects)); ++i)
+    {
+        SetupCountingRenderer* renderer =
+            new SetupCountingRenderer(std::to_string(i), &m_Log, &m_Device, objects[i].staticBatchIndex);
+        Matrix4x4f world;
+        world.SetScale(Vector3f(objects[i].scale, objects[i].scale, objects[i].scale));
+        world.SetPosition(Vector3f(0.0f, 0.0f, 10.0f + float(i)));
+        renderer->Initialize(world, AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)), &material, 0, false, false);
+        renderer->SetCustomPropertiesHash(objects[i].hash);
+        renderer->SetLightmapTilingOffset(objects[i].tiling);
+        Quarn::GetScene().GetIntermediateRenderers().Add(renderer, 0);
+    }
+    Camera& camera = NewVertexLitCamera();
+    camera.SetFar(50.0f);
+    m_Device.ClearCalls();
+    CullAndRender(camera);
+    EXPECT_EQ(m_Log, (std::vector<std::string>{"0@1", "1@1", "2@2", "3@2", "4@3", "5@3", "6@4", "7@4", "8@5", "9@5",
+                                               "10@5"}));
 }
 
 TEST_F(VertexLitTest, CameraRenderablesDrawBetweenTheEntriesByQueue)
