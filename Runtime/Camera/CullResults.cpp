@@ -70,17 +70,27 @@ void FindShadowedLights(CullResults& results)
 
 namespace
 {
-// The visible nodes' renderers in list order, their fades cleared; the transforms follow later.
-void WriteVisibleRenderers(const SceneCullingParameters& parameters, CullResults& results)
+// The visible nodes in list order: renderer and cleared fade, and with `withTransforms` the
+// transform too, in the same pass so that each node's memory is fetched once (otherwise the
+// transforms follow later, through CacheTransformInfo).
+template<bool withTransforms>
+void WriteVisibleNodes(const SceneCullingParameters& parameters, CullResults& results)
 {
     VisibleNode* visible = results.visibleNodes.data();
     for (int l = 0; l < kRendererListCount; ++l)
     {
         const IndexList& list = results.output.visible[l];
         const SceneNode* nodes = parameters.renderers[l].nodes;
-        for (int i = 0; i < list.size; ++i, ++visible)
+        const int* indices = list.indices;
+        const int count = list.size;
+        for (int i = 0; i < count; ++i, ++visible)
         {
-            visible->renderer = nodes[list.indices[i]].renderer;
+            if (withTransforms && i + 8 < count)
+                PrefetchTransform(nodes[indices[i + 8]].renderer);
+            BaseRenderer* renderer = nodes[indices[i]].renderer;
+            if (withTransforms)
+                CopyTransform(*visible, *renderer);
+            visible->renderer = renderer;
             visible->lodFade = 0.0F;
         }
     }
@@ -111,7 +121,7 @@ void CullLightsOf(const SceneCullingParameters& parameters, CullResults& results
     }
     if (!renderersWritten)
     {
-        WriteVisibleRenderers(parameters, results);
+        WriteVisibleNodes<false>(parameters, results);
         renderersWritten = true;
     }
     CacheTransformInfo(results.visibleNodes);
@@ -157,32 +167,6 @@ void InvokeOnWillRenderObject(const dynamic_array<BaseRenderer*>& renderers)
 }
 } // namespace
 
-namespace
-{
-// The visible nodes in one pass: renderer, fade and transform, so that each node's memory is
-// fetched once. Same contents as WriteVisibleRenderers followed by CacheTransformInfo.
-void FillVisibleNodes(const SceneCullingParameters& parameters, CullResults& results)
-{
-    VisibleNode* visible = results.visibleNodes.data();
-    for (int l = 0; l < kRendererListCount; ++l)
-    {
-        const IndexList& list = results.output.visible[l];
-        const SceneNode* nodes = parameters.renderers[l].nodes;
-        const int* indices = list.indices;
-        const int count = list.size;
-        for (int i = 0; i < count; ++i, ++visible)
-        {
-            if (i + 8 < count)
-                PrefetchTransform(nodes[indices[i + 8]].renderer);
-            BaseRenderer& renderer = *nodes[indices[i]].renderer;
-            CopyTransform(*visible, renderer);
-            visible->renderer = &renderer;
-            visible->lodFade = 0.0F;
-        }
-    }
-}
-} // namespace
-
 void CullScene(SceneCullingParameters& parameters, CullResults& results)
 {
     bool anyWillRender = true;
@@ -217,7 +201,7 @@ void CullScene(SceneCullingParameters& parameters, CullResults& results)
     // Transforms are taken after the callbacks, which may move renderers; without callbacks, those
     // the per-object light lists took still stand.
     if (!renderersWritten)
-        FillVisibleNodes(parameters, results);
+        WriteVisibleNodes<true>(parameters, results);
     else if (!transformsTaken || becameVisibleSent || !willRender.empty())
         CacheTransformInfo(results.visibleNodes);
 }
