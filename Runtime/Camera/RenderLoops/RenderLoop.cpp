@@ -108,10 +108,15 @@ struct MaterialQueueCache
         int subShaderIndex;
         int queue;
         // While the forward loop collects in the same visit: its pass set for objects without [0]
-        // and with [1] lightmaps once later objects of the set need nothing new (a set of -1 before),
+        // and with [1] lightmaps once later objects of the set need nothing new (a set and a count of -1
+        // before),
         // and the queue's bits in the first key word.
         ForwardLeanSet forward[2];
         uint64_t queueKey;
+        // The render object's queue and sub-shader in the word that also holds the subset and the
+        // source material slot (0); the first pass's index in the last key word, per set.
+        uint64_t renderObjectWord;
+        uint64_t passKey[2];
     };
     enum { kSize = 64 };
     Entry entries[kSize] = {};
@@ -162,7 +167,9 @@ bool ResolveMaterial(const PPtr<Quarn::Material>& reference, const ShaderReplace
     out.subShaderIndex = subShaderIndex;
     out.queue = queue;
     out.forward[0].passSet = out.forward[1].passSet = -1;
+    out.forward[0].passCount = out.forward[1].passCount = -1;
     out.queueKey = ForwardKeys::Signed16(int16_t(queue)) << 16;
+    out.renderObjectWord = uint64_t(uint16_t(queue)) | uint64_t(uint16_t(subShaderIndex)) << 32;
     return true;
 }
 
@@ -283,14 +290,72 @@ struct ListedRange
     return i;
 }
 
-// AppendEntries for an object of several passes of a set whose words an earlier key had.
+// The render object's words that come from the listed inputs and the material. Built in registers
+// and stored whole: field by field, most of them would take a load and a store of their own.
+static_assert(offsetof(RenderObjectData, queueIndex) == 8 && offsetof(RenderObjectData, subsetIndex) == 10 &&
+                  offsetof(RenderObjectData, subShaderIndex) == 12 && offsetof(RenderObjectData, sourceMaterialIndex) == 14 &&
+                  offsetof(RenderObjectData, lightmapIndex) == 16 &&
+                  offsetof(RenderObjectData, distanceSortPriority) == 18 &&
+                  offsetof(RenderObjectData, staticBatchIndex) == 20 && offsetof(RenderObjectData, distance) == 24 &&
+                  offsetof(RenderObjectData, distanceAlongView) == 28,
+              "the render object's words as the one-visit loop stores them");
+static_assert(offsetof(RendererSortInputs, staticBatchIndex) + 4 == offsetof(RendererSortInputs, sortingKey) &&
+                  offsetof(RendererSortInputs, subsetIndex) == 16 && offsetof(RendererSortInputs, lightmapIndex) == 18 &&
+                  offsetof(RendererSortInputs, distanceSortPriority) == 20 && sizeof(RendererSortInputs) >= 24,
+              "the listed inputs' words as the one-visit loop loads them");
+
+inline uint64_t LoadWord(const void* at)
+{
+    uint64_t word;
+    std::memcpy(&word, at, sizeof(word));
+    return word;
+}
+
+inline uint32_t LoadHalf(const void* at)
+{
+    uint32_t half;
+    std::memcpy(&half, at, sizeof(half));
+    return half;
+}
+
+// The part of an object's render object after its material: queue and sub-shader from the cache,
+// the rest from its listed inputs (source material slot 0).
+[[gnu::always_inline]] inline void StoreListedRenderObject(RenderObjectData& ro, const RendererSortInputs& inputs,
+                                                           uint64_t materialWord, float distance, float alongView,
+                                                           VisibleNode* node, Shader* shader)
+{
+    const char* in = reinterpret_cast<const char*>(&inputs);
+    const uint64_t tail = LoadWord(in + offsetof(RendererSortInputs, subsetIndex));
+    const uint64_t word8 = materialWord | (tail & 0xFFFFu) << 16;
+    const uint64_t word16 = uint64_t(uint32_t(tail >> 16)) |
+                            uint64_t(LoadHalf(in + offsetof(RendererSortInputs, staticBatchIndex))) << 32;
+    char* out = reinterpret_cast<char*>(&ro);
+    std::memcpy(out + 8, &word8, 8);
+    std::memcpy(out + 16, &word16, 8);
+    ro.distance = distance;
+    ro.distanceAlongView = alongView;
+    ro.visibleNode = node;
+    ro.shader = shader;
+    ro.globalLayeringData = inputs.sortingKey;
+}
+
+// AppendEntries for an object of several passes of a set whose words an earlier key had; the new
+// keys' words are folded into the or-ed and and-ed words of the caller.
 [[gnu::noinline]] size_t AppendMultiPassForward(const ForwardSortKey& key, size_t objectIndex,
                                                 const ForwardCollectRange& forward, const ForwardLeanSet& set,
-                                                size_t entryCount, uint64_t differs[5])
+                                                size_t entryCount, uint64_t ors[4], uint64_t ands[4])
 {
-    return ForwardKeys::AppendEntries<false>(key, objectIndex, true, forward.passWords + set.passStart, set.passCount,
-                                             forward.entries, forward.keys, entryCount, differs[0], differs[1],
-                                             differs[2], differs[3], differs[4]);
+    uint64_t unused[5] = {};
+    const size_t newCount = ForwardKeys::AppendEntries<false>(
+        key, objectIndex, true, forward.passWords + set.passStart, set.passCount, forward.entries, forward.keys,
+        entryCount, unused[0], unused[1], unused[2], unused[3], unused[4]);
+    for (size_t e = entryCount; e < newCount; ++e)
+        for (int w : {0, 1, 3})
+        {
+            ors[w] |= forward.keys[e].words[w];
+            ands[w] &= forward.keys[e].words[w];
+        }
+    return newCount;
 }
 
 // CollectListedCached that also does the forward loop's lean collection of the opaque list in the
@@ -310,6 +375,8 @@ template<bool sortOrthographic>
     const size_t capacity0 = std::min(lists[0].capacity, forward.coldRoom);
     const int* index = range.indices + first;
     const int* const indexEnd = range.indices + range.count;
+    // Renderers lie apart in memory: each object fetches the one of the node 8 further on.
+    const int* const prefetchEnd = indexEnd - std::min<ptrdiff_t>(8, indexEnd - index);
     const RendererSortInputs* const allInputs = range.inputs;
     VisibleNode* node = range.nodes + first;
     const MaterialQueueCache::Entry* const cache = range.cache->entries;
@@ -319,18 +386,34 @@ template<bool sortOrthographic>
     RenderPassData* entry = forward.entries + forward.entryCount;
     ForwardSortKey* key = forward.keys + forward.entryCount;
     const RenderPassData* const entryEnd = forward.entries + forward.room;
-    const ForwardSortKey* const firstKey = forward.keys;
-    // Opaque keys of sets met before differ only in these words (TrackKeyDifference).
-    uint64_t d0 = forward.differs[0], d1 = forward.differs[1], d3 = forward.differs[3];
-    for (; index != indexEnd; ++index, ++node)
+    // Every object takes at most one record and, but for those of several passes (which check
+    // their room and move this bound), one entry: up to here nothing needs a room check. An object
+    // past it goes to the general loops, which make the same records.
+    const auto roomEnd = [&](const int* from) {
+        const size_t room = std::min(capacity0 - size0, size_t(entryEnd - entry));
+        return size_t(indexEnd - from) > room ? from + room : indexEnd;
+    };
+    const int* stop = roomEnd(index);
+    // The bits in which the opaque keys of sets met before differ lie only in words 0, 1 and 3
+    // (TrackKeyDifference): those of the new keys are where their or-ed and and-ed words part,
+    // the first key (made already or the first made here) among them.
+    uint64_t ors[4], ands[4];
+    for (int w : {0, 1, 3})
+    {
+        ors[w] = forward.entryCount != 0 ? forward.keys[0].words[w] : 0u;
+        ands[w] = forward.entryCount != 0 ? forward.keys[0].words[w] : ~uint64_t(0);
+    }
+    // In vector registers: the general ones are all taken.
+    typedef uint64_t WordPair __attribute__((vector_size(16)));
+    WordPair or01 = {ors[0], ors[1]}, and01 = {ands[0], ands[1]}, or3 = {ors[3], 0}, and3 = {ands[3], 0};
+    for (; index != stop; ++index, ++node)
     {
         const RendererSortInputs& inputs = allInputs[*index];
         const int id = inputs.material.GetInstanceID();
         const MaterialQueueCache::Entry& cached = cache[MaterialQueueCache::Slot(id)];
         if (id == 0 || cached.id != id)
             break;
-        // Renderers lie apart in memory: fetch the one a later node reads.
-        if (indexEnd - index > 8)
+        if (index < prefetchEnd)
             __builtin_prefetch(node[8].renderer);
         // A zero-scaled object draws nothing.
         if (!std::isfinite(node->invScale))
@@ -350,13 +433,19 @@ template<bool sortOrthographic>
                             cached.queue, distance, -t, *node);
             continue;
         }
-        const ForwardLeanSet& set = cached.forward[node->renderer->IsLightmappedForRendering() ? 1 : 0];
+        const int lightmapped = node->renderer->IsLightmappedForRendering() ? 1 : 0;
+        const ForwardLeanSet& set = cached.forward[lightmapped];
         const int passCount = set.passCount;
-        if (set.passSet < 0 || size0 == capacity0 || entryEnd - entry < passCount)
-            break;
+        if (passCount != 1)
+        {
+            // Not ready (a count of -1 then), no pass or several: apart from the usual single pass.
+            if (set.passSet < 0 || entryEnd - entry < passCount)
+                break;
+        }
         const size_t objectIndex = size0++;
-        AddRenderObject(data0[objectIndex], inputs, 0, cached.material, cached.shader, cached.subShaderIndex,
-                        cached.queue, distance, -t, *node);
+        RenderObjectData& ro = data0[objectIndex];
+        ro.material = cached.material;
+        StoreListedRenderObject(ro, inputs, cached.renderObjectWord, distance, -t, node, cached.shader);
         RenderObjectDataCold& cold = colds[objectIndex];
         cold.invScale = node->invScale;
         cold.lodFade = node->lodFade;
@@ -365,24 +454,21 @@ template<bool sortOrthographic>
                       "the cold record's tail as the set holds it");
         std::memcpy(&cold.lightDataOffset, &set.lightDataOffset,
                     offsetof(ForwardLeanSet, passSet) + sizeof(int32_t) - offsetof(ForwardLeanSet, lightDataOffset));
-        if (passCount == 0)
-            continue;
         if (passCount != 1)
         {
-            // Apart: its loop would otherwise take registers from the usual single pass.
+            if (passCount == 0)
+                continue;
             ForwardSortKey objectKey;
             ForwardKeys::MakeObjectSortKey(objectKey, inputs.sortingKey, int16_t(cached.queue),
                                            ForwardKeys::BatchWord(inputs.lightmapIndex, inputs.staticBatchIndex, 0),
                                            distance, inputs.distanceSortPriority, true, 0u, set.ids);
-            uint64_t differs[5] = {d0, d1, forward.differs[2], d3, forward.differs[4]};
+            ors[0] = or01[0], ors[1] = or01[1], ors[3] = or3[0], ands[0] = and01[0], ands[1] = and01[1], ands[3] = and3[0];
             const size_t entryCount = size_t(entry - forward.entries);
-            const size_t newCount =
-                AppendMultiPassForward(objectKey, objectIndex, forward, set, entryCount, differs);
+            const size_t newCount = AppendMultiPassForward(objectKey, objectIndex, forward, set, entryCount, ors, ands);
+            or01 = WordPair{ors[0], ors[1]}, and01 = WordPair{ands[0], ands[1]}, or3[0] = ors[3], and3[0] = ands[3];
             entry += newCount - entryCount;
             key += newCount - entryCount;
-            d0 = differs[0];
-            d1 = differs[1];
-            d3 = differs[3];
+            stop = roomEnd(index + 1);
             continue;
         }
         // MakeObjectSortKey and SetSortKeyPass for a first pass, from the values just stored.
@@ -390,26 +476,28 @@ template<bool sortOrthographic>
         const uint64_t w0 = uint64_t(flipped << 16 | flipped >> 16) << 32 | cached.queueKey;
         const uint64_t w1 = ForwardKeys::BatchWord(inputs.lightmapIndex, inputs.staticBatchIndex, 0);
         const uint64_t w3 = uint64_t(~uint32_t(ForwardKeys::FloatKey(distance))) << 24 |
-                            (0xFFFFu - uint64_t(uint16_t(inputs.distanceSortPriority))) << 8 |
-                            uint64_t(set.firstEntryData & kPassIndexMask) << 56;
-        entry->roIndex = int32_t(objectIndex);
-        entry->data = set.firstEntryData;
+                            (0xFFFFu - uint64_t(uint16_t(inputs.distanceSortPriority))) << 8 | cached.passKey[lightmapped];
+        // Both words of the entry in one store.
+        static_assert(offsetof(RenderPassData, roIndex) == 0 && offsetof(RenderPassData, data) == 4,
+                      "the entry's words as stored together");
+        const uint64_t entryWords = uint64_t(uint32_t(objectIndex)) | uint64_t(set.firstEntryData) << 32;
+        std::memcpy(entry, &entryWords, sizeof(entryWords));
         ++entry;
-        key->words[0] = w0;
-        key->words[1] = w1;
-        key->words[2] = set.ids;
-        key->words[3] = w3;
+        const WordPair w01 = {w0, w1}, w23 = {set.ids, w3}, w3x = {w3, 0};
+        std::memcpy(&key->words[0], &w01, sizeof(w01));
+        std::memcpy(&key->words[2], &w23, sizeof(w23));
         key->words[4] = 0;
         ++key;
-        d0 |= w0 ^ firstKey->words[0];
-        d1 |= w1 ^ firstKey->words[1];
-        d3 |= w3 ^ firstKey->words[3];
+        or01 |= w01;
+        and01 &= w01;
+        or3 |= w3x;
+        and3 &= w3x;
     }
     lists[0].size = size0;
     forward.entryCount = size_t(entry - forward.entries);
-    forward.differs[0] = d0;
-    forward.differs[1] = d1;
-    forward.differs[3] = d3;
+    forward.differs[0] |= or01[0] & ~and01[0];
+    forward.differs[1] |= or01[1] & ~and01[1];
+    forward.differs[3] |= or3[0] & ~and3[0];
     return int(index - range.indices);
 }
 
@@ -586,7 +674,10 @@ void CollectObjects(RenderLoop& loop, CullResults& cullResults, const ForwardCol
                     bool lightmapped;
                     if (cached.id == resolved.id && resolved.id != 0 &&
                         forward->GetLeanPassSet(lists[0].size - 1, set, lightmapped))
+                    {
                         cached.forward[lightmapped ? 1 : 0] = set;
+                        cached.passKey[lightmapped ? 1 : 0] = uint64_t(set.firstEntryData & kPassIndexMask) << 56;
+                    }
                 }
             }
         }
