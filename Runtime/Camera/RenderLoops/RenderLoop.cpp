@@ -108,15 +108,19 @@ struct MaterialQueueCache
         int subShaderIndex;
         int queue;
         // While the forward loop collects in the same visit: its pass set for objects without [0]
-        // and with [1] lightmaps once later objects of the set need nothing new (a set and a count of -1
-        // before),
-        // and the queue's bits in the first key word.
-        ForwardLeanSet forward[2];
+        // and with [1] lightmaps once later objects of the set need nothing new (a set and a count
+        // of -1 before), with the first pass's index as the fourth key word holds it; and the
+        // queue's bits in the first key word.
+        struct Lean
+        {
+            ForwardLeanSet set;
+            uint64_t passKey;
+        };
+        Lean forward[2];
         uint64_t queueKey;
         // The render object's queue and sub-shader in the word that also holds the subset and the
-        // source material slot (0); the first pass's index in the last key word, per set.
+        // source material slot (0).
         uint64_t renderObjectWord;
-        uint64_t passKey[2];
     };
     enum { kSize = 64 };
     Entry entries[kSize] = {};
@@ -166,8 +170,8 @@ bool ResolveMaterial(const PPtr<Quarn::Material>& reference, const ShaderReplace
     out.shader = shader;
     out.subShaderIndex = subShaderIndex;
     out.queue = queue;
-    out.forward[0].passSet = out.forward[1].passSet = -1;
-    out.forward[0].passCount = out.forward[1].passCount = -1;
+    out.forward[0].set.passSet = out.forward[1].set.passSet = -1;
+    out.forward[0].set.passCount = out.forward[1].set.passCount = -1;
     out.queueKey = ForwardKeys::Signed16(int16_t(queue)) << 16;
     out.renderObjectWord = uint64_t(uint16_t(queue)) | uint64_t(uint16_t(subShaderIndex)) << 32;
     return true;
@@ -423,39 +427,42 @@ template<bool sortOrthographic>
         const float t = v20 * cx + v21 * cy + v22 * cz + v23;
         const float distance =
             (sortOrthographic ? t : -SqrMagnitude(Vector3f(cx - px, cy - py, cz - pz))) - inputs.sortingFudge;
-        if (cached.queue > kGeometryQueueIndexMax)
-        {
-            // Apart from the opaque ones: they are the few.
-            RenderObjectAppender& list = lists[1];
-            if (list.size == list.capacity)
-                break;
-            AddRenderObject(list.data[list.size++], inputs, 0, cached.material, cached.shader, cached.subShaderIndex,
-                            cached.queue, distance, -t, *node);
-            continue;
-        }
         const int lightmapped = node->renderer->IsLightmappedForRendering() ? 1 : 0;
-        const ForwardLeanSet& set = cached.forward[lightmapped];
+        const MaterialQueueCache::Entry::Lean& lean = cached.forward[lightmapped];
+        const ForwardLeanSet& set = lean.set;
+        // The render object and the cold record; answers the object's index.
+        const auto addObject = [&]() [[gnu::always_inline]] {
+            const size_t objectIndex = size0++;
+            RenderObjectData& ro = data0[objectIndex];
+            ro.material = cached.material;
+            StoreListedRenderObject(ro, inputs, cached.renderObjectWord, distance, -t, node, cached.shader);
+            RenderObjectDataCold& cold = colds[objectIndex];
+            cold.invScale = node->invScale;
+            cold.lodFade = node->lodFade;
+            static_assert(offsetof(RenderObjectDataCold, passSet) - offsetof(RenderObjectDataCold, lightDataOffset) ==
+                              offsetof(ForwardLeanSet, passSet) - offsetof(ForwardLeanSet, lightDataOffset),
+                          "the cold record's tail as the set holds it");
+            std::memcpy(&cold.lightDataOffset, &set.lightDataOffset,
+                        offsetof(ForwardLeanSet, passSet) + sizeof(int32_t) - offsetof(ForwardLeanSet, lightDataOffset));
+            return objectIndex;
+        };
         const int passCount = set.passCount;
         if (passCount != 1)
         {
-            // Not ready (a count of -1 then), no pass or several: apart from the usual single pass.
+            // Apart from the usual single pass: the few objects of the transparent list (whose sets
+            // stay unready), unready sets (a count of -1 then), no pass or several.
+            if (cached.queue > kGeometryQueueIndexMax)
+            {
+                RenderObjectAppender& list = lists[1];
+                if (list.size == list.capacity)
+                    break;
+                AddRenderObject(list.data[list.size++], inputs, 0, cached.material, cached.shader,
+                                cached.subShaderIndex, cached.queue, distance, -t, *node);
+                continue;
+            }
             if (set.passSet < 0 || entryEnd - entry < passCount)
                 break;
-        }
-        const size_t objectIndex = size0++;
-        RenderObjectData& ro = data0[objectIndex];
-        ro.material = cached.material;
-        StoreListedRenderObject(ro, inputs, cached.renderObjectWord, distance, -t, node, cached.shader);
-        RenderObjectDataCold& cold = colds[objectIndex];
-        cold.invScale = node->invScale;
-        cold.lodFade = node->lodFade;
-        static_assert(offsetof(RenderObjectDataCold, passSet) - offsetof(RenderObjectDataCold, lightDataOffset) ==
-                          offsetof(ForwardLeanSet, passSet) - offsetof(ForwardLeanSet, lightDataOffset),
-                      "the cold record's tail as the set holds it");
-        std::memcpy(&cold.lightDataOffset, &set.lightDataOffset,
-                    offsetof(ForwardLeanSet, passSet) + sizeof(int32_t) - offsetof(ForwardLeanSet, lightDataOffset));
-        if (passCount != 1)
-        {
+            const size_t objectIndex = addObject();
             if (passCount == 0)
                 continue;
             ForwardSortKey objectKey;
@@ -471,12 +478,13 @@ template<bool sortOrthographic>
             stop = roomEnd(index + 1);
             continue;
         }
+        const size_t objectIndex = addObject();
         // MakeObjectSortKey and SetSortKeyPass for a first pass, from the values just stored.
         const uint32_t flipped = inputs.sortingKey ^ 0x80008000u;
         const uint64_t w0 = uint64_t(flipped << 16 | flipped >> 16) << 32 | cached.queueKey;
         const uint64_t w1 = ForwardKeys::BatchWord(inputs.lightmapIndex, inputs.staticBatchIndex, 0);
         const uint64_t w3 = uint64_t(~uint32_t(ForwardKeys::FloatKey(distance))) << 24 |
-                            (0xFFFFu - uint64_t(uint16_t(inputs.distanceSortPriority))) << 8 | cached.passKey[lightmapped];
+                            (0xFFFFu - uint64_t(uint16_t(inputs.distanceSortPriority))) << 8 | lean.passKey;
         // Both words of the entry in one store.
         static_assert(offsetof(RenderPassData, roIndex) == 0 && offsetof(RenderPassData, data) == 4,
                       "the entry's words as stored together");
@@ -675,8 +683,7 @@ void CollectObjects(RenderLoop& loop, CullResults& cullResults, const ForwardCol
                     if (cached.id == resolved.id && resolved.id != 0 &&
                         forward->GetLeanPassSet(lists[0].size - 1, set, lightmapped))
                     {
-                        cached.forward[lightmapped ? 1 : 0] = set;
-                        cached.passKey[lightmapped ? 1 : 0] = uint64_t(set.firstEntryData & kPassIndexMask) << 56;
+                        cached.forward[lightmapped ? 1 : 0] = {set, uint64_t(set.firstEntryData & kPassIndexMask) << 56};
                     }
                 }
             }

@@ -788,29 +788,41 @@ TEST_F(ForwardRunTest, CollectionWithoutObjectLightsEqualsTheGeneralOne)
     }
 }
 
-// A logging renderer whose listed sort inputs vary: fudge, static batch, sorting key, and
-// optionally two materials (collected through its own calls).
+// A logging renderer whose listed sort inputs vary: fudge, static batch, sorting key, subset,
+// distance priority, and optionally two materials (collected through its own calls).
 class SortInputsRenderer : public LoggingRenderer
 {
 public:
-    SortInputsRenderer(const RecordingGfxDevice& device, std::vector<std::pair<int, size_t> >& draws, int id,
-                       float fudge, int staticBatch, int sortingKey, Quarn::Material* second)
-        : LoggingRenderer(device, draws, id), m_Fudge(fudge), m_StaticBatch(staticBatch), m_Second(second)
+    struct Inputs
     {
-        m_SortingKey = sortingKey;
+        float fudge = 0.0f;
+        int staticBatch = 0;
+        int sortingKey = 0;
+        int subset = 0;
+        int priority = 0;
+        Quarn::Material* second = nullptr;
+    };
+    SortInputsRenderer(const RecordingGfxDevice& device, std::vector<std::pair<int, size_t> >& draws, int id,
+                       const Inputs& inputs)
+        : LoggingRenderer(device, draws, id), m_Inputs(inputs)
+    {
+        m_SortingKey = inputs.sortingKey;
     }
-    float GetSortingFudge() const override { return m_Fudge; }
-    int GetStaticBatchIndex() const override { return m_StaticBatch; }
-    int GetMaterialCount() const override { return m_Second != nullptr ? 2 : 1; }
+    float GetSortingFudge() const override { return m_Inputs.fudge; }
+    int GetStaticBatchIndex() const override { return m_Inputs.staticBatch; }
+    int GetSubsetIndex(int index) const override
+    {
+        return index == 0 ? m_Inputs.subset : IntermediateRenderer::GetSubsetIndex(index);
+    }
+    int GetDistanceSortPriority() const override { return m_Inputs.priority; }
+    int GetMaterialCount() const override { return m_Inputs.second != nullptr ? 2 : 1; }
     PPtr<Quarn::Material> GetMaterial(int index) const override
     {
-        return index == 1 ? PPtr<Quarn::Material>(m_Second) : IntermediateRenderer::GetMaterial(index);
+        return index == 1 ? PPtr<Quarn::Material>(m_Inputs.second) : IntermediateRenderer::GetMaterial(index);
     }
 
 private:
-    float m_Fudge;
-    int m_StaticBatch;
-    Quarn::Material* m_Second;
+    Inputs m_Inputs;
 };
 
 // What one way of collecting gave: both render-object lists and the forward loop's opaque records,
@@ -847,8 +859,8 @@ void ExpectSameRenderObjects(const std::vector<RenderObjectData>& a, const std::
 // one-visit loop must match or leave to the general ones: more materials than the material cache
 // holds, three shaders (one of two passes, one vertex-lit) and one without a sub-shader, opaque,
 // transparent and custom queues, renderers lightmapped after listing, zero scales, fudges, static
-// batches, sorting keys and two-material renderers; and the forward path draws the list with the
-// same device calls. Other parameters drop what the collection left.
+// batches, sorting keys, subsets, distance priorities and two-material renderers; and the forward
+// path draws the list with the same device calls. Other parameters drop what the collection left.
 TEST_F(ForwardRunTest, OneVisitCollectionEqualsTheRenderAndForwardLoopsOwn)
 {
     std::vector<Shader*> shaders;
@@ -877,10 +889,14 @@ TEST_F(ForwardRunTest, OneVisitCollectionEqualsTheRenderAndForwardLoopsOwn)
     {
         // Runs of one material, so that the one-visit loop takes long stretches.
         const int material = i % 40 < 30 ? (i / 40) % 5 : pick(int(materials.size()));
-        SortInputsRenderer* renderer = new SortInputsRenderer(
-            Device(), draws, i, pick(4) == 0 ? 0.5f * float(pick(3)) : 0.0f, pick(6) == 0 ? pick(3) - 1 : 0,
-            pick(8) == 0 ? pick(3) << 16 | pick(2) : 0,
-            pick(25) == 0 ? materials[size_t(pick(int(materials.size())))] : nullptr);
+        SortInputsRenderer::Inputs inputs;
+        inputs.fudge = pick(4) == 0 ? 0.5f * float(pick(3)) : 0.0f;
+        inputs.staticBatch = pick(6) == 0 ? pick(3) - 1 : 0;
+        inputs.sortingKey = pick(8) == 0 ? pick(3) << 16 | pick(2) : 0;
+        inputs.subset = pick(7) == 0 ? 1 + pick(2) : 0;
+        inputs.priority = pick(7) == 0 ? 1 + pick(2) : 0;
+        inputs.second = pick(25) == 0 ? materials[size_t(pick(int(materials.size())))] : nullptr;
+        SortInputsRenderer* renderer = new SortInputsRenderer(Device(), draws, i, inputs);
         Matrix4x4f matrix;
         const float scale = pick(30) == 0 ? 0.0f : 1.0f;
         matrix.SetScale(Vector3f(scale, scale, scale));
@@ -973,6 +989,62 @@ TEST_F(ForwardRunTest, OneVisitCollectionEqualsTheRenderAndForwardLoopsOwn)
         EXPECT_EQ(drawn[1], drawn[0]);
         EXPECT_EQ(calls[1], calls[0]);
     }
+    Quarn::GetScene().GetIntermediateRenderers().Clear(0);
+}
+
+// Key bits that only objects after a material's first vary (all at one spot, so that the distance
+// leaves the order to them) must still order the one-visit collection's entries as the forward
+// loop's own collection orders them.
+TEST_F(ForwardRunTest, OneVisitCollectionOrdersByKeyBitsOnlyItsLaterObjectsVary)
+{
+    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
+    ASSERT_TRUE(shader->SetScript("Shader \"Test/OneVisitBits\" { SubShader { Pass { Color (1, 0, 0, 1) } } }"));
+    Quarn::Material* material = Quarn::Material::CreateMaterial(*shader, 0);
+    std::mt19937 random(5);
+    const auto pick = [&](int count) { return int(random() % unsigned(count)); };
+    std::vector<std::pair<int, size_t> > draws;
+    for (int i = 0; i < 64; ++i)
+    {
+        // Bits both set and cleared against the first object's key.
+        SortInputsRenderer::Inputs inputs;
+        inputs.priority = 1;
+        if (i != 0)
+        {
+            inputs.staticBatch = pick(4) == 0 ? 1 + pick(2) : 0;
+            inputs.sortingKey = pick(4) == 0 ? pick(2) << 16 | (1 + pick(2)) : 0;
+            inputs.priority = pick(3) == 0 ? 2 * pick(2) : 1;
+        }
+        SortInputsRenderer* renderer = new SortInputsRenderer(Device(), draws, i, inputs);
+        Matrix4x4f matrix;
+        matrix.SetPosition(Vector3f(0, 0, 30));
+        renderer->Initialize(matrix, AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)), material, 0, false, false);
+        Quarn::GetScene().GetIntermediateRenderers().Add(renderer, 0);
+    }
+
+    Camera& camera = NewCamera("A");
+    CullResults results;
+    camera.Cull(results);
+    RenderLoop& loop = camera.GetRenderLoop();
+    loop.m_Context.m_CullResults = &results;
+    ForwardCollectParameters parameters;
+    parameters.opaque = true;
+    parameters.activeLights = &results.activeLights;
+    std::vector<int> sorted[2];
+    for (int oneVisit = 0; oneVisit < 2; ++oneVisit)
+    {
+        if (oneVisit != 0)
+            CollectRenderLoopObjects(loop, results, parameters);
+        else
+            CollectRenderLoopObjects(loop, results);
+        ForwardShaderRenderLoop forward(loop.m_Context, loop.m_Objects[0]);
+        forward.Collect(true, false, false, 0, &results.activeLights);
+        forward.Sort(true);
+        for (const RenderPassData& entry : forward.m_RenderPasses)
+            sorted[oneVisit].push_back(entry.roIndex);
+    }
+    ASSERT_EQ(sorted[0].size(), 64u);
+    EXPECT_FALSE(std::is_sorted(sorted[0].begin(), sorted[0].end())) << "the varied bits reorder the entries";
+    EXPECT_EQ(sorted[1], sorted[0]);
     Quarn::GetScene().GetIntermediateRenderers().Clear(0);
 }
 } // namespace
