@@ -367,8 +367,7 @@ inline uint32_t LoadHalf(const void* at)
 // them, while its material's pass set for its lightmap state needs nothing new (see
 // MaterialQueueCache::Entry::forward) and all fits. Stops before writing anything for an object it
 // leaves to the general loops; the forward collection must have caught up with the opaque list.
-// Cursors instead of indices, and the projection as a parameter: fewer live values, none spilled
-// on the usual path.
+// Cursors instead of indices, and the projection as a parameter: fewer live values.
 template<bool sortOrthographic>
 [[gnu::noinline]] int CollectListedForward(const ListedRange& range, int first, RenderObjectAppender* lists,
                                            ForwardCollectRange& forward)
@@ -682,9 +681,7 @@ void CollectObjects(RenderLoop& loop, CullResults& cullResults, const ForwardCol
                     bool lightmapped;
                     if (cached.id == resolved.id && resolved.id != 0 &&
                         forward->GetLeanPassSet(lists[0].size - 1, set, lightmapped))
-                    {
                         cached.forward[lightmapped ? 1 : 0] = {set, uint64_t(set.firstEntryData & kPassIndexMask) << 56};
-                    }
                 }
             }
         }
