@@ -1322,7 +1322,13 @@ template<bool lean, bool atOnce, bool baseMatrix, bool checked>
     {
         const int subsetIndex = ro.subsetIndex;
         if (baseMatrix)
-            run.device->SetWorldMatrixAndTypeAsBase(node.worldMatrix.GetPtr(), TransformType(node.transformType));
+        {
+            // SetWorldMatrixAndTypeAsBase's two calls with the device read from the run for each:
+            // kept in a register across the first, it pushed the entry index out to the stack.
+            const int type = node.transformType;
+            run.device->SetWorldMatrix(node.worldMatrix.GetPtr());
+            run.device->SetNormalizationBackface(NormalizationMode(type & 3), ((type >> 2) & 1) != 0);
+        }
         else
             run.device->SetWorldMatrixAndType(node.worldMatrix.GetPtr(), TransformType(node.transformType));
         renderer->Render(subsetIndex, *run.channels);
