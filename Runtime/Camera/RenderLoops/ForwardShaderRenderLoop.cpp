@@ -1322,7 +1322,13 @@ template<bool lean, bool atOnce, bool baseMatrix, bool checked>
     {
         const int subsetIndex = ro.subsetIndex;
         if (baseMatrix)
-            run.device->SetWorldMatrixAndTypeAsBase(node.worldMatrix.GetPtr(), TransformType(node.transformType));
+        {
+            // SetWorldMatrixAndTypeAsBase's two calls with the device read from the run for each:
+            // kept in a register across the first, it pushed the entry index out to the stack.
+            const int type = node.transformType;
+            run.device->SetWorldMatrix(node.worldMatrix.GetPtr());
+            run.device->SetNormalizationBackface(NormalizationMode(type & 3), ((type >> 2) & 1) != 0);
+        }
         else
             run.device->SetWorldMatrixAndType(node.worldMatrix.GetPtr(), TransformType(node.transformType));
         renderer->Render(subsetIndex, *run.channels);
@@ -1333,22 +1339,18 @@ template<bool lean, bool atOnce, bool baseMatrix, bool checked>
 }
 
 // Draws the entries from `index` on while each continues the run (see DrawRunEntry); answers the
-// first that does not. Apart so that the few values it keeps live stay in registers.
+// first that does not. Apart so that the few values it keeps live stay in registers; the bound is
+// read where it lies, leaving the registers to what an entry keeps across the device's calls.
 template<bool lean, bool atOnce, bool baseMatrix = false>
 [[gnu::noinline]] size_t DrawRunEntries(ForwardRun& run, size_t index)
 {
-    const size_t from = index;
-    const size_t count = run.entryCount;
     // The entries 16 ahead exist: no checks before fetching them.
-    for (; index + 16 < count; ++index)
+    for (; index + 16 < run.entryCount; ++index)
         if (!DrawRunEntry<lean, atOnce, baseMatrix, false>(run, index))
+            return index;
+    for (; index < run.entryCount; ++index)
+        if (!DrawRunEntry<lean, atOnce, baseMatrix, true>(run, index))
             break;
-    if (index + 16 >= count)
-        for (; index < count; ++index)
-            if (!DrawRunEntry<lean, atOnce, baseMatrix, true>(run, index))
-                break;
-    if (atOnce && index != from)
-        run.batch->NoteDrawnAtOnce(run.channels, uint8_t(run.rendererType));
     return index;
 }
 
@@ -1358,9 +1360,13 @@ size_t DrawRun(ForwardRun& run, size_t index)
     const bool atOnce = run.channels != nullptr && run.batch->DrawsAtOnce(run.rendererType);
     if (!atOnce)
         return lean ? DrawRunEntries<true, false>(run, index) : DrawRunEntries<false, false>(run, index);
-    if (run.baseWorldMatrix)
-        return lean ? DrawRunEntries<true, true, true>(run, index) : DrawRunEntries<false, true, true>(run, index);
-    return lean ? DrawRunEntries<true, true>(run, index) : DrawRunEntries<false, true>(run, index);
+    const size_t end = run.baseWorldMatrix ? (lean ? DrawRunEntries<true, true, true>(run, index)
+                                                   : DrawRunEntries<false, true, true>(run, index))
+                                           : (lean ? DrawRunEntries<true, true>(run, index)
+                                                   : DrawRunEntries<false, true>(run, index));
+    if (end != index)
+        run.batch->NoteDrawnAtOnce(run.channels, uint8_t(run.rendererType));
+    return end;
 }
 } // namespace
 

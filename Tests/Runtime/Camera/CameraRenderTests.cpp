@@ -533,6 +533,52 @@ TEST_F(ForwardRunTest, EveryDrawOfARunGetsItsOwnMatrixTypeAndScale)
     Quarn::GetScene().GetIntermediateRenderers().Clear(0);
 }
 
+// A DeviceStateRenderer whose transform type carries the bits a transform adds (odd negative
+// scale, 4) on top of its scale's.
+class TypedStateRenderer : public DeviceStateRenderer
+{
+public:
+    using DeviceStateRenderer::DeviceStateRenderer;
+    void SetTransformType(int type) { m_TransformInfo.transformType = TransformType(type); }
+};
+
+// Runs of each transform type, longer than the entries the loop fetches ahead of: every draw gets
+// its type's normalization and culling flip, also where a run draws it.
+TEST_F(ForwardRunTest, EveryDrawOfARunGetsItsTypesNormalizationAndFlip)
+{
+    Camera& camera = NewCamera("A");
+    Quarn::Material* material = NewMaterial("Shader \"Test/Flip\" { SubShader { Pass { Color (1, 0, 0, 1) } } }");
+    ASSERT_NE(material, nullptr);
+
+    struct Kind
+    {
+        int type;
+        const char* normalization;
+    };
+    const Kind kinds[] = {{4, "0 flip"}, {5, "1 flip"}, {6, "2 flip"}, {0, "0"}, {1, "1"}, {2, "2"}};
+    const int runLength = 6;
+    const int count = 42;
+    std::vector<DeviceStateRenderer::Draw> draws;
+    for (int i = 0; i < count; ++i)
+    {
+        TypedStateRenderer* renderer = new TypedStateRenderer(Device(), draws, i);
+        InitializeBox(*renderer, Vector3f(1.0f, 1.0f, 1.0f), Vector3f(0.0f, 0.0f, 10.0f + float(i)), material);
+        renderer->SetTransformType(kinds[(i / runLength) % 6].type);
+        Quarn::GetScene().GetIntermediateRenderers().Add(renderer, 0);
+    }
+    CullAndRender(camera);
+
+    ASSERT_EQ(draws.size(), size_t(count));
+    for (int i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(draws[size_t(i)].id, i);
+        EXPECT_EQ(draws[size_t(i)].normalization,
+                  std::string("SetNormalizationBackface ") + kinds[(i / runLength) % 6].normalization);
+    }
+    Quarn::GetScene().GetIntermediateRenderers().Clear(0);
+}
+
 // A device that replaces SetWorldMatrixAndType, logging the types it gets.
 class MatrixReplacingDevice : public RecordingGfxDevice
 {
