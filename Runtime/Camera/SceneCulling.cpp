@@ -270,9 +270,16 @@ __attribute__((target("avx512f,bmi2"))) int CullGroupsAVX512(const RendererCullD
                 c[k] = nextC[k];
         }
 
-        // Per node a nibble: bit 0 a renderer, 1 a plain layer, 2 not plain, 3 wanting.
+        // Per node a nibble: bit 0 a renderer, 1 a plain layer, 2 not plain, 3 wanting. Groups with
+        // no box inside skip the test.
         for (int g = 0; g < groups; ++g)
         {
+            if (insideBits[g] == 0)
+            {
+                plainBits[g] = 0;
+                wantingBits[g] = 0;
+                continue;
+            }
             const __m512i* words = reinterpret_cast<const __m512i*>(data.nodes + first + 16 * g);
             uint64_t flags = 0;
 #pragma GCC unroll 4
