@@ -187,6 +187,14 @@ __attribute__((target("avx512f"), always_inline)) inline void BoxComponents(cons
     }
 }
 
+// Each pass over a block asks for the data of the next: in a frame, the nodes and boxes come from
+// beyond the first-level cache.
+__attribute__((always_inline)) inline void PrefetchLines(const void* from, int lines)
+{
+    for (int l = 0; l < lines; ++l)
+        _mm_prefetch(static_cast<const char*>(from) + 64 * l, _MM_HINT_T0);
+}
+
 // Sixteen boxes and nodes a group, over the whole groups while there is room; `next` is where it
 // stopped. Each block of groups goes through the planes, then through the node words, then writes
 // its kept indices: three short loops with no calls and no dependence between groups, where one
@@ -252,6 +260,7 @@ __attribute__((target("avx512f,bmi2"))) int CullGroupsAVX512(const RendererCullD
         for (int g = 0; g < groups; ++g)
         {
             BoxComponents(boxes + size_t(first + 16 * (g + 1 < groups ? g + 1 : g)) * 6, boxLanes, nextC);
+            PrefetchLines(data.nodes + first + 16 * g, 8);
             __m512 least = zero;
             for (int p = 0; p < planeCount; ++p)
             {
@@ -274,6 +283,7 @@ __attribute__((target("avx512f,bmi2"))) int CullGroupsAVX512(const RendererCullD
         // no box inside skip the test.
         for (int g = 0; g < groups; ++g)
         {
+            PrefetchLines(boxes + size_t(first + 16 * (kBlockGroups + g)) * 6, 6);
             if (insideBits[g] == 0)
             {
                 plainBits[g] = 0;
