@@ -283,7 +283,8 @@ __attribute__((target("avx512f,bmi2"))) int CullGroupsAVX512(const RendererCullD
         // no box inside skip the test.
         for (int g = 0; g < groups; ++g)
         {
-            PrefetchLines(boxes + size_t(first + 16 * (kBlockGroups + g)) * 6, 6);
+            if (first + 16 * (kBlockGroups + g) < whole)
+                PrefetchLines(boxes + size_t(first + 16 * (kBlockGroups + g)) * 6, 6);
             if (insideBits[g] == 0)
             {
                 plainBits[g] = 0;
