@@ -191,6 +191,7 @@ __attribute__((target("avx512f"), always_inline)) inline void BoxComponents(cons
 // beyond the first-level cache.
 __attribute__((always_inline)) inline void PrefetchLines(const void* from, int lines)
 {
+#pragma GCC unroll 8
     for (int l = 0; l < lines; ++l)
         _mm_prefetch(static_cast<const char*>(from) + 64 * l, _MM_HINT_T0);
 }
