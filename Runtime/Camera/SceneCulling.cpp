@@ -198,7 +198,7 @@ __attribute__((always_inline)) inline void PrefetchLines(const void* from, int l
 
 // Sixteen boxes and nodes a group, over the whole groups while there is room; `next` is where it
 // stopped. Each block of groups goes through the planes, then through the node words, then writes
-// its kept indices: three short loops with no calls and no dependence between groups, where one
+// its kept indices: the first two loops hold no call and no chain from group to group, where one
 // loop doing all three waited on each group's own chain. Same sums in the same order as the
 // four-lane loop, so the same answers.
 __attribute__((target("avx512f,bmi2"))) int CullGroupsAVX512(const RendererCullData& data,
@@ -280,8 +280,8 @@ __attribute__((target("avx512f,bmi2"))) int CullGroupsAVX512(const RendererCullD
                 c[k] = nextC[k];
         }
 
-        // Per node a nibble: bit 0 a renderer, 1 a plain layer, 2 not plain, 3 wanting. Groups with
-        // no box inside skip the test.
+        // Per node a nibble: bit 0 a renderer, 1 a plain layer, 2 a LOD mask or pending removal, 3
+        // wanting "OnWillRenderObject". Groups with no box inside skip the test.
         for (int g = 0; g < groups; ++g)
         {
             if (first + 16 * (kBlockGroups + g) < whole)
