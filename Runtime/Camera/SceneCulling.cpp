@@ -137,11 +137,12 @@ inline bool PlainNode(const SceneNode& node, uint32_t plainLayers)
 }
 
 #if defined(__SSE2__)
-// Runs among the static initialisers, possibly before the compiler's own processor detection.
+// Runs among the static initialisers, possibly before the compiler's own processor detection. The
+// sixteen-node step gathers its node bits with PEXT.
 bool DetectAVX512()
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f");
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("bmi2");
 }
 
 bool s_UseAVX512 = DetectAVX512();
@@ -150,14 +151,60 @@ static_assert(sizeof(AABB) == 6 * sizeof(float), "boxes are read as six packed f
 static_assert(sizeof(SceneNode) == 32 && offsetof(SceneNode, renderer) == 0 && offsetof(SceneNode, layer) == 8 &&
                   offsetof(SceneNode, lodMask) == 20 && offsetof(SceneNode, wantsWillRenderObject) == 24 &&
                   offsetof(SceneNode, removalPending) == 26,
-              "nodes are tested as eight words each, two to a register");
+              "nodes are tested as four quadwords each, two to a register");
 
-// Sixteen boxes and nodes a step, over the whole groups of sixteen while there is room; `next` is
-// where it stopped. Same sums in the same order as the four-lane loop, so the same answers.
-__attribute__((target("avx512f"))) int CullGroupsAVX512(const RendererCullData& data,
-                                                        const SceneCullingParameters& parameters,
-                                                        uint32_t distanceLayers, uint32_t plainLayers, int* out,
-                                                        int room, int& next, bool& willRender)
+struct BoxLanes
+{
+    // For components 2i and 2i + 1 of eight boxes (three registers), lane j and lane 8 + j take
+    // float 6j + 2i and 6j + 2i + 1: from the first two registers, or where `third` is set, the third.
+    __m512i fromFirstTwo[3];
+    __m512i fromThird[3];
+    __mmask16 third[3];
+};
+
+// Sixteen boxes as six registers, component k of box j in lane j of c[k]: each half of eight boxes
+// to three registers of two components, then the halves' 256-bit parts paired.
+__attribute__((target("avx512f"), always_inline)) inline void BoxComponents(const float* b, const BoxLanes& lanes,
+                                                                            __m512* c)
+{
+    __m512 halves[2][3];
+#pragma GCC unroll 2
+    for (int h = 0; h < 2; ++h)
+    {
+        const __m512 r0 = _mm512_loadu_ps(b + 48 * h), r1 = _mm512_loadu_ps(b + 48 * h + 16),
+                     r2 = _mm512_loadu_ps(b + 48 * h + 32);
+#pragma GCC unroll 3
+        for (int i = 0; i < 3; ++i)
+            halves[h][i] = _mm512_mask_permutexvar_ps(_mm512_permutex2var_ps(r0, lanes.fromFirstTwo[i], r1),
+                                                      lanes.third[i], lanes.fromThird[i], r2);
+    }
+#pragma GCC unroll 3
+    for (int i = 0; i < 3; ++i)
+    {
+        // The masked form: GCC 12 warns about the unmasked one's undefined source.
+        c[2 * i] = _mm512_mask_shuffle_f32x4(halves[0][i], 0xFFFF, halves[0][i], halves[1][i], 0x44);
+        c[2 * i + 1] = _mm512_mask_shuffle_f32x4(halves[0][i], 0xFFFF, halves[0][i], halves[1][i], 0xEE);
+    }
+}
+
+// Each pass over a block asks for the data of the next: in a frame, the nodes and boxes come from
+// beyond the first-level cache.
+__attribute__((always_inline)) inline void PrefetchLines(const void* from, int lines)
+{
+#pragma GCC unroll 8
+    for (int l = 0; l < lines; ++l)
+        _mm_prefetch(static_cast<const char*>(from) + 64 * l, _MM_HINT_T0);
+}
+
+// Sixteen boxes and nodes a group, over the whole groups while there is room; `next` is where it
+// stopped. Each block of groups goes through the planes, then through the node words, then writes
+// its kept indices: the first two loops hold no call and no chain from group to group, where one
+// loop doing all three waited on each group's own chain. Same sums in the same order as the
+// four-lane loop, so the same answers.
+__attribute__((target("avx512f,bmi2"))) int CullGroupsAVX512(const RendererCullData& data,
+                                                             const SceneCullingParameters& parameters,
+                                                             uint32_t distanceLayers, uint32_t plainLayers, int* out,
+                                                             int room, int& next, bool& willRender)
 {
     struct PlaneLanes
     {
@@ -173,109 +220,125 @@ __attribute__((target("avx512f"))) int CullGroupsAVX512(const RendererCullData& 
                      _mm512_set1_ps(std::fabs(plane.normal.x)), _mm512_set1_ps(std::fabs(plane.normal.y)),
                      _mm512_set1_ps(std::fabs(plane.normal.z))};
     }
-    // Component k of box j is float 6j + k of the group: in the first, second or third register pair,
-    // at the same place within it.
-    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    __m512i pick[6];
-    __mmask16 fromSecond[6], fromThird[6];
-    for (int k = 0; k < 6; ++k)
+    BoxLanes boxLanes;
+    for (int i = 0; i < 3; ++i)
     {
-        unsigned second = 0, third = 0;
+        alignas(64) int index[16];
+        unsigned third = 0;
         for (int j = 0; j < 16; ++j)
         {
-            second |= unsigned(6 * j + k >= 32 && 6 * j + k < 64) << j;
-            third |= unsigned(6 * j + k >= 64) << j;
+            const int f = 6 * (j % 8) + 2 * i + j / 8;
+            index[j] = f % 32;
+            third |= unsigned(f >= 32) << j;
         }
-        const __m512i component = _mm512_add_epi32(_mm512_mullo_epi32(lane, _mm512_set1_epi32(6)), _mm512_set1_epi32(k));
-        pick[k] = _mm512_and_si512(component, _mm512_set1_epi32(31));
-        fromSecond[k] = __mmask16(second);
-        fromThird[k] = __mmask16(third);
+        boxLanes.fromFirstTwo[i] = _mm512_load_si512(index);
+        boxLanes.fromThird[i] = boxLanes.fromFirstTwo[i];
+        boxLanes.third[i] = __mmask16(third);
     }
     const __m512i layers = _mm512_set1_epi32(int(plainLayers));
-    // What each node's eight words are tested for, two nodes to a register: the renderer (words 0-1),
-    // the LOD mask (5) and the removal flag (byte 2 of 6) for nonzero; the layer's bit of the plain
-    // layers (2); the "OnWillRenderObject" flag (byte 0 of 6).
-    const __m512i tested = _mm512_setr_epi32(-1, -1, 0, 0, 0, -1, 0x00FF0000, 0, -1, -1, 0, 0, 0, -1, 0x00FF0000, 0);
-    const __m512i layerBit = _mm512_setr_epi32(0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0);
-    const __m512i willRenderByte = _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0);
-    unsigned wantingKept = 0;
+    // What each node's quadwords are tested for, two nodes to a register: the renderer (0); the
+    // layer's bit of the plain layers (1, shifted into its low word); the removal flag (byte 2 of
+    // word 6, copied into word 4) or the LOD mask (word 5) (2), either making the node not plain; the
+    // "OnWillRenderObject" flag (3).
+    const __m512i tested = _mm512_setr_epi32(-1, -1, 1, 0, 0x00FF0000, -1, 0xFF, 0, -1, -1, 1, 0, 0x00FF0000, -1, 0xFF, 0);
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m512 zero = _mm512_setzero_ps();
     const float* boxes = &data.bounds[0].m_Center.x;
     const int whole = data.count - data.count % 16;
+    enum { kBlockGroups = 32 };
+    uint16_t insideBits[kBlockGroups], plainBits[kBlockGroups], wantingBits[kBlockGroups];
+    unsigned wantingKept = 0;
     int size = 0;
     int first = 0;
-    for (; first < whole && size < room; first += 16)
+    while (first < whole && size < room)
     {
-        const float* b = boxes + size_t(first) * 6;
-        const __m512 r0 = _mm512_loadu_ps(b), r1 = _mm512_loadu_ps(b + 16), r2 = _mm512_loadu_ps(b + 32),
-                     r3 = _mm512_loadu_ps(b + 48), r4 = _mm512_loadu_ps(b + 64), r5 = _mm512_loadu_ps(b + 80);
-        __m512 c[6];
+        const int groups = (whole - first) / 16 < kBlockGroups ? (whole - first) / 16 : kBlockGroups;
+        // The next group's boxes turn into lanes while this group's sums run. The least sum of each
+        // lane is below zero when any is: a NaN sum, which no test counts as outside, never
+        // replaces the minimum.
+        __m512 c[6], nextC[6];
+        BoxComponents(boxes + size_t(first) * 6, boxLanes, c);
+        for (int g = 0; g < groups; ++g)
+        {
+            BoxComponents(boxes + size_t(first + 16 * (g + 1 < groups ? g + 1 : g)) * 6, boxLanes, nextC);
+            PrefetchLines(data.nodes + first + 16 * g, 8);
+            __m512 least = zero;
+            for (int p = 0; p < planeCount; ++p)
+            {
+                const PlaneLanes& q = planes[p];
+                __m512 sum = _mm512_add_ps(_mm512_mul_ps(q.nx, c[0]), _mm512_mul_ps(q.ny, c[1]));
+                sum = _mm512_add_ps(sum, _mm512_mul_ps(q.nz, c[2]));
+                sum = _mm512_add_ps(sum, q.d);
+                sum = _mm512_add_ps(sum, _mm512_mul_ps(q.ax, c[3]));
+                sum = _mm512_add_ps(sum, _mm512_mul_ps(q.ay, c[4]));
+                sum = _mm512_add_ps(sum, _mm512_mul_ps(q.az, c[5]));
+                least = _mm512_mask_min_ps(least, 0xFFFF, sum, least);
+            }
+            insideBits[g] = uint16_t(~unsigned(_mm512_cmp_ps_mask(least, zero, _CMP_LT_OS)));
 #pragma GCC unroll 6
-        for (int k = 0; k < 6; ++k)
-        {
-            const __m512 low = _mm512_permutex2var_ps(r0, pick[k], r1);
-            const __m512 middle = _mm512_permutex2var_ps(r2, pick[k], r3);
-            const __m512 high = _mm512_permutex2var_ps(r4, pick[k], r5);
-            c[k] = _mm512_mask_blend_ps(fromThird[k], _mm512_mask_blend_ps(fromSecond[k], low, middle), high);
+            for (int k = 0; k < 6; ++k)
+                c[k] = nextC[k];
         }
-        __mmask16 outside = 0;
-        for (int p = 0; p < planeCount; ++p)
-        {
-            const PlaneLanes& q = planes[p];
-            __m512 sum = _mm512_add_ps(_mm512_mul_ps(q.nx, c[0]), _mm512_mul_ps(q.ny, c[1]));
-            sum = _mm512_add_ps(sum, _mm512_mul_ps(q.nz, c[2]));
-            sum = _mm512_add_ps(sum, q.d);
-            sum = _mm512_add_ps(sum, _mm512_mul_ps(q.ax, c[3]));
-            sum = _mm512_add_ps(sum, _mm512_mul_ps(q.ay, c[4]));
-            sum = _mm512_add_ps(sum, _mm512_mul_ps(q.az, c[5]));
-            outside = __mmask16(outside | _mm512_cmp_ps_mask(sum, zero, _CMP_LT_OS));
-        }
-        const unsigned inside = ~unsigned(outside) & 0xFFFFU;
 
-        // The plain-node test on the nodes' words.
-        const __m512i* words = reinterpret_cast<const __m512i*>(data.nodes + first);
-        unsigned plain = 0, wanting = 0;
-#pragma GCC unroll 2
-        for (int half = 0; half < 2; ++half)
+        // Per node a nibble: bit 0 a renderer, 1 a plain layer, 2 a LOD mask or pending removal, 3
+        // wanting "OnWillRenderObject". Groups with no box inside skip the test.
+        for (int g = 0; g < groups; ++g)
         {
-            uint64_t flags = 0, wants = 0;
+            if (first + 16 * (kBlockGroups + g) < whole)
+                PrefetchLines(boxes + size_t(first + 16 * (kBlockGroups + g)) * 6, 6);
+            if (insideBits[g] == 0)
+            {
+                plainBits[g] = 0;
+                wantingBits[g] = 0;
+                continue;
+            }
+            const __m512i* words = reinterpret_cast<const __m512i*>(data.nodes + first + 16 * g);
+            uint64_t flags = 0;
 #pragma GCC unroll 4
             for (int q = 0; q < 4; ++q)
             {
-                const __m512i v = _mm512_loadu_si512(words + half * 4 + q);
-                // A shift by 32 or more gives 0: layers beyond the mask are not plain. (The zero-masked
-                // form: GCC 12 warns about the unmasked one's undefined source.)
-                const __mmask16 layer = _mm512_test_epi32_mask(_mm512_maskz_srlv_epi32(0xFFFF, layers, v), layerBit);
-                flags |= uint64_t(_mm512_test_epi32_mask(v, tested) | layer) << (16 * q);
-                wants |= uint64_t(_mm512_test_epi32_mask(v, willRenderByte)) << (16 * q);
+                __mmask16 four = 0;
+#pragma GCC unroll 2
+                for (int r = 0; r < 2; ++r)
+                {
+                    __m512i v = _mm512_loadu_si512(words + 2 * q + r);
+                    v = _mm512_mask_shuffle_epi32(v, 0x1010, v, _MM_PERM_DDBC);
+                    // A shift by 32 or more gives 0: layers beyond the mask are not plain.
+                    v = _mm512_mask_srlv_epi32(v, 0x0404, layers, v);
+                    const __mmask16 two = __mmask16(_mm512_test_epi64_mask(v, tested));
+                    four = r == 0 ? two : _mm512_kunpackb(two, four);
+                }
+                flags |= uint64_t(_cvtmask16_u32(four)) << (16 * q);
             }
-            // Per node a byte, bit w for word w: a renderer, a plain layer, no LOD mask, no removal.
-            const uint64_t ok = (flags | (flags >> 1)) & (flags >> 2) & ~(flags >> 5) & ~(flags >> 6);
-            // Bit 8m of each node m gathered into bit m.
-            plain |= unsigned(((ok & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56) << (8 * half);
-            wanting |= unsigned((((wants >> 6) & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56) << (8 * half);
+            plainBits[g] = uint16_t(_pext_u64(flags & (flags >> 1) & ~(flags >> 2), 0x1111111111111111ULL));
+            wantingBits[g] = uint16_t(_pext_u64(flags, 0x8888888888888888ULL));
         }
-        unsigned keep = inside & plain;
-        for (unsigned other = inside & ~plain; other != 0; other &= other - 1U)
+
+        for (int g = 0; g < groups && size < room; ++g, first += 16)
         {
-            const int i = first + __builtin_ctz(other);
-            if (NodeVisible(data.nodes[i], data.bounds[i], parameters, distanceLayers))
-                keep |= 1U << (i - first);
+            const unsigned inside = insideBits[g];
+            unsigned keep = inside & plainBits[g];
+            for (unsigned other = inside & ~unsigned(plainBits[g]); other != 0; other &= other - 1U)
+            {
+                const int i = first + __builtin_ctz(other);
+                if (NodeVisible(data.nodes[i], data.bounds[i], parameters, distanceLayers))
+                    keep |= 1U << (i - first);
+            }
+            int kept = __builtin_popcount(keep);
+            while (kept > room - size)
+            {
+                keep &= ~(0x80000000U >> __builtin_clz(keep));
+                --kept;
+            }
+            wantingKept |= keep & wantingBits[g];
+            const __m512i indices = _mm512_add_epi32(lane, _mm512_set1_epi32(first));
+            if (keep == 0xFFFFU)
+                _mm512_storeu_si512(out + size, indices);
+            else
+                _mm512_mask_storeu_epi32(out + size, __mmask16((1U << kept) - 1U),
+                                         _mm512_maskz_compress_epi32(__mmask16(keep), indices));
+            size += kept;
         }
-        int kept = __builtin_popcount(keep);
-        while (kept > room - size)
-        {
-            keep &= ~(0x80000000U >> __builtin_clz(keep));
-            --kept;
-        }
-        wantingKept |= keep & wanting;
-        const __m512i indices = _mm512_add_epi32(lane, _mm512_set1_epi32(first));
-        if (keep == 0xFFFFU)
-            _mm512_storeu_si512(out + size, indices);
-        else
-            _mm512_mask_storeu_epi32(out + size, __mmask16((1U << kept) - 1U),
-                                     _mm512_maskz_compress_epi32(__mmask16(keep), indices));
-        size += kept;
     }
     next = first;
     willRender = wantingKept != 0;

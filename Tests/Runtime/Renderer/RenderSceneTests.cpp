@@ -513,6 +513,107 @@ TEST(SceneCulling, SixteenAndFourBoxStepsKeepTheNodesOfTheOneNodeTest)
     }
 }
 
+// One node differs from plain visible neighbours in exactly one tested property (or its box in where
+// it lies against a plane), in every lane of the sixteen-node groups and of the four-lane tail: both
+// paths keep exactly what the one-node test keeps, and tell whether a kept node wants
+// "OnWillRenderObject".
+TEST(SceneCulling, EachTestedPropertyDecidesAloneInEveryLane)
+{
+    const uint8_t lodMasks[2] = {0x0, 0x2};
+    SceneNode plain;
+    plain.renderer = reinterpret_cast<BaseRenderer*>(uintptr_t(16));
+    plain.layer = 3;
+    const AABB box(Vector3f(0.0F, 0.0F, 0.0F), Vector3f(1.0F, 1.0F, 1.0F));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        std::function<void(SceneNode&)> change;
+        AABB box;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"plain", [](SceneNode&) {}, box, true},
+        {"no renderer", [](SceneNode& n) { n.renderer = nullptr; }, box, false},
+        {"a renderer address above 32 bits", [](SceneNode& n) { n.renderer = reinterpret_cast<BaseRenderer*>(uintptr_t(1) << 40); }, box, true},
+        {"layer outside the mask", [](SceneNode& n) { n.layer = 5; }, box, false},
+        {"layer 32", [](SceneNode& n) { n.layer = 32; }, box, false},
+        {"layer 0x80000003", [](SceneNode& n) { n.layer = 0x80000003U; }, box, false},
+        {"layer beyond its radius", [](SceneNode& n) { n.layer = 6; }, box, false},
+        {"layer within its radius", [](SceneNode& n) { n.layer = 7; }, box, true},
+        {"removal pending", [](SceneNode& n) { n.removalPending = true; }, box, false},
+        {"LOD mask sharing a bit", [](SceneNode& n) { n.lodGroupIndex = 1; n.lodMask = 0x3; }, box, true},
+        {"LOD mask sharing none", [](SceneNode& n) { n.lodGroupIndex = 1; n.lodMask = 0x1; }, box, false},
+        {"LOD mask with its top bit only", [](SceneNode& n) { n.lodGroupIndex = 1; n.lodMask = 0x80000000U; }, box, false},
+        {"wants OnWillRenderObject", [](SceneNode& n) { n.wantsWillRenderObject = true; }, box, true},
+        {"untested words and bytes set",
+         [](SceneNode& n) {
+             n.occlusionIndex = -7;
+             n.lodGroupIndex = 0xFFFFFFFFU;
+             n.boundsDirty = true;
+             uint8_t* bytes = reinterpret_cast<uint8_t*>(&n);
+             for (size_t i = offsetof(SceneNode, removalPending) + 1; i < sizeof(SceneNode); ++i)
+                 bytes[i] = 0xFF;
+         },
+         box, true},
+        {"touching the plane x = 2", [](SceneNode&) {}, AABB(Vector3f(3.0F, 0.0F, 0.0F), Vector3f(1.0F, 1.0F, 1.0F)), true},
+        {"one float beyond the plane x = 2", [](SceneNode&) {},
+         AABB(Vector3f(3.0F, 0.0F, 0.0F), Vector3f(std::nextafter(1.0F, 0.0F), 1.0F, 1.0F)), false},
+        {"NaN centre", [](SceneNode&) {}, AABB(Vector3f(nan, 0.0F, 0.0F), Vector3f(1.0F, 1.0F, 1.0F)), true},
+    };
+    SceneCullingParameters parameters;
+    parameters.cullingMask = ~(1U << 5);
+    parameters.lodMasks = lodMasks;
+    parameters.lodGroupCount = 2;
+    parameters.position = Vector3f(0.0F, 50.0F, 0.0F);
+    parameters.layerCull = kLayerCullSpherical;
+    parameters.layerFarCullDistances[6] = 10.0F;
+    parameters.layerFarCullDistances[7] = 100.0F;
+    const Vector3f normals[6] = {Vector3f(-1, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0),
+                                 Vector3f(0, -1, 0), Vector3f(0, 0, 1), Vector3f(0, 0, -1)};
+    for (int p = 0; p < 6; ++p)
+        parameters.cullingPlanes[p] = Plane(normals[p], p == 0 ? 2.0F : 1000.0F);
+    parameters.cullingPlaneCount = 6;
+    // Three groups of sixteen and a tail of five.
+    const int count = 53;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SceneNode odd = plain;
+        c.change(odd);
+        bool visible = IsNodeVisible(odd, c.box, parameters);
+        for (int p = 0; p < parameters.cullingPlaneCount; ++p)
+            visible = visible && !IsAABBOutsidePlane(c.box, parameters.cullingPlanes[p]);
+        ASSERT_EQ(visible, c.visible) << "the one-node test";
+        for (int at = 0; at < count; ++at)
+        {
+            std::vector<SceneNode> nodes(count, plain);
+            std::vector<AABB> boxes(count, box);
+            nodes[size_t(at)] = odd;
+            boxes[size_t(at)] = c.box;
+            std::vector<int> expected;
+            for (int i = 0; i < count; ++i)
+                if (i != at || visible)
+                    expected.push_back(i);
+            parameters.renderers[kDynamicRenderers] = {boxes.data(), nodes.data(), count};
+            for (const bool wide : {false, true})
+            {
+                UseAVX512Culling(wide);
+                CullingOutput output;
+                CreateCullingOutput(parameters.renderers, output);
+                bool anyWillRender = false;
+                CullSceneWithoutUmbra(parameters, output, &anyWillRender);
+                const IndexList& list = output.visible[kDynamicRenderers];
+                EXPECT_EQ(std::vector<int>(list.indices, list.indices + list.size), expected)
+                    << "at " << at << (wide ? ", sixteen a step" : ", four a step");
+                EXPECT_EQ(anyWillRender, visible && odd.wantsWillRenderObject) << "at " << at;
+                DestroyCullingOutput(output);
+            }
+        }
+    }
+    UseAVX512Culling(true);
+}
+
 TEST_F(RenderSceneTest, AnEmptySceneCullsToEmptyListsAndOneOffset)
 {
     Quarn::Scene& scene = Quarn::GetScene();
