@@ -7,8 +7,8 @@ class Matrix3x3f;
 struct Quaternionf;
 
 // TransformType as ComputeTransformType classifies a matrix; the transform component adds
-// further bits to it.
-enum TransformType
+// further bits to it (the mirror bit, 4), hence the whole int as its range.
+enum TransformType : int
 {
     kNoScaleTransform = 0,
     kUniformScaleTransform = 1,
