@@ -171,7 +171,8 @@ void GfxDevice::RecordEnableFog(FogMode, const Lumaform::FloatVal&, const Lumafo
 
 void GfxDevice::SetWorldMatrixAndType(const float* matrix, TransformType type)
 {
-    SetWorldMatrixAndTypeAsBase(matrix, type);
+    SetWorldMatrix(matrix);
+    SetNormalizationBackface(NormalizationOf(type), BackfaceOf(type));
 }
 
 void GfxDevice::AddBatchingStats(int tris, int verts, int calls)

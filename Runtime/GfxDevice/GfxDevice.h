@@ -110,13 +110,11 @@ public:
     // The world matrix, then the normal handling (type bits 0-1) and the culling flip of an odd
     // negative scale (bit 2).
     virtual void SetWorldMatrixAndType(const float* matrix, TransformType type);
-    // The base SetWorldMatrixAndType, inline: loops that draw object after object call it instead
-    // on devices that keep the base (KeepsBaseWorldMatrixAndType), one call less per draw.
-    [[gnu::always_inline]] inline void SetWorldMatrixAndTypeAsBase(const float* matrix, TransformType type)
-    {
-        SetWorldMatrix(matrix);
-        SetNormalizationBackface(NormalizationMode(type & 3), ((type >> 2) & 1) != 0);
-    }
+    // What the base SetWorldMatrixAndType passes on after the matrix. Loops that draw object after
+    // object make its two calls themselves on devices that keep the base
+    // (KeepsBaseWorldMatrixAndType), one call less per draw.
+    static NormalizationMode NormalizationOf(int type) { return NormalizationMode(type & 3); }
+    static bool BackfaceOf(int type) { return ((type >> 2) & 1) != 0; }
     // Whether the device does not replace SetWorldMatrixAndType.
     bool KeepsBaseWorldMatrixAndType();
     virtual void SetWorldMatrix(const float* matrix) = 0;

@@ -1323,11 +1323,11 @@ template<bool lean, bool atOnce, bool baseMatrix, bool checked>
         const int subsetIndex = ro.subsetIndex;
         if (baseMatrix)
         {
-            // SetWorldMatrixAndTypeAsBase's two calls with the device read from the run for each:
-            // kept in a register across the first, it pushed the entry index out to the stack.
+            // The base's two calls with the device read from the run for each: kept in a register
+            // across the first, it pushed the entry index out to the stack.
             const int type = node.transformType;
             run.device->SetWorldMatrix(node.worldMatrix.GetPtr());
-            run.device->SetNormalizationBackface(NormalizationMode(type & 3), ((type >> 2) & 1) != 0);
+            run.device->SetNormalizationBackface(GfxDevice::NormalizationOf(type), GfxDevice::BackfaceOf(type));
         }
         else
             run.device->SetWorldMatrixAndType(node.worldMatrix.GetPtr(), TransformType(node.transformType));
