@@ -157,8 +157,8 @@ struct BoxLanes
 {
     // For components 2i and 2i + 1 of eight boxes (three registers), lane j and lane 8 + j take
     // float 6j + 2i and 6j + 2i + 1: from the first two registers, or where `third` is set, the third.
-    __m512i fromFirstTwo[3];
-    __m512i fromThird[3];
+    // The index serves both: within the third register only its low four bits count.
+    __m512i index[3];
     __mmask16 third[3];
 };
 
@@ -175,8 +175,8 @@ __attribute__((target("avx512f"), always_inline)) inline void BoxComponents(cons
                      r2 = _mm512_loadu_ps(b + 48 * h + 32);
 #pragma GCC unroll 3
         for (int i = 0; i < 3; ++i)
-            halves[h][i] = _mm512_mask_permutexvar_ps(_mm512_permutex2var_ps(r0, lanes.fromFirstTwo[i], r1),
-                                                      lanes.third[i], lanes.fromThird[i], r2);
+            halves[h][i] = _mm512_mask_permutexvar_ps(_mm512_permutex2var_ps(r0, lanes.index[i], r1),
+                                                      lanes.third[i], lanes.index[i], r2);
     }
 #pragma GCC unroll 3
     for (int i = 0; i < 3; ++i)
@@ -231,8 +231,7 @@ __attribute__((target("avx512f,bmi2"))) int CullGroupsAVX512(const RendererCullD
             index[j] = f % 32;
             third |= unsigned(f >= 32) << j;
         }
-        boxLanes.fromFirstTwo[i] = _mm512_load_si512(index);
-        boxLanes.fromThird[i] = boxLanes.fromFirstTwo[i];
+        boxLanes.index[i] = _mm512_load_si512(index);
         boxLanes.third[i] = __mmask16(third);
     }
     const __m512i layers = _mm512_set1_epi32(int(plainLayers));
