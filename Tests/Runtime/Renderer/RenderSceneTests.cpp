@@ -23,39 +23,37 @@ using ::testing::ElementsAre;
 
 namespace
 {
-// What the probe's OnWillRenderObject handler does besides logging.
+// What the probe's handler of a message does besides logging.
+template<const MessageIdentifier& message>
+std::function<void(Object&)>& MessageHook()
+{
+    static std::function<void(Object&)> hook;
+    return hook;
+}
+
+template<const MessageIdentifier& message>
+void HookedCallback(Object* receiver, int messageID, MessageData& data)
+{
+    ProbeMessageCallback(receiver, messageID, data);
+    if (MessageHook<message>())
+        MessageHook<message>()(*receiver);
+}
+
 std::function<void(Object&)>& WillRenderHook()
 {
-    static std::function<void(Object&)> hook;
-    return hook;
+    return MessageHook<kOnWillRenderObject>();
 }
 
-void WillRenderCallback(Object* receiver, int messageID, MessageData& data)
-{
-    ProbeMessageCallback(receiver, messageID, data);
-    if (WillRenderHook())
-        WillRenderHook()(*receiver);
-}
-
-// What the probe's OnBecameVisible handler does besides logging.
 std::function<void(Object&)>& BecameVisibleHook()
 {
-    static std::function<void(Object&)> hook;
-    return hook;
-}
-
-void BecameVisibleCallback(Object* receiver, int messageID, MessageData& data)
-{
-    ProbeMessageCallback(receiver, messageID, data);
-    if (BecameVisibleHook())
-        BecameVisibleHook()(*receiver);
+    return MessageHook<kBecameVisible>();
 }
 
 void RegisterSceneProbeMessages()
 {
     RegisterVisibilityProbeMessages();
-    Quarn::GameObject::RegisterMessageHandler(ClassID_Light, kBecameVisible, &BecameVisibleCallback, 0);
-    Quarn::GameObject::RegisterMessageHandler(ClassID_Light, kOnWillRenderObject, &WillRenderCallback, 0);
+    Quarn::GameObject::RegisterMessageHandler(ClassID_Light, kBecameVisible, &HookedCallback<kBecameVisible>, 0);
+    Quarn::GameObject::RegisterMessageHandler(ClassID_Light, kOnWillRenderObject, &HookedCallback<kOnWillRenderObject>, 0);
 }
 
 class RenderSceneTest : public RendererFixture
