@@ -106,6 +106,9 @@ void ShapeImpl::setMotorTorque(float torque)
         KitError(kErrorInvalidParameter, "WheelShape::setMotorTorque: invalid torque");
         return;
     }
+    // A torque acts on a sleeping car too.
+    if (torque != m_Wheel.motorTorque)
+        m_Actor.wakeUp(kDefaultWakeCounter);
     m_Wheel.motorTorque = torque;
 }
 
@@ -116,6 +119,8 @@ void ShapeImpl::setBrakeTorque(float torque)
         KitError(kErrorInvalidParameter, "WheelShape::setBrakeTorque: invalid torque");
         return;
     }
+    if (torque != m_Wheel.brakeTorque)
+        m_Actor.wakeUp(kDefaultWakeCounter);
     m_Wheel.brakeTorque = torque;
 }
 
@@ -213,17 +218,38 @@ void ShapeImpl::StepWheel(float dt, int wheelsInContact)
     const float damping = std::clamp(spring.damper * compressionSpeed, -stopCompression, stopCompression);
     const float load = std::max(spring.spring * (compression - spring.targetValue * travel) + damping, 0.0F);
 
+    // The rim: the motor drives it, then either the brake holds it still (what the tire does to it
+    // in the step is taken by the brake as far as the brake reaches) or it turns, braked, and the
+    // tire evens it with the ground. The tire pushes the body forward when the rim is faster than
+    // the ground, never more than evens the two out within the step.
     const float inverseWheelMass = m_Wheel.inverseWheelMass;
-    float rim = DriveRim(dt);
-    // A rim faster than the ground pushes the body forward; the tire never more than evens the two
-    // out within the step (the rim's mass and the body's share of it both move).
     const float forwardSpeed = velocity.dot(forward);
-    const float longitudinalSlip = forwardSpeed - rim;
     const float bodyShare = EffectiveMass(body, arm, forward) / float(sharing);
-    const float evenOut = std::fabs(longitudinalSlip) / (dt * (inverseWheelMass + (bodyShare > 0.0F ? 1.0F / bodyShare : 0.0F)));
+    const float bodyInverse = bodyShare > 0.0F ? 1.0F / bodyShare : 0.0F;
+    float rim = m_AxleSpeed * radius;
+    float brake = 0.0F;
+    if (radius > 0.0F)
+    {
+        rim += m_Wheel.motorTorque / radius * inverseWheelMass * dt;
+        brake = m_Wheel.brakeTorque / radius * inverseWheelMass * dt;
+    }
+    const bool held = std::fabs(rim) <= brake;
+    if (held)
+    {
+        brake -= std::fabs(rim);
+        rim = 0.0F;
+    }
+    else
+    {
+        rim -= std::copysign(brake, rim);
+        brake = 0.0F;
+    }
+    const float longitudinalSlip = forwardSpeed - rim;
+    const float evenOut = std::fabs(longitudinalSlip) / (dt * ((held ? 0.0F : inverseWheelMass) + bodyInverse));
     const float longitudinal = std::clamp(-m_Wheel.longitudalTireForceFunction.hermiteEval(longitudinalSlip), -evenOut, evenOut);
-    // The ground pushes the rim the other way.
-    rim -= longitudinal * inverseWheelMass * dt;
+    // The ground pushes the rim the other way; a holding brake takes what it can of that.
+    const float kick = -longitudinal * inverseWheelMass * dt;
+    rim += std::fabs(kick) <= brake ? 0.0F : kick - std::copysign(brake, kick);
     m_AxleSpeed = radius > 0.0F ? rim / radius : 0.0F;
 
     const float lateralSlip = velocity.dot(side);

@@ -1065,6 +1065,7 @@ public:
     // holds it back, the tire's longitudinal force couples it to the ground.
     virtual float getAxleSpeed() const = 0;
     virtual void setAxleSpeed(float speed) = 0;
+    // Changing a torque wakes the body.
     virtual float getMotorTorque() const = 0;
     virtual void setMotorTorque(float torque) = 0;
     // Not negative.
