@@ -510,6 +510,8 @@ public:
         m_Radius = radius;
         m_Bounce = bounce;
     }
+    // The coming step, for the row that stops at the limit without passing it.
+    void SetStep(float dt) { m_Step = dt; }
     // The offset of B's joint point from A's along the limited axes (after calculateTransforms).
     btVector3 LimitedOffset(int axes) const
     {
@@ -532,9 +534,15 @@ public:
             return;
         const btVector3 offset = LimitedOffset(m_Axes);
         m_Distance = offset.length();
-        if (!(m_Distance > m_Radius) || m_Distance <= 0.0F)
+        if (m_Distance <= 1e-6F)
             return;
         m_Direction = offset / m_Distance;
+        // Also before the limit when the step would carry the point past it.
+        const btVector3 rA = getCalculatedTransformA().getOrigin() - m_rbA.getCenterOfMassPosition();
+        const btVector3 rB = getCalculatedTransformB().getOrigin() - m_rbB.getCenterOfMassPosition();
+        m_Outward = (m_rbB.getVelocityInLocalPoint(rB) - m_rbA.getVelocityInLocalPoint(rA)).dot(m_Direction);
+        if (!(m_Distance > m_Radius) && !(m_Distance + std::max(m_Outward, 0.0F) * m_Step > m_Radius))
+            return;
         m_Active = true;
         ++info->m_numConstraintRows;
         --info->nub;
@@ -556,11 +564,11 @@ public:
             info->m_J1angularAxis[row + i] = angularA[i];
             info->m_J2angularAxis[row + i] = angularB[i];
         }
-        // Pull only: back inside, or out again at the bounce's share of the speed it had.
-        float target = info->fps * info->erp * (m_Radius - m_Distance);
-        const float outward = (m_rbB.getVelocityInLocalPoint(rB) - m_rbA.getVelocityInLocalPoint(rA)).dot(m_Direction);
-        if (m_Bounce > 0.0F && outward > 0.0F)
-            target = std::min(target, -m_Bounce * outward);
+        // Pull only: up to the limit within the step, back inside when past it, or away again at
+        // the bounce's share of the speed it came with.
+        float target = m_Distance <= m_Radius ? info->fps * (m_Radius - m_Distance) : info->fps * info->erp * (m_Radius - m_Distance);
+        if (m_Bounce > 0.0F && m_Outward > 0.0F)
+            target = std::min(target, -m_Bounce * m_Outward);
         info->m_constraintError[row] = target;
         info->m_lowerLimit[row] = -SIMD_INFINITY;
         info->m_upperLimit[row] = 0.0F;
@@ -571,9 +579,11 @@ private:
     int m_Axes = 0;
     float m_Radius = 0.0F;
     float m_Bounce = 0.0F;
+    float m_Step = 1.0F / 60.0F;
     int m_BaseRows = 0;
     bool m_Active = false;
     float m_Distance = 0.0F;
+    float m_Outward = 0.0F;
     btVector3 m_Direction = btVector3(0, 0, 0);
 };
 
@@ -605,6 +615,7 @@ public:
         KitD6Constraint* d6 = D6();
         if (d6 == nullptr)
             return;
+        d6->SetStep(dt);
         d6->calculateTransforms();
         btRigidBody& a = d6->getRigidBodyA();
         btRigidBody& b = d6->getRigidBodyB();

@@ -117,6 +117,10 @@ class ConfigurableJoint : public Joint
     void SetHighAngularXLimit(const SoftJointLimit& limit) { m_HighAngularXLimit = limit; }
     void SetAngularYLimit(const SoftJointLimit& limit) { m_AngularYLimit = limit; }
     void SetAngularZLimit(const SoftJointLimit& limit) { m_AngularZLimit = limit; }
+    void SetLinearLimit(const SoftJointLimit& limit) { m_LinearLimit = limit; }
+    void SetProjectionMode(int mode) { m_ProjectionMode = mode; }
+    void SetProjectionDistance(float distance) { m_ProjectionDistance = distance; }
+    void SetProjectionAngle(float degrees) { m_ProjectionAngle = degrees; }
     const Vector3f& GetSecondaryAxis() const { return m_SecondaryAxis; }
 
 protected:
