@@ -1542,6 +1542,37 @@ TEST_F(KitControllerTest, LandingReportsBelowAndControllersAreHitAsControllers)
     EXPECT_EQ(flags, 0u);
 }
 
+TEST_F(KitControllerTest, AControllerStandingAlongZClimbsAStepAlongZ)
+{
+    // Gravity and up along z: a floor whose top is z = 0 and a 0.3 step from x = 1.5 on.
+    scene->setGravity(V(0, 0, -9.81F));
+    StaticBox(V(0, 0, -0.5F), V(50, 50, 0.5F));
+    StaticBox(V(3, 0, 0.15F), V(1.5F, 5, 0.15F));
+    CapsuleControllerDesc desc;
+    desc.upDirection = 2;
+    desc.radius = 0.3F;
+    desc.height = 1.4F;
+    desc.skinWidth = 0.08F;
+    desc.stepOffset = 0.4F;
+    desc.position = ExtendedVec3{0, 0, 1.0 + 0.08 + 0.001};
+    Controller* controller = manager->createController(scene, desc);
+    ASSERT_NE(controller, nullptr);
+    // The capsule stands along z: a ray down z meets its top 1 above its centre.
+    RaycastHit hit;
+    ASSERT_EQ(scene->raycastClosestShape(Ray{V(0, 0, 5), V(0, 0, -1)}, kAllShapes, hit, 0xFFFFFFFFu, 10.0F),
+              controller->getActor()->getShapes()[0]);
+    EXPECT_NEAR(hit.worldImpact.z, 1.0F + 1.081F, 0.01F);
+
+    uint32_t flags = 0;
+    for (int i = 0; i < 60; ++i)
+        controller->move(V(0.05F, 0, -0.02F), 0xFFFFFFFFu, 0.0F, flags);
+    const Vec3 p = At(*controller);
+    EXPECT_GT(p.x, 2.0F) << "over the step";
+    EXPECT_NEAR(p.z, 1.081F + 0.3F, 0.02F) << "standing on it";
+    EXPECT_NEAR(p.y, 0.0F, 1e-4F);
+    EXPECT_EQ(flags, uint32_t(kControllerCollisionDown));
+}
+
 TEST_F(KitMeshTest, AHeightFieldStartsAtItsFirstSampleWithRowsAlongXAndScaledHeights)
 {
     // 3 rows × 4 columns; the height rises with the row and, less, with the column.

@@ -652,4 +652,11 @@ TEST_F(JointTest, ProjectionTakesAJointPulledPastItsLimitBackWithinTheDistance)
         DestroyObjectHighLevel(heavy);
         DestroyObjectHighLevel(light);
     }
+    // The angle part of projection is the one thing the kit does not do: said once.
+    EXPECT_EQ(m_Log.Messages(), std::vector<std::string>{kProjectionAngleNotHonoured});
+    EXPECT_TRUE(m_Log.HasEntry(kProjectionAngleNotHonoured, kWarning));
+    GameObject* again = nullptr;
+    NewLimitedBody(again, 0.5F, 0.0F).SetProjectionMode(1);
+    again->Activate();
+    EXPECT_EQ(m_Log.EntryCount(), 1u) << "once";
 }
