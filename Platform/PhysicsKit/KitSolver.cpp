@@ -107,7 +107,6 @@ private:
         const btRigidBody* body0 = actor0->Body();
         const btRigidBody* body1 = actor1->Body();
         PointRule rules[MANIFOLD_CACHE_SIZE];
-        bool needTwo = false;
         bool anyAnisotropic = false;
         for (int p = 0; p < points; ++p)
         {
@@ -143,9 +142,8 @@ private:
                 const btVector3 none(0, 0, 0);
                 point.m_combinedFriction =
                     CombineMaterialValues(FrictionAlong(m0, none, none, sticking), FrictionAlong(m1, none, none, sticking), mode) * scale;
+                // One row along the step's slip (gravity and forces included) holds or slows it.
                 point.m_contactPointFlags &= ~BT_CONTACT_FLAG_LATERAL_FRICTION_INITIALIZED;
-                // Sticking surfaces hold against a pull in any direction of the plane.
-                needTwo = needTwo || (sticking && point.m_combinedFriction > 0.0F);
                 continue;
             }
             // The first anisotropic side's direction and the one across it carry the friction.
@@ -171,7 +169,7 @@ private:
         for (int p = 0; p < points; ++p)
             manifold.getContactPoint(p).m_distance1 += rules[p].skin;
         const int firstRow = m_tmpSolverContactConstraintPool.size();
-        convertContact(&manifold, needTwo || anyAnisotropic ? twoDirections : info);
+        convertContact(&manifold, anyAnisotropic ? twoDirections : info);
         for (int p = 0; p < points; ++p)
             manifold.getContactPoint(p).m_distance1 -= rules[p].skin;
         if (!anyAnisotropic)
