@@ -11,7 +11,7 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Scripts/QuarnEngine/MonoBehaviour.h"
+#include "Tests/Support/PendingEngineClasses.h"
 
 enum TestScriptMethods
 {

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Platform/Oxbind/Handle.h"
 #include "Platform/Oxbind/ICall.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -23,7 +24,7 @@ namespace ICalls = QuarnEngine::ICalls;
 
 namespace
 {
-class BindingConventions : public MonoTests::MonoTest
+class BindingConventions : public MonoTest
 {
 protected:
     // A proxy of the class with the two words given, as a script could hold one.
@@ -78,7 +79,8 @@ TEST_F(BindingConventions, AnyNonZeroBoolByteArrivesAsTrue)
     GameObject& go = NewGameObject("B");
     MonoBehaviour& script = *static_cast<MonoBehaviour*>(AddComponent(go, ClassID_MonoBehaviour, MonoTests::Life::StaticClass()));
     // The binding as the script side's slot calls it, with a raw byte.
-    auto setEnabled = reinterpret_cast<void (*)(ScriptingObject*, unsigned char)>(ICalls::Behaviour_set_enabled.Get());
+    auto setEnabled =
+        reinterpret_cast<void (*)(ScriptingObject*, unsigned char)>(oxbind_lookup_internal_call("QuarnEngine.Behaviour::set_enabled"));
     for (unsigned char byte : {0, 2, 0, 255, 1})
     {
         setEnabled(script.GetInstance(), byte);

@@ -5,12 +5,14 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <utility>
 #include <type_traits>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "Classes/Native/InternalCallRegistration.h"
+#include "Platform/Oxbind/Handle.h"
 #include "Platform/Oxbind/ICall.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Misc/BatchDelete.h"
@@ -75,7 +77,7 @@ std::string Registered(const char* scriptName)
     return name.substr(0, name.find('('));
 }
 
-class InternalCallTable : public MonoTests::MonoTest
+class InternalCallTable : public MonoTest
 {
 };
 
@@ -153,11 +155,12 @@ struct Probe<R(A...)>
 {
     static std::string Call(Oxbind::ICall<R(A...)>& slot, ScriptingObject* receiver)
     {
-        return Outcome([&] {
-            size_t index = 0;
-            std::tuple<A...> arguments{ProbeArgument<A>(receiver, index++ == 0)...};
-            std::apply(slot.Get(), arguments);
-        });
+        return Outcome([&] { CallWith(slot, receiver, std::index_sequence_for<A...>()); });
+    }
+    template<size_t... I>
+    static void CallWith(Oxbind::ICall<R(A...)>& slot, ScriptingObject* receiver, std::index_sequence<I...>)
+    {
+        slot(ProbeArgument<A>(receiver, I == 0)...);
     }
 };
 
