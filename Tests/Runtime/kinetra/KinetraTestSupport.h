@@ -84,6 +84,12 @@ inline ::testing::AssertionResult XformNear(const math::xform& expected, const m
     return ::testing::AssertionSuccess();
 }
 
+// Scalar weights in expected values.
+inline math::float4 operator*(const math::float4& v, float s)
+{
+    return v * math::float1(s);
+}
+
 inline math::float4 Normalized(const math::float4& q)
 {
     const float length = std::sqrt(q.x() * q.x() + q.y() * q.y() + q.z() * q.z() + q.w() * q.w());
