@@ -140,42 +140,207 @@ inline float4 JoinSum(const float4& sum, const float4& q)
     return math::select(d.v < kZero.v, -q, q);
 }
 
-// Weighted sums of one float4 group over the inputs, into the masked output elements.
-void BlendFloat4(uint32_t count, float4* output, const bool* mask, const ValueArray* defaults, const ValueArray* const* values,
-                 const float* weights, uint32_t inputs, float weightSum, OffsetPtr<float4> ValueArray::*group, bool rotations)
+// The weighted sum of one group over the inputs, into the output elements whose mask flag is set:
+// for each element, acc = accumulate(acc, input k, weight k) for k in order, starting from T(), then
+// the defaults with the weight missing to 1 (when fill is given), then finish.
+//
+// Few inputs (a transition, a small blend tree) are summed with their count known at compile time,
+// so that the links stay in registers and the steps unroll; more are taken eight at a time.
+template<uint32_t N, bool Fill, class T, class Accumulate, class Finish>
+void BlendFixed(uint32_t count, T* output, const bool* mask, const T* const* inputs, const float* weights, const T* fill, float fillWeight,
+                Accumulate accumulate, Finish finish)
+{
+    const T* in[N];
+    float w[N];
+    for (uint32_t k = 0; k < N; ++k)
+    {
+        in[k] = inputs[k];
+        w[k] = weights[k];
+    }
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (!mask[i])
+            continue;
+        T acc = accumulate.First(in[0][i], w[0]);
+        for (uint32_t k = 1; k < N; ++k)
+            acc = accumulate(acc, in[k][i], w[k]);
+        if constexpr (Fill)
+            acc = accumulate(acc, fill[i], fillWeight);
+        output[i] = finish(acc);
+    }
+}
+
+template<bool Fill, class T, class Accumulate, class Finish>
+void BlendFixedCount(uint32_t inputs, uint32_t count, T* output, const bool* mask, const T* const* in, const float* weights, const T* fill,
+                     float fillWeight, Accumulate accumulate, Finish finish)
+{
+    switch (inputs)
+    {
+        case 1: BlendFixed<1, Fill>(count, output, mask, in, weights, fill, fillWeight, accumulate, finish); break;
+        case 2: BlendFixed<2, Fill>(count, output, mask, in, weights, fill, fillWeight, accumulate, finish); break;
+        case 3: BlendFixed<3, Fill>(count, output, mask, in, weights, fill, fillWeight, accumulate, finish); break;
+        default: BlendFixed<4, Fill>(count, output, mask, in, weights, fill, fillWeight, accumulate, finish); break;
+    }
+}
+
+template<class T, class Accumulate, class Finish>
+void BlendGroup(uint32_t count, T* output, const bool* mask, const ValueArray* const* values, const float* weights, uint32_t inputs,
+                OffsetPtr<T> ValueArray::*group, const ValueArray* defaults, float defaultWeight, Accumulate accumulate, Finish finish)
+{
+    if (count == 0)
+        return;
+    const T* fill = defaults ? (defaults->*group).Get() : nullptr;
+    const uint32_t kChunk = 8;
+    const T* chunk[kChunk];
+    float chunkWeights[kChunk];
+    switch (inputs)
+    {
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+            for (uint32_t k = 0; k < inputs; ++k)
+                chunk[k] = (values[k]->*group).Get();
+            if (fill)
+                BlendFixedCount<true>(inputs, count, output, mask, chunk, weights, fill, defaultWeight, accumulate, finish);
+            else
+                BlendFixedCount<false>(inputs, count, output, mask, chunk, weights, fill, defaultWeight, accumulate, finish);
+            return;
+        default:
+            break;
+    }
+    uint32_t first = 0;
+    do
+    {
+        const uint32_t n = inputs - first < kChunk ? inputs - first : kChunk;
+        for (uint32_t j = 0; j < n; ++j)
+        {
+            chunk[j] = (values[first + j]->*group).Get();
+            chunkWeights[j] = weights[first + j];
+        }
+        const bool last = first + n == inputs;
+        // The sum starts at zero with the first input.
+        const uint32_t firstStep = first == 0 && n != 0 ? 1 : 0;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            if (!mask[i])
+                continue;
+            T acc = firstStep ? accumulate.First(chunk[0][i], chunkWeights[0]) : first == 0 ? T() : output[i];
+            for (uint32_t j = firstStep; j < n; ++j)
+                acc = accumulate(acc, chunk[j][i], chunkWeights[j]);
+            if (last)
+            {
+                if (fill)
+                    acc = accumulate(acc, fill[i], defaultWeight);
+                acc = finish(acc);
+            }
+            output[i] = acc;
+        }
+        first += n;
+    } while (first < inputs);
+}
+
+// The accumulation steps and finishes of the groups, as types of their own so that each blend is
+// compiled with its step inline.
+struct AddWeighted
+{
+    float4 operator()(const float4& sum, const float4& value, float weight) const { return lsb::scaleAdd(sum, value, float1(weight)); }
+    float4 First(const float4& value, float weight) const { return (*this)(float4(), value, weight); }
+};
+struct AddWeightedRotation
+{
+    float4 operator()(const float4& sum, const float4& q, float weight) const { return sum + JoinSum(sum, q) * float1(weight); }
+    // The empty sum's dot product with any rotation is a zero (or not a number), never below zero:
+    // the first rotation joins unflipped.
+    float4 First(const float4& q, float weight) const { return float4() + q * float1(weight); }
+};
+struct AddWeightedFloat
+{
+    float operator()(float sum, float value, float weight) const { return sum + weight * value; }
+    float First(float value, float weight) const { return (*this)(0.0f, value, weight); }
+};
+struct Unchanged
+{
+    template<class T>
+    T operator()(const T& value) const { return value; }
+};
+struct Normalised
+{
+    float4 operator()(const float4& q) const { return math::quatNormalize(q); }
+};
+enum class LayerMode
+{
+    kAdditive,
+    kReplace,  // override at full weight
+    kOverride, // override below full weight
+};
+
+// Walks one group of a layer: element i, where the layer's mask has it, is combined with its base
+// (the default where the output has not been written yet in this evaluation) and marked written.
+template<class T, class Combine>
+void AddLayerGroup(uint32_t count, const T* values, const T* defaultValues, T* output, const bool* selected, bool* unwritten, Combine combine)
 {
     for (uint32_t i = 0; i < count; ++i)
-        if (mask[i])
-            output[i] = kZero;
-    for (uint32_t k = 0; k < inputs; ++k)
     {
-        const float4* input = (values[k]->*group).Get();
-        const float1 w(weights[k]);
-        if (rotations)
-        {
-            for (uint32_t i = 0; i < count; ++i)
-                if (mask[i])
-                    output[i] += JoinSum(output[i], input[i]) * w;
-        }
-        else
-        {
-            for (uint32_t i = 0; i < count; ++i)
-                if (mask[i])
-                    output[i] = lsb::scaleAdd(output[i], input[i], w);
-        }
+        if (!selected[i])
+            continue;
+        output[i] = combine(unwritten[i] ? defaultValues[i] : output[i], values[i]);
+        unwritten[i] = false;
     }
-    if (defaults && weightSum < 1.0f)
-    {
-        const float4* input = (defaults->*group).Get();
-        const float1 w(1.0f - weightSum);
-        for (uint32_t i = 0; i < count; ++i)
-            if (mask[i])
-                output[i] += (rotations ? JoinSum(output[i], input[i]) : input[i]) * w;
-    }
-    if (rotations)
-        for (uint32_t i = 0; i < count; ++i)
-            if (mask[i])
-                output[i] = math::quatNormalize(output[i]);
+}
+
+template<LayerMode Mode>
+void AddLayer(const ValueArray* defaults, const ValueArray* layer, const ValueArrayMask* layerMask, float weight, ValueArray* output,
+              ValueArrayMask* defaultMask)
+{
+    const float1 w(weight);
+    AddLayerGroup(layer->m_PositionCount, layer->m_PositionValues.Get(), defaults->m_PositionValues.Get(), output->m_PositionValues.Get(),
+                  layerMask->m_PositionValues.Get(), defaultMask->m_PositionValues.Get(), [w](const float4& base, const float4& v) {
+                      if constexpr (Mode == LayerMode::kAdditive)
+                          return base + v * w;
+                      else if constexpr (Mode == LayerMode::kReplace)
+                          return v;
+                      else
+                          return base + (v - base) * w;
+                  });
+    AddLayerGroup(layer->m_QuaternionCount, layer->m_QuaternionValues.Get(), defaults->m_QuaternionValues.Get(),
+                  output->m_QuaternionValues.Get(), layerMask->m_QuaternionValues.Get(), defaultMask->m_QuaternionValues.Get(),
+                  [w](const float4& base, const float4& v) {
+                      if constexpr (Mode == LayerMode::kAdditive)
+                          return math::quatMul(base, math::quatWeight(v, w));
+                      else if constexpr (Mode == LayerMode::kReplace)
+                          return v;
+                      else
+                      {
+                          // v joins base's hemisphere when the sign bit of their dot product is set
+                          // (negative zero included).
+                          const float4 joined = math::chgsign(v, math::dot(base, v));
+                          return math::quatNormalize(base + (joined - base) * w);
+                      }
+                  });
+    AddLayerGroup(layer->m_ScaleCount, layer->m_ScaleValues.Get(), defaults->m_ScaleValues.Get(), output->m_ScaleValues.Get(),
+                  layerMask->m_ScaleValues.Get(), defaultMask->m_ScaleValues.Get(), [w](const float4& base, const float4& v) {
+                      if constexpr (Mode == LayerMode::kAdditive)
+                          return lsb::scaleAdd(base, v, w);
+                      else if constexpr (Mode == LayerMode::kReplace)
+                          return v;
+                      else
+                          return lsb::scaleLerp(base, v, w);
+                  });
+    AddLayerGroup(layer->m_FloatCount, layer->m_FloatValues.Get(), defaults->m_FloatValues.Get(), output->m_FloatValues.Get(),
+                  layerMask->m_FloatValues.Get(), defaultMask->m_FloatValues.Get(), [weight](float base, float v) {
+                      if constexpr (Mode == LayerMode::kAdditive)
+                          return v * weight + base;
+                      else if constexpr (Mode == LayerMode::kReplace)
+                          return v;
+                      else
+                          return v * weight + base * (1.0f - weight);
+                  });
+    // Integers are never mixed: they switch to the layer's above a weight of 0.5.
+    const bool takeLayer = weight > 0.5f;
+    AddLayerGroup(layer->m_IntCount, layer->m_IntValues.Get(), defaults->m_IntValues.Get(), output->m_IntValues.Get(),
+                  layerMask->m_IntValues.Get(), defaultMask->m_IntValues.Get(),
+                  [takeLayer](int32_t base, int32_t v) { return takeLayer ? v : base; });
 }
 } // namespace
 
@@ -398,32 +563,17 @@ void ValueArrayBlend(const ValueArray* defaults, ValueArray* output, const Value
     for (uint32_t k = 0; k < count; ++k)
         weightSum += weights[k];
 
-    BlendFloat4(output->m_PositionCount, output->m_PositionValues.Get(), mask->m_PositionValues.Get(), defaults, values, weights, count,
-                weightSum, &ValueArray::m_PositionValues, false);
-    BlendFloat4(output->m_QuaternionCount, output->m_QuaternionValues.Get(), mask->m_QuaternionValues.Get(), defaults, values, weights,
-                count, weightSum, &ValueArray::m_QuaternionValues, true);
-    BlendFloat4(output->m_ScaleCount, output->m_ScaleValues.Get(), mask->m_ScaleValues.Get(), defaults, values, weights, count, weightSum,
-                &ValueArray::m_ScaleValues, false);
-
-    float* floats = output->m_FloatValues.Get();
-    const bool* floatMask = mask->m_FloatValues.Get();
-    for (uint32_t i = 0; i < output->m_FloatCount; ++i)
-        if (floatMask[i])
-            floats[i] = 0.0f;
-    for (uint32_t k = 0; k < count; ++k)
-    {
-        const float* input = values[k]->m_FloatValues.Get();
-        for (uint32_t i = 0; i < output->m_FloatCount; ++i)
-            if (floatMask[i])
-                floats[i] += weights[k] * input[i];
-    }
-    if (defaults && weightSum < 1.0f)
-    {
-        const float* input = defaults->m_FloatValues.Get();
-        for (uint32_t i = 0; i < output->m_FloatCount; ++i)
-            if (floatMask[i])
-                floats[i] += input[i] * (1.0f - weightSum);
-    }
+    // The defaults fill a weight sum below 1.
+    const ValueArray* fill = defaults && weightSum < 1.0f ? defaults : nullptr;
+    const float fillWeight = 1.0f - weightSum;
+    BlendGroup(output->m_PositionCount, output->m_PositionValues.Get(), mask->m_PositionValues.Get(), values, weights, count,
+               &ValueArray::m_PositionValues, fill, fillWeight, AddWeighted(), Unchanged());
+    BlendGroup(output->m_QuaternionCount, output->m_QuaternionValues.Get(), mask->m_QuaternionValues.Get(), values, weights, count,
+               &ValueArray::m_QuaternionValues, fill, fillWeight, AddWeightedRotation(), Normalised());
+    BlendGroup(output->m_ScaleCount, output->m_ScaleValues.Get(), mask->m_ScaleValues.Get(), values, weights, count, &ValueArray::m_ScaleValues,
+               fill, fillWeight, AddWeighted(), Unchanged());
+    BlendGroup(output->m_FloatCount, output->m_FloatValues.Get(), mask->m_FloatValues.Get(), values, weights, count, &ValueArray::m_FloatValues,
+               fill, fillWeight, AddWeightedFloat(), Unchanged());
 
     // Integers are never interpolated: they come from the heaviest input, the first of equal weights.
     uint32_t heaviest = 0;
@@ -436,46 +586,14 @@ void ValueArrayBlend(const ValueArray* defaults, ValueArray* output, const Value
 void ValueArrayAdd(const ValueArray* defaults, const ValueArray* layer, const ValueArrayMask* layerMask, float weight, bool additive,
                    ValueArray* output, ValueArrayMask* defaultMask)
 {
-    const float1 w(weight);
+    if (additive)
+        AddLayer<LayerMode::kAdditive>(defaults, layer, layerMask, weight, output, defaultMask);
     // An override at full weight (or at a weight that is not a number) takes the layer's values as
     // they are.
-    const bool replace = !additive && !(weight < 1.0f);
-
-    // Walks one group of the layer: element i, where the layer's mask has it, is combined with its
-    // base (defaults where the output has not been written yet) and marked written.
-    auto walk = [&](uint32_t count, auto ValueArray::*group, OffsetPtr<bool> ValueArrayMask::*flags, auto combine) {
-        const auto* values = (layer->*group).Get();
-        const auto* defaultValues = (defaults->*group).Get();
-        auto* out = (output->*group).Get();
-        const bool* selected = (layerMask->*flags).Get();
-        bool* unwritten = (defaultMask->*flags).Get();
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            if (!selected[i])
-                continue;
-            out[i] = combine(unwritten[i] ? defaultValues[i] : out[i], values[i]);
-            unwritten[i] = false;
-        }
-    };
-
-    walk(layer->m_PositionCount, &ValueArray::m_PositionValues, &ValueArrayMask::m_PositionValues,
-         [&](const float4& base, const float4& v) { return additive ? base + v * w : replace ? v : base + (v - base) * w; });
-    walk(layer->m_QuaternionCount, &ValueArray::m_QuaternionValues, &ValueArrayMask::m_QuaternionValues,
-         [&](const float4& base, const float4& v) {
-             if (additive)
-                 return math::quatMul(base, math::quatWeight(v, w));
-             if (replace)
-                 return v;
-             const float4 joined = math::chgsign(v, math::dot(base, v));
-             return math::quatNormalize(base + (joined - base) * w);
-         });
-    walk(layer->m_ScaleCount, &ValueArray::m_ScaleValues, &ValueArrayMask::m_ScaleValues,
-         [&](const float4& base, const float4& v) { return additive ? lsb::scaleAdd(base, v, w) : replace ? v : lsb::scaleLerp(base, v, w); });
-    walk(layer->m_FloatCount, &ValueArray::m_FloatValues, &ValueArrayMask::m_FloatValues, [&](float base, float v) {
-        return additive ? v * weight + base : replace ? v : v * weight + base * (1.0f - weight);
-    });
-    walk(layer->m_IntCount, &ValueArray::m_IntValues, &ValueArrayMask::m_IntValues,
-         [&](int32_t base, int32_t v) { return weight > 0.5f ? v : base; });
+    else if (!(weight < 1.0f))
+        AddLayer<LayerMode::kReplace>(defaults, layer, layerMask, weight, output, defaultMask);
+    else
+        AddLayer<LayerMode::kOverride>(defaults, layer, layerMask, weight, output, defaultMask);
 }
 
 void ValueArraySub(const ValueArray* reference, ValueArray* values, const ValueArrayMask* mask)

@@ -2,7 +2,7 @@
 // The animation core's four-lane vector: positions, quaternions and scales are one float4 each, and
 // weights are a float1 (one value in all four lanes), so that every operation is one vector
 // instruction. Lane arithmetic is plain IEEE single precision in every lane, exactly as scalar code
-// would compute it; only rsqrt below uses the processor's estimate.
+// would compute it.
 #include <cstdint>
 
 namespace math
@@ -55,11 +55,17 @@ inline float1 operator-(const float1& a, const float1& b) { return float1(float(
 inline float1 operator*(const float1& a, const float1& b) { return float1(float(a) * float(b)); }
 inline float1 operator-(const float1& a) { return float1(-float(a)); }
 
-// Four-lane dot product, summed in lane order.
+// Four-lane dot product, (x + y) + (z + w), in every lane of the result without leaving the vector
+// registers (addition commutes exactly, so the lanes agree).
 inline float1 dot(const float4& a, const float4& b)
 {
+    const v4i swapPairs = {1, 0, 3, 2};
+    const v4i swapHalves = {2, 3, 0, 1};
     const v4f p = a.v * b.v;
-    return float1(p[0] + p[1] + p[2] + p[3]);
+    const v4f pairs = p + __builtin_shuffle(p, swapPairs);
+    float1 result;
+    result.v = pairs + __builtin_shuffle(pairs, swapHalves);
+    return result;
 }
 
 // The cross product of the x, y, z lanes; the w lane is a.w·b.w − a.w·b.w, so 0 for finite input.
@@ -83,27 +89,11 @@ inline float4 select(const v4i& mask, const float4& a, const float4& b)
     return float4(reinterpret_cast<v4f>((reinterpret_cast<const v4i&>(a.v) & mask) | (reinterpret_cast<const v4i&>(b.v) & ~mask)));
 }
 
-// 1/√d in every lane, computed exactly: the plain version the estimate below is held to.
-inline float4 rsqrtPlain(const float4& d)
+// 1/√d of a value held in all lanes: one square root and one division. Measured against the
+// processor's estimate refined by two Newton–Raphson steps (Benchmarks/kinetra), this is the faster
+// one here, and it is exact.
+inline float1 rsqrt(const float1& d)
 {
-    return float4(1.0f / __builtin_sqrtf(d.v[0]), 1.0f / __builtin_sqrtf(d.v[1]), 1.0f / __builtin_sqrtf(d.v[2]),
-                  1.0f / __builtin_sqrtf(d.v[3]));
-}
-
-// 1/√d in every lane: the processor's estimate refined by two Newton–Raphson steps
-// (r ← r·(3 − d·r²)/2), which lands within a few units in the last place of rsqrtPlain. Lanes of 0
-// are not a number after the refinement (the callers test for them).
-inline float4 rsqrt(const float4& d)
-{
-#if defined(__SSE__)
-    v4f r = __builtin_ia32_rsqrtps(d.v);
-    const v4f three = {3.0f, 3.0f, 3.0f, 3.0f};
-    const v4f half = {0.5f, 0.5f, 0.5f, 0.5f};
-    r = r * (three - d.v * (r * r)) * half;
-    r = r * (three - d.v * (r * r)) * half;
-    return float4(r);
-#else
-    return rsqrtPlain(d);
-#endif
+    return float1(1.0f / __builtin_sqrtf(float(d)));
 }
 } // namespace math

@@ -28,13 +28,14 @@ inline float4 quatMulVec(const float4& q, const float4& v)
 
 // q scaled to unit length by the reciprocal square root of its dot product with itself. A
 // quaternion without a usable length (a zero sum of weighted rotations, or one whose squared length
-// is below the smallest normal float, where the estimate has no finite answer) becomes the identity
-// rotation; a quaternion that is not a number stays one.
+// is below the smallest normal float) becomes the identity rotation; a quaternion that is not a
+// number stays one.
 inline float4 quatNormalize(const float4& q)
 {
-    const float4 d = dot(q, q);
-    const float4 smallest(1.17549435e-38f, 1.17549435e-38f, 1.17549435e-38f, 1.17549435e-38f);
-    return select(~(d.v < smallest.v), q * rsqrt(d), quatIdentity());
+    const float1 d = dot(q, q);
+    if (!(float(d) < 1.17549435e-38f))
+        return q * rsqrt(d);
+    return quatIdentity();
 }
 
 // The rotation q scaled towards the identity by w: its vector part times w, its scalar part kept,

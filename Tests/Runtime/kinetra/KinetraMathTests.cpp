@@ -3,7 +3,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <random>
 
 #include "Runtime/kinetra/LinearScaleBlend.h"
 #include "Tests/Runtime/kinetra/KinetraTestSupport.h"
@@ -26,26 +25,6 @@ xform MakeXform(float4 t, float4 q, float4 s)
 }
 } // namespace
 
-TEST(Float4, EstimatedReciprocalSquareRootHoldsToThePlainOne)
-{
-    // Squared lengths from far below to far above those of rotations, and random ones near 1.
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> nearOne(0.25f, 4.0f);
-    float worst = 0.0f;
-    for (int i = 0; i < 4000; ++i)
-    {
-        const float d0 = i < 120 ? std::ldexp(1.0f, i - 60) * 1.37f : nearOne(random);
-        const float4 d(d0, d0 * 1.5f, d0 * 0.75f, d0 * 3.0f);
-        const float4 estimate = math::rsqrt(d);
-        const float4 plain = math::rsqrtPlain(d);
-        const float e[4] = {estimate.x(), estimate.y(), estimate.z(), estimate.w()};
-        const float p[4] = {plain.x(), plain.y(), plain.z(), plain.w()};
-        for (int lane = 0; lane < 4; ++lane)
-            worst = std::fmax(worst, std::fabs(e[lane] - p[lane]) / p[lane]);
-    }
-    EXPECT_LE(worst, 4.0f * FLT_EPSILON);
-}
-
 TEST(Float4, LaneOperations)
 {
     const float4 a(1.0f, -2.0f, 3.0f, 0.5f), b(4.0f, 5.0f, -6.0f, 2.0f);
@@ -53,7 +32,8 @@ TEST(Float4, LaneOperations)
     EXPECT_TRUE(Float4Same(float4(-3.0f, -7.0f, 9.0f, -1.5f), a - b));
     EXPECT_TRUE(Float4Same(float4(4.0f, -10.0f, -18.0f, 1.0f), a * b));
     EXPECT_TRUE(Float4Same(float4(2.0f, -4.0f, 6.0f, 1.0f), a * float1(2.0f)));
-    EXPECT_EQ(4.0f - 10.0f - 18.0f + 1.0f, float(math::dot(a, b)));
+    // The dot product fills every lane.
+    EXPECT_TRUE(Float4Same(float4(-23.0f, -23.0f, -23.0f, -23.0f), math::dot(a, b)));
     EXPECT_TRUE(Float4Same(float4(0.0f, 0.0f, 1.0f, 0.0f), math::cross(float4(1.0f, 0.0f, 0.0f, 0.0f), float4(0.0f, 1.0f, 0.0f, 0.0f))));
 
     // The sign bit decides, negative zero included.

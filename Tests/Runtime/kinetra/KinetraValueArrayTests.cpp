@@ -340,6 +340,42 @@ TEST_F(ValueArrayTest, BlendWeighsInputsAndFillsFromDefaults)
     }
 }
 
+TEST_F(ValueArrayTest, BlendOfManyInputs)
+{
+    // Counts beyond those summed with a fixed count, one of them beyond a chunk of eight; the last
+    // input's rotation comes from the other hemisphere.
+    const ValueArrayConstant* constant = Constant(kMixed);
+    const float4 q = Normalized(float4(0.2f, -0.1f, 0.4f, 0.8f));
+    for (uint32_t count : {5u, 10u})
+    {
+        SCOPED_TRACE(count);
+        std::vector<ValueArray*> inputs;
+        std::vector<float> weights;
+        float weightSum = 0.0f;
+        float4 position;
+        for (uint32_t k = 0; k < count; ++k)
+        {
+            inputs.push_back(Array(constant));
+            const float w = k == 3 ? 0.15f : 0.1f;
+            const float4 p(float(k), 2.0f * float(k), -float(k), 0.0f);
+            Store(inputs.back(), 0, Sample{p, k + 1 == count ? -q : q, float4(1.0f, 1.0f, 1.0f, 1.0f), float(k), int32_t(k)});
+            weights.push_back(w);
+            weightSum += w;
+            position = position + p * w;
+        }
+        ValueArray* defaults = Array(constant);
+        Store(defaults, 0, Sample{float4(10.0f, 10.0f, 10.0f, 0.0f), q, float4(1.0f, 1.0f, 1.0f, 1.0f), 0.0f, 99});
+        if (weightSum < 1.0f)
+            position = position + float4(10.0f, 10.0f, 10.0f, 0.0f) * (1.0f - weightSum);
+        ValueArray* output = Array(constant);
+        std::vector<const ValueArray*> constInputs(inputs.begin(), inputs.end());
+        ValueArrayBlend(defaults, output, constInputs.data(), weights.data(), count, Mask(constant, true));
+        EXPECT_TRUE(Float4Near(position, output->m_PositionValues[0], 1e-5f));
+        EXPECT_TRUE(Float4Near(q, output->m_QuaternionValues[0], 1e-6f));
+        EXPECT_EQ(3, output->m_IntValues[0]);
+    }
+}
+
 TEST_F(ValueArrayTest, BlendLeavesUnmaskedElementsAlone)
 {
     const ValueArrayConstant* constant = Constant(kMixed);
