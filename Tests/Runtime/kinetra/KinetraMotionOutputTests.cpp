@@ -116,6 +116,9 @@ TEST(MotionOutput, BlendWeighsTheActiveGroups)
         {"human with root and legs", {0.5f, 0.5f}, q1, q2, false, true, true, true, "ACD",
          xform(t1 * 0.5f + t2 * 0.5f, Normalized(q1 + q2), one), 3.0f},
         {"human with the root only", {1.0f}, q1, q2, false, true, true, false, "AD", xform(t1, q1, one), 2.0f},
+        // Zero rotations (the inactive groups of an earlier blend) summing to nothing: the identity.
+        {"an empty rotation sum", {0.6f, 0.6f}, float4(), float4(), true, false, false, false, "AB",
+         xform(t1 * 0.6f + t2 * 0.6f, float4(0.0f, 0.0f, 0.0f, 1.0f), one), (0.6f * 2.0f + 0.6f * 4.0f) / 1.2f},
         {"opposite rotations", {0.5f, 0.5f}, q1, -q1, true, false, false, false, "AB", xform(t1 * 0.5f + t2 * 0.5f, q1, one), 3.0f},
         {"a dot product of −0 does not flip", {0.5f, 0.5f}, float4(0.0f, 0.0f, 0.0f, 1.0f), negativeZero, true, false, false, false, "AB",
          xform(t1 * 0.5f + t2 * 0.5f, Normalized(float4(-0.3f, -0.4f, 0.0f, 0.5f)), one), 3.0f},
