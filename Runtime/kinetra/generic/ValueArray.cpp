@@ -63,6 +63,21 @@ void DestroyGroup(OffsetPtr<T>& values, memory::Allocator& allocator)
         allocator.Deallocate(values.Get());
 }
 
+// Gives back every group, then the record; null does nothing.
+template<class Groups>
+void DestroyGroups(Groups* groups, memory::Allocator& allocator)
+{
+    if (!groups)
+        return;
+    DestroyGroup(groups->m_BoolValues, allocator);
+    DestroyGroup(groups->m_IntValues, allocator);
+    DestroyGroup(groups->m_FloatValues, allocator);
+    DestroyGroup(groups->m_PositionValues, allocator);
+    DestroyGroup(groups->m_QuaternionValues, allocator);
+    DestroyGroup(groups->m_ScaleValues, allocator);
+    allocator.Deallocate(groups);
+}
+
 // Calls f(count, destination flags, source flags) for the five groups the mask operations cover.
 template<class F>
 void ForEachMaskGroup(ValueArrayMask* destination, const ValueArrayMask* source, F f)
@@ -185,7 +200,7 @@ void BlendFixedCount(uint32_t inputs, uint32_t count, T* output, const bool* mas
 
 template<class T, class Accumulate, class Finish>
 void BlendGroup(uint32_t count, T* output, const bool* mask, const ValueArray* const* values, const float* weights, uint32_t inputs,
-                OffsetPtr<T> ValueArray::*group, const ValueArray* defaults, float defaultWeight, Accumulate accumulate, Finish finish)
+                OffsetPtr<T> ValueGroups<int32_t, float, float4>::*group, const ValueArray* defaults, float defaultWeight, Accumulate accumulate, Finish finish)
 {
     if (count == 0)
         return;
@@ -435,15 +450,7 @@ ValueArray* CreateValueArray(const ValueArrayConstant* constant, memory::Allocat
 
 void DestroyValueArray(ValueArray* array, memory::Allocator& allocator)
 {
-    if (!array)
-        return;
-    DestroyGroup(array->m_BoolValues, allocator);
-    DestroyGroup(array->m_IntValues, allocator);
-    DestroyGroup(array->m_FloatValues, allocator);
-    DestroyGroup(array->m_PositionValues, allocator);
-    DestroyGroup(array->m_QuaternionValues, allocator);
-    DestroyGroup(array->m_ScaleValues, allocator);
-    allocator.Deallocate(array);
+    DestroyGroups(array, allocator);
 }
 
 ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant* constant, memory::Allocator& allocator)
@@ -466,15 +473,7 @@ ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant* constant, memory:
 
 void DestroyValueArrayMask(ValueArrayMask* mask, memory::Allocator& allocator)
 {
-    if (!mask)
-        return;
-    DestroyGroup(mask->m_BoolValues, allocator);
-    DestroyGroup(mask->m_IntValues, allocator);
-    DestroyGroup(mask->m_FloatValues, allocator);
-    DestroyGroup(mask->m_PositionValues, allocator);
-    DestroyGroup(mask->m_QuaternionValues, allocator);
-    DestroyGroup(mask->m_ScaleValues, allocator);
-    allocator.Deallocate(mask);
+    DestroyGroups(mask, allocator);
 }
 
 void SetValueMask(ValueArrayMask* mask, bool value)

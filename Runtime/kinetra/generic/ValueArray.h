@@ -53,48 +53,39 @@ struct ValueArrayConstant
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
-// Six groups, each a count and a link to its elements (null when the count is 0). Quaternions hold
-// their vector part in x, y, z and the scalar part in w.
-struct ValueArray
+// The six groups of values and of masks, in this order, each a count and a link to its elements
+// (null when the count is 0). Bools and triggers share the bool group.
+template<class Int, class Float, class Vector>
+struct ValueGroups
 {
     uint32_t m_BoolCount = 0;
     OffsetPtr<bool> m_BoolValues;
     uint32_t m_IntCount = 0;
-    OffsetPtr<int32_t> m_IntValues;
+    OffsetPtr<Int> m_IntValues;
     uint32_t m_FloatCount = 0;
-    OffsetPtr<float> m_FloatValues;
+    OffsetPtr<Float> m_FloatValues;
     uint32_t m_PositionCount = 0;
-    OffsetPtr<math::float4> m_PositionValues;
+    OffsetPtr<Vector> m_PositionValues;
     uint32_t m_QuaternionCount = 0;
-    OffsetPtr<math::float4> m_QuaternionValues;
+    OffsetPtr<Vector> m_QuaternionValues;
     uint32_t m_ScaleCount = 0;
-    OffsetPtr<math::float4> m_ScaleValues;
+    OffsetPtr<Vector> m_ScaleValues;
 
-    static const char* GetTypeString() { return "ValueArray"; }
     static constexpr bool kMightContainPPtr = false;
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
-// One flag (0 or 1) per value of the matching ValueArray group, in the same six groups. Masks made
-// by CreateValueArrayMask have no bool flags; the mask operations cover the other five groups.
-struct ValueArrayMask
+// The current values. Quaternions hold their vector part in x, y, z and the scalar part in w.
+struct ValueArray : ValueGroups<int32_t, float, math::float4>
 {
-    uint32_t m_BoolCount = 0;
-    OffsetPtr<bool> m_BoolValues;
-    uint32_t m_IntCount = 0;
-    OffsetPtr<bool> m_IntValues;
-    uint32_t m_FloatCount = 0;
-    OffsetPtr<bool> m_FloatValues;
-    uint32_t m_PositionCount = 0;
-    OffsetPtr<bool> m_PositionValues;
-    uint32_t m_QuaternionCount = 0;
-    OffsetPtr<bool> m_QuaternionValues;
-    uint32_t m_ScaleCount = 0;
-    OffsetPtr<bool> m_ScaleValues;
+    static const char* GetTypeString() { return "ValueArray"; }
+};
 
+// One flag (0 or 1) per value of the matching ValueArray group. Masks made by CreateValueArrayMask
+// have no bool flags; the mask operations cover the other five groups.
+struct ValueArrayMask : ValueGroups<bool, bool, bool>
+{
     static const char* GetTypeString() { return "ValueArrayMask"; }
-    static constexpr bool kMightContainPPtr = false;
-    template<class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 // ---- Constants ------------------------------------------------------------------------------------

@@ -22,19 +22,9 @@ void ValueArrayConstant::Transfer(TransferFunction& transfer)
     TransferOffsetPtrArray(transfer, m_Count, m_ValueArray, "m_Count", "m_ValueArray");
 }
 
+template<class Int, class Float, class Vector>
 template<class TransferFunction>
-void ValueArray::Transfer(TransferFunction& transfer)
-{
-    TransferOffsetPtrArray(transfer, m_BoolCount, m_BoolValues, "m_BoolCount", "m_BoolValues");
-    TransferOffsetPtrArray(transfer, m_IntCount, m_IntValues, "m_IntCount", "m_IntValues");
-    TransferOffsetPtrArray(transfer, m_FloatCount, m_FloatValues, "m_FloatCount", "m_FloatValues");
-    TransferOffsetPtrArray(transfer, m_PositionCount, m_PositionValues, "m_PositionCount", "m_PositionValues");
-    TransferOffsetPtrArray(transfer, m_QuaternionCount, m_QuaternionValues, "m_QuaternionCount", "m_QuaternionValues");
-    TransferOffsetPtrArray(transfer, m_ScaleCount, m_ScaleValues, "m_ScaleCount", "m_ScaleValues");
-}
-
-template<class TransferFunction>
-void ValueArrayMask::Transfer(TransferFunction& transfer)
+void ValueGroups<Int, Float, Vector>::Transfer(TransferFunction& transfer)
 {
     TransferOffsetPtrArray(transfer, m_BoolCount, m_BoolValues, "m_BoolCount", "m_BoolValues");
     TransferOffsetPtrArray(transfer, m_IntCount, m_IntValues, "m_IntCount", "m_IntValues");
