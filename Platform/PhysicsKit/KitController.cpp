@@ -126,11 +126,11 @@ private:
     };
     struct Attempt
     {
-        btVector3 position;
+        btVector3 position = btVector3(0, 0, 0);
         uint32_t flags = 0;
         bool ground = false;
-        btVector3 groundNormal;
-        btVector3 groundPoint;
+        btVector3 groundNormal = btVector3(0, 0, 0);
+        btVector3 groundPoint = btVector3(0, 0, 0);
         std::vector<Hit> hits;
     };
 

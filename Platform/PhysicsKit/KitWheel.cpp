@@ -99,29 +99,27 @@ void ShapeImpl::setAxleSpeed(float speed)
         m_AxleSpeed = speed;
 }
 
-void ShapeImpl::setMotorTorque(float torque)
+void ShapeImpl::SetTorque(float& field, float torque, bool negativeAllowed, const char* refusal)
 {
-    if (!std::isfinite(torque))
+    if (!std::isfinite(torque) || (!negativeAllowed && !(torque >= 0.0F)))
     {
-        KitError(kErrorInvalidParameter, "WheelShape::setMotorTorque: invalid torque");
+        KitError(kErrorInvalidParameter, refusal);
         return;
     }
     // A torque acts on a sleeping car too.
-    if (torque != m_Wheel.motorTorque)
+    if (torque != field)
         m_Actor.wakeUp(kDefaultWakeCounter);
-    m_Wheel.motorTorque = torque;
+    field = torque;
+}
+
+void ShapeImpl::setMotorTorque(float torque)
+{
+    SetTorque(m_Wheel.motorTorque, torque, true, "WheelShape::setMotorTorque: invalid torque");
 }
 
 void ShapeImpl::setBrakeTorque(float torque)
 {
-    if (!std::isfinite(torque) || !(torque >= 0.0F))
-    {
-        KitError(kErrorInvalidParameter, "WheelShape::setBrakeTorque: invalid torque");
-        return;
-    }
-    if (torque != m_Wheel.brakeTorque)
-        m_Actor.wakeUp(kDefaultWakeCounter);
-    m_Wheel.brakeTorque = torque;
+    SetTorque(m_Wheel.brakeTorque, torque, false, "WheelShape::setBrakeTorque: invalid torque");
 }
 
 void ShapeImpl::setSteerAngle(float angle)

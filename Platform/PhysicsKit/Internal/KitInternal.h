@@ -145,6 +145,7 @@ public:
     void StepWheel(float dt, int wheelsInContact);
     // The rim's speed after the step's motor and brake torques, before the tire.
     float DriveRim(float dt) const;
+    void SetTorque(float& field, float torque, bool negativeAllowed, const char* refusal);
     void ApplyWheelImpulse();
     // Whether the wheel's ray finds ground now (kept for StepWheel).
     bool FindWheelGround();
