@@ -319,4 +319,5 @@ void oxbind_gc_collect(int)
 }
 int oxbind_gc_max_generation() { return 0; }
 int64_t oxbind_gc_get_heap_size() { return static_cast<int64_t>(GC_get_heap_size()); }
+int64_t oxbind_gc_get_total_allocated_bytes() { return static_cast<int64_t>(GC_get_total_bytes()); }
 int oxbind_gc_invoke_finalizers() { return InvokeFinalizers(); }

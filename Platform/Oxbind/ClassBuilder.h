@@ -54,23 +54,55 @@ enum class Access : uint32_t
     Public = 6,
 };
 
+// In the records of a generic class whose instances share one C++ body (DeclareSharedGeneric), a
+// parameter typed by the instance's Nth type argument: `c.Constructor<Ref<Object>, GenericArgument<0>>()`.
+// The body's function receives it as a GenericValue.
+template <int N>
+struct GenericArgument
+{
+};
+template <class T>
+struct IsGenericArgument : std::false_type
+{
+};
+template <int N>
+struct IsGenericArgument<GenericArgument<N>> : std::true_type
+{
+    static constexpr int kIndex = N;
+};
+
+// An argument of a type-argument type: the object itself for a reference type, a pointer to the
+// value for a value type (which of the two, the body asks its class: GenericValueToObject).
+struct GenericValue
+{
+    void* pointer;
+};
+
 namespace Internal
 {
 // Type descriptors.
 const OxbindType* ByValueType(TypeInfo* klass);
 const OxbindType* ByReferenceType(TypeInfo* klass);
+// The placeholder descriptor of type argument `index`, resolved per closed class when its records
+// are built.
+const OxbindType* GenericArgumentPlaceholder(int index);
 
 template <class A>
 const OxbindType* TypeOfParameter()
 {
     using U = std::remove_cvref_t<A>;
     constexpr bool kByRef = std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>;
-    TypeInfo* klass;
-    if constexpr (std::is_pointer_v<U> && kIsReferenceType<std::remove_pointer_t<U>>)
-        klass = ClassOf<std::remove_pointer_t<U>>::Get();
+    if constexpr (IsGenericArgument<U>::value)
+        return GenericArgumentPlaceholder(IsGenericArgument<U>::kIndex);
     else
-        klass = ClassOf<U>::Get();
-    return kByRef ? ByReferenceType(klass) : ByValueType(klass);
+    {
+        TypeInfo* klass;
+        if constexpr (std::is_pointer_v<U> && kIsReferenceType<std::remove_pointer_t<U>>)
+            klass = ClassOf<std::remove_pointer_t<U>>::Get();
+        else
+            klass = ClassOf<U>::Get();
+        return kByRef ? ByReferenceType(klass) : ByValueType(klass);
+    }
 }
 
 template <class A>
@@ -85,7 +117,9 @@ template <class A>
 decltype(auto) Argument(void* p)
 {
     using U = std::remove_cvref_t<A>;
-    if constexpr (std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>)
+    if constexpr (IsGenericArgument<U>::value)
+        return GenericValue{p};
+    else if constexpr (std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>)
         return *static_cast<U*>(p);
     else if constexpr (IsRefType<U>::value)
         return U::FromObject(static_cast<System::Object*>(p));
@@ -273,10 +307,32 @@ struct MethodDecl
     int parameterCount = 0;
 };
 
+// What a C++ function gives its record: static or not, invokers, the function pointer, the return
+// and parameter types (into `types`, which must hold the arity plus one and outlive the use of `d`).
+template <class F>
+void DescribeFunction(const F& fn, MethodDecl& d, TypeGetter* types)
+{
+    using Fn = Function<F>;
+    Fn::ParameterTypes(types);
+    d.isStatic = Fn::kStatic;
+    if constexpr (!Fn::kStatic)
+        d.cppVirtual = IsVirtualMemberPointer(fn);
+    d.invoker = &Fn::Invoke;
+    if constexpr (!Fn::kStatic && Fn::kArity == 0)
+        d.effectInvoker = &Fn::InvokeForEffect;
+    d.pointer = &fn;
+    d.pointerSize = sizeof fn;
+    d.returnType = &TypeGetterFor<typename Fn::Return>;
+    d.parameterTypes = types;
+    d.parameterCount = Fn::kArity;
+}
+
 template <class T>
 struct Construct;
 // Arms ClaimClass for a constructor that runs again on an existing object.
 void ArmConstruction(void* object);
+// The invoker of every delegate class's Invoke record (Delegate.cpp).
+System::Object* InvokeDelegate(const MethodInfoBase* method, System::Object* self, void** params);
 } // namespace Internal
 
 class FieldBuilder
@@ -425,6 +481,22 @@ public:
         return AddMethod(d);
     }
 
+    // The Invoke method of a delegate class, `delegate R D(A...)`: a parameter may be a
+    // GenericArgument<N> of a shared generic delegate. Its invoker calls the delegate's targets.
+    template <class R, class... A>
+    MethodBuilder DelegateInvoke()
+    {
+        static const TypeGetter types[sizeof...(A) + 1] = {&Internal::TypeGetterFor<A>..., nullptr};
+        Internal::MethodDecl d;
+        d.name = "Invoke";
+        d.access = static_cast<uint32_t>(Access::Public);
+        d.invoker = &Internal::InvokeDelegate;
+        d.returnType = &Internal::TypeGetterFor<R>;
+        d.parameterTypes = types;
+        d.parameterCount = sizeof...(A);
+        return AddMethod(d);
+    }
+
     // `class T : I`: T implements the interface I (and the interfaces I extends).
     template <class I>
     ClassBuilder& Implements()
@@ -462,24 +534,13 @@ private:
             static_assert(std::is_same_v<typename Fn::Class, T>,
                           "register a method in the class that declares it (&Class::Method names the declaring class)");
         TypeGetter types[Fn::kArity + 1] = {};
-        Fn::ParameterTypes(types);
         Internal::MethodDecl d;
+        Internal::DescribeFunction(fn, d, types);
         d.name = name;
         d.access = static_cast<uint32_t>(access);
         d.kind = kind;
-        d.isStatic = Fn::kStatic;
-        if constexpr (!Fn::kStatic)
-            d.cppVirtual = Internal::IsVirtualMemberPointer(fn);
         d.specialName = accessorPrefix != nullptr;
         d.namePrefix = accessorPrefix != nullptr ? accessorPrefix : "";
-        d.invoker = &Fn::Invoke;
-        if constexpr (!Fn::kStatic && Fn::kArity == 0)
-            d.effectInvoker = &Fn::InvokeForEffect;
-        d.pointer = &fn;
-        d.pointerSize = sizeof fn;
-        d.returnType = &Internal::TypeGetterFor<typename Fn::Return>;
-        d.parameterTypes = types;
-        d.parameterCount = Fn::kArity;
         return AddMethod(d);
     }
 
@@ -677,6 +738,43 @@ TypeInfo* DeclareGenericClass(TypeInfo* definition, std::initializer_list<TypeIn
     d.bind = &Construct<T>::Bind;
     return DeclareGenericInstance(d, definition, arguments.begin(), static_cast<int>(arguments.size()));
 }
+
+// A generic class definition ("QuarnAction`1") whose closed instances all share the C++ class Body:
+// each closed instance is one record, made on its first request (CloseGeneric, Type.MakeGenericType)
+// with Body's size, constructors and Bind and the type arguments recorded; its parent is
+// `parentDefinition` closed over the same arguments, or `parent`. Body reads its type arguments from
+// the object's class (GenericArgumentOf), so it serves value and reference types alike.
+TypeInfo* DeclareSharedGenericDefinition(const char* namespaze, const char* name, int arity, const ClassDecl& body,
+                                         TypeInfo* parentDefinition);
+template <class Body>
+TypeInfo* DeclareSharedGeneric(const char* namespaze, const char* name, int arity, TypeInfo* parent,
+                               TypeInfo* parentDefinition = nullptr)
+{
+    static_assert(std::is_trivially_destructible_v<Body>, "script classes must be trivially destructible");
+    ClassDecl d;
+    d.parent = parent;
+    d.kind = kKindClass;
+    d.size = sizeof(Body);
+    d.align = alignof(Body);
+    if constexpr (!std::is_abstract_v<Body>)
+        d.rawConstruct = &Construct<Body>::Raw;
+    if constexpr (!std::is_abstract_v<Body> && std::is_default_constructible_v<Body>)
+        d.defaultConstruct = &Construct<Body>::Default;
+    d.bind = &Construct<Body>::Bind;
+    d.declaresFinalizer = Body::OxbindDeclaresFinalize();
+    return DeclareSharedGenericDefinition(namespaze, name, arity, d, parentDefinition);
+}
+// The closed instance of a generic definition over the arguments: the one already declared or made,
+// else a new one over the definition's shared body; null for a definition without one.
+TypeInfo* CloseGeneric(TypeInfo* definition, TypeInfo* const* arguments, int count);
+inline TypeInfo* CloseGeneric(TypeInfo* definition, std::initializer_list<TypeInfo*> arguments)
+{
+    return CloseGeneric(definition, arguments.begin(), static_cast<int>(arguments.size()));
+}
+// Type argument `index` of the object's class (a closed generic instance).
+TypeInfo* GenericArgumentOf(const System::Object* object, int index);
+// A GenericValue of that type as an object: a value is boxed, a reference passes through.
+System::Object* GenericValueToObject(TypeInfo* argument, GenericValue value);
 
 template <class T>
 TypeInfo* DeclareInterface(const char* namespaze, const char* name)

@@ -1,6 +1,7 @@
 // Class records: declaration, initialisation (Bind, virtual table, interface map), subclass
 // tests, interface casts, array and generic classes, images.
 #include <cstring>
+#include <map>
 #include <mutex>
 
 #include "Platform/Oxbind/Internal/Gc.h"
@@ -81,19 +82,38 @@ bool SameParameters(const MethodInfo* a, const MethodInfo* b)
     return true;
 }
 
+const int kMaxGenericArity = 4;
+OxbindType g_GenericPlaceholders[kMaxGenericArity];
+
+// Within the records of a closed instance, a type-argument placeholder is that instance's argument.
+const OxbindType* ResolvePlaceholder(TypeInfo* k, const OxbindType* type)
+{
+    if (type < g_GenericPlaceholders || type >= g_GenericPlaceholders + kMaxGenericArity)
+        return type;
+    size_t index = static_cast<size_t>(type - g_GenericPlaceholders);
+    if (index >= k->genericArguments.size())
+        FatalError("%s registers a parameter of type argument %zu but has %zu type arguments", k->fullName.c_str(), index,
+                   k->genericArguments.size());
+    return &k->genericArguments[index]->byval;
+}
+
 void ResolveTypes(TypeInfo* k)
 {
     for (FieldInfo* f : k->fields)
         if (f->typeGetter != nullptr)
-            f->type = f->typeGetter();
+            f->type = ResolvePlaceholder(k, f->typeGetter());
     for (MethodInfo* m : k->methods)
     {
-        m->returnType = m->returnGetter();
+        m->returnType = ResolvePlaceholder(k, m->returnGetter());
         m->parameters.clear();
         for (TypeGetter g : m->parameterGetters)
-            m->parameters.push_back(g());
+            m->parameters.push_back(ResolvePlaceholder(k, g()));
     }
 }
+
+// Closed generic instances by definition and arguments (under g_InitMutex).
+std::map<std::pair<TypeInfo*, std::vector<TypeInfo*>>, TypeInfo*>& g_GenericInstances =
+    *new std::map<std::pair<TypeInfo*, std::vector<TypeInfo*>>, TypeInfo*>();
 
 bool ComputePointerFree(TypeInfo* k)
 {
@@ -295,8 +315,68 @@ TypeInfo* DeclareGenericInstance(const ClassDecl& d, TypeInfo* definition, TypeI
     k->rawConstruct = d.rawConstruct;
     k->defaultConstruct = d.defaultConstruct;
     k->bind = d.bind;
+    k->declaresFinalizer = d.declaresFinalizer;
+    k->hasFinalizer = d.declaresFinalizer;
     FinishDeclaration(k);
+    std::lock_guard<std::recursive_mutex> lock(g_InitMutex);
+    g_GenericInstances[{definition, k->genericArguments}] = k;
     return k;
+}
+
+const OxbindType* GenericArgumentPlaceholder(int index)
+{
+    if (index < 0 || index >= kMaxGenericArity)
+        FatalError("type argument %d: at most %d type arguments", index, kMaxGenericArity);
+    return &g_GenericPlaceholders[index];
+}
+
+TypeInfo* DeclareSharedGenericDefinition(const char* namespaze, const char* name, int arity, const ClassDecl& body,
+                                         TypeInfo* parentDefinition)
+{
+    ClassDecl d;
+    d.namespaze = namespaze;
+    d.name = name;
+    d.parent = body.parent != nullptr ? body.parent : Core().object;
+    d.kind = kKindClass;
+    d.size = kObjectHeaderSize;
+    TypeInfo* k = DeclareClass(d);
+    k->isGenericDefinition = true;
+    k->genericArity = arity;
+    k->flags |= kTypeAbstract; // a definition has no instances of its own
+    k->hasSharedBody = true;
+    k->sharedBody = body;
+    k->sharedParentDefinition = parentDefinition;
+    return k;
+}
+
+TypeInfo* CloseGeneric(TypeInfo* definition, TypeInfo* const* arguments, int count)
+{
+    std::vector<TypeInfo*> key(arguments, arguments + count);
+    std::lock_guard<std::recursive_mutex> lock(g_InitMutex);
+    auto found = g_GenericInstances.find({definition, key});
+    if (found != g_GenericInstances.end())
+        return found->second;
+    if (!definition->hasSharedBody || count != definition->genericArity)
+        return nullptr;
+    ClassDecl d = definition->sharedBody;
+    if (definition->sharedParentDefinition != nullptr)
+        d.parent = CloseGeneric(definition->sharedParentDefinition, arguments, count);
+    TypeInfo* k = DeclareGenericInstance(d, definition, arguments, count);
+    k->flags = kTypePublic | kTypeBeforeFieldInit | (d.rawConstruct == nullptr ? kTypeAbstract : 0u);
+    return k;
+}
+
+TypeInfo* GenericArgumentOf(const System::Object* object, int index)
+{
+    return object->GetClass()->genericArguments[static_cast<size_t>(index)];
+}
+
+System::Object* GenericValueToObject(TypeInfo* argument, GenericValue value)
+{
+    ClassKind kind = argument->kind;
+    if (kind == ClassKind::Struct || kind == ClassKind::Enum || kind == ClassKind::Primitive)
+        return BoxValue(argument, value.pointer);
+    return static_cast<System::Object*>(value.pointer);
 }
 
 TypeInfo* DeclarePrimitive(const char* name, ElementType elementType, int32_t size, ValueHooks hooks)

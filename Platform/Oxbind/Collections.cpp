@@ -4,6 +4,7 @@
 #include "Platform/Oxbind/Dictionary.h"
 #include "Platform/Oxbind/Internal/Runtime.h"
 #include "Platform/Oxbind/List.h"
+#include "Platform/Oxbind/Stack.h"
 
 using namespace Oxbind;
 using namespace Oxbind::Internal;
@@ -33,7 +34,7 @@ void System::Collections::IEnumerable::Bind(ClassBuilder<IEnumerable>& c)
 
 namespace
 {
-TypeInfo* DeclareGenericDefinition(const char* name)
+TypeInfo* DeclareGenericDefinition(const char* name, int arity)
 {
     ClassDecl d;
     d.namespaze = "System::Collections::Generic";
@@ -43,6 +44,7 @@ TypeInfo* DeclareGenericDefinition(const char* name)
     d.size = kObjectHeaderSize;
     TypeInfo* k = DeclareClass(d);
     k->isGenericDefinition = true;
+    k->genericArity = arity;
     k->flags = kTypePublic | kTypeSerializable | kTypeBeforeFieldInit;
     return k;
 }
@@ -50,13 +52,13 @@ TypeInfo* DeclareGenericDefinition(const char* name)
 
 Oxbind::TypeInfo* System::Collections::Generic::ListDefinition()
 {
-    static TypeInfo* const s_Class = DeclareGenericDefinition("List`1");
+    static TypeInfo* const s_Class = DeclareGenericDefinition("List`1", 1);
     return s_Class;
 }
 
 Oxbind::TypeInfo* System::Collections::Generic::DictionaryDefinition()
 {
-    static TypeInfo* const s_Class = DeclareGenericDefinition("Dictionary`2");
+    static TypeInfo* const s_Class = DeclareGenericDefinition("Dictionary`2", 2);
     return s_Class;
 }
 
@@ -78,3 +80,60 @@ int32_t NextPrimeCapacity(int32_t minimum)
     }
 }
 } // namespace Oxbind::Internal
+
+// --- System.Collections.Stack -------------------------------------------------------------------
+
+OXBIND_DEFINE_CLASS(System::Collections, Stack)
+
+void System::Collections::Stack::Bind(ClassBuilder<Stack>& c)
+{
+    c.Serializable();
+    c.Field("_array", &Stack::_array, Access::Private);
+    c.Field("_size", &Stack::_size, Access::Private);
+    c.Field("_version", &Stack::_version, Access::Private);
+    c.Virtual("get_Count", &Stack::get_Count);
+    c.Virtual("Push", &Stack::Push);
+    c.Virtual("Pop", &Stack::Pop);
+    c.Virtual("Peek", &Stack::Peek);
+    c.Virtual("Clear", &Stack::Clear);
+}
+
+System::Collections::Stack::Stack() : _array(Oxbind::Array<Object>::New(10))
+{
+}
+
+void System::Collections::Stack::Push(Ref<Object> obj)
+{
+    if (_size == _array->get_Length())
+    {
+        Ref<Oxbind::Array<Object>> larger = Oxbind::Array<Object>::New(2 * _array->get_Length());
+        System::Array::Copy(Ref<System::Array>(_array), Ref<System::Array>(larger), _size);
+        _array = larger;
+    }
+    (*_array)[_size++] = obj;
+    ++_version;
+}
+
+Ref<System::Object> System::Collections::Stack::Pop()
+{
+    if (_size == 0)
+        ThrowNew<InvalidOperationException>(String::New("Stack empty."));
+    ++_version;
+    Ref<Object> top = (*_array)[--_size];
+    (*_array)[_size] = nullptr;
+    return top;
+}
+
+Ref<System::Object> System::Collections::Stack::Peek()
+{
+    if (_size == 0)
+        ThrowNew<InvalidOperationException>(String::New("Stack empty."));
+    return (*_array)[_size - 1];
+}
+
+void System::Collections::Stack::Clear()
+{
+    System::Array::Clear(Ref<System::Array>(_array), 0, _size);
+    _size = 0;
+    ++_version;
+}

@@ -15,6 +15,8 @@
 #include "Platform/Oxbind/Internal/Runtime.h"
 #include "Platform/Oxbind/List.h"
 #include "Platform/Oxbind/Math.h"
+#include "Platform/Oxbind/Reflection.h"
+#include "Platform/Oxbind/Stack.h"
 
 using namespace Oxbind;
 using namespace Oxbind::Internal;
@@ -279,7 +281,21 @@ void RegisterCorlib()
         .Class<System::Threading::Thread>()
         .Class<System::Math>()
         .Class<System::GC>()
-        .Class<Oxbind::CoroutineIterator>();
+        .Class<Oxbind::CoroutineIterator>()
+        .Class<System::AttributeTargets>()
+        .Class<System::AttributeUsageAttribute>()
+        .Class<System::ObsoleteAttribute>()
+        .Class<System::TypeLoadException>()
+        .Class<System::Collections::Stack>()
+        .Class<System::Reflection::BindingFlags>()
+        .Class<System::Reflection::MemberInfo>()
+        .Class<System::Reflection::MethodBase>()
+        .Class<System::Reflection::MethodInfo>()
+        .Class<System::Reflection::ConstructorInfo>()
+        .Class<System::Reflection::ParameterInfo>()
+        .Class<System::Reflection::Binder>()
+        .Class<System::Reflection::TargetInvocationException>()
+        .Class<System::Reflection::AmbiguousMatchException>();
 }
 } // namespace Oxbind::Internal
 
@@ -366,16 +382,46 @@ void System::Attribute::Bind(ClassBuilder<Attribute>& c)
     c.Abstract();
 }
 
-OXBIND_DEFINE_CLASS(System, Delegate)
+OXBIND_DEFINE_CLASS(System, AttributeUsageAttribute)
 
-void System::Delegate::Bind(ClassBuilder<Delegate>& c)
+void System::AttributeUsageAttribute::Bind(ClassBuilder<AttributeUsageAttribute>& c)
 {
-    c.Abstract();
+    c.Sealed();
+    c.Attribute<AttributeUsageAttribute>(AttributeTargets::Class, false, true);
+    c.Field("m_ValidOn", &AttributeUsageAttribute::m_ValidOn, Access::Private);
+    c.Field("m_AllowMultiple", &AttributeUsageAttribute::m_AllowMultiple, Access::Private);
+    c.Field("m_Inherited", &AttributeUsageAttribute::m_Inherited, Access::Private);
+    c.Property("ValidOn", &AttributeUsageAttribute::get_ValidOn);
+    c.Property("AllowMultiple", &AttributeUsageAttribute::get_AllowMultiple);
+    c.Property("Inherited", &AttributeUsageAttribute::get_Inherited);
 }
 
-OXBIND_DEFINE_CLASS(System, MulticastDelegate)
+OXBIND_DEFINE_CLASS(System, ObsoleteAttribute)
 
-void System::MulticastDelegate::Bind(ClassBuilder<MulticastDelegate>& c)
+void System::ObsoleteAttribute::Bind(ClassBuilder<ObsoleteAttribute>& c)
 {
-    c.Abstract();
+    c.Sealed();
+    c.Field("m_Message", &ObsoleteAttribute::m_Message, Access::Private);
+    c.Property("Message", &ObsoleteAttribute::get_Message);
+}
+
+OXBIND_DEFINE_ENUM(System, AttributeTargets)
+{
+    using System::AttributeTargets;
+    c.Value("Assembly", AttributeTargets::Assembly);
+    c.Value("Module", AttributeTargets::Module);
+    c.Value("Class", AttributeTargets::Class);
+    c.Value("Struct", AttributeTargets::Struct);
+    c.Value("Enum", AttributeTargets::Enum);
+    c.Value("Constructor", AttributeTargets::Constructor);
+    c.Value("Method", AttributeTargets::Method);
+    c.Value("Property", AttributeTargets::Property);
+    c.Value("Field", AttributeTargets::Field);
+    c.Value("Event", AttributeTargets::Event);
+    c.Value("Interface", AttributeTargets::Interface);
+    c.Value("Parameter", AttributeTargets::Parameter);
+    c.Value("Delegate", AttributeTargets::Delegate);
+    c.Value("ReturnValue", AttributeTargets::ReturnValue);
+    c.Value("GenericParameter", AttributeTargets::GenericParameter);
+    c.Value("All", AttributeTargets::All);
 }

@@ -113,6 +113,22 @@ public:                                                                         
                                                                                     \
 private:
 
+// Inside the C++ class shared by every instance of a generic class (Internal::DeclareSharedGeneric):
+// OXBIND_CLASS without a record of its own. Its typed facades (`template <class T> class Holder final
+// : public HolderBody`, adding no data) give the closed records through Internal::CloseGeneric, so
+// an object is only ever tested against those.
+#define OXBIND_SHARED_GENERIC_BODY(Name, Base)                                      \
+public:                                                                             \
+    using Super = Base;                                                             \
+    using Super::Super;                                                             \
+    static void Bind(::Oxbind::ClassBuilder<Name>& c);                              \
+    static constexpr bool OxbindDeclaresFinalize()                                  \
+    {                                                                               \
+        return ::std::is_same_v<decltype(&Name::Finalize), void (Name::*)()>;      \
+    }                                                                               \
+                                                                                    \
+private:
+
 // Inside the body of a script interface (a C++ abstract class deriving from Oxbind::Interface).
 #define OXBIND_INTERFACE(Name)                         \
 public:                                                \

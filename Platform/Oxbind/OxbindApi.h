@@ -214,6 +214,8 @@ void oxbind_gchandle_free(uint32_t handle);
 void oxbind_gc_collect(int generation);
 int oxbind_gc_max_generation();
 int64_t oxbind_gc_get_heap_size();
+// Bytes allocated in the collected heap since the run time started (by every thread).
+int64_t oxbind_gc_get_total_allocated_bytes();
 // The finaliser point: runs the finalisers of objects found unreachable, on the main thread
 // (required), and returns how many ran. The engine calls it once per frame.
 int oxbind_gc_invoke_finalizers();

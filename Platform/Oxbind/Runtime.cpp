@@ -47,6 +47,24 @@ OxbindImage* CorlibImage()
     return &g_Corlib.image;
 }
 
+std::vector<OxbindImage*> LoadedImages()
+{
+    std::lock_guard<std::recursive_mutex> lock(g_AssemblyMutex);
+    std::vector<OxbindImage*> images{&g_Corlib.image};
+    for (const auto& [name, assembly] : g_Assemblies)
+        if (assembly != &g_Corlib && assembly->loaded)
+            images.push_back(&assembly->image);
+    return images;
+}
+
+OxbindImage* LoadedImageOf(const std::string& assemblyName)
+{
+    for (OxbindImage* image : LoadedImages())
+        if (image->assemblyName == assemblyName)
+            return image;
+    return nullptr;
+}
+
 void ReportUnhandledException(System::Exception* exception)
 {
     if (g_UnhandledHandler != nullptr)

@@ -144,6 +144,7 @@ struct MethodInfo : Oxbind::MethodInfoBase
     const OxbindType* returnType = nullptr;
     std::vector<const OxbindType*> parameters;
     std::vector<uint32_t> attributes;
+    std::atomic<System::Object*> reflectionObject{nullptr}; // its System.Reflection.MethodBase, made on first request
 };
 
 struct TypeInfo
@@ -156,6 +157,10 @@ struct TypeInfo
     Oxbind::ClassKind kind = Oxbind::ClassKind::Class;
     uint32_t flags = 0;
     bool isGenericDefinition = false;
+    int32_t genericArity = 0;                   // definitions
+    bool hasSharedBody = false;                 // definitions whose instances are made on request
+    Oxbind::Internal::ClassDecl sharedBody;
+    TypeInfo* sharedParentDefinition = nullptr;
     TypeInfo* genericDefinition = nullptr;
     std::vector<TypeInfo*> genericArguments;
     TypeInfo* elementClass = nullptr; // arrays

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "Platform/Oxbind/Array.h"
 #include "Platform/Oxbind/Exception.h"
@@ -12,6 +13,11 @@
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Platform/Oxbind/Thread.h"
 #include "Platform/Oxbind/Type.h"
+
+namespace System::Reflection
+{
+class MemberInfo;
+}
 
 namespace Oxbind::Internal
 {
@@ -42,6 +48,7 @@ struct ObjectAccess
         t->m_Handle = handle;
     }
     static uint32_t ThreadHandle(System::Threading::Thread* t) { return t->m_Handle; }
+    static void SetRecord(System::Reflection::MemberInfo* member, ::MethodInfo* record);
 };
 
 // The core classes, declared when the run time starts.
@@ -131,6 +138,10 @@ System::String* NewStringUtf16(const char16_t* units, int32_t count);
 System::String* AllocateString(int32_t length);
 
 TypeInfo* FindClassInImage(OxbindImage* image, const char* namespaze, const char* name);
+// The core library's image first, then those of the opened assemblies by file name.
+std::vector<OxbindImage*> LoadedImages();
+// The opened assembly's image of that assembly name ("QuarnEngine"); null when none.
+OxbindImage* LoadedImageOf(const std::string& assemblyName);
 
 // Text of a class for messages: "Namespace.Name".
 const char* ClassName(const TypeInfo* klass);
