@@ -20,10 +20,12 @@
 #include "Platform/Oxbind/Object.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
+#include "Scripts/QuarnEngine/AsyncOperation.h"
 #include "Scripts/QuarnEngine/Coroutine.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/MonoBehaviour.h"
+#include "Scripts/QuarnEngine/Resources.h"
 #include "Scripts/QuarnEngine/ScriptableObject.h"
 
 // The script structure that has the engine value type's layout; each specialisation comes with

@@ -30,6 +30,23 @@ void QuarnEngine::YieldInstruction::Bind(ClassBuilder<YieldInstruction>&)
 {
 }
 
+OXBIND_DEFINE_CLASS(QuarnEngine, WaitForSeconds)
+void QuarnEngine::WaitForSeconds::Bind(ClassBuilder<WaitForSeconds>& c)
+{
+    c.Field("m_Seconds", &WaitForSeconds::m_Seconds, Access::Internal);
+    c.Constructor<float>();
+}
+
+OXBIND_DEFINE_CLASS(QuarnEngine, WaitForFixedUpdate)
+void QuarnEngine::WaitForFixedUpdate::Bind(ClassBuilder<WaitForFixedUpdate>&)
+{
+}
+
+OXBIND_DEFINE_CLASS(QuarnEngine, WaitForEndOfFrame)
+void QuarnEngine::WaitForEndOfFrame::Bind(ClassBuilder<WaitForEndOfFrame>&)
+{
+}
+
 OXBIND_DEFINE_CLASS(QuarnEngine, Coroutine)
 void QuarnEngine::Coroutine::Bind(ClassBuilder<Coroutine>& c)
 {

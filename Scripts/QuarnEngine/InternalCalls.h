@@ -37,6 +37,10 @@ class Behaviour;
 class MonoBehaviour;
 class ScriptableObject;
 class Coroutine;
+class AsyncOperation;
+class AssetBundleCreateRequest;
+class AssetBundle;
+class TextAsset;
 struct Vector3;
 struct Quaternion;
 enum class HideFlags : int32_t;
@@ -196,7 +200,29 @@ enum class SendMessageOptions : int32_t;
       (System::String*, System::Type*))                                                                                     \
     X(Resources_GetBuiltinResource, "QuarnEngine.Resources::GetBuiltinResource(System.Type,System.String)",                 \
       Resources_CUSTOM_GetBuiltinResource, QuarnEngine::Object*, (System::Type*, System::String*))                          \
-    X(TextAsset_get_text, "QuarnEngine.TextAsset::get_text()", TextAsset_Get_Custom_PropText, System::String*, (QuarnEngine::Object*))
+    X(TextAsset_get_text, "QuarnEngine.TextAsset::get_text()", TextAsset_Get_Custom_PropText, System::String*, (QuarnEngine::TextAsset*))
+
+// ---- Asynchronous operations, asset bundles, downloads ----------------------------------------------
+// The download object of the scripts is not there yet: its rows take it as a script object.
+#define QUARN_ICALLS_LOADING(X)                                                                                             \
+    X(AsyncOperation_InternalDestroy, "QuarnEngine.AsyncOperation::InternalDestroy()", AsyncOperation_CUSTOM_InternalDestroy, \
+      void, (QuarnEngine::AsyncOperation*))                                                                                 \
+    X(AssetBundleCreateRequest_get_assetBundle, "QuarnEngine.AssetBundleCreateRequest::get_assetBundle()",                  \
+      AssetBundleCreateRequest_Get_Custom_PropAssetBundle, QuarnEngine::AssetBundle*, (QuarnEngine::AssetBundleCreateRequest*)) \
+    X(AssetBundleCreateRequest_DisableCompatibilityChecks, "QuarnEngine.AssetBundleCreateRequest::DisableCompatibilityChecks()", \
+      AssetBundleCreateRequest_CUSTOM_DisableCompatibilityChecks, void, (QuarnEngine::AssetBundleCreateRequest*))           \
+    X(AssetBundle_Load, "QuarnEngine.AssetBundle::Load(System.String,System.Type)", AssetBundle_CUSTOM_Load,                \
+      QuarnEngine::Object*, (QuarnEngine::AssetBundle*, System::String*, System::Type*))                                    \
+    X(WWW_InitWWW, "QuarnEngine.WWW::InitWWW(System.String,System.Byte[],System.String[])", WWW_CUSTOM_InitWWW, void,      \
+      (System::Object*, System::String*, System::Array*, System::Array*))                                                   \
+    X(WWW_DestroyWWW, "QuarnEngine.WWW::DestroyWWW(System.Boolean)", WWW_CUSTOM_DestroyWWW, void, (System::Object*, bool))  \
+    X(WWW_get_isDone, "QuarnEngine.WWW::get_isDone()", WWW_Get_Custom_PropIsDone, bool, (System::Object*))                  \
+    X(WWW_get_error, "QuarnEngine.WWW::get_error()", WWW_Get_Custom_PropError, System::String*, (System::Object*))          \
+    X(WWW_get_responseHeadersString, "QuarnEngine.WWW::get_responseHeadersString()",                                        \
+      WWW_Get_Custom_PropResponseHeadersString, System::String*, (System::Object*))                                         \
+    X(WWW_get_bytes, "QuarnEngine.WWW::get_bytes()", WWW_Get_Custom_PropBytes, System::Array*, (System::Object*))           \
+    X(WWW_GetTexture, "QuarnEngine.WWW::GetTexture(System.Boolean)", WWW_CUSTOM_GetTexture, QuarnEngine::Object*,          \
+      (System::Object*, bool))
 
 // ---- Calls into the player and the shell ------------------------------------------------------------
 // Apart from the others so that programs without the player (most tests) can register the rest.
@@ -220,7 +246,8 @@ enum class SendMessageOptions : int32_t;
     A("Component", QUARN_ICALLS_COMPONENT)                                                                                  \
     A("GameObject", QUARN_ICALLS_GAMEOBJECT)                                                                                \
     A("Behaviour", QUARN_ICALLS_BEHAVIOUR)                                                                                  \
-    A("Miscellaneous", QUARN_ICALLS_MISCELLANEOUS)
+    A("Miscellaneous", QUARN_ICALLS_MISCELLANEOUS)                                                                          \
+    A("Loading", QUARN_ICALLS_LOADING)
 #define QUARN_ICALL_AREAS(A)                                                                                                \
     QUARN_ICALL_ENGINE_AREAS(A)                                                                                             \
     A("Player", QUARN_ICALLS_PLAYER)

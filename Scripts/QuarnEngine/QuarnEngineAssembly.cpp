@@ -1,11 +1,16 @@
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Scripts/QuarnEngine/AsyncOperation.h"
+#include "Scripts/QuarnEngine/AttributeHelperEngine.h"
+#include "Scripts/QuarnEngine/Attributes.h"
 #include "Scripts/QuarnEngine/Bounds.h"
 #include "Scripts/QuarnEngine/Color.h"
 #include "Scripts/QuarnEngine/Color32.h"
 #include "Scripts/QuarnEngine/Coroutine.h"
 #include "Scripts/QuarnEngine/GameObject.h"
+#include "Scripts/QuarnEngine/ISerializationCallbackReceiver.h"
+#include "Scripts/QuarnEngine/Internal/DefaultValueAttribute.h"
 #include "Scripts/QuarnEngine/LayerMask.h"
 #include "Scripts/QuarnEngine/Markers.h"
 #include "Scripts/QuarnEngine/Matrix4x4.h"
@@ -13,8 +18,13 @@
 #include "Scripts/QuarnEngine/QuarnException.h"
 #include "Scripts/QuarnEngine/QuarnString.h"
 #include "Scripts/QuarnEngine/Quaternion.h"
+#include "Scripts/QuarnEngine/QuarnEngineInternal/GenericStack.h"
+#include "Scripts/QuarnEngine/QuarnEngineInternal/TypeInferenceRuleAttribute.h"
 #include "Scripts/QuarnEngine/Rect.h"
+#include "Scripts/QuarnEngine/Resources.h"
 #include "Scripts/QuarnEngine/ScriptableObject.h"
+#include "Scripts/QuarnEngine/Serialization/FormerlySerializedAsAttribute.h"
+#include "Scripts/QuarnEngine/SetupCoroutine.h"
 #include "Scripts/QuarnEngine/TrackedReference.h"
 #include "Scripts/QuarnEngine/Vector2.h"
 #include "Scripts/QuarnEngine/Vector3.h"
@@ -41,6 +51,40 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<ScriptableObject>()
         .Class<YieldInstruction>()
         .Class<Coroutine>();
+    assembly.Class<AddComponentMenu>()
+        .Class<ExecuteInEditMode>()
+        .Class<RequireComponent>()
+        .Class<DisallowMultipleComponent>()
+        .Class<HideInInspector>()
+        .Class<SerializeField>()
+        .Class<SerializePrivateVariables>()
+        .Class<WritableAttribute>()
+        .Class<AssemblyIsEditorAssembly>()
+        .Class<PropertyAttribute>()
+        .Class<TooltipAttribute>()
+        .Class<SpaceAttribute>()
+        .Class<RangeAttribute>()
+        .Class<TextAreaAttribute>()
+        .Class<SelectionBaseAttribute>()
+        .Class<Serialization::FormerlySerializedAsAttribute>()
+        .Class<Internal::DefaultValueAttribute>()
+        .Class<Internal::ExcludeFromDocsAttribute>()
+        .Class<QuarnEngineInternal::TypeInferenceRules>()
+        .Class<QuarnEngineInternal::TypeInferenceRuleAttribute>()
+        .Class<QuarnEngineInternal::GenericStack>()
+        .Class<AttributeHelperEngine>()
+        .Class<ISerializationCallbackReceiver>();
+    assembly.Class<SetupCoroutine>()
+        .Class<WaitForSeconds>()
+        .Class<WaitForFixedUpdate>()
+        .Class<WaitForEndOfFrame>()
+        .Class<AsyncOperation>()
+        .Class<ResourceRequest>()
+        .Class<AssetBundleRequest>()
+        .Class<AssetBundleCreateRequest>()
+        .Class<Resources>()
+        .Class<AssetBundle>()
+        .Class<TextAsset>();
     assembly.Class<Vector2>()
         .Class<Vector3>()
         .Class<Vector4>()

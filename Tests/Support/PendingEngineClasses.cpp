@@ -39,7 +39,6 @@ int s_FrameCount = 0;
 bool s_StackTraceLogs = false;
 std::atomic<int> s_ProjectFolderCalls{0};
 std::string s_ProjectFolder;
-std::vector<std::string> s_InvokedMembers;
 
 std::string Utf8(Ref<String> text)
 {
@@ -51,73 +50,12 @@ std::string Utf8(Ref<String> text)
     return result;
 }
 
-Ref<Type> TypeObjectOf(TypeInfo* klass)
-{
-    return Ref<Type>::FromObject(oxbind_type_get_object(oxbind_class_get_type(klass)));
-}
 } // namespace
 
 // ---- Classes with behaviour ---------------------------------------------------------------------
 
 namespace QuarnEngine
 {
-class AttributeHelperEngine : public System::Object
-{
-    OXBIND_CLASS(AttributeHelperEngine, System::Object)
-public:
-    // The types the class and its bases require, in attribute order; null when none.
-    static Ref<Oxbind::Array<Type>> GetRequiredComponents(Ref<Type> type)
-    {
-        std::vector<TypeInfo*> required;
-        for (TypeInfo* klass = type != nullptr ? type->Class() : nullptr; klass != nullptr; klass = oxbind_class_get_parent(klass))
-        {
-            void* iterator = nullptr;
-            while (OxbindObject* attribute = oxbind_class_get_attributes(klass, &iterator))
-            {
-                if (oxbind_object_get_class(attribute) != RequireComponent::StaticClass())
-                    continue;
-                RequireComponent* require = reinterpret_cast<RequireComponent*>(attribute);
-                for (Ref<Type> t : {require->m_Type0, require->m_Type1, require->m_Type2})
-                    if (t != nullptr)
-                        required.push_back(t->Class());
-            }
-        }
-        if (required.empty())
-            return nullptr;
-        Ref<Oxbind::Array<Type>> result = Oxbind::Array<Type>::New(int32_t(required.size()));
-        for (size_t i = 0; i < required.size(); ++i)
-            (*result)[int32_t(i)] = TypeObjectOf(required[i]);
-        return result;
-    }
-
-    static Ref<Type> GetParentTypeDisallowingMultipleInclusion(Ref<Type> type)
-    {
-        for (TypeInfo* klass = type != nullptr ? type->Class() : nullptr; klass != nullptr; klass = oxbind_class_get_parent(klass))
-        {
-            void* iterator = nullptr;
-            while (OxbindObject* attribute = oxbind_class_get_attributes(klass, &iterator))
-                if (oxbind_object_get_class(attribute) == DisallowMultipleComponent::StaticClass())
-                    return TypeObjectOf(klass);
-        }
-        return nullptr;
-    }
-
-    static bool CheckIsEditorScript(Ref<Type>) { return false; }
-};
-
-class SetupCoroutine : public System::Object
-{
-    OXBIND_CLASS(SetupCoroutine, System::Object)
-public:
-    // Records the member it was asked to call.
-    static Ref<System::Object> InvokeMember(Ref<System::Object>, Ref<String> name, Ref<System::Object>)
-    {
-        s_InvokedMembers.push_back(Utf8(name));
-        return nullptr;
-    }
-    static Ref<System::Object> InvokeStatic(Ref<Type>, Ref<String>, Ref<System::Object>) { return nullptr; }
-};
-
 class StackTraceUtility : public System::Object
 {
     OXBIND_CLASS(StackTraceUtility, System::Object)
@@ -211,14 +149,6 @@ ScriptFrame::~ScriptFrame()
 
 // ---- Records ------------------------------------------------------------------------------------
 
-OXBIND_DEFINE_CLASS(QuarnEngine, RequireComponent)
-void QuarnEngine::RequireComponent::Bind(ClassBuilder<RequireComponent>& c)
-{
-    c.Field("m_Type0", &RequireComponent::m_Type0);
-    c.Field("m_Type1", &RequireComponent::m_Type1);
-    c.Field("m_Type2", &RequireComponent::m_Type2);
-}
-
 OXBIND_DEFINE_CLASS(QuarnEngine, TracedException)
 void QuarnEngine::TracedException::Bind(ClassBuilder<TracedException>&) {}
 
@@ -228,21 +158,6 @@ void QuarnEngine::UnreadableException::Bind(ClassBuilder<UnreadableException>& c
     c.Override("get_Message", &UnreadableException::get_Message);
 }
 
-OXBIND_DEFINE_CLASS(QuarnEngine, AttributeHelperEngine)
-void QuarnEngine::AttributeHelperEngine::Bind(ClassBuilder<AttributeHelperEngine>& c)
-{
-    c.Method("GetRequiredComponents", &AttributeHelperEngine::GetRequiredComponents);
-    c.Method("GetParentTypeDisallowingMultipleInclusion", &AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion);
-    c.Method("CheckIsEditorScript", &AttributeHelperEngine::CheckIsEditorScript);
-}
-
-OXBIND_DEFINE_CLASS(QuarnEngine, SetupCoroutine)
-void QuarnEngine::SetupCoroutine::Bind(ClassBuilder<SetupCoroutine>& c)
-{
-    c.Method("InvokeMember", &SetupCoroutine::InvokeMember);
-    c.Method("InvokeStatic", &SetupCoroutine::InvokeStatic);
-}
-
 OXBIND_DEFINE_CLASS(QuarnEngine, StackTraceUtility)
 void QuarnEngine::StackTraceUtility::Bind(ClassBuilder<StackTraceUtility>& c)
 {
@@ -250,13 +165,6 @@ void QuarnEngine::StackTraceUtility::Bind(ClassBuilder<StackTraceUtility>& c)
     c.Method("ExtractStringFromExceptionInternal", &StackTraceUtility::ExtractStringFromExceptionInternal);
     c.Method("PostprocessStacktrace", &StackTraceUtility::PostprocessStacktrace);
     c.Method("SetProjectFolder", &StackTraceUtility::SetProjectFolder);
-}
-
-OXBIND_DEFINE_INTERFACE(QuarnEngine, ISerializationCallbackReceiver)
-void QuarnEngine::ISerializationCallbackReceiver::Bind(ClassBuilder<ISerializationCallbackReceiver>& c)
-{
-    c.Method("OnBeforeSerialize", &ISerializationCallbackReceiver::OnBeforeSerialize);
-    c.Method("OnAfterDeserialize", &ISerializationCallbackReceiver::OnAfterDeserialize);
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine, Application)
@@ -296,16 +204,8 @@ void QuarnEngine::Display::Bind(ClassBuilder<Display>& c)
     c.Method("RecreateDisplayList", &Display::RecreateDisplayList);
     c.Method("FireDisplaysUpdated", &Display::FireDisplaysUpdated);
 }
-OXBIND_DEFINE_CLASS(QuarnEngine, WaitForSeconds)
-void QuarnEngine::WaitForSeconds::Bind(ClassBuilder<WaitForSeconds>& c) { c.Field("m_Seconds", &WaitForSeconds::m_Seconds); }
-OXBIND_DEFINE_CLASS(QuarnEngine, WaitForFixedUpdate)
-void QuarnEngine::WaitForFixedUpdate::Bind(ClassBuilder<WaitForFixedUpdate>&) {}
-OXBIND_DEFINE_CLASS(QuarnEngine, WaitForEndOfFrame)
-void QuarnEngine::WaitForEndOfFrame::Bind(ClassBuilder<WaitForEndOfFrame>&) {}
 OXBIND_DEFINE_CLASS(QuarnEngine, WWW)
 void QuarnEngine::WWW::Bind(ClassBuilder<WWW>& c) { c.Field("m_Ptr", &WWW::m_Ptr); }
-OXBIND_DEFINE_CLASS(QuarnEngine, AsyncOperation)
-void QuarnEngine::AsyncOperation::Bind(ClassBuilder<AsyncOperation>& c) { c.Field("m_Ptr", &AsyncOperation::m_Ptr); }
 OXBIND_DEFINE_CLASS(QuarnEngine, Font)
 void QuarnEngine::Font::Bind(ClassBuilder<Font>& c) { c.Method("InvokeTextureRebuilt_Internal", &Font::InvokeTextureRebuilt_Internal); }
 
@@ -328,16 +228,11 @@ QUARN_FIXTURE_EMPTY(QuarnEngine, Rigidbody2D)
 QUARN_FIXTURE_EMPTY(QuarnEngine, Collider)
 QUARN_FIXTURE_EMPTY(QuarnEngine, Camera)
 QUARN_FIXTURE_EMPTY(QuarnEngine, Light)
-QUARN_FIXTURE_EMPTY(QuarnEngine, DisallowMultipleComponent)
 QUARN_FIXTURE_STUB(QuarnEngine, RenderTexture, QuarnEngine::Object)
 QUARN_FIXTURE_STUB(QuarnEngine, Mesh, QuarnEngine::Object)
 QUARN_FIXTURE_STUB(QuarnEngine::Audio, AudioSource, QuarnEngine::Behaviour)
 // Named like an engine class but not an engine object on the script side.
 QUARN_FIXTURE_STUB(QuarnEngine, Cubemap, System::Object)
-QUARN_FIXTURE_EMPTY(QuarnEngine, SerializeField)
-QUARN_FIXTURE_EMPTY(QuarnEngine, SerializePrivateVariables)
-QUARN_FIXTURE_STUB(QuarnEngine, HideInInspector, System::Attribute)
-QUARN_FIXTURE_STUB(QuarnEngine, FormerlySerializedAsAttribute, System::Attribute)
 #define QUARN_FIXTURE_PLAIN(Name) QUARN_FIXTURE_STUB(QuarnEngine, Name, System::Object)
 QUARN_FIXTURE_PLAIN(Resolution)
 QUARN_FIXTURE_PLAIN(Particle)
@@ -345,9 +240,6 @@ QUARN_FIXTURE_PLAIN(CharacterInfo)
 QUARN_FIXTURE_PLAIN(TextGenerator)
 QUARN_FIXTURE_PLAIN(BoneWeight)
 QUARN_FIXTURE_PLAIN(AnimationEvent)
-QUARN_FIXTURE_PLAIN(AssetBundleRequest)
-QUARN_FIXTURE_PLAIN(ResourceRequest)
-QUARN_FIXTURE_PLAIN(AssetBundleCreateRequest)
 QUARN_FIXTURE_PLAIN(CacheIndex)
 QUARN_FIXTURE_PLAIN(Keyframe)
 QUARN_FIXTURE_PLAIN(GradientColorKey)
@@ -661,13 +553,10 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly)
     using namespace QuarnEngine;
     using namespace QuarnEngine::SocialPlatforms::GameCenter;
     AddAll<Rigidbody, Rigidbody2D, Collider, Camera, Light, RenderTexture, Mesh, Audio::AudioSource, Cubemap, Font>(assembly);
-    AddAll<RequireComponent, DisallowMultipleComponent, SerializeField, SerializePrivateVariables, HideInInspector,
-           FormerlySerializedAsAttribute, ISerializationCallbackReceiver, TracedException, UnreadableException>(assembly);
-    AddAll<AttributeHelperEngine, SetupCoroutine, StackTraceUtility, Application, GUIUtility, GUI, Event, SendMouseEvents,
-           Display, ADBannerView, ADInterstitialAd>(assembly);
-    AddAll<QuarnEngine::RectOffset, Resolution, Particle, WaitForSeconds, WaitForFixedUpdate, WaitForEndOfFrame, CharacterInfo,
-           QuarnEngine::GUIStyle, TextGenerator, QuarnEngine::AnimationCurve, BoneWeight, AnimationEvent, AssetBundleRequest,
-           ResourceRequest, AsyncOperation, WWW, AssetBundleCreateRequest, CacheIndex, QuarnEngine::Keyframe, QuarnEngine::Gradient,
+    AddAll<TracedException, UnreadableException>(assembly);
+    AddAll<StackTraceUtility, Application, GUIUtility, GUI, Event, SendMouseEvents, Display, ADBannerView, ADInterstitialAd>(assembly);
+    AddAll<QuarnEngine::RectOffset, Resolution, Particle, CharacterInfo, QuarnEngine::GUIStyle, TextGenerator,
+           QuarnEngine::AnimationCurve, BoneWeight, AnimationEvent, WWW, CacheIndex, QuarnEngine::Keyframe, QuarnEngine::Gradient,
            GradientColorKey, GradientAlphaKey>(assembly);
     AddAll<AnimatorStateInfo, AnimatorTransitionInfo, AnimationInfo, SkeletonBone, HumanBone, UIVertex, UICharInfo, UILineInfo,
            Texture2D, GameCenterPlatform, GcLeaderboard, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
@@ -691,11 +580,6 @@ void SetFixtureStackTraceLogs(bool logs)
 int FixtureProjectFolderCalls()
 {
     return s_ProjectFolderCalls;
-}
-
-std::vector<std::string>& FixtureInvokedMembers()
-{
-    return s_InvokedMembers;
 }
 
 std::string FixtureProjectFolder()

@@ -1,5 +1,5 @@
 // Test-only classes of "QuarnEngine.dll": the classes of later issues that the engine's scripting
-// bridge looks up by name (attribute helper, stack traces, yield instructions, value wrappers, the
+// bridge looks up by name (stack traces, value wrappers, the download object, the
 // social platform, ...), with just enough behaviour for the bridge's tests. The test engine assembly
 // is the real one (Scripts/QuarnEngine) plus these. Each issue that brings a class of its own to
 // Scripts/QuarnEngine removes it here; an issue that needs test-only classes of its own adds them in
@@ -13,11 +13,14 @@
 #include "Platform/Oxbind/Attribute.h"
 #include "Platform/Oxbind/Exception.h"
 #include "Platform/Oxbind/Type.h"
+#include "Scripts/QuarnEngine/AsyncOperation.h"
+#include "Scripts/QuarnEngine/Attributes.h"
 #include "Scripts/QuarnEngine/Bounds.h"
 #include "Scripts/QuarnEngine/Color.h"
 #include "Scripts/QuarnEngine/Color32.h"
 #include "Scripts/QuarnEngine/Coroutine.h"
 #include "Scripts/QuarnEngine/GameObject.h"
+#include "Scripts/QuarnEngine/ISerializationCallbackReceiver.h"
 #include "Scripts/QuarnEngine/LayerMask.h"
 #include "Scripts/QuarnEngine/Matrix4x4.h"
 #include "Scripts/QuarnEngine/MonoBehaviour.h"
@@ -83,76 +86,12 @@ public:
     void InternalOnAfterDeserialize() { ++m_AfterDeserializeCalls; }
 };
 
-class ISerializationCallbackReceiver : public Oxbind::Interface
-{
-    OXBIND_INTERFACE(ISerializationCallbackReceiver)
-public:
-    virtual void OnBeforeSerialize() = 0;
-    virtual void OnAfterDeserialize() = 0;
-};
-
-// What coroutines yield.
-class WaitForSeconds : public YieldInstruction
-{
-    OXBIND_CLASS(WaitForSeconds, YieldInstruction)
-public:
-    explicit WaitForSeconds(float seconds) : m_Seconds(seconds) {}
-    float m_Seconds = 0.0f;
-};
-
-class WaitForFixedUpdate : public YieldInstruction
-{
-    OXBIND_CLASS(WaitForFixedUpdate, YieldInstruction)
-};
-
-class WaitForEndOfFrame : public YieldInstruction
-{
-    OXBIND_CLASS(WaitForEndOfFrame, YieldInstruction)
-};
-
 // A download object (m_Ptr is the native download).
 class WWW : public System::Object
 {
     OXBIND_CLASS(WWW, System::Object)
 public:
     void* m_Ptr = nullptr;
-};
-
-// An engine asynchronous operation (m_Ptr is the native operation).
-class AsyncOperation : public YieldInstruction
-{
-    OXBIND_CLASS(AsyncOperation, YieldInstruction)
-public:
-    void* m_Ptr = nullptr;
-};
-
-// [RequireComponent(typeof(A), typeof(B), typeof(C))]
-class RequireComponent : public System::Attribute
-{
-    OXBIND_CLASS(RequireComponent, System::Attribute)
-public:
-    explicit RequireComponent(Ref<System::Type> a, Ref<System::Type> b = nullptr, Ref<System::Type> c = nullptr)
-        : m_Type0(a), m_Type1(b), m_Type2(c)
-    {
-    }
-    Ref<System::Type> m_Type0;
-    Ref<System::Type> m_Type1;
-    Ref<System::Type> m_Type2;
-};
-
-class SerializeField : public System::Attribute
-{
-    OXBIND_CLASS(SerializeField, System::Attribute)
-};
-
-class SerializePrivateVariables : public System::Attribute
-{
-    OXBIND_CLASS(SerializePrivateVariables, System::Attribute)
-};
-
-class DisallowMultipleComponent : public System::Attribute
-{
-    OXBIND_CLASS(DisallowMultipleComponent, System::Attribute)
 };
 
 // An exception that carries a stack trace text of its own.
@@ -198,5 +137,3 @@ std::string FixtureProjectFolder();
 // "Class.Method" of each call of Display.FireDisplaysUpdated, ADBannerView.FireBannerWasClicked and
 // FireBannerWasLoaded, ADInterstitialAd.FireInterstitialWasLoaded (main thread).
 std::vector<std::string>& FixtureStaticCalls();
-// The member names SetupCoroutine.InvokeMember was asked to call (main thread).
-std::vector<std::string>& FixtureInvokedMembers();

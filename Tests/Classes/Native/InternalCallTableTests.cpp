@@ -19,7 +19,9 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
+#include "Scripts/QuarnEngine/AsyncOperation.h"
 #include "Scripts/QuarnEngine/Quaternion.h"
+#include "Scripts/QuarnEngine/Resources.h"
 #include "Scripts/QuarnEngine/Vector3.h"
 #include "Tests/Classes/Native/NativeTestSupport.h"
 #include "Tests/Runtime/Mono/MonoTestSupport.h"
@@ -65,6 +67,11 @@ const std::map<std::string, std::vector<std::string>> kManifest = {
       "QuarnEngine.Resources::GetBuiltinResource", "QuarnEngine.Resources::Load",
       "QuarnEngine.ScriptableObject::CreateInstance", "QuarnEngine.ScriptableObject::CreateInstanceFromType",
       "QuarnEngine.ScriptableObject::Internal_CreateScriptableObject", "QuarnEngine.TextAsset::get_text"}},
+    {"Loading",
+     {"QuarnEngine.AssetBundle::Load", "QuarnEngine.AssetBundleCreateRequest::DisableCompatibilityChecks",
+      "QuarnEngine.AssetBundleCreateRequest::get_assetBundle", "QuarnEngine.AsyncOperation::InternalDestroy",
+      "QuarnEngine.WWW::DestroyWWW", "QuarnEngine.WWW::GetTexture", "QuarnEngine.WWW::InitWWW", "QuarnEngine.WWW::get_bytes",
+      "QuarnEngine.WWW::get_error", "QuarnEngine.WWW::get_isDone", "QuarnEngine.WWW::get_responseHeadersString"}},
     {"Player",
      {"QuarnEngine.Object::DontDestroyOnLoad", "QuarnEngine.SystemInfo::get_deviceModel",
       "QuarnEngine.SystemInfo::get_deviceUniqueIdentifier", "QuarnEngine.SystemInfo::get_operatingSystem",
@@ -192,6 +199,9 @@ const char kSkip[] = "skip";
 const Expected kNull = {kNullReference, kNullReference};
 const Expected kNeverRaises = {kOk, kOk};
 const Expected kNullArgumentFirst = {kNullArgument, kNullArgument};
+const Expected kGetRef = {"System.NullReferenceException|GetRef", "System.NullReferenceException|GetRef"};
+const Expected kDisposed = {"System.NullReferenceException|WWW class has already been disposed.",
+                            "System.NullReferenceException|WWW class has already been disposed."};
 
 // Rows not probed: their first argument is the very object a constructor is building.
 const std::map<std::string, Expected> kProbes = {
@@ -223,6 +233,18 @@ const std::map<std::string, Expected> kProbes = {
     {"ScriptableObject_CreateInstanceFromType", kNeverRaises},
     {"Resources_Load", kNullArgumentFirst},
     {"Resources_GetBuiltinResource", kNullArgumentFirst},
+    // Objects that keep a native pointer in their first field (no proxy: both probes pass null).
+    {"AsyncOperation_InternalDestroy", kGetRef},
+    {"AssetBundleCreateRequest_get_assetBundle", kGetRef},
+    {"AssetBundleCreateRequest_DisableCompatibilityChecks", kGetRef},
+    {"AssetBundle_Load", kNullArgumentFirst},
+    {"WWW_InitWWW", kNullArgumentFirst},
+    {"WWW_DestroyWWW", kNeverRaises},
+    {"WWW_get_isDone", kDisposed},
+    {"WWW_get_error", kDisposed},
+    {"WWW_get_responseHeadersString", kDisposed},
+    {"WWW_get_bytes", kDisposed},
+    {"WWW_GetTexture", kDisposed},
 };
 
 // Every other row of the engine areas raises the empty null-reference exception for both.

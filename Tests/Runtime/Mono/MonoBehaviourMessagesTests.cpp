@@ -24,6 +24,7 @@
 #include "Tests/Support/TestScripting.h"
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using Quarn::GameObject;
 using namespace MonoTests;
 
@@ -82,15 +83,17 @@ TEST_F(MonoBehaviourMessagesTest, CallByNameConvertsTheArgumentToTheParameter)
 {
     GameObject& go = NewGameObject("M");
     MonoBehaviour& messenger = AddScript(go, Messenger::StaticClass());
-    FixtureInvokedMembers().clear();
     Calls().clear();
+    LogCapture capture;
     for (const char* name : {"TakeInt", "TakeDouble", "TakeString"})
         messenger.InvokeMethodOrCoroutineChecked(messenger.FindMethod(name), BoxedDouble(3.5));
     EXPECT_THAT(Calls(), ElementsAre("M.TakeInt(3)", "M.TakeDouble(3.5)"));
-    // A string parameter gets no direct argument: the run time calls it by reflection.
-    EXPECT_THAT(FixtureInvokedMembers(), ElementsAre("TakeString"));
+    // A string parameter gets no direct argument: the call goes through reflection, which finds no
+    // method of that name that takes a number.
+    ASSERT_EQ(capture.EntryCount(), 1u);
+    EXPECT_THAT(capture.Entries()[0].message, HasSubstr("System.MissingMethodException: Method 'MonoTests.Messenger.TakeString' not found."));
+    capture.Clear();
 
-    LogCapture capture;
     EXPECT_EQ(messenger.InvokeMethodOrCoroutineChecked(messenger.FindMethod("TakeTwo"), BoxedDouble(1.0)), nullptr);
     ASSERT_EQ(capture.EntryCount(), 1u);
     EXPECT_EQ(capture.Entries()[0].message,
