@@ -71,13 +71,6 @@ struct IsGenericArgument<GenericArgument<N>> : std::true_type
     static constexpr int kIndex = N;
 };
 
-// An argument of a type-argument type: the object itself for a reference type, a pointer to the
-// value for a value type (which of the two, the body asks its class: GenericValueToObject).
-struct GenericValue
-{
-    void* pointer;
-};
-
 namespace Internal
 {
 // Type descriptors.
@@ -739,6 +732,27 @@ TypeInfo* DeclareGenericClass(TypeInfo* definition, std::initializer_list<TypeIn
     return DeclareGenericInstance(d, definition, arguments.begin(), static_cast<int>(arguments.size()));
 }
 
+// A generic class definition whose instances are C++ template instantiations, each declaring its own
+// record with DeclareGenericTemplate (their type arguments may change their layout).
+TypeInfo* DeclareGenericDefinition(const char* namespaze, const char* name, int arity, TypeInfo* parent);
+template <class T>
+TypeInfo* DeclareGenericTemplate(TypeInfo* definition, std::initializer_list<TypeInfo*> arguments)
+{
+    static_assert(std::is_trivially_destructible_v<T>, "script classes must be trivially destructible");
+    ClassDecl d;
+    d.parent = T::Super::StaticClass();
+    d.kind = kKindClass;
+    d.size = sizeof(T);
+    d.align = alignof(T);
+    if constexpr (!std::is_abstract_v<T>)
+        d.rawConstruct = &Construct<T>::Raw;
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+        d.defaultConstruct = &Construct<T>::Default;
+    d.bind = &Construct<T>::Bind;
+    d.declaresFinalizer = T::OxbindDeclaresFinalize();
+    return DeclareGenericInstance(d, definition, arguments.begin(), static_cast<int>(arguments.size()));
+}
+
 // A generic class definition ("QuarnAction`1") whose closed instances all share the C++ class Body:
 // each closed instance is one record, made on its first request (CloseGeneric, Type.MakeGenericType)
 // with Body's size, constructors and Bind and the type arguments recorded; its parent is
@@ -764,18 +778,6 @@ TypeInfo* DeclareSharedGeneric(const char* namespaze, const char* name, int arit
     d.declaresFinalizer = Body::OxbindDeclaresFinalize();
     return DeclareSharedGenericDefinition(namespaze, name, arity, d, parentDefinition);
 }
-// The closed instance of a generic definition over the arguments: the one already declared or made,
-// else a new one over the definition's shared body; null for a definition without one.
-TypeInfo* CloseGeneric(TypeInfo* definition, TypeInfo* const* arguments, int count);
-inline TypeInfo* CloseGeneric(TypeInfo* definition, std::initializer_list<TypeInfo*> arguments)
-{
-    return CloseGeneric(definition, arguments.begin(), static_cast<int>(arguments.size()));
-}
-// Type argument `index` of the object's class (a closed generic instance).
-TypeInfo* GenericArgumentOf(const System::Object* object, int index);
-// A GenericValue of that type as an object: a value is boxed, a reference passes through.
-System::Object* GenericValueToObject(TypeInfo* argument, GenericValue value);
-
 template <class T>
 TypeInfo* DeclareInterface(const char* namespaze, const char* name)
 {

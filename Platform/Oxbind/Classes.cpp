@@ -330,6 +330,21 @@ const OxbindType* GenericArgumentPlaceholder(int index)
     return &g_GenericPlaceholders[index];
 }
 
+TypeInfo* DeclareGenericDefinition(const char* namespaze, const char* name, int arity, TypeInfo* parent)
+{
+    ClassDecl d;
+    d.namespaze = namespaze;
+    d.name = name;
+    d.parent = parent != nullptr ? parent : Core().object;
+    d.kind = kKindClass;
+    d.size = kObjectHeaderSize;
+    TypeInfo* k = DeclareClass(d);
+    k->isGenericDefinition = true;
+    k->genericArity = arity;
+    k->flags = kTypePublic | kTypeSerializable | kTypeBeforeFieldInit | kTypeAbstract;
+    return k;
+}
+
 TypeInfo* DeclareSharedGenericDefinition(const char* namespaze, const char* name, int arity, const ClassDecl& body,
                                          TypeInfo* parentDefinition)
 {
@@ -369,6 +384,11 @@ TypeInfo* CloseGeneric(TypeInfo* definition, TypeInfo* const* arguments, int cou
 TypeInfo* GenericArgumentOf(const System::Object* object, int index)
 {
     return object->GetClass()->genericArguments[static_cast<size_t>(index)];
+}
+
+int GenericArgumentCount(const System::Object* object)
+{
+    return static_cast<int>(object->GetClass()->genericArguments.size());
 }
 
 System::Object* GenericValueToObject(TypeInfo* argument, GenericValue value)

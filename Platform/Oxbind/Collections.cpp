@@ -32,33 +32,16 @@ void System::Collections::IEnumerable::Bind(ClassBuilder<IEnumerable>& c)
     c.Method("GetEnumerator", &IEnumerable::GetEnumerator);
 }
 
-namespace
-{
-TypeInfo* DeclareGenericDefinition(const char* name, int arity)
-{
-    ClassDecl d;
-    d.namespaze = "System::Collections::Generic";
-    d.name = name;
-    d.parent = System::Object::StaticClass();
-    d.kind = kKindClass;
-    d.size = kObjectHeaderSize;
-    TypeInfo* k = DeclareClass(d);
-    k->isGenericDefinition = true;
-    k->genericArity = arity;
-    k->flags = kTypePublic | kTypeSerializable | kTypeBeforeFieldInit;
-    return k;
-}
-} // namespace
 
 Oxbind::TypeInfo* System::Collections::Generic::ListDefinition()
 {
-    static TypeInfo* const s_Class = DeclareGenericDefinition("List`1", 1);
+    static TypeInfo* const s_Class = DeclareGenericDefinition("System::Collections::Generic", "List`1", 1, System::Object::StaticClass());
     return s_Class;
 }
 
 Oxbind::TypeInfo* System::Collections::Generic::DictionaryDefinition()
 {
-    static TypeInfo* const s_Class = DeclareGenericDefinition("Dictionary`2", 2);
+    static TypeInfo* const s_Class = DeclareGenericDefinition("System::Collections::Generic", "Dictionary`2", 2, System::Object::StaticClass());
     return s_Class;
 }
 

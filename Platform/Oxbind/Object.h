@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -44,6 +45,30 @@ bool IsInstance(System::Object* object, TypeInfo* klass);
 [[noreturn]] void ThrowInvalidCast(System::Object* object, TypeInfo* klass);
 System::Object* BoxValue(TypeInfo* klass, const void* value);
 void* UnboxValue(System::Object* object, TypeInfo* klass);
+} // namespace Internal
+
+// An argument typed by a type argument of a shared generic body (ClassBuilder.h, GenericArgument<N>):
+// the object itself for a reference type, a pointer to the value for a value type (which of the two,
+// the body asks its class: Internal::GenericValueToObject).
+struct GenericValue
+{
+    void* pointer;
+};
+
+namespace Internal
+{
+// The closed instance of a generic definition over the arguments: the one already declared or made,
+// else a new one over the definition's shared body; null for a definition without one.
+TypeInfo* CloseGeneric(TypeInfo* definition, TypeInfo* const* arguments, int count);
+inline TypeInfo* CloseGeneric(TypeInfo* definition, std::initializer_list<TypeInfo*> arguments)
+{
+    return CloseGeneric(definition, arguments.begin(), static_cast<int>(arguments.size()));
+}
+// Type argument `index` of the object's class (a closed generic instance), and how many it has.
+TypeInfo* GenericArgumentOf(const System::Object* object, int index);
+int GenericArgumentCount(const System::Object* object);
+// A GenericValue of that type as an object: a value is boxed, a reference passes through.
+System::Object* GenericValueToObject(TypeInfo* argument, GenericValue value);
 } // namespace Internal
 
 // Tag of the constructor with which the run time makes an object without running a constructor

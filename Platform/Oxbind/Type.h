@@ -100,4 +100,9 @@ Ref<System::Type> TypeOf()
     return Ref<System::Type>::FromObject(
         reinterpret_cast<System::Object*>(Internal::TypeObjectOf(Internal::ByValueType(ClassOf<T>::Get()))));
 }
+// The type object of a class known only at run time (a type argument read from a record).
+inline Ref<System::Type> TypeOf(TypeInfo* klass)
+{
+    return Ref<System::Type>::FromObject(reinterpret_cast<System::Object*>(Internal::TypeObjectOf(Internal::ByValueType(klass))));
+}
 } // namespace Oxbind
