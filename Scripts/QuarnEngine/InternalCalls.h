@@ -11,7 +11,8 @@
 //
 // Signatures name what crosses (fully qualified: both sides expand them): script objects as pointers to their class (the object header),
 // enumerators as System::Object*, arrays as System::Array*, structures by pointer (the INTERNAL_
-// companions), bool, int32_t, float and enumerations by value. A member typed with a class that
+// companions; a by-reference float as float*), structure results and the few structure arguments
+// the interface passes so by value, bool, int32_t, float and enumerations by value. A member typed with a class that
 // has not landed yet names the nearest class that has (Component for the shortcut accessors).
 //
 // Areas are listed in QUARN_ICALL_AREAS; a later area adds its macro and one line there.
