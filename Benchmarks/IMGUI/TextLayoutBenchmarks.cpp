@@ -1,11 +1,13 @@
 // The layout generator over a 2,000-character paragraph wrapped at 300 pixels, paired in every
 // iteration with the simplest loop that writes the same four vertices per character from the same
-// font metrics (goal: the generator at most 3 times the loop). Also a hit in the text-mesh cache
-// holding 256 live entries, the one asked for being the last of them.
+// font metrics (goal: the generator at most 3 times the loop), once without pixel correction and
+// once with it (the loop then snaps the same values with floor(x + 0.5)). Also a hit in the
+// text-mesh cache holding 256 live entries, the one asked for being the last of them.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -43,21 +45,28 @@ std::string Paragraph(size_t length)
 
 struct Paragraph2000
 {
-    Paragraph2000() : text(Paragraph(2000).c_str()), vertices(kMemTempAlloc) { vertices.reserve(4 * 2001); }
+    explicit Paragraph2000(bool snap) : pixelCorrect(snap), text(Paragraph(2000).c_str()), vertices(kMemTempAlloc)
+    {
+        vertices.reserve(4 * 2001);
+    }
+
+    template<bool kSnap> static float Snap(float value) { return kSnap ? std::floor(value + 0.5F) : value; }
 
     double Generate()
     {
         const auto start = std::chrono::steady_clock::now();
-        NativeTextGenerator generator(text, &font, kWhite, 0, Vector2f(300, 1e30F), true, 0, 1.0F, kLeft, 4, true, 1.0F, false,
-                                      &vertices);
+        NativeTextGenerator generator(text, &font, kWhite, 0, Vector2f(300, 1e30F), true, 0, 1.0F, kLeft, 4, pixelCorrect, 1.0F,
+                                      false, &vertices);
         generator.Setup();
         generator.ProcessString();
         benchmark::DoNotOptimize(generator.GetBounds());
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
+    double WriteQuads() { return pixelCorrect ? WriteQuads<true>() : WriteQuads<false>(); }
+
     // The same glyph quads from the same font calls, with no tags, wrapping or alignment.
-    double WriteQuads()
+    template<bool kSnap> double WriteQuads()
     {
         const auto start = std::chrono::steady_clock::now();
         vertices.resize_uninitialized(4 * size_t(text.length) + 4);
@@ -68,7 +77,9 @@ struct Paragraph2000
             Rectf glyph, uv;
             bool flipped;
             font.GetCharacterRenderInfo(text.text[i], 16, 0, glyph, uv, flipped);
-            const float advance = font.GetCharacterWidth(text.text[i], 16, 0);
+            const float advance = Snap<kSnap>(font.GetCharacterWidth(text.text[i], 16, 0));
+            if (kSnap)
+                glyph = Rectf(Snap<kSnap>(glyph.x), Snap<kSnap>(glyph.y), Snap<kSnap>(glyph.width), Snap<kSnap>(glyph.height));
             quad[0].position = Vector3f(x + glyph.x, -glyph.y, 0);
             quad[1].position = Vector3f(x + glyph.x + glyph.width, -glyph.y, 0);
             quad[2].position = Vector3f(x + glyph.x + glyph.width, -glyph.y - glyph.height, 0);
@@ -86,6 +97,7 @@ struct Paragraph2000
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
+    bool pixelCorrect;
     QuarnTest::FakeTextFont font;
     UTF16String text;
     UIVertexArray vertices;
@@ -93,7 +105,7 @@ struct Paragraph2000
 
 void BM_GeneratorAgainstQuadLoop(benchmark::State& state)
 {
-    Paragraph2000 paragraph;
+    Paragraph2000 paragraph(state.range(0) != 0);
     std::vector<double> ratios, generatorUs, loopUs;
     BenchmarkReport::RunPaired(state, {[&] { return paragraph.Generate(); }, [&] { return paragraph.WriteQuads(); }},
                                [&](const BenchmarkReport::PairedSeconds& seconds) {
@@ -106,7 +118,7 @@ void BM_GeneratorAgainstQuadLoop(benchmark::State& state)
     state.counters["generator_us"] = BenchmarkReport::Median(generatorUs);
     state.counters["loop_us"] = BenchmarkReport::Median(loopUs);
 }
-BENCHMARK(BM_GeneratorAgainstQuadLoop)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(301);
+BENCHMARK(BM_GeneratorAgainstQuadLoop)->ArgName("pixelCorrect")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(301);
 
 void BM_CacheHitAmong256Entries(benchmark::State& state)
 {
@@ -133,7 +145,9 @@ int main(int argc, char** argv)
     const int code = BenchmarkReport::Run(argc, argv, recorder);
     std::printf("\n");
     BenchmarkReport::PrintGoal("generator / quad loop, 2,000 characters wrapped at 300 px",
-                               recorder.Counter("BM_GeneratorAgainstQuadLoop/manual_time", "generator/loop"), 3.0, true);
+                               recorder.Counter("BM_GeneratorAgainstQuadLoop/pixelCorrect:0/manual_time", "generator/loop"), 3.0, true);
+    BenchmarkReport::PrintGoal("the same, pixel-corrected on both sides",
+                               recorder.Counter("BM_GeneratorAgainstQuadLoop/pixelCorrect:1/manual_time", "generator/loop"), 3.0, true);
     if (const double ns = recorder.RealTime("BM_CacheHitAmong256Entries"); ns > 0)
         std::printf("cache hit among 256 entries: %.0f ns\n", ns);
     benchmark::Shutdown();

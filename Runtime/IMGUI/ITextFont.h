@@ -29,6 +29,8 @@ public:
     virtual float GetLineSpacing(int size) const = 0;
     // The size whose line spacing is `spacing`.
     virtual float GetFontSizeFromSpacing(float spacing) const = 0;
+    // Whether the font has kerning pairs at all (m_KerningValues not empty).
+    virtual bool HasKerning() const = 0;
     // The kerning of the pair in the font's kerning order; false when the font has none for it.
     virtual bool GetKerning(unsigned first, unsigned second, float& kerning) const = 0;
     // Makes sure every glyph the text needs (at the sizes and styles its formats ask for) is in the

@@ -209,6 +209,8 @@ void GetFormatString(const UTF16String& text, TextFormatChanges& changes, float 
     changes.resize_uninitialized(0);
     for (int p = 0; p < text.length; ++p)
     {
+        if (text.text[p] != '<')
+            continue;
         const int start = p;
         bool closing = false;
         const int tag = GetTag(text, p, closing);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 
 #include "Runtime/IMGUI/ITextFont.h"
@@ -24,6 +25,24 @@ int ScaledSize(int size, float scale)
     if (!(scaled >= 0.0F))
         return 0;
     return scaled > float(kMaxTextFontSize) ? kMaxTextFontSize : int(scaled);
+}
+
+// The two triangles of quad `quad`: (1, 2, 0) and (2, 3, 0).
+inline void WriteQuadIndices(dynamic_array<uint16_t>& indices, int quad, int maxChars)
+{
+    const size_t size = indices.size();
+    // Room for every quad still to come at once: one allocation per list.
+    if (size + 6 > indices.capacity())
+        indices.reserve(size + 6 * (size_t(maxChars) + 1 - size_t(quad)));
+    indices.resize_uninitialized(size + 6);
+    uint16_t* six = indices.data() + size;
+    const uint16_t base = uint16_t(4 * quad);
+    six[0] = uint16_t(base + 1);
+    six[1] = uint16_t(base + 2);
+    six[2] = base;
+    six[3] = uint16_t(base + 2);
+    six[4] = uint16_t(base + 3);
+    six[5] = base;
 }
 
 void SetQuad(UI::UIVertex* quad, const Vector3f& position, ColorRGBA32 color)
@@ -70,7 +89,20 @@ NativeTextGenerator::NativeTextGenerator(const UTF16String& text, ITextFont* fon
 
 float NativeTextGenerator::Snap(float value) const
 {
-    return m_PixelCorrect ? std::floor(value + 0.5F) : value;
+    if (!m_PixelCorrect)
+        return value;
+    // floor(value + 0.5) without a library call: below 2^23 the integer part is exact in an int,
+    // above it (and for NaN and infinities) the value is already whole.
+    const float shifted = value + 0.5F;
+    if (!(std::fabs(shifted) < 8388608.0F))
+        return shifted;
+    const float truncated = float(int(shifted));
+    return truncated - float(truncated > shifted);
+}
+
+float NativeTextGenerator::TopFormatLineHeight() const
+{
+    return Snap(m_Font->GetLineSpacing(m_FormatStack.Top().size) * m_LineSpacingFactor);
 }
 
 bool NativeTextGenerator::Setup()
@@ -109,6 +141,8 @@ bool NativeTextGenerator::Setup()
     const float tabStop = spaceAdvance * float(m_TabSize);
     m_TabSize = tabStop >= 1.0F ? int(std::min(tabStop, float(1 << 24))) : 0;
 
+    m_FontHasKerning = m_Font->HasKerning();
+    m_TopLineHeight = TopFormatLineHeight();
     m_BaseLineHeight = Snap(m_Font->GetLineSpacing(smallestSize) * m_LineSpacingFactor);
     m_LineHeight = m_BaseLineHeight;
     m_CharLineHeights.resize_uninitialized(0);
@@ -133,14 +167,28 @@ bool NativeTextGenerator::Setup()
 
 bool NativeTextGenerator::ProcessString()
 {
+    const UTF16* text = m_Text.text;
+    int nextFormat = m_Format.empty() ? INT_MAX : m_Format[0].start;
     for (m_CharIndex = 0; m_CharIndex <= m_MaxChars; ++m_CharIndex)
     {
-        ApplyFormatChanges();
+        if (nextFormat <= m_CharIndex)
+        {
+            ApplyFormatChanges();
+            nextFormat = m_FormatIndex < int(m_Format.size()) ? m_Format[size_t(m_FormatIndex)].start : INT_MAX;
+        }
+        else
+            m_CharLineHeights.push_back(m_TopLineHeight);
         const int i = m_CharIndex;
         // The closing line feed ends the last line.
-        const unsigned code = i < m_MaxChars ? m_Text.text[i] : '\n';
+        const unsigned code = i < m_MaxChars ? text[i] : '\n';
         m_CursorPositions[size_t(i)] = Vector2f(m_Pen.x, m_Pen.y);
-        if (code == '\t' && m_TabSize >= 1)
+        // Glyphs first: they are most of any text.
+        if (code > ' ')
+        {
+            if (!InsertCharacter(code))
+                return false;
+        }
+        else if (code == '\t' && m_TabSize >= 1)
         {
             if (!InsertTab())
                 return false;
@@ -189,7 +237,8 @@ void NativeTextGenerator::ApplyFormatChanges()
             InsertImage(change);
         ++m_FormatIndex;
     }
-    m_CharLineHeights.push_back(Snap(m_Font->GetLineSpacing(m_FormatStack.Top().size) * m_LineSpacingFactor));
+    m_TopLineHeight = TopFormatLineHeight();
+    m_CharLineHeights.push_back(m_TopLineHeight);
 }
 
 void NativeTextGenerator::InsertImage(const TextFormatChange& change)
@@ -228,17 +277,9 @@ void NativeTextGenerator::InsertImage(const TextFormatChange& change)
     m_Pen.x += Snap(w);
     m_LineWidth = m_Pen.x;
     m_LineHeight = std::max(m_LineHeight, w);
-    AddQuadIndices(format.material, p);
+    WriteQuadIndices(m_Indices[format.material], p, m_MaxChars);
 }
 
-void NativeTextGenerator::AddQuadIndices(int material, int quad)
-{
-    dynamic_array<uint16_t>& indices = m_Indices[material];
-    const uint16_t base = uint16_t(4 * quad);
-    const uint16_t six[6] = {uint16_t(base + 1), uint16_t(base + 2), base, uint16_t(base + 2), uint16_t(base + 3), base};
-    for (uint16_t index : six)
-        indices.push_back(index);
-}
 
 void NativeTextGenerator::WriteEmptyQuad()
 {
@@ -301,48 +342,50 @@ float NativeTextGenerator::GetFontAscentForSize() const
 bool NativeTextGenerator::InsertCharacter(unsigned code)
 {
     const int i = m_CharIndex;
-    const FormatStack::Format& format = m_FormatStack.Top();
+    const FormatStack::Format format = m_FormatStack.Top();
     Rectf glyph;
     Rectf uv;
     bool flipped = false;
     m_Font->GetCharacterRenderInfo(code, format.size, format.style, glyph, uv, flipped);
-    const float advance = Snap(m_Font->GetCharacterWidth(code, format.size, format.style));
+    float advance = m_Font->GetCharacterWidth(code, format.size, format.style);
+    if (m_PixelCorrect)
+    {
+        advance = Snap(advance);
+        glyph = Rectf(Snap(glyph.x), Snap(glyph.y), Snap(glyph.width), Snap(glyph.height));
+    }
     m_CharWidths[size_t(i)] = advance;
-    glyph = Rectf(Snap(glyph.x), Snap(glyph.y), Snap(glyph.width), Snap(glyph.height));
 
-    float kerning = 0.0F;
-    if (m_PrevChar != -1 && m_Font->GetKerning(unsigned(m_PrevChar), code, kerning))
+    if (m_FontHasKerning && m_PrevChar != -1)
     {
-        const int fontSize = m_Font->GetFontSize();
-        if (m_Size != 0 && fontSize != 0)
-            kerning = Snap(kerning * float(m_Size) / float(fontSize));
-        m_Pen.x += kerning;
+        float kerning = 0.0F;
+        if (m_Font->GetKerning(unsigned(m_PrevChar), code, kerning))
+        {
+            const int fontSize = m_Font->GetFontSize();
+            if (m_Size != 0 && fontSize != 0)
+                kerning = Snap(kerning * float(m_Size) / float(fontSize));
+            m_Pen.x += kerning;
+        }
     }
 
-    const float px = m_Pen.x;
-    const float py = m_Pen.y;
-    const float pz = m_Pen.z;
+    // Computed in locals first: the vertex stores could otherwise alias the generator's own floats.
+    const float left = m_Pen.x + glyph.x;
+    const float right = left + glyph.width;
+    const float top = m_Pen.y - glyph.y;
+    const float bottom = top - glyph.height;
+    const float z = m_Pen.z;
+    const float u0 = uv.x, u1 = uv.x + uv.width, v0 = uv.y, v1 = uv.y + uv.height;
     UI::UIVertex* quad = m_QuadWrite;
-    quad[0].position = Vector3f(px + glyph.x, py - glyph.y, pz);
-    quad[1].position = Vector3f(px + glyph.x + glyph.width, py - glyph.y, pz);
-    quad[2].position = Vector3f(px + glyph.x + glyph.width, py - glyph.y - glyph.height, pz);
-    quad[3].position = Vector3f(px + glyph.x, py - glyph.y - glyph.height, pz);
-    quad[1].uv0 = Vector2f(uv.x + uv.width, uv.y + uv.height);
-    quad[3].uv0 = Vector2f(uv.x, uv.y);
-    if (flipped)
-    {
-        quad[0].uv0 = Vector2f(uv.x + uv.width, uv.y);
-        quad[2].uv0 = Vector2f(uv.x, uv.y + uv.height);
-    }
-    else
-    {
-        quad[0].uv0 = Vector2f(uv.x, uv.y + uv.height);
-        quad[2].uv0 = Vector2f(uv.x + uv.width, uv.y);
-    }
-    for (int k = 0; k < 4; ++k)
-        quad[k].color = format.color;
-    m_QuadWrite += 4;
-    AddQuadIndices(format.material, i);
+    quad[0].position = Vector3f(left, top, z);
+    quad[1].position = Vector3f(right, top, z);
+    quad[2].position = Vector3f(right, bottom, z);
+    quad[3].position = Vector3f(left, bottom, z);
+    quad[0].uv0 = flipped ? Vector2f(u1, v0) : Vector2f(u0, v1);
+    quad[1].uv0 = Vector2f(u1, v1);
+    quad[2].uv0 = flipped ? Vector2f(u0, v1) : Vector2f(u1, v0);
+    quad[3].uv0 = Vector2f(u0, v0);
+    quad[0].color = quad[1].color = quad[2].color = quad[3].color = format.color;
+    m_QuadWrite = quad + 4;
+    WriteQuadIndices(m_Indices[format.material], i, m_MaxChars);
     m_LineHeight = std::max(m_LineHeight, m_CharLineHeights[size_t(i)]);
 
     if (m_Extents.x > 0.0F && m_Pen.x + advance > m_Extents.x)

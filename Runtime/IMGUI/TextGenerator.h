@@ -115,10 +115,10 @@ private:
     bool InsertLineBreak();
     bool CloseLine(int index, bool moveCursors);
     void WriteEmptyQuad();
-    void AddQuadIndices(int material, int quad);
     void FixLineOffset(float width, int firstChar, int count);
     void MoveCharacters(int firstChar, int count, const Vector2f& offset, bool moveCursors);
     float MaxCharLineHeight(int first, int last) const;
+    float TopFormatLineHeight() const;
     float GetFontAscentForSize() const;
 
     TextFormatChanges m_Format;
@@ -143,6 +143,9 @@ private:
     int m_LineStart = 0;
     int m_MaxChars = 0;
     int m_MaterialCount = 1;
+    // Looked up once per generation and once per format change rather than per character.
+    bool m_FontHasKerning = false;
+    float m_TopLineHeight = 0;
     float m_LineHeight = 0;
     float m_LineWidth = 0;
     float m_WordWidth = 0;

@@ -41,6 +41,7 @@ public:
     float GetCharacterWidth(unsigned code, int size, int style) override;
     float GetLineSpacing(int size) const override;
     float GetFontSizeFromSpacing(float spacing) const override;
+    bool HasKerning() const override { return !m_Kerning.empty(); }
     bool GetKerning(unsigned first, unsigned second, float& kerning) const override;
     void CacheFontForText(const UTF16* text, int length, int size, int style, const TextFormatChange* formats,
                           int formatCount) override;
