@@ -117,6 +117,8 @@ TEST(NativeTextGenerator, LaysOutQuadsLinesAndBounds)
         {"line breaks", "ab\nc", LayoutOptions(), {0, 3}, Rectf(0, 0, 20, 40), {{1, 10, 0}, {3, 0, 20}}, {2, 4}},
         {"tag characters draw nothing", "<b>x</b>y", LayoutOptions(), {0}, Rectf(0, 0, 20, 20), {{3, 0, 0}, {8, 10, 0}},
          {0, 1, 2, 4, 5, 6, 7}},
+        {"tags that do not nest are drawn as text", "<b><i>x</b></i>", LayoutOptions(), {0}, Rectf(0, 0, 150, 20),
+         {{0, 0, 0}, {1, 10, 0}, {6, 60, 0}, {14, 140, 0}}, {15}},
     };
     for (const Case& c : cases)
     {
@@ -200,6 +202,10 @@ TEST(NativeTextGenerator, KerningPixelSnappingAndScale)
     const Layout large("ab", dynamicFont, scaled);
     EXPECT_EQ(large.Corner(1).x, 15.0F) << "size 16 × 1.5 = 24";
     EXPECT_EQ(large.generator->GetBounds().height, 30.0F);
+    // A size tag is scaled once, by the parser: its line is as high as size 15 (10 × 1.5).
+    const Layout small("<size=10>ab</size>", dynamicFont, scaled);
+    EXPECT_EQ(small.generator->GetFormat()[0].size, 15);
+    EXPECT_EQ(small.generator->GetBounds().height, 18.75F);
 }
 
 TEST(NativeTextGenerator, ImagesTakeTheQuadOfTheirTagsLastCharacter)
