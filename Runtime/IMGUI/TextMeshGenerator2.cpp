@@ -105,10 +105,11 @@ TextMeshGenerator2& TextMeshGenerator2::Get(const UTF16String& text, ITextFont* 
 
     for (TextMeshGenerator2* entry : Entries())
     {
-        if (entry->m_FontInstanceID == fontID && (anchor == kDontCare || (entry->m_Anchor == anchor && entry->m_Alignment == alignment)) &&
-            entry->m_WordWrapWidth == wordWrapWidth && entry->m_TabSize == tabSize && entry->m_LineSpacingFactor == lineSpacing &&
-            entry->m_Text == text && entry->m_RequestedSize == fontSize && entry->m_FontStyle == fontStyle &&
-            entry->m_RichText == richText && entry->m_PixelCorrect == pixelCorrect && entry->m_Color == color)
+        const bool placed = anchor == kDontCare || (entry->m_Anchor == anchor && entry->m_Alignment == alignment);
+        if (entry->m_FontInstanceID == fontID && placed && entry->m_WordWrapWidth == wordWrapWidth && entry->m_TabSize == tabSize &&
+            entry->m_LineSpacingFactor == lineSpacing && entry->m_Text == text && entry->m_RequestedSize == fontSize &&
+            entry->m_FontStyle == fontStyle && entry->m_RichText == richText && entry->m_PixelCorrect == pixelCorrect &&
+            entry->m_Color == color)
         {
             entry->m_LastUsedFrame = CurrentFrame();
             return *entry;
