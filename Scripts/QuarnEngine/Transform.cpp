@@ -30,7 +30,7 @@ Transform* Raw(const Ref<Transform>& transform)
 } // namespace
 
 // ---- Values by address ---------------------------------------------------------------------------
-#define QUARN_TRANSFORM_VALUE(Type, name, Name)                     \
+#define QUARN_TRANSFORM_VALUE(Type, name)                           \
     Type Transform::get_##name()                                    \
     {                                                               \
         Type value;                                                 \
@@ -42,21 +42,21 @@ Transform* Raw(const Ref<Transform>& transform)
     {                                                               \
         ICalls::Transform_INTERNAL_set_##name(this, &value);        \
     }
-QUARN_TRANSFORM_VALUE(Vector3, position, Position)
+QUARN_TRANSFORM_VALUE(Vector3, position)
 QUARN_TRANSFORM_SETTER(Vector3, position)
-QUARN_TRANSFORM_VALUE(Vector3, localPosition, LocalPosition)
+QUARN_TRANSFORM_VALUE(Vector3, localPosition)
 QUARN_TRANSFORM_SETTER(Vector3, localPosition)
-QUARN_TRANSFORM_VALUE(Vector3, localEulerAngles, LocalEulerAngles)
+QUARN_TRANSFORM_VALUE(Vector3, localEulerAngles)
 QUARN_TRANSFORM_SETTER(Vector3, localEulerAngles)
-QUARN_TRANSFORM_VALUE(Quaternion, rotation, Rotation)
+QUARN_TRANSFORM_VALUE(Quaternion, rotation)
 QUARN_TRANSFORM_SETTER(Quaternion, rotation)
-QUARN_TRANSFORM_VALUE(Quaternion, localRotation, LocalRotation)
+QUARN_TRANSFORM_VALUE(Quaternion, localRotation)
 QUARN_TRANSFORM_SETTER(Quaternion, localRotation)
-QUARN_TRANSFORM_VALUE(Vector3, localScale, LocalScale)
+QUARN_TRANSFORM_VALUE(Vector3, localScale)
 QUARN_TRANSFORM_SETTER(Vector3, localScale)
-QUARN_TRANSFORM_VALUE(Vector3, lossyScale, LossyScale)
-QUARN_TRANSFORM_VALUE(Matrix4x4, worldToLocalMatrix, WorldToLocalMatrix)
-QUARN_TRANSFORM_VALUE(Matrix4x4, localToWorldMatrix, LocalToWorldMatrix)
+QUARN_TRANSFORM_VALUE(Vector3, lossyScale)
+QUARN_TRANSFORM_VALUE(Matrix4x4, worldToLocalMatrix)
+QUARN_TRANSFORM_VALUE(Matrix4x4, localToWorldMatrix)
 #undef QUARN_TRANSFORM_SETTER
 #undef QUARN_TRANSFORM_VALUE
 
