@@ -122,8 +122,9 @@ struct Player
                   GetLevelAndAssetPath("", 1, &objectsLevelPath, &objectsAssetPath, &index) && CountSceneGameObjects() == 0;
     }
 
-    // Application.LoadLevel's native path, as the player waits for it.
-    bool LoadLevel(int index)
+    // Application.LoadLevel's native path, as the player waits for it. Not inlined: profiles tell
+    // the timed load from the way back by their callers.
+    __attribute__((noinline)) bool LoadLevel(int index)
     {
         PreloadLevelOperation* operation =
             PreloadLevelOperation::LoadLevel(index == 0 ? emptyLevelPath : objectsLevelPath,
@@ -134,16 +135,19 @@ struct Player
         return done && PlayerGetLoadedLevel() == index;
     }
 
+    __attribute__((noinline)) bool LoadObjectsLevelOnly() { return LoadLevel(1); }
+    __attribute__((noinline)) bool ReturnToEmptyLevel() { return LoadLevel(0); }
+
     // Timed: the load of the objects' level; then, untimed, its check and the way back to the
     // empty level.
     double LoadObjectsLevel(benchmark::State& state)
     {
         log->Clear();
         const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-        const bool loaded = LoadLevel(1);
+        const bool loaded = LoadObjectsLevelOnly();
         const double seconds = SecondsSince(start);
         const bool complete = loaded && CountSceneGameObjects() == kGameObjectCount && log->EntryCount() == 0;
-        if ((!complete || !LoadLevel(0) || CountSceneGameObjects() != 0) && !state.error_occurred())
+        if ((!complete || !ReturnToEmptyLevel() || CountSceneGameObjects() != 0) && !state.error_occurred())
             state.SkipWithError("the level did not load cleanly");
         return seconds;
     }
