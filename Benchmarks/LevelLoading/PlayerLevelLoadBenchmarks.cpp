@@ -155,7 +155,7 @@ struct Player
     // Timed: every object of the floor file read on the main thread in the file's order (a read
     // that awakens a game object reads its Transform, and so on: later reads find them loaded).
     // Untimed: the objects go again.
-    double ReadFloorObjects(benchmark::State& state)
+    __attribute__((noinline)) double ReadFloorObjects(benchmark::State& state)
     {
         PersistentManager& manager = GetPersistentManager();
         std::vector<int> ids;
