@@ -49,6 +49,8 @@ quarn_module(QuarnTess FOLDERS External/libtess2)
 # resolves ids through the object model and the persistent manager where it is used.
 quarn_module(QuarnSerializeCore FOLDERS Runtime/Serialize USES QuarnGeometry
   HEADERS QuarnBaseClasses QuarnSerialize)
+# The animation core (Runtime/kinetra): its records are laid out as blobs through the blob writer.
+quarn_module(QuarnKinetra FOLDERS Runtime/kinetra USES QuarnFoundation QuarnSerializeCore)
 # The object model calls the persistent manager and the scripting back end through their declared
 # operations, and keeps the lightmap settings (which hold textures and light probes) until the
 # graphics library exists: all three sit above it.
