@@ -105,13 +105,6 @@ struct PersistentManager::ThreadActivation
 
     void Remove(Entry* entry)
     {
-        RemoveEntry(entry);
-        if (count == 0)
-            NoteEmptied();
-    }
-
-    void RemoveEntry(Entry* entry)
-    {
         Index::iterator found = index.find(entry->instanceID);
         // A newer entry of the same id keeps its place in the index.
         if (found != index.end() && found->second == entry)
@@ -121,6 +114,8 @@ struct PersistentManager::ThreadActivation
         --count;
         entry->~Entry();
         pool.Deallocate(entry);
+        if (count == 0)
+            NoteEmptied();
     }
 
     // Empties the queue at once: no per-entry index erase.
