@@ -574,6 +574,12 @@ public:
         Add(ClassOf<T>::Get());
         return *this;
     }
+    // A record without a C++ class of its own (a generic definition).
+    AssemblyBuilder& Class(TypeInfo* klass)
+    {
+        Add(klass);
+        return *this;
+    }
     OxbindImage* Image() const { return m_Image; }
 
 private:

@@ -8,6 +8,7 @@
 #include "Scripts/QuarnEngine/Color.h"
 #include "Scripts/QuarnEngine/Color32.h"
 #include "Scripts/QuarnEngine/Coroutine.h"
+#include "Scripts/QuarnEngine/Events/QuarnEvent.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/Gradient.h"
 #include "Scripts/QuarnEngine/ISerializationCallbackReceiver.h"
@@ -92,6 +93,21 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<Resources>()
         .Class<AssetBundle>()
         .Class<TextAsset>();
+    using namespace QuarnEngine::Events;
+    assembly.Class<PersistentListenerMode>()
+        .Class<QuarnEventCallState>()
+        .Class<ArgumentCache>()
+        .Class<PersistentCall>()
+        .Class<PersistentCallGroup>()
+        .Class<InvokableCallList>()
+        .Class<BaseInvokableCall>()
+        .Class<InvokableCall<>>()
+        .Class<QuarnEventBase>()
+        .Class<QuarnEvent<>>()
+        .Class<QuarnAction<>>()
+        .Class(CachedInvokableCallBody::Definition());
+    for (int arity = 1; arity <= 4; ++arity)
+        assembly.Class(EventsInternal::ActionDefinition(arity)).Class(InvokableCallBody::Definition(arity)).Class(EventsInternal::EventDefinition(arity));
     assembly.Class<Vector2>()
         .Class<Vector3>()
         .Class<Vector4>()

@@ -29,9 +29,7 @@ TypeInfo* ActionClassOf(const System::Object* call)
     const int count = Oxbind::Internal::GenericArgumentCount(call);
     for (int i = 0; i < count; ++i)
         arguments[i] = Oxbind::Internal::GenericArgumentOf(call, i);
-    TypeInfo* definitions[] = {nullptr, QuarnAction1Body::Definition(), QuarnAction2Body::Definition(), QuarnAction3Body::Definition(),
-                               QuarnAction4Body::Definition()};
-    return Oxbind::Internal::CloseGeneric(definitions[count], arguments, count);
+    return Oxbind::Internal::CloseGeneric(EventsInternal::ActionDefinition(count), arguments, count);
 }
 } // namespace
 

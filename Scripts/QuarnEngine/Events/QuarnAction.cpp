@@ -35,3 +35,10 @@ QUARN_ACTION_BODY(2, GenericArgument<0>, GenericArgument<1>)
 QUARN_ACTION_BODY(3, GenericArgument<0>, GenericArgument<1>, GenericArgument<2>)
 QUARN_ACTION_BODY(4, GenericArgument<0>, GenericArgument<1>, GenericArgument<2>, GenericArgument<3>)
 #undef QUARN_ACTION_BODY
+
+TypeInfo* QuarnEngine::Events::EventsInternal::ActionDefinition(int arity)
+{
+    static TypeInfo* const s_Definitions[] = {nullptr, QuarnAction1Body::Definition(), QuarnAction2Body::Definition(),
+                                              QuarnAction3Body::Definition(), QuarnAction4Body::Definition()};
+    return s_Definitions[arity];
+}

@@ -56,6 +56,12 @@ public:
     static Oxbind::TypeInfo* Definition();
 };
 
+namespace EventsInternal
+{
+// The definitions QuarnAction`1 to QuarnAction`4.
+Oxbind::TypeInfo* ActionDefinition(int arity);
+} // namespace EventsInternal
+
 template <class T0>
 class QuarnAction<T0> final : public QuarnAction1Body
 {

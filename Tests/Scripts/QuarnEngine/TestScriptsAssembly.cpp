@@ -1,6 +1,7 @@
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Tests/Scripts/QuarnEngine/EventScripts.h"
 #include "Tests/Scripts/QuarnEngine/TestScripts.h"
 
 std::vector<std::string>& ScriptNotes()
@@ -25,4 +26,5 @@ void RegisterQuarnEngineTestScripts(Oxbind::AssemblyBuilder& assembly)
     using namespace QuarnEngineTests;
     assembly.Class<ProbeA>().Class<ProbeB>().Class<Lifetime>().Class<FrameClock>().Class<Invoker>().Class<Starter>().Class<Sleeper>().Class<Mark>().Class<Settings>().Class<Searcher>();
     assembly.Class<MathTable>().Class<LayersAndGradients>().Class<RandomTable>().Class<EngineGrid>().Class<TransformTable>().Class<Deactivator>().Class<Detacher>();
+    assembly.Class<FloatEvent>().Class<ListenerBase>().Class<Listener>().Class<EventHost>();
 }
