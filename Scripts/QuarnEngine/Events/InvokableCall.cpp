@@ -52,14 +52,19 @@ BaseInvokableCall::BaseInvokableCall(Ref<System::Object> target, Ref<MethodInfo>
 
 bool BaseInvokableCall::AllowInvoke(Ref<System::Delegate> delegate)
 {
+    return AllowInvoke(delegate.Get());
+}
+
+bool BaseInvokableCall::AllowInvoke(System::Delegate* delegate)
+{
     if (delegate == nullptr)
         Oxbind::Internal::ThrowNullReference();
     return delegate->IsStaticOrHasTarget();
 }
 
-void BaseInvokableCall::ThrowOnInvalidArg(Ref<System::Object> arg, TypeInfo* expected)
+void BaseInvokableCall::ThrowOnInvalidArg(System::Object* arg, TypeInfo* expected)
 {
-    if (arg == nullptr || Oxbind::Internal::IsInstance(arg.GetObject(), expected))
+    if (arg == nullptr || Oxbind::Internal::IsInstance(arg, expected))
         return;
     Ref<System::String> message = QuarnString::Format(
         "Passed argument 'args[0]' is of the wrong type. Type:{0} Expected:{1}"_s,
@@ -136,19 +141,18 @@ void InvokableCallBody::Invoke(Ref<Oxbind::Array<System::Object>> args)
         Oxbind::ThrowNew<System::ArgumentException>(System::String::New(message), Ref<System::String>());
     }
     TypeInfo* types[4];
+    System::Object* values[4];
     for (int32_t i = 0; i < count; ++i)
     {
         types[i] = Oxbind::Internal::GenericArgumentOf(this, i);
-        ThrowOnInvalidArg((*args)[i], types[i]);
+        values[i] = (*args)[i].GetObject();
+        ThrowOnInvalidArg(values[i], types[i]);
     }
-    if (!AllowInvoke(Delegate))
+    if (!AllowInvoke(Delegate.Get()))
         return;
     void* params[4];
     for (int32_t i = 0; i < count; ++i)
-    {
-        System::Object* arg = (*args)[i].GetObject();
-        params[i] = IsValueClass(types[i]) ? Oxbind::Internal::UnboxValue(arg, types[i]) : arg;
-    }
+        params[i] = IsValueClass(types[i]) ? Oxbind::Internal::UnboxValue(values[i], types[i]) : values[i];
     Delegate->InvokeWithParams(params);
 }
 

@@ -39,11 +39,13 @@ protected:
     static bool AllowInvoke(Ref<System::Delegate> delegate);
     // A null argument or one of class T passes; otherwise System.ArgumentException "Passed argument
     // 'args[0]' is of the wrong type. Type:{0} Expected:{1}" whatever the position.
-    static void ThrowOnInvalidArg(Ref<System::Object> arg, Oxbind::TypeInfo* expected);
+    // Raw pointers: a raise runs these once per call, and a Ref copy is checked where it lives.
+    static void ThrowOnInvalidArg(System::Object* arg, Oxbind::TypeInfo* expected);
+    static bool AllowInvoke(System::Delegate* delegate);
     template <class T>
     static void ThrowOnInvalidArg(Ref<System::Object> arg)
     {
-        ThrowOnInvalidArg(arg, Oxbind::ClassOf<T>::Get());
+        ThrowOnInvalidArg(arg.GetObject(), Oxbind::ClassOf<T>::Get());
     }
 };
 
