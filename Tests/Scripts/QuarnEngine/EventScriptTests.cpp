@@ -1,5 +1,5 @@
 // Events raised from a script: persistent calls stored as loading stores them, run-time listeners,
-// changes during a raise, argument checks of the call records.
+// changes during a raise, argument checks of the call records; the attribute helper's answers.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -50,5 +50,24 @@ TEST_F(EventScripts, PersistentCallsThenListenersWithTheirArguments)
         "method of another signature: System.ArgumentException|Cannot bind to the target method because its signature or "
         "security transparency is not compatible with that of the delegate type."};
     EXPECT_THAT(ScriptNotes(), ElementsAreArray(expected));
+}
+} // namespace
+
+namespace
+{
+class AttributeScripts : public ScriptSceneFixture
+{
+protected:
+    std::vector<SceneObject> SceneObjects() const override { return {{"Probe", "", true, {"AttributeProbe"}}}; }
+};
+
+// The attribute helper, which the engine asks when a script component is added.
+TEST_F(AttributeScripts, RequiredTypesTheClassThatDisallowsMoreAndEditModeThroughTheAncestry)
+{
+    RunFrames(1);
+    EXPECT_THAT(ScriptNotes(), ElementsAreArray({"required of NeedsOne: [ProbeA, null, null]", "required of NeedsTwo: [ProbeA, ProbeB]",
+                                                 "required of NeedsMore: [ProbeB, ProbeA, ProbeA]", "required of Single: none",
+                                                 "disallowing for SingleDerived: Single", "disallowing for NeedsOne: null",
+                                                 "edit mode: EditModeDerived yes, NeedsOne no"}));
 }
 } // namespace

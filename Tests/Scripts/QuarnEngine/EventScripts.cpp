@@ -5,6 +5,8 @@
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/NewDelegate.h"
 #include "Platform/Oxbind/OxbindApi.h"
+#include "Scripts/QuarnEngine/AttributeHelperEngine.h"
+#include "Scripts/QuarnEngine/Attributes.h"
 #include "Scripts/QuarnEngine/Transform.h"
 
 using Oxbind::Access;
@@ -326,4 +328,83 @@ OXBIND_DEFINE_CLASS(QuarnEngineTests, EventHost)
 void QuarnEngineTests::EventHost::Bind(Oxbind::ClassBuilder<EventHost>& c)
 {
     c.Method("Start", &EventHost::Start);
+}
+
+namespace QuarnEngineTests
+{
+namespace
+{
+std::string TypeNames(Ref<Array<System::Type>> types)
+{
+    if (types == nullptr)
+        return "none";
+    std::string text;
+    for (int32_t i = 0; i < types->get_Length(); ++i)
+        text += std::string(i == 0 ? "" : ", ") + ((*types)[i] ? (*types)[i]->get_Name()->ToUTF8() : "null");
+    return "[" + text + "]";
+}
+} // namespace
+
+void AttributeProbe::Start()
+{
+    using QuarnEngine::AttributeHelperEngine;
+    using Oxbind::TypeOf;
+    Note("required of NeedsOne: " + TypeNames(AttributeHelperEngine::GetRequiredComponents(TypeOf<NeedsOne>())));
+    Note("required of NeedsTwo: " + TypeNames(AttributeHelperEngine::GetRequiredComponents(TypeOf<NeedsTwo>())));
+    Note("required of NeedsMore: " + TypeNames(AttributeHelperEngine::GetRequiredComponents(TypeOf<NeedsMore>())));
+    Note("required of Single: " + TypeNames(AttributeHelperEngine::GetRequiredComponents(TypeOf<Single>())));
+    Ref<System::Type> single = AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(TypeOf<SingleDerived>());
+    Note("disallowing for SingleDerived: " + (single ? single->get_Name()->ToUTF8() : std::string("null")));
+    single = AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(TypeOf<NeedsOne>());
+    Note("disallowing for NeedsOne: " + (single ? single->get_Name()->ToUTF8() : std::string("null")));
+    Note(std::string("edit mode: EditModeDerived ") + (AttributeHelperEngine::CheckIsEditorScript(TypeOf<EditModeDerived>()) ? "yes" : "no") +
+         ", NeedsOne " + (AttributeHelperEngine::CheckIsEditorScript(TypeOf<NeedsOne>()) ? "yes" : "no"));
+}
+} // namespace QuarnEngineTests
+
+OXBIND_DEFINE_CLASS(QuarnEngineTests, NeedsOne)
+void QuarnEngineTests::NeedsOne::Bind(Oxbind::ClassBuilder<NeedsOne>& c)
+{
+    c.Attribute<QuarnEngine::RequireComponent>(Oxbind::TypeOf<ProbeA>());
+}
+
+OXBIND_DEFINE_CLASS(QuarnEngineTests, NeedsTwo)
+void QuarnEngineTests::NeedsTwo::Bind(Oxbind::ClassBuilder<NeedsTwo>& c)
+{
+    c.Attribute<QuarnEngine::RequireComponent>(Oxbind::TypeOf<ProbeA>());
+    c.Attribute<QuarnEngine::RequireComponent>(Oxbind::TypeOf<ProbeB>());
+}
+
+OXBIND_DEFINE_CLASS(QuarnEngineTests, NeedsMore)
+void QuarnEngineTests::NeedsMore::Bind(Oxbind::ClassBuilder<NeedsMore>& c)
+{
+    c.Attribute<QuarnEngine::RequireComponent>(Oxbind::TypeOf<ProbeB>(), Oxbind::TypeOf<ProbeA>());
+}
+
+OXBIND_DEFINE_CLASS(QuarnEngineTests, Single)
+void QuarnEngineTests::Single::Bind(Oxbind::ClassBuilder<Single>& c)
+{
+    c.Attribute<QuarnEngine::DisallowMultipleComponent>();
+}
+
+OXBIND_DEFINE_CLASS(QuarnEngineTests, SingleDerived)
+void QuarnEngineTests::SingleDerived::Bind(Oxbind::ClassBuilder<SingleDerived>&)
+{
+}
+
+OXBIND_DEFINE_CLASS(QuarnEngineTests, EditMode)
+void QuarnEngineTests::EditMode::Bind(Oxbind::ClassBuilder<EditMode>& c)
+{
+    c.Attribute<QuarnEngine::ExecuteInEditMode>();
+}
+
+OXBIND_DEFINE_CLASS(QuarnEngineTests, EditModeDerived)
+void QuarnEngineTests::EditModeDerived::Bind(Oxbind::ClassBuilder<EditModeDerived>&)
+{
+}
+
+OXBIND_DEFINE_CLASS(QuarnEngineTests, AttributeProbe)
+void QuarnEngineTests::AttributeProbe::Bind(Oxbind::ClassBuilder<AttributeProbe>& c)
+{
+    c.Method("Start", &AttributeProbe::Start);
 }

@@ -1,5 +1,6 @@
-// Test scripts of events: listeners on two game objects and a host that raises events whose
-// persistent calls it stores the way loading does (field records, then OnAfterDeserialize).
+// Test scripts of events (listeners on two game objects and a host that raises events whose
+// persistent calls it stores the way loading does: field records, then OnAfterDeserialize) and of
+// the attribute helper (classes with attributes and a probe that asks about them).
 #pragma once
 
 #include "Scripts/QuarnEngine/Events/QuarnEvent.h"
@@ -52,6 +53,46 @@ public:
 class EventHost : public MonoBehaviour
 {
     OXBIND_CLASS(EventHost, MonoBehaviour)
+public:
+    void Start();
+};
+} // namespace QuarnEngineTests
+
+namespace QuarnEngineTests
+{
+// Classes whose attributes the attribute helper answers for.
+class NeedsOne : public MonoBehaviour
+{
+    OXBIND_CLASS(NeedsOne, MonoBehaviour)
+};
+class NeedsTwo : public MonoBehaviour
+{
+    OXBIND_CLASS(NeedsTwo, MonoBehaviour)
+};
+class NeedsMore : public NeedsOne
+{
+    OXBIND_CLASS(NeedsMore, NeedsOne)
+};
+class Single : public MonoBehaviour
+{
+    OXBIND_CLASS(Single, MonoBehaviour)
+};
+class SingleDerived : public Single
+{
+    OXBIND_CLASS(SingleDerived, Single)
+};
+class EditMode : public MonoBehaviour
+{
+    OXBIND_CLASS(EditMode, MonoBehaviour)
+};
+class EditModeDerived : public EditMode
+{
+    OXBIND_CLASS(EditModeDerived, EditMode)
+};
+
+class AttributeProbe : public MonoBehaviour
+{
+    OXBIND_CLASS(AttributeProbe, MonoBehaviour)
 public:
     void Start();
 };
