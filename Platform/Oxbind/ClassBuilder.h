@@ -706,17 +706,16 @@ TypeInfo* ObjectClass();
 TypeInfo* ValueTypeClass();
 TypeInfo* EnumClass();
 
+// The size, constructors, Bind and finaliser of the C++ class T of a script class under `parent`.
 template <class T>
-TypeInfo* DeclareClass(const char* namespaze, const char* name)
+ClassDecl ScriptClassDecl(TypeInfo* parent)
 {
     static_assert(std::is_base_of_v<System::Object, T>, "OXBIND_DEFINE_CLASS: T must derive from System::Object");
     static_assert(std::is_trivially_destructible_v<T>,
                   "script classes must not hold members with destructors (std::string, std::vector, ...): "
                   "the collector never runs destructors; use String, List<T>, Dictionary<K,V> or a finaliser");
     ClassDecl d;
-    d.namespaze = namespaze;
-    d.name = name;
-    d.parent = T::Super::StaticClass();
+    d.parent = parent;
     d.kind = kKindClass;
     d.size = sizeof(T);
     d.align = alignof(T);
@@ -726,6 +725,15 @@ TypeInfo* DeclareClass(const char* namespaze, const char* name)
         d.defaultConstruct = &Construct<T>::Default;
     d.bind = &Construct<T>::Bind;
     d.declaresFinalizer = T::OxbindDeclaresFinalize();
+    return d;
+}
+
+template <class T>
+TypeInfo* DeclareClass(const char* namespaze, const char* name)
+{
+    ClassDecl d = ScriptClassDecl<T>(T::Super::StaticClass());
+    d.namespaze = namespaze;
+    d.name = name;
     return DeclareClass(d);
 }
 
@@ -749,18 +757,7 @@ TypeInfo* DeclareGenericDefinition(const char* namespaze, const char* name, int 
 template <class T>
 TypeInfo* DeclareGenericTemplate(TypeInfo* definition, std::initializer_list<TypeInfo*> arguments)
 {
-    static_assert(std::is_trivially_destructible_v<T>, "script classes must be trivially destructible");
-    ClassDecl d;
-    d.parent = T::Super::StaticClass();
-    d.kind = kKindClass;
-    d.size = sizeof(T);
-    d.align = alignof(T);
-    if constexpr (!std::is_abstract_v<T>)
-        d.rawConstruct = &Construct<T>::Raw;
-    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
-        d.defaultConstruct = &Construct<T>::Default;
-    d.bind = &Construct<T>::Bind;
-    d.declaresFinalizer = T::OxbindDeclaresFinalize();
+    ClassDecl d = ScriptClassDecl<T>(T::Super::StaticClass());
     return DeclareGenericInstance(d, definition, arguments.begin(), static_cast<int>(arguments.size()));
 }
 
@@ -775,18 +772,7 @@ template <class Body>
 TypeInfo* DeclareSharedGeneric(const char* namespaze, const char* name, int arity, TypeInfo* parent,
                                TypeInfo* parentDefinition = nullptr)
 {
-    static_assert(std::is_trivially_destructible_v<Body>, "script classes must be trivially destructible");
-    ClassDecl d;
-    d.parent = parent;
-    d.kind = kKindClass;
-    d.size = sizeof(Body);
-    d.align = alignof(Body);
-    if constexpr (!std::is_abstract_v<Body>)
-        d.rawConstruct = &Construct<Body>::Raw;
-    if constexpr (!std::is_abstract_v<Body> && std::is_default_constructible_v<Body>)
-        d.defaultConstruct = &Construct<Body>::Default;
-    d.bind = &Construct<Body>::Bind;
-    d.declaresFinalizer = Body::OxbindDeclaresFinalize();
+    ClassDecl d = ScriptClassDecl<Body>(parent);
     return DeclareSharedGenericDefinition(namespaze, name, arity, d, parentDefinition);
 }
 template <class T>

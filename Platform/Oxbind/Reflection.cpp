@@ -411,18 +411,29 @@ bool System::Reflection::MethodBase::get_IsAbstract()
     return (Record()->flags & kMethodAbstract) != 0;
 }
 
-Ref<System::Object> System::Reflection::MethodBase::Invoke(Ref<Object> obj, Ref<Oxbind::Array<Object>> parameters)
+namespace
 {
-    ::MethodInfo* record = Record();
-    Initialized(record->klass);
+// The arguments of a reflective call, checked against the method's parameters: count, then each
+// argument's class (ArgumentException, else the binder's conversion failure).
+System::Array* CheckedArguments(::MethodInfo* record, const Ref<Oxbind::Array<System::Object>>& parameters)
+{
     System::Array* args = reinterpret_cast<System::Array*>(parameters.GetObject());
     int32_t count = args != nullptr ? args->get_Length() : 0;
     if (static_cast<size_t>(count) != record->parameters.size())
-        ThrowNew<ArgumentException>(String::New("Parameter count mismatch."), Ref<String>());
+        ThrowNew<System::ArgumentException>(System::String::New("Parameter count mismatch."), Ref<System::String>());
     std::vector<TypeInfo*> classes = ArgumentClasses(args);
     for (size_t i = 0; i < classes.size(); ++i)
         if (!Accepts(record->parameters[i]->klass, classes[i]))
             ThrowCannotConvert(classes[i], record->parameters[i]->klass);
+    return args;
+}
+} // namespace
+
+Ref<System::Object> System::Reflection::MethodBase::Invoke(Ref<Object> obj, Ref<Oxbind::Array<Object>> parameters)
+{
+    ::MethodInfo* record = Record();
+    Initialized(record->klass);
+    System::Array* args = CheckedArguments(record, parameters);
     bool isStatic = (record->flags & kMethodStatic) != 0;
     if (!isStatic && (obj == nullptr || !IsInstance(obj.GetObject(), record->klass)))
         ThrowNew<System::Reflection::TargetInvocationException>(New<NullReferenceException>());
@@ -465,14 +476,7 @@ Ref<System::Object> System::Reflection::ConstructorInfo::Invoke(Ref<Oxbind::Arra
     Initialized(klass);
     if (klass->rawConstruct == nullptr || (klass->flags & kTypeAbstract) != 0)
         ThrowNew<NotSupportedException>(String::New("Cannot create an abstract class '" + klass->fullName + "'."));
-    System::Array* args = reinterpret_cast<System::Array*>(parameters.GetObject());
-    int32_t count = args != nullptr ? args->get_Length() : 0;
-    if (static_cast<size_t>(count) != record->parameters.size())
-        ThrowNew<ArgumentException>(String::New("Parameter count mismatch."), Ref<String>());
-    std::vector<TypeInfo*> classes = ArgumentClasses(args);
-    for (size_t i = 0; i < classes.size(); ++i)
-        if (!Accepts(record->parameters[i]->klass, classes[i]))
-            ThrowCannotConvert(classes[i], record->parameters[i]->klass);
+    System::Array* args = CheckedArguments(record, parameters);
     Ref<Object> object = Ref<Object>::FromObject(RawNew(klass));
     CallWithArguments(record, object.GetObject(), args);
     return object;
