@@ -1,11 +1,14 @@
 // `behaviour.enabled` and `GetComponent<Transform>()` from scripts on 1,000 script components against
 // the same engine calls made in C++ on the same objects, paired in every iteration: the script side
-// adds the slot's indirect call and the binding's receiver resolution (a cached-pointer read). Each
-// "x_engine" is the median of the iterations' ratios of the script side's time over the C++ loop's;
-// no allocation or name lookup may happen per call.
+// adds the script member's call, the slot's jump to the binding and the binding's receiver resolution
+// (the proxy's two words). Each "x_engine" is the median of the iterations' ratios of the script
+// side's time over the C++ loop's; for `enabled` the same iterations time the floor of that data flow,
+// the proxy's words read in C++ without a call ("floor_x_engine"). No allocation or name lookup may
+// happen per call.
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -13,16 +16,12 @@
 #include "Benchmarks/Support/BenchmarkReport.h"
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/BehaviourManager.h"
-#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptingGetComponent.h"
+#include "Runtime/Scripting/ScriptingObjectOfType.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/MonoBehaviour.h"
-#include "Tests/Support/ClassCatalogue.h"
-#include "Tests/Support/EngineBootstrap.h"
-#include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/TestScripting.h"
 
 namespace
@@ -44,19 +43,10 @@ namespace
 {
 struct Scene
 {
-    Scene()
+    Scene() : behaviours(BuildScriptedGameObjects(Reader::StaticClass(), kComponents))
     {
-        EngineBootstrapOptions options;
-        options.classIDs = AllCatalogueClassIDs();
-        EnsureProcessEngine(options);
-        CreateScriptAsset(Reader::StaticClass());
-        for (int i = 0; i < kComponents; ++i)
-        {
-            Quarn::GameObject& go = NewGameObject("Reader");
-            MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(AddComponent(go, ClassID_MonoBehaviour, Reader::StaticClass()));
-            behaviours.push_back(behaviour);
+        for (MonoBehaviour* behaviour : behaviours)
             scripts.push_back(reinterpret_cast<Reader*>(behaviour->GetInstance()));
-        }
         transformType = Oxbind::TypeOf<QuarnEngine::Transform>().GetObject();
     }
     std::vector<MonoBehaviour*> behaviours;
@@ -77,38 +67,43 @@ double Seconds(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-// Script side and C++ loop in every iteration, in alternating order.
-template<class ScriptSide, class EngineSide>
-void Paired(benchmark::State& state, ScriptSide script, EngineSide engine)
+// The sides in every iteration, in rotating order: the script side, the C++ loop and, when given, the
+// floor the data flow allows. "x_engine" is the median of the iterations' ratios of the script side's
+// time over the C++ loop's, "floor_x_engine" the same for the floor.
+void Paired(benchmark::State& state, const std::function<void()>& script, const std::function<void()>& engine,
+            const std::function<void()>& floor = nullptr)
 {
-    std::vector<double> ratios;
+    const std::function<void()>* sides[] = {&script, &engine, &floor};
+    const int count = floor ? 3 : 2;
+    std::vector<double> ratios, floorRatios;
     ratios.reserve(size_t(state.max_iterations));
+    floorRatios.reserve(size_t(state.max_iterations));
     uint64_t allocations = 0;
-    bool scriptFirst = true;
+    int first = 0;
     for (auto _ : state)
     {
-        double scriptSeconds = 0, engineSeconds = 0;
-        for (int side = 0; side < 2; ++side)
+        double seconds[3] = {};
+        for (int k = 0; k < count; ++k)
         {
-            const bool runScript = (side == 0) == scriptFirst;
+            const int side = (first + k) % count;
             const uint64_t before = GetThreadHeapAllocationCount();
             const Clock::time_point start = Clock::now();
-            runScript ? script() : engine();
+            (*sides[side])();
             const Clock::time_point end = Clock::now();
-            if (runScript)
-            {
-                scriptSeconds = Seconds(start, end);
+            seconds[side] = Seconds(start, end);
+            if (side == 0)
                 allocations += GetThreadHeapAllocationCount() - before;
-            }
-            else
-                engineSeconds = Seconds(start, end);
         }
-        scriptFirst = !scriptFirst;
-        ratios.push_back(scriptSeconds / engineSeconds);
-        state.SetIterationTime(scriptSeconds);
+        first = (first + 1) % count;
+        ratios.push_back(seconds[0] / seconds[1]);
+        if (floor)
+            floorRatios.push_back(seconds[2] / seconds[1]);
+        state.SetIterationTime(seconds[0]);
     }
     state.SetItemsProcessed(state.iterations() * kComponents);
     state.counters["x_engine"] = BenchmarkReport::Median(ratios);
+    if (floor)
+        state.counters["floor_x_engine"] = BenchmarkReport::Median(floorRatios);
     state.counters["heap_allocations_per_call"] = double(allocations) / (double(state.iterations()) * kComponents);
     state.counters["goal"] = 2.0;
 }
@@ -127,6 +122,17 @@ void BM_EnabledFromScripts(benchmark::State& state)
         [&] {
             for (MonoBehaviour* behaviour : scene.behaviours)
                 sum += behaviour->GetEnabled();
+            benchmark::DoNotOptimize(sum);
+        },
+        // The floor of the bridge's data flow, in C++ without a call: the proxy's two words (an id of 0
+        // is no object, the cached pointer is the object), then the flag.
+        [&] {
+            for (Reader* script : scene.scripts)
+            {
+                const Scripting::ProxyWords& words = Scripting::ProxyWordsOf(reinterpret_cast<ScriptingObject*>(script));
+                if (words.instanceID != 0 && words.cachedPtr != nullptr)
+                    sum += static_cast<MonoBehaviour*>(words.cachedPtr)->GetEnabled();
+            }
             benchmark::DoNotOptimize(sum);
         });
 }
@@ -155,6 +161,9 @@ int main(int argc, char** argv)
     const int code = BenchmarkReport::Run(argc, argv, recorder);
     BenchmarkReport::PrintGoal("behaviour.enabled from scripts / the same engine call in C++",
                                recorder.Counter("BM_EnabledFromScripts/manual_time", "x_engine"), 2, true);
+    std::printf("behaviour.enabled through the proxy's words in C++, no call / the same engine call in C++ (the data flow's floor, "
+                "information): %.3g\n",
+                recorder.Counter("BM_EnabledFromScripts/manual_time", "floor_x_engine"));
     BenchmarkReport::PrintGoal("GetComponent<Transform>() from scripts / the same engine search in C++",
                                recorder.Counter("BM_GetComponentFromScripts/manual_time", "x_engine"), 2, true);
     benchmark::Shutdown();
