@@ -5,10 +5,17 @@
 // side's time over the C++ loop's; for `enabled` the same iterations time the floor of that data flow,
 // the proxy's words read in C++ without a call ("floor_x_engine"). No allocation or name lookup may
 // happen per call.
+//
+// The script-heavy frame: the behaviour manager's Update over 1,000 scripts that read
+// transform.position, add a Vector3 and write it back, against a manager of the same class over
+// 1,000 native behaviours doing the same through Transform.
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -16,14 +23,19 @@
 #include "Benchmarks/Support/BenchmarkReport.h"
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptingGetComponent.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/MonoBehaviour.h"
+#include "Scripts/QuarnEngine/Transform.h"
+#include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/TestScripting.h"
-
 namespace
 {
 const int kComponents = 1000;
@@ -32,11 +44,31 @@ class Reader : public QuarnEngine::MonoBehaviour
 {
     OXBIND_CLASS(Reader, QuarnEngine::MonoBehaviour)
 };
+
+const QuarnEngine::Vector3 kStep(0.001f, 0.0f, 0.0f);
+
+// Moves its transform a little every frame.
+class Drifter : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(Drifter, QuarnEngine::MonoBehaviour)
+public:
+    void Update()
+    {
+        Oxbind::Ref<QuarnEngine::Transform> t = get_transform();
+        t->set_position(t->get_position() + kStep);
+    }
+};
 } // namespace
 
 OXBIND_DEFINE_CLASS(, Reader)
 void Reader::Bind(Oxbind::ClassBuilder<Reader>&)
 {
+}
+
+OXBIND_DEFINE_CLASS(, Drifter)
+void Drifter::Bind(Oxbind::ClassBuilder<Drifter>& c)
+{
+    c.Method("Update", &Drifter::Update, Oxbind::Access::Private);
 }
 
 namespace
@@ -155,6 +187,47 @@ void BM_GetComponentFromScripts(benchmark::State& state)
 BENCHMARK(BM_GetComponentFromScripts)->UseManualTime()->Iterations(500)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 } // namespace
 
+namespace
+{
+// The native behaviours' Update, as the manager calls it for the owner of a node.
+void NativeDrift(Behaviour& behaviour)
+{
+    Transform& t = behaviour.GetGameObject().GetComponentTransform();
+    t.SetPosition(t.GetPosition() + Vector3f(0.001f, 0.0f, 0.0f));
+}
+
+struct FrameScene
+{
+    FrameScene()
+    {
+        BuildScriptedGameObjects(Drifter::StaticClass(), kComponents);
+        for (int i = 0; i < kComponents; ++i)
+        {
+            Quarn::GameObject& native = NewGameObject("NativeDrifter");
+            // A behaviour class of no update list of its own in the test catalogue.
+            std::string error;
+            Behaviour* behaviour = static_cast<Behaviour*>(AddComponent(native, ClassID_ConstantForce, nullptr, &error));
+            if (behaviour == nullptr)
+            {
+                std::fprintf(stderr, "native behaviour: %s\n", error.c_str());
+                std::abort();
+            }
+            nodes.push_back(std::make_unique<BehaviourManagerNode>(behaviour, &NativeDrift));
+            natives.AddBehaviour(*nodes.back(), 0);
+        }
+    }
+    BehaviourManager natives;
+    std::vector<std::unique_ptr<BehaviourManagerNode>> nodes;
+};
+
+void BM_ScriptHeavyFrame(benchmark::State& state)
+{
+    static FrameScene* scene = new FrameScene();
+    Paired(state, [] { GetBehaviourManager().Update(); }, [] { scene->natives.Update(); });
+}
+BENCHMARK(BM_ScriptHeavyFrame)->UseManualTime()->Iterations(2000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+} // namespace
+
 int main(int argc, char** argv)
 {
     BenchmarkReport::Recorder recorder;
@@ -166,6 +239,8 @@ int main(int argc, char** argv)
                 recorder.Counter("BM_EnabledFromScripts/manual_time", "floor_x_engine"));
     BenchmarkReport::PrintGoal("GetComponent<Transform>() from scripts / the same engine search in C++",
                                recorder.Counter("BM_GetComponentFromScripts/manual_time", "x_engine"), 2, true);
+    BenchmarkReport::PrintGoal("frame of 1,000 scripts moving their transforms / 1,000 native behaviours doing the same",
+                               recorder.Counter("BM_ScriptHeavyFrame/manual_time", "x_engine"), 2, true);
     benchmark::Shutdown();
     return code;
 }
