@@ -2,14 +2,15 @@
 // the same engine calls made in C++ on the same objects, paired in every iteration: the script side
 // adds the script member's call, the slot's jump to the binding and the binding's receiver resolution
 // (the proxy's two words). Each "x_engine" is the median of the iterations' ratios of the script
-// side's time over the C++ loop's; for `enabled` the same iterations time the floor of that data flow,
-// the proxy's words read in C++ without a call ("floor_x_engine"). No allocation or name lookup may
-// happen per call.
+// side's time over the C++ loop's; for `enabled` the same iterations time the floors of that data
+// flow: the proxy's words read in C++ without a call ("floor_x_engine") and with the two calls the
+// flow makes, in plain C++ ("calls_floor_x_engine"). No allocation or name lookup may happen per call.
 //
 // The script-heavy frame: the behaviour manager's Update over 1,000 scripts that read
 // transform.position, add a Vector3 and write it back, against a manager of the same class over
 // 1,000 native behaviours doing the same through Transform.
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -99,25 +100,34 @@ double Seconds(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-// The sides in every iteration, in rotating order: the script side, the C++ loop and, when given, the
-// floor the data flow allows. "x_engine" is the median of the iterations' ratios of the script side's
-// time over the C++ loop's, "floor_x_engine" the same for the floor.
-void Paired(benchmark::State& state, const std::function<void()>& script, const std::function<void()>& engine,
-            const std::function<void()>& floor = nullptr)
+// A side timed beside the script side and the C++ loop, reported as the median ratio of its time
+// over the C++ loop's under its counter name.
+struct Floor
 {
-    const std::function<void()>* sides[] = {&script, &engine, &floor};
-    const int count = floor ? 3 : 2;
-    std::vector<double> ratios, floorRatios;
-    ratios.reserve(size_t(state.max_iterations));
-    floorRatios.reserve(size_t(state.max_iterations));
+    const char* counter;
+    std::function<void()> run;
+};
+
+// The sides in every iteration, in rotating order: the script side, the C++ loop and the floors.
+// "x_engine" is the median of the iterations' ratios of the script side's time over the C++ loop's.
+void Paired(benchmark::State& state, std::function<void()> script, std::function<void()> engine,
+            std::vector<Floor> floors = {})
+{
+    std::vector<const std::function<void()>*> sides = {&script, &engine};
+    for (const Floor& floor : floors)
+        sides.push_back(&floor.run);
+    const size_t count = sides.size();
+    std::vector<std::vector<double>> ratios(count);
+    for (std::vector<double>& sideRatios : ratios)
+        sideRatios.reserve(size_t(state.max_iterations));
+    std::vector<double> seconds(count);
     uint64_t allocations = 0;
-    int first = 0;
+    size_t first = 0;
     for (auto _ : state)
     {
-        double seconds[3] = {};
-        for (int k = 0; k < count; ++k)
+        for (size_t k = 0; k < count; ++k)
         {
-            const int side = (first + k) % count;
+            const size_t side = (first + k) % count;
             const uint64_t before = GetThreadHeapAllocationCount();
             const Clock::time_point start = Clock::now();
             (*sides[side])();
@@ -127,17 +137,33 @@ void Paired(benchmark::State& state, const std::function<void()>& script, const 
                 allocations += GetThreadHeapAllocationCount() - before;
         }
         first = (first + 1) % count;
-        ratios.push_back(seconds[0] / seconds[1]);
-        if (floor)
-            floorRatios.push_back(seconds[2] / seconds[1]);
+        for (size_t side = 0; side < count; ++side)
+            if (side != 1)
+                ratios[side].push_back(seconds[side] / seconds[1]);
         state.SetIterationTime(seconds[0]);
     }
     state.SetItemsProcessed(state.iterations() * kComponents);
-    state.counters["x_engine"] = BenchmarkReport::Median(ratios);
-    if (floor)
-        state.counters["floor_x_engine"] = BenchmarkReport::Median(floorRatios);
+    state.counters["x_engine"] = BenchmarkReport::Median(ratios[0]);
+    for (size_t i = 0; i < floors.size(); ++i)
+        state.counters[floors[i].counter] = BenchmarkReport::Median(ratios[2 + i]);
     state.counters["heap_allocations_per_call"] = double(allocations) / (double(state.iterations()) * kComponents);
     state.counters["goal"] = 2.0;
+}
+
+// The bridge's data flow in plain C++: the script member (a call), the slot (a pointer loaded, then
+// called) and the binding reading the proxy's two words (an id of 0 is no object, the cached pointer
+// is the object).
+[[gnu::noinline]] bool PlainBinding(ScriptingObject* proxy)
+{
+    const Scripting::ProxyWords& words = Scripting::ProxyWordsOf(proxy);
+    if (words.instanceID != 0 && words.cachedPtr != nullptr) [[likely]]
+        return static_cast<MonoBehaviour*>(words.cachedPtr)->GetEnabled();
+    return false;
+}
+std::atomic<bool (*)(ScriptingObject*)> gPlainSlot{&PlainBinding};
+[[gnu::noinline]] bool PlainMember(Reader* script)
+{
+    return gPlainSlot.load(std::memory_order_relaxed)(reinterpret_cast<ScriptingObject*>(script));
 }
 
 void BM_EnabledFromScripts(benchmark::State& state)
@@ -156,16 +182,25 @@ void BM_EnabledFromScripts(benchmark::State& state)
                 sum += behaviour->GetEnabled();
             benchmark::DoNotOptimize(sum);
         },
-        // The floor of the bridge's data flow, in C++ without a call: the proxy's two words (an id of 0
-        // is no object, the cached pointer is the object), then the flag.
-        [&] {
-            for (Reader* script : scene.scripts)
-            {
-                const Scripting::ProxyWords& words = Scripting::ProxyWordsOf(reinterpret_cast<ScriptingObject*>(script));
-                if (words.instanceID != 0 && words.cachedPtr != nullptr)
-                    sum += static_cast<MonoBehaviour*>(words.cachedPtr)->GetEnabled();
-            }
-            benchmark::DoNotOptimize(sum);
+        {
+            // The proxy's words read in C++ without a call, then the flag.
+            {"floor_x_engine",
+             [&] {
+                 for (Reader* script : scene.scripts)
+                 {
+                     const Scripting::ProxyWords& words = Scripting::ProxyWordsOf(reinterpret_cast<ScriptingObject*>(script));
+                     if (words.instanceID != 0 && words.cachedPtr != nullptr)
+                         sum += static_cast<MonoBehaviour*>(words.cachedPtr)->GetEnabled();
+                 }
+                 benchmark::DoNotOptimize(sum);
+             }},
+            // The same with the two calls of the data flow.
+            {"calls_floor_x_engine",
+             [&] {
+                 for (Reader* script : scene.scripts)
+                     sum += PlainMember(script);
+                 benchmark::DoNotOptimize(sum);
+             }},
         });
 }
 BENCHMARK(BM_EnabledFromScripts)->UseManualTime()->Iterations(2000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
@@ -237,6 +272,9 @@ int main(int argc, char** argv)
     std::printf("behaviour.enabled through the proxy's words in C++, no call / the same engine call in C++ (the data flow's floor, "
                 "information): %.3g\n",
                 recorder.Counter("BM_EnabledFromScripts/manual_time", "floor_x_engine"));
+    std::printf("behaviour.enabled through a member call, a loaded pointer's call and the proxy's words in plain C++ / the same "
+                "engine call in C++ (the data flow's floor with its calls, information): %.3g\n",
+                recorder.Counter("BM_EnabledFromScripts/manual_time", "calls_floor_x_engine"));
     BenchmarkReport::PrintGoal("GetComponent<Transform>() from scripts / the same engine search in C++",
                                recorder.Counter("BM_GetComponentFromScripts/manual_time", "x_engine"), 2, true);
     BenchmarkReport::PrintGoal("frame of 1,000 scripts moving their transforms / 1,000 native behaviours doing the same",
