@@ -40,7 +40,7 @@ void dtNodePool::clear()
     m_nodeCount = 0;
 }
 
-dtNode* dtNodePool::findNode(dtPolyRef id)
+const dtNode* dtNodePool::findNode(dtPolyRef id) const
 {
     const unsigned int bucket = dtHashRef(id) & static_cast<unsigned int>(m_hashSize - 1);
     dtNodeIndex i = m_first[bucket];

@@ -40,7 +40,8 @@ public:
 
     void clear();
     dtNode* getNode(dtPolyRef id);
-    dtNode* findNode(dtPolyRef id);
+    const dtNode* findNode(dtPolyRef id) const;
+    dtNode* findNode(dtPolyRef id) { return const_cast<dtNode*>(static_cast<const dtNodePool*>(this)->findNode(id)); }
 
     // Index k names node k - 1; 0 names none.
     unsigned int getNodeIdx(const dtNode* node) const
