@@ -259,6 +259,9 @@ TEST(DetourDamagedTiles, ATileHandedToAddTileIsCheckedToo)
 TEST(DetourDamagedTiles, SeededByteMutationsAreRefusedOrAnswerQueries)
 {
     const std::vector<unsigned char> set = SmallSet();
+    // Keeps the allocator's navigation pool alive between rounds: releasing and mapping it again
+    // every round is what makes this slow under ASan.
+    const NavMeshPtr keepPool = LoadTileSet(set);
     std::mt19937 rng(116);
     int loaded = 0;
     for (int round = 0; round < 10000; ++round)

@@ -41,6 +41,15 @@ void RemoveLinks(TileDynamicLinks& store, int* head, Match match)
         cur = next;
     }
 }
+
+// Records dropped wholesale are marked unusable as RemoveDynamicOffMeshLink marks one: a path
+// that still names one must not pass the filter once its links are gone.
+void DropLiveRecords(TileDynamicLinks& store)
+{
+    for (int k = store.firstUsedData; k != -1; k = store.linkData.data[k].next)
+        store.linkData.data[k].firstLink = -1;
+    store.firstUsedData = -1;
+}
 } // namespace
 
 void dtNavMesh::resetDynamicLinks(int tileIndex, int polyCount)
@@ -255,9 +264,9 @@ void dtNavMesh::ClearDynamicOffMeshLinks()
     for (int i = 0; i < m_maxTiles; ++i)
     {
         TileDynamicLinks& store = m_dynamicLinks[i];
+        DropLiveRecords(store);
         store.links.ThreadAllFree();
         store.linkData.ThreadAllFree();
-        store.firstUsedData = -1;
         for (int p = 0; p < store.polyCount; ++p)
             store.polyFirstLink[p] = -1;
     }
@@ -288,10 +297,10 @@ void dtNavMesh::ClearDynamicTile(int tileIndex)
         }
     }
     TileDynamicLinks& store = m_dynamicLinks[tileIndex];
+    DropLiveRecords(store);
     store.polyCount = 0;
     dtFree(store.polyFirstLink);
     store.polyFirstLink = nullptr;
-    store.firstUsedData = -1;
 }
 
 const dtLink* dtNavMesh::GetFirstDynamicLink(const dtMeshTile* tile, dtPolyRef ref) const
