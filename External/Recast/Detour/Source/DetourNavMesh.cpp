@@ -1136,15 +1136,8 @@ void dtNavMesh::closestPointOnPolyInTile(const dtMeshTile* tile, unsigned int ip
     const dtDetailMesh* pd = &tile->detailMeshes[ip];
     for (int j = 0; j < pd->triCount; ++j)
     {
-        const unsigned short* t = &tile->detailTris[(pd->triBase + static_cast<unsigned int>(j)) * 4];
         const float* v[3];
-        for (int k = 0; k < 3; ++k)
-        {
-            if (t[k] < poly->vertCount)
-                v[k] = &tile->verts[poly->verts[t[k]] * 3];
-            else
-                v[k] = &tile->detailVerts[(pd->vertBase + (t[k] - poly->vertCount)) * 3];
-        }
+        dtDetailTriVerts(tile, poly, pd, j, v);
         float pt[3];
         dtClosestPtPointTriangle(pt, pos, v[0], v[1], v[2]);
         const float d = dtVdistSqr(pos, pt);

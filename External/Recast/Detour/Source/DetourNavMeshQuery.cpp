@@ -8,6 +8,7 @@
 #include "External/Recast/Detour/Source/DetourAlloc.h"
 #include "External/Recast/Detour/Source/DetourCommon.h"
 #include "External/Recast/Detour/Source/DetourNode.h"
+#include "External/Recast/Detour/Source/Internal/DetourInternal.h"
 
 // Sections: filter and creation | costs | sliced path search | portals, closest points, heights.
 
@@ -357,19 +358,8 @@ void dtNavMeshQuery::updateNeighbourLink(const dtLink* link, dtPolyRef parentRef
 
 dtStatus dtNavMeshQuery::storeReversedPath(dtNode* endNode, dtPolyRef* path, int* pathCount, int maxPath)
 {
-    // Turn the parent chain around so it can be walked from the start.
-    dtNode* prev = nullptr;
-    dtNode* node = endNode;
-    do
-    {
-        dtNode* next = m_nodePool->getNodeAtIdx(node->pidx());
-        node->setPidx(m_nodePool->getNodeIdx(prev));
-        prev = node;
-        node = next;
-    } while (node);
-
     int n = 0;
-    node = prev;
+    dtNode* node = m_nodePool->reverseParents(endNode);
     do
     {
         path[n++] = node->id;
@@ -387,6 +377,16 @@ dtStatus dtNavMeshQuery::storeReversedPath(dtNode* endNode, dtPolyRef* path, int
     return DT_SUCCESS | details;
 }
 
+// A search whose start is its goal: the path is the start alone.
+dtStatus dtNavMeshQuery::finishAtStart(dtPolyRef* path, int* pathCount)
+{
+    path[0] = m_query.startRef;
+    *pathCount = 1;
+    const dtStatus details = m_query.status & DT_STATUS_DETAIL_MASK;
+    clearQueryState();
+    return DT_SUCCESS | details;
+}
+
 dtStatus dtNavMeshQuery::finalizeSlicedFindPath(dtPolyRef* path, int* pathCount, int maxPath)
 {
     *pathCount = 0;
@@ -398,13 +398,7 @@ dtStatus dtNavMeshQuery::finalizeSlicedFindPath(dtPolyRef* path, int* pathCount,
     }
 
     if (m_query.startRef == m_query.endRef)
-    {
-        path[0] = m_query.startRef;
-        *pathCount = 1;
-        const dtStatus details = m_query.status & DT_STATUS_DETAIL_MASK;
-        clearQueryState();
-        return DT_SUCCESS | details;
-    }
+        return finishAtStart(path, pathCount);
 
     if (m_query.lastBestNode->id != m_query.endRef)
         m_query.status |= DT_PARTIAL_RESULT;
@@ -424,13 +418,7 @@ dtStatus dtNavMeshQuery::finalizeSlicedFindPathPartial(const dtPolyRef* existing
     }
 
     if (m_query.startRef == m_query.endRef)
-    {
-        path[0] = m_query.startRef;
-        *pathCount = 1;
-        const dtStatus details = m_query.status & DT_STATUS_DETAIL_MASK;
-        clearQueryState();
-        return DT_SUCCESS | details;
-    }
+        return finishAtStart(path, pathCount);
 
     dtNode* node = nullptr;
     for (int i = existingSize - 1; i >= 0; --i)
@@ -662,15 +650,8 @@ dtStatus dtNavMeshQuery::getDetailMeshPolyHeight(const dtMeshTile* tile, const d
         return DT_FAILURE | DT_INVALID_PARAM;
     for (int j = 0; j < pd->triCount; ++j)
     {
-        const unsigned short* t = &tile->detailTris[(pd->triBase + static_cast<unsigned int>(j)) * 4];
         const float* v[3];
-        for (int k = 0; k < 3; ++k)
-        {
-            if (t[k] < poly->vertCount)
-                v[k] = &tile->verts[poly->verts[t[k]] * 3];
-            else
-                v[k] = &tile->detailVerts[(pd->vertBase + (t[k] - poly->vertCount)) * 3];
-        }
+        dtDetailTriVerts(tile, poly, pd, j, v);
         float h;
         if (dtClosestHeightPointTriangle(pos, v[0], v[1], v[2], h))
         {

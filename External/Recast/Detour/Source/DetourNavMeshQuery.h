@@ -90,6 +90,7 @@ private:
     void updateNeighbourLink(const dtLink* link, dtPolyRef parentRef, dtPolyRef bestRef, const dtMeshTile* bestTile,
         const dtPoly* bestPoly, dtNode* bestNode);
     void clearQueryState();
+    dtStatus finishAtStart(dtPolyRef* path, int* pathCount);
     dtStatus storeReversedPath(dtNode* node, dtPolyRef* path, int* pathCount, int maxPath);
     void destroyPools();
 

@@ -117,6 +117,22 @@ dtStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* en
         int apexIndex = 0, leftIndex = 0, rightIndex = 0;
         unsigned char leftPolyType = 0, rightPolyType = 0;
         dtPolyRef leftPolyRef = path[0], rightPolyRef = path[0];
+        // One side's point becomes the apex and a corner; the funnel restarts from it.
+        auto corner = [&](const float* side, int sideIndex, dtPolyRef sideRef, unsigned char sideType) {
+            dtVcopy(portalApex, side);
+            apexIndex = sideIndex;
+            unsigned char flags = 0;
+            if (!sideRef)
+                flags = DT_STRAIGHTPATH_END;
+            else if (sideType == DT_POLYTYPE_OFFMESH_CONNECTION)
+                flags = DT_STRAIGHTPATH_OFFMESH_CONNECTION;
+            const dtStatus appended = out.Append(portalApex, flags, sideRef);
+            dtVcopy(portalLeft, portalApex);
+            dtVcopy(portalRight, portalApex);
+            leftIndex = apexIndex;
+            rightIndex = apexIndex;
+            return appended;
+        };
 
         for (int i = 0; i < pathSize; ++i)
         {
@@ -160,20 +176,9 @@ dtStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* en
                 }
                 else
                 {
-                    dtVcopy(portalApex, portalLeft);
-                    apexIndex = leftIndex;
-                    unsigned char flags = 0;
-                    if (!leftPolyRef)
-                        flags = DT_STRAIGHTPATH_END;
-                    else if (leftPolyType == DT_POLYTYPE_OFFMESH_CONNECTION)
-                        flags = DT_STRAIGHTPATH_OFFMESH_CONNECTION;
-                    stat = out.Append(portalApex, flags, leftPolyRef);
+                    stat = corner(portalLeft, leftIndex, leftPolyRef, leftPolyType);
                     if (stat != DT_IN_PROGRESS)
                         return stat;
-                    dtVcopy(portalLeft, portalApex);
-                    dtVcopy(portalRight, portalApex);
-                    leftIndex = apexIndex;
-                    rightIndex = apexIndex;
                     i = apexIndex;
                     continue;
                 }
@@ -191,20 +196,9 @@ dtStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* en
                 }
                 else
                 {
-                    dtVcopy(portalApex, portalRight);
-                    apexIndex = rightIndex;
-                    unsigned char flags = 0;
-                    if (!rightPolyRef)
-                        flags = DT_STRAIGHTPATH_END;
-                    else if (rightPolyType == DT_POLYTYPE_OFFMESH_CONNECTION)
-                        flags = DT_STRAIGHTPATH_OFFMESH_CONNECTION;
-                    stat = out.Append(portalApex, flags, rightPolyRef);
+                    stat = corner(portalRight, rightIndex, rightPolyRef, rightPolyType);
                     if (stat != DT_IN_PROGRESS)
                         return stat;
-                    dtVcopy(portalLeft, portalApex);
-                    dtVcopy(portalRight, portalApex);
-                    leftIndex = apexIndex;
-                    rightIndex = apexIndex;
                     i = apexIndex;
                     continue;
                 }
@@ -333,17 +327,7 @@ dtStatus dtNavMeshQuery::moveAlongSurface(dtPolyRef startRef, const float* start
     int n = 0;
     if (bestNode)
     {
-        dtNode* prev = nullptr;
-        dtNode* node = bestNode;
-        do
-        {
-            dtNode* next = m_tinyNodePool->getNodeAtIdx(node->pidx());
-            node->setPidx(m_tinyNodePool->getNodeIdx(prev));
-            prev = node;
-            node = next;
-        } while (node);
-
-        node = prev;
+        dtNode* node = m_tinyNodePool->reverseParents(bestNode);
         do
         {
             visited[n++] = node->id;

@@ -55,19 +55,13 @@ const dtNode* dtNodePool::findNode(dtPolyRef id) const
 
 dtNode* dtNodePool::getNode(dtPolyRef id)
 {
-    const unsigned int bucket = dtHashRef(id) & static_cast<unsigned int>(m_hashSize - 1);
-    dtNodeIndex i = m_first[bucket];
-    while (i != DT_NULL_IDX)
-    {
-        if (m_nodes[i].id == id)
-            return &m_nodes[i];
-        i = m_next[i];
-    }
-
+    if (dtNode* found = findNode(id))
+        return found;
     if (m_nodeCount >= m_maxNodes)
         return nullptr;
 
-    i = static_cast<dtNodeIndex>(m_nodeCount);
+    const unsigned int bucket = dtHashRef(id) & static_cast<unsigned int>(m_hashSize - 1);
+    const dtNodeIndex i = static_cast<dtNodeIndex>(m_nodeCount);
     m_nodeCount++;
 
     dtNode* node = &m_nodes[i];
@@ -115,4 +109,17 @@ void dtNodeQueue::trickleDown(int i, dtNode* node)
         child = i * 2 + 1;
     }
     bubbleUp(i, node);
+}
+
+dtNode* dtNodePool::reverseParents(dtNode* node)
+{
+    dtNode* prev = nullptr;
+    while (node)
+    {
+        dtNode* next = getNodeAtIdx(node->pidx());
+        node->setPidx(getNodeIdx(prev));
+        prev = node;
+        node = next;
+    }
+    return prev;
 }

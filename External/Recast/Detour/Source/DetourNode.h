@@ -53,6 +53,10 @@ public:
     dtNode* getNodeAtIdx(unsigned int idx) { return idx ? &m_nodes[idx - 1] : nullptr; }
     const dtNode* getNodeAtIdx(unsigned int idx) const { return idx ? &m_nodes[idx - 1] : nullptr; }
 
+    // Turns the parent chain ending at `node` around, so that each parent index names the next
+    // node towards `node`, and returns the chain's first node.
+    dtNode* reverseParents(dtNode* node);
+
     int getMaxNodes() const { return m_maxNodes; }
     int getHashSize() const { return m_hashSize; }
     int getNodeCount() const { return m_nodeCount; }

@@ -27,6 +27,20 @@ inline float dtClampNaNLow(float v, float lo, float hi)
     return v;
 }
 
+// The corners of detail triangle j of a ground polygon: indices below the polygon's vertex count
+// name its own vertices, the others its detail vertices.
+inline void dtDetailTriVerts(const dtMeshTile* tile, const dtPoly* poly, const dtDetailMesh* pd, int j, const float* v[3])
+{
+    const unsigned short* t = &tile->detailTris[(pd->triBase + static_cast<unsigned int>(j)) * 4];
+    for (int k = 0; k < 3; ++k)
+    {
+        if (t[k] < poly->vertCount)
+            v[k] = &tile->verts[poly->verts[t[k]] * 3];
+        else
+            v[k] = &tile->detailVerts[(pd->vertBase + (t[k] - poly->vertCount)) * 3];
+    }
+}
+
 template<class T>
 int dtFreeList<T>::Alloc()
 {
