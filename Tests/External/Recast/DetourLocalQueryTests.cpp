@@ -144,6 +144,73 @@ TEST(DetourLocalHeights, RaycastHitHeightFollowsTheWallEdge)
     EXPECT_EQ((std::vector<float>{-1, 0, 0}), std::vector<float>(normal, normal + 3));
 }
 
+class FixedHeight : public dtHeightQuery
+{
+public:
+    dtStatus getHeight(const dtMeshTile*, const dtPoly*, const float*, float* height) const override
+    {
+        *height = 7;
+        return DT_SUCCESS;
+    }
+};
+
+TEST(DetourLocalHeights, HeightsFromDetailMeshesConnectionsAndHeightMeshes)
+{
+    // A quad rising along x (y = x), its detail fan around a centre vertex, and a connection
+    // lying on it from x 0.2 to x 0.8.
+    NavMeshTiles::Polygon slope;
+    slope.verts = {{0, 0, 0}, {0, 0, 1}, {1, 1, 1}, {1, 1, 0}};
+    NavMeshTiles::TileInput tile = Tile(0, 0, {slope});
+    tile.centreDetail = true;
+    NavMeshTiles::OffMeshConnection con;
+    con.start = {0.2f, 0.2f, 0.5f};
+    con.end = {0.8f, 0.8f, 0.5f};
+    con.radius = 0.1f;
+    tile.connections.push_back(con);
+    SmallMesh small({tile});
+    const dtPolyRef ground = small.Ref(0, 0);
+    const dtPolyRef connection = small.Ref(0, 1);
+
+    float h = 0;
+    const float p[3] = {0.25f, 3, 0.5f};
+    EXPECT_EQ(DT_SUCCESS, small.query->getPolyHeight(ground, p, &h));
+    EXPECT_FLOAT_EQ(0.25f, h);
+    // On a connection the height follows the distances to its two ends.
+    const float q[3] = {0.35f, 0.35f, 0.5f};
+    EXPECT_EQ(DT_SUCCESS, small.query->getPolyHeight(connection, q, &h));
+    EXPECT_FLOAT_EQ(0.35f, h);
+    EXPECT_EQ(DT_FAILURE | DT_INVALID_PARAM, small.query->getPolyHeight(0, p, &h));
+    float closest[3];
+    EXPECT_EQ(DT_SUCCESS, small.query->closestPointOnPoly(connection, q, closest));
+    // The nearer end, as snapped onto the ground when the tile was added.
+    EXPECT_NEAR(0.2f, closest[0], 1e-6f);
+    EXPECT_NEAR(0.2f, closest[1], 1e-6f);
+    EXPECT_NEAR(0.5f, closest[2], 1e-6f);
+
+    // An installed height query answers for ground polygons.
+    FixedHeight fixed;
+    small.query->setHeightQuery(&fixed);
+    EXPECT_EQ(DT_SUCCESS, small.query->getPolyHeight(ground, p, &h));
+    EXPECT_EQ(7, h);
+    small.query->setHeightQuery(nullptr);
+
+    // With a height mesh in the detail arrays the mesh takes its heights from the polygon's own fan.
+    std::vector<unsigned char> blob = NavMeshTiles::BuildTile(tile);
+    const uint32_t heightMesh = DT_TILE_HAS_HEIGHT_MESH;
+    std::memcpy(blob.data() + offsetof(dtMeshHeader, flags), &heightMesh, 4);
+    dtNavMeshParams params = *small.mesh->getParams();
+    NavMeshPtr mesh(dtAllocNavMesh());
+    ASSERT_EQ(DT_SUCCESS, mesh->init(&params, 1));
+    std::vector<uint32_t> words(blob.size() / 4);
+    std::memcpy(words.data(), blob.data(), blob.size());
+    dtTileRef ref = 0;
+    ASSERT_EQ(DT_SUCCESS, mesh->addTile(reinterpret_cast<unsigned char*>(words.data()), static_cast<int>(blob.size()), 0, 0, &ref));
+    NavMeshQueryPtr query(dtAllocNavMeshQuery(mesh.get(), 0));
+    EXPECT_EQ(DT_FAILURE, query->getPolyHeight(ref, p, &h));
+    EXPECT_EQ(DT_SUCCESS, query->closestPointOnPoly(ref, p, closest));
+    EXPECT_FLOAT_EQ(0.25f, closest[1]);
+}
+
 TEST(DetourLocalHeights, SimpleRaycastCostsAndExcludedPolygons)
 {
     // Area 0 from x 0 to 1, area 2 from x 1 to 2.
