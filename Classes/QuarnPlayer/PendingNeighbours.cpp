@@ -16,5 +16,4 @@ GenericAnimationBindingCache& GetGenericAnimationBindingCache()
 void RegisterModule_Navigation() {}
 void RegisterModule_Animation() {}
 void RegisterModule_Terrain() {}
-void RegisterModule_UI() {}
 void RegisterAllStrippedInternalCalls() {}

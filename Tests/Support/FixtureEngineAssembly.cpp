@@ -18,6 +18,7 @@
 #include "Platform/Oxbind/ICall.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Support/CanvasTestScripts.h"
 
 using Oxbind::ClassBuilder;
 using Oxbind::Ref;
@@ -740,6 +741,7 @@ void BindFixtureEngineAssembly(Oxbind::AssemblyBuilder& assembly)
            AssetBundleCreateRequest, CacheIndex, QuarnEngine::Keyframe, QuarnEngine::Gradient, GradientColorKey, GradientAlphaKey>(assembly);
     AddAll<AnimatorStateInfo, AnimatorTransitionInfo, AnimationInfo, SkeletonBone, HumanBone, UIVertex, UICharInfo, UILineInfo,
            Texture2D, GameCenterPlatform, GcLeaderboard, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
+    BindCanvasFixtureClasses(assembly);
 }
 } // namespace
 
