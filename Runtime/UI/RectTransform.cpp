@@ -41,29 +41,34 @@ bool IsFinite(const Vector2f& v)
 
 void SendToObject(Transform& transform, const MessageIdentifier& message)
 {
-    MessageData data;
-    transform.SendMessageAny(message, data);
+    if (Quarn::GameObject* gameObject = transform.GetGameObjectPtr())
+    {
+        MessageData data;
+        gameObject->SendMessageAny(message, data);
+    }
 }
+} // namespace
 
-// Below `transform`, child by child: a changed rectangle updates its own children first and is
-// then announced, so the deepest changed descendants hear first. Plain transforms and unchanged
+// Below `parent`, child by child: a changed rectangle updates its own children first and is then
+// announced, so the deepest changed descendants hear first. Plain transforms and unchanged
 // rectangles end the descent of their branch.
-void DirtyRectRecurse(Transform& transform)
+void RectTransform::DirtyRectRecurse(RectTransform& parent)
 {
-    const int count = transform.GetChildrenCount();
+    // The parent's rectangle is the same for all its children: read it once.
+    const Rectf parentRect = parent.GetRect();
+    const int count = parent.GetChildrenCount();
     for (int i = 0; i < count; ++i)
     {
-        Transform& child = transform.GetChild(i);
+        Transform& child = parent.GetChild(i);
         if (!IsRectTransform(&child))
             continue;
         RectTransform& rect = static_cast<RectTransform&>(child);
-        if ((rect.UpdateCachedRect() & kRectChanged) == 0)
+        if ((rect.UpdateCachedRectIn(parentRect) & kRectChanged) == 0)
             continue;
         DirtyRectRecurse(rect);
         SendToObject(rect, kOnRectTransformDimensionsChange);
     }
 }
-} // namespace
 
 bool IsRectTransform(const Transform* transform)
 {
@@ -168,10 +173,19 @@ Rectf RectTransform::GetRect()
     return m_CachedRect;
 }
 
-Rectf RectTransform::CalculateRectInParentSpace()
+Rectf RectTransform::ParentRect()
 {
     Transform* parent = GetParent();
-    const Rectf p = IsRectTransform(parent) ? static_cast<RectTransform*>(parent)->GetRect() : Rectf(0, 0, 0, 0);
+    return IsRectTransform(parent) ? static_cast<RectTransform*>(parent)->GetRect() : Rectf(0, 0, 0, 0);
+}
+
+Rectf RectTransform::CalculateRectInParentSpace()
+{
+    return RectIn(ParentRect());
+}
+
+Rectf RectTransform::RectIn(const Rectf& p) const
+{
     const float minX = p.x + p.width * m_AnchorMin.x;
     const float minY = p.y + p.height * m_AnchorMin.y;
     const float maxX = p.x + p.width * m_AnchorMax.x;
@@ -192,7 +206,12 @@ Vector3f RectTransform::CalculateLocalPosition()
 
 int RectTransform::UpdateCachedRect()
 {
-    const Rectf r = CalculateRectInParentSpace();
+    return UpdateCachedRectIn(ParentRect());
+}
+
+int RectTransform::UpdateCachedRectIn(const Rectf& parentRect)
+{
+    const Rectf r = RectIn(parentRect);
     const Vector3f p(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y, GetLocalPosition().z);
     int result = 0;
     const Vector3f& current = GetLocalPosition();

@@ -94,6 +94,11 @@ protected:
 
 private:
     static void OnTransformChangedMessage(Object* receiver, int, MessageData& data);
+    static void DirtyRectRecurse(RectTransform& parent);
+    // The parent's rectangle, the empty one without a rect-transform parent.
+    Rectf ParentRect();
+    Rectf RectIn(const Rectf& parentRect) const;
+    int UpdateCachedRectIn(const Rectf& parentRect);
 
     Vector2f m_AnchorMin;
     Vector2f m_AnchorMax;
