@@ -48,6 +48,19 @@ Material* DefaultMaterial(PPtr<Material>& made, const char* shaderName, const ch
     return material;
 }
 
+// At least 0.0001; a NaN is refused before the clamp could make it the smallest value. False when
+// nothing changed.
+bool StoreRootValue(float& stored, float value)
+{
+    if (std::isnan(value))
+        return false;
+    value = std::max(kMinimumScale, value);
+    if (value == stored)
+        return false;
+    stored = value;
+    return true;
+}
+
 void EraseCanvas(std::vector<Canvas*>& canvases, Canvas* canvas)
 {
     std::vector<Canvas*>::iterator found = std::find(canvases.begin(), canvases.end(), canvas);
@@ -209,36 +222,19 @@ bool Canvas::GetPixelPerfect() const
 
 void Canvas::SetScaleFactor(float value)
 {
-    if (m_ParentCanvas != nullptr)
-    {
-        m_ParentCanvas->SetScaleFactor(value);
+    // Only the root's counts.
+    Canvas& root = GetRootCanvas();
+    if (!StoreRootValue(root.m_ScaleFactor, value))
         return;
-    }
-    // Tested before the clamp, which would make a NaN the smallest scale.
-    if (std::isnan(value))
-        return;
-    value = std::max(kMinimumScale, value);
-    if (value == m_ScaleFactor)
-        return;
-    m_ScaleFactor = value;
-    UpdateCanvasRectTransform(true);
-    BroadcastToHierarchy(kOnRectTransformDimensionsChange);
+    root.UpdateCanvasRectTransform(true);
+    root.BroadcastToHierarchy(kOnRectTransformDimensionsChange);
 }
 
 void Canvas::SetReferencePixelsPerUnit(float value)
 {
-    if (m_ParentCanvas != nullptr)
-    {
-        m_ParentCanvas->SetReferencePixelsPerUnit(value);
-        return;
-    }
-    if (std::isnan(value))
-        return;
-    value = std::max(kMinimumScale, value);
-    if (value == m_ReferencePixelsPerUnit)
-        return;
-    m_ReferencePixelsPerUnit = value;
-    BroadcastToHierarchy(kOnRectTransformDimensionsChange);
+    Canvas& root = GetRootCanvas();
+    if (StoreRootValue(root.m_ReferencePixelsPerUnit, value))
+        root.BroadcastToHierarchy(kOnRectTransformDimensionsChange);
 }
 
 // ---- Nesting -------------------------------------------------------------------------------------

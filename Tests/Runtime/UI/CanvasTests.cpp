@@ -8,7 +8,12 @@
 
 #include <gmock/gmock.h>
 
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/UI/UITestSupport.h"
@@ -280,4 +285,33 @@ TEST_F(CanvasTest, StoredFormVersion2)
     ASSERT_EQ(functor.visits.size(), 2u);
     EXPECT_EQ(functor.visits[0].first, canvas.GetGameObject().GetInstanceID());
     EXPECT_EQ(functor.visits[1], std::make_pair(camera.GetInstanceID(), 0x800u));
+}
+
+// The default materials are made once from the shaders of those names; while a shader is missing
+// there is none.
+TEST_F(CanvasTest, DefaultMaterialsComeFromTheUIShaders)
+{
+    ScriptMapper& mapper = *CreateObjectFromCode<ScriptMapper>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+    SetManagerPtrInContext(kScriptMapper, &mapper);
+    const struct
+    {
+        const char* shaderName;
+        Quarn::Material* (*get)();
+        const char* materialName;
+    } cases[] = {{"UI/Default", &UI::GetDefaultUIMaterial, "Default UI Material"},
+                 {"UI/Default Font", &UI::GetDefaultUITextMaterial, "Default Text Material"}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.get(), nullptr) << c.shaderName;
+        Shader& shader = *CreateObjectFromCode<Shader>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+        ASSERT_TRUE(shader.SetScript("Shader \"" + std::string(c.shaderName) + "\" { SubShader { Pass { } } }"));
+        mapper.AddShader(&shader, c.shaderName);
+        Quarn::Material* material = c.get();
+        ASSERT_NE(material, nullptr) << c.shaderName;
+        EXPECT_STREQ(material->GetName(), c.materialName);
+        EXPECT_EQ(material->GetShader(), &shader);
+        EXPECT_EQ(material->GetHideFlags(), 13);
+        EXPECT_EQ(c.get(), material) << "made once";
+    }
+    SetManagerPtrInContext(kScriptMapper, nullptr);
 }

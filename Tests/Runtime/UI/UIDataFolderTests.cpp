@@ -25,13 +25,6 @@ using Quarn::GameObject;
 
 namespace
 {
-void AddGameObject(SerializedFileWriter& writer, int file, GameObject& gameObject)
-{
-    writer.AddObject(file, gameObject);
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-        writer.AddObject(file, *gameObject.GetComponentPtrAtIndex(i));
-}
-
 PlayerLoopCallback gInstalled[kPlayerLoopCallbackCount];
 
 float GUIZTestMode()
@@ -79,13 +72,12 @@ protected:
             GameObject& root = NewGameObject("Canvas");
             AddComponent(root, ClassID_RectTransform, nullptr);
             static_cast<UI::Canvas*>(AddComponent(root, ClassID_Canvas, nullptr))->SetRenderMode(UI::kScreenSpaceOverlay);
-            AddGameObject(writer, files.mainData, root);
             GameObject& panel = NewGameObject("Panel", &root.GetComponentTransform());
             UI::RectTransform* rect = static_cast<UI::RectTransform*>(AddComponent(panel, ClassID_RectTransform, nullptr));
             rect->SetAnchorMin(Vector2f(0, 0));
             rect->SetAnchorMax(Vector2f(1, 1));
             rect->SetSizeDelta(Vector2f(-20, -20));
-            AddGameObject(writer, files.mainData, panel);
+            AddHierarchy(writer, files.mainData, root);
         };
     }
     void TearDown() override
