@@ -4,16 +4,13 @@
 
 #include "External/lumaform/Library/PropertySheet.h"
 #include "External/lumaform/Library/ShaderProps.h"
-#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
-#include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/Internal/EngineScriptCalls.h"
 
 namespace UI
 {
@@ -158,14 +155,7 @@ void CanvasManager::AlignCanvasRectTransformWithCamera()
 
 void CanvasManager::WillRenderCanvases()
 {
-    if (!IsManagerContextAvailable(kMonoManager))
-        return;
-    ScriptingMethodOxbind method = GetScriptingMethodRegistry().GetMethod(
-        kEngineAssemblyName, kEngineNameSpace, "Canvas", "SendWillRenderCanvases", ScriptingMethodFiltering::kFilterStaticOnly);
-    if (method.IsNull())
-        return;
-    ScriptingInvocation invocation(method);
-    invocation.Invoke();
+    InvokeEngineScriptStatic("Canvas", "SendWillRenderCanvases", nullptr);
 }
 
 void CanvasManager::EmitWorldGeometry()

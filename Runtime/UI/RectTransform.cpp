@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
 #include "Runtime/Graphics/SpriteFrame.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
-#include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Serialize/SerializeMathTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
+#include "Runtime/UI/Internal/EngineScriptCalls.h"
 
 using UI::RectTransform;
 
@@ -347,15 +343,6 @@ void RectTransform::Deactivate(Quarn::DeactivateOperation operation)
 
 void RectTransform::SendReapplyDrivenProperties()
 {
-    if (!IsManagerContextAvailable(kMonoManager))
-        return;
-    ScriptingMethodOxbind method = GetScriptingMethodRegistry().GetMethod(
-        kEngineAssemblyName, kEngineNameSpace, "RectTransform", "SendReapplyDrivenProperties", ScriptingMethodFiltering::kFilterStaticOnly);
-    if (method.IsNull())
-        return;
-    ScriptingInvocation invocation(method);
-    invocation.AddObject(Scripting::ScriptingWrapperFor(this));
-    invocation.logContextInstanceID = GetInstanceID();
-    invocation.Invoke();
+    InvokeEngineScriptStatic("RectTransform", "SendReapplyDrivenProperties", this);
 }
 } // namespace UI
