@@ -320,7 +320,8 @@ bool Transform::SetParent(Transform* parent, SetParentOption options)
     const bool keepWorldPose = notify && (options & kSetParentWorldPositionStays) != 0;
     if (notify)
         SendBeforeParentingChanged();
-    WillChangeParent();
+    if (keepWorldPose)
+        WillChangeParent();
 
     Vector3f worldPosition;
     Quaternionf worldRotation;

@@ -12,16 +12,6 @@ std::vector<std::string>& CanvasScriptCalls()
     return calls;
 }
 
-namespace
-{
-void NoteMessage(QuarnEngine::Object* self, const char* message)
-{
-    const Quarn::Component* component = static_cast<Quarn::Component*>(self->GetCachedPtr());
-    const char* name = component != nullptr && component->GetGameObjectPtr() != nullptr ? component->GetGameObject().GetName() : "?";
-    CanvasScriptCalls().push_back(std::string(name) + "." + message);
-}
-} // namespace
-
 void QuarnEngine::Canvas::SendWillRenderCanvases()
 {
     CanvasScriptCalls().push_back("Canvas.SendWillRenderCanvases");
@@ -35,12 +25,9 @@ void QuarnEngine::RectTransform::SendReapplyDrivenProperties(Ref<RectTransform> 
 
 void RectMessageRecorder::OnRectTransformDimensionsChange()
 {
-    NoteMessage(this, "OnRectTransformDimensionsChange");
-}
-
-void RectMessageRecorder::OnRectTransformRemoved()
-{
-    NoteMessage(this, "OnRectTransformRemoved");
+    const Quarn::Component* component = static_cast<Quarn::Component*>(GetCachedPtr());
+    const char* name = component != nullptr && component->GetGameObjectPtr() != nullptr ? component->GetGameObject().GetName() : "?";
+    CanvasScriptCalls().push_back(std::string(name) + ".OnRectTransformDimensionsChange");
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine, Canvas)
@@ -59,7 +46,6 @@ OXBIND_DEFINE_CLASS(, RectMessageRecorder)
 void RectMessageRecorder::Bind(ClassBuilder<RectMessageRecorder>& c)
 {
     c.Method("OnRectTransformDimensionsChange", &RectMessageRecorder::OnRectTransformDimensionsChange, Oxbind::Access::Private);
-    c.Method("OnRectTransformRemoved", &RectMessageRecorder::OnRectTransformRemoved, Oxbind::Access::Private);
 }
 
 void BindCanvasFixtureClasses(Oxbind::AssemblyBuilder& assembly)

@@ -32,13 +32,12 @@ public:
 };
 } // namespace QuarnEngine
 
-// Notes "<object name>.<message>" for OnRectTransformDimensionsChange and OnRectTransformRemoved.
+// Notes "<object name>.OnRectTransformDimensionsChange" for each such message it receives.
 class RectMessageRecorder : public QuarnEngine::MonoBehaviour
 {
     OXBIND_CLASS(RectMessageRecorder, QuarnEngine::MonoBehaviour)
 public:
     void OnRectTransformDimensionsChange();
-    void OnRectTransformRemoved();
 };
 
 // What the fixture classes above noted, in order.
