@@ -49,6 +49,8 @@ quarn_module(QuarnTess FOLDERS External/libtess2)
 # resolves ids through the object model and the persistent manager where it is used.
 quarn_module(QuarnSerializeCore FOLDERS Runtime/Serialize USES QuarnGeometry
   HEADERS QuarnBaseClasses QuarnSerialize)
+# The animation core (Runtime/kinetra): its records are laid out as blobs through the blob writer.
+quarn_module(QuarnKinetra FOLDERS Runtime/kinetra USES QuarnFoundation QuarnSerializeCore)
 # The object model calls the persistent manager and the scripting back end through their declared
 # operations, and keeps the lightmap settings (which hold textures and light probes) until the
 # graphics library exists: all three sit above it.
@@ -215,13 +217,24 @@ quarn_module(QuarnUI FOLDERS Runtime/UI
        QuarnGfxDevice QuarnGeometry QuarnMath QuarnSerialize QuarnGameCode QuarnFoundation
   HEADERS QuarnGraphics)
 
+# The engine's script assembly "QuarnEngine.dll" (Scripts/QuarnEngine): script classes on the C#
+# run time only; they reach the engine through internal calls alone.
+quarn_module(QuarnEngineAssembly FOLDERS Scripts/QuarnEngine USES Oxbind)
+# The internal-call bindings (Classes/Native, apart from the shell's Classes): each binding calls one
+# engine operation for a row of the assembly's table. The calls into the player and the shell are a
+# library of their own with the full start-up table, which the object model's RegisterAllInternalCalls
+# calls: programs that start the scripting back end link it.
+quarn_module(QuarnNative FOLDERS Classes/Native
+  USES QuarnEngineAssembly QuarnScripting QuarnGameCode QuarnAssets QuarnTextAsset QuarnGeometry QuarnMath)
+quarn_module(QuarnNativePlayer USES QuarnNative QuarnPlayer QuarnSystemInfoShell)
+
 # The engine's C entry points for the shell, and the player program that links everything.
 quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
   USES QuarniPhoneWWW QuarnGameKit QuarnPlayer QuarnLevelLoading QuarnSettings QuarnInput QuarniPhonePlayer QuarnShell QuarnGfxDevice QuarnGfxDeviceGLES
        QuarnScripting
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
-  USES QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
+  USES QuarnNativePlayer QuarnNative QuarnEngineAssembly QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
        QuarnPlatformSearchPaths QuarnFilters QuarnDynamics QuarnPhysics2D QuarnUI
   HEADERS QuarnGraphics QuarnShaders)
 

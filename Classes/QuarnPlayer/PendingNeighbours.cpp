@@ -2,7 +2,7 @@
 // that have no library yet, so the player program links production code only. Each acts on an
 // empty module (no animation bindings exist in the data the builder writes) and goes when its issue
 // lands: the optional modules with their own issues (animation, terrain, navigation and UI in a later
-// batch), which also bring the stripped internal calls. The data builder compiles this file too.
+// batch). The data builder compiles this file too.
 
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Modules/ModuleRegistration.h"
@@ -16,4 +16,3 @@ GenericAnimationBindingCache& GetGenericAnimationBindingCache()
 void RegisterModule_Navigation() {}
 void RegisterModule_Animation() {}
 void RegisterModule_Terrain() {}
-void RegisterAllStrippedInternalCalls() {}

@@ -25,7 +25,7 @@ void QuarnEngine::RectTransform::SendReapplyDrivenProperties(Ref<RectTransform> 
 
 void RectMessageRecorder::OnRectTransformDimensionsChange()
 {
-    const Quarn::Component* component = static_cast<Quarn::Component*>(GetCachedPtr());
+    const Quarn::Component* component = static_cast<Quarn::Component*>(static_cast<::Object*>(GetCachedPtr()));
     const char* name = component != nullptr && component->GetGameObjectPtr() != nullptr ? component->GetGameObject().GetName() : "?";
     CanvasScriptCalls().push_back(std::string(name) + ".OnRectTransformDimensionsChange");
 }

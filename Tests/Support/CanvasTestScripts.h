@@ -1,4 +1,4 @@
-// The canvas's script-side faces in the fixture engine assembly: `Canvas` and `RectTransform` with
+// The canvas's script-side faces among the test engine assembly's pending classes: `Canvas` and `RectTransform` with
 // the class-wide methods the native canvas code calls by name, which note each call; and a script
 // component that notes the rect-transform messages it receives. Main thread.
 #pragma once
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Tests/Support/FixtureEngineAssembly.h"
+#include "Tests/Support/PendingEngineClasses.h"
 
 namespace Oxbind
 {
@@ -43,5 +43,6 @@ public:
 // What the fixture classes above noted, in order.
 std::vector<std::string>& CanvasScriptCalls();
 
-// Adds Canvas and RectTransform to the fixture engine assembly.
+// Adds Canvas and RectTransform to the test engine assembly (stand-ins until the scripting
+// interface brings its own).
 void BindCanvasFixtureClasses(Oxbind::AssemblyBuilder& assembly);
