@@ -50,8 +50,8 @@ void SendToObject(Transform& transform, const MessageIdentifier& message)
 // rectangles end the descent of their branch.
 void RectTransform::DirtyRectRecurse(RectTransform& parent)
 {
-    // The parent's rectangle is the same for all its children: read it once.
-    const Rectf parentRect = parent.GetRect();
+    // Just brought up to date by the caller, and the same for all the children.
+    const Rectf parentRect = parent.m_CachedRect;
     const int count = parent.GetChildrenCount();
     for (int i = 0; i < count; ++i)
     {
@@ -180,7 +180,7 @@ Rectf RectTransform::CalculateRectInParentSpace()
     return RectIn(ParentRect());
 }
 
-Rectf RectTransform::RectIn(const Rectf& p) const
+inline Rectf RectTransform::RectIn(const Rectf& p) const
 {
     const float minX = p.x + p.width * m_AnchorMin.x;
     const float minY = p.y + p.height * m_AnchorMin.y;
