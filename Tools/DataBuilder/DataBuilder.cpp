@@ -70,7 +70,6 @@ Object& NewManager(int classID)
     return *manager;
 }
 
-
 void DeleteAllObjects()
 {
     LockObjectCreation();
