@@ -43,6 +43,6 @@ public:
 // What the fixture classes above noted, in order.
 std::vector<std::string>& CanvasScriptCalls();
 
-// Adds Canvas and RectTransform to the test engine assembly (stand-ins until the scripting
-// interface brings its own).
+// Adds Canvas and RectTransform to the test engine assembly (stand-ins until issue 103 brings the
+// engine assembly's own).
 void BindCanvasFixtureClasses(Oxbind::AssemblyBuilder& assembly);
