@@ -221,6 +221,12 @@ quarn_module(QuarnDynamics FOLDERS Runtime/Dynamics
 quarn_module(QuarnPhysics2D FOLDERS Runtime/Physics2D
   USES QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize QuarnGameCode QuarnFilters QuarnTess
   HEADERS QuarnGraphics)
+# The canvas UI's native half: rect transforms, canvases and the canvas manager. It fills the player
+# loop's canvas hook slots (the player library) and the cameras' standalone-render step.
+quarn_module(QuarnUI FOLDERS Runtime/UI
+  USES QuarnBaseClasses QuarnPlayer QuarnCamera QuarnFilters QuarnScripting QuarnSettings QuarnShaderAsset QuarnLumaform QuarnShaders
+       QuarnGfxDevice QuarnGeometry QuarnMath QuarnSerialize QuarnGameCode QuarnFoundation
+  HEADERS QuarnGraphics)
 
 # The engine's script assembly "QuarnEngine.dll" (Scripts/QuarnEngine): script classes on the C#
 # run time only; they reach the engine through internal calls alone.
@@ -240,7 +246,7 @@ quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
   USES QuarnNativePlayer QuarnNative QuarnEngineAssembly QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
-       QuarnPlatformSearchPaths QuarnFilters QuarnDynamics QuarnPhysics2D
+       QuarnPlatformSearchPaths QuarnFilters QuarnDynamics QuarnPhysics2D QuarnUI
   HEADERS QuarnGraphics QuarnShaders)
 
 # Tools.
