@@ -106,7 +106,7 @@ TEST_F(BindingConventions, AnIDOfAnObjectNotYetReadLoadsItFromItsFileBeforeTheCl
 
     std::string text;
     EXPECT_EQ(Outcome([&] {
-                  text = ICalls::TextAsset_get_text(reinterpret_cast<QuarnEngine::Object*>(Proxy("Object", first, nullptr)))->ToUTF8();
+                  text = ICalls::TextAsset_get_text(reinterpret_cast<QuarnEngine::TextAsset*>(Proxy("Object", first, nullptr)))->ToUTF8();
               }),
               "ok");
     EXPECT_EQ(text, "stored text");
