@@ -506,14 +506,20 @@ void System::Reflection::TargetInvocationException::Bind(ClassBuilder<TargetInvo
     c.Serializable();
 }
 
+namespace
+{
+const char kTargetInvocationMessage[] = "Exception has been thrown by the target of an invocation.";
+}
+
+// The text is not asked of the object: it is not one yet while its base is constructed.
 System::Reflection::TargetInvocationException::TargetInvocationException(Ref<Exception> inner)
-    : Exception(String::New(TargetInvocationException::DefaultMessage()), inner)
+    : Exception(String::New(kTargetInvocationMessage), inner)
 {
 }
 
 const char* System::Reflection::TargetInvocationException::DefaultMessage()
 {
-    return "Exception has been thrown by the target of an invocation.";
+    return kTargetInvocationMessage;
 }
 
 OXBIND_DEFINE_CLASS(System::Reflection, AmbiguousMatchException)

@@ -177,10 +177,12 @@ TypeInfo* CachedInvokableCallBody::Definition()
     return s_Class;
 }
 
+// The argument is stored once the record is constructed: its class, which says how to box it, is
+// read from the object.
 CachedInvokableCallBody::CachedInvokableCallBody(Ref<QuarnEngine::Object> target, Ref<MethodInfo> theFunction, Oxbind::GenericValue argument)
-    : CachedInvokableCallBody(target, theFunction,
-                              Ref<System::Object>::FromObject(Oxbind::Internal::GenericValueToObject(Oxbind::Internal::GenericArgumentOf(this, 0), argument)))
+    : CachedInvokableCallBody(target, theFunction, Ref<System::Object>())
 {
+    (*m_Arg1)[0] = Ref<System::Object>::FromObject(Oxbind::Internal::GenericValueToObject(Oxbind::Internal::GenericArgumentOf(this, 0), argument));
 }
 
 CachedInvokableCallBody::CachedInvokableCallBody(Ref<QuarnEngine::Object> target, Ref<MethodInfo> theFunction, Ref<System::Object> argument)
