@@ -229,7 +229,8 @@ quarn_module(QuarnEngineAssembly FOLDERS Scripts/QuarnEngine USES Oxbind)
 # calls: programs that start the scripting back end link it.
 quarn_module(QuarnNative FOLDERS Classes/Native
   USES QuarnEngineAssembly QuarnScripting QuarnGameCode QuarnAssets QuarnTextAsset QuarnGeometry QuarnMath QuarnInput)
-quarn_module(QuarnNativePlayer USES QuarnNative QuarnPlayer QuarnSystemInfoShell)
+quarn_module(QuarnNativePhysics USES QuarnNative QuarnEngineAssembly QuarnScripting QuarnDynamics QuarnPhysics2D QuarnGeometry QuarnMath)
+quarn_module(QuarnNativePlayer USES QuarnNative QuarnNativePhysics QuarnPlayer QuarnSystemInfoShell)
 
 # The engine's C entry points for the shell, and the player program that links everything.
 quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
