@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "Scripts/QuarnEngine/Collider.h"
 #include "Scripts/QuarnEngine/Collider2D.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
+#include "Tests/Scripts/QuarnEngine/NoteText.h"
 #include "Tests/Scripts/QuarnEngine/TestScripts.h"
 
 using Oxbind::Array;
@@ -21,25 +21,8 @@ using namespace QuarnEngine;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr int32_t kAllLayers = -1;
 
-std::string R(float f)
-{
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.4f", static_cast<double>(f) + 0.0);
-    std::string s = text;
-    return s == "-0.0000" ? "0.0000" : s;
-}
-std::string R(Vector3 v)
-{
-    return "(" + R(v.x) + ", " + R(v.y) + ", " + R(v.z) + ")";
-}
-std::string R(Vector2 v)
-{
-    return "(" + R(v.x) + ", " + R(v.y) + ")";
-}
-std::string Yes(bool b)
-{
-    return b ? "yes" : "no";
-}
+using NoteText::R;
+using NoteText::Yes;
 
 // The name of an engine object's proxy, or "null" (a destroyed one included).
 std::string NameOf(Ref<QuarnEngine::Object> object)
