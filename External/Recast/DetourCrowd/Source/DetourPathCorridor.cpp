@@ -95,6 +95,17 @@ int dtMergeCorridorStartShortcut(dtPolyRef* path, int npath, int maxPath, const 
     return dtMin(req + dtMax(size, 0), maxPath);
 }
 
+dtPathCorridor::dtPathCorridor(dtPathCorridor&& other) noexcept
+    : m_mesh(other.m_mesh), m_path(other.m_path), m_npath(other.m_npath), m_maxPath(other.m_maxPath), m_flags(other.m_flags),
+      m_stamp(other.m_stamp)
+{
+    dtVcopy(m_pos, other.m_pos);
+    dtVcopy(m_target, other.m_target);
+    other.m_path = nullptr;
+    other.m_npath = 0;
+    other.m_maxPath = 0;
+}
+
 dtPathCorridor::~dtPathCorridor()
 {
     freePath();

@@ -14,6 +14,8 @@ public:
     ~dtPathCorridor();
     dtPathCorridor(const dtPathCorridor&) = delete;
     dtPathCorridor& operator=(const dtPathCorridor&) = delete;
+    // Moving hands the path array over (the crowd relocates agents when it grows).
+    dtPathCorridor(dtPathCorridor&& other) noexcept;
 
     bool init(const dtNavMesh* mesh, int maxPath);
     void freePath();
