@@ -167,26 +167,29 @@ TEST(DetourCrowd, CrowdCrossesASquareAroundAMovingObstacle)
     dtCrowdHandle ob = -1;
     ASSERT_TRUE(s.crowd.AddObstacle(ob));
     s.crowd.SetObstacleDimensions(ob, 1.0f, 2.0f);
-    const float obVel[3] = {1.0f, 0, 0.5f};
+    const float obVel[3] = {1.5f, 0, 1.0f};
     s.crowd.SetObstacleVelocity(ob, obVel);
-    float obPos[3] = {3.0f, 0, 5.0f};
+    float obPos[3] = {2.0f, 0, 2.0f};
 
     bool allArrived = false;
+    float closest = INFINITY;
     for (int frame = 0; frame < 600 && !allArrived; ++frame)
     {
         s.crowd.SetObstaclePosition(ob, obPos);
         s.crowd.update(kDt, nullptr);
-        dtVmad(obPos, obPos, obVel, kDt);
         allArrived = true;
         for (size_t i = 0; i < agents.size(); ++i)
         {
             const dtCrowdAgent& ag = s.Agent(agents[i]);
-            ASSERT_GE(dtVdist2D(ag.npos, obPos) + 1e-6f, 1.0f + r - 0.1f * r - dtVlen(obVel) * kDt) << "agent " << i << " frame " << frame;
+            closest = dtMin(closest, dtVdist2D(ag.npos, obPos));
+            ASSERT_GE(dtVdist2D(ag.npos, obPos), 1.0f + r - 0.1f * r) << "agent " << i << " frame " << frame;
             ASSERT_NE(0u, s.g.Nearest(ag.npos)) << "agent " << i << " left the mesh";
             allArrived = allArrived && s.DistTo(agents[i], targets[i].first, targets[i].second) < 0.1f;
         }
+        dtVmad(obPos, obPos, obVel, kDt);
     }
     EXPECT_TRUE(allArrived);
+    EXPECT_LT(closest, 1.0f + r + 0.2f); // the obstacle did get in the way
 }
 
 TEST(DetourCrowd, JobCountFollowsAgentsAndWorkers)
