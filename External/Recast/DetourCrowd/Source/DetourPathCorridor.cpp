@@ -267,43 +267,37 @@ bool dtPathCorridor::moveOverOffmeshConnection(dtPolyRef linkRef, float* startPo
     return false;
 }
 
-void dtPathCorridor::movePosition(const float* npos, const dtNavMeshQuery* query, const dtQueryFilter* filter)
+// Moves one end of the corridor (the position, or the target) over the surface from the polygon at
+// that end and splices the visited polygons in on that side.
+void dtPathCorridor::moveEnd(bool start, const float* npos, const dtNavMeshQuery* query, const dtQueryFilter* filter)
 {
     static const int kMaxVisited = 16;
-    if (m_npath == 0 || dtVdist2DSqr(m_pos, npos) == 0.0f)
+    float* end = start ? m_pos : m_target;
+    if (m_npath == 0 || dtVdist2DSqr(end, npos) == 0.0f)
         return;
     float result[3];
     dtPolyRef visited[kMaxVisited];
     int nvisited = 0;
-    if (dtStatusFailed(query->moveAlongSurface(m_path[0], m_pos, npos, filter, result, visited, &nvisited, kMaxVisited)))
+    const dtPolyRef from = start ? m_path[0] : m_path[m_npath - 1];
+    if (dtStatusFailed(query->moveAlongSurface(from, end, npos, filter, result, visited, &nvisited, kMaxVisited)))
     {
         SetPathValid(false);
         return;
     }
-    m_npath = dtMergeCorridorStartMoved(m_path, m_npath, m_maxPath, visited, nvisited);
-    float h = m_pos[1];
-    query->getPolyHeight(m_path[0], result, &h);
+    m_npath = start ? dtMergeCorridorStartMoved(m_path, m_npath, m_maxPath, visited, nvisited)
+                    : dtMergeCorridorEndMoved(m_path, m_npath, m_maxPath, visited, nvisited);
+    float h = end[1];
+    query->getPolyHeight(start ? m_path[0] : m_path[m_npath - 1], result, &h);
     result[1] = h;
-    dtVcopy(m_pos, result);
+    dtVcopy(end, result);
+}
+
+void dtPathCorridor::movePosition(const float* npos, const dtNavMeshQuery* query, const dtQueryFilter* filter)
+{
+    moveEnd(true, npos, query, filter);
 }
 
 void dtPathCorridor::moveTargetPosition(const float* npos, const dtNavMeshQuery* query, const dtQueryFilter* filter)
 {
-    static const int kMaxVisited = 16;
-    if (m_npath == 0 || dtVdist2DSqr(m_target, npos) == 0.0f)
-        return;
-    float result[3];
-    dtPolyRef visited[kMaxVisited];
-    int nvisited = 0;
-    if (dtStatusFailed(
-            query->moveAlongSurface(m_path[m_npath - 1], m_target, npos, filter, result, visited, &nvisited, kMaxVisited)))
-    {
-        SetPathValid(false);
-        return;
-    }
-    m_npath = dtMergeCorridorEndMoved(m_path, m_npath, m_maxPath, visited, nvisited);
-    float h = m_target[1];
-    query->getPolyHeight(m_path[m_npath - 1], result, &h);
-    result[1] = h;
-    dtVcopy(m_target, result);
+    moveEnd(false, npos, query, filter);
 }

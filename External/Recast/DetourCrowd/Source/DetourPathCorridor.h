@@ -49,6 +49,7 @@ public:
     int getMaxPath() const { return m_maxPath; }
 
 private:
+    void moveEnd(bool start, const float* npos, const dtNavMeshQuery* query, const dtQueryFilter* filter);
     void setFlag(unsigned char bit, bool on) { m_flags = static_cast<unsigned char>(on ? m_flags | bit : m_flags & ~bit); }
 
     float m_pos[3] = {0, 0, 0};
