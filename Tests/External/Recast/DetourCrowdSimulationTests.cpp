@@ -371,3 +371,60 @@ TEST(DetourCrowd, SlotsGrowAndAreReused)
     EXPECT_EQ(5, s.crowd.getObstacleCount());
 }
 } // namespace
+
+namespace
+{
+TEST(DetourCrowd, AdjustedTargetsResetsAndRemaps)
+{
+    CrowdScene s(Open(2));
+    const dtCrowdHandle a = s.Add(2.5f, 2.5f);
+
+    // An adjustment while the search is queued folds into the request: the walk ends there.
+    ASSERT_TRUE(s.Move(a, 12.5f, 2.5f));
+    const float adjusted[3] = {12.5f, 0, 6.5f};
+    ASSERT_TRUE(s.crowd.adjustMoveTarget(a, s.g.Nearest(adjusted), adjusted));
+    EXPECT_EQ(1, s.crowd.getMoveRequestCount());
+    for (int frame = 0; frame < 300; ++frame)
+        s.crowd.update(kDt, nullptr);
+    EXPECT_LT(s.DistTo(a, 12.5f, 6.5f), 0.05f);
+
+    // On a corridor already walking, an adjustment moves the corridor's target alone.
+    ASSERT_TRUE(s.Move(a, 2.5f, 6.5f));
+    for (int frame = 0; frame < 5; ++frame)
+        s.crowd.update(kDt, nullptr);
+    ASSERT_EQ(0, s.crowd.getMoveRequestCount());
+    const float moved[3] = {2.5f, 0, 9.5f};
+    ASSERT_TRUE(s.crowd.adjustMoveTarget(a, s.g.Nearest(moved), moved));
+    s.crowd.update(kDt, nullptr);
+    EXPECT_EQ(s.g.Cell(2, 9), s.Agent(a).corridor.getLastPoly());
+    EXPECT_FLOAT_EQ(9.5f, s.Agent(a).corridor.getTarget()[2]);
+
+    // A reset stops the agent where it is.
+    s.crowd.resetAgentPath(a);
+    EXPECT_EQ(DT_CROWDAGENT_STATE_IDLE, s.Agent(a).state);
+    EXPECT_EQ(1, s.Agent(a).corridor.getPathCount());
+    const float here[3] = {s.Agent(a).npos[0], 0, s.Agent(a).npos[2]};
+    for (int frame = 0; frame < 10; ++frame)
+        s.crowd.update(kDt, nullptr);
+    EXPECT_LT(dtVdist2D(here, s.Agent(a).npos), 0.3f); // only the remaining velocity carries it
+
+    // An idle agent placed nearby takes the polygon there (the surface move visits 16 polygons at most).
+    const int cx = static_cast<int>(std::floor(here[0])) - 1, cz = static_cast<int>(std::floor(here[2])) + 1;
+    const float placed[3] = {cx + 0.5f, 0, cz + 0.5f};
+    s.crowd.updateAgentPosition(a, placed);
+    EXPECT_EQ(s.g.Cell(cx, cz), s.Agent(a).corridor.getFirstPoly());
+    EXPECT_FLOAT_EQ(placed[0], s.Agent(a).npos[0]);
+    EXPECT_FLOAT_EQ(placed[2], s.Agent(a).npos[2]);
+
+    // Remapping onto the mesh keeps one corner towards the old one, and marks the path stale and partial.
+    ASSERT_TRUE(s.Move(a, 15.5f, 15.5f));
+    for (int frame = 0; frame < 3; ++frame)
+        s.crowd.update(kDt, nullptr);
+    ASSERT_GT(s.Agent(a).ncorners, 0);
+    EXPECT_TRUE(s.crowd.remapAgentPathStart(a));
+    EXPECT_EQ(1, s.Agent(a).ncorners);
+    EXPECT_EQ(DT_STRAIGHTPATH_END, s.Agent(a).cornerFlags[0]);
+    EXPECT_TRUE(s.Agent(a).corridor.isPathStale());
+    EXPECT_TRUE(s.Agent(a).corridor.isPathPartial());
+}
+} // namespace

@@ -153,8 +153,7 @@ void dtCrowd::setHeightMeshQuery(const dtHeightQuery* heightQuery)
     for (dtNavMeshQuery* q : m_jobQueries)
         if (q)
             q->setHeightQuery(heightQuery);
-    if (m_pathq.getNavQuery())
-        const_cast<dtNavMeshQuery*>(m_pathq.getNavQuery())->setHeightQuery(heightQuery);
+    m_pathq.setHeightQuery(heightQuery);
 }
 
 void dtCrowd::initAgentSlot(int idx)

@@ -66,6 +66,11 @@ public:
     void setStaleInProgress(dtPathQueueRef ref);
 
     const dtNavMeshQuery* getNavQuery() const { return m_navquery; }
+    void setHeightQuery(const dtHeightQuery* heightQuery)
+    {
+        if (m_navquery)
+            m_navquery->setHeightQuery(heightQuery);
+    }
 
 private:
     struct PathQuery
