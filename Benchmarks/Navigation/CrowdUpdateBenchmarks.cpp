@@ -24,6 +24,21 @@ const int kAgents = 500;
 const int kFramesPerIteration = 20;
 const float kDt = 1.0f / 30.0f;
 
+// Times the serial preparation the crowd reports through its context: requests and paths (label 6)
+// and the grid rebuild (label 4).
+class PrepareTimer : public dtContext
+{
+public:
+    double seconds = 0;
+
+protected:
+    void doStartTimer(int) override { m_start = std::chrono::steady_clock::now(); }
+    void doStopTimer(int) override { seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count(); }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+};
+
 struct Scene
 {
     explicit Scene(int workers) : scheduler(workers, 8, -1)
@@ -75,7 +90,7 @@ struct Scene
     {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kFramesPerIteration; ++i)
-            crowd.update(kDt, nullptr);
+            crowd.update(kDt, &timer);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
@@ -84,6 +99,7 @@ struct Scene
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;
     dtCrowd crowd;
+    PrepareTimer timer;
     bool ok = false;
 };
 
@@ -95,17 +111,20 @@ void BM_CrowdUpdateTwoWorkersAgainstSerial(benchmark::State& state)
         state.SkipWithError("the scene did not build");
         return;
     }
-    std::vector<double> speedups, threadedMs, serialMs;
+    std::vector<double> speedups, threadedMs, serialMs, prepareMs;
     BenchmarkReport::RunPaired(state, {[&] { return threaded.Run(); }, [&] { return serial.Run(); }},
         [&](const BenchmarkReport::PairedSeconds& seconds) {
             speedups.push_back(seconds.baseline / seconds.measured);
             threadedMs.push_back(seconds.measured * 1000.0 / kFramesPerIteration);
             serialMs.push_back(seconds.baseline * 1000.0 / kFramesPerIteration);
+            prepareMs.push_back(serial.timer.seconds * 1000.0 / kFramesPerIteration);
+            serial.timer.seconds = 0;
             state.SetIterationTime(seconds.measured);
         });
     state.counters["speedup"] = BenchmarkReport::Median(speedups);
     state.counters["two_workers_ms_per_update"] = BenchmarkReport::Median(threadedMs);
     state.counters["serial_ms_per_update"] = BenchmarkReport::Median(serialMs);
+    state.counters["serial_prepare_ms_per_update"] = BenchmarkReport::Median(prepareMs);
 }
 BENCHMARK(BM_CrowdUpdateTwoWorkersAgainstSerial)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 } // namespace
@@ -119,7 +138,8 @@ int main(int argc, char** argv)
     BenchmarkReport::PrintGoal("crowd update speed-up, 500 agents, two workers over none", recorder.Counter(name, "speedup"), 1.5,
         false);
     if (recorder.Find(name))
-        std::printf("milliseconds per update: two workers %.3f, no workers %.3f\n", recorder.Counter(name, "two_workers_ms_per_update"),
-            recorder.Counter(name, "serial_ms_per_update"));
+        std::printf("milliseconds per update: two workers %.3f, no workers %.3f (of which requests, paths and grid %.3f)\n",
+            recorder.Counter(name, "two_workers_ms_per_update"), recorder.Counter(name, "serial_ms_per_update"),
+            recorder.Counter(name, "serial_prepare_ms_per_update"));
     return code;
 }
