@@ -428,3 +428,27 @@ TEST(DetourCrowd, AdjustedTargetsResetsAndRemaps)
     EXPECT_TRUE(s.Agent(a).corridor.isPathPartial());
 }
 } // namespace
+
+namespace
+{
+TEST(DetourCrowd, AgentsOnOneSpotStepAsideOnlyWhenTheyWantToMove)
+{
+    CrowdScene s(Open(2));
+    const dtCrowdHandle a = s.Add(5.5f, 5.5f);
+    const dtCrowdHandle b = s.Add(5.5f, 5.5f);
+    s.crowd.update(kDt, nullptr);
+    EXPECT_EQ(5.5f, s.Agent(a).npos[0]);
+    EXPECT_EQ(5.5f, s.Agent(a).npos[2]);
+    EXPECT_EQ(5.5f, s.Agent(b).npos[0]);
+    EXPECT_EQ(5.5f, s.Agent(b).npos[2]);
+
+    // Both heading +x: pushed apart along z, one each way.
+    ASSERT_TRUE(s.Move(a, 15.5f, 5.5f));
+    ASSERT_TRUE(s.Move(b, 15.5f, 5.5f));
+    s.crowd.update(kDt, nullptr); // paths arrive
+    s.crowd.update(kDt, nullptr);
+    const float za = s.Agent(a).npos[2] - 5.5f;
+    const float zb = s.Agent(b).npos[2] - 5.5f;
+    EXPECT_LT(za * zb, 0.0f) << za << " " << zb;
+}
+} // namespace
