@@ -25,9 +25,11 @@ namespace
 class ProcessTemporaryFolder
 {
 public:
-    ProcessTemporaryFolder()
+    // Named after the program, so that a folder a crashed run left behind says whose it is.
+    explicit ProcessTemporaryFolder(const char* program)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quarn-test-XXXXXX").string();
+        const std::string name = "quarn-run-" + std::filesystem::path(program).filename().string() + "-XXXXXX";
+        std::string pattern = (std::filesystem::temp_directory_path() / name).string();
         if (mkdtemp(pattern.data()) == nullptr)
             return; // the tests then use the folder they were given
         m_Folder = pattern;
@@ -53,7 +55,7 @@ private:
 int main(int argc, char** argv)
 {
     // Static, so that it is also removed when a test ends the program with exit().
-    static ProcessTemporaryFolder temporaryFolder;
+    static ProcessTemporaryFolder temporaryFolder(argc > 0 ? argv[0] : "tests");
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
