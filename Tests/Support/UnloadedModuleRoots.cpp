@@ -75,7 +75,10 @@ __attribute__((no_sanitize("address"))) void CopyWords(const Range& range, std::
 {
     const uintptr_t first = (range.begin + sizeof(uintptr_t) - 1) & ~(sizeof(uintptr_t) - 1);
     for (uintptr_t at = first; at + sizeof(uintptr_t) <= range.end; at += sizeof(uintptr_t))
-        words.push_back(*reinterpret_cast<const volatile uintptr_t*>(at));
+    {
+        const uintptr_t word = *reinterpret_cast<const volatile uintptr_t*>(at);
+        words.push_back(word);
+    }
 }
 
 bool SameModule(const Module& a, const Module& b)
