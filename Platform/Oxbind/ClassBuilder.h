@@ -119,6 +119,11 @@ C* Receiver(System::Object* self)
             ThrowInvalidCast(self, C::StaticClass());
         return static_cast<C*>(target);
     }
+    else if constexpr (!std::is_base_of_v<System::Object, C>)
+    {
+        // A value type's method called on its boxed form works on the value after the header.
+        return reinterpret_cast<C*>(reinterpret_cast<char*>(self) + kObjectHeaderSize);
+    }
     else
         return reinterpret_cast<C*>(self);
 }
@@ -569,11 +574,13 @@ template <class T>
 struct Construct
 {
     static void Raw(void* memory) { ::new (memory) T(RawInit()); }
-    // Runs the default constructor in place (the C# .ctor on an object made without one).
+    // Runs the default constructor in place (the C# .ctor on an object made without one). As in C#,
+    // fields without an initialiser keep what the object holds (no value-initialisation): the engine
+    // connects a proxy before its constructor runs, and the constructor may ask the engine about it.
     static void Default(void* object)
     {
         SetPending(object);
-        ::new (object) T();
+        ::new (object) T;
     }
     template <class... A>
     static System::Object* InvokeConstructor(const MethodInfoBase*, System::Object* self, void** params)

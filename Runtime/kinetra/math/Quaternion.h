@@ -1,0 +1,47 @@
+#pragma once
+// Rotations of the animation core: quaternions as float4 with the vector part in x, y, z and the
+// scalar part in w.
+#include "Runtime/kinetra/math/Float4.h"
+
+namespace math
+{
+inline float4 quatIdentity() { return float4(0.0f, 0.0f, 0.0f, 1.0f); }
+
+inline float4 quatConj(const float4& q) { return float4(-q.x(), -q.y(), -q.z(), q.w()); }
+
+// The Hamilton product a·b: rotating by b, then by a.
+inline float4 quatMul(const float4& a, const float4& b)
+{
+    return float4(a.w() * b.x() + a.x() * b.w() + a.y() * b.z() - a.z() * b.y(),
+                  a.w() * b.y() - a.x() * b.z() + a.y() * b.w() + a.z() * b.x(),
+                  a.w() * b.z() + a.x() * b.y() - a.y() * b.x() + a.z() * b.w(),
+                  a.w() * b.w() - a.x() * b.x() - a.y() * b.y() - a.z() * b.z());
+}
+
+// v rotated by the unit quaternion q: v + w·t + u × t with t = 2·(u × v), u the vector part. The
+// w lane of v passes through unchanged.
+inline float4 quatMulVec(const float4& q, const float4& v)
+{
+    const float4 t = cross(q, v) * float4(2.0f, 2.0f, 2.0f, 2.0f);
+    return v + t * float1(q.w()) + cross(q, t);
+}
+
+// q scaled to unit length by the reciprocal square root of its dot product with itself. A
+// quaternion without a usable length (a zero sum of weighted rotations, or one whose squared length
+// is below the smallest normal float) becomes the identity rotation; a quaternion that is not a
+// number stays one.
+inline float4 quatNormalize(const float4& q)
+{
+    const float1 d = dot(q, q);
+    if (!(float(d) < 1.17549435e-38f))
+        return q * rsqrt(d);
+    return quatIdentity();
+}
+
+// The rotation q scaled towards the identity by w: its vector part times w, its scalar part kept,
+// normalised.
+inline float4 quatWeight(const float4& q, const float1& w)
+{
+    return quatNormalize(q * float4(float(w), float(w), float(w), 1.0f));
+}
+} // namespace math

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/kinetra/LinearScaleBlend.h"
+#include "Tests/Runtime/kinetra/KinetraTestSupport.h"
+
+using math::float1;
+using math::float4;
+using math::xform;
+
+namespace
+{
+// Applies x to a point: scale, then rotate, then translate.
+float4 Apply(const xform& x, const float4& p)
+{
+    return x.t + math::quatMulVec(x.q, x.s * p);
+}
+
+xform MakeXform(float4 t, float4 q, float4 s)
+{
+    return xform(t, Normalized(q), s);
+}
+} // namespace
+
+TEST(Float4, LaneOperations)
+{
+    const float4 a(1.0f, -2.0f, 3.0f, 0.5f), b(4.0f, 5.0f, -6.0f, 2.0f);
+    EXPECT_TRUE(Float4Same(float4(5.0f, 3.0f, -3.0f, 2.5f), a + b));
+    EXPECT_TRUE(Float4Same(float4(-3.0f, -7.0f, 9.0f, -1.5f), a - b));
+    EXPECT_TRUE(Float4Same(float4(4.0f, -10.0f, -18.0f, 1.0f), a * b));
+    EXPECT_TRUE(Float4Same(float4(2.0f, -4.0f, 6.0f, 1.0f), a * float1(2.0f)));
+    // The dot product fills every lane.
+    EXPECT_TRUE(Float4Same(float4(-23.0f, -23.0f, -23.0f, -23.0f), math::dot(a, b)));
+    EXPECT_TRUE(Float4Same(float4(0.0f, 0.0f, 1.0f, 0.0f), math::cross(float4(1.0f, 0.0f, 0.0f, 0.0f), float4(0.0f, 1.0f, 0.0f, 0.0f))));
+
+    // The sign bit decides, negative zero included.
+    const float4 v(1.0f, 2.0f, -3.0f, 4.0f);
+    EXPECT_TRUE(Float4Same(float4(-1.0f, 2.0f, 3.0f, 4.0f), math::chgsign(v, float4(-0.0f, 0.0f, -1.0f, 5.0f))));
+}
+
+TEST(Quaternion, NormaliseGivesUnitLengthAndTheIdentityForNoLength)
+{
+    EXPECT_TRUE(Float4Near(Normalized(float4(1.0f, 2.0f, 3.0f, 4.0f)), math::quatNormalize(float4(1.0f, 2.0f, 3.0f, 4.0f)), 1e-6f));
+    EXPECT_TRUE(Float4Near(float4(0.0f, 0.0f, 0.0f, -1.0f), math::quatNormalize(float4(0.0f, 0.0f, 0.0f, -1e-10f)), 1e-6f));
+    // A zero sum, and one too short for the estimate, have no direction: the identity, not NaN.
+    EXPECT_TRUE(Float4Same(math::quatIdentity(), math::quatNormalize(float4(0.0f, 0.0f, 0.0f, 0.0f))));
+    EXPECT_TRUE(Float4Same(math::quatIdentity(), math::quatNormalize(float4(-0.0f, 0.0f, 1e-30f, 0.0f))));
+    // Not a number stays visible.
+    EXPECT_TRUE(std::isnan(math::quatNormalize(float4(NAN, 0.0f, 0.0f, 1.0f)).x()));
+}
+
+TEST(Quaternion, ProductsComposeRotations)
+{
+    const float h = std::sqrt(0.5f);
+    const float4 aboutZ(0.0f, 0.0f, h, h), aboutX(h, 0.0f, 0.0f, h);
+    EXPECT_TRUE(Float4Near(float4(0.0f, 1.0f, 0.0f, 7.0f), math::quatMulVec(aboutZ, float4(1.0f, 0.0f, 0.0f, 7.0f)), 1e-6f));
+    EXPECT_TRUE(Float4Near(float4(0.0f, 0.0f, 1.0f, 0.0f), math::quatMul(aboutZ, aboutZ), 1e-6f));
+
+    // quatMul(a, b) rotates by b first.
+    const float4 p(0.3f, -1.2f, 2.0f, 0.0f);
+    EXPECT_TRUE(Float4Near(math::quatMulVec(aboutZ, math::quatMulVec(aboutX, p)), math::quatMulVec(math::quatMul(aboutZ, aboutX), p), 1e-6f));
+    EXPECT_TRUE(Float4Near(p, math::quatMulVec(math::quatMul(math::quatConj(aboutX), aboutX), p), 1e-6f));
+}
+
+TEST(Xform, ProductAndInverse)
+{
+    const xform a = MakeXform(float4(1.0f, 2.0f, 3.0f, 0.0f), float4(0.2f, -0.4f, 0.1f, 0.9f), float4(2.0f, 0.5f, 1.5f, 1.0f));
+    const xform b = MakeXform(float4(-0.5f, 0.25f, 4.0f, 0.0f), float4(-0.3f, 0.1f, 0.6f, 0.7f), float4(1.0f, 3.0f, 0.25f, 1.0f));
+    const float4 p(0.7f, -0.2f, 1.1f, 0.0f);
+
+    // With a uniform scale on the left, the product applies b first, then a.
+    const xform uniform = MakeXform(a.t, a.q, float4(2.0f, 2.0f, 2.0f, 1.0f));
+    EXPECT_TRUE(Float4Near(Apply(uniform, Apply(b, p)), Apply(math::xformMul(uniform, b), p), 1e-5f));
+
+    const xform identity;
+    EXPECT_TRUE(XformNear(identity, math::xformMul(a, math::xformInvert(a)), 1e-5f));
+    EXPECT_TRUE(XformNear(identity, math::xformMul(math::xformInvert(uniform), uniform), 1e-5f));
+    EXPECT_TRUE(XformNear(a, math::xformMul(identity, a), 0.0f));
+    // Translations keep their w lane at 0.
+    EXPECT_EQ(0.0f, math::xformMul(a, b).t.w());
+}
+
+TEST(LinearScaleBlend, ScaleOperations)
+{
+    const float4 s1(1.0f, 1.0f, 1.0f, 1.0f), s2(3.0f, 3.0f, 3.0f, 1.0f), x(0.5f, 2.0f, -1.0f, 1.0f);
+    using namespace kinetra::lsb;
+    EXPECT_TRUE(Float4Same(float4(2.0f, 2.0f, 2.0f, 1.0f), scaleAdd(scaleAdd(scaleInit(), s1, float1(0.5f)), s2, float1(0.5f))));
+    EXPECT_TRUE(Float4Same(float4(-2.0f, -2.0f, -2.0f, 0.0f), scaleSub(s1, s2)));
+    EXPECT_TRUE(Float4Same(s1, scaleLerp(s1, s2, float1(0.0f))));
+    EXPECT_TRUE(Float4Same(s2, scaleLerp(s1, s2, float1(1.0f))));
+    EXPECT_TRUE(Float4Same(float4(1.5f, 1.5f, 1.5f, 1.0f), scaleLerp(s1, s2, float1(0.25f))));
+    EXPECT_TRUE(Float4Same(x, scaleLoop(x, s2, s2, float1(0.7f))));
+    EXPECT_TRUE(Float4Same(float4(1.5f, 3.0f, 0.0f, 1.0f), scaleLoop(x, s2, s1, float1(0.5f))));
+}
+
+TEST(LinearScaleBlend, TransformWeight)
+{
+    const xform x = MakeXform(float4(2.0f, -4.0f, 6.0f, 0.0f), float4(0.3f, 0.1f, -0.2f, 0.9f), float4(5.0f, 6.0f, 7.0f, 1.0f));
+    const float4 one(1.0f, 1.0f, 1.0f, 1.0f);
+    const struct
+    {
+        float w;
+        xform expected;
+    } cases[] = {
+        {0.0f, xform()},
+        {1.0f, xform(x.t, x.q, one)},
+        {0.5f, xform(float4(1.0f, -2.0f, 3.0f, 0.0f), Normalized(float4(0.5f * x.q.x(), 0.5f * x.q.y(), 0.5f * x.q.z(), x.q.w())), one)},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(XformNear(c.expected, kinetra::lsb::xformWeight(x, float1(c.w)), 1e-6f)) << c.w;
+
+    // A half turn (w = 0) weighted by 0 is a zero rotation: the identity, not NaN.
+    const xform halfTurn(float4(), float4(1.0f, 0.0f, 0.0f, 0.0f), one);
+    EXPECT_TRUE(Float4Same(math::quatIdentity(), kinetra::lsb::xformWeight(halfTurn, float1(0.0f)).q));
+}
+
+TEST(LinearScaleBlend, TransformBlendTakesTheShorterArc)
+{
+    const xform a = MakeXform(float4(0.0f, 2.0f, 0.0f, 0.0f), float4(0.2f, 0.3f, -0.1f, 0.9f), float4(1.0f, 1.0f, 1.0f, 1.0f));
+    xform b = MakeXform(float4(4.0f, 0.0f, 8.0f, 0.0f), float4(-0.1f, 0.5f, 0.2f, 0.8f), float4(3.0f, 5.0f, 1.0f, 1.0f));
+    using kinetra::lsb::xformBlend;
+
+    const xform atOne = xformBlend(a, b, float1(1.0f));
+    EXPECT_TRUE(XformNear(b, atOne, 1e-6f));
+    const xform half = xformBlend(a, b, float1(0.5f));
+    EXPECT_TRUE(XformNear(xform(float4(2.0f, 1.0f, 4.0f, 0.0f), Normalized(a.q + b.q), float4(2.0f, 3.0f, 1.0f, 1.0f)), half, 1e-6f));
+
+    // b's rotation from the other hemisphere is flipped first: q and −q blend to q.
+    b.q = -a.q;
+    EXPECT_TRUE(Float4Near(a.q, xformBlend(a, b, float1(0.5f)).q, 1e-6f));
+    // A dot product of negative zero flips too.
+    const xform identity;
+    const xform negativeZero(float4(), float4(-0.6f, -0.8f, -0.0f, -0.0f), float4(1.0f, 1.0f, 1.0f, 1.0f));
+    ASSERT_TRUE(std::signbit(float(math::dot(identity.q, negativeZero.q))));
+    EXPECT_TRUE(Float4Near(Normalized(float4(0.3f, 0.4f, 0.0f, 0.5f)), xformBlend(identity, negativeZero, float1(0.5f)).q, 1e-6f));
+}
