@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Filters/Mesh/VertexData.h"
 #include "Runtime/UI/Batching.h"
 #include "Runtime/UI/CanvasData.h"
+#include "Runtime/UI/UIVertex.h"
 
 using UI::UIInstruction;
 
@@ -117,4 +119,27 @@ TEST(BatchingTest, SortingAndRunsMergeWhatMayBeMerged)
     ASSERT_EQ(batches.size(), 3u);
     EXPECT_FALSE(batches[1].isGeometry);
     EXPECT_EQ(batches[1].count, 1);
+}
+
+// Batched meshes take the canvas vertices in one interleaved stream of the default channel layout:
+// the vertex record must be exactly that stream's vertex.
+TEST(BatchingTest, UIVertexIsTheDefaultInterleavedVertex)
+{
+    VertexDataInfo info;
+    const VertexStreamsLayout oneStream = {{kShaderChannelsAll, 0, 0, 0}};
+    info.UpdateStreams(kShaderChannelsAll, 1, oneStream, kVertexChannelsDefault);
+    EXPECT_EQ(info.GetStream(0).stride, sizeof(UI::UIVertex));
+    const struct
+    {
+        int channel;
+        size_t offset;
+    } fields[] = {{kShaderChannelVertex, offsetof(UI::UIVertex, position)}, {kShaderChannelNormal, offsetof(UI::UIVertex, normal)},
+                  {kShaderChannelColor, offsetof(UI::UIVertex, color)},     {kShaderChannelTexCoord0, offsetof(UI::UIVertex, uv0)},
+                  {kShaderChannelTexCoord1, offsetof(UI::UIVertex, uv1)},   {kShaderChannelTangent, offsetof(UI::UIVertex, tangent)}};
+    for (const auto& field : fields)
+    {
+        SCOPED_TRACE(field.channel);
+        EXPECT_EQ(info.GetChannel(field.channel).stream, 0);
+        EXPECT_EQ(info.GetChannel(field.channel).offset, field.offset);
+    }
 }
