@@ -335,6 +335,10 @@ void Canvas::AddToManager()
 void Canvas::RemoveFromManager()
 {
     LeaveParentOrManager();
+    // A nested canvas is not listed, but its pending renderers go too: they are marked again when
+    // they attach to a canvas.
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->RemoveCanvas(this);
     // The nested canvases and renderers below find their places again.
     BroadcastToHierarchy(kCanvasHierarchyChanged);
     m_ParentCanvas = nullptr;

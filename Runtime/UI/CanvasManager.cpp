@@ -119,8 +119,9 @@ void CanvasManager::AddDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer)
 
 void CanvasManager::RemoveDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer)
 {
-    if (canvas != nullptr)
-        m_DirtyRenderers[canvas].erase(renderer);
+    std::map<Canvas*, std::set<CanvasRenderer*> >::iterator found = m_DirtyRenderers.find(canvas);
+    if (found != m_DirtyRenderers.end())
+        found->second.erase(renderer);
 }
 
 void CanvasManager::UpdateDirtyRenderers(Canvas* canvas)

@@ -118,7 +118,7 @@ void RemoveCanvasRendererFromCanvas(CanvasHandle& handle, CanvasData& data)
 
 CanvasRenderer::CanvasRenderer(MemLabelId label, ObjectCreationMode mode)
     : Super(label, mode), m_Color(1, 1, 1, 1), m_Vertices(nullptr), m_VertexCount(0), m_Material(0), m_MaskMaterial(0),
-      m_UnmaskMaterial(0), m_Texture(0), m_DirtyFlags(0), m_IsMask(false), m_Canvas(nullptr)
+      m_UnmaskMaterial(0), m_Texture(0), m_DirtyFlags(0), m_IsMask(false), m_Canvas(nullptr), m_CanvasID(0)
 {
 }
 
@@ -130,8 +130,7 @@ CanvasRenderer::~CanvasRenderer()
         RemoveCanvasRendererFromCanvas(m_UnmaskHandle, *m_UnmaskHandle.canvasData);
     Clear();
     CleanupMaskMaterials();
-    if (CanvasManager* manager = GetCanvasManagerPtr())
-        manager->RemoveDirtyRenderer(m_Canvas, this);
+    SetCanvas(nullptr);
 }
 
 void CanvasRenderer::InitializeClass()
@@ -153,6 +152,29 @@ void CanvasRenderer::MarkDirty(uint16_t flags)
 {
     m_DirtyFlags |= flags;
     if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->AddDirtyRenderer(LiveCanvas(), this);
+}
+
+Canvas* CanvasRenderer::LiveCanvas()
+{
+    // The canvas component may be destroyed while the renderer below it lives on.
+    if (m_Canvas != nullptr && static_cast<Canvas*>(PPtr<Canvas>(m_CanvasID)) != m_Canvas)
+        SetCanvas(nullptr);
+    return m_Canvas;
+}
+
+void CanvasRenderer::SetCanvas(Canvas* canvas)
+{
+    if (canvas == m_Canvas)
+        return;
+    // The old pointer is only a key here; it is not followed.
+    CanvasManager* manager = GetCanvasManagerPtr();
+    const bool pending = manager != nullptr && m_Canvas != nullptr;
+    if (pending)
+        manager->RemoveDirtyRenderer(m_Canvas, this);
+    m_Canvas = canvas;
+    m_CanvasID = canvas != nullptr ? canvas->GetInstanceID() : 0;
+    if (pending && m_DirtyFlags != 0)
         manager->AddDirtyRenderer(m_Canvas, this);
 }
 
@@ -179,7 +201,7 @@ void CanvasRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActive() || m_Handle.canvasData != nullptr || (mode & kDidLoadFromDisk) != 0)
         return;
-    m_Canvas = FindNearestCanvas();
+    SetCanvas(FindNearestCanvas());
     if (m_Canvas != nullptr)
         SetOrderDirtyUpwards(*m_Canvas);
 }
@@ -324,7 +346,7 @@ void CanvasRenderer::CleanupMaskMaterials()
 
 Canvas* CanvasRenderer::AttachToCanvas(Canvas* canvas, MaskMode mode)
 {
-    m_Canvas = FindNearestCanvas();
+    SetCanvas(FindNearestCanvas());
     if (m_Canvas == canvas && canvas != nullptr)
     {
         AddCanvasRendererToCanvas((mode & kMaskClear) != 0 ? m_UnmaskHandle : m_Handle, canvas->GetCanvasData());
@@ -353,7 +375,10 @@ void CanvasRenderer::SyncDirtyElements()
     Transform* transform = QueryComponentTransform();
     float inheritedAlpha = 1.0F;
     if ((flags & kDirtyInheritedAlpha) != 0)
-        inheritedAlpha = CalculateNestedAlpha(transform, m_Canvas != nullptr ? m_Canvas->QueryComponentTransform() : nullptr, 1.0F);
+    {
+        Canvas* canvas = LiveCanvas();
+        inheritedAlpha = CalculateNestedAlpha(transform, canvas != nullptr ? canvas->QueryComponentTransform() : nullptr, 1.0F);
+    }
 
     for (int which = 0; which < 2; ++which)
     {
@@ -405,12 +430,9 @@ void CanvasRenderer::SyncDirtyElements()
 
 void CanvasRenderer::OnTransformChanged(int flags)
 {
-    CanvasManager* manager = GetCanvasManagerPtr();
     if ((flags & kTransformChangeParent) != 0)
     {
-        if (manager != nullptr)
-            manager->RemoveDirtyRenderer(m_Canvas, this);
-        m_Canvas = FindNearestCanvas();
+        SetCanvas(FindNearestCanvas());
         if (m_Canvas != nullptr)
         {
             m_Canvas->SetOrderDirty();
@@ -423,8 +445,9 @@ void CanvasRenderer::OnTransformChanged(int flags)
     }
     if ((flags & kTransformChangeSiblingOrder) != 0 && m_Handle.canvasData != nullptr)
         m_Handle.canvasData->orderDirty = true;
-    if ((flags & kTransformChangePositionRotationScale) != 0 && m_Canvas != nullptr && m_Canvas->GetRenderMode() != kWorldSpace &&
-        m_Canvas->GetPixelPerfect())
+    Canvas* canvas = LiveCanvas();
+    if ((flags & kTransformChangePositionRotationScale) != 0 && canvas != nullptr && canvas->GetRenderMode() != kWorldSpace &&
+        canvas->GetPixelPerfect())
     {
         // The element snaps itself to pixels again.
         if (GameObject* gameObject = GetGameObjectPtr())

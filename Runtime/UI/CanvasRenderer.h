@@ -76,7 +76,6 @@ public:
     // A canvas group above may have changed: the inherited alpha is synced again.
     void OnCanvasGroupChanged();
 
-    Canvas* GetCanvas() const { return m_Canvas; }
     const UIVertex* GetVertices() const { return m_Vertices; }
     int GetVertexCount() const { return m_VertexCount; }
     int GetMaterialID() const { return m_Material; }
@@ -93,6 +92,10 @@ protected:
 private:
     void MarkDirty(uint16_t flags);
     Canvas* FindNearestCanvas() const;
+    // Moves the renderer's pending syncs to the new canvas's set.
+    void SetCanvas(Canvas* canvas);
+    // m_Canvas while that canvas still exists; a destroyed one is forgotten.
+    Canvas* LiveCanvas();
     void CreateMaskMaterials();
     void CleanupMaskMaterials();
     void FreeVertices();
@@ -109,6 +112,7 @@ private:
     uint16_t m_DirtyFlags;
     bool m_IsMask;
     Canvas* m_Canvas;
+    int32_t m_CanvasID; // tells whether m_Canvas still exists
     CanvasHandle m_Handle;
     CanvasHandle m_UnmaskHandle;
 };

@@ -2,6 +2,7 @@
 // nested canvases, absolute depths), what a renderer's sync writes into them, the stencil copies of a
 // mask's material, and the alpha canvas groups impose.
 
+#include <set>
 #include <string>
 
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
@@ -362,4 +363,36 @@ TEST_F(CanvasRendererTest, CanvasGroupsMultiplyIntoTheInheritedAlpha)
     outerGroup.SetAlpha(-2);
     outerGroup.CheckConsistency();
     EXPECT_EQ(outerGroup.GetAlpha(), 0.0F);
+}
+
+// A renderer outlives a destroyed canvas above it, and a canvas added between it and its canvas
+// takes its pending syncs: neither leaves the manager holding a renderer it will not reach again.
+TEST_F(CanvasRendererTest, RenderersFollowCanvasesThatComeAndGo)
+{
+    RectTransform& root = NewRect("Root");
+    Canvas& canvas = AddCanvas(root);
+    canvas.SetPixelPerfect(true);
+    RectTransform& middle = NewRect("middle", root);
+    RectTransform& rect = NewRect("e", middle);
+    CanvasRenderer& renderer = Add<CanvasRenderer>(rect, ClassID_CanvasRenderer);
+    canvas.UpdateBatch();
+    renderer.SetColor(ColorRGBAf(1, 0, 0, 1));
+
+    // A canvas in between: the next rebuild makes it the renderer's canvas, pending syncs and all.
+    Canvas& inner = AddCanvas(middle);
+    canvas.UpdateBatch();
+    inner.UpdateBatch();
+    const std::set<CanvasRenderer*>* outerDirty = UI::GetCanvasManager().FindDirtyRenderers(&canvas);
+    EXPECT_TRUE(outerDirty == nullptr || outerDirty->count(&renderer) == 0);
+    EXPECT_EQ(inner.GetCanvasData().instructions.size(), 1u);
+    EXPECT_EQ(inner.GetCanvasData().instructions[0].color[1], 0.0F);
+
+    // Both canvases destroyed: moving and recolouring the renderer reaches no canvas.
+    DestroyObjectHighLevel(&inner);
+    DestroyObjectHighLevel(&canvas);
+    rect.SetLocalPosition(Vector3f(3, 0, 0));
+    renderer.SetColor(ColorRGBAf(0, 1, 0, 1));
+    EXPECT_EQ(renderer.GetAbsoluteDepth(), -1);
+    DestroyObjectHighLevel(&rect.GetGameObject());
+    RunFrame(0.02);
 }
