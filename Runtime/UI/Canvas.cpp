@@ -703,11 +703,7 @@ void SyncInstuction(Canvas& nested, UIInstruction& out)
     const Vector3f a(rect.x, rect.y, 0);
     const Vector3f b(rect.x + rect.width, rect.y + rect.height, 0);
     out.localBounds = MinMaxAABB(min(a, b), max(a, b));
-    AABB moved;
-    TransformAABB(AABB(out.localBounds), out.transform, moved);
-    const Vector3f low = moved.GetMin();
-    const Vector3f high = moved.GetMax();
-    out.canvasRect = Rectf(low.x, low.y, high.x - low.x, high.y - low.y);
+    out.canvasRect = CanvasRectOf(out.localBounds, out.transform);
     out.isCanvas = true;
     out.vertexCount = 0;
 }

@@ -64,19 +64,6 @@ void DestroyMaterial(int32_t& instanceID)
     instanceID = 0;
 }
 
-// The canvas rectangle of a box in renderer space: the box moved by the transform, as (min x, min y,
-// width, height). An empty box (no vertices) gives the zero rectangle instead of infinities.
-Rectf CanvasRectOf(const MinMaxAABB& box, const Matrix4x4f& transform)
-{
-    if (!(box.m_Min.x <= box.m_Max.x))
-        return Rectf(0, 0, 0, 0);
-    AABB moved;
-    TransformAABB(AABB(box), transform, moved);
-    const Vector3f low = moved.GetMin();
-    const Vector3f high = moved.GetMax();
-    return Rectf(low.x, low.y, high.x - low.x, high.y - low.y);
-}
-
 void OnTransformChangedMessage(Object* receiver, int, MessageData& data)
 {
     static_cast<CanvasRenderer*>(receiver)->OnTransformChanged(data.GetInt());
