@@ -602,7 +602,8 @@ void Canvas::UpdateBatchOrder()
         Canvas* child = nearest;
         while (child->m_ParentCanvas != nullptr && child->m_ParentCanvas != this)
             child = child->m_ParentCanvas;
-        if (child->m_ParentCanvas == this && child->m_DepthInParent == -1.0F)
+        // An overriding canvas draws on its own: no placeholder here.
+        if (child->m_ParentCanvas == this && !child->m_OverrideSorting && child->m_DepthInParent == -1.0F)
         {
             m_CanvasData.instructions.push_back(UIInstruction());
             SyncInstuction(*child, m_CanvasData.instructions.back());

@@ -192,6 +192,7 @@ TEST_F(CanvasRendererTest, AbsoluteDepthsRunAcrossNestedCanvases)
     inner.SetOrderDirty();
     canvas.UpdateBatch();
     inner.UpdateBatch();
+    EXPECT_EQ(canvas.GetCanvasData().instructions.size(), 2u);
     EXPECT_EQ(a.GetAbsoluteDepth(), 0);
     EXPECT_EQ(b.GetAbsoluteDepth(), 1);
     EXPECT_EQ(x.GetAbsoluteDepth(), 0);
