@@ -57,6 +57,13 @@ public:
         }
         int32_t size = ReadCount(SerializeTraits<Element>::kMinStoredSize);
         ResizeExactly(data, size_t(size));
+        // A container whose storage was refused (an arena out of memory) stays empty: the stored
+        // elements are read past, never into it.
+        if (std::size(data) != size_t(size))
+        {
+            SkipElements<Element>(size);
+            return;
+        }
         if constexpr (SerializeTraits<Element>::kIsBlockCopyable)
             m_Cache.Read(std::data(data), size_t(size) * sizeof(Element));
         else
@@ -109,6 +116,19 @@ public:
     void Align() { m_Cache.Align4Read(); }
 
 private:
+    template<class Element>
+    void SkipElements(int32_t size)
+    {
+        if constexpr (SerializeTraits<Element>::kIsBlockCopyable)
+            m_Cache.Skip(int(size_t(size) * sizeof(Element)));
+        else
+            for (int32_t i = 0; i < size; i++)
+            {
+                Element dropped{};
+                Transfer(dropped, "data");
+            }
+    }
+
     int32_t ReadCount(size_t minElementSize)
     {
         int32_t size;
@@ -147,7 +167,7 @@ private:
         else if constexpr (SerializeTraits<Element>::kIsBlockCopyable)
         {
             ResizeExactly(data, size_t(count));
-            if (count != 0)
+            if (count != 0 && std::size(data) == size_t(count))
                 std::memcpy(std::data(data), source, size_t(count) * sizeof(Element));
         }
     }
