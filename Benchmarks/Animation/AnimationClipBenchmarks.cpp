@@ -2,7 +2,8 @@
 // cache and the clip's binary read, against reading the same bytes of the same file as one block,
 // paired in every iteration; once stored plain and once compressed. The clip is a fresh object per
 // read, as loading makes it. Goal: the plain read within 4x of the block read (per-curve counts,
-// paths and alignment are the extra work; each curve's keys are read in one piece).
+// paths and alignment are the extra work; each curve's keys are read in one piece). The floor the
+// file cache sets is measured too: the same bytes read in pieces of one stored curve.
 
 #include <benchmark/benchmark.h>
 
@@ -123,6 +124,24 @@ double ReadBlock(const std::string& path, size_t size, std::vector<uint8_t>& buf
     return seconds;
 }
 
+// The same bytes through the same file cache in pieces of one stored curve each: the file's blocks
+// then come one by one, as they do for the clip, and no piece is large enough to bypass the cache.
+double ReadCurvePieces(const std::string& path, size_t size, std::vector<uint8_t>& buffer)
+{
+    const size_t piece = size / kCurves;
+    const auto start = std::chrono::steady_clock::now();
+    FileCacherRead file(path, kSerializedFileCacheBlockSize, kCacheBlocks);
+    CachedReader reader;
+    reader.InitRead(file, 0, size);
+    for (size_t done = 0; done < size; done += piece)
+        reader.Read(buffer.data() + done, piece < size - done ? piece : size - done);
+    reader.End();
+    const double seconds = Seconds(start);
+    benchmark::DoNotOptimize(buffer.data());
+    benchmark::ClobberMemory();
+    return seconds;
+}
+
 void ClipAgainstBlock(benchmark::State& state, bool compressed)
 {
     Scene& scene = GetScene();
@@ -150,6 +169,22 @@ void ClipAgainstBlock(benchmark::State& state, bool compressed)
     state.counters["file_bytes"] = double(size);
 }
 
+// The floor of the data flow: the pieces against the block read.
+void BM_CurvePiecesAgainstBlockRead(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    const std::string& path = scene.paths[false];
+    const size_t size = scene.sizes[false];
+    std::vector<uint8_t> pieces(size), block(size);
+    std::vector<double> ratios;
+    BenchmarkReport::RunPaired(state, {[&] { return ReadCurvePieces(path, size, pieces); }, [&] { return ReadBlock(path, size, block); }},
+                               [&](const BenchmarkReport::PairedSeconds& seconds) {
+                                   ratios.push_back(seconds.measured / seconds.baseline);
+                                   state.SetIterationTime(seconds.measured);
+                               });
+    state.counters["x_block"] = BenchmarkReport::Median(ratios);
+}
+
 void BM_PlainClipAgainstBlockRead(benchmark::State& state)
 {
     ClipAgainstBlock(state, false);
@@ -163,6 +198,7 @@ void BM_CompressedClipAgainstBlockRead(benchmark::State& state)
 
 BENCHMARK(BM_PlainClipAgainstBlockRead)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(61);
 BENCHMARK(BM_CompressedClipAgainstBlockRead)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(61);
+BENCHMARK(BM_CurvePiecesAgainstBlockRead)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(61);
 
 int main(int argc, char** argv)
 {
@@ -171,6 +207,9 @@ int main(int argc, char** argv)
     std::printf("\n");
     BenchmarkReport::PrintGoal("plain clip read / block read of the same file (paired median)",
                                recorder.Counter("BM_PlainClipAgainstBlockRead/manual_time", "x_block"), 4.0, true);
+    const double floor = recorder.Counter("BM_CurvePiecesAgainstBlockRead/manual_time", "x_block");
+    if (floor > 0)
+        std::printf("the same file read in pieces of one stored curve / block read (the floor of the data flow, paired median): %.3g\n", floor);
     const double compressed = recorder.Counter("BM_CompressedClipAgainstBlockRead/manual_time", "x_block");
     if (compressed > 0)
         std::printf("compressed clip read / block read of its own file (paired median, no goal): %.3g\n", compressed);

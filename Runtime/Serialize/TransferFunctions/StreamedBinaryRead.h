@@ -56,7 +56,11 @@ public:
             return;
         }
         int32_t size = ReadCount(SerializeTraits<Element>::kMinStoredSize);
-        ResizeExactly(data, size_t(size));
+        // A block read overwrites every element: they need no initialising first.
+        if constexpr (SerializeTraits<Element>::kIsBlockCopyable && requires { resize_trimmed_for_overwrite(data, 0u); })
+            resize_trimmed_for_overwrite(data, unsigned(size));
+        else
+            ResizeExactly(data, size_t(size));
         // A container whose storage was refused (an arena out of memory) stays empty: the stored
         // elements are read past, never into it.
         if (std::size(data) != size_t(size))
