@@ -80,8 +80,9 @@ void AnimationClipTest::TearDown()
 {
     AnimationClip::SetDidModifyClipCallback(nullptr);
     ObservedClip() = nullptr;
-    m_Engine.reset();
+    // A user's list goes before its owner does, as it would inside the owner.
     m_UserLists.clear();
+    m_Engine.reset();
 }
 
 AnimationClip& AnimationClipTest::NewClip(const char* name)
