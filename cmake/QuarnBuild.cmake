@@ -97,6 +97,13 @@ function(_quarn_record_sources target dir)
   endforeach()
 endfunction()
 
+# A program that starts the scripting back end: the full binding table (QuarnNativePlayer), which the
+# object model reaches late on the link line, is taken from its library up front.
+function(quarn_link_internal_calls target)
+  target_link_libraries(${target} PRIVATE QuarnNativePlayer)
+  target_link_options(${target} PRIVATE "LINKER:--undefined=_Z32RegisterAllStrippedInternalCallsv")
+endfunction()
+
 function(quarn_library target)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;SYSTEM_DEPS" ${ARGN})
   add_library(${target} STATIC ${A_SOURCES})

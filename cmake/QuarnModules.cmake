@@ -112,10 +112,11 @@ quarn_module(QuarnExport FOLDERS Runtime/Export USES QuarnGameCode QuarnWebPlugi
 
 # The scripting back end over the C# run time; the object model calls it (declared cycle above).
 # Coroutines wait on download objects (QuarnExport).
-quarn_module(QuarnScripting FOLDERS Runtime/Scripting Runtime/Mono USES Oxbind QuarnGameCode QuarnTextAsset QuarnIMGUI QuarnExport
+quarn_module(QuarnScripting FOLDERS Runtime/Scripting Runtime/Mono USES Oxbind QuarnGameCode QuarnTextAsset QuarnGUIStyle QuarnExport
   QuarnCamera HEADERS QuarnGraphics QuarnAnimation)
-# The immediate-mode GUI; script fields of style type serialize through its style record.
-quarn_module(QuarnIMGUI FOLDERS Runtime/IMGUI USES QuarnBaseClasses QuarnMath)
+# The GUI style record (a file in Runtime/IMGUI): script fields of style type serialize through it,
+# so it sits below the scripting back end, apart from the rest of the GUI.
+quarn_module(QuarnGUIStyle USES QuarnBaseClasses QuarnMath)
 # Text assets (Runtime/Scripting/TextAsset): the base of script assets and shaders.
 quarn_module(QuarnTextAsset USES QuarnBaseClasses)
 quarn_module(QuarnInput FOLDERS Runtime/Input USES QuarnBaseClasses)
@@ -169,6 +170,14 @@ quarn_module(QuarnSubstance FILES Runtime/Graphics/SubstanceInput.h
   USES QuarnGraphics QuarnShaderAsset QuarnInput QuarnSerialize QuarnBaseClasses QuarnLumaform QuarnShaders QuarnGfxDevice
     QuarnImage QuarnMath QuarnFoundation PlatformSubstanceKit)
 
+# The immediate-mode GUI's text layout: UTF-16 strings and rich-text tags, the layout generator and
+# the cache of text meshes (meshes drawn through the device's dynamic buffer, frames from the time
+# manager, the built-in font from the built-in resources, script strings borrowed through the back
+# end). The vertex record it writes is the canvas's (Runtime/UI/UIVertex.h).
+quarn_module(QuarnIMGUI FOLDERS Runtime/IMGUI FILES Runtime/UI/UIVertex.h
+  USES QuarnFilters QuarnAssets QuarnScripting QuarnGfxDevice QuarnShaders QuarnInput QuarnGeometry QuarnBaseClasses QuarnMath
+       QuarnFoundation)
+
 # The build, player and quality settings and the engine's screen manager (files in Runtime/Misc and
 # Runtime/Graphics). Textures and the LOD group manager are called through declared operations whose
 # modules come later.
@@ -201,7 +210,7 @@ quarn_module(QuarnAudio FOLDERS Runtime/Audio USES PlatformAudioKit QuarnGameCod
 quarn_module(QuarnLevelLoading
   FILES Runtime/Misc/LevelLoadingNeighbours.h
   USES QuarnAudio QuarnManagerLoading QuarnAssets QuarnFilters QuarnSettings QuarnInput QuarniPhonePlayer QuarnScripting
-       QuarnGfxDevice QuarnShaders QuarnShaderAsset QuarnLumaform QuarnCamera QuarnSubstance
+       QuarnGfxDevice QuarnShaders QuarnShaderAsset QuarnLumaform QuarnCamera QuarnSubstance QuarnIMGUI
   HEADERS QuarnGraphics)
 
 # The player (files in Runtime/Misc): start-up and shut-down, the player loop and its hook table,
@@ -210,7 +219,7 @@ quarn_module(QuarnPlayerNeighbours USES QuarnLevelLoading QuarnShaders HEADERS Q
 quarn_module(QuarnPlayer
   USES QuarnExport QuarnGameKit QuarnSystemInfoShell QuarnRenderScene QuarnFilters QuarnLevelLoading QuarnPlayerNeighbours QuarnSettings QuarnInput QuarniPhonePlayer QuarnWebPlugin QuarnGameCode
        QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnGfxDeviceGLES QuarnShaders QuarnScripting QuarnPlatformEvents
-       QuarnShaderAsset QuarnCamera QuarnGraphics QuarnImage QuarnSubstance)
+       QuarnShaderAsset QuarnCamera QuarnGraphics QuarnImage QuarnSubstance QuarnIMGUI)
 
 # 3D physics over the physics kit; it fills the player loop's hook slots (the player library).
 quarn_module(QuarnDynamics FOLDERS Runtime/Dynamics
@@ -221,13 +230,24 @@ quarn_module(QuarnPhysics2D FOLDERS Runtime/Physics2D
   USES QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize QuarnGameCode QuarnFilters QuarnTess
   HEADERS QuarnGraphics QuarnAnimation)
 
+# The engine's script assembly "QuarnEngine.dll" (Scripts/QuarnEngine): script classes on the C#
+# run time only; they reach the engine through internal calls alone.
+quarn_module(QuarnEngineAssembly FOLDERS Scripts/QuarnEngine USES Oxbind)
+# The internal-call bindings (Classes/Native, apart from the shell's Classes): each binding calls one
+# engine operation for a row of the assembly's table. The calls into the player and the shell are a
+# library of their own with the full start-up table, which the object model's RegisterAllInternalCalls
+# calls: programs that start the scripting back end link it.
+quarn_module(QuarnNative FOLDERS Classes/Native
+  USES QuarnEngineAssembly QuarnScripting QuarnGameCode QuarnAssets QuarnTextAsset QuarnGeometry QuarnMath)
+quarn_module(QuarnNativePlayer USES QuarnNative QuarnPlayer QuarnSystemInfoShell)
+
 # The engine's C entry points for the shell, and the player program that links everything.
 quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
   USES QuarniPhoneWWW QuarnGameKit QuarnPlayer QuarnLevelLoading QuarnSettings QuarnInput QuarniPhonePlayer QuarnShell QuarnGfxDevice QuarnGfxDeviceGLES
        QuarnScripting
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
-  USES QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
+  USES QuarnNativePlayer QuarnNative QuarnEngineAssembly QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
        QuarnPlatformSearchPaths QuarnFilters QuarnDynamics QuarnPhysics2D
   HEADERS QuarnGraphics QuarnShaders QuarnAnimation)
 

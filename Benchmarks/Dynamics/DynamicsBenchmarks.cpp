@@ -144,7 +144,8 @@ void BM_FallingBoxes3D_EngineListening(benchmark::State& state)
 
 void BM_FallingBoxes3D_Bullet(benchmark::State& state)
 {
-    RunBulletFallingBoxes(state, kSteps, kStep);
+    // The bodies of the engine's scene ask for the manager's default 6 solver iterations.
+    RunBulletFallingBoxes(state, kSteps, kStep, 6);
 }
 
 void BM_HingeChain3D_Engine(benchmark::State& state)

@@ -24,7 +24,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Tests/Support/ClassCatalogue.h"
 #include "Tests/Support/EngineBootstrap.h"
-#include "Tests/Support/FixtureEngineAssembly.h"
+#include "Tests/Support/PendingEngineClasses.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/TestScripting.h"

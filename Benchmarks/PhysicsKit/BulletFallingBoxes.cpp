@@ -27,9 +27,10 @@ struct BulletFallingBoxes::Scene
     btAlignedObjectArray<btRigidBody*> bodies;
 };
 
-BulletFallingBoxes::BulletFallingBoxes() : m_Scene(new Scene())
+BulletFallingBoxes::BulletFallingBoxes(int solverIterations) : m_Scene(new Scene())
 {
     Scene& s = *m_Scene;
+    s.world.getSolverInfo().m_numIterations = solverIterations;
     s.configuration.setConvexConvexMultipointIterations();
     s.world.setGravity(btVector3(0, -9.81F, 0));
     s.world.getSolverInfo().m_splitImpulse = 1;
@@ -76,12 +77,12 @@ void BulletFallingBoxes::Step(float dt)
     m_Scene->world.stepSimulation(dt, 0, dt);
 }
 
-void RunBulletFallingBoxes(benchmark::State& state, int steps, float dt)
+void RunBulletFallingBoxes(benchmark::State& state, int steps, float dt, int solverIterations)
 {
     for (auto _ : state)
     {
         state.PauseTiming();
-        BulletFallingBoxes* scene = new BulletFallingBoxes();
+        BulletFallingBoxes* scene = new BulletFallingBoxes(solverIterations);
         state.ResumeTiming();
         for (int step = 0; step < steps; ++step)
             scene->Step(dt);

@@ -2,7 +2,8 @@
 
 // The baseline scene of the physics benchmarks, built directly on Bullet with the physical settings
 // the kit gives its worlds and bodies (sleep velocities and time, angular damping, contact
-// thresholds, multipoint contacts, split impulses): 1,000 unit boxes in a 10 × 10 × 10 block,
+// thresholds, multipoint contacts, split impulses, the solver iterations the bodies ask for): 1,000
+// unit boxes in a 10 × 10 × 10 block,
 // 1.5 apart, the lowest layer at y = 2, over a static ground whose top is at y = 0; friction 0.6.
 
 namespace benchmark
@@ -25,7 +26,7 @@ FallingBoxPosition FallingBoxAt(int index);
 class BulletFallingBoxes
 {
 public:
-    BulletFallingBoxes();
+    explicit BulletFallingBoxes(int solverIterations);
     ~BulletFallingBoxes();
     BulletFallingBoxes(const BulletFallingBoxes&) = delete;
     BulletFallingBoxes& operator=(const BulletFallingBoxes&) = delete;
@@ -38,4 +39,4 @@ private:
 };
 
 // The baseline benchmark body: each iteration builds the scene untimed and times `steps` steps of `dt`.
-void RunBulletFallingBoxes(benchmark::State& state, int steps, float dt);
+void RunBulletFallingBoxes(benchmark::State& state, int steps, float dt, int solverIterations);

@@ -14,6 +14,8 @@ namespace
 {
 const int kSteps = 300;
 const float kStep = 0.02F;
+// Bullet's own default, which the direct scene keeps.
+const int kSolverIterations = 10;
 
 void BM_FallingBoxes_Kit(benchmark::State& state)
 {
@@ -41,6 +43,7 @@ void BM_FallingBoxes_Kit(benchmark::State& state)
         scene->createActor(ground);
         BodyDesc body;
         body.mass = 1.0F;
+        body.solverIterationCount = kSolverIterations;
         ActorDesc box;
         box.body = &body;
         ShapeDesc boxShape;
@@ -66,7 +69,7 @@ void BM_FallingBoxes_Kit(benchmark::State& state)
 
 void BM_FallingBoxes_Bullet(benchmark::State& state)
 {
-    RunBulletFallingBoxes(state, kSteps, kStep);
+    RunBulletFallingBoxes(state, kSteps, kStep, kSolverIterations);
 }
 } // namespace
 

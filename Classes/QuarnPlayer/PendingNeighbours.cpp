@@ -2,7 +2,7 @@
 // that have no library yet, so the player program links production code only. Each acts on an
 // empty module (no animation bindings exist in the data the builder writes) and goes when its issue
 // lands: the optional modules with their own issues (animation, terrain, navigation and UI in a later
-// batch), which also bring the stripped internal calls. The data builder compiles this file too.
+// batch). The data builder compiles this file too.
 
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Modules/ModuleRegistration.h"
@@ -17,4 +17,3 @@ void RegisterModule_Navigation() {}
 void RegisterModule_Animation() {}
 void RegisterModule_Terrain() {}
 void RegisterModule_UI() {}
-void RegisterAllStrippedInternalCalls() {}

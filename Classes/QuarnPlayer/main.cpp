@@ -12,12 +12,14 @@
 #include "Classes/QuarnAppController.h"
 #include "Classes/Sensors.h"
 #include "Classes/SystemVersion.h"
+#include "Platform/Oxbind/OxbindApi.h"
 #include "Platform/SearchPaths/SearchPaths.h"
 #include "Platform/SystemLog/SystemLog.h"
 #include "Platform/UIKit/ApplicationMain.h"
 #include "Platform/UIKit/Bundle.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
 
 bool LogToNSLogHandler(LogType type, const char* format, va_list args);
 const char** QuarnFontDirs();
@@ -90,6 +92,8 @@ int main(int argc, char** argv)
     if (QuarnParseCommandLine(argc, argv) != 1)
         return -1;
     InitializeScriptingBackend();
+    // The script manager opens the assemblies by name when it loads.
+    oxbind_register_assembly(kQuarnEngineAssemblyName, &RegisterQuarnEngineAssembly);
     RegisterMonoModules();
     SystemLog("-> registered mono modules %p\n", static_cast<const void*>(&constsection));
     RegisterFeatures();

@@ -569,11 +569,13 @@ template <class T>
 struct Construct
 {
     static void Raw(void* memory) { ::new (memory) T(RawInit()); }
-    // Runs the default constructor in place (the C# .ctor on an object made without one).
+    // Runs the default constructor in place (the C# .ctor on an object made without one). As in C#,
+    // fields without an initialiser keep what the object holds (no value-initialisation): the engine
+    // connects a proxy before its constructor runs, and the constructor may ask the engine about it.
     static void Default(void* object)
     {
         SetPending(object);
-        ::new (object) T();
+        ::new (object) T;
     }
     template <class... A>
     static System::Object* InvokeConstructor(const MethodInfoBase*, System::Object* self, void** params)

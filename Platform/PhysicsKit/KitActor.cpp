@@ -43,6 +43,8 @@ void MaterialImpl::loadFromDesc(const MaterialDesc& desc)
 ShapeImpl::ShapeImpl(ActorImpl& actor, const ShapeDesc& desc)
     : m_Actor(actor)
     , m_Skeleton(desc.ccdSkeleton)
+    , m_SkeletonHull(nullptr)
+    , m_SkinWidth(desc.skinWidth < 0.0F ? SDKParameter(kParamSkinWidth) : desc.skinWidth)
     , m_Type(desc.type)
     , m_LocalPose(desc.localPose)
     , m_Flags(desc.flags)
@@ -90,8 +92,20 @@ ShapeImpl::ShapeImpl(ActorImpl& actor, const ShapeDesc& desc)
             break;
     }
     MakeBulletShape();
+    MakeSkeletonHull();
     if (IsTrigger())
         m_Actor.OwnerScene().TriggerCountChanged(1);
+}
+
+void ShapeImpl::MakeSkeletonHull()
+{
+    delete m_SkeletonHull;
+    m_SkeletonHull = nullptr;
+    if (m_Skeleton == nullptr || m_Skeleton->getNbVertices() == 0)
+        return;
+    m_SkeletonHull = new btConvexHullShape(&m_Skeleton->getVertices()[0].x, int(m_Skeleton->getNbVertices()), sizeof(Vec3));
+    // The skeleton's own surface, without Bullet's margin around it.
+    m_SkeletonHull->setMargin(0.0F);
 }
 
 void ShapeImpl::MakeBulletShape()
@@ -138,6 +152,7 @@ ShapeImpl::~ShapeImpl()
         m_Actor.OwnerScene().TriggerCountChanged(-1);
     m_Actor.OwnerScene().ForgetShape(*this);
     m_Actor.OwnerScene().ForgetShapeInCloths(*this);
+    delete m_SkeletonHull;
     delete m_Shape;
     if (m_ConvexMesh != nullptr)
         m_ConvexMesh->RemoveReference();
@@ -282,7 +297,18 @@ void ShapeImpl::setHeight(float height)
 void ShapeImpl::setCCDSkeleton(CCDSkeleton* skeleton)
 {
     m_Skeleton = skeleton;
+    MakeSkeletonHull();
     m_Actor.UpdateCCD();
+}
+
+void ShapeImpl::setSkinWidth(float skinWidth)
+{
+    if (!(skinWidth >= 0.0F) || !std::isfinite(skinWidth))
+    {
+        KitError(kErrorInvalidParameter, "Shape::setSkinWidth: the skin width must not be negative");
+        return;
+    }
+    m_SkinWidth = skinWidth;
 }
 
 bool ShapeImpl::checkOverlapSphere(const Vec3& center, float radius) const
@@ -434,6 +460,7 @@ ActorImpl::ActorImpl(SceneImpl& scene, const ActorDesc& desc)
     , m_Target(btTransform::getIdentity())
     , m_IndexInScene(0)
     , m_WheelCount(0)
+    , m_HasCCD(false)
 {
     m_Empty = new btEmptyShape();
     btRigidBody::btRigidBodyConstructionInfo info(0.0F, nullptr, m_Empty, btVector3(0, 0, 0));
@@ -589,26 +616,11 @@ void ActorImpl::RebuildCollisionShape()
 
 void ActorImpl::UpdateCCD()
 {
-    // Bullet sweeps a sphere as wide as the thinnest skeleton once a step moves farther than it.
-    float radius = 0.0F;
+    // The scene's world sweeps the skeletons itself (Bullet's own swept sphere stays off).
+    m_HasCCD = false;
     for (Shape* shape : m_Shapes)
-    {
-        const CCDSkeleton* skeleton = shape->getCCDSkeleton();
-        if (skeleton == nullptr || skeleton->getNbVertices() == 0)
-            continue;
-        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-        for (uint32_t i = 0; i < skeleton->getNbVertices(); ++i)
-        {
-            lo.setMin(ToBt(skeleton->getVertices()[i]));
-            hi.setMax(ToBt(skeleton->getVertices()[i]));
-        }
-        const btVector3 half = (hi - lo) * 0.5F;
-        const float thinnest = std::min({half.x(), half.y(), half.z()});
-        if (thinnest > 0.0F && (radius == 0.0F || thinnest < radius))
-            radius = thinnest;
-    }
-    m_Body->setCcdMotionThreshold(radius);
-    m_Body->setCcdSweptSphereRadius(radius);
+        if (static_cast<ShapeImpl*>(shape)->SkeletonHull() != nullptr)
+            m_HasCCD = true;
 }
 
 Shape* ActorImpl::createShape(const ShapeDesc& desc)
@@ -637,6 +649,7 @@ void ActorImpl::releaseShape(Shape& shape)
     m_Shapes.erase(it);
     RebuildCollisionShape();
     delete static_cast<ShapeImpl*>(&shape);
+    UpdateCCD();
 }
 
 // ---- Poses -------------------------------------------------------------------------------------
@@ -713,6 +726,15 @@ void ActorImpl::ApplyKinematicTarget()
     if (m_HasTarget)
         m_Body->setWorldTransform(BodyTransformFor(m_Target));
     m_HasTarget = false;
+}
+
+void ActorImpl::ShiftBy(const btVector3& offset)
+{
+    btTransform transform = m_Body->getWorldTransform();
+    transform.setOrigin(transform.getOrigin() + offset);
+    m_Body->setCenterOfMassTransform(transform);
+    if (m_InWorld)
+        m_Scene.World().updateSingleAabb(m_Body);
 }
 
 void ActorImpl::AfterStep()

@@ -1,12 +1,13 @@
-// Capsule character controllers over Bullet's convex sweeps. A move is three passes of
-// sweep-and-slide with a capsule grown by the skin width: up (the upward motion plus the step
-// offset), along (the horizontal motion, sliding along what it meets as along walls) and down (the
-// downward motion plus the step climbed). When the down pass lands on a face too steep to stand on,
+// Capsule character controllers over Bullet's convex sweeps. The capsule stands along the up
+// direction (x, y or z); "up", "down" and "horizontal" below are along it and across it. A move is
+// three passes of sweep-and-slide with a capsule grown by the skin width: up (the upward motion plus
+// the step offset), along (the horizontal motion, sliding along what it meets as along walls) and
+// down (the downward motion plus the step climbed). When the down pass lands on a face too steep to stand on,
 // the move is made again without the step. Slopes are climbed only through the step offset, so one
 // long move stops at the foot of a slope. Hits are kept during the
 // passes and reported at the end of the move, in the order met, for the attempt that was kept.
-// Each controller stands in the scene as a kinematic actor with one capsule shape, so queries and
-// bodies see it.
+// Each controller stands in the scene as a kinematic actor with one capsule shape, so queries,
+// bodies and other controllers see it: controllers block each other (none pushes another).
 
 #include "Platform/PhysicsKit/Internal/KitInternal.h"
 
@@ -39,6 +40,29 @@ btVector3 ToBt(const ExtendedVec3& v)
 ExtendedVec3 ToExtended(const btVector3& v)
 {
     return ExtendedVec3{double(v.x()), double(v.y()), double(v.z())};
+}
+
+btVector3 UpAxis(int upDirection)
+{
+    btVector3 up(0, 0, 0);
+    up[upDirection] = 1.0F;
+    return up;
+}
+
+// The turn that lays the kit capsule (along its y axis) along the up direction.
+Quat UpOrientation(int upDirection)
+{
+    const float h = 0.70710678F;
+    if (upDirection == 0)
+        return Quat{0.0F, 0.0F, -h, h};
+    if (upDirection == 2)
+        return Quat{h, 0.0F, 0.0F, h};
+    return Quat{};
+}
+
+btVector3 Horizontal(const btVector3& v, const btVector3& up)
+{
+    return v - up * v.dot(up);
 }
 
 // The manager and its controllers live in the memory of the allocator the manager was made with.
@@ -102,16 +126,16 @@ private:
     };
     struct Attempt
     {
-        btVector3 position;
+        btVector3 position = btVector3(0, 0, 0);
         uint32_t flags = 0;
         bool ground = false;
-        btVector3 groundNormal;
-        btVector3 groundPoint;
+        btVector3 groundNormal = btVector3(0, 0, 0);
+        btVector3 groundPoint = btVector3(0, 0, 0);
         std::vector<Hit> hits;
     };
 
     void MakeSweepShape();
-    static btVector3 SurfaceNormal(const ShapeImpl& shape, const btVector3& point, const btVector3& center, const btVector3& contactNormal);
+    btVector3 SurfaceNormal(const ShapeImpl& shape, const btVector3& point, const btVector3& center, const btVector3& contactNormal) const;
     void Sweep(Attempt& attempt, const btVector3& motion, Pass pass, uint32_t activeGroups, float minDistance);
     void MoveAttempt(Attempt& attempt, const btVector3& displacement, float step, uint32_t activeGroups, float minDistance);
     void Report(const std::vector<Hit>& hits);
@@ -120,6 +144,8 @@ private:
     SceneImpl& m_Scene;
     ActorImpl& m_Actor;
     ExtendedVec3 m_Position;
+    int m_UpDirection;
+    btVector3 m_Up;
     float m_Radius;
     float m_Height;
     float m_SlopeLimit;
@@ -128,7 +154,7 @@ private:
     UserControllerHitReport* m_Callback;
     void* m_UserData;
     bool m_Collision;
-    btCapsuleShape* m_SweepShape;
+    btConvexShape* m_SweepShape;
 };
 
 class ControllerManagerImpl : public ControllerManager, public ManagerObject
@@ -161,7 +187,7 @@ private:
 bool CapsuleControllerDesc::isValid() const
 {
     const bool finite = std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z);
-    return finite && upDirection == 1 && std::isfinite(slopeLimit) && slopeLimit >= 0.0F && slopeLimit <= 1.0F &&
+    return finite && upDirection >= 0 && upDirection <= 2 && std::isfinite(slopeLimit) && slopeLimit >= 0.0F && slopeLimit <= 1.0F &&
            std::isfinite(skinWidth) && skinWidth >= 0.0F && std::isfinite(stepOffset) && stepOffset >= 0.0F && std::isfinite(radius) &&
            radius > 0.0F && std::isfinite(height) && height >= 0.0F;
 }
@@ -222,6 +248,8 @@ ControllerImpl::ControllerImpl(ControllerManagerImpl& manager, SceneImpl& scene,
     , m_Scene(scene)
     , m_Actor(actor)
     , m_Position(desc.position)
+    , m_UpDirection(desc.upDirection)
+    , m_Up(UpAxis(desc.upDirection))
     , m_Radius(desc.radius)
     , m_Height(desc.height)
     , m_SlopeLimit(desc.slopeLimit)
@@ -243,20 +271,24 @@ ControllerImpl::~ControllerImpl()
 void ControllerImpl::MakeSweepShape()
 {
     delete m_SweepShape;
-    m_SweepShape = new btCapsuleShape(m_Radius + m_SkinWidth, m_Height);
+    if (m_UpDirection == 0)
+        m_SweepShape = new btCapsuleShapeX(m_Radius + m_SkinWidth, m_Height);
+    else if (m_UpDirection == 2)
+        m_SweepShape = new btCapsuleShapeZ(m_Radius + m_SkinWidth, m_Height);
+    else
+        m_SweepShape = new btCapsuleShape(m_Radius + m_SkinWidth, m_Height);
 }
 
-btVector3 ControllerImpl::SurfaceNormal(const ShapeImpl& shape, const btVector3& point, const btVector3& center, const btVector3& contactNormal)
+btVector3 ControllerImpl::SurfaceNormal(const ShapeImpl& shape, const btVector3& point, const btVector3& center, const btVector3& contactNormal) const
 {
     // The capsule's round bottom meets an edge at a slant; the face under the touch tells whether
     // it can be stood on. Probe just beyond the touch, away from the capsule's axis.
-    btVector3 away = point - center;
-    away.setY(0.0F);
+    btVector3 away = Horizontal(point - center, m_Up);
     if (away.length2() > 1e-12F)
         away.normalize();
-    const btVector3 origin = point + away * 0.01F + btVector3(0.0F, 0.05F, 0.0F);
+    const btVector3 origin = point + away * 0.01F + m_Up * 0.05F;
     RaycastHit hit;
-    if (shape.raycast(Ray{FromBt(origin), Vec3{0.0F, -1.0F, 0.0F}}, 0.1F, hit) && hit.worldNormal.y > 0.0F)
+    if (shape.raycast(Ray{FromBt(origin), FromBt(-m_Up)}, 0.1F, hit) && PhysicsKit::ToBt(hit.worldNormal).dot(m_Up) > 0.0F)
         return PhysicsKit::ToBt(hit.worldNormal);
     return contactNormal;
 }
@@ -302,14 +334,14 @@ void ControllerImpl::Sweep(Attempt& attempt, const btVector3& motion, Pass pass,
                 attempt.groundPoint = callback.m_hitPointWorld;
                 attempt.groundNormal = SurfaceNormal(*callback.m_Shape, callback.m_hitPointWorld, attempt.position, normal);
                 // Standing ground stops the fall; a steeper slope lets it slide down.
-                if (attempt.groundNormal.y() >= m_SlopeLimit)
+                if (attempt.groundNormal.dot(m_Up) >= m_SlopeLimit)
                     return;
                 break;
             case kPassSide:
                 attempt.flags |= kControllerCollisionSides;
                 // Everything met sideways is a wall: slopes and steps are climbed by the step
                 // offset of the up and down passes, never by sliding up a rounded edge.
-                normal.setY(0.0F);
+                normal = Horizontal(normal, m_Up);
                 if (normal.length2() < 1e-12F)
                     return;
                 normal.normalize();
@@ -322,21 +354,22 @@ void ControllerImpl::Sweep(Attempt& attempt, const btVector3& motion, Pass pass,
 
 void ControllerImpl::MoveAttempt(Attempt& attempt, const btVector3& displacement, float step, uint32_t activeGroups, float minDistance)
 {
-    const float startY = attempt.position.y();
-    const float up = std::max(0.0F, displacement.y()) + step;
+    const float rise = displacement.dot(m_Up);
+    const float startHeight = attempt.position.dot(m_Up);
+    const float up = std::max(0.0F, rise) + step;
     if (up > 0.0F)
-        Sweep(attempt, btVector3(0.0F, up, 0.0F), kPassUp, activeGroups, minDistance);
+        Sweep(attempt, m_Up * up, kPassUp, activeGroups, minDistance);
     // The step only counts as far as it was climbed.
-    const float climbed = std::min(step, std::max(0.0F, attempt.position.y() - startY));
+    const float climbed = std::min(step, std::max(0.0F, attempt.position.dot(m_Up) - startHeight));
     // Only touches of the motion asked for tell the caller what is above or below.
-    if (displacement.y() <= 0.0F)
+    if (rise <= 0.0F)
         attempt.flags &= ~uint32_t(kControllerCollisionUp);
-    Sweep(attempt, btVector3(displacement.x(), 0.0F, displacement.z()), kPassSide, activeGroups, minDistance);
-    const float down = std::max(0.0F, -displacement.y()) + climbed;
+    Sweep(attempt, Horizontal(displacement, m_Up), kPassSide, activeGroups, minDistance);
+    const float down = std::max(0.0F, -rise) + climbed;
     const uint32_t flagsBeforeDown = attempt.flags;
     if (down > 0.0F)
-        Sweep(attempt, btVector3(0.0F, -down, 0.0F), kPassDown, activeGroups, minDistance);
-    if (displacement.y() >= 0.0F)
+        Sweep(attempt, m_Up * -down, kPassDown, activeGroups, minDistance);
+    if (rise >= 0.0F)
         attempt.flags = (attempt.flags & ~uint32_t(kControllerCollisionDown)) | (flagsBeforeDown & kControllerCollisionDown);
 }
 
@@ -350,16 +383,16 @@ void ControllerImpl::move(const Vec3& displacement, uint32_t activeGroups, float
         return;
     }
     const btVector3 start = ToBt(m_Position);
-    const bool sideways = motion.x() * motion.x() + motion.z() * motion.z() > 0.0F;
+    const bool sideways = Horizontal(motion, m_Up).length2() > 0.0F;
     const float step = sideways ? m_StepOffset : 0.0F;
     Attempt attempt;
     attempt.position = start;
     MoveAttempt(attempt, motion, step, activeGroups, minDistance);
     // Climbing onto ground too steep to stand on, or higher above the capsule's foot than the step
     // offset: the step is not taken.
-    const float foot = start.y() - m_Height * 0.5F - m_Radius - m_SkinWidth;
-    if (step > 0.0F && attempt.ground && attempt.position.y() > start.y() + motion.y() + kBackOff &&
-        (attempt.groundNormal.y() < m_SlopeLimit || attempt.groundPoint.y() - foot > step))
+    const float foot = start.dot(m_Up) - m_Height * 0.5F - m_Radius - m_SkinWidth;
+    if (step > 0.0F && attempt.ground && attempt.position.dot(m_Up) > start.dot(m_Up) + motion.dot(m_Up) + kBackOff &&
+        (attempt.groundNormal.dot(m_Up) < m_SlopeLimit || attempt.groundPoint.dot(m_Up) - foot > step))
     {
         attempt = Attempt();
         attempt.position = start;
@@ -457,6 +490,7 @@ Controller* ControllerManagerImpl::createController(Scene* scene, const CapsuleC
     body.flags |= kBodyKinematic;
     ActorDesc actorDesc;
     actorDesc.globalPose.position = FromBt(ToBt(desc.position));
+    actorDesc.globalPose.orientation = UpOrientation(desc.upDirection);
     actorDesc.body = &body;
     ShapeDesc shape;
     shape.type = kShapeCapsule;

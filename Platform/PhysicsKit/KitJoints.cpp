@@ -16,9 +16,6 @@ namespace PhysicsKit
 namespace
 {
 const float kLargest = 3.40282347e38F;
-// Bullet starts every joint's impulses from zero in each step (contacts it warm-starts): joints get
-// more solver iterations than contacts so that a loaded joint holds within a millimetre.
-const int kJointSolverIterations = 60;
 
 bool Finite(float value)
 {
@@ -254,6 +251,31 @@ public:
         return true;
     }
     void PreStep(float) override {}
+    void Project() override
+    {
+        if (m_Constraint == nullptr || m_State != kJointStateSimulating)
+            return;
+        int mode = 0;
+        float distance = 0.0F;
+        if (!Projection(mode, distance) || mode == 0)
+            return;
+        const btVector3 error = LinearError();
+        const float length = error.length();
+        if (!(length > distance))
+            return;
+        // Back to the projection distance, each side moved by its share of the inverse masses.
+        const btVector3 correction = error * (1.0F - distance / length);
+        ActorImpl* actor0 = static_cast<ActorImpl*>(m_Desc.actor[0]);
+        ActorImpl* actor1 = static_cast<ActorImpl*>(m_Desc.actor[1]);
+        const float w0 = actor0 != nullptr && actor0->IsSimulatedBody() ? actor0->Body()->getInvMass() : 0.0F;
+        const float w1 = actor1 != nullptr && actor1->IsSimulatedBody() ? actor1->Body()->getInvMass() : 0.0F;
+        if (!(w0 + w1 > 0.0F))
+            return;
+        if (w0 > 0.0F)
+            actor0->ShiftBy(correction * (w0 / (w0 + w1)));
+        if (w1 > 0.0F)
+            actor1->ShiftBy(-correction * (w1 / (w0 + w1)));
+    }
 
     // A descriptor's actors must live in this scene.
     bool ActorsInScene(const JointDesc& desc) const
@@ -269,7 +291,6 @@ public:
         m_Constraint = MakeConstraint();
         if (m_Constraint == nullptr)
             return;
-        m_Constraint->setOverrideNumSolverIterations(kJointSolverIterations);
         m_Constraint->setJointFeedback(&m_Feedback);
         m_Constraint->enableFeedback(true);
         m_Scene.World().addConstraint(m_Constraint, (m_Desc.jointFlags & kJointCollisionEnabled) == 0);
@@ -278,6 +299,10 @@ public:
 
 protected:
     virtual btTypedConstraint* MakeConstraint() = 0;
+    // The projection settings of the kind; false for a kind without projection.
+    virtual bool Projection(int&, float&) const { return false; }
+    // Where actor 1's joint point lies against where the joint lets it be, world space.
+    virtual btVector3 LinearError() const { return btVector3(0, 0, 0); }
 
     btRigidBody& BodyOf(int slot) const
     {
@@ -383,6 +408,13 @@ public:
     }
 
 protected:
+    bool Projection(int& mode, float& distance) const override
+    {
+        mode = m_Desc.projectionMode;
+        distance = m_Desc.projectionDistance;
+        return true;
+    }
+    btVector3 LinearError() const override { return WorldAnchor(1) - WorldAnchor(0); }
     btTypedConstraint* MakeConstraint() override
     {
         btTransform frames[2];
@@ -460,8 +492,104 @@ protected:
     }
 };
 
+// Bullet's spring constraint with the kit's linear limit: the limited linear axes keep actor 1's
+// joint point within a sphere (a circle for two axes, a segment for one) of the limit's radius
+// around actor 0's, through one row along the way out; Bullet's own per-axis limits would make a
+// box of it.
+class KitD6Constraint : public btGeneric6DofSpring2Constraint
+{
+public:
+    KitD6Constraint(btRigidBody& a, btRigidBody& b, const btTransform& frameA, const btTransform& frameB)
+        : btGeneric6DofSpring2Constraint(a, b, frameA, frameB, RO_XYZ)
+    {
+    }
+    // Axes as bits 0..2; no axes, no row.
+    void SetRadialLimit(int axes, float radius, float bounce)
+    {
+        m_Axes = axes;
+        m_Radius = radius;
+        m_Bounce = bounce;
+    }
+    // The coming step, for the row that stops at the limit without passing it.
+    void SetStep(float dt) { m_Step = dt; }
+    // The offset of B's joint point from A's along the limited axes (after calculateTransforms).
+    btVector3 LimitedOffset(int axes) const
+    {
+        const btVector3 d = getCalculatedTransformB().getOrigin() - getCalculatedTransformA().getOrigin();
+        btVector3 offset(0, 0, 0);
+        for (int i = 0; i < 3; ++i)
+            if ((axes & (1 << i)) != 0)
+            {
+                const btVector3 axis = getCalculatedTransformA().getBasis().getColumn(i);
+                offset += axis * axis.dot(d);
+            }
+        return offset;
+    }
+    void getInfo1(btConstraintInfo1* info) override
+    {
+        btGeneric6DofSpring2Constraint::getInfo1(info);
+        m_BaseRows = info->m_numConstraintRows;
+        m_Active = false;
+        if (m_Axes == 0)
+            return;
+        const btVector3 offset = LimitedOffset(m_Axes);
+        m_Distance = offset.length();
+        if (m_Distance <= 1e-6F)
+            return;
+        m_Direction = offset / m_Distance;
+        // Also before the limit when the step would carry the point past it.
+        const btVector3 rA = getCalculatedTransformA().getOrigin() - m_rbA.getCenterOfMassPosition();
+        const btVector3 rB = getCalculatedTransformB().getOrigin() - m_rbB.getCenterOfMassPosition();
+        m_Outward = (m_rbB.getVelocityInLocalPoint(rB) - m_rbA.getVelocityInLocalPoint(rA)).dot(m_Direction);
+        if (!(m_Distance > m_Radius) && !(m_Distance + std::max(m_Outward, 0.0F) * m_Step > m_Radius))
+            return;
+        m_Active = true;
+        ++info->m_numConstraintRows;
+        --info->nub;
+    }
+    void getInfo2(btConstraintInfo2* info) override
+    {
+        btGeneric6DofSpring2Constraint::getInfo2(info);
+        if (!m_Active)
+            return;
+        const int row = m_BaseRows * info->rowskip;
+        const btVector3 rA = getCalculatedTransformA().getOrigin() - m_rbA.getCenterOfMassPosition();
+        const btVector3 rB = getCalculatedTransformB().getOrigin() - m_rbB.getCenterOfMassPosition();
+        const btVector3 angularA = -rA.cross(m_Direction);
+        const btVector3 angularB = rB.cross(m_Direction);
+        for (int i = 0; i < 3; ++i)
+        {
+            info->m_J1linearAxis[row + i] = -m_Direction[i];
+            info->m_J2linearAxis[row + i] = m_Direction[i];
+            info->m_J1angularAxis[row + i] = angularA[i];
+            info->m_J2angularAxis[row + i] = angularB[i];
+        }
+        // Pull only: up to the limit within the step, back inside when past it, or away again at
+        // the bounce's share of the speed it came with.
+        float target = m_Distance <= m_Radius ? info->fps * (m_Radius - m_Distance) : info->fps * info->erp * (m_Radius - m_Distance);
+        if (m_Bounce > 0.0F && m_Outward > 0.0F)
+            target = std::min(target, -m_Bounce * m_Outward);
+        info->m_constraintError[row] = target;
+        info->m_lowerLimit[row] = -SIMD_INFINITY;
+        info->m_upperLimit[row] = 0.0F;
+        info->cfm[row] = 0.0F;
+    }
+
+private:
+    int m_Axes = 0;
+    float m_Radius = 0.0F;
+    float m_Bounce = 0.0F;
+    float m_Step = 1.0F / 60.0F;
+    int m_BaseRows = 0;
+    bool m_Active = false;
+    float m_Distance = 0.0F;
+    float m_Outward = 0.0F;
+    btVector3 m_Direction = btVector3(0, 0, 0);
+};
+
 // Bullet's spring constraint measures body B against body A in the frame (axis, normal, binormal):
-// A is actor 0 (or the world), B actor 1.
+// A is actor 0 (or the world), B actor 1. Soft limits (a limit with a spring) are not stops: past
+// them a spring and damper pull back before each step.
 class D6JointImpl : public JointOf<D6Joint, D6JointDesc>
 {
 public:
@@ -481,27 +609,115 @@ public:
         m_Desc.drivePosition = position;
         ApplyDrives();
     }
-    void PreStep(float) override { m_AnchorA = WorldAnchor(0); }
+    void PreStep(float dt) override
+    {
+        m_AnchorA = WorldAnchor(0);
+        KitD6Constraint* d6 = D6();
+        if (d6 == nullptr)
+            return;
+        d6->SetStep(dt);
+        d6->calculateTransforms();
+        btRigidBody& a = d6->getRigidBodyA();
+        btRigidBody& b = d6->getRigidBodyB();
+        bool pushed = false;
+        const int axes = LimitedLinearAxes();
+        if (axes != 0 && m_Desc.linearLimit.spring > 0.0F)
+        {
+            const btVector3 offset = d6->LimitedOffset(axes);
+            const float distance = offset.length();
+            if (distance > std::fabs(m_Desc.linearLimit.value) && distance > 0.0F)
+            {
+                const btVector3 n = offset / distance;
+                const btVector3 rA = d6->getCalculatedTransformA().getOrigin() - a.getCenterOfMassPosition();
+                const btVector3 rB = d6->getCalculatedTransformB().getOrigin() - b.getCenterOfMassPosition();
+                const float speed = (b.getVelocityInLocalPoint(rB) - a.getVelocityInLocalPoint(rA)).dot(n);
+                const float pull = m_Desc.linearLimit.spring * (distance - std::fabs(m_Desc.linearLimit.value)) +
+                                   m_Desc.linearLimit.damping * speed;
+                const btVector3 impulse = n * (pull * dt);
+                b.applyImpulse(-impulse, rB);
+                a.applyImpulse(impulse, rA);
+                pushed = true;
+            }
+        }
+        // Twist, swing 1, swing 2: Bullet's angles 0, 1, 2 about its axes.
+        const JointLimitSoftDesc* lows[3] = {&m_Desc.twistLimit.low, &m_Desc.swing1Limit, &m_Desc.swing2Limit};
+        const JointLimitSoftDesc* highs[3] = {&m_Desc.twistLimit.high, &m_Desc.swing1Limit, &m_Desc.swing2Limit};
+        const int motions[3] = {m_Desc.twistMotion, m_Desc.swing1Motion, m_Desc.swing2Motion};
+        for (int i = 0; i < 3; ++i)
+        {
+            if (motions[i] != kD6MotionLimited)
+                continue;
+            float low = i == 0 ? lows[i]->value : -std::fabs(lows[i]->value);
+            float high = i == 0 ? highs[i]->value : std::fabs(highs[i]->value);
+            const float angle = d6->getAngle(i);
+            const JointLimitSoftDesc* limit = angle > high ? highs[i] : (angle < low ? lows[i] : nullptr);
+            if (limit == nullptr || !(limit->spring > 0.0F))
+                continue;
+            const btVector3 axis = d6->getAxis(i);
+            const float excess = angle > high ? angle - high : angle - low;
+            const float speed = (b.getAngularVelocity() - a.getAngularVelocity()).dot(axis);
+            const btVector3 impulse = axis * ((limit->spring * excess + limit->damping * speed) * dt);
+            b.applyTorqueImpulse(-impulse);
+            a.applyTorqueImpulse(impulse);
+            pushed = true;
+        }
+        if (pushed)
+            WakeActors();
+    }
 
 protected:
+    bool Projection(int& mode, float& distance) const override
+    {
+        mode = m_Desc.projectionMode;
+        distance = m_Desc.projectionDistance;
+        return true;
+    }
+    btVector3 LinearError() const override
+    {
+        KitD6Constraint* d6 = D6();
+        d6->calculateTransforms();
+        const btVector3 d = d6->getCalculatedTransformB().getOrigin() - d6->getCalculatedTransformA().getOrigin();
+        btVector3 error(0, 0, 0);
+        const int linear[3] = {m_Desc.xMotion, m_Desc.yMotion, m_Desc.zMotion};
+        for (int i = 0; i < 3; ++i)
+            if (linear[i] == kD6MotionLocked)
+            {
+                const btVector3 axis = d6->getCalculatedTransformA().getBasis().getColumn(i);
+                error += axis * axis.dot(d);
+            }
+        const int axes = LimitedLinearAxes();
+        if (axes != 0)
+        {
+            const btVector3 offset = d6->LimitedOffset(axes);
+            const float distance = offset.length();
+            const float radius = std::fabs(m_Desc.linearLimit.value);
+            if (distance > radius)
+                error += offset * (1.0F - radius / distance);
+        }
+        return error;
+    }
     btTypedConstraint* MakeConstraint() override
     {
         btTransform frames[2];
         BodyFrames(frames, true);
-        btGeneric6DofSpring2Constraint* d6 = new btGeneric6DofSpring2Constraint(BodyOf(0), BodyOf(1), frames[0], frames[1], RO_XYZ);
+        KitD6Constraint* d6 = new KitD6Constraint(BodyOf(0), BodyOf(1), frames[0], frames[1]);
+        // Limited linear axes are the kit's sphere, not Bullet's per-axis stops.
         const int linear[3] = {m_Desc.xMotion, m_Desc.yMotion, m_Desc.zMotion};
         for (int i = 0; i < 3; ++i)
-        {
-            const float v = std::fabs(m_Desc.linearLimit.value);
-            SetMotion(*d6, i, linear[i], -v, v, m_Desc.linearLimit.restitution);
-        }
-        SetMotion(*d6, 3, m_Desc.twistMotion, m_Desc.twistLimit.low.value, m_Desc.twistLimit.high.value,
+            SetMotion(*d6, i, linear[i] == kD6MotionLimited ? kD6MotionFree : linear[i], 0.0F, 0.0F, 0.0F);
+        if (!(m_Desc.linearLimit.spring > 0.0F))
+            d6->SetRadialLimit(LimitedLinearAxes(), std::fabs(m_Desc.linearLimit.value), m_Desc.linearLimit.restitution);
+        const bool softTwist = m_Desc.twistLimit.low.spring > 0.0F || m_Desc.twistLimit.high.spring > 0.0F;
+        SetMotion(*d6, 3, softTwist && m_Desc.twistMotion == kD6MotionLimited ? kD6MotionFree : m_Desc.twistMotion,
+                  m_Desc.twistLimit.low.value, m_Desc.twistLimit.high.value,
                   std::max(m_Desc.twistLimit.low.restitution, m_Desc.twistLimit.high.restitution));
         // The middle angle of Bullet's measure stays short of a right angle.
         const float swing1 = std::min(std::fabs(m_Desc.swing1Limit.value), SIMD_HALF_PI - 0.01F);
-        SetMotion(*d6, 4, m_Desc.swing1Motion, -swing1, swing1, m_Desc.swing1Limit.restitution);
+        SetMotion(*d6, 4, m_Desc.swing1Limit.spring > 0.0F && m_Desc.swing1Motion == kD6MotionLimited ? kD6MotionFree : m_Desc.swing1Motion,
+                  -swing1, swing1, m_Desc.swing1Limit.restitution);
         const float swing2 = std::fabs(m_Desc.swing2Limit.value);
-        SetMotion(*d6, 5, m_Desc.swing2Motion, -swing2, swing2, m_Desc.swing2Limit.restitution);
+        SetMotion(*d6, 5, m_Desc.swing2Limit.spring > 0.0F && m_Desc.swing2Motion == kD6MotionLimited ? kD6MotionFree : m_Desc.swing2Motion,
+                  -swing2, swing2, m_Desc.swing2Limit.restitution);
         for (int axis = 0; axis < 6; ++axis)
             d6->setParam(BT_CONSTRAINT_STOP_ERP, 0.8F, axis);
         m_AnchorA = WorldAnchor(0);
@@ -511,6 +727,12 @@ protected:
     }
 
 private:
+    KitD6Constraint* D6() const { return static_cast<KitD6Constraint*>(m_Constraint); }
+    int LimitedLinearAxes() const
+    {
+        return (m_Desc.xMotion == kD6MotionLimited ? 1 : 0) | (m_Desc.yMotion == kD6MotionLimited ? 2 : 0) |
+               (m_Desc.zMotion == kD6MotionLimited ? 4 : 0);
+    }
     static void SetMotion(btGeneric6DofSpring2Constraint& d6, int index, int motion, float low, float high, float bounce)
     {
         if (motion == kD6MotionLocked)

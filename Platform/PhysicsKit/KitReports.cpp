@@ -22,7 +22,7 @@ public:
     }
     bool overlapping = false;
 };
-
+} // namespace
 
 const ShapeImpl* ShapeOfPoint(const ActorImpl& actor, const btCollisionObject* object, int childIndex)
 {
@@ -36,7 +36,6 @@ const ShapeImpl* ShapeOfPoint(const ActorImpl& actor, const btCollisionObject* o
         return nullptr;
     return static_cast<const ShapeImpl*>(compound->getChildShape(childIndex)->getUserPointer());
 }
-} // namespace
 
 void SceneImpl::DetectTriggers()
 {

@@ -51,23 +51,9 @@ bool ChildPairAllowed(const btCollisionShape* shape0, const btCollisionShape* sh
     return ShapesMayTouch(*a, *b);
 }
 
-float Combine(float a, float b, int mode)
-{
-    switch (mode)
-    {
-        case kCombineMin:
-            return std::min(a, b);
-        case kCombineMultiply:
-            return a * b;
-        case kCombineMax:
-            return std::max(a, b);
-        default:
-            return 0.5F * (a + b);
-    }
-}
-
 // Bullet multiplies the two bodies' friction and restitution; the kit combines the two shapes'
-// materials by the higher of their combine modes instead.
+// materials by the higher of their combine modes instead (the solver settles the friction of each
+// step: static or dynamic, anisotropic).
 bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int index0,
                   const btCollisionObjectWrapper* wrapper1, int, int index1)
 {
@@ -78,11 +64,11 @@ bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrappe
     const SceneImpl& scene = a->Owner().OwnerScene();
     const MaterialDesc& m0 = scene.MaterialFor(a->getMaterial());
     const MaterialDesc& m1 = scene.MaterialFor(b->getMaterial());
-    float friction = Combine(m0.dynamicFriction, m1.dynamicFriction, std::max(m0.frictionCombineMode, m1.frictionCombineMode));
+    float friction = CombineMaterialValues(m0.dynamicFriction, m1.dynamicFriction, std::max(m0.frictionCombineMode, m1.frictionCombineMode));
     if (((m0.flags | m1.flags) & kMaterialDisableFriction) != 0)
         friction = 0.0F;
     point.m_combinedFriction = friction * SDKParameter(kParamDynamicFrictionScaling);
-    point.m_combinedRestitution = Combine(m0.restitution, m1.restitution, std::max(m0.restitutionCombineMode, m1.restitutionCombineMode));
+    point.m_combinedRestitution = CombineMaterialValues(m0.restitution, m1.restitution, std::max(m0.restitutionCombineMode, m1.restitutionCombineMode));
     return true;
 }
 
@@ -132,8 +118,8 @@ SceneImpl::SceneImpl(SDKImpl& sdk, const SceneDesc& desc)
     m_Configuration->setConvexConvexMultipointIterations();
     m_Dispatcher = new KitDispatcher(m_Configuration);
     m_Broadphase = new btDbvtBroadphase();
-    m_Solver = new btSequentialImpulseConstraintSolver();
-    m_World = new btDiscreteDynamicsWorld(m_Dispatcher, m_Broadphase, m_Solver, m_Configuration);
+    m_Solver = CreateKitSolver();
+    m_World = CreateKitWorld(*this, m_Dispatcher, m_Broadphase, m_Solver, m_Configuration);
     m_World->setGravity(ToBt(m_Gravity));
     m_WorldShape = new btEmptyShape();
     m_WorldBody = new btRigidBody(btRigidBody::btRigidBodyConstructionInfo(0.0F, nullptr, m_WorldShape, btVector3(0, 0, 0)));
@@ -425,5 +411,7 @@ void SceneImpl::Step(float dt)
         if (actor->IsSimulatedBody())
             actor->AfterStep();
     CheckJointBreaks(dt);
+    for (JointImpl* joint : m_Joints)
+        joint->Project();
 }
 } // namespace PhysicsKit

@@ -1,7 +1,9 @@
 // Wheel shapes: before each step a ray from the shape's pose down its -y axis finds the ground
 // within the suspension travel plus the radius; the suspension spring and damper push the body up
 // at the contact, and the tire curves push against the slip along the wheel's forward (z) and side
-// (x) directions. The axle rolls freely (no motor or brake torque), so it follows the ground.
+// (x) directions, turned about y by the steer angle. The axle is a rim of the wheel's mass: the motor
+// torque drives it, the brake torque holds it back and the tire's longitudinal force, from the slip
+// between the rim and the ground, couples it to the body.
 
 #include "Platform/PhysicsKit/Internal/KitInternal.h"
 
@@ -91,6 +93,45 @@ void ShapeImpl::setInverseWheelMass(float inverseMass)
     m_Wheel.inverseWheelMass = inverseMass;
 }
 
+void ShapeImpl::setAxleSpeed(float speed)
+{
+    if (std::isfinite(speed))
+        m_AxleSpeed = speed;
+}
+
+void ShapeImpl::SetTorque(float& field, float torque, bool negativeAllowed, const char* refusal)
+{
+    if (!std::isfinite(torque) || (!negativeAllowed && !(torque >= 0.0F)))
+    {
+        KitError(kErrorInvalidParameter, refusal);
+        return;
+    }
+    // A torque acts on a sleeping car too.
+    if (torque != field)
+        m_Actor.wakeUp(kDefaultWakeCounter);
+    field = torque;
+}
+
+void ShapeImpl::setMotorTorque(float torque)
+{
+    SetTorque(m_Wheel.motorTorque, torque, true, "WheelShape::setMotorTorque: invalid torque");
+}
+
+void ShapeImpl::setBrakeTorque(float torque)
+{
+    SetTorque(m_Wheel.brakeTorque, torque, false, "WheelShape::setBrakeTorque: invalid torque");
+}
+
+void ShapeImpl::setSteerAngle(float angle)
+{
+    if (!std::isfinite(angle))
+    {
+        KitError(kErrorInvalidParameter, "WheelShape::setSteerAngle: invalid angle");
+        return;
+    }
+    m_Wheel.steerAngle = angle;
+}
+
 Shape* ShapeImpl::getContact(WheelContactData& contact) const
 {
     if (!m_WheelHit)
@@ -124,18 +165,33 @@ bool ShapeImpl::FindWheelGround()
     return true;
 }
 
+float ShapeImpl::DriveRim(float dt) const
+{
+    const float radius = m_Dimensions.x();
+    float rim = m_AxleSpeed * radius;
+    if (radius <= 0.0F)
+        return rim;
+    rim += m_Wheel.motorTorque / radius * m_Wheel.inverseWheelMass * dt;
+    const float brake = m_Wheel.brakeTorque / radius * m_Wheel.inverseWheelMass * dt;
+    return std::fabs(rim) <= brake ? 0.0F : rim - std::copysign(brake, rim);
+}
+
 void ShapeImpl::StepWheel(float dt, int wheelsInContact)
 {
     if (!m_WheelHit)
     {
+        // In the air the axle turns under its motor and brake alone.
+        m_AxleSpeed = m_Dimensions.x() > 0.0F ? DriveRim(dt) / m_Dimensions.x() : 0.0F;
         m_Contact = WheelContactData();
         return;
     }
     btRigidBody& body = *m_Actor.Body();
     const btTransform world = WorldTransform();
     const btVector3 up = world.getBasis().getColumn(1);
-    const btVector3 forward = world.getBasis().getColumn(2);
-    const btVector3 side = world.getBasis().getColumn(0);
+    const float steerCos = std::cos(m_Wheel.steerAngle);
+    const float steerSin = std::sin(m_Wheel.steerAngle);
+    const btVector3 forward = world.getBasis().getColumn(2) * steerCos + world.getBasis().getColumn(0) * steerSin;
+    const btVector3 side = world.getBasis().getColumn(0) * steerCos - world.getBasis().getColumn(2) * steerSin;
     const float radius = m_Dimensions.x();
     const float travel = m_Wheel.suspensionTravel;
     // Compression from full extension; past the travel the spring keeps pushing.
@@ -160,16 +216,45 @@ void ShapeImpl::StepWheel(float dt, int wheelsInContact)
     const float damping = std::clamp(spring.damper * compressionSpeed, -stopCompression, stopCompression);
     const float load = std::max(spring.spring * (compression - spring.targetValue * travel) + damping, 0.0F);
 
-    // Free rolling: the axle turns with the ground, so only the side slips.
+    // The rim: the motor drives it, then either the brake holds it still (what the tire does to it
+    // in the step is taken by the brake as far as the brake reaches) or it turns, braked, and the
+    // tire evens it with the ground. The tire pushes the body forward when the rim is faster than
+    // the ground, never more than evens the two out within the step.
+    const float inverseWheelMass = m_Wheel.inverseWheelMass;
     const float forwardSpeed = velocity.dot(forward);
-    m_AxleSpeed = radius > 0.0F ? forwardSpeed / radius : 0.0F;
-    const float longitudinalSlip = forwardSpeed - m_AxleSpeed * radius;
+    const float bodyShare = EffectiveMass(body, arm, forward) / float(sharing);
+    const float bodyInverse = bodyShare > 0.0F ? 1.0F / bodyShare : 0.0F;
+    float rim = m_AxleSpeed * radius;
+    float brake = 0.0F;
+    if (radius > 0.0F)
+    {
+        rim += m_Wheel.motorTorque / radius * inverseWheelMass * dt;
+        brake = m_Wheel.brakeTorque / radius * inverseWheelMass * dt;
+    }
+    const bool held = std::fabs(rim) <= brake;
+    if (held)
+    {
+        brake -= std::fabs(rim);
+        rim = 0.0F;
+    }
+    else
+    {
+        rim -= std::copysign(brake, rim);
+        brake = 0.0F;
+    }
+    const float longitudinalSlip = forwardSpeed - rim;
+    const float evenOut = std::fabs(longitudinalSlip) / (dt * ((held ? 0.0F : inverseWheelMass) + bodyInverse));
+    const float longitudinal = std::clamp(-m_Wheel.longitudalTireForceFunction.hermiteEval(longitudinalSlip), -evenOut, evenOut);
+    // The ground pushes the rim the other way; a holding brake takes what it can of that.
+    const float kick = -longitudinal * inverseWheelMass * dt;
+    rim += std::fabs(kick) <= brake ? 0.0F : kick - std::copysign(brake, kick);
+    m_AxleSpeed = radius > 0.0F ? rim / radius : 0.0F;
+
     const float lateralSlip = velocity.dot(side);
     float lateral = -m_Wheel.lateralTireForceFunction.hermiteEval(lateralSlip);
     // No more than stops the slip in this step, shared among the wheels on the ground.
     const float stop = std::fabs(lateralSlip) * EffectiveMass(body, arm, side) / (dt * float(sharing));
     lateral = std::clamp(lateral, -stop, stop);
-    const float longitudinal = -m_Wheel.longitudalTireForceFunction.hermiteEval(longitudinalSlip);
 
     // Applied once every wheel of the body has seen the same velocities.
     m_PendingImpulse = (up * load + side * lateral + forward * longitudinal) * dt;

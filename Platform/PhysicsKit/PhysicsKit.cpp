@@ -164,7 +164,8 @@ bool ShapeDesc::isValid() const
             return Finite(radius) && radius > 0.0F && Finite(wheel.suspensionTravel) && wheel.suspensionTravel >= 0.0F &&
                    wheel.suspension.spring >= 0.0F && wheel.suspension.damper >= 0.0F && Finite(wheel.suspension.targetValue) &&
                    wheel.longitudalTireForceFunction.isValid() && wheel.lateralTireForceFunction.isValid() &&
-                   wheel.inverseWheelMass > 0.0F && Finite(wheel.inverseWheelMass);
+                   wheel.inverseWheelMass > 0.0F && Finite(wheel.inverseWheelMass) && Finite(wheel.motorTorque) &&
+                   Finite(wheel.brakeTorque) && wheel.brakeTorque >= 0.0F && Finite(wheel.steerAngle);
         }
     }
     return false;

@@ -9,19 +9,25 @@
 // with combine modes, shape-group collision flags, actor-group pair flags), static, dynamic and
 // kinematic actors with box, sphere and capsule shapes, mass from shapes, sleeping with a wake
 // counter per body, kinematic targets, forces and torques in the force modes 0, 1, 2 and 5,
-// trigger shapes, contact and trigger reports (delivered in fetchResults), closest and all-hits ray
-// casts, sphere and box overlaps, per-shape ray and sphere tests, CCD skeletons; revolute, distance
-// and six-degree-of-freedom joints that break under load (reported in fetchResults); wheel shapes
-// with a raycast suspension and tire force curves; cooked triangle and convex meshes with their shapes (ray hits with face and barycentric
-// coordinates), height fields, capsule character controllers over Bullet's convex sweeps; cloth
-// with a position-based solver of the kit's own (Bullet's soft bodies do not fit the mesh-data
-// buffers): stretching and bending, damping, pressure, collision with every shape but wheels (triangle
-// meshes two-sided), self collision, attachments, tearing, sleep and skinning constraints.
-// Does not implement: height-field holes and per-sample materials (kept only), joint
-// projection and soft limits (kept and read back only), wheel motor and brake torques and steering,
-// anisotropic friction in contacts (the direction and flag are kept and read back only), per-body
-// solver iteration counts (kept and read back only), contact reports for pairs of a released actor.
-//
+// contacts with static friction while the surfaces stick and dynamic friction while they slide,
+// anisotropic friction along a material's direction, skin widths (shapes rest overlapping by the
+// pair's sum), each island solved with the largest solver iteration count of its bodies,
+// continuous collision from CCD skeletons (against static shapes, and dynamic ones with
+// kShapeDynamicDynamicCCD), trigger shapes, contact and trigger reports (delivered in
+// fetchResults), closest and all-hits ray casts, sphere and box overlaps, per-shape ray and sphere
+// tests; revolute, distance and six-degree-of-freedom joints that break under load (reported in
+// fetchResults), with soft limits (a spring past the limit), the linear limit as a sphere and
+// linear joint projection; wheel shapes with a raycast suspension, tire force curves, motor and
+// brake torques and steering; cooked triangle and convex meshes with their shapes (ray hits with
+// face and barycentric coordinates), height fields, capsule character controllers over Bullet's
+// convex sweeps standing along x, y or z; cloth with a position-based solver of the kit's own
+// (Bullet's soft bodies do not fit the mesh-data buffers): stretching and bending, damping,
+// pressure, collision with every shape but wheels (triangle meshes two-sided), self collision,
+// attachments, tearing, sleep and skinning constraints.
+// Does not implement: height-field holes and per-sample materials (kept only), the angular part
+// of joint projection (the projection angle is kept only), contact reports for pairs of a
+// released actor.
+
 // Poses, velocities and forces are given in the actor's frame and in world space as the caller
 // sees them; the kit converts them to and from the body's centre of mass.
 
@@ -891,11 +897,12 @@ public:
     virtual int onControllerHit(const ControllersHit& hit) = 0;
 };
 
-// A capsule standing along the y axis (the only up direction): its radius and the height of its
-// cylinder; the position is its centre.
+// A capsule standing along the up direction: its radius and the height of its cylinder; the
+// position is its centre.
 struct CapsuleControllerDesc
 {
     ExtendedVec3 position;
+    // The axis that points up: 0 x, 1 y, 2 z.
     int upDirection = 1;
     // Cosine of the steepest walkable slope.
     float slopeLimit = 0.707F;
@@ -1011,8 +1018,16 @@ public:
     virtual void setRadius(float radius) = 0;
     virtual float getHeight() const = 0;
     virtual void setHeight(float height) = 0;
+    // Continuous collision: the skeleton (inside the shape) is swept along each step's motion of a
+    // body and stops it where it would pass through another shape (static shapes; dynamic ones too
+    // with kShapeDynamicDynamicCCD), once the SDK's kParamContinuousCD is on and the motion
+    // exceeds the body's CCD motion threshold.
     virtual CCDSkeleton* getCCDSkeleton() const = 0;
     virtual void setCCDSkeleton(CCDSkeleton* skeleton) = 0;
+    // How far the shape may sink into others: two shapes rest overlapping by the sum of their skin
+    // widths. A shape takes the SDK's kParamSkinWidth when it is made (skinWidth -1).
+    virtual float getSkinWidth() const = 0;
+    virtual void setSkinWidth(float skinWidth) = 0;
     virtual uint32_t getCapsuleFlags() const = 0;
     // Mesh shapes: their mesh (null for other types) and flags.
     virtual ConvexMesh* getConvexMesh() const = 0;
@@ -1046,7 +1061,19 @@ public:
     virtual float getInverseWheelMass() const = 0;
     virtual void setInverseWheelMass(float inverseMass) = 0;
     virtual uint32_t getWheelFlags() const = 0;
+    // The axle's turning speed (radians per second); the motor torque drives it, the brake torque
+    // holds it back, the tire's longitudinal force couples it to the ground.
     virtual float getAxleSpeed() const = 0;
+    virtual void setAxleSpeed(float speed) = 0;
+    // Changing a torque wakes the body.
+    virtual float getMotorTorque() const = 0;
+    virtual void setMotorTorque(float torque) = 0;
+    // Not negative.
+    virtual float getBrakeTorque() const = 0;
+    virtual void setBrakeTorque(float torque) = 0;
+    // Radians about the shape's y axis, turning the wheel's forward and side directions.
+    virtual float getSteerAngle() const = 0;
+    virtual void setSteerAngle(float angle) = 0;
     // The ground under the wheel at the last step; null without contact.
     virtual Shape* getContact(WheelContactData& contact) const = 0;
 

@@ -386,6 +386,16 @@ template<> bool ScriptingObjectOfType<Object>::IsValidObjectReference() const
     return obj->GetClassID() != ClassID_MonoBehaviour;
 }
 
+Object* Scripting::ResolveScriptingWrapperInstanceID(int instanceID, int classID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    Object* object = PPtr<Object>(instanceID);
+    if (object == nullptr || !object->IsDerivedFrom(classID))
+        return nullptr;
+    return object;
+}
+
 bool Scripting::CompareBaseObjects(ScriptingObject* lhs, ScriptingObject* rhs)
 {
     const bool lhsNull = !ScriptingObjectOfType<Object>(lhs).IsValidObjectReference();

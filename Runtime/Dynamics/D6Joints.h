@@ -14,6 +14,10 @@ struct D6JointDesc;
 }
 
 // Degrees for angular limits, a distance for the linear one.
+// Logged once by the first configurable joint that turns projection on.
+inline constexpr const char* kProjectionAngleNotHonoured =
+    "ConfigurableJoint projection: the physics kit takes joints back by the projection distance only; the projection angle has no effect.";
+
 struct SoftJointLimit
 {
     float limit = 0.0F;
@@ -117,6 +121,10 @@ class ConfigurableJoint : public Joint
     void SetHighAngularXLimit(const SoftJointLimit& limit) { m_HighAngularXLimit = limit; }
     void SetAngularYLimit(const SoftJointLimit& limit) { m_AngularYLimit = limit; }
     void SetAngularZLimit(const SoftJointLimit& limit) { m_AngularZLimit = limit; }
+    void SetLinearLimit(const SoftJointLimit& limit) { m_LinearLimit = limit; }
+    void SetProjectionMode(int mode) { m_ProjectionMode = mode; }
+    void SetProjectionDistance(float distance) { m_ProjectionDistance = distance; }
+    void SetProjectionAngle(float degrees) { m_ProjectionAngle = degrees; }
     const Vector3f& GetSecondaryAxis() const { return m_SecondaryAxis; }
 
 protected:

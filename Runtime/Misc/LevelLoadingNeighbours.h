@@ -14,14 +14,9 @@
 
 class AwakeFromLoadQueue;
 
-// Legacy screen GUI, text meshes and particles: stand-ins until their issues (a later batch).
+// Legacy screen GUI and particles: stand-ins until their issues (a later batch).
 void InitGUIManager();
 void CleanupGUIManager();
-class TextMeshGenerator2
-{
-public:
-    static void Flush();
-};
 class ParticleSystem
 {
 public:

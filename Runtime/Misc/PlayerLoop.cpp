@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
+#include "Runtime/IMGUI/TextMeshGenerator2.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IAudio.h"
@@ -132,7 +133,7 @@ bool PlayerLoop(bool batchMode, bool performRendering)
         Quarn::GetScene().NotifyInvisible();
     if (RenderBufferManager* renderBuffers = GetRenderBufferManagerPtr())
         renderBuffers->GarbageCollect(15);
-    PlayerGUI::TextMeshGarbageCollect();
+    TextMeshGenerator2::GarbageCollect();
 
     CallSlot(kUpdateCanvasRectTransform);
     InputManager& input = GetInputManager();

@@ -12,7 +12,6 @@ bool PlayerGUI::GetMouseUsed()
 void PlayerGUI::Repaint() {}
 void PlayerGUI::ClearEvents() {}
 void PlayerGUI::SetDefaultFont() {}
-void PlayerGUI::TextMeshGarbageCollect() {}
 void PlayerGUI::AdvanceFontFrameCount() {}
 
 void InvokeSendMouseEvents(int, int) {}

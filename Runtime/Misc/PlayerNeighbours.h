@@ -5,7 +5,7 @@
 // (noted per entry); the player links their least forms (PlayerNeighbours.cpp: an empty module,
 // nothing to do), which go with those issues.
 
-// Legacy screen GUI, fonts and text meshes: stand-ins until their issues (a later batch).
+// Legacy screen GUI and fonts: stand-ins until their issues (a later batch).
 namespace PlayerGUI
 {
 void SendQueuedEvents();
@@ -13,7 +13,6 @@ bool GetMouseUsed();
 void Repaint();
 void ClearEvents();
 void SetDefaultFont();
-void TextMeshGarbageCollect();
 void AdvanceFontFrameCount();
 }
 

@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/IMGUI/TextMeshGenerator2.h"
 #include "Runtime/Math/FloatToHalf.h"
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Misc/Cursor.h"

@@ -66,9 +66,3 @@ void RegisterAllAvailableModuleICalls()
         if (gModules[i].registerIcallsCallback != nullptr)
             gModules[i].registerIcallsCallback();
 }
-
-void RegisterAllInternalCalls()
-{
-    RegisterAllStrippedInternalCalls();
-    RegisterAllAvailableModuleICalls();
-}

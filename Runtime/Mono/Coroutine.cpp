@@ -98,12 +98,6 @@ inline bool FinishMoveNext(Coroutine& coroutine, ScriptingException** exception,
     return moved;
 }
 
-// QuarnEngine.Coroutine::ReleaseCoroutine, called by the wrapper's finaliser.
-void ReleaseCoroutineFromWrapper(ScriptingObject* wrapper)
-{
-    if (Coroutine* coroutine = CoroutineFromManagedWrapper(wrapper))
-        Coroutine::CleanupCoroutineGC(coroutine);
-}
 } // namespace
 
 Coroutine::Coroutine()
@@ -417,11 +411,6 @@ void DoStopCoroutine(Coroutine* coroutine)
     {
         Coroutine::CleanupCoroutine(coroutine);
     }
-}
-
-void RegisterCoroutineInternalCalls()
-{
-    mono_add_internal_call("QuarnEngine.Coroutine::ReleaseCoroutine", reinterpret_cast<const void*>(&ReleaseCoroutineFromWrapper));
 }
 
 // ---- The script component's coroutines ------------------------------------------------------------

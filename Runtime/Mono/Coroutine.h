@@ -95,5 +95,3 @@ ScriptingObject* CreateManagedWrapperForCoroutine(Coroutine* coroutine);
 void DoStopCoroutine(Coroutine* coroutine);
 // The record a QuarnEngine.Coroutine stands for (its m_Ptr), or null.
 Coroutine* CoroutineFromManagedWrapper(ScriptingObject* wrapper);
-// Registers "QuarnEngine.Coroutine::ReleaseCoroutine", which the wrapper's finaliser calls.
-void RegisterCoroutineInternalCalls();

@@ -114,6 +114,12 @@ MonoManager* GetMonoManagerPtr()
     return static_cast<MonoManager*>(GetManagerPtrFromContext(kMonoManager));
 }
 
+bool InitializeOxbindFromMain(const std::string& configurationDirectory)
+{
+    oxbind_set_config_dir(configurationDirectory.c_str());
+    return true;
+}
+
 ScriptingClass* GetBuiltinScriptingClass(const char* name, bool optional)
 {
     return GetMonoManager().GetBuiltinMonoClass(name, optional);

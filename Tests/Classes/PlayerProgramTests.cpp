@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 #include "Tests/Support/XvfbServer.h"
@@ -136,6 +138,52 @@ TEST(PlayerProgram, HeadlessRunOf300FramesStartsLoadsAndTerminatesCleanly)
                                        "-> applicationWillTerminate()"});
     EXPECT_EQ(player.Text().find("Loading manager failed"), std::string::npos);
     EXPECT_EQ(player.Text().find("PlayerLoop called recursively!"), std::string::npos);
+}
+
+// The classes of "QuarnEngine.dll" that the engine looked up and did not find, from the start-up log.
+std::set<std::string> MissingEngineClasses(const std::string& text)
+{
+    std::set<std::string> missing;
+    std::istringstream lines(text);
+    std::string line;
+    const std::string type = "Unable to find type [QuarnEngine.dll]QuarnEngine.";
+    const std::string method = " in [QuarnEngine.dll]QuarnEngine.";
+    const std::string builtin = "Mono Class ";
+    while (std::getline(lines, line))
+    {
+        if (line.compare(0, type.size(), type) == 0)
+            missing.insert(line.substr(type.size()));
+        else if (line.compare(0, 21, "Unable to find method") == 0 && line.find(method) != std::string::npos)
+            missing.insert(line.substr(line.find(method) + method.size()));
+        else if (line.compare(0, builtin.size(), builtin) == 0)
+            missing.insert(line.substr(builtin.size(), line.find(' ', builtin.size()) - builtin.size()));
+    }
+    return missing;
+}
+
+TEST(PlayerProgram, OpensTheEngineAssemblyWhoseClassesLaterIssuesComplete)
+{
+    PlayerProcess player({"--frames", "1", "--headless"}, "");
+    ASSERT_TRUE(player.Started());
+    EXPECT_EQ(player.Wait(), 0) << player.Text();
+    const std::set<std::string> missing = MissingEngineClasses(player.Text());
+    // Nothing of the engine objects, components, behaviours, script components and value types.
+    for (const char* landed : {"Object", "GameObject", "Component", "Transform", "Behaviour", "MonoBehaviour", "ScriptableObject",
+                               "Coroutine", "Vector2", "Vector3", "Vector4", "Quaternion", "Matrix4x4", "Bounds", "Rect", "Color",
+                               "Color32", "LayerMask"})
+        EXPECT_EQ(missing.count(landed), 0u) << landed;
+    // What later issues bring; each removes its own here.
+    const std::set<std::string> later = {
+        "AnimationCurve", "AnimationEvent", "AnimationInfo", "AnimatorStateInfo", "AnimatorTransitionInfo", "Application",
+        "AssetBundleCreateRequest", "AssetBundleRequest", "AsyncOperation", "AttributeHelperEngine", "BoneWeight", "CacheIndex",
+        "Camera", "CharacterInfo", "Display", "Event", "Font", "GUI", "GUIStyle", "GUIUtility", "Gradient", "GradientAlphaKey",
+        "GradientColorKey", "HideInInspector", "HumanBone", "ISerializationCallbackReceiver", "Keyframe", "Particle", "RectOffset",
+        "RenderTexture", "Resolution", "ResourceRequest", "SendMouseEvents", "SerializeField", "SerializePrivateVariables",
+        "SetupCoroutine", "SkeletonBone", "SocialPlatforms.GameCenter.GameCenterPlatform",
+        "SocialPlatforms.GameCenter.GcAchievementData", "SocialPlatforms.GameCenter.GcAchievementDescriptionData",
+        "SocialPlatforms.GameCenter.GcScoreData", "SocialPlatforms.GameCenter.GcUserProfileData", "StackTraceUtility",
+        "TextGenerator", "UICharInfo", "UILineInfo", "UIVertex", "WaitForEndOfFrame", "WaitForFixedUpdate", "WaitForSeconds"};
+    EXPECT_EQ(missing, later);
 }
 
 TEST(PlayerProgram, ResignAndReactivationPauseBetweenTwoActivations)

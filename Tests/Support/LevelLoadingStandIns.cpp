@@ -1,8 +1,10 @@
 // Recording stand-ins for the neighbours engine start-up, clean-up and level loading call before
 // their subsystems exist (Runtime/Misc/LevelLoadingNeighbours.h): each appends its name to the call
 // log. The replacing scene load does what the player's does: unload, then complete. The pool of
-// temporary render textures is recorded here too, so the order of its life-cycle calls shows.
+// temporary render textures and the text-mesh cache's flush are recorded here too, so the order of
+// their life-cycle calls shows (these programs link nothing else of the text layout).
 
+#include "Runtime/IMGUI/TextMeshGenerator2.h"
 #include "Runtime/Misc/LevelLoadingNeighbours.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Tests/Support/EngineCallLog.h"

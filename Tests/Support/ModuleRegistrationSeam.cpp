@@ -60,8 +60,3 @@ void RegisterModule_UI()
 {
     RegisterModule<6>();
 }
-
-void RegisterAllStrippedInternalCalls()
-{
-    gSeam.icallRegistrations.push_back("Stripped");
-}

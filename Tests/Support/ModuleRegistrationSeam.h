@@ -1,7 +1,6 @@
 #pragma once
 
-// Test stand-ins for the engine modules' registration entries and the generated internal-call list
-// until those modules exist. Each entry registers a record whose internal-call function logs its
+// Test stand-ins for the engine modules' registration entries until those modules exist. Each entry registers a record whose internal-call function logs its
 // module's name.
 
 #include <string>
@@ -11,7 +10,7 @@ struct ModuleRegistrationSeam
 {
     // Names of the module entries in the order they were called ("Navigation", "Audio", ...).
     std::vector<std::string> moduleEntries;
-    // Names of the internal-call registrations in the order they ran ("Stripped" for the generated list).
+    // Names of the modules' internal-call registrations in the order they ran.
     std::vector<std::string> icallRegistrations;
 };
 

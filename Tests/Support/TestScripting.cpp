@@ -1,18 +1,20 @@
 #include "Tests/Support/TestScripting.h"
 
 #include "Platform/Oxbind/OxbindApi.h"
-#include "Runtime/Mono/Coroutine.h"
+#include "Classes/Native/InternalCallRegistration.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
-#include "Tests/Support/FixtureEngineAssembly.h"
+#include "Tests/Support/PendingEngineClasses.h"
 
 void StartTestScripting()
 {
     static bool started = false;
     if (started)
         return;
-    RegisterCoroutineInternalCalls();
+    // The bindings before the run time starts, as the player's start-up does (the player's own calls
+    // only where the program has the player: RegisterAllStrippedInternalCalls).
+    RegisterEngineInternalCalls();
     oxbind_init("Oxbind Root Domain");
-    RegisterFixtureEngineAssembly();
+    RegisterTestEngineAssembly();
     started = true;
 }
 

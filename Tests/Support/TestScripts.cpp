@@ -2,7 +2,7 @@
 
 void CallTestScriptHook(const std::function<void(MonoBehaviour&)>& hook, QuarnEngine::Object* self)
 {
-    ::Object* component = self->GetCachedPtr();
+    ::Object* component = static_cast< ::Object*>(self->GetCachedPtr());
     if (hook && component != nullptr)
         hook(*static_cast<MonoBehaviour*>(component));
 }

@@ -1,4 +1,4 @@
-// Script component classes for tests: real script classes on the fixture engine assembly whose
+// Script component classes for tests: real script classes on the engine's assembly whose
 // Update, FixedUpdate, LateUpdate, OnDestroy and Awake call per-class hooks. A class declares only the
 // methods its definition lists, so it joins only those update lists.
 //
@@ -11,7 +11,7 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Tests/Support/FixtureEngineAssembly.h"
+#include "Tests/Support/PendingEngineClasses.h"
 
 enum TestScriptMethods
 {

@@ -26,7 +26,10 @@
 #include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
@@ -126,6 +129,10 @@ DataBuilderEngine::DataBuilderEngine()
     RegisterClass_Camera();
     RegisterClass_Light();
     RegisterClass_Mesh();
+    // Scenes carry script components and their script assets.
+    RegisterClass_TextAsset();
+    RegisterClass_MonoScript();
+    RegisterClass_MonoBehaviour();
     // The built-in resources' spot cookie.
     RegisterClass_Texture();
     RegisterClass_Texture2D();

@@ -108,6 +108,8 @@ public:
     void setHeight(float height) override;
     CCDSkeleton* getCCDSkeleton() const override { return m_Skeleton; }
     void setCCDSkeleton(CCDSkeleton* skeleton) override;
+    float getSkinWidth() const override { return m_SkinWidth; }
+    void setSkinWidth(float skinWidth) override;
     uint32_t getCapsuleFlags() const override { return m_CapsuleFlags; }
     ConvexMesh* getConvexMesh() const override;
     TriangleMesh* getTriangleMesh() const override;
@@ -130,10 +132,20 @@ public:
     void setInverseWheelMass(float inverseMass) override;
     uint32_t getWheelFlags() const override { return m_Wheel.wheelFlags; }
     float getAxleSpeed() const override { return m_AxleSpeed; }
+    void setAxleSpeed(float speed) override;
+    float getMotorTorque() const override { return m_Wheel.motorTorque; }
+    void setMotorTorque(float torque) override;
+    float getBrakeTorque() const override { return m_Wheel.brakeTorque; }
+    void setBrakeTorque(float torque) override;
+    float getSteerAngle() const override { return m_Wheel.steerAngle; }
+    void setSteerAngle(float angle) override;
     Shape* getContact(WheelContactData& contact) const override;
     bool IsWheel() const { return m_Type == kShapeWheel; }
     // Suspension and tire forces for the coming step of dt; wheelsInContact shares the tire grip.
     void StepWheel(float dt, int wheelsInContact);
+    // The rim's speed after the step's motor and brake torques, before the tire.
+    float DriveRim(float dt) const;
+    void SetTorque(float& field, float torque, bool negativeAllowed, const char* refusal);
     void ApplyWheelImpulse();
     // Whether the wheel's ray finds ground now (kept for StepWheel).
     bool FindWheelGround();
@@ -150,13 +162,18 @@ public:
     bool HasRadius() const { return m_Type == kShapeSphere || m_Type == kShapeCapsule || m_Type == kShapeWheel; }
     // A mesh shape's ray hit on a triangle: the face and its barycentric (u, v) of the impact.
     void FillFaceHit(int face, RaycastHit& hit) const;
+    // The skeleton as a hull Bullet can sweep (null without a skeleton).
+    const btConvexShape* SkeletonHull() const { return m_SkeletonHull; }
 
 private:
     // Makes Bullet's shape from the type and m_Dimensions, and gives it to the actor.
     void MakeBulletShape();
+    void MakeSkeletonHull();
 
     ActorImpl& m_Actor;
     CCDSkeleton* m_Skeleton;
+    btConvexHullShape* m_SkeletonHull;
+    float m_SkinWidth;
     ShapeType m_Type;
     Pose m_LocalPose;
     uint32_t m_Flags;
@@ -202,6 +219,8 @@ public:
     // After a step of dt: true with the impulse when the load went past the limits; the joint is
     // broken then.
     virtual bool CheckBreak(float dt, float& impulse) = 0;
+    // After a step: a joint error past the projection distance is taken back to it.
+    virtual void Project() {}
 };
 JointImpl* CreateJointImpl(SceneImpl& scene, const JointDesc& desc);
 JointImpl* JointImplOf(Joint& joint);
@@ -285,14 +304,18 @@ public:
     ShapeImpl* DirectShape() const { return m_DirectShape; }
     // Moves a kinematic body to its target before a step.
     void ApplyKinematicTarget();
+    // Moves the body by the offset, velocities kept (joint projection).
+    void ShiftBy(const btVector3& offset);
     // After a step: the angular velocity limit.
     void AfterStep();
     void AddToWorld();
     void RemoveFromWorld();
     // Rebuilds the body's collision shape from the shapes and the mass frame.
     void RebuildCollisionShape();
-    // Bullet's swept-sphere CCD from the shapes' skeletons.
+    // Whether a shape of this body has a skeleton for continuous collision.
     void UpdateCCD();
+    bool HasCCD() const { return m_HasCCD; }
+    float CCDMotionThreshold() const { return m_CCDMotionThreshold; }
     void SetIndexInScene(size_t index) { m_IndexInScene = index; }
     size_t IndexInScene() const { return m_IndexInScene; }
     const btTransform& MassFrame() const { return m_MassFrame; }
@@ -340,6 +363,7 @@ private:
     size_t m_IndexInScene;
     std::vector<JointImpl*> m_Joints;
     int m_WheelCount;
+    bool m_HasCCD;
 };
 
 class SDKImpl;
@@ -359,6 +383,17 @@ bool LoadMeshBody(const Stream& stream, std::vector<Vec3>& points, std::vector<u
 
 // The kit shape Bullet's hit names: the actor's direct shape or the compound's child.
 ShapeImpl* ShapeOfHit(const btCollisionObject* object, const btCollisionWorld::LocalShapeInfo* info);
+// The kit shape of one side of a contact point (the child index of a compound).
+const ShapeImpl* ShapeOfPoint(const ActorImpl& actor, const btCollisionObject* object, int childIndex);
+
+// Two materials' values by a combine mode (CombineMode).
+float CombineMaterialValues(float a, float b, int mode);
+// The scene's solver: each island solved with the largest iteration count its bodies ask for,
+// contacts with the kit's materials (static and dynamic friction, anisotropy) and skin widths.
+btSequentialImpulseConstraintSolver* CreateKitSolver();
+// The scene's world: Bullet's, with the kit's continuous collision before bodies move.
+btDiscreteDynamicsWorld* CreateKitWorld(SceneImpl& scene, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                                        btConstraintSolver* solver, btCollisionConfiguration* configuration);
 
 // Cooked meshes. Shapes hold a reference; Bullet's shapes over them are made per shape, sharing the
 // mesh's data and (for triangles) its bounding-volume tree.

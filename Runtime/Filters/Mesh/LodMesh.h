@@ -153,6 +153,8 @@ class Mesh : public NamedObject
     const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
     bool IsReadable() const { return m_IsReadable; }
     bool GetVertexColorsSwizzled() const { return m_VertexColorsSwizzled; }
+    // For code that writes the colour bytes itself: which order they are in.
+    void SetVertexColorsSwizzled(bool swizzled) { m_VertexColorsSwizzled = swizzled; }
     uint32_t GetMeshIDSmall() const { return m_MeshIDSmall; }
     int GetInstantiatedForID() const { return m_InstantiatedForID; }
     int GetMeshCompression() const { return m_MeshCompression; }

@@ -108,6 +108,9 @@ ScriptingString* scripting_string_new(const char* utf8);
 ScriptingString* scripting_string_new(const char* utf8, unsigned byteCount);
 // UTF-8 of a script string ("" for null); lone surrogates are kept as 3-byte sequences.
 std::string scripting_cpp_string_for(ScriptingString* string);
+// The string's UTF-16 code units in place (valid while the string lives) and their count.
+const uint16_t* scripting_string_chars(ScriptingString* string);
+int scripting_string_length(ScriptingString* string);
 
 // Arrays
 ScriptingArray* scripting_array_new(ScriptingClass* elementClass, int elementSize, size_t length);

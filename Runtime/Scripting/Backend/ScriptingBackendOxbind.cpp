@@ -217,6 +217,13 @@ ScriptingString* scripting_string_new(const char* utf8, unsigned byteCount)
     return oxbind_string_new_len(utf8, byteCount);
 }
 
+const uint16_t* scripting_string_chars(ScriptingString* string)
+{
+    return reinterpret_cast<const uint16_t*>(oxbind_string_chars(string));
+}
+
+int scripting_string_length(ScriptingString* string) { return oxbind_string_length(string); }
+
 namespace
 {
 // The conversion buffer is released on every path, also when building the text throws.

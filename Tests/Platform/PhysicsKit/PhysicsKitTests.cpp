@@ -71,6 +71,9 @@ Pose At(float x, float y, float z)
     return pose;
 }
 
+// Two shapes of the SDK's default skin width rest this deep in each other.
+const float kRestDepth = 2.0F * 0.025F;
+
 class PhysicsKitTest : public ::testing::Test
 {
 protected:
@@ -443,11 +446,12 @@ TEST_F(PhysicsKitTest, ADroppedBoxComesToRestOnTheGroundSleepsAndWakesOnAForce)
     {
         scene->simulate(0.02F);
         const Vec3 v = box->getLinearVelocity();
-        if (steps > 50 && std::fabs(box->getGlobalPosition().y - 0.5F) <= 0.02F && std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) < 1e-3F)
+        if (steps > 50 && std::fabs(box->getGlobalPosition().y - (0.5F - kRestDepth)) <= 0.005F &&
+            std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) < 1e-3F)
             break;
     }
     EXPECT_LT(steps, 150) << "at rest within 150 steps";
-    EXPECT_NEAR(box->getGlobalPosition().y, 0.5F, 0.02F);
+    EXPECT_NEAR(box->getGlobalPosition().y, 0.5F - kRestDepth, 0.005F);
     for (int i = 0; i < 100 && !box->isSleeping(); ++i)
         scene->simulate(0.02F);
     EXPECT_TRUE(box->isSleeping());
@@ -582,8 +586,8 @@ TEST_F(PhysicsKitTest, AClearedGroupFlagLetsShapesOfTheTwoGroupsPassThrough)
 
     Steps(100);
     EXPECT_LT(through->getGlobalPosition().y, -5.0F);
-    EXPECT_NEAR(stopped->getGlobalPosition().y, 0.5F, 0.02F);
-    EXPECT_NEAR(compound->getGlobalPosition().y, 0.5F, 0.05F);
+    EXPECT_NEAR(stopped->getGlobalPosition().y, 0.5F - kRestDepth, 0.005F);
+    EXPECT_NEAR(compound->getGlobalPosition().y, 0.5F - kRestDepth, 0.005F);
 }
 
 TEST_F(PhysicsKitTest, AKinematicActorMovedByTargetsPushesARestingBox)
@@ -663,7 +667,7 @@ TEST_F(PhysicsKitTest, EachShapeRestsOnTheGroundAtItsExtent)
     EXPECT_NEAR(actors[0]->getMass(), 0.8F * 0.6F * 0.4F, 1e-6F);
     Steps(150);
     for (size_t i = 0; i < cases.size(); ++i)
-        EXPECT_NEAR(actors[i]->getGlobalPosition().y, cases[i].restingY, 0.02F) << cases[i].what;
+        EXPECT_NEAR(actors[i]->getGlobalPosition().y, cases[i].restingY - kRestDepth, 0.005F) << cases[i].what;
 }
 
 // ---- Reports and queries -------------------------------------------------------------------------
@@ -760,6 +764,7 @@ TEST_F(PhysicsKitTest, ContactReportsFollowTheActorGroupFlagsOnePerPairAndStep)
     ActorDesc desc;
     desc.globalPose = At(0, 0.5F, 0);
     desc.body = &body;
+    desc.globalPose = At(0, 0.5F - kRestDepth, 0);
     ShapeDesc left, right;
     left.dimensions = right.dimensions = V(0.5F, 0.5F, 0.5F);
     left.localPose = At(-1, 0, 0);
@@ -1330,7 +1335,7 @@ TEST_F(KitMeshTest, ABallRollsDownAMeshRampAndOffItsEdge)
     }
     EXPECT_TRUE(onRamp) << "it rolled along the ramp";
     EXPECT_GT(ball->getGlobalPosition().x, 4.0F) << "and off its lower edge";
-    EXPECT_NEAR(lowest, 0.25F, 0.05F) << "down to the ground";
+    EXPECT_NEAR(lowest, 0.25F - kRestDepth, 0.05F) << "down to the ground";
 }
 
 TEST_F(KitMeshTest, AConvexHullFromPointsWeighsItsVolumeAndRestsOnItsLowestPoint)
@@ -1535,6 +1540,37 @@ TEST_F(KitControllerTest, LandingReportsBelowAndControllersAreHitAsControllers)
     other->getActor()->getShapes()[0]->setGroup(5);
     controller->move(V(1.0F, 0, 0), ~(1u << 5), 0.0F, flags);
     EXPECT_EQ(flags, 0u);
+}
+
+TEST_F(KitControllerTest, AControllerStandingAlongZClimbsAStepAlongZ)
+{
+    // Gravity and up along z: a floor whose top is z = 0 and a 0.3 step from x = 1.5 on.
+    scene->setGravity(V(0, 0, -9.81F));
+    StaticBox(V(0, 0, -0.5F), V(50, 50, 0.5F));
+    StaticBox(V(3, 0, 0.15F), V(1.5F, 5, 0.15F));
+    CapsuleControllerDesc desc;
+    desc.upDirection = 2;
+    desc.radius = 0.3F;
+    desc.height = 1.4F;
+    desc.skinWidth = 0.08F;
+    desc.stepOffset = 0.4F;
+    desc.position = ExtendedVec3{0, 0, 1.0 + 0.08 + 0.001};
+    Controller* controller = manager->createController(scene, desc);
+    ASSERT_NE(controller, nullptr);
+    // The capsule stands along z: a ray down z meets its top 1 above its centre.
+    RaycastHit hit;
+    ASSERT_EQ(scene->raycastClosestShape(Ray{V(0, 0, 5), V(0, 0, -1)}, kAllShapes, hit, 0xFFFFFFFFu, 10.0F),
+              controller->getActor()->getShapes()[0]);
+    EXPECT_NEAR(hit.worldImpact.z, 1.0F + 1.081F, 0.01F);
+
+    uint32_t flags = 0;
+    for (int i = 0; i < 60; ++i)
+        controller->move(V(0.05F, 0, -0.02F), 0xFFFFFFFFu, 0.0F, flags);
+    const Vec3 p = At(*controller);
+    EXPECT_GT(p.x, 2.0F) << "over the step";
+    EXPECT_NEAR(p.z, 1.081F + 0.3F, 0.02F) << "standing on it";
+    EXPECT_NEAR(p.y, 0.0F, 1e-4F);
+    EXPECT_EQ(flags, uint32_t(kControllerCollisionDown));
 }
 
 TEST_F(KitMeshTest, AHeightFieldStartsAtItsFirstSampleWithRowsAlongXAndScaledHeights)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 #include "Tests/Support/ModuleRegistrationSeam.h"
 
@@ -61,8 +62,10 @@ TEST(ModuleRegistration, ModulesRegisterOnceAndTheirInternalCallsEveryTime)
     EXPECT_THAT(seam.moduleEntries,
                 ElementsAre("Navigation", "Animation", "Physics", "Terrain", "Physics2D", "Audio", "UI"));
     EXPECT_EQ(7, GetRegisteredModuleCount());
+    // The bindings' table ran too.
+    EXPECT_NE(nullptr, oxbind_lookup_internal_call("QuarnEngine.Behaviour::get_enabled()"));
     EXPECT_THAT(seam.icallRegistrations,
-                ElementsAre("Stripped", "Navigation", "Animation", "Physics", "Terrain", "Physics2D", "Audio", "UI",
+                ElementsAre("Navigation", "Animation", "Physics", "Terrain", "Physics2D", "Audio", "UI",
                             "Navigation", "Animation", "Physics", "Terrain", "Physics2D", "Audio", "UI"));
 }
 }

@@ -379,3 +379,18 @@ TEST_F(CharacterControllerTest, MovesPassThroughLayersTheCollisionMatrixSeparate
     EXPECT_EQ(controller.GetController()->getActor()->getShapes()[0]->getGroup(), 8u) << "the layer reaches the kit's capsule";
     EXPECT_EQ(controller.Move(Vector3f(-3, 0, 0)), 1u);
 }
+
+TEST_F(CharacterControllerTest, ControllersThatMeetBlockEachOtherWithoutAHitMessage)
+{
+    // The controller's hit report answers a controller hit with no action: the mover stops at the
+    // other capsule (both skins apart), the other is not pushed, and no message is sent for it.
+    NewGround();
+    CharacterController& mover = NewController(0, 0, true);
+    CharacterController& other = NewController(2, 0, true);
+    const Vector3f otherAt = TransformOf(other).GetPosition();
+    EXPECT_EQ(Walk(mover, Vector3f(0.2F, -0.01F, 0), 10) & 1u, 1u) << "touched at the side";
+    EXPECT_NEAR(TransformOf(mover).GetPosition().x, 2.0F - 0.6F - 0.08F, 0.02F);
+    EXPECT_EQ(TransformOf(other).GetPosition(), otherAt);
+    for (const HeardHit& hit : HeardHits())
+        EXPECT_NE(hit.collider, &other) << "only the ground is reported";
+}

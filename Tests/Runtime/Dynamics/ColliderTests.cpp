@@ -52,10 +52,10 @@ TEST_F(ColliderTest, BodiesOfEachShapeComeToRestOnTheGround)
     capsuleObject.Activate();
 
     RunSteps(150);
-    EXPECT_NEAR(TransformOf(box).GetPosition().y, 0.5F, 0.02F);
+    EXPECT_NEAR(TransformOf(box).GetPosition().y, 0.5F - kRestDepth, 0.005F);
     EXPECT_LT(Magnitude(box.GetVelocity()), 1e-3F);
-    EXPECT_NEAR(TransformOf(sphere).GetPosition().y, 0.5F, 0.02F);
-    EXPECT_NEAR(TransformOf(capsule).GetPosition().y, 0.5F, 0.02F);
+    EXPECT_NEAR(TransformOf(sphere).GetPosition().y, 0.5F - kRestDepth, 0.005F);
+    EXPECT_NEAR(TransformOf(capsule).GetPosition().y, 0.5F - kRestDepth, 0.005F);
     EXPECT_EQ(box.GetMass(), 1.0F) << "the body keeps its mass; the shape gives it a frame";
     EXPECT_EQ(m_Log.EntryCount(), 0u);
 }
@@ -74,7 +74,7 @@ TEST_F(ColliderTest, FiveStackedBoxesSettleAndSleep)
     RunSteps(400);
     for (int i = 0; i < 5; ++i)
     {
-        EXPECT_NEAR(TransformOf(*bodies[i]).GetPosition().y, 0.5F + float(i), 0.05F) << "box " << i;
+        EXPECT_NEAR(TransformOf(*bodies[i]).GetPosition().y, 0.5F + float(i) - kRestDepth * float(i + 1), 0.03F) << "box " << i;
         EXPECT_TRUE(bodies[i]->IsSleeping()) << "box " << i;
     }
 }

@@ -83,6 +83,22 @@ protected:
         return joint;
     }
 
+    // A body of the mass at the origin on a configurable joint to the world point there, its
+    // linear motions limited to the radius (z locked when only x and y are), turning free, without
+    // gravity.
+    static Quarn::ConfigurableJoint& NewLimitedBody(GameObject*& owner, float radius, float spring, bool zLimited = true)
+    {
+        Quarn::ConfigurableJoint& joint = NewJoint<Quarn::ConfigurableJoint>(Vector3f(0, 0, 0), ClassID_ConfigurableJoint, &owner);
+        joint.SetAnchor(Vector3f(0, 0, 0));
+        SoftJointLimit limit;
+        limit.limit = radius;
+        limit.spring = spring;
+        joint.SetLinearLimit(limit);
+        joint.SetMotions(1, 1, zLimited ? 1 : 0, 2, 2, 2);
+        owner->QueryComponent<Rigidbody>()->SetUseGravity(false);
+        return joint;
+    }
+
     LogCapture m_Log;
 };
 } // namespace
@@ -541,4 +557,106 @@ TEST_F(JointTest, FixedJointsHoldACantileverInPlace)
     }
     EXPECT_LT(worst, 0.001F);
     EXPECT_LT(Magnitude(base.GetPosition() - Vector3f(0, 2, 0)), 0.001F);
+}
+
+// ---- Limits and projection on Bullet -----------------------------------------------------------
+
+TEST_F(JointTest, TheLinearLimitIsASphereOfItsRadiusEvenAlongADiagonal)
+{
+    // Pulled along a diagonal of the limited axes the body stops at the radius, not at the corner
+    // of a box (√2 or √3 out).
+    const struct
+    {
+        bool zLimited;
+        Vector3f pull;
+    } cases[] = {{false, Vector3f(10, 10, 0)}, {true, Vector3f(10, 10, 10)}};
+    for (const auto& c : cases)
+    {
+        GameObject* owner = nullptr;
+        NewLimitedBody(owner, 1.0F, 0.0F, c.zLimited);
+        AddComponentOfClass<ConstantForce>(*owner, ClassID_ConstantForce).SetForce(c.pull);
+        owner->Activate();
+        RunSteps(100);
+        const Vector3f position = owner->GetComponentTransform().GetPosition();
+        EXPECT_NEAR(Magnitude(position), 1.0F, 0.02F) << c.pull.z;
+        EXPECT_NEAR(Magnitude(position - Normalize(c.pull)), 0.0F, 0.03F) << "on the diagonal " << c.pull.z;
+        DestroyObjectHighLevel(owner);
+    }
+}
+
+TEST_F(JointTest, ASoftLinearLimitSpringsBackWhereAHardOneStopsDead)
+{
+    const struct
+    {
+        float spring;
+        bool bouncesBack;
+    } cases[] = {{0.0F, false}, {100.0F, true}};
+    for (const auto& c : cases)
+    {
+        GameObject* owner = nullptr;
+        NewLimitedBody(owner, 1.0F, c.spring);
+        owner->Activate();
+        Rigidbody& body = *owner->QueryComponent<Rigidbody>();
+        body.SetVelocity(Vector3f(3, 0, 0));
+        float farthest = 0.0F, inward = 0.0F;
+        for (int i = 0; i < 60; ++i)
+        {
+            RunSteps(1);
+            farthest = std::max(farthest, owner->GetComponentTransform().GetPosition().x);
+            inward = std::min(inward, body.GetVelocity().x);
+        }
+        if (c.bouncesBack)
+        {
+            EXPECT_GT(farthest, 1.1F) << "the spring lets it past the limit";
+            EXPECT_LT(inward, -2.0F) << "and throws it back";
+        }
+        else
+        {
+            EXPECT_LT(farthest, 1.03F) << "a hard stop";
+            EXPECT_GT(inward, -0.1F) << "without a bounce";
+            EXPECT_NEAR(owner->GetComponentTransform().GetPosition().x, 1.0F, 0.02F);
+        }
+        DestroyObjectHighLevel(owner);
+    }
+}
+
+TEST_F(JointTest, ProjectionTakesAJointPulledPastItsLimitBackWithinTheDistance)
+{
+    // A light body limited to 0.5 around a world point, a heavy one welded 1 m below it: the solver
+    // gives way to the heavy body; projection takes the light one back.
+    for (int mode : {0, 1})
+    {
+        GameObject* light = nullptr;
+        Quarn::ConfigurableJoint& joint = NewLimitedBody(light, 0.5F, 0.0F);
+        light->QueryComponent<Rigidbody>()->SetUseGravity(true);
+        joint.SetProjectionMode(mode);
+        joint.SetProjectionDistance(0.01F);
+        light->Activate();
+        GameObject* heavy = nullptr;
+        Quarn::FixedJoint& weld = NewJoint<Quarn::FixedJoint>(Vector3f(0, -1, 0), ClassID_FixedJoint, &heavy, 10000.0F, 0.5F);
+        weld.SetConnectedBody(light->QueryComponent<Rigidbody>());
+        heavy->Activate();
+        light->QueryComponent<Rigidbody>()->SetVelocity(Vector3f(0, -5, 0));
+        heavy->QueryComponent<Rigidbody>()->SetVelocity(Vector3f(0, -5, 0));
+
+        float worst = 0.0F;
+        for (int i = 0; i < 50; ++i)
+        {
+            RunSteps(1);
+            worst = std::max(worst, Magnitude(light->GetComponentTransform().GetPosition()) - 0.5F);
+        }
+        if (mode == 0)
+            EXPECT_GT(worst, 0.03F) << "without projection the limit gives way";
+        else
+            EXPECT_LT(worst, 0.01F + 1e-3F) << "projected back within the distance";
+        DestroyObjectHighLevel(heavy);
+        DestroyObjectHighLevel(light);
+    }
+    // The angle part of projection is the one thing the kit does not do: said once.
+    EXPECT_EQ(m_Log.Messages(), std::vector<std::string>{kProjectionAngleNotHonoured});
+    EXPECT_TRUE(m_Log.HasEntry(kProjectionAngleNotHonoured, kWarning));
+    GameObject* again = nullptr;
+    NewLimitedBody(again, 0.5F, 0.0F).SetProjectionMode(1);
+    again->Activate();
+    EXPECT_EQ(m_Log.EntryCount(), 1u) << "once";
 }

@@ -87,7 +87,8 @@ TEST_F(PhysicsDataFolder, ABoxBodyLoadedFromTheDataFolderRestsOnTheGround)
         m_Clock.Advance(0.02);
         PlayerLoop();
     }
-    EXPECT_NEAR(box->GetComponentTransform().GetPosition().y, 0.5F, 0.02F);
+    // Resting as deep as the two shapes' skin widths (the stored 0.01 each).
+    EXPECT_NEAR(box->GetComponentTransform().GetPosition().y, 0.5F - 2.0F * 0.01F, 0.005F);
     for (const std::string& message : m_Log.Messages())
         EXPECT_EQ(message.find("physic"), std::string::npos) << message;
 }

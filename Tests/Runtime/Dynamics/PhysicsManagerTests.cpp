@@ -37,6 +37,16 @@ protected:
 
     PhysicsKit::SDK& Kit() const { return *GetDynamicsSDK(); }
 
+    // Settings read from stored bytes, as a data folder gives them.
+    void LoadSettings(int solverIterations, float skinWidth)
+    {
+        dynamic_array<uint8_t> bytes = WrittenBytes(*m_Manager);
+        PutAt(bytes, KitFieldsOffset(bytes) + 16, &skinWidth, 4);
+        PutAt(bytes, KitFieldsOffset(bytes) + 20, &solverIterations, 4);
+        ReadObjectFromVector(m_Manager, bytes);
+        m_Manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    }
+
     PhysicMaterial& NewMaterial(float friction)
     {
         PhysicMaterial* material = static_cast<PhysicMaterial*>(Object::Produce(ClassID_PhysicMaterial, 0, kMemBaseObject, kObjectCreateLocked));
@@ -150,7 +160,9 @@ TEST_F(PhysicsManagerTest, OnlyTheMatrixsUpperTriangleReachesTheKit)
 
 TEST_F(PhysicsManagerTest, PhysicMaterialsResetClampAndSetTheirAnisotropy)
 {
-    PhysicMaterial& material = NewMaterial(0.4F);
+    PhysicMaterial& material = *static_cast<PhysicMaterial*>(Object::Produce(ClassID_PhysicMaterial, 0, kMemBaseObject, kObjectCreateLocked));
+    material.Reset();
+    material.AwakeFromLoad(kDefaultAwakeFromLoad);
     EXPECT_EQ(material.GetDynamicFriction(), 0.4F);
     EXPECT_EQ(material.GetStaticFriction(), 0.4F);
     EXPECT_EQ(material.GetBounciness(), 0.0F);
@@ -312,4 +324,66 @@ TEST_F(PhysicsManagerTest, TheScenesAreMadeAsTheManagerDescribesThem)
     EXPECT_EQ(Kit().getParameter(PhysicsKit::kParamImprovedSpringSolver), 0.0F);
     EXPECT_EQ(Kit().getParameter(PhysicsKit::kParamContinuousCD), 1.0F);
     EXPECT_FLOAT_EQ(Kit().getParameter(PhysicsKit::kParamCCDEpsilon), 0.01F);
+}
+
+TEST_F(PhysicsManagerTest, MoreSolverIterationsHoldAHingeChainCloserTogether)
+{
+    // Ten 0.2 m boxes hinged end to end below a world point, a 20 kg one at the end, hanging: the
+    // mean gap between the two sides of the hinges over two seconds.
+    const int counts[] = {1, 6, 30};
+    float gaps[3] = {};
+    for (int k = 0; k < 3; ++k)
+    {
+        LoadSettings(counts[k], 0.01F);
+        std::vector<Quarn::HingeJoint*> hinges;
+        std::vector<Quarn::GameObject*> links;
+        for (int i = 0; i < 10; ++i)
+        {
+            Quarn::GameObject& link = NewInactive("Link", Vector3f(0, 5.0F - 0.2F * float(i) - 0.1F, float(k) * 5.0F));
+            AddBox(link, Vector3f(0.1F, 0.2F, 0.1F));
+            AddBody(link).SetMass(i == 9 ? 20.0F : 1.0F);
+            Quarn::HingeJoint& hinge = AddComponentOfClass<Quarn::HingeJoint>(link, ClassID_HingeJoint);
+            hinge.SetAnchor(Vector3f(0, 0.1F, 0));
+            hinge.SetAxis(Vector3f(0, 0, 1));
+            if (i > 0)
+                hinge.SetConnectedBody(links.back()->QueryComponent<Rigidbody>());
+            link.Activate();
+            links.push_back(&link);
+            hinges.push_back(&hinge);
+        }
+        for (int step = 0; step < 100; ++step)
+        {
+            RunSteps(1);
+            for (int i = 1; i < 10; ++i)
+            {
+                const Vector3f own = TransformOf(*hinges[i]).TransformPoint(hinges[i]->GetAnchor());
+                const Vector3f other = links[i - 1]->GetComponentTransform().TransformPoint(hinges[i]->GetConnectedAnchor());
+                gaps[k] += Magnitude(own - other) / (100.0F * 9.0F);
+            }
+        }
+        for (Quarn::GameObject* link : links)
+            DestroyObjectHighLevel(link);
+    }
+    EXPECT_GT(gaps[0], gaps[1] * 3.0F) << "1 against 6 iterations";
+    EXPECT_GT(gaps[1], gaps[2] * 3.0F) << "6 against 30 iterations";
+}
+
+TEST_F(PhysicsManagerTest, BodiesRestAsDeepAsTheSkinWidthsOfTheirShapes)
+{
+    // The skin width applies to shapes made after it is set: each case a new ground and box.
+    for (float skin : {0.01F, 0.05F})
+    {
+        LoadSettings(6, skin);
+        Quarn::GameObject& ground = NewInactive("Ground", Vector3f(0, -0.5F, skin * 200.0F));
+        AddBox(ground, Vector3f(4, 1, 4));
+        ground.Activate();
+        Quarn::GameObject& box = NewInactive("Box", Vector3f(0, 1, skin * 200.0F));
+        AddBox(box, Vector3f(1, 1, 1));
+        Rigidbody& body = AddBody(box);
+        box.Activate();
+        RunSteps(100);
+        EXPECT_NEAR(TransformOf(body).GetPosition().y, 0.5F - 2.0F * skin, 0.003F) << skin;
+        EXPECT_FLOAT_EQ(box.QueryComponent<Collider>()->GetShape()->getSkinWidth(), skin);
+        EXPECT_FLOAT_EQ(ground.QueryComponent<Collider>()->GetShape()->getSkinWidth(), skin);
+    }
 }

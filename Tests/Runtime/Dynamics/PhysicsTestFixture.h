@@ -35,6 +35,9 @@
 #include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Support/SceneBuilder.h"
 
+// Two shapes of the manager's default skin width (0.01) rest this deep in each other.
+const float kRestDepth = 2.0F * 0.01F;
+
 class PhysicsFixture : public PlayerLoopFixture
 {
 protected:
@@ -100,11 +103,11 @@ protected:
         return sphere;
     }
     static Rigidbody& AddBody(Quarn::GameObject& gameObject) { return AddComponentOfClass<Rigidbody>(gameObject, ClassID_Rigidbody); }
-    // A static ground box (20, 1, 20) with its top at y = 0.
-    static BoxCollider& NewGround()
+    // A static ground box (size, 1, size) with its top at y = 0.
+    static BoxCollider& NewGround(float size = 20.0F)
     {
         Quarn::GameObject& ground = NewInactive("Ground", Vector3f(0, -0.5F, 0));
-        BoxCollider& box = AddBox(ground, Vector3f(20, 1, 20));
+        BoxCollider& box = AddBox(ground, Vector3f(size, 1, size));
         ground.Activate();
         return box;
     }

@@ -350,3 +350,42 @@ TEST_F(RigidbodyTest, RootMotionSetsTheVelocityByTheGravityWeight)
         DestroyObjectHighLevel(&body.GetGameObject());
     }
 }
+
+TEST_F(RigidbodyTest, ContinuousCollisionStopsAFastSphereAtTheWallsItsModeCovers)
+{
+    // A sphere 5 cm across at 200 m/s, 4 m a step, towards a wall 1 cm thick 5 m away.
+    const struct
+    {
+        int mode;
+        bool dynamicWall;
+        bool stops;
+    } cases[] = {
+        {0, false, false}, {0, true, false}, {1, false, true}, {1, true, false}, {2, false, true}, {2, true, true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& c = cases[i];
+        const float z = float(i) * 3.0F;
+        Quarn::GameObject& wall = NewInactive("Wall", Vector3f(5, 0, z));
+        AddBox(wall, Vector3f(0.01F, 1, 1));
+        if (c.dynamicWall)
+            AddBody(wall).SetUseGravity(false);
+        wall.Activate();
+        Quarn::GameObject& ball = NewInactive("Ball", Vector3f(0, 0, z));
+        AddSphere(ball, 0.025F);
+        Rigidbody& body = AddBody(ball);
+        body.SetUseGravity(false);
+        body.SetCollisionDetectionMode(c.mode);
+        ball.Activate();
+        body.SetVelocity(Vector3f(200, 0, 0));
+        RunSteps(5);
+        const float ballX = TransformOf(body).GetPosition().x;
+        const float wallX = wall.GetComponentTransform().GetPosition().x;
+        if (c.stops)
+            EXPECT_LT(ballX, wallX) << "mode " << c.mode << (c.dynamicWall ? ", dynamic wall" : ", static wall");
+        else
+            EXPECT_GT(ballX, wallX + 10.0F) << "mode " << c.mode << (c.dynamicWall ? ", dynamic wall" : ", static wall");
+        DestroyObjectHighLevel(&ball);
+        DestroyObjectHighLevel(&wall);
+    }
+}

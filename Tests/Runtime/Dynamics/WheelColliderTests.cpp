@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Dynamics/WheelCollider.h"
+#include "Runtime/Math/MathUtils.h"
 #include "Tests/Support/StoredBytes.h"
 
 using Quarn::GameObject;
@@ -26,6 +27,45 @@ protected:
         EXPECT_NE(wheel.GetShape(), nullptr);
         return *wheel.GetShape()->isWheel();
     }
+
+    // A 100 kg box (2, 0.5, 4) on four wheels of radius 0.3 with 0.3 of travel, turned by yaw
+    // degrees about y; forward along its z axis.
+    GameObject& NewCar(const Vector3f& position, float yaw = 0.0F, const WheelFrictionCurve* forward = nullptr)
+    {
+        GameObject& car = NewInactive("Car", position);
+        car.GetComponentTransform().SetRotation(EulerToQuaternion(Vector3f(0, yaw * kDeg2Rad, 0)));
+        AddBox(car, Vector3f(2, 0.5F, 4));
+        m_Body = &AddBody(car);
+        m_Body->SetMass(100.0F);
+        m_Wheels.clear();
+        for (float x : {-0.9F, 0.9F})
+            for (float z : {-1.8F, 1.8F})
+            {
+                GameObject& wheelObject = NewInactive("Wheel", Vector3f(x, -0.25F, z), &car.GetComponentTransform());
+                wheelObject.GetComponentTransform().SetLocalPosition(Vector3f(x, -0.25F, z));
+                WheelCollider& wheel = AddWheel(wheelObject);
+                wheel.SetRadius(0.3F);
+                wheel.SetSuspensionDistance(0.3F);
+                wheel.SetSuspensionSpring(JointSpring{10000.0F, 1000.0F, 0.0F});
+                if (forward != nullptr)
+                    wheel.SetForwardFriction(*forward);
+                wheelObject.Activate();
+                m_Wheels.push_back(&wheel);
+            }
+        car.Activate();
+        return car;
+    }
+    void SetWheelTorques(float motor, float brake)
+    {
+        for (WheelCollider* wheel : m_Wheels)
+        {
+            KitWheel(*wheel).setMotorTorque(motor);
+            KitWheel(*wheel).setBrakeTorque(brake);
+        }
+    }
+
+    std::vector<WheelCollider*> m_Wheels;
+    Rigidbody* m_Body = nullptr;
 
     LogCapture m_Log;
 };
@@ -113,32 +153,67 @@ TEST_F(WheelColliderTest, AStoredMassTooSmallToDivideBySendsTheLeastMassOnAwake)
 TEST_F(WheelColliderTest, ABodyRestsOnFourSuspensionsCompressedByAQuarterOfItsWeight)
 {
     NewGround();
-    GameObject& car = NewInactive("Car", Vector3f(0, 0.8F, 0));
-    AddBox(car, Vector3f(2, 0.5F, 4));
-    Rigidbody& body = AddBody(car);
-    body.SetMass(100.0F);
-    std::vector<WheelCollider*> wheels;
-    for (float x : {-0.9F, 0.9F})
-        for (float z : {-1.8F, 1.8F})
-        {
-            GameObject& wheelObject = NewInactive("Wheel", Vector3f(x, 0.55F, z), &car.GetComponentTransform());
-            WheelCollider& wheel = AddWheel(wheelObject);
-            wheel.SetRadius(0.3F);
-            wheel.SetSuspensionDistance(0.3F);
-            wheel.SetSuspensionSpring(JointSpring{10000.0F, 1000.0F, 0.0F});
-            wheelObject.Activate();
-            wheels.push_back(&wheel);
-        }
-    car.Activate();
+    GameObject& car = NewCar(Vector3f(0, 0.8F, 0));
     RunSteps(150);
 
     const float expected = 100.0F * 9.81F / (4.0F * 10000.0F);
-    for (WheelCollider* wheel : wheels)
+    for (WheelCollider* wheel : m_Wheels)
     {
-        ASSERT_EQ(wheel->GetRigidbody(), &body);
+        ASSERT_EQ(wheel->GetRigidbody(), m_Body);
         PhysicsKit::WheelContactData contact;
         ASSERT_NE(KitWheel(*wheel).getContact(contact), nullptr);
         EXPECT_NEAR(0.6F - contact.contactPosition, expected, expected * 0.1F);
     }
     EXPECT_GT(car.GetComponentTransform().GetPosition().y, 0.75F) << "on its wheels, not its box";
+}
+
+// The engine never sets the torques (its wheel keeps them at zero); the kit honours them when its
+// wheel shape is given them.
+TEST_F(WheelColliderTest, MotorTorqueDrivesTheCarAlongItsForwardDirection)
+{
+    NewGround(100.0F);
+    GameObject& car = NewCar(Vector3f(0, 0.8F, 0), 30.0F);
+    Rigidbody& body = *m_Body;
+    RunSteps(50);
+    SetWheelTorques(30.0F, 0.0F);
+    RunSteps(50);
+    const Vector3f forward = car.GetComponentTransform().TransformDirection(Vector3f(0, 0, 1));
+    const Vector3f side = car.GetComponentTransform().TransformDirection(Vector3f(1, 0, 0));
+    // 4 × 30 N·m at 0.3 m drive 100 kg plus four 1 kg rims: 400 / 104 m/s² for 1 s.
+    EXPECT_NEAR(Dot(body.GetVelocity(), forward), 400.0F / 104.0F, 0.2F);
+    EXPECT_LT(std::fabs(Dot(body.GetVelocity(), side)), 0.02F);
+    EXPECT_GT(KitWheel(*m_Wheels[0]).getAxleSpeed(), 0.0F);
+}
+
+TEST_F(WheelColliderTest, BrakesStopTheCarWithinTheDistanceItsForwardCurveAllows)
+{
+    NewGround(100.0F);
+    // Locked wheels slide at the asymptote's 100 N each, rolling ones grip up to the extremum's 200.
+    const WheelFrictionCurve forward{1.0F, 200.0F, 2.0F, 100.0F, 1.0F};
+    GameObject& car = NewCar(Vector3f(0, 0.8F, 0), 0.0F, &forward);
+    Rigidbody& body = *m_Body;
+    RunSteps(50);
+    body.SetVelocity(Vector3f(0, 0, 10));
+    const float start = car.GetComponentTransform().GetPosition().z;
+    SetWheelTorques(0.0F, 1000.0F);
+    RunSteps(200);
+    const float distance = car.GetComponentTransform().GetPosition().z - start;
+    // v² m / (2 F) between the two forces on four wheels.
+    EXPECT_GT(distance, 100.0F * 100.0F / (2.0F * 800.0F));
+    EXPECT_LT(distance, 100.0F * 100.0F / (2.0F * 400.0F));
+    EXPECT_LT(Magnitude(body.GetVelocity()), 0.01F) << "at rest";
+    EXPECT_EQ(KitWheel(*m_Wheels[0]).getAxleSpeed(), 0.0F) << "held by the brake";
+}
+
+TEST_F(WheelColliderTest, TheSidewaysCurveStopsASlideSidewaysAndNotForwards)
+{
+    NewGround();
+    NewCar(Vector3f(0, 0.8F, 0));
+    Rigidbody& body = *m_Body;
+    RunSteps(50);
+    body.SetVelocity(Vector3f(2, 0, 3));
+    RunSteps(25);
+    EXPECT_LT(std::fabs(body.GetVelocity().x), 0.05F) << "the slide sideways stops";
+    // Forwards it rolls on, less what spinning up four 1 kg rims took.
+    EXPECT_NEAR(body.GetVelocity().z, 3.0F * 100.0F / 104.0F, 0.05F);
 }

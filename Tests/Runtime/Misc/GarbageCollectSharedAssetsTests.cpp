@@ -18,7 +18,7 @@
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tests/Runtime/Misc/AssetsTestFixture.h"
-#include "Tests/Support/FixtureEngineAssembly.h"
+#include "Tests/Support/PendingEngineClasses.h"
 #include "Tests/Support/RenderingSeams.h"
 #include "Tests/Support/SceneBuilder.h"
 

@@ -61,7 +61,7 @@ class TerrainScript : public QuarnEngine::MonoBehaviour
 public:
     void ShiftLightmapIndex(int32_t offset)
     {
-        if (::Object* component = GetCachedPtr())
+        if (::Object* component = static_cast< ::Object*>(GetCachedPtr()))
             g_TerrainShifts.emplace_back(component->GetInstanceID(), offset);
     }
 };

@@ -10,7 +10,7 @@
 #include "Platform/Oxbind/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Tests/Runtime/GameCode/GameCodeTestSupport.h"
-#include "Tests/Support/FixtureEngineAssembly.h"
+#include "Tests/Support/PendingEngineClasses.h"
 
 namespace MonoTests
 {

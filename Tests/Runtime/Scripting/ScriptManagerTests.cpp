@@ -16,7 +16,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Runtime/Scripting/ScriptingTestSupport.h"
-#include "Tests/Support/FixtureEngineAssembly.h"
+#include "Tests/Support/PendingEngineClasses.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ModuleRegistrationSeam.h"
@@ -231,9 +231,10 @@ TEST(ScriptingStartUp, InternalCallsFirstThenTheRunTimeWithTheCommandLine)
     const char* argv[] = {"player", "-batchmode", "level"};
     SetupArgv(3, argv);
     InitializeScriptingBackend();
-    // The generated list, then each module's registrations, before the run time started.
+    // The bindings' table, then each module's registrations.
+    EXPECT_NE(nullptr, oxbind_lookup_internal_call("QuarnEngine.Object::CompareBaseObjectsInternal"));
     EXPECT_THAT(GetModuleRegistrationSeam().icallRegistrations,
-                testing::ElementsAre("Stripped", "Navigation", "Animation", "Physics", "Terrain", "Physics2D", "Audio", "UI"));
+                testing::ElementsAre("Navigation", "Animation", "Physics", "Terrain", "Physics2D", "Audio", "UI"));
     EXPECT_NE(oxbind_domain_get(), nullptr);
     EXPECT_EQ(oxbind_runtime_unhandled_exception_policy_get(), 0);
     ASSERT_EQ(oxbind_get_commandline_argument_count(), 3);

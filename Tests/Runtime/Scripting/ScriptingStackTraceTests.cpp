@@ -12,7 +12,7 @@
 #include "Runtime/Scripting/ScriptingStackTrace.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Tests/Runtime/Scripting/ScriptingTestSupport.h"
-#include "Tests/Support/FixtureEngineAssembly.h"
+#include "Tests/Support/PendingEngineClasses.h"
 #include "Tests/Support/LogCapture.h"
 
 using namespace ScriptingTests;

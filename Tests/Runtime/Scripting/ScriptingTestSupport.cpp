@@ -7,7 +7,7 @@
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
-#include "Tests/Support/FixtureEngineAssembly.h"
+#include "Tests/Support/PendingEngineClasses.h"
 
 using namespace ScriptingTests;
 using Oxbind::ClassBuilder;

@@ -9,7 +9,7 @@
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
 #include "Runtime/Scripting/ScriptingThreadAttach.h"
-#include "Tests/Support/FixtureEngineAssembly.h"
+#include "Tests/Support/PendingEngineClasses.h"
 #include "Tests/Runtime/Scripting/ScriptingTestSupport.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "Tests/Support/FixtureEngineAssembly.h"
+#include "Tests/Support/PendingEngineClasses.h"
 
 #include <initializer_list>
 #include <utility>
@@ -18,6 +18,7 @@
 #include "Platform/Oxbind/ICall.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
 
 using Oxbind::ClassBuilder;
 using Oxbind::Ref;
@@ -60,13 +61,6 @@ Ref<Type> TypeObjectOf(TypeInfo* klass)
 
 namespace QuarnEngine
 {
-class QuarnException : public System::Exception
-{
-    OXBIND_CLASS(QuarnException, System::Exception)
-public:
-    QuarnException() = default;
-};
-
 class AttributeHelperEngine : public System::Object
 {
     OXBIND_CLASS(AttributeHelperEngine, System::Object)
@@ -217,19 +211,6 @@ ScriptFrame::~ScriptFrame()
 
 // ---- Records ------------------------------------------------------------------------------------
 
-OXBIND_DEFINE_STRUCT(QuarnEngine, ReferenceData)
-void QuarnEngine::ReferenceData::Bind(ClassBuilder<ReferenceData>& c)
-{
-    c.Field("instanceID", &ReferenceData::instanceID);
-    c.Field("cachedPtr", &ReferenceData::cachedPtr);
-}
-
-OXBIND_DEFINE_CLASS(QuarnEngine, Object)
-void QuarnEngine::Object::Bind(ClassBuilder<Object>& c)
-{
-    c.Field("m_QuarnRuntimeReferenceData", &Object::m_QuarnRuntimeReferenceData, Oxbind::Access::Private);
-}
-
 OXBIND_DEFINE_CLASS(QuarnEngine, RequireComponent)
 void QuarnEngine::RequireComponent::Bind(ClassBuilder<RequireComponent>& c)
 {
@@ -321,23 +302,12 @@ OXBIND_DEFINE_CLASS(QuarnEngine, WaitForFixedUpdate)
 void QuarnEngine::WaitForFixedUpdate::Bind(ClassBuilder<WaitForFixedUpdate>&) {}
 OXBIND_DEFINE_CLASS(QuarnEngine, WaitForEndOfFrame)
 void QuarnEngine::WaitForEndOfFrame::Bind(ClassBuilder<WaitForEndOfFrame>&) {}
-OXBIND_DEFINE_CLASS(QuarnEngine, Coroutine)
-void QuarnEngine::Coroutine::Bind(ClassBuilder<Coroutine>& c) { c.Field("m_Ptr", &Coroutine::m_Ptr); }
-void QuarnEngine::Coroutine::Finalize()
-{
-    static Oxbind::ICall<void(System::Object*)> s_ReleaseCoroutine("QuarnEngine.Coroutine::ReleaseCoroutine");
-    if (m_Ptr != nullptr)
-        s_ReleaseCoroutine(this);
-    m_Ptr = nullptr;
-}
 OXBIND_DEFINE_CLASS(QuarnEngine, WWW)
 void QuarnEngine::WWW::Bind(ClassBuilder<WWW>& c) { c.Field("m_Ptr", &WWW::m_Ptr); }
 OXBIND_DEFINE_CLASS(QuarnEngine, AsyncOperation)
 void QuarnEngine::AsyncOperation::Bind(ClassBuilder<AsyncOperation>& c) { c.Field("m_Ptr", &AsyncOperation::m_Ptr); }
 OXBIND_DEFINE_CLASS(QuarnEngine, Font)
 void QuarnEngine::Font::Bind(ClassBuilder<Font>& c) { c.Method("InvokeTextureRebuilt_Internal", &Font::InvokeTextureRebuilt_Internal); }
-OXBIND_DEFINE_CLASS(QuarnEngine, QuarnException)
-void QuarnEngine::QuarnException::Bind(ClassBuilder<QuarnException>&) {}
 
 // Classes that only need to exist by name.
 #define QUARN_FIXTURE_EMPTY(Namespace, Name) \
@@ -353,12 +323,6 @@ void QuarnEngine::QuarnException::Bind(ClassBuilder<QuarnException>&) {}
     }                                             \
     QUARN_FIXTURE_EMPTY(Namespace, Name)
 
-QUARN_FIXTURE_EMPTY(QuarnEngine, Component)
-QUARN_FIXTURE_EMPTY(QuarnEngine, Behaviour)
-QUARN_FIXTURE_EMPTY(QuarnEngine, MonoBehaviour)
-QUARN_FIXTURE_EMPTY(QuarnEngine, GameObject)
-QUARN_FIXTURE_EMPTY(QuarnEngine, ScriptableObject)
-QUARN_FIXTURE_EMPTY(QuarnEngine, Transform)
 QUARN_FIXTURE_EMPTY(QuarnEngine, Rigidbody)
 QUARN_FIXTURE_EMPTY(QuarnEngine, Rigidbody2D)
 QUARN_FIXTURE_EMPTY(QuarnEngine, Collider)
@@ -616,44 +580,6 @@ void QuarnEngine::SocialPlatforms::GameCenter::GameCenterPlatform::Bind(ClassBui
 // Player photos reach the social layer's receiver as textures.
 QUARN_FIXTURE_STUB(QuarnEngine, Texture2D, QuarnEngine::Object)
 
-#define QUARN_FIXTURE_FIELDS(Name, ...)                                   \
-    OXBIND_DEFINE_STRUCT(QuarnEngine, Name)                               \
-    void QuarnEngine::Name::Bind(ClassBuilder<Name>& c)                   \
-    {                                                                     \
-        for (auto field : std::initializer_list<std::pair<const char*, float Name::*> >{__VA_ARGS__}) \
-            c.Field(field.first, field.second);                           \
-    }
-#define QUARN_F(Name, member) std::pair<const char*, float Name::*>{#member, &Name::member}
-QUARN_FIXTURE_FIELDS(Vector2, QUARN_F(Vector2, x), QUARN_F(Vector2, y))
-QUARN_FIXTURE_FIELDS(Vector3, QUARN_F(Vector3, x), QUARN_F(Vector3, y), QUARN_F(Vector3, z))
-QUARN_FIXTURE_FIELDS(Vector4, QUARN_F(Vector4, x), QUARN_F(Vector4, y), QUARN_F(Vector4, z), QUARN_F(Vector4, w))
-QUARN_FIXTURE_FIELDS(Quaternion, QUARN_F(Quaternion, x), QUARN_F(Quaternion, y), QUARN_F(Quaternion, z), QUARN_F(Quaternion, w))
-QUARN_FIXTURE_FIELDS(Rect, QUARN_F(Rect, m_XMin), QUARN_F(Rect, m_YMin), QUARN_F(Rect, m_Width), QUARN_F(Rect, m_Height))
-QUARN_FIXTURE_FIELDS(Color, QUARN_F(Color, r), QUARN_F(Color, g), QUARN_F(Color, b), QUARN_F(Color, a))
-QUARN_FIXTURE_FIELDS(Matrix4x4, QUARN_F(Matrix4x4, m00), QUARN_F(Matrix4x4, m10), QUARN_F(Matrix4x4, m20), QUARN_F(Matrix4x4, m30),
-                     QUARN_F(Matrix4x4, m01), QUARN_F(Matrix4x4, m11), QUARN_F(Matrix4x4, m21), QUARN_F(Matrix4x4, m31),
-                     QUARN_F(Matrix4x4, m02), QUARN_F(Matrix4x4, m12), QUARN_F(Matrix4x4, m22), QUARN_F(Matrix4x4, m32),
-                     QUARN_F(Matrix4x4, m03), QUARN_F(Matrix4x4, m13), QUARN_F(Matrix4x4, m23), QUARN_F(Matrix4x4, m33))
-#undef QUARN_F
-#undef QUARN_FIXTURE_FIELDS
-
-OXBIND_DEFINE_STRUCT(QuarnEngine, Bounds)
-void QuarnEngine::Bounds::Bind(ClassBuilder<Bounds>& c)
-{
-    c.Field("m_Center", &Bounds::m_Center);
-    c.Field("m_Extents", &Bounds::m_Extents);
-}
-OXBIND_DEFINE_STRUCT(QuarnEngine, Color32)
-void QuarnEngine::Color32::Bind(ClassBuilder<Color32>& c)
-{
-    c.Field("r", &Color32::r);
-    c.Field("g", &Color32::g);
-    c.Field("b", &Color32::b);
-    c.Field("a", &Color32::a);
-}
-OXBIND_DEFINE_STRUCT(QuarnEngine, LayerMask)
-void QuarnEngine::LayerMask::Bind(ClassBuilder<LayerMask>& c) { c.Field("m_Mask", &LayerMask::m_Mask); }
-
 namespace
 {
 // Native objects of live wrappers: finalisers release them when a collection finds the wrapper, and
@@ -723,29 +649,33 @@ void AddAll(Oxbind::AssemblyBuilder& assembly)
     (Add<T>(assembly), ...);
 }
 
-void BindFixtureEngineAssembly(Oxbind::AssemblyBuilder& assembly)
+void BindTestEngineAssembly(Oxbind::AssemblyBuilder& assembly)
 {
-    using namespace QuarnEngine;
-    using namespace QuarnEngine::SocialPlatforms::GameCenter;
-    AddAll<ReferenceData, QuarnEngine::Object, Component, Behaviour, MonoBehaviour, GameObject, ScriptableObject, Transform, Rigidbody,
-           Rigidbody2D, Collider, Camera, Light, RenderTexture, Mesh, Audio::AudioSource, Cubemap, Font>(assembly);
-    AddAll<RequireComponent, DisallowMultipleComponent, SerializeField, SerializePrivateVariables, HideInInspector,
-           FormerlySerializedAsAttribute, ISerializationCallbackReceiver, QuarnException, TracedException,
-           UnreadableException>(assembly);
-    AddAll<AttributeHelperEngine, SetupCoroutine, StackTraceUtility, Application, GUIUtility, GUI, Event, SendMouseEvents,
-           Display, ADBannerView, ADInterstitialAd>(assembly);
-    AddAll<Vector2, Vector3, Vector4, Rect, QuarnEngine::RectOffset, Quaternion, Matrix4x4, Bounds, Resolution, Particle, Color, Color32,
-           LayerMask, WaitForSeconds, WaitForFixedUpdate, WaitForEndOfFrame, CharacterInfo, Coroutine, QuarnEngine::GUIStyle, TextGenerator,
-           QuarnEngine::AnimationCurve, BoneWeight, AnimationEvent, AssetBundleRequest, ResourceRequest, AsyncOperation, WWW,
-           AssetBundleCreateRequest, CacheIndex, QuarnEngine::Keyframe, QuarnEngine::Gradient, GradientColorKey, GradientAlphaKey>(assembly);
-    AddAll<AnimatorStateInfo, AnimatorTransitionInfo, AnimationInfo, SkeletonBone, HumanBone, UIVertex, UICharInfo, UILineInfo,
-           Texture2D, GameCenterPlatform, GcLeaderboard, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
+    RegisterQuarnEngineAssembly(assembly);
+    RegisterPendingEngineClasses(assembly);
 }
 } // namespace
 
-void RegisterFixtureEngineAssembly()
+void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly)
 {
-    oxbind_register_assembly("QuarnEngine.dll", &BindFixtureEngineAssembly);
+    using namespace QuarnEngine;
+    using namespace QuarnEngine::SocialPlatforms::GameCenter;
+    AddAll<Rigidbody, Rigidbody2D, Collider, Camera, Light, RenderTexture, Mesh, Audio::AudioSource, Cubemap, Font>(assembly);
+    AddAll<RequireComponent, DisallowMultipleComponent, SerializeField, SerializePrivateVariables, HideInInspector,
+           FormerlySerializedAsAttribute, ISerializationCallbackReceiver, TracedException, UnreadableException>(assembly);
+    AddAll<AttributeHelperEngine, SetupCoroutine, StackTraceUtility, Application, GUIUtility, GUI, Event, SendMouseEvents,
+           Display, ADBannerView, ADInterstitialAd>(assembly);
+    AddAll<QuarnEngine::RectOffset, Resolution, Particle, WaitForSeconds, WaitForFixedUpdate, WaitForEndOfFrame, CharacterInfo,
+           QuarnEngine::GUIStyle, TextGenerator, QuarnEngine::AnimationCurve, BoneWeight, AnimationEvent, AssetBundleRequest,
+           ResourceRequest, AsyncOperation, WWW, AssetBundleCreateRequest, CacheIndex, QuarnEngine::Keyframe, QuarnEngine::Gradient,
+           GradientColorKey, GradientAlphaKey>(assembly);
+    AddAll<AnimatorStateInfo, AnimatorTransitionInfo, AnimationInfo, SkeletonBone, HumanBone, UIVertex, UICharInfo, UILineInfo,
+           Texture2D, GameCenterPlatform, GcLeaderboard, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
+}
+
+void RegisterTestEngineAssembly()
+{
+    oxbind_register_assembly(kQuarnEngineAssemblyName, &BindTestEngineAssembly);
 }
 
 void OmitFixtureEngineClass(const char* name)

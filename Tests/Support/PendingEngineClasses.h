@@ -1,7 +1,9 @@
-// A fixture "QuarnEngine.dll": the scripting interface's classes and methods the engine looks up by
-// name, with just enough behaviour for the bridge's tests (wrappers, attributes read by the
-// attribute helper, stack traces from a frame list, exceptions). The scripting-interface issues
-// replace it with the real assembly.
+// Test-only classes of "QuarnEngine.dll": the classes of later issues that the engine's scripting
+// bridge looks up by name (attribute helper, stack traces, yield instructions, value wrappers, the
+// social platform, ...), with just enough behaviour for the bridge's tests. The test engine assembly
+// is the real one (Scripts/QuarnEngine) plus these. Each issue that brings a class of its own to
+// Scripts/QuarnEngine removes it here; an issue that needs test-only classes of its own adds them in
+// a file of its own and one call in RegisterPendingEngineClasses.
 #pragma once
 
 #include <string>
@@ -11,43 +13,30 @@
 #include "Platform/Oxbind/Attribute.h"
 #include "Platform/Oxbind/Exception.h"
 #include "Platform/Oxbind/Type.h"
+#include "Scripts/QuarnEngine/Bounds.h"
+#include "Scripts/QuarnEngine/Color.h"
+#include "Scripts/QuarnEngine/Color32.h"
+#include "Scripts/QuarnEngine/Coroutine.h"
+#include "Scripts/QuarnEngine/GameObject.h"
+#include "Scripts/QuarnEngine/LayerMask.h"
+#include "Scripts/QuarnEngine/Matrix4x4.h"
+#include "Scripts/QuarnEngine/MonoBehaviour.h"
+#include "Scripts/QuarnEngine/QuarnException.h"
+#include "Scripts/QuarnEngine/Quaternion.h"
+#include "Scripts/QuarnEngine/Rect.h"
+#include "Scripts/QuarnEngine/ScriptableObject.h"
+#include "Scripts/QuarnEngine/Vector2.h"
+#include "Scripts/QuarnEngine/Vector3.h"
+#include "Scripts/QuarnEngine/Vector4.h"
 
-class Object;
+namespace Oxbind
+{
+class AssemblyBuilder;
+}
 
 namespace QuarnEngine
 {
 using Oxbind::Ref;
-
-struct ReferenceData
-{
-    int32_t instanceID = 0;
-    void* cachedPtr = nullptr;
-    OXBIND_STRUCT(ReferenceData)
-};
-
-class Object : public System::Object
-{
-    OXBIND_CLASS(Object, System::Object)
-public:
-    ReferenceData m_QuarnRuntimeReferenceData;
-    // The engine object this wrapper stands for (null once it is gone).
-    ::Object* GetCachedPtr() const { return static_cast< ::Object*>(m_QuarnRuntimeReferenceData.cachedPtr); }
-};
-
-class Component : public Object
-{
-    OXBIND_CLASS(Component, Object)
-};
-
-class Behaviour : public Component
-{
-    OXBIND_CLASS(Behaviour, Component)
-};
-
-class MonoBehaviour : public Behaviour
-{
-    OXBIND_CLASS(MonoBehaviour, Behaviour)
-};
 
 // Engine classes with nothing of their own here.
 #define QUARN_FIXTURE_CLASS(Name, Base) \
@@ -55,69 +44,12 @@ class MonoBehaviour : public Behaviour
     {                                   \
         OXBIND_CLASS(Name, Base)        \
     };
-QUARN_FIXTURE_CLASS(GameObject, Object)
-QUARN_FIXTURE_CLASS(ScriptableObject, Object)
-QUARN_FIXTURE_CLASS(Transform, Component)
 QUARN_FIXTURE_CLASS(Rigidbody, Component)
 QUARN_FIXTURE_CLASS(Rigidbody2D, Component)
 QUARN_FIXTURE_CLASS(Collider, Component)
 QUARN_FIXTURE_CLASS(Camera, Behaviour)
 QUARN_FIXTURE_CLASS(Light, Behaviour)
 #undef QUARN_FIXTURE_CLASS
-
-// Value types of the scripting interface, laid out as the engine's math types.
-struct Vector2
-{
-    float x, y;
-    OXBIND_STRUCT(Vector2)
-};
-struct Vector3
-{
-    float x, y, z;
-    OXBIND_STRUCT(Vector3)
-};
-struct Vector4
-{
-    float x, y, z, w;
-    OXBIND_STRUCT(Vector4)
-};
-struct Quaternion
-{
-    float x, y, z, w;
-    OXBIND_STRUCT(Quaternion)
-};
-struct Rect
-{
-    float m_XMin, m_YMin, m_Width, m_Height;
-    OXBIND_STRUCT(Rect)
-};
-// Column-major: mRC at float index 4 * C + R.
-struct Matrix4x4
-{
-    float m00, m10, m20, m30, m01, m11, m21, m31, m02, m12, m22, m32, m03, m13, m23, m33;
-    OXBIND_STRUCT(Matrix4x4)
-};
-struct Bounds
-{
-    Vector3 m_Center;
-    Vector3 m_Extents;
-    OXBIND_STRUCT(Bounds)
-};
-struct Color
-{
-    float r, g, b, a;
-    OXBIND_STRUCT(Color)
-};
-struct Color32
-{
-    uint8_t r, g, b, a;
-    OXBIND_STRUCT(Color32)
-};
-struct LayerMask
-{
-    int32_t m_Mask;
-    OXBIND_STRUCT(LayerMask)
-};
 
 // Wrappers of native value objects: the first field holds the native object, which the
 // constructor makes (Init) and the finaliser releases (Cleanup).
@@ -160,31 +92,22 @@ public:
 };
 
 // What coroutines yield.
-class WaitForSeconds : public System::Object
+class WaitForSeconds : public YieldInstruction
 {
-    OXBIND_CLASS(WaitForSeconds, System::Object)
+    OXBIND_CLASS(WaitForSeconds, YieldInstruction)
 public:
     explicit WaitForSeconds(float seconds) : m_Seconds(seconds) {}
     float m_Seconds = 0.0f;
 };
 
-class WaitForFixedUpdate : public System::Object
+class WaitForFixedUpdate : public YieldInstruction
 {
-    OXBIND_CLASS(WaitForFixedUpdate, System::Object)
+    OXBIND_CLASS(WaitForFixedUpdate, YieldInstruction)
 };
 
-class WaitForEndOfFrame : public System::Object
+class WaitForEndOfFrame : public YieldInstruction
 {
-    OXBIND_CLASS(WaitForEndOfFrame, System::Object)
-};
-
-// The handle of a running coroutine; its finaliser releases the engine's record.
-class Coroutine : public System::Object
-{
-    OXBIND_CLASS(Coroutine, System::Object)
-public:
-    void Finalize() override;
-    void* m_Ptr = nullptr;
+    OXBIND_CLASS(WaitForEndOfFrame, YieldInstruction)
 };
 
 // A download object (m_Ptr is the native download).
@@ -196,9 +119,9 @@ public:
 };
 
 // An engine asynchronous operation (m_Ptr is the native operation).
-class AsyncOperation : public System::Object
+class AsyncOperation : public YieldInstruction
 {
-    OXBIND_CLASS(AsyncOperation, System::Object)
+    OXBIND_CLASS(AsyncOperation, YieldInstruction)
 public:
     void* m_Ptr = nullptr;
 };
@@ -260,9 +183,12 @@ public:
 };
 } // namespace QuarnEngine
 
-// Registers the fixture as "QuarnEngine.dll" (once per process; the run time must be started).
-void RegisterFixtureEngineAssembly();
-// Leaves a class out of the assembly; call before the assembly is first opened.
+// The test-only classes, added to the assembly after the real ones.
+void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly);
+// Registers "QuarnEngine.dll" as the real assembly plus the test-only classes (once per process; the
+// run time must be started).
+void RegisterTestEngineAssembly();
+// Leaves a test-only class out of the assembly; call before the assembly is first opened.
 void OmitFixtureEngineClass(const char* name);
 // While set, StackTraceUtility.ExtractStackTrace writes a log entry of its own first.
 void SetFixtureStackTraceLogs(bool logs);

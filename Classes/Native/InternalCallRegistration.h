@@ -1,0 +1,17 @@
+// The start-up tables of the internal calls (QuarnICallRegistration.cpp, PlayerBindings.cpp).
+// RegisterAllStrippedInternalCalls (Runtime/Modules/ModuleRegistration.h) registers every row;
+// programs without the player register the engine areas alone.
+#pragma once
+
+#include <cstddef>
+
+// Every row but those of the player area (Scripts/QuarnEngine/InternalCalls.h).
+void RegisterEngineInternalCalls();
+
+// Every row of the table with its area, in table order (the player's included).
+struct InternalCallRow
+{
+    const char* area;
+    const char* scriptName;
+};
+const InternalCallRow* GetInternalCallRows(size_t& count);

@@ -1,0 +1,241 @@
+// The internal calls of the scripting interface: one row per call, read by both sides.
+//
+//   X(Slot, "script-side name", NativeFunction, Result, (Arguments...))
+//
+// The script side gets one slot per row (`QuarnEngine::ICalls::Slot`, resolved on first use by the
+// script-side name, then by the part before "("); the engine's binding table (Classes/Native)
+// registers NativeFunction under the part before "(" and checks at compile time that its signature
+// passes the same words as (Arguments...) -> Result. A call is added by adding its row here and
+// defining its native function; a row whose native function is missing or takes other arguments
+// does not build.
+//
+// Signatures name what crosses (fully qualified: both sides expand them): script objects as pointers to their class (the object header),
+// enumerators as System::Object*, arrays as System::Array*, structures by pointer (the INTERNAL_
+// companions), bool, int32_t, float and enumerations by value. A member typed with a class that
+// has not landed yet names the nearest class that has (Component for the shortcut accessors).
+//
+// Areas are listed in QUARN_ICALL_AREAS; a later area adds its macro and one line there.
+#pragma once
+
+#include <cstdint>
+
+namespace System
+{
+class Object;
+class String;
+class Type;
+class Array;
+} // namespace System
+
+namespace QuarnEngine
+{
+class Object;
+class Component;
+class Transform;
+class GameObject;
+class Behaviour;
+class MonoBehaviour;
+class ScriptableObject;
+class Coroutine;
+struct Vector3;
+struct Quaternion;
+enum class HideFlags : int32_t;
+enum class SendMessageOptions : int32_t;
+} // namespace QuarnEngine
+
+// ---- Object ---------------------------------------------------------------------------------------
+#define QUARN_ICALLS_OBJECT(X)                                                                                              \
+    X(Object_CompareBaseObjectsInternal, "QuarnEngine.Object::CompareBaseObjectsInternal(QuarnEngine.Object,QuarnEngine.Object)", \
+      Object_CUSTOM_CompareBaseObjectsInternal, bool, (QuarnEngine::Object*, QuarnEngine::Object*))                         \
+    X(Object_Internal_CloneSingle, "QuarnEngine.Object::Internal_CloneSingle(QuarnEngine.Object)",                          \
+      Object_CUSTOM_Internal_CloneSingle, QuarnEngine::Object*, (QuarnEngine::Object*))                                     \
+    X(Object_INTERNAL_CALL_Internal_InstantiateSingle,                                                                      \
+      "QuarnEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(QuarnEngine.Object,QuarnEngine.Vector3&,QuarnEngine.Quaternion&)", \
+      Object_CUSTOM_INTERNAL_CALL_Internal_InstantiateSingle, QuarnEngine::Object*, (QuarnEngine::Object*, QuarnEngine::Vector3*, QuarnEngine::Quaternion*)) \
+    X(Object_Destroy, "QuarnEngine.Object::Destroy(QuarnEngine.Object,System.Single)", Object_CUSTOM_Destroy, void,         \
+      (QuarnEngine::Object*, float))                                                                                        \
+    X(Object_DestroyImmediate, "QuarnEngine.Object::DestroyImmediate(QuarnEngine.Object,System.Boolean)",                   \
+      Object_CUSTOM_DestroyImmediate, void, (QuarnEngine::Object*, bool))                                                   \
+    X(Object_FindObjectsOfType, "QuarnEngine.Object::FindObjectsOfType(System.Type)", Object_CUSTOM_FindObjectsOfType,      \
+      System::Array*, (System::Type*))                                                                                      \
+    X(Object_FindSceneObjectsOfType, "QuarnEngine.Object::FindSceneObjectsOfType(System.Type)",                             \
+      Object_CUSTOM_FindSceneObjectsOfType, System::Array*, (System::Type*))                                                \
+    X(Object_get_name, "QuarnEngine.Object::get_name()", Object_Get_Custom_PropName, System::String*, (QuarnEngine::Object*)) \
+    X(Object_set_name, "QuarnEngine.Object::set_name(System.String)", Object_Set_Custom_PropName, void,                     \
+      (QuarnEngine::Object*, System::String*))                                                                              \
+    X(Object_set_hideFlags, "QuarnEngine.Object::set_hideFlags(QuarnEngine.HideFlags)", Object_Set_Custom_PropHideFlags,    \
+      void, (QuarnEngine::Object*, QuarnEngine::HideFlags))                                                                 \
+    X(Object_ToString, "QuarnEngine.Object::ToString()", Object_CUSTOM_ToString, System::String*, (QuarnEngine::Object*))
+
+// ---- Component ------------------------------------------------------------------------------------
+#define QUARN_ICALLS_COMPONENT(X)                                                                                           \
+    X(Component_InternalGetTransform, "QuarnEngine.Component::InternalGetTransform()",                                      \
+      Component_CUSTOM_InternalGetTransform, QuarnEngine::Transform*, (QuarnEngine::Component*))                            \
+    X(Component_get_rigidbody, "QuarnEngine.Component::get_rigidbody()", Component_Get_Custom_PropRigidbody,                \
+      QuarnEngine::Component*, (QuarnEngine::Component*))                                                                   \
+    X(Component_get_camera, "QuarnEngine.Component::get_camera()", Component_Get_Custom_PropCamera, QuarnEngine::Component*, \
+      (QuarnEngine::Component*))                                                                                            \
+    X(Component_get_light, "QuarnEngine.Component::get_light()", Component_Get_Custom_PropLight, QuarnEngine::Component*,   \
+      (QuarnEngine::Component*))                                                                                            \
+    X(Component_get_animation, "QuarnEngine.Component::get_animation()", Component_Get_Custom_PropAnimation,                \
+      QuarnEngine::Component*, (QuarnEngine::Component*))                                                                   \
+    X(Component_get_renderer, "QuarnEngine.Component::get_renderer()", Component_Get_Custom_PropRenderer, QuarnEngine::Component*, \
+      (QuarnEngine::Component*))                                                                                            \
+    X(Component_get_audio, "QuarnEngine.Component::get_audio()", Component_Get_Custom_PropAudio, QuarnEngine::Component*,   \
+      (QuarnEngine::Component*))                                                                                            \
+    X(Component_get_guiText, "QuarnEngine.Component::get_guiText()", Component_Get_Custom_PropGuiText, QuarnEngine::Component*, \
+      (QuarnEngine::Component*))                                                                                            \
+    X(Component_get_guiTexture, "QuarnEngine.Component::get_guiTexture()", Component_Get_Custom_PropGuiTexture,             \
+      QuarnEngine::Component*, (QuarnEngine::Component*))                                                                   \
+    X(Component_InternalGetGameObject, "QuarnEngine.Component::InternalGetGameObject()",                                    \
+      Component_CUSTOM_InternalGetGameObject, QuarnEngine::GameObject*, (QuarnEngine::Component*))                          \
+    X(Component_GetComponent, "QuarnEngine.Component::GetComponent(System.Type)", Component_CUSTOM_GetComponent,            \
+      QuarnEngine::Component*, (QuarnEngine::Component*, System::Type*))                                                    \
+    X(Component_GetComponentsWithCorrectReturnType,                                                                         \
+      "QuarnEngine.Component::GetComponentsWithCorrectReturnType(System.Type)",                                             \
+      Component_CUSTOM_GetComponentsWithCorrectReturnType, System::Array*, (QuarnEngine::Component*, System::Type*))        \
+    X(Component_GetComponentsForListInternal,                                                                               \
+      "QuarnEngine.Component::GetComponentsForListInternal(System.Type,System.Type,System.Boolean,System.Boolean,System.Object)", \
+      Component_CUSTOM_GetComponentsForListInternal, void,                                                                  \
+      (QuarnEngine::Component*, System::Type*, System::Type*, bool, bool, System::Object*))
+
+// ---- GameObject -----------------------------------------------------------------------------------
+#define QUARN_ICALLS_GAMEOBJECT(X)                                                                                          \
+    X(GameObject_Internal_CreateGameObject,                                                                                 \
+      "QuarnEngine.GameObject::Internal_CreateGameObject(QuarnEngine.GameObject,System.String)",                            \
+      GameObject_CUSTOM_Internal_CreateGameObject, void, (QuarnEngine::GameObject*, System::String*))                       \
+    X(GameObject_Internal_AddComponentWithType, "QuarnEngine.GameObject::Internal_AddComponentWithType(System.Type)",       \
+      GameObject_CUSTOM_Internal_AddComponentWithType, QuarnEngine::Component*, (QuarnEngine::GameObject*, System::Type*))  \
+    X(GameObject_GetComponent, "QuarnEngine.GameObject::GetComponent(System.Type)", GameObject_CUSTOM_GetComponent,         \
+      QuarnEngine::Component*, (QuarnEngine::GameObject*, System::Type*))                                                   \
+    X(GameObject_GetComponentsInternal,                                                                                     \
+      "QuarnEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,System.Boolean)", \
+      GameObject_CUSTOM_GetComponentsInternal, System::Array*, (QuarnEngine::GameObject*, System::Type*, bool, bool, bool, bool)) \
+    X(GameObject_GetComponentsForListInternal,                                                                              \
+      "QuarnEngine.GameObject::GetComponentsForListInternal(System.Type,System.Type,System.Boolean,System.Boolean,System.Boolean,System.Object)", \
+      GameObject_CUSTOM_GetComponentsForListInternal, void,                                                                 \
+      (QuarnEngine::GameObject*, System::Type*, System::Type*, bool, bool, bool, System::Object*))                          \
+    X(GameObject_get_transform, "QuarnEngine.GameObject::get_transform()", GameObject_Get_Custom_PropTransform,             \
+      QuarnEngine::Transform*, (QuarnEngine::GameObject*))                                                                  \
+    X(GameObject_get_rigidbody, "QuarnEngine.GameObject::get_rigidbody()", GameObject_Get_Custom_PropRigidbody,             \
+      QuarnEngine::Component*, (QuarnEngine::GameObject*))                                                                  \
+    X(GameObject_get_light, "QuarnEngine.GameObject::get_light()", GameObject_Get_Custom_PropLight, QuarnEngine::Component*, \
+      (QuarnEngine::GameObject*))                                                                                           \
+    X(GameObject_get_renderer, "QuarnEngine.GameObject::get_renderer()", GameObject_Get_Custom_PropRenderer,                \
+      QuarnEngine::Component*, (QuarnEngine::GameObject*))                                                                  \
+    X(GameObject_get_audio, "QuarnEngine.GameObject::get_audio()", GameObject_Get_Custom_PropAudio, QuarnEngine::Component*, \
+      (QuarnEngine::GameObject*))                                                                                           \
+    X(GameObject_get_guiText, "QuarnEngine.GameObject::get_guiText()", GameObject_Get_Custom_PropGuiText, QuarnEngine::Component*, \
+      (QuarnEngine::GameObject*))                                                                                           \
+    X(GameObject_get_guiTexture, "QuarnEngine.GameObject::get_guiTexture()", GameObject_Get_Custom_PropGuiTexture,          \
+      QuarnEngine::Component*, (QuarnEngine::GameObject*))                                                                  \
+    X(GameObject_get_layer, "QuarnEngine.GameObject::get_layer()", GameObject_Get_Custom_PropLayer, int32_t,                \
+      (QuarnEngine::GameObject*))                                                                                           \
+    X(GameObject_set_layer, "QuarnEngine.GameObject::set_layer(System.Int32)", GameObject_Set_Custom_PropLayer, void,       \
+      (QuarnEngine::GameObject*, int32_t))                                                                                  \
+    X(GameObject_set_isStatic, "QuarnEngine.GameObject::set_isStatic(System.Boolean)", GameObject_Set_Custom_PropIsStatic,  \
+      void, (QuarnEngine::GameObject*, bool))                                                                               \
+    X(GameObject_get_active, "QuarnEngine.GameObject::get_active()", GameObject_Get_Custom_PropActive, bool,                \
+      (QuarnEngine::GameObject*))                                                                                           \
+    X(GameObject_SetActive, "QuarnEngine.GameObject::SetActive(System.Boolean)", GameObject_CUSTOM_SetActive, void,         \
+      (QuarnEngine::GameObject*, bool))                                                                                     \
+    X(GameObject_get_activeSelf, "QuarnEngine.GameObject::get_activeSelf()", GameObject_Get_Custom_PropActiveSelf,          \
+      bool, (QuarnEngine::GameObject*))                                                                                     \
+    X(GameObject_get_activeInHierarchy, "QuarnEngine.GameObject::get_activeInHierarchy()",                                  \
+      GameObject_Get_Custom_PropActiveInHierarchy, bool, (QuarnEngine::GameObject*))                                        \
+    X(GameObject_CompareTag, "QuarnEngine.GameObject::CompareTag(System.String)", GameObject_CUSTOM_CompareTag, bool,       \
+      (QuarnEngine::GameObject*, System::String*))                                                                          \
+    X(GameObject_SendMessage,                                                                                               \
+      "QuarnEngine.GameObject::SendMessage(System.String,System.Object,QuarnEngine.SendMessageOptions)",                    \
+      GameObject_CUSTOM_SendMessage, void, (QuarnEngine::GameObject*, System::String*, System::Object*, QuarnEngine::SendMessageOptions)) \
+    X(GameObject_Find, "QuarnEngine.GameObject::Find(System.String)", GameObject_CUSTOM_Find, QuarnEngine::GameObject*,     \
+      (System::String*))
+
+// ---- Behaviour and MonoBehaviour ------------------------------------------------------------------
+#define QUARN_ICALLS_BEHAVIOUR(X)                                                                                           \
+    X(Behaviour_get_enabled, "QuarnEngine.Behaviour::get_enabled()", Behaviour_Get_Custom_PropEnabled, bool,                \
+      (QuarnEngine::Behaviour*))                                                                                            \
+    X(Behaviour_set_enabled, "QuarnEngine.Behaviour::set_enabled(System.Boolean)", Behaviour_Set_Custom_PropEnabled,        \
+      void, (QuarnEngine::Behaviour*, bool))                                                                                \
+    X(Behaviour_get_isActiveAndEnabled, "QuarnEngine.Behaviour::get_isActiveAndEnabled()",                                  \
+      Behaviour_Get_Custom_PropIsActiveAndEnabled, bool, (QuarnEngine::Behaviour*))                                         \
+    X(MonoBehaviour__ctor, "QuarnEngine.MonoBehaviour::.ctor()", MonoBehaviour_CUSTOM_MonoBehaviour, void,                  \
+      (QuarnEngine::MonoBehaviour*))                                                                                        \
+    X(MonoBehaviour_Invoke, "QuarnEngine.MonoBehaviour::Invoke(System.String,System.Single)",                               \
+      MonoBehaviour_CUSTOM_Invoke, void, (QuarnEngine::MonoBehaviour*, System::String*, float))                             \
+    X(MonoBehaviour_CancelInvoke, "QuarnEngine.MonoBehaviour::CancelInvoke(System.String)",                                 \
+      MonoBehaviour_CUSTOM_CancelInvoke, void, (QuarnEngine::MonoBehaviour*, System::String*))                              \
+    X(MonoBehaviour_StartCoroutine_Auto, "QuarnEngine.MonoBehaviour::StartCoroutine_Auto(System.Collections.IEnumerator)",  \
+      MonoBehaviour_CUSTOM_StartCoroutine_Auto, QuarnEngine::Coroutine*, (QuarnEngine::MonoBehaviour*, System::Object*))    \
+    X(MonoBehaviour_StartCoroutine, "QuarnEngine.MonoBehaviour::StartCoroutine(System.String,System.Object)",               \
+      MonoBehaviour_CUSTOM_StartCoroutine, QuarnEngine::Coroutine*, (QuarnEngine::MonoBehaviour*, System::String*, System::Object*)) \
+    X(MonoBehaviour_StopCoroutine, "QuarnEngine.MonoBehaviour::StopCoroutine(System.String)",                               \
+      MonoBehaviour_CUSTOM_StopCoroutine, void, (QuarnEngine::MonoBehaviour*, System::String*))                             \
+    X(MonoBehaviour_StopCoroutineViaEnumerator_Auto,                                                                        \
+      "QuarnEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto(System.Collections.IEnumerator)",                         \
+      MonoBehaviour_CUSTOM_StopCoroutineViaEnumerator_Auto, void, (QuarnEngine::MonoBehaviour*, System::Object*))           \
+    X(MonoBehaviour_StopCoroutine_Auto, "QuarnEngine.MonoBehaviour::StopCoroutine_Auto(QuarnEngine.Coroutine)",             \
+      MonoBehaviour_CUSTOM_StopCoroutine_Auto, void, (QuarnEngine::MonoBehaviour*, QuarnEngine::Coroutine*))
+
+// ---- Layer masks, coroutines, scriptable objects, resources, text assets --------------------------------
+#define QUARN_ICALLS_MISCELLANEOUS(X)                                                                                       \
+    X(LayerMask_LayerToName, "QuarnEngine.LayerMask::LayerToName(System.Int32)", LayerMask_CUSTOM_LayerToName,              \
+      System::String*, (int32_t))                                                                                           \
+    X(LayerMask_NameToLayer, "QuarnEngine.LayerMask::NameToLayer(System.String)", LayerMask_CUSTOM_NameToLayer,             \
+      int32_t, (System::String*))                                                                                           \
+    X(Coroutine_ReleaseCoroutine, "QuarnEngine.Coroutine::ReleaseCoroutine()", Coroutine_CUSTOM_ReleaseCoroutine, void,     \
+      (QuarnEngine::Coroutine*))                                                                                            \
+    X(ScriptableObject_Internal_CreateScriptableObject,                                                                     \
+      "QuarnEngine.ScriptableObject::Internal_CreateScriptableObject(QuarnEngine.ScriptableObject)",                        \
+      ScriptableObject_CUSTOM_Internal_CreateScriptableObject, void, (QuarnEngine::ScriptableObject*))                      \
+    X(ScriptableObject_CreateInstance, "QuarnEngine.ScriptableObject::CreateInstance(System.String)",                       \
+      ScriptableObject_CUSTOM_CreateInstance, QuarnEngine::ScriptableObject*, (System::String*))                            \
+    X(ScriptableObject_CreateInstanceFromType, "QuarnEngine.ScriptableObject::CreateInstanceFromType(System.Type)",         \
+      ScriptableObject_CUSTOM_CreateInstanceFromType, QuarnEngine::ScriptableObject*, (System::Type*))                      \
+    X(Resources_Load, "QuarnEngine.Resources::Load(System.String,System.Type)", Resources_CUSTOM_Load, QuarnEngine::Object*, \
+      (System::String*, System::Type*))                                                                                     \
+    X(Resources_GetBuiltinResource, "QuarnEngine.Resources::GetBuiltinResource(System.Type,System.String)",                 \
+      Resources_CUSTOM_GetBuiltinResource, QuarnEngine::Object*, (System::Type*, System::String*))                          \
+    X(TextAsset_get_text, "QuarnEngine.TextAsset::get_text()", TextAsset_Get_Custom_PropText, System::String*, (QuarnEngine::Object*))
+
+// ---- Calls into the player and the shell ------------------------------------------------------------
+// Apart from the others so that programs without the player (most tests) can register the rest.
+#define QUARN_ICALLS_PLAYER(X)                                                                                              \
+    X(Object_DontDestroyOnLoad, "QuarnEngine.Object::DontDestroyOnLoad(QuarnEngine.Object)",                                \
+      Object_CUSTOM_DontDestroyOnLoad, void, (QuarnEngine::Object*))                                                        \
+    X(SystemInfo_get_operatingSystem, "QuarnEngine.SystemInfo::get_operatingSystem()",                                      \
+      SystemInfo_Get_Custom_PropOperatingSystem, System::String*, ())                                                       \
+    X(SystemInfo_get_processorType, "QuarnEngine.SystemInfo::get_processorType()",                                          \
+      SystemInfo_Get_Custom_PropProcessorType, System::String*, ())                                                         \
+    X(SystemInfo_get_systemMemorySize, "QuarnEngine.SystemInfo::get_systemMemorySize()",                                    \
+      SystemInfo_Get_Custom_PropSystemMemorySize, int32_t, ())                                                              \
+    X(SystemInfo_get_deviceUniqueIdentifier, "QuarnEngine.SystemInfo::get_deviceUniqueIdentifier()",                        \
+      SystemInfo_Get_Custom_PropDeviceUniqueIdentifier, System::String*, ())                                                \
+    X(SystemInfo_get_deviceModel, "QuarnEngine.SystemInfo::get_deviceModel()", SystemInfo_Get_Custom_PropDeviceModel,       \
+      System::String*, ())
+
+// Every area, as A(area name, row macro); the engine areas are those of programs without the player.
+#define QUARN_ICALL_ENGINE_AREAS(A)                                                                                         \
+    A("Object", QUARN_ICALLS_OBJECT)                                                                                        \
+    A("Component", QUARN_ICALLS_COMPONENT)                                                                                  \
+    A("GameObject", QUARN_ICALLS_GAMEOBJECT)                                                                                \
+    A("Behaviour", QUARN_ICALLS_BEHAVIOUR)                                                                                  \
+    A("Miscellaneous", QUARN_ICALLS_MISCELLANEOUS)
+#define QUARN_ICALL_AREAS(A)                                                                                                \
+    QUARN_ICALL_ENGINE_AREAS(A)                                                                                             \
+    A("Player", QUARN_ICALLS_PLAYER)
+
+// The script side's slots.
+namespace Oxbind
+{
+template <class Signature>
+class ICall;
+}
+namespace QuarnEngine::ICalls
+{
+#define QUARN_ICALL_SLOT(Slot, Name, Native, Result, Arguments) extern Oxbind::ICall<Result Arguments> Slot;
+#define QUARN_ICALL_AREA_SLOTS(AreaName, Rows) Rows(QUARN_ICALL_SLOT)
+QUARN_ICALL_AREAS(QUARN_ICALL_AREA_SLOTS)
+#undef QUARN_ICALL_AREA_SLOTS
+#undef QUARN_ICALL_SLOT
+} // namespace QuarnEngine::ICalls

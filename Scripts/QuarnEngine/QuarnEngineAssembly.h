@@ -1,0 +1,14 @@
+// The engine's script assembly "QuarnEngine.dll": the classes of the scripting interface. The
+// program registers it once the run time is started:
+//
+//     oxbind_register_assembly(kQuarnEngineAssemblyName, &RegisterQuarnEngineAssembly);
+#pragma once
+
+namespace Oxbind
+{
+class AssemblyBuilder;
+}
+
+inline constexpr const char kQuarnEngineAssemblyName[] = "QuarnEngine.dll";
+
+void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly);

@@ -1,0 +1,263 @@
+// The internal-call table: what it registers by area, the resolution of every script-side slot, the
+// stop on a name nothing registered, and every binding called with a null and a destroyed receiver.
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
+#include <utility>
+#include <type_traits>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "Classes/Native/InternalCallRegistration.h"
+#include "Platform/Oxbind/Handle.h"
+#include "Platform/Oxbind/ICall.h"
+#include "Platform/Oxbind/OxbindApi.h"
+#include "Runtime/Misc/BatchDelete.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Scripts/QuarnEngine/InternalCalls.h"
+#include "Scripts/QuarnEngine/Quaternion.h"
+#include "Scripts/QuarnEngine/Vector3.h"
+#include "Tests/Classes/Native/NativeTestSupport.h"
+#include "Tests/Runtime/Mono/MonoTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/SceneBuilder.h"
+
+using Quarn::GameObject;
+
+namespace
+{
+// The registered names by area, sorted. Later issues add their areas and names here.
+const std::map<std::string, std::vector<std::string>> kManifest = {
+    {"Object",
+     {"QuarnEngine.Object::CompareBaseObjectsInternal", "QuarnEngine.Object::Destroy", "QuarnEngine.Object::DestroyImmediate",
+      "QuarnEngine.Object::FindObjectsOfType", "QuarnEngine.Object::FindSceneObjectsOfType",
+      "QuarnEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle", "QuarnEngine.Object::Internal_CloneSingle",
+      "QuarnEngine.Object::ToString", "QuarnEngine.Object::get_name", "QuarnEngine.Object::set_hideFlags",
+      "QuarnEngine.Object::set_name"}},
+    {"Component",
+     {"QuarnEngine.Component::GetComponent", "QuarnEngine.Component::GetComponentsForListInternal",
+      "QuarnEngine.Component::GetComponentsWithCorrectReturnType", "QuarnEngine.Component::InternalGetGameObject",
+      "QuarnEngine.Component::InternalGetTransform", "QuarnEngine.Component::get_animation", "QuarnEngine.Component::get_audio",
+      "QuarnEngine.Component::get_camera", "QuarnEngine.Component::get_guiText", "QuarnEngine.Component::get_guiTexture",
+      "QuarnEngine.Component::get_light", "QuarnEngine.Component::get_renderer", "QuarnEngine.Component::get_rigidbody"}},
+    {"GameObject",
+     {"QuarnEngine.GameObject::CompareTag", "QuarnEngine.GameObject::Find", "QuarnEngine.GameObject::GetComponent",
+      "QuarnEngine.GameObject::GetComponentsForListInternal", "QuarnEngine.GameObject::GetComponentsInternal",
+      "QuarnEngine.GameObject::Internal_AddComponentWithType", "QuarnEngine.GameObject::Internal_CreateGameObject",
+      "QuarnEngine.GameObject::SendMessage", "QuarnEngine.GameObject::SetActive", "QuarnEngine.GameObject::get_active",
+      "QuarnEngine.GameObject::get_activeInHierarchy", "QuarnEngine.GameObject::get_activeSelf",
+      "QuarnEngine.GameObject::get_audio", "QuarnEngine.GameObject::get_guiText", "QuarnEngine.GameObject::get_guiTexture",
+      "QuarnEngine.GameObject::get_layer", "QuarnEngine.GameObject::get_light", "QuarnEngine.GameObject::get_renderer",
+      "QuarnEngine.GameObject::get_rigidbody", "QuarnEngine.GameObject::get_transform", "QuarnEngine.GameObject::set_isStatic",
+      "QuarnEngine.GameObject::set_layer"}},
+    {"Behaviour",
+     {"QuarnEngine.Behaviour::get_enabled", "QuarnEngine.Behaviour::get_isActiveAndEnabled", "QuarnEngine.Behaviour::set_enabled",
+      "QuarnEngine.MonoBehaviour::.ctor", "QuarnEngine.MonoBehaviour::CancelInvoke", "QuarnEngine.MonoBehaviour::Invoke",
+      "QuarnEngine.MonoBehaviour::StartCoroutine", "QuarnEngine.MonoBehaviour::StartCoroutine_Auto",
+      "QuarnEngine.MonoBehaviour::StopCoroutine", "QuarnEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto",
+      "QuarnEngine.MonoBehaviour::StopCoroutine_Auto"}},
+    {"Miscellaneous",
+     {"QuarnEngine.Coroutine::ReleaseCoroutine", "QuarnEngine.LayerMask::LayerToName", "QuarnEngine.LayerMask::NameToLayer",
+      "QuarnEngine.Resources::GetBuiltinResource", "QuarnEngine.Resources::Load",
+      "QuarnEngine.ScriptableObject::CreateInstance", "QuarnEngine.ScriptableObject::CreateInstanceFromType",
+      "QuarnEngine.ScriptableObject::Internal_CreateScriptableObject", "QuarnEngine.TextAsset::get_text"}},
+    {"Player",
+     {"QuarnEngine.Object::DontDestroyOnLoad", "QuarnEngine.SystemInfo::get_deviceModel",
+      "QuarnEngine.SystemInfo::get_deviceUniqueIdentifier", "QuarnEngine.SystemInfo::get_operatingSystem",
+      "QuarnEngine.SystemInfo::get_processorType", "QuarnEngine.SystemInfo::get_systemMemorySize"}},
+};
+
+std::string Registered(const char* scriptName)
+{
+    const std::string name(scriptName);
+    return name.substr(0, name.find('('));
+}
+
+class InternalCallTable : public MonoTest
+{
+};
+
+TEST_F(InternalCallTable, RegistersExactlyTheManifestOnceEachWithAFunction)
+{
+    size_t count = 0;
+    const InternalCallRow* rows = GetInternalCallRows(count);
+    std::map<std::string, std::vector<std::string>> byArea;
+    std::multiset<std::string> names;
+    for (size_t i = 0; i < count; ++i)
+    {
+        byArea[rows[i].area].push_back(Registered(rows[i].scriptName));
+        names.insert(Registered(rows[i].scriptName));
+    }
+    for (auto& [area, list] : byArea)
+        std::sort(list.begin(), list.end());
+    EXPECT_EQ(byArea, kManifest);
+    for (const std::string& name : names)
+        EXPECT_EQ(names.count(name), 1u) << name;
+    // This program has no player: its areas are registered, the player's are not.
+    for (size_t i = 0; i < count; ++i)
+    {
+        const bool player = std::string(rows[i].area) == "Player";
+        EXPECT_EQ(oxbind_lookup_internal_call(Registered(rows[i].scriptName).c_str()) != nullptr, !player) << rows[i].scriptName;
+    }
+}
+
+TEST_F(InternalCallTable, EverySlotResolvesToItsRegisteredFunctionByThePartBeforeTheParenthesis)
+{
+#define QUARN_CHECK_SLOT(Slot, Name, Native, Result, Arguments)                                      \
+    EXPECT_NE(std::string(Name).find('('), std::string::npos) << Name;                                \
+    EXPECT_EQ(oxbind_lookup_internal_call(Name), oxbind_lookup_internal_call(Registered(Name).c_str())) << Name; \
+    EXPECT_EQ(reinterpret_cast<const void*>(QuarnEngine::ICalls::Slot.Get()), oxbind_lookup_internal_call(Name)) << Name;
+#define QUARN_CHECK_AREA(AreaName, Rows) Rows(QUARN_CHECK_SLOT)
+    QUARN_ICALL_ENGINE_AREAS(QUARN_CHECK_AREA)
+#undef QUARN_CHECK_AREA
+#undef QUARN_CHECK_SLOT
+}
+
+using InternalCallTableDeathTest = InternalCallTable;
+TEST_F(InternalCallTableDeathTest, ANameNothingRegisteredStopsTheProgramNamingIt)
+{
+    static Oxbind::ICall<void(QuarnEngine::Object*)> s_Missing("QuarnEngine.Object::NotRegistered(QuarnEngine.Object)");
+    EXPECT_DEATH(s_Missing(nullptr), "QuarnEngine\\.Object::NotRegistered\\(QuarnEngine\\.Object\\)");
+}
+
+// ---- Every binding with a null and a destroyed receiver -----------------------------------------
+
+// The receiver a probe passes: the first argument when it is a proxy, else nothing special.
+template<class A>
+A ProbeArgument(ScriptingObject* receiver, bool first)
+{
+    if constexpr (std::is_pointer_v<A>)
+    {
+        using Pointee = std::remove_pointer_t<A>;
+        if constexpr (std::is_base_of_v<QuarnEngine::Object, Pointee>)
+            return first ? reinterpret_cast<A>(receiver) : nullptr;
+        else if constexpr (std::is_base_of_v<System::Object, Pointee>)
+            return nullptr;
+        else
+        {
+            // A structure by address: zeros.
+            static Pointee s_Zero{};
+            return &s_Zero;
+        }
+    }
+    else
+        return A{};
+}
+
+template<class Signature>
+struct Probe;
+template<class R, class... A>
+struct Probe<R(A...)>
+{
+    static std::string Call(Oxbind::ICall<R(A...)>& slot, ScriptingObject* receiver)
+    {
+        return Outcome([&] { CallWith(slot, receiver, std::index_sequence_for<A...>()); });
+    }
+    template<size_t... I>
+    static void CallWith(Oxbind::ICall<R(A...)>& slot, ScriptingObject* receiver, std::index_sequence<I...>)
+    {
+        slot(ProbeArgument<A>(receiver, I == 0)...);
+    }
+};
+
+template<class Signature>
+struct FirstOf
+{
+    using Type = void;
+};
+template<class R, class A0, class... A>
+struct FirstOf<R(A0, A...)>
+{
+    using Type = A0;
+};
+// Component, Behaviour and MonoBehaviour bindings take the destroyed script component, the others the
+// destroyed game object.
+template<class Signature>
+inline constexpr bool kTakesComponent =
+    std::is_pointer_v<typename FirstOf<Signature>::Type> &&
+    std::is_base_of_v<QuarnEngine::Component, std::remove_pointer_t<typename FirstOf<Signature>::Type>>;
+
+struct Expected
+{
+    const char* nullReceiver;
+    const char* destroyedReceiver;
+};
+
+const char kOk[] = "ok";
+const char kSkip[] = "skip";
+const Expected kNull = {kNullReference, kNullReference};
+const Expected kNeverRaises = {kOk, kOk};
+const Expected kNullArgumentFirst = {kNullArgument, kNullArgument};
+
+// Rows not probed: their first argument is the very object a constructor is building.
+const std::map<std::string, Expected> kProbes = {
+    {"Object_CompareBaseObjectsInternal", kNeverRaises},
+    {"Object_Internal_CloneSingle", kNull},
+    {"Object_INTERNAL_CALL_Internal_InstantiateSingle", kNull},
+    {"Object_Destroy", kNeverRaises},
+    {"Object_DestroyImmediate", kNeverRaises},
+    {"Object_FindObjectsOfType", kNeverRaises},
+    {"Object_FindSceneObjectsOfType", kNeverRaises},
+    {"Object_get_name", kNull},
+    {"Object_set_name", kNull},
+    {"Object_set_hideFlags", kNull},
+    {"Object_ToString", kNeverRaises},
+    {"GameObject_Internal_CreateGameObject", {kSkip, kSkip}},
+    {"GameObject_Find", kNeverRaises},
+    // The tag (null: empty, which no tag is) is read before the receiver.
+    {"GameObject_CompareTag", {"QuarnEngine.QuarnException|Tag:  is not defined!", "QuarnEngine.QuarnException|Tag:  is not defined!"}},
+    {"MonoBehaviour__ctor", kNeverRaises},
+    {"MonoBehaviour_StartCoroutine_Auto", kNullArgumentFirst},
+    {"MonoBehaviour_StartCoroutine", kNullArgumentFirst},
+    {"MonoBehaviour_StopCoroutineViaEnumerator_Auto", kNullArgumentFirst},
+    {"MonoBehaviour_StopCoroutine_Auto", kNullArgumentFirst},
+    {"LayerMask_LayerToName", kNeverRaises},
+    {"LayerMask_NameToLayer", kNeverRaises},
+    {"Coroutine_ReleaseCoroutine", kNeverRaises},
+    {"ScriptableObject_Internal_CreateScriptableObject", {kSkip, kSkip}},
+    {"ScriptableObject_CreateInstance", kNeverRaises},
+    {"ScriptableObject_CreateInstanceFromType", kNeverRaises},
+    {"Resources_Load", kNullArgumentFirst},
+    {"Resources_GetBuiltinResource", kNullArgumentFirst},
+};
+
+// Every other row of the engine areas raises the empty null-reference exception for both.
+Expected ExpectedOf(const char* slot)
+{
+    auto found = kProbes.find(slot);
+    return found != kProbes.end() ? found->second : kNull;
+}
+
+TEST_F(InternalCallTable, EveryBindingRaisesTheSpecifiedExceptionForANullOrDestroyedReceiver)
+{
+    // A destroyed game object's proxy and a destroyed script component's proxy.
+    GameObject& gone = NewGameObject("Gone");
+    ScriptingObject* goneObject = Scripting::ScriptingWrapperFor(&gone);
+    MonoBehaviour& script = *static_cast<MonoBehaviour*>(AddComponent(gone, ClassID_MonoBehaviour, MonoTests::Life::StaticClass()));
+    ScriptingObject* goneScript = script.GetInstance();
+    Oxbind::Handle<System::Object> keepObject(Oxbind::Ref<System::Object>::FromObject(goneObject));
+    Oxbind::Handle<System::Object> keepScript(Oxbind::Ref<System::Object>::FromObject(goneScript));
+    DestroyObjectHighLevel(&gone);
+
+    LogCapture capture;
+#define QUARN_PROBE_SLOT(Slot, Name, Native, Result, Arguments)                                                              \
+    {                                                                                                                         \
+        const Expected expected = ExpectedOf(#Slot);                                                                          \
+        if (std::string(expected.nullReceiver) != kSkip)                                                                      \
+        {                                                                                                                     \
+            EXPECT_EQ(Probe<Result Arguments>::Call(QuarnEngine::ICalls::Slot, nullptr), expected.nullReceiver) << #Slot;  \
+            EXPECT_EQ(Probe<Result Arguments>::Call(QuarnEngine::ICalls::Slot, kTakesComponent<Result Arguments> ? goneScript : goneObject), \
+                      expected.destroyedReceiver)                                                                             \
+                << #Slot;                                                                                                     \
+        }                                                                                                                     \
+    }
+#define QUARN_PROBE_AREA(AreaName, Rows) Rows(QUARN_PROBE_SLOT)
+    QUARN_ICALL_ENGINE_AREAS(QUARN_PROBE_AREA)
+#undef QUARN_PROBE_AREA
+#undef QUARN_PROBE_SLOT
+}
+} // namespace

@@ -1,0 +1,124 @@
+// Test scripts on the scripting interface (namespace QuarnEngineTests): each notes what it sees with
+// Note(), script exceptions as "<class>|<message>".
+#pragma once
+
+#include <string>
+
+#include "Platform/Oxbind/Exception.h"
+#include "Scripts/QuarnEngine/GameObject.h"
+#include "Scripts/QuarnEngine/MonoBehaviour.h"
+#include "Scripts/QuarnEngine/ScriptableObject.h"
+#include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
+
+namespace QuarnEngineTests
+{
+using Oxbind::Ref;
+using namespace QuarnEngine;
+
+// "ok" or the script exception the call raised, as "<namespace>.<class>|<message>".
+template<class F>
+std::string Outcome(F&& call)
+{
+    try
+    {
+        call();
+        return "ok";
+    }
+    catch (const Oxbind::ScriptException& e)
+    {
+        Ref<System::Exception> exception = e.Object();
+        return exception->GetType()->get_FullName()->ToUTF8() + "|" + exception->get_Message()->ToUTF8();
+    }
+}
+
+// Note their Awake, to show the order in which components were added.
+class ProbeA : public MonoBehaviour
+{
+    OXBIND_CLASS(ProbeA, MonoBehaviour)
+public:
+    void Awake() { Note("ProbeA.Awake"); }
+};
+
+class ProbeB : public MonoBehaviour
+{
+    OXBIND_CLASS(ProbeB, MonoBehaviour)
+public:
+    void Awake() { Note("ProbeB.Awake"); }
+};
+
+// Game objects made, instantiated and destroyed from a script.
+class Lifetime : public MonoBehaviour
+{
+    OXBIND_CLASS(Lifetime, MonoBehaviour)
+public:
+    void Start();
+    void Update();
+
+    Ref<GameObject> m_Named;
+    Ref<GameObject> m_Victim;
+    int32_t m_VictimID = 0;
+    int32_t m_Updates = 0;
+};
+} // namespace QuarnEngineTests
+
+namespace QuarnEngineTests
+{
+// The game time of every frame, noted by a clock script (seconds).
+std::vector<double>& FrameTimes();
+
+class FrameClock : public MonoBehaviour
+{
+    OXBIND_CLASS(FrameClock, MonoBehaviour)
+public:
+    void Update();
+};
+
+// Invoke of a method on a disabled behaviour, and CancelInvoke by exact name.
+class Invoker : public MonoBehaviour
+{
+    OXBIND_CLASS(Invoker, MonoBehaviour)
+public:
+    void Start();
+    void M();
+    void N();
+};
+
+// Coroutines on an inactive game object, a null enumerator, scriptable objects by name.
+class Starter : public MonoBehaviour
+{
+    OXBIND_CLASS(Starter, MonoBehaviour)
+public:
+    void Start();
+    Ref<System::Collections::IEnumerator> Routine();
+};
+
+class Sleeper : public MonoBehaviour
+{
+    OXBIND_CLASS(Sleeper, MonoBehaviour)
+public:
+    Ref<System::Collections::IEnumerator> Routine();
+};
+} // namespace QuarnEngineTests
+
+namespace QuarnEngineTests
+{
+// A component the searches look for.
+class Mark : public MonoBehaviour
+{
+    OXBIND_CLASS(Mark, MonoBehaviour)
+};
+
+// A script-defined asset: a script component without game object.
+class Settings : public ScriptableObject
+{
+    OXBIND_CLASS(Settings, ScriptableObject)
+};
+
+// Component searches, tags, layers and finding by path from the root of a small hierarchy.
+class Searcher : public MonoBehaviour
+{
+    OXBIND_CLASS(Searcher, MonoBehaviour)
+public:
+    void Start();
+};
+} // namespace QuarnEngineTests

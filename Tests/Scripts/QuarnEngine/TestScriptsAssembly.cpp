@@ -1,0 +1,27 @@
+#include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
+
+#include "Platform/Oxbind/ClassBuilder.h"
+#include "Tests/Scripts/QuarnEngine/TestScripts.h"
+
+std::vector<std::string>& ScriptNotes()
+{
+    static std::vector<std::string> notes;
+    return notes;
+}
+
+void Note(const std::string& line)
+{
+    ScriptNotes().push_back(line);
+}
+
+int& ScriptFrame()
+{
+    static int frame = 0;
+    return frame;
+}
+
+void RegisterQuarnEngineTestScripts(Oxbind::AssemblyBuilder& assembly)
+{
+    using namespace QuarnEngineTests;
+    assembly.Class<ProbeA>().Class<ProbeB>().Class<Lifetime>().Class<FrameClock>().Class<Invoker>().Class<Starter>().Class<Sleeper>().Class<Mark>().Class<Settings>().Class<Searcher>();
+}
