@@ -56,11 +56,7 @@ public:
             return;
         }
         int32_t size = ReadCount(SerializeTraits<Element>::kMinStoredSize);
-        // A block read overwrites every element: they need no initialising first.
-        if constexpr (SerializeTraits<Element>::kIsBlockCopyable && requires { resize_trimmed_for_overwrite(data, 0u); })
-            resize_trimmed_for_overwrite(data, unsigned(size));
-        else
-            ResizeExactly(data, size_t(size));
+        ResizeExactly(data, size_t(size));
         // A container whose storage was refused (an arena out of memory) stays empty: the stored
         // elements are read past, never into it.
         if (std::size(data) != size_t(size))
@@ -141,12 +137,15 @@ private:
     }
 
     // Gives the container exactly size elements and a capacity of exactly size (a string just
-    // takes the length); the elements are overwritten by the read that follows.
+    // takes the length); the elements are overwritten by the read that follows, so those a block
+    // read fills need no initialising first.
     template<class T>
     static void ResizeExactly(T& data, size_t size)
     {
         if constexpr (requires { typename T::traits_type; })
             data.resize(size);
+        else if constexpr (SerializeTraits<typename T::value_type>::kIsBlockCopyable && requires { resize_trimmed_for_overwrite(data, 0u); })
+            resize_trimmed_for_overwrite(data, unsigned(size));
         else
             resize_trimmed(data, unsigned(size));
     }
