@@ -13,13 +13,10 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/PPtr.h"
 
-namespace QuarnEngine
-{
-namespace Animation
-{
 // What one curve of a clip animates, all in numbers: the path hash of the transform, the property,
 // the script class of a script field, the class of the component, a custom binding kind and whether
-// the curve switches object references. Stored in 20 bytes, with no padding of its own.
+// the curve switches object references. Stored in 20 bytes, with no padding of its own. It stays in the
+// global namespace: a namespace QuarnEngine::Animation would clash with the script class of that name.
 struct GenericBinding
 {
     uint32_t path = 0;
@@ -42,10 +39,6 @@ struct GenericBinding
         transfer.Transfer(isPPtrCurve, "isPPtrCurve");
     }
 };
-} // namespace Animation
-} // namespace QuarnEngine
-
-using QuarnEngine::Animation::GenericBinding;
 
 class IAnimationBinding;
 
