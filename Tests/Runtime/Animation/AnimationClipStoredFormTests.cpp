@@ -568,3 +568,33 @@ TEST_F(AnimationClipTest, ClipCutShortAnywhereReadsSafely)
         DestroySingleObject(&read);
     }
 }
+
+// Any stored word (a count, a length, a bit size, an offset pointer's array, a flag) overwritten
+// with a value far too large, negative or just past a limit reads without touching memory outside
+// the clip's storage (run under AddressSanitizer); the clip stays usable and can be stored again.
+TEST_F(AnimationClipTest, ClipWithAnyWordDamagedReadsSafely)
+{
+    for (bool compressed : {false, true})
+    {
+        AnimationClip& written = NewClip("Damaged");
+        FillClip(written);
+        written.SetCompressed(compressed);
+        const dynamic_array<uint8_t> bytes = WrittenBytes(written);
+        for (size_t at = 0; at + 4 <= bytes.size(); at += 4)
+            for (uint32_t value : {0xFFFFFFFFu, 0x7FFFFFFFu, 0x00000021u})
+            {
+                dynamic_array<uint8_t> damaged = Slice(bytes, 0, bytes.size());
+                std::memcpy(damaged.data() + at, &value, sizeof(value));
+                AnimationClip& read = NewClip();
+                LogCapture log;
+                ReadObjectFromVector(&read, damaged);
+                read.CheckConsistency();
+                read.AwakeFromLoad(kDefaultAwakeFromLoad);
+                EXPECT_GE(read.GetAnimationType(), 1) << at << " " << value;
+                EXPECT_LE(read.GetAnimationType(), 3) << at << " " << value;
+                read.GetLength();
+                WrittenBytes(read);
+                DestroySingleObject(&read);
+            }
+    }
+}
