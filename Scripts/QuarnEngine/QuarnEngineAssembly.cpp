@@ -6,6 +6,8 @@
 #include "Scripts/QuarnEngine/Attributes.h"
 #include "Scripts/QuarnEngine/Bounds.h"
 #include "Scripts/QuarnEngine/Color.h"
+#include "Scripts/QuarnEngine/Collider.h"
+#include "Scripts/QuarnEngine/Collider2D.h"
 #include "Scripts/QuarnEngine/Color32.h"
 #include "Scripts/QuarnEngine/Coroutine.h"
 #include "Scripts/QuarnEngine/Events/QuarnEvent.h"
@@ -125,4 +127,15 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<Gradient>()
         .Class<GradientColorKey>()
         .Class<GradientAlphaKey>();
+    assembly.Class<Physics>()
+        .Class<RaycastHit>()
+        .Class<ForceMode>()
+        .Class<Rigidbody>()
+        .Class<Collider>()
+        .Class<BoxCollider>()
+        .Class<TerrainCollider>()
+        .Class<Physics2D>()
+        .Class<RaycastHit2D>()
+        .Class<Collider2D>()
+        .Class<Rigidbody2D>();
 }

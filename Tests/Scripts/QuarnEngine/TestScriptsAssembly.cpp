@@ -26,6 +26,7 @@ void RegisterQuarnEngineTestScripts(Oxbind::AssemblyBuilder& assembly)
     using namespace QuarnEngineTests;
     assembly.Class<ProbeA>().Class<ProbeB>().Class<Lifetime>().Class<FrameClock>().Class<Invoker>().Class<Starter>().Class<Sleeper>().Class<Mark>().Class<Settings>().Class<Searcher>();
     assembly.Class<MathTable>().Class<LayersAndGradients>().Class<RandomTable>().Class<EngineGrid>().Class<TransformTable>().Class<Deactivator>().Class<Detacher>();
+    assembly.Class<PhysicsQueries>().Class<BodyPusher>().Class<Physics2DQueries>().Class<HitChurn>().Class<PhysicsReceivers>();
     assembly.Class<FloatEvent>().Class<ListenerBase>().Class<Listener>().Class<EventHost>();
     assembly.Class<NeedsOne>().Class<NeedsTwo>().Class<NeedsMore>().Class<Single>().Class<SingleDerived>().Class<EditMode>().Class<EditModeDerived>().Class<AttributeProbe>();
 }
