@@ -169,6 +169,14 @@ quarn_module(QuarnIMGUI FOLDERS Runtime/IMGUI FILES Runtime/UI/UIVertex.h
   USES QuarnFilters QuarnAssets QuarnScripting QuarnGfxDevice QuarnShaders QuarnInput QuarnGeometry QuarnBaseClasses QuarnMath
        QuarnFoundation)
 
+# Fonts (files in Runtime/Filters/Misc, and the system font table of the platform layer's folder):
+# the font asset, dynamic fonts over FreeType and their glyph texture, system fonts. Above the text
+# layout, whose font seam it implements and whose cache it flushes; the folder list and the system
+# version flags come from the shell.
+quarn_module(QuarnFonts FOLDERS Runtime/Filters/Misc
+  USES QuarnIMGUI QuarnAssets QuarnScripting QuarnShaderAsset QuarnGraphics QuarnGfxDevice QuarnShaders QuarnSerialize
+       QuarnBaseClasses QuarnMath QuarnFoundation QuarnSystemInfoShell QuarnShell)
+
 # The build, player and quality settings and the engine's screen manager (files in Runtime/Misc and
 # Runtime/Graphics). Textures and the LOD group manager are called through declared operations whose
 # modules come later.
@@ -201,7 +209,7 @@ quarn_module(QuarnAudio FOLDERS Runtime/Audio USES PlatformAudioKit QuarnGameCod
 quarn_module(QuarnLevelLoading
   FILES Runtime/Misc/LevelLoadingNeighbours.h
   USES QuarnAudio QuarnManagerLoading QuarnAssets QuarnFilters QuarnSettings QuarnInput QuarniPhonePlayer QuarnScripting
-       QuarnGfxDevice QuarnShaders QuarnShaderAsset QuarnLumaform QuarnCamera QuarnSubstance QuarnIMGUI
+       QuarnGfxDevice QuarnShaders QuarnShaderAsset QuarnLumaform QuarnCamera QuarnSubstance QuarnIMGUI QuarnFonts
   HEADERS QuarnGraphics)
 
 # The player (files in Runtime/Misc): start-up and shut-down, the player loop and its hook table,
@@ -210,7 +218,7 @@ quarn_module(QuarnPlayerNeighbours USES QuarnLevelLoading QuarnShaders HEADERS Q
 quarn_module(QuarnPlayer
   USES QuarnExport QuarnGameKit QuarnSystemInfoShell QuarnRenderScene QuarnFilters QuarnLevelLoading QuarnPlayerNeighbours QuarnSettings QuarnInput QuarniPhonePlayer QuarnWebPlugin QuarnGameCode
        QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnGfxDeviceGLES QuarnShaders QuarnScripting QuarnPlatformEvents
-       QuarnShaderAsset QuarnCamera QuarnGraphics QuarnImage QuarnSubstance QuarnIMGUI)
+       QuarnShaderAsset QuarnCamera QuarnGraphics QuarnImage QuarnSubstance QuarnIMGUI QuarnFonts)
 
 # 3D physics over the physics kit; it fills the player loop's hook slots (the player library).
 quarn_module(QuarnDynamics FOLDERS Runtime/Dynamics

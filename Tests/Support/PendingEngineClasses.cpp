@@ -40,6 +40,7 @@ bool s_StackTraceLogs = false;
 std::atomic<int> s_ProjectFolderCalls{0};
 std::string s_ProjectFolder;
 std::vector<std::string> s_InvokedMembers;
+int gFontTextureRebuiltCalls = 0;
 
 std::string Utf8(Ref<String> text)
 {
@@ -184,11 +185,12 @@ QUARN_FIXTURE_STATICS(ADInterstitialAd, static void FireInterstitialWasLoaded() 
     FixtureStaticCalls().push_back("ADInterstitialAd.FireInterstitialWasLoaded"); })
 #undef QUARN_FIXTURE_STATICS
 
+// Counts the engine's calls after it rebuilt a font's glyph texture.
 class Font : public Object
 {
     OXBIND_CLASS(Font, Object)
 public:
-    static void InvokeTextureRebuilt_Internal(Ref<Font>) {}
+    void InvokeTextureRebuilt_Internal() { ++gFontTextureRebuiltCalls; }
 };
 
 Ref<String> UnreadableException::get_Message()
@@ -691,6 +693,11 @@ void SetFixtureStackTraceLogs(bool logs)
 int FixtureProjectFolderCalls()
 {
     return s_ProjectFolderCalls;
+}
+
+int FixtureFontTextureRebuiltCalls()
+{
+    return gFontTextureRebuiltCalls;
 }
 
 std::vector<std::string>& FixtureInvokedMembers()

@@ -198,5 +198,7 @@ std::string FixtureProjectFolder();
 // "Class.Method" of each call of Display.FireDisplaysUpdated, ADBannerView.FireBannerWasClicked and
 // FireBannerWasLoaded, ADInterstitialAd.FireInterstitialWasLoaded (main thread).
 std::vector<std::string>& FixtureStaticCalls();
+// How often Font.InvokeTextureRebuilt_Internal ran (main thread).
+int FixtureFontTextureRebuiltCalls();
 // The member names SetupCoroutine.InvokeMember was asked to call (main thread).
 std::vector<std::string>& FixtureInvokedMembers();
