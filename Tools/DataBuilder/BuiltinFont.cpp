@@ -10,24 +10,13 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tools/DataBuilder/LightResources.h"
 
 namespace
 {
 const int kFontPathID = 10102;
 const int kTexturePathID = 10103;
 const int kFontSize = 16;
-
-void Store(SerializedFileLayout& layout, Object& object, int pathID, int classID)
-{
-    SerializedFileLayout::StoredObject stored;
-    stored.pathID = pathID;
-    stored.classID = stored.typeID = classID;
-    WriteObjectToVector(object, &stored.data);
-    layout.objects.push_back(std::move(stored));
-    LockObjectCreation();
-    delete_object_internal(&object);
-    UnlockObjectCreation();
-}
 
 // The ascent and line spacing at the font's size, from the face's design metrics.
 bool ReadMetrics(const std::vector<char>& bytes, float& ascent, float& lineSpacing)
@@ -75,7 +64,7 @@ bool AddBuiltinFont(SerializedFileLayout& layout)
     texture->SetName("Font Texture");
     texture->InitTexture(1, 1, kTexFormatAlpha8, 0, 1);
     texture->GetRawImageData()[0] = 0;
-    Store(layout, *texture, kTexturePathID, ClassID_Texture2D);
+    StoreBuiltinResource(layout, *texture, kTexturePathID, ClassID_Texture2D);
 
     Font* font = static_cast<Font*>(Object::Produce(ClassID_Font, 0, kMemBaseObject, kObjectCreateLocked));
     font->Reset();
@@ -87,21 +76,15 @@ bool AddBuiltinFont(SerializedFileLayout& layout)
     font->SetLineSpacing(lineSpacing);
     font->GetFontNames().push_back(QuarnStr("DejaVu Sans"));
     font->GetFontData().assign(bytes.begin(), bytes.end());
-    SerializedFileLayout::StoredObject stored;
-    stored.pathID = kFontPathID;
-    stored.classID = stored.typeID = ClassID_Font;
-    WriteObjectToVector(*font, &stored.data);
-    LockObjectCreation();
-    delete_object_internal(font);
-    UnlockObjectCreation();
+    StoreBuiltinResource(layout, *font, kFontPathID, ClassID_Font);
     // The texture reference follows the name, six ints, the material and the empty table; this
     // file's writer has no remapping for it, so it is set to the texture's local id here.
+    dynamic_array<uint8_t>& data = layout.objects.back().data;
     const size_t offset = (4 + sizeof(kName) - 1 + 3) / 4 * 4 + 6 * 4 + 8 + 4;
     const int32_t none[2] = {0, 0};
     const int32_t reference[2] = {0, kTexturePathID};
-    if (stored.data.size() < offset + sizeof(reference) || std::memcmp(stored.data.data() + offset, none, sizeof(none)) != 0)
+    if (data.size() < offset + sizeof(reference) || std::memcmp(data.data() + offset, none, sizeof(none)) != 0)
         return false;
-    std::memcpy(stored.data.data() + offset, reference, sizeof(reference));
-    layout.objects.push_back(std::move(stored));
+    std::memcpy(data.data() + offset, reference, sizeof(reference));
     return true;
 }

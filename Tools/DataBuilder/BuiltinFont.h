@@ -5,7 +5,7 @@
 
 #include <string>
 
-class SerializedFileLayout;
+struct SerializedFileLayout;
 
 // The DejaVu Sans file the built-in font embeds.
 inline constexpr const char kBuiltinFontFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
