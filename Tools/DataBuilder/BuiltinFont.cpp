@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 #include "Tools/DataBuilder/LightResources.h"
 
 namespace
