@@ -236,7 +236,7 @@ quarn_module(QuarnEngineAssembly FOLDERS Scripts/QuarnEngine USES Oxbind)
 # library of their own with the full start-up table, which the object model's RegisterAllInternalCalls
 # calls: programs that start the scripting back end link it.
 quarn_module(QuarnNative FOLDERS Classes/Native
-  USES QuarnEngineAssembly QuarnScripting QuarnGameCode QuarnAssets QuarnTextAsset QuarnGeometry QuarnMath)
+  USES QuarnEngineAssembly QuarnScripting QuarnGameCode QuarnAssets QuarnTextAsset QuarnGeometry QuarnMath QuarnInput)
 quarn_module(QuarnNativePlayer USES QuarnNative QuarnPlayer QuarnSystemInfoShell)
 
 # The engine's C entry points for the shell, and the player program that links everything.

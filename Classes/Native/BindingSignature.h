@@ -11,7 +11,10 @@
 //   ScriptingObjectWithIntPtrField<T>, ScriptingObject*           <- any script object
 //   ICallString <- System::String*;  unsigned char <- bool;  int <- an enumeration over int32_t
 //   const E&, E&, const E*, E*  <- the script structure of engine value E (ScriptValueOf<E>)
-//   results: ScriptingObject* -> any script object; otherwise the same type
+//   E (by value)                <- that structure by value (both trivially copyable: the same words)
+//   T& (T a number)             <- T* (a by-reference number, `out float`)
+//   results: ScriptingObject* -> any script object; an engine value E -> its script structure;
+//   otherwise the same type
 #pragma once
 
 #include <cstddef>
@@ -49,8 +52,15 @@ struct HasScriptValue<E, std::void_t<typename ScriptValueOf<E>::Type>> : std::tr
 {
 };
 
+template<class E, class S>
+constexpr bool StructureFits();
+
 template<class Native, class Script>
-struct ArgumentFits : std::is_same<Native, Script>
+struct ArgumentFits : std::bool_constant<std::is_same_v<Native, Script> || StructureFits<Native, Script>()>
+{
+};
+template<class T>
+struct ArgumentFits<T&, T*> : std::bool_constant<std::is_arithmetic_v<T>>
 {
 };
 template<class T, class S>
@@ -82,7 +92,8 @@ template<class E, class S>
 constexpr bool StructureFits()
 {
     if constexpr (HasScriptValue<E>::value)
-        return std::is_same_v<typename ScriptValueOf<E>::Type, S>;
+        return std::is_same_v<typename ScriptValueOf<E>::Type, S> && std::is_trivially_copyable_v<E> &&
+               std::is_trivially_copyable_v<S>;
     else
         return false;
 }
@@ -122,7 +133,7 @@ constexpr bool ResultFits()
     if constexpr (std::is_same_v<Native, ScriptingObject*> && std::is_pointer_v<Script>)
         return kIsScriptObject<std::remove_pointer_t<Script>>;
     else
-        return ScalarFits<Native, Script>();
+        return ScalarFits<Native, Script>() || StructureFits<Native, Script>();
 }
 
 template<class NativeSignature, class ScriptSignature>

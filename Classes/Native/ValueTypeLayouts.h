@@ -6,6 +6,7 @@
 
 #include "Classes/Native/BindingSignature.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
@@ -18,6 +19,7 @@
 #include "Scripts/QuarnEngine/Color32.h"
 #include "Scripts/QuarnEngine/Matrix4x4.h"
 #include "Scripts/QuarnEngine/Quaternion.h"
+#include "Scripts/QuarnEngine/Ray.h"
 #include "Scripts/QuarnEngine/Rect.h"
 #include "Scripts/QuarnEngine/Vector2.h"
 #include "Scripts/QuarnEngine/Vector3.h"
@@ -56,5 +58,7 @@ QUARN_SAME_OFFSET(Matrix4x4f, m_Data[4], QuarnEngine::Matrix4x4, m01);
 QUARN_SAME_OFFSET(Matrix4x4f, m_Data[15], QuarnEngine::Matrix4x4, m33);
 QUARN_SCRIPT_VALUE(AABB, QuarnEngine::Bounds)
 QUARN_SAME_OFFSET(AABB, m_Extent, QuarnEngine::Bounds, m_Extents);
+QUARN_SCRIPT_VALUE(Ray, QuarnEngine::Ray)
+QUARN_SAME_OFFSET(Ray, direction, QuarnEngine::Ray, m_Direction);
 #undef QUARN_SAME_OFFSET
 #undef QUARN_SCRIPT_VALUE

@@ -119,6 +119,11 @@ C* Receiver(System::Object* self)
             ThrowInvalidCast(self, C::StaticClass());
         return static_cast<C*>(target);
     }
+    else if constexpr (!std::is_base_of_v<System::Object, C>)
+    {
+        // A value type's method called on its boxed form works on the value after the header.
+        return reinterpret_cast<C*>(reinterpret_cast<char*>(self) + kObjectHeaderSize);
+    }
     else
         return reinterpret_cast<C*>(self);
 }

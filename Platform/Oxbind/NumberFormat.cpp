@@ -409,3 +409,9 @@ bool FormatBoxedNumber(System::Object* object, std::string_view format, std::str
     return true;
 }
 } // namespace Oxbind::Internal
+
+Oxbind::Ref<System::String> Oxbind::ToString(float value, const Ref<String>& format)
+{
+    const std::string text = format ? format->ToUTF8() : std::string();
+    return String::New(Internal::FormatReal(value, text, true));
+}

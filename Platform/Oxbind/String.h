@@ -112,6 +112,9 @@ inline Ref<String> operator+(const Ref<String>& a, const Ref<String>& b)
 Ref<String> operator+(const Ref<String>& a, const char* utf8);
 Ref<String> operator+(const char* utf8, const Ref<String>& b);
 
+// C# `value.ToString(format)` of a float (System.Single), invariant culture; null or empty: "G".
+Ref<String> ToString(float value, const Ref<String>& format);
+
 inline namespace Literals
 {
 // "text"_s: a script string from a UTF-8 literal.

@@ -21,9 +21,22 @@ uint64_t Object::ms_IDTableErasures = 0;
 
 namespace
 {
+// The key carries the object's class id beside its instance id, so that searches by class read
+// only the table, not every object; hashing and equality look at the instance id alone.
+struct InstanceIDKey
+{
+    int instanceID;
+    int classID;
+};
+
 struct InstanceIDHashFunctor
 {
-    size_t operator()(int key) const { return HashInstanceID(key); }
+    size_t operator()(const InstanceIDKey& key) const { return HashInstanceID(key.instanceID); }
+};
+
+struct InstanceIDEqual
+{
+    bool operator()(const InstanceIDKey& a, const InstanceIDKey& b) const { return a.instanceID == b.instanceID; }
 };
 
 // The table's storage under the STL label, with the allocator members the hash map expects.
@@ -45,8 +58,8 @@ struct InstanceIDTableAllocator : stl_allocator<T, kMemSTLId>
     size_t max_size() const { return size_t(-1) / sizeof(T); }
 };
 
-typedef google::dense_hash_map<int, Object*, InstanceIDHashFunctor, std::equal_to<int>,
-                               InstanceIDTableAllocator<std::pair<const int, Object*> > >
+typedef google::dense_hash_map<InstanceIDKey, Object*, InstanceIDHashFunctor, InstanceIDEqual,
+                               InstanceIDTableAllocator<std::pair<const InstanceIDKey, Object*> > >
     InstanceIdToObjectPtrHashMap;
 
 enum
@@ -68,14 +81,20 @@ void CountIDTableErasure()
     __atomic_fetch_add(&Object::ms_IDTableErasures, 1, __ATOMIC_RELAXED);
 }
 
+InstanceIDKey KeyOf(int instanceID)
+{
+    return InstanceIDKey{instanceID, 0};
+}
+
 Object* LookupInTable(int instanceID)
 {
     if (gIDToPointer == nullptr)
         return nullptr;
-    InstanceIdToObjectPtrHashMap::const_iterator i = gIDToPointer->find(instanceID);
+    InstanceIdToObjectPtrHashMap::const_iterator i = gIDToPointer->find(KeyOf(instanceID));
     return i != gIDToPointer->end() ? i->second : nullptr;
 }
 
+// Append is called with the entry's instance id and object.
 template<class Output, class Append>
 int CollectDerivedObjects(int classID, Output* out, Append append)
 {
@@ -84,12 +103,11 @@ int CollectDerivedObjects(int classID, Output* out, Append append)
     int count = 0;
     for (InstanceIdToObjectPtrHashMap::const_iterator i = gIDToPointer->begin(); i != gIDToPointer->end(); ++i)
     {
-        Object* obj = i->second;
-        if (obj == nullptr || !obj->IsDerivedFrom(classID))
+        if (i->second == nullptr || !Object::IsDerivedFromClassID(i->first.classID, classID))
             continue;
         ++count;
         if (out != nullptr)
-            append(*out, obj);
+            append(*out, i->first.instanceID, i->second);
     }
     return count;
 }
@@ -102,8 +120,8 @@ void Object::StaticInitialize()
     // The table sizes itself to keep at most half its buckets full; ask for the item count that
     // gives 131,072 buckets.
     gIDToPointer = QUARN_NEW(InstanceIdToObjectPtrHashMap, kMemSTL)(kInitialInstanceIDBuckets / 2 - 1);
-    gIDToPointer->set_empty_key(kInstanceIDEmptyKey);
-    gIDToPointer->set_deleted_key(kInstanceIDDeletedKey);
+    gIDToPointer->set_empty_key(KeyOf(kInstanceIDEmptyKey));
+    gIDToPointer->set_deleted_key(KeyOf(kInstanceIDDeletedKey));
     CountIDTableErasure();
     // A fresh table holds no object, so no id handed out before can still be referenced.
     gLowestInstanceID = kFirstRuntimeInstanceIDCounter;
@@ -195,7 +213,7 @@ void Object::InsertObjectInMap(Object* obj)
     if (gIDToPointer == nullptr || instanceID == kInstanceIDEmptyKey || instanceID == kInstanceIDDeletedKey)
         return;
     // An id that is already present keeps the object first entered under it.
-    gIDToPointer->insert(std::make_pair(instanceID, obj));
+    gIDToPointer->insert(std::make_pair(InstanceIDKey{instanceID, obj->GetClassID()}, obj));
 }
 
 void Object::DoneLoadingManagers()
@@ -224,14 +242,13 @@ void Object::CheckInstanceIDsLoaded(int* instanceIDs, int count)
     if (gIDToPointer == nullptr)
         return;
     for (int i = 0; i < count; ++i)
-        if (gIDToPointer->find(instanceIDs[i]) != gIDToPointer->end())
+        if (gIDToPointer->find(KeyOf(instanceIDs[i])) != gIDToPointer->end())
             instanceIDs[i] = 0;
 }
 
 int Object::FindAllDerivedObjects(int classID, std::vector<int>* out, bool sorted)
 {
-    const int count = CollectDerivedObjects(classID, out,
-                                            [](std::vector<int>& v, Object* o) { v.push_back(o->GetInstanceID()); });
+    const int count = CollectDerivedObjects(classID, out, [](std::vector<int>& v, int id, Object*) { v.push_back(id); });
     if (out != nullptr && sorted && count != 0)
         std::sort(out->begin(), out->end());
     return count;
@@ -239,7 +256,7 @@ int Object::FindAllDerivedObjects(int classID, std::vector<int>* out, bool sorte
 
 int Object::FindObjectsOfType(int classID, std::vector<Object*>* out, bool sorted)
 {
-    const int count = CollectDerivedObjects(classID, out, [](std::vector<Object*>& v, Object* o) { v.push_back(o); });
+    const int count = CollectDerivedObjects(classID, out, [](std::vector<Object*>& v, int, Object* o) { v.push_back(o); });
     if (out != nullptr && sorted && count != 0)
         std::sort(out->begin(), out->end(), CompareInstanceID);
     return count;
@@ -328,7 +345,7 @@ void delete_object_internal_step1(Object* obj)
         obj->m_EventIndex = nullptr;
     }
     if (gIDToPointer != nullptr)
-        gIDToPointer->erase(obj->GetInstanceID());
+        gIDToPointer->erase(KeyOf(obj->GetInstanceID()));
     CountIDTableErasure();
     obj->m_InstanceID = 0;
 }

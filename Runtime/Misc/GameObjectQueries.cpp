@@ -1,6 +1,7 @@
 // The finding, collecting and messaging half of the game object utilities.
 
-#include <set>
+#include <algorithm>
+#include <vector>
 
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/Transform.h"
@@ -113,10 +114,13 @@ void SendMessageToEveryone(const MessageIdentifier& message, MessageData& data)
 {
     std::vector<Object*> gameObjects;
     Object::FindObjectsOfType(ClassID_GameObject, &gameObjects, false);
-    std::set<int> active;
+    // Ascending ids; the table holds each id once.
+    std::vector<int> active;
+    active.reserve(gameObjects.size());
     for (Object* object : gameObjects)
         if (static_cast<GameObject*>(object)->IsActive())
-            active.insert(object->GetInstanceID());
+            active.push_back(object->GetInstanceID());
+    std::sort(active.begin(), active.end());
 
     // Receivers may destroy or deactivate others: look each one up again at its turn.
     for (int instanceID : active)

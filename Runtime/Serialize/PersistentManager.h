@@ -178,7 +178,9 @@ public:
     Object* GetFromActivationQueue(int instanceID);
     bool FindInActivationQueue(int instanceID);
 
-    // Tests: the clock of the integration budget and the sleep of the integration wait.
+    // Tests: the clock of the integration budget and the sleep of each step of the integration
+    // wait. Null restores the defaults: the run time's clock, and steps of 0.1 s that end as soon
+    // as the main thread has emptied the queue.
     typedef double TimeFunction();
     typedef void SleepFunction(double seconds);
     static void SetThreadedLoadingTimeFunctions(TimeFunction* timeSinceStartup, SleepFunction* sleep);

@@ -101,11 +101,6 @@ void QuarnEngine::Component::Bind(ClassBuilder<Component>& c)
     c.Method("GetComponents", Overload<void(Ref<Type>, Ref<List<Component>>), Component>(&Component::GetComponents));
 }
 
-OXBIND_DEFINE_CLASS(QuarnEngine, Transform)
-void QuarnEngine::Transform::Bind(ClassBuilder<Transform>&)
-{
-}
-
 OXBIND_DEFINE_CLASS(QuarnEngine, Behaviour)
 void QuarnEngine::Behaviour::Bind(ClassBuilder<Behaviour>& c)
 {

@@ -53,12 +53,6 @@ private:
                                       bool includeInactive, Ref<System::Object> resultList);
 };
 
-// The component's transform; its members come with the transform classes.
-class Transform : public Component
-{
-    OXBIND_CLASS(Transform, Component)
-};
-
 // A component that can be enabled and disabled.
 class Behaviour : public Component
 {
@@ -69,3 +63,6 @@ public:
     bool get_isActiveAndEnabled();
 };
 } // namespace QuarnEngine
+
+// Users of components see their transforms.
+#include "Scripts/QuarnEngine/Transform.h"

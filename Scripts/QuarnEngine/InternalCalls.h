@@ -11,7 +11,8 @@
 //
 // Signatures name what crosses (fully qualified: both sides expand them): script objects as pointers to their class (the object header),
 // enumerators as System::Object*, arrays as System::Array*, structures by pointer (the INTERNAL_
-// companions), bool, int32_t, float and enumerations by value. A member typed with a class that
+// companions; a by-reference float as float*), structure results and the few structure arguments
+// the interface passes so by value, bool, int32_t, float and enumerations by value. A member typed with a class that
 // has not landed yet names the nearest class that has (Component for the shortcut accessors).
 //
 // Areas are listed in QUARN_ICALL_AREAS; a later area adds its macro and one line there.
@@ -37,8 +38,12 @@ class Behaviour;
 class MonoBehaviour;
 class ScriptableObject;
 class Coroutine;
+class Gradient;
 struct Vector3;
 struct Quaternion;
+struct Matrix4x4;
+struct Bounds;
+struct Ray;
 enum class HideFlags : int32_t;
 enum class SendMessageOptions : int32_t;
 } // namespace QuarnEngine
@@ -198,6 +203,138 @@ enum class SendMessageOptions : int32_t;
       Resources_CUSTOM_GetBuiltinResource, QuarnEngine::Object*, (System::Type*, System::String*))                          \
     X(TextAsset_get_text, "QuarnEngine.TextAsset::get_text()", TextAsset_Get_Custom_PropText, System::String*, (QuarnEngine::Object*))
 
+// ---- Transforms -----------------------------------------------------------------------------------
+#define QUARN_ICALLS_TRANSFORM(X)                                                                                           \
+    X(Transform_INTERNAL_get_position, "QuarnEngine.Transform::INTERNAL_get_position(QuarnEngine.Vector3&)",                \
+      Transform_CUSTOM_INTERNAL_get_position, void, (QuarnEngine::Transform*, QuarnEngine::Vector3*))                       \
+    X(Transform_INTERNAL_set_position, "QuarnEngine.Transform::INTERNAL_set_position(QuarnEngine.Vector3&)",                \
+      Transform_CUSTOM_INTERNAL_set_position, void, (QuarnEngine::Transform*, QuarnEngine::Vector3*))                       \
+    X(Transform_INTERNAL_get_localPosition, "QuarnEngine.Transform::INTERNAL_get_localPosition(QuarnEngine.Vector3&)",      \
+      Transform_CUSTOM_INTERNAL_get_localPosition, void, (QuarnEngine::Transform*, QuarnEngine::Vector3*))                  \
+    X(Transform_INTERNAL_set_localPosition, "QuarnEngine.Transform::INTERNAL_set_localPosition(QuarnEngine.Vector3&)",      \
+      Transform_CUSTOM_INTERNAL_set_localPosition, void, (QuarnEngine::Transform*, QuarnEngine::Vector3*))                  \
+    X(Transform_INTERNAL_get_localEulerAngles, "QuarnEngine.Transform::INTERNAL_get_localEulerAngles(QuarnEngine.Vector3&)", \
+      Transform_CUSTOM_INTERNAL_get_localEulerAngles, void, (QuarnEngine::Transform*, QuarnEngine::Vector3*))               \
+    X(Transform_INTERNAL_set_localEulerAngles, "QuarnEngine.Transform::INTERNAL_set_localEulerAngles(QuarnEngine.Vector3&)", \
+      Transform_CUSTOM_INTERNAL_set_localEulerAngles, void, (QuarnEngine::Transform*, QuarnEngine::Vector3*))               \
+    X(Transform_INTERNAL_get_rotation, "QuarnEngine.Transform::INTERNAL_get_rotation(QuarnEngine.Quaternion&)",             \
+      Transform_CUSTOM_INTERNAL_get_rotation, void, (QuarnEngine::Transform*, QuarnEngine::Quaternion*))                    \
+    X(Transform_INTERNAL_set_rotation, "QuarnEngine.Transform::INTERNAL_set_rotation(QuarnEngine.Quaternion&)",             \
+      Transform_CUSTOM_INTERNAL_set_rotation, void, (QuarnEngine::Transform*, QuarnEngine::Quaternion*))                    \
+    X(Transform_INTERNAL_get_localRotation, "QuarnEngine.Transform::INTERNAL_get_localRotation(QuarnEngine.Quaternion&)",   \
+      Transform_CUSTOM_INTERNAL_get_localRotation, void, (QuarnEngine::Transform*, QuarnEngine::Quaternion*))               \
+    X(Transform_INTERNAL_set_localRotation, "QuarnEngine.Transform::INTERNAL_set_localRotation(QuarnEngine.Quaternion&)",   \
+      Transform_CUSTOM_INTERNAL_set_localRotation, void, (QuarnEngine::Transform*, QuarnEngine::Quaternion*))               \
+    X(Transform_INTERNAL_get_localScale, "QuarnEngine.Transform::INTERNAL_get_localScale(QuarnEngine.Vector3&)",            \
+      Transform_CUSTOM_INTERNAL_get_localScale, void, (QuarnEngine::Transform*, QuarnEngine::Vector3*))                     \
+    X(Transform_INTERNAL_set_localScale, "QuarnEngine.Transform::INTERNAL_set_localScale(QuarnEngine.Vector3&)",            \
+      Transform_CUSTOM_INTERNAL_set_localScale, void, (QuarnEngine::Transform*, QuarnEngine::Vector3*))                     \
+    X(Transform_INTERNAL_get_lossyScale, "QuarnEngine.Transform::INTERNAL_get_lossyScale(QuarnEngine.Vector3&)",            \
+      Transform_CUSTOM_INTERNAL_get_lossyScale, void, (QuarnEngine::Transform*, QuarnEngine::Vector3*))                     \
+    X(Transform_INTERNAL_get_worldToLocalMatrix, "QuarnEngine.Transform::INTERNAL_get_worldToLocalMatrix(QuarnEngine.Matrix4x4&)", \
+      Transform_CUSTOM_INTERNAL_get_worldToLocalMatrix, void, (QuarnEngine::Transform*, QuarnEngine::Matrix4x4*))           \
+    X(Transform_INTERNAL_get_localToWorldMatrix, "QuarnEngine.Transform::INTERNAL_get_localToWorldMatrix(QuarnEngine.Matrix4x4&)", \
+      Transform_CUSTOM_INTERNAL_get_localToWorldMatrix, void, (QuarnEngine::Transform*, QuarnEngine::Matrix4x4*))           \
+    X(Transform_get_parentInternal, "QuarnEngine.Transform::get_parentInternal()",                                          \
+      Transform_Get_Custom_PropParentInternal, QuarnEngine::Transform*, (QuarnEngine::Transform*))                          \
+    X(Transform_set_parentInternal, "QuarnEngine.Transform::set_parentInternal(QuarnEngine.Transform)",                     \
+      Transform_Set_Custom_PropParentInternal, void, (QuarnEngine::Transform*, QuarnEngine::Transform*))                    \
+    X(Transform_get_childCount, "QuarnEngine.Transform::get_childCount()",                                                  \
+      Transform_Get_Custom_PropChildCount, int32_t, (QuarnEngine::Transform*))                                              \
+    X(Transform_SetParent, "QuarnEngine.Transform::SetParent(QuarnEngine.Transform,System.Boolean)",                        \
+      Transform_CUSTOM_SetParent, void, (QuarnEngine::Transform*, QuarnEngine::Transform*, bool))                           \
+    X(Transform_INTERNAL_CALL_TransformDirection, "QuarnEngine.Transform::INTERNAL_CALL_TransformDirection(QuarnEngine.Transform,QuarnEngine.Vector3&)", \
+      Transform_CUSTOM_INTERNAL_CALL_TransformDirection, QuarnEngine::Vector3, (QuarnEngine::Transform*, QuarnEngine::Vector3*)) \
+    X(Transform_INTERNAL_CALL_InverseTransformDirection, "QuarnEngine.Transform::INTERNAL_CALL_InverseTransformDirection(QuarnEngine.Transform,QuarnEngine.Vector3&)", \
+      Transform_CUSTOM_INTERNAL_CALL_InverseTransformDirection, QuarnEngine::Vector3, (QuarnEngine::Transform*, QuarnEngine::Vector3*)) \
+    X(Transform_INTERNAL_CALL_TransformVector, "QuarnEngine.Transform::INTERNAL_CALL_TransformVector(QuarnEngine.Transform,QuarnEngine.Vector3&)", \
+      Transform_CUSTOM_INTERNAL_CALL_TransformVector, QuarnEngine::Vector3, (QuarnEngine::Transform*, QuarnEngine::Vector3*)) \
+    X(Transform_INTERNAL_CALL_InverseTransformVector, "QuarnEngine.Transform::INTERNAL_CALL_InverseTransformVector(QuarnEngine.Transform,QuarnEngine.Vector3&)", \
+      Transform_CUSTOM_INTERNAL_CALL_InverseTransformVector, QuarnEngine::Vector3, (QuarnEngine::Transform*, QuarnEngine::Vector3*)) \
+    X(Transform_INTERNAL_CALL_TransformPoint, "QuarnEngine.Transform::INTERNAL_CALL_TransformPoint(QuarnEngine.Transform,QuarnEngine.Vector3&)", \
+      Transform_CUSTOM_INTERNAL_CALL_TransformPoint, QuarnEngine::Vector3, (QuarnEngine::Transform*, QuarnEngine::Vector3*)) \
+    X(Transform_INTERNAL_CALL_InverseTransformPoint, "QuarnEngine.Transform::INTERNAL_CALL_InverseTransformPoint(QuarnEngine.Transform,QuarnEngine.Vector3&)", \
+      Transform_CUSTOM_INTERNAL_CALL_InverseTransformPoint, QuarnEngine::Vector3, (QuarnEngine::Transform*, QuarnEngine::Vector3*)) \
+    X(Transform_INTERNAL_CALL_LookAt, "QuarnEngine.Transform::INTERNAL_CALL_LookAt(QuarnEngine.Transform,QuarnEngine.Vector3&,QuarnEngine.Vector3&)", \
+      Transform_CUSTOM_INTERNAL_CALL_LookAt, void, (QuarnEngine::Transform*, QuarnEngine::Vector3*, QuarnEngine::Vector3*)) \
+    X(Transform_INTERNAL_CALL_RotateAroundInternal, "QuarnEngine.Transform::INTERNAL_CALL_RotateAroundInternal(QuarnEngine.Transform,QuarnEngine.Vector3&,System.Single)", \
+      Transform_CUSTOM_INTERNAL_CALL_RotateAroundInternal, void, (QuarnEngine::Transform*, QuarnEngine::Vector3*, float))   \
+    X(Transform_DetachChildren, "QuarnEngine.Transform::DetachChildren()",                                                  \
+      Transform_CUSTOM_DetachChildren, void, (QuarnEngine::Transform*))                                                     \
+    X(Transform_SetAsFirstSibling, "QuarnEngine.Transform::SetAsFirstSibling()",                                            \
+      Transform_CUSTOM_SetAsFirstSibling, void, (QuarnEngine::Transform*))                                                  \
+    X(Transform_SetSiblingIndex, "QuarnEngine.Transform::SetSiblingIndex(System.Int32)",                                    \
+      Transform_CUSTOM_SetSiblingIndex, void, (QuarnEngine::Transform*, int32_t))                                           \
+    X(Transform_GetSiblingIndex, "QuarnEngine.Transform::GetSiblingIndex()",                                                \
+      Transform_CUSTOM_GetSiblingIndex, int32_t, (QuarnEngine::Transform*))                                                 \
+    X(Transform_GetChild, "QuarnEngine.Transform::GetChild(System.Int32)",                                                  \
+      Transform_CUSTOM_GetChild, QuarnEngine::Transform*, (QuarnEngine::Transform*, int32_t))
+
+// ---- Time, random numbers and player preferences ------------------------------------------------
+#define QUARN_ICALLS_TIME(X)                                                                                                \
+    X(Time_get_time, "QuarnEngine.Time::get_time()",                                                                        \
+      Time_Get_Custom_PropTime, float, ())                                                                                  \
+    X(Time_get_deltaTime, "QuarnEngine.Time::get_deltaTime()",                                                              \
+      Time_Get_Custom_PropDeltaTime, float, ())                                                                             \
+    X(Time_get_unscaledTime, "QuarnEngine.Time::get_unscaledTime()",                                                        \
+      Time_Get_Custom_PropUnscaledTime, float, ())                                                                          \
+    X(Time_get_unscaledDeltaTime, "QuarnEngine.Time::get_unscaledDeltaTime()",                                              \
+      Time_Get_Custom_PropUnscaledDeltaTime, float, ())                                                                     \
+    X(Time_set_timeScale, "QuarnEngine.Time::set_timeScale(System.Single)",                                                 \
+      Time_Set_Custom_PropTimeScale, void, (float))                                                                         \
+    X(Time_get_realtimeSinceStartup, "QuarnEngine.Time::get_realtimeSinceStartup()",                                        \
+      Time_Get_Custom_PropRealtimeSinceStartup, float, ())                                                                  \
+    X(Random_Range, "QuarnEngine.Random::Range(System.Single,System.Single)",                                               \
+      Random_CUSTOM_Range, float, (float, float))                                                                           \
+    X(Random_RandomRangeInt, "QuarnEngine.Random::RandomRangeInt(System.Int32,System.Int32)",                               \
+      Random_CUSTOM_RandomRangeInt, int32_t, (int32_t, int32_t))                                                            \
+    X(PlayerPrefs_TrySetInt, "QuarnEngine.PlayerPrefs::TrySetInt(System.String,System.Int32)",                              \
+      PlayerPrefs_CUSTOM_TrySetInt, bool, (System::String*, int32_t))                                                       \
+    X(PlayerPrefs_TrySetSetString, "QuarnEngine.PlayerPrefs::TrySetSetString(System.String,System.String)",                 \
+      PlayerPrefs_CUSTOM_TrySetSetString, bool, (System::String*, System::String*))                                         \
+    X(PlayerPrefs_GetInt, "QuarnEngine.PlayerPrefs::GetInt(System.String,System.Int32)",                                    \
+      PlayerPrefs_CUSTOM_GetInt, int32_t, (System::String*, int32_t))                                                       \
+    X(PlayerPrefs_GetString, "QuarnEngine.PlayerPrefs::GetString(System.String,System.String)",                             \
+      PlayerPrefs_CUSTOM_GetString, System::String*, (System::String*, System::String*))
+
+// ---- Sprites, gradients and gizmos (so far the gradient's life cycle) ----------------------------
+#define QUARN_ICALLS_SPRITE(X)                                                                                              \
+    X(Gradient_Init, "QuarnEngine.Gradient::Init()",                                                                        \
+      Gradient_CUSTOM_Init, void, (QuarnEngine::Gradient*))                                                                 \
+    X(Gradient_Cleanup, "QuarnEngine.Gradient::Cleanup()",                                                                  \
+      Gradient_CUSTOM_Cleanup, void, (QuarnEngine::Gradient*))
+
+// ---- Math value types (structures by address, results by value) ----------------------------------
+#define QUARN_ICALLS_MATH(X)                                                                                                \
+    X(Vector3_INTERNAL_CALL_Internal_OrthoNormalize2, "QuarnEngine.Vector3::INTERNAL_CALL_Internal_OrthoNormalize2(QuarnEngine.Vector3&,QuarnEngine.Vector3&)", \
+      Vector3_CUSTOM_INTERNAL_CALL_Internal_OrthoNormalize2, void, (QuarnEngine::Vector3*, QuarnEngine::Vector3*))          \
+    X(Quaternion_INTERNAL_CALL_Inverse, "QuarnEngine.Quaternion::INTERNAL_CALL_Inverse(QuarnEngine.Quaternion&)",           \
+      Quaternion_CUSTOM_INTERNAL_CALL_Inverse, QuarnEngine::Quaternion, (QuarnEngine::Quaternion*))                         \
+    X(Quaternion_INTERNAL_CALL_Internal_ToEulerRad, "QuarnEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad(QuarnEngine.Quaternion&)", \
+      Quaternion_CUSTOM_INTERNAL_CALL_Internal_ToEulerRad, QuarnEngine::Vector3, (QuarnEngine::Quaternion*))                \
+    X(Quaternion_INTERNAL_CALL_Internal_FromEulerRad, "QuarnEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad(QuarnEngine.Vector3&)", \
+      Quaternion_CUSTOM_INTERNAL_CALL_Internal_FromEulerRad, QuarnEngine::Quaternion, (QuarnEngine::Vector3*))              \
+    X(Matrix4x4_INTERNAL_CALL_Inverse, "QuarnEngine.Matrix4x4::INTERNAL_CALL_Inverse(QuarnEngine.Matrix4x4&)",              \
+      Matrix4x4_CUSTOM_INTERNAL_CALL_Inverse, QuarnEngine::Matrix4x4, (QuarnEngine::Matrix4x4*))                            \
+    X(Matrix4x4_INTERNAL_CALL_Transpose, "QuarnEngine.Matrix4x4::INTERNAL_CALL_Transpose(QuarnEngine.Matrix4x4&)",          \
+      Matrix4x4_CUSTOM_INTERNAL_CALL_Transpose, QuarnEngine::Matrix4x4, (QuarnEngine::Matrix4x4*))                          \
+    X(Matrix4x4_INTERNAL_CALL_Invert, "QuarnEngine.Matrix4x4::INTERNAL_CALL_Invert(QuarnEngine.Matrix4x4&,QuarnEngine.Matrix4x4&)", \
+      Matrix4x4_CUSTOM_INTERNAL_CALL_Invert, bool, (QuarnEngine::Matrix4x4*, QuarnEngine::Matrix4x4*))                      \
+    X(Matrix4x4_get_isIdentity, "QuarnEngine.Matrix4x4::get_isIdentity()",                                                  \
+      Matrix4x4_Get_Custom_PropIsIdentity, bool, (QuarnEngine::Matrix4x4))                                                  \
+    X(Matrix4x4_INTERNAL_CALL_TRS, "QuarnEngine.Matrix4x4::INTERNAL_CALL_TRS(QuarnEngine.Vector3&,QuarnEngine.Quaternion&,QuarnEngine.Vector3&)", \
+      Matrix4x4_CUSTOM_INTERNAL_CALL_TRS, QuarnEngine::Matrix4x4, (QuarnEngine::Vector3*, QuarnEngine::Quaternion*, QuarnEngine::Vector3*)) \
+    X(Matrix4x4_Ortho, "QuarnEngine.Matrix4x4::Ortho(System.Single,System.Single,System.Single,System.Single,System.Single,System.Single)", \
+      Matrix4x4_CUSTOM_Ortho, QuarnEngine::Matrix4x4, (float, float, float, float, float, float))                           \
+    X(Matrix4x4_Perspective, "QuarnEngine.Matrix4x4::Perspective(System.Single,System.Single,System.Single,System.Single)", \
+      Matrix4x4_CUSTOM_Perspective, QuarnEngine::Matrix4x4, (float, float, float, float))                                   \
+    X(Bounds_INTERNAL_CALL_Internal_Contains, "QuarnEngine.Bounds::INTERNAL_CALL_Internal_Contains(QuarnEngine.Bounds&,QuarnEngine.Vector3&)", \
+      Bounds_CUSTOM_INTERNAL_CALL_Internal_Contains, bool, (QuarnEngine::Bounds*, QuarnEngine::Vector3*))                   \
+    X(Bounds_INTERNAL_CALL_Internal_SqrDistance, "QuarnEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance(QuarnEngine.Bounds&,QuarnEngine.Vector3&)", \
+      Bounds_CUSTOM_INTERNAL_CALL_Internal_SqrDistance, float, (QuarnEngine::Bounds*, QuarnEngine::Vector3*))               \
+    X(Bounds_INTERNAL_CALL_Internal_IntersectRay, "QuarnEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay(QuarnEngine.Ray&,QuarnEngine.Bounds&,System.Single&)", \
+      Bounds_CUSTOM_INTERNAL_CALL_Internal_IntersectRay, bool, (QuarnEngine::Ray*, QuarnEngine::Bounds*, float*))
+
 // ---- Calls into the player and the shell ------------------------------------------------------------
 // Apart from the others so that programs without the player (most tests) can register the rest.
 #define QUARN_ICALLS_PLAYER(X)                                                                                              \
@@ -220,7 +357,11 @@ enum class SendMessageOptions : int32_t;
     A("Component", QUARN_ICALLS_COMPONENT)                                                                                  \
     A("GameObject", QUARN_ICALLS_GAMEOBJECT)                                                                                \
     A("Behaviour", QUARN_ICALLS_BEHAVIOUR)                                                                                  \
-    A("Miscellaneous", QUARN_ICALLS_MISCELLANEOUS)
+    A("Miscellaneous", QUARN_ICALLS_MISCELLANEOUS)                                                                          \
+    A("Transform", QUARN_ICALLS_TRANSFORM)                                                                                  \
+    A("Time", QUARN_ICALLS_TIME)                                                                                            \
+    A("Sprite", QUARN_ICALLS_SPRITE)                                                                                        \
+    A("Math", QUARN_ICALLS_MATH)
 #define QUARN_ICALL_AREAS(A)                                                                                                \
     QUARN_ICALL_ENGINE_AREAS(A)                                                                                             \
     A("Player", QUARN_ICALLS_PLAYER)

@@ -6,13 +6,18 @@
 #include "Scripts/QuarnEngine/Color32.h"
 #include "Scripts/QuarnEngine/Coroutine.h"
 #include "Scripts/QuarnEngine/GameObject.h"
+#include "Scripts/QuarnEngine/Gradient.h"
 #include "Scripts/QuarnEngine/LayerMask.h"
 #include "Scripts/QuarnEngine/Markers.h"
+#include "Scripts/QuarnEngine/Mathf.h"
 #include "Scripts/QuarnEngine/Matrix4x4.h"
 #include "Scripts/QuarnEngine/MonoBehaviour.h"
 #include "Scripts/QuarnEngine/QuarnException.h"
 #include "Scripts/QuarnEngine/QuarnString.h"
+#include "Scripts/QuarnEngine/Plane.h"
 #include "Scripts/QuarnEngine/Quaternion.h"
+#include "Scripts/QuarnEngine/Random.h"
+#include "Scripts/QuarnEngine/Ray.h"
 #include "Scripts/QuarnEngine/Rect.h"
 #include "Scripts/QuarnEngine/ScriptableObject.h"
 #include "Scripts/QuarnEngine/TrackedReference.h"
@@ -36,6 +41,8 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<SendMessageOptions>()
         .Class<Component>()
         .Class<Transform>()
+        .Class<Transform::Enumerator>()
+        .Class<Space>()
         .Class<Behaviour>()
         .Class<MonoBehaviour>()
         .Class<ScriptableObject>()
@@ -47,8 +54,15 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<Quaternion>()
         .Class<Matrix4x4>()
         .Class<Bounds>()
+        .Class<Ray>()
+        .Class<Plane>()
         .Class<Rect>()
         .Class<Color>()
         .Class<Color32>()
-        .Class<LayerMask>();
+        .Class<Mathf>()
+        .Class<Random>()
+        .Class<LayerMask>()
+        .Class<Gradient>()
+        .Class<GradientColorKey>()
+        .Class<GradientAlphaKey>();
 }

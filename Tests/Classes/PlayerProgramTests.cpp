@@ -170,14 +170,13 @@ TEST(PlayerProgram, OpensTheEngineAssemblyWhoseClassesLaterIssuesComplete)
     // Nothing of the engine objects, components, behaviours, script components and value types.
     for (const char* landed : {"Object", "GameObject", "Component", "Transform", "Behaviour", "MonoBehaviour", "ScriptableObject",
                                "Coroutine", "Vector2", "Vector3", "Vector4", "Quaternion", "Matrix4x4", "Bounds", "Rect", "Color",
-                               "Color32", "LayerMask"})
+                               "Color32", "LayerMask", "Gradient", "GradientColorKey", "GradientAlphaKey", "Mathf", "Random"})
         EXPECT_EQ(missing.count(landed), 0u) << landed;
     // What later issues bring; each removes its own here.
     const std::set<std::string> later = {
         "AnimationCurve", "AnimationEvent", "AnimationInfo", "AnimatorStateInfo", "AnimatorTransitionInfo", "Application",
         "AssetBundleCreateRequest", "AssetBundleRequest", "AsyncOperation", "AttributeHelperEngine", "BoneWeight", "CacheIndex",
-        "Camera", "CharacterInfo", "Display", "Event", "Font", "GUI", "GUIStyle", "GUIUtility", "Gradient", "GradientAlphaKey",
-        "GradientColorKey", "HideInInspector", "HumanBone", "ISerializationCallbackReceiver", "Keyframe", "Particle", "RectOffset",
+        "Camera", "CharacterInfo", "Display", "Event", "Font", "GUI", "GUIStyle", "GUIUtility", "HideInInspector", "HumanBone", "ISerializationCallbackReceiver", "Keyframe", "Particle", "RectOffset",
         "RenderTexture", "Resolution", "ResourceRequest", "SendMouseEvents", "SerializeField", "SerializePrivateVariables",
         "SetupCoroutine", "SkeletonBone", "SocialPlatforms.GameCenter.GameCenterPlatform",
         "SocialPlatforms.GameCenter.GcAchievementData", "SocialPlatforms.GameCenter.GcAchievementDescriptionData",

@@ -5,7 +5,6 @@
 
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Math/Gradient.h"
 
 #include <atomic>
 #include <cstdio>
@@ -352,8 +351,6 @@ QUARN_FIXTURE_PLAIN(ResourceRequest)
 QUARN_FIXTURE_PLAIN(AssetBundleCreateRequest)
 QUARN_FIXTURE_PLAIN(CacheIndex)
 QUARN_FIXTURE_PLAIN(Keyframe)
-QUARN_FIXTURE_PLAIN(GradientColorKey)
-QUARN_FIXTURE_PLAIN(GradientAlphaKey)
 QUARN_FIXTURE_PLAIN(AnimatorStateInfo)
 QUARN_FIXTURE_PLAIN(AnimatorTransitionInfo)
 QUARN_FIXTURE_PLAIN(AnimationInfo)
@@ -629,7 +626,6 @@ void QuarnEngine::GUIStyle::Bind(ClassBuilder<GUIStyle>& c)
 }
 QUARN_FIXTURE_WRAPPER_MEMBERS(GUIStyle, ::GUIStyle)
 QUARN_FIXTURE_WRAPPER(RectOffset, ::RectOffset)
-QUARN_FIXTURE_WRAPPER(Gradient, GradientNEW)
 QUARN_FIXTURE_WRAPPER(AnimationCurve, AnimationCurveTpl<float>)
 #undef QUARN_FIXTURE_WRAPPER
 #undef QUARN_FIXTURE_WRAPPER_MEMBERS
@@ -669,8 +665,7 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly)
            Display, ADBannerView, ADInterstitialAd>(assembly);
     AddAll<QuarnEngine::RectOffset, Resolution, Particle, WaitForSeconds, WaitForFixedUpdate, WaitForEndOfFrame, CharacterInfo,
            QuarnEngine::GUIStyle, TextGenerator, QuarnEngine::AnimationCurve, BoneWeight, AnimationEvent, AssetBundleRequest,
-           ResourceRequest, AsyncOperation, WWW, AssetBundleCreateRequest, CacheIndex, QuarnEngine::Keyframe, QuarnEngine::Gradient,
-           GradientColorKey, GradientAlphaKey>(assembly);
+           ResourceRequest, AsyncOperation, WWW, AssetBundleCreateRequest, CacheIndex, QuarnEngine::Keyframe>(assembly);
     AddAll<AnimatorStateInfo, AnimatorTransitionInfo, AnimationInfo, SkeletonBone, HumanBone, UIVertex, UICharInfo, UILineInfo,
            Texture2D, GameCenterPlatform, GcLeaderboard, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
 }

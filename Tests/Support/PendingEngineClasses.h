@@ -65,7 +65,6 @@ QUARN_FIXTURE_CLASS(Light, Behaviour)
         void Finalize() override { Cleanup(); } \
     };
 QUARN_FIXTURE_WRAPPER(RectOffset)
-QUARN_FIXTURE_WRAPPER(Gradient)
 QUARN_FIXTURE_WRAPPER(AnimationCurve)
 #undef QUARN_FIXTURE_WRAPPER
 

@@ -8,6 +8,9 @@
 // stored it and sees it complete only after its threaded awake.
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 #include <sparsehash/dense_hash_map>
@@ -20,20 +23,15 @@
 #include "Runtime/Serialize/LoadProgress.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
-#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/SystemInfo.h"
 #include "Runtime/Utilities/Word.h"
 
 namespace
 {
-void SleepOnThread(double seconds)
-{
-    Thread::Sleep(seconds);
-}
-
 PersistentManager::TimeFunction* gTimeSinceStartup = &GetTimeSinceStartup;
-PersistentManager::SleepFunction* gIntegrationSleep = &SleepOnThread;
+// Null: the wait for integration ends as soon as the main thread has emptied the queue.
+PersistentManager::SleepFunction* gIntegrationSleep = nullptr;
 
 const double kIntegrationWaitStep = 0.1;
 const int kActivationPoolBlockSize = 16384;
@@ -116,6 +114,8 @@ struct PersistentManager::ThreadActivation
         --count;
         entry->~Entry();
         pool.Deallocate(entry);
+        if (count == 0)
+            NoteEmptied();
     }
 
     // Empties the queue at once: no per-entry index erase.
@@ -130,6 +130,28 @@ struct PersistentManager::ThreadActivation
         last = nullptr;
         count = 0;
         index.clear();
+        NoteEmptied();
+    }
+
+    // The loading thread waits for the queue to empty in steps: each step ends early when the main
+    // thread empties it. The count of emptyings tells a step whether that happened since it looked.
+    uint64_t EmptiedCount()
+    {
+        std::lock_guard<std::mutex> lock(emptiedMutex);
+        return emptiedCount;
+    }
+    void WaitForEmptied(uint64_t seenCount, double seconds)
+    {
+        std::unique_lock<std::mutex> lock(emptiedMutex);
+        emptied.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return emptiedCount != seenCount; });
+    }
+    void NoteEmptied()
+    {
+        {
+            std::lock_guard<std::mutex> lock(emptiedMutex);
+            ++emptiedCount;
+        }
+        emptied.notify_all();
     }
 
     Entry* Find(int instanceID) const
@@ -145,6 +167,9 @@ struct PersistentManager::ThreadActivation
     Index index;
     IDSet onDemand;
     bool allowIntegrationWithTimeout = false;
+    std::mutex emptiedMutex;
+    std::condition_variable emptied;
+    uint64_t emptiedCount = 0;
 };
 
 PersistentManager::ThreadActivation* PersistentManager::CreateThreadActivation()
@@ -160,7 +185,7 @@ void PersistentManager::DestroyThreadActivation(ThreadActivation* activation)
 void PersistentManager::SetThreadedLoadingTimeFunctions(TimeFunction* timeSinceStartup, SleepFunction* sleep)
 {
     gTimeSinceStartup = timeSinceStartup != nullptr ? timeSinceStartup : &GetTimeSinceStartup;
-    gIntegrationSleep = sleep != nullptr ? sleep : &SleepOnThread;
+    gIntegrationSleep = sleep;
 }
 
 // ---- The queue ----------------------------------------------------------------------------------
@@ -422,12 +447,17 @@ void PersistentManager::AllowIntegrationWithTimeoutAndWait()
     }
     for (;;)
     {
+        // Read before looking at the queue: an emptying in between ends the step at once.
+        const uint64_t emptiedCount = m_ThreadActivation->EmptiedCount();
         {
             Mutex::AutoLock lock(m_IntegrationMutex);
             if (m_ThreadActivation->first == nullptr)
                 break;
         }
-        gIntegrationSleep(kIntegrationWaitStep);
+        if (gIntegrationSleep != nullptr)
+            gIntegrationSleep(kIntegrationWaitStep);
+        else
+            m_ThreadActivation->WaitForEmptied(emptiedCount, kIntegrationWaitStep);
     }
     Mutex::AutoLock lock(m_IntegrationMutex);
     m_ThreadActivation->allowIntegrationWithTimeout = false;

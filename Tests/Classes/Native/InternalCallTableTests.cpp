@@ -18,8 +18,12 @@
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Scripts/QuarnEngine/Bounds.h"
+#include "Scripts/QuarnEngine/Gradient.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
+#include "Scripts/QuarnEngine/Matrix4x4.h"
 #include "Scripts/QuarnEngine/Quaternion.h"
+#include "Scripts/QuarnEngine/Ray.h"
 #include "Scripts/QuarnEngine/Vector3.h"
 #include "Tests/Classes/Native/NativeTestSupport.h"
 #include "Tests/Runtime/Mono/MonoTestSupport.h"
@@ -65,6 +69,40 @@ const std::map<std::string, std::vector<std::string>> kManifest = {
       "QuarnEngine.Resources::GetBuiltinResource", "QuarnEngine.Resources::Load",
       "QuarnEngine.ScriptableObject::CreateInstance", "QuarnEngine.ScriptableObject::CreateInstanceFromType",
       "QuarnEngine.ScriptableObject::Internal_CreateScriptableObject", "QuarnEngine.TextAsset::get_text"}},
+    {"Transform",
+     {"QuarnEngine.Transform::DetachChildren", "QuarnEngine.Transform::GetChild", "QuarnEngine.Transform::GetSiblingIndex",
+      "QuarnEngine.Transform::INTERNAL_CALL_InverseTransformDirection",
+      "QuarnEngine.Transform::INTERNAL_CALL_InverseTransformPoint",
+      "QuarnEngine.Transform::INTERNAL_CALL_InverseTransformVector", "QuarnEngine.Transform::INTERNAL_CALL_LookAt",
+      "QuarnEngine.Transform::INTERNAL_CALL_RotateAroundInternal",
+      "QuarnEngine.Transform::INTERNAL_CALL_TransformDirection", "QuarnEngine.Transform::INTERNAL_CALL_TransformPoint",
+      "QuarnEngine.Transform::INTERNAL_CALL_TransformVector", "QuarnEngine.Transform::INTERNAL_get_localEulerAngles",
+      "QuarnEngine.Transform::INTERNAL_get_localPosition", "QuarnEngine.Transform::INTERNAL_get_localRotation",
+      "QuarnEngine.Transform::INTERNAL_get_localScale", "QuarnEngine.Transform::INTERNAL_get_localToWorldMatrix",
+      "QuarnEngine.Transform::INTERNAL_get_lossyScale", "QuarnEngine.Transform::INTERNAL_get_position",
+      "QuarnEngine.Transform::INTERNAL_get_rotation", "QuarnEngine.Transform::INTERNAL_get_worldToLocalMatrix",
+      "QuarnEngine.Transform::INTERNAL_set_localEulerAngles", "QuarnEngine.Transform::INTERNAL_set_localPosition",
+      "QuarnEngine.Transform::INTERNAL_set_localRotation", "QuarnEngine.Transform::INTERNAL_set_localScale",
+      "QuarnEngine.Transform::INTERNAL_set_position", "QuarnEngine.Transform::INTERNAL_set_rotation",
+      "QuarnEngine.Transform::SetAsFirstSibling", "QuarnEngine.Transform::SetParent",
+      "QuarnEngine.Transform::SetSiblingIndex", "QuarnEngine.Transform::get_childCount",
+      "QuarnEngine.Transform::get_parentInternal", "QuarnEngine.Transform::set_parentInternal"}},
+    {"Time",
+     {"QuarnEngine.PlayerPrefs::GetInt", "QuarnEngine.PlayerPrefs::GetString", "QuarnEngine.PlayerPrefs::TrySetInt",
+      "QuarnEngine.PlayerPrefs::TrySetSetString", "QuarnEngine.Random::RandomRangeInt", "QuarnEngine.Random::Range",
+      "QuarnEngine.Time::get_deltaTime", "QuarnEngine.Time::get_realtimeSinceStartup", "QuarnEngine.Time::get_time",
+      "QuarnEngine.Time::get_unscaledDeltaTime", "QuarnEngine.Time::get_unscaledTime", "QuarnEngine.Time::set_timeScale"}},
+    {"Sprite",
+     {"QuarnEngine.Gradient::Cleanup", "QuarnEngine.Gradient::Init"}},
+    {"Math",
+     {"QuarnEngine.Bounds::INTERNAL_CALL_Internal_Contains", "QuarnEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay",
+      "QuarnEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance", "QuarnEngine.Matrix4x4::INTERNAL_CALL_Inverse",
+      "QuarnEngine.Matrix4x4::INTERNAL_CALL_Invert", "QuarnEngine.Matrix4x4::INTERNAL_CALL_TRS",
+      "QuarnEngine.Matrix4x4::INTERNAL_CALL_Transpose", "QuarnEngine.Matrix4x4::Ortho",
+      "QuarnEngine.Matrix4x4::Perspective", "QuarnEngine.Matrix4x4::get_isIdentity",
+      "QuarnEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad",
+      "QuarnEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad", "QuarnEngine.Quaternion::INTERNAL_CALL_Inverse",
+      "QuarnEngine.Vector3::INTERNAL_CALL_Internal_OrthoNormalize2"}},
     {"Player",
      {"QuarnEngine.Object::DontDestroyOnLoad", "QuarnEngine.SystemInfo::get_deviceModel",
       "QuarnEngine.SystemInfo::get_deviceUniqueIdentifier", "QuarnEngine.SystemInfo::get_operatingSystem",
@@ -158,7 +196,7 @@ struct Probe<R(A...)>
         return Outcome([&] { CallWith(slot, receiver, std::index_sequence_for<A...>()); });
     }
     template<size_t... I>
-    static void CallWith(Oxbind::ICall<R(A...)>& slot, ScriptingObject* receiver, std::index_sequence<I...>)
+    static void CallWith(Oxbind::ICall<R(A...)>& slot, [[maybe_unused]] ScriptingObject* receiver, std::index_sequence<I...>)
     {
         slot(ProbeArgument<A>(receiver, I == 0)...);
     }
@@ -223,6 +261,35 @@ const std::map<std::string, Expected> kProbes = {
     {"ScriptableObject_CreateInstanceFromType", kNeverRaises},
     {"Resources_Load", kNullArgumentFirst},
     {"Resources_GetBuiltinResource", kNullArgumentFirst},
+    // Values only, and the gradient's life cycle, which accepts a null gradient.
+    {"Time_get_time", kNeverRaises},
+    {"Time_get_deltaTime", kNeverRaises},
+    {"Time_get_unscaledTime", kNeverRaises},
+    {"Time_get_unscaledDeltaTime", kNeverRaises},
+    {"Time_set_timeScale", kNeverRaises},
+    {"Time_get_realtimeSinceStartup", kNeverRaises},
+    {"Random_Range", kNeverRaises},
+    {"Random_RandomRangeInt", kNeverRaises},
+    {"PlayerPrefs_TrySetInt", kNeverRaises},
+    {"PlayerPrefs_TrySetSetString", kNeverRaises},
+    {"PlayerPrefs_GetInt", kNeverRaises},
+    {"PlayerPrefs_GetString", kNeverRaises},
+    {"Gradient_Init", kNeverRaises},
+    {"Gradient_Cleanup", kNeverRaises},
+    {"Vector3_INTERNAL_CALL_Internal_OrthoNormalize2", kNeverRaises},
+    {"Quaternion_INTERNAL_CALL_Inverse", kNeverRaises},
+    {"Quaternion_INTERNAL_CALL_Internal_ToEulerRad", kNeverRaises},
+    {"Quaternion_INTERNAL_CALL_Internal_FromEulerRad", kNeverRaises},
+    {"Matrix4x4_INTERNAL_CALL_Inverse", kNeverRaises},
+    {"Matrix4x4_INTERNAL_CALL_Transpose", kNeverRaises},
+    {"Matrix4x4_INTERNAL_CALL_Invert", kNeverRaises},
+    {"Matrix4x4_get_isIdentity", kNeverRaises},
+    {"Matrix4x4_INTERNAL_CALL_TRS", kNeverRaises},
+    {"Matrix4x4_Ortho", kNeverRaises},
+    {"Matrix4x4_Perspective", kNeverRaises},
+    {"Bounds_INTERNAL_CALL_Internal_Contains", kNeverRaises},
+    {"Bounds_INTERNAL_CALL_Internal_SqrDistance", kNeverRaises},
+    {"Bounds_INTERNAL_CALL_Internal_IntersectRay", kNeverRaises},
 };
 
 // Every other row of the engine areas raises the empty null-reference exception for both.

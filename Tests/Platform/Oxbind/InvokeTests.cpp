@@ -155,6 +155,23 @@ TEST_F(InvokeTest, StaticMethodsConvertedArgumentsAndNullReceivers)
     EXPECT_EQ(System::NullReferenceException::StaticClass(), oxbind_object_get_class(exception));
 }
 
+TEST_F(InvokeTest, AValueTypesMethodWorksOnTheBoxedValue)
+{
+    Point point;
+    point.x = 2;
+    point.y = 5;
+    OxbindObject* boxed = oxbind_value_box(Point::StaticClass(), &point);
+    OxbindException* exception = nullptr;
+    float half = 0.5f;
+    void* params[] = {&half};
+    oxbind_runtime_invoke(FindMethod(Point::StaticClass(), "Scale", 1), boxed, params, &exception);
+    ASSERT_EQ(nullptr, exception);
+    OxbindObject* sum = oxbind_runtime_invoke(FindMethod(Point::StaticClass(), "Sum", 0), boxed, nullptr, &exception);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_EQ(3.5f, *static_cast<float*>(oxbind_object_unbox(sum)));
+    EXPECT_EQ(1.0f, static_cast<Point*>(oxbind_object_unbox(boxed))->x);
+}
+
 TEST_F(InvokeTest, ObjectNewLeavesConstructorBodiesToObjectInit)
 {
     OxbindObject* object = oxbind_object_new(Square::StaticClass());

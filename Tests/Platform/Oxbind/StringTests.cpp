@@ -124,6 +124,10 @@ TEST_F(StringTest, CompositeAndNumberFormatting)
         {String::Format("{0} {1} {2}", 3.14159274f, -2.5, 1e-5), "3.141593 -2.5 1E-05"},
         {String::Format("{0} {1} {2}", true, Ref<System::Object>(), u'Q'), "True  Q"},
         {String::Format("{0:R}", 0.1f), "0.1"},
+        // float.ToString(format): a single's digits; null and empty are the general format.
+        {Oxbind::ToString(2.5f, "F3"_s), "2.500"},
+        {Oxbind::ToString(3.14159274f, nullptr), "3.141593"},
+        {Oxbind::ToString(-0.5f, ""_s), "-0.5"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, c.result->ToUTF8());

@@ -17,6 +17,8 @@ void Point::Bind(ClassBuilder<Point>& c)
 {
     c.Field("x", &Point::x);
     c.Field("y", &Point::y);
+    c.Method("Sum", &Point::Sum);
+    c.Method("Scale", &Point::Scale);
 }
 
 OXBIND_DEFINE_CLASS(OxbindTests, Tracked)

@@ -22,6 +22,12 @@ struct Point
 {
     float x = 0;
     float y = 0;
+    float Sum() const { return x + y; }
+    void Scale(float factor)
+    {
+        x *= factor;
+        y *= factor;
+    }
     OXBIND_STRUCT(Point)
 };
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -358,6 +359,64 @@ TEST_F(LevelLoadingFixture, OnlyAReplacingLoadBringsLevelManagersOtherThanTheLig
         DeleteAllObjects();
         ProbeLog().clear();
     }
+}
+
+// A level of 10,000 game objects, half of them children of the other half, replacing a scene: the
+// loading thread first waits for the main thread to integrate its preload data, then reads the
+// scene; every game object arrives once, active, findable, with its own Transform under the parent
+// the file names.
+TEST_F(LevelLoadingFixture, ALevelOfTenThousandGameObjectsReplacesTheSceneWithItsHierarchy)
+{
+    const int kPairs = 5000;
+    {
+        SerializedFileWriter writer;
+        const int level = writer.AddFile("level1");
+        const int shared = writer.AddFile("sharedassets1.assets");
+        writer.AddObject(shared, Make<PreloadData>(ClassID_PreloadData));
+        for (int pair = 0; pair < kPairs; pair++)
+        {
+            Quarn::GameObject& root = NewGameObject(("Root " + std::to_string(pair)).c_str());
+            Quarn::GameObject& child = NewGameObject(("Child " + std::to_string(pair)).c_str(), &root.GetComponentTransform());
+            for (Quarn::GameObject* gameObject : {&root, &child})
+            {
+                writer.AddObject(level, *gameObject);
+                writer.AddObject(level, gameObject->GetComponentTransform());
+            }
+        }
+        ASSERT_TRUE(writer.WriteFiles(m_DataFolder.Path()));
+        DeleteAllObjects();
+    }
+    const int previousID = NewGameObject("Previous").GetInstanceID();
+
+    ASSERT_TRUE(Load("level1", "sharedassets1.assets", 1, PreloadLevelOperation::kLoadLevel));
+
+    EXPECT_FALSE(Alive(previousID));
+    std::vector<Object*> gameObjects;
+    Object::FindObjectsOfType(ClassID_GameObject, &gameObjects, true);
+    ASSERT_EQ(size_t(2 * kPairs), gameObjects.size());
+    std::map<std::string, Quarn::GameObject*> byName;
+    for (Object* object : gameObjects)
+    {
+        Quarn::GameObject& gameObject = *static_cast<Quarn::GameObject*>(object);
+        EXPECT_TRUE(gameObject.IsActive()) << gameObject.GetName();
+        EXPECT_FALSE(gameObject.IsPersistent()) << gameObject.GetName();
+        ASSERT_EQ(1, gameObject.GetComponentCount()) << gameObject.GetName();
+        ASSERT_EQ(&gameObject, gameObject.GetComponentTransform().GetGameObjectPtr());
+        byName[gameObject.GetName()] = &gameObject;
+    }
+    ASSERT_EQ(size_t(2 * kPairs), byName.size());
+    for (int pair = 0; pair < kPairs; pair++)
+    {
+        Transform& root = byName.at("Root " + std::to_string(pair))->GetComponentTransform();
+        Transform& child = byName.at("Child " + std::to_string(pair))->GetComponentTransform();
+        ASSERT_EQ(nullptr, root.GetParent()) << pair;
+        ASSERT_EQ(&root, child.GetParent()) << pair;
+        ASSERT_EQ(1, root.GetChildrenCount()) << pair;
+        ASSERT_EQ(0, child.GetChildrenCount()) << pair;
+        ASSERT_EQ(&child.GetGameObject(), Object::IDToPointerNoThreadCheck(child.GetGameObject().GetInstanceID()));
+    }
+    EXPECT_EQ(0, CountMessages("Stalling Integration because ThreadAwake for object is not completed"));
+    EXPECT_EQ(0, CountMessages("Internal thread activation error. Activating object that has not been fully thread loaded."));
 }
 
 TEST_F(LevelLoadingFixture, MissingFilesAndAMissingPreloadDataLeaveTheListsEmptyAndTheOperationCompletes)

@@ -116,6 +116,10 @@ TEST_F(ScriptFieldReadTest, TheWritePassFixtureReadsBackWhole)
     EXPECT_EQ(read->nothing->ToUTF8(), "");
     ASSERT_NE(read->none, nullptr);
     EXPECT_EQ(read->none->get_Length(), 0);
+    // The gradients' native objects go with their finalisers, which nothing runs at exit.
+    written->gradient->Finalize();
+    if (read->gradient)
+        read->gradient->Finalize();
 }
 
 TEST_F(ScriptFieldReadTest, ListsKeepTheirBackingArrayOnlyForTheSameCount)

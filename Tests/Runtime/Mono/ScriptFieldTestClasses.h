@@ -14,6 +14,7 @@
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Serialize/MemoryCache.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Scripts/QuarnEngine/Gradient.h"
 #include "Tests/Runtime/Mono/MonoTestSupport.h"
 
 class MonoScriptCache;

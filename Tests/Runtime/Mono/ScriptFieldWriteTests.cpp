@@ -90,6 +90,8 @@ TEST_F(ScriptFieldWriteTest, EveryFieldKindHasItsGoldenBytes)
     EXPECT_EQ(object->none, nullptr);
     ASSERT_NE(object->nested, nullptr);
     EXPECT_EQ(object->nested->a, 1);
+    // The gradient's native object goes with its finaliser, which nothing runs at exit.
+    object->gradient->Finalize();
 }
 
 TEST_F(ScriptFieldWriteTest, CollectionsWriteTheirCountAndElements)

@@ -122,3 +122,64 @@ public:
     void Start();
 };
 } // namespace QuarnEngineTests
+
+namespace QuarnEngineTests
+{
+// The math value types, Mathf, bounds, rays, planes, rectangles and colours: exact results.
+class MathTable : public MonoBehaviour
+{
+    OXBIND_CLASS(MathTable, MonoBehaviour)
+public:
+    void Start();
+};
+
+// Layer masks by name and a gradient's release.
+class LayersAndGradients : public MonoBehaviour
+{
+    OXBIND_CLASS(LayersAndGradients, MonoBehaviour)
+public:
+    void Start();
+};
+
+// Random numbers from the generator state the test set.
+class RandomTable : public MonoBehaviour
+{
+    OXBIND_CLASS(RandomTable, MonoBehaviour)
+public:
+    void Start();
+};
+
+// The engine's math on the test's grid (MathGrid.h).
+class EngineGrid : public MonoBehaviour
+{
+    OXBIND_CLASS(EngineGrid, MonoBehaviour)
+public:
+    void Start();
+};
+
+// Transforms made from a script: re-parenting, movement, the child enumerator, sibling order, LookAt.
+class TransformTable : public MonoBehaviour
+{
+    OXBIND_CLASS(TransformTable, MonoBehaviour)
+public:
+    void Start();
+};
+
+// Deactivates the game object named "Frozen" in its first Update.
+class Deactivator : public MonoBehaviour
+{
+    OXBIND_CLASS(Deactivator, MonoBehaviour)
+public:
+    void Update();
+    bool m_Done = false;
+};
+
+// Detaches its parent's children while the parent is being deactivated.
+class Detacher : public MonoBehaviour
+{
+    OXBIND_CLASS(Detacher, MonoBehaviour)
+public:
+    void OnDisable();
+    bool m_Done = false;
+};
+} // namespace QuarnEngineTests
