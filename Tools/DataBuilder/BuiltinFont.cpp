@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/FontFileCheck.h"
 #include "Runtime/Filters/Misc/FreeTypeMemory.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -27,7 +28,8 @@ bool ReadMetrics(const std::vector<char>& bytes, float& ascent, float& lineSpaci
         return false;
     FT_Face face = nullptr;
     bool read = false;
-    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()), FT_Long(bytes.size()), 0, &face) == 0)
+    const FT_Byte* data = reinterpret_cast<const FT_Byte*>(bytes.data());
+    if (FontTablesWithinData(data, bytes.size(), 0) && FT_New_Memory_Face(library, data, FT_Long(bytes.size()), 0, &face) == 0)
     {
         if (face->units_per_EM != 0)
         {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/FontFileCheck.h"
 #include "Runtime/Filters/Misc/FreeTypeMemory.h"
 
 #include FT_BITMAP_H
@@ -161,7 +162,8 @@ bool DynamicFontData::OpenMemoryFaces(const unsigned char* data, size_t size, st
     ForgetFacesOfEndedLibrary();
     ReleaseMemoryFaces();
     FT_Face face = nullptr;
-    if (gLibrary == nullptr || FT_New_Memory_Face(gLibrary, data, FT_Long(size), 0, &face) != 0)
+    if (gLibrary == nullptr || !FontTablesWithinData(data, size, 0) ||
+        FT_New_Memory_Face(gLibrary, data, FT_Long(size), 0, &face) != 0)
         return false;
     // The substitute name is ours: FreeType frees its own family name with the face.
     family = face->family_name != nullptr ? face->family_name : kUnreadableFontName;
@@ -205,7 +207,8 @@ FT_FaceRec_* DynamicFontData::GetFaceForFontRef(const FontRef& ref, const FontFa
     FT_FaceRec_*& slot = m_Faces[ref];
     slot = nullptr;
     FT_Face face = nullptr;
-    if (FT_New_Face(gLibrary, place->second.path.c_str(), place->second.index, &face) == 0)
+    if (FontTablesWithinFile(place->second.path, place->second.index) &&
+        FT_New_Face(gLibrary, place->second.path.c_str(), place->second.index, &face) == 0)
         slot = face;
     return slot;
 }

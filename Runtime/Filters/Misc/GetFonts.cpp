@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "Runtime/Filters/Misc/FontFileCheck.h"
 #include "Runtime/Filters/Misc/FreeTypeMemory.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -110,7 +111,8 @@ bool GetFontMetadata(const std::string& path, std::string& family, std::string& 
     if (GetFontMetadataPreset(fileName, family, style, styleFlags, faceFlags, faceIndex, numFaces, &found))
         return found;
     FT_Face face = nullptr;
-    if (FT_New_Face(GetFreeTypeLibrary(), path.c_str(), faceIndex, &face) != 0)
+    if (!FontTablesWithinFile(path, faceIndex) ||
+        FT_New_Face(GetFreeTypeLibrary(), path.c_str(), faceIndex, &face) != 0)
         return false;
     if (numFaces != nullptr)
         *numFaces = face->num_faces > 0x7FFFFFFF ? 0x7FFFFFFF : int(face->num_faces);

@@ -251,12 +251,16 @@ TEST_F(DynamicFontTest, UnreadableFontFilesLogAndFallBack)
     for (char& c : noise)
         c = char(random());
     std::vector<char> truncated(good.begin(), good.begin() + 1000);
+    // FreeType itself opens the next two and reads their glyphs from what is there.
+    std::vector<char> lastTableCut(good.begin(), good.end() - 100);
+    std::vector<char> oneTablePastTheEnd = good;
+    const int tables = (uint8_t(good[4]) << 8) | uint8_t(good[5]);
+    ASSERT_EQ(std::string(&good[12 + 16 * (tables - 2)], 4), "post");
+    QuarnTest::PutU32(oneTablePastTheEnd, 12 + 16 * (tables - 2) + 12, 0x7FFFFFF0u);
     // Every table record's offset points past the file.
     std::vector<char> brokenOffsets = good;
-    const int tables = (uint8_t(good[4]) << 8) | uint8_t(good[5]);
     for (int t = 0; t < tables; ++t)
-        for (int k = 0; k < 4; ++k)
-            brokenOffsets[12 + 16 * t + 8 + k] = char(0x7F);
+        QuarnTest::PutU32(brokenOffsets, 12 + 16 * t + 8, 0x7F7F7F7Fu);
     // A collection claiming 2^31 faces.
     std::vector<char> collection = {'t', 't', 'c', 'f', 0, 1, 0, 0, char(0x80), 0, 0, 0, 0, 0, 0, 12};
     collection.insert(collection.end(), good.begin(), good.begin() + 2048);
@@ -265,7 +269,13 @@ TEST_F(DynamicFontTest, UnreadableFontFilesLogAndFallBack)
     {
         const char* name;
         std::vector<char> bytes;
-    } cases[] = {{"noise", noise}, {"truncated", truncated}, {"broken offsets", brokenOffsets}, {"collection", collection}};
+    } cases[] = {{"noise", noise},
+                 {"truncated", truncated},
+                 {"last table cut short", lastTableCut},
+                 {"one table past the end", oneTablePastTheEnd},
+                 {"broken offsets", brokenOffsets},
+                 {"collection of 2^31 faces", collection},
+                 {"collection's face past the end", QuarnTest::Collection(good, 1, 0x7FFFFFF0u)}};
     Font& fallback = NewDynamicFont(16, "DejaVuSans.ttf");
     const std::vector<uint8_t> expected = Reference("DejaVuSans.ttf", 'A', 16, FT_LOAD_NO_HINTING).pixels;
     for (const auto& c : cases)
@@ -283,6 +293,11 @@ TEST_F(DynamicFontTest, UnreadableFontFilesLogAndFallBack)
         EXPECT_EQ(font.GetDynamicFontData().FaceCount(), 0u) << c.name;
         EXPECT_EQ(Rasterise(font, 'A').Rows(), expected) << c.name << ": the fallback font's face";
     }
+    // A whole collection is read.
+    m_Log->Clear();
+    Font& whole = FontFromBytes(QuarnTest::Collection(good, 2), {"Nothing"});
+    EXPECT_TRUE(m_Log->Messages().empty());
+    EXPECT_EQ(Rasterise(whole, 'A').Rows(), expected);
     // An empty file is no file: nothing is opened and nothing logged.
     m_Log->Clear();
     Font& empty = FontFromBytes({}, {"Nothing"});

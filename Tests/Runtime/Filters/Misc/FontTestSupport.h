@@ -35,6 +35,42 @@ inline std::vector<char> ReadFileBytes(const std::string& path)
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+inline void PutU32(std::vector<char>& bytes, size_t at, uint32_t value)
+{
+    for (int k = 0; k < 4; ++k)
+        bytes[at + size_t(k)] = char(uint8_t(value >> (24 - 8 * k)));
+}
+
+inline uint32_t GetU32(const std::vector<char>& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (int k = 0; k < 4; ++k)
+        value = (value << 8) | uint8_t(bytes[at + size_t(k)]);
+    return value;
+}
+
+// A font collection of `faces` faces that all share one font's tables; a non-zero
+// `lastFaceOffset` replaces the last face's offset.
+inline std::vector<char> Collection(const std::vector<char>& font, uint32_t faces, uint32_t lastFaceOffset = 0)
+{
+    const uint32_t prefix = 12 + 4 * faces;
+    std::vector<char> bytes(prefix);
+    bytes[0] = 't', bytes[1] = 't', bytes[2] = 'c', bytes[3] = 'f';
+    PutU32(bytes, 4, 0x00010000u);
+    PutU32(bytes, 8, faces);
+    for (uint32_t i = 0; i < faces; ++i)
+        PutU32(bytes, 12 + 4 * i, i + 1 == faces && lastFaceOffset != 0 ? lastFaceOffset : prefix);
+    bytes.insert(bytes.end(), font.begin(), font.end());
+    // Table offsets count from the collection's start.
+    const size_t tables = (size_t(uint8_t(font[4])) << 8) | uint8_t(font[5]);
+    for (size_t t = 0; t < tables; ++t)
+    {
+        const size_t at = prefix + 12 + 16 * t + 8;
+        PutU32(bytes, at, GetU32(bytes, at) + prefix);
+    }
+    return bytes;
+}
+
 // One sub-image upload as the device was given it.
 struct SubImageUpload
 {

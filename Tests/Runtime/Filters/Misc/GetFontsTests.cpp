@@ -196,12 +196,28 @@ TEST_F(SystemFontsTest, UnreadableFilesAreSkipped)
     std::vector<char> shifted = good;
     collection.insert(collection.end(), shifted.begin(), shifted.end());
     WriteFile(m_Fonts / "many.ttc", collection);
+    // FreeType itself opens this one: its last table is cut short.
+    const std::vector<char> italic = QuarnTest::ReadFileBytes(DejaVuPath("DejaVuSans-Oblique.ttf"));
+    WriteFile(m_Fonts / "cut.ttf", std::vector<char>(italic.begin(), italic.end() - 100));
+    // A collection whose second face lies past the end: the first is read, then the file ends.
+    const std::vector<char> bold = QuarnTest::ReadFileBytes(DejaVuPath("DejaVuSans-Bold.ttf"));
+    WriteFile(m_Fonts / "pair.ttc", QuarnTest::Collection(bold, 2, 0x7FFFFFF0u));
     Copy("DejaVuSans.ttf", "z.ttf");
 
     ReadFontFiles();
     ASSERT_NE(DynamicFontMap::Get(), nullptr);
-    ASSERT_EQ(DynamicFontMap::Get()->size(), 1u);
-    EXPECT_EQ(DynamicFontMap::Get()->begin()->second.path, m_Fonts / "z.ttf");
+    EXPECT_EQ(DynamicFontMap::Get()->size(), 2u);
+    ASSERT_NE(Lookup("DejaVu Sans", 0), nullptr);
+    EXPECT_EQ(Lookup("DejaVu Sans", 0)->path, m_Fonts / "z.ttf");
+    ASSERT_NE(Lookup("DejaVu Sans", 1), nullptr);
+    EXPECT_EQ(Lookup("DejaVu Sans", 1)->path, m_Fonts / "pair.ttc");
+    EXPECT_EQ(Lookup("DejaVu Sans", 2), nullptr) << "the cut file is skipped";
+    std::string family, style;
+    unsigned styleFlags = 0, faceFlags = 0;
+    int numFaces = 0;
+    EXPECT_TRUE(GetFontMetadata(m_Fonts / "pair.ttc", family, style, styleFlags, faceFlags, 0, &numFaces));
+    EXPECT_EQ(numFaces, 2);
+    EXPECT_FALSE(GetFontMetadata(m_Fonts / "pair.ttc", family, style, styleFlags, faceFlags, 1, &numFaces));
 }
 
 TEST_F(SystemFontsTest, FailedOpenIsRememberedAndNeverRetried)
