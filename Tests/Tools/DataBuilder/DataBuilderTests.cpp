@@ -8,6 +8,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -29,7 +30,6 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryPreferences.h"
 #include "Tests/Support/RecordingGfxDevice.h"
-#include "Runtime/Filters/Misc/Font.h"
 #include "Tools/DataBuilder/BuiltinShaders.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 

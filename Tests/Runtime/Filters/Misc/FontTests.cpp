@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Filters/Misc/FontTestSupport.h"
 #include "Tests/Support/StoredBytes.h"
+#include "Tests/Support/StoredFields.h"
 
 namespace
 {
@@ -45,16 +46,6 @@ protected:
     }
 };
 
-std::vector<std::pair<std::string, int>> Fields(Object& object)
-{
-    TypeTree tree;
-    GenerateTypeTree(object, &tree);
-    std::vector<std::pair<std::string, int>> fields;
-    for (const TypeTree& child : tree.m_Children)
-        fields.emplace_back(std::string(child.m_Name.c_str()), child.m_MetaFlag & 0xFF);
-    return fields;
-}
-
 // ---- Stored form ---------------------------------------------------------------------------------
 
 TEST_F(FontAssetTest, StoredFormKeepsEveryFieldInOrderWithKerningAsStored)
@@ -88,7 +79,7 @@ TEST_F(FontAssetTest, StoredFormKeepsEveryFieldInOrderWithKerningAsStored)
         {"m_CharacterRects", 0}, {"m_Texture", 1},         {"m_KerningValues", 1},  {"m_PixelScale", 1},
         {"m_FontData", 1},      {"m_FontSize", 1},         {"m_Ascent", 1},         {"m_DefaultStyle", 1},
         {"m_FontNames", 1},     {"m_FallbackFonts", 1},    {"m_FontRenderingMode", 0}};
-    EXPECT_EQ(Fields(font), expectedFields);
+    EXPECT_EQ(StoredFields(font), expectedFields);
 
     StoredBytes expected;
     expected.String("Sans").Int32(32).Float(1.5F).Float(18.0F).Int32(2).Int32(3).Int32(1);
