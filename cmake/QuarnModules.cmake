@@ -45,6 +45,8 @@ quarn_module(QuarnGeometry FOLDERS Runtime/Geometry USES QuarnMath QuarnTess)
 quarn_module(QuarnTristripper FOLDERS External/Tristripper)
 # The polygon tessellator (our own, under External/).
 quarn_module(QuarnTess FOLDERS External/libtess2)
+# The navigation-mesh core and, later, the crowd (our own, under External/).
+quarn_module(QuarnRecast FOLDERS External/Recast USES QuarnFoundation)
 # The transfer machinery; the stored form of an object reference (TransferPPtr.h) is a template that
 # resolves ids through the object model and the persistent manager where it is used.
 quarn_module(QuarnSerializeCore FOLDERS Runtime/Serialize USES QuarnGeometry
@@ -227,6 +229,12 @@ quarn_module(QuarnDynamics FOLDERS Runtime/Dynamics
 quarn_module(QuarnPhysics2D FOLDERS Runtime/Physics2D
   USES QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize QuarnGameCode QuarnFilters QuarnTess
   HEADERS QuarnGraphics)
+# The canvas UI's native half: rect transforms, canvases and the canvas manager. It fills the player
+# loop's canvas hook slots (the player library) and the cameras' standalone-render step.
+quarn_module(QuarnUI FOLDERS Runtime/UI
+  USES QuarnBaseClasses QuarnPlayer QuarnCamera QuarnFilters QuarnScripting QuarnSettings QuarnShaderAsset QuarnLumaform QuarnShaders
+       QuarnGfxDevice QuarnGeometry QuarnMath QuarnSerialize QuarnGameCode QuarnFoundation
+  HEADERS QuarnGraphics)
 
 # The engine's script assembly "QuarnEngine.dll" (Scripts/QuarnEngine): script classes on the C#
 # run time only; they reach the engine through internal calls alone.
@@ -246,7 +254,7 @@ quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
   USES QuarnNativePlayer QuarnNative QuarnEngineAssembly QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
-       QuarnPlatformSearchPaths QuarnFilters QuarnDynamics QuarnPhysics2D
+       QuarnPlatformSearchPaths QuarnFilters QuarnDynamics QuarnPhysics2D QuarnUI
   HEADERS QuarnGraphics QuarnShaders)
 
 # Tools.

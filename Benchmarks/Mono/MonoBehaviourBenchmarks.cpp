@@ -20,13 +20,9 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GameCode/BehaviourManager.h"
-#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Tests/Support/ClassCatalogue.h"
-#include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/PendingEngineClasses.h"
 #include "Tests/Support/ManualClock.h"
-#include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/TestScripting.h"
 
 namespace
@@ -77,16 +73,8 @@ struct Scene
 {
     Scene()
     {
-        EngineBootstrapOptions options;
-        options.classIDs = AllCatalogueClassIDs();
-        EnsureProcessEngine(options);
-        CreateScriptAsset(Ticker::StaticClass());
-        for (int i = 0; i < kComponents; ++i)
-        {
-            Quarn::GameObject& go = NewGameObject("Ticker");
-            MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(AddComponent(go, ClassID_MonoBehaviour, Ticker::StaticClass()));
+        for (MonoBehaviour* behaviour : BuildScriptedGameObjects(Ticker::StaticClass(), kComponents))
             scripts.push_back(reinterpret_cast<Ticker*>(behaviour->GetInstance()));
-        }
         // The first walk runs the start steps and takes the new members in.
         GetBehaviourManager().Update();
 
@@ -96,12 +84,8 @@ struct Scene
         calls->Reset();
         SetManagerPtrInContext(kDelayedCallManager, calls);
         SetTestClock(1.0, 0);
-        for (int i = 0; i < kComponents; ++i)
-        {
-            Quarn::GameObject& go = NewGameObject("Looper");
-            MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(AddComponent(go, ClassID_MonoBehaviour, Looper::StaticClass()));
+        for (MonoBehaviour* behaviour : BuildScriptedGameObjects(Looper::StaticClass(), kComponents))
             behaviour->StartCoroutine("Loop", nullptr);
-        }
     }
     // Kept alive by their components' handles.
     std::vector<Ticker*> scripts;

@@ -1,17 +1,21 @@
 // `behaviour.enabled` and `GetComponent<Transform>()` from scripts on 1,000 script components against
 // the same engine calls made in C++ on the same objects, paired in every iteration: the script side
-// adds the slot's indirect call and the binding's receiver resolution (a cached-pointer read). Each
-// "x_engine" is the median of the iterations' ratios of the script side's time over the C++ loop's;
-// no allocation or name lookup may happen per call.
+// adds the script member's call, the slot's jump to the binding and the binding's receiver resolution
+// (the proxy's two words). Each "x_engine" is the median of the iterations' ratios of the script
+// side's time over the C++ loop's; for `enabled` the same iterations time the floors of that data
+// flow: the proxy's words read in C++ without a call ("floor_x_engine") and with the two calls the
+// flow makes, in plain C++ ("calls_floor_x_engine"). No allocation or name lookup may happen per call.
 //
 // The script-heavy frame: the behaviour manager's Update over 1,000 scripts that read
 // transform.position, add a Vector3 and write it back, against a manager of the same class over
 // 1,000 native behaviours doing the same through Transform.
 
+#include <atomic>
 #include <chrono>
-#include <memory>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,19 +26,17 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/Behaviour.h"
-#include "Runtime/Graphics/Transform.h"
 #include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptingGetComponent.h"
+#include "Runtime/Scripting/ScriptingObjectOfType.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/MonoBehaviour.h"
 #include "Scripts/QuarnEngine/Transform.h"
-#include "Tests/Support/ClassCatalogue.h"
-#include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/TestScripting.h"
-
 namespace
 {
 const int kComponents = 1000;
@@ -74,19 +76,10 @@ namespace
 {
 struct Scene
 {
-    Scene()
+    Scene() : behaviours(BuildScriptedGameObjects(Reader::StaticClass(), kComponents))
     {
-        EngineBootstrapOptions options;
-        options.classIDs = AllCatalogueClassIDs();
-        EnsureProcessEngine(options);
-        CreateScriptAsset(Reader::StaticClass());
-        for (int i = 0; i < kComponents; ++i)
-        {
-            Quarn::GameObject& go = NewGameObject("Reader");
-            MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(AddComponent(go, ClassID_MonoBehaviour, Reader::StaticClass()));
-            behaviours.push_back(behaviour);
+        for (MonoBehaviour* behaviour : behaviours)
             scripts.push_back(reinterpret_cast<Reader*>(behaviour->GetInstance()));
-        }
         transformType = Oxbind::TypeOf<QuarnEngine::Transform>().GetObject();
     }
     std::vector<MonoBehaviour*> behaviours;
@@ -107,40 +100,70 @@ double Seconds(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-// Script side and C++ loop in every iteration, in alternating order.
-template<class ScriptSide, class EngineSide>
-void Paired(benchmark::State& state, ScriptSide script, EngineSide engine)
+// A side timed beside the script side and the C++ loop, reported as the median ratio of its time
+// over the C++ loop's under its counter name.
+struct Floor
 {
-    std::vector<double> ratios;
-    ratios.reserve(size_t(state.max_iterations));
+    const char* counter;
+    std::function<void()> run;
+};
+
+// The sides in every iteration, in rotating order: the script side, the C++ loop and the floors.
+// "x_engine" is the median of the iterations' ratios of the script side's time over the C++ loop's.
+void Paired(benchmark::State& state, std::function<void()> script, std::function<void()> engine,
+            std::vector<Floor> floors = {})
+{
+    std::vector<const std::function<void()>*> sides = {&script, &engine};
+    for (const Floor& floor : floors)
+        sides.push_back(&floor.run);
+    const size_t count = sides.size();
+    std::vector<std::vector<double>> ratios(count);
+    for (std::vector<double>& sideRatios : ratios)
+        sideRatios.reserve(size_t(state.max_iterations));
+    std::vector<double> seconds(count);
     uint64_t allocations = 0;
-    bool scriptFirst = true;
+    size_t first = 0;
     for (auto _ : state)
     {
-        double scriptSeconds = 0, engineSeconds = 0;
-        for (int side = 0; side < 2; ++side)
+        for (size_t k = 0; k < count; ++k)
         {
-            const bool runScript = (side == 0) == scriptFirst;
+            const size_t side = (first + k) % count;
             const uint64_t before = GetThreadHeapAllocationCount();
             const Clock::time_point start = Clock::now();
-            runScript ? script() : engine();
+            (*sides[side])();
             const Clock::time_point end = Clock::now();
-            if (runScript)
-            {
-                scriptSeconds = Seconds(start, end);
+            seconds[side] = Seconds(start, end);
+            if (side == 0)
                 allocations += GetThreadHeapAllocationCount() - before;
-            }
-            else
-                engineSeconds = Seconds(start, end);
         }
-        scriptFirst = !scriptFirst;
-        ratios.push_back(scriptSeconds / engineSeconds);
-        state.SetIterationTime(scriptSeconds);
+        first = (first + 1) % count;
+        for (size_t side = 0; side < count; ++side)
+            if (side != 1)
+                ratios[side].push_back(seconds[side] / seconds[1]);
+        state.SetIterationTime(seconds[0]);
     }
     state.SetItemsProcessed(state.iterations() * kComponents);
-    state.counters["x_engine"] = BenchmarkReport::Median(ratios);
+    state.counters["x_engine"] = BenchmarkReport::Median(ratios[0]);
+    for (size_t i = 0; i < floors.size(); ++i)
+        state.counters[floors[i].counter] = BenchmarkReport::Median(ratios[2 + i]);
     state.counters["heap_allocations_per_call"] = double(allocations) / (double(state.iterations()) * kComponents);
     state.counters["goal"] = 2.0;
+}
+
+// The bridge's data flow in plain C++: the script member (a call), the slot (a pointer loaded, then
+// called) and the binding reading the proxy's two words (an id of 0 is no object, the cached pointer
+// is the object).
+[[gnu::noinline]] bool PlainBinding(ScriptingObject* proxy)
+{
+    const Scripting::ProxyWords& words = Scripting::ProxyWordsOf(proxy);
+    if (words.instanceID != 0 && words.cachedPtr != nullptr) [[likely]]
+        return static_cast<MonoBehaviour*>(words.cachedPtr)->GetEnabled();
+    return false;
+}
+std::atomic<bool (*)(ScriptingObject*)> gPlainSlot{&PlainBinding};
+[[gnu::noinline]] bool PlainMember(Reader* script)
+{
+    return gPlainSlot.load(std::memory_order_relaxed)(reinterpret_cast<ScriptingObject*>(script));
 }
 
 void BM_EnabledFromScripts(benchmark::State& state)
@@ -158,6 +181,26 @@ void BM_EnabledFromScripts(benchmark::State& state)
             for (MonoBehaviour* behaviour : scene.behaviours)
                 sum += behaviour->GetEnabled();
             benchmark::DoNotOptimize(sum);
+        },
+        {
+            // The proxy's words read in C++ without a call, then the flag.
+            {"floor_x_engine",
+             [&] {
+                 for (Reader* script : scene.scripts)
+                 {
+                     const Scripting::ProxyWords& words = Scripting::ProxyWordsOf(reinterpret_cast<ScriptingObject*>(script));
+                     if (words.instanceID != 0 && words.cachedPtr != nullptr)
+                         sum += static_cast<MonoBehaviour*>(words.cachedPtr)->GetEnabled();
+                 }
+                 benchmark::DoNotOptimize(sum);
+             }},
+            // The same with the two calls of the data flow.
+            {"calls_floor_x_engine",
+             [&] {
+                 for (Reader* script : scene.scripts)
+                     sum += PlainMember(script);
+                 benchmark::DoNotOptimize(sum);
+             }},
         });
 }
 BENCHMARK(BM_EnabledFromScripts)->UseManualTime()->Iterations(2000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
@@ -192,12 +235,9 @@ struct FrameScene
 {
     FrameScene()
     {
-        TheScene();
-        CreateScriptAsset(Drifter::StaticClass());
+        BuildScriptedGameObjects(Drifter::StaticClass(), kComponents);
         for (int i = 0; i < kComponents; ++i)
         {
-            Quarn::GameObject& scripted = NewGameObject("Drifter");
-            AddComponent(scripted, ClassID_MonoBehaviour, Drifter::StaticClass());
             Quarn::GameObject& native = NewGameObject("NativeDrifter");
             // A behaviour class of no update list of its own in the test catalogue.
             std::string error;
@@ -229,6 +269,12 @@ int main(int argc, char** argv)
     const int code = BenchmarkReport::Run(argc, argv, recorder);
     BenchmarkReport::PrintGoal("behaviour.enabled from scripts / the same engine call in C++",
                                recorder.Counter("BM_EnabledFromScripts/manual_time", "x_engine"), 2, true);
+    std::printf("behaviour.enabled through the proxy's words in C++, no call / the same engine call in C++ (the data flow's floor, "
+                "information): %.3g\n",
+                recorder.Counter("BM_EnabledFromScripts/manual_time", "floor_x_engine"));
+    std::printf("behaviour.enabled through a member call, a loaded pointer's call and the proxy's words in plain C++ / the same "
+                "engine call in C++ (the data flow's floor with its calls, information): %.3g\n",
+                recorder.Counter("BM_EnabledFromScripts/manual_time", "calls_floor_x_engine"));
     BenchmarkReport::PrintGoal("GetComponent<Transform>() from scripts / the same engine search in C++",
                                recorder.Counter("BM_GetComponentFromScripts/manual_time", "x_engine"), 2, true);
     BenchmarkReport::PrintGoal("frame of 1,000 scripts moving their transforms / 1,000 native behaviours doing the same",

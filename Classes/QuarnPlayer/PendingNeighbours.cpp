@@ -16,4 +16,3 @@ GenericAnimationBindingCache& GetGenericAnimationBindingCache()
 void RegisterModule_Navigation() {}
 void RegisterModule_Animation() {}
 void RegisterModule_Terrain() {}
-void RegisterModule_UI() {}

@@ -29,22 +29,32 @@ public:
     using Function = R (*)(A...);
     constexpr explicit ICall(const char* fullName) : m_Name(fullName) {}
 
-    R operator()(A... args) { return Get()(args...); }
+    R operator()(A... args)
+    {
+        const Function f = m_Function.load(std::memory_order_relaxed);
+        if (f == nullptr) [[unlikely]]
+            return ResolveAndCall(args...);
+        return f(args...);
+    }
 
     Function Get()
     {
-        Function f = m_Function.load(std::memory_order_relaxed);
-        if (f == nullptr) [[unlikely]]
-        {
-            // Two threads may resolve at once; both store the same function.
-            f = reinterpret_cast<Function>(Internal::ResolveInternalCall(m_Name));
-            m_Function.store(f, std::memory_order_relaxed);
-        }
-        return f;
+        const Function f = m_Function.load(std::memory_order_relaxed);
+        return f != nullptr ? f : Resolve();
     }
     const char* Name() const { return m_Name; }
 
 private:
+    // Out of the call sites' way: a call site keeps only the load, the test and the jump.
+    [[gnu::noinline, gnu::cold]] Function Resolve()
+    {
+        // Two threads may resolve at once; both store the same function.
+        const Function f = reinterpret_cast<Function>(Internal::ResolveInternalCall(m_Name));
+        m_Function.store(f, std::memory_order_relaxed);
+        return f;
+    }
+    [[gnu::noinline, gnu::cold]] R ResolveAndCall(A... args) { return Resolve()(args...); }
+
     const char* m_Name;
     std::atomic<Function> m_Function{nullptr};
 };

@@ -413,6 +413,15 @@ Object* Scripting::ResolveScriptingWrapperInstanceID(int instanceID, int classID
     return object;
 }
 
+Object& Scripting::ResolveScriptingWrapperReference(ScriptingObject* proxy, int classID)
+{
+    // Reached when the proxy has no cached pointer to use: its id decides, and an id of 0 is no object.
+    Object* object = proxy != nullptr ? ResolveScriptingWrapperInstanceID(ProxyWordsOf(proxy).instanceID, classID) : nullptr;
+    if (object == nullptr)
+        RaiseNullExceptionObject(proxy);
+    return *object;
+}
+
 bool Scripting::CompareBaseObjects(ScriptingObject* lhs, ScriptingObject* rhs)
 {
     const bool lhsNull = !ScriptingObjectOfType<Object>(lhs).IsValidObjectReference();

@@ -45,6 +45,7 @@ QUARN_INSTANTIATE_TEMPLATE_TRANSFER(Camera)
 namespace
 {
 CameraDisplays gDisplays;
+CameraStandaloneRenderHook gStandaloneRenderHook = nullptr;
 
 unsigned DisplayCount()
 {
@@ -85,6 +86,11 @@ void RowDotW(const Matrix4x4f& m, int row, float x, float y, float z, float& out
 void SetCameraDisplays(const CameraDisplays& displays)
 {
     gDisplays = displays;
+}
+
+void SetStandaloneRenderHook(CameraStandaloneRenderHook hook)
+{
+    gStandaloneRenderHook = hook;
 }
 
 Camera::Camera(MemLabelId label, ObjectCreationMode mode)
@@ -1219,6 +1225,8 @@ void Camera::StandaloneRender(int flags, Shader* replacement, const std::string&
     manager.SetCurrentCamera(this);
     if (m_ImplicitAspect)
         ResetAspect();
+    if (gStandaloneRenderHook != nullptr)
+        gStandaloneRenderHook(*this);
     CullResults results;
     StandaloneCull(replacement, tag, results);
 

@@ -86,6 +86,11 @@ struct CameraDisplays
 };
 void SetCameraDisplays(const CameraDisplays& displays);
 
+// What a camera rendered by a script call runs before it culls: the canvas module's passes for
+// that camera. Null (the default) runs nothing.
+typedef void (*CameraStandaloneRenderHook)(Camera& camera);
+void SetStandaloneRenderHook(CameraStandaloneRenderHook hook);
+
 class Camera : public Behaviour
 {
     REGISTER_DERIVED_CLASS(Camera, Behaviour)

@@ -320,6 +320,8 @@ bool Transform::SetParent(Transform* parent, SetParentOption options)
     const bool keepWorldPose = notify && (options & kSetParentWorldPositionStays) != 0;
     if (notify)
         SendBeforeParentingChanged();
+    if (keepWorldPose)
+        WillChangeParent();
 
     Vector3f worldPosition;
     Quaternionf worldRotation;
@@ -343,6 +345,7 @@ bool Transform::SetParent(Transform* parent, SetParentOption options)
         {
             SetPositionAndRotationSafeWithoutNotification(worldPosition, worldRotation);
             SetWorldRotationAndScaleWithoutNotification(worldRotationAndScale);
+            DidChangeParentKeepingWorldPose();
             mask = kTransformChangeParent;
         }
         else
@@ -653,7 +656,8 @@ void MergeTransformComponents(Transform& from, Transform& to, bool copyLocalValu
     }
     from.m_Children.clear();
 
-    to.m_ReceivesChangeMessages = from.m_ReceivesChangeMessages;
+    // Through the virtual: a rect transform keeps listening whatever the replaced one did.
+    to.SupportedMessagesDidChange(from.m_ReceivesChangeMessages ? kSupportsTransformChanged : 0);
 
     if (copyLocalValues)
     {

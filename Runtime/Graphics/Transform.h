@@ -163,6 +163,31 @@ class Transform : public Quarn::Component
 protected:
     ~Transform() override;
 
+    // Exact writes for a subclass that places itself (a rect transform): recorded as pending
+    // changes, which the next SendTransformChanged announces.
+    void SetLocalPositionWithoutNotification(const Vector3f& position)
+    {
+        m_LocalPosition = position;
+        m_PendingChanges |= kTransformChangePosition;
+    }
+    void SetLocalRotationWithoutNotification(const Quaternionf& rotation)
+    {
+        m_LocalRotation = rotation;
+        m_PendingChanges |= kTransformChangeRotation;
+    }
+    void SetLocalScaleWithoutNotification(const Vector3f& scale)
+    {
+        m_LocalScale = scale;
+        m_PendingChanges |= kTransformChangeScale;
+        RecalculateTransformType();
+    }
+    void SetReceivesChangeMessages(bool receives) { m_ReceivesChangeMessages = receives; }
+
+    // Around a re-parenting, for a subclass whose placement holds more than the pose (a rect
+    // transform's rectangle): taken before the change, restored after it when the world pose stays.
+    virtual void WillChangeParent() {}
+    virtual void DidChangeParentKeepingWorldPose() {}
+
 private:
     friend void Quarn::MergeTransformComponents(Transform& from, Transform& to, bool copyLocalValues);
 

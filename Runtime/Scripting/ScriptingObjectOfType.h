@@ -23,6 +23,8 @@ namespace Scripting
 // The proxy's id resolved and tested against the class (the slow path of GetPtr).
 Object* ResolveScriptingWrapperInstanceID(int instanceID, int classID);
 [[noreturn]] void RaiseNullExceptionObject(ScriptingObject* object);
+// The slow path of GetReference: the object the proxy's id resolves to, else the exception.
+Object& ResolveScriptingWrapperReference(ScriptingObject* proxy, int classID);
 
 // The two words the engine keeps in a proxy, right after the object header.
 struct ProxyWords
@@ -56,12 +58,13 @@ public:
             return static_cast<T*>(words.cachedPtr);
         return static_cast<T*>(Scripting::ResolveScriptingWrapperInstanceID(words.instanceID, T::GetClassIDStatic()));
     }
+    // The slow path is one call out of line, so that a binding's common path saves no register.
     T& GetReference() const
     {
-        T* object = GetPtr();
-        if (object == nullptr) [[unlikely]]
-            Scripting::RaiseNullExceptionObject(m_Object);
-        return *object;
+        if (m_Object != nullptr) [[likely]]
+            if (void* cached = Scripting::ProxyWordsOf(m_Object).cachedPtr; cached != nullptr) [[likely]]
+                return *static_cast<T*>(cached);
+        return static_cast<T&>(Scripting::ResolveScriptingWrapperReference(m_Object, T::GetClassIDStatic()));
     }
     // The id without resolving it (0 for a null proxy).
     operator PPtr<T>() const { return PPtr<T>(m_Object != nullptr ? Scripting::ProxyWordsOf(m_Object).instanceID : 0); }
@@ -95,10 +98,13 @@ public:
     }
     T& GetReference() const
     {
-        T* object = GetPtr();
-        if (object == nullptr) [[unlikely]]
-            Scripting::RaiseNullExceptionObject(m_Object);
-        return *object;
+        if (m_Object != nullptr) [[likely]]
+        {
+            const Scripting::ProxyWords& words = Scripting::ProxyWordsOf(m_Object);
+            if (words.instanceID != 0 && words.cachedPtr != nullptr) [[likely]]
+                return *static_cast<T*>(words.cachedPtr);
+        }
+        return static_cast<T&>(Scripting::ResolveScriptingWrapperReference(m_Object, T::GetClassIDStatic()));
     }
     operator PPtr<T>() const { return PPtr<T>(m_Object != nullptr ? Scripting::ProxyWordsOf(m_Object).instanceID : 0); }
     bool IsNull() const { return m_Object == nullptr; }

@@ -18,6 +18,7 @@
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
+#include "Tests/Support/CanvasTestScripts.h"
 
 using Oxbind::ClassBuilder;
 using Oxbind::Ref;
@@ -668,6 +669,7 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly)
            ResourceRequest, AsyncOperation, WWW, AssetBundleCreateRequest, CacheIndex, QuarnEngine::Keyframe>(assembly);
     AddAll<AnimatorStateInfo, AnimatorTransitionInfo, AnimationInfo, SkeletonBone, HumanBone, UIVertex, UICharInfo, UILineInfo,
            Texture2D, GameCenterPlatform, GcLeaderboard, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
+    BindCanvasFixtureClasses(assembly);
 }
 
 void RegisterTestEngineAssembly()

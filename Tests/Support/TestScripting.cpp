@@ -2,8 +2,12 @@
 
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Classes/Native/InternalCallRegistration.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Tests/Support/ClassCatalogue.h"
+#include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/PendingEngineClasses.h"
+#include "Tests/Support/SceneBuilder.h"
 
 void StartTestScripting()
 {
@@ -41,4 +45,18 @@ MonoScript& CreateScriptAsset(ScriptingClass* klass, int executionOrder)
 ScriptingClass* EngineScriptClass(int classID)
 {
     return EnsureTestScriptManager().ClassIDToScriptingClass(classID);
+}
+
+std::vector<MonoBehaviour*> BuildScriptedGameObjects(ScriptingClass* klass, int count)
+{
+    EngineBootstrapOptions options;
+    options.classIDs = AllCatalogueClassIDs();
+    EnsureProcessEngine(options);
+    CreateScriptAsset(klass);
+    const char* name = scripting_class_get_name(klass);
+    std::vector<MonoBehaviour*> behaviours;
+    behaviours.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        behaviours.push_back(static_cast<MonoBehaviour*>(AddComponent(NewGameObject(name), ClassID_MonoBehaviour, klass)));
+    return behaviours;
 }

@@ -7,6 +7,8 @@
 //   MonoScript& script = CreateScriptAsset(Player::StaticClass(), 100);   // execution order 100
 //   AddComponent(gameObject, ClassID_MonoBehaviour, Player::StaticClass());
 
+#include <vector>
+
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 
@@ -20,3 +22,7 @@ MonoManager& EnsureTestScriptManager();
 MonoScript& CreateScriptAsset(ScriptingClass* klass, int executionOrder = 0);
 // The script class of an engine class.
 ScriptingClass* EngineScriptClass(int classID);
+// In the process engine with every catalogue class (made when there is none): `count` game objects
+// named after the class, each with one script component of it (its script asset made first). The
+// scene of the scripting benchmarks.
+std::vector<MonoBehaviour*> BuildScriptedGameObjects(ScriptingClass* klass, int count);

@@ -71,17 +71,6 @@ Object& NewManager(int classID)
     return *manager;
 }
 
-// A game object and its components, then its children, depth first: the order a scene file keeps.
-void AddHierarchy(SerializedFileWriter& writer, int file, GameObject& gameObject)
-{
-    writer.AddObject(file, gameObject);
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-        writer.AddObject(file, *gameObject.GetComponentPtrAtIndex(i));
-    Transform& transform = gameObject.GetComponentTransform();
-    for (int i = 0; i < transform.GetChildrenCount(); ++i)
-        AddHierarchy(writer, file, transform.GetChild(i).GetGameObject());
-}
-
 void DeleteAllObjects()
 {
     LockObjectCreation();
@@ -92,6 +81,16 @@ void DeleteAllObjects()
     UnlockObjectCreation();
 }
 } // namespace
+
+void AddHierarchy(SerializedFileWriter& writer, int file, GameObject& gameObject)
+{
+    writer.AddObject(file, gameObject);
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        writer.AddObject(file, *gameObject.GetComponentPtrAtIndex(i));
+    Transform& transform = gameObject.GetComponentTransform();
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        AddHierarchy(writer, file, transform.GetChild(i).GetGameObject());
+}
 
 DataBuilderEngine::DataBuilderEngine()
 {

@@ -8,6 +8,7 @@
 #include <string>
 
 class SerializedFileWriter;
+namespace Quarn { class GameObject; }
 
 struct DataFolderFiles
 {
@@ -45,3 +46,5 @@ void AddFirstScene(SerializedFileWriter& writer, const DataFolderFiles& files);
 void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles& files);
 // The script manager in "mainData": the script assemblies, the engine's own first.
 void AddScriptManager(SerializedFileWriter& writer, const DataFolderFiles& files);
+// A game object and its components, then its children, depth first: the order a scene file keeps.
+void AddHierarchy(SerializedFileWriter& writer, int file, Quarn::GameObject& gameObject);

@@ -13,8 +13,13 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Utilities/File.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Tests/Classes/Native/NativeTestSupport.h"
+#include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Runtime/Mono/MonoTestSupport.h"
 #include "Tests/Support/SceneBuilder.h"
 
@@ -72,6 +77,44 @@ TEST_F(BindingConventions, AReceiverResolvesByItsCachedPointerElseByAnIDOfTheRig
     };
     for (const auto& c : cases)
         EXPECT_EQ(Layer(c.receiver), c.layer) << c.what;
+}
+
+TEST_F(BindingConventions, AnIDOfAnObjectNotYetReadLoadsItFromItsFileBeforeTheClassTest)
+{
+    // Two text assets written to a file, then dropped from memory the way unloading does: their ids
+    // stay with the file.
+    TempFolder data;
+    TextAsset* texts[2];
+    SerializedFileWriter writer;
+    const int file = writer.AddFile("stored.assets");
+    for (TextAsset*& text : texts)
+    {
+        text = static_cast<TextAsset*>(Object::Produce(ClassID_TextAsset, 0, kMemBaseObject, kObjectCreateLocked));
+        text->SetScript("stored text");
+        writer.AddObject(file, *text);
+    }
+    ASSERT_TRUE(writer.WriteFiles(data.Path()));
+    LockObjectCreation();
+    for (TextAsset* text : texts)
+        delete_object_internal(text);
+    UnlockObjectCreation();
+    File::SetCurrentDirectory(data.Path());
+    const int first = GetPersistentManager().GetInstanceIDFromPathAndFileID("stored.assets", 1);
+    const int second = GetPersistentManager().GetInstanceIDFromPathAndFileID("stored.assets", 2);
+    ASSERT_EQ(Object::IDToPointerNoThreadCheck(first), nullptr);
+    ASSERT_EQ(Object::IDToPointerNoThreadCheck(second), nullptr);
+
+    std::string text;
+    EXPECT_EQ(Outcome([&] {
+                  text = ICalls::TextAsset_get_text(reinterpret_cast<QuarnEngine::Object*>(Proxy("Object", first, nullptr)))->ToUTF8();
+              }),
+              "ok");
+    EXPECT_EQ(text, "stored text");
+    // Read, then refused for its class.
+    EXPECT_EQ(Layer(Proxy("GameObject", second, nullptr)), kNullReference);
+    EXPECT_NE(Object::IDToPointerNoThreadCheck(first), nullptr);
+    EXPECT_NE(Object::IDToPointerNoThreadCheck(second), nullptr);
+    File::SetCurrentDirectory(std::string());
 }
 
 TEST_F(BindingConventions, AnyNonZeroBoolByteArrivesAsTrue)

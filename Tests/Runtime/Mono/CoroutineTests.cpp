@@ -506,6 +506,19 @@ TEST_F(ScriptCoroutineTest, AWrapperFinalisedMidRunLeavesTheRecordToItsCoroutine
     EXPECT_EQ(Coroutine::GetLiveCount(), 0);
 }
 
+TEST_F(ScriptCoroutineTest, AWrapperReleasedTwiceFreesItsDoneRecordOnce)
+{
+    MonoBehaviour& behaviour = MakeScript();
+    Ref<QuarnEngine::Coroutine> wrapper = Oxbind::Cast<QuarnEngine::Coroutine>(AsRef(behaviour.StartCoroutineManaged("Twice", nullptr)));
+    Frame();
+    ASSERT_EQ(Coroutine::GetLiveCount(), 1);
+    wrapper->Finalize();
+    EXPECT_EQ(Coroutine::GetLiveCount(), 0);
+    // The first release cleared the wrapper's pointer: the second finds nothing to free.
+    wrapper->Finalize();
+    EXPECT_EQ(Coroutine::GetLiveCount(), 0);
+}
+
 TEST_F(ScriptCoroutineTest, DestroyingTheComponentEndsItsCoroutines)
 {
     MonoBehaviour& behaviour = MakeScript();

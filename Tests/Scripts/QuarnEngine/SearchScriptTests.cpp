@@ -32,7 +32,7 @@ TEST_F(SearchScripts, ChildrenParentsTypesListsTagsLayersAndPaths)
     EXPECT_THAT(ScriptNotes(),
                 ElementsAre("children, active only: Root, Sibling", "children, inactive too: Root, Middle, Leaf, Sibling",
                             "parents of Leaf, active only: Root", "parents of Leaf, inactive too: Leaf, Middle, Root",
-                            "components of Cam: Transform, Camera, Light", "cameras of Cam: Camera",
+                            "components of Cam: Transform, Camera, Light", "behaviours of Cam: Camera, Light", "cameras of Cam: Camera",
                             "list: Root, Sibling, same array yes, length 8, third null",
                             "enumerator after the search: System.InvalidOperationException|Collection was modified; enumeration operation may not execute.",
                             "GetComponent(null): System.ArgumentException|Type cannot be null.", "CompareTag(\"Untagged\"): true",

@@ -70,6 +70,7 @@ void Searcher::Start()
 
     Ref<GameObject> cameraObject = GameObject::Find(String::New("Cam"));
     Note("components of Cam: " + Types(cameraObject->GetComponents<Component>()));
+    Note("behaviours of Cam: " + Types(cameraObject->GetComponents<Behaviour>()));
     Note("cameras of Cam: " + Types(cameraObject->GetComponents<Camera>()));
 
     // A long list keeps its backing array: the results from the start, null after them.

@@ -1,0 +1,603 @@
+#include "Runtime/UI/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/UI/CanvasManager.h"
+#include "Runtime/UI/Internal/CanvasGroupAlpha.h"
+#include "Runtime/UI/RectTransform.h"
+
+using Quarn::GameObject;
+using Quarn::Material;
+using UI::Canvas;
+
+IMPLEMENT_CLASS_HAS_INIT(Canvas)
+QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(Canvas)
+
+namespace UI
+{
+namespace
+{
+const float kMinimumScale = 0.0001F;
+
+PPtr<Material> gDefaultMaterial;
+PPtr<Material> gDefaultTextMaterial;
+
+Material* DefaultMaterial(PPtr<Material>& made, const char* shaderName, const char* materialName)
+{
+    if (Material* material = made)
+        return material;
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(shaderName) : nullptr;
+    if (shader == nullptr)
+        return nullptr;
+    Material* material = Material::CreateMaterial(*shader, 13);
+    material->SetName(materialName);
+    made = material;
+    return material;
+}
+
+// At least 0.0001; a NaN is refused before the clamp could make it the smallest value. False when
+// nothing changed.
+bool StoreRootValue(float& stored, float value)
+{
+    if (std::isnan(value))
+        return false;
+    value = std::max(kMinimumScale, value);
+    if (value == stored)
+        return false;
+    stored = value;
+    return true;
+}
+
+void EraseCanvas(std::vector<Canvas*>& canvases, Canvas* canvas)
+{
+    std::vector<Canvas*>::iterator found = std::find(canvases.begin(), canvases.end(), canvas);
+    if (found != canvases.end())
+        canvases.erase(found);
+}
+
+bool SameVector(const Vector3f& a, const Vector3f& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+bool SameQuaternion(const Quaternionf& a, const Quaternionf& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+void Join(MinMaxAABB& box, const MinMaxAABB& other)
+{
+    box.m_Min = min(box.m_Min, other.m_Min);
+    box.m_Max = max(box.m_Max, other.m_Max);
+}
+
+// The union of the output meshes' boxes; an output without mesh counts as a zero box at the origin.
+MinMaxAABB MeshBounds(const BatchOutputs& outputs)
+{
+    MinMaxAABB box;
+    for (const auto& entry : outputs)
+        Join(box, MinMaxAABB(entry.second.GetMeshBounds()));
+    return box;
+}
+} // namespace
+
+// Stand-in until issue 94 brings canvas groups: no object holds one yet.
+bool ReadEnabledCanvasGroup(const GameObject&, float&, bool&)
+{
+    return false;
+}
+
+Canvas::Canvas(MemLabelId label, ObjectCreationMode mode)
+    : Super(label, mode), m_RenderMode(kWorldSpace), m_PlaneDistance(100.0F), m_PixelPerfect(false), m_ReceivesEvents(true),
+      m_OverrideSorting(false), m_OverridePixelPerfect(false), m_SortingLayerID(0), m_SortingOrder(0), m_ParentCanvas(nullptr),
+      m_DepthInParent(0.0F), m_ScaleFactor(1.0F), m_ReferencePixelsPerUnit(100.0F), m_SortingLayerValue(0),
+      m_ChildrenBoundsDirty(true)
+{
+}
+
+Canvas::~Canvas() {}
+
+void Canvas::InitializeClass()
+{
+    GameObject::RegisterMessageHandler(ClassID_Canvas, kTransformChanged, &Canvas::OnTransformChangedMessage, ClassID_int);
+    GameObject::RegisterMessageHandler(ClassID_Canvas, kCanvasHierarchyChanged, &Canvas::OnCanvasHierarchyChangedMessage, 0);
+    InitializeCanvasManager();
+}
+
+void Canvas::CleanupClass()
+{
+    CleanupCanvasManager();
+    // Made by this engine; a later one makes its own.
+    gDefaultMaterial = PPtr<Material>();
+    gDefaultTextMaterial = PPtr<Material>();
+}
+
+template<class TransferFunction>
+void Canvas::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    transfer.Transfer(m_RenderMode, "m_RenderMode");
+    transfer.Transfer(m_Camera, "m_Camera", kSettingsFieldMask);
+    transfer.Transfer(m_PlaneDistance, "m_PlaneDistance");
+    transfer.Transfer(m_PixelPerfect, "m_PixelPerfect");
+    transfer.Transfer(m_ReceivesEvents, "m_ReceivesEvents");
+    transfer.Transfer(m_OverrideSorting, "m_OverrideSorting");
+    transfer.Transfer(m_OverridePixelPerfect, "m_OverridePixelPerfect");
+    transfer.Align();
+    transfer.Transfer(m_SortingLayerID, "m_SortingLayerID", kHideInEditorMask);
+    transfer.Transfer(m_SortingOrder, "m_SortingOrder", kHideInEditorMask);
+}
+
+QUARN_INSTANTIATE_TEMPLATE_TRANSFER(Canvas)
+
+void Canvas::OnTransformChangedMessage(Object* receiver, int, MessageData& data)
+{
+    static_cast<Canvas*>(receiver)->TransformChanged(data.GetInt());
+}
+
+void Canvas::OnCanvasHierarchyChangedMessage(Object* receiver, int, MessageData&)
+{
+    Canvas& canvas = *static_cast<Canvas*>(receiver);
+    if (canvas.IsAddedToManager())
+        canvas.SyncTransformParent();
+}
+
+void Canvas::BroadcastToHierarchy(const MessageIdentifier& message)
+{
+    if (Transform* transform = QueryComponentTransform())
+    {
+        MessageData data;
+        transform->BroadcastMessageAny(message, data);
+    }
+}
+
+void Canvas::SetBothDirtyFlags()
+{
+    m_CanvasData.batchDirty = true;
+    m_CanvasData.orderDirty = true;
+}
+
+// ---- Settings ------------------------------------------------------------------------------------
+
+const Canvas& Canvas::GetRootCanvas() const
+{
+    const Canvas* root = this;
+    while (root->m_ParentCanvas != nullptr)
+        root = root->m_ParentCanvas;
+    return *root;
+}
+
+Canvas& Canvas::GetRootCanvas()
+{
+    Canvas* root = this;
+    while (root->m_ParentCanvas != nullptr)
+        root = root->m_ParentCanvas;
+    return *root;
+}
+
+Camera* Canvas::GetCamera() const
+{
+    return m_Camera;
+}
+
+void Canvas::SetCamera(Camera* camera)
+{
+    m_Camera = camera;
+}
+
+Camera* Canvas::GetRootCamera() const
+{
+    return GetRootCanvas().m_Camera;
+}
+
+int Canvas::GetRenderMode() const
+{
+    const Canvas& root = GetRootCanvas();
+    if (root.m_RenderMode != kScreenSpaceCamera)
+        return root.m_RenderMode;
+    return static_cast<Camera*>(root.m_Camera) != nullptr ? kScreenSpaceCamera : kScreenSpaceOverlay;
+}
+
+bool Canvas::GetPixelPerfect() const
+{
+    const Canvas* canvas = this;
+    while (canvas->m_ParentCanvas != nullptr && !canvas->m_OverridePixelPerfect)
+        canvas = canvas->m_ParentCanvas;
+    return canvas->m_PixelPerfect;
+}
+
+void Canvas::SetScaleFactor(float value)
+{
+    // Only the root's counts.
+    Canvas& root = GetRootCanvas();
+    if (!StoreRootValue(root.m_ScaleFactor, value))
+        return;
+    root.UpdateCanvasRectTransform(true);
+    root.BroadcastToHierarchy(kOnRectTransformDimensionsChange);
+}
+
+void Canvas::SetReferencePixelsPerUnit(float value)
+{
+    Canvas& root = GetRootCanvas();
+    if (StoreRootValue(root.m_ReferencePixelsPerUnit, value))
+        root.BroadcastToHierarchy(kOnRectTransformDimensionsChange);
+}
+
+// ---- Nesting -------------------------------------------------------------------------------------
+
+void Canvas::SetChildrenBoundsDirtyUpwards()
+{
+    for (Canvas* canvas = this; canvas != nullptr; canvas = canvas->m_ParentCanvas)
+        canvas->m_ChildrenBoundsDirty = true;
+}
+
+void Canvas::SyncTransformParent()
+{
+    Canvas* newParent = nullptr;
+    Transform* transform = QueryComponentTransform();
+    for (Transform* from = transform != nullptr ? transform->GetParent() : nullptr; from != nullptr;)
+    {
+        GameObject* gameObject = from->GetGameObjectPtr();
+        Canvas* found = gameObject != nullptr ? static_cast<Canvas*>(FindAncestorComponentExactTypeImpl(*gameObject, ClassID_Canvas)) : nullptr;
+        if (found == nullptr)
+            break;
+        if (found->IsAddedToManager())
+        {
+            newParent = found;
+            break;
+        }
+        Transform* foundTransform = found->QueryComponentTransform();
+        from = foundTransform != nullptr ? foundTransform->GetParent() : nullptr;
+    }
+    if (newParent == m_ParentCanvas)
+        return;
+
+    SetChildrenBoundsDirtyUpwards();
+    if (newParent != nullptr)
+        newParent->SetChildrenBoundsDirtyUpwards();
+
+    LeaveParentOrManager();
+    // The new parent first: the manager places the canvas by the render mode of its new root.
+    m_ParentCanvas = newParent;
+    if (newParent == nullptr || m_OverrideSorting)
+        GetCanvasManager().AddCanvas(this);
+    else
+    {
+        newParent->m_NestedCanvases.push_back(this);
+        newParent->SetOrderDirty();
+    }
+}
+
+void Canvas::LeaveParentOrManager()
+{
+    if (m_ParentCanvas == nullptr || m_OverrideSorting)
+    {
+        if (CanvasManager* manager = GetCanvasManagerPtr())
+            manager->RemoveCanvas(this);
+    }
+    else
+    {
+        EraseCanvas(m_ParentCanvas->m_NestedCanvases, this);
+        m_ParentCanvas->SetOrderDirty();
+    }
+}
+
+void Canvas::TransformChanged(int flags)
+{
+    if (!IsAddedToManager())
+        return;
+    if ((flags & kTransformChangeParent) != 0)
+        SyncTransformParent();
+    if ((flags & kTransformChangeSiblingOrder) != 0 && m_ParentCanvas != nullptr)
+        m_ParentCanvas->SetOrderDirty();
+    m_CanvasData.rootWorldToLocal = GetRootCanvasWorldToLocalMatrix();
+    if (m_ParentCanvas != nullptr)
+        m_ParentCanvas->SetBatchDirty();
+}
+
+// ---- Life cycle ----------------------------------------------------------------------------------
+
+void Canvas::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    SetBothDirtyFlags();
+    if (IsAddedToManager() && mode == kDefaultAwakeFromLoad)
+    {
+        UpdateCanvasRectTransform(true);
+        BroadcastToHierarchy(kOnRectTransformDimensionsChange);
+    }
+    if ((mode & (kDidLoadFromDisk | kInstantiateOrCreateFromCodeAwakeFromLoad | kActivateAwakeFromLoad)) != 0)
+        m_SortingLayerValue = int16_t(GetSortingLayerValueFromUniqueID(int(m_SortingLayerID)));
+}
+
+void Canvas::AddToManager()
+{
+    GetCanvasManager().AddCanvas(this);
+    // Reaches this canvas too, which finds its place among the canvases above.
+    BroadcastToHierarchy(kCanvasHierarchyChanged);
+    m_CanvasData.rootWorldToLocal = GetRootCanvasWorldToLocalMatrix();
+    SetBothDirtyFlags();
+    if (m_ParentCanvas != nullptr)
+        m_ParentCanvas->SetBothDirtyFlags();
+}
+
+void Canvas::RemoveFromManager()
+{
+    LeaveParentOrManager();
+    // The nested canvases and renderers below find their places again.
+    BroadcastToHierarchy(kCanvasHierarchyChanged);
+    m_ParentCanvas = nullptr;
+    DestroyBatchOutput(m_BatchOutputs);
+    DestroyCanvasData(m_CanvasData);
+}
+
+void Canvas::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_ScaleFactor = std::max(m_ScaleFactor, 0.001F);
+    CanvasManager* manager = GetCanvasManagerPtr();
+    if (m_ParentCanvas != nullptr)
+    {
+        std::vector<Canvas*>& siblings = m_ParentCanvas->m_NestedCanvases;
+        const bool listed = std::find(siblings.begin(), siblings.end(), this) != siblings.end();
+        if (!listed && !m_OverrideSorting)
+        {
+            siblings.push_back(this);
+            m_ParentCanvas->SetOrderDirty();
+            if (manager != nullptr)
+                manager->RemoveCanvas(this);
+        }
+        else if (listed && m_OverrideSorting)
+        {
+            EraseCanvas(siblings, this);
+            m_ParentCanvas->SetOrderDirty();
+            if (manager != nullptr)
+                manager->AddCanvas(this);
+        }
+    }
+    if (manager != nullptr && GetRenderMode() == kScreenSpaceOverlay)
+        manager->SortList();
+}
+
+// ---- The rect transform --------------------------------------------------------------------------
+
+RectTransform* Canvas::GetCanvasRectTransform() const
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr ? static_cast<RectTransform*>(gameObject->QueryComponentExactTypeImplementation(ClassID_RectTransform))
+                                 : nullptr;
+}
+
+Matrix4x4f Canvas::GetRootCanvasWorldToLocalMatrix() const
+{
+    const Transform* transform = GetRootCanvas().QueryComponentTransform();
+    return transform != nullptr ? transform->GetWorldToLocalMatrix() : Matrix4x4f();
+}
+
+Matrix4x4f Canvas::GetRootCanvasLocalToWorldMatrix() const
+{
+    const Transform* transform = GetRootCanvas().QueryComponentTransform();
+    return transform != nullptr ? transform->GetLocalToWorldMatrix() : Matrix4x4f();
+}
+
+void Canvas::UpdateCanvasRectTransform(bool alignWithCamera)
+{
+    RectTransform* rect = GetCanvasRectTransform();
+    if (m_RenderMode != kWorldSpace && m_ParentCanvas == nullptr && rect != nullptr)
+    {
+        rect->SetDrivenByObject(this);
+        rect->SetDrivenProperties(kDrivenAll);
+        rect->SetAnchorMin(Vector2f::zero);
+        rect->SetAnchorMax(Vector2f::zero);
+        rect->SetPivot(Vector2f(0.5F, 0.5F));
+
+        const int mode = GetRenderMode();
+        float width = 0;
+        float height = 0;
+        float scale = m_ScaleFactor;
+        if (mode == kScreenSpaceOverlay)
+        {
+            if (ScreenManager* screen = GetScreenManagerPtr())
+            {
+                width = float(screen->GetWidth());
+                height = float(screen->GetHeight());
+            }
+        }
+        else
+        {
+            const Camera& camera = *GetRootCamera();
+            const Rectf pixels = camera.GetCameraRect(true);
+            width = pixels.width;
+            height = pixels.height;
+            float unit = 1.0F;
+            if (height != 0 && !std::isnan(height))
+            {
+                // The tangent in double precision, as the view's height has always been worked out.
+                const float angle = camera.GetFov() * 0.5F / 360.0F * 2.0F * 3.1415927F;
+                const double extent = camera.GetOrthographic() ? double(2.0F * camera.GetOrthographicSize())
+                                                               : double(2.0F * m_PlaneDistance) * std::tan(double(angle));
+                unit = float(extent / double(height));
+            }
+            scale = unit * m_ScaleFactor;
+        }
+
+        const Vector2f sizeDelta(width / m_ScaleFactor, height / m_ScaleFactor);
+        if (sizeDelta != rect->GetSizeDelta())
+            rect->SetSizeDelta(sizeDelta);
+
+        int changes = 0;
+        const Vector3f uniform(scale, scale, scale);
+        if (!SameVector(rect->GetLocalScale(), uniform))
+        {
+            rect->SetLocalScaleWithoutNotification(uniform);
+            changes = kTransformChangeScale;
+        }
+        if (mode == kScreenSpaceOverlay)
+        {
+            rect->SetAnchoredPosition(Vector2f(width * 0.5F, height * 0.5F));
+            if (!SameQuaternion(rect->GetLocalRotation(), Quaternionf::identity()))
+            {
+                rect->SetLocalRotationWithoutNotification(Quaternionf::identity());
+                changes |= kTransformChangeRotation;
+            }
+        }
+        else if (alignWithCamera)
+            AlignCanvasRectTransformWithCamera(changes);
+        if (changes != 0)
+            rect->SendTransformChanged(changes);
+    }
+
+    // By index: the rect transforms' messages reach scripts, which may change the list.
+    for (size_t i = 0; i < m_NestedCanvases.size(); ++i)
+        m_NestedCanvases[i]->UpdateCanvasRectTransform(true);
+}
+
+void Canvas::AlignCanvasRectTransformWithCamera()
+{
+    int changes = 0;
+    AlignCanvasRectTransformWithCamera(changes);
+    if (changes != 0)
+        if (RectTransform* rect = GetCanvasRectTransform())
+            rect->SendTransformChanged(changes);
+}
+
+void Canvas::AlignCanvasRectTransformWithCamera(int& changes)
+{
+    if (GetRenderMode() != kScreenSpaceCamera || m_ParentCanvas != nullptr)
+        return;
+    RectTransform* rect = GetCanvasRectTransform();
+    Camera* camera = GetRootCamera();
+    if (rect == nullptr || camera == nullptr)
+        return;
+    const Transform& cameraTransform = camera->GetTransform();
+    // A camera inside the canvas would chase itself.
+    for (const Transform* t = cameraTransform.GetParent(); t != nullptr; t = t->GetParent())
+        if (t == rect)
+            return;
+    const Quaternionf rotation = cameraTransform.GetRotation();
+    const Vector3f target = cameraTransform.GetPosition() + RotateVectorByQuat(rotation, Vector3f(0, 0, m_PlaneDistance));
+    if (!SameVector(rect->GetPosition(), target))
+    {
+        rect->SetPositionWithoutNotification(target);
+        changes |= kTransformChangePosition;
+    }
+    if (!SameQuaternion(rect->GetRotation(), rotation))
+    {
+        rect->SetRotationWithoutNotification(rotation);
+        changes |= kTransformChangeRotation;
+    }
+}
+
+Matrix4x4f& Canvas::GetProjectionMatrix()
+{
+    float width = 0;
+    float height = 0;
+    if (ScreenManager* screen = GetScreenManagerPtr())
+    {
+        width = float(screen->GetWidth());
+        height = float(screen->GetHeight());
+    }
+    m_OverlayProjection.SetOrtho(0, width, 0, height, -1000.0F, 1000.0F);
+    m_OverlayProjection *= GetRootCanvasLocalToWorldMatrix();
+    return m_OverlayProjection;
+}
+
+void Canvas::SetupOverlayMatrices()
+{
+    GfxDevice& device = GetGfxDevice();
+    device.SetProjectionMatrix(GetProjectionMatrix());
+    const Matrix4x4f identity;
+    device.SetWorldMatrix(identity.GetPtr());
+    device.SetViewMatrix(identity.GetPtr());
+}
+
+// ---- Drawing -------------------------------------------------------------------------------------
+
+float Canvas::CalculateCanvasAlpha() const
+{
+    Transform* own = QueryComponentTransform();
+    if (m_ParentCanvas == nullptr)
+        return CalculateNestedAlpha(own, nullptr, 1.0F);
+    return CalculateNestedAlpha(own, m_ParentCanvas->QueryComponentTransform(), m_ParentCanvas->CalculateCanvasAlpha());
+}
+
+AABB Canvas::GetCanvasMeshBounds() const
+{
+    return AABB(MeshBounds(m_BatchOutputs));
+}
+
+AABB Canvas::EncapsulateChildrenMeshBounds()
+{
+    if (m_ChildrenBoundsDirty)
+    {
+        MinMaxAABB box = MeshBounds(m_BatchOutputs);
+        for (Canvas* nested : m_NestedCanvases)
+        {
+            nested->EncapsulateChildrenMeshBounds();
+            Join(box, nested->m_ChildrenMeshBounds);
+        }
+        m_ChildrenMeshBounds = box;
+        m_ChildrenBoundsDirty = false;
+    }
+    return AABB(m_ChildrenMeshBounds);
+}
+
+bool Canvas::UpdateBatch()
+{
+    // Stand-in until issue 94: no renderer hands the canvas records, so no batch exists.
+    return false;
+}
+
+void Canvas::RenderOverlays()
+{
+    // Stand-in until issue 94, which draws the batch outputs.
+}
+
+void Canvas::EmitWorldGeometry(Camera*, uint16_t&, bool)
+{
+    // Stand-in until issue 94, which queues the batch outputs for the cameras.
+}
+
+// ---- Free functions ------------------------------------------------------------------------------
+
+Material* GetDefaultUIMaterial()
+{
+    return DefaultMaterial(gDefaultMaterial, "UI/Default", "Default UI Material");
+}
+
+Material* GetDefaultUITextMaterial()
+{
+    return DefaultMaterial(gDefaultTextMaterial, "UI/Default Font", "Default Text Material");
+}
+
+float CalculateNestedAlpha(Transform* start, Transform* stop, float parentAlpha)
+{
+    float product = 1.0F;
+    for (Transform* transform = start; transform != nullptr && transform != stop; transform = transform->GetParent())
+    {
+        GameObject* gameObject = transform->GetGameObjectPtr();
+        float alpha = 1.0F;
+        bool ignoreParentGroups = false;
+        if (gameObject == nullptr || !ReadEnabledCanvasGroup(*gameObject, alpha, ignoreParentGroups))
+            continue;
+        product *= alpha;
+        if (ignoreParentGroups)
+            return product;
+    }
+    return product * parentAlpha;
+}
+} // namespace UI

@@ -1,0 +1,51 @@
+#include "Runtime/UI/CanvasData.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
+
+namespace UI
+{
+namespace
+{
+void DetachHandles(CanvasData& data)
+{
+    for (CanvasHandle* handle : data.handles)
+        if (handle != nullptr && handle->canvasData == &data)
+            *handle = CanvasHandle();
+}
+} // namespace
+
+AABB BatchOutput::GetMeshBounds() const
+{
+    return mesh != nullptr ? mesh->GetBounds() : AABB(Vector3f::zero, Vector3f::zero);
+}
+
+void ClearCanvasData(CanvasData& data)
+{
+    DetachHandles(data);
+    data.handles.clear();
+    data.instructions.clear();
+}
+
+void DestroyCanvasData(CanvasData& data)
+{
+    DetachHandles(data);
+    dynamic_array<CanvasHandle*>(kMemDynamicArray).swap(data.handles);
+    dynamic_array<UIInstruction>(kMemDynamicArray).swap(data.instructions);
+}
+
+void DestroyBatchOutput(BatchOutputs& outputs)
+{
+    for (auto& entry : outputs)
+    {
+        BatchOutput& output = entry.second;
+        for (MaterialPropertyBlock* block : output.propertyBlocks)
+            delete block;
+        if (output.mesh != nullptr)
+            DestroySingleObject(output.mesh);
+        output.mesh = nullptr;
+    }
+    outputs.clear();
+}
+} // namespace UI

@@ -1,0 +1,10 @@
+#include "Runtime/UI/UIModule.h"
+
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/RectTransform.h"
+
+void RegisterUIClasses(ClassRegistrationContext&)
+{
+    RegisterClass_RectTransform();
+    RegisterClass_Canvas();
+}
