@@ -44,6 +44,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/RectTransform.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Support/RenderingSeams.h"
@@ -360,6 +361,7 @@ QUARN_CATALOGUE_IMPLEMENTED(Sprite, Sprite)
 QUARN_CATALOGUE_IMPLEMENTED(SpriteRenderer, SpriteRenderer)
 QUARN_CATALOGUE_IMPLEMENTED(Font, Font)
 QUARN_CATALOGUE_IMPLEMENTED(RectTransform, UI::RectTransform)
+QUARN_CATALOGUE_IMPLEMENTED(CanvasGroup, UI::CanvasGroup)
 #undef QUARN_CATALOGUE_IMPLEMENTED
 
 constexpr bool IsImplemented(int classID);
