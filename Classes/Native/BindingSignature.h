@@ -23,6 +23,8 @@
 #include "Platform/Oxbind/Object.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
+#include "Scripts/QuarnEngine/Collider.h"
+#include "Scripts/QuarnEngine/Collider2D.h"
 #include "Scripts/QuarnEngine/Coroutine.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"

@@ -1,12 +1,15 @@
-// The start-up tables of the internal calls (QuarnICallRegistration.cpp, PlayerBindings.cpp).
+// The start-up tables of the internal calls (QuarnICallRegistration.cpp, PhysicsICallRegistration.cpp,
+// PlayerBindings.cpp).
 // RegisterAllStrippedInternalCalls (Runtime/Modules/ModuleRegistration.h) registers every row;
 // programs without the player register the engine areas alone.
 #pragma once
 
 #include <cstddef>
 
-// Every row but those of the player area (Scripts/QuarnEngine/InternalCalls.h).
+// Every row but those of the physics and player areas (Scripts/QuarnEngine/InternalCalls.h).
 void RegisterEngineInternalCalls();
+// The rows of the physics areas (library QuarnNativePhysics, which links the physics modules).
+void RegisterPhysicsInternalCalls();
 
 // Every row of the table with its area, in table order (the player's included).
 struct InternalCallRow

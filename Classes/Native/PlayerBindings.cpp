@@ -52,6 +52,7 @@ QUARN_ICALLS_PLAYER(QUARN_DEFINE_ICALL_REGISTRAR)
 void RegisterAllStrippedInternalCalls()
 {
     RegisterEngineInternalCalls();
+    RegisterPhysicsInternalCalls();
 #define QUARN_ICALL_CALL_REGISTRAR(Slot, Name, Native, Result, Arguments) Register_QuarnEngine_##Slot();
     QUARN_ICALLS_PLAYER(QUARN_ICALL_CALL_REGISTRAR)
 #undef QUARN_ICALL_CALL_REGISTRAR

@@ -2,6 +2,7 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/ICall.h"
+#include "Scripts/QuarnEngine/Collider.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/Markers.h"
@@ -49,6 +50,11 @@ Ref<QuarnEngine::GameObject> QuarnEngine::Component::InternalGetGameObject()
     return Wrap(ICalls::Component_InternalGetGameObject(this));
 }
 
+Ref<QuarnEngine::Rigidbody> QuarnEngine::Component::get_rigidbody()
+{
+    return Wrap(ICalls::Component_get_rigidbody(this));
+}
+
 Ref<QuarnEngine::Component> QuarnEngine::Component::GetComponent(Ref<Type> type)
 {
     return Wrap(ICalls::Component_GetComponent(this, Raw(type)));
@@ -93,6 +99,7 @@ void QuarnEngine::Component::Bind(ClassBuilder<Component>& c)
     c.Method("InternalGetTransform", &Component::InternalGetTransform, Access::Internal).Attribute<WrapperlessIcall>();
     c.Property("gameObject", &Component::get_gameObject);
     c.Method("InternalGetGameObject", &Component::InternalGetGameObject, Access::Internal).Attribute<WrapperlessIcall>();
+    c.Property("rigidbody", &Component::get_rigidbody);
     c.Method("GetComponent", Overload<Ref<Component>(Ref<Type>), Component>(&Component::GetComponent)).Attribute<WrapperlessIcall>();
     c.Method("GetComponentsWithCorrectReturnType", &Component::GetComponentsWithCorrectReturnType, Access::Private)
         .Attribute<WrapperlessIcall>();

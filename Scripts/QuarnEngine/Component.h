@@ -8,6 +8,7 @@
 namespace QuarnEngine
 {
 class GameObject;
+class Rigidbody;
 class Transform;
 
 class Component : public Object
@@ -16,6 +17,8 @@ class Component : public Object
 public:
     Ref<Transform> get_transform();
     Ref<GameObject> get_gameObject();
+    // The first Rigidbody of the game object, or null.
+    Ref<Rigidbody> get_rigidbody();
     Ref<Component> GetComponent(Ref<System::Type> type);
     void GetComponents(Ref<System::Type> type, Ref<System::Collections::Generic::List<Component>> results);
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/ICall.h"
+#include "Scripts/QuarnEngine/Collider.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/Markers.h"
 
@@ -85,6 +86,11 @@ Ref<QuarnEngine::Transform> QuarnEngine::GameObject::get_transform()
     return Wrap(ICalls::GameObject_get_transform(this));
 }
 
+Ref<QuarnEngine::Rigidbody> QuarnEngine::GameObject::get_rigidbody()
+{
+    return Wrap(ICalls::GameObject_get_rigidbody(this));
+}
+
 int32_t QuarnEngine::GameObject::get_layer()
 {
     return ICalls::GameObject_get_layer(this);
@@ -155,6 +161,7 @@ void QuarnEngine::GameObject::Bind(ClassBuilder<GameObject>& c)
     c.Method("GetComponentsForListInternal", &GameObject::GetComponentsForListInternal, Access::Private)
         .Attribute<WrapperlessIcall>();
     c.Property("transform", &GameObject::get_transform);
+    c.Property("rigidbody", &GameObject::get_rigidbody);
     c.Property("layer", &GameObject::get_layer, &GameObject::set_layer);
     c.Method("set_isStatic", &GameObject::set_isStatic).Attribute<WrapperlessIcall>();
     c.Property("active", &GameObject::get_active);

@@ -24,6 +24,8 @@ public:
     Ref<Component> AddComponent(Ref<System::Type> componentType);
     Ref<Component> GetComponent(Ref<System::Type> type);
     Ref<Transform> get_transform();
+    // The first Rigidbody, or null.
+    Ref<Rigidbody> get_rigidbody();
     int32_t get_layer();
     void set_layer(int32_t value);
     void set_isStatic(bool value);

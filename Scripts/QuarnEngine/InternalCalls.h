@@ -15,7 +15,8 @@
 // the interface passes so by value, bool, int32_t, float and enumerations by value. A member typed with a class that
 // has not landed yet names the nearest class that has (Component for the shortcut accessors).
 //
-// Areas are listed in QUARN_ICALL_AREAS; a later area adds its macro and one line there.
+// Areas are listed in QUARN_ICALL_AREAS; a later area adds its macro and one line there (in
+// QUARN_ICALL_ENGINE_AREAS unless its bindings need a library above the player).
 #pragma once
 
 #include <cstdint>
@@ -39,11 +40,20 @@ class MonoBehaviour;
 class ScriptableObject;
 class Coroutine;
 class Gradient;
+class Rigidbody;
+class Collider;
+class BoxCollider;
+class Rigidbody2D;
+class Collider2D;
+struct Vector2;
 struct Vector3;
 struct Quaternion;
 struct Matrix4x4;
 struct Bounds;
 struct Ray;
+struct RaycastHit;
+struct RaycastHit2D;
+enum class ForceMode : int32_t;
 enum class HideFlags : int32_t;
 enum class SendMessageOptions : int32_t;
 } // namespace QuarnEngine
@@ -77,7 +87,7 @@ enum class SendMessageOptions : int32_t;
     X(Component_InternalGetTransform, "QuarnEngine.Component::InternalGetTransform()",                                      \
       Component_CUSTOM_InternalGetTransform, QuarnEngine::Transform*, (QuarnEngine::Component*))                            \
     X(Component_get_rigidbody, "QuarnEngine.Component::get_rigidbody()", Component_Get_Custom_PropRigidbody,                \
-      QuarnEngine::Component*, (QuarnEngine::Component*))                                                                   \
+      QuarnEngine::Rigidbody*, (QuarnEngine::Component*))                                                                   \
     X(Component_get_camera, "QuarnEngine.Component::get_camera()", Component_Get_Custom_PropCamera, QuarnEngine::Component*, \
       (QuarnEngine::Component*))                                                                                            \
     X(Component_get_light, "QuarnEngine.Component::get_light()", Component_Get_Custom_PropLight, QuarnEngine::Component*,   \
@@ -123,7 +133,7 @@ enum class SendMessageOptions : int32_t;
     X(GameObject_get_transform, "QuarnEngine.GameObject::get_transform()", GameObject_Get_Custom_PropTransform,             \
       QuarnEngine::Transform*, (QuarnEngine::GameObject*))                                                                  \
     X(GameObject_get_rigidbody, "QuarnEngine.GameObject::get_rigidbody()", GameObject_Get_Custom_PropRigidbody,             \
-      QuarnEngine::Component*, (QuarnEngine::GameObject*))                                                                  \
+      QuarnEngine::Rigidbody*, (QuarnEngine::GameObject*))                                                                  \
     X(GameObject_get_light, "QuarnEngine.GameObject::get_light()", GameObject_Get_Custom_PropLight, QuarnEngine::Component*, \
       (QuarnEngine::GameObject*))                                                                                           \
     X(GameObject_get_renderer, "QuarnEngine.GameObject::get_renderer()", GameObject_Get_Custom_PropRenderer,                \
@@ -335,6 +345,52 @@ enum class SendMessageOptions : int32_t;
     X(Bounds_INTERNAL_CALL_Internal_IntersectRay, "QuarnEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay(QuarnEngine.Ray&,QuarnEngine.Bounds&,System.Single&)", \
       Bounds_CUSTOM_INTERNAL_CALL_Internal_IntersectRay, bool, (QuarnEngine::Ray*, QuarnEngine::Bounds*, float*))
 
+// ---- 3D physics: scene queries, bodies and colliders --------------------------------------------
+#define QUARN_ICALLS_PHYSICS(X)                                                                                             \
+    X(Physics_INTERNAL_CALL_Internal_Raycast, "QuarnEngine.Physics::INTERNAL_CALL_Internal_Raycast(QuarnEngine.Vector3&,QuarnEngine.Vector3&,QuarnEngine.RaycastHit&,System.Single,System.Int32)", \
+      Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast, bool, (QuarnEngine::Vector3*, QuarnEngine::Vector3*, QuarnEngine::RaycastHit*, float, int32_t)) \
+    X(Physics_INTERNAL_CALL_RaycastAll, "QuarnEngine.Physics::INTERNAL_CALL_RaycastAll(QuarnEngine.Vector3&,QuarnEngine.Vector3&,System.Single,System.Int32)", \
+      Physics_CUSTOM_INTERNAL_CALL_RaycastAll, System::Array*, (QuarnEngine::Vector3*, QuarnEngine::Vector3*, float, int32_t)) \
+    X(Physics_INTERNAL_CALL_OverlapSphere, "QuarnEngine.Physics::INTERNAL_CALL_OverlapSphere(QuarnEngine.Vector3&,System.Single,System.Int32)", \
+      Physics_CUSTOM_INTERNAL_CALL_OverlapSphere, System::Array*, (QuarnEngine::Vector3*, float, int32_t))                  \
+    X(Rigidbody_get_useGravity, "QuarnEngine.Rigidbody::get_useGravity()",                                                 \
+      Rigidbody_Get_Custom_PropUseGravity, bool, (QuarnEngine::Rigidbody*))                                                 \
+    X(Rigidbody_set_useGravity, "QuarnEngine.Rigidbody::set_useGravity(System.Boolean)",                                    \
+      Rigidbody_Set_Custom_PropUseGravity, void, (QuarnEngine::Rigidbody*, bool))                                           \
+    X(Rigidbody_get_isKinematic, "QuarnEngine.Rigidbody::get_isKinematic()",                                               \
+      Rigidbody_Get_Custom_PropIsKinematic, bool, (QuarnEngine::Rigidbody*))                                                \
+    X(Rigidbody_set_isKinematic, "QuarnEngine.Rigidbody::set_isKinematic(System.Boolean)",                                  \
+      Rigidbody_Set_Custom_PropIsKinematic, void, (QuarnEngine::Rigidbody*, bool))                                          \
+    X(Rigidbody_INTERNAL_CALL_AddForce, "QuarnEngine.Rigidbody::INTERNAL_CALL_AddForce(QuarnEngine.Rigidbody,QuarnEngine.Vector3&,QuarnEngine.ForceMode)", \
+      Rigidbody_CUSTOM_INTERNAL_CALL_AddForce, void, (QuarnEngine::Rigidbody*, QuarnEngine::Vector3*, QuarnEngine::ForceMode)) \
+    X(Rigidbody_INTERNAL_CALL_AddForceAtPosition, "QuarnEngine.Rigidbody::INTERNAL_CALL_AddForceAtPosition(QuarnEngine.Rigidbody,QuarnEngine.Vector3&,QuarnEngine.Vector3&,QuarnEngine.ForceMode)", \
+      Rigidbody_CUSTOM_INTERNAL_CALL_AddForceAtPosition, void, (QuarnEngine::Rigidbody*, QuarnEngine::Vector3*, QuarnEngine::Vector3*, QuarnEngine::ForceMode)) \
+    X(Rigidbody_INTERNAL_get_position, "QuarnEngine.Rigidbody::INTERNAL_get_position(QuarnEngine.Vector3&)",               \
+      Rigidbody_CUSTOM_INTERNAL_get_position, void, (QuarnEngine::Rigidbody*, QuarnEngine::Vector3*))                       \
+    X(Rigidbody_INTERNAL_CALL_MovePosition, "QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition(QuarnEngine.Rigidbody,QuarnEngine.Vector3&)", \
+      Rigidbody_CUSTOM_INTERNAL_CALL_MovePosition, void, (QuarnEngine::Rigidbody*, QuarnEngine::Vector3*))                  \
+    X(Rigidbody_INTERNAL_CALL_MoveRotation, "QuarnEngine.Rigidbody::INTERNAL_CALL_MoveRotation(QuarnEngine.Rigidbody,QuarnEngine.Quaternion&)", \
+      Rigidbody_CUSTOM_INTERNAL_CALL_MoveRotation, void, (QuarnEngine::Rigidbody*, QuarnEngine::Quaternion*))               \
+    X(Collider_get_attachedRigidbody, "QuarnEngine.Collider::get_attachedRigidbody()",                                      \
+      Collider_Get_Custom_PropAttachedRigidbody, QuarnEngine::Rigidbody*, (QuarnEngine::Collider*))                         \
+    X(BoxCollider_INTERNAL_get_center, "QuarnEngine.BoxCollider::INTERNAL_get_center(QuarnEngine.Vector3&)",                \
+      BoxCollider_CUSTOM_INTERNAL_get_center, void, (QuarnEngine::BoxCollider*, QuarnEngine::Vector3*))                     \
+    X(BoxCollider_INTERNAL_get_size, "QuarnEngine.BoxCollider::INTERNAL_get_size(QuarnEngine.Vector3&)",                    \
+      BoxCollider_CUSTOM_INTERNAL_get_size, void, (QuarnEngine::BoxCollider*, QuarnEngine::Vector3*))
+
+// ---- 2D physics: ray queries and colliders -------------------------------------------------------
+#define QUARN_ICALLS_PHYSICS2D(X)                                                                                           \
+    X(Physics2D_INTERNAL_CALL_Internal_Raycast, "QuarnEngine.Physics2D::INTERNAL_CALL_Internal_Raycast(QuarnEngine.Vector2&,QuarnEngine.Vector2&,System.Single,System.Int32,System.Single,System.Single,QuarnEngine.RaycastHit2D&)", \
+      Physics2D_CUSTOM_INTERNAL_CALL_Internal_Raycast, void, (QuarnEngine::Vector2*, QuarnEngine::Vector2*, float, int32_t, float, float, QuarnEngine::RaycastHit2D*)) \
+    X(Physics2D_INTERNAL_CALL_RaycastAll, "QuarnEngine.Physics2D::INTERNAL_CALL_RaycastAll(QuarnEngine.Vector2&,QuarnEngine.Vector2&,System.Single,System.Int32,System.Single,System.Single)", \
+      Physics2D_CUSTOM_INTERNAL_CALL_RaycastAll, System::Array*, (QuarnEngine::Vector2*, QuarnEngine::Vector2*, float, int32_t, float, float)) \
+    X(Physics2D_INTERNAL_CALL_GetRayIntersectionNonAlloc, "QuarnEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionNonAlloc(QuarnEngine.Ray&,QuarnEngine.RaycastHit2D[],System.Single,System.Int32)", \
+      Physics2D_CUSTOM_INTERNAL_CALL_GetRayIntersectionNonAlloc, int32_t, (QuarnEngine::Ray*, System::Array*, float, int32_t)) \
+    X(Collider2D_get_attachedRigidbody, "QuarnEngine.Collider2D::get_attachedRigidbody()",                                  \
+      Collider2D_Get_Custom_PropAttachedRigidbody, QuarnEngine::Rigidbody2D*, (QuarnEngine::Collider2D*))                   \
+    X(Collider2D_INTERNAL_CALL_OverlapPoint, "QuarnEngine.Collider2D::INTERNAL_CALL_OverlapPoint(QuarnEngine.Collider2D,QuarnEngine.Vector2&)", \
+      Collider2D_CUSTOM_INTERNAL_CALL_OverlapPoint, bool, (QuarnEngine::Collider2D*, QuarnEngine::Vector2*))
+
 // ---- Calls into the player and the shell ------------------------------------------------------------
 // Apart from the others so that programs without the player (most tests) can register the rest.
 #define QUARN_ICALLS_PLAYER(X)                                                                                              \
@@ -362,8 +418,14 @@ enum class SendMessageOptions : int32_t;
     A("Time", QUARN_ICALLS_TIME)                                                                                            \
     A("Sprite", QUARN_ICALLS_SPRITE)                                                                                        \
     A("Math", QUARN_ICALLS_MATH)
+// The physics areas reach the physics modules, which sit above the player: programs that link them
+// register these as well (RegisterPhysicsInternalCalls).
+#define QUARN_ICALL_PHYSICS_AREAS(A)                                                                                        \
+    A("Physics", QUARN_ICALLS_PHYSICS)                                                                                      \
+    A("Physics2D", QUARN_ICALLS_PHYSICS2D)
 #define QUARN_ICALL_AREAS(A)                                                                                                \
     QUARN_ICALL_ENGINE_AREAS(A)                                                                                             \
+    QUARN_ICALL_PHYSICS_AREAS(A)                                                                                            \
     A("Player", QUARN_ICALLS_PLAYER)
 
 // The script side's slots.

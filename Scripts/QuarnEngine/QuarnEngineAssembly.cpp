@@ -3,6 +3,8 @@
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/QuarnEngine/Bounds.h"
 #include "Scripts/QuarnEngine/Color.h"
+#include "Scripts/QuarnEngine/Collider.h"
+#include "Scripts/QuarnEngine/Collider2D.h"
 #include "Scripts/QuarnEngine/Color32.h"
 #include "Scripts/QuarnEngine/Coroutine.h"
 #include "Scripts/QuarnEngine/GameObject.h"
@@ -65,4 +67,15 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<Gradient>()
         .Class<GradientColorKey>()
         .Class<GradientAlphaKey>();
+    assembly.Class<Physics>()
+        .Class<RaycastHit>()
+        .Class<ForceMode>()
+        .Class<Rigidbody>()
+        .Class<Collider>()
+        .Class<BoxCollider>()
+        .Class<TerrainCollider>()
+        .Class<Physics2D>()
+        .Class<RaycastHit2D>()
+        .Class<Collider2D>()
+        .Class<Rigidbody2D>();
 }

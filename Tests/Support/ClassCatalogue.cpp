@@ -24,6 +24,7 @@
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioEffectFilters.h"
@@ -341,6 +342,8 @@ QUARN_CATALOGUE_IMPLEMENTED(AudioDistortionFilter, AudioDistortionFilter)
 QUARN_CATALOGUE_IMPLEMENTED(AudioReverbZone, AudioReverbZone)
 QUARN_CATALOGUE_IMPLEMENTED(InputManager, InputManager)
 QUARN_CATALOGUE_IMPLEMENTED(AssetBundle, AssetBundle)
+QUARN_CATALOGUE_IMPLEMENTED(Motion, Motion)
+QUARN_CATALOGUE_IMPLEMENTED(AnimationClip, AnimationClip)
 QUARN_CATALOGUE_IMPLEMENTED(ResourceManager, ResourceManager)
 QUARN_CATALOGUE_IMPLEMENTED(PreloadData, PreloadData)
 QUARN_CATALOGUE_IMPLEMENTED(Shader, Shader)

@@ -325,9 +325,6 @@ void QuarnEngine::Font::Bind(ClassBuilder<Font>& c) { c.Method("InvokeTextureReb
     }                                             \
     QUARN_FIXTURE_EMPTY(Namespace, Name)
 
-QUARN_FIXTURE_EMPTY(QuarnEngine, Rigidbody)
-QUARN_FIXTURE_EMPTY(QuarnEngine, Rigidbody2D)
-QUARN_FIXTURE_EMPTY(QuarnEngine, Collider)
 QUARN_FIXTURE_EMPTY(QuarnEngine, Camera)
 QUARN_FIXTURE_EMPTY(QuarnEngine, Light)
 QUARN_FIXTURE_EMPTY(QuarnEngine, DisallowMultipleComponent)
@@ -659,7 +656,7 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly)
 {
     using namespace QuarnEngine;
     using namespace QuarnEngine::SocialPlatforms::GameCenter;
-    AddAll<Rigidbody, Rigidbody2D, Collider, Camera, Light, RenderTexture, Mesh, Audio::AudioSource, Cubemap, Font>(assembly);
+    AddAll<Camera, Light, RenderTexture, Mesh, Audio::AudioSource, Cubemap, Font>(assembly);
     AddAll<RequireComponent, DisallowMultipleComponent, SerializeField, SerializePrivateVariables, HideInInspector,
            FormerlySerializedAsAttribute, ISerializationCallbackReceiver, TracedException, UnreadableException>(assembly);
     AddAll<AttributeHelperEngine, SetupCoroutine, StackTraceUtility, Application, GUIUtility, GUI, Event, SendMouseEvents,

@@ -14,6 +14,8 @@
 #include "Platform/Oxbind/Exception.h"
 #include "Platform/Oxbind/Type.h"
 #include "Scripts/QuarnEngine/Bounds.h"
+#include "Scripts/QuarnEngine/Collider.h"
+#include "Scripts/QuarnEngine/Collider2D.h"
 #include "Scripts/QuarnEngine/Color.h"
 #include "Scripts/QuarnEngine/Color32.h"
 #include "Scripts/QuarnEngine/Coroutine.h"
@@ -44,9 +46,6 @@ using Oxbind::Ref;
     {                                   \
         OXBIND_CLASS(Name, Base)        \
     };
-QUARN_FIXTURE_CLASS(Rigidbody, Component)
-QUARN_FIXTURE_CLASS(Rigidbody2D, Component)
-QUARN_FIXTURE_CLASS(Collider, Component)
 QUARN_FIXTURE_CLASS(Camera, Behaviour)
 QUARN_FIXTURE_CLASS(Light, Behaviour)
 #undef QUARN_FIXTURE_CLASS

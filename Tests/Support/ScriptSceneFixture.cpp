@@ -64,6 +64,8 @@ DataFolderContent ScriptSceneFixture::Content() const
             Quarn::GameObject& gameObject = NewGameObject(object.name.c_str(), parent, object.active);
             for (int classID : object.components)
                 AddComponentOfClass(gameObject, classID);
+            if (object.setup)
+                object.setup(gameObject);
             for (const std::string& className : object.scripts)
             {
                 MonoScript*& script = scripts[className];

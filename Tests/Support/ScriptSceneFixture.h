@@ -13,19 +13,28 @@
 //
 // Pixels: derive from QuarnTest::GfxDeviceGLESHarness as well, as SceneDataFolderGLESTests does.
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 
+namespace Quarn
+{
+class GameObject;
+}
+
 // One game object of the written scene, in order: a parent is written before its children.
 struct SceneObject
 {
+    // Sets what the written components hold (sizes, positions, flags) after they were added.
+    using Setup = std::function<void(Quarn::GameObject&)>;
+
     SceneObject(std::string objectName, std::string parentName, bool activeSelf, std::vector<std::string> scriptClasses,
-                std::vector<int> engineComponents = {})
+                std::vector<int> engineComponents = {}, Setup setupComponents = {})
         : name(std::move(objectName)), parent(std::move(parentName)), active(activeSelf), scripts(std::move(scriptClasses)),
-          components(std::move(engineComponents))
+          components(std::move(engineComponents)), setup(std::move(setupComponents))
     {
     }
     std::string name;
@@ -34,6 +43,7 @@ struct SceneObject
     // Script classes of the test scripts' namespace, added in order after the engine components.
     std::vector<std::string> scripts;
     std::vector<int> components;
+    Setup setup;
 };
 
 class ScriptSceneFixture : public PlayerFixture

@@ -103,6 +103,19 @@ const std::map<std::string, std::vector<std::string>> kManifest = {
       "QuarnEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad",
       "QuarnEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad", "QuarnEngine.Quaternion::INTERNAL_CALL_Inverse",
       "QuarnEngine.Vector3::INTERNAL_CALL_Internal_OrthoNormalize2"}},
+    {"Physics",
+     {"QuarnEngine.BoxCollider::INTERNAL_get_center", "QuarnEngine.BoxCollider::INTERNAL_get_size",
+      "QuarnEngine.Collider::get_attachedRigidbody", "QuarnEngine.Physics::INTERNAL_CALL_Internal_Raycast",
+      "QuarnEngine.Physics::INTERNAL_CALL_OverlapSphere", "QuarnEngine.Physics::INTERNAL_CALL_RaycastAll",
+      "QuarnEngine.Rigidbody::INTERNAL_CALL_AddForce", "QuarnEngine.Rigidbody::INTERNAL_CALL_AddForceAtPosition",
+      "QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition", "QuarnEngine.Rigidbody::INTERNAL_CALL_MoveRotation",
+      "QuarnEngine.Rigidbody::INTERNAL_get_position", "QuarnEngine.Rigidbody::get_isKinematic",
+      "QuarnEngine.Rigidbody::get_useGravity", "QuarnEngine.Rigidbody::set_isKinematic",
+      "QuarnEngine.Rigidbody::set_useGravity"}},
+    {"Physics2D",
+     {"QuarnEngine.Collider2D::INTERNAL_CALL_OverlapPoint", "QuarnEngine.Collider2D::get_attachedRigidbody",
+      "QuarnEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionNonAlloc",
+      "QuarnEngine.Physics2D::INTERNAL_CALL_Internal_Raycast", "QuarnEngine.Physics2D::INTERNAL_CALL_RaycastAll"}},
     {"Player",
      {"QuarnEngine.Object::DontDestroyOnLoad", "QuarnEngine.SystemInfo::get_deviceModel",
       "QuarnEngine.SystemInfo::get_deviceUniqueIdentifier", "QuarnEngine.SystemInfo::get_operatingSystem",
@@ -135,11 +148,17 @@ TEST_F(InternalCallTable, RegistersExactlyTheManifestOnceEachWithAFunction)
     EXPECT_EQ(byArea, kManifest);
     for (const std::string& name : names)
         EXPECT_EQ(names.count(name), 1u) << name;
-    // This program has no player: its areas are registered, the player's are not.
+    // This program has neither the player nor the physics modules: the engine areas are registered,
+    // the others are not.
+    std::set<std::string> engineAreas;
+#define QUARN_ENGINE_AREA_NAME(AreaName, Rows) engineAreas.insert(AreaName);
+    QUARN_ICALL_ENGINE_AREAS(QUARN_ENGINE_AREA_NAME)
+#undef QUARN_ENGINE_AREA_NAME
+    EXPECT_EQ(engineAreas.count("Physics") + engineAreas.count("Physics2D") + engineAreas.count("Player"), 0u);
     for (size_t i = 0; i < count; ++i)
     {
-        const bool player = std::string(rows[i].area) == "Player";
-        EXPECT_EQ(oxbind_lookup_internal_call(Registered(rows[i].scriptName).c_str()) != nullptr, !player) << rows[i].scriptName;
+        const bool registered = engineAreas.count(rows[i].area) != 0;
+        EXPECT_EQ(oxbind_lookup_internal_call(Registered(rows[i].scriptName).c_str()) != nullptr, registered) << rows[i].scriptName;
     }
 }
 

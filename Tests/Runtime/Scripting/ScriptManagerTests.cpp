@@ -120,7 +120,7 @@ TEST_F(ScriptManagerTest, StoredScriptsAreASetByInstanceID)
 TEST_F(ScriptManagerTest, MissingRequiredClassesAreReportedOnceOptionalOnesNever)
 {
     OmitFixtureEngineClass("Camera");
-    OmitFixtureEngineClass("Collider");
+    OmitFixtureEngineClass("Mesh");
     OmitFixtureEngineClass("ADBannerView");
     MonoManager& manager = NewMonoManager({"QuarnEngine.dll"});
     LogCapture capture;
@@ -129,7 +129,7 @@ TEST_F(ScriptManagerTest, MissingRequiredClassesAreReportedOnceOptionalOnesNever
     EXPECT_EQ(capture.Entries()[0].mode, int(kError));
     const CommonScriptingClasses& common = manager.GetCommonClasses();
     EXPECT_EQ(common.camera, nullptr);
-    EXPECT_EQ(common.collider, nullptr);
+    EXPECT_EQ(common.mesh, nullptr);
     EXPECT_NE(common.monoBehaviour, nullptr);
     // A method found on the interface, the core library's classes and the float array class.
     EXPECT_FALSE(common.iSerializationCallbackReceiver_OnAfterDeserialize.IsNull());
@@ -168,7 +168,7 @@ TEST_F(ScriptManagerTest, ClassTablesMapEngineClassesToScriptClasses)
         {ClassID_Object, "Object", ClassID_Object},
         {ClassID_Transform, "Transform", ClassID_Transform},
         // No script class of its own: the nearest base's.
-        {ClassID_BoxCollider, "Collider", ClassID_Collider},
+        {ClassID_MeshFilter, "Component", ClassID_Component},
         {ClassID_TagManager, "Object", ClassID_Object},
         // A second namespace of the engine.
         {ClassID_AudioSource, "AudioSource", ClassID_AudioSource},

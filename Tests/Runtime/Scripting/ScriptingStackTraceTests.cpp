@@ -119,10 +119,10 @@ TEST_F(ScriptingTest, WrappersCarryTheInstanceIDAndThePointer)
     EXPECT_EQ(Scripting::ScriptingWrapperFor(gameObject), wrapper);
 
     // The nearest ancestor with a script class; none above the root.
-    ScriptingObject* box = Scripting::InstantiateScriptingWrapperForClassID(ClassID_BoxCollider);
-    ASSERT_NE(box, nullptr);
-    EXPECT_STREQ(scripting_class_get_name(scripting_object_get_class(box)), "Collider");
-    EXPECT_EQ(Scripting::GetInstanceIDFromScriptingWrapper(box), 0);
+    ScriptingObject* filter = Scripting::InstantiateScriptingWrapperForClassID(ClassID_MeshFilter);
+    ASSERT_NE(filter, nullptr);
+    EXPECT_STREQ(scripting_class_get_name(scripting_object_get_class(filter)), "Component");
+    EXPECT_EQ(Scripting::GetInstanceIDFromScriptingWrapper(filter), 0);
     EXPECT_EQ(Scripting::InstantiateScriptingWrapperForClassID(ClassID_TagManager), nullptr);
 
     // Destroying the engine object empties the pointer.

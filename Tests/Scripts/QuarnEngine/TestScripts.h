@@ -183,3 +183,54 @@ public:
     bool m_Done = false;
 };
 } // namespace QuarnEngineTests
+
+namespace QuarnEngineTests
+{
+// The 3D scene queries and the colliders' and hit records' members over the scene the test wrote.
+class PhysicsQueries : public MonoBehaviour
+{
+    OXBIND_CLASS(PhysicsQueries, MonoBehaviour)
+public:
+    void Start();
+};
+
+// Forces, a kinematic move and gravity through the fixed steps.
+class BodyPusher : public MonoBehaviour
+{
+    OXBIND_CLASS(BodyPusher, MonoBehaviour)
+public:
+    void Start();
+    void FixedUpdate();
+
+    bool m_Started = false;
+    int32_t m_Steps = 0;
+    Vector3 m_Start[7];
+};
+
+// The 2D ray queries, the hit records' body and transform, and the point test.
+class Physics2DQueries : public MonoBehaviour
+{
+    OXBIND_CLASS(Physics2DQueries, MonoBehaviour)
+public:
+    void Start();
+};
+
+// Hit records kept across forced collections.
+class HitChurn : public MonoBehaviour
+{
+    OXBIND_CLASS(HitChurn, MonoBehaviour)
+public:
+    void Start();
+};
+} // namespace QuarnEngineTests
+
+namespace QuarnEngineTests
+{
+// Every physics binding with a receiver, called with null and with a destroyed component.
+class PhysicsReceivers : public MonoBehaviour
+{
+    OXBIND_CLASS(PhysicsReceivers, MonoBehaviour)
+public:
+    void Start();
+};
+} // namespace QuarnEngineTests

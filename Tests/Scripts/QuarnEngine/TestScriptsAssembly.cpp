@@ -25,4 +25,5 @@ void RegisterQuarnEngineTestScripts(Oxbind::AssemblyBuilder& assembly)
     using namespace QuarnEngineTests;
     assembly.Class<ProbeA>().Class<ProbeB>().Class<Lifetime>().Class<FrameClock>().Class<Invoker>().Class<Starter>().Class<Sleeper>().Class<Mark>().Class<Settings>().Class<Searcher>();
     assembly.Class<MathTable>().Class<LayersAndGradients>().Class<RandomTable>().Class<EngineGrid>().Class<TransformTable>().Class<Deactivator>().Class<Detacher>();
+    assembly.Class<PhysicsQueries>().Class<BodyPusher>().Class<Physics2DQueries>().Class<HitChurn>().Class<PhysicsReceivers>();
 }

@@ -1,8 +1,8 @@
 #include <cmath>
-#include <cstdio>
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/QuarnEngine/Transform.h"
+#include "Tests/Scripts/QuarnEngine/NoteText.h"
 #include "Tests/Scripts/QuarnEngine/TestScripts.h"
 
 using System::String;
@@ -11,22 +11,9 @@ namespace
 {
 using namespace QuarnEngine;
 
-// Four decimals, -0 shown as 0.
-std::string R(float f)
-{
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.4f", static_cast<double>(f) + 0.0);
-    std::string s = text;
-    return s == "-0.0000" ? "0.0000" : s;
-}
-std::string R(Vector3 v)
-{
-    return "(" + R(v.x) + ", " + R(v.y) + ", " + R(v.z) + ")";
-}
-std::string Yes(bool b)
-{
-    return b ? "yes" : "no";
-}
+using NoteText::R;
+using NoteText::Yes;
+
 bool Near(Vector3 a, Vector3 b)
 {
     return Vector3::Magnitude(a - b) < 1e-5f;

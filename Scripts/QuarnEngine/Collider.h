@@ -1,0 +1,49 @@
+// QuarnEngine.Rigidbody, Collider, BoxCollider and TerrainCollider: proxies of the 3D physics
+// components. Forces, kinematic moves and the box's settings live in the engine.
+#pragma once
+
+#include "Scripts/QuarnEngine/Component.h"
+#include "Scripts/QuarnEngine/Physics.h"
+#include "Scripts/QuarnEngine/Quaternion.h"
+#include "Scripts/QuarnEngine/Vector3.h"
+
+namespace QuarnEngine
+{
+class Rigidbody : public Component
+{
+    OXBIND_CLASS(Rigidbody, Component)
+public:
+    bool get_useGravity();
+    void set_useGravity(bool value);
+    bool get_isKinematic();
+    void set_isKinematic(bool value);
+    void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
+    void AddForceAtPosition(Vector3 force, Vector3 position);
+    void AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mode);
+    Vector3 get_position();
+    void MovePosition(Vector3 position);
+    void MoveRotation(Quaternion rot);
+};
+
+class Collider : public Component
+{
+    OXBIND_CLASS(Collider, Component)
+public:
+    Ref<Rigidbody> get_attachedRigidbody();
+};
+
+class BoxCollider : public Collider
+{
+    OXBIND_CLASS(BoxCollider, Collider)
+public:
+    // Local space: the centre relative to the game object, the full size.
+    Vector3 get_center();
+    Vector3 get_size();
+};
+
+// Its terrainData setter comes with the terrain's script classes.
+class TerrainCollider : public Collider
+{
+    OXBIND_CLASS(TerrainCollider, Collider)
+};
+} // namespace QuarnEngine

@@ -1,0 +1,34 @@
+#include "Scripts/QuarnEngine/Collider2D.h"
+
+#include "Platform/Oxbind/ClassBuilder.h"
+#include "Platform/Oxbind/ICall.h"
+#include "Scripts/QuarnEngine/InternalCalls.h"
+
+using Oxbind::ClassBuilder;
+using Oxbind::Ref;
+using QuarnEngine::Collider2D;
+using QuarnEngine::Rigidbody2D;
+using QuarnEngine::Vector2;
+namespace ICalls = QuarnEngine::ICalls;
+
+Ref<Rigidbody2D> Collider2D::get_attachedRigidbody()
+{
+    return Ref<Rigidbody2D>::FromObject(static_cast<System::Object*>(ICalls::Collider2D_get_attachedRigidbody(this)));
+}
+
+bool Collider2D::OverlapPoint(Vector2 point)
+{
+    return ICalls::Collider2D_INTERNAL_CALL_OverlapPoint(this, &point);
+}
+
+OXBIND_DEFINE_CLASS(QuarnEngine, Rigidbody2D)
+void Rigidbody2D::Bind(ClassBuilder<Rigidbody2D>&)
+{
+}
+
+OXBIND_DEFINE_CLASS(QuarnEngine, Collider2D)
+void Collider2D::Bind(ClassBuilder<Collider2D>& c)
+{
+    c.Property("attachedRigidbody", &Collider2D::get_attachedRigidbody);
+    c.Method("OverlapPoint", &Collider2D::OverlapPoint);
+}

@@ -1,0 +1,207 @@
+// 3D and 2D physics from scripts in the player loop: scene queries and their hit records, bodies
+// pushed and moved through the fixed steps, and hit records kept across collections.
+
+#include <limits>
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "Classes/Native/InternalCallRegistration.h"
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Modules/ModuleRegistration.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
+#include "Tests/Support/SceneBuilder.h"
+#include "Tests/Support/ScriptSceneFixture.h"
+
+using ::testing::ElementsAre;
+
+namespace
+{
+SceneObject::Setup Box(Vector3f position, Vector3f size, Vector3f center = Vector3f(0, 0, 0), bool body = false, bool gravity = false)
+{
+    return [=](Quarn::GameObject& gameObject) {
+        gameObject.GetComponentTransform().SetPosition(position);
+        BoxCollider& box = AddComponentOfClass<BoxCollider>(gameObject, ClassID_BoxCollider);
+        box.SetSize(size);
+        box.SetCenter(center);
+        if (body)
+            AddComponentOfClass<Rigidbody>(gameObject, ClassID_Rigidbody).SetUseGravity(gravity);
+    };
+}
+
+SceneObject::Setup Box2D(Vector3f position, bool body = false)
+{
+    return [=](Quarn::GameObject& gameObject) {
+        gameObject.GetComponentTransform().SetPosition(position);
+        if (body)
+        {
+            AddComponentOfClass<Rigidbody2D>(gameObject, ClassID_Rigidbody2D).SetIsKinematic(true);
+            return;
+        }
+        AddComponentOfClass<BoxCollider2D>(gameObject, ClassID_BoxCollider2D).SetSize(Vector2f(2, 2));
+    };
+}
+
+// Scenes with the physics modules' classes, as their entries add them in the player.
+class PhysicsScriptScene : public ScriptSceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        RegisterPhysicsInternalCalls();
+        AddModuleClassRegistration(&RegisterPhysicsClasses);
+        AddModuleClassRegistration(&RegisterPhysics2DClasses);
+        ScriptSceneFixture::SetUp();
+    }
+};
+
+// The 3D scene: a wall and a body on the z axis, a box far along x = 10, a box with an offset centre.
+std::vector<SceneObject> Scene3D()
+{
+    return {{"Wall", "", true, {}, {}, Box(Vector3f(0, 0, 5), Vector3f(4, 4, 1))},
+            {"Body", "", true, {}, {}, Box(Vector3f(0, 0, 10), Vector3f(1, 1, 1), Vector3f(0, 0, 0), true)},
+            {"Far", "", true, {}, {}, Box(Vector3f(10, 0, 5000), Vector3f(1, 1, 1))},
+            {"Offset", "", true, {}, {}, Box(Vector3f(100, 0, 0), Vector3f(2, 2, 2), Vector3f(1, 2, 3))}};
+}
+
+// The 2D scene: a bodiless box at the origin, a box under a parent's body at x = 10, and three
+// boxes stacked in depth at x = 20.
+std::vector<SceneObject> Scene2D()
+{
+    return {{"Box2D", "", true, {}, {}, Box2D(Vector3f(0, 0, 0))},
+            {"Parent", "", true, {}, {}, Box2D(Vector3f(10, 0, 0), true)},
+            {"Child", "Parent", true, {}, {}, Box2D(Vector3f(10, 0, 0))},
+            {"S1", "", true, {}, {}, Box2D(Vector3f(20, 0, 1))},
+            {"S2", "", true, {}, {}, Box2D(Vector3f(20, 0, 2))},
+            {"S3", "", true, {}, {}, Box2D(Vector3f(20, 0, 3))}};
+}
+
+class PhysicsQueryScripts : public PhysicsScriptScene
+{
+protected:
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        std::vector<SceneObject> objects = Scene3D();
+        objects.push_back({"Root", "", true, {"PhysicsQueries"}});
+        return objects;
+    }
+};
+
+TEST_F(PhysicsQueryScripts, RaysSpheresHitRecordsAndColliders)
+{
+    RunFrames(1);
+    EXPECT_THAT(ScriptNotes(),
+                ElementsAre("(0, 0, 1): yes Wall at 4.5000 point (0.0000, 0.0000, 4.5000) normal (0.0000, 0.0000, -1.0000)",
+                            // The direction's length never scales the distance.
+                            "(0, 0, 2): yes Wall at 4.5000",
+                            "(0, 0, 0): no collider null distance kept 4.5000",
+                            "infinite distance: yes Far at 4999.5 yes; distance 100: no",
+                            "RaycastAll: [Body Wall]; a miss 0; no direction 0",
+                            "hit.rigidbody: Body -> Body, Wall -> null; a default record: null (ok)",
+                            "OverlapSphere: [Body Wall] [Wall] []",
+                            "attachedRigidbody: Wall null, Body Body; rigidbody shortcuts: Body Body null",
+                            "BoxCollider: center (1.0000, 2.0000, 3.0000) size (2.0000, 2.0000, 2.0000) at (100.0000, 0.0000, 0.0000)"));
+}
+
+class BodyScripts : public PhysicsScriptScene
+{
+protected:
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        const Vector3f unit(1, 1, 1), centre(0, 0, 0);
+        return {{"A", "", true, {}, {}, Box(Vector3f(0, 0, 0), unit, centre, true)},
+                {"B", "", true, {}, {}, Box(Vector3f(10, 0, 0), unit, centre, true)},
+                {"C", "", true, {}, {}, Box(Vector3f(20, 0, 0), unit, centre, true)},
+                {"D", "", true, {}, {}, Box(Vector3f(30, 0, 0), unit, centre, true)},
+                {"K", "", true, {}, {}, Box(Vector3f(40, 0, 0), unit, centre, true)},
+                {"Still", "", true, {}, {}, Box(Vector3f(50, 0, 0), unit, centre, true, true)},
+                {"Falling", "", true, {}, {}, Box(Vector3f(60, 0, 0), unit, centre, true, true)},
+                {"Root", "", true, {"BodyPusher"}}};
+    }
+};
+
+TEST_F(BodyScripts, ForcesKinematicMovesAndGravityThroughTheFixedSteps)
+{
+    RunFrames(8);
+    EXPECT_THAT(ScriptNotes(),
+                ElementsAre("ForceMode.Acceleration 5; K kinematic yes; Still useGravity no, Falling yes",
+                            "before the first step: K moved (0.0000, 0.0000, 0.0000)",
+                            "after one step: A moved yes, as B yes; C moved yes, as D yes, turned yes; K moved (0.0000, 3.0000, 0.0000), "
+                            "transform (0.0000, 3.0000, 0.0000); Still moved (0.0000, 0.0000, 0.0000), Falling fell yes"));
+}
+
+class Physics2DQueryScripts : public PhysicsScriptScene
+{
+protected:
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        std::vector<SceneObject> objects = Scene2D();
+        objects.push_back({"Root", "", true, {"Physics2DQueries"}});
+        return objects;
+    }
+};
+
+TEST_F(Physics2DQueryScripts, RaysIntoArraysHitRecordsAndPointTests)
+{
+    RunFrames(1);
+    // The first hit of the depth stack in the 2D engine's own order.
+    Physics2DManager* manager = GetPhysics2DManager();
+    ASSERT_NE(manager, nullptr);
+    RaycastHit2D first[3];
+    ASSERT_EQ(manager->GetRayIntersection(Vector3f(20, 0, -10), Vector3f(0, 0, 1), std::numeric_limits<float>::infinity(), -1, first, 3), 3);
+    const std::string nearest = std::string(first[0].m_Collider->GetName()) + "; 2 of 2 " + first[0].m_Collider->GetName() + " " +
+                                first[1].m_Collider->GetName();
+    EXPECT_THAT(ScriptNotes(),
+                ElementsAre("miss: null body null transform null; RaycastAll of a miss: 0",
+                            "bodiless: Box2D body null transform Box2D point (0.0000, -1.0000) normal (0.0000, -1.0000)",
+                            "on a parent's body: Child body Parent transform Parent fraction 0.4000",
+                            "RaycastAll across: [Box2D Child S1 S2 S3]",
+                            "GetRayIntersectionNonAlloc: 1 of 1 " + nearest +
+                                "; one hit into 3: 1, the third kept 7.0000; empty 0; null System.NullReferenceException|",
+                            "OverlapPoint: inside yes, outside no; attachedRigidbody: Box2D null, Child Parent"));
+}
+
+class HitChurnScripts : public PhysicsScriptScene
+{
+protected:
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        std::vector<SceneObject> objects = Scene3D();
+        for (SceneObject& object : Scene2D())
+            objects.push_back(object);
+        objects.push_back({"Root", "", true, {"HitChurn"}});
+        return objects;
+    }
+};
+
+class ReceiverScripts : public PhysicsScriptScene
+{
+protected:
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        return {{"Gone", "", true, {}, {}, Box(Vector3f(0, 0, 0), Vector3f(1, 1, 1), Vector3f(0, 0, 0), true)},
+                {"Gone2D", "", true, {}, {}, Box2D(Vector3f(0, 0, 0))},
+                {"Root", "", true, {"PhysicsReceivers"}}};
+    }
+};
+
+TEST_F(ReceiverScripts, EveryReceiverBindingRaisesNullReferenceForANullOrDestroyedComponent)
+{
+    RunFrames(1);
+    EXPECT_THAT(ScriptNotes(), ElementsAre("14 receiver rows, other outcomes: none"));
+}
+
+TEST_F(HitChurnScripts, HitRecordsHoldLiveProxiesAcrossCollections)
+{
+    RunFrames(1);
+    EXPECT_THAT(ScriptNotes(), ElementsAre("10000 queries, 40 collections: 2 records, bad 0"));
+}
+} // namespace
