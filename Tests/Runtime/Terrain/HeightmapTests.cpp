@@ -173,7 +173,7 @@ TEST(HeightmapStoredForm, CorruptSizesLeaveAnEmptyMapAndLogAnError)
         Read(Record(c.heights, c.errors, c.minMax, c.width, c.height, c.levels, Vector3f(2, 600, 3)), map);
         ASSERT_EQ(1u, log.EntryCount());
         EXPECT_NE(std::string::npos, log.Messages()[0].find("corrupt height map"));
-        EXPECT_EQ(kError, log.Entries()[0].type);
+        EXPECT_EQ(LogType_Error, log.Entries()[0].type);
         EXPECT_TRUE(map.IsEmpty());
         EXPECT_EQ(0, map.GetWidth());
         EXPECT_TRUE(map.GetPrecomputedError().empty());
@@ -324,7 +324,8 @@ TEST(HeightmapPyramid, RecomputeInvalidPatchesTouchesOnlyInfiniteEntries)
     map.RecomputeInvalidPatches(recomputed);
     EXPECT_EQ((std::vector<int>{1, 4}), recomputed);
     EXPECT_EQ((std::vector<float>{7, 0, 7, 7, 600}), map.GetPrecomputedError());
-    EXPECT_EQ((std::vector<float>{0.5f, 0.5f, 0, 0, 0.5f, 0.5f, 0.5f, 0.5f, 0, 1}), map.GetMinMaxPatchHeights());
+    // The root patch reads only even samples: the raised odd one is outside its range.
+    EXPECT_EQ((std::vector<float>{0.5f, 0.5f, 0, 0, 0.5f, 0.5f, 0.5f, 0.5f, 0, 0}), map.GetMinMaxPatchHeights());
 
     map.RecomputeInvalidPatches(recomputed);
     EXPECT_TRUE(recomputed.empty());
