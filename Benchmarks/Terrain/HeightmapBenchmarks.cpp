@@ -104,7 +104,7 @@ int main(int argc, char** argv)
     const int code = BenchmarkReport::Run(argc, argv, recorder);
     std::printf("\n");
     BenchmarkReport::PrintGoal("GetInterpolatedHeight / inline loop, 1,000,000 points on 513 x 513",
-                               recorder.Counter("BM_InterpolatedHeightAgainstInlineLoop/iterations:21/manual_time", "call/loop"), 1.5,
+                               recorder.Counter("BM_InterpolatedHeightAgainstInlineLoop/manual_time", "call/loop"), 1.5,
                                true);
     benchmark::Shutdown();
     return code;

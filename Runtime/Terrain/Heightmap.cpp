@@ -93,6 +93,21 @@ float Heightmap::GetInterpolatedHeight(float u, float v) const
     const int iz = int(fz);
     const float dx = fx - float(ix);
     const float dz = fz - float(iz);
+    // Inside the map the cell's four samples need no clamping; the edges take the clamped reads.
+    if (ix >= 0 && iz >= 0 && ix < m_Width - 1 && iz < m_Height - 1)
+    {
+        const float scale = HeightScale();
+        const int16_t* cell = m_Heights.data() + size_t(ix) * size_t(m_Height) + size_t(iz);
+        const float h00 = scale * float(cell[0]);
+        const float h11 = scale * float(cell[m_Height + 1]);
+        if (dx > dz)
+        {
+            const float h10 = scale * float(cell[m_Height]);
+            return h00 + dx * (h10 - h00) + dz * (h11 - h10);
+        }
+        const float h01 = scale * float(cell[1]);
+        return h00 + dz * (h01 - h00) + dx * (h11 - h01);
+    }
     const float h00 = GetHeight(ix, iz);
     const float h11 = GetHeight(ix + 1, iz + 1);
     if (dx > dz)
