@@ -45,7 +45,8 @@ quarn_module(QuarnGeometry FOLDERS Runtime/Geometry USES QuarnMath QuarnTess)
 quarn_module(QuarnTristripper FOLDERS External/Tristripper)
 # The polygon tessellator (our own, under External/).
 quarn_module(QuarnTess FOLDERS External/libtess2)
-# The navigation-mesh core and, later, the crowd (our own, under External/).
+# The navigation-mesh core and the crowd (our own, under External/); the crowd's stages run on the
+# scheduler in QuarnFoundation.
 quarn_module(QuarnRecast FOLDERS External/Recast USES QuarnFoundation)
 # The transfer machinery; the stored form of an object reference (TransferPPtr.h) is a template that
 # resolves ids through the object model and the persistent manager where it is used.

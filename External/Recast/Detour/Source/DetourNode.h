@@ -60,6 +60,9 @@ public:
     int getMaxNodes() const { return m_maxNodes; }
     int getHashSize() const { return m_hashSize; }
     int getNodeCount() const { return m_nodeCount; }
+    // Hash chains in storage order: the first node index of a bucket and the next in its chain.
+    dtNodeIndex getFirst(int bucket) const { return m_first[bucket]; }
+    dtNodeIndex getNext(int i) const { return m_next[i]; }
 
 private:
     dtNode* m_nodes;
