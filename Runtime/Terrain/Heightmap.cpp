@@ -272,8 +272,9 @@ void Heightmap::SetData(int levels, const Vector3f& scale, const std::vector<int
 
 int Heightmap::GetMaterialIndex() const
 {
-    const PhysicMaterial* material = m_DefaultPhysicMaterial;
-    return material != nullptr ? material->GetMaterialIndex() : 0;
+    // Resolved by the physics module: the terrain links no physics code.
+    IPhysics* physics = GetIPhysics();
+    return physics != nullptr ? physics->GetPhysicMaterialIndex(m_DefaultPhysicMaterial.GetInstanceID()) : 0;
 }
 
 void Heightmap::BuildDesc(PhysicsKit::HeightFieldDesc& desc) const
