@@ -11,7 +11,7 @@
 #       among them (a library without a row links its DEPS and gets a warning).
 #   quarn_add_sources(<target> SOURCES ... [DEPS ...])
 #       Adds sources to a library defined elsewhere (QuarnFoundation is built from several folders).
-#   quarn_test(<target> SOURCES ... [DEPS ...] [SANITIZE address thread] [NO_UNITY]
+#   quarn_test(<target> SOURCES ... [DEPS ...] [SANITIZE address thread] [NO_BATCH]
 #              [OWN_PROCESS <filter>...] [EACH_CASE [normal address thread]])
 #       One GoogleTest executable, one CTest entry named after it that runs all its cases in one
 #       process (starting a process per case cost most of the sanitizer test steps). OWN_PROCESS
@@ -20,9 +20,9 @@
 #       program its own entry and process, in the builds named (all if none is), as
 #       QUARN_TEST_EACH_CASE=ON does for all programs.
 #       SANITIZE lists the sanitizer builds that also run this test program.
-#       The sources are compiled up to 8 to a translation unit (QUARN_UNITY_TESTS), so the test
+#       The sources are compiled up to 8 to a translation unit (QUARN_BATCH_TESTS), so the test
 #       framework's headers are parsed once per batch: file-local names of one program's sources
-#       must differ. NO_UNITY compiles them one by one.
+#       must differ. NO_BATCH compiles them one by one.
 #   quarn_test_support(<target> SOURCES ... [DEPS ...])
 #       A static library of test code several test programs share (fixtures, recorders): compiled
 #       once, at the test programs' optimisation level and with their precompiled header.
@@ -173,7 +173,7 @@ endfunction()
 
 # Writes the batches of one test program as files of #includes. The paths are relative to the build
 # folder, so a clone in another folder produces the same files and hits the same ccache entries.
-function(_quarn_unity_batches target out)
+function(_quarn_test_batches target out)
   set(_batches)
   set(_content "")
   set(_n 0)
@@ -186,7 +186,7 @@ function(_quarn_unity_batches target out)
     list(LENGTH ARGN _total)
     math(EXPR _seen "${_i} * 8 + ${_n}")
     if(_n EQUAL 8 OR _seen EQUAL _total)
-      set(_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity_${_i}.cpp)
+      set(_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_batch_${_i}.cpp)
       file(CONFIGURE OUTPUT ${_file} CONTENT "${_content}")
       list(APPEND _batches ${_file})
       set(_content "")
@@ -209,10 +209,10 @@ function(_quarn_test_code_options target)
 endfunction()
 
 function(quarn_test target)
-  cmake_parse_arguments(A "NO_UNITY" "" "SOURCES;DEPS;SANITIZE;OWN_PROCESS;EACH_CASE" ${ARGN})
+  cmake_parse_arguments(A "NO_BATCH" "" "SOURCES;DEPS;SANITIZE;OWN_PROCESS;EACH_CASE" ${ARGN})
   list(LENGTH A_SOURCES _count)
-  if(QUARN_UNITY_TESTS AND NOT A_NO_UNITY AND _count GREATER 1)
-    _quarn_unity_batches(${target} _sources ${A_SOURCES})
+  if(QUARN_BATCH_TESTS AND NOT A_NO_BATCH AND _count GREATER 1)
+    _quarn_test_batches(${target} _sources ${A_SOURCES})
     add_executable(${target} ${_sources})
     # Types of an anonymous namespace in an included source are still local to that one program.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)

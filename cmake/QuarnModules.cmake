@@ -73,7 +73,8 @@ quarn_module(QuarnManagerLoading USES QuarnSerialize QuarnGameCode)
 # mesh batching reads the build settings and sprite renderers take their default material from the
 # built-in resources: upward uses.
 quarn_module(QuarnFilters FOLDERS Runtime/Filters USES QuarnBaseClasses QuarnShaders QuarnGraphics QuarnGfxDevice QuarnSerialize
-  CYCLE QuarnRenderScene QuarnShaderAsset QuarnSettings QuarnAssets)
+  CYCLE QuarnRenderScene QuarnShaderAsset QuarnSettings QuarnAssets
+  HEADERS QuarnAnimation)
 # The graphics capabilities.
 # The device's value types (GfxDeviceTypes.h) are plain declarations the property blocks name.
 # The shader grammar turns channel names into channels through the device's channel table.
@@ -115,7 +116,7 @@ quarn_module(QuarnExport FOLDERS Runtime/Export USES QuarnGameCode QuarnWebPlugi
 # The scripting back end over the C# run time; the object model calls it (declared cycle above).
 # Coroutines wait on download objects (QuarnExport).
 quarn_module(QuarnScripting FOLDERS Runtime/Scripting Runtime/Mono USES Oxbind QuarnGameCode QuarnTextAsset QuarnGUIStyle QuarnExport
-  QuarnCamera HEADERS QuarnGraphics)
+  QuarnCamera HEADERS QuarnGraphics QuarnAnimation)
 # The GUI style record (a file in Runtime/IMGUI): script fields of style type serialize through it,
 # so it sits below the scripting back end, apart from the rest of the GUI.
 quarn_module(QuarnGUIStyle USES QuarnBaseClasses QuarnMath)
@@ -143,15 +144,23 @@ quarn_module(QuarnPlatformEvents USES QuarnScripting PlatformUIKit)
 # (files in Runtime/Misc); mesh filters are called through their declared operations.
 quarn_module(QuarnAssets USES QuarnSerialize QuarnGameCode QuarnFilters QuarnScripting)
 
-# Textures so far (the rest of Runtime/Camera and Runtime/Animation is declared, with test
-# stand-ins until its issues land): uploads through the device, material slots of the shader run
-# time, texels through the image module, reloads from disk through the persistent manager.
+# Textures so far (the rest of Runtime/Camera is declared, with test stand-ins until its issues
+# land): uploads through the device, material slots of the shader run time, texels through the image
+# module, reloads from disk through the persistent manager.
 # Render textures bind the back buffer at the render manager's window rectangle and the pool sizes
 # camera-relative requests from the current camera: a declared cycle with the camera module.
-quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera Runtime/Animation
+quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera
   USES QuarnBaseClasses QuarnSerialize QuarnGfxDevice QuarnLumaform QuarnShaders QuarnImage QuarnMath
     QuarnTristripper
   CYCLE QuarnCamera)
+
+# Animation clips and the motion base over the animation core. Clips name a script class in their
+# float curves (a reference type only). Renderers, sprite renderers, script components and the
+# physics modules take the binding and root-motion declarations from its headers alone until the
+# binding cache lands.
+quarn_module(QuarnAnimation FOLDERS Runtime/Animation
+  USES QuarnBaseClasses QuarnSerialize QuarnKinetra QuarnMath QuarnGeometry
+  HEADERS QuarnScripting)
 
 # Video textures: the picture buffer, its bordered upload and the list the core updates (the
 # web-camera texture itself is the platform layer's).
@@ -218,11 +227,12 @@ quarn_module(QuarnPlayer
 
 # 3D physics over the physics kit; it fills the player loop's hook slots (the player library).
 quarn_module(QuarnDynamics FOLDERS Runtime/Dynamics
-  USES PlatformPhysicsKit QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize QuarnGameCode QuarnFilters QuarnGeometry)
+  USES PlatformPhysicsKit QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize QuarnGameCode QuarnFilters QuarnGeometry
+  HEADERS QuarnAnimation)
 # 2D physics over Box2D; it fills the player loop's 2D hook slots (the player library).
 quarn_module(QuarnPhysics2D FOLDERS Runtime/Physics2D
   USES QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize QuarnGameCode QuarnFilters QuarnTess
-  HEADERS QuarnGraphics)
+  HEADERS QuarnGraphics QuarnAnimation)
 # The canvas UI's native half: rect transforms, canvases and the canvas manager. It fills the player
 # loop's canvas hook slots (the player library) and the cameras' standalone-render step.
 quarn_module(QuarnUI FOLDERS Runtime/UI
@@ -249,7 +259,7 @@ quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
   USES QuarnNativePlayer QuarnNative QuarnEngineAssembly QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
        QuarnPlatformSearchPaths QuarnFilters QuarnDynamics QuarnPhysics2D QuarnUI
-  HEADERS QuarnGraphics QuarnShaders)
+  HEADERS QuarnGraphics QuarnShaders QuarnAnimation)
 
 # Tools.
 quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnAudio QuarnSerialize QuarnScripting QuarnSettings QuarnAssets

@@ -13,7 +13,7 @@ set_property(CACHE QUARN_SANITIZE PROPERTY STRINGS "" address thread)
 option(QUARN_REPLACE_GLOBAL_NEW "Route the process-wide operator new/delete through the memory manager" ON)
 option(QUARN_ENABLE_ASSERTS "Keep engine invariant assertions" ON)
 option(QUARN_PCH "Precompile the standard and test framework headers (cmake/QuarnPch.cmake)" ON)
-option(QUARN_UNITY_TESTS "Compile the sources of a test program together, up to 8 in one translation unit" ON)
+option(QUARN_BATCH_TESTS "Compile the sources of a test program together, up to 8 in one translation unit" ON)
 option(QUARN_TEST_EACH_CASE "Register every test case as its own CTest entry (one process per case)" OFF)
 # Benchmarks measure the optimised build; the sanitizer builds skip them unless asked.
 if(QUARN_SANITIZE)

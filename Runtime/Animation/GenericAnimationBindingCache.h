@@ -11,16 +11,33 @@
 #include <string>
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/PPtr.h"
 
-class Object;
-
+// What one curve of a clip animates, all in numbers: the path hash of the transform, the property,
+// the script class of a script field, the class of the component, a custom binding kind and whether
+// the curve switches object references. Stored in 20 bytes, with no padding of its own. It stays in the
+// global namespace: a namespace QuarnEngine::Animation would clash with the script class of that name.
 struct GenericBinding
 {
     uint32_t path = 0;
     uint32_t attribute = 0;
-    int classID = 0;
-    int customType = 0;
-    bool isPPtrCurve = false;
+    PPtr<Object> script;
+    uint16_t classID = 0;
+    uint8_t customType = 0;
+    uint8_t isPPtrCurve = 0;
+
+    static const char* GetTypeString() { return "GenericBinding"; }
+    static constexpr bool kMightContainPPtr = true;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(path, "path");
+        transfer.Transfer(attribute, "attribute");
+        transfer.Transfer(script, "script");
+        transfer.Transfer(classID, "classID");
+        transfer.Transfer(customType, "customType");
+        transfer.Transfer(isPPtrCurve, "isPPtrCurve");
+    }
 };
 
 class IAnimationBinding;

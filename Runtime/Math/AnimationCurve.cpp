@@ -328,3 +328,8 @@ template struct KeyframeTpl<Quaternionf>;
 template class AnimationCurveTpl<float>;
 template class AnimationCurveTpl<Vector3f>;
 template class AnimationCurveTpl<Quaternionf>;
+
+// Clips and audio sources read each curve's keys in one piece: the keys must lie in memory as stored.
+static_assert(SerializeTraits<KeyframeTpl<float> >::kIsBlockCopyable && SerializeTraits<KeyframeTpl<float> >::kMinStoredSize == 16);
+static_assert(SerializeTraits<KeyframeTpl<Vector3f> >::kIsBlockCopyable && SerializeTraits<KeyframeTpl<Vector3f> >::kMinStoredSize == 40);
+static_assert(SerializeTraits<KeyframeTpl<Quaternionf> >::kIsBlockCopyable && SerializeTraits<KeyframeTpl<Quaternionf> >::kMinStoredSize == 52);

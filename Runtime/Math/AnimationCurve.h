@@ -36,11 +36,29 @@ struct KeyframeTpl
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
+        // Vector and rotation values are marked as small value types in type trees.
+        const TransferMetaFlags valueFlags = std::is_same_v<T, float> ? kNoTransferFlags : kTransferUsingFlowMappingStyle;
         transfer.Transfer(time, "time");
-        transfer.Transfer(value, "value");
-        transfer.Transfer(inSlope, "inSlope");
-        transfer.Transfer(outSlope, "outSlope");
+        transfer.Transfer(value, "value", valueFlags);
+        transfer.Transfer(inSlope, "inSlope", valueFlags);
+        transfer.Transfer(outSlope, "outSlope", valueFlags);
     }
+};
+
+template<class T> struct SerializeTraits;
+
+// A key is stored exactly as it lies in memory (the time, then value, in-slope and out-slope
+// component by component), so a curve's keys are read and written in one piece.
+template<class T>
+struct SerializeTraits<KeyframeTpl<T> >
+{
+    static const char* GetTypeString() { return "Keyframe"; }
+    static constexpr bool kMightContainPPtr = false;
+    static constexpr size_t kMinStoredSize = sizeof(float) + 3 * sizeof(T);
+    static constexpr bool kIsBlockCopyable = sizeof(KeyframeTpl<T>) == kMinStoredSize;
+
+    template<class TransferFunction>
+    static void Transfer(KeyframeTpl<T>& data, TransferFunction& transfer) { data.Transfer(transfer); }
 };
 
 template<class T>

@@ -1,8 +1,5 @@
 #include "Runtime/Math/CompressedAnimationCurve.h"
 
-#include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Utilities/Word.h"
-
 namespace
 {
 const int kSlopeBitSize = 6;
@@ -49,12 +46,6 @@ template bool DecompressTimeKeys<Quaternionf>(const PackedIntVector&, AnimationC
 void CompressedAnimationCurve::CompressQuatCurve(const std::string& path, const AnimationCurveQuat& curve)
 {
     const int keyCount = curve.GetKeyCount();
-    float earliest = 0.0f;
-    for (int i = 0; i < keyCount; ++i)
-        earliest = curve.GetKey(i).time < earliest ? curve.GetKey(i).time : earliest;
-    if (earliest < 0.0f)
-        WarningString(Format("Rotation curve '%s' has keys before time 0: it is stored shifted by %g seconds and reads back shifted.",
-                             path.c_str(), -double(earliest)));
     CompressTimeKeys(curve, m_Times);
 
     dynamic_array<Quaternionf> values(size_t(keyCount), kMemTempAlloc);
@@ -82,11 +73,7 @@ bool CompressedAnimationCurve::DecompressQuatCurve(std::string& path, AnimationC
     const bool slopesSplit = m_Slopes.m_NumItems == 8 * keyCount;
     if (!m_Times.IsConsistent() || !m_Values.IsConsistent() || !m_Slopes.IsConsistent() || m_Values.m_NumItems != keyCount ||
         (m_Slopes.m_NumItems != 4 * keyCount && !slopesSplit))
-    {
-        ErrorString(Format("Compressed rotation curve '%s' is corrupted: %llu key times, %u values and %u slope values.",
-                           m_Path.c_str(), (unsigned long long)keyCount, m_Values.m_NumItems, m_Slopes.m_NumItems));
         return false;
-    }
     dynamic_array<Quaternionf> values(size_t(keyCount), kMemTempAlloc);
     dynamic_array<float> slopes(size_t(m_Slopes.m_NumItems), kMemTempAlloc);
     m_Values.UnpackQuats(values.data());

@@ -16,11 +16,12 @@ struct CompressedAnimationCurve
     int32_t m_PreInfinity = 0;
     int32_t m_PostInfinity = 0;
 
-    // A curve with keys before time 0 is stored shifted (the form has no room for the offset):
-    // a warning says so.
+    // A curve with keys before time 0 is stored shifted (the form has no room for the offset); the
+    // clip that owns the curve says so. The curve's path and keys come in apart from the clip's
+    // record, which lives in a module above this one.
     void CompressQuatCurve(const std::string& path, const AnimationCurveQuat& curve);
-    // Leaves path and curve as they were and returns false when the packed data does not hold
-    // one value and one or two slopes per key.
+    // Leaves path and curve as they were and returns false, without a message (the owner names
+    // what was lost), when the packed data does not hold one value and one or two slopes per key.
     bool DecompressQuatCurve(std::string& path, AnimationCurveQuat& curve) const;
 
     static const char* GetTypeString() { return "CompressedAnimationCurve"; }

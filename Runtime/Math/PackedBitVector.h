@@ -88,5 +88,6 @@ struct PackedQuatVector
     {
         transfer.Transfer(m_NumItems, "m_NumItems");
         transfer.Transfer(m_Data, "m_Data");
+        transfer.Align();
     }
 };

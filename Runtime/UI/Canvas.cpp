@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/UI/CanvasManager.h"
+#include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/Internal/CanvasGroupAlpha.h"
 #include "Runtime/UI/RectTransform.h"
 
@@ -93,12 +94,6 @@ MinMaxAABB MeshBounds(const BatchOutputs& outputs)
     return box;
 }
 } // namespace
-
-// Stand-in until issue 94 brings canvas groups: no object holds one yet.
-bool ReadEnabledCanvasGroup(const GameObject&, float&, bool&)
-{
-    return false;
-}
 
 Canvas::Canvas(MemLabelId label, ObjectCreationMode mode)
     : Super(label, mode), m_RenderMode(kWorldSpace), m_PlaneDistance(100.0F), m_PixelPerfect(false), m_ReceivesEvents(true),
@@ -293,6 +288,8 @@ void Canvas::LeaveParentOrManager()
     {
         EraseCanvas(m_ParentCanvas->m_NestedCanvases, this);
         m_ParentCanvas->SetOrderDirty();
+        // Only canvases nested without override get placeholders, and only those the rebuild resets.
+        m_DepthInParent = -1.0F;
     }
 }
 
@@ -338,6 +335,10 @@ void Canvas::AddToManager()
 void Canvas::RemoveFromManager()
 {
     LeaveParentOrManager();
+    // A nested canvas is not listed, but its pending renderers go too: they are marked again when
+    // they attach to a canvas.
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->RemoveCanvas(this);
     // The nested canvases and renderers below find their places again.
     BroadcastToHierarchy(kCanvasHierarchyChanged);
     m_ParentCanvas = nullptr;
@@ -364,6 +365,7 @@ void Canvas::CheckConsistency()
         else if (listed && m_OverrideSorting)
         {
             EraseCanvas(siblings, this);
+            m_DepthInParent = -1.0F;
             m_ParentCanvas->SetOrderDirty();
             if (manager != nullptr)
                 manager->AddCanvas(this);
@@ -556,10 +558,117 @@ AABB Canvas::EncapsulateChildrenMeshBounds()
     return AABB(m_ChildrenMeshBounds);
 }
 
+void Canvas::UpdateBatchOrder()
+{
+    if (!m_CanvasData.orderDirty)
+        return;
+    dynamic_array<Quarn::Component*> renderers(kMemTempAlloc);
+    if (GameObject* gameObject = GetGameObjectPtr())
+        GetComponentsInChildrenImpl<true>(*gameObject, ClassID_CanvasRenderer, renderers);
+    ClearCanvasData(m_CanvasData);
+    for (Canvas* nested : m_NestedCanvases)
+        nested->m_DepthInParent = -1.0F;
+
+    int placed = 0;
+    dynamic_array<CanvasRenderer*> masks(kMemTempAlloc);
+    for (Quarn::Component* component : renderers)
+    {
+        CanvasRenderer& renderer = *static_cast<CanvasRenderer*>(component);
+        Transform* transform = renderer.QueryComponentTransform();
+        while (!masks.empty())
+        {
+            CanvasRenderer* top = masks.back();
+            if (top == &renderer)
+                break;
+            const Transform* topTransform = top->QueryComponentTransform();
+            bool below = false;
+            for (const Transform* t = transform != nullptr ? transform->GetParent() : nullptr; t != nullptr && !below; t = t->GetParent())
+                below = t == topTransform;
+            if (below)
+                break;
+            top->AttachToCanvas(this, kMaskClear);
+            masks.pop_back();
+        }
+        MaskMode mode = kMaskNone;
+        if (renderer.GetIsMask())
+        {
+            masks.push_back(&renderer);
+            mode = kMaskWrite;
+        }
+        Canvas* nearest = renderer.AttachToCanvas(this, mode);
+        if (nearest == nullptr || nearest == this)
+            continue;
+        // The child canvas of this one that holds the renderer takes the renderer's place once.
+        Canvas* child = nearest;
+        while (child->m_ParentCanvas != nullptr && child->m_ParentCanvas != this)
+            child = child->m_ParentCanvas;
+        // An overriding canvas draws on its own: no placeholder here.
+        if (child->m_ParentCanvas == this && !child->m_OverrideSorting && child->m_DepthInParent == -1.0F)
+        {
+            m_CanvasData.instructions.push_back(UIInstruction());
+            SyncInstuction(*child, m_CanvasData.instructions.back());
+            child->m_DepthInParent = float(placed);
+            ++placed;
+        }
+    }
+    while (!masks.empty())
+    {
+        masks.back()->AttachToCanvas(this, kMaskClear);
+        masks.pop_back();
+    }
+    std::sort(m_NestedCanvases.begin(), m_NestedCanvases.end(), &CompareCanvasDepth);
+    UpdateEventIndexes();
+    m_CanvasData.batchDirty = true;
+    m_CanvasData.orderDirty = false;
+}
+
+void Canvas::UpdateEventIndexes()
+{
+    Canvas* top = this;
+    while (top->m_ParentCanvas != nullptr && !top->m_OverrideSorting)
+        top = top->m_ParentCanvas;
+    int counter = 0;
+    top->NumberHandles(counter);
+}
+
+void Canvas::NumberHandles(int& counter)
+{
+    size_t nested = 0;
+    int k = 0;
+    for (CanvasHandle* handle : m_CanvasData.handles)
+    {
+        if (handle != nullptr)
+        {
+            while (handle->instructionIndex > k && nested < m_NestedCanvases.size())
+            {
+                m_NestedCanvases[nested++]->NumberHandles(counter);
+                ++k;
+            }
+            handle->absoluteDepth = counter++;
+        }
+        ++k;
+    }
+    for (; nested < m_NestedCanvases.size(); ++nested)
+        m_NestedCanvases[nested]->NumberHandles(counter);
+}
+
 bool Canvas::UpdateBatch()
 {
-    // Stand-in until issue 94: no renderer hands the canvas records, so no batch exists.
-    return false;
+    const float alpha = CalculateCanvasAlpha();
+    UpdateBatchOrder();
+    GetCanvasManager().UpdateDirtyRenderers(this);
+    if (m_CanvasData.batchDirty)
+    {
+        // Stand-in until the rest of issue 94 (batch generation) lands: the records are kept
+        // up to date but no mesh is made from them.
+        (void)alpha;
+        m_CanvasData.batchDirty = false;
+        SetChildrenBoundsDirtyUpwards();
+    }
+    size_t batches = 0;
+    for (const auto& entry : m_BatchOutputs)
+        batches += entry.second.materials.size();
+    return batches > 0;
 }
 
 void Canvas::RenderOverlays()
@@ -582,6 +691,35 @@ Material* GetDefaultUIMaterial()
 Material* GetDefaultUITextMaterial()
 {
     return DefaultMaterial(gDefaultTextMaterial, "UI/Default Font", "Default Text Material");
+}
+
+void SyncInstuction(Canvas& nested, UIInstruction& out)
+{
+    out = UIInstruction();
+    if (const Transform* transform = nested.QueryComponentTransform())
+        MultiplyMatrices3x4(nested.GetCanvasData().rootWorldToLocal, transform->GetLocalToWorldMatrix(), out.transform);
+    Rectf rect(0, 0, 0, 0);
+    if (RectTransform* rectTransform = nested.GetCanvasRectTransform())
+        rect = rectTransform->GetRect();
+    const Vector3f a(rect.x, rect.y, 0);
+    const Vector3f b(rect.x + rect.width, rect.y + rect.height, 0);
+    out.localBounds = MinMaxAABB(min(a, b), max(a, b));
+    out.canvasRect = CanvasRectOf(out.localBounds, out.transform);
+    out.isCanvas = true;
+    out.vertexCount = 0;
+}
+
+bool CompareCanvasDepth(const Canvas* a, const Canvas* b)
+{
+    if (a->GetRenderMode() != kScreenSpaceOverlay && a->GetSortingLayerValue() != b->GetSortingLayerValue())
+        return a->GetSortingLayerValue() < b->GetSortingLayerValue();
+    if (a->GetSortingOrder() != b->GetSortingOrder())
+        return a->GetSortingOrder() < b->GetSortingOrder();
+    if (a->GetDepthInParent() == -1.0F)
+        return false;
+    if (b->GetDepthInParent() == -1.0F)
+        return true;
+    return a->GetDepthInParent() < b->GetDepthInParent();
 }
 
 float CalculateNestedAlpha(Transform* start, Transform* stop, float parentAlpha)

@@ -115,8 +115,11 @@ class Canvas : public Behaviour
     void SetOrderDirty() { m_CanvasData.orderDirty = true; }
     void SetBatchDirty() { m_CanvasData.batchDirty = true; }
 
-    // The draw records and their meshes are brought up to date and drawn by issue 94's code; these
-    // stand-ins draw nothing until then.
+    // Rebuilds the draw records in hierarchy order when the order is dirty.
+    void UpdateBatchOrder();
+    // Numbers every record of the sorting group in drawing order (CanvasRenderer absolute depths).
+    void UpdateEventIndexes();
+    // Brings records and batches up to date; true when any batch exists.
     bool UpdateBatch();
     void RenderOverlays();
     void EmitWorldGeometry(Camera* camera, uint16_t& drawCounter, bool updateRect);
@@ -125,6 +128,7 @@ protected:
     ~Canvas() override;
 
 private:
+    void NumberHandles(int& counter);
     static void OnTransformChangedMessage(Object* receiver, int, MessageData& data);
     static void OnCanvasHierarchyChangedMessage(Object* receiver, int, MessageData& data);
     void BroadcastToHierarchy(const MessageIdentifier& message);
@@ -164,6 +168,10 @@ Quarn::Material* GetDefaultUITextMaterial();
 // The product of the enabled canvas groups' alphas from `start` up to (not including) `stop`, times
 // `parentAlpha` unless a group ignores its parents.
 float CalculateNestedAlpha(Transform* start, Transform* stop, float parentAlpha);
+// The placeholder record of a nested canvas: its rectangle in root-canvas space.
+void SyncInstuction(Canvas& nested, UIInstruction& out);
+// Whether `a` draws before `b` among the nested canvases of one parent.
+bool CompareCanvasDepth(const Canvas* a, const Canvas* b);
 } // namespace UI
 
 void RegisterClass_Canvas();

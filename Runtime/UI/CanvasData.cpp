@@ -21,6 +21,17 @@ AABB BatchOutput::GetMeshBounds() const
     return mesh != nullptr ? mesh->GetBounds() : AABB(Vector3f::zero, Vector3f::zero);
 }
 
+Rectf CanvasRectOf(const MinMaxAABB& box, const Matrix4x4f& transform)
+{
+    if (!(box.m_Min.x <= box.m_Max.x))
+        return Rectf(0, 0, 0, 0);
+    AABB moved;
+    TransformAABB(AABB(box), transform, moved);
+    const Vector3f low = moved.GetMin();
+    const Vector3f high = moved.GetMax();
+    return Rectf(low.x, low.y, high.x - low.x, high.y - low.y);
+}
+
 void ClearCanvasData(CanvasData& data)
 {
     DetachHandles(data);

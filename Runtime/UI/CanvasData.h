@@ -77,6 +77,9 @@ struct BatchOutput
 
 typedef std::map<uint32_t, BatchOutput> BatchOutputs;
 
+// The rectangle of a box in renderer space moved by the transform, as (min x, min y, width, height);
+// an empty box (no vertices) gives the zero rectangle instead of infinities.
+Rectf CanvasRectOf(const MinMaxAABB& box, const Matrix4x4f& transform);
 // Every attached handle is detached; the arrays keep their memory.
 void ClearCanvasData(CanvasData& data);
 // The same, and the arrays release their memory.

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/Internal/EngineScriptCalls.h"
 
 namespace UI
@@ -118,16 +119,28 @@ void CanvasManager::AddDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer)
 
 void CanvasManager::RemoveDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer)
 {
-    if (canvas != nullptr)
-        m_DirtyRenderers[canvas].erase(renderer);
+    std::map<Canvas*, std::set<CanvasRenderer*> >::iterator found = m_DirtyRenderers.find(canvas);
+    if (found != m_DirtyRenderers.end())
+        found->second.erase(renderer);
 }
 
 void CanvasManager::UpdateDirtyRenderers(Canvas* canvas)
 {
     if (canvas == nullptr)
         return;
-    // The renderers sync their records here once they exist (stand-in until issue 94).
-    m_DirtyRenderers[canvas].clear();
+    std::map<Canvas*, std::set<CanvasRenderer*> >::iterator found = m_DirtyRenderers.find(canvas);
+    if (found == m_DirtyRenderers.end())
+        return;
+    // A renderer kept dirty (inactive, or not attached) stays in the set for a later draw. The set
+    // is taken first: a sync must not change the set under the walk.
+    std::set<CanvasRenderer*> pending;
+    pending.swap(found->second);
+    for (CanvasRenderer* renderer : pending)
+    {
+        renderer->SyncDirtyElements();
+        if (renderer->GetDirtyFlags() != 0)
+            found->second.insert(renderer);
+    }
 }
 
 const std::set<CanvasRenderer*>* CanvasManager::FindDirtyRenderers(Canvas* canvas) const

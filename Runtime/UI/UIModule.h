@@ -1,6 +1,5 @@
 #pragma once
 
 struct ClassRegistrationContext;
-// The UI classes that exist, in the module's order (canvas renderers and canvas groups come with
-// issue 94).
+// The UI classes, in the module's order.
 void RegisterUIClasses(ClassRegistrationContext& context);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <type_traits>
 #include <vector>
 
 #include "Runtime/Utilities/dynamic_array.h"
@@ -49,5 +50,24 @@ void resize_trimmed(dynamic_array<T, Align>& v, unsigned int newSize)
     resized.reserve(size);
     resized.assign(v.begin(), v.begin() + (v.size() < size ? v.size() : size));
     resized.resize_initialized(size);
+    v.swap(resized);
+}
+
+// The same for a reader that overwrites every element at once (a block read): the elements are left
+// as they happen to be, and a resize that moves does not copy the old ones over first.
+template<class T, int Align>
+void resize_trimmed_for_overwrite(dynamic_array<T, Align>& v, unsigned int newSize)
+{
+    static_assert(std::is_trivially_copyable_v<T>, "only plain elements may be left uninitialised");
+    const size_t size = newSize;
+    if (v.size() == size)
+        return;
+    if (v.size() < size && v.capacity() == size && v.owns_data())
+    {
+        v.resize_uninitialized(size);
+        return;
+    }
+    dynamic_array<T, Align> resized(v.get_memory_label());
+    resized.resize_uninitialized(size);
     v.swap(resized);
 }

@@ -23,6 +23,7 @@
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioEffectFilters.h"
@@ -43,6 +44,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/RectTransform.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Support/RenderingSeams.h"
@@ -339,6 +341,8 @@ QUARN_CATALOGUE_IMPLEMENTED(AudioDistortionFilter, AudioDistortionFilter)
 QUARN_CATALOGUE_IMPLEMENTED(AudioReverbZone, AudioReverbZone)
 QUARN_CATALOGUE_IMPLEMENTED(InputManager, InputManager)
 QUARN_CATALOGUE_IMPLEMENTED(AssetBundle, AssetBundle)
+QUARN_CATALOGUE_IMPLEMENTED(Motion, Motion)
+QUARN_CATALOGUE_IMPLEMENTED(AnimationClip, AnimationClip)
 QUARN_CATALOGUE_IMPLEMENTED(ResourceManager, ResourceManager)
 QUARN_CATALOGUE_IMPLEMENTED(PreloadData, PreloadData)
 QUARN_CATALOGUE_IMPLEMENTED(Shader, Shader)
@@ -358,6 +362,7 @@ QUARN_CATALOGUE_IMPLEMENTED(Mesh, Mesh)
 QUARN_CATALOGUE_IMPLEMENTED(Sprite, Sprite)
 QUARN_CATALOGUE_IMPLEMENTED(SpriteRenderer, SpriteRenderer)
 QUARN_CATALOGUE_IMPLEMENTED(RectTransform, UI::RectTransform)
+QUARN_CATALOGUE_IMPLEMENTED(CanvasGroup, UI::CanvasGroup)
 #undef QUARN_CATALOGUE_IMPLEMENTED
 
 constexpr bool IsImplemented(int classID);

@@ -18,8 +18,7 @@ namespace
 int gLiveContexts = 0;
 
 // The display stays initialised until a context of the other version is asked for:
-// terminating it unloads the driver, whose few process-lifetime allocations the leak checker
-// would then report without a module to suppress them by.
+// terminating it unloads the driver, and the next display loads it again.
 EGLDisplay gDisplay = EGL_NO_DISPLAY;
 bool gDisplayInitialized = false;
 GLESVersion gDisplayVersion = GLESVersion::kGLES2;

@@ -10,8 +10,8 @@
 // "#version 300 es" texts there: decide by GetParam(), not by whether a 3.00 shader compiles.
 // One context per process at a time. The version is fixed when the EGL display initialises;
 // the display stays up for the next context of the same version and is re-initialised for the
-// other one (the test runner starts every test in its own process, so under ASan a run of the
-// whole program that switches versions reports a few of the driver's allocations as leaks).
+// other one, which unloads the driver (the test main keeps what the driver pointed to reachable
+// for LeakSanitizer: Tests/Support/UnloadedModuleRoots.cpp).
 // The header stays free of GL headers; GL object names are plain unsigned ints.
 
 #include <gtest/gtest.h>

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #ifdef __SANITIZE_ADDRESS__
 // LeakSanitizer's tracer crashed reading the dynamic TLS it had recorded for the graphics driver's
 // modules (a bad block range, "Tracer caught signal 11") after OpenGL ES tests had passed. Without
@@ -9,8 +15,47 @@ extern "C" __attribute__((weak)) const char* __asan_default_options();
 extern "C" __attribute__((weak)) const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
 #endif
 
+namespace
+{
+// Each test program runs with a temporary folder of its own (TMPDIR, inside the one it was given),
+// removed when it ends, so a run leaves nothing behind: also not what the child processes of death
+// tests make, which end without their clean-up (they inherit the variable and make their folders
+// inside). A child made by fork has the object too, but only the process that made the folder
+// removes it.
+class ProcessTemporaryFolder
+{
+public:
+    // Named after the program, so that a folder a crashed run left behind says whose it is.
+    explicit ProcessTemporaryFolder(const char* program)
+    {
+        const std::string name = "quarn-run-" + std::filesystem::path(program).filename().string() + "-XXXXXX";
+        std::string pattern = (std::filesystem::temp_directory_path() / name).string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            return; // the tests then use the folder they were given
+        m_Folder = pattern;
+        m_Owner = getpid();
+        setenv("TMPDIR", m_Folder.c_str(), 1);
+    }
+    ~ProcessTemporaryFolder()
+    {
+        if (m_Folder.empty() || getpid() != m_Owner)
+            return;
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Folder, ignored);
+    }
+    ProcessTemporaryFolder(const ProcessTemporaryFolder&) = delete;
+    ProcessTemporaryFolder& operator=(const ProcessTemporaryFolder&) = delete;
+
+private:
+    std::string m_Folder;
+    pid_t m_Owner = 0;
+};
+} // namespace
+
 int main(int argc, char** argv)
 {
+    // Static, so that it is also removed when a test ends the program with exit().
+    static ProcessTemporaryFolder temporaryFolder(argc > 0 ? argv[0] : "tests");
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

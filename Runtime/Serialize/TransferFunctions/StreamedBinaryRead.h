@@ -57,6 +57,13 @@ public:
         }
         int32_t size = ReadCount(SerializeTraits<Element>::kMinStoredSize);
         ResizeExactly(data, size_t(size));
+        // A container whose storage was refused (an arena out of memory) stays empty: the stored
+        // elements are read past, never into it.
+        if (std::size(data) != size_t(size))
+        {
+            SkipElements<Element>(size);
+            return;
+        }
         if constexpr (SerializeTraits<Element>::kIsBlockCopyable)
             m_Cache.Read(std::data(data), size_t(size) * sizeof(Element));
         else
@@ -109,6 +116,19 @@ public:
     void Align() { m_Cache.Align4Read(); }
 
 private:
+    template<class Element>
+    void SkipElements(int32_t size)
+    {
+        if constexpr (SerializeTraits<Element>::kIsBlockCopyable)
+            m_Cache.Skip(int(size_t(size) * sizeof(Element)));
+        else
+            for (int32_t i = 0; i < size; i++)
+            {
+                Element dropped{};
+                Transfer(dropped, "data");
+            }
+    }
+
     int32_t ReadCount(size_t minElementSize)
     {
         int32_t size;
@@ -117,12 +137,15 @@ private:
     }
 
     // Gives the container exactly size elements and a capacity of exactly size (a string just
-    // takes the length); the elements are overwritten by the read that follows.
+    // takes the length); the elements are overwritten by the read that follows, so those a block
+    // read fills need no initialising first.
     template<class T>
     static void ResizeExactly(T& data, size_t size)
     {
         if constexpr (requires { typename T::traits_type; })
             data.resize(size);
+        else if constexpr (SerializeTraits<typename T::value_type>::kIsBlockCopyable && requires { resize_trimmed_for_overwrite(data, 0u); })
+            resize_trimmed_for_overwrite(data, unsigned(size));
         else
             resize_trimmed(data, unsigned(size));
     }
@@ -147,7 +170,7 @@ private:
         else if constexpr (SerializeTraits<Element>::kIsBlockCopyable)
         {
             ResizeExactly(data, size_t(count));
-            if (count != 0)
+            if (count != 0 && std::size(data) == size_t(count))
                 std::memcpy(std::data(data), source, size_t(count) * sizeof(Element));
         }
     }

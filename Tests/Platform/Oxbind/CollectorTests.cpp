@@ -26,6 +26,16 @@ __attribute__((noinline)) void DropSuppressed()
     System::GC::SuppressFinalize(New<Tracked>(3));
 }
 
+__attribute__((noinline)) uint32_t WeakHandleToTargetOf(uint32_t handle)
+{
+    return oxbind_gchandle_new_weakref(oxbind_gchandle_get_target(handle), false);
+}
+
+__attribute__((noinline)) bool TargetIsNull(uint32_t handle)
+{
+    return oxbind_gchandle_get_target(handle) == nullptr;
+}
+
 __attribute__((noinline)) bool ChainIsIntact(uint32_t handle, int32_t value)
 {
     Tracked* head = static_cast<Tracked*>(oxbind_gchandle_get_target(handle));
@@ -41,18 +51,19 @@ TEST_F(CollectorTest, HandleKeepsObjectAliveAndFreeingItFinalizesOnceAtTheFinali
     EXPECT_EQ(0, Tracked::s_Finalized);
 
     oxbind_gchandle_free(handle);
-    // The collector scans conservatively: a stale word on a stack can keep the chain for one more
-    // collection, so collect until the finalisers are queued (never run before the finaliser point).
-    int finalized = 0;
-    for (int attempt = 0; attempt < 20 && finalized == 0; ++attempt)
+    // A conservative collector promises nothing about one round (a word in a register or a live
+    // frame may keep either object for a collection more): collect until both are finalised. In
+    // every round the finalisers wait for the finaliser point, which reports each object once.
+    int reported = 0;
+    for (int attempt = 0; attempt < 20 && reported < 2; ++attempt)
     {
         ClearStack();
         oxbind_gc_collect(0);
-        EXPECT_EQ(0, Tracked::s_Finalized) << "finalisers wait for the finaliser point";
-        finalized = oxbind_gc_invoke_finalizers();
+        EXPECT_EQ(reported, Tracked::s_Finalized) << "finalisers wait for the finaliser point";
+        reported += oxbind_gc_invoke_finalizers();
+        EXPECT_EQ(reported, Tracked::s_Finalized);
     }
-    EXPECT_EQ(2, finalized);
-    EXPECT_EQ(2, Tracked::s_Finalized);
+    EXPECT_EQ(2, reported);
     CollectGarbage();
     EXPECT_EQ(2, Tracked::s_Finalized) << "each finaliser runs exactly once";
     EXPECT_FALSE(Tracked::s_FinalizedOffMainThread);
@@ -61,13 +72,13 @@ TEST_F(CollectorTest, HandleKeepsObjectAliveAndFreeingItFinalizesOnceAtTheFinali
 TEST_F(CollectorTest, WeakHandleReadsNullOnceTheObjectIsUnreachable)
 {
     uint32_t strong = MakeChain(7, false);
-    uint32_t weak = oxbind_gchandle_new_weakref(oxbind_gchandle_get_target(strong), false);
+    uint32_t weak = WeakHandleToTargetOf(strong);
     CollectGarbage();
     EXPECT_TRUE(ChainIsIntact(weak, 7));
     oxbind_gchandle_free(strong);
-    for (int attempt = 0; attempt < 10 && oxbind_gchandle_get_target(weak) != nullptr; ++attempt)
+    for (int attempt = 0; attempt < 10 && !TargetIsNull(weak); ++attempt)
         CollectGarbage();
-    EXPECT_EQ(nullptr, oxbind_gchandle_get_target(weak));
+    EXPECT_TRUE(TargetIsNull(weak));
     oxbind_gchandle_free(weak);
 }
 
@@ -83,7 +94,10 @@ TEST_F(CollectorTest, CollectionOnAWorkerQueuesFinalizersForTheMainThread)
         const int before = Tracked::s_Finalized;
         std::thread worker([] {
             oxbind_thread_attach(oxbind_domain_get());
+            // A worker may run on the cached stack of an earlier one, marking words and all.
+            ClearStack();
             oxbind_gc_collect(0);
+            ClearStack();
             oxbind_gc_collect(0);
         });
         worker.join();

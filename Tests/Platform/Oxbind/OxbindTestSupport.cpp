@@ -1,15 +1,7 @@
 #include "Tests/Platform/Oxbind/OxbindTestSupport.h"
 
-#include <cstring>
-
 namespace OxbindTests
 {
-__attribute__((noinline)) void ClearStack()
-{
-    volatile char buffer[256 * 1024];
-    std::memset(const_cast<char*>(buffer), 0, sizeof buffer);
-}
-
 void OxbindTest::SetUp()
 {
     g_MainThread = std::this_thread::get_id();
@@ -34,15 +26,5 @@ TypeInfo* OxbindTest::FindClass(const char* namespaze, const char* name)
 MethodInfo* OxbindTest::FindMethod(TypeInfo* klass, const char* name, int parameterCount)
 {
     return oxbind_class_get_method_from_name(klass, name, parameterCount);
-}
-
-void CollectGarbage()
-{
-    for (int round = 0; round < 3; ++round)
-    {
-        ClearStack();
-        oxbind_gc_collect(0);
-        oxbind_gc_invoke_finalizers();
-    }
 }
 } // namespace OxbindTests

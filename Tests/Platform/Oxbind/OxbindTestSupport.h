@@ -26,9 +26,35 @@ protected:
     GTEST_SKIP() << "under ThreadSanitizer the collector cannot stop a thread that waits in an "     \
                     "intercepted call"
 
-// Clears the unused part of the stack (where dead pointers linger and keep objects alive for a
-// conservative collector), then collects and runs the finaliser point until nothing more happens.
-void CollectGarbage();
+// Zeroes the 256 KiB below the stack pointer: the dead frames of the calls made so far, where
+// stale pointers would keep objects alive for a conservative collector. Inlined into its caller and
+// written as one block of instructions, because a helper's own frame would leave a slot in between
+// (alignment padding it never writes) that still holds what an earlier call put there; an
+// optimiser also drops stores to a buffer that dies unread. The caller calls other functions, so
+// nothing of its own lives below the stack pointer.
+__attribute__((always_inline)) inline void ClearStack()
+{
+    asm volatile("sub $262144, %%rsp\n\t"
+                 "mov %%rsp, %%rdi\n\t"
+                 "mov $32768, %%ecx\n\t"
+                 "xor %%eax, %%eax\n\t"
+                 "rep stosq\n\t"
+                 "add $262144, %%rsp"
+                 :
+                 :
+                 : "rax", "rcx", "rdi", "memory", "cc");
+}
+
+// Collects on a cleared stack and runs the finaliser point, three times (inlined like ClearStack).
+__attribute__((always_inline)) inline void CollectGarbage()
+{
+    for (int round = 0; round < 3; ++round)
+    {
+        ClearStack();
+        oxbind_gc_collect(0);
+        oxbind_gc_invoke_finalizers();
+    }
+}
 
 // The class of the script exception `f` throws, or null.
 template <class F>
@@ -44,5 +70,4 @@ TypeInfo* ThrownClass(F f)
     }
     return nullptr;
 }
-void ClearStack();
 } // namespace OxbindTests

@@ -11,7 +11,7 @@
 
 using namespace PhysicsKit;
 
-// Named, so that the helpers stay apart from the other kit tests in a unity build.
+// Named, so that the helpers stay apart from the other kit tests in a test batch.
 namespace KitClothTesting
 {
 namespace

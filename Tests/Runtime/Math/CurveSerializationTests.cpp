@@ -170,6 +170,7 @@ TEST(AnimationCurveSerialization, DamagedKeyDataIsReportedAndEvaluatesSafely)
     }
 }
 
+// Vector and rotation values carry the small-value-type mark (0x200000), inherited by their fields.
 TEST(AnimationCurveSerialization, TypeTree)
 {
     AnimationCurveVec3 curve;
@@ -180,18 +181,18 @@ TEST(AnimationCurveSerialization, TypeTree)
                                  "      size int v1 meta=0x1 size=4",
                                  "      data Keyframe v1 meta=0x1 size=40",
                                  "        time float v1 meta=0x1 size=4",
-                                 "        value Vector3f v1 meta=0x1 size=12",
-                                 "          x float v1 meta=0x1 size=4",
-                                 "          y float v1 meta=0x1 size=4",
-                                 "          z float v1 meta=0x1 size=4",
-                                 "        inSlope Vector3f v1 meta=0x1 size=12",
-                                 "          x float v1 meta=0x1 size=4",
-                                 "          y float v1 meta=0x1 size=4",
-                                 "          z float v1 meta=0x1 size=4",
-                                 "        outSlope Vector3f v1 meta=0x1 size=12",
-                                 "          x float v1 meta=0x1 size=4",
-                                 "          y float v1 meta=0x1 size=4",
-                                 "          z float v1 meta=0x1 size=4",
+                                 "        value Vector3f v1 meta=0x200001 size=12",
+                                 "          x float v1 meta=0x200001 size=4",
+                                 "          y float v1 meta=0x200001 size=4",
+                                 "          z float v1 meta=0x200001 size=4",
+                                 "        inSlope Vector3f v1 meta=0x200001 size=12",
+                                 "          x float v1 meta=0x200001 size=4",
+                                 "          y float v1 meta=0x200001 size=4",
+                                 "          z float v1 meta=0x200001 size=4",
+                                 "        outSlope Vector3f v1 meta=0x200001 size=12",
+                                 "          x float v1 meta=0x200001 size=4",
+                                 "          y float v1 meta=0x200001 size=4",
+                                 "          z float v1 meta=0x200001 size=4",
                                  "  m_PreInfinity int v1 meta=0x1 size=4",
                                  "  m_PostInfinity int v1 meta=0x1 size=4",
                              }));

@@ -157,7 +157,8 @@ TEST(CompressedAnimationCurve, KeyTimesAreTruncatedToHundredthsAndSlopesShareThe
     EXPECT_NEAR(back.GetKey(1).outSlope.x, 0.0f, 1.0f / 63);
 }
 
-TEST(CompressedAnimationCurve, NegativeTimesWarnAndDamagedCurvesAreRefused)
+// The clip that owns the curves reports both (its own tests): here they are silent.
+TEST(CompressedAnimationCurve, NegativeTimesAreShiftedAndDamagedCurvesRefusedUntouched)
 {
     AnimationCurveQuat::Keyframe keys[2];
     keys[0].time = -0.5f;
@@ -167,13 +168,8 @@ TEST(CompressedAnimationCurve, NegativeTimesWarnAndDamagedCurvesAreRefused)
     AnimationCurveQuat curve;
     curve.Assign(keys, keys + 2);
     CompressedAnimationCurve packed;
-    {
-        LogCapture log;
-        packed.CompressQuatCurve("Arm", curve);
-        ASSERT_EQ(log.EntryCount(), 1u);
-        EXPECT_EQ(log.Messages()[0], "Rotation curve 'Arm' has keys before time 0: it is stored shifted by 0.5 seconds and reads back shifted.");
-        EXPECT_EQ(log.Entries()[0].mode, int(kWarning));
-    }
+    LogCapture log;
+    packed.CompressQuatCurve("Arm", curve);
     AnimationCurveQuat back;
     std::string path;
     ASSERT_TRUE(packed.DecompressQuatCurve(path, back));
@@ -182,8 +178,9 @@ TEST(CompressedAnimationCurve, NegativeTimesWarnAndDamagedCurvesAreRefused)
 
     packed.m_Values.m_NumItems = 1;
     packed.m_Values.m_Data.resize_uninitialized(4);
-    LogCapture log;
+    path = "kept";
     EXPECT_FALSE(packed.DecompressQuatCurve(path, back));
     EXPECT_EQ(back.GetKeyCount(), 2);
-    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Compressed rotation curve 'Arm' is corrupted: 2 key times, 1 values and 8 slope values."});
+    EXPECT_EQ(path, "kept");
+    EXPECT_EQ(log.EntryCount(), 0u);
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -82,8 +83,8 @@ class CachingManagerTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/quarn-cache-XXXXXX";
-        m_Library = mkdtemp(pattern);
+        std::string pattern = (std::filesystem::temp_directory_path() / "quarn-cache-XXXXXX").string();
+        m_Library = mkdtemp(pattern.data());
         SearchPathRoots roots;
         roots.library = m_Library;
         SetSearchPathRoots(roots);

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
@@ -20,8 +21,8 @@ class FileCacherReadTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/quarn-filecacher-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
+        std::string pattern = (std::filesystem::temp_directory_path() / "quarn-filecacher-XXXXXX").string();
+        ASSERT_NE(nullptr, mkdtemp(pattern.data()));
         m_Folder = pattern;
     }
     void TearDown() override

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <unistd.h>
@@ -235,7 +236,8 @@ TEST_P(StreamedBinaryRoundTrip, EveryCaseThroughTheFileCache)
         file.insert(file.end(), c.bytes.begin(), c.bytes.end());
         file.resize((file.size() + 7) & ~size_t(7), 0xEE);
     }
-    char path[] = "/tmp/quarn-roundtrip-XXXXXX";
+    std::string pathText = (std::filesystem::temp_directory_path() / "quarn-roundtrip-XXXXXX").string();
+    char* path = pathText.data();
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(ssize_t(file.size()), write(fd, file.data(), file.size()));

@@ -34,7 +34,8 @@ protected:
         RegisterUIClasses(context);
         RegisterClass_Camera();
         RegisterClass_GraphicsSettings();
-        const int own[] = {ClassID_RectTransform, ClassID_Canvas, ClassID_Camera, ClassID_GraphicsSettings};
+        const int own[] = {ClassID_RectTransform, ClassID_Canvas, ClassID_CanvasRenderer, ClassID_CanvasGroup, ClassID_Camera,
+                           ClassID_GraphicsSettings};
         StartEngine(own);
         InitScreenManager();
         SetScreenSize(640, 960);

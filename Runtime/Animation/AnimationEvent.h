@@ -1,0 +1,42 @@
+#pragma once
+// A script event on a clip's timeline: at `time` (clip seconds) the method `functionName` of the
+// scripts on the receiving game object is called with one of the parameters.
+
+#include <string>
+
+#include "Runtime/BaseClasses/PPtr.h"
+
+class AnimationState;
+namespace Quarn { class Component; }
+
+struct AnimationEvent
+{
+    float time = 0.0f;
+    std::string functionName;
+    std::string stringParameter; // stored as "data"
+    PPtr<Object> objectReferenceParameter;
+    float floatParameter = 0.0f;
+    int intParameter = 0;
+    int messageOptions = 0;
+    // The legacy state that fires the event, only while it is being dispatched; not stored.
+    AnimationState* stateSender = nullptr;
+
+    static const char* GetTypeString() { return "AnimationEvent"; }
+    static constexpr bool kMightContainPPtr = true;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(time, "time");
+        transfer.Transfer(functionName, "functionName");
+        transfer.Transfer(stringParameter, "data");
+        transfer.Transfer(objectReferenceParameter, "objectReferenceParameter");
+        transfer.Transfer(floatParameter, "floatParameter");
+        transfer.Transfer(intParameter, "intParameter");
+        transfer.Transfer(messageOptions, "messageOptions");
+    }
+};
+
+// Calls the event's method on the scripts of the component's game object; state is the legacy
+// state that fires it, or null. The legacy animation module defines it (issue 99); until then
+// programs that fire events link a stand-in.
+void FireEvent(AnimationEvent& event, AnimationState* state, Quarn::Component& component);

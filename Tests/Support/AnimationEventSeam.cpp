@@ -1,0 +1,14 @@
+#include "Tests/Support/AnimationEventSeam.h"
+
+#include "Runtime/Animation/AnimationEvent.h"
+
+std::vector<FiredAnimationEvent>& FiredAnimationEvents()
+{
+    static std::vector<FiredAnimationEvent> fired;
+    return fired;
+}
+
+void FireEvent(AnimationEvent& event, AnimationState* state, Quarn::Component& component)
+{
+    FiredAnimationEvents().push_back(FiredAnimationEvent{&event, state, &component});
+}
