@@ -209,7 +209,8 @@ quarn_module(QuarnCamera USES QuarnRenderScene QuarnGameCode QuarnFilters QuarnS
     QuarnShaderAsset QuarnLumaform QuarnInput QuarnGraphics)
 
 # Wind zones and gradient noise (terrain trees, particles): zones sit on transforms and read the clock.
-quarn_module(QuarnTerrain FOLDERS Runtime/Terrain USES QuarnGraphics QuarnInput QuarnGeometry QuarnMath QuarnFoundation)
+quarn_module(QuarnTerrain FOLDERS Runtime/Terrain USES QuarnGraphics QuarnInput QuarnGeometry QuarnMath QuarnFoundation PlatformPhysicsKit
+  HEADERS QuarnDynamics)
 
 # Audio: the audio manager and module over the audio kit.
 # Script filters call script components through the scripting back end.
