@@ -181,6 +181,14 @@ quarn_module(QuarnIMGUI FOLDERS Runtime/IMGUI FILES Runtime/UI/UIVertex.h
   USES QuarnFilters QuarnAssets QuarnScripting QuarnGfxDevice QuarnShaders QuarnInput QuarnGeometry QuarnBaseClasses QuarnMath
        QuarnFoundation)
 
+# Fonts (files in Runtime/Filters/Misc, and the system font table of the platform layer's folder):
+# the font asset, dynamic fonts over FreeType and their glyph texture, system fonts. Above the text
+# layout, whose font seam it implements and whose cache it flushes; the folder list and the system
+# version flags come from the shell.
+quarn_module(QuarnFonts FOLDERS Runtime/Filters/Misc
+  USES QuarnIMGUI QuarnAssets QuarnScripting QuarnShaderAsset QuarnGraphics QuarnGfxDevice QuarnShaders QuarnSerialize
+       QuarnBaseClasses QuarnMath QuarnFoundation QuarnSystemInfoShell QuarnShell)
+
 # The build, player and quality settings and the engine's screen manager (files in Runtime/Misc and
 # Runtime/Graphics). Textures and the LOD group manager are called through declared operations whose
 # modules come later.
@@ -201,7 +209,8 @@ quarn_module(QuarnCamera USES QuarnRenderScene QuarnGameCode QuarnFilters QuarnS
     QuarnShaderAsset QuarnLumaform QuarnInput QuarnGraphics)
 
 # Wind zones and gradient noise (terrain trees, particles): zones sit on transforms and read the clock.
-quarn_module(QuarnTerrain FOLDERS Runtime/Terrain USES QuarnGraphics QuarnInput QuarnGeometry QuarnMath QuarnFoundation)
+quarn_module(QuarnTerrain FOLDERS Runtime/Terrain USES QuarnGraphics QuarnInput QuarnGeometry QuarnMath QuarnFoundation PlatformPhysicsKit
+  HEADERS QuarnDynamics)
 
 # Audio: the audio manager and module over the audio kit.
 # Script filters call script components through the scripting back end.
@@ -213,7 +222,7 @@ quarn_module(QuarnAudio FOLDERS Runtime/Audio USES PlatformAudioKit QuarnGameCod
 quarn_module(QuarnLevelLoading
   FILES Runtime/Misc/LevelLoadingNeighbours.h
   USES QuarnAudio QuarnManagerLoading QuarnAssets QuarnFilters QuarnSettings QuarnInput QuarniPhonePlayer QuarnScripting
-       QuarnGfxDevice QuarnShaders QuarnShaderAsset QuarnLumaform QuarnCamera QuarnSubstance QuarnIMGUI
+       QuarnGfxDevice QuarnShaders QuarnShaderAsset QuarnLumaform QuarnCamera QuarnSubstance QuarnIMGUI QuarnFonts
   HEADERS QuarnGraphics)
 
 # The player (files in Runtime/Misc): start-up and shut-down, the player loop and its hook table,
@@ -222,7 +231,7 @@ quarn_module(QuarnPlayerNeighbours USES QuarnLevelLoading QuarnShaders HEADERS Q
 quarn_module(QuarnPlayer
   USES QuarnExport QuarnGameKit QuarnSystemInfoShell QuarnRenderScene QuarnFilters QuarnLevelLoading QuarnPlayerNeighbours QuarnSettings QuarnInput QuarniPhonePlayer QuarnWebPlugin QuarnGameCode
        QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnGfxDeviceGLES QuarnShaders QuarnScripting QuarnPlatformEvents
-       QuarnShaderAsset QuarnCamera QuarnGraphics QuarnImage QuarnSubstance QuarnIMGUI)
+       QuarnShaderAsset QuarnCamera QuarnGraphics QuarnImage QuarnSubstance QuarnIMGUI QuarnFonts)
 
 # 3D physics over the physics kit; it fills the player loop's hook slots (the player library).
 quarn_module(QuarnDynamics FOLDERS Runtime/Dynamics
@@ -263,5 +272,5 @@ quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
   HEADERS QuarnGraphics QuarnShaders QuarnAnimation)
 
 # Tools.
-quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnAudio QuarnSerialize QuarnScripting QuarnSettings QuarnAssets
+quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnAudio QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnFonts
   QuarnInput QuarnGameCode QuarnCamera QuarnShaderAsset QuarnFilters)

@@ -22,7 +22,8 @@
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
 
 bool LogToNSLogHandler(LogType type, const char* format, va_list args);
-const char** QuarnFontDirs();
+// The shell's font folders, a C function as the engine declares it (SystemInfoShell.h).
+extern "C" const char** QuarnFontDirs();
 void RegisterMonoModules();
 void RegisterFeatures();
 void QuarnInitTrampoline();

@@ -51,6 +51,11 @@ public:
         const Collider* collider = dynamic_pptr_cast<Collider>(&component);
         return collider != nullptr ? collider->GetMaterial().GetInstanceID() : 0;
     }
+    int GetPhysicMaterialIndex(int instanceID) override
+    {
+        const PhysicMaterial* material = PPtr<PhysicMaterial>(instanceID);
+        return material != nullptr ? material->GetMaterialIndex() : 0;
+    }
     int GetColliderSharedMeshInstanceID(Quarn::Component& component) override
     {
         const MeshCollider* collider = dynamic_pptr_cast<MeshCollider>(&component);

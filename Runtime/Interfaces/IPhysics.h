@@ -42,6 +42,8 @@ public:
     // The kit SDK's height fields, for the terrain: null (and nothing to release) without the kit.
     virtual PhysicsKit::HeightField* CreateNxHeightField(PhysicsKit::HeightFieldDesc& desc) { (void)desc; return nullptr; }
     virtual void ReleaseHeightField(PhysicsKit::HeightField& heightField) { (void)heightField; }
+    // The kit material index of the physic material with this instance id; 0 when it does not resolve.
+    virtual int GetPhysicMaterialIndex(int instanceID) { (void)instanceID; return 0; }
     // The script object that a collision message carries to script components (null when none).
     virtual OxbindObject* ConvertContactToMono(Collision* collision) { (void)collision; return nullptr; }
     // The instance ids in a collider's references, for the unused-asset collection. They take the

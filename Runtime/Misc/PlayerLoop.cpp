@@ -10,6 +10,7 @@
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
+#include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
@@ -243,7 +244,7 @@ bool PlayerLoop(bool batchMode, bool performRendering)
     }
     input.InputEndFrame();
     PlayerGUI::ClearEvents();
-    PlayerGUI::AdvanceFontFrameCount();
+    ++Font::s_FrameCount;
     Shader::HandleShadersWithErrors();
     if (!textFieldInputBefore && input.GetTextFieldInput())
         input.ResetInputAxes();

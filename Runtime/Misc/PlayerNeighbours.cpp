@@ -12,6 +12,5 @@ bool PlayerGUI::GetMouseUsed()
 void PlayerGUI::Repaint() {}
 void PlayerGUI::ClearEvents() {}
 void PlayerGUI::SetDefaultFont() {}
-void PlayerGUI::AdvanceFontFrameCount() {}
 
 void InvokeSendMouseEvents(int, int) {}

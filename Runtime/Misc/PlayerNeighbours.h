@@ -13,7 +13,6 @@ bool GetMouseUsed();
 void Repaint();
 void ClearEvents();
 void SetDefaultFont();
-void AdvanceFontFrameCount();
 }
 
 // The scripts' mouse events (SendMouseEvents.DoSendMouseEvents): stand-in until issue 33.

@@ -18,6 +18,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
@@ -59,6 +60,7 @@ void RegisterAllClasses()
     RegisterClass_Texture();
     RegisterClass_Texture2D();
     RegisterClass_RenderTexture();
+    RegisterClass_Font();
     RegisterClass_Material();
     RegisterClass_Shader();
     RegisterClass_ScriptMapper();

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
@@ -361,6 +362,7 @@ QUARN_CATALOGUE_IMPLEMENTED(MeshRenderer, MeshRenderer)
 QUARN_CATALOGUE_IMPLEMENTED(Mesh, Mesh)
 QUARN_CATALOGUE_IMPLEMENTED(Sprite, Sprite)
 QUARN_CATALOGUE_IMPLEMENTED(SpriteRenderer, SpriteRenderer)
+QUARN_CATALOGUE_IMPLEMENTED(Font, Font)
 QUARN_CATALOGUE_IMPLEMENTED(RectTransform, UI::RectTransform)
 QUARN_CATALOGUE_IMPLEMENTED(CanvasGroup, UI::CanvasGroup)
 #undef QUARN_CATALOGUE_IMPLEMENTED

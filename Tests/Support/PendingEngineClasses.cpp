@@ -39,6 +39,7 @@ int s_FrameCount = 0;
 bool s_StackTraceLogs = false;
 std::atomic<int> s_ProjectFolderCalls{0};
 std::string s_ProjectFolder;
+int gFontTextureRebuiltCalls = 0;
 
 std::string Utf8(Ref<String> text)
 {
@@ -122,11 +123,12 @@ QUARN_FIXTURE_STATICS(ADInterstitialAd, static void FireInterstitialWasLoaded() 
     FixtureStaticCalls().push_back("ADInterstitialAd.FireInterstitialWasLoaded"); })
 #undef QUARN_FIXTURE_STATICS
 
+// Counts the engine's calls after it rebuilt a font's glyph texture.
 class Font : public Object
 {
     OXBIND_CLASS(Font, Object)
 public:
-    static void InvokeTextureRebuilt_Internal(Ref<Font>) {}
+    void InvokeTextureRebuilt_Internal() { ++gFontTextureRebuiltCalls; }
 };
 
 Ref<String> UnreadableException::get_Message()
@@ -574,6 +576,11 @@ void SetFixtureStackTraceLogs(bool logs)
 int FixtureProjectFolderCalls()
 {
     return s_ProjectFolderCalls;
+}
+
+int FixtureFontTextureRebuiltCalls()
+{
+    return gFontTextureRebuiltCalls;
 }
 
 std::string FixtureProjectFolder()

@@ -135,3 +135,5 @@ std::string FixtureProjectFolder();
 // "Class.Method" of each call of Display.FireDisplaysUpdated, ADBannerView.FireBannerWasClicked and
 // FireBannerWasLoaded, ADInterstitialAd.FireInterstitialWasLoaded (main thread).
 std::vector<std::string>& FixtureStaticCalls();
+// How often Font.InvokeTextureRebuilt_Internal ran (main thread).
+int FixtureFontTextureRebuiltCalls();

@@ -1,4 +1,5 @@
 #include "Tools/DataBuilder/BuiltinShaders.h"
+#include "Tools/DataBuilder/BuiltinFont.h"
 #include "Tools/DataBuilder/LightResources.h"
 #include "Tools/DataBuilder/PrePassShaders.h"
 
@@ -355,6 +356,8 @@ bool WriteBuiltinResources(const std::string& folder)
         layout.objects.push_back(std::move(stored));
     }
     AddLightResources(layout);
+    if (!AddBuiltinFont(layout))
+        return false;
     std::sort(layout.objects.begin(), layout.objects.end(),
               [](const SerializedFileLayout::StoredObject& a, const SerializedFileLayout::StoredObject& b) {
                   return a.pathID < b.pathID;

@@ -11,8 +11,9 @@
 const char* GetBuiltinShaderText(const char* resourceName);
 
 // The built-in resources file the player finds in its data folder ("quarn default resources"): the
-// internal shaders, the sprite shader, the sprites' default material and the lights' resources
-// (LightResources.h) at the local ids the built-in resource list gives them. False, with an error,
+// internal shaders, the sprite shader, the sprites' default material, the lights' resources
+// (LightResources.h) and the built-in font (BuiltinFont.h) at the local ids the built-in resource
+// list gives them. False, with an error,
 // when the file cannot be written.
 inline constexpr const char kBuiltinResourcesFileName[] = "quarn default resources";
 bool WriteBuiltinResources(const std::string& folder);

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Renderer.h"
@@ -135,6 +136,7 @@ DataBuilderEngine::DataBuilderEngine()
     // The built-in resources' spot cookie.
     RegisterClass_Texture();
     RegisterClass_Texture2D();
+    RegisterClass_Font();
     RegisterClass_MeshFilter();
     RegisterClass_Renderer();
     RegisterClass_MeshRenderer();

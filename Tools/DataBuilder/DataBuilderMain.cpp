@@ -2,7 +2,15 @@
 
 #include <cstdio>
 
+#include "Runtime/Utilities/SystemInfoShell.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+
+// The shell's font folders: the builder reads no system font.
+extern "C" const char** QuarnFontDirs()
+{
+    static const char* none[] = {nullptr};
+    return none;
+}
 
 int main(int argc, char** argv)
 {

@@ -20,17 +20,6 @@ namespace
 {
 typedef std::array<uint32_t, 3> Triangle;
 
-void Store(SerializedFileLayout& layout, Object& object, int pathID, int classID)
-{
-    SerializedFileLayout::StoredObject stored;
-    stored.pathID = pathID;
-    stored.classID = stored.typeID = classID;
-    WriteObjectToVector(object, &stored.data);
-    layout.objects.push_back(std::move(stored));
-    LockObjectCreation();
-    delete_object_internal(&object);
-    UnlockObjectCreation();
-}
 
 Vector3f Normal(const std::vector<Vector3f>& v, const Triangle& t)
 {
@@ -129,7 +118,7 @@ void StoreSpotCookie(SerializedFileLayout& layout)
         }
     // Set without applying: the builder has no device.
     cookie->GetSettings().m_WrapMode = kTexWrapClamp;
-    Store(layout, *cookie, 10001, ClassID_Texture2D);
+    StoreBuiltinResource(layout, *cookie, 10001, ClassID_Texture2D);
 }
 } // namespace
 
@@ -156,7 +145,19 @@ Mesh* NewLightVolumeMesh(LightVolume volume)
 void AddLightResources(SerializedFileLayout& layout)
 {
     StoreSpotCookie(layout);
-    Store(layout, *NewLightVolumeMesh(kLightVolumeIcosphere), 10211, ClassID_Mesh);
-    Store(layout, *NewLightVolumeMesh(kLightVolumeIcosahedron), 10212, ClassID_Mesh);
-    Store(layout, *NewLightVolumeMesh(kLightVolumePyramid), 10213, ClassID_Mesh);
+    StoreBuiltinResource(layout, *NewLightVolumeMesh(kLightVolumeIcosphere), 10211, ClassID_Mesh);
+    StoreBuiltinResource(layout, *NewLightVolumeMesh(kLightVolumeIcosahedron), 10212, ClassID_Mesh);
+    StoreBuiltinResource(layout, *NewLightVolumeMesh(kLightVolumePyramid), 10213, ClassID_Mesh);
+}
+
+void StoreBuiltinResource(SerializedFileLayout& layout, Object& object, int pathID, int classID)
+{
+    SerializedFileLayout::StoredObject stored;
+    stored.pathID = pathID;
+    stored.classID = stored.typeID = classID;
+    WriteObjectToVector(object, &stored.data);
+    layout.objects.push_back(std::move(stored));
+    LockObjectCreation();
+    delete_object_internal(&object);
+    UnlockObjectCreation();
 }

@@ -5,7 +5,11 @@
 // spanning -1 to 1 in x and y). Triangles are clockwise seen from outside.
 
 class Mesh;
+class Object;
 struct SerializedFileLayout;
+
+// Writes the object into the layout at the path id and destroys it (every built-in resource).
+void StoreBuiltinResource(SerializedFileLayout& layout, Object& object, int pathID, int classID);
 
 // Appends them at their built-in resource ids.
 void AddLightResources(SerializedFileLayout& layout);

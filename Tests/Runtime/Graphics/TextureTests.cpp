@@ -17,6 +17,7 @@
 #include "Tests/Runtime/Graphics/TextureTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/StoredBytes.h"
+#include "Tests/Support/StoredFields.h"
 
 namespace
 {
@@ -48,17 +49,6 @@ protected:
         return std::vector<uint8_t>(bytes.begin(), bytes.end());
     }
 };
-
-// Names and meta flags (alignment bits aside) of a type tree's fields, in order.
-std::vector<std::pair<std::string, int>> Fields(Object& object)
-{
-    TypeTree tree;
-    GenerateTypeTree(object, &tree);
-    std::vector<std::pair<std::string, int>> fields;
-    for (const TypeTree& child : tree.m_Children)
-        fields.emplace_back(std::string(child.m_Name.c_str()), child.m_MetaFlag & 0xFF);
-    return fields;
-}
 } // namespace
 
 // ---- Stored forms --------------------------------------------------------------------------------
@@ -75,7 +65,7 @@ TEST_F(TextureTest, Texture2DStoredFormRoundTripsWithItsFieldsInOrder)
         {"m_TextureFormat", 0x1},  {"m_MipMap", 0x10},       {"m_IsReadable", 0},       {"m_ReadAllowed", 0x10},
         {"m_ImageCount", 0x10},    {"m_TextureDimension", 0x1}, {"m_TextureSettings", 0}, {"m_LightmapFormat", 0},
         {"m_ColorSpace", 0},       {"image data", 0x1}};
-    EXPECT_EQ(Fields(*texture), expectedFields);
+    EXPECT_EQ(StoredFields(*texture), expectedFields);
 
     StoredBytes expected;
     expected.String("").Int32(2).Int32(2).Int32(16).Int32(kTexFormatRGBA32).Byte(0).Byte(1).Byte(1).Align();
@@ -124,7 +114,7 @@ TEST_F(TextureTest, CubemapAndTexture3DStoredFormsRoundTrip)
     ASSERT_TRUE(cube->InitTexture(4, 4, kTexFormatAlpha8, 0, 6, 0));
     for (int i = 0; i < 6 * 16; ++i)
         cube->GetRawImageData()[i] = uint8_t(i);
-    std::vector<std::pair<std::string, int>> cubeFields = Fields(*cube);
+    std::vector<std::pair<std::string, int>> cubeFields = StoredFields(*cube);
     ASSERT_EQ(cubeFields.size(), 15u);
     EXPECT_EQ(cubeFields.back(), std::make_pair(std::string("m_SourceTextures"), 0));
     const dynamic_array<uint8_t> cubeBytes = WrittenBytes(*cube);
@@ -143,7 +133,7 @@ TEST_F(TextureTest, CubemapAndTexture3DStoredFormsRoundTrip)
         {"m_Name", 0x1},   {"m_Width", 0x10},    {"m_Height", 0x10},   {"m_Depth", 0x10},
         {"m_Format", 0x10}, {"m_MipMap", 0x10},  {"m_DataSize", 0x10}, {"m_TextureSettings", 0},
         {"image data", 0x1}};
-    EXPECT_EQ(Fields(*volume), volumeFields);
+    EXPECT_EQ(StoredFields(*volume), volumeFields);
     StoredBytes expected;
     expected.String("").Int32(4).Int32(2).Int32(2).UInt32(kTexFormatAlpha8).Byte(0).Align().UInt32(16);
     expected.Int32(1).Int32(1).Float(0.0f).Int32(0).Int32(16);

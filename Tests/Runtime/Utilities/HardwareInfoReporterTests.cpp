@@ -20,7 +20,7 @@
 #include "Tests/Support/SettingsSeams.h"
 #include "Tests/Support/TemporaryPreferences.h"
 
-// The application shell's device functions, as a test stand-in.
+// The application shell's device functions, as a test stand-in (its font folders: the engine seams').
 extern "C"
 {
 const char* QuarnDeviceModel() { return "iPhone7,2"; }
@@ -28,7 +28,6 @@ const char* QuarnDeviceUniqueIdentifier() { return "hardware-derived"; }
 const char* QuarnSystemName() { return "iPhone OS"; }
 const char* QuarnSystemVersion() { return "7.1.2"; }
 int QuarnDeviceGeneration() { return 21; }
-const char** QuarnFontDirs() { static const char* none[] = {nullptr}; return none; }
 }
 
 namespace

@@ -8,6 +8,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -170,6 +171,8 @@ TEST_F(DataBuilderTest, TheBuiltinResourcesHoldTheInternalShaders)
               (std::vector<std::pair<int, int> >{{17, ClassID_Shader},
                                                   {68, ClassID_Shader},
                                                   {10001, ClassID_Texture2D},
+                                                  {10102, ClassID_Font},
+                                                  {10103, ClassID_Texture2D},
                                                   {10211, ClassID_Mesh},
                                                   {10212, ClassID_Mesh},
                                                   {10213, ClassID_Mesh},
@@ -199,6 +202,43 @@ TEST_F(DataBuilderTest, TheBuiltinResourcesHoldTheInternalShaders)
     CleanupShaders();
     SetGfxDevice(nullptr);
 }
+// The built-in font: DejaVu Sans, dynamic, on its own glyph texture; a font that names the family
+// but carries no file finds its glyphs there.
+TEST_F(DataBuilderTest, TheBuiltinFontCarriesDejaVuSans)
+{
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    GetPersistentManager().SetPathRemap("library/quarn default resources",
+                                        std::string(m_Folder / "Data") + "/" + kBuiltinResourcesFileName);
+    BuiltinResourceManager::InitializeAllResources();
+    Font* builtin = dynamic_cast<Font*>(GetBuiltinResourceManager().GetResource(ClassID_Font, "Arial.ttf"));
+    ASSERT_NE(builtin, nullptr);
+    EXPECT_TRUE(builtin->IsDynamic());
+    EXPECT_EQ(builtin->GetFontSize(), 16);
+    EXPECT_GT(builtin->GetAscent(), 10.0F);
+    EXPECT_GT(builtin->GetLineSpacing(0), builtin->GetAscent());
+    ASSERT_FALSE(builtin->GetFontNames().empty());
+    EXPECT_STREQ(builtin->GetFontNames()[0].c_str(), "DejaVu Sans");
+    Texture2D* texture = dynamic_cast<Texture2D*>(static_cast<Texture*>(builtin->GetTexture()));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture, GetBuiltinResourceManager().GetResource(ClassID_Texture2D, "Arial.ttf"));
+    EXPECT_EQ(texture->GetDataWidth(), 256) << "sized by the font when it loaded";
+    EXPECT_EQ(texture->GetTextureFormat(), kTexFormatAlpha8);
+
+    Font* named = static_cast<Font*>(Object::Produce(ClassID_Font, 0, kMemBaseObject, kObjectCreateLocked));
+    named->Reset();
+    named->SetConvertCase(Font::kDynamicConvertCase);
+    named->SetFontSize(16);
+    named->GetFontNames().push_back(QuarnStr("DejaVu Sans"));
+    unsigned w = 0, h = 0, pitch = 0;
+    Rectf rect;
+    float advance = 0.0F;
+    EXPECT_NE(named->GetCharacterBitmap(w, h, pitch, rect, advance, 'A', 0, 0), nullptr);
+    EXPECT_GT(advance, 0.0F);
+    EXPECT_EQ(0u, m_Log.EntryCount()) << (m_Log.EntryCount() != 0 ? m_Log.Messages()[0] : "");
+    SetGfxDevice(nullptr);
+}
+
 // Every triangle's plane, its normal pointing the way the cross product of its edges does.
 std::vector<Plane> TrianglePlanes(const Mesh& mesh, std::vector<Vector3f>& vertices)
 {

@@ -1,0 +1,93 @@
+#include "Tools/DataBuilder/BuiltinFont.h"
+
+#include <cstring>
+
+#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/FontFileCheck.h"
+#include "Runtime/Filters/Misc/FreeTypeMemory.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+#include "Tools/DataBuilder/LightResources.h"
+
+namespace
+{
+const int kFontPathID = 10102;
+const int kTexturePathID = 10103;
+const int kFontSize = 16;
+
+// The ascent and line spacing at the font's size, from the face's design metrics.
+bool ReadMetrics(const std::vector<char>& bytes, float& ascent, float& lineSpacing)
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return false;
+    FT_Face face = nullptr;
+    bool read = false;
+    const FT_Byte* data = reinterpret_cast<const FT_Byte*>(bytes.data());
+    if (FontTablesWithinData(data, bytes.size(), 0) && FT_New_Memory_Face(library, data, FT_Long(bytes.size()), 0, &face) == 0)
+    {
+        if (face->units_per_EM != 0)
+        {
+            ascent = float(face->ascender) * float(kFontSize) / float(face->units_per_EM);
+            lineSpacing = float(face->height) * float(kFontSize) / float(face->units_per_EM);
+            read = true;
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return read;
+}
+} // namespace
+
+bool AddBuiltinFont(SerializedFileLayout& layout)
+{
+    std::vector<char> bytes;
+    const int size = GetFileLength(kBuiltinFontFile);
+    if (size > 0)
+    {
+        bytes.resize(size_t(size));
+        if (!ReadFromFile(kBuiltinFontFile, bytes.data(), 0, size))
+            bytes.clear();
+    }
+    float ascent = 0.0F, lineSpacing = 0.0F;
+    if (bytes.empty() || !ReadMetrics(bytes, ascent, lineSpacing))
+    {
+        ErrorString(Format("Could not read the built-in font's file '%s'", kBuiltinFontFile));
+        return false;
+    }
+
+    // The glyph texture: the font sizes and fills it when it loads.
+    Texture2D* texture = static_cast<Texture2D*>(Object::Produce(ClassID_Texture2D, 0, kMemBaseObject, kObjectCreateLocked));
+    texture->Reset();
+    texture->SetName("Font Texture");
+    texture->InitTexture(1, 1, kTexFormatAlpha8, 0, 1);
+    texture->GetRawImageData()[0] = 0;
+    StoreBuiltinResource(layout, *texture, kTexturePathID, ClassID_Texture2D);
+
+    Font* font = static_cast<Font*>(Object::Produce(ClassID_Font, 0, kMemBaseObject, kObjectCreateLocked));
+    font->Reset();
+    const char kName[] = "Arial";
+    font->SetName(kName);
+    font->SetConvertCase(Font::kDynamicConvertCase);
+    font->SetFontSize(kFontSize);
+    font->SetAscent(ascent);
+    font->SetLineSpacing(lineSpacing);
+    font->GetFontNames().push_back(QuarnStr("DejaVu Sans"));
+    font->GetFontData().assign(bytes.begin(), bytes.end());
+    StoreBuiltinResource(layout, *font, kFontPathID, ClassID_Font);
+    // The texture reference follows the name, six ints, the material and the empty table; this
+    // file's writer has no remapping for it, so it is set to the texture's local id here.
+    dynamic_array<uint8_t>& data = layout.objects.back().data;
+    const size_t offset = (4 + sizeof(kName) - 1 + 3) / 4 * 4 + 6 * 4 + 8 + 4;
+    const int32_t none[2] = {0, 0};
+    const int32_t reference[2] = {0, kTexturePathID};
+    if (data.size() < offset + sizeof(reference) || std::memcmp(data.data() + offset, none, sizeof(none)) != 0)
+        return false;
+    std::memcpy(data.data() + offset, reference, sizeof(reference));
+    return true;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The built-in font of the built-in resources ("Arial.ttf", local id 10102): a dynamic font that
+// carries DejaVu Sans (from the build machine's DejaVu fonts) and names it, with its glyph texture
+// (10103). Fonts that name "DejaVu Sans" find their glyphs in it when the system has no such font.
+
+#include <string>
+
+struct SerializedFileLayout;
+
+// The DejaVu Sans file the built-in font embeds.
+inline constexpr const char kBuiltinFontFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Adds the font and its texture; false, with an error, when the font file cannot be read.
+bool AddBuiltinFont(SerializedFileLayout& layout);
