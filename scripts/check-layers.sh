@@ -20,6 +20,9 @@ ALLOWED=(
   "Runtime/Misc/PlayerLoop.cpp:PlatformDependent/CommonWebPlugin/QuarnWebStream.h"
   "Runtime/Misc/LevelLoading.cpp:PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
   "Runtime/Misc/PlayerGfxDevice.cpp:PlatformDependent/iPhonePlayer/ContextGLES.h"
+  # The system font table (the faces of the system's font files per system version) is the
+  # platform's; the font manager reads it.
+  "Runtime/Filters/Misc/GetFonts.h:PlatformDependent/iPhonePlayer/iPhoneFonts.h"
 )
 
 check() { # <folder> <forbidden include prefix regex> <why>

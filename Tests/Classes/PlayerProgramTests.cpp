@@ -175,13 +175,12 @@ TEST(PlayerProgram, OpensTheEngineAssemblyWhoseClassesLaterIssuesComplete)
     // What later issues bring; each removes its own here.
     const std::set<std::string> later = {
         "AnimationCurve", "AnimationEvent", "AnimationInfo", "AnimatorStateInfo", "AnimatorTransitionInfo", "Application",
-        "AssetBundleCreateRequest", "AssetBundleRequest", "AsyncOperation", "AttributeHelperEngine", "BoneWeight", "CacheIndex",
-        "Camera", "CharacterInfo", "Display", "Event", "Font", "GUI", "GUIStyle", "GUIUtility", "HideInInspector", "HumanBone", "ISerializationCallbackReceiver", "Keyframe", "Particle", "RectOffset",
-        "RenderTexture", "Resolution", "ResourceRequest", "SendMouseEvents", "SerializeField", "SerializePrivateVariables",
-        "SetupCoroutine", "SkeletonBone", "SocialPlatforms.GameCenter.GameCenterPlatform",
-        "SocialPlatforms.GameCenter.GcAchievementData", "SocialPlatforms.GameCenter.GcAchievementDescriptionData",
-        "SocialPlatforms.GameCenter.GcScoreData", "SocialPlatforms.GameCenter.GcUserProfileData", "StackTraceUtility",
-        "TextGenerator", "UICharInfo", "UILineInfo", "UIVertex", "WaitForEndOfFrame", "WaitForFixedUpdate", "WaitForSeconds"};
+        "BoneWeight", "CacheIndex", "Camera", "CharacterInfo", "Display", "Event", "Font", "GUI", "GUIStyle", "GUIUtility",
+        "HumanBone", "Keyframe", "Particle", "RectOffset", "RenderTexture", "Resolution", "SendMouseEvents", "SkeletonBone",
+        "SocialPlatforms.GameCenter.GameCenterPlatform", "SocialPlatforms.GameCenter.GcAchievementData",
+        "SocialPlatforms.GameCenter.GcAchievementDescriptionData", "SocialPlatforms.GameCenter.GcScoreData",
+        "SocialPlatforms.GameCenter.GcUserProfileData", "StackTraceUtility", "TextGenerator", "UICharInfo", "UILineInfo",
+        "UIVertex"};
     EXPECT_EQ(missing, later);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <grp.h>
 #include <fstream>
 #include <sstream>
@@ -485,6 +486,10 @@ TEST_F(FileFixture, AnUnreadableFileCountsAsInUse)
     WriteText(path, "x");
     chmod(path.c_str(), 0);
     chmod(m_Temp.Path().c_str(), 0755); // the child reaches the file; only the file refuses it
+    // The test program's own temporary folder is private to root: the child may pass through it.
+    const std::filesystem::path programFolder = std::filesystem::path(m_Temp.Path()).parent_path();
+    if (programFolder.filename().string().rfind("quarn-run-", 0) == 0)
+        chmod(programFolder.c_str(), 0711);
     const std::vector<std::string> expected{"Failed to open file at path: " + path};
     EXPECT_EXIT(
         {
