@@ -103,6 +103,28 @@ struct Scene
     bool ok = false;
 };
 
+void* NoJob(void*)
+{
+    return nullptr;
+}
+
+// The scheduler's own cost of the four job stages of one update with two workers (twelve jobs
+// each), the jobs doing nothing: what the threaded crowd pays before any agent is updated.
+double DispatchFourStages(JobScheduler& scheduler)
+{
+    const int kStages = 4, kJobsPerStage = 12;
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < kFramesPerIteration; ++frame)
+        for (int stage = 0; stage < kStages; ++stage)
+        {
+            const int group = scheduler.BeginGroup(kJobsPerStage);
+            for (int k = 0; k < kJobsPerStage; ++k)
+                scheduler.SubmitJob(group, &NoJob, nullptr, nullptr);
+            scheduler.WaitForGroup(group);
+        }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_CrowdUpdateTwoWorkersAgainstSerial(benchmark::State& state)
 {
     Scene threaded(2), serial(0);
@@ -111,13 +133,16 @@ void BM_CrowdUpdateTwoWorkersAgainstSerial(benchmark::State& state)
         state.SkipWithError("the scene did not build");
         return;
     }
-    std::vector<double> speedups, threadedMs, serialMs, prepareMs;
+    std::vector<double> speedups, threadedMs, serialMs, prepareMs, dispatchMs, bounds;
     BenchmarkReport::RunPaired(state, {[&] { return threaded.Run(); }, [&] { return serial.Run(); }},
         [&](const BenchmarkReport::PairedSeconds& seconds) {
             speedups.push_back(seconds.baseline / seconds.measured);
             threadedMs.push_back(seconds.measured * 1000.0 / kFramesPerIteration);
             serialMs.push_back(seconds.baseline * 1000.0 / kFramesPerIteration);
             prepareMs.push_back(serial.timer.seconds * 1000.0 / kFramesPerIteration);
+            dispatchMs.push_back(DispatchFourStages(threaded.scheduler) * 1000.0 / kFramesPerIteration);
+            // The speed-up two workers could reach if the parallel stages took no time at all.
+            bounds.push_back(serialMs.back() / (prepareMs.back() + dispatchMs.back()));
             serial.timer.seconds = 0;
             state.SetIterationTime(seconds.measured);
         });
@@ -125,6 +150,8 @@ void BM_CrowdUpdateTwoWorkersAgainstSerial(benchmark::State& state)
     state.counters["two_workers_ms_per_update"] = BenchmarkReport::Median(threadedMs);
     state.counters["serial_ms_per_update"] = BenchmarkReport::Median(serialMs);
     state.counters["serial_prepare_ms_per_update"] = BenchmarkReport::Median(prepareMs);
+    state.counters["dispatch_ms_per_update"] = BenchmarkReport::Median(dispatchMs);
+    state.counters["speedup_bound"] = BenchmarkReport::Median(bounds);
 }
 BENCHMARK(BM_CrowdUpdateTwoWorkersAgainstSerial)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 } // namespace
@@ -141,5 +168,8 @@ int main(int argc, char** argv)
         std::printf("milliseconds per update: two workers %.3f, no workers %.3f (of which requests, paths and grid %.3f)\n",
             recorder.Counter(name, "two_workers_ms_per_update"), recorder.Counter(name, "serial_ms_per_update"),
             recorder.Counter(name, "serial_prepare_ms_per_update"));
+    if (recorder.Find(name))
+        std::printf("the scheduler's four stages of empty jobs: %.3f ms per update; speed-up bound with free parallel work: %.3f\n",
+            recorder.Counter(name, "dispatch_ms_per_update"), recorder.Counter(name, "speedup_bound"));
     return code;
 }
