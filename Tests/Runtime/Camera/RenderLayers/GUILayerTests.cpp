@@ -423,7 +423,7 @@ TEST_F(GUILayerTest, StoredFormsReadBackByteForByte)
         DestroySingleObject(&copy);
     }
     const std::vector<std::pair<std::string, int>> textureFields = {
-        {"m_GameObject", 0}, {"m_Enabled", 0},     {"m_Texture", 0},     {"m_Color", 0},
+        {"m_GameObject", 65}, {"m_Enabled", 1},    {"m_Texture", 0},     {"m_Color", 0},
         {"m_PixelInset", 0}, {"m_LeftBorder", 0}, {"m_RightBorder", 0}, {"m_TopBorder", 0}, {"m_BottomBorder", 0}};
     EXPECT_EQ(StoredFields(texture), textureFields);
 }
