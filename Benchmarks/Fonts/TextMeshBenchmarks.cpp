@@ -58,9 +58,12 @@ void BM_TextMeshSetTextAgainstGeneratorCopy(benchmark::State& state)
     Font& font = ScoreFont();
     Quarn::GameObject& gameObject = NewGameObject("Score");
     AddComponentOfClass(gameObject, ClassID_MeshRenderer);
-    TextMesh& textMesh = AddComponentOfClass<TextMesh>(gameObject, ClassID_TextMesh);
-    textMesh.SetFont(&font);
+    // The font first: the engine has no built-in font to fall back on while the component awakens.
+    TextMesh& textMesh = *static_cast<TextMesh*>(Object::Produce(ClassID_TextMesh, 0, kMemBaseObject, kObjectCreateLocked));
+    textMesh.Reset();
     textMesh.SetAnchor(4);
+    textMesh.SetFont(&font);
+    gameObject.AddComponentInternal(&textMesh);
     Mesh& byHand = *static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemBaseObject, kObjectCreateLocked));
     byHand.Reset();
     const ColorRGBA32 white(255, 255, 255, 255);
