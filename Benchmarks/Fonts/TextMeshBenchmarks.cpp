@@ -114,7 +114,7 @@ BENCHMARK(BM_TextMeshSetTextAgainstGeneratorCopy)->UseManualTime()->Unit(benchma
 void PrintTextMeshGoals(BenchmarkReport::Recorder& recorder)
 {
     BenchmarkReport::PrintGoal("TextMesh::SetText / Get plus transformed copy, 1,000 score strings",
-                               recorder.Counter("BM_TextMeshSetTextAgainstGeneratorCopy/iterations:101/manual_time",
+                               recorder.Counter("BM_TextMeshSetTextAgainstGeneratorCopy/manual_time",
                                                 "textmesh/loop"),
                                1.2, true);
 }
