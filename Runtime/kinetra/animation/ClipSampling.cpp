@@ -72,9 +72,8 @@ void PrepareBlendValues(const DenseClip& clip, float time, const float*& lower, 
 
 void CreateStreamedClipMemory(const StreamedClip& clip, StreamedClipMemory& memory, memory::Allocator& allocator)
 {
+    // Value-initialised: cleared.
     memory.caches = clip.curveCount > 0 ? allocator.ConstructArray<CurveTimeCache>(clip.curveCount, 4) : nullptr;
-    if (memory.caches)
-        std::memset(static_cast<void*>(memory.caches), 0, sizeof(CurveTimeCache) * clip.curveCount);
     memory.cacheCount = clip.curveCount;
     memory.time = kNegativeInfinity;
     memory.readByteOffset = 0;
