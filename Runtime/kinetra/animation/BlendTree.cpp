@@ -15,7 +15,6 @@ namespace
 {
 constexpr float kInversePi = 0.31830987f;
 
-inline float Length(const Vector2f& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 inline bool IsOrigin(const Vector2f& v) { return v.x == 0.0f && v.y == 0.0f; }
 
 void EqualShares(float* weights, uint32_t count)
@@ -189,7 +188,7 @@ void GetWeightsSimpleDirectional(const Blend2dDataConstant& data, float* weights
             centre = int32_t(i);
             continue;
         }
-        const float length = Length(p);
+        const float length = Magnitude(p);
         const Vector2f u(p.x / length, p.y / length);
         const float cross = u.x * blend.y - u.y * blend.x;
         const float dot = Dot(u, blend);
@@ -265,14 +264,14 @@ void GetWeightsFreeformDirectional(const Blend2dDataConstant& data, float* weigh
         return;
     const Vector2f* positions = data.m_ChildPositionArray.Get();
     const Vector2f blend(x, y);
-    const float blendLength = std::sqrt(x * x + y * y);
+    const float blendLength = Magnitude(blend);
     for (uint32_t i = 0; i < count; ++i)
     {
         float angle = 0.0f;
         const Vector2f& p = positions[i];
         if (!IsOrigin(blend) && !IsOrigin(p))
         {
-            float cosine = Dot(p, blend) / (Length(p) * blendLength);
+            float cosine = Dot(p, blend) / (Magnitude(p) * blendLength);
             cosine = cosine < -1.0f ? -1.0f : (cosine > 1.0f ? 1.0f : cosine);
             angle = std::acos(cosine);
             if (p.x * blend.y - p.y * blend.x < 0.0f)
