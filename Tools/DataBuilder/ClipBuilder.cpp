@@ -191,18 +191,21 @@ BuiltClip Build(const std::vector<Binding>& bindings, const Settings& settings, 
     clip->m_StreamedClip.dataSize = uint32_t(stream.size());
     clip->m_StreamedClip.curveCount = streamedCount;
 
-    const int32_t frameCount = denseCount > 0 ? int32_t(std::ceil((stopTime - startTime) * settings.sampleRate)) + 1 : 0;
+    // Without a usable rate the dense curves hold one frame, at the start.
+    const bool rated = settings.sampleRate > 0.0f;
+    const int32_t frameCount = denseCount == 0 ? 0 : (rated ? int32_t(std::ceil((stopTime - startTime) * settings.sampleRate)) + 1 : 1);
     float* samples = Array<float>(allocator, size_t(frameCount) * denseCount, bytes);
     if (denseCount > 0 && !samples)
         return built;
     for (int32_t f = 0; f < frameCount; ++f)
         for (uint32_t c = 0; c < denseCount; ++c)
-            samples[size_t(f) * denseCount + c] = curves[streamedCount + c]->curve.EvaluateClamp(startTime + float(f) / settings.sampleRate);
+            samples[size_t(f) * denseCount + c] =
+                curves[streamedCount + c]->curve.EvaluateClamp(f == 0 ? startTime : startTime + float(f) / settings.sampleRate);
     {
         kinetra::animation::DenseClip& dense = clip->m_DenseClip;
         dense.m_FrameCount = frameCount;
         dense.m_CurveCount = denseCount;
-        dense.m_SampleRate = settings.sampleRate;
+        dense.m_SampleRate = rated ? settings.sampleRate : 0.0f;
         dense.m_BeginTime = startTime;
         dense.m_SampleArraySize = uint32_t(size_t(frameCount) * denseCount);
         dense.m_SampleArray = samples;

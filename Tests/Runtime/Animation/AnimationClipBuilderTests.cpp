@@ -173,3 +173,18 @@ TEST_F(AnimationClipTest, DamagedMuscleClipsAreRefusedWhenRead)
         WrittenBytes(read);
     }
 }
+
+TEST_F(AnimationClipTest, DenseCurvesWithoutARateHoldOneFrameAtTheStart)
+{
+    using CurveScenarios::Key;
+    for (float rate : {0.0f, -30.0f, NAN})
+    {
+        AnimationClip& clip = NewClip("Still");
+        ClipBuilder::Settings settings;
+        settings.sampleRate = rate;
+        ASSERT_TRUE(ClipBuilder::BuildInto(clip, {FloatBinding(3, Keys({Key(0, 1, 1, 1), Key(2, 3, 1, 1)}), true)}, settings));
+        const kinetra::animation::DenseClip& dense = clip.GetRuntimeAsset()->m_Clip->m_DenseClip;
+        ASSERT_EQ(1, dense.m_FrameCount) << rate;
+        EXPECT_EQ(1.0f, dense.m_SampleArray[0]) << rate;
+    }
+}
