@@ -17,18 +17,14 @@
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/TextMesh.h"
-#include "Runtime/GfxDevice/opengles20/ContextHooksGLES20.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/IMGUI/TextMeshGenerator2.h"
 #include "Runtime/IMGUI/TextUtil.h"
-#include "Runtime/Misc/Player.h"
-#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Tests/Runtime/Player/PlayerTestSupport.h"
-#include "Tests/Support/GfxDeviceGLESFixture.h"
+#include "Tests/Runtime/Player/PlayerGLESFixture.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tools/DataBuilder/BuiltinFont.h"
 #include "Tools/DataBuilder/BuiltinShaders.h"
@@ -129,37 +125,15 @@ Texture2D& AddWhiteTexture(SerializedFileWriter& writer, const DataFolderFiles& 
     return texture;
 }
 
-class ScreenTextGLES : public PlayerFixture,
-                       public ::testing::WithParamInterface<QuarnTest::GLESVersion>,
-                       protected QuarnTest::GfxDeviceGLESHarness
+class ScreenTextGLES : public PlayerGLESFixture
 {
 protected:
     // The scene of the test, written after the managers, the first scene and the built-in resources.
     virtual void WriteScene(SerializedFileWriter& writer, const DataFolderFiles& files) const = 0;
 
-    void SetUp() override
-    {
-        m_FixtureUp = true;
-        PlayerFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        SetContextHooksGLES20(nullptr);
-        SetContextHooksGLES30(nullptr);
-        ASSERT_TRUE(GfxDeviceGLESHarness::SetUp(GetParam(), kWidth, kHeight)) << GetError();
-        m_DeviceUp = true;
-    }
-    void TearDown() override
-    {
-        if (!m_FixtureUp)
-            return;
-        if (m_Started)
-            PlayerCleanup(true, true);
-        m_Started = false;
-        SetPlayerLoopClock(nullptr);
-        if (m_DeviceUp)
-            GfxDeviceGLESHarness::TearDown();
-        PlayerFixture::TearDown();
-    }
+    int SurfaceWidth() const override { return kWidth; }
+    int SurfaceHeight() const override { return kHeight; }
+
     DataFolderContent Content() const override
     {
         const std::string folder = DataFolder();
@@ -186,17 +160,6 @@ protected:
                 frame.push_back(ReadPixel(x, y));
         return frame;
     }
-
-    // Nothing but the scripting stand-in's reports of missing script classes.
-    void ExpectOnlyScriptingComplaints() const
-    {
-        for (const std::string& message : m_Log.Messages())
-            if (message.find("Unable to find") == std::string::npos && message.find("Mono Class") == std::string::npos)
-                ADD_FAILURE() << message;
-    }
-
-    bool m_FixtureUp = false;
-    bool m_DeviceUp = false;
 };
 
 // ---- Text mesh ------------------------------------------------------------------------------------
