@@ -44,4 +44,22 @@ inline float4 quatWeight(const float4& q, const float1& w)
 {
     return quatNormalize(q * float4(float(w), float(w), float(w), 1.0f));
 }
+// The shortest rotation turning the direction of a into that of b (x, y, z lanes; w ignored):
+// normalised(a × b, a·b + √(|a|²·|b|²)). Opposite directions have no unique arc and give the
+// identity, as a zero quaternion does.
+inline float4 quatArcRotate(const float4& a, const float4& b)
+{
+    const float4 xyz(1.0f, 1.0f, 1.0f, 0.0f);
+    const float4 a3 = a * xyz, b3 = b * xyz;
+    const float lengths = float(dot(a3, a3)) * float(dot(b3, b3));
+    const float root = lengths > 0.0f ? __builtin_sqrtf(lengths) : 0.0f;
+    const float4 c = cross(a3, b3);
+    return quatNormalize(float4(c.x(), c.y(), c.z(), float(dot(a3, b3)) + root));
+}
+
+// The bone axis of a rotation: where q turns the x axis.
+inline float4 quatXcos(const float4& q)
+{
+    return quatMulVec(q, float4(1.0f, 0.0f, 0.0f, 0.0f));
+}
 } // namespace math
