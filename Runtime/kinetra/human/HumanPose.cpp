@@ -40,6 +40,16 @@ const float* DoFArray(const HumanPose& pose, int which)
     return which == 0 ? pose.m_DoFArray : which == 1 ? pose.m_LeftHandPose.m_DoFArray : pose.m_RightHandPose.m_DoFArray;
 }
 
+// Muscle arrays in vector steps: every count is a multiple of 4 (the arrays need not be aligned).
+typedef float v4fu __attribute__((vector_size(16), aligned(4)));
+static_assert(kBodyDoFCount % 4 == 0 && hand::kFingerDoFCount % 4 == 0);
+
+void AddWeighted(float* to, const float* from, float weight, uint32_t count)
+{
+    for (uint32_t m = 0; m < count; m += 4)
+        *reinterpret_cast<v4fu*>(to + m) += weight * *reinterpret_cast<const v4fu*>(from + m);
+}
+
 void Zero(float* values, uint32_t count)
 {
     for (uint32_t i = 0; i < count; ++i)
@@ -192,11 +202,9 @@ void HumanPoseBlend(HumanPose& dst, const HumanPose* const* poses, const float* 
         const HumanPose& pose = *poses[p];
         const float weight = weights[p];
         const float1 w(weight);
-        ForEachDoFArray(dst, [&](float* values, uint32_t n, int which) {
-            const float* x = DoFArray(pose, which);
-            for (uint32_t m = 0; m < n; ++m)
-                values[m] += weight * x[m];
-        });
+        AddWeighted(dst.m_DoFArray, pose.m_DoFArray, weight, kBodyDoFCount);
+        AddWeighted(dst.m_LeftHandPose.m_DoFArray, pose.m_LeftHandPose.m_DoFArray, weight, hand::kFingerDoFCount);
+        AddWeighted(dst.m_RightHandPose.m_DoFArray, pose.m_RightHandPose.m_DoFArray, weight, hand::kFingerDoFCount);
         for (uint32_t i = 0; i < kTransformCount; ++i)
         {
             xform& out = Transform(dst, i);

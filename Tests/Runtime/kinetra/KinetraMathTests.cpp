@@ -63,6 +63,17 @@ TEST(Quaternion, ProductsComposeRotations)
     const float4 p(0.3f, -1.2f, 2.0f, 0.0f);
     EXPECT_TRUE(Float4Near(math::quatMulVec(aboutZ, math::quatMulVec(aboutX, p)), math::quatMulVec(math::quatMul(aboutZ, aboutX), p), 1e-6f));
     EXPECT_TRUE(Float4Near(p, math::quatMulVec(math::quatMul(math::quatConj(aboutX), aboutX), p), 1e-6f));
+
+    // The vector form gives the written sums bit for bit, left to right.
+    const float4 quaternions[] = {float4(0.1f, -0.7f, 0.3f, 0.6f), float4(-0.45f, 0.2f, 0.85f, -0.1f), float4(3.0f, 1e-3f, -2.5f, 0.0f),
+                                  float4(-0.0f, 0.0f, 1.0f, -1.0f)};
+    for (const float4& a : quaternions)
+        for (const float4& b : quaternions)
+        {
+            const float4 written(a.w() * b.x() + a.x() * b.w() + a.y() * b.z() - a.z() * b.y(), a.w() * b.y() - a.x() * b.z() + a.y() * b.w() + a.z() * b.x(),
+                                 a.w() * b.z() + a.x() * b.y() - a.y() * b.x() + a.z() * b.w(), a.w() * b.w() - a.x() * b.x() - a.y() * b.y() - a.z() * b.z());
+            EXPECT_TRUE(Float4Same(written, math::quatMul(a, b))) << Lanes(a) << " " << Lanes(b);
+        }
 }
 
 TEST(Xform, ProductAndInverse)
