@@ -2,8 +2,6 @@
 // What the check of a constant read from an asset found wrong, worded for the reader's error
 // message. Constants are checked once where they are read, so that evaluation can trust every index
 // they hold.
-#include <cstddef>
-
 namespace kinetra
 {
 struct ValidationError

@@ -104,18 +104,23 @@ bool ValidateHuman(const Human* human, ValidationError* error)
            ValidateHand("right", human->m_HasRightHand, human->m_RightHand.Get(), nodeCount, out);
 }
 
-math::float4 AddAxis(const Human* human, int32_t node, const math::float4& q)
+namespace
+{
+const math::float4& PostQ(const Human* human, int32_t node)
 {
     const skeleton::Skeleton& skeleton = *human->m_Skeleton;
-    const math::float4& postQ = skeleton.m_AxesArray[skeleton.m_Node[node].m_AxesId].m_PostQ;
-    return math::quatNormalize(math::quatMul(q, postQ));
+    return skeleton.m_AxesArray[skeleton.m_Node[node].m_AxesId].m_PostQ;
+}
+} // namespace
+
+math::float4 AddAxis(const Human* human, int32_t node, const math::float4& q)
+{
+    return math::quatNormalize(math::quatMul(q, PostQ(human, node)));
 }
 
 math::float4 RemoveAxis(const Human* human, int32_t node, const math::float4& q)
 {
-    const skeleton::Skeleton& skeleton = *human->m_Skeleton;
-    const math::float4& postQ = skeleton.m_AxesArray[skeleton.m_Node[node].m_AxesId].m_PostQ;
-    return math::quatNormalize(math::quatMul(q, math::quatConj(postQ)));
+    return math::quatNormalize(math::quatMul(q, math::quatConj(PostQ(human, node))));
 }
 } // namespace human
 } // namespace kinetra

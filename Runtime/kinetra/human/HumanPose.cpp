@@ -27,17 +27,14 @@ const xform& Transform(const HumanPose& pose, uint32_t i) { return i == 0 ? pose
 // The mask bit of pose transform i.
 uint32_t TransformBit(uint32_t i) { return i == 0 ? kMaskRootIndex : kMaskGoalStartIndex + i - 1; }
 
-// f(dst, src...) over each muscle array: the body's, then each hand's.
-template<class F>
-void ForEachDoFArray(HumanPose& dst, F&& f)
+// f(to, from..., count) over each muscle array of dst beside the same array of each source: the
+// body's, then each hand's.
+template<class F, class... Sources>
+void ForEachDoFArray(F&& f, HumanPose& dst, const Sources&... src)
 {
-    f(dst.m_DoFArray, kBodyDoFCount, 0);
-    f(dst.m_LeftHandPose.m_DoFArray, hand::kFingerDoFCount, 1);
-    f(dst.m_RightHandPose.m_DoFArray, hand::kFingerDoFCount, 2);
-}
-const float* DoFArray(const HumanPose& pose, int which)
-{
-    return which == 0 ? pose.m_DoFArray : which == 1 ? pose.m_LeftHandPose.m_DoFArray : pose.m_RightHandPose.m_DoFArray;
+    f(dst.m_DoFArray, src.m_DoFArray..., kBodyDoFCount);
+    f(dst.m_LeftHandPose.m_DoFArray, src.m_LeftHandPose.m_DoFArray..., hand::kFingerDoFCount);
+    f(dst.m_RightHandPose.m_DoFArray, src.m_RightHandPose.m_DoFArray..., hand::kFingerDoFCount);
 }
 
 // Muscle arrays in vector steps: every count is a multiple of 4 (the arrays need not be aligned).
@@ -72,6 +69,23 @@ void SwapRange(float* values, uint32_t first, uint32_t second, uint32_t count)
     }
 }
 
+// muscles(to, from, count) over each run of muscles whose mask bit is set (one body muscle, or a
+// hand's twenty), transforms(to, from) over each pose transform whose bit is set.
+template<class Muscles, class Transforms>
+void ForEachMasked(HumanPose& dst, const HumanPose& src, const BodyMask& mask, Muscles&& muscles, Transforms&& transforms)
+{
+    for (uint32_t m = 0; m < kBodyDoFCount; ++m)
+        if (mask.test(kMaskDoFStartIndex + m))
+            muscles(dst.m_DoFArray + m, src.m_DoFArray + m, 1);
+    if (mask.test(kMaskLeftHand))
+        muscles(dst.m_LeftHandPose.m_DoFArray, src.m_LeftHandPose.m_DoFArray, hand::kFingerDoFCount);
+    if (mask.test(kMaskRightHand))
+        muscles(dst.m_RightHandPose.m_DoFArray, src.m_RightHandPose.m_DoFArray, hand::kFingerDoFCount);
+    for (uint32_t i = 0; i < kTransformCount; ++i)
+        if (mask.test(TransformBit(i)))
+            transforms(Transform(dst, i), Transform(src, i));
+}
+
 // A goal reflected across the YZ plane, then turned half about y (feet) or z (hands) in its own frame
 // so that it faces as the other side's goal does.
 xform MirrorGoal(const xform& x, const float4& halfTurn)
@@ -85,7 +99,7 @@ void HumanPoseClear(HumanPose& pose)
 {
     for (uint32_t i = 0; i < kTransformCount; ++i)
         Transform(pose, i) = xform();
-    ForEachDoFArray(pose, [](float* values, uint32_t count, int) { Zero(values, count); });
+    ForEachDoFArray(Zero, pose);
 }
 
 void HumanPoseCopy(HumanPose& dst, const HumanPose& src, bool doFOnly)
@@ -93,7 +107,7 @@ void HumanPoseCopy(HumanPose& dst, const HumanPose& src, bool doFOnly)
     if (!doFOnly)
         for (uint32_t i = 0; i < kTransformCount; ++i)
             Transform(dst, i) = Transform(src, i);
-    ForEachDoFArray(dst, [&](float* values, uint32_t count, int which) { Copy(values, DoFArray(src, which), count); });
+    ForEachDoFArray(Copy, dst, src);
 }
 
 void HumanPoseCopy(HumanPose& dst, const HumanPose& src, const BodyMask& mask)
@@ -121,11 +135,12 @@ void HumanPoseAdd(HumanPose& dst, const HumanPose& a, const HumanPose& b)
 {
     for (uint32_t i = 0; i < kTransformCount; ++i)
         Transform(dst, i) = math::xformMulNorm(Transform(a, i), Transform(b, i));
-    ForEachDoFArray(dst, [&](float* values, uint32_t count, int which) {
-        const float *x = DoFArray(a, which), *y = DoFArray(b, which);
-        for (uint32_t m = 0; m < count; ++m)
-            values[m] = x[m] + y[m];
-    });
+    ForEachDoFArray(
+        [](float* values, const float* x, const float* y, uint32_t count) {
+            for (uint32_t m = 0; m < count; ++m)
+                values[m] = x[m] + y[m];
+        },
+        dst, a, b);
 }
 
 void HumanPoseSub(HumanPose& dst, const HumanPose& a, const HumanPose& b)
@@ -136,11 +151,12 @@ void HumanPoseSub(HumanPose& dst, const HumanPose& a, const HumanPose& b)
         const float4 inverse = math::quatConj(y.q);
         Transform(dst, i) = xform(math::quatMulVec(inverse, x.t - y.t), math::quatNormalize(math::quatMul(inverse, x.q)), float4(1.0f, 1.0f, 1.0f, 1.0f));
     }
-    ForEachDoFArray(dst, [&](float* values, uint32_t count, int which) {
-        const float *x = DoFArray(a, which), *y = DoFArray(b, which);
-        for (uint32_t m = 0; m < count; ++m)
-            values[m] = x[m] - y[m];
-    });
+    ForEachDoFArray(
+        [](float* values, const float* x, const float* y, uint32_t count) {
+            for (uint32_t m = 0; m < count; ++m)
+                values[m] = x[m] - y[m];
+        },
+        dst, a, b);
 }
 
 void HumanPoseWeight(HumanPose& dst, const HumanPose& src, float weight)
@@ -148,21 +164,18 @@ void HumanPoseWeight(HumanPose& dst, const HumanPose& src, float weight)
     const float1 w(weight);
     for (uint32_t i = 0; i < kTransformCount; ++i)
         Transform(dst, i) = lsb::xformWeight(Transform(src, i), w);
-    ForEachDoFArray(dst, [&](float* values, uint32_t count, int which) {
-        const float* x = DoFArray(src, which);
-        for (uint32_t m = 0; m < count; ++m)
-            values[m] = x[m] * weight;
-    });
+    ForEachDoFArray(
+        [weight](float* values, const float* x, uint32_t count) {
+            for (uint32_t m = 0; m < count; ++m)
+                values[m] = x[m] * weight;
+        },
+        dst, src);
 }
 
 void HumanPoseMirror(HumanPose& pose, const HumanPose& src)
 {
     if (&pose != &src)
-    {
-        for (uint32_t i = 0; i < kTransformCount; ++i)
-            Transform(pose, i) = Transform(src, i);
-        ForEachDoFArray(pose, [&](float* values, uint32_t count, int which) { Copy(values, DoFArray(src, which), count); });
-    }
+        HumanPoseCopy(pose, src);
     float* dof = pose.m_DoFArray;
     for (uint32_t m = 0; m < 6; ++m)
         dof[m] *= BodyDoFMirror[m];
@@ -192,7 +205,7 @@ void HumanPoseMirror(HumanPose& pose, const HumanPose& src)
 
 void HumanPoseBlend(HumanPose& dst, const HumanPose* const* poses, const float* weights, uint32_t count)
 {
-    ForEachDoFArray(dst, [](float* values, uint32_t n, int) { Zero(values, n); });
+    ForEachDoFArray(Zero, dst);
     for (uint32_t i = 0; i < kTransformCount; ++i)
         Transform(dst, i) = xform(float4(), float4(), lsb::scaleInit());
 
@@ -202,9 +215,7 @@ void HumanPoseBlend(HumanPose& dst, const HumanPose* const* poses, const float* 
         const HumanPose& pose = *poses[p];
         const float weight = weights[p];
         const float1 w(weight);
-        AddWeighted(dst.m_DoFArray, pose.m_DoFArray, weight, kBodyDoFCount);
-        AddWeighted(dst.m_LeftHandPose.m_DoFArray, pose.m_LeftHandPose.m_DoFArray, weight, hand::kFingerDoFCount);
-        AddWeighted(dst.m_RightHandPose.m_DoFArray, pose.m_RightHandPose.m_DoFArray, weight, hand::kFingerDoFCount);
+        ForEachDoFArray([weight](float* to, const float* from, uint32_t n) { AddWeighted(to, from, weight, n); }, dst, pose);
         for (uint32_t i = 0; i < kTransformCount; ++i)
         {
             xform& out = Transform(dst, i);
@@ -233,42 +244,28 @@ void HumanPoseAddOverrideLayer(HumanPose& dst, const HumanPose& src, float weigh
         return;
     const bool full = weight >= 1.0f;
     const float keep = 1.0f - weight;
-    auto mix = [&](float* to, const float* from, uint32_t count) {
-        for (uint32_t m = 0; m < count; ++m)
-            to[m] = full ? from[m] : keep * to[m] + weight * from[m];
-    };
-    for (uint32_t m = 0; m < kBodyDoFCount; ++m)
-        if (mask.test(kMaskDoFStartIndex + m))
-            mix(dst.m_DoFArray + m, src.m_DoFArray + m, 1);
-    if (mask.test(kMaskLeftHand))
-        mix(dst.m_LeftHandPose.m_DoFArray, src.m_LeftHandPose.m_DoFArray, hand::kFingerDoFCount);
-    if (mask.test(kMaskRightHand))
-        mix(dst.m_RightHandPose.m_DoFArray, src.m_RightHandPose.m_DoFArray, hand::kFingerDoFCount);
     const float1 w(weight);
-    for (uint32_t i = 0; i < kTransformCount; ++i)
-        if (mask.test(TransformBit(i)))
-            Transform(dst, i) = full ? Transform(src, i) : lsb::xformBlend(Transform(dst, i), Transform(src, i), w);
+    ForEachMasked(
+        dst, src, mask,
+        [&](float* to, const float* from, uint32_t count) {
+            for (uint32_t m = 0; m < count; ++m)
+                to[m] = full ? from[m] : keep * to[m] + weight * from[m];
+        },
+        [&](xform& to, const xform& from) { to = full ? from : lsb::xformBlend(to, from, w); });
 }
 
 void HumanPoseAddAdditiveLayer(HumanPose& dst, const HumanPose& src, float weight, const BodyMask& mask)
 {
     if (!(weight > 0.0f))
         return;
-    auto add = [&](float* to, const float* from, uint32_t count) {
-        for (uint32_t m = 0; m < count; ++m)
-            to[m] += weight * from[m];
-    };
-    for (uint32_t m = 0; m < kBodyDoFCount; ++m)
-        if (mask.test(kMaskDoFStartIndex + m))
-            add(dst.m_DoFArray + m, src.m_DoFArray + m, 1);
-    if (mask.test(kMaskLeftHand))
-        add(dst.m_LeftHandPose.m_DoFArray, src.m_LeftHandPose.m_DoFArray, hand::kFingerDoFCount);
-    if (mask.test(kMaskRightHand))
-        add(dst.m_RightHandPose.m_DoFArray, src.m_RightHandPose.m_DoFArray, hand::kFingerDoFCount);
     const float1 w(weight);
-    for (uint32_t i = 0; i < kTransformCount; ++i)
-        if (mask.test(TransformBit(i)))
-            Transform(dst, i) = math::xformMulNorm(Transform(dst, i), lsb::xformWeight(Transform(src, i), w));
+    ForEachMasked(
+        dst, src, mask,
+        [&](float* to, const float* from, uint32_t count) {
+            for (uint32_t m = 0; m < count; ++m)
+                to[m] += weight * from[m];
+        },
+        [&](xform& to, const xform& from) { to = math::xformMulNorm(to, lsb::xformWeight(from, w)); });
 }
 } // namespace human
 } // namespace kinetra
