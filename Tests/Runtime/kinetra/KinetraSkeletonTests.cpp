@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -341,15 +338,11 @@ TEST_F(SkeletonTest, ConversionsAllocateNothing)
 
 TEST_F(SkeletonTest, PosesFarFromTheirTransformsResolve)
 {
-    // Each pose record 8 GiB below its transforms, in one reserved range: beyond any 32-bit offset.
-    const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    const size_t distance = size_t(8) << 30;
-    void* range = mmap(nullptr, distance + page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    ASSERT_NE(MAP_FAILED, range);
-    uint8_t* low = static_cast<uint8_t*>(range);
-    uint8_t* high = low + distance;
-    ASSERT_EQ(0, mprotect(low, page, PROT_READ | PROT_WRITE));
-    ASSERT_EQ(0, mprotect(high, page, PROT_READ | PROT_WRITE));
+    // Each pose record 8 GiB below its transforms: beyond any 32-bit offset.
+    DistantPages pages;
+    ASSERT_TRUE(pages.IsValid());
+    uint8_t* low = pages.low;
+    uint8_t* high = pages.high;
 
     SkeletonPose* farLocal = new (low) SkeletonPose();
     SkeletonPose* farGlobal = new (low + 64) SkeletonPose();
@@ -358,13 +351,12 @@ TEST_F(SkeletonTest, PosesFarFromTheirTransformsResolve)
     farLocal->m_Count = farGlobal->m_Count = 5;
     farLocal->m_X = localTransforms;
     farGlobal->m_X = globalTransforms;
-    EXPECT_GE(farLocal->m_X.GetOffset(), intptr_t(distance) - 64);
+    EXPECT_GE(farLocal->m_X.GetOffset(), intptr_t(DistantPages::kDistance) - 64);
     SkeletonPoseCopy(local, farLocal);
     SkeletonPoseComputeGlobal(skeleton, farLocal, farGlobal);
     SkeletonPoseComputeGlobal(skeleton, local, global);
     for (uint32_t i = 0; i < 5; ++i)
         EXPECT_TRUE(XformNear(global->m_X[i], globalTransforms[i], 0.0f)) << i;
-    munmap(range, distance + page);
 }
 
 TEST_F(SkeletonTest, WorkersShareOneSkeletonAndOneLocalPose)
