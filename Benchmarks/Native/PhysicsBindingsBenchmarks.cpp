@@ -25,6 +25,7 @@
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/RaycastHit.h"
+#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
@@ -162,6 +163,8 @@ void Paired(benchmark::State& state, std::vector<Side> sides)
     uint64_t heapAllocations = 0;
     int64_t collectedBytes = 0;
     size_t first = 0;
+    for (Side& side : sides)
+        side.run(); // the proxies of the colliders hit are made here, before anything is counted
     for (auto _ : state)
     {
         for (size_t k = 0; k < sides.size(); ++k)
