@@ -89,6 +89,14 @@ std::vector<SceneObject> Scene2D()
             {"S3", "", true, {}, {}, Box2D(Vector3f(20, 0, 3))}};
 }
 
+std::vector<SceneObject> Scenes3DAnd2D()
+{
+    std::vector<SceneObject> objects = Scene3D();
+    for (SceneObject& object : Scene2D())
+        objects.push_back(object);
+    return objects;
+}
+
 class PhysicsQueryScripts : public PhysicsScriptScene
 {
 protected:
@@ -179,9 +187,7 @@ class HitChurnScripts : public PhysicsScriptScene
 protected:
     std::vector<SceneObject> SceneObjects() const override
     {
-        std::vector<SceneObject> objects = Scene3D();
-        for (SceneObject& object : Scene2D())
-            objects.push_back(object);
+        std::vector<SceneObject> objects = Scenes3DAnd2D();
         objects.push_back({"Root", "", true, {"HitChurn"}});
         return objects;
     }
@@ -217,10 +223,7 @@ class SingleHitScripts : public PhysicsScriptScene
 protected:
     std::vector<SceneObject> SceneObjects() const override
     {
-        std::vector<SceneObject> objects = Scene3D();
-        for (SceneObject& object : Scene2D())
-            objects.push_back(object);
-        return objects;
+        return Scenes3DAnd2D();
     }
 };
 
