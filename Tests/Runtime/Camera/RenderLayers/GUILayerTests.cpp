@@ -17,12 +17,14 @@
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/IMGUI/TextMeshGenerator2.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Support/LogCapture.h"
@@ -60,6 +62,10 @@ protected:
     void TearDown() override
     {
         m_Log.reset();
+        TextMeshGenerator2::Flush();
+        // The loaded shaders' parsed forms go with the engine, as at the player's clean-up.
+        if (m_LoadedResources)
+            CleanupShaders();
         CameraEngineTest::TearDown();
         gGraphicsCaps = m_SavedCaps;
     }
@@ -72,6 +78,7 @@ protected:
         GetPersistentManager().SetPathRemap("library/quarn default resources",
                                             m_Folder.Path() + "/" + kBuiltinResourcesFileName);
         BuiltinResourceManager::InitializeAllResources();
+        m_LoadedResources = true;
         InitializeGUIShaders();
         ASSERT_NE(GetGUITextureMaterial(), nullptr);
     }
@@ -111,6 +118,7 @@ protected:
     RecordingDynamicVBO& VBO() { return Device().GetRecordingDynamicVBO(); }
 
     TempFolder m_Folder;
+    bool m_LoadedResources = false;
     GraphicsCaps m_SavedCaps;
     std::unique_ptr<LogCapture> m_Log = std::make_unique<LogCapture>();
 };
