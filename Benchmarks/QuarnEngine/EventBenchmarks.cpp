@@ -173,6 +173,17 @@ double EventRaises(Bench::FloatEvent& event)
     return Seconds(start);
 }
 
+// The median of the per-iteration ratios measured / baseline; the iteration time is one measured raise.
+double PairedMedianRatio(benchmark::State& state, const BenchmarkReport::PairedSides& sides)
+{
+    std::vector<double> ratios;
+    BenchmarkReport::RunPaired(state, sides, [&](const BenchmarkReport::PairedSeconds& seconds) {
+        ratios.push_back(seconds.measured / seconds.baseline);
+        state.SetIterationTime(seconds.measured / kRaises);
+    });
+    return BenchmarkReport::Median(ratios);
+}
+
 void BM_RaiseAgainstDirectCalls(benchmark::State& state)
 {
     Scene& scene = TheScene();
@@ -187,12 +198,7 @@ void BM_RaiseAgainstDirectCalls(benchmark::State& state)
         return seconds;
     };
     auto direct = [&] { return DirectCalls(*actions); };
-    std::vector<double> ratios;
-    BenchmarkReport::RunPaired(state, {raises, direct}, [&](const BenchmarkReport::PairedSeconds& seconds) {
-        ratios.push_back(seconds.measured / seconds.baseline);
-        state.SetIterationTime(seconds.measured / kRaises);
-    });
-    g_Ratio = BenchmarkReport::Median(ratios);
+    g_Ratio = PairedMedianRatio(state, {raises, direct});
     g_BytesPerRaise = double(allocated) / (double(state.iterations()) * kRaises);
     state.counters["x_direct"] = g_Ratio;
     state.counters["bytes_per_raise"] = g_BytesPerRaise;
@@ -204,13 +210,7 @@ void BM_FloorAgainstDirectCalls(benchmark::State& state)
     Scene& scene = TheScene();
     Ref<Oxbind::Array<Bench::QuarnAction<float>>> actions = scene.actions.Get();
     Floor floor(scene);
-    std::vector<double> ratios;
-    BenchmarkReport::RunPaired(state, {[&] { return floor.Raises(); }, [&] { return DirectCalls(*actions); }},
-                               [&](const BenchmarkReport::PairedSeconds& seconds) {
-                                   ratios.push_back(seconds.measured / seconds.baseline);
-                                   state.SetIterationTime(seconds.measured / kRaises);
-                               });
-    g_FloorRatio = BenchmarkReport::Median(ratios);
+    g_FloorRatio = PairedMedianRatio(state, {[&] { return floor.Raises(); }, [&] { return DirectCalls(*actions); }});
     state.counters["x_direct"] = g_FloorRatio;
 }
 BENCHMARK(BM_FloorAgainstDirectCalls)->UseManualTime()->Iterations(301)->Unit(benchmark::kNanosecond);
@@ -221,13 +221,7 @@ void BM_RaiseAgainstFloor(benchmark::State& state)
     Ref<Bench::FloatEvent> event = scene.event.Get();
     Floor floor(scene);
     event->Invoke(0.5F);
-    std::vector<double> ratios;
-    BenchmarkReport::RunPaired(state, {[&] { return EventRaises(*event); }, [&] { return floor.Raises(); }},
-                               [&](const BenchmarkReport::PairedSeconds& seconds) {
-                                   ratios.push_back(seconds.measured / seconds.baseline);
-                                   state.SetIterationTime(seconds.measured / kRaises);
-                               });
-    g_RaiseOverFloor = BenchmarkReport::Median(ratios);
+    g_RaiseOverFloor = PairedMedianRatio(state, {[&] { return EventRaises(*event); }, [&] { return floor.Raises(); }});
     state.counters["x_floor"] = g_RaiseOverFloor;
 }
 BENCHMARK(BM_RaiseAgainstFloor)->UseManualTime()->Iterations(301)->Unit(benchmark::kNanosecond);
