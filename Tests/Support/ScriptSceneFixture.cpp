@@ -108,13 +108,8 @@ DataFolderContent ScriptSceneFixture::Content() const
                         script->RebuildFromAwake();
                     writer.AddObject(files.mainData, *script);
                 }
-                if (!scriptFields)
-                {
-                    AddComponentOfClass<MonoBehaviour>(gameObject, ClassID_MonoBehaviour).SetScript(PPtr<MonoScript>(script));
-                    continue;
-                }
-                // Bound before the bare attachment: the builder neither awakens the script nor
-                // enters it in the player's managers.
+                // Bound before the bare attachment: the builder neither awakens a script nor enters
+                // it in the player's managers.
                 MonoBehaviour* behaviour =
                     static_cast<MonoBehaviour*>(Object::Produce(ClassID_MonoBehaviour, 0, kMemBaseObject, kObjectCreateLocked));
                 behaviour->Reset();
