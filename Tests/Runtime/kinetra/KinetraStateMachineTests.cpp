@@ -403,6 +403,112 @@ TEST_F(StateMachineTest, NegativeSpeedKeepsTimeGrowingAndReversesLeaves)
     EXPECT_EQ(2.0f, instance.memory->m_CurrentStateDuration);
 }
 
+// One state over two motion sets: a 1D tree of leaves 7, 8, 9 (thresholds 0, 1, 2 on "F") and a
+// single leaf of a 3-second clip.
+TEST_F(StateMachineTest, LeavesMatchTheirIdsInOrderAndDurationsFollowTimingWeights)
+{
+    using namespace kinetra::animation;
+    BlendTreeNodeConstant nodes[4];
+    uint32_t children[3] = {1, 2, 3};
+    float thresholds[3] = {0.0f, 1.0f, 2.0f};
+    Blend1dDataConstant data;
+    data.m_ChildThresholdCount = 3;
+    data.m_ChildThresholdArray = thresholds;
+    nodes[0].m_BlendEventID = kinetra::CRC32("F");
+    nodes[0].m_ChildCount = 3;
+    nodes[0].m_ChildIndices = children;
+    nodes[0].m_Blend1dData = &data;
+    for (uint32_t i = 1; i < 4; ++i)
+    {
+        nodes[i].m_ClipID = 6 + i;
+        nodes[i].m_Duration = 1.0f;
+    }
+    BlendTreeConstant blend;
+    blend.m_NodeCount = 4;
+    blend.m_NodeArray = nodes;
+    BlendTreeNodeConstant leaf;
+    leaf.m_ClipID = 4;
+    leaf.m_Duration = 1.0f;
+    BlendTreeConstant single;
+    single.m_NodeCount = 1;
+    single.m_NodeArray = &leaf;
+    // Clips 0 and 1 (the blend's first two leaves) last 2 s, clip 5 (the single leaf) 3 s.
+    ClipMuscleConstant clips[6];
+    AnimationSetClip records[6];
+    for (int i = 0; i < 6; ++i)
+    {
+        clips[i].m_StopTime = i == 5 ? 3.0f : 2.0f;
+        records[i].m_MuscleConstant = &clips[i];
+    }
+    AnimationSet set;
+    set.m_ClipRecordCount = 6;
+    set.m_ClipRecords = records;
+
+    uint32_t singleIDs[1] = {4};
+    OffsetPtr<BlendTreeConstant> trees[2];
+    trees[0] = &blend;
+    trees[1] = &single;
+    int32_t treeIndices[2] = {0, 1};
+    LeafInfoConstant leafInfos[2];
+    leafInfos[1].m_IDCount = 1;
+    leafInfos[1].m_IDArray = singleIDs;
+    leafInfos[1].m_IndexOffset = 5;
+    StateConstant state;
+    state.m_BlendTreeCount = 2;
+    state.m_BlendTreeConstantArray = trees;
+    state.m_BlendTreeConstantIndexCount = 2;
+    state.m_BlendTreeConstantIndexArray = treeIndices;
+    state.m_LeafInfoCount = 2;
+    state.m_LeafInfoArray = leafInfos;
+
+    StateWorkspace* workspace = CreateStateWorkspace(2, 4, 4, m_Allocator);
+    MachineConstant shape({});
+    shape.Finish();
+    shape.constant.m_MotionSetCount = 2;
+    StateMachineOutput* output = CreateStateMachineOutput(&shape.constant, 4, m_Allocator);
+    const float timing[2] = {1.0f, 0.25f};
+    StateMachineInput input;
+    input.m_Values = m_Parameters.values;
+    input.m_MotionSetTimingWeights = timing;
+    m_Parameters.SetFloat("F", 0.5f);
+
+    struct Case
+    {
+        std::vector<uint32_t> ids;
+        std::vector<uint32_t> clipIndices;
+    };
+    const Case cases[] = {
+        {{7, 8, 9}, {0, 1}},
+        {{7, 5, 8}, {0, 2}},
+        {{8, 7}, {1}},    // 8 is searched only after 7's place
+        {{9, 8, 7}, {2}},
+        {{5, 8}, {}},     // 7 is missing: nothing after it matches
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint32_t> ids = c.ids;
+        leafInfos[0].m_IDCount = uint32_t(ids.size());
+        leafInfos[0].m_IDArray = ids.data();
+        leafInfos[0].m_IndexOffset = 0;
+        StateOutput stateOutput;
+        stateOutput.m_Result = &output->m_CurrentState;
+        output->m_CurrentState.m_LeafLists[0].m_Count = 0;
+        output->m_CurrentState.m_LeafLists[1].m_Count = 0;
+        const float seconds = DoBlendTreeEvaluation(&state, &stateOutput, workspace, &m_Parameters.constant, &input, 0.5f, set);
+        const MotionSetLeafList& list = output->m_CurrentState.m_LeafLists[0];
+        std::vector<uint32_t> clipIndices(list.m_ClipIndexArray, list.m_ClipIndexArray + list.m_Count);
+        EXPECT_EQ(c.clipIndices, clipIndices) << c.ids.size();
+        for (uint32_t k = 0; k < list.m_Count; ++k)
+            EXPECT_EQ(0.25f, list.m_WeightArray[k]);
+        ASSERT_EQ(1u, output->m_CurrentState.m_LeafLists[1].m_Count);
+        EXPECT_EQ(5u, output->m_CurrentState.m_LeafLists[1].m_ClipIndexArray[0]);
+        // Blend 2 s at timing 1 under the synchronised set's 0.25, plus 3 s at 0.25.
+        EXPECT_EQ(2.0f * 1.0f * (1.0f - 0.25f) + 3.0f * 0.25f, seconds);
+    }
+    DestroyStateMachineOutput(output, m_Allocator);
+    DestroyStateWorkspace(workspace, m_Allocator);
+}
+
 TEST_F(StateMachineTest, StandingAndEmptyMachinesStayFinite)
 {
     // A state without trees lasts a second; at speed 0 it keeps its time instead of turning NaN.
