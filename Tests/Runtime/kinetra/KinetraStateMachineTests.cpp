@@ -21,11 +21,12 @@ using kinetra::kValueTrigger;
 
 namespace
 {
-// Bools "t0" … "t3" and "a0" … "a2" (slots 0 to 6), the trigger "go" (slot 7), int "I", float "F".
+// Bools "t0" … "t3" and "a0" … "a2" (slots 0 to 6), the trigger "go" (slot 7), int "I", floats "F"
+// and "G" (slots 0 and 1).
 std::vector<std::pair<const char*, kinetra::ValueType> > StandardParameters()
 {
     return {{"t0", kValueBool}, {"t1", kValueBool}, {"t2", kValueBool}, {"t3", kValueBool}, {"a0", kValueBool}, {"a1", kValueBool},
-            {"a2", kValueBool}, {"go", kValueTrigger}, {"F", kValueFloat}, {"I", kValueInt}};
+            {"a2", kValueBool}, {"go", kValueTrigger}, {"F", kValueFloat}, {"I", kValueInt}, {"G", kValueFloat}};
 }
 
 class StateMachineTest : public ::testing::Test
@@ -114,6 +115,9 @@ TEST_F(StateMachineTest, ParameterConditionsByModeAndType)
         // A float parameter compared for equality reads the int slot at its index (3), not 2.0.
         {Condition(kConditionModeEquals, "F", 2.0f), false},
         {Condition(kConditionModeEquals, "F", 3.0f), true},
+        // … and a float whose slot has no int counterpart never holds (there is one int).
+        {Condition(kConditionModeEquals, "G", 0.0f), false},
+        {Condition(kConditionModeNotEqual, "G", 3.0f), false},
         {Condition(kConditionModeIf, "t1"), true},
         {Condition(kConditionModeIf, "t0"), false},
         {Condition(kConditionModeIfNot, "t0"), true},
