@@ -104,8 +104,6 @@ void ClearLeafLists(StateResult& result, uint32_t count)
     for (uint32_t i = 0; i < count; ++i)
         result.m_LeafLists[i].m_Count = 0;
 }
-
-bool Refused(void* record, uint32_t count, const void* array) { return !record || (count > 0 && !array); }
 } // namespace
 
 void StateConstant::InitializeClass()
@@ -142,7 +140,7 @@ StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant* constan
     memory->m_CurrentStateIndex = constant->m_DefaultState;
     memory->m_MotionSetCount = constant->m_MotionSetCount;
     memory->m_MotionSetAutoWeightArray = allocator.ConstructArray<float>(constant->m_MotionSetCount, 4);
-    if (Refused(memory, memory->m_MotionSetCount, memory->m_MotionSetAutoWeightArray.Get()))
+    if (memory->m_MotionSetCount > 0 && memory->m_MotionSetAutoWeightArray.IsNull())
     {
         DestroyStateMachineMemory(memory, allocator);
         return nullptr;
@@ -478,7 +476,6 @@ void EvaluateStateMachine(const StateMachineConstant* constant, const StateMachi
         autoWeights[i] = output->m_CurrentState.m_LeafLists[i].m_Count > 0 ? 1.0f : 0.0f;
 
     GotoStateRequest* request = input->m_GotoStateRequest;
-    bool gotoApplied = false;
     if (memory->m_ActiveGotoState && request)
     {
         const int32_t index = GetStateIndex(constant, request->m_StateID);
@@ -493,12 +490,12 @@ void EvaluateStateMachine(const StateMachineConstant* constant, const StateMachi
             memory->m_TransitionTime = request->m_TransitionTime;
             memory->m_NextStatePreviousTime = request->m_TransitionTime + request->m_NormalizedTime;
             memory->m_InInterruptedTransition = wasInTransition;
-            gotoApplied = true;
         }
     }
 
     bool started = false;
-    if (!gotoApplied && memory->m_TransitionId != kGotoStateTransitionId && !(inProgress && inProgress->m_Atomic))
+    // A go-to transition, also one applied just now, is never interrupted.
+    if (memory->m_TransitionId != kGotoStateTransitionId && !(inProgress && inProgress->m_Atomic))
     {
         // Any-state transitions first, then the state's own; while a transition runs, only those
         // before it in its own pass, and for an any-state one none of the state's.
