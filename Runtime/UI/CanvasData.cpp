@@ -53,10 +53,12 @@ void DestroyBatchOutput(BatchOutputs& outputs)
         BatchOutput& output = entry.second;
         for (MaterialPropertyBlock* block : output.propertyBlocks)
             delete block;
+        output.propertyBlocks.clear();
+        output.materials.clear();
+        output.isCanvasPlaceholder.clear();
         if (output.mesh != nullptr)
             DestroySingleObject(output.mesh);
         output.mesh = nullptr;
     }
-    outputs.clear();
 }
 } // namespace UI

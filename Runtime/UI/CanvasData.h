@@ -84,6 +84,6 @@ Rectf CanvasRectOf(const MinMaxAABB& box, const Matrix4x4f& transform);
 void ClearCanvasData(CanvasData& data);
 // The same, and the arrays release their memory.
 void DestroyCanvasData(CanvasData& data);
-// Destroys the meshes and property blocks and empties the map.
+// Destroys the meshes and property blocks; the entries stay, without sub-meshes.
 void DestroyBatchOutput(BatchOutputs& outputs);
 } // namespace UI
