@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Shaders/Material.h"
@@ -62,7 +64,12 @@ protected:
 
     Quarn::Material& NewMaterial()
     {
+        // The texture is the material's: the 2.0 device's fixed-function passes take no "_MainTex" from a
+        // renderer's property block.
         Quarn::Material* material = Quarn::Material::CreateMaterial(*m_Shader, 0);
+        Lumaform::FastPropertyName mainTex;
+        mainTex.Init("_MainTex");
+        material->SetTexture(mainTex, m_White);
         m_Made.push_back(material);
         return *material;
     }
@@ -87,7 +94,7 @@ protected:
             quad.push_back(v);
         }
         renderer.SetVertices(quad.data(), int(quad.size()));
-        renderer.SetMaterial(&material, m_White);
+        renderer.SetMaterial(&material, nullptr);
         return renderer;
     }
     void Draw() { UI::GetCanvasManager().RenderOverlays(); }
@@ -125,7 +132,8 @@ TEST_P(CanvasGLES, GroupAlphaBlendsOverWhatIsBehind)
     UI::CanvasGroup& group = *static_cast<UI::CanvasGroup*>(AddComponent(m_Root->GetGameObject(), ClassID_CanvasGroup, nullptr, &error));
     group.SetAlpha(0.5F);
     Draw();
-    EXPECT_TRUE(QuarnTest::NearlyEqual(Pixel(16, 16), RGBA8{128, 128, 128, 255}, 1)) << Pixel(16, 16);
+    // Alpha blends too: 0.5 * 0.5 + 1 * 0.5.
+    EXPECT_TRUE(QuarnTest::NearlyEqual(Pixel(16, 16), RGBA8{128, 128, 128, 191}, 1)) << Pixel(16, 16);
 }
 
 // The mask writes its stencil bit where it draws; a child whose material tests that bit (as the
@@ -152,6 +160,31 @@ TEST_P(CanvasGLES, AMaskClipsALargerChildThroughTheStencil)
     EXPECT_EQ(Pixel(15, 15), kRed);
     EXPECT_EQ(Pixel(4, 4), kBlack) << "outside the mask the child is clipped";
     EXPECT_EQ(Pixel(20, 12), kBlack);
+}
+
+// The device's frame statistics count one draw call per sub-mesh: two images of one material with a
+// text of another between them make two runs apart and three when the text overlaps both.
+TEST_P(CanvasGLES, DrawCallsFollowTheRuns)
+{
+    Quarn::Material& atlas = NewMaterial();
+    Quarn::Material& font = NewMaterial();
+    const struct
+    {
+        float textX0, textX1;
+        int calls;
+    } cases[] = {{20, 30, 2}, {2, 30, 3}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.calls);
+        UI::RectTransform& group = NewRect("group", *m_Root);
+        Element(group, atlas, 0, 0, 4, 4, ColorRGBA32(255, 0, 0, 255));
+        Element(group, font, c.textX0, 0, c.textX1, 4, ColorRGBA32(0, 255, 0, 255));
+        Element(group, atlas, 3, 0, 8, 4, ColorRGBA32(255, 0, 0, 255));
+        m_GL.Device().GetFrameStats().GetDrawStats() = GfxDeviceStats::DrawStats();
+        Draw();
+        EXPECT_EQ(m_GL.Device().GetFrameStats().GetDrawStats().calls, c.calls);
+        DestroyObjectHighLevel(&group.GetGameObject());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(GLES, CanvasGLES, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
