@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/IntermediateUsers.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
@@ -38,20 +39,36 @@ int RunQuads(const BatchInstructions& run)
     return quads;
 }
 
+// Clamped at 0, 255 above 1, else floor(c * 255 + 0.5): truncation is the floor of a positive value.
 uint8_t ToByte(float c)
 {
     if (!(c > 0.0F))
         return 0;
     if (c > 1.0F)
         return 255;
-    return uint8_t(std::floor(c * 255.0F + 0.5F));
+    return uint8_t(int(c * 255.0F + 0.5F));
 }
 
-template<bool Linear>
-float Channel(uint8_t byte)
+// A vertex colour byte as a float (byte / 255), converted to linear space in the linear table: the
+// same values as computing them per vertex.
+struct ChannelTables
 {
-    const float c = float(byte) / 255.0F;
-    return Linear ? ConvertGammaToLinear(c) : c;
+    float gamma[256];
+    float linear[256];
+    ChannelTables()
+    {
+        for (int i = 0; i < 256; ++i)
+        {
+            gamma[i] = float(i) / 255.0F;
+            linear[i] = ConvertGammaToLinear(gamma[i]);
+        }
+    }
+};
+
+const ChannelTables& Tables()
+{
+    static const ChannelTables tables;
+    return tables;
 }
 
 // Bakes one record's vertices; returns the next free vertex.
@@ -71,6 +88,8 @@ UIVertex* BakeRecord(const UIInstruction& record, const ColorRGBAf& tint, UIVert
             for (int column = 0; column < 3; ++column)
                 normalMatrix.Get(row, column) /= scale;
 
+    const float* rgb = Linear ? Tables().linear : Tables().gamma;
+    const float* alpha = Tables().gamma;
     const UIVertex* in = record.vertices;
     for (int v = 0; v < record.vertexCount; ++v, ++out)
     {
@@ -82,8 +101,8 @@ UIVertex* BakeRecord(const UIInstruction& record, const ColorRGBAf& tint, UIVert
         out->tangent = Vector4f(tangent.x, tangent.y, tangent.z, source.tangent.w);
         out->uv0 = source.uv0;
         out->uv1 = source.uv1;
-        out->color = ColorRGBA32(ToByte(Channel<Linear>(source.color.r) * combined.r), ToByte(Channel<Linear>(source.color.g) * combined.g),
-                                 ToByte(Channel<Linear>(source.color.b) * combined.b), ToByte(float(source.color.a) / 255.0F * combined.a));
+        out->color = ColorRGBA32(ToByte(rgb[source.color.r] * combined.r), ToByte(rgb[source.color.g] * combined.g),
+                                 ToByte(rgb[source.color.b] * combined.b), ToByte(alpha[source.color.a] * combined.a));
     }
     return out;
 }
@@ -91,6 +110,34 @@ UIVertex* BakeRecord(const UIInstruction& record, const ColorRGBAf& tint, UIVert
 AABB BoxOrZero(const MinMaxAABB& box)
 {
     return box.IsValid() ? AABB(box) : AABB(Vector3f::zero, Vector3f::zero);
+}
+
+// A mesh kept for the next regeneration holds no geometry from the last one.
+void EmptyMesh(Mesh& mesh)
+{
+    mesh.Clear(false);
+    mesh.SetBounds(AABB(Vector3f::zero, Vector3f::zero));
+}
+
+// DestroyBatchOutput without destroying the meshes: a regeneration refills them in place and so
+// reuses their buffers. Renderers queued with a mesh this frame forget it, as they would a
+// destroyed one; nothing else holds the meshes.
+void ReleaseOutputsKeepingMeshes(BatchOutputs& outputs)
+{
+    for (auto& entry : outputs)
+    {
+        BatchOutput& output = entry.second;
+        for (MaterialPropertyBlock* block : output.propertyBlocks)
+            delete block;
+        output.propertyBlocks.clear();
+        output.materials.clear();
+        output.isCanvasPlaceholder.clear();
+        if (output.mesh != nullptr)
+        {
+            output.mesh->GetIntermediateUsers().Notify(kImNotifyAssetDeleted);
+            output.mesh->GetIntermediateUsers().Detach();
+        }
+    }
 }
 
 template<bool Linear>
@@ -153,7 +200,11 @@ void GenerateInternalBatch(const BatchInstructions* batches, BatchOutput& output
     for (int i = 0; i < count; ++i)
         total += batches[i].vertexCount;
     if (total > kMaxBatchVertices)
+    {
         ErrorString(Format("Canvas element contains more than %d vertices. This is not supported", kMaxBatchVertices));
+        if (output.mesh != nullptr)
+            EmptyMesh(*output.mesh);
+    }
     else if (output.mesh != nullptr)
     {
         if (GetActiveColorSpace() == kLinearColorSpace)
@@ -183,7 +234,7 @@ void GenerateInternalBatch(const BatchInstructions* batches, BatchOutput& output
 
 void CreateBatchOutput(const UIInstruction* records, int count, float canvasAlpha, BatchOutputs& outputs)
 {
-    DestroyBatchOutput(outputs);
+    ReleaseOutputsKeepingMeshes(outputs);
     dynamic_array<UIInstruction> sorted(kMemTempAlloc);
     sorted.resize_uninitialized(size_t(std::max(count, 0)));
     const unsigned drawn = SortForBatching(records, count, sorted.data());
@@ -208,5 +259,14 @@ void CreateBatchOutput(const UIInstruction* records, int count, float canvasAlph
     }
     if (!runs.empty())
         GenerateInternalBatch(runs.data() + start, outputs[key], int(runs.size() - start), canvasAlpha);
+    else
+        EmptyMesh(*outputs[key].mesh);
+    // Keys no longer used keep their entries without sub-meshes or meshes.
+    for (auto entry = outputs.upper_bound(key); entry != outputs.end(); ++entry)
+        if (entry->second.mesh != nullptr)
+        {
+            DestroySingleObject(entry->second.mesh);
+            entry->second.mesh = nullptr;
+        }
 }
 } // namespace UI

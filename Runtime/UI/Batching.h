@@ -51,8 +51,9 @@ unsigned SortForBatching(const UIInstruction* records, int count, UIInstruction*
 // Splits sorted records into runs.
 void PrepareBatches(const UIInstruction* first, const UIInstruction* end, dynamic_array<BatchInstructions>& batches);
 
-// Regenerates every output of a canvas from its records; the outputs' meshes are new ones. Keys no
-// longer used keep their entries without sub-meshes.
+// Regenerates every output of a canvas from its records. The meshes of the outputs still used are
+// refilled in place (renderers queued with them forget them); keys no longer used keep their entries
+// without sub-meshes or meshes.
 void CreateBatchOutput(const UIInstruction* records, int count, float canvasAlpha, BatchOutputs& outputs);
 // Writes `count` runs into the output's mesh (one sub-mesh each) and sets its materials, "_MainTex"
 // blocks and placeholder flags. 65536 vertices or more are refused with an error: the mesh gets no

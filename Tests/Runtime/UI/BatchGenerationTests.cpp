@@ -210,6 +210,15 @@ TEST_F(BatchGenerationTest, MeshesStayBelow65536Vertices)
         EXPECT_EQ(entry.second.mesh->GetVertexCount(), 40000);
         EXPECT_EQ(entry.second.mesh->GetSubMesh(0).indexCount, 60000u);
     }
+
+    // Fewer vertices again: the first mesh is refilled, the unused key keeps no mesh.
+    const std::vector<UIVertex> one = Quads(1);
+    const UIInstruction small = Record(1, one);
+    UI::CreateBatchOutput(&small, 1, 1.0F, m_Outputs);
+    EXPECT_EQ(m_Outputs[0].mesh->GetVertexCount(), 4);
+    EXPECT_EQ(m_Outputs[0].mesh->GetSubMeshCount(), 1);
+    EXPECT_EQ(m_Outputs[1].mesh, nullptr);
+    EXPECT_EQ(m_Outputs[1].materials.size(), 0u);
 }
 
 // Vertices that make no whole quad are baked but not indexed; the indices never pass the room
@@ -409,6 +418,12 @@ TEST_F(CanvasDrawingTest, WorldCanvasesQueueIntermediateRenderers)
     ASSERT_NE(first->GetCustomProperties(), nullptr);
     EXPECT_NE(first->GetCustomPropertiesHash(), 0u);
     EXPECT_EQ(list.GetSceneNodes()[1].renderer->GetCustomProperties(), nullptr);
+
+    // A regeneration refills the mesh in place: what was queued with it forgets it.
+    canvas.SetBatchDirty();
+    canvas.UpdateBatch();
+    for (size_t i = 0; i < list.GetRendererCount(); ++i)
+        EXPECT_EQ(static_cast<const MeshIntermediateRenderer*>(list.GetSceneNodes()[i].renderer)->GetMesh(), nullptr);
     camera.GetIntermediateRenderers().Clear(0);
     DestroyObjectHighLevel(&texture);
 }
