@@ -4,21 +4,17 @@
 // same work: the same vertices transformed and tinted into one preallocated buffer with their quad
 // indices (goal at most 3x). The shares of sorting, baking and mesh creation are reported too.
 
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "Benchmarks/Support/BenchmarkReport.h"
+#include "Benchmarks/UI/UIBenchmarkSupport.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Misc/BatchDelete.h"
-#include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/UI/Batching.h"
-#include "Runtime/UI/UIModule.h"
 #include "Runtime/UI/UIVertex.h"
-#include "Tests/Support/ClassCatalogue.h"
-#include "Tests/Support/EngineBootstrap.h"
 
 using UI::UIInstruction;
 using UI::UIVertex;
@@ -30,17 +26,6 @@ const int kTexts = 100;
 const int kTextQuads = 20;
 const int kAtlas = 11;
 const int kFont = 12;
-
-EngineBootstrapOptions UIEngineOptions()
-{
-    ClassRegistrationContext context;
-    RegisterUIClasses(context);
-    EngineBootstrapOptions options;
-    for (int id : GameClassIDs())
-        if (id != ClassID_RectTransform && id != ClassID_Canvas)
-            options.classIDs.push_back(id);
-    return options;
-}
 
 struct Scene
 {
@@ -123,14 +108,6 @@ void BakeFlat(const Scene& scene, std::vector<UIVertex>& out, std::vector<uint16
         for (uint16_t i : quad)
             *index++ = i;
     }
-}
-
-template<class Work>
-double SecondsOf(const Work& work)
-{
-    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 const int kRebuilds = 20;
