@@ -127,11 +127,7 @@ void ReleaseOutputsKeepingMeshes(BatchOutputs& outputs)
     for (auto& entry : outputs)
     {
         BatchOutput& output = entry.second;
-        for (MaterialPropertyBlock* block : output.propertyBlocks)
-            delete block;
-        output.propertyBlocks.clear();
-        output.materials.clear();
-        output.isCanvasPlaceholder.clear();
+        output.ClearSubMeshes();
         if (output.mesh != nullptr)
         {
             output.mesh->GetIntermediateUsers().Notify(kImNotifyAssetDeleted);

@@ -73,6 +73,8 @@ struct BatchOutput
 
     // The mesh's bounds; a zero box without a mesh.
     AABB GetMeshBounds() const;
+    // Frees the property blocks and empties the per-sub-mesh arrays; the mesh stays.
+    void ClearSubMeshes();
 };
 
 typedef std::map<uint32_t, BatchOutput> BatchOutputs;
