@@ -63,9 +63,15 @@ struct CanvasHandle
     int32_t absoluteDepth = -1;
 };
 
-// One generated mesh and its sub-meshes' materials.
+// One generated mesh and its sub-meshes' materials. The blocks die with it; the mesh is destroyed
+// by DestroyBatchOutput (at teardown objects may already be gone).
 struct BatchOutput
 {
+    BatchOutput() = default;
+    BatchOutput(const BatchOutput&) = delete;
+    BatchOutput& operator=(const BatchOutput&) = delete;
+    ~BatchOutput() { ClearSubMeshes(); }
+
     dynamic_array<int32_t> materials{kMemDynamicArray}; // instance ids, one per sub-mesh
     dynamic_array<MaterialPropertyBlock*> propertyBlocks{kMemDynamicArray}; // owned, or null
     Mesh* mesh = nullptr; // owned

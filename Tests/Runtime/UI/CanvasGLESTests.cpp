@@ -54,7 +54,11 @@ protected:
         for (Object* object : m_Made)
             DestroyObjectHighLevel(object);
         if (m_Shader != nullptr)
+        {
+            // Destroying a shader does not free its device objects: it frees them first.
+            m_Shader->MainThreadCleanup();
             DestroyObjectHighLevel(m_Shader);
+        }
         if (m_White != nullptr)
             DestroyObjectHighLevel(m_White);
         m_GL.TearDown();
