@@ -53,7 +53,7 @@ quarn_module(QuarnRecast FOLDERS External/Recast USES QuarnFoundation)
 quarn_module(QuarnSerializeCore FOLDERS Runtime/Serialize USES QuarnGeometry
   HEADERS QuarnBaseClasses QuarnSerialize)
 # The animation core (Runtime/kinetra): its records are laid out as blobs through the blob writer.
-quarn_module(QuarnKinetra FOLDERS Runtime/kinetra USES QuarnFoundation QuarnSerializeCore)
+quarn_module(QuarnKinetra FOLDERS Runtime/kinetra USES QuarnFoundation QuarnSerializeCore HEADERS QuarnMath)
 # The object model calls the persistent manager and the scripting back end through their declared
 # operations, and keeps the lightmap settings (which hold textures and light probes) until the
 # graphics library exists: all three sit above it.
@@ -271,5 +271,6 @@ quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
   HEADERS QuarnGraphics QuarnShaders QuarnAnimation)
 
 # Tools.
+quarn_module(QuarnClipBuilder USES QuarnAnimation QuarnKinetra QuarnMath QuarnBaseClasses QuarnFoundation)
 quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnAudio QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnFonts
   QuarnInput QuarnGameCode QuarnCamera QuarnShaderAsset QuarnFilters)
