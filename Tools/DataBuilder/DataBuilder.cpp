@@ -201,6 +201,8 @@ void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles&
         {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting"},
         {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows"},
         {"Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals"},
+        {"UI-Default.shader", "UI/Default"},
+        {"UI-DefaultFont.shader", "UI/Default Font"},
     };
     // The registry written with the global managers (made from code, so not in the manager context).
     std::vector<Object*> mappers;
