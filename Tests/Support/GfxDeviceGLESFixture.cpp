@@ -42,6 +42,7 @@ bool GfxDeviceGLESHarness::SetUp(GLESVersion version, int width, int height)
     params.width = width;
     params.height = height;
     params.depthBuffer = true;
+    params.stencilBuffer = true;
     m_Context = std::make_unique<HeadlessGLContext>(params);
     if (!m_Context->IsValid())
     {
