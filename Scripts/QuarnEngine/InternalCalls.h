@@ -57,7 +57,9 @@ struct Bounds;
 struct Ray;
 struct RaycastHit;
 struct RaycastHit2D;
+struct Touch;
 enum class ForceMode : int32_t;
+enum class IMECompositionMode : int32_t;
 enum class HideFlags : int32_t;
 enum class SendMessageOptions : int32_t;
 } // namespace QuarnEngine
@@ -433,6 +435,42 @@ enum class SendMessageOptions : int32_t;
     X(SystemInfo_get_deviceModel, "QuarnEngine.SystemInfo::get_deviceModel()", SystemInfo_Get_Custom_PropDeviceModel,       \
       System::String*, ())
 
+// ---- Input: keys, buttons, axes, the frame's touches and text composition ---------------------------
+// With the player's areas: the touches are the platform layer's.
+#define QUARN_ICALLS_INPUT(X)                                                                                               \
+    X(Input_GetKeyInt, "QuarnEngine.Input::GetKeyInt(System.Int32)", Input_CUSTOM_GetKeyInt, bool, (int32_t))               \
+    X(Input_GetKeyDownInt, "QuarnEngine.Input::GetKeyDownInt(System.Int32)", Input_CUSTOM_GetKeyDownInt, bool, (int32_t))   \
+    X(Input_GetAxis, "QuarnEngine.Input::GetAxis(System.String)", Input_CUSTOM_GetAxis, float, (System::String*))           \
+    X(Input_GetAxisRaw, "QuarnEngine.Input::GetAxisRaw(System.String)", Input_CUSTOM_GetAxisRaw, float, (System::String*))  \
+    X(Input_GetButtonDown, "QuarnEngine.Input::GetButtonDown(System.String)", Input_CUSTOM_GetButtonDown, bool,             \
+      (System::String*))                                                                                                    \
+    X(Input_GetMouseButton, "QuarnEngine.Input::GetMouseButton(System.Int32)", Input_CUSTOM_GetMouseButton, bool,           \
+      (int32_t))                                                                                                            \
+    X(Input_GetMouseButtonDown, "QuarnEngine.Input::GetMouseButtonDown(System.Int32)", Input_CUSTOM_GetMouseButtonDown,     \
+      bool, (int32_t))                                                                                                      \
+    X(Input_GetMouseButtonUp, "QuarnEngine.Input::GetMouseButtonUp(System.Int32)", Input_CUSTOM_GetMouseButtonUp, bool,     \
+      (int32_t))                                                                                                            \
+    X(Input_get_mousePosition, "QuarnEngine.Input::get_mousePosition()", Input_Get_Custom_PropMousePosition,                \
+      QuarnEngine::Vector3, ())                                                                                             \
+    X(Input_get_mouseScrollDelta, "QuarnEngine.Input::get_mouseScrollDelta()", Input_Get_Custom_PropMouseScrollDelta,       \
+      QuarnEngine::Vector3, ())                                                                                             \
+    X(Input_get_touchCount, "QuarnEngine.Input::get_touchCount()", Input_Get_Custom_PropTouchCount, int32_t, ())            \
+    X(Input_GetTouch, "QuarnEngine.Input::GetTouch(System.Int32)", Input_CUSTOM_GetTouch, QuarnEngine::Touch, (int32_t))    \
+    X(Input_get_multiTouchEnabled, "QuarnEngine.Input::get_multiTouchEnabled()", Input_Get_Custom_PropMultiTouchEnabled,    \
+      bool, ())                                                                                                             \
+    X(Input_set_imeCompositionMode, "QuarnEngine.Input::set_imeCompositionMode(QuarnEngine.IMECompositionMode)",            \
+      Input_Set_Custom_PropImeCompositionMode, void, (QuarnEngine::IMECompositionMode))                                     \
+    X(Input_get_compositionString, "QuarnEngine.Input::get_compositionString()", Input_Get_Custom_PropCompositionString,    \
+      System::String*, ())                                                                                                  \
+    X(Input_INTERNAL_set_compositionCursorPos, "QuarnEngine.Input::INTERNAL_set_compositionCursorPos(QuarnEngine.Vector2&)", \
+      Input_CUSTOM_INTERNAL_set_compositionCursorPos, void, (QuarnEngine::Vector2*))
+
+// ---- Application, screen ---------------------------------------------------------------------------
+#define QUARN_ICALLS_APPLICATION(X)                                                                                         \
+    X(Screen_get_width, "QuarnEngine.Screen::get_width()", Screen_Get_Custom_PropWidth, int32_t, ())                        \
+    X(Screen_get_height, "QuarnEngine.Screen::get_height()", Screen_Get_Custom_PropHeight, int32_t, ())                     \
+    X(Screen_get_dpi, "QuarnEngine.Screen::get_dpi()", Screen_Get_Custom_PropDpi, float, ())
+
 // Every area, as A(area name, row macro); the engine areas are those of programs without the player.
 #define QUARN_ICALL_ENGINE_AREAS(A)                                                                                         \
     A("Object", QUARN_ICALLS_OBJECT)                                                                                        \
@@ -453,7 +491,9 @@ enum class SendMessageOptions : int32_t;
 #define QUARN_ICALL_AREAS(A)                                                                                                \
     QUARN_ICALL_ENGINE_AREAS(A)                                                                                             \
     QUARN_ICALL_PHYSICS_AREAS(A)                                                                                            \
-    A("Player", QUARN_ICALLS_PLAYER)
+    A("Player", QUARN_ICALLS_PLAYER)                                                                                        \
+    A("Input", QUARN_ICALLS_INPUT)                                                                                          \
+    A("Application", QUARN_ICALLS_APPLICATION)
 
 // The script side's slots.
 namespace Oxbind

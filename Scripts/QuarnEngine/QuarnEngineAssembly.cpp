@@ -13,6 +13,7 @@
 #include "Scripts/QuarnEngine/Events/QuarnEvent.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/Gradient.h"
+#include "Scripts/QuarnEngine/Input.h"
 #include "Scripts/QuarnEngine/ISerializationCallbackReceiver.h"
 #include "Scripts/QuarnEngine/Internal/DefaultValueAttribute.h"
 #include "Scripts/QuarnEngine/LayerMask.h"
@@ -32,7 +33,9 @@
 #include "Scripts/QuarnEngine/Resources.h"
 #include "Scripts/QuarnEngine/ScriptableObject.h"
 #include "Scripts/QuarnEngine/Serialization/FormerlySerializedAsAttribute.h"
+#include "Scripts/QuarnEngine/Screen.h"
 #include "Scripts/QuarnEngine/SetupCoroutine.h"
+#include "Scripts/QuarnEngine/Time.h"
 #include "Scripts/QuarnEngine/TrackedReference.h"
 #include "Scripts/QuarnEngine/Vector2.h"
 #include "Scripts/QuarnEngine/Vector3.h"
@@ -138,4 +141,11 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<RaycastHit2D>()
         .Class<Collider2D>()
         .Class<Rigidbody2D>();
+    assembly.Class<Time>()
+        .Class<Screen>()
+        .Class<Input>()
+        .Class<Touch>()
+        .Class<TouchPhase>()
+        .Class<IMECompositionMode>()
+        .Class<KeyCode>();
 }

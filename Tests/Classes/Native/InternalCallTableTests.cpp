@@ -127,6 +127,15 @@ const std::map<std::string, std::vector<std::string>> kManifest = {
      {"QuarnEngine.Object::DontDestroyOnLoad", "QuarnEngine.SystemInfo::get_deviceModel",
       "QuarnEngine.SystemInfo::get_deviceUniqueIdentifier", "QuarnEngine.SystemInfo::get_operatingSystem",
       "QuarnEngine.SystemInfo::get_processorType", "QuarnEngine.SystemInfo::get_systemMemorySize"}},
+    {"Input",
+     {"QuarnEngine.Input::GetAxis", "QuarnEngine.Input::GetAxisRaw", "QuarnEngine.Input::GetButtonDown",
+      "QuarnEngine.Input::GetKeyDownInt", "QuarnEngine.Input::GetKeyInt", "QuarnEngine.Input::GetMouseButton",
+      "QuarnEngine.Input::GetMouseButtonDown", "QuarnEngine.Input::GetMouseButtonUp", "QuarnEngine.Input::GetTouch",
+      "QuarnEngine.Input::INTERNAL_set_compositionCursorPos", "QuarnEngine.Input::get_compositionString",
+      "QuarnEngine.Input::get_mousePosition", "QuarnEngine.Input::get_mouseScrollDelta",
+      "QuarnEngine.Input::get_multiTouchEnabled", "QuarnEngine.Input::get_touchCount",
+      "QuarnEngine.Input::set_imeCompositionMode"}},
+    {"Application", {"QuarnEngine.Screen::get_dpi", "QuarnEngine.Screen::get_height", "QuarnEngine.Screen::get_width"}},
 };
 
 std::string Registered(const char* scriptName)
@@ -161,7 +170,9 @@ TEST_F(InternalCallTable, RegistersExactlyTheManifestOnceEachWithAFunction)
 #define QUARN_ENGINE_AREA_NAME(AreaName, Rows) engineAreas.insert(AreaName);
     QUARN_ICALL_ENGINE_AREAS(QUARN_ENGINE_AREA_NAME)
 #undef QUARN_ENGINE_AREA_NAME
-    EXPECT_EQ(engineAreas.count("Physics") + engineAreas.count("Physics2D") + engineAreas.count("Player"), 0u);
+    EXPECT_EQ(engineAreas.count("Physics") + engineAreas.count("Physics2D") + engineAreas.count("Player") + engineAreas.count("Input") +
+                  engineAreas.count("Application"),
+              0u);
     for (size_t i = 0; i < count; ++i)
     {
         const bool registered = engineAreas.count(rows[i].area) != 0;
