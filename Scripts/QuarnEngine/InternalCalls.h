@@ -60,6 +60,10 @@ struct RaycastHit2D;
 struct Touch;
 enum class ForceMode : int32_t;
 enum class IMECompositionMode : int32_t;
+enum class RuntimePlatform : int32_t;
+enum class SystemLanguage : int32_t;
+enum class NetworkReachability : int32_t;
+enum class iPhoneGeneration : int32_t;
 enum class HideFlags : int32_t;
 enum class SendMessageOptions : int32_t;
 } // namespace QuarnEngine
@@ -465,8 +469,42 @@ enum class SendMessageOptions : int32_t;
     X(Input_INTERNAL_set_compositionCursorPos, "QuarnEngine.Input::INTERNAL_set_compositionCursorPos(QuarnEngine.Vector2&)", \
       Input_CUSTOM_INTERNAL_set_compositionCursorPos, void, (QuarnEngine::Vector2*))
 
-// ---- Application, screen ---------------------------------------------------------------------------
+// ---- Application, the device, screen ----------------------------------------------------------------
 #define QUARN_ICALLS_APPLICATION(X)                                                                                         \
+    X(Application_get_loadedLevel, "QuarnEngine.Application::get_loadedLevel()", Application_Get_Custom_PropLoadedLevel,     \
+      int32_t, ())                                                                                                          \
+    X(Application_get_loadedLevelName, "QuarnEngine.Application::get_loadedLevelName()",                                    \
+      Application_Get_Custom_PropLoadedLevelName, System::String*, ())                                                      \
+    X(Application_LoadLevelAsync, "QuarnEngine.Application::LoadLevelAsync(System.String,System.Int32,System.Boolean,System.Boolean)", \
+      Application_CUSTOM_LoadLevelAsync, QuarnEngine::AsyncOperation*, (System::String*, int32_t, bool, bool))              \
+    X(Application_get_levelCount, "QuarnEngine.Application::get_levelCount()", Application_Get_Custom_PropLevelCount,       \
+      int32_t, ())                                                                                                          \
+    X(Application_get_isPlaying, "QuarnEngine.Application::get_isPlaying()", Application_Get_Custom_PropIsPlaying, bool, ()) \
+    X(Application_get_isEditor, "QuarnEngine.Application::get_isEditor()", Application_Get_Custom_PropIsEditor, bool, ())   \
+    X(Application_get_isWebPlayer, "QuarnEngine.Application::get_isWebPlayer()", Application_Get_Custom_PropIsWebPlayer,    \
+      bool, ())                                                                                                             \
+    X(Application_get_platform, "QuarnEngine.Application::get_platform()", Application_Get_Custom_PropPlatform,             \
+      QuarnEngine::RuntimePlatform, ())                                                                                     \
+    X(Application_CaptureScreenshot, "QuarnEngine.Application::CaptureScreenshot(System.String,System.Int32)",              \
+      Application_CUSTOM_CaptureScreenshot, void, (System::String*, int32_t))                                               \
+    X(Application_get_persistentDataPath, "QuarnEngine.Application::get_persistentDataPath()",                              \
+      Application_Get_Custom_PropPersistentDataPath, System::String*, ())                                                   \
+    X(Application_get_quarnVersion, "QuarnEngine.Application::get_quarnVersion()", Application_Get_Custom_PropQuarnVersion, \
+      System::String*, ())                                                                                                  \
+    X(Application_OpenURL, "QuarnEngine.Application::OpenURL(System.String)", Application_CUSTOM_OpenURL, void,             \
+      (System::String*))                                                                                                    \
+    X(Application_set_targetFrameRate, "QuarnEngine.Application::set_targetFrameRate(System.Int32)",                        \
+      Application_Set_Custom_PropTargetFrameRate, void, (int32_t))                                                          \
+    X(Application_get_systemLanguage, "QuarnEngine.Application::get_systemLanguage()",                                      \
+      Application_Get_Custom_PropSystemLanguage, QuarnEngine::SystemLanguage, ())                                           \
+    X(Application_get_internetReachability, "QuarnEngine.Application::get_internetReachability()",                          \
+      Application_Get_Custom_PropInternetReachability, QuarnEngine::NetworkReachability, ())                                \
+    X(Application_SetLogCallbackDefined, "QuarnEngine.Application::SetLogCallbackDefined(System.Boolean,System.Boolean)",   \
+      Application_CUSTOM_SetLogCallbackDefined, void, (bool, bool))                                                         \
+    X(iPhone_get_generation, "QuarnEngine.iPhone::get_generation()", iPhone_Get_Custom_PropGeneration,                      \
+      QuarnEngine::iPhoneGeneration, ())                                                                                    \
+    X(iPhone_SetNoBackupFlag, "QuarnEngine.iPhone::SetNoBackupFlag(System.String)", iPhone_CUSTOM_SetNoBackupFlag, void,    \
+      (System::String*))                                                                                                    \
     X(Screen_get_width, "QuarnEngine.Screen::get_width()", Screen_Get_Custom_PropWidth, int32_t, ())                        \
     X(Screen_get_height, "QuarnEngine.Screen::get_height()", Screen_Get_Custom_PropHeight, int32_t, ())                     \
     X(Screen_get_dpi, "QuarnEngine.Screen::get_dpi()", Screen_Get_Custom_PropDpi, float, ())

@@ -1,6 +1,7 @@
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Scripts/QuarnEngine/Application.h"
 #include "Scripts/QuarnEngine/AsyncOperation.h"
 #include "Scripts/QuarnEngine/AttributeHelperEngine.h"
 #include "Scripts/QuarnEngine/Attributes.h"
@@ -148,4 +149,18 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<TouchPhase>()
         .Class<IMECompositionMode>()
         .Class<KeyCode>();
+    assembly.Class<LogType>()
+        .Class<Application>()
+        .Class<Application::LogCallback>()
+        .Class<RuntimePlatform>()
+        .Class<SystemLanguage>()
+        .Class<NetworkReachability>()
+        .Class<iPhoneGeneration>()
+        .Class<UserAuthorization>()
+        .Class<PlayerPrefs>()
+        .Class<PlayerPrefsException>()
+        .Class<SystemInfo>()
+        .Class<iPhone>()
+        .Class<Resolution>()
+        .Class<CacheIndex>();
 }

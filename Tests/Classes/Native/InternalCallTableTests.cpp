@@ -135,7 +135,17 @@ const std::map<std::string, std::vector<std::string>> kManifest = {
       "QuarnEngine.Input::get_mousePosition", "QuarnEngine.Input::get_mouseScrollDelta",
       "QuarnEngine.Input::get_multiTouchEnabled", "QuarnEngine.Input::get_touchCount",
       "QuarnEngine.Input::set_imeCompositionMode"}},
-    {"Application", {"QuarnEngine.Screen::get_dpi", "QuarnEngine.Screen::get_height", "QuarnEngine.Screen::get_width"}},
+    {"Application",
+     {"QuarnEngine.Application::CaptureScreenshot", "QuarnEngine.Application::LoadLevelAsync",
+      "QuarnEngine.Application::OpenURL", "QuarnEngine.Application::SetLogCallbackDefined",
+      "QuarnEngine.Application::get_internetReachability", "QuarnEngine.Application::get_isEditor",
+      "QuarnEngine.Application::get_isPlaying", "QuarnEngine.Application::get_isWebPlayer",
+      "QuarnEngine.Application::get_levelCount", "QuarnEngine.Application::get_loadedLevel",
+      "QuarnEngine.Application::get_loadedLevelName", "QuarnEngine.Application::get_persistentDataPath",
+      "QuarnEngine.Application::get_platform", "QuarnEngine.Application::get_quarnVersion",
+      "QuarnEngine.Application::get_systemLanguage", "QuarnEngine.Application::set_targetFrameRate",
+      "QuarnEngine.Screen::get_dpi", "QuarnEngine.Screen::get_height", "QuarnEngine.Screen::get_width",
+      "QuarnEngine.iPhone::SetNoBackupFlag", "QuarnEngine.iPhone::get_generation"}},
 };
 
 std::string Registered(const char* scriptName)
