@@ -27,6 +27,7 @@ class Object;
 class String;
 class Type;
 class Array;
+class Exception;
 } // namespace System
 
 namespace QuarnEngine
@@ -339,6 +340,13 @@ enum class SendMessageOptions : int32_t;
     X(PlayerPrefs_GetString, "QuarnEngine.PlayerPrefs::GetString(System.String,System.String)",                             \
       PlayerPrefs_CUSTOM_GetString, System::String*, (System::String*, System::String*))
 
+// ---- Debug log ---------------------------------------------------------------------------------------
+#define QUARN_ICALLS_DEBUG(X)                                                                                               \
+    X(Debug_Internal_Log, "QuarnEngine.Debug::Internal_Log(System.Int32,System.String,QuarnEngine.Object)",                 \
+      Debug_CUSTOM_Internal_Log, void, (int32_t, System::String*, QuarnEngine::Object*))                                    \
+    X(Debug_Internal_LogException, "QuarnEngine.Debug::Internal_LogException(System.Exception,QuarnEngine.Object)",         \
+      Debug_CUSTOM_Internal_LogException, void, (System::Exception*, QuarnEngine::Object*))
+
 // ---- Sprites, gradients and gizmos (so far the gradient's life cycle) ----------------------------
 #define QUARN_ICALLS_SPRITE(X)                                                                                              \
     X(Gradient_Init, "QuarnEngine.Gradient::Init()",                                                                        \
@@ -519,6 +527,7 @@ enum class SendMessageOptions : int32_t;
     A("Loading", QUARN_ICALLS_LOADING)                                                                                      \
     A("Transform", QUARN_ICALLS_TRANSFORM)                                                                                  \
     A("Time", QUARN_ICALLS_TIME)                                                                                            \
+    A("Debug", QUARN_ICALLS_DEBUG)                                                                                          \
     A("Sprite", QUARN_ICALLS_SPRITE)                                                                                        \
     A("Math", QUARN_ICALLS_MATH)
 // The physics areas reach the physics modules, which sit above the player: programs that link them

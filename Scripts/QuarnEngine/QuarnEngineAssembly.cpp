@@ -11,6 +11,7 @@
 #include "Scripts/QuarnEngine/Collider2D.h"
 #include "Scripts/QuarnEngine/Color32.h"
 #include "Scripts/QuarnEngine/Coroutine.h"
+#include "Scripts/QuarnEngine/Debug.h"
 #include "Scripts/QuarnEngine/Events/QuarnEvent.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/Gradient.h"
@@ -150,6 +151,7 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<IMECompositionMode>()
         .Class<KeyCode>();
     assembly.Class<LogType>()
+        .Class<Debug>()
         .Class<Application>()
         .Class<Application::LogCallback>()
         .Class<RuntimePlatform>()

@@ -75,6 +75,8 @@ public:
     static void ExtractStringFromExceptionInternal(Ref<System::Object> exception, Ref<String>& message, Ref<String>& stackTrace)
     {
         // "<full class name>: <message>", without the trace.
+        if (exception == nullptr)
+            Oxbind::ThrowNew<System::ArgumentException>(String::New("ExtractStringFromExceptionInternal called with null exception"), Ref<String>());
         Ref<System::Exception> e = Oxbind::Cast<System::Exception>(exception);
         TypeInfo* klass = oxbind_object_get_class(reinterpret_cast<OxbindObject*>(exception.GetObject()));
         std::string text = std::string(oxbind_class_get_namespace(klass)) + "." + oxbind_class_get_name(klass) + ": ";

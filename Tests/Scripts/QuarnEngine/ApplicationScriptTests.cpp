@@ -157,3 +157,36 @@ TEST_F(LogCallbackScripts, TheLastHandlerAloneReceivesNullRemovesItAndOtherThrea
     EXPECT_EQ(ScriptNotes().size(), 3u);
 }
 } // namespace
+
+namespace
+{
+class DebugScripts : public ApplicationScripts
+{
+protected:
+    void SetUp() override
+    {
+        m_Script = "DebugUser";
+        ApplicationScripts::SetUp();
+    }
+};
+
+TEST_F(DebugScripts, MessagesCarryTheirModeAndContextANullMessageEitherLogsNullOrRaises)
+{
+    RunFrames(1);
+    ASSERT_EQ(ScriptNotes().size(), 3u);
+    EXPECT_EQ(ScriptNotes()[0], "LogWarning(null): System.NullReferenceException|Object reference not set to an instance of an object");
+    EXPECT_EQ(ScriptNotes()[1], "LogError(null, this): System.NullReferenceException|Object reference not set to an instance of an object");
+    const int id = std::stoi(ScriptNotes()[2].substr(3));
+    std::vector<std::tuple<std::string, int, int>> entries;
+    for (const CapturedLogEntry& entry : m_Log.Entries())
+        if (entry.message == "Null" || entry.message == "careful" || entry.message == "bad" || entry.message.find("oops") != std::string::npos)
+            // The exception's text from the message on (its class name is the stack utility's business).
+        {
+            const size_t name = entry.message.find("InvalidOperation");
+            entries.emplace_back(name == std::string::npos ? entry.message : entry.message.substr(name), entry.mode, entry.objectInstanceID);
+        }
+    EXPECT_THAT(entries, ElementsAre(std::make_tuple("Null", 0x4400, 0), std::make_tuple("careful", 0x4200, 0),
+                                     std::make_tuple("bad", 0x4100, id),
+                                     std::make_tuple("InvalidOperationException: oops", int(kScriptingException), 0)));
+}
+} // namespace

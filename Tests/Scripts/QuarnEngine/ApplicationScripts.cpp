@@ -3,6 +3,7 @@
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/NewDelegate.h"
 #include "Runtime/Threads/Thread.h"
+#include "Scripts/QuarnEngine/Debug.h"
 #include "Tests/Scripts/QuarnEngine/TestScripts.h"
 
 using Oxbind::Ref;
@@ -93,7 +94,24 @@ void LogListener::B(Ref<String> condition, Ref<String>, QuarnEngine::LogType typ
 {
     Note("B " + Text(condition) + "|" + std::to_string(static_cast<int>(type)) + "|" + std::to_string(Thread::CurrentThreadIsMainThread()));
 }
+
+void DebugUser::Start()
+{
+    Debug::Log(nullptr);
+    Note("LogWarning(null): " + Outcome([] { Debug::LogWarning(nullptr); }));
+    Note("LogError(null, this): " + Outcome([this] { Debug::LogError(nullptr, Ref<QuarnEngine::Object>(this)); }));
+    Debug::LogWarning("careful"_s);
+    Debug::LogError("bad"_s, Ref<QuarnEngine::Object>(this));
+    Debug::LogException(Oxbind::New<System::InvalidOperationException>("oops"_s));
+    Note("id " + std::to_string(GetInstanceID()));
+}
 } // namespace QuarnEngineTests
+
+OXBIND_DEFINE_CLASS(QuarnEngineTests, DebugUser)
+void QuarnEngineTests::DebugUser::Bind(Oxbind::ClassBuilder<DebugUser>& c)
+{
+    c.Method("Start", &DebugUser::Start, Oxbind::Access::Private);
+}
 
 OXBIND_DEFINE_CLASS(QuarnEngineTests, AppReader)
 void QuarnEngineTests::AppReader::Bind(Oxbind::ClassBuilder<AppReader>& c)

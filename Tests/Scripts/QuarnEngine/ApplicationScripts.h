@@ -42,4 +42,12 @@ public:
     void B(Ref<System::String> condition, Ref<System::String> stackTrace, QuarnEngine::LogType type);
     int32_t m_Updates = 0;
 };
+
+// Debug's messages and exceptions in Start.
+class DebugUser : public MonoBehaviour
+{
+    OXBIND_CLASS(DebugUser, MonoBehaviour)
+public:
+    void Start();
+};
 } // namespace QuarnEngineTests
