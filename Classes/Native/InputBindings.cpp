@@ -1,15 +1,18 @@
 // QuarnEngine.Input: direct reads of the input manager's key sets, axes and mouse state, and the
-// touches of the frame's snapshot that the platform layer made before scripts run.
+// touches of the frame's snapshot that the platform layer made before scripts run; and
+// QuarnEngine.TouchScreenKeyboard over the shell's one keyboard (a released keyboard answers quietly).
 #include <cstddef>
 #include <string_view>
 
 #include "Classes/Native/BindingSignature.h"
 #include "Classes/Native/ValueTypeLayouts.h"
+#include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Scripts/QuarnEngine/Input.h"
+#include "Scripts/QuarnEngine/TouchScreenKeyboard.h"
 
 // The touch record crosses whole: the script's Touch has the platform layer's layout.
 template<>
@@ -153,6 +156,70 @@ ScriptingString* Input_Get_Custom_PropCompositionString()
 void Input_CUSTOM_INTERNAL_set_compositionCursorPos(const Vector2f& position)
 {
     GetInputManager().SetCompositionCursorPos(position);
+}
+
+// ---- TouchScreenKeyboard ------------------------------------------------------------------------------
+using KeyboardObject = ScriptingObjectWithIntPtrField<KeyboardOnScreen>;
+
+void TouchScreenKeyboard_CUSTOM_TouchScreenKeyboard_InternalConstructorHelper(
+    KeyboardObject self, QuarnEngine::TouchScreenKeyboard_InternalConstructorHelperArguments* arguments, ICallString text,
+    ICallString placeholder)
+{
+    if (self.IsNull())
+        return;
+    self.SetPtr(new KeyboardOnScreen(text.AsUTF8(), arguments->keyboardType, arguments->autocorrection != 0, arguments->multiline != 0,
+                                     arguments->secure != 0, arguments->alert != 0, placeholder.AsUTF8()));
+}
+
+void TouchScreenKeyboard_CUSTOM_Destroy(KeyboardObject self)
+{
+    if (KeyboardOnScreen* keyboard = self.GetPtr())
+    {
+        self.SetPtr(nullptr);
+        delete keyboard;
+    }
+}
+
+ScriptingString* TouchScreenKeyboard_Get_Custom_PropText(KeyboardObject self)
+{
+    KeyboardOnScreen* keyboard = self.GetPtr();
+    const std::string text = keyboard != nullptr ? keyboard->getText() : std::string();
+    return scripting_string_new(text.data(), static_cast<unsigned>(text.size()));
+}
+
+void TouchScreenKeyboard_Set_Custom_PropText(KeyboardObject self, ICallString text)
+{
+    if (KeyboardOnScreen* keyboard = self.GetPtr())
+        keyboard->setText(text.AsUTF8());
+}
+
+void TouchScreenKeyboard_Set_Custom_PropHideInput(unsigned char hidden)
+{
+    KeyboardOnScreen::setInputHidden(hidden != 0);
+}
+
+bool TouchScreenKeyboard_Get_Custom_PropActive(KeyboardObject self)
+{
+    KeyboardOnScreen* keyboard = self.GetPtr();
+    return keyboard != nullptr && keyboard->isActive();
+}
+
+void TouchScreenKeyboard_Set_Custom_PropActive(KeyboardObject self, unsigned char active)
+{
+    if (KeyboardOnScreen* keyboard = self.GetPtr())
+        keyboard->setActive(active != 0);
+}
+
+bool TouchScreenKeyboard_Get_Custom_PropDone(KeyboardObject self)
+{
+    KeyboardOnScreen* keyboard = self.GetPtr();
+    return keyboard != nullptr && keyboard->isDone();
+}
+
+bool TouchScreenKeyboard_Get_Custom_PropWasCanceled(KeyboardObject self)
+{
+    KeyboardOnScreen* keyboard = self.GetPtr();
+    return keyboard != nullptr && keyboard->wasCanceled();
 }
 } // namespace
 

@@ -59,6 +59,8 @@ struct Ray;
 struct RaycastHit;
 struct RaycastHit2D;
 struct Touch;
+class TouchScreenKeyboard;
+struct TouchScreenKeyboard_InternalConstructorHelperArguments;
 enum class ForceMode : int32_t;
 enum class IMECompositionMode : int32_t;
 enum class RuntimePlatform : int32_t;
@@ -475,7 +477,27 @@ enum class SendMessageOptions : int32_t;
     X(Input_get_compositionString, "QuarnEngine.Input::get_compositionString()", Input_Get_Custom_PropCompositionString,    \
       System::String*, ())                                                                                                  \
     X(Input_INTERNAL_set_compositionCursorPos, "QuarnEngine.Input::INTERNAL_set_compositionCursorPos(QuarnEngine.Vector2&)", \
-      Input_CUSTOM_INTERNAL_set_compositionCursorPos, void, (QuarnEngine::Vector2*))
+      Input_CUSTOM_INTERNAL_set_compositionCursorPos, void, (QuarnEngine::Vector2*))                                        \
+    X(TouchScreenKeyboard_TouchScreenKeyboard_InternalConstructorHelper,                                                    \
+      "QuarnEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper(QuarnEngine.TouchScreenKeyboard_InternalConstructorHelperArguments&,System.String,System.String)", \
+      TouchScreenKeyboard_CUSTOM_TouchScreenKeyboard_InternalConstructorHelper, void,                                       \
+      (QuarnEngine::TouchScreenKeyboard*, QuarnEngine::TouchScreenKeyboard_InternalConstructorHelperArguments*, System::String*, System::String*)) \
+    X(TouchScreenKeyboard_Destroy, "QuarnEngine.TouchScreenKeyboard::Destroy()", TouchScreenKeyboard_CUSTOM_Destroy, void,  \
+      (QuarnEngine::TouchScreenKeyboard*))                                                                                  \
+    X(TouchScreenKeyboard_get_text, "QuarnEngine.TouchScreenKeyboard::get_text()", TouchScreenKeyboard_Get_Custom_PropText, \
+      System::String*, (QuarnEngine::TouchScreenKeyboard*))                                                                 \
+    X(TouchScreenKeyboard_set_text, "QuarnEngine.TouchScreenKeyboard::set_text(System.String)",                             \
+      TouchScreenKeyboard_Set_Custom_PropText, void, (QuarnEngine::TouchScreenKeyboard*, System::String*))                  \
+    X(TouchScreenKeyboard_set_hideInput, "QuarnEngine.TouchScreenKeyboard::set_hideInput(System.Boolean)",                  \
+      TouchScreenKeyboard_Set_Custom_PropHideInput, void, (bool))                                                           \
+    X(TouchScreenKeyboard_get_active, "QuarnEngine.TouchScreenKeyboard::get_active()",                                      \
+      TouchScreenKeyboard_Get_Custom_PropActive, bool, (QuarnEngine::TouchScreenKeyboard*))                                 \
+    X(TouchScreenKeyboard_set_active, "QuarnEngine.TouchScreenKeyboard::set_active(System.Boolean)",                        \
+      TouchScreenKeyboard_Set_Custom_PropActive, void, (QuarnEngine::TouchScreenKeyboard*, bool))                           \
+    X(TouchScreenKeyboard_get_done, "QuarnEngine.TouchScreenKeyboard::get_done()", TouchScreenKeyboard_Get_Custom_PropDone,  \
+      bool, (QuarnEngine::TouchScreenKeyboard*))                                                                            \
+    X(TouchScreenKeyboard_get_wasCanceled, "QuarnEngine.TouchScreenKeyboard::get_wasCanceled()",                            \
+      TouchScreenKeyboard_Get_Custom_PropWasCanceled, bool, (QuarnEngine::TouchScreenKeyboard*))
 
 // ---- Application, the device, screen ----------------------------------------------------------------
 #define QUARN_ICALLS_APPLICATION(X)                                                                                         \

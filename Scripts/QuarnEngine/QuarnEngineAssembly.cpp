@@ -38,6 +38,7 @@
 #include "Scripts/QuarnEngine/Screen.h"
 #include "Scripts/QuarnEngine/SetupCoroutine.h"
 #include "Scripts/QuarnEngine/Time.h"
+#include "Scripts/QuarnEngine/TouchScreenKeyboard.h"
 #include "Scripts/QuarnEngine/TrackedReference.h"
 #include "Scripts/QuarnEngine/Vector2.h"
 #include "Scripts/QuarnEngine/Vector3.h"
@@ -149,7 +150,10 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<Touch>()
         .Class<TouchPhase>()
         .Class<IMECompositionMode>()
-        .Class<KeyCode>();
+        .Class<KeyCode>()
+        .Class<TouchScreenKeyboardType>()
+        .Class<TouchScreenKeyboard_InternalConstructorHelperArguments>()
+        .Class<TouchScreenKeyboard>();
     assembly.Class<LogType>()
         .Class<Debug>()
         .Class<Application>()

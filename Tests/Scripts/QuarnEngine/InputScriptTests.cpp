@@ -9,6 +9,7 @@
 
 #include "Classes/Native/InternalCallRegistration.h"
 #include "Classes/QuarnAppController.h"
+#include "Classes/Keyboard.h"
 #include "Classes/UI/QuarnView.h"
 #include "Platform/UIKit/Touch.h"
 #include "Platform/UIKit/ViewController.h"
@@ -32,7 +33,7 @@ namespace
 class InputScripts : public ScriptSceneFixture
 {
 protected:
-    std::vector<SceneObject> SceneObjects() const override { return {{"Root", "", true, {"InputReader"}}}; }
+    std::vector<SceneObject> SceneObjects() const override { return {{"Root", "", true, {"InputReader", "KeyboardUser"}}}; }
 
     // The builder's default axes have no "Action": the test's data adds one on the primary button.
     DataFolderContent Content() const override
@@ -51,6 +52,7 @@ protected:
     void SetUp() override
     {
         InputFrames().clear();
+        QuarnEngineTests::KeyboardNotes().clear();
         QuarnEngineTests::FixedSteps().clear();
         RegisterPlayerInternalCalls();
         ScriptSceneFixture::SetUp();
@@ -168,5 +170,23 @@ TEST_F(InputScripts, RefusalsConstantsAndTheTimeScaleRange)
     const std::vector<std::string> log = LogMessages();
     EXPECT_EQ(std::count(log.begin(), log.end(), "Time.timeScale is out of range. Needs to be between 0 and 100."), 2);
     EXPECT_EQ(GetTimeManager().GetTimeScale(), 1.0f);
+}
+
+// The keyboard opens with secure entry and the alert look off and no placeholder; a released one
+// answers "" and false and ignores what is set.
+TEST_F(InputScripts, AKeyboardOpensWithTheShortFormsDefaultsAndAReleasedOneAnswersQuietly)
+{
+    StartWithInput();
+    RunInputFrame();
+    EXPECT_THAT(QuarnEngineTests::KeyboardNotes(),
+                ElementsAre("isSupported true", "open: text hello, active true, done false", "text changed",
+                            "released: text \"\", active false, done false, canceled false"));
+    KeyboardDelegate* keyboard = KeyboardDelegate::Existing();
+    ASSERT_NE(keyboard, nullptr);
+    ASSERT_TRUE(keyboard->textField);
+    EXPECT_FALSE(keyboard->textField->traits.secureTextEntry);
+    EXPECT_EQ(keyboard->textField->traits.keyboardType, 7);
+    EXPECT_EQ(keyboard->textField->placeholder, "");
+    EXPECT_EQ(keyboard->getText(), "changed"); // the release leaves the shell's keyboard as it is
 }
 } // namespace

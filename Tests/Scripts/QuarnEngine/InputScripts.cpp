@@ -2,7 +2,10 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Platform/Oxbind/ICall.h"
+#include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/Screen.h"
+#include "Scripts/QuarnEngine/TouchScreenKeyboard.h"
 #include "Scripts/QuarnEngine/Time.h"
 #include "Tests/Scripts/QuarnEngine/TestScripts.h"
 
@@ -96,7 +99,37 @@ void InputReader::FixedUpdate()
         FixedSteps().push_back(GetTimeManager().GetFixedDeltaTime());
     }
 }
+
+std::vector<std::string>& KeyboardNotes()
+{
+    static std::vector<std::string> notes;
+    return notes;
+}
+
+void KeyboardUser::Start()
+{
+    std::vector<std::string>& notes = KeyboardNotes();
+    notes.push_back("isSupported " + Flag(TouchScreenKeyboard::get_isSupported()));
+    Ref<TouchScreenKeyboard> keyboard = TouchScreenKeyboard::Open("hello"_s, TouchScreenKeyboardType::EmailAddress, true, false);
+    notes.push_back("open: text " + keyboard->get_text()->ToUTF8() + ", active " + Flag(keyboard->get_active()) + ", done " +
+                    Flag(keyboard->get_done()));
+    keyboard->set_text("changed"_s);
+    notes.push_back("text " + keyboard->get_text()->ToUTF8());
+    // What the finaliser does, twice: the second release finds nothing.
+    QuarnEngine::ICalls::TouchScreenKeyboard_Destroy(keyboard.Get());
+    QuarnEngine::ICalls::TouchScreenKeyboard_Destroy(keyboard.Get());
+    keyboard->set_text("ignored"_s);
+    keyboard->set_active(true);
+    notes.push_back("released: text \"" + keyboard->get_text()->ToUTF8() + "\", active " + Flag(keyboard->get_active()) + ", done " +
+                    Flag(keyboard->get_done()) + ", canceled " + Flag(keyboard->get_wasCanceled()));
+}
 } // namespace QuarnEngineTests
+
+OXBIND_DEFINE_CLASS(QuarnEngineTests, KeyboardUser)
+void QuarnEngineTests::KeyboardUser::Bind(Oxbind::ClassBuilder<KeyboardUser>& c)
+{
+    c.Method("Start", &KeyboardUser::Start, Oxbind::Access::Private);
+}
 
 OXBIND_DEFINE_CLASS(QuarnEngineTests, InputReader)
 void QuarnEngineTests::InputReader::Bind(Oxbind::ClassBuilder<InputReader>& c)

@@ -38,4 +38,14 @@ public:
     void Update();
     void FixedUpdate();
 };
+
+// What a keyboard script saw, apart from the notes (the input scene shares them).
+std::vector<std::string>& KeyboardNotes();
+// Opens a keyboard in Start, reads it, releases it natively and reads it again.
+class KeyboardUser : public MonoBehaviour
+{
+    OXBIND_CLASS(KeyboardUser, MonoBehaviour)
+public:
+    void Start();
+};
 } // namespace QuarnEngineTests

@@ -30,6 +30,6 @@ void RegisterQuarnEngineTestScripts(Oxbind::AssemblyBuilder& assembly)
     assembly.Class<MathTable>().Class<LayersAndGradients>().Class<RandomTable>().Class<EngineGrid>().Class<TransformTable>().Class<Deactivator>().Class<Detacher>();
     assembly.Class<PhysicsQueries>().Class<BodyPusher>().Class<Physics2DQueries>().Class<HitChurn>().Class<PhysicsReceivers>();
     assembly.Class<FloatEvent>().Class<ListenerBase>().Class<Listener>().Class<EventHost>();
-    assembly.Class<InputReader>().Class<AppReader>().Class<PrefsUser>().Class<LogListener>().Class<DebugUser>();
+    assembly.Class<InputReader>().Class<KeyboardUser>().Class<AppReader>().Class<PrefsUser>().Class<LogListener>().Class<DebugUser>();
     assembly.Class<NeedsOne>().Class<NeedsTwo>().Class<NeedsMore>().Class<Single>().Class<SingleDerived>().Class<EditMode>().Class<EditModeDerived>().Class<AttributeProbe>();
 }
