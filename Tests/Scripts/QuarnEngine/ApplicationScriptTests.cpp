@@ -173,10 +173,11 @@ protected:
 TEST_F(DebugScripts, MessagesCarryTheirModeAndContextANullMessageEitherLogsNullOrRaises)
 {
     RunFrames(1);
-    ASSERT_EQ(ScriptNotes().size(), 3u);
+    ASSERT_EQ(ScriptNotes().size(), 4u);
     EXPECT_EQ(ScriptNotes()[0], "LogWarning(null): System.NullReferenceException|Object reference not set to an instance of an object");
     EXPECT_EQ(ScriptNotes()[1], "LogError(null, this): System.NullReferenceException|Object reference not set to an instance of an object");
-    const int id = std::stoi(ScriptNotes()[2].substr(3));
+    EXPECT_EQ(ScriptNotes()[2], "QuarnException() A Quarn Runtime error occurred! -2147467261");
+    const int id = std::stoi(ScriptNotes()[3].substr(3));
     std::vector<std::tuple<std::string, int, int>> entries;
     for (const CapturedLogEntry& entry : m_Log.Entries())
         if (entry.message == "Null" || entry.message == "careful" || entry.message == "bad" || entry.message.find("oops") != std::string::npos)

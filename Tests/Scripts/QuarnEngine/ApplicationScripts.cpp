@@ -4,6 +4,7 @@
 #include "Platform/Oxbind/NewDelegate.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/QuarnEngine/Debug.h"
+#include "Scripts/QuarnEngine/QuarnException.h"
 #include "Tests/Scripts/QuarnEngine/TestScripts.h"
 
 using Oxbind::Ref;
@@ -103,6 +104,8 @@ void DebugUser::Start()
     Debug::LogWarning("careful"_s);
     Debug::LogError("bad"_s, Ref<QuarnEngine::Object>(this));
     Debug::LogException(Oxbind::New<System::InvalidOperationException>("oops"_s));
+    Ref<QuarnException> plain = Oxbind::New<QuarnException>();
+    Note("QuarnException() " + plain->get_Message()->ToUTF8() + " " + std::to_string(plain->get_HResult()));
     Note("id " + std::to_string(GetInstanceID()));
 }
 } // namespace QuarnEngineTests
