@@ -267,7 +267,8 @@ quarn_module(QuarnNative FOLDERS Classes/Native
   USES QuarnEngineAssembly QuarnScripting QuarnGameCode QuarnAssets QuarnTextAsset QuarnGeometry QuarnMath QuarnInput
     QuarnGraphics QuarnExport)
 quarn_module(QuarnNativePhysics USES QuarnNative QuarnEngineAssembly QuarnScripting QuarnDynamics QuarnPhysics2D QuarnGeometry QuarnMath)
-quarn_module(QuarnNativePlayer USES QuarnNative QuarnNativePhysics QuarnPlayer QuarnSystemInfoShell)
+quarn_module(QuarnNativePlayer USES QuarnNative QuarnNativePhysics QuarnPlayer QuarnSystemInfoShell QuarniPhonePlayer QuarnInput
+  QuarnScripting QuarnGraphics QuarnEngineAssembly QuarnMath)
 
 # The engine's C entry points for the shell, and the player program that links everything.
 quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
