@@ -17,6 +17,8 @@
 #include "Platform/Oxbind/Math.h"
 #include "Platform/Oxbind/Reflection.h"
 #include "Platform/Oxbind/Stack.h"
+#include "Platform/Oxbind/StackTrace.h"
+#include "Platform/Oxbind/StringBuilder.h"
 
 using namespace Oxbind;
 using namespace Oxbind::Internal;
@@ -287,6 +289,9 @@ void RegisterCorlib()
         .Class<System::ObsoleteAttribute>()
         .Class<System::TypeLoadException>()
         .Class<System::Collections::Stack>()
+        .Class<System::Text::StringBuilder>()
+        .Class<System::Diagnostics::StackFrame>()
+        .Class<System::Diagnostics::StackTrace>()
         .Class<System::Reflection::BindingFlags>()
         .Class<System::Reflection::MemberInfo>()
         .Class<System::Reflection::MethodBase>()

@@ -24,6 +24,7 @@
 #include "Scripts/QuarnEngine/Matrix4x4.h"
 #include "Scripts/QuarnEngine/MonoBehaviour.h"
 #include "Scripts/QuarnEngine/QuarnException.h"
+#include "Scripts/QuarnEngine/StackTraceUtility.h"
 #include "Scripts/QuarnEngine/QuarnString.h"
 #include "Scripts/QuarnEngine/Plane.h"
 #include "Scripts/QuarnEngine/Quaternion.h"
@@ -56,6 +57,7 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<NotConvertedAttribute>()
         .Class<QuarnString>()
         .Class<QuarnException>()
+        .Class<StackTraceUtility>()
         .Class<GameObject>()
         .Class<SendMessageOptions>()
         .Class<Component>()

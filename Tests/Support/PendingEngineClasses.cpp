@@ -6,12 +6,10 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Math/AnimationCurve.h"
 
-#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <set>
 #include <vector>
-#include <sstream>
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/ICall.h"
@@ -33,23 +31,7 @@ std::set<std::string>& OmittedClasses()
     return omitted;
 }
 
-const int kMaxFrames = 32;
-const char* s_Frames[kMaxFrames];
-int s_FrameCount = 0;
-bool s_StackTraceLogs = false;
-std::atomic<int> s_ProjectFolderCalls{0};
-std::string s_ProjectFolder;
 int gFontTextureRebuiltCalls = 0;
-
-std::string Utf8(Ref<String> text)
-{
-    if (text == nullptr)
-        return std::string();
-    char* utf8 = oxbind_string_to_utf8(text.GetObject() == nullptr ? nullptr : reinterpret_cast<OxbindString*>(text.GetObject()));
-    std::string result(utf8);
-    oxbind_free(utf8);
-    return result;
-}
 
 } // namespace
 
@@ -57,53 +39,6 @@ std::string Utf8(Ref<String> text)
 
 namespace QuarnEngine
 {
-class StackTraceUtility : public System::Object
-{
-    OXBIND_CLASS(StackTraceUtility, System::Object)
-public:
-    // The frames in scope, innermost first, one per line.
-    static Ref<String> ExtractStackTrace()
-    {
-        if (s_StackTraceLogs)
-            DebugStringToFile("logged while extracting", 0, "StackTraceUtility.cpp", 1, kLog);
-        std::string text;
-        for (int i = s_FrameCount - 1; i >= 0; --i)
-            text += std::string(s_Frames[i]) + "\n";
-        return String::New(text.c_str());
-    }
-
-    static void ExtractStringFromExceptionInternal(Ref<System::Object> exception, Ref<String>& message, Ref<String>& stackTrace)
-    {
-        // "<full class name>: <message>", without the trace.
-        if (exception == nullptr)
-            Oxbind::ThrowNew<System::ArgumentException>(String::New("ExtractStringFromExceptionInternal called with null exception"), Ref<String>());
-        Ref<System::Exception> e = Oxbind::Cast<System::Exception>(exception);
-        TypeInfo* klass = oxbind_object_get_class(reinterpret_cast<OxbindObject*>(exception.GetObject()));
-        std::string text = std::string(oxbind_class_get_namespace(klass)) + "." + oxbind_class_get_name(klass) + ": ";
-        text += Utf8(e->get_Message());
-        message = String::New(text.c_str());
-        stackTrace = e->get_StackTrace();
-    }
-
-    // Drops the engine's own frames (lines starting with "QuarnEngine.").
-    static Ref<String> PostprocessStacktrace(Ref<String> trace, bool strip)
-    {
-        std::istringstream lines(Utf8(trace));
-        std::string result;
-        std::string line;
-        while (std::getline(lines, line))
-            if (!strip || line.compare(0, 12, "QuarnEngine.") != 0)
-                result += line + "\n";
-        return String::New(result.c_str());
-    }
-
-    static void SetProjectFolder(Ref<String> folder)
-    {
-        ++s_ProjectFolderCalls;
-        s_ProjectFolder = Utf8(folder);
-    }
-};
-
 #define QUARN_FIXTURE_STATICS(Name, ...) \
     class Name : public System::Object   \
     {                                    \
@@ -137,17 +72,6 @@ Ref<String> UnreadableException::get_Message()
     Oxbind::ThrowNew<System::InvalidOperationException>();
 }
 
-ScriptFrame::ScriptFrame(const char* frame)
-{
-    if (s_FrameCount < kMaxFrames)
-        s_Frames[s_FrameCount] = frame;
-    ++s_FrameCount;
-}
-
-ScriptFrame::~ScriptFrame()
-{
-    --s_FrameCount;
-}
 } // namespace QuarnEngine
 
 // ---- Records ------------------------------------------------------------------------------------
@@ -159,15 +83,6 @@ OXBIND_DEFINE_CLASS(QuarnEngine, UnreadableException)
 void QuarnEngine::UnreadableException::Bind(ClassBuilder<UnreadableException>& c)
 {
     c.Override("get_Message", &UnreadableException::get_Message);
-}
-
-OXBIND_DEFINE_CLASS(QuarnEngine, StackTraceUtility)
-void QuarnEngine::StackTraceUtility::Bind(ClassBuilder<StackTraceUtility>& c)
-{
-    c.Method("ExtractStackTrace", &StackTraceUtility::ExtractStackTrace);
-    c.Method("ExtractStringFromExceptionInternal", &StackTraceUtility::ExtractStringFromExceptionInternal);
-    c.Method("PostprocessStacktrace", &StackTraceUtility::PostprocessStacktrace);
-    c.Method("SetProjectFolder", &StackTraceUtility::SetProjectFolder);
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine, GUIUtility)
@@ -547,7 +462,7 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly)
     using namespace QuarnEngine::SocialPlatforms::GameCenter;
     AddAll<Camera, Light, RenderTexture, Mesh, Audio::AudioSource, Cubemap, Font>(assembly);
     AddAll<TracedException, UnreadableException>(assembly);
-    AddAll<StackTraceUtility, GUIUtility, GUI, Event, SendMouseEvents, Display, ADBannerView, ADInterstitialAd>(assembly);
+    AddAll<GUIUtility, GUI, Event, SendMouseEvents, Display, ADBannerView, ADInterstitialAd>(assembly);
     AddAll<QuarnEngine::RectOffset, Particle, CharacterInfo, QuarnEngine::GUIStyle, TextGenerator,
            QuarnEngine::AnimationCurve, BoneWeight, AnimationEvent, WWW, QuarnEngine::Keyframe>(assembly);
     AddAll<AnimatorStateInfo, AnimatorTransitionInfo, AnimationInfo, SkeletonBone, HumanBone, UIVertex, UICharInfo, UILineInfo,
@@ -565,24 +480,9 @@ void OmitFixtureEngineClass(const char* name)
     OmittedClasses().insert(name);
 }
 
-void SetFixtureStackTraceLogs(bool logs)
-{
-    s_StackTraceLogs = logs;
-}
-
-int FixtureProjectFolderCalls()
-{
-    return s_ProjectFolderCalls;
-}
-
 int FixtureFontTextureRebuiltCalls()
 {
     return gFontTextureRebuiltCalls;
-}
-
-std::string FixtureProjectFolder()
-{
-    return s_ProjectFolder;
 }
 
 std::vector<std::string>& FixtureStaticCalls()

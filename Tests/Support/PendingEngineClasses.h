@@ -97,7 +97,11 @@ class TracedException : public System::Exception
 {
     OXBIND_CLASS(TracedException, System::Exception)
 public:
-    TracedException(Ref<System::String> message, Ref<System::String> trace) : Exception(message) { _stackTraceString = trace; }
+    TracedException(Ref<System::String> message, Ref<System::String> trace, Ref<System::Exception> inner = nullptr)
+        : Exception(message, inner)
+    {
+        _stackTraceString = trace;
+    }
 };
 
 // An exception whose message cannot be read: formatting it throws InvalidOperationException.
@@ -109,15 +113,6 @@ public:
     Ref<System::String> get_Message() override;
 };
 
-// A script frame for StackTraceUtility.ExtractStackTrace while it is in scope (main thread).
-class ScriptFrame
-{
-public:
-    explicit ScriptFrame(const char* frame);
-    ~ScriptFrame();
-    ScriptFrame(const ScriptFrame&) = delete;
-    ScriptFrame& operator=(const ScriptFrame&) = delete;
-};
 } // namespace QuarnEngine
 
 // The test-only classes, added to the assembly after the real ones.
@@ -127,11 +122,6 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly);
 void RegisterTestEngineAssembly();
 // Leaves a test-only class out of the assembly; call before the assembly is first opened.
 void OmitFixtureEngineClass(const char* name);
-// While set, StackTraceUtility.ExtractStackTrace writes a log entry of its own first.
-void SetFixtureStackTraceLogs(bool logs);
-// What StackTraceUtility.SetProjectFolder received, and how often.
-int FixtureProjectFolderCalls();
-std::string FixtureProjectFolder();
 // "Class.Method" of each call of Display.FireDisplaysUpdated, ADBannerView.FireBannerWasClicked and
 // FireBannerWasLoaded, ADInterstitialAd.FireInterstitialWasLoaded (main thread).
 std::vector<std::string>& FixtureStaticCalls();

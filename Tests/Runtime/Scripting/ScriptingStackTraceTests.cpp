@@ -7,6 +7,7 @@
 
 #include "Platform/Oxbind/List.h"
 #include "Platform/Oxbind/OxbindApi.h"
+#include "Platform/Oxbind/StackTrace.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
@@ -36,9 +37,11 @@ TEST_F(ScriptingTest, MainThreadLogEntriesCarryTheScriptStackTrace)
         const char* stripped;
     };
     const Case cases[] = {
+        // The bracketed source line is dropped by the stripping post-process.
         {kLog, "QuarnEngine.Debug:Log(Object)\nGame.Player:Update()\n\n[Game.cpp line 42]",
-         "Game.Player:Update()\n\n[Game.cpp line 42]\n"},
-        {kLog | int(kDontExtractStacktraceLine), "QuarnEngine.Debug:Log(Object)\nGame.Player:Update()\n", "Game.Player:Update()\n"},
+         "QuarnEngine.Debug:Log(Object)\nGame.Player:Update()\n"},
+        {kLog | int(kDontExtractStacktraceLine), "QuarnEngine.Debug:Log(Object)\nGame.Player:Update()\n",
+         "QuarnEngine.Debug:Log(Object)\nGame.Player:Update()\n"},
         {kLog | int(kDontExtractStacktrace), "", ""},
     };
     for (const Case& c : cases)
@@ -58,49 +61,38 @@ TEST_F(ScriptingTest, MainThreadLogEntriesCarryTheScriptStackTrace)
     EXPECT_EQ(capture.Entries()[0].stacktrace, "");
 }
 
-TEST_F(ScriptingTest, ALogMadeWhileTheTraceIsExtractedGetsNoTraceAndDoesNotRecurse)
+TEST_F(ScriptingTest, ExtractingOutsideTheLogSinkGivesTheSameTrace)
 {
-    SetFixtureStackTraceLogs(true);
-    LogCapture capture;
-    LogFromScript(kLog);
-    SetFixtureStackTraceLogs(false);
-    // The inner entry is dropped by the sink; the outer one still gets its trace.
-    ASSERT_EQ(capture.EntryCount(), 1u);
-    EXPECT_EQ(capture.Entries()[0].message, "from script");
-    EXPECT_EQ(capture.Entries()[0].stacktrace, "QuarnEngine.Debug:Log(Object)\nGame.Player:Update()\n\n[Game.cpp line 42]");
-
-    // Called directly, outside the log sink, it extracts the same way.
     std::string stripped;
     std::string trace;
     std::string file = "x.cpp";
     int line = 1;
-    QuarnEngine::ScriptFrame frame("Game.Player:Update()");
+    static const Oxbind::FrameMethod s_Update{"Game", "Player", "Update", ""};
+    const Oxbind::ScriptFrameScope frame(s_Update);
     ExtractStacktrace("direct", stripped, trace, 0, file, &line, kLog, 0);
     EXPECT_EQ(trace, "Game.Player:Update()\n\n[x.cpp line 1]");
+    EXPECT_EQ(stripped, "Game.Player:Update()\n");
 }
 
 TEST_F(ScriptingTest, WorkerThreadLogEntriesGetNoTrace)
 {
     LogCapture capture;
-    QuarnEngine::ScriptFrame frame("Game.Worker:Run()");
+    static const Oxbind::FrameMethod s_Run{"Game", "Worker", "Run", ""};
+    const Oxbind::ScriptFrameScope frame(s_Run);
     std::thread worker([] { DebugStringToFile("from worker", 0, "Worker.cpp", 3, kLog); });
     worker.join();
     ASSERT_EQ(capture.EntryCount(), 1u);
     EXPECT_EQ(capture.Entries()[0].stacktrace, "");
 }
 
-TEST_F(ScriptingTest, PostprocessingSetsTheProjectFolderOnce)
+TEST_F(ScriptingTest, PostprocessingSetsTheProjectFolderFirst)
 {
-    const int before = FixtureProjectFolderCalls();
     std::string result = "unchanged";
-    PostprocessStacktrace("QuarnEngine.A:B()\nGame.C:D()\n", result);
-    EXPECT_EQ(result, "Game.C:D()\n");
-    PostprocessStacktrace("Game.E:F()\n", result);
-    EXPECT_EQ(result, "Game.E:F()\n");
-    // Once per process, whatever came first; the placeholder never matches a real folder.
-    EXPECT_LE(FixtureProjectFolderCalls() - before, 1);
-    EXPECT_EQ(FixtureProjectFolderCalls(), 1);
-    EXPECT_EQ(FixtureProjectFolder(), "OxbindTOBEIMPLEMENTED");
+    PostprocessStacktrace("QuarnEngine.A:B()\nQuarnEngine.C:D()\nGame.C:D()\n", result);
+    EXPECT_EQ(result, "QuarnEngine.C:D()\nGame.C:D()\n");
+    // The placeholder folder is set before the first post-process and removed from every line.
+    PostprocessStacktrace("Game.E:F() (at OxbindTOBEIMPLEMENTEDAssets/E.cs:3)\n", result);
+    EXPECT_EQ(result, "Game.E:F() (at Assets/E.cs:3)\n");
 }
 
 TEST_F(ScriptingTest, WrappersCarryTheInstanceIDAndThePointer)

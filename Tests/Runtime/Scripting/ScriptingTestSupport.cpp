@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Platform/Oxbind/StackTrace.h"
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/ICall.h"
 #include "Platform/Oxbind/OxbindApi.h"
@@ -75,8 +76,10 @@ Ref<String> Callee::CatchRaised(int32_t which)
 void Callee::LogFromScript(int32_t mode)
 {
     static Oxbind::ICall<void(int32_t)> s_Log("ScriptingTests.Callee::LogInternal(System.Int32)");
-    QuarnEngine::ScriptFrame outer("Game.Player:Update()");
-    QuarnEngine::ScriptFrame inner("QuarnEngine.Debug:Log(Object)");
+    static const Oxbind::FrameMethod s_Update{"Game", "Player", "Update", ""};
+    static const Oxbind::FrameMethod s_DebugLog{"QuarnEngine", "Debug", "Log", "Object"};
+    const Oxbind::ScriptFrameScope outer(s_Update);
+    const Oxbind::ScriptFrameScope inner(s_DebugLog);
     s_Log(mode);
 }
 

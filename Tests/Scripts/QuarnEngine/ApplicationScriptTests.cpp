@@ -25,9 +25,11 @@
 #include "Runtime/Utilities/QuarnVersion.h"
 #include "Runtime/Utilities/SystemInfo.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
+#include "Scripts/QuarnEngine/StackTraceUtility.h"
 #include "Tests/Runtime/Misc/PNGReadBack.h"
 #include "Tests/Scripts/QuarnEngine/ApplicationScripts.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
+#include "Tests/Support/PendingEngineClasses.h"
 #include "Tests/Support/ScriptSceneFixture.h"
 
 using ::testing::ElementsAre;
@@ -173,11 +175,11 @@ protected:
 TEST_F(DebugScripts, MessagesCarryTheirModeAndContextANullMessageEitherLogsNullOrRaises)
 {
     RunFrames(1);
-    ASSERT_EQ(ScriptNotes().size(), 4u);
-    EXPECT_EQ(ScriptNotes()[0], "LogWarning(null): System.NullReferenceException|Object reference not set to an instance of an object");
-    EXPECT_EQ(ScriptNotes()[1], "LogError(null, this): System.NullReferenceException|Object reference not set to an instance of an object");
-    EXPECT_EQ(ScriptNotes()[2], "QuarnException() A Quarn Runtime error occurred! -2147467261");
-    const int id = std::stoi(ScriptNotes()[3].substr(3));
+    ASSERT_EQ(ScriptNotes().size(), 5u);
+    EXPECT_EQ(ScriptNotes()[1], "LogWarning(null): System.NullReferenceException|Object reference not set to an instance of an object");
+    EXPECT_EQ(ScriptNotes()[2], "LogError(null, this): System.NullReferenceException|Object reference not set to an instance of an object");
+    EXPECT_EQ(ScriptNotes()[3], "QuarnException() A Quarn Runtime error occurred! -2147467261");
+    const int id = std::stoi(ScriptNotes()[4].substr(3));
     std::vector<std::tuple<std::string, int, int>> entries;
     for (const CapturedLogEntry& entry : m_Log.Entries())
         if (entry.message == "Null" || entry.message == "careful" || entry.message == "bad" || entry.message.find("oops") != std::string::npos)
@@ -189,5 +191,139 @@ TEST_F(DebugScripts, MessagesCarryTheirModeAndContextANullMessageEitherLogsNullO
     EXPECT_THAT(entries, ElementsAre(std::make_tuple("Null", 0x4400, 0), std::make_tuple("careful", 0x4200, 0),
                                      std::make_tuple("bad", 0x4100, id),
                                      std::make_tuple("InvalidOperationException: oops", int(kScriptingException), 0)));
+
+    // The script's frame carries its location, the Debug frame none; no source line is added for
+    // Debug's entries, and the stripping pass keeps both frames (the Debug one precedes a script line).
+    const std::string where = ScriptNotes()[0].substr(std::string("frame at ").size());
+    const std::string trace = "QuarnEngine.Debug:Log(Object)\nQuarnEngineTests.DebugUser:Start() (at " + where + ")\n";
+    ASSERT_GE(m_Log.Entries().size(), 1u);
+    const CapturedLogEntry& null = *std::find_if(m_Log.Entries().begin(), m_Log.Entries().end(),
+                                                 [](const CapturedLogEntry& e) { return e.message == "Null"; });
+    EXPECT_EQ(null.stacktrace, trace);
+    EXPECT_EQ(null.strippedStacktrace, trace);
+    const CapturedLogEntry& careful = *std::find_if(m_Log.Entries().begin(), m_Log.Entries().end(),
+                                                    [](const CapturedLogEntry& e) { return e.message == "careful"; });
+    EXPECT_EQ(careful.stacktrace, "QuarnEngine.Debug:LogWarning(Object)\nQuarnEngineTests.DebugUser:Start() (at " + where + ")\n");
+}
+
+std::string Postprocessed(const char* text, bool strip = true)
+{
+    Ref<String> result = QuarnEngine::StackTraceUtility::PostprocessStacktrace(text == nullptr ? nullptr : String::New(text), strip);
+    return result->ToUTF8();
+}
+
+TEST_F(DebugScripts, PostprocessingCollapsesSystemLinesAndRewritesRunTimeFrames)
+{
+    struct Case
+    {
+        const char* input;
+        bool strip;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {nullptr, true, ""},
+        {"", true, ""},
+        {"
+  
+[Game.cpp line 3]
+in (unmanaged) x
+", true, ""},
+        // Of three system lines before a script line only the third stays, cut before its location; a
+        // system line that is the very last split line keeps its location.
+        {"System.A:B() (at a.cs:1)
+QuarnEngine.C:D() (at c.cs:2)
+QuarnEngine.E:F() (at e.cs:3)
+Game.G:H() (at g.cs:4)
+QuarnEngine.I:J() (at i.cs:5)",
+         true, "QuarnEngine.E:F()
+Game.G:H() (at g.cs:4)
+QuarnEngine.I:J() (at i.cs:5)
+"},
+        // Ending in "
+", the last text line is not the last split line.
+        {"QuarnEngine.I:J() (at i.cs:5)
+", true, "QuarnEngine.I:J()
+"},
+        {"System.A:B() (at a.cs:1)
+System.C:D()
+Game.G:H()
+", false, "System.A:B() (at a.cs:1)
+System.C:D()
+Game.G:H()
+"},
+        {"Game.A:B()
+QuarnEditor.EditorGUIUtility:RenderGameViewCameras()
+Game.C:D()
+", true, "Game.A:B()
+"},
+        {"[Game.cpp line 3]
+", false, "[Game.cpp line 3]
+"},
+        {"  at Game.Player.Update () [0x0001c] in C:\\Game\\Player.cs:12 
+", true, "Game.Player.Update () (at C:/Game/Player.cs:12)
+"},
+        {"at Game.Player.Start () [0x00000] in <filename unknown>:0
+", true, "Game.Player.Start ()
+"},
+        {"(wrapper managed-to-native) Game.A:B()
+at <0x00000> <unknown method>
+(wrapper delegate-invoke) x
+Game.C:D()
+", true, "Game.C:D()
+"},
+        // The formatted form passes unchanged; the engine's placeholder folder is removed.
+        {"Game.C:D() (at OxbindTOBEIMPLEMENTEDAssets/C.cs:7)
+", true, "Game.C:D() (at Assets/C.cs:7)
+"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.input == nullptr ? "null" : c.input);
+        EXPECT_EQ(Postprocessed(c.input, c.strip), c.expected);
+    }
+}
+
+TEST_F(DebugScripts, NestedExceptionsGiveTheInnermostMessageAndRethrowLines)
+{
+    using QuarnEngine::StackTraceUtility;
+    using QuarnEngine::TracedException;
+    Ref<System::Exception> inner = Oxbind::New<TracedException>("deep"_s, "Game.A:Inner()"_s);
+    Ref<System::Exception> middle = Oxbind::New<TracedException>("  \t "_s, "Game.A:Middle()"_s, inner);
+    Ref<System::Exception> outer = Oxbind::New<TracedException>("top"_s, "Game.A:Outer()"_s, middle);
+
+    static const Oxbind::FrameMethod s_Caller{"", "Caller", "Run", "Int32, String"};
+    const Oxbind::ScriptFrameScope caller(s_Caller, "/proj/Assets/Caller.cs", 9);
+    Ref<String> message;
+    Ref<String> stackTrace;
+    StackTraceUtility::ExtractStringFromExceptionInternal(outer, message, stackTrace);
+    EXPECT_EQ(message->ToUTF8(), "TracedException: deep");
+    EXPECT_EQ(stackTrace->ToUTF8(), "Game.A:Inner()\nRethrow as TracedException\nGame.A:Middle()\nRethrow as TracedException: top\n"
+                                    "Game.A:Outer()\nCaller:Run(Int32, String) (at /proj/Assets/Caller.cs:9)\n");
+    EXPECT_EQ(StackTraceUtility::ExtractStringFromException(inner)->ToUTF8(),
+              "TracedException: deep\nGame.A:Inner()\nCaller:Run(Int32, String) (at /proj/Assets/Caller.cs:9)\n");
+
+    // The project folder comes off the front of frame paths only.
+    StackTraceUtility::SetProjectFolder("/proj/"_s);
+    EXPECT_EQ(StackTraceUtility::ExtractStackTrace()->ToUTF8(), "Caller:Run(Int32, String) (at Assets/Caller.cs:9)\n");
+    StackTraceUtility::SetProjectFolder("OxbindTOBEIMPLEMENTED"_s);
+
+    const std::pair<Ref<System::Object>, const char*> refusals[] = {
+        {nullptr, "ExtractStringFromExceptionInternal called with null exception"},
+        {"text"_s, "ExtractStringFromExceptionInternal called with an exceptoin that was not of type System.Exception"},
+    };
+    for (const auto& [argument, text] : refusals)
+    {
+        try
+        {
+            StackTraceUtility::ExtractStringFromException(argument);
+            ADD_FAILURE() << text;
+        }
+        catch (const Oxbind::ScriptException& e)
+        {
+            Ref<System::ArgumentException> argumentException = e.As<System::ArgumentException>();
+            ASSERT_NE(argumentException, nullptr);
+            EXPECT_EQ(argumentException->get_Message()->ToUTF8(), text);
+        }
+    }
 }
 } // namespace

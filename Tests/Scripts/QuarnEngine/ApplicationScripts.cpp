@@ -2,6 +2,7 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/NewDelegate.h"
+#include "Platform/Oxbind/StackTrace.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/QuarnEngine/Debug.h"
 #include "Scripts/QuarnEngine/QuarnException.h"
@@ -98,6 +99,9 @@ void LogListener::B(Ref<String> condition, Ref<String>, QuarnEngine::LogType typ
 
 void DebugUser::Start()
 {
+    static const Oxbind::FrameMethod s_Start{"QuarnEngineTests", "DebugUser", "Start", ""};
+    OXBIND_SCRIPT_FRAME(s_Start);
+    Note(std::string("frame at ") + __FILE__ + ":" + std::to_string(__LINE__ - 1));
     Debug::Log(nullptr);
     Note("LogWarning(null): " + Outcome([] { Debug::LogWarning(nullptr); }));
     Note("LogError(null, this): " + Outcome([this] { Debug::LogError(nullptr, Ref<QuarnEngine::Object>(this)); }));
