@@ -83,6 +83,7 @@ class StackTrace : public Object
 {
     OXBIND_CLASS(StackTrace, Object)
 public:
+    StackTrace() : StackTrace(0, false) {}
     // The calling thread's frames, innermost first, without the innermost `skipFrames`.
     StackTrace(int32_t skipFrames, bool fNeedFileInfo);
     int32_t get_FrameCount() { return _frames == nullptr ? 0 : _frames->get_Length(); }

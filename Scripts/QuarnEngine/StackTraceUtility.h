@@ -12,20 +12,20 @@ class StackTraceUtility : public System::Object
 public:
     StackTraceUtility() = default;
 
-    static void SetProjectFolder(Ref<System::String> folder);
+    static void SetProjectFolder(Oxbind::Ref<System::String> folder);
     // The calling script frames, innermost first, one line each.
-    static Ref<System::String> ExtractStackTrace();
-    static Ref<System::String> ExtractFormattedStackTrace(Ref<System::Diagnostics::StackTrace> stackTrace);
+    static Oxbind::Ref<System::String> ExtractStackTrace();
+    static Oxbind::Ref<System::String> ExtractFormattedStackTrace(Oxbind::Ref<System::Diagnostics::StackTrace> stackTrace);
     // Message, "\n" and stack text of an exception.
-    static Ref<System::String> ExtractStringFromException(Ref<System::Object> exception);
+    static Oxbind::Ref<System::String> ExtractStringFromException(Oxbind::Ref<System::Object> exception);
     // ArgumentException for null or a non-exception.
-    static void ExtractStringFromExceptionInternal(Ref<System::Object> exceptiono, Ref<System::String>& message,
-                                                   Ref<System::String>& stackTrace);
-    static Ref<System::String> PostprocessStacktrace(Ref<System::String> oldString, bool stripEngineInternalInformation);
+    static void ExtractStringFromExceptionInternal(Oxbind::Ref<System::Object> exceptiono, Oxbind::Ref<System::String>& message,
+                                                   Oxbind::Ref<System::String>& stackTrace);
+    static Oxbind::Ref<System::String> PostprocessStacktrace(Oxbind::Ref<System::String> oldString, bool stripEngineInternalInformation);
 
 private:
-    static bool IsSystemStacktraceType(Ref<System::Object> name);
+    static bool IsSystemStacktraceType(Oxbind::Ref<System::Object> name);
 
-    static Ref<System::String> projectFolder;
+    static Oxbind::Ref<System::String> projectFolder;
 };
 } // namespace QuarnEngine

@@ -179,7 +179,7 @@ TEST(PlayerProgram, OpensTheEngineAssemblyWhoseClassesLaterIssuesComplete)
         "HumanBone", "Keyframe", "Particle", "RectOffset", "RenderTexture", "SendMouseEvents", "SkeletonBone",
         "SocialPlatforms.GameCenter.GameCenterPlatform", "SocialPlatforms.GameCenter.GcAchievementData",
         "SocialPlatforms.GameCenter.GcAchievementDescriptionData", "SocialPlatforms.GameCenter.GcScoreData",
-        "SocialPlatforms.GameCenter.GcUserProfileData", "StackTraceUtility", "TextGenerator", "UICharInfo", "UILineInfo",
+        "SocialPlatforms.GameCenter.GcUserProfileData", "TextGenerator", "UICharInfo", "UILineInfo",
         "UIVertex"};
     EXPECT_EQ(missing, later);
 }

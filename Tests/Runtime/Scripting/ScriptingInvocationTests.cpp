@@ -40,7 +40,7 @@ TEST_F(ScriptingTest, ExceptionsAreKeptAndLoggedOnceAgainstTheContextObject)
     EXPECT_EQ(fail.exception, slot);
     ASSERT_EQ(capture.EntryCount(), 1u);
     const CapturedLogEntry entry = capture.Entries()[0];
-    EXPECT_EQ(entry.message, "System.InvalidOperationException: nope");
+    EXPECT_EQ(entry.message, "InvalidOperationException: nope");
     EXPECT_EQ(entry.mode, 0x20104);
     EXPECT_EQ(entry.type, LogType_Exception);
     EXPECT_EQ(entry.objectInstanceID, 1234);
@@ -112,7 +112,7 @@ TEST_F(ScriptingTest, LogExceptionPutsTheContextDirectlyBeforeTheCondition)
     Scripting::LogException(fail.exception, 7, "Player: ");
     Scripting::LogException(fail.exception, 0, "");
     EXPECT_THAT(capture.Messages(),
-                testing::ElementsAre("Player: System.InvalidOperationException: nope", "System.InvalidOperationException: nope"));
+                testing::ElementsAre("Player: InvalidOperationException: nope", "InvalidOperationException: nope"));
 
     // The raw trace goes to the console form, the post-processed one to callbacks.
     capture.Clear();
@@ -120,9 +120,10 @@ TEST_F(ScriptingTest, LogExceptionPutsTheContextDirectlyBeforeTheCondition)
     traced.logContextInstanceID = 5;
     traced.Invoke();
     ASSERT_EQ(capture.EntryCount(), 1u);
-    EXPECT_EQ(capture.Entries()[0].message, "QuarnEngine.TracedException: traced");
-    EXPECT_EQ(capture.Entries()[0].stacktrace, "QuarnEngine.Debug:Log()\nGame.Player:Jump()\n");
-    EXPECT_EQ(capture.Entries()[0].strippedStacktrace, "Game.Player:Jump()\n");
+    // The exception's own text, then the caller's frames (none here).
+    EXPECT_EQ(capture.Entries()[0].message, "TracedException: traced");
+    EXPECT_EQ(capture.Entries()[0].stacktrace, "QuarnEngine.Debug:Log()\nGame.Player:Jump()\n\n");
+    EXPECT_EQ(capture.Entries()[0].strippedStacktrace, "QuarnEngine.Debug:Log()\nGame.Player:Jump()\n");
 }
 
 TEST_F(ScriptingTest, AnExceptionWhoseMessageCannotBeReadIsReportedByItsSecondException)

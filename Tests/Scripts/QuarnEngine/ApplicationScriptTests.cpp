@@ -34,6 +34,9 @@
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using Oxbind::Ref;
+using System::String;
+using namespace Oxbind::Literals;
 
 namespace
 {
@@ -196,13 +199,15 @@ TEST_F(DebugScripts, MessagesCarryTheirModeAndContextANullMessageEitherLogsNullO
     // Debug's entries, and the stripping pass keeps both frames (the Debug one precedes a script line).
     const std::string where = ScriptNotes()[0].substr(std::string("frame at ").size());
     const std::string trace = "QuarnEngine.Debug:Log(Object)\nQuarnEngineTests.DebugUser:Start() (at " + where + ")\n";
-    ASSERT_GE(m_Log.Entries().size(), 1u);
-    const CapturedLogEntry& null = *std::find_if(m_Log.Entries().begin(), m_Log.Entries().end(),
-                                                 [](const CapturedLogEntry& e) { return e.message == "Null"; });
+    const std::vector<CapturedLogEntry> log = m_Log.Entries();
+    auto entry = [&log](const char* message) {
+        auto found = std::find_if(log.begin(), log.end(), [message](const CapturedLogEntry& e) { return e.message == message; });
+        return found == log.end() ? CapturedLogEntry{} : *found;
+    };
+    const CapturedLogEntry null = entry("Null");
     EXPECT_EQ(null.stacktrace, trace);
     EXPECT_EQ(null.strippedStacktrace, trace);
-    const CapturedLogEntry& careful = *std::find_if(m_Log.Entries().begin(), m_Log.Entries().end(),
-                                                    [](const CapturedLogEntry& e) { return e.message == "careful"; });
+    const CapturedLogEntry careful = entry("careful");
     EXPECT_EQ(careful.stacktrace, "QuarnEngine.Debug:LogWarning(Object)\nQuarnEngineTests.DebugUser:Start() (at " + where + ")\n");
 }
 
@@ -223,64 +228,29 @@ TEST_F(DebugScripts, PostprocessingCollapsesSystemLinesAndRewritesRunTimeFrames)
     const Case cases[] = {
         {nullptr, true, ""},
         {"", true, ""},
-        {"
-  
-[Game.cpp line 3]
-in (unmanaged) x
-", true, ""},
+        {"\n  \n[Game.cpp line 3]\nin (unmanaged) x\n", true, ""},
         // Of three system lines before a script line only the third stays, cut before its location; a
         // system line that is the very last split line keeps its location.
-        {"System.A:B() (at a.cs:1)
-QuarnEngine.C:D() (at c.cs:2)
-QuarnEngine.E:F() (at e.cs:3)
-Game.G:H() (at g.cs:4)
-QuarnEngine.I:J() (at i.cs:5)",
-         true, "QuarnEngine.E:F()
-Game.G:H() (at g.cs:4)
-QuarnEngine.I:J() (at i.cs:5)
-"},
-        // Ending in "
-", the last text line is not the last split line.
-        {"QuarnEngine.I:J() (at i.cs:5)
-", true, "QuarnEngine.I:J()
-"},
-        {"System.A:B() (at a.cs:1)
-System.C:D()
-Game.G:H()
-", false, "System.A:B() (at a.cs:1)
-System.C:D()
-Game.G:H()
-"},
-        {"Game.A:B()
-QuarnEditor.EditorGUIUtility:RenderGameViewCameras()
-Game.C:D()
-", true, "Game.A:B()
-"},
-        {"[Game.cpp line 3]
-", false, "[Game.cpp line 3]
-"},
-        {"  at Game.Player.Update () [0x0001c] in C:\\Game\\Player.cs:12 
-", true, "Game.Player.Update () (at C:/Game/Player.cs:12)
-"},
-        {"at Game.Player.Start () [0x00000] in <filename unknown>:0
-", true, "Game.Player.Start ()
-"},
-        {"(wrapper managed-to-native) Game.A:B()
-at <0x00000> <unknown method>
-(wrapper delegate-invoke) x
-Game.C:D()
-", true, "Game.C:D()
-"},
-        // The formatted form passes unchanged; the engine's placeholder folder is removed.
-        {"Game.C:D() (at OxbindTOBEIMPLEMENTEDAssets/C.cs:7)
-", true, "Game.C:D() (at Assets/C.cs:7)
-"},
+        {"System.A:B() (at a.cs:1)\nQuarnEngine.C:D() (at c.cs:2)\nQuarnEngine.E:F() (at e.cs:3)\nGame.G:H() (at g.cs:4)\nQuarnEngine.I:J() (at i.cs:5)",
+         true, "QuarnEngine.E:F()\nGame.G:H() (at g.cs:4)\nQuarnEngine.I:J() (at i.cs:5)\n"},
+        // Ending in a line break, the last text line is not the last split line.
+        {"QuarnEngine.I:J() (at i.cs:5)\n", true, "QuarnEngine.I:J()\n"},
+        {"System.A:B() (at a.cs:1)\nSystem.C:D()\nGame.G:H()\n", false, "System.A:B() (at a.cs:1)\nSystem.C:D()\nGame.G:H()\n"},
+        {"Game.A:B()\nQuarnEditor.EditorGUIUtility:RenderGameViewCameras()\nGame.C:D()\n", true, "Game.A:B()\n"},
+        {"[Game.cpp line 3]\n", false, "[Game.cpp line 3]\n"},
+        {"  at Game.Player.Update () [0x0001c] in C:\\Game\\Player.cs:12 \n", true, "Game.Player.Update () (at C:/Game/Player.cs:12)\n"},
+        {"at Game.Player.Start () [0x00000] in <filename unknown>:0\n", true, "Game.Player.Start ()\n"},
+        {"(wrapper managed-to-native) Game.A:B()\nat <0x00000> <unknown method>\n(wrapper delegate-invoke) x\nGame.C:D()\n", true, "Game.C:D()\n"},
+        // The formatted form passes unchanged but for the project folder, wherever it stands.
+        {"Game.C:D() (at /proj/Assets/C.cs:7)\n", true, "Game.C:D() (at Assets/C.cs:7)\n"},
     };
+    QuarnEngine::StackTraceUtility::SetProjectFolder("/proj/"_s);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.input == nullptr ? "null" : c.input);
         EXPECT_EQ(Postprocessed(c.input, c.strip), c.expected);
     }
+    QuarnEngine::StackTraceUtility::SetProjectFolder("OxbindTOBEIMPLEMENTED"_s);
 }
 
 TEST_F(DebugScripts, NestedExceptionsGiveTheInnermostMessageAndRethrowLines)
@@ -293,6 +263,7 @@ TEST_F(DebugScripts, NestedExceptionsGiveTheInnermostMessageAndRethrowLines)
 
     static const Oxbind::FrameMethod s_Caller{"", "Caller", "Run", "Int32, String"};
     const Oxbind::ScriptFrameScope caller(s_Caller, "/proj/Assets/Caller.cs", 9);
+    StackTraceUtility::SetProjectFolder("OxbindTOBEIMPLEMENTED"_s);
     Ref<String> message;
     Ref<String> stackTrace;
     StackTraceUtility::ExtractStringFromExceptionInternal(outer, message, stackTrace);
@@ -302,7 +273,7 @@ TEST_F(DebugScripts, NestedExceptionsGiveTheInnermostMessageAndRethrowLines)
     EXPECT_EQ(StackTraceUtility::ExtractStringFromException(inner)->ToUTF8(),
               "TracedException: deep\nGame.A:Inner()\nCaller:Run(Int32, String) (at /proj/Assets/Caller.cs:9)\n");
 
-    // The project folder comes off the front of frame paths only.
+    // The project folder comes off the front of frame paths.
     StackTraceUtility::SetProjectFolder("/proj/"_s);
     EXPECT_EQ(StackTraceUtility::ExtractStackTrace()->ToUTF8(), "Caller:Run(Int32, String) (at Assets/Caller.cs:9)\n");
     StackTraceUtility::SetProjectFolder("OxbindTOBEIMPLEMENTED"_s);

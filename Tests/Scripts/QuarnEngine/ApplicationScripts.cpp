@@ -101,7 +101,10 @@ void DebugUser::Start()
 {
     static const Oxbind::FrameMethod s_Start{"QuarnEngineTests", "DebugUser", "Start", ""};
     OXBIND_SCRIPT_FRAME(s_Start);
-    Note(std::string("frame at ") + __FILE__ + ":" + std::to_string(__LINE__ - 1));
+    const int frameLine = __LINE__ - 1;
+    std::string where = "frame at ";
+    where.append(__FILE__).append(":").append(std::to_string(frameLine));
+    Note(where);
     Debug::Log(nullptr);
     Note("LogWarning(null): " + Outcome([] { Debug::LogWarning(nullptr); }));
     Note("LogError(null, this): " + Outcome([this] { Debug::LogError(nullptr, Ref<QuarnEngine::Object>(this)); }));
