@@ -26,6 +26,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -99,7 +100,9 @@ struct Scene
         action.MakeButton(StringToKey("mouse 0"), 0);
         input->GetAxes().push_back(action);
 
-        // One finger on the screen for the whole run.
+        // One finger on the screen for the whole run (input processing reads the screen's height).
+        if (GetScreenManagerPtr() == nullptr)
+            InitScreenManager();
         app._quarnView = std::make_shared<QuarnView>(CGRectMake(0, 0, 320, 568));
         app._rootController = std::make_shared<UIViewController>();
         SetAppController(&app);

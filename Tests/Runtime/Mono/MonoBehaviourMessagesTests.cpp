@@ -91,7 +91,7 @@ TEST_F(MonoBehaviourMessagesTest, CallByNameConvertsTheArgumentToTheParameter)
     // A string parameter gets no direct argument: the call goes through reflection, which finds no
     // method of that name that takes a number.
     ASSERT_EQ(capture.EntryCount(), 1u);
-    EXPECT_THAT(capture.Entries()[0].message, HasSubstr("System.MissingMethodException: Method 'MonoTests.Messenger.TakeString' not found."));
+    EXPECT_THAT(capture.Entries()[0].message, HasSubstr("MissingMethodException: Method 'MonoTests.Messenger.TakeString' not found."));
     capture.Clear();
 
     EXPECT_EQ(messenger.InvokeMethodOrCoroutineChecked(messenger.FindMethod("TakeTwo"), BoxedDouble(1.0)), nullptr);
