@@ -11,4 +11,12 @@ std::vector<FiredAnimationEvent>& FiredAnimationEvents()
 void FireEvent(AnimationEvent& event, AnimationState* state, Quarn::Component& component)
 {
     FiredAnimationEvents().push_back(FiredAnimationEvent{&event, state, &component});
+    if (AnimationEventHandler())
+        AnimationEventHandler()(FiredAnimationEvents().back());
+}
+
+std::function<void(const FiredAnimationEvent&)>& AnimationEventHandler()
+{
+    static std::function<void(const FiredAnimationEvent&)> handler;
+    return handler;
 }

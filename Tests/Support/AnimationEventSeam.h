@@ -3,6 +3,7 @@
 // A recording stand-in for the event dispatcher of legacy animation until issue 99 brings it: every
 // FireEvent call is kept in order in a process-wide record that tests read and clear.
 
+#include <functional>
 #include <vector>
 
 class AnimationState;
@@ -17,3 +18,7 @@ struct FiredAnimationEvent
 };
 
 std::vector<FiredAnimationEvent>& FiredAnimationEvents();
+
+// Runs after each recorded call when set, as an event method would (tests of playback states set
+// speeds or times from it).
+std::function<void(const FiredAnimationEvent&)>& AnimationEventHandler();
