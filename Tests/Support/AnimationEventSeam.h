@@ -1,7 +1,8 @@
 #pragma once
 
-// A recording stand-in for the event dispatcher of legacy animation until issue 99 brings it: every
-// FireEvent call is kept in order in a process-wide record that tests read and clear.
+// A recording stand-in for the event dispatcher of legacy animation, for the clip and playback-state
+// tests: every FireEvent call is kept in order in a process-wide record that tests read and clear.
+// Programs that link it get it in place of the engine's dispatcher.
 
 #include <functional>
 #include <vector>

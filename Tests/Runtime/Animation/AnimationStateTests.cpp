@@ -8,15 +8,31 @@
 #include <cmath>
 
 #include "Tests/Runtime/Animation/LegacyAnimationTestSupport.h"
+#include "Tests/Support/AnimationEventSeam.h"
 #include "Tests/Support/LogCapture.h"
 
 using ::testing::ElementsAre;
 
 namespace
 {
+// Times of the events fired so far, in order.
+std::vector<float> FiredEventTimes()
+{
+    std::vector<float> times;
+    for (const FiredAnimationEvent& fired : FiredAnimationEvents())
+        times.push_back(fired.event->time);
+    return times;
+}
+
 class AnimationStateTest : public LegacyAnimationTest
 {
 protected:
+    void SetUp() override
+    {
+        LegacyAnimationTest::SetUp();
+        FiredAnimationEvents().clear();
+        AnimationEventHandler() = nullptr;
+    }
     // A state of the clip, enabled at the current clock with weight 1.
     AnimationState& Playing(AnimationClip& clip, int wrapMode)
     {
@@ -36,6 +52,8 @@ protected:
 
     void TearDown() override
     {
+        AnimationEventHandler() = nullptr;
+        FiredAnimationEvents().clear();
         m_State.reset();
         LegacyAnimationTest::TearDown();
     }

@@ -35,14 +35,10 @@ void LegacyAnimationTest::SetUp()
     EnsureTestTimeManager();
     SetClock(0.0);
     SetIsWorldPlaying(true);
-    FiredAnimationEvents().clear();
-    AnimationEventHandler() = nullptr;
 }
 
 void LegacyAnimationTest::TearDown()
 {
-    AnimationEventHandler() = nullptr;
-    FiredAnimationEvents().clear();
     SetIsWorldPlaying(false);
     m_Engine.reset();
 }
@@ -88,14 +84,6 @@ Animation& LegacyAnimationTest::AddAnimation(Quarn::GameObject& gameObject, std:
     if (clips.size() != 0)
         animation.SetClip(*clips.begin());
     return animation;
-}
-
-std::vector<float> FiredEventTimes()
-{
-    std::vector<float> times;
-    for (const FiredAnimationEvent& fired : FiredAnimationEvents())
-        times.push_back(fired.event->time);
-    return times;
 }
 
 AnimationCurve LinearFloat(std::initializer_list<std::pair<float, float> > keys)

@@ -13,7 +13,6 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
-#include "Tests/Support/AnimationEventSeam.h"
 #include "Tests/Support/EngineBootstrap.h"
 
 class LegacyAnimationTest : public ::testing::Test
@@ -34,9 +33,6 @@ protected:
     std::unique_ptr<ScopedEngine> m_Engine;
     int m_Frame = 1;
 };
-
-// Times of the events fired so far, in order.
-std::vector<float> FiredEventTimes();
 
 // A linear curve through the (time, value) pairs.
 AnimationCurve LinearFloat(std::initializer_list<std::pair<float, float> > keys);
