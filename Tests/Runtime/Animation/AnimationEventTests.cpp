@@ -79,6 +79,8 @@ public:
     }
 
     Ref<QuarnEngine::AnimationEvent> kept;
+    float speed = 0.0f;
+    int32_t count = 0;
 };
 
 class Other : public QuarnEngine::MonoBehaviour
@@ -106,6 +108,8 @@ void Receiver::Bind(ClassBuilder<Receiver>& c)
     c.Method("OnThrow", &Receiver::OnThrow);
     c.Method("OnRoutine", &Receiver::OnRoutine);
     c.Field("kept", &Receiver::kept).NotSerialized();
+    c.Field("speed", &Receiver::speed);
+    c.Field("count", &Receiver::count);
 }
 
 OXBIND_DEFINE_CLASS(AnimationEventTests, Other)
@@ -140,6 +144,9 @@ protected:
         manager->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
         // Coroutines continue through the delayed calls.
         EnsureTestManager(kDelayedCallManager, ClassID_DelayedCallManager);
+        // Script assets, so that the components know their scripts (curves name them).
+        CreateScriptAsset(Receiver::StaticClass());
+        CreateScriptAsset(Other::StaticClass());
         Calls().clear();
         g_During = nullptr;
         m_Object = &NewObject("First");
@@ -274,4 +281,34 @@ TEST_F(AnimationEventTest, ComponentsLeavingOrJoiningDuringThePass)
     GetAnimationManager()->Update();
     EXPECT_EQ(late.GetState("Plain")->GetTime(), 0.25);
     EXPECT_EQ(first.GetState("WithEvent")->GetTime(), 0.75) << "no longer updated";
+}
+
+TEST_F(AnimationEventTest, ScriptFieldsBindByType)
+{
+    AnimationClip& clip = NewClip("Fields", 1.0f);
+    clip.GetFloatCurves().resize(2);
+    for (int i = 0; i < 2; ++i)
+    {
+        AnimationClip::FloatCurve& curve = clip.GetFloatCurves()[size_t(i)];
+        curve.path = "";
+        curve.attribute = i == 0 ? "speed" : "count";
+        curve.classID = ClassID_MonoBehaviour;
+        curve.script = m_Receiver->GetScript();
+        curve.curve = LinearFloat({{0.0f, 3.0f}, {1.0f, 5.0f}});
+    }
+    clip.AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_NE(m_Receiver->GetScript(), nullptr);
+    Animation& animation = AddAnimation(*m_Object, {&clip});
+    animation.GetState("Fields")->SetEnabled(true);
+    animation.GetState("Fields")->SetWeight(1.0f);
+    animation.GetState("Fields")->SetTime(0.5f);
+    animation.UpdateAnimation(GetTimeManager().GetCurTime());
+
+    Receiver& receiver = *static_cast<Receiver*>(static_cast<void*>(m_Receiver->GetInstance()));
+    EXPECT_FLOAT_EQ(receiver.speed, 4.0f);
+    EXPECT_EQ(receiver.count, 0) << "int fields do not bind";
+    std::vector<int> kinds;
+    for (const BoundCurveDeprecated& bound : animation.GetBoundCurves())
+        kinds.push_back(bound.GetKind());
+    EXPECT_THAT(kinds, ::testing::UnorderedElementsAre(int(kBindFloat), int(kBindNone)));
 }
