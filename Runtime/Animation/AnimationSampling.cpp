@@ -183,9 +183,19 @@ void Animation::SampleInternal()
 
 void Animation::ValidateBoundCurves()
 {
+    // Curves of one target usually follow each other: its id is looked up once per run.
+    int checkedID = 0;
+    Object* checkedObject = nullptr;
     for (const BoundCurveDeprecated& bound : m_BoundCurves)
     {
-        if (Object::IDToPointerNoThreadCheck(bound.targetInstanceID) != bound.targetObject)
+        if (bound.targetInstanceID == 0 && bound.targetObject == nullptr)
+            continue;
+        if (bound.targetInstanceID != checkedID || checkedObject == nullptr)
+        {
+            checkedID = bound.targetInstanceID;
+            checkedObject = Object::IDToPointerNoThreadCheck(checkedID);
+        }
+        if (checkedObject != bound.targetObject)
         {
             m_BoundCurves.clear();
             m_DirtyMask |= kRebindDirtyMask;
