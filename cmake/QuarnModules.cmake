@@ -53,7 +53,7 @@ quarn_module(QuarnRecast FOLDERS External/Recast USES QuarnFoundation)
 quarn_module(QuarnSerializeCore FOLDERS Runtime/Serialize USES QuarnGeometry
   HEADERS QuarnBaseClasses QuarnSerialize)
 # The animation core (Runtime/kinetra): its records are laid out as blobs through the blob writer.
-quarn_module(QuarnKinetra FOLDERS Runtime/kinetra USES QuarnFoundation QuarnSerializeCore)
+quarn_module(QuarnKinetra FOLDERS Runtime/kinetra USES QuarnFoundation QuarnSerializeCore HEADERS QuarnMath)
 # The object model calls the persistent manager and the scripting back end through their declared
 # operations, and keeps the lightmap settings (which hold textures and light probes) until the
 # graphics library exists: all three sit above it.
@@ -246,8 +246,7 @@ quarn_module(QuarnPhysics2D FOLDERS Runtime/Physics2D
 # loop's canvas hook slots (the player library) and the cameras' standalone-render step.
 quarn_module(QuarnUI FOLDERS Runtime/UI
   USES QuarnBaseClasses QuarnPlayer QuarnCamera QuarnFilters QuarnScripting QuarnSettings QuarnShaderAsset QuarnLumaform QuarnShaders
-       QuarnGfxDevice QuarnGeometry QuarnMath QuarnSerialize QuarnGameCode QuarnFoundation
-  HEADERS QuarnGraphics)
+       QuarnGfxDevice QuarnGeometry QuarnMath QuarnSerialize QuarnGameCode QuarnFoundation QuarnGraphics)
 
 # The engine's script assembly "QuarnEngine.dll" (Scripts/QuarnEngine): script classes on the C#
 # run time only; they reach the engine through internal calls alone.
@@ -273,5 +272,6 @@ quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
   HEADERS QuarnGraphics QuarnShaders QuarnAnimation)
 
 # Tools.
+quarn_module(QuarnClipBuilder USES QuarnAnimation QuarnKinetra QuarnMath QuarnBaseClasses QuarnFoundation)
 quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnAudio QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnFonts
   QuarnInput QuarnGameCode QuarnCamera QuarnShaderAsset QuarnFilters)

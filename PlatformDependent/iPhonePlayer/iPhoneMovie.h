@@ -14,7 +14,7 @@ class MPMoviePlayerController;
 class QuarnVideoViewController;
 class MoviePlayerContext;
 
-// The player's pause state (0 running, 2 paused): the player's own functions (Shell IV, issue 29).
+// The player's pause state (0 running, 2 paused): the player's own functions.
 void SetPlayerPause(int state);
 int GetPlayerPause();
 

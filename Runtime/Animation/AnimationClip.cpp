@@ -175,6 +175,17 @@ void AnimationClip::SetMuscleClip(ClipMuscleConstant* muscleClip, uint32_t size)
     m_MuscleClipSize = size;
 }
 
+// Evaluation trusts the muscle clip's layout (key stream, curve counts, slot indices): a clip whose
+// muscle clip does not hold together gets no runtime asset.
+void AnimationClip::RefuseDamagedMuscleClip()
+{
+    const char* reason = nullptr;
+    if (m_MuscleClip == nullptr || kinetra::animation::CheckClipMuscleConstant(*m_MuscleClip, &reason))
+        return;
+    ErrorStringObject(Format("Animation Clip %s: the muscle clip is damaged (%s) and is not used.", GetName(), reason), GetInstanceID());
+    ResetMuscleClip();
+}
+
 void AnimationClip::ResetMuscleClip()
 {
     m_MuscleClip = nullptr;
@@ -388,7 +399,11 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
             m_MuscleClip = m_ClipAllocator.Construct<ClipMuscleConstant>(16);
         }
         if (m_MuscleClip != nullptr)
+        {
             transfer.Transfer(*m_MuscleClip, "m_MuscleClip");
+            if constexpr (TransferFunction::kIsReading)
+                RefuseDamagedMuscleClip();
+        }
         else
         {
             kinetra::ReportRefusedAnimationData(1, sizeof(ClipMuscleConstant));

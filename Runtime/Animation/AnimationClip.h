@@ -201,6 +201,8 @@ private:
     void ReserveMuscleClipArena(size_t size);
     // Drops the muscle clip with the whole arena.
     void ResetMuscleClip();
+    // After a read: drops a muscle clip that fails its layout check, with one error naming the clip.
+    void RefuseDamagedMuscleClip();
 
     kinetra::memory::ChainedAllocator m_ClipAllocator;
     AnimationStateList m_AnimationStates;

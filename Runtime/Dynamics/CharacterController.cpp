@@ -333,7 +333,7 @@ uint32_t CharacterController::Move(const Vector3f& motion)
     for (RecordedControllerColliderHit& hit : hits)
     {
         // The hit's script object: none until the scripting interface defines ControllerColliderHit
-        // (stand-in until issue 33); native receivers read the record.
+        // (stand-in until issue 164); native receivers read the record.
         MessageData data;
         data.SetScriptObject(nullptr);
         data.argumentValue = reinterpret_cast<intptr_t>(&hit);

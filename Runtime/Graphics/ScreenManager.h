@@ -153,7 +153,7 @@ ScreenManager& GetScreenManager();
 ScreenManager* GetScreenManagerPtr();
 
 // The platform's part: its screen manager (made with QUARN_NEW under the manager label; released
-// by ReleaseScreenManager; the platform layer's comes with issue 28), and looking at the device
-// orientation again (the shell's view controllers).
+// by ReleaseScreenManager; PlatformDependent/iPhonePlayer/PlatformScreenManager.cpp), and looking
+// at the device orientation again (the shell's view controllers).
 ScreenManager* CreatePlatformScreenManager();
 void NotifyAutoOrientationChange();

@@ -15,7 +15,7 @@ void ClearEvents();
 void SetDefaultFont();
 }
 
-// The scripts' mouse events (SendMouseEvents.DoSendMouseEvents): stand-in until issue 33.
+// The scripts' mouse events (SendMouseEvents.DoSendMouseEvents): stand-in until issue 103.
 void InvokeSendMouseEvents(int mouseUsed, int second);
 
 // The platform layer's input operations (PlatformDependent/iPhonePlayer), which the engine may not

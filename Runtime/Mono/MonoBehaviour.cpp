@@ -435,7 +435,7 @@ void MonoBehaviour::AddBehaviourCallbacksToManagers()
     // Stand-in until the GUI issues: the GUI manager does not exist yet, so its node stays unlinked.
 }
 
-// Stand-in until issue 33: OnRenderImage is not yet registered as a camera image filter (cameras take
+// Stand-in until issue 164: OnRenderImage is not yet registered as a camera image filter (cameras take
 // native filters through Camera::AddImageFilter).
 void MonoBehaviour::AddExternalDependencyCallbacksToManagers()
 {

@@ -320,7 +320,7 @@ void Physics2DManager::DestroyRigidbodyCollisions(Rigidbody2D* body)
 
 OxbindObject* Physics2DManager::ConvertCollision2DToScripting(Collision2D*)
 {
-    // Stand-in until issue 33 and the scripting interface's Collision2D class: scripts get null
+    // Stand-in until issue 164 and the scripting interface's Collision2D class: scripts get null
     // until then; ViewCollision2D already gives what the script object will carry.
     return nullptr;
 }

@@ -202,7 +202,13 @@ void JobScheduler::WaitForGroup(int group)
         AtomicStore(&m_ActiveGroup, group);
         while (JobInfo* job = FetchJobInGroup(group))
             ProcessJob(*job, group);
-        // The last job to finish, on whatever thread, signals once.
+        // The jobs still running elsewhere were claimed last and are usually nearly done. Sleeping
+        // on the semaphore costs a wake-up far longer than a short job (tens of microseconds on a
+        // virtual machine), which a caller running many short groups pays every time.
+        for (int i = 0; i < kIdleSpinCount && AtomicLoad(&g.m_PendingCount) != 0; ++i)
+            CpuRelax();
+        // The last job to finish, on whatever thread, signals once (a count this wait then takes
+        // without sleeping when the spin saw the group finish).
         g.m_DoneSemaphore.WaitForSignal();
     }
     AtomicDecrement(&g.m_PendingCount);

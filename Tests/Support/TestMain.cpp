@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Tests/Support/ProcessTemporaryFolder.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -28,7 +30,7 @@ public:
     // Named after the program, so that a folder a crashed run left behind says whose it is.
     explicit ProcessTemporaryFolder(const char* program)
     {
-        const std::string name = "quarn-run-" + std::filesystem::path(program).filename().string() + "-XXXXXX";
+        const std::string name = kProcessTemporaryFolderPrefix + std::filesystem::path(program).filename().string() + "-XXXXXX";
         std::string pattern = (std::filesystem::temp_directory_path() / name).string();
         if (mkdtemp(pattern.data()) == nullptr)
             return; // the tests then use the folder they were given

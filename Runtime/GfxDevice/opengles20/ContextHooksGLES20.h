@@ -1,8 +1,8 @@
 #pragma once
 // The rendering-context glue the OpenGL ES 2.0 device calls (the platform layer's ContextGLES
 // and AcquireGLES20Context/ReleaseGLES20Context). The platform layer sits above the device, so it
-// installs them (the shell, issue 29); until it does, the context the caller made current is used
-// and never lost.
+// installs them (InstallContextHooksGLES20); without them, the context the caller made current is
+// used and never lost.
 
 struct ContextHooksGLES20
 {

@@ -15,6 +15,16 @@ namespace animation
 struct Clip;
 
 constexpr uint32_t kClipMuscleSlotCount = 134;
+// The slots: motion and root transforms (translation x, y, z, rotation x, y, z, w), the four goals
+// the same way, the body muscles, then the left and the right hand's finger degrees of freedom.
+constexpr uint32_t kMotionSlot = 0;
+constexpr uint32_t kRootSlot = 7;
+constexpr uint32_t kGoalSlot = 14;
+constexpr uint32_t kTransformSlotCount = 7;
+constexpr uint32_t kMuscleSlot = 42;
+constexpr uint32_t kLeftHandSlot = 94;
+constexpr uint32_t kRightHandSlot = 114;
+constexpr uint32_t kClipMuscleNameSize = 128;
 
 // A curve's values at the clip's start and stop.
 struct ValueDelta
@@ -63,5 +73,30 @@ struct ClipMuscleConstant
     static constexpr bool kMightContainPPtr = false;
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
 };
+
+// The slots' names (empty until the tables are built) and their name hashes sorted by hash.
+struct MuscleIndexId
+{
+    int32_t index;
+    uint32_t id;
+};
+extern char s_ClipMuscleNameArray[kClipMuscleSlotCount][kClipMuscleNameSize];
+extern MuscleIndexId ClipMuscleIndexIdArray[kClipMuscleSlotCount];
+// Builds both tables; running it again builds the same.
+void InitializeMuscleClipTables();
+bool MuscleIndexIdSortFunction(MuscleIndexId a, MuscleIndexId b);
+
+// The clip-local time of a state's normalised time: looped (the fraction keeps the sign) or clamped to
+// [0, 1], then reversed, mapped onto start..stop. The normalised value and the whole cycles of t plus
+// the cycle offset are stored.
+float ComputeClipTime(float normalizedTime, float startTime, float stopTime, float cycleOffset, bool loop, bool reverse,
+                      float& normalizedTimeOut, float& cycleCountOut);
+// Any of the seven motion slots bound.
+bool HasMotionCurves(const ClipMuscleConstant& constant);
+// Streamed, dense and constant curves together.
+uint32_t GetClipCurveCount(const ClipMuscleConstant& constant);
+// The constant is safe to evaluate: its Clip passes CheckClip, every slot is −1 or a curve of the
+// clip with a start and stop value. False with the reason (a static text) otherwise.
+bool CheckClipMuscleConstant(const ClipMuscleConstant& constant, const char** reason);
 } // namespace animation
 } // namespace kinetra

@@ -140,7 +140,7 @@ TEST_F(AnimationClipTest, RoundTripKeepsEveryField)
     EXPECT_EQ(read.GetLength(), 1.5f);
     EXPECT_EQ(muscle->m_DeltaPose.m_DoFArray[51], 0.25f);
     EXPECT_EQ(muscle->m_MotionStopX.t.z(), 2.0f);
-    EXPECT_EQ(muscle->m_Clip->m_StreamedClip.data[1], 99u);
+    EXPECT_EQ(muscle->m_Clip->m_StreamedClip.data[6], 99u);
     EXPECT_EQ(muscle->m_Clip->m_DenseClip.m_SampleArray[0], 0.125f);
     EXPECT_EQ(muscle->m_Clip->m_ConstantClip.data[0], -1.0f);
     ASSERT_EQ(muscle->m_Clip->m_Binding->m_Count, 3u);
@@ -538,7 +538,7 @@ TEST_F(AnimationClipTest, MuscleClipReserveIsBoundedByTheBytesLeft)
         EXPECT_EQ(log.EntryCount(), 0u);
         ASSERT_NE(read.GetRuntimeAsset(), nullptr);
         EXPECT_EQ(read.GetMuscleClipSize(), size);
-        EXPECT_EQ(read.GetMuscleClip()->m_Clip->m_StreamedClip.data[1], 99u);
+        EXPECT_EQ(read.GetMuscleClip()->m_Clip->m_StreamedClip.data[6], 99u);
         EXPECT_LT(read.GetClipAllocator().GetFirstBlock()->m_Capacity, bytes.size());
         EXPECT_EQ(read.GetEvents().size(), 2u);
     }

@@ -188,9 +188,11 @@ void FillClip(AnimationClip& clip)
     muscle->m_DeltaPose.m_DoFArray[51] = 0.25f;
     muscle->m_MotionStopX.t = math::float4(1, 0, 2, 0);
     Clip* curves = arena.Construct<Clip>();
-    curves->m_StreamedClip.dataSize = 2;
-    curves->m_StreamedClip.data = arena.ConstructArray<uint32_t>(2);
-    curves->m_StreamedClip.data[1] = 99;
+    // One frame at time 0 keying the streamed curve (the last word is its constant term).
+    curves->m_StreamedClip.dataSize = 7;
+    curves->m_StreamedClip.data = arena.ConstructArray<uint32_t>(7);
+    curves->m_StreamedClip.data[1] = 1;
+    curves->m_StreamedClip.data[6] = 99;
     curves->m_StreamedClip.curveCount = 1;
     curves->m_DenseClip.m_FrameCount = 1;
     curves->m_DenseClip.m_CurveCount = 1;

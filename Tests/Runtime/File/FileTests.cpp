@@ -4,6 +4,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ProcessTemporaryFolder.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -488,7 +489,7 @@ TEST_F(FileFixture, AnUnreadableFileCountsAsInUse)
     chmod(m_Temp.Path().c_str(), 0755); // the child reaches the file; only the file refuses it
     // The test program's own temporary folder is private to root: the child may pass through it.
     const std::filesystem::path programFolder = std::filesystem::path(m_Temp.Path()).parent_path();
-    if (programFolder.filename().string().rfind("quarn-run-", 0) == 0)
+    if (IsProcessTemporaryFolder(programFolder))
         chmod(programFolder.c_str(), 0711);
     const std::vector<std::string> expected{"Failed to open file at path: " + path};
     EXPECT_EXIT(

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "Classes/Native/InternalCallRegistration.h"
+#include "Platform/Oxbind/OxbindApi.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -17,6 +19,8 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Scripts/QuarnEngine/Physics.h"
+#include "Scripts/QuarnEngine/Physics2D.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/ScriptSceneFixture.h"
@@ -73,15 +77,24 @@ std::vector<SceneObject> Scene3D()
 }
 
 // The 2D scene: a bodiless box at the origin, a box under a parent's body at x = 10, and three
-// boxes stacked in depth at x = 20.
+// boxes stacked in depth at x = 20. The data builder's first scene, written ahead of these, holds a
+// "Child" of its own: GameObject.Find needs names no other object has.
 std::vector<SceneObject> Scene2D()
 {
     return {{"Box2D", "", true, {}, {}, Box2D(Vector3f(0, 0, 0))},
             {"Parent", "", true, {}, {}, Box2D(Vector3f(10, 0, 0), true)},
-            {"Child", "Parent", true, {}, {}, Box2D(Vector3f(10, 0, 0))},
+            {"Carried", "Parent", true, {}, {}, Box2D(Vector3f(10, 0, 0))},
             {"S1", "", true, {}, {}, Box2D(Vector3f(20, 0, 1))},
             {"S2", "", true, {}, {}, Box2D(Vector3f(20, 0, 2))},
             {"S3", "", true, {}, {}, Box2D(Vector3f(20, 0, 3))}};
+}
+
+std::vector<SceneObject> Scenes3DAnd2D()
+{
+    std::vector<SceneObject> objects = Scene3D();
+    for (SceneObject& object : Scene2D())
+        objects.push_back(object);
+    return objects;
 }
 
 class PhysicsQueryScripts : public PhysicsScriptScene
@@ -162,11 +175,11 @@ TEST_F(Physics2DQueryScripts, RaysIntoArraysHitRecordsAndPointTests)
     EXPECT_THAT(ScriptNotes(),
                 ElementsAre("miss: null body null transform null; RaycastAll of a miss: 0",
                             "bodiless: Box2D body null transform Box2D point (0.0000, -1.0000) normal (0.0000, -1.0000)",
-                            "on a parent's body: Child body Parent transform Parent fraction 0.4000",
-                            "RaycastAll across: [Box2D Child S1 S2 S3]",
+                            "on a parent's body: Carried body Parent transform Parent fraction 0.4000",
+                            "RaycastAll across: [Box2D Carried S1 S2 S3]",
                             "GetRayIntersectionNonAlloc: 1 of 1 " + nearest +
                                 "; one hit into 3: 1, the third kept 7.0000; empty 0; null System.NullReferenceException|",
-                            "OverlapPoint: inside yes, outside no; attachedRigidbody: Box2D null, Child Parent"));
+                            "OverlapPoint: inside yes, outside no; attachedRigidbody: Box2D null, Carried Parent"));
 }
 
 class HitChurnScripts : public PhysicsScriptScene
@@ -174,9 +187,7 @@ class HitChurnScripts : public PhysicsScriptScene
 protected:
     std::vector<SceneObject> SceneObjects() const override
     {
-        std::vector<SceneObject> objects = Scene3D();
-        for (SceneObject& object : Scene2D())
-            objects.push_back(object);
+        std::vector<SceneObject> objects = Scenes3DAnd2D();
         objects.push_back({"Root", "", true, {"HitChurn"}});
         return objects;
     }
@@ -203,5 +214,43 @@ TEST_F(HitChurnScripts, HitRecordsHoldLiveProxiesAcrossCollections)
 {
     RunFrames(1);
     EXPECT_THAT(ScriptNotes(), ElementsAre("10000 queries, 40 collections: 2 records, bad 0"));
+}
+
+// The single-hit forms over the 3D and 2D scenes, once the colliders' proxies exist: neither the
+// engine's heap nor the collected heap grows, hit or miss.
+class SingleHitScripts : public PhysicsScriptScene
+{
+protected:
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        return Scenes3DAnd2D();
+    }
+};
+
+TEST_F(SingleHitScripts, RaycastsAllocateNothingOnceTheProxiesExist)
+{
+    RunFrames(1);
+    using QuarnEngine::Vector2;
+    using QuarnEngine::Vector3;
+    const float infinity = std::numeric_limits<float>::infinity();
+    const Vector3 origins3D[] = {Vector3(0, 0, 0), Vector3(10, 0, 0), Vector3(0, 50, 0)}; // Wall, Far, a miss
+    const Vector2 origins2D[] = {Vector2(0, -5), Vector2(10, -5), Vector2(100, 100)};   // Box2D, Carried, a miss
+    auto castAll = [&] {
+        int hits = 0;
+        QuarnEngine::RaycastHit hit;
+        for (int i = 0; i < 1000; ++i)
+        {
+            hits += QuarnEngine::Physics::Raycast(origins3D[i % 3], Vector3(0, 0, 1), hit, infinity, -1) ? 1 : 0;
+            hits += QuarnEngine::Physics2D::Raycast(origins2D[i % 3], Vector2(0, 1), infinity, -1).get_collider().GetObject() != nullptr ? 1 : 0;
+        }
+        return hits;
+    };
+    castAll(); // makes the proxies of the colliders hit
+    const uint64_t heap = GetThreadHeapAllocationCount();
+    const int64_t collected = oxbind_gc_get_total_allocated_bytes();
+    const int hits = castAll();
+    EXPECT_EQ(GetThreadHeapAllocationCount() - heap, 0u);
+    EXPECT_EQ(oxbind_gc_get_total_allocated_bytes() - collected, 0);
+    EXPECT_EQ(hits, 2 * 667);
 }
 } // namespace

@@ -183,8 +183,8 @@ void Physics2DQueries::Start()
 
     Ref<Collider2D> box = On<Collider2D>("Box2D");
     Note("OverlapPoint: inside " + Yes(box->OverlapPoint(Vector2(0.5f, 0.5f))) + ", outside " + Yes(box->OverlapPoint(Vector2(3, 0))) +
-         "; attachedRigidbody: Box2D " + NameOf(box->get_attachedRigidbody()) + ", Child " +
-         NameOf(child.get_collider()->get_attachedRigidbody()));
+         "; attachedRigidbody: Box2D " + NameOf(box->get_attachedRigidbody()) + ", Carried " +
+         NameOf(On<Collider2D>("Carried")->get_attachedRigidbody()));
 }
 
 // Records made while collections run: each collider stays a live proxy of the collider hit.
