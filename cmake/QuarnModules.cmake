@@ -245,8 +245,7 @@ quarn_module(QuarnPhysics2D FOLDERS Runtime/Physics2D
 # loop's canvas hook slots (the player library) and the cameras' standalone-render step.
 quarn_module(QuarnUI FOLDERS Runtime/UI
   USES QuarnBaseClasses QuarnPlayer QuarnCamera QuarnFilters QuarnScripting QuarnSettings QuarnShaderAsset QuarnLumaform QuarnShaders
-       QuarnGfxDevice QuarnGeometry QuarnMath QuarnSerialize QuarnGameCode QuarnFoundation
-  HEADERS QuarnGraphics)
+       QuarnGfxDevice QuarnGeometry QuarnMath QuarnSerialize QuarnGameCode QuarnFoundation QuarnGraphics)
 
 # The engine's script assembly "QuarnEngine.dll" (Scripts/QuarnEngine): script classes on the C#
 # run time only; they reach the engine through internal calls alone.

@@ -9,13 +9,12 @@
 // to be used.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <random>
 #include <vector>
 
-#include "Benchmarks/Support/BenchmarkReport.h"
+#include "Benchmarks/kinetra/KinetraBenchmarkSupport.h"
 #include "Runtime/kinetra/LinearScaleBlend.h"
 #include "Runtime/kinetra/generic/ValueArray.h"
 #include "Runtime/kinetra/memory/ChainedAllocator.h"
@@ -31,13 +30,6 @@ const uint32_t kFloats = 10;
 const float kBlendWeights[2] = {0.4f, 0.6f};
 const float kLayerWeight = 0.7f;
 const int kEvaluations = 200;
-
-float4 RandomRotation(std::mt19937& random)
-{
-    std::uniform_real_distribution<float> lane(-1.0f, 1.0f);
-    const float4 q(lane(random), lane(random), lane(random), 1.5f + lane(random));
-    return math::quatNormalize(q);
-}
 
 struct Layout
 {
@@ -70,7 +62,7 @@ struct Layout
             for (uint32_t i = 0; i < kBones; ++i)
             {
                 array->m_PositionValues[i] = float4(value(random), value(random), value(random), 0.0f);
-                array->m_QuaternionValues[i] = RandomRotation(random);
+                array->m_QuaternionValues[i] = kinetra_bench::RandomRotation(random);
                 array->m_ScaleValues[i] = float4(1.0f + 0.2f * value(random), 1.0f, 1.0f + 0.2f * value(random), 1.0f);
             }
             for (uint32_t i = 0; i < kFloats; ++i)
@@ -178,26 +170,9 @@ float4 QuatNormalizeEstimate(const float4& q)
 #endif
 }
 
-double SecondsOf(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void RunAgainstPlain(benchmark::State& state, const std::function<void()>& measured, const std::function<void()>& plain, const char* counter)
 {
-    std::vector<double> ratios, measuredNs, plainNs;
-    BenchmarkReport::RunPaired(state, {[&] { return SecondsOf(measured); }, [&] { return SecondsOf(plain); }},
-                               [&](const BenchmarkReport::PairedSeconds& seconds) {
-                                   ratios.push_back(seconds.measured / seconds.baseline);
-                                   measuredNs.push_back(seconds.measured * 1e9 / kEvaluations);
-                                   plainNs.push_back(seconds.baseline * 1e9 / kEvaluations);
-                                   state.SetIterationTime(seconds.measured / kEvaluations);
-                               });
-    state.counters[counter] = BenchmarkReport::Median(ratios);
-    state.counters["measured_ns"] = BenchmarkReport::Median(measuredNs);
-    state.counters["baseline_ns"] = BenchmarkReport::Median(plainNs);
+    kinetra_bench::RunAgainstPlain(state, measured, plain, counter, kEvaluations);
 }
 
 template<class Layer>
@@ -233,7 +208,7 @@ void BM_QuaternionNormaliseAgainstEstimate(benchmark::State& state)
     std::mt19937 random(5);
     std::vector<float4> source(1024), target(1024);
     for (float4& q : source)
-        q = RandomRotation(random) * float1(1.5f);
+        q = kinetra_bench::RandomRotation(random) * float1(1.5f);
     RunAgainstPlain(
         state,
         [&] {
@@ -258,11 +233,8 @@ BENCHMARK(BM_LayerEvaluationAgainstPlainLoop)->UseManualTime()->Unit(benchmark::
 BENCHMARK(BM_PlainLoopWithSignChecksAgainstPlainLoop)->UseManualTime()->Unit(benchmark::kNanosecond)->Iterations(301);
 BENCHMARK(BM_QuaternionNormaliseAgainstEstimate)->UseManualTime()->Unit(benchmark::kNanosecond)->Iterations(101);
 
-int main(int argc, char** argv)
+void kinetra_bench::PrintValueArrayGoals(const BenchmarkReport::Recorder& recorder)
 {
-    BenchmarkReport::Recorder recorder;
-    const int code = BenchmarkReport::Run(argc, argv, recorder);
-    std::printf("\n");
     BenchmarkReport::PrintGoal("value-array blend and override layer / plain float4 loop (paired median)",
                                recorder.Counter("BM_LayerEvaluationAgainstPlainLoop/manual_time", "x_plain"), 1.5, true);
     const double floor = recorder.Counter("BM_PlainLoopWithSignChecksAgainstPlainLoop/manual_time", "x_plain");
@@ -270,5 +242,4 @@ int main(int argc, char** argv)
         std::printf("the plain loop with the quaternion sign checks / without (the floor of the data flow, paired median): %.3g\n", floor);
     BenchmarkReport::PrintGoal("quaternion normalisation with the exact 1/sqrt / with the estimate and two Newton-Raphson steps (paired median)",
                                recorder.Counter("BM_QuaternionNormaliseAgainstEstimate/manual_time", "x_estimate"), 1.0, true);
-    return code;
 }

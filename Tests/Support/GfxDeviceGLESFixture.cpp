@@ -39,6 +39,7 @@ bool GfxDeviceGLESHarness::SetUp(GLESVersion version)
     params.version = version;
     params.width = params.height = kSize;
     params.depthBuffer = true;
+    params.stencilBuffer = true;
     m_Context = std::make_unique<HeadlessGLContext>(params);
     if (!m_Context->IsValid())
     {

@@ -1,7 +1,7 @@
 #pragma once
-// A real OpenGL ES context with the matching OpenGL ES device made on it (2.0 or 3.0, by the test
-// parameter), the context's own framebuffer registered as the view's back buffer through that
-// device's shell hooks, as the shell does after making its view.
+// A real OpenGL ES context (32 x 32, 24-bit depth, 8-bit stencil) with the matching OpenGL ES device
+// made on it (2.0 or 3.0, by the test parameter), the context's own framebuffer registered as the
+// view's back buffer through that device's shell hooks, as the shell does after making its view.
 //
 //     class MyDrawTests : public QuarnTest::GfxDeviceGLESFixture {};
 //     TEST_P(MyDrawTests, Draws) { ClearTo(1, 0, 0, 1); EXPECT_EQ(ReadPixel(0, 0), (RGBA8{255, 0, 0, 255})); }

@@ -23,6 +23,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -120,6 +121,8 @@ DataBuilderEngine::DataBuilderEngine()
     RegisterClass_TimeManager();
     RegisterClass_DelayedCallManager();
     RegisterClass_ResourceManager();
+    // Asset bundles listed among the resources (tests build such folders).
+    RegisterClass_AssetBundle();
     RegisterClass_Shader();
     RegisterClass_Material();
     RegisterClass_ScriptMapper();
@@ -198,6 +201,8 @@ void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles&
         {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting"},
         {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows"},
         {"Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals"},
+        {"UI-Default.shader", "UI/Default"},
+        {"UI-DefaultFont.shader", "UI/Default Font"},
     };
     // The registry written with the global managers (made from code, so not in the manager context).
     std::vector<Object*> mappers;

@@ -89,6 +89,17 @@ inline float4 select(const v4i& mask, const float4& a, const float4& b)
     return float4(reinterpret_cast<v4f>((reinterpret_cast<const v4i&>(a.v) & mask) | (reinterpret_cast<const v4i&>(b.v) & ~mask)));
 }
 
+// 1/x lane by lane, kept within ±3.4028235e38: a zero scale divides into a huge finite factor, so
+// that a zero it meets stays zero instead of becoming 0·∞, not a number. The exact quotient; the
+// estimate with Newton–Raphson steps gains nothing here (see rsqrt).
+inline float4 rcp(const float4& x)
+{
+    const v4f largest = {3.4028235e38f, 3.4028235e38f, 3.4028235e38f, 3.4028235e38f};
+    const v4f r = 1.0f / x.v;
+    const v4f high = r > largest ? largest : r;
+    return float4(high < -largest ? -largest : high);
+}
+
 // 1/√d of a value held in all lanes: one square root and one division. Measured against the
 // processor's estimate refined by two Newton–Raphson steps (Benchmarks/kinetra), this is the faster
 // one here, and it is exact.

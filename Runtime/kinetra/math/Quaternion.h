@@ -9,13 +9,24 @@ inline float4 quatIdentity() { return float4(0.0f, 0.0f, 0.0f, 1.0f); }
 
 inline float4 quatConj(const float4& q) { return float4(-q.x(), -q.y(), -q.z(), q.w()); }
 
-// The Hamilton product a·b: rotating by b, then by a.
+// The Hamilton product a·b: rotating by b, then by a. Lane by lane
+//   x = aw·bx + ax·bw + ay·bz − az·by
+//   y = aw·by − ax·bz + ay·bw + az·bx
+//   z = aw·bz + ax·by − ay·bx + az·bw
+//   w = aw·bw − ax·bx − ay·by − az·bz
+// summed left to right as written, computed as four products of a lane of a with a sign-flipped
+// shuffle of b (adding a negated product is exactly subtracting it), so in vector registers.
 inline float4 quatMul(const float4& a, const float4& b)
 {
-    return float4(a.w() * b.x() + a.x() * b.w() + a.y() * b.z() - a.z() * b.y(),
-                  a.w() * b.y() - a.x() * b.z() + a.y() * b.w() + a.z() * b.x(),
-                  a.w() * b.z() + a.x() * b.y() - a.y() * b.x() + a.z() * b.w(),
-                  a.w() * b.w() - a.x() * b.x() - a.y() * b.y() - a.z() * b.z());
+    const int32_t n = int32_t(0x80000000u);
+    const v4i wzyx = {3, 2, 1, 0}, zwxy = {2, 3, 0, 1}, yxwz = {1, 0, 3, 2};
+    const v4i signX = {0, n, 0, n}, signY = {0, 0, n, n}, signZ = {n, 0, 0, n};
+    const v4f bx = reinterpret_cast<v4f>(reinterpret_cast<v4i>(__builtin_shuffle(b.v, wzyx)) ^ signX);
+    const v4f by = reinterpret_cast<v4f>(reinterpret_cast<v4i>(__builtin_shuffle(b.v, zwxy)) ^ signY);
+    const v4f bz = reinterpret_cast<v4f>(reinterpret_cast<v4i>(__builtin_shuffle(b.v, yxwz)) ^ signZ);
+    const v4i xxxx = {0, 0, 0, 0}, yyyy = {1, 1, 1, 1}, zzzz = {2, 2, 2, 2}, wwww = {3, 3, 3, 3};
+    return float4(__builtin_shuffle(a.v, wwww) * b.v + __builtin_shuffle(a.v, xxxx) * bx + __builtin_shuffle(a.v, yyyy) * by +
+                  __builtin_shuffle(a.v, zzzz) * bz);
 }
 
 // v rotated by the unit quaternion q: v + w·t + u × t with t = 2·(u × v), u the vector part. The
@@ -43,5 +54,23 @@ inline float4 quatNormalize(const float4& q)
 inline float4 quatWeight(const float4& q, const float1& w)
 {
     return quatNormalize(q * float4(float(w), float(w), float(w), 1.0f));
+}
+// The shortest rotation turning the direction of a into that of b (x, y, z lanes; w ignored):
+// normalised(a × b, a·b + √(|a|²·|b|²)). Opposite directions have no unique arc and give the
+// identity, as a zero quaternion does.
+inline float4 quatArcRotate(const float4& a, const float4& b)
+{
+    const float4 xyz(1.0f, 1.0f, 1.0f, 0.0f);
+    const float4 a3 = a * xyz, b3 = b * xyz;
+    const float lengths = float(dot(a3, a3)) * float(dot(b3, b3));
+    const float root = lengths > 0.0f ? __builtin_sqrtf(lengths) : 0.0f;
+    const float4 c = cross(a3, b3);
+    return quatNormalize(float4(c.x(), c.y(), c.z(), float(dot(a3, b3)) + root));
+}
+
+// The bone axis of a rotation: where q turns the x axis.
+inline float4 quatXcos(const float4& q)
+{
+    return quatMulVec(q, float4(1.0f, 0.0f, 0.0f, 0.0f));
 }
 } // namespace math

@@ -63,6 +63,17 @@ TEST(Quaternion, ProductsComposeRotations)
     const float4 p(0.3f, -1.2f, 2.0f, 0.0f);
     EXPECT_TRUE(Float4Near(math::quatMulVec(aboutZ, math::quatMulVec(aboutX, p)), math::quatMulVec(math::quatMul(aboutZ, aboutX), p), 1e-6f));
     EXPECT_TRUE(Float4Near(p, math::quatMulVec(math::quatMul(math::quatConj(aboutX), aboutX), p), 1e-6f));
+
+    // The vector form gives the written sums bit for bit, left to right.
+    const float4 quaternions[] = {float4(0.1f, -0.7f, 0.3f, 0.6f), float4(-0.45f, 0.2f, 0.85f, -0.1f), float4(3.0f, 1e-3f, -2.5f, 0.0f),
+                                  float4(-0.0f, 0.0f, 1.0f, -1.0f)};
+    for (const float4& a : quaternions)
+        for (const float4& b : quaternions)
+        {
+            const float4 written(a.w() * b.x() + a.x() * b.w() + a.y() * b.z() - a.z() * b.y(), a.w() * b.y() - a.x() * b.z() + a.y() * b.w() + a.z() * b.x(),
+                                 a.w() * b.z() + a.x() * b.y() - a.y() * b.x() + a.z() * b.w(), a.w() * b.w() - a.x() * b.x() - a.y() * b.y() - a.z() * b.z());
+            EXPECT_TRUE(Float4Same(written, math::quatMul(a, b))) << Lanes(a) << " " << Lanes(b);
+        }
 }
 
 TEST(Xform, ProductAndInverse)
@@ -81,6 +92,60 @@ TEST(Xform, ProductAndInverse)
     EXPECT_TRUE(XformNear(a, math::xformMul(identity, a), 0.0f));
     // Translations keep their w lane at 0.
     EXPECT_EQ(0.0f, math::xformMul(a, b).t.w());
+}
+
+TEST(Xform, HumanoidProductNormalisesAndItsInverseUndoesIt)
+{
+    const xform a = MakeXform(float4(1.0f, 2.0f, 3.0f, 0.0f), float4(0.2f, -0.4f, 0.1f, 0.9f), float4(2.0f, 0.5f, 1.5f, 1.0f));
+    const xform b = MakeXform(float4(-0.5f, 0.25f, 4.0f, 0.0f), float4(-0.3f, 0.1f, 0.6f, 0.7f), float4(1.0f, 3.0f, 0.25f, 1.0f));
+
+    // The motion output's product with its rotation normalised.
+    const xform product = math::xformMulNorm(a, b);
+    const xform bare = math::xformMul(a, b);
+    EXPECT_TRUE(Float4Same(bare.t, product.t));
+    EXPECT_TRUE(Float4Same(bare.s, product.s));
+    EXPECT_TRUE(Float4Near(Normalized(bare.q), product.q, 1e-7f));
+    // Rotations without unit length come out of a product with it.
+    const xform longer(a.t, a.q * 3.0f, a.s);
+    EXPECT_NEAR(1.0f, float(math::dot(math::xformMulNorm(longer, b).q, math::xformMulNorm(longer, b).q)), 1e-6f);
+
+    // b expressed in a, then composed onto a again, is b, the non-uniform scale of a included.
+    EXPECT_TRUE(XformNear(b, math::xformMulNorm(a, math::xformInvMulNorm(a, b)), 1e-5f));
+    EXPECT_TRUE(XformNear(b, math::xformInvMulNorm(a, math::xformMulNorm(a, b)), 1e-5f));
+    EXPECT_TRUE(XformNear(xform(), math::xformInvMulNorm(b, b), 1e-6f));
+    EXPECT_EQ(0.0f, math::xformInvMulNorm(a, b).t.w());
+
+    // A zero scale divides into the largest float, so what it meets at zero stays zero.
+    const xform flat(float4(1.0f, 1.0f, 1.0f, 0.0f), math::quatIdentity(), float4(0.0f, 2.0f, 2.0f, 1.0f));
+    const xform inFlat = math::xformInvMulNorm(flat, xform(float4(1.0f, 3.0f, 1.0f, 0.0f), math::quatIdentity(), float4(0.0f, 1.0f, 1.0f, 1.0f)));
+    EXPECT_TRUE(Float4Same(float4(0.0f, 1.0f, 0.0f, 0.0f), inFlat.t));
+    EXPECT_TRUE(Float4Same(float4(0.0f, 0.5f, 0.5f, 1.0f), inFlat.s));
+    EXPECT_TRUE(Float4Same(float4(FLT_MAX, -FLT_MAX, 0.5f, -0.25f), math::rcp(float4(0.0f, -0.0f, 2.0f, -4.0f))));
+}
+
+TEST(Quaternion, ArcRotationAndBoneAxis)
+{
+    const float h = std::sqrt(0.5f);
+    const struct
+    {
+        float4 from, to, expected;
+    } cases[] = {
+        {float4(1.0f, 0.0f, 0.0f, 0.0f), float4(0.0f, 1.0f, 0.0f, 0.0f), float4(0.0f, 0.0f, h, h)},
+        // Lengths and the w lanes do not matter.
+        {float4(3.0f, 0.0f, 0.0f, 9.0f), float4(0.0f, 0.0f, 0.5f, -2.0f), float4(0.0f, -h, 0.0f, h)},
+        {float4(0.0f, 2.0f, 0.0f, 0.0f), float4(0.0f, 5.0f, 0.0f, 0.0f), math::quatIdentity()},
+        // No direction, or no unique arc: the identity.
+        {float4(), float4(1.0f, 0.0f, 0.0f, 0.0f), math::quatIdentity()},
+        {float4(1.0f, 0.0f, 0.0f, 0.0f), float4(-1.0f, 0.0f, 0.0f, 0.0f), math::quatIdentity()},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(Float4Near(c.expected, math::quatArcRotate(c.from, c.to), 1e-6f)) << Lanes(c.from) << " to " << Lanes(c.to);
+
+    const float4 q = Normalized(float4(0.3f, -0.2f, 0.5f, 0.7f));
+    const float4 axis = math::quatXcos(q);
+    EXPECT_TRUE(Float4Near(math::quatMulVec(q, float4(1.0f, 0.0f, 0.0f, 0.0f)), axis, 0.0f));
+    // The arc from the x axis to a bone axis turns x onto it.
+    EXPECT_TRUE(Float4Near(axis, math::quatXcos(math::quatArcRotate(float4(1.0f, 0.0f, 0.0f, 0.0f), axis)), 1e-6f));
 }
 
 TEST(LinearScaleBlend, ScaleOperations)

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -128,15 +125,11 @@ TEST(OffsetPtr, ByteCopyOfARecordTreeResolvesInsideTheCopy)
 
 TEST(OffsetPtr, ReachesAcrossEightGibibytes)
 {
-    // Two pages 8 GiB apart in one reserved range: beyond any 32-bit distance.
-    const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    const size_t distance = size_t(8) << 30;
-    void* range = mmap(nullptr, distance + page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    ASSERT_NE(MAP_FAILED, range);
-    uint8_t* low = static_cast<uint8_t*>(range);
-    uint8_t* high = low + distance;
-    ASSERT_EQ(0, mprotect(low, page, PROT_READ | PROT_WRITE));
-    ASSERT_EQ(0, mprotect(high, page, PROT_READ | PROT_WRITE));
+    DistantPages pages;
+    ASSERT_TRUE(pages.IsValid());
+    uint8_t* low = pages.low;
+    uint8_t* high = pages.high;
+    const size_t distance = DistantPages::kDistance;
 
     OffsetPtr<int>* up = new (low) OffsetPtr<int>();
     int* highValue = new (high + 64) int(17);
@@ -150,7 +143,6 @@ TEST(OffsetPtr, ReachesAcrossEightGibibytes)
     down->Set(lowValue);
     EXPECT_EQ(-intptr_t(distance - 256), down->GetOffset());
     EXPECT_EQ(-3, *down->Get());
-    munmap(range, distance + page);
 }
 
 TEST(OffsetPtr, BlobOfTheRunningPlayerResolvesAfterOneCopy)

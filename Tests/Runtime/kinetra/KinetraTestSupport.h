@@ -3,6 +3,9 @@
 // chosen request, and float4 comparisons.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +52,36 @@ private:
     std::set<void*> m_Live;
     size_t m_Requests = 0;
     size_t m_RefusedRequest = SIZE_MAX;
+};
+
+// Two writable pages 8 GiB apart in one reserved range, beyond any 32-bit distance; IsValid is
+// false when the system would not reserve it.
+struct DistantPages
+{
+    static constexpr size_t kDistance = size_t(8) << 30;
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    uint8_t* low = nullptr;
+    uint8_t* high = nullptr;
+
+    DistantPages()
+    {
+        void* range = mmap(nullptr, kDistance + page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (range == MAP_FAILED)
+            return;
+        low = static_cast<uint8_t*>(range);
+        if (mprotect(low, page, PROT_READ | PROT_WRITE) != 0 || mprotect(low + kDistance, page, PROT_READ | PROT_WRITE) != 0)
+            return;
+        high = low + kDistance;
+    }
+    ~DistantPages()
+    {
+        if (low)
+            munmap(low, kDistance + page);
+    }
+    DistantPages(const DistantPages&) = delete;
+    DistantPages& operator=(const DistantPages&) = delete;
+
+    bool IsValid() const { return high != nullptr; }
 };
 
 inline std::string Lanes(const math::float4& v)

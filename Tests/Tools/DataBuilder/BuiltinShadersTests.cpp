@@ -170,3 +170,41 @@ TEST(BuiltinShaders, ThePrePassShadersParseWithFogOffAndTheLightingPassesBlendBy
         DestroyParserShader(shader);
     }
 }
+
+// The canvas shaders: one pass drawn by canvases (no light mode), its depth test, stencil and colour
+// mask read from the properties the canvas passes and masks write.
+TEST(BuiltinShaders, TheCanvasShadersTakeDepthStencilAndColourMaskFromProperties)
+{
+    const struct
+    {
+        const char* resource;
+        const char* name;
+    } shaders[] = {{"UI-Default.shader", "UI/Default"}, {"UI-DefaultFont.shader", "UI/Default Font"}};
+    for (const auto& entry : shaders)
+    {
+        SCOPED_TRACE(entry.name);
+        ShaderErrors errors;
+        Lumaform::ParserShader* shader = Parse(entry.resource, errors);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_TRUE(errors.empty());
+        EXPECT_EQ(shader->m_Name, entry.name);
+        ASSERT_EQ(shader->m_SubShaders.size(), 1u);
+        ASSERT_EQ(shader->m_SubShaders[0]->m_Passes.size(), 1u);
+        const Lumaform::ParserShaderState& state = PassState(*shader, 0);
+        const struct
+        {
+            const Lumaform::FloatVal& value;
+            const char* property;
+        } reads[] = {{state.m_ZTest, "quarn_GUIZTestMode"},          {state.m_StencilRef, "_Stencil"},
+                     {state.m_StencilOp.m_Comp, "_StencilComp"},     {state.m_StencilOp.m_Pass, "_StencilOp"},
+                     {state.m_StencilReadMask, "_StencilReadMask"}, {state.m_StencilWriteMask, "_StencilWriteMask"},
+                     {state.m_ColorMask, "_ColorMask"}};
+        for (const auto& read : reads)
+        {
+            Lumaform::FastPropertyName expected;
+            expected.Init(read.property);
+            EXPECT_EQ(read.value.name.index, expected.index) << read.property;
+        }
+        DestroyParserShader(shader);
+    }
+}

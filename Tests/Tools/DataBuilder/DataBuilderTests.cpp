@@ -323,7 +323,7 @@ TEST_F(DataBuilderTest, TheDepthTextureShadersAreRegisteredByName)
     int sharedShaders = 0;
     for (const std::pair<int, int>& object : ObjectsOf("sharedassets0.assets"))
         sharedShaders += object.second == ClassID_Shader ? 1 : 0;
-    EXPECT_EQ(sharedShaders, 10);
+    EXPECT_EQ(sharedShaders, 12);
 
     ScriptMapper* mapper = dynamic_pptr_cast<ScriptMapper>(
         PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", FileIDOfClass("mainData", ClassID_ScriptMapper))));
@@ -341,7 +341,9 @@ TEST_F(DataBuilderTest, TheDepthTextureShadersAreRegisteredByName)
                    {"Hidden/Shadow-ScreenBlurRotated", "Shadow-ScreenBlurRotated.shader"},
 {"Hidden/Internal-PrePassLighting", "Internal-PrePassLighting.shader"},
                    {"Hidden/Internal-PrePassCollectShadows", "Internal-PrePassCollectShadows.shader"},
-                   {"Hidden/Internal-CombineDepthNormals", "Internal-CombineDepthNormals.shader"}};
+                   {"Hidden/Internal-CombineDepthNormals", "Internal-CombineDepthNormals.shader"},
+                   {"UI/Default", "UI-Default.shader"},
+                   {"UI/Default Font", "UI-DefaultFont.shader"}};
     for (const auto& entry : shaders)
     {
         SCOPED_TRACE(entry.name);
