@@ -27,7 +27,8 @@ struct FrameMethod
     const char* parameters;
 };
 
-// One script frame in scope on the calling thread (a stack object; frames nest strictly).
+// One script frame in scope on the calling thread (a stack object; frames nest strictly, so never
+// one that lives across a co_yield of an iterator body).
 class ScriptFrameScope
 {
 public:
