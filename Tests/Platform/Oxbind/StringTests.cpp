@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "Platform/Oxbind/Array.h"
+#include "Platform/Oxbind/StringBuilder.h"
 #include "Tests/Platform/Oxbind/OxbindTestSupport.h"
 
 namespace OxbindTests
@@ -134,5 +135,22 @@ TEST_F(StringTest, CompositeAndNumberFormatting)
     EXPECT_THROW(String::Format("{1}", 1), ScriptException);
     EXPECT_THROW(String::Format("{0", 1), ScriptException);
     EXPECT_THROW(String::Format("}", 1), ScriptException);
+}
+
+TEST_F(StringTest, AStringBuilderGrowsAndKeepsEverythingAppended)
+{
+    using System::Text::StringBuilder;
+    Oxbind::Ref<StringBuilder> text = Oxbind::New<StringBuilder>(1);
+    std::string expected;
+    for (int i = 0; i < 40; ++i)
+    {
+        text->Append(System::String::New("caf\xC3\xA9"))->Append(u'|')->Append(i - 20);
+        expected += "caf\xC3\xA9|" + std::to_string(i - 20);
+    }
+    text->Append(Oxbind::Ref<System::String>())->Append(INT32_MIN);
+    expected += std::to_string(INT32_MIN);
+    EXPECT_EQ(text->ToString()->ToUTF8(), expected);
+    EXPECT_GE(text->get_Capacity(), text->get_Length());
+    EXPECT_EQ(Oxbind::New<StringBuilder>(0)->ToString()->get_Length(), 0);
 }
 } // namespace OxbindTests
