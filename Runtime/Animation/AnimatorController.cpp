@@ -53,8 +53,7 @@ void AnimatorController::InitializeClass()
 void AnimatorController::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    // Stand-in until the animation set bindings of this issue's remainder: clips are registered, no
-    // bindings are built yet.
+    // Stand-in until issue 102's animation set bindings: the clips are registered, no bindings built.
     if (m_AnimationSetBindings == nullptr && m_Controller != nullptr)
         RegisterAnimationClips();
 }

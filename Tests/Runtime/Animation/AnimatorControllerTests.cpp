@@ -290,7 +290,13 @@ TEST_F(AnimatorControllerTest, TypeTreeNamesAndVersions)
     EXPECT_EQ(nodes.at(node)->m_Version, 2);
     EXPECT_STREQ(nodes.at(node + "/m_Blend1dData/data")->m_Type.c_str(), "Blend2dDataConstant");
     EXPECT_STREQ(nodes.at(node + "/m_Blend2dData/data")->m_Type.c_str(), "Blend2dDataConstant");
-    EXPECT_STREQ(nodes.at(node + "/m_Blend2dData/data/m_ChildPositionArray/Array/data")->m_Type.c_str(), "Vector2f");
+    for (const char* points : {"/m_Blend2dData/data/m_ChildPositionArray/Array/data", "/m_Blend2dData/data/m_ChildPairVectorArray/Array/data"})
+    {
+        const TypeTree* point = nodes.at(node + points);
+        EXPECT_STREQ(point->m_Type.c_str(), "Vector2f");
+        EXPECT_EQ(point->m_MetaFlag & kTransferUsingFlowMappingStyle, kTransferUsingFlowMappingStyle);
+        EXPECT_EQ(point->m_ByteSize, 8);
+    }
     const TypeTree* bools = nodes.at("Base/m_Controller/m_DefaultValues/data/m_BoolValues");
     EXPECT_NE(bools->m_MetaFlag & kAlignBytesFlag, 0);
     EXPECT_NE(nodes.at("Base/m_Controller/m_DefaultValues/data/m_BoolValues/Array")->m_MetaFlag & kAlignBytesFlag, 0);
@@ -330,7 +336,6 @@ TEST_F(AnimatorControllerTest, DamagedControllerIsRefused)
         test.damage(*written.GetAsset());
         const dynamic_array<uint8_t> bytes = WrittenBytes(written);
         AnimatorController& read = NewController("x");
-        Object& user = NewControllerUser(read);
         LogCapture log;
         ReadObjectFromVector(&read, bytes);
         read.AwakeFromLoad(kDefaultAwakeFromLoad);
@@ -340,7 +345,6 @@ TEST_F(AnimatorControllerTest, DamagedControllerIsRefused)
         EXPECT_THAT(message, ::testing::HasSubstr(test.reason)) << test.name;
         EXPECT_EQ(read.GetAsset(), nullptr) << test.name;
         EXPECT_EQ(read.GetAnimationSetBindings(), nullptr) << test.name;
-        (void)user;
     }
 }
 
@@ -355,16 +359,16 @@ TEST_F(AnimatorControllerTest, CountsBeyondTheDataStayInside)
     std::memcpy(huge.data() + 8, &size, 4);
     const int32_t layers = 0x10000000;
     std::memcpy(huge.data() + 12, &layers, 4);
-    for (const dynamic_array<uint8_t>* image : {&huge})
     {
         AnimatorController& read = NewController("x");
         LogCapture log;
-        ReadObjectFromVector(&read, *image);
+        ReadObjectFromVector(&read, huge);
         EXPECT_GE(log.EntryCount(), 1u);
         EXPECT_EQ(read.GetAsset(), nullptr);
-        EXPECT_LT(read.GetAllocator().GetFirstBlock() == nullptr ? 0 : read.GetAllocator().GetFirstBlock()->m_Capacity, bytes.size() + 4096);
+        // The 4 GB were never reserved, and what was read went with the arena.
+        EXPECT_EQ(read.GetAllocator().GetFirstBlock(), nullptr);
     }
-    // Cut short anywhere inside the constant.
+    // Cut short anywhere: nothing of a partial read is kept.
     for (size_t cut = 16; cut < bytes.size(); cut += 37)
     {
         dynamic_array<uint8_t> shortened(kMemTempAlloc);
@@ -372,7 +376,7 @@ TEST_F(AnimatorControllerTest, CountsBeyondTheDataStayInside)
         AnimatorController& read = NewController("x");
         LogCapture log;
         ReadObjectFromVector(&read, shortened);
-        (void)read.GetAsset();
+        EXPECT_EQ(read.GetAsset(), nullptr) << "cut at " << cut;
     }
 }
 
