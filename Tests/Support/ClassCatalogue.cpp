@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Audio/AudioBehaviour.h"
@@ -360,6 +362,7 @@ QUARN_CATALOGUE_IMPLEMENTED(InputManager, InputManager)
 QUARN_CATALOGUE_IMPLEMENTED(AssetBundle, AssetBundle)
 QUARN_CATALOGUE_IMPLEMENTED(Motion, Motion)
 QUARN_CATALOGUE_IMPLEMENTED(AnimationClip, AnimationClip)
+QUARN_CATALOGUE_IMPLEMENTED(Animation, Animation)
 QUARN_CATALOGUE_IMPLEMENTED(RuntimeAnimatorController, StubRuntimeAnimatorController)
 QUARN_CATALOGUE_IMPLEMENTED(AnimatorController, AnimatorController)
 QUARN_CATALOGUE_IMPLEMENTED(ResourceManager, ResourceManager)
@@ -381,6 +384,7 @@ QUARN_CATALOGUE_IMPLEMENTED(Mesh, Mesh)
 QUARN_CATALOGUE_IMPLEMENTED(Sprite, Sprite)
 QUARN_CATALOGUE_IMPLEMENTED(SpriteRenderer, SpriteRenderer)
 QUARN_CATALOGUE_IMPLEMENTED(Font, Font)
+QUARN_CATALOGUE_IMPLEMENTED(TextMesh, TextMesh)
 QUARN_CATALOGUE_IMPLEMENTED(RectTransform, UI::RectTransform)
 QUARN_CATALOGUE_IMPLEMENTED(CanvasGroup, UI::CanvasGroup)
 #undef QUARN_CATALOGUE_IMPLEMENTED

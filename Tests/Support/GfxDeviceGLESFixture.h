@@ -35,8 +35,11 @@ class GfxDeviceGLESHarness
 public:
     static constexpr int kSize = 32;
 
-    // Makes the context and the device; false (with the reason in GetError) when either fails.
-    bool SetUp(GLESVersion version);
+    // Makes the context and the device (kSize square unless sized); false (with the reason in
+    // GetError) when either fails.
+    bool SetUp(GLESVersion version, int width = kSize, int height = kSize);
+    int Width() const { return m_Width; }
+    int Height() const { return m_Height; }
     void TearDown();
 
     GLESVersion GetVersion() const { return m_Version; }
@@ -74,6 +77,8 @@ public:
 
 private:
     GLESVersion m_Version = GLESVersion::kGLES2;
+    int m_Width = kSize;
+    int m_Height = kSize;
     std::unique_ptr<HeadlessGLContext> m_Context;
     GfxDevice* m_Device = nullptr;
     GraphicsCaps m_SavedCaps;

@@ -226,6 +226,42 @@ const char kSpritesDefaultShader[] = R"shader(Shader "Sprites/Default" {
 }
 )shader";
 
+// Text of fonts: the vertex colour, its alpha times the glyph's coverage; drawn over everything, as
+// screen text and labels are.
+const char kFontShader[] = R"shader(Shader "GUI/Text Shader" {
+    Properties {
+        _MainTex ("Font Texture", 2D) = "white" {}
+    }
+    SubShader {
+        Tags { "Queue"="Transparent" "IgnoreProjector"="True" "RenderType"="Transparent" }
+        Pass {
+            Lighting Off Cull Off ZTest Always ZWrite Off Fog { Mode Off }
+            Blend SrcAlpha OneMinusSrcAlpha
+            BindChannels { Bind "vertex", vertex Bind "color", color Bind "texcoord", texcoord }
+            SetTexture [_MainTex] { combine primary, texture * primary }
+        }
+    }
+}
+)shader";
+
+// Screen textures: the texture times twice the vertex colour (the elements' grey 0.5 shows the
+// texture as it is), blended over the camera's image.
+const char kGUITextureShader[] = R"shader(Shader "Hidden/Internal-GUITexture" {
+    Properties {
+        _MainTex ("Texture", 2D) = "white" {}
+    }
+    SubShader {
+        Tags { "ForceSupported"="True" }
+        Pass {
+            Lighting Off Cull Off ZTest Always ZWrite Off Fog { Mode Off }
+            Blend SrcAlpha OneMinusSrcAlpha
+            BindChannels { Bind "vertex", vertex Bind "color", color Bind "texcoord", texcoord }
+            SetTexture [_MainTex] { combine texture * primary Double, texture * primary Double }
+        }
+    }
+}
+)shader";
+
 // The full-screen copy of image filters and Graphics.Blit: _MainTex as it is, over everything.
 const char kBlitCopyShader[] = R"shader(Shader "Hidden/BlitCopy" {
     Properties {
@@ -334,6 +370,10 @@ const char* GetBuiltinShaderText(const char* resourceName)
         return kShadowBlurRotatedShader;
     if (std::strcmp(resourceName, "Sprites-Default.shader") == 0)
         return kSpritesDefaultShader;
+    if (std::strcmp(resourceName, "Font.shader") == 0)
+        return kFontShader;
+    if (std::strcmp(resourceName, "Internal-GUITexture.shader") == 0)
+        return kGUITextureShader;
     if (std::strcmp(resourceName, "UI-Default.shader") == 0)
         return kUIDefaultShader;
     if (std::strcmp(resourceName, "UI-DefaultFont.shader") == 0)
@@ -352,6 +392,8 @@ bool WriteBuiltinResources(const std::string& folder)
     } shaders[] = {
         {17, "Internal-ErrorShader.shader", "Internal-ErrorShader"},
         {68, "Internal-Clear.shader", "Internal-Clear"},
+        {9002, "Internal-GUITexture.shader", "Hidden/Internal-GUITexture"},
+        {10101, "Font.shader", "GUI/Text Shader"},
         {10753, "Sprites-Default.shader", "Sprites/Default"},
     };
     SerializedFileLayout layout;

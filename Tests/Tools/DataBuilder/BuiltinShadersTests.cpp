@@ -95,6 +95,7 @@ TEST(BuiltinShaders, TheDepthTextureShadersHaveAnOpaqueSubShaderWithFogOff)
     }
 }
 
+// Also the screen GUI's texture and text shaders, which draw over the camera's image.
 TEST(BuiltinShaders, TheBlitAndShadowBlurShadersDrawOverEverythingWithFogOff)
 {
     const struct
@@ -103,7 +104,9 @@ TEST(BuiltinShaders, TheBlitAndShadowBlurShadersDrawOverEverythingWithFogOff)
         const char* name;
     } shaders[] = {{"BlitCopy.shader", "Hidden/BlitCopy"},
                    {"Shadow-ScreenBlur.shader", "Hidden/Shadow-ScreenBlur"},
-                   {"Shadow-ScreenBlurRotated.shader", "Hidden/Shadow-ScreenBlurRotated"}};
+                   {"Shadow-ScreenBlurRotated.shader", "Hidden/Shadow-ScreenBlurRotated"},
+                   {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture"},
+                   {"Font.shader", "GUI/Text Shader"}};
     for (const auto& entry : shaders)
     {
         SCOPED_TRACE(entry.resource);
