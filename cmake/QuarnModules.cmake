@@ -182,12 +182,13 @@ quarn_module(QuarnIMGUI FOLDERS Runtime/IMGUI FILES Runtime/UI/UIVertex.h
        QuarnFoundation)
 
 # Fonts (files in Runtime/Filters/Misc, and the system font table of the platform layer's folder):
-# the font asset, dynamic fonts over FreeType and their glyph texture, system fonts. Above the text
+# the font asset, dynamic fonts over FreeType and their glyph texture, system fonts, text meshes (a
+# mesh renderer draws them). Above the text
 # layout, whose font seam it implements and whose cache it flushes; the folder list and the system
 # version flags come from the shell.
 quarn_module(QuarnFonts FOLDERS Runtime/Filters/Misc
   USES QuarnIMGUI QuarnAssets QuarnScripting QuarnShaderAsset QuarnGraphics QuarnGfxDevice QuarnShaders QuarnSerialize
-       QuarnBaseClasses QuarnMath QuarnFoundation QuarnSystemInfoShell QuarnShell)
+       QuarnBaseClasses QuarnMath QuarnFoundation QuarnSystemInfoShell QuarnShell QuarnFilters QuarnGeometry)
 
 # The build, player and quality settings and the engine's screen manager (files in Runtime/Misc and
 # Runtime/Graphics). Textures and the LOD group manager are called through declared operations whose
@@ -208,6 +209,13 @@ quarn_module(QuarnRenderScene USES QuarnFilters QuarnBaseClasses QuarnGeometry Q
 quarn_module(QuarnCamera USES QuarnRenderScene QuarnGameCode QuarnFilters QuarnSettings QuarnGfxDevice QuarnShaders QuarnGeometry QuarnMath
     QuarnShaderAsset QuarnLumaform QuarnInput QuarnGraphics)
 
+# The legacy screen GUI (Runtime/Camera/RenderLayers): the GUI layer and its text and texture
+# elements, above the cameras and the fonts; cameras reach the layer through the renderer it sets
+# (SetGUILayerRenderer).
+quarn_module(QuarnGUILayer FOLDERS Runtime/Camera/RenderLayers
+  USES QuarnCamera QuarnFonts QuarnIMGUI QuarnFilters QuarnAssets QuarnShaderAsset QuarnLumaform QuarnGraphics QuarnGfxDevice
+       QuarnShaders QuarnGameCode QuarnSerialize QuarnBaseClasses QuarnMath QuarnFoundation)
+
 # Wind zones and gradient noise (terrain trees, particles): zones sit on transforms and read the clock.
 quarn_module(QuarnTerrain FOLDERS Runtime/Terrain USES QuarnGraphics QuarnInput QuarnGeometry QuarnMath QuarnFoundation PlatformPhysicsKit
   HEADERS QuarnDynamics)
@@ -223,6 +231,7 @@ quarn_module(QuarnLevelLoading
   FILES Runtime/Misc/LevelLoadingNeighbours.h
   USES QuarnAudio QuarnManagerLoading QuarnAssets QuarnFilters QuarnSettings QuarnInput QuarniPhonePlayer QuarnScripting
        QuarnGfxDevice QuarnShaders QuarnShaderAsset QuarnLumaform QuarnCamera QuarnSubstance QuarnIMGUI QuarnFonts
+       QuarnGUILayer
   HEADERS QuarnGraphics)
 
 # The player (files in Runtime/Misc): start-up and shut-down, the player loop and its hook table,
@@ -245,8 +254,7 @@ quarn_module(QuarnPhysics2D FOLDERS Runtime/Physics2D
 # loop's canvas hook slots (the player library) and the cameras' standalone-render step.
 quarn_module(QuarnUI FOLDERS Runtime/UI
   USES QuarnBaseClasses QuarnPlayer QuarnCamera QuarnFilters QuarnScripting QuarnSettings QuarnShaderAsset QuarnLumaform QuarnShaders
-       QuarnGfxDevice QuarnGeometry QuarnMath QuarnSerialize QuarnGameCode QuarnFoundation
-  HEADERS QuarnGraphics)
+       QuarnGfxDevice QuarnGeometry QuarnMath QuarnSerialize QuarnGameCode QuarnFoundation QuarnGraphics)
 
 # The engine's script assembly "QuarnEngine.dll" (Scripts/QuarnEngine): script classes on the C#
 # run time only; they reach the engine through internal calls alone.
@@ -259,7 +267,8 @@ quarn_module(QuarnNative FOLDERS Classes/Native
   USES QuarnEngineAssembly QuarnScripting QuarnGameCode QuarnAssets QuarnTextAsset QuarnGeometry QuarnMath QuarnInput
     QuarnGraphics QuarnExport)
 quarn_module(QuarnNativePhysics USES QuarnNative QuarnEngineAssembly QuarnScripting QuarnDynamics QuarnPhysics2D QuarnGeometry QuarnMath)
-quarn_module(QuarnNativePlayer USES QuarnNative QuarnNativePhysics QuarnPlayer QuarnSystemInfoShell)
+quarn_module(QuarnNativePlayer USES QuarnNative QuarnNativePhysics QuarnPlayer QuarnSystemInfoShell QuarniPhonePlayer QuarnInput
+  QuarnScripting QuarnGraphics QuarnEngineAssembly QuarnMath)
 
 # The engine's C entry points for the shell, and the player program that links everything.
 quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
@@ -273,5 +282,5 @@ quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
 
 # Tools.
 quarn_module(QuarnClipBuilder USES QuarnAnimation QuarnKinetra QuarnMath QuarnBaseClasses QuarnFoundation)
-quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnAudio QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnFonts
+quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnAudio QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnFonts QuarnGUILayer
   QuarnInput QuarnGameCode QuarnCamera QuarnShaderAsset QuarnFilters)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Benchmarks/Fonts/TextMeshBenchmarks.h"
 #include "Benchmarks/Support/BenchmarkReport.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/FreeTypeMemory.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv)
                                       (bold != 0 ? ", bold" : "");
             BenchmarkReport::PrintGoal(label.c_str(), recorder.Counter(name, "font/loop"), 1.2, true);
         }
+    PrintTextMeshGoals(recorder);
     benchmark::Shutdown();
     return code;
 }

@@ -2,7 +2,6 @@
 // dimension message to every changed object (none listens) and the cache writes, paired in one run
 // with the simplest loop doing the same anchor arithmetic over a flat array (goal at most 5x).
 
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -10,12 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include "Benchmarks/Support/BenchmarkReport.h"
+#include "Benchmarks/UI/UIBenchmarkSupport.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/UI/RectTransform.h"
-#include "Runtime/UI/UIModule.h"
-#include "Tests/Support/ClassCatalogue.h"
-#include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/SceneBuilder.h"
 
 using UI::RectTransform;
@@ -27,17 +23,6 @@ const int kBranching = 4;
 const int kResizes = 100;
 // Every node stretches over its parent less a margin, so a resize changes every rectangle.
 const Vector2f kMargin(-2, -2);
-
-EngineBootstrapOptions UIEngineOptions()
-{
-    ClassRegistrationContext context;
-    RegisterUIClasses(context);
-    EngineBootstrapOptions options;
-    for (int id : GameClassIDs())
-        if (id != ClassID_RectTransform && id != ClassID_Canvas)
-            options.classIDs.push_back(id);
-    return options;
-}
 
 // Node i > 0 under node (i - 1) / kBranching.
 std::vector<RectTransform*> BuildTree()
@@ -102,14 +87,6 @@ void UpdateFlat(std::vector<FlatNode>& nodes)
         n.local = Vector3f(r.x + r.width * n.pivot.x, r.y + r.height * n.pivot.y, n.local.z);
         n.cached = Rectf(r.x - n.local.x, r.y - n.local.y, r.width, r.height);
     }
-}
-
-template<class Work>
-double SecondsOf(const Work& work)
-{
-    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 Vector2f RootSize(int step)

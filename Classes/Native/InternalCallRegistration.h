@@ -10,6 +10,9 @@
 void RegisterEngineInternalCalls();
 // The rows of the physics areas (library QuarnNativePhysics, which links the physics modules).
 void RegisterPhysicsInternalCalls();
+// The rows of the player, input and application areas (library QuarnNativePlayer): for test
+// programs that run the player without its start-up table.
+void RegisterPlayerInternalCalls();
 
 // Every row of the table with its area, in table order (the player's included).
 struct InternalCallRow

@@ -1,10 +1,10 @@
 // The bindings that reach the player and the shell: keeping an object across level loads, and the
-// device facts of QuarnEngine.SystemInfo. A library of their own (QuarnNativePlayer) with the full
-// start-up table, so that programs without the player register the others alone.
+// device facts of QuarnEngine.SystemInfo; the registration of the player's areas. A library of their
+// own (QuarnNativePlayer) with the full start-up table (PlayerICallTable.cpp), so that programs
+// without the player register the others alone.
 #include "Classes/Native/BindingSignature.h"
 #include "Classes/Native/InternalCallRegistration.h"
 #include "Runtime/Misc/LevelLoading.h"
-#include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Utilities/SystemInfo.h"
 
@@ -48,12 +48,14 @@ ScriptingString* SystemInfo_Get_Custom_PropDeviceModel()
 } // namespace
 
 QUARN_ICALLS_PLAYER(QUARN_DEFINE_ICALL_REGISTRAR)
+QUARN_ICALLS_INPUT(QUARN_DECLARE_ICALL_REGISTRAR)
+QUARN_ICALLS_APPLICATION(QUARN_DECLARE_ICALL_REGISTRAR)
 
-void RegisterAllStrippedInternalCalls()
+void RegisterPlayerInternalCalls()
 {
-    RegisterEngineInternalCalls();
-    RegisterPhysicsInternalCalls();
 #define QUARN_ICALL_CALL_REGISTRAR(Slot, Name, Native, Result, Arguments) Register_QuarnEngine_##Slot();
     QUARN_ICALLS_PLAYER(QUARN_ICALL_CALL_REGISTRAR)
+    QUARN_ICALLS_INPUT(QUARN_ICALL_CALL_REGISTRAR)
+    QUARN_ICALLS_APPLICATION(QUARN_ICALL_CALL_REGISTRAR)
 #undef QUARN_ICALL_CALL_REGISTRAR
 }

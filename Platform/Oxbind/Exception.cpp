@@ -21,11 +21,13 @@ void Exception::Bind(ClassBuilder<Exception>& c)
     c.Field("_message", &Exception::_message, Access::Private);
     c.Field("_innerException", &Exception::_innerException, Access::Private);
     c.Field("_stackTraceString", &Exception::_stackTraceString, Access::Private);
+    c.Field("_HResult", &Exception::_HResult, Access::Private);
     c.Constructor<Ref<String>>();
     c.Constructor<Ref<String>, Ref<Exception>>();
     c.Virtual("get_Message", &Exception::get_Message);
     c.Method("get_InnerException", &Exception::get_InnerException);
     c.Virtual("get_StackTrace", &Exception::get_StackTrace);
+    c.Property("HResult", &Exception::get_HResult, &Exception::set_HResult, Access::Protected);
     c.Override("ToString", &Exception::ToString);
 }
 

@@ -40,14 +40,19 @@ public:
     Oxbind::Ref<String> ToString() override;
 
     void SetMessage(Oxbind::Ref<String> message) { _message = message; }
+    // The result code; COR_E_EXCEPTION unless a class sets its own.
+    int32_t get_HResult() const { return _HResult; }
 
 protected:
+    void set_HResult(int32_t value) { _HResult = value; }
+
     // The message a class uses when constructed without one.
     virtual const char* DefaultMessage();
 
     Oxbind::Ref<String> _message;
     Oxbind::Ref<Exception> _innerException;
     Oxbind::Ref<String> _stackTraceString;
+    int32_t _HResult = -2146233088;
 };
 
 #define OXBIND_EXCEPTION_CLASS(Name, Base)        \

@@ -9,6 +9,8 @@
 // Changing a list while a range-for walks it throws System.InvalidOperationException, as foreach does.
 #pragma once
 
+#include <cstring>
+
 #include "Platform/Oxbind/Array.h"
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/Equality.h"
@@ -108,6 +110,21 @@ public:
             Grow(_size + n);
         Element* data = _items->Data();
         Element* source = other->_items->Data(); // `other` may be this list
+        if constexpr (Oxbind::IsRefType<Element>::value)
+        {
+            if (other.Get() != this)
+            {
+                // References are plain words to the collector, and both ranges lie in one array
+                // block it scans: copied as a block (an event raise copies its call list so).
+                Oxbind::Internal::CheckRefLocation(data);
+                std::memmove(static_cast<void*>(data + index + n), static_cast<const void*>(data + index),
+                             sizeof(Element) * static_cast<size_t>(_size - index));
+                std::memcpy(static_cast<void*>(data + index), static_cast<const void*>(source), sizeof(Element) * static_cast<size_t>(n));
+                _size += n;
+                ++_version;
+                return;
+            }
+        }
         for (int32_t i = _size - 1; i >= index; --i)
             data[i + n] = data[i];
         for (int32_t i = 0; i < n; ++i)

@@ -18,7 +18,8 @@ public:
     bool wasCanceled() const;
     std::string getText() const;
     void setText(const std::string& text);
-    void setInputHidden(bool hidden);
+    // One flag of the shell's keyboard, whichever object sets it.
+    static void setInputHidden(bool hidden);
     // True shows the keyboard again with the stored settings and an empty text; false hides it.
     void setActive(bool active);
 

@@ -46,6 +46,7 @@ namespace
 {
 CameraDisplays gDisplays;
 CameraStandaloneRenderHook gStandaloneRenderHook = nullptr;
+CameraGUILayerRenderer gGUILayerRenderer = nullptr;
 
 unsigned DisplayCount()
 {
@@ -91,6 +92,11 @@ void SetCameraDisplays(const CameraDisplays& displays)
 void SetStandaloneRenderHook(CameraStandaloneRenderHook hook)
 {
     gStandaloneRenderHook = hook;
+}
+
+void SetGUILayerRenderer(CameraGUILayerRenderer renderer)
+{
+    gGUILayerRenderer = renderer;
 }
 
 Camera::Camera(MemLabelId label, ObjectCreationMode mode)
@@ -1003,6 +1009,15 @@ void Camera::DoRenderPostLayers()
     GetRenderManager().InvokeOnRenderObjectCallbacks();
 }
 
+void Camera::DoRenderGUILayer()
+{
+    if (gGUILayerRenderer == nullptr)
+        return;
+    Behaviour* layer = static_cast<Behaviour*>(GetGameObject().QueryComponentImplementation(ClassID_GUILayer));
+    if (layer != nullptr && layer->GetEnabled())
+        gGUILayerRenderer(*layer);
+}
+
 namespace
 {
 Shader* FindSupportedShader(const char* name)
@@ -1120,7 +1135,8 @@ void Camera::Render(CullResults& results, int flags)
     }
     m_CurrentTargetTexture = m_TargetTexture;
     m_IsRendering = false;
-    // The GUI layer draws here once the legacy GUI exists (no issue filed yet).
+    if ((flags & kCameraRenderWithReplacement) == 0 && ((flags & kCameraRenderOutsideLoop) != 0 || GetEnabled()))
+        DoRenderGUILayer();
     if ((flags & kCameraRenderKeepIntermediates) == 0 && m_IntermediateRenderers != nullptr)
         m_IntermediateRenderers->Clear(0);
     CleanupAfterRenderLoop(*m_RenderLoop);

@@ -91,6 +91,11 @@ void SetCameraDisplays(const CameraDisplays& displays);
 typedef void (*CameraStandaloneRenderHook)(Camera& camera);
 void SetStandaloneRenderHook(CameraStandaloneRenderHook hook);
 
+// Draws the screen GUI elements for an enabled GUI layer (class 92) on the camera's game object;
+// the GUI layer module sets it when its class initialises. Null: the camera draws no GUI.
+typedef void (*CameraGUILayerRenderer)(Behaviour& guiLayer);
+void SetGUILayerRenderer(CameraGUILayerRenderer renderer);
+
 class Camera : public Behaviour
 {
     REGISTER_DERIVED_CLASS(Camera, Behaviour)
@@ -253,6 +258,7 @@ private:
     void MarkProjectionDirty();
     void DoRender(CullResults& results, int flags);
     void DoRenderPostLayers();
+    void DoRenderGUILayer();
     // Prepares the image filters' targets (flag 4) and picks the texture the camera draws into.
     void SetupImageFilterTarget(int flags);
     void RenderDepthTexture(const CullResults& results, RenderTexture*& slot, int format, Shader* shader,

@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Camera;
+class MaterialPropertyBlock;
 class Mesh;
 class MemoryPool;
 
@@ -58,6 +59,9 @@ public:
     int GetSubsetIndex(int) const override { return m_SubMeshIndex; }
     void OnAssetDeleted() override { m_Mesh = nullptr; }
     Mesh* GetMesh() const { return m_Mesh; }
+    // Before the renderer is added: a copy of the block (when given) becomes its own custom
+    // properties, with their hash, and the key its sorting key.
+    void SetOwnPropertiesAndSortingKey(const MaterialPropertyBlock* properties, int sortingKey);
 
     static void* operator new(size_t size);
     static void operator delete(void* pointer);
@@ -67,6 +71,7 @@ public:
 protected:
     Mesh* m_Mesh = nullptr;
     int m_SubMeshIndex = 0;
+    MaterialPropertyBlock* m_OwnProperties = nullptr;
 };
 
 class MeshIntermediateRendererWithDistanceSortingOrder : public MeshIntermediateRenderer
@@ -121,3 +126,9 @@ IntermediateRenderer* AddMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh
 IntermediateRenderer* AddMeshIntermediateRendererWithDistanceSortOrder(
     const Matrix4x4f& matrix, Mesh* mesh, uint16_t priority, const AABB& localBounds, PPtr<Quarn::Material> material,
     int layer, bool castShadows, bool receiveShadows, int subMeshIndex, Camera* camera);
+// The same with the renderer's own copy of `properties` (null for none) and its sorting key (canvas
+// sub-meshes: the list reads both once, as it adds the renderer).
+IntermediateRenderer* AddMeshIntermediateRendererWithDistanceSortOrder(
+    const Matrix4x4f& matrix, Mesh* mesh, uint16_t priority, const AABB& localBounds, PPtr<Quarn::Material> material,
+    int layer, bool castShadows, bool receiveShadows, int subMeshIndex, Camera* camera,
+    const MaterialPropertyBlock* properties, int sortingKey);

@@ -4,6 +4,7 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/VBO.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
@@ -101,7 +102,24 @@ void CleanupIntermediatePools()
 RegisterRuntimeInitializeAndCleanup s_IntermediatePoolCallbacks(InitializeIntermediatePools, CleanupIntermediatePools);
 } // namespace
 
-MeshIntermediateRenderer::~MeshIntermediateRenderer() = default;
+MeshIntermediateRenderer::~MeshIntermediateRenderer()
+{
+    delete m_OwnProperties;
+}
+
+void MeshIntermediateRenderer::SetOwnPropertiesAndSortingKey(const MaterialPropertyBlock* properties, int sortingKey)
+{
+    if (properties != nullptr)
+    {
+        if (m_OwnProperties == nullptr)
+            m_OwnProperties = new MaterialPropertyBlock(*properties);
+        else
+            *m_OwnProperties = *properties;
+        m_CustomProperties = m_OwnProperties;
+        ComputeCustomPropertiesHash();
+    }
+    m_SortingKey = sortingKey;
+}
 
 void MeshIntermediateRenderer::Initialize(const Matrix4x4f& matrix, Mesh* mesh, const AABB& localBounds,
                                           PPtr<Quarn::Material> material, int layer, bool castShadows,
@@ -153,6 +171,19 @@ IntermediateRenderer* AddMeshIntermediateRendererWithDistanceSortOrder(
     MeshIntermediateRendererWithDistanceSortingOrder* renderer =
         new MeshIntermediateRendererWithDistanceSortingOrder(priority);
     renderer->Initialize(matrix, mesh, localBounds, material, layer, castShadows, receiveShadows, subMeshIndex);
+    AddToList(renderer, layer, camera);
+    return renderer;
+}
+
+IntermediateRenderer* AddMeshIntermediateRendererWithDistanceSortOrder(
+    const Matrix4x4f& matrix, Mesh* mesh, uint16_t priority, const AABB& localBounds, PPtr<Quarn::Material> material,
+    int layer, bool castShadows, bool receiveShadows, int subMeshIndex, Camera* camera,
+    const MaterialPropertyBlock* properties, int sortingKey)
+{
+    MeshIntermediateRendererWithDistanceSortingOrder* renderer =
+        new MeshIntermediateRendererWithDistanceSortingOrder(priority);
+    renderer->Initialize(matrix, mesh, localBounds, material, layer, castShadows, receiveShadows, subMeshIndex);
+    renderer->SetOwnPropertiesAndSortingKey(properties, sortingKey);
     AddToList(renderer, layer, camera);
     return renderer;
 }

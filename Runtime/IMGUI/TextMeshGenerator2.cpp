@@ -272,7 +272,7 @@ void TextMeshGenerator2::GarbageCollect()
     }
 }
 
-void TextMeshGenerator2::Flush()
+void TextMeshGenerator2::DeleteAllEntries()
 {
     dynamic_array<TextMeshGenerator2*>& entries = Entries();
     while (!entries.empty())

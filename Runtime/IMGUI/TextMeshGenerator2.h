@@ -57,6 +57,9 @@ public:
 private:
     friend class NativeTextGenerator;
 
+    // What Flush does (TextMeshGenerator2Flush.cpp).
+    static void DeleteAllEntries();
+
     TextMeshGenerator2(const UTF16String& text, int fontInstanceID, int anchor, int alignment, float wordWrapWidth,
                        float tabSize, float lineSpacing, bool richText, bool pixelCorrect, ColorRGBA32 color, int fontSize,
                        int fontStyle);

@@ -167,7 +167,7 @@ namespace
 {
 // The value of largest magnitude among the axes of that name; the earliest wins a tie.
 template<class Value>
-float PickAxis(const std::vector<InputAxis>& axes, const std::string& name, Value value)
+float PickAxis(const std::vector<InputAxis>& axes, std::string_view name, Value value)
 {
     float best = 0.0F;
     for (const InputAxis& axis : axes)
@@ -182,17 +182,17 @@ float PickAxis(const std::vector<InputAxis>& axes, const std::string& name, Valu
 }
 } // namespace
 
-float InputManager::GetAxis(const std::string& name) const
+float InputManager::GetAxis(std::string_view name) const
 {
     return PickAxis(m_Axes, name, [](const InputAxis& axis) { return axis.GetValue(); });
 }
 
-float InputManager::GetAxisRaw(const std::string& name) const
+float InputManager::GetAxisRaw(std::string_view name) const
 {
     return PickAxis(m_Axes, name, [](const InputAxis& axis) { return axis.GetValueRaw(); });
 }
 
-bool InputManager::GetButtonDown(const std::string& name) const
+bool InputManager::GetButtonDown(std::string_view name) const
 {
     for (const InputAxis& axis : m_Axes)
         if (axis.m_Type == InputAxis::kKeyOrButton && axis.GetName() == name &&

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
@@ -46,9 +47,10 @@ class InputManager : public GlobalGameManager
     bool GetKeyDown(int key) const;
     bool GetKeyUp(int key) const;
 
-    float GetAxis(const std::string& name) const;
-    float GetAxisRaw(const std::string& name) const;
-    bool GetButtonDown(const std::string& name) const;
+    // Names compared by length and bytes (no copy: scripts ask every frame).
+    float GetAxis(std::string_view name) const;
+    float GetAxisRaw(std::string_view name) const;
+    bool GetButtonDown(std::string_view name) const;
 
     float GetJoystickPosition(int joystick, int axis) const;
     void SetJoystickPosition(int joystick, int axis, float value);

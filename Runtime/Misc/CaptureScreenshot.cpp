@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
@@ -20,8 +21,18 @@
 
 namespace
 {
-char* gPendingPath = nullptr;
-int gSuperSize = 0;
+// Requests in the order scripts made them, taken one per present: a second request before the
+// first is taken waits instead of replacing it.
+struct PendingScreenshot
+{
+    std::string path;
+    int superSize;
+};
+std::deque<PendingScreenshot>& Pending()
+{
+    static std::deque<PendingScreenshot> pending;
+    return pending;
+}
 
 struct WriteImageJob
 {
@@ -192,31 +203,28 @@ void QueueScreenshot(const std::string& fileName, int superSize)
         ErrorString("Failed to store screen shot");
         return;
     }
-    const std::string path = AppendPathName(systeminfo::GetPersistentDataPath(), fileName);
-    char* copy = static_cast<char*>(std::malloc(path.size() + 1));
-    path.copy(copy, path.size());
-    copy[path.size()] = '\0';
-    std::free(gPendingPath);
-    gPendingPath = copy;
-    gSuperSize = superSize < 0 ? 0 : (superSize > 16 ? 16 : superSize);
+    Pending().push_back({AppendPathName(systeminfo::GetPersistentDataPath(), fileName),
+                         superSize < 0 ? 0 : (superSize > 16 ? 16 : superSize)});
 }
 
 bool IsScreenshotQueued()
 {
-    return gPendingPath != nullptr;
+    return !Pending().empty();
 }
 
 void UpdateCaptureScreenshot()
 {
-    if (gPendingPath == nullptr)
+    if (Pending().empty())
         return;
+    const PendingScreenshot request = Pending().front();
+    Pending().pop_front();
 
     RenderManager& renderManager = GetRenderManager();
     const Rectf window = renderManager.GetWindowRect();
     const int x = int(window.x), y = int(window.y), width = int(window.width), height = int(window.height);
 
     Image* image = nullptr;
-    if (gSuperSize < 2)
+    if (request.superSize < 2)
     {
         image = new Image(width, height, kTexFormatRGBA32);
         if (!image->IsValidImage() || !GetGfxDevice().CaptureScreenshot(x, y, width, height, image->GetImageData()))
@@ -227,19 +235,16 @@ void UpdateCaptureScreenshot()
     }
     else
     {
-        image = CaptureSuperSized(renderManager, x, y, width, height, gSuperSize);
+        image = CaptureSuperSized(renderManager, x, y, width, height, request.superSize);
     }
 
     if (image != nullptr)
     {
-        WriteImageJob* job = new WriteImageJob{gPendingPath, image};
+        WriteImageJob* job = new WriteImageJob{request.path, image};
         StartScreenshotWriter(&WriteImageAsyncThread, job);
     }
     else
     {
         ErrorString("Failed to capture screen shot");
     }
-
-    std::free(gPendingPath);
-    gPendingPath = nullptr;
 }

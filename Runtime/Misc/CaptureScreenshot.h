@@ -8,8 +8,9 @@
 #include "Runtime/Misc/ScreenshotWriter.h"
 
 // The name is relative to the persistent data folder; absolute names and ".." components are
-// refused. superSize is clamped to 0..16; below 2 the rendered frame is read back as it is.
+// refused ("Failed to store screen shot"). superSize is clamped to 0..16; below 2 the rendered frame
+// is read back as it is. Requests wait in order, one taken per present.
 void QueueScreenshot(const std::string& fileName, int superSize);
 bool IsScreenshotQueued();
-// Takes the pending screenshot, with the frame's buffer bound.
+// Takes the oldest pending screenshot, with the frame's buffer bound.
 void UpdateCaptureScreenshot();

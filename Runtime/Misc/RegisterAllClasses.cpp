@@ -15,10 +15,14 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderLayers/GUILayer.h"
+#include "Runtime/Camera/RenderLayers/GUIText.h"
+#include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
@@ -61,6 +65,7 @@ void RegisterAllClasses()
     RegisterClass_Texture2D();
     RegisterClass_RenderTexture();
     RegisterClass_Font();
+    RegisterClass_TextMesh();
     RegisterClass_Material();
     RegisterClass_Shader();
     RegisterClass_ScriptMapper();
@@ -84,6 +89,9 @@ void RegisterAllClasses()
     RegisterClass_HaloManager();
     RegisterClass_Flare();
     RegisterClass_FlareLayer();
+    RegisterClass_GUILayer();
+    RegisterClass_GUIText();
+    RegisterClass_GUITexture();
     RegisterClass_TimeManager();
     RegisterClass_InputManager();
     RegisterClass_GraphicsSettings();

@@ -45,7 +45,9 @@ void* AttachScriptingThread(ScriptingDomain* domain)
             continue;
         entry.used = true;
         entry.thread = Thread::GetCurrentThreadID();
-        entry.attached = scripting_thread_attach(domain);
+        // A thread the run time already knows (the loading thread attaches itself for its whole
+        // life) keeps that attachment: this entry's last detach must not end it.
+        entry.attached = scripting_thread_current() != nullptr ? nullptr : scripting_thread_attach(domain);
         entry.count = 1;
         return token;
     }
@@ -60,7 +62,8 @@ bool DetachScriptingThread(void*)
         return false;
     if (--entry->count == 0)
     {
-        scripting_thread_detach(entry->attached);
+        if (entry->attached != nullptr)
+            scripting_thread_detach(entry->attached);
         *entry = AttachedThread{};
     }
     return true;

@@ -2,7 +2,8 @@
 
 // Attaching native threads other than the main thread to the script run time while they call
 // script code. A process-wide table of at most four attached threads with a use count each, so
-// nested requests on one thread attach it once.
+// nested requests on one thread attach it once. A thread that was attached to the run time before
+// its first request (the loading thread) stays attached when its last request ends.
 
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 

@@ -2,15 +2,17 @@
 
 // Sorting a canvas's draw records into as few runs of one material and texture as possible without
 // changing what is seen: records are layered by screen overlap (a record draws after every earlier
-// record it overlaps), and records of one layer are grouped by material and texture.
+// record it overlaps), and records of one layer are grouped by material and texture. The runs become
+// the sub-meshes of generated meshes of fewer than 65536 vertices each, with transforms, colours and
+// the canvas alpha baked into the vertices.
 
 #include <cstdint>
 
+#include "Runtime/UI/CanvasData.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 namespace UI
 {
-struct UIInstruction;
 
 // Sort key of one record; batchDepth -1 marks a record that draws nothing.
 struct DepthSortEntry
@@ -48,4 +50,15 @@ void PrepareDepthEntries(const UIInstruction* records, int count, DepthSortEntry
 unsigned SortForBatching(const UIInstruction* records, int count, UIInstruction* out);
 // Splits sorted records into runs.
 void PrepareBatches(const UIInstruction* first, const UIInstruction* end, dynamic_array<BatchInstructions>& batches);
+
+// Regenerates every output of a canvas from its records. The meshes of the outputs still used are
+// refilled in place (renderers queued with them forget them); keys no longer used keep their entries
+// without sub-meshes or meshes.
+void CreateBatchOutput(const UIInstruction* records, int count, float canvasAlpha, BatchOutputs& outputs);
+// Writes `count` runs into the output's mesh (one sub-mesh each) and sets its materials, "_MainTex"
+// blocks and placeholder flags. 65536 vertices or more are refused with an error: the mesh gets no
+// geometry, the materials are kept.
+void GenerateInternalBatch(const BatchInstructions* batches, BatchOutput& output, int count, float canvasAlpha);
+// Gives the output a mesh ("BatchedMesh", hidden and unsaved) when it has none.
+void AllocateMesh(BatchOutput& output);
 } // namespace UI

@@ -3,17 +3,26 @@
 #include <algorithm>
 #include <cmath>
 
+#include "External/lumaform/Library/IntShader.h"
+#include "External/lumaform/Library/Pass.h"
+#include "External/lumaform/Library/SubShader.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/UI/Batching.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/Internal/CanvasGroupAlpha.h"
@@ -659,9 +668,8 @@ bool Canvas::UpdateBatch()
     GetCanvasManager().UpdateDirtyRenderers(this);
     if (m_CanvasData.batchDirty)
     {
-        // Stand-in until the rest of issue 94 (batch generation) lands: the records are kept
-        // up to date but no mesh is made from them.
-        (void)alpha;
+        const dynamic_array<UIInstruction>& records = m_CanvasData.instructions;
+        CreateBatchOutput(records.data(), alpha > 0.0F ? int(records.size()) : 0, alpha, m_BatchOutputs);
         m_CanvasData.batchDirty = false;
         SetChildrenBoundsDirtyUpwards();
     }
@@ -673,12 +681,105 @@ bool Canvas::UpdateBatch()
 
 void Canvas::RenderOverlays()
 {
-    // Stand-in until issue 94, which draws the batch outputs.
+    const bool any = UpdateBatch();
+    if (!any && m_NestedCanvases.empty())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const bool linear = GetActiveColorSpace() == kLinearColorSpace;
+    device.SetSRGBWrite(linear);
+    size_t nested = 0;
+    if (!any)
+        for (Canvas* canvas : m_NestedCanvases)
+            canvas->RenderOverlays();
+    for (auto& entry : m_BatchOutputs)
+    {
+        const BatchOutput& output = entry.second;
+        for (size_t i = 0; i < output.materials.size(); ++i)
+        {
+            if (output.isCanvasPlaceholder[i] && nested < m_NestedCanvases.size())
+            {
+                m_NestedCanvases[nested++]->RenderOverlays();
+                // The nested canvas switched sRGB writing off behind it.
+                device.SetSRGBWrite(linear);
+                continue;
+            }
+            SetupOverlayMatrices();
+            DrawRawMesh(output, int(i));
+        }
+    }
+    device.SetSRGBWrite(false);
 }
 
-void Canvas::EmitWorldGeometry(Camera*, uint16_t&, bool)
+void Canvas::DrawRawMesh(const BatchOutput& output, int subMesh)
 {
-    // Stand-in until issue 94, which queues the batch outputs for the cameras.
+    Material* material = PPtr<Material>(output.materials[size_t(subMesh)]);
+    // An output refused for its size keeps its materials but its mesh lacks their sub-meshes.
+    if (material == nullptr || output.mesh == nullptr || subMesh >= output.mesh->GetSubMeshCount())
+        return;
+    Shader* shader = material->GetShader();
+    Lumaform::IntShader* own = shader != nullptr ? shader->GetLumaformShader() : nullptr;
+    if (own == nullptr || own->GetSubShaders().empty())
+        return;
+    const int active = own->GetActiveSubShaderIndex();
+    const Lumaform::SubShader& subShader = *own->GetSubShaders()[size_t(active)];
+    for (size_t pass = 0; pass < subShader.m_Passes.size(); ++pass)
+    {
+        if (int(subShader.m_Passes[pass]->m_Options >> Lumaform::Pass::kLightModeShift) != Lumaform::kPassAlways)
+            continue;
+        const ChannelAssigns* channels = material->SetPass(int(pass), active);
+        if (channels == nullptr)
+            continue;
+        if (MaterialPropertyBlock* block = output.propertyBlocks[size_t(subMesh)])
+            GetGfxDevice().SetMaterialProperties(*block);
+        DrawUtil::DrawMeshRaw(*channels, *output.mesh, subMesh);
+    }
+}
+
+void Canvas::EmitWorldGeometry(Camera* camera, uint16_t& drawCounter, bool updateRect)
+{
+    if (updateRect)
+        UpdateCanvasRectTransform(true);
+    const bool any = UpdateBatch();
+    if (!any)
+    {
+        for (Canvas* canvas : m_NestedCanvases)
+            canvas->EmitWorldGeometry(camera, drawCounter, updateRect);
+        return;
+    }
+    const int layer = GetGameObject().GetLayer();
+    const Matrix4x4f matrix = GetRootCanvasLocalToWorldMatrix();
+    size_t nested = 0;
+    for (auto& entry : m_BatchOutputs)
+    {
+        const BatchOutput& output = entry.second;
+        for (size_t i = 0; i < output.materials.size(); ++i)
+        {
+            if (output.isCanvasPlaceholder[i] && nested < m_NestedCanvases.size())
+            {
+                m_NestedCanvases[nested++]->EmitWorldGeometry(camera, drawCounter, updateRect);
+                continue;
+            }
+            ++drawCounter;
+            DrawIntermediateRenderer(output, matrix, int(i), layer, camera, drawCounter);
+        }
+    }
+}
+
+void Canvas::DrawIntermediateRenderer(const BatchOutput& output, const Matrix4x4f& matrix, int subMesh, int layer, Camera* camera,
+                                      uint16_t order)
+{
+    // The renderer would fall back to sub-mesh 0 for one its mesh lacks (an output refused for size).
+    if (output.mesh == nullptr || subMesh >= output.mesh->GetSubMeshCount())
+        return;
+    const AABB bounds = GetRootCanvas().EncapsulateChildrenMeshBounds();
+    const Canvas* sorting = this;
+    while (!sorting->m_OverrideSorting && sorting->m_ParentCanvas != nullptr)
+        sorting = sorting->m_ParentCanvas;
+    const uint32_t layerValue = uint16_t(GetSortingLayerValueFromUniqueID(int(sorting->m_SortingLayerID)));
+    const int sortingKey = int((uint32_t(uint16_t(sorting->m_SortingOrder)) << 16) | layerValue);
+    AddMeshIntermediateRendererWithDistanceSortOrder(matrix, output.mesh, order, bounds, PPtr<Material>(output.materials[size_t(subMesh)]),
+                                                     layer, false, false, subMesh, camera, output.propertyBlocks[size_t(subMesh)],
+                                                     sortingKey);
 }
 
 // ---- Free functions ------------------------------------------------------------------------------

@@ -121,8 +121,15 @@ class Canvas : public Behaviour
     void UpdateEventIndexes();
     // Brings records and batches up to date; true when any batch exists.
     bool UpdateBatch();
+    // Draws an overlay canvas's batches straight to the screen, nested canvases in their places.
     void RenderOverlays();
+    // Queues the batches as intermediate renderers for the camera (null: every camera); the counter
+    // numbers the queued sub-meshes of one pass so the cameras keep their order.
     void EmitWorldGeometry(Camera* camera, uint16_t& drawCounter, bool updateRect);
+    // Sub-mesh `subMesh` with its material's "ALWAYS" passes; nothing without material or sub-mesh.
+    void DrawRawMesh(const BatchOutput& output, int subMesh);
+    void DrawIntermediateRenderer(const BatchOutput& output, const Matrix4x4f& matrix, int subMesh, int layer, Camera* camera,
+                                  uint16_t order);
 
 protected:
     ~Canvas() override;

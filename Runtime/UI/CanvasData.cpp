@@ -21,6 +21,15 @@ AABB BatchOutput::GetMeshBounds() const
     return mesh != nullptr ? mesh->GetBounds() : AABB(Vector3f::zero, Vector3f::zero);
 }
 
+void BatchOutput::ClearSubMeshes()
+{
+    for (MaterialPropertyBlock* block : propertyBlocks)
+        delete block;
+    propertyBlocks.clear();
+    materials.clear();
+    isCanvasPlaceholder.clear();
+}
+
 Rectf CanvasRectOf(const MinMaxAABB& box, const Matrix4x4f& transform)
 {
     if (!(box.m_Min.x <= box.m_Max.x))
@@ -51,12 +60,10 @@ void DestroyBatchOutput(BatchOutputs& outputs)
     for (auto& entry : outputs)
     {
         BatchOutput& output = entry.second;
-        for (MaterialPropertyBlock* block : output.propertyBlocks)
-            delete block;
+        output.ClearSubMeshes();
         if (output.mesh != nullptr)
             DestroySingleObject(output.mesh);
         output.mesh = nullptr;
     }
-    outputs.clear();
 }
 } // namespace UI

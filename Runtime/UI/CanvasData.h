@@ -63,9 +63,15 @@ struct CanvasHandle
     int32_t absoluteDepth = -1;
 };
 
-// One generated mesh and its sub-meshes' materials.
+// One generated mesh and its sub-meshes' materials. The blocks die with it; the mesh is destroyed
+// by DestroyBatchOutput (at teardown objects may already be gone).
 struct BatchOutput
 {
+    BatchOutput() = default;
+    BatchOutput(const BatchOutput&) = delete;
+    BatchOutput& operator=(const BatchOutput&) = delete;
+    ~BatchOutput() { ClearSubMeshes(); }
+
     dynamic_array<int32_t> materials{kMemDynamicArray}; // instance ids, one per sub-mesh
     dynamic_array<MaterialPropertyBlock*> propertyBlocks{kMemDynamicArray}; // owned, or null
     Mesh* mesh = nullptr; // owned
@@ -73,6 +79,8 @@ struct BatchOutput
 
     // The mesh's bounds; a zero box without a mesh.
     AABB GetMeshBounds() const;
+    // Frees the property blocks and empties the per-sub-mesh arrays; the mesh stays.
+    void ClearSubMeshes();
 };
 
 typedef std::map<uint32_t, BatchOutput> BatchOutputs;
@@ -84,6 +92,6 @@ Rectf CanvasRectOf(const MinMaxAABB& box, const Matrix4x4f& transform);
 void ClearCanvasData(CanvasData& data);
 // The same, and the arrays release their memory.
 void DestroyCanvasData(CanvasData& data);
-// Destroys the meshes and property blocks and empties the map.
+// Destroys the meshes and property blocks; the entries stay, without sub-meshes.
 void DestroyBatchOutput(BatchOutputs& outputs);
 } // namespace UI

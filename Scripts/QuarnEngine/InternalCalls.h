@@ -27,6 +27,7 @@ class Object;
 class String;
 class Type;
 class Array;
+class Exception;
 } // namespace System
 
 namespace QuarnEngine
@@ -57,7 +58,15 @@ struct Bounds;
 struct Ray;
 struct RaycastHit;
 struct RaycastHit2D;
+struct Touch;
+class TouchScreenKeyboard;
+struct TouchScreenKeyboard_InternalConstructorHelperArguments;
 enum class ForceMode : int32_t;
+enum class IMECompositionMode : int32_t;
+enum class RuntimePlatform : int32_t;
+enum class SystemLanguage : int32_t;
+enum class NetworkReachability : int32_t;
+enum class iPhoneGeneration : int32_t;
 enum class HideFlags : int32_t;
 enum class SendMessageOptions : int32_t;
 } // namespace QuarnEngine
@@ -333,6 +342,13 @@ enum class SendMessageOptions : int32_t;
     X(PlayerPrefs_GetString, "QuarnEngine.PlayerPrefs::GetString(System.String,System.String)",                             \
       PlayerPrefs_CUSTOM_GetString, System::String*, (System::String*, System::String*))
 
+// ---- Debug log ---------------------------------------------------------------------------------------
+#define QUARN_ICALLS_DEBUG(X)                                                                                               \
+    X(Debug_Internal_Log, "QuarnEngine.Debug::Internal_Log(System.Int32,System.String,QuarnEngine.Object)",                 \
+      Debug_CUSTOM_Internal_Log, void, (int32_t, System::String*, QuarnEngine::Object*))                                    \
+    X(Debug_Internal_LogException, "QuarnEngine.Debug::Internal_LogException(System.Exception,QuarnEngine.Object)",         \
+      Debug_CUSTOM_Internal_LogException, void, (System::Exception*, QuarnEngine::Object*))
+
 // ---- Sprites, gradients and gizmos (so far the gradient's life cycle) ----------------------------
 #define QUARN_ICALLS_SPRITE(X)                                                                                              \
     X(Gradient_Init, "QuarnEngine.Gradient::Init()",                                                                        \
@@ -433,6 +449,96 @@ enum class SendMessageOptions : int32_t;
     X(SystemInfo_get_deviceModel, "QuarnEngine.SystemInfo::get_deviceModel()", SystemInfo_Get_Custom_PropDeviceModel,       \
       System::String*, ())
 
+// ---- Input: keys, buttons, axes, the frame's touches and text composition ---------------------------
+// With the player's areas: the touches are the platform layer's.
+#define QUARN_ICALLS_INPUT(X)                                                                                               \
+    X(Input_GetKeyInt, "QuarnEngine.Input::GetKeyInt(System.Int32)", Input_CUSTOM_GetKeyInt, bool, (int32_t))               \
+    X(Input_GetKeyDownInt, "QuarnEngine.Input::GetKeyDownInt(System.Int32)", Input_CUSTOM_GetKeyDownInt, bool, (int32_t))   \
+    X(Input_GetAxis, "QuarnEngine.Input::GetAxis(System.String)", Input_CUSTOM_GetAxis, float, (System::String*))           \
+    X(Input_GetAxisRaw, "QuarnEngine.Input::GetAxisRaw(System.String)", Input_CUSTOM_GetAxisRaw, float, (System::String*))  \
+    X(Input_GetButtonDown, "QuarnEngine.Input::GetButtonDown(System.String)", Input_CUSTOM_GetButtonDown, bool,             \
+      (System::String*))                                                                                                    \
+    X(Input_GetMouseButton, "QuarnEngine.Input::GetMouseButton(System.Int32)", Input_CUSTOM_GetMouseButton, bool,           \
+      (int32_t))                                                                                                            \
+    X(Input_GetMouseButtonDown, "QuarnEngine.Input::GetMouseButtonDown(System.Int32)", Input_CUSTOM_GetMouseButtonDown,     \
+      bool, (int32_t))                                                                                                      \
+    X(Input_GetMouseButtonUp, "QuarnEngine.Input::GetMouseButtonUp(System.Int32)", Input_CUSTOM_GetMouseButtonUp, bool,     \
+      (int32_t))                                                                                                            \
+    X(Input_get_mousePosition, "QuarnEngine.Input::get_mousePosition()", Input_Get_Custom_PropMousePosition,                \
+      QuarnEngine::Vector3, ())                                                                                             \
+    X(Input_get_mouseScrollDelta, "QuarnEngine.Input::get_mouseScrollDelta()", Input_Get_Custom_PropMouseScrollDelta,       \
+      QuarnEngine::Vector3, ())                                                                                             \
+    X(Input_get_touchCount, "QuarnEngine.Input::get_touchCount()", Input_Get_Custom_PropTouchCount, int32_t, ())            \
+    X(Input_GetTouch, "QuarnEngine.Input::GetTouch(System.Int32)", Input_CUSTOM_GetTouch, QuarnEngine::Touch, (int32_t))    \
+    X(Input_get_multiTouchEnabled, "QuarnEngine.Input::get_multiTouchEnabled()", Input_Get_Custom_PropMultiTouchEnabled,    \
+      bool, ())                                                                                                             \
+    X(Input_set_imeCompositionMode, "QuarnEngine.Input::set_imeCompositionMode(QuarnEngine.IMECompositionMode)",            \
+      Input_Set_Custom_PropImeCompositionMode, void, (QuarnEngine::IMECompositionMode))                                     \
+    X(Input_get_compositionString, "QuarnEngine.Input::get_compositionString()", Input_Get_Custom_PropCompositionString,    \
+      System::String*, ())                                                                                                  \
+    X(Input_INTERNAL_set_compositionCursorPos, "QuarnEngine.Input::INTERNAL_set_compositionCursorPos(QuarnEngine.Vector2&)", \
+      Input_CUSTOM_INTERNAL_set_compositionCursorPos, void, (QuarnEngine::Vector2*))                                        \
+    X(TouchScreenKeyboard_TouchScreenKeyboard_InternalConstructorHelper,                                                    \
+      "QuarnEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper(QuarnEngine.TouchScreenKeyboard_InternalConstructorHelperArguments&,System.String,System.String)", \
+      TouchScreenKeyboard_CUSTOM_TouchScreenKeyboard_InternalConstructorHelper, void,                                       \
+      (QuarnEngine::TouchScreenKeyboard*, QuarnEngine::TouchScreenKeyboard_InternalConstructorHelperArguments*, System::String*, System::String*)) \
+    X(TouchScreenKeyboard_Destroy, "QuarnEngine.TouchScreenKeyboard::Destroy()", TouchScreenKeyboard_CUSTOM_Destroy, void,  \
+      (QuarnEngine::TouchScreenKeyboard*))                                                                                  \
+    X(TouchScreenKeyboard_get_text, "QuarnEngine.TouchScreenKeyboard::get_text()", TouchScreenKeyboard_Get_Custom_PropText, \
+      System::String*, (QuarnEngine::TouchScreenKeyboard*))                                                                 \
+    X(TouchScreenKeyboard_set_text, "QuarnEngine.TouchScreenKeyboard::set_text(System.String)",                             \
+      TouchScreenKeyboard_Set_Custom_PropText, void, (QuarnEngine::TouchScreenKeyboard*, System::String*))                  \
+    X(TouchScreenKeyboard_set_hideInput, "QuarnEngine.TouchScreenKeyboard::set_hideInput(System.Boolean)",                  \
+      TouchScreenKeyboard_Set_Custom_PropHideInput, void, (bool))                                                           \
+    X(TouchScreenKeyboard_get_active, "QuarnEngine.TouchScreenKeyboard::get_active()",                                      \
+      TouchScreenKeyboard_Get_Custom_PropActive, bool, (QuarnEngine::TouchScreenKeyboard*))                                 \
+    X(TouchScreenKeyboard_set_active, "QuarnEngine.TouchScreenKeyboard::set_active(System.Boolean)",                        \
+      TouchScreenKeyboard_Set_Custom_PropActive, void, (QuarnEngine::TouchScreenKeyboard*, bool))                           \
+    X(TouchScreenKeyboard_get_done, "QuarnEngine.TouchScreenKeyboard::get_done()", TouchScreenKeyboard_Get_Custom_PropDone,  \
+      bool, (QuarnEngine::TouchScreenKeyboard*))                                                                            \
+    X(TouchScreenKeyboard_get_wasCanceled, "QuarnEngine.TouchScreenKeyboard::get_wasCanceled()",                            \
+      TouchScreenKeyboard_Get_Custom_PropWasCanceled, bool, (QuarnEngine::TouchScreenKeyboard*))
+
+// ---- Application, the device, screen ----------------------------------------------------------------
+#define QUARN_ICALLS_APPLICATION(X)                                                                                         \
+    X(Application_get_loadedLevel, "QuarnEngine.Application::get_loadedLevel()", Application_Get_Custom_PropLoadedLevel,     \
+      int32_t, ())                                                                                                          \
+    X(Application_get_loadedLevelName, "QuarnEngine.Application::get_loadedLevelName()",                                    \
+      Application_Get_Custom_PropLoadedLevelName, System::String*, ())                                                      \
+    X(Application_LoadLevelAsync, "QuarnEngine.Application::LoadLevelAsync(System.String,System.Int32,System.Boolean,System.Boolean)", \
+      Application_CUSTOM_LoadLevelAsync, QuarnEngine::AsyncOperation*, (System::String*, int32_t, bool, bool))              \
+    X(Application_get_levelCount, "QuarnEngine.Application::get_levelCount()", Application_Get_Custom_PropLevelCount,       \
+      int32_t, ())                                                                                                          \
+    X(Application_get_isPlaying, "QuarnEngine.Application::get_isPlaying()", Application_Get_Custom_PropIsPlaying, bool, ()) \
+    X(Application_get_isEditor, "QuarnEngine.Application::get_isEditor()", Application_Get_Custom_PropIsEditor, bool, ())   \
+    X(Application_get_isWebPlayer, "QuarnEngine.Application::get_isWebPlayer()", Application_Get_Custom_PropIsWebPlayer,    \
+      bool, ())                                                                                                             \
+    X(Application_get_platform, "QuarnEngine.Application::get_platform()", Application_Get_Custom_PropPlatform,             \
+      QuarnEngine::RuntimePlatform, ())                                                                                     \
+    X(Application_CaptureScreenshot, "QuarnEngine.Application::CaptureScreenshot(System.String,System.Int32)",              \
+      Application_CUSTOM_CaptureScreenshot, void, (System::String*, int32_t))                                               \
+    X(Application_get_persistentDataPath, "QuarnEngine.Application::get_persistentDataPath()",                              \
+      Application_Get_Custom_PropPersistentDataPath, System::String*, ())                                                   \
+    X(Application_get_quarnVersion, "QuarnEngine.Application::get_quarnVersion()", Application_Get_Custom_PropQuarnVersion, \
+      System::String*, ())                                                                                                  \
+    X(Application_OpenURL, "QuarnEngine.Application::OpenURL(System.String)", Application_CUSTOM_OpenURL, void,             \
+      (System::String*))                                                                                                    \
+    X(Application_set_targetFrameRate, "QuarnEngine.Application::set_targetFrameRate(System.Int32)",                        \
+      Application_Set_Custom_PropTargetFrameRate, void, (int32_t))                                                          \
+    X(Application_get_systemLanguage, "QuarnEngine.Application::get_systemLanguage()",                                      \
+      Application_Get_Custom_PropSystemLanguage, QuarnEngine::SystemLanguage, ())                                           \
+    X(Application_get_internetReachability, "QuarnEngine.Application::get_internetReachability()",                          \
+      Application_Get_Custom_PropInternetReachability, QuarnEngine::NetworkReachability, ())                                \
+    X(Application_SetLogCallbackDefined, "QuarnEngine.Application::SetLogCallbackDefined(System.Boolean,System.Boolean)",   \
+      Application_CUSTOM_SetLogCallbackDefined, void, (bool, bool))                                                         \
+    X(iPhone_get_generation, "QuarnEngine.iPhone::get_generation()", iPhone_Get_Custom_PropGeneration,                      \
+      QuarnEngine::iPhoneGeneration, ())                                                                                    \
+    X(iPhone_SetNoBackupFlag, "QuarnEngine.iPhone::SetNoBackupFlag(System.String)", iPhone_CUSTOM_SetNoBackupFlag, void,    \
+      (System::String*))                                                                                                    \
+    X(Screen_get_width, "QuarnEngine.Screen::get_width()", Screen_Get_Custom_PropWidth, int32_t, ())                        \
+    X(Screen_get_height, "QuarnEngine.Screen::get_height()", Screen_Get_Custom_PropHeight, int32_t, ())                     \
+    X(Screen_get_dpi, "QuarnEngine.Screen::get_dpi()", Screen_Get_Custom_PropDpi, float, ())
+
 // Every area, as A(area name, row macro); the engine areas are those of programs without the player.
 #define QUARN_ICALL_ENGINE_AREAS(A)                                                                                         \
     A("Object", QUARN_ICALLS_OBJECT)                                                                                        \
@@ -443,6 +549,7 @@ enum class SendMessageOptions : int32_t;
     A("Loading", QUARN_ICALLS_LOADING)                                                                                      \
     A("Transform", QUARN_ICALLS_TRANSFORM)                                                                                  \
     A("Time", QUARN_ICALLS_TIME)                                                                                            \
+    A("Debug", QUARN_ICALLS_DEBUG)                                                                                          \
     A("Sprite", QUARN_ICALLS_SPRITE)                                                                                        \
     A("Math", QUARN_ICALLS_MATH)
 // The physics areas reach the physics modules, which sit above the player: programs that link them
@@ -453,7 +560,9 @@ enum class SendMessageOptions : int32_t;
 #define QUARN_ICALL_AREAS(A)                                                                                                \
     QUARN_ICALL_ENGINE_AREAS(A)                                                                                             \
     QUARN_ICALL_PHYSICS_AREAS(A)                                                                                            \
-    A("Player", QUARN_ICALLS_PLAYER)
+    A("Player", QUARN_ICALLS_PLAYER)                                                                                        \
+    A("Input", QUARN_ICALLS_INPUT)                                                                                          \
+    A("Application", QUARN_ICALLS_APPLICATION)
 
 // The script side's slots.
 namespace Oxbind

@@ -1,6 +1,7 @@
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Scripts/QuarnEngine/Application.h"
 #include "Scripts/QuarnEngine/AsyncOperation.h"
 #include "Scripts/QuarnEngine/AttributeHelperEngine.h"
 #include "Scripts/QuarnEngine/Attributes.h"
@@ -10,9 +11,11 @@
 #include "Scripts/QuarnEngine/Collider2D.h"
 #include "Scripts/QuarnEngine/Color32.h"
 #include "Scripts/QuarnEngine/Coroutine.h"
+#include "Scripts/QuarnEngine/Debug.h"
 #include "Scripts/QuarnEngine/Events/QuarnEvent.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/Gradient.h"
+#include "Scripts/QuarnEngine/Input.h"
 #include "Scripts/QuarnEngine/ISerializationCallbackReceiver.h"
 #include "Scripts/QuarnEngine/Internal/DefaultValueAttribute.h"
 #include "Scripts/QuarnEngine/LayerMask.h"
@@ -32,7 +35,10 @@
 #include "Scripts/QuarnEngine/Resources.h"
 #include "Scripts/QuarnEngine/ScriptableObject.h"
 #include "Scripts/QuarnEngine/Serialization/FormerlySerializedAsAttribute.h"
+#include "Scripts/QuarnEngine/Screen.h"
 #include "Scripts/QuarnEngine/SetupCoroutine.h"
+#include "Scripts/QuarnEngine/Time.h"
+#include "Scripts/QuarnEngine/TouchScreenKeyboard.h"
 #include "Scripts/QuarnEngine/TrackedReference.h"
 #include "Scripts/QuarnEngine/Vector2.h"
 #include "Scripts/QuarnEngine/Vector3.h"
@@ -138,4 +144,29 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<RaycastHit2D>()
         .Class<Collider2D>()
         .Class<Rigidbody2D>();
+    assembly.Class<Time>()
+        .Class<Screen>()
+        .Class<Input>()
+        .Class<Touch>()
+        .Class<TouchPhase>()
+        .Class<IMECompositionMode>()
+        .Class<KeyCode>()
+        .Class<TouchScreenKeyboardType>()
+        .Class<TouchScreenKeyboard_InternalConstructorHelperArguments>()
+        .Class<TouchScreenKeyboard>();
+    assembly.Class<LogType>()
+        .Class<Debug>()
+        .Class<Application>()
+        .Class<Application::LogCallback>()
+        .Class<RuntimePlatform>()
+        .Class<SystemLanguage>()
+        .Class<NetworkReachability>()
+        .Class<iPhoneGeneration>()
+        .Class<UserAuthorization>()
+        .Class<PlayerPrefs>()
+        .Class<PlayerPrefsException>()
+        .Class<SystemInfo>()
+        .Class<iPhone>()
+        .Class<Resolution>()
+        .Class<CacheIndex>();
 }

@@ -174,9 +174,9 @@ TEST(PlayerProgram, OpensTheEngineAssemblyWhoseClassesLaterIssuesComplete)
         EXPECT_EQ(missing.count(landed), 0u) << landed;
     // What later issues bring; each removes its own here.
     const std::set<std::string> later = {
-        "AnimationCurve", "AnimationEvent", "AnimationInfo", "AnimatorStateInfo", "AnimatorTransitionInfo", "Application",
-        "BoneWeight", "CacheIndex", "Camera", "CharacterInfo", "Display", "Event", "Font", "GUI", "GUIStyle", "GUIUtility",
-        "HumanBone", "Keyframe", "Particle", "RectOffset", "RenderTexture", "Resolution", "SendMouseEvents", "SkeletonBone",
+        "AnimationCurve", "AnimationEvent", "AnimationInfo", "AnimatorStateInfo", "AnimatorTransitionInfo",
+        "BoneWeight", "Camera", "CharacterInfo", "Display", "Event", "Font", "GUI", "GUIStyle", "GUIUtility",
+        "HumanBone", "Keyframe", "Particle", "RectOffset", "RenderTexture", "SendMouseEvents", "SkeletonBone",
         "SocialPlatforms.GameCenter.GameCenterPlatform", "SocialPlatforms.GameCenter.GcAchievementData",
         "SocialPlatforms.GameCenter.GcAchievementDescriptionData", "SocialPlatforms.GameCenter.GcScoreData",
         "SocialPlatforms.GameCenter.GcUserProfileData", "StackTraceUtility", "TextGenerator", "UICharInfo", "UILineInfo",

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
@@ -363,6 +364,7 @@ QUARN_CATALOGUE_IMPLEMENTED(Mesh, Mesh)
 QUARN_CATALOGUE_IMPLEMENTED(Sprite, Sprite)
 QUARN_CATALOGUE_IMPLEMENTED(SpriteRenderer, SpriteRenderer)
 QUARN_CATALOGUE_IMPLEMENTED(Font, Font)
+QUARN_CATALOGUE_IMPLEMENTED(TextMesh, TextMesh)
 QUARN_CATALOGUE_IMPLEMENTED(RectTransform, UI::RectTransform)
 QUARN_CATALOGUE_IMPLEMENTED(CanvasGroup, UI::CanvasGroup)
 #undef QUARN_CATALOGUE_IMPLEMENTED

@@ -151,13 +151,19 @@ bool HeadlessGLContext::Create()
     glGenFramebuffers(1, &m_Framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_ColorTexture, 0);
-    if (m_Params.depthBuffer)
+    if (m_Params.depthBuffer || m_Params.stencilBuffer)
     {
+        // Drivers attach stencil reliably only packed with depth (DEPTH24_STENCIL8, an extension
+        // on OpenGL ES 2.0).
+        const GLenum kDepth24Stencil8 = 0x88F0;
         glGenRenderbuffers(1, &m_DepthBuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, m_DepthBuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, m_Params.width, m_Params.height);
+        glRenderbufferStorage(GL_RENDERBUFFER, m_Params.stencilBuffer ? kDepth24Stencil8 : GL_DEPTH_COMPONENT16,
+                              m_Params.width, m_Params.height);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_DepthBuffer);
+        if (m_Params.stencilBuffer)
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_DepthBuffer);
     }
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE)

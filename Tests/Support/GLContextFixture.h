@@ -39,6 +39,8 @@ struct GLContextParams
     int width = 16;
     int height = 16;
     bool depthBuffer = false;
+    // 8 bits, packed with a 24-bit depth buffer (which then replaces the 16-bit one).
+    bool stencilBuffer = false;
 };
 
 struct RGBA8

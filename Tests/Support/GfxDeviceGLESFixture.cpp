@@ -32,13 +32,17 @@ const char* const kColorProgram =
 bool IsES3(GLESVersion v) { return v == GLESVersion::kGLES3; }
 } // namespace
 
-bool GfxDeviceGLESHarness::SetUp(GLESVersion version)
+bool GfxDeviceGLESHarness::SetUp(GLESVersion version, int width, int height)
 {
     m_Version = version;
+    m_Width = width;
+    m_Height = height;
     GLContextParams params;
     params.version = version;
-    params.width = params.height = kSize;
+    params.width = width;
+    params.height = height;
     params.depthBuffer = true;
+    params.stencilBuffer = true;
     m_Context = std::make_unique<HeadlessGLContext>(params);
     if (!m_Context->IsValid())
     {
@@ -61,17 +65,17 @@ bool GfxDeviceGLESHarness::SetUp(GLESVersion version)
     SetGfxDevice(m_Device);
     if (IsES3(version))
     {
-        m_ViewColor = QuarnCreateUpdateExternalColorSurfaceGLES30(nullptr, 0, 0, kSize, kSize, true, 1, true);
-        m_ViewDepth = QuarnCreateUpdateExternalDepthSurfaceGLES30(nullptr, 0, 0, kSize, kSize, true, 1, true);
+        m_ViewColor = QuarnCreateUpdateExternalColorSurfaceGLES30(nullptr, 0, 0, width, height, true, 1, true);
+        m_ViewDepth = QuarnCreateUpdateExternalDepthSurfaceGLES30(nullptr, 0, 0, width, height, true, 1, true);
     }
     else
     {
-        m_ViewColor = QuarnCreateUpdateExternalColorSurfaceGLES2(nullptr, 0, 0, kSize, kSize, true, 1, true);
-        m_ViewDepth = QuarnCreateUpdateExternalDepthSurfaceGLES2(nullptr, 0, 0, kSize, kSize, true, 1, true);
+        m_ViewColor = QuarnCreateUpdateExternalColorSurfaceGLES2(nullptr, 0, 0, width, height, true, 1, true);
+        m_ViewDepth = QuarnCreateUpdateExternalDepthSurfaceGLES2(nullptr, 0, 0, width, height, true, 1, true);
     }
     RegisterView();
     m_Device->BeginFrame();
-    m_Device->SetViewport(0, 0, kSize, kSize);
+    m_Device->SetViewport(0, 0, width, height);
     IdentityMatrices();
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// A real OpenGL ES context with the matching OpenGL ES device made on it (2.0 or 3.0, by the test
-// parameter), the context's own framebuffer registered as the view's back buffer through that
-// device's shell hooks, as the shell does after making its view.
+// A real OpenGL ES context (32 x 32, 24-bit depth, 8-bit stencil) with the matching OpenGL ES device
+// made on it (2.0 or 3.0, by the test parameter), the context's own framebuffer registered as the
+// view's back buffer through that device's shell hooks, as the shell does after making its view.
 //
 //     class MyDrawTests : public QuarnTest::GfxDeviceGLESFixture {};
 //     TEST_P(MyDrawTests, Draws) { ClearTo(1, 0, 0, 1); EXPECT_EQ(ReadPixel(0, 0), (RGBA8{255, 0, 0, 255})); }
@@ -35,8 +35,11 @@ class GfxDeviceGLESHarness
 public:
     static constexpr int kSize = 32;
 
-    // Makes the context and the device; false (with the reason in GetError) when either fails.
-    bool SetUp(GLESVersion version);
+    // Makes the context and the device (kSize square unless sized); false (with the reason in
+    // GetError) when either fails.
+    bool SetUp(GLESVersion version, int width = kSize, int height = kSize);
+    int Width() const { return m_Width; }
+    int Height() const { return m_Height; }
     void TearDown();
 
     GLESVersion GetVersion() const { return m_Version; }
@@ -74,6 +77,8 @@ public:
 
 private:
     GLESVersion m_Version = GLESVersion::kGLES2;
+    int m_Width = kSize;
+    int m_Height = kSize;
     std::unique_ptr<HeadlessGLContext> m_Context;
     GfxDevice* m_Device = nullptr;
     GraphicsCaps m_SavedCaps;

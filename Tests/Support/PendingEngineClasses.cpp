@@ -75,6 +75,8 @@ public:
     static void ExtractStringFromExceptionInternal(Ref<System::Object> exception, Ref<String>& message, Ref<String>& stackTrace)
     {
         // "<full class name>: <message>", without the trace.
+        if (exception == nullptr)
+            Oxbind::ThrowNew<System::ArgumentException>(String::New("ExtractStringFromExceptionInternal called with null exception"), Ref<String>());
         Ref<System::Exception> e = Oxbind::Cast<System::Exception>(exception);
         TypeInfo* klass = oxbind_object_get_class(reinterpret_cast<OxbindObject*>(exception.GetObject()));
         std::string text = std::string(oxbind_class_get_namespace(klass)) + "." + oxbind_class_get_name(klass) + ": ";
@@ -109,7 +111,6 @@ public:
     public:                              \
         __VA_ARGS__                      \
     };
-QUARN_FIXTURE_STATICS(Application, static void CallLogCallback(Ref<String>, Ref<String>, int32_t) {})
 QUARN_FIXTURE_STATICS(GUIUtility, static void BeginGUI(int32_t, int32_t, int32_t) {} static void EndGUI(int32_t) {})
 QUARN_FIXTURE_STATICS(GUI, static void CallWindowDelegate(int32_t) {})
 QUARN_FIXTURE_STATICS(Event, static void Internal_MakeMasterEventCurrent() {})
@@ -169,8 +170,6 @@ void QuarnEngine::StackTraceUtility::Bind(ClassBuilder<StackTraceUtility>& c)
     c.Method("SetProjectFolder", &StackTraceUtility::SetProjectFolder);
 }
 
-OXBIND_DEFINE_CLASS(QuarnEngine, Application)
-void QuarnEngine::Application::Bind(ClassBuilder<Application>& c) { c.Method("CallLogCallback", &Application::CallLogCallback); }
 OXBIND_DEFINE_CLASS(QuarnEngine, GUIUtility)
 void QuarnEngine::GUIUtility::Bind(ClassBuilder<GUIUtility>& c)
 {
@@ -233,13 +232,11 @@ QUARN_FIXTURE_STUB(QuarnEngine::Audio, AudioSource, QuarnEngine::Behaviour)
 // Named like an engine class but not an engine object on the script side.
 QUARN_FIXTURE_STUB(QuarnEngine, Cubemap, System::Object)
 #define QUARN_FIXTURE_PLAIN(Name) QUARN_FIXTURE_STUB(QuarnEngine, Name, System::Object)
-QUARN_FIXTURE_PLAIN(Resolution)
 QUARN_FIXTURE_PLAIN(Particle)
 QUARN_FIXTURE_PLAIN(CharacterInfo)
 QUARN_FIXTURE_PLAIN(TextGenerator)
 QUARN_FIXTURE_PLAIN(BoneWeight)
 QUARN_FIXTURE_PLAIN(AnimationEvent)
-QUARN_FIXTURE_PLAIN(CacheIndex)
 QUARN_FIXTURE_PLAIN(Keyframe)
 QUARN_FIXTURE_PLAIN(AnimatorStateInfo)
 QUARN_FIXTURE_PLAIN(AnimatorTransitionInfo)
@@ -550,9 +547,9 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly)
     using namespace QuarnEngine::SocialPlatforms::GameCenter;
     AddAll<Camera, Light, RenderTexture, Mesh, Audio::AudioSource, Cubemap, Font>(assembly);
     AddAll<TracedException, UnreadableException>(assembly);
-    AddAll<StackTraceUtility, Application, GUIUtility, GUI, Event, SendMouseEvents, Display, ADBannerView, ADInterstitialAd>(assembly);
-    AddAll<QuarnEngine::RectOffset, Resolution, Particle, CharacterInfo, QuarnEngine::GUIStyle, TextGenerator,
-           QuarnEngine::AnimationCurve, BoneWeight, AnimationEvent, WWW, CacheIndex, QuarnEngine::Keyframe>(assembly);
+    AddAll<StackTraceUtility, GUIUtility, GUI, Event, SendMouseEvents, Display, ADBannerView, ADInterstitialAd>(assembly);
+    AddAll<QuarnEngine::RectOffset, Particle, CharacterInfo, QuarnEngine::GUIStyle, TextGenerator,
+           QuarnEngine::AnimationCurve, BoneWeight, AnimationEvent, WWW, QuarnEngine::Keyframe>(assembly);
     AddAll<AnimatorStateInfo, AnimatorTransitionInfo, AnimationInfo, SkeletonBone, HumanBone, UIVertex, UICharInfo, UILineInfo,
            Texture2D, GameCenterPlatform, GcLeaderboard, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
     BindCanvasFixtureClasses(assembly);

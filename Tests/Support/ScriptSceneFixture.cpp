@@ -1,15 +1,18 @@
 #include "Tests/Support/ScriptSceneFixture.h"
 
+#include <cstdlib>
 #include <map>
 
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Utilities/Word.h"
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
 #include "Tests/Support/SceneBuilder.h"
@@ -23,6 +26,23 @@ void AddWithComponents(SerializedFileWriter& writer, int file, Quarn::GameObject
     writer.AddObject(file, gameObject);
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
         writer.AddObject(file, *gameObject.GetComponentPtrAtIndex(i));
+}
+// Each asset in the shared assets, listed under its path in the resource manager of "mainData".
+void AddResources(SerializedFileWriter& writer, const DataFolderFiles& files, const std::vector<SceneResource>& resources)
+{
+    if (resources.empty())
+        return;
+    std::vector<Object*> managers;
+    Object::FindObjectsOfType(ClassID_ResourceManager, &managers, true);
+    if (managers.size() != 1)
+        std::abort(); // the builder's child fails, and with it the fixture's set-up
+    ResourceManager& manager = *static_cast<ResourceManager*>(managers.front());
+    for (const SceneResource& resource : resources)
+    {
+        std::string path = resource.path;
+        ToLowerInPlace(path.data(), path.size());
+        manager.AddResource(path, PPtr<Object>(&resource.make(writer, files.sharedAssets)));
+    }
 }
 } // namespace
 
@@ -47,13 +67,23 @@ void ScriptSceneFixture::TearDown()
 DataFolderContent ScriptSceneFixture::Content() const
 {
     const std::vector<SceneObject> objects = SceneObjects();
-    return [objects](SerializedFileWriter& writer, const DataFolderFiles& files) {
+    const std::vector<SceneResource> resources = Resources();
+    const std::function<void()> scriptFields = ScriptFields();
+    return [objects, resources, scriptFields](SerializedFileWriter& writer, const DataFolderFiles& files) {
         AddGlobalManagers(writer, files);
+        AddResources(writer, files, resources);
         // The engine's assembly first, the test scripts after it.
         MonoManager* manager = static_cast<MonoManager*>(Object::Produce(ClassID_MonoManager, 0, kMemBaseObject, kObjectCreateLocked));
         manager->GetAssemblyNames().push_back(kQuarnEngineAssemblyName);
         manager->GetAssemblyNames().push_back(kTestScriptsAssemblyName);
         writer.AddObject(files.mainData, *manager);
+        if (scriptFields)
+        {
+            // Script components bind to script objects, whose serialized fields are written then.
+            StartTestScripting();
+            oxbind_register_assembly(kTestScriptsAssemblyName, &RegisterQuarnEngineTestScripts);
+            manager->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        }
         AddFirstScene(writer, files);
 
         std::map<std::string, MonoScript*> scripts;
@@ -74,13 +104,23 @@ DataFolderContent ScriptSceneFixture::Content() const
                     script = static_cast<MonoScript*>(Object::Produce(ClassID_MonoScript, 0, kMemBaseObject, kObjectCreateLocked));
                     script->Init(std::string(), className, kTestScriptsNameSpace, kTestScriptsAssemblyName, false);
                     script->SetName(className.c_str());
+                    if (scriptFields)
+                        script->RebuildFromAwake();
                     writer.AddObject(files.mainData, *script);
                 }
-                AddComponentOfClass<MonoBehaviour>(gameObject, ClassID_MonoBehaviour).SetScript(PPtr<MonoScript>(script));
+                // Bound before the bare attachment: the builder neither awakens a script nor enters
+                // it in the player's managers.
+                MonoBehaviour* behaviour =
+                    static_cast<MonoBehaviour*>(Object::Produce(ClassID_MonoBehaviour, 0, kMemBaseObject, kObjectCreateLocked));
+                behaviour->Reset();
+                behaviour->SetScript(PPtr<MonoScript>(script));
+                Quarn::GameObject::AddComponentInternal(gameObject, *behaviour);
             }
             made[object.name] = &gameObject;
             AddWithComponents(writer, files.mainData, gameObject);
         }
+        if (scriptFields)
+            scriptFields();
     };
 }
 

@@ -12,6 +12,10 @@
 //   TEST_F(GameObjectScripts, ...) { RunFrames(60); EXPECT_THAT(ScriptNotes(), ...); }
 //
 // Pixels: derive from QuarnTest::GfxDeviceGLESHarness as well, as SceneDataFolderGLESTests does.
+//
+// Resources() lists assets of the build's resources (the shared assets file, listed by path in the
+// resource manager). ScriptFields() sets serialized fields of the scene's script components in the
+// builder, where the scripts' run time then runs too: the scene data carries what it set.
 
 #include <functional>
 #include <string>
@@ -20,6 +24,8 @@
 
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 
+class Object;
+class SerializedFileWriter;
 namespace Quarn
 {
 class GameObject;
@@ -46,6 +52,15 @@ struct SceneObject
     Setup setup;
 };
 
+// One asset of the build's resources: `make` adds its objects to the file and answers the one listed
+// under the path (lower-cased, as a build lists it).
+struct SceneResource
+{
+    using Make = std::function<Object&(SerializedFileWriter& writer, int file)>;
+    std::string path;
+    Make make;
+};
+
 class ScriptSceneFixture : public PlayerFixture
 {
 protected:
@@ -53,6 +68,10 @@ protected:
     void TearDown() override;
     DataFolderContent Content() const override;
     virtual std::vector<SceneObject> SceneObjects() const = 0;
+    virtual std::vector<SceneResource> Resources() const { return {}; }
+    // Runs in the builder once every scene object is made, its script components bound to their
+    // script objects; empty (the default): the builder starts no scripts and writes no script fields.
+    virtual std::function<void()> ScriptFields() const { return {}; }
 
     // Starts the player on first use, then runs that many frames.
     void RunFrames(int count);

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -16,8 +17,51 @@
 
 namespace
 {
+const int kMaterialPathID = 10100;
+const int kShaderPathID = 10101;
 const int kFontPathID = 10102;
 const int kTexturePathID = 10103;
+// Instance ids no object of the builder has, written in place of references this file's writer
+// cannot remap, then replaced by local references.
+const int kTextureMarker = 0x7F5A0103;
+const int kMaterialMarker = 0x7F5A0100;
+
+// A reference written without remapping is (instance id, 0); in the file it is (0, local id).
+bool PointMarkerAtLocalObject(dynamic_array<uint8_t>& data, int32_t marker, int32_t pathID)
+{
+    const int32_t written[2] = {marker, 0};
+    const int32_t reference[2] = {0, pathID};
+    for (size_t at = 0; at + sizeof(written) <= data.size(); at += 4)
+        if (std::memcmp(data.data() + at, written, sizeof(written)) == 0)
+        {
+            std::memcpy(data.data() + at, reference, sizeof(reference));
+            return true;
+        }
+    return false;
+}
+
+// The font's material: "Font.shader" with the glyph texture as its main texture.
+bool AddFontMaterial(SerializedFileLayout& layout)
+{
+    const char kName[] = "Font Material";
+    Quarn::Material* material =
+        static_cast<Quarn::Material*>(Object::Produce(ClassID_Material, 0, kMemBaseObject, kObjectCreateLocked));
+    material->Reset();
+    material->SetName(kName);
+    Lumaform::FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    material->GetWritableSavedProperties().m_TexEnvs[mainTex].m_Texture = PPtr<Texture>(kTextureMarker);
+    StoreBuiltinResource(layout, *material, kMaterialPathID, ClassID_Material);
+    dynamic_array<uint8_t>& data = layout.objects.back().data;
+    // The shader reference follows the name; a material made from code has none.
+    const size_t offset = (4 + sizeof(kName) - 1 + 3) / 4 * 4;
+    const int32_t none[2] = {0, 0};
+    const int32_t shader[2] = {0, kShaderPathID};
+    if (data.size() < offset + sizeof(shader) || std::memcmp(data.data() + offset, none, sizeof(none)) != 0)
+        return false;
+    std::memcpy(data.data() + offset, shader, sizeof(shader));
+    return PointMarkerAtLocalObject(data, kTextureMarker, kTexturePathID);
+}
 const int kFontSize = 16;
 
 // The ascent and line spacing at the font's size, from the face's design metrics.
@@ -68,6 +112,8 @@ bool AddBuiltinFont(SerializedFileLayout& layout)
     texture->InitTexture(1, 1, kTexFormatAlpha8, 0, 1);
     texture->GetRawImageData()[0] = 0;
     StoreBuiltinResource(layout, *texture, kTexturePathID, ClassID_Texture2D);
+    if (!AddFontMaterial(layout))
+        return false;
 
     Font* font = static_cast<Font*>(Object::Produce(ClassID_Font, 0, kMemBaseObject, kObjectCreateLocked));
     font->Reset();
@@ -79,6 +125,7 @@ bool AddBuiltinFont(SerializedFileLayout& layout)
     font->SetLineSpacing(lineSpacing);
     font->GetFontNames().push_back(QuarnStr("DejaVu Sans"));
     font->GetFontData().assign(bytes.begin(), bytes.end());
+    font->SetMaterial(PPtr<Quarn::Material>(kMaterialMarker));
     StoreBuiltinResource(layout, *font, kFontPathID, ClassID_Font);
     // The texture reference follows the name, six ints, the material and the empty table; this
     // file's writer has no remapping for it, so it is set to the texture's local id here.
@@ -89,5 +136,5 @@ bool AddBuiltinFont(SerializedFileLayout& layout)
     if (data.size() < offset + sizeof(reference) || std::memcmp(data.data() + offset, none, sizeof(none)) != 0)
         return false;
     std::memcpy(data.data() + offset, reference, sizeof(reference));
-    return true;
+    return PointMarkerAtLocalObject(data, kMaterialMarker, kMaterialPathID);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The built-in font of the built-in resources ("Arial.ttf", local id 10102): a dynamic font that
 // carries DejaVu Sans (from the build machine's DejaVu fonts) and names it, with its glyph texture
-// (10103). Fonts that name "DejaVu Sans" find their glyphs in it when the system has no such font.
+// (10103) and its material (10100) on the built-in "Font.shader" (10101, written with the shaders). Fonts that name "DejaVu Sans" find their glyphs in it when the system has no such font.
 
 #include <string>
 
@@ -10,5 +10,5 @@ struct SerializedFileLayout;
 // The DejaVu Sans file the built-in font embeds.
 inline constexpr const char kBuiltinFontFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-// Adds the font and its texture; false, with an error, when the font file cannot be read.
+// Adds the font, its texture and its material; false, with an error, when the font file cannot be read.
 bool AddBuiltinFont(SerializedFileLayout& layout);

@@ -179,6 +179,36 @@ const char kFlareShader[] = R"shader(Shader "Hidden/Internal-Flare" {
 }
 )shader";
 
+// Canvas elements: the vertex colour times "_MainTex" (the font form takes only the alpha from the
+// texture), alpha-blended; depth test from the canvas passes' global mode, stencil and colour mask
+// from the material, which masks rewrite.
+#define QUARN_UI_SHADER(name, combine) \
+    "Shader \"" name "\" {\n" \
+    "    Properties {\n" \
+    "        _MainTex (\"Texture\", 2D) = \"white\" {}\n" \
+    "        _StencilComp (\"Stencil Comparison\", Float) = 8\n" \
+    "        _Stencil (\"Stencil ID\", Float) = 0\n" \
+    "        _StencilOp (\"Stencil Operation\", Float) = 0\n" \
+    "        _StencilWriteMask (\"Stencil Write Mask\", Float) = 255\n" \
+    "        _StencilReadMask (\"Stencil Read Mask\", Float) = 255\n" \
+    "        _ColorMask (\"Color Mask\", Float) = 15\n" \
+    "    }\n" \
+    "    SubShader {\n" \
+    "        Tags { \"Queue\"=\"Transparent\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Transparent\" }\n" \
+    "        Pass {\n" \
+    "            Stencil { Ref [_Stencil] Comp [_StencilComp] Pass [_StencilOp] ReadMask [_StencilReadMask] WriteMask [_StencilWriteMask] }\n" \
+    "            Cull Off Lighting Off ZWrite Off ZTest [quarn_GUIZTestMode] Fog { Mode Off }\n" \
+    "            Blend SrcAlpha OneMinusSrcAlpha\n" \
+    "            ColorMask [_ColorMask]\n" \
+    "            BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"texcoord\", texcoord }\n" \
+    "            SetTexture [_MainTex] { combine " combine " }\n" \
+    "        }\n" \
+    "    }\n" \
+    "}\n"
+const char kUIDefaultShader[] = QUARN_UI_SHADER("UI/Default", "texture * primary");
+const char kUIDefaultFontShader[] = QUARN_UI_SHADER("UI/Default Font", "primary, texture * primary");
+#undef QUARN_UI_SHADER
+
 // Sprites: the texture tinted by the vertex colour, blended over what is behind them (premultiplied).
 const char kSpritesDefaultShader[] = R"shader(Shader "Sprites/Default" {
     Properties {
@@ -191,6 +221,42 @@ const char kSpritesDefaultShader[] = R"shader(Shader "Sprites/Default" {
             Blend One OneMinusSrcAlpha
             BindChannels { Bind "vertex", vertex Bind "color", color Bind "texcoord", texcoord }
             SetTexture [_MainTex] { combine texture * primary }
+        }
+    }
+}
+)shader";
+
+// Text of fonts: the vertex colour, its alpha times the glyph's coverage; drawn over everything, as
+// screen text and labels are.
+const char kFontShader[] = R"shader(Shader "GUI/Text Shader" {
+    Properties {
+        _MainTex ("Font Texture", 2D) = "white" {}
+    }
+    SubShader {
+        Tags { "Queue"="Transparent" "IgnoreProjector"="True" "RenderType"="Transparent" }
+        Pass {
+            Lighting Off Cull Off ZTest Always ZWrite Off Fog { Mode Off }
+            Blend SrcAlpha OneMinusSrcAlpha
+            BindChannels { Bind "vertex", vertex Bind "color", color Bind "texcoord", texcoord }
+            SetTexture [_MainTex] { combine primary, texture * primary }
+        }
+    }
+}
+)shader";
+
+// Screen textures: the texture times twice the vertex colour (the elements' grey 0.5 shows the
+// texture as it is), blended over the camera's image.
+const char kGUITextureShader[] = R"shader(Shader "Hidden/Internal-GUITexture" {
+    Properties {
+        _MainTex ("Texture", 2D) = "white" {}
+    }
+    SubShader {
+        Tags { "ForceSupported"="True" }
+        Pass {
+            Lighting Off Cull Off ZTest Always ZWrite Off Fog { Mode Off }
+            Blend SrcAlpha OneMinusSrcAlpha
+            BindChannels { Bind "vertex", vertex Bind "color", color Bind "texcoord", texcoord }
+            SetTexture [_MainTex] { combine texture * primary Double, texture * primary Double }
         }
     }
 }
@@ -304,6 +370,14 @@ const char* GetBuiltinShaderText(const char* resourceName)
         return kShadowBlurRotatedShader;
     if (std::strcmp(resourceName, "Sprites-Default.shader") == 0)
         return kSpritesDefaultShader;
+    if (std::strcmp(resourceName, "Font.shader") == 0)
+        return kFontShader;
+    if (std::strcmp(resourceName, "Internal-GUITexture.shader") == 0)
+        return kGUITextureShader;
+    if (std::strcmp(resourceName, "UI-Default.shader") == 0)
+        return kUIDefaultShader;
+    if (std::strcmp(resourceName, "UI-DefaultFont.shader") == 0)
+        return kUIDefaultFontShader;
     return GetPrePassShaderText(resourceName);
 }
 
@@ -318,6 +392,8 @@ bool WriteBuiltinResources(const std::string& folder)
     } shaders[] = {
         {17, "Internal-ErrorShader.shader", "Internal-ErrorShader"},
         {68, "Internal-Clear.shader", "Internal-Clear"},
+        {9002, "Internal-GUITexture.shader", "Hidden/Internal-GUITexture"},
+        {10101, "Font.shader", "GUI/Text Shader"},
         {10753, "Sprites-Default.shader", "Sprites/Default"},
     };
     SerializedFileLayout layout;

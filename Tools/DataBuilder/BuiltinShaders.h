@@ -2,9 +2,9 @@
 // The engine's internal shaders in the shader language, by built-in resource name
 // ("Internal-ErrorShader.shader", "Internal-Clear.shader", "Camera-DepthTexture.shader",
 // "Camera-DepthNormalTexture.shader", "BlitCopy.shader", "Shadow-ScreenBlur.shader",
-// "Shadow-ScreenBlurRotated.shader", ...). Null for any other name. The camera's two depth-texture
-// shaders, the blit copy and the shadow blurs go into the shared assets, registered by name
-// (AddDepthTextureShaders).
+// "Shadow-ScreenBlurRotated.shader", "UI-Default.shader", ...). Null for any other name. The camera's
+// two depth-texture shaders, the blit copy, the shadow blurs and the canvas shaders go into the shared
+// assets, registered by name (AddDepthTextureShaders).
 
 #include <string>
 

@@ -8,9 +8,13 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderLayers/GUILayer.h"
+#include "Runtime/Camera/RenderLayers/GUIText.h"
+#include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Renderer.h"
@@ -23,6 +27,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -120,6 +125,8 @@ DataBuilderEngine::DataBuilderEngine()
     RegisterClass_TimeManager();
     RegisterClass_DelayedCallManager();
     RegisterClass_ResourceManager();
+    // Asset bundles listed among the resources (tests build such folders).
+    RegisterClass_AssetBundle();
     RegisterClass_Shader();
     RegisterClass_Material();
     RegisterClass_ScriptMapper();
@@ -140,6 +147,11 @@ DataBuilderEngine::DataBuilderEngine()
     RegisterClass_MeshFilter();
     RegisterClass_Renderer();
     RegisterClass_MeshRenderer();
+    // Texts: text meshes, and the screen GUI's layer and elements.
+    RegisterClass_TextMesh();
+    RegisterClass_GUILayer();
+    RegisterClass_GUIText();
+    RegisterClass_GUITexture();
     // The linked modules' classes: with 3D and 2D physics their settings managers are written too.
     RegisterModuleClasses();
     Object::InitializeAllClasses();
@@ -198,6 +210,8 @@ void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles&
         {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting"},
         {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows"},
         {"Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals"},
+        {"UI-Default.shader", "UI/Default"},
+        {"UI-DefaultFont.shader", "UI/Default Font"},
     };
     // The registry written with the global managers (made from code, so not in the manager context).
     std::vector<Object*> mappers;

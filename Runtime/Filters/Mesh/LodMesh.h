@@ -221,6 +221,8 @@ class Mesh : public NamedObject
     void RecalculateBoundsInternal();
     void RecalculateSubmeshBoundsInternal(int subMesh);
     void SetBounds(const AABB& bounds);
+    // For writers that know a sub-mesh's bounds already (indices set with kKeepSubMeshBounds).
+    void SetSubMeshBounds(int subMesh, const AABB& bounds) { m_SubMeshes[size_t(subMesh)].localAABB = bounds; }
     void RecalculateNormals();
 
     void Clear(bool keepVertexLayout);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Serialize/SerializeMathTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -24,8 +25,7 @@ namespace
 const unsigned kUnsetIndex = 0xFFFFFFFFu;
 const int kAsciiCacheSize = 256;
 
-// Stand-in until issue 98 brings the text mesh: there is none to rebuild yet; tests watch the
-// calls through the hook.
+// Sees every refresh of the text meshes (tests).
 void (*gApplyToMeshesHook)() = nullptr;
 
 int SignedLowByte(unsigned value)
@@ -43,6 +43,13 @@ void ApplyToMeshes()
 {
     if (gApplyToMeshesHook != nullptr)
         gApplyToMeshesHook();
+    // A rebuild may rebuild another font's texture, which refreshes the meshes again and may destroy
+    // objects meanwhile: walk a snapshot of ids and skip the gone.
+    std::vector<int> ids;
+    Object::FindAllDerivedObjects(ClassID_TextMesh, &ids, false);
+    for (int id : ids)
+        if (TextMesh* textMesh = dynamic_cast<TextMesh*>(Object::IDToPointerNoThreadCheck(id)))
+            textMesh->ApplyToMesh();
 }
 
 // ---- Character entries and kerning pairs ----

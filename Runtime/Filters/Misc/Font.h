@@ -260,7 +260,7 @@ private:
 // Rebuilds every text mesh (after a dynamic font's texture was rebuilt, or a font was awakened
 // other than by loading).
 void ApplyToMeshes();
-// Stand-in until issue 98 brings the text mesh: what ApplyToMeshes calls instead (tests).
+// Called first by every ApplyToMeshes (tests observe the refreshes).
 void SetApplyToMeshesHook(void (*hook)());
 
 void RegisterClass_Font();

@@ -131,6 +131,8 @@ ScriptingDomain* scripting_domain_get();
 ScriptingImage* scripting_get_corlib();
 ScriptingThread* scripting_thread_attach(ScriptingDomain* domain);
 void scripting_thread_detach(ScriptingThread* thread);
+// The calling thread's run-time thread, or null when it is not attached.
+ScriptingThread* scripting_thread_current();
 
 struct OxbindLivenessState;
 typedef void (*scripting_liveness_callback)(OxbindObject** objects, int count, void* userData);

@@ -295,6 +295,7 @@ ScriptingDomain* scripting_domain_get() { return oxbind_domain_get(); }
 ScriptingImage* scripting_get_corlib() { return oxbind_get_corlib(); }
 ScriptingThread* scripting_thread_attach(ScriptingDomain* domain) { return oxbind_thread_attach(domain); }
 void scripting_thread_detach(ScriptingThread* thread) { oxbind_thread_detach(thread); }
+ScriptingThread* scripting_thread_current() { return oxbind_thread_current(); }
 
 OxbindLivenessState* scripting_liveness_calculation_begin(ScriptingClass* filter, int maxCount,
                                                           scripting_liveness_callback callback, void* userData)

@@ -127,6 +127,31 @@ const std::map<std::string, std::vector<std::string>> kManifest = {
      {"QuarnEngine.Object::DontDestroyOnLoad", "QuarnEngine.SystemInfo::get_deviceModel",
       "QuarnEngine.SystemInfo::get_deviceUniqueIdentifier", "QuarnEngine.SystemInfo::get_operatingSystem",
       "QuarnEngine.SystemInfo::get_processorType", "QuarnEngine.SystemInfo::get_systemMemorySize"}},
+    {"Debug", {"QuarnEngine.Debug::Internal_Log", "QuarnEngine.Debug::Internal_LogException"}},
+    {"Input",
+     {"QuarnEngine.Input::GetAxis", "QuarnEngine.Input::GetAxisRaw", "QuarnEngine.Input::GetButtonDown",
+      "QuarnEngine.Input::GetKeyDownInt", "QuarnEngine.Input::GetKeyInt", "QuarnEngine.Input::GetMouseButton",
+      "QuarnEngine.Input::GetMouseButtonDown", "QuarnEngine.Input::GetMouseButtonUp", "QuarnEngine.Input::GetTouch",
+      "QuarnEngine.Input::INTERNAL_set_compositionCursorPos", "QuarnEngine.Input::get_compositionString",
+      "QuarnEngine.Input::get_mousePosition", "QuarnEngine.Input::get_mouseScrollDelta",
+      "QuarnEngine.Input::get_multiTouchEnabled", "QuarnEngine.Input::get_touchCount",
+      "QuarnEngine.Input::set_imeCompositionMode", "QuarnEngine.TouchScreenKeyboard::Destroy",
+      "QuarnEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper",
+      "QuarnEngine.TouchScreenKeyboard::get_active", "QuarnEngine.TouchScreenKeyboard::get_done",
+      "QuarnEngine.TouchScreenKeyboard::get_text", "QuarnEngine.TouchScreenKeyboard::get_wasCanceled",
+      "QuarnEngine.TouchScreenKeyboard::set_active", "QuarnEngine.TouchScreenKeyboard::set_hideInput",
+      "QuarnEngine.TouchScreenKeyboard::set_text"}},
+    {"Application",
+     {"QuarnEngine.Application::CaptureScreenshot", "QuarnEngine.Application::LoadLevelAsync",
+      "QuarnEngine.Application::OpenURL", "QuarnEngine.Application::SetLogCallbackDefined",
+      "QuarnEngine.Application::get_internetReachability", "QuarnEngine.Application::get_isEditor",
+      "QuarnEngine.Application::get_isPlaying", "QuarnEngine.Application::get_isWebPlayer",
+      "QuarnEngine.Application::get_levelCount", "QuarnEngine.Application::get_loadedLevel",
+      "QuarnEngine.Application::get_loadedLevelName", "QuarnEngine.Application::get_persistentDataPath",
+      "QuarnEngine.Application::get_platform", "QuarnEngine.Application::get_quarnVersion",
+      "QuarnEngine.Application::get_systemLanguage", "QuarnEngine.Application::set_targetFrameRate",
+      "QuarnEngine.Screen::get_dpi", "QuarnEngine.Screen::get_height", "QuarnEngine.Screen::get_width",
+      "QuarnEngine.iPhone::SetNoBackupFlag", "QuarnEngine.iPhone::get_generation"}},
 };
 
 std::string Registered(const char* scriptName)
@@ -161,7 +186,9 @@ TEST_F(InternalCallTable, RegistersExactlyTheManifestOnceEachWithAFunction)
 #define QUARN_ENGINE_AREA_NAME(AreaName, Rows) engineAreas.insert(AreaName);
     QUARN_ICALL_ENGINE_AREAS(QUARN_ENGINE_AREA_NAME)
 #undef QUARN_ENGINE_AREA_NAME
-    EXPECT_EQ(engineAreas.count("Physics") + engineAreas.count("Physics2D") + engineAreas.count("Player"), 0u);
+    EXPECT_EQ(engineAreas.count("Physics") + engineAreas.count("Physics2D") + engineAreas.count("Player") + engineAreas.count("Input") +
+                  engineAreas.count("Application"),
+              0u);
     for (size_t i = 0; i < count; ++i)
     {
         const bool registered = engineAreas.count(rows[i].area) != 0;
@@ -315,6 +342,8 @@ const std::map<std::string, Expected> kProbes = {
     {"PlayerPrefs_TrySetSetString", kNeverRaises},
     {"PlayerPrefs_GetInt", kNeverRaises},
     {"PlayerPrefs_GetString", kNeverRaises},
+    {"Debug_Internal_Log", kNeverRaises},
+    {"Debug_Internal_LogException", kNeverRaises},
     {"Gradient_Init", kNeverRaises},
     {"Gradient_Cleanup", kNeverRaises},
     {"Vector3_INTERNAL_CALL_Internal_OrthoNormalize2", kNeverRaises},

@@ -24,9 +24,12 @@ std::string Join(Ref<List<int32_t>> list)
 
 __attribute__((noinline)) uint32_t MakeFilledList(int count)
 {
+    // The second half arrives as a block copied from a list that is dropped.
     Ref<List<Tracked>> list = New<List<Tracked>>();
+    Ref<List<Tracked>> rest = New<List<Tracked>>();
     for (int i = 0; i < count; ++i)
-        list->Add(New<Tracked>(i));
+        (i < count / 2 ? list : rest)->Add(New<Tracked>(i));
+    list->AddRange(rest);
     return oxbind_gchandle_new(list.GetObject(), false);
 }
 
@@ -86,6 +89,48 @@ TEST_F(CollectionsTest, ListAddsInsertsRemovesAndSearches)
     EXPECT_EQ(0, refs->IndexOf(first));
     EXPECT_EQ(-1, refs->IndexOf(New<Tracked>(1))) << "reference equality for classes without Equals";
     EXPECT_EQ(ArgumentOutOfRangeException::StaticClass(), ThrownClass([&] { (*refs)[5]; }));
+}
+
+// Ranges of references are copied as blocks; a list inserting itself takes the element path.
+TEST_F(CollectionsTest, ListRangesOfReferencesInsertAnywhereAndFromTheListItself)
+{
+    auto values = [](Ref<List<Tracked>> list) {
+        std::string text;
+        for (int32_t i = 0; i < list->get_Count(); ++i)
+            text += (*list)[i] ? std::to_string((*list)[i]->value) + " " : "null ";
+        return text;
+    };
+    auto make = [](std::initializer_list<int> items) {
+        Ref<List<Tracked>> list = New<List<Tracked>>();
+        for (int v : items)
+            list->Add(v < 0 ? Ref<Tracked>() : New<Tracked>(v));
+        return list;
+    };
+    const struct
+    {
+        std::initializer_list<int> target;
+        int index;
+        std::initializer_list<int> source; // empty: the target itself
+        const char* expected;
+    } cases[] = {
+        {{1, 2}, 2, {7, -1, 9}, "1 2 7 null 9 "},     // at the end, growing past the capacity
+        {{1, 2, 3}, 1, {7, 8}, "1 7 8 2 3 "},         // in the middle
+        {{}, 0, {7}, "7 "},                           // into an empty list
+        {{1, 2, 3}, 0, {}, "1 2 3 1 2 3 "},           // the list into itself at the front
+        {{1, 2, 3}, 1, {}, "1 1 2 3 2 3 "},           // and in the middle
+    };
+    for (const auto& c : cases)
+    {
+        Ref<List<Tracked>> list = make(c.target);
+        list->InsertRange(c.index, c.source.size() == 0 ? list : make(c.source));
+        EXPECT_EQ(c.expected, values(list)) << "at " << c.index;
+    }
+    Ref<List<Tracked>> list = make({1});
+    list->AddRange(make({2, 3, 4, 5, 6}));
+    list->RemoveRange(1, 2);
+    EXPECT_EQ("1 4 5 6 ", values(list));
+    EXPECT_EQ(ArgumentOutOfRangeException::StaticClass(), ThrownClass([&] { list->InsertRange(5, make({1})); }));
+    EXPECT_EQ(ArgumentNullException::StaticClass(), ThrownClass([&] { list->AddRange(nullptr); }));
 }
 
 TEST_F(CollectionsTest, ListSortIsStableAndEnumerationDetectsChanges)

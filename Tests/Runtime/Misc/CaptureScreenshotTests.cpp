@@ -113,16 +113,19 @@ TEST_F(CaptureScreenshotTest, SuperSizeIsClampedAndOneReadsBackOnce)
     }
 }
 
-TEST_F(CaptureScreenshotTest, TwoRequestsInOneFrameWriteOnlyTheSecond)
+TEST_F(CaptureScreenshotTest, TwoRequestsInOneFrameAreBothWrittenOnePerPresent)
 {
     QueueScreenshot("first.png", 0);
     QueueScreenshot("second.png", 0);
     UpdateCaptureScreenshot();
+    EXPECT_TRUE(IsScreenshotQueued());
+    UpdateCaptureScreenshot();
+    EXPECT_FALSE(IsScreenshotQueued());
     UpdateCaptureScreenshot();
     FinishAllCaptureScreenshot();
-    EXPECT_FALSE(Exists(InFolder("first.png")));
+    EXPECT_TRUE(ReadPNG(InFolder("first.png")).read);
     EXPECT_TRUE(ReadPNG(InFolder("second.png")).read);
-    EXPECT_EQ(ReadBacks(), 1);
+    EXPECT_EQ(ReadBacks(), 2);
 }
 
 TEST_F(CaptureScreenshotTest, SuperSizeInterleavesOffsetTilesAndRestoresCamerasTexturesAndAnisotropy)

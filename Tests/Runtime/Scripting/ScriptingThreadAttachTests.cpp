@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/Oxbind/OxbindApi.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
 #include "Runtime/Scripting/ScriptingThreadAttach.h"
 #include "Tests/Support/PendingEngineClasses.h"
@@ -104,6 +105,24 @@ TEST_F(ScriptingTest, NestedGuardsAttachOnce)
     EXPECT_TRUE(main.IsAttached());
     EXPECT_EQ(GetAttachedScriptingThreadEntryCount(), 0);
     EXPECT_FALSE(DetachScriptingThread(nullptr));
+}
+
+// The loading thread attaches itself for its life; the guards its binding work opens must not
+// detach it, or the next script object it makes aborts the program.
+TEST_F(ScriptingTest, GuardsOnAThreadAttachedBeforeLeaveItAttached)
+{
+    std::thread worker([] {
+        OxbindThread* thread = scripting_thread_attach(scripting_domain_get());
+        {
+            ScopedThreadAttach guard(scripting_domain_get());
+            EXPECT_EQ(GetScriptingThreadAttachCount(), 1);
+        }
+        EXPECT_EQ(GetAttachedScriptingThreadEntryCount(), 0);
+        EXPECT_EQ(oxbind_thread_current(), thread);
+        scripting_thread_detach(thread);
+        EXPECT_EQ(oxbind_thread_current(), nullptr);
+    });
+    worker.join();
 }
 
 TEST_F(ScriptingTest, ConcurrentPostprocessingSetsTheProjectFolderOnce)

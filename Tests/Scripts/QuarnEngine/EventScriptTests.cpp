@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
 #include "Tests/Support/ScriptSceneFixture.h"
 
@@ -50,6 +52,36 @@ TEST_F(EventScripts, PersistentCallsThenListenersWithTheirArguments)
         "method of another signature: System.ArgumentException|Cannot bind to the target method because its signature or "
         "security transparency is not compatible with that of the delegate type."};
     EXPECT_THAT(ScriptNotes(), ElementsAreArray(expected));
+}
+} // namespace
+
+namespace
+{
+OxbindObject* ScriptOf(const char* gameObject)
+{
+    return FindGameObject(gameObject)->QueryComponent<MonoBehaviour>()->GetInstance();
+}
+
+// The builder sets the host's event's calls; the written scene carries them to the player.
+class StoredEventScripts : public ScriptSceneFixture
+{
+protected:
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        return {{"A", "", true, {"Listener"}}, {"B", "", true, {"Listener"}}, {"Host", "", true, {"StoredEventHost"}}};
+    }
+    std::function<void()> ScriptFields() const override
+    {
+        return [] { QuarnEngineTests::StoreSceneCalls(ScriptOf("Host"), ScriptOf("A"), ScriptOf("B")); };
+    }
+};
+
+TEST_F(StoredEventScripts, PersistentCallsReadWithTheSceneRunInStoredOrder)
+{
+    RunFrames(1);
+    EXPECT_THAT(ScriptNotes(), ElementsAreArray({"stored in the scene, raised with 0.5:", "A.Value 2", "B.Value 0.5", "A.Hidden",
+                                                 "A.Text stored", "B.Take A", "A.Count 3", "B.Flag true",
+                                                 "QuarnEngineTests.FloatEvent QuarnEngineTests.FloatEvent"}));
 }
 } // namespace
 

@@ -74,9 +74,8 @@ void SetObject(System::Object* object, Oxbind::TypeInfo* klass, const char* name
     SetField(object, klass, name, value.GetObject());
 }
 
-// Writes the calls into the event's stored fields, as the script serialization does, then tells
-// the event it was loaded.
-void Load(Ref<QuarnEventBase> event, std::initializer_list<Stored> calls)
+// Writes the calls into the event's stored fields, as the script serialization does.
+void Store(Ref<QuarnEventBase> event, std::initializer_list<Stored> calls)
 {
     auto list = New<System::Collections::Generic::List<PersistentCall>>();
     for (const Stored& stored : calls)
@@ -101,6 +100,12 @@ void Load(Ref<QuarnEventBase> event, std::initializer_list<Stored> calls)
     Ref<PersistentCallGroup> group = New<PersistentCallGroup>();
     SetObject(group.GetObject(), PersistentCallGroup::StaticClass(), "m_Calls", list);
     SetObject(event.GetObject(), QuarnEventBase::StaticClass(), "m_PersistentCalls", group);
+}
+
+// Stores the calls, then tells the event it was loaded.
+void Load(Ref<QuarnEventBase> event, std::initializer_list<Stored> calls)
+{
+    Store(event, calls);
     static_cast<QuarnEngine::ISerializationCallbackReceiver&>(*event).OnAfterDeserialize();
 }
 
@@ -291,6 +296,34 @@ void EventHost::Start()
     Note("method of another signature: " + Outcome([&] { New<InvokableCall<float>>(a, flagMethod); }));
 }
 
+StoredEventHost::StoredEventHost() : m_OnValue(New<FloatEvent>())
+{
+}
+
+void StoredEventHost::Start()
+{
+    Note("stored in the scene, raised with 0.5:");
+    m_OnValue->Invoke(0.5F);
+    Note(m_OnValue->ToString()->ToUTF8());
+}
+
+void StoreSceneCalls(OxbindObject* host, OxbindObject* a, OxbindObject* b)
+{
+    Ref<Listener> listenerA = Oxbind::Cast<Listener>(Ref<System::Object>::FromObject(a));
+    Ref<Listener> listenerB = Oxbind::Cast<Listener>(Ref<System::Object>::FromObject(b));
+    Stored untyped{listenerB, "Take", Mode::Object};
+    untyped.objectArgument = listenerA;
+    Store(Oxbind::Cast<StoredEventHost>(Ref<System::Object>::FromObject(host))->m_OnValue,
+          {{listenerA, "Value", Mode::Float, State::RuntimeOnly, 0, 2.0F},
+           {listenerB, "Ping", Mode::Void, State::Off},
+           {listenerB, "Value", Mode::EventDefined},
+           {listenerA, "Hidden", Mode::Void},
+           {listenerA, "Text", Mode::String, State::RuntimeOnly, 0, 0.0F, "stored"},
+           untyped,
+           {listenerA, "Count", Mode::Int, State::RuntimeOnly, 3},
+           {listenerB, "Flag", Mode::Bool, State::EditorAndRuntime, 0, 0.0F, nullptr, true},
+           {listenerA, "Missing", Mode::Void}});
+}
 } // namespace QuarnEngineTests
 
 OXBIND_DEFINE_CLASS(QuarnEngineTests, FloatEvent)
@@ -328,6 +361,13 @@ OXBIND_DEFINE_CLASS(QuarnEngineTests, EventHost)
 void QuarnEngineTests::EventHost::Bind(Oxbind::ClassBuilder<EventHost>& c)
 {
     c.Method("Start", &EventHost::Start);
+}
+
+OXBIND_DEFINE_CLASS(QuarnEngineTests, StoredEventHost)
+void QuarnEngineTests::StoredEventHost::Bind(Oxbind::ClassBuilder<StoredEventHost>& c)
+{
+    c.Field("m_OnValue", &StoredEventHost::m_OnValue);
+    c.Method("Start", &StoredEventHost::Start);
 }
 
 namespace QuarnEngineTests

@@ -56,6 +56,18 @@ class EventHost : public MonoBehaviour
 public:
     void Start();
 };
+
+// An event whose persistent calls the scene data carries: the builder sets them (StoreSceneCalls),
+// the player reads them with the component and Start raises it.
+class StoredEventHost : public MonoBehaviour
+{
+    OXBIND_CLASS(StoredEventHost, MonoBehaviour)
+public:
+    StoredEventHost();
+    void Start();
+
+    Ref<FloatEvent> m_OnValue;
+};
 } // namespace QuarnEngineTests
 
 namespace QuarnEngineTests

@@ -1,7 +1,10 @@
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Tests/Scripts/QuarnEngine/ApplicationScripts.h"
 #include "Tests/Scripts/QuarnEngine/EventScripts.h"
+#include "Tests/Scripts/QuarnEngine/InputScripts.h"
+#include "Tests/Scripts/QuarnEngine/LoadingScripts.h"
 #include "Tests/Scripts/QuarnEngine/TestScripts.h"
 
 std::vector<std::string>& ScriptNotes()
@@ -27,6 +30,8 @@ void RegisterQuarnEngineTestScripts(Oxbind::AssemblyBuilder& assembly)
     assembly.Class<ProbeA>().Class<ProbeB>().Class<Lifetime>().Class<FrameClock>().Class<Invoker>().Class<Starter>().Class<Sleeper>().Class<Mark>().Class<Settings>().Class<Searcher>();
     assembly.Class<MathTable>().Class<LayersAndGradients>().Class<RandomTable>().Class<EngineGrid>().Class<TransformTable>().Class<Deactivator>().Class<Detacher>();
     assembly.Class<PhysicsQueries>().Class<BodyPusher>().Class<Physics2DQueries>().Class<HitChurn>().Class<PhysicsReceivers>();
-    assembly.Class<FloatEvent>().Class<ListenerBase>().Class<Listener>().Class<EventHost>();
+    assembly.Class<FloatEvent>().Class<ListenerBase>().Class<Listener>().Class<EventHost>().Class<StoredEventHost>();
+    assembly.Class<InputReader>().Class<KeyboardUser>().Class<AppReader>().Class<PrefsUser>().Class<LogListener>().Class<DebugUser>();
     assembly.Class<NeedsOne>().Class<NeedsTwo>().Class<NeedsMore>().Class<Single>().Class<SingleDerived>().Class<EditMode>().Class<EditModeDerived>().Class<AttributeProbe>();
+    assembly.Class<ResourceProbe>();
 }

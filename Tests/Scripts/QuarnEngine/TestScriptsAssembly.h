@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+struct OxbindObject;
 namespace Oxbind
 {
 class AssemblyBuilder;
@@ -20,3 +21,10 @@ std::vector<std::string>& ScriptNotes();
 void Note(const std::string& line);
 // The frame the player is in, as the fixture counts them (1 for the first).
 int& ScriptFrame();
+
+namespace QuarnEngineTests
+{
+// In the builder (ScriptSceneFixture::ScriptFields): the persistent calls of the StoredEventHost's
+// event, targeting the Listener scripts `a` and `b`.
+void StoreSceneCalls(OxbindObject* host, OxbindObject* a, OxbindObject* b);
+} // namespace QuarnEngineTests

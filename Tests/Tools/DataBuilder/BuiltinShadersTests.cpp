@@ -95,6 +95,7 @@ TEST(BuiltinShaders, TheDepthTextureShadersHaveAnOpaqueSubShaderWithFogOff)
     }
 }
 
+// Also the screen GUI's texture and text shaders, which draw over the camera's image.
 TEST(BuiltinShaders, TheBlitAndShadowBlurShadersDrawOverEverythingWithFogOff)
 {
     const struct
@@ -103,7 +104,9 @@ TEST(BuiltinShaders, TheBlitAndShadowBlurShadersDrawOverEverythingWithFogOff)
         const char* name;
     } shaders[] = {{"BlitCopy.shader", "Hidden/BlitCopy"},
                    {"Shadow-ScreenBlur.shader", "Hidden/Shadow-ScreenBlur"},
-                   {"Shadow-ScreenBlurRotated.shader", "Hidden/Shadow-ScreenBlurRotated"}};
+                   {"Shadow-ScreenBlurRotated.shader", "Hidden/Shadow-ScreenBlurRotated"},
+                   {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture"},
+                   {"Font.shader", "GUI/Text Shader"}};
     for (const auto& entry : shaders)
     {
         SCOPED_TRACE(entry.resource);
@@ -166,6 +169,44 @@ TEST(BuiltinShaders, ThePrePassShadersParseWithFogOffAndTheLightingPassesBlendBy
             EXPECT_EQ(PassState(*shader, 0).m_DstBlend.val, float(kBlendZero));
             EXPECT_EQ(PassState(*shader, 1).m_SrcBlend.val, float(kBlendOne));
             EXPECT_EQ(PassState(*shader, 1).m_DstBlend.val, float(kBlendOne));
+        }
+        DestroyParserShader(shader);
+    }
+}
+
+// The canvas shaders: one pass drawn by canvases (no light mode), its depth test, stencil and colour
+// mask read from the properties the canvas passes and masks write.
+TEST(BuiltinShaders, TheCanvasShadersTakeDepthStencilAndColourMaskFromProperties)
+{
+    const struct
+    {
+        const char* resource;
+        const char* name;
+    } shaders[] = {{"UI-Default.shader", "UI/Default"}, {"UI-DefaultFont.shader", "UI/Default Font"}};
+    for (const auto& entry : shaders)
+    {
+        SCOPED_TRACE(entry.name);
+        ShaderErrors errors;
+        Lumaform::ParserShader* shader = Parse(entry.resource, errors);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_TRUE(errors.empty());
+        EXPECT_EQ(shader->m_Name, entry.name);
+        ASSERT_EQ(shader->m_SubShaders.size(), 1u);
+        ASSERT_EQ(shader->m_SubShaders[0]->m_Passes.size(), 1u);
+        const Lumaform::ParserShaderState& state = PassState(*shader, 0);
+        const struct
+        {
+            const Lumaform::FloatVal& value;
+            const char* property;
+        } reads[] = {{state.m_ZTest, "quarn_GUIZTestMode"},          {state.m_StencilRef, "_Stencil"},
+                     {state.m_StencilOp.m_Comp, "_StencilComp"},     {state.m_StencilOp.m_Pass, "_StencilOp"},
+                     {state.m_StencilReadMask, "_StencilReadMask"}, {state.m_StencilWriteMask, "_StencilWriteMask"},
+                     {state.m_ColorMask, "_ColorMask"}};
+        for (const auto& read : reads)
+        {
+            Lumaform::FastPropertyName expected;
+            expected.Init(read.property);
+            EXPECT_EQ(read.value.name.index, expected.index) << read.property;
         }
         DestroyParserShader(shader);
     }

@@ -170,7 +170,10 @@ TEST_F(DataBuilderTest, TheBuiltinResourcesHoldTheInternalShaders)
     EXPECT_EQ(ObjectsOf("Library/quarn default resources"),
               (std::vector<std::pair<int, int> >{{17, ClassID_Shader},
                                                   {68, ClassID_Shader},
+                                                  {9002, ClassID_Shader},
                                                   {10001, ClassID_Texture2D},
+                                                  {10100, ClassID_Material},
+                                                  {10101, ClassID_Shader},
                                                   {10102, ClassID_Font},
                                                   {10103, ClassID_Texture2D},
                                                   {10211, ClassID_Mesh},
@@ -224,6 +227,16 @@ TEST_F(DataBuilderTest, TheBuiltinFontCarriesDejaVuSans)
     EXPECT_EQ(texture, GetBuiltinResourceManager().GetResource(ClassID_Texture2D, "Arial.ttf"));
     EXPECT_EQ(texture->GetDataWidth(), 256) << "sized by the font when it loaded";
     EXPECT_EQ(texture->GetTextureFormat(), kTexFormatAlpha8);
+    // Its material draws the glyph texture with the built-in font shader.
+    Quarn::Material* material = builtin->GetMaterial();
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material, GetBuiltinResourceManager().GetResource(ClassID_Material, "Arial.ttf"));
+    ASSERT_NE(material->GetShader(), nullptr);
+    EXPECT_EQ(material->GetShader(), GetBuiltinResourceManager().GetResource(ClassID_Shader, "Font.shader"));
+    EXPECT_TRUE(material->GetShader()->IsSupported());
+    Lumaform::FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    EXPECT_EQ(material->GetTexture(mainTex), texture);
 
     Font* named = static_cast<Font*>(Object::Produce(ClassID_Font, 0, kMemBaseObject, kObjectCreateLocked));
     named->Reset();
@@ -323,7 +336,7 @@ TEST_F(DataBuilderTest, TheDepthTextureShadersAreRegisteredByName)
     int sharedShaders = 0;
     for (const std::pair<int, int>& object : ObjectsOf("sharedassets0.assets"))
         sharedShaders += object.second == ClassID_Shader ? 1 : 0;
-    EXPECT_EQ(sharedShaders, 10);
+    EXPECT_EQ(sharedShaders, 12);
 
     ScriptMapper* mapper = dynamic_pptr_cast<ScriptMapper>(
         PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", FileIDOfClass("mainData", ClassID_ScriptMapper))));
@@ -341,7 +354,9 @@ TEST_F(DataBuilderTest, TheDepthTextureShadersAreRegisteredByName)
                    {"Hidden/Shadow-ScreenBlurRotated", "Shadow-ScreenBlurRotated.shader"},
 {"Hidden/Internal-PrePassLighting", "Internal-PrePassLighting.shader"},
                    {"Hidden/Internal-PrePassCollectShadows", "Internal-PrePassCollectShadows.shader"},
-                   {"Hidden/Internal-CombineDepthNormals", "Internal-CombineDepthNormals.shader"}};
+                   {"Hidden/Internal-CombineDepthNormals", "Internal-CombineDepthNormals.shader"},
+                   {"UI/Default", "UI-Default.shader"},
+                   {"UI/Default Font", "UI-DefaultFont.shader"}};
     for (const auto& entry : shaders)
     {
         SCOPED_TRACE(entry.name);

@@ -16,7 +16,6 @@
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/opengles20/ContextHooksGLES20.h"
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -24,7 +23,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/VBO.h"
-#include "Tests/Runtime/Player/PlayerTestSupport.h"
+#include "Tests/Runtime/Player/PlayerGLESFixture.h"
 #include "Tests/Runtime/Shaders/MaterialGLESScene.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
 #include "Tests/Support/SceneBuilder.h"
@@ -119,37 +118,9 @@ private:
     VBO* m_VBO;
 };
 
-class SceneDataFolderGLES : public PlayerFixture,
-                            public ::testing::WithParamInterface<QuarnTest::GLESVersion>,
-                            protected QuarnTest::GfxDeviceGLESHarness
+class SceneDataFolderGLES : public PlayerGLESFixture
 {
 protected:
-    void SetUp() override
-    {
-        m_FixtureUp = true;
-        PlayerFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        // The test's context stands in for the shell's view: the device takes no context of its own (an
-        // earlier player of this process may have left the shell's hooks in place).
-        SetContextHooksGLES20(nullptr);
-        SetContextHooksGLES30(nullptr);
-        ASSERT_TRUE(GfxDeviceGLESHarness::SetUp(GetParam())) << GetError();
-        m_DeviceUp = true;
-    }
-    void TearDown() override
-    {
-        if (!m_FixtureUp)
-            return;
-        // The player lets go of its objects while the device that holds their buffers still lives.
-        if (m_Started)
-            PlayerCleanup(true, true);
-        m_Started = false;
-        SetPlayerLoopClock(nullptr);
-        if (m_DeviceUp)
-            GfxDeviceGLESHarness::TearDown();
-        PlayerFixture::TearDown();
-    }
     DataFolderContent Content() const override
     {
         const std::string folder = DataFolder();
@@ -180,14 +151,6 @@ protected:
         m_Clock.Advance(0.02);
         EXPECT_TRUE(PlayerLoop());
         return ReadFrame();
-    }
-
-    // The player's scripting stand-in reports the script classes it lacks; nothing else may complain.
-    void ExpectOnlyScriptingComplaints() const
-    {
-        for (const std::string& message : m_Log.Messages())
-            if (message.find("Unable to find") == std::string::npos && message.find("Mono Class") == std::string::npos)
-                ADD_FAILURE() << message;
     }
 
     // The same scene made in code, drawn by its own camera.
@@ -222,8 +185,6 @@ protected:
         return frame;
     }
 
-    bool m_FixtureUp = false;
-    bool m_DeviceUp = false;
 };
 
 TEST_P(SceneDataFolderGLES, TheLoadedSceneDrawsTheSamePixelsAsTheSceneMadeInCode)

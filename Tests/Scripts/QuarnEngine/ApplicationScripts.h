@@ -1,0 +1,53 @@
+// Test scripts of the application facades: levels, platform, paths, preferences, screenshots, URLs
+// and the scripts' log callback.
+#pragma once
+
+#include "Scripts/QuarnEngine/Application.h"
+#include "Scripts/QuarnEngine/MonoBehaviour.h"
+
+namespace QuarnEngineTests
+{
+using namespace QuarnEngine;
+
+// How often AppReader started (the test resets it).
+int& AppStarts();
+// Notes what Application answers in Start; in its second Update loads "Nope", then "Game".
+class AppReader : public MonoBehaviour
+{
+    OXBIND_CLASS(AppReader, MonoBehaviour)
+public:
+    void Start();
+    void Update();
+    int32_t m_Updates = 0;
+};
+
+// Stores or reads the preference "best" (the test says which through PrefsMode()).
+int& PrefsMode();
+class PrefsUser : public MonoBehaviour
+{
+    OXBIND_CLASS(PrefsUser, MonoBehaviour)
+public:
+    void Start();
+};
+
+// Registers handler A then B in Start; removes its handler in its third Update. Handlers note
+// "<A|B> <condition>|<type>|<thread is main>".
+class LogListener : public MonoBehaviour
+{
+    OXBIND_CLASS(LogListener, MonoBehaviour)
+public:
+    void Start();
+    void Update();
+    void A(Ref<System::String> condition, Ref<System::String> stackTrace, QuarnEngine::LogType type);
+    void B(Ref<System::String> condition, Ref<System::String> stackTrace, QuarnEngine::LogType type);
+    int32_t m_Updates = 0;
+};
+
+// Debug's messages and exceptions in Start.
+class DebugUser : public MonoBehaviour
+{
+    OXBIND_CLASS(DebugUser, MonoBehaviour)
+public:
+    void Start();
+};
+} // namespace QuarnEngineTests
