@@ -85,7 +85,9 @@ void DetailDatabase::ValidateOrClear()
     {
         DetailPatch& patch = m_Patches[i];
         const char* problem = nullptr;
-        if (!patch.numberOfObjects.empty() && uint64_t(patch.numberOfObjects.size()) != uint64_t(patch.layerIndices.size()) * samplesPerSlot)
+        // Divided rather than multiplied: a huge sample count must not wrap into a match.
+        const uint64_t counts = patch.numberOfObjects.size();
+        if (counts != 0 && (samplesPerSlot == 0 || counts % samplesPerSlot != 0 || counts / samplesPerSlot != patch.layerIndices.size()))
             problem = "its object counts do not match its layers";
         for (uint8_t layer : patch.layerIndices)
             if (layer >= m_DetailPrototypes.size())
