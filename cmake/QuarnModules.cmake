@@ -154,13 +154,14 @@ quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera
     QuarnTristripper
   CYCLE QuarnCamera)
 
-# Animation clips and the motion base over the animation core. Clips name a script class in their
-# float curves (a reference type only). Renderers, sprite renderers, script components and the
-# physics modules take the binding and root-motion declarations from its headers alone until the
-# binding cache lands.
+# Animation clips and the motion base over the animation core, and legacy animation: states, the
+# component, its manager (filling the player loop's legacy hooks), the curve binder (transforms,
+# fields through type trees, materials, blend shapes, game-object activity) and event dispatch to
+# scripts. Renderers, sprite renderers, script components and the physics modules take the binding
+# and root-motion declarations from its headers alone until the binding cache lands.
 quarn_module(QuarnAnimation FOLDERS Runtime/Animation
-  USES QuarnBaseClasses QuarnSerialize QuarnKinetra QuarnMath QuarnGeometry
-  HEADERS QuarnScripting)
+  USES QuarnBaseClasses QuarnSerialize QuarnKinetra QuarnMath QuarnGeometry QuarnGraphics QuarnFilters QuarnShaders
+    QuarnInput QuarnPlayer QuarnScripting QuarnGameCode)
 
 # Video textures: the picture buffer, its bordered upload and the list the core updates (the
 # web-camera texture itself is the platform layer's).

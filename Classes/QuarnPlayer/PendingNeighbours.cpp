@@ -1,7 +1,7 @@
 // Least forms of what the engine's object model, settings and level loading call in subsystems
 // that have no library yet, so the player program links production code only. Each acts on an
 // empty module (no animation bindings exist in the data the builder writes) and goes when its issue
-// lands: the optional modules with their own issues (animation, terrain, navigation and UI in a later
+// lands: the optional modules with their own issues (terrain, navigation and UI in a later
 // batch). The data builder compiles this file too.
 
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
@@ -14,5 +14,4 @@ GenericAnimationBindingCache& GetGenericAnimationBindingCache()
     return cache;
 }
 void RegisterModule_Navigation() {}
-void RegisterModule_Animation() {}
 void RegisterModule_Terrain() {}

@@ -36,7 +36,7 @@ struct AnimationEvent
     }
 };
 
-// Calls the event's method on the scripts of the component's game object; state is the legacy
-// state that fires it, or null. The legacy animation module defines it (issue 99); until then
-// programs that fire events link a stand-in.
-void FireEvent(AnimationEvent& event, AnimationState* state, Quarn::Component& component);
+// Calls the event's method on every script of the component's game object that has it, in
+// component order; state is the legacy state that fires it, or null. False (and nothing called)
+// when the game object is inactive.
+bool FireEvent(AnimationEvent& event, AnimationState* state, Quarn::Component& component);

@@ -28,8 +28,6 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-PlayerLoopCallback gPlayerLoopCallbacks[kPlayerLoopCallbackCount] = {};
-
 namespace
 {
 FrameStats gFrameStats = {};

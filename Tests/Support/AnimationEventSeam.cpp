@@ -8,7 +8,16 @@ std::vector<FiredAnimationEvent>& FiredAnimationEvents()
     return fired;
 }
 
-void FireEvent(AnimationEvent& event, AnimationState* state, Quarn::Component& component)
+bool FireEvent(AnimationEvent& event, AnimationState* state, Quarn::Component& component)
 {
     FiredAnimationEvents().push_back(FiredAnimationEvent{&event, state, &component});
+    if (AnimationEventHandler())
+        AnimationEventHandler()(FiredAnimationEvents().back());
+    return true;
+}
+
+std::function<void(const FiredAnimationEvent&)>& AnimationEventHandler()
+{
+    static std::function<void(const FiredAnimationEvent&)> handler;
+    return handler;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-// A recording stand-in for the event dispatcher of legacy animation until issue 99 brings it: every
-// FireEvent call is kept in order in a process-wide record that tests read and clear.
+// A recording stand-in for the event dispatcher of legacy animation, for the clip and playback-state
+// tests: every FireEvent call is kept in order in a process-wide record that tests read and clear.
+// Programs that link it get it in place of the engine's dispatcher.
 
+#include <functional>
 #include <vector>
 
 class AnimationState;
@@ -17,3 +19,7 @@ struct FiredAnimationEvent
 };
 
 std::vector<FiredAnimationEvent>& FiredAnimationEvents();
+
+// Runs after each recorded call when set, as an event method would (tests of playback states set
+// speeds or times from it).
+std::function<void(const FiredAnimationEvent&)>& AnimationEventHandler();

@@ -25,6 +25,7 @@
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -345,6 +346,7 @@ QUARN_CATALOGUE_IMPLEMENTED(InputManager, InputManager)
 QUARN_CATALOGUE_IMPLEMENTED(AssetBundle, AssetBundle)
 QUARN_CATALOGUE_IMPLEMENTED(Motion, Motion)
 QUARN_CATALOGUE_IMPLEMENTED(AnimationClip, AnimationClip)
+QUARN_CATALOGUE_IMPLEMENTED(Animation, Animation)
 QUARN_CATALOGUE_IMPLEMENTED(ResourceManager, ResourceManager)
 QUARN_CATALOGUE_IMPLEMENTED(PreloadData, PreloadData)
 QUARN_CATALOGUE_IMPLEMENTED(Shader, Shader)

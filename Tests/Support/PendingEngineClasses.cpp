@@ -236,7 +236,6 @@ QUARN_FIXTURE_PLAIN(Particle)
 QUARN_FIXTURE_PLAIN(CharacterInfo)
 QUARN_FIXTURE_PLAIN(TextGenerator)
 QUARN_FIXTURE_PLAIN(BoneWeight)
-QUARN_FIXTURE_PLAIN(AnimationEvent)
 QUARN_FIXTURE_PLAIN(Keyframe)
 QUARN_FIXTURE_PLAIN(AnimatorStateInfo)
 QUARN_FIXTURE_PLAIN(AnimatorTransitionInfo)
@@ -504,6 +503,12 @@ bool UntrackNative(void* object)
         c.Field("m_Ptr", &Name::m_Ptr, Oxbind::Access::Private).NotSerialized();    \
     }                                                                               \
     QUARN_FIXTURE_WRAPPER_MEMBERS(Name, Native)
+OXBIND_DEFINE_CLASS(QuarnEngine, AnimationEvent)
+void QuarnEngine::AnimationEvent::Bind(ClassBuilder<AnimationEvent>& c)
+{
+    c.Field("m_Ptr", &AnimationEvent::m_Ptr, Oxbind::Access::Internal).NotSerialized();
+    c.Field("m_OwnsData", &AnimationEvent::m_OwnsData, Oxbind::Access::Private).NotSerialized();
+}
 OXBIND_DEFINE_CLASS(QuarnEngine, GUIStyle)
 void QuarnEngine::GUIStyle::Bind(ClassBuilder<GUIStyle>& c)
 {

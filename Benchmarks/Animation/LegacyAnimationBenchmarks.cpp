@@ -1,0 +1,169 @@
+// One frame of legacy animation: 100 Animation components, each cross-fading two looping states
+// whose clips animate the position and rotation of 20 transforms, advanced and sampled through
+// UpdateAnimation, against the simplest loop that evaluates the same curves at the same times and
+// sums them with the same weights into a plain array, paired in every iteration. Goal: at most 2x
+// (the weight rule, the binder's writes, normalising the rotations and the change notifications
+// are the extra work).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "Benchmarks/Support/BenchmarkReport.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Tests/Support/EngineBootstrap.h"
+#include "Tests/Support/ManualClock.h"
+#include "Tests/Support/SceneBuilder.h"
+
+namespace
+{
+const int kComponents = 100;
+const int kBones = 20;
+const int kKeys = 31;
+
+std::string BoneName(int i)
+{
+    return "Bone" + std::to_string(i);
+}
+
+AnimationClip& MakeClip(const char* name, float phase)
+{
+    AnimationClip& clip = *static_cast<AnimationClip*>(Object::Produce(ClassID_AnimationClip, 0, kMemBaseObject, kObjectCreateLocked));
+    clip.SetName(name);
+    clip.SetAnimationType(AnimationClip::kLegacy);
+    clip.SetWrapMode(kWrapModeLoop);
+    for (int b = 0; b < kBones; ++b)
+    {
+        std::vector<KeyframeTpl<Vector3f> > positions;
+        std::vector<KeyframeTpl<Quaternionf> > rotations;
+        for (int k = 0; k < kKeys; ++k)
+        {
+            const float t = float(k) / 30.0f;
+            const float a = phase + 0.3f * float(b) + 2.0f * t;
+            positions.push_back(KeyframeTpl<Vector3f>(t, Vector3f(std::sin(a), std::cos(a), 0.1f * float(b))));
+            rotations.push_back(KeyframeTpl<Quaternionf>(t, Quaternionf(0.0f, std::sin(0.5f * a), 0.0f, std::cos(0.5f * a))));
+        }
+        AnimationClip::Vector3Curve position;
+        position.path = BoneName(b);
+        position.curve.Assign(positions.data(), positions.data() + positions.size());
+        clip.GetPositionCurves().push_back(position);
+        AnimationClip::QuaternionCurve rotation;
+        rotation.path = BoneName(b);
+        rotation.curve.Assign(rotations.data(), rotations.data() + rotations.size());
+        clip.GetRotationCurves().push_back(rotation);
+    }
+    clip.AwakeFromLoad(kDefaultAwakeFromLoad);
+    return clip;
+}
+
+struct Scene
+{
+    Scene()
+    {
+        EnsureTestTimeManager();
+        SetIsWorldPlaying(true);
+        SetTestClock(0.0, 1);
+        AnimationClip& walk = MakeClip("Walk", 0.0f);
+        AnimationClip& run = MakeClip("Run", 1.0f);
+        for (int c = 0; c < kComponents; ++c)
+        {
+            Quarn::GameObject& root = NewGameObject("Rig");
+            for (int b = 0; b < kBones; ++b)
+                NewGameObject(BoneName(b).c_str(), &root.GetComponentTransform());
+            Animation& animation = AddComponentOfClass<Animation>(root, ClassID_Animation);
+            animation.SetClips({PPtr<AnimationClip>(&walk), PPtr<AnimationClip>(&run)});
+            animation.Play("Walk", Animation::kStopSameLayer);
+            // A fade that lasts the whole run keeps both states blending.
+            animation.CrossFade("Run", 1e6f, Animation::kStopSameLayer);
+            animations.push_back(&animation);
+        }
+        for (int b = 0; b < kBones; ++b)
+        {
+            walkPositions.push_back(&walk.GetPositionCurves()[size_t(b)].curve);
+            runPositions.push_back(&run.GetPositionCurves()[size_t(b)].curve);
+            walkRotations.push_back(&walk.GetRotationCurves()[size_t(b)].curve);
+            runRotations.push_back(&run.GetRotationCurves()[size_t(b)].curve);
+        }
+        output.resize(size_t(kComponents * kBones * 7));
+        // Binds every component once, outside the measurement.
+        Advance();
+    }
+    double Advance()
+    {
+        time += 1.0 / 60.0;
+        SetTestClock(time, ++frame);
+        const auto start = std::chrono::steady_clock::now();
+        for (Animation* animation : animations)
+            animation->UpdateAnimation(time);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    // The same curves at the same wrapped times, summed with the states' weights.
+    double PlainLoop()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        float* out = output.data();
+        for (Animation* animation : animations)
+        {
+            const Animation::States& states = animation->GetStates();
+            const AnimationState& a = *states[0];
+            const AnimationState& b = *states[1];
+            const float wa = a.GetWeight(), wb = b.GetWeight();
+            const float ta = a.GetWrappedTime(), tb = b.GetWrappedTime();
+            for (int bone = 0; bone < kBones; ++bone)
+            {
+                const Vector3f p = walkPositions[size_t(bone)]->EvaluateClamp(ta) * wa + runPositions[size_t(bone)]->EvaluateClamp(tb) * wb;
+                const Quaternionf q = walkRotations[size_t(bone)]->EvaluateClamp(ta) * wa + runRotations[size_t(bone)]->EvaluateClamp(tb) * wb;
+                out[0] = p.x, out[1] = p.y, out[2] = p.z, out[3] = q.x, out[4] = q.y, out[5] = q.z, out[6] = q.w;
+                out += 7;
+            }
+        }
+        benchmark::DoNotOptimize(output.data());
+        benchmark::ClobberMemory();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    ScopedEngine engine{EngineBootstrapOptions()};
+    ManualClock clock;
+    std::vector<Animation*> animations;
+    std::vector<const AnimationCurveVec3*> walkPositions, runPositions;
+    std::vector<const AnimationCurveQuat*> walkRotations, runRotations;
+    std::vector<float> output;
+    double time = 0.0;
+    int frame = 1;
+};
+
+Scene& GetScene()
+{
+    static Scene scene;
+    return scene;
+}
+
+void BM_LegacyFrameAgainstPlainLoop(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    std::vector<double> ratios;
+    BenchmarkReport::RunPaired(state, {[&] { return scene.Advance(); }, [&] { return scene.PlainLoop(); }},
+                               [&](const BenchmarkReport::PairedSeconds& seconds) {
+                                   ratios.push_back(seconds.measured / seconds.baseline);
+                                   state.SetIterationTime(seconds.measured);
+                               });
+    state.counters["x_plain"] = BenchmarkReport::Median(ratios);
+}
+} // namespace
+
+BENCHMARK(BM_LegacyFrameAgainstPlainLoop)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(201);
+
+int main(int argc, char** argv)
+{
+    BenchmarkReport::Recorder recorder;
+    const int code = BenchmarkReport::Run(argc, argv, recorder);
+    std::printf("\n");
+    BenchmarkReport::PrintGoal("legacy animation frame (100 components cross-fading over 20 transforms) / plain curve loop (paired median)",
+                               recorder.Counter("BM_LegacyFrameAgainstPlainLoop/manual_time", "x_plain"), 2.0, true);
+    return code;
+}
