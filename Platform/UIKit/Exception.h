@@ -4,8 +4,8 @@
 // name (its type), reason (its text) and the call stack.
 //
 // Implements: one process-wide handler, read and replaced; the terminate hook is installed with
-// the first handler.
-// Does not implement: raising platform exceptions from assertions.
+// the first handler. The default assertion handler (NSObject.h) hands a failed assertion to it as
+// "NSInternalInconsistencyException" before aborting.
 
 #include <string>
 #include <vector>

@@ -1,16 +1,35 @@
 #include "Platform/UIKit/NSObject.h"
 
+#include <execinfo.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
 
+#include "Platform/UIKit/Exception.h"
+
 namespace
 {
+// The platform raises a failed assertion as an internal-inconsistency exception that nobody
+// catches: the installed uncaught-exception handler (the crash handler) sees it before the abort.
 void AbortingHandler(const char* text, const char* file, int line)
 {
     fprintf(stderr, "*** Assertion failure: %s (%s:%d)\n", text, file, line);
     fflush(stderr);
+    if (NSUncaughtExceptionHandler handler = NSGetUncaughtExceptionHandler())
+    {
+        NSException exception;
+        exception.name = "NSInternalInconsistencyException";
+        exception.reason = text;
+        void* frames[128];
+        const int count = backtrace(frames, 128);
+        char** symbols = backtrace_symbols(frames, count);
+        for (int i = 0; symbols && i < count; ++i)
+            exception.callStackSymbols.push_back(symbols[i]);
+        free(symbols);
+        handler(exception);
+    }
     abort();
 }
 PlatformAssertionHandler s_Handler = AbortingHandler;

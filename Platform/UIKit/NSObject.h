@@ -10,7 +10,8 @@ public:
 };
 
 // The platform's assertion handler: reports a programming error with its fixed text. The
-// default prints "*** Assertion failure: <text> (<file>:<line>)" on standard error and aborts;
+// default prints "*** Assertion failure: <text> (<file>:<line>)" on standard error, hands the
+// failure to the uncaught-exception handler as "NSInternalInconsistencyException" and aborts;
 // tests may install a recorder, after which the caller continues as the platform's release
 // build does.
 typedef void (*PlatformAssertionHandler)(const char* text, const char* file, int line);

@@ -19,6 +19,21 @@ constexpr int kComponentShift = 28;
 constexpr int kKindShift = 30;
 
 uint32_t PropertyOf(uint32_t attribute) { return attribute & kPropertyMask; }
+
+// A bound property index in the 28 bits beside the kind and component: the name's 2-bit tag (user or
+// built-in kind) moves down to bits 26-27, so a built-in name stays built-in.
+constexpr uint32_t kBoundIndexMask = 0x03FFFFFFu;
+constexpr int kBoundTagShift = 26;
+constexpr int kNameTagShift = 30;
+uint32_t PackBoundProperty(int index)
+{
+    return (uint32_t(index) & kBoundIndexMask) | ((uint32_t(index) >> kNameTagShift) << kBoundTagShift);
+}
+Lumaform::FastPropertyName BoundPropertyOf(uint32_t attribute)
+{
+    return Lumaform::FastPropertyName(
+        int((attribute & kBoundIndexMask) | (((attribute >> kBoundTagShift) & 3u) << kNameTagShift)));
+}
 int ComponentOf(uint32_t attribute) { return int((attribute >> kComponentShift) & 3u); }
 int KindOf(uint32_t attribute) { return int(attribute >> kKindShift); }
 
@@ -87,7 +102,7 @@ public:
     float GetFloatValue(const BoundCurve& bind) const override
     {
         Renderer& renderer = TargetOf(bind);
-        const Lumaform::FastPropertyName name(int(PropertyOf(bind.attribute)));
+        const Lumaform::FastPropertyName name = BoundPropertyOf(bind.attribute);
         const int kind = KindOf(bind.attribute);
         const int component = ComponentOf(bind.attribute);
 
@@ -125,7 +140,7 @@ public:
     {
         Renderer& renderer = TargetOf(bind);
         MaterialPropertyBlock& block = renderer.GetPropertyBlockRememberToUpdateHash();
-        const Lumaform::FastPropertyName name(int(PropertyOf(bind.attribute)));
+        const Lumaform::FastPropertyName name = BoundPropertyOf(bind.attribute);
         const int kind = KindOf(bind.attribute);
         if (kind == kMaterialPropertyVector)
             block.ReplacePartialFloatProperty(name, value, 4, ComponentOf(bind.attribute));
@@ -178,7 +193,7 @@ public:
     {
         Lumaform::FastPropertyName name;
         name.InitBy28BitHash(int(PropertyOf(binding.attribute)));
-        bound.attribute = (uint32_t(name.index) & kPropertyMask) | (binding.attribute & ~kPropertyMask);
+        bound.attribute = PackBoundProperty(name.index) | (binding.attribute & ~kPropertyMask);
         return ClassID_float;
     }
 };

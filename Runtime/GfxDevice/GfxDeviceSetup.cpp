@@ -67,5 +67,8 @@ bool InitializeGfxDevice()
     if (device)
         SetRealGfxDevice(device);
     gGraphicsCaps.SharedCapsPostInitialize();
+    // Shaders loaded before there was a device wait unparsed: link them now.
+    if (device)
+        device->CommonReloadResources(2);
     return device != nullptr;
 }

@@ -136,8 +136,16 @@ void Shader::MainThreadCleanup()
 
 void Shader::Parse(const char* text, size_t length)
 {
-    m_ParsePending = false;
     DropInternalShader();
+    // Passes link against the device (texture combiners, programs): a process without one (the data
+    // builder, tools) keeps the shader unsupported and parses it once a device reloads the shaders.
+    if (!IsGfxDevice())
+    {
+        m_ShadowCasterPass = m_ShadowCollectorPass = nullptr;
+        m_ParsePending = true;
+        return;
+    }
+    m_ParsePending = false;
     // A fallback or dependency chain that comes back here finds nothing instead of this shader's
     // half-built state.
     m_BeingParsed = true;

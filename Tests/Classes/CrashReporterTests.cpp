@@ -9,6 +9,7 @@
 #include "Classes/CrashReporter.h"
 #include "Platform/SystemLog/SystemLog.h"
 #include "Platform/UIKit/Exception.h"
+#include "Platform/UIKit/NSObject.h"
 
 namespace
 {
@@ -50,5 +51,21 @@ TEST(CrashReporterDeathTest, LogsNameReasonAndStackThenChainsToTheEarlierHandler
             ThrowUncaught();
         },
         "Uncaught exception: \\(anonymous namespace\\)::BadLevel: level 3 is missing\n\\(\n(.|\n)*\\)\nterminate called");
+}
+
+// A failed platform assertion stops the process as an uncaught internal-inconsistency exception,
+// so the crash handler logs it before the abort.
+TEST(CrashReporterDeathTest, AFailedPlatformAssertionReachesTheCrashHandler)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            SetSystemLogBackend(LogToStandardError);
+            InitCrashHandling();
+            PlatformAssertionFailure("You MUST subclass QuarnWWWConnectionDelegate", "Classes/WWWConnection.mm", 12);
+        },
+        "\\*\\*\\* Assertion failure: You MUST subclass QuarnWWWConnectionDelegate \\(Classes/WWWConnection.mm:12\\)\n"
+        "\\[log\\] Uncaught exception: NSInternalInconsistencyException: You MUST subclass QuarnWWWConnectionDelegate\n"
+        "\\(\n    [^\n]+\n");
 }
 } // namespace

@@ -76,7 +76,7 @@ const int kAttributeComponents[11] = {kVertexCompVertex, kVertexCompColor, kVert
 
 void SetupVertexInput(const ChannelAssigns& channels, void* const pointers[kShaderChannelCount],
                       const uint32_t strides[kShaderChannelCount], const int components[kShaderChannelCount],
-                      const GLenum types[kShaderChannelCount], uint32_t missingChannels)
+                      const GLenum types[kShaderChannelCount], uint32_t missingChannels, uint32_t availableChannels)
 {
     static const int kMissingComponent[kShaderChannelCount] = {1, 3, 2, 5, 6, 7};
     uint32_t wanted = channels.GetTargetMap();
@@ -111,8 +111,9 @@ void SetupVertexInput(const ChannelAssigns& channels, void* const pointers[kShad
 
     GfxDevice& device = Device();
     const int units = std::min(8, gGraphicsCaps.maxTexImageUnits);
-    const bool sourceFor[2] = {device.IsPositionRequiredForTexGen() && pointers[kShaderChannelVertex] != nullptr,
-                               device.IsNormalRequiredForTexGen() && pointers[kShaderChannelNormal] != nullptr};
+    // By the channel mask: in a buffer object the position's pointer is its offset, often 0.
+    const bool sourceFor[2] = {device.IsPositionRequiredForTexGen() && (availableChannels & (1u << kShaderChannelVertex)),
+                               device.IsNormalRequiredForTexGen() && (availableChannels & (1u << kShaderChannelNormal))};
     for (int pass = 0; pass < 2; ++pass)
     {
         if (!sourceFor[pass])
@@ -407,7 +408,8 @@ void GLES2VBO::DrawCustomIndexed(const ChannelAssigns& channels, void* indices, 
 void GLES2VBO::DrawInternal(unsigned vertexBuffer, unsigned indexBuffer, const ChannelAssigns& channels,
                             const void* indices, uint32_t indexCount, GfxPrimitiveType topology, uint32_t vertexCount)
 {
-    const uint32_t missing = channels.GetSourceMap() & ~ChannelMaskOfStreams(m_Streams);
+    const uint32_t available = ChannelMaskOfStreams(m_Streams);
+    const uint32_t missing = channels.GetSourceMap() & ~available;
     VBOContainsColorGLES20(channels.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor);
     GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer));
     GLES_CHK(glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer));
@@ -436,7 +438,7 @@ void GLES2VBO::DrawInternal(unsigned vertexBuffer, unsigned indexBuffer, const C
             break;
         }
     }
-    SetupVertexInput(channels, pointers, strides, components, types, missing);
+    SetupVertexInput(channels, pointers, strides, components, types, missing, available);
     if (g_DeviceStateGLES)
         gles::SetDrawCallTopology(*g_DeviceStateGLES, topology);
     GfxDevice& device = Device();
@@ -774,7 +776,7 @@ void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels)
     static const GLenum kTypes[kShaderChannelCount] = {GL_FLOAT, GL_FLOAT, GL_UNSIGNED_BYTE,
                                                        GL_FLOAT, GL_FLOAT, GL_FLOAT};
     SetupVertexInput(channels, m_ChannelPointers, strides, kComponents, kTypes,
-                     channels.GetSourceMap() & ~m_LastChunkShaderChannelMask);
+                     channels.GetSourceMap() & ~m_LastChunkShaderChannelMask, m_LastChunkShaderChannelMask);
 
     const int vertices = int(m_LastChunkVertices);
     const int indexCount = int(m_LastChunkIndices);

@@ -160,20 +160,31 @@ TEST_F(BuiltinTexturesTest, AttenuationInEitherFormat)
         ASSERT_EQ(attenuation->GetDataWidth(), 1024);
         EXPECT_EQ(attenuation->GetSettings().m_WrapMode, kTexWrapClamp);
         EXPECT_EQ(attenuation->GetTextureFormat(), sixteenBit ? kTexFormatAlphaLum16 : kTexFormatAlpha8);
-        for (int x : {0, 1, 100, 655, 700, 1000, 1023})
+        // Exact stored texels: rounding (a * M + 0.5, truncated) rather than plain truncation shows at
+        // every column below, whose products all have a fraction of at least one half in one format.
+        struct Texel
         {
-            const double a = Attenuation(double(float(x) / 1024.0f));
+            int x;
+            uint16_t sixteen;
+            uint8_t eight;
+        };
+        const Texel texels[] = {{0, 65535, 255}, {1, 63973, 249}, {3, 61063, 238},  {7, 55970, 218},
+                                {300, 7873, 31}, {655, 3857, 15}, {1000, 168, 1}, {1023, 7, 0}};
+        for (const Texel& t : texels)
+        {
+            const double a = Attenuation(double(float(t.x) / 1024.0f));
             if (sixteenBit)
             {
-                const uint16_t texel = reinterpret_cast<const uint16_t*>(attenuation->GetRawImageData())[x];
-                EXPECT_NEAR(texel, std::floor(a * 65535.0 + 0.5), 1.0) << x;
+                const uint16_t texel = reinterpret_cast<const uint16_t*>(attenuation->GetRawImageData())[t.x];
+                EXPECT_EQ(texel, t.sixteen) << t.x;
+                EXPECT_NEAR(texel, a * 65535.0, 1.0) << t.x;
             }
             else
-                EXPECT_NEAR(attenuation->GetRawImageData()[x], std::floor(a * 255.0 + 0.5), 1.0) << x;
+            {
+                EXPECT_EQ(attenuation->GetRawImageData()[t.x], t.eight) << t.x;
+                EXPECT_NEAR(attenuation->GetRawImageData()[t.x], a * 255.0, 1.0) << t.x;
+            }
         }
-        EXPECT_EQ(sixteenBit ? reinterpret_cast<const uint16_t*>(attenuation->GetRawImageData())[0]
-                             : attenuation->GetRawImageData()[0],
-                  sixteenBit ? 65535 : 255);
     }
 }
 

@@ -163,6 +163,8 @@ TEST_F(TextureTest, LoadingRefusesImageDataThatDoesNotCoverTheDescribedTexels)
         {"width out of range", 20000, 1, 80000, 1, kTexFormatRGBA32, 16},
         {"invalid format", 2, 2, 16, 1, 15, 16},
         {"negative image count", 2, 2, 16, -1, kTexFormatRGBA32, 16},
+        {"image size above the size rule", 4, 4, 96, 1, kTexFormatRGBA32, 96},
+        {"image size without dimensions", 0, 0, 32, 1, kTexFormatRGBA32, 32},
     };
     for (const Case& c : cases)
     {
@@ -180,6 +182,15 @@ TEST_F(TextureTest, LoadingRefusesImageDataThatDoesNotCoverTheDescribedTexels)
         EXPECT_EQ(capture.EntryCount(), 1u) << c.what;
         texture->AwakeFromLoad(kDidLoadFromDisk);
         EXPECT_TRUE(m_Device.uploads.empty()) << c.what;
+
+        // A cube map reads its images the same way, before its source textures (none here).
+        bytes.Int32(0);
+        Cubemap* cube = New<Cubemap>();
+        LogCapture cubeCapture;
+        ReadObjectFromVector(cube, bytes.Bytes());
+        EXPECT_EQ(cube->GetRawImageData(), nullptr) << c.what;
+        EXPECT_EQ(cube->GetCompleteImageSize(), 0) << c.what;
+        EXPECT_EQ(cubeCapture.EntryCount(), 1u) << c.what;
     }
 
     // A volume whose stored data size is too small for its sizes.

@@ -73,6 +73,23 @@ TEST(PackedBitVector, FloatsQuantiseOverTheirRange)
         EXPECT_EQ(byte, 0);
 }
 
+// Stored bytes: quantisation truncates (1.75 is stored as 1, not 2), items are packed from the low bit.
+TEST(PackedBitVector, FloatQuantisationTruncatesIntoTheStoredBits)
+{
+    const float values[4] = {-1.0f, -0.5f, 0.5f, 1.0f};
+    PackedFloatVector packed;
+    packed.PackFloats(values, 1, 4, 4, 3, false);
+    EXPECT_EQ(packed.m_Start, -1.0f);
+    EXPECT_EQ(packed.m_Range, 2.0f);
+    // 7 * (0, 0.25, 0.75, 1) = 0, 1.75, 5.25, 7 -> 0, 1, 5, 7.
+    ASSERT_EQ(packed.m_Data.size(), 2u);
+    EXPECT_EQ(packed.m_Data[0], 0x48);
+    EXPECT_EQ(packed.m_Data[1], 0x0F);
+    float out[4];
+    ASSERT_TRUE(packed.UnpackFloats(out, 1, 4));
+    EXPECT_EQ(out[1], -1.0f + 2.0f / 7.0f);
+}
+
 TEST(PackedBitVector, IntegersTakeTheBitsOfTheirLargestValue)
 {
     struct Case

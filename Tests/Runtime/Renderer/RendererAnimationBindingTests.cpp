@@ -152,3 +152,27 @@ TEST_F(RendererAnimationBindingTest, AnimatedPropertiesGoToTheRenderersOwnBlock)
     EXPECT_EQ(m_Properties->GetFloatValue(gloss), 0.5F);
     EXPECT_EQ(m_Properties->GetPPtrValue(gloss), 0);
 }
+
+// A built-in name keeps its kind through the binding: an animated "_LightColor0" lands in the block
+// under the built-in vector, not under a user property of some other number.
+TEST_F(RendererAnimationBindingTest, AnimatedBuiltinPropertiesStayBuiltin)
+{
+    TestRenderer& renderer = NewRenderer();
+    const Lumaform::FastPropertyName lightColor = RegisterTestPropertyName("_LightColor0");
+    ASSERT_TRUE(lightColor.IsBuiltinVector());
+    const Lumaform::FastPropertyName user = RegisterTestPropertyName("_Tint");
+    ASSERT_FALSE(user.IsBuiltin());
+
+    const BoundCurve red = BindProperty(renderer, "material._LightColor0.r");
+    const BoundCurve tint = BindProperty(renderer, "material._Tint.g");
+    m_Properties->SetFloatValue(red, 0.25F);
+    m_Properties->SetFloatValue(tint, 0.5F);
+    ASSERT_NE(renderer.GetCustomProperties(), nullptr);
+    ColorRGBAf color;
+    ASSERT_TRUE(renderer.GetCustomProperties()->GetColor(lightColor, color));
+    EXPECT_EQ(color.r, 0.25F);
+    ASSERT_TRUE(renderer.GetCustomProperties()->GetColor(user, color));
+    EXPECT_EQ(color.g, 0.5F);
+    EXPECT_EQ(m_Properties->GetFloatValue(red), 0.25F);
+    EXPECT_EQ(m_Properties->GetFloatValue(tint), 0.5F);
+}

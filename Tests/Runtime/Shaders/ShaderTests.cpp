@@ -6,6 +6,7 @@
 #include "External/lumaform/Library/IntShader.h"
 #include "External/lumaform/Library/Pass.h"
 #include "External/lumaform/Library/SubShader.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderParser/ShaderTags.h"
 #include "Tests/Runtime/Shaders/ShaderAssetFixture.h"
@@ -263,4 +264,31 @@ TEST_F(ShaderTest, WithoutTheErrorShaderFailingShadersHaveNone)
     EXPECT_EQ(shader.MakeProperties(), nullptr);
     Shader& good = NewShader("Shader \"Good\" { SubShader { Pass { } } }");
     EXPECT_TRUE(good.IsSupported());
+}
+
+// A tool or headless check reads shader assets without a device: the passes' texture combiners have
+// nothing to link against, so the shader waits unsupported until a device starts.
+TEST_F(ShaderTest, LoadedWithoutADeviceTheShaderWaitsUnsupportedAndLinksWhenADeviceStarts)
+{
+    const char* text = "Shader \"Plain\" { SubShader { Pass { Color (1, 0, 0, 1) } } }";
+    const dynamic_array<uint8_t> bytes = WrittenBytes(NewShader(text));
+    SetGfxDevice(nullptr);
+    Shader& loaded = NewUnparsedShader("");
+    ReadObjectFromVector(&loaded, bytes);
+    loaded.AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_TRUE(loaded.IsParsePending());
+    EXPECT_FALSE(loaded.IsSupported());
+    EXPECT_EQ(loaded.GetShadowCasterPassToUse(0), nullptr);
+
+    RegisterRecordingGfxDevice();
+    SetSelectedGLESVersion(0);
+    ASSERT_TRUE(InitializeGfxDevice());
+    EXPECT_FALSE(loaded.IsParsePending());
+    EXPECT_TRUE(loaded.IsSupported());
+    EXPECT_STREQ(loaded.GetName(), "Plain");
+    ASSERT_NE(loaded.GetLumaformShader(), nullptr);
+    EXPECT_EQ(loaded.GetLumaformShader()->GetSubShaders().size(), 1u);
+    Shader::ReleaseAllDeviceObjects();
+    DestroyRealGfxDevice();
+    SetGfxDevice(&m_Device);
 }

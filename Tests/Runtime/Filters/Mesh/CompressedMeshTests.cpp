@@ -79,6 +79,23 @@ TEST_F(CompressedMeshTests, NormalsRebuildTheirZAndAnOverLongNormalIsNormalised)
     EXPECT_TRUE(std::signbit(normals[2].z));
 }
 
+// Positions x = 0, 1, 2 at level 3 (10 bits over the range 0..2): the middle one is 1023 / 2 = 511.5, stored
+// truncated as 511; a rounding quantiser would store 512 and change these bytes.
+TEST_F(CompressedMeshTests, PositionsAreQuantisedTowardZeroInTheStoredBytes)
+{
+    Mesh& mesh = NewMeshWithVertices(3);
+    CompressedMesh packed;
+    packed.Compress(mesh, 3);
+    EXPECT_EQ(packed.m_Vertices.m_BitSize, 10);
+    const std::vector<uint8_t> expected = {0x00, 0x00, 0x00, 0xC0, 0x7F, 0x00, 0x00, 0xF0, 0x3F, 0x00, 0x00, 0x00};
+    EXPECT_EQ(std::vector<uint8_t>(packed.m_Vertices.m_Data.begin(), packed.m_Vertices.m_Data.end()), expected);
+
+    Mesh& read = NewMesh();
+    std::string problem;
+    ASSERT_TRUE(packed.Decompress(read, problem)) << problem;
+    EXPECT_FLOAT_EQ(read.GetVertexData().MakeStrideIterator<Vector3f>(kShaderChannelVertex)[1].x, 511.0f / 511.5f);
+}
+
 TEST_F(CompressedMeshTests, TextureCoordinateSetsFollowTheItemCount)
 {
     Mesh& both = NewMeshWithVertices(3);

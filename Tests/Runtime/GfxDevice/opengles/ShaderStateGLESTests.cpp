@@ -250,6 +250,35 @@ TEST_P(ShaderStateGLESTests, ATextureMatrixPropertyScrollsTheTexture)
     EXPECT_TRUE(AllWithinOne(Quadrants(), {kTexels[1], kTexels[0], kTexels[3], kTexels[2]})) << Describe(Quadrants());
 }
 
+// Coordinates generated from the object-space position of a mesh in buffer objects, whose position
+// starts at offset 0 of its buffer: uv = (x, y), so each corner of the quad samples its own texel of
+// the clamped 2 x 2 texture.
+TEST_P(ShaderStateGLESTests, ObjectLinearCoordinatesFollowThePositionOfABufferedMesh)
+{
+    Build(FixedFunctionText("BindChannels { Bind \"vertex\", vertex }", "Combine texture"));
+    Lumaform::PropertySheet& sheet = NewSheet(0, 0, 0, 1);
+    Lumaform::TexEnv* env = new Lumaform::TexEnv(kTexDim2D);
+    env->SetTextureInfo(MakeTexture(kTexels, 1), kTexDim2D, nullptr, nullptr);
+    env->SetTexGen(kTexGenObject);
+    sheet.AddTextureProperty(Name("_MainTex"), env);
+
+    Lumaform::Pass& pass = *m_SubShader->m_Passes.at(0);
+    ASSERT_TRUE(pass.IsPassSupported(&sheet));
+    const unsigned key = unsigned(Lumaform::ComputeStateBlockValuesHash(m_StateProperties, &sheet));
+    pass.m_State.BuildDeviceStates(key, &sheet);
+    const ChannelAssigns* channels = pass.ApplyPass(key, &sheet, nullptr);
+    ASSERT_NE(channels, nullptr);
+    ASSERT_TRUE(Device().IsPositionRequiredForTexGen(0));
+    ClearTo(0, 0, 0, 1);
+    VBO* quad = MakeQuads({{-1, -1, 1, 1, 0}});
+    quad->DrawVBO(*channels, 0, 6, kPrimitiveTriangles, 0, 4);
+    Device().DeleteVBO(quad);
+    const int lo = kSize / 8, hi = kSize * 7 / 8;
+    const std::vector<RGBA8> corners = {ReadPixel(lo, lo), ReadPixel(hi, lo), ReadPixel(lo, hi), ReadPixel(hi, hi)};
+    EXPECT_TRUE(AllWithinOne(corners, kTexels)) << Describe(corners);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(GLES, ShaderStateGLESTests, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
 
 // The combiner sets of the devices below the pass: stage limits and the unit records.

@@ -146,11 +146,12 @@ TEST_F(GfxDeviceGLES20Tests, QuadsExpandToTrianglesAndIndicesAreCopiedAtUpload)
     ClearTo(0, 0, 0, 1);
     Device().GetFrameStats().ResetFrame();
     vbo->DrawVBO(*program->output.GetChannelAssigns(), 0, 8, kPrimitiveQuads, 0, 8);
+    // One indexed draw of the twelve expanded indices: four triangles over the eight vertices.
+    EXPECT_EQ(calls.Count("glDrawElements"), 1);
+    EXPECT_EQ(calls.Count("glDrawArrays"), 0);
+    EXPECT_EQ(Device().GetFrameStats().GetDrawStats().calls, 1);
     EXPECT_EQ(Device().GetFrameStats().GetDrawStats().tris, 4);
-    bool sawTwelve = false;
-    for (const std::string& call : calls.Calls())
-        sawTwelve = sawTwelve || (call.rfind("glDrawElements", 0) == 0);
-    EXPECT_TRUE(sawTwelve);
+    EXPECT_EQ(Device().GetFrameStats().GetDrawStats().verts, 8);
     EXPECT_EQ(ReadPixel(4, 8), (RGBA8{255, 255, 0, 255}));
     EXPECT_EQ(ReadPixel(28, 24), (RGBA8{255, 255, 0, 255}));
     Device().DeleteVBO(vbo);
