@@ -127,22 +127,20 @@ void AnimatorController::TransferController(TransferFunction& transfer)
     }
     else if constexpr (!TransferFunction::kIsRemapPPtrTransfer)
     {
-        size_t reserve = m_ControllerSize;
+        // Only a read reserves: the size comes from the file, so it reserves no more than the object's
+        // bytes still to read. A write without a constant stores an empty one, which needs no reserve
+        // (and a size kept from a refused file must not size one).
         if constexpr (TransferFunction::kIsReading)
         {
             if (m_Controller != nullptr)
                 DropController();
-            // The size comes from the file: it reserves no more than the object's bytes still to read.
             const CachedReader& reader = transfer.GetCachedReader();
             const size_t left = reader.GetMaximumPosition() > reader.GetPosition() ? reader.GetMaximumPosition() - reader.GetPosition() : 0;
-            reserve = reserve < left ? reserve : left;
+            if (m_Allocator.GetFirstBlock() == nullptr)
+                m_Allocator.Reserve(m_ControllerSize < left ? m_ControllerSize : left);
         }
         if (m_Controller == nullptr)
-        {
-            if (m_Allocator.GetFirstBlock() == nullptr)
-                m_Allocator.Reserve(reserve);
             m_Controller = m_Allocator.Construct<ControllerConstant>();
-        }
         if (m_Controller != nullptr)
             transfer.Transfer(*m_Controller, "m_Controller");
         else

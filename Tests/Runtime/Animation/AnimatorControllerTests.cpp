@@ -367,6 +367,10 @@ TEST_F(AnimatorControllerTest, CountsBeyondTheDataStayInside)
         EXPECT_EQ(read.GetAsset(), nullptr);
         // The 4 GB were never reserved, and what was read went with the arena.
         EXPECT_EQ(read.GetAllocator().GetFirstBlock(), nullptr);
+        // Writing the refused controller stores an empty constant from an ordinary block.
+        EXPECT_GT(WrittenBytes(read).size(), 0u);
+        ASSERT_NE(read.GetAllocator().GetFirstBlock(), nullptr);
+        EXPECT_LE(read.GetAllocator().GetFirstBlock()->m_Capacity, 4096u);
     }
     // Cut short anywhere: nothing of a partial read is kept.
     for (size_t cut = 16; cut < bytes.size(); cut += 37)
