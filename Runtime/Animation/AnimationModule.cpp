@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Motion.h"
 
 void RegisterAnimationClasses(ClassRegistrationContext&)
@@ -9,4 +10,6 @@ void RegisterAnimationClasses(ClassRegistrationContext&)
     RegisterClass_Animation();
     RegisterClass_AnimationClip();
     RegisterClass_Motion();
+    RegisterClass_RuntimeAnimatorController();
+    RegisterClass_AnimatorController();
 }

@@ -34,12 +34,20 @@ struct Blend1dDataConstant
 {
     uint32_t m_ChildThresholdCount = 0;
     OffsetPtr<float> m_ChildThresholdArray; // ascending, one per child
+
+    static const char* GetTypeString() { return "Blend2dDataConstant"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct MotionNeighborList
 {
     uint32_t m_Count = 0;
     OffsetPtr<uint32_t> m_NeighborArray;
+
+    static const char* GetTypeString() { return "MotionNeighborList"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 // Pair data of children i and j at i + j·n.
@@ -55,6 +63,10 @@ struct Blend2dDataConstant
     OffsetPtr<float> m_ChildPairAvgMagInvArray;
     uint32_t m_ChildNeighborListCount = 0;
     OffsetPtr<MotionNeighborList> m_ChildNeighborListArray;
+
+    static const char* GetTypeString() { return "Blend2dDataConstant"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct BlendTreeNodeConstant
@@ -71,12 +83,20 @@ struct BlendTreeNodeConstant
     float m_Duration = 0.0f; // signed time scale of a leaf
     float m_CycleOffset = 0.0f;
     bool m_Mirror = false;
+
+    static const char* GetTypeString() { return "BlendTreeNodeConstant"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct BlendTreeConstant
 {
     uint32_t m_NodeCount = 0;
     OffsetPtr<BlendTreeNodeConstant> m_NodeArray;
+
+    static const char* GetTypeString() { return "BlendTreeConstant"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct BlendTreeInput

@@ -71,6 +71,18 @@ private:
 template<class T>
 struct SerializeTraits<OffsetPtrArrayTransfer<T> > : SerializeTraitsForArray<OffsetPtrArrayTransfer<T>, T> {};
 
+// Bool arrays end at the next multiple of 4 bytes in streams.
+template<>
+struct SerializeTraits<OffsetPtrArrayTransfer<bool> > : SerializeTraitsForArray<OffsetPtrArrayTransfer<bool>, bool>
+{
+    template<class TransferFunction>
+    static void Transfer(OffsetPtrArrayTransfer<bool>& data, TransferFunction& transfer)
+    {
+        transfer.TransferSTLStyleArray(data);
+        transfer.Align();
+    }
+};
+
 // What the stream reader calls to size a container it reads into.
 template<class T>
 void resize_trimmed(OffsetPtrArrayTransfer<T>& array, unsigned int size)

@@ -49,6 +49,10 @@ struct ConditionConstant
     uint32_t m_EventID = 0;
     float m_EventThreshold = 0.0f;
     float m_ExitTime = 0.0f;
+
+    static const char* GetTypeString() { return "ConditionConstant"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct TransitionConstant
@@ -62,6 +66,10 @@ struct TransitionConstant
     float m_TransitionOffset = 0.0f;
     bool m_Atomic = false;
     bool m_CanTransitionToSelf = false;
+
+    static const char* GetTypeString() { return "TransitionConstant"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 // The clip identifiers of one tree's leaves in the order the tree lists them, and the tree's first
@@ -71,6 +79,10 @@ struct LeafInfoConstant
     uint32_t m_IDCount = 0;
     OffsetPtr<uint32_t> m_IDArray;
     uint32_t m_IndexOffset = 0;
+
+    static const char* GetTypeString() { return "LeafInfoConstant"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct StateConstant
@@ -94,6 +106,10 @@ struct StateConstant
 
     // Older data named the path field "m_ID".
     static void InitializeClass();
+
+    static const char* GetTypeString() { return "StateConstant"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct StateMachineConstant
@@ -104,6 +120,10 @@ struct StateMachineConstant
     OffsetPtr<OffsetPtr<TransitionConstant> > m_AnyStateTransitionConstantArray;
     uint32_t m_DefaultState = 0;
     uint32_t m_MotionSetCount = 0;
+
+    static const char* GetTypeString() { return "StateMachineConstant"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 // Persists between frames; the motion-set count is the automatic weights' count.

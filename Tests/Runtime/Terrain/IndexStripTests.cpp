@@ -34,7 +34,7 @@ bool Inside(const Point& p, const Point& a, const Point& b, const Point& c)
     return (d1 > 0 && d2 > 0 && d3 > 0) || (d1 < 0 && d2 < 0 && d3 < 0);
 }
 
-std::vector<uint32_t> List(int mask)
+std::vector<uint32_t> TriangleList(int mask)
 {
     unsigned count = 0;
     uint32_t* buffer = TerrainIndexGenerator::GetIndexBuffer(mask, count);
@@ -68,7 +68,7 @@ TEST(TerrainIndexStrips, EveryMaskCoversThePatchOnceFacingUpAndStitchesCoarseEdg
     for (int mask = 0; mask < 16; ++mask)
     {
         SCOPED_TRACE(testing::Message() << "mask " << mask);
-        const std::vector<uint32_t> list = List(mask);
+        const std::vector<uint32_t> list = TriangleList(mask);
         ASSERT_EQ(0u, list.size() % 3);
         ASSERT_LE(list.size(), size_t(TerrainIndexGenerator::kMaxIndices));
         if (mask == 15)
@@ -130,7 +130,7 @@ TEST(TerrainIndexStrips, StripsExpandToTheSameTrianglesAndAreCachedPerMask)
         dynamic_array<uint32_t> triangles(kMemTempAlloc);
         Destripify(strip, int(count), triangles);
         const std::vector<uint32_t> fromStrip(triangles.begin(), triangles.end());
-        EXPECT_EQ(Canonical(List(mask)), Canonical(fromStrip));
+        EXPECT_EQ(Canonical(TriangleList(mask)), Canonical(fromStrip));
 
         unsigned again = 0;
         EXPECT_EQ(strip, TerrainIndexGenerator::GetOptimizedIndexStrip(mask, again));

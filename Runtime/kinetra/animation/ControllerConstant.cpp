@@ -1,0 +1,120 @@
+#include "Runtime/kinetra/animation/ControllerConstant.h"
+
+#include "Runtime/kinetra/Validation.h"
+#include "Runtime/kinetra/generic/ValueArray.h"
+#include "Runtime/kinetra/statemachine/StateMachine.h"
+
+namespace kinetra
+{
+namespace animation
+{
+namespace
+{
+bool ValidateValueGroupLinks(const ValueArray& values, ValidationError& out)
+{
+    const bool linked = (values.m_BoolCount == 0 || !values.m_BoolValues.IsNull()) && (values.m_IntCount == 0 || !values.m_IntValues.IsNull()) &&
+                        (values.m_FloatCount == 0 || !values.m_FloatValues.IsNull()) &&
+                        (values.m_PositionCount == 0 || !values.m_PositionValues.IsNull()) &&
+                        (values.m_QuaternionCount == 0 || !values.m_QuaternionValues.IsNull()) &&
+                        (values.m_ScaleCount == 0 || !values.m_ScaleValues.IsNull());
+    if (!linked)
+        out.Set("default values without their arrays");
+    return linked;
+}
+
+// Each parameter's slot lies inside its type's group of the defaults.
+bool ValidateParameters(const ValueArrayConstant& values, const ValueArray& defaults, ValidationError& out)
+{
+    if (values.m_Count > 0 && values.m_ValueArray.IsNull())
+    {
+        out.Set("%u parameters without an array", values.m_Count);
+        return false;
+    }
+    for (uint32_t i = 0; i < values.m_Count; ++i)
+    {
+        const ValueConstant& value = values.m_ValueArray[i];
+        uint32_t slots = 0;
+        switch (value.m_Type)
+        {
+            case kValueBool:
+            case kValueTrigger: slots = defaults.m_BoolCount; break;
+            case kValueInt: slots = defaults.m_IntCount; break;
+            case kValueFloat: slots = defaults.m_FloatCount; break;
+            case kValuePosition: slots = defaults.m_PositionCount; break;
+            case kValueQuaternion: slots = defaults.m_QuaternionCount; break;
+            case kValueScale: slots = defaults.m_ScaleCount; break;
+            default:
+                out.Set("parameter %u: type %u", i, uint32_t(value.m_Type));
+                return false;
+        }
+        if (value.m_Index >= slots)
+        {
+            out.Set("parameter %u: slot %u of %u", i, value.m_Index, slots);
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+bool ValidateControllerConstant(const ControllerConstant* constant, ValidationError* error)
+{
+    ValidationError local;
+    ValidationError& out = error ? *error : local;
+    if (!constant)
+    {
+        out.Set("no controller constant");
+        return false;
+    }
+    if ((constant->m_LayerCount > 0 && constant->m_LayerArray.IsNull()) ||
+        (constant->m_StateMachineCount > 0 && constant->m_StateMachineArray.IsNull()))
+    {
+        out.Set("%u layers and %u state machines without their arrays", constant->m_LayerCount, constant->m_StateMachineCount);
+        return false;
+    }
+    if (constant->m_Values.IsNull() || constant->m_DefaultValues.IsNull())
+    {
+        out.Set("no parameters or default values");
+        return false;
+    }
+    if (!ValidateValueGroupLinks(*constant->m_DefaultValues, out) || !ValidateParameters(*constant->m_Values, *constant->m_DefaultValues, out))
+        return false;
+    for (uint32_t m = 0; m < constant->m_StateMachineCount; ++m)
+    {
+        ValidationError machineError;
+        if (!statemachine::ValidateStateMachineConstant(constant->m_StateMachineArray[m].Get(), &machineError))
+        {
+            out.Set("state machine %u: %s", m, machineError.m_Text);
+            return false;
+        }
+    }
+    for (uint32_t l = 0; l < constant->m_LayerCount; ++l)
+    {
+        const LayerConstant* layer = constant->m_LayerArray[l].Get();
+        if (!layer)
+        {
+            out.Set("layer %u is missing", l);
+            return false;
+        }
+        if (layer->m_StateMachineIndex >= constant->m_StateMachineCount)
+        {
+            out.Set("layer %u: state machine %u of %u", l, layer->m_StateMachineIndex, constant->m_StateMachineCount);
+            return false;
+        }
+        const statemachine::StateMachineConstant* machine = constant->m_StateMachineArray[layer->m_StateMachineIndex].Get();
+        if (layer->m_StateMachineMotionSetIndex >= machine->m_MotionSetCount)
+        {
+            out.Set("layer %u: motion set %u of %u", l, layer->m_StateMachineMotionSetIndex, machine->m_MotionSetCount);
+            return false;
+        }
+        const skeleton::SkeletonMask* mask = layer->m_SkeletonMask.Get();
+        if (mask && mask->m_Count > 0 && mask->m_Data.IsNull())
+        {
+            out.Set("layer %u: %u skeleton mask elements without an array", l, mask->m_Count);
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace animation
+} // namespace kinetra

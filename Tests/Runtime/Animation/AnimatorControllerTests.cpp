@@ -1,0 +1,410 @@
+// The animator controller asset: its stored form (round trip, exact bytes, type tree), the check of a
+// constant read from a file, and the change messages that reach the controller's users.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/kinetra/CRC32.h"
+#include "Runtime/kinetra/animation/BlendTree.h"
+#include "Runtime/kinetra/animation/ControllerConstant.h"
+#include "Runtime/kinetra/statemachine/StateMachine.h"
+#include "Tests/Runtime/Animation/AnimationClipTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/StoredBytes.h"
+#include "Tools/DataBuilder/ControllerBuilder.h"
+
+namespace
+{
+using kinetra::CRC32;
+using kinetra::animation::ControllerConstant;
+using kinetra::statemachine::StateConstant;
+using kinetra::statemachine::StateMachineConstant;
+
+std::vector<int>& ControllerUserCalls()
+{
+    static std::vector<int> calls;
+    return calls;
+}
+
+void RecordControllerUser(Object* receiver, int, MessageData&)
+{
+    ControllerUserCalls().push_back(receiver->GetInstanceID());
+}
+
+void RegisterControllerUserMessages()
+{
+    Quarn::GameObject::RegisterMessageHandler(ClassID_Light, kDidModifyAnimatorController, &RecordControllerUser, 0);
+}
+
+class AnimatorControllerTest : public AnimationClipTest
+{
+protected:
+    // Controller users are probe lights that record the controller's change message.
+    void SetUp() override
+    {
+        LeaveProbeClass<ClassID_Light>(ClassID_Behaviour, &RegisterControllerUserMessages);
+        m_Engine = std::make_unique<ScopedEngine>(ProbeEngineOptions({ClassID_Light}));
+        ControllerUserCalls().clear();
+    }
+
+    AnimatorController& NewController(const char* name = "Locomotion")
+    {
+        AnimatorController* controller =
+            static_cast<AnimatorController*>(Object::Produce(ClassID_AnimatorController, 0, kMemBaseObject, kObjectCreateLocked));
+        controller->SetName(name);
+        return *controller;
+    }
+
+    Object& NewControllerUser(RuntimeAnimatorController& controller)
+    {
+        Object* user = Object::Produce(ClassID_Light, 0, kMemBaseObject, kObjectCreateLocked);
+        m_UserLists.push_back(std::make_unique<UserList>(user));
+        m_UserLists.back()->AddUser(controller.GetObjectUsers());
+        return *user;
+    }
+
+    // Two layers over one state machine, the second synced (motion set 1); state "Idle" plays clip 0,
+    // state "Move" a 1D tree of clips 0, 1 and 2 on "Speed"; a trigger "Jump" with exit time leads
+    // from Idle to Move; float, int, bool and trigger parameters; three clips.
+    ControllerBuilder::Controller Sample()
+    {
+        using namespace ControllerBuilder;
+        Controller controller;
+        for (const char* name : {"Idle", "Walk", "Run"})
+        {
+            AnimationClip& clip = NewClip(name);
+            controller.clips.push_back(PPtr<AnimationClip>(&clip));
+        }
+        controller.parameters = {{"Speed", kinetra::kValueFloat, 0.5f, 0, false},
+                                 {"Lives", kinetra::kValueInt, 0.0f, 3, false},
+                                 {"Grounded", kinetra::kValueBool, 0.0f, 0, true},
+                                 {"Jump", kinetra::kValueTrigger, 0.0f, 0, false}};
+        StateMachine machine;
+        machine.name = "Base Layer";
+        machine.motionSetCount = 2;
+        State idle;
+        idle.name = "Idle";
+        Node leaf;
+        leaf.clip = 0;
+        idle.motions = {{leaf}, {}};
+        Transition jump;
+        jump.destination = 1;
+        jump.duration = 0.25f;
+        jump.conditions = {{kinetra::statemachine::kConditionModeIf, "Jump", 0.0f, 0.0f},
+                           {kinetra::statemachine::kConditionModeExitTime, "", 0.0f, 0.75f}};
+        idle.transitions = {jump};
+        State move;
+        move.name = "Move";
+        move.tag = "Moving";
+        move.loop = true;
+        Node root;
+        root.parameter = "Speed";
+        root.children = {1, 2, 3};
+        root.thresholds = {0.0f, 0.5f, 1.0f};
+        Node walk = leaf, run = leaf;
+        walk.clip = 1;
+        run.clip = 2;
+        run.duration = -1.0f;
+        move.motions = {{root, leaf, walk, run}, {leaf}};
+        machine.states = {idle, move};
+        controller.stateMachines = {machine};
+        Layer base;
+        Layer synced;
+        synced.motionSet = 1;
+        synced.blendingMode = 1;
+        synced.defaultWeight = 0.5f;
+        synced.syncedLayerAffectsTiming = true;
+        synced.skeletonMask = {{"Hips/Spine", 1.0f}};
+        controller.layers = {base, synced};
+        return controller;
+    }
+
+    AnimatorController& BuiltController(const ControllerBuilder::Controller& description, const char* name = "Locomotion")
+    {
+        AnimatorController& controller = NewController(name);
+        EXPECT_TRUE(ControllerBuilder::BuildInto(controller, description));
+        return controller;
+    }
+};
+
+StateConstant& StateAt(const ControllerConstant& constant, uint32_t machine, uint32_t state)
+{
+    return const_cast<StateConstant&>(*constant.m_StateMachineArray[machine]->m_StateConstantArray[state]);
+}
+
+void Flatten(const TypeTree& node, const std::string& parent, std::map<std::string, const TypeTree*>& nodes)
+{
+    const std::string path = parent.empty() ? std::string(node.m_Name.c_str()) : parent + "/" + node.m_Name.c_str();
+    nodes[path] = &node;
+    for (const TypeTree& child : node.m_Children)
+        Flatten(child, path, nodes);
+}
+} // namespace
+
+TEST_F(AnimatorControllerTest, BuiltControllerReadsBackEqualAndWritesTheSameBytes)
+{
+    const ControllerBuilder::Controller description = Sample();
+    AnimatorController& written = BuiltController(description);
+    ASSERT_NE(written.GetAsset(), nullptr);
+    EXPECT_GT(written.GetControllerSize(), 0u);
+    // Idle's leaf, then Move's three leaves and its synced-layer leaf.
+    ASSERT_EQ(written.GetAnimationClips().size(), 5u);
+    const dynamic_array<uint8_t> bytes = WrittenBytes(written);
+
+    AnimatorController& read = NewController("other");
+    LogCapture log;
+    ReadObjectFromVector(&read, bytes);
+    read.AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_THAT(log.Messages(), ::testing::ElementsAre());
+    EXPECT_STREQ(read.GetName(), "Locomotion");
+    EXPECT_EQ(read.GetControllerSize(), written.GetControllerSize());
+    const ControllerConstant* constant = read.GetAsset();
+    ASSERT_NE(constant, nullptr);
+    ASSERT_EQ(constant->m_LayerCount, 2u);
+    const kinetra::animation::LayerConstant& synced = *constant->m_LayerArray[1];
+    EXPECT_EQ(synced.m_StateMachineMotionSetIndex, 1u);
+    EXPECT_EQ(synced.m_LayerBlendingMode, 1);
+    EXPECT_EQ(synced.m_DefaultWeight, 0.5f);
+    EXPECT_TRUE(synced.m_SyncedLayerAffectsTiming);
+    EXPECT_EQ(synced.m_BodyMask.word1, 0x07ffffffu);
+    ASSERT_EQ(synced.m_SkeletonMask->m_Count, 1u);
+    EXPECT_EQ(synced.m_SkeletonMask->m_Data[0].m_PathHash, CRC32("Hips/Spine"));
+
+    // Motion-set count 2: both per-motion-set arrays of a state hold two entries.
+    const StateConstant& idle = StateAt(*constant, 0, 0);
+    EXPECT_EQ(idle.m_BlendTreeConstantIndexCount, 2u);
+    EXPECT_EQ(idle.m_LeafInfoCount, 2u);
+    EXPECT_EQ(idle.m_BlendTreeConstantIndexArray[1], -1);
+    ASSERT_EQ(idle.m_TransitionConstantCount, 1u);
+    const kinetra::statemachine::TransitionConstant& jump = *idle.m_TransitionConstantArray[0];
+    EXPECT_EQ(jump.m_DestinationState, 1u);
+    EXPECT_EQ(jump.m_TransitionDuration, 0.25f);
+    ASSERT_EQ(jump.m_ConditionConstantCount, 2u);
+    EXPECT_EQ(jump.m_ConditionConstantArray[0]->m_EventID, CRC32("Jump"));
+    EXPECT_EQ(jump.m_ConditionConstantArray[1]->m_ExitTime, 0.75f);
+
+    const StateConstant& move = StateAt(*constant, 0, 1);
+    EXPECT_TRUE(move.m_Loop);
+    ASSERT_EQ(move.m_BlendTreeCount, 2u);
+    const kinetra::animation::BlendTreeConstant& tree = *move.m_BlendTreeConstantArray[move.m_BlendTreeConstantIndexArray[0]];
+    ASSERT_EQ(tree.m_NodeCount, 4u);
+    EXPECT_EQ(tree.m_NodeArray[0].m_BlendEventID, CRC32("Speed"));
+    ASSERT_EQ(tree.m_NodeArray[0].m_Blend1dData->m_ChildThresholdCount, 3u);
+    EXPECT_EQ(tree.m_NodeArray[0].m_Blend1dData->m_ChildThresholdArray[1], 0.5f);
+    EXPECT_EQ(tree.m_NodeArray[3].m_Duration, -1.0f);
+    EXPECT_EQ(move.m_LeafInfoArray[0].m_IndexOffset, 1u);
+    ASSERT_EQ(move.m_LeafInfoArray[0].m_IDCount, 3u);
+    EXPECT_EQ(move.m_LeafInfoArray[0].m_IDArray[2], 2u);
+    EXPECT_EQ(move.m_LeafInfoArray[1].m_IndexOffset, 4u);
+
+    ASSERT_EQ(constant->m_Values->m_Count, 4u);
+    EXPECT_EQ(constant->m_Values->m_ValueArray[3].m_Type, kinetra::kValueTrigger);
+    EXPECT_EQ(constant->m_Values->m_ValueArray[3].m_Index, 1u);
+    EXPECT_EQ(constant->m_DefaultValues->m_FloatValues[0], 0.5f);
+    EXPECT_EQ(constant->m_DefaultValues->m_IntValues[0], 3);
+    EXPECT_TRUE(constant->m_DefaultValues->m_BoolValues[0]);
+
+    EXPECT_EQ(read.StringFromID(CRC32("Base Layer.Move")), "Base Layer.Move");
+    EXPECT_EQ(read.StringFromID(CRC32("Moving")), "Moving");
+    EXPECT_EQ(read.StringFromID(12345u), "");
+    ASSERT_EQ(read.GetAnimationClips().size(), 5u);
+    EXPECT_EQ(read.GetAnimationClips()[3].GetInstanceID(), description.clips[2].GetInstanceID());
+    EXPECT_EQ(read.GetAnimationClips()[4].GetInstanceID(), description.clips[0].GetInstanceID());
+
+    const dynamic_array<uint8_t> again = WrittenBytes(read);
+    ASSERT_EQ(again.size(), bytes.size());
+    EXPECT_EQ(std::memcmp(again.data(), bytes.data(), bytes.size()), 0);
+}
+
+TEST_F(AnimatorControllerTest, HandAssembledImageDecodes)
+{
+    StoredBytes image;
+    image.String("One").UInt32(200);
+    // Layers: one, over state machine 0, motion set 0, full body, no skeleton mask elements.
+    image.Int32(1).UInt32(0).UInt32(0).UInt32(0xffffffffu).UInt32(0x07ffffffu).Int32(0);
+    image.UInt32(0).Int32(2).Float(1.0f).Byte(1).Byte(0).Align();
+    // State machines: one, with one state without transitions or trees.
+    image.Int32(1).Int32(1);
+    image.Int32(0);                      // transitions
+    image.Int32(1).Int32(-1);            // tree index per motion set
+    image.Int32(1).Int32(0).UInt32(0);   // leaf records: no ids, offset 0
+    image.Int32(0);                      // trees
+    image.UInt32(CRC32("Idle")).UInt32(CRC32("Base.Idle")).UInt32(0).Float(2.0f).Float(0.25f);
+    image.Byte(1).Byte(1).Byte(0).Align();
+    image.Int32(0).UInt32(0).UInt32(1);  // no any-state transitions, default state 0, one motion set
+    // A float and a bool parameter with their defaults; the bool array pads to 4 bytes.
+    image.Int32(2).UInt32(CRC32("Speed")).UInt32(0).UInt32(kinetra::kValueFloat).UInt32(0);
+    image.UInt32(CRC32("Grounded")).UInt32(0).UInt32(kinetra::kValueBool).UInt32(0);
+    image.Int32(1).Byte(1).Align().Int32(0).Int32(1).Float(1.5f).Int32(0).Int32(0).Int32(0);
+    image.Int32(1).UInt32(CRC32("Idle")).String("Idle");
+    image.Int32(1).Int32(0).Int32(0);
+
+    AnimatorController& read = NewController("x");
+    LogCapture log;
+    ReadObjectFromVector(&read, image.Bytes());
+    EXPECT_THAT(log.Messages(), ::testing::ElementsAre());
+    const ControllerConstant* constant = read.GetAsset();
+    ASSERT_NE(constant, nullptr);
+    EXPECT_STREQ(read.GetName(), "One");
+    EXPECT_EQ(read.GetControllerSize(), 200u);
+    EXPECT_EQ(constant->m_LayerArray[0]->m_LayerBlendingMode, 2);
+    EXPECT_TRUE(constant->m_LayerArray[0]->m_IKPass);
+    const StateConstant& idle = StateAt(*constant, 0, 0);
+    EXPECT_EQ(idle.m_Speed, 2.0f);
+    EXPECT_EQ(idle.m_CycleOffset, 0.25f);
+    EXPECT_TRUE(idle.m_IKOnFeet);
+    EXPECT_TRUE(idle.m_Loop);
+    EXPECT_EQ(constant->m_DefaultValues->m_FloatValues[0], 1.5f);
+    EXPECT_TRUE(constant->m_DefaultValues->m_BoolValues[0]);
+    EXPECT_EQ(read.StringFromID(CRC32("Idle")), "Idle");
+    ASSERT_EQ(read.GetAnimationClips().size(), 1u);
+    EXPECT_EQ(read.GetAnimationClips().capacity(), 1u);
+    // The bytes were all consumed: the controller writes the same image.
+    const dynamic_array<uint8_t> again = WrittenBytes(read);
+    ASSERT_EQ(again.size(), image.Bytes().size());
+    EXPECT_EQ(std::memcmp(again.data(), image.Bytes().data(), again.size()), 0);
+}
+
+TEST_F(AnimatorControllerTest, TypeTreeNamesAndVersions)
+{
+    AnimatorController& controller = NewController();
+    TypeTree tree;
+    GenerateTypeTree(controller, &tree);
+    std::map<std::string, const TypeTree*> nodes;
+    Flatten(tree, "", nodes);
+    EXPECT_EQ(nodes.at("Base")->m_Version, 2);
+    EXPECT_STREQ(nodes.at("Base")->m_Type.c_str(), "AnimatorController");
+    const std::string layer = "Base/m_Controller/m_LayerArray/Array/data/data";
+    EXPECT_STREQ(nodes.at(layer + "/(int&)m_LayerBlendingMode")->m_Type.c_str(), "int");
+    EXPECT_STREQ(nodes.at(layer + "/m_BodyMask")->m_Type.c_str(), "HumanPoseMask");
+    const std::string node = "Base/m_Controller/m_StateMachineArray/Array/data/data/m_StateConstantArray/Array/data/data/"
+                             "m_BlendTreeConstantArray/Array/data/data/m_NodeArray/Array/data";
+    EXPECT_EQ(nodes.at(node)->m_Version, 2);
+    EXPECT_STREQ(nodes.at(node + "/m_Blend1dData/data")->m_Type.c_str(), "Blend2dDataConstant");
+    EXPECT_STREQ(nodes.at(node + "/m_Blend2dData/data")->m_Type.c_str(), "Blend2dDataConstant");
+    for (const char* points : {"/m_Blend2dData/data/m_ChildPositionArray/Array/data", "/m_Blend2dData/data/m_ChildPairVectorArray/Array/data"})
+    {
+        const TypeTree* point = nodes.at(node + points);
+        EXPECT_STREQ(point->m_Type.c_str(), "Vector2f");
+        EXPECT_EQ(point->m_MetaFlag & kTransferUsingFlowMappingStyle, kTransferUsingFlowMappingStyle);
+        EXPECT_EQ(point->m_ByteSize, 8);
+    }
+    const TypeTree* bools = nodes.at("Base/m_Controller/m_DefaultValues/data/m_BoolValues");
+    EXPECT_NE(bools->m_MetaFlag & kAlignBytesFlag, 0);
+    EXPECT_NE(nodes.at("Base/m_Controller/m_DefaultValues/data/m_BoolValues/Array")->m_MetaFlag & kAlignBytesFlag, 0);
+    EXPECT_STREQ(nodes.at("Base/m_TOS/Array/data/second")->m_Type.c_str(), "string");
+    EXPECT_STREQ(nodes.at("Base/m_AnimationClips/Array/data")->m_Type.c_str(), "PPtr<AnimationClip>");
+    // Describing allocates no constant.
+    EXPECT_EQ(controller.GetAsset(), nullptr);
+}
+
+// Each fault is made in a built controller, which is written and read back: the reader reports one
+// error naming the asset and keeps no constant.
+TEST_F(AnimatorControllerTest, DamagedControllerIsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ControllerConstant&)> damage;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"layer machine", [](ControllerConstant& c) { c.m_LayerArray[0]->m_StateMachineIndex = 1; }, "layer 0: state machine 1 of 1"},
+        {"motion set", [](ControllerConstant& c) { c.m_LayerArray[1]->m_StateMachineMotionSetIndex = 2; }, "layer 1: motion set 2 of 2"},
+        {"destination", [](ControllerConstant& c) { StateAt(c, 0, 0).m_TransitionConstantArray[0]->m_DestinationState = 2; }, "transition 0 leads to state 2 of 2"},
+        {"arrays differ", [](ControllerConstant& c) { StateAt(c, 0, 1).m_LeafInfoCount = 1; },
+         "2 tree indices and 1 leaf records"},
+        {"child before node",
+         [](ControllerConstant& c) { StateAt(c, 0, 1).m_BlendTreeConstantArray[0]->m_NodeArray[0].m_ChildIndices[0] = 0; }, "child"},
+        {"child beyond nodes",
+         [](ControllerConstant& c) { StateAt(c, 0, 1).m_BlendTreeConstantArray[0]->m_NodeArray[0].m_ChildIndices[2] = 9; }, "child"},
+        {"parameter slot", [](ControllerConstant& c) { c.m_Values->m_ValueArray[0].m_Index = 4; }, "parameter 0: slot 4 of 1"},
+    };
+    const ControllerBuilder::Controller description = Sample();
+    for (const Case& test : cases)
+    {
+        AnimatorController& written = BuiltController(description, "Broken");
+        // Shrinking a state's leaf records leaves them unwritten: the stored count is the damage.
+        test.damage(*written.GetAsset());
+        const dynamic_array<uint8_t> bytes = WrittenBytes(written);
+        AnimatorController& read = NewController("x");
+        LogCapture log;
+        ReadObjectFromVector(&read, bytes);
+        read.AwakeFromLoad(kDefaultAwakeFromLoad);
+        ASSERT_EQ(log.EntryCount(), 1u) << test.name;
+        const std::string message = log.Messages()[0];
+        EXPECT_THAT(message, ::testing::StartsWith("Animator Controller Broken: the controller is damaged (")) << test.name;
+        EXPECT_THAT(message, ::testing::HasSubstr(test.reason)) << test.name;
+        EXPECT_EQ(read.GetAsset(), nullptr) << test.name;
+        EXPECT_EQ(read.GetAnimationSetBindings(), nullptr) << test.name;
+    }
+}
+
+// Counts and sizes beyond the data: the reader stays inside the bytes, reports, and keeps no constant.
+TEST_F(AnimatorControllerTest, CountsBeyondTheDataStayInside)
+{
+    AnimatorController& written = BuiltController(Sample(), "Cut");
+    const dynamic_array<uint8_t> bytes = WrittenBytes(written);
+    // "m_ControllerSize" of 4 GB, then the layer count raised past the bytes.
+    dynamic_array<uint8_t> huge(bytes);
+    const uint32_t size = 0xffffffffu;
+    std::memcpy(huge.data() + 8, &size, 4);
+    const int32_t layers = 0x10000000;
+    std::memcpy(huge.data() + 12, &layers, 4);
+    {
+        AnimatorController& read = NewController("x");
+        LogCapture log;
+        ReadObjectFromVector(&read, huge);
+        EXPECT_GE(log.EntryCount(), 1u);
+        EXPECT_EQ(read.GetAsset(), nullptr);
+        // The 4 GB were never reserved, and what was read went with the arena.
+        EXPECT_EQ(read.GetAllocator().GetFirstBlock(), nullptr);
+        // Writing the refused controller stores an empty constant from an ordinary block.
+        EXPECT_GT(WrittenBytes(read).size(), 0u);
+        ASSERT_NE(read.GetAllocator().GetFirstBlock(), nullptr);
+        EXPECT_LE(read.GetAllocator().GetFirstBlock()->m_Capacity, 4096u);
+    }
+    // Cut short anywhere: nothing of a partial read is kept.
+    for (size_t cut = 16; cut < bytes.size(); cut += 37)
+    {
+        dynamic_array<uint8_t> shortened(kMemTempAlloc);
+        shortened.assign(bytes.begin(), bytes.begin() + cut);
+        AnimatorController& read = NewController("x");
+        LogCapture log;
+        ReadObjectFromVector(&read, shortened);
+        EXPECT_EQ(read.GetAsset(), nullptr) << "cut at " << cut;
+    }
+}
+
+TEST_F(AnimatorControllerTest, ChangesReachTheControllersUsers)
+{
+    const ControllerBuilder::Controller description = Sample();
+    AnimatorController& controller = BuiltController(description);
+    Object& user = NewControllerUser(controller);
+    controller.AwakeFromLoad(kDefaultAwakeFromLoad);
+    controller.AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_TRUE(ControllerUserCalls().empty());
+
+    // A clip the controller registered goes: its users hear of it as a controller change.
+    DestroySingleObject(description.clips[1]);
+    EXPECT_THAT(ControllerUserCalls(), ::testing::ElementsAre(user.GetInstanceID()));
+
+    // Reading the controller again drops what was built from the old constant and says so.
+    ControllerUserCalls().clear();
+    ReadObjectFromVector(&controller, WrittenBytes(controller));
+    EXPECT_THAT(ControllerUserCalls(), ::testing::ElementsAre(user.GetInstanceID()));
+
+    // A destroyed controller tells its users before it goes.
+    ControllerUserCalls().clear();
+    DestroySingleObject(&controller);
+    EXPECT_FALSE(ControllerUserCalls().empty());
+    EXPECT_EQ(ControllerUserCalls()[0], user.GetInstanceID());
+}
