@@ -40,7 +40,10 @@ Ref<AsyncOperation> Application::LoadLevelAsync(Ref<String> monoLevelName, int32
 
 void Application::LoadLevel(Ref<String> name)
 {
-    LoadLevelAsync(name, -1, false, true);
+    // Nobody can reach the handle: its reference goes now, not whenever the collector finalises the
+    // wrapper (the queue keeps its own until the load is done).
+    if (Ref<AsyncOperation> operation = LoadLevelAsync(name, -1, false, true))
+        ICalls::AsyncOperation_InternalDestroy(operation.Get());
 }
 
 void Application::CaptureScreenshot(Ref<String> filename, int32_t superSize)
