@@ -249,15 +249,26 @@ SlabHeap::~SlabHeap()
             g_SlotIds[m_Slot] = 0;
     }
     {
-        // Blocks still live go with their slabs, as C-heap blocks of a destroyed allocator would leak.
+        // Only empty slabs go back to the pool. Blocks still live leak with their slabs, as C-heap
+        // blocks of a destroyed allocator do: a block that outlives its heap (a process-wide table,
+        // kept across a run-time restart) keeps its memory, which a later heap would otherwise hand
+        // out again. Such a slab has no owner, so a later free of its blocks changes nothing.
         AllocatorLock::AutoLock lock(g_PoolLock);
         const uintptr_t base = g_SlabSpaceBase.load(std::memory_order_relaxed);
         const uintptr_t used = g_SlabSpaceUsed.load(std::memory_order_relaxed);
         for (uintptr_t address = base; address < base + used; address += kSlabSize)
         {
             Slab* slab = reinterpret_cast<Slab*>(address);
-            if (slab->owner.load(std::memory_order_relaxed) == this)
+            if (slab->owner.load(std::memory_order_relaxed) != this)
+                continue;
+            const uint32_t returned = uint32_t(slab->returned.load(std::memory_order_acquire) >> 32);
+            if (slab->live == returned)
+            {
                 GiveToPoolLocked(slab);
+                continue;
+            }
+            slab->owner.store(nullptr, std::memory_order_release);
+            slab->heap.store(nullptr, std::memory_order_relaxed);
         }
     }
     SlabThreadHeap* heap = m_ThreadHeaps.load(std::memory_order_acquire);

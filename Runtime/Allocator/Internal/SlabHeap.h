@@ -50,7 +50,7 @@ struct SlabThreadHeap;
 struct alignas(64) Slab
 {
     // Read by any thread; set when the slab is handed to a thread heap.
-    std::atomic<SlabHeap*> owner; // null while the slab is in the pool
+    std::atomic<SlabHeap*> owner; // null while the slab is in the pool, or kept by blocks its ended heap left
     std::atomic<SlabThreadHeap*> heap;
     std::atomic<uint32_t> classIndex;
     std::atomic<uint32_t> ownerSlot; // the owner's slot and id, so that a free need not read the owner

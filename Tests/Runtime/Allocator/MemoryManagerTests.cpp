@@ -392,6 +392,41 @@ TEST(MemoryManager, ExternalAllocationRecordsEndWithTheManagerAndANewOneStartsEm
     register_external_gfx_deallocation(&buffer, "Buffer.cpp", 21);
 }
 
+// A process-wide table keeps its blocks across a run-time restart (the texture-id table's 512-byte
+// bucket array was handed out again by the next run's slabs and overwritten). Kept for the process.
+TEST(MemoryManager, BlocksKeptAcrossARestartAreNotHandedOutAgain)
+{
+    const size_t sizes[] = {512, 16, 4096};
+    std::vector<unsigned char*> kept;
+    {
+        ScopedRuntime first;
+        for (size_t size : sizes)
+        {
+            kept.push_back(static_cast<unsigned char*>(QUARN_MALLOC(kMemSTL, size)));
+            std::memset(kept.back(), 0x5a, size);
+        }
+    }
+    ScopedRuntime second;
+    std::vector<void*> later;
+    for (size_t size : sizes)
+    {
+        // Blocks enough to take many slabs of the class from the pool.
+        for (size_t i = 0; i < 16 * 65536 / size; ++i)
+        {
+            later.push_back(QUARN_MALLOC(kMemSTL, size));
+            std::memset(later.back(), 0xa5, size);
+        }
+    }
+    for (size_t k = 0; k < kept.size(); ++k)
+    {
+        SCOPED_TRACE(sizes[k]);
+        EXPECT_EQ(later.end(), std::find(later.begin(), later.end(), kept[k]));
+        EXPECT_TRUE(std::all_of(kept[k], kept[k] + sizes[k], [](unsigned char byte) { return byte == 0x5a; }));
+    }
+    for (void* ptr : later)
+        QUARN_FREE(kMemSTL, ptr);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The process-wide operator new
 
