@@ -393,31 +393,32 @@ TEST(MemoryManager, ExternalAllocationRecordsEndWithTheManagerAndANewOneStartsEm
 }
 
 // A process-wide table keeps its blocks across a run-time restart (the texture-id table's 512-byte
-// bucket array was handed out again by the next run's slabs and overwritten). Kept for the process.
+// bucket array was handed out again by the next run's slabs and overwritten). Kept for the process,
+// as the table is: a static, so that the leak checker sees them reachable.
 TEST(MemoryManager, BlocksKeptAcrossARestartAreNotHandedOutAgain)
 {
     const size_t sizes[] = {512, 16, 4096};
-    std::vector<unsigned char*> kept;
+    static unsigned char* kept[3];
     {
         ScopedRuntime first;
-        for (size_t size : sizes)
+        for (size_t k = 0; k < 3; ++k)
         {
-            kept.push_back(static_cast<unsigned char*>(QUARN_MALLOC(kMemSTL, size)));
-            std::memset(kept.back(), 0x5a, size);
+            kept[k] = static_cast<unsigned char*>(QUARN_MALLOC(kMemSTL, sizes[k]));
+            std::memset(kept[k], 0x5a, sizes[k]);
         }
     }
     ScopedRuntime second;
     std::vector<void*> later;
     for (size_t size : sizes)
     {
-        // Blocks enough to take many slabs of the class from the pool.
+        // Blocks enough to take many 64 KiB slabs of the class from the pool.
         for (size_t i = 0; i < 16 * 65536 / size; ++i)
         {
             later.push_back(QUARN_MALLOC(kMemSTL, size));
             std::memset(later.back(), 0xa5, size);
         }
     }
-    for (size_t k = 0; k < kept.size(); ++k)
+    for (size_t k = 0; k < 3; ++k)
     {
         SCOPED_TRACE(sizes[k]);
         EXPECT_EQ(later.end(), std::find(later.begin(), later.end(), kept[k]));
