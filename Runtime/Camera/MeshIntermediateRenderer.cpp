@@ -91,12 +91,14 @@ void InitializeIntermediatePools()
 {
     MeshIntermediateRenderer::StaticInitialize();
     MeshIntermediateRendererWithDistanceSortingOrder::StaticInitialize();
+    SpriteIntermediateRenderer::StaticInitialize();
 }
 
 void CleanupIntermediatePools()
 {
     MeshIntermediateRenderer::StaticDestroy();
     MeshIntermediateRendererWithDistanceSortingOrder::StaticDestroy();
+    SpriteIntermediateRenderer::StaticDestroy();
 }
 
 RegisterRuntimeInitializeAndCleanup s_IntermediatePoolCallbacks(InitializeIntermediatePools, CleanupIntermediatePools);
