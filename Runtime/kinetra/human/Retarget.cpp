@@ -27,6 +27,17 @@ float FootLength(const Human* human, uint32_t bone)
     return axes < 0 ? 0.0f : skeleton.m_AxesArray[axes].m_Length;
 }
 
+// What SkeletonSetDoF builds from zero values (every mapping gives D = identity for them), without
+// the tangents.
+float4 RestRotation(const skeleton::Skeleton* skeleton, int32_t node)
+{
+    const int32_t axes = skeleton->m_Node[node].m_AxesId;
+    if (axes < 0)
+        return math::quatIdentity();
+    const math::Axes& frame = skeleton->m_AxesArray[axes];
+    return math::quatNormalize(math::quatMul(frame.m_PreQ, math::quatConj(frame.m_PostQ)));
+}
+
 xform Scaled(const xform& x, float scale)
 {
     return xform(x.t * float1(scale), x.q, x.s);
@@ -112,10 +123,9 @@ void HumanFixEndDoF(const Human* human, SkeletonPose* local, SkeletonPose* scrat
     const float4 midBefore = local->m_X[mid].q;
 
     // Both at rest: what the nodes between them add.
-    const float4 zero;
-    skeleton::SkeletonSetDoF(skeleton, local, zero, mid);
-    skeleton::SkeletonSetDoF(skeleton, local, zero, end);
-    const float4 midRest = local->m_X[mid].q;
+    const float4 midRest = RestRotation(skeleton, mid);
+    local->m_X[mid].q = midRest;
+    local->m_X[end].q = RestRotation(skeleton, end);
     const float4 r = RelativeRotation(skeleton, local, scratch, mid, end);
 
     // The rotation of mid alone that yields g with end at rest.
