@@ -14,8 +14,10 @@
 #include "Tests/Runtime/kinetra/KinetraTestSupport.h"
 
 using namespace kinetra::human;
+using humanoidtest::About;
 using humanoidtest::Humanoid;
 using humanoidtest::Options;
+using humanoidtest::SameRotation;
 using math::float1;
 using math::float4;
 using math::xform;
@@ -23,18 +25,6 @@ namespace skeleton = kinetra::skeleton;
 
 namespace
 {
-float4 About(float angle, float x, float y, float z)
-{
-    const float s = std::sin(angle * 0.5f);
-    return float4(x * s, y * s, z * s, std::cos(angle * 0.5f));
-}
-
-::testing::AssertionResult SameRotation(const float4& expected, const float4& actual, float tolerance)
-{
-    const float4 aligned = float(math::dot(expected, actual)) < 0.0f ? -actual : actual;
-    return Float4Near(expected, aligned, tolerance);
-}
-
 ::testing::AssertionResult Parallel(const float4& a, const float4& b, float tolerance)
 {
     return Float4Near(math::normalizeOrZero(a), math::normalizeOrZero(b), tolerance);

@@ -19,11 +19,6 @@ namespace skeleton = kinetra::skeleton;
 
 namespace
 {
-float4 AboutY(float angle)
-{
-    return float4(0.0f, std::sin(angle * 0.5f), 0.0f, std::cos(angle * 0.5f));
-}
-
 Options Without(bool chest, bool neck, bool shoulders)
 {
     Options options;
@@ -113,8 +108,8 @@ TEST(HumanBody, OrientationTurnsWithTheBodyAgainstTheRoot)
     const float4 turned = HumanComputeOrientation(&body.human, body.global);
     EXPECT_TRUE(Float4Near(turn, turned, 1e-6f));
 
-    body.human.m_RootX.q = AboutY(0.5f);
-    EXPECT_TRUE(Float4Near(Normalized(math::quatMul(turn, AboutY(-0.5f))), HumanComputeOrientation(&body.human, body.global), 1e-6f));
+    body.human.m_RootX.q = humanoidtest::About(0.5f, 0, 1, 0);
+    EXPECT_TRUE(Float4Near(Normalized(math::quatMul(turn, humanoidtest::About(-0.5f, 0, 1, 0))), HumanComputeOrientation(&body.human, body.global), 1e-6f));
 }
 
 TEST(HumanBody, MissingBonesHandTheirMusclesOn)
@@ -166,7 +161,7 @@ TEST(HumanBody, MusclesBecomeTheBonesLocalRotations)
     // Marks on what the conversion must keep: translations, scales and the hips' rotation.
     for (uint32_t i = 0; i < body.skeleton->m_Count; ++i)
         body.local->m_X[i].s = float4(1.0f, 1.0f, 1.0f, 1.0f + float(i));
-    const xform hips(float4(0.0f, 0.9f, 0.1f, 0.0f), AboutY(0.3f), float4(1.0f, 1.0f, 1.0f, 1.0f + float(body.Node(kHips))));
+    const xform hips(float4(0.0f, 0.9f, 0.1f, 0.0f), humanoidtest::About(0.3f, 0, 1, 0), float4(1.0f, 1.0f, 1.0f, 1.0f + float(body.Node(kHips))));
     body.local->m_X[body.Node(kHips)] = hips;
 
     // Hands off first: the finger nodes are not touched.

@@ -13,6 +13,7 @@
 #include "Runtime/kinetra/human/Human.h"
 #include "Runtime/kinetra/memory/Allocator.h"
 #include "Runtime/kinetra/skeleton/Skeleton.h"
+#include "Tests/Runtime/kinetra/KinetraTestSupport.h"
 
 namespace humanoidtest
 {
@@ -27,6 +28,20 @@ struct Options
     bool shoulders = true;
     bool eyes = true;
 };
+
+// The rotation by angle about the unit axis (x, y, z).
+inline float4 About(float angle, float x, float y, float z)
+{
+    const float s = std::sin(angle * 0.5f);
+    return float4(x * s, y * s, z * s, std::cos(angle * 0.5f));
+}
+
+// Rotations equal up to sign.
+inline ::testing::AssertionResult SameRotation(const float4& expected, const float4& actual, float tolerance)
+{
+    const float4 aligned = float(math::dot(expected, actual)) < 0.0f ? -actual : actual;
+    return Float4Near(expected, aligned, tolerance);
+}
 
 // The unit quaternion of the frame whose x axis is x and whose y axis is y with the part along x
 // removed.

@@ -10,7 +10,9 @@
 #include "Tests/Runtime/kinetra/KinetraTestSupport.h"
 
 using namespace kinetra::human;
+using humanoidtest::About;
 using humanoidtest::Humanoid;
+using humanoidtest::SameRotation;
 using math::float1;
 using math::float4;
 using math::xform;
@@ -18,19 +20,6 @@ namespace skeleton = kinetra::skeleton;
 
 namespace
 {
-float4 About(float angle, float x, float y, float z)
-{
-    const float s = std::sin(angle * 0.5f);
-    return float4(x * s, y * s, z * s, std::cos(angle * 0.5f));
-}
-
-// Rotations equal up to sign.
-::testing::AssertionResult SameRotation(const float4& expected, const float4& actual, float tolerance)
-{
-    const float4 aligned = float(math::dot(expected, actual)) < 0.0f ? -actual : actual;
-    return Float4Near(expected, aligned, tolerance);
-}
-
 float4 DoF(const Humanoid& body, uint32_t bone)
 {
     return skeleton::SkeletonGetDoF(body.skeleton, body.local, body.Node(bone));

@@ -8,12 +8,14 @@
 #include "Runtime/kinetra/math/Vector.h"
 #include "Runtime/kinetra/skeleton/Skeleton.h"
 #include "Runtime/kinetra/skeleton/SkeletonDoF.h"
+#include "Tests/Runtime/kinetra/KinetraHumanoidFixture.h"
 #include "Tests/Runtime/kinetra/KinetraTestSupport.h"
 
 using namespace kinetra::skeleton;
 using math::float1;
 using math::float4;
 using math::xform;
+using humanoidtest::About;
 
 namespace
 {
@@ -23,12 +25,6 @@ const float kPi = 3.14159265358979f;
 float AngleAboutX(const float4& q)
 {
     return 2.0f * std::atan2(q.x(), q.w());
-}
-
-float4 AboutAxis(float angle, float x, float y, float z)
-{
-    const float s = std::sin(angle * 0.5f);
-    return float4(x * s, y * s, z * s, std::cos(angle * 0.5f));
 }
 
 // The written steps of the half-angle tangent, one float at a time.
@@ -150,14 +146,14 @@ TEST_F(DoFTest, EulerTypeTakesRadiansAndMeetsItsSingularities)
     // Set composes z, then y, then x, from radians without limits or signs.
     Axes().m_Sgn = float4(-1.0f, -1.0f, -1.0f, 1.0f);
     SkeletonSetDoF(skeleton, local, float4(0.3f, -0.4f, 0.5f, 0.0f), 1);
-    const float4 expected = math::quatMul(math::quatMul(AboutAxis(0.5f, 0, 0, 1), AboutAxis(-0.4f, 0, 1, 0)), AboutAxis(0.3f, 1, 0, 0));
+    const float4 expected = math::quatMul(math::quatMul(About(0.5f, 0, 0, 1), About(-0.4f, 0, 1, 0)), About(0.3f, 1, 0, 0));
     EXPECT_TRUE(Float4Near(expected, local->m_X[1].q, 1e-6f));
     EXPECT_TRUE(Float4Near(float4(0.3f, -0.4f, 0.5f, 0.0f), SkeletonGetDoF(skeleton, local, 1), 1e-5f));
 
     // A quarter turn about ±y is the singular branch: y = ±π/2 and z = 0.
-    local->m_X[1].q = AboutAxis(kPi * 0.5f, 0, 1, 0);
+    local->m_X[1].q = About(kPi * 0.5f, 0, 1, 0);
     EXPECT_TRUE(Float4Near(float4(0.0f, kPi * 0.5f, 0.0f, 0.0f), SkeletonGetDoF(skeleton, local, 1), 1e-6f));
-    local->m_X[1].q = math::quatMul(AboutAxis(-kPi * 0.5f, 0, 1, 0), AboutAxis(0.25f, 1, 0, 0));
+    local->m_X[1].q = math::quatMul(About(-kPi * 0.5f, 0, 1, 0), About(0.25f, 1, 0, 0));
     EXPECT_TRUE(Float4Near(float4(0.25f, -kPi * 0.5f, 0.0f, 0.0f), SkeletonGetDoF(skeleton, local, 1), 1e-5f));
 
     // Get divides by the limits, set does not: the two agree only for limits ±1.
@@ -226,7 +222,7 @@ TEST_F(DoFTest, AlignTurnsTheBoneOntoTheReferenceKeepingItsTwist)
     // Opposite bones have no unique shortest arc: q stays as it was.
     skeleton->m_Node[1].m_AxesId = 0;
     Axes().m_PostQ = math::quatIdentity();
-    const float4 twisted = AboutAxis(0.7f, 1, 0, 0);
+    const float4 twisted = About(0.7f, 1, 0, 0);
     float4 kept = twisted;
     SkeletonAlign(skeleton, float4(0.0f, 1.0f, 0.0f, 0.0f), kept, 1);
     EXPECT_TRUE(Float4Near(twisted, kept, 1e-7f));
@@ -263,7 +259,7 @@ struct LimbTest : ::testing::Test
     {
         local->m_X[0] = xform();
         local->m_X[1] = xform(float4(), math::quatIdentity(), float4(1, 1, 1, 1));
-        local->m_X[2] = xform(float4(1, 0, 0, 0), AboutAxis(bend, 0, 0, 1), float4(1, 1, 1, 1));
+        local->m_X[2] = xform(float4(1, 0, 0, 0), About(bend, 0, 0, 1), float4(1, 1, 1, 1));
         local->m_X[3] = xform(float4(1, 0, 0, 0), math::quatIdentity(), float4(1, 1, 1, 1));
         SkeletonPoseComputeGlobal(skeleton, local, global);
     }
@@ -317,7 +313,7 @@ TEST_F(LimbTest, TwoBoneIKReachesWhatIsInReachAndPointsAtTheRest)
         // With axes: b's frame turned about its bone, so the muscles it keeps are not plain z.
         skeleton->m_Node[2].m_AxesId = bAxes ? 0 : -1;
         math::Axes& axes = skeleton->m_AxesArray[0];
-        axes.m_PreQ = axes.m_PostQ = AboutAxis(0.3f, 1, 0, 0);
+        axes.m_PreQ = axes.m_PostQ = About(0.3f, 1, 0, 0);
         axes.m_Type = 1;
         axes.m_Limit.m_Min = float4(-1.0f, -1.0f, -2.0f, 0.0f);
         axes.m_Limit.m_Max = float4(1.0f, 1.0f, 2.0f, 0.0f);
