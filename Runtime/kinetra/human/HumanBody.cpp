@@ -102,7 +102,7 @@ float4 HumanComputeOrientation(const Human* human, const skeleton::SkeletonPose*
     const float4 z = math::cross(x, y);
     const float4 xp = math::cross(y, z);
 
-    // The matrix of columns xp, y, z as a quaternion, from its largest diagonal term.
+    // The matrix of columns xp, y, z as a quaternion, by the branch the signs of its diagonal choose.
     const float m00 = xp.x(), m10 = xp.y(), m20 = xp.z();
     const float m01 = y.x(), m11 = y.y(), m21 = y.z();
     const float m02 = z.x(), m12 = z.y(), m22 = z.z();
