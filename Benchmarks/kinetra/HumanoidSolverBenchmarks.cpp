@@ -2,8 +2,8 @@
 // FullBodySolve with every look-at and goal weight 1 (goals out of reach and turned, so every stage
 // and every limb works) followed by TwistSolve, against one whole-pose SkeletonPoseComputeGlobal of
 // the same skeleton, paired in every iteration. No plain loop does a solver's work; one global pass
-// over the same nodes is the nearest floor (goal: at most 10x). Each side starts by restoring its
-// local pose from the retargeted one, so the copies cancel.
+// over the same nodes is the nearest floor (goal: at most 10x). Each side starts by restoring the
+// local and global work poses from the retargeted ones, so the copies cancel.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -82,6 +82,7 @@ struct Scenario
         for (int e = 0; e < kEvaluations; ++e)
         {
             skeleton::SkeletonPoseCopy(start, body.local);
+            skeleton::SkeletonPoseCopy(startGlobal, body.global);
             skeleton::SkeletonPoseComputeGlobal(body.skeleton, body.local, body.global);
             benchmark::DoNotOptimize(body.global->m_X[5]);
         }
