@@ -186,6 +186,21 @@ TEST_F(DoFTest, GetUndoesSetOverTheMuscleRange)
     }
 }
 
+TEST_F(DoFTest, ZeroValuesGiveTheRestRotationInEveryMapping)
+{
+    // The end fix-up takes a node's rest rotation as m_PreQ · conj(m_PostQ).
+    Axes().m_PreQ = Normalized(float4(0.2f, -0.4f, 0.1f, 0.9f));
+    Axes().m_PostQ = Normalized(float4(-0.3f, 0.1f, 0.5f, 0.7f));
+    Axes().m_Sgn = float4(-1.0f, -1.0f, 1.0f, 1.0f);
+    const float4 rest = math::quatNormalize(math::quatMul(Axes().m_PreQ, math::quatConj(Axes().m_PostQ)));
+    for (uint32_t type : {0u, 1u, 2u, 3u, 7u})
+    {
+        SetFrames(type, float4(-0.7f, 0.0f, 0.4f, 0.0f), float4(1.2f, -0.5f, 0.0f, 0.0f));
+        SkeletonSetDoF(skeleton, local, float4(), 1);
+        EXPECT_TRUE(Float4Near(rest, local->m_X[1].q, 1e-7f)) << "type " << type;
+    }
+}
+
 TEST_F(DoFTest, AlignTurnsTheBoneOntoTheReferenceKeepingItsTwist)
 {
     Axes().m_PostQ = Normalized(float4(0.1f, 0.3f, -0.2f, 0.9f));
