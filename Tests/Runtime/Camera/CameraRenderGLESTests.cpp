@@ -116,7 +116,10 @@ using QuarnTest::RGBA8;
 void StartImageFilterScripts()
 {
     StartTestScripting();
-    oxbind_register_assembly("Assembly-CSharp.dll", &ImageFilterScripts::BindAssembly);
+    static bool registered = false;
+    if (!registered)
+        oxbind_register_assembly("Assembly-CSharp.dll", &ImageFilterScripts::BindAssembly);
+    registered = true;
     MonoManager* manager =
         static_cast<MonoManager*>(Object::Produce(ClassID_MonoManager, 0, kMemBaseObject, kObjectCreateLocked));
     manager->GetAssemblyNames().push_back("QuarnEngine.dll");
