@@ -14,6 +14,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainIndexGenerator.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "Tests/Runtime/Math/MathTestUtils.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 
@@ -85,13 +86,6 @@ protected:
     TerrainRenderer *centre = nullptr, *left = nullptr, *leftBottom = nullptr, *right = nullptr, *rightBottom = nullptr, *top = nullptr,
                     *bottom = nullptr;
 };
-
-void ExpectNear(const Vector3f& expected, const Vector3f& actual, float tolerance)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
 } // namespace
 
 TEST_F(TerrainNeighbors, HeightsBeyondTheEdgesComeFromTheNeighbourReachedStepByStep)
@@ -132,7 +126,7 @@ TEST_F(TerrainNeighbors, NormalsAtTheEdgesReadTheNeighbours)
     for (const auto& [x, z] : {std::pair{0, 7}, std::pair{32, 7}, std::pair{7, 0}, std::pair{7, 32}, std::pair{32, 0}})
     {
         SCOPED_TRACE(testing::Message() << x << ", " << z);
-        ExpectNear(PlaneNormal(), Map(centre).CalculateNormalSobelRespectingNeighbors(x, z, centre), 1e-5f);
+        ExpectVectorNear(PlaneNormal(), Map(centre).CalculateNormalSobelRespectingNeighbors(x, z, centre), 1e-5f);
     }
     // Clamped at the edge, the slope across it is halved.
     const Vector3f alone = Map(centre).CalculateNormalSobelRespectingNeighbors(0, 7, nullptr);
@@ -183,7 +177,7 @@ TEST_F(TerrainNeighbors, PatchVerticesShareOneUVPairAndUseTheNeighboursForNormal
             memcpy(v, vbo.uploadedBytes.data() + size_t(i * 17 + j) * 32, sizeof(v));
             const int sx = 16 + i, sz = j;
             EXPECT_EQ(Vector3f(float(sx) * 2, PlaneHeight(sx, sz), float(sz) * 3), Vector3f(v[0], v[1], v[2]));
-            ExpectNear(PlaneNormal(), Vector3f(v[3], v[4], v[5]), 1e-5f);
+            ExpectVectorNear(PlaneNormal(), Vector3f(v[3], v[4], v[5]), 1e-5f);
             EXPECT_EQ(float(sx) / 32.0f, v[6]);
             EXPECT_EQ(float(sz) / 32.0f, v[7]);
         }
