@@ -162,10 +162,10 @@ Vector3f Heightmap::CalculateNormalSobelRespectingNeighbors(int x, int z, const 
 
 float Heightmap::GetHeightRespectingNeighbors(int x, int z, const TerrainRenderer* renderer) const
 {
-    // Adjacent terrains share their border row of samples: a step across a border is one sample less.
-    const Heightmap* map = this;
     if (renderer == nullptr)
         return GetHeight(x, z);
+    // Adjacent terrains share their border row of samples: a step across a border is one sample less.
+    const Heightmap* map = this;
     if (x < 0)
         if (const Heightmap* left = NeighborMap(renderer->GetLeftNeighbor()))
         {

@@ -2,8 +2,7 @@
 
 #include "Runtime/Terrain/TerrainData.h"
 
-TerrainRenderer::TerrainRenderer(PPtr<TerrainData> terrainData, const Vector3f& position, int lightmapIndex)
-    : m_LightmapIndex(lightmapIndex), m_Position(position), m_TerrainData(terrainData)
+TerrainRenderer::TerrainRenderer(PPtr<TerrainData> terrainData) : m_TerrainData(terrainData)
 {
 }
 

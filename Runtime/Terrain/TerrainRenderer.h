@@ -6,14 +6,13 @@
 // with issue 124 (Terrain II).
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Math/Vector3.h"
 
 class TerrainData;
 
 class TerrainRenderer
 {
 public:
-    TerrainRenderer(PPtr<TerrainData> terrainData, const Vector3f& position, int lightmapIndex);
+    explicit TerrainRenderer(PPtr<TerrainData> terrainData);
     TerrainRenderer(const TerrainRenderer&) = delete;
     TerrainRenderer& operator=(const TerrainRenderer&) = delete;
 
@@ -26,15 +25,11 @@ public:
 
     // Null once the terrain data is gone.
     TerrainData* GetTerrainData() const;
-    const Vector3f& GetPosition() const { return m_Position; }
-
-    int m_LightmapIndex;
 
 private:
     TerrainRenderer* m_TopNeighbor = nullptr;
     TerrainRenderer* m_RightNeighbor = nullptr;
     TerrainRenderer* m_BottomNeighbor = nullptr;
     TerrainRenderer* m_LeftNeighbor = nullptr;
-    Vector3f m_Position;
     PPtr<TerrainData> m_TerrainData;
 };

@@ -76,7 +76,7 @@ protected:
         data->GetHeightmap().SetData(levels, Vector3f(2, 600, 3), heights);
         std::vector<int> recomputed;
         data->GetHeightmap().RecomputeInvalidPatches(recomputed);
-        m_Renderers.push_back(std::make_unique<TerrainRenderer>(PPtr<TerrainData>(data), Vector3f(float(originX) * 2, 0, float(originZ) * 3), -1));
+        m_Renderers.push_back(std::make_unique<TerrainRenderer>(PPtr<TerrainData>(data)));
         return m_Renderers.back().get();
     }
     static const Heightmap& Map(const TerrainRenderer* renderer) { return renderer->GetTerrainData()->GetHeightmap(); }
