@@ -143,6 +143,8 @@ private:
     dynamic_array<RendererSortInputs> m_SortInputs;
 };
 
+// Adds a made renderer to the camera's list, or to the render scene's without a camera.
+void AddToIntermediateRenderers(IntermediateRenderer* renderer, int layer, Camera* camera);
 // Queues a mesh draw for this frame: with the camera only for it, without for every camera. The
 // first form takes the mesh's own bounds (a zero box without a mesh).
 IntermediateRenderer* AddMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh, PPtr<Quarn::Material> material,

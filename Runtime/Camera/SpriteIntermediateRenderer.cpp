@@ -1,15 +1,9 @@
 #include "Runtime/Allocator/MemoryPool.h"
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
-#include "Runtime/GfxDevice/BatchRendering.h"
-#include "Runtime/GfxDevice/ChannelAssigns.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/SpriteFrame.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
-#include "Runtime/Shaders/VBO.h"
 
 namespace
 {
@@ -67,26 +61,8 @@ void SpriteIntermediateRenderer::Initialize(const Matrix4x4f& matrix, Sprite* sp
 
 void SpriteIntermediateRenderer::Render(int, const ChannelAssigns& channels)
 {
-    if (m_Sprite == nullptr)
-        return;
-    const SpriteRenderData& data = m_Sprite->GetRenderDataForPlayMode();
-    const uint32_t indexCount = uint32_t(data.indices.size());
-    const uint32_t vertexCount = uint32_t(data.vertices.size());
-    if (indexCount == 0)
-        return;
-    GfxDevice& device = GetGfxDevice();
-    DynamicVBO& vbo = device.GetDynamicVBO();
-    void* vertices = nullptr;
-    void* indices = nullptr;
-    const uint32_t mask = CalculateSpriteChannelMask(channels);
-    if (!vbo.GetChunk(mask, vertexCount, indexCount, DynamicVBO::kChunkIndexedTriangles, &vertices, &indices))
-        return;
-    TransformSprite(static_cast<uint8_t*>(vertices), static_cast<uint16_t*>(indices), mask, &Matrix4x4f::identity,
-                    data.vertices.data(), vertexCount, data.indices.data(), indexCount, m_Color, 0);
-    vbo.ReleaseChunk(vertexCount, indexCount);
-    if (m_CustomProperties != nullptr)
-        device.SetMaterialProperties(*m_CustomProperties);
-    vbo.DrawChunk(channels);
+    if (m_Sprite != nullptr)
+        SpriteRenderer::DrawSprite(*m_Sprite, m_Color, m_CustomProperties, channels);
 }
 
 IntermediateRenderer* AddSpriteIntermediateRenderer(const Matrix4x4f& matrix, Sprite* sprite,
@@ -94,12 +70,8 @@ IntermediateRenderer* AddSpriteIntermediateRenderer(const Matrix4x4f& matrix, Sp
                                                     const ColorRGBAf& color, Camera* camera)
 {
     const AABB bounds = sprite != nullptr ? sprite->GetBounds(Vector2f(0, 0)) : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
-    const bool linear = GetActiveColorSpace() == kLinearColorSpace;
     SpriteIntermediateRenderer* renderer = new SpriteIntermediateRenderer();
-    renderer->Initialize(matrix, sprite, bounds, material, layer, ColorRGBA32(linear ? GammaToLinearSpace(color) : color),
-                         false, false);
-    IntermediateRenderers& list =
-        camera != nullptr ? camera->GetIntermediateRenderers() : Quarn::GetScene().GetIntermediateRenderers();
-    list.Add(renderer, layer);
+    renderer->Initialize(matrix, sprite, bounds, material, layer, SpriteRenderer::VertexColorOf(color), false, false);
+    AddToIntermediateRenderers(renderer, layer, camera);
     return renderer;
 }
