@@ -296,6 +296,12 @@ protected:
         m_Script = "LogListener";
         ApplicationScripts::SetUp();
     }
+    // The engine log keeps its callback across player runs: later tests of the process must not feed B.
+    void TearDown() override
+    {
+        QuarnEngine::ICalls::Application_SetLogCallbackDefined(false, false);
+        ApplicationScripts::TearDown();
+    }
 };
 
 TEST_F(LogCallbackScripts, TheLastHandlerAloneReceivesNullRemovesItAndOtherThreadsWaitForTheMainThread)
