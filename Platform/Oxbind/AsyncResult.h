@@ -54,7 +54,6 @@ public:
     bool get_EndInvokeCalled();
 
 private:
-    friend struct Oxbind::Internal::ObjectAccess;
     friend class AsyncCalls;
     Oxbind::Ref<Object> m_AsyncState;
     Oxbind::Ref<Delegate> m_AsyncDelegate;
