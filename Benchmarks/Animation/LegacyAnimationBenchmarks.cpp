@@ -82,8 +82,12 @@ struct Scene
             Animation& animation = AddComponentOfClass<Animation>(root, ClassID_Animation);
             animation.SetClips({PPtr<AnimationClip>(&walk), PPtr<AnimationClip>(&run)});
             animation.Play("Walk", Animation::kStopSameLayer);
-            // A fade that lasts the whole run keeps both states blending.
-            animation.CrossFade("Run", 1e6f, Animation::kStopSameLayer);
+            // Half-way through a fade of 1000 s, so both states blend for the whole run. (A fade
+            // slower than 0.0001 per second is made instant, and a fade just begun leaves the
+            // incoming state below the weight sampling skips.)
+            animation.CrossFade("Run", 1000.0f, Animation::kStopSameLayer);
+            animation.GetState("Walk")->SetWeight(0.5f);
+            animation.GetState("Run")->SetWeight(0.5f);
             animations.push_back(&animation);
         }
         for (int b = 0; b < kBones; ++b)
