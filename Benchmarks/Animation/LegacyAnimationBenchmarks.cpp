@@ -217,40 +217,33 @@ Scene& GetScene()
     return scene;
 }
 
-void BM_LegacyFrameAgainstPlainLoop(benchmark::State& state)
+// The first side timed against the second, paired in every iteration; the median ratio goes to the
+// counter.
+void Paired(benchmark::State& state, double (Scene::*measured)(), double (Scene::*baseline)(), const char* counter)
 {
     Scene& scene = GetScene();
     std::vector<double> ratios;
-    BenchmarkReport::RunPaired(state, {[&] { return scene.Advance(); }, [&] { return scene.PlainLoop(); }},
+    BenchmarkReport::RunPaired(state, {[&] { return (scene.*measured)(); }, [&] { return (scene.*baseline)(); }},
                                [&](const BenchmarkReport::PairedSeconds& seconds) {
                                    ratios.push_back(seconds.measured / seconds.baseline);
                                    state.SetIterationTime(seconds.measured);
                                });
-    state.counters["x_plain"] = BenchmarkReport::Median(ratios);
+    state.counters[counter] = BenchmarkReport::Median(ratios);
+}
+
+void BM_LegacyFrameAgainstPlainLoop(benchmark::State& state)
+{
+    Paired(state, &Scene::Advance, &Scene::PlainLoop, "x_plain");
 }
 
 void BM_LegacyFrameAgainstFloor(benchmark::State& state)
 {
-    Scene& scene = GetScene();
-    std::vector<double> ratios;
-    BenchmarkReport::RunPaired(state, {[&] { return scene.Advance(); }, [&] { return scene.FloorLoop(); }},
-                               [&](const BenchmarkReport::PairedSeconds& seconds) {
-                                   ratios.push_back(seconds.measured / seconds.baseline);
-                                   state.SetIterationTime(seconds.measured);
-                               });
-    state.counters["x_floor"] = BenchmarkReport::Median(ratios);
+    Paired(state, &Scene::Advance, &Scene::FloorLoop, "x_floor");
 }
 
 void BM_FloorAgainstPlainLoop(benchmark::State& state)
 {
-    Scene& scene = GetScene();
-    std::vector<double> ratios;
-    BenchmarkReport::RunPaired(state, {[&] { return scene.FloorLoop(); }, [&] { return scene.PlainLoop(); }},
-                               [&](const BenchmarkReport::PairedSeconds& seconds) {
-                                   ratios.push_back(seconds.measured / seconds.baseline);
-                                   state.SetIterationTime(seconds.measured);
-                               });
-    state.counters["x_plain"] = BenchmarkReport::Median(ratios);
+    Paired(state, &Scene::FloorLoop, &Scene::PlainLoop, "x_plain");
 }
 } // namespace
 
