@@ -3,6 +3,7 @@
 // stencil buffer, a run's texture comes from its block, and canvases a camera draws take their place
 // among the scene's renderers by sorting order.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
