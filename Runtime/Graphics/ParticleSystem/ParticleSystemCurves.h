@@ -8,33 +8,17 @@
 #include "Runtime/Graphics/ParticleSystem/PolynomialCurve.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Gradient.h"
+#include "Runtime/Utilities/Xorshift128.h"
 
-class Rand
+// The particle code's generator: xorshift128 with a float and a byte draw.
+class Rand : public Xorshift128
 {
 public:
     explicit Rand(uint32_t seed = 0) { SetSeed(seed); }
-    void SetSeed(uint32_t seed)
-    {
-        x = seed;
-        y = x * 1812433253u + 1u;
-        z = y * 1812433253u + 1u;
-        w = z * 1812433253u + 1u;
-    }
-    uint32_t Get()
-    {
-        const uint32_t t = x ^ (x << 11);
-        x = y;
-        y = z;
-        z = w;
-        w = w ^ (w >> 19) ^ t ^ (t >> 8);
-        return w;
-    }
     // [0, 1], both ends included.
     float GetFloat() { return float(Get() & 0x7FFFFFu) * 1.1920930376163597e-07f; }
     // 0 to 255 from bits 15 to 22.
     static uint32_t GetByteFrom(uint32_t value) { return (value >> 15) & 255u; }
-
-    uint32_t x, y, z, w;
 };
 
 // The first draw of a particle's property stream: the particle's seed plus the property's constant.

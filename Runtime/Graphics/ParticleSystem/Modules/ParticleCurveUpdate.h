@@ -44,3 +44,35 @@ inline void ScaleSizesByScalar(float* sizes, size_t fromIndex, size_t toIndex, f
     for (size_t i = fromIndex; i < toIndex; ++i)
         sizes[i] *= factor;
 }
+
+// Size modules: the drawn sizes times the curve at each particle's time.
+template<class TimeOf>
+void ScaleSizesByCurve(const MinMaxCurve& curve, const ParticleSystemParticles& ps, float* sizes, size_t fromIndex,
+                       size_t toIndex, uint32_t seedOffset, TimeOf timeOf)
+{
+    const ParticleSystemCurveEvalMode mode = GetCurveEvalMode(curve);
+    if (mode == kCurveEvalScalar)
+        return ScaleSizesByScalar(sizes, fromIndex, toIndex, curve.m_Scalar);
+    ForEachCurveValue(mode, curve, ps, fromIndex, toIndex, seedOffset, timeOf,
+                      [sizes](size_t i, float value) { ScaleSize(sizes, i, value); });
+}
+
+// Rotation modules: the curve at each particle's time added to its angular speed for the step;
+// nothing while the particles carry no angular speeds.
+template<class TimeOf>
+void AddCurveToRotationalSpeeds(const MinMaxCurve& curve, ParticleSystemParticles& ps, size_t fromIndex, size_t toIndex,
+                                uint32_t seedOffset, TimeOf timeOf)
+{
+    if (!ps.usesRotationalSpeed)
+        return;
+    float* speeds = ps.rotationalSpeed.data();
+    const ParticleSystemCurveEvalMode mode = GetCurveEvalMode(curve);
+    if (mode == kCurveEvalScalar)
+    {
+        for (size_t i = fromIndex; i < toIndex; ++i)
+            speeds[i] += curve.m_Scalar;
+        return;
+    }
+    ForEachCurveValue(mode, curve, ps, fromIndex, toIndex, seedOffset, timeOf,
+                      [speeds](size_t i, float value) { speeds[i] += value; });
+}

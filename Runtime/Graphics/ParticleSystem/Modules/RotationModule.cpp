@@ -21,19 +21,8 @@ void UpdateProceduralTpl(const Pair& integrals, ParticleSystemParticles& ps)
 void RotationModule::Update(const ParticleSystemReadOnlyState&, ParticleSystemState&, ParticleSystemParticles& ps,
                             size_t fromIndex, size_t toIndex) const
 {
-    if (!ps.usesRotationalSpeed)
-        return;
-    float* speeds = ps.rotationalSpeed.data();
-    const ParticleSystemCurveEvalMode mode = GetCurveEvalMode(m_Curve);
-    if (mode == kCurveEvalScalar)
-    {
-        for (size_t i = fromIndex; i < toIndex; ++i)
-            speeds[i] += m_Curve.m_Scalar;
-        return;
-    }
-    ForEachCurveValue(mode, m_Curve, ps, fromIndex, toIndex, kRandomOffset,
-                      [&ps](size_t i) { return NormalizedAge(ps, i); },
-                      [speeds](size_t i, float value) { speeds[i] += value; });
+    AddCurveToRotationalSpeeds(m_Curve, ps, fromIndex, toIndex, kRandomOffset,
+                               [&ps](size_t i) { return NormalizedAge(ps, i); });
 }
 
 bool RotationModule::UpdateProcedural(ParticleSystemState&, ParticleSystemParticles& ps) const
