@@ -9,11 +9,6 @@ MinMaxCurve::MinMaxCurve() : m_Scalar(1.0f), m_Mode(kCurveModeScalar), m_UsePoly
     SetPolynomialCurveToValue(m_Curves.min, m_PolyCurves.min, 0.0f);
 }
 
-float MinMaxCurve::Evaluate(float t, float r) const
-{
-    return ::Evaluate(*this, t, r);
-}
-
 float Evaluate(const MinMaxCurve& curve, float t, float r)
 {
     if (curve.m_Mode == kCurveModeRandomScalars)

@@ -50,9 +50,6 @@ public:
     // The constant 1: max the constant 1, min the constant 0, both as polynomial forms too.
     MinMaxCurve();
 
-    // The value of the curve at normalised time t, the upper random value (r = 1) per the mode;
-    // the mode is decided per call.
-    float Evaluate(float t, float r) const;
     // (lowest, highest) over the keys' span; with a negative scalar the first is the larger.
     Vector2f FindMinMax() const;
     // Ranges of the integral and double integral from time 0 to the end of the forms. False when
@@ -67,6 +64,8 @@ public:
     MinMaxAnimationCurves m_Curves;
 };
 
+// The value of the curve at normalised time t with random factor r (r = 1: the upper value), the
+// mode decided per call.
 float Evaluate(const MinMaxCurve& curve, float t, float r);
 
 // One evaluation mode for a batch of curves that share one loop.

@@ -216,10 +216,7 @@ bool PolynomialCurve::BuildCurve(const AnimationCurve& curve, float scale)
     const int total = n - 1 + pad + (last.time != 1.0f ? 1 : 0);
     // Eight segments are all the form holds: a longer curve is refused rather than written past it.
     if (total > kMaxNumSegments)
-    {
-        segmentEndTimes[0] = 1.01f;
         return false;
-    }
 
     segmentCount = n - 1;
     if (pad)

@@ -200,4 +200,40 @@ TEST(ParticleSystemState, InverseLerpOffsetScaleMapsTheRangeOntoZeroToOne)
     EXPECT_FLOAT_EQ(10.0f * os.x + os.y, 1.0f);
     EXPECT_FLOAT_EQ(6.0f * os.x + os.y, 0.5f);
 }
+TEST(ParticleSystemState, SpaceTransformsFollowTheTwoFlags)
+{
+    Matrix4x4f localToWorld;
+    localToWorld.SetTranslate(Vector3f(1.0f, 2.0f, 3.0f));
+    const Vector3f p(1.0f, 1.0f, 1.0f);
+    struct Case
+    {
+        bool systemInWorld, valuesInWorld, transforms;
+        Vector3f moved;
+    } cases[] = {
+        {true, true, false, p},
+        {false, false, false, p},
+        {true, false, true, Vector3f(2.0f, 3.0f, 4.0f)}, // local values into a world simulation
+        {false, true, true, Vector3f(0.0f, -1.0f, -2.0f)}, // world values into a local simulation
+    };
+    for (const Case& c : cases)
+    {
+        Matrix4x4f matrix, inverse;
+        EXPECT_EQ(GetTransformationMatrices(matrix, inverse, c.systemInWorld, c.valuesInWorld, localToWorld), c.transforms);
+        EXPECT_EQ(matrix.MultiplyPoint3(p), c.moved) << c.systemInWorld << c.valuesInWorld;
+        EXPECT_EQ(inverse.MultiplyPoint3(c.moved), p) << c.systemInWorld << c.valuesInWorld;
+    }
+
+    // A local-space particle's position and full velocity in world space (the velocity turns only).
+    ParticleSystemReadOnlyState ro;
+    ParticleSystemState state;
+    state.localToWorld = localToWorld;
+    ParticleSystemParticles ps = MakeParticles(3);
+    Vector3f position, velocity;
+    CalculatePositionAndVelocity(position, velocity, ro, state, ps, 2);
+    EXPECT_EQ(position, Vector3f(3.0f, 2.0f, 3.0f));
+    EXPECT_EQ(velocity, Vector3f(0.0f, 2.0f, 2.0f));
+    ro.useLocalSpace = false;
+    CalculatePositionAndVelocity(position, velocity, ro, state, ps, 2);
+    EXPECT_EQ(position, Vector3f(2.0f, 0.0f, 0.0f));
+}
 } // namespace
