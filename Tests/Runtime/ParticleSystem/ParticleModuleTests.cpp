@@ -140,7 +140,12 @@ TEST(ColorModules, ZeroWidthSpeedRangeReadsTheGradientStart)
             std::vector<ColorRGBA32> colors(3, ColorRGBA32(255, 255, 255, 255));
             bySpeed.Update(ps, colors.data(), 0, 3);
             for (size_t i = 0; i < 3; ++i)
+            {
                 EXPECT_EQ(colors[i], ColorRGBA32(0, 0, 0, 0)) << mode << " " << edge << " " << i;
+                // The mapping itself yields the number 0: the sanitizer build does not check float
+                // to integer conversions, and x86 happens to turn NaN into 0 as well.
+                EXPECT_EQ(MappedSpeed(ps, i, CalculateInverseLerpOffsetScale(bySpeed.m_Range)), 0.0f) << edge << " " << i;
+            }
         }
 }
 
