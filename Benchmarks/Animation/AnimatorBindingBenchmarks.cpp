@@ -164,30 +164,29 @@ Scene& GetScene()
     return scene;
 }
 
-void BM_WriteBackAgainstPlainSetters(benchmark::State& state)
+// Pairs one write-back with the plain setters. Each side writes the values the other wrote last, so
+// that every store changes the transform.
+void RunAgainstPlainSetters(benchmark::State& state, double (Scene::*side)(int))
 {
     Scene& scene = GetScene();
     std::vector<double> ratios;
     int frame = 0;
-    // Each side writes the values the other wrote last, so that every store changes the transform.
-    BenchmarkReport::RunPaired(state, {[&] { return scene.Bound(frame & 1); }, [&] { return scene.Plain((frame++ & 1) ^ 1); }},
+    BenchmarkReport::RunPaired(state, {[&] { return (scene.*side)(frame & 1); }, [&] { return scene.Plain((frame++ & 1) ^ 1); }},
                                [&](const BenchmarkReport::PairedSeconds& seconds) {
                                    ratios.push_back(seconds.measured / seconds.baseline);
                                    state.SetIterationTime(seconds.measured);
                                });
     state.counters["x_plain"] = BenchmarkReport::Median(ratios);
 }
+
+void BM_WriteBackAgainstPlainSetters(benchmark::State& state)
+{
+    RunAgainstPlainSetters(state, &Scene::Bound);
+}
+
 void BM_InlineWriteBackAgainstPlainSetters(benchmark::State& state)
 {
-    Scene& scene = GetScene();
-    std::vector<double> ratios;
-    int frame = 0;
-    BenchmarkReport::RunPaired(state, {[&] { return scene.BoundInline(frame & 1); }, [&] { return scene.Plain((frame++ & 1) ^ 1); }},
-                               [&](const BenchmarkReport::PairedSeconds& seconds) {
-                                   ratios.push_back(seconds.measured / seconds.baseline);
-                                   state.SetIterationTime(seconds.measured);
-                               });
-    state.counters["x_plain"] = BenchmarkReport::Median(ratios);
+    RunAgainstPlainSetters(state, &Scene::BoundInline);
 }
 } // namespace
 
