@@ -182,9 +182,9 @@ struct SlotCounts
 void AssignSlot(const GenericBinding& binding, BoundIndex& bound, SlotCounts& counts)
 {
     uint32_t* counter = nullptr;
+    bound.curveCount = CurveCountOf(binding);
     if (IsTransformBinding(binding))
     {
-        bound.curveCount = GetCurveCountForBindingType(binding.attribute);
         switch (binding.attribute)
         {
             case kBindTransformScale: bound.valueType = kinetra::kValueScale; counter = &counts.scales; break;
@@ -193,21 +193,17 @@ void AssignSlot(const GenericBinding& binding, BoundIndex& bound, SlotCounts& co
             default: bound.valueType = kinetra::kValueNone; break;
         }
     }
+    else if (binding.isPPtrCurve != 0)
+    {
+        bound.valueType = kinetra::kValueInt;
+        counter = &counts.ints;
+    }
+    else if (IsMuscleBinding(binding))
+        bound.valueType = kinetra::kValueNone;
     else
     {
-        bound.curveCount = 1;
-        if (binding.isPPtrCurve != 0)
-        {
-            bound.valueType = kinetra::kValueInt;
-            counter = &counts.ints;
-        }
-        else if (IsMuscleBinding(binding))
-            bound.valueType = kinetra::kValueNone;
-        else
-        {
-            bound.valueType = kinetra::kValueFloat;
-            counter = &counts.floats;
-        }
+        bound.valueType = kinetra::kValueFloat;
+        counter = &counts.floats;
     }
     bound.valueIndex = counter != nullptr ? int32_t((*counter)++) : -1;
 }
