@@ -3,7 +3,13 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/Motion.h"
+
+// Names the binding cache's file, so that every program registering the animation classes links it,
+// and with it the run-time initialise pair that makes the cache.
+extern void (*const gAnimationBindingCacheInitialize)();
+void (*const gAnimationBindingCacheInitialize)() = &InitializeGenericAnimationBindingCache;
 
 void RegisterAnimationClasses(ClassRegistrationContext&)
 {

@@ -49,7 +49,7 @@ float ComponentValue(const ColorRGBAf& c, int component)
 
 Renderer& TargetOf(const BoundCurve& bind)
 {
-    return *static_cast<Renderer*>(bind.targetObject);
+    return *static_cast<Renderer*>(bind.target);
 }
 
 // Swaps whole materials; object-reference curves only.
@@ -62,16 +62,18 @@ public:
     void SetPPtrValue(const BoundCurve& bind, int instanceID) const override
     {
         Renderer& renderer = TargetOf(bind);
-        if (bind.attribute < uint32_t(renderer.GetMaterialCount()))
-            renderer.SetMaterial(PPtr<Quarn::Material>(instanceID), int(bind.attribute));
+        const uint32_t slot = GetBoundCurveWord(bind);
+        if (slot < uint32_t(renderer.GetMaterialCount()))
+            renderer.SetMaterial(PPtr<Quarn::Material>(instanceID), int(slot));
     }
 
     int GetPPtrValue(const BoundCurve& bind) const override
     {
         Renderer& renderer = TargetOf(bind);
-        if (bind.attribute >= uint32_t(renderer.GetMaterialCount()))
+        const uint32_t slot = GetBoundCurveWord(bind);
+        if (slot >= uint32_t(renderer.GetMaterialCount()))
             return 0;
-        return renderer.GetMaterial(int(bind.attribute)).GetInstanceID();
+        return renderer.GetMaterial(int(slot)).GetInstanceID();
     }
 
     bool GenerateBinding(const QuarnStr& path, bool pptrCurve, GenericBinding& binding) const override
@@ -90,7 +92,7 @@ public:
 
     int BindValue(Object&, const GenericBinding& binding, BoundCurve& bound) const override
     {
-        bound.attribute = binding.attribute;
+        SetBoundCurveWord(bound, binding.attribute);
         return ClassID_Material;
     }
 };
@@ -102,9 +104,9 @@ public:
     float GetFloatValue(const BoundCurve& bind) const override
     {
         Renderer& renderer = TargetOf(bind);
-        const Lumaform::FastPropertyName name = BoundPropertyOf(bind.attribute);
-        const int kind = KindOf(bind.attribute);
-        const int component = ComponentOf(bind.attribute);
+        const Lumaform::FastPropertyName name = BoundPropertyOf(GetBoundCurveWord(bind));
+        const int kind = KindOf(GetBoundCurveWord(bind));
+        const int component = ComponentOf(GetBoundCurveWord(bind));
 
         if (const MaterialPropertyBlock* block = renderer.GetCustomProperties())
         {
@@ -140,12 +142,12 @@ public:
     {
         Renderer& renderer = TargetOf(bind);
         MaterialPropertyBlock& block = renderer.GetPropertyBlockRememberToUpdateHash();
-        const Lumaform::FastPropertyName name = BoundPropertyOf(bind.attribute);
-        const int kind = KindOf(bind.attribute);
+        const Lumaform::FastPropertyName name = BoundPropertyOf(GetBoundCurveWord(bind));
+        const int kind = KindOf(GetBoundCurveWord(bind));
         if (kind == kMaterialPropertyVector)
-            block.ReplacePartialFloatProperty(name, value, 4, ComponentOf(bind.attribute));
+            block.ReplacePartialFloatProperty(name, value, 4, ComponentOf(GetBoundCurveWord(bind)));
         else if (kind == kMaterialPropertyColor)
-            block.ReplacePartialFloatColorProperty(name, value, 4, ComponentOf(bind.attribute));
+            block.ReplacePartialFloatColorProperty(name, value, 4, ComponentOf(GetBoundCurveWord(bind)));
         else
             block.ReplacePropertyFloat(name, value);
         renderer.ComputeCustomPropertiesHash();
@@ -193,7 +195,7 @@ public:
     {
         Lumaform::FastPropertyName name;
         name.InitBy28BitHash(int(PropertyOf(binding.attribute)));
-        bound.attribute = PackBoundProperty(name.index) | (binding.attribute & ~kPropertyMask);
+        SetBoundCurveWord(bound, PackBoundProperty(name.index) | (binding.attribute & ~kPropertyMask));
         return ClassID_float;
     }
 };
@@ -206,8 +208,11 @@ void InitializeRendererAnimationBindingInterface()
 {
     gMaterialSlotBinding = QUARN_NEW(RendererAnimationBinding, kMemAnimation);
     gMaterialPropertyBinding = QUARN_NEW(RendererMaterialAnimationBinding, kMemAnimation);
-    GetGenericAnimationBindingCache().RegisterIAnimationBinding(ClassID_Renderer, kRendererMaterialPPtrBinding, gMaterialSlotBinding);
-    GetGenericAnimationBindingCache().RegisterIAnimationBinding(ClassID_Renderer, kRendererMaterialPropertyBinding, gMaterialPropertyBinding);
+    if (GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache())
+    {
+        cache->RegisterIAnimationBinding(ClassID_Renderer, kRendererMaterialPPtrBinding, gMaterialSlotBinding);
+        cache->RegisterIAnimationBinding(ClassID_Renderer, kRendererMaterialPropertyBinding, gMaterialPropertyBinding);
+    }
 }
 
 void CleanupRendererAnimationBindingInterface()

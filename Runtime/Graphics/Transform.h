@@ -81,6 +81,27 @@ class Transform : public Quarn::Component
     void SetLocalRotationOnCompareWithoutNotification(const Quaternionf& rotation);
     void SetLocalScaleOnCompareWithoutNotification(const Vector3f& scale);
 
+    // Exact local stores: recorded as pending changes, which the next SendTransformChanged (or the
+    // root's SendTransformChangedToModifiedTransforms) announces; no comparison, no message. Used by a
+    // subclass that places itself (a rect transform) and by animation write jobs, which may run them on
+    // worker threads for hierarchies no other thread touches meanwhile.
+    void SetLocalPositionWithoutNotification(const Vector3f& position)
+    {
+        m_LocalPosition = position;
+        m_PendingChanges |= kTransformChangePosition;
+    }
+    void SetLocalRotationWithoutNotification(const Quaternionf& rotation)
+    {
+        m_LocalRotation = rotation;
+        m_PendingChanges |= kTransformChangeRotation;
+    }
+    void SetLocalScaleWithoutNotification(const Vector3f& scale)
+    {
+        m_LocalScale = scale;
+        m_PendingChanges |= kTransformChangeScale;
+        RecalculateTransformType();
+    }
+
     // ---- Hierarchy ------------------------------------------------------------------------------
 
     Transform* GetParent() const { return m_Father; }
@@ -163,24 +184,6 @@ class Transform : public Quarn::Component
 protected:
     ~Transform() override;
 
-    // Exact writes for a subclass that places itself (a rect transform): recorded as pending
-    // changes, which the next SendTransformChanged announces.
-    void SetLocalPositionWithoutNotification(const Vector3f& position)
-    {
-        m_LocalPosition = position;
-        m_PendingChanges |= kTransformChangePosition;
-    }
-    void SetLocalRotationWithoutNotification(const Quaternionf& rotation)
-    {
-        m_LocalRotation = rotation;
-        m_PendingChanges |= kTransformChangeRotation;
-    }
-    void SetLocalScaleWithoutNotification(const Vector3f& scale)
-    {
-        m_LocalScale = scale;
-        m_PendingChanges |= kTransformChangeScale;
-        RecalculateTransformType();
-    }
     void SetReceivesChangeMessages(bool receives) { m_ReceivesChangeMessages = receives; }
 
     // Around a re-parenting, for a subclass whose placement holds more than the pose (a rect

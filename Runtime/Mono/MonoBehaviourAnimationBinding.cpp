@@ -7,19 +7,17 @@ namespace
 {
 // The custom binding type of script components in the animation binding cache.
 const int kMonoBehaviourPropertyBinding = 24;
-// The bound value kind of a bool.
-const int kBoolValueKind = 100001;
 
 class MonoBehaviourPropertyBinding : public IAnimationBinding
 {
 public:
     float GetFloatValue(const BoundCurve& bind) const override
     {
-        return static_cast<MonoBehaviour*>(bind.targetObject)->GetEnabled() ? 1.0f : 0.0f;
+        return static_cast<MonoBehaviour*>(bind.target)->GetEnabled() ? 1.0f : 0.0f;
     }
     void SetFloatValue(const BoundCurve& bind, float value) const override
     {
-        static_cast<MonoBehaviour*>(bind.targetObject)->SetEnabled(value > 0.001f || value < -0.001f);
+        static_cast<MonoBehaviour*>(bind.target)->SetEnabled(value > 0.001f || value < -0.001f);
     }
     void SetPPtrValue(const BoundCurve&, int) const override {}
     int GetPPtrValue(const BoundCurve&) const override { return 0; }
@@ -27,7 +25,7 @@ public:
     {
         return attribute == "m_Enabled" && !pptrCurve;
     }
-    int BindValue(Object&, const GenericBinding&, BoundCurve&) const override { return kBoolValueKind; }
+    int BindValue(Object&, const GenericBinding&, BoundCurve&) const override { return kBoundValueBool; }
 };
 
 MonoBehaviourPropertyBinding* gMonoBehaviourBinding = nullptr;
@@ -36,7 +34,8 @@ MonoBehaviourPropertyBinding* gMonoBehaviourBinding = nullptr;
 void InitializeMonoBehaviourAnimationBindingInterface()
 {
     gMonoBehaviourBinding = QUARN_NEW(MonoBehaviourPropertyBinding, kMemAnimation);
-    GetGenericAnimationBindingCache().RegisterIAnimationBinding(ClassID_MonoBehaviour, kMonoBehaviourPropertyBinding, gMonoBehaviourBinding);
+    if (GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache())
+        cache->RegisterIAnimationBinding(ClassID_MonoBehaviour, kMonoBehaviourPropertyBinding, gMonoBehaviourBinding);
 }
 
 void CleanupMonoBehaviourAnimationBindingInterface()

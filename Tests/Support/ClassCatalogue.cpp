@@ -29,6 +29,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioEffectFilters.h"
@@ -352,6 +353,7 @@ QUARN_CATALOGUE_IMPLEMENTED(Animation, Animation)
 QUARN_CATALOGUE_IMPLEMENTED(RuntimeAnimatorController, RuntimeAnimatorController)
 QUARN_CATALOGUE_IMPLEMENTED(AnimatorController, AnimatorController)
 QUARN_CATALOGUE_IMPLEMENTED(AnimatorOverrideController, AnimatorOverrideController)
+QUARN_CATALOGUE_IMPLEMENTED(Avatar, Avatar)
 QUARN_CATALOGUE_IMPLEMENTED(ResourceManager, ResourceManager)
 QUARN_CATALOGUE_IMPLEMENTED(PreloadData, PreloadData)
 QUARN_CATALOGUE_IMPLEMENTED(Shader, Shader)

@@ -1,8 +1,7 @@
 #pragma once
 
-// Recording stand-ins for the neighbours of the renderer base and the lightmap settings until their
-// subsystems exist: the animation binding cache keeps what the engine handed it in a process-wide
-// record that tests read and set.
+// Helpers for the neighbours of the renderer base in tests: a concrete renderer base for catalogue
+// stubs, property-name interning and the reset of the render scene.
 
 #include <map>
 #include <string>
@@ -14,7 +13,6 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
-class IAnimationBinding;
 class Texture;
 
 // The concrete base the class catalogue gives renderer classes it has no implementation for.
@@ -31,20 +29,5 @@ protected:
 // Interns a property name (the real interning table).
 Lumaform::FastPropertyName RegisterTestPropertyName(const char* name);
 
-struct AnimationBindingSeam
-{
-    struct Registration
-    {
-        int classID;
-        int customType;
-        IAnimationBinding* binding;
-    };
-    std::vector<Registration> registrations;
-};
-
-AnimationBindingSeam& GetAnimationBindingSeam();
-// The binding registered last for (class, custom type), or null.
-IAnimationBinding* FindTestAnimationBinding(int classID, int customType);
-
-// Clears every record above (interned property names stay).
+// Empties the render scene (interned property names stay).
 void ResetRenderingSeams();

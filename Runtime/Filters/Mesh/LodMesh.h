@@ -150,6 +150,8 @@ class Mesh : public NamedObject
     const dynamic_array<Matrix4x4f>& GetBindPose() const { return m_BindPose; }
     const dynamic_array<BoneInfluence>& GetSkin() const { return m_Skin; }
     const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
+    // The name hash of the skin's root bone; 0 when none.
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
     const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
     bool IsReadable() const { return m_IsReadable; }
     bool GetVertexColorsSwizzled() const { return m_VertexColorsSwizzled; }

@@ -57,11 +57,11 @@ public:
     void SetFloatValue(const BoundCurve&, float) const override {}
     void SetPPtrValue(const BoundCurve& bind, int instanceID) const override
     {
-        static_cast<SpriteRenderer*>(bind.targetObject)->SetSprite(PPtr<Sprite>(instanceID));
+        static_cast<SpriteRenderer*>(bind.target)->SetSprite(PPtr<Sprite>(instanceID));
     }
     int GetPPtrValue(const BoundCurve& bind) const override
     {
-        return static_cast<SpriteRenderer*>(bind.targetObject)->GetSprite().GetInstanceID();
+        return static_cast<SpriteRenderer*>(bind.target)->GetSprite().GetInstanceID();
     }
     bool GenerateBinding(const QuarnStr& attribute, bool pptrCurve, GenericBinding& binding) const override
     {
@@ -347,8 +347,8 @@ void SpriteRenderer::InitializeClass()
 {
     GlobalCallbacks::Get().initializedEngineGraphics.Register(&FetchDefaultSpriteMaterial);
     gAnimationBinding = QUARN_NEW(SpriteRendererAnimationBinding, kMemAnimation);
-    GetGenericAnimationBindingCache().RegisterIAnimationBinding(ClassID_SpriteRenderer, kSpriteRendererBindingType,
-                                                                gAnimationBinding);
+    if (GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache())
+        cache->RegisterIAnimationBinding(ClassID_SpriteRenderer, kSpriteRendererBindingType, gAnimationBinding);
     SetBatchRenderMultiple(kRendererSprite, &SpriteRenderer::RenderMultiple);
 }
 

@@ -466,7 +466,7 @@ TEST_F(MonoBehaviourTest, ScriptFieldsFollowTheEngineFieldsAndReadBackIntoTheSam
 
 TEST_F(MonoBehaviourTest, EnabledCurvesSwitchTheComponent)
 {
-    IAnimationBinding* binding = FindTestAnimationBinding(ClassID_MonoBehaviour, 24);
+    IAnimationBinding* binding = GetGenericAnimationBindingCache()->GetCustomBinding(24);
     ASSERT_NE(binding, nullptr);
     GenericBinding generic;
     EXPECT_TRUE(binding->GenerateBinding(QuarnStr("m_Enabled"), false, generic));
@@ -475,7 +475,7 @@ TEST_F(MonoBehaviourTest, EnabledCurvesSwitchTheComponent)
 
     MonoBehaviour& component = Add(NewGameObject("A"), Life::StaticClass());
     BoundCurve bound;
-    bound.targetObject = &component;
+    bound.target = &component;
     EXPECT_EQ(binding->BindValue(component, generic, bound), 100001);
     struct EnabledCase
     {

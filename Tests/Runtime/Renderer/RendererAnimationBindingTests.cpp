@@ -16,8 +16,8 @@ protected:
     void SetUp() override
     {
         RendererFixture::SetUp();
-        m_Slots = FindTestAnimationBinding(ClassID_Renderer, kRendererMaterialPPtrBinding);
-        m_Properties = FindTestAnimationBinding(ClassID_Renderer, kRendererMaterialPropertyBinding);
+        m_Slots = GetGenericAnimationBindingCache()->GetCustomBinding(kRendererMaterialPPtrBinding);
+        m_Properties = GetGenericAnimationBindingCache()->GetCustomBinding(kRendererMaterialPropertyBinding);
         ASSERT_NE(m_Slots, nullptr);
         ASSERT_NE(m_Properties, nullptr);
     }
@@ -28,7 +28,7 @@ protected:
         GenericBinding binding;
         EXPECT_TRUE(m_Properties->GenerateBinding(QuarnStr(path), false, binding)) << path;
         BoundCurve bound;
-        bound.targetObject = &renderer;
+        bound.target = &renderer;
         EXPECT_EQ(m_Properties->BindValue(renderer, binding, bound), int(ClassID_float));
         return bound;
     }
@@ -106,7 +106,7 @@ TEST_F(RendererAnimationBindingTest, MaterialSlots)
     renderer.SetMaterialCount(2);
     Quarn::Material& material = NewMaterial();
     BoundCurve bound;
-    bound.targetObject = &renderer;
+    bound.target = &renderer;
     EXPECT_EQ(m_Slots->BindValue(renderer, binding, bound), int(ClassID_Material));
 
     // Slot 2 of two: nothing changes, nothing is read.

@@ -330,7 +330,7 @@ TEST_F(SpriteRendererTest, TheStoredFormEndsWithTheSpriteAndTheColour)
 
 TEST_F(SpriteRendererTest, OnlyObjectReferenceCurvesOnTheSpriteBind)
 {
-    IAnimationBinding* binding = FindTestAnimationBinding(ClassID_SpriteRenderer, 23);
+    IAnimationBinding* binding = GetGenericAnimationBindingCache()->GetCustomBinding(23);
     ASSERT_NE(binding, nullptr);
     GenericBinding generic;
     generic.attribute = 7;
@@ -343,7 +343,7 @@ TEST_F(SpriteRendererTest, OnlyObjectReferenceCurvesOnTheSpriteBind)
     Sprite& second = NewSprite(nullptr, Rectf(0, 0, 10, 10), Vector2f(0, 0));
     SpriteRenderer& renderer = RendererFor(&first);
     BoundCurve bound;
-    bound.targetObject = &renderer;
+    bound.target = &renderer;
     EXPECT_EQ(binding->BindValue(renderer, generic, bound), ClassID_Sprite);
     binding->SetPPtrValue(bound, second.GetInstanceID());
     EXPECT_EQ(binding->GetPPtrValue(bound), second.GetInstanceID());
