@@ -16,6 +16,7 @@
 #include "Scripts/QuarnEngine/AsyncOperation.h"
 #include "Scripts/QuarnEngine/Attributes.h"
 #include "Scripts/QuarnEngine/Bounds.h"
+#include "Scripts/QuarnEngine/Camera.h"
 #include "Scripts/QuarnEngine/Collider.h"
 #include "Scripts/QuarnEngine/Collider2D.h"
 #include "Scripts/QuarnEngine/Color.h"
@@ -42,16 +43,6 @@ class AssemblyBuilder;
 namespace QuarnEngine
 {
 using Oxbind::Ref;
-
-// Engine classes with nothing of their own here.
-#define QUARN_FIXTURE_CLASS(Name, Base) \
-    class Name : public Base            \
-    {                                   \
-        OXBIND_CLASS(Name, Base)        \
-    };
-QUARN_FIXTURE_CLASS(Camera, Behaviour)
-QUARN_FIXTURE_CLASS(Light, Behaviour)
-#undef QUARN_FIXTURE_CLASS
 
 // Wrappers of native value objects: the first field holds the native object, which the
 // constructor makes (Init) and the finaliser releases (Cleanup).
