@@ -61,6 +61,17 @@ if(QUARN_HAVE_GOLD)
   add_link_options(-fuse-ld=gold)
 endif()
 
+# Each test program links the engine statically, so a build folder is mostly executables: compressed
+# line tables, and under ASan a fixed-address program (no run-time relocation of its instrumented
+# globals), keep a full ./test.sh within the disk a CI machine has (README "Set-up and use").
+check_linker_flag(CXX -Wl,--compress-debug-sections=zlib QUARN_HAVE_COMPRESSED_DEBUG)
+if(QUARN_HAVE_COMPRESSED_DEBUG)
+  add_link_options(-Wl,--compress-debug-sections=zlib)
+endif()
+if(QUARN_SANITIZE STREQUAL "address")
+  add_link_options(-no-pie)
+endif()
+
 add_library(quarn_options INTERFACE)
 target_compile_options(quarn_options INTERFACE
   -Wall -Wextra -Wmissing-declarations -ffp-contract=off -fno-strict-aliasing)
