@@ -35,6 +35,17 @@ enum
     kStoredGamma = 1
 };
 
+// A texture for a script's constructor: made and given an id, then reset, initialised and awakened
+// by the caller in the order its call fixes (CreateObjectFromCode awakens at once).
+template<class T>
+T* NewFromScript()
+{
+    void* memory = QUARN_MALLOC_ALIGNED(kMemBaseObject, sizeof(T), 16);
+    T* texture = new (memory) T(kMemBaseObject, kObjectCreateLocked);
+    Object::AllocateAndAssignInstanceID(texture);
+    return texture;
+}
+
 // The pixel calls work on a texture that keeps its texels for scripts, else raise.
 Texture2D& Readable(Texture2DSelf self)
 {
@@ -60,9 +71,7 @@ int32_t Texture_CUSTOM_Internal_GetHeight(ReadOnlyScriptingObjectOfType<Texture>
 void Texture2D_CUSTOM_Internal_Create(ScriptingObjectOfType<Texture2D> mono, int width, int height, int format, unsigned char mipmap,
                                       unsigned char linear, intptr_t nativeTexture)
 {
-    void* memory = QUARN_MALLOC_ALIGNED(kMemBaseObject, sizeof(Texture2D), 16);
-    Texture2D* texture = new (memory) Texture2D(kMemBaseObject, kObjectCreateLocked);
-    Object::AllocateAndAssignInstanceID(texture);
+    Texture2D* texture = NewFromScript<Texture2D>();
     texture->Reset();
     if (!texture->InitTexture(width, height, static_cast<TextureFormat>(format), mipmap != 0 ? Texture2D::kMipmapMask : 0, 1,
                               nativeTexture))
@@ -138,9 +147,7 @@ ScriptingObject* Texture2D_CUSTOM_EncodeToPNG(Texture2DSelf self)
 
 void RenderTexture_CUSTOM_Internal_CreateRenderTexture(ScriptingObjectOfType<RenderTexture> rt)
 {
-    void* memory = QUARN_MALLOC_ALIGNED(kMemBaseObject, sizeof(RenderTexture), 16);
-    RenderTexture* texture = new (memory) RenderTexture(kMemBaseObject, kObjectCreateLocked);
-    Object::AllocateAndAssignInstanceID(texture);
+    RenderTexture* texture = NewFromScript<RenderTexture>();
     texture->SetFromScript(true);
     texture->Reset();
     Scripting::ConnectScriptingWrapperToObject(rt.GetScriptingObject(), texture);
