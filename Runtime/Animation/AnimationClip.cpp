@@ -391,8 +391,7 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
             // read. It only sizes the arena's first block; the arena grows if the records need more.
             if constexpr (TransferFunction::kIsReading)
             {
-                const CachedReader& reader = transfer.GetCachedReader();
-                const size_t left = reader.GetMaximumPosition() > reader.GetPosition() ? reader.GetMaximumPosition() - reader.GetPosition() : 0;
+                const size_t left = kinetra::GetBytesLeftToRead(transfer);
                 reserve = reserve < left ? reserve : left;
             }
             ReserveMuscleClipArena(reserve);

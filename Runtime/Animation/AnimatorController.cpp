@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
@@ -23,7 +24,7 @@ constexpr size_t kControllerArenaBlockSize = 4096;
 // controller drops what it built from it.
 void ForwardMotionChange(Object* receiver, int, MessageData&)
 {
-    static_cast<AnimatorController*>(receiver)->NotifyObjectUsers(kDidModifyAnimatorController);
+    static_cast<AnimatorController*>(receiver)->DidModifyMotion();
 }
 } // namespace
 
@@ -32,7 +33,8 @@ AnimatorController::AnimatorController(MemLabelId label, ObjectCreationMode mode
       m_Allocator(kControllerArenaBlockSize),
       m_Controller(nullptr),
       m_ControllerSize(0),
-      m_AnimationSetBindings(nullptr)
+      m_AnimationSetBindings(nullptr),
+      m_BindingsBuilt(false)
 {
 }
 
@@ -53,9 +55,30 @@ void AnimatorController::InitializeClass()
 void AnimatorController::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    // Stand-in until issue 102's animation set bindings: the clips are registered, no bindings built.
     if (m_AnimationSetBindings == nullptr && m_Controller != nullptr)
-        RegisterAnimationClips();
+        BuildBindings();
+}
+
+// The bindings live in the arena beside the constant; dropped ones stay there until the arena goes.
+void AnimatorController::BuildBindings()
+{
+    RegisterAnimationClips();
+    m_AnimationSetBindings = QuarnEngine::Animation::CreateAnimationSetBindings(m_Controller, GetAnimationClips(), m_Allocator);
+    m_BindingsBuilt = true;
+}
+
+QuarnEngine::Animation::AnimationSetBindings* AnimatorController::GetAnimationSetBindings()
+{
+    if (m_AnimationSetBindings == nullptr && m_BindingsBuilt && m_Controller != nullptr)
+        BuildBindings();
+    return m_AnimationSetBindings;
+}
+
+void AnimatorController::DidModifyMotion()
+{
+    QuarnEngine::Animation::DestroyAnimationSetBindings(m_AnimationSetBindings, m_Allocator);
+    m_AnimationSetBindings = nullptr;
+    NotifyObjectUsers(kDidModifyAnimatorController);
 }
 
 std::string AnimatorController::StringFromID(uint32_t id) const
@@ -66,6 +89,10 @@ std::string AnimatorController::StringFromID(uint32_t id) const
 
 void AnimatorController::SetController(ControllerConstant* controller, uint32_t size)
 {
+    if (m_AnimationSetBindings != nullptr)
+        DidModifyMotion();
+    m_AnimationSetBindings = nullptr;
+    m_BindingsBuilt = false;
     m_Controller = controller;
     m_ControllerSize = size;
 }
@@ -74,6 +101,7 @@ void AnimatorController::DropController()
 {
     NotifyObjectUsers(kDidModifyAnimatorController);
     m_AnimationSetBindings = nullptr;
+    m_BindingsBuilt = false;
     m_Controller = nullptr;
     m_Allocator.Reset();
 }
@@ -82,7 +110,8 @@ void AnimatorController::DropController()
 void AnimatorController::RefuseDamagedController()
 {
     kinetra::ValidationError error;
-    if (m_Controller == nullptr || kinetra::animation::ValidateControllerConstant(m_Controller, &error))
+    if (m_Controller == nullptr || (kinetra::animation::ValidateControllerConstant(m_Controller, &error) &&
+                                    kinetra::animation::ValidateControllerClips(*m_Controller, uint32_t(m_AnimationClips.size()), &error)))
         return;
     ErrorStringObject(Format("Animator Controller %s: the controller is damaged (%s) and is not used.", GetName(), error.m_Text),
                       GetInstanceID());
@@ -134,8 +163,7 @@ void AnimatorController::TransferController(TransferFunction& transfer)
         {
             if (m_Controller != nullptr)
                 DropController();
-            const CachedReader& reader = transfer.GetCachedReader();
-            const size_t left = reader.GetMaximumPosition() > reader.GetPosition() ? reader.GetMaximumPosition() - reader.GetPosition() : 0;
+            const size_t left = kinetra::GetBytesLeftToRead(transfer);
             if (m_Allocator.GetFirstBlock() == nullptr)
                 m_Allocator.Reserve(m_ControllerSize < left ? m_ControllerSize : left);
         }

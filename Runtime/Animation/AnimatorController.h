@@ -25,12 +25,13 @@ class AnimatorController : public RuntimeAnimatorController
 
     static void InitializeClass();
 
-    // Registers the clips once a constant exists.
+    // Once a constant exists: registers the clips and lays out what they animate (once).
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void CheckConsistency() override {}
 
     kinetra::animation::ControllerConstant* GetAsset() override { return m_Controller; }
-    QuarnEngine::Animation::AnimationSetBindings* GetAnimationSetBindings() override { return m_AnimationSetBindings; }
+    // Null before AwakeFromLoad; after a registered clip changed, built anew on the next call.
+    QuarnEngine::Animation::AnimationSetBindings* GetAnimationSetBindings() override;
     AnimationClipVector GetAnimationClips() const override { return m_AnimationClips; }
     // "" for an id without a string.
     std::string StringFromID(uint32_t id) const override;
@@ -42,6 +43,9 @@ class AnimatorController : public RuntimeAnimatorController
     uint32_t GetControllerSize() const { return m_ControllerSize; }
     AnimationClipVector& GetAnimationClipList() { return m_AnimationClips; }
     TOSMap& GetTOS() { return m_TOS; }
+    // A registered clip changed or goes: the bindings point into it, so they are dropped (rebuilt on
+    // use) and the users hear of it.
+    void DidModifyMotion();
 
 protected:
     ~AnimatorController() override;
@@ -51,12 +55,14 @@ private:
     // Tells the users and forgets the constant and everything built from it.
     void DropController();
     void RefuseDamagedController();
+    void BuildBindings();
 
     AnimationClipVector m_AnimationClips;
     kinetra::memory::ChainedAllocator m_Allocator;
     kinetra::animation::ControllerConstant* m_Controller;
     uint32_t m_ControllerSize;
     QuarnEngine::Animation::AnimationSetBindings* m_AnimationSetBindings;
+    bool m_BindingsBuilt; // since the constant was set; bindings dropped by a clip change come back on use
     TOSMap m_TOS;
 };
 

@@ -40,6 +40,15 @@ struct GenericBinding
     }
 };
 
+// A muscle binding feeds the humanoid's muscle values through the clip's muscle slots and never
+// reaches a scene object: the animator's class with this custom type, under which nothing registers.
+constexpr uint16_t kMuscleBindingClassID = 95;
+constexpr uint8_t kMuscleBindingCustomType = 8;
+inline bool IsMuscleBinding(const GenericBinding& binding)
+{
+    return binding.classID == kMuscleBindingClassID && binding.customType == kMuscleBindingCustomType;
+}
+
 class IAnimationBinding;
 
 struct BoundCurve

@@ -79,7 +79,8 @@ struct SerializeTraits<ColorRGBAf> : SerializeTraitsForValueType<ColorRGBAf, 16>
     }
 };
 
-// The 32-bit colour is one little-endian word with r in the low byte: its own bytes.
+// The 32-bit colour is one little-endian word with r in the low byte: its own bytes. The word is
+// hidden, as the members of a stored reference are.
 template<>
 struct SerializeTraits<ColorRGBA32> : SerializeTraitsForValueType<ColorRGBA32, 4>
 {
@@ -89,7 +90,7 @@ struct SerializeTraits<ColorRGBA32> : SerializeTraitsForValueType<ColorRGBA32, 4
     static void Transfer(ColorRGBA32& data, TransferFunction& transfer)
     {
         transfer.SetVersion(2);
-        transfer.Transfer(*reinterpret_cast<unsigned int*>(&data.r), "rgba");
+        transfer.Transfer(*reinterpret_cast<unsigned int*>(&data.r), "rgba", kHideInEditorMask);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -9,9 +10,16 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/VertexData.h"
 #include "Runtime/Interfaces/IPhysics.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Serialize/SerializeMathTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Shaders/VBO.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainIndexGenerator.h"
+#include "Runtime/Terrain/TerrainRenderer.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -119,15 +127,73 @@ float Heightmap::GetInterpolatedHeight(float u, float v) const
     return h00 + dz * (h01 - h00) + dx * (h11 - h01);
 }
 
-Vector3f Heightmap::CalculateNormalSobel(int x, int z) const
+namespace
 {
-    auto h = [this](int a, int b) { return GetHeight(a, b); };
+template<class Height>
+Vector3f SobelNormal(const Height& h, int x, int z, const Vector3f& scale)
+{
     float gx = (h(x + 1, z - 1) + 2.0f * h(x + 1, z) + h(x + 1, z + 1)) - (h(x - 1, z - 1) + 2.0f * h(x - 1, z) + h(x - 1, z + 1));
     float gz = (h(x - 1, z + 1) + 2.0f * h(x, z + 1) + h(x + 1, z + 1)) - (h(x - 1, z - 1) + 2.0f * h(x, z - 1) + h(x + 1, z - 1));
-    gx /= m_Scale.x;
-    gz /= m_Scale.z;
+    gx /= scale.x;
+    gz /= scale.z;
     const float inv = 1.0f / std::sqrt(gx * gx + 64.0f + gz * gz);
     return Vector3f(-gx * inv, 8.0f * inv, -gz * inv);
+}
+
+// The height map of a neighbouring terrain whose data still exists.
+const Heightmap* NeighborMap(const TerrainRenderer* neighbor)
+{
+    if (neighbor == nullptr)
+        return nullptr;
+    TerrainData* data = neighbor->GetTerrainData();
+    return data != nullptr ? &data->GetHeightmap() : nullptr;
+}
+} // namespace
+
+Vector3f Heightmap::CalculateNormalSobel(int x, int z) const
+{
+    return SobelNormal([this](int a, int b) { return GetHeight(a, b); }, x, z, m_Scale);
+}
+
+Vector3f Heightmap::CalculateNormalSobelRespectingNeighbors(int x, int z, const TerrainRenderer* renderer) const
+{
+    return SobelNormal([this, renderer](int a, int b) { return GetHeightRespectingNeighbors(a, b, renderer); }, x, z, m_Scale);
+}
+
+float Heightmap::GetHeightRespectingNeighbors(int x, int z, const TerrainRenderer* renderer) const
+{
+    if (renderer == nullptr)
+        return GetHeight(x, z);
+    // Adjacent terrains share their border row of samples: a step across a border is one sample less.
+    const Heightmap* map = this;
+    if (x < 0)
+        if (const Heightmap* left = NeighborMap(renderer->GetLeftNeighbor()))
+        {
+            renderer = renderer->GetLeftNeighbor();
+            map = left;
+            x += left->m_Width - 1;
+        }
+    if (x >= map->m_Width)
+        if (const Heightmap* right = NeighborMap(renderer->GetRightNeighbor()))
+        {
+            x -= map->m_Width - 1;
+            renderer = renderer->GetRightNeighbor();
+            map = right;
+        }
+    if (z < 0)
+        if (const Heightmap* bottom = NeighborMap(renderer->GetBottomNeighbor()))
+        {
+            renderer = renderer->GetBottomNeighbor();
+            map = bottom;
+            z += bottom->m_Height - 1;
+        }
+    if (z >= map->m_Height)
+        if (const Heightmap* top = NeighborMap(renderer->GetTopNeighbor()))
+        {
+            z -= map->m_Height - 1;
+            map = top;
+        }
+    return map->GetHeight(x, z);
 }
 
 Vector3f Heightmap::GetInterpolatedNormal(float u, float v) const
@@ -256,6 +322,78 @@ void Heightmap::RecomputeInvalidPatches(std::vector<int>& recomputed)
                 recomputed.push_back(p);
             }
     }
+}
+
+bool Heightmap::HasPatch(int x, int y, int level) const
+{
+    if (m_Heights.empty() || level < 0 || level > m_Levels)
+        return false;
+    const int count = 1 << (m_Levels - level);
+    return x >= 0 && y >= 0 && x < count && y < count;
+}
+
+void Heightmap::UpdatePatchMesh(VBO& vbo, SubMesh& subMesh, int x, int y, int level, int, const TerrainRenderer* renderer) const
+{
+    if (!HasPatch(x, y, level))
+        return;
+    struct PatchVertex
+    {
+        Vector3f position;
+        Vector3f normal;
+        Vector2f uv;
+    };
+    static_assert(sizeof(PatchVertex) == 32, "one interleaved vertex of 32 bytes");
+    // 9 KiB: small enough for the stack.
+    PatchVertex vertices[kPatchVertices];
+    const float heightScale = HeightScale();
+    for (int i = 0; i < kPatchSize; ++i)
+    {
+        const int sx = (16 * x + i) << level;
+        for (int j = 0; j < kPatchSize; ++j)
+        {
+            const int sz = (16 * y + j) << level;
+            PatchVertex& vertex = vertices[i * kPatchSize + j];
+            const float height = heightScale * float(m_Heights[size_t(sx) * size_t(m_Height) + size_t(sz)]);
+            vertex.position = Vector3f(float(sx) * m_Scale.x, height, float(sz) * m_Scale.z);
+            vertex.normal = CalculateNormalSobelRespectingNeighbors(sx, sz, renderer);
+            vertex.uv = Vector2f(float(sx) / float(m_Width - 1), float(sz) / float(m_Height - 1));
+        }
+    }
+
+    VertexBufferData data;
+    auto declare = [&data](int channel, size_t offset) {
+        data.channels[channel].stream = 0;
+        data.channels[channel].offset = uint8_t(offset);
+        data.channels[channel].format = kVertexChannelsDefault.channels[channel].format;
+        data.channels[channel].dimension = kVertexChannelsDefault.channels[channel].dimension;
+    };
+    declare(kShaderChannelVertex, offsetof(PatchVertex, position));
+    declare(kShaderChannelNormal, offsetof(PatchVertex, normal));
+    // The lightmap coordinates are the splat coordinates: both channels read the same two floats.
+    declare(kShaderChannelTexCoord0, offsetof(PatchVertex, uv));
+    declare(kShaderChannelTexCoord1, offsetof(PatchVertex, uv));
+    data.streams[0].channelMask =
+        (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1);
+    data.streams[0].stride = uint8_t(sizeof(PatchVertex));
+    data.buffer = reinterpret_cast<uint8_t*>(vertices);
+    data.bufferSize = sizeof(vertices);
+    data.vertexCount = kPatchVertices;
+    vbo.UpdateVertexData(data);
+    subMesh.vertexCount = kPatchVertices;
+    subMesh.localAABB = GetBounds(x, y, level);
+}
+
+void Heightmap::UpdatePatchIndices(VBO& vbo, SubMesh& subMesh, int, int, int, int edgeMask) const
+{
+    unsigned count = 0;
+    const uint16_t* strip = TerrainIndexGenerator::GetOptimizedIndexStrip(edgeMask, count);
+    IndexBufferData data;
+    data.indices = strip;
+    data.count = int(count);
+    data.hasTopologies = 1u << kPrimitiveTriangleStripDeprecated;
+    vbo.UpdateIndexData(data);
+    subMesh.indexCount = count;
+    subMesh.topology = kPrimitiveTriangleStripDeprecated;
 }
 
 void Heightmap::SetData(int levels, const Vector3f& scale, const std::vector<int16_t>& heights)

@@ -13,6 +13,9 @@
 
 class NamedObject;
 class PhysicMaterial;
+class TerrainRenderer;
+class VBO;
+struct SubMesh;
 namespace PhysicsKit
 {
 class HeightField;
@@ -51,6 +54,10 @@ public:
     float GetInterpolatedHeight(float u, float v) const;
     Vector3f GetInterpolatedNormal(float u, float v) const;
     Vector3f CalculateNormalSobel(int x, int z) const;
+    // Samples beyond the edges are read from the renderer's neighbouring terrains (clamped where
+    // there is none); a null renderer reads this map only.
+    float GetHeightRespectingNeighbors(int x, int z, const TerrainRenderer* renderer) const;
+    Vector3f CalculateNormalSobelRespectingNeighbors(int x, int z, const TerrainRenderer* renderer) const;
     Vector3f GetSize() const;
 
     int GetPatchIndex(int x, int y, int level) const;
@@ -63,6 +70,13 @@ public:
     // out[i * 17 + j]: world height of sample ((16x + i) * 2^level, (16y + j) * 2^level).
     void GetPatchData(int x, int y, int level, float* out) const;
     static float InterpolatePatchHeight(const float* data, float s, float t);
+
+    // The patch's 17 x 17 vertices (position, normal, one UV pair serving both UV channels; stride
+    // 32), relative to the terrain's position; the sub-mesh gets their count and the patch bounds.
+    // A patch outside the pyramid (an emptied map) leaves both untouched.
+    void UpdatePatchMesh(VBO& vbo, SubMesh& subMesh, int x, int y, int level, int edgeMask, const TerrainRenderer* renderer) const;
+    // The cached strip of the edge mask; every patch shares the same vertex layout.
+    void UpdatePatchIndices(VBO& vbo, SubMesh& subMesh, int x, int y, int level, int edgeMask) const;
 
     // Physics: the field exists only while a 3D physics module is registered and the map holds data.
     PhysicsKit::HeightField* GetNxHeightField();
@@ -83,6 +97,8 @@ public:
 
 private:
     void Clear();
+    // The patch is one of the pyramid's (false for every patch of an empty map).
+    bool HasPatch(int x, int y, int level) const;
     float HeightScale() const { return m_Scale.y / 32766.0f; }
 
     NamedObject* m_Owner;

@@ -11,8 +11,8 @@ void TreeInstance::Transfer(TransferFunction& transfer)
     transfer.Transfer(position, "position", TerrainTransfer::kCompoundMathFlag);
     transfer.Transfer(widthScale, "widthScale");
     transfer.Transfer(heightScale, "heightScale");
-    TerrainTransfer::Color32(transfer, color, "color");
-    TerrainTransfer::Color32(transfer, lightmapColor, "lightmapColor");
+    transfer.Transfer(color, "color");
+    transfer.Transfer(lightmapColor, "lightmapColor");
     transfer.Transfer(index, "index");
 }
 

@@ -28,6 +28,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioEffectFilters.h"
@@ -283,21 +284,6 @@ protected:
     ~StubAudioBehaviour() override {}
 };
 
-// Stub override controllers (until they are built) play nothing.
-class StubRuntimeAnimatorController : public RuntimeAnimatorController
-{
-public:
-    StubRuntimeAnimatorController(MemLabelId label, ObjectCreationMode mode) : RuntimeAnimatorController(label, mode) {}
-    kinetra::animation::ControllerConstant* GetAsset() override { return nullptr; }
-    QuarnEngine::Animation::AnimationSetBindings* GetAnimationSetBindings() override { return nullptr; }
-    AnimationClipVector GetAnimationClips() const override { return {}; }
-    std::string StringFromID(uint32_t) const override { return {}; }
-    AnimationClipVector GetAnimationClipsToRegister() const override { return {}; }
-
-protected:
-    ~StubRuntimeAnimatorController() override {}
-};
-
 template<> struct Implemented<ClassID_Behaviour>
 {
     static constexpr bool kExists = true;
@@ -363,8 +349,9 @@ QUARN_CATALOGUE_IMPLEMENTED(AssetBundle, AssetBundle)
 QUARN_CATALOGUE_IMPLEMENTED(Motion, Motion)
 QUARN_CATALOGUE_IMPLEMENTED(AnimationClip, AnimationClip)
 QUARN_CATALOGUE_IMPLEMENTED(Animation, Animation)
-QUARN_CATALOGUE_IMPLEMENTED(RuntimeAnimatorController, StubRuntimeAnimatorController)
+QUARN_CATALOGUE_IMPLEMENTED(RuntimeAnimatorController, RuntimeAnimatorController)
 QUARN_CATALOGUE_IMPLEMENTED(AnimatorController, AnimatorController)
+QUARN_CATALOGUE_IMPLEMENTED(AnimatorOverrideController, AnimatorOverrideController)
 QUARN_CATALOGUE_IMPLEMENTED(ResourceManager, ResourceManager)
 QUARN_CATALOGUE_IMPLEMENTED(PreloadData, PreloadData)
 QUARN_CATALOGUE_IMPLEMENTED(Shader, Shader)

@@ -93,6 +93,7 @@ void RecordingVBO::UpdateVertexData(const VertexBufferData& buffer)
 void RecordingVBO::UpdateIndexData(const IndexBufferData& buffer)
 {
     indices.assign(buffer.indices, buffer.indices ? buffer.indices + buffer.count : buffer.indices);
+    indexTopologies = buffer.hasTopologies;
     m_Calls.push_back("VBO::UpdateIndexData");
 }
 

@@ -27,6 +27,7 @@ public:
     bool IsVertexBufferLost() const override { return vertexBufferLost; }
 
     std::vector<uint16_t> indices;
+    uint32_t indexTopologies = 0;
     // What IsVertexBufferLost answers; an upload clears it.
     bool vertexBufferLost = false;
     // The last vertex upload as given (kept when the buffered copy is unloaded), while

@@ -7,10 +7,12 @@ namespace kinetra
 {
 struct ValueArrayConstant;
 struct ValueArrayMask;
+namespace memory { class Allocator; }
 
 namespace animation
 {
 struct ClipMuscleConstant;
+struct ControllerConstant;
 
 // Per animated value of each type, the clip curve that drives it, or −1.
 struct ClipBindings
@@ -44,5 +46,12 @@ struct AnimationSet
     int32_t m_GravityValueIndex = -1;
     int32_t m_IntegerRemapByteStride = -1;
 };
+
+// One clip record per clip (no constant, index −1), every parameter unbound, no layout or masks yet,
+// and room for twice the most clips any reachable blend tree weighs in at once (at least 2). Null,
+// with nothing kept, when the allocator refuses.
+AnimationSet* CreateAnimationSet(const ControllerConstant* controller, uint32_t clipCount, memory::Allocator& allocator);
+// The layer masks, the clips' curve tables (not their remap tables), the layout and the record.
+void DestroyAnimationSet(AnimationSet* set, memory::Allocator& allocator);
 } // namespace animation
 } // namespace kinetra

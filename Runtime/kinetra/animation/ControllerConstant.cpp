@@ -116,5 +116,29 @@ bool ValidateControllerConstant(const ControllerConstant* constant, ValidationEr
     }
     return true;
 }
+
+bool ValidateControllerClips(const ControllerConstant& constant, uint32_t clipCount, ValidationError* error)
+{
+    ValidationError local;
+    ValidationError& out = error ? *error : local;
+    for (uint32_t m = 0; m < constant.m_StateMachineCount; ++m)
+    {
+        const statemachine::StateMachineConstant& machine = *constant.m_StateMachineArray[m];
+        for (uint32_t s = 0; s < machine.m_StateConstantCount; ++s)
+        {
+            const statemachine::StateConstant& state = *machine.m_StateConstantArray[s];
+            for (uint32_t set = 0; set < state.m_LeafInfoCount; ++set)
+            {
+                const statemachine::LeafInfoConstant& leaves = state.m_LeafInfoArray[set];
+                if (leaves.m_IDCount > 0 && uint64_t(leaves.m_IndexOffset) + leaves.m_IDCount > clipCount)
+                {
+                    out.Set("state machine %u, state %u: leaves from clip %u beyond the %u clips", m, s, leaves.m_IndexOffset, clipCount);
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
 } // namespace animation
 } // namespace kinetra

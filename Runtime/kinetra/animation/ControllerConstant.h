@@ -87,5 +87,7 @@ struct ControllerConstant
 // skeleton masks, the parameters and defaults, and each state machine (ValidateStateMachineConstant).
 // False with the first fault named in error.
 bool ValidateControllerConstant(const ControllerConstant* constant, ValidationError* error = nullptr);
+// Every state's leaves name clips inside a clip list of clipCount entries. For a validated constant.
+bool ValidateControllerClips(const ControllerConstant& constant, uint32_t clipCount, ValidationError* error = nullptr);
 } // namespace animation
 } // namespace kinetra

@@ -159,10 +159,19 @@ void BlendTreeNodeConstant::Transfer(TransferFunction& transfer)
     transfer.Align();
 }
 
+// Type trees describe the nodes as offset pointers to records; they lie inline in memory, and a record
+// behind an offset pointer is stored inline too, so the bytes are the same either way.
 template<class TransferFunction>
 void BlendTreeConstant::Transfer(TransferFunction& transfer)
 {
-    TransferOffsetPtrArray(transfer, m_NodeCount, m_NodeArray, "m_NodeCount", "m_NodeArray");
+    if constexpr (TransferFunction::kIsProxyTransfer)
+    {
+        uint32_t count = 0;
+        OffsetPtr<OffsetPtr<BlendTreeNodeConstant> > described;
+        TransferOffsetPtrArray(transfer, count, described, "m_NodeCount", "m_NodeArray");
+    }
+    else
+        TransferOffsetPtrArray(transfer, m_NodeCount, m_NodeArray, "m_NodeCount", "m_NodeArray");
 }
 
 template<class TransferFunction>

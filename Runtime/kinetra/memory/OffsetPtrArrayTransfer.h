@@ -21,6 +21,15 @@ memory::Allocator* GetTransferAllocator(const TransferFunction& transfer)
     return static_cast<memory::Allocator*>(transfer.GetUserData());
 }
 
+// The reading pass's bytes still to read (0 past the end): what a size read from a file may reserve
+// at most. Only for reading passes.
+template<class TransferFunction>
+size_t GetBytesLeftToRead(TransferFunction& transfer)
+{
+    const auto& reader = transfer.GetCachedReader();
+    return reader.GetMaximumPosition() > reader.GetPosition() ? reader.GetMaximumPosition() - reader.GetPosition() : 0;
+}
+
 // Logs that count elements of elementSize bytes of stored animation data found no storage.
 void ReportRefusedAnimationData(size_t count, size_t elementSize);
 } // namespace kinetra

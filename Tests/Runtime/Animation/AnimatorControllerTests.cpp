@@ -1,5 +1,6 @@
 // The animator controller asset: its stored form (round trip, exact bytes, type tree), the check of a
-// constant read from a file, and the change messages that reach the controller's users.
+// constant read from a file, its bindings, and the change messages that reach the controller's users;
+// the override controller over it: its clip table, stored form and change messages.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,17 +9,21 @@
 #include <map>
 #include <string>
 
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/kinetra/CRC32.h"
+#include "Runtime/kinetra/animation/AnimationSet.h"
 #include "Runtime/kinetra/animation/BlendTree.h"
 #include "Runtime/kinetra/animation/ControllerConstant.h"
 #include "Runtime/kinetra/statemachine/StateMachine.h"
 #include "Tests/Runtime/Animation/AnimationClipTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/StoredBytes.h"
+#include "Tools/DataBuilder/ClipBuilder.h"
 #include "Tools/DataBuilder/ControllerBuilder.h"
 
 namespace
@@ -81,6 +86,7 @@ protected:
         for (const char* name : {"Idle", "Walk", "Run"})
         {
             AnimationClip& clip = NewClip(name);
+            EXPECT_TRUE(ClipBuilder::BuildInto(clip, {}, ClipBuilder::Settings()));
             controller.clips.push_back(PPtr<AnimationClip>(&clip));
         }
         controller.parameters = {{"Speed", kinetra::kValueFloat, 0.5f, 0, false},
@@ -286,7 +292,9 @@ TEST_F(AnimatorControllerTest, TypeTreeNamesAndVersions)
     EXPECT_STREQ(nodes.at(layer + "/(int&)m_LayerBlendingMode")->m_Type.c_str(), "int");
     EXPECT_STREQ(nodes.at(layer + "/m_BodyMask")->m_Type.c_str(), "HumanPoseMask");
     const std::string node = "Base/m_Controller/m_StateMachineArray/Array/data/data/m_StateConstantArray/Array/data/data/"
-                             "m_BlendTreeConstantArray/Array/data/data/m_NodeArray/Array/data";
+                             "m_BlendTreeConstantArray/Array/data/data/m_NodeArray/Array/data/data";
+    EXPECT_STREQ(nodes.at(node.substr(0, node.size() - 5))->m_Type.c_str(), "OffsetPtr");
+    EXPECT_STREQ(nodes.at(node)->m_Type.c_str(), "BlendTreeNodeConstant");
     EXPECT_EQ(nodes.at(node)->m_Version, 2);
     EXPECT_STREQ(nodes.at(node + "/m_Blend1dData/data")->m_Type.c_str(), "Blend2dDataConstant");
     EXPECT_STREQ(nodes.at(node + "/m_Blend2dData/data")->m_Type.c_str(), "Blend2dDataConstant");
@@ -327,6 +335,8 @@ TEST_F(AnimatorControllerTest, DamagedControllerIsRefused)
         {"child beyond nodes",
          [](ControllerConstant& c) { StateAt(c, 0, 1).m_BlendTreeConstantArray[0]->m_NodeArray[0].m_ChildIndices[2] = 9; }, "child"},
         {"parameter slot", [](ControllerConstant& c) { c.m_Values->m_ValueArray[0].m_Index = 4; }, "parameter 0: slot 4 of 1"},
+        {"leaves beyond the clips", [](ControllerConstant& c) { StateAt(c, 0, 1).m_LeafInfoArray[0].m_IndexOffset = 3; },
+         "state machine 0, state 1: leaves from clip 3 beyond the 5 clips"},
     };
     const ControllerBuilder::Controller description = Sample();
     for (const Case& test : cases)
@@ -393,9 +403,19 @@ TEST_F(AnimatorControllerTest, ChangesReachTheControllersUsers)
     controller.AwakeFromLoad(kDefaultAwakeFromLoad);
     EXPECT_TRUE(ControllerUserCalls().empty());
 
-    // A clip the controller registered goes: its users hear of it as a controller change.
+    // A clip the controller registered goes: its users hear of it as a controller change, and the
+    // bindings, which pointed into the clip, are built anew without it.
+    const QuarnEngine::Animation::AnimationSetBindings* before = controller.GetAnimationSetBindings();
+    ASSERT_NE(before, nullptr);
     DestroySingleObject(description.clips[1]);
     EXPECT_THAT(ControllerUserCalls(), ::testing::ElementsAre(user.GetInstanceID()));
+    const QuarnEngine::Animation::AnimationSetBindings* after = controller.GetAnimationSetBindings();
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    // Clip list: Idle, then Move's leaves (Idle, Walk, Run), then the synced leaf: Walk was entry 2.
+    EXPECT_EQ(after->animationSet->m_ClipRecords[2].m_MuscleConstant, nullptr);
+    EXPECT_NE(after->animationSet->m_ClipRecords[1].m_MuscleConstant, nullptr);
+    EXPECT_EQ(after->animationSet->m_ClipRecordCount, 5u);
 
     // Reading the controller again drops what was built from the old constant and says so.
     ControllerUserCalls().clear();
@@ -406,5 +426,236 @@ TEST_F(AnimatorControllerTest, ChangesReachTheControllersUsers)
     ControllerUserCalls().clear();
     DestroySingleObject(&controller);
     EXPECT_FALSE(ControllerUserCalls().empty());
+    EXPECT_EQ(ControllerUserCalls()[0], user.GetInstanceID());
+}
+
+// Loading builds the bindings once, also for a controller without layers or clips; the layout
+// reaches the blend trees' needs (a 1D tree of three leaves blends two clips at once).
+TEST_F(AnimatorControllerTest, AwakeFromLoadBuildsTheBindingsOnce)
+{
+    AnimatorController& controller = BuiltController(Sample());
+    EXPECT_EQ(controller.GetAnimationSetBindings(), nullptr);
+    controller.AwakeFromLoad(kDefaultAwakeFromLoad);
+    const QuarnEngine::Animation::AnimationSetBindings* bindings = controller.GetAnimationSetBindings();
+    ASSERT_NE(bindings, nullptr);
+    controller.AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(controller.GetAnimationSetBindings(), bindings);
+    const kinetra::animation::AnimationSet& set = *bindings->animationSet;
+    EXPECT_EQ(set.m_BlendStateCapacity, 4u);
+    EXPECT_EQ(set.m_ClipRecordCount, 5u);
+    EXPECT_EQ(set.m_ControllerLayerCount, 2u);
+    EXPECT_EQ(set.m_ControllerValueCount, 4u);
+
+    AnimatorController& empty = NewController("Empty");
+    ReadObjectFromVector(&empty, WrittenBytes(empty));
+    ASSERT_NE(empty.GetAsset(), nullptr);
+    empty.AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_NE(empty.GetAnimationSetBindings(), nullptr);
+    EXPECT_EQ(empty.GetAnimationSetBindings()->animationSet->m_ClipRecordCount, 0u);
+    EXPECT_EQ(empty.GetAnimationSetBindings()->animationSet->m_BlendStateCapacity, 2u);
+}
+
+namespace
+{
+class AnimatorOverrideControllerTest : public AnimatorControllerTest
+{
+protected:
+    // The game registers no override controller: these tests add it.
+    void SetUp() override
+    {
+        LeaveProbeClass<ClassID_Light>(ClassID_Behaviour, &RegisterControllerUserMessages);
+        EngineBootstrapOptions options = ProbeEngineOptions({ClassID_Light});
+        options.classIDs.push_back(ClassID_AnimatorOverrideController);
+        m_Engine = std::make_unique<ScopedEngine>(options);
+        ControllerUserCalls().clear();
+    }
+
+    AnimatorOverrideController& NewOverride(RuntimeAnimatorController* controller, std::vector<AnimationClipOverride> entries = {})
+    {
+        AnimatorOverrideController* over = static_cast<AnimatorOverrideController*>(
+            Object::Produce(ClassID_AnimatorOverrideController, 0, kMemBaseObject, kObjectCreateLocked));
+        over->SetName("Override");
+        over->GetController() = PPtr<RuntimeAnimatorController>(controller);
+        for (const AnimationClipOverride& entry : entries)
+            over->GetClips().push_back(entry);
+        return *over;
+    }
+
+    PPtr<AnimationClip> BuiltClip(const char* name)
+    {
+        AnimationClip& clip = NewClip(name);
+        EXPECT_TRUE(ClipBuilder::BuildInto(clip, {}, ClipBuilder::Settings()));
+        return PPtr<AnimationClip>(&clip);
+    }
+};
+
+std::vector<int> Ids(const RuntimeAnimatorController::AnimationClipVector& clips)
+{
+    std::vector<int> ids;
+    for (const PPtr<AnimationClip>& clip : clips)
+        ids.push_back(clip.GetInstanceID());
+    return ids;
+}
+} // namespace
+
+// The sample controller's clip list is Idle, Idle, Walk, Run, Idle: each case's table and the clips
+// then played and registered, and the clip records the bindings get.
+TEST_F(AnimatorOverrideControllerTest, OverrideTable)
+{
+    const ControllerBuilder::Controller description = Sample();
+    AnimatorController& controller = BuiltController(description);
+    controller.AwakeFromLoad(kDefaultAwakeFromLoad);
+    const int idle = description.clips[0].GetInstanceID(), walk = description.clips[1].GetInstanceID(), run = description.clips[2].GetInstanceID();
+    const PPtr<AnimationClip> crouchClip = BuiltClip("Crouch"), sprintClip = BuiltClip("Sprint");
+    const int crouch = crouchClip.GetInstanceID(), sprint = sprintClip.GetInstanceID(), missing = 987654;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int, int> > entries;
+        std::vector<int> played, registered;
+    };
+    const Case cases[] = {
+        {"a clip used three times is replaced at every position", {{idle, crouch}},
+         {crouch, crouch, walk, run, crouch}, {crouch, crouch, walk, run, crouch}},
+        {"the first of two entries counts", {{walk, sprint}, {walk, crouch}}, {idle, idle, sprint, run, idle}, {idle, idle, sprint, run, idle}},
+        {"an entry for a clip the controller lacks does nothing", {{sprint, crouch}}, {idle, idle, walk, run, idle},
+         {idle, idle, walk, run, idle}},
+        {"a null override plays the original and registers null", {{run, 0}}, {idle, idle, walk, run, idle}, {idle, idle, walk, 0, idle}},
+        {"an override that does not resolve plays the original", {{run, missing}}, {idle, idle, walk, run, idle},
+         {idle, idle, walk, missing, idle}},
+    };
+    for (const Case& test : cases)
+    {
+        std::vector<AnimationClipOverride> entries;
+        for (const std::pair<int, int>& entry : test.entries)
+            entries.push_back({PPtr<AnimationClip>(entry.first), PPtr<AnimationClip>(entry.second)});
+        AnimatorOverrideController& over = NewOverride(&controller, entries);
+        over.AwakeFromLoad(kDefaultAwakeFromLoad);
+        EXPECT_EQ(Ids(over.GetOriginalClips()), std::vector<int>({idle, idle, walk, run, idle})) << test.name;
+        EXPECT_EQ(Ids(over.GetAnimationClips()), test.played) << test.name;
+        EXPECT_EQ(Ids(over.GetOverrideClips()), test.registered) << test.name;
+        EXPECT_EQ(Ids(over.GetAnimationClipsToRegister()), test.registered) << test.name;
+        EXPECT_EQ(over.GetAsset(), controller.GetAsset()) << test.name;
+        EXPECT_EQ(over.StringFromID(CRC32("Moving")), "Moving") << test.name;
+        const QuarnEngine::Animation::AnimationSetBindings* bindings = over.GetAnimationSetBindings();
+        ASSERT_NE(bindings, nullptr) << test.name;
+        ASSERT_EQ(bindings->animationSet->m_ClipRecordCount, 5u) << test.name;
+        for (uint32_t i = 0; i < 5; ++i)
+        {
+            AnimationClip* played = PPtr<AnimationClip>(test.played[i]);
+            EXPECT_EQ(bindings->animationSet->m_ClipRecords[i].m_MuscleConstant, played->GetRuntimeAsset()) << test.name << " clip " << i;
+        }
+        EXPECT_EQ(over.GetAnimationSetBindings(), bindings) << test.name;
+    }
+}
+
+// Without an overridden controller (missing, or a loop of overrides) nothing plays and the table is
+// emptied when the bindings are asked for.
+TEST_F(AnimatorOverrideControllerTest, NoOverriddenControllerEmptiesTheTable)
+{
+    const ControllerBuilder::Controller description = Sample();
+    AnimatorController& controller = BuiltController(description);
+    controller.AwakeFromLoad(kDefaultAwakeFromLoad);
+    const AnimationClipOverride entry{description.clips[0], description.clips[1]};
+    AnimatorOverrideController& unresolved = NewOverride(nullptr, {entry});
+    unresolved.GetController() = PPtr<RuntimeAnimatorController>(987654);
+    AnimatorOverrideController& first = NewOverride(&controller, {entry});
+    AnimatorOverrideController& second = NewOverride(&first, {entry});
+    first.GetController() = PPtr<RuntimeAnimatorController>(&second);
+    for (AnimatorOverrideController* over : {&unresolved, &first, &second})
+    {
+        over->AwakeFromLoad(kDefaultAwakeFromLoad);
+        EXPECT_EQ(over->GetAsset(), nullptr);
+        EXPECT_EQ(over->StringFromID(CRC32("Moving")), "");
+        EXPECT_TRUE(over->GetAnimationClips().empty());
+        EXPECT_EQ(over->GetClips().size(), 1u);
+        EXPECT_EQ(over->GetAnimationSetBindings(), nullptr);
+        EXPECT_TRUE(over->GetClips().empty());
+    }
+    // A change message reaches the users once.
+    Object& user = NewControllerUser(first);
+    ControllerUserCalls().clear();
+    first.DidModifyOverriddenController();
+    EXPECT_THAT(ControllerUserCalls(), ::testing::ElementsAre(user.GetInstanceID()));
+
+    // An override of an override plays the end of the chain.
+    AnimatorOverrideController& inner = NewOverride(&controller, {entry});
+    AnimatorOverrideController& outer = NewOverride(&inner);
+    EXPECT_EQ(outer.GetAsset(), controller.GetAsset());
+    EXPECT_EQ(outer.GetAnimationClips()[0].GetInstanceID(), description.clips[1].GetInstanceID());
+}
+
+TEST_F(AnimatorOverrideControllerTest, StoredFormRoundTrips)
+{
+    AnimatorController& controller = NewController();
+    const PPtr<AnimationClip> a = BuiltClip("A"), b = BuiltClip("B");
+    AnimatorOverrideController& written = NewOverride(&controller, {{a, b}, {b, PPtr<AnimationClip>()}});
+    const dynamic_array<uint8_t> bytes = WrittenBytes(written);
+    AnimatorOverrideController& read = NewOverride(nullptr);
+    ReadObjectFromVector(&read, bytes);
+    EXPECT_STREQ(read.GetName(), "Override");
+    EXPECT_EQ(read.GetController().GetInstanceID(), controller.GetInstanceID());
+    ASSERT_EQ(read.GetClips().size(), 2u);
+    EXPECT_EQ(read.GetClips()[0].m_OriginalClip, a);
+    EXPECT_EQ(read.GetClips()[0].m_OverrideClip, b);
+    EXPECT_EQ(read.GetClips()[1].m_OriginalClip, b);
+    EXPECT_TRUE(read.GetClips()[1].m_OverrideClip.IsNull());
+    const dynamic_array<uint8_t> again = WrittenBytes(read);
+    ASSERT_EQ(again.size(), bytes.size());
+    EXPECT_EQ(std::memcmp(again.data(), bytes.data(), bytes.size()), 0);
+
+    TypeTree tree;
+    GenerateTypeTree(written, &tree);
+    std::map<std::string, const TypeTree*> nodes;
+    Flatten(tree, "", nodes);
+    EXPECT_STREQ(nodes.at("Base")->m_Type.c_str(), "AnimatorOverrideController");
+    EXPECT_STREQ(nodes.at("Base/m_Controller")->m_Type.c_str(), "PPtr<RuntimeAnimatorController>");
+    EXPECT_STREQ(nodes.at("Base/m_Clips")->m_Type.c_str(), "vector");
+    EXPECT_STREQ(nodes.at("Base/m_Clips/Array/data")->m_Type.c_str(), "AnimationClipOverride");
+    EXPECT_STREQ(nodes.at("Base/m_Clips/Array/data/m_OriginalClip")->m_Type.c_str(), "PPtr<AnimationClip>");
+    EXPECT_STREQ(nodes.at("Base/m_Clips/Array/data/m_OverrideClip")->m_Type.c_str(), "PPtr<AnimationClip>");
+}
+
+// The overridden controller's changes and those of the override's own clips reach the override's
+// users, and its next bindings are built anew; a destroyed override tells its users first.
+TEST_F(AnimatorOverrideControllerTest, ChangesReachTheOverridesUsers)
+{
+    const ControllerBuilder::Controller description = Sample();
+    AnimatorController& controller = BuiltController(description);
+    controller.AwakeFromLoad(kDefaultAwakeFromLoad);
+    const PPtr<AnimationClip> crouch = BuiltClip("Crouch");
+    AnimatorOverrideController& over = NewOverride(&controller, {{description.clips[2], crouch}});
+    Object& user = NewControllerUser(over);
+    over.AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_THAT(ControllerUserCalls(), ::testing::ElementsAre(user.GetInstanceID()));
+    ASSERT_NE(over.GetAnimationSetBindings(), nullptr);
+
+    // Record 2 played Walk; record 3 played Crouch in place of Run, which plays again once Crouch goes.
+    const kinetra::animation::ClipMuscleConstant* run = description.clips[2]->GetRuntimeAsset();
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        uint32_t record;
+        const kinetra::animation::ClipMuscleConstant* played;
+    };
+    const Step steps[] = {
+        {"a clip of the overridden controller goes", [&] { DestroySingleObject(description.clips[1]); }, 2, nullptr},
+        {"the override's own clip goes", [&] { DestroySingleObject(crouch); }, 3, run},
+    };
+    for (const Step& step : steps)
+    {
+        ControllerUserCalls().clear();
+        step.change();
+        EXPECT_THAT(ControllerUserCalls(), ::testing::Contains(user.GetInstanceID())) << step.name;
+        const QuarnEngine::Animation::AnimationSetBindings* rebuilt = over.GetAnimationSetBindings();
+        ASSERT_NE(rebuilt, nullptr) << step.name;
+        EXPECT_EQ(rebuilt->animationSet->m_ClipRecords[step.record].m_MuscleConstant, step.played) << step.name;
+        EXPECT_NE(rebuilt->animationSet->m_ClipRecords[0].m_MuscleConstant, nullptr) << step.name;
+    }
+
+    ControllerUserCalls().clear();
+    DestroySingleObject(&over);
+    ASSERT_FALSE(ControllerUserCalls().empty());
     EXPECT_EQ(ControllerUserCalls()[0], user.GetInstanceID());
 }

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Runtime/Serialize/SerializeMathTypes.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Serialize/SerializeTestTypes.h"
@@ -188,6 +189,32 @@ TEST(ProxyTransfer, ArraysMapsAndTypelessData)
         "      size int size=4 index=16 array=0 meta=0x0 offset=-1",
         "      data UInt8 size=1 index=17 array=0 meta=0x0 offset=-1",
         "    after int size=4 index=18 array=0 meta=0x0 offset=" + std::to_string(OffsetOf(&Containers::raw) + OffsetOf(&Typeless::after))));
+}
+
+namespace
+{
+struct ColourField
+{
+    static const char* GetTypeString() { return "ColourField"; }
+    static constexpr bool kMightContainPPtr = false;
+    ColorRGBA32 color;
+    template<class T> void Transfer(T& transfer) { transfer.Transfer(color, "m_Color"); }
+};
+} // namespace
+
+// The 32-bit colour is one hidden word under a node of version 2, wherever it is stored.
+TEST(ProxyTransfer, ThirtyTwoBitColourIsOneHiddenWordOfVersionTwo)
+{
+    ColourField object;
+    EXPECT_THAT(TreeOf(object), ::testing::ElementsAre("Base ColourField size=4 index=0 array=0 meta=0x0 offset=0",
+                                                       "  m_Color ColorRGBA size=4 index=1 array=0 meta=0x0 offset=0",
+                                                       "    rgba unsigned int size=4 index=2 array=0 meta=0x1 offset=0"));
+    TypeTree tree;
+    ProxyTransfer proxy(tree, 0, &object, int(sizeof(object)));
+    proxy.BeginTransfer("Base", "ColourField", reinterpret_cast<char*>(&object), kNoTransferFlags);
+    object.Transfer(proxy);
+    proxy.EndTransfer();
+    EXPECT_EQ(2, tree.m_Children.front().m_Version);
 }
 
 TEST(ProxyTransfer, VersionIsRecordedOnTheOpenNode)

@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/TransferFunctions/TransferPPtr.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Terrain/Heightmap.h"
+#include "Tests/Runtime/Math/MathTestUtils.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/StoredBytes.h"
 
@@ -85,13 +86,6 @@ struct Ramp
     }
     static float H(int x, int z) { return (600.0f / 32766.0f) * float(100 * x + 7 * z); }
 };
-
-void ExpectVectorNear(const Vector3f& expected, const Vector3f& actual, float tolerance)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
 } // namespace
 
 TEST(HeightmapStoredForm, WritesFieldsInOrderWithPaddingAfterOddHeightCountAndReadsBack)
