@@ -21,8 +21,8 @@
 #include "Tests/Runtime/kinetra/KinetraStateMachineFixture.h"
 #include "Tests/Runtime/kinetra/KinetraTestSupport.h"
 
-using namespace kinetra;
-using namespace kinetra::animation;
+namespace kinetra::animation
+{
 
 namespace
 {
@@ -397,3 +397,4 @@ TEST(EvaluationRecords, AnimationSetMemorySizesClipMemories)
     DestroyAnimationSetMemory(memory, allocator);
     EXPECT_EQ(allocator.LiveCount(), 0u);
 }
+} // namespace kinetra::animation
