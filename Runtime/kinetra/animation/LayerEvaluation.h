@@ -7,11 +7,14 @@
 
 #include "Runtime/kinetra/human/BodyMask.h"
 
+namespace math { struct xform; }
+
 namespace kinetra
 {
 struct ValueArray;
 struct ValueArrayMask;
 namespace human { struct Human; struct HumanPose; struct HumanPoseMask; }
+namespace skeleton { struct Skeleton; struct SkeletonPose; }
 
 namespace animation
 {
@@ -21,11 +24,16 @@ struct AvatarInput;
 struct AvatarMemory;
 struct AvatarOutput;
 struct AvatarWorkspace;
+struct AnimationSetMemory;
+struct ControllerMemory;
 struct ClipBindings;
 struct ClipMuscleConstant;
 struct ClipOutput;
+struct ControllerBindingConstant;
 struct ControllerConstant;
 struct MotionOutput;
+struct SkeletonTQSMap;
+template<bool kRow> struct BlendingState;
 
 human::BodyMask BodyMaskFrom(const human::HumanPoseMask& stored);
 
@@ -34,6 +42,34 @@ human::BodyMask BodyMaskFrom(const human::HumanPoseMask& stored);
 // consumed are false afterwards. Nothing without a controller.
 void EvaluateAvatarSM(const AvatarConstant* avatar, const AvatarInput* input, AvatarOutput* output, AvatarMemory* memory,
                       AvatarWorkspace* workspace, const ControllerConstant* controller, const AnimationSet& set);
+
+// Every layer in order: its states' clips evaluated and blended into the workspace's layer result,
+// then laid into the output by weight and mode; values no layer wrote take their defaults, animated
+// parameters their values, and for a human the feet pivot and this frame's root transform follow.
+// A layer after the first whose states played no clip adds nothing.
+void EvaluateAvatarLayers(const ControllerBindingConstant* binding, const AvatarInput* input, AvatarOutput* output, AvatarMemory* memory,
+                          AvatarWorkspace* workspace, AnimationSetMemory* setMemory);
+// The clips of the layer's current and next state into layerResult; the number of clips. direct is
+// set when layer 0's single full-weight clip went straight into the output's values.
+uint32_t EvaluateOneLayer(const ControllerBindingConstant* binding, const AvatarInput* input, int32_t layerIndex,
+                          BlendingState<false>* layerResult, AvatarMemory* memory, AvatarWorkspace* workspace, AvatarOutput* output,
+                          AnimationSetMemory* setMemory, bool& direct);
+// The clips of one state's leaves, from clip slot clipCount on; clipCount advances per clip played.
+void EvaluateBlendNode(const ControllerBindingConstant* binding, const AvatarInput* input, int32_t layerIndex, bool additive, bool current,
+                       uint32_t& clipCount, ControllerMemory* controllerMemory, AvatarWorkspace* workspace, AvatarOutput* output,
+                       AnimationSetMemory* setMemory, float* factors, float nodeWeight);
+
+// The clip's values of the root-motion chain rewritten so that the root carries the motion while the
+// root-motion bone keeps its animated global transform: at the start, the stop and now.
+void ComputeRootMotion(const ControllerBindingConstant* binding, const MotionOutput& motion, ValueArray& values, AvatarWorkspace* workspace);
+void AdjustPoseForMotion(const ControllerBindingConstant* binding, const math::xform& motionX, ValueArray& values,
+                         skeleton::SkeletonPose& local, skeleton::SkeletonPose& global);
+// Chain forms over the root-motion skeleton: from node up to (not including) stop, parents first;
+// nodeMap names each chain node's avatar node, whose slots and defaults are used.
+void SkeletonPoseFromValue(const skeleton::Skeleton& skeleton, const skeleton::SkeletonPose& defaults, const ValueArray& values,
+                           const SkeletonTQSMap* map, const int32_t* nodeMap, skeleton::SkeletonPose& out, int32_t node, int32_t stop);
+void ValueFromSkeletonPose(const skeleton::Skeleton& skeleton, const skeleton::SkeletonPose& pose, const SkeletonTQSMap* map,
+                           const int32_t* nodeMap, ValueArray& values, int32_t node, int32_t stop);
 
 // Per value of the layout, the clip curve's sample (mask set) or the default (mask clear); integer
 // curves name an entry of the clip's remap table. Bools are not touched.

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Runtime/kinetra/animation/AnimationSet.h"
+#include "Runtime/kinetra/animation/AvatarConstant.h"
+#include "Runtime/kinetra/animation/ControllerBindingConstant.h"
 #include "Runtime/kinetra/animation/ClipSampling.h"
 #include "Runtime/kinetra/animation/ControllerConstant.h"
 #include "Runtime/kinetra/animation/EvaluationRecords.h"
@@ -14,6 +16,7 @@
 #include "Runtime/kinetra/generic/ValueArray.h"
 #include "Runtime/kinetra/human/Human.h"
 #include "Runtime/kinetra/human/HumanPose.h"
+#include "Tests/Runtime/kinetra/KinetraClipFixture.h"
 #include "Tests/Runtime/kinetra/KinetraStateMachineFixture.h"
 #include "Tests/Runtime/kinetra/KinetraTestSupport.h"
 
@@ -302,6 +305,228 @@ TEST(LayerEvaluation, HumanLayers)
         EXPECT_FLOAT_EQ(full.m_LeftHandPose.m_DoFArray[0], row.leftHand) << row.name;
         EXPECT_FLOAT_EQ(full.m_RightHandPose.m_DoFArray[0], row.rightHand) << row.name;
         EXPECT_FLOAT_EQ(body.m_DoFArray[0], row.body) << row.name;
+    }
+}
+
+namespace
+{
+// A generic animator without root motion. Animated values: floats F (default 10) and G (default 20),
+// position P (default (1, 1, 1)). Clip A holds F = 1, P = (2, 3, 4); clip B holds F = 5, G = 7; their
+// start values (for additive layers and loop blending) are F 4, G 0 and their stop values F 2.
+// Layer 0 runs machine 0 (S0 plays A, S1 plays B, S0 → S1 on "Go" over half a state); an optional
+// layer 1 runs machine 1, whose state plays B (or nothing). The parameter "Speed" follows G.
+struct GenericAnimator
+{
+    CountingAllocator allocator;
+    MuscleClipFixture clipA, clipB;
+    int16_t floatCurvesA[2] = {0, -1}, positionCurvesA[1] = {1}, floatCurvesB[2] = {0, 1}, positionCurvesB[1] = {-1};
+    AnimationSetClip records[2];
+    statemachinetest::MachineConstant machine0;
+    statemachinetest::MachineConstant machine1;
+    statemachinetest::Parameters parameters{{{"Go", kValueTrigger}, {"Speed", kValueFloat}}, allocator};
+    ControllerConstant controller;
+    LayerConstant layers[2];
+    OffsetPtr<LayerConstant> layerPointers[2];
+    OffsetPtr<statemachine::StateMachineConstant> machinePointers[2];
+    AnimationSet set;
+    int32_t controllerToDynamic[2] = {-1, 1};
+    ValueArrayConstant* animated = nullptr;
+    ValueArray* defaults = nullptr;
+    bool layerMovesRootBone[2] = {false, false};
+    ControllerBindingConstant binding;
+    AvatarConstant* avatar = nullptr;
+    ControllerMemory* memory = nullptr;
+    ControllerWorkspace* controllerWorkspace = nullptr;
+    AnimationSetMemory* setMemory = nullptr;
+    AvatarInput input;
+    AvatarMemory avatarMemory;
+    AvatarWorkspace workspace;
+    AvatarOutput* output = nullptr;
+    statemachine::GotoStateRequest requests[2];
+
+    GenericAnimator(float firstStateSeconds, bool secondLayer, float secondLayerSeconds = 1.0f, int32_t secondLayerMode = 0)
+        : machine0({firstStateSeconds, 1.0f}), machine1({secondLayerSeconds, secondLayerSeconds})
+    {
+        clipA.curves.Set(0, {}, 0, 0, 0.0f, 0.0f, {}, {1.0f, 2.0f, 3.0f, 4.0f});
+        clipA.SetDeltas();
+        clipA.deltas[0] = {4.0f, 2.0f};
+        clipB.curves.Set(0, {}, 0, 0, 0.0f, 0.0f, {}, {5.0f, 7.0f});
+        clipB.SetDeltas();
+        clipB.deltas[0] = {4.0f, 2.0f};
+        records[0].m_MuscleConstant = &clipA.constant;
+        records[0].m_ControllerClipIndex = 0;
+        records[0].m_BoundCurveCount = 4;
+        records[0].m_Bindings.m_FloatCurves = floatCurvesA;
+        records[0].m_Bindings.m_PositionCurves = positionCurvesA;
+        records[1].m_MuscleConstant = &clipB.constant;
+        records[1].m_ControllerClipIndex = 1;
+        records[1].m_BoundCurveCount = 2;
+        records[1].m_Bindings.m_FloatCurves = floatCurvesB;
+        records[1].m_Bindings.m_PositionCurves = positionCurvesB;
+
+        machine0.AddTransition(0, 1, {statemachinetest::Condition(statemachine::kConditionModeIf, "Go")}, 0.5f);
+        machine0.Finish();
+        machine1.Finish();
+        machine1.constant.m_DefaultState = 1;
+        layers[0].m_DefaultWeight = 1.0f;
+        layers[1].m_StateMachineIndex = 1;
+        layers[1].m_DefaultWeight = 0.5f;
+        layers[1].m_LayerBlendingMode = secondLayerMode;
+        for (int i = 0; i < 2; ++i)
+            layerPointers[i] = &layers[i];
+        machinePointers[0] = &machine0.constant;
+        machinePointers[1] = &machine1.constant;
+        controller.m_LayerCount = secondLayer ? 2 : 1;
+        controller.m_LayerArray = layerPointers;
+        controller.m_StateMachineCount = secondLayer ? 2 : 1;
+        controller.m_StateMachineArray = machinePointers;
+        controller.m_Values = &parameters.constant;
+        controller.m_DefaultValues = parameters.values;
+
+        animated = CreateValueArrayConstant(kValueFloat, 3, allocator);
+        animated->m_ValueArray[2].m_Type = kValuePosition;
+        animated->m_ValueArray[2].m_Index = 0;
+        defaults = CreateValueArray(animated, allocator);
+        defaults->m_FloatValues[0] = 10.0f;
+        defaults->m_FloatValues[1] = 20.0f;
+        defaults->m_PositionValues[0] = math::float4(1, 1, 1, 0);
+        set.m_BlendStateCapacity = 4;
+        set.m_ControllerLayerCount = controller.m_LayerCount;
+        set.m_ClipRecordCount = 2;
+        set.m_ClipRecords = records;
+        set.m_ControllerValueCount = 2;
+        set.m_ControllerToDynamicIndex = controllerToDynamic;
+        set.m_DynamicValueConstant = animated;
+        set.m_IntegerRemapByteStride = 4;
+        binding.m_DynamicConstant = animated;
+        binding.m_DynamicDefaults = defaults;
+        binding.m_LayerMovesRootBone = layerMovesRootBone;
+        binding.m_ControllerConstant = &controller;
+        binding.m_AnimSet = &set;
+        avatar = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, math::xform(), allocator);
+        binding.m_AvatarConstant = avatar;
+
+        memory = CreateControllerMemory(&controller, avatar, &set, animated, allocator);
+        controllerWorkspace = CreateControllerWorkspace(&controller, avatar, &set, animated, allocator);
+        setMemory = CreateAnimationSetMemory(&set, true, allocator);
+        output = CreateAvatarOutput(avatar, true, allocator);
+        output->m_OutputValues = CreateValueArray(animated, allocator);
+        avatarMemory.m_ControllerMemory = memory;
+        workspace.m_ControllerWorkspace = controllerWorkspace;
+        input.m_GotoStateRequests = requests;
+    }
+    ~GenericAnimator()
+    {
+        DestroyAvatarOutput(output, allocator);
+        DestroyAnimationSetMemory(setMemory, allocator);
+        DestroyControllerWorkspace(controllerWorkspace, allocator);
+        DestroyControllerMemory(memory, allocator);
+        DestroyAvatarConstant(avatar, allocator);
+        DestroyValueArray(defaults, allocator);
+        DestroyValueArrayConstant(animated, allocator);
+    }
+
+    void Step(float deltaTime)
+    {
+        input.m_DeltaTime = deltaTime;
+        EvaluateAvatarSM(avatar, &input, output, &avatarMemory, &workspace, &controller, set);
+        const size_t requestsBefore = allocator.RequestCount();
+        EvaluateAvatarLayers(&binding, &input, output, &avatarMemory, &workspace, setMemory);
+        EXPECT_EQ(requestsBefore, allocator.RequestCount()) << "evaluation allocated";
+    }
+    float F() const { return output->m_OutputValues->m_FloatValues[0]; }
+    float G() const { return output->m_OutputValues->m_FloatValues[1]; }
+    math::float4 P() const { return output->m_OutputValues->m_PositionValues[0]; }
+    float Speed() const { return memory->m_Values->m_FloatValues[parameters.Slot("Speed")]; }
+    float Blend() const { return controllerWorkspace->m_StateMachineOutputs[0]->m_TransitionBlend; }
+};
+} // namespace
+
+// One clip straight into the output; the other values at their defaults.
+TEST(LayerEvaluation, OneClipGoesStraightToTheOutput)
+{
+    GenericAnimator a(1.0f, false);
+    a.Step(0.1f);
+    EXPECT_EQ(a.F(), 1.0f);
+    EXPECT_TRUE(Float4Same(math::float4(2, 3, 4, 0), a.P()));
+    EXPECT_EQ(a.G(), 20.0f);
+    EXPECT_EQ(a.Speed(), 20.0f) << "the parameter follows its animated value";
+    EXPECT_TRUE(a.controllerWorkspace->m_UnwrittenMask->m_FloatValues[1]);
+    EXPECT_FALSE(a.controllerWorkspace->m_UnwrittenMask->m_FloatValues[0]);
+    ASSERT_EQ(a.controllerWorkspace->m_BlendingClipCount, 1u);
+    EXPECT_EQ(a.controllerWorkspace->m_BlendingClips[0].m_ControllerClipIndex, 0);
+    EXPECT_EQ(a.controllerWorkspace->m_BlendingClips[0].m_Weight, 1.0f);
+}
+
+// In the transition the two states' clips are weighted 1 − b and b; a current state without clips
+// leaves the next state at weight 1.
+TEST(LayerEvaluation, TransitionsWeighTheStates)
+{
+    for (const float firstSeconds : {1.0f, 0.0f})
+    {
+        GenericAnimator a(firstSeconds, false);
+        a.memory->m_Values->m_BoolValues[a.parameters.Slot("Go")] = true;
+        a.Step(0.1f);
+        a.Step(0.125f);
+        ASSERT_TRUE(a.memory->m_StateMachineMemory[0]->m_InTransition);
+        const float b = a.Blend();
+        EXPECT_GT(b, 0.0f);
+        EXPECT_LT(b, 1.0f);
+        if (firstSeconds == 0.0f)
+        {
+            EXPECT_FLOAT_EQ(a.F(), 5.0f);
+            EXPECT_FLOAT_EQ(a.G(), 7.0f);
+            EXPECT_TRUE(Float4Same(math::float4(1, 1, 1, 0), a.P())) << "no clip animates it: the default";
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(a.F(), (1.0f - b) * 1.0f + b * 5.0f);
+            EXPECT_FLOAT_EQ(a.G(), (1.0f - b) * 20.0f + b * 7.0f);
+            EXPECT_FLOAT_EQ(a.P().y(), (1.0f - b) * 3.0f + b * 1.0f);
+            ASSERT_EQ(a.controllerWorkspace->m_BlendingClipCount, 2u);
+            EXPECT_FLOAT_EQ(a.controllerWorkspace->m_BlendingClips[0].m_Weight, 1.0f - b);
+            EXPECT_FLOAT_EQ(a.controllerWorkspace->m_BlendingClips[1].m_Weight, b);
+        }
+        EXPECT_FLOAT_EQ(a.Speed(), a.G());
+    }
+}
+
+// A second layer at 0.5 over layer 0's clip A: override moves towards clip B, additive adds B less
+// its start values.
+TEST(LayerEvaluation, SecondLayerOverrideAndAdditive)
+{
+    struct Row
+    {
+        const char* name;
+        int32_t mode;
+        float f, g;
+    };
+    const Row rows[] = {
+        {"override", 0, 1.0f + (5.0f - 1.0f) * 0.5f, 20.0f + (7.0f - 20.0f) * 0.5f},
+        {"additive", 1, 1.0f + (5.0f - 4.0f) * 0.5f, 20.0f + 7.0f * 0.5f},
+    };
+    for (const Row& row : rows)
+    {
+        GenericAnimator a(1.0f, true, 1.0f, row.mode);
+        a.Step(0.1f);
+        EXPECT_FLOAT_EQ(a.F(), row.f) << row.name;
+        EXPECT_FLOAT_EQ(a.G(), row.g) << row.name;
+        EXPECT_TRUE(Float4Same(math::float4(2, 3, 4, 0), a.P())) << row.name;
+    }
+}
+
+// Loop correction needs both loop flags: values move by (start − stop) × the normalised time.
+TEST(LayerEvaluation, LoopCorrectionOnlyWithLoopBlend)
+{
+    for (const bool loopBlend : {false, true})
+    {
+        GenericAnimator a(1.0f, false);
+        a.clipA.constant.m_LoopTime = true;
+        a.clipA.constant.m_LoopBlend = loopBlend;
+        a.Step(0.25f);
+        const float n = a.controllerWorkspace->m_StateMachineOutputs[0]->m_CurrentState.m_NormalizedTime;
+        EXPECT_GT(n, 0.0f);
+        EXPECT_FLOAT_EQ(a.F(), loopBlend ? 1.0f + (4.0f - 2.0f) * n : 1.0f);
     }
 }
 } // namespace kinetra::animation
