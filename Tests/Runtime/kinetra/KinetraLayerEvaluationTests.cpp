@@ -16,6 +16,10 @@
 #include "Runtime/kinetra/generic/ValueArray.h"
 #include "Runtime/kinetra/human/Human.h"
 #include "Runtime/kinetra/human/HumanPose.h"
+#include "Runtime/kinetra/animation/ClipMuscle.h"
+#include "Runtime/kinetra/animation/MotionOutput.h"
+#include "Runtime/kinetra/memory/ChainedAllocator.h"
+#include "Runtime/kinetra/skeleton/Skeleton.h"
 #include "Tests/Runtime/kinetra/KinetraClipFixture.h"
 #include "Tests/Runtime/kinetra/KinetraStateMachineFixture.h"
 #include "Tests/Runtime/kinetra/KinetraTestSupport.h"
@@ -310,8 +314,10 @@ TEST(LayerEvaluation, HumanLayers)
 
 namespace
 {
-// A generic animator without root motion. Animated values: floats F (default 10) and G (default 20),
-// position P (default (1, 1, 1)). Clip A holds F = 1, P = (2, 3, 4); clip B holds F = 5, G = 7; their
+// An animator over an avatar without root motion (kind 0), with a root-motion bone (1) or human (2).
+// Animated values: floats F (default 10) and G (default 20), position P (default (1, 1, 1)). Clip A
+// holds F = 1, P = (2, 3, 4) and moves the left foot goal along x at one unit per second (0 → 1);
+// clip B holds F = 5, G = 7 and the first body muscle at 5 (start value 4); their
 // start values (for additive layers and loop blending) are F 4, G 0 and their stop values F 2.
 // Layer 0 runs machine 0 (S0 plays A, S1 plays B, S0 → S1 on "Go" over half a state); an optional
 // layer 1 runs machine 1, whose state plays B (or nothing). The parameter "Speed" follows G.
@@ -319,7 +325,7 @@ struct GenericAnimator
 {
     CountingAllocator allocator;
     MuscleClipFixture clipA, clipB;
-    int16_t floatCurvesA[2] = {0, -1}, positionCurvesA[1] = {1}, floatCurvesB[2] = {0, 1}, positionCurvesB[1] = {-1};
+    int16_t floatCurvesA[2] = {1, -1}, positionCurvesA[1] = {2}, floatCurvesB[2] = {0, 1}, positionCurvesB[1] = {-1};
     AnimationSetClip records[2];
     statemachinetest::MachineConstant machine0;
     statemachinetest::MachineConstant machine1;
@@ -338,24 +344,30 @@ struct GenericAnimator
     ControllerMemory* memory = nullptr;
     ControllerWorkspace* controllerWorkspace = nullptr;
     AnimationSetMemory* setMemory = nullptr;
+    memory::ChainedAllocator skeletons{4096};
+    skeleton::Skeleton* avatarSkeleton = nullptr;
+    human::Human human{};
+    SkeletonTQSMap transformSlots[2];
     AvatarInput input;
     AvatarMemory avatarMemory;
-    AvatarWorkspace workspace;
+    AvatarWorkspace* workspace = nullptr;
     AvatarOutput* output = nullptr;
     statemachine::GotoStateRequest requests[2];
 
-    GenericAnimator(float firstStateSeconds, bool secondLayer, float secondLayerSeconds = 1.0f, int32_t secondLayerMode = 0)
+    GenericAnimator(float firstStateSeconds, bool secondLayer, float secondLayerSeconds = 1.0f, int32_t secondLayerMode = 0, int kind = 0)
         : machine0({firstStateSeconds, 1.0f}), machine1({secondLayerSeconds, secondLayerSeconds})
     {
-        clipA.curves.Set(0, {}, 0, 0, 0.0f, 0.0f, {}, {1.0f, 2.0f, 3.0f, 4.0f});
+        clipA.curves.Set(0, {}, 1, 2, 1.0f, 0.0f, {0.0f, 1.0f}, {1.0f, 2.0f, 3.0f, 4.0f});
         clipA.SetDeltas();
-        clipA.deltas[0] = {4.0f, 2.0f};
+        clipA.deltas[1] = {4.0f, 2.0f};
+        clipA.constant.m_IndexArray[kGoalSlot] = 0;
         clipB.curves.Set(0, {}, 0, 0, 0.0f, 0.0f, {}, {5.0f, 7.0f});
         clipB.SetDeltas();
         clipB.deltas[0] = {4.0f, 2.0f};
+        clipB.constant.m_IndexArray[kMuscleSlot] = 0;
         records[0].m_MuscleConstant = &clipA.constant;
         records[0].m_ControllerClipIndex = 0;
-        records[0].m_BoundCurveCount = 4;
+        records[0].m_BoundCurveCount = 5;
         records[0].m_Bindings.m_FloatCurves = floatCurvesA;
         records[0].m_Bindings.m_PositionCurves = positionCurvesA;
         records[1].m_MuscleConstant = &clipB.constant;
@@ -373,7 +385,11 @@ struct GenericAnimator
         layers[1].m_DefaultWeight = 0.5f;
         layers[1].m_LayerBlendingMode = secondLayerMode;
         for (int i = 0; i < 2; ++i)
+        {
+            layers[i].m_BodyMask.word0 = 0xffffffffu;
+            layers[i].m_BodyMask.word1 = 0x07ffffffu;
             layerPointers[i] = &layers[i];
+        }
         machinePointers[0] = &machine0.constant;
         machinePointers[1] = &machine1.constant;
         controller.m_LayerCount = secondLayer ? 2 : 1;
@@ -403,8 +419,22 @@ struct GenericAnimator
         binding.m_LayerMovesRootBone = layerMovesRootBone;
         binding.m_ControllerConstant = &controller;
         binding.m_AnimSet = &set;
-        avatar = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, math::xform(), allocator);
+        // Avatar skeleton: a root and the root-motion bone under it; the human uses the same nodes.
+        avatarSkeleton = skeleton::CreateSkeleton(2, 0, skeletons);
+        avatarSkeleton->m_Node[1].m_ParentId = 0;
+        avatarSkeleton->m_ID[1] = 1;
+        skeleton::SkeletonPose* avatarPose = skeleton::CreateSkeletonPose(avatarSkeleton, skeletons);
+        human.m_Skeleton = avatarSkeleton;
+        if (kind == 0)
+            avatar = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, math::xform(), allocator);
+        else if (kind == 1)
+            avatar = CreateAvatarConstant(avatarSkeleton, avatarPose, avatarPose, nullptr, avatarSkeleton, 1, math::xform(), allocator);
+        else
+            avatar = CreateAvatarConstant(avatarSkeleton, avatarPose, avatarPose, &human, nullptr, -1, math::xform(), allocator);
         binding.m_AvatarConstant = avatar;
+        binding.m_TransformSlots = transformSlots;
+        layerMovesRootBone[0] = layerMovesRootBone[1] = kind == 1;
+        workspace = CreateAvatarWorkspace(avatar, allocator);
 
         memory = CreateControllerMemory(&controller, avatar, &set, animated, allocator);
         controllerWorkspace = CreateControllerWorkspace(&controller, avatar, &set, animated, allocator);
@@ -412,11 +442,13 @@ struct GenericAnimator
         output = CreateAvatarOutput(avatar, true, allocator);
         output->m_OutputValues = CreateValueArray(animated, allocator);
         avatarMemory.m_ControllerMemory = memory;
-        workspace.m_ControllerWorkspace = controllerWorkspace;
+        workspace->m_ControllerWorkspace = controllerWorkspace;
         input.m_GotoStateRequests = requests;
     }
     ~GenericAnimator()
     {
+        input.m_GotoStateRequests = nullptr;
+        DestroyAvatarWorkspace(workspace, allocator);
         DestroyAvatarOutput(output, allocator);
         DestroyAnimationSetMemory(setMemory, allocator);
         DestroyControllerWorkspace(controllerWorkspace, allocator);
@@ -429,9 +461,10 @@ struct GenericAnimator
     void Step(float deltaTime)
     {
         input.m_DeltaTime = deltaTime;
-        EvaluateAvatarSM(avatar, &input, output, &avatarMemory, &workspace, &controller, set);
+        EvaluateAvatarSM(avatar, &input, output, &avatarMemory, workspace, &controller, set);
         const size_t requestsBefore = allocator.RequestCount();
-        EvaluateAvatarLayers(&binding, &input, output, &avatarMemory, &workspace, setMemory);
+        EvaluateAvatarLayers(&binding, &input, output, &avatarMemory, workspace, setMemory);
+        avatarMemory.m_FirstEval = false;
         EXPECT_EQ(requestsBefore, allocator.RequestCount()) << "evaluation allocated";
     }
     float F() const { return output->m_OutputValues->m_FloatValues[0]; }
@@ -527,6 +560,50 @@ TEST(LayerEvaluation, LoopCorrectionOnlyWithLoopBlend)
         const float n = a.controllerWorkspace->m_StateMachineOutputs[0]->m_CurrentState.m_NormalizedTime;
         EXPECT_GT(n, 0.0f);
         EXPECT_FLOAT_EQ(a.F(), loopBlend ? 1.0f + (4.0f - 2.0f) * n : 1.0f);
+    }
+}
+
+// Gravity weight of a root-motion clip without a gravity curve: 1 only when the clip loop-blends its
+// height.
+TEST(LayerEvaluation, GravityFromLoopBlendPositionY)
+{
+    for (const bool loopBlendY : {false, true})
+    {
+        GenericAnimator a(1.0f, false, 1.0f, 0, 1);
+        a.clipA.constant.m_LoopBlendPositionY = loopBlendY;
+        a.Step(0.1f);
+        EXPECT_EQ(a.output->m_OutputMotion->m_GravityWeight, loopBlendY ? 1.0f : 0.0f);
+        EXPECT_EQ(a.F(), 1.0f);
+    }
+}
+
+// Human layers: an additive layer's clip gives its pose less the clip's start pose, identity goals
+// and no motion; the feet pivot follows the foot that moves less; with no time step nothing is
+// measured and the pivot weight is even.
+TEST(LayerEvaluation, HumanLayersAdditivePoseAndFeetPivot)
+{
+    {
+        GenericAnimator a(1.0f, true, 1.0f, 1, 2);
+        a.Step(0.1f);
+        const BlendingState<true>& clips = *a.controllerWorkspace->m_ClipBlending;
+        // Slot 0 was last used by layer 1's clip B.
+        const human::HumanPose& pose = *clips.m_HumanPoseBlending[0];
+        EXPECT_FLOAT_EQ(pose.m_DoFArray[0], 5.0f - 4.0f);
+        for (const human::HumanGoal& goal : pose.m_GoalArray)
+            EXPECT_TRUE(XformNear(math::xform(), goal.m_X, 0.0f));
+        EXPECT_TRUE(XformNear(math::xform(), clips.m_MotionBlending[0]->m_DX, 0.0f));
+        EXPECT_FLOAT_EQ(a.output->m_FullHumanPose->m_DoFArray[0], 0.5f * (5.0f - 4.0f));
+        // Clip A moves the left foot only.
+        EXPECT_GT(a.workspace->m_LeftFootSpeedT, 0.5f);
+        EXPECT_EQ(a.workspace->m_RightFootSpeedT, 0.0f);
+        EXPECT_GT(a.avatarMemory.m_PivotWeight, 0.5f);
+    }
+    {
+        GenericAnimator a(1.0f, false, 1.0f, 0, 2);
+        a.Step(0.0f);
+        EXPECT_EQ(a.workspace->m_LeftFootSpeedT, 0.0f);
+        EXPECT_EQ(a.workspace->m_LeftFootSpeedQ, 0.0f);
+        EXPECT_EQ(a.avatarMemory.m_PivotWeight, 0.5f);
     }
 }
 } // namespace kinetra::animation
