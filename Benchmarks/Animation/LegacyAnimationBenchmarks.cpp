@@ -3,12 +3,15 @@
 // UpdateAnimation, against the simplest loop that evaluates the same curves at the same times and
 // sums them with the same weights into a plain array, paired in every iteration. Goal: at most 2x
 // (the weight rule, the binder's writes, normalising the rotations and the change notifications
-// are the extra work).
+// are the extra work). Two more pairs place the frame against the floor of that extra work: the
+// same samples with only the checks and writes the sampling rules ask for, without the component.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "Benchmarks/Support/BenchmarkReport.h"
@@ -16,6 +19,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/SceneBuilder.h"
@@ -78,8 +82,12 @@ struct Scene
             Animation& animation = AddComponentOfClass<Animation>(root, ClassID_Animation);
             animation.SetClips({PPtr<AnimationClip>(&walk), PPtr<AnimationClip>(&run)});
             animation.Play("Walk", Animation::kStopSameLayer);
-            // A fade that lasts the whole run keeps both states blending.
-            animation.CrossFade("Run", 1e6f, Animation::kStopSameLayer);
+            // Half-way through a fade of 1000 s, so both states blend for the whole run. (A fade
+            // slower than 0.0001 per second is made instant, and a fade just begun leaves the
+            // incoming state below the weight sampling skips.)
+            animation.CrossFade("Run", 1000.0f, Animation::kStopSameLayer);
+            animation.GetState("Walk")->SetWeight(0.5f);
+            animation.GetState("Run")->SetWeight(0.5f);
             animations.push_back(&animation);
         }
         for (int b = 0; b < kBones; ++b)
@@ -127,6 +135,72 @@ struct Scene
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
+    // What sampling must do beyond the plain loop, over the components' own bindings and states but
+    // without their update: every bound target's instance id checked once per run of its curves,
+    // the one-layer weight rule, the weighted sums written through the bound pointers with each
+    // rotation sign-aligned and normalised, and one change notification per animated root.
+    double FloorLoop()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (Animation* animation : animations)
+        {
+            const AnimationBinder::BoundCurves& bound = animation->GetBoundCurves();
+            int checkedID = 0;
+            Object* checked = nullptr;
+            for (const BoundCurveDeprecated& curve : bound)
+            {
+                if (curve.targetInstanceID != checkedID || checked == nullptr)
+                {
+                    checkedID = curve.targetInstanceID;
+                    checked = Object::IDToPointerNoThreadCheck(checkedID);
+                }
+                if (checked != curve.targetObject)
+                    std::abort(); // nothing is destroyed in this scene
+            }
+            const Animation::States& states = animation->GetStates();
+            const AnimationState& a = *states[0];
+            const AnimationState& b = *states[1];
+            float wa = a.GetWeight(), wb = b.GetWeight();
+            const float scale = 1.0f / std::max(wa + wb, 1.0f);
+            wa *= scale, wb *= scale;
+            const float total = wa + wb;
+            const float factor = total > 0.0001f ? 1.0f / total : 0.0f;
+            wa *= factor, wb *= factor;
+            const float ta = a.GetWrappedTime(), tb = b.GetWrappedTime();
+            void** curvesA = a.GetCurves();
+            void** curvesB = b.GetCurves();
+            for (size_t j = 0; j < bound.size(); ++j)
+            {
+                const BoundCurveDeprecated& curve = bound[j];
+                if (curve.GetKind() == kBindLocalRotation)
+                {
+                    Quaternionf sum(0.0f, 0.0f, 0.0f, 0.0f);
+                    if (curvesA[j] != nullptr)
+                        sum = static_cast<const AnimationCurveQuat*>(curvesA[j])->EvaluateClamp(ta) * wa;
+                    if (curvesB[j] != nullptr)
+                    {
+                        const Quaternionf q = static_cast<const AnimationCurveQuat*>(curvesB[j])->EvaluateClamp(tb);
+                        sum = sum + q * (Dot(q, sum) < 0.0f ? -wb : wb);
+                    }
+                    const float length = Magnitude(sum);
+                    *static_cast<Quaternionf*>(curve.targetPtr) = length < 1e-5f ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f) : sum / length;
+                }
+                else
+                {
+                    Vector3f sum(0.0f, 0.0f, 0.0f);
+                    if (curvesA[j] != nullptr)
+                        sum += static_cast<const AnimationCurveVec3*>(curvesA[j])->EvaluateClamp(ta) * wa;
+                    if (curvesB[j] != nullptr)
+                        sum += static_cast<const AnimationCurveVec3*>(curvesB[j])->EvaluateClamp(tb) * wb;
+                    *static_cast<Vector3f*>(curve.targetPtr) = sum;
+                }
+            }
+            for (Transform* root : animation->GetTransformRoots())
+                root->SendTransformChanged(animation->GetTransformChangeMask());
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
     ScopedEngine engine{EngineBootstrapOptions()};
     ManualClock clock;
     std::vector<Animation*> animations;
@@ -143,20 +217,39 @@ Scene& GetScene()
     return scene;
 }
 
-void BM_LegacyFrameAgainstPlainLoop(benchmark::State& state)
+// The first side timed against the second, paired in every iteration; the median ratio goes to the
+// counter.
+void Paired(benchmark::State& state, double (Scene::*measured)(), double (Scene::*baseline)(), const char* counter)
 {
     Scene& scene = GetScene();
     std::vector<double> ratios;
-    BenchmarkReport::RunPaired(state, {[&] { return scene.Advance(); }, [&] { return scene.PlainLoop(); }},
+    BenchmarkReport::RunPaired(state, {[&] { return (scene.*measured)(); }, [&] { return (scene.*baseline)(); }},
                                [&](const BenchmarkReport::PairedSeconds& seconds) {
                                    ratios.push_back(seconds.measured / seconds.baseline);
                                    state.SetIterationTime(seconds.measured);
                                });
-    state.counters["x_plain"] = BenchmarkReport::Median(ratios);
+    state.counters[counter] = BenchmarkReport::Median(ratios);
+}
+
+void BM_LegacyFrameAgainstPlainLoop(benchmark::State& state)
+{
+    Paired(state, &Scene::Advance, &Scene::PlainLoop, "x_plain");
+}
+
+void BM_LegacyFrameAgainstFloor(benchmark::State& state)
+{
+    Paired(state, &Scene::Advance, &Scene::FloorLoop, "x_floor");
+}
+
+void BM_FloorAgainstPlainLoop(benchmark::State& state)
+{
+    Paired(state, &Scene::FloorLoop, &Scene::PlainLoop, "x_plain");
 }
 } // namespace
 
 BENCHMARK(BM_LegacyFrameAgainstPlainLoop)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(201);
+BENCHMARK(BM_LegacyFrameAgainstFloor)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(201);
+BENCHMARK(BM_FloorAgainstPlainLoop)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(201);
 
 int main(int argc, char** argv)
 {
@@ -165,5 +258,9 @@ int main(int argc, char** argv)
     std::printf("\n");
     BenchmarkReport::PrintGoal("legacy animation frame (100 components cross-fading over 20 transforms) / plain curve loop (paired median)",
                                recorder.Counter("BM_LegacyFrameAgainstPlainLoop/manual_time", "x_plain"), 2.0, true);
+    std::printf("legacy animation frame / prescribed sampling floor (paired median): %.2f\n",
+                recorder.Counter("BM_LegacyFrameAgainstFloor/manual_time", "x_floor"));
+    std::printf("prescribed sampling floor / plain curve loop (paired median): %.2f\n",
+                recorder.Counter("BM_FloorAgainstPlainLoop/manual_time", "x_plain"));
     return code;
 }

@@ -13,6 +13,7 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -170,6 +171,16 @@ int Application_Get_Custom_PropInternetReachability()
 void Application_CUSTOM_SetLogCallbackDefined(unsigned char defined, unsigned char threaded)
 {
     RegisterLogCallback(defined ? &ForwardLogEntryToScripts : nullptr, threaded != 0);
+}
+
+void Application_CUSTOM_ReplyToUserAuthorizationRequest(unsigned char reply, unsigned char remember)
+{
+    GetUserAuthorizationManager().ReplyToUserAuthorizationRequest(reply != 0, remember != 0);
+}
+
+int Application_CUSTOM_GetUserAuthorizationRequestMode_Internal()
+{
+    return static_cast<int>(GetUserAuthorizationManager().GetAuthorizationRequestMode());
 }
 
 // ---- iPhone ------------------------------------------------------------------------------------------

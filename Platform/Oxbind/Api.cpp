@@ -188,6 +188,14 @@ bool oxbind_method_has_attribute(MethodInfo* method, TypeInfo* attributeClass)
     return HasAttribute(method->attributes, attributeClass);
 }
 
+bool oxbind_method_parameter_has_attribute(MethodInfo* method, int index, TypeInfo* attributeClass)
+{
+    for (const auto& [parameter, handle] : method->parameterAttributes)
+        if (parameter == index && HasAttribute({handle}, attributeClass))
+            return true;
+    return false;
+}
+
 MethodInfo* oxbind_object_get_virtual_method(OxbindObject* object, MethodInfo* method)
 {
     TypeInfo* klass = AsObject(object)->GetClass();

@@ -42,6 +42,13 @@ void MethodBuilder::AddAttribute(System::Object* attribute)
     AddAttributeHandle(m_Method->attributes, attribute);
 }
 
+void MethodBuilder::AddParameterAttribute(int32_t index, System::Object* attribute)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_Method->parameterGetters.size())
+        Internal::FatalError("ParameterAttribute: %s has no parameter %d", m_Method->name.c_str(), index);
+    m_Method->parameterAttributes.emplace_back(index, Internal::NewHandle(attribute, Internal::HandleType::Normal));
+}
+
 ClassBuilderBase& ClassBuilderBase::Abstract()
 {
     m_Class->flags |= kTypeAbstract;

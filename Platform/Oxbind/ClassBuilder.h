@@ -362,12 +362,20 @@ public:
         AddAttribute(New<A>(std::forward<Args>(args)...).GetObject());
         return *this;
     }
+    // A custom attribute on the parameter at `index` (from 0): `.ParameterAttribute<WritableAttribute>(2)`.
+    template <class A, class... Args>
+    MethodBuilder& ParameterAttribute(int32_t index, Args&&... args)
+    {
+        AddParameterAttribute(index, New<A>(std::forward<Args>(args)...).GetObject());
+        return *this;
+    }
     // Marks the record as a generic method: a definition (`inflated` false) or an instantiation.
     MethodBuilder& Generic(bool inflated);
     MethodInfo* Record() const { return m_Method; }
 
 private:
     void AddAttribute(System::Object* attribute);
+    void AddParameterAttribute(int32_t index, System::Object* attribute);
     MethodInfo* m_Method;
 };
 

@@ -2,6 +2,7 @@
 // System.ValueType and System.Enum, and the list of core classes.
 #include <cstring>
 
+#include "Platform/Oxbind/AsyncResult.h"
 #include "Platform/Oxbind/Attribute.h"
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/Collections.h"
@@ -278,6 +279,9 @@ void RegisterCorlib()
         .Class<System::Collections::Generic::KeyNotFoundException>()
         .Class<System::Security::SecurityException>()
         .Class<System::IDisposable>()
+        .Class<System::IAsyncResult>()
+        .Class<System::AsyncCallback>()
+        .Class<System::Runtime::Remoting::Messaging::AsyncResult>()
         .Class<System::Collections::IEnumerator>()
         .Class<System::Collections::IEnumerable>()
         .Class<System::Threading::Thread>()

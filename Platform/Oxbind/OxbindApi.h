@@ -123,6 +123,8 @@ bool oxbind_method_is_instance(MethodInfo* method);
 bool oxbind_method_is_generic(MethodInfo* method);
 bool oxbind_method_is_inflated(MethodInfo* method);
 bool oxbind_method_has_attribute(MethodInfo* method, TypeInfo* attributeClass);
+// Whether the parameter at `index` (from 0) carries an attribute of the class or a subclass.
+bool oxbind_method_parameter_has_attribute(MethodInfo* method, int index, TypeInfo* attributeClass);
 // The implementation the object's class uses for a virtual or interface method; the method
 // itself when it is not virtual; null when the class does not implement the interface.
 MethodInfo* oxbind_object_get_virtual_method(OxbindObject* object, MethodInfo* method);

@@ -67,6 +67,21 @@ void Application::SetLogCallbackDefined(bool defined, bool threaded)
     ICalls::Application_SetLogCallbackDefined(defined, threaded);
 }
 
+void Application::ReplyToUserAuthorizationRequest(bool reply, bool remember)
+{
+    ICalls::Application_ReplyToUserAuthorizationRequest(reply, remember);
+}
+
+UserAuthorization Application::GetUserAuthorizationRequestMode()
+{
+    return static_cast<UserAuthorization>(GetUserAuthorizationRequestMode_Internal());
+}
+
+int32_t Application::GetUserAuthorizationRequestMode_Internal()
+{
+    return ICalls::Application_GetUserAuthorizationRequestMode_Internal();
+}
+
 void Application::CallLogCallback(Ref<String> logString, Ref<String> stackTrace, LogType type)
 {
     Ref<LogCallback> handler = s_LogCallback;
@@ -176,6 +191,8 @@ void Application::LogCallback::Bind(ClassBuilder<LogCallback>& c)
 {
     c.Sealed();
     c.DelegateInvoke<void, Ref<String>, Ref<String>, LogType>();
+    c.Method("BeginInvoke", &LogCallback::BeginInvoke);
+    c.Method("EndInvoke", &LogCallback::EndInvoke);
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine, Application)
@@ -203,6 +220,14 @@ void Application::Bind(ClassBuilder<Application>& c)
     c.Method("RegisterLogCallback", &Application::RegisterLogCallback);
     c.Method("SetLogCallbackDefined", &Application::SetLogCallbackDefined, Access::Private).Attribute<WrapperlessIcall>();
     c.Method("CallLogCallback", &Application::CallLogCallback, Access::Private);
+    c.Method("ReplyToUserAuthorizationRequest", Overload<void(bool, bool)>(&Application::ReplyToUserAuthorizationRequest), Access::Internal)
+        .Attribute<WrapperlessIcall>()
+        .ParameterAttribute<Internal::DefaultValueAttribute>(1, "false");
+    c.Method("ReplyToUserAuthorizationRequest", Overload<void(bool)>(&Application::ReplyToUserAuthorizationRequest), Access::Internal)
+        .Attribute<Internal::ExcludeFromDocsAttribute>();
+    c.Method("GetUserAuthorizationRequestMode_Internal", &Application::GetUserAuthorizationRequestMode_Internal, Access::Private)
+        .Attribute<WrapperlessIcall>();
+    c.Method("GetUserAuthorizationRequestMode", &Application::GetUserAuthorizationRequestMode, Access::Internal);
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngine, PlayerPrefsException)

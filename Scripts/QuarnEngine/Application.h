@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Platform/Oxbind/Delegate.h"
+#include "Platform/Oxbind/AsyncResult.h"
 #include "Platform/Oxbind/Exception.h"
 #include "Platform/Oxbind/String.h"
 
@@ -13,6 +13,7 @@ namespace QuarnEngine
 {
 using Oxbind::Ref;
 class AsyncOperation;
+class UserAuthorizationDialog;
 
 enum class LogType : int32_t
 {
@@ -106,6 +107,13 @@ public:
         {
             InvokeTyped<void>(condition, stackTrace, type);
         }
+        // The run time's asynchronous call of the handler: on a worker thread, `type` boxed.
+        Ref<System::IAsyncResult> BeginInvoke(Ref<System::String> condition, Ref<System::String> stackTrace, LogType type,
+                                              Ref<System::AsyncCallback> callback, Ref<System::Object> object)
+        {
+            return Oxbind::BeginInvoke(this, callback, object, condition, stackTrace, type);
+        }
+        void EndInvoke(Ref<System::IAsyncResult> result) { Oxbind::EndInvoke<void>(this, result); }
     };
 
     static int32_t get_loadedLevel();
@@ -133,6 +141,13 @@ public:
     static Ref<LogCallback> s_LogCallback;
 
 private:
+    // The rights answers are the dialog's alone (C# internal: no other assembly reaches them).
+    friend class UserAuthorizationDialog;
+    static void ReplyToUserAuthorizationRequest(bool reply, bool remember);
+    static void ReplyToUserAuthorizationRequest(bool reply) { ReplyToUserAuthorizationRequest(reply, false); }
+    // The pending request's rights (1 web camera, 2 microphone, 3 both); 0 while none is pending.
+    static UserAuthorization GetUserAuthorizationRequestMode();
+    static int32_t GetUserAuthorizationRequestMode_Internal();
 
     static Ref<AsyncOperation> LoadLevelAsync(Ref<System::String> monoLevelName, int32_t index, bool additive, bool mustCompleteNextFrame);
     static void SetLogCallbackDefined(bool defined, bool threaded);

@@ -3,6 +3,7 @@
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/ICall.h"
 #include "Platform/Oxbind/StackTrace.h"
+#include "Scripts/QuarnEngine/Attributes.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/Markers.h"
 
@@ -81,8 +82,11 @@ OXBIND_DEFINE_CLASS(QuarnEngine, Debug)
 void Debug::Bind(ClassBuilder<Debug>& c)
 {
     c.Sealed();
-    c.Method("Internal_Log", &Debug::Internal_Log, Access::Private).Attribute<WrapperlessIcall>();
-    c.Method("Internal_LogException", &Debug::Internal_LogException, Access::Private).Attribute<WrapperlessIcall>();
+    // The context object is a proxy the internal call may write.
+    c.Method("Internal_Log", &Debug::Internal_Log, Access::Private).Attribute<WrapperlessIcall>().ParameterAttribute<WritableAttribute>(2);
+    c.Method("Internal_LogException", &Debug::Internal_LogException, Access::Private)
+        .Attribute<WrapperlessIcall>()
+        .ParameterAttribute<WritableAttribute>(1);
     c.Method("Log", &Debug::Log);
     c.Method("LogError", Overload<void(Ref<System::Object>)>(&Debug::LogError));
     c.Method("LogError", Overload<void(Ref<System::Object>, Ref<QuarnEngine::Object>)>(&Debug::LogError));

@@ -531,6 +531,11 @@ enum class SendMessageOptions : int32_t;
       Application_Get_Custom_PropInternetReachability, QuarnEngine::NetworkReachability, ())                                \
     X(Application_SetLogCallbackDefined, "QuarnEngine.Application::SetLogCallbackDefined(System.Boolean,System.Boolean)",   \
       Application_CUSTOM_SetLogCallbackDefined, void, (bool, bool))                                                         \
+    X(Application_ReplyToUserAuthorizationRequest,                                                                          \
+      "QuarnEngine.Application::ReplyToUserAuthorizationRequest(System.Boolean,System.Boolean)",                            \
+      Application_CUSTOM_ReplyToUserAuthorizationRequest, void, (bool, bool))                                               \
+    X(Application_GetUserAuthorizationRequestMode_Internal, "QuarnEngine.Application::GetUserAuthorizationRequestMode_Internal()", \
+      Application_CUSTOM_GetUserAuthorizationRequestMode_Internal, int32_t, ())                                             \
     X(iPhone_get_generation, "QuarnEngine.iPhone::get_generation()", iPhone_Get_Custom_PropGeneration,                      \
       QuarnEngine::iPhoneGeneration, ())                                                                                    \
     X(iPhone_SetNoBackupFlag, "QuarnEngine.iPhone::SetNoBackupFlag(System.String)", iPhone_CUSTOM_SetNoBackupFlag, void,    \

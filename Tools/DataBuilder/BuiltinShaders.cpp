@@ -181,7 +181,31 @@ const char kFlareShader[] = R"shader(Shader "Hidden/Internal-Flare" {
 
 // Canvas elements: the vertex colour times "_MainTex" (the font form takes only the alpha from the
 // texture), alpha-blended; depth test from the canvas passes' global mode, stencil and colour mask
-// from the material, which masks rewrite.
+// from the material, which masks rewrite. A program rather than texture stages: each batch run hands
+// its texture over in a property block, which the devices apply to programs only.
+#define QUARN_UI_GLSL(combine) \
+    "#ifdef VERTEX\n" \
+    "attribute vec4 _glesVertex;\n" \
+    "attribute vec4 _glesColor;\n" \
+    "attribute vec4 _glesMultiTexCoord0;\n" \
+    "uniform mat4 glstate_matrix_mvp;\n" \
+    "varying lowp vec4 xlv_COLOR;\n" \
+    "varying mediump vec2 xlv_TEXCOORD0;\n" \
+    "void main() {\n" \
+    "  gl_Position = glstate_matrix_mvp * _glesVertex;\n" \
+    "  xlv_COLOR = _glesColor;\n" \
+    "  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;\n" \
+    "}\n" \
+    "#endif\n" \
+    "#ifdef FRAGMENT\n" \
+    "uniform sampler2D _MainTex;\n" \
+    "varying lowp vec4 xlv_COLOR;\n" \
+    "varying mediump vec2 xlv_TEXCOORD0;\n" \
+    "void main() {\n" \
+    "  lowp vec4 t = texture2D(_MainTex, xlv_TEXCOORD0);\n" \
+    "  gl_FragColor = " combine ";\n" \
+    "}\n" \
+    "#endif\n"
 #define QUARN_UI_SHADER(name, combine) \
     "Shader \"" name "\" {\n" \
     "    Properties {\n" \
@@ -200,14 +224,17 @@ const char kFlareShader[] = R"shader(Shader "Hidden/Internal-Flare" {
     "            Cull Off Lighting Off ZWrite Off ZTest [quarn_GUIZTestMode] Fog { Mode Off }\n" \
     "            Blend SrcAlpha OneMinusSrcAlpha\n" \
     "            ColorMask [_ColorMask]\n" \
-    "            BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"texcoord\", texcoord }\n" \
-    "            SetTexture [_MainTex] { combine " combine " }\n" \
+    "            Program \"vp\" {\n" \
+    "SubProgram \"gles \" { \"!!GLES\n" QUARN_UI_GLSL(combine) "\" }\n" \
+    "SubProgram \"gles3 \" { \"!!GLES3\n" QUARN_UI_GLSL(combine) "\" }\n" \
+    "            }\n" \
     "        }\n" \
     "    }\n" \
     "}\n"
-const char kUIDefaultShader[] = QUARN_UI_SHADER("UI/Default", "texture * primary");
-const char kUIDefaultFontShader[] = QUARN_UI_SHADER("UI/Default Font", "primary, texture * primary");
+const char kUIDefaultShader[] = QUARN_UI_SHADER("UI/Default", "t * xlv_COLOR");
+const char kUIDefaultFontShader[] = QUARN_UI_SHADER("UI/Default Font", "vec4(xlv_COLOR.rgb, xlv_COLOR.a * t.a)");
 #undef QUARN_UI_SHADER
+#undef QUARN_UI_GLSL
 
 // Sprites: the texture tinted by the vertex colour, blended over what is behind them (premultiplied).
 const char kSpritesDefaultShader[] = R"shader(Shader "Sprites/Default" {

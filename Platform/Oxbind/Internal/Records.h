@@ -144,6 +144,7 @@ struct MethodInfo : Oxbind::MethodInfoBase
     const OxbindType* returnType = nullptr;
     std::vector<const OxbindType*> parameters;
     std::vector<uint32_t> attributes;
+    std::vector<std::pair<int32_t, uint32_t>> parameterAttributes; // (parameter index, strong GC handle)
     std::atomic<System::Object*> reflectionObject{nullptr}; // its System.Reflection.MethodBase, made on first request
 };
 

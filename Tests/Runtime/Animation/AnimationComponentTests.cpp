@@ -1,6 +1,7 @@
 // The legacy Animation component: weights and layers blended into transforms on the optimized and
 // generic paths, additive states, cross-fades, queued clones, the end pose of a stopping state,
-// play on awake, reported failures, culling by renderers and the network provider's records.
+// play on awake, reported failures, culling by renderers, the network provider's records and the
+// awakening of objects whose fields were animated.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,8 +12,10 @@
 #include "Runtime/Animation/AnimationStateNetworkProvider.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Tests/Runtime/Animation/LegacyAnimationTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/SceneBuilder.h"
 
 namespace
@@ -414,4 +417,127 @@ TEST_F(AnimationComponentTest, NetworkProviderRecordsRoundTrip)
     EXPECT_EQ(out[1].weight, 0.25f);
     EXPECT_EQ(out[1].time, 0.5f);
     EXPECT_EQ(out[2].weight, -1.0f);
+}
+
+namespace
+{
+// A component with three float fields that notes each awakening (instance id, mode), registered
+// under the light's class id in this suite only.
+class AnimatedFields : public Quarn::Component
+{
+public:
+    AnimatedFields(MemLabelId label, ObjectCreationMode mode) : Quarn::Component(label, mode) {}
+    int GetClassIDVirtualInternal() const override { return ClassID_Light; }
+    void AwakeFromLoad(AwakeFromLoadMode mode) override
+    {
+        Quarn::Component::AwakeFromLoad(mode);
+        Awakenings().push_back({GetInstanceID(), int(mode)});
+    }
+    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override { Transfer(transfer); }
+    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override { Transfer(transfer); }
+    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override { Transfer(transfer); }
+    void VirtualRedirectTransfer(ProxyTransfer& transfer) override
+    {
+        transfer.BeginTransfer("Base", GetClassName().c_str(), reinterpret_cast<char*>(this), kNoTransferFlags);
+        Transfer(transfer);
+        transfer.EndTransfer();
+    }
+    template<class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        Quarn::Component::Transfer(transfer);
+        transfer.Transfer(a, "m_A");
+        transfer.Transfer(b, "m_B");
+        transfer.Transfer(c, "m_C");
+    }
+    static std::vector<std::pair<int, int> >& Awakenings()
+    {
+        static std::vector<std::pair<int, int> > log;
+        return log;
+    }
+
+    float a = 0.0f, b = 0.0f, c = 0.0f;
+
+protected:
+    ~AnimatedFields() override {}
+};
+
+Object* ProduceAnimatedFields(MemLabelId label, ObjectCreationMode mode)
+{
+    return ObjectProducer<AnimatedFields, false>::Produce(label, mode);
+}
+
+void RegisterAnimatedFields()
+{
+    RegisterProbeClassNow(ClassID_Light, ClassID_Component, int(sizeof(AnimatedFields)), &ProduceAnimatedFields);
+}
+
+class AnimatedFieldsTest : public LegacyAnimationTest
+{
+protected:
+    std::vector<int> LeaveOwnClasses() override
+    {
+        LeaveProbeClassByID(ClassID_Light, ClassID_Component, nullptr, &RegisterAnimatedFields, &ProduceAnimatedFields);
+        return {ClassID_Light};
+    }
+};
+} // namespace
+
+// Writes to fields of one object in a row end in one AwakeFromLoad(0) of it: the root's m_A and m_B,
+// then the child's m_A, then the root's m_C make three awakenings per sample, on both blending paths.
+TEST_F(AnimatedFieldsTest, EachRunOfFieldWritesAwakensItsObjectOnceWithModeZero)
+{
+    const struct
+    {
+        const char* path;
+        const char* attribute;
+        float value;
+    } curves[] = {{"", "m_A", 1.0f}, {"", "m_B", 2.0f}, {"Child", "m_A", 3.0f}, {"", "m_C", 4.0f}};
+    std::vector<AnimationClip*> clips;
+    char name[8];
+    for (int i = 0; i < 33; ++i)
+    {
+        std::snprintf(name, sizeof(name), "F%02d", i);
+        AnimationClip& clip = NewClip(name, 1.0f);
+        clip.GetFloatCurves().clear();
+        for (const auto& curve : curves)
+        {
+            clip.GetFloatCurves().emplace_back();
+            AnimationClip::FloatCurve& added = clip.GetFloatCurves().back();
+            added.path = curve.path;
+            added.attribute = curve.attribute;
+            added.classID = ClassID_Light;
+            added.curve = LinearFloat({{0.0f, curve.value}, {1.0f, curve.value}});
+        }
+        clip.AwakeFromLoad(kDefaultAwakeFromLoad);
+        clips.push_back(&clip);
+    }
+    // One state takes the optimized path, 33 the generic one.
+    for (int states : {1, 33})
+    {
+        SCOPED_TRACE(states);
+        Quarn::GameObject& root = NewObject("Root");
+        Quarn::GameObject& child = NewObject("Child", &root.GetComponentTransform());
+        AnimatedFields& mine = AddComponentOfClass<AnimatedFields>(root, ClassID_Light);
+        AnimatedFields& theirs = AddComponentOfClass<AnimatedFields>(child, ClassID_Light);
+        Animation& animation = AddAnimation(root, {});
+        Animation::Animations references(clips.begin(), clips.begin() + states);
+        animation.SetClips(references);
+        for (int i = 0; i < states; ++i)
+        {
+            AnimationState& state = *animation.GetState(clips[size_t(i)]->GetName());
+            state.SetEnabled(true);
+            state.SetWeight(1.0f);
+        }
+        const std::vector<std::pair<int, int> > expected = {
+            {mine.GetInstanceID(), 0}, {theirs.GetInstanceID(), 0}, {mine.GetInstanceID(), 0}};
+        for (int sample = 0; sample < 2; ++sample)
+        {
+            AnimatedFields::Awakenings().clear();
+            animation.UpdateAnimation(GetTimeManager().GetCurTime());
+            EXPECT_EQ(AnimatedFields::Awakenings(), expected) << "sample " << sample;
+        }
+        const float written[] = {mine.a, mine.b, theirs.a, mine.c};
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(written[i], curves[i].value, 1e-5f) << curves[i].path << "." << curves[i].attribute;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Tests/Support/ManualClock.h"
+#include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/SceneBuilder.h"
 
 namespace
@@ -31,7 +32,7 @@ AnimationCurveTpl<T> Linear(std::initializer_list<std::pair<float, T> > keys, co
 
 void LegacyAnimationTest::SetUp()
 {
-    m_Engine = std::make_unique<ScopedEngine>();
+    m_Engine = std::make_unique<ScopedEngine>(ProbeEngineOptions(LeaveOwnClasses()));
     EnsureTestTimeManager();
     SetClock(0.0);
     SetIsWorldPlaying(true);

@@ -20,6 +20,9 @@ class LegacyAnimationTest : public ::testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Class ids the suite registers itself, their registration left before the engine starts (see
+    // ProbeComponent.h); none by default.
+    virtual std::vector<int> LeaveOwnClasses() { return {}; }
 
     // Brings the time manager's current time to the value.
     void SetClock(double seconds);

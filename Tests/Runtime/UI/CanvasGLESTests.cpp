@@ -1,13 +1,19 @@
-// Overlay canvases drawn by the OpenGL ES 2.0 and 3.0 devices with the built-in "UI/Default"
-// shader, read back: a quad fills exactly its rectangle, group alpha blends, a mask clips a larger
-// child through the stencil buffer.
+// Canvases drawn by the OpenGL ES 2.0 and 3.0 devices with the built-in canvas shaders, read back: a
+// quad fills exactly its rectangle, group alpha blends, a mask clips a larger child through the
+// stencil buffer, a run's texture comes from its block, and canvases a camera draws take their place
+// among the scene's renderers by sorting order.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Filters/Mesh/SpriteRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/Graphics/SpriteFrame.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Shaders/Material.h"
@@ -51,13 +57,16 @@ protected:
         // What holds device objects goes while the device is there.
         if (m_Root != nullptr)
             DestroyObjectHighLevel(&m_Root->GetGameObject());
-        for (Object* object : m_Made)
-            DestroyObjectHighLevel(object);
+        // Last made first: game objects before the assets they use.
+        for (auto object = m_Made.rbegin(); object != m_Made.rend(); ++object)
+            DestroyObjectHighLevel(*object);
         if (m_Shader != nullptr)
+            m_Shaders.push_back(m_Shader);
+        for (Shader* shader : m_Shaders)
         {
             // Destroying a shader does not free its device objects: it frees them first.
-            m_Shader->MainThreadCleanup();
-            DestroyObjectHighLevel(m_Shader);
+            shader->MainThreadCleanup();
+            DestroyObjectHighLevel(shader);
         }
         if (m_White != nullptr)
             DestroyObjectHighLevel(m_White);
@@ -66,16 +75,32 @@ protected:
         UITest::TearDown();
     }
 
-    Quarn::Material& NewMaterial()
+    // On the canvas shader unless another is given, with the white texture as its own.
+    Quarn::Material& NewMaterial(Shader* shader = nullptr)
     {
-        // The texture is the material's: the 2.0 device's fixed-function passes take no "_MainTex" from a
-        // renderer's property block.
-        Quarn::Material* material = Quarn::Material::CreateMaterial(*m_Shader, 0);
+        Quarn::Material* material = Quarn::Material::CreateMaterial(shader != nullptr ? *shader : *m_Shader, 0);
         Lumaform::FastPropertyName mainTex;
         mainTex.Init("_MainTex");
         material->SetTexture(mainTex, m_White);
         m_Made.push_back(material);
         return *material;
+    }
+    Shader& NewShader(const char* resource)
+    {
+        Shader* shader = CreateObjectFromCode<Shader>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+        EXPECT_TRUE(shader->SetScript(GetBuiltinShaderText(resource)));
+        m_Shaders.push_back(shader);
+        return *shader;
+    }
+    Texture2D& NewTexture(RGBA8 texel)
+    {
+        Texture2D* texture = CreateObjectFromCode<Texture2D>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+        EXPECT_TRUE(texture->InitTexture(1, 1, kTexFormatRGBA32, 0, 1, 0));
+        const uint8_t bytes[4] = {texel.r, texel.g, texel.b, texel.a};
+        std::copy(bytes, bytes + 4, texture->GetRawImageData());
+        texture->Apply(false, false);
+        m_Made.push_back(texture);
+        return *texture;
     }
     // An element below `parent` drawing the rectangle (x0, y0)-(x1, y1) in screen pixels.
     UI::CanvasRenderer& Element(Transform& parent, Quarn::Material& material, float x0, float y0, float x1, float y1,
@@ -107,6 +132,7 @@ protected:
     QuarnTest::GfxDeviceGLESHarness m_GL;
     Texture2D* m_White = nullptr;
     Shader* m_Shader = nullptr;
+    std::vector<Shader*> m_Shaders;
     UI::RectTransform* m_Root = nullptr;
     UI::Canvas* m_Canvas = nullptr;
     std::vector<Object*> m_Made;
@@ -114,6 +140,8 @@ protected:
 
 const RGBA8 kBlack{0, 0, 0, 255};
 const RGBA8 kRed{255, 0, 0, 255};
+const RGBA8 kGreen{0, 255, 0, 255};
+const RGBA8 kBlue{0, 0, 255, 255};
 } // namespace
 
 TEST_P(CanvasGLES, AnOverlayQuadFillsExactlyItsRectangle)
@@ -188,6 +216,94 @@ TEST_P(CanvasGLES, DrawCallsFollowTheRuns)
         Draw();
         EXPECT_EQ(m_GL.Device().GetFrameStats().GetDrawStats().calls, c.calls);
         DestroyObjectHighLevel(&group.GetGameObject());
+    }
+}
+
+// A batch run hands its texture to the shader in a "_MainTex" block, over the material's white one.
+TEST_P(CanvasGLES, ARunsTextureReachesTheShaderThroughItsBlock)
+{
+    Texture2D& halfRed = NewTexture(RGBA8{255, 0, 0, 128});
+    const struct
+    {
+        const char* shader;
+        RGBA8 expected;
+    } cases[] = {
+        {"UI-Default.shader", {128, 0, 0, 191}},       // texel times vertex white, half blended over black
+        {"UI-DefaultFont.shader", {128, 128, 128, 191}}, // vertex white, the texel's alpha only
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.shader);
+        m_GL.ClearTo(0, 0, 0, 1);
+        UI::RectTransform& group = NewRect("group", *m_Root);
+        Quarn::Material& material = NewMaterial(&NewShader(c.shader));
+        Element(group, material, 0, 0, 32, 32, ColorRGBA32(255, 255, 255, 255)).SetMaterial(&material, &halfRed);
+        Draw();
+        EXPECT_TRUE(QuarnTest::NearlyEqual(Pixel(16, 16), c.expected, 1)) << Pixel(16, 16);
+        DestroyObjectHighLevel(&group.GetGameObject());
+    }
+}
+
+// A camera draws a camera canvas (left half) and a world canvas (right half) with a full-view sprite
+// among its transparent renderers: the sorting keys (order in the high half) put each canvas over
+// the sprite or under it, and each flips with its order.
+TEST_P(CanvasGLES, CanvasesDrawnByACameraOrderAgainstASpriteBySortingOrder)
+{
+    Camera& camera = NewCamera("Camera");
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(1.0F);
+    camera.SetClearFlags(kCameraClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    camera.GetTransform().SetPosition(Vector3f(0, 0, -10));
+
+    // A two-unit sprite over the whole view at z 0, tinted red.
+    Sprite& sprite = *CreateObjectFromCode<Sprite>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+    m_Made.push_back(&sprite);
+    sprite.Initialize(m_White, Rectf(0, 0, 1, 1), Vector2f(0.5F, 0.5F), 0.5F, 0, kSpriteMeshTypeFullRect, Vector4f());
+    sprite.AwakeFromLoad(kDefaultAwakeFromLoad);
+    Quarn::GameObject& spriteObject = NewGameObject("Sprite");
+    std::string error;
+    SpriteRenderer& spriteRenderer =
+        *static_cast<SpriteRenderer*>(AddComponent(spriteObject, ClassID_SpriteRenderer, nullptr, &error));
+    spriteRenderer.SetSprite(PPtr<Sprite>(&sprite));
+    spriteRenderer.SetColor(ColorRGBAf(1, 0, 0, 1));
+    spriteRenderer.SetMaterialCount(1);
+    spriteRenderer.SetMaterial(PPtr<Quarn::Material>(&NewMaterial(&NewShader("Sprites-Default.shader"))), 0);
+
+    // Canvas pixels map to view pixels in both: the camera canvas spans the view, the world canvas's
+    // root is scaled to two units over 32 pixels.
+    UI::RectTransform& cameraRoot = NewRect("CameraCanvas");
+    UI::Canvas& cameraCanvas = AddCanvas(cameraRoot, UI::kScreenSpaceCamera);
+    cameraCanvas.SetCamera(&camera);
+    cameraCanvas.SetPlaneDistance(5);
+    cameraCanvas.UpdateCanvasRectTransform(true);
+    Element(cameraRoot, NewMaterial(), 0, 0, 16, 32, ColorRGBA32(0, 255, 0, 255));
+    UI::RectTransform& worldRoot = NewRect("WorldCanvas");
+    UI::Canvas& worldCanvas = AddCanvas(worldRoot, UI::kWorldSpace);
+    worldRoot.SetLocalScale(Vector3f(1.0F / 16, 1.0F / 16, 1.0F / 16));
+    Element(worldRoot, NewMaterial(), 16, 0, 32, 32, ColorRGBA32(0, 0, 255, 255));
+    for (Object* made : {&camera.GetGameObject(), &spriteObject, &cameraRoot.GetGameObject(), &worldRoot.GetGameObject()})
+        m_Made.push_back(made);
+
+    const struct
+    {
+        int16_t cameraOrder, worldOrder;
+        RGBA8 left, right;
+    } cases[] = {{1, 1, kGreen, kBlue}, {-1, -1, kRed, kRed}, {1, -1, kGreen, kRed}, {-1, 1, kRed, kBlue}};
+    spriteRenderer.SetSortingOrder(0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.cameraOrder << ", " << c.worldOrder);
+        cameraCanvas.SetSortingOrder(c.cameraOrder);
+        worldCanvas.SetSortingOrder(c.worldOrder);
+        UI::GetCanvasManager().EmitGeometryForCamera(&camera);
+        RenderManager::UpdateAllRenderers();
+        CullResults results;
+        camera.Cull(results);
+        camera.Render(results, kCameraRenderActivateTarget);
+        camera.GetIntermediateRenderers().Clear(0);
+        EXPECT_EQ(Pixel(8, 16), c.left);
+        EXPECT_EQ(Pixel(24, 16), c.right);
     }
 }
 

@@ -14,23 +14,34 @@
 
 #include "Classes/Native/InternalCallRegistration.h"
 #include "Platform/Oxbind/ICall.h"
+#include "Platform/Oxbind/OxbindApi.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/UserAuthorizationManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
 #include "Runtime/Utilities/QuarnVersion.h"
 #include "Runtime/Utilities/SystemInfo.h"
+#include "Scripts/QuarnEngine/Attributes.h"
+#include "Scripts/QuarnEngine/Debug.h"
+#include "Scripts/QuarnEngine/Internal/DefaultValueAttribute.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/StackTraceUtility.h"
 #include "Tests/Runtime/Misc/PNGReadBack.h"
 #include "Tests/Scripts/QuarnEngine/ApplicationScripts.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
 #include "Tests/Support/PendingEngineClasses.h"
+#include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/ScriptSceneFixture.h"
+#include "Tools/DataBuilder/DataBuilder.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -127,6 +138,151 @@ TEST_F(PreferenceScripts, PreferencesStoredByOneRunAreReadByTheNext)
 
 namespace
 {
+// The build holds a second level, "Scenes/Bonus.scene" in "level0", whose one root is "Bonus Root".
+class SecondLevelScripts : public ApplicationScripts
+{
+protected:
+    void SetUp() override
+    {
+        m_Script = "PrefsUser";
+        ApplicationScripts::SetUp();
+    }
+    DataFolderContent Content() const override
+    {
+        DataFolderContent first = ApplicationScripts::Content();
+        return [first](SerializedFileWriter& writer, const DataFolderFiles& files) {
+            first(writer, files);
+            std::vector<Object*> build;
+            Object::FindObjectsOfType(ClassID_BuildSettings, &build, false);
+            static_cast<BuildSettings*>(build.at(0))->levels = {kFirstSceneName, "Scenes/Bonus.scene"};
+            const int level = writer.AddFile("level0");
+            writer.AddFile("sharedassets1.assets");
+            AddHierarchy(writer, level, NewGameObject("Bonus Root"));
+        };
+    }
+    // Which level the player has, by the scripts' facade and by its roots.
+    std::string Loaded() const
+    {
+        using QuarnEngine::Application;
+        return std::to_string(Application::get_loadedLevel()) + " " + Application::get_loadedLevelName()->ToUTF8() + " of " +
+               std::to_string(Application::get_levelCount()) + (FindGameObject("Root") != nullptr ? ", Root" : "") +
+               (FindGameObject("Bonus Root") != nullptr ? ", Bonus Root" : "");
+    }
+    // The private loader, as the scripts reach it; true when an operation came back.
+    static bool LoadLevelAsync(const char* name, int index)
+    {
+        QuarnEngine::AsyncOperation* operation = QuarnEngine::ICalls::Application_LoadLevelAsync(String::New(name).Get(), index, false, true);
+        if (operation == nullptr)
+            return false;
+        QuarnEngine::ICalls::AsyncOperation_InternalDestroy(operation);
+        return true;
+    }
+};
+
+TEST_F(SecondLevelScripts, TheSecondLevelLoadsByNameAndByIndexAndUnknownOnesAreRefused)
+{
+    RunFrames(1);
+    EXPECT_EQ(Loaded(), "0 Game of 2, Root");
+
+    QuarnEngine::Application::LoadLevel("Bonus"_s);
+    EXPECT_EQ(Loaded(), "0 Game of 2, Root") << "the load completes at the next frame";
+    RunFrames(1);
+    EXPECT_EQ(Loaded(), "1 Bonus of 2, Bonus Root");
+
+    ASSERT_TRUE(LoadLevelAsync("", 0));
+    RunFrames(1);
+    EXPECT_EQ(Loaded(), "0 Game of 2, Root");
+    ASSERT_TRUE(LoadLevelAsync("", 1));
+    RunFrames(1);
+    EXPECT_EQ(Loaded(), "1 Bonus of 2, Bonus Root");
+
+    const struct
+    {
+        const char* name;
+        int index;
+        const char* message;
+    } unknown[] = {
+        {"Nope", -1, "Level 'Nope' (-1) couldn't be loaded because it has not been added to the build settings."},
+        {"", 2, "Level '' (2) couldn't be loaded because it has not been added to the build settings."},
+        {"", -7, "Level '' (-7) couldn't be loaded because it has not been added to the build settings."},
+    };
+    for (const auto& u : unknown)
+    {
+        SCOPED_TRACE(u.message);
+        m_Log.Clear();
+        EXPECT_FALSE(LoadLevelAsync(u.name, u.index));
+        RunFrames(1);
+        EXPECT_EQ(Loaded(), "1 Bonus of 2, Bonus Root");
+        EXPECT_THAT(LogMessages(), ElementsAre(std::string(u.message) + "\nTo add a level to the build settings use the menu File->Build Settings..."));
+    }
+}
+
+class AuthorizationScripts : public ApplicationScripts
+{
+protected:
+    void SetUp() override
+    {
+        m_Script = "AuthorizationWaiter";
+        ApplicationScripts::SetUp();
+    }
+    void TearDown() override
+    {
+        QuarnEngineTests::AuthorizationOperation() = nullptr;
+        ApplicationScripts::TearDown();
+    }
+    static MethodInfo* Member(const char* name, int parameters)
+    {
+        return oxbind_class_get_method_from_name(QuarnEngine::Application::StaticClass(), name, parameters);
+    }
+};
+
+// The dialog's answer through Application's members (reached through their records, as the scripting
+// interface's own assembly reaches them: no other assembly can), the waiting script resumed at once.
+TEST_F(AuthorizationScripts, AnAnswerEndsTheRequestAndResumesTheWaitingScriptOnlyInsideTheScriptingInterface)
+{
+    AsyncOperation* operation = GetUserAuthorizationManager().RequestUserAuthorization(kUserAuthorizationWebCam | kUserAuthorizationMicrophone);
+    Ref<QuarnEngine::AsyncOperation> handle = Oxbind::New<QuarnEngine::AsyncOperation>();
+    handle->m_Ptr = operation;
+    QuarnEngineTests::AuthorizationOperation() = handle;
+    RunFrames(2);
+    EXPECT_TRUE(ScriptNotes().empty());
+
+    MethodInfo* mode = Member("GetUserAuthorizationRequestMode", 0);
+    MethodInfo* reply = Member("ReplyToUserAuthorizationRequest", 1);
+    MethodInfo* replyRemembering = Member("ReplyToUserAuthorizationRequest", 2);
+    MethodInfo* modeInternal = Member("GetUserAuthorizationRequestMode_Internal", 0);
+    for (MethodInfo* method : {mode, reply, replyRemembering})
+    {
+        ASSERT_NE(method, nullptr);
+        EXPECT_EQ(oxbind_method_get_flags(method) & 7u, uint32_t(Oxbind::Access::Internal)) << oxbind_method_get_name(method);
+    }
+    ASSERT_NE(modeInternal, nullptr);
+    EXPECT_EQ(oxbind_method_get_flags(modeInternal) & 7u, uint32_t(Oxbind::Access::Private));
+    EXPECT_TRUE(oxbind_method_parameter_has_attribute(replyRemembering, 1, QuarnEngine::Internal::DefaultValueAttribute::StaticClass()));
+
+    OxbindException* exception = nullptr;
+    auto requestMode = [&] {
+        return *static_cast<int32_t*>(oxbind_object_unbox(oxbind_runtime_invoke(mode, nullptr, nullptr, &exception)));
+    };
+    EXPECT_EQ(requestMode(), 3);
+    EXPECT_EQ(QuarnEngine::ICalls::Application_GetUserAuthorizationRequestMode_Internal(), 3);
+
+    bool no = false;
+    void* arguments[] = {&no};
+    oxbind_runtime_invoke(reply, nullptr, arguments, &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_THAT(ScriptNotes(), ElementsAre("resumed in frame 2"));
+    EXPECT_EQ(requestMode(), 0);
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ(GetUserAuthorizationManager().GetAuthorizationMode(), uint32_t(kUserAuthorizationAll));
+    RunFrames(1);
+    EXPECT_EQ(ScriptNotes().size(), 1u);
+}
+
+} // namespace
+
+namespace
+{
 void LogLine(const char* message)
 {
     DebugStringToFile(message, 0, "ApplicationScriptTests.cpp", 1, kLog);
@@ -139,6 +295,12 @@ protected:
     {
         m_Script = "LogListener";
         ApplicationScripts::SetUp();
+    }
+    // The engine log keeps its callback across player runs: later tests of the process must not feed B.
+    void TearDown() override
+    {
+        QuarnEngine::ICalls::Application_SetLogCallbackDefined(false, false);
+        ApplicationScripts::TearDown();
     }
 };
 
@@ -160,6 +322,31 @@ TEST_F(LogCallbackScripts, TheLastHandlerAloneReceivesNullRemovesItAndOtherThrea
     RunFrames(2); // the third Update registers null
     LogLine("after removal");
     EXPECT_EQ(ScriptNotes().size(), 3u);
+}
+
+// The handler called through the run time's asynchronous pair runs on a worker, the type boxed and
+// unboxed on the way; the handler's exception comes out of EndInvoke.
+TEST_F(LogCallbackScripts, BeginInvokeRunsTheHandlerOnAWorkerAndEndInvokeWaitsForIt)
+{
+    using QuarnEngine::Application;
+    RunFrames(1);
+    Ref<Application::LogCallback> handler = Application::s_LogCallback;
+    ASSERT_NE(handler, nullptr);
+    Ref<System::IAsyncResult> result = handler->BeginInvoke("async"_s, "trace"_s, QuarnEngine::LogType::Warning, nullptr, "state"_s);
+    handler->EndInvoke(result);
+    EXPECT_THAT(ScriptNotes(), ElementsAre("B async|2|0"));
+    EXPECT_TRUE(result->get_IsCompleted());
+    EXPECT_EQ(Oxbind::Cast<String>(result->get_AsyncState())->ToUTF8(), "state");
+
+    TypeInfo* klass = Application::LogCallback::StaticClass();
+    MethodInfo* begin = oxbind_class_get_method_from_name(klass, "BeginInvoke", 5);
+    MethodInfo* end = oxbind_class_get_method_from_name(klass, "EndInvoke", 1);
+    ASSERT_NE(begin, nullptr);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(oxbind_type_get_class_or_element_class(oxbind_method_get_return_type(begin)), System::IAsyncResult::StaticClass());
+    EXPECT_EQ(oxbind_type_get_class_or_element_class(oxbind_method_get_param(begin, 2)), Oxbind::ClassOf<QuarnEngine::LogType>::Get());
+    EXPECT_EQ(oxbind_type_get_class_or_element_class(oxbind_method_get_param(begin, 3)), System::AsyncCallback::StaticClass());
+    EXPECT_EQ(oxbind_type_get_class_or_element_class(oxbind_method_get_param(end, 0)), System::IAsyncResult::StaticClass());
 }
 } // namespace
 
@@ -215,6 +402,27 @@ std::string Postprocessed(const char* text, bool strip = true)
 {
     Ref<String> result = QuarnEngine::StackTraceUtility::PostprocessStacktrace(text == nullptr ? nullptr : String::New(text), strip);
     return result->ToUTF8();
+}
+
+// Only the context object of the two internal log calls is marked as written by the call.
+TEST_F(DebugScripts, TheInternalLogCallsMarkTheirContextParameterWritable)
+{
+    TypeInfo* debug = QuarnEngine::Debug::StaticClass();
+    TypeInfo* writable = QuarnEngine::WritableAttribute::StaticClass();
+    const struct
+    {
+        const char* method;
+        int parameters;
+        int writableParameter;
+    } cases[] = {{"Internal_Log", 3, 2}, {"Internal_LogException", 2, 1}, {"LogError", 2, -1}};
+    for (const auto& c : cases)
+    {
+        MethodInfo* method = oxbind_class_get_method_from_name(debug, c.method, c.parameters);
+        ASSERT_NE(method, nullptr) << c.method;
+        for (int i = 0; i < c.parameters; ++i)
+            EXPECT_EQ(oxbind_method_parameter_has_attribute(method, i, writable), i == c.writableParameter) << c.method << " " << i;
+        EXPECT_FALSE(oxbind_method_has_attribute(method, writable)) << "a parameter attribute, not the method's";
+    }
 }
 
 TEST_F(DebugScripts, PostprocessingCollapsesSystemLinesAndRewritesRunTimeFrames)

@@ -1,6 +1,7 @@
 #include "Tests/Scripts/QuarnEngine/ApplicationScripts.h"
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Platform/Oxbind/Coroutine.h"
 #include "Platform/Oxbind/NewDelegate.h"
 #include "Platform/Oxbind/StackTrace.h"
 #include "Runtime/Threads/Thread.h"
@@ -97,6 +98,23 @@ void LogListener::B(Ref<String> condition, Ref<String>, QuarnEngine::LogType typ
     Note("B " + Text(condition) + "|" + std::to_string(static_cast<int>(type)) + "|" + std::to_string(Thread::CurrentThreadIsMainThread()));
 }
 
+Ref<QuarnEngine::AsyncOperation>& AuthorizationOperation()
+{
+    static Ref<QuarnEngine::AsyncOperation> operation;
+    return operation;
+}
+
+void AuthorizationWaiter::Start()
+{
+    StartCoroutine(Wait());
+}
+
+Ref<System::Collections::IEnumerator> AuthorizationWaiter::Wait()
+{
+    co_yield AuthorizationOperation();
+    Note("resumed in frame " + std::to_string(ScriptFrame()));
+}
+
 void DebugUser::Start()
 {
     static const Oxbind::FrameMethod s_Start{"QuarnEngineTests", "DebugUser", "Start", ""};
@@ -121,6 +139,13 @@ OXBIND_DEFINE_CLASS(QuarnEngineTests, DebugUser)
 void QuarnEngineTests::DebugUser::Bind(Oxbind::ClassBuilder<DebugUser>& c)
 {
     c.Method("Start", &DebugUser::Start, Oxbind::Access::Private);
+}
+
+OXBIND_DEFINE_CLASS(QuarnEngineTests, AuthorizationWaiter)
+void QuarnEngineTests::AuthorizationWaiter::Bind(Oxbind::ClassBuilder<AuthorizationWaiter>& c)
+{
+    c.Method("Start", &AuthorizationWaiter::Start, Oxbind::Access::Private);
+    c.Method("Wait", &AuthorizationWaiter::Wait, Oxbind::Access::Private);
 }
 
 OXBIND_DEFINE_CLASS(QuarnEngineTests, AppReader)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Scripts/QuarnEngine/Application.h"
+#include "Scripts/QuarnEngine/AsyncOperation.h"
 #include "Scripts/QuarnEngine/MonoBehaviour.h"
 
 namespace QuarnEngineTests
@@ -41,6 +42,17 @@ public:
     void A(Ref<System::String> condition, Ref<System::String> stackTrace, QuarnEngine::LogType type);
     void B(Ref<System::String> condition, Ref<System::String> stackTrace, QuarnEngine::LogType type);
     int32_t m_Updates = 0;
+};
+
+// The operation AuthorizationWaiter waits on (the test sets it before the first frame).
+Ref<QuarnEngine::AsyncOperation>& AuthorizationOperation();
+// Starts a coroutine in Start that yields AuthorizationOperation() and then notes "resumed in frame <n>".
+class AuthorizationWaiter : public MonoBehaviour
+{
+    OXBIND_CLASS(AuthorizationWaiter, MonoBehaviour)
+public:
+    void Start();
+    Ref<System::Collections::IEnumerator> Wait();
 };
 
 // Debug's messages and exceptions in Start.

@@ -1,0 +1,55 @@
+#include "Runtime/Misc/UserAuthorizationManager.h"
+
+#include "Runtime/Misc/AsyncOperation.h"
+
+namespace
+{
+class AuthorizationOperation : public AsyncOperation
+{
+public:
+    bool IsDone() override { return m_Answered; }
+    float GetProgress() override { return m_Answered ? 1.0f : 0.0f; }
+    void SetAnswered() { m_Answered = true; }
+
+private:
+    bool m_Answered = false;
+};
+} // namespace
+
+UserAuthorizationManager::~UserAuthorizationManager()
+{
+    if (m_AuthorizationOperation != nullptr)
+        m_AuthorizationOperation->Release();
+}
+
+AsyncOperation* UserAuthorizationManager::RequestUserAuthorization(uint32_t mode)
+{
+    if (m_AuthorizationOperation != nullptr)
+        ReplyToUserAuthorizationRequest(false, false);
+    m_RequestedAuthorizationMode = mode;
+    m_AuthorizationOperation = new AuthorizationOperation();
+    m_AuthorizationOperation->Retain();
+    return m_AuthorizationOperation;
+}
+
+void UserAuthorizationManager::ReplyToUserAuthorizationRequest(bool reply, bool /*remember*/)
+{
+    if (reply)
+        m_AuthorizationMode |= m_RequestedAuthorizationMode;
+    m_RequestedAuthorizationMode = 0;
+    // Cleared before the coroutine runs: the resumed script may ask again.
+    AsyncOperation* operation = m_AuthorizationOperation;
+    m_AuthorizationOperation = nullptr;
+    if (operation == nullptr)
+        return;
+    static_cast<AuthorizationOperation*>(operation)->SetAnswered();
+    operation->InvokeCoroutine();
+    operation->Release();
+}
+
+UserAuthorizationManager& GetUserAuthorizationManager()
+{
+    // Never destroyed: a pending operation is not released while the process ends.
+    static UserAuthorizationManager& manager = *new UserAuthorizationManager();
+    return manager;
+}
