@@ -63,22 +63,22 @@ void RegisterAvatarUserMessages()
     Quarn::GameObject::RegisterMessageHandler(ClassID_Light, kDidModifyAvatar, &RecordAvatarUser, 0);
 }
 
-void Flatten(const TypeTree& node, const std::string& parent, std::map<std::string, const TypeTree*>& nodes)
+void FlattenAvatarTree(const TypeTree& node, const std::string& parent, std::map<std::string, const TypeTree*>& nodes)
 {
     const std::string path = parent.empty() ? std::string(node.m_Name.c_str()) : parent + "/" + node.m_Name.c_str();
     nodes[path] = &node;
     for (const TypeTree& child : node.m_Children)
-        Flatten(child, path, nodes);
+        FlattenAvatarTree(child, path, nodes);
 }
 
 // Every node as "path type version meta size", in tree order.
-void Describe(const TypeTree& node, const std::string& parent, std::vector<std::string>& lines)
+void DescribeAvatarTree(const TypeTree& node, const std::string& parent, std::vector<std::string>& lines)
 {
     const std::string path = parent + "/" + node.m_Name.c_str();
     lines.push_back(path + " " + node.m_Type.c_str() + " " + std::to_string(node.m_Version) + " " + std::to_string(node.m_MetaFlag) + " " +
                     std::to_string(node.m_ByteSize));
     for (const TypeTree& child : node.m_Children)
-        Describe(child, path, lines);
+        DescribeAvatarTree(child, path, lines);
 }
 
 // A stored avatar with only an avatar skeleton (its poses and names sized to match) and the
@@ -92,18 +92,18 @@ struct AvatarImage
     std::vector<std::pair<uint32_t, std::string> > tos;
 };
 
-void Identity(StoredBytes& bytes)
+void StoreIdentity(StoredBytes& bytes)
 {
     for (float v : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f})
         bytes.Float(v);
 }
 
-void EmptySkeleton(StoredBytes& bytes)
+void StoreEmptySkeleton(StoredBytes& bytes)
 {
     bytes.Int32(0).Int32(0).Int32(0);
 }
 
-dynamic_array<uint8_t> Image(const AvatarImage& image, const char* name = "Broken")
+dynamic_array<uint8_t> AvatarImageBytes(const AvatarImage& image, const char* name = "Broken")
 {
     const kinetra::human::Human defaults;
     StoredBytes bytes;
@@ -119,14 +119,14 @@ dynamic_array<uint8_t> Image(const AvatarImage& image, const char* name = "Broke
     // m_AvatarSkeletonPose, m_DefaultPose, m_SkeletonNameIDArray
     bytes.Int32(int32_t(image.ids.size()));
     for (size_t i = 0; i < image.ids.size(); ++i)
-        Identity(bytes);
+        StoreIdentity(bytes);
     bytes.Int32(0);
     bytes.Int32(int32_t(image.ids.size()));
     for (size_t i = 0; i < image.ids.size(); ++i)
         bytes.UInt32(uint32_t(i));
     // m_Human: root, skeleton, pose, two hands at their capacity, no handles or colliders.
-    Identity(bytes);
-    EmptySkeleton(bytes);
+    StoreIdentity(bytes);
+    StoreEmptySkeleton(bytes);
     bytes.Int32(0);
     for (int hand = 0; hand < 2; ++hand)
     {
@@ -149,8 +149,8 @@ dynamic_array<uint8_t> Image(const AvatarImage& image, const char* name = "Broke
     bytes.Byte(0).Byte(0).Align();
     // Index arrays, root motion.
     bytes.Int32(0).Int32(0).Int32(-1);
-    Identity(bytes);
-    EmptySkeleton(bytes);
+    StoreIdentity(bytes);
+    StoreEmptySkeleton(bytes);
     bytes.Int32(0).Int32(0);
     bytes.Int32(int32_t(image.tos.size()));
     for (const auto& entry : image.tos)
@@ -211,7 +211,7 @@ TEST_F(AvatarTest, EmptyAvatarStoresDefaultRecordsAtFullCapacity)
     AvatarConstant* constant = avatar.GetAllocator().Construct<AvatarConstant>(16);
     avatar.SetAsset(constant, 0);
     const dynamic_array<uint8_t> written = WrittenBytes(avatar);
-    const dynamic_array<uint8_t> expected = Image(AvatarImage());
+    const dynamic_array<uint8_t> expected = AvatarImageBytes(AvatarImage());
     ASSERT_EQ(written.size(), expected.size());
     EXPECT_EQ(std::memcmp(written.data(), expected.data(), written.size()), 0);
     // The write made the missing records, so the avatar now has an (empty, not human) human.
@@ -271,7 +271,7 @@ TEST_F(AvatarTest, ShortFixedArraysAndRepeatedKeys)
     image.tos = {{5, "first"}, {5, "second"}, {2, "two"}};
     Avatar& read = NewAvatar("x");
     LogCapture log;
-    ReadObjectFromVector(&read, Image(image));
+    ReadObjectFromVector(&read, AvatarImageBytes(image));
     EXPECT_EQ(log.EntryCount(), 0u);
     ASSERT_NE(read.GetAsset(), nullptr);
     const int32_t* bones = read.GetAsset()->m_Human->m_HumanBoneIndex;
@@ -292,12 +292,12 @@ TEST_F(AvatarTest, TypeTreeIsTheSameForEveryAvatar)
     TypeTree fullTree;
     GenerateTypeTree(full, &fullTree);
     std::vector<std::string> emptyLines, fullLines;
-    Describe(emptyTree, "", emptyLines);
-    Describe(fullTree, "", fullLines);
+    DescribeAvatarTree(emptyTree, "", emptyLines);
+    DescribeAvatarTree(fullTree, "", fullLines);
     EXPECT_EQ(emptyLines, fullLines);
 
     std::map<std::string, const TypeTree*> nodes;
-    Flatten(fullTree, "", nodes);
+    FlattenAvatarTree(fullTree, "", nodes);
     EXPECT_STREQ(nodes.at("Base")->m_Type.c_str(), "Avatar");
     EXPECT_STREQ(nodes.at("Base/m_AvatarSize")->m_Type.c_str(), "unsigned int");
     EXPECT_STREQ(nodes.at("Base/m_Avatar")->m_Type.c_str(), "AvatarConstant");
@@ -354,7 +354,7 @@ TEST_F(AvatarTest, DamagedAvatarIsRefused)
         test.damage(image);
         Avatar& read = NewAvatar("x");
         LogCapture log;
-        ReadObjectFromVector(&read, Image(image));
+        ReadObjectFromVector(&read, AvatarImageBytes(image));
         ASSERT_EQ(log.EntryCount(), 1u) << test.name;
         EXPECT_THAT(log.Messages()[0], ::testing::StartsWith("Avatar Broken: the avatar is damaged (")) << test.name;
         EXPECT_THAT(log.Messages()[0], ::testing::HasSubstr(test.reason)) << test.name;
@@ -493,12 +493,12 @@ TEST(HumanTrait, BoneAndMuscleNames)
 
 namespace
 {
-Transform* FindNamed(Transform& root, const char* name)
+Transform* FindTransformNamed(Transform& root, const char* name)
 {
     if (std::strcmp(root.GetName(), name) == 0)
         return &root;
     for (int i = 0; i < root.GetChildrenCount(); ++i)
-        if (Transform* found = FindNamed(root.GetChild(i), name))
+        if (Transform* found = FindTransformNamed(root.GetChild(i), name))
             return found;
     return nullptr;
 }
@@ -518,7 +518,7 @@ TEST_F(AvatarTest, HumanBindingTakesOnlyTheNodesTheHumanNeeds)
     EXPECT_EQ(binding->changedMask, 3);
     for (uint32_t node = 0; node < kTestAvatarNodeCount; ++node)
     {
-        Transform* expected = node < kTestHumanNodeCount ? FindNamed(character, TestAvatarNodes()[node].name) : nullptr;
+        Transform* expected = node < kTestHumanNodeCount ? FindTransformNamed(character, TestAvatarNodes()[node].name) : nullptr;
         EXPECT_EQ(binding->skeletonTransforms[node], expected) << node;
     }
 
