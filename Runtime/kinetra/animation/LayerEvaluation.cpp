@@ -146,8 +146,11 @@ void ValuesFromClip(const ValueArray& defaults, const ClipMuscleConstant&, const
             values.m_IntValues[i] = defaults.m_IntValues[i];
             continue;
         }
+        // Negative and not-a-number samples name the first entry rather than converting undefined.
+        const float sample = o[k];
+        const size_t index = sample > 0.0f && sample < 4294967296.0f ? size_t(uint32_t(sample)) : 0;
         int32_t entry;
-        std::memcpy(&entry, remap + size_t(uint32_t(o[k])) * size_t(integerRemapByteStride), sizeof(entry));
+        std::memcpy(&entry, remap + index * size_t(integerRemapByteStride), sizeof(entry));
         values.m_IntValues[i] = entry;
     }
 }

@@ -329,13 +329,13 @@ struct GenericAnimator
     AnimationSetClip records[2];
     statemachinetest::MachineConstant machine0;
     statemachinetest::MachineConstant machine1;
-    statemachinetest::Parameters parameters{{{"Go", kValueTrigger}, {"Speed", kValueFloat}}, allocator};
+    statemachinetest::Parameters parameters{{{"Go", kValueTrigger}, {"Back", kValueTrigger}, {"Speed", kValueFloat}}, allocator};
     ControllerConstant controller;
     LayerConstant layers[2];
     OffsetPtr<LayerConstant> layerPointers[2];
     OffsetPtr<statemachine::StateMachineConstant> machinePointers[2];
     AnimationSet set;
-    int32_t controllerToDynamic[2] = {-1, 1};
+    int32_t controllerToDynamic[3] = {-1, -1, 1};
     ValueArrayConstant* animated = nullptr;
     ValueArray* defaults = nullptr;
     bool layerMovesRootBone[2] = {false, false};
@@ -376,6 +376,8 @@ struct GenericAnimator
         records[1].m_Bindings.m_FloatCurves = floatCurvesB;
         records[1].m_Bindings.m_PositionCurves = positionCurvesB;
 
+        // "Back" is checked first, so it may interrupt the transition "Go" starts.
+        machine0.AddTransition(0, 1, {statemachinetest::Condition(statemachine::kConditionModeIf, "Back")}, 0.5f);
         machine0.AddTransition(0, 1, {statemachinetest::Condition(statemachine::kConditionModeIf, "Go")}, 0.5f);
         machine0.Finish();
         machine1.Finish();
@@ -410,7 +412,7 @@ struct GenericAnimator
         set.m_ControllerLayerCount = controller.m_LayerCount;
         set.m_ClipRecordCount = 2;
         set.m_ClipRecords = records;
-        set.m_ControllerValueCount = 2;
+        set.m_ControllerValueCount = 3;
         set.m_ControllerToDynamicIndex = controllerToDynamic;
         set.m_DynamicValueConstant = animated;
         set.m_IntegerRemapByteStride = 4;
@@ -605,5 +607,51 @@ TEST(LayerEvaluation, HumanLayersAdditivePoseAndFeetPivot)
         EXPECT_EQ(a.workspace->m_LeftFootSpeedQ, 0.0f);
         EXPECT_EQ(a.avatarMemory.m_PivotWeight, 0.5f);
     }
+}
+
+// A go-to request naming state 0 (what playing the current state at a time writes) restarts the
+// current state at that time; a step of 0 holds it and a negative step lowers it.
+TEST(LayerEvaluation, GotoStateZeroRestartsTheCurrentState)
+{
+    GenericAnimator a(1.0f, false);
+    a.Step(0.1f);
+    a.Step(0.1f);
+    a.requests[0].m_StateID = 0;
+    a.requests[0].m_NormalizedTime = 0.5f;
+    a.memory->m_StateMachineMemory[0]->m_ActiveGotoState = true;
+    const BlendingClip& played = a.controllerWorkspace->m_BlendingClips[0];
+    struct Row
+    {
+        float deltaTime, clipTime;
+    };
+    for (const Row row : {Row{0.1f, 0.5f}, Row{0.0f, 0.5f}, Row{-0.1f, 0.4f}})
+    {
+        a.Step(row.deltaTime);
+        ASSERT_EQ(a.controllerWorkspace->m_BlendingClipCount, 1u);
+        EXPECT_FLOAT_EQ(played.m_ClipTime, row.clipTime) << row.deltaTime;
+        EXPECT_FLOAT_EQ(played.m_LeafClipTime, row.clipTime) << row.deltaTime;
+        EXPECT_EQ(a.F(), 1.0f);
+    }
+}
+
+// An interrupted transition plays its frozen result as the first clip; the values that result holds
+// (P, which only the first state's clip animates) stay in the layer's read mask.
+TEST(LayerEvaluation, InterruptedTransitionPlaysTheFrozenResult)
+{
+    GenericAnimator a(1.0f, false);
+    a.memory->m_Values->m_BoolValues[a.parameters.Slot("Go")] = true;
+    a.Step(0.1f);
+    a.Step(0.125f);
+    ASSERT_TRUE(a.memory->m_StateMachineMemory[0]->m_InTransition);
+    const float frozenF = a.F();
+    const math::float4 frozenP = a.P();
+    ASSERT_GT(frozenP.y(), 1.0f);
+
+    a.memory->m_Values->m_BoolValues[a.parameters.Slot("Back")] = true;
+    a.Step(0.125f);
+    ASSERT_TRUE(a.memory->m_StateMachineMemory[0]->m_InInterruptedTransition);
+    const float b = a.Blend();
+    EXPECT_FLOAT_EQ(a.F(), (1.0f - b) * frozenF + b * 5.0f);
+    EXPECT_FLOAT_EQ(a.P().y(), (1.0f - b) * frozenP.y() + b * 1.0f);
 }
 } // namespace kinetra::animation
