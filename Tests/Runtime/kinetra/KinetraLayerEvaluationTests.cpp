@@ -3,6 +3,11 @@
 // (a single full-weight clip of layer 0 stays in the output), and human layers laid over each other.
 #include <gtest/gtest.h>
 
+#include "Runtime/Serialize/MemoryCache.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/kinetra/animation/ControllerConstantTransfer.h"
+
 #include <memory>
 #include <vector>
 
@@ -653,5 +658,151 @@ TEST(LayerEvaluation, InterruptedTransitionPlaysTheFrozenResult)
     const float b = a.Blend();
     EXPECT_FLOAT_EQ(a.F(), (1.0f - b) * frozenF + b * 5.0f);
     EXPECT_FLOAT_EQ(a.P().y(), (1.0f - b) * frozenP.y() + b * 1.0f);
+}
+
+// A controller read from its stored form, through the records: state S0 plays a clip moving F from 0
+// to 1, S1 one moving it from 10 to 11, and S0 leaves at exit time 0.75 over a quarter of the state.
+// Stepped at a tenth of the clip, F follows the first clip until the step that crosses 0.75, then the
+// two clips mixed by that step's transition blend, then the second alone from the completing step.
+TEST(LayerEvaluation, StoredControllerStepsThroughATransition)
+{
+    CountingAllocator allocator;
+    MuscleClipFixture clips[2];
+    clips[0].curves.Set(0, {}, 1, 2, 1.0f, 0.0f, {0.0f, 1.0f}, {});
+    clips[1].curves.Set(0, {}, 1, 2, 1.0f, 0.0f, {10.0f, 11.0f}, {});
+    statemachinetest::MachineConstant machine({1.0f, 1.0f});
+    machine.AddTransition(0, 1, {statemachinetest::Condition(statemachine::kConditionModeExitTime, nullptr, 0.0f, 0.75f)}, 0.25f);
+    machine.Finish();
+    statemachinetest::Parameters parameters({{"Unused", kValueFloat}}, allocator);
+    LayerConstant layer;
+    layer.m_DefaultWeight = 1.0f;
+    OffsetPtr<LayerConstant> layerPointer;
+    layerPointer = &layer;
+    OffsetPtr<statemachine::StateMachineConstant> machinePointer;
+    machinePointer = &machine.constant;
+    ControllerConstant source;
+    source.m_LayerCount = 1;
+    source.m_LayerArray = &layerPointer;
+    source.m_StateMachineCount = 1;
+    source.m_StateMachineArray = &machinePointer;
+    source.m_Values = &parameters.constant;
+    source.m_DefaultValues = parameters.values;
+
+    memory::ChainedAllocator arena(4096);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        MemoryCacheWriter sink(bytes);
+        StreamedBinaryWrite<false> writer;
+        writer.Init(0, BuildTargetSelection()).InitWrite(sink);
+        writer.SetUserData(static_cast<memory::Allocator*>(&arena));
+        writer.Transfer(source, "Base");
+        ASSERT_TRUE(writer.GetCachedWriter().CompleteWriting());
+    }
+    ControllerConstant controller;
+    {
+        MemoryCacheReader stream(bytes);
+        StreamedBinaryRead<false> reader;
+        reader.Init(0).InitRead(stream, 0, bytes.size());
+        reader.SetUserData(static_cast<memory::Allocator*>(&arena));
+        reader.Transfer(controller, "Base");
+        reader.GetCachedReader().End();
+    }
+    ASSERT_TRUE(ValidateControllerConstant(&controller));
+
+    AnimationSet* set = CreateAnimationSet(&controller, 2, allocator);
+    ASSERT_NE(set, nullptr);
+    int16_t floatCurves[1] = {0};
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        clips[i].SetDeltas();
+        set->m_ClipRecords[i].m_MuscleConstant = &clips[i].constant;
+        set->m_ClipRecords[i].m_ControllerClipIndex = int32_t(i);
+        set->m_ClipRecords[i].m_BoundCurveCount = 1;
+        set->m_ClipRecords[i].m_Bindings.m_FloatCurves = floatCurves;
+    }
+    ValueArrayConstant* animated = CreateValueArrayConstant(kValueFloat, 1, allocator);
+    ValueArray* defaults = CreateValueArray(animated, allocator);
+    bool movesRoot[1] = {false};
+    ControllerBindingConstant binding;
+    binding.m_DynamicConstant = animated;
+    binding.m_DynamicDefaults = defaults;
+    binding.m_LayerMovesRootBone = movesRoot;
+    binding.m_ControllerConstant = &controller;
+    binding.m_AnimSet = set;
+    AvatarConstant* avatar = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, math::xform(), allocator);
+    binding.m_AvatarConstant = avatar;
+    ControllerMemory* memory = CreateControllerMemory(&controller, avatar, set, animated, allocator);
+    ControllerWorkspace* controllerWorkspace = CreateControllerWorkspace(&controller, avatar, set, animated, allocator);
+    AnimationSetMemory* setMemory = CreateAnimationSetMemory(set, true, allocator);
+    AvatarOutput* output = CreateAvatarOutput(avatar, true, allocator);
+    AvatarWorkspace* workspace = CreateAvatarWorkspace(avatar, allocator);
+    AvatarInput* input = CreateAvatarInput(avatar, allocator);
+    input->m_GotoStateRequests = allocator.ConstructArray<statemachine::GotoStateRequest>(1);
+    output->m_OutputValues = CreateValueArray(animated, allocator);
+    AvatarMemory* avatarMemory = CreateAvatarMemory(avatar, allocator);
+    avatarMemory->m_ControllerMemory = memory;
+    workspace->m_ControllerWorkspace = controllerWorkspace;
+
+    enum Phase { kFirst, kMixed, kSecond };
+    Phase phase = kFirst;
+    int mixedSteps = 0;
+    for (int step = 1; step <= 12; ++step)
+    {
+        input->m_DeltaTime = 0.1f;
+        EvaluateAvatarSM(avatar, input, output, avatarMemory, workspace, &controller, *set);
+        EvaluateAvatarLayers(&binding, input, output, avatarMemory, workspace, setMemory);
+        const statemachine::StateMachineOutput& machineOutput = *controllerWorkspace->m_StateMachineOutputs[0];
+        const statemachine::StateMachineMemory& machineMemory = *memory->m_StateMachineMemory[0];
+        const float current = machineOutput.m_CurrentState.m_NormalizedTime;
+        const float f = output->m_OutputValues->m_FloatValues[0];
+        if (machineMemory.m_InTransition)
+        {
+            EXPECT_NE(phase, kSecond) << step;
+            phase = kMixed;
+            ++mixedSteps;
+            const float b = machineOutput.m_TransitionBlend;
+            const float next = machineOutput.m_NextState.m_NormalizedTime;
+            EXPECT_GT(b, 0.0f) << step;
+            EXPECT_NEAR(f, (1.0f - b) * current + b * (10.0f + next), 1e-5f) << step;
+        }
+        else if (machineMemory.m_CurrentStateIndex == 0)
+        {
+            EXPECT_EQ(phase, kFirst) << step;
+            EXPECT_LT(step, 8) << "the step crossing 0.75 starts the transition";
+            EXPECT_NEAR(f, 0.1f * float(step), 1e-5f) << step;
+        }
+        else
+        {
+            EXPECT_NE(phase, kFirst) << step;
+            phase = kSecond;
+            // Only the second clip counts (in the completing step the first is still listed, at weight 0).
+            const uint32_t count = controllerWorkspace->m_BlendingClipCount;
+            ASSERT_GE(count, 1u) << step;
+            const BlendingClip& played = controllerWorkspace->m_BlendingClips[count - 1];
+            EXPECT_EQ(played.m_ControllerClipIndex, 1) << step;
+            EXPECT_FLOAT_EQ(played.m_Weight, 1.0f) << step;
+            if (count == 2)
+            {
+                EXPECT_EQ(controllerWorkspace->m_BlendingClips[0].m_Weight, 0.0f) << step;
+            }
+            EXPECT_NEAR(f, 10.0f + played.m_ClipTime, 1e-5f) << step;
+        }
+    }
+    EXPECT_EQ(phase, kSecond);
+    EXPECT_GE(mixedSteps, 1);
+
+    DestroyAvatarMemory(avatarMemory, allocator);
+    DestroyAvatarInput(input, allocator);
+    DestroyAvatarWorkspace(workspace, allocator);
+    DestroyAvatarOutput(output, allocator);
+    DestroyAnimationSetMemory(setMemory, allocator);
+    DestroyControllerWorkspace(controllerWorkspace, allocator);
+    DestroyControllerMemory(memory, allocator);
+    DestroyAvatarConstant(avatar, allocator);
+    DestroyValueArray(defaults, allocator);
+    DestroyValueArrayConstant(animated, allocator);
+    for (uint32_t i = 0; i < 2; ++i)
+        set->m_ClipRecords[i].m_Bindings.m_FloatCurves = nullptr;
+    DestroyAnimationSet(set, allocator);
 }
 } // namespace kinetra::animation
