@@ -8,6 +8,7 @@
 #include "Runtime/kinetra/animation/ClipSampling.h"
 #include "Runtime/kinetra/animation/MotionOutput.h"
 #include "Runtime/kinetra/human/HumanPose.h"
+#include "Runtime/kinetra/math/Vector.h"
 
 namespace kinetra
 {
@@ -425,7 +426,7 @@ void EvaluateClipMuscle(const ClipMuscleConstant& c, const ClipMuscleInput& inpu
     // Finishing the delta: the rotation by its tangent, for clips without motion curves only the turn.
     dx.s = kUnitScale;
     const float qw = dx.q.w() == 0.0f ? 1e-6f : dx.q.w();
-    const float reciprocal = math::rcp(float4(qw, qw, qw, qw)).x();
+    const float reciprocal = math::rcp(qw);
     float tx = dx.q.x() * reciprocal, ty = dx.q.y() * reciprocal, tz = dx.q.z() * reciprocal;
     if (!motionCurves)
     {

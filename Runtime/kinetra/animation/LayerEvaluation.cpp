@@ -15,6 +15,7 @@
 #include "Runtime/kinetra/generic/ValueArray.h"
 #include "Runtime/kinetra/human/Human.h"
 #include "Runtime/kinetra/human/HumanPose.h"
+#include "Runtime/kinetra/math/Vector.h"
 #include "Runtime/kinetra/skeleton/Skeleton.h"
 #include "Runtime/kinetra/statemachine/StateMachine.h"
 
@@ -283,11 +284,6 @@ const statemachine::MotionSetLeafList& LeafList(const statemachine::StateResult&
     return state.m_LeafLists[motionSet];
 }
 
-float Length3(const float4& v)
-{
-    return std::sqrt(v.x() * v.x() + v.y() * v.y() + v.z() * v.z());
-}
-
 // The feet's largest translation and rotation speeds over the layer's clips.
 void MeasureFeetSpeeds(const BlendingState<true>& clips, uint32_t count, float deltaTime, AvatarWorkspace& workspace)
 {
@@ -299,10 +295,10 @@ void MeasureFeetSpeeds(const BlendingState<true>& clips, uint32_t count, float d
         {
             const math::xform current = math::xformMul(motion.m_DX, pose.m_GoalArray[foot].m_X);
             const math::xform& previous = foot == 0 ? motion.m_PrevLeftFootX : motion.m_PrevRightFootX;
-            const float speedT = Length3(current.t - previous.t) / deltaTime;
+            const float speedT = math::length(current.t - previous.t) / deltaTime;
             const float4 r = math::quatMul(math::quatConj(previous.q), current.q);
             const float4 angles(2.0f * std::atan(r.x() / r.w()), 2.0f * std::atan(r.y() / r.w()), 2.0f * std::atan(r.z() / r.w()), 0.0f);
-            const float length = Length3(angles);
+            const float length = math::length(angles);
             const float speedQ = length > 0.0f ? length / deltaTime : 0.0f;
             float& t = foot == 0 ? workspace.m_LeftFootSpeedT : workspace.m_RightFootSpeedT;
             float& q = foot == 0 ? workspace.m_LeftFootSpeedQ : workspace.m_RightFootSpeedQ;
