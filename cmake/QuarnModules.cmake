@@ -154,6 +154,10 @@ quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera
     QuarnTristripper
   CYCLE QuarnCamera)
 
+# The module-based particle system: the particle buffer, curves, gradients and the modules. It owns
+# its folder inside Runtime/Graphics (the longer folder wins).
+quarn_module(QuarnParticleSystem FOLDERS Runtime/Graphics/ParticleSystem USES QuarnMath QuarnGeometry QuarnFoundation)
+
 # Animation clips and the motion base over the animation core, and legacy animation: states, the
 # component, its manager (filling the player loop's legacy hooks), the curve binder (transforms,
 # fields through type trees, materials, blend shapes, game-object activity) and event dispatch to

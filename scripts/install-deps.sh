@@ -8,7 +8,7 @@ PACKAGES=(
   libfreetype-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev lzma-dev liblzma-dev
   libsparsehash-dev libbox2d-dev libgc-dev libimath-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
-  libsdl2-dev libsndfile1-dev libxmp-dev libx11-dev nettle-dev flex bison fonts-dejavu-core fonts-dejavu-extra libcurl4-openssl-dev xvfb
+  libsdl2-dev libsndfile1-dev libxmp-dev libx11-dev nettle-dev flex bison fonts-dejavu-core fonts-dejavu-extra libcurl4-openssl-dev libssl-dev xvfb
   valgrind libbullet-dev
 )
 

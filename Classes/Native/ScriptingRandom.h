@@ -4,29 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include "Runtime/Utilities/Xorshift128.h"
 
-struct ScriptingRand
-{
-    uint32_t x, y, z, w;
-
-    // x = seed, each next word 1812433253 * previous + 1 (modulo 2^32).
-    void SetSeed(uint32_t seed)
-    {
-        x = seed;
-        y = x * 1812433253u + 1u;
-        z = y * 1812433253u + 1u;
-        w = z * 1812433253u + 1u;
-    }
-    uint32_t Get()
-    {
-        const uint32_t t = x ^ (x << 11);
-        x = y;
-        y = z;
-        z = w;
-        w = w ^ (w >> 19) ^ t ^ (t >> 8);
-        return w;
-    }
-};
+using ScriptingRand = Xorshift128;
 
 // The generator scripts draw from; tests set its state directly.
 ScriptingRand& GetScriptingRand();

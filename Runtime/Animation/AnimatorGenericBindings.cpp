@@ -28,12 +28,6 @@ constexpr float kConstantTolerance = 0.00001f;
 constexpr int32_t kChangedPositionRotation = 3;
 constexpr int32_t kChangedPositionRotationScale = 11;
 
-// Curve count of a transform binding by its attribute.
-uint32_t CurveCount(uint32_t attribute)
-{
-    return attribute == kBoundLocalRotation ? 4 : (attribute == kBoundLocalPosition || attribute == kBoundLocalScale) ? 3 : 1;
-}
-
 Vector3f ToVector(const math::float4& v)
 {
     return Vector3f(v.x(), v.y(), v.z());
@@ -237,7 +231,7 @@ uint32_t CalculateTransformBindingSizeBasedOnConstantOptimization(const Animatio
     for (uint32_t i = bindings.animatedTransformCount; i < bindings.transformBindingCount; ++i)
     {
         const TransformBinding& binding = bindings.transformBindings[i];
-        const uint32_t curves = CurveCount(binding.attribute);
+        const uint32_t curves = uint32_t(GetCurveCountForBindingType(binding.attribute));
         // A binding of another attribute has no scene value: its constants are stepped over.
         bool known = binding.attribute == kBoundLocalPosition || binding.attribute == kBoundLocalRotation || binding.attribute == kBoundLocalScale;
         math::float4 current;

@@ -18,6 +18,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -785,12 +786,17 @@ void Camera::CustomCull(const CameraCullingParameters& cameraParameters, CullRes
 int Camera::CalculateRenderingPath() const
 {
     int path = m_RenderingPath;
-    // The player settings' own path: stand-in until they carry one (no issue filed yet).
     if (path == -1)
-        path = kRenderPathForward;
+    {
+        // Without player settings (a tool, or before the global managers load) the settings' default.
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        path = settings != nullptr ? settings->GetRenderingPathRuntime() : kRenderPathForward;
+    }
     if (path == kRenderPathPrePass &&
         (!gGraphicsCaps.hasDeferredLighting || m_Orthographic || !gGraphicsCaps.hasRenderToTexture))
         path = kRenderPathForward;
+    if (path == kRenderPathForward && gGraphicsCaps.shaderLevel < 20)
+        path = kRenderPathVertex;
     return path;
 }
 

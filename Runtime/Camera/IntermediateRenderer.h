@@ -9,6 +9,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -16,6 +17,7 @@ class Camera;
 class MaterialPropertyBlock;
 class Mesh;
 class MemoryPool;
+class Sprite;
 
 enum { kRendererIntermediate = 9 };
 
@@ -89,6 +91,32 @@ private:
     uint16_t m_DistanceSortPriority;
 };
 
+// Draws a sprite's render data with a tint, its texture bound as _MainTex through the renderer's own
+// properties; draws nothing once the sprite is deleted.
+class SpriteIntermediateRenderer : public IntermediateRenderer
+{
+public:
+    SpriteIntermediateRenderer() = default;
+    ~SpriteIntermediateRenderer() override;
+
+    void Initialize(const Matrix4x4f& matrix, Sprite* sprite, const AABB& localBounds, PPtr<Quarn::Material> material,
+                    int layer, const ColorRGBA32& color, bool castShadows, bool receiveShadows);
+
+    void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    void OnAssetDeleted() override { m_Sprite = nullptr; }
+    Sprite* GetSprite() const { return m_Sprite; }
+
+    static void* operator new(size_t size);
+    static void operator delete(void* pointer);
+    static void StaticInitialize();
+    static void StaticDestroy();
+
+private:
+    Sprite* m_Sprite = nullptr;
+    ColorRGBA32 m_Color;
+    MaterialPropertyBlock* m_OwnProperties = nullptr;
+};
+
 // The renderers of one list with their scene nodes, world bounds and sort inputs, same index.
 class IntermediateRenderers
 {
@@ -115,6 +143,8 @@ private:
     dynamic_array<RendererSortInputs> m_SortInputs;
 };
 
+// Adds a made renderer to the camera's list, or to the render scene's without a camera.
+void AddToIntermediateRenderers(IntermediateRenderer* renderer, int layer, Camera* camera);
 // Queues a mesh draw for this frame: with the camera only for it, without for every camera. The
 // first form takes the mesh's own bounds (a zero box without a mesh).
 IntermediateRenderer* AddMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh, PPtr<Quarn::Material> material,
@@ -126,6 +156,11 @@ IntermediateRenderer* AddMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh
 IntermediateRenderer* AddMeshIntermediateRendererWithDistanceSortOrder(
     const Matrix4x4f& matrix, Mesh* mesh, uint16_t priority, const AABB& localBounds, PPtr<Quarn::Material> material,
     int layer, bool castShadows, bool receiveShadows, int subMeshIndex, Camera* camera);
+// Queues a sprite draw for this frame, tinted by the colour (converted to linear space when the
+// project renders in it), with the sprite's own bounds (a zero box without a sprite).
+IntermediateRenderer* AddSpriteIntermediateRenderer(const Matrix4x4f& matrix, Sprite* sprite,
+                                                    PPtr<Quarn::Material> material, int layer,
+                                                    const ColorRGBAf& color, Camera* camera);
 // The same with the renderer's own copy of `properties` (null for none) and its sorting key (canvas
 // sub-meshes: the list reads both once, as it adds the renderer).
 IntermediateRenderer* AddMeshIntermediateRendererWithDistanceSortOrder(

@@ -62,10 +62,18 @@ void InterpolateLightProbeCoefficients(const dynamic_array<LightProbeCoefficient
                                        const Tetrahedron& cell, const Vector4f& weights,
                                        float out[kLightProbeCoefficientCount]);
 
+// Probe sets have no class registration and no stored form: one is built in code, owned by whoever
+// builds it, and handed to the lightmap settings (LightmapSettings::SetBuiltLightProbes).
 class LightProbes : public NamedObject
 {
 public:
     static const char* GetClassStringStatic() { return "LightProbes"; }
+
+    explicit LightProbes(MemLabelId label = kMemDefault, ObjectCreationMode mode = kObjectCreateLocked)
+        : NamedObject(label, mode)
+    {
+    }
+    ~LightProbes() override {}
 
     LightProbeData& GetData() { return m_Data; }
     const LightProbeData& GetData() const { return m_Data; }
@@ -79,9 +87,6 @@ public:
     static void GetInterpolatedLightProbe(const LightProbeData& data, const Vector3f& position, Renderer* renderer,
                                           float coefficients[kLightProbeCoefficientCount], int& tetIndex,
                                           Vector4f& weights, float& t);
-
-protected:
-    ~LightProbes() override {}
 
 private:
     LightProbeData m_Data;

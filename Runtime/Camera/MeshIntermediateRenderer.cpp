@@ -32,13 +32,14 @@ void DrawMeshRaw(const ChannelAssigns& channels, Mesh& mesh, int subMeshIndex)
                  subMesh.firstVertex, subMesh.vertexCount);
 }
 
-void AddToList(IntermediateRenderer* renderer, int layer, Camera* camera)
+} // namespace
+
+void AddToIntermediateRenderers(IntermediateRenderer* renderer, int layer, Camera* camera)
 {
     IntermediateRenderers& list =
         camera != nullptr ? camera->GetIntermediateRenderers() : Quarn::GetScene().GetIntermediateRenderers();
     list.Add(renderer, layer);
 }
-} // namespace
 
 void MeshIntermediateRenderer::StaticInitialize()
 {
@@ -91,12 +92,14 @@ void InitializeIntermediatePools()
 {
     MeshIntermediateRenderer::StaticInitialize();
     MeshIntermediateRendererWithDistanceSortingOrder::StaticInitialize();
+    SpriteIntermediateRenderer::StaticInitialize();
 }
 
 void CleanupIntermediatePools()
 {
     MeshIntermediateRenderer::StaticDestroy();
     MeshIntermediateRendererWithDistanceSortingOrder::StaticDestroy();
+    SpriteIntermediateRenderer::StaticDestroy();
 }
 
 RegisterRuntimeInitializeAndCleanup s_IntermediatePoolCallbacks(InitializeIntermediatePools, CleanupIntermediatePools);
@@ -160,7 +163,7 @@ IntermediateRenderer* AddMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh
 {
     MeshIntermediateRenderer* renderer = new MeshIntermediateRenderer();
     renderer->Initialize(matrix, mesh, localBounds, material, layer, castShadows, receiveShadows, subMeshIndex);
-    AddToList(renderer, layer, camera);
+    AddToIntermediateRenderers(renderer, layer, camera);
     return renderer;
 }
 
@@ -171,7 +174,7 @@ IntermediateRenderer* AddMeshIntermediateRendererWithDistanceSortOrder(
     MeshIntermediateRendererWithDistanceSortingOrder* renderer =
         new MeshIntermediateRendererWithDistanceSortingOrder(priority);
     renderer->Initialize(matrix, mesh, localBounds, material, layer, castShadows, receiveShadows, subMeshIndex);
-    AddToList(renderer, layer, camera);
+    AddToIntermediateRenderers(renderer, layer, camera);
     return renderer;
 }
 
@@ -184,6 +187,6 @@ IntermediateRenderer* AddMeshIntermediateRendererWithDistanceSortOrder(
         new MeshIntermediateRendererWithDistanceSortingOrder(priority);
     renderer->Initialize(matrix, mesh, localBounds, material, layer, castShadows, receiveShadows, subMeshIndex);
     renderer->SetOwnPropertiesAndSortingKey(properties, sortingKey);
-    AddToList(renderer, layer, camera);
+    AddToIntermediateRenderers(renderer, layer, camera);
     return renderer;
 }

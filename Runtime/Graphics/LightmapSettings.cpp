@@ -78,11 +78,6 @@ bool LightmapSettings::GetUseDualLightmapsInForward() const
     return m_LightmapsMode == kDualLightmapsMode && m_UseDualLightmapsInForward;
 }
 
-LightProbes* LightmapSettings::GetLightProbes()
-{
-    return m_LightProbes;
-}
-
 void LightmapSettings::Rebuild()
 {
     delete[] m_TextureIDs;

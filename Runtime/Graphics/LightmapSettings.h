@@ -58,7 +58,11 @@ class LightmapSettings : public LevelGameManager
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
 
     bool GetUseDualLightmapsInForward() const;
-    LightProbes* GetLightProbes();
+    // The probe set built in code, or null. The stored reference never resolves: probe sets have no
+    // class of their own, so whatever object it names is of another kind.
+    LightProbes* GetLightProbes() { return m_BuiltLightProbes; }
+    void SetBuiltLightProbes(LightProbes* probes) { m_BuiltLightProbes = probes; }
+    // The stored reference, kept for the file's sake.
     void SetLightProbes(PPtr<LightProbes> probes) { m_LightProbes = probes; }
 
     void Rebuild();
@@ -84,6 +88,7 @@ private:
     TextureIDs* m_TextureIDs;
     int m_TextureIDCount;
     PPtr<LightProbes> m_LightProbes;
+    LightProbes* m_BuiltLightProbes = nullptr;
     std::vector<LightmapData> m_Lightmaps;
     int m_LightmapsMode;
     int m_BakedColorSpace;

@@ -2,7 +2,10 @@
 
 #include "Platform/Oxbind/MethodRecord.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -435,11 +438,68 @@ void MonoBehaviour::AddBehaviourCallbacksToManagers()
     // Stand-in until the GUI issues: the GUI manager does not exist yet, so its node stays unlinked.
 }
 
-// Stand-in until issue 164: OnRenderImage is not yet registered as a camera image filter (cameras take
-// native filters through Camera::AddImageFilter).
+namespace
+{
+// The camera's filter record of a script component: the component with the call into OnRenderImage.
+ImageFilter ScriptImageFilter(MonoBehaviour& behaviour)
+{
+    ImageFilter filter;
+    filter.component = &behaviour;
+    filter.callback = &MonoBehaviour::RenderImageFilter;
+    return filter;
+}
+} // namespace
+
+// The camera on this component's game object, when the script filters its image (OnRenderImage).
+Camera* MonoBehaviour::GetImageFilterCamera() const
+{
+    if (!HasMethod(MonoScriptCache::kRenderImageFilter))
+        return nullptr;
+    const Quarn::GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr
+               ? static_cast<Camera*>(gameObject->QueryComponentExactTypeImplementation(ClassID_Camera))
+               : nullptr;
+}
+
 void MonoBehaviour::AddExternalDependencyCallbacksToManagers()
 {
+    if (Camera* camera = GetImageFilterCamera())
+    {
+        ImageFilter filter = ScriptImageFilter(*this);
+        const ScriptingMethodOxbind method = m_MethodTable[MonoScriptCache::kRenderImageFilter];
+        if (ScriptingManager* manager = GetScriptingManagerPtr())
+        {
+            const CommonScriptingClasses& common = manager->GetCommonClasses();
+            filter.transformsToLDR = common.imageEffectTransformsToLDR != nullptr &&
+                                     scripting_method_has_attribute(method, common.imageEffectTransformsToLDR);
+            filter.afterOpaque =
+                common.imageEffectOpaque != nullptr && scripting_method_has_attribute(method, common.imageEffectOpaque);
+        }
+        camera->AddImageFilter(filter);
+    }
     SetByPassOnDSP(false);
+}
+
+void MonoBehaviour::RenderImageFilter(Quarn::Component* component, RenderTexture* source, RenderTexture* dest)
+{
+    MonoBehaviour& self = *static_cast<MonoBehaviour*>(component);
+    ScriptingObject* instance = self.GetCachedScriptingObject();
+    if (instance == nullptr || self.m_MethodTable == nullptr)
+        return;
+    if (!self.m_StartCalled)
+    {
+        self.Start();
+        if (!Scripting::GetCachedPtrFromScriptingWrapper(instance) || self.m_MethodTable == nullptr)
+            return;
+    }
+    if (!self.HasMethod(MonoScriptCache::kRenderImageFilter))
+        return;
+    ScriptingInvocation invocation(self.m_MethodTable[MonoScriptCache::kRenderImageFilter]);
+    invocation.target = instance;
+    invocation.logContextInstanceID = self.GetInstanceID();
+    invocation.AddObject(Scripting::ScriptingWrapperFor(source));
+    invocation.AddObject(Scripting::ScriptingWrapperFor(dest));
+    invocation.Invoke();
 }
 
 void MonoBehaviour::UnlinkListNodes()
@@ -457,6 +517,8 @@ void MonoBehaviour::RemoveFromManager()
     ScriptingObject* instance = GetCachedScriptingObject();
     if (m_MethodTable == nullptr || instance == nullptr)
         return;
+    if (Camera* camera = GetImageFilterCamera())
+        camera->RemoveImageFilter(ScriptImageFilter(*this));
     if (m_AwakeCalled)
         CallDisableMessages(instance);
     if (IsAlive(instance) && (HasMethod(MonoScriptCache::kCoroutineStart) || HasMethod(MonoScriptCache::kCoroutineMain)))

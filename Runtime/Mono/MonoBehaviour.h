@@ -14,6 +14,8 @@
 
 class MonoScriptCache;
 class Coroutine;
+class Camera;
+class RenderTexture;
 class AudioCustomFilter;
 namespace FMOD
 {
@@ -93,6 +95,8 @@ class MonoBehaviour : public Behaviour
     Coroutine* InvokeMethodOrCoroutineChecked(ScriptingMethodOxbind method, ScriptingObject* argument);
     void CallAwake();
     void InvokeOnRenderObject();
+    // The camera's image-filter callback of a script with OnRenderImage: calls it with the two textures.
+    static void RenderImageFilter(Quarn::Component* component, RenderTexture* source, RenderTexture* dest);
     static void DelayedStartCall(Object* object, void* userData);
     // Called just before the component is destroyed as an unused asset; true when it may go (the
     // caller ignores the answer).
@@ -128,6 +132,7 @@ protected:
 
 private:
     void BindToScript(MonoScript& script);
+    Camera* GetImageFilterCamera() const;
     void CallDisableMessages(ScriptingObject* instance);
     void CallUpdateMethod(int slot);
     // Runs Start first when it has not run; only a component in the update lists skips the check

@@ -1,8 +1,9 @@
 // Web connections against a loopback server: report order and thread, header text, lengths,
-// status errors, URL credentials, cancellation and destruction.
+// status errors, URL credentials, cancellation and destruction; HTTPS to a self-signed loopback server.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <typeinfo>
 
@@ -10,6 +11,7 @@
 #include "Platform/UIKit/MainQueue.h"
 #include "Platform/UIKit/NSObject.h"
 #include "Tests/Support/LoopbackHTTPServer.h"
+#include "Tests/Support/LoopbackTLSServer.h"
 #include "Tests/Support/RecordingEngine.h"
 
 using QuarnTest::Engine;
@@ -298,5 +300,49 @@ TEST_F(WWWConnectionTest, ClassesAreFoundByNameAndTheAnchorDelegateOnlyWhenNamed
     WWWDelegateClassName = "QuarnWWWConnectionDelegate";
     EXPECT_EQ(s_Assertions, (std::vector<std::string>{"You MUST implement QuarnWWWRequestProvider protocol", "You MUST subclass QuarnWWWConnectionDelegate"}));
     SetPlatformAssertionHandler(nullptr);
+}
+
+// HTTPS to a loopback server whose certificate no system anchor vouches for: refused unless the
+// anchor delegate is named and the application's anchors hold that certificate.
+TEST_F(WWWConnectionTest, ASelfSignedServerIsTrustedOnlyThroughTheAnchorDelegateWithItsCertificate)
+{
+    QuarnTest::LoopbackTLSServer server((std::filesystem::current_path() / "loopback-tls.pem").string());
+    ASSERT_TRUE(server.IsRunning());
+    const struct
+    {
+        const char* delegate;
+        bool anchors, trusted;
+    } cases[] = {
+        {"QuarnWWWConnectionDelegate", false, false},
+        {"QuarnWWWConnectionDelegate", true, false},
+        {"QuarnWWWConnectionSelfSignedCertDelegate", false, false},
+        {"QuarnWWWConnectionSelfSignedCertDelegate", true, true},
+    };
+    int served = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.delegate << (c.anchors ? " with the anchors" : " without anchors"));
+        WWWDelegateClassName = c.delegate;
+        gWWWAnchorCertificatesFile = c.anchors ? server.CertificateFile() : std::string();
+        QuarnTest::ResetRecordingEngine();
+        void* connection = Get(server.URL("/hello"));
+        ASSERT_NE(connection, nullptr);
+        RunUntil(&Ended);
+        if (c.trusted)
+        {
+            EXPECT_EQ(Sequence(), " response data finished");
+            EXPECT_EQ(Body(connection), "Hello, world!");
+            ++served;
+        }
+        else
+        {
+            EXPECT_EQ(Sequence(), " failed");
+            EXPECT_EQ(QuarnGetWWWDataLength(connection), 0);
+        }
+        Destroy(connection);
+    }
+    EXPECT_EQ(server.ServedRequests(), served);
+    WWWDelegateClassName = "QuarnWWWConnectionDelegate";
+    gWWWAnchorCertificatesFile.clear();
 }
 } // namespace

@@ -141,6 +141,8 @@ void QuarnEngine::Font::Bind(ClassBuilder<Font>& c) { c.Method("InvokeTextureReb
 
 QUARN_FIXTURE_EMPTY(QuarnEngine, Camera)
 QUARN_FIXTURE_EMPTY(QuarnEngine, Light)
+QUARN_FIXTURE_EMPTY(QuarnEngine, ImageEffectOpaque)
+QUARN_FIXTURE_EMPTY(QuarnEngine, ImageEffectTransformsToLDR)
 QUARN_FIXTURE_STUB(QuarnEngine, RenderTexture, QuarnEngine::Object)
 QUARN_FIXTURE_STUB(QuarnEngine, Mesh, QuarnEngine::Object)
 QUARN_FIXTURE_STUB(QuarnEngine::Audio, AudioSource, QuarnEngine::Behaviour)
@@ -466,6 +468,7 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly)
     using namespace QuarnEngine;
     using namespace QuarnEngine::SocialPlatforms::GameCenter;
     AddAll<Camera, Light, RenderTexture, Mesh, Audio::AudioSource, Cubemap, Font>(assembly);
+    AddAll<ImageEffectOpaque, ImageEffectTransformsToLDR>(assembly);
     AddAll<TracedException, UnreadableException>(assembly);
     AddAll<GUIUtility, GUI, Event, SendMouseEvents, Display, ADBannerView, ADInterstitialAd>(assembly);
     AddAll<QuarnEngine::RectOffset, Particle, CharacterInfo, QuarnEngine::GUIStyle, TextGenerator,

@@ -51,6 +51,9 @@ using Oxbind::Ref;
     };
 QUARN_FIXTURE_CLASS(Camera, Behaviour)
 QUARN_FIXTURE_CLASS(Light, Behaviour)
+// The image-filter attributes of a script's OnRenderImage.
+QUARN_FIXTURE_CLASS(ImageEffectOpaque, System::Attribute)
+QUARN_FIXTURE_CLASS(ImageEffectTransformsToLDR, System::Attribute)
 #undef QUARN_FIXTURE_CLASS
 
 // Wrappers of native value objects: the first field holds the native object, which the

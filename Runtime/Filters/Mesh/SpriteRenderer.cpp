@@ -458,19 +458,25 @@ void SpriteRenderer::GetGeometrySize(uint32_t& indexCount, uint32_t& vertexCount
     GeometrySizeOf(m_Sprite, indexCount, vertexCount);
 }
 
-ColorRGBA32 SpriteRenderer::GetDrawColor() const
+ColorRGBA32 SpriteRenderer::VertexColorOf(const ColorRGBAf& color)
 {
-    return DrawColor(m_Color, GetActiveColorSpace() == kLinearColorSpace);
+    return DrawColor(color, GetActiveColorSpace() == kLinearColorSpace);
 }
 
-void SpriteRenderer::Render(int, const ChannelAssigns& channels)
+ColorRGBA32 SpriteRenderer::GetDrawColor() const
+{
+    return VertexColorOf(m_Color);
+}
+
+void SpriteRenderer::DrawSprite(const Sprite& sprite, ColorRGBA32 color, const MaterialPropertyBlock* properties,
+                                const ChannelAssigns& channels)
 {
     uint32_t indexCount;
     uint32_t vertexCount;
-    GetGeometrySize(indexCount, vertexCount);
+    GeometrySizeOf(&sprite, indexCount, vertexCount);
     if (indexCount == 0)
         return;
-    const SpriteRenderData& data = static_cast<Sprite*>(m_Sprite)->GetRenderDataForPlayMode();
+    const SpriteRenderData& data = sprite.GetRenderDataForPlayMode();
     const uint32_t mask = CalculateSpriteChannelMask(channels);
     GfxDevice& device = GetGfxDevice();
     DynamicVBO& vbo = device.GetDynamicVBO();
@@ -479,11 +485,17 @@ void SpriteRenderer::Render(int, const ChannelAssigns& channels)
     if (!vbo.GetChunk(mask, vertexCount, indexCount, DynamicVBO::kChunkIndexedTriangles, &vertices, &indices))
         return;
     TransformSprite(static_cast<uint8_t*>(vertices), static_cast<uint16_t*>(indices), mask, &Matrix4x4f::identity,
-                    data.vertices.data(), vertexCount, data.indices.data(), indexCount, GetDrawColor(), 0);
+                    data.vertices.data(), vertexCount, data.indices.data(), indexCount, color, 0);
     vbo.ReleaseChunk(vertexCount, indexCount);
-    if (GetCustomProperties() != nullptr)
-        device.SetMaterialProperties(*GetCustomProperties());
+    if (properties != nullptr)
+        device.SetMaterialProperties(*properties);
     vbo.DrawChunk(channels);
+}
+
+void SpriteRenderer::Render(int, const ChannelAssigns& channels)
+{
+    if (const Sprite* sprite = m_Sprite)
+        DrawSprite(*sprite, GetDrawColor(), GetCustomProperties(), channels);
 }
 
 void SpriteRenderer::RenderMultiple(const BatchInstanceData* instances, size_t count, const ChannelAssigns& channels)

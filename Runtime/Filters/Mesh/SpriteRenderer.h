@@ -43,6 +43,12 @@ class SpriteRenderer : public Renderer
     ColorRGBA32 GetDrawColor() const;
 
     static void SetupMaterialPropertyBlock(MaterialPropertyBlock& block, const Texture2D* texture);
+    // One sprite's geometry through the device's dynamic buffer, the colour in its vertices and the
+    // properties (when given) on the device: the single draw of sprite renderers and queued sprites.
+    static void DrawSprite(const Sprite& sprite, ColorRGBA32 color, const MaterialPropertyBlock* properties,
+                           const ChannelAssigns& channels);
+    // A tint as vertices carry it: linear when the colour space is.
+    static ColorRGBA32 VertexColorOf(const ColorRGBAf& color);
     // Packs runs of records into batches of at most 2048 indices, one device call per batch.
     static void RenderMultiple(const BatchInstanceData* instances, size_t count, const ChannelAssigns& channels);
     // The default sprite material, once graphics are initialised.

@@ -7,12 +7,18 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/OxbindApi.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/AnimatorGenericBindings.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/kinetra/CRC32.h"
+#include "Runtime/kinetra/animation/AnimationSet.h"
+#include "Runtime/kinetra/animation/ControllerBindingConstant.h"
+#include "Runtime/kinetra/generic/ValueArray.h"
+#include "Runtime/kinetra/memory/ChainedAllocator.h"
 #include "Scripts/QuarnEngine/Transform.h"
 #include "Tests/Runtime/Animation/LegacyAnimationTestSupport.h"
 #include "Tests/Support/PendingEngineClasses.h"
@@ -314,4 +320,58 @@ TEST_F(GenericBindingTest, CustomBindings)
     EXPECT_EQ(m_Cache->BindGeneric(Binding(1, "m_Enabled", 236), ChildTransform(), bound), -1);
     EXPECT_EQ(m_Cache->BindGeneric(Binding(1, "m_Enabled", 0xFFFF), ChildTransform(), bound), -1);
     EXPECT_TRUE(IsSentinel(bound));
+}
+
+// Changed fields wake their object once per run of its consecutive bindings; defaults are read from
+// the fields when the animator binds.
+TEST_F(GenericBindingTest, ChangedFieldsWakeTheirObjectOncePerRun)
+{
+    using namespace QuarnEngine::Animation;
+    Quarn::GameObject& other = NewObject("Other", &m_Root->GetComponentTransform());
+    MonoBehaviour& second = AddScript(other);
+    GenericBinding childSpeed = ScriptBinding("speed"), childFlag = ScriptBinding("flag");
+    GenericBinding otherSpeed = childSpeed, otherFlag = childFlag;
+    otherSpeed.path = otherFlag.path = kinetra::CRC32("Other");
+
+    kinetra::memory::ChainedAllocator arena(4096);
+    struct Case
+    {
+        const char* name;
+        std::vector<GenericBinding> floats;
+        int childWakes;
+        int otherWakes;
+    };
+    const Case cases[] = {
+        {"one object", {childSpeed, childFlag}, 1, 0},
+        {"alternating", {childSpeed, otherSpeed, childFlag, otherFlag}, 2, 2},
+    };
+    for (const Case& test : cases)
+    {
+        std::vector<GenericBinding> floats = test.floats;
+        kinetra::animation::AnimationSet set;
+        set.m_DynamicValueConstant = kinetra::CreateValueArrayConstant(kinetra::kValueFloat, uint32_t(floats.size()), arena);
+        AnimationSetBindings bindings;
+        bindings.genericBindingCount = uint32_t(floats.size());
+        bindings.genericBindings = floats.data();
+        bindings.animationSet = &set;
+        Instance(*m_Script).speed = 0.5f;
+        AnimatorGenericBindingConstant* constant =
+            CreateAnimatorGenericBindings(bindings, m_Root->GetComponentTransform(), nullptr, nullptr, true, arena);
+        ASSERT_NE(constant, nullptr);
+        EXPECT_EQ(constant->controllerBindings->m_DynamicDefaults->m_FloatValues[0], 0.5f) << test.name;
+
+        Instance(*m_Script).speed = Instance(second).speed = 0.0f;
+        Instance(*m_Script).flag = Instance(second).flag = false;
+        Instance(*m_Script).wakes = Instance(second).wakes = 0;
+        kinetra::ValueArray* values = kinetra::CreateValueArray(set.m_DynamicValueConstant, arena);
+        for (uint32_t i = 0; i < values->m_FloatCount; ++i)
+            values->m_FloatValues[i] = 1.0f;
+        SetGenericFloatPropertyValues(*constant, *values);
+        EXPECT_EQ(Instance(*m_Script).wakes, test.childWakes) << test.name;
+        EXPECT_EQ(Instance(second).wakes, test.otherWakes) << test.name;
+        // Unchanged values wake nobody.
+        SetGenericFloatPropertyValues(*constant, *values);
+        EXPECT_EQ(Instance(*m_Script).wakes, test.childWakes) << test.name;
+        DestroyAnimatorGenericBindings(constant, arena);
+    }
 }

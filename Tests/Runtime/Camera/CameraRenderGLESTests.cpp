@@ -1,14 +1,19 @@
 // A camera drawing a scene made in code on the real OpenGL ES 2.0 and 3.0 devices, checked by
 // read-back: the clear colour outside the objects and the material colour inside, culling by layer,
 // a viewport confining the drawing, transparent objects blended back to front, the clear colour in
-// linear space, and the depth textures a later object samples.
+// linear space, the depth textures a later object samples, sprites queued for a frame, and image
+// filters, native and scripted.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Platform/Oxbind/ClassBuilder.h"
+#include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -21,22 +26,106 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/SpriteFrame.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/VBO.h"
+#include "Runtime/Misc/BatchDelete.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Tests/Runtime/Shaders/InternName.h"
 #include "Tests/Runtime/Shaders/MaterialGLESFixture.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/RenderTextureSetup.h"
 #include "Tests/Support/SceneBuilder.h"
+#include "Tests/Support/PendingEngineClasses.h"
+#include "Tests/Support/TestScripting.h"
+
+// Script image filters of the tests below, in a test assembly of their own.
+namespace ImageFilterScripts
+{
+using Oxbind::Ref;
+namespace
+{
+Quarn::Material* gInvert = nullptr;
+int gCalls = 0;
+
+// The native texture of a wrapper; null (the screen) for none.
+RenderTexture* Native(Ref<QuarnEngine::Object> texture)
+{
+    return texture != nullptr ? static_cast<RenderTexture*>(texture->GetCachedPtr()) : nullptr;
+}
+} // namespace
+
+// Draws the source inverted into the destination.
+class InvertImage : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(InvertImage, QuarnEngine::MonoBehaviour)
+public:
+    void OnRenderImage(Ref<QuarnEngine::Object> source, Ref<QuarnEngine::Object> dest)
+    {
+        ++gCalls;
+        ImageFilters::Blit(Native(source), Native(dest), gInvert, -1, true);
+    }
+};
+
+// Marked to run after the opaque objects and to switch to LDR.
+class OpaqueLDRImage : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(OpaqueLDRImage, QuarnEngine::MonoBehaviour)
+public:
+    void OnRenderImage(Ref<QuarnEngine::Object> source, Ref<QuarnEngine::Object> dest)
+    {
+        ImageFilters::Blit(Native(source), Native(dest));
+    }
+};
+
+OXBIND_DEFINE_CLASS(ImageFilterScripts, InvertImage)
+void InvertImage::Bind(Oxbind::ClassBuilder<InvertImage>& c)
+{
+    c.Method("OnRenderImage", &InvertImage::OnRenderImage, Oxbind::Access::Private);
+}
+OXBIND_DEFINE_CLASS(ImageFilterScripts, OpaqueLDRImage)
+void OpaqueLDRImage::Bind(Oxbind::ClassBuilder<OpaqueLDRImage>& c)
+{
+    c.Method("OnRenderImage", &OpaqueLDRImage::OnRenderImage, Oxbind::Access::Private)
+        .Attribute<QuarnEngine::ImageEffectOpaque>()
+        .Attribute<QuarnEngine::ImageEffectTransformsToLDR>();
+}
+
+namespace
+{
+void BindAssembly(Oxbind::AssemblyBuilder& a)
+{
+    a.Class<InvertImage>().Class<OpaqueLDRImage>();
+}
+} // namespace
+} // namespace ImageFilterScripts
 
 namespace
 {
 using QuarnTest::RGBA8;
+
+// The script run time with the filter scripts' assembly, and a script manager over it.
+void StartImageFilterScripts()
+{
+    StartTestScripting();
+    static bool registered = false;
+    if (!registered)
+        oxbind_register_assembly("Assembly-CSharp.dll", &ImageFilterScripts::BindAssembly);
+    registered = true;
+    MonoManager* manager =
+        static_cast<MonoManager*>(Object::Produce(ClassID_MonoManager, 0, kMemBaseObject, kObjectCreateLocked));
+    manager->GetAssemblyNames().push_back("QuarnEngine.dll");
+    manager->GetAssemblyNames().push_back("Assembly-CSharp.dll");
+    manager->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+}
 
 // One quad mesh drawn as it is, without a game object.
 class QuadRenderer : public IntermediateRenderer
@@ -501,6 +590,136 @@ TEST_P(CameraRenderGLES, ImageFiltersRunOnTheCameraImageOnTheWayToTheScreen)
     camera.RemoveImageFilter(first);
     camera.RemoveImageFilter(second);
     ReleaseBlitCopy();
+}
+
+// A sprite queued for one camera's frame: its texels times the tint where the sprite lies, nothing
+// after that render; one queued for every camera draws nothing once its sprite is destroyed.
+TEST_P(CameraRenderGLES, ASpriteQueuedForTheFrameShowsItsTexelsTinted)
+{
+    const std::string program =
+        "#ifdef VERTEX\nattribute vec4 _glesVertex;\nattribute vec4 _glesColor;\nattribute vec4 _glesMultiTexCoord0;\n"
+        "uniform mat4 glstate_matrix_mvp;\nvarying lowp vec4 color;\nvarying vec2 uv;\n"
+        "void main() { color = _glesColor; uv = _glesMultiTexCoord0.xy; gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+        "#endif\n#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvarying lowp vec4 color;\nvarying highp vec2 uv;\n"
+        "void main() { gl_FragColor = texture2D(_MainTex, uv) * color; }\n#endif\n";
+    Quarn::Material& material = m_Scene.NewMaterial(
+        "Shader \"Test/Sprite\" { Properties { _MainTex (\"T\", 2D) = \"white\" {} } SubShader {"
+        " Pass { Cull Off Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n" + program +
+        "\" } SubProgram \"gles3 \" { \"!!GLES3\n" + program + "\" } } } } }");
+    const RGBA8 texels[4] = {{200, 100, 40, 255}, {60, 220, 120, 255}, {20, 40, 240, 255}, {250, 250, 250, 255}};
+    Texture2D& texture = *CreateObjectFromCode<Texture2D>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+    ASSERT_TRUE(texture.InitTexture(2, 2, kTexFormatRGBA32, 0, 1, 0));
+    std::memcpy(texture.GetRawImageData(), texels, sizeof(texels));
+    texture.GetSettings().m_FilterMode = kTexFilterNearest;
+    texture.Apply(false, false);
+    // Two texels per unit about the centre: the sprite spans one unit, 16 pixels of this camera.
+    Sprite& sprite = *CreateObjectFromCode<Sprite>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+    sprite.Initialize(&texture, Rectf(0, 0, 2, 2), Vector2f(0.5F, 0.5F), 2, 0, kSpriteMeshTypeFullRect, Vector4f());
+    sprite.AwakeFromLoad(kDefaultAwakeFromLoad);
+
+    Camera& camera = NewCamera(ColorRGBAf(0, 0, 0, 1));
+    Matrix4x4f right;
+    right.SetTranslate(Vector3f(0.5f, 0.0f, 5.0f));
+    AddSpriteIntermediateRenderer(right, &sprite, &material, 0, ColorRGBAf(1, 0, 1, 1), &camera);
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    auto tinted = [&](int texel) { return RGBA8{texels[texel].r, 0, texels[texel].b, 255}; };
+    EXPECT_EQ(ReadPixel(20, 12), tinted(0));
+    EXPECT_EQ(ReadPixel(28, 12), tinted(1));
+    EXPECT_EQ(ReadPixel(20, 20), tinted(2));
+    EXPECT_EQ(ReadPixel(28, 20), tinted(3));
+    EXPECT_EQ(ReadPixel(8, 16), (RGBA8{0, 0, 0, 255}));
+    EXPECT_EQ(camera.GetIntermediateRenderers().GetRendererCount(), 0u) << "the camera's list ends with its render";
+
+    AddSpriteIntermediateRenderer(right, &sprite, &material, 0, ColorRGBAf(1, 1, 1, 1), nullptr);
+    DestroySingleObject(&sprite);
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    EXPECT_EQ(ReadPixel(20, 12), (RGBA8{0, 0, 0, 255}));
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+// A script component with OnRenderImage on the camera's game object filters the camera's image;
+// removing the component removes the filter.
+TEST_P(CameraRenderGLES, AScriptWithOnRenderImageFiltersTheImageUntilTheComponentIsRemoved)
+{
+    RegisterBlitCopy();
+    StartImageFilterScripts();
+    ImageFilterScripts::gCalls = 0;
+    const std::string invert = "#ifdef VERTEX\nattribute vec4 _glesVertex;\nattribute vec4 _glesMultiTexCoord0;\n"
+                               "uniform mat4 glstate_matrix_mvp;\nvarying vec2 uv;\n"
+                               "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy; }\n"
+                               "#endif\n#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvarying highp vec2 uv;\n"
+                               "void main() { gl_FragColor = vec4(1.0 - texture2D(_MainTex, uv).rgb, 1.0); }\n#endif\n";
+    ImageFilterScripts::gInvert = &m_Scene.NewMaterial(
+        "Shader \"Test/Invert\" { Properties { _MainTex (\"T\", 2D) = \"white\" {} } SubShader {"
+        " Pass { ZTest Always Cull Off ZWrite Off Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n" +
+        invert + "\" } SubProgram \"gles3 \" { \"!!GLES3\n" + invert + "\" } } } } }");
+    Camera& camera = NewCamera(ColorRGBAf(0, 0, 1, 1));
+    AddQuad(NewMaterial(ColorRGBAf(1, 0, 0, 1)), -1, -1, 0, 1, 5.0f);
+    CreateScriptAsset(ImageFilterScripts::InvertImage::StaticClass());
+    MonoBehaviour& script = *static_cast<MonoBehaviour*>(
+        AddComponent(camera.GetGameObject(), ClassID_MonoBehaviour, ImageFilterScripts::InvertImage::StaticClass()));
+    ImageFilters& filters = GetRenderLoopImageFilters(camera.GetRenderLoop());
+    ASSERT_EQ(filters.GetAfterEverythingFilters().size(), 1u);
+    EXPECT_EQ(filters.GetAfterEverythingFilters()[0].component, &script);
+    EXPECT_FALSE(filters.HasAfterOpaqueFilters());
+
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    EXPECT_EQ(ReadPixel(8, 16), (RGBA8{0, 255, 255, 255})) << "red inverted";
+    EXPECT_EQ(ReadPixel(24, 16), (RGBA8{255, 255, 0, 255})) << "blue inverted";
+    EXPECT_EQ(ImageFilterScripts::gCalls, 1);
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+
+    // Disabled, then enabled again: the filter leaves and comes back.
+    script.SetEnabled(false);
+    EXPECT_TRUE(filters.IsEmpty());
+    script.SetEnabled(true);
+    EXPECT_EQ(filters.GetAfterEverythingFilters().size(), 1u);
+
+    DestroyObjectHighLevel(&script);
+    EXPECT_TRUE(filters.IsEmpty());
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    EXPECT_EQ(ReadPixel(8, 16), (RGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(ReadPixel(24, 16), (RGBA8{0, 0, 255, 255}));
+    EXPECT_EQ(ImageFilterScripts::gCalls, 1);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+    ReleaseBlitCopy();
+}
+
+// The method's attributes choose the list and the switch to LDR; without a camera on the game
+// object, or with a camera only on another one, nothing registers.
+TEST_P(CameraRenderGLES, AScriptFiltersAttributesChooseItsListAndOnlyItsOwnCameraTakesIt)
+{
+    StartImageFilterScripts();
+    using namespace ImageFilterScripts;
+    for (ScriptingClass* klass : {InvertImage::StaticClass(), OpaqueLDRImage::StaticClass()})
+        CreateScriptAsset(klass);
+    Camera& camera = NewCamera(ColorRGBAf(0, 0, 1, 1));
+    Quarn::GameObject& cameraObject = camera.GetGameObject();
+    MonoBehaviour& plain =
+        *static_cast<MonoBehaviour*>(AddComponent(cameraObject, ClassID_MonoBehaviour, InvertImage::StaticClass()));
+    MonoBehaviour& opaque =
+        *static_cast<MonoBehaviour*>(AddComponent(cameraObject, ClassID_MonoBehaviour, OpaqueLDRImage::StaticClass()));
+    AddComponent(NewGameObject("No camera"), ClassID_MonoBehaviour, InvertImage::StaticClass());
+
+    const ImageFilters& filters = GetRenderLoopImageFilters(camera.GetRenderLoop());
+    ASSERT_EQ(filters.GetAfterEverythingFilters().size(), 1u);
+    ASSERT_EQ(filters.GetAfterOpaqueFilters().size(), 1u);
+    const ImageFilter& last = filters.GetAfterEverythingFilters()[0];
+    const ImageFilter& early = filters.GetAfterOpaqueFilters()[0];
+    EXPECT_EQ(last.component, &plain);
+    EXPECT_FALSE(last.transformsToLDR);
+    EXPECT_EQ(early.component, &opaque);
+    EXPECT_TRUE(early.afterOpaque);
+    EXPECT_TRUE(early.transformsToLDR);
+    EXPECT_EQ(early.callback, &MonoBehaviour::RenderImageFilter);
+
+    // Deactivating the game object takes both out.
+    cameraObject.Deactivate(Quarn::kDeactivateNormal);
+    EXPECT_TRUE(filters.IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(GLES, CameraRenderGLES, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);

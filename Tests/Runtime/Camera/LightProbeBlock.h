@@ -4,7 +4,10 @@
 // the six tetrahedra around its main diagonal, the same split in every cube, so shared faces match.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+#include "Runtime/Camera/LightProbes.h"
 
 inline std::vector<int32_t> CubeBlockTetrahedra(int n)
 {
@@ -26,4 +29,23 @@ inline std::vector<int32_t> CubeBlockTetrahedra(int n)
                     indices.push_back((x + 1) + side * ((y + 1) + side * (z + 1)));
                 }
     return indices;
+}
+
+// A probe set over the box from `low` to `high`: its eight corners, x fastest, each with the L0
+// coefficient `level(corner)` in red, green and blue and no other band; the box's six cells.
+inline bool FillProbeBox(LightProbeData& data, const Vector3f& low, const Vector3f& high,
+                         const std::function<float(const Vector3f&)>& level)
+{
+    for (int z = 0; z < 2; ++z)
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+            {
+                const Vector3f corner(x ? high.x : low.x, y ? high.y : low.y, z ? high.z : low.z);
+                data.positions.push_back(corner);
+                LightProbeCoefficients coefficients = {};
+                coefficients.sh[0] = coefficients.sh[1] = coefficients.sh[2] = level(corner);
+                data.coefficients.push_back(coefficients);
+            }
+    const std::vector<int32_t> indices = CubeBlockTetrahedra(1);
+    return BuildLightProbeCells(data, indices.data(), int(indices.size() / 4));
 }

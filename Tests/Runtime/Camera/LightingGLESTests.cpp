@@ -1,7 +1,8 @@
 // Lighting through a camera on the real OpenGL ES 2.0 and 3.0 devices, checked by read-back: a
 // directional main light in the base pass, a light mask that leaves ambient only, a point light's
-// additive pass confined to its screen rectangle, a point light reaching a vertex-lit pass, and the
-// shadows a box casts on a wall under directional, spot and point lights.
+// additive pass confined to its screen rectangle, a point light reaching a vertex-lit pass, light
+// probes lighting mesh renderers by position, and the shadows a box casts on a wall under
+// directional, spot and point lights.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -31,6 +32,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/FaceMeshesGLES.h"
+#include "Tests/Runtime/Camera/ProbeLitQuads.h"
 #include "Tests/Runtime/Shaders/MaterialGLESFixture.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
 #include "Tests/Support/ProbeComponent.h"
@@ -399,6 +401,37 @@ TEST_P(LightingGLES, AVertexLitSphereIsBrighterOnTheSideTowardsAPointLight)
     EXPECT_PRED2(NearPixel, ReadPixel(left, row), lit);
     EXPECT_PRED2(NearPixel, ReadPixel(right, row), ambient);
     EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+}
+
+// The grey the lit shader shows for an L0 probe level on top of the 0.2 ambient: the level reaches
+// the shader as quarn_SHAr.w = level / (2 sqrt(pi)).
+RGBA8 AmbientPlusProbe(float level)
+{
+    const uint8_t v = uint8_t(std::lround(255.0f * (0.2f + level * 0.28209479f)));
+    return RGBA8{v, v, v, 255};
+}
+
+// A probe set built in code lights each mesh renderer that uses probes by where it stands, through
+// the forward base pass; without a set the ambient is all it gets.
+TEST_P(LightingGLES, ProbesLightAMeshRendererByItsPositionAndWithoutASetTheAmbientStays)
+{
+    Camera& camera = NewCamera();
+    ProbeLitQuads quads;
+    // Quads 0.8 wide about x = -0.5 and 0.5; the probe box spans x from -1.3 to 1.3, level 0 to 2.
+    ASSERT_TRUE(quads.Build(LitMaterial(), 0.5f, 0.4f, 5.0f, 2.0f));
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    EXPECT_PRED2(NearPixel, ReadPixel(8, 16), AmbientPlusProbe(2.0f * 0.8f / 2.6f));
+    EXPECT_PRED2(NearPixel, ReadPixel(24, 16), AmbientPlusProbe(2.0f * 1.8f / 2.6f));
+    EXPECT_EQ(ReadPixel(16, 16), (RGBA8{0, 0, 0, 255})) << "between the quads";
+
+    quads.UseProbes(false);
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    EXPECT_PRED2(NearPixel, ReadPixel(8, 16), (RGBA8{51, 51, 51, 255}));
+    EXPECT_PRED2(NearPixel, ReadPixel(24, 16), (RGBA8{51, 51, 51, 255}));
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+    quads.Destroy();
 }
 
 // The halo shader's stand-in: the vertex colour fading out from the middle of the texture coordinates.

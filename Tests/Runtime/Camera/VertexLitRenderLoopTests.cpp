@@ -18,6 +18,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
@@ -322,6 +323,65 @@ TEST_F(VertexLitTest, MultiPassObjectsRepeatTheirSetUpUnlessStaticBatched)
         camera.SetEnabled(false);
         Quarn::GetScene().GetIntermediateRenderers().Clear(0);
     }
+}
+
+// A camera left on -1 follows the player settings' path; the device's capabilities then narrow it.
+TEST_F(VertexLitTest, ACameraThatFollowsThePlayerSettingsTakesTheirPathWithTheDevicesFallBacks)
+{
+    PlayerSettings* settings =
+        static_cast<PlayerSettings*>(Object::Produce(ClassID_PlayerSettings, 0, kMemBaseObject, kObjectCreateLocked));
+    const struct
+    {
+        const char* what;
+        int cameraPath, settingsPath; // settings -2: no player settings object
+        bool deferred;
+        int shaderLevel, path;
+    } cases[] = {
+        {"vertex lit from the settings", -1, kRenderPathVertex, true, 30, kRenderPathVertex},
+        {"forward from the settings", -1, kRenderPathForward, true, 30, kRenderPathForward},
+        {"pre-pass from the settings", -1, kRenderPathPrePass, true, 30, kRenderPathPrePass},
+        {"pre-pass from the settings, no pre-pass loop", -1, kRenderPathPrePass, false, 30, kRenderPathForward},
+        {"no player settings", -1, -2, true, 30, kRenderPathForward},
+        {"the camera's own path wins", kRenderPathForward, kRenderPathVertex, true, 30, kRenderPathForward},
+        {"forward below shader level 20", kRenderPathForward, kRenderPathForward, true, 10, kRenderPathVertex},
+        {"settings' forward below shader level 20", -1, kRenderPathForward, true, 10, kRenderPathVertex},
+        {"pre-pass on a fixed-function device", kRenderPathPrePass, kRenderPathForward, false, 10, kRenderPathVertex},
+    };
+    Camera& camera = NewCamera();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        settings->m_MobileRenderingPath = c.settingsPath;
+        SetManagerPtrInContext(kPlayerSettings, c.settingsPath == -2 ? nullptr : settings);
+        gGraphicsCaps.hasDeferredLighting = c.deferred;
+        gGraphicsCaps.hasRenderToTexture = true;
+        gGraphicsCaps.shaderLevel = c.shaderLevel;
+        camera.SetRenderingPath(c.cameraPath);
+        EXPECT_EQ(camera.CalculateRenderingPath(), c.path);
+    }
+
+    // And the frame runs that path's loop: the vertex-lit loop sets each entry of a two-pass object up
+    // again, where the forward loop only flushes between passes.
+    gGraphicsCaps = m_Caps;
+    camera.SetEnabled(false);
+    Quarn::Material& material = NewMaterial(" SubShader {" + PassTags({"Vertex"}) + PassTags({"Always"}) + " }");
+    AddObject("A", material, Vector3f(0, 0, 4));
+    AddObject("B", material, Vector3f(0, 0, 6));
+    for (int settingsPath : {kRenderPathVertex, kRenderPathForward})
+    {
+        SCOPED_TRACE(settingsPath);
+        settings->m_MobileRenderingPath = settingsPath;
+        SetManagerPtrInContext(kPlayerSettings, settings);
+        Camera& following = NewCamera();
+        ASSERT_EQ(following.GetRenderingPath(), -1);
+        m_Device.ClearCalls();
+        m_Log.clear();
+        CullAndRender(following);
+        EXPECT_EQ(m_Log, settingsPath == kRenderPathVertex ? (std::vector<std::string>{"A@1", "B@2", "A@3", "B@4"})
+                                                          : (std::vector<std::string>{"A@1", "B@1", "A@2", "B@2"}));
+        following.SetEnabled(false);
+    }
+    SetManagerPtrInContext(kPlayerSettings, nullptr);
 }
 
 // Objects of one material drawn nearest first, each differing from its predecessor in one per-object

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Tests/Support/EngineFixture.h"
@@ -164,4 +165,17 @@ TEST_F(LightmapSettingsTest, StoredFormAndLoading)
     EXPECT_EQ(loaded.GetLightmapTextureIDs()[0].ids[2].m_ID, 0u);
     EXPECT_TRUE(loaded.GetUseDualLightmapsInForward() == false);
     EXPECT_EQ(loaded.GetLightmapsMode(), 2);
+}
+
+// A stored probe-set reference names some other object (probe sets have no class of their own):
+// the settings never hand it out as a probe set; only a set built in code is one.
+TEST_F(LightmapSettingsTest, AStoredProbeReferenceNeverResolvesOnlyABuiltSetIsUsed)
+{
+    Texture2D& texture = NewTexture();
+    m_Settings->SetLightProbes(PPtr<LightProbes>(texture.GetInstanceID()));
+    EXPECT_EQ(m_Settings->GetLightProbes(), nullptr);
+    LightProbes built;
+    m_Settings->SetBuiltLightProbes(&built);
+    EXPECT_EQ(m_Settings->GetLightProbes(), &built);
+    m_Settings->SetBuiltLightProbes(nullptr);
 }

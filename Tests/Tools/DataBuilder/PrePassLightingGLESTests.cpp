@@ -3,6 +3,7 @@
 // with the data's own decoder.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/FaceMeshesGLES.h"
+#include "Tests/Runtime/Camera/ProbeLitQuads.h"
 #include "Tests/Runtime/Shaders/MaterialGLESFixture.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
 #include "Tests/Support/ProbeComponent.h"
@@ -434,6 +436,33 @@ TEST_F(PrePassLightingGLES, WithoutLightsTheFinalPassReadsANeutralBufferAndForwa
         EXPECT_EQ(ReadPixel(25, 25), (RGBA8{255, 0, 0, 255})) << "drawn by the forward leftovers";
         EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
     }
+}
+
+// A probe set built in code reaches the final pass by each mesh renderer's position; without a set
+// the ambient is all it gets.
+TEST_F(PrePassLightingGLES, ProbesLightAMeshRendererByItsPositionAndWithoutASetTheAmbientStays)
+{
+    ProbeLitQuads quads;
+    // Quads 0.9 wide about x = -0.5 and 0.5 at z = 5 (pixels 11 to 15 and 16 to 21); the probe box
+    // spans x from -1.4 to 1.4, level 0 to 2.
+    ASSERT_TRUE(quads.Build(m_Scene.NewMaterial(PrePassShaderText()), 0.5f, 0.45f, 5.0f, 2.0f));
+    auto withProbe = [](float level) {
+        const uint8_t v = uint8_t(std::lround(255.0f * (0.2f + level * 0.28209479f)));
+        return RGBA8{v, v, v, 255};
+    };
+    Camera& camera = NewCamera(false);
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    EXPECT_PRED2(Near, ReadPixel(12, 16), withProbe(2.0f * 0.9f / 2.8f));
+    EXPECT_PRED2(Near, ReadPixel(19, 16), withProbe(2.0f * 1.9f / 2.8f));
+
+    quads.UseProbes(false);
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    EXPECT_PRED2(Near, ReadPixel(12, 16), kAmbient);
+    EXPECT_PRED2(Near, ReadPixel(19, 16), kAmbient);
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+    quads.Destroy();
 }
 
 TEST_F(PrePassLightingGLES, TheDepthNormalsTextureIsCombinedWhenAskedAndTakesTheForwardObjects)

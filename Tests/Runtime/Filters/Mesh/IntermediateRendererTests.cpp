@@ -5,7 +5,9 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/Shaders/VBO.h"
 #include "Tests/Runtime/Filters/Mesh/MeshTestSupport.h"
+#include "Tests/Runtime/Filters/Mesh/SpriteTestSupport.h"
 
 namespace
 {
@@ -132,3 +134,57 @@ TEST_F(IntermediateRendererTest, ClearingFromAnIndexKeepsTheFrontAndTheFrameEmpt
     EXPECT_EQ(SceneList().GetRendererCount(), 0u);
     mesh.RecalculateBounds();
 }
+
+namespace
+{
+class SpriteIntermediateRendererTest : public SpriteFixture
+{
+protected:
+    void TearDown() override
+    {
+        Quarn::GetScene().ClearIntermediateRenderers();
+        SpriteFixture::TearDown();
+    }
+
+    size_t ChunkDraws(const std::string& expected) const
+    {
+        const std::vector<std::string>& calls = m_Device.Calls();
+        return size_t(std::count(calls.begin(), calls.end(), expected));
+    }
+};
+
+TEST_F(SpriteIntermediateRendererTest, ASpriteDrawsItsQuadWhereItsBoundsAreUntilTheSpriteIsDestroyed)
+{
+    Texture2D& texture = NewTexture(4, 4);
+    Sprite& sprite = NewSprite(&texture, Rectf(0, 0, 4, 4), Vector2f(0.5F, 0.5F));
+    Matrix4x4f matrix;
+    matrix.SetTranslate(Vector3f(0.0F, 5.0F, 0.0F));
+    IntermediateRenderer* renderer =
+        AddSpriteIntermediateRenderer(matrix, &sprite, PPtr<Quarn::Material>(), 40, ColorRGBAf(1, 0, 0, 1), nullptr);
+    EXPECT_EQ(renderer->GetLayer(), 0);
+    EXPECT_NE(renderer->GetCustomProperties(), nullptr) << "the sprite's texture rides in its own properties";
+    AABB world;
+    renderer->GetWorldAABB(world);
+    EXPECT_EQ(world.GetCenter(), sprite.GetBounds(Vector2f(0, 0)).GetCenter() + Vector3f(0.0F, 5.0F, 0.0F));
+    EXPECT_EQ(world.GetExtent(), sprite.GetBounds(Vector2f(0, 0)).GetExtent());
+
+    const ChannelAssigns channels;
+    m_Device.ClearCalls();
+    renderer->Render(0, channels);
+    EXPECT_EQ(ChunkDraws("DynamicVBO::DrawChunk " + std::to_string(int(DynamicVBO::kChunkIndexedTriangles)) + " 4 6"), 1u);
+
+    DestroySingleObject(&sprite);
+    EXPECT_EQ(static_cast<SpriteIntermediateRenderer*>(renderer)->GetSprite(), nullptr);
+    m_Device.ClearCalls();
+    renderer->Render(0, channels);
+    EXPECT_TRUE(m_Device.Calls().empty());
+
+    // Without a sprite: a zero box, and nothing drawn.
+    IntermediateRenderer* empty =
+        AddSpriteIntermediateRenderer(matrix, nullptr, PPtr<Quarn::Material>(), 1, ColorRGBAf(1, 1, 1, 1), nullptr);
+    empty->GetWorldAABB(world);
+    EXPECT_EQ(world.GetExtent(), Vector3f(0, 0, 0));
+    empty->Render(0, channels);
+    EXPECT_TRUE(m_Device.Calls().empty());
+}
+} // namespace
