@@ -805,4 +805,17 @@ TEST(LayerEvaluation, StoredControllerStepsThroughATransition)
         set->m_ClipRecords[i].m_Bindings.m_FloatCurves = nullptr;
     DestroyAnimationSet(set, allocator);
 }
+
+// A later layer whose state played no clip (its only clip has no run-time data) adds nothing, also
+// when additive: its layer result still holds layer 0's pose of this frame.
+TEST(LayerEvaluation, LaterLayerWithoutClipsAddsNothing)
+{
+    GenericAnimator a(1.0f, true, 1.0f, 1, 2);
+    a.clipA.constant.m_IndexArray[kMuscleSlot] = 1; // the first body muscle follows F's curve: 1
+    a.records[1].m_MuscleConstant = nullptr;
+    a.Step(0.1f);
+    ASSERT_EQ(a.controllerWorkspace->m_BlendingClipCount, 1u);
+    EXPECT_FLOAT_EQ(a.output->m_FullHumanPose->m_DoFArray[0], 1.0f);
+    EXPECT_FLOAT_EQ(a.output->m_BodyHumanPose->m_DoFArray[0], 1.0f);
+}
 } // namespace kinetra::animation
