@@ -277,6 +277,15 @@ TEST_F(AuthorizationScripts, AnAnswerEndsTheRequestAndResumesTheWaitingScriptOnl
     EXPECT_EQ(GetUserAuthorizationManager().GetAuthorizationMode(), uint32_t(kUserAuthorizationAll));
     RunFrames(1);
     EXPECT_EQ(ScriptNotes().size(), 1u);
+    // The request's first reference is the caller's (a handle made here owns none).
+    handle->m_Ptr = nullptr;
+    operation->Release();
+    // The finished coroutine's record goes with its wrapper, which only a collection finalises.
+    for (int round = 0; round < 3; ++round)
+    {
+        oxbind_gc_collect(0);
+        oxbind_gc_invoke_finalizers();
+    }
 }
 
 } // namespace
