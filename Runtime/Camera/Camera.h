@@ -171,6 +171,7 @@ class Camera : public Behaviour
     float GetStereoConvergence() const { return m_StereoConvergence; }
     float GetStereoSeparation() const { return m_StereoSeparation; }
     int GetSortMode() const { return m_SortMode; }
+    void SetSortMode(int mode) { m_SortMode = mode; }
     // Not stored: the pre-pass clears the stencil after its lighting pass when set.
     bool GetClearStencilAfterLightingPass() const { return m_ClearStencilAfterLightingPass; }
     void SetClearStencilAfterLightingPass(bool clear) { m_ClearStencilAfterLightingPass = clear; }

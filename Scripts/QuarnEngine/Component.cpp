@@ -2,10 +2,12 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/ICall.h"
+#include "Scripts/QuarnEngine/Camera.h"
 #include "Scripts/QuarnEngine/Collider.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/Markers.h"
+#include "Scripts/QuarnEngine/Renderer.h"
 
 using Oxbind::Access;
 using Oxbind::Array;
@@ -55,6 +57,21 @@ Ref<QuarnEngine::Rigidbody> QuarnEngine::Component::get_rigidbody()
     return Wrap(ICalls::Component_get_rigidbody(this));
 }
 
+Ref<QuarnEngine::Camera> QuarnEngine::Component::get_camera()
+{
+    return Wrap(ICalls::Component_get_camera(this));
+}
+
+Ref<QuarnEngine::Light> QuarnEngine::Component::get_light()
+{
+    return Wrap(ICalls::Component_get_light(this));
+}
+
+Ref<QuarnEngine::Renderer> QuarnEngine::Component::get_renderer()
+{
+    return Wrap(ICalls::Component_get_renderer(this));
+}
+
 Ref<QuarnEngine::Component> QuarnEngine::Component::GetComponent(Ref<Type> type)
 {
     return Wrap(ICalls::Component_GetComponent(this, Raw(type)));
@@ -100,6 +117,9 @@ void QuarnEngine::Component::Bind(ClassBuilder<Component>& c)
     c.Property("gameObject", &Component::get_gameObject);
     c.Method("InternalGetGameObject", &Component::InternalGetGameObject, Access::Internal).Attribute<WrapperlessIcall>();
     c.Property("rigidbody", &Component::get_rigidbody);
+    c.Property("camera", &Component::get_camera);
+    c.Property("light", &Component::get_light);
+    c.Property("renderer", &Component::get_renderer);
     c.Method("GetComponent", Overload<Ref<Component>(Ref<Type>), Component>(&Component::GetComponent)).Attribute<WrapperlessIcall>();
     c.Method("GetComponentsWithCorrectReturnType", &Component::GetComponentsWithCorrectReturnType, Access::Private)
         .Attribute<WrapperlessIcall>();

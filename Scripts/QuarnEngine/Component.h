@@ -7,7 +7,10 @@
 
 namespace QuarnEngine
 {
+class Camera;
 class GameObject;
+class Light;
+class Renderer;
 class Rigidbody;
 class Transform;
 
@@ -19,6 +22,11 @@ public:
     Ref<GameObject> get_gameObject();
     // The first Rigidbody of the game object, or null.
     Ref<Rigidbody> get_rigidbody();
+    // The first component of exactly the class Camera (Light), or null.
+    Ref<Camera> get_camera();
+    Ref<Light> get_light();
+    // The first Renderer of any kind, or null.
+    Ref<Renderer> get_renderer();
     Ref<Component> GetComponent(Ref<System::Type> type);
     void GetComponents(Ref<System::Type> type, Ref<System::Collections::Generic::List<Component>> results);
 

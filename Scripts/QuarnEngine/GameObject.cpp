@@ -2,9 +2,11 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/ICall.h"
+#include "Scripts/QuarnEngine/Camera.h"
 #include "Scripts/QuarnEngine/Collider.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/Markers.h"
+#include "Scripts/QuarnEngine/Renderer.h"
 
 using Oxbind::Access;
 using Oxbind::Array;
@@ -91,6 +93,16 @@ Ref<QuarnEngine::Rigidbody> QuarnEngine::GameObject::get_rigidbody()
     return Wrap(ICalls::GameObject_get_rigidbody(this));
 }
 
+Ref<QuarnEngine::Light> QuarnEngine::GameObject::get_light()
+{
+    return Wrap(ICalls::GameObject_get_light(this));
+}
+
+Ref<QuarnEngine::Renderer> QuarnEngine::GameObject::get_renderer()
+{
+    return Wrap(ICalls::GameObject_get_renderer(this));
+}
+
 int32_t QuarnEngine::GameObject::get_layer()
 {
     return ICalls::GameObject_get_layer(this);
@@ -162,6 +174,8 @@ void QuarnEngine::GameObject::Bind(ClassBuilder<GameObject>& c)
         .Attribute<WrapperlessIcall>();
     c.Property("transform", &GameObject::get_transform);
     c.Property("rigidbody", &GameObject::get_rigidbody);
+    c.Property("light", &GameObject::get_light);
+    c.Property("renderer", &GameObject::get_renderer);
     c.Property("layer", &GameObject::get_layer, &GameObject::set_layer);
     c.Method("set_isStatic", &GameObject::set_isStatic).Attribute<WrapperlessIcall>();
     c.Property("active", &GameObject::get_active);

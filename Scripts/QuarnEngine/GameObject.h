@@ -26,6 +26,10 @@ public:
     Ref<Transform> get_transform();
     // The first Rigidbody, or null.
     Ref<Rigidbody> get_rigidbody();
+    // The first component of exactly the class Light, or null.
+    Ref<Light> get_light();
+    // The first Renderer of any kind, or null.
+    Ref<Renderer> get_renderer();
     int32_t get_layer();
     void set_layer(int32_t value);
     void set_isStatic(bool value);

@@ -101,13 +101,13 @@ enum class SendMessageOptions : int32_t;
       Component_CUSTOM_InternalGetTransform, QuarnEngine::Transform*, (QuarnEngine::Component*))                            \
     X(Component_get_rigidbody, "QuarnEngine.Component::get_rigidbody()", Component_Get_Custom_PropRigidbody,                \
       QuarnEngine::Rigidbody*, (QuarnEngine::Component*))                                                                   \
-    X(Component_get_camera, "QuarnEngine.Component::get_camera()", Component_Get_Custom_PropCamera, QuarnEngine::Component*, \
+    X(Component_get_camera, "QuarnEngine.Component::get_camera()", Component_Get_Custom_PropCamera, QuarnEngine::Camera*,    \
       (QuarnEngine::Component*))                                                                                            \
-    X(Component_get_light, "QuarnEngine.Component::get_light()", Component_Get_Custom_PropLight, QuarnEngine::Component*,   \
+    X(Component_get_light, "QuarnEngine.Component::get_light()", Component_Get_Custom_PropLight, QuarnEngine::Light*,       \
       (QuarnEngine::Component*))                                                                                            \
     X(Component_get_animation, "QuarnEngine.Component::get_animation()", Component_Get_Custom_PropAnimation,                \
       QuarnEngine::Component*, (QuarnEngine::Component*))                                                                   \
-    X(Component_get_renderer, "QuarnEngine.Component::get_renderer()", Component_Get_Custom_PropRenderer, QuarnEngine::Component*, \
+    X(Component_get_renderer, "QuarnEngine.Component::get_renderer()", Component_Get_Custom_PropRenderer, QuarnEngine::Renderer*, \
       (QuarnEngine::Component*))                                                                                            \
     X(Component_get_audio, "QuarnEngine.Component::get_audio()", Component_Get_Custom_PropAudio, QuarnEngine::Component*,   \
       (QuarnEngine::Component*))                                                                                            \
@@ -147,10 +147,10 @@ enum class SendMessageOptions : int32_t;
       QuarnEngine::Transform*, (QuarnEngine::GameObject*))                                                                  \
     X(GameObject_get_rigidbody, "QuarnEngine.GameObject::get_rigidbody()", GameObject_Get_Custom_PropRigidbody,             \
       QuarnEngine::Rigidbody*, (QuarnEngine::GameObject*))                                                                  \
-    X(GameObject_get_light, "QuarnEngine.GameObject::get_light()", GameObject_Get_Custom_PropLight, QuarnEngine::Component*, \
+    X(GameObject_get_light, "QuarnEngine.GameObject::get_light()", GameObject_Get_Custom_PropLight, QuarnEngine::Light*,     \
       (QuarnEngine::GameObject*))                                                                                           \
     X(GameObject_get_renderer, "QuarnEngine.GameObject::get_renderer()", GameObject_Get_Custom_PropRenderer,                \
-      QuarnEngine::Component*, (QuarnEngine::GameObject*))                                                                  \
+      QuarnEngine::Renderer*, (QuarnEngine::GameObject*))                                                                   \
     X(GameObject_get_audio, "QuarnEngine.GameObject::get_audio()", GameObject_Get_Custom_PropAudio, QuarnEngine::Component*, \
       (QuarnEngine::GameObject*))                                                                                           \
     X(GameObject_get_guiText, "QuarnEngine.GameObject::get_guiText()", GameObject_Get_Custom_PropGuiText, QuarnEngine::Component*, \
@@ -544,6 +544,8 @@ enum class SendMessageOptions : int32_t;
     X(Screen_get_height, "QuarnEngine.Screen::get_height()", Screen_Get_Custom_PropHeight, int32_t, ())                     \
     X(Screen_get_dpi, "QuarnEngine.Screen::get_dpi()", Screen_Get_Custom_PropDpi, float, ())
 
+#include "Scripts/QuarnEngine/RenderingInternalCalls.h"
+
 // Every area, as A(area name, row macro); the engine areas are those of programs without the player.
 #define QUARN_ICALL_ENGINE_AREAS(A)                                                                                         \
     A("Object", QUARN_ICALLS_OBJECT)                                                                                        \
@@ -556,7 +558,10 @@ enum class SendMessageOptions : int32_t;
     A("Time", QUARN_ICALLS_TIME)                                                                                            \
     A("Debug", QUARN_ICALLS_DEBUG)                                                                                          \
     A("Sprite", QUARN_ICALLS_SPRITE)                                                                                        \
-    A("Math", QUARN_ICALLS_MATH)
+    A("Math", QUARN_ICALLS_MATH)                                                                                            \
+    A("Camera", QUARN_ICALLS_CAMERA)                                                                                        \
+    A("Graphics", QUARN_ICALLS_GRAPHICS)                                                                                    \
+    A("Texture", QUARN_ICALLS_TEXTURE)
 // The physics areas reach the physics modules, which sit above the player: programs that link them
 // register these as well (RegisterPhysicsInternalCalls).
 #define QUARN_ICALL_PHYSICS_AREAS(A)                                                                                        \

@@ -6,6 +6,7 @@
 #include "Scripts/QuarnEngine/AttributeHelperEngine.h"
 #include "Scripts/QuarnEngine/Attributes.h"
 #include "Scripts/QuarnEngine/Bounds.h"
+#include "Scripts/QuarnEngine/Camera.h"
 #include "Scripts/QuarnEngine/Color.h"
 #include "Scripts/QuarnEngine/Collider.h"
 #include "Scripts/QuarnEngine/Collider2D.h"
@@ -33,11 +34,13 @@
 #include "Scripts/QuarnEngine/Random.h"
 #include "Scripts/QuarnEngine/Ray.h"
 #include "Scripts/QuarnEngine/Rect.h"
+#include "Scripts/QuarnEngine/Renderer.h"
 #include "Scripts/QuarnEngine/Resources.h"
 #include "Scripts/QuarnEngine/ScriptableObject.h"
 #include "Scripts/QuarnEngine/Serialization/FormerlySerializedAsAttribute.h"
 #include "Scripts/QuarnEngine/Screen.h"
 #include "Scripts/QuarnEngine/SetupCoroutine.h"
+#include "Scripts/QuarnEngine/Texture.h"
 #include "Scripts/QuarnEngine/Time.h"
 #include "Scripts/QuarnEngine/TouchScreenKeyboard.h"
 #include "Scripts/QuarnEngine/TrackedReference.h"
@@ -146,6 +149,22 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<RaycastHit2D>()
         .Class<Collider2D>()
         .Class<Rigidbody2D>();
+    assembly.Class<Camera>()
+        .Class<CameraClearFlags>()
+        .Class<TransparencySortMode>()
+        .Class<Light>()
+        .Class<Renderer>()
+        .Class<Graphics>()
+        .Class<QualitySettings>()
+        .Class<ColorSpace>()
+        .Class<Shader>()
+        .Class<Material>()
+        .Class<Texture>()
+        .Class<Texture2D>()
+        .Class<RenderTexture>()
+        .Class<TextureFormat>()
+        .Class<RenderTextureFormat>()
+        .Class<RenderBuffer>();
     assembly.Class<Time>()
         .Class<Screen>()
         .Class<Input>()

@@ -139,11 +139,8 @@ void QuarnEngine::Font::Bind(ClassBuilder<Font>& c) { c.Method("InvokeTextureReb
     }                                             \
     QUARN_FIXTURE_EMPTY(Namespace, Name)
 
-QUARN_FIXTURE_EMPTY(QuarnEngine, Camera)
-QUARN_FIXTURE_EMPTY(QuarnEngine, Light)
 QUARN_FIXTURE_EMPTY(QuarnEngine, ImageEffectOpaque)
 QUARN_FIXTURE_EMPTY(QuarnEngine, ImageEffectTransformsToLDR)
-QUARN_FIXTURE_STUB(QuarnEngine, RenderTexture, QuarnEngine::Object)
 QUARN_FIXTURE_STUB(QuarnEngine, Mesh, QuarnEngine::Object)
 QUARN_FIXTURE_STUB(QuarnEngine::Audio, AudioSource, QuarnEngine::Behaviour)
 // Named like an engine class but not an engine object on the script side.
@@ -379,8 +376,6 @@ void QuarnEngine::SocialPlatforms::GameCenter::GameCenterPlatform::Bind(ClassBui
     c.Method("ScoreLoaderCallbackWrapper", &GameCenterPlatform::ScoreLoaderCallbackWrapper);
     c.Method("LeaderboardCallbackWrapper", &GameCenterPlatform::LeaderboardCallbackWrapper);
 }
-// Player photos reach the social layer's receiver as textures.
-QUARN_FIXTURE_STUB(QuarnEngine, Texture2D, QuarnEngine::Object)
 
 namespace
 {
@@ -467,14 +462,14 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly)
 {
     using namespace QuarnEngine;
     using namespace QuarnEngine::SocialPlatforms::GameCenter;
-    AddAll<Camera, Light, RenderTexture, Mesh, Audio::AudioSource, Cubemap, Font>(assembly);
+    AddAll<Mesh, Audio::AudioSource, Cubemap, Font>(assembly);
     AddAll<ImageEffectOpaque, ImageEffectTransformsToLDR>(assembly);
     AddAll<TracedException, UnreadableException>(assembly);
     AddAll<GUIUtility, GUI, Event, SendMouseEvents, Display, ADBannerView, ADInterstitialAd>(assembly);
     AddAll<QuarnEngine::RectOffset, Particle, CharacterInfo, QuarnEngine::GUIStyle, TextGenerator,
            QuarnEngine::AnimationCurve, BoneWeight, AnimationEvent, WWW, QuarnEngine::Keyframe>(assembly);
     AddAll<AnimatorStateInfo, AnimatorTransitionInfo, AnimationInfo, SkeletonBone, HumanBone, UIVertex, UICharInfo, UILineInfo,
-           Texture2D, GameCenterPlatform, GcLeaderboard, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
+           GameCenterPlatform, GcLeaderboard, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
     BindCanvasFixtureClasses(assembly);
 }
 

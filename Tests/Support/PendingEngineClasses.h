@@ -16,6 +16,7 @@
 #include "Scripts/QuarnEngine/AsyncOperation.h"
 #include "Scripts/QuarnEngine/Attributes.h"
 #include "Scripts/QuarnEngine/Bounds.h"
+#include "Scripts/QuarnEngine/Camera.h"
 #include "Scripts/QuarnEngine/Collider.h"
 #include "Scripts/QuarnEngine/Collider2D.h"
 #include "Scripts/QuarnEngine/Color.h"
@@ -43,15 +44,12 @@ namespace QuarnEngine
 {
 using Oxbind::Ref;
 
-// Engine classes with nothing of their own here.
+// The image-filter attributes of a script's OnRenderImage: engine classes with nothing of their own here.
 #define QUARN_FIXTURE_CLASS(Name, Base) \
     class Name : public Base            \
     {                                   \
         OXBIND_CLASS(Name, Base)        \
     };
-QUARN_FIXTURE_CLASS(Camera, Behaviour)
-QUARN_FIXTURE_CLASS(Light, Behaviour)
-// The image-filter attributes of a script's OnRenderImage.
 QUARN_FIXTURE_CLASS(ImageEffectOpaque, System::Attribute)
 QUARN_FIXTURE_CLASS(ImageEffectTransformsToLDR, System::Attribute)
 #undef QUARN_FIXTURE_CLASS

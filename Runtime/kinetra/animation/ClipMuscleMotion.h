@@ -46,5 +46,12 @@ void GetHumanPose(const ClipMuscleConstant& constant, const ValueDelta* deltas, 
 void EvaluateClipMusclePrevTime(const ClipMuscleConstant& constant, const ClipMuscleInput& input, MotionOutput& output, ClipMemory& memory);
 // m_DX, m_MotionX, m_MotionStartX and m_MotionStopX; nothing but the identity without a "MotionT.x" curve.
 void EvaluateClipRootMotionDeltaX(const ClipMuscleConstant& constant, const ClipMuscleInput& input, MotionOutput& output, ClipMemory& memory);
+// The clip, already sampled into values, as a human pose in its motion frame and a root-motion record:
+// loop, loop-pose blending, mirroring and cycle offset applied; for clips without motion curves the
+// motion comes from the root under the clip's root-motion options. The previous-time fields of output
+// must hold EvaluateClipMusclePrevTime's result for the same input; the previous feet are replaced by
+// their motion-frame form. Never allocates.
+void EvaluateClipMuscle(const ClipMuscleConstant& constant, const ClipMuscleInput& input, const float* values, MotionOutput& output,
+                        human::HumanPose& pose, ClipMemory& memory);
 } // namespace animation
 } // namespace kinetra

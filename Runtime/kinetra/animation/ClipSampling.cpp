@@ -106,8 +106,12 @@ void DestroyClipMemory(ClipMemory* memory, memory::Allocator& allocator)
 ClipOutput* CreateClipOutput(int32_t capacity, memory::Allocator& allocator)
 {
     ClipOutput* output = allocator.Construct<ClipOutput>(4);
-    if (output && capacity > 0)
-        output->m_Values = allocator.ConstructArray<float>(size_t(capacity), 4);
+    if (output && capacity > 0 && !(output->m_Values = allocator.ConstructArray<float>(size_t(capacity), 4)))
+    {
+        // An output without its values would have clips sampled through null.
+        allocator.Deallocate(output);
+        return nullptr;
+    }
     return output;
 }
 

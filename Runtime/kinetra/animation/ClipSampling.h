@@ -54,6 +54,7 @@ void DestroyClipMemory(ClipMemory* memory, memory::Allocator& allocator);
 // The cache entries start cleared, so a curve the stream has not keyed yet reads 0.
 void CreateStreamedClipMemory(const StreamedClip& clip, StreamedClipMemory& memory, memory::Allocator& allocator);
 void DestroyStreamedClipMemory(StreamedClipMemory& memory, memory::Allocator& allocator);
+// Null, with nothing kept, when the allocator refuses the record or its values.
 ClipOutput* CreateClipOutput(int32_t capacity, memory::Allocator& allocator);
 void DestroyClipOutput(ClipOutput* output, memory::Allocator& allocator);
 

@@ -20,12 +20,15 @@
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Scripts/QuarnEngine/AsyncOperation.h"
 #include "Scripts/QuarnEngine/Bounds.h"
+#include "Scripts/QuarnEngine/Camera.h"
 #include "Scripts/QuarnEngine/Gradient.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/Matrix4x4.h"
 #include "Scripts/QuarnEngine/Quaternion.h"
 #include "Scripts/QuarnEngine/Ray.h"
+#include "Scripts/QuarnEngine/Renderer.h"
 #include "Scripts/QuarnEngine/Resources.h"
+#include "Scripts/QuarnEngine/Texture.h"
 #include "Scripts/QuarnEngine/Vector3.h"
 #include "Tests/Classes/Native/NativeTestSupport.h"
 #include "Tests/Runtime/Mono/MonoTestSupport.h"
@@ -110,6 +113,47 @@ const std::map<std::string, std::vector<std::string>> kManifest = {
       "QuarnEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad",
       "QuarnEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad", "QuarnEngine.Quaternion::INTERNAL_CALL_Inverse",
       "QuarnEngine.Vector3::INTERNAL_CALL_Internal_OrthoNormalize2"}},
+    {"Camera",
+     {"QuarnEngine.Camera::GetAllCameras", "QuarnEngine.Camera::INTERNAL_CALL_ScreenPointToRay",
+      "QuarnEngine.Camera::INTERNAL_CALL_ScreenToViewportPoint",
+      "QuarnEngine.Camera::INTERNAL_CALL_ScreenToWorldPoint",
+      "QuarnEngine.Camera::INTERNAL_CALL_ViewportToWorldPoint",
+      "QuarnEngine.Camera::INTERNAL_CALL_WorldToScreenPoint",
+      "QuarnEngine.Camera::INTERNAL_CALL_WorldToViewportPoint", "QuarnEngine.Camera::INTERNAL_get_pixelRect",
+      "QuarnEngine.Camera::INTERNAL_get_rect", "QuarnEngine.Camera::INTERNAL_set_backgroundColor",
+      "QuarnEngine.Camera::INTERNAL_set_rect", "QuarnEngine.Camera::Render", "QuarnEngine.Camera::RenderDontRestore",
+      "QuarnEngine.Camera::get_allCamerasCount", "QuarnEngine.Camera::get_aspect",
+      "QuarnEngine.Camera::get_clearFlags", "QuarnEngine.Camera::get_cullingMask", "QuarnEngine.Camera::get_depth",
+      "QuarnEngine.Camera::get_eventMask", "QuarnEngine.Camera::get_farClipPlane",
+      "QuarnEngine.Camera::get_fieldOfView", "QuarnEngine.Camera::get_main", "QuarnEngine.Camera::get_nearClipPlane",
+      "QuarnEngine.Camera::get_orthographic", "QuarnEngine.Camera::get_orthographicSize",
+      "QuarnEngine.Camera::get_targetTexture", "QuarnEngine.Camera::get_transparencySortMode",
+      "QuarnEngine.Camera::set_targetTexture", "QuarnEngine.Camera::set_transparencySortMode",
+      "QuarnEngine.Light::INTERNAL_get_color", "QuarnEngine.Light::INTERNAL_set_color"}},
+    {"Graphics",
+     {"QuarnEngine.Graphics::Blit", "QuarnEngine.Material::GetColor", "QuarnEngine.Material::GetTexture",
+      "QuarnEngine.Material::HasProperty", "QuarnEngine.Material::INTERNAL_CALL_SetColor",
+      "QuarnEngine.Material::Internal_CreateWithMaterial", "QuarnEngine.Material::SetFloat",
+      "QuarnEngine.Material::SetTexture", "QuarnEngine.Material::get_renderQueue",
+      "QuarnEngine.Material::set_renderQueue", "QuarnEngine.QualitySettings::get_activeColorSpace",
+      "QuarnEngine.QualitySettings::get_antiAliasing", "QuarnEngine.Renderer::get_bounds",
+      "QuarnEngine.Renderer::get_enabled", "QuarnEngine.Renderer::get_material",
+      "QuarnEngine.Renderer::get_materials", "QuarnEngine.Renderer::get_sharedMaterial",
+      "QuarnEngine.Renderer::get_sortingLayerID", "QuarnEngine.Renderer::get_sortingOrder",
+      "QuarnEngine.Renderer::set_enabled", "QuarnEngine.Renderer::set_material",
+      "QuarnEngine.Renderer::set_sharedMaterial", "QuarnEngine.Renderer::set_sortingLayerName",
+      "QuarnEngine.Renderer::set_sortingOrder", "QuarnEngine.Shader::PropertyToID"}},
+    {"Texture",
+     {"QuarnEngine.RenderTexture::INTERNAL_CALL_Create", "QuarnEngine.RenderTexture::INTERNAL_CALL_IsCreated",
+      "QuarnEngine.RenderTexture::Internal_CreateRenderTexture", "QuarnEngine.RenderTexture::Internal_GetHeight",
+      "QuarnEngine.RenderTexture::Internal_GetWidth", "QuarnEngine.RenderTexture::Internal_SetHeight",
+      "QuarnEngine.RenderTexture::Internal_SetSRGBReadWrite", "QuarnEngine.RenderTexture::Internal_SetWidth",
+      "QuarnEngine.RenderTexture::set_active", "QuarnEngine.RenderTexture::set_depth",
+      "QuarnEngine.RenderTexture::set_format", "QuarnEngine.Texture2D::Apply", "QuarnEngine.Texture2D::EncodeToPNG",
+      "QuarnEngine.Texture2D::GetPixelBilinear", "QuarnEngine.Texture2D::INTERNAL_CALL_ReadPixels",
+      "QuarnEngine.Texture2D::INTERNAL_CALL_SetPixel", "QuarnEngine.Texture2D::Internal_Create",
+      "QuarnEngine.Texture2D::SetPixels", "QuarnEngine.Texture2D::get_whiteTexture",
+      "QuarnEngine.Texture::Internal_GetHeight", "QuarnEngine.Texture::Internal_GetWidth"}},
     {"Physics",
      {"QuarnEngine.BoxCollider::INTERNAL_get_center", "QuarnEngine.BoxCollider::INTERNAL_get_size",
       "QuarnEngine.Collider::get_attachedRigidbody", "QuarnEngine.Physics::INTERNAL_CALL_Internal_Raycast",
@@ -361,6 +405,20 @@ const std::map<std::string, Expected> kProbes = {
     {"Bounds_INTERNAL_CALL_Internal_Contains", kNeverRaises},
     {"Bounds_INTERNAL_CALL_Internal_SqrDistance", kNeverRaises},
     {"Bounds_INTERNAL_CALL_Internal_IntersectRay", kNeverRaises},
+    // Rendering: the calls without a receiver, and the constructors' calls.
+    {"Camera_get_main", kNeverRaises},
+    {"Camera_get_allCamerasCount", kNeverRaises},
+    {"Camera_GetAllCameras", kNullArgumentFirst},
+    {"QualitySettings_get_antiAliasing", kNeverRaises},
+    {"QualitySettings_get_activeColorSpace", kNeverRaises},
+    {"Shader_PropertyToID", kNeverRaises},
+    // These three draw or make textures on the device, which this program has not: the script tests
+    // run them (null arguments included) on real devices.
+    {"Graphics_Blit", {kSkip, kSkip}},
+    {"Texture2D_get_whiteTexture", {kSkip, kSkip}},
+    {"RenderTexture_set_active", {kSkip, kSkip}},
+    {"Texture2D_Internal_Create", {kSkip, kSkip}},
+    {"RenderTexture_Internal_CreateRenderTexture", {kSkip, kSkip}},
 };
 
 // Every other row of the engine areas raises the empty null-reference exception for both.

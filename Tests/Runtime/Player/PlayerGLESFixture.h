@@ -1,7 +1,8 @@
 #pragma once
 
 // The player over a data folder the builder writes, drawing on a real OpenGL ES device (2.0 or 3.0,
-// by the test parameter) whose context stands in for the shell's view.
+// by the test parameter) whose context stands in for the shell's view. PlayerGLESFixtureOn<Base>
+// puts the device under another player fixture (the script scenes' one, for instance).
 
 #include <string>
 
@@ -11,9 +12,10 @@
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
 
-class PlayerGLESFixture : public PlayerFixture,
-                          public ::testing::WithParamInterface<QuarnTest::GLESVersion>,
-                          protected QuarnTest::GfxDeviceGLESHarness
+template<class Base>
+class PlayerGLESFixtureOn : public Base,
+                            public ::testing::WithParamInterface<QuarnTest::GLESVersion>,
+                            protected QuarnTest::GfxDeviceGLESHarness
 {
 protected:
     // The drawing surface's size.
@@ -23,14 +25,14 @@ protected:
     void SetUp() override
     {
         m_FixtureUp = true;
-        PlayerFixture::SetUp();
-        if (HasFatalFailure())
+        Base::SetUp();
+        if (Base::HasFatalFailure())
             return;
         // The device takes no context of its own (an earlier player of this process may have left the
         // shell's hooks in place).
         SetContextHooksGLES20(nullptr);
         SetContextHooksGLES30(nullptr);
-        ASSERT_TRUE(GfxDeviceGLESHarness::SetUp(GetParam(), SurfaceWidth(), SurfaceHeight())) << GetError();
+        ASSERT_TRUE(GfxDeviceGLESHarness::SetUp(this->GetParam(), SurfaceWidth(), SurfaceHeight())) << GetError();
         m_DeviceUp = true;
     }
     void TearDown() override
@@ -38,19 +40,19 @@ protected:
         if (!m_FixtureUp)
             return;
         // The player lets go of its objects while the device that holds their buffers still lives.
-        if (m_Started)
+        if (this->m_Started)
             PlayerCleanup(true, true);
-        m_Started = false;
+        this->m_Started = false;
         SetPlayerLoopClock(nullptr);
         if (m_DeviceUp)
             GfxDeviceGLESHarness::TearDown();
-        PlayerFixture::TearDown();
+        Base::TearDown();
     }
 
     // The player's scripting stand-in reports the script classes it lacks; nothing else may complain.
     void ExpectOnlyScriptingComplaints() const
     {
-        for (const std::string& message : m_Log.Messages())
+        for (const std::string& message : this->m_Log.Messages())
             if (message.find("Unable to find") == std::string::npos && message.find("Mono Class") == std::string::npos)
                 ADD_FAILURE() << message;
     }
@@ -58,3 +60,5 @@ protected:
     bool m_FixtureUp = false;
     bool m_DeviceUp = false;
 };
+
+using PlayerGLESFixture = PlayerGLESFixtureOn<PlayerFixture>;
