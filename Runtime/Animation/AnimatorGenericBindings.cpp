@@ -4,6 +4,7 @@
 
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AvatarBinding.h"
+#include "Runtime/Animation/KinetraValueConversions.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/kinetra/animation/AnimationSet.h"
 #include "Runtime/kinetra/animation/AvatarConstant.h"
@@ -27,17 +28,6 @@ namespace
 constexpr float kConstantTolerance = 0.00001f;
 constexpr int32_t kChangedPositionRotation = 3;
 constexpr int32_t kChangedPositionRotationScale = 11;
-
-Vector3f ToVector(const math::float4& v)
-{
-    return Vector3f(v.x(), v.y(), v.z());
-}
-
-Quaternionf ToRotation(const math::float4& q)
-{
-    const math::float4 n = math::quatNormalize(q);
-    return Quaternionf(n.x(), n.y(), n.z(), n.w());
-}
 
 // The first collected transform with the path hash.
 int32_t FindTransform(const dynamic_array<BoundTransform>& transforms, uint32_t path)

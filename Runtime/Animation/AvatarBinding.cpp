@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AvatarBinding.h"
 
 #include "Runtime/Animation/AvatarRootMatching.h"
+#include "Runtime/Animation/KinetraValueConversions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
@@ -33,17 +34,6 @@ int32_t NamePosition(const AvatarConstant* avatar, uint32_t hash)
         if (avatar->m_SkeletonNameIDArray[i] == hash)
             return int32_t(i);
     return -1;
-}
-
-Vector3f ToVector(const math::float4& v)
-{
-    return Vector3f(v.x(), v.y(), v.z());
-}
-
-Quaternionf ToRotation(const math::float4& q)
-{
-    const math::float4 n = math::quatNormalize(q);
-    return Quaternionf(n.x(), n.y(), n.z(), n.w());
 }
 
 void Watch(Transform* transform, AvatarBindingConstant* constant)

@@ -11,6 +11,8 @@
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AnimatorGenericBindings.h"
 #include "Runtime/Animation/AvatarBinding.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/kinetra/CRC32.h"
 #include "Runtime/kinetra/animation/AnimationSet.h"
@@ -233,5 +235,97 @@ TEST_F(AnimatorBindingTest, DefaultsFromTheScene)
     set.values->m_FloatValues[1] = 1.0f;
     SetGenericFloatPropertyValues(*constant, *set.values);
     EXPECT_TRUE(b1.IsSelfActive());
+    DestroyAnimatorGenericBindings(constant, m_Arena);
+}
+
+// With a rect transform among its targets the write-back compares before it stores: a change within
+// 0.00001 (or the same rotation negated) leaves the value and its pending bits alone. Plain transforms
+// take every value exactly.
+TEST_F(AnimatorBindingTest, RectTransformsIgnoreTinyChanges)
+{
+    struct Case
+    {
+        const char* name;
+        bool rect;
+        math::float4 position;
+        math::float4 rotation;
+        math::float4 scale;
+        int pending;
+        Vector3f storedPosition;
+    };
+    const math::float4 same(1.0f, 2.0f, 3.0f, 0.0f);
+    const math::float4 identity(0.0f, 0.0f, 0.0f, 1.0f);
+    const math::float4 unit(1.0f, 1.0f, 1.0f, 0.0f);
+    const Case cases[] = {
+        {"a millionth off", true, math::float4(1.000001f, 2.0f, 3.0f, 0.0f), identity, math::float4(1.0f, 1.0f, 1.000001f, 0.0f), 0, Vector3f(1.0f, 2.0f, 3.0f)},
+        {"the same rotation negated", true, same, math::float4(0.0f, 0.0f, 0.0f, -1.0f), unit, 0, Vector3f(1.0f, 2.0f, 3.0f)},
+        {"a hundredth off", true, math::float4(1.01f, 2.0f, 3.0f, 0.0f), identity, unit, kTransformChangePosition, Vector3f(1.01f, 2.0f, 3.0f)},
+        {"plain transform, a millionth off", false, math::float4(1.000001f, 2.0f, 3.0f, 0.0f), identity, unit,
+         kTransformChangePosition | kTransformChangeRotation | kTransformChangeScale, Vector3f(1.000001f, 2.0f, 3.0f)},
+    };
+    for (const Case& test : cases)
+    {
+        Transform& rig = NewRig();
+        if (test.rect)
+        {
+            ASSERT_NE(AddComponent(Child(rig, "B0").GetGameObject(), ClassID_RectTransform, nullptr), nullptr) << test.name;
+        }
+        Transform& b0 = Child(rig, "B0");
+        ASSERT_EQ(b0.GetClassID() == ClassID_RectTransform, test.rect) << test.name;
+        b0.SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+        rig.SendTransformChangedToModifiedTransforms();
+
+        SetOfBindings set;
+        set.transforms = {{Path("B0"), 1}, {Path("B0"), 2}, {Path("B0"), 3}};
+        set.animated = 3;
+        set.Finish();
+        set.values->m_PositionValues[0] = test.position;
+        set.values->m_QuaternionValues[0] = test.rotation;
+        set.values->m_ScaleValues[0] = test.scale;
+        AnimatorGenericBindingConstant* constant = CreateAnimatorGenericBindings(set.bindings, rig, nullptr, nullptr, false, m_Arena);
+        ASSERT_NE(constant, nullptr) << test.name;
+        EXPECT_EQ(constant->hasRectTransform, test.rect) << test.name;
+        SetGenericTransformPropertyValues(*constant, *set.values, &rig);
+        EXPECT_EQ(b0.GetPendingChanges() & (kTransformChangePosition | kTransformChangeRotation | kTransformChangeScale), test.pending) << test.name;
+        EXPECT_EQ(b0.GetLocalPosition(), test.storedPosition) << test.name;
+        EXPECT_EQ(b0.GetLocalRotation().w, 1.0f) << test.name;
+        DestroyAnimatorGenericBindings(constant, m_Arena);
+        DestroyObjectHighLevel(&rig.GetGameObject());
+    }
+}
+
+// An audio source's fields are bound through its stored form: their defaults come from the source,
+// and evaluated values reach it.
+TEST_F(AnimatorBindingTest, AudioSourceFieldsAreDriven)
+{
+    Transform& rig = NewRig();
+    AudioSource& source = AddComponentOfClass<AudioSource>(Child(rig, "B1").GetGameObject(), ClassID_AudioSource);
+    source.SetVolume(0.5f);
+    source.SetPitch(1.25f);
+    SetOfBindings set;
+    set.floats = {FloatBinding(Path("B1"), "m_Volume", ClassID_AudioSource), FloatBinding(Path("B1"), "m_Pitch", ClassID_AudioSource),
+                  FloatBinding(Path("B0"), "m_Volume", ClassID_AudioSource)};
+    set.Finish();
+    AnimatorGenericBindingConstant* constant = CreateAnimatorGenericBindings(set.bindings, rig, nullptr, nullptr, true, m_Arena);
+    ASSERT_NE(constant, nullptr);
+    EXPECT_EQ(constant->genericCurves[0].bindType, kBoundFloatField);
+    EXPECT_EQ(constant->genericCurves[0].target, &source);
+    EXPECT_EQ(constant->genericCurves[1].bindType, kBoundFloatField);
+    EXPECT_EQ(constant->genericCurves[2].bindType, kBoundNone) << "B0 has no audio source";
+    const kinetra::ValueArray& defaults = *constant->controllerBindings->m_DynamicDefaults;
+    EXPECT_EQ(defaults.m_FloatValues[0], 0.5f);
+    EXPECT_EQ(defaults.m_FloatValues[1], 1.25f);
+
+    set.values->m_FloatValues[0] = 0.25f;
+    set.values->m_FloatValues[1] = 0.75f;
+    set.values->m_FloatValues[2] = 1.0f;
+    SetGenericFloatPropertyValues(*constant, *set.values);
+    EXPECT_EQ(source.GetVolume(), 0.25f);
+    EXPECT_EQ(source.GetPitch(), 0.75f);
+
+    // A source removed while bound is let go of before it goes.
+    DestroyObjectHighLevel(&source);
+    EXPECT_EQ(constant->genericCurves[0].bindType, kBoundNone);
+    SetGenericFloatPropertyValues(*constant, *set.values);
     DestroyAnimatorGenericBindings(constant, m_Arena);
 }

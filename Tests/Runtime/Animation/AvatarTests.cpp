@@ -16,8 +16,11 @@
 #include "Runtime/Animation/HumanTrait.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/kinetra/CRC32.h"
 #include "Runtime/kinetra/animation/AvatarConstant.h"
 #include "Runtime/kinetra/human/Human.h"
 #include "Runtime/kinetra/memory/ChainedAllocator.h"
@@ -578,5 +581,68 @@ TEST_F(AvatarTest, FlattenedBindingKeepsNamedChildrenOfTheRoot)
     DestroyObjectHighLevel(&spine.GetGameObject());
     EXPECT_EQ(binding->flattenedTransforms[0].transform, nullptr);
     SetFlattenedSkeletonTransformsMainThread(*binding, *global, avatar.GetAsset());
+    DestroyAvatarBindingConstant(binding, arena);
+}
+
+namespace
+{
+// The skinned mesh renderer is not one of the game's classes: registered before the engine starts.
+class AvatarSkinTest : public AvatarTest
+{
+protected:
+    void SetUp() override
+    {
+        RegisterClass_SkinnedMeshRenderer();
+        AvatarTest::SetUp();
+    }
+};
+} // namespace
+
+// A child of the root skinned by a mesh whose root bone is a skeleton node follows that node, named or
+// not; a skinned child whose root bone is no node (or none) is left out unless its name is a node.
+TEST_F(AvatarSkinTest, FlattenedBindingFollowsASkinnedRootBone)
+{
+    using namespace QuarnEngine::Animation;
+    Avatar& avatar = BuiltAvatar();
+    Transform& root = NewGameObject("Character").GetComponentTransform();
+    auto skinned = [&](const char* name, uint32_t rootBone) -> Transform& {
+        Quarn::GameObject& gameObject = NewGameObject(name, &root);
+        Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemBaseObject, kObjectCreateLocked));
+        mesh->SetBoneNameHashes(&rootBone, 1, rootBone);
+        AddComponentOfClass<SkinnedMeshRenderer>(gameObject, ClassID_SkinnedMeshRenderer).SetMesh(PPtr<Mesh>(mesh));
+        return gameObject.GetComponentTransform();
+    };
+    const uint32_t spinePath = kinetra::CRC32(TestAvatarPath(8).c_str());
+    const uint32_t headPath = kinetra::CRC32(TestAvatarPath(9).c_str());
+    Transform& body = skinned("Body", spinePath);
+    Transform& cape = skinned("Cape", headPath);
+    skinned("Prop", kinetra::CRC32("Character/Prop"));
+    skinned("Cloth", 0);
+    Transform& hips = skinned("Hips", kinetra::CRC32("Nowhere"));
+
+    kinetra::memory::ChainedAllocator arena(4096);
+    AvatarBindingConstant* binding = CreateAvatarBindingConstantOpt(root, avatar.GetAsset(), arena);
+    ASSERT_NE(binding, nullptr);
+    ASSERT_EQ(binding->flattenedCount, 3u);
+    struct Expected
+    {
+        Transform* transform;
+        int32_t nameIndex;
+        int32_t poseNodeIndex;
+    };
+    const Expected expected[] = {{&body, -1, 8}, {&cape, 17, 9}, {&hips, 1, 1}};
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(binding->flattenedTransforms[i].transform, expected[i].transform) << i;
+        EXPECT_EQ(binding->flattenedTransforms[i].nameIndex, expected[i].nameIndex) << i;
+        EXPECT_EQ(binding->flattenedTransforms[i].poseNodeIndex, expected[i].poseNodeIndex) << i;
+    }
+
+    kinetra::skeleton::SkeletonPose* global = kinetra::skeleton::CreateSkeletonPose(avatar.GetAsset()->m_AvatarSkeleton.Get(), arena);
+    global->m_X[8].t = math::float4(0.0f, 4.0f, 0.0f, 0.0f);
+    global->m_X[9].t = math::float4(0.0f, 6.0f, 1.0f, 0.0f);
+    SetFlattenedSkeletonTransformsMainThread(*binding, *global, avatar.GetAsset());
+    EXPECT_EQ(body.GetPosition(), Vector3f(0.0f, 4.0f, 0.0f));
+    EXPECT_EQ(cape.GetPosition(), Vector3f(0.0f, 6.0f, 1.0f));
     DestroyAvatarBindingConstant(binding, arena);
 }
