@@ -147,28 +147,24 @@ void BM_InputReadsFromScripts(benchmark::State& state)
     std::vector<double> ratios;
     ratios.reserve(size_t(state.max_iterations));
     uint64_t allocations = 0;
-    bool scriptFirst = true;
-    for (auto _ : state)
-    {
-        double seconds[2] = {};
-        for (int k = 0; k < 2; ++k)
-        {
-            const bool script = (k == 0) == scriptFirst;
+    // Each side times itself; only the scripts' heap allocations count.
+    auto timed = [](auto&& work) {
+        const Clock::time_point start = Clock::now();
+        work();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    BenchmarkReport::PairedSides sides(
+        [&] {
             const uint64_t before = GetThreadHeapAllocationCount();
-            const Clock::time_point start = Clock::now();
-            if (script)
-                GetBehaviourManager().Update();
-            else
-                scene->natives.Update();
-            const Clock::time_point end = Clock::now();
-            seconds[script ? 0 : 1] = std::chrono::duration<double>(end - start).count();
-            if (script)
-                allocations += GetThreadHeapAllocationCount() - before;
-        }
-        scriptFirst = !scriptFirst;
-        ratios.push_back(seconds[0] / seconds[1]);
-        state.SetIterationTime(seconds[0]);
-    }
+            const double seconds = timed([] { GetBehaviourManager().Update(); });
+            allocations += GetThreadHeapAllocationCount() - before;
+            return seconds;
+        },
+        [&] { return timed([&] { scene->natives.Update(); }); });
+    BenchmarkReport::RunPaired(state, sides, [&](const BenchmarkReport::PairedSeconds& seconds) {
+        ratios.push_back(seconds.measured / seconds.baseline);
+        state.SetIterationTime(seconds.measured);
+    });
     benchmark::DoNotOptimize(gSink);
     state.SetItemsProcessed(state.iterations() * kBehaviours);
     state.counters["x_engine"] = BenchmarkReport::Median(ratios);
