@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/Motion.h"
@@ -18,4 +19,5 @@ void RegisterAnimationClasses(ClassRegistrationContext&)
     RegisterClass_Motion();
     RegisterClass_RuntimeAnimatorController();
     RegisterClass_AnimatorController();
+    RegisterClass_Animator();
 }

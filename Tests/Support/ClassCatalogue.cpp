@@ -27,6 +27,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Avatar.h"
@@ -352,6 +353,7 @@ QUARN_CATALOGUE_IMPLEMENTED(AnimationClip, AnimationClip)
 QUARN_CATALOGUE_IMPLEMENTED(Animation, Animation)
 QUARN_CATALOGUE_IMPLEMENTED(RuntimeAnimatorController, RuntimeAnimatorController)
 QUARN_CATALOGUE_IMPLEMENTED(AnimatorController, AnimatorController)
+QUARN_CATALOGUE_IMPLEMENTED(Animator, Animator)
 QUARN_CATALOGUE_IMPLEMENTED(AnimatorOverrideController, AnimatorOverrideController)
 QUARN_CATALOGUE_IMPLEMENTED(Avatar, Avatar)
 QUARN_CATALOGUE_IMPLEMENTED(ResourceManager, ResourceManager)

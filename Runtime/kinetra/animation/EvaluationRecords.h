@@ -138,7 +138,9 @@ struct BlendingClip
     float m_Weight = 0.0f;
     float m_ClipTime = 0.0f;     // with the clip's own cycle offset only
     float m_LeafClipTime = 0.0f; // the time evaluated, the leaf's cycle offset added
+    float m_PreviousClipTime = 0.0f; // m_ClipTime at the state's previous time: the events' interval
     bool m_Reverse = false;
+    bool m_PlayedBackwards = false; // the state's time went down in this step
 };
 
 struct ControllerWorkspace

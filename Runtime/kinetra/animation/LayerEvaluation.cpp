@@ -419,7 +419,11 @@ void EvaluateBlendNode(const ControllerBindingConstant* binding, const AvatarInp
         played.m_ClipTime = ComputeClipTime(state.m_NormalizedTime, constant->m_StartTime, constant->m_StopTime, constant->m_CycleOffset,
                                             constant->m_LoopTime, muscleInput.m_Reverse, ownNormalized, ownCycles);
         played.m_LeafClipTime = clipInput.m_Time;
+        played.m_PreviousClipTime = ComputeClipTime(state.m_PreviousNormalizedTime, constant->m_StartTime, constant->m_StopTime,
+                                                    constant->m_CycleOffset, constant->m_LoopTime, muscleInput.m_Reverse, ownNormalized,
+                                                    ownCycles);
         played.m_Reverse = muscleInput.m_Reverse;
+        played.m_PlayedBackwards = state.m_NormalizedTime < state.m_PreviousNormalizedTime;
         clipCount = c + 1;
     }
 }
