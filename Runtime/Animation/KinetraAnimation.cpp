@@ -32,13 +32,13 @@ Animator& AsAnimator(Quarn::Component& component)
 
 void KinetraAnimation::InitializeClass()
 {
-    SetAnimationInterface(QUARN_NEW(KinetraAnimation, kMemAnimation)());
+    SetAnimationInterface(new KinetraAnimation());
 }
 
 void KinetraAnimation::CleanupClass()
 {
-    if (IAnimation* instance = GetAnimationInterface())
-        QUARN_DELETE(instance, kMemAnimation);
+    // Whatever is registered goes, through its own destructor.
+    delete GetAnimationInterface();
     SetAnimationInterface(nullptr);
 }
 

@@ -343,6 +343,8 @@ TEST_F(SkinnedMeshRendererTest, AnAnimatorPoseGivesRootTimesPoseTimesBindPose)
 {
     m_Settings->gpuSkinning = false;
     TestAnimation animation;
+    // The animation module's own provider comes back at the end.
+    IAnimation* const moduleProvider = GetAnimationInterface();
     SetAnimationInterface(&animation);
     Mesh& strip = SkinnedStrip();
     const uint32_t hashes[2] = {100, 101};
@@ -375,7 +377,7 @@ TEST_F(SkinnedMeshRendererTest, AnAnimatorPoseGivesRootTimesPoseTimesBindPose)
     // The animator reporting a change drops the binding.
     animator.InvokeEvent(kObjectEventAnimatorCleared);
     EXPECT_EQ(renderer.GetCachedAnimator(), nullptr);
-    SetAnimationInterface(nullptr);
+    SetAnimationInterface(moduleProvider);
 }
 
 TEST_F(SkinnedMeshRendererTest, BlendShapeWeightsGrowToTheChannelCountAndRefuseOtherIndices)

@@ -1,0 +1,323 @@
+// The animator component driven as the game drives it (play a layer at a normalised time, speed,
+// state info, Update), the control operations' refusals with their exact texts, and the component's
+// and manager's rules: list membership, swap removal, culling without renderers, transform changes and
+// asset changes.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorManager.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/kinetra/CRC32.h"
+#include "Runtime/kinetra/animation/EvaluationRecords.h"
+#include "Tests/Runtime/Animation/LegacyAnimationTestSupport.h"
+#include "Tests/Support/AnimationEventSeam.h"
+#include "Tests/Support/CurveScenarios.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/SceneBuilder.h"
+#include "Tools/DataBuilder/ClipBuilder.h"
+#include "Tools/DataBuilder/ControllerBuilder.h"
+
+using ::testing::ElementsAre;
+
+namespace
+{
+const float kFrame = 1.0f / 60.0f;
+const float kNegativeInfinity = -std::numeric_limits<float>::infinity();
+
+// y of the path from 0 to 1 over the clip's 0.3 seconds.
+ClipBuilder::Binding RaiseY(const char* path)
+{
+    ClipBuilder::Binding binding;
+    binding.binding.path = kinetra::CRC32(path);
+    binding.binding.attribute = 1;
+    binding.binding.classID = ClassID_Transform;
+    AnimationCurve flat, rise;
+    flat.AddKey(CurveScenarios::Key(0.0f, 0.0f, 0.0f, 0.0f));
+    flat.AddKey(CurveScenarios::Key(0.3f, 0.0f, 0.0f, 0.0f));
+    const float slope = 1.0f / 0.3f;
+    rise.AddKey(CurveScenarios::Key(0.0f, 0.0f, slope, slope));
+    rise.AddKey(CurveScenarios::Key(0.3f, 1.0f, slope, slope));
+    binding.curves = {{flat, -1}, {rise, -1}, {flat, -1}};
+    return binding;
+}
+
+class AnimatorTest : public LegacyAnimationTest
+{
+protected:
+    void SetUp() override
+    {
+        LegacyAnimationTest::SetUp();
+        FiredAnimationEvents().clear();
+    }
+
+    // "Raise" (the game's 0.3 s clip, an event at 0.125 s) and "Idle"; parameters of each type.
+    AnimatorController& NewController()
+    {
+        AnimationClip* raise = static_cast<AnimationClip*>(Object::Produce(ClassID_AnimationClip, 0, kMemBaseObject, kObjectCreateLocked));
+        raise->SetName("Raise");
+        EXPECT_TRUE(ClipBuilder::BuildInto(*raise, {RaiseY("Bar")}, ClipBuilder::Settings()));
+        raise->GetEvents().emplace_back();
+        raise->GetEvents().back().time = 0.125f;
+        raise->GetEvents().back().functionName = "OnRaised";
+        AnimationClip* idle = static_cast<AnimationClip*>(Object::Produce(ClassID_AnimationClip, 0, kMemBaseObject, kObjectCreateLocked));
+        idle->SetName("Idle");
+        EXPECT_TRUE(ClipBuilder::BuildInto(*idle, {}, ClipBuilder::Settings()));
+
+        using namespace ControllerBuilder;
+        Controller description;
+        description.clips = {PPtr<AnimationClip>(raise), PPtr<AnimationClip>(idle)};
+        description.parameters = {{"Speed", kinetra::kValueFloat, 0.5f, 0, false},
+                                  {"Grounded", kinetra::kValueBool, 0.0f, 0, false},
+                                  {"Jump", kinetra::kValueTrigger, 0.0f, 0, false}};
+        StateMachine machine;
+        machine.name = "Base Layer";
+        State raiseState, idleState;
+        raiseState.name = "Raise";
+        Node leaf;
+        leaf.clip = 0;
+        raiseState.motions = {{leaf}};
+        idleState.name = "Idle";
+        idleState.tag = "Resting";
+        idleState.loop = true;
+        leaf.clip = 1;
+        idleState.motions = {{leaf}};
+        machine.states = {raiseState, idleState};
+        description.stateMachines = {machine};
+        description.layers = {Layer()};
+        AnimatorController* controller =
+            static_cast<AnimatorController*>(Object::Produce(ClassID_AnimatorController, 0, kMemBaseObject, kObjectCreateLocked));
+        controller->SetName("Game");
+        EXPECT_TRUE(ControllerBuilder::BuildInto(*controller, description));
+        controller->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return *controller;
+    }
+
+    // A game object with a child "Bar" (at y 5) and an animator playing the controller.
+    Animator& NewAnimator(RuntimeAnimatorController* controller, const char* name = "Paddle")
+    {
+        Quarn::GameObject& object = NewObject(name);
+        NewObject("Bar", &object.GetComponentTransform()).GetComponentTransform().SetLocalPosition(Vector3f(0.0f, 5.0f, 0.0f));
+        Animator& animator = AddComponentOfClass<Animator>(object, ClassID_Animator);
+        if (controller != nullptr)
+            animator.SetRuntimeAnimatorController(controller);
+        return animator;
+    }
+
+    static float BarY(Animator& animator) { return animator.GetTransform().GetChild(0).GetLocalPosition().y; }
+    static float Time(Animator& animator) { return animator.GetCurrentAnimatorStateInfo(0).m_NormalizedTime; }
+};
+} // namespace
+
+// The game's use: Play(0, 0, t) with the speed the game sets, one Update per 60 fps frame.
+TEST_F(AnimatorTest, PlayAtATimeWithSpeedHoldsRisesHoldsAndRunsBack)
+{
+    AnimatorController& controller = NewController();
+    Animator& animator = NewAnimator(&controller);
+    ASSERT_TRUE(animator.Prepare());
+
+    animator.Play(0, 0, 0.0f);
+    animator.SetSpeed(0.0f);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        animator.Update(kFrame);
+        EXPECT_EQ(BarY(animator), 0.0f) << "speed 0 holds the start, frame " << frame;
+        EXPECT_EQ(Time(animator), 0.0f);
+    }
+
+    animator.SetSpeed(1.0f);
+    for (int frame = 1; frame <= 25; ++frame)
+    {
+        animator.Update(kFrame);
+        const float expected = std::min(float(frame) / 18.0f, 1.0f);
+        ASSERT_NEAR(BarY(animator), expected, 1e-5f) << "frame " << frame;
+        ASSERT_NEAR(Time(animator), float(frame) / 18.0f, 1e-5f) << "never wraps, frame " << frame;
+        EXPECT_EQ(FiredAnimationEvents().size(), frame < 8 ? 0u : 1u) << "the event at 0.125 s fires once, frame " << frame;
+    }
+    const AnimatorStateInfo info = animator.GetCurrentAnimatorStateInfo(0);
+    EXPECT_EQ(uint32_t(info.m_Name), kinetra::CRC32("Raise"));
+    EXPECT_NEAR(info.m_Length, 0.3f, 1e-6f);
+    EXPECT_EQ(info.m_Loop, 0);
+
+    FiredAnimationEvents().clear();
+    animator.SetSpeed(-1.0f);
+    for (int frame = 1; frame <= 25; ++frame)
+    {
+        animator.Update(kFrame);
+        ASSERT_NEAR(BarY(animator), std::min(float(25 - frame) / 18.0f, 1.0f), 1e-5f) << "back, frame " << frame;
+    }
+    EXPECT_EQ(FiredAnimationEvents().size(), 1u) << "crossed once going back";
+
+    animator.SetSpeed(0.0f);
+    animator.Play(0, 0, 1.0f);
+    animator.Update(kFrame);
+    EXPECT_NEAR(BarY(animator), 1.0f, 1e-6f) << "Play at 1 poses the end";
+}
+
+// Update(0) on a fresh animator poses without advancing; Update(dt) on an unscaled-time animator
+// re-poses without advancing (its step is the unscaled delta, 0 here).
+TEST_F(AnimatorTest, UpdateZeroAndUnscaledUpdatePoseWithoutAdvancing)
+{
+    AnimatorController& controller = NewController();
+    Animator& fresh = NewAnimator(&controller, "Fresh");
+    fresh.Update(0.0f);
+    EXPECT_EQ(BarY(fresh), 0.0f);
+    EXPECT_EQ(Time(fresh), 0.0f);
+    EXPECT_TRUE(fresh.GetDataSet().m_AvatarMemory->m_FirstEval) << "a step of 0 keeps the first evaluation";
+
+    Animator& unscaled = NewAnimator(&controller, "Unscaled");
+    unscaled.SetUpdateMode(Animator::kUpdateUnscaledTime);
+    unscaled.GetTransform().GetChild(0).SetLocalPosition(Vector3f(0.0f, 5.0f, 0.0f));
+    unscaled.Update(0.5f);
+    EXPECT_EQ(BarY(unscaled), 0.0f);
+    EXPECT_EQ(Time(unscaled), 0.0f);
+    EXPECT_FALSE(unscaled.GetDataSet().m_AvatarMemory->m_FirstEval);
+}
+
+// Parameter writes: the result of each refusal and the text it logs (the script's name printed as
+// given, "%s" included); results 3 and 5 are silent.
+TEST_F(AnimatorTest, ParameterWritesReportTheirRefusals)
+{
+    AnimatorController& controller = NewController();
+    Animator& animator = NewAnimator(&controller);
+    ASSERT_TRUE(animator.Prepare());
+    Animator& bare = NewAnimator(nullptr, "Bare");
+
+    EXPECT_EQ(animator.SetTrigger(kinetra::CRC32("Speed")), kParameterMismatchFailure);
+    EXPECT_EQ(animator.SetTrigger(kinetra::CRC32("Jump")), kGetSetValueResultOK);
+    EXPECT_EQ(animator.ResetTrigger(kinetra::CRC32("Grounded")), kGetSetValueResultOK);
+    EXPECT_EQ(animator.SetTrigger(kinetra::CRC32("Missing")), kParameterDoesNotExist);
+    EXPECT_EQ(bare.SetTrigger(kinetra::CRC32("Jump")), kAnimatorNotInitialized);
+
+    LogCapture log;
+    animator.SetTriggerString("Speed");
+    animator.ResetTriggerString("a%sb");
+    animator.SetTriggerString("Jump");
+    bare.SetTriggerString("Jump");
+    animator.SetRecorderMode(Animator::kRecorderPlayback);
+    EXPECT_EQ(animator.SetTrigger(kinetra::CRC32("Speed")), kAnimatorInPlayback);
+    animator.SetTriggerString("Speed");
+    animator.SetRecorderMode(Animator::kRecorderOff);
+    EXPECT_THAT(log.Messages(), ElementsAre("Parameter type 'Speed' does not match.", "Parameter 'a%sb' does not exist."));
+}
+
+// Go-to-state: an unknown state on layer −1 logs both texts and changes nothing; negative infinity
+// keeps a state that already plays and starts another from 0; state id 0 on layer −1 is layer 0; a bad
+// layer gives a zeroed info.
+TEST_F(AnimatorTest, GotoStateAndStateInfo)
+{
+    AnimatorController& controller = NewController();
+    Animator& animator = NewAnimator(&controller);
+    ASSERT_TRUE(animator.Prepare());
+    animator.Update(0.1f);
+    ASSERT_EQ(uint32_t(animator.GetCurrentAnimatorStateInfo(0).m_Name), kinetra::CRC32("Raise"));
+    const float before = Time(animator);
+
+    LogCapture log;
+    animator.Play(kinetra::CRC32("Nowhere"), -1, 0.0f);
+    EXPECT_THAT(log.Messages(), ElementsAre("Animator.GotoState: State could not be found", "Invalid Layer Index"));
+    log.Clear();
+
+    animator.Play(kinetra::CRC32("Raise"), 0, kNegativeInfinity);
+    animator.Update(0.1f);
+    EXPECT_NEAR(Time(animator), before + 0.1f / 0.3f, 1e-5f) << "kept playing";
+
+    animator.Play(kinetra::CRC32("Idle"), -1, kNegativeInfinity);
+    animator.Update(0.0f);
+    AnimatorStateInfo info = animator.GetCurrentAnimatorStateInfo(0);
+    EXPECT_EQ(uint32_t(info.m_Name), kinetra::CRC32("Idle"));
+    EXPECT_EQ(uint32_t(info.m_Tag), kinetra::CRC32("Resting"));
+    EXPECT_EQ(info.m_Loop, 1);
+    EXPECT_EQ(info.m_NormalizedTime, 0.0f) << "started from 0";
+
+    animator.Play(0, -1, 0.5f);
+    animator.Update(0.0f);
+    EXPECT_EQ(Time(animator), 0.5f) << "state 0 on layer -1 restarts layer 0's state";
+
+    AnimatorStateInfo next = {};
+    EXPECT_FALSE(animator.GetAnimatorStateInfo(0, false, next)) << "not in transition";
+    EXPECT_EQ(next.m_Name, 0);
+    EXPECT_TRUE(log.Messages().empty());
+
+    info = animator.GetCurrentAnimatorStateInfo(3);
+    EXPECT_EQ(info.m_Name, 0);
+    EXPECT_EQ(info.m_Path, 0);
+    EXPECT_EQ(info.m_NormalizedTime, 0.0f);
+    EXPECT_EQ(info.m_Length, 0.0f);
+    EXPECT_THAT(log.Messages(), ElementsAre("Invalid Layer Index"));
+}
+
+// Manager lists: no controller never joins; removal from the middle moves the last animator into
+// the slot and fixes its index; the update mode picks the list.
+TEST_F(AnimatorTest, ManagerListsAndSwapRemoval)
+{
+    AnimatorManager& manager = GetAnimatorManager();
+    AnimatorController& controller = NewController();
+    Animator& bare = NewAnimator(nullptr, "Bare");
+    bare.SetEnabled(true);
+    EXPECT_EQ(bare.m_FrameListIndex, -1);
+    Animator& a = NewAnimator(&controller, "A");
+    Animator& b = NewAnimator(&controller, "B");
+    Animator& c = NewAnimator(&controller, "C");
+    ASSERT_EQ(manager.GetFrameAnimators().size(), 3u);
+    a.SetEnabled(false);
+    ASSERT_EQ(manager.GetFrameAnimators().size(), 2u);
+    EXPECT_EQ(manager.GetFrameAnimators()[0], &c);
+    EXPECT_EQ(c.m_FrameListIndex, 0);
+    EXPECT_EQ(b.m_FrameListIndex, 1);
+    EXPECT_EQ(a.m_FrameListIndex, -1);
+    c.SetEnabled(false);
+    EXPECT_EQ(b.m_FrameListIndex, 0) << "removing the last only shrinks";
+    ASSERT_EQ(manager.GetFrameAnimators().size(), 1u);
+
+    b.SetUpdateMode(Animator::kUpdateAnimatePhysics);
+    EXPECT_EQ(manager.GetFrameAnimators().size(), 0u);
+    ASSERT_EQ(manager.GetFixedAnimators().size(), 1u);
+    EXPECT_EQ(b.m_FixedListIndex, 0);
+    EXPECT_EQ(b.m_FrameListIndex, -1);
+}
+
+// Culling by renderers without any renderer: the forward pass runs, the write pass never does.
+TEST_F(AnimatorTest, CulledWithoutRenderersSkipsTheWritePass)
+{
+    AnimatorController& controller = NewController();
+    Animator& animator = NewAnimator(&controller);
+    animator.SetCullingMode(Animator::kCullingBasedOnRenderers);
+    EXPECT_FALSE(animator.IsVisible());
+    animator.Update(0.1f);
+    EXPECT_NEAR(Time(animator), 0.1f / 0.3f, 1e-5f);
+    EXPECT_EQ(BarY(animator), 5.0f) << "not written";
+    animator.SetCullingMode(Animator::kCullingAlwaysAnimate);
+    animator.Update(0.0f);
+    EXPECT_NEAR(BarY(animator), 1.0f / 3.0f, 1e-5f);
+}
+
+// A transform change with the scale bit alone updates only the root scale; a change message from
+// the controller drops the records, and the next update builds them again.
+TEST_F(AnimatorTest, TransformChangesAndAssetChanges)
+{
+    AnimatorController& controller = NewController();
+    Animator& animator = NewAnimator(&controller);
+    ASSERT_TRUE(animator.Prepare());
+    Transform& transform = animator.GetTransform();
+    const math::xform& root = animator.GetDataSet().m_AvatarMemory->m_AvatarX;
+    transform.SetLocalPositionWithoutNotification(Vector3f(7.0f, 0.0f, 0.0f));
+    transform.SetLocalScaleOnCompareWithoutNotification(Vector3f(2.0f, 2.0f, 2.0f));
+    animator.TransformChanged(8);
+    EXPECT_EQ(root.s.x(), 2.0f);
+    EXPECT_EQ(root.s.w(), 1.0f);
+    EXPECT_EQ(root.t.x(), 0.0f) << "position not taken";
+    animator.TransformChanged(1);
+    EXPECT_EQ(root.t.x(), 7.0f);
+
+    controller.NotifyObjectUsers(kDidModifyAnimatorController);
+    EXPECT_FALSE(animator.HasControllerMemory());
+    animator.Update(0.1f);
+    EXPECT_TRUE(animator.HasControllerMemory());
+    EXPECT_NEAR(BarY(animator), 1.0f / 3.0f, 1e-5f);
+}
