@@ -12,13 +12,21 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorManager.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/kinetra/CRC32.h"
 #include "Runtime/kinetra/animation/EvaluationRecords.h"
+#include "Runtime/kinetra/memory/KinetraAllocator.h"
+#include "Runtime/kinetra/skeleton/Skeleton.h"
+#include "Tests/Runtime/Animation/AvatarTestSupport.h"
 #include "Tests/Runtime/Animation/LegacyAnimationTestSupport.h"
 #include "Tests/Support/AnimationEventSeam.h"
 #include "Tests/Support/CurveScenarios.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ManualClock.h"
+#include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tools/DataBuilder/ClipBuilder.h"
 #include "Tools/DataBuilder/ControllerBuilder.h"
@@ -320,4 +328,133 @@ TEST_F(AnimatorTest, TransformChangesAndAssetChanges)
     animator.Update(0.1f);
     EXPECT_TRUE(animator.HasControllerMemory());
     EXPECT_NEAR(BarY(animator), 1.0f / 3.0f, 1e-5f);
+}
+
+namespace
+{
+// The avatar asset registered beside the game's classes.
+class AnimatorSkinTest : public AnimatorTest
+{
+protected:
+    void SetUp() override
+    {
+        m_Engine = std::make_unique<ScopedEngine>([] {
+            EngineBootstrapOptions options = ProbeEngineOptions({});
+            options.classIDs.push_back(ClassID_Avatar);
+            return options;
+        }());
+        EnsureTestTimeManager();
+        SetClock(0.0);
+        SetIsWorldPlaying(true);
+        FiredAnimationEvents().clear();
+    }
+
+    Animator& OptimisedAnimator(bool withAvatar = true)
+    {
+        Quarn::GameObject& object = NewObject("Character");
+        object.GetComponentTransform().SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+        Animator& animator = AddComponentOfClass<Animator>(object, ClassID_Animator);
+        animator.SetHasTransformHierarchy(false);
+        if (withAvatar)
+        {
+            Avatar* avatar = static_cast<Avatar*>(Object::Produce(ClassID_Avatar, 0, kMemBaseObject, kObjectCreateLocked));
+            avatar->SetName("Hero");
+            BuildTestAvatar(*avatar);
+            animator.SetAvatar(avatar);
+        }
+        return animator;
+    }
+};
+
+Matrix4x4f Product(const Matrix4x4f& a, const Matrix4x4f& b, const Matrix4x4f& c)
+{
+    Matrix4x4f m = a;
+    m *= b;
+    m *= c;
+    return m;
+}
+
+uint32_t NodeHash(uint32_t node)
+{
+    return node == 0 ? 0u : kinetra::CRC32(TestAvatarPath(node).c_str());
+}
+} // namespace
+
+// Bone path hashes to avatar skeleton nodes: refused for an animator with its bone transforms, for an
+// avatar without skeleton and for a bone the skeleton lacks (reported, the indices up to it written).
+TEST_F(AnimatorSkinTest, PathHashesToIndices)
+{
+    IAnimation& animation = *GetAnimationInterface();
+    Animator& animator = OptimisedAnimator();
+    uint16_t out[4] = {7, 7, 7, 7};
+    const uint32_t found[3] = {NodeHash(16), NodeHash(0), NodeHash(9)};
+    EXPECT_TRUE(animation.PathHashesToIndices(animator, found, 0, out)) << "nothing to map";
+    EXPECT_EQ(out[0], 7);
+    ASSERT_TRUE(animation.PathHashesToIndices(animator, found, 3, out));
+    EXPECT_THAT(out, ::testing::ElementsAre(16, 0, 9, 7));
+
+    LogCapture log;
+    const uint32_t missing[3] = {NodeHash(2), 12345u, NodeHash(3)};
+    EXPECT_FALSE(animation.PathHashesToIndices(animator, missing, 3, out));
+    EXPECT_THAT(out, ::testing::ElementsAre(2, 65535, 9, 7)) << "stops at the missing bone";
+    EXPECT_THAT(log.Messages(), ElementsAre("The input bones do not match the skeleton of the Avatar(Hero).\nPlease check if the Avatar is "
+                                            "generated in optimized mode, or if the Avatar is valid for the attached SkinnedMeshRenderer."));
+    log.Clear();
+
+    animator.SetHasTransformHierarchy(true);
+    EXPECT_FALSE(animation.PathHashesToIndices(animator, nullptr, 3, out)) << "bones are transforms";
+    Animator& plain = OptimisedAnimator(false);
+    EXPECT_FALSE(animation.PathHashesToIndices(plain, found, 3, out)) << "no skeleton";
+    EXPECT_TRUE(log.Messages().empty());
+}
+
+// Before the first evaluation the main-thread matrices are the avatar's default pose with its root at
+// the animator's transform; the skin job gives root · bone matrix · bind pose, and a rotation of length
+// 2 gives the unit rotation's matrix.
+TEST_F(AnimatorSkinTest, WorldSpaceMatricesAndTheSkinJob)
+{
+    IAnimation& animation = *GetAnimationInterface();
+    Animator& animator = OptimisedAnimator();
+    ASSERT_EQ(animation.GetGlobalSpaceSkeletonPose(animator), nullptr);
+    const uint16_t indices[3] = {0, 1, 2};
+    Matrix4x4f out[3];
+    ASSERT_TRUE(animation.CalculateWorldSpaceMatricesMainThread(animator, indices, 3, out));
+    // Default pose node i: t = (f, f/2, −f) with f = 100 + i, no rotation, scale (1, 1, 2); node 1 is
+    // under the root, node 2 under node 1.
+    const Vector3f t0(1.0f, 2.0f, 3.0f), t1 = t0 + Vector3f(101.0f, 50.5f, -101.0f), t2 = t1 + Vector3f(102.0f, 51.0f, -204.0f);
+    const Vector3f expected[3] = {t0, t1, t2};
+    const float zScale[3] = {1.0f, 2.0f, 4.0f};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(out[i].GetPosition(), expected[i]) << i;
+        EXPECT_EQ(out[i].Get(2, 2), zScale[i]) << i;
+    }
+    EXPECT_FALSE(animation.CalculateWorldSpaceMatricesMainThread(OptimisedAnimator(false), indices, 3, out)) << "no avatar";
+
+    kinetra::skeleton::SkeletonPose pose;
+    math::xform transforms[2];
+    transforms[0] = math::xform(math::float4(1, 2, 3, 0), math::float4(0, 0, std::sqrt(2.0f), std::sqrt(2.0f)), math::float4(1, 1, 1, 1));
+    transforms[1] = math::xform(math::float4(0, 5, 0, 0), math::float4(0, 0, 0, 1), math::float4(2, 2, 2, 1));
+    pose.m_Count = 2;
+    pose.m_X = transforms;
+    Matrix4x4f bind[2], skin[2];
+    bind[0].SetTranslate(Vector3f(0, 0, 7));
+    bind[1].SetScale(Vector3f(0.5f, 0.5f, 0.5f));
+    const uint16_t bones[2] = {1, 0};
+    CalculateSkinMatricesTask task;
+    task.skeletonPose = &pose;
+    task.bonesIndex = bones;
+    task.rootPose.SetTranslate(Vector3f(10, 0, 0));
+    task.boneCount = 2;
+    task.bindPose = bind;
+    task.outPose = skin;
+    EXPECT_EQ(animation.GetCalculateAnimatorSkinMatricesFunc()(&task), nullptr);
+    Matrix4x4f unit;
+    unit.SetTRS(Vector3f(1, 2, 3), Quaternionf(0, 0, std::sqrt(0.5f), std::sqrt(0.5f)), Vector3f(1, 1, 1));
+    Matrix4x4f scaled;
+    scaled.SetTRS(Vector3f(0, 5, 0), Quaternionf(0, 0, 0, 1), Vector3f(2, 2, 2));
+    const Matrix4x4f expectedSkin[2] = {Product(task.rootPose, scaled, bind[0]), Product(task.rootPose, unit, bind[1])};
+    for (int i = 0; i < 2; ++i)
+        for (int e = 0; e < 16; ++e)
+            EXPECT_NEAR(skin[i].m_Data[e], expectedSkin[i].m_Data[e], 1e-5f) << i << " " << e;
 }
