@@ -315,6 +315,11 @@ void CreateJobScheduler()
     g_Scheduler = QUARN_NEW(JobScheduler, kMemThread)(threads, kGroupCount, -1);
 }
 
+void CreateJobScheduler(int workerCount)
+{
+    g_Scheduler = QUARN_NEW(JobScheduler, kMemThread)(workerCount, kGroupCount, -1);
+}
+
 void DestroyJobScheduler()
 {
     QUARN_DELETE(g_Scheduler, kMemThread);

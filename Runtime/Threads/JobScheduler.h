@@ -67,5 +67,8 @@ private:
 };
 
 void CreateJobScheduler();
+// With a given number of workers (0: every job runs on the thread that submits it), for tests that
+// compare worker counts.
+void CreateJobScheduler(int workerCount);
 void DestroyJobScheduler();
 JobScheduler* GetJobScheduler();

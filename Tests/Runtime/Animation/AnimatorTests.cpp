@@ -21,15 +21,12 @@
 #include "Runtime/kinetra/memory/KinetraAllocator.h"
 #include "Runtime/kinetra/skeleton/Skeleton.h"
 #include "Tests/Runtime/Animation/AvatarTestSupport.h"
-#include "Tests/Runtime/Animation/LegacyAnimationTestSupport.h"
+#include "Tests/Runtime/Animation/AnimatorTestSupport.h"
 #include "Tests/Support/AnimationEventSeam.h"
-#include "Tests/Support/CurveScenarios.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/SceneBuilder.h"
-#include "Tools/DataBuilder/ClipBuilder.h"
-#include "Tools/DataBuilder/ControllerBuilder.h"
 
 using ::testing::ElementsAre;
 
@@ -37,89 +34,6 @@ namespace
 {
 const float kFrame = 1.0f / 60.0f;
 const float kNegativeInfinity = -std::numeric_limits<float>::infinity();
-
-// y of the path from 0 to 1 over the clip's 0.3 seconds.
-ClipBuilder::Binding RaiseY(const char* path)
-{
-    ClipBuilder::Binding binding;
-    binding.binding.path = kinetra::CRC32(path);
-    binding.binding.attribute = 1;
-    binding.binding.classID = ClassID_Transform;
-    AnimationCurve flat, rise;
-    flat.AddKey(CurveScenarios::Key(0.0f, 0.0f, 0.0f, 0.0f));
-    flat.AddKey(CurveScenarios::Key(0.3f, 0.0f, 0.0f, 0.0f));
-    const float slope = 1.0f / 0.3f;
-    rise.AddKey(CurveScenarios::Key(0.0f, 0.0f, slope, slope));
-    rise.AddKey(CurveScenarios::Key(0.3f, 1.0f, slope, slope));
-    binding.curves = {{flat, -1}, {rise, -1}, {flat, -1}};
-    return binding;
-}
-
-class AnimatorTest : public LegacyAnimationTest
-{
-protected:
-    void SetUp() override
-    {
-        LegacyAnimationTest::SetUp();
-        FiredAnimationEvents().clear();
-    }
-
-    // "Raise" (the game's 0.3 s clip, an event at 0.125 s) and "Idle"; parameters of each type.
-    AnimatorController& NewController()
-    {
-        AnimationClip* raise = static_cast<AnimationClip*>(Object::Produce(ClassID_AnimationClip, 0, kMemBaseObject, kObjectCreateLocked));
-        raise->SetName("Raise");
-        EXPECT_TRUE(ClipBuilder::BuildInto(*raise, {RaiseY("Bar")}, ClipBuilder::Settings()));
-        raise->GetEvents().emplace_back();
-        raise->GetEvents().back().time = 0.125f;
-        raise->GetEvents().back().functionName = "OnRaised";
-        AnimationClip* idle = static_cast<AnimationClip*>(Object::Produce(ClassID_AnimationClip, 0, kMemBaseObject, kObjectCreateLocked));
-        idle->SetName("Idle");
-        EXPECT_TRUE(ClipBuilder::BuildInto(*idle, {}, ClipBuilder::Settings()));
-
-        using namespace ControllerBuilder;
-        Controller description;
-        description.clips = {PPtr<AnimationClip>(raise), PPtr<AnimationClip>(idle)};
-        description.parameters = {{"Speed", kinetra::kValueFloat, 0.5f, 0, false},
-                                  {"Grounded", kinetra::kValueBool, 0.0f, 0, false},
-                                  {"Jump", kinetra::kValueTrigger, 0.0f, 0, false}};
-        StateMachine machine;
-        machine.name = "Base Layer";
-        State raiseState, idleState;
-        raiseState.name = "Raise";
-        Node leaf;
-        leaf.clip = 0;
-        raiseState.motions = {{leaf}};
-        idleState.name = "Idle";
-        idleState.tag = "Resting";
-        idleState.loop = true;
-        leaf.clip = 1;
-        idleState.motions = {{leaf}};
-        machine.states = {raiseState, idleState};
-        description.stateMachines = {machine};
-        description.layers = {Layer()};
-        AnimatorController* controller =
-            static_cast<AnimatorController*>(Object::Produce(ClassID_AnimatorController, 0, kMemBaseObject, kObjectCreateLocked));
-        controller->SetName("Game");
-        EXPECT_TRUE(ControllerBuilder::BuildInto(*controller, description));
-        controller->AwakeFromLoad(kDefaultAwakeFromLoad);
-        return *controller;
-    }
-
-    // A game object with a child "Bar" (at y 5) and an animator playing the controller.
-    Animator& NewAnimator(RuntimeAnimatorController* controller, const char* name = "Paddle")
-    {
-        Quarn::GameObject& object = NewObject(name);
-        NewObject("Bar", &object.GetComponentTransform()).GetComponentTransform().SetLocalPosition(Vector3f(0.0f, 5.0f, 0.0f));
-        Animator& animator = AddComponentOfClass<Animator>(object, ClassID_Animator);
-        if (controller != nullptr)
-            animator.SetRuntimeAnimatorController(controller);
-        return animator;
-    }
-
-    static float BarY(Animator& animator) { return animator.GetTransform().GetChild(0).GetLocalPosition().y; }
-    static float Time(Animator& animator) { return animator.GetCurrentAnimatorStateInfo(0).m_NormalizedTime; }
-};
 } // namespace
 
 // The game's use: Play(0, 0, t) with the speed the game sets, one Update per 60 fps frame.
