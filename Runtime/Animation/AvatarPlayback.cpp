@@ -13,7 +13,8 @@ AvatarPlayback::AvatarPlayback(MemLabelId label, int frameCapacity)
 
 AvatarPlayback::~AvatarPlayback()
 {
-    Clear();
+    for (AvatarFrame& frame : m_Frames)
+        m_Allocator.Deallocate(frame.m_AvatarMemory);
 }
 
 int AvatarPlayback::NextIndex(int index) const
@@ -40,11 +41,14 @@ void AvatarPlayback::RecordFrame(float deltaTime, const kinetra::animation::Avat
         m_StartIndex = NextIndex(m_StartIndex);
     m_StopIndex = m_CursorIndex;
 
-    if (m_FrameCapacity >= 1)
+    // The cursor's slot: in a ring always there; in a list past its end unless playback moved the
+    // cursor back, in which case recording goes on from there as in a ring (the frame at the slot
+    // is replaced, the later ones lie beyond the stop index).
+    const size_t slot = static_cast<size_t>(m_CursorIndex);
+    if (slot < m_Frames.size())
     {
-        AvatarFrame& slot = m_Frames[static_cast<size_t>(m_CursorIndex)];
-        m_Allocator.Deallocate(slot.m_AvatarMemory);
-        slot = frame;
+        m_Allocator.Deallocate(m_Frames[slot].m_AvatarMemory);
+        m_Frames[slot] = frame;
     }
     else
         m_Frames.push_back(frame);
@@ -84,4 +88,9 @@ void AvatarPlayback::Clear()
     for (AvatarFrame& frame : m_Frames)
         m_Allocator.Deallocate(frame.m_AvatarMemory);
     m_Frames.clear();
+    // Indexes into the emptied list would be read by the next call: start over, with a ring's
+    // empty slots in place again.
+    m_StartIndex = m_StopIndex = m_CursorIndex = -1;
+    if (m_FrameCapacity >= 1)
+        m_Frames.resize(static_cast<size_t>(m_FrameCapacity));
 }

@@ -32,7 +32,7 @@ public:
     // -1 before anything was recorded.
     float CursorTime() const;
     float StopTime() const;
-    // Destroys every snapshot and empties the list; the indexes stay.
+    // Destroys every snapshot; the recorder is then as new with its capacity.
     void Clear();
 
     int GetFrameCapacity() const { return m_FrameCapacity; }

@@ -79,6 +79,13 @@ public:
     }
     template<class T>
     void TransferBasicData(T& data);
+    // A fixed-size array lies inline in its record, its elements one after another.
+    template<class T, size_t N>
+    void TransferSTLStyleArray(T (&data)[N])
+    {
+        for (T& element : data)
+            Transfer(element, "data");
+    }
 
     // An offset pointer field and, behind the blocks already laid out, the count records it points
     // to (one after another in one block). A null target or a count of 0 writes a null pointer.
@@ -143,6 +150,13 @@ private:
     bool m_SwapEndianess;
     std::deque<TypeContext> m_Context;
 };
+
+// The transfer functions that lay records out as blobs (the writer and its measuring twin, BlobSize.h)
+// rather than streams.
+template<class TransferFunction>
+inline constexpr bool kIsBlobTransfer = false;
+template<>
+inline constexpr bool kIsBlobTransfer<BlobWrite> = true;
 
 template<class T>
 void BlobWrite::Transfer(T& data, const char*, TransferMetaFlags)
