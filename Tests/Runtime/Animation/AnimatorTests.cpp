@@ -16,6 +16,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/kinetra/CRC32.h"
 #include "Runtime/kinetra/animation/EvaluationRecords.h"
 #include "Runtime/kinetra/memory/KinetraAllocator.h"
@@ -202,6 +203,17 @@ TEST_F(AnimatorTest, ManagerListsAndSwapRemoval)
     ASSERT_EQ(manager.GetFixedAnimators().size(), 1u);
     EXPECT_EQ(b.m_FixedListIndex, 0);
     EXPECT_EQ(b.m_FrameListIndex, -1);
+
+    // The fixed hooks step by the fixed time step, and a step of 0 switches them off.
+    TimeManager& time = GetTimeManager();
+    const float step = time.GetFixedDeltaTime();
+    time.SetFixedDeltaTime(0.0f);
+    manager.FixedUpdateFKMove();
+    EXPECT_EQ(Time(b), 0.0f);
+    time.SetFixedDeltaTime(0.03f);
+    manager.FixedUpdateFKMove();
+    EXPECT_NEAR(Time(b), 0.1f, 1e-6f);
+    time.SetFixedDeltaTime(step);
 }
 
 // Culling by renderers without any renderer: the forward pass runs, the write pass never does.
