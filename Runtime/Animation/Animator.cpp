@@ -8,6 +8,7 @@
 #include "Runtime/Animation/AvatarRootMatching.h"
 #include "Runtime/Animation/HumanTrait.h"
 #include "Runtime/Animation/KinetraAnimation.h"
+#include "Runtime/Animation/KinetraValueConversions.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -31,6 +32,7 @@ QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(Animator)
 
 using namespace kinetra::animation;
 using QuarnEngine::Animation::AnimationSetBindings;
+using QuarnEngine::Animation::ToFloat4;
 
 namespace
 {
@@ -52,15 +54,6 @@ void OnDidAddComponent(Object* receiver, int, MessageData& data)
     static_cast<Animator*>(receiver)->OnAddComponent(data.GetPointer<Quarn::Component>());
 }
 
-math::float4 Lanes(const Vector3f& v, float w)
-{
-    return math::float4(v.x, v.y, v.z, w);
-}
-
-math::float4 Lanes(const Quaternionf& q)
-{
-    return math::float4(q.x, q.y, q.z, q.w);
-}
 } // namespace
 
 Animator::Animator(MemLabelId label, ObjectCreationMode mode)
@@ -289,9 +282,9 @@ const kinetra::skeleton::SkeletonPose* Animator::GetGlobalSpaceSkeletonPose() co
 void Animator::CopyTransformIntoAvatarRoot(Transform& transform)
 {
     math::xform& root = m_DataSet.m_AvatarMemory->m_AvatarX;
-    root.t = Lanes(transform.GetPosition(), 0.0f);
-    root.q = Lanes(transform.GetRotation());
-    root.s = Lanes(transform.GetWorldScaleLossy(), 1.0f);
+    root.t = ToFloat4(transform.GetPosition(), 0.0f);
+    root.q = ToFloat4(transform.GetRotation());
+    root.s = ToFloat4(transform.GetWorldScaleLossy(), 1.0f);
 }
 
 void Animator::CreateObject()
@@ -447,11 +440,11 @@ void Animator::TransformChanged(int changeMask)
     Transform& transform = GetTransform();
     math::xform& root = m_DataSet.m_AvatarMemory->m_AvatarX;
     if (changeMask & 1)
-        root.t = Lanes(transform.GetPosition(), 0.0f);
+        root.t = ToFloat4(transform.GetPosition(), 0.0f);
     if (changeMask & 2)
-        root.q = Lanes(transform.GetRotation());
+        root.q = ToFloat4(transform.GetRotation());
     if (changeMask & 8)
-        root.s = Lanes(transform.GetWorldScaleLossy(), 1.0f);
+        root.s = ToFloat4(transform.GetWorldScaleLossy(), 1.0f);
 }
 
 // ---- Visibility culling --------------------------------------------------------------------------

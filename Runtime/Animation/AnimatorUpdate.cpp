@@ -10,6 +10,7 @@
 #include "Runtime/Animation/AnimatorGenericBindings.h"
 #include "Runtime/Animation/AnimatorManager.h"
 #include "Runtime/Animation/AvatarBinding.h"
+#include "Runtime/Animation/KinetraValueConversions.h"
 #include "Runtime/Animation/RootMotionData.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -31,6 +32,9 @@
 #include "Runtime/kinetra/skeleton/Skeleton.h"
 
 using namespace kinetra::animation;
+using QuarnEngine::Animation::ToFloat4;
+using QuarnEngine::Animation::ToRotation;
+using QuarnEngine::Animation::ToVector;
 
 namespace
 {
@@ -60,21 +64,6 @@ void RunJobs(const AnimatorList& list, void* (*job)(void*), bool (*filter)(const
 bool WithControllerMemory(const Animator& animator)
 {
     return animator.HasControllerMemory();
-}
-
-math::float4 Lanes(const Vector3f& v, float w)
-{
-    return math::float4(v.x, v.y, v.z, w);
-}
-
-Vector3f ToVector(const math::float4& v)
-{
-    return Vector3f(v.x(), v.y(), v.z());
-}
-
-Quaternionf ToQuaternion(const math::float4& q)
-{
-    return Quaternionf(q.x(), q.y(), q.z(), q.w());
 }
 
 float EffectiveDeltaTime(const Animator& animator, float deltaTime, float unscaledDeltaTime)
@@ -267,7 +256,7 @@ void Animator::FKStep()
     const math::float4 q = math::quatNormalize(root.q);
     const math::float4 delta = math::quatMulVec(q, motion.m_DX.t * root.s * math::float4(humanScale, humanScale, humanScale, humanScale));
     m_DeltaPosition = ToVector(delta);
-    m_DeltaRotation = ToQuaternion(math::quatNormalize(motion.m_DX.q));
+    m_DeltaRotation = ToRotation(motion.m_DX.q);
 
     EvaluateAvatarX(d.m_AvatarConstant, d.m_AvatarInput, d.m_AvatarOutput, d.m_AvatarMemory, d.m_AvatarWorkspace);
 
@@ -276,7 +265,7 @@ void Animator::FKStep()
         const math::xform& r = d.m_AvatarMemory->m_AvatarX;
         m_PivotPosition = ToVector(r.t + math::quatMulVec(r.q, d.m_AvatarMemory->m_Pivot * r.s));
         m_TargetPosition = ToVector(r.t + math::quatMulVec(r.q, motion.m_TargetX.t * r.s));
-        m_TargetRotation = ToQuaternion(math::quatNormalize(math::quatMul(r.q, motion.m_TargetX.q)));
+        m_TargetRotation = ToRotation(math::quatMul(r.q, motion.m_TargetX.q));
     }
 }
 
@@ -397,7 +386,7 @@ void Animator::ApplyOnAnimatorMove()
     if (InPlayback())
     {
         if (m_ApplyRootMotion && rootMotion)
-            transform.SetPositionAndRotationSafe(ToVector(root.t), ToQuaternion(math::quatNormalize(root.q)));
+            transform.SetPositionAndRotationSafe(ToVector(root.t), ToRotation(root.q));
         else if (genericRoot)
             QuarnEngine::Animation::SetGenericRootTransformPropertyValues(*d.m_GenericBindingConstant, *d.m_AvatarOutput->m_OutputValues,
                                                                           transform);
@@ -418,9 +407,8 @@ void Animator::ApplyOnAnimatorMove()
     if (m_DataSet.m_AvatarMemory == nullptr)
         return;
     math::xform& after = m_DataSet.m_AvatarMemory->m_AvatarX;
-    after.t = Lanes(transform.GetPosition(), 0.0f);
-    const Quaternionf q = transform.GetRotation();
-    after.q = math::float4(q.x, q.y, q.z, q.w);
+    after.t = ToFloat4(transform.GetPosition(), 0.0f);
+    after.q = ToFloat4(transform.GetRotation());
 }
 
 void Animator::ApplyBuiltinRootMotion()
@@ -428,7 +416,7 @@ void Animator::ApplyBuiltinRootMotion()
     const KinetraDataSet& d = m_DataSet;
     RootMotionData motion;
     motion.deltaPosition = m_DeltaPosition;
-    motion.targetRotation = d.m_AvatarMemory != nullptr ? ToQuaternion(math::quatNormalize(d.m_AvatarMemory->m_AvatarX.q))
+    motion.targetRotation = d.m_AvatarMemory != nullptr ? ToRotation(d.m_AvatarMemory->m_AvatarX.q)
                                                         : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
     motion.gravityWeight =
         d.m_AvatarOutput != nullptr && d.m_AvatarOutput->m_OutputMotion != nullptr ? d.m_AvatarOutput->m_OutputMotion->m_GravityWeight : 0.0f;

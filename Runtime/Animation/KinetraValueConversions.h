@@ -14,6 +14,16 @@ inline Vector3f ToVector(const math::float4& v)
     return Vector3f(v.x(), v.y(), v.z());
 }
 
+inline math::float4 ToFloat4(const Vector3f& v, float w)
+{
+    return math::float4(v.x, v.y, v.z, w);
+}
+
+inline math::float4 ToFloat4(const Quaternionf& q)
+{
+    return math::float4(q.x, q.y, q.z, q.w);
+}
+
 // Blended rotations are not unit length; the scene expects them normalised.
 inline Quaternionf ToRotation(const math::float4& q)
 {
