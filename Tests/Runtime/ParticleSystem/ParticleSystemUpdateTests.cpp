@@ -71,6 +71,28 @@ TEST_F(ParticleSystemTest, FrameBelowTheMinimumRunsNothing)
     EXPECT_EQ(system.GetParticleCount(), 1u) << "staging merged";
 }
 
+TEST_F(ParticleSystemTest, SubmittedFrameCompletesWhateverTheTimeSaysBy)
+{
+    UseWorkers(2);
+    ParticleSystem& system = NewSystem();
+    system.GetEmissionModule().m_EmissionData.rate = ConstantCurve(200.0f);
+    system.Play();
+    m_Clock.Advance(0.02);
+    GetTimeManager().Update();
+    ParticleSystem::BeginUpdateAll();
+    // The time manager moves on to a frame too short to update before the completion runs.
+    m_Clock.Advance(0.00005);
+    GetTimeManager().Update();
+    AddStagingParticle(system);
+    ParticleSystem::EndUpdateAll();
+    EXPECT_EQ(system.GetStagingParticles().array_size(), 0u) << "completed";
+    EXPECT_GE(system.GetParticleCount(), 4u) << "about four emitted by the job, one merged";
+    // Completed once per frame: a further sync neither waits nor merges.
+    AddStagingParticle(system);
+    ParticleSystem::SyncJobs();
+    EXPECT_EQ(system.GetStagingParticles().array_size(), 1u);
+}
+
 TEST_F(ParticleSystemTest, LongFrameRunsEqualStepsAndCarriesTheRest)
 {
     ParticleSystem& system = NewSystem();
