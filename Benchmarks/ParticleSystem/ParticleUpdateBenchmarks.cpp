@@ -15,9 +15,9 @@
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Threads/JobScheduler.h"
+#include "Tests/Runtime/ParticleSystem/ParticleTestSettings.h"
 #include "Tests/Support/ClassCatalogue.h"
 #include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/ManualClock.h"
@@ -26,16 +26,6 @@
 namespace
 {
 const int kParticles = 10000;
-
-class BenchmarkPhysics : public IPhysics
-{
-public:
-    void SetRigidBodyState(Rigidbody&, const RigidBodyState&) override {}
-    void GetRigidBodyState(const Rigidbody&, RigidBodyState*) override {}
-    Vector3f GetRigidBodyVelocity(const Rigidbody&) override { return Vector3f::zero; }
-    Vector3f GetGravity() override { return Vector3f(0.0f, -9.81f, 0.0f); }
-    int GetColliderMaterialInstanceID(Quarn::Component&) override { return 0; }
-};
 
 EngineBootstrapOptions EngineWithParticleSystems()
 {
@@ -58,7 +48,6 @@ struct Scene
 {
     Scene() : engine(EngineWithParticleSystems())
     {
-        SetIPhysics(&physics);
         EnsureTestTimeManager();
         // Frames of 1/64 s: one sub-step each, the same in every frame.
         for (int i = 0; i < 3; ++i)
@@ -67,8 +56,6 @@ struct Scene
             GetTimeManager().Update();
         }
     }
-    ~Scene() { SetIPhysics(nullptr); }
-
     // count systems sharing kParticles, filled by one burst and living far longer than the run.
     void Build(int count)
     {
@@ -82,11 +69,11 @@ struct Scene
             system.GetReadOnlyState().useLocalSpace = false;
             system.GetReadOnlyState().lengthInSec = 1e6f;
             InitialModule& initial = system.GetInitialModule();
-            initial.m_StartLifetime.m_Scalar = 1e6f;
+            initial.m_StartLifetime = ConstantCurve(1e6f);
             initial.m_GravityModifier = 1.0f;
             initial.m_MaxNumParticles = kParticles / count;
             ParticleSystemEmissionData& emission = system.GetEmissionModule().m_EmissionData;
-            emission.rate.m_Scalar = 0.0f;
+            emission.rate = ConstantCurve(0.0f);
             emission.burstParticleCount[0] = uint16_t(kParticles / count);
             emission.burstCount = 1;
             system.SetRandomSeed(uint32_t(s + 1));
@@ -125,7 +112,7 @@ struct Scene
 
     ScopedEngine engine;
     ManualClock clock;
-    BenchmarkPhysics physics;
+    GravityOnlyPhysics physics{Vector3f(0.0f, -9.81f, 0.0f)};
     std::unique_ptr<JobScheduler> scheduler;
     std::vector<ParticleSystem*> systems;
 };
