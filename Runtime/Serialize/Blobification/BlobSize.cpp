@@ -11,25 +11,9 @@ size_t AlignUp(size_t value, size_t alignment)
 } // namespace
 
 BlobSize::BlobSize(int flags, BuildTargetPlatform targetPlatform)
-    : m_TargetPlatform(targetPlatform)
-    , m_Use64BitOffsetPtr(IsBuildTarget64BitBlob(targetPlatform) || (targetPlatform == kBuildNoTargetPlatform && kOffsetPtrOffsetSize == 8))
-    , m_SwapEndianess((flags & kSwapEndianness) != 0)
+    : m_TargetPlatform(targetPlatform), m_Use64BitOffsetPtr(BlobUses64BitOffsetPtr(targetPlatform)), m_SwapEndianess((flags & kSwapEndianness) != 0)
 {
     SetFlags(flags);
-}
-
-size_t BlobSize::GetOffsetPtrSize() const
-{
-    if (HasOffsetPtrWithDebugPtr())
-        return kOffsetPtrSize;
-    return m_Use64BitOffsetPtr ? 8 : 4;
-}
-
-size_t BlobSize::GetOffsetPtrAlignment() const
-{
-    if (HasOffsetPtrWithDebugPtr())
-        return kOffsetPtrAlignment;
-    return m_Use64BitOffsetPtr ? 8 : 4;
 }
 
 BlobSize::Block& BlobSize::Top()

@@ -52,8 +52,8 @@ public:
     bool IsWriting64BitPointers() const { return m_Use64BitOffsetPtr; }
     bool ConvertEndianess() const { return m_SwapEndianess; }
     BuildTargetPlatform GetTargetPlatform() const { return m_TargetPlatform; }
-    size_t GetOffsetPtrSize() const;
-    size_t GetOffsetPtrAlignment() const;
+    size_t GetOffsetPtrSize() const { return BlobOffsetPtrSize(m_TargetPlatform); }
+    size_t GetOffsetPtrAlignment() const { return BlobOffsetPtrAlignment(m_TargetPlatform); }
     size_t GetContextDepth() const { return m_Context.size(); }
 
     // The blob's size so far.

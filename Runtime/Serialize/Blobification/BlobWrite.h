@@ -36,6 +36,13 @@ constexpr size_t kOffsetPtrDebugPtrPosition = sizeof(void*);
 constexpr size_t kOffsetPtrSize = 2 * sizeof(void*);
 constexpr size_t kOffsetPtrAlignment = alignof(void*);
 
+// Offset pointers in a blob for the target: 64-bit ones (also the running player's on a 64-bit
+// host), and the bytes a field takes and its alignment (the running player's own offset pointer
+// with its debug copy; 8 or 4 bytes for other targets).
+bool BlobUses64BitOffsetPtr(BuildTargetPlatform platform);
+size_t BlobOffsetPtrSize(BuildTargetPlatform platform);
+size_t BlobOffsetPtrAlignment(BuildTargetPlatform platform);
+
 // Where a pointer and its target went, so that a duplicate target can be merged afterwards. All
 // three are kReduceCopyNone when the pointer is null.
 struct ReduceCopyData

@@ -1,6 +1,7 @@
 #include "Runtime/kinetra/animation/AvatarEvaluation.h"
 
 #include <cmath>
+#include <optional>
 
 #include "Runtime/kinetra/animation/AvatarConstant.h"
 #include "Runtime/kinetra/animation/ControllerConstant.h"
@@ -83,15 +84,12 @@ void EvaluateAvatarRetarget(const AvatarConstant* avatar, const AvatarInput* inp
     const math::xform avatarX = memory->m_AvatarX;
     // The other layers' bones come from the full pose; with one layer (or all moving the body) the
     // body pose is the whole pose.
-    human::HumanPose fullCopy;
-    const human::HumanPose* otherBones = nullptr;
+    std::optional<human::HumanPose> fullCopy;
     if (input->m_AllLayersMoveBody)
         human::HumanPoseCopy(*output->m_BodyHumanPose, *output->m_FullHumanPose);
     else if (controller->m_LayerCount >= 2)
-    {
-        fullCopy = *output->m_FullHumanPose;
-        otherBones = &fullCopy;
-    }
+        fullCopy.emplace(*output->m_FullHumanPose);
+    const human::HumanPose* otherBones = fullCopy ? &*fullCopy : nullptr;
     human::RetargetTo(avatar->m_Human.Get(), output->m_BodyHumanPose, otherBones, avatarX, output->m_FullHumanPose,
                       workspace->m_HumanLocalPose, workspace->m_HumanGlobalPose);
     if (workspace->m_IKOnFeet)
