@@ -545,6 +545,7 @@ enum class SendMessageOptions : int32_t;
     X(Screen_get_dpi, "QuarnEngine.Screen::get_dpi()", Screen_Get_Custom_PropDpi, float, ())
 
 #include "Scripts/QuarnEngine/RenderingInternalCalls.h"
+#include "Scripts/QuarnEngine/UIInternalCalls.h"
 
 // Every area, as A(area name, row macro); the engine areas are those of programs without the player.
 #define QUARN_ICALL_ENGINE_AREAS(A)                                                                                         \
@@ -567,9 +568,17 @@ enum class SendMessageOptions : int32_t;
 #define QUARN_ICALL_PHYSICS_AREAS(A)                                                                                        \
     A("Physics", QUARN_ICALLS_PHYSICS)                                                                                      \
     A("Physics2D", QUARN_ICALLS_PHYSICS2D)
+// The canvas and text areas reach the canvas module, which sits above the player, and the fonts and
+// the screen GUI: programs that link them register these as well (RegisterUIInternalCalls).
+#define QUARN_ICALL_UI_AREAS(A)                                                                                             \
+    A("Canvas", QUARN_ICALLS_CANVAS)                                                                                        \
+    A("RectTransform", QUARN_ICALLS_RECTTRANSFORM)                                                                          \
+    A("TextGenerator", QUARN_ICALLS_TEXTGENERATOR)                                                                          \
+    A("Text", QUARN_ICALLS_TEXT)
 #define QUARN_ICALL_AREAS(A)                                                                                                \
     QUARN_ICALL_ENGINE_AREAS(A)                                                                                             \
     QUARN_ICALL_PHYSICS_AREAS(A)                                                                                            \
+    QUARN_ICALL_UI_AREAS(A)                                                                                                 \
     A("Player", QUARN_ICALLS_PLAYER)                                                                                        \
     A("Input", QUARN_ICALLS_INPUT)                                                                                          \
     A("Application", QUARN_ICALLS_APPLICATION)

@@ -16,7 +16,6 @@
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
-#include "Tests/Support/CanvasTestScripts.h"
 
 using Oxbind::ClassBuilder;
 using Oxbind::Ref;
@@ -30,8 +29,6 @@ std::set<std::string>& OmittedClasses()
     static std::set<std::string> omitted;
     return omitted;
 }
-
-int gFontTextureRebuiltCalls = 0;
 
 } // namespace
 
@@ -58,14 +55,6 @@ QUARN_FIXTURE_STATICS(ADBannerView, static void FireBannerWasClicked() {
 QUARN_FIXTURE_STATICS(ADInterstitialAd, static void FireInterstitialWasLoaded() {
     FixtureStaticCalls().push_back("ADInterstitialAd.FireInterstitialWasLoaded"); })
 #undef QUARN_FIXTURE_STATICS
-
-// Counts the engine's calls after it rebuilt a font's glyph texture.
-class Font : public Object
-{
-    OXBIND_CLASS(Font, Object)
-public:
-    void InvokeTextureRebuilt_Internal() { ++gFontTextureRebuiltCalls; }
-};
 
 Ref<String> UnreadableException::get_Message()
 {
@@ -122,8 +111,6 @@ void QuarnEngine::Display::Bind(ClassBuilder<Display>& c)
 }
 OXBIND_DEFINE_CLASS(QuarnEngine, WWW)
 void QuarnEngine::WWW::Bind(ClassBuilder<WWW>& c) { c.Field("m_Ptr", &WWW::m_Ptr); }
-OXBIND_DEFINE_CLASS(QuarnEngine, Font)
-void QuarnEngine::Font::Bind(ClassBuilder<Font>& c) { c.Method("InvokeTextureRebuilt_Internal", &Font::InvokeTextureRebuilt_Internal); }
 
 // Classes that only need to exist by name.
 #define QUARN_FIXTURE_EMPTY(Namespace, Name) \
@@ -147,8 +134,6 @@ QUARN_FIXTURE_STUB(QuarnEngine::Audio, AudioSource, QuarnEngine::Behaviour)
 QUARN_FIXTURE_STUB(QuarnEngine, Cubemap, System::Object)
 #define QUARN_FIXTURE_PLAIN(Name) QUARN_FIXTURE_STUB(QuarnEngine, Name, System::Object)
 QUARN_FIXTURE_PLAIN(Particle)
-QUARN_FIXTURE_PLAIN(CharacterInfo)
-QUARN_FIXTURE_PLAIN(TextGenerator)
 QUARN_FIXTURE_PLAIN(BoneWeight)
 QUARN_FIXTURE_PLAIN(Keyframe)
 QUARN_FIXTURE_PLAIN(AnimatorStateInfo)
@@ -156,9 +141,6 @@ QUARN_FIXTURE_PLAIN(AnimatorTransitionInfo)
 QUARN_FIXTURE_PLAIN(AnimationInfo)
 QUARN_FIXTURE_PLAIN(SkeletonBone)
 QUARN_FIXTURE_PLAIN(HumanBone)
-QUARN_FIXTURE_PLAIN(UIVertex)
-QUARN_FIXTURE_PLAIN(UICharInfo)
-QUARN_FIXTURE_PLAIN(UILineInfo)
 #undef QUARN_FIXTURE_PLAIN
 // The social layer's receiver: each call is recorded in FixtureStaticCalls as
 // "GameCenterPlatform.Method(arguments)"; a player record as "alias|id|friend|image", an image as
@@ -462,15 +444,14 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly)
 {
     using namespace QuarnEngine;
     using namespace QuarnEngine::SocialPlatforms::GameCenter;
-    AddAll<Mesh, Audio::AudioSource, Cubemap, Font>(assembly);
+    AddAll<Mesh, Audio::AudioSource, Cubemap>(assembly);
     AddAll<ImageEffectOpaque, ImageEffectTransformsToLDR>(assembly);
     AddAll<TracedException, UnreadableException>(assembly);
     AddAll<GUIUtility, GUI, Event, SendMouseEvents, Display, ADBannerView, ADInterstitialAd>(assembly);
-    AddAll<QuarnEngine::RectOffset, Particle, CharacterInfo, QuarnEngine::GUIStyle, TextGenerator,
+    AddAll<QuarnEngine::RectOffset, Particle, QuarnEngine::GUIStyle,
            QuarnEngine::AnimationCurve, BoneWeight, AnimationEvent, WWW, QuarnEngine::Keyframe>(assembly);
-    AddAll<AnimatorStateInfo, AnimatorTransitionInfo, AnimationInfo, SkeletonBone, HumanBone, UIVertex, UICharInfo, UILineInfo,
+    AddAll<AnimatorStateInfo, AnimatorTransitionInfo, AnimationInfo, SkeletonBone, HumanBone,
            GameCenterPlatform, GcLeaderboard, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
-    BindCanvasFixtureClasses(assembly);
 }
 
 void RegisterTestEngineAssembly()
@@ -481,11 +462,6 @@ void RegisterTestEngineAssembly()
 void OmitFixtureEngineClass(const char* name)
 {
     OmittedClasses().insert(name);
-}
-
-int FixtureFontTextureRebuiltCalls()
-{
-    return gFontTextureRebuiltCalls;
 }
 
 std::vector<std::string>& FixtureStaticCalls()
