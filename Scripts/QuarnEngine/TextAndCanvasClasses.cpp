@@ -5,6 +5,7 @@
 #include "Scripts/QuarnEngine/GUIElement.h"
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
 #include "Scripts/QuarnEngine/RectTransform.h"
+#include "Scripts/QuarnEngine/SendMouseEvents.h"
 #include "Scripts/QuarnEngine/TextGenerator.h"
 #include "Scripts/QuarnEngine/UIVertex.h"
 
@@ -41,4 +42,5 @@ void RegisterTextAndCanvasClasses(Oxbind::AssemblyBuilder& assembly)
         .Class<ICanvasRaycastFilter>()
         .Class<CanvasGroup>()
         .Class<CanvasRenderer>();
+    assembly.Class<SendMouseEvents>().Class<SendMouseEvents::HitInfo>();
 }

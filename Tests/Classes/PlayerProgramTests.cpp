@@ -176,7 +176,7 @@ TEST(PlayerProgram, OpensTheEngineAssemblyWhoseClassesLaterIssuesComplete)
     const std::set<std::string> later = {
         "AnimationCurve", "AnimationEvent", "AnimationInfo", "AnimatorStateInfo", "AnimatorTransitionInfo",
         "BoneWeight", "Display", "Event", "GUI", "GUIStyle", "GUIUtility",
-        "HumanBone", "Keyframe", "Particle", "RectOffset", "SendMouseEvents", "SkeletonBone",
+        "HumanBone", "Keyframe", "Particle", "RectOffset", "SkeletonBone",
         "SocialPlatforms.GameCenter.GameCenterPlatform", "SocialPlatforms.GameCenter.GcAchievementData",
         "SocialPlatforms.GameCenter.GcAchievementDescriptionData", "SocialPlatforms.GameCenter.GcScoreData",
         "SocialPlatforms.GameCenter.GcUserProfileData"};

@@ -46,7 +46,6 @@ namespace QuarnEngine
 QUARN_FIXTURE_STATICS(GUIUtility, static void BeginGUI(int32_t, int32_t, int32_t) {} static void EndGUI(int32_t) {})
 QUARN_FIXTURE_STATICS(GUI, static void CallWindowDelegate(int32_t) {})
 QUARN_FIXTURE_STATICS(Event, static void Internal_MakeMasterEventCurrent() {})
-QUARN_FIXTURE_STATICS(SendMouseEvents, static void DoSendMouseEvents(int32_t, int32_t) {})
 QUARN_FIXTURE_STATICS(Display, static void RecreateDisplayList(int32_t) {} static void FireDisplaysUpdated() {
     FixtureStaticCalls().push_back("Display.FireDisplaysUpdated"); })
 QUARN_FIXTURE_STATICS(ADBannerView, static void FireBannerWasClicked() {
@@ -86,11 +85,6 @@ OXBIND_DEFINE_CLASS(QuarnEngine, Event)
 void QuarnEngine::Event::Bind(ClassBuilder<Event>& c)
 {
     c.Method("Internal_MakeMasterEventCurrent", &Event::Internal_MakeMasterEventCurrent);
-}
-OXBIND_DEFINE_CLASS(QuarnEngine, SendMouseEvents)
-void QuarnEngine::SendMouseEvents::Bind(ClassBuilder<SendMouseEvents>& c)
-{
-    c.Method("DoSendMouseEvents", &SendMouseEvents::DoSendMouseEvents);
 }
 OXBIND_DEFINE_CLASS(QuarnEngine, ADBannerView)
 void QuarnEngine::ADBannerView::Bind(ClassBuilder<ADBannerView>& c)
@@ -447,7 +441,7 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly)
     AddAll<Mesh, Audio::AudioSource, Cubemap>(assembly);
     AddAll<ImageEffectOpaque, ImageEffectTransformsToLDR>(assembly);
     AddAll<TracedException, UnreadableException>(assembly);
-    AddAll<GUIUtility, GUI, Event, SendMouseEvents, Display, ADBannerView, ADInterstitialAd>(assembly);
+    AddAll<GUIUtility, GUI, Event, Display, ADBannerView, ADInterstitialAd>(assembly);
     AddAll<QuarnEngine::RectOffset, Particle, QuarnEngine::GUIStyle,
            QuarnEngine::AnimationCurve, BoneWeight, AnimationEvent, WWW, QuarnEngine::Keyframe>(assembly);
     AddAll<AnimatorStateInfo, AnimatorTransitionInfo, AnimationInfo, SkeletonBone, HumanBone,
