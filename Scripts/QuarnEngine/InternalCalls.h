@@ -50,6 +50,8 @@ class Collider;
 class BoxCollider;
 class Rigidbody2D;
 class Collider2D;
+class GUIText;
+class GUITexture;
 struct Vector2;
 struct Vector3;
 struct Quaternion;
@@ -111,10 +113,10 @@ enum class SendMessageOptions : int32_t;
       (QuarnEngine::Component*))                                                                                            \
     X(Component_get_audio, "QuarnEngine.Component::get_audio()", Component_Get_Custom_PropAudio, QuarnEngine::Component*,   \
       (QuarnEngine::Component*))                                                                                            \
-    X(Component_get_guiText, "QuarnEngine.Component::get_guiText()", Component_Get_Custom_PropGuiText, QuarnEngine::Component*, \
+    X(Component_get_guiText, "QuarnEngine.Component::get_guiText()", Component_Get_Custom_PropGuiText, QuarnEngine::GUIText*, \
       (QuarnEngine::Component*))                                                                                            \
     X(Component_get_guiTexture, "QuarnEngine.Component::get_guiTexture()", Component_Get_Custom_PropGuiTexture,             \
-      QuarnEngine::Component*, (QuarnEngine::Component*))                                                                   \
+      QuarnEngine::GUITexture*, (QuarnEngine::Component*))                                                                   \
     X(Component_InternalGetGameObject, "QuarnEngine.Component::InternalGetGameObject()",                                    \
       Component_CUSTOM_InternalGetGameObject, QuarnEngine::GameObject*, (QuarnEngine::Component*))                          \
     X(Component_GetComponent, "QuarnEngine.Component::GetComponent(System.Type)", Component_CUSTOM_GetComponent,            \
@@ -153,10 +155,10 @@ enum class SendMessageOptions : int32_t;
       QuarnEngine::Renderer*, (QuarnEngine::GameObject*))                                                                   \
     X(GameObject_get_audio, "QuarnEngine.GameObject::get_audio()", GameObject_Get_Custom_PropAudio, QuarnEngine::Component*, \
       (QuarnEngine::GameObject*))                                                                                           \
-    X(GameObject_get_guiText, "QuarnEngine.GameObject::get_guiText()", GameObject_Get_Custom_PropGuiText, QuarnEngine::Component*, \
+    X(GameObject_get_guiText, "QuarnEngine.GameObject::get_guiText()", GameObject_Get_Custom_PropGuiText, QuarnEngine::GUIText*, \
       (QuarnEngine::GameObject*))                                                                                           \
     X(GameObject_get_guiTexture, "QuarnEngine.GameObject::get_guiTexture()", GameObject_Get_Custom_PropGuiTexture,          \
-      QuarnEngine::Component*, (QuarnEngine::GameObject*))                                                                  \
+      QuarnEngine::GUITexture*, (QuarnEngine::GameObject*))                                                                  \
     X(GameObject_get_layer, "QuarnEngine.GameObject::get_layer()", GameObject_Get_Custom_PropLayer, int32_t,                \
       (QuarnEngine::GameObject*))                                                                                           \
     X(GameObject_set_layer, "QuarnEngine.GameObject::set_layer(System.Int32)", GameObject_Set_Custom_PropLayer, void,       \
