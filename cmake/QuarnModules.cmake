@@ -276,7 +276,9 @@ quarn_module(QuarnNative FOLDERS Classes/Native
   USES QuarnEngineAssembly QuarnScripting QuarnGameCode QuarnAssets QuarnTextAsset QuarnGeometry QuarnMath QuarnInput
     QuarnGraphics QuarnExport QuarnCamera QuarnFilters QuarnShaderAsset QuarnShaders QuarnGfxDevice QuarnSettings QuarnLumaform)
 quarn_module(QuarnNativePhysics USES QuarnNative QuarnEngineAssembly QuarnScripting QuarnDynamics QuarnPhysics2D QuarnGeometry QuarnMath)
-quarn_module(QuarnNativePlayer USES QuarnNative QuarnNativePhysics QuarnPlayer QuarnSystemInfoShell QuarniPhonePlayer QuarnInput
+quarn_module(QuarnNativeUI USES QuarnNative QuarnEngineAssembly QuarnScripting QuarnUI QuarnIMGUI QuarnFonts QuarnGUILayer QuarnCamera
+  QuarnGraphics QuarnShaderAsset QuarnShaders QuarnAssets QuarnFilters QuarnMath QuarnBaseClasses QuarnFoundation)
+quarn_module(QuarnNativePlayer USES QuarnNative QuarnNativePhysics QuarnNativeUI QuarnPlayer QuarnSystemInfoShell QuarniPhonePlayer QuarnInput
   QuarnScripting QuarnGraphics QuarnEngineAssembly QuarnMath)
 
 # The engine's C entry points for the shell, and the player program that links everything.

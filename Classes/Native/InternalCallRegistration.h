@@ -10,6 +10,9 @@
 void RegisterEngineInternalCalls();
 // The rows of the physics areas (library QuarnNativePhysics, which links the physics modules).
 void RegisterPhysicsInternalCalls();
+// The rows of the canvas and text areas (library QuarnNativeUI, which links the canvas module, the
+// fonts and the screen GUI).
+void RegisterUIInternalCalls();
 // The rows of the player, input and application areas (library QuarnNativePlayer): for test
 // programs that run the player without its start-up table.
 void RegisterPlayerInternalCalls();

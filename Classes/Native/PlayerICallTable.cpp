@@ -7,5 +7,6 @@ void RegisterAllStrippedInternalCalls()
 {
     RegisterEngineInternalCalls();
     RegisterPhysicsInternalCalls();
+    RegisterUIInternalCalls();
     RegisterPlayerInternalCalls();
 }

@@ -11,6 +11,8 @@ class Camera;
 class GameObject;
 class Light;
 class Renderer;
+class GUIText;
+class GUITexture;
 class Rigidbody;
 class Transform;
 
@@ -27,6 +29,9 @@ public:
     Ref<Light> get_light();
     // The first Renderer of any kind, or null.
     Ref<Renderer> get_renderer();
+    // The first GUIText (GUITexture) of the game object, or null.
+    Ref<GUIText> get_guiText();
+    Ref<GUITexture> get_guiTexture();
     Ref<Component> GetComponent(Ref<System::Type> type);
     void GetComponents(Ref<System::Type> type, Ref<System::Collections::Generic::List<Component>> results);
 

@@ -6,6 +6,7 @@
 #include "Scripts/QuarnEngine/Collider.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/Markers.h"
+#include "Scripts/QuarnEngine/GUIElement.h"
 #include "Scripts/QuarnEngine/Renderer.h"
 
 using Oxbind::Access;
@@ -103,6 +104,16 @@ Ref<QuarnEngine::Renderer> QuarnEngine::GameObject::get_renderer()
     return Wrap(ICalls::GameObject_get_renderer(this));
 }
 
+Ref<QuarnEngine::GUIText> QuarnEngine::GameObject::get_guiText()
+{
+    return Wrap(ICalls::GameObject_get_guiText(this));
+}
+
+Ref<QuarnEngine::GUITexture> QuarnEngine::GameObject::get_guiTexture()
+{
+    return Wrap(ICalls::GameObject_get_guiTexture(this));
+}
+
 int32_t QuarnEngine::GameObject::get_layer()
 {
     return ICalls::GameObject_get_layer(this);
@@ -176,6 +187,8 @@ void QuarnEngine::GameObject::Bind(ClassBuilder<GameObject>& c)
     c.Property("rigidbody", &GameObject::get_rigidbody);
     c.Property("light", &GameObject::get_light);
     c.Property("renderer", &GameObject::get_renderer);
+    c.Property("guiText", &GameObject::get_guiText);
+    c.Property("guiTexture", &GameObject::get_guiTexture);
     c.Property("layer", &GameObject::get_layer, &GameObject::set_layer);
     c.Method("set_isStatic", &GameObject::set_isStatic).Attribute<WrapperlessIcall>();
     c.Property("active", &GameObject::get_active);

@@ -50,6 +50,8 @@ class Collider;
 class BoxCollider;
 class Rigidbody2D;
 class Collider2D;
+class GUIText;
+class GUITexture;
 struct Vector2;
 struct Vector3;
 struct Quaternion;
@@ -111,10 +113,10 @@ enum class SendMessageOptions : int32_t;
       (QuarnEngine::Component*))                                                                                            \
     X(Component_get_audio, "QuarnEngine.Component::get_audio()", Component_Get_Custom_PropAudio, QuarnEngine::Component*,   \
       (QuarnEngine::Component*))                                                                                            \
-    X(Component_get_guiText, "QuarnEngine.Component::get_guiText()", Component_Get_Custom_PropGuiText, QuarnEngine::Component*, \
+    X(Component_get_guiText, "QuarnEngine.Component::get_guiText()", Component_Get_Custom_PropGuiText, QuarnEngine::GUIText*, \
       (QuarnEngine::Component*))                                                                                            \
     X(Component_get_guiTexture, "QuarnEngine.Component::get_guiTexture()", Component_Get_Custom_PropGuiTexture,             \
-      QuarnEngine::Component*, (QuarnEngine::Component*))                                                                   \
+      QuarnEngine::GUITexture*, (QuarnEngine::Component*))                                                                   \
     X(Component_InternalGetGameObject, "QuarnEngine.Component::InternalGetGameObject()",                                    \
       Component_CUSTOM_InternalGetGameObject, QuarnEngine::GameObject*, (QuarnEngine::Component*))                          \
     X(Component_GetComponent, "QuarnEngine.Component::GetComponent(System.Type)", Component_CUSTOM_GetComponent,            \
@@ -153,10 +155,10 @@ enum class SendMessageOptions : int32_t;
       QuarnEngine::Renderer*, (QuarnEngine::GameObject*))                                                                   \
     X(GameObject_get_audio, "QuarnEngine.GameObject::get_audio()", GameObject_Get_Custom_PropAudio, QuarnEngine::Component*, \
       (QuarnEngine::GameObject*))                                                                                           \
-    X(GameObject_get_guiText, "QuarnEngine.GameObject::get_guiText()", GameObject_Get_Custom_PropGuiText, QuarnEngine::Component*, \
+    X(GameObject_get_guiText, "QuarnEngine.GameObject::get_guiText()", GameObject_Get_Custom_PropGuiText, QuarnEngine::GUIText*, \
       (QuarnEngine::GameObject*))                                                                                           \
     X(GameObject_get_guiTexture, "QuarnEngine.GameObject::get_guiTexture()", GameObject_Get_Custom_PropGuiTexture,          \
-      QuarnEngine::Component*, (QuarnEngine::GameObject*))                                                                  \
+      QuarnEngine::GUITexture*, (QuarnEngine::GameObject*))                                                                  \
     X(GameObject_get_layer, "QuarnEngine.GameObject::get_layer()", GameObject_Get_Custom_PropLayer, int32_t,                \
       (QuarnEngine::GameObject*))                                                                                           \
     X(GameObject_set_layer, "QuarnEngine.GameObject::set_layer(System.Int32)", GameObject_Set_Custom_PropLayer, void,       \
@@ -545,6 +547,7 @@ enum class SendMessageOptions : int32_t;
     X(Screen_get_dpi, "QuarnEngine.Screen::get_dpi()", Screen_Get_Custom_PropDpi, float, ())
 
 #include "Scripts/QuarnEngine/RenderingInternalCalls.h"
+#include "Scripts/QuarnEngine/UIInternalCalls.h"
 
 // Every area, as A(area name, row macro); the engine areas are those of programs without the player.
 #define QUARN_ICALL_ENGINE_AREAS(A)                                                                                         \
@@ -567,9 +570,17 @@ enum class SendMessageOptions : int32_t;
 #define QUARN_ICALL_PHYSICS_AREAS(A)                                                                                        \
     A("Physics", QUARN_ICALLS_PHYSICS)                                                                                      \
     A("Physics2D", QUARN_ICALLS_PHYSICS2D)
+// The canvas and text areas reach the canvas module, which sits above the player, and the fonts and
+// the screen GUI: programs that link them register these as well (RegisterUIInternalCalls).
+#define QUARN_ICALL_UI_AREAS(A)                                                                                             \
+    A("Canvas", QUARN_ICALLS_CANVAS)                                                                                        \
+    A("RectTransform", QUARN_ICALLS_RECTTRANSFORM)                                                                          \
+    A("TextGenerator", QUARN_ICALLS_TEXTGENERATOR)                                                                          \
+    A("Text", QUARN_ICALLS_TEXT)
 #define QUARN_ICALL_AREAS(A)                                                                                                \
     QUARN_ICALL_ENGINE_AREAS(A)                                                                                             \
     QUARN_ICALL_PHYSICS_AREAS(A)                                                                                            \
+    QUARN_ICALL_UI_AREAS(A)                                                                                                 \
     A("Player", QUARN_ICALLS_PLAYER)                                                                                        \
     A("Input", QUARN_ICALLS_INPUT)                                                                                          \
     A("Application", QUARN_ICALLS_APPLICATION)

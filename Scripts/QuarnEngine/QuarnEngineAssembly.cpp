@@ -190,4 +190,5 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<iPhone>()
         .Class<Resolution>()
         .Class<CacheIndex>();
+    RegisterTextAndCanvasClasses(assembly);
 }

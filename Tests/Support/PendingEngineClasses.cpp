@@ -16,7 +16,6 @@
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
-#include "Tests/Support/CanvasTestScripts.h"
 
 using Oxbind::ClassBuilder;
 using Oxbind::Ref;
@@ -30,8 +29,6 @@ std::set<std::string>& OmittedClasses()
     static std::set<std::string> omitted;
     return omitted;
 }
-
-int gFontTextureRebuiltCalls = 0;
 
 } // namespace
 
@@ -49,7 +46,6 @@ namespace QuarnEngine
 QUARN_FIXTURE_STATICS(GUIUtility, static void BeginGUI(int32_t, int32_t, int32_t) {} static void EndGUI(int32_t) {})
 QUARN_FIXTURE_STATICS(GUI, static void CallWindowDelegate(int32_t) {})
 QUARN_FIXTURE_STATICS(Event, static void Internal_MakeMasterEventCurrent() {})
-QUARN_FIXTURE_STATICS(SendMouseEvents, static void DoSendMouseEvents(int32_t, int32_t) {})
 QUARN_FIXTURE_STATICS(Display, static void RecreateDisplayList(int32_t) {} static void FireDisplaysUpdated() {
     FixtureStaticCalls().push_back("Display.FireDisplaysUpdated"); })
 QUARN_FIXTURE_STATICS(ADBannerView, static void FireBannerWasClicked() {
@@ -58,14 +54,6 @@ QUARN_FIXTURE_STATICS(ADBannerView, static void FireBannerWasClicked() {
 QUARN_FIXTURE_STATICS(ADInterstitialAd, static void FireInterstitialWasLoaded() {
     FixtureStaticCalls().push_back("ADInterstitialAd.FireInterstitialWasLoaded"); })
 #undef QUARN_FIXTURE_STATICS
-
-// Counts the engine's calls after it rebuilt a font's glyph texture.
-class Font : public Object
-{
-    OXBIND_CLASS(Font, Object)
-public:
-    void InvokeTextureRebuilt_Internal() { ++gFontTextureRebuiltCalls; }
-};
 
 Ref<String> UnreadableException::get_Message()
 {
@@ -98,11 +86,6 @@ void QuarnEngine::Event::Bind(ClassBuilder<Event>& c)
 {
     c.Method("Internal_MakeMasterEventCurrent", &Event::Internal_MakeMasterEventCurrent);
 }
-OXBIND_DEFINE_CLASS(QuarnEngine, SendMouseEvents)
-void QuarnEngine::SendMouseEvents::Bind(ClassBuilder<SendMouseEvents>& c)
-{
-    c.Method("DoSendMouseEvents", &SendMouseEvents::DoSendMouseEvents);
-}
 OXBIND_DEFINE_CLASS(QuarnEngine, ADBannerView)
 void QuarnEngine::ADBannerView::Bind(ClassBuilder<ADBannerView>& c)
 {
@@ -122,8 +105,6 @@ void QuarnEngine::Display::Bind(ClassBuilder<Display>& c)
 }
 OXBIND_DEFINE_CLASS(QuarnEngine, WWW)
 void QuarnEngine::WWW::Bind(ClassBuilder<WWW>& c) { c.Field("m_Ptr", &WWW::m_Ptr); }
-OXBIND_DEFINE_CLASS(QuarnEngine, Font)
-void QuarnEngine::Font::Bind(ClassBuilder<Font>& c) { c.Method("InvokeTextureRebuilt_Internal", &Font::InvokeTextureRebuilt_Internal); }
 
 // Classes that only need to exist by name.
 #define QUARN_FIXTURE_EMPTY(Namespace, Name) \
@@ -147,8 +128,6 @@ QUARN_FIXTURE_STUB(QuarnEngine::Audio, AudioSource, QuarnEngine::Behaviour)
 QUARN_FIXTURE_STUB(QuarnEngine, Cubemap, System::Object)
 #define QUARN_FIXTURE_PLAIN(Name) QUARN_FIXTURE_STUB(QuarnEngine, Name, System::Object)
 QUARN_FIXTURE_PLAIN(Particle)
-QUARN_FIXTURE_PLAIN(CharacterInfo)
-QUARN_FIXTURE_PLAIN(TextGenerator)
 QUARN_FIXTURE_PLAIN(BoneWeight)
 QUARN_FIXTURE_PLAIN(Keyframe)
 QUARN_FIXTURE_PLAIN(AnimatorStateInfo)
@@ -156,9 +135,6 @@ QUARN_FIXTURE_PLAIN(AnimatorTransitionInfo)
 QUARN_FIXTURE_PLAIN(AnimationInfo)
 QUARN_FIXTURE_PLAIN(SkeletonBone)
 QUARN_FIXTURE_PLAIN(HumanBone)
-QUARN_FIXTURE_PLAIN(UIVertex)
-QUARN_FIXTURE_PLAIN(UICharInfo)
-QUARN_FIXTURE_PLAIN(UILineInfo)
 #undef QUARN_FIXTURE_PLAIN
 // The social layer's receiver: each call is recorded in FixtureStaticCalls as
 // "GameCenterPlatform.Method(arguments)"; a player record as "alias|id|friend|image", an image as
@@ -462,15 +438,14 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly)
 {
     using namespace QuarnEngine;
     using namespace QuarnEngine::SocialPlatforms::GameCenter;
-    AddAll<Mesh, Audio::AudioSource, Cubemap, Font>(assembly);
+    AddAll<Mesh, Audio::AudioSource, Cubemap>(assembly);
     AddAll<ImageEffectOpaque, ImageEffectTransformsToLDR>(assembly);
     AddAll<TracedException, UnreadableException>(assembly);
-    AddAll<GUIUtility, GUI, Event, SendMouseEvents, Display, ADBannerView, ADInterstitialAd>(assembly);
-    AddAll<QuarnEngine::RectOffset, Particle, CharacterInfo, QuarnEngine::GUIStyle, TextGenerator,
+    AddAll<GUIUtility, GUI, Event, Display, ADBannerView, ADInterstitialAd>(assembly);
+    AddAll<QuarnEngine::RectOffset, Particle, QuarnEngine::GUIStyle,
            QuarnEngine::AnimationCurve, BoneWeight, AnimationEvent, WWW, QuarnEngine::Keyframe>(assembly);
-    AddAll<AnimatorStateInfo, AnimatorTransitionInfo, AnimationInfo, SkeletonBone, HumanBone, UIVertex, UICharInfo, UILineInfo,
+    AddAll<AnimatorStateInfo, AnimatorTransitionInfo, AnimationInfo, SkeletonBone, HumanBone,
            GameCenterPlatform, GcLeaderboard, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
-    BindCanvasFixtureClasses(assembly);
 }
 
 void RegisterTestEngineAssembly()
@@ -481,11 +456,6 @@ void RegisterTestEngineAssembly()
 void OmitFixtureEngineClass(const char* name)
 {
     OmittedClasses().insert(name);
-}
-
-int FixtureFontTextureRebuiltCalls()
-{
-    return gFontTextureRebuiltCalls;
 }
 
 std::vector<std::string>& FixtureStaticCalls()

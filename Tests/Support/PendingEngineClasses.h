@@ -136,5 +136,3 @@ void OmitFixtureEngineClass(const char* name);
 // "Class.Method" of each call of Display.FireDisplaysUpdated, ADBannerView.FireBannerWasClicked and
 // FireBannerWasLoaded, ADInterstitialAd.FireInterstitialWasLoaded (main thread).
 std::vector<std::string>& FixtureStaticCalls();
-// How often Font.InvokeTextureRebuilt_Internal ran (main thread).
-int FixtureFontTextureRebuiltCalls();

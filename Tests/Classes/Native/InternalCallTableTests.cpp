@@ -167,6 +167,14 @@ const std::map<std::string, std::vector<std::string>> kManifest = {
      {"QuarnEngine.Collider2D::INTERNAL_CALL_OverlapPoint", "QuarnEngine.Collider2D::get_attachedRigidbody",
       "QuarnEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionNonAlloc",
       "QuarnEngine.Physics2D::INTERNAL_CALL_Internal_Raycast", "QuarnEngine.Physics2D::INTERNAL_CALL_RaycastAll"}},
+    {"Canvas",
+     {"QuarnEngine.Canvas::GetDefaultCanvasMaterial", "QuarnEngine.Canvas::GetDefaultCanvasTextMaterial", "QuarnEngine.Canvas::get_isRootCanvas", "QuarnEngine.Canvas::get_pixelPerfect", "QuarnEngine.Canvas::get_referencePixelsPerUnit", "QuarnEngine.Canvas::get_renderMode", "QuarnEngine.Canvas::get_renderOrder", "QuarnEngine.Canvas::get_scaleFactor", "QuarnEngine.Canvas::get_sortingLayerID", "QuarnEngine.Canvas::get_sortingOrder", "QuarnEngine.Canvas::get_worldCamera", "QuarnEngine.Canvas::set_referencePixelsPerUnit", "QuarnEngine.Canvas::set_scaleFactor", "QuarnEngine.CanvasGroup::get_blocksRaycasts", "QuarnEngine.CanvasGroup::get_ignoreParentGroups", "QuarnEngine.CanvasGroup::get_interactable", "QuarnEngine.CanvasRenderer::Clear", "QuarnEngine.CanvasRenderer::GetColor", "QuarnEngine.CanvasRenderer::INTERNAL_CALL_SetColor", "QuarnEngine.CanvasRenderer::SetAlpha", "QuarnEngine.CanvasRenderer::SetMaterial", "QuarnEngine.CanvasRenderer::SetVerticesInternal", "QuarnEngine.CanvasRenderer::SetVerticesInternalArray", "QuarnEngine.CanvasRenderer::get_absoluteDepth", "QuarnEngine.CanvasRenderer::set_isMask"}},
+    {"RectTransform",
+     {"QuarnEngine.RectTransform::INTERNAL_get_anchorMax", "QuarnEngine.RectTransform::INTERNAL_get_anchorMin", "QuarnEngine.RectTransform::INTERNAL_get_anchoredPosition", "QuarnEngine.RectTransform::INTERNAL_get_pivot", "QuarnEngine.RectTransform::INTERNAL_get_rect", "QuarnEngine.RectTransform::INTERNAL_get_sizeDelta", "QuarnEngine.RectTransform::INTERNAL_set_anchorMax", "QuarnEngine.RectTransform::INTERNAL_set_anchorMin", "QuarnEngine.RectTransform::INTERNAL_set_anchoredPosition", "QuarnEngine.RectTransform::INTERNAL_set_pivot", "QuarnEngine.RectTransform::INTERNAL_set_sizeDelta", "QuarnEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint", "QuarnEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint", "QuarnEngine.RectTransformUtility::PixelAdjustRect"}},
+    {"TextGenerator",
+     {"QuarnEngine.TextGenerator::Dispose_cpp", "QuarnEngine.TextGenerator::GetCharactersArray", "QuarnEngine.TextGenerator::GetCharactersInternal", "QuarnEngine.TextGenerator::GetLinesArray", "QuarnEngine.TextGenerator::GetLinesInternal", "QuarnEngine.TextGenerator::GetVerticesArray", "QuarnEngine.TextGenerator::GetVerticesInternal", "QuarnEngine.TextGenerator::INTERNAL_CALL_Populate_Internal_cpp", "QuarnEngine.TextGenerator::Init", "QuarnEngine.TextGenerator::get_characterCount", "QuarnEngine.TextGenerator::get_fontSizeUsedForBestFit", "QuarnEngine.TextGenerator::get_lineCount", "QuarnEngine.TextGenerator::get_rectExtents", "QuarnEngine.TextGenerator::get_vertexCount"}},
+    {"Text",
+     {"QuarnEngine.Font::HasCharacter", "QuarnEngine.Font::get_dynamic", "QuarnEngine.Font::get_fontSize", "QuarnEngine.Font::get_material", "QuarnEngine.GUILayer::INTERNAL_CALL_HitTest", "QuarnEngine.GUIText::get_material", "QuarnEngine.GUITexture::INTERNAL_get_color", "QuarnEngine.GUITexture::INTERNAL_set_color", "QuarnEngine.GUITexture::set_texture", "QuarnEngine.TextMesh::INTERNAL_get_color", "QuarnEngine.TextMesh::INTERNAL_set_color", "QuarnEngine.TextMesh::get_anchor", "QuarnEngine.TextMesh::get_characterSize", "QuarnEngine.TextMesh::get_font", "QuarnEngine.TextMesh::get_text", "QuarnEngine.TextMesh::set_characterSize", "QuarnEngine.TextMesh::set_font", "QuarnEngine.TextMesh::set_fontStyle", "QuarnEngine.TextMesh::set_text"}},
     {"Player",
      {"QuarnEngine.Object::DontDestroyOnLoad", "QuarnEngine.SystemInfo::get_deviceModel",
       "QuarnEngine.SystemInfo::get_deviceUniqueIdentifier", "QuarnEngine.SystemInfo::get_operatingSystem",
@@ -232,7 +240,8 @@ TEST_F(InternalCallTable, RegistersExactlyTheManifestOnceEachWithAFunction)
     QUARN_ICALL_ENGINE_AREAS(QUARN_ENGINE_AREA_NAME)
 #undef QUARN_ENGINE_AREA_NAME
     EXPECT_EQ(engineAreas.count("Physics") + engineAreas.count("Physics2D") + engineAreas.count("Player") + engineAreas.count("Input") +
-                  engineAreas.count("Application"),
+                  engineAreas.count("Application") + engineAreas.count("Canvas") + engineAreas.count("RectTransform") +
+                  engineAreas.count("TextGenerator") + engineAreas.count("Text"),
               0u);
     for (size_t i = 0; i < count; ++i)
     {

@@ -2,6 +2,8 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Tests/Scripts/QuarnEngine/ApplicationScripts.h"
+#include "Tests/Scripts/QuarnEngine/CanvasScripts.h"
+#include "Tests/Scripts/QuarnEngine/TextScripts.h"
 #include "Tests/Scripts/QuarnEngine/EventScripts.h"
 #include "Tests/Scripts/QuarnEngine/InputScripts.h"
 #include "Tests/Scripts/QuarnEngine/LoadingScripts.h"
@@ -36,4 +38,5 @@ void RegisterQuarnEngineTestScripts(Oxbind::AssemblyBuilder& assembly)
     assembly.Class<NeedsOne>().Class<NeedsTwo>().Class<NeedsMore>().Class<Single>().Class<SingleDerived>().Class<EditMode>().Class<EditModeDerived>().Class<AttributeProbe>();
     assembly.Class<ResourceProbe>();
     assembly.Class<RenderTexturePixels>().Class<CameraQueries>().Class<MaterialTable>().Class<TextureTable>().Class<DestroyedReceivers>();
+    assembly.Class<CanvasTable>().Class<TextTable>();
 }
