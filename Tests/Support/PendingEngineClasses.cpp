@@ -141,15 +141,12 @@ void QuarnEngine::Font::Bind(ClassBuilder<Font>& c) { c.Method("InvokeTextureReb
 
 QUARN_FIXTURE_EMPTY(QuarnEngine, ImageEffectOpaque)
 QUARN_FIXTURE_EMPTY(QuarnEngine, ImageEffectTransformsToLDR)
-QUARN_FIXTURE_STUB(QuarnEngine, Mesh, QuarnEngine::Object)
 QUARN_FIXTURE_STUB(QuarnEngine::Audio, AudioSource, QuarnEngine::Behaviour)
 // Named like an engine class but not an engine object on the script side.
 QUARN_FIXTURE_STUB(QuarnEngine, Cubemap, System::Object)
 #define QUARN_FIXTURE_PLAIN(Name) QUARN_FIXTURE_STUB(QuarnEngine, Name, System::Object)
-QUARN_FIXTURE_PLAIN(Particle)
 QUARN_FIXTURE_PLAIN(CharacterInfo)
 QUARN_FIXTURE_PLAIN(TextGenerator)
-QUARN_FIXTURE_PLAIN(BoneWeight)
 QUARN_FIXTURE_PLAIN(Keyframe)
 QUARN_FIXTURE_PLAIN(AnimatorStateInfo)
 QUARN_FIXTURE_PLAIN(AnimatorTransitionInfo)
@@ -462,12 +459,12 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly)
 {
     using namespace QuarnEngine;
     using namespace QuarnEngine::SocialPlatforms::GameCenter;
-    AddAll<Mesh, Audio::AudioSource, Cubemap, Font>(assembly);
+    AddAll<Audio::AudioSource, Cubemap, Font>(assembly);
     AddAll<ImageEffectOpaque, ImageEffectTransformsToLDR>(assembly);
     AddAll<TracedException, UnreadableException>(assembly);
     AddAll<GUIUtility, GUI, Event, SendMouseEvents, Display, ADBannerView, ADInterstitialAd>(assembly);
-    AddAll<QuarnEngine::RectOffset, Particle, CharacterInfo, QuarnEngine::GUIStyle, TextGenerator,
-           QuarnEngine::AnimationCurve, BoneWeight, AnimationEvent, WWW, QuarnEngine::Keyframe>(assembly);
+    AddAll<QuarnEngine::RectOffset, CharacterInfo, QuarnEngine::GUIStyle, TextGenerator,
+           QuarnEngine::AnimationCurve, AnimationEvent, WWW, QuarnEngine::Keyframe>(assembly);
     AddAll<AnimatorStateInfo, AnimatorTransitionInfo, AnimationInfo, SkeletonBone, HumanBone, UIVertex, UICharInfo, UILineInfo,
            GameCenterPlatform, GcLeaderboard, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
     BindCanvasFixtureClasses(assembly);

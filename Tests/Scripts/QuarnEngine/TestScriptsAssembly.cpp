@@ -5,6 +5,7 @@
 #include "Tests/Scripts/QuarnEngine/EventScripts.h"
 #include "Tests/Scripts/QuarnEngine/InputScripts.h"
 #include "Tests/Scripts/QuarnEngine/LoadingScripts.h"
+#include "Tests/Scripts/QuarnEngine/MeshScripts.h"
 #include "Tests/Scripts/QuarnEngine/RenderingScripts.h"
 #include "Tests/Scripts/QuarnEngine/TestScripts.h"
 
@@ -36,4 +37,5 @@ void RegisterQuarnEngineTestScripts(Oxbind::AssemblyBuilder& assembly)
     assembly.Class<NeedsOne>().Class<NeedsTwo>().Class<NeedsMore>().Class<Single>().Class<SingleDerived>().Class<EditMode>().Class<EditModeDerived>().Class<AttributeProbe>();
     assembly.Class<ResourceProbe>();
     assembly.Class<RenderTexturePixels>().Class<CameraQueries>().Class<MaterialTable>().Class<TextureTable>().Class<DestroyedReceivers>();
+    assembly.Class<ProceduralMesh>().Class<MeshGuards>().Class<SpriteTable>();
 }
