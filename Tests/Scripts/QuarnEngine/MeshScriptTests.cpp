@@ -16,7 +16,6 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
-#include "Runtime/Filters/Mesh/SpriteRenderer.h"
 #include "Runtime/Graphics/SpriteFrame.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -72,7 +71,7 @@ Quarn::GameObject& ObjectAt(const char* name, float z)
 // poses) and "Open" (readable, no normals), each on a filter of its name. When drawing: the vertex
 // colour shader and its material "VertexColour", the disabled orthographic SolidColor camera
 // "Shooter" at the origin looking along +z, "Procedural" (a filter without mesh and a renderer) and
-// "SpriteHolder" (a sprite renderer without sprite) at z = 5.
+// "SpriteHolder" (nothing but its transform) at z = 5.
 void WriteMeshScene(SerializedFileWriter& writer, const DataFolderFiles& files, bool drawing)
 {
     Mesh& locked = NewTriangle("Locked");
@@ -119,13 +118,10 @@ void WriteMeshScene(SerializedFileWriter& writer, const DataFolderFiles& files, 
     Quarn::GameObject& procedural = ObjectAt("Procedural", 5);
     AddComponentOfClass<MeshFilter>(procedural, ClassID_MeshFilter);
     Renderer& meshRenderer = AddComponentOfClass<MeshRenderer>(procedural, ClassID_MeshRenderer);
+    meshRenderer.SetMaterialCount(1);
+    meshRenderer.SetMaterial(PPtr<Quarn::Material>(material), 0);
+    // The script adds the sprite renderer (with the default sprite material).
     Quarn::GameObject& spriteHolder = ObjectAt("SpriteHolder", 5);
-    Renderer& spriteRenderer = AddComponentOfClass<SpriteRenderer>(spriteHolder, ClassID_SpriteRenderer);
-    for (Renderer* renderer : {&meshRenderer, &spriteRenderer})
-    {
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterial(PPtr<Quarn::Material>(material), 0);
-    }
     AddWithComponents(writer, files.mainData, procedural);
     AddWithComponents(writer, files.mainData, spriteHolder);
 }

@@ -127,6 +127,8 @@ void ProceduralMesh::Start()
 
     Ref<MeshFilter> filter = Of<MeshFilter>("Procedural");
     filter->set_sharedMesh(mesh);
+    // The vertex colours times white.
+    filter->get_renderer()->get_sharedMaterial()->set_mainTexture(Texture2D::get_whiteTexture());
     Ref<Texture2D> shot = Shot();
     // Inside the left (red) and the right (green) triangle, between them, above the left one.
     Note("pixels: left " + Pixel(shot, 9, 9) + ", right " + Pixel(shot, 54, 9) + ", between " + Pixel(shot, 32, 32) + ", above " +
@@ -243,7 +245,7 @@ void MeshGuards::Start()
 
 void SpriteTable::Start()
 {
-    Ref<Texture2D> texture = New<Texture2D>(64, 64);
+    Ref<Texture2D> texture = New<Texture2D>(64, 64, TextureFormat::ARGB32, false);
     Ref<Array<Color>> magenta = Array<Color>::New(64 * 64);
     for (int32_t i = 0; i < magenta->get_Length(); ++i)
         magenta->Data()[i] = Color(1, 0, 1, 1);
@@ -261,11 +263,14 @@ void SpriteTable::Start()
          R4(whole->get_textureRect()) + ", texture the same " + Yes(QuarnEngine::Object::op_Equality(whole->get_texture(), texture)) +
          ", outer " + R4(Sprites::DataUtility::GetOuterUV(whole)) + ", padding " + R4(Sprites::DataUtility::GetPadding(whole)));
 
-    Ref<SpriteRenderer> renderer = Of<SpriteRenderer>("SpriteHolder");
+    Ref<SpriteRenderer> renderer = FindObject("SpriteHolder")->AddComponent<SpriteRenderer>();
     renderer->set_color(Color(2, -1, 0.5f, 7));
     const Color outOfRange = renderer->get_color();
     renderer->set_color(Color(1, 1, 1, 1));
     renderer->set_sprite(whole);
+    // The default sprite material's own copy carries the texture as well: the texture the renderer
+    // hands the pass in its property block does not reach the fixed-function pass on these devices.
+    renderer->get_material()->set_mainTexture(texture);
     Ref<Texture2D> shot = Shot();
     Note("renderer colour " + R4(outOfRange) + "; pixels: centre " + Pixel(shot, 32, 32) + ", corner " + Pixel(shot, 3, 3));
     renderer->set_sprite(nullptr);

@@ -29,7 +29,7 @@ public:
 };
 
 // Sprites made from a 64 x 64 texture, refused rectangles, their geometry and a sprite renderer's
-// colour; the sprite drawn by "SpriteHolder".
+// colour; the sprite drawn by the sprite renderer it adds to "SpriteHolder".
 class SpriteTable : public MonoBehaviour
 {
     OXBIND_CLASS(SpriteTable, MonoBehaviour)
