@@ -168,7 +168,7 @@ TEST_F(ScriptManagerTest, ClassTablesMapEngineClassesToScriptClasses)
         {ClassID_Object, "Object", ClassID_Object},
         {ClassID_Transform, "Transform", ClassID_Transform},
         // No script class of its own: the nearest base's.
-        {ClassID_MeshFilter, "Component", ClassID_Component},
+        {ClassID_FlareLayer, "Behaviour", ClassID_Behaviour},
         {ClassID_TagManager, "Object", ClassID_Object},
         // A second namespace of the engine.
         {ClassID_AudioSource, "AudioSource", ClassID_AudioSource},
