@@ -27,32 +27,8 @@ namespace
 using namespace QuarnEngine;
 using NoteText::R;
 using NoteText::Yes;
-
-Ref<GameObject> FindObject(const char* name)
-{
-    return GameObject::Find(String::New(name));
-}
-
-template<class T>
-Ref<T> Of(const char* name)
-{
-    return FindObject(name)->GetComponent<T>();
-}
-
-std::string R4(const Vector4& v)
-{
-    return "(" + R(v.x) + ", " + R(v.y) + ", " + R(v.z) + ", " + R(v.w) + ")";
-}
-
-std::string R4(const Color& c)
-{
-    return "(" + R(c.r) + ", " + R(c.g) + ", " + R(c.b) + ", " + R(c.a) + ")";
-}
-
-std::string R4(const Rect& r)
-{
-    return "(" + R(r.m_XMin) + ", " + R(r.m_YMin) + ", " + R(r.m_Width) + ", " + R(r.m_Height) + ")";
-}
+using QuarnEngineTests::FindObject;
+using QuarnEngineTests::Of;
 
 template<class T>
 int32_t Length(Ref<Array<T>> array)
@@ -117,7 +93,7 @@ void ProceduralMesh::Start()
          ", colors32 " + Yes(SameElements(mesh->get_colors32(), colors)) + ", triangles " +
          Yes(SameElements(mesh->get_triangles(), triangles)) + "; a new array each time " +
          Yes(mesh->get_vertices().GetObject() != mesh->get_vertices().GetObject()) + "; sub-meshes " +
-         std::to_string(mesh->get_subMeshCount()) + ", colors " + R4(mesh->get_colors()->Data()[3]));
+         std::to_string(mesh->get_subMeshCount()) + ", colors " + R(mesh->get_colors()->Data()[3]));
     mesh->set_bounds(Bounds(Vector3(5, 5, 5), Vector3(1, 1, 1)));
     const Bounds set = mesh->get_bounds();
     mesh->RecalculateBounds();
@@ -238,9 +214,9 @@ void MeshGuards::Start()
         Gizmos::set_matrix(Matrix4x4());
     });
     const Particle particle;
-    Note("gizmos: red reads " + R4(gizmo) + ", calls " + calls + "; particle " + R(particle.get_position()) + " " +
+    Note("gizmos: red reads " + R(gizmo) + ", calls " + calls + "; particle " + R(particle.get_position()) + " " +
          R(particle.get_velocity()) + " " + R(particle.get_energy()) + " " + R(particle.get_startEnergy()) + " " + R(particle.get_size()) +
-         " " + R(particle.get_rotation()) + " " + R(particle.get_angularVelocity()) + " " + R4(particle.get_color()));
+         " " + R(particle.get_rotation()) + " " + R(particle.get_angularVelocity()) + " " + R(particle.get_color()));
 }
 
 void SpriteTable::Start()
@@ -258,10 +234,10 @@ void SpriteTable::Start()
          "; negative: " + Outcome([&] { Sprite::Create(texture, Rect(-1, 0, 8, 8), Vector2(0, 0)); }) + "; NaN: " +
          Outcome([&] { Sprite::Create(texture, Rect(0, nan, 8, 8), Vector2(0, 0)); }) + "; null texture " +
          (Sprite::Create(nullptr, Rect(0, 0, 8, 8), Vector2(0, 0)) ? "a sprite" : "null"));
-    Note("new sprite: pixelsPerUnit " + R(whole->get_pixelsPerUnit()) + ", border " + R4(whole->get_border()) + ", min size " +
-         R(Sprites::DataUtility::GetMinSize(whole)) + ", rect " + R4(whole->get_rect()) + ", textureRect " +
-         R4(whole->get_textureRect()) + ", texture the same " + Yes(QuarnEngine::Object::op_Equality(whole->get_texture(), texture)) +
-         ", outer " + R4(Sprites::DataUtility::GetOuterUV(whole)) + ", padding " + R4(Sprites::DataUtility::GetPadding(whole)));
+    Note("new sprite: pixelsPerUnit " + R(whole->get_pixelsPerUnit()) + ", border " + R(whole->get_border()) + ", min size " +
+         R(Sprites::DataUtility::GetMinSize(whole)) + ", rect " + R(whole->get_rect()) + ", textureRect " +
+         R(whole->get_textureRect()) + ", texture the same " + Yes(QuarnEngine::Object::op_Equality(whole->get_texture(), texture)) +
+         ", outer " + R(Sprites::DataUtility::GetOuterUV(whole)) + ", padding " + R(Sprites::DataUtility::GetPadding(whole)));
 
     Ref<SpriteRenderer> renderer = FindObject("SpriteHolder")->AddComponent<SpriteRenderer>();
     renderer->set_color(Color(2, -1, 0.5f, 7));
@@ -272,15 +248,15 @@ void SpriteTable::Start()
     // hands the pass in its property block does not reach the fixed-function pass on these devices.
     renderer->get_material()->set_mainTexture(texture);
     Ref<Texture2D> shot = Shot();
-    Note("renderer colour " + R4(outOfRange) + "; pixels: centre " + Pixel(shot, 32, 32) + ", corner " + Pixel(shot, 3, 3));
+    Note("renderer colour " + R(outOfRange) + "; pixels: centre " + Pixel(shot, 32, 32) + ", corner " + Pixel(shot, 3, 3));
     renderer->set_sprite(nullptr);
 
     // Once the texture is gone, the whole texture space.
     Ref<Texture2D> doomed = New<Texture2D>(32, 32);
     Ref<Sprite> orphan = Sprite::Create(doomed, Rect(0, 0, 16, 16), Vector2(0, 0));
     QuarnEngine::Object::DestroyImmediate(doomed);
-    std::string gone = "texture gone: outer " + R4(Sprites::DataUtility::GetOuterUV(orphan));
-    gone += " inner " + R4(Sprites::DataUtility::GetInnerUV(orphan));
+    std::string gone = "texture gone: outer " + R(Sprites::DataUtility::GetOuterUV(orphan));
+    gone += " inner " + R(Sprites::DataUtility::GetInnerUV(orphan));
     gone += std::string(", texture ") + (QuarnEngine::Object::op_Implicit(orphan->get_texture()) ? "kept" : "null");
     QuarnEngine::Object::DestroyImmediate(orphan);
     Note(gone + "; destroyed sprite " + Outcome([&] { Sprites::DataUtility::GetPadding(orphan); }));
