@@ -153,7 +153,7 @@ TEST_F(MeshGuardScripts, UnreadableMeshesRefuseTheirDataChecksLogAndValuesCompar
                             "topology 0, boneWeights 3 (index1 7), bindposes 2",
                             "readable without normals: normals 0, boneWeights 0", "topology -1 0, past 0; subMeshCount -1 leaves 1",
                             "refused triangles leave 3 3 3; accepted leave 1 [1 3]; Optimize ok 4", "vertices = null: 0 0",
-                            "sharedMesh = null: null",
+                            "mesh: a copy yes, the same again yes, now shared yes, vertices 3", "sharedMesh = null: null",
                             "bone weights: near == yes Equals no; other index == no Equals no; same Equals yes, null no; zero hash 0",
                             "gizmos: red reads (1.0000, 1.0000, 1.0000, 1.0000), calls ok; particle (0.0000, 0.0000, 0.0000) (0.0000, "
                             "0.0000, 0.0000) 0.0000 0.0000 0.0000 0.0000 0.0000 (0.0000, 0.0000, 0.0000, 0.0000)"));

@@ -187,6 +187,10 @@ void MeshGuards::Start()
     Note("vertices = null: " + std::to_string(emptied->get_vertexCount()) + " " + std::to_string(Length(emptied->get_vertices())));
 
     Ref<MeshFilter> filter = Of<MeshFilter>("Open");
+    Ref<Mesh> own = filter->get_mesh();
+    Note("mesh: a copy " + Yes(!QuarnEngine::Object::op_Equality(own, open)) + ", the same again " +
+         Yes(QuarnEngine::Object::op_Equality(filter->get_mesh(), own)) + ", now shared " +
+         Yes(QuarnEngine::Object::op_Equality(filter->get_sharedMesh(), own)) + ", vertices " + std::to_string(own->get_vertexCount()));
     filter->set_sharedMesh(nullptr);
     Note("sharedMesh = null: " + std::string(filter->get_sharedMesh() ? "kept" : "null"));
 
