@@ -351,13 +351,6 @@ enum class SendMessageOptions : int32_t;
     X(Debug_Internal_LogException, "QuarnEngine.Debug::Internal_LogException(System.Exception,QuarnEngine.Object)",         \
       Debug_CUSTOM_Internal_LogException, void, (System::Exception*, QuarnEngine::Object*))
 
-// ---- Sprites, gradients and gizmos (so far the gradient's life cycle) ----------------------------
-#define QUARN_ICALLS_SPRITE(X)                                                                                              \
-    X(Gradient_Init, "QuarnEngine.Gradient::Init()",                                                                        \
-      Gradient_CUSTOM_Init, void, (QuarnEngine::Gradient*))                                                                 \
-    X(Gradient_Cleanup, "QuarnEngine.Gradient::Cleanup()",                                                                  \
-      Gradient_CUSTOM_Cleanup, void, (QuarnEngine::Gradient*))
-
 // ---- Math value types (structures by address, results by value) ----------------------------------
 #define QUARN_ICALLS_MATH(X)                                                                                                \
     X(Vector3_INTERNAL_CALL_Internal_OrthoNormalize2, "QuarnEngine.Vector3::INTERNAL_CALL_Internal_OrthoNormalize2(QuarnEngine.Vector3&,QuarnEngine.Vector3&)", \
@@ -548,6 +541,7 @@ enum class SendMessageOptions : int32_t;
 
 #include "Scripts/QuarnEngine/RenderingInternalCalls.h"
 #include "Scripts/QuarnEngine/UIInternalCalls.h"
+#include "Scripts/QuarnEngine/MeshInternalCalls.h"
 
 // Every area, as A(area name, row macro); the engine areas are those of programs without the player.
 #define QUARN_ICALL_ENGINE_AREAS(A)                                                                                         \
@@ -564,7 +558,8 @@ enum class SendMessageOptions : int32_t;
     A("Math", QUARN_ICALLS_MATH)                                                                                            \
     A("Camera", QUARN_ICALLS_CAMERA)                                                                                        \
     A("Graphics", QUARN_ICALLS_GRAPHICS)                                                                                    \
-    A("Texture", QUARN_ICALLS_TEXTURE)
+    A("Texture", QUARN_ICALLS_TEXTURE)                                                                                      \
+    A("Mesh", QUARN_ICALLS_MESH)
 // The physics areas reach the physics modules, which sit above the player: programs that link them
 // register these as well (RegisterPhysicsInternalCalls).
 #define QUARN_ICALL_PHYSICS_AREAS(A)                                                                                        \

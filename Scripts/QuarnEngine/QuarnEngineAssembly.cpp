@@ -14,6 +14,7 @@
 #include "Scripts/QuarnEngine/Coroutine.h"
 #include "Scripts/QuarnEngine/Debug.h"
 #include "Scripts/QuarnEngine/Events/QuarnEvent.h"
+#include "Scripts/QuarnEngine/Gizmos.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/Gradient.h"
 #include "Scripts/QuarnEngine/Input.h"
@@ -23,7 +24,9 @@
 #include "Scripts/QuarnEngine/Markers.h"
 #include "Scripts/QuarnEngine/Mathf.h"
 #include "Scripts/QuarnEngine/Matrix4x4.h"
+#include "Scripts/QuarnEngine/Mesh.h"
 #include "Scripts/QuarnEngine/MonoBehaviour.h"
+#include "Scripts/QuarnEngine/Particle.h"
 #include "Scripts/QuarnEngine/QuarnException.h"
 #include "Scripts/QuarnEngine/StackTraceUtility.h"
 #include "Scripts/QuarnEngine/QuarnString.h"
@@ -40,6 +43,8 @@
 #include "Scripts/QuarnEngine/Serialization/FormerlySerializedAsAttribute.h"
 #include "Scripts/QuarnEngine/Screen.h"
 #include "Scripts/QuarnEngine/SetupCoroutine.h"
+#include "Scripts/QuarnEngine/Sprite.h"
+#include "Scripts/QuarnEngine/Sprites/DataUtility.h"
 #include "Scripts/QuarnEngine/Texture.h"
 #include "Scripts/QuarnEngine/Time.h"
 #include "Scripts/QuarnEngine/TouchScreenKeyboard.h"
@@ -165,6 +170,8 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<TextureFormat>()
         .Class<RenderTextureFormat>()
         .Class<RenderBuffer>();
+    assembly.Class<Mesh>().Class<MeshFilter>().Class<MeshRenderer>().Class<BoneWeight>().Class<MeshTopology>().Class<Sprite>()
+        .Class<SpriteRenderer>().Class<SpriteMeshType>().Class<Sprites::DataUtility>().Class<Gizmos>().Class<Particle>();
     assembly.Class<Time>()
         .Class<Screen>()
         .Class<Input>()

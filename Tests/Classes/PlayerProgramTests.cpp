@@ -175,8 +175,8 @@ TEST(PlayerProgram, OpensTheEngineAssemblyWhoseClassesLaterIssuesComplete)
     // What later issues bring; each removes its own here.
     const std::set<std::string> later = {
         "AnimationCurve", "AnimationEvent", "AnimationInfo", "AnimatorStateInfo", "AnimatorTransitionInfo",
-        "BoneWeight", "Display", "Event", "GUI", "GUIStyle", "GUIUtility",
-        "HumanBone", "Keyframe", "Particle", "RectOffset", "SkeletonBone",
+        "Display", "Event", "GUI", "GUIStyle", "GUIUtility",
+        "HumanBone", "Keyframe", "RectOffset", "SkeletonBone",
         "SocialPlatforms.GameCenter.GameCenterPlatform", "SocialPlatforms.GameCenter.GcAchievementData",
         "SocialPlatforms.GameCenter.GcAchievementDescriptionData", "SocialPlatforms.GameCenter.GcScoreData",
         "SocialPlatforms.GameCenter.GcUserProfileData"};

@@ -122,13 +122,10 @@ void QuarnEngine::WWW::Bind(ClassBuilder<WWW>& c) { c.Field("m_Ptr", &WWW::m_Ptr
 
 QUARN_FIXTURE_EMPTY(QuarnEngine, ImageEffectOpaque)
 QUARN_FIXTURE_EMPTY(QuarnEngine, ImageEffectTransformsToLDR)
-QUARN_FIXTURE_STUB(QuarnEngine, Mesh, QuarnEngine::Object)
 QUARN_FIXTURE_STUB(QuarnEngine::Audio, AudioSource, QuarnEngine::Behaviour)
 // Named like an engine class but not an engine object on the script side.
 QUARN_FIXTURE_STUB(QuarnEngine, Cubemap, System::Object)
 #define QUARN_FIXTURE_PLAIN(Name) QUARN_FIXTURE_STUB(QuarnEngine, Name, System::Object)
-QUARN_FIXTURE_PLAIN(Particle)
-QUARN_FIXTURE_PLAIN(BoneWeight)
 QUARN_FIXTURE_PLAIN(Keyframe)
 QUARN_FIXTURE_PLAIN(AnimatorStateInfo)
 QUARN_FIXTURE_PLAIN(AnimatorTransitionInfo)
@@ -438,12 +435,12 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly)
 {
     using namespace QuarnEngine;
     using namespace QuarnEngine::SocialPlatforms::GameCenter;
-    AddAll<Mesh, Audio::AudioSource, Cubemap>(assembly);
+    AddAll<Audio::AudioSource, Cubemap>(assembly);
     AddAll<ImageEffectOpaque, ImageEffectTransformsToLDR>(assembly);
     AddAll<TracedException, UnreadableException>(assembly);
     AddAll<GUIUtility, GUI, Event, Display, ADBannerView, ADInterstitialAd>(assembly);
-    AddAll<QuarnEngine::RectOffset, Particle, QuarnEngine::GUIStyle,
-           QuarnEngine::AnimationCurve, BoneWeight, AnimationEvent, WWW, QuarnEngine::Keyframe>(assembly);
+    AddAll<QuarnEngine::RectOffset, QuarnEngine::GUIStyle,
+           QuarnEngine::AnimationCurve, AnimationEvent, WWW, QuarnEngine::Keyframe>(assembly);
     AddAll<AnimatorStateInfo, AnimatorTransitionInfo, AnimationInfo, SkeletonBone, HumanBone,
            GameCenterPlatform, GcLeaderboard, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
 }

@@ -24,10 +24,12 @@
 #include "Scripts/QuarnEngine/Gradient.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/Matrix4x4.h"
+#include "Scripts/QuarnEngine/Mesh.h"
 #include "Scripts/QuarnEngine/Quaternion.h"
 #include "Scripts/QuarnEngine/Ray.h"
 #include "Scripts/QuarnEngine/Renderer.h"
 #include "Scripts/QuarnEngine/Resources.h"
+#include "Scripts/QuarnEngine/Sprite.h"
 #include "Scripts/QuarnEngine/Texture.h"
 #include "Scripts/QuarnEngine/Vector3.h"
 #include "Tests/Classes/Native/NativeTestSupport.h"
@@ -103,7 +105,16 @@ const std::map<std::string, std::vector<std::string>> kManifest = {
       "QuarnEngine.Time::get_deltaTime", "QuarnEngine.Time::get_realtimeSinceStartup", "QuarnEngine.Time::get_time",
       "QuarnEngine.Time::get_unscaledDeltaTime", "QuarnEngine.Time::get_unscaledTime", "QuarnEngine.Time::set_timeScale"}},
     {"Sprite",
-     {"QuarnEngine.Gradient::Cleanup", "QuarnEngine.Gradient::Init"}},
+     {"QuarnEngine.Gizmos::INTERNAL_CALL_DrawFrustum", "QuarnEngine.Gizmos::INTERNAL_CALL_DrawLine",
+      "QuarnEngine.Gizmos::INTERNAL_CALL_DrawSphere", "QuarnEngine.Gizmos::INTERNAL_CALL_DrawWireCube",
+      "QuarnEngine.Gizmos::INTERNAL_CALL_DrawWireSphere", "QuarnEngine.Gizmos::INTERNAL_get_color",
+      "QuarnEngine.Gizmos::INTERNAL_set_color", "QuarnEngine.Gizmos::INTERNAL_set_matrix", "QuarnEngine.Gradient::Cleanup",
+      "QuarnEngine.Gradient::Init", "QuarnEngine.Sprite::INTERNAL_CALL_Create", "QuarnEngine.Sprite::get_border",
+      "QuarnEngine.Sprite::get_pixelsPerUnit", "QuarnEngine.Sprite::get_rect", "QuarnEngine.Sprite::get_texture",
+      "QuarnEngine.Sprite::get_textureRect", "QuarnEngine.SpriteRenderer::INTERNAL_get_color",
+      "QuarnEngine.SpriteRenderer::INTERNAL_set_color", "QuarnEngine.SpriteRenderer::SetSprite_INTERNAL",
+      "QuarnEngine.Sprites.DataUtility::GetInnerUV", "QuarnEngine.Sprites.DataUtility::GetOuterUV",
+      "QuarnEngine.Sprites.DataUtility::GetPadding", "QuarnEngine.Sprites.DataUtility::Internal_GetMinSize"}},
     {"Math",
      {"QuarnEngine.Bounds::INTERNAL_CALL_Internal_Contains", "QuarnEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay",
       "QuarnEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance", "QuarnEngine.Matrix4x4::INTERNAL_CALL_Inverse",
@@ -154,6 +165,20 @@ const std::map<std::string, std::vector<std::string>> kManifest = {
       "QuarnEngine.Texture2D::INTERNAL_CALL_SetPixel", "QuarnEngine.Texture2D::Internal_Create",
       "QuarnEngine.Texture2D::SetPixels", "QuarnEngine.Texture2D::get_whiteTexture",
       "QuarnEngine.Texture::Internal_GetHeight", "QuarnEngine.Texture::Internal_GetWidth"}},
+    {"Mesh",
+     {"QuarnEngine.Mesh::Clear", "QuarnEngine.Mesh::GetIndices", "QuarnEngine.Mesh::GetTopology",
+      "QuarnEngine.Mesh::INTERNAL_get_bounds", "QuarnEngine.Mesh::INTERNAL_set_bounds", "QuarnEngine.Mesh::Internal_Create",
+      "QuarnEngine.Mesh::MarkDynamic", "QuarnEngine.Mesh::Optimize", "QuarnEngine.Mesh::RecalculateBounds",
+      "QuarnEngine.Mesh::RecalculateNormals", "QuarnEngine.Mesh::SetIndices", "QuarnEngine.Mesh::get_bindposes",
+      "QuarnEngine.Mesh::get_boneWeights", "QuarnEngine.Mesh::get_colors", "QuarnEngine.Mesh::get_colors32",
+      "QuarnEngine.Mesh::get_normals", "QuarnEngine.Mesh::get_subMeshCount", "QuarnEngine.Mesh::get_tangents",
+      "QuarnEngine.Mesh::get_triangles", "QuarnEngine.Mesh::get_uv", "QuarnEngine.Mesh::get_uv2",
+      "QuarnEngine.Mesh::get_vertexCount", "QuarnEngine.Mesh::get_vertices", "QuarnEngine.Mesh::set_bindposes",
+      "QuarnEngine.Mesh::set_boneWeights", "QuarnEngine.Mesh::set_colors", "QuarnEngine.Mesh::set_colors32",
+      "QuarnEngine.Mesh::set_normals", "QuarnEngine.Mesh::set_subMeshCount", "QuarnEngine.Mesh::set_tangents",
+      "QuarnEngine.Mesh::set_triangles", "QuarnEngine.Mesh::set_uv", "QuarnEngine.Mesh::set_uv2",
+      "QuarnEngine.Mesh::set_vertices", "QuarnEngine.MeshFilter::get_mesh", "QuarnEngine.MeshFilter::get_sharedMesh",
+      "QuarnEngine.MeshFilter::set_sharedMesh"}},
     {"Physics",
      {"QuarnEngine.BoxCollider::INTERNAL_get_center", "QuarnEngine.BoxCollider::INTERNAL_get_size",
       "QuarnEngine.Collider::get_attachedRigidbody", "QuarnEngine.Physics::INTERNAL_CALL_Internal_Raycast",
@@ -428,6 +453,19 @@ const std::map<std::string, Expected> kProbes = {
     {"RenderTexture_set_active", {kSkip, kSkip}},
     {"Texture2D_Internal_Create", {kSkip, kSkip}},
     {"RenderTexture_Internal_CreateRenderTexture", {kSkip, kSkip}},
+    // Meshes and sprites: the constructor's call; Optimize does not even resolve its mesh; a null
+    // texture makes no sprite; the gizmo calls take no receiver and do nothing.
+    {"Mesh_Internal_Create", {kSkip, kSkip}},
+    {"Mesh_Optimize", kNeverRaises},
+    {"Sprite_INTERNAL_CALL_Create", {kOk, kNullReference}},
+    {"Gizmos_INTERNAL_CALL_DrawLine", kNeverRaises},
+    {"Gizmos_INTERNAL_CALL_DrawWireSphere", kNeverRaises},
+    {"Gizmos_INTERNAL_CALL_DrawSphere", kNeverRaises},
+    {"Gizmos_INTERNAL_CALL_DrawWireCube", kNeverRaises},
+    {"Gizmos_INTERNAL_CALL_DrawFrustum", kNeverRaises},
+    {"Gizmos_INTERNAL_get_color", kNeverRaises},
+    {"Gizmos_INTERNAL_set_color", kNeverRaises},
+    {"Gizmos_INTERNAL_set_matrix", kNeverRaises},
 };
 
 // Every other row of the engine areas raises the empty null-reference exception for both.

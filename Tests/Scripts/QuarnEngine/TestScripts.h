@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Platform/Oxbind/Exception.h"
+#include "Platform/Oxbind/String.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/MonoBehaviour.h"
 #include "Scripts/QuarnEngine/ScriptableObject.h"
@@ -14,6 +15,17 @@ namespace QuarnEngineTests
 {
 using Oxbind::Ref;
 using namespace QuarnEngine;
+
+// The scene's game object of that name, and its component of type T.
+inline Ref<GameObject> FindObject(const char* name)
+{
+    return GameObject::Find(System::String::New(name));
+}
+template<class T>
+Ref<T> Of(const char* name)
+{
+    return FindObject(name)->GetComponent<T>();
+}
 
 // "ok" or the script exception the call raised, as "<namespace>.<class>|<message>".
 template<class F>

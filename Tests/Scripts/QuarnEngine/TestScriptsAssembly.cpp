@@ -7,6 +7,7 @@
 #include "Tests/Scripts/QuarnEngine/EventScripts.h"
 #include "Tests/Scripts/QuarnEngine/InputScripts.h"
 #include "Tests/Scripts/QuarnEngine/LoadingScripts.h"
+#include "Tests/Scripts/QuarnEngine/MeshScripts.h"
 #include "Tests/Scripts/QuarnEngine/RenderingScripts.h"
 #include "Tests/Scripts/QuarnEngine/TestScripts.h"
 
@@ -39,4 +40,5 @@ void RegisterQuarnEngineTestScripts(Oxbind::AssemblyBuilder& assembly)
     assembly.Class<ResourceProbe>();
     assembly.Class<RenderTexturePixels>().Class<CameraQueries>().Class<MaterialTable>().Class<TextureTable>().Class<DestroyedReceivers>();
     assembly.Class<CanvasTable>().Class<TextTable>();
+    assembly.Class<ProceduralMesh>().Class<MeshGuards>().Class<SpriteTable>();
 }
