@@ -7,5 +7,6 @@ void RegisterAllStrippedInternalCalls()
 {
     RegisterEngineInternalCalls();
     RegisterPhysicsInternalCalls();
+    RegisterAnimationInternalCalls();
     RegisterPlayerInternalCalls();
 }

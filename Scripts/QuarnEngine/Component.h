@@ -7,6 +7,8 @@
 
 namespace QuarnEngine
 {
+class Animation;
+class AudioSource;
 class Camera;
 class GameObject;
 class Light;
@@ -27,6 +29,10 @@ public:
     Ref<Light> get_light();
     // The first Renderer of any kind, or null.
     Ref<Renderer> get_renderer();
+    // The first component of exactly the class Animation, or null.
+    Ref<Animation> get_animation();
+    // The first AudioSource, or null.
+    Ref<AudioSource> get_audio();
     Ref<Component> GetComponent(Ref<System::Type> type);
     void GetComponents(Ref<System::Type> type, Ref<System::Collections::Generic::List<Component>> results);
 

@@ -30,6 +30,8 @@ public:
     Ref<Light> get_light();
     // The first Renderer of any kind, or null.
     Ref<Renderer> get_renderer();
+    // The first AudioSource, or null.
+    Ref<AudioSource> get_audio();
     int32_t get_layer();
     void set_layer(int32_t value);
     void set_isStatic(bool value);

@@ -50,6 +50,8 @@ class Collider;
 class BoxCollider;
 class Rigidbody2D;
 class Collider2D;
+class Animation;
+class AudioSource;
 struct Vector2;
 struct Vector3;
 struct Quaternion;
@@ -106,10 +108,10 @@ enum class SendMessageOptions : int32_t;
     X(Component_get_light, "QuarnEngine.Component::get_light()", Component_Get_Custom_PropLight, QuarnEngine::Light*,       \
       (QuarnEngine::Component*))                                                                                            \
     X(Component_get_animation, "QuarnEngine.Component::get_animation()", Component_Get_Custom_PropAnimation,                \
-      QuarnEngine::Component*, (QuarnEngine::Component*))                                                                   \
+      QuarnEngine::Animation*, (QuarnEngine::Component*))                                                                   \
     X(Component_get_renderer, "QuarnEngine.Component::get_renderer()", Component_Get_Custom_PropRenderer, QuarnEngine::Renderer*, \
       (QuarnEngine::Component*))                                                                                            \
-    X(Component_get_audio, "QuarnEngine.Component::get_audio()", Component_Get_Custom_PropAudio, QuarnEngine::Component*,   \
+    X(Component_get_audio, "QuarnEngine.Component::get_audio()", Component_Get_Custom_PropAudio, QuarnEngine::AudioSource*, \
       (QuarnEngine::Component*))                                                                                            \
     X(Component_get_guiText, "QuarnEngine.Component::get_guiText()", Component_Get_Custom_PropGuiText, QuarnEngine::Component*, \
       (QuarnEngine::Component*))                                                                                            \
@@ -151,7 +153,7 @@ enum class SendMessageOptions : int32_t;
       (QuarnEngine::GameObject*))                                                                                           \
     X(GameObject_get_renderer, "QuarnEngine.GameObject::get_renderer()", GameObject_Get_Custom_PropRenderer,                \
       QuarnEngine::Renderer*, (QuarnEngine::GameObject*))                                                                   \
-    X(GameObject_get_audio, "QuarnEngine.GameObject::get_audio()", GameObject_Get_Custom_PropAudio, QuarnEngine::Component*, \
+    X(GameObject_get_audio, "QuarnEngine.GameObject::get_audio()", GameObject_Get_Custom_PropAudio, QuarnEngine::AudioSource*, \
       (QuarnEngine::GameObject*))                                                                                           \
     X(GameObject_get_guiText, "QuarnEngine.GameObject::get_guiText()", GameObject_Get_Custom_PropGuiText, QuarnEngine::Component*, \
       (QuarnEngine::GameObject*))                                                                                           \
@@ -545,6 +547,7 @@ enum class SendMessageOptions : int32_t;
     X(Screen_get_dpi, "QuarnEngine.Screen::get_dpi()", Screen_Get_Custom_PropDpi, float, ())
 
 #include "Scripts/QuarnEngine/RenderingInternalCalls.h"
+#include "Scripts/QuarnEngine/AnimationAudioInternalCalls.h"
 
 // Every area, as A(area name, row macro); the engine areas are those of programs without the player.
 #define QUARN_ICALL_ENGINE_AREAS(A)                                                                                         \
@@ -561,15 +564,21 @@ enum class SendMessageOptions : int32_t;
     A("Math", QUARN_ICALLS_MATH)                                                                                            \
     A("Camera", QUARN_ICALLS_CAMERA)                                                                                        \
     A("Graphics", QUARN_ICALLS_GRAPHICS)                                                                                    \
-    A("Texture", QUARN_ICALLS_TEXTURE)
+    A("Texture", QUARN_ICALLS_TEXTURE)                                                                                      \
+    A("Audio", QUARN_ICALLS_AUDIO)                                                                                          \
+    A("AnimationRecords", QUARN_ICALLS_ANIMATION_RECORDS)
 // The physics areas reach the physics modules, which sit above the player: programs that link them
 // register these as well (RegisterPhysicsInternalCalls).
 #define QUARN_ICALL_PHYSICS_AREAS(A)                                                                                        \
     A("Physics", QUARN_ICALLS_PHYSICS)                                                                                      \
     A("Physics2D", QUARN_ICALLS_PHYSICS2D)
+// The animation area reaches the animation module, which sits above the player: programs that link
+// it register it as well (RegisterAnimationInternalCalls).
+#define QUARN_ICALL_ANIMATION_AREAS(A) A("Animation", QUARN_ICALLS_ANIMATION)
 #define QUARN_ICALL_AREAS(A)                                                                                                \
     QUARN_ICALL_ENGINE_AREAS(A)                                                                                             \
     QUARN_ICALL_PHYSICS_AREAS(A)                                                                                            \
+    QUARN_ICALL_ANIMATION_AREAS(A)                                                                                          \
     A("Player", QUARN_ICALLS_PLAYER)                                                                                        \
     A("Input", QUARN_ICALLS_INPUT)                                                                                          \
     A("Application", QUARN_ICALLS_APPLICATION)

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "Runtime/IMGUI/GUIStyle.h"
-#include "Runtime/Math/AnimationCurve.h"
 
 #include <cstdio>
 #include <mutex>
@@ -142,7 +141,6 @@ void QuarnEngine::Font::Bind(ClassBuilder<Font>& c) { c.Method("InvokeTextureReb
 QUARN_FIXTURE_EMPTY(QuarnEngine, ImageEffectOpaque)
 QUARN_FIXTURE_EMPTY(QuarnEngine, ImageEffectTransformsToLDR)
 QUARN_FIXTURE_STUB(QuarnEngine, Mesh, QuarnEngine::Object)
-QUARN_FIXTURE_STUB(QuarnEngine::Audio, AudioSource, QuarnEngine::Behaviour)
 // Named like an engine class but not an engine object on the script side.
 QUARN_FIXTURE_STUB(QuarnEngine, Cubemap, System::Object)
 #define QUARN_FIXTURE_PLAIN(Name) QUARN_FIXTURE_STUB(QuarnEngine, Name, System::Object)
@@ -150,12 +148,6 @@ QUARN_FIXTURE_PLAIN(Particle)
 QUARN_FIXTURE_PLAIN(CharacterInfo)
 QUARN_FIXTURE_PLAIN(TextGenerator)
 QUARN_FIXTURE_PLAIN(BoneWeight)
-QUARN_FIXTURE_PLAIN(Keyframe)
-QUARN_FIXTURE_PLAIN(AnimatorStateInfo)
-QUARN_FIXTURE_PLAIN(AnimatorTransitionInfo)
-QUARN_FIXTURE_PLAIN(AnimationInfo)
-QUARN_FIXTURE_PLAIN(SkeletonBone)
-QUARN_FIXTURE_PLAIN(HumanBone)
 QUARN_FIXTURE_PLAIN(UIVertex)
 QUARN_FIXTURE_PLAIN(UICharInfo)
 QUARN_FIXTURE_PLAIN(UILineInfo)
@@ -415,12 +407,6 @@ bool UntrackNative(void* object)
         c.Field("m_Ptr", &Name::m_Ptr, Oxbind::Access::Private).NotSerialized();    \
     }                                                                               \
     QUARN_FIXTURE_WRAPPER_MEMBERS(Name, Native)
-OXBIND_DEFINE_CLASS(QuarnEngine, AnimationEvent)
-void QuarnEngine::AnimationEvent::Bind(ClassBuilder<AnimationEvent>& c)
-{
-    c.Field("m_Ptr", &AnimationEvent::m_Ptr, Oxbind::Access::Internal).NotSerialized();
-    c.Field("m_OwnsData", &AnimationEvent::m_OwnsData, Oxbind::Access::Private).NotSerialized();
-}
 OXBIND_DEFINE_CLASS(QuarnEngine, GUIStyle)
 void QuarnEngine::GUIStyle::Bind(ClassBuilder<GUIStyle>& c)
 {
@@ -430,7 +416,6 @@ void QuarnEngine::GUIStyle::Bind(ClassBuilder<GUIStyle>& c)
 }
 QUARN_FIXTURE_WRAPPER_MEMBERS(GUIStyle, ::GUIStyle)
 QUARN_FIXTURE_WRAPPER(RectOffset, ::RectOffset)
-QUARN_FIXTURE_WRAPPER(AnimationCurve, AnimationCurveTpl<float>)
 #undef QUARN_FIXTURE_WRAPPER
 #undef QUARN_FIXTURE_WRAPPER_MEMBERS
 
@@ -462,13 +447,13 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly)
 {
     using namespace QuarnEngine;
     using namespace QuarnEngine::SocialPlatforms::GameCenter;
-    AddAll<Mesh, Audio::AudioSource, Cubemap, Font>(assembly);
+    AddAll<Mesh, Cubemap, Font>(assembly);
     AddAll<ImageEffectOpaque, ImageEffectTransformsToLDR>(assembly);
     AddAll<TracedException, UnreadableException>(assembly);
     AddAll<GUIUtility, GUI, Event, SendMouseEvents, Display, ADBannerView, ADInterstitialAd>(assembly);
     AddAll<QuarnEngine::RectOffset, Particle, CharacterInfo, QuarnEngine::GUIStyle, TextGenerator,
-           QuarnEngine::AnimationCurve, BoneWeight, AnimationEvent, WWW, QuarnEngine::Keyframe>(assembly);
-    AddAll<AnimatorStateInfo, AnimatorTransitionInfo, AnimationInfo, SkeletonBone, HumanBone, UIVertex, UICharInfo, UILineInfo,
+           BoneWeight, WWW>(assembly);
+    AddAll<UIVertex, UICharInfo, UILineInfo,
            GameCenterPlatform, GcLeaderboard, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
     BindCanvasFixtureClasses(assembly);
 }
