@@ -135,6 +135,18 @@ void MixLocked(SystemState& s, float* out, unsigned frames)
         const float lowPass = v.lowPassGain;
         double pos = v.position;
         bool ended = false;
+        // One frame of the voice (left, right) into the target and the reverb send.
+        auto mixFrame = [&](unsigned i, float sl, float sr) {
+            if (outChannels == 2)
+            {
+                dst[2 * size_t(i)] += sl * gl;
+                dst[2 * size_t(i) + 1] += sr * gr;
+            }
+            else
+                dst[i] += (sl + sr) * 0.5F * gain;
+            if (sendGain > 0.0F)
+                send[i] += (sl + sr) * 0.5F * sendGain;
+        };
         if (sound.IsUserStream())
         {
             // Blocks read as the voice reaches them, nearest frame below the position.
@@ -146,15 +158,7 @@ void MixLocked(SystemState& s, float* out, unsigned frames)
                     ended = true;
                     break;
                 }
-                if (outChannels == 2)
-                {
-                    dst[2 * size_t(i)] += sl * gl;
-                    dst[2 * size_t(i) + 1] += sr * gr;
-                }
-                else
-                    dst[i] += (sl + sr) * 0.5F * gain;
-                if (sendGain > 0.0F)
-                    send[i] += (sl + sr) * 0.5F * sendGain;
+                mixFrame(i, sl, sr);
                 pos += step;
             }
         }
@@ -218,15 +222,7 @@ void MixLocked(SystemState& s, float* out, unsigned frames)
                     sl = v.lowPassState[0];
                     sr = v.lowPassState[1];
                 }
-                if (outChannels == 2)
-                {
-                    dst[2 * size_t(i)] += sl * gl;
-                    dst[2 * size_t(i) + 1] += sr * gr;
-                }
-                else
-                    dst[i] += (sl + sr) * 0.5F * gain;
-                if (sendGain > 0.0F)
-                    send[i] += (sl + sr) * 0.5F * sendGain;
+                mixFrame(i, sl, sr);
                 pos += step;
             }
         }
