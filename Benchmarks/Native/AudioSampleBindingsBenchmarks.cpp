@@ -1,10 +1,13 @@
-// A clip whose samples come from script: the kit's read hook filling 1,024-frame stereo blocks on an
-// audio thread (the thread's attach, the shared script sample array, the clip's entry point, the
+// A clip whose samples come from script: the kit's read hook filling stereo blocks (the size of the
+// shared script sample array: 1,024-frame mixer buffers times the larger channel count) on an audio
+// thread (the thread's attach, the shared script sample array, the clip's entry point, the
 // reader delegate and the copy out of the array all included) against the simplest native generator
 // writing the same samples on the same kind of thread, paired in every iteration. "x_engine" is the
 // median of the iterations' ratios; nothing may be allocated per block, on the engine's heap or the
-// script heap.
+// script heap. BM_AttachFloor times the floor of that data flow: the native generator with only the
+// thread's attach for each block around it.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +26,9 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Scripting/ScriptingThreadAttach.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Scripts/QuarnEngine/Audio.h"
 #include "Scripts/QuarnEngine/MonoBehaviour.h"
 #include "Tests/Support/TestScripting.h"
@@ -31,7 +36,6 @@
 namespace
 {
 const int kBlocks = 64;
-const unsigned kFrames = 1024;
 
 // The script's reader: a square wave, as a game's generator would compute it.
 class SquareWave : public System::Object
@@ -97,7 +101,12 @@ struct Scene
         keep = Oxbind::Handle<SquareWave>(wave);
         auto* script = reinterpret_cast<QuarnEngine::AudioClip*>(Scripting::ScriptingWrapperFor(clip));
         script->m_PCMReaderCallback = Oxbind::NewDelegate<QuarnEngine::AudioClip::PCMReaderCallback>(wave, &SquareWave::Read);
-        block.resize(size_t(kFrames) * 2);
+        // The kit reads blocks the size of the shared script sample array (the clip sizes them so).
+        unsigned length = 0;
+        int buffers = 0, rate = 0, outputChannels = 0, inputChannels = 0;
+        manager->GetFMODSystem()->getDSPBufferSize(&length, &buffers);
+        manager->GetFMODSystem()->getSoftwareFormat(&rate, &outputChannels, &inputChannels);
+        block.resize(size_t(length) * size_t(std::max(outputChannels, inputChannels)));
     }
     AudioManager* manager = nullptr;
     AudioClip* clip = nullptr;
@@ -163,6 +172,48 @@ void BM_ScriptReaderFillsBlocks(benchmark::State& state)
     state.counters["script_heap_bytes_per_block"] = double(scriptBytes) / blocks;
     state.counters["goal"] = 3.0;
 }
+// The floor of the prescribed data flow: the same native generator, with only the thread's attach
+// to the run time for each block around it (and the collector's thread record it makes and drops).
+void BM_AttachFloor(benchmark::State& state)
+{
+    static Scene* scene = new Scene();
+    std::vector<double> ratios;
+    ratios.reserve(size_t(state.max_iterations));
+    uint64_t scriptBytes = 0;
+    uint32_t phase = 0, nativePhase = 0;
+    ScriptingDomain* domain = scripting_domain_get();
+    BenchmarkReport::PairedSides sides(
+        [&] {
+            GC_disable();
+            const size_t before = GC_get_total_bytes();
+            const double seconds = OnAudioThread([&] {
+                for (int b = 0; b < kBlocks; ++b)
+                {
+                    ScopedThreadAttach attach(domain);
+                    NativeSquareWave(scene->block.data(), unsigned(scene->block.size()), phase);
+                }
+                benchmark::DoNotOptimize(scene->block.data());
+            });
+            scriptBytes += GC_get_total_bytes() - before;
+            GC_enable();
+            return seconds;
+        },
+        [&] {
+            return OnAudioThread([&] {
+                for (int b = 0; b < kBlocks; ++b)
+                    NativeSquareWave(scene->block.data(), unsigned(scene->block.size()), nativePhase);
+                benchmark::DoNotOptimize(scene->block.data());
+            });
+        });
+    BenchmarkReport::RunPaired(state, sides, [&](const BenchmarkReport::PairedSeconds& seconds) {
+        ratios.push_back(seconds.measured / seconds.baseline);
+        state.SetIterationTime(seconds.measured);
+    });
+    state.counters["x_engine"] = BenchmarkReport::Median(ratios);
+    state.counters["script_heap_bytes_per_block"] = double(scriptBytes) / (double(state.iterations()) * kBlocks);
+}
+BENCHMARK(BM_AttachFloor)->UseManualTime()->Iterations(400)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_ScriptReaderFillsBlocks)->UseManualTime()->Iterations(400)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 } // namespace
 
@@ -171,10 +222,15 @@ int main(int argc, char** argv)
     BenchmarkReport::Recorder recorder;
     const int code = BenchmarkReport::Run(argc, argv, recorder);
     const char* name = "BM_ScriptReaderFillsBlocks/manual_time";
-    BenchmarkReport::PrintGoal("a script reader filling 1,024-frame stereo blocks on the audio thread / a native generator",
+    BenchmarkReport::PrintGoal("a script reader filling stereo blocks on the audio thread / a native generator",
                                recorder.Counter(name, "x_engine"), 3, true);
     std::printf("heap allocations per block: %.3g, script heap bytes per block: %.3g\n",
                 recorder.Counter(name, "heap_allocations_per_block"), recorder.Counter(name, "script_heap_bytes_per_block"));
+    const char* floor = "BM_AttachFloor/manual_time";
+    BenchmarkReport::PrintGoal("floor: the native generator with the thread attached for each block / the native generator",
+                               recorder.Counter(floor, "x_engine"), 3, true);
+    std::printf("floor's script heap bytes per block (the collector's thread record): %.3g\n",
+                recorder.Counter(floor, "script_heap_bytes_per_block"));
     benchmark::Shutdown();
     return code;
 }
