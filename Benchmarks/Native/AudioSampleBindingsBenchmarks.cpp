@@ -1,5 +1,5 @@
 // A clip whose samples come from script: the kit's read hook filling stereo blocks (the size of the
-// shared script sample array: 1,024-frame mixer buffers times the larger channel count) on an audio
+// shared script sample array: the mixer buffer times the larger channel count) on an audio
 // thread (the thread's attach, the shared script sample array, the clip's entry point, the
 // reader delegate and the copy out of the array all included) against the simplest native generator
 // writing the same samples on the same kind of thread, paired in every iteration. "x_engine" is the
