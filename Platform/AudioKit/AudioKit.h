@@ -142,7 +142,7 @@ typedef int (*FileSeekCallback)(void* handle, unsigned pos, void* userdata);
 class Sound;
 // A user sound's samples (MODE_OPENUSER with a read callback): fill datalen bytes of interleaved
 // floats. A stream's callback runs on the mixer thread, once per block it plays; a sample's runs in
-// createSound. A result other than OK leaves the block as it was.
+// createSound. A callback that fails writes nothing: the block keeps what it held.
 typedef Result (*SoundPCMReadCallback)(Sound* sound, void* data, unsigned datalen);
 // The read position of a user stream moved (a setPosition, or a loop back to the start).
 typedef Result (*SoundPCMSetPosCallback)(Sound* sound, int subsound, unsigned position, TimeUnit postype);

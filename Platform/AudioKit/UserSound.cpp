@@ -33,6 +33,8 @@ Result OpenUserSound(Sound& sound, unsigned mode, const CreateSoundExInfo& info)
     sound.m_Format = SOUND_FORMAT_PCMFLOAT;
     sound.m_PCMRead = info.pcmreadcallback;
     sound.m_PCMSetPos = info.pcmsetposcallback;
+    // A sample is read right here: its callbacks find their user data already.
+    sound.m_UserData = info.userdata;
     const size_t blockFrames = std::min<size_t>(info.decodebuffersize ? info.decodebuffersize : kDefaultBlockFrames, length);
     if (mode & MODE_CREATESTREAM)
     {
