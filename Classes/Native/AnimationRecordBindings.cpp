@@ -4,6 +4,8 @@
 // method (the dispatcher clears m_Ptr when the call returns).
 #include <algorithm>
 #include <cstddef>
+#include <mutex>
+#include <unordered_set>
 
 #include "Classes/Native/BindingSignature.h"
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -29,6 +31,26 @@ static_assert(offsetof(QuarnEngine::Keyframe, m_Value) == offsetof(KeyframeTpl<f
 static_assert(offsetof(QuarnEngine::Keyframe, m_InTangent) == offsetof(KeyframeTpl<float>, inSlope));
 static_assert(offsetof(QuarnEngine::Keyframe, m_OutTangent) == offsetof(KeyframeTpl<float>, outSlope));
 
+// The records scripts own. The run time runs no finaliser at shutdown, so the records of owners still
+// alive then are never freed: this list holds them, so that a leak check at exit tells them from lost
+// ones. Finalisers release records on the main thread; the lock keeps the list whole whatever thread.
+std::mutex s_OwnedRecordsLock;
+std::unordered_set<void*>& OwnedRecords()
+{
+    static std::unordered_set<void*>* records = new std::unordered_set<void*>;
+    return *records;
+}
+void HoldRecord(void* record)
+{
+    std::lock_guard<std::mutex> lock(s_OwnedRecordsLock);
+    OwnedRecords().insert(record);
+}
+void DropRecord(void* record)
+{
+    std::lock_guard<std::mutex> lock(s_OwnedRecordsLock);
+    OwnedRecords().erase(record);
+}
+
 // ---- Curves ---------------------------------------------------------------------------------------
 
 void AnimationCurve_CUSTOM_Init(CurveSelf self, ScriptingArray* keys)
@@ -36,6 +58,7 @@ void AnimationCurve_CUSTOM_Init(CurveSelf self, ScriptingArray* keys)
     if (self.IsNull())
         return;
     AnimationCurveTpl<float>* curve = QUARN_NEW(AnimationCurveTpl<float>, kMemAnimation)();
+    HoldRecord(curve);
     self.SetPtr(curve);
     if (keys == nullptr)
         return;
@@ -55,6 +78,7 @@ void AnimationCurve_CUSTOM_Cleanup(CurveSelf self)
     if (AnimationCurveTpl<float>* curve = self.GetPtr())
     {
         self.SetPtr(nullptr);
+        DropRecord(curve);
         QUARN_DELETE(curve, kMemAnimation);
     }
 }
@@ -73,7 +97,9 @@ void AnimationEvent_CUSTOM_Create(EventSelf self)
 {
     if (self.IsNull())
         return;
-    self.SetPtr(QUARN_NEW(AnimationEvent, kMemAnimation)());
+    AnimationEvent* event = QUARN_NEW(AnimationEvent, kMemAnimation)();
+    HoldRecord(event);
+    self.SetPtr(event);
 }
 
 // Clears m_Ptr as well: a second call frees nothing.
@@ -82,6 +108,7 @@ void AnimationEvent_CUSTOM_Destroy(EventSelf self)
     if (AnimationEvent* event = self.GetPtr())
     {
         self.SetPtr(nullptr);
+        DropRecord(event);
         QUARN_DELETE(event, kMemAnimation);
     }
 }
