@@ -8,5 +8,6 @@ void RegisterAllStrippedInternalCalls()
     RegisterEngineInternalCalls();
     RegisterPhysicsInternalCalls();
     RegisterUIInternalCalls();
+    RegisterAnimationInternalCalls();
     RegisterPlayerInternalCalls();
 }

@@ -7,6 +7,8 @@
 
 namespace QuarnEngine
 {
+class Animation;
+class AudioSource;
 class Camera;
 class GameObject;
 class Light;
@@ -32,6 +34,10 @@ public:
     // The first GUIText (GUITexture) of the game object, or null.
     Ref<GUIText> get_guiText();
     Ref<GUITexture> get_guiTexture();
+    // The first component of exactly the class Animation, or null.
+    Ref<Animation> get_animation();
+    // The first AudioSource, or null.
+    Ref<AudioSource> get_audio();
     Ref<Component> GetComponent(Ref<System::Type> type);
     void GetComponents(Ref<System::Type> type, Ref<System::Collections::Generic::List<Component>> results);
 

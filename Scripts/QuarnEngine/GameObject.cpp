@@ -2,6 +2,7 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/ICall.h"
+#include "Scripts/QuarnEngine/Audio.h"
 #include "Scripts/QuarnEngine/Camera.h"
 #include "Scripts/QuarnEngine/Collider.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
@@ -114,6 +115,11 @@ Ref<QuarnEngine::GUITexture> QuarnEngine::GameObject::get_guiTexture()
     return Wrap(ICalls::GameObject_get_guiTexture(this));
 }
 
+Ref<QuarnEngine::AudioSource> QuarnEngine::GameObject::get_audio()
+{
+    return Wrap(ICalls::GameObject_get_audio(this));
+}
+
 int32_t QuarnEngine::GameObject::get_layer()
 {
     return ICalls::GameObject_get_layer(this);
@@ -189,6 +195,7 @@ void QuarnEngine::GameObject::Bind(ClassBuilder<GameObject>& c)
     c.Property("renderer", &GameObject::get_renderer);
     c.Property("guiText", &GameObject::get_guiText);
     c.Property("guiTexture", &GameObject::get_guiTexture);
+    c.Property("audio", &GameObject::get_audio);
     c.Property("layer", &GameObject::get_layer, &GameObject::set_layer);
     c.Method("set_isStatic", &GameObject::set_isStatic).Attribute<WrapperlessIcall>();
     c.Property("active", &GameObject::get_active);

@@ -36,6 +36,8 @@ public:
     // The first GUIText (GUITexture) of the game object, or null.
     Ref<GUIText> get_guiText();
     Ref<GUITexture> get_guiTexture();
+    // The first AudioSource, or null.
+    Ref<AudioSource> get_audio();
     int32_t get_layer();
     void set_layer(int32_t value);
     void set_isStatic(bool value);

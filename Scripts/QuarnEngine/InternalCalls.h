@@ -52,6 +52,8 @@ class Rigidbody2D;
 class Collider2D;
 class GUIText;
 class GUITexture;
+class Animation;
+class AudioSource;
 struct Vector2;
 struct Vector3;
 struct Quaternion;
@@ -108,10 +110,10 @@ enum class SendMessageOptions : int32_t;
     X(Component_get_light, "QuarnEngine.Component::get_light()", Component_Get_Custom_PropLight, QuarnEngine::Light*,       \
       (QuarnEngine::Component*))                                                                                            \
     X(Component_get_animation, "QuarnEngine.Component::get_animation()", Component_Get_Custom_PropAnimation,                \
-      QuarnEngine::Component*, (QuarnEngine::Component*))                                                                   \
+      QuarnEngine::Animation*, (QuarnEngine::Component*))                                                                   \
     X(Component_get_renderer, "QuarnEngine.Component::get_renderer()", Component_Get_Custom_PropRenderer, QuarnEngine::Renderer*, \
       (QuarnEngine::Component*))                                                                                            \
-    X(Component_get_audio, "QuarnEngine.Component::get_audio()", Component_Get_Custom_PropAudio, QuarnEngine::Component*,   \
+    X(Component_get_audio, "QuarnEngine.Component::get_audio()", Component_Get_Custom_PropAudio, QuarnEngine::AudioSource*, \
       (QuarnEngine::Component*))                                                                                            \
     X(Component_get_guiText, "QuarnEngine.Component::get_guiText()", Component_Get_Custom_PropGuiText, QuarnEngine::GUIText*, \
       (QuarnEngine::Component*))                                                                                            \
@@ -153,7 +155,7 @@ enum class SendMessageOptions : int32_t;
       (QuarnEngine::GameObject*))                                                                                           \
     X(GameObject_get_renderer, "QuarnEngine.GameObject::get_renderer()", GameObject_Get_Custom_PropRenderer,                \
       QuarnEngine::Renderer*, (QuarnEngine::GameObject*))                                                                   \
-    X(GameObject_get_audio, "QuarnEngine.GameObject::get_audio()", GameObject_Get_Custom_PropAudio, QuarnEngine::Component*, \
+    X(GameObject_get_audio, "QuarnEngine.GameObject::get_audio()", GameObject_Get_Custom_PropAudio, QuarnEngine::AudioSource*, \
       (QuarnEngine::GameObject*))                                                                                           \
     X(GameObject_get_guiText, "QuarnEngine.GameObject::get_guiText()", GameObject_Get_Custom_PropGuiText, QuarnEngine::GUIText*, \
       (QuarnEngine::GameObject*))                                                                                           \
@@ -542,6 +544,7 @@ enum class SendMessageOptions : int32_t;
 #include "Scripts/QuarnEngine/RenderingInternalCalls.h"
 #include "Scripts/QuarnEngine/UIInternalCalls.h"
 #include "Scripts/QuarnEngine/MeshInternalCalls.h"
+#include "Scripts/QuarnEngine/AnimationAudioInternalCalls.h"
 
 // Every area, as A(area name, row macro); the engine areas are those of programs without the player.
 #define QUARN_ICALL_ENGINE_AREAS(A)                                                                                         \
@@ -559,7 +562,9 @@ enum class SendMessageOptions : int32_t;
     A("Camera", QUARN_ICALLS_CAMERA)                                                                                        \
     A("Graphics", QUARN_ICALLS_GRAPHICS)                                                                                    \
     A("Texture", QUARN_ICALLS_TEXTURE)                                                                                      \
-    A("Mesh", QUARN_ICALLS_MESH)
+    A("Mesh", QUARN_ICALLS_MESH)                                                                                            \
+    A("Audio", QUARN_ICALLS_AUDIO)                                                                                          \
+    A("AnimationRecords", QUARN_ICALLS_ANIMATION_RECORDS)
 // The physics areas reach the physics modules, which sit above the player: programs that link them
 // register these as well (RegisterPhysicsInternalCalls).
 #define QUARN_ICALL_PHYSICS_AREAS(A)                                                                                        \
@@ -572,10 +577,14 @@ enum class SendMessageOptions : int32_t;
     A("RectTransform", QUARN_ICALLS_RECTTRANSFORM)                                                                          \
     A("TextGenerator", QUARN_ICALLS_TEXTGENERATOR)                                                                          \
     A("Text", QUARN_ICALLS_TEXT)
+// The animation area reaches the animation module, which sits above the player: programs that link
+// it register it as well (RegisterAnimationInternalCalls).
+#define QUARN_ICALL_ANIMATION_AREAS(A) A("Animation", QUARN_ICALLS_ANIMATION)
 #define QUARN_ICALL_AREAS(A)                                                                                                \
     QUARN_ICALL_ENGINE_AREAS(A)                                                                                             \
     QUARN_ICALL_PHYSICS_AREAS(A)                                                                                            \
     QUARN_ICALL_UI_AREAS(A)                                                                                                 \
+    QUARN_ICALL_ANIMATION_AREAS(A)                                                                                          \
     A("Player", QUARN_ICALLS_PLAYER)                                                                                        \
     A("Input", QUARN_ICALLS_INPUT)                                                                                          \
     A("Application", QUARN_ICALLS_APPLICATION)

@@ -1,10 +1,13 @@
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Scripts/QuarnEngine/Animation.h"
+#include "Scripts/QuarnEngine/Animator.h"
 #include "Scripts/QuarnEngine/Application.h"
 #include "Scripts/QuarnEngine/AsyncOperation.h"
 #include "Scripts/QuarnEngine/AttributeHelperEngine.h"
 #include "Scripts/QuarnEngine/Attributes.h"
+#include "Scripts/QuarnEngine/Audio.h"
 #include "Scripts/QuarnEngine/Bounds.h"
 #include "Scripts/QuarnEngine/Camera.h"
 #include "Scripts/QuarnEngine/Color.h"
@@ -198,4 +201,26 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<Resolution>()
         .Class<CacheIndex>();
     RegisterTextAndCanvasClasses(assembly);
+    assembly.Class<AudioClip>()
+        .Class<AudioClip::PCMReaderCallback>()
+        .Class<AudioClip::PCMSetPositionCallback>()
+        .Class<AudioSource>()
+        .Class<WebCamDevice>();
+    assembly.Class<PlayMode>()
+        .Class<Motion>()
+        .Class<AnimationClip>()
+        .Class<RuntimeAnimatorController>()
+        .Class<AnimationState>()
+        .Class<Animation>()
+        .Class<Animation::Enumerator>()
+        .Class<Keyframe>()
+        .Class<AnimationCurve>()
+        .Class<AnimationEvent>()
+        .Class<Animator>()
+        .Class<AnimatorStateInfo>()
+        .Class<AnimatorTransitionInfo>()
+        .Class<AnimationInfo>()
+        .Class<SkeletonBone>()
+        .Class<HumanLimit>()
+        .Class<HumanBone>();
 }

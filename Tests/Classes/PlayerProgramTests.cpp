@@ -174,9 +174,7 @@ TEST(PlayerProgram, OpensTheEngineAssemblyWhoseClassesLaterIssuesComplete)
         EXPECT_EQ(missing.count(landed), 0u) << landed;
     // What later issues bring; each removes its own here.
     const std::set<std::string> later = {
-        "AnimationCurve", "AnimationEvent", "AnimationInfo", "AnimatorStateInfo", "AnimatorTransitionInfo",
-        "Display", "Event", "GUI", "GUIStyle", "GUIUtility",
-        "HumanBone", "Keyframe", "RectOffset", "SkeletonBone",
+        "Display", "Event", "GUI", "GUIStyle", "GUIUtility", "RectOffset",
         "SocialPlatforms.GameCenter.GameCenterPlatform", "SocialPlatforms.GameCenter.GcAchievementData",
         "SocialPlatforms.GameCenter.GcAchievementDescriptionData", "SocialPlatforms.GameCenter.GcScoreData",
         "SocialPlatforms.GameCenter.GcUserProfileData"};

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "Runtime/IMGUI/GUIStyle.h"
-#include "Runtime/Math/AnimationCurve.h"
 
 #include <cstdio>
 #include <mutex>
@@ -122,16 +121,9 @@ void QuarnEngine::WWW::Bind(ClassBuilder<WWW>& c) { c.Field("m_Ptr", &WWW::m_Ptr
 
 QUARN_FIXTURE_EMPTY(QuarnEngine, ImageEffectOpaque)
 QUARN_FIXTURE_EMPTY(QuarnEngine, ImageEffectTransformsToLDR)
-QUARN_FIXTURE_STUB(QuarnEngine::Audio, AudioSource, QuarnEngine::Behaviour)
 // Named like an engine class but not an engine object on the script side.
 QUARN_FIXTURE_STUB(QuarnEngine, Cubemap, System::Object)
 #define QUARN_FIXTURE_PLAIN(Name) QUARN_FIXTURE_STUB(QuarnEngine, Name, System::Object)
-QUARN_FIXTURE_PLAIN(Keyframe)
-QUARN_FIXTURE_PLAIN(AnimatorStateInfo)
-QUARN_FIXTURE_PLAIN(AnimatorTransitionInfo)
-QUARN_FIXTURE_PLAIN(AnimationInfo)
-QUARN_FIXTURE_PLAIN(SkeletonBone)
-QUARN_FIXTURE_PLAIN(HumanBone)
 #undef QUARN_FIXTURE_PLAIN
 // The social layer's receiver: each call is recorded in FixtureStaticCalls as
 // "GameCenterPlatform.Method(arguments)"; a player record as "alias|id|friend|image", an image as
@@ -388,12 +380,6 @@ bool UntrackNative(void* object)
         c.Field("m_Ptr", &Name::m_Ptr, Oxbind::Access::Private).NotSerialized();    \
     }                                                                               \
     QUARN_FIXTURE_WRAPPER_MEMBERS(Name, Native)
-OXBIND_DEFINE_CLASS(QuarnEngine, AnimationEvent)
-void QuarnEngine::AnimationEvent::Bind(ClassBuilder<AnimationEvent>& c)
-{
-    c.Field("m_Ptr", &AnimationEvent::m_Ptr, Oxbind::Access::Internal).NotSerialized();
-    c.Field("m_OwnsData", &AnimationEvent::m_OwnsData, Oxbind::Access::Private).NotSerialized();
-}
 OXBIND_DEFINE_CLASS(QuarnEngine, GUIStyle)
 void QuarnEngine::GUIStyle::Bind(ClassBuilder<GUIStyle>& c)
 {
@@ -403,7 +389,6 @@ void QuarnEngine::GUIStyle::Bind(ClassBuilder<GUIStyle>& c)
 }
 QUARN_FIXTURE_WRAPPER_MEMBERS(GUIStyle, ::GUIStyle)
 QUARN_FIXTURE_WRAPPER(RectOffset, ::RectOffset)
-QUARN_FIXTURE_WRAPPER(AnimationCurve, AnimationCurveTpl<float>)
 #undef QUARN_FIXTURE_WRAPPER
 #undef QUARN_FIXTURE_WRAPPER_MEMBERS
 
@@ -435,14 +420,12 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly)
 {
     using namespace QuarnEngine;
     using namespace QuarnEngine::SocialPlatforms::GameCenter;
-    AddAll<Audio::AudioSource, Cubemap>(assembly);
+    AddAll<Cubemap>(assembly);
     AddAll<ImageEffectOpaque, ImageEffectTransformsToLDR>(assembly);
     AddAll<TracedException, UnreadableException>(assembly);
     AddAll<GUIUtility, GUI, Event, Display, ADBannerView, ADInterstitialAd>(assembly);
-    AddAll<QuarnEngine::RectOffset, QuarnEngine::GUIStyle,
-           QuarnEngine::AnimationCurve, AnimationEvent, WWW, QuarnEngine::Keyframe>(assembly);
-    AddAll<AnimatorStateInfo, AnimatorTransitionInfo, AnimationInfo, SkeletonBone, HumanBone,
-           GameCenterPlatform, GcLeaderboard, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
+    AddAll<QuarnEngine::RectOffset, QuarnEngine::GUIStyle, WWW>(assembly);
+    AddAll<GameCenterPlatform, GcLeaderboard, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
 }
 
 void RegisterTestEngineAssembly()

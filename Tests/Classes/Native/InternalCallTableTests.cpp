@@ -18,7 +18,9 @@
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Scripts/QuarnEngine/Animation.h"
 #include "Scripts/QuarnEngine/AsyncOperation.h"
+#include "Scripts/QuarnEngine/Audio.h"
 #include "Scripts/QuarnEngine/Bounds.h"
 #include "Scripts/QuarnEngine/Camera.h"
 #include "Scripts/QuarnEngine/Gradient.h"
@@ -179,6 +181,27 @@ const std::map<std::string, std::vector<std::string>> kManifest = {
       "QuarnEngine.Mesh::set_triangles", "QuarnEngine.Mesh::set_uv", "QuarnEngine.Mesh::set_uv2",
       "QuarnEngine.Mesh::set_vertices", "QuarnEngine.MeshFilter::get_mesh", "QuarnEngine.MeshFilter::get_sharedMesh",
       "QuarnEngine.MeshFilter::set_sharedMesh"}},
+    {"Audio",
+     {"QuarnEngine.AudioClip::get_length", "QuarnEngine.AudioSource::PlayOneShot", "QuarnEngine.AudioSource::get_clip",
+      "QuarnEngine.AudioSource::get_pitch", "QuarnEngine.AudioSource::get_volume", "QuarnEngine.AudioSource::set_clip",
+      "QuarnEngine.AudioSource::set_pitch", "QuarnEngine.AudioSource::set_playOnAwake", "QuarnEngine.AudioSource::set_volume"}},
+    {"AnimationRecords",
+     {"QuarnEngine.AnimationCurve::Cleanup", "QuarnEngine.AnimationCurve::Init", "QuarnEngine.AnimationEvent::Create",
+      "QuarnEngine.AnimationEvent::Destroy", "QuarnEngine.AnimationEvent::get_animationState",
+      "QuarnEngine.AnimationEvent::get_data", "QuarnEngine.AnimationEvent::get_floatParameter",
+      "QuarnEngine.AnimationEvent::get_functionName", "QuarnEngine.AnimationEvent::get_intParameter",
+      "QuarnEngine.AnimationEvent::get_messageOptions", "QuarnEngine.AnimationEvent::get_objectReferenceParameter",
+      "QuarnEngine.AnimationEvent::get_stringParameter", "QuarnEngine.AnimationEvent::get_time",
+      "QuarnEngine.AnimationEvent::set_data", "QuarnEngine.AnimationEvent::set_floatParameter",
+      "QuarnEngine.AnimationEvent::set_functionName", "QuarnEngine.AnimationEvent::set_intParameter",
+      "QuarnEngine.AnimationEvent::set_messageOptions", "QuarnEngine.AnimationEvent::set_objectReferenceParameter",
+      "QuarnEngine.AnimationEvent::set_stringParameter", "QuarnEngine.AnimationEvent::set_time"}},
+    {"Animation",
+     {"QuarnEngine.Animation::GetState", "QuarnEngine.Animation::GetStateAtIndex", "QuarnEngine.Animation::GetStateCount",
+      "QuarnEngine.Animation::Play", "QuarnEngine.Animation::get_clip", "QuarnEngine.AnimationClip::get_length",
+      "QuarnEngine.AnimationInfo::ClipInstanceToScriptingObject", "QuarnEngine.AnimationState::get_length",
+      "QuarnEngine.AnimationState::get_name", "QuarnEngine.AnimationState::set_normalizedTime",
+      "QuarnEngine.AnimationState::set_speed", "QuarnEngine.Animator::StringToHash"}},
     {"Physics",
      {"QuarnEngine.BoxCollider::INTERNAL_get_center", "QuarnEngine.BoxCollider::INTERNAL_get_size",
       "QuarnEngine.Collider::get_attachedRigidbody", "QuarnEngine.Physics::INTERNAL_CALL_Internal_Raycast",
@@ -258,13 +281,13 @@ TEST_F(InternalCallTable, RegistersExactlyTheManifestOnceEachWithAFunction)
     EXPECT_EQ(byArea, kManifest);
     for (const std::string& name : names)
         EXPECT_EQ(names.count(name), 1u) << name;
-    // This program has neither the player nor the physics modules: the engine areas are registered,
-    // the others are not.
+    // This program has neither the player nor the physics or animation modules: the engine areas are
+    // registered, the others are not.
     std::set<std::string> engineAreas;
 #define QUARN_ENGINE_AREA_NAME(AreaName, Rows) engineAreas.insert(AreaName);
     QUARN_ICALL_ENGINE_AREAS(QUARN_ENGINE_AREA_NAME)
 #undef QUARN_ENGINE_AREA_NAME
-    EXPECT_EQ(engineAreas.count("Physics") + engineAreas.count("Physics2D") + engineAreas.count("Player") + engineAreas.count("Input") +
+    EXPECT_EQ(engineAreas.count("Physics") + engineAreas.count("Physics2D") + engineAreas.count("Animation") + engineAreas.count("Player") + engineAreas.count("Input") +
                   engineAreas.count("Application") + engineAreas.count("Canvas") + engineAreas.count("RectTransform") +
                   engineAreas.count("TextGenerator") + engineAreas.count("Text"),
               0u);
@@ -363,6 +386,8 @@ const Expected kNull = {kNullReference, kNullReference};
 const Expected kNeverRaises = {kOk, kOk};
 const Expected kNullArgumentFirst = {kNullArgument, kNullArgument};
 const Expected kGetRef = {"System.NullReferenceException|GetRef", "System.NullReferenceException|GetRef"};
+const Expected kEventOutOfScope = {"System.NullReferenceException|Animation Event is out of scope",
+                                   "System.NullReferenceException|Animation Event is out of scope"};
 const Expected kDisposed = {"System.NullReferenceException|WWW class has already been disposed.",
                             "System.NullReferenceException|WWW class has already been disposed."};
 
@@ -466,6 +491,21 @@ const std::map<std::string, Expected> kProbes = {
     {"Gizmos_INTERNAL_get_color", kNeverRaises},
     {"Gizmos_INTERNAL_set_color", kNeverRaises},
     {"Gizmos_INTERNAL_set_matrix", kNeverRaises},
+    // A one-shot without a clip returns before it looks at the source.
+    {"AudioSource_PlayOneShot", kNeverRaises},
+    // Curves and events hold their record in their first field: the life cycle accepts a missing
+    // one, every field member refuses it.
+    {"AnimationCurve_Init", kNeverRaises},
+    {"AnimationCurve_Cleanup", kNeverRaises},
+    {"AnimationEvent_Create", kNeverRaises},
+    {"AnimationEvent_Destroy", kNeverRaises},
+#define QUARN_EVENT_OUT_OF_SCOPE(Name)                                                                              \
+    {"AnimationEvent_get_" #Name, kEventOutOfScope}, {"AnimationEvent_set_" #Name, kEventOutOfScope},
+    QUARN_EVENT_OUT_OF_SCOPE(data) QUARN_EVENT_OUT_OF_SCOPE(stringParameter) QUARN_EVENT_OUT_OF_SCOPE(floatParameter)
+    QUARN_EVENT_OUT_OF_SCOPE(intParameter) QUARN_EVENT_OUT_OF_SCOPE(objectReferenceParameter)
+    QUARN_EVENT_OUT_OF_SCOPE(functionName) QUARN_EVENT_OUT_OF_SCOPE(time) QUARN_EVENT_OUT_OF_SCOPE(messageOptions)
+#undef QUARN_EVENT_OUT_OF_SCOPE
+    {"AnimationEvent_get_animationState", kEventOutOfScope},
 };
 
 // Every other row of the engine areas raises the empty null-reference exception for both.
