@@ -120,9 +120,11 @@ TEST_P(SpriteShaderGLES, TheSpritesTexelsTimesTheTintReplaceTheMaterialsTexture)
     right.SetTranslate(Vector3f(0.5f, 0.0f, 5.0f));
     AddSpriteIntermediateRenderer(right, &sprite, &material, 0, ColorRGBAf(1, 0, 1, 1), &camera);
     ClearTo(0, 0, 0, 1);
-    CullResults results;
-    camera.Cull(results);
-    camera.Render(results, kCameraRenderActivateTarget);
+    {
+        CullResults results;
+        camera.Cull(results);
+        camera.Render(results, kCameraRenderActivateTarget);
+    }
 
     auto tinted = [&](int texel) { return QuarnTest::RGBA8{texels[texel].r, 0, texels[texel].b, 255}; };
     EXPECT_EQ(ReadPixel(20, 12), tinted(0));
