@@ -33,10 +33,29 @@ bool IsBuildTarget64BitBlob(BuildTargetPlatform platform)
     return platform == 19 || platform == 22 || platform == 24 || platform == 25;
 }
 
+bool BlobUses64BitOffsetPtr(BuildTargetPlatform platform)
+{
+    return IsBuildTarget64BitBlob(platform) || (platform == kBuildNoTargetPlatform && kOffsetPtrOffsetSize == 8);
+}
+
+size_t BlobOffsetPtrSize(BuildTargetPlatform platform)
+{
+    if (platform == kBuildNoTargetPlatform)
+        return kOffsetPtrSize;
+    return BlobUses64BitOffsetPtr(platform) ? 8 : 4;
+}
+
+size_t BlobOffsetPtrAlignment(BuildTargetPlatform platform)
+{
+    if (platform == kBuildNoTargetPlatform)
+        return kOffsetPtrAlignment;
+    return BlobUses64BitOffsetPtr(platform) ? 8 : 4;
+}
+
 BlobWrite::BlobWrite(container& blob, int flags, BuildTargetPlatform targetPlatform)
     : m_Output(blob)
     , m_TargetPlatform(targetPlatform)
-    , m_Use64BitOffsetPtr(IsBuildTarget64BitBlob(targetPlatform) || (targetPlatform == kBuildNoTargetPlatform && kOffsetPtrOffsetSize == 8))
+    , m_Use64BitOffsetPtr(BlobUses64BitOffsetPtr(targetPlatform))
     , m_SwapEndianess((flags & kSwapEndianness) != 0)
 {
     SetFlags(flags);
@@ -44,16 +63,12 @@ BlobWrite::BlobWrite(container& blob, int flags, BuildTargetPlatform targetPlatf
 
 size_t BlobWrite::GetOffsetPtrSize() const
 {
-    if (HasOffsetPtrWithDebugPtr())
-        return kOffsetPtrSize;
-    return m_Use64BitOffsetPtr ? 8 : 4;
+    return BlobOffsetPtrSize(m_TargetPlatform);
 }
 
 size_t BlobWrite::GetOffsetPtrAlignment() const
 {
-    if (HasOffsetPtrWithDebugPtr())
-        return kOffsetPtrAlignment;
-    return m_Use64BitOffsetPtr ? 8 : 4;
+    return BlobOffsetPtrAlignment(m_TargetPlatform);
 }
 
 BlobWrite::TypeContext& BlobWrite::Top()

@@ -36,6 +36,13 @@ constexpr size_t kOffsetPtrDebugPtrPosition = sizeof(void*);
 constexpr size_t kOffsetPtrSize = 2 * sizeof(void*);
 constexpr size_t kOffsetPtrAlignment = alignof(void*);
 
+// Offset pointers in a blob for the target: 64-bit ones (also the running player's on a 64-bit
+// host), and the bytes a field takes and its alignment (the running player's own offset pointer
+// with its debug copy; 8 or 4 bytes for other targets).
+bool BlobUses64BitOffsetPtr(BuildTargetPlatform platform);
+size_t BlobOffsetPtrSize(BuildTargetPlatform platform);
+size_t BlobOffsetPtrAlignment(BuildTargetPlatform platform);
+
 // Where a pointer and its target went, so that a duplicate target can be merged afterwards. All
 // three are kReduceCopyNone when the pointer is null.
 struct ReduceCopyData
@@ -79,6 +86,13 @@ public:
     }
     template<class T>
     void TransferBasicData(T& data);
+    // A fixed-size array lies inline in its record, its elements one after another.
+    template<class T, size_t N>
+    void TransferSTLStyleArray(T (&data)[N])
+    {
+        for (T& element : data)
+            Transfer(element, "data");
+    }
 
     // An offset pointer field and, behind the blocks already laid out, the count records it points
     // to (one after another in one block). A null target or a count of 0 writes a null pointer.
@@ -143,6 +157,13 @@ private:
     bool m_SwapEndianess;
     std::deque<TypeContext> m_Context;
 };
+
+// The transfer functions that lay records out as blobs (the writer and its measuring twin, BlobSize.h)
+// rather than streams.
+template<class TransferFunction>
+inline constexpr bool kIsBlobTransfer = false;
+template<>
+inline constexpr bool kIsBlobTransfer<BlobWrite> = true;
 
 template<class T>
 void BlobWrite::Transfer(T& data, const char*, TransferMetaFlags)

@@ -1,5 +1,6 @@
 #include "Runtime/kinetra/animation/AvatarConstant.h"
 
+#include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/kinetra/Validation.h"
 #include "Runtime/kinetra/human/Human.h"
 #include "Runtime/kinetra/skeleton/Skeleton.h"
@@ -39,6 +40,12 @@ bool IndicesFit(const OffsetPtr<int32_t>& array, uint32_t count, uint32_t limit,
 uint32_t AvatarNodeCount(const AvatarConstant* avatar)
 {
     return avatar != nullptr && !avatar->m_AvatarSkeleton.IsNull() ? avatar->m_AvatarSkeleton->m_Count : 0;
+}
+
+void AvatarConstant::InitializeClass()
+{
+    RegisterAllowNameConversion("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
+    RegisterAllowNameConversion("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
 }
 
 bool IsHuman(const AvatarConstant* avatar)

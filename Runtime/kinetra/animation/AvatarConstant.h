@@ -39,6 +39,8 @@ struct AvatarConstant
     static const char* GetTypeString() { return "AvatarConstant"; }
     static constexpr bool kMightContainPPtr = false;
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
+    // Older avatars stored the skeleton and its pose as "m_Skeleton" and "m_SkeletonPose".
+    static void InitializeClass();
 };
 
 // Nodes of the avatar's skeleton (0 without one).

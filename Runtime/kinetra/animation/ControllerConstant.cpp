@@ -1,5 +1,6 @@
 #include "Runtime/kinetra/animation/ControllerConstant.h"
 
+#include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/kinetra/Validation.h"
 #include "Runtime/kinetra/generic/ValueArray.h"
 #include "Runtime/kinetra/statemachine/StateMachine.h"
@@ -56,6 +57,12 @@ bool ValidateParameters(const ValueArrayConstant& values, const ValueArray& defa
     return true;
 }
 } // namespace
+
+void ControllerConstant::InitializeClass()
+{
+    RegisterAllowNameConversion("ControllerConstant", "m_HumanLayerCount", "m_LayerCount");
+    RegisterAllowNameConversion("ControllerConstant", "m_HumanLayerArray", "m_LayerArray");
+}
 
 bool ValidateControllerConstant(const ControllerConstant* constant, ValidationError* error)
 {

@@ -81,6 +81,8 @@ struct ControllerConstant
     static const char* GetTypeString() { return "ControllerConstant"; }
     static constexpr bool kMightContainPPtr = false;
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
+    // Older controllers stored the layers as "m_HumanLayerCount" and "m_HumanLayerArray".
+    static void InitializeClass();
 };
 
 // Every link and index the evaluation follows: layers and their state machine and motion set, the

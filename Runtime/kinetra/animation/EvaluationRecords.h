@@ -66,6 +66,11 @@ struct alignas(16) AvatarMemory
     float m_PivotWeight = 0.5f;
     bool m_FirstEval = true;
     bool m_SkeletonPoseOutputReady = false;
+
+    static const char* GetTypeString() { return "AvatarMemory"; }
+    static constexpr bool kMightContainPPtr = false;
+    // Blob layout only (MemorySnapshot.cpp).
+    template<class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct ControllerWorkspace;
@@ -108,6 +113,11 @@ struct BlendingState<false>
     OffsetPtr<MotionOutput> m_MotionBlending;
     OffsetPtr<human::HumanPose> m_HumanPoseBlending;
     float m_BlendFactor = 0.0f;
+
+    static const char* GetTypeString() { return "BlendingState"; }
+    static constexpr bool kMightContainPPtr = false;
+    // Blob layout only (MemorySnapshot.cpp).
+    template<class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 template<>
@@ -128,6 +138,11 @@ struct ControllerMemory
     OffsetPtr<BlendingState<false> > m_InteruptedTransitionsBlendingStateArray;
     OffsetPtr<float> m_LayerWeights;
     OffsetPtr<ValueArray> m_Values;
+
+    static const char* GetTypeString() { return "ControllerMemory"; }
+    static constexpr bool kMightContainPPtr = false;
+    // Blob layout only (MemorySnapshot.cpp).
+    template<class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 // One clip evaluated this frame.

@@ -27,6 +27,11 @@ struct alignas(16) MotionOutput
     math::xform m_PrevRightFootX; // right foot goal at the previous time
     math::xform m_TargetX;        // target-matching transform
     float m_GravityWeight = 0.0f;
+
+    static const char* GetTypeString() { return "MotionOutput"; }
+    static constexpr bool kMightContainPPtr = false;
+    // Blob layout only (MemorySnapshot.cpp).
+    template<class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 // Every transform the identity, the gravity weight 0.

@@ -28,7 +28,7 @@ void ValueGroups<Int, Float, Vector>::Transfer(TransferFunction& transfer)
 {
     TransferOffsetPtrArray(transfer, m_BoolCount, m_BoolValues, "m_BoolCount", "m_BoolValues");
     // In streams the bool array is aligned as an array and as a field (one padding, both marked).
-    if constexpr (!std::is_same_v<TransferFunction, BlobWrite>)
+    if constexpr (!kIsBlobTransfer<TransferFunction>)
         transfer.Align();
     TransferOffsetPtrArray(transfer, m_IntCount, m_IntValues, "m_IntCount", "m_IntValues");
     TransferOffsetPtrArray(transfer, m_FloatCount, m_FloatValues, "m_FloatCount", "m_FloatValues");

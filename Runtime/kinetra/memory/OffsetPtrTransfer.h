@@ -6,6 +6,7 @@
 // Included only where record trees are transferred, to keep the writers out of the records' headers.
 #include <type_traits>
 
+#include "Runtime/Serialize/Blobification/BlobSize.h"
 #include "Runtime/Serialize/Blobification/BlobWrite.h"
 #include "Runtime/kinetra/memory/OffsetPtr.h"
 #include "Runtime/kinetra/memory/OffsetPtrArrayTransfer.h"
@@ -62,7 +63,7 @@ struct SerializeTraits<OffsetPtr<T> >
     template<class TransferFunction>
     static void Transfer(OffsetPtr<T>& data, TransferFunction& transfer)
     {
-        if constexpr (std::is_same_v<TransferFunction, BlobWrite>)
+        if constexpr (kIsBlobTransfer<TransferFunction>)
             transfer.TransferOffsetPtrTo(data.Get(), 1, "data");
         else
             kinetra::TransferOffsetPtrRecord(transfer, data);
@@ -76,7 +77,7 @@ namespace kinetra
 template<class TransferFunction, class T>
 void TransferOffsetPtrArray(TransferFunction& transfer, uint32_t& count, OffsetPtr<T>& data, const char* countName, const char* dataName)
 {
-    if constexpr (std::is_same_v<TransferFunction, BlobWrite>)
+    if constexpr (kIsBlobTransfer<TransferFunction>)
     {
         transfer.Transfer(count, countName);
         transfer.TransferOffsetPtrTo(data.Get(), data.IsNull() ? 0 : count, dataName);

@@ -138,7 +138,8 @@ void SkeletonPoseCopy(const SkeletonPose* src, SkeletonPose* dst, uint32_t count
     const xform* from = src->m_X.Get();
     xform* to = dst->m_X.Get();
     for (uint32_t i = 0; i < count; ++i)
-        to[index[i]] = from[i];
+        if (index[i] >= 0)
+            to[index[i]] = from[i];
 }
 
 int32_t SkeletonFindNode(const Skeleton* skeleton, uint32_t id)

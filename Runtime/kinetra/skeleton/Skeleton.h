@@ -59,7 +59,8 @@ void DestroySkeletonPose(SkeletonPose* pose, memory::Allocator& allocator);
 
 // The first min(src count, dst count) transforms.
 void SkeletonPoseCopy(const SkeletonPose* src, SkeletonPose* dst);
-// dst[index[i]] = src[i] for i < count; every index[i] names a transform of dst.
+// dst[index[i]] = src[i] for i < count; an index[i] of −1 (a node the destination lacks) is skipped,
+// every other names a transform of dst.
 void SkeletonPoseCopy(const SkeletonPose* src, SkeletonPose* dst, uint32_t count, const int32_t* index);
 
 // The lowest node whose id is id, or −1.

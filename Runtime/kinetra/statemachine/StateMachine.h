@@ -145,6 +145,11 @@ struct StateMachineMemory
     bool m_InInterruptedTransition = false;
     bool m_InTransition = false;
     bool m_ActiveGotoState = false;
+
+    static const char* GetTypeString() { return "StateMachineMemory"; }
+    static constexpr bool kMightContainPPtr = false;
+    // Blob layout only (MemorySnapshot.cpp).
+    template<class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 // A state id of 0 marks the start of a transition, which the destination state applies.

@@ -17,6 +17,7 @@
 #include "Runtime/kinetra/human/HumanPose.h"
 #include "Runtime/kinetra/memory/ChainedAllocator.h"
 #include "Runtime/kinetra/skeleton/Skeleton.h"
+#include "Runtime/Serialize/TransferNameConversions.h"
 #include "Tests/Runtime/kinetra/KinetraClipFixture.h"
 #include "Tests/Runtime/kinetra/KinetraStateMachineFixture.h"
 #include "Tests/Runtime/kinetra/KinetraTestSupport.h"
@@ -396,5 +397,30 @@ TEST(EvaluationRecords, AnimationSetMemorySizesClipMemories)
     EXPECT_EQ(memory->m_SharedClipOutput->m_Values, nullptr);
     DestroyAnimationSetMemory(memory, allocator);
     EXPECT_EQ(allocator.LiveCount(), 0u);
+}
+
+// Older stored constants name some fields differently; only those renames are allowed.
+TEST(EvaluationRecords, OlderFieldNamesOfTheConstants)
+{
+    InitializeGlobalNameConversion();
+    AvatarConstant::InitializeClass();
+    ControllerConstant::InitializeClass();
+    const struct
+    {
+        const char* type;
+        const char* oldName;
+        const char* newName;
+        bool allowed;
+    } renames[] = {
+        {"AvatarConstant", "m_Skeleton", "m_AvatarSkeleton", true},
+        {"AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose", true},
+        {"AvatarConstant", "m_Skeleton", "m_AvatarSkeletonPose", false},
+        {"ControllerConstant", "m_HumanLayerCount", "m_LayerCount", true},
+        {"ControllerConstant", "m_HumanLayerArray", "m_LayerArray", true},
+        {"ControllerConstant", "m_Skeleton", "m_AvatarSkeleton", false},
+    };
+    for (const auto& r : renames)
+        EXPECT_EQ(r.allowed, GetAllowNameConversions()->IsAllowed(r.type, r.oldName, r.newName)) << r.type << " " << r.oldName;
+    CleanupGlobalNameConversion();
 }
 } // namespace kinetra::animation

@@ -272,6 +272,18 @@ TEST_F(SkeletonTest, FindNodesCopyPosesAndMapSkeletons)
     EXPECT_TRUE(XformNear(local->m_X[0], global->m_X[4], 0.0f));
     EXPECT_TRUE(XformNear(local->m_X[1], global->m_X[1], 0.0f));
     EXPECT_TRUE(XformNear(local->m_X[0], small->m_X[0], 0.0f)) << "the source is read only";
+    // A source node the destination lacks (−1, as an avatar's human index may hold) is skipped, not
+    // written in front of the destination's transforms.
+    math::xform guarded[4] = {kUnset, kUnset, kUnset, kUnset};
+    SkeletonPose inner;
+    inner.m_Count = 3;
+    inner.m_X = &guarded[1];
+    const int32_t partial[3] = {-1, 0, 2};
+    SkeletonPoseCopy(small, &inner, 3, partial);
+    EXPECT_TRUE(XformNear(kUnset, guarded[0], 0.0f));
+    EXPECT_TRUE(XformNear(local->m_X[1], guarded[1], 0.0f));
+    EXPECT_TRUE(XformNear(kUnset, guarded[2], 0.0f));
+    EXPECT_TRUE(XformNear(local->m_X[2], guarded[3], 0.0f));
     DestroySkeletonPose(small, allocator);
     DestroySkeleton(sub, allocator);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Serialize/Blobification/BlobSize.h"
 #include "Runtime/Serialize/Blobification/BlobWrite.h"
 
 namespace
@@ -582,4 +583,44 @@ TEST(BlobWrite, NullRootPointerGivesABlockWithANullPointer)
     EXPECT_EQ(0u, copied.states.m_Count);
     EXPECT_EQ(0, copied.states.m_Data.m_Offset);
     QUARN_FREE(kMemAnimation, copy);
+}
+
+// The measuring twin lays out what the writer writes: the same size for every target, pointer width
+// and tree shape (nested pointers, arrays, empty arrays, a null pointer, 16-byte records).
+TEST(BlobSize, MeasuresWhatTheWriterWrites)
+{
+    MemoryTree tree;
+    Mixed mixed;
+    mixed.p.Set(&mixed.leaf);
+    const struct
+    {
+        BuildTargetPlatform platform;
+        int flags;
+    } targets[] = {{kBuildNoTargetPlatform, 0}, {9, 0}, {9, kSwapEndianness}, {19, 0}, {19, kSwapEndianness}};
+    for (const auto& t : targets)
+    {
+        SCOPED_TRACE(testing::Message() << "target " << t.platform << " flags " << t.flags);
+        {
+            BlobWrite::container blob;
+            BlobWrite writer(blob, t.flags, t.platform);
+            WriteRoot(writer, tree.memory, sizeof(Memory), 16);
+            BlobSize measure(t.flags, t.platform);
+            measure.Push(sizeof(Memory), 16);
+            tree.memory.Transfer(measure);
+            measure.Pop();
+            EXPECT_EQ(blob.size(), measure.GetSize());
+            EXPECT_EQ(0u, measure.GetContextDepth());
+        }
+        if (t.platform == kBuildNoTargetPlatform)
+            continue; // Mixed's compact pointer only exists in the targets' widths
+        BlobWrite::container blob;
+        BlobWrite writer(blob, t.flags, t.platform);
+        const size_t rootSize = writer.GetOffsetPtrSize() == 8 ? 24 : 12;
+        WriteRoot(writer, mixed, rootSize, 4);
+        BlobSize measure(t.flags, t.platform);
+        measure.Push(rootSize, 4);
+        mixed.Transfer(measure);
+        measure.Pop();
+        EXPECT_EQ(blob.size(), measure.GetSize());
+    }
 }
