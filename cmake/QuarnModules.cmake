@@ -254,10 +254,11 @@ quarn_module(QuarnPlayer
 # 3D physics over the physics kit; it fills the player loop's hook slots (the player library).
 quarn_module(QuarnDynamics FOLDERS Runtime/Dynamics
   USES PlatformPhysicsKit QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize QuarnGameCode QuarnFilters QuarnGeometry
+       QuarnScripting
   HEADERS QuarnAnimation)
 # 2D physics over Box2D; it fills the player loop's 2D hook slots (the player library).
 quarn_module(QuarnPhysics2D FOLDERS Runtime/Physics2D
-  USES QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize QuarnGameCode QuarnFilters QuarnTess
+  USES QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize QuarnGameCode QuarnFilters QuarnTess QuarnScripting
   HEADERS QuarnGraphics QuarnAnimation)
 # The canvas UI's native half: rect transforms, canvases and the canvas manager. It fills the player
 # loop's canvas hook slots (the player library) and the cameras' standalone-render step.

@@ -13,6 +13,8 @@
 #include "Scripts/QuarnEngine/Color.h"
 #include "Scripts/QuarnEngine/Collider.h"
 #include "Scripts/QuarnEngine/Collider2D.h"
+#include "Scripts/QuarnEngine/Collision2D.h"
+#include "Scripts/QuarnEngine/ControllerColliderHit.h"
 #include "Scripts/QuarnEngine/Color32.h"
 #include "Scripts/QuarnEngine/Coroutine.h"
 #include "Scripts/QuarnEngine/Debug.h"
@@ -157,6 +159,7 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<RaycastHit2D>()
         .Class<Collider2D>()
         .Class<Rigidbody2D>();
+    assembly.Class<ContactPoint2D>().Class<Collision2D>().Class<ControllerColliderHit>();
     assembly.Class<Camera>()
         .Class<CameraClearFlags>()
         .Class<TransparencySortMode>()

@@ -234,24 +234,27 @@ const char kFlareShader[] = R"shader(Shader "Hidden/Internal-Flare" {
 const char kUIDefaultShader[] = QUARN_UI_SHADER("UI/Default", "t * xlv_COLOR");
 const char kUIDefaultFontShader[] = QUARN_UI_SHADER("UI/Default Font", "vec4(xlv_COLOR.rgb, xlv_COLOR.a * t.a)");
 #undef QUARN_UI_SHADER
-#undef QUARN_UI_GLSL
 
 // Sprites: the texture tinted by the vertex colour, blended over what is behind them (premultiplied).
-const char kSpritesDefaultShader[] = R"shader(Shader "Sprites/Default" {
-    Properties {
-        _MainTex ("Sprite Texture", 2D) = "white" {}
-    }
-    SubShader {
-        Tags { "Queue"="Transparent" "IgnoreProjector"="True" "RenderType"="Transparent" }
-        Pass {
-            Cull Off Lighting Off ZWrite Off Fog { Mode Off }
-            Blend One OneMinusSrcAlpha
-            BindChannels { Bind "vertex", vertex Bind "color", color Bind "texcoord", texcoord }
-            SetTexture [_MainTex] { combine texture * primary }
-        }
-    }
-}
-)shader";
+// A program for the canvas elements' reason: each sprite renderer hands its sprite's texture over
+// as "_MainTex" in its property block.
+const char kSpritesDefaultShader[] = "Shader \"Sprites/Default\" {\n"
+                                     "    Properties {\n"
+                                     "        _MainTex (\"Sprite Texture\", 2D) = \"white\" {}\n"
+                                     "    }\n"
+                                     "    SubShader {\n"
+                                     "        Tags { \"Queue\"=\"Transparent\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Transparent\" }\n"
+                                     "        Pass {\n"
+                                     "            Cull Off Lighting Off ZWrite Off Fog { Mode Off }\n"
+                                     "            Blend One OneMinusSrcAlpha\n"
+                                     "            Program \"vp\" {\n"
+                                     "SubProgram \"gles \" { \"!!GLES\n" QUARN_UI_GLSL("t * xlv_COLOR") "\" }\n"
+                                     "SubProgram \"gles3 \" { \"!!GLES3\n" QUARN_UI_GLSL("t * xlv_COLOR") "\" }\n"
+                                     "            }\n"
+                                     "        }\n"
+                                     "    }\n"
+                                     "}\n";
+#undef QUARN_UI_GLSL
 
 // Text of fonts: the vertex colour, its alpha times the glyph's coverage; drawn over everything, as
 // screen text and labels are.

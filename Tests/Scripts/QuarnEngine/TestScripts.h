@@ -6,6 +6,8 @@
 
 #include "Platform/Oxbind/Exception.h"
 #include "Platform/Oxbind/String.h"
+#include "Scripts/QuarnEngine/Collision2D.h"
+#include "Scripts/QuarnEngine/ControllerColliderHit.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/MonoBehaviour.h"
 #include "Scripts/QuarnEngine/ScriptableObject.h"
@@ -225,6 +227,24 @@ class Physics2DQueries : public MonoBehaviour
     OXBIND_CLASS(Physics2DQueries, MonoBehaviour)
 public:
     void Start();
+};
+
+// What a 2D collision handler receives, noted on its first enter.
+class CollisionNotes2D : public MonoBehaviour
+{
+    OXBIND_CLASS(CollisionNotes2D, MonoBehaviour)
+public:
+    void OnCollisionEnter2D(Ref<Collision2D> collision);
+
+    bool m_Heard = false;
+};
+
+// What a character controller's hit handler receives.
+class ControllerHitNotes : public MonoBehaviour
+{
+    OXBIND_CLASS(ControllerHitNotes, MonoBehaviour)
+public:
+    void OnControllerColliderHit(Ref<ControllerColliderHit> hit);
 };
 
 // Hit records kept across forced collections.
