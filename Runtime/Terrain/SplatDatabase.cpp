@@ -85,8 +85,13 @@ const ColorRGBA32 kOpaqueWhite(255, 255, 255, 255);
 
 SplatDatabase::~SplatDatabase()
 {
-    if (m_BaseMap != nullptr)
-        DestroySingleObject(m_BaseMap);
+    if (Texture2D* basemap = GetBasemap())
+        DestroySingleObject(basemap);
+}
+
+Texture2D* SplatDatabase::GetBasemap() const
+{
+    return m_BaseMapID != 0 ? static_cast<Texture2D*>(Object::IDToPointerThreadSafe(m_BaseMapID)) : nullptr;
 }
 
 int SplatDatabase::OwnerID() const
@@ -198,18 +203,20 @@ void SplatDatabase::AwakeFromLoad(int mode)
 void SplatDatabase::RecalculateBasemap(bool upload)
 {
     const int r = m_BaseMapResolution;
-    if (m_BaseMap == nullptr)
+    Texture2D* basemap = GetBasemap();
+    if (basemap == nullptr)
     {
-        m_BaseMap = static_cast<Texture2D*>(Object::Produce(ClassID_Texture2D, 0, kMemBaseObject, kObjectCreateLocked));
-        m_BaseMap->Reset();
-        m_BaseMap->InitTexture(r, r, kTexFormatRGBA32, Texture2D::kMipmapMask);
+        basemap = static_cast<Texture2D*>(Object::Produce(ClassID_Texture2D, 0, kMemBaseObject, kObjectCreateLocked));
+        basemap->Reset();
+        basemap->InitTexture(r, r, kTexFormatRGBA32, Texture2D::kMipmapMask);
+        m_BaseMapID = basemap->GetInstanceID();
     }
-    else if (m_BaseMap->GetDataWidth() != r || m_BaseMap->GetDataHeight() != r ||
-             m_BaseMap->GetTextureFormat() != kTexFormatRGBA32 || !m_BaseMap->HasMipMap())
-        m_BaseMap->ResizeWithFormat(r, r, kTexFormatRGBA32, true);
+    else if (basemap->GetDataWidth() != r || basemap->GetDataHeight() != r ||
+             basemap->GetTextureFormat() != kTexFormatRGBA32 || !basemap->HasMipMap())
+        basemap->ResizeWithFormat(r, r, kTexFormatRGBA32, true);
 
     const int n = int(m_Splats.size());
-    uint8_t* target = m_BaseMap->GetRawImageData();
+    uint8_t* target = basemap->GetRawImageData();
     if (n == 0)
         std::fill(target, target + size_t(r) * size_t(r) * 4, uint8_t(255));
     else
@@ -251,7 +258,7 @@ void SplatDatabase::RecalculateBasemap(bool upload)
             sampler.rangeZ = int64_t(sampler.height) << 16;
             sampler.z = Wrap(int64_t(sampler.offZ) + sampler.stepZ / 2, sampler.rangeZ);
         }
-        m_BaseMap->SetStoredColorSpaceNoDirtyNoApply(srgb ? 1 : 0);
+        basemap->SetStoredColorSpaceNoDirtyNoApply(srgb ? 1 : 0);
 
         dynamic_array<uint8_t> weights;
         GetAlphamaps(weights);
@@ -289,7 +296,7 @@ void SplatDatabase::RecalculateBasemap(bool upload)
                 sampler.z = Advance(sampler.z, sampler.stepZ, sampler.rangeZ);
         }
     }
-    m_BaseMap->RebuildMipMap();
+    basemap->RebuildMipMap();
     if (upload)
         UploadBasemap();
     m_BasemapDirty = false;
@@ -305,13 +312,13 @@ bool SplatDatabase::RecalculateBasemapIfDirty()
 
 void SplatDatabase::UploadBasemap()
 {
-    if (m_BaseMap == nullptr)
+    // Made with its instance id (the object table is locked for it, also on the loading thread).
+    Texture2D* basemap = GetBasemap();
+    if (basemap == nullptr)
         return;
-    if (m_BaseMap->GetInstanceID() == 0)
-        Object::AllocateAndAssignInstanceID(m_BaseMap);
-    m_BaseMap->SetHideFlags(Object::kHideAndDontSave);
-    m_BaseMap->SetWrapMode(1);
-    m_BaseMap->AwakeFromLoad(kDefaultAwakeFromLoad);
+    basemap->SetHideFlags(Object::kHideAndDontSave);
+    basemap->SetWrapMode(1);
+    basemap->AwakeFromLoad(kDefaultAwakeFromLoad);
 }
 
 void SplatDatabase::PadAlphaTextures()

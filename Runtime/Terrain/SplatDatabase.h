@@ -57,7 +57,8 @@ public:
     void UploadBasemap();
     void AwakeFromLoad(int mode);
     Texture2D* GetAlphaTexture(int index);
-    Texture2D* GetBasemap() const { return m_BaseMap; }
+    // Null before the first calculation, and once the engine has deleted it at shutdown.
+    Texture2D* GetBasemap() const;
     bool IsBasemapDirty() const { return m_BasemapDirty; }
 
     // One alphamap per four layers: a shorter stored list gets empty references at the end.
@@ -68,7 +69,9 @@ private:
 
     std::vector<SplatPrototype> m_Splats;
     std::vector<PPtr<Texture2D> > m_AlphaTextures;
-    Texture2D* m_BaseMap = nullptr;
+    // Owned, but held by instance id: the engine's teardown may delete every object before the
+    // terrain data.
+    int m_BaseMapID = 0;
     TerrainData* m_Owner;
     int m_AlphamapResolution = 512;
     int m_BaseMapResolution = 512;

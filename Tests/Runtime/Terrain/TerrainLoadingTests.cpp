@@ -16,6 +16,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Support/ProbeComponent.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Support/SceneBuilder.h"
 
 namespace
@@ -34,6 +35,8 @@ protected:
         LeaveProbeClass<ClassID_Animator>(ClassID_Behaviour, &RegisterTerrainUserMessages);
         LeaveProbeClass<ClassID_MonoBehaviour>(ClassID_Behaviour);
         RegisterClass_TerrainData();
+        // The main-thread wake-up uploads the base map.
+        SetGfxDevice(&m_Device);
         m_Engine = std::make_unique<ScopedEngine>(ProbeEngineOptions({ClassID_Animator, ClassID_MonoBehaviour, ClassID_TerrainData}));
         File::SetCurrentDirectory(m_DataFolder.Path());
         ProbeLog().clear();
@@ -41,9 +44,11 @@ protected:
     void TearDown() override
     {
         m_Engine.reset();
+        SetGfxDevice(nullptr);
         File::SetCurrentDirectory(std::string());
     }
 
+    RecordingGfxDevice m_Device;
     TempFolder m_DataFolder;
     std::unique_ptr<ScopedEngine> m_Engine;
 };
