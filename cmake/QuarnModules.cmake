@@ -154,9 +154,6 @@ quarn_module(QuarnGraphics FOLDERS Runtime/Graphics Runtime/Camera
     QuarnTristripper
   CYCLE QuarnCamera)
 
-# The module-based particle system: the particle buffer, curves, gradients and the modules. It owns
-# its folder inside Runtime/Graphics (the longer folder wins).
-quarn_module(QuarnParticleSystem FOLDERS Runtime/Graphics/ParticleSystem USES QuarnMath QuarnGeometry QuarnFoundation)
 
 # Animation clips and the motion base over the animation core, and legacy animation: states, the
 # component, its manager (filling the player loop's legacy hooks), the curve binder (transforms,
@@ -230,13 +227,20 @@ quarn_module(QuarnTerrain FOLDERS Runtime/Terrain USES QuarnCamera QuarnFilters 
 quarn_module(QuarnAudio FOLDERS Runtime/Audio USES PlatformAudioKit QuarnGameCode QuarnInput QuarnSettings QuarnExport QuarnSerialize
   QuarnScripting QuarnVideo)
 
+# The module-based particle system: the particle buffer, curves, gradients, the modules and the
+# component with its update on the job scheduler (frame time, quality level's ray budget, physics
+# gravity through its interface). It owns its folder inside Runtime/Graphics (the longer folder
+# wins); the render manager waits for its jobs through the hook it sets there.
+quarn_module(QuarnParticleSystem FOLDERS Runtime/Graphics/ParticleSystem
+  USES QuarnBaseClasses QuarnInput QuarnSettings QuarnCamera QuarnMath QuarnGeometry QuarnFoundation)
+
 # Level loading (files in Runtime/Misc): the preload thread, engine start-up and clean-up, scene
 # completion. Neighbours not built yet are declared in its neighbour header.
 quarn_module(QuarnLevelLoading
   FILES Runtime/Misc/LevelLoadingNeighbours.h
   USES QuarnAudio QuarnManagerLoading QuarnAssets QuarnFilters QuarnSettings QuarnInput QuarniPhonePlayer QuarnScripting
        QuarnGfxDevice QuarnShaders QuarnShaderAsset QuarnLumaform QuarnCamera QuarnSubstance QuarnIMGUI QuarnFonts
-       QuarnGUILayer
+       QuarnGUILayer QuarnParticleSystem
   HEADERS QuarnGraphics)
 
 # The player (files in Runtime/Misc): start-up and shut-down, the player loop and its hook table,
@@ -245,7 +249,7 @@ quarn_module(QuarnPlayerNeighbours USES QuarnLevelLoading QuarnShaders HEADERS Q
 quarn_module(QuarnPlayer
   USES QuarnExport QuarnGameKit QuarnSystemInfoShell QuarnRenderScene QuarnFilters QuarnLevelLoading QuarnPlayerNeighbours QuarnSettings QuarnInput QuarniPhonePlayer QuarnWebPlugin QuarnGameCode
        QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnGfxDeviceGLES QuarnShaders QuarnScripting QuarnPlatformEvents
-       QuarnShaderAsset QuarnCamera QuarnGraphics QuarnImage QuarnSubstance QuarnIMGUI QuarnFonts)
+       QuarnShaderAsset QuarnCamera QuarnGraphics QuarnImage QuarnSubstance QuarnIMGUI QuarnFonts QuarnParticleSystem)
 
 # 3D physics over the physics kit; it fills the player loop's hook slots (the player library).
 quarn_module(QuarnDynamics FOLDERS Runtime/Dynamics

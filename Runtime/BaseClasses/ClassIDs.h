@@ -121,6 +121,7 @@ enum ClassIDType
     ClassID_NavMesh                    = 194,
     ClassID_NavMeshAgent               = 195,
     ClassID_NavMeshSettings            = 196,
+    ClassID_ParticleSystem             = 198,
     ClassID_Motion                     = 207,
     ClassID_NavMeshObstacle            = 208,
     ClassID_SpriteRenderer             = 212,

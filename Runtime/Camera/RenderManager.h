@@ -79,6 +79,9 @@ public:
 
     // Brings the transform-dependent data of every renderer up to date.
     static void UpdateAllRenderers();
+    // Called first by UpdateAllRenderers: the particle module waits there for its jobs, so no
+    // renderer bounds are read while a job writes them. The module sets it (it sits above the cameras).
+    static void SetBeforeRendererUpdate(void (*sync)());
 
 private:
     PPtr<Camera> m_CurrentCamera;

@@ -4,9 +4,19 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Renderer.h"
 
+namespace
+{
+void (*gBeforeRendererUpdate)() = nullptr;
+}
+
+void RenderManager::SetBeforeRendererUpdate(void (*sync)())
+{
+    gBeforeRendererUpdate = sync;
+}
+
 void RenderManager::UpdateAllRenderers()
 {
-    // Particle systems run no update jobs yet, so there is nothing to wait for before the
-    // renderers (stand-in until the particle issues).
+    if (gBeforeRendererUpdate != nullptr)
+        gBeforeRendererUpdate();
     Renderer::UpdateAllRenderersInternal();
 }

@@ -14,15 +14,9 @@
 
 class AwakeFromLoadQueue;
 
-// Legacy screen GUI and particles: stand-ins until their issues (a later batch).
+// Legacy screen GUI and legacy particles: stand-ins until their issues (a later batch).
 void InitGUIManager();
 void CleanupGUIManager();
-class ParticleSystem
-{
-public:
-    static void BeginUpdateAll();
-    static void EndUpdateAll();
-};
 class ParticleEmitter
 {
 public:

@@ -28,6 +28,7 @@
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -106,6 +107,7 @@ void RegisterAllClasses()
     RegisterClass_AudioSource();
     RegisterClass_AudioBehaviour();
     RegisterClass_AudioClip();
+    RegisterClass_ParticleSystem();
     // 3D and 2D physics (their managers included) come from the modules the program links.
     RegisterModuleClasses();
 }

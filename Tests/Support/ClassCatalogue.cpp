@@ -176,6 +176,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {194, "NavMesh", 130, false, false},
     {195, "NavMeshAgent", 8, false, false},
     {196, "NavMeshSettings", 3, false, true},
+    {198, "ParticleSystem", 2, false, true},
     {207, "Motion", 130, true, true},
     {208, "NavMeshObstacle", 8, false, false},
     {212, "SpriteRenderer", 25, false, true},

@@ -75,16 +75,6 @@ void TextMeshGenerator2::Flush()
     RecordEngineCall("TextMeshGenerator2::Flush");
 }
 
-void ParticleSystem::BeginUpdateAll()
-{
-    RecordEngineCall("ParticleSystem::BeginUpdateAll");
-}
-
-void ParticleSystem::EndUpdateAll()
-{
-    RecordEngineCall("ParticleSystem::EndUpdateAll");
-}
-
 void ParticleEmitter::UpdateAllParticleSystems()
 {
     RecordEngineCall("ParticleEmitter::UpdateAllParticleSystems");

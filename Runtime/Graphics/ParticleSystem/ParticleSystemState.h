@@ -34,11 +34,13 @@ struct ParticleSystemEmitReplay
     uint32_t randomSeed;
 };
 
-// Carry-over of the system's own emission; emission itself lands with issue 120.
+// Carry-over of an emission between windows.
 struct ParticleSystemEmissionState
 {
-    float m_ToEmitAccumulator = 0.0f;
-    int m_BurstIndex = 0;
+    // Fraction of the window between consecutive continuous particles of the last window.
+    float particleSpacing = 0.0f;
+    // Fractional particle count carried to the next window, in [0, 1).
+    float toEmitAccumulator = 0.0f;
 };
 
 struct ParticleSystemState

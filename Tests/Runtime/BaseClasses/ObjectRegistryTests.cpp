@@ -60,7 +60,7 @@ TEST_F(ObjectRegistry, GameRegistersItsClassesAndTheirSuperClassesOnly)
     for (const CatalogueClass& c : GetClassCatalogue())
         if (c.registeredInGame)
             expected.push_back(c.classID);
-    EXPECT_EQ(77u, expected.size());
+    EXPECT_EQ(78u, expected.size());
     EXPECT_EQ(expected, registered);
 
     for (int id : registered)

@@ -323,8 +323,8 @@ TEST_F(LevelLoadingFixture, OnlyAReplacingLoadBringsLevelManagersOtherThanTheLig
         {PreloadLevelOperation::kLoadEditorAdditiveLevel, false, {}},
         {PreloadLevelOperation::kLoadLevel, true,
          {"PlayerLoadLevelFromThread(1, level1)", "TextMeshGenerator2::Flush",
-          "RenderBufferManager::GarbageCollect(0)", "GfxDevice::InvalidateState", "ParticleSystem::BeginUpdateAll",
-          "ParticleSystem::EndUpdateAll", "ParticleEmitter::UpdateAllParticleSystems"}},
+          "RenderBufferManager::GarbageCollect(0)", "GfxDevice::InvalidateState",
+          "ParticleEmitter::UpdateAllParticleSystems"}},
     };
     for (const Case& c : cases)
     {

@@ -1,0 +1,589 @@
+#include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/ColorBySpeedModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/ColorModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/CollisionModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/RotationBySpeedModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/RotationModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/SizeBySpeedModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/SizeModule.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemState.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Threads/JobScheduler.h"
+
+namespace
+{
+constexpr float kMinFrameDeltaTime = 0.0001f;
+constexpr float kMaxSubStep = 0.03f;
+constexpr float kMinStep = 0.00001f;
+constexpr int kCommandBufferLimit = 1024;
+constexpr int kLowQualityFrameSkip = 4;
+
+JobScheduler* gParticleJobScheduler = nullptr;
+} // namespace
+
+// The systems to update this frame and the two job groups of their jobs.
+struct ParticleSystemManager
+{
+    ParticleSystemManager() { activeEmitters.reserve(32); }
+
+    dynamic_array<ParticleSystem*> activeEmitters;
+    int rayJobGroup = -1;
+    int otherJobGroup = -1;
+    bool needSync = false;
+    // What BeginUpdateAll used: the jobs it submitted are waited for and completed by this, whatever
+    // the time manager says by then.
+    float frameDeltaTime = 0.0f;
+    JobScheduler* scheduler = nullptr;
+};
+
+namespace
+{
+ParticleSystemManager* gParticleSystemManager = nullptr;
+
+ParticleSystemManager& GetManager()
+{
+    return *gParticleSystemManager;
+}
+
+bool IsGameObjectActive(const ParticleSystem& system)
+{
+    return system.GetGameObjectPtr() != nullptr && system.GetGameObject().IsActive();
+}
+
+bool SystemWannaRayCast(ParticleSystem& system, int countdown)
+{
+    const CollisionModule& collision = system.GetCollisionModule();
+    return IsGameObjectActive(system) && collision.GetEnabled() && collision.m_Type == kCollisionTypeWorld && countdown == 0;
+}
+
+void SubmitSystemJob(JobScheduler* scheduler, int group, JobFunc job, ParticleSystem& system)
+{
+    if (scheduler == nullptr)
+        job(&system);
+    else
+        scheduler->SubmitJob(group, job, &system, nullptr);
+}
+
+void WaitForJobGroup(JobScheduler* scheduler, int& group)
+{
+    if (scheduler != nullptr && group >= 0)
+        scheduler->WaitForGroup(group);
+    group = -1;
+}
+} // namespace
+
+void SetParticleSystemJobScheduler(JobScheduler* scheduler)
+{
+    gParticleJobScheduler = scheduler;
+}
+
+int CalculateSubEmitterCommandCapacity(int subEmitterCount, int maximumEmitsPerSubEmitter)
+{
+    const int64_t product = int64_t(subEmitterCount) * int64_t(maximumEmitsPerSubEmitter);
+    return int(std::clamp<int64_t>(product, 0, kCommandBufferLimit));
+}
+
+IMPLEMENT_CLASS_HAS_INIT(ParticleSystem)
+
+ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
+    : Super(label, mode),
+      m_ReadOnlyState(new ParticleSystemReadOnlyState()),
+      m_State(new ParticleSystemState()),
+      m_SizeModule(new SizeModule()),
+      m_RotationModule(new RotationModule()),
+      m_ColorModule(new ColorModule()),
+      m_SizeBySpeedModule(new SizeBySpeedModule()),
+      m_RotationBySpeedModule(new RotationBySpeedModule()),
+      m_ColorBySpeedModule(new ColorBySpeedModule()),
+      m_CollisionModule(new CollisionModule()),
+      m_JobDeltaTime(0.0f),
+      m_RaycastQuality(-1),
+      m_RaycastFrameSkip(0),
+      m_RaycastCountdown(0),
+      m_RayBudget(0),
+      m_ManagerIndex(-1)
+{
+}
+
+ParticleSystem::~ParticleSystem()
+{
+    if (IsListed())
+    {
+        // A job of this frame may still run on the system.
+        SyncJobs();
+        RemoveFromManager();
+    }
+    delete m_CollisionModule;
+    delete m_ColorBySpeedModule;
+    delete m_RotationBySpeedModule;
+    delete m_SizeBySpeedModule;
+    delete m_ColorModule;
+    delete m_RotationModule;
+    delete m_SizeModule;
+    delete m_State;
+    delete m_ReadOnlyState;
+}
+
+void ParticleSystem::InitializeClass()
+{
+    gParticleSystemManager = new ParticleSystemManager();
+    RenderManager::SetBeforeRendererUpdate(&ParticleSystem::SyncJobs);
+}
+
+void ParticleSystem::CleanupClass()
+{
+    RenderManager::SetBeforeRendererUpdate(nullptr);
+    SyncJobs();
+    for (ParticleSystem* system : GetManager().activeEmitters)
+        system->m_ManagerIndex = -1;
+    delete gParticleSystemManager;
+    gParticleSystemManager = nullptr;
+}
+
+void ParticleSystem::SetRandomSeed(uint32_t seed)
+{
+    m_InitialModule.m_Random.SetSeed(seed);
+}
+
+void ParticleSystem::Play()
+{
+    const ParticleSystemReadOnlyState& roState = *m_ReadOnlyState;
+    ParticleSystemState& state = *m_State;
+    state.t = 0.0f;
+    state.accumulatedDt = 0.0f;
+    state.delayT = roState.startDelay;
+    state.numLoops = 0;
+    state.playing = true;
+    state.stopped = false;
+    state.stopEmitting = false;
+    state.emissionState = ParticleSystemEmissionState();
+    state.supportsProcedural = CalculateSupportsProcedural();
+    // The first frame measures the emitter's velocity from where it is now.
+    if (Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponentTransform() : nullptr)
+        state.localToWorld = transform->GetLocalToWorldMatrixNoScale();
+    if (!IsListed())
+    {
+        m_ManagerIndex = int(GetManager().activeEmitters.size());
+        GetManager().activeEmitters.push_back(this);
+    }
+}
+
+void ParticleSystem::Stop()
+{
+    m_State->stopEmitting = true;
+}
+
+void ParticleSystem::KeepUpdating()
+{
+    if (!IsGameObjectActive(*this))
+        return;
+    m_State->playing = true;
+    m_State->stopEmitting = true;
+    if (!IsListed())
+    {
+        m_ManagerIndex = int(GetManager().activeEmitters.size());
+        GetManager().activeEmitters.push_back(this);
+    }
+}
+
+void ParticleSystem::RemoveFromManager()
+{
+    if (!IsListed())
+        return;
+    dynamic_array<ParticleSystem*>& list = GetManager().activeEmitters;
+    ParticleSystem* last = list.back();
+    list[size_t(m_ManagerIndex)] = last;
+    last->m_ManagerIndex = m_ManagerIndex;
+    list.pop_back();
+    m_ManagerIndex = -1;
+}
+
+void ParticleSystem::GetNumTiles(int& x, int& y) const
+{
+    // The texture-sheet module answers once it exists (stand-in until issue 126).
+    x = 1;
+    y = 1;
+}
+
+void ParticleSystem::SetUsesRotationalSpeed()
+{
+    if (!m_Particles.usesRotationalSpeed)
+        m_Particles.SetUsesRotationalSpeed();
+    if (!m_StagingParticles.usesRotationalSpeed)
+        m_StagingParticles.SetUsesRotationalSpeed();
+}
+
+void ParticleSystem::SetUsesAxisOfRotation()
+{
+    if (!m_Particles.usesAxisOfRotation)
+        m_Particles.SetUsesAxisOfRotation();
+    if (!m_StagingParticles.usesAxisOfRotation)
+        m_StagingParticles.SetUsesAxisOfRotation();
+}
+
+void ParticleSystem::AddStagingBuffer()
+{
+    ::AddStagingBuffer(m_Particles, m_StagingParticles);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame: preparation, jobs, completion.
+
+void ParticleSystem::BeginUpdateAll()
+{
+    if (gParticleSystemManager == nullptr)
+        return;
+    ParticleSystemManager& manager = GetManager();
+    const float dt = GetTimeManager().GetDeltaTime();
+    if (dt < kMinFrameDeltaTime)
+        return;
+
+    dynamic_array<ParticleSystem*>& list = manager.activeEmitters;
+    for (size_t i = 0; i < list.size();)
+    {
+        ParticleSystem& system = *list[i];
+        if (!IsGameObjectActive(system))
+        {
+            // The slot now holds the system moved in from the end.
+            system.RemoveFromManager();
+            continue;
+        }
+        system.m_State->recordSubEmits = true;
+        Update0(system, *system.m_ReadOnlyState, *system.m_State, dt, false);
+        ++i;
+    }
+    manager.needSync = true;
+    manager.frameDeltaTime = dt;
+
+    AssignRayBudgets();
+
+    int rayJobs = 0;
+    for (ParticleSystem* system : list)
+        rayJobs += system->m_RayBudget > 0 ? 1 : 0;
+    manager.scheduler = gParticleJobScheduler != nullptr ? gParticleJobScheduler : GetJobScheduler();
+    JobScheduler* scheduler = manager.scheduler;
+    manager.rayJobGroup = scheduler != nullptr ? scheduler->BeginGroup(rayJobs) : -1;
+    manager.otherJobGroup = scheduler != nullptr ? scheduler->BeginGroup(int(list.size()) - rayJobs) : -1;
+    for (ParticleSystem* system : list)
+    {
+        system->m_JobDeltaTime = dt;
+        SubmitSystemJob(scheduler, system->m_RayBudget >= 1 ? manager.rayJobGroup : manager.otherJobGroup,
+                        &ParticleSystem::UpdateFunction, *system);
+    }
+    // Ray casts finish before LateUpdate; the other jobs run on meanwhile.
+    WaitForJobGroup(scheduler, manager.rayJobGroup);
+}
+
+void ParticleSystem::SyncJobs()
+{
+    if (gParticleSystemManager == nullptr)
+        return;
+    ParticleSystemManager& manager = GetManager();
+    if (!manager.needSync)
+        return;
+    WaitForJobGroup(manager.scheduler, manager.otherJobGroup);
+    // Systems listed during the pass are completed in it too.
+    for (size_t i = 0; i < manager.activeEmitters.size(); ++i)
+    {
+        ParticleSystem& system = *manager.activeEmitters[i];
+        Update2(system, *system.m_ReadOnlyState, *system.m_State, false);
+    }
+    manager.needSync = false;
+}
+
+void ParticleSystem::EndUpdateAll()
+{
+    if (gParticleSystemManager == nullptr)
+        return;
+    SyncJobs();
+    // Collision messages to scripts are sent here (stand-in until issue 132).
+    dynamic_array<ParticleSystem*>& list = GetManager().activeEmitters;
+    for (size_t i = 0; i < list.size();)
+    {
+        ParticleSystem& system = *list[i];
+        ParticleSystemState& state = *system.m_State;
+        if (system.GetParticleCount() == 0 && state.playing && state.stopEmitting)
+        {
+            state.playing = false;
+            system.RemoveFromManager();
+            continue;
+        }
+        ++i;
+    }
+}
+
+void ParticleSystem::AssignRayBudgets()
+{
+    dynamic_array<ParticleSystem*>& list = GetManager().activeEmitters;
+    int sharing = 0;
+    for (ParticleSystem* system : list)
+    {
+        const int quality = system->m_CollisionModule->m_Quality;
+        if (quality != system->m_RaycastQuality)
+        {
+            system->m_RaycastFrameSkip = system->m_RaycastCountdown = quality == 2 ? kLowQualityFrameSkip : 0;
+            system->m_RaycastQuality = quality;
+        }
+        system->m_RayBudget = 0;
+        if (SystemWannaRayCast(*system, system->m_RaycastCountdown))
+        {
+            if (quality <= 0)
+                system->m_RayBudget = int(system->GetParticleCount());
+            else
+                ++sharing;
+        }
+    }
+    if (sharing >= 1)
+    {
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        int total = quality != nullptr ? quality->GetCurrent().particleRaycastBudget : 0;
+        const int share = std::max(total / sharing, 0);
+        auto isSharing = [](ParticleSystem& system) {
+            return system.m_RaycastQuality >= 1 && SystemWannaRayCast(system, system.m_RaycastCountdown);
+        };
+        for (ParticleSystem* system : list)
+        {
+            if (!isSharing(*system))
+                continue;
+            system->m_RayBudget = std::min(share, int(system->GetParticleCount()));
+            total = std::max(total - system->m_RayBudget, 0);
+        }
+        for (ParticleSystem* system : list)
+        {
+            if (!isSharing(*system))
+                continue;
+            const int extra = std::min(int(system->GetParticleCount()) - system->m_RayBudget, total);
+            system->m_RayBudget += extra;
+            total -= extra;
+        }
+    }
+    for (ParticleSystem* system : list)
+    {
+        if (system->m_RaycastCountdown == 0)
+            system->m_RaycastCountdown = system->m_RaycastFrameSkip;
+        else
+            --system->m_RaycastCountdown;
+    }
+}
+
+void ParticleSystem::Update0(ParticleSystem& system, const ParticleSystemReadOnlyState& roState, ParticleSystemState& state,
+                             float dt, bool)
+{
+    const Vector3f previousPosition = state.localToWorld.GetPosition();
+    if (Transform* transform = system.GetGameObject().QueryComponentTransform())
+    {
+        state.localToWorld = transform->GetLocalToWorldMatrixNoScale();
+        InvertMatrix4x4_General3D(state.localToWorld.GetPtr(), state.worldToLocal.GetPtr());
+        state.emitterScale = transform->GetWorldScaleLossy();
+    }
+    if (state.playing && dt > kMinFrameDeltaTime)
+        state.emitterVelocity =
+            roState.useLocalSpace ? Vector3f::zero : (state.localToWorld.GetPosition() - previousPosition) / dt;
+
+    system.AddStagingBuffer();
+    // Mesh particles switch on rotation axes here (stand-in until issue 126).
+    if (system.m_RotationModule->GetEnabled() || system.m_RotationBySpeedModule->GetEnabled())
+        system.SetUsesRotationalSpeed();
+
+    // Birth sub-emitters' accumulators, the sub-emitter set-up and the command buffer sized by
+    // CalculateSubEmitterCommandCapacity come with the sub-emitters, as do the collision and
+    // external forces caches (stand-ins until issues 132 and 125): no commands this frame.
+    state.subEmitterCommands = nullptr;
+    state.commandCount = 0;
+    state.commandCapacity = 0;
+}
+
+void* ParticleSystem::UpdateFunction(void* userData)
+{
+    ParticleSystem& system = *static_cast<ParticleSystem*>(userData);
+    Update1(system, system.m_Particles, system.m_JobDeltaTime, false, false, system.m_RayBudget);
+    return nullptr;
+}
+
+float ParticleSystem::GetTimeStep(float dt, bool fixedTimeStep)
+{
+    if (fixedTimeStep)
+        return GetTimeManager().GetFixedDeltaTime();
+    if (dt > kMaxSubStep)
+        return dt / std::ceil(dt / kMaxSubStep);
+    return dt;
+}
+
+void ParticleSystem::Update1(ParticleSystem& system, ParticleSystemParticles& particles, float dt, bool fixedTimeStep,
+                             bool useProcedural, int rayBudget)
+{
+    const ParticleSystemReadOnlyState& roState = *system.m_ReadOnlyState;
+    ParticleSystemState& state = *system.m_State;
+    state.rayBudget = rayBudget;
+    dt *= std::max(roState.speed, 0.0f);
+    const float step = GetTimeStep(dt, fixedTimeStep);
+    if (step < kMinStep)
+        return;
+
+    if (state.playing)
+    {
+        state.accumulatedDt += dt;
+        const ParticleSystemEmissionData& emission = system.m_EmissionModule.m_EmissionData;
+        if (emission.type == kEmissionTypeDistance)
+        {
+            // Once for the whole frame, whether or not the system's own emission was stopped.
+            const float fromT = state.t;
+            float toT = state.t + state.accumulatedDt;
+            toT = roState.looping ? std::fmod(toT, roState.lengthInSec) : std::min(toT, roState.lengthInSec);
+            size_t amount = 0, numContinuous = 0;
+            if (system.m_EmissionModule.GetEnabled())
+                EmissionModule::Emit(state.emissionState, amount, numContinuous, emission, state.emitterVelocity, fromT,
+                                     toT, dt, roState.lengthInSec);
+            StartParticles(system, particles, fromT, toT, dt, numContinuous, amount, 0.0f);
+        }
+        Update1Incremental(system, roState, state, particles, 0, step, useProcedural);
+        if (useProcedural)
+            UpdateProcedural(system, roState, state, particles);
+    }
+    UpdateBounds(system, particles, state);
+}
+
+void ParticleSystem::Update1Incremental(ParticleSystem& system, const ParticleSystemReadOnlyState& roState,
+                                        ParticleSystemState& state, ParticleSystemParticles& particles, size_t fromIndex,
+                                        float dt, bool useProcedural)
+{
+    if (state.delayT > 0.0f)
+    {
+        const float remaining = state.delayT - state.accumulatedDt;
+        state.delayT = std::max(remaining, 0.0f);
+        state.accumulatedDt = remaining > 0.0f ? 0.0f : -remaining;
+    }
+    if (state.accumulatedDt < dt)
+        return;
+
+    const ParticleSystemEmissionData& emission = system.m_EmissionModule.m_EmissionData;
+    const int numSteps = int(state.accumulatedDt / dt);
+    for (int k = 0; state.accumulatedDt >= dt; ++k)
+    {
+        const float fromT = state.t;
+        state.Tick(roState, dt);
+        const float toT = state.t;
+        // Sub-steps of this frame still to come: new particles sit where the emitter was then.
+        const float offset = float(numSteps - 1 - k);
+        if (!roState.looping && state.t >= roState.lengthInSec)
+        {
+            state.stopped = true;
+            state.stopEmitting = true;
+        }
+
+        if (useProcedural)
+        {
+            for (ParticleSystemEmitReplay& replay : state.emitReplay)
+                replay.aliveTime += dt;
+        }
+        else
+        {
+            UpdateModulesIncremental(system, roState, state, particles, fromIndex, dt);
+        }
+
+        if (emission.type != kEmissionTypeDistance && !state.stopEmitting)
+        {
+            size_t amount = 0, numContinuous = 0;
+            if (system.m_EmissionModule.GetEnabled())
+                EmissionModule::Emit(state.emissionState, amount, numContinuous, emission, state.emitterVelocity, fromT, toT,
+                                     dt, roState.lengthInSec);
+            if (useProcedural)
+                StartParticlesProcedural(system, particles, fromT, toT, dt, numContinuous, amount);
+            else
+                StartParticles(system, particles, fromT, toT, dt, numContinuous, amount, offset);
+        }
+
+        state.accumulatedDt -= dt;
+        system.AddStagingBuffer();
+        // The external forces module reads the bounds between sub-steps (stand-in until issue 125).
+    }
+}
+
+void ParticleSystem::UpdateModulesPreSimulationIncremental(ParticleSystem& system, const ParticleSystemReadOnlyState& roState,
+                                                           ParticleSystemState& state, ParticleSystemParticles& particles,
+                                                           size_t fromIndex, size_t toIndex, float dt)
+{
+    system.m_InitialModule.Update(roState, state, particles, fromIndex, toIndex, dt);
+    if (system.m_RotationModule->GetEnabled())
+        system.m_RotationModule->Update(roState, state, particles, fromIndex, toIndex);
+    // The velocity, force, external forces and clamp velocity modules run here in this order
+    // (stand-in until issue 125).
+    if (system.m_RotationBySpeedModule->GetEnabled())
+        system.m_RotationBySpeedModule->Update(roState, state, particles, fromIndex, toIndex);
+}
+
+void ParticleSystem::SimulateParticles(const ParticleSystemReadOnlyState& roState, ParticleSystemState& state,
+                                       ParticleSystemParticles& particles, size_t fromIndex, float dt)
+{
+    size_t count = particles.array_size();
+    for (size_t i = fromIndex; i < count;)
+    {
+        particles.lifetime[i] -= dt;
+        if (particles.lifetime[i] < 0.0f)
+            KillParticle(roState, state, particles, i, count);
+        else
+            ++i;
+    }
+    particles.array_resize(count);
+
+    Vector3f* position = particles.position.data();
+    const Vector3f* velocity = particles.velocity.data();
+    const Vector3f* animatedVelocity = particles.animatedVelocity.data();
+    for (size_t i = fromIndex; i < count; ++i)
+        position[i] += (velocity[i] + animatedVelocity[i]) * dt;
+    if (particles.usesRotationalSpeed)
+    {
+        float* rotation = particles.rotation.data();
+        const float* rotationalSpeed = particles.rotationalSpeed.data();
+        for (size_t i = fromIndex; i < count; ++i)
+            rotation[i] += rotationalSpeed[i] * dt;
+    }
+}
+
+void ParticleSystem::UpdateModulesIncremental(ParticleSystem& system, const ParticleSystemReadOnlyState& roState,
+                                              ParticleSystemState& state, ParticleSystemParticles& particles,
+                                              size_t fromIndex, float dt)
+{
+    UpdateModulesPreSimulationIncremental(system, roState, state, particles, fromIndex, particles.array_size(), dt);
+    SimulateParticles(roState, state, particles, fromIndex, dt);
+    // Birth sub-emitters and collisions follow the particles' move (stand-in until issue 132).
+}
+
+void ParticleSystem::UpdateModulesNonIncremental(const ParticleSystem& system, const ParticleSystemParticles& particles,
+                                                 ParticleSystemParticlesTempData& tempData, size_t fromIndex,
+                                                 size_t toIndex)
+{
+    for (size_t i = fromIndex; i < toIndex; ++i)
+    {
+        tempData.color[i] = particles.color[i];
+        tempData.size[i] = particles.size[i];
+    }
+    if (system.m_ColorModule->GetEnabled())
+        system.m_ColorModule->Update(particles, tempData.color, fromIndex, toIndex);
+    if (system.m_ColorBySpeedModule->GetEnabled())
+        system.m_ColorBySpeedModule->Update(particles, tempData.color, fromIndex, toIndex);
+    if (system.m_SizeModule->GetEnabled())
+        system.m_SizeModule->Update(particles, tempData.size, fromIndex, toIndex);
+    if (system.m_SizeBySpeedModule->GetEnabled())
+        system.m_SizeBySpeedModule->Update(particles, tempData.size, fromIndex, toIndex);
+    // The texture-sheet module fills the frames here (stand-in until issue 126); without it the
+    // frames of the range are 0.
+    if (tempData.sheetIndex != nullptr)
+        std::fill(tempData.sheetIndex + fromIndex, tempData.sheetIndex + toIndex, 0.0f);
+}
+
+void ParticleSystem::Update2(ParticleSystem& system, const ParticleSystemReadOnlyState&, ParticleSystemState&, bool)
+{
+    // Sub-emitter playback and the freeing of the frame's sub-emitter data and module caches come
+    // with those modules (stand-ins until issues 132 and 125); the renderer takes the bounds here
+    // (stand-in until issue 126).
+    system.AddStagingBuffer();
+}

@@ -1,0 +1,150 @@
+// The closed form: emissions remembered as replays and the living particles regenerated from their
+// age; and the bounds, predicted from the settings when they allow the closed form.
+
+#include <algorithm>
+
+#include "Runtime/Graphics/ParticleSystem/Modules/RotationBySpeedModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/RotationModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/SizeBySpeedModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/SizeModule.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemState.h"
+
+namespace
+{
+float LargestValue(const MinMaxCurve& curve)
+{
+    const Vector2f range = curve.FindMinMax();
+    return std::max(range.x, range.y);
+}
+
+bool FitsPolynomialForms(const MinMaxCurve& curve)
+{
+    return curve.m_Mode == kCurveModeScalar || curve.m_Mode == kCurveModeRandomScalars || curve.m_UsePolynomial;
+}
+
+void Grow(Vector3f& min, Vector3f& max, const Vector3f& p)
+{
+    min = Vector3f(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
+    max = Vector3f(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
+}
+} // namespace
+
+bool ParticleSystem::CalculateSupportsProcedural() const
+{
+    // Rotation by speed has no closed form; the velocity and force modules join the rule with
+    // issue 125.
+    return m_ReadOnlyState->useLocalSpace && !m_RotationBySpeedModule->GetEnabled() &&
+           (!m_RotationModule->GetEnabled() || FitsPolynomialForms(m_RotationModule->m_Curve));
+}
+
+bool ParticleSystem::CheckSupportsProcedural(const ParticleSystem& system)
+{
+    // Stretched particles never count as supporting it (stand-in until issue 126 brings the renderer).
+    return system.m_State->supportsProcedural && !system.m_State->invalidateProcedural;
+}
+
+void ParticleSystem::StartParticlesProcedural(ParticleSystem& system, ParticleSystemParticles&, float, float toT, float dt,
+                                              size_t numContinuous, size_t amount)
+{
+    ParticleSystemState& state = *system.m_State;
+    size_t existing = 0;
+    for (const ParticleSystemEmitReplay& replay : state.emitReplay)
+        existing += replay.particleCount;
+    const size_t allowed = std::min(existing + amount, size_t(std::max(system.m_InitialModule.m_MaxNumParticles, 0)));
+    if (allowed <= existing)
+        return;
+    ParticleSystemEmitReplay replay;
+    replay.t = toT;
+    replay.aliveTime = 0.0f;
+    replay.toEmitAccumulator = state.emissionState.toEmitAccumulator;
+    replay.emissionSpacing = dt * state.emissionState.particleSpacing;
+    replay.particleCount = uint32_t(allowed - existing);
+    replay.numContinuous = uint32_t(numContinuous);
+    replay.randomSeed = 0;
+    state.emitReplay.push_back(replay);
+}
+
+void ParticleSystem::UpdateProcedural(ParticleSystem& system, const ParticleSystemReadOnlyState& roState,
+                                      ParticleSystemState& state, ParticleSystemParticles& particles)
+{
+    InitialModule& initial = system.m_InitialModule;
+    particles.array_resize(0);
+    for (size_t j = 0; j < state.emitReplay.size();)
+    {
+        const ParticleSystemEmitReplay replay = state.emitReplay[j];
+        const size_t first = particles.array_size();
+        initial.GenerateProcedural(roState, state, particles, replay);
+        const size_t count = particles.array_size();
+        if (count == first)
+        {
+            // Every particle of the replay has died: the last replay takes its slot.
+            state.emitReplay[j] = state.emitReplay.back();
+            state.emitReplay.pop_back();
+            continue;
+        }
+        // The shape module places the particles here (stand-in until issue 125).
+        const Vector3f g = initial.GetGravity(roState, state);
+        const float normT = replay.t / roState.lengthInSec;
+        for (size_t i = first; i < count; ++i)
+        {
+            const size_t k = i - first;
+            const float r = GetParticleRandomFloat(particles.randomSeed[i], InitialModule::kStartSpeedRandomOffset);
+            particles.velocity[i] *= Evaluate(initial.m_StartSpeed, normT, r);
+            // Continuous particles are spread back over the emission step, bursts born at its end.
+            const float age = k < replay.numContinuous
+                                  ? replay.aliveTime + (float(k) + replay.toEmitAccumulator) * replay.emissionSpacing
+                                  : replay.aliveTime;
+            particles.position[i] += particles.velocity[i] * age + g * 0.5f * (age * age);
+            particles.velocity[i] += g * age;
+        }
+        ++j;
+    }
+    if (system.m_RotationModule->GetEnabled())
+        system.m_RotationModule->UpdateProcedural(state, particles);
+    // The velocity and force modules add their closed forms here (stand-in until issue 125).
+}
+
+void ParticleSystem::UpdateBounds(const ParticleSystem& system, const ParticleSystemParticles& particles,
+                                  ParticleSystemState& state)
+{
+    const size_t count = particles.array_size();
+    if (count == 0)
+    {
+        state.minMaxAABB = MinMaxAABB(Vector3f::zero, Vector3f::zero);
+        return;
+    }
+    Vector3f min = Vector3f::infinityVec, max = -Vector3f::infinityVec;
+    const InitialModule& initial = system.m_InitialModule;
+    if (CheckSupportsProcedural(system))
+    {
+        // Predicted around the emitter origin along its z axis, the start direction.
+        const float lifetime = LargestValue(initial.m_StartLifetime);
+        const Vector2f speeds = initial.m_StartSpeed.FindMinMax();
+        const float d0 = lifetime * std::min(speeds.x, speeds.y);
+        const float d1 = lifetime * std::max(speeds.x, speeds.y);
+        min = max = Vector3f::zero;
+        Grow(min, max, Vector3f(0.0f, 0.0f, d0));
+        Grow(min, max, Vector3f(0.0f, 0.0f, d1));
+        // The shape module's reach replaces the box here (stand-in until issue 125).
+        const Vector3f b = initial.GetGravity(*system.m_ReadOnlyState, state) * 0.5f * (lifetime * lifetime);
+        max += Vector3f(std::max(b.x, 0.0f), std::max(b.y, 0.0f), std::max(b.z, 0.0f));
+        min += Vector3f(std::min(b.x, 0.0f), std::min(b.y, 0.0f), std::min(b.z, 0.0f));
+        // The velocity and force modules' displacement boxes add here (stand-in until issue 125).
+    }
+    else
+    {
+        for (size_t i = 0; i < count; ++i)
+            Grow(min, max, particles.position[i]);
+        // Stretched particles reach back along their velocity (stand-in until issue 126).
+    }
+
+    float margin = 0.71f * LargestValue(initial.m_StartSize);
+    if (system.m_SizeModule->GetEnabled())
+        margin *= LargestValue(system.m_SizeModule->m_Curve);
+    if (system.m_SizeBySpeedModule->GetEnabled())
+        margin *= LargestValue(system.m_SizeBySpeedModule->m_Curve);
+    margin = std::max(margin, state.minSizeMargin);
+    const Vector3f m(margin, margin, margin);
+    state.minMaxAABB = MinMaxAABB(min - m, max + m);
+}
