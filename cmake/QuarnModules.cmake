@@ -219,7 +219,7 @@ quarn_module(QuarnGUILayer FOLDERS Runtime/Camera/RenderLayers
        QuarnShaders QuarnGameCode QuarnSerialize QuarnBaseClasses QuarnMath QuarnFoundation)
 
 # Wind zones and gradient noise (terrain trees, particles): zones sit on transforms and read the clock.
-quarn_module(QuarnTerrain FOLDERS Runtime/Terrain USES QuarnGraphics QuarnInput QuarnGeometry QuarnMath QuarnFoundation PlatformPhysicsKit
+quarn_module(QuarnTerrain FOLDERS Runtime/Terrain USES QuarnCamera QuarnFilters QuarnShaders QuarnGfxDevice QuarnGraphics QuarnInput QuarnGeometry QuarnMath QuarnFoundation PlatformPhysicsKit
   HEADERS QuarnDynamics)
 
 # Audio: the audio manager and module over the audio kit.
@@ -291,7 +291,7 @@ quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
   USES QuarnNativePlayer QuarnNative QuarnEngineAssembly QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
-       QuarnPlatformSearchPaths QuarnFilters QuarnDynamics QuarnPhysics2D QuarnUI
+       QuarnPlatformSearchPaths QuarnFilters QuarnDynamics QuarnPhysics2D QuarnUI QuarnTerrain
   HEADERS QuarnGraphics QuarnShaders QuarnAnimation)
 
 # Tools.
