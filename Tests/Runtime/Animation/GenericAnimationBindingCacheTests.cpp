@@ -5,8 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "Platform/Oxbind/ClassBuilder.h"
-#include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AnimatorGenericBindings.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
@@ -19,50 +17,15 @@
 #include "Runtime/kinetra/animation/ControllerBindingConstant.h"
 #include "Runtime/kinetra/generic/ValueArray.h"
 #include "Runtime/kinetra/memory/ChainedAllocator.h"
-#include "Scripts/QuarnEngine/Transform.h"
+#include "Tests/Runtime/Animation/GenericBindingTestScript.h"
 #include "Tests/Runtime/Animation/LegacyAnimationTestSupport.h"
-#include "Tests/Support/PendingEngineClasses.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/TestScripting.h"
 
-using Oxbind::ClassBuilder;
-using Oxbind::Ref;
-
-namespace GenericBindingTests
-{
-class Animated : public QuarnEngine::MonoBehaviour
-{
-    OXBIND_CLASS(Animated, QuarnEngine::MonoBehaviour)
-public:
-    void OnDidApplyAnimationProperties() { ++wakes; }
-
-    float speed = 0.0f;
-    bool flag = false;
-    int32_t wakes = 0;
-    Ref<QuarnEngine::Transform> target;
-    Ref<Animated> partner;
-};
-} // namespace GenericBindingTests
-
 using namespace GenericBindingTests;
-
-OXBIND_DEFINE_CLASS(GenericBindingTests, Animated)
-void Animated::Bind(ClassBuilder<Animated>& c)
-{
-    c.Method("OnDidApplyAnimationProperties", &Animated::OnDidApplyAnimationProperties, Oxbind::Access::Private);
-    c.Field("speed", &Animated::speed);
-    c.Field("flag", &Animated::flag);
-    c.Field("target", &Animated::target);
-    c.Field("partner", &Animated::partner);
-}
 
 namespace
 {
-void BindBindingTestAssembly(Oxbind::AssemblyBuilder& a)
-{
-    a.Class<Animated>();
-}
-
 GenericBinding Binding(uint32_t path, const char* attribute, int classID, uint8_t customType = 0, bool pptr = false)
 {
     GenericBinding binding;
@@ -108,14 +71,14 @@ protected:
         if (!registered)
         {
             StartTestScripting();
-            oxbind_register_assembly("Assembly-CSharp.dll", &BindBindingTestAssembly);
+            RegisterAnimatedAssembly();
             registered = true;
         }
         MonoManager* manager = static_cast<MonoManager*>(Object::Produce(ClassID_MonoManager, 0, kMemBaseObject, kObjectCreateLocked));
         manager->GetAssemblyNames().push_back("QuarnEngine.dll");
         manager->GetAssemblyNames().push_back("Assembly-CSharp.dll");
         manager->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        CreateScriptAsset(Animated::StaticClass());
+        CreateScriptAsset(AnimatedClass());
         m_Cache = GetGenericAnimationBindingCache();
         ASSERT_NE(m_Cache, nullptr);
         m_Root = &NewObject("Root");
@@ -125,9 +88,9 @@ protected:
 
     MonoBehaviour& AddScript(Quarn::GameObject& gameObject)
     {
-        return *static_cast<MonoBehaviour*>(AddComponent(gameObject, ClassID_MonoBehaviour, Animated::StaticClass()));
+        return *static_cast<MonoBehaviour*>(AddComponent(gameObject, ClassID_MonoBehaviour, AnimatedClass()));
     }
-    Animated& Instance(MonoBehaviour& script) { return *static_cast<Animated*>(static_cast<void*>(script.GetInstance())); }
+    static AnimatedFields Instance(MonoBehaviour& script) { return AnimatedOf(script); }
     GenericBinding ScriptBinding(const char* field, bool pptr = false)
     {
         GenericBinding binding = Binding(kinetra::CRC32("Child"), field, ClassID_MonoBehaviour, 0, pptr);
@@ -225,7 +188,7 @@ TEST_F(GenericBindingTest, NativeFieldsBindByTypeAndPath)
 
 TEST_F(GenericBindingTest, ScriptFieldsBindByKindAndClass)
 {
-    Animated& instance = Instance(*m_Script);
+    AnimatedFields instance = Instance(*m_Script);
     BoundCurve speed, flag, target;
     ASSERT_EQ(m_Cache->BindGeneric(ScriptBinding("speed"), ChildTransform(), speed), kBoundValueFloat);
     ASSERT_EQ(m_Cache->BindGeneric(ScriptBinding("flag"), ChildTransform(), flag), kBoundValueBool);
@@ -245,7 +208,7 @@ TEST_F(GenericBindingTest, ScriptFieldsBindByKindAndClass)
     EXPECT_FALSE(SetBoundCurveIntValue(target, rootTransform.GetInstanceID()));
     EXPECT_TRUE(SetBoundCurveIntValue(target, m_Root->GetInstanceID()));
     EXPECT_EQ(GetBoundCurveIntValue(target), 0);
-    EXPECT_EQ(instance.target, nullptr);
+    EXPECT_FALSE(Instance(*m_Script).HasTarget());
 
     // A field typed as a script class, and curves of the wrong kind: refused, the curve cleared.
     BoundCurve bound = Sentinel();
