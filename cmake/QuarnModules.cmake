@@ -219,7 +219,7 @@ quarn_module(QuarnGUILayer FOLDERS Runtime/Camera/RenderLayers
        QuarnShaders QuarnGameCode QuarnSerialize QuarnBaseClasses QuarnMath QuarnFoundation)
 
 # Wind zones and gradient noise (terrain trees, particles): zones sit on transforms and read the clock.
-quarn_module(QuarnTerrain FOLDERS Runtime/Terrain USES QuarnGraphics QuarnInput QuarnGeometry QuarnMath QuarnFoundation PlatformPhysicsKit
+quarn_module(QuarnTerrain FOLDERS Runtime/Terrain USES QuarnCamera QuarnFilters QuarnShaders QuarnGfxDevice QuarnGraphics QuarnInput QuarnGeometry QuarnMath QuarnFoundation PlatformPhysicsKit
   HEADERS QuarnDynamics)
 
 # Audio: the audio manager and module over the audio kit.
@@ -254,10 +254,11 @@ quarn_module(QuarnPlayer
 # 3D physics over the physics kit; it fills the player loop's hook slots (the player library).
 quarn_module(QuarnDynamics FOLDERS Runtime/Dynamics
   USES PlatformPhysicsKit QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize QuarnGameCode QuarnFilters QuarnGeometry
+       QuarnScripting
   HEADERS QuarnAnimation)
 # 2D physics over Box2D; it fills the player loop's 2D hook slots (the player library).
 quarn_module(QuarnPhysics2D FOLDERS Runtime/Physics2D
-  USES QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize QuarnGameCode QuarnFilters QuarnTess
+  USES QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize QuarnGameCode QuarnFilters QuarnTess QuarnScripting
   HEADERS QuarnGraphics QuarnAnimation)
 # The canvas UI's native half: rect transforms, canvases and the canvas manager. It fills the player
 # loop's canvas hook slots (the player library) and the cameras' standalone-render step.
@@ -274,9 +275,13 @@ quarn_module(QuarnEngineAssembly FOLDERS Scripts/QuarnEngine USES Oxbind)
 # calls: programs that start the scripting back end link it.
 quarn_module(QuarnNative FOLDERS Classes/Native
   USES QuarnEngineAssembly QuarnScripting QuarnGameCode QuarnAssets QuarnTextAsset QuarnGeometry QuarnMath QuarnInput
-    QuarnGraphics QuarnExport QuarnCamera QuarnFilters QuarnShaderAsset QuarnShaders QuarnGfxDevice QuarnSettings QuarnLumaform)
+    QuarnGraphics QuarnExport QuarnCamera QuarnFilters QuarnShaderAsset QuarnShaders QuarnGfxDevice QuarnSettings QuarnLumaform QuarnAudio
+  HEADERS QuarnAnimation)
 quarn_module(QuarnNativePhysics USES QuarnNative QuarnEngineAssembly QuarnScripting QuarnDynamics QuarnPhysics2D QuarnGeometry QuarnMath)
-quarn_module(QuarnNativePlayer USES QuarnNative QuarnNativePhysics QuarnPlayer QuarnSystemInfoShell QuarniPhonePlayer QuarnInput
+quarn_module(QuarnNativeUI USES QuarnNative QuarnEngineAssembly QuarnScripting QuarnUI QuarnIMGUI QuarnFonts QuarnGUILayer QuarnCamera
+  QuarnGraphics QuarnShaderAsset QuarnShaders QuarnAssets QuarnFilters QuarnMath QuarnBaseClasses QuarnFoundation)
+quarn_module(QuarnNativeAnimation USES QuarnNative QuarnEngineAssembly QuarnScripting QuarnAnimation QuarnKinetra)
+quarn_module(QuarnNativePlayer USES QuarnNative QuarnNativePhysics QuarnNativeUI QuarnNativeAnimation QuarnPlayer QuarnSystemInfoShell QuarniPhonePlayer QuarnInput
   QuarnScripting QuarnGraphics QuarnEngineAssembly QuarnMath)
 
 # The engine's C entry points for the shell, and the player program that links everything.
@@ -286,7 +291,7 @@ quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
   USES QuarnNativePlayer QuarnNative QuarnEngineAssembly QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
-       QuarnPlatformSearchPaths QuarnFilters QuarnDynamics QuarnPhysics2D QuarnUI
+       QuarnPlatformSearchPaths QuarnFilters QuarnDynamics QuarnPhysics2D QuarnUI QuarnTerrain
   HEADERS QuarnGraphics QuarnShaders QuarnAnimation)
 
 # Tools.

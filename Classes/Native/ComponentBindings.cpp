@@ -1,5 +1,6 @@
 // QuarnEngine.Component: its game object and transform, the shortcut accessors and component search
 // on its game object.
+#include "Scripts/QuarnEngine/GUIElement.h"
 #include "Classes/Native/BindingSignature.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -1,5 +1,6 @@
 // QuarnEngine.GameObject: creation from scripts, finding by name or path, adding and finding
 // components, the shortcut accessors, layer, tag, activity and messages to its scripts.
+#include "Scripts/QuarnEngine/GUIElement.h"
 #include "Classes/Native/BindingSignature.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -7,5 +7,7 @@ void RegisterAllStrippedInternalCalls()
 {
     RegisterEngineInternalCalls();
     RegisterPhysicsInternalCalls();
+    RegisterUIInternalCalls();
+    RegisterAnimationInternalCalls();
     RegisterPlayerInternalCalls();
 }

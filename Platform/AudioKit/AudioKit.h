@@ -139,6 +139,14 @@ typedef int (*FileCloseCallback)(void* handle, void* userdata);
 typedef int (*FileReadCallback)(void* handle, void* buffer, unsigned sizebytes, unsigned* bytesread, void* userdata);
 typedef int (*FileSeekCallback)(void* handle, unsigned pos, void* userdata);
 
+class Sound;
+// A user sound's samples (MODE_OPENUSER with a read callback): fill datalen bytes of interleaved
+// floats. A stream's callback runs on the mixer thread, once per block it plays; a sample's runs in
+// createSound. A callback that fails writes nothing: the block keeps what it held.
+typedef Result (*SoundPCMReadCallback)(Sound* sound, void* data, unsigned datalen);
+// The read position of a user stream moved (a setPosition, or a loop back to the start).
+typedef Result (*SoundPCMSetPosCallback)(Sound* sound, int subsound, unsigned position, TimeUnit postype);
+
 struct CreateSoundExInfo
 {
     int cbsize = sizeof(CreateSoundExInfo);
@@ -155,6 +163,10 @@ struct CreateSoundExInfo
     FileSeekCallback userseek = nullptr;
     int audioqueuepolicy = 0;
     void* userdata = nullptr;
+    // A user sound (MODE_OPENUSER): SOUND_FORMAT_PCMFLOAT, numchannels and defaultfrequency, length
+    // in bytes, decodebuffersize frames per read (1024 when 0).
+    SoundPCMReadCallback pcmreadcallback = nullptr;
+    SoundPCMSetPosCallback pcmsetposcallback = nullptr;
 };
 
 class System;
@@ -163,6 +175,8 @@ class DSP;
 struct SystemState;
 struct DSPEffect;
 Result DecodeSound(class Sound& sound, const unsigned char* data, size_t size, unsigned mode, const struct CreateSoundExInfo* info);
+Result OpenUserSound(Sound& sound, unsigned mode, const CreateSoundExInfo& info);
+bool UserStreamFrame(Sound& sound, double& position, bool loop, float& left, float& right);
 void MixLocked(SystemState& state, float* out, unsigned frames);
 ChannelGroup* EffectTarget(ChannelGroup* group, float& gain);
 bool RunsEffects(const ChannelGroup& group);
@@ -189,11 +203,22 @@ private:
     friend class Channel;
     friend class ChannelGroup;
     friend Result DecodeSound(Sound&, const unsigned char*, size_t, unsigned, const CreateSoundExInfo*);
+    friend Result OpenUserSound(Sound&, unsigned, const CreateSoundExInfo&);
+    friend bool UserStreamFrame(Sound&, double&, bool, float&, float&);
     friend void MixLocked(SystemState&, float*, unsigned);
     explicit Sound(System* system) : m_System(system) {}
     ~Sound() = default;
+    // Frames of the whole sound (a user stream holds only one block of them).
+    size_t LengthFrames() const;
+    bool IsUserStream() const { return m_PCMRead != nullptr && m_StreamLength != 0; }
+    // Moves a user stream's read position: the block is read again there, the callback told.
+    void SeekUserStream(unsigned frame);
     System* m_System;
     std::vector<float> m_Frames;
+    SoundPCMReadCallback m_PCMRead = nullptr;
+    SoundPCMSetPosCallback m_PCMSetPos = nullptr;
+    unsigned m_StreamLength = 0;
+    size_t m_BlockStart = 0, m_BlockValid = 0;
     int m_Channels = 1;
     int m_Rate = 48000;
     unsigned m_Mode = 0;

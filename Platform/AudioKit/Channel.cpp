@@ -73,9 +73,10 @@ Result Channel::setLoopCount(int count) { WITH_VOICE(v->loopCount = count) }
 Result Channel::setPosition(unsigned position, TimeUnit unit)
 {
     WITH_VOICE(if (!v->sound) return OK; double frames = unit == TIMEUNIT_MS ? position * 0.001 * v->sound->m_Rate : double(position);
-               if (v->sound->m_Channels == 0 || frames > double(v->sound->m_Frames.size() / v->sound->m_Channels))
+               if (v->sound->m_Channels == 0 || frames > double(v->sound->LengthFrames()))
                    return ERR_INVALID_PARAM;
-               v->position = frames)
+               v->position = frames;
+               if (v->sound->IsUserStream()) v->sound->SeekUserStream(unsigned(frames)))
 }
 Result Channel::getPosition(unsigned* position, TimeUnit unit) const
 {
@@ -319,7 +320,7 @@ Result Sound::getMode(unsigned* mode) const
 
 Result Sound::getLength(unsigned* length, TimeUnit unit) const
 {
-    size_t frames = m_Channels ? m_Frames.size() / m_Channels : 0;
+    size_t frames = LengthFrames();
     if (unit == TIMEUNIT_PCM)
         *length = unsigned(frames);
     else if (unit == TIMEUNIT_MS)

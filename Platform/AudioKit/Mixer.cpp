@@ -96,9 +96,9 @@ void MixLocked(SystemState& s, float* out, unsigned frames)
                 genOut[i] += s.scratch[i] * genGain;
             continue;
         }
-        const Sound& sound = *v.sound;
+        Sound& sound = *v.sound;
         const int channels = sound.m_Channels;
-        const size_t length = channels ? sound.m_Frames.size() / size_t(channels) : 0;
+        const size_t length = sound.LengthFrames();
         if (length == 0)
         {
             v.active = false;
@@ -135,7 +135,34 @@ void MixLocked(SystemState& s, float* out, unsigned frames)
         const float lowPass = v.lowPassGain;
         double pos = v.position;
         bool ended = false;
-        if (step == 1.0 && pos == std::floor(pos) && lowPass >= 1.0F && channels == 1 && outChannels == 2)
+        // One frame of the voice (left, right) into the target and the reverb send.
+        auto mixFrame = [&](unsigned i, float sl, float sr) {
+            if (outChannels == 2)
+            {
+                dst[2 * size_t(i)] += sl * gl;
+                dst[2 * size_t(i) + 1] += sr * gr;
+            }
+            else
+                dst[i] += (sl + sr) * 0.5F * gain;
+            if (sendGain > 0.0F)
+                send[i] += (sl + sr) * 0.5F * sendGain;
+        };
+        if (sound.IsUserStream())
+        {
+            // Blocks read as the voice reaches them, nearest frame below the position.
+            for (unsigned i = first; i < frames; ++i)
+            {
+                float sl = 0, sr = 0;
+                if (!UserStreamFrame(sound, pos, loop, sl, sr))
+                {
+                    ended = true;
+                    break;
+                }
+                mixFrame(i, sl, sr);
+                pos += step;
+            }
+        }
+        else if (step == 1.0 && pos == std::floor(pos) && lowPass >= 1.0F && channels == 1 && outChannels == 2)
         {
             // The common case: no resampling, mono into stereo.
             size_t p = size_t(pos);
@@ -195,15 +222,7 @@ void MixLocked(SystemState& s, float* out, unsigned frames)
                     sl = v.lowPassState[0];
                     sr = v.lowPassState[1];
                 }
-                if (outChannels == 2)
-                {
-                    dst[2 * size_t(i)] += sl * gl;
-                    dst[2 * size_t(i) + 1] += sr * gr;
-                }
-                else
-                    dst[i] += (sl + sr) * 0.5F * gain;
-                if (sendGain > 0.0F)
-                    send[i] += (sl + sr) * 0.5F * sendGain;
+                mixFrame(i, sl, sr);
                 pos += step;
             }
         }

@@ -612,14 +612,26 @@ Result System::createSound(const void* nameOrData, unsigned mode, CreateSoundExI
     *sound = nullptr;
     if (!m_State->initialised)
         return ERR_INITIALIZATION;
-    std::vector<unsigned char> bytes;
-    if (Result r = ReadAll(nameOrData, mode, info, bytes))
-        return r;
     Sound* made = new Sound(this);
-    if (Result r = DecodeSound(*made, bytes.data(), bytes.size(), mode, info))
+    if ((mode & MODE_OPENUSER) && info && info->pcmreadcallback)
     {
-        delete made;
-        return r;
+        if (Result r = OpenUserSound(*made, mode, *info))
+        {
+            delete made;
+            return r;
+        }
+    }
+    else
+    {
+        std::vector<unsigned char> bytes;
+        Result r = ReadAll(nameOrData, mode, info, bytes);
+        if (r == OK)
+            r = DecodeSound(*made, bytes.data(), bytes.size(), mode, info);
+        if (r != OK)
+        {
+            delete made;
+            return r;
+        }
     }
     made->m_Mode = mode;
     made->m_DefaultFrequency = float(made->m_Rate);

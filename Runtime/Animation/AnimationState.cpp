@@ -82,8 +82,8 @@ AnimationState::AnimationState()
 
 AnimationState::~AnimationState()
 {
-    // The script wrapper (and the handle this record would release) comes with the legacy script
-    // classes of issue 112; no handle is ever taken before that.
+    // A script that kept the state's object must not reach the freed state through it.
+    Scripting::ReleaseTrackedReference(*this);
     m_Clip = nullptr;
     m_MixingTransforms.clear();
     CleanupCurves();

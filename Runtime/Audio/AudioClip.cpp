@@ -237,7 +237,12 @@ void AudioClip::Cleanup()
 
 void AudioClip::Reload()
 {
-    if (!m_AudioData.empty())
+    if (IsUserSound())
+    {
+        Cleanup();
+        m_Sound = MakeUserSound();
+    }
+    else if (!m_AudioData.empty())
         LoadSound();
     else
         GetPersistentManager().ReloadFromDisk(this);

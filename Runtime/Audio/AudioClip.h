@@ -11,6 +11,7 @@
 
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 #include "Runtime/Serialize/ResourceImage.h"
 
 class AudioSource;
@@ -66,6 +67,19 @@ class AudioClip : public NamedObject
     static AudioKit::SoundType GetFormatFromExtension(const std::string& extension);
     static bool IsFormatSupportedByPlatform(const std::string& extension);
 
+    // Samples from script: the clip's kit sound becomes a user sound of lengthSamples frames whose
+    // samples the script object's reader delegate gives, through the two hooks below (a stream reads
+    // block by block on the kit's thread as it plays, a sample once, here). Main thread; false when
+    // the clip has no script object or the kit refuses the sound.
+    bool CreateUserSound(unsigned lengthSamples, int channels, int frequency, bool threeD, bool stream);
+    bool IsUserSound() const { return m_UserSound.lengthSamples != 0; }
+    // The kit's read and set-position callbacks of such a sound, on the kit's thread: each attaches
+    // the thread to the script run time for the call and calls the clip's script entry point; a
+    // script exception is logged with the clip's instance id and never reaches the kit.
+    static AudioKit::Result ScriptPCMReadCallback(AudioKit::Sound* sound, void* data, unsigned datalen);
+    static AudioKit::Result ScriptPCMSetPositionCallback(AudioKit::Sound* sound, int subsound, unsigned position,
+                                                         AudioKit::TimeUnit postype);
+
     // The kit's file callbacks over a download given as the file name.
     static int WWWOpen(const char* name, int unicode, unsigned* filesize, void** handle, void** userdata);
     static int WWWClose(void* handle, void* userdata);
@@ -99,6 +113,22 @@ private:
     std::vector<std::pair<AudioKit::Sound*, AudioKit::Channel>> m_CachedSounds;
     bool m_WWWStreamed = false;
     bool m_WWWCompressed = false;
+
+    // What CreateUserSound made, so that a kit restart makes it again; set on the main thread before
+    // the kit can call a hook.
+    struct UserSound
+    {
+        unsigned lengthSamples = 0;
+        int channels = 0;
+        int frequency = 0;
+        bool stream = false;
+    };
+    AudioKit::Sound* MakeUserSound();
+    UserSound m_UserSound;
+    ScriptingObject* m_ScriptObject = nullptr;
+    ScriptingDomain* m_ScriptDomain = nullptr;
+    ScriptingMethodOxbind m_ReaderEntry;
+    ScriptingMethodOxbind m_PositionEntry;
 };
 
 void RegisterClass_AudioClip();

@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Interfaces/ITerrainManager.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
@@ -38,6 +39,8 @@
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+
+static_assert(alignof(SceneNode) == alignof(void*), "the terrain interface names the scene node array by pointer alignment");
 
 IMPLEMENT_CLASS_HAS_INIT(Camera)
 QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(Camera)
@@ -710,6 +713,10 @@ void Camera::CustomCull(const CameraCullingParameters& cameraParameters, CullRes
         return;
     }
 
+    ITerrainManager* terrains = GetCullingMask() != 0 ? GetITerrainManager() : nullptr;
+    if (terrains != nullptr)
+        terrains->CullAllTerrains(int(GetCullingMask()));
+
     Quarn::Scene& scene = Quarn::GetScene();
     scene.RecalculateDirtyBounds();
     const int path = CalculateRenderingPath();
@@ -725,8 +732,16 @@ void Camera::CustomCull(const CameraCullingParameters& cameraParameters, CullRes
     IntermediateRenderers& own = GetIntermediateRenderers();
     parameters.renderers[kCameraIntermediateRenderers] = {own.GetBoundingBoxes(), own.GetSceneNodes(),
                                                           int(own.GetRendererCount()), own.GetSortInputs()};
-    // Terrains are collected by the terrain manager once it exists (no issue filed yet).
-    parameters.renderers[kTerrainRenderers] = RendererCullData();
+    // Terrain trees: the arrays outlive this call because the results point into them until the
+    // next camera is culled (main thread only).
+    static dynamic_array<SceneNode> s_TerrainTreeNodes;
+    static dynamic_array<AABB> s_TerrainTreeBounds;
+    s_TerrainTreeNodes.resize_uninitialized(0);
+    s_TerrainTreeBounds.resize_uninitialized(0);
+    if (terrains != nullptr)
+        terrains->CollectTreeRenderers(s_TerrainTreeNodes, s_TerrainTreeBounds);
+    parameters.renderers[kTerrainRenderers] = {s_TerrainTreeBounds.data(), s_TerrainTreeNodes.data(),
+                                               int(s_TerrainTreeBounds.size())};
 
     const Umbra::Tome* tome = (cameraParameters.cullFlags & kCameraCullOcclusion) != 0 ? scene.GetUmbraTome() : nullptr;
     results.Init(parameters.renderers, tome);

@@ -14,6 +14,11 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingRecordFields.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Serialize/SerializeMathTypes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -73,6 +78,31 @@ Vector3f ToVector(const PhysicsKit::ExtendedVec3& v)
 PhysicsKit::ExtendedVec3 ToExtended(const Vector3f& v)
 {
     return PhysicsKit::ExtendedVec3{double(v.x), double(v.y), double(v.z)};
+}
+
+// The script ControllerColliderHit of one recorded hit; null without the class (no script run time,
+// or an assembly that lacks it).
+ScriptingObject* MakeScriptHit(CharacterController& controller, const RecordedControllerColliderHit& hit)
+{
+    ScriptingManager* scripting = GetScriptingManagerPtr();
+    ScriptingClass* klass = scripting != nullptr ? scripting->GetCommonClasses().controllerColliderHit : nullptr;
+    if (klass == nullptr)
+        return nullptr;
+    using Kind = ScriptingRecordField;
+    static const Kind kFields[] = {Kind::kObject,  Kind::kObject,  Kind::kVector3, Kind::kVector3,
+                                   Kind::kVector3, Kind::kSingle, Kind::kBoolean};
+    int at[7];
+    if (!GetScriptingRecordFieldOffsets(klass, kFields, 7, at))
+        return nullptr;
+    ScriptingObject* object = scripting_object_new(klass);
+    StoreScriptingRecordField(object, at[0], Scripting::ScriptingWrapperFor(&controller));
+    StoreScriptingRecordField(object, at[1], Scripting::ScriptingWrapperFor(hit.collider));
+    StoreScriptingRecordField(object, at[2], hit.point);
+    StoreScriptingRecordField(object, at[3], hit.normal);
+    StoreScriptingRecordField(object, at[4], hit.motionDirection);
+    StoreScriptingRecordField(object, at[5], hit.motionLength);
+    StoreScriptingRecordField(object, at[6], false);
+    return object;
 }
 
 void OnAnimatorMoveBuiltin(Object* receiver, int, MessageData& data)
@@ -332,10 +362,9 @@ uint32_t CharacterController::Move(const Vector3f& motion)
     hits.swap(gHitReport.hits);
     for (RecordedControllerColliderHit& hit : hits)
     {
-        // The hit's script object: none until the scripting interface defines ControllerColliderHit
-        // (stand-in until issue 164); native receivers read the record.
+        // Scripts get the hit's script object; native receivers read the record.
         MessageData data;
-        data.SetScriptObject(nullptr);
+        data.SetScriptObject(MakeScriptHit(*this, hit));
         data.argumentValue = reinterpret_cast<intptr_t>(&hit);
         GetGameObject().SendMessageAny(kControllerColliderHit, data);
         if (m_Controller == nullptr)

@@ -17,8 +17,12 @@ struct TextureIDHash
     size_t operator()(uint32_t id) const { return std::hash<uint32_t>()(id); }
 };
 
+// The table lives for the process, but a player that stops and starts again in one process takes
+// its allocators down and makes new ones: buckets from label STL would then belong to a dead heap,
+// and the next growth would hand them to the C heap's free. The fallback heap (label StaticString)
+// stands through every restart, as it does for the interned property names.
 typedef google::dense_hash_map<uint32_t, intptr_t, TextureIDHash, std::equal_to<uint32_t>,
-                               stl_allocator<std::pair<const uint32_t, intptr_t>, kMemSTLId> > TextureMap;
+                               stl_allocator<std::pair<const uint32_t, intptr_t>, kMemStaticStringId> > TextureMap;
 
 TextureMap& Textures()
 {

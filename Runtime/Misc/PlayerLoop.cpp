@@ -25,6 +25,7 @@
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Profiler/TimeHelper.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/ScriptMouseEvents.h"
 #include "Runtime/Scripting/WebScripting.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"

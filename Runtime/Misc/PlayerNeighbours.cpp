@@ -12,5 +12,3 @@ bool PlayerGUI::GetMouseUsed()
 void PlayerGUI::Repaint() {}
 void PlayerGUI::ClearEvents() {}
 void PlayerGUI::SetDefaultFont() {}
-
-void InvokeSendMouseEvents(int, int) {}

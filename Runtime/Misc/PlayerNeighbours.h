@@ -15,9 +15,6 @@ void ClearEvents();
 void SetDefaultFont();
 }
 
-// The scripts' mouse events (SendMouseEvents.DoSendMouseEvents): stand-in until issue 103.
-void InvokeSendMouseEvents(int mouseUsed, int second);
-
 // The platform layer's input operations (PlatformDependent/iPhonePlayer), which the engine may not
 // include; ResetInput is declared beside the level-loading neighbours.
 void ResetInputAfterPause();

@@ -18,6 +18,11 @@
 #include "Runtime/Physics2D/Internal/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingRecordFields.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 
 using Quarn::GameObject;
 
@@ -318,11 +323,39 @@ void Physics2DManager::DestroyRigidbodyCollisions(Rigidbody2D* body)
         gState.listener->DestroyRigidbodyCollisions(body);
 }
 
-OxbindObject* Physics2DManager::ConvertCollision2DToScripting(Collision2D*)
+OxbindObject* Physics2DManager::ConvertCollision2DToScripting(Collision2D* collision)
 {
-    // Stand-in until issue 164 and the scripting interface's Collision2D class: scripts get null
-    // until then; ViewCollision2D already gives what the script object will carry.
-    return nullptr;
+    ScriptingManager* scripting = GetScriptingManagerPtr();
+    if (collision == nullptr || scripting == nullptr)
+        return nullptr;
+    const CommonScriptingClasses& common = scripting->GetCommonClasses();
+    if (common.collision2D == nullptr || common.contactPoint2D == nullptr)
+        return nullptr;
+    using Kind = ScriptingRecordField;
+    static const Kind kCollisionFields[] = {Kind::kObject, Kind::kObject, Kind::kArray, Kind::kVector2};
+    static const Kind kContactFields[] = {Kind::kVector2, Kind::kVector2, Kind::kObject, Kind::kObject};
+    int collisionAt[4], contactAt[4];
+    if (!GetScriptingRecordFieldOffsets(common.collision2D, kCollisionFields, 4, collisionAt) ||
+        !GetScriptingRecordFieldOffsets(common.contactPoint2D, kContactFields, 4, contactAt))
+        return nullptr;
+
+    const Collision2DView view = ViewCollision2D(*collision);
+    const int elementSize = scripting_class_array_element_size(common.contactPoint2D);
+    ScriptingArray* contacts = scripting_array_new(common.contactPoint2D, elementSize, size_t(view.contactCount));
+    for (int i = 0; i < view.contactCount; ++i)
+    {
+        void* element = scripting_array_element_ptr(contacts, i, elementSize);
+        StoreScriptingRecordField(element, contactAt[0], view.contacts[i].point);
+        StoreScriptingRecordField(element, contactAt[1], view.contacts[i].normal);
+        StoreScriptingRecordField(element, contactAt[2], Scripting::ScriptingWrapperFor(view.contacts[i].collider));
+        StoreScriptingRecordField(element, contactAt[3], Scripting::ScriptingWrapperFor(view.contacts[i].otherCollider));
+    }
+    ScriptingObject* object = scripting_object_new(common.collision2D);
+    StoreScriptingRecordField(object, collisionAt[0], Scripting::ScriptingWrapperFor(view.rigidbody));
+    StoreScriptingRecordField(object, collisionAt[1], Scripting::ScriptingWrapperFor(view.collider));
+    StoreScriptingRecordField(object, collisionAt[2], contacts);
+    StoreScriptingRecordField(object, collisionAt[3], view.relativeVelocity);
+    return object;
 }
 
 bool Physics2DManager::AddRigidbodyUpdates(Rigidbody2D& body)

@@ -279,3 +279,13 @@ ScriptingObject* Scripting::TrackedReferenceBaseToScriptingObjectImpl(TrackedRef
     *reinterpret_cast<void**>(reinterpret_cast<char*>(instance) + oxbind_object_header_size()) = record;
     return instance;
 }
+
+void Scripting::ReleaseTrackedReference(TrackedReferenceBase& record)
+{
+    if (record.m_GCHandle == 0)
+        return;
+    if (ScriptingObject* target = scripting_gchandle_get_target(record.m_GCHandle))
+        *reinterpret_cast<void**>(reinterpret_cast<char*>(target) + oxbind_object_header_size()) = nullptr;
+    scripting_gchandle_free(record.m_GCHandle);
+    record.m_GCHandle = 0;
+}

@@ -56,4 +56,7 @@ void CreateEngineScriptableObject(ScriptingObject* instance);
 ScriptingArray* CreateScriptingArrayFromScriptingObjects(ScriptingObject** objects, int count, ScriptingClass* elementClass);
 ScriptingArray* FindObjectsOfType(ScriptingObject* systemType, FindMode mode);
 ScriptingObject* TrackedReferenceBaseToScriptingObjectImpl(TrackedReferenceBase* record, ScriptingClass* klass);
+// The record is going away: its script object, when still alive, loses the address (its calls then
+// raise instead of reading freed memory), and the handle is freed.
+void ReleaseTrackedReference(TrackedReferenceBase& record);
 } // namespace Scripting

@@ -1,15 +1,18 @@
 #pragma once
 
 // The terrain's texture layers (splats) and the alphamaps holding their weights, four layers per
-// alphamap. Only the stored record lives here so far: the base map and the alphamap edits come with
-// issue 124 (Terrain II).
+// alphamap, and the base map: the layers blended by their weights on the CPU into one texture that
+// distant patches draw with.
 
+#include <cstdint>
 #include <vector>
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
-class NamedObject;
+class TerrainData;
 class Texture2D;
 
 struct SplatPrototype
@@ -27,7 +30,10 @@ struct SplatPrototype
 class SplatDatabase
 {
 public:
-    explicit SplatDatabase(NamedObject* owner) : m_Owner(owner) {}
+    explicit SplatDatabase(TerrainData* owner) : m_Owner(owner) {}
+    ~SplatDatabase();
+    SplatDatabase(const SplatDatabase&) = delete;
+    SplatDatabase& operator=(const SplatDatabase&) = delete;
 
     static const char* GetTypeString() { return "SplatDatabase"; }
     static constexpr bool kMightContainPPtr = true;
@@ -42,19 +48,32 @@ public:
         m_AlphamapResolution = alphamap;
         m_BaseMapResolution = baseMap;
     }
-    // Stand-ins until issue 124 (Terrain II): the base map is computed, uploaded and refreshed there.
-    void AwakeFromLoad(int /*mode*/) {}
-    void RecalculateBasemap(bool /*upload*/) {}
-    void RecalculateBasemapIfDirty() {}
-    void UploadBasemap() {}
+    // Weights of all layers, interleaved per alphamap texel (layer count bytes each).
+    void GetAlphamaps(dynamic_array<uint8_t>& out);
+    Texture2D* AllocateAlphamap(const ColorRGBAf& color);
+    // May run on the loading thread without upload; uploading is for the main thread.
+    void RecalculateBasemap(bool upload);
+    bool RecalculateBasemapIfDirty();
+    void UploadBasemap();
+    void AwakeFromLoad(int mode);
+    Texture2D* GetAlphaTexture(int index);
+    // Null before the first calculation, and once the engine has deleted it at shutdown.
+    Texture2D* GetBasemap() const;
+    bool IsBasemapDirty() const { return m_BasemapDirty; }
 
     // One alphamap per four layers: a shorter stored list gets empty references at the end.
     void PadAlphaTextures();
 
 private:
-    NamedObject* m_Owner;
+    int OwnerID() const;
+
     std::vector<SplatPrototype> m_Splats;
     std::vector<PPtr<Texture2D> > m_AlphaTextures;
+    // Owned, but held by instance id: the engine's teardown may delete every object before the
+    // terrain data.
+    int m_BaseMapID = 0;
+    TerrainData* m_Owner;
     int m_AlphamapResolution = 512;
     int m_BaseMapResolution = 512;
+    bool m_BasemapDirty = true;
 };

@@ -5,9 +5,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Terrain/TerrainManager.h"
 
-// The class initialisation that creates the terrain manager comes with issue 124 (Terrain II).
-IMPLEMENT_CLASS(TerrainData)
+IMPLEMENT_CLASS_HAS_INIT(TerrainData)
 QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(TerrainData)
 
 TerrainData::TerrainData(MemLabelId label, ObjectCreationMode mode)
@@ -17,6 +17,16 @@ TerrainData::TerrainData(MemLabelId label, ObjectCreationMode mode)
     , m_DetailDatabase(this, &m_TreeDatabase)
     , m_Heightmap(this)
 {
+}
+
+void TerrainData::InitializeClass()
+{
+    TerrainManager::InitializeClass();
+}
+
+void TerrainData::CleanupClass()
+{
+    TerrainManager::CleanupClass();
 }
 
 TerrainData::~TerrainData()

@@ -29,6 +29,10 @@ class TerrainData : public NamedObject
         WillBeDestroyed = 256,
     };
 
+    // Create and delete the terrain manager.
+    static void InitializeClass();
+    static void CleanupClass();
+
     QUARN_DECLARE_VIRTUAL_REDIRECT_TRANSFER
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
 

@@ -2,11 +2,14 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/ICall.h"
+#include "Scripts/QuarnEngine/Animation.h"
+#include "Scripts/QuarnEngine/Audio.h"
 #include "Scripts/QuarnEngine/Camera.h"
 #include "Scripts/QuarnEngine/Collider.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/Markers.h"
+#include "Scripts/QuarnEngine/GUIElement.h"
 #include "Scripts/QuarnEngine/Renderer.h"
 
 using Oxbind::Access;
@@ -72,6 +75,26 @@ Ref<QuarnEngine::Renderer> QuarnEngine::Component::get_renderer()
     return Wrap(ICalls::Component_get_renderer(this));
 }
 
+Ref<QuarnEngine::GUIText> QuarnEngine::Component::get_guiText()
+{
+    return Wrap(ICalls::Component_get_guiText(this));
+}
+
+Ref<QuarnEngine::GUITexture> QuarnEngine::Component::get_guiTexture()
+{
+    return Wrap(ICalls::Component_get_guiTexture(this));
+}
+
+Ref<QuarnEngine::Animation> QuarnEngine::Component::get_animation()
+{
+    return Wrap(ICalls::Component_get_animation(this));
+}
+
+Ref<QuarnEngine::AudioSource> QuarnEngine::Component::get_audio()
+{
+    return Wrap(ICalls::Component_get_audio(this));
+}
+
 Ref<QuarnEngine::Component> QuarnEngine::Component::GetComponent(Ref<Type> type)
 {
     return Wrap(ICalls::Component_GetComponent(this, Raw(type)));
@@ -120,6 +143,10 @@ void QuarnEngine::Component::Bind(ClassBuilder<Component>& c)
     c.Property("camera", &Component::get_camera);
     c.Property("light", &Component::get_light);
     c.Property("renderer", &Component::get_renderer);
+    c.Property("guiText", &Component::get_guiText);
+    c.Property("guiTexture", &Component::get_guiTexture);
+    c.Property("animation", &Component::get_animation);
+    c.Property("audio", &Component::get_audio);
     c.Method("GetComponent", Overload<Ref<Component>(Ref<Type>), Component>(&Component::GetComponent)).Attribute<WrapperlessIcall>();
     c.Method("GetComponentsWithCorrectReturnType", &Component::GetComponentsWithCorrectReturnType, Access::Private)
         .Attribute<WrapperlessIcall>();

@@ -7,10 +7,14 @@
 
 namespace QuarnEngine
 {
+class Animation;
+class AudioSource;
 class Camera;
 class GameObject;
 class Light;
 class Renderer;
+class GUIText;
+class GUITexture;
 class Rigidbody;
 class Transform;
 
@@ -27,6 +31,13 @@ public:
     Ref<Light> get_light();
     // The first Renderer of any kind, or null.
     Ref<Renderer> get_renderer();
+    // The first GUIText (GUITexture) of the game object, or null.
+    Ref<GUIText> get_guiText();
+    Ref<GUITexture> get_guiTexture();
+    // The first component of exactly the class Animation, or null.
+    Ref<Animation> get_animation();
+    // The first AudioSource, or null.
+    Ref<AudioSource> get_audio();
     Ref<Component> GetComponent(Ref<System::Type> type);
     void GetComponents(Ref<System::Type> type, Ref<System::Collections::Generic::List<Component>> results);
 

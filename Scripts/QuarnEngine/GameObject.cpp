@@ -2,10 +2,12 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/ICall.h"
+#include "Scripts/QuarnEngine/Audio.h"
 #include "Scripts/QuarnEngine/Camera.h"
 #include "Scripts/QuarnEngine/Collider.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/Markers.h"
+#include "Scripts/QuarnEngine/GUIElement.h"
 #include "Scripts/QuarnEngine/Renderer.h"
 
 using Oxbind::Access;
@@ -103,6 +105,21 @@ Ref<QuarnEngine::Renderer> QuarnEngine::GameObject::get_renderer()
     return Wrap(ICalls::GameObject_get_renderer(this));
 }
 
+Ref<QuarnEngine::GUIText> QuarnEngine::GameObject::get_guiText()
+{
+    return Wrap(ICalls::GameObject_get_guiText(this));
+}
+
+Ref<QuarnEngine::GUITexture> QuarnEngine::GameObject::get_guiTexture()
+{
+    return Wrap(ICalls::GameObject_get_guiTexture(this));
+}
+
+Ref<QuarnEngine::AudioSource> QuarnEngine::GameObject::get_audio()
+{
+    return Wrap(ICalls::GameObject_get_audio(this));
+}
+
 int32_t QuarnEngine::GameObject::get_layer()
 {
     return ICalls::GameObject_get_layer(this);
@@ -176,6 +193,9 @@ void QuarnEngine::GameObject::Bind(ClassBuilder<GameObject>& c)
     c.Property("rigidbody", &GameObject::get_rigidbody);
     c.Property("light", &GameObject::get_light);
     c.Property("renderer", &GameObject::get_renderer);
+    c.Property("guiText", &GameObject::get_guiText);
+    c.Property("guiTexture", &GameObject::get_guiTexture);
+    c.Property("audio", &GameObject::get_audio);
     c.Property("layer", &GameObject::get_layer, &GameObject::set_layer);
     c.Method("set_isStatic", &GameObject::set_isStatic).Attribute<WrapperlessIcall>();
     c.Property("active", &GameObject::get_active);

@@ -12,6 +12,9 @@ enum class SendMessageOptions : int32_t
     DontRequireReceiver = 1
 };
 
+class GUIText;
+class GUITexture;
+
 class GameObject : public Object
 {
     OXBIND_CLASS(GameObject, Object)
@@ -30,6 +33,11 @@ public:
     Ref<Light> get_light();
     // The first Renderer of any kind, or null.
     Ref<Renderer> get_renderer();
+    // The first GUIText (GUITexture) of the game object, or null.
+    Ref<GUIText> get_guiText();
+    Ref<GUITexture> get_guiTexture();
+    // The first AudioSource, or null.
+    Ref<AudioSource> get_audio();
     int32_t get_layer();
     void set_layer(int32_t value);
     void set_isStatic(bool value);

@@ -50,6 +50,10 @@ class Collider;
 class BoxCollider;
 class Rigidbody2D;
 class Collider2D;
+class GUIText;
+class GUITexture;
+class Animation;
+class AudioSource;
 struct Vector2;
 struct Vector3;
 struct Quaternion;
@@ -106,15 +110,15 @@ enum class SendMessageOptions : int32_t;
     X(Component_get_light, "QuarnEngine.Component::get_light()", Component_Get_Custom_PropLight, QuarnEngine::Light*,       \
       (QuarnEngine::Component*))                                                                                            \
     X(Component_get_animation, "QuarnEngine.Component::get_animation()", Component_Get_Custom_PropAnimation,                \
-      QuarnEngine::Component*, (QuarnEngine::Component*))                                                                   \
+      QuarnEngine::Animation*, (QuarnEngine::Component*))                                                                   \
     X(Component_get_renderer, "QuarnEngine.Component::get_renderer()", Component_Get_Custom_PropRenderer, QuarnEngine::Renderer*, \
       (QuarnEngine::Component*))                                                                                            \
-    X(Component_get_audio, "QuarnEngine.Component::get_audio()", Component_Get_Custom_PropAudio, QuarnEngine::Component*,   \
+    X(Component_get_audio, "QuarnEngine.Component::get_audio()", Component_Get_Custom_PropAudio, QuarnEngine::AudioSource*, \
       (QuarnEngine::Component*))                                                                                            \
-    X(Component_get_guiText, "QuarnEngine.Component::get_guiText()", Component_Get_Custom_PropGuiText, QuarnEngine::Component*, \
+    X(Component_get_guiText, "QuarnEngine.Component::get_guiText()", Component_Get_Custom_PropGuiText, QuarnEngine::GUIText*, \
       (QuarnEngine::Component*))                                                                                            \
     X(Component_get_guiTexture, "QuarnEngine.Component::get_guiTexture()", Component_Get_Custom_PropGuiTexture,             \
-      QuarnEngine::Component*, (QuarnEngine::Component*))                                                                   \
+      QuarnEngine::GUITexture*, (QuarnEngine::Component*))                                                                   \
     X(Component_InternalGetGameObject, "QuarnEngine.Component::InternalGetGameObject()",                                    \
       Component_CUSTOM_InternalGetGameObject, QuarnEngine::GameObject*, (QuarnEngine::Component*))                          \
     X(Component_GetComponent, "QuarnEngine.Component::GetComponent(System.Type)", Component_CUSTOM_GetComponent,            \
@@ -151,12 +155,12 @@ enum class SendMessageOptions : int32_t;
       (QuarnEngine::GameObject*))                                                                                           \
     X(GameObject_get_renderer, "QuarnEngine.GameObject::get_renderer()", GameObject_Get_Custom_PropRenderer,                \
       QuarnEngine::Renderer*, (QuarnEngine::GameObject*))                                                                   \
-    X(GameObject_get_audio, "QuarnEngine.GameObject::get_audio()", GameObject_Get_Custom_PropAudio, QuarnEngine::Component*, \
+    X(GameObject_get_audio, "QuarnEngine.GameObject::get_audio()", GameObject_Get_Custom_PropAudio, QuarnEngine::AudioSource*, \
       (QuarnEngine::GameObject*))                                                                                           \
-    X(GameObject_get_guiText, "QuarnEngine.GameObject::get_guiText()", GameObject_Get_Custom_PropGuiText, QuarnEngine::Component*, \
+    X(GameObject_get_guiText, "QuarnEngine.GameObject::get_guiText()", GameObject_Get_Custom_PropGuiText, QuarnEngine::GUIText*, \
       (QuarnEngine::GameObject*))                                                                                           \
     X(GameObject_get_guiTexture, "QuarnEngine.GameObject::get_guiTexture()", GameObject_Get_Custom_PropGuiTexture,          \
-      QuarnEngine::Component*, (QuarnEngine::GameObject*))                                                                  \
+      QuarnEngine::GUITexture*, (QuarnEngine::GameObject*))                                                                  \
     X(GameObject_get_layer, "QuarnEngine.GameObject::get_layer()", GameObject_Get_Custom_PropLayer, int32_t,                \
       (QuarnEngine::GameObject*))                                                                                           \
     X(GameObject_set_layer, "QuarnEngine.GameObject::set_layer(System.Int32)", GameObject_Set_Custom_PropLayer, void,       \
@@ -349,13 +353,6 @@ enum class SendMessageOptions : int32_t;
     X(Debug_Internal_LogException, "QuarnEngine.Debug::Internal_LogException(System.Exception,QuarnEngine.Object)",         \
       Debug_CUSTOM_Internal_LogException, void, (System::Exception*, QuarnEngine::Object*))
 
-// ---- Sprites, gradients and gizmos (so far the gradient's life cycle) ----------------------------
-#define QUARN_ICALLS_SPRITE(X)                                                                                              \
-    X(Gradient_Init, "QuarnEngine.Gradient::Init()",                                                                        \
-      Gradient_CUSTOM_Init, void, (QuarnEngine::Gradient*))                                                                 \
-    X(Gradient_Cleanup, "QuarnEngine.Gradient::Cleanup()",                                                                  \
-      Gradient_CUSTOM_Cleanup, void, (QuarnEngine::Gradient*))
-
 // ---- Math value types (structures by address, results by value) ----------------------------------
 #define QUARN_ICALLS_MATH(X)                                                                                                \
     X(Vector3_INTERNAL_CALL_Internal_OrthoNormalize2, "QuarnEngine.Vector3::INTERNAL_CALL_Internal_OrthoNormalize2(QuarnEngine.Vector3&,QuarnEngine.Vector3&)", \
@@ -545,6 +542,9 @@ enum class SendMessageOptions : int32_t;
     X(Screen_get_dpi, "QuarnEngine.Screen::get_dpi()", Screen_Get_Custom_PropDpi, float, ())
 
 #include "Scripts/QuarnEngine/RenderingInternalCalls.h"
+#include "Scripts/QuarnEngine/UIInternalCalls.h"
+#include "Scripts/QuarnEngine/MeshInternalCalls.h"
+#include "Scripts/QuarnEngine/AnimationAudioInternalCalls.h"
 
 // Every area, as A(area name, row macro); the engine areas are those of programs without the player.
 #define QUARN_ICALL_ENGINE_AREAS(A)                                                                                         \
@@ -561,15 +561,30 @@ enum class SendMessageOptions : int32_t;
     A("Math", QUARN_ICALLS_MATH)                                                                                            \
     A("Camera", QUARN_ICALLS_CAMERA)                                                                                        \
     A("Graphics", QUARN_ICALLS_GRAPHICS)                                                                                    \
-    A("Texture", QUARN_ICALLS_TEXTURE)
+    A("Texture", QUARN_ICALLS_TEXTURE)                                                                                      \
+    A("Mesh", QUARN_ICALLS_MESH)                                                                                            \
+    A("Audio", QUARN_ICALLS_AUDIO)                                                                                          \
+    A("AnimationRecords", QUARN_ICALLS_ANIMATION_RECORDS)
 // The physics areas reach the physics modules, which sit above the player: programs that link them
 // register these as well (RegisterPhysicsInternalCalls).
 #define QUARN_ICALL_PHYSICS_AREAS(A)                                                                                        \
     A("Physics", QUARN_ICALLS_PHYSICS)                                                                                      \
     A("Physics2D", QUARN_ICALLS_PHYSICS2D)
+// The canvas and text areas reach the canvas module, which sits above the player, and the fonts and
+// the screen GUI: programs that link them register these as well (RegisterUIInternalCalls).
+#define QUARN_ICALL_UI_AREAS(A)                                                                                             \
+    A("Canvas", QUARN_ICALLS_CANVAS)                                                                                        \
+    A("RectTransform", QUARN_ICALLS_RECTTRANSFORM)                                                                          \
+    A("TextGenerator", QUARN_ICALLS_TEXTGENERATOR)                                                                          \
+    A("Text", QUARN_ICALLS_TEXT)
+// The animation area reaches the animation module, which sits above the player: programs that link
+// it register it as well (RegisterAnimationInternalCalls).
+#define QUARN_ICALL_ANIMATION_AREAS(A) A("Animation", QUARN_ICALLS_ANIMATION)
 #define QUARN_ICALL_AREAS(A)                                                                                                \
     QUARN_ICALL_ENGINE_AREAS(A)                                                                                             \
     QUARN_ICALL_PHYSICS_AREAS(A)                                                                                            \
+    QUARN_ICALL_UI_AREAS(A)                                                                                                 \
+    QUARN_ICALL_ANIMATION_AREAS(A)                                                                                          \
     A("Player", QUARN_ICALLS_PLAYER)                                                                                        \
     A("Input", QUARN_ICALLS_INPUT)                                                                                          \
     A("Application", QUARN_ICALLS_APPLICATION)

@@ -1,19 +1,25 @@
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Scripts/QuarnEngine/Animation.h"
+#include "Scripts/QuarnEngine/Animator.h"
 #include "Scripts/QuarnEngine/Application.h"
 #include "Scripts/QuarnEngine/AsyncOperation.h"
 #include "Scripts/QuarnEngine/AttributeHelperEngine.h"
 #include "Scripts/QuarnEngine/Attributes.h"
+#include "Scripts/QuarnEngine/Audio.h"
 #include "Scripts/QuarnEngine/Bounds.h"
 #include "Scripts/QuarnEngine/Camera.h"
 #include "Scripts/QuarnEngine/Color.h"
 #include "Scripts/QuarnEngine/Collider.h"
 #include "Scripts/QuarnEngine/Collider2D.h"
+#include "Scripts/QuarnEngine/Collision2D.h"
+#include "Scripts/QuarnEngine/ControllerColliderHit.h"
 #include "Scripts/QuarnEngine/Color32.h"
 #include "Scripts/QuarnEngine/Coroutine.h"
 #include "Scripts/QuarnEngine/Debug.h"
 #include "Scripts/QuarnEngine/Events/QuarnEvent.h"
+#include "Scripts/QuarnEngine/Gizmos.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/Gradient.h"
 #include "Scripts/QuarnEngine/Input.h"
@@ -23,7 +29,9 @@
 #include "Scripts/QuarnEngine/Markers.h"
 #include "Scripts/QuarnEngine/Mathf.h"
 #include "Scripts/QuarnEngine/Matrix4x4.h"
+#include "Scripts/QuarnEngine/Mesh.h"
 #include "Scripts/QuarnEngine/MonoBehaviour.h"
+#include "Scripts/QuarnEngine/Particle.h"
 #include "Scripts/QuarnEngine/QuarnException.h"
 #include "Scripts/QuarnEngine/StackTraceUtility.h"
 #include "Scripts/QuarnEngine/QuarnString.h"
@@ -40,6 +48,8 @@
 #include "Scripts/QuarnEngine/Serialization/FormerlySerializedAsAttribute.h"
 #include "Scripts/QuarnEngine/Screen.h"
 #include "Scripts/QuarnEngine/SetupCoroutine.h"
+#include "Scripts/QuarnEngine/Sprite.h"
+#include "Scripts/QuarnEngine/Sprites/DataUtility.h"
 #include "Scripts/QuarnEngine/Texture.h"
 #include "Scripts/QuarnEngine/Time.h"
 #include "Scripts/QuarnEngine/TouchScreenKeyboard.h"
@@ -149,6 +159,7 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<RaycastHit2D>()
         .Class<Collider2D>()
         .Class<Rigidbody2D>();
+    assembly.Class<ContactPoint2D>().Class<Collision2D>().Class<ControllerColliderHit>();
     assembly.Class<Camera>()
         .Class<CameraClearFlags>()
         .Class<TransparencySortMode>()
@@ -165,6 +176,8 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<TextureFormat>()
         .Class<RenderTextureFormat>()
         .Class<RenderBuffer>();
+    assembly.Class<Mesh>().Class<MeshFilter>().Class<MeshRenderer>().Class<BoneWeight>().Class<MeshTopology>().Class<Sprite>()
+        .Class<SpriteRenderer>().Class<SpriteMeshType>().Class<Sprites::DataUtility>().Class<Gizmos>().Class<Particle>();
     assembly.Class<Time>()
         .Class<Screen>()
         .Class<Input>()
@@ -190,4 +203,27 @@ void RegisterQuarnEngineAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<iPhone>()
         .Class<Resolution>()
         .Class<CacheIndex>();
+    RegisterTextAndCanvasClasses(assembly);
+    assembly.Class<AudioClip>()
+        .Class<AudioClip::PCMReaderCallback>()
+        .Class<AudioClip::PCMSetPositionCallback>()
+        .Class<AudioSource>()
+        .Class<WebCamDevice>();
+    assembly.Class<PlayMode>()
+        .Class<Motion>()
+        .Class<AnimationClip>()
+        .Class<RuntimeAnimatorController>()
+        .Class<AnimationState>()
+        .Class<Animation>()
+        .Class<Animation::Enumerator>()
+        .Class<Keyframe>()
+        .Class<AnimationCurve>()
+        .Class<AnimationEvent>()
+        .Class<Animator>()
+        .Class<AnimatorStateInfo>()
+        .Class<AnimatorTransitionInfo>()
+        .Class<AnimationInfo>()
+        .Class<SkeletonBone>()
+        .Class<HumanLimit>()
+        .Class<HumanBone>();
 }

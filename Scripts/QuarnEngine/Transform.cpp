@@ -2,9 +2,13 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/ICall.h"
+#include "Platform/Oxbind/String.h"
+#include "Scripts/QuarnEngine/Debug.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/Markers.h"
+#include "Scripts/QuarnEngine/RectTransform.h"
 
+using namespace Oxbind::Literals;
 using Oxbind::Access;
 using Oxbind::ClassBuilder;
 using Oxbind::Overload;
@@ -91,9 +95,14 @@ Ref<Transform> Transform::get_parent()
     return get_parentInternal();
 }
 
-// (A rectangle transform's warning comes with rectangle transforms.)
 void Transform::set_parent(Ref<Transform> value)
 {
+    // UI elements keep their layout only when re-parented with their local values.
+    if (Oxbind::Is<RectTransform>(Ref<Transform>(this)))
+        QuarnEngine::Debug::LogWarning("Parent of RectTransform is being set with parent property. Consider using the SetParent method instead, "
+                          "with the worldPositionStays argument set to false. This will retain local orientation and scale rather "
+                          "than world orientation and scale, which can prevent common UI scaling issues."_s,
+                          Ref<QuarnEngine::Object>(this));
     set_parentInternal(value);
 }
 

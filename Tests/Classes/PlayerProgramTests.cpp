@@ -174,13 +174,10 @@ TEST(PlayerProgram, OpensTheEngineAssemblyWhoseClassesLaterIssuesComplete)
         EXPECT_EQ(missing.count(landed), 0u) << landed;
     // What later issues bring; each removes its own here.
     const std::set<std::string> later = {
-        "AnimationCurve", "AnimationEvent", "AnimationInfo", "AnimatorStateInfo", "AnimatorTransitionInfo",
-        "BoneWeight", "CharacterInfo", "Display", "Event", "Font", "GUI", "GUIStyle", "GUIUtility",
-        "HumanBone", "Keyframe", "Particle", "RectOffset", "SendMouseEvents", "SkeletonBone",
+        "Display", "Event", "GUI", "GUIStyle", "GUIUtility", "RectOffset",
         "SocialPlatforms.GameCenter.GameCenterPlatform", "SocialPlatforms.GameCenter.GcAchievementData",
         "SocialPlatforms.GameCenter.GcAchievementDescriptionData", "SocialPlatforms.GameCenter.GcScoreData",
-        "SocialPlatforms.GameCenter.GcUserProfileData", "TextGenerator", "UICharInfo", "UILineInfo",
-        "UIVertex"};
+        "SocialPlatforms.GameCenter.GcUserProfileData"};
     EXPECT_EQ(missing, later);
 }
 

@@ -1,10 +1,16 @@
 #include "Tests/Support/CanvasTestScripts.h"
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Platform/Oxbind/NewDelegate.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Scripts/QuarnEngine/Canvas.h"
+#include "Scripts/QuarnEngine/RectTransform.h"
+#include "Tests/Support/TestScripting.h"
 
 using Oxbind::ClassBuilder;
+using QuarnEngine::Canvas;
+using QuarnEngine::RectTransform;
 
 std::vector<std::string>& CanvasScriptCalls()
 {
@@ -12,15 +18,29 @@ std::vector<std::string>& CanvasScriptCalls()
     return calls;
 }
 
-void QuarnEngine::Canvas::SendWillRenderCanvases()
+namespace
+{
+void NoteWillRenderCanvases()
 {
     CanvasScriptCalls().push_back("Canvas.SendWillRenderCanvases");
 }
 
-void QuarnEngine::RectTransform::SendReapplyDrivenProperties(Ref<RectTransform> driven)
+void NoteReapplyDrivenProperties(Oxbind::Ref<RectTransform> driven)
 {
     const std::string id = driven ? "#" + std::to_string(driven->m_QuarnRuntimeReferenceData.instanceID) : "null";
     CanvasScriptCalls().push_back("RectTransform.SendReapplyDrivenProperties(" + id + ")");
+}
+} // namespace
+
+void ListenToCanvasScriptEvents()
+{
+    EnsureTestScriptManager();
+    static bool listening = false;
+    if (listening)
+        return;
+    listening = true;
+    Canvas::add_willRenderCanvases(Oxbind::NewDelegate<Canvas::WillRenderCanvases>(&NoteWillRenderCanvases));
+    RectTransform::add_reapplyDrivenProperties(Oxbind::NewDelegate<RectTransform::ReapplyDrivenProperties>(&NoteReapplyDrivenProperties));
 }
 
 void RectMessageRecorder::OnRectTransformDimensionsChange()
@@ -30,26 +50,8 @@ void RectMessageRecorder::OnRectTransformDimensionsChange()
     CanvasScriptCalls().push_back(std::string(name) + ".OnRectTransformDimensionsChange");
 }
 
-OXBIND_DEFINE_CLASS(QuarnEngine, Canvas)
-void QuarnEngine::Canvas::Bind(ClassBuilder<Canvas>& c)
-{
-    c.Method("SendWillRenderCanvases", &Canvas::SendWillRenderCanvases);
-}
-
-OXBIND_DEFINE_CLASS(QuarnEngine, RectTransform)
-void QuarnEngine::RectTransform::Bind(ClassBuilder<RectTransform>& c)
-{
-    c.Method("SendReapplyDrivenProperties", &RectTransform::SendReapplyDrivenProperties);
-}
-
 OXBIND_DEFINE_CLASS(, RectMessageRecorder)
 void RectMessageRecorder::Bind(ClassBuilder<RectMessageRecorder>& c)
 {
     c.Method("OnRectTransformDimensionsChange", &RectMessageRecorder::OnRectTransformDimensionsChange, Oxbind::Access::Private);
-}
-
-void BindCanvasFixtureClasses(Oxbind::AssemblyBuilder& assembly)
-{
-    assembly.Class<QuarnEngine::Canvas>();
-    assembly.Class<QuarnEngine::RectTransform>();
 }

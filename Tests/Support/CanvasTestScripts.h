@@ -1,36 +1,12 @@
-// The canvas's script-side faces among the test engine assembly's pending classes: `Canvas` and `RectTransform` with
-// the class-wide methods the native canvas code calls by name, which note each call; and a script
-// component that notes the rect-transform messages it receives. Main thread.
+// The canvas's script-side notifications as tests see them: handlers on the engine assembly's
+// Canvas.willRenderCanvases and RectTransform.reapplyDrivenProperties that note each call, and a
+// script component that notes the rect-transform messages it receives. Main thread.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "Tests/Support/PendingEngineClasses.h"
-
-namespace Oxbind
-{
-class AssemblyBuilder;
-}
-
-namespace QuarnEngine
-{
-class Canvas : public Behaviour
-{
-    OXBIND_CLASS(Canvas, Behaviour)
-public:
-    // Notes "Canvas.SendWillRenderCanvases".
-    static void SendWillRenderCanvases();
-};
-
-class RectTransform : public Transform
-{
-    OXBIND_CLASS(RectTransform, Transform)
-public:
-    // Notes "RectTransform.SendReapplyDrivenProperties(#<instance id>)".
-    static void SendReapplyDrivenProperties(Ref<RectTransform> driven);
-};
-} // namespace QuarnEngine
+#include "Scripts/QuarnEngine/MonoBehaviour.h"
 
 // Notes "<object name>.OnRectTransformDimensionsChange" for each such message it receives.
 class RectMessageRecorder : public QuarnEngine::MonoBehaviour
@@ -40,9 +16,10 @@ public:
     void OnRectTransformDimensionsChange();
 };
 
-// What the fixture classes above noted, in order.
+// What the handlers and the recorder noted, in order: "Canvas.SendWillRenderCanvases",
+// "RectTransform.SendReapplyDrivenProperties(#<instance id>)", "<name>.OnRectTransformDimensionsChange".
 std::vector<std::string>& CanvasScriptCalls();
 
-// Adds Canvas and RectTransform to the test engine assembly (stand-ins until issue 103 brings the
-// engine assembly's own).
-void BindCanvasFixtureClasses(Oxbind::AssemblyBuilder& assembly);
+// Starts the test scripting manager and adds the two noting handlers to the engine's events (once
+// per process).
+void ListenToCanvasScriptEvents();

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "Runtime/IMGUI/GUIStyle.h"
-#include "Runtime/Math/AnimationCurve.h"
 
 #include <cstdio>
 #include <mutex>
@@ -16,7 +15,6 @@
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
-#include "Tests/Support/CanvasTestScripts.h"
 
 using Oxbind::ClassBuilder;
 using Oxbind::Ref;
@@ -30,8 +28,6 @@ std::set<std::string>& OmittedClasses()
     static std::set<std::string> omitted;
     return omitted;
 }
-
-int gFontTextureRebuiltCalls = 0;
 
 } // namespace
 
@@ -49,7 +45,6 @@ namespace QuarnEngine
 QUARN_FIXTURE_STATICS(GUIUtility, static void BeginGUI(int32_t, int32_t, int32_t) {} static void EndGUI(int32_t) {})
 QUARN_FIXTURE_STATICS(GUI, static void CallWindowDelegate(int32_t) {})
 QUARN_FIXTURE_STATICS(Event, static void Internal_MakeMasterEventCurrent() {})
-QUARN_FIXTURE_STATICS(SendMouseEvents, static void DoSendMouseEvents(int32_t, int32_t) {})
 QUARN_FIXTURE_STATICS(Display, static void RecreateDisplayList(int32_t) {} static void FireDisplaysUpdated() {
     FixtureStaticCalls().push_back("Display.FireDisplaysUpdated"); })
 QUARN_FIXTURE_STATICS(ADBannerView, static void FireBannerWasClicked() {
@@ -58,14 +53,6 @@ QUARN_FIXTURE_STATICS(ADBannerView, static void FireBannerWasClicked() {
 QUARN_FIXTURE_STATICS(ADInterstitialAd, static void FireInterstitialWasLoaded() {
     FixtureStaticCalls().push_back("ADInterstitialAd.FireInterstitialWasLoaded"); })
 #undef QUARN_FIXTURE_STATICS
-
-// Counts the engine's calls after it rebuilt a font's glyph texture.
-class Font : public Object
-{
-    OXBIND_CLASS(Font, Object)
-public:
-    void InvokeTextureRebuilt_Internal() { ++gFontTextureRebuiltCalls; }
-};
 
 Ref<String> UnreadableException::get_Message()
 {
@@ -98,11 +85,6 @@ void QuarnEngine::Event::Bind(ClassBuilder<Event>& c)
 {
     c.Method("Internal_MakeMasterEventCurrent", &Event::Internal_MakeMasterEventCurrent);
 }
-OXBIND_DEFINE_CLASS(QuarnEngine, SendMouseEvents)
-void QuarnEngine::SendMouseEvents::Bind(ClassBuilder<SendMouseEvents>& c)
-{
-    c.Method("DoSendMouseEvents", &SendMouseEvents::DoSendMouseEvents);
-}
 OXBIND_DEFINE_CLASS(QuarnEngine, ADBannerView)
 void QuarnEngine::ADBannerView::Bind(ClassBuilder<ADBannerView>& c)
 {
@@ -122,8 +104,6 @@ void QuarnEngine::Display::Bind(ClassBuilder<Display>& c)
 }
 OXBIND_DEFINE_CLASS(QuarnEngine, WWW)
 void QuarnEngine::WWW::Bind(ClassBuilder<WWW>& c) { c.Field("m_Ptr", &WWW::m_Ptr); }
-OXBIND_DEFINE_CLASS(QuarnEngine, Font)
-void QuarnEngine::Font::Bind(ClassBuilder<Font>& c) { c.Method("InvokeTextureRebuilt_Internal", &Font::InvokeTextureRebuilt_Internal); }
 
 // Classes that only need to exist by name.
 #define QUARN_FIXTURE_EMPTY(Namespace, Name) \
@@ -141,24 +121,9 @@ void QuarnEngine::Font::Bind(ClassBuilder<Font>& c) { c.Method("InvokeTextureReb
 
 QUARN_FIXTURE_EMPTY(QuarnEngine, ImageEffectOpaque)
 QUARN_FIXTURE_EMPTY(QuarnEngine, ImageEffectTransformsToLDR)
-QUARN_FIXTURE_STUB(QuarnEngine, Mesh, QuarnEngine::Object)
-QUARN_FIXTURE_STUB(QuarnEngine::Audio, AudioSource, QuarnEngine::Behaviour)
 // Named like an engine class but not an engine object on the script side.
 QUARN_FIXTURE_STUB(QuarnEngine, Cubemap, System::Object)
 #define QUARN_FIXTURE_PLAIN(Name) QUARN_FIXTURE_STUB(QuarnEngine, Name, System::Object)
-QUARN_FIXTURE_PLAIN(Particle)
-QUARN_FIXTURE_PLAIN(CharacterInfo)
-QUARN_FIXTURE_PLAIN(TextGenerator)
-QUARN_FIXTURE_PLAIN(BoneWeight)
-QUARN_FIXTURE_PLAIN(Keyframe)
-QUARN_FIXTURE_PLAIN(AnimatorStateInfo)
-QUARN_FIXTURE_PLAIN(AnimatorTransitionInfo)
-QUARN_FIXTURE_PLAIN(AnimationInfo)
-QUARN_FIXTURE_PLAIN(SkeletonBone)
-QUARN_FIXTURE_PLAIN(HumanBone)
-QUARN_FIXTURE_PLAIN(UIVertex)
-QUARN_FIXTURE_PLAIN(UICharInfo)
-QUARN_FIXTURE_PLAIN(UILineInfo)
 #undef QUARN_FIXTURE_PLAIN
 // The social layer's receiver: each call is recorded in FixtureStaticCalls as
 // "GameCenterPlatform.Method(arguments)"; a player record as "alias|id|friend|image", an image as
@@ -415,12 +380,6 @@ bool UntrackNative(void* object)
         c.Field("m_Ptr", &Name::m_Ptr, Oxbind::Access::Private).NotSerialized();    \
     }                                                                               \
     QUARN_FIXTURE_WRAPPER_MEMBERS(Name, Native)
-OXBIND_DEFINE_CLASS(QuarnEngine, AnimationEvent)
-void QuarnEngine::AnimationEvent::Bind(ClassBuilder<AnimationEvent>& c)
-{
-    c.Field("m_Ptr", &AnimationEvent::m_Ptr, Oxbind::Access::Internal).NotSerialized();
-    c.Field("m_OwnsData", &AnimationEvent::m_OwnsData, Oxbind::Access::Private).NotSerialized();
-}
 OXBIND_DEFINE_CLASS(QuarnEngine, GUIStyle)
 void QuarnEngine::GUIStyle::Bind(ClassBuilder<GUIStyle>& c)
 {
@@ -430,7 +389,6 @@ void QuarnEngine::GUIStyle::Bind(ClassBuilder<GUIStyle>& c)
 }
 QUARN_FIXTURE_WRAPPER_MEMBERS(GUIStyle, ::GUIStyle)
 QUARN_FIXTURE_WRAPPER(RectOffset, ::RectOffset)
-QUARN_FIXTURE_WRAPPER(AnimationCurve, AnimationCurveTpl<float>)
 #undef QUARN_FIXTURE_WRAPPER
 #undef QUARN_FIXTURE_WRAPPER_MEMBERS
 
@@ -462,15 +420,12 @@ void RegisterPendingEngineClasses(Oxbind::AssemblyBuilder& assembly)
 {
     using namespace QuarnEngine;
     using namespace QuarnEngine::SocialPlatforms::GameCenter;
-    AddAll<Mesh, Audio::AudioSource, Cubemap, Font>(assembly);
+    AddAll<Cubemap>(assembly);
     AddAll<ImageEffectOpaque, ImageEffectTransformsToLDR>(assembly);
     AddAll<TracedException, UnreadableException>(assembly);
-    AddAll<GUIUtility, GUI, Event, SendMouseEvents, Display, ADBannerView, ADInterstitialAd>(assembly);
-    AddAll<QuarnEngine::RectOffset, Particle, CharacterInfo, QuarnEngine::GUIStyle, TextGenerator,
-           QuarnEngine::AnimationCurve, BoneWeight, AnimationEvent, WWW, QuarnEngine::Keyframe>(assembly);
-    AddAll<AnimatorStateInfo, AnimatorTransitionInfo, AnimationInfo, SkeletonBone, HumanBone, UIVertex, UICharInfo, UILineInfo,
-           GameCenterPlatform, GcLeaderboard, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
-    BindCanvasFixtureClasses(assembly);
+    AddAll<GUIUtility, GUI, Event, Display, ADBannerView, ADInterstitialAd>(assembly);
+    AddAll<QuarnEngine::RectOffset, QuarnEngine::GUIStyle, WWW>(assembly);
+    AddAll<GameCenterPlatform, GcLeaderboard, GcAchievementData, GcAchievementDescriptionData, GcScoreData, GcUserProfileData>(assembly);
 }
 
 void RegisterTestEngineAssembly()
@@ -481,11 +436,6 @@ void RegisterTestEngineAssembly()
 void OmitFixtureEngineClass(const char* name)
 {
     OmittedClasses().insert(name);
-}
-
-int FixtureFontTextureRebuiltCalls()
-{
-    return gFontTextureRebuiltCalls;
 }
 
 std::vector<std::string>& FixtureStaticCalls()

@@ -68,18 +68,7 @@ QUARN_FIXTURE_CLASS(ImageEffectTransformsToLDR, System::Attribute)
         void Finalize() override { Cleanup(); } \
     };
 QUARN_FIXTURE_WRAPPER(RectOffset)
-QUARN_FIXTURE_WRAPPER(AnimationCurve)
 #undef QUARN_FIXTURE_WRAPPER
-
-// A script-side handle on a native animation event record (until issue 112 brings the engine's):
-// the engine makes one around a clip's event for one event call and detaches it afterwards.
-class AnimationEvent : public System::Object
-{
-    OXBIND_CLASS(AnimationEvent, System::Object)
-public:
-    void* m_Ptr = nullptr;
-    int32_t m_OwnsData = 0;
-};
 
 // The style wrapper also counts the calls the engine makes after it copied a style into it.
 class GUIStyle : public System::Object
@@ -136,5 +125,3 @@ void OmitFixtureEngineClass(const char* name);
 // "Class.Method" of each call of Display.FireDisplaysUpdated, ADBannerView.FireBannerWasClicked and
 // FireBannerWasLoaded, ADInterstitialAd.FireInterstitialWasLoaded (main thread).
 std::vector<std::string>& FixtureStaticCalls();
-// How often Font.InvokeTextureRebuilt_Internal ran (main thread).
-int FixtureFontTextureRebuiltCalls();

@@ -6,6 +6,7 @@
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -69,8 +70,15 @@ DataFolderContent ScriptSceneFixture::Content() const
     const std::vector<SceneObject> objects = SceneObjects();
     const std::vector<SceneResource> resources = Resources();
     const std::function<void()> scriptFields = ScriptFields();
-    return [objects, resources, scriptFields](SerializedFileWriter& writer, const DataFolderFiles& files) {
+    const bool usesMouseEvents = UsesMouseEvents();
+    return [objects, resources, scriptFields, usesMouseEvents](SerializedFileWriter& writer, const DataFolderFiles& files) {
         AddGlobalManagers(writer, files);
+        // The scripts' mouse events only where a test asks for them: they read the mouse and cast
+        // rays, whose calls the player's and the physics modules' tables bring.
+        std::vector<Object*> settings;
+        Object::FindObjectsOfType(ClassID_BuildSettings, &settings, true);
+        for (Object* object : settings)
+            static_cast<BuildSettings*>(object)->usesOnMouseEvents = usesMouseEvents;
         AddResources(writer, files, resources);
         // The engine's assembly first, the test scripts after it.
         MonoManager* manager = static_cast<MonoManager*>(Object::Produce(ClassID_MonoManager, 0, kMemBaseObject, kObjectCreateLocked));

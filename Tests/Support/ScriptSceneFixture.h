@@ -72,6 +72,8 @@ protected:
     // Runs in the builder once every scene object is made, its script components bound to their
     // script objects; empty (the default): the builder starts no scripts and writes no script fields.
     virtual std::function<void()> ScriptFields() const { return {}; }
+    // Whether the player sends the scripts' mouse events (the build setting; off by default here).
+    virtual bool UsesMouseEvents() const { return false; }
 
     // Starts the player on first use, then runs that many frames.
     void RunFrames(int count);

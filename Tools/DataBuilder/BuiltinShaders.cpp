@@ -234,24 +234,27 @@ const char kFlareShader[] = R"shader(Shader "Hidden/Internal-Flare" {
 const char kUIDefaultShader[] = QUARN_UI_SHADER("UI/Default", "t * xlv_COLOR");
 const char kUIDefaultFontShader[] = QUARN_UI_SHADER("UI/Default Font", "vec4(xlv_COLOR.rgb, xlv_COLOR.a * t.a)");
 #undef QUARN_UI_SHADER
-#undef QUARN_UI_GLSL
 
 // Sprites: the texture tinted by the vertex colour, blended over what is behind them (premultiplied).
-const char kSpritesDefaultShader[] = R"shader(Shader "Sprites/Default" {
-    Properties {
-        _MainTex ("Sprite Texture", 2D) = "white" {}
-    }
-    SubShader {
-        Tags { "Queue"="Transparent" "IgnoreProjector"="True" "RenderType"="Transparent" }
-        Pass {
-            Cull Off Lighting Off ZWrite Off Fog { Mode Off }
-            Blend One OneMinusSrcAlpha
-            BindChannels { Bind "vertex", vertex Bind "color", color Bind "texcoord", texcoord }
-            SetTexture [_MainTex] { combine texture * primary }
-        }
-    }
-}
-)shader";
+// A program for the canvas elements' reason: each sprite renderer hands its sprite's texture over
+// as "_MainTex" in its property block.
+const char kSpritesDefaultShader[] = "Shader \"Sprites/Default\" {\n"
+                                     "    Properties {\n"
+                                     "        _MainTex (\"Sprite Texture\", 2D) = \"white\" {}\n"
+                                     "    }\n"
+                                     "    SubShader {\n"
+                                     "        Tags { \"Queue\"=\"Transparent\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Transparent\" }\n"
+                                     "        Pass {\n"
+                                     "            Cull Off Lighting Off ZWrite Off Fog { Mode Off }\n"
+                                     "            Blend One OneMinusSrcAlpha\n"
+                                     "            Program \"vp\" {\n"
+                                     "SubProgram \"gles \" { \"!!GLES\n" QUARN_UI_GLSL("t * xlv_COLOR") "\" }\n"
+                                     "SubProgram \"gles3 \" { \"!!GLES3\n" QUARN_UI_GLSL("t * xlv_COLOR") "\" }\n"
+                                     "            }\n"
+                                     "        }\n"
+                                     "    }\n"
+                                     "}\n";
+#undef QUARN_UI_GLSL
 
 // Text of fonts: the vertex colour, its alpha times the glyph's coverage; drawn over everything, as
 // screen text and labels are.
@@ -373,6 +376,104 @@ bool PointMaterialAtLocalShader(dynamic_array<uint8_t>& data, size_t nameLength,
     std::memcpy(data.data() + offset, reference, sizeof(reference));
     return true;
 }
+// Terrain: the first pass blends four splat layers by the control texture's channels, each add
+// pass adds four more on top; far patches and the fallback draw one texture ("Diffuse"). They draw
+// the blended colours unlit.
+#define QUARN_TERRAIN_VERTEX \
+    "#ifdef VERTEX\n" \
+    "attribute vec4 _glesVertex;\n" \
+    "attribute vec4 _glesMultiTexCoord0;\n" \
+    "uniform mat4 glstate_matrix_mvp;\n" \
+    "varying mediump vec2 xlv_TEXCOORD0;\n" \
+    "void main() {\n" \
+    "  gl_Position = glstate_matrix_mvp * _glesVertex;\n" \
+    "  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;\n" \
+    "}\n" \
+    "#endif\n"
+#define QUARN_TERRAIN_SPLAT_GLSL \
+    QUARN_TERRAIN_VERTEX \
+    "#ifdef FRAGMENT\n" \
+    "uniform sampler2D _Control;\n" \
+    "uniform sampler2D _Splat0;\n" \
+    "uniform sampler2D _Splat1;\n" \
+    "uniform sampler2D _Splat2;\n" \
+    "uniform sampler2D _Splat3;\n" \
+    "uniform mediump vec4 _Splat0_ST;\n" \
+    "uniform mediump vec4 _Splat1_ST;\n" \
+    "uniform mediump vec4 _Splat2_ST;\n" \
+    "uniform mediump vec4 _Splat3_ST;\n" \
+    "varying mediump vec2 xlv_TEXCOORD0;\n" \
+    "void main() {\n" \
+    "  mediump vec2 uv = xlv_TEXCOORD0;\n" \
+    "  lowp vec4 c = texture2D(_Control, uv);\n" \
+    "  lowp vec3 col = c.r * texture2D(_Splat0, uv * _Splat0_ST.xy + _Splat0_ST.zw).rgb;\n" \
+    "  col += c.g * texture2D(_Splat1, uv * _Splat1_ST.xy + _Splat1_ST.zw).rgb;\n" \
+    "  col += c.b * texture2D(_Splat2, uv * _Splat2_ST.xy + _Splat2_ST.zw).rgb;\n" \
+    "  col += c.a * texture2D(_Splat3, uv * _Splat3_ST.xy + _Splat3_ST.zw).rgb;\n" \
+    "  gl_FragColor = vec4(col, 0.0);\n" \
+    "}\n" \
+    "#endif\n"
+#define QUARN_TERRAIN_SPLAT_SHADER(name, dependencies, queue, passCommands) \
+    "Shader \"" name "\" {\n" \
+    "    Properties {\n" \
+    "        _Control (\"Control (RGBA)\", 2D) = \"red\" {}\n" \
+    "        _Splat3 (\"Layer 3 (A)\", 2D) = \"white\" {}\n" \
+    "        _Splat2 (\"Layer 2 (B)\", 2D) = \"white\" {}\n" \
+    "        _Splat1 (\"Layer 1 (G)\", 2D) = \"white\" {}\n" \
+    "        _Splat0 (\"Layer 0 (R)\", 2D) = \"white\" {}\n" \
+    "        _MainTex (\"BaseMap (RGB)\", 2D) = \"white\" {}\n" \
+    "    }\n" \
+    dependencies \
+    "    SubShader {\n" \
+    "        Tags { \"SplatCount\"=\"4\" \"Queue\"=\"" queue "\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Opaque\" }\n" \
+    "        Pass {\n" \
+    "            " passCommands "\n" \
+    "            Program \"vp\" {\n" \
+    "SubProgram \"gles \" { \"!!GLES\n" QUARN_TERRAIN_SPLAT_GLSL "\" }\n" \
+    "SubProgram \"gles3 \" { \"!!GLES3\n" QUARN_TERRAIN_SPLAT_GLSL "\" }\n" \
+    "            }\n" \
+    "        }\n" \
+    "    }\n" \
+    "}\n"
+const char kTerrainFirstPassShader[] = QUARN_TERRAIN_SPLAT_SHADER(
+    "Nature/Terrain/Diffuse",
+    "    Dependency \"AddPassShader\" = \"Hidden/TerrainEngine/Splatmap/Lightmap-AddPass\"\n"
+    "    Dependency \"BaseMapShader\" = \"Diffuse\"\n",
+    "Geometry-100", "Fog { Mode Off }");
+const char kTerrainAddPassShader[] = QUARN_TERRAIN_SPLAT_SHADER("Hidden/TerrainEngine/Splatmap/Lightmap-AddPass", "",
+                                                                "Geometry-99", "ZWrite Off Fog { Mode Off } Blend One One");
+#undef QUARN_TERRAIN_SPLAT_SHADER
+#undef QUARN_TERRAIN_SPLAT_GLSL
+#define QUARN_DIFFUSE_GLSL \
+    QUARN_TERRAIN_VERTEX \
+    "#ifdef FRAGMENT\n" \
+    "uniform sampler2D _MainTex;\n" \
+    "uniform mediump vec4 _MainTex_ST;\n" \
+    "uniform lowp vec4 _Color;\n" \
+    "varying mediump vec2 xlv_TEXCOORD0;\n" \
+    "void main() {\n" \
+    "  gl_FragColor = _Color * texture2D(_MainTex, xlv_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw);\n" \
+    "}\n" \
+    "#endif\n"
+const char kDiffuseShader[] = "Shader \"Diffuse\" {\n"
+                              "    Properties {\n"
+                              "        _Color (\"Main Color\", Color) = (1, 1, 1, 1)\n"
+                              "        _MainTex (\"Base (RGB)\", 2D) = \"white\" {}\n"
+                              "    }\n"
+                              "    SubShader {\n"
+                              "        Tags { \"RenderType\"=\"Opaque\" }\n"
+                              "        Pass {\n"
+                              "            Fog { Mode Off }\n"
+                              "            Program \"vp\" {\n"
+                              "SubProgram \"gles \" { \"!!GLES\n" QUARN_DIFFUSE_GLSL "\" }\n"
+                              "SubProgram \"gles3 \" { \"!!GLES3\n" QUARN_DIFFUSE_GLSL "\" }\n"
+                              "            }\n"
+                              "        }\n"
+                              "    }\n"
+                              "}\n";
+#undef QUARN_DIFFUSE_GLSL
+#undef QUARN_TERRAIN_VERTEX
+
 } // namespace
 
 const char* GetBuiltinShaderText(const char* resourceName)
@@ -405,6 +506,12 @@ const char* GetBuiltinShaderText(const char* resourceName)
         return kUIDefaultShader;
     if (std::strcmp(resourceName, "UI-DefaultFont.shader") == 0)
         return kUIDefaultFontShader;
+    if (std::strcmp(resourceName, "TerrainDiffuse.shader") == 0)
+        return kTerrainFirstPassShader;
+    if (std::strcmp(resourceName, "TerrainAddPass.shader") == 0)
+        return kTerrainAddPassShader;
+    if (std::strcmp(resourceName, "Normal-Diffuse.shader") == 0)
+        return kDiffuseShader;
     return GetPrePassShaderText(resourceName);
 }
 

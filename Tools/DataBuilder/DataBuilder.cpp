@@ -212,6 +212,9 @@ void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles&
         {"Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals"},
         {"UI-Default.shader", "UI/Default"},
         {"UI-DefaultFont.shader", "UI/Default Font"},
+        {"Normal-Diffuse.shader", "Diffuse"},
+        {"TerrainAddPass.shader", "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass"},
+        {"TerrainDiffuse.shader", "Nature/Terrain/Diffuse"},
     };
     // The registry written with the global managers (made from code, so not in the manager context).
     std::vector<Object*> mappers;

@@ -18,16 +18,20 @@
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Scripts/QuarnEngine/Animation.h"
 #include "Scripts/QuarnEngine/AsyncOperation.h"
+#include "Scripts/QuarnEngine/Audio.h"
 #include "Scripts/QuarnEngine/Bounds.h"
 #include "Scripts/QuarnEngine/Camera.h"
 #include "Scripts/QuarnEngine/Gradient.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/Matrix4x4.h"
+#include "Scripts/QuarnEngine/Mesh.h"
 #include "Scripts/QuarnEngine/Quaternion.h"
 #include "Scripts/QuarnEngine/Ray.h"
 #include "Scripts/QuarnEngine/Renderer.h"
 #include "Scripts/QuarnEngine/Resources.h"
+#include "Scripts/QuarnEngine/Sprite.h"
 #include "Scripts/QuarnEngine/Texture.h"
 #include "Scripts/QuarnEngine/Vector3.h"
 #include "Tests/Classes/Native/NativeTestSupport.h"
@@ -103,7 +107,16 @@ const std::map<std::string, std::vector<std::string>> kManifest = {
       "QuarnEngine.Time::get_deltaTime", "QuarnEngine.Time::get_realtimeSinceStartup", "QuarnEngine.Time::get_time",
       "QuarnEngine.Time::get_unscaledDeltaTime", "QuarnEngine.Time::get_unscaledTime", "QuarnEngine.Time::set_timeScale"}},
     {"Sprite",
-     {"QuarnEngine.Gradient::Cleanup", "QuarnEngine.Gradient::Init"}},
+     {"QuarnEngine.Gizmos::INTERNAL_CALL_DrawFrustum", "QuarnEngine.Gizmos::INTERNAL_CALL_DrawLine",
+      "QuarnEngine.Gizmos::INTERNAL_CALL_DrawSphere", "QuarnEngine.Gizmos::INTERNAL_CALL_DrawWireCube",
+      "QuarnEngine.Gizmos::INTERNAL_CALL_DrawWireSphere", "QuarnEngine.Gizmos::INTERNAL_get_color",
+      "QuarnEngine.Gizmos::INTERNAL_set_color", "QuarnEngine.Gizmos::INTERNAL_set_matrix", "QuarnEngine.Gradient::Cleanup",
+      "QuarnEngine.Gradient::Init", "QuarnEngine.Sprite::INTERNAL_CALL_Create", "QuarnEngine.Sprite::get_border",
+      "QuarnEngine.Sprite::get_pixelsPerUnit", "QuarnEngine.Sprite::get_rect", "QuarnEngine.Sprite::get_texture",
+      "QuarnEngine.Sprite::get_textureRect", "QuarnEngine.SpriteRenderer::INTERNAL_get_color",
+      "QuarnEngine.SpriteRenderer::INTERNAL_set_color", "QuarnEngine.SpriteRenderer::SetSprite_INTERNAL",
+      "QuarnEngine.Sprites.DataUtility::GetInnerUV", "QuarnEngine.Sprites.DataUtility::GetOuterUV",
+      "QuarnEngine.Sprites.DataUtility::GetPadding", "QuarnEngine.Sprites.DataUtility::Internal_GetMinSize"}},
     {"Math",
      {"QuarnEngine.Bounds::INTERNAL_CALL_Internal_Contains", "QuarnEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay",
       "QuarnEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance", "QuarnEngine.Matrix4x4::INTERNAL_CALL_Inverse",
@@ -154,6 +167,41 @@ const std::map<std::string, std::vector<std::string>> kManifest = {
       "QuarnEngine.Texture2D::INTERNAL_CALL_SetPixel", "QuarnEngine.Texture2D::Internal_Create",
       "QuarnEngine.Texture2D::SetPixels", "QuarnEngine.Texture2D::get_whiteTexture",
       "QuarnEngine.Texture::Internal_GetHeight", "QuarnEngine.Texture::Internal_GetWidth"}},
+    {"Mesh",
+     {"QuarnEngine.Mesh::Clear", "QuarnEngine.Mesh::GetIndices", "QuarnEngine.Mesh::GetTopology",
+      "QuarnEngine.Mesh::INTERNAL_get_bounds", "QuarnEngine.Mesh::INTERNAL_set_bounds", "QuarnEngine.Mesh::Internal_Create",
+      "QuarnEngine.Mesh::MarkDynamic", "QuarnEngine.Mesh::Optimize", "QuarnEngine.Mesh::RecalculateBounds",
+      "QuarnEngine.Mesh::RecalculateNormals", "QuarnEngine.Mesh::SetIndices", "QuarnEngine.Mesh::get_bindposes",
+      "QuarnEngine.Mesh::get_boneWeights", "QuarnEngine.Mesh::get_colors", "QuarnEngine.Mesh::get_colors32",
+      "QuarnEngine.Mesh::get_normals", "QuarnEngine.Mesh::get_subMeshCount", "QuarnEngine.Mesh::get_tangents",
+      "QuarnEngine.Mesh::get_triangles", "QuarnEngine.Mesh::get_uv", "QuarnEngine.Mesh::get_uv2",
+      "QuarnEngine.Mesh::get_vertexCount", "QuarnEngine.Mesh::get_vertices", "QuarnEngine.Mesh::set_bindposes",
+      "QuarnEngine.Mesh::set_boneWeights", "QuarnEngine.Mesh::set_colors", "QuarnEngine.Mesh::set_colors32",
+      "QuarnEngine.Mesh::set_normals", "QuarnEngine.Mesh::set_subMeshCount", "QuarnEngine.Mesh::set_tangents",
+      "QuarnEngine.Mesh::set_triangles", "QuarnEngine.Mesh::set_uv", "QuarnEngine.Mesh::set_uv2",
+      "QuarnEngine.Mesh::set_vertices", "QuarnEngine.MeshFilter::get_mesh", "QuarnEngine.MeshFilter::get_sharedMesh",
+      "QuarnEngine.MeshFilter::set_sharedMesh"}},
+    {"Audio",
+     {"QuarnEngine.AudioClip::get_length", "QuarnEngine.AudioSource::PlayOneShot", "QuarnEngine.AudioSource::get_clip",
+      "QuarnEngine.AudioSource::get_pitch", "QuarnEngine.AudioSource::get_volume", "QuarnEngine.AudioSource::set_clip",
+      "QuarnEngine.AudioSource::set_pitch", "QuarnEngine.AudioSource::set_playOnAwake", "QuarnEngine.AudioSource::set_volume"}},
+    {"AnimationRecords",
+     {"QuarnEngine.AnimationCurve::Cleanup", "QuarnEngine.AnimationCurve::Init", "QuarnEngine.AnimationEvent::Create",
+      "QuarnEngine.AnimationEvent::Destroy", "QuarnEngine.AnimationEvent::get_animationState",
+      "QuarnEngine.AnimationEvent::get_data", "QuarnEngine.AnimationEvent::get_floatParameter",
+      "QuarnEngine.AnimationEvent::get_functionName", "QuarnEngine.AnimationEvent::get_intParameter",
+      "QuarnEngine.AnimationEvent::get_messageOptions", "QuarnEngine.AnimationEvent::get_objectReferenceParameter",
+      "QuarnEngine.AnimationEvent::get_stringParameter", "QuarnEngine.AnimationEvent::get_time",
+      "QuarnEngine.AnimationEvent::set_data", "QuarnEngine.AnimationEvent::set_floatParameter",
+      "QuarnEngine.AnimationEvent::set_functionName", "QuarnEngine.AnimationEvent::set_intParameter",
+      "QuarnEngine.AnimationEvent::set_messageOptions", "QuarnEngine.AnimationEvent::set_objectReferenceParameter",
+      "QuarnEngine.AnimationEvent::set_stringParameter", "QuarnEngine.AnimationEvent::set_time"}},
+    {"Animation",
+     {"QuarnEngine.Animation::GetState", "QuarnEngine.Animation::GetStateAtIndex", "QuarnEngine.Animation::GetStateCount",
+      "QuarnEngine.Animation::Play", "QuarnEngine.Animation::get_clip", "QuarnEngine.AnimationClip::get_length",
+      "QuarnEngine.AnimationInfo::ClipInstanceToScriptingObject", "QuarnEngine.AnimationState::get_length",
+      "QuarnEngine.AnimationState::get_name", "QuarnEngine.AnimationState::set_normalizedTime",
+      "QuarnEngine.AnimationState::set_speed", "QuarnEngine.Animator::StringToHash"}},
     {"Physics",
      {"QuarnEngine.BoxCollider::INTERNAL_get_center", "QuarnEngine.BoxCollider::INTERNAL_get_size",
       "QuarnEngine.Collider::get_attachedRigidbody", "QuarnEngine.Physics::INTERNAL_CALL_Internal_Raycast",
@@ -167,6 +215,14 @@ const std::map<std::string, std::vector<std::string>> kManifest = {
      {"QuarnEngine.Collider2D::INTERNAL_CALL_OverlapPoint", "QuarnEngine.Collider2D::get_attachedRigidbody",
       "QuarnEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionNonAlloc",
       "QuarnEngine.Physics2D::INTERNAL_CALL_Internal_Raycast", "QuarnEngine.Physics2D::INTERNAL_CALL_RaycastAll"}},
+    {"Canvas",
+     {"QuarnEngine.Canvas::GetDefaultCanvasMaterial", "QuarnEngine.Canvas::GetDefaultCanvasTextMaterial", "QuarnEngine.Canvas::get_isRootCanvas", "QuarnEngine.Canvas::get_pixelPerfect", "QuarnEngine.Canvas::get_referencePixelsPerUnit", "QuarnEngine.Canvas::get_renderMode", "QuarnEngine.Canvas::get_renderOrder", "QuarnEngine.Canvas::get_scaleFactor", "QuarnEngine.Canvas::get_sortingLayerID", "QuarnEngine.Canvas::get_sortingOrder", "QuarnEngine.Canvas::get_worldCamera", "QuarnEngine.Canvas::set_referencePixelsPerUnit", "QuarnEngine.Canvas::set_scaleFactor", "QuarnEngine.CanvasGroup::get_blocksRaycasts", "QuarnEngine.CanvasGroup::get_ignoreParentGroups", "QuarnEngine.CanvasGroup::get_interactable", "QuarnEngine.CanvasRenderer::Clear", "QuarnEngine.CanvasRenderer::GetColor", "QuarnEngine.CanvasRenderer::INTERNAL_CALL_SetColor", "QuarnEngine.CanvasRenderer::SetAlpha", "QuarnEngine.CanvasRenderer::SetMaterial", "QuarnEngine.CanvasRenderer::SetVerticesInternal", "QuarnEngine.CanvasRenderer::SetVerticesInternalArray", "QuarnEngine.CanvasRenderer::get_absoluteDepth", "QuarnEngine.CanvasRenderer::set_isMask"}},
+    {"RectTransform",
+     {"QuarnEngine.RectTransform::INTERNAL_get_anchorMax", "QuarnEngine.RectTransform::INTERNAL_get_anchorMin", "QuarnEngine.RectTransform::INTERNAL_get_anchoredPosition", "QuarnEngine.RectTransform::INTERNAL_get_pivot", "QuarnEngine.RectTransform::INTERNAL_get_rect", "QuarnEngine.RectTransform::INTERNAL_get_sizeDelta", "QuarnEngine.RectTransform::INTERNAL_set_anchorMax", "QuarnEngine.RectTransform::INTERNAL_set_anchorMin", "QuarnEngine.RectTransform::INTERNAL_set_anchoredPosition", "QuarnEngine.RectTransform::INTERNAL_set_pivot", "QuarnEngine.RectTransform::INTERNAL_set_sizeDelta", "QuarnEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint", "QuarnEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint", "QuarnEngine.RectTransformUtility::PixelAdjustRect"}},
+    {"TextGenerator",
+     {"QuarnEngine.TextGenerator::Dispose_cpp", "QuarnEngine.TextGenerator::GetCharactersArray", "QuarnEngine.TextGenerator::GetCharactersInternal", "QuarnEngine.TextGenerator::GetLinesArray", "QuarnEngine.TextGenerator::GetLinesInternal", "QuarnEngine.TextGenerator::GetVerticesArray", "QuarnEngine.TextGenerator::GetVerticesInternal", "QuarnEngine.TextGenerator::INTERNAL_CALL_Populate_Internal_cpp", "QuarnEngine.TextGenerator::Init", "QuarnEngine.TextGenerator::get_characterCount", "QuarnEngine.TextGenerator::get_fontSizeUsedForBestFit", "QuarnEngine.TextGenerator::get_lineCount", "QuarnEngine.TextGenerator::get_rectExtents", "QuarnEngine.TextGenerator::get_vertexCount"}},
+    {"Text",
+     {"QuarnEngine.Font::HasCharacter", "QuarnEngine.Font::get_dynamic", "QuarnEngine.Font::get_fontSize", "QuarnEngine.Font::get_material", "QuarnEngine.GUILayer::INTERNAL_CALL_HitTest", "QuarnEngine.GUIText::get_material", "QuarnEngine.GUITexture::INTERNAL_get_color", "QuarnEngine.GUITexture::INTERNAL_set_color", "QuarnEngine.GUITexture::set_texture", "QuarnEngine.TextMesh::INTERNAL_get_color", "QuarnEngine.TextMesh::INTERNAL_set_color", "QuarnEngine.TextMesh::get_anchor", "QuarnEngine.TextMesh::get_characterSize", "QuarnEngine.TextMesh::get_font", "QuarnEngine.TextMesh::get_text", "QuarnEngine.TextMesh::set_characterSize", "QuarnEngine.TextMesh::set_font", "QuarnEngine.TextMesh::set_fontStyle", "QuarnEngine.TextMesh::set_text"}},
     {"Player",
      {"QuarnEngine.Object::DontDestroyOnLoad", "QuarnEngine.SystemInfo::get_deviceModel",
       "QuarnEngine.SystemInfo::get_deviceUniqueIdentifier", "QuarnEngine.SystemInfo::get_operatingSystem",
@@ -225,14 +281,15 @@ TEST_F(InternalCallTable, RegistersExactlyTheManifestOnceEachWithAFunction)
     EXPECT_EQ(byArea, kManifest);
     for (const std::string& name : names)
         EXPECT_EQ(names.count(name), 1u) << name;
-    // This program has neither the player nor the physics modules: the engine areas are registered,
-    // the others are not.
+    // This program has neither the player nor the physics or animation modules: the engine areas are
+    // registered, the others are not.
     std::set<std::string> engineAreas;
 #define QUARN_ENGINE_AREA_NAME(AreaName, Rows) engineAreas.insert(AreaName);
     QUARN_ICALL_ENGINE_AREAS(QUARN_ENGINE_AREA_NAME)
 #undef QUARN_ENGINE_AREA_NAME
-    EXPECT_EQ(engineAreas.count("Physics") + engineAreas.count("Physics2D") + engineAreas.count("Player") + engineAreas.count("Input") +
-                  engineAreas.count("Application"),
+    EXPECT_EQ(engineAreas.count("Physics") + engineAreas.count("Physics2D") + engineAreas.count("Animation") + engineAreas.count("Player") + engineAreas.count("Input") +
+                  engineAreas.count("Application") + engineAreas.count("Canvas") + engineAreas.count("RectTransform") +
+                  engineAreas.count("TextGenerator") + engineAreas.count("Text"),
               0u);
     for (size_t i = 0; i < count; ++i)
     {
@@ -329,6 +386,8 @@ const Expected kNull = {kNullReference, kNullReference};
 const Expected kNeverRaises = {kOk, kOk};
 const Expected kNullArgumentFirst = {kNullArgument, kNullArgument};
 const Expected kGetRef = {"System.NullReferenceException|GetRef", "System.NullReferenceException|GetRef"};
+const Expected kEventOutOfScope = {"System.NullReferenceException|Animation Event is out of scope",
+                                   "System.NullReferenceException|Animation Event is out of scope"};
 const Expected kDisposed = {"System.NullReferenceException|WWW class has already been disposed.",
                             "System.NullReferenceException|WWW class has already been disposed."};
 
@@ -419,6 +478,34 @@ const std::map<std::string, Expected> kProbes = {
     {"RenderTexture_set_active", {kSkip, kSkip}},
     {"Texture2D_Internal_Create", {kSkip, kSkip}},
     {"RenderTexture_Internal_CreateRenderTexture", {kSkip, kSkip}},
+    // Meshes and sprites: the constructor's call; Optimize does not even resolve its mesh; a null
+    // texture makes no sprite; the gizmo calls take no receiver and do nothing.
+    {"Mesh_Internal_Create", {kSkip, kSkip}},
+    {"Mesh_Optimize", kNeverRaises},
+    {"Sprite_INTERNAL_CALL_Create", {kOk, kNullReference}},
+    {"Gizmos_INTERNAL_CALL_DrawLine", kNeverRaises},
+    {"Gizmos_INTERNAL_CALL_DrawWireSphere", kNeverRaises},
+    {"Gizmos_INTERNAL_CALL_DrawSphere", kNeverRaises},
+    {"Gizmos_INTERNAL_CALL_DrawWireCube", kNeverRaises},
+    {"Gizmos_INTERNAL_CALL_DrawFrustum", kNeverRaises},
+    {"Gizmos_INTERNAL_get_color", kNeverRaises},
+    {"Gizmos_INTERNAL_set_color", kNeverRaises},
+    {"Gizmos_INTERNAL_set_matrix", kNeverRaises},
+    // A one-shot without a clip returns before it looks at the source.
+    {"AudioSource_PlayOneShot", kNeverRaises},
+    // Curves and events hold their record in their first field: the life cycle accepts a missing
+    // one, every field member refuses it.
+    {"AnimationCurve_Init", kNeverRaises},
+    {"AnimationCurve_Cleanup", kNeverRaises},
+    {"AnimationEvent_Create", kNeverRaises},
+    {"AnimationEvent_Destroy", kNeverRaises},
+#define QUARN_EVENT_OUT_OF_SCOPE(Name)                                                                              \
+    {"AnimationEvent_get_" #Name, kEventOutOfScope}, {"AnimationEvent_set_" #Name, kEventOutOfScope},
+    QUARN_EVENT_OUT_OF_SCOPE(data) QUARN_EVENT_OUT_OF_SCOPE(stringParameter) QUARN_EVENT_OUT_OF_SCOPE(floatParameter)
+    QUARN_EVENT_OUT_OF_SCOPE(intParameter) QUARN_EVENT_OUT_OF_SCOPE(objectReferenceParameter)
+    QUARN_EVENT_OUT_OF_SCOPE(functionName) QUARN_EVENT_OUT_OF_SCOPE(time) QUARN_EVENT_OUT_OF_SCOPE(messageOptions)
+#undef QUARN_EVENT_OUT_OF_SCOPE
+    {"AnimationEvent_get_animationState", kEventOutOfScope},
 };
 
 // Every other row of the engine areas raises the empty null-reference exception for both.

@@ -309,3 +309,98 @@ TEST(AudioKitSystem, NullOutputMixesOnItsOwnThread)
     EXPECT_EQ(OK, system->close());
     EXPECT_EQ(OK, system->release());
 }
+
+namespace
+{
+// A user sound's source: frame f of channel c is f + c / 2, and every read and move is recorded.
+struct Ramp
+{
+    unsigned next = 0;
+    std::vector<unsigned> reads, moves;
+};
+
+Result RampRead(AudioKit::Sound* sound, void* data, unsigned datalen)
+{
+    void* user = nullptr;
+    sound->getUserData(&user);
+    Ramp& ramp = *static_cast<Ramp*>(user);
+    float* out = static_cast<float*>(data);
+    const unsigned frames = datalen / unsigned(2 * sizeof(float));
+    ramp.reads.push_back(frames);
+    for (unsigned f = 0; f < frames; ++f, ++ramp.next)
+    {
+        out[2 * f] = float(ramp.next);
+        out[2 * f + 1] = float(ramp.next) + 0.5F;
+    }
+    return OK;
+}
+
+Result RampMoved(AudioKit::Sound* sound, int, unsigned position, TimeUnit)
+{
+    void* user = nullptr;
+    sound->getUserData(&user);
+    Ramp& ramp = *static_cast<Ramp*>(user);
+    ramp.moves.push_back(position);
+    ramp.next = position;
+    return OK;
+}
+
+CreateSoundExInfo RampInfo(Ramp& ramp, unsigned frames, unsigned block)
+{
+    CreateSoundExInfo info;
+    info.format = SOUND_FORMAT_PCMFLOAT;
+    info.numchannels = 2;
+    info.defaultfrequency = 48000;
+    info.length = frames * 2 * unsigned(sizeof(float));
+    info.decodebuffersize = block;
+    info.userdata = &ramp;
+    info.pcmreadcallback = &RampRead;
+    info.pcmsetposcallback = &RampMoved;
+    return info;
+}
+} // namespace
+
+TEST(AudioKitUserSounds, ASampleIsReadWholeAStreamBlockByBlockAndMovesAreReported)
+{
+    BufferKit kit;
+    Ramp whole;
+    CreateSoundExInfo info = RampInfo(whole, 1000, 256);
+    AudioKit::Sound* sample = nullptr;
+    ASSERT_EQ(OK, kit.system->createSound(nullptr, MODE_OPENUSER | MODE_2D | MODE_LOOP_OFF, &info, &sample));
+    EXPECT_EQ(whole.reads, (std::vector<unsigned>{256, 256, 256, 232}));
+    unsigned length = 0;
+    sample->getLength(&length, TIMEUNIT_PCM);
+    EXPECT_EQ(length, 1000u);
+
+    Ramp streamed;
+    info = RampInfo(streamed, 1000, 256);
+    AudioKit::Sound* stream = nullptr;
+    ASSERT_EQ(OK, kit.system->createSound(nullptr, MODE_OPENUSER | MODE_CREATESTREAM | MODE_2D | MODE_LOOP_OFF, &info, &stream));
+    EXPECT_TRUE(streamed.reads.empty());
+    stream->getLength(&length, TIMEUNIT_PCM);
+    EXPECT_EQ(length, 1000u);
+    Channel channel = kit.Play(stream);
+    std::vector<float> out = kit.Pull(300);
+    EXPECT_EQ(streamed.reads, (std::vector<unsigned>{256, 256}));
+    EXPECT_EQ(out[2 * 299], 299.0F);
+    EXPECT_EQ(out[2 * 299 + 1], 299.5F);
+    // A move reads again from there; the last block is cut at the end, and the voice ends with it.
+    ASSERT_EQ(OK, channel.setPosition(900, TIMEUNIT_PCM));
+    EXPECT_EQ(streamed.moves, std::vector<unsigned>{900});
+    out = kit.Pull(200);
+    EXPECT_EQ(streamed.reads.back(), 100u);
+    EXPECT_EQ(out[0], 900.0F);
+    EXPECT_EQ(out[2 * 99], 999.0F);
+    EXPECT_EQ(out[2 * 100], 0.0F);
+    bool playing = true;
+    EXPECT_EQ(ERR_INVALID_HANDLE, channel.isPlaying(&playing));
+
+    // Only float samples with channels, a rate and a length.
+    info = RampInfo(streamed, 1000, 256);
+    info.format = SOUND_FORMAT_PCM16;
+    AudioKit::Sound* refused = nullptr;
+    EXPECT_EQ(ERR_INVALID_PARAM, kit.system->createSound(nullptr, MODE_OPENUSER | MODE_CREATESTREAM, &info, &refused));
+    info = RampInfo(streamed, 0, 256);
+    EXPECT_EQ(ERR_INVALID_PARAM, kit.system->createSound(nullptr, MODE_OPENUSER | MODE_CREATESTREAM, &info, &refused));
+    EXPECT_EQ(refused, nullptr);
+}

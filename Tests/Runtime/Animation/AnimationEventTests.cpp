@@ -19,6 +19,8 @@
 #include "Tests/Runtime/Animation/LegacyAnimationTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
+#include "Scripts/QuarnEngine/Animation.h"
+#include "Tests/Classes/Native/NativeTestSupport.h"
 #include "Tests/Support/PendingEngineClasses.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/TestScripting.h"
@@ -61,8 +63,7 @@ public:
     void OnEventObject(Ref<QuarnEngine::AnimationEvent> value)
     {
         kept = value;
-        const ::AnimationEvent* native = static_cast<const ::AnimationEvent*>(value->m_Ptr);
-        Called(this, Format("OnEventObject(%s, %g)", native->functionName.c_str(), native->floatParameter));
+        Called(this, Format("OnEventObject(%s, %g)", value->get_functionName()->ToUTF8().c_str(), value->get_floatParameter()));
     }
     void OnTwo(float, int32_t) { Called(this, "OnTwo"); }
     void OnDouble(double) { Called(this, "OnDouble"); }
@@ -206,6 +207,11 @@ TEST_F(AnimationEventTest, ParametersGetTheirFields)
     Ref<QuarnEngine::AnimationEvent> kept = static_cast<Receiver*>(static_cast<void*>(m_Receiver->GetInstance()))->kept;
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->m_Ptr, nullptr);
+    EXPECT_EQ(kept->m_OwnsData, 0);
+    for (auto member : {+[](QuarnEngine::AnimationEvent& e) { e.get_functionName(); },
+                        +[](QuarnEngine::AnimationEvent& e) { e.set_floatParameter(1.0f); }})
+        EXPECT_EQ(Outcome([&] { member(*kept); }),
+                  "System.NullReferenceException|Animation Event is out of scope");
 }
 
 TEST_F(AnimationEventTest, RefusedSignaturesAndExceptionsLeaveTheOthersCalled)

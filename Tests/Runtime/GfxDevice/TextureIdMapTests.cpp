@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RuntimeFixture.h"
 
 TEST(TextureIdMap, EntriesReplaceAndSurviveASecondInitialize)
 {
@@ -44,4 +46,30 @@ TEST(TextureIdMap, ReservedIdsAreRefused)
         EXPECT_EQ(TextureIdMap::QueryNativeTexture(TextureID(id)), 0);
         TextureIdMap::RemoveTexture(TextureID(id));
     }
+}
+
+// A player that stops and starts again in one process takes its allocators down in between: the
+// table, grown past the small-block size before the stop, must grow (and give back its buckets)
+// after the start without handing the C heap a block it never made.
+TEST(TextureIdMap, EntriesOutliveAMemoryManagerRestartAndTheTableStillGrows)
+{
+    {
+        ScopedRuntime first;
+        TextureIdMap::Initialize();
+        for (uint32_t id = 5000; id < 5400; ++id)
+            TextureIdMap::UpdateTexture(TextureID(id), intptr_t(id) + 1);
+    }
+    ASSERT_FALSE(GetMemoryManager().IsActive()) << "the restart this test is about did not happen";
+
+    ScopedRuntime second;
+    TextureIdMap::Initialize();
+    for (uint32_t id = 6000; id < 9000; ++id)
+        TextureIdMap::UpdateTexture(TextureID(id), intptr_t(id) + 1);
+    for (uint32_t id : {5000u, 5399u, 6000u, 8999u})
+        EXPECT_EQ(TextureIdMap::QueryNativeTexture(TextureID(id)), intptr_t(id) + 1) << id;
+    for (uint32_t id = 5000; id < 9000; ++id)
+        TextureIdMap::RemoveTexture(TextureID(id));
+    TextureIdMap::UpdateTexture(TextureID(5000), 7); // the shrink happens on the next insertion
+    EXPECT_EQ(TextureIdMap::QueryNativeTexture(TextureID(5000)), 7);
+    TextureIdMap::RemoveTexture(TextureID(5000));
 }

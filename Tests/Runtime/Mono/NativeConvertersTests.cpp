@@ -11,6 +11,7 @@
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/NativeConverters.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Scripts/QuarnEngine/Animation.h"
 #include "Tests/Runtime/Mono/MonoTestSupport.h"
 
 namespace

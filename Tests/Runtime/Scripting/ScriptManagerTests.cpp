@@ -119,17 +119,17 @@ TEST_F(ScriptManagerTest, StoredScriptsAreASetByInstanceID)
 
 TEST_F(ScriptManagerTest, MissingRequiredClassesAreReportedOnceOptionalOnesNever)
 {
-    OmitFixtureEngineClass("Particle");
-    OmitFixtureEngineClass("Mesh");
+    OmitFixtureEngineClass("AnimatorStateInfo");
+    OmitFixtureEngineClass("WWW");
     OmitFixtureEngineClass("ADBannerView");
     MonoManager& manager = NewMonoManager({"QuarnEngine.dll"});
     LogCapture capture;
     manager.AwakeFromLoad(kDefaultAwakeFromLoad);
-    ASSERT_THAT(capture.Messages(), testing::ElementsAre("Unable to find type [QuarnEngine.dll]QuarnEngine.Particle"));
+    ASSERT_THAT(capture.Messages(), testing::ElementsAre("Unable to find type [QuarnEngine.dll]QuarnEngine.AnimatorStateInfo"));
     EXPECT_EQ(capture.Entries()[0].mode, int(kError));
     const CommonScriptingClasses& common = manager.GetCommonClasses();
-    EXPECT_EQ(common.particle, nullptr);
-    EXPECT_EQ(common.mesh, nullptr);
+    EXPECT_EQ(common.animatorStateInfo, nullptr);
+    EXPECT_EQ(common.www, nullptr);
     EXPECT_NE(common.monoBehaviour, nullptr);
     // A method found on the interface, the core library's classes and the float array class.
     EXPECT_FALSE(common.iSerializationCallbackReceiver_OnAfterDeserialize.IsNull());
@@ -168,7 +168,7 @@ TEST_F(ScriptManagerTest, ClassTablesMapEngineClassesToScriptClasses)
         {ClassID_Object, "Object", ClassID_Object},
         {ClassID_Transform, "Transform", ClassID_Transform},
         // No script class of its own: the nearest base's.
-        {ClassID_MeshFilter, "Component", ClassID_Component},
+        {ClassID_FlareLayer, "Behaviour", ClassID_Behaviour},
         {ClassID_TagManager, "Object", ClassID_Object},
         // A second namespace of the engine.
         {ClassID_AudioSource, "AudioSource", ClassID_AudioSource},

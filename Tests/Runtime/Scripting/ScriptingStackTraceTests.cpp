@@ -111,10 +111,10 @@ TEST_F(ScriptingTest, WrappersCarryTheInstanceIDAndThePointer)
     EXPECT_EQ(Scripting::ScriptingWrapperFor(gameObject), wrapper);
 
     // The nearest ancestor with a script class; none above the root.
-    ScriptingObject* filter = Scripting::InstantiateScriptingWrapperForClassID(ClassID_MeshFilter);
-    ASSERT_NE(filter, nullptr);
-    EXPECT_STREQ(scripting_class_get_name(scripting_object_get_class(filter)), "Component");
-    EXPECT_EQ(Scripting::GetInstanceIDFromScriptingWrapper(filter), 0);
+    ScriptingObject* flares = Scripting::InstantiateScriptingWrapperForClassID(ClassID_FlareLayer);
+    ASSERT_NE(flares, nullptr);
+    EXPECT_STREQ(scripting_class_get_name(scripting_object_get_class(flares)), "Behaviour");
+    EXPECT_EQ(Scripting::GetInstanceIDFromScriptingWrapper(flares), 0);
     EXPECT_EQ(Scripting::InstantiateScriptingWrapperForClassID(ClassID_TagManager), nullptr);
 
     // Destroying the engine object empties the pointer.

@@ -16,6 +16,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ProbeComponent.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/StoredBytes.h"
 
@@ -34,9 +35,15 @@ protected:
     {
         LeaveProbeClass<ClassID_Camera>(ClassID_Behaviour, &RegisterTerrainProbeMessages);
         RegisterClass_TerrainData();
+        // The wake-ups upload the base map.
+        SetGfxDevice(&m_Device);
         m_Engine = new ScopedEngine(ProbeEngineOptions({ClassID_Camera, ClassID_TerrainData}));
     }
-    void TearDown() override { delete m_Engine; }
+    void TearDown() override
+    {
+        delete m_Engine;
+        SetGfxDevice(nullptr);
+    }
 
     static TerrainData& NewTerrainData(const char* name)
     {
@@ -51,6 +58,7 @@ protected:
         return go;
     }
 
+    RecordingGfxDevice m_Device;
     ScopedEngine* m_Engine = nullptr;
 };
 

@@ -12,10 +12,12 @@
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Utilities/File.h"
 #include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Support/ProbeComponent.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Support/SceneBuilder.h"
 
 namespace
@@ -34,6 +36,8 @@ protected:
         LeaveProbeClass<ClassID_Animator>(ClassID_Behaviour, &RegisterTerrainUserMessages);
         LeaveProbeClass<ClassID_MonoBehaviour>(ClassID_Behaviour);
         RegisterClass_TerrainData();
+        // The main-thread wake-up uploads the base map.
+        SetGfxDevice(&m_Device);
         m_Engine = std::make_unique<ScopedEngine>(ProbeEngineOptions({ClassID_Animator, ClassID_MonoBehaviour, ClassID_TerrainData}));
         File::SetCurrentDirectory(m_DataFolder.Path());
         ProbeLog().clear();
@@ -41,9 +45,11 @@ protected:
     void TearDown() override
     {
         m_Engine.reset();
+        SetGfxDevice(nullptr);
         File::SetCurrentDirectory(std::string());
     }
 
+    RecordingGfxDevice m_Device;
     TempFolder m_DataFolder;
     std::unique_ptr<ScopedEngine> m_Engine;
 };
@@ -112,6 +118,12 @@ TEST_F(TerrainDataLoading, ReadOnTheLoadingThreadAndFinishedInTheTerrainStageOfT
     EXPECT_EQ(nullptr, Object::IDToPointerThreadSafe(loaded.GetInstanceID()));
     EXPECT_EQ(heights, loaded.GetHeightmap().GetHeights());
     EXPECT_TRUE(ProbeLog().empty()) << "nothing is awakened on the loading thread";
+    // The base map is computed there (no layers: opaque white) and waits for the main thread's upload.
+    Texture2D* basemap = loaded.GetSplatDatabase().GetBasemap();
+    ASSERT_NE(nullptr, basemap);
+    EXPECT_EQ(std::vector<uint8_t>(512 * 512 * 4, 255), std::vector<uint8_t>(basemap->GetRawImageData(), basemap->GetRawImageData() + 512 * 512 * 4));
+    EXPECT_FALSE(basemap->IsTextureUploaded());
+    EXPECT_FALSE(loaded.GetSplatDatabase().IsBasemapDirty());
     // The game object shares stage 4 with its transform. (Its components resolve their links to it
     // only once it is registered.)
     Quarn::GameObject* loadedGameObjectPtr = nullptr;
@@ -141,6 +153,8 @@ TEST_F(TerrainDataLoading, ReadOnTheLoadingThreadAndFinishedInTheTerrainStageOfT
     EXPECT_EQ(loadedUser.GetInstanceID(), ProbeLog()[1].instanceID);
 
     ASSERT_EQ(&loaded, Object::IDToPointerThreadSafe(loaded.GetInstanceID()));
+    EXPECT_TRUE(basemap->IsTextureUploaded());
+    EXPECT_EQ(basemap, loaded.GetSplatDatabase().GetBasemap()) << "not recomputed on the main thread";
     EXPECT_STREQ("Hill", loaded.GetName());
     const Heightmap& map = loaded.GetHeightmap();
     EXPECT_EQ(33, map.GetWidth());

@@ -131,7 +131,7 @@ TEST_F(CanvasManagerTest, TheFrameTellsTheScripts)
 {
     RunFrame(0.02);
     EXPECT_TRUE(CanvasScriptCalls().empty()) << "no scripting manager, no script to tell";
-    EnsureTestScriptManager();
+    ListenToCanvasScriptEvents();
     RunFrame(0.02);
     EXPECT_THAT(CanvasScriptCalls(), ElementsAre("Canvas.SendWillRenderCanvases"));
 }

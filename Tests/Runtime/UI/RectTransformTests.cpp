@@ -221,7 +221,7 @@ TEST_F(RectTransformTest, AwakeningAsksTheScriptsToReapplyDrivenProperties)
 {
     RectTransform& before = NewRect("BeforeScripts");
     EXPECT_TRUE(CanvasScriptCalls().empty()) << "no scripting manager, nothing to ask";
-    EnsureTestScriptManager();
+    ListenToCanvasScriptEvents();
     before.AwakeFromLoad(kDefaultAwakeFromLoad);
     EXPECT_THAT(CanvasScriptCalls(),
                 ElementsAre("RectTransform.SendReapplyDrivenProperties(#" + std::to_string(before.GetInstanceID()) + ")"));

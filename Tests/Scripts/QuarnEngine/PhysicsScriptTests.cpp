@@ -11,6 +11,7 @@
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Graphics/Transform.h"
@@ -19,6 +20,9 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingRecordFields.h"
 #include "Scripts/QuarnEngine/Physics.h"
 #include "Scripts/QuarnEngine/Physics2D.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
@@ -214,6 +218,67 @@ TEST_F(HitChurnScripts, HitRecordsHoldLiveProxiesAcrossCollections)
 {
     RunFrames(1);
     EXPECT_THAT(ScriptNotes(), ElementsAre("10000 queries, 40 collections: 2 records, bad 0"));
+}
+
+// A dynamic box falling 0.05 onto a bodiless one, each with a script that notes its first 2D
+// collision: each side is told about the other, with the normal pointing towards itself.
+class Collision2DScripts : public PhysicsScriptScene
+{
+protected:
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        auto faller = [](Quarn::GameObject& gameObject) {
+            gameObject.GetComponentTransform().SetPosition(Vector3f(0, 2.05F, 0));
+            AddComponentOfClass<Rigidbody2D>(gameObject, ClassID_Rigidbody2D);
+            AddComponentOfClass<BoxCollider2D>(gameObject, ClassID_BoxCollider2D).SetSize(Vector2f(2, 2));
+        };
+        return {{"Floor", "", true, {"CollisionNotes2D"}, {}, Box2D(Vector3f(0, 0, 0))},
+                {"Faller", "", true, {"CollisionNotes2D"}, {}, faller}};
+    }
+};
+
+TEST_F(Collision2DScripts, EachSideGetsTheOtherSidesRecordWithItsContacts)
+{
+    RunFrames(30);
+    EXPECT_THAT(ScriptNotes(),
+                ::testing::UnorderedElementsAre(
+                    "Floor met Faller, body Faller, 2 contacts: Faller/Floor normal (0.0000, -1.0000) on the faces yes "
+                    "Faller/Floor normal (0.0000, -1.0000) on the faces yes; relative velocity x 0.0000, y up",
+                    "Faller met Floor, body null, 2 contacts: Floor/Faller normal (0.0000, 1.0000) on the faces yes "
+                    "Floor/Faller normal (0.0000, 1.0000) on the faces yes; relative velocity x 0.0000, y down"));
+}
+
+// A character controller moved into a wall by 2 along x; its script notes the hit.
+class ControllerHitScripts : public PhysicsScriptScene
+{
+protected:
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        auto player = [](Quarn::GameObject& gameObject) {
+            gameObject.GetComponentTransform().SetPosition(Vector3f(0, 1.081F, 0));
+            AddComponentOfClass<CharacterController>(gameObject, ClassID_CharacterController);
+        };
+        return {{"Wall", "", true, {}, {}, Box(Vector3f(2, 1, 0), Vector3f(1, 2, 10))},
+                {"Player", "", true, {"ControllerHitNotes"}, {}, player}};
+    }
+};
+
+TEST_F(ControllerHitScripts, TheHitHandlerGetsTheControllerTheWallAndTheMotion)
+{
+    RunFrames(1);
+    std::vector<Object*> controllers;
+    Object::FindObjectsOfType(ClassID_CharacterController, &controllers, false);
+    ASSERT_EQ(controllers.size(), 1u);
+    static_cast<CharacterController*>(controllers[0])->Move(Vector3f(2, 0, 0));
+    EXPECT_THAT(ScriptNotes(), ElementsAre("hit by Player: Wall at x 1.5000 z 0.0000, on the capsule's side yes, normal "
+                                           "(-1.0000, 0.0000, 0.0000) moving (1.0000, 0.0000, 0.0000) by 2.0000"));
+
+    // A class whose fields differ from what the engine writes is refused, never written.
+    const ScriptingRecordField kinds[] = {ScriptingRecordField::kObject, ScriptingRecordField::kObject, ScriptingRecordField::kVector3};
+    int offsets[3];
+    EXPECT_FALSE(GetScriptingRecordFieldOffsets(GetScriptingManager().GetCommonClasses().collision2D, kinds, 3, offsets));
+    EXPECT_THAT(LogMessages(), ::testing::Contains("The script class Collision2D does not declare the fields the engine fills "
+                                                   "(field 3 differs)"));
 }
 
 // The single-hit forms over the 3D and 2D scenes, once the colliders' proxies exist: neither the

@@ -258,6 +258,34 @@ void PhysicsReceivers::Start()
     probe("OverlapPoint", [&](bool d) { I::Collider2D_INTERNAL_CALL_OverlapPoint(d ? collider2D : nullptr, &p); });
     Note(std::to_string(rows) + " receiver rows, other outcomes:" + (wrong.empty() ? " none" : wrong));
 }
+
+void CollisionNotes2D::OnCollisionEnter2D(Ref<Collision2D> collision)
+{
+    if (m_Heard)
+        return;
+    m_Heard = true;
+    Ref<Array<ContactPoint2D>> contacts = collision->get_contacts();
+    std::string line = NameOf(get_gameObject()) + " met " + NameOf(collision->get_collider()) + ", body " +
+                       NameOf(collision->get_rigidbody()) + ", " + std::to_string(contacts->get_Length()) + " contacts:";
+    for (int32_t i = 0; i < contacts->get_Length(); ++i)
+    {
+        const ContactPoint2D& contact = (*contacts)[i];
+        // Box2D puts the points midway between the faces, which meet near y = 1.
+        line += " " + NameOf(contact.get_collider()) + "/" + NameOf(contact.get_otherCollider()) + " normal " +
+                R(contact.get_normal()) + " on the faces " + Yes(contact.get_point().y > 0.9f && contact.get_point().y < 1.1f);
+    }
+    const Vector2 velocity = collision->get_relativeVelocity();
+    Note(line + "; relative velocity x " + R(velocity.x) + ", y " + (velocity.y < -0.1f ? "down" : velocity.y > 0.1f ? "up" : "still"));
+}
+
+void ControllerHitNotes::OnControllerColliderHit(Ref<ControllerColliderHit> hit)
+{
+    // The kit touches the wall somewhere along the capsule's height (0.081 to 2.081).
+    const Vector3 point = hit->get_point();
+    Note("hit by " + NameOf(hit->get_controller()) + ": " + NameOf(hit->get_collider()) + " at x " + R(point.x) + " z " +
+         R(point.z) + ", on the capsule's side " + Yes(point.y > 0.081f && point.y < 2.081f) + ", normal " +
+         R(hit->get_normal()) + " moving " + R(hit->get_moveDirection()) + " by " + R(hit->get_moveLength()));
+}
 } // namespace QuarnEngineTests
 
 #define QUARN_START_ONLY(Name)                                                   \
@@ -271,6 +299,19 @@ QUARN_START_ONLY(Physics2DQueries)
 QUARN_START_ONLY(HitChurn)
 QUARN_START_ONLY(PhysicsReceivers)
 #undef QUARN_START_ONLY
+
+OXBIND_DEFINE_CLASS(QuarnEngineTests, CollisionNotes2D)
+void QuarnEngineTests::CollisionNotes2D::Bind(Oxbind::ClassBuilder<CollisionNotes2D>& c)
+{
+    c.Field("m_Heard", &CollisionNotes2D::m_Heard, Oxbind::Access::Private);
+    c.Method("OnCollisionEnter2D", &CollisionNotes2D::OnCollisionEnter2D, Oxbind::Access::Private);
+}
+
+OXBIND_DEFINE_CLASS(QuarnEngineTests, ControllerHitNotes)
+void QuarnEngineTests::ControllerHitNotes::Bind(Oxbind::ClassBuilder<ControllerHitNotes>& c)
+{
+    c.Method("OnControllerColliderHit", &ControllerHitNotes::OnControllerColliderHit, Oxbind::Access::Private);
+}
 
 OXBIND_DEFINE_CLASS(QuarnEngineTests, BodyPusher)
 void QuarnEngineTests::BodyPusher::Bind(Oxbind::ClassBuilder<BodyPusher>& c)

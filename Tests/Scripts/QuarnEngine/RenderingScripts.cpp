@@ -22,31 +22,12 @@ namespace
 using namespace QuarnEngine;
 using NoteText::R;
 using NoteText::Yes;
-
-Ref<GameObject> FindObject(const char* name)
-{
-    return GameObject::Find(String::New(name));
-}
-
-template<class T>
-Ref<T> Of(const char* name)
-{
-    return FindObject(name)->GetComponent<T>();
-}
+using QuarnEngineTests::FindObject;
+using QuarnEngineTests::Of;
 
 std::string Named(Ref<QuarnEngine::Object> object)
 {
     return QuarnEngine::Object::op_Implicit(object) ? object->get_name()->ToUTF8() : "null";
-}
-
-std::string Text(const Color& c)
-{
-    return "(" + R(c.r) + ", " + R(c.g) + ", " + R(c.b) + ", " + R(c.a) + ")";
-}
-
-std::string Text(const Rect& r)
-{
-    return "(" + R(r.m_XMin) + ", " + R(r.m_YMin) + ", " + R(r.m_Width) + ", " + R(r.m_Height) + ")";
 }
 
 bool Same(Ref<QuarnEngine::Object> a, Ref<QuarnEngine::Object> b)
@@ -159,7 +140,7 @@ void CameraQueries::Start()
          Yes(near.get_origin() == far.get_origin() && near.get_direction() == far.get_direction()));
 
     ortho->set_rect(Rect(0, 0, 0.5f, 1));
-    Note("rect " + Text(ortho->get_rect()) + " pixels " + Text(ortho->get_pixelRect()));
+    Note("rect " + R(ortho->get_rect()) + " pixels " + R(ortho->get_pixelRect()));
 
     Ref<RenderTexture> target = New<RenderTexture>(16, 16, 0);
     perspective->set_targetTexture(target);
@@ -188,7 +169,7 @@ void CameraQueries::Start()
     Ref<Light> lamp = FindObject("Lamp")->get_light();
     const Color before = lamp->get_color();
     lamp->set_color(Color(0.2f, 0.4f, 0.6f, 1));
-    Note("light " + Text(before) + " set " + Text(lamp->get_color()) + "; shortcuts: camera " + Named(ortho->get_camera()) + ", light " +
+    Note("light " + R(before) + " set " + R(lamp->get_color()) + "; shortcuts: camera " + Named(ortho->get_camera()) + ", light " +
          Named(lamp->get_light()) + ", none " + Named(lamp->get_camera()) + " " + Named(FindObject("Ortho")->get_light()) + " " +
          Named(FindObject("Ortho")->get_renderer()));
 }
@@ -210,8 +191,8 @@ void MaterialTable::Start()
     own->set_color(Color(0.25f, 0.5f, 0.75f, 1));
     const Color byColor = own->GetColor(color);
     own->SetColor("_Color"_s, Color(1, 0, 0.5f, 0.5f));
-    Note("color " + Text(byColor) + "; SetColor(\"_Color\") reads " + Text(own->get_color()) + "; missing: HasProperty " +
-         Yes(own->HasProperty("_Missing"_s)) + " GetColor " + Text(own->GetColor("_Missing"_s)) + " GetTexture " +
+    Note("color " + R(byColor) + "; SetColor(\"_Color\") reads " + R(own->get_color()) + "; missing: HasProperty " +
+         Yes(own->HasProperty("_Missing"_s)) + " GetColor " + R(own->GetColor("_Missing"_s)) + " GetTexture " +
          Named(own->GetTexture("_Missing"_s)) + "; HasProperty(_Color) " + Yes(own->HasProperty(color)));
 
     const int32_t shaderQueue = own->get_renderQueue();
@@ -229,7 +210,7 @@ void MaterialTable::Start()
 
     const int32_t materials = CountOf<Material>();
     Ref<Material> copy = New<Material>(own);
-    Note("copy " + Named(copy) + " " + Text(copy->get_color()) + " queue " + std::to_string(copy->get_renderQueue()) + "; of null " +
+    Note("copy " + Named(copy) + " " + R(copy->get_color()) + " queue " + std::to_string(copy->get_renderQueue()) + "; of null " +
          Outcome([] { New<Material>(nullptr); }) + ", materials " + std::to_string(CountOf<Material>() - materials));
 
     Ref<Renderer> empty = FindObject("Empty")->get_renderer();
@@ -278,7 +259,7 @@ void MaterialTable::Update()
         return;
     Ref<Material> own = FindObject("Quad")->get_renderer()->get_material();
     own->SetColor("_Color"_s, Color(0.5f, 0.5f, 0.5f, 0.5f));
-    Note("linear " + std::to_string(int(QualitySettings::get_activeColorSpace())) + ": SetColor 0.5 reads " + Text(own->get_color()));
+    Note("linear " + std::to_string(int(QualitySettings::get_activeColorSpace())) + ": SetColor 0.5 reads " + R(own->get_color()));
 }
 
 // Object ids: the 20 x 4 texture, the 32 x 32 render texture, render textures of depth 24, 32, 8,

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "Platform/Oxbind/Exception.h"
+#include "Platform/Oxbind/String.h"
+#include "Scripts/QuarnEngine/Collision2D.h"
+#include "Scripts/QuarnEngine/ControllerColliderHit.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/MonoBehaviour.h"
 #include "Scripts/QuarnEngine/ScriptableObject.h"
@@ -14,6 +17,17 @@ namespace QuarnEngineTests
 {
 using Oxbind::Ref;
 using namespace QuarnEngine;
+
+// The scene's game object of that name, and its component of type T.
+inline Ref<GameObject> FindObject(const char* name)
+{
+    return GameObject::Find(System::String::New(name));
+}
+template<class T>
+Ref<T> Of(const char* name)
+{
+    return FindObject(name)->GetComponent<T>();
+}
 
 // "ok" or the script exception the call raised, as "<namespace>.<class>|<message>".
 template<class F>
@@ -213,6 +227,24 @@ class Physics2DQueries : public MonoBehaviour
     OXBIND_CLASS(Physics2DQueries, MonoBehaviour)
 public:
     void Start();
+};
+
+// What a 2D collision handler receives, noted on its first enter.
+class CollisionNotes2D : public MonoBehaviour
+{
+    OXBIND_CLASS(CollisionNotes2D, MonoBehaviour)
+public:
+    void OnCollisionEnter2D(Ref<Collision2D> collision);
+
+    bool m_Heard = false;
+};
+
+// What a character controller's hit handler receives.
+class ControllerHitNotes : public MonoBehaviour
+{
+    OXBIND_CLASS(ControllerHitNotes, MonoBehaviour)
+public:
+    void OnControllerColliderHit(Ref<ControllerColliderHit> hit);
 };
 
 // Hit records kept across forced collections.

@@ -2,9 +2,12 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Tests/Scripts/QuarnEngine/ApplicationScripts.h"
+#include "Tests/Scripts/QuarnEngine/CanvasScripts.h"
+#include "Tests/Scripts/QuarnEngine/TextScripts.h"
 #include "Tests/Scripts/QuarnEngine/EventScripts.h"
 #include "Tests/Scripts/QuarnEngine/InputScripts.h"
 #include "Tests/Scripts/QuarnEngine/LoadingScripts.h"
+#include "Tests/Scripts/QuarnEngine/MeshScripts.h"
 #include "Tests/Scripts/QuarnEngine/RenderingScripts.h"
 #include "Tests/Scripts/QuarnEngine/TestScripts.h"
 
@@ -31,9 +34,12 @@ void RegisterQuarnEngineTestScripts(Oxbind::AssemblyBuilder& assembly)
     assembly.Class<ProbeA>().Class<ProbeB>().Class<Lifetime>().Class<FrameClock>().Class<Invoker>().Class<Starter>().Class<Sleeper>().Class<Mark>().Class<Settings>().Class<Searcher>();
     assembly.Class<MathTable>().Class<LayersAndGradients>().Class<RandomTable>().Class<EngineGrid>().Class<TransformTable>().Class<Deactivator>().Class<Detacher>();
     assembly.Class<PhysicsQueries>().Class<BodyPusher>().Class<Physics2DQueries>().Class<HitChurn>().Class<PhysicsReceivers>();
+    assembly.Class<CollisionNotes2D>().Class<ControllerHitNotes>();
     assembly.Class<FloatEvent>().Class<ListenerBase>().Class<Listener>().Class<EventHost>().Class<StoredEventHost>();
     assembly.Class<InputReader>().Class<KeyboardUser>().Class<AppReader>().Class<PrefsUser>().Class<LogListener>().Class<DebugUser>().Class<AuthorizationWaiter>();
     assembly.Class<NeedsOne>().Class<NeedsTwo>().Class<NeedsMore>().Class<Single>().Class<SingleDerived>().Class<EditMode>().Class<EditModeDerived>().Class<AttributeProbe>();
     assembly.Class<ResourceProbe>();
     assembly.Class<RenderTexturePixels>().Class<CameraQueries>().Class<MaterialTable>().Class<TextureTable>().Class<DestroyedReceivers>();
+    assembly.Class<CanvasTable>().Class<TextTable>();
+    assembly.Class<ProceduralMesh>().Class<MeshGuards>().Class<SpriteTable>();
 }

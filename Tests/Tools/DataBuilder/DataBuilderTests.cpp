@@ -325,7 +325,7 @@ TEST_F(DataBuilderTest, TheBuiltinResourcesHoldTheSpotCookieAndTheLightVolumes)
     SetGfxDevice(nullptr);
 }
 
-// The camera's depth-texture, halo and flare shaders sit in the shared assets and are found by name through the
+// The camera's depth-texture, halo and flare shaders and the terrain shaders sit in the shared assets and are found by name through the
 // registry of the main data; the first scene carries its render settings.
 TEST_F(DataBuilderTest, TheDepthTextureShadersAreRegisteredByName)
 {
@@ -336,7 +336,7 @@ TEST_F(DataBuilderTest, TheDepthTextureShadersAreRegisteredByName)
     int sharedShaders = 0;
     for (const std::pair<int, int>& object : ObjectsOf("sharedassets0.assets"))
         sharedShaders += object.second == ClassID_Shader ? 1 : 0;
-    EXPECT_EQ(sharedShaders, 12);
+    EXPECT_EQ(sharedShaders, 15);
 
     ScriptMapper* mapper = dynamic_pptr_cast<ScriptMapper>(
         PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", FileIDOfClass("mainData", ClassID_ScriptMapper))));
@@ -356,7 +356,12 @@ TEST_F(DataBuilderTest, TheDepthTextureShadersAreRegisteredByName)
                    {"Hidden/Internal-PrePassCollectShadows", "Internal-PrePassCollectShadows.shader"},
                    {"Hidden/Internal-CombineDepthNormals", "Internal-CombineDepthNormals.shader"},
                    {"UI/Default", "UI-Default.shader"},
-                   {"UI/Default Font", "UI-DefaultFont.shader"}};
+                   {"UI/Default Font", "UI-DefaultFont.shader"},
+                   {"Diffuse", "Normal-Diffuse.shader"},
+                   {"Hidden/TerrainEngine/Splatmap/Lightmap-AddPass", "TerrainAddPass.shader"},
+                   {"Nature/Terrain/Diffuse", "TerrainDiffuse.shader"},
+                   // The terrain's first-pass name finds the terrain shader.
+                   {"Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass", "TerrainDiffuse.shader"}};
     for (const auto& entry : shaders)
     {
         SCOPED_TRACE(entry.name);

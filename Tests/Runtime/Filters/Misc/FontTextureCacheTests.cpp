@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 #include <tuple>
 
 #include "Runtime/IMGUI/TextFormatting.h"
 #include "Tests/Runtime/Filters/Misc/FontTestSupport.h"
 #include "Tests/Support/ClassCatalogue.h"
-#include "Tests/Support/PendingEngineClasses.h"
+#include "Platform/Oxbind/NewDelegate.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Scripts/QuarnEngine/Font.h"
 #include "Tests/Support/TestScripting.h"
 
 namespace
@@ -324,6 +328,15 @@ protected:
 };
 
 Font* gNestedFont = nullptr;
+std::vector<std::string> gTextureRebuiltCalls;
+void NoteOuterRebuilt()
+{
+    gTextureRebuiltCalls.push_back("outer");
+}
+void NoteInnerRebuilt()
+{
+    gTextureRebuiltCalls.push_back("inner");
+}
 
 TEST_F(FontRebuildCallbackTest, ScriptCallbackRunsOnceAcrossANestedRebuild)
 {
@@ -349,9 +362,14 @@ TEST_F(FontRebuildCallbackTest, ScriptCallbackRunsOnceAcrossANestedRebuild)
             font->CacheFontForText(text.text, text.length, 0, 0u, nullptr, 0);
         }
     });
-    const int before = FixtureFontTextureRebuiltCalls();
+    // The script's callback on each font: the outer rebuild is the outermost one.
+    gTextureRebuiltCalls.clear();
+    for (Font* font : {&outer, &inner})
+        Oxbind::Ref<QuarnEngine::Font>::FromObject(Scripting::ScriptingWrapperFor(font))
+            ->set_textureRebuildCallback(Oxbind::NewDelegate<QuarnEngine::Font::FontTextureRebuildCallback>(
+                font == &outer ? &NoteOuterRebuilt : &NoteInnerRebuilt));
     ASSERT_TRUE(Cache(outer, "E"));
     EXPECT_EQ(gMeshRebuilds, 2) << "both rebuilds refresh the meshes";
-    EXPECT_EQ(FixtureFontTextureRebuiltCalls() - before, 1);
+    EXPECT_THAT(gTextureRebuiltCalls, ::testing::ElementsAre("outer"));
 }
 } // namespace

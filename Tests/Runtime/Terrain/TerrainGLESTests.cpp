@@ -1,0 +1,302 @@
+// Terrains drawn by a camera on the real OpenGL ES 2.0 and 3.0 devices with the data builder's
+// terrain shaders, checked by read-back: two splat layers blended by their alphamap, the same frame
+// from the base map, and a sloped pair of terrains at mixed levels of detail without cracks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Geometry/Ray.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Interfaces/ITerrainManager.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainInstance.h"
+#include "Runtime/Terrain/TerrainRenderer.h"
+#include "Tests/Runtime/Shaders/MaterialGLESFixture.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ProbeComponent.h"
+#include "Tests/Support/SceneBuilder.h"
+#include "Tools/DataBuilder/BuiltinShaders.h"
+
+namespace
+{
+using QuarnTest::RGBA8;
+
+// A frame large enough that a crack between patches covers whole pixels.
+const int kFrame = 192;
+
+class LargeFrameGLESFixture : public ::testing::TestWithParam<QuarnTest::GLESVersion>, protected QuarnTest::GfxDeviceGLESHarness
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(GfxDeviceGLESHarness::SetUp(GetParam(), kFrame, kFrame)) << GetError(); }
+    void TearDown() override { GfxDeviceGLESHarness::TearDown(); }
+};
+
+class TerrainGLES : public MaterialGLESFixtureOn<LargeFrameGLESFixture>
+{
+protected:
+    MaterialGLESScene::EngineClasses Classes() const override
+    {
+        MaterialGLESScene::EngineClasses classes;
+        classes.catalogueIDs = ProbeEngineOptions({ClassID_Camera, ClassID_GraphicsSettings, ClassID_Shader, ClassID_Material,
+                                                   ClassID_ScriptMapper, ClassID_TerrainData})
+                                   .classIDs;
+        classes.registerRealClasses = [] {
+            RegisterClass_Camera();
+            RegisterClass_GraphicsSettings();
+            RegisterClass_Shader();
+            RegisterClass_Material();
+            RegisterClass_ScriptMapper();
+            RegisterClass_TerrainData();
+        };
+        return classes;
+    }
+    void SetUp() override
+    {
+        MaterialGLESFixtureOn<LargeFrameGLESFixture>::SetUp();
+        if (HasFatalFailure())
+            return;
+        GetRenderManager().SetWindowRect(Rectf(0, 0, kFrame, kFrame));
+        m_Mapper = static_cast<ScriptMapper*>(Object::Produce(ClassID_ScriptMapper, 0, kMemBaseObject, kObjectCreateLocked));
+        SetManagerPtrInContext(kScriptMapper, m_Mapper);
+        const struct
+        {
+            const char* resource;
+            const char* name;
+        } shaders[] = {{"Normal-Diffuse.shader", "Diffuse"},
+                       {"TerrainAddPass.shader", "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass"},
+                       {"TerrainDiffuse.shader", "Nature/Terrain/Diffuse"}};
+        for (const auto& shader : shaders)
+            m_Mapper->AddShader(m_Scene.NewMaterial(GetBuiltinShaderText(shader.resource)).GetShader(), shader.name);
+    }
+    void TearDown() override
+    {
+        if (m_Started)
+        {
+            for (auto& terrain : m_Terrains)
+            {
+                GetITerrainManager()->RemoveTerrain(terrain.get());
+                terrain->OnDisable();
+                terrain->Flush();
+            }
+            m_Terrains.clear();
+            SetManagerPtrInContext(kScriptMapper, nullptr);
+        }
+        MaterialGLESFixtureOn<LargeFrameGLESFixture>::TearDown();
+    }
+
+    static Texture2D* Texture(int side, const std::vector<RGBA8>& texels)
+    {
+        Texture2D* texture = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad, kMemBaseObject);
+        texture->ResizeWithFormat(side, side, kTexFormatRGBA32, false);
+        for (int i = 0; i < side * side; ++i)
+            std::memcpy(texture->GetRawImageData() + 4 * i, &texels[size_t(i)], 4);
+        texture->UpdateImageData();
+        return texture;
+    }
+
+    // 129 x 129 samples one unit apart from `height`, at the position.
+    TerrainInstance& NewTerrain(const Vector3f& position, int16_t (*height)(int, int), int originX = 0)
+    {
+        TerrainData* data = static_cast<TerrainData*>(Object::Produce(ClassID_TerrainData, 0, kMemBaseObject, kObjectCreateLocked));
+        std::vector<int16_t> heights(129 * 129);
+        for (int x = 0; x < 129; ++x)
+            for (int z = 0; z < 129; ++z)
+                heights[size_t(x * 129 + z)] = height(originX + x, z);
+        data->GetHeightmap().SetData(3, Vector3f(1, 64, 1), heights);
+        std::vector<int> recomputed;
+        data->GetHeightmap().RecomputeInvalidPatches(recomputed);
+        Quarn::GameObject& gameObject = NewGameObject("Terrain");
+        gameObject.GetComponentTransform().SetPosition(position);
+        m_Terrains.push_back(std::make_unique<TerrainInstance>(&gameObject));
+        TerrainInstance& terrain = *m_Terrains.back();
+        terrain.SetTerrainData(PPtr<TerrainData>(data));
+        terrain.OnEnable();
+        GetITerrainManager()->AddTerrainAndSetActive(&terrain);
+        return terrain;
+    }
+
+    // Looking straight down at the point from 200 above, 160 units across; +x right, +z up.
+    Camera& TopCamera(const Vector3f& target)
+    {
+        Quarn::GameObject& gameObject = NewGameObject("Camera");
+        Camera& camera = AddComponentOfClass<Camera>(gameObject, ClassID_Camera);
+        camera.SetOrthographic(true);
+        camera.SetOrthographicSize(80.0f);
+        camera.SetClearFlags(kCameraClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0, 1, 0, 1));
+        camera.SetTargetTexture(nullptr);
+        camera.GetTransform().SetPosition(target + Vector3f(0, 200, 0));
+        camera.GetTransform().SetRotation(EulerToQuaternion(Vector3f(float(M_PI) / 2, 0, 0)));
+        return camera;
+    }
+
+    static void Render(Camera& camera)
+    {
+        GetRenderManager().SetCurrentCamera(&camera);
+        CullResults results;
+        camera.Cull(results);
+        camera.Render(results, kCameraRenderActivateTarget);
+        camera.GetIntermediateRenderers().Clear(0);
+        GetRenderManager().SetCurrentCamera(nullptr);
+    }
+
+    // Rows bottom first.
+    std::vector<RGBA8> Frame() { return Context().ReadPixels(); }
+
+    ScriptMapper* m_Mapper = nullptr;
+    std::vector<std::unique_ptr<TerrainInstance> > m_Terrains;
+};
+
+int16_t Flat(int, int)
+{
+    return 0;
+}
+
+// Rising along x and z (a plane the coarsest patch draws exactly), with ripples around the border
+// of two terrains side by side (x 96 to 160) that need fine patches there.
+int16_t Sloped(int x, int z)
+{
+    const double ripple = x > 96 && x < 160 ? 2500 * std::sin(0.4 * x) * std::cos(0.3 * z) : 0;
+    return int16_t(4000 + 60 * x + 30 * z + ripple);
+}
+} // namespace
+
+TEST_P(TerrainGLES, TwoSplatLayersAndTheBaseMapSeenFromAbove)
+{
+    TerrainInstance& terrain = NewTerrain(Vector3f(0, 0, 0), Flat);
+    SplatDatabase& splats = terrain.GetTerrainData()->GetSplatDatabase();
+    splats.SetResolutions(16, 64);
+    for (const RGBA8& colour : {RGBA8{255, 0, 0, 255}, RGBA8{0, 0, 255, 255}})
+    {
+        SplatPrototype splat;
+        splat.texture = PPtr<Texture2D>(Texture(64, std::vector<RGBA8>(64 * 64, colour)));
+        splat.tileSize = Vector2f(32, 32);
+        splats.GetSplatPrototypes().push_back(splat);
+    }
+    // All weight on layer 0 in the left half, on layer 1 in the right half.
+    std::vector<RGBA8> weights(16 * 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            weights[size_t(y * 16 + x)] = x < 8 ? RGBA8{255, 0, 0, 0} : RGBA8{0, 255, 0, 0};
+    Texture2D* alphamap = Texture(16, weights);
+    alphamap->SetWrapMode(1); // clamped, as the splat database makes its own
+    splats.GetAlphaTextures().push_back(PPtr<Texture2D>(alphamap));
+    terrain.SetEditorRenderFlags(kRenderHeightmap);
+
+    Camera& camera = TopCamera(Vector3f(64, 0, 64));
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    // The terrain covers pixels 20 to 171 on both axes (0.8333 units a pixel); the halves meet at x 96,
+    // where the alphamap's two texels blend over a few pixels.
+    const std::vector<RGBA8> splatFrame = Frame();
+    int mismatches = 0;
+    for (int y = 21; y < 171; ++y)
+        for (int x = 21; x < 171; ++x)
+        {
+            const RGBA8 pixel = splatFrame[size_t(y * kFrame + x)];
+            const bool ok = pixel.g < 128 && (x > 88 && x < 104 ? true
+                                              : x < 96               ? QuarnTest::NearlyEqual(pixel, RGBA8{255, 0, 0, pixel.a}, 1)
+                                                                     : QuarnTest::NearlyEqual(pixel, RGBA8{0, 0, 255, pixel.a}, 1));
+            if (!ok && ++mismatches < 5)
+                ADD_FAILURE() << "pixel " << x << ", " << y << ": " << pixel;
+        }
+    EXPECT_EQ(0, mismatches);
+    EXPECT_EQ((RGBA8{0, 255, 0, 255}), splatFrame[size_t(96 * kFrame + 10)]);
+    EXPECT_EQ((RGBA8{0, 255, 0, 255}), splatFrame[size_t(96 * kFrame + 180)]);
+
+    // Everything drawn, the camera beyond the base-map distance: the same picture from the base map.
+    terrain.SetEditorRenderFlags(kRenderAll);
+    terrain.SetBasemapDistance(50);
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+    const std::vector<RGBA8> basemapFrame = Frame();
+    mismatches = 0;
+    for (int y = 21; y < 171; ++y)
+        for (int x = 21; x < 171; ++x)
+        {
+            if (x > 88 && x < 104)
+                continue;
+            const RGBA8 expected = splatFrame[size_t(y * kFrame + x)], pixel = basemapFrame[size_t(y * kFrame + x)];
+            if (!QuarnTest::NearlyEqual(pixel, RGBA8{expected.r, expected.g, expected.b, pixel.a}, 2) && ++mismatches < 5)
+                ADD_FAILURE() << "pixel " << x << ", " << y << ": " << pixel << " against " << expected;
+        }
+    EXPECT_EQ(0, mismatches);
+}
+
+TEST_P(TerrainGLES, NeighbouringTerrainsAtMixedLevelsShowNoCracks)
+{
+    // A flat-colour material as the template: its shader draws every pass, back faces culled.
+    Quarn::Material& flatColour = m_Scene.NewMaterial(MaterialGLESScene::ColorShaderText("Cull Back"));
+    TerrainInstance& left = NewTerrain(Vector3f(0, 0, 0), Sloped);
+    TerrainInstance& right = NewTerrain(Vector3f(128, 0, 0), Sloped, 128);
+    left.SetNeighbors(nullptr, nullptr, &right, nullptr);
+    right.SetNeighbors(&left, nullptr, nullptr, nullptr);
+    for (TerrainInstance* terrain : {&left, &right})
+    {
+        terrain->SetEditorRenderFlags(kRenderHeightmap);
+        terrain->SetMaterialTemplate(&flatColour);
+        terrain->SetHeightmapPixelError(0.2f);
+    }
+
+    // A perspective view from before the pair's near edge, looking down across both.
+    Quarn::GameObject& gameObject = NewGameObject("Camera");
+    Camera& camera = AddComponentOfClass<Camera>(gameObject, ClassID_Camera);
+    camera.SetClearFlags(kCameraClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    camera.SetTargetTexture(nullptr);
+    camera.SetFov(60);
+    camera.GetTransform().SetPosition(Vector3f(128, 170, -40));
+    camera.GetTransform().SetRotation(EulerToQuaternion(Vector3f(0.95f, 0, 0)));
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+
+    // Patches of several levels meet, also across the border.
+    std::vector<int> levels;
+    for (TerrainInstance* terrain : {&left, &right})
+        for (const QuadTreeNode& node : terrain->GetRenderers().at(0).terrain->GetNodes())
+            if (node.state == QuadTreeNode::kDrawn)
+                levels.push_back(node.level);
+    ASSERT_GT(*std::max_element(levels.begin(), levels.end()), *std::min_element(levels.begin(), levels.end()));
+
+    // A ray that enters the terrains' height range over their ground (a margin inside it) and leaves
+    // it there must meet the surface: such a pixel shows the terrain, not the background.
+    const float low = 0.0f, high = 64.0f, margin = 6.0f;
+    auto over = [margin](const Vector3f& p) { return p.x > margin && p.x < 256 - margin && p.z > margin && p.z < 128 - margin; };
+    int checked = 0, holes = 0;
+    const std::vector<RGBA8> frame = Frame();
+    for (int y = 0; y < kFrame; ++y)
+        for (int x = 0; x < kFrame; ++x)
+        {
+            const Ray ray = camera.ScreenPointToRay(Vector2f(float(x) + 0.5f, float(y) + 0.5f));
+            if (ray.direction.y >= 0)
+                continue;
+            const Vector3f top = ray.GetPoint((high - ray.origin.y) / ray.direction.y);
+            const Vector3f bottom = ray.GetPoint((low - ray.origin.y) / ray.direction.y);
+            if (!over(top) || !over(bottom))
+                continue;
+            ++checked;
+            const RGBA8 pixel = frame[size_t(y * kFrame + x)];
+            if (!(RGBA8{0, 255, 0, 0} == RGBA8{pixel.r, pixel.g, pixel.b, 0}) && ++holes < 5)
+                ADD_FAILURE() << "pixel " << x << ", " << y << ": " << pixel;
+        }
+    EXPECT_EQ(0, holes);
+    EXPECT_GT(checked, 5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(GLES, TerrainGLES, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);

@@ -1,0 +1,19 @@
+// Test scripts of text generation, fonts and text meshes: they note what they see.
+#pragma once
+
+#include "Scripts/QuarnEngine/MonoBehaviour.h"
+
+namespace QuarnEngineTests
+{
+using namespace QuarnEngine;
+
+// The text generator's reuse of layouts (native layouts detected through the native record), its
+// validation warnings, counts and result lists, failures and disposal; fonts' facts; a text mesh's
+// colour.
+class TextTable : public MonoBehaviour
+{
+    OXBIND_CLASS(TextTable, MonoBehaviour)
+public:
+    void Start();
+};
+} // namespace QuarnEngineTests
