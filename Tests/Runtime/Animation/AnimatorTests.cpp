@@ -2,13 +2,14 @@
 // state info, Update), the control operations' refusals with their exact texts, and the component's
 // and manager's rules: list membership (also after a load), swap removal, culling without renderers and
 // by a renderer becoming visible, one change notification per moved transform, transform changes and
-// asset changes.
+// asset changes, and "OnAnimatorMove" taking over the root's own motion.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -316,9 +317,10 @@ namespace
 void RegisterTransformChangeProbe()
 {
     Quarn::GameObject::RegisterMessageHandler(ClassID_Light, kTransformChanged, &ProbeMessageCallback, ClassID_int);
+    Quarn::GameObject::RegisterMessageHandler(ClassID_Light, kAnimatorMove, &ProbeMessageCallback, 0);
 }
 
-// A probe component that logs each transform change of its game object.
+// A probe component that logs each transform change of its game object and each "OnAnimatorMove".
 class AnimatorNotificationTest : public AnimatorTest
 {
 protected:
@@ -328,14 +330,15 @@ protected:
         return {ClassID_Light};
     }
 
-    static int Changes(Object& probe)
+    static int Received(const char* message, Object& probe)
     {
         int count = 0;
         for (const ProbeEvent& event : ProbeLog())
-            if (event.what == "message:OnTransformChanged" && event.instanceID == probe.GetInstanceID())
+            if (event.what == std::string("message:") + message && event.instanceID == probe.GetInstanceID())
                 ++count;
         return count;
     }
+    static int Changes(Object& probe) { return Received("OnTransformChanged", probe); }
 };
 } // namespace
 
@@ -360,6 +363,32 @@ TEST_F(AnimatorNotificationTest, OneNotificationPerMovedTransformPerFrame)
         EXPECT_EQ(Changes(unmoved), 0) << "frame " << frame;
     }
     EXPECT_NEAR(BarY(animator), Time(animator), 1e-5f);
+}
+
+// A clip that moves the animator's own transform: without a receiver of "OnAnimatorMove" the
+// animator places the root itself; with one, the receiver is called once per frame instead and the
+// root stays where it is.
+TEST_F(AnimatorNotificationTest, OnAnimatorMoveReplacesTheRootsOwnMotion)
+{
+    AnimatorController& controller = NewController("");
+    Animator& placed = NewAnimator(&controller, "Placed");
+    Animator& scripted = NewAnimator(&controller, "Scripted");
+    ProbeComponentBase& receiver = static_cast<ProbeComponentBase&>(AddComponentOfClass(scripted.GetGameObject(), ClassID_Light));
+    receiver.m_SupportedMask = Quarn::kSupportsAnimatorMove;
+    scripted.GetGameObject().SetSupportedMessagesDirty();
+    AnimatorManager& manager = GetAnimatorManager();
+    for (int frame = 1; frame <= 2; ++frame)
+    {
+        SetClock(0.05 * frame);
+        ProbeLog().clear();
+        manager.UpdateFKMove();
+        manager.UpdateRetargetIKWrite();
+        EXPECT_GT(Time(placed), 0.0f);
+        EXPECT_NEAR(placed.GetTransform().GetLocalPosition().y, Time(placed), 1e-5f) << "frame " << frame;
+        EXPECT_EQ(Time(scripted), Time(placed)) << "frame " << frame;
+        EXPECT_EQ(scripted.GetTransform().GetLocalPosition().y, 0.0f) << "frame " << frame;
+        EXPECT_EQ(Received("OnAnimatorMove", receiver), 1) << "frame " << frame;
+    }
 }
 
 namespace
