@@ -3,7 +3,7 @@
 // loop applying the poses those animators produced for the same frames (recorded beforehand) to the
 // same transforms with one notification round per rig, paired in every iteration. Goal: at most 6x on
 // the default workers (the loop skips the state machine, the clip evaluation and the binding); the same
-// frame on one worker is reported beside it.
+// frame on one worker and with every job on the calling thread is reported beside it.
 
 #include <benchmark/benchmark.h>
 
@@ -219,10 +219,17 @@ void BM_AnimatorFrameOneWorkerAgainstPlainPoses(benchmark::State& state)
 {
     RunAgainstPlainPoses(state, 1);
 }
+
+// Every job on the calling thread: the floor of the evaluation and binding without the hand-off.
+void BM_AnimatorFrameNoWorkerAgainstPlainPoses(benchmark::State& state)
+{
+    RunAgainstPlainPoses(state, 0);
+}
 } // namespace
 
 BENCHMARK(BM_AnimatorFrameAgainstPlainPoses)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(201);
 BENCHMARK(BM_AnimatorFrameOneWorkerAgainstPlainPoses)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(201);
+BENCHMARK(BM_AnimatorFrameNoWorkerAgainstPlainPoses)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(201);
 
 int main(int argc, char** argv)
 {
@@ -235,5 +242,8 @@ int main(int argc, char** argv)
     const double oneWorker = recorder.Counter("BM_AnimatorFrameOneWorkerAgainstPlainPoses/manual_time", "x_plain");
     if (oneWorker > 0)
         std::printf("the same frame on one job worker / plain loop (paired median): %.2f\n", oneWorker);
+    const double noWorker = recorder.Counter("BM_AnimatorFrameNoWorkerAgainstPlainPoses/manual_time", "x_plain");
+    if (noWorker > 0)
+        std::printf("the same frame with every job on the calling thread / plain loop (paired median): %.2f\n", noWorker);
     return code;
 }
