@@ -33,11 +33,11 @@ void AnimatorTest::SetUp()
     FiredAnimationEvents().clear();
 }
 
-AnimatorController& AnimatorTest::NewController()
+AnimatorController& AnimatorTest::NewController(const char* raised)
 {
     AnimationClip* raise = static_cast<AnimationClip*>(Object::Produce(ClassID_AnimationClip, 0, kMemBaseObject, kObjectCreateLocked));
     raise->SetName("Raise");
-    EXPECT_TRUE(ClipBuilder::BuildInto(*raise, {RaiseY("Bar")}, ClipBuilder::Settings()));
+    EXPECT_TRUE(ClipBuilder::BuildInto(*raise, {RaiseY(raised)}, ClipBuilder::Settings()));
     raise->GetEvents().emplace_back();
     raise->GetEvents().back().time = 0.125f;
     raise->GetEvents().back().functionName = "OnRaised";

@@ -13,7 +13,8 @@ class AnimatorTest : public LegacyAnimationTest
 protected:
     void SetUp() override;
 
-    AnimatorController& NewController();
+    // `raised`: the path "Raise" lifts ("" is the animator's own transform).
+    AnimatorController& NewController(const char* raised = "Bar");
     // A game object with a child "Bar" (at y 5) and an animator playing the controller (none: null).
     Animator& NewAnimator(RuntimeAnimatorController* controller, const char* name = "Paddle");
 

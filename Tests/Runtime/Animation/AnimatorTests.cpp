@@ -1,22 +1,26 @@
 // The animator component driven as the game drives it (play a layer at a normalised time, speed,
 // state info, Update), the control operations' refusals with their exact texts, and the component's
-// and manager's rules: list membership, swap removal, culling without renderers, transform changes and
-// asset changes.
+// and manager's rules: list membership (also after a load), swap removal, culling without renderers and
+// by a renderer becoming visible, one change notification per moved transform, transform changes and
+// asset changes, and "OnAnimatorMove" taking over the root's own motion.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorManager.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/kinetra/CRC32.h"
 #include "Runtime/kinetra/animation/EvaluationRecords.h"
 #include "Runtime/kinetra/memory/KinetraAllocator.h"
@@ -254,6 +258,137 @@ TEST_F(AnimatorTest, TransformChangesAndAssetChanges)
     animator.Update(0.1f);
     EXPECT_TRUE(animator.HasControllerMemory());
     EXPECT_NEAR(BarY(animator), 1.0f / 3.0f, 1e-5f);
+}
+
+// A mode-1 animator read over one in the frame list (as a scene load does) moves to the fixed list
+// when it awakes, and the frame hooks no longer reach it.
+TEST_F(AnimatorTest, AwakeMovesALoadedPhysicsModeAnimatorToTheFixedList)
+{
+    AnimatorManager& manager = GetAnimatorManager();
+    AnimatorController& controller = NewController();
+    Animator& other = NewAnimator(&controller, "Other");
+    Animator& animator = NewAnimator(&controller);
+    animator.SetUpdateMode(Animator::kUpdateAnimatePhysics);
+    dynamic_array<uint8_t> stored(kMemTempAlloc);
+    WriteObjectToVector(animator, &stored);
+    animator.SetUpdateMode(Animator::kUpdateNormal);
+    ASSERT_EQ(animator.m_FrameListIndex, 1);
+
+    ReadObjectFromVector(&animator, stored);
+    EXPECT_EQ(animator.GetUpdateMode(), Animator::kUpdateAnimatePhysics);
+    animator.AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(animator.m_FrameListIndex, -1);
+    EXPECT_EQ(animator.m_FixedListIndex, 0);
+    EXPECT_THAT(manager.GetFrameAnimators(), ElementsAre(&other));
+    EXPECT_THAT(manager.GetFixedAnimators(), ElementsAre(&animator));
+
+    SetClock(0.1);
+    manager.UpdateFKMove();
+    manager.UpdateRetargetIKWrite();
+    EXPECT_EQ(Time(animator), 0.0f);
+    EXPECT_GT(Time(other), 0.0f);
+}
+
+// Culled by renderers: a renderer added beside the animator joins its renderers, and when it becomes
+// visible the animator poses at once, in that frame, by the frame's time step.
+TEST_F(AnimatorTest, AnAddedRendererBecomingVisiblePosesInTheSameFrame)
+{
+    AnimatorController& controller = NewController();
+    Animator& animator = NewAnimator(&controller);
+    animator.SetCullingMode(Animator::kCullingBasedOnRenderers);
+    MeshRenderer& renderer = AddComponentOfClass<MeshRenderer>(animator.GetGameObject(), ClassID_MeshRenderer);
+    EXPECT_FALSE(animator.IsVisible());
+    SetClock(0.1);
+    const float step = GetTimeManager().GetDeltaTime();
+    ASSERT_GT(step, 0.0f);
+    GetAnimatorManager().UpdateFKMove();
+    GetAnimatorManager().UpdateRetargetIKWrite();
+    EXPECT_EQ(BarY(animator), 5.0f) << "culled: not written";
+    const float before = Time(animator);
+
+    renderer.RendererBecameVisible();
+    EXPECT_TRUE(animator.IsVisible());
+    EXPECT_NEAR(Time(animator), before + step / 0.3f, 1e-5f) << "advanced once by the frame's step";
+    EXPECT_NEAR(BarY(animator), Time(animator), 1e-5f) << "posed at once";
+}
+
+namespace
+{
+void RegisterTransformChangeProbe()
+{
+    Quarn::GameObject::RegisterMessageHandler(ClassID_Light, kTransformChanged, &ProbeMessageCallback, ClassID_int);
+    Quarn::GameObject::RegisterMessageHandler(ClassID_Light, kAnimatorMove, &ProbeMessageCallback, 0);
+}
+
+// A probe component that logs each transform change of its game object and each "OnAnimatorMove".
+class AnimatorNotificationTest : public AnimatorTest
+{
+protected:
+    std::vector<int> LeaveOwnClasses() override
+    {
+        LeaveProbeClass<ClassID_Light>(ClassID_Behaviour, &RegisterTransformChangeProbe);
+        return {ClassID_Light};
+    }
+
+    static int Received(const char* message, Object& probe)
+    {
+        int count = 0;
+        for (const ProbeEvent& event : ProbeLog())
+            if (event.what == std::string("message:") + message && event.instanceID == probe.GetInstanceID())
+                ++count;
+        return count;
+    }
+    static int Changes(Object& probe) { return Received("OnTransformChanged", probe); }
+};
+} // namespace
+
+// Each frame of both hook passes tells a moved transform once of its change, and a transform the
+// clip does not move not at all.
+TEST_F(AnimatorNotificationTest, OneNotificationPerMovedTransformPerFrame)
+{
+    AnimatorController& controller = NewController();
+    Animator& animator = NewAnimator(&controller);
+    Transform& bar = animator.GetTransform().GetChild(0);
+    Quarn::GameObject& still = NewObject("Still", &animator.GetTransform());
+    Object& moved = AddComponentOfClass(bar.GetGameObject(), ClassID_Light);
+    Object& unmoved = AddComponentOfClass(still, ClassID_Light);
+    AnimatorManager& manager = GetAnimatorManager();
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        SetClock(0.05 * frame);
+        ProbeLog().clear();
+        manager.UpdateFKMove();
+        manager.UpdateRetargetIKWrite();
+        EXPECT_EQ(Changes(moved), 1) << "frame " << frame;
+        EXPECT_EQ(Changes(unmoved), 0) << "frame " << frame;
+    }
+    EXPECT_NEAR(BarY(animator), Time(animator), 1e-5f);
+}
+
+// A clip that moves the animator's own transform: without a receiver of "OnAnimatorMove" the
+// animator places the root itself; with one, the receiver is called once per frame instead and the
+// root stays where it is.
+TEST_F(AnimatorNotificationTest, OnAnimatorMoveReplacesTheRootsOwnMotion)
+{
+    AnimatorController& controller = NewController("");
+    Animator& placed = NewAnimator(&controller, "Placed");
+    Animator& scripted = NewAnimator(&controller, "Scripted");
+    ProbeComponentBase& receiver = static_cast<ProbeComponentBase&>(AddComponentOfClass(scripted.GetGameObject(), ClassID_Light));
+    receiver.m_SupportedMask = Quarn::kSupportsAnimatorMove;
+    scripted.GetGameObject().SetSupportedMessagesDirty();
+    AnimatorManager& manager = GetAnimatorManager();
+    for (int frame = 1; frame <= 2; ++frame)
+    {
+        SetClock(0.05 * frame);
+        ProbeLog().clear();
+        manager.UpdateFKMove();
+        manager.UpdateRetargetIKWrite();
+        EXPECT_GT(Time(placed), 0.0f);
+        EXPECT_NEAR(placed.GetTransform().GetLocalPosition().y, Time(placed), 1e-5f) << "frame " << frame;
+        EXPECT_EQ(Time(scripted), Time(placed)) << "frame " << frame;
+        EXPECT_EQ(scripted.GetTransform().GetLocalPosition().y, 0.0f) << "frame " << frame;
+        EXPECT_EQ(Received("OnAnimatorMove", receiver), 1) << "frame " << frame;
+    }
 }
 
 namespace
