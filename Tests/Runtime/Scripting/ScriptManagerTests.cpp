@@ -119,16 +119,16 @@ TEST_F(ScriptManagerTest, StoredScriptsAreASetByInstanceID)
 
 TEST_F(ScriptManagerTest, MissingRequiredClassesAreReportedOnceOptionalOnesNever)
 {
-    OmitFixtureEngineClass("AnimatorStateInfo");
+    OmitFixtureEngineClass("RectOffset");
     OmitFixtureEngineClass("WWW");
     OmitFixtureEngineClass("ADBannerView");
     MonoManager& manager = NewMonoManager({"QuarnEngine.dll"});
     LogCapture capture;
     manager.AwakeFromLoad(kDefaultAwakeFromLoad);
-    ASSERT_THAT(capture.Messages(), testing::ElementsAre("Unable to find type [QuarnEngine.dll]QuarnEngine.AnimatorStateInfo"));
+    ASSERT_THAT(capture.Messages(), testing::ElementsAre("Unable to find type [QuarnEngine.dll]QuarnEngine.RectOffset"));
     EXPECT_EQ(capture.Entries()[0].mode, int(kError));
     const CommonScriptingClasses& common = manager.GetCommonClasses();
-    EXPECT_EQ(common.animatorStateInfo, nullptr);
+    EXPECT_EQ(common.rectOffset, nullptr);
     EXPECT_EQ(common.www, nullptr);
     EXPECT_NE(common.monoBehaviour, nullptr);
     // A method found on the interface, the core library's classes and the float array class.
