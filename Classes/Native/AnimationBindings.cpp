@@ -1,8 +1,10 @@
 // QuarnEngine.Animation, AnimationClip and AnimationState: legacy playback by name, the states of a
 // component (one script object per native state), clip lengths; the clip of an animation record;
-// and the animator's name hash. (The animator component's calls come with the animator.)
+// the animator's name hash; and the registrars of the animator component's calls (AnimatorCalls.cpp).
+#include <cstddef>
 #include <string>
 
+#include "Classes/Native/AnimatorCalls.h"
 #include "Classes/Native/BindingSignature.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -13,6 +15,20 @@
 #include "Runtime/kinetra/CRC32.h"
 #include "Scripts/QuarnEngine/Animation.h"
 #include "Scripts/QuarnEngine/Animator.h"
+
+// The animator's state record crosses by value: the engine's words are the script's.
+template<>
+struct ScriptValueOf<AnimatorStateInfo>
+{
+    using Type = QuarnEngine::AnimatorStateInfo;
+};
+static_assert(sizeof(AnimatorStateInfo) == sizeof(QuarnEngine::AnimatorStateInfo) &&
+              offsetof(AnimatorStateInfo, m_Path) == offsetof(QuarnEngine::AnimatorStateInfo, m_Path) &&
+              offsetof(AnimatorStateInfo, m_NormalizedTime) == offsetof(QuarnEngine::AnimatorStateInfo, m_NormalizedTime) &&
+              offsetof(AnimatorStateInfo, m_Length) == offsetof(QuarnEngine::AnimatorStateInfo, m_Length) &&
+              offsetof(AnimatorStateInfo, m_Tag) == offsetof(QuarnEngine::AnimatorStateInfo, m_Tag) &&
+              offsetof(AnimatorStateInfo, m_Loop) == offsetof(QuarnEngine::AnimatorStateInfo, m_Loop),
+              "the script's AnimatorStateInfo is not laid out as the engine's");
 
 namespace
 {

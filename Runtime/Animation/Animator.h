@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Animation/AnimatorStateInfo.h"
 #include "Runtime/Animation/AvatarPlayback.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -46,17 +47,6 @@ struct AnimatorGenericBindingConstant;
 struct AvatarBindingConstant;
 } // namespace Animation
 } // namespace QuarnEngine
-
-// What a layer is playing, as scripts read it.
-struct AnimatorStateInfo
-{
-    int32_t m_Name;
-    int32_t m_Path;
-    float m_NormalizedTime;
-    float m_Length;
-    int32_t m_Tag;
-    int32_t m_Loop;
-};
 
 // The result of a parameter write.
 enum GetSetValueResult

@@ -1,6 +1,6 @@
 // The audio and animation areas of the internal-call table (InternalCalls.h lists them): audio clips
 // and sources; curves and animation events (engine areas: records only); legacy animation components,
-// states and clips and the animator's name hash (the animation module's area). Rows as in
+// states and clips and the animator (the animation module's area). Rows as in
 // InternalCalls.h.
 #pragma once
 
@@ -15,6 +15,9 @@ class AnimationClip;
 class AnimationState;
 class AnimationCurve;
 class AnimationEvent;
+class Animator;
+class RuntimeAnimatorController;
+struct AnimatorStateInfo;
 enum class PlayMode : int32_t;
 enum class SendMessageOptions : int32_t;
 } // namespace QuarnEngine
@@ -86,7 +89,7 @@ enum class SendMessageOptions : int32_t;
     X(AnimationEvent_get_animationState, "QuarnEngine.AnimationEvent::get_animationState()",                            \
       AnimationEvent_Get_Custom_PropAnimationState, QuarnEngine::AnimationState*, (QuarnEngine::AnimationEvent*))
 
-// ---- Legacy animation and the animator's name hash -------------------------------------------------
+// ---- Legacy animation and the animator ----------------------------------------------------------------
 #define QUARN_ICALLS_ANIMATION(X)                                                                                       \
     X(Animation_get_clip, "QuarnEngine.Animation::get_clip()", Animation_Get_Custom_PropClip, QuarnEngine::AnimationClip*,\
       (QuarnEngine::Animation*))                                                                                        \
@@ -111,4 +114,19 @@ enum class SendMessageOptions : int32_t;
     X(AnimationInfo_ClipInstanceToScriptingObject, "QuarnEngine.AnimationInfo::ClipInstanceToScriptingObject(System.Int32)",\
       AnimationInfo_CUSTOM_ClipInstanceToScriptingObject, QuarnEngine::AnimationClip*, (int32_t))                       \
     X(Animator_StringToHash, "QuarnEngine.Animator::StringToHash(System.String)", Animator_CUSTOM_StringToHash, int32_t,\
-      (System::String*))
+      (System::String*))                                                                                \
+    X(Animator_SetTriggerString, "QuarnEngine.Animator::SetTriggerString(System.String)", Animator_CUSTOM_SetTriggerString,\
+      void, (QuarnEngine::Animator*, System::String*))                                                                  \
+    X(Animator_ResetTriggerString, "QuarnEngine.Animator::ResetTriggerString(System.String)",                           \
+      Animator_CUSTOM_ResetTriggerString, void, (QuarnEngine::Animator*, System::String*))                              \
+    X(Animator_GetCurrentAnimatorStateInfo, "QuarnEngine.Animator::GetCurrentAnimatorStateInfo(System.Int32)",          \
+      Animator_CUSTOM_GetCurrentAnimatorStateInfo, QuarnEngine::AnimatorStateInfo, (QuarnEngine::Animator*, int32_t))   \
+    X(Animator_Play, "QuarnEngine.Animator::Play(System.Int32,System.Int32,System.Single)", Animator_CUSTOM_Play, void, \
+      (QuarnEngine::Animator*, int32_t, int32_t, float))                                                                \
+    X(Animator_set_speed, "QuarnEngine.Animator::set_speed(System.Single)", Animator_Set_Custom_PropSpeed, void,        \
+      (QuarnEngine::Animator*, float))                                                                                  \
+    X(Animator_get_runtimeAnimatorController, "QuarnEngine.Animator::get_runtimeAnimatorController()",                  \
+      Animator_Get_Custom_PropRuntimeAnimatorController, QuarnEngine::RuntimeAnimatorController*,                       \
+      (QuarnEngine::Animator*))                                                                                         \
+    X(Animator_Update, "QuarnEngine.Animator::Update(System.Single)", Animator_CUSTOM_Update, void,                     \
+      (QuarnEngine::Animator*, float))

@@ -1,12 +1,16 @@
 #include "Scripts/QuarnEngine/Animator.h"
 
+#include <limits>
+
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/ICall.h"
+#include "Scripts/QuarnEngine/Internal/DefaultValueAttribute.h"
 #include "Scripts/QuarnEngine/InternalCalls.h"
 #include "Scripts/QuarnEngine/Markers.h"
 
 using Oxbind::Access;
 using Oxbind::ClassBuilder;
+using Oxbind::Overload;
 using Oxbind::Ref;
 using QuarnEngine::AnimationClip;
 using QuarnEngine::AnimationInfo;
@@ -15,13 +19,90 @@ using QuarnEngine::AnimatorStateInfo;
 using QuarnEngine::AnimatorTransitionInfo;
 using QuarnEngine::HumanBone;
 using QuarnEngine::HumanLimit;
+using QuarnEngine::RuntimeAnimatorController;
 using QuarnEngine::SkeletonBone;
 using System::String;
 namespace ICalls = QuarnEngine::ICalls;
 
+namespace
+{
+constexpr float kKeepPlaying = -std::numeric_limits<float>::infinity();
+
+String* Raw(const Ref<String>& text)
+{
+    return static_cast<String*>(text.GetObject());
+}
+} // namespace
+
 int32_t Animator::StringToHash(Ref<String> name)
 {
-    return ICalls::Animator_StringToHash(static_cast<String*>(name.GetObject()));
+    return ICalls::Animator_StringToHash(Raw(name));
+}
+
+void Animator::SetTrigger(Ref<String> name)
+{
+    SetTriggerString(name);
+}
+
+void Animator::ResetTrigger(Ref<String> name)
+{
+    ResetTriggerString(name);
+}
+
+void Animator::SetTriggerString(Ref<String> name)
+{
+    ICalls::Animator_SetTriggerString(this, Raw(name));
+}
+
+void Animator::ResetTriggerString(Ref<String> name)
+{
+    ICalls::Animator_ResetTriggerString(this, Raw(name));
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int32_t layerIndex)
+{
+    return ICalls::Animator_GetCurrentAnimatorStateInfo(this, layerIndex);
+}
+
+void Animator::set_speed(float value)
+{
+    ICalls::Animator_set_speed(this, value);
+}
+
+Ref<RuntimeAnimatorController> Animator::get_runtimeAnimatorController()
+{
+    return Ref<RuntimeAnimatorController>::FromObject(
+        static_cast<System::Object*>(ICalls::Animator_get_runtimeAnimatorController(this)));
+}
+
+void Animator::Update(float deltaTime)
+{
+    ICalls::Animator_Update(this, deltaTime);
+}
+
+void Animator::Play(Ref<String> stateName, int32_t layer, float normalizedTime)
+{
+    Play(StringToHash(stateName), layer, normalizedTime);
+}
+
+void Animator::Play(Ref<String> stateName)
+{
+    Play(StringToHash(stateName), -1, kKeepPlaying);
+}
+
+void Animator::Play(int32_t stateNameHash, int32_t layer, float normalizedTime)
+{
+    ICalls::Animator_Play(this, stateNameHash, layer, normalizedTime);
+}
+
+void Animator::Play(int32_t stateNameHash, int32_t layer)
+{
+    Play(stateNameHash, layer, kKeepPlaying);
+}
+
+void Animator::Play(int32_t stateNameHash)
+{
+    Play(stateNameHash, -1, kKeepPlaying);
 }
 
 // Every test hashes the given name again: no cache.
@@ -60,6 +141,24 @@ OXBIND_DEFINE_CLASS(QuarnEngine, Animator)
 void Animator::Bind(ClassBuilder<Animator>& c)
 {
     c.Method("StringToHash", &Animator::StringToHash).Attribute<WrapperlessIcall>();
+    c.Method("SetTrigger", &Animator::SetTrigger);
+    c.Method("ResetTrigger", &Animator::ResetTrigger);
+    c.Method("SetTriggerString", &Animator::SetTriggerString, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("ResetTriggerString", &Animator::ResetTriggerString, Access::Private).Attribute<WrapperlessIcall>();
+    c.Method("GetCurrentAnimatorStateInfo", &Animator::GetCurrentAnimatorStateInfo).Attribute<WrapperlessIcall>();
+    c.Method("set_speed", &Animator::set_speed).Attribute<WrapperlessIcall>();
+    c.Property("runtimeAnimatorController", &Animator::get_runtimeAnimatorController);
+    c.Method("Update", &Animator::Update).Attribute<WrapperlessIcall>();
+    c.Method("Play", Overload<void(Ref<String>, int32_t, float), Animator>(&Animator::Play))
+        .ParameterAttribute<Internal::DefaultValueAttribute>(1, "-1")
+        .ParameterAttribute<Internal::DefaultValueAttribute>(2, "float.NegativeInfinity");
+    c.Method("Play", Overload<void(Ref<String>), Animator>(&Animator::Play)).Attribute<Internal::ExcludeFromDocsAttribute>();
+    c.Method("Play", Overload<void(int32_t, int32_t, float), Animator>(&Animator::Play))
+        .Attribute<WrapperlessIcall>()
+        .ParameterAttribute<Internal::DefaultValueAttribute>(1, "-1")
+        .ParameterAttribute<Internal::DefaultValueAttribute>(2, "float.NegativeInfinity");
+    c.Method("Play", Overload<void(int32_t, int32_t), Animator>(&Animator::Play)).Attribute<Internal::ExcludeFromDocsAttribute>();
+    c.Method("Play", Overload<void(int32_t), Animator>(&Animator::Play)).Attribute<Internal::ExcludeFromDocsAttribute>();
 }
 
 OXBIND_DEFINE_STRUCT(QuarnEngine, AnimatorStateInfo)

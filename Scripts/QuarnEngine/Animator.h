@@ -1,7 +1,6 @@
-// The state-machine animator's name hash and records: the state, transition and clip records the
-// animator answers with, matched by name hash, and the humanoid description records. Animator has
-// only its static name hash so far: its component members come with the animator component (issue
-// 110) in the rest of issue 112.
+// The state-machine animator as scripts drive it (play a state, triggers, speed, a step by hand, the
+// current state of a layer, the controller, the name hash) and the records it answers with: state,
+// transition and clip records matched by name hash, and the humanoid description records.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +12,36 @@
 
 namespace QuarnEngine
 {
+struct AnimatorStateInfo;
+
 class Animator : public Behaviour
 {
     OXBIND_CLASS(Animator, Behaviour)
 public:
     // CRC-32 of the name's UTF-8 bytes as int; 0 for null.
     static int32_t StringToHash(Ref<System::String> name);
+
+    // A name no parameter has, or one of another type, changes nothing and is logged.
+    void SetTrigger(Ref<System::String> name);
+    void ResetTrigger(Ref<System::String> name);
+    // All zero without a controller or for a layer the animator lacks.
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int32_t layerIndex);
+    void set_speed(float value);
+    Ref<RuntimeAnimatorController> get_runtimeAnimatorController();
+    // Evaluates this animator at once.
+    void Update(float deltaTime);
+
+    // Layer -1: the layer that holds the state; negative infinity: a layer already playing it is left
+    // alone. The jump takes effect at the animator's next update.
+    void Play(Ref<System::String> stateName, int32_t layer, float normalizedTime);
+    void Play(Ref<System::String> stateName);
+    void Play(int32_t stateNameHash, int32_t layer, float normalizedTime);
+    void Play(int32_t stateNameHash, int32_t layer);
+    void Play(int32_t stateNameHash);
+
+private:
+    void SetTriggerString(Ref<System::String> name);
+    void ResetTriggerString(Ref<System::String> name);
 };
 
 struct AnimatorStateInfo

@@ -1,6 +1,7 @@
 #include "Scripts/QuarnEngine/InternalCalls.h"
 
 #include "Platform/Oxbind/ICall.h"
+#include "Scripts/QuarnEngine/Animator.h" // a row returns its state record by value
 
 namespace QuarnEngine::ICalls
 {

@@ -19,6 +19,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Scripts/QuarnEngine/Animation.h"
+#include "Scripts/QuarnEngine/Animator.h"
 #include "Scripts/QuarnEngine/AsyncOperation.h"
 #include "Scripts/QuarnEngine/Audio.h"
 #include "Scripts/QuarnEngine/Bounds.h"
@@ -201,7 +202,10 @@ const std::map<std::string, std::vector<std::string>> kManifest = {
       "QuarnEngine.Animation::Play", "QuarnEngine.Animation::get_clip", "QuarnEngine.AnimationClip::get_length",
       "QuarnEngine.AnimationInfo::ClipInstanceToScriptingObject", "QuarnEngine.AnimationState::get_length",
       "QuarnEngine.AnimationState::get_name", "QuarnEngine.AnimationState::set_normalizedTime",
-      "QuarnEngine.AnimationState::set_speed", "QuarnEngine.Animator::StringToHash"}},
+      "QuarnEngine.AnimationState::set_speed", "QuarnEngine.Animator::GetCurrentAnimatorStateInfo",
+      "QuarnEngine.Animator::Play", "QuarnEngine.Animator::ResetTriggerString", "QuarnEngine.Animator::SetTriggerString",
+      "QuarnEngine.Animator::StringToHash", "QuarnEngine.Animator::Update",
+      "QuarnEngine.Animator::get_runtimeAnimatorController", "QuarnEngine.Animator::set_speed"}},
     {"Physics",
      {"QuarnEngine.BoxCollider::INTERNAL_get_center", "QuarnEngine.BoxCollider::INTERNAL_get_size",
       "QuarnEngine.Collider::get_attachedRigidbody", "QuarnEngine.Physics::INTERNAL_CALL_Internal_Raycast",

@@ -1,0 +1,98 @@
+#include "Tests/Classes/Native/AnimatorBindingsScene.h"
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/kinetra/CRC32.h"
+#include "Runtime/kinetra/statemachine/StateMachine.h"
+#include "Tests/Support/CurveScenarios.h"
+#include "Tests/Support/SceneBuilder.h"
+#include "Tools/DataBuilder/ClipBuilder.h"
+#include "Tools/DataBuilder/ControllerBuilder.h"
+
+namespace
+{
+AnimationClip& NewClip(const char* name, std::vector<ClipBuilder::Binding> bindings)
+{
+    AnimationClip* clip = static_cast<AnimationClip*>(Object::Produce(ClassID_AnimationClip, 0, kMemBaseObject, kObjectCreateLocked));
+    clip->SetName(name);
+    EXPECT_TRUE(ClipBuilder::BuildInto(*clip, bindings, ClipBuilder::Settings()));
+    return *clip;
+}
+
+ClipBuilder::Binding RaiseBarY()
+{
+    ClipBuilder::Binding binding;
+    binding.binding.path = kinetra::CRC32("Bar");
+    binding.binding.attribute = 1;
+    binding.binding.classID = ClassID_Transform;
+    AnimationCurve flat, rise;
+    flat.AddKey(CurveScenarios::Key(0.0f, 0.0f, 0.0f, 0.0f));
+    flat.AddKey(CurveScenarios::Key(0.3f, 0.0f, 0.0f, 0.0f));
+    const float slope = 1.0f / 0.3f;
+    rise.AddKey(CurveScenarios::Key(0.0f, 0.0f, slope, slope));
+    rise.AddKey(CurveScenarios::Key(0.3f, 1.0f, slope, slope));
+    binding.curves = {{flat, -1}, {rise, -1}, {flat, -1}};
+    return binding;
+}
+
+AnimatorController& NewRaisingController()
+{
+    using namespace ControllerBuilder;
+    Controller description;
+    description.clips = {PPtr<AnimationClip>(&NewClip("Idle", {})), PPtr<AnimationClip>(&NewClip("Raise", {RaiseBarY()}))};
+    description.parameters = {{"Raise", kinetra::kValueTrigger, 0.0f, 0, false}, {"Speed", kinetra::kValueFloat, 0.5f, 0, false}};
+    StateMachine machine;
+    machine.name = "Base Layer";
+    State idle, raise;
+    Node leaf;
+    idle.name = "Idle";
+    idle.loop = true;
+    leaf.clip = 0;
+    idle.motions = {{leaf}};
+    Transition toRaise;
+    toRaise.destination = 1;
+    toRaise.conditions = {Condition{kinetra::statemachine::kConditionModeIf, "Raise", 0.0f, 0.0f}};
+    idle.transitions = {toRaise};
+    raise.name = "Raise";
+    leaf.clip = 1;
+    raise.motions = {{leaf}};
+    machine.states = {idle, raise};
+    machine.defaultState = 0;
+    description.stateMachines = {machine};
+    description.layers = {Layer()};
+    AnimatorController* controller =
+        static_cast<AnimatorController*>(Object::Produce(ClassID_AnimatorController, 0, kMemBaseObject, kObjectCreateLocked));
+    controller->SetName("Raising");
+    EXPECT_TRUE(ControllerBuilder::BuildInto(*controller, description));
+    controller->AwakeFromLoad(kDefaultAwakeFromLoad);
+    return *controller;
+}
+} // namespace
+
+Object* AddRaisingAnimator(Quarn::GameObject& object, bool withController)
+{
+    NewGameObject("Bar", &object.GetComponentTransform())
+        .GetComponentTransform().SetLocalPosition(Vector3f(0.0f, 5.0f, 0.0f));
+    Animator& animator = AddComponentOfClass<Animator>(object, ClassID_Animator);
+    if (withController)
+        animator.SetRuntimeAnimatorController(&NewRaisingController());
+    return &animator;
+}
+
+float RaisedBarY(Object* animator)
+{
+    return static_cast<Animator*>(animator)->GetTransform().GetChild(0).GetLocalPosition().y;
+}
+
+float RaisingTime(Object* animator)
+{
+    return static_cast<Animator*>(animator)->GetCurrentAnimatorStateInfo(0).m_NormalizedTime;
+}
+
+Object* ControllerOfAnimator(Object* animator)
+{
+    return static_cast<Animator*>(animator)->GetRuntimeAnimatorController();
+}
