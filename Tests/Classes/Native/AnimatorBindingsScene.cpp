@@ -5,9 +5,8 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
-#include "Runtime/kinetra/CRC32.h"
 #include "Runtime/kinetra/statemachine/StateMachine.h"
-#include "Tests/Support/CurveScenarios.h"
+#include "Tests/Runtime/Animation/RaiseBinding.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tools/DataBuilder/ClipBuilder.h"
 #include "Tools/DataBuilder/ControllerBuilder.h"
@@ -22,27 +21,11 @@ AnimationClip& NewClip(const char* name, std::vector<ClipBuilder::Binding> bindi
     return *clip;
 }
 
-ClipBuilder::Binding RaiseBarY()
-{
-    ClipBuilder::Binding binding;
-    binding.binding.path = kinetra::CRC32("Bar");
-    binding.binding.attribute = 1;
-    binding.binding.classID = ClassID_Transform;
-    AnimationCurve flat, rise;
-    flat.AddKey(CurveScenarios::Key(0.0f, 0.0f, 0.0f, 0.0f));
-    flat.AddKey(CurveScenarios::Key(0.3f, 0.0f, 0.0f, 0.0f));
-    const float slope = 1.0f / 0.3f;
-    rise.AddKey(CurveScenarios::Key(0.0f, 0.0f, slope, slope));
-    rise.AddKey(CurveScenarios::Key(0.3f, 1.0f, slope, slope));
-    binding.curves = {{flat, -1}, {rise, -1}, {flat, -1}};
-    return binding;
-}
-
 AnimatorController& NewRaisingController()
 {
     using namespace ControllerBuilder;
     Controller description;
-    description.clips = {PPtr<AnimationClip>(&NewClip("Idle", {})), PPtr<AnimationClip>(&NewClip("Raise", {RaiseBarY()}))};
+    description.clips = {PPtr<AnimationClip>(&NewClip("Idle", {})), PPtr<AnimationClip>(&NewClip("Raise", {RaiseY("Bar")}))};
     description.parameters = {{"Raise", kinetra::kValueTrigger, 0.0f, 0, false}, {"Speed", kinetra::kValueFloat, 0.5f, 0, false}};
     StateMachine machine;
     machine.name = "Base Layer";
