@@ -2,9 +2,14 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/UIBehaviour.h"
+#include "Scripts/QuarnEngine.UI/UI/CanvasUpdateRegistry.h"
+#include "Scripts/QuarnEngine.UI/UI/ObjectPool.h"
 
 void RegisterQuarnEngineUIAssembly(Oxbind::AssemblyBuilder& assembly)
 {
     using namespace QuarnEngine::EventSystems;
     assembly.Class<UIBehaviour>();
+    using namespace QuarnEngine::UI;
+    assembly.Class<CanvasUpdate>().Class<ICanvasElement>().Class<CanvasUpdateRegistry>();
+    assembly.Class(Collections::IndexedSetDefinition()).Class(ObjectPoolDefinition());
 }

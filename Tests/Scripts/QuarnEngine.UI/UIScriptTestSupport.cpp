@@ -1,5 +1,6 @@
 #include "Tests/Scripts/QuarnEngine.UI/UIScriptTestSupport.h"
 
+#include "Platform/Oxbind/Exception.h"
 #include "Platform/Oxbind/String.h"
 #include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
 #include "Scripts/QuarnEngine/Object.h"
@@ -12,6 +13,17 @@ namespace
 void RecordLog(int32_t level, System::String* message, QuarnEngine::Object*)
 {
     UIScriptTest::Logged().push_back({level, message != nullptr ? message->ToUTF8() : std::string()});
+}
+
+void RecordException(System::Exception* exception, QuarnEngine::Object*)
+{
+    UIScriptTest::Logged().push_back({kLoggedException, Oxbind::ScriptException(Oxbind::Ref<System::Exception>(exception)).Describe()});
+}
+
+// No engine objects exist here: only null compares equal to null.
+bool CompareBaseObjects(QuarnEngine::Object* lhs, QuarnEngine::Object* rhs)
+{
+    return lhs == rhs;
 }
 } // namespace
 
@@ -29,6 +41,8 @@ void UIScriptTest::SetUp()
     ASSERT_NE(nullptr, oxbind_domain_assembly_open(oxbind_domain_get(), kQuarnEngineAssemblyName));
     ASSERT_NE(nullptr, UIImage());
     oxbind_add_internal_call("QuarnEngine.Debug::Internal_Log", reinterpret_cast<const void*>(&RecordLog));
+    oxbind_add_internal_call("QuarnEngine.Debug::Internal_LogException", reinterpret_cast<const void*>(&RecordException));
+    oxbind_add_internal_call("QuarnEngine.Object::CompareBaseObjectsInternal", reinterpret_cast<const void*>(&CompareBaseObjects));
     Logged().clear();
 }
 

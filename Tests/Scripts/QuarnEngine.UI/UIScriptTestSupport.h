@@ -11,10 +11,12 @@
 
 namespace UIScriptTests
 {
+// Levels: 0 log, 1 warning, 2 error; exceptions logged with Debug.LogException get their own.
+inline constexpr int kLoggedException = 3;
 struct LoggedLine
 {
-    int level; // 0 log, 1 warning, 2 error
-    std::string text;
+    int level;
+    std::string text; // an exception's "<class>: <message>"
 };
 
 class UIScriptTest : public ::testing::Test
