@@ -5,6 +5,7 @@
 #include "Platform/Oxbind/List.h"
 #include "Platform/Oxbind/String.h"
 #include "Scripts/QuarnEngine.UI/UI/Collections/IndexedSet.h"
+#include "Scripts/QuarnEngine.UI/UI/ListPool.h"
 #include "Scripts/QuarnEngine.UI/UI/ObjectPool.h"
 #include "Tests/Scripts/QuarnEngine.UI/UIScriptTestSupport.h"
 
@@ -145,6 +146,25 @@ TEST_F(ObjectPoolTest, ReleasingAFreeItemAgainIsRefused)
         EXPECT_NE(first, second);
         EXPECT_EQ(onTop ? 3 : 2, pool->get_countAll());
     }
+}
+// The shared list pools hand a list back cleared, and the same list again.
+TEST_F(ObjectPoolTest, SharedListPoolsClearReleasedLists)
+{
+    using QuarnEngine::UI::CanvasListPool;
+    using QuarnEngine::UI::ComponentListPool;
+    Ref<CanvasListPool::Items> canvases = CanvasListPool::Get();
+    canvases->Add(nullptr);
+    CanvasListPool::Release(canvases);
+    EXPECT_EQ(0, canvases->get_Count());
+    EXPECT_EQ(canvases, CanvasListPool::Get());
+
+    Ref<ComponentListPool::Items> components = ComponentListPool::Get();
+    components->Add(nullptr);
+    components->Add(nullptr);
+    ComponentListPool::Release(components);
+    EXPECT_EQ(0, components->get_Count());
+    EXPECT_EQ(components, ComponentListPool::Get());
+    EXPECT_TRUE(Logged().empty());
 }
 } // namespace
 } // namespace UIScriptTests

@@ -1,0 +1,77 @@
+#include "Scripts/QuarnEngine.UI/UI/ListPool.h"
+
+#include "Platform/Oxbind/NewDelegate.h"
+
+using Oxbind::Access;
+using Oxbind::ClassBuilder;
+using Oxbind::Ref;
+using QuarnEngine::UI::CanvasListPool;
+using QuarnEngine::UI::ComponentListPool;
+
+Ref<QuarnEngine::UI::ObjectPool<CanvasListPool::Items>> CanvasListPool::s_CanvasListPool;
+Ref<QuarnEngine::UI::ObjectPool<ComponentListPool::Items>> ComponentListPool::s_ComponentListPool;
+
+// Made on first use, as the class's static constructor would.
+Ref<QuarnEngine::UI::ObjectPool<CanvasListPool::Items>> CanvasListPool::Pool()
+{
+    if (s_CanvasListPool == nullptr)
+        s_CanvasListPool = Oxbind::New<ObjectPool<Items>>(nullptr, Oxbind::NewDelegate<ObjectPool<Items>::Action>(&CanvasListPool::Clear));
+    return s_CanvasListPool;
+}
+
+void CanvasListPool::Clear(Ref<Items> list)
+{
+    list->Clear();
+}
+
+Ref<CanvasListPool::Items> CanvasListPool::Get()
+{
+    return Pool()->Get();
+}
+
+void CanvasListPool::Release(Ref<Items> toRelease)
+{
+    Pool()->Release(toRelease);
+}
+
+Ref<QuarnEngine::UI::ObjectPool<ComponentListPool::Items>> ComponentListPool::Pool()
+{
+    if (s_ComponentListPool == nullptr)
+        s_ComponentListPool = Oxbind::New<ObjectPool<Items>>(nullptr, Oxbind::NewDelegate<ObjectPool<Items>::Action>(&ComponentListPool::Clear));
+    return s_ComponentListPool;
+}
+
+void ComponentListPool::Clear(Ref<Items> list)
+{
+    list->Clear();
+}
+
+Ref<ComponentListPool::Items> ComponentListPool::Get()
+{
+    return Pool()->Get();
+}
+
+void ComponentListPool::Release(Ref<Items> toRelease)
+{
+    Pool()->Release(toRelease);
+}
+
+OXBIND_DEFINE_CLASS(QuarnEngine::UI, CanvasListPool)
+
+void CanvasListPool::Bind(ClassBuilder<CanvasListPool>& c)
+{
+    c.StaticField("s_CanvasListPool", &CanvasListPool::s_CanvasListPool, Access::Private);
+    c.Method("Get", &CanvasListPool::Get);
+    c.Method("Release", &CanvasListPool::Release);
+    c.Method("Clear", &CanvasListPool::Clear, Access::Private);
+}
+
+OXBIND_DEFINE_CLASS(QuarnEngine::UI, ComponentListPool)
+
+void ComponentListPool::Bind(ClassBuilder<ComponentListPool>& c)
+{
+    c.StaticField("s_ComponentListPool", &ComponentListPool::s_ComponentListPool, Access::Private);
+    c.Method("Get", &ComponentListPool::Get);
+    c.Method("Release", &ComponentListPool::Release);
+    c.Method("Clear", &ComponentListPool::Clear, Access::Private);
+}
