@@ -11,12 +11,22 @@ using QuarnEngine::UI::ComponentListPool;
 Ref<QuarnEngine::UI::ObjectPool<CanvasListPool::Items>> CanvasListPool::s_CanvasListPool;
 Ref<QuarnEngine::UI::ObjectPool<ComponentListPool::Items>> ComponentListPool::s_ComponentListPool;
 
-// Made on first use, as the class's static constructor would.
+namespace
+{
+// A pool whose release action clears the list, made on first use, as the class's static constructor would.
+template <class Items>
+Ref<QuarnEngine::UI::ObjectPool<Items>> ClearingPool(Ref<QuarnEngine::UI::ObjectPool<Items>>& pool, void (*clear)(Ref<Items>))
+{
+    using Pool = QuarnEngine::UI::ObjectPool<Items>;
+    if (pool == nullptr)
+        pool = Oxbind::New<Pool>(nullptr, Oxbind::NewDelegate<typename Pool::Action>(clear));
+    return pool;
+}
+} // namespace
+
 Ref<QuarnEngine::UI::ObjectPool<CanvasListPool::Items>> CanvasListPool::Pool()
 {
-    if (s_CanvasListPool == nullptr)
-        s_CanvasListPool = Oxbind::New<ObjectPool<Items>>(nullptr, Oxbind::NewDelegate<ObjectPool<Items>::Action>(&CanvasListPool::Clear));
-    return s_CanvasListPool;
+    return ClearingPool(s_CanvasListPool, &CanvasListPool::Clear);
 }
 
 void CanvasListPool::Clear(Ref<Items> list)
@@ -36,9 +46,7 @@ void CanvasListPool::Release(Ref<Items> toRelease)
 
 Ref<QuarnEngine::UI::ObjectPool<ComponentListPool::Items>> ComponentListPool::Pool()
 {
-    if (s_ComponentListPool == nullptr)
-        s_ComponentListPool = Oxbind::New<ObjectPool<Items>>(nullptr, Oxbind::NewDelegate<ObjectPool<Items>::Action>(&ComponentListPool::Clear));
-    return s_ComponentListPool;
+    return ClearingPool(s_ComponentListPool, &ComponentListPool::Clear);
 }
 
 void ComponentListPool::Clear(Ref<Items> list)
