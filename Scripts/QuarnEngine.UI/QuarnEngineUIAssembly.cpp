@@ -1,6 +1,7 @@
 #include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Scripts/QuarnEngine.UI/EventSystems/MoveDirection.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/UIBehaviour.h"
 #include "Scripts/QuarnEngine.UI/UI/CanvasUpdateRegistry.h"
 #include "Scripts/QuarnEngine.UI/UI/ListPool.h"
@@ -9,7 +10,7 @@
 void RegisterQuarnEngineUIAssembly(Oxbind::AssemblyBuilder& assembly)
 {
     using namespace QuarnEngine::EventSystems;
-    assembly.Class<UIBehaviour>();
+    assembly.Class<UIBehaviour>().Class<MoveDirection>().Class<EventHandle>();
     using namespace QuarnEngine::UI;
     assembly.Class<CanvasUpdate>().Class<ICanvasElement>().Class<CanvasUpdateRegistry>();
     assembly.Class(Collections::IndexedSetDefinition()).Class(ObjectPoolDefinition());

@@ -15,7 +15,8 @@ TEST_F(UIAssemblyTest, ClassesAreFoundByTheirNames)
         const char* nameSpace;
         const char* name;
     } classes[] = {
-        {"QuarnEngine.EventSystems", "UIBehaviour"},     {"QuarnEngine.UI", "CanvasUpdate"},
+        {"QuarnEngine.EventSystems", "UIBehaviour"},     {"QuarnEngine.EventSystems", "MoveDirection"},
+        {"QuarnEngine.EventSystems", "EventHandle"},     {"QuarnEngine.UI", "CanvasUpdate"},
         {"QuarnEngine.UI", "ICanvasElement"},            {"QuarnEngine.UI", "CanvasUpdateRegistry"},
         {"QuarnEngine.UI.Collections", "IndexedSet`1"}, {"QuarnEngine.UI", "ObjectPool`1"},
         {"QuarnEngine.UI", "CanvasListPool"},            {"QuarnEngine.UI", "ComponentListPool"},
