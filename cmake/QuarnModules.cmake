@@ -269,6 +269,8 @@ quarn_module(QuarnUI FOLDERS Runtime/UI
 # The engine's script assembly "QuarnEngine.dll" (Scripts/QuarnEngine): script classes on the C#
 # run time only; they reach the engine through internal calls alone.
 quarn_module(QuarnEngineAssembly FOLDERS Scripts/QuarnEngine USES Oxbind)
+# The UI library's script assembly "QuarnEngine.UI.dll" (Scripts/QuarnEngine.UI), over the engine's.
+quarn_module(QuarnEngineUIAssembly FOLDERS Scripts/QuarnEngine.UI USES QuarnEngineAssembly Oxbind)
 # The internal-call bindings (Classes/Native, apart from the shell's Classes): each binding calls one
 # engine operation for a row of the assembly's table. The calls into the player and the shell are a
 # library of their own with the full start-up table, which the object model's RegisterAllInternalCalls
@@ -290,7 +292,7 @@ quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
        QuarnScripting
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
-  USES QuarnNativePlayer QuarnNative QuarnEngineAssembly QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
+  USES QuarnNativePlayer QuarnNative QuarnEngineAssembly QuarnEngineUIAssembly QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
        QuarnPlatformSearchPaths QuarnFilters QuarnDynamics QuarnPhysics2D QuarnUI QuarnTerrain
   HEADERS QuarnGraphics QuarnShaders QuarnAnimation)
 

@@ -19,6 +19,7 @@
 #include "Platform/UIKit/Bundle.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
 
 bool LogToNSLogHandler(LogType type, const char* format, va_list args);
@@ -95,6 +96,7 @@ int main(int argc, char** argv)
     InitializeScriptingBackend();
     // The script manager opens the assemblies by name when it loads.
     oxbind_register_assembly(kQuarnEngineAssemblyName, &RegisterQuarnEngineAssembly);
+    oxbind_register_assembly(kQuarnEngineUIAssemblyName, &RegisterQuarnEngineUIAssembly);
     RegisterMonoModules();
     SystemLog("-> registered mono modules %p\n", static_cast<const void*>(&constsection));
     RegisterFeatures();

@@ -36,7 +36,7 @@ template <class T>
 int32_t DefaultHashCode(const ElementOf<T>& value)
 {
     if constexpr (kIsReferenceType<T>)
-        return value ? value->GetHashCode() : 0;
+        return value ? value.GetObject()->GetHashCode() : 0; // through the object: interface refs too
     else if constexpr (std::is_same_v<T, bool>)
         return value ? 1 : 0;
     else if constexpr (std::is_same_v<T, char16_t>)

@@ -7,5 +7,7 @@ void AddScriptManager(SerializedFileWriter& writer, const DataFolderFiles& files
     // Made from code, not awakened: the builder opens no assemblies.
     MonoManager* manager = static_cast<MonoManager*>(Object::Produce(ClassID_MonoManager, 0, kMemBaseObject, kObjectCreateLocked));
     manager->GetAssemblyNames().push_back(kEngineAssemblyName);
+    // The UI library derives from the engine's classes: opened after them.
+    manager->GetAssemblyNames().push_back("QuarnEngine.UI.dll");
     writer.AddObject(files.mainData, *manager);
 }

@@ -1,0 +1,18 @@
+#include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
+
+#include "Platform/Oxbind/ClassBuilder.h"
+#include "Scripts/QuarnEngine.UI/EventSystems/MoveDirection.h"
+#include "Scripts/QuarnEngine.UI/EventSystems/UIBehaviour.h"
+#include "Scripts/QuarnEngine.UI/UI/CanvasUpdateRegistry.h"
+#include "Scripts/QuarnEngine.UI/UI/ListPool.h"
+#include "Scripts/QuarnEngine.UI/UI/ObjectPool.h"
+
+void RegisterQuarnEngineUIAssembly(Oxbind::AssemblyBuilder& assembly)
+{
+    using namespace QuarnEngine::EventSystems;
+    assembly.Class<UIBehaviour>().Class<MoveDirection>().Class<EventHandle>();
+    using namespace QuarnEngine::UI;
+    assembly.Class<CanvasUpdate>().Class<ICanvasElement>().Class<CanvasUpdateRegistry>();
+    assembly.Class(Collections::IndexedSetDefinition()).Class(ObjectPoolDefinition());
+    assembly.Class<CanvasListPool>().Class<ComponentListPool>();
+}

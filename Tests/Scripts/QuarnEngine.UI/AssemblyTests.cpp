@@ -1,0 +1,41 @@
+// What the engine finds by name in "QuarnEngine.UI.dll" once the script manager opened it.
+#include "Scripts/QuarnEngine/MonoBehaviour.h"
+#include "Tests/Scripts/QuarnEngine.UI/UIScriptTestSupport.h"
+
+namespace UIScriptTests
+{
+namespace
+{
+using UIAssemblyTest = UIScriptTest;
+
+TEST_F(UIAssemblyTest, ClassesAreFoundByTheirNames)
+{
+    const struct
+    {
+        const char* nameSpace;
+        const char* name;
+    } classes[] = {
+        {"QuarnEngine.EventSystems", "UIBehaviour"},     {"QuarnEngine.EventSystems", "MoveDirection"},
+        {"QuarnEngine.EventSystems", "EventHandle"},     {"QuarnEngine.UI", "CanvasUpdate"},
+        {"QuarnEngine.UI", "ICanvasElement"},            {"QuarnEngine.UI", "CanvasUpdateRegistry"},
+        {"QuarnEngine.UI.Collections", "IndexedSet`1"}, {"QuarnEngine.UI", "ObjectPool`1"},
+        {"QuarnEngine.UI", "CanvasListPool"},            {"QuarnEngine.UI", "ComponentListPool"},
+    };
+    for (const auto& c : classes)
+        EXPECT_NE(nullptr, oxbind_class_from_name(UIImage(), c.nameSpace, c.name)) << c.nameSpace << "." << c.name;
+}
+
+// Every UI component derives from it; the engine sends its messages by name.
+TEST_F(UIAssemblyTest, UIBehaviourIsAnAbstractScriptComponent)
+{
+    TypeInfo* behaviour = oxbind_class_from_name(UIImage(), "QuarnEngine.EventSystems", "UIBehaviour");
+    ASSERT_NE(nullptr, behaviour);
+    EXPECT_TRUE(oxbind_class_is_abstract(behaviour));
+    EXPECT_EQ(QuarnEngine::MonoBehaviour::StaticClass(), oxbind_class_get_parent(behaviour));
+    for (const char* message : {"Awake", "OnEnable", "Start", "OnDisable", "OnDestroy", "IsActive", "OnRectTransformDimensionsChange",
+                                "OnBeforeTransformParentChanged", "OnTransformParentChanged", "OnDidApplyAnimationProperties",
+                                "OnCanvasGroupChanged", "IsDestroyed"})
+        EXPECT_NE(nullptr, oxbind_class_get_method_from_name(behaviour, message, 0)) << message;
+}
+} // namespace
+} // namespace UIScriptTests
