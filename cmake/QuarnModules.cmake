@@ -269,6 +269,8 @@ quarn_module(QuarnUI FOLDERS Runtime/UI
 # The engine's script assembly "QuarnEngine.dll" (Scripts/QuarnEngine): script classes on the C#
 # run time only; they reach the engine through internal calls alone.
 quarn_module(QuarnEngineAssembly FOLDERS Scripts/QuarnEngine USES Oxbind)
+# The framework's script assembly "VX.dll" (Scripts/VX), on the engine's assembly.
+quarn_module(VXAssembly FOLDERS Scripts/VX USES QuarnEngineAssembly Oxbind)
 # The internal-call bindings (Classes/Native, apart from the shell's Classes): each binding calls one
 # engine operation for a row of the assembly's table. The calls into the player and the shell are a
 # library of their own with the full start-up table, which the object model's RegisterAllInternalCalls
@@ -290,11 +292,12 @@ quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
        QuarnScripting
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
-  USES QuarnNativePlayer QuarnNative QuarnEngineAssembly QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
+  USES QuarnNativePlayer QuarnNative QuarnEngineAssembly VXAssembly QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
        QuarnPlatformSearchPaths QuarnFilters QuarnDynamics QuarnPhysics2D QuarnUI QuarnTerrain
   HEADERS QuarnGraphics QuarnShaders QuarnAnimation)
 
 # Tools.
 quarn_module(QuarnClipBuilder USES QuarnAnimation QuarnKinetra QuarnMath QuarnBaseClasses QuarnFoundation)
 quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnAudio QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnFonts QuarnGUILayer
-  QuarnInput QuarnGameCode QuarnCamera QuarnShaderAsset QuarnFilters)
+  QuarnInput QuarnGameCode QuarnCamera QuarnShaderAsset QuarnFilters
+  HEADERS VXAssembly)

@@ -20,6 +20,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
+#include "Scripts/VX/VXAssembly.h"
 
 bool LogToNSLogHandler(LogType type, const char* format, va_list args);
 // The shell's font folders, a C function as the engine declares it (SystemInfoShell.h).
@@ -50,6 +51,7 @@ const char** QuarnFontDirs()
 // Statically linked scripting modules: none here.
 void RegisterMonoModules()
 {
+    oxbind_register_assembly(kVXAssemblyName, &RegisterVXAssembly);
 }
 
 void RegisterFeatures()

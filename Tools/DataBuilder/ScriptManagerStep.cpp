@@ -1,5 +1,6 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Scripts/VX/VXAssembly.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
 void AddScriptManager(SerializedFileWriter& writer, const DataFolderFiles& files)
@@ -7,5 +8,6 @@ void AddScriptManager(SerializedFileWriter& writer, const DataFolderFiles& files
     // Made from code, not awakened: the builder opens no assemblies.
     MonoManager* manager = static_cast<MonoManager*>(Object::Produce(ClassID_MonoManager, 0, kMemBaseObject, kObjectCreateLocked));
     manager->GetAssemblyNames().push_back(kEngineAssemblyName);
+    manager->GetAssemblyNames().push_back(kVXAssemblyName);
     writer.AddObject(files.mainData, *manager);
 }
