@@ -84,6 +84,8 @@ void ScriptSceneFixture::SetUp()
     // the test scripts.
     StartTestScripting();
     RegisterAssemblies();
+    for (const TestAssembly& assembly : TestAssemblies())
+        oxbind_register_assembly(assembly.name, assembly.registrar);
 }
 
 void ScriptSceneFixture::TearDown()
@@ -98,7 +100,8 @@ DataFolderContent ScriptSceneFixture::Content() const
     const std::vector<SceneResource> resources = Resources();
     const std::function<void()> scriptFields = ScriptFields();
     const bool usesMouseEvents = UsesMouseEvents();
-    return [objects, resources, scriptFields, usesMouseEvents](SerializedFileWriter& writer, const DataFolderFiles& files) {
+    const std::vector<TestAssembly> assemblies = TestAssemblies();
+    return [objects, resources, scriptFields, usesMouseEvents, assemblies](SerializedFileWriter& writer, const DataFolderFiles& files) {
         AddGlobalManagers(writer, files);
         // The scripts' mouse events only where a test asks for them: they read the mouse and cast
         // rays, whose calls the player's and the physics modules' tables bring.
@@ -112,6 +115,8 @@ DataFolderContent ScriptSceneFixture::Content() const
         manager->GetAssemblyNames().push_back(kQuarnEngineAssemblyName);
         manager->GetAssemblyNames().push_back(kVXAssemblyName);
         manager->GetAssemblyNames().push_back(kTestScriptsAssemblyName);
+        for (const TestAssembly& assembly : assemblies)
+            manager->GetAssemblyNames().push_back(assembly.name);
         writer.AddObject(files.mainData, *manager);
         if (scriptFields)
         {

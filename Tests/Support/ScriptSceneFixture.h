@@ -62,6 +62,18 @@ struct SceneResource
     Make make;
 };
 
+namespace Oxbind
+{
+class AssemblyBuilder;
+}
+
+// A script assembly of the test program itself, listed after the test scripts'.
+struct TestAssembly
+{
+    const char* name;
+    void (*registrar)(Oxbind::AssemblyBuilder& assembly);
+};
+
 class ScriptSceneFixture : public PlayerFixture
 {
 protected:
@@ -73,6 +85,7 @@ protected:
     // Runs in the builder once every scene object is made, its script components bound to their
     // script objects; empty (the default): the builder starts no scripts and writes no script fields.
     virtual std::function<void()> ScriptFields() const { return {}; }
+    virtual std::vector<TestAssembly> TestAssemblies() const { return {}; }
     // Whether the player sends the scripts' mouse events (the build setting; off by default here).
     virtual bool UsesMouseEvents() const { return false; }
 

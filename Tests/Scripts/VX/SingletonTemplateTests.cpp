@@ -14,15 +14,13 @@
 #include "Scripts/QuarnEngine/Application.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/VX/Templates/SingletonTemplates.h"
+#include "Tests/Scripts/VX/SingletonWarnings.h"
 #include "Tests/Support/ScriptSceneFixture.h"
 
 using Oxbind::Ref;
-using QuarnEngine::Object;
 
 namespace
 {
-const char kSingletonWarning[] = "A singleton can only be instantiated once!";
-
 class SingletonScripts : public ScriptSceneFixture
 {
 protected:
@@ -31,12 +29,8 @@ protected:
         RegisterPlayerInternalCalls();
         ScriptSceneFixture::SetUp();
     }
-    std::vector<SceneObject> SceneObjects() const override { return m_Objects; }
-    int WarningCount() const
-    {
-        const std::vector<std::string> messages = LogMessages();
-        return int(std::count(messages.begin(), messages.end(), kSingletonWarning));
-    }
+    std::vector<SceneObject> SceneObjects() const override { return {{"Root", "", true, {}}}; }
+    int WarningCount() const { return SingletonWarningCount(LogMessages()); }
     static int CountGameObjects(const char* name)
     {
         std::vector<::Object*> found;
@@ -49,7 +43,19 @@ protected:
     {
         return component->get_gameObject()->get_name()->ToUTF8();
     }
-    std::vector<SceneObject> m_Objects{{"Root", "", true, {}}};
+};
+
+class TwoSingleInstanceCopies : public SingletonScripts
+{
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        return {{"First", "", true, {"[VX.dll]SingletonTemplate"}}, {"Second", "", true, {"[VX.dll]SingletonTemplate"}}};
+    }
+};
+
+class KeptSingleton : public SingletonScripts
+{
+    std::vector<SceneObject> SceneObjects() const override { return {{"Kept", "", true, {"[VX.dll]PersistentSingletonTemplate"}}}; }
 };
 
 TEST_F(SingletonScripts, TheLazyFormIsMadeOnceOnDemandAndAgainOnceItsObjectIsGone)
@@ -73,9 +79,8 @@ TEST_F(SingletonScripts, TheLazyFormIsMadeOnceOnDemandAndAgainOnceItsObjectIsGon
     EXPECT_EQ(CountGameObjects("LazySingletonTemplate"), 1);
 }
 
-TEST_F(SingletonScripts, AScenesSecondSingleInstanceCopyIsRejectedAndOnlyTheInstancesEndClearsIt)
+TEST_F(TwoSingleInstanceCopies, TheSecondIsRejectedAndOnlyTheInstancesEndClearsIt)
 {
-    m_Objects = {{"First", "", true, {"[VX.dll]SingletonTemplate"}}, {"Second", "", true, {"[VX.dll]SingletonTemplate"}}};
     EXPECT_EQ(SingletonTemplate::get_Instance(), nullptr);
     RunFrames(1);
     EXPECT_EQ(WarningCount(), 1);
@@ -87,9 +92,8 @@ TEST_F(SingletonScripts, AScenesSecondSingleInstanceCopyIsRejectedAndOnlyTheInst
     EXPECT_EQ(SingletonTemplate::get_Instance(), nullptr);
 }
 
-TEST_F(SingletonScripts, ThePersistentFormKeepsItsInstanceAcrossALoadAndDropsTheNewCopySilently)
+TEST_F(KeptSingleton, ItsInstanceStaysAcrossALoadAndTheNewCopyGoesSilently)
 {
-    m_Objects = {{"Kept", "", true, {"[VX.dll]PersistentSingletonTemplate"}}};
     EXPECT_EQ(PersistentSingletonTemplate::get_Instance(), nullptr);
     RunFrames(1);
     Ref<PersistentSingletonTemplate> kept = PersistentSingletonTemplate::get_Instance();
@@ -102,7 +106,7 @@ TEST_F(SingletonScripts, ThePersistentFormKeepsItsInstanceAcrossALoadAndDropsThe
     EXPECT_EQ(PersistentSingletonTemplate::get_Instance(), kept);
     EXPECT_EQ(FindGameObject("Kept"), keptObject);
     EXPECT_EQ(CountGameObjects("Kept"), 1);
-    EXPECT_TRUE(Object::op_Implicit(kept));
+    EXPECT_TRUE(QuarnEngine::Object::op_Implicit(kept));
     EXPECT_EQ(WarningCount(), 0);
 }
 } // namespace

@@ -17,8 +17,11 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BatchDelete.h"
 #include "Runtime/Misc/Player.h"
+#include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/QuarnEngine/GameObject.h"
+#include "Scripts/QuarnEngine/Time.h"
 #include "Scripts/VX/Time/vxTime.h"
+#include "Tests/Scripts/VX/SingletonWarnings.h"
 #include "Tests/Support/ScriptSceneFixture.h"
 
 using Oxbind::Ref;
@@ -28,8 +31,6 @@ using namespace Oxbind::Literals;
 
 namespace
 {
-const char kSingletonWarning[] = "A singleton can only be instantiated once!";
-
 std::vector<bool>& PauseCalls()
 {
     static std::vector<bool> calls;
@@ -41,6 +42,41 @@ void RecordPause(bool paused)
     PauseCalls().push_back(paused);
 }
 
+// The steps a probe read in LateUpdate, after every Update of its frame.
+struct ProbeStep
+{
+    float engine;
+    float framework;
+};
+std::vector<ProbeStep>& ProbeSteps()
+{
+    static std::vector<ProbeStep> steps;
+    return steps;
+}
+} // namespace
+
+namespace VXTests
+{
+class DeltaTimeProbe : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(DeltaTimeProbe, QuarnEngine::MonoBehaviour)
+    void LateUpdate() { ProbeSteps().push_back({QuarnEngine::Time::get_deltaTime(), vxTime::get_DeltaTime()}); }
+};
+} // namespace VXTests
+
+OXBIND_DEFINE_CLASS(VXTests, DeltaTimeProbe)
+void VXTests::DeltaTimeProbe::Bind(Oxbind::ClassBuilder<DeltaTimeProbe>& c)
+{
+    c.Method("LateUpdate", &DeltaTimeProbe::LateUpdate, Oxbind::Access::Private);
+}
+
+namespace
+{
+void RegisterProbeAssembly(Oxbind::AssemblyBuilder& assembly)
+{
+    assembly.Class<VXTests::DeltaTimeProbe>();
+}
+
 class TimeScripts : public ScriptSceneFixture
 {
 protected:
@@ -49,20 +85,23 @@ protected:
         RegisterPlayerInternalCalls();
         ScriptSceneFixture::SetUp();
         PauseCalls().clear();
+        ProbeSteps().clear();
     }
     std::vector<SceneObject> SceneObjects() const override { return {{"Root", "", true, {}}}; }
 
-    int WarningCount() const
-    {
-        const std::vector<std::string> messages = LogMessages();
-        return int(std::count(messages.begin(), messages.end(), kSingletonWarning));
-    }
+    int WarningCount() const { return SingletonWarningCount(LogMessages()); }
     // Runs a frame whose real step is `seconds`.
     void RunFrameOf(double seconds)
     {
         m_Clock.Advance(seconds - 1.0 / 60.0);
         RunFrames(1);
     }
+};
+
+class TimeProbe : public TimeScripts
+{
+    std::vector<TestAssembly> TestAssemblies() const override { return {{"VX.Tests.dll", &RegisterProbeAssembly}}; }
+    std::vector<SceneObject> SceneObjects() const override { return {{"Probe", "", true, {"[VX.Tests.dll]VXTests.DeltaTimeProbe"}}}; }
 };
 
 TEST_F(TimeScripts, NamedPausesHoldTheTimeScaleAndCallTheListOnEveryAppliedState)
@@ -161,21 +200,23 @@ TEST_F(TimeScripts, TheFirstPauseBuildsOneRootObjectAndASecondCopyIsRejectedWith
     EXPECT_NE(FindGameObject("vxTime"), nullptr);
 }
 
-TEST_F(TimeScripts, DeltaTimeIsTheEngineStepOutsideAPauseAndTheClampedRealStepInside)
+TEST_F(TimeProbe, DeltaTimeIsTheEngineStepOutsideAPauseAndTheClampedRealStepInside)
 {
-    RunFrames(1);
+    RunFrames(2); // past the engine's fixed start-up steps
     vxTime::Pause(false, false); // builds the instance, holds nothing
     RunFrameOf(0.15);
     // The engine's own step, not clamped to maxDeltaTime.
-    EXPECT_FLOAT_EQ(vxTime::get_DeltaTime(), GetTimeManager().GetDeltaTime());
-    EXPECT_NEAR(vxTime::get_DeltaTime(), 0.15, 1e-4);
+    ASSERT_FALSE(ProbeSteps().empty());
+    EXPECT_NEAR(ProbeSteps().back().engine, 0.15, 1e-4);
+    EXPECT_EQ(ProbeSteps().back().framework, ProbeSteps().back().engine);
 
     vxTime::Pause(true, false);
     RunFrames(1);
-    EXPECT_EQ(GetTimeManager().GetDeltaTime(), 0.0F);
-    EXPECT_NEAR(vxTime::get_DeltaTime(), 1.0 / 60.0, 1e-4);
+    EXPECT_EQ(ProbeSteps().back().engine, 0.0F);
+    EXPECT_NEAR(ProbeSteps().back().framework, 1.0 / 60.0, 1e-4);
     RunFrameOf(2.0);
-    EXPECT_FLOAT_EQ(vxTime::get_DeltaTime(), 0.1F);
+    EXPECT_EQ(ProbeSteps().back().engine, 0.0F);
+    EXPECT_FLOAT_EQ(ProbeSteps().back().framework, 0.1F);
 }
 
 TEST_F(TimeScripts, NothingIsBuiltInEditModeOrAfterTheApplicationQuit)
