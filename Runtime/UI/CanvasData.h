@@ -3,7 +3,7 @@
 // A canvas's draw records (one per canvas renderer, one placeholder per nested canvas drawn inside
 // it, one clearing record per mask), the handles through which renderers find their records, and
 // the meshes generated from the records. The canvas renderers fill and the batch generator reads
-// them (issue 94); the canvas owns them.
+// them; the canvas owns them.
 
 #include <cstdint>
 #include <map>
