@@ -1,6 +1,7 @@
 #include "Scripts/VX/VXAssembly.h"
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Scripts/VX/Containers/vxReference_OneOwner_Object.h"
 #include "Scripts/VX/Templates/SingletonTemplates.h"
 #include "Scripts/VX/Time/vxTime.h"
 
@@ -12,5 +13,6 @@ void RegisterVXAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<PersistentSingletonTemplate>()
         .Class<SingletonTemplate>()
         .Class<MonoBehaviourTemplate>()
-        .Class<SimpleClassTemplate>();
+        .Class<SimpleClassTemplate>()
+        .Class<vx::vxReference_OneOwner_Object>();
 }

@@ -37,7 +37,7 @@ void vxTime::TryCreateInstanceIfNeeded()
 {
     if (ms_bApplicationEnd || HasInstance())
         return;
-    // Stand-in until the component builder of this issue lands: a root object named after the class.
+    // Stand-in until issue 109 adds the component builder: a root object named after the class.
     Oxbind::New<QuarnEngine::GameObject>("vxTime"_s)->AddComponent<vxTime>();
 }
 
