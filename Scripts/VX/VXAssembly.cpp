@@ -2,6 +2,7 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/VX/Containers/vxReference_OneOwner_Object.h"
+#include "Scripts/VX/Containers/vxSpriteContainer.h"
 #include "Scripts/VX/Templates/SingletonTemplates.h"
 #include "Scripts/VX/Time/vxTime.h"
 
@@ -14,5 +15,6 @@ void RegisterVXAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<SingletonTemplate>()
         .Class<MonoBehaviourTemplate>()
         .Class<SimpleClassTemplate>()
-        .Class<vx::vxReference_OneOwner_Object>();
+        .Class<vx::vxReference_OneOwner_Object>()
+        .Class<vx::vxSpriteContainer>();
 }
