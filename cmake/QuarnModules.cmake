@@ -271,6 +271,8 @@ quarn_module(QuarnUI FOLDERS Runtime/UI
 quarn_module(QuarnEngineAssembly FOLDERS Scripts/QuarnEngine USES Oxbind)
 # The UI library's script assembly "QuarnEngine.UI.dll" (Scripts/QuarnEngine.UI), over the engine's.
 quarn_module(QuarnEngineUIAssembly FOLDERS Scripts/QuarnEngine.UI USES QuarnEngineAssembly Oxbind)
+# The framework's script assembly "VX.dll" (Scripts/VX), on the engine's assembly.
+quarn_module(VXAssembly FOLDERS Scripts/VX USES QuarnEngineAssembly Oxbind)
 # The internal-call bindings (Classes/Native, apart from the shell's Classes): each binding calls one
 # engine operation for a row of the assembly's table. The calls into the player and the shell are a
 # library of their own with the full start-up table, which the object model's RegisterAllInternalCalls
@@ -292,11 +294,12 @@ quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
        QuarnScripting
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
-  USES QuarnNativePlayer QuarnNative QuarnEngineAssembly QuarnEngineUIAssembly QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
+  USES QuarnNativePlayer QuarnNative QuarnEngineAssembly QuarnEngineUIAssembly VXAssembly QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
        QuarnPlatformSearchPaths QuarnFilters QuarnDynamics QuarnPhysics2D QuarnUI QuarnTerrain
   HEADERS QuarnGraphics QuarnShaders QuarnAnimation)
 
 # Tools.
 quarn_module(QuarnClipBuilder USES QuarnAnimation QuarnKinetra QuarnMath QuarnBaseClasses QuarnFoundation)
 quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnAudio QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnFonts QuarnGUILayer
-  QuarnInput QuarnGameCode QuarnCamera QuarnShaderAsset QuarnFilters)
+  QuarnInput QuarnGameCode QuarnCamera QuarnShaderAsset QuarnFilters
+  HEADERS VXAssembly)

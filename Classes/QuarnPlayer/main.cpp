@@ -21,6 +21,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
+#include "Scripts/VX/VXAssembly.h"
 
 bool LogToNSLogHandler(LogType type, const char* format, va_list args);
 // The shell's font folders, a C function as the engine declares it (SystemInfoShell.h).
@@ -51,6 +52,7 @@ const char** QuarnFontDirs()
 // Statically linked scripting modules: none here.
 void RegisterMonoModules()
 {
+    oxbind_register_assembly(kVXAssemblyName, &RegisterVXAssembly);
 }
 
 void RegisterFeatures()

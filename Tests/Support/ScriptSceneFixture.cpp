@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Utilities/Word.h"
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
+#include "Scripts/VX/VXAssembly.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/TestScripting.h"
@@ -45,6 +46,31 @@ void AddResources(SerializedFileWriter& writer, const DataFolderFiles& files, co
         manager.AddResource(path, PPtr<Object>(&resource.make(writer, files.sharedAssets)));
     }
 }
+
+struct ScriptName
+{
+    std::string assembly;
+    std::string nameSpace;
+    std::string className;
+};
+// "Probe" is a test script; "[VX.dll]vx.vxTime" names the assembly and the namespace.
+ScriptName ParseScriptName(const std::string& name)
+{
+    if (name.empty() || name[0] != '[')
+        return {kTestScriptsAssemblyName, kTestScriptsNameSpace, name};
+    const size_t close = name.find(']');
+    const size_t dot = name.rfind('.');
+    const std::string assembly = name.substr(1, close - 1);
+    if (dot == std::string::npos || dot < close)
+        return {assembly, std::string(), name.substr(close + 1)};
+    return {assembly, name.substr(close + 1, dot - close - 1), name.substr(dot + 1)};
+}
+
+void RegisterAssemblies()
+{
+    oxbind_register_assembly(kVXAssemblyName, &RegisterVXAssembly);
+    oxbind_register_assembly(kTestScriptsAssemblyName, &RegisterQuarnEngineTestScripts);
+}
 } // namespace
 
 void ScriptSceneFixture::SetUp()
@@ -54,9 +80,12 @@ void ScriptSceneFixture::SetUp()
     PlayerFixture::SetUp();
     if (HasFatalFailure())
         return;
-    // The bindings, the run time and the engine's assembly once per process, then the test scripts.
+    // The bindings, the run time and the engine's assembly once per process, then the framework and
+    // the test scripts.
     StartTestScripting();
-    oxbind_register_assembly(kTestScriptsAssemblyName, &RegisterQuarnEngineTestScripts);
+    RegisterAssemblies();
+    for (const TestAssembly& assembly : TestAssemblies())
+        oxbind_register_assembly(assembly.name, assembly.registrar);
 }
 
 void ScriptSceneFixture::TearDown()
@@ -71,7 +100,8 @@ DataFolderContent ScriptSceneFixture::Content() const
     const std::vector<SceneResource> resources = Resources();
     const std::function<void()> scriptFields = ScriptFields();
     const bool usesMouseEvents = UsesMouseEvents();
-    return [objects, resources, scriptFields, usesMouseEvents](SerializedFileWriter& writer, const DataFolderFiles& files) {
+    const std::vector<TestAssembly> assemblies = TestAssemblies();
+    return [objects, resources, scriptFields, usesMouseEvents, assemblies](SerializedFileWriter& writer, const DataFolderFiles& files) {
         AddGlobalManagers(writer, files);
         // The scripts' mouse events only where a test asks for them: they read the mouse and cast
         // rays, whose calls the player's and the physics modules' tables bring.
@@ -80,16 +110,19 @@ DataFolderContent ScriptSceneFixture::Content() const
         for (Object* object : settings)
             static_cast<BuildSettings*>(object)->usesOnMouseEvents = usesMouseEvents;
         AddResources(writer, files, resources);
-        // The engine's assembly first, the test scripts after it.
+        // The engine's assembly first, the framework's, then the test scripts.
         MonoManager* manager = static_cast<MonoManager*>(Object::Produce(ClassID_MonoManager, 0, kMemBaseObject, kObjectCreateLocked));
         manager->GetAssemblyNames().push_back(kQuarnEngineAssemblyName);
+        manager->GetAssemblyNames().push_back(kVXAssemblyName);
         manager->GetAssemblyNames().push_back(kTestScriptsAssemblyName);
+        for (const TestAssembly& assembly : assemblies)
+            manager->GetAssemblyNames().push_back(assembly.name);
         writer.AddObject(files.mainData, *manager);
         if (scriptFields)
         {
             // Script components bind to script objects, whose serialized fields are written then.
             StartTestScripting();
-            oxbind_register_assembly(kTestScriptsAssemblyName, &RegisterQuarnEngineTestScripts);
+            RegisterAssemblies();
             manager->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
         }
         AddFirstScene(writer, files);
@@ -110,8 +143,9 @@ DataFolderContent ScriptSceneFixture::Content() const
                 if (script == nullptr)
                 {
                     script = static_cast<MonoScript*>(Object::Produce(ClassID_MonoScript, 0, kMemBaseObject, kObjectCreateLocked));
-                    script->Init(std::string(), className, kTestScriptsNameSpace, kTestScriptsAssemblyName, false);
-                    script->SetName(className.c_str());
+                    const ScriptName parsed = ParseScriptName(className);
+                    script->Init(std::string(), parsed.className, parsed.nameSpace, parsed.assembly, false);
+                    script->SetName(parsed.className.c_str());
                     if (scriptFields)
                         script->RebuildFromAwake();
                     writer.AddObject(files.mainData, *script);

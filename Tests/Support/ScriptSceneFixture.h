@@ -2,7 +2,7 @@
 
 // Scripts of the scripting interface run in the player: the data builder writes a scene whose game
 // objects carry script components of the test scripts' assembly ("QuarnEngine.Tests.dll",
-// Tests/Scripts/QuarnEngine, listed after the engine's), the player loads it and runs frames of
+// Tests/Scripts/QuarnEngine, listed after the engine's and the framework's "VX.dll"), the player loads it and runs frames of
 // 1/60 s on the manual clock, the log captured (m_Log).
 //
 //   class GameObjectScripts : public ScriptSceneFixture
@@ -46,7 +46,8 @@ struct SceneObject
     std::string name;
     std::string parent; // empty for a root
     bool active;
-    // Script classes of the test scripts' namespace, added in order after the engine components.
+    // Script classes of the test scripts' namespace, added in order after the engine components;
+    // "[VX.dll]vx.vxTime" names a class of another assembly the player registers.
     std::vector<std::string> scripts;
     std::vector<int> components;
     Setup setup;
@@ -61,6 +62,18 @@ struct SceneResource
     Make make;
 };
 
+namespace Oxbind
+{
+class AssemblyBuilder;
+}
+
+// A script assembly of the test program itself, listed after the test scripts'.
+struct TestAssembly
+{
+    const char* name;
+    void (*registrar)(Oxbind::AssemblyBuilder& assembly);
+};
+
 class ScriptSceneFixture : public PlayerFixture
 {
 protected:
@@ -72,6 +85,7 @@ protected:
     // Runs in the builder once every scene object is made, its script components bound to their
     // script objects; empty (the default): the builder starts no scripts and writes no script fields.
     virtual std::function<void()> ScriptFields() const { return {}; }
+    virtual std::vector<TestAssembly> TestAssemblies() const { return {}; }
     // Whether the player sends the scripts' mouse events (the build setting; off by default here).
     virtual bool UsesMouseEvents() const { return false; }
 

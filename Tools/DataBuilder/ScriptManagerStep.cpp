@@ -1,5 +1,6 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Scripts/VX/VXAssembly.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
 void AddScriptManager(SerializedFileWriter& writer, const DataFolderFiles& files)
@@ -9,5 +10,6 @@ void AddScriptManager(SerializedFileWriter& writer, const DataFolderFiles& files
     manager->GetAssemblyNames().push_back(kEngineAssemblyName);
     // The UI library derives from the engine's classes: opened after them.
     manager->GetAssemblyNames().push_back("QuarnEngine.UI.dll");
+    manager->GetAssemblyNames().push_back(kVXAssemblyName);
     writer.AddObject(files.mainData, *manager);
 }
