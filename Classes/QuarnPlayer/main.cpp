@@ -49,7 +49,7 @@ const char** QuarnFontDirs()
     return dirs;
 }
 
-// Statically linked scripting modules: none here.
+// The game's own statically linked script assemblies.
 void RegisterMonoModules()
 {
     oxbind_register_assembly(kVXAssemblyName, &RegisterVXAssembly);
