@@ -4,6 +4,11 @@
 #include "Scripts/QuarnEngine.UI/EventSystems/MoveDirection.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/UIBehaviour.h"
 #include "Scripts/QuarnEngine.UI/UI/CanvasUpdateRegistry.h"
+#include "Scripts/QuarnEngine.UI/UI/CoroutineTween/ColorTween.h"
+#include "Scripts/QuarnEngine.UI/UI/CoroutineTween/ITweenValue.h"
+#include "Scripts/QuarnEngine.UI/UI/CoroutineTween/TweenRunner.h"
+#include "Scripts/QuarnEngine.UI/UI/Layout/ILayoutElement.h"
+#include "Scripts/QuarnEngine.UI/UI/Layout/LayoutRebuilder.h"
 #include "Scripts/QuarnEngine.UI/UI/ListPool.h"
 #include "Scripts/QuarnEngine.UI/UI/ObjectPool.h"
 
@@ -15,4 +20,8 @@ void RegisterQuarnEngineUIAssembly(Oxbind::AssemblyBuilder& assembly)
     assembly.Class<CanvasUpdate>().Class<ICanvasElement>().Class<CanvasUpdateRegistry>();
     assembly.Class(Collections::IndexedSetDefinition()).Class(ObjectPoolDefinition());
     assembly.Class<CanvasListPool>().Class<ComponentListPool>();
+    assembly.Class<CoroutineTween::ITweenValue>().Class<CoroutineTween::ColorTween>().Class<CoroutineTween::ColorTween::ColorTweenMode>();
+    assembly.Class<CoroutineTween::ColorTween::ColorTweenCallback>().Class(CoroutineTween::TweenRunnerDefinition());
+    assembly.Class<ILayoutElement>().Class<ILayoutController>().Class<ILayoutGroup>().Class<ILayoutSelfController>().Class<ILayoutIgnorer>();
+    assembly.Class<LayoutRebuilder>();
 }
