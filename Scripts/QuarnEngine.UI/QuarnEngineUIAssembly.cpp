@@ -14,6 +14,7 @@
 #include "Scripts/QuarnEngine.UI/UI/Layout/LayoutRebuilder.h"
 #include "Scripts/QuarnEngine.UI/UI/Layout/LayoutUtility.h"
 #include "Scripts/QuarnEngine.UI/UI/ListPool.h"
+#include "Scripts/QuarnEngine.UI/UI/Misc.h"
 #include "Scripts/QuarnEngine.UI/UI/ObjectPool.h"
 
 void RegisterQuarnEngineUIAssembly(Oxbind::AssemblyBuilder& assembly)
@@ -27,7 +28,7 @@ void RegisterQuarnEngineUIAssembly(Oxbind::AssemblyBuilder& assembly)
     using namespace QuarnEngine::UI;
     assembly.Class<CanvasUpdate>().Class<ICanvasElement>().Class<CanvasUpdateRegistry>();
     assembly.Class(Collections::IndexedSetDefinition()).Class(ObjectPoolDefinition());
-    assembly.Class<CanvasListPool>().Class<ComponentListPool>();
+    assembly.Class<CanvasListPool>().Class<ComponentListPool>().Class<Misc>();
     assembly.Class<CoroutineTween::ITweenValue>().Class<CoroutineTween::ColorTween>().Class<CoroutineTween::ColorTween::ColorTweenMode>();
     assembly.Class<CoroutineTween::ColorTween::ColorTweenCallback>().Class(CoroutineTween::TweenRunnerDefinition());
     assembly.Class<ILayoutElement>().Class<ILayoutController>().Class<ILayoutGroup>().Class<ILayoutSelfController>().Class<ILayoutIgnorer>();
