@@ -236,6 +236,12 @@ void FakeText::CalculateLayoutInputVertical()
 
 void LayoutDriver::Update()
 {
+    if (ScriptFrame() == 3)
+    {
+        Note("set and mark");
+        Find("Text")->GetComponent<UI::LayoutElement>()->set_preferredWidth(50.0f);
+        UI::LayoutRebuilder::MarkLayoutForRebuild(RectOf("Fitted"));
+    }
     if (ScriptFrame() != 2)
         return;
     using UI::LayoutUtility;

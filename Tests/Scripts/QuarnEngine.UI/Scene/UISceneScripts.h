@@ -129,6 +129,7 @@ public:
 };
 
 // Frame 2: the sizes LayoutUtility combines on "Sized", then marks "Text" twice and "Lone" once.
+// Frame 3: a new preferred width on Text's layout element, and marks "Fitted".
 class LayoutDriver : public MonoBehaviour
 {
     OXBIND_CLASS(LayoutDriver, MonoBehaviour)

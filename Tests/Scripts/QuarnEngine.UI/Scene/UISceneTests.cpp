@@ -139,16 +139,20 @@ class LayoutScene : public UIScene
     {
         const std::string group = S("FakeGroup");
         const std::string text = S("FakeText");
+        const std::string element = "[QuarnEngine.UI.dll]QuarnEngine.UI.LayoutElement";
         return {{"Canvas", "", true, {}, {}, CanvasRoot},
                 {"V", "Canvas", true, {group}, {}, Rect},
                 {"H", "V", true, {group}, {}, Rect},
-                {"Text", "H", true, {text}, {}, Rect},
+                {"Text", "H", true, {text, element}, {}, Rect},
                 {"Bare", "H", true, {}, {}, Rect},
                 {"Deep", "Bare", true, {text, group}, {}, Rect},
                 // The group before the fitter: the fitter still goes first.
                 {"Fit", "V", true, {group, S("FakeFitter")}, {}, Rect},
                 {"Lone", "Canvas", true, {text}, {}, Rect},
-                {"Sized", "Canvas", true, {text, "[QuarnEngine.UI.dll]QuarnEngine.UI.LayoutElement"}, {}, Rect},
+                {"Sized", "Canvas", true, {text, element}, {}, Rect},
+                // Controlled by its own fitter, below an object without layout: its own root.
+                {"Holder", "Canvas", true, {}, {}, Rect},
+                {"Fitted", "Holder", true, {text, S("FakeFitter")}, {}, Rect},
                 {"Driver", "", true, {S("LayoutDriver")}}};
     }
 
@@ -169,17 +173,23 @@ protected:
     }
 };
 
+// Text's layout element queues the vertical group as it is enabled (frame 1) and when a value
+// changes (frame 3); marking Text twice in frame 2 rebuilds once.
 TEST_F(LayoutScene, PrioritiesAndOneRebuildOfTheOutermostGroupPerFrame)
 {
-    RunFrames(2);
-    std::vector<std::string> expected = {"image 120, element 80: 80.00",
-                                         "element -1: 120.00",
-                                         "element disabled: 120.00",
-                                         "element min 200: preferred 200.00, min 200.00",
-                                         "absent rect: 0.00, default 7 there 0.00",
-                                         "no elements, default 7: 7.00",
-                                         "mark"};
+    RunFrames(3);
+    std::vector<std::string> expected = OneRebuild();
+    for (const char* line : {"image 120, element 80: 80.00", "element -1: 120.00", "element disabled: 120.00",
+                             "element min 200: preferred 200.00, min 200.00", "absent rect: 0.00, default 7 there 0.00",
+                             "no elements, default 7: 7.00",
+                             "mark"})
+        expected.push_back(line);
     for (const std::string& line : OneRebuild())
+        expected.push_back(line);
+    expected.push_back("set and mark");
+    for (const std::string& line : OneRebuild())
+        expected.push_back(line);
+    for (const char* line : {"Fitted text calc H", "Fitted fitter set H", "Fitted text calc V", "Fitted fitter set V"})
         expected.push_back(line);
     EXPECT_EQ(expected, ScriptNotes());
 
