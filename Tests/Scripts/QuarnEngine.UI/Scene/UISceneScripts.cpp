@@ -262,6 +262,10 @@ void LayoutDriver::Update()
          F(LayoutUtility::GetLayoutProperty(nullptr, [](Ref<UI::ILayoutElement> e) { return e->get_minWidth(); }, 7.0f)));
     Note("no elements, default 7: " +
          F(LayoutUtility::GetLayoutProperty(RectOf("Bare"), [](Ref<UI::ILayoutElement> e) { return e->get_minWidth(); }, 7.0f)));
+    Ref<UI::LayoutRebuilder> v = New<UI::LayoutRebuilder>(RectOf("V"));
+    Note("rebuilder " + v->ToString()->ToUTF8() + ", equals another for V " + Yes(v->Equals(New<UI::LayoutRebuilder>(RectOf("V")))) +
+         ", for H " + Yes(v->Equals(New<UI::LayoutRebuilder>(RectOf("H")))) + "; without a rect destroyed " +
+         Yes(New<UI::LayoutRebuilder>(nullptr)->IsDestroyed()));
     Note("mark");
     UI::LayoutRebuilder::MarkLayoutForRebuild(RectOf("Text"));
     UI::LayoutRebuilder::MarkLayoutForRebuild(RectOf("Text"));

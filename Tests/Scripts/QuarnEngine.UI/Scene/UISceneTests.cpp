@@ -182,6 +182,8 @@ TEST_F(LayoutScene, PrioritiesAndOneRebuildOfTheOutermostGroupPerFrame)
     for (const char* line : {"image 120, element 80: 80.00", "element -1: 120.00", "element disabled: 120.00",
                              "element min 200: preferred 200.00, min 200.00", "absent rect: 0.00, default 7 there 0.00",
                              "no elements, default 7: 7.00",
+                             "rebuilder (Layout Rebuilder for) V (QuarnEngine.RectTransform), equals another for V yes, for H no; "
+                             "without a rect destroyed yes",
                              "mark"})
         expected.push_back(line);
     for (const std::string& line : OneRebuild())
