@@ -11,11 +11,11 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/Equality.h"
+#include "Platform/Oxbind/HashSlots.h"
 #include "Platform/Oxbind/Exception.h"
 
 namespace Oxbind::Internal
 {
-void* AllocateBuffer(size_t size, bool pointerFree);
 int32_t NextPrimeCapacity(int32_t minimum);
 [[noreturn]] void ThrowCollectionModified();
 [[noreturn]] void ThrowDuplicateKey();
@@ -104,10 +104,7 @@ public:
     }
     void Clear()
     {
-        for (int32_t i = 0; i < count; ++i)
-            entries[i] = Entry();
-        for (int32_t b = 0; b < capacity; ++b)
-            buckets[b] = 0;
+        Oxbind::Internal::ClearSlots(buckets, entries, count, capacity);
         count = 0;
         freeList = -1;
         freeCount = 0;
@@ -213,25 +210,7 @@ private:
     }
     void Resize(int32_t newCapacity)
     {
-        int32_t* newBuckets = static_cast<int32_t*>(
-            Oxbind::Internal::AllocateBuffer(sizeof(int32_t) * static_cast<size_t>(newCapacity), true));
-        Entry* newEntries = static_cast<Entry*>(
-            Oxbind::Internal::AllocateBuffer(sizeof(Entry) * static_cast<size_t>(newCapacity), kPointerFree));
-        for (int32_t i = 0; i < newCapacity; ++i)
-            ::new (static_cast<void*>(newEntries + i)) Entry();
-        for (int32_t i = 0; i < count; ++i)
-        {
-            newEntries[i] = entries[i];
-            if (newEntries[i].hashCode >= 0)
-            {
-                int32_t bucket = newEntries[i].hashCode % newCapacity;
-                newEntries[i].next = newBuckets[bucket] - 1;
-                newBuckets[bucket] = i + 1;
-            }
-        }
-        buckets = newBuckets; // bucket values are entry index + 1; 0 is empty
-        entries = newEntries;
-        capacity = newCapacity;
+        Oxbind::Internal::ResizeSlots(buckets, entries, count, capacity, newCapacity, kPointerFree);
     }
 
     // Raw pointers into the collected heap: the dictionary is scanned, so they keep their blocks.

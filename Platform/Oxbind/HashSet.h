@@ -11,10 +11,10 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/Equality.h"
+#include "Platform/Oxbind/HashSlots.h"
 
 namespace Oxbind::Internal
 {
-void* AllocateBuffer(size_t size, bool pointerFree);
 int32_t NextPrimeCapacity(int32_t minimum);
 [[noreturn]] void ThrowCollectionModified();
 } // namespace Oxbind::Internal
@@ -111,10 +111,7 @@ public:
     }
     void Clear()
     {
-        for (int32_t i = 0; i < count; ++i)
-            slots[i] = Slot();
-        for (int32_t b = 0; b < capacity; ++b)
-            buckets[b] = 0;
+        Oxbind::Internal::ClearSlots(buckets, slots, count, capacity);
         count = 0;
         freeList = -1;
         freeCount = 0;
@@ -170,25 +167,7 @@ private:
     }
     void Resize(int32_t newCapacity)
     {
-        int32_t* newBuckets = static_cast<int32_t*>(
-            Oxbind::Internal::AllocateBuffer(sizeof(int32_t) * static_cast<size_t>(newCapacity), true));
-        Slot* newSlots = static_cast<Slot*>(
-            Oxbind::Internal::AllocateBuffer(sizeof(Slot) * static_cast<size_t>(newCapacity), kPointerFree));
-        for (int32_t i = 0; i < newCapacity; ++i)
-            ::new (static_cast<void*>(newSlots + i)) Slot();
-        for (int32_t i = 0; i < count; ++i)
-        {
-            newSlots[i] = slots[i];
-            if (newSlots[i].hashCode >= 0)
-            {
-                const int32_t bucket = newSlots[i].hashCode % newCapacity;
-                newSlots[i].next = newBuckets[bucket] - 1;
-                newBuckets[bucket] = i + 1;
-            }
-        }
-        buckets = newBuckets; // bucket values are slot index + 1; 0 is empty
-        slots = newSlots;
-        capacity = newCapacity;
+        Oxbind::Internal::ResizeSlots(buckets, slots, count, capacity, newCapacity, kPointerFree);
     }
 
     // Raw pointers into the collected heap: the set is scanned, so they keep their blocks.

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/Native/InternalCallRegistration.h"
 #include "Platform/Oxbind/Handle.h"
 #include "Platform/Oxbind/Type.h"
 #include "Scripts/QuarnEngine/GameObject.h"
@@ -19,7 +18,7 @@
 #include "Scripts/VX/Layer/LayerGroup.h"
 #include "Scripts/VX/Layer/vxLayerUtility.h"
 #include "Scripts/VX/Utilities/vxComponentBuilderUtility.h"
-#include "Tests/Support/ScriptSceneFixture.h"
+#include "Tests/Scripts/VX/FrameworkScene.h"
 
 using Oxbind::Ref;
 using QuarnEngine::Component;
@@ -29,16 +28,8 @@ using namespace Oxbind::Literals;
 
 namespace
 {
-class BuilderScripts : public ScriptSceneFixture
+class BuilderScripts : public StartedFrameworkScene
 {
-protected:
-    void SetUp() override
-    {
-        RegisterPlayerInternalCalls();
-        ScriptSceneFixture::SetUp();
-        RunFrames(1);
-    }
-    std::vector<SceneObject> SceneObjects() const override { return {{"Root", "", true, {}}}; }
 };
 
 // The class names of an object's components, in order.

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/Native/InternalCallRegistration.h"
 #include "Platform/Oxbind/Handle.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/Mesh.h"
@@ -18,7 +17,7 @@
 #include "Scripts/VX/Containers/vxMultiValueDictionary.h"
 #include "Scripts/VX/Containers/vxReference_OneOwner_Object.h"
 #include "Scripts/VX/Containers/vxSpriteContainer.h"
-#include "Tests/Support/ScriptSceneFixture.h"
+#include "Tests/Scripts/VX/FrameworkScene.h"
 
 using Oxbind::Ref;
 using vx::vxReference_OneOwner_Object;
@@ -26,15 +25,8 @@ using namespace Oxbind::Literals;
 
 namespace
 {
-class ReferenceScripts : public ScriptSceneFixture
+class ReferenceScripts : public FrameworkScene
 {
-protected:
-    void SetUp() override
-    {
-        RegisterPlayerInternalCalls();
-        ScriptSceneFixture::SetUp();
-    }
-    std::vector<SceneObject> SceneObjects() const override { return {{"Root", "", true, {}}}; }
 };
 
 TEST_F(ReferenceScripts, AnOwningReferenceTakesItsMeshWithItAtOnceAndAnotherLeavesIt)

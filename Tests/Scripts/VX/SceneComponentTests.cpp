@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/Native/InternalCallRegistration.h"
 #include "Libraries/SaveToGallery/SaveToGallery.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -22,7 +21,7 @@
 #include "Scripts/VX/Scene/vxSingleton.h"
 #include "Scripts/VX/Time/vxTime.h"
 #include "Tests/Runtime/File/TempFolder.h"
-#include "Tests/Support/ScriptSceneFixture.h"
+#include "Tests/Scripts/VX/FrameworkScene.h"
 
 using Oxbind::Ref;
 using QuarnEngine::GameObject;
@@ -31,16 +30,8 @@ using namespace Oxbind::Literals;
 
 namespace
 {
-class SceneScripts : public ScriptSceneFixture
+class SceneScripts : public StartedFrameworkScene
 {
-protected:
-    void SetUp() override
-    {
-        RegisterPlayerInternalCalls();
-        ScriptSceneFixture::SetUp();
-        RunFrames(1);
-    }
-    std::vector<SceneObject> SceneObjects() const override { return {{"Root", "", true, {}}}; }
 };
 
 int32_t s_Generation = 0;
