@@ -17,7 +17,6 @@
 namespace Oxbind::Internal
 {
 int32_t NextPrimeCapacity(int32_t minimum);
-[[noreturn]] void ThrowCollectionModified();
 [[noreturn]] void ThrowDuplicateKey();
 [[noreturn]] void ThrowKeyNotFound();
 } // namespace Oxbind::Internal
@@ -111,39 +110,12 @@ public:
         ++version;
     }
 
-    class Iterator
-    {
-    public:
-        Iterator(Dictionary* d, int32_t index) : m_Dictionary(d), m_Index(index), m_Version(d->version) { Skip(); }
-        KeyValuePair<K, V> operator*() const
-        {
-            const Entry& e = m_Dictionary->entries[m_Index];
-            return {e.key, e.value};
-        }
-        Iterator& operator++()
-        {
-            if (m_Dictionary->version != m_Version)
-                Oxbind::Internal::ThrowCollectionModified();
-            ++m_Index;
-            Skip();
-            return *this;
-        }
-        bool operator!=(const Iterator& other) const { return m_Index < other.m_Index; }
-
-    private:
-        void Skip()
-        {
-            while (m_Index < m_Dictionary->count && m_Dictionary->entries[m_Index].hashCode < 0)
-                ++m_Index;
-        }
-        Dictionary* m_Dictionary;
-        int32_t m_Index;
-        int32_t m_Version;
-    };
+    using Iterator = Oxbind::Internal::SlotIterator<Dictionary, KeyValuePair<K, V>>;
     Iterator begin() { return Iterator(this, 0); }
     Iterator end() { return Iterator(this, count); }
 
 private:
+    friend Iterator;
     struct Entry
     {
         int32_t hashCode = -1; // -1: free
@@ -151,6 +123,7 @@ private:
         Key key{};
         Value value{};
     };
+    KeyValuePair<K, V> Read(int32_t index) const { return {entries[index].key, entries[index].value}; }
     static constexpr bool kPointerFree = (std::is_arithmetic_v<K> || std::is_enum_v<K>) &&
                                          (std::is_arithmetic_v<V> || std::is_enum_v<V>);
 

@@ -16,7 +16,6 @@
 namespace Oxbind::Internal
 {
 int32_t NextPrimeCapacity(int32_t minimum);
-[[noreturn]] void ThrowCollectionModified();
 } // namespace Oxbind::Internal
 
 namespace System::Collections::Generic
@@ -51,7 +50,7 @@ public:
         if (freeCount > 0)
         {
             index = freeList;
-            freeList = slots[index].next;
+            freeList = entries[index].next;
             --freeCount;
         }
         else
@@ -61,9 +60,9 @@ public:
             index = count++;
         }
         const int32_t bucket = hash % capacity;
-        slots[index].hashCode = hash;
-        slots[index].next = buckets[bucket] - 1;
-        slots[index].value = item;
+        entries[index].hashCode = hash;
+        entries[index].next = buckets[bucket] - 1;
+        entries[index].value = item;
         buckets[bucket] = index + 1;
         ++version;
         return true;
@@ -77,16 +76,16 @@ public:
         const int32_t hash = HashOf(item);
         const int32_t bucket = hash % capacity;
         int32_t last = -1;
-        for (int32_t i = buckets[bucket] - 1; i >= 0; last = i, i = slots[i].next)
+        for (int32_t i = buckets[bucket] - 1; i >= 0; last = i, i = entries[i].next)
         {
-            if (slots[i].hashCode != hash || !Oxbind::DefaultEquals<T>(slots[i].value, item))
+            if (entries[i].hashCode != hash || !Oxbind::DefaultEquals<T>(entries[i].value, item))
                 continue;
             if (last < 0)
-                buckets[bucket] = slots[i].next + 1;
+                buckets[bucket] = entries[i].next + 1;
             else
-                slots[last].next = slots[i].next;
-            slots[i] = Slot();
-            slots[i].next = freeList;
+                entries[last].next = entries[i].next;
+            entries[i] = Entry();
+            entries[i].next = freeList;
             freeList = i;
             ++freeCount;
             ++version;
@@ -101,9 +100,9 @@ public:
         int32_t removed = 0;
         for (int32_t i = 0; i < count; ++i)
         {
-            if (slots[i].hashCode < 0)
+            if (entries[i].hashCode < 0)
                 continue;
-            Element item = slots[i].value;
+            Element item = entries[i].value;
             if (match(item) && Remove(item))
                 ++removed;
         }
@@ -111,48 +110,26 @@ public:
     }
     void Clear()
     {
-        Oxbind::Internal::ClearSlots(buckets, slots, count, capacity);
+        Oxbind::Internal::ClearSlots(buckets, entries, count, capacity);
         count = 0;
         freeList = -1;
         freeCount = 0;
         ++version;
     }
 
-    class Iterator
-    {
-    public:
-        Iterator(HashSet* s, int32_t index) : m_Set(s), m_Index(index), m_Version(s->version) { Skip(); }
-        Element operator*() const { return m_Set->slots[m_Index].value; }
-        Iterator& operator++()
-        {
-            if (m_Set->version != m_Version)
-                Oxbind::Internal::ThrowCollectionModified();
-            ++m_Index;
-            Skip();
-            return *this;
-        }
-        bool operator!=(const Iterator& other) const { return m_Index < other.m_Index; }
-
-    private:
-        void Skip()
-        {
-            while (m_Index < m_Set->count && m_Set->slots[m_Index].hashCode < 0)
-                ++m_Index;
-        }
-        HashSet* m_Set;
-        int32_t m_Index;
-        int32_t m_Version;
-    };
+    using Iterator = Oxbind::Internal::SlotIterator<HashSet, Element>;
     Iterator begin() { return Iterator(this, 0); }
     Iterator end() { return Iterator(this, count); }
 
 private:
-    struct Slot
+    friend Iterator;
+    struct Entry
     {
         int32_t hashCode = -1; // -1: free
         int32_t next = -1;
         Element value{};
     };
+    Element Read(int32_t index) const { return entries[index].value; }
     static constexpr bool kPointerFree = std::is_arithmetic_v<T> || std::is_enum_v<T>;
 
     static int32_t HashOf(const Element& item) { return Oxbind::DefaultHashCode<T>(item) & 0x7fffffff; }
@@ -160,19 +137,19 @@ private:
     {
         if (buckets == nullptr)
             return -1;
-        for (int32_t i = buckets[hash % capacity] - 1; i >= 0; i = slots[i].next)
-            if (slots[i].hashCode == hash && Oxbind::DefaultEquals<T>(slots[i].value, item))
+        for (int32_t i = buckets[hash % capacity] - 1; i >= 0; i = entries[i].next)
+            if (entries[i].hashCode == hash && Oxbind::DefaultEquals<T>(entries[i].value, item))
                 return i;
         return -1;
     }
     void Resize(int32_t newCapacity)
     {
-        Oxbind::Internal::ResizeSlots(buckets, slots, count, capacity, newCapacity, kPointerFree);
+        Oxbind::Internal::ResizeSlots(buckets, entries, count, capacity, newCapacity, kPointerFree);
     }
 
     // Raw pointers into the collected heap: the set is scanned, so they keep their blocks.
     int32_t* buckets = nullptr;
-    Slot* slots = nullptr;
+    Entry* entries = nullptr;
     int32_t count = 0;
     int32_t capacity = 0;
     int32_t version = 0;

@@ -11,6 +11,36 @@
 namespace Oxbind::Internal
 {
 void* AllocateBuffer(size_t size, bool pointerFree);
+[[noreturn]] void ThrowCollectionModified();
+
+// A range-for over the live entries of Owner (its `entries`, `count` and `version`; `Read(index)`
+// gives what an entry yields). Changing the owner meanwhile throws at the next step.
+template <class Owner, class Result>
+class SlotIterator
+{
+public:
+    SlotIterator(Owner* owner, int32_t index) : m_Owner(owner), m_Index(index), m_Version(owner->version) { Skip(); }
+    Result operator*() const { return m_Owner->Read(m_Index); }
+    SlotIterator& operator++()
+    {
+        if (m_Owner->version != m_Version)
+            ThrowCollectionModified();
+        ++m_Index;
+        Skip();
+        return *this;
+    }
+    bool operator!=(const SlotIterator& other) const { return m_Index < other.m_Index; }
+
+private:
+    void Skip()
+    {
+        while (m_Index < m_Owner->count && m_Owner->entries[m_Index].hashCode < 0)
+            ++m_Index;
+    }
+    Owner* m_Owner;
+    int32_t m_Index;
+    int32_t m_Version;
+};
 
 // Moves the first `count` entries into arrays of `newCapacity` and chains them again.
 template <class Entry>
