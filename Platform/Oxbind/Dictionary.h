@@ -11,8 +11,8 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/Equality.h"
-#include "Platform/Oxbind/HashSlots.h"
 #include "Platform/Oxbind/Exception.h"
+#include "Platform/Oxbind/HashSlots.h"
 
 namespace Oxbind::Internal
 {
