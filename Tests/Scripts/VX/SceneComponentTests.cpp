@@ -12,12 +12,17 @@
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Shaders/Material.h"
 #include "Scripts/QuarnEngine/Application.h"
 #include "Scripts/QuarnEngine/GameObject.h"
+#include "Scripts/QuarnEngine/Mesh.h"
+#include "Scripts/QuarnEngine/Resources.h"
 #include "Scripts/QuarnEngine/Sprite.h"
 #include "Scripts/VX/Scene/Quality.h"
 #include "Scripts/VX/Scene/SortingLayer.h"
 #include "Scripts/VX/Scene/TagFilter.h"
+#include "Scripts/VX/Scene/vxRenderQueueOverride.h"
 #include "Scripts/VX/Scene/vxSingleton.h"
 #include "Scripts/VX/Time/vxTime.h"
 #include "Tests/Runtime/File/TempFolder.h"
@@ -145,6 +150,62 @@ TEST_F(SceneScripts, ASortingLayerAwokenDuringAPauseLeavesItsRendererAlone)
     // No renderer: nothing to set, nothing thrown.
     Oxbind::New<GameObject>("Bare"_s)->AddComponent<SortingLayer>();
     EXPECT_TRUE(std::none_of(LogMessages().begin(), LogMessages().end(), [](const std::string& m) { return m.find("Exception") != std::string::npos; }));
+}
+
+// A material of the build's resources; without a shader its queue is the geometry queue, 2000.
+class RenderQueueScripts : public FrameworkScene
+{
+protected:
+    std::vector<SceneResource> Resources() const override
+    {
+        return {{"Materials/Shared", [](SerializedFileWriter& writer, int file) -> Object& {
+                     Quarn::Material& material =
+                         *static_cast<Quarn::Material*>(Object::Produce(ClassID_Material, 0, kMemBaseObject, kObjectCreateLocked));
+                     material.Reset();
+                     material.SetName("Shared");
+                     writer.AddObject(file, material);
+                     return material;
+                 }}};
+    }
+};
+
+TEST_F(RenderQueueScripts, TheSharedMaterialChangesForEveryRendererAndTheOwnOneForItsRendererAlone)
+{
+    RunFrames(1);
+    Ref<QuarnEngine::Material> shared = QuarnEngine::Resources::Load<QuarnEngine::Material>("Materials/Shared"_s);
+    ASSERT_NE(shared, nullptr);
+    auto rendererOf = [&](const char* name) {
+        Ref<QuarnEngine::MeshRenderer> renderer = Oxbind::New<GameObject>(System::String::New(name))->AddComponent<QuarnEngine::MeshRenderer>();
+        renderer->set_sharedMaterial(shared);
+        return renderer;
+    };
+    Ref<QuarnEngine::MeshRenderer> a = rendererOf("A");
+    Ref<QuarnEngine::MeshRenderer> b = rendererOf("B");
+    Ref<QuarnEngine::MeshRenderer> own = rendererOf("Own");
+    EXPECT_EQ(shared->get_renderQueue(), 2000);
+
+    Ref<vx::vxRenderQueueOverride> sharedOverride = a->get_gameObject()->AddComponent<vx::vxRenderQueueOverride>();
+    sharedOverride->renderQueue = 2500;
+    Ref<vx::vxRenderQueueOverride> ownOverride = own->get_gameObject()->AddComponent<vx::vxRenderQueueOverride>();
+    ownOverride->useSharedMaterial = false;
+    ownOverride->renderQueue = 3100;
+    RunFrames(1);
+    EXPECT_EQ(b->get_sharedMaterial()->get_renderQueue(), 2500);
+    EXPECT_EQ(own->get_material()->get_renderQueue(), 3100);
+    EXPECT_NE(own->get_sharedMaterial(), shared) << "the renderer's own copy replaced the shared one";
+    EXPECT_EQ(shared->get_renderQueue(), 2500);
+
+    // The given-material form holds its material's queue every frame (alone: the order of two
+    // overrides of one material within a frame is not fixed).
+    QuarnEngine::Object::DestroyImmediate(sharedOverride);
+    Ref<vx::vxRenderQueueOverride_Material> given = Oxbind::New<GameObject>("Given"_s)->AddComponent<vx::vxRenderQueueOverride_Material>();
+    given->material = shared;
+    given->renderQueue = 2600;
+    RunFrames(1);
+    EXPECT_EQ(shared->get_renderQueue(), 2600);
+    shared->set_renderQueue(2000);
+    RunFrames(1);
+    EXPECT_EQ(b->get_sharedMaterial()->get_renderQueue(), 2600);
 }
 
 TEST(SaveToGallery, AnswersSavedAndWritesNothing)
