@@ -4,8 +4,10 @@
 #include "Scripts/QuarnEngine.UI/EventSystems/MoveDirection.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/UIBehaviour.h"
 #include "Scripts/QuarnEngine.UI/UI/CanvasUpdateRegistry.h"
+#include "Scripts/QuarnEngine.UI/UI/FontData.h"
 #include "Scripts/QuarnEngine.UI/UI/ListPool.h"
 #include "Scripts/QuarnEngine.UI/UI/ObjectPool.h"
+#include "Scripts/QuarnEngine.UI/UI/StencilMaterial.h"
 
 void RegisterQuarnEngineUIAssembly(Oxbind::AssemblyBuilder& assembly)
 {
@@ -15,4 +17,5 @@ void RegisterQuarnEngineUIAssembly(Oxbind::AssemblyBuilder& assembly)
     assembly.Class<CanvasUpdate>().Class<ICanvasElement>().Class<CanvasUpdateRegistry>();
     assembly.Class(Collections::IndexedSetDefinition()).Class(ObjectPoolDefinition());
     assembly.Class<CanvasListPool>().Class<ComponentListPool>();
+    assembly.Class<FontData>().Class<StencilMaterial>().Class<StencilMaterial::MatEntry>();
 }
