@@ -4,9 +4,13 @@
 #include "Scripts/QuarnEngine.UI/EventSystems/MoveDirection.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/UIBehaviour.h"
 #include "Scripts/QuarnEngine.UI/UI/CanvasUpdateRegistry.h"
-#include "Scripts/QuarnEngine.UI/UI/FontData.h"
+#include "Scripts/QuarnEngine.UI/UI/Graphic.h"
+#include "Scripts/QuarnEngine.UI/UI/GraphicModifiers.h"
+#include "Scripts/QuarnEngine.UI/UI/GraphicRegistry.h"
 #include "Scripts/QuarnEngine.UI/UI/ListPool.h"
 #include "Scripts/QuarnEngine.UI/UI/ObjectPool.h"
+#include "Scripts/QuarnEngine.UI/UI/SetPropertyUtility.h"
+#include "Scripts/QuarnEngine.UI/UI/FontData.h"
 #include "Scripts/QuarnEngine.UI/UI/StencilMaterial.h"
 
 void RegisterQuarnEngineUIAssembly(Oxbind::AssemblyBuilder& assembly)
@@ -17,5 +21,8 @@ void RegisterQuarnEngineUIAssembly(Oxbind::AssemblyBuilder& assembly)
     assembly.Class<CanvasUpdate>().Class<ICanvasElement>().Class<CanvasUpdateRegistry>();
     assembly.Class(Collections::IndexedSetDefinition()).Class(ObjectPoolDefinition());
     assembly.Class<CanvasListPool>().Class<ComponentListPool>();
+    assembly.Class<SetPropertyUtility>();
+    assembly.Class<IVertexModifier>().Class<IMaterialModifier>().Class<IGraphicEnabledDisabled>();
+    assembly.Class<Graphic>().Class<GraphicRegistry>();
     assembly.Class<FontData>().Class<StencilMaterial>().Class<StencilMaterial::MatEntry>();
 }
