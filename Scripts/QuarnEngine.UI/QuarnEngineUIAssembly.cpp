@@ -7,6 +7,11 @@
 #include "Scripts/QuarnEngine.UI/UI/Graphic.h"
 #include "Scripts/QuarnEngine.UI/UI/GraphicModifiers.h"
 #include "Scripts/QuarnEngine.UI/UI/GraphicRegistry.h"
+#include "Scripts/QuarnEngine.UI/UI/CoroutineTween/ColorTween.h"
+#include "Scripts/QuarnEngine.UI/UI/CoroutineTween/ITweenValue.h"
+#include "Scripts/QuarnEngine.UI/UI/CoroutineTween/TweenRunner.h"
+#include "Scripts/QuarnEngine.UI/UI/Layout/ILayoutElement.h"
+#include "Scripts/QuarnEngine.UI/UI/Layout/LayoutRebuilder.h"
 #include "Scripts/QuarnEngine.UI/UI/ListPool.h"
 #include "Scripts/QuarnEngine.UI/UI/ObjectPool.h"
 #include "Scripts/QuarnEngine.UI/UI/SetPropertyUtility.h"
@@ -25,4 +30,8 @@ void RegisterQuarnEngineUIAssembly(Oxbind::AssemblyBuilder& assembly)
     assembly.Class<IVertexModifier>().Class<IMaterialModifier>().Class<IGraphicEnabledDisabled>();
     assembly.Class<Graphic>().Class<GraphicRegistry>();
     assembly.Class<FontData>().Class<StencilMaterial>().Class<StencilMaterial::MatEntry>();
+    assembly.Class<CoroutineTween::ITweenValue>().Class<CoroutineTween::ColorTween>().Class<CoroutineTween::ColorTween::ColorTweenMode>();
+    assembly.Class<CoroutineTween::ColorTween::ColorTweenCallback>().Class(CoroutineTween::TweenRunnerDefinition());
+    assembly.Class<ILayoutElement>().Class<ILayoutController>().Class<ILayoutGroup>().Class<ILayoutSelfController>().Class<ILayoutIgnorer>();
+    assembly.Class<LayoutRebuilder>();
 }
