@@ -6,6 +6,7 @@
 #include "Platform/Oxbind/String.h"
 #include "Scripts/QuarnEngine.UI/UI/SetPropertyUtility.h"
 #include "Scripts/QuarnEngine/Attributes.h"
+#include "Scripts/QuarnEngine/Camera.h"
 #include "Scripts/QuarnEngine/Debug.h"
 #include "Scripts/QuarnEngine/Mathf.h"
 #include "Scripts/QuarnEngine/QuarnException.h"
