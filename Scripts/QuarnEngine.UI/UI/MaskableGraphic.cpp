@@ -35,6 +35,8 @@ void MaskableGraphic::set_maskable(bool value)
     if (value == m_Maskable)
         return;
     m_Maskable = value;
+    // The mask walk depends on it: without a new walk the old stencil copy would be taken again.
+    m_ShouldRecalculate = true;
     SetMaterialDirty();
 }
 
