@@ -23,6 +23,7 @@
 #include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
@@ -488,6 +489,14 @@ TEST_F(ImageScene, RaycastFilterReadsTheTextureAlpha)
     EXPECT_TRUE(image->IsRaycastLocationValid(left, nullptr));
 }
 
+// A float property of a script material, read from the engine's material.
+float MaterialFloat(Ref<QuarnEngine::Material> material, const char* name)
+{
+    Lumaform::FastPropertyName property;
+    property.Init(name);
+    return static_cast<Quarn::Material*>(material->GetCachedPtr())->GetFloat(property);
+}
+
 // ---- Masks ----------------------------------------------------------------------------------------
 
 class MaskScene : public UISceneBase
@@ -513,6 +522,19 @@ TEST_F(MaskScene, NestedMasksShareOneStencilCopy)
     EXPECT_EQ(copy, b->get_materialForRendering());
     EXPECT_EQ("Stencil 3 (" + a->get_defaultMaterial()->get_name()->ToUTF8() + ")", copy->get_name()->ToUTF8());
     EXPECT_TRUE(FindGameObject("Outer")->QueryComponent<UI::CanvasRenderer>()->GetIsMask());
+    // Under two enabled masks: passes where the stencil holds 3.
+    ASSERT_TRUE(copy->HasProperty(String::New("_StencilComp")));
+    EXPECT_FLOAT_EQ(3.0f, MaterialFloat(copy, "_StencilComp"));
+    EXPECT_FLOAT_EQ(3.0f, MaterialFloat(copy, "_Stencil"));
+
+    // A point inside A but outside the inner mask's rect (100 x 100 at the centre) is refused by the
+    // mask for every graphic below it.
+    const QuarnEngine::Vector3 centre = a->get_transform()->get_position();
+    const QuarnEngine::Vector2 inside(centre.x + 10, centre.y);
+    const QuarnEngine::Vector2 outside(centre.x + 80, centre.y);
+    EXPECT_TRUE(a->Raycast(inside, nullptr));
+    EXPECT_FALSE(a->Raycast(outside, nullptr));
+    EXPECT_TRUE(ScriptOf<Image>("Outer")->Raycast(outside, nullptr));
 
     // A graphic that is not maskable draws with its own material.
     b->set_maskable(false);
@@ -533,5 +555,9 @@ TEST_F(MaskScene, NestedMasksShareOneStencilCopy)
     outer->set_showMaskGraphic(false);
     Ref<QuarnEngine::Material> maskMaterial = ScriptOf<Image>("Outer")->get_materialForRendering();
     EXPECT_EQ("Mask  (" + a->get_defaultMaterial()->get_name()->ToUTF8() + ")", maskMaterial->get_name()->ToUTF8());
+    EXPECT_FLOAT_EQ(0.0f, MaterialFloat(maskMaterial, "_ColorMask"));
+    outer->set_showMaskGraphic(true);
+    EXPECT_FLOAT_EQ(15.0f, MaterialFloat(ScriptOf<Image>("Outer")->get_materialForRendering(), "_ColorMask"));
+    EXPECT_THAT(LogMessages(), ::testing::IsEmpty());
 }
 } // namespace
