@@ -2,6 +2,7 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/String.h"
+#include "Scripts/QuarnEngine.UI/UI/Internal/DestroyCopy.h"
 #include "Scripts/QuarnEngine.UI/UI/Graphic.h"
 #include "Scripts/QuarnEngine.UI/UI/ListPool.h"
 #include "Scripts/QuarnEngine/Attributes.h"
@@ -19,16 +20,6 @@ using Oxbind::Ref;
 using System::String;
 using QuarnEngine::Material;
 using QuarnEngine::UI::Mask;
-
-namespace
-{
-// MISC-PENDING: Misc.DestroyImmediate of the UI library once merged (in the player: at the end of the frame).
-void DestroyCopy(Ref<QuarnEngine::Object> copy)
-{
-    if (QuarnEngine::Object::op_Implicit(copy))
-        QuarnEngine::Object::Destroy(copy);
-}
-} // namespace
 
 Ref<QuarnEngine::UI::Graphic> Mask::get_graphic()
 {
@@ -101,7 +92,7 @@ Ref<Material> Mask::GetModifiedMaterial(Ref<Material> baseMaterial)
 
 void Mask::ClearCachedMaterial()
 {
-    DestroyCopy(m_RenderMaterial);
+    Internal::DestroyCopy(m_RenderMaterial);
     m_RenderMaterial = nullptr;
 }
 

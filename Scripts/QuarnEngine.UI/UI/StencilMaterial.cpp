@@ -2,6 +2,7 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/String.h"
+#include "Scripts/QuarnEngine.UI/UI/Internal/DestroyCopy.h"
 #include "Scripts/QuarnEngine/Debug.h"
 #include "Scripts/QuarnEngine/HideFlags.h"
 
@@ -13,16 +14,6 @@ using QuarnEngine::Material;
 using QuarnEngine::UI::StencilMaterial;
 
 Ref<System::Collections::Generic::List<StencilMaterial::MatEntry>> StencilMaterial::m_List;
-
-namespace
-{
-// MISC-PENDING: Misc.DestroyImmediate of the UI library once merged (in the player: at the end of the frame).
-void DestroyCopy(Ref<QuarnEngine::Object> copy)
-{
-    if (QuarnEngine::Object::op_Implicit(copy))
-        QuarnEngine::Object::Destroy(copy);
-}
-} // namespace
 
 Ref<System::Collections::Generic::List<StencilMaterial::MatEntry>> StencilMaterial::Entries()
 {
@@ -76,7 +67,7 @@ void StencilMaterial::Remove(Ref<Material> customMat)
             continue;
         if (--entry->count == 0)
         {
-            DestroyCopy(entry->customMat);
+            Internal::DestroyCopy(entry->customMat);
             entry->baseMat = nullptr;
             entries->RemoveAt(i);
         }
