@@ -65,8 +65,16 @@ Ref<Material> Text::get_defaultMaterial()
 Ref<QuarnEngine::Texture> Text::get_mainTexture()
 {
     Ref<Font> font = get_font();
-    if (Alive(font) && Alive(font->get_material()) && Alive(font->get_material()->get_mainTexture()))
-        return font->get_material()->get_mainTexture();
+    if (Alive(font))
+    {
+        Ref<Material> fontMaterial = font->get_material();
+        if (Alive(fontMaterial))
+        {
+            Ref<Texture> texture = fontMaterial->get_mainTexture();
+            if (Alive(texture))
+                return texture;
+        }
+    }
     if (Alive(m_Material))
         return m_Material->get_mainTexture();
     return MaskableGraphic::get_mainTexture();
