@@ -2,7 +2,7 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/String.h"
-#include "Scripts/QuarnEngine.UI/UI/Internal/DestroyCopy.h"
+#include "Scripts/QuarnEngine.UI/UI/Misc.h"
 #include "Scripts/QuarnEngine.UI/UI/Graphic.h"
 #include "Scripts/QuarnEngine.UI/UI/ListPool.h"
 #include "Scripts/QuarnEngine/Attributes.h"
@@ -92,7 +92,7 @@ Ref<Material> Mask::GetModifiedMaterial(Ref<Material> baseMaterial)
 
 void Mask::ClearCachedMaterial()
 {
-    Internal::DestroyCopy(m_RenderMaterial);
+    Misc::DestroyImmediate(m_RenderMaterial);
     m_RenderMaterial = nullptr;
 }
 

@@ -2,7 +2,7 @@
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/String.h"
-#include "Scripts/QuarnEngine.UI/UI/Internal/DestroyCopy.h"
+#include "Scripts/QuarnEngine.UI/UI/Misc.h"
 #include "Scripts/QuarnEngine/Debug.h"
 #include "Scripts/QuarnEngine/HideFlags.h"
 
@@ -67,7 +67,7 @@ void StencilMaterial::Remove(Ref<Material> customMat)
             continue;
         if (--entry->count == 0)
         {
-            Internal::DestroyCopy(entry->customMat);
+            Misc::DestroyImmediate(entry->customMat);
             entry->baseMat = nullptr;
             entries->RemoveAt(i);
         }

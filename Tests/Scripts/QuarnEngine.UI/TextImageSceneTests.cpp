@@ -165,6 +165,8 @@ protected:
     void SetUp() override
     {
         RegisterUIInternalCalls();
+        // Misc asks Application.isEditor when it destroys a material copy.
+        RegisterPlayerInternalCalls();
         AddModuleClassRegistration(&RegisterUIClasses);
         ScriptSceneFixture::SetUp();
     }
