@@ -11,25 +11,24 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "Classes/Native/InternalCallRegistration.h"
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/NewDelegate.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/SpriteFrame.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Modules/ModuleRegistration.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
-#include "Runtime/UI/UIModule.h"
 #include "Runtime/UI/UIVertex.h"
-#include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
 #include "Scripts/QuarnEngine.UI/UI/Image.h"
 #include "Scripts/QuarnEngine.UI/UI/Mask.h"
 #include "Scripts/QuarnEngine.UI/UI/StencilMaterial.h"
@@ -39,7 +38,11 @@
 #include "Scripts/QuarnEngine/Resources.h"
 #include "Scripts/QuarnEngine/Sprite.h"
 #include "Scripts/QuarnEngine/Texture.h"
+#include "Tests/Runtime/Player/PlayerGLESFixture.h"
+#include "Tests/Scripts/QuarnEngine.UI/Scene/UISceneFixture.h"
+#include "Tests/Support/GfxDeviceGLESFixture.h"
 #include "Tests/Support/SceneBuilder.h"
+#include "Tests/Support/SettingsSeams.h"
 #include "Tests/Support/ScriptSceneFixture.h"
 #include "Tools/DataBuilder/BuiltinFont.h"
 #include "Tools/DataBuilder/BuiltinShaders.h"
@@ -107,29 +110,11 @@ const char kAssemblyName[] = "QuarnEngine.UI.TextImageTests.dll";
 const char kCountingText[] = "[QuarnEngine.UI.TextImageTests.dll]TextImageSceneScripts.CountingText";
 const char kImage[] = "[QuarnEngine.UI.dll]QuarnEngine.UI.Image";
 const char kMask[] = "[QuarnEngine.UI.dll]QuarnEngine.UI.Mask";
+const char kText[] = "[QuarnEngine.UI.dll]QuarnEngine.UI.Text";
 
 void RegisterTextImageScripts(Oxbind::AssemblyBuilder& assembly)
 {
     assembly.Class<CountingText>().Class<DirtyCounter>();
-}
-
-// A rect transform of this size around its pivot at the parent's centre, plus canvas components.
-SceneObject::Setup Rect(Vector2f size, std::vector<int> components, Vector2f pivot = Vector2f(0.5F, 0.5F))
-{
-    return [=](Quarn::GameObject& gameObject) {
-        auto& rect = *static_cast<UI::RectTransform*>(AddComponent(gameObject, ClassID_RectTransform, nullptr));
-        rect.SetAnchorMin(Vector2f(0.5F, 0.5F));
-        rect.SetAnchorMax(Vector2f(0.5F, 0.5F));
-        rect.SetSizeDelta(size);
-        rect.SetPivot(pivot);
-        rect.SetAnchoredPosition(Vector2f(0, 0));
-        for (int classID : components)
-        {
-            Quarn::Component& added = AddComponentOfClass(gameObject, classID);
-            if (classID == ClassID_Canvas)
-                static_cast<UI::Canvas&>(added).SetRenderMode(UI::kScreenSpaceOverlay);
-        }
-    };
 }
 
 template<class T>
@@ -159,21 +144,28 @@ T& Produce(int classID, const char* name)
     return *object;
 }
 
-class UISceneBase : public ScriptSceneFixture
+// DejaVu Sans as a dynamic font of size 16, listed as "Fonts/Dynamic".
+SceneResource DynamicFont()
+{
+    return {"Fonts/Dynamic", [](SerializedFileWriter& writer, int file) -> Object& {
+                Texture2D& texture = Produce<Texture2D>(ClassID_Texture2D, "Font Texture");
+                writer.AddObject(file, texture);
+                Font& font = Produce<Font>(ClassID_Font, "Dynamic");
+                font.SetConvertCase(Font::kDynamicConvertCase);
+                font.SetFontSize(16);
+                font.SetTexture(&texture);
+                font.GetFontNames().push_back(QuarnStr("DejaVu Sans"));
+                std::ifstream bytes(kBuiltinFontFile, std::ios::binary);
+                font.GetFontData().assign(std::istreambuf_iterator<char>(bytes), std::istreambuf_iterator<char>());
+                writer.AddObject(file, font);
+                return font;
+            }};
+}
+
+class UISceneBase : public UISceneFixture
 {
 protected:
-    void SetUp() override
-    {
-        RegisterUIInternalCalls();
-        // Misc asks Application.isEditor when it destroys a material copy.
-        RegisterPlayerInternalCalls();
-        AddModuleClassRegistration(&RegisterUIClasses);
-        ScriptSceneFixture::SetUp();
-    }
-    std::vector<TestAssembly> TestAssemblies() const override
-    {
-        return {{kQuarnEngineUIAssemblyName, &RegisterQuarnEngineUIAssembly}, {kAssemblyName, &RegisterTextImageScripts}};
-    }
+    TestAssembly SceneScripts() const override { return {kAssemblyName, &RegisterTextImageScripts}; }
     // The builder runs the scripts, so the components' stored fields are their constructed defaults.
     std::function<void()> ScriptFields() const override
     {
@@ -198,9 +190,9 @@ class TextScene : public UISceneBase
 protected:
     std::vector<SceneObject> SceneObjects() const override
     {
-        return {{"Canvas", "", true, {}, {}, Rect(Vector2f(320, 240), {ClassID_Canvas})},
-                {"Score", "Canvas", true, {kCountingText}, {}, Rect(Vector2f(120, 40), {ClassID_CanvasRenderer})},
-                {"Label", "Canvas", true, {kCountingText}, {}, Rect(Vector2f(120, 40), {ClassID_CanvasRenderer})}};
+        return {{"Canvas", "", true, {}, {}, SizedRect(Vector2f(320, 240), {ClassID_Canvas})},
+                {"Score", "Canvas", true, {kCountingText}, {}, SizedRect(Vector2f(120, 40), {ClassID_CanvasRenderer})},
+                {"Label", "Canvas", true, {kCountingText}, {}, SizedRect(Vector2f(120, 40), {ClassID_CanvasRenderer})}};
     }
     std::vector<SceneResource> Resources() const override
     {
@@ -211,20 +203,7 @@ protected:
                                 writer.AddObject(file, font);
                                 return font;
                             }};
-        SceneResource dynamic{"Fonts/Dynamic", [](SerializedFileWriter& writer, int file) -> Object& {
-                                  Texture2D& texture = Produce<Texture2D>(ClassID_Texture2D, "Font Texture");
-                                  writer.AddObject(file, texture);
-                                  Font& font = Produce<Font>(ClassID_Font, "Dynamic");
-                                  font.SetConvertCase(Font::kDynamicConvertCase);
-                                  font.SetFontSize(16);
-                                  font.SetTexture(&texture);
-                                  font.GetFontNames().push_back(QuarnStr("DejaVu Sans"));
-                                  std::ifstream bytes(kBuiltinFontFile, std::ios::binary);
-                                  font.GetFontData().assign(std::istreambuf_iterator<char>(bytes), std::istreambuf_iterator<char>());
-                                  writer.AddObject(file, font);
-                                  return font;
-                              }};
-        return {fixed, dynamic};
+        return {fixed, DynamicFont()};
     }
     // A stored font size beyond the limit, read back clamped.
     std::function<void()> ScriptFields() const override
@@ -361,8 +340,8 @@ class ImageScene : public UISceneBase
 protected:
     std::vector<SceneObject> SceneObjects() const override
     {
-        return {{"Canvas", "", true, {}, {}, Rect(Vector2f(320, 240), {ClassID_Canvas})},
-                {"Picture", "Canvas", true, {kImage}, {}, Rect(Vector2f(100, 100), {ClassID_CanvasRenderer})}};
+        return {{"Canvas", "", true, {}, {}, SizedRect(Vector2f(320, 240), {ClassID_Canvas})},
+                {"Picture", "Canvas", true, {kImage}, {}, SizedRect(Vector2f(100, 100), {ClassID_CanvasRenderer})}};
     }
 
     // A script texture of w x h: opaque on the left half, transparent on the right.
@@ -506,11 +485,11 @@ class MaskScene : public UISceneBase
 protected:
     std::vector<SceneObject> SceneObjects() const override
     {
-        return {{"Canvas", "", true, {}, {}, Rect(Vector2f(320, 240), {ClassID_Canvas})},
-                {"Outer", "Canvas", true, {kImage, kMask}, {}, Rect(Vector2f(200, 200), {ClassID_CanvasRenderer})},
-                {"Inner", "Outer", true, {kImage, kMask}, {}, Rect(Vector2f(100, 100), {ClassID_CanvasRenderer})},
-                {"A", "Inner", true, {kImage}, {}, Rect(Vector2f(300, 300), {ClassID_CanvasRenderer})},
-                {"B", "Inner", true, {kImage}, {}, Rect(Vector2f(50, 50), {ClassID_CanvasRenderer})}};
+        return {{"Canvas", "", true, {}, {}, SizedRect(Vector2f(320, 240), {ClassID_Canvas})},
+                {"Outer", "Canvas", true, {kImage, kMask}, {}, SizedRect(Vector2f(200, 200), {ClassID_CanvasRenderer})},
+                {"Inner", "Outer", true, {kImage, kMask}, {}, SizedRect(Vector2f(100, 100), {ClassID_CanvasRenderer})},
+                {"A", "Inner", true, {kImage}, {}, SizedRect(Vector2f(300, 300), {ClassID_CanvasRenderer})},
+                {"B", "Inner", true, {kImage}, {}, SizedRect(Vector2f(50, 50), {ClassID_CanvasRenderer})}};
     }
 };
 
@@ -562,4 +541,104 @@ TEST_F(MaskScene, NestedMasksShareOneStencilCopy)
     EXPECT_FLOAT_EQ(15.0f, MaterialFloat(ScriptOf<Image>("Outer")->get_materialForRendering(), "_ColorMask"));
     EXPECT_THAT(LogMessages(), ::testing::IsEmpty());
 }
+
+// ---- Pixels on real GLES --------------------------------------------------------------------------
+
+using QuarnTest::RGBA8;
+
+// Scenes drawn by the player on OpenGL ES into a 128 x 64 surface, the overlay
+// canvas over all of it (its centre at pixel (64, 32)), read back over a black target.
+class UIPixels : public PlayerGLESFixtureOn<UISceneBase>
+{
+protected:
+    int SurfaceWidth() const override { return 128; }
+    int SurfaceHeight() const override { return 64; }
+
+    void DrawFrame()
+    {
+        if (!m_Started)
+        {
+            ASSERT_TRUE(StartPlayer());
+        }
+        // The overlay canvas takes the screen's size.
+        ASSERT_NE(nullptr, GetRecordingScreenManager());
+        GetRecordingScreenManager()->SetScreen(Width(), Height(), false);
+        GetRenderManager().SetWindowRect(Rectf(0, 0, float(Width()), float(Height())));
+        ClearTo(0, 0, 0, 1);
+        RunFrames(1);
+    }
+};
+
+// Two nested masks, the inner one offset: Outer covers (48, 16)-(80, 48), Inner (56, 24)-(88, 56).
+// Green B under Outer alone, red A under both; each larger than its masks.
+class MaskPixels : public UIPixels
+{
+protected:
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        return {{"Canvas", "", true, {}, {}, SizedRect(Vector2f(128, 64), {ClassID_Canvas})},
+                {"Outer", "Canvas", true, {kImage, kMask}, {}, SizedRect(Vector2f(32, 32), {ClassID_CanvasRenderer})},
+                {"B", "Outer", true, {kImage}, {}, SizedRect(Vector2f(60, 60), {ClassID_CanvasRenderer})},
+                {"Inner", "Outer", true, {kImage, kMask}, {}, SizedRect(Vector2f(32, 32), {ClassID_CanvasRenderer}, Vector2f(0.25F, 0.25F))},
+                {"A", "Inner", true, {kImage}, {}, SizedRect(Vector2f(60, 60), {ClassID_CanvasRenderer})}};
+    }
+    struct Expected
+    {
+        int x, y;
+        RGBA8 pixel;
+    };
+    void ExpectPixels(const std::vector<Expected>& points, const char* what) const
+    {
+        for (const Expected& p : points)
+            EXPECT_EQ(p.pixel, ReadPixel(p.x, p.y)) << what << " at " << p.x << ", " << p.y;
+    }
+};
+
+const RGBA8 kBlack{0, 0, 0, 255};
+const RGBA8 kRed{255, 0, 0, 255};
+const RGBA8 kGreen{0, 255, 0, 255};
+const RGBA8 kWhite{255, 255, 255, 255};
+
+TEST_P(MaskPixels, MasksClipTheirGraphicsThroughTheStencil)
+{
+    DrawFrame();
+    Ref<Image> a = ScriptOf<Image>("A");
+    a->set_color(QuarnEngine::Color(1, 0, 0, 1));
+    ScriptOf<Image>("B")->set_color(QuarnEngine::Color(0, 1, 0, 1));
+    DrawFrame();
+    // (52, 20): Outer only; (70, 40): both; (84, 52): Inner only; (40, 10) and (90, 44): under B or
+    // A but outside every mask.
+    ExpectPixels({{52, 20, kGreen}, {70, 40, kRed}, {84, 52, kBlack}, {40, 10, kBlack}, {90, 44, kBlack}, {10, 10, kBlack}},
+                 "nested masks");
+
+    // The hidden mask graphic writes no colour and still clips.
+    ScriptOf<QuarnEngine::UI::Mask>("Outer", 1)->set_showMaskGraphic(false);
+    ScriptOf<Image>("B")->set_enabled(false);
+    DrawFrame();
+    ExpectPixels({{52, 20, kBlack}, {70, 40, kRed}, {84, 52, kBlack}, {90, 44, kBlack}}, "mask graphic hidden");
+    ScriptOf<QuarnEngine::UI::Mask>("Outer", 1)->set_showMaskGraphic(true);
+    DrawFrame();
+    ExpectPixels({{52, 20, kWhite}}, "mask graphic shown");
+
+    // An unmaskable graphic draws all of itself.
+    a->set_maskable(false);
+    DrawFrame();
+    ExpectPixels({{70, 40, kRed}, {84, 52, kRed}, {90, 44, kRed}, {40, 10, kBlack}}, "unmaskable");
+    a->set_maskable(true);
+    DrawFrame();
+    ExpectPixels({{90, 44, kBlack}}, "maskable again");
+    EXPECT_THAT(LogMessages(), ::testing::IsEmpty());
+
+    // A material whose shader has no stencil properties: warned, and drawn unmasked.
+    auto* sprites = static_cast<Quarn::Material*>(GetBuiltinResourceManager().GetResource(ClassID_Material, "Sprites-Default.mat"));
+    ASSERT_NE(nullptr, sprites);
+    a->set_material(Ref<QuarnEngine::Material>::FromObject(Scripting::ScriptingWrapperFor(sprites)));
+    DrawFrame();
+    EXPECT_THAT(LogMessages(), ::testing::Contains("Material Sprites-Default doesn't have stencil properties"));
+    ExpectPixels({{70, 40, kRed}, {84, 52, kRed}, {90, 44, kRed}}, "material without stencil");
+}
+
+// OpenGL ES 3.0 only: on 2.0 the player draws these images without their vertex colours (all white),
+// an open fault of that path.
+INSTANTIATE_TEST_SUITE_P(GLES, MaskPixels, ::testing::Values(QuarnTest::GLESVersion::kGLES3), QuarnTest::GLESVersionName);
 } // namespace

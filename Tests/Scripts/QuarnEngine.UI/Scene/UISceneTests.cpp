@@ -6,15 +6,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "Classes/Native/InternalCallRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/RectTransform.h"
-#include "Runtime/UI/UIModule.h"
-#include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
+#include "Tests/Scripts/QuarnEngine.UI/Scene/UISceneFixture.h"
 #include "Tests/Scripts/QuarnEngine.UI/Scene/UISceneScripts.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
 #include "Tests/Support/SceneBuilder.h"
@@ -30,33 +27,10 @@ std::string S(const char* name)
     return std::string("[") + kUISceneScriptsAssemblyName + "]QuarnEngineUITests." + name;
 }
 
-// A rect transform in the transform's place; the first object of a scene also gets an overlay canvas.
-void Rect(Quarn::GameObject& gameObject)
-{
-    AddComponent(gameObject, ClassID_RectTransform, nullptr);
-}
-void CanvasRoot(Quarn::GameObject& gameObject)
-{
-    Rect(gameObject);
-    static_cast<UI::Canvas&>(AddComponentOfClass(gameObject, ClassID_Canvas)).SetRenderMode(UI::kScreenSpaceOverlay);
-}
-
-class UIScene : public ScriptSceneFixture
+class UIScene : public UISceneFixture
 {
 protected:
-    void SetUp() override
-    {
-        // As the UI module's entry does in the player and the builder programs; the player's calls
-        // for Application.isPlaying.
-        RegisterUIInternalCalls();
-        RegisterPlayerInternalCalls();
-        AddModuleClassRegistration(&RegisterUIClasses);
-        ScriptSceneFixture::SetUp();
-    }
-    std::vector<TestAssembly> TestAssemblies() const override
-    {
-        return {{kQuarnEngineUIAssemblyName, &RegisterQuarnEngineUIAssembly}, {kUISceneScriptsAssemblyName, &RegisterUISceneScripts}};
-    }
+    TestAssembly SceneScripts() const override { return {kUISceneScriptsAssemblyName, &RegisterUISceneScripts}; }
     // Frames of `seconds` each after the first, counted as the fixture counts them.
     void RunFramesOf(double seconds, int count)
     {
@@ -92,9 +66,9 @@ class RegistryScene : public UIScene
     std::vector<SceneObject> SceneObjects() const override
     {
         const std::vector<std::string> probe = {S("RebuildProbe")};
-        return {{"Canvas", "", true, {}, {}, CanvasRoot},      {"Parent", "Canvas", true, probe, {}, Rect},
-                {"Kid", "Parent", true, probe, {}, Rect},    {"Doomed", "Parent", true, probe, {}, Rect},
-                {"Gone", "Canvas", true, probe, {}, Rect},     {"Driver", "", true, {S("RegistryDriver")}}};
+        return {{"Canvas", "", true, {}, {}, AddOverlayCanvas},      {"Parent", "Canvas", true, probe, {}, AddRect},
+                {"Kid", "Parent", true, probe, {}, AddRect},    {"Doomed", "Parent", true, probe, {}, AddRect},
+                {"Gone", "Canvas", true, probe, {}, AddRect},     {"Driver", "", true, {S("RegistryDriver")}}};
     }
 };
 
@@ -111,10 +85,10 @@ class MessageScene : public UIScene
 {
     std::vector<SceneObject> SceneObjects() const override
     {
-        return {{"Canvas", "", true, {}, {}, CanvasRoot},
-                {"Mover", "Canvas", true, {S("MessageProbe")}, {}, Rect},
-                {"Other", "Canvas", true, {}, {}, Rect},
-                {"Spare", "Canvas", true, {}, {}, Rect},
+        return {{"Canvas", "", true, {}, {}, AddOverlayCanvas},
+                {"Mover", "Canvas", true, {S("MessageProbe")}, {}, AddRect},
+                {"Other", "Canvas", true, {}, {}, AddRect},
+                {"Spare", "Canvas", true, {}, {}, AddRect},
                 {"Driver", "", true, {S("MessageDriver")}}};
     }
 };
@@ -140,19 +114,19 @@ class LayoutScene : public UIScene
         const std::string group = S("FakeGroup");
         const std::string text = S("FakeText");
         const std::string element = "[QuarnEngine.UI.dll]QuarnEngine.UI.LayoutElement";
-        return {{"Canvas", "", true, {}, {}, CanvasRoot},
-                {"V", "Canvas", true, {group}, {}, Rect},
-                {"H", "V", true, {group}, {}, Rect},
-                {"Text", "H", true, {text, element}, {}, Rect},
-                {"Bare", "H", true, {}, {}, Rect},
-                {"Deep", "Bare", true, {text, group}, {}, Rect},
+        return {{"Canvas", "", true, {}, {}, AddOverlayCanvas},
+                {"V", "Canvas", true, {group}, {}, AddRect},
+                {"H", "V", true, {group}, {}, AddRect},
+                {"Text", "H", true, {text, element}, {}, AddRect},
+                {"Bare", "H", true, {}, {}, AddRect},
+                {"Deep", "Bare", true, {text, group}, {}, AddRect},
                 // The group before the fitter: the fitter still goes first.
-                {"Fit", "V", true, {group, S("FakeFitter")}, {}, Rect},
-                {"Lone", "Canvas", true, {text}, {}, Rect},
-                {"Sized", "Canvas", true, {text, element}, {}, Rect},
+                {"Fit", "V", true, {group, S("FakeFitter")}, {}, AddRect},
+                {"Lone", "Canvas", true, {text}, {}, AddRect},
+                {"Sized", "Canvas", true, {text, element}, {}, AddRect},
                 // Controlled by its own fitter, below an object without layout: its own root.
-                {"Holder", "Canvas", true, {}, {}, Rect},
-                {"Fitted", "Holder", true, {text, S("FakeFitter")}, {}, Rect},
+                {"Holder", "Canvas", true, {}, {}, AddRect},
+                {"Fitted", "Holder", true, {text, S("FakeFitter")}, {}, AddRect},
                 {"Driver", "", true, {S("LayoutDriver")}}};
     }
 
