@@ -214,14 +214,13 @@ void TerrainInstance::AddTreeInstance(const TreeInstance& tree)
     const bool wasEmpty = database.GetInstances().empty();
     if (!database.AddTree(tree) || m_Renderers.empty())
         return;
-    const Vector3f position = GetPosition();
     for (Renderer& entry : m_Renderers)
     {
         if (wasEmpty)
         {
             // The first tree: the renderer is built anew rather than patched.
             delete entry.trees;
-            entry.trees = new TreeRenderer(database, position, m_LightmapIndex);
+            entry.trees = new TreeRenderer(database, GetPosition(), m_LightmapIndex);
         }
         else
         {
