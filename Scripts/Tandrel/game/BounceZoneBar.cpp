@@ -60,6 +60,8 @@ void BounceZoneBarController::OnStartLevel()
     CancelInvoke("EndWaitForCanActiveBar"_s);
     CancelInvoke("LaunchDeactiveBar"_s);
     OnDeactiveBar();
+    // With its lowering timer dropped a raised bar would stay up, unseen, into the new level.
+    get_BounceZone()->barActive = false;
 }
 
 void BounceZoneBarController::OnBallLaunch()
