@@ -11,6 +11,8 @@
 #include "Platform/Oxbind/NewDelegate.h"
 #include "Scripts/QuarnEngine/Quaternion.h"
 #include "Scripts/QuarnEngine/Transform.h"
+#include "Scripts/QuarnEngine/Animator.h"
+#include "Tests/Scripts/Tandrel/GameAnimators.h"
 #include "Tests/Scripts/Tandrel/GameTestSupport.h"
 
 using ::testing::ElementsAre;
@@ -171,6 +173,29 @@ TEST_F(BallScripts, AnExitedBallFliesOnWithoutAnotherExit)
     EXPECT_THAT(GameNotes(), ElementsAre("ball exit"));
     EXPECT_NEAR(after.x - before.x, 2 * 0.6F * 6.0F / 60.0F, 1e-5F);
     EXPECT_NEAR(after.y - before.y, 2 * -0.8F * 6.0F / 60.0F, 1e-5F);
+}
+
+// The first level starts before the animator's first step: the request is kept for it.
+TEST_F(BallScripts, TheReboundAnimationRestsOnItsLastFrameAndRunsFromItsStartAtEachRebound)
+{
+    Start();
+    GameScene scene;
+    Prepare(scene, kZones[0]);
+    const int animator = scene.ball->animator->GetInstanceID();
+    scene.game->StartLevel();
+    Frames(3);
+    EXPECT_EQ(AnimatorSpeed(animator), 0.0F);
+    EXPECT_GE(AnimatorNormalizedTime(animator), 1.0F);
+
+    const Limits l = LimitsFor(kZones[0]);
+    scene.ball->Launch(0.0F, Vector2(-0.6F, 0.8F));
+    scene.ball->get_transform()->set_position(Vector3(1.0F - l.ex - 0.05F, 0.0F, 0.0F));
+    Frame();
+    EXPECT_EQ(AnimatorSpeed(animator), 1.0F);
+    // The clip lasts 0.2 s: one step in.
+    EXPECT_LT(AnimatorNormalizedTime(animator), 0.2F);
+    Frames(13);
+    EXPECT_GT(AnimatorNormalizedTime(animator), 1.0F) << "ran once through";
 }
 
 TEST_F(BallScripts, OnlyBarReboundsGrowTheSpeedFactorAndTheScore)

@@ -81,11 +81,19 @@ TEST_F(BarScripts, PressesOfTheLevelStartAndArmingFramesLaunchNothingTheNextLaun
         SCOPED_TRACE(startBeforeLauncher ? "level start before the launcher" : "level start after the launcher");
         GameScene scene;
         Prepare(scene, startBeforeLauncher);
+        // The companion's animation waits from its awake to the scene's first launch.
+        Ref<QuarnEngine::GameObject> companionObject = Inactive("Companion");
+        Ref<QuarnEngine::Animator> companionAnimator = companionObject->AddComponent<QuarnEngine::Animator>();
+        GiveOneStateController(companionAnimator->GetInstanceID(), 1.0F);
+        Ref<Tandrel::PlayAnimationOnBallLaunch> companion = companionObject->AddComponent<Tandrel::PlayAnimationOnBallLaunch>();
+        companion->animator = companionAnimator;
+        Activate(companion);
         GameNotes().clear();
         scene.starter->startNextUpdate = true;
         Frame(true);
         Frame();
         EXPECT_TRUE(GameNotes().empty());
+        EXPECT_EQ(AnimatorSpeed(companionAnimator->GetInstanceID()), 0.0F);
 
         const float theta = PeekRange(45.0F, -45.0F) * 3.14159265F / 180.0F;
         Frame(true);
@@ -107,7 +115,11 @@ TEST_F(BarScripts, PressesOfTheLevelStartAndArmingFramesLaunchNothingTheNextLaun
         EXPECT_FALSE(scene.zone->barActive);
         EXPECT_FALSE(scene.barSprite->get_enabled());
         EXPECT_EQ(Count("probe bar"), 0);
+        scene.game->StartLevel();
+        Frame();
+        EXPECT_EQ(AnimatorSpeed(companionAnimator->GetInstanceID()), 1.0F) << "runs on after the launch";
         DestroyScene(scene);
+        QuarnEngine::Object::Destroy(companionObject);
         Frame();
     }
 }

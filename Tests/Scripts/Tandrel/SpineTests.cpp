@@ -93,16 +93,26 @@ TEST_F(SpineScripts, TwoExitsEndTheLevelOnceAndTheNextLevelEndsAgain)
     EXPECT_THAT(GameNotes(), ElementsAre("listener onGameOver", "listener onGameOver"));
 }
 
-TEST_F(SpineScripts, ASecondSceneLookupTakesItsObjectAwayAndTheFirstStays)
+TEST_F(SpineScripts, ASecondSingleInstanceHolderTakesItsObjectAwayAndTheFirstStays)
 {
     Start();
     GameScene scene;
     BuildScene(scene, {});
-    Ref<Tandrel::SceneManagers> second = Oxbind::New<QuarnEngine::GameObject>("Second"_s)->AddComponent<Tandrel::SceneManagers>();
-    Ref<QuarnEngine::GameObject> secondObject = second->get_gameObject();
+    Ref<Tandrel::ApplicationManagers> first = Oxbind::New<QuarnEngine::GameObject>("First"_s)->AddComponent<Tandrel::ApplicationManagers>();
+    Ref<QuarnEngine::GameObject> secondScene =
+        Oxbind::New<QuarnEngine::GameObject>("Second"_s)->AddComponent<Tandrel::SceneManagers>()->get_gameObject();
+    Ref<QuarnEngine::GameObject> secondApplication =
+        Oxbind::New<QuarnEngine::GameObject>("Second"_s)->AddComponent<Tandrel::ApplicationManagers>()->get_gameObject();
     Frame();
-    EXPECT_FALSE(QuarnEngine::Object::op_Implicit(secondObject));
+    EXPECT_FALSE(QuarnEngine::Object::op_Implicit(secondScene));
+    EXPECT_FALSE(QuarnEngine::Object::op_Implicit(secondApplication));
     EXPECT_EQ(Tandrel::SceneManagers::get_Instance(), scene.managers);
+    EXPECT_EQ(Tandrel::ApplicationManagers::get_Instance(), first);
+    // The lookup goes with its object: components then find no controller.
+    QuarnEngine::Object::Destroy(scene.managers->get_gameObject());
+    Frame();
+    EXPECT_EQ(Tandrel::SceneManagers::get_Instance(), nullptr);
+    EXPECT_EQ(scene.ball->get_Game(), nullptr);
 }
 
 TEST_F(SpineScripts, WithoutTheSceneLookupEachComponentFailsToAwakeAndPlayGoesOn)
