@@ -4,6 +4,7 @@
 #include "Platform/Oxbind/NewDelegate.h"
 #include "Scripts/QuarnEngine/Application.h"
 #include "Scripts/QuarnEngine/Attributes.h"
+#include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/Tandrel/game/Game.h"
 #include "Scripts/Tandrel/game/SceneManagers.h"
 #include "Scripts/Tandrel/game/ServiceManagers.h"
@@ -58,6 +59,28 @@ void ScoreManager::OnGameOver()
 {
     SceneManagers::get_Instance()->leaderboardManager->PostScore(score);
 }
+
+void GameOverScreenController::OnAwake()
+{
+    Subscribe(get_Game()->onGameOver, Oxbind::NewDelegate<GameEvent>(this, &GameOverScreenController::OnGameOver));
+}
+
+void GameOverScreenController::OnAwakeEnd()
+{
+    Ref<Game> game = get_Game();
+    if (QuarnEngine::Object::op_Inequality(game, nullptr))
+        Unsubscribe(game->onGameOver, Oxbind::NewDelegate<GameEvent>(this, &GameOverScreenController::OnGameOver));
+}
+
+void GameOverScreenController::OnStartLevel()
+{
+    gameOverScreenRoot->SetActive(false);
+}
+
+void GameOverScreenController::OnGameOver()
+{
+    gameOverScreenRoot->SetActive(true);
+}
 } // namespace Tandrel
 
 OXBIND_DEFINE_CLASS(Tandrel, ScoreManager)
@@ -76,4 +99,15 @@ void Tandrel::ScoreManager::Bind(ClassBuilder<ScoreManager>& c)
     c.Override("OnAwakeEnd", &ScoreManager::OnAwakeEnd, Access::Protected);
     c.Method("OnGameOver", &ScoreManager::OnGameOver, Access::Private);
     c.Method("OnScoreChange", &ScoreManager::OnScoreChange, Access::Private);
+}
+
+OXBIND_DEFINE_CLASS(Tandrel, GameOverScreenController)
+void Tandrel::GameOverScreenController::Bind(ClassBuilder<GameOverScreenController>& c)
+{
+    c.Attribute<QuarnEngine::AddComponentMenu>("Tandrel/GameOverScreenController"_s);
+    c.Field("gameOverScreenRoot", &GameOverScreenController::gameOverScreenRoot);
+    c.Override("OnStartLevel", &GameOverScreenController::OnStartLevel);
+    c.Override("OnAwake", &GameOverScreenController::OnAwake, Access::Protected);
+    c.Override("OnAwakeEnd", &GameOverScreenController::OnAwakeEnd, Access::Protected);
+    c.Method("OnGameOver", &GameOverScreenController::OnGameOver, Access::Private);
 }

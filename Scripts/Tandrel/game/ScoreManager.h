@@ -1,5 +1,6 @@
 // Tandrel.ScoreManager: the score of the level (one point per bar rebound), the best score in the
-// preferences, written at the very rebound that beats it, and the post at the game over.
+// preferences, written at the very rebound that beats it, and the post at the game over; the game-over
+// screen.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,11 @@
 #include "Platform/Oxbind/String.h"
 #include "Scripts/Tandrel/game/GameBehaviour.h"
 #include "Scripts/Tandrel/game/GameEvents.h"
+
+namespace QuarnEngine
+{
+class GameObject;
+}
 
 namespace Tandrel
 {
@@ -34,5 +40,23 @@ private:
 
     void OnGameOver();
     void OnScoreChange() { Raise(onScoreChange); }
+};
+
+// Tandrel.GameOverScreenController: the game-over screen is hidden from each level start to the game
+// over and shown from then on.
+class GameOverScreenController : public GameBehaviour
+{
+    OXBIND_CLASS(GameOverScreenController, GameBehaviour)
+public:
+    Ref<QuarnEngine::GameObject> gameOverScreenRoot;
+
+    void OnStartLevel() override;
+
+protected:
+    void OnAwake() override;
+    void OnAwakeEnd() override;
+
+private:
+    void OnGameOver();
 };
 } // namespace Tandrel

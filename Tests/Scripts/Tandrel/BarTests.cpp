@@ -212,3 +212,36 @@ TEST_F(BarScripts, ALevelStartWhileRaisedLowersTheBar)
     EXPECT_FALSE(scene.zone->barActive);
 }
 } // namespace
+
+namespace
+{
+// The tutorial's switch and the test switch: presses are ignored while raising is forbidden, though
+// the launch still arms the bar; a bar that is never lowered still waits between raises.
+TEST_F(BarScripts, AForbiddenBarIgnoresPressesAndAnEndlessOneStillWaitsBetweenRaises)
+{
+    Start();
+    GameScene scene;
+    Prepare(scene, false);
+    scene.bar->infiniteActivationForTestPurpose = true;
+    scene.starter->startNextUpdate = true;
+    Frames(2);
+    scene.bar->set_DeactivateBar(true);
+    Frame(true); // the launch
+    Frame();
+    Frame(true);
+    Frame();
+    EXPECT_EQ(Count("probe bar"), 0);
+    scene.bar->set_DeactivateBar(false);
+    Frame(true);
+    EXPECT_EQ(Count("probe bar"), 1);
+
+    // Up for good; a press within 0.2 s is ignored, a later one raises again.
+    for (int i = 0; i < 30; ++i)
+    {
+        Frame(i == 5 || i == 15);
+        EXPECT_TRUE(scene.zone->barActive) << i;
+        EXPECT_TRUE(scene.barSprite->get_enabled()) << i;
+    }
+    EXPECT_EQ(Count("probe bar"), 2);
+}
+} // namespace

@@ -99,6 +99,27 @@ TEST_F(ScoreScripts, ARestartTakesAPressFromAFifthOfASecondAfterTheGameOverAndDo
     EXPECT_THAT(GameNotes(), ElementsAre("probe onStartLevel later", "probe launch"));
 }
 
+TEST_F(ScoreScripts, TheGameOverScreenShowsFromTheGameOverToTheNextLevelStart)
+{
+    Start();
+    GameScene scene;
+    BuildScene(scene, {});
+    Ref<QuarnEngine::GameObject> screen = Oxbind::New<QuarnEngine::GameObject>("Screen"_s);
+    Ref<Tandrel::GameOverScreenController> controller = Inactive("Controller")->AddComponent<Tandrel::GameOverScreenController>();
+    controller->gameOverScreenRoot = screen;
+    Activate(controller);
+    for (int level = 0; level < 2; ++level)
+    {
+        scene.game->StartLevel();
+        Frame();
+        EXPECT_FALSE(screen->get_activeSelf());
+        scene.ballManager->NotifyBallExit();
+        EXPECT_TRUE(screen->get_activeSelf());
+        Frame();
+        EXPECT_TRUE(screen->get_activeSelf());
+    }
+}
+
 TEST_F(ScoreScripts, ALevelStartedBeforeTheRestartIsAllowedCancelsIt)
 {
     Start();
