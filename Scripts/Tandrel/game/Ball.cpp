@@ -42,20 +42,17 @@ Vector2 Turned(Vector2 direction, float degrees)
 
 Ref<ScoreManager> Ball::get_ScoreManager()
 {
-    Ref<SceneManagers> managers = LiveSceneManagers();
-    return managers == nullptr ? nullptr : managers->scoreManager;
+    return LookUp(&SceneManagers::scoreManager);
 }
 
 Ref<BounceZone> Ball::get_BounceZone()
 {
-    Ref<SceneManagers> managers = LiveSceneManagers();
-    return managers == nullptr ? nullptr : managers->bounceZone;
+    return LookUp(&SceneManagers::bounceZone);
 }
 
 Ref<BallManager> Ball::get_BallManager()
 {
-    Ref<SceneManagers> managers = LiveSceneManagers();
-    return managers == nullptr ? nullptr : managers->ballManager;
+    return LookUp(&SceneManagers::ballManager);
 }
 
 void Ball::OnAwake()

@@ -20,20 +20,17 @@ namespace Tandrel
 {
 Ref<BallManager> BounceZoneBarController::get_BallManager()
 {
-    Ref<SceneManagers> managers = LiveSceneManagers();
-    return managers == nullptr ? nullptr : managers->ballManager;
+    return LookUp(&SceneManagers::ballManager);
 }
 
 Ref<BounceZoneBarManager> BounceZoneBarController::get_BounceZoneBarManager()
 {
-    Ref<SceneManagers> managers = LiveSceneManagers();
-    return managers == nullptr ? nullptr : managers->bounceZoneBarManager;
+    return LookUp(&SceneManagers::bounceZoneBarManager);
 }
 
 Ref<BounceZone> BounceZoneBarController::get_BounceZone()
 {
-    Ref<SceneManagers> managers = LiveSceneManagers();
-    return managers == nullptr ? nullptr : managers->bounceZone;
+    return LookUp(&SceneManagers::bounceZone);
 }
 
 void BounceZoneBarController::OnAwake()
@@ -143,8 +140,7 @@ void BounceZoneBarController::OnDeactiveBar()
 
 Ref<BallManager> PlayAnimationOnBallLaunch::get_BallManager()
 {
-    Ref<SceneManagers> managers = LiveSceneManagers();
-    return managers == nullptr ? nullptr : managers->ballManager;
+    return LookUp(&SceneManagers::ballManager);
 }
 
 void PlayAnimationOnBallLaunch::OnAwake()

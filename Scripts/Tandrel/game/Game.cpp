@@ -76,8 +76,7 @@ void Game::OnBallExit()
 
 Ref<BallManager> Game::get_BallManager()
 {
-    Ref<SceneManagers> managers = LiveSceneManagers();
-    return managers == nullptr ? nullptr : managers->ballManager;
+    return LookUp(&SceneManagers::ballManager);
 }
 
 void Game::Awake()

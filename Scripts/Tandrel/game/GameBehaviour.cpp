@@ -15,8 +15,7 @@ namespace Tandrel
 {
 Ref<Game> GameBehaviour::get_Game()
 {
-    Ref<SceneManagers> managers = LiveSceneManagers();
-    return managers == nullptr ? nullptr : managers->game;
+    return LookUp(&SceneManagers::game);
 }
 
 bool GameBehaviour::get_FirstLevelStart()

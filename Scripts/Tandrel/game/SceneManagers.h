@@ -45,6 +45,13 @@ private:
 // SceneManagers.Instance, or null when there is none or it was destroyed (engine equality): how every
 // component reaches a manager, anew at each use.
 Ref<SceneManagers> LiveSceneManagers();
+// One manager of the live SceneManagers, or null without one: LookUp(&SceneManagers::ballManager).
+template <class T>
+Ref<T> LookUp(Ref<T> SceneManagers::*manager)
+{
+    Ref<SceneManagers> managers = LiveSceneManagers();
+    return managers == nullptr ? nullptr : managers.operator->()->*manager;
+}
 
 class ApplicationManagers : public QuarnEngine::MonoBehaviour
 {

@@ -30,6 +30,15 @@ protected:
         Tandrel::Subscribe(scene.ballManager->onBallLaunch, NewDelegate<Tandrel::GameEvent>(probe, &EventProbe::OnBallLaunch));
         return probe;
     }
+    // A level of a scene with the launcher and the restart component, its events noted.
+    void StartWithRestart(GameScene& scene)
+    {
+        SceneParts parts;
+        parts.launcher = parts.restart = true;
+        BuildScene(scene, parts);
+        scene.probe = Listen(scene);
+        scene.game->StartLevel();
+    }
 };
 
 TEST_F(ScoreScripts, TheBestScoreIsStoredOnlyWhenBeatenAndFollowsTheTestSwitch)
@@ -75,11 +84,7 @@ TEST_F(ScoreScripts, ARestartTakesAPressFromAFifthOfASecondAfterTheGameOverAndDo
 {
     Start();
     GameScene scene;
-    SceneParts parts;
-    parts.launcher = parts.restart = true;
-    BuildScene(scene, parts);
-    Listen(scene);
-    scene.game->StartLevel();
+    StartWithRestart(scene);
     Frame();
     Frame(true);
     ASSERT_THAT(GameNotes(), ElementsAre("probe onStartLevel first", "probe launch"));
@@ -124,11 +129,7 @@ TEST_F(ScoreScripts, ALevelStartedBeforeTheRestartIsAllowedCancelsIt)
 {
     Start();
     GameScene scene;
-    SceneParts parts;
-    parts.launcher = parts.restart = true;
-    BuildScene(scene, parts);
-    Listen(scene);
-    scene.game->StartLevel();
+    StartWithRestart(scene);
     Frames(2);
     scene.ballManager->NotifyBallExit();
     Frames(6);
