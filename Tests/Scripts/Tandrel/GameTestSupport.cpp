@@ -167,8 +167,8 @@ void GameScripts::SetUp()
     RegisterAnimationInternalCalls();
     ScriptSceneFixture::SetUp();
     GetScriptingRand().SetSeed(7);
-    // Each case runs in a process of its own: no script has stored a preference yet, so the slot
-    // resolves to the counting call.
+    // Installed before any script stores a preference, so the scripts' slot resolves to the counting
+    // call on its first use.
     if (gStoreInt == nullptr)
         gStoreInt = reinterpret_cast<TrySetInt>(oxbind_lookup_internal_call(kTrySetInt));
     oxbind_add_internal_call(kTrySetInt, reinterpret_cast<const void*>(&CountedTrySetInt));
