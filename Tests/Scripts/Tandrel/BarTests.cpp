@@ -210,6 +210,9 @@ TEST_F(BarScripts, ALevelStartWhileRaisedLowersTheBar)
     EXPECT_FALSE(scene.barSprite->get_enabled());
     Frames(20);
     EXPECT_FALSE(scene.zone->barActive);
+    // The dropped lowering never runs: no lowering clip starts.
+    EXPECT_FALSE(ScriptField<bool>(scene.bar, "waitForDeactiveBar"));
+    EXPECT_EQ(AnimatorSpeed(scene.bar->animator->GetInstanceID()), 0.0F);
 }
 } // namespace
 
