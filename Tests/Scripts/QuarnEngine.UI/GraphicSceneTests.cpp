@@ -3,6 +3,7 @@
 // native canvas renderer; on real OpenGL ES devices the drawn quad is read back.
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@
 
 #include "Classes/Native/InternalCallRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -27,6 +28,8 @@
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/ScriptSceneFixture.h"
 #include "Tests/Support/SettingsSeams.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Tools/DataBuilder/BuiltinShaders.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
@@ -105,6 +108,11 @@ protected:
     std::vector<TestAssembly> TestAssemblies() const override
     {
         return {{kQuarnEngineUIAssemblyName, &RegisterQuarnEngineUIAssembly}, {kUISceneScriptsAssemblyName, &RegisterUISceneScripts}};
+    }
+    // The builder writes the scripts' fields as constructed (a graphic's colour is white).
+    std::function<void()> ScriptFields() const override
+    {
+        return [] {};
     }
     DataFolderContent Content() const override
     {
@@ -190,4 +198,160 @@ TEST_F(GraphicScene, OneRebuildPerFrameOfTheBaseQuadAndDisablingClearsTheRendere
     EXPECT_EQ(Vertices(RendererOf("Quad")).at(0), "(10, 20, 0) uv (0, 0) 0 255 0 255");
     EXPECT_EQ(registered->get_Count(), 1);
 }
+
+// Cross-fades at time scale 0 on unscaled frames of 0.04 s, from (1, 0, 0, 1) towards (0, 1, 0, 0):
+// the renderer's colour after the start (whose first step takes the current frame's time) and after
+// each later frame until the fade's last step. The graphic's own colour and vertices stay.
+TEST_F(GraphicScene, CrossFadesDriveTheRenderersColourOverUnscaledTime)
+{
+    RunFrames(1);
+    Ref<PlainGraphic> graphic = ScriptOf<PlainGraphic>("Quad");
+    ASSERT_NE(graphic, nullptr);
+    GetTimeManager().SetTimeScale(0);
+    auto frame = [&] {
+        m_Clock.Advance(0.04);
+        ASSERT_TRUE(PlayerLoop());
+    };
+    // The clock's first frames are not yet 0.04 s apart.
+    for (int i = 0; i < 3; ++i)
+        frame();
+    ASSERT_NEAR(GetTimeManager().GetUnscaledDeltaTime(), 0.04, 1e-9);
+    const int geometryBefore = graphic->geometryUpdates;
+    using QuarnEngine::Color;
+    const Color start(1, 0, 0, 1);
+    const Color target(0, 1, 0, 0);
+    enum Call
+    {
+        kColor,
+        kAlphaOnly,
+        kRGBOnly,
+        kNeither,
+        kAlpha,
+        kToCurrent,
+        kScaledTime
+    };
+    const struct
+    {
+        const char* name;
+        Call call;
+        float duration;
+        std::vector<Color> steps;
+    } cases[] = {
+        {"all channels, 0.1 s: 0.4, 0.8, 1, 1", kColor, 0.1f, {{0.6f, 0.4f, 0, 0.6f}, {0.2f, 0.8f, 0, 0.2f}, target, target}},
+        {"alpha only at 0.5", kAlphaOnly, 0.08f, {{1, 0, 0, 0.5f}, {1, 0, 0, 0}, {1, 0, 0, 0}}},
+        {"RGB only at 0.5", kRGBOnly, 0.08f, {{0.5f, 0.5f, 0, 1}, {0, 1, 0, 1}, {0, 1, 0, 1}}},
+        {"neither: nothing", kNeither, 0.08f, {start, start}},
+        {"CrossFadeAlpha keeps red, green and blue", kAlpha, 0.08f, {{1, 0, 0, 0.5f}, {1, 0, 0, 0}, {1, 0, 0, 0}}},
+        {"to the current colour: nothing", kToCurrent, 0.08f, {start, start}},
+        // Scaled time stands still at time scale 0.
+        {"scaled time at scale 0", kScaledTime, 0.08f, {start, start, start}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        graphic->get_canvasRenderer()->SetColor(start);
+        switch (c.call)
+        {
+        case kColor: graphic->CrossFadeColor(target, c.duration, true, true); break;
+        case kAlphaOnly: graphic->CrossFadeColor(target, c.duration, true, true, false); break;
+        case kRGBOnly: graphic->CrossFadeColor(target, c.duration, true, false, true); break;
+        case kNeither: graphic->CrossFadeColor(target, c.duration, true, false, false); break;
+        case kAlpha: graphic->CrossFadeAlpha(0, c.duration, true); break;
+        case kToCurrent: graphic->CrossFadeColor(start, c.duration, true, true); break;
+        case kScaledTime: graphic->CrossFadeColor(target, c.duration, false, true); break;
+        }
+        for (size_t step = 0; step < c.steps.size(); ++step)
+        {
+            if (step > 0)
+                frame();
+            const ColorRGBAf seen = RendererOf("Quad").GetColor();
+            const Color& expected = c.steps[step];
+            EXPECT_NEAR(seen.r, expected.r, 1e-5f) << "step " << step;
+            EXPECT_NEAR(seen.g, expected.g, 1e-5f) << "step " << step;
+            EXPECT_NEAR(seen.b, expected.b, 1e-5f) << "step " << step;
+            EXPECT_NEAR(seen.a, expected.a, 1e-5f) << "step " << step;
+        }
+    }
+    EXPECT_EQ(graphic->geometryUpdates, geometryBefore) << "a fade rebuilds nothing";
+    EXPECT_EQ(graphic->get_color().g, 1.0f);
+    EXPECT_THAT(LogMessages(), ::testing::Not(::testing::Contains(::testing::HasSubstr("Coroutine"))));
+}
+
+class HiddenGraphicScene : public GraphicSceneBase
+{
+protected:
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        return {{"Canvas", "", true, {}, {}, Rect({}, {ClassID_Canvas})},
+                {"Hidden", "Canvas", false, {kPlainGraphic}, {}, Rect(QuadRect(), {ClassID_CanvasRenderer})}};
+    }
+};
+
+// A coroutine cannot run on an inactive object: the fade ends at once.
+TEST_F(HiddenGraphicScene, ACrossFadeOnAnInactiveObjectAppliesItsEndAtOnce)
+{
+    RunFrames(1);
+    Ref<PlainGraphic> graphic = ScriptOf<PlainGraphic>("Hidden");
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(graphic->geometryUpdates, 0) << "never enabled, never built";
+    graphic->CrossFadeColor(QuarnEngine::Color(0, 1, 0, 0.5f), 1.0f, true, true);
+    EXPECT_EQ(RendererOf("Hidden").GetColor(), ColorRGBAf(0, 1, 0, 0.5f));
+}
+
+// ---- Drawn on real devices ---------------------------------------------------------------------
+
+class DrawnGraphicScene : public PlayerGLESFixtureOn<GraphicSceneBase>
+{
+protected:
+    // An 8 x 6 quad whose lower-left corner is 8 pixels left of and 4 below the screen's centre.
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        RectValues quad;
+        quad.sizeDelta = Vector2f(8, 6);
+        quad.pivot = Vector2f(0, 0);
+        quad.anchoredPosition = Vector2f(-8, -4);
+        return {{"Canvas", "", true, {}, {}, Rect({}, {ClassID_Canvas})},
+                {"Quad", "Canvas", true, {kPlainGraphic}, {}, Rect(quad, {ClassID_CanvasRenderer})}};
+    }
+    void DrawFrame()
+    {
+        if (!m_Started)
+        {
+            ASSERT_TRUE(StartPlayer());
+        }
+        GetRecordingScreenManager()->SetScreen(kSize, kSize, false);
+        GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
+        ClearTo(0, 0, 0, 1);
+        m_Clock.Advance(1.0 / 60.0);
+        ASSERT_TRUE(PlayerLoop());
+    }
+    // Whether the quad's rectangle (8, 12)-(16, 18) shows `inside` and the pixels around it the clear.
+    void ExpectQuad(QuarnTest::RGBA8 inside)
+    {
+        const QuarnTest::RGBA8 clear{0, 0, 0, 255};
+        const struct
+        {
+            int x, y;
+            QuarnTest::RGBA8 expected;
+        } points[] = {{8, 12, inside}, {15, 17, inside}, {12, 15, inside}, {7, 14, clear}, {16, 14, clear}, {12, 11, clear}, {12, 18, clear}};
+        for (const auto& p : points)
+            EXPECT_EQ(ReadPixel(p.x, p.y), p.expected) << p.x << ", " << p.y;
+    }
+};
+
+TEST_P(DrawnGraphicScene, TheQuadFillsItsRectangleAndANewColourShowsNextFrame)
+{
+    DrawFrame();
+    ExpectQuad({255, 255, 255, 255});
+    Ref<PlainGraphic> graphic = ScriptOf<PlainGraphic>("Quad");
+    ASSERT_NE(graphic, nullptr);
+    graphic->set_color(QuarnEngine::Color(0, 1, 0, 1));
+    DrawFrame();
+    ExpectQuad({0, 255, 0, 255});
+    graphic->set_enabled(false);
+    DrawFrame();
+    ExpectQuad({0, 0, 0, 255});
+}
+
+INSTANTIATE_TEST_SUITE_P(GLES, DrawnGraphicScene, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
 } // namespace
