@@ -17,6 +17,7 @@
 #include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
 #include "Runtime/UI/UIModule.h"
@@ -197,6 +198,96 @@ TEST_F(GraphicScene, OneRebuildPerFrameOfTheBaseQuadAndDisablingClearsTheRendere
     EXPECT_EQ(graphic->geometryUpdates, 3);
     EXPECT_EQ(Vertices(RendererOf("Quad")).at(0), "(10, 20, 0) uv (0, 0) 0 255 0 255");
     EXPECT_EQ(registered->get_Count(), 1);
+
+    // Moved to where no canvas is: the old canvas stays cached, and the graphic registered with it.
+    graphic->get_transform()->SetParent(nullptr, false);
+    EXPECT_EQ(graphic->get_canvas(), canvas);
+    EXPECT_EQ(registered->get_Count(), 1);
+}
+
+// The script of the class at that place among the object's scripts of the class (component order).
+template<class T>
+Ref<T> NthScriptOf(const char* gameObject, int place)
+{
+    const Quarn::GameObject& object = *FindGameObject(gameObject);
+    for (int i = 0; i < object.GetComponentCount(); ++i)
+        if (auto* behaviour = dynamic_cast<MonoBehaviour*>(object.GetComponentPtrAtIndex(i)))
+            if (Ref<T> script = Oxbind::As<T>(Ref<System::Object>::FromObject(static_cast<System::Object*>(behaviour->GetInstance()))))
+                if (place-- == 0)
+                    return script;
+    return nullptr;
+}
+
+// Canvas > Outer (canvas group, raycast filter) > Inner (canvas group) > Quad: the graphic with two
+// vertex modifiers and two material modifiers after it.
+class ModifiedGraphicScene : public GraphicSceneBase
+{
+protected:
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        const char* const affine = "[QuarnEngine.UI.SceneTests.dll]UISceneScripts.VertexAffine";
+        const char* const swap = "[QuarnEngine.UI.SceneTests.dll]UISceneScripts.MaterialSwap";
+        return {{"Canvas", "", true, {}, {}, Rect({}, {ClassID_Canvas})},
+                {"Outer", "Canvas", true, {"[QuarnEngine.UI.SceneTests.dll]UISceneScripts.RaycastFilter"}, {}, Rect({}, {ClassID_CanvasGroup})},
+                {"Inner", "Outer", true, {}, {}, Rect({}, {ClassID_CanvasGroup})},
+                {"Quad", "Inner", true, {kPlainGraphic, affine, affine, swap, swap}, {}, Rect(QuadRect(), {ClassID_CanvasRenderer})}};
+    }
+};
+
+TEST_F(ModifiedGraphicScene, ModifiersApplyInComponentOrderEachOnTheLastOnesResult)
+{
+    RunFrames(1);
+    Ref<PlainGraphic> graphic = ScriptOf<PlainGraphic>("Quad");
+    Ref<UISceneScripts::VertexAffine> firstAffine = NthScriptOf<UISceneScripts::VertexAffine>("Quad", 0);
+    Ref<UISceneScripts::VertexAffine> secondAffine = NthScriptOf<UISceneScripts::VertexAffine>("Quad", 1);
+    Ref<UISceneScripts::MaterialSwap> firstSwap = NthScriptOf<UISceneScripts::MaterialSwap>("Quad", 0);
+    Ref<UISceneScripts::MaterialSwap> secondSwap = NthScriptOf<UISceneScripts::MaterialSwap>("Quad", 1);
+    ASSERT_TRUE(secondAffine != nullptr && secondSwap != nullptr);
+    // x + 1, then twice that.
+    firstAffine->add = 1;
+    secondAffine->scale = 2;
+    Ref<QuarnEngine::Material> other = QuarnEngine::Canvas::GetDefaultCanvasTextMaterial();
+    ASSERT_TRUE(QuarnEngine::Object::op_Implicit(other));
+    firstSwap->replacement = other;
+    graphic->SetAllDirty();
+    RunFrames(1);
+    EXPECT_THAT(Vertices(RendererOf("Quad")),
+                ElementsAre("(22, 20, 0) uv (0, 0) 255 255 255 255", "(22, 70, 0) uv (0, 1) 255 255 255 255",
+                            "(222, 70, 0) uv (1, 1) 255 255 255 255", "(222, 20, 0) uv (1, 0) 255 255 255 255"));
+    EXPECT_EQ(firstSwap->received, graphic->get_material());
+    EXPECT_EQ(secondSwap->received, other);
+    // The last modifier's answer (none here) is what the renderer was given.
+    EXPECT_EQ(graphic->get_materialForRendering(), nullptr);
+    EXPECT_EQ(RendererOf("Quad").GetMaterialID(), 0);
+}
+
+// The filters of the graphic's object and its ancestors; a group ignoring parent groups that lets the
+// point through stops the groups above it from being asked, but not the other filters.
+TEST_F(ModifiedGraphicScene, RaycastAsksTheFiltersUpToTheRoot)
+{
+    RunFrames(1);
+    Ref<PlainGraphic> graphic = ScriptOf<PlainGraphic>("Quad");
+    Ref<UISceneScripts::RaycastFilter> filter = ScriptOf<UISceneScripts::RaycastFilter>("Outer");
+    ASSERT_NE(filter, nullptr);
+    UI::CanvasGroup& outer = *FindGameObject("Outer")->QueryComponent<UI::CanvasGroup>();
+    UI::CanvasGroup& inner = *FindGameObject("Inner")->QueryComponent<UI::CanvasGroup>();
+    const struct
+    {
+        bool outerBlocks, innerBlocks, innerIgnoresParents, filterValid;
+        bool hit;
+    } cases[] = {
+        {true, true, false, true, true},    {false, true, false, true, false}, {false, true, true, true, true},
+        {true, false, true, true, false},   {false, true, true, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        outer.SetBlocksRaycasts(c.outerBlocks);
+        inner.SetBlocksRaycasts(c.innerBlocks);
+        inner.SetIgnoreParentGroups(c.innerIgnoresParents);
+        filter->valid = c.filterValid;
+        EXPECT_EQ(graphic->Raycast(QuarnEngine::Vector2(20, 30), nullptr), c.hit)
+            << c.outerBlocks << c.innerBlocks << c.innerIgnoresParents << c.filterValid;
+    }
 }
 
 // Cross-fades at time scale 0 on unscaled frames of 0.04 s, from (1, 0, 0, 1) towards (0, 1, 0, 0):
