@@ -269,8 +269,9 @@ void Graphic::OnDisable()
 {
     GraphicRegistry::UnregisterGraphicForCanvas(get_canvas(), Ref<Graphic>(this));
     CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(Ref<ICanvasElement>(this));
-    if (Alive(get_canvasRenderer()))
-        get_canvasRenderer()->Clear();
+    Ref<CanvasRenderer> renderer = get_canvasRenderer();
+    if (Alive(renderer))
+        renderer->Clear();
     LayoutRebuilder::MarkLayoutForRebuild(get_rectTransform());
     SendGraphicEnabledDisabled();
 }
