@@ -363,6 +363,11 @@ TEST_F(GraphicScene, CrossFadesDriveTheRenderersColourOverUnscaledTime)
             EXPECT_NEAR(seen.a, expected.a, 1e-5f) << "step " << step;
         }
     }
+    // Time running again ends the last fade (0.08 s at 0.04 a frame).
+    GetTimeManager().SetTimeScale(1);
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_EQ(RendererOf("Quad").GetColor(), ColorRGBAf(0, 1, 0, 0));
     EXPECT_EQ(graphic->geometryUpdates, geometryBefore) << "a fade rebuilds nothing";
     EXPECT_EQ(graphic->get_color().g, 1.0f);
     EXPECT_THAT(LogMessages(), ::testing::Not(::testing::Contains(::testing::HasSubstr("Coroutine"))));
