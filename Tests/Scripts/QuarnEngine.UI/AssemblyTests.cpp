@@ -26,6 +26,11 @@ TEST_F(UIAssemblyTest, ClassesAreFoundByTheirNames)
         {"QuarnEngine.UI", "ILayoutElement"},            {"QuarnEngine.UI", "ILayoutController"},
         {"QuarnEngine.UI", "ILayoutGroup"},              {"QuarnEngine.UI", "ILayoutSelfController"},
         {"QuarnEngine.UI", "ILayoutIgnorer"},            {"QuarnEngine.UI", "LayoutRebuilder"},
+        {"QuarnEngine.UI", "LayoutUtility"},             {"QuarnEngine.UI", "LayoutElement"},
+        {"QuarnEngine.UI", "Misc"},                      {"QuarnEngine.EventSystems", "BaseEventData"},
+        {"QuarnEngine.EventSystems", "AxisEventData"},   {"QuarnEngine.EventSystems", "PointerEventData"},
+        {"QuarnEngine.EventSystems", "RaycastResult"},   {"QuarnEngine.EventSystems.PointerEventData", "InputButton"},
+        {"QuarnEngine.EventSystems.PointerEventData", "FramePressState"},
     };
     for (const auto& c : classes)
         EXPECT_NE(nullptr, oxbind_class_from_name(UIImage(), c.nameSpace, c.name)) << c.nameSpace << "." << c.name;

@@ -25,7 +25,7 @@
 #include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
 #include "Scripts/QuarnEngine.UI/UI/GraphicRegistry.h"
 #include "Tests/Runtime/Player/PlayerGLESFixture.h"
-#include "Tests/Scripts/QuarnEngine.UI/UISceneScripts.h"
+#include "Tests/Scripts/QuarnEngine.UI/GraphicSceneScripts.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/ScriptSceneFixture.h"
 #include "Tests/Support/SettingsSeams.h"
@@ -36,11 +36,11 @@
 
 using ::testing::ElementsAre;
 using Oxbind::Ref;
-using UISceneScripts::PlainGraphic;
+using GraphicSceneScripts::PlainGraphic;
 
 namespace
 {
-const char kPlainGraphic[] = "[QuarnEngine.UI.SceneTests.dll]UISceneScripts.PlainGraphic";
+const char kPlainGraphic[] = "[QuarnEngine.UI.GraphicTests.dll]GraphicSceneScripts.PlainGraphic";
 
 struct RectValues
 {
@@ -108,7 +108,7 @@ protected:
     }
     std::vector<TestAssembly> TestAssemblies() const override
     {
-        return {{kQuarnEngineUIAssemblyName, &RegisterQuarnEngineUIAssembly}, {kUISceneScriptsAssemblyName, &RegisterUISceneScripts}};
+        return {{kQuarnEngineUIAssemblyName, &RegisterQuarnEngineUIAssembly}, {kGraphicSceneScriptsAssemblyName, &RegisterGraphicSceneScripts}};
     }
     // The builder writes the scripts' fields as constructed (a graphic's colour is white).
     std::function<void()> ScriptFields() const override
@@ -225,10 +225,10 @@ class ModifiedGraphicScene : public GraphicSceneBase
 protected:
     std::vector<SceneObject> SceneObjects() const override
     {
-        const char* const affine = "[QuarnEngine.UI.SceneTests.dll]UISceneScripts.VertexAffine";
-        const char* const swap = "[QuarnEngine.UI.SceneTests.dll]UISceneScripts.MaterialSwap";
+        const char* const affine = "[QuarnEngine.UI.GraphicTests.dll]GraphicSceneScripts.VertexAffine";
+        const char* const swap = "[QuarnEngine.UI.GraphicTests.dll]GraphicSceneScripts.MaterialSwap";
         return {{"Canvas", "", true, {}, {}, Rect({}, {ClassID_Canvas})},
-                {"Outer", "Canvas", true, {"[QuarnEngine.UI.SceneTests.dll]UISceneScripts.RaycastFilter"}, {}, Rect({}, {ClassID_CanvasGroup})},
+                {"Outer", "Canvas", true, {"[QuarnEngine.UI.GraphicTests.dll]GraphicSceneScripts.RaycastFilter"}, {}, Rect({}, {ClassID_CanvasGroup})},
                 {"Inner", "Outer", true, {}, {}, Rect({}, {ClassID_CanvasGroup})},
                 {"Quad", "Inner", true, {kPlainGraphic, affine, affine, swap, swap}, {}, Rect(QuadRect(), {ClassID_CanvasRenderer})}};
     }
@@ -238,10 +238,10 @@ TEST_F(ModifiedGraphicScene, ModifiersApplyInComponentOrderEachOnTheLastOnesResu
 {
     RunFrames(1);
     Ref<PlainGraphic> graphic = ScriptOf<PlainGraphic>("Quad");
-    Ref<UISceneScripts::VertexAffine> firstAffine = NthScriptOf<UISceneScripts::VertexAffine>("Quad", 0);
-    Ref<UISceneScripts::VertexAffine> secondAffine = NthScriptOf<UISceneScripts::VertexAffine>("Quad", 1);
-    Ref<UISceneScripts::MaterialSwap> firstSwap = NthScriptOf<UISceneScripts::MaterialSwap>("Quad", 0);
-    Ref<UISceneScripts::MaterialSwap> secondSwap = NthScriptOf<UISceneScripts::MaterialSwap>("Quad", 1);
+    Ref<GraphicSceneScripts::VertexAffine> firstAffine = NthScriptOf<GraphicSceneScripts::VertexAffine>("Quad", 0);
+    Ref<GraphicSceneScripts::VertexAffine> secondAffine = NthScriptOf<GraphicSceneScripts::VertexAffine>("Quad", 1);
+    Ref<GraphicSceneScripts::MaterialSwap> firstSwap = NthScriptOf<GraphicSceneScripts::MaterialSwap>("Quad", 0);
+    Ref<GraphicSceneScripts::MaterialSwap> secondSwap = NthScriptOf<GraphicSceneScripts::MaterialSwap>("Quad", 1);
     ASSERT_TRUE(secondAffine != nullptr && secondSwap != nullptr);
     // x + 1, then twice that.
     firstAffine->add = 1;
@@ -267,7 +267,7 @@ TEST_F(ModifiedGraphicScene, RaycastAsksTheFiltersUpToTheRoot)
 {
     RunFrames(1);
     Ref<PlainGraphic> graphic = ScriptOf<PlainGraphic>("Quad");
-    Ref<UISceneScripts::RaycastFilter> filter = ScriptOf<UISceneScripts::RaycastFilter>("Outer");
+    Ref<GraphicSceneScripts::RaycastFilter> filter = ScriptOf<GraphicSceneScripts::RaycastFilter>("Outer");
     ASSERT_NE(filter, nullptr);
     UI::CanvasGroup& outer = *FindGameObject("Outer")->QueryComponent<UI::CanvasGroup>();
     UI::CanvasGroup& inner = *FindGameObject("Inner")->QueryComponent<UI::CanvasGroup>();

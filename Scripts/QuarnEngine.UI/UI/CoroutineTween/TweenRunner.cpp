@@ -3,6 +3,7 @@
 #include "Platform/Oxbind/String.h"
 #include "Scripts/QuarnEngine/Debug.h"
 #include "Scripts/QuarnEngine/GameObject.h"
+#include "Scripts/QuarnEngine/Mathf.h"
 #include "Scripts/QuarnEngine/Time.h"
 
 Oxbind::TypeInfo* QuarnEngine::UI::CoroutineTween::TweenRunnerDefinition()
@@ -30,4 +31,9 @@ bool QuarnEngine::UI::CoroutineTween::TweenRunnerSupport::IsActiveInHierarchy(Ox
 float QuarnEngine::UI::CoroutineTween::TweenRunnerSupport::DeltaTime(bool ignoreTimeScale)
 {
     return ignoreTimeScale ? QuarnEngine::Time::get_unscaledDeltaTime() : QuarnEngine::Time::get_deltaTime();
+}
+
+float QuarnEngine::UI::CoroutineTween::TweenRunnerSupport::Clamp01(float value)
+{
+    return QuarnEngine::Mathf::Clamp01(value);
 }

@@ -17,6 +17,7 @@ void LogNoContainer();
 bool IsAbsent(Oxbind::Ref<MonoBehaviour> container);
 bool IsActiveInHierarchy(Oxbind::Ref<MonoBehaviour> container);
 float DeltaTime(bool ignoreTimeScale);
+float Clamp01(float value);
 } // namespace TweenRunnerSupport
 
 template <class T>
@@ -69,8 +70,7 @@ private:
         while (elapsedTime < tweenInfo.get_duration())
         {
             elapsedTime += TweenRunnerSupport::DeltaTime(tweenInfo.get_ignoreTimeScale());
-            const float percentage = elapsedTime / tweenInfo.get_duration();
-            tweenInfo.TweenValue(percentage < 0.0f || percentage != percentage ? 0.0f : (percentage > 1.0f ? 1.0f : percentage));
+            tweenInfo.TweenValue(TweenRunnerSupport::Clamp01(elapsedTime / tweenInfo.get_duration()));
             co_yield nullptr;
         }
         tweenInfo.TweenValue(1.0f);

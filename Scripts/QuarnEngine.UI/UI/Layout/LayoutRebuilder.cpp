@@ -193,7 +193,7 @@ bool LayoutRebuilder::Equals(Ref<System::Object> obj)
 
 bool LayoutRebuilder::Equals(Ref<LayoutRebuilder> other)
 {
-    return QuarnEngine::Object::op_Equality(m_ToRebuild, other->m_ToRebuild);
+    return other != nullptr && QuarnEngine::Object::op_Equality(m_ToRebuild, other->m_ToRebuild);
 }
 
 Ref<System::String> LayoutRebuilder::ToString()

@@ -5,6 +5,7 @@
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/QuarnEngine.UI/UI/Layout/ILayoutElement.h"
 #include "Scripts/QuarnEngine.UI/UI/ListPool.h"
+#include "Scripts/QuarnEngine/Mathf.h"
 
 using Oxbind::ClassBuilder;
 using Oxbind::Ref;
@@ -20,11 +21,6 @@ float FlexibleWidth(Ref<ILayoutElement> e) { return e->get_flexibleWidth(); }
 float MinHeight(Ref<ILayoutElement> e) { return e->get_minHeight(); }
 float PreferredHeight(Ref<ILayoutElement> e) { return e->get_preferredHeight(); }
 float FlexibleHeight(Ref<ILayoutElement> e) { return e->get_flexibleHeight(); }
-
-float Larger(float a, float b)
-{
-    return a > b ? a : b;
-}
 } // namespace
 
 float LayoutUtility::GetMinSize(Ref<RectTransform> rect, int32_t axis)
@@ -49,7 +45,7 @@ float LayoutUtility::GetMinWidth(Ref<RectTransform> rect)
 
 float LayoutUtility::GetPreferredWidth(Ref<RectTransform> rect)
 {
-    return Larger(GetLayoutProperty(rect, &MinWidth, 0.0f), GetLayoutProperty(rect, &PreferredWidth, 0.0f));
+    return QuarnEngine::Mathf::Max(GetLayoutProperty(rect, &MinWidth, 0.0f), GetLayoutProperty(rect, &PreferredWidth, 0.0f));
 }
 
 float LayoutUtility::GetFlexibleWidth(Ref<RectTransform> rect)
@@ -64,7 +60,7 @@ float LayoutUtility::GetMinHeight(Ref<RectTransform> rect)
 
 float LayoutUtility::GetPreferredHeight(Ref<RectTransform> rect)
 {
-    return Larger(GetLayoutProperty(rect, &MinHeight, 0.0f), GetLayoutProperty(rect, &PreferredHeight, 0.0f));
+    return QuarnEngine::Mathf::Max(GetLayoutProperty(rect, &MinHeight, 0.0f), GetLayoutProperty(rect, &PreferredHeight, 0.0f));
 }
 
 float LayoutUtility::GetFlexibleHeight(Ref<RectTransform> rect)

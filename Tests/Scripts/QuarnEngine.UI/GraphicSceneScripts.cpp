@@ -1,9 +1,9 @@
-#include "Tests/Scripts/QuarnEngine.UI/UISceneScripts.h"
+#include "Tests/Scripts/QuarnEngine.UI/GraphicSceneScripts.h"
 
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/QuarnEngine/Camera.h"
 
-using UISceneScripts::PlainGraphic;
+using GraphicSceneScripts::PlainGraphic;
 
 void PlainGraphic::UpdateGeometry()
 {
@@ -17,7 +17,7 @@ void PlainGraphic::UpdateMaterial()
     Graphic::UpdateMaterial();
 }
 
-OXBIND_DEFINE_CLASS(UISceneScripts, PlainGraphic)
+OXBIND_DEFINE_CLASS(GraphicSceneScripts, PlainGraphic)
 
 void PlainGraphic::Bind(Oxbind::ClassBuilder<PlainGraphic>& c)
 {
@@ -27,7 +27,7 @@ void PlainGraphic::Bind(Oxbind::ClassBuilder<PlainGraphic>& c)
     c.Override("UpdateMaterial", &PlainGraphic::UpdateMaterial, Oxbind::Access::Protected);
 }
 
-void UISceneScripts::VertexAffine::ModifyVertices(Oxbind::Ref<System::Collections::Generic::List<QuarnEngine::UIVertex>> verts)
+void GraphicSceneScripts::VertexAffine::ModifyVertices(Oxbind::Ref<System::Collections::Generic::List<QuarnEngine::UIVertex>> verts)
 {
     for (int32_t i = 0; i < verts->get_Count(); ++i)
     {
@@ -37,9 +37,9 @@ void UISceneScripts::VertexAffine::ModifyVertices(Oxbind::Ref<System::Collection
     }
 }
 
-OXBIND_DEFINE_CLASS(UISceneScripts, VertexAffine)
+OXBIND_DEFINE_CLASS(GraphicSceneScripts, VertexAffine)
 
-void UISceneScripts::VertexAffine::Bind(Oxbind::ClassBuilder<VertexAffine>& c)
+void GraphicSceneScripts::VertexAffine::Bind(Oxbind::ClassBuilder<VertexAffine>& c)
 {
     c.Implements<QuarnEngine::UI::IVertexModifier>();
     c.Field("scale", &VertexAffine::scale);
@@ -47,16 +47,16 @@ void UISceneScripts::VertexAffine::Bind(Oxbind::ClassBuilder<VertexAffine>& c)
     c.Method("ModifyVertices", &VertexAffine::ModifyVertices);
 }
 
-Oxbind::Ref<QuarnEngine::Material> UISceneScripts::MaterialSwap::GetModifiedMaterial(Oxbind::Ref<QuarnEngine::Material> baseMaterial)
+Oxbind::Ref<QuarnEngine::Material> GraphicSceneScripts::MaterialSwap::GetModifiedMaterial(Oxbind::Ref<QuarnEngine::Material> baseMaterial)
 {
     ++calls;
     received = baseMaterial;
     return replacement;
 }
 
-OXBIND_DEFINE_CLASS(UISceneScripts, MaterialSwap)
+OXBIND_DEFINE_CLASS(GraphicSceneScripts, MaterialSwap)
 
-void UISceneScripts::MaterialSwap::Bind(Oxbind::ClassBuilder<MaterialSwap>& c)
+void GraphicSceneScripts::MaterialSwap::Bind(Oxbind::ClassBuilder<MaterialSwap>& c)
 {
     c.Implements<QuarnEngine::UI::IMaterialModifier>();
     c.Field("received", &MaterialSwap::received);
@@ -65,15 +65,15 @@ void UISceneScripts::MaterialSwap::Bind(Oxbind::ClassBuilder<MaterialSwap>& c)
     c.Method("GetModifiedMaterial", &MaterialSwap::GetModifiedMaterial);
 }
 
-bool UISceneScripts::RaycastFilter::IsRaycastLocationValid(QuarnEngine::Vector2, Oxbind::Ref<QuarnEngine::Camera>)
+bool GraphicSceneScripts::RaycastFilter::IsRaycastLocationValid(QuarnEngine::Vector2, Oxbind::Ref<QuarnEngine::Camera>)
 {
     ++asked;
     return valid;
 }
 
-OXBIND_DEFINE_CLASS(UISceneScripts, RaycastFilter)
+OXBIND_DEFINE_CLASS(GraphicSceneScripts, RaycastFilter)
 
-void UISceneScripts::RaycastFilter::Bind(Oxbind::ClassBuilder<RaycastFilter>& c)
+void GraphicSceneScripts::RaycastFilter::Bind(Oxbind::ClassBuilder<RaycastFilter>& c)
 {
     c.Implements<QuarnEngine::ICanvasRaycastFilter>();
     c.Field("valid", &RaycastFilter::valid);
@@ -81,8 +81,8 @@ void UISceneScripts::RaycastFilter::Bind(Oxbind::ClassBuilder<RaycastFilter>& c)
     c.Method("IsRaycastLocationValid", &RaycastFilter::IsRaycastLocationValid);
 }
 
-void RegisterUISceneScripts(Oxbind::AssemblyBuilder& assembly)
+void RegisterGraphicSceneScripts(Oxbind::AssemblyBuilder& assembly)
 {
-    assembly.Class<PlainGraphic>().Class<UISceneScripts::VertexAffine>().Class<UISceneScripts::MaterialSwap>();
-    assembly.Class<UISceneScripts::RaycastFilter>();
+    assembly.Class<PlainGraphic>().Class<GraphicSceneScripts::VertexAffine>().Class<GraphicSceneScripts::MaterialSwap>();
+    assembly.Class<GraphicSceneScripts::RaycastFilter>();
 }

@@ -1,4 +1,5 @@
-// The UI scene tests' own script assembly: a plain graphic that counts its rebuilds.
+// The graphic scene tests' own script assembly: a plain graphic counting its rebuilds, vertex and
+// material modifiers, and a raycast filter.
 #pragma once
 
 #include "Scripts/QuarnEngine.UI/UI/Graphic.h"
@@ -10,11 +11,11 @@ namespace Oxbind
 class AssemblyBuilder;
 }
 
-inline constexpr const char kUISceneScriptsAssemblyName[] = "QuarnEngine.UI.SceneTests.dll";
+inline constexpr const char kGraphicSceneScriptsAssemblyName[] = "QuarnEngine.UI.GraphicTests.dll";
 
-void RegisterUISceneScripts(Oxbind::AssemblyBuilder& assembly);
+void RegisterGraphicSceneScripts(Oxbind::AssemblyBuilder& assembly);
 
-namespace UISceneScripts
+namespace GraphicSceneScripts
 {
 // The base graphic's quad, with its geometry and material updates counted.
 class PlainGraphic final : public QuarnEngine::UI::Graphic
@@ -59,4 +60,4 @@ public:
     int32_t asked = 0;
     bool IsRaycastLocationValid(QuarnEngine::Vector2 sp, Oxbind::Ref<QuarnEngine::Camera> eventCamera) override;
 };
-} // namespace UISceneScripts
+} // namespace GraphicSceneScripts
