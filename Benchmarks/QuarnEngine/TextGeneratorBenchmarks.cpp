@@ -25,6 +25,7 @@
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Scripts/QuarnEngine/Font.h"
 #include "Scripts/QuarnEngine/TextGenerator.h"
+#include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/TestScripting.h"
 
 namespace
@@ -71,24 +72,33 @@ Font& LetterFont()
     return font;
 }
 
+// White, line spacing 1, wrapped at 300 pixels; no size or style override.
+QuarnEngine::TextGenerationSettings Settings(Font& font)
+{
+    QuarnEngine::TextGenerationSettings settings;
+    settings.font = Oxbind::Ref<QuarnEngine::Font>::FromObject(Scripting::ScriptingWrapperFor(&font));
+    settings.color = QuarnEngine::Color(1, 1, 1, 1);
+    settings.lineSpacing = 1.0f;
+    settings.generationExtents = QuarnEngine::Vector2(300, 1000);
+    return settings;
+}
+
 struct Scene
 {
     Scene()
     {
         // The text rows before the run time starts, as the player's start-up registers them.
         RegisterUIInternalCalls();
+        EnsureProcessEngine(EngineBootstrapOptions());
         EnsureTestScriptManager();
         font = &LetterFont();
         utf8 = Paragraph();
         text = System::String::New(utf8);
-        generator = Oxbind::New<QuarnEngine::TextGenerator>();
-        settings.font = Oxbind::Ref<QuarnEngine::Font>::FromObject(Scripting::ScriptingWrapperFor(font));
-        settings.color = QuarnEngine::Color(1, 1, 1, 1);
-        settings.lineSpacing = 1.0f;
-        settings.generationExtents = QuarnEngine::Vector2(300, 1000);
-        if (!generator->Populate(text, settings) || generator->get_characterCount() < kLength)
+        Oxbind::Ref<QuarnEngine::TextGenerator> made = Oxbind::New<QuarnEngine::TextGenerator>();
+        generator = made;
+        if (!made->Populate(text.Get(), Settings(*font)) || made->get_characterCount() < kLength)
         {
-            std::fprintf(stderr, "the first population laid out %d characters\n", int(generator->get_characterCount()));
+            std::fprintf(stderr, "the first population laid out %d characters\n", int(made->get_characterCount()));
             std::abort();
         }
     }
@@ -96,12 +106,12 @@ struct Scene
     std::string utf8;
     Oxbind::Handle<System::String> text;
     Oxbind::Handle<QuarnEngine::TextGenerator> generator;
-    QuarnEngine::TextGenerationSettings settings;
 };
 
 using Clock = std::chrono::steady_clock;
 
-double Timed(const std::function<void()>& work)
+template<class Work>
+double Timed(Work&& work)
 {
     const Clock::time_point start = Clock::now();
     work();
@@ -115,9 +125,9 @@ void BM_CachedPopulateAgainstLayouts(benchmark::State& state)
     std::vector<double> ratios;
     uint64_t allocations = 0;
     int64_t collected = 0;
-    const Oxbind::Ref<QuarnEngine::TextGenerator> generator = scene->generator;
-    const Oxbind::Ref<System::String> text = scene->text;
-    const QuarnEngine::TextGenerationSettings settings = scene->settings;
+    const Oxbind::Ref<QuarnEngine::TextGenerator> generator = scene->generator.Get();
+    const Oxbind::Ref<System::String> text = scene->text.Get();
+    const QuarnEngine::TextGenerationSettings settings = Settings(*scene->font);
     bool allHits = true;
     BenchmarkReport::PairedSides sides(
         [&] {
@@ -158,7 +168,11 @@ int main(int argc, char** argv)
 {
     BenchmarkReport::Recorder recorder;
     const int code = BenchmarkReport::Run(argc, argv, recorder);
+    const char* name = "BM_CachedPopulateAgainstLayouts/manual_time";
     BenchmarkReport::PrintGoal("1,000 cached TextGenerator.Populate / 1,000 layouts of 200 characters",
-                               recorder.Counter("BM_CachedPopulateAgainstLayouts", "x_layouts"), 0.05, true);
+                               recorder.Counter(name, "x_layouts"), 0.05, true);
+    std::printf("per cached Populate: heap allocations %.3g, collected bytes %.3g\n", recorder.Counter(name, "heap_allocations_per_call"),
+                recorder.Counter(name, "collected_bytes_per_call"));
+    benchmark::Shutdown();
     return code;
 }
