@@ -2,6 +2,7 @@
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/Collections.h"
 #include "Platform/Oxbind/Dictionary.h"
+#include "Platform/Oxbind/HashSet.h"
 #include "Platform/Oxbind/Internal/Runtime.h"
 #include "Platform/Oxbind/List.h"
 #include "Platform/Oxbind/Stack.h"
@@ -42,6 +43,12 @@ Oxbind::TypeInfo* System::Collections::Generic::ListDefinition()
 Oxbind::TypeInfo* System::Collections::Generic::DictionaryDefinition()
 {
     static TypeInfo* const s_Class = DeclareGenericDefinition("System::Collections::Generic", "Dictionary`2", 2, System::Object::StaticClass());
+    return s_Class;
+}
+
+Oxbind::TypeInfo* System::Collections::Generic::HashSetDefinition()
+{
+    static TypeInfo* const s_Class = DeclareGenericDefinition("System::Collections::Generic", "HashSet`1", 1, System::Object::StaticClass());
     return s_Class;
 }
 

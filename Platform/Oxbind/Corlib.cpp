@@ -9,6 +9,7 @@
 #include "Platform/Oxbind/Coroutine.h"
 #include "Platform/Oxbind/Delegate.h"
 #include "Platform/Oxbind/Dictionary.h"
+#include "Platform/Oxbind/HashSet.h"
 #include "Platform/Oxbind/Equality.h"
 #include "Platform/Oxbind/GC.h"
 #include "Platform/Oxbind/Internal/Gc.h"
@@ -259,6 +260,7 @@ void RegisterCorlib()
         RegisterClassInImage(CorlibImage(), k);
     RegisterClassInImage(CorlibImage(), System::Collections::Generic::ListDefinition());
     RegisterClassInImage(CorlibImage(), System::Collections::Generic::DictionaryDefinition());
+    RegisterClassInImage(CorlibImage(), System::Collections::Generic::HashSetDefinition());
     corlib.Class<System::SystemException>()
         .Class<System::NullReferenceException>()
         .Class<System::InvalidOperationException>()

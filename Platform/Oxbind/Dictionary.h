@@ -12,12 +12,11 @@
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/Equality.h"
 #include "Platform/Oxbind/Exception.h"
+#include "Platform/Oxbind/HashSlots.h"
 
 namespace Oxbind::Internal
 {
-void* AllocateBuffer(size_t size, bool pointerFree);
 int32_t NextPrimeCapacity(int32_t minimum);
-[[noreturn]] void ThrowCollectionModified();
 [[noreturn]] void ThrowDuplicateKey();
 [[noreturn]] void ThrowKeyNotFound();
 } // namespace Oxbind::Internal
@@ -104,49 +103,19 @@ public:
     }
     void Clear()
     {
-        for (int32_t i = 0; i < count; ++i)
-            entries[i] = Entry();
-        for (int32_t b = 0; b < capacity; ++b)
-            buckets[b] = 0;
+        Oxbind::Internal::ClearSlots(buckets, entries, count, capacity);
         count = 0;
         freeList = -1;
         freeCount = 0;
         ++version;
     }
 
-    class Iterator
-    {
-    public:
-        Iterator(Dictionary* d, int32_t index) : m_Dictionary(d), m_Index(index), m_Version(d->version) { Skip(); }
-        KeyValuePair<K, V> operator*() const
-        {
-            const Entry& e = m_Dictionary->entries[m_Index];
-            return {e.key, e.value};
-        }
-        Iterator& operator++()
-        {
-            if (m_Dictionary->version != m_Version)
-                Oxbind::Internal::ThrowCollectionModified();
-            ++m_Index;
-            Skip();
-            return *this;
-        }
-        bool operator!=(const Iterator& other) const { return m_Index < other.m_Index; }
-
-    private:
-        void Skip()
-        {
-            while (m_Index < m_Dictionary->count && m_Dictionary->entries[m_Index].hashCode < 0)
-                ++m_Index;
-        }
-        Dictionary* m_Dictionary;
-        int32_t m_Index;
-        int32_t m_Version;
-    };
+    using Iterator = Oxbind::Internal::SlotIterator<Dictionary, KeyValuePair<K, V>>;
     Iterator begin() { return Iterator(this, 0); }
     Iterator end() { return Iterator(this, count); }
 
 private:
+    friend Iterator;
     struct Entry
     {
         int32_t hashCode = -1; // -1: free
@@ -154,6 +123,7 @@ private:
         Key key{};
         Value value{};
     };
+    KeyValuePair<K, V> Read(int32_t index) const { return {entries[index].key, entries[index].value}; }
     static constexpr bool kPointerFree = (std::is_arithmetic_v<K> || std::is_enum_v<K>) &&
                                          (std::is_arithmetic_v<V> || std::is_enum_v<V>);
 
@@ -213,25 +183,7 @@ private:
     }
     void Resize(int32_t newCapacity)
     {
-        int32_t* newBuckets = static_cast<int32_t*>(
-            Oxbind::Internal::AllocateBuffer(sizeof(int32_t) * static_cast<size_t>(newCapacity), true));
-        Entry* newEntries = static_cast<Entry*>(
-            Oxbind::Internal::AllocateBuffer(sizeof(Entry) * static_cast<size_t>(newCapacity), kPointerFree));
-        for (int32_t i = 0; i < newCapacity; ++i)
-            ::new (static_cast<void*>(newEntries + i)) Entry();
-        for (int32_t i = 0; i < count; ++i)
-        {
-            newEntries[i] = entries[i];
-            if (newEntries[i].hashCode >= 0)
-            {
-                int32_t bucket = newEntries[i].hashCode % newCapacity;
-                newEntries[i].next = newBuckets[bucket] - 1;
-                newBuckets[bucket] = i + 1;
-            }
-        }
-        buckets = newBuckets; // bucket values are entry index + 1; 0 is empty
-        entries = newEntries;
-        capacity = newCapacity;
+        Oxbind::Internal::ResizeSlots(buckets, entries, count, capacity, newCapacity, kPointerFree);
     }
 
     // Raw pointers into the collected heap: the dictionary is scanned, so they keep their blocks.

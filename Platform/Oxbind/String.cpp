@@ -21,20 +21,55 @@ bool IsWhiteSpace(char16_t c)
            c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
+// The invariant culture's simple case pairs: ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic.
+// Runs of alternating pairs start with the upper-case letter at an even or an odd code.
+bool InAlternatingRun(char16_t c, bool upperEven)
+{
+    if (upperEven)
+        return (c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177) ||
+               (c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F);
+    return (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E) || (c >= 0x4C1 && c <= 0x4CE);
+}
+
 char16_t ToLowerInvariant(char16_t c)
 {
-    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) ||
+        (c >= 0x410 && c <= 0x42F))
         return static_cast<char16_t>(c + 32);
-    return c;
+    if ((InAlternatingRun(c, true) && (c & 1) == 0) || (InAlternatingRun(c, false) && (c & 1) == 1))
+        return static_cast<char16_t>(c + 1);
+    if (c >= 0x400 && c <= 0x40F)
+        return static_cast<char16_t>(c + 80);
+    switch (c)
+    {
+    case 0x178: return 0xFF;
+    case 0x386: return 0x3AC;
+    case 0x388: case 0x389: case 0x38A: return static_cast<char16_t>(c + 37);
+    case 0x38C: return 0x3CC;
+    case 0x38E: case 0x38F: return static_cast<char16_t>(c + 63);
+    default: return c;
+    }
 }
 
 char16_t ToUpperInvariant(char16_t c)
 {
-    if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+    if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) ||
+        (c >= 0x430 && c <= 0x44F))
         return static_cast<char16_t>(c - 32);
-    if (c == 0xFF)
-        return 0x178;
-    return c;
+    if ((InAlternatingRun(c, true) && (c & 1) == 1) || (InAlternatingRun(c, false) && (c & 1) == 0))
+        return static_cast<char16_t>(c - 1);
+    if (c >= 0x450 && c <= 0x45F)
+        return static_cast<char16_t>(c - 80);
+    switch (c)
+    {
+    case 0xFF: return 0x178;
+    case 0x3C2: return 0x3A3; // final sigma
+    case 0x3AC: return 0x386;
+    case 0x3AD: case 0x3AE: case 0x3AF: return static_cast<char16_t>(c - 37);
+    case 0x3CC: return 0x38C;
+    case 0x3CD: case 0x3CE: return static_cast<char16_t>(c - 63);
+    default: return c;
+    }
 }
 
 Ref<String> Wrap(String* s)

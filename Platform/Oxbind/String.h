@@ -74,7 +74,7 @@ public:
     Oxbind::Ref<String> Trim();
     Oxbind::Ref<String> TrimStart();
     Oxbind::Ref<String> TrimEnd();
-    // Case mapping of ASCII and Latin-1 letters (invariant culture).
+    // Case mapping of the invariant culture: ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic letters.
     Oxbind::Ref<String> ToLower();
     Oxbind::Ref<String> ToUpper();
     Oxbind::Ref<String> PadLeft(int32_t totalWidth, char16_t paddingChar = u' ');

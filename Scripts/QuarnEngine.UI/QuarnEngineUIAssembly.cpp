@@ -1,18 +1,54 @@
 #include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Scripts/QuarnEngine.UI/EventSystems/AxisEventData.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/MoveDirection.h"
+#include "Scripts/QuarnEngine.UI/EventSystems/PointerEventData.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/UIBehaviour.h"
 #include "Scripts/QuarnEngine.UI/UI/CanvasUpdateRegistry.h"
+#include "Scripts/QuarnEngine.UI/UI/Graphic.h"
+#include "Scripts/QuarnEngine.UI/UI/GraphicModifiers.h"
+#include "Scripts/QuarnEngine.UI/UI/GraphicRegistry.h"
+#include "Scripts/QuarnEngine.UI/UI/CoroutineTween/ColorTween.h"
+#include "Scripts/QuarnEngine.UI/UI/CoroutineTween/ITweenValue.h"
+#include "Scripts/QuarnEngine.UI/UI/CoroutineTween/TweenRunner.h"
+#include "Scripts/QuarnEngine.UI/UI/Layout/ILayoutElement.h"
+#include "Scripts/QuarnEngine.UI/UI/Layout/LayoutElement.h"
+#include "Scripts/QuarnEngine.UI/UI/Layout/LayoutRebuilder.h"
+#include "Scripts/QuarnEngine.UI/UI/Layout/LayoutUtility.h"
 #include "Scripts/QuarnEngine.UI/UI/ListPool.h"
+#include "Scripts/QuarnEngine.UI/UI/Misc.h"
 #include "Scripts/QuarnEngine.UI/UI/ObjectPool.h"
+#include "Scripts/QuarnEngine.UI/UI/SetPropertyUtility.h"
+#include "Scripts/QuarnEngine.UI/UI/FontData.h"
+#include "Scripts/QuarnEngine.UI/UI/StencilMaterial.h"
+#include "Scripts/QuarnEngine.UI/UI/FontUpdateTracker.h"
+#include "Scripts/QuarnEngine.UI/UI/Image.h"
+#include "Scripts/QuarnEngine.UI/UI/Mask.h"
+#include "Scripts/QuarnEngine.UI/UI/Text.h"
 
 void RegisterQuarnEngineUIAssembly(Oxbind::AssemblyBuilder& assembly)
 {
     using namespace QuarnEngine::EventSystems;
     assembly.Class<UIBehaviour>().Class<MoveDirection>().Class<EventHandle>();
+    assembly.Class<BaseEventData>().Class<AxisEventData>().Class<PointerEventData>().Class<PointerEventData::InputButton>();
+    assembly.Class<PointerEventData::FramePressState>().Class<RaycastResult>();
+    // Stand-ins until issue 146.
+    assembly.Class<EventSystem>().Class<BaseInputModule>().Class<BaseRaycaster>();
     using namespace QuarnEngine::UI;
     assembly.Class<CanvasUpdate>().Class<ICanvasElement>().Class<CanvasUpdateRegistry>();
     assembly.Class(Collections::IndexedSetDefinition()).Class(ObjectPoolDefinition());
-    assembly.Class<CanvasListPool>().Class<ComponentListPool>();
+    assembly.Class<CanvasListPool>().Class<ComponentListPool>().Class<Misc>();
+    assembly.Class<SetPropertyUtility>();
+    assembly.Class<IVertexModifier>().Class<IMaterialModifier>().Class<IGraphicEnabledDisabled>();
+    assembly.Class<Graphic>().Class<GraphicRegistry>();
+    assembly.Class<FontData>().Class<StencilMaterial>().Class<StencilMaterial::MatEntry>();
+    assembly.Class<IMask>().Class<IMaskable>().Class<MaskableGraphic>().Class<Mask>();
+    assembly.Class<FontUpdateTracker>().Class<FontUpdateTracker::RebuildForFontCallback>().Class<Text>();
+    assembly.Class<Image>().Class<Image::Type>().Class<Image::FillMethod>().Class<Image::OriginHorizontal>();
+    assembly.Class<Image::OriginVertical>().Class<Image::Origin90>().Class<Image::Origin180>().Class<Image::Origin360>();
+    assembly.Class<CoroutineTween::ITweenValue>().Class<CoroutineTween::ColorTween>().Class<CoroutineTween::ColorTween::ColorTweenMode>();
+    assembly.Class<CoroutineTween::ColorTween::ColorTweenCallback>().Class(CoroutineTween::TweenRunnerDefinition());
+    assembly.Class<ILayoutElement>().Class<ILayoutController>().Class<ILayoutGroup>().Class<ILayoutSelfController>().Class<ILayoutIgnorer>();
+    assembly.Class<LayoutRebuilder>().Class<LayoutUtility>().Class<LayoutElement>();
 }

@@ -123,6 +123,8 @@ DataFolderContent ScriptSceneFixture::Content() const
             // Script components bind to script objects, whose serialized fields are written then.
             StartTestScripting();
             RegisterAssemblies();
+            for (const TestAssembly& assembly : assemblies)
+                oxbind_register_assembly(assembly.name, assembly.registrar);
             manager->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
         }
         AddFirstScene(writer, files);

@@ -6,9 +6,9 @@
 #include "Scripts/QuarnEngine/Application.h"
 #include "Scripts/QuarnEngine/Attributes.h"
 #include "Scripts/QuarnEngine/Debug.h"
-#include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/Time.h"
 #include "Scripts/VX/Templates/SingletonWarning.h"
+#include "Scripts/VX/Utilities/vxComponentBuilderUtility.h"
 
 using Oxbind::Access;
 using Oxbind::ClassBuilder;
@@ -37,8 +37,8 @@ void vxTime::TryCreateInstanceIfNeeded()
 {
     if (ms_bApplicationEnd || HasInstance())
         return;
-    // Stand-in until issue 109 adds the component builder: a root object named after the class.
-    Oxbind::New<QuarnEngine::GameObject>("vxTime"_s)->AddComponent<vxTime>();
+    // Its Awake registers it while it is added, so the caller goes on with the new instance.
+    vxComponentBuilderUtility::BuildComponent<vxTime>();
 }
 
 float vxTime::get_DeltaTime()

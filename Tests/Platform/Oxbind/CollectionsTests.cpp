@@ -1,9 +1,10 @@
-// List<T>, Dictionary<K,V> and System.Math of the class library.
+// List<T>, Dictionary<K,V>, HashSet<T> and System.Math of the class library.
 #include <cmath>
 #include <limits>
 
 #include "Platform/Oxbind/Dictionary.h"
 #include "Platform/Oxbind/Handle.h"
+#include "Platform/Oxbind/HashSet.h"
 #include "Platform/Oxbind/List.h"
 #include "Platform/Oxbind/Math.h"
 #include "Tests/Platform/Oxbind/OxbindTestSupport.h"
@@ -50,6 +51,23 @@ __attribute__((noinline)) uint32_t MakeFilledDictionary(int count)
     for (int i = 0; i < count; ++i)
         map->Add(String::New(std::to_string(i)), New<Tracked>(i));
     return oxbind_gchandle_new(map.GetObject(), false);
+}
+
+__attribute__((noinline)) uint32_t MakeFilledSet(int count)
+{
+    Ref<HashSet<Tracked>> set = New<HashSet<Tracked>>();
+    for (int i = 0; i < count; ++i)
+        set->Add(New<Tracked>(i));
+    return oxbind_gchandle_new(set.GetObject(), false);
+}
+
+__attribute__((noinline)) bool SetIsIntact(uint32_t handle, int count)
+{
+    auto set = Ref<HashSet<Tracked>>::FromObject(oxbind_gchandle_get_target(handle));
+    int64_t sum = 0;
+    for (Ref<Tracked> item : *set)
+        sum += item->value;
+    return set->get_Count() == count && sum == int64_t(count) * (count - 1) / 2;
 }
 
 __attribute__((noinline)) bool DictionaryIsIntact(uint32_t handle, int count)
@@ -191,16 +209,64 @@ TEST_F(CollectionsTest, DictionaryKeepsInsertionOrderAndReportsMissingAndDuplica
     EXPECT_FALSE(many->ContainsKey(332 * 7));
 }
 
+// Values by their default equality: strings by contents, objects by identity, null as an element.
+TEST_F(CollectionsTest, HashSetAddsEachValueOnceAndRemovesByEquality)
+{
+    Ref<HashSet<String>> names = New<HashSet<String>>();
+    EXPECT_TRUE(names->Add("a"_s));
+    EXPECT_FALSE(names->Add(String::New("a"))) << "an equal string is already there";
+    EXPECT_TRUE(names->Add(nullptr));
+    EXPECT_FALSE(names->Add(nullptr));
+    EXPECT_TRUE(names->Contains(nullptr));
+    EXPECT_TRUE(names->Add("b"_s));
+    EXPECT_EQ(3, names->get_Count());
+    EXPECT_TRUE(names->Remove(nullptr));
+    EXPECT_FALSE(names->Remove("zz"_s));
+    EXPECT_TRUE(names->Add("c"_s)); // takes the freed slot
+    std::string order;
+    for (Ref<String> name : *names)
+        order += name->ToUTF8() + " ";
+    EXPECT_EQ("a c b ", order);
+
+    Ref<HashSet<Tracked>> objects = New<HashSet<Tracked>>();
+    Ref<Tracked> one = New<Tracked>(1);
+    objects->Add(one);
+    EXPECT_TRUE(objects->Add(New<Tracked>(1))) << "identity for classes without Equals";
+    EXPECT_TRUE(objects->Contains(one));
+
+    Ref<HashSet<int32_t>> numbers = New<HashSet<int32_t>>();
+    for (int32_t i = 0; i < 1000; ++i)
+        numbers->Add(i * 7);
+    EXPECT_EQ(500, numbers->RemoveWhere([](int32_t v) { return v % 2 == 0; }));
+    EXPECT_EQ(500, numbers->get_Count());
+    EXPECT_TRUE(numbers->Contains(333 * 7));
+    EXPECT_FALSE(numbers->Contains(332 * 7));
+    EXPECT_EQ(500, numbers->RemoveWhere([](int32_t) { return true; }));
+    EXPECT_EQ(0, numbers->get_Count());
+    numbers->Add(1);
+    numbers->Add(2);
+    EXPECT_EQ(InvalidOperationException::StaticClass(), ThrownClass([&] {
+                  for (int32_t v : *numbers)
+                      numbers->Add(v + 10);
+              }));
+    numbers->Clear();
+    EXPECT_EQ(0, numbers->get_Count());
+    EXPECT_FALSE(numbers->Contains(1));
+}
+
 TEST_F(CollectionsTest, CollectionsKeepTheirElementsAcrossCollections)
 {
     uint32_t list = MakeFilledList(2000);
     uint32_t map = MakeFilledDictionary(500);
+    uint32_t set = MakeFilledSet(500);
     CollectGarbage();
     EXPECT_TRUE(ListIsIntact(list, 2000));
     EXPECT_TRUE(DictionaryIsIntact(map, 500));
+    EXPECT_TRUE(SetIsIntact(set, 500));
     EXPECT_EQ(0, Tracked::s_Finalized);
     oxbind_gchandle_free(list);
     oxbind_gchandle_free(map);
+    oxbind_gchandle_free(set);
 }
 
 TEST_F(CollectionsTest, MathFollowsTheClassLibrary)

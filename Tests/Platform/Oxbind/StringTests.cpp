@@ -96,6 +96,24 @@ TEST_F(StringTest, ComparisonsAndOperations)
     EXPECT_EQ(-1, "abc"_s->IndexOf("x"_s));
     EXPECT_TRUE("a-b-c"_s->Replace("-"_s, "+="_s) == "a+=b+=c");
     EXPECT_TRUE("\xC3\x89t\xC3\xA9 Ok"_s->ToUpper() == "\xC3\x89T\xC3\x89 OK");
+    // The invariant pairs beyond Latin-1, both ways; letters without a simple pair stay.
+    const struct
+    {
+        const char* lower;
+        const char* upper;
+    } pairs[] = {
+        {"\xC3\xBF", "\xC5\xB8"},                                   // ÿ Ÿ
+        {"\xC4\x85\xC4\x87\xC5\x82\xC5\x84\xC5\xBC\xC5\xBA", "\xC4\x84\xC4\x86\xC5\x81\xC5\x83\xC5\xBB\xC5\xB9"}, // ąćłńżź
+        {"\xCE\xB1\xCF\x89\xCE\xAC\xCF\x8E\xCF\x8A", "\xCE\x91\xCE\xA9\xCE\x86\xCE\x8F\xCE\xAA"}, // αωάώϊ
+        {"\xD0\xB0\xD1\x8F\xD1\x91\xD1\x97\xD2\x91", "\xD0\x90\xD0\xAF\xD0\x81\xD0\x87\xD2\x90"}, // аяёїґ
+    };
+    for (const auto& pair : pairs)
+    {
+        EXPECT_EQ(String::New(pair.lower)->ToUpper()->ToUTF8(), pair.upper);
+        EXPECT_EQ(String::New(pair.upper)->ToLower()->ToUTF8(), pair.lower);
+    }
+    EXPECT_EQ("\xCF\x82"_s->ToUpper()->ToUTF8(), "\xCE\xA3") << "final sigma";
+    EXPECT_EQ("\xC4\xB1\xC4\xB0\xC5\x89"_s->ToUpper()->ToUTF8(), "\xC4\xB1\xC4\xB0\xC5\x89") << "dotless i, dotted I, n apostrophe";
     EXPECT_TRUE("Hi"_s + " " + "there"_s == "Hi there");
     Ref<Oxbind::Array<String>> parts = "a,,b"_s->Split(u',');
     ASSERT_EQ(3, parts->get_Length());

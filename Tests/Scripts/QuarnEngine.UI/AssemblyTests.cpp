@@ -20,9 +20,26 @@ TEST_F(UIAssemblyTest, ClassesAreFoundByTheirNames)
         {"QuarnEngine.UI", "ICanvasElement"},            {"QuarnEngine.UI", "CanvasUpdateRegistry"},
         {"QuarnEngine.UI.Collections", "IndexedSet`1"}, {"QuarnEngine.UI", "ObjectPool`1"},
         {"QuarnEngine.UI", "CanvasListPool"},            {"QuarnEngine.UI", "ComponentListPool"},
+        {"QuarnEngine.UI.CoroutineTween", "ITweenValue"}, {"QuarnEngine.UI.CoroutineTween", "ColorTween"},
+        {"QuarnEngine.UI.CoroutineTween", "TweenRunner`1"}, {"QuarnEngine.UI.CoroutineTween.ColorTween", "ColorTweenMode"},
+        {"QuarnEngine.UI.CoroutineTween.ColorTween", "ColorTweenCallback"},
+        {"QuarnEngine.UI", "ILayoutElement"},            {"QuarnEngine.UI", "ILayoutController"},
+        {"QuarnEngine.UI", "ILayoutGroup"},              {"QuarnEngine.UI", "ILayoutSelfController"},
+        {"QuarnEngine.UI", "ILayoutIgnorer"},            {"QuarnEngine.UI", "LayoutRebuilder"},
+        {"QuarnEngine.UI", "LayoutUtility"},             {"QuarnEngine.UI", "LayoutElement"},
+        {"QuarnEngine.UI", "Misc"},                      {"QuarnEngine.EventSystems", "BaseEventData"},
+        {"QuarnEngine.EventSystems", "AxisEventData"},   {"QuarnEngine.EventSystems", "PointerEventData"},
+        {"QuarnEngine.EventSystems", "RaycastResult"},   {"QuarnEngine.EventSystems.PointerEventData", "InputButton"},
+        {"QuarnEngine.EventSystems.PointerEventData", "FramePressState"},
     };
     for (const auto& c : classes)
         EXPECT_NE(nullptr, oxbind_class_from_name(UIImage(), c.nameSpace, c.name)) << c.nameSpace << "." << c.name;
+    // Members the engine and other assemblies call by name (binding the records checks the
+    // interface implementations).
+    EXPECT_NE(nullptr, oxbind_class_get_method_from_name(oxbind_class_from_name(UIImage(), "QuarnEngine.UI", "LayoutRebuilder"),
+                                                         "MarkLayoutForRebuild", 1));
+    EXPECT_NE(nullptr, oxbind_class_get_method_from_name(oxbind_class_from_name(UIImage(), "QuarnEngine.UI.CoroutineTween", "ColorTween"),
+                                                         "TweenValue", 1));
 }
 
 // Every UI component derives from it; the engine sends its messages by name.

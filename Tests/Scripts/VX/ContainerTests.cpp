@@ -1,20 +1,23 @@
 // The one-owner reference asset (it records its resource and owner, and takes the resource with it
-// only when it owns it) and the sprite container (a blank white texture when given none).
+// only when it owns it), the sprite container (a blank white texture when given none) and the
+// multi-value dictionary (a key only while its set holds something).
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "Classes/Native/InternalCallRegistration.h"
+#include "Platform/Oxbind/Handle.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/Mesh.h"
 #include "Runtime/Graphics/SpriteFrame.h"
 #include "Scripts/QuarnEngine/Color.h"
 #include "Scripts/QuarnEngine/Rect.h"
+#include "Scripts/VX/Containers/vxMultiValueDictionary.h"
 #include "Scripts/VX/Containers/vxReference_OneOwner_Object.h"
 #include "Scripts/VX/Containers/vxSpriteContainer.h"
-#include "Tests/Support/ScriptSceneFixture.h"
+#include "Tests/Scripts/VX/FrameworkScene.h"
 
 using Oxbind::Ref;
 using vx::vxReference_OneOwner_Object;
@@ -22,15 +25,8 @@ using namespace Oxbind::Literals;
 
 namespace
 {
-class ReferenceScripts : public ScriptSceneFixture
+class ReferenceScripts : public FrameworkScene
 {
-protected:
-    void SetUp() override
-    {
-        RegisterPlayerInternalCalls();
-        ScriptSceneFixture::SetUp();
-    }
-    std::vector<SceneObject> SceneObjects() const override { return {{"Root", "", true, {}}}; }
 };
 
 TEST_F(ReferenceScripts, AnOwningReferenceTakesItsMeshWithItAtOnceAndAnotherLeavesIt)
@@ -80,5 +76,103 @@ TEST_F(ReferenceScripts, ASpriteContainerWithoutATextureMakesABlankWhiteOneWithA
     RunFrames(1);
     EXPECT_FALSE(QuarnEngine::Object::op_Implicit(named->sprite));
     EXPECT_FALSE(QuarnEngine::Object::op_Implicit(named->texture));
+}
+
+// Keys 1 to 3 with engine objects a, b, c as values, written as "1:ab 2:c".
+class MultiValueScripts : public ReferenceScripts
+{
+public:
+    using Dictionary = vx::vxMultiValueDictionary<int32_t, QuarnEngine::GameObject>;
+
+    void SetUp() override
+    {
+        ReferenceScripts::SetUp();
+        RunFrames(1);
+        Ref<System::Collections::Generic::List<QuarnEngine::GameObject>> objects =
+            Oxbind::New<System::Collections::Generic::List<QuarnEngine::GameObject>>();
+        for (const char* name : {"a", "b", "c"})
+            objects->Add(Oxbind::New<QuarnEngine::GameObject>(System::String::New(name)));
+        m_Objects = objects;
+    }
+    void TearDown() override
+    {
+        m_Objects = {};
+        ReferenceScripts::TearDown();
+    }
+    Ref<QuarnEngine::GameObject> Value(char name) { return (*m_Objects.Get())[name - 'a']; }
+    Ref<Dictionary> Make(const char* text)
+    {
+        Ref<Dictionary> dictionary = Oxbind::New<Dictionary>();
+        for (int32_t key = 0; *text != 0; ++text)
+        {
+            if (*text >= '0' && *text <= '9')
+                key = *text - '0';
+            else if (*text >= 'a' && *text <= 'c')
+                dictionary->Add(key, Value(*text));
+        }
+        return dictionary;
+    }
+    // Keys ascending, values in a, b, c order: no reliance on the table's order.
+    std::string Text(Ref<Dictionary> dictionary)
+    {
+        std::string text;
+        for (int32_t key = 0; key <= 9; ++key)
+        {
+            if (!dictionary->ContainsKey(key))
+                continue;
+            text += (text.empty() ? "" : " ") + std::to_string(key) + ":";
+            for (char name : {'a', 'b', 'c'})
+                if (dictionary->ContainsValue(key, Value(name)))
+                    text += name;
+            if (dictionary->GetValues(key)->get_Count() == 0)
+                text += "(empty set)";
+        }
+        return text;
+    }
+    Oxbind::Handle<System::Collections::Generic::List<QuarnEngine::GameObject>> m_Objects;
+};
+
+TEST_F(MultiValueScripts, AKeyLivesOnlyWhileItsSetHoldsValues)
+{
+    struct Case
+    {
+        const char* start;
+        std::function<void(MultiValueScripts&, Ref<Dictionary>)> change;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"3aa", [](MultiValueScripts& t, Ref<Dictionary> d) { d->Remove(3, t.Value('a')); }, ""},
+        {"3ab", [](MultiValueScripts& t, Ref<Dictionary> d) { d->Remove(3, t.Value('a')); }, "3:b"},
+        {"3ab", [](MultiValueScripts& t, Ref<Dictionary> d) { d->Remove(4, t.Value('a')); }, "3:ab"},
+        {"3ab 1c", [](MultiValueScripts&, Ref<Dictionary> d) { d->RemoveWhere(3, [](Ref<QuarnEngine::GameObject>) { return true; }); }, "1:c"},
+        {"3abc", [](MultiValueScripts& t, Ref<Dictionary> d) { d->RemoveWhere(3, [&](Ref<QuarnEngine::GameObject> o) { return o != t.Value('b'); }); },
+         "3:b"},
+        {"1b 2c", [](MultiValueScripts& t, Ref<Dictionary> d) { d->Merge(t.Make("1a")); }, "1:ab 2:c"},
+        {"1b", [](MultiValueScripts&, Ref<Dictionary> d) { d->Merge(nullptr); }, "1:b"},
+        // The stored set itself: changing it changes the dictionary.
+        {"2a", [](MultiValueScripts& t, Ref<Dictionary> d) { d->GetValues(2)->Add(t.Value('c')); }, "2:ac"},
+    };
+    for (const Case& c : cases)
+    {
+        Ref<Dictionary> dictionary = Make(c.start);
+        c.change(*this, dictionary);
+        EXPECT_EQ(Text(dictionary), c.expected) << c.start;
+    }
+
+    // Merging leaves the other one as it was.
+    Ref<Dictionary> other = Make("1a 2c");
+    Make("1b")->Merge(other);
+    EXPECT_EQ(Text(other), "1:a 2:c");
+
+    // An absent key: no set, or an empty one that is not stored.
+    Ref<Dictionary> dictionary = Make("3a");
+    EXPECT_EQ(dictionary->GetValues(5), nullptr);
+    EXPECT_FALSE(dictionary->ContainsValue(5, Value('a')));
+    Ref<Dictionary::Set> empty = dictionary->GetValues(5, true);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->get_Count(), 0);
+    empty->Add(Value('b'));
+    EXPECT_FALSE(dictionary->ContainsKey(5));
+    EXPECT_EQ(dictionary->get_Count(), 1);
 }
 } // namespace
