@@ -78,9 +78,11 @@ target_compile_options(quarn_options INTERFACE
 target_include_directories(quarn_options INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
 
 # ASan checks each access through a call instead of inline code: the same checks, less code to
-# generate (README "Build speed").
+# generate (README "Build speed"). No vptr check: the run time's generic classes whose instances
+# share one C++ body (delegates, invokable calls) are called through typed facades that add no data,
+# so every such call would be reported although the object is exactly what the call expects.
 if(QUARN_SANITIZE STREQUAL "address")
-  set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+  set(_san -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer -fno-sanitize-recover=undefined
     --param=asan-instrumentation-with-call-threshold=0)
 elseif(QUARN_SANITIZE STREQUAL "thread")
   set(_san -fsanitize=thread -fno-omit-frame-pointer)

@@ -130,44 +130,62 @@ double OnAudioThread(F&& work)
     return seconds;
 }
 
+// The baseline of both benchmarks: the native generator alone on its audio thread.
+double NativeBlocks(Scene& scene, uint32_t& phase)
+{
+    return OnAudioThread([&] {
+        for (int b = 0; b < kBlocks; ++b)
+            NativeSquareWave(scene.block.data(), unsigned(scene.block.size()), phase);
+        benchmark::DoNotOptimize(scene.block.data());
+    });
+}
+
+// A measured side: the collector stays off while the audio thread runs, as it would between two
+// frames; adds what the script heap grew by.
+template<class F>
+double WithCollectorOff(uint64_t& scriptBytes, F&& work)
+{
+    GC_disable();
+    const size_t before = GC_get_total_bytes();
+    const double seconds = OnAudioThread(work);
+    scriptBytes += GC_get_total_bytes() - before;
+    GC_enable();
+    return seconds;
+}
+
+// Both sides in every iteration, each iteration timed by its measured side; the median of the ratios.
+double PairedMedianRatio(benchmark::State& state, const BenchmarkReport::PairedSides& sides)
+{
+    std::vector<double> ratios;
+    ratios.reserve(size_t(state.max_iterations));
+    BenchmarkReport::RunPaired(state, sides, [&](const BenchmarkReport::PairedSeconds& seconds) {
+        ratios.push_back(seconds.measured / seconds.baseline);
+        state.SetIterationTime(seconds.measured);
+    });
+    return BenchmarkReport::Median(ratios);
+}
+
 void BM_ScriptReaderFillsBlocks(benchmark::State& state)
 {
     static Scene* scene = new Scene();
-    std::vector<double> ratios;
-    ratios.reserve(size_t(state.max_iterations));
     uint64_t heapAllocations = 0, scriptBytes = 0;
     uint32_t nativePhase = 0;
     const unsigned bytes = unsigned(scene->block.size() * sizeof(float));
     AudioKit::Sound* sound = scene->clip->GetSound();
     BenchmarkReport::PairedSides sides(
         [&] {
-            // The collector stays off while the audio thread runs, as it would between two frames.
-            GC_disable();
-            const size_t scriptBefore = GC_get_total_bytes();
-            const double seconds = OnAudioThread([&] {
+            return WithCollectorOff(scriptBytes, [&] {
                 const uint64_t before = GetThreadHeapAllocationCount();
                 for (int b = 0; b < kBlocks; ++b)
                     AudioClip::ScriptPCMReadCallback(sound, scene->block.data(), bytes);
                 heapAllocations += GetThreadHeapAllocationCount() - before;
             });
-            scriptBytes += GC_get_total_bytes() - scriptBefore;
-            GC_enable();
-            return seconds;
         },
-        [&] {
-            return OnAudioThread([&] {
-                for (int b = 0; b < kBlocks; ++b)
-                    NativeSquareWave(scene->block.data(), unsigned(scene->block.size()), nativePhase);
-                benchmark::DoNotOptimize(scene->block.data());
-            });
-        });
-    BenchmarkReport::RunPaired(state, sides, [&](const BenchmarkReport::PairedSeconds& seconds) {
-        ratios.push_back(seconds.measured / seconds.baseline);
-        state.SetIterationTime(seconds.measured);
-    });
+        [&] { return NativeBlocks(*scene, nativePhase); });
+    const double ratio = PairedMedianRatio(state, sides);
     const double blocks = double(state.iterations()) * kBlocks;
     state.SetItemsProcessed(int64_t(blocks));
-    state.counters["x_engine"] = BenchmarkReport::Median(ratios);
+    state.counters["x_engine"] = ratio;
     state.counters["heap_allocations_per_block"] = double(heapAllocations) / blocks;
     state.counters["script_heap_bytes_per_block"] = double(scriptBytes) / blocks;
     state.counters["goal"] = 3.0;
@@ -177,16 +195,12 @@ void BM_ScriptReaderFillsBlocks(benchmark::State& state)
 void BM_AttachFloor(benchmark::State& state)
 {
     static Scene* scene = new Scene();
-    std::vector<double> ratios;
-    ratios.reserve(size_t(state.max_iterations));
     uint64_t scriptBytes = 0;
     uint32_t phase = 0, nativePhase = 0;
     ScriptingDomain* domain = scripting_domain_get();
     BenchmarkReport::PairedSides sides(
         [&] {
-            GC_disable();
-            const size_t before = GC_get_total_bytes();
-            const double seconds = OnAudioThread([&] {
+            return WithCollectorOff(scriptBytes, [&] {
                 for (int b = 0; b < kBlocks; ++b)
                 {
                     ScopedThreadAttach attach(domain);
@@ -194,22 +208,9 @@ void BM_AttachFloor(benchmark::State& state)
                 }
                 benchmark::DoNotOptimize(scene->block.data());
             });
-            scriptBytes += GC_get_total_bytes() - before;
-            GC_enable();
-            return seconds;
         },
-        [&] {
-            return OnAudioThread([&] {
-                for (int b = 0; b < kBlocks; ++b)
-                    NativeSquareWave(scene->block.data(), unsigned(scene->block.size()), nativePhase);
-                benchmark::DoNotOptimize(scene->block.data());
-            });
-        });
-    BenchmarkReport::RunPaired(state, sides, [&](const BenchmarkReport::PairedSeconds& seconds) {
-        ratios.push_back(seconds.measured / seconds.baseline);
-        state.SetIterationTime(seconds.measured);
-    });
-    state.counters["x_engine"] = BenchmarkReport::Median(ratios);
+        [&] { return NativeBlocks(*scene, nativePhase); });
+    state.counters["x_engine"] = PairedMedianRatio(state, sides);
     state.counters["script_heap_bytes_per_block"] = double(scriptBytes) / (double(state.iterations()) * kBlocks);
 }
 BENCHMARK(BM_AttachFloor)->UseManualTime()->Iterations(400)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);

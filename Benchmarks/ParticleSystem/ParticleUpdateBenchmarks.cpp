@@ -110,6 +110,54 @@ struct Scene
         }
     }
 
+    // The passes the pipeline prescribes, written as plainly: gravity, the animated-velocity reset,
+    // lifetime with the kill check, integration, then the bounds. Against Plain this is the floor a
+    // single system can reach without leaving that data flow.
+    void FourPasses()
+    {
+        const float dt = GetTimeManager().GetDeltaTime();
+        const Vector3f delta = physics.GetGravity() * dt;
+        for (ParticleSystem* system : systems)
+        {
+            ParticleSystemParticles& ps = system->GetParticles();
+            size_t count = ps.array_size();
+            Vector3f* position = ps.position.data();
+            Vector3f* velocity = ps.velocity.data();
+            Vector3f* animatedVelocity = ps.animatedVelocity.data();
+            float* lifetime = ps.lifetime.data();
+            for (size_t i = 0; i < count; ++i)
+                velocity[i] += delta;
+            for (size_t i = 0; i < count; ++i)
+                animatedVelocity[i] = Vector3f::zero;
+            for (size_t i = 0; i < count;)
+            {
+                lifetime[i] -= dt;
+                if (lifetime[i] < 0.0f)
+                {
+                    --count;
+                    position[i] = position[count];
+                    velocity[i] = velocity[count];
+                    animatedVelocity[i] = animatedVelocity[count];
+                    lifetime[i] = lifetime[count];
+                }
+                else
+                {
+                    ++i;
+                }
+            }
+            for (size_t i = 0; i < count; ++i)
+                position[i] += (velocity[i] + animatedVelocity[i]) * dt;
+            Vector3f min = Vector3f::infinityVec, max = -Vector3f::infinityVec;
+            for (size_t i = 0; i < count; ++i)
+            {
+                min = Vector3f(std::min(min.x, position[i].x), std::min(min.y, position[i].y), std::min(min.z, position[i].z));
+                max = Vector3f(std::max(max.x, position[i].x), std::max(max.y, position[i].y), std::max(max.z, position[i].z));
+            }
+            benchmark::DoNotOptimize(min);
+            benchmark::DoNotOptimize(max);
+        }
+    }
+
     ScopedEngine engine;
     ManualClock clock;
     GravityOnlyPhysics physics{Vector3f(0.0f, -9.81f, 0.0f)};
@@ -153,6 +201,26 @@ void BM_UpdateAgainstPlainLoop(benchmark::State& state)
     if (particles != size_t(kParticles))
         state.SkipWithError("the systems do not hold 10,000 particles");
 }
+
+// One system: the prescribed passes written plainly against the one-pass loop, both on the
+// particles the pipeline benchmark steps.
+void BM_FourPassesAgainstPlainLoop(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    scene.Build(1);
+    std::vector<double> ratios;
+    auto timed = [](Scene& s, void (Scene::*work)()) {
+        const auto start = std::chrono::steady_clock::now();
+        (s.*work)();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    BenchmarkReport::RunPaired(state, {[&] { return timed(scene, &Scene::FourPasses); }, [&] { return timed(scene, &Scene::Plain); }},
+                               [&](const BenchmarkReport::PairedSeconds& seconds) {
+                                   ratios.push_back(seconds.measured / seconds.baseline);
+                                   state.SetIterationTime(seconds.measured);
+                               });
+    state.counters["x_plain"] = BenchmarkReport::Median(ratios);
+}
 } // namespace
 
 BENCHMARK(BM_UpdateAgainstPlainLoop)
@@ -161,6 +229,7 @@ BENCHMARK(BM_UpdateAgainstPlainLoop)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(301);
+BENCHMARK(BM_FourPassesAgainstPlainLoop)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(301);
 
 int main(int argc, char** argv)
 {
@@ -170,6 +239,14 @@ int main(int argc, char** argv)
     BenchmarkReport::PrintGoal("one system, 0 workers / plain loop (paired median)",
                                recorder.Counter("BM_UpdateAgainstPlainLoop/systems:1/workers:0/manual_time", "x_plain"),
                                1.5, true);
+    const double floor = recorder.Counter("BM_FourPassesAgainstPlainLoop/manual_time", "x_plain");
+    const double one0 = recorder.Counter("BM_UpdateAgainstPlainLoop/systems:1/workers:0/manual_time", "x_plain");
+    if (floor > 0)
+    {
+        std::printf("one system, the prescribed passes written plainly / plain loop (the floor): %.3g\n", floor);
+        if (one0 > 0)
+            std::printf("one system, 0 workers / the plain passes (the pipeline's own cost): %.3g\n", one0 / floor);
+    }
     const double ten0 = recorder.Counter("BM_UpdateAgainstPlainLoop/systems:10/workers:0/manual_time", "ns_per_particle");
     const double ten3 = recorder.Counter("BM_UpdateAgainstPlainLoop/systems:10/workers:3/manual_time", "ns_per_particle");
     const double ten1 = recorder.Counter("BM_UpdateAgainstPlainLoop/systems:10/workers:1/manual_time", "ns_per_particle");

@@ -21,6 +21,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
+#include "Scripts/Tandrel/TandrelAssembly.h"
 #include "Scripts/VX/VXAssembly.h"
 
 bool LogToNSLogHandler(LogType type, const char* format, va_list args);
@@ -53,6 +54,7 @@ const char** QuarnFontDirs()
 void RegisterMonoModules()
 {
     oxbind_register_assembly(kVXAssemblyName, &RegisterVXAssembly);
+    oxbind_register_assembly(kTandrelAssemblyName, &RegisterTandrelAssembly);
 }
 
 void RegisterFeatures()

@@ -1,6 +1,7 @@
 // The operations scripts steer an animator with: parameter and trigger writes, jumping a layer to a
 // state, reading a layer's state, and the target matching the forward pass runs for humanoids.
-// Requests take effect in the next forward pass; refused ones are only logged.
+// Requests take effect in the next forward pass (a request before the first one builds the records it
+// is kept in); refused ones are only logged.
 
 #include "Runtime/Animation/Animator.h"
 
@@ -46,7 +47,9 @@ GetSetValueResult Animator::SetBool(uint32_t id, bool state)
 {
     if (InPlayback())
         return kAnimatorInPlayback;
-    if (!HasControllerMemory())
+    // Before the first update (or after an asset change) the records are built here, as the update
+    // would: a write made in Awake must not be lost.
+    if (!Prepare())
         return kAnimatorNotInitialized;
     const ControllerConstant& controller = *m_DataSet.m_ControllerConstant;
     const kinetra::ValueArrayConstant* values = controller.m_Values.Get();
@@ -123,7 +126,9 @@ bool Animator::GetLayerAndStateIndex(const ControllerConstant* controller, uint3
 
 void Animator::GotoState(int layer, uint32_t stateId, float normalizedTime, float transitionDuration, float transitionTime)
 {
-    if (!HasControllerMemory())
+    // The request lives in the records: build them now rather than drop a Play made before the first
+    // update.
+    if (!Prepare())
         return;
     const ControllerConstant& controller = *m_DataSet.m_ControllerConstant;
     if (layer == -1)

@@ -161,6 +161,7 @@ class Camera : public Behaviour
     void SetCullingMask(unsigned mask) { m_CullingMask.m_Bits = mask; }
     unsigned GetCullingMask() const { return m_CullingMask.m_Bits; }
     unsigned GetEventMask() const { return m_EventMask; }
+    void SetEventMask(unsigned mask) { m_EventMask = mask; }
     int GetRenderingPath() const { return m_RenderingPath; }
     void SetRenderingPath(int path) { m_RenderingPath = path; }
     unsigned GetTargetDisplay() const { return m_TargetDisplay; }

@@ -196,13 +196,48 @@ void TerrainInstance::ApplyDelayedHeightmapModification()
     data->GetHeightmap().RecomputeInvalidPatches(recomputed);
     if (recomputed.empty())
         return;
-    // Tree positions follow the heights once the tree database can move them (issue 128).
+    data->GetTreeDatabase().RecalculateTreePositions();
     for (Renderer& entry : m_Renderers)
     {
         entry.terrain->ReloadPrecomputedError();
         entry.terrain->ReloadBounds();
         entry.details->ReloadAllDetails();
     }
+}
+
+void TerrainInstance::AddTreeInstance(const TreeInstance& tree)
+{
+    TerrainData* data = m_TerrainData;
+    if (data == nullptr)
+        return;
+    TreeDatabase& database = data->GetTreeDatabase();
+    const bool wasEmpty = database.GetInstances().empty();
+    if (!database.AddTree(tree) || m_Renderers.empty())
+        return;
+    for (Renderer& entry : m_Renderers)
+    {
+        if (wasEmpty)
+        {
+            // The first tree: the renderer is built anew rather than patched.
+            delete entry.trees;
+            entry.trees = new TreeRenderer(database, GetPosition(), m_LightmapIndex);
+        }
+        else
+        {
+            entry.trees->InjectTree(database.GetInstances().back());
+        }
+    }
+}
+
+void TerrainInstance::RemoveTrees(const Vector2f& position, float radius, int prototypeIndex)
+{
+    TerrainData* data = m_TerrainData;
+    if (data == nullptr)
+        return;
+    if (data->GetTreeDatabase().RemoveTrees(position, radius, prototypeIndex) == 0)
+        return;
+    for (Renderer& entry : m_Renderers)
+        entry.trees->RemoveTrees(Vector3f(position.x, position.y, 0.0f), radius, prototypeIndex);
 }
 
 void TerrainInstance::SetNeighbors(TerrainInstance* left, TerrainInstance* top, TerrainInstance* right,

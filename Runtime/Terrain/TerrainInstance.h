@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 
 class Camera;
@@ -14,6 +15,7 @@ class DetailRenderer;
 class TerrainData;
 class TerrainRenderer;
 class TreeRenderer;
+struct TreeInstance;
 namespace Quarn { class GameObject; class Material; }
 
 enum TerrainRenderFlags
@@ -53,6 +55,11 @@ public:
     TerrainRenderer* GetTerrainRendererDontCreate();
     void OnTerrainChanged(int flags);
     void ApplyDelayedHeightmapModification();
+    // Adds one tree to the terrain data and to every cached tree renderer.
+    void AddTreeInstance(const TreeInstance& tree);
+    // Removes the trees of a prototype (-1: any) within radius of position (normalised x, z) from the
+    // terrain data and every cached tree renderer.
+    void RemoveTrees(const Vector2f& position, float radius, int prototypeIndex);
     void SetNeighbors(TerrainInstance* left, TerrainInstance* top, TerrainInstance* right, TerrainInstance* bottom);
     // Height at a world position relative to the terrain's own height; outside positions clamp.
     float SampleHeight(const Vector3f& position) const;

@@ -8,9 +8,11 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 
 class NamedObject;
+class TerrainData;
 namespace Quarn
 {
 class GameObject;
@@ -56,7 +58,20 @@ public:
     void RefreshPrototypes() {}
     void ValidateTrees() {}
 
+    // Least forms the terrain instance needs: stand-in until issue 128 (Terrain III). Each puts trees
+    // on the ground of the owner's height map and announces TreeInstances to its users when it
+    // changed something.
+    void RecalculateTreePositions();
+    // False, with an error and nothing added, for a prototype index the database does not have.
+    bool AddTree(const TreeInstance& tree);
+    // Removes the trees of the prototype (-1: any) inside the circle around position (x, z in
+    // normalised terrain units); answers how many went.
+    int RemoveTrees(const Vector2f& position, float radius, int prototypeIndex);
+
 private:
+    TerrainData& GetTerrainData() const;
+    float GroundHeight(const TreeInstance& tree) const;
+
     NamedObject* m_Owner;
     std::vector<TreeInstance> m_Instances;
     std::vector<TreePrototype> m_TreePrototypes;

@@ -27,7 +27,8 @@ public:
 
     void ReloadTrees() { ++m_ReloadCount; }
     void InjectTree(const TreeInstance&) { ++m_InjectCount; }
-    void RemoveTrees(const Vector3f&, float, int) {}
+    // Rebuilds whatever was removed; the arguments are not needed.
+    void RemoveTrees(const Vector3f&, float, int) { ReloadTrees(); }
     void Render(Camera&, const std::vector<Light*>&, float, float, float, int, int) { ++m_RenderCount; }
     void CollectTreeRenderers(dynamic_array<SceneNode, alignof(void*)>&, dynamic_array<AABB>&) const {}
 

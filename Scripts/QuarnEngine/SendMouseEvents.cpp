@@ -40,6 +40,14 @@ Ref<Array<HitInfo>> NewHits()
     return Array<HitInfo>::New(3);
 }
 
+// The message names: one string each for the whole run, as a script's interned literals are (a
+// new string per message allocated every frame). In static data, which the collector scans.
+struct MessageNames
+{
+    Ref<String> down, drag, up, upAsButton, enter, over, exit;
+};
+MessageNames gNames;
+
 // Skybox and SolidColor cameras hide what earlier cameras found; Depth and Nothing keep it.
 bool ClearsEarlierHits(CameraClearFlags flags)
 {
@@ -77,6 +85,7 @@ void SendMouseEvents::DoSendMouseEvents(int32_t mouseUsed, int32_t skipRTCameras
         m_MouseDownHit = NewHits();
         m_CurrentHit = NewHits();
         m_MouseRayHits2D = Array<RaycastHit2D>::New(1);
+        gNames = {"OnMouseDown"_s, "OnMouseDrag"_s, "OnMouseUp"_s, "OnMouseUpAsButton"_s, "OnMouseEnter"_s, "OnMouseOver"_s, "OnMouseExit"_s};
     }
     const Vector3 mousePosition = Input::get_mousePosition();
     const int32_t count = Camera::get_allCamerasCount();
@@ -154,7 +163,7 @@ void SendMouseEvents::SendEvents(int32_t i, HitInfo hit)
         if (HitInfo::op_Implicit(hit))
         {
             pressed = hit;
-            pressed.SendMessage("OnMouseDown"_s);
+            pressed.SendMessage(gNames.down);
         }
     }
     else if (!held)
@@ -162,27 +171,27 @@ void SendMouseEvents::SendEvents(int32_t i, HitInfo hit)
         if (HitInfo::op_Implicit(pressed))
         {
             if (HitInfo::Compare(hit, pressed))
-                pressed.SendMessage("OnMouseUpAsButton"_s);
-            pressed.SendMessage("OnMouseUp"_s);
+                pressed.SendMessage(gNames.upAsButton);
+            pressed.SendMessage(gNames.up);
             pressed = HitInfo();
         }
     }
     else if (HitInfo::op_Implicit(pressed))
-        pressed.SendMessage("OnMouseDrag"_s);
+        pressed.SendMessage(gNames.drag);
 
     if (HitInfo::Compare(hit, last))
     {
         if (HitInfo::op_Implicit(hit))
-            hit.SendMessage("OnMouseOver"_s);
+            hit.SendMessage(gNames.over);
     }
     else
     {
         if (HitInfo::op_Implicit(last))
-            last.SendMessage("OnMouseExit"_s);
+            last.SendMessage(gNames.exit);
         if (HitInfo::op_Implicit(hit))
         {
-            hit.SendMessage("OnMouseEnter"_s);
-            hit.SendMessage("OnMouseOver"_s);
+            hit.SendMessage(gNames.enter);
+            hit.SendMessage(gNames.over);
         }
     }
     last = hit;

@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Utilities/Word.h"
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
+#include "Scripts/Tandrel/TandrelAssembly.h"
 #include "Scripts/VX/VXAssembly.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
 #include "Tests/Support/SceneBuilder.h"
@@ -69,6 +70,7 @@ ScriptName ParseScriptName(const std::string& name)
 void RegisterAssemblies()
 {
     oxbind_register_assembly(kVXAssemblyName, &RegisterVXAssembly);
+    oxbind_register_assembly(kTandrelAssemblyName, &RegisterTandrelAssembly);
     oxbind_register_assembly(kTestScriptsAssemblyName, &RegisterQuarnEngineTestScripts);
 }
 } // namespace
@@ -114,6 +116,7 @@ DataFolderContent ScriptSceneFixture::Content() const
         MonoManager* manager = static_cast<MonoManager*>(Object::Produce(ClassID_MonoManager, 0, kMemBaseObject, kObjectCreateLocked));
         manager->GetAssemblyNames().push_back(kQuarnEngineAssemblyName);
         manager->GetAssemblyNames().push_back(kVXAssemblyName);
+        manager->GetAssemblyNames().push_back(kTandrelAssemblyName);
         manager->GetAssemblyNames().push_back(kTestScriptsAssemblyName);
         for (const TestAssembly& assembly : assemblies)
             manager->GetAssemblyNames().push_back(assembly.name);

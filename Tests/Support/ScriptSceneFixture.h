@@ -2,7 +2,7 @@
 
 // Scripts of the scripting interface run in the player: the data builder writes a scene whose game
 // objects carry script components of the test scripts' assembly ("QuarnEngine.Tests.dll",
-// Tests/Scripts/QuarnEngine, listed after the engine's and the framework's "VX.dll"), the player loads it and runs frames of
+// Tests/Scripts/QuarnEngine, listed after the engine's, the framework's "VX.dll" and the game's "Tandrel.dll"), the player loads it and runs frames of
 // 1/60 s on the manual clock, the log captured (m_Log).
 //
 //   class GameObjectScripts : public ScriptSceneFixture

@@ -4,6 +4,7 @@
 #include "Platform/Oxbind/NewDelegate.h"
 #include "Scripts/QuarnEngine.UI/UI/GraphicModifiers.h"
 #include "Scripts/QuarnEngine.UI/UI/GraphicRegistry.h"
+#include "Scripts/QuarnEngine.UI/UI/Layout/LayoutRebuilder.h"
 #include "Scripts/QuarnEngine.UI/UI/ListPool.h"
 #include "Scripts/QuarnEngine.UI/UI/SetPropertyUtility.h"
 #include "Scripts/QuarnEngine/Attributes.h"
@@ -48,7 +49,9 @@ void ForEachComponentImplementing(Ref<QuarnEngine::Component> target, F visit)
 Graphic::Graphic()
 {
     m_Color = Color(1.0f, 1.0f, 1.0f, 1.0f);
-    // TODO(ui1b): create m_ColorTweenRunner and Init(this) once s19-ui1c's TweenRunner is merged.
+    if (m_ColorTweenRunner == nullptr)
+        m_ColorTweenRunner = Oxbind::New<CoroutineTween::TweenRunner<CoroutineTween::ColorTween>>();
+    m_ColorTweenRunner->Init(Ref<MonoBehaviour>(this));
 }
 
 Ref<QuarnEngine::Material> Graphic::get_defaultGraphicMaterial()
@@ -132,7 +135,7 @@ void Graphic::SetLayoutDirty()
 {
     if (!IsActive())
         return;
-    // TODO(ui1b): LayoutRebuilder::MarkLayoutForRebuild(get_rectTransform()) once s19-ui1c is merged.
+    LayoutRebuilder::MarkLayoutForRebuild(get_rectTransform());
     if (m_OnDirtyLayoutCallback != nullptr)
         m_OnDirtyLayoutCallback->Invoke();
 }
@@ -266,16 +269,17 @@ void Graphic::OnDisable()
 {
     GraphicRegistry::UnregisterGraphicForCanvas(get_canvas(), Ref<Graphic>(this));
     CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(Ref<ICanvasElement>(this));
-    if (Alive(get_canvasRenderer()))
-        get_canvasRenderer()->Clear();
-    // TODO(ui1b): LayoutRebuilder::MarkLayoutForRebuild(get_rectTransform()) once s19-ui1c is merged.
+    Ref<CanvasRenderer> renderer = get_canvasRenderer();
+    if (Alive(renderer))
+        renderer->Clear();
+    LayoutRebuilder::MarkLayoutForRebuild(get_rectTransform());
     SendGraphicEnabledDisabled();
 }
 
 void Graphic::OnBeforeTransformParentChanged()
 {
     GraphicRegistry::UnregisterGraphicForCanvas(get_canvas(), Ref<Graphic>(this));
-    // TODO(ui1b): LayoutRebuilder::MarkLayoutForRebuild(get_rectTransform()) once s19-ui1c is merged.
+    LayoutRebuilder::MarkLayoutForRebuild(get_rectTransform());
 }
 
 void Graphic::OnTransformParentChanged()
@@ -368,9 +372,16 @@ void Graphic::CrossFadeColor(Color targetColor, float duration, bool ignoreTimeS
     const Color current = renderer->GetColor();
     if (current.r == targetColor.r && current.g == targetColor.g && current.b == targetColor.b && current.a == targetColor.a)
         return;
-    // TODO(ui1b): the ColorTween through m_ColorTweenRunner once s19-ui1c is merged.
-    (void)duration;
-    (void)ignoreTimeScale;
+    using CoroutineTween::ColorTween;
+    ColorTween colorTween;
+    colorTween.set_duration(duration);
+    colorTween.set_startColor(current);
+    colorTween.set_targetColor(targetColor);
+    colorTween.set_tweenMode(useRGB && useAlpha ? ColorTween::ColorTweenMode::All
+                                                : (useRGB ? ColorTween::ColorTweenMode::RGB : ColorTween::ColorTweenMode::Alpha));
+    colorTween.set_ignoreTimeScale(ignoreTimeScale);
+    colorTween.AddOnChangedCallback(Oxbind::NewDelegate<Events::QuarnAction<Color>>(renderer, &CanvasRenderer::SetColor));
+    m_ColorTweenRunner->StartTween(colorTween);
 }
 
 void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale)
@@ -432,6 +443,7 @@ void Graphic::Bind(ClassBuilder<Graphic>& c)
     c.Field("m_OnDirtyLayoutCallback", &Graphic::m_OnDirtyLayoutCallback, Access::Protected);
     c.Field("m_OnDirtyVertsCallback", &Graphic::m_OnDirtyVertsCallback, Access::Protected);
     c.Field("m_OnDirtyMaterialCallback", &Graphic::m_OnDirtyMaterialCallback, Access::Protected);
+    c.Field("m_ColorTweenRunner", &Graphic::m_ColorTweenRunner, Access::Private);
     c.StaticField("s_VboPool", &Graphic::s_VboPool, Access::Protected);
 
     c.Property("defaultGraphicMaterial", &Graphic::get_defaultGraphicMaterial);

@@ -6,6 +6,8 @@
 #include "Platform/Oxbind/List.h"
 #include "Scripts/QuarnEngine.UI/EventSystems/UIBehaviour.h"
 #include "Scripts/QuarnEngine.UI/UI/CanvasUpdateRegistry.h"
+#include "Scripts/QuarnEngine.UI/UI/CoroutineTween/ColorTween.h"
+#include "Scripts/QuarnEngine.UI/UI/CoroutineTween/TweenRunner.h"
 #include "Scripts/QuarnEngine.UI/UI/ObjectPool.h"
 #include "Scripts/QuarnEngine/Canvas.h"
 #include "Scripts/QuarnEngine/Color.h"
@@ -123,6 +125,7 @@ protected:
     Ref<DirtyCallback> m_OnDirtyMaterialCallback;
 
 private:
+    Ref<CoroutineTween::TweenRunner<CoroutineTween::ColorTween>> m_ColorTweenRunner;
     static Ref<ObjectPool<VertexList>> s_VboPool;
 };
 } // namespace QuarnEngine::UI

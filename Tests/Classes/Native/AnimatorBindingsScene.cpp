@@ -1,10 +1,13 @@
 #include "Tests/Classes/Native/AnimatorBindingsScene.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/kinetra/statemachine/StateMachine.h"
 #include "Tests/Runtime/Animation/RaiseBinding.h"
 #include "Tests/Support/SceneBuilder.h"
@@ -78,4 +81,23 @@ float RaisingTime(Object* animator)
 Object* ControllerOfAnimator(Object* animator)
 {
     return static_cast<Animator*>(animator)->GetRuntimeAnimatorController();
+}
+
+Object& WriteRaisingController(SerializedFileWriter& writer, int file)
+{
+    AnimatorController& controller = NewRaisingController();
+    for (const PPtr<AnimationClip>& clip : controller.GetAnimationClips())
+        writer.AddObject(file, *clip);
+    writer.AddObject(file, controller);
+    return controller;
+}
+
+void PlayWrittenController(Quarn::GameObject& object)
+{
+    std::vector<Object*> controllers;
+    Object::FindObjectsOfType(ClassID_AnimatorController, &controllers, true);
+    ASSERT_EQ(controllers.size(), 1u);
+    Animator* animator = object.QueryComponent<Animator>();
+    ASSERT_NE(animator, nullptr);
+    animator->SetRuntimeAnimatorController(static_cast<AnimatorController*>(controllers.front()));
 }

@@ -5,6 +5,7 @@
 // y 0 to 1); trigger "Raise" takes Idle to Raise; a float "Speed".
 
 class Object;
+class SerializedFileWriter;
 namespace Quarn { class GameObject; }
 
 // The animator added to `object` (which gets the child "Bar" at y 5); without a controller when asked.
@@ -13,3 +14,8 @@ Object* AddRaisingAnimator(Quarn::GameObject& object, bool withController = true
 float RaisedBarY(Object* animator);
 float RaisingTime(Object* animator);
 Object* ControllerOfAnimator(Object* animator);
+
+// For a data folder: the controller and its clips added to `file`; answers the controller.
+Object& WriteRaisingController(SerializedFileWriter& writer, int file);
+// Gives the animator of `object` the controller WriteRaisingController made.
+void PlayWrittenController(Quarn::GameObject& object);

@@ -179,6 +179,27 @@ TEST_F(AnimatorTest, GotoStateAndStateInfo)
     EXPECT_THAT(log.Messages(), ElementsAre("Invalid Layer Index"));
 }
 
+// Requests made before the animator has its records (a fresh animator, one whose records an asset
+// change dropped) build them and are kept: the first update carries out the Play and the bar follows.
+TEST_F(AnimatorTest, RequestsBeforeTheFirstUpdateAreKept)
+{
+    AnimatorController& controller = NewController();
+    Animator& fresh = NewAnimator(&controller, "Fresh");
+    Animator& changed = NewAnimator(&controller, "Changed");
+    changed.Update(kFrame);
+    controller.NotifyObjectUsers(kDidModifyAnimatorController);
+    for (Animator* animator : {&fresh, &changed})
+    {
+        SCOPED_TRACE(animator->GetName());
+        ASSERT_FALSE(animator->HasControllerMemory());
+        EXPECT_EQ(animator->SetTrigger(kinetra::CRC32("Jump")), kGetSetValueResultOK);
+        animator->Play(kinetra::CRC32("Raise"), 0, 0.5f);
+        animator->Update(kFrame);
+        EXPECT_NEAR(Time(*animator), 0.5f + 1.0f / 18.0f, 1e-5f);
+        EXPECT_NEAR(BarY(*animator), 0.5f + 1.0f / 18.0f, 1e-5f);
+    }
+}
+
 // Manager lists: no controller never joins; removal from the middle moves the last animator into
 // the slot and fixes its index; the update mode picks the list.
 TEST_F(AnimatorTest, ManagerListsAndSwapRemoval)

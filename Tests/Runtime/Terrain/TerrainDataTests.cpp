@@ -467,3 +467,81 @@ TEST_F(TerrainDataTest, UsersAreASetAndHearChangesUntilTheAssetIsDestroyed)
     ASSERT_EQ(1u, heard.size());
     EXPECT_EQ(256, heard[0].value);
 }
+
+TEST_F(TerrainDataTest, TreesGoOnTheGroundAndEachChangeIsAnnouncedOnce)
+{
+    TerrainData& data = NewTerrainData("Hills");
+    // Half the height scale everywhere: the ground stands at 0.5 in normalised units.
+    data.GetHeightmap().SetData(1, Vector3f(2, 100, 2), std::vector<int16_t>(33 * 33, 16383));
+    TreeDatabase& trees = data.GetTreeDatabase();
+    trees.GetTreePrototypes().resize(2);
+    Quarn::GameObject& user = Listening("user");
+    data.AddUser(&user);
+    ProbeLog().clear();
+
+    LogCapture log;
+    TreeInstance tree;
+    tree.position = Vector3f(0.25f, 0.9f, 0.75f);
+    tree.index = 1;
+    EXPECT_TRUE(trees.AddTree(tree));
+    ASSERT_EQ(1u, trees.GetInstances().size());
+    EXPECT_FLOAT_EQ(0.5f, trees.GetInstances()[0].position.y) << "the given y is replaced";
+    EXPECT_EQ(0.25f, trees.GetInstances()[0].position.x);
+    EXPECT_EQ(0.75f, trees.GetInstances()[0].position.z);
+    for (int bad : {-1, 2})
+    {
+        tree.index = bad;
+        EXPECT_FALSE(trees.AddTree(tree));
+    }
+    EXPECT_EQ(1u, trees.GetInstances().size());
+    EXPECT_EQ((std::vector<std::string>{"Cannot add tree instance: invalid prototype index -1",
+                                        "Cannot add tree instance: invalid prototype index 2"}),
+              log.Messages());
+    EXPECT_EQ(1u, ProbeEvents("message:OnTerrainChanged").size()) << "refused trees announce nothing";
+
+    // Raised ground carries the trees up.
+    data.GetHeightmap().SetData(1, Vector3f(2, 100, 2), std::vector<int16_t>(33 * 33, 32766));
+    ProbeLog().clear();
+    trees.RecalculateTreePositions();
+    EXPECT_FLOAT_EQ(1.0f, trees.GetInstances()[0].position.y);
+    std::vector<ProbeEvent> heard = ProbeEvents("message:OnTerrainChanged");
+    ASSERT_EQ(1u, heard.size());
+    EXPECT_EQ(int(TerrainData::TreeInstances), heard[0].value);
+
+    // Removal: x against the position's x, z against its y; -1 matches any prototype; a tree exactly
+    // on the edge of the circle goes.
+    const struct
+    {
+        Vector3f at[2];
+        int index[2];
+        Vector2f centre;
+        float radius;
+        int prototype;
+        int removed;
+        int kept; // which tree is left when one is
+    } cases[] = {
+        {{Vector3f(0.5f, 0, 0.5f), Vector3f(0.5f, 0, 0.5f)}, {0, 1}, Vector2f(0.5f, 0.5f), 0.0f, -1, 2, -1},
+        {{Vector3f(0.5f, 0, 0.5f), Vector3f(0.5f, 0, 0.5f)}, {0, 1}, Vector2f(0.5f, 0.5f), 0.1f, 1, 1, 0},
+        {{Vector3f(0.5f, 0, 0.5f), Vector3f(0.75f, 0, 0.5f)}, {0, 0}, Vector2f(0.5f, 0.5f), 0.25f, 0, 2, -1},
+        {{Vector3f(0.125f, 0, 0.875f), Vector3f(0.875f, 0, 0.125f)}, {1, 1}, Vector2f(0.125f, 0.875f), 0.01f, -1, 1, 1},
+        {{Vector3f(0.5f, 0, 0.5f), Vector3f(0.5f, 0, 0.5f)}, {0, 1}, Vector2f(0.2f, 0.2f), 0.05f, -1, 0, -1},
+    };
+    for (const auto& c : cases)
+    {
+        trees.GetInstances().assign(2, TreeInstance());
+        for (int i = 0; i < 2; ++i)
+        {
+            trees.GetInstances()[size_t(i)].position = c.at[i];
+            trees.GetInstances()[size_t(i)].index = c.index[i];
+        }
+        ProbeLog().clear();
+        EXPECT_EQ(c.removed, trees.RemoveTrees(c.centre, c.radius, c.prototype));
+        ASSERT_EQ(size_t(2 - c.removed), trees.GetInstances().size());
+        if (c.removed == 1)
+        {
+            EXPECT_EQ(c.index[c.kept], trees.GetInstances()[0].index);
+            EXPECT_EQ(c.at[c.kept], trees.GetInstances()[0].position);
+        }
+        EXPECT_EQ(c.removed != 0 ? 1u : 0u, ProbeEvents("message:OnTerrainChanged").size());
+    }
+}

@@ -159,6 +159,53 @@ protected:
     // Rows bottom first.
     std::vector<RGBA8> Frame() { return Context().ReadPixels(); }
 
+    Camera& PerspectiveCamera(const Vector3f& position, float pitch)
+    {
+        Quarn::GameObject& gameObject = NewGameObject("Camera");
+        Camera& camera = AddComponentOfClass<Camera>(gameObject, ClassID_Camera);
+        camera.SetClearFlags(kCameraClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+        camera.SetTargetTexture(nullptr);
+        camera.SetFov(60);
+        camera.GetTransform().SetPosition(position);
+        camera.GetTransform().SetRotation(EulerToQuaternion(Vector3f(pitch, 0, 0)));
+        return camera;
+    }
+
+    struct Holes
+    {
+        int checked = 0;
+        int holes = 0;
+    };
+    // A ray that enters the terrains' height range [low, high] over their ground (x and z from 0 to
+    // `extent`, less a margin) and leaves it there must meet the surface: such a pixel shows the
+    // terrain's green, not the black background. The first few holes are reported.
+    Holes FindHoles(Camera& camera, float low, float high, const Vector2f& extent)
+    {
+        const float margin = 6.0f;
+        auto over = [&](const Vector3f& p) {
+            return p.x > margin && p.x < extent.x - margin && p.z > margin && p.z < extent.y - margin;
+        };
+        Holes found;
+        const std::vector<RGBA8> frame = Frame();
+        for (int y = 0; y < kFrame; ++y)
+            for (int x = 0; x < kFrame; ++x)
+            {
+                const Ray ray = camera.ScreenPointToRay(Vector2f(float(x) + 0.5f, float(y) + 0.5f));
+                if (ray.direction.y >= 0)
+                    continue;
+                const Vector3f top = ray.GetPoint((high - ray.origin.y) / ray.direction.y);
+                const Vector3f bottom = ray.GetPoint((low - ray.origin.y) / ray.direction.y);
+                if (!over(top) || !over(bottom))
+                    continue;
+                ++found.checked;
+                const RGBA8 pixel = frame[size_t(y * kFrame + x)];
+                if (!(RGBA8{0, 255, 0, 0} == RGBA8{pixel.r, pixel.g, pixel.b, 0}) && ++found.holes < 5)
+                    ADD_FAILURE() << "pixel " << x << ", " << y << ": " << pixel;
+            }
+        return found;
+    }
+
     ScriptMapper* m_Mapper = nullptr;
     std::vector<std::unique_ptr<TerrainInstance> > m_Terrains;
 };
@@ -174,6 +221,12 @@ int16_t Sloped(int x, int z)
 {
     const double ripple = x > 96 && x < 160 ? 2500 * std::sin(0.4 * x) * std::cos(0.3 * z) : 0;
     return int16_t(4000 + 60 * x + 30 * z + ripple);
+}
+
+// Even columns 16 units high (of a height scale of 64), odd ones at 0.
+int16_t Corrugated(int x, int)
+{
+    return x % 2 == 0 ? 8191 : 0;
 }
 } // namespace
 
@@ -255,14 +308,7 @@ TEST_P(TerrainGLES, NeighbouringTerrainsAtMixedLevelsShowNoCracks)
     }
 
     // A perspective view from before the pair's near edge, looking down across both.
-    Quarn::GameObject& gameObject = NewGameObject("Camera");
-    Camera& camera = AddComponentOfClass<Camera>(gameObject, ClassID_Camera);
-    camera.SetClearFlags(kCameraClearSolidColor);
-    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
-    camera.SetTargetTexture(nullptr);
-    camera.SetFov(60);
-    camera.GetTransform().SetPosition(Vector3f(128, 170, -40));
-    camera.GetTransform().SetRotation(EulerToQuaternion(Vector3f(0.95f, 0, 0)));
+    Camera& camera = PerspectiveCamera(Vector3f(128, 170, -40), 0.95f);
     ClearTo(0, 0, 0, 1);
     Render(camera);
 
@@ -274,29 +320,35 @@ TEST_P(TerrainGLES, NeighbouringTerrainsAtMixedLevelsShowNoCracks)
                 levels.push_back(node.level);
     ASSERT_GT(*std::max_element(levels.begin(), levels.end()), *std::min_element(levels.begin(), levels.end()));
 
-    // A ray that enters the terrains' height range over their ground (a margin inside it) and leaves
-    // it there must meet the surface: such a pixel shows the terrain, not the background.
-    const float low = 0.0f, high = 64.0f, margin = 6.0f;
-    auto over = [margin](const Vector3f& p) { return p.x > margin && p.x < 256 - margin && p.z > margin && p.z < 128 - margin; };
-    int checked = 0, holes = 0;
-    const std::vector<RGBA8> frame = Frame();
-    for (int y = 0; y < kFrame; ++y)
-        for (int x = 0; x < kFrame; ++x)
-        {
-            const Ray ray = camera.ScreenPointToRay(Vector2f(float(x) + 0.5f, float(y) + 0.5f));
-            if (ray.direction.y >= 0)
-                continue;
-            const Vector3f top = ray.GetPoint((high - ray.origin.y) / ray.direction.y);
-            const Vector3f bottom = ray.GetPoint((low - ray.origin.y) / ray.direction.y);
-            if (!over(top) || !over(bottom))
-                continue;
-            ++checked;
-            const RGBA8 pixel = frame[size_t(y * kFrame + x)];
-            if (!(RGBA8{0, 255, 0, 0} == RGBA8{pixel.r, pixel.g, pixel.b, 0}) && ++holes < 5)
-                ADD_FAILURE() << "pixel " << x << ", " << y << ": " << pixel;
-        }
-    EXPECT_EQ(0, holes);
-    EXPECT_GT(checked, 5000);
+    const Holes found = FindHoles(camera, 0.0f, 64.0f, Vector2f(256, 128));
+    EXPECT_EQ(0, found.holes);
+    EXPECT_GT(found.checked, 5000);
+}
+
+TEST_P(TerrainGLES, FinePatchesMeetCoarserOnesWithoutAGap)
+{
+    // Every odd column 16 units below the even ones: a coarser patch spans each valley flat at the
+    // top, and a fine patch's border dips into it. Unstitched, the valleys open a gap in the border
+    // that the camera, looking across the level borders, sees through.
+    Quarn::Material& flatColour = m_Scene.NewMaterial(MaterialGLESScene::ColorShaderText("Cull Back"));
+    TerrainInstance& terrain = NewTerrain(Vector3f(0, 0, 0), Corrugated);
+    terrain.SetEditorRenderFlags(kRenderHeightmap);
+    terrain.SetMaterialTemplate(&flatColour);
+    // Levels 0 to 2 drawn, their borders facing the camera.
+    terrain.SetHeightmapPixelError(50.0f);
+    Camera& camera = PerspectiveCamera(Vector3f(64, 40, -20), 0.6f);
+    ClearTo(0, 0, 0, 1);
+    Render(camera);
+
+    std::vector<int> levels;
+    for (const QuadTreeNode& node : terrain.GetRenderers().at(0).terrain->GetNodes())
+        if (node.state == QuadTreeNode::kDrawn)
+            levels.push_back(node.level);
+    ASSERT_EQ(0, *std::min_element(levels.begin(), levels.end()));
+    ASSERT_LT(0, *std::max_element(levels.begin(), levels.end()));
+    const Holes found = FindHoles(camera, 0.0f, 16.0f, Vector2f(128, 128));
+    EXPECT_EQ(0, found.holes);
+    EXPECT_GT(found.checked, 5000);
 }
 
 INSTANTIATE_TEST_SUITE_P(GLES, TerrainGLES, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);

@@ -369,3 +369,58 @@ TEST_F(TerrainManagerTest, SettersClampStoreAndPassOnWhatTheyMust)
     terrain.SetCastShadows(2);
     EXPECT_TRUE(terrain.GetCastShadows());
 }
+
+TEST_F(TerrainManagerTest, TreeEditsReachTheDataAndEveryCachedTreeRenderer)
+{
+    TerrainData* data = NewData();
+    data->GetTreeDatabase().GetTreePrototypes().resize(1);
+    const std::vector<TreeInstance>& stored = data->GetTreeDatabase().GetInstances();
+    TerrainInstance& terrain = NewTerrain(Vector3f(0, 0, 0), 0, data);
+    Camera& main = Viewer("Main");
+    Camera& side = Viewer("Side");
+    CullWith(main);
+    CullWith(side);
+    ASSERT_EQ(2u, terrain.GetRenderers().size());
+    for (const TerrainInstance::Renderer& entry : terrain.GetRenderers())
+        ASSERT_EQ(1, entry.trees->m_RenderCount);
+
+    // The first tree rebuilds every tree renderer; later ones are injected.
+    TreeInstance tree;
+    tree.position = Vector3f(0.25f, 0.0f, 0.25f);
+    terrain.AddTreeInstance(tree);
+    ASSERT_EQ(1u, stored.size());
+    for (const TerrainInstance::Renderer& entry : terrain.GetRenderers())
+    {
+        EXPECT_EQ(0, entry.trees->m_RenderCount) << "a new renderer";
+        EXPECT_EQ(0, entry.trees->m_InjectCount);
+    }
+    tree.position = Vector3f(0.75f, 0.0f, 0.75f);
+    terrain.AddTreeInstance(tree);
+    LogCapture log;
+    tree.index = 3;
+    terrain.AddTreeInstance(tree);
+    EXPECT_TRUE(log.HasEntry("Cannot add tree instance: invalid prototype index 3", kError));
+    EXPECT_EQ(2u, stored.size());
+    for (const TerrainInstance::Renderer& entry : terrain.GetRenderers())
+        EXPECT_EQ(1, entry.trees->m_InjectCount) << "the refused tree reaches no renderer";
+
+    // Removal reloads every renderer only when a tree went.
+    terrain.RemoveTrees(Vector2f(0.5f, 0.5f), 0.1f, -1);
+    for (const TerrainInstance::Renderer& entry : terrain.GetRenderers())
+        EXPECT_EQ(0, entry.trees->m_ReloadCount);
+    terrain.RemoveTrees(Vector2f(0.75f, 0.75f), 0.1f, -1);
+    ASSERT_EQ(1u, stored.size());
+    EXPECT_EQ(0.25f, stored[0].position.x);
+    for (const TerrainInstance::Renderer& entry : terrain.GetRenderers())
+        EXPECT_EQ(1, entry.trees->m_ReloadCount);
+
+    // Height edits carry the trees along once the changed patches are recomputed, and only then.
+    const float ground = stored[0].position.y;
+    EXPECT_NEAR(1000.0f / 32766.0f, ground, 1e-6f);
+    data->GetHeightmap().SetData(1, Vector3f(2, 100, 2), std::vector<int16_t>(33 * 33, 32766));
+    terrain.ApplyDelayedHeightmapModification();
+    EXPECT_FLOAT_EQ(1.0f, stored[0].position.y);
+    data->GetTreeDatabase().GetInstances()[0].position.y = ground;
+    terrain.ApplyDelayedHeightmapModification();
+    EXPECT_EQ(ground, stored[0].position.y) << "nothing was recomputed";
+}

@@ -8,6 +8,7 @@
 #include "Tests/Scripts/QuarnEngine/InputScripts.h"
 #include "Tests/Scripts/QuarnEngine/LoadingScripts.h"
 #include "Tests/Scripts/QuarnEngine/MeshScripts.h"
+#include "Tests/Scripts/QuarnEngine/MouseScripts.h"
 #include "Tests/Scripts/QuarnEngine/RenderingScripts.h"
 #include "Tests/Scripts/QuarnEngine/TestScripts.h"
 
@@ -40,6 +41,7 @@ void RegisterQuarnEngineTestScripts(Oxbind::AssemblyBuilder& assembly)
     assembly.Class<NeedsOne>().Class<NeedsTwo>().Class<NeedsMore>().Class<Single>().Class<SingleDerived>().Class<EditMode>().Class<EditModeDerived>().Class<AttributeProbe>();
     assembly.Class<ResourceProbe>();
     assembly.Class<RenderTexturePixels>().Class<CameraQueries>().Class<MaterialTable>().Class<TextureTable>().Class<DestroyedReceivers>();
-    assembly.Class<CanvasTable>().Class<TextTable>();
+    assembly.Class<CanvasTable>().Class<TextTable>().Class<TextMeshWriter>();
     assembly.Class<ProceduralMesh>().Class<MeshGuards>().Class<SpriteTable>();
+    assembly.Class<MouseNotes>().Class<MouseCounter>();
 }

@@ -12,13 +12,24 @@
 
 #include "Classes/Native/InternalCallRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Graphics/Texture2D.h"
-#include "Tools/DataBuilder/BuiltinFont.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLayers/GUIText.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Runtime/Player/PlayerGLESFixture.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/ScriptSceneFixture.h"
+#include "Tools/DataBuilder/BuiltinFont.h"
+#include "Tools/DataBuilder/BuiltinShaders.h"
+#include "Tools/DataBuilder/DataBuilder.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -32,6 +43,12 @@ T& Produce(int classID, const char* name)
     object->Reset();
     object->SetName(name);
     return *object;
+}
+
+std::vector<char> BuiltinFontBytes()
+{
+    std::ifstream bytes(kBuiltinFontFile, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(bytes), std::istreambuf_iterator<char>());
 }
 
 class TextScripts : public ScriptSceneFixture
@@ -65,8 +82,8 @@ protected:
                                   font.SetFontSize(16);
                                   font.SetTexture(&texture);
                                   font.GetFontNames().push_back(QuarnStr("DejaVu Sans"));
-                                  std::ifstream bytes(kBuiltinFontFile, std::ios::binary);
-                                  font.GetFontData().assign(std::istreambuf_iterator<char>(bytes), std::istreambuf_iterator<char>());
+                                  const std::vector<char> bytes = BuiltinFontBytes();
+                                  font.GetFontData().assign(bytes.begin(), bytes.end());
                                   writer.AddObject(file, font);
                                   return font;
                               }};
@@ -89,4 +106,111 @@ TEST_F(TextScripts, LayoutReuseCountsFailuresFontsAndTextMeshColour)
     // Once while the settings stay the same.
     EXPECT_THAT(LogMessages(), Contains("Font size and style overrides are only supported for dynamic fonts.").Times(1));
 }
+
+// ---- Drawn on real devices -------------------------------------------------------------------------
+
+// A 64-pixel square view of an orthographic camera 4 units up and down (8 pixels a unit), clearing
+// to blue, with a GUI layer; the text mesh "Label" at its centre anchored by its middle, whose
+// renderer has no material yet; the screen text "Caption" without a material; a dynamic DejaVu Sans
+// font of 32 pixels with its own material on the built-in font shader ("Fonts/Drawn").
+class TextMeshDrawing : public PlayerGLESFixtureOn<ScriptSceneFixture>
+{
+protected:
+    static constexpr int kSide = 64;
+    int SurfaceWidth() const override { return kSide; }
+    int SurfaceHeight() const override { return kSide; }
+
+    void SetUp() override
+    {
+        RegisterUIInternalCalls();
+        PlayerGLESFixtureOn<ScriptSceneFixture>::SetUp();
+    }
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        const SceneObject::Setup camera = [](Quarn::GameObject& gameObject) {
+            Camera& c = AddComponentOfClass<Camera>(gameObject, ClassID_Camera);
+            c.SetOrthographic(true);
+            c.SetOrthographicSize(4.0F);
+            c.SetClearFlags(kCameraClearSolidColor);
+            c.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+            AddComponentOfClass(gameObject, ClassID_GUILayer);
+        };
+        const SceneObject::Setup label = [](Quarn::GameObject& gameObject) {
+            gameObject.GetComponentTransform().SetPosition(Vector3f(0, 0, 5));
+            AddComponentOfClass<MeshRenderer>(gameObject, ClassID_MeshRenderer);
+            AddComponentOfClass<TextMesh>(gameObject, ClassID_TextMesh).SetAnchor(4); // MiddleCenter
+        };
+        const SceneObject::Setup caption = [](Quarn::GameObject& gameObject) {
+            gameObject.GetComponentTransform().SetPosition(Vector3f(0.5F, 0.5F, 0));
+            AddComponentOfClass<GUIText>(gameObject, ClassID_GUIText);
+        };
+        return {{"Camera", "", true, {}, {}, camera},
+                {"Label", "", true, {}, {}, label},
+                {"Caption", "", true, {}, {}, caption},
+                {"Root", "", true, {"TextMeshWriter"}}};
+    }
+    std::vector<SceneResource> Resources() const override
+    {
+        return {{"Fonts/Drawn", [](SerializedFileWriter& writer, int file) -> Object& {
+                     Shader& shader = Produce<Shader>(ClassID_Shader, "GUI/Text Shader");
+                     shader.SetScriptDontDirty(GetBuiltinShaderText("Font.shader"));
+                     writer.AddObject(file, shader);
+                     Texture2D& texture = Produce<Texture2D>(ClassID_Texture2D, "Font Texture");
+                     texture.InitTexture(1, 1, kTexFormatAlpha8, 0, 1);
+                     texture.GetRawImageData()[0] = 0;
+                     writer.AddObject(file, texture);
+                     Quarn::Material& material = Produce<Quarn::Material>(ClassID_Material, "Font Material");
+                     material.SetShader(&shader);
+                     Lumaform::FastPropertyName mainTex;
+                     mainTex.Init("_MainTex");
+                     material.GetWritableSavedProperties().m_TexEnvs[mainTex].m_Texture = PPtr<Texture>(&texture);
+                     writer.AddObject(file, material);
+                     Font& font = Produce<Font>(ClassID_Font, "Drawn");
+                     font.SetConvertCase(Font::kDynamicConvertCase);
+                     font.SetFontSize(32);
+                     font.SetAscent(30.0F);
+                     font.SetLineSpacing(37.0F);
+                     font.GetFontNames().push_back(QuarnStr("DejaVu Sans"));
+                     const std::vector<char> bytes = BuiltinFontBytes();
+                     font.GetFontData().assign(bytes.begin(), bytes.end());
+                     font.SetTexture(&texture);
+                     font.SetMaterial(&material);
+                     writer.AddObject(file, font);
+                     return font;
+                 }}};
+    }
+    DataFolderContent Content() const override
+    {
+        const DataFolderContent scene = ScriptSceneFixture::Content();
+        const std::string folder = DataFolder();
+        return [scene, folder](SerializedFileWriter& writer, const DataFolderFiles& files) {
+            scene(writer, files);
+            WriteBuiltinResources(folder); // the screen text's font material
+        };
+    }
+};
+
+TEST_P(TextMeshDrawing, AScriptsTextColourAndFontDrawAndALongTextRebuildsTheGlyphTextureOnce)
+{
+    ASSERT_TRUE(StartPlayer());
+    GetRenderManager().SetWindowRect(Rectf(0, 0, kSide, kSide));
+    ClearTo(0, 0, 0, 1);
+    RunFrames(1);
+    EXPECT_THAT(ScriptNotes(), ElementsAre("block: font the same yes, has it yes, rebuilds 0", "long text: rebuilds 1",
+                                           "block again: rebuilds 1",
+                                           "caption material \"Font Material (Instance)\", again the same yes "
+                                           "\"Font Material (Instance)\""));
+    // The block, about 16 x 30 pixels around the centre, in the text colour (1.2, 0.5, -1, 1) as
+    // the engine keeps it; the clear colour at the corners and beside the block.
+    const QuarnTest::RGBA8 text{255, 128, 0, 255}, clear{0, 0, 255, 255};
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -6; dy <= 6; dy += 3)
+            EXPECT_EQ(ReadPixel(kSide / 2 + dx, kSide / 2 + dy), text) << dx << ", " << dy;
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{1, 1}, {62, 62}, {1, 62}, {62, 1}, {14, 32}, {50, 32}})
+        EXPECT_EQ(ReadPixel(x, y), clear) << x << ", " << y;
+    EXPECT_EQ(QuarnTest::TakeGLError(), 0u);
+    EXPECT_THAT(LogMessages(), ElementsAre());
+}
+
+INSTANTIATE_TEST_SUITE_P(GLES, TextMeshDrawing, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
 } // namespace

@@ -3,10 +3,12 @@
 #include <string>
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Platform/Oxbind/NewDelegate.h"
 #include "Platform/Oxbind/String.h"
 #include "Runtime/IMGUI/TextGenerator.h"
 #include "Scripts/QuarnEngine/Font.h"
 #include "Scripts/QuarnEngine/GUIElement.h"
+#include "Scripts/QuarnEngine/Renderer.h"
 #include "Scripts/QuarnEngine/Resources.h"
 #include "Scripts/QuarnEngine/TextGenerator.h"
 #include "Tests/Scripts/QuarnEngine/NoteText.h"
@@ -113,7 +115,53 @@ void TextTable::Start()
     label->set_color(Color(1.2f, 0.5f, -1, 1));
     Note("text mesh colour " + Text(label->get_color()) + " is 128/255 " + Yes(label->get_color().g == 128 / 255.0f));
 }
+
+namespace
+{
+int gTextureRebuilds = 0;
+void NoteTextureRebuilt()
+{
+    ++gTextureRebuilds;
+}
+} // namespace
+
+void TextMeshWriter::Start()
+{
+    Ref<Font> font = Resources::Load<Font>("Fonts/Drawn"_s);
+    gTextureRebuilds = 0;
+    font->set_textureRebuildCallback(Oxbind::NewDelegate<Font::FontTextureRebuildCallback>(&NoteTextureRebuilt));
+    Ref<GameObject> labelObject = GameObject::Find("Label"_s);
+    labelObject->GetComponent<Renderer>()->set_sharedMaterial(font->get_material());
+    Ref<TextMesh> label = labelObject->GetComponent<TextMesh>();
+    label->set_font(font);
+    label->set_color(Color(1.2f, 0.5f, -1, 1));
+    label->set_text("\u2588"_s);
+    Note("block: font the same " + Yes(Object::op_Equality(label->get_font(), font)) + ", has it " + Yes(font->HasCharacter(u'\u2588')) +
+         ", rebuilds " + std::to_string(gTextureRebuilds));
+    // Every printable character of the first 256 codes, twice over: more than the first texture holds.
+    std::u16string all;
+    for (int round = 0; round < 2; ++round)
+        for (char16_t c = u'!'; c <= u'\u00ff'; ++c)
+            if (c < 0x7f || c > 0xa0)
+                all.push_back(c);
+    label->set_text(String::NewUtf16(all));
+    Note("long text: rebuilds " + std::to_string(gTextureRebuilds));
+    label->set_text("\u2588"_s);
+    Note("block again: rebuilds " + std::to_string(gTextureRebuilds));
+
+    Ref<GUIText> caption = GameObject::Find("Caption"_s)->GetComponent<GUIText>();
+    Ref<Material> first = caption->get_material();
+    Ref<Material> second = caption->get_material();
+    Note("caption material \"" + first->get_name()->ToUTF8() + "\", again the same " + Yes(Object::op_Equality(first, second)) + " \"" +
+         second->get_name()->ToUTF8() + "\"");
+}
 } // namespace QuarnEngineTests
+
+OXBIND_DEFINE_CLASS(QuarnEngineTests, TextMeshWriter)
+void QuarnEngineTests::TextMeshWriter::Bind(Oxbind::ClassBuilder<TextMeshWriter>& c)
+{
+    c.Method("Start", &TextMeshWriter::Start);
+}
 
 OXBIND_DEFINE_CLASS(QuarnEngineTests, TextTable)
 void QuarnEngineTests::TextTable::Bind(Oxbind::ClassBuilder<TextTable>& c)

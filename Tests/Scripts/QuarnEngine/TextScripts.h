@@ -16,4 +16,14 @@ class TextTable : public MonoBehaviour
 public:
     void Start();
 };
+
+// Drawn on a real device: sets the font, colour and text of the text mesh "Label" (and its
+// renderer's material to the font's), forces a rebuild of the font's glyph texture with a long
+// text, then leaves one full block to draw; reads the screen text "Caption"'s material twice.
+class TextMeshWriter : public MonoBehaviour
+{
+    OXBIND_CLASS(TextMeshWriter, MonoBehaviour)
+public:
+    void Start();
+};
 } // namespace QuarnEngineTests

@@ -1,0 +1,42 @@
+#include "Scripts/Tandrel/TandrelAssembly.h"
+
+#include "Platform/Oxbind/ClassBuilder.h"
+#include "Scripts/Tandrel/game/Ball.h"
+#include "Scripts/Tandrel/game/BounceZone.h"
+#include "Scripts/Tandrel/game/BounceZoneBar.h"
+#include "Scripts/Tandrel/game/Game.h"
+#include "Scripts/Tandrel/game/GameEvents.h"
+#include "Scripts/Tandrel/game/RestartOnGameOver.h"
+#include "Scripts/Tandrel/game/SceneManagers.h"
+#include "Scripts/Tandrel/game/ScoreManager.h"
+#include "Scripts/Tandrel/game/ServiceManagers.h"
+#include "Scripts/Tandrel/game/StartComponents.h"
+
+void RegisterTandrelAssembly(Oxbind::AssemblyBuilder& assembly)
+{
+    using namespace Tandrel;
+    assembly.Class<GameEvent>()
+        .Class<BallBounceEvent>()
+        .Class<GameBehaviour>()
+        .Class<Game>()
+        .Class<SceneManagers>()
+        .Class<ApplicationManagers>()
+        .Class<ApplicationTargetFramerate>()
+        .Class<FirstStartLevelOnStart>()
+        .Class<RestartOnGameOver>()
+        .Class<BounceZone>()
+        .Class<BallManager>()
+        .Class<Ball>()
+        .Class<BallLauncher>()
+        .Class<GameStatsForAnalytics>()
+        .Class<BounceZoneBarController>()
+        .Class<BounceZoneBarManager>()
+        .Class<PlayAnimationOnBallLaunch>()
+        .Class<ScoreManager>()
+        .Class<GameOverScreenController>()
+        .Class<SoundManager>()
+        .Class<LeaderboardManager>()
+        .Class<AdsManager>()
+        .Class<ReviewManager>()
+        .Class<ShareManager>();
+}

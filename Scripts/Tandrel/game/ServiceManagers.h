@@ -1,0 +1,38 @@
+// The service components SceneManagers refers to, empty until the issues that fill them: SoundManager
+// (issue 114), LeaderboardManager and ReviewManager (issue 160), AdsManager and ShareManager (issue 161).
+#pragma once
+
+#include <cstdint>
+
+#include "Scripts/Tandrel/game/GameBehaviour.h"
+
+namespace Tandrel
+{
+class SoundManager : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(SoundManager, QuarnEngine::MonoBehaviour)
+};
+
+class LeaderboardManager : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(LeaderboardManager, QuarnEngine::MonoBehaviour)
+public:
+    // Stand-in until issue 160: posts nothing; the score's game-over step calls it.
+    void PostScore(int32_t score);
+};
+
+class AdsManager : public GameBehaviour
+{
+    OXBIND_CLASS(AdsManager, GameBehaviour)
+};
+
+class ReviewManager : public GameBehaviour
+{
+    OXBIND_CLASS(ReviewManager, GameBehaviour)
+};
+
+class ShareManager : public GameBehaviour
+{
+    OXBIND_CLASS(ShareManager, GameBehaviour)
+};
+} // namespace Tandrel

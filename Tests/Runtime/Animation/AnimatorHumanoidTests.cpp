@@ -1,0 +1,229 @@
+// The animator over a human avatar (the test humanoid of AvatarTestSupport, human scale 1.5) and its
+// transforms: "OnAnimatorIK" once per IK layer between the write steps, and the human's own root
+// motion, which "OnAnimatorMove" takes over.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorManager.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/kinetra/animation/ClipMuscle.h"
+#include "Tests/Runtime/Animation/AnimatorTestSupport.h"
+#include "Tests/Runtime/Animation/AvatarTestSupport.h"
+#include "Tests/Runtime/Animation/RaiseBinding.h"
+#include "Tests/Support/AnimationEventSeam.h"
+#include "Tests/Support/CurveScenarios.h"
+#include "Tests/Support/ProbeComponent.h"
+#include "Tests/Support/SceneBuilder.h"
+#include "Tools/DataBuilder/ClipBuilder.h"
+#include "Tools/DataBuilder/ControllerBuilder.h"
+
+namespace
+{
+const char kCape[] = "Hips/Spine/Cape";
+
+// Each "OnAnimatorIK": the layer it named and where the cape (raised by the clip) stood then.
+struct IKCall
+{
+    int layer;
+    float capeY;
+};
+std::vector<IKCall>& IKCalls()
+{
+    static std::vector<IKCall> calls;
+    return calls;
+}
+
+void OnAnimatorIKProbe(Object* receiver, int messageID, MessageData& data)
+{
+    ProbeMessageCallback(receiver, messageID, data);
+    Transform& root = static_cast<Quarn::Component*>(receiver)->GetTransform();
+    IKCalls().push_back({data.GetInt(), FindRelativeTransformWithPath(root, kCape)->GetLocalPosition().y});
+}
+
+void RegisterHumanoidProbe()
+{
+    Quarn::GameObject::RegisterMessageHandler(ClassID_Light, kAnimatorIK, &OnAnimatorIKProbe, ClassID_int);
+    Quarn::GameObject::RegisterMessageHandler(ClassID_Light, kAnimatorMove, &ProbeMessageCallback, 0);
+}
+
+ClipBuilder::Curve Constant(float value, int32_t slot)
+{
+    AnimationCurve curve;
+    curve.AddKey(KeyframeTpl<float>(0.0f, value));
+    curve.AddKey(KeyframeTpl<float>(1.0f, value));
+    return {curve, slot};
+}
+
+// The body's motion along x, one unit per second, as a humanoid clip carries it (motion and root
+// slots; the root stays put).
+std::vector<ClipBuilder::Binding> WalkBindings()
+{
+    using kinetra::animation::kMotionSlot;
+    using kinetra::animation::kRootSlot;
+    std::vector<ClipBuilder::Binding> bindings;
+    for (int32_t slot = 0; slot < 14; ++slot)
+    {
+        ClipBuilder::Binding binding;
+        binding.binding.classID = kMuscleBindingClassID;
+        binding.binding.customType = kMuscleBindingCustomType;
+        binding.binding.attribute = uint32_t(slot);
+        if (slot == kMotionSlot)
+        {
+            AnimationCurve walk;
+            walk.AddKey(CurveScenarios::Key(0.0f, 0.0f, 1.0f, 1.0f));
+            walk.AddKey(CurveScenarios::Key(1.0f, 1.0f, 1.0f, 1.0f));
+            binding.curves = {{walk, slot}};
+        }
+        else
+            binding.curves = {Constant(slot == kMotionSlot + 6 || slot == kRootSlot + 6 ? 1.0f : 0.0f, slot)};
+        bindings.push_back(binding);
+    }
+    return bindings;
+}
+
+AnimationClip& NewAnimatorClip(const char* name, const std::vector<ClipBuilder::Binding>& bindings)
+{
+    AnimationClip* clip = static_cast<AnimationClip*>(Object::Produce(ClassID_AnimationClip, 0, kMemBaseObject, kObjectCreateLocked));
+    clip->SetName(name);
+    ClipBuilder::Settings settings;
+    settings.loopTime = true;
+    EXPECT_TRUE(ClipBuilder::BuildInto(*clip, bindings, settings));
+    return *clip;
+}
+
+// One state per layer playing the clip; `ikLayers` marks the layers with an IK pass.
+AnimatorController& NewHumanController(AnimationClip& clip, std::vector<bool> ikLayers)
+{
+    using namespace ControllerBuilder;
+    Controller description;
+    description.clips = {PPtr<AnimationClip>(&clip)};
+    for (size_t i = 0; i < ikLayers.size(); ++i)
+    {
+        StateMachine machine;
+        machine.name = i == 0 ? "Base Layer" : "Upper";
+        State state;
+        state.name = "Play";
+        state.loop = true;
+        Node leaf;
+        leaf.clip = 0;
+        state.motions = {{leaf}};
+        machine.states = {state};
+        description.stateMachines.push_back(machine);
+        Layer layer;
+        layer.stateMachine = uint32_t(i);
+        layer.ikPass = ikLayers[i];
+        description.layers.push_back(layer);
+    }
+    AnimatorController* controller =
+        static_cast<AnimatorController*>(Object::Produce(ClassID_AnimatorController, 0, kMemBaseObject, kObjectCreateLocked));
+    controller->SetName("Human");
+    EXPECT_TRUE(ControllerBuilder::BuildInto(*controller, description));
+    controller->AwakeFromLoad(kDefaultAwakeFromLoad);
+    return *controller;
+}
+
+class AnimatorHumanoidTest : public AnimatorTest
+{
+protected:
+    void SetUp() override
+    {
+        LeaveProbeClass<ClassID_Light>(ClassID_Behaviour, &RegisterHumanoidProbe);
+        m_Engine = std::make_unique<ScopedEngine>([] {
+            EngineBootstrapOptions options = ProbeEngineOptions({ClassID_Light});
+            options.classIDs.push_back(ClassID_Avatar);
+            return options;
+        }());
+        EnsureTestTimeManager();
+        SetClock(0.0);
+        SetIsWorldPlaying(true);
+        FiredAnimationEvents().clear();
+        IKCalls().clear();
+        ProbeLog().clear();
+    }
+
+    // The test humanoid's transforms under "Character", which carries the animator; `receiver` adds
+    // a probe answering the animator's messages.
+    Animator& NewHuman(AnimatorController& controller, bool receiver)
+    {
+        Transform& root = BuildTestHierarchy();
+        Quarn::GameObject& object = root.GetGameObject();
+        Animator& animator = AddComponentOfClass<Animator>(object, ClassID_Animator);
+        Avatar* avatar = static_cast<Avatar*>(Object::Produce(ClassID_Avatar, 0, kMemBaseObject, kObjectCreateLocked));
+        avatar->SetName("Hero");
+        BuildTestAvatar(*avatar);
+        animator.SetAvatar(avatar);
+        animator.SetRuntimeAnimatorController(&controller);
+        if (receiver)
+        {
+            ProbeComponentBase& probe = static_cast<ProbeComponentBase&>(AddComponentOfClass(object, ClassID_Light));
+            probe.m_SupportedMask = Quarn::kSupportsAnimatorIK | Quarn::kSupportsAnimatorMove;
+            object.SetSupportedMessagesDirty();
+        }
+        return animator;
+    }
+
+    void Frame(int frame)
+    {
+        SetClock(0.05 * frame);
+        GetAnimatorManager().UpdateFKMove();
+        GetAnimatorManager().UpdateRetargetIKWrite();
+    }
+};
+} // namespace
+
+// Two layers, only the second with an IK pass: one call a frame, for layer 1, made after the write
+// step has put this frame's pose on the transforms; without an IK pass on any layer, no call.
+TEST_F(AnimatorHumanoidTest, OnAnimatorIKOncePerIKLayerBetweenTheWriteSteps)
+{
+    AnimationClip& raise = NewAnimatorClip("Raise", {RaiseY(kCape)});
+    Animator& ik = NewHuman(NewHumanController(raise, {false, true}), true);
+    ASSERT_TRUE(ik.IsHuman());
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        IKCalls().clear();
+        Frame(frame);
+        ASSERT_EQ(IKCalls().size(), 1u);
+        EXPECT_EQ(IKCalls()[0].layer, 1);
+        const float capeY = FindRelativeTransformWithPath(ik.GetTransform(), kCape)->GetLocalPosition().y;
+        EXPECT_GT(capeY, 0.0f);
+        EXPECT_EQ(IKCalls()[0].capeY, capeY) << "this frame's pose, written before the call";
+    }
+
+    IKCalls().clear();
+    NewHuman(NewHumanController(raise, {false, false}), true);
+    Frame(4);
+    ASSERT_EQ(IKCalls().size(), 1u) << "only the first animator's layer";
+}
+
+// The human's root motion moves the root by the step's delta (the clip's motion times the human
+// scale, 1.5); with an "OnAnimatorMove" receiver the same motion is evaluated, the receiver is called
+// instead, and the root stays.
+TEST_F(AnimatorHumanoidTest, OnAnimatorMoveTakesOverTheHumansRootMotion)
+{
+    AnimationClip& walk = NewAnimatorClip("Walk", WalkBindings());
+    AnimatorController& controller = NewHumanController(walk, {false});
+    Animator& walking = NewHuman(controller, false);
+    Animator& held = NewHuman(controller, true);
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        ProbeLog().clear();
+        const Vector3f before = walking.GetTransform().GetPosition();
+        Frame(frame);
+        const Vector3f step = walking.GetDeltaPosition();
+        // About 0.05 s of the clip's motion times 1.5; the feet's pivot adjusts it a little.
+        EXPECT_NEAR(step.x, 1.5f * 0.05f, 0.015f);
+        EXPECT_NEAR(walking.GetTransform().GetPosition().x - before.x, step.x, 1e-6f) << "the root moved by the step";
+        EXPECT_NEAR(held.GetDeltaPosition().x, step.x, 1e-5f) << "the same motion evaluated";
+        EXPECT_EQ(held.GetTransform().GetPosition(), Vector3f(0.0f, 0.0f, 0.0f)) << "left to the receiver";
+        EXPECT_EQ(ProbeEvents("message:OnAnimatorMove").size(), 1u);
+    }
+}
