@@ -103,7 +103,7 @@ inline bool FinishMoveNext(Coroutine& coroutine, ScriptingException** exception,
 Coroutine::Coroutine()
     : m_Enumerator(nullptr), m_Owner(nullptr), m_OwnerInstanceID(0), m_RefCount(0),
       m_WrapperHolds(0), m_Done(false), m_IsIterator(false), m_Waiter(nullptr), m_ListNode(this), m_EnumeratorHandle(0),
-      m_WaitingFor(nullptr), m_AsyncOperation(nullptr)
+      m_WaitingFor(nullptr), m_AsyncOperation(nullptr), m_WrapperNode(this)
 {
     ++gLiveCoroutines;
 }
@@ -350,6 +350,7 @@ void Coroutine::CleanupCoroutineGC(void* record)
     if (coroutine->m_RefCount != 0)
     {
         coroutine->m_WrapperHolds = 0;
+        coroutine->m_WrapperNode.RemoveFromList();
         return;
     }
     if (coroutine->IsInList())
@@ -380,11 +381,25 @@ bool Coroutine::CompareCoroutineDirect(void* record, void* other)
     return record == other;
 }
 
+namespace
+{
+// Records held by script wrappers, until the wrapper is finalised or the record freed. A wrapper's
+// m_Ptr lies in the collector's heap, which the leak checker does not scan: without this list a
+// record whose wrapper is still alive at exit would be reported as lost. Never destroyed, so the
+// links outlive the static destructors.
+List<Coroutine>& WrapperHeldRecords()
+{
+    static List<Coroutine>* const records = new List<Coroutine>();
+    return *records;
+}
+} // namespace
+
 ScriptingObject* CreateManagedWrapperForCoroutine(Coroutine* coroutine)
 {
     if (coroutine == nullptr)
         return nullptr;
     coroutine->m_WrapperHolds = 1;
+    WrapperHeldRecords().push_back(coroutine->m_WrapperNode);
     ScriptingObject* wrapper = scripting_object_new(Common().coroutine);
     if (void** slot = static_cast<void**>(FieldAddress(wrapper, "m_Ptr")))
         *slot = coroutine;

@@ -67,6 +67,8 @@ public:
     ScriptingMethodOxbind m_CurrentMethod;
     Coroutine* m_WaitingFor;
     AsyncOperation* m_AsyncOperation;
+    // Links the record into the list of records that script wrappers hold (CreateManagedWrapperForCoroutine).
+    ListNode<Coroutine> m_WrapperNode;
 
     // Only the release paths above free a record.
     ~Coroutine();
