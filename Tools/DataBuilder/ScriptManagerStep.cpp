@@ -1,5 +1,6 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
 #include "Scripts/VX/VXAssembly.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
@@ -9,7 +10,7 @@ void AddScriptManager(SerializedFileWriter& writer, const DataFolderFiles& files
     MonoManager* manager = static_cast<MonoManager*>(Object::Produce(ClassID_MonoManager, 0, kMemBaseObject, kObjectCreateLocked));
     manager->GetAssemblyNames().push_back(kEngineAssemblyName);
     // The UI library derives from the engine's classes: opened after them.
-    manager->GetAssemblyNames().push_back("QuarnEngine.UI.dll");
+    manager->GetAssemblyNames().push_back(kQuarnEngineUIAssemblyName);
     manager->GetAssemblyNames().push_back(kVXAssemblyName);
     writer.AddObject(files.mainData, *manager);
 }

@@ -54,7 +54,7 @@ public:
             m_Stack->RemoveAt(top);
         }
         if (m_ActionOnGet)
-            InvokeAction(m_ActionOnGet, element);
+            m_ActionOnGet->Invoke(element);
         return element;
     }
 
@@ -71,20 +71,11 @@ public:
             }
         }
         if (m_ActionOnRelease)
-            InvokeAction(m_ActionOnRelease, element);
+            m_ActionOnRelease->Invoke(element);
         m_Stack->Add(element);
     }
 
 private:
-    // Through the delegate base: an action's object is the shared body of its arity, not the typed
-    // facade, so a call through the facade's Invoke is a call on the wrong type. Pooled items are
-    // references, passed as the objects themselves.
-    static void InvokeAction(Oxbind::Ref<Action> action, Element element)
-    {
-        void* params[1] = {element.GetObject()};
-        Oxbind::Ref<System::Delegate>(action)->InvokeWithParams(params);
-    }
-
     // A stack: its top is the list's last item.
     Oxbind::Ref<System::Collections::Generic::List<T>> m_Stack;
     Oxbind::Ref<Action> m_ActionOnGet;
