@@ -19,6 +19,7 @@
 #include "Platform/UIKit/Bundle.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Scripts/DARuzuv/DARuzuvAssembly.h"
 #include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
 #include "Scripts/Tandrel/TandrelAssembly.h"
@@ -55,6 +56,7 @@ void RegisterMonoModules()
 {
     oxbind_register_assembly(kVXAssemblyName, &RegisterVXAssembly);
     oxbind_register_assembly(kTandrelAssemblyName, &RegisterTandrelAssembly);
+    oxbind_register_assembly(kDARuzuvAssemblyName, &RegisterDARuzuvAssembly);
 }
 
 void RegisterFeatures()

@@ -9,9 +9,11 @@
 #include "Platform/Oxbind/Coroutine.h"
 #include "Platform/Oxbind/Delegate.h"
 #include "Platform/Oxbind/Dictionary.h"
-#include "Platform/Oxbind/HashSet.h"
 #include "Platform/Oxbind/Equality.h"
 #include "Platform/Oxbind/GC.h"
+#include "Platform/Oxbind/Guid.h"
+#include "Platform/Oxbind/HashSet.h"
+#include "Platform/Oxbind/Hashtable.h"
 #include "Platform/Oxbind/Internal/Gc.h"
 #include "Platform/Oxbind/Internal/NumberFormat.h"
 #include "Platform/Oxbind/Internal/Runtime.h"
@@ -295,6 +297,8 @@ void RegisterCorlib()
         .Class<System::ObsoleteAttribute>()
         .Class<System::TypeLoadException>()
         .Class<System::Collections::Stack>()
+        .Class<System::Collections::Hashtable>()
+        .Class<System::Guid>()
         .Class<System::Text::StringBuilder>()
         .Class<System::Diagnostics::StackFrame>()
         .Class<System::Diagnostics::StackTrace>()
