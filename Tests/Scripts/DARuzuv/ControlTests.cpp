@@ -65,6 +65,22 @@ TEST_F(TweenControl, StopEndsEveryTweenOfTheRegistryOnceAndStopByNameIsExact)
     for (const auto& object : {a, b, c})
         EXPECT_EQ(daRuzuv::Count(object), 0);
 
+    // A table naming a target that is gone is passed over by the registry-wide forms.
+    Ref<daRuzuv> by = Started(daRuzuv::ScaleBy(b, daRuzuv::Hash("amount", Vector3(2, 2, 2))));
+    Ref<daRuzuv> to = Started(daRuzuv::ScaleTo(b, daRuzuv::Hash("scale", Vector3(2, 2, 2))));
+    Ref<QuarnEngine::GameObject> gone = MakeObject("Gone", Vector3(1, 1, 1));
+    daRuzuv::Launch(MakeObject("Holder", Vector3(1, 1, 1)), daRuzuv::Hash("target", gone, "type", "scale", "method", "to"));
+    QuarnEngine::Object::DestroyImmediate(gone);
+    EXPECT_NO_THROW(daRuzuv::Pause());
+    EXPECT_NO_THROW(daRuzuv::Resume());
+    EXPECT_NO_THROW(daRuzuv::Stop("scaleby"_s));
+    RunFrames(1);
+    EXPECT_FALSE(Alive(by));
+    EXPECT_TRUE(Alive(to));
+    EXPECT_EQ(daRuzuv::Count(), 2);
+    daRuzuv::Stop();
+    EXPECT_EQ(daRuzuv::Count(), 0);
+
     struct Case
     {
         const char* name; // null: stop the unnamed
