@@ -105,11 +105,6 @@ E ReadEnum(const Ref<Hashtable>& table, const char* key, const char* warning, E 
     Debug::LogWarning(String::New(warning));
     return fallback;
 }
-
-bool SameText(const Ref<String>& a, const Ref<String>& b)
-{
-    return String::Equals(a, b);
-}
 } // namespace
 
 // --- Argument tables ----------------------------------------------------------------------------
@@ -209,13 +204,13 @@ void daRuzuv::GenerateTargets()
     if (!type)
         return;
     // The scale family is here; the other families' rows come with their issues (137, 153, 158).
-    if (SameText(type, "scale"_s))
+    if (String::Equals(type, "scale"_s))
     {
-        if (SameText(method, "to"_s))
+        if (String::Equals(method, "to"_s))
             GenerateScaleToTargets();
-        else if (SameText(method, "by"_s))
+        else if (String::Equals(method, "by"_s))
             GenerateScaleByTargets();
-        else if (SameText(method, "add"_s))
+        else if (String::Equals(method, "add"_s))
             GenerateScaleAddTargets();
         else
             return;
@@ -229,14 +224,14 @@ void daRuzuv::ConflictCheck()
     for (int32_t t = 0; t < trackers->get_Length(); ++t)
     {
         Ref<daRuzuv> item = (*trackers)[t];
-        if (SameText(item->type, "value"_s))
+        if (String::Equals(item->type, "value"_s))
             return;
         // A tween restarted after its delay meets itself running: it goes on instead of leaving.
         if (item.Get() == this)
             continue;
-        if (!item->isRunning || !SameText(item->type, type))
+        if (!item->isRunning || !String::Equals(item->type, type))
             continue;
-        if (!SameText(item->method, method))
+        if (!String::Equals(item->method, method))
             return;
         if (item->tweenArguments->get_Count() != tweenArguments->get_Count())
         {
