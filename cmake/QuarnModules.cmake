@@ -275,6 +275,8 @@ quarn_module(QuarnEngineUIAssembly FOLDERS Scripts/QuarnEngine.UI USES QuarnEngi
 quarn_module(VXAssembly FOLDERS Scripts/VX USES QuarnEngineAssembly Oxbind)
 # The game's script assembly "Tandrel.dll" (Scripts/Tandrel), on the engine's assembly.
 quarn_module(TandrelAssembly FOLDERS Scripts/Tandrel USES QuarnEngineAssembly Oxbind)
+# The analytics client's script assembly "QuarnEngine.Cloud.Analytics.dll" (Scripts/QuarnEngine.Cloud.Analytics).
+quarn_module(QuarnEngineCloudAnalyticsAssembly FOLDERS Scripts/QuarnEngine.Cloud.Analytics USES QuarnEngineAssembly Oxbind)
 # The game's native plug-ins (Libraries/): the gallery entry point the screenshot code calls.
 quarn_module(GalleryPlugin FOLDERS Libraries/SaveToGallery)
 # The internal-call bindings (Classes/Native, apart from the shell's Classes): each binding calls one
