@@ -35,6 +35,18 @@ bool TrimmedAscii(const Ref<String>& text, std::string& out)
     return !out.empty();
 }
 
+// TrimmedAscii, then an optional sign: `start` is the index after it.
+bool TrimmedSignedAscii(const Ref<String>& text, std::string& out, size_t& start, bool& negative)
+{
+    if (!TrimmedAscii(text, out))
+        return false;
+    start = 0;
+    negative = false;
+    if (out[0] == '+' || out[0] == '-')
+        negative = out[start++] == '-';
+    return true;
+}
+
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -51,12 +63,10 @@ bool System::Int64::TryParse(Ref<String> text, int64_t& result)
 {
     result = 0;
     std::string s;
-    if (!TrimmedAscii(text, s))
-        return false;
     size_t i = 0;
     bool negative = false;
-    if (s[i] == '+' || s[i] == '-')
-        negative = s[i++] == '-';
+    if (!TrimmedSignedAscii(text, s, i, negative))
+        return false;
     if (i == s.size())
         return false;
     // Accumulated as a negative number, whose range holds the minimum.
@@ -84,12 +94,10 @@ bool System::Double::TryParse(Ref<String> text, double& result)
 {
     result = 0.0;
     std::string s;
-    if (!TrimmedAscii(text, s))
-        return false;
     size_t i = 0;
     bool negative = false;
-    if (s[i] == '+' || s[i] == '-')
-        negative = s[i++] == '-';
+    if (!TrimmedSignedAscii(text, s, i, negative))
+        return false;
     const size_t numberStart = i;
     size_t digits = 0;
     while (i < s.size() && IsDigit(s[i]))

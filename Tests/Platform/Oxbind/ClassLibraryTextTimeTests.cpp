@@ -67,7 +67,7 @@ TEST_F(ClassLibraryTextTimeTest, TheStringReaderPeeksReadsAndRefusesAfterDispose
     EXPECT_EQ(-1, reader->Peek());
     EXPECT_EQ(-1, reader->Read());
     reader->Dispose();
-    EXPECT_EQ(ObjectDisposedException::StaticClass(), ThrownClass([&] { reader->Peek(); }));
+    EXPECT_EQ(System::ObjectDisposedException::StaticClass(), ThrownClass([&] { reader->Peek(); }));
     EXPECT_EQ(ArgumentNullException::StaticClass(), ThrownClass([] { New<System::IO::StringReader>(nullptr); }));
 }
 
