@@ -22,6 +22,7 @@
 #include "Scripts/DARuzuv/DARuzuvAssembly.h"
 #include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/QuarnEngineCloudAnalyticsAssembly.h"
 #include "Scripts/Tandrel/TandrelAssembly.h"
 #include "Scripts/VX/VXAssembly.h"
 
@@ -54,6 +55,7 @@ const char** QuarnFontDirs()
 // The game's own statically linked script assemblies.
 void RegisterMonoModules()
 {
+    oxbind_register_assembly(kQuarnEngineCloudAnalyticsAssemblyName, &RegisterQuarnEngineCloudAnalyticsAssembly);
     oxbind_register_assembly(kVXAssemblyName, &RegisterVXAssembly);
     oxbind_register_assembly(kTandrelAssemblyName, &RegisterTandrelAssembly);
     oxbind_register_assembly(kDARuzuvAssemblyName, &RegisterDARuzuvAssembly);

@@ -7,6 +7,8 @@
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/Collections.h"
 #include "Platform/Oxbind/Coroutine.h"
+#include "Platform/Oxbind/DateTime.h"
+#include "Platform/Oxbind/Decimal.h"
 #include "Platform/Oxbind/Delegate.h"
 #include "Platform/Oxbind/Dictionary.h"
 #include "Platform/Oxbind/Equality.h"
@@ -23,6 +25,7 @@
 #include "Platform/Oxbind/Stack.h"
 #include "Platform/Oxbind/StackTrace.h"
 #include "Platform/Oxbind/StringBuilder.h"
+#include "Platform/Oxbind/StringReader.h"
 
 using namespace Oxbind;
 using namespace Oxbind::Internal;
@@ -300,6 +303,7 @@ void RegisterCorlib()
         .Class<System::Collections::Hashtable>()
         .Class<System::Guid>()
         .Class<System::Text::StringBuilder>()
+        .Class<System::IO::StringReader>().Class<System::Decimal>().Class<System::DateTime>().Class<System::TimeSpan>().Class<System::DateTimeKind>()
         .Class<System::Diagnostics::StackFrame>()
         .Class<System::Diagnostics::StackTrace>()
         .Class<System::Reflection::BindingFlags>()
