@@ -4,7 +4,6 @@
 #include <sys/random.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 
 #include "Platform/Oxbind/ClassBuilder.h"
@@ -12,6 +11,7 @@
 #include "Platform/Oxbind/Exception.h"
 #include "Platform/Oxbind/Guid.h"
 #include "Platform/Oxbind/Internal/Records.h"
+#include "Platform/Oxbind/Parse.h"
 
 using namespace Oxbind;
 using namespace Oxbind::Internal;
@@ -219,18 +219,11 @@ Ref<System::Object> Oxbind::ParseEnum(TypeInfo* enumClass, Ref<String> value, bo
         ThrowNew<System::ArgumentNullException>("value");
     Initialized(enumClass);
     Ref<String> text = value->Trim();
-    const std::string utf8 = text->ToUTF8();
     int64_t number = 0;
     bool found = false;
-    const char* first = utf8.data();
-    const char* last = first + utf8.size();
-    if (!utf8.empty() && (utf8[0] == '-' || utf8[0] == '+' || (utf8[0] >= '0' && utf8[0] <= '9')))
-    {
-        if (*first == '+')
-            ++first;
-        const auto [end, error] = std::from_chars(first, last, number);
-        found = error == std::errc() && end == last;
-    }
+    const char16_t first = text->get_Length() > 0 ? text->get_Chars(0) : u'\0';
+    if (System::Char::IsDigit(first) || first == u'-' || first == u'+')
+        found = System::Int64::TryParse(text, number);
     else
     {
         Ref<String> wanted = ignoreCase ? text->ToLower() : text;
