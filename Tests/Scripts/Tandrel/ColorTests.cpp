@@ -12,10 +12,8 @@
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Shaders/Material.h"
-#include "Scripts/QuarnEngine.UI/UI/Text.h"
 #include "Scripts/QuarnEngine/Animator.h"
 #include "Scripts/QuarnEngine/Camera.h"
-#include "Scripts/QuarnEngine/Canvas.h"
 #include "Scripts/QuarnEngine/Mesh.h"
 #include "Scripts/QuarnEngine/Renderer.h"
 #include "Scripts/QuarnEngine/Resources.h"
@@ -200,10 +198,8 @@ protected:
     {
         GameScripts::SetUp();
         // Before any script sets a colour, so the scripts' slots resolve to the recording calls.
-        gSetClearColor = reinterpret_cast<SetClearColor>(oxbind_lookup_internal_call(kSetClearColor));
-        oxbind_add_internal_call(kSetClearColor, reinterpret_cast<const void*>(&RecordedSetClearColor));
-        gSetMaterialColor = reinterpret_cast<SetMaterialColor>(oxbind_lookup_internal_call(kSetMaterialColor));
-        oxbind_add_internal_call(kSetMaterialColor, reinterpret_cast<const void*>(&RecordedSetMaterialColor));
+        RouteInternalCall(kSetClearColor, &RecordedSetClearColor, gSetClearColor);
+        RouteInternalCall(kSetMaterialColor, &RecordedSetMaterialColor, gSetMaterialColor);
     }
 
     // The backdrop's material, from the build's resources.
@@ -222,18 +218,8 @@ protected:
     // The controller over a camera, a backdrop, the in-game counter and a blend animator of one second.
     Ref<Tandrel::BackgroundColorController> Background()
     {
-        using QuarnEngine::GameObject;
-        Ref<GameObject> counterObject = Inactive("Counter");
-        Ref<QuarnEngine::UI::Text> text = counterObject->AddComponent<QuarnEngine::UI::Text>();
-        Ref<QuarnEngine::Animator> pop = counterObject->AddComponent<QuarnEngine::Animator>();
-        GiveOneStateController(pop->GetInstanceID(), 0.25F);
-        Ref<Tandrel::ScoreCounterDisplay> counter = counterObject->AddComponent<Tandrel::ScoreCounterDisplay>();
-        counter->uiText = text;
-        counter->animator = pop;
-        counter->canvasRenderer = counterObject->GetComponent<QuarnEngine::CanvasRenderer>();
-        Activate(counter);
-
-        Ref<GameObject> object = Inactive("Background");
+        Ref<Tandrel::ScoreCounterDisplay> counter = ScoreCounter();
+        Ref<QuarnEngine::GameObject> object = Inactive("Background");
         Ref<QuarnEngine::MeshRenderer> backdrop = object->AddComponent<QuarnEngine::MeshRenderer>();
         backdrop->set_sharedMaterial(QuarnEngine::Resources::Load<QuarnEngine::Material>("Materials/Backdrop"_s));
         Ref<QuarnEngine::Animator> blend = object->AddComponent<QuarnEngine::Animator>();
