@@ -97,6 +97,9 @@ protected:
             colored->color = Color(1.0F, 0.0F, 0.0F, 1.0F);
             ScriptOn<vx::vxTextMeshCase>("Cased")->textCase = vx::ETextCase::UpperCase;
             ScriptOn<vx::vxTextMeshHeight>("Narrow")->keepRatio = false;
+            // Room for a line of the font: the texts fit until a test lowers the limit.
+            for (const char* name : {"Tall", "Narrow"})
+                ScriptOn<vx::vxTextMeshHeight>(name)->maxHeight = 10.0F;
         };
     }
 };
