@@ -708,7 +708,5 @@ TEST_P(TextPixels, GlyphsDrawInsideTheirRect)
 }
 INSTANTIATE_TEST_SUITE_P(GLES, TextPixels, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
 
-// OpenGL ES 3.0 only: on 2.0 the player draws these images without their vertex colours (all white),
-// an open fault of that path.
-INSTANTIATE_TEST_SUITE_P(GLES, MaskPixels, ::testing::Values(QuarnTest::GLESVersion::kGLES3), QuarnTest::GLESVersionName);
+INSTANTIATE_TEST_SUITE_P(GLES, MaskPixels, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
 } // namespace
