@@ -123,12 +123,16 @@ struct Scene
         }
         for (int i = 0; i < kTexts; ++i)
         {
-            settings.push_back(TextOf(texts[size_t(i)])->GetGenerationSettings(QuarnEngine::Vector2(240, 24)));
+            // Kept without the font: a script reference in the C++ heap is refused (the font goes
+            // back in on the stack, where the collector looks).
+            QuarnEngine::TextGenerationSettings s = TextOf(texts[size_t(i)])->GetGenerationSettings(QuarnEngine::Vector2(240, 24));
+            s.font = nullptr;
+            settings.push_back(s);
             if (renderers[size_t(i)]->GetVertexCount() < 4 * kLength ||
-                generators[size_t(i)]->get_vertexCount() != renderers[size_t(i)]->GetVertexCount())
+                generators[size_t(i)].Get()->get_vertexCount() != renderers[size_t(i)]->GetVertexCount())
             {
                 std::fprintf(stderr, "text %d handed over %d vertices, its generator %d\n", i, renderers[size_t(i)]->GetVertexCount(),
-                             int(generators[size_t(i)]->get_vertexCount()));
+                             int(generators[size_t(i)].Get()->get_vertexCount()));
                 std::abort();
             }
         }
@@ -155,9 +159,10 @@ struct Scene
     {
         for (int i = 0; i < kTexts; ++i)
         {
-            const QuarnEngine::TextGenerationSettings s =
+            QuarnEngine::TextGenerationSettings s =
                 settings.empty() ? TextOf(texts[size_t(i)])->GetGenerationSettings(QuarnEngine::Vector2(240, 24)) : settings[size_t(i)];
-            generators[size_t(i)]->Populate(strings[parity][size_t(i)].Get(), s);
+            s.font = font.Get();
+            generators[size_t(i)].Get()->Populate(strings[parity][size_t(i)].Get(), s);
         }
     }
     Oxbind::Handle<QuarnEngine::Font> font;
