@@ -1,6 +1,6 @@
 // 100 texts of 20 characters whose strings change every frame, rebuilt by the canvas update
 // registry's pass through the script run time (the setter's dirtying, the generation settings, the
-// layout, 80 vertices scaled into a pooled list and copied into the canvas renderer), paired in one
+// layout, 84 vertices scaled into a pooled list and copied into the canvas renderer), paired in one
 // run with the simplest loop doing the same layout work: TextGenerator.Populate of the same strings
 // with the same settings, from a script generator each. "x_populate" is the median of the
 // iterations' ratios of the pass over the loop (goal at most 1.5x: the UI layer's own share).
