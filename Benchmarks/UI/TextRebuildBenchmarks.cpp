@@ -14,13 +14,12 @@
 
 #include "Benchmarks/Support/BenchmarkReport.h"
 #include "Benchmarks/UI/UIBenchmarkSupport.h"
-#include "Classes/Native/InternalCallRegistration.h"
+#include "Benchmarks/UI/UIScriptBenchmarkSupport.h"
 #include "Platform/Oxbind/Handle.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Platform/Oxbind/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Filters/Misc/Font.h"
-#include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -77,26 +76,11 @@ struct Scene
 {
     Scene()
     {
-        RegisterUIInternalCalls();
-        StartTestScripting();
-        ClassRegistrationContext context;
-        RegisterUIClasses(context);
-        EngineBootstrapOptions options;
-        for (int id : AllCatalogueClassIDs())
-            if (id < ClassID_CanvasRenderer || id > ClassID_CanvasGroup)
-                options.classIDs.push_back(id);
-        EnsureProcessEngine(options);
-        EnsureTestScriptManager();
-        EnsureTestTimeManager();
-        auto* calls = static_cast<DelayedCallManager*>(Object::Produce(ClassID_DelayedCallManager, 0, kMemBaseObject, kObjectCreateLocked));
-        calls->Reset();
-        SetManagerPtrInContext(kDelayedCallManager, calls);
+        StartUIScriptEngine();
         CreateScriptAsset(Text::StaticClass());
         font = Oxbind::Ref<QuarnEngine::Font>::FromObject(Scripting::ScriptingWrapperFor(&GlyphFont()));
 
-        Quarn::GameObject& root = NewGameObject("Canvas");
-        AddComponent(root, ClassID_RectTransform, nullptr);
-        static_cast<UI::Canvas*>(AddComponent(root, ClassID_Canvas, nullptr))->SetRenderMode(UI::kScreenSpaceOverlay);
+        Quarn::GameObject& root = NewOverlayCanvas();
         for (int i = 0; i < kTexts; ++i)
         {
             Quarn::GameObject& element = NewGameObject("Text", &root.GetComponentTransform());
@@ -113,7 +97,6 @@ struct Scene
             for (int parity = 0; parity < 2; ++parity)
                 strings[parity].emplace_back(System::String::New(TextFor(i, parity)));
         }
-        send = oxbind_class_get_method_from_name(QuarnEngine::Canvas::StaticClass(), "SendWillRenderCanvases", 0);
         // Both sides once, so that each holds its lists at full size; then the same layout on both.
         for (int parity = 0; parity < 2; ++parity)
         {
@@ -147,14 +130,7 @@ struct Scene
         for (int i = 0; i < kTexts; ++i)
             TextOf(texts[size_t(i)])->set_text(strings[parity][size_t(i)].Get());
     }
-    // The registry's pass as the canvases raise it.
-    void ScriptPass()
-    {
-        OxbindException* exception = nullptr;
-        oxbind_runtime_invoke(send, nullptr, nullptr, &exception);
-        if (exception != nullptr)
-            std::abort();
-    }
+    void ScriptPass() { SendWillRenderCanvases(); }
     void PopulatePass(int parity)
     {
         for (int i = 0; i < kTexts; ++i)
@@ -171,7 +147,6 @@ struct Scene
     std::vector<Oxbind::Handle<QuarnEngine::TextGenerator>> generators;
     std::vector<Oxbind::Handle<System::String>> strings[2];
     std::vector<QuarnEngine::TextGenerationSettings> settings;
-    MethodInfo* send = nullptr;
 };
 
 void BM_RebuildChangingTexts(benchmark::State& state)
