@@ -59,6 +59,12 @@ void PlayerTestDevice::PresentFrame()
     NotePlayerEvent("PresentFrame");
 }
 
+void PlayerTestDevice::ReleaseEngineCopies()
+{
+    m_MaterialProperties.clear();
+    m_MaterialPropertyValues.clear();
+}
+
 bool PlayerTestDevice::HandleInvalidState()
 {
     NotePlayerEvent("HandleInvalidState");
@@ -113,6 +119,7 @@ void PlayerFixture::TearDown()
         PlayerCleanup(true, true);
     SetGfxDevice(nullptr);
     gGraphicsCaps.maxTextureSize = m_SavedMaxTextureSize;
+    m_Device.ReleaseEngineCopies();
     RuntimeCleanup();
 }
 
