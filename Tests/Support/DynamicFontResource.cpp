@@ -1,10 +1,10 @@
 #include "Tests/Support/DynamicFontResource.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Filters/Misc/Font.h"
@@ -33,7 +33,12 @@ SceneResource DejaVuDynamicFont(const DynamicFontResource& settings)
                 std::ifstream stream(kBuiltinFontFile, std::ios::binary);
                 const std::vector<char> bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
                 float ascent = 0.0F, lineSpacing = 0.0F;
-                EXPECT_TRUE(ReadFontMetrics(bytes, settings.fontSize, ascent, lineSpacing)) << kBuiltinFontFile;
+                // The builder runs in a child process: its end is what the fixture sees.
+                if (!ReadFontMetrics(bytes, settings.fontSize, ascent, lineSpacing))
+                {
+                    std::fprintf(stderr, "the font file %s has no readable face\n", kBuiltinFontFile);
+                    std::abort();
+                }
 
                 Texture2D& texture = Produce<Texture2D>(ClassID_Texture2D, settings.textureName);
                 texture.InitTexture(1, 1, kTexFormatAlpha8, 0, 1);
