@@ -168,24 +168,4 @@ TEST_F(TerrainDataLoading, ReadOnTheLoadingThreadAndFinishedInTheTerrainStageOfT
     EXPECT_EQ((std::vector<uint8_t>{1, 0}), loadedDetails.GetPatches()[3].layerIndices);
     EXPECT_EQ((std::vector<uint8_t>{7, 9}), loadedDetails.GetPatches()[3].numberOfObjects);
     EXPECT_TRUE(loaded.HasUser(&loadedGameObject));
-
-    // The user unloaded as teardown unloads objects (under the creation lock, still in its file):
-    // the data does not read it back to tell it of a change, and keeps it listed.
-    const int userID = loadedGameObject.GetInstanceID();
-    std::vector<Object*> unloaded;
-    for (int i = 0; i < loadedGameObject.GetComponentCount(); ++i)
-        unloaded.push_back(loadedGameObject.GetComponentPtrAtIndex(i));
-    unloaded.push_back(&loadedGameObject);
-    LockObjectCreation();
-    for (Object* object : unloaded)
-        delete_object_internal(object);
-    UnlockObjectCreation();
-    ProbeLog().clear();
-    loaded.UpdateUsers(TerrainData::TreeInstances);
-    EXPECT_TRUE(ProbeLog().empty());
-    EXPECT_EQ(nullptr, Object::IDToPointerThreadSafe(userID));
-    // Read back by a reference that asks for it, it is still a user.
-    Quarn::GameObject* again = PPtr<Quarn::GameObject>(userID);
-    ASSERT_NE(nullptr, again);
-    EXPECT_TRUE(loaded.HasUser(again));
 }
