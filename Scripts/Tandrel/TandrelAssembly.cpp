@@ -6,8 +6,10 @@
 #include "Scripts/Tandrel/game/BounceZoneBar.h"
 #include "Scripts/Tandrel/game/Game.h"
 #include "Scripts/Tandrel/game/GameEvents.h"
+#include "Scripts/Tandrel/game/GameOverScreenCounterDisplays.h"
 #include "Scripts/Tandrel/game/RestartOnGameOver.h"
 #include "Scripts/Tandrel/game/SceneManagers.h"
+#include "Scripts/Tandrel/game/ScoreCounterDisplay.h"
 #include "Scripts/Tandrel/game/ScoreManager.h"
 #include "Scripts/Tandrel/game/ServiceManagers.h"
 #include "Scripts/Tandrel/game/StartComponents.h"
@@ -34,6 +36,9 @@ void RegisterTandrelAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<PlayAnimationOnBallLaunch>()
         .Class<ScoreManager>()
         .Class<GameOverScreenController>()
+        .Class<ScoreCounterDisplay>()
+        .Class<GameOverScreenScoreCounterDisplay>()
+        .Class<GameOverScreenBestScoreCounterDisplay>()
         .Class<SoundManager>()
         .Class<LeaderboardManager>()
         .Class<AdsManager>()
