@@ -65,7 +65,6 @@ public:
     // written as a data-folder path, an object no longer exists or an object fails to write.
     bool BuildImages();
     const dynamic_array<uint8_t>& GetImage(int file) const { return m_Files[size_t(file)].image; }
-    const dynamic_array<uint8_t>& GetResourceImage(int file) const { return m_Files[size_t(file)].gpuImage; }
     // BuildImages, then each image to folder/pathName (folders are created) and the "resG" image of a
     // file that keeps one to folder/pathName.resG; a stale "resG" beside a file written without
     // one is removed.
