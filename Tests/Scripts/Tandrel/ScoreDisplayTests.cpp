@@ -26,21 +26,6 @@ namespace
 class ScoreDisplayScripts : public GameScripts
 {
 protected:
-    // The in-game counter on an object of its own, with its text, pop animator and canvas renderer.
-    Ref<Tandrel::ScoreCounterDisplay> Counter()
-    {
-        Ref<GameObject> object = Inactive("Counter");
-        Ref<Text> text = object->AddComponent<Text>();
-        Ref<QuarnEngine::Animator> pop = object->AddComponent<QuarnEngine::Animator>();
-        GiveOneStateController(pop->GetInstanceID(), 0.25F);
-        Ref<Tandrel::ScoreCounterDisplay> counter = object->AddComponent<Tandrel::ScoreCounterDisplay>();
-        counter->uiText = text;
-        counter->animator = pop;
-        counter->canvasRenderer = object->GetComponent<QuarnEngine::CanvasRenderer>();
-        Activate(counter);
-        return counter;
-    }
-
     // The game-over screen: a root, made hidden, over the score and best-score texts.
     struct Screen
     {
@@ -78,7 +63,7 @@ TEST_F(ScoreDisplayScripts, TheCounterShrinksByItsDigitsAndPopsAtEveryChange)
     Start();
     GameScene scene;
     BuildScene(scene, {});
-    Ref<Tandrel::ScoreCounterDisplay> counter = Counter();
+    Ref<Tandrel::ScoreCounterDisplay> counter = ScoreCounter();
     const int pop = counter->animator->GetInstanceID();
     // Shown at once when it wakes, before any level.
     EXPECT_EQ(Shown(counter->uiText), "0");
@@ -175,7 +160,7 @@ TEST_F(ScoreDisplayScripts, WithoutAScoreManagerTheDisplaysFailToShowAndPlayGoes
     GameScene scene;
     BuildScene(scene, {});
     scene.managers->scoreManager = nullptr;
-    Counter();
+    ScoreCounter();
     const Screen screen = GameOverScreen();
     scene.game->StartLevel();
     scene.ballManager->NotifyBallExit();
