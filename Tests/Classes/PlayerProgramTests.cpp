@@ -236,7 +236,9 @@ TEST(DataBuilderProgram, TwoRunsWriteTheSameFiles)
     for (const std::string& name : names)
     {
         const std::string a = FileBytes(base / "a" / name);
-        EXPECT_FALSE(a.empty()) << name;
+        // A resource image is empty while its file holds no mesh.
+        if (fs::path(name).extension() != ".resG")
+            EXPECT_FALSE(a.empty()) << name;
         EXPECT_TRUE(a == FileBytes(base / "b" / name)) << name << " differs between the two runs";
     }
     fs::remove_all(base);
