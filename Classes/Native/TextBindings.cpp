@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Classes/Native/ScriptingList.h"
 #include "Classes/Native/ValueTypeLayouts.h"
 #include "Platform/Oxbind/Array.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -17,6 +16,9 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/IMGUI/TextGenerator.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/ScriptingList.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Scripts/QuarnEngine/Font.h"
 #include "Scripts/QuarnEngine/GUIElement.h"

@@ -1,5 +1,6 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Scripts/DARuzuv/DARuzuvAssembly.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnEngineCloudAnalyticsAssembly.h"
 #include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
 #include "Scripts/VX/VXAssembly.h"
@@ -14,5 +15,6 @@ void AddScriptManager(SerializedFileWriter& writer, const DataFolderFiles& files
     manager->GetAssemblyNames().push_back(kQuarnEngineUIAssemblyName);
     manager->GetAssemblyNames().push_back(kQuarnEngineCloudAnalyticsAssemblyName);
     manager->GetAssemblyNames().push_back(kVXAssemblyName);
+    manager->GetAssemblyNames().push_back(kDARuzuvAssemblyName);
     writer.AddObject(files.mainData, *manager);
 }

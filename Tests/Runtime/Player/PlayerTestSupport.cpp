@@ -58,6 +58,12 @@ void PlayerTestDevice::PresentFrame()
     NotePlayerEvent("PresentFrame");
 }
 
+void PlayerTestDevice::ReleaseEngineCopies()
+{
+    m_MaterialProperties.clear();
+    m_MaterialPropertyValues.clear();
+}
+
 bool PlayerTestDevice::HandleInvalidState()
 {
     NotePlayerEvent("HandleInvalidState");
@@ -107,6 +113,7 @@ void PlayerFixture::TearDown()
     if (m_Started)
         PlayerCleanup(true, true);
     SetGfxDevice(nullptr);
+    m_Device.ReleaseEngineCopies();
     RuntimeCleanup();
 }
 

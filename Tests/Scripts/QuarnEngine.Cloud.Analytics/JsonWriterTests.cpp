@@ -4,6 +4,7 @@
 
 #include "Platform/Oxbind/Decimal.h"
 #include "Platform/Oxbind/Dictionary.h"
+#include "Platform/Oxbind/Hashtable.h"
 #include "Platform/Oxbind/List.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/Json.h"
 #include "Tests/Scripts/QuarnEngine.Cloud.Analytics/AnalyticsTestSupport.h"
@@ -125,6 +126,9 @@ TEST_F(JsonWriterTest, WritesAnyListAndAnyDictionary)
     numberKeys->Add(-4, "minus four"_s);
     Ref<Dictionary<String, String>> texts = New<Dictionary<String, String>>();
     texts->Add("k"_s, "v"_s);
+    Ref<System::Collections::Hashtable> table = New<System::Collections::Hashtable>();
+    table->Add("a"_s, Box(int32_t{1}));
+    table->Add(Box(2.5), ListOf({}));
     Ref<List<List<Object>>> lists = New<List<List<Object>>>();
     lists->Add(ListOf({Box(int64_t{7})}));
     lists->Add(New<List<Object>>());
@@ -144,6 +148,7 @@ TEST_F(JsonWriterTest, WritesAnyListAndAnyDictionary)
         {nested, "{\"xs\":[1,-2],\"none\":[],\"null\":null}"},
         {numberKeys, "{\"1\":\"one\",\"-4\":\"minus four\",\"3\":\"three\"}"},
         {texts, "{\"k\":\"v\"}"},
+        {table, "{\"a\":1,\"2.5\":[]}"},
         {lists, "[[7],[]]"},
         {New<Dictionary<int64_t, bool>>(), "{}"},
     };
