@@ -248,6 +248,7 @@ bool BuildDataFolder(const std::string& folder)
     DataFolderFiles files;
     files.mainData = writer.AddFile("mainData");
     files.sharedAssets = writer.AddFile("sharedassets0.assets");
+    writer.KeepGpuDataInResourceImage(files.sharedAssets);
     AddGlobalManagers(writer, files);
     AddDepthTextureShaders(writer, files);
     AddScriptManager(writer, files);

@@ -512,6 +512,9 @@ void daRuzuv::Bind(ClassBuilder<daRuzuv>& c)
     c.Method("StopByName", static_cast<void (*)(G, S)>(&daRuzuv::StopByName));
     c.Method("StopByName", static_cast<void (*)(G, S, bool)>(&daRuzuv::StopByName));
 
+    c.Method("Init", &daRuzuv::Init);
+    c.Method("MoveBy", static_cast<Ref<daRuzuv> (*)(G, Ref<Hashtable>)>(&daRuzuv::MoveBy));
+    c.Method("MoveBy", static_cast<void (*)(G, Vector3, float)>(&daRuzuv::MoveBy));
     c.Method("ScaleTo", static_cast<Ref<daRuzuv> (*)(G, Ref<Hashtable>)>(&daRuzuv::ScaleTo));
     c.Method("ScaleTo", static_cast<void (*)(G, Vector3, float)>(&daRuzuv::ScaleTo));
     c.Method("ScaleFrom", static_cast<void (*)(G, Ref<Hashtable>)>(&daRuzuv::ScaleFrom));

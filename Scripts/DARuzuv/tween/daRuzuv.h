@@ -164,6 +164,8 @@ public:
     }
     static Ref<Hashtable> CleanArgs(Ref<Hashtable> args);
     static Ref<daRuzuv> Launch(Ref<GameObject> target, Ref<Hashtable> args);
+    // A zero move in no time, so the target's first real tween does not pay the start-up.
+    static void Init(Ref<GameObject> target);
     static Ref<System::String> GenerateID();
 
     // --- Life cycle ---
@@ -208,6 +210,10 @@ public:
     static void ScaleBy(Ref<GameObject> target, Vector3 amount, float time);
     static void ScaleUpdate(Ref<GameObject> target, Ref<Hashtable> args);
     static void ScaleUpdate(Ref<GameObject> target, Vector3 scale, float time);
+
+    // --- Move family (the launchers only; its generators and apply come with issue 158) ---
+    static Ref<daRuzuv> MoveBy(Ref<GameObject> target, Ref<Hashtable> args);
+    static void MoveBy(Ref<GameObject> target, Vector3 amount, float time);
 
     // --- Curves (pure; bound into `ease`) ---
     float linear(float start, float end, float value);

@@ -9,6 +9,7 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
 std::vector<std::string>& PlayerEvents()
@@ -105,6 +106,10 @@ void PlayerFixture::SetUp()
     PlayerEvents().clear();
     ASSERT_TRUE(WriteDataFolder(DataFolder(), Content()));
     RuntimeInitialize();
+    // The texture size limit of a device of the kind: the caps' own default (256) is no device's,
+    // and a dynamic font's glyph texture could not grow past it.
+    m_SavedMaxTextureSize = gGraphicsCaps.maxTextureSize;
+    gGraphicsCaps.maxTextureSize = 4096;
     SetGfxDevice(&m_Device);
 }
 
@@ -113,6 +118,7 @@ void PlayerFixture::TearDown()
     if (m_Started)
         PlayerCleanup(true, true);
     SetGfxDevice(nullptr);
+    gGraphicsCaps.maxTextureSize = m_SavedMaxTextureSize;
     m_Device.ReleaseEngineCopies();
     RuntimeCleanup();
 }

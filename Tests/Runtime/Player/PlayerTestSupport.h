@@ -70,4 +70,5 @@ protected:
     PlayerTestDevice m_Device;
     LogCapture m_Log;
     bool m_Started = false;
+    int m_SavedMaxTextureSize = 0;
 };

@@ -170,3 +170,22 @@ TEST_F(TweenTables, ATweenWithoutATableLogsAndGoesAndSharedIdsRemoveTheirOwnTabl
     EXPECT_EQ(daRuzuv::Count(), 0);
 }
 } // namespace
+
+namespace
+{
+TEST_F(TweenTables, InitFilesAZeroMoveInNoTime)
+{
+    Ref<QuarnEngine::GameObject> object = MakeObject("Target", Vector3(1, 1, 1));
+    daRuzuv::Init(object);
+    Ref<Oxbind::Array<daRuzuv>> tweens = object->GetComponents<daRuzuv>();
+    ASSERT_EQ(tweens->get_Length(), 1);
+    Ref<daRuzuv> tween = (*tweens)[0];
+    tween->Initialize();
+    EXPECT_EQ(daRuzuv::Count(object, "move"_s), 1);
+    EXPECT_EQ(tween->type->ToUTF8(), "move");
+    EXPECT_EQ(tween->method->ToUTF8(), "by");
+    EXPECT_EQ(tween->time, 0.0F);
+    EXPECT_EQ(Components(Unbox<Vector3>(tween->tweenArguments->get_Item("amount"_s))), (std::array<float, 3>{0, 0, 0}));
+    EXPECT_EQ(Components(object->get_transform()->get_position()), (std::array<float, 3>{0, 0, 0}));
+}
+} // namespace
