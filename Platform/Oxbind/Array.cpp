@@ -66,7 +66,10 @@ void System::Array::Bind(ClassBuilder<Array>& c)
 {
     c.Abstract();
     c.Serializable();
+    c.Implements<Collections::IList>();
     c.Property("Length", &Array::get_Length);
+    c.Method("get_Count", &Array::ListCount, Access::Private);
+    c.Method("get_Item", &Array::ListItem, Access::Private);
     c.Property("Rank", &Array::get_Rank);
     c.Method("Clear", &Array::Clear);
     c.Method("Copy", Overload<void(Ref<Array>, int32_t, Ref<Array>, int32_t, int32_t)>(&Array::Copy));
@@ -80,6 +83,25 @@ Oxbind::TypeInfo* System::Array::GetElementClass() const
 int32_t System::Array::GetElementSize() const
 {
     return GetClass()->elementClass->arrayElementSize;
+}
+
+namespace
+{
+bool HoldsReferences(const TypeInfo* element)
+{
+    return element->kind == ClassKind::Class || element->kind == ClassKind::Interface || element->kind == ClassKind::Array;
+}
+} // namespace
+
+Ref<System::Object> System::Array::ListItem(int32_t index)
+{
+    if (static_cast<uint32_t>(index) >= m_Length)
+        ThrowIndexOutOfRange();
+    TypeInfo* element = GetElementClass();
+    const unsigned char* address = ElementsAddress() + static_cast<size_t>(index) * static_cast<size_t>(element->arrayElementSize);
+    if (HoldsReferences(element))
+        return Ref<Object>::FromObject(*reinterpret_cast<Object* const*>(address));
+    return Ref<Object>::FromObject(BoxValue(element, address));
 }
 
 void System::Array::Clear(Ref<Array> array, int32_t index, int32_t length)
@@ -109,11 +131,10 @@ void System::Array::Copy(Ref<Array> source, int32_t sourceIndex, Ref<Array> dest
         ThrowNew<ArgumentException>("length");
     TypeInfo* from = source->GetElementClass();
     TypeInfo* to = destination->GetElementClass();
-    bool references = from->kind == ClassKind::Class || from->kind == ClassKind::Interface || from->kind == ClassKind::Array;
+    bool references = HoldsReferences(from);
     if (from != to)
     {
-        bool toReferences = to->kind == ClassKind::Class || to->kind == ClassKind::Interface || to->kind == ClassKind::Array;
-        if (!references || !toReferences)
+        if (!references || !HoldsReferences(to))
             ThrowNew<ArgumentException>("Arrays must be of the same element type.");
         // Each reference must fit the destination's element class.
         Object** items = reinterpret_cast<Object**>(source->ElementsAddress());

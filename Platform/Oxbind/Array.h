@@ -9,6 +9,7 @@
 
 #include <initializer_list>
 
+#include "Platform/Oxbind/Collections.h"
 #include "Platform/Oxbind/Object.h"
 
 namespace Oxbind
@@ -23,10 +24,14 @@ TypeInfo* ArrayClassOf(TypeInfo* elementClass);
 
 namespace System
 {
-class Array : public Object
+class Array : public Object, public Collections::IList
 {
     OXBIND_CLASS(Array, Object)
 public:
+    int32_t ListCount() final { return get_Length(); }
+    // Elements of value types come boxed.
+    Oxbind::Ref<Object> ListItem(int32_t index) final;
+
     int32_t get_Length() const { return static_cast<int32_t>(m_Length); }
     int32_t get_Rank() const { return 1; }
     Oxbind::TypeInfo* GetElementClass() const;

@@ -33,6 +33,23 @@ void System::Collections::IEnumerable::Bind(ClassBuilder<IEnumerable>& c)
     c.Method("GetEnumerator", &IEnumerable::GetEnumerator);
 }
 
+OXBIND_DEFINE_INTERFACE(System::Collections, IList)
+
+void System::Collections::IList::Bind(ClassBuilder<IList>& c)
+{
+    c.Method("get_Count", &IList::ListCount);
+    c.Method("get_Item", &IList::ListItem);
+}
+
+OXBIND_DEFINE_INTERFACE(System::Collections, IDictionary)
+
+void System::Collections::IDictionary::Bind(ClassBuilder<IDictionary>& c)
+{
+    c.Method("get_Count", &IDictionary::DictionaryCount);
+    c.Method("get_Keys", &IDictionary::DictionaryKeys);
+    c.Method("get_Values", &IDictionary::DictionaryValues);
+}
+
 
 Oxbind::TypeInfo* System::Collections::Generic::ListDefinition()
 {

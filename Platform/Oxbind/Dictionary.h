@@ -9,6 +9,7 @@
 //     for (auto pair : *scores) { pair.Key; pair.Value; }
 #pragma once
 
+#include "Platform/Oxbind/Array.h"
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/Equality.h"
 #include "Platform/Oxbind/Exception.h"
@@ -33,7 +34,7 @@ struct KeyValuePair
 };
 
 template <class K, class V>
-class Dictionary : public Object
+class Dictionary : public Object, public IDictionary
 {
 public:
     using Super = Object;
@@ -48,6 +49,9 @@ public:
     Dictionary() = default;
 
     int32_t get_Count() const { return count - freeCount; }
+    int32_t DictionaryCount() final { return get_Count(); }
+    Oxbind::Ref<IList> DictionaryKeys() final { return Snapshot<true>(); }
+    Oxbind::Ref<IList> DictionaryValues() final { return Snapshot<false>(); }
 
     // Throws System.Collections.Generic.KeyNotFoundException for a missing key.
     Value get_Item(const Key& key)
@@ -123,6 +127,17 @@ private:
         Key key{};
         Value value{};
     };
+    // Keys or values boxed into an object[], in the order a range-for visits them.
+    template <bool Keys>
+    Oxbind::Ref<IList> Snapshot()
+    {
+        Oxbind::Ref<Oxbind::Array<Object>> items = Oxbind::Array<Object>::New(get_Count());
+        int32_t n = 0;
+        for (int32_t i = 0; i < count; ++i)
+            if (entries[i].hashCode >= 0)
+                items->Data()[n++] = Keys ? Oxbind::ToObject(entries[i].key) : Oxbind::ToObject(entries[i].value);
+        return Oxbind::Ref<IList>::FromObject(items->Base());
+    }
     KeyValuePair<K, V> Read(int32_t index) const { return {entries[index].key, entries[index].value}; }
     static constexpr bool kPointerFree = (std::is_arithmetic_v<K> || std::is_enum_v<K>) &&
                                          (std::is_arithmetic_v<V> || std::is_enum_v<V>);
@@ -207,10 +222,14 @@ Oxbind::TypeInfo* Dictionary<K, V>::StaticClass()
 template <class K, class V>
 void Dictionary<K, V>::Bind(Oxbind::ClassBuilder<Dictionary>& c)
 {
+    c.template Implements<IDictionary>();
     c.Field("count", &Dictionary::count, Oxbind::Access::Private);
     c.Field("version", &Dictionary::version, Oxbind::Access::Private);
     c.Property("Count", &Dictionary::get_Count);
     c.Method("ContainsKey", &Dictionary::ContainsKey);
+    // The view's members, private as explicit implementations are.
+    c.Method("get_Keys", &Dictionary::DictionaryKeys, Oxbind::Access::Private);
+    c.Method("get_Values", &Dictionary::DictionaryValues, Oxbind::Access::Private);
     c.Method("Clear", &Dictionary::Clear);
 }
 } // namespace System::Collections::Generic

@@ -23,6 +23,7 @@ OXBIND_DEFINE_CLASS(System::Collections, Hashtable)
 void System::Collections::Hashtable::Bind(ClassBuilder<Hashtable>& c)
 {
     c.Serializable();
+    c.Implements<IDictionary>();
     c.Constructor<int32_t>();
     c.Field("_keys", &Hashtable::_keys, Access::Private);
     c.Field("_values", &Hashtable::_values, Access::Private);
@@ -37,6 +38,8 @@ void System::Collections::Hashtable::Bind(ClassBuilder<Hashtable>& c)
     c.Virtual("ContainsKey", &Hashtable::ContainsKey);
     c.Virtual("Remove", &Hashtable::Remove);
     c.Virtual("Clear", &Hashtable::Clear);
+    c.Method("get_Keys", &Hashtable::DictionaryKeys, Access::Private);
+    c.Method("get_Values", &Hashtable::DictionaryValues, Access::Private);
 }
 
 System::Collections::Hashtable::Hashtable() : Hashtable(0)
@@ -248,4 +251,26 @@ Ref<System::Object> Oxbind::ParseEnum(TypeInfo* enumClass, Ref<String> value, bo
     case 4: return box(static_cast<int32_t>(number));
     default: return box(number);
     }
+}
+
+namespace
+{
+// The first `count` entries, copied so a walk may change the table.
+Ref<System::Collections::IList> EntriesSnapshot(const Ref<Oxbind::Array<System::Object>>& entries, int32_t count)
+{
+    Ref<Oxbind::Array<System::Object>> copy = Oxbind::Array<System::Object>::New(count);
+    for (int32_t i = 0; i < count; ++i)
+        copy->Data()[i] = entries->Data()[i];
+    return Ref<System::Collections::IList>::FromObject(copy->Base());
+}
+} // namespace
+
+Ref<System::Collections::IList> System::Collections::Hashtable::DictionaryKeys()
+{
+    return EntriesSnapshot(_keys, _count);
+}
+
+Ref<System::Collections::IList> System::Collections::Hashtable::DictionaryValues()
+{
+    return EntriesSnapshot(_values, _count);
 }

@@ -8,7 +8,7 @@
 
 namespace System::Collections
 {
-class Hashtable : public Object
+class Hashtable : public Object, public IDictionary
 {
     OXBIND_CLASS(Hashtable, Object)
 public:
@@ -16,6 +16,9 @@ public:
     explicit Hashtable(int32_t capacity);
 
     virtual int32_t get_Count() { return _count; }
+    int32_t DictionaryCount() final { return get_Count(); }
+    Oxbind::Ref<IList> DictionaryKeys() final;
+    Oxbind::Ref<IList> DictionaryValues() final;
     // System.ArgumentNullException for a null key; System.ArgumentException for a key already present.
     virtual void Add(Oxbind::Ref<Object> key, Oxbind::Ref<Object> value);
     // Null when the key is absent.

@@ -29,7 +29,7 @@ namespace System::Collections::Generic
 Oxbind::TypeInfo* ListDefinition();
 
 template <class T>
-class List : public Object
+class List : public Object, public IList
 {
 public:
     using Super = Object;
@@ -67,6 +67,8 @@ public:
         return _items->Data()[index];
     }
     Element get_Item(int32_t index) { return (*this)[index]; }
+    int32_t ListCount() final { return _size; }
+    Oxbind::Ref<Object> ListItem(int32_t index) final { return Oxbind::ToObject((*this)[index]); }
     void set_Item(int32_t index, Element value)
     {
         (*this)[index] = value;
@@ -357,6 +359,7 @@ Oxbind::TypeInfo* List<T>::StaticClass()
 template <class T>
 void List<T>::Bind(Oxbind::ClassBuilder<List>& c)
 {
+    c.template Implements<IList>();
     c.Constant("DefaultCapacity", DefaultCapacity);
     c.Field("_items", &List::_items, Oxbind::Access::Private);
     c.Field("_size", &List::_size, Oxbind::Access::Private);

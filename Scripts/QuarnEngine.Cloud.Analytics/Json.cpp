@@ -366,65 +366,6 @@ void Json::Serializer::Bind(ClassBuilder<Serializer>& c)
 
 namespace
 {
-// The ordered collections and dictionaries the client builds; each is walked through a callback.
-template <class F>
-bool ForEachElement(const Ref<Object>& value, F&& f)
-{
-    if (Ref<ObjectList> list = As<ObjectList>(value))
-    {
-        for (Ref<Object> element : *list)
-            f(element);
-        return true;
-    }
-    if (Ref<List<String>> list = As<List<String>>(value))
-    {
-        for (Ref<String> element : *list)
-            f(Ref<Object>(element));
-        return true;
-    }
-    if (Ref<Array<Object>> array = As<Array<Object>>(value))
-    {
-        for (int32_t i = 0; i < array->get_Length(); ++i)
-            f((*array)[i]);
-        return true;
-    }
-    return false;
-}
-
-template <class F>
-bool ForEachEntry(const Ref<Object>& value, F&& f)
-{
-    if (Ref<ObjectDictionary> d = As<ObjectDictionary>(value))
-    {
-        for (KeyValuePair<String, Object> entry : *d)
-            f(Ref<Object>(entry.Key), entry.Value);
-        return true;
-    }
-    if (Ref<Dictionary<String, String>> d = As<Dictionary<String, String>>(value))
-    {
-        for (KeyValuePair<String, String> entry : *d)
-            f(Ref<Object>(entry.Key), Ref<Object>(entry.Value));
-        return true;
-    }
-    if (Ref<Dictionary<Object, Object>> d = As<Dictionary<Object, Object>>(value))
-    {
-        for (KeyValuePair<Object, Object> entry : *d)
-            f(entry.Key, entry.Value);
-        return true;
-    }
-    return false;
-}
-
-bool IsList(const Ref<Object>& value)
-{
-    return Is<ObjectList>(value) || Is<List<String>>(value) || Is<Array<Object>>(value);
-}
-
-bool IsDictionary(const Ref<Object>& value)
-{
-    return Is<ObjectDictionary>(value) || Is<Dictionary<String, String>>(value) || Is<Dictionary<Object, Object>>(value);
-}
-
 bool IsInteger(const Ref<Object>& value)
 {
     return Is<int8_t>(value) || Is<uint8_t>(value) || Is<int16_t>(value) || Is<uint16_t>(value) || Is<int32_t>(value) ||
@@ -459,9 +400,9 @@ void Json::Serializer::SerializeValue(Ref<Object> value)
         SerializeString(text);
     else if (Is<bool>(value))
         builder->Append(Unbox<bool>(value) ? "true" : "false");
-    else if (IsList(value))
+    else if (Is<IList>(value))
         SerializeArray(value);
-    else if (IsDictionary(value))
+    else if (Is<IDictionary>(value))
         SerializeObject(value);
     else if (Is<char16_t>(value))
     {
@@ -474,29 +415,31 @@ void Json::Serializer::SerializeValue(Ref<Object> value)
 
 void Json::Serializer::SerializeObject(Ref<Object> dictionary)
 {
-    bool first = true;
+    Ref<IDictionary> view = As<IDictionary>(dictionary);
+    Ref<IList> keys = view->DictionaryKeys();
+    Ref<IList> values = view->DictionaryValues();
     builder->Append(u'{');
-    ForEachEntry(dictionary, [&](const Ref<Object>& key, const Ref<Object>& value) {
-        if (!first)
+    for (int32_t i = 0; i < keys->ListCount(); ++i)
+    {
+        if (i > 0)
             builder->Append(u',');
-        SerializeString(Ref<String>(TextForm(key)));
+        SerializeString(TextForm(keys->ListItem(i)));
         builder->Append(u':');
-        SerializeValue(value);
-        first = false;
-    });
+        SerializeValue(values->ListItem(i));
+    }
     builder->Append(u'}');
 }
 
 void Json::Serializer::SerializeArray(Ref<Object> list)
 {
-    bool first = true;
+    Ref<IList> view = As<IList>(list);
     builder->Append(u'[');
-    ForEachElement(list, [&](const Ref<Object>& element) {
-        if (!first)
+    for (int32_t i = 0; i < view->ListCount(); ++i)
+    {
+        if (i > 0)
             builder->Append(u',');
-        SerializeValue(element);
-        first = false;
-    });
+        SerializeValue(view->ListItem(i));
+    }
     builder->Append(u']');
 }
 

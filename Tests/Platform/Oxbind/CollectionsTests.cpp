@@ -212,6 +212,76 @@ TEST_F(CollectionsTest, DictionaryKeepsInsertionOrderAndReportsMissingAndDuplica
     EXPECT_FALSE(many->ContainsKey(332 * 7));
 }
 
+// The non-generic views: elements boxed as their own class, references passed through, each kind
+// refusing an index out of range as its own indexer does.
+TEST_F(CollectionsTest, ListsArraysAndDictionariesOfAnyKindOfferNonGenericViews)
+{
+    using System::Object;
+    Ref<List<int32_t>> numbers = New<List<int32_t>>();
+    numbers->Add(5);
+    numbers->Add(-6);
+    Ref<List<Point>> points = New<List<Point>>();
+    points->Add(Point{1, 2});
+    Ref<Tracked> tracked = New<Tracked>(9);
+    Ref<List<Tracked>> objects = New<List<Tracked>>();
+    objects->Add(tracked);
+    objects->Add(nullptr);
+    Ref<Array<double>> doubles = Array<double>::New({0.25, 8.0, -1.0});
+    Ref<Array<String>> strings = Array<String>::New({"s"_s});
+
+    Ref<IList> view = As<IList>(Ref<Object>(numbers));
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(2, view->ListCount());
+    EXPECT_EQ(-6, Unbox<int32_t>(view->ListItem(1)));
+    EXPECT_EQ(ArgumentOutOfRangeException::StaticClass(), ThrownClass([&] { view->ListItem(2); }));
+    EXPECT_EQ(3.0f, Unbox<Point>(As<IList>(Ref<Object>(points))->ListItem(0)).Sum());
+    Ref<IList> objectView = As<IList>(Ref<Object>(objects));
+    EXPECT_EQ(tracked.GetObject(), objectView->ListItem(0).GetObject());
+    EXPECT_EQ(nullptr, objectView->ListItem(1));
+
+    Ref<IList> doubleView = As<IList>(Ref<Object>(doubles));
+    ASSERT_NE(nullptr, doubleView);
+    EXPECT_EQ(3, doubleView->ListCount());
+    EXPECT_EQ(8.0, Unbox<double>(doubleView->ListItem(1)));
+    EXPECT_EQ(IndexOutOfRangeException::StaticClass(), ThrownClass([&] { doubleView->ListItem(-1); }));
+    EXPECT_EQ(IndexOutOfRangeException::StaticClass(), ThrownClass([&] { doubleView->ListItem(3); }));
+    EXPECT_EQ("s", As<IList>(Ref<Object>(strings))->ListItem(0)->ToString()->ToUTF8());
+    EXPECT_EQ(0, As<IList>(Ref<Object>(Array<int32_t>::New(0)))->ListCount());
+
+    // Keys and values line up in visiting order; a freed entry is skipped, its reuse visited in its place.
+    Ref<Dictionary<int32_t, String>> names = New<Dictionary<int32_t, String>>();
+    names->Add(1, "one"_s);
+    names->Add(2, "two"_s);
+    names->Add(3, "three"_s);
+    names->Remove(2);
+    Ref<IDictionary> dictionary = As<IDictionary>(Ref<Object>(names));
+    ASSERT_NE(nullptr, dictionary);
+    EXPECT_EQ(2, dictionary->DictionaryCount());
+    names->Add(-4, "minus four"_s);
+    Ref<IList> keys = dictionary->DictionaryKeys();
+    Ref<IList> values = dictionary->DictionaryValues();
+    names->Clear(); // the views are snapshots
+    std::string pairs;
+    for (int32_t i = 0; i < keys->ListCount(); ++i)
+        pairs += std::to_string(Unbox<int32_t>(keys->ListItem(i))) + "=" + values->ListItem(i)->ToString()->ToUTF8() + " ";
+    EXPECT_EQ("1=one -4=minus four 3=three ", pairs);
+    EXPECT_EQ(0, As<IDictionary>(Ref<Object>(names))->DictionaryKeys()->ListCount());
+    Ref<Hashtable> table = New<Hashtable>();
+    table->Add("k"_s, Box(1.5));
+    table->Add(Box(2), nullptr);
+    table->Remove("k"_s);
+    Ref<IDictionary> tableView = As<IDictionary>(Ref<Object>(table));
+    ASSERT_NE(nullptr, tableView);
+    EXPECT_EQ(1, tableView->DictionaryKeys()->ListCount());
+    EXPECT_EQ(2, Unbox<int32_t>(tableView->DictionaryKeys()->ListItem(0)));
+    EXPECT_EQ(nullptr, tableView->DictionaryValues()->ListItem(0));
+
+    EXPECT_FALSE(Is<IDictionary>(Ref<Object>(numbers)));
+    EXPECT_FALSE(Is<IList>(Ref<Object>(names)));
+    EXPECT_FALSE(Is<IList>(Ref<Object>("text"_s)));
+    EXPECT_TRUE(oxbind_class_is_subclass_of(Array<double>::StaticClass(), IList::StaticClass(), true));
+}
+
 // Keys by equality of their kind, values kept as boxed; removal closes the gap, so the order stays
 // that of insertion.
 TEST_F(CollectionsTest, HashtableKeepsKindsAndInsertionOrderAndRefusesDuplicateAndNullKeys)

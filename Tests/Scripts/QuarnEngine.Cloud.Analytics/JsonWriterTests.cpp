@@ -4,6 +4,7 @@
 
 #include "Platform/Oxbind/Decimal.h"
 #include "Platform/Oxbind/Dictionary.h"
+#include "Platform/Oxbind/Hashtable.h"
 #include "Platform/Oxbind/List.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/Json.h"
 #include "Tests/Scripts/QuarnEngine.Cloud.Analytics/AnalyticsTestSupport.h"
@@ -93,6 +94,63 @@ TEST_F(JsonWriterTest, WritesEveryKindOfValueCompactly)
         {array, "[1.5,\"x\"]"},
         {New<ObjectDictionary>(), "{}"},
         {New<List<Object>>(), "[]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, Utf8(Json::Serialize(c.value))) << Describe(c.value);
+}
+
+TEST_F(JsonWriterTest, WritesAnyListAndAnyDictionary)
+{
+    Ref<List<int32_t>> ints = New<List<int32_t>>();
+    ints->Add(1);
+    ints->Add(-2);
+    Ref<List<double>> doubles = New<List<double>>();
+    doubles->Add(0.5);
+    doubles->Add(3.0);
+    Ref<List<bool>> bools = New<List<bool>>();
+    bools->Add(true);
+    bools->Add(false);
+    Ref<List<String>> strings = New<List<String>>();
+    strings->Add("a"_s);
+    strings->Add(nullptr);
+    Ref<Dictionary<String, List<int32_t>>> nested = New<Dictionary<String, List<int32_t>>>();
+    nested->Add("xs"_s, ints);
+    nested->Add("none"_s, New<List<int32_t>>());
+    nested->Add("null"_s, nullptr);
+    // Keys by their text, in visiting order: -4 takes the entry 2 freed.
+    Ref<Dictionary<int32_t, String>> numberKeys = New<Dictionary<int32_t, String>>();
+    numberKeys->Add(1, "one"_s);
+    numberKeys->Add(2, "two"_s);
+    numberKeys->Add(3, "three"_s);
+    numberKeys->Remove(2);
+    numberKeys->Add(-4, "minus four"_s);
+    Ref<Dictionary<String, String>> texts = New<Dictionary<String, String>>();
+    texts->Add("k"_s, "v"_s);
+    Ref<System::Collections::Hashtable> table = New<System::Collections::Hashtable>();
+    table->Add("a"_s, Box(int32_t{1}));
+    table->Add(Box(2.5), ListOf({}));
+    Ref<List<List<Object>>> lists = New<List<List<Object>>>();
+    lists->Add(ListOf({Box(int64_t{7})}));
+    lists->Add(New<List<Object>>());
+
+    const struct
+    {
+        Ref<Object> value;
+        const char* expected;
+    } cases[] = {
+        {ints, "[1,-2]"},
+        {doubles, "[0.5,3]"},
+        {bools, "[true,false]"},
+        {strings, "[\"a\",null]"},
+        {Array<int32_t>::New({4, 5, 6}), "[4,5,6]"},
+        {Array<String>::New({"s"_s}), "[\"s\"]"},
+        {New<List<float>>(), "[]"},
+        {nested, "{\"xs\":[1,-2],\"none\":[],\"null\":null}"},
+        {numberKeys, "{\"1\":\"one\",\"-4\":\"minus four\",\"3\":\"three\"}"},
+        {texts, "{\"k\":\"v\"}"},
+        {table, "{\"a\":1,\"2.5\":[]}"},
+        {lists, "[[7],[]]"},
+        {New<Dictionary<int64_t, bool>>(), "{}"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, Utf8(Json::Serialize(c.value))) << Describe(c.value);
