@@ -1,5 +1,7 @@
 #include "Tools/DataBuilder/DataBuilder.h"
 
+#include <initializer_list>
+
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -53,7 +55,8 @@ using Quarn::GameObject;
 
 namespace
 {
-GameObject& NewGameObject(const char* name, Transform* parent)
+// A game object with its transform and the given components, activated once it has them all.
+GameObject& NewGameObject(const char* name, Transform* parent, std::initializer_list<Quarn::Component*> components = {})
 {
     GameObject* gameObject = static_cast<GameObject*>(Object::Produce(ClassID_GameObject, 0, kMemBaseObject, kObjectCreateLocked));
     gameObject->Reset();
@@ -64,6 +67,8 @@ GameObject& NewGameObject(const char* name, Transform* parent)
     gameObject->AddComponentInternal(transform);
     if (parent != nullptr)
         transform->SetParent(parent, Transform::kSetParentLocalValuesStay);
+    for (Quarn::Component* component : components)
+        gameObject->AddComponentInternal(component);
     gameObject->Activate();
     return *gameObject;
 }
@@ -233,13 +238,26 @@ void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles&
     }
 }
 
-void AddFirstScene(SerializedFileWriter& writer, const DataFolderFiles& files)
+void AddSceneRenderSettings(SerializedFileWriter& writer, const DataFolderFiles& files)
 {
     writer.AddObject(files.mainData, NewManager(ClassID_RenderSettings));
-    GameObject& root = NewGameObject("Scene Root", nullptr);
-    GameObject& child = NewGameObject("Child", &root.GetComponentTransform());
-    child.GetComponentTransform().SetLocalPosition(Vector3f(0.0f, 1.0f, 0.0f));
-    AddHierarchy(writer, files.mainData, root);
+}
+
+void AddGameScene(SerializedFileWriter& writer, const DataFolderFiles& files)
+{
+    AddSceneRenderSettings(writer, files);
+    // The camera sees the whole 5 x 8 play zone on a portrait screen of any usual aspect: 10 units
+    // high, so at 640 x 1136 a little more than 5 wide.
+    Camera& camera = *static_cast<Camera*>(Object::Produce(ClassID_Camera, 0, kMemBaseObject, kObjectCreateLocked));
+    camera.Reset();
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(5.0f);
+    camera.SetClearFlags(kCameraClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    GameObject& cameraObject = NewGameObject(kGameCameraName, nullptr, {&camera});
+    cameraObject.SetTag(kMainCameraTag);
+    cameraObject.GetComponentTransform().SetLocalPosition(Vector3f(0.0f, 0.0f, -10.0f));
+    AddHierarchy(writer, files.mainData, cameraObject);
 }
 
 bool BuildDataFolder(const std::string& folder)
@@ -251,7 +269,7 @@ bool BuildDataFolder(const std::string& folder)
     AddGlobalManagers(writer, files);
     AddDepthTextureShaders(writer, files);
     AddScriptManager(writer, files);
-    AddFirstScene(writer, files);
+    AddGameScene(writer, files);
     const bool written = writer.WriteFiles(folder) && WriteBuiltinResources(folder);
     DeleteAllObjects();
     return written;

@@ -37,8 +37,12 @@ inline constexpr const char kFirstSceneName[] = "Scenes/Game.scene";
 // The steps, in the order BuildDataFolder runs them. The global managers: each registered one with
 // its defaults, in slot order; the build settings name one level and the release of this engine.
 void AddGlobalManagers(SerializedFileWriter& writer, const DataFolderFiles& files);
-// The first scene: its render settings (defaults), then its game objects.
-void AddFirstScene(SerializedFileWriter& writer, const DataFolderFiles& files);
+// A scene's render settings (defaults): the first object of every scene, also of the scenes tests write.
+void AddSceneRenderSettings(SerializedFileWriter& writer, const DataFolderFiles& files);
+// The game's scene: its render settings, then the game camera (tagged "MainCamera", orthographic,
+// clearing white).
+void AddGameScene(SerializedFileWriter& writer, const DataFolderFiles& files);
+inline constexpr const char kGameCameraName[] = "Main Camera";
 // "Hidden/Camera-DepthTexture", "Hidden/Camera-DepthNormalTexture", "Hidden/BlitCopy",
 // "Hidden/Internal-Halo", "Hidden/Internal-Flare", "Hidden/Shadow-ScreenBlur" and
 // "Hidden/Shadow-ScreenBlurRotated" in the shared assets, registered by name in the shader name

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
+#include "Scripts/Tandrel/TandrelAssembly.h"
 #include "Scripts/VX/VXAssembly.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
@@ -12,5 +13,7 @@ void AddScriptManager(SerializedFileWriter& writer, const DataFolderFiles& files
     // The UI library derives from the engine's classes: opened after them.
     manager->GetAssemblyNames().push_back(kQuarnEngineUIAssemblyName);
     manager->GetAssemblyNames().push_back(kVXAssemblyName);
+    // The game's scripts build on the framework.
+    manager->GetAssemblyNames().push_back(kTandrelAssemblyName);
     writer.AddObject(files.mainData, *manager);
 }

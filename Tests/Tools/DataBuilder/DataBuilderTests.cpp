@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Geometry/Plane.h"
@@ -112,15 +114,18 @@ TEST_F(DataBuilderTest, WritesADataFolderThatLoads)
     Object* loaded = PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", rootPathID));
     ASSERT_NE(nullptr, loaded);
     ASSERT_EQ(int(ClassID_GameObject), loaded->GetClassID());
+    // The game's camera: tagged as the main one, orthographic over the play zone, clearing white.
     Quarn::GameObject& root = *static_cast<Quarn::GameObject*>(loaded);
-    EXPECT_STREQ("Scene Root", root.GetName());
+    EXPECT_STREQ(kGameCameraName, root.GetName());
     EXPECT_TRUE(root.IsSelfActive());
-    Transform& transform = root.GetComponentTransform();
-    ASSERT_EQ(1, transform.GetChildrenCount());
-    Transform& child = transform.GetChild(0);
-    EXPECT_STREQ("Child", child.GetName());
-    EXPECT_EQ(Vector3f(0.0f, 1.0f, 0.0f), child.GetLocalPosition());
-    EXPECT_EQ(&transform, child.GetParent());
+    EXPECT_EQ(int(kMainCameraTag), int(root.GetTag()));
+    EXPECT_EQ(Vector3f(0.0f, 0.0f, -10.0f), root.GetComponentTransform().GetLocalPosition());
+    Camera* camera = root.QueryComponent<Camera>();
+    ASSERT_NE(nullptr, camera);
+    EXPECT_TRUE(camera->GetOrthographic());
+    EXPECT_EQ(5.0f, camera->GetOrthographicSize());
+    EXPECT_EQ(int(kCameraClearSolidColor), camera->GetClearFlags());
+    EXPECT_EQ(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), camera->GetBackgroundColor());
     EXPECT_EQ(0u, m_Log.EntryCount()) << (m_Log.EntryCount() != 0 ? m_Log.Messages()[0] : "");
 }
 
