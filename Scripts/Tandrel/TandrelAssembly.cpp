@@ -5,12 +5,16 @@
 #include "Scripts/Tandrel/game/BounceZone.h"
 #include "Scripts/Tandrel/game/BounceZoneBar.h"
 #include "Scripts/Tandrel/game/Game.h"
+#include "Scripts/Tandrel/game/HSBColor.h"
+#include "Scripts/Tandrel/game/ReplaceByUtility.h"
 #include "Scripts/Tandrel/game/GameEvents.h"
 #include "Scripts/Tandrel/game/RestartOnGameOver.h"
 #include "Scripts/Tandrel/game/SceneManagers.h"
 #include "Scripts/Tandrel/game/ScoreManager.h"
 #include "Scripts/Tandrel/game/ServiceManagers.h"
+#include "Scripts/Tandrel/game/Sounds.h"
 #include "Scripts/Tandrel/game/StartComponents.h"
+#include "Scripts/Tandrel/game/Tutorial.h"
 
 void RegisterTandrelAssembly(Oxbind::AssemblyBuilder& assembly)
 {
@@ -35,6 +39,18 @@ void RegisterTandrelAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<ScoreManager>()
         .Class<GameOverScreenController>()
         .Class<SoundManager>()
+        .Class<SoundOnBallBounce>()
+        .Class<SoundOnBallLaunch>()
+        .Class<SoundOnBounceZoneBarActivation>()
+        .Class<SoundOnGameOver>()
+        .Class<SoundOnStartLevel>()
+        .Class<MusicController>()
+        .Class<EState>()
+        .Class<TutorialStateEvent>()
+        .Class<Tutorial>()
+        .Class<TutorialText>()
+        .Class<HSBColor>()
+        .Class<ReplaceBy::ReplaceByUtility>()
         .Class<LeaderboardManager>()
         .Class<AdsManager>()
         .Class<ReviewManager>()

@@ -4,6 +4,7 @@
 #include "Platform/Oxbind/Exception.h"
 #include "Scripts/QuarnEngine/Debug.h"
 #include "Scripts/QuarnEngine/Object.h"
+#include "Scripts/Tandrel/game/Tutorial.h"
 
 using Oxbind::ClassBuilder;
 
@@ -41,6 +42,11 @@ void Raise(Ref<GameEvent> event)
 void Raise(Ref<BallBounceEvent> event, int32_t bounceCount, int32_t bounceBackCount, bool bottomBar)
 {
     RaiseEach(event, bounceCount, bounceBackCount, bottomBar);
+}
+
+void Raise(Ref<TutorialStateEvent> event, EState state)
+{
+    RaiseEach(event, state);
 }
 
 void LogListenerFailure(Ref<System::Exception> exception, Ref<System::Object> listener)

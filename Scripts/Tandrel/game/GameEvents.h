@@ -15,6 +15,8 @@ class Exception;
 namespace Tandrel
 {
 using Oxbind::Ref;
+enum class EState : int32_t;
+class TutorialStateEvent;
 
 // delegate void GameEvent(); the events without arguments.
 class GameEvent final : public System::MulticastDelegate
@@ -37,6 +39,7 @@ public:
 // (the restart among them) from hearing the event.
 void Raise(Ref<GameEvent> event);
 void Raise(Ref<BallBounceEvent> event, int32_t bounceCount, int32_t bounceBackCount, bool bottomBar);
+void Raise(Ref<TutorialStateEvent> event, EState state);
 
 // event += handler; event -= handler (the last match).
 template <class D>

@@ -9,6 +9,7 @@
 #include "Scripts/Tandrel/game/Game.h"
 #include "Scripts/Tandrel/game/ScoreManager.h"
 #include "Scripts/Tandrel/game/ServiceManagers.h"
+#include "Scripts/Tandrel/game/Sounds.h"
 
 using Oxbind::Access;
 using Oxbind::ClassBuilder;

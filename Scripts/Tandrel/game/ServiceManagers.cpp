@@ -8,11 +8,6 @@ void Tandrel::LeaderboardManager::PostScore(int32_t)
 {
 }
 
-OXBIND_DEFINE_CLASS(Tandrel, SoundManager)
-void Tandrel::SoundManager::Bind(ClassBuilder<SoundManager>&)
-{
-}
-
 OXBIND_DEFINE_CLASS(Tandrel, LeaderboardManager)
 void Tandrel::LeaderboardManager::Bind(ClassBuilder<LeaderboardManager>& c)
 {

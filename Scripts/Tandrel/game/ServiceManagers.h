@@ -1,5 +1,5 @@
-// The service components SceneManagers refers to, empty until the issues that fill them: SoundManager
-// (issue 114), LeaderboardManager and ReviewManager (issue 160), AdsManager and ShareManager (issue 161).
+// The service components SceneManagers refers to, empty until the issues that fill them:
+// LeaderboardManager and ReviewManager (issue 160), AdsManager and ShareManager (issue 161).
 #pragma once
 
 #include <cstdint>
@@ -8,11 +8,6 @@
 
 namespace Tandrel
 {
-class SoundManager : public QuarnEngine::MonoBehaviour
-{
-    OXBIND_CLASS(SoundManager, QuarnEngine::MonoBehaviour)
-};
-
 class LeaderboardManager : public QuarnEngine::MonoBehaviour
 {
     OXBIND_CLASS(LeaderboardManager, QuarnEngine::MonoBehaviour)
