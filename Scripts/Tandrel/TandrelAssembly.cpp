@@ -8,8 +8,10 @@
 #include "Scripts/Tandrel/game/HSBColor.h"
 #include "Scripts/Tandrel/game/ReplaceByUtility.h"
 #include "Scripts/Tandrel/game/GameEvents.h"
+#include "Scripts/Tandrel/game/GameOverScreenCounterDisplays.h"
 #include "Scripts/Tandrel/game/RestartOnGameOver.h"
 #include "Scripts/Tandrel/game/SceneManagers.h"
+#include "Scripts/Tandrel/game/ScoreCounterDisplay.h"
 #include "Scripts/Tandrel/game/ScoreManager.h"
 #include "Scripts/Tandrel/game/ServiceManagers.h"
 #include "Scripts/Tandrel/game/Sounds.h"
@@ -38,6 +40,9 @@ void RegisterTandrelAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<PlayAnimationOnBallLaunch>()
         .Class<ScoreManager>()
         .Class<GameOverScreenController>()
+        .Class<ScoreCounterDisplay>()
+        .Class<GameOverScreenScoreCounterDisplay>()
+        .Class<GameOverScreenBestScoreCounterDisplay>()
         .Class<SoundManager>()
         .Class<SoundOnBallBounce>()
         .Class<SoundOnBallLaunch>()

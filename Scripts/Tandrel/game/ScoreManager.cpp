@@ -1,5 +1,7 @@
 #include "Scripts/Tandrel/game/ScoreManager.h"
 
+#include <string>
+
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/NewDelegate.h"
 #include "Scripts/QuarnEngine/Application.h"
@@ -58,6 +60,11 @@ void ScoreManager::OnAwakeEnd()
 void ScoreManager::OnGameOver()
 {
     SceneManagers::get_Instance()->leaderboardManager->PostScore(score);
+}
+
+Ref<System::String> DecimalText(int32_t value)
+{
+    return System::String::New(std::to_string(value));
 }
 
 void GameOverScreenController::OnAwake()

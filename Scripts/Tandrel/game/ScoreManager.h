@@ -42,6 +42,9 @@ private:
     void OnScoreChange() { Raise(onScoreChange); }
 };
 
+// `value` in decimal digits, as Int32.ToString() writes it: what the counters show.
+Ref<System::String> DecimalText(int32_t value);
+
 // Tandrel.GameOverScreenController: the game-over screen is hidden from each level start to the game
 // over and shown from then on.
 class GameOverScreenController : public GameBehaviour

@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
@@ -28,9 +27,9 @@
 #include "Tests/Support/CurveScenarios.h"
 #include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
+#include "Tests/Support/OneStateController.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tools/DataBuilder/ClipBuilder.h"
-#include "Tools/DataBuilder/ControllerBuilder.h"
 
 namespace
 {
@@ -80,29 +79,7 @@ AnimatorController& NewBendingController()
         held.AddKey(CurveScenarios::Key(1.0f, value, 0.0f, 0.0f));
         bend.curves.push_back({held, -1});
     }
-    AnimationClip* clip = static_cast<AnimationClip*>(Object::Produce(ClassID_AnimationClip, 0, kMemBaseObject, kObjectCreateLocked));
-    clip->SetName("Bend");
-    EXPECT_TRUE(ClipBuilder::BuildInto(*clip, {bend}, ClipBuilder::Settings()));
-
-    using namespace ControllerBuilder;
-    Controller description;
-    description.clips = {PPtr<AnimationClip>(clip)};
-    StateMachine machine;
-    machine.name = "Base Layer";
-    State state;
-    state.name = "Bend";
-    Node leaf;
-    leaf.clip = 0;
-    state.motions = {{leaf}};
-    machine.states = {state};
-    description.stateMachines = {machine};
-    description.layers = {Layer()};
-    AnimatorController* controller =
-        static_cast<AnimatorController*>(Object::Produce(ClassID_AnimatorController, 0, kMemBaseObject, kObjectCreateLocked));
-    controller->SetName("Bending");
-    EXPECT_TRUE(ControllerBuilder::BuildInto(*controller, description));
-    controller->AwakeFromLoad(kDefaultAwakeFromLoad);
-    return *controller;
+    return NewOneStateController("Bend", {bend});
 }
 
 class AnimatorGLESTests : public QuarnTest::GfxDeviceGLESFixture

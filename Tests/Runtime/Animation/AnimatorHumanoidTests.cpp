@@ -14,8 +14,13 @@
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/kinetra/animation/ClipMuscle.h"
+#include "Runtime/kinetra/animation/EvaluationRecords.h"
+#include "Runtime/kinetra/human/HumanNames.h"
+#include "Runtime/kinetra/human/HumanPose.h"
+#include "Runtime/kinetra/skeleton/SkeletonDoF.h"
 #include "Tests/Runtime/Animation/AnimatorTestSupport.h"
 #include "Tests/Runtime/Animation/AvatarTestSupport.h"
+#include "Tests/Runtime/Animation/HumanoidAvatar.h"
 #include "Tests/Runtime/Animation/RaiseBinding.h"
 #include "Tests/Support/AnimationEventSeam.h"
 #include "Tests/Support/CurveScenarios.h"
@@ -83,6 +88,41 @@ std::vector<ClipBuilder::Binding> WalkBindings()
         }
         else
             binding.curves = {Constant(slot == kMotionSlot + 6 || slot == kRootSlot + 6 ? 1.0f : 0.0f, slot)};
+        bindings.push_back(binding);
+    }
+    return bindings;
+}
+
+// A humanoid clip holding one pose: the body standing (identity motion and root), both feet's goals
+// placed, and the given body muscles (the others 0).
+struct MuscleValue
+{
+    uint32_t muscle;
+    float value;
+};
+const math::float4 kFootGoals[2] = {math::float4(-0.1f, 0.05f, 0.1f, 0.0f), math::float4(0.12f, 0.0f, -0.05f, 0.0f)};
+std::vector<ClipBuilder::Binding> PoseBindings(const std::vector<MuscleValue>& muscles)
+{
+    using kinetra::animation::kGoalSlot;
+    using kinetra::animation::kMuscleSlot;
+    using kinetra::animation::kTransformSlotCount;
+    std::vector<float> values(kMuscleSlot + kinetra::human::kBodyDoFCount, 0.0f);
+    // Each transform slot group: position xyz, rotation xyzw, the rotation the identity.
+    for (uint32_t group = 0; group < kMuscleSlot / kTransformSlotCount; ++group)
+        values[group * kTransformSlotCount + 6] = 1.0f;
+    for (uint32_t goal = 0; goal < 2; ++goal)
+        for (int axis = 0; axis < 3; ++axis)
+            values[kGoalSlot + goal * kTransformSlotCount + uint32_t(axis)] = kFootGoals[goal].v[axis];
+    for (const MuscleValue& m : muscles)
+        values[kMuscleSlot + m.muscle] = m.value;
+    std::vector<ClipBuilder::Binding> bindings;
+    for (size_t slot = 0; slot < values.size(); ++slot)
+    {
+        ClipBuilder::Binding binding;
+        binding.binding.classID = kMuscleBindingClassID;
+        binding.binding.customType = kMuscleBindingCustomType;
+        binding.binding.attribute = uint32_t(slot);
+        binding.curves = {Constant(values[slot], int32_t(slot))};
         bindings.push_back(binding);
     }
     return bindings;
@@ -169,6 +209,20 @@ protected:
         return animator;
     }
 
+    // The realistic humanoid of these proportions, its transforms under "Character", which carries
+    // the animator.
+    Animator& NewProportionedHuman(AnimatorController& controller, const humanoidtest::Options& options, float& humanScale)
+    {
+        Quarn::GameObject& object = BuildHumanoidHierarchy(options).GetGameObject();
+        Animator& animator = AddComponentOfClass<Animator>(object, ClassID_Animator);
+        Avatar* avatar = static_cast<Avatar*>(Object::Produce(ClassID_Avatar, 0, kMemBaseObject, kObjectCreateLocked));
+        avatar->SetName("Proportioned");
+        humanScale = BuildHumanoidAvatar(*avatar, options);
+        animator.SetAvatar(avatar);
+        animator.SetRuntimeAnimatorController(&controller);
+        return animator;
+    }
+
     void Frame(int frame)
     {
         SetClock(0.05 * frame);
@@ -225,5 +279,96 @@ TEST_F(AnimatorHumanoidTest, OnAnimatorMoveTakesOverTheHumansRootMotion)
         EXPECT_NEAR(held.GetDeltaPosition().x, step.x, 1e-5f) << "the same motion evaluated";
         EXPECT_EQ(held.GetTransform().GetPosition(), Vector3f(0.0f, 0.0f, 0.0f)) << "left to the receiver";
         EXPECT_EQ(ProbeEvents("message:OnAnimatorMove").size(), 1u);
+    }
+}
+
+// One humanoid clip on two avatars of other proportions (long legs and short arms against the
+// standard build): both take the clip's muscles, each bone turns by the rotation those muscles give
+// in its own axes (the same for both, since the bones point the same ways) while keeping its
+// avatar's lengths, and the feet's goals are placed by each avatar's human scale.
+TEST_F(AnimatorHumanoidTest, AvatarsOfOtherProportionsShareTheMusclesOfAClip)
+{
+    using namespace kinetra::human;
+    // One axis per bone, so the limbs' twist sharing has nothing to move.
+    struct Row
+    {
+        uint32_t bone;
+        int axis;
+        float value;
+    };
+    const Row rows[] = {
+        {kSpine, 2, 0.3f},        {kHead, 2, -0.4f},        {kLeftUpperArm, 2, -0.5f}, {kLeftLowerArm, 2, 0.4f},
+        {kRightUpperArm, 1, 0.35f}, {kRightUpperLeg, 2, 0.5f}, {kRightLowerLeg, 2, -0.6f}, {kLeftFoot, 2, 0.25f},
+    };
+    std::vector<MuscleValue> muscles;
+    for (const Row& row : rows)
+        muscles.push_back({uint32_t(Bone2DoF[row.bone][row.axis]), row.value});
+    AnimationClip& pose = NewAnimatorClip("Pose", PoseBindings(muscles));
+    AnimatorController& controller = NewHumanController(pose, {false});
+
+    humanoidtest::Options standard, proportioned;
+    proportioned.legs = 1.25f;
+    proportioned.arms = 0.8f;
+    struct Subject
+    {
+        humanoidtest::Options options;
+        float scale = 0.0f;
+        Animator* animator = nullptr;
+    };
+    Subject humans[] = {{standard}, {proportioned}};
+    for (Subject& h : humans)
+        h.animator = &NewProportionedHuman(controller, h.options, h.scale);
+    EXPECT_FLOAT_EQ(humans[0].scale, 1.0f);
+    EXPECT_FLOAT_EQ(humans[1].scale, 1.225f);
+    Frame(1);
+    Frame(2);
+
+    for (const Subject& h : humans)
+    {
+        SCOPED_TRACE(testing::Message() << "human scale " << h.scale);
+        ASSERT_TRUE(h.animator->IsHuman());
+        const kinetra::animation::AvatarOutput& output = *h.animator->GetDataSet().m_AvatarOutput;
+        for (uint32_t m = 0; m < kBodyDoFCount; ++m)
+        {
+            float expected = 0.0f;
+            for (const MuscleValue& muscle : muscles)
+                if (muscle.muscle == m)
+                    expected = muscle.value;
+            EXPECT_NEAR(output.m_FullHumanPose->m_DoFArray[m], expected, 1e-6f) << MuscleName(m);
+        }
+
+        // The table: each bone's rotation for its muscle, in this avatar's axes.
+        CountingAllocator allocator;
+        humanoidtest::Humanoid body(allocator, h.options);
+        Transform& root = h.animator->GetTransform();
+        for (const Row& row : rows)
+        {
+            const int32_t node = body.Node(row.bone);
+            math::float4 dof(0.0f, 0.0f, 0.0f, 0.0f);
+            dof.v[row.axis] = row.value;
+            kinetra::skeleton::SkeletonSetDoF(body.skeleton, body.local, dof, node);
+            const math::float4 expected = body.local->m_X[node].q;
+            const Transform* bone = FindRelativeTransformWithPath(root, HumanoidNodePath(body, node).c_str());
+            ASSERT_NE(bone, nullptr) << BoneName(row.bone);
+            const Quaternionf q = bone->GetLocalRotation();
+            EXPECT_TRUE(humanoidtest::SameRotation(expected, math::float4(q.x, q.y, q.z, q.w), 1e-4f)) << BoneName(row.bone);
+            EXPECT_GT(std::fabs(expected.v[3]), 0.0f);
+            EXPECT_LT(std::fabs(expected.v[3]), 0.9999f) << BoneName(row.bone) << " turns";
+            const math::float4& t = body.reference->m_X[node].t;
+            EXPECT_TRUE(CompareApproximately(bone->GetLocalPosition(), Vector3f(t.x(), t.y(), t.z()), 1e-10f))
+                << BoneName(row.bone) << " keeps its avatar's length";
+        }
+
+        // The feet's goals: the clip's, times the human scale, less the foot's length along the goal's x
+        // (the goals are not turned).
+        for (uint32_t goal = 0; goal < 2; ++goal)
+        {
+            const float footLength = body.AxesOf(body.Node(s_HumanGoalInfo[goal].m_Index)).m_Length;
+            const math::float4& placed = output.m_FullHumanPose->m_GoalArray[goal].m_X.t;
+            const math::float4 expected = kFootGoals[goal] * math::float4(h.scale, h.scale, h.scale, 0.0f) -
+                                          math::float4(footLength, 0.0f, 0.0f, 0.0f);
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(placed.v[axis], expected.v[axis], 1e-5f) << "goal " << goal << " axis " << axis;
+        }
     }
 }

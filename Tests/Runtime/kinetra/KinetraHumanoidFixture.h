@@ -6,7 +6,8 @@
 // an axes record whose frame points x along the bone (m_PreQ = m_PostQ, so zero muscles are the
 // reference pose) with limits, signs and mapping types by body part; the right side's y and z signs
 // are negative. Variants leave out the chest, the neck, the shoulders or the eyes: their children
-// hang from the nearest present ancestor at the same place.
+// hang from the nearest present ancestor at the same place, or stretch the legs and the arms (the
+// hips rise with the legs, the feet stay on the ground).
 #include <cmath>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct Options
     bool neck = true;
     bool shoulders = true;
     bool eyes = true;
+    // Factors on the lengths of the upper and lower legs and of the upper and lower arms.
+    float legs = 1.0f;
+    float arms = 1.0f;
 };
 
 // The rotation by angle about the unit axis (x, y, z).
@@ -118,16 +122,17 @@ public:
     {
         const float4 up(0.0f, 1.0f, 0.0f, 0.0f), down(0.0f, -1.0f, 0.0f, 0.0f), forward(0.0f, 0.0f, 1.0f, 0.0f), back(0.0f, 0.0f, -1.0f, 0.0f);
         const int root = Add(-1, float4(), float4(), float4(), kNoAxes, 0.0f, true);
-        const int hips = Add(root, float4(0.0f, 1.0f, 0.0f, 0.0f), float4(), float4(), kNoAxes, 0.0f, true, human::kHips);
+        const float leg = 0.45f * options.legs, upper = 0.28f * options.arms, lower = 0.25f * options.arms;
+        const int hips = Add(root, float4(0.0f, 0.1f + 2.0f * leg, 0.0f, 0.0f), float4(), float4(), kNoAxes, 0.0f, true, human::kHips);
         for (const float side : {-1.0f, 1.0f})
         {
             const bool right = side > 0.0f;
             const float4 toes(0.0f, -0.08f, 0.12f, 0.0f);
-            const int upperLeg = Add(hips, float4(0.1f * side, 0.0f, 0.0f, 0.0f), down, forward, kLimb, 0.45f, true,
+            const int upperLeg = Add(hips, float4(0.1f * side, 0.0f, 0.0f, 0.0f), down, forward, kLimb, leg, true,
                                      right ? human::kRightUpperLeg : human::kLeftUpperLeg, right);
-            const int lowerLeg = Add(upperLeg, float4(0.0f, -0.45f, 0.0f, 0.0f), down, forward, kLimb, 0.45f, true,
+            const int lowerLeg = Add(upperLeg, float4(0.0f, -leg, 0.0f, 0.0f), down, forward, kLimb, leg, true,
                                      right ? human::kRightLowerLeg : human::kLeftLowerLeg, right);
-            const int foot = Add(lowerLeg, float4(0.0f, -0.45f, 0.0f, 0.0f), toes, up, kExtremity, std::sqrt(0.08f * 0.08f + 0.12f * 0.12f), true,
+            const int foot = Add(lowerLeg, float4(0.0f, -leg, 0.0f, 0.0f), toes, up, kExtremity, std::sqrt(0.08f * 0.08f + 0.12f * 0.12f), true,
                                  right ? human::kRightFoot : human::kLeftFoot, right);
             Add(foot, toes, forward, up, kExtremity, 0.05f, true, right ? human::kRightToes : human::kLeftToes, right);
         }
@@ -144,11 +149,11 @@ public:
             const float4 out(side, 0.0f, 0.0f, 0.0f);
             const int shoulder = Add(chest, float4(0.05f * side, 0.18f, 0.0f, 0.0f), out, up, kLimb, 0.15f, options.shoulders,
                                      right ? human::kRightShoulder : human::kLeftShoulder, right);
-            const int upperArm = Add(shoulder, float4(0.15f * side, 0.02f, 0.0f, 0.0f), out, up, kLimb, 0.28f, true,
+            const int upperArm = Add(shoulder, float4(0.15f * side, 0.02f, 0.0f, 0.0f), out, up, kLimb, upper, true,
                                      right ? human::kRightUpperArm : human::kLeftUpperArm, right);
-            const int lowerArm = Add(upperArm, float4(0.28f * side, 0.0f, 0.0f, 0.0f), out, up, kLimb, 0.25f, true,
+            const int lowerArm = Add(upperArm, float4(upper * side, 0.0f, 0.0f, 0.0f), out, up, kLimb, lower, true,
                                      right ? human::kRightLowerArm : human::kLeftLowerArm, right);
-            const int hand = Add(lowerArm, float4(0.25f * side, 0.0f, 0.0f, 0.0f), out, up, kLimb, 0.08f, true,
+            const int hand = Add(lowerArm, float4(lower * side, 0.0f, 0.0f, 0.0f), out, up, kLimb, 0.08f, true,
                                  right ? human::kRightHand : human::kLeftHand, right);
             const float4 fingerBase[5] = {float4(0.02f * side, -0.01f, 0.03f, 0.0f), float4(0.08f * side, 0.0f, 0.03f, 0.0f),
                                           float4(0.085f * side, 0.0f, 0.01f, 0.0f), float4(0.08f * side, 0.0f, -0.01f, 0.0f),

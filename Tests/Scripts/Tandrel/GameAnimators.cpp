@@ -1,12 +1,8 @@
 #include "Tests/Scripts/Tandrel/GameAnimators.h"
 
-#include <gtest/gtest.h>
-
-#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
-#include "Tools/DataBuilder/ClipBuilder.h"
-#include "Tools/DataBuilder/ControllerBuilder.h"
+#include "Tests/Support/OneStateController.h"
 
 namespace
 {
@@ -18,32 +14,10 @@ Animator& NativeAnimator(int instanceID)
 
 void GiveOneStateController(int animatorInstanceID, float clipLength)
 {
-    AnimationClip* clip = static_cast<AnimationClip*>(Object::Produce(ClassID_AnimationClip, 0, kMemBaseObject, kObjectCreateLocked));
-    clip->SetName("Lower");
     ClipBuilder::Settings settings;
     settings.startTime = 0.0f;
     settings.stopTime = clipLength;
-    EXPECT_TRUE(ClipBuilder::BuildInto(*clip, {}, settings));
-
-    using namespace ControllerBuilder;
-    Controller description;
-    description.clips = {PPtr<AnimationClip>(clip)};
-    StateMachine machine;
-    machine.name = "Base Layer";
-    State state;
-    state.name = "Lower";
-    Node leaf;
-    leaf.clip = 0;
-    state.motions = {{leaf}};
-    machine.states = {state};
-    description.stateMachines = {machine};
-    description.layers = {Layer()};
-    AnimatorController* controller =
-        static_cast<AnimatorController*>(Object::Produce(ClassID_AnimatorController, 0, kMemBaseObject, kObjectCreateLocked));
-    controller->SetName("OneState");
-    EXPECT_TRUE(ControllerBuilder::BuildInto(*controller, description));
-    controller->AwakeFromLoad(kDefaultAwakeFromLoad);
-    NativeAnimator(animatorInstanceID).SetRuntimeAnimatorController(controller);
+    NativeAnimator(animatorInstanceID).SetRuntimeAnimatorController(&NewOneStateController("Lower", {}, settings));
 }
 
 float AnimatorNormalizedTime(int animatorInstanceID)

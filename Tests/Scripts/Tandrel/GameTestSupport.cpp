@@ -14,6 +14,8 @@
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Modules/ModuleRegistration.h"
+#include "Runtime/UI/UIModule.h"
+#include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
 #include "Scripts/QuarnEngine/Animator.h"
 #include "Scripts/QuarnEngine/Debug.h"
 #include "Scripts/QuarnEngine/Sprite.h"
@@ -163,8 +165,10 @@ void GameScripts::SetUp()
     GameNotes().clear();
     gNextSpawnedId = 100;
     AddModuleClassRegistration(&RegisterAnimationClasses);
+    AddModuleClassRegistration(&RegisterUIClasses);
     RegisterPlayerInternalCalls();
     RegisterAnimationInternalCalls();
+    RegisterUIInternalCalls();
     ScriptSceneFixture::SetUp();
     GetScriptingRand().SetSeed(7);
     // Installed before any script stores a preference, so the scripts' slot resolves to the counting
@@ -183,6 +187,11 @@ void GameScripts::TearDown()
         SetAppController(nullptr);
     }
     ScriptSceneFixture::TearDown();
+}
+
+std::vector<TestAssembly> GameScripts::TestAssemblies() const
+{
+    return {{kQuarnEngineUIAssemblyName, &RegisterQuarnEngineUIAssembly}, {"Tandrel.Tests.dll", &RegisterTandrelProbes}};
 }
 
 DataFolderContent GameScripts::Content() const

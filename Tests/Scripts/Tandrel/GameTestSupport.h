@@ -129,7 +129,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     std::vector<SceneObject> SceneObjects() const override { return {{"Root", "", true, {}}}; }
-    std::vector<TestAssembly> TestAssemblies() const override { return {{"Tandrel.Tests.dll", &RegisterTandrelProbes}}; }
+    // The UI library's assembly: the score displays write its texts.
+    std::vector<TestAssembly> TestAssemblies() const override;
     DataFolderContent Content() const override;
 
     // Starts the player and the touch input (frame 1 runs).
