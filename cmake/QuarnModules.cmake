@@ -273,7 +273,8 @@ quarn_module(QuarnEngineAssembly FOLDERS Scripts/QuarnEngine USES Oxbind)
 quarn_module(QuarnEngineUIAssembly FOLDERS Scripts/QuarnEngine.UI USES QuarnEngineAssembly Oxbind)
 # The framework's script assembly "VX.dll" (Scripts/VX), on the engine's assembly.
 quarn_module(VXAssembly FOLDERS Scripts/VX USES QuarnEngineAssembly Oxbind)
-# The game's script assembly "Tandrel.dll" (Scripts/Tandrel), on the engine's, the UI library's and the framework's assemblies.
+# The game's script assembly "Tandrel.dll" (Scripts/Tandrel), on the engine's, the UI library's and the
+# framework's assemblies.
 quarn_module(TandrelAssembly FOLDERS Scripts/Tandrel USES QuarnEngineUIAssembly QuarnEngineAssembly VXAssembly Oxbind)
 # The game's native plug-ins (Libraries/): the gallery entry point the screenshot code calls.
 quarn_module(GalleryPlugin FOLDERS Libraries/SaveToGallery)

@@ -1,14 +1,15 @@
 #include "Scripts/Tandrel/TandrelAssembly.h"
 
 #include "Platform/Oxbind/ClassBuilder.h"
+#include "Scripts/Tandrel/game/BackgroundColorController.h"
 #include "Scripts/Tandrel/game/Ball.h"
 #include "Scripts/Tandrel/game/BounceZone.h"
 #include "Scripts/Tandrel/game/BounceZoneBar.h"
 #include "Scripts/Tandrel/game/Game.h"
-#include "Scripts/Tandrel/game/HSBColor.h"
-#include "Scripts/Tandrel/game/ReplaceByUtility.h"
 #include "Scripts/Tandrel/game/GameEvents.h"
 #include "Scripts/Tandrel/game/GameOverScreenCounterDisplays.h"
+#include "Scripts/Tandrel/game/HSBColor.h"
+#include "Scripts/Tandrel/game/ReplaceByUtility.h"
 #include "Scripts/Tandrel/game/RestartOnGameOver.h"
 #include "Scripts/Tandrel/game/SceneManagers.h"
 #include "Scripts/Tandrel/game/ScoreCounterDisplay.h"
@@ -55,6 +56,7 @@ void RegisterTandrelAssembly(Oxbind::AssemblyBuilder& assembly)
         .Class<Tutorial>()
         .Class<TutorialText>()
         .Class<HSBColor>()
+        .Class<BackgroundColorController>()
         .Class<ReplaceBy::ReplaceByUtility>()
         .Class<LeaderboardManager>()
         .Class<AdsManager>()

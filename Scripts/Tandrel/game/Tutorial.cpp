@@ -25,8 +25,6 @@ using namespace Oxbind::Literals;
 
 namespace Tandrel
 {
-Ref<System::String> Tutorial::tutorialCompletedKeyName = System::String::New("TutorialCompleted", 17);
-
 namespace
 {
 // Every pause of the tutorial goes under its own name, never stacked.
@@ -36,14 +34,19 @@ void PauseTime(bool pause)
 }
 } // namespace
 
+Ref<System::String> Tutorial::tutorialCompletedKeyName()
+{
+    return "TutorialCompleted"_s;
+}
+
 bool Tutorial::get_NeedTutorial()
 {
-    return QuarnEngine::PlayerPrefs::GetInt(tutorialCompletedKeyName, 0) == 0;
+    return QuarnEngine::PlayerPrefs::GetInt(tutorialCompletedKeyName(), 0) == 0;
 }
 
 void Tutorial::set_NeedTutorial(bool value)
 {
-    QuarnEngine::PlayerPrefs::SetInt(tutorialCompletedKeyName, value ? 0 : 1);
+    QuarnEngine::PlayerPrefs::SetInt(tutorialCompletedKeyName(), value ? 0 : 1);
 }
 
 void Tutorial::set_TutorialState(EState value)
@@ -170,7 +173,7 @@ void Tandrel::Tutorial::Bind(ClassBuilder<Tutorial>& c)
     c.Field("ball", &Tutorial::ball);
     c.Field("bounceZoneBarController", &Tutorial::bounceZoneBarController);
     c.Field("tutorialState", &Tutorial::tutorialState, Access::Private);
-    c.StaticField("tutorialCompletedKeyName", &Tutorial::tutorialCompletedKeyName, Access::Private);
+    c.Constant("tutorialCompletedKeyName", tutorialCompletedKeyName(), Access::Private);
     c.Property("NeedTutorial", &Tutorial::get_NeedTutorial, &Tutorial::set_NeedTutorial);
     c.Property("TutorialState", &Tutorial::get_TutorialState, &Tutorial::set_TutorialState);
     c.Override("OnStartLevel", &Tutorial::OnStartLevel);

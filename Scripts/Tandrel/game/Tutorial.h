@@ -60,7 +60,8 @@ protected:
 
 private:
     EState tutorialState = EState::None;
-    static Ref<System::String> tutorialCompletedKeyName;
+
+    static Ref<System::String> tutorialCompletedKeyName();
 
     Ref<BounceZone> get_BounceZone();
     Ref<BallManager> get_BallManager();
