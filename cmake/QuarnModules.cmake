@@ -276,6 +276,8 @@ quarn_module(VXAssembly FOLDERS Scripts/VX USES QuarnEngineAssembly Oxbind)
 # The game's script assembly "Tandrel.dll" (Scripts/Tandrel), on the engine's, the UI library's and the
 # framework's assemblies.
 quarn_module(TandrelAssembly FOLDERS Scripts/Tandrel USES QuarnEngineUIAssembly QuarnEngineAssembly VXAssembly Oxbind)
+# The analytics client's script assembly "QuarnEngine.Cloud.Analytics.dll" (Scripts/QuarnEngine.Cloud.Analytics).
+quarn_module(QuarnEngineCloudAnalyticsAssembly FOLDERS Scripts/QuarnEngine.Cloud.Analytics USES QuarnEngineAssembly Oxbind)
 # The game's native plug-ins (Libraries/): the gallery entry point the screenshot code calls.
 quarn_module(GalleryPlugin FOLDERS Libraries/SaveToGallery)
 # The internal-call bindings (Classes/Native, apart from the shell's Classes): each binding calls one
@@ -299,7 +301,7 @@ quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
        QuarnScripting
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
-  USES QuarnNativePlayer QuarnNative QuarnEngineAssembly QuarnEngineUIAssembly VXAssembly TandrelAssembly QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
+  USES QuarnNativePlayer QuarnNative QuarnEngineAssembly QuarnEngineUIAssembly QuarnEngineCloudAnalyticsAssembly VXAssembly TandrelAssembly QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
        QuarnPlatformSearchPaths QuarnFilters QuarnDynamics QuarnPhysics2D QuarnUI QuarnTerrain
   HEADERS QuarnGraphics QuarnShaders QuarnAnimation)
 
@@ -307,4 +309,4 @@ quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
 quarn_module(QuarnClipBuilder USES QuarnAnimation QuarnKinetra QuarnMath QuarnBaseClasses QuarnFoundation)
 quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnAudio QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnFonts QuarnGUILayer
   QuarnInput QuarnGameCode QuarnCamera QuarnShaderAsset QuarnFilters
-  HEADERS QuarnEngineUIAssembly VXAssembly TandrelAssembly)
+  HEADERS QuarnEngineUIAssembly QuarnEngineCloudAnalyticsAssembly VXAssembly TandrelAssembly)

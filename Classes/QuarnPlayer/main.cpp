@@ -23,6 +23,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/QuarnEngineCloudAnalyticsAssembly.h"
 #include "Scripts/Tandrel/TandrelAssembly.h"
 #include "Scripts/VX/VXAssembly.h"
 
@@ -55,6 +56,7 @@ const char** QuarnFontDirs()
 // The game's own statically linked script assemblies.
 void RegisterMonoModules()
 {
+    oxbind_register_assembly(kQuarnEngineCloudAnalyticsAssemblyName, &RegisterQuarnEngineCloudAnalyticsAssembly);
     oxbind_register_assembly(kVXAssemblyName, &RegisterVXAssembly);
     oxbind_register_assembly(kTandrelAssemblyName, &RegisterTandrelAssembly);
 }

@@ -7,6 +7,8 @@
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/Collections.h"
 #include "Platform/Oxbind/Coroutine.h"
+#include "Platform/Oxbind/DateTime.h"
+#include "Platform/Oxbind/Decimal.h"
 #include "Platform/Oxbind/Delegate.h"
 #include "Platform/Oxbind/Dictionary.h"
 #include "Platform/Oxbind/HashSet.h"
@@ -21,6 +23,7 @@
 #include "Platform/Oxbind/Stack.h"
 #include "Platform/Oxbind/StackTrace.h"
 #include "Platform/Oxbind/StringBuilder.h"
+#include "Platform/Oxbind/StringReader.h"
 
 using namespace Oxbind;
 using namespace Oxbind::Internal;
@@ -296,6 +299,7 @@ void RegisterCorlib()
         .Class<System::TypeLoadException>()
         .Class<System::Collections::Stack>()
         .Class<System::Text::StringBuilder>()
+        .Class<System::IO::StringReader>().Class<System::Decimal>().Class<System::DateTime>().Class<System::TimeSpan>().Class<System::DateTimeKind>()
         .Class<System::Diagnostics::StackFrame>()
         .Class<System::Diagnostics::StackTrace>()
         .Class<System::Reflection::BindingFlags>()

@@ -8,6 +8,7 @@
 #include "Platform/Oxbind/Internal/NumberFormat.h"
 #include "Platform/Oxbind/Internal/Runtime.h"
 #include "Platform/Oxbind/Internal/Unicode.h"
+#include "Platform/Oxbind/Parse.h"
 
 using namespace Oxbind;
 using namespace Oxbind::Internal;
@@ -15,11 +16,7 @@ using System::String;
 
 namespace
 {
-bool IsWhiteSpace(char16_t c)
-{
-    return c == u' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
+using System::Char;
 
 // The invariant culture's simple case pairs: ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic.
 // Runs of alternating pairs start with the upper-case letter at an even or an odd code.
@@ -513,9 +510,9 @@ Ref<String> String::Trim()
 {
     std::u16string_view text = View();
     size_t b = 0, e = text.size();
-    while (b < e && IsWhiteSpace(text[b]))
+    while (b < e && Char::IsWhiteSpace(text[b]))
         ++b;
-    while (e > b && IsWhiteSpace(text[e - 1]))
+    while (e > b && Char::IsWhiteSpace(text[e - 1]))
         --e;
     return b == 0 && e == text.size() ? Ref<String>(this) : NewUtf16(text.substr(b, e - b));
 }
@@ -524,7 +521,7 @@ Ref<String> String::TrimStart()
 {
     std::u16string_view text = View();
     size_t b = 0;
-    while (b < text.size() && IsWhiteSpace(text[b]))
+    while (b < text.size() && Char::IsWhiteSpace(text[b]))
         ++b;
     return NewUtf16(text.substr(b));
 }
@@ -533,7 +530,7 @@ Ref<String> String::TrimEnd()
 {
     std::u16string_view text = View();
     size_t e = text.size();
-    while (e > 0 && IsWhiteSpace(text[e - 1]))
+    while (e > 0 && Char::IsWhiteSpace(text[e - 1]))
         --e;
     return NewUtf16(text.substr(0, e));
 }

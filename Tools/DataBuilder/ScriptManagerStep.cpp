@@ -1,5 +1,6 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/QuarnEngineCloudAnalyticsAssembly.h"
 #include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
 #include "Scripts/Tandrel/TandrelAssembly.h"
 #include "Scripts/VX/VXAssembly.h"
@@ -12,6 +13,7 @@ void AddScriptManager(SerializedFileWriter& writer, const DataFolderFiles& files
     manager->GetAssemblyNames().push_back(kEngineAssemblyName);
     // The UI library derives from the engine's classes: opened after them.
     manager->GetAssemblyNames().push_back(kQuarnEngineUIAssemblyName);
+    manager->GetAssemblyNames().push_back(kQuarnEngineCloudAnalyticsAssemblyName);
     manager->GetAssemblyNames().push_back(kVXAssemblyName);
     // The game's scripts build on the framework.
     manager->GetAssemblyNames().push_back(kTandrelAssemblyName);

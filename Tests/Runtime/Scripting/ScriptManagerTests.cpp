@@ -215,8 +215,9 @@ TEST(ScriptManagerData, ReadFromTheDataFolderTheBuilderWrites)
     MonoManager* manager = GetMonoManagerPtr();
     ASSERT_NE(manager, nullptr);
     EXPECT_GT(manager->GetInstanceID(), 0) << "read from the file";
-    // The engine's, the UI library's (on the engine's classes), the framework's, then the game's.
-    EXPECT_THAT(manager->GetAssemblyNames(), testing::ElementsAre("QuarnEngine.dll", "QuarnEngine.UI.dll", "VX.dll", "Tandrel.dll"));
+    // The engine's, the UI library's (on the engine's classes), the analytics client's, the framework's, then the game's.
+    EXPECT_THAT(manager->GetAssemblyNames(), testing::ElementsAre("QuarnEngine.dll", "QuarnEngine.UI.dll", "QuarnEngine.Cloud.Analytics.dll", "VX.dll",
+                                                              "Tandrel.dll"));
     ASSERT_GE(manager->GetAssemblyCount(), 1);
     EXPECT_NE(manager->GetImageFromAssemblyIndex(0), nullptr);
     EXPECT_NE(manager->GetCommonClasses().monoBehaviour, nullptr);

@@ -1,0 +1,53 @@
+#include "Platform/Oxbind/StringReader.h"
+
+#include "Platform/Oxbind/ClassBuilder.h"
+#include "Platform/Oxbind/Exception.h"
+
+using namespace Oxbind;
+using System::IO::StringReader;
+
+OXBIND_DEFINE_CLASS(System::IO, StringReader)
+
+void StringReader::Bind(ClassBuilder<StringReader>& c)
+{
+    c.Sealed();
+    c.Implements<IDisposable>();
+    c.Field("_s", &StringReader::_s, Access::Private);
+    c.Field("_pos", &StringReader::_pos, Access::Private);
+    c.Field("_length", &StringReader::_length, Access::Private);
+    c.Method("Peek", &StringReader::Peek);
+    c.Method("Read", &StringReader::Read);
+    c.Method("Dispose", &StringReader::Dispose);
+}
+
+StringReader::StringReader(Ref<String> s) : _s(s)
+{
+    if (s == nullptr)
+        ThrowNew<ArgumentNullException>("s");
+    _length = s->get_Length();
+}
+
+void StringReader::CheckOpen() const
+{
+    if (_s == nullptr)
+        ThrowNew<ObjectDisposedException>("Cannot read from a closed TextReader.");
+}
+
+int32_t StringReader::Peek()
+{
+    CheckOpen();
+    return _pos < _length ? _s->Chars()[_pos] : -1;
+}
+
+int32_t StringReader::Read()
+{
+    CheckOpen();
+    return _pos < _length ? _s->Chars()[_pos++] : -1;
+}
+
+void StringReader::Dispose()
+{
+    _s = nullptr;
+    _pos = 0;
+    _length = 0;
+}

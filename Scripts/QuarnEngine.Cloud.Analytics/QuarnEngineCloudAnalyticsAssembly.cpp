@@ -1,0 +1,25 @@
+#include "Scripts/QuarnEngine.Cloud.Analytics/QuarnEngineCloudAnalyticsAssembly.h"
+
+#include "Platform/Oxbind/ClassBuilder.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/ConsoleLogger.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/EpochTime.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/JSONHelper.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/Json.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/QuarnLogger.h"
+
+void RegisterQuarnEngineCloudAnalyticsAssembly(Oxbind::AssemblyBuilder& assembly)
+{
+    using namespace QuarnEngine::Cloud::Analytics;
+    assembly.Class<InvalidJSONException>()
+        .Class<Json>()
+        .Class<Json::Parser>()
+        .Class<Json::Parser::TOKEN>()
+        .Class<Json::Serializer>()
+        .Class<JSONHelper>()
+        .Class<EpochTime>()
+        .Class<LogLevelInternal>()
+        .Class<ILogger>()
+        .Class<Logger>()
+        .Class<ConsoleLogger>()
+        .Class<QuarnLogger>();
+}

@@ -1,0 +1,175 @@
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "Platform/Oxbind/Decimal.h"
+#include "Platform/Oxbind/Dictionary.h"
+#include "Platform/Oxbind/List.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/Json.h"
+#include "Tests/Scripts/QuarnEngine.Cloud.Analytics/AnalyticsTestSupport.h"
+
+using namespace Oxbind;
+using namespace AnalyticsTests;
+using QuarnEngine::Cloud::Analytics::Json;
+using System::Object;
+
+namespace AnalyticsTests
+{
+// An object whose text form is fixed (null included).
+class Labelled final : public Object
+{
+    OXBIND_CLASS(Labelled, Object)
+public:
+    explicit Labelled(Ref<String> label) : m_Label(label) {}
+    Ref<String> ToString() override { return m_Label; }
+
+private:
+    Ref<String> m_Label;
+};
+} // namespace AnalyticsTests
+
+OXBIND_DEFINE_CLASS(AnalyticsTests, Labelled)
+void AnalyticsTests::Labelled::Bind(ClassBuilder<Labelled>&) {}
+
+namespace
+{
+class JsonWriterTest : public AnalyticsTest
+{
+};
+
+using ObjectDictionary = Dictionary<String, Object>;
+
+Ref<List<Object>> ListOf(std::initializer_list<Ref<Object>> items)
+{
+    Ref<List<Object>> list = New<List<Object>>();
+    for (const Ref<Object>& item : items)
+        list->Add(item);
+    return list;
+}
+
+TEST_F(JsonWriterTest, WritesEveryKindOfValueCompactly)
+{
+    Ref<ObjectDictionary> example = New<ObjectDictionary>();
+    example->Add("list"_s, ListOf({Box(int64_t{12}), Box(true), nullptr}));
+    example->Add("text"_s, "abc"_s);
+    Ref<Dictionary<Object, Object>> objectKeys = New<Dictionary<Object, Object>>();
+    objectKeys->Add(Box(int32_t{7}), "seven"_s);
+    Ref<Array<Object>> array = Array<Object>::New(2);
+    (*array)[0] = Box(1.5);
+    (*array)[1] = "x"_s;
+    const char16_t pair[] = {0xD83D, 0xDE00};
+
+    const struct
+    {
+        Ref<Object> value;
+        const char* expected;
+    } cases[] = {
+        {example, "{\"list\":[12,true,null],\"text\":\"abc\"}"},
+        {String::New("\"\\\n\u00e9/"), "\"\\\"\\\\\\n\\u00e9/\""},
+        {String::NewUtf16(pair, 2), "\"\\ud83d\\ude00\""},
+        {String::New("\b\f\r\t\x01\x7f~ "), "\"\\b\\f\\r\\t\\u0001\\u007f~ \""},
+        {Box(0.1), "0.1"},
+        {Box(1.0), "1"},
+        {Box(1e20), "1E+20"},
+        {Box(1e-5), "1E-05"},
+        {Box(0.1 + 0.2), "0.30000000000000004"},
+        {Box(0.1f), "0.1"},
+        {Box(16777217.0f), "16777216"},
+        {Box(std::numeric_limits<double>::quiet_NaN()), "NaN"},
+        {Box(-std::numeric_limits<double>::infinity()), "-Infinity"},
+        {Box(std::numeric_limits<float>::infinity()), "Infinity"},
+        {Box(u'q'), "\"q\""},
+        {Box(u'\n'), "\"\\n\""},
+        {Box(System::Decimal(1999, 0, 0, false, 2)), "19.99"},
+        {Box(System::Decimal(-5)), "-5"},
+        {Box(int8_t{-8}), "-8"},
+        {Box(uint16_t{65535}), "65535"},
+        {Box(std::numeric_limits<int64_t>::min()), "-9223372036854775808"},
+        {Box(std::numeric_limits<uint64_t>::max()), "18446744073709551615"},
+        {Box(false), "false"},
+        {nullptr, "null"},
+        {New<Labelled>("a \"label\""_s), "\"a \\\"label\\\"\""},
+        {objectKeys, "{\"7\":\"seven\"}"},
+        {array, "[1.5,\"x\"]"},
+        {New<ObjectDictionary>(), "{}"},
+        {New<List<Object>>(), "[]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, Utf8(Json::Serialize(c.value))) << Describe(c.value);
+}
+
+TEST_F(JsonWriterTest, AFailingWriteGivesNullInsteadOfPartialText)
+{
+    Ref<Dictionary<Object, Object>> nullKeyText = New<Dictionary<Object, Object>>();
+    nullKeyText->Add(New<Labelled>(nullptr), Box(int64_t{1}));
+    EXPECT_EQ(nullptr, Json::Serialize(nullKeyText));
+    // An object of another kind whose text form is null, nested in a list.
+    EXPECT_EQ(nullptr, Json::Serialize(ListOf({Box(int64_t{1}), New<Labelled>(nullptr)})));
+}
+
+TEST_F(JsonWriterTest, NumbersReadBackAsTheReaderTypesThem)
+{
+    // A written double without "." reads back as an integer; 1E+20 has no point and overflows nothing: 0.
+    EXPECT_EQ("d:0.1", Describe(Json::Deserialize(Json::Serialize(Box(0.1)))));
+    EXPECT_EQ("i:1", Describe(Json::Deserialize(Json::Serialize(Box(1.0)))));
+    EXPECT_EQ("i:0", Describe(Json::Deserialize(Json::Serialize(Box(1e20)))));
+}
+
+// A random tree of the values the reader produces; doubles only with a point in their text.
+Ref<Object> RandomTree(std::mt19937_64& random, int depth)
+{
+    switch (random() % (depth > 0 ? 8 : 6))
+    {
+    case 0: return nullptr;
+    case 1: return Box(random() % 2 == 0);
+    case 2: return Box(static_cast<int64_t>(random()));
+    case 3:
+    {
+        double d = static_cast<double>(static_cast<int64_t>(random() % 2000000) - 1000000) / 64.0 + 0.5 / 1024.0;
+        return Box(d);
+    }
+    case 4:
+    case 5:
+    {
+        std::u16string units(random() % 12, u' ');
+        for (char16_t& u : units)
+            u = static_cast<char16_t>(random() % 4 == 0 ? random() % 0x10000 : random() % 0x80);
+        return String::NewUtf16(units);
+    }
+    case 6:
+    {
+        Ref<List<Object>> list = New<List<Object>>();
+        for (int n = static_cast<int>(random() % 5); n > 0; --n)
+            list->Add(RandomTree(random, depth - 1));
+        return list;
+    }
+    default:
+    {
+        Ref<ObjectDictionary> d = New<ObjectDictionary>();
+        for (int n = static_cast<int>(random() % 5); n > 0; --n)
+        {
+            std::u16string key(random() % 6, u' ');
+            for (char16_t& u : key)
+                u = static_cast<char16_t>(random() % 0x10000);
+            d->set_Item(String::NewUtf16(key), RandomTree(random, depth - 1));
+        }
+        return d;
+    }
+    }
+}
+
+TEST_F(JsonWriterTest, WrittenTreesReadBackEqual)
+{
+    std::mt19937_64 random(20240101);
+    for (int round = 0; round < 300; ++round)
+    {
+        Ref<Object> tree = RandomTree(random, 4);
+        Ref<String> text = Json::Serialize(tree);
+        ASSERT_NE(nullptr, text);
+        // Only ASCII leaves the writer: every other unit is escaped.
+        for (char16_t u : text->View())
+            ASSERT_TRUE(u >= 32 && u <= 126) << static_cast<int>(u);
+        EXPECT_EQ(Describe(tree), Describe(Json::Deserialize(text))) << Utf8(text);
+    }
+}
+} // namespace
