@@ -27,6 +27,11 @@ public:
     DataBuilderEngine& operator=(const DataBuilderEngine&) = delete;
 };
 
+// Starts the script run time with the game's five assemblies registered, so script components are
+// written with their script objects' fields; a run time the process already runs (a test's) is kept
+// and only gains the assemblies it lacks. True when this call started it.
+bool StartBuilderScripting();
+
 // Adds the content of every step and writes the files into the folder (created when missing).
 // False, with the writer's error, when a file cannot be written.
 bool BuildDataFolder(const std::string& folder);
