@@ -55,8 +55,17 @@ using Quarn::GameObject;
 
 namespace
 {
-// A game object with its transform and the given components, activated once it has them all.
-GameObject& NewGameObject(const char* name, Transform* parent, std::initializer_list<Quarn::Component*> components = {})
+// A manager with its default values, as made from code.
+Object& NewManager(int classID)
+{
+    Object* manager = Object::Produce(classID, 0, kMemBaseObject, kObjectCreateLocked);
+    manager->Reset();
+    return *manager;
+}
+
+} // namespace
+
+GameObject& NewBuilderGameObject(const char* name, Transform* parent, std::initializer_list<Quarn::Component*> components)
 {
     GameObject* gameObject = static_cast<GameObject*>(Object::Produce(ClassID_GameObject, 0, kMemBaseObject, kObjectCreateLocked));
     gameObject->Reset();
@@ -73,15 +82,7 @@ GameObject& NewGameObject(const char* name, Transform* parent, std::initializer_
     return *gameObject;
 }
 
-// A manager with its default values, as made from code.
-Object& NewManager(int classID)
-{
-    Object* manager = Object::Produce(classID, 0, kMemBaseObject, kObjectCreateLocked);
-    manager->Reset();
-    return *manager;
-}
-
-void DeleteAllObjects()
+void DeleteAllBuilderObjects()
 {
     LockObjectCreation();
     std::vector<int> ids;
@@ -90,8 +91,6 @@ void DeleteAllObjects()
         delete_object_internal(Object::IDToPointerNoThreadCheck(id));
     UnlockObjectCreation();
 }
-} // namespace
-
 void AddHierarchy(SerializedFileWriter& writer, int file, GameObject& gameObject)
 {
     writer.AddObject(file, gameObject);
@@ -169,7 +168,7 @@ DataBuilderEngine::DataBuilderEngine()
 
 DataBuilderEngine::~DataBuilderEngine()
 {
-    DeleteAllObjects();
+    DeleteAllBuilderObjects();
     Object::CleanupAllClasses();
     CleanupPersistentManager();
     GameObject::CleanupMessageHandler();
@@ -254,23 +253,8 @@ void AddGameScene(SerializedFileWriter& writer, const DataFolderFiles& files)
     camera.SetOrthographicSize(5.0f);
     camera.SetClearFlags(kCameraClearSolidColor);
     camera.SetBackgroundColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    GameObject& cameraObject = NewGameObject(kGameCameraName, nullptr, {&camera});
+    GameObject& cameraObject = NewBuilderGameObject(kGameCameraName, nullptr, {&camera});
     cameraObject.SetTag(kMainCameraTag);
     cameraObject.GetComponentTransform().SetLocalPosition(Vector3f(0.0f, 0.0f, -10.0f));
     AddHierarchy(writer, files.mainData, cameraObject);
-}
-
-bool BuildDataFolder(const std::string& folder)
-{
-    SerializedFileWriter writer;
-    DataFolderFiles files;
-    files.mainData = writer.AddFile("mainData");
-    files.sharedAssets = writer.AddFile("sharedassets0.assets");
-    AddGlobalManagers(writer, files);
-    AddDepthTextureShaders(writer, files);
-    AddScriptManager(writer, files);
-    AddGameScene(writer, files);
-    const bool written = writer.WriteFiles(folder) && WriteBuiltinResources(folder);
-    DeleteAllObjects();
-    return written;
 }

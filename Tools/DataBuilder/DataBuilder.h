@@ -7,8 +7,12 @@
 
 #include <string>
 
+#include <initializer_list>
+
+class MonoManager;
 class SerializedFileWriter;
-namespace Quarn { class GameObject; }
+class Transform;
+namespace Quarn { class Component; class GameObject; }
 
 struct DataFolderFiles
 {
@@ -31,9 +35,12 @@ public:
 // written with their script objects' fields; a run time the process already runs (a test's) is kept
 // and only gains the assemblies it lacks. True when this call started it.
 bool StartBuilderScripting();
+// Registers the five assemblies by file name; an assembly already registered keeps its registration.
+void RegisterGameAssemblies();
 
 // Adds the content of every step and writes the files into the folder (created when missing).
-// False, with the writer's error, when a file cannot be written.
+// False, with the writer's error, when a file cannot be written, and with an error when no script
+// run time runs (the builder program starts the engine's, tests their own).
 bool BuildDataFolder(const std::string& folder);
 
 // The one scene of the build settings.
@@ -54,6 +61,13 @@ inline constexpr const char kGameCameraName[] = "Main Camera";
 // registry of "mainData".
 void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles& files);
 // The script manager in "mainData": the script assemblies, the engine's own first.
-void AddScriptManager(SerializedFileWriter& writer, const DataFolderFiles& files);
+MonoManager& AddScriptManager(SerializedFileWriter& writer, const DataFolderFiles& files);
+// The game's single lookup object "SceneManagers" with its script component: the first script
+// component of the scene, so the first to awake. Needs the script manager awake.
+void AddSceneManagers(SerializedFileWriter& writer, const DataFolderFiles& files);
+// A game object with its transform and the given components, activated once it has them all.
+Quarn::GameObject& NewBuilderGameObject(const char* name, Transform* parent, std::initializer_list<Quarn::Component*> components = {});
+// Deletes every object the builder made.
+void DeleteAllBuilderObjects();
 // A game object and its components, then its children, depth first: the order a scene file keeps.
 void AddHierarchy(SerializedFileWriter& writer, int file, Quarn::GameObject& gameObject);

@@ -1,10 +1,8 @@
+// Apart from the folder's steps: starting the run time registers every internal call, so only
+// programs that link the full binding table take it in (the builder program).
+
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
-#include "Scripts/QuarnEngine.Cloud.Analytics/QuarnEngineCloudAnalyticsAssembly.h"
-#include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
-#include "Scripts/Tandrel/TandrelAssembly.h"
-#include "Scripts/VX/VXAssembly.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
 bool StartBuilderScripting()
@@ -14,11 +12,6 @@ bool StartBuilderScripting()
     const bool started = oxbind_domain_get() == nullptr;
     if (started)
         InitializeScriptingBackend();
-    // The first registration of a file name holds, so a running test engine assembly stays.
-    oxbind_register_assembly(kQuarnEngineAssemblyName, &RegisterQuarnEngineAssembly);
-    oxbind_register_assembly(kQuarnEngineUIAssemblyName, &RegisterQuarnEngineUIAssembly);
-    oxbind_register_assembly(kQuarnEngineCloudAnalyticsAssemblyName, &RegisterQuarnEngineCloudAnalyticsAssembly);
-    oxbind_register_assembly(kVXAssemblyName, &RegisterVXAssembly);
-    oxbind_register_assembly(kTandrelAssemblyName, &RegisterTandrelAssembly);
+    RegisterGameAssemblies();
     return started;
 }

@@ -1,3 +1,5 @@
+#include "Classes/Native/InternalCallRegistration.h"
+#include "Tests/Support/TestScripting.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 
 #include <sys/wait.h>
@@ -76,7 +78,11 @@ bool WriteDataFolder(const std::string& folder, const DataFolderContent& content
         {
             DataBuilderEngine engine;
             if (!content)
+            {
+                // The game's folder holds script components, written through a run time.
+                StartTestScripting();
                 written = BuildDataFolder(folder);
+            }
             else
             {
                 SerializedFileWriter writer;
@@ -97,8 +103,18 @@ bool WriteDataFolder(const std::string& folder, const DataFolderContent& content
 void PlayerFixture::SetUp()
 {
     PlayerEvents().clear();
-    ASSERT_TRUE(WriteDataFolder(DataFolder(), Content()));
+    const DataFolderContent content = Content();
+    ASSERT_TRUE(WriteDataFolder(DataFolder(), content));
     RuntimeInitialize();
+    // The game's folder runs script components, on every area the player binds.
+    if (!content)
+    {
+        StartTestScripting();
+        RegisterPhysicsInternalCalls();
+        RegisterUIInternalCalls();
+        RegisterAnimationInternalCalls();
+        RegisterPlayerInternalCalls();
+    }
     SetGfxDevice(&m_Device);
 }
 

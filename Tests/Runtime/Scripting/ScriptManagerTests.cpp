@@ -205,12 +205,13 @@ TEST_F(ScriptManagerTest, ClassTablesMapEngineClassesToScriptClasses)
 TEST(ScriptManagerData, ReadFromTheDataFolderTheBuilderWrites)
 {
     TempFolder folder;
+    // The builder keeps the test's run time and its engine assembly.
+    StartTestScripting();
     {
         DataBuilderEngine builder;
         ASSERT_TRUE(BuildDataFolder(folder / "Data"));
     }
     ScopedEngine engine;
-    StartTestScripting();
     File::SetCurrentDirectory(folder / "Data");
     LogCapture capture;
     EXPECT_EQ(PlayerLoadGlobalManagers("mainData"), "");

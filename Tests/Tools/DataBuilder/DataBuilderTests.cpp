@@ -31,6 +31,7 @@
 #include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryPreferences.h"
+#include "Tests/Support/TestScripting.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 #include "Tools/DataBuilder/BuiltinShaders.h"
 #include "Tools/DataBuilder/DataBuilder.h"
@@ -43,6 +44,8 @@ class DataBuilderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The builder writes script components through the running run time.
+        StartTestScripting();
         ASSERT_TRUE(BuildDataFolder(m_Folder / "Data"));
         File::SetCurrentDirectory(m_Folder / "Data");
     }
