@@ -236,6 +236,16 @@ TEST(ScriptManagerData, TheBuilderStartsTheRunTimeOrKeepsTheRunningOne)
 {
     // Own process (the build's test list): a run time, once started, stays for the process.
     ASSERT_EQ(oxbind_domain_get(), nullptr);
+    {
+        // Without one the builder refuses: its script components would lose their fields.
+        TempFolder folder;
+        ScopedRuntime runtime;
+        DataBuilderEngine builder;
+        LogCapture capture;
+        EXPECT_FALSE(BuildDataFolder(folder / "Data"));
+        EXPECT_TRUE(capture.HasEntry("The data builder needs a running script run time", kError));
+        EXPECT_FALSE(IsFileCreated((folder / "Data") + "/mainData"));
+    }
     struct Case
     {
         bool testRunTimeFirst;

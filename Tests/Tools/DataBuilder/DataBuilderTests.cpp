@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -16,6 +17,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -130,6 +132,22 @@ TEST_F(DataBuilderTest, WritesADataFolderThatLoads)
     EXPECT_EQ(int(kCameraClearSolidColor), camera->GetClearFlags());
     EXPECT_EQ(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), camera->GetBackgroundColor());
     EXPECT_EQ(0u, m_Log.EntryCount()) << (m_Log.EntryCount() != 0 ? m_Log.Messages()[0] : "");
+}
+
+// The scene's script components, with the classes their script assets name, in the scene's order.
+TEST_F(DataBuilderTest, TheSceneHoldsItsScriptComponentsInOrder)
+{
+    PersistentManager& manager = GetPersistentManager();
+    std::vector<std::pair<std::string, std::string> > scripts;
+    for (const std::pair<int, int>& object : ObjectsOf("mainData"))
+    {
+        if (object.second != ClassID_MonoBehaviour)
+            continue;
+        MonoBehaviour* behaviour = dynamic_pptr_cast<MonoBehaviour>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", object.first)));
+        ASSERT_NE(nullptr, behaviour);
+        scripts.emplace_back(behaviour->GetGameObject().GetName(), behaviour->GetScriptClassName());
+    }
+    EXPECT_THAT(scripts, testing::ElementsAre(std::make_pair(std::string("SceneManagers"), std::string("SceneManagers"))));
 }
 
 // The main data holds every registered global manager in slot order (the script manager after
