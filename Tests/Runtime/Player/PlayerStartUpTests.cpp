@@ -17,6 +17,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Scripts/Tandrel/game/SceneManagers.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
@@ -53,6 +54,10 @@ TEST_F(PlayerStartUp, TheBuildersDataFolderStartsAndRunsFrames)
     ASSERT_NE(nullptr, main);
     EXPECT_EQ(camera, main->GetGameObjectPtr());
     EXPECT_THAT(m_Log.Messages(), Not(::testing::Contains(HasSubstr("PlayerLoop called recursively!"))));
+    // The scene's lookup object awoke from its script component.
+    Quarn::GameObject* managers = FindGameObject("SceneManagers");
+    ASSERT_NE(nullptr, managers);
+    EXPECT_NE(nullptr, Tandrel::SceneManagers::get_Instance());
 }
 
 // The clean-up pauses the player; a later engine of the process starts running and draws frames.

@@ -110,6 +110,7 @@ void PlayerFixture::SetUp()
     if (!content)
     {
         StartTestScripting();
+        RegisterGameAssemblies();
         RegisterPhysicsInternalCalls();
         RegisterUIInternalCalls();
         RegisterAnimationInternalCalls();
