@@ -278,6 +278,8 @@ quarn_module(VXAssembly FOLDERS Scripts/VX USES QuarnEngineAssembly Oxbind)
 quarn_module(TandrelAssembly FOLDERS Scripts/Tandrel USES QuarnEngineUIAssembly QuarnEngineAssembly VXAssembly Oxbind)
 # The analytics client's script assembly "QuarnEngine.Cloud.Analytics.dll" (Scripts/QuarnEngine.Cloud.Analytics).
 quarn_module(QuarnEngineCloudAnalyticsAssembly FOLDERS Scripts/QuarnEngine.Cloud.Analytics USES QuarnEngineAssembly Oxbind)
+# The tween engine's script assembly "DARuzuv.dll" (Scripts/DARuzuv), on the engine's assembly.
+quarn_module(DARuzuvAssembly FOLDERS Scripts/DARuzuv USES QuarnEngineAssembly Oxbind)
 # The game's native plug-ins (Libraries/): the gallery entry point the screenshot code calls.
 quarn_module(GalleryPlugin FOLDERS Libraries/SaveToGallery)
 # The internal-call bindings (Classes/Native, apart from the shell's Classes): each binding calls one
@@ -301,7 +303,7 @@ quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
        QuarnScripting
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
-  USES QuarnNativePlayer QuarnNative QuarnEngineAssembly QuarnEngineUIAssembly QuarnEngineCloudAnalyticsAssembly VXAssembly TandrelAssembly QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
+  USES QuarnNativePlayer QuarnNative QuarnEngineAssembly QuarnEngineUIAssembly QuarnEngineCloudAnalyticsAssembly VXAssembly TandrelAssembly DARuzuvAssembly QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
        QuarnPlatformSearchPaths QuarnFilters QuarnDynamics QuarnPhysics2D QuarnUI QuarnTerrain
   HEADERS QuarnGraphics QuarnShaders QuarnAnimation)
 
@@ -309,4 +311,4 @@ quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
 quarn_module(QuarnClipBuilder USES QuarnAnimation QuarnKinetra QuarnMath QuarnBaseClasses QuarnFoundation)
 quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnAudio QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnFonts QuarnGUILayer
   QuarnInput QuarnGameCode QuarnCamera QuarnShaderAsset QuarnFilters
-  QuarnEngineAssembly QuarnEngineUIAssembly QuarnEngineCloudAnalyticsAssembly VXAssembly TandrelAssembly)
+  QuarnEngineAssembly QuarnEngineUIAssembly QuarnEngineCloudAnalyticsAssembly VXAssembly DARuzuvAssembly TandrelAssembly)

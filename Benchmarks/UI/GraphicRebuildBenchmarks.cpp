@@ -12,11 +12,10 @@
 
 #include "Benchmarks/Support/BenchmarkReport.h"
 #include "Benchmarks/UI/UIBenchmarkSupport.h"
-#include "Classes/Native/InternalCallRegistration.h"
+#include "Benchmarks/UI/UIScriptBenchmarkSupport.h"
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/UI/Canvas.h"
@@ -50,26 +49,9 @@ struct Scene
 {
     Scene()
     {
-        RegisterUIInternalCalls();
-        StartTestScripting();
-        // The scripting benchmarks' classes, the canvas classes the UI module's own.
-        ClassRegistrationContext context;
-        RegisterUIClasses(context);
-        EngineBootstrapOptions options;
-        for (int id : AllCatalogueClassIDs())
-            if (id < ClassID_CanvasRenderer || id > ClassID_CanvasGroup)
-                options.classIDs.push_back(id);
-        EnsureProcessEngine(options);
-        EnsureTestScriptManager();
-        // A script component's Start is a delayed call, whose manager reads the clock.
-        EnsureTestTimeManager();
-        auto* calls = static_cast<DelayedCallManager*>(Object::Produce(ClassID_DelayedCallManager, 0, kMemBaseObject, kObjectCreateLocked));
-        calls->Reset();
-        SetManagerPtrInContext(kDelayedCallManager, calls);
+        StartUIScriptEngine();
         CreateScriptAsset(QuadGraphic::StaticClass());
-        Quarn::GameObject& root = NewGameObject("Canvas");
-        AddComponent(root, ClassID_RectTransform, nullptr);
-        static_cast<UI::Canvas*>(AddComponent(root, ClassID_Canvas, nullptr))->SetRenderMode(UI::kScreenSpaceOverlay);
+        Quarn::GameObject& root = NewOverlayCanvas();
         for (int i = 0; i < kGraphics; ++i)
         {
             Quarn::GameObject& element = NewGameObject("Graphic", &root.GetComponentTransform());
@@ -79,7 +61,6 @@ struct Scene
             renderers.push_back(static_cast<UI::CanvasRenderer*>(AddComponent(element, ClassID_CanvasRenderer, nullptr)));
             graphics.push_back(static_cast<MonoBehaviour*>(AddComponent(element, ClassID_MonoBehaviour, QuadGraphic::StaticClass())));
         }
-        send = oxbind_class_get_method_from_name(QuarnEngine::Canvas::StaticClass(), "SendWillRenderCanvases", 0);
         // Once, so that both sides refill renderers holding the same quads.
         Dirty();
         ScriptPass();
@@ -101,14 +82,7 @@ struct Scene
         for (MonoBehaviour* graphic : graphics)
             Oxbind::Ref<QuadGraphic>::FromObject(static_cast<System::Object*>(graphic->GetInstance()))->SetVerticesDirty();
     }
-    // The registry's pass as the canvases raise it.
-    void ScriptPass()
-    {
-        OxbindException* exception = nullptr;
-        oxbind_runtime_invoke(send, nullptr, nullptr, &exception);
-        if (exception != nullptr)
-            std::abort();
-    }
+    void ScriptPass() { SendWillRenderCanvases(); }
     // The same quads built in a list and copied into the same renderers.
     void NativePass()
     {
@@ -122,7 +96,6 @@ struct Scene
     std::vector<MonoBehaviour*> graphics;
     std::vector<UI::UIVertex> quads;
     std::vector<UI::UIVertex> scratch;
-    MethodInfo* send = nullptr;
 };
 
 void BM_RebuildDirtyGraphics(benchmark::State& state)

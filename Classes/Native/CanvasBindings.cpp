@@ -3,11 +3,12 @@
 // the canvas group's flags and the vertex hand-over to canvas renderers.
 #include <algorithm>
 
-#include "Classes/Native/ScriptingList.h"
 #include "Classes/Native/ValueTypeLayouts.h"
 #include "Platform/Oxbind/Array.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/ScriptingList.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/UI/Canvas.h"

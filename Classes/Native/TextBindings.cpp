@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Classes/Native/ScriptingList.h"
 #include "Classes/Native/ValueTypeLayouts.h"
 #include "Platform/Oxbind/Array.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -17,7 +16,11 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/IMGUI/TextGenerator.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/ScriptingList.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Utilities/LinkedList.h"
 #include "Scripts/QuarnEngine/Font.h"
 #include "Scripts/QuarnEngine/GUIElement.h"
 #include "Scripts/QuarnEngine/Texture.h"
@@ -50,10 +53,29 @@ ScriptingTextGenerator& GetRef(ScriptingObject* generator)
     return *static_cast<ScriptingTextGenerator*>(native);
 }
 
+// A native generator that a script object's m_Ptr owns, linked into a list of the engine's while it
+// lives: the script object lies in the collector's heap, which the leak checker does not scan, so
+// without the list a generator whose script object is still alive at exit would count as lost.
+struct WrapperHeldGenerator final : ScriptingTextGenerator
+{
+    ListNode<WrapperHeldGenerator> node{this};
+};
+
+// Never destroyed, so the links outlive the static destructors. Script objects make and finalise
+// generators on the main thread only.
+List<WrapperHeldGenerator>& WrapperHeldGenerators()
+{
+    static List<WrapperHeldGenerator>* const generators = new List<WrapperHeldGenerator>();
+    return *generators;
+}
+
 void TextGenerator_CUSTOM_Init(GeneratorSelf self)
 {
-    if (self != nullptr)
-        PointerSlot(self) = QUARN_NEW(ScriptingTextGenerator, kMemDefault)();
+    if (self == nullptr)
+        return;
+    auto* generator = QUARN_NEW(WrapperHeldGenerator, kMemDefault)();
+    WrapperHeldGenerators().push_back(generator->node);
+    PointerSlot(self) = static_cast<ScriptingTextGenerator*>(generator);
 }
 
 // Clears m_Ptr, so that the finaliser's call after an explicit disposal frees nothing.
@@ -62,8 +84,10 @@ void TextGenerator_CUSTOM_Dispose_cpp(GeneratorSelf self)
     if (self == nullptr)
         return;
     void*& slot = PointerSlot(self);
-    if (auto* generator = static_cast<ScriptingTextGenerator*>(slot))
+    if (slot != nullptr)
     {
+        // Unlinked by the node's destructor.
+        auto* generator = static_cast<WrapperHeldGenerator*>(static_cast<ScriptingTextGenerator*>(slot));
         slot = nullptr;
         QUARN_DELETE(generator, kMemDefault);
     }

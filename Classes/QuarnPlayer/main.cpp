@@ -21,6 +21,7 @@
 #include "Platform/UIKit/Bundle.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Scripts/DARuzuv/DARuzuvAssembly.h"
 #include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnEngineCloudAnalyticsAssembly.h"
@@ -59,6 +60,7 @@ void RegisterMonoModules()
     oxbind_register_assembly(kQuarnEngineCloudAnalyticsAssemblyName, &RegisterQuarnEngineCloudAnalyticsAssembly);
     oxbind_register_assembly(kVXAssemblyName, &RegisterVXAssembly);
     oxbind_register_assembly(kTandrelAssemblyName, &RegisterTandrelAssembly);
+    oxbind_register_assembly(kDARuzuvAssemblyName, &RegisterDARuzuvAssembly);
 }
 
 void RegisterFeatures()

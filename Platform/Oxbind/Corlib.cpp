@@ -11,9 +11,11 @@
 #include "Platform/Oxbind/Decimal.h"
 #include "Platform/Oxbind/Delegate.h"
 #include "Platform/Oxbind/Dictionary.h"
-#include "Platform/Oxbind/HashSet.h"
 #include "Platform/Oxbind/Equality.h"
 #include "Platform/Oxbind/GC.h"
+#include "Platform/Oxbind/Guid.h"
+#include "Platform/Oxbind/HashSet.h"
+#include "Platform/Oxbind/Hashtable.h"
 #include "Platform/Oxbind/Internal/Gc.h"
 #include "Platform/Oxbind/Internal/NumberFormat.h"
 #include "Platform/Oxbind/Internal/Runtime.h"
@@ -298,6 +300,8 @@ void RegisterCorlib()
         .Class<System::ObsoleteAttribute>()
         .Class<System::TypeLoadException>()
         .Class<System::Collections::Stack>()
+        .Class<System::Collections::Hashtable>()
+        .Class<System::Guid>()
         .Class<System::Text::StringBuilder>()
         .Class<System::IO::StringReader>().Class<System::Decimal>().Class<System::DateTime>().Class<System::TimeSpan>().Class<System::DateTimeKind>()
         .Class<System::Diagnostics::StackFrame>()

@@ -40,12 +40,25 @@ void Arm(const void* address, TypeInfo* klass)
     t_Pending[t_PendingCount++] = {address, klass};
 }
 
-// The hot end of the current thread's stack while it is attached, and the last collected-heap
-// block a reference check accepted, kept bit-inverted so that the collector (which may scan
-// thread-local storage) does not take it for a reference.
+// The hot end of the current thread's stack while it is attached, and the last few collected-heap
+// blocks and static ranges a reference check accepted (one rebuild stores into a handful of
+// objects in turn), kept bit-inverted so that the collector (which may scan thread-local storage)
+// does not take them for references.
 thread_local const char* t_StackBase = nullptr;
-thread_local uintptr_t t_CheckedBlockBeginInverted = ~uintptr_t(0);
-thread_local uintptr_t t_CheckedBlockEndInverted = ~uintptr_t(0);
+constexpr int kCheckedRanges = 4;
+struct CheckedRange
+{
+    uintptr_t beginInverted = ~uintptr_t(0);
+    uintptr_t endInverted = ~uintptr_t(0);
+};
+thread_local CheckedRange t_CheckedRanges[kCheckedRanges];
+thread_local int t_NextCheckedRange = 0;
+
+void RememberCheckedRange(uintptr_t begin, uintptr_t end)
+{
+    t_CheckedRanges[t_NextCheckedRange] = {~begin, ~end};
+    t_NextCheckedRange = (t_NextCheckedRange + 1) % kCheckedRanges;
+}
 
 bool g_HeapInitialized = false;
 unsigned g_ScannedKinds = 0; // bit k set: blocks of kind k are scanned
@@ -162,7 +175,8 @@ bool IsScannedKind(int kind)
 void SetCurrentStackBase(const void* base)
 {
     t_StackBase = static_cast<const char*>(base);
-    t_CheckedBlockBeginInverted = t_CheckedBlockEndInverted = ~uintptr_t(0);
+    for (CheckedRange& range : t_CheckedRanges)
+        range = CheckedRange();
 }
 
 void RequireAttachedThread()
@@ -248,21 +262,24 @@ bool IsScannedLocation(const void* location)
     // Anything between this frame and the hot end of the stack lies in a live frame of a caller.
     if (t_StackBase != nullptr && p >= reinterpret_cast<uintptr_t>(&probe) && p < reinterpret_cast<uintptr_t>(t_StackBase))
         return true;
-    if (p >= ~t_CheckedBlockBeginInverted && p < ~t_CheckedBlockEndInverted)
-        return true;
+    for (const CheckedRange& range : t_CheckedRanges)
+        if (p >= ~range.beginInverted && p < ~range.endInverted)
+            return true;
     if (void* base = GC_base(const_cast<void*>(location)))
     {
         size_t size = 0;
         int kind = GC_get_kind_and_size(base, &size);
         if (!IsScannedKind(kind))
             return false;
-        t_CheckedBlockBeginInverted = ~reinterpret_cast<uintptr_t>(base);
-        t_CheckedBlockEndInverted = ~(reinterpret_cast<uintptr_t>(base) + size);
+        RememberCheckedRange(reinterpret_cast<uintptr_t>(base), reinterpret_cast<uintptr_t>(base) + size);
         return true;
     }
     auto it = std::upper_bound(g_StaticRanges.begin(), g_StaticRanges.end(), p,
                                [](uintptr_t value, const AddressRange& r) { return value < r.begin; });
-    return it != g_StaticRanges.begin() && p < std::prev(it)->end;
+    if (it == g_StaticRanges.begin() || p >= std::prev(it)->end)
+        return false;
+    RememberCheckedRange(std::prev(it)->begin, std::prev(it)->end);
+    return true;
 }
 
 __attribute__((noinline)) void CheckRefLocation(const void* location)

@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/ScriptingList.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 
@@ -78,12 +79,6 @@ void CollectSubtree(const Search& search, Quarn::GameObject& gameObject, bool in
 ScriptingClass* ClassOfType(ScriptingObject* systemType)
 {
     return systemType != nullptr ? scripting_class_from_systemtypeinstance(systemType) : nullptr;
-}
-
-void* FieldAddress(ScriptingObject* object, const char* name)
-{
-    ScriptingField* field = scripting_class_get_field_from_name(scripting_object_get_class(object), name);
-    return field != nullptr ? reinterpret_cast<char*>(object) + scripting_field_get_offset(field) : nullptr;
 }
 } // namespace
 
@@ -169,11 +164,8 @@ void ScriptingGetComponentsOfType(Quarn::GameObject& gameObject, ScriptingObject
     dynamic_array<Quarn::Component*> result(kMemTempAlloc);
     ScriptingGetComponentsOfType(gameObject, searchType, true, recursive, includeInactive, reverse, result);
 
-    ScriptingArray** items = static_cast<ScriptingArray**>(FieldAddress(resultList, "_items"));
-    int32_t* size = static_cast<int32_t*>(FieldAddress(resultList, "_size"));
-    int32_t* version = static_cast<int32_t*>(FieldAddress(resultList, "_version"));
-    if (items == nullptr || size == nullptr || version == nullptr)
-        Scripting::RaiseArgumentException("The results list is not a System.Collections.Generic.List");
+    const ScriptingListFields list = GetScriptingListFields(resultList);
+    ScriptingArray** items = list.items;
     const size_t count = result.size();
     if (*items == nullptr || scripting_array_length(*items) < count)
         *items = scripting_array_new(ClassOfType(listElementType), sizeof(ScriptingObject*), count);
@@ -181,6 +173,6 @@ void ScriptingGetComponentsOfType(Quarn::GameObject& gameObject, ScriptingObject
     for (int i = 0; i < length; ++i)
         Scripting::SetScriptingArrayObjectElementImpl(
             *items, i, size_t(i) < count ? Scripting::ScriptingWrapperFor(result[size_t(i)]) : nullptr);
-    *size = int32_t(count);
-    ++*version;
+    *list.size = int32_t(count);
+    ++*list.version;
 }

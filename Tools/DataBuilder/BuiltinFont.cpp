@@ -64,8 +64,9 @@ bool AddFontMaterial(SerializedFileLayout& layout)
 }
 const int kFontSize = 16;
 
-// The ascent and line spacing at the font's size, from the face's design metrics.
-bool ReadMetrics(const std::vector<char>& bytes, float& ascent, float& lineSpacing)
+} // namespace
+
+bool ReadFontMetrics(const std::vector<char>& bytes, int fontSize, float& ascent, float& lineSpacing)
 {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0)
@@ -77,8 +78,8 @@ bool ReadMetrics(const std::vector<char>& bytes, float& ascent, float& lineSpaci
     {
         if (face->units_per_EM != 0)
         {
-            ascent = float(face->ascender) * float(kFontSize) / float(face->units_per_EM);
-            lineSpacing = float(face->height) * float(kFontSize) / float(face->units_per_EM);
+            ascent = float(face->ascender) * float(fontSize) / float(face->units_per_EM);
+            lineSpacing = float(face->height) * float(fontSize) / float(face->units_per_EM);
             read = true;
         }
         FT_Done_Face(face);
@@ -86,7 +87,6 @@ bool ReadMetrics(const std::vector<char>& bytes, float& ascent, float& lineSpaci
     FT_Done_FreeType(library);
     return read;
 }
-} // namespace
 
 bool AddBuiltinFont(SerializedFileLayout& layout)
 {
@@ -99,7 +99,7 @@ bool AddBuiltinFont(SerializedFileLayout& layout)
             bytes.clear();
     }
     float ascent = 0.0F, lineSpacing = 0.0F;
-    if (bytes.empty() || !ReadMetrics(bytes, ascent, lineSpacing))
+    if (bytes.empty() || !ReadFontMetrics(bytes, kFontSize, ascent, lineSpacing))
     {
         ErrorString(Format("Could not read the built-in font's file '%s'", kBuiltinFontFile));
         return false;

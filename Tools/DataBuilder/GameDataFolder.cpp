@@ -5,6 +5,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Scripts/DARuzuv/DARuzuvAssembly.h"
 #include "Scripts/QuarnEngine/QuarnEngineAssembly.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnEngineCloudAnalyticsAssembly.h"
 #include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
@@ -38,6 +39,7 @@ void RegisterGameAssemblies()
     oxbind_register_assembly(kQuarnEngineUIAssemblyName, &RegisterQuarnEngineUIAssembly);
     oxbind_register_assembly(kQuarnEngineCloudAnalyticsAssemblyName, &RegisterQuarnEngineCloudAnalyticsAssembly);
     oxbind_register_assembly(kVXAssemblyName, &RegisterVXAssembly);
+    oxbind_register_assembly(kDARuzuvAssemblyName, &RegisterDARuzuvAssembly);
     oxbind_register_assembly(kTandrelAssemblyName, &RegisterTandrelAssembly);
 }
 

@@ -1,5 +1,6 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Scripts/DARuzuv/DARuzuvAssembly.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnEngineCloudAnalyticsAssembly.h"
 #include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
 #include "Scripts/Tandrel/TandrelAssembly.h"
@@ -15,6 +16,7 @@ MonoManager& AddScriptManager(SerializedFileWriter& writer, const DataFolderFile
     manager->GetAssemblyNames().push_back(kQuarnEngineUIAssemblyName);
     manager->GetAssemblyNames().push_back(kQuarnEngineCloudAnalyticsAssemblyName);
     manager->GetAssemblyNames().push_back(kVXAssemblyName);
+    manager->GetAssemblyNames().push_back(kDARuzuvAssemblyName);
     // The game's scripts build on the framework.
     manager->GetAssemblyNames().push_back(kTandrelAssemblyName);
     writer.AddObject(files.mainData, *manager);

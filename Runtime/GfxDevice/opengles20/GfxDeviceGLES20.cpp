@@ -117,6 +117,22 @@ void GfxDeviceGLES20::Clear(uint32_t clearFlags, const float* color, float depth
     ClearBuffers(clearFlags, color, depth, stencil, 0);
 }
 
+void GfxDeviceGLES20::ClearKeepingDrawStates(uint32_t clearFlags, const float* color, float depth, int stencil)
+{
+    const DeviceBlendState* blend = m_State.applied.blend;
+    const float alphaRef = m_State.applied.alphaRef;
+    const DeviceDepthState* depthState = m_State.applied.depth;
+    const DeviceStencilState* stencilState = m_State.currentStencilState;
+    const int stencilRef = m_State.stencilRef;
+    Clear(clearFlags, color, depth, stencil);
+    if (blend != nullptr)
+        ApplyBlendState(blend, alphaRef);
+    if (depthState != nullptr)
+        SetDepthState(depthState);
+    if (stencilState != nullptr)
+        SetStencilState(stencilState, stencilRef);
+}
+
 void GfxDeviceGLES20::ApplyBlendState(const DeviceBlendState* state, float alphaRef)
 {
     m_State.applied.blend = state;

@@ -63,6 +63,9 @@ public:
     void InvalidateState() override;
     void BeforePluginRender() override;
     void Clear(uint32_t clearFlags, const float* color, float depth, int stencil) override;
+    // Clear, then the blend, depth and stencil states the clear changed put back: for a target's
+    // pending clear, which runs at its first draw after that draw's states were applied.
+    void ClearKeepingDrawStates(uint32_t clearFlags, const float* color, float depth, int stencil);
 
     void SetRasterState(const DeviceRasterState* state) override;
     void SetProjectionMatrix(const Matrix4x4f& matrix) override;

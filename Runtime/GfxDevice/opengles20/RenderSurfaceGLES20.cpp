@@ -240,7 +240,12 @@ void DiscardContentsImpl(bool clear)
         {
             const float black[4] = {0, 0, 0, 1};
             const uint32_t flags = (colorFlag ? 1u : 0u) | (depthFlag ? 6u : 0u);
-            GetRealGfxDevice().Clear(flags, black, 1.0f, 0);
+            // Mostly inside the target's first draw, whose states are applied by now.
+            GfxDevice& device = GetRealGfxDevice();
+            if (device.GetRenderer() == kGfxRendererOpenGLES20)
+                static_cast<GfxDeviceGLES20&>(device).ClearKeepingDrawStates(flags, black, 1.0f, 0);
+            else
+                device.Clear(flags, black, 1.0f, 0);
         }
     }
     else

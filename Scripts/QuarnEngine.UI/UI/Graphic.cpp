@@ -33,12 +33,13 @@ bool Alive(Ref<QuarnEngine::Object> object)
     return QuarnEngine::Object::op_Implicit(object);
 }
 
-// The components of `target` implementing I, in component order, through a pooled list.
+// The components of `target` implementing I, in component order, through a pooled list. The engine
+// filters by the interface, so components that cannot match are never wrapped for the walk.
 template <class I, class F>
 void ForEachComponentImplementing(Ref<QuarnEngine::Component> target, F visit)
 {
     Ref<QuarnEngine::UI::ComponentListPool::Items> components = QuarnEngine::UI::ComponentListPool::Get();
-    target->GetComponents(Oxbind::TypeOf<QuarnEngine::Component>(), components);
+    target->GetComponents(Oxbind::TypeOf<I>(), components);
     for (int32_t i = 0; i < components->get_Count(); ++i)
         if (Ref<I> item = Oxbind::As<I>(Ref<System::Object>((*components)[i])))
             visit(item);

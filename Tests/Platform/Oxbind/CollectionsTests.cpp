@@ -1,10 +1,13 @@
-// List<T>, Dictionary<K,V>, HashSet<T> and System.Math of the class library.
+// List<T>, Dictionary<K,V>, HashSet<T>, Hashtable, System.Math, Guid and Enum.Parse of the class library.
 #include <cmath>
 #include <limits>
 
 #include "Platform/Oxbind/Dictionary.h"
+#include "Platform/Oxbind/Enum.h"
+#include "Platform/Oxbind/Guid.h"
 #include "Platform/Oxbind/Handle.h"
 #include "Platform/Oxbind/HashSet.h"
+#include "Platform/Oxbind/Hashtable.h"
 #include "Platform/Oxbind/List.h"
 #include "Platform/Oxbind/Math.h"
 #include "Tests/Platform/Oxbind/OxbindTestSupport.h"
@@ -207,6 +210,58 @@ TEST_F(CollectionsTest, DictionaryKeepsInsertionOrderAndReportsMissingAndDuplica
     EXPECT_EQ(500, many->get_Count());
     EXPECT_EQ(333.0f, many->get_Item(333 * 7));
     EXPECT_FALSE(many->ContainsKey(332 * 7));
+}
+
+// Keys by equality of their kind, values kept as boxed; removal closes the gap, so the order stays
+// that of insertion.
+TEST_F(CollectionsTest, HashtableKeepsKindsAndInsertionOrderAndRefusesDuplicateAndNullKeys)
+{
+    Ref<Hashtable> table = New<Hashtable>(1);
+    table->Add("time"_s, Box(2));
+    table->Add(Box(2), "two"_s);
+    table->Add(Box(2.0), "double"_s);
+    table->Add("d"_s, Box(0.5f));
+    table->set_Item("e"_s, nullptr);
+    EXPECT_EQ(5, table->get_Count());
+    EXPECT_TRUE(Is<int32_t>(table->get_Item("time"_s)));
+    EXPECT_EQ("double", Cast<String>(table->get_Item(Box(2.0)))->ToUTF8()) << "an int and a double key differ";
+    EXPECT_EQ(ArgumentException::StaticClass(), ThrownClass([&] { table->Add(String::New("time"), nullptr); }));
+    EXPECT_EQ(ArgumentNullException::StaticClass(), ThrownClass([&] { table->Add(nullptr, nullptr); }));
+    EXPECT_EQ(nullptr, table->get_Item("missing"_s));
+    EXPECT_TRUE(table->Contains("e"_s)) << "a null value is still an entry";
+
+    table->Remove(Box(2));
+    table->set_Item("time"_s, Box(3.0f));
+    table->Add("f"_s, Box(true));
+    std::string order;
+    for (int32_t i = 0; i < table->get_Count(); ++i)
+        order += table->KeyAt(i)->ToString()->ToUTF8() + " ";
+    EXPECT_EQ("time 2 d e f ", order);
+    EXPECT_EQ(3.0f, Unbox<float>(table->get_Item("time"_s)));
+    table->Clear();
+    EXPECT_EQ(0, table->get_Count());
+    EXPECT_FALSE(table->Contains("time"_s));
+}
+
+TEST_F(CollectionsTest, GuidTextIsVersionFourAndEnumParseTakesNamesAndNumbers)
+{
+    const std::string a = System::Guid::NewGuid().ToString()->ToUTF8();
+    const std::string b = System::Guid::NewGuid().ToString()->ToUTF8();
+    ASSERT_EQ(36U, a.size());
+    EXPECT_NE(a, b);
+    EXPECT_EQ('-', a[8]);
+    EXPECT_EQ('-', a[23]);
+    EXPECT_EQ('4', a[14]);
+    EXPECT_NE(std::string("89ab").find(a[19]), std::string::npos);
+
+    EXPECT_EQ(Layer::Front, ParseEnum<Layer>("front"_s, true));
+    EXPECT_EQ(Layer::Front, ParseEnum<Layer>(" Front"_s, false));
+    EXPECT_EQ(static_cast<Layer>(99), ParseEnum<Layer>("99"_s, false));
+    EXPECT_EQ(static_cast<Layer>(-3), ParseEnum<Layer>("-3"_s, false));
+    EXPECT_EQ(ArgumentException::StaticClass(), ThrownClass([&] { ParseEnum<Layer>("front"_s, false); }));
+    EXPECT_EQ(ArgumentException::StaticClass(), ThrownClass([&] { ParseEnum<Layer>("7x"_s, true); }));
+    EXPECT_EQ(ArgumentException::StaticClass(), ThrownClass([&] { ParseEnum<Layer>(""_s, true); }));
+    EXPECT_EQ(ArgumentNullException::StaticClass(), ThrownClass([&] { ParseEnum<Layer>(nullptr, true); }));
 }
 
 // Values by their default equality: strings by contents, objects by identity, null as an element.

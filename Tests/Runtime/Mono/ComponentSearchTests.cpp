@@ -172,4 +172,33 @@ TEST_F(ComponentSearchTest, ListsKeepALongItemArrayAndReplaceAShortOne)
     EXPECT_EQ(Raised([&] { ScriptingGetComponentsOfType(go, TypeOf(behaviour), TypeOf(behaviour), false, false, false, nullptr); }),
               "System.ArgumentException: The results list cannot be null");
 }
+
+// The fields are remembered per class: a non-list met between lists of two classes is still refused,
+// and each list is still filled after it.
+TEST_F(ComponentSearchTest, ListFieldsAreFoundPerClass)
+{
+    GameObject& go = NewGameObject("R");
+    AddComponentOfClass(go, ClassID_Camera);
+    AddComponentOfClass(go, ClassID_Light);
+    ScriptingClass* behaviour = EngineScriptClass(ClassID_Behaviour);
+    ScriptingClass* light = EngineScriptClass(ClassID_Light);
+    typedef System::Collections::Generic::List<QuarnEngine::Behaviour> BehaviourList;
+    typedef System::Collections::Generic::List<QuarnEngine::Component> ComponentList;
+    Ref<BehaviourList> behaviours = Oxbind::New<BehaviourList>();
+    Ref<ComponentList> components = Oxbind::New<ComponentList>();
+    ScriptingObject* notAList = Scripting::ScriptingWrapperFor(go.QueryComponentImplementation(ClassID_Light));
+    const auto fill = [&](ScriptingClass* search, ScriptingObject* list) {
+        return Raised([&] { ScriptingGetComponentsOfType(go, TypeOf(search), TypeOf(search), false, false, false, list); });
+    };
+
+    for (int round = 0; round < 2; ++round)
+    {
+        EXPECT_EQ(fill(behaviour, reinterpret_cast<ScriptingObject*>(behaviours.GetObject())), "nothing raised");
+        EXPECT_EQ(fill(light, notAList), "System.ArgumentException: The results list is not a System.Collections.Generic.List");
+        EXPECT_EQ(fill(light, reinterpret_cast<ScriptingObject*>(components.GetObject())), "nothing raised");
+    }
+    EXPECT_EQ(behaviours->get_Count(), 2);
+    EXPECT_EQ(components->get_Count(), 1);
+    EXPECT_EQ(components->get_Item(0).GetObject(), reinterpret_cast<System::Object*>(notAList));
+}
 } // namespace

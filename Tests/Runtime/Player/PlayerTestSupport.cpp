@@ -11,6 +11,7 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
 std::vector<std::string>& PlayerEvents()
@@ -60,6 +61,12 @@ void PlayerTestDevice::PresentFrame()
     NotePlayerEvent("PresentFrame");
 }
 
+void PlayerTestDevice::ReleaseEngineCopies()
+{
+    m_MaterialProperties.clear();
+    m_MaterialPropertyValues.clear();
+}
+
 bool PlayerTestDevice::HandleInvalidState()
 {
     NotePlayerEvent("HandleInvalidState");
@@ -106,6 +113,7 @@ void PlayerFixture::SetUp()
     const DataFolderContent content = Content();
     ASSERT_TRUE(WriteDataFolder(DataFolder(), content));
     RuntimeInitialize();
+<<<<<<< HEAD
     // The game's folder runs script components, on every area the player binds.
     if (!content)
     {
@@ -116,6 +124,12 @@ void PlayerFixture::SetUp()
         RegisterAnimationInternalCalls();
         RegisterPlayerInternalCalls();
     }
+=======
+    // The texture size limit of a device of the kind: the caps' own default (256) is no device's,
+    // and a dynamic font's glyph texture could not grow past it.
+    m_SavedMaxTextureSize = gGraphicsCaps.maxTextureSize;
+    gGraphicsCaps.maxTextureSize = 4096;
+>>>>>>> main
     SetGfxDevice(&m_Device);
 }
 
@@ -124,6 +138,8 @@ void PlayerFixture::TearDown()
     if (m_Started)
         PlayerCleanup(true, true);
     SetGfxDevice(nullptr);
+    gGraphicsCaps.maxTextureSize = m_SavedMaxTextureSize;
+    m_Device.ReleaseEngineCopies();
     RuntimeCleanup();
 }
 

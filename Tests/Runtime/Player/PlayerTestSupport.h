@@ -38,6 +38,9 @@ public:
     using GfxDevice::PresentFrame;
     bool IsValidState() override { return valid; }
     bool HandleInvalidState() override;
+    // Gives back what the device copied from the engine's heap (the last material property block):
+    // the fixture's device outlives the memory manager, which drops frees after RuntimeCleanup.
+    void ReleaseEngineCopies();
 
     int presentMode = 1;
     bool valid = true;
@@ -67,4 +70,5 @@ protected:
     PlayerTestDevice m_Device;
     LogCapture m_Log;
     bool m_Started = false;
+    int m_SavedMaxTextureSize = 0;
 };

@@ -218,9 +218,10 @@ TEST(ScriptManagerData, ReadFromTheDataFolderTheBuilderWrites)
     MonoManager* manager = GetMonoManagerPtr();
     ASSERT_NE(manager, nullptr);
     EXPECT_GT(manager->GetInstanceID(), 0) << "read from the file";
-    // The engine's, the UI library's (on the engine's classes), the analytics client's, the framework's, then the game's.
+    // The engine's, the UI library's (on the engine's classes), the analytics client's, the framework's, the tween
+    // engine's, then the game's.
     EXPECT_THAT(manager->GetAssemblyNames(), testing::ElementsAre("QuarnEngine.dll", "QuarnEngine.UI.dll", "QuarnEngine.Cloud.Analytics.dll", "VX.dll",
-                                                              "Tandrel.dll"));
+                                                              "DARuzuv.dll", "Tandrel.dll"));
     ASSERT_GE(manager->GetAssemblyCount(), 1);
     EXPECT_NE(manager->GetImageFromAssemblyIndex(0), nullptr);
     EXPECT_NE(manager->GetCommonClasses().monoBehaviour, nullptr);
@@ -269,7 +270,7 @@ TEST(ScriptManagerData, TheBuilderStartsTheRunTimeOrKeepsTheRunningOne)
             OxbindImage* engine = oxbind_assembly_get_image(oxbind_domain_assembly_open(oxbind_domain_get(), "QuarnEngine.dll"));
             if ((oxbind_class_from_name(engine, "QuarnEngine", "GUIStyle") != nullptr) != c.pendingEngineClass)
                 _exit(3);
-            for (const char* assembly : {"QuarnEngine.UI.dll", "QuarnEngine.Cloud.Analytics.dll", "VX.dll"})
+            for (const char* assembly : {"QuarnEngine.UI.dll", "QuarnEngine.Cloud.Analytics.dll", "VX.dll", "DARuzuv.dll"})
                 if (oxbind_domain_assembly_open(oxbind_domain_get(), assembly) == nullptr)
                     _exit(4);
             OxbindAssembly* game = oxbind_domain_assembly_open(oxbind_domain_get(), "Tandrel.dll");

@@ -2,9 +2,8 @@
 // components on it, frames run on the manual clock. What the components hand over is read from
 // their native canvas renderers.
 
+#include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -40,11 +39,11 @@
 #include "Scripts/QuarnEngine/Texture.h"
 #include "Tests/Runtime/Player/PlayerGLESFixture.h"
 #include "Tests/Scripts/QuarnEngine.UI/Scene/UISceneFixture.h"
+#include "Tests/Support/DynamicFontResource.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/SettingsSeams.h"
 #include "Tests/Support/ScriptSceneFixture.h"
-#include "Tools/DataBuilder/BuiltinFont.h"
 #include "Tools/DataBuilder/BuiltinShaders.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
@@ -144,24 +143,6 @@ T& Produce(int classID, const char* name)
     return *object;
 }
 
-// DejaVu Sans as a dynamic font of size 16, listed as "Fonts/Dynamic".
-SceneResource DynamicFont()
-{
-    return {"Fonts/Dynamic", [](SerializedFileWriter& writer, int file) -> Object& {
-                Texture2D& texture = Produce<Texture2D>(ClassID_Texture2D, "Font Texture");
-                writer.AddObject(file, texture);
-                Font& font = Produce<Font>(ClassID_Font, "Dynamic");
-                font.SetConvertCase(Font::kDynamicConvertCase);
-                font.SetFontSize(16);
-                font.SetTexture(&texture);
-                font.GetFontNames().push_back(QuarnStr("DejaVu Sans"));
-                std::ifstream bytes(kBuiltinFontFile, std::ios::binary);
-                font.GetFontData().assign(std::istreambuf_iterator<char>(bytes), std::istreambuf_iterator<char>());
-                writer.AddObject(file, font);
-                return font;
-            }};
-}
-
 class UISceneBase : public UISceneFixture
 {
 protected:
@@ -203,7 +184,7 @@ protected:
                                 writer.AddObject(file, font);
                                 return font;
                             }};
-        return {fixed, DynamicFont()};
+        return {fixed, DejaVuDynamicFont({.material = true})};
     }
     // A stored font size beyond the limit, read back clamped.
     std::function<void()> ScriptFields() const override
@@ -331,6 +312,36 @@ TEST_F(TextScene, AFontTextureRebuildReachesItsEnabledTexts)
     RunFrames(1);
     EXPECT_EQ(scoreBefore + 2, score->geometryUpdates);
     EXPECT_EQ(labelBefore + 1, label->geometryUpdates);
+}
+
+// Of two texts on one font, the one whose characters outgrow the glyph texture is not called back
+// from inside its own layout; the other lays out again over the new texture.
+TEST_F(TextScene, GrowingTheGlyphTextureRebuildsTheOtherText)
+{
+    RunFrames(1);
+    Ref<CountingText> score = ScriptOf<CountingText>("Score");
+    Ref<CountingText> label = ScriptOf<CountingText>("Label");
+    Ref<QuarnEngine::Font> dynamic = LoadFont("Fonts/Dynamic");
+    label->set_fontSize(14);
+    score->set_font(dynamic);
+    label->set_font(dynamic);
+    score->set_text(String::New("0"));
+    label->set_text(String::New("Score"));
+    RunFrames(1);
+    const ::Font& native = *static_cast<::Font*>(dynamic->GetCachedPtr());
+    const unsigned area = native.GetTexWidth() * native.GetTexHeight();
+    const int32_t scoreBefore = score->geometryUpdates;
+    const int32_t labelBefore = label->geometryUpdates;
+
+    score->set_fontSize(80);
+    score->set_text(String::New("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"));
+    RunFrames(1);
+    EXPECT_GT(native.GetTexWidth() * native.GetTexHeight(), area);
+    EXPECT_EQ(scoreBefore + 1, score->geometryUpdates);
+    EXPECT_EQ(labelBefore + 1, label->geometryUpdates);
+    EXPECT_GE(label->get_cachedTextGenerator()->get_vertexCount(), 20);
+    EXPECT_EQ(label->get_cachedTextGenerator()->get_vertexCount(), RendererOf("Label").GetVertexCount());
+    EXPECT_THAT(LogMessages(), ::testing::IsEmpty());
 }
 
 // ---- Image ----------------------------------------------------------------------------------------
@@ -638,7 +649,64 @@ TEST_P(MaskPixels, MasksClipTheirGraphicsThroughTheStencil)
     ExpectPixels({{70, 40, kRed}, {84, 52, kRed}, {90, 44, kRed}}, "material without stencil");
 }
 
-// OpenGL ES 3.0 only: on 2.0 the player draws these images without their vertex colours (all white),
-// an open fault of that path.
-INSTANTIATE_TEST_SUITE_P(GLES, MaskPixels, ::testing::Values(QuarnTest::GLESVersion::kGLES3), QuarnTest::GLESVersionName);
+// "42" in DejaVu size 14, white, at the upper left of a 40 x 20 text at the surface's centre.
+class TextPixels : public UIPixels
+{
+protected:
+    std::vector<SceneObject> SceneObjects() const override
+    {
+        return {{"Canvas", "", true, {}, {}, SizedRect(Vector2f(128, 64), {ClassID_Canvas})},
+                {"Score", "Canvas", true, {kText}, {}, SizedRect(Vector2f(40, 20), {ClassID_CanvasRenderer})}};
+    }
+    std::vector<SceneResource> Resources() const override { return {DejaVuDynamicFont({.material = true})}; }
+};
+
+// The glyphs' own shapes (not solid quads) land inside the rect, at both canvas scales.
+TEST_P(TextPixels, GlyphsDrawInsideTheirRect)
+{
+    DrawFrame();
+    Ref<Text> score = ScriptOf<Text>("Score");
+    score->set_font(Oxbind::As<QuarnEngine::Font>(
+        QuarnEngine::Resources::Load(String::New("Fonts/Dynamic"), Oxbind::TypeOf<QuarnEngine::Font>())));
+    score->set_fontSize(14);
+    score->set_text(String::New("42"));
+    struct Scale
+    {
+        float factor;
+        int left, bottom, right, top; // the rect in pixels
+    };
+    for (const Scale& s : {Scale{1, 44, 22, 84, 42}, Scale{2, 24, 12, 104, 52}})
+    {
+        score->get_canvas()->set_scaleFactor(s.factor);
+        DrawFrame();
+        // The quads' area in pixels: a glyph texture drawn as white fills all of it.
+        float quadArea = 0;
+        const UI::CanvasRenderer& renderer = RendererOf("Score");
+        ASSERT_GE(renderer.GetVertexCount(), 8) << s.factor;
+        for (int q = 0; q < 2; ++q)
+        {
+            const Vector3f a = renderer.GetVertices()[4 * q].position, c = renderer.GetVertices()[4 * q + 2].position;
+            quadArea += std::abs((c.x - a.x) * (c.y - a.y)) * s.factor * s.factor;
+        }
+        const std::vector<RGBA8> pixels = Context().ReadPixels();
+        int inside = 0, outside = 0;
+        for (int y = 0; y < Height(); ++y)
+            for (int x = 0; x < Width(); ++x)
+            {
+                if (pixels[size_t(y) * size_t(Width()) + size_t(x)] == kBlack)
+                    continue;
+                if (x >= s.left && x < s.right && y >= s.bottom && y < s.top)
+                    ++inside;
+                else if (++outside == 1)
+                    ADD_FAILURE() << "scale " << s.factor << ": a glyph pixel at " << x << ", " << y;
+            }
+        EXPECT_EQ(0, outside) << s.factor;
+        EXPECT_GT(inside, 0.2F * quadArea) << s.factor;
+        EXPECT_LT(inside, 0.8F * quadArea) << s.factor;
+    }
+    EXPECT_THAT(LogMessages(), ::testing::IsEmpty());
+}
+INSTANTIATE_TEST_SUITE_P(GLES, TextPixels, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
+
+INSTANTIATE_TEST_SUITE_P(GLES, MaskPixels, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
 } // namespace

@@ -7,9 +7,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "Classes/Native/InternalCallRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
@@ -18,16 +15,13 @@
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/TextMesh.h"
-#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Player/PlayerGLESFixture.h"
 #include "Tests/Scripts/QuarnEngine/TestScriptsAssembly.h"
+#include "Tests/Support/DynamicFontResource.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tests/Support/ScriptSceneFixture.h"
-#include "Tools/DataBuilder/BuiltinFont.h"
 #include "Tools/DataBuilder/BuiltinShaders.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
@@ -43,12 +37,6 @@ T& Produce(int classID, const char* name)
     object->Reset();
     object->SetName(name);
     return *object;
-}
-
-std::vector<char> BuiltinFontBytes()
-{
-    std::ifstream bytes(kBuiltinFontFile, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(bytes), std::istreambuf_iterator<char>());
 }
 
 class TextScripts : public ScriptSceneFixture
@@ -73,21 +61,7 @@ protected:
                                 writer.AddObject(file, font);
                                 return font;
                             }};
-        // A dynamic font over the system's DejaVu Sans, as the built-in font is built.
-        SceneResource dynamic{"Fonts/Dynamic", [](SerializedFileWriter& writer, int file) -> Object& {
-                                  Texture2D& texture = Produce<Texture2D>(ClassID_Texture2D, "Font Texture");
-                                  writer.AddObject(file, texture);
-                                  Font& font = Produce<Font>(ClassID_Font, "Dynamic");
-                                  font.SetConvertCase(Font::kDynamicConvertCase);
-                                  font.SetFontSize(16);
-                                  font.SetTexture(&texture);
-                                  font.GetFontNames().push_back(QuarnStr("DejaVu Sans"));
-                                  const std::vector<char> bytes = BuiltinFontBytes();
-                                  font.GetFontData().assign(bytes.begin(), bytes.end());
-                                  writer.AddObject(file, font);
-                                  return font;
-                              }};
-        return {fixed, dynamic};
+        return {fixed, DejaVuDynamicFont()};
     }
 };
 
@@ -151,33 +125,7 @@ protected:
     }
     std::vector<SceneResource> Resources() const override
     {
-        return {{"Fonts/Drawn", [](SerializedFileWriter& writer, int file) -> Object& {
-                     Shader& shader = Produce<Shader>(ClassID_Shader, "GUI/Text Shader");
-                     shader.SetScriptDontDirty(GetBuiltinShaderText("Font.shader"));
-                     writer.AddObject(file, shader);
-                     Texture2D& texture = Produce<Texture2D>(ClassID_Texture2D, "Font Texture");
-                     texture.InitTexture(1, 1, kTexFormatAlpha8, 0, 1);
-                     texture.GetRawImageData()[0] = 0;
-                     writer.AddObject(file, texture);
-                     Quarn::Material& material = Produce<Quarn::Material>(ClassID_Material, "Font Material");
-                     material.SetShader(&shader);
-                     Lumaform::FastPropertyName mainTex;
-                     mainTex.Init("_MainTex");
-                     material.GetWritableSavedProperties().m_TexEnvs[mainTex].m_Texture = PPtr<Texture>(&texture);
-                     writer.AddObject(file, material);
-                     Font& font = Produce<Font>(ClassID_Font, "Drawn");
-                     font.SetConvertCase(Font::kDynamicConvertCase);
-                     font.SetFontSize(32);
-                     font.SetAscent(30.0F);
-                     font.SetLineSpacing(37.0F);
-                     font.GetFontNames().push_back(QuarnStr("DejaVu Sans"));
-                     const std::vector<char> bytes = BuiltinFontBytes();
-                     font.GetFontData().assign(bytes.begin(), bytes.end());
-                     font.SetTexture(&texture);
-                     font.SetMaterial(&material);
-                     writer.AddObject(file, font);
-                     return font;
-                 }}};
+        return {DejaVuDynamicFont({.path = "Fonts/Drawn", .name = "Drawn", .fontSize = 32, .material = true})};
     }
     DataFolderContent Content() const override
     {

@@ -16,10 +16,13 @@
 #include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/UI/UIModule.h"
 #include "Scripts/QuarnEngine.UI/QuarnEngineUIAssembly.h"
+#include "Scripts/QuarnEngine.UI/UI/Text.h"
 #include "Scripts/QuarnEngine/Animator.h"
+#include "Scripts/QuarnEngine/Canvas.h"
 #include "Scripts/QuarnEngine/Debug.h"
 #include "Scripts/QuarnEngine/Sprite.h"
 #include "Scripts/QuarnEngine/Transform.h"
+#include "Scripts/Tandrel/game/ScoreCounterDisplay.h"
 #include "Tests/Scripts/Tandrel/GameAnimators.h"
 
 using Oxbind::Access;
@@ -173,9 +176,7 @@ void GameScripts::SetUp()
     GetScriptingRand().SetSeed(7);
     // Installed before any script stores a preference, so the scripts' slot resolves to the counting
     // call on its first use.
-    if (gStoreInt == nullptr)
-        gStoreInt = reinterpret_cast<TrySetInt>(oxbind_lookup_internal_call(kTrySetInt));
-    oxbind_add_internal_call(kTrySetInt, reinterpret_cast<const void*>(&CountedTrySetInt));
+    RouteInternalCall(kTrySetInt, &CountedTrySetInt, gStoreInt);
     gIntWrites = 0;
 }
 
@@ -358,4 +359,18 @@ float GameScripts::PeekRange(float min, float max)
 int GameScripts::PreferenceWrites()
 {
     return gIntWrites;
+}
+
+Ref<Tandrel::ScoreCounterDisplay> GameScripts::ScoreCounter()
+{
+    Ref<GameObject> object = Inactive("Counter");
+    Ref<QuarnEngine::UI::Text> text = object->AddComponent<QuarnEngine::UI::Text>();
+    Ref<QuarnEngine::Animator> pop = object->AddComponent<QuarnEngine::Animator>();
+    GiveOneStateController(pop->GetInstanceID(), 0.25F);
+    Ref<Tandrel::ScoreCounterDisplay> counter = object->AddComponent<Tandrel::ScoreCounterDisplay>();
+    counter->uiText = text;
+    counter->animator = pop;
+    counter->canvasRenderer = object->GetComponent<QuarnEngine::CanvasRenderer>();
+    Activate(counter);
+    return counter;
 }

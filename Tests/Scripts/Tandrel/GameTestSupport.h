@@ -31,6 +31,10 @@ namespace QuarnEngine
 class SpriteRenderer;
 class Animator;
 }
+namespace Tandrel
+{
+class ScoreCounterDisplay;
+}
 
 // What the probes noted, in order.
 std::vector<std::string>& GameNotes();
@@ -82,6 +86,16 @@ private:
 } // namespace TandrelTests
 
 void RegisterTandrelProbes(Oxbind::AssemblyBuilder& assembly);
+
+// Routes the scripts' internal call `name` to `replacement`, keeping the engine's in `engine` for it to
+// call on. Install it before the scripts' first call, which resolves their slot.
+template <class F>
+void RouteInternalCall(const char* name, F replacement, F& engine)
+{
+    if (engine == nullptr)
+        engine = reinterpret_cast<F>(oxbind_lookup_internal_call(name));
+    oxbind_add_internal_call(name, reinterpret_cast<const void*>(replacement));
+}
 
 // A field of a script object read by its record, as the engine reads serialized fields.
 template <class T>
@@ -153,6 +167,8 @@ protected:
     static float PeekRange(float min, float max);
     // How often a script stored an int preference since SetUp.
     static int PreferenceWrites();
+    // The in-game counter on an object of its own, with its text, pop animator and canvas renderer.
+    static Ref<Tandrel::ScoreCounterDisplay> ScoreCounter();
 
 private:
     QuarnAppController m_App;

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/Oxbind/OxbindApi.h"
 #include "Scripts/QuarnEngine/Animator.h"
 #include "Scripts/QuarnEngine/Audio.h"
 #include "Scripts/Tandrel/game/Sounds.h"
@@ -49,8 +48,7 @@ protected:
     {
         GameScripts::SetUp();
         // Before any script plays a sound, so the scripts' slot resolves to the recording call.
-        gPlayOneShot = reinterpret_cast<PlayOneShotCall>(oxbind_lookup_internal_call(kPlayOneShot));
-        oxbind_add_internal_call(kPlayOneShot, reinterpret_cast<const void*>(&RecordedPlayOneShot));
+        RouteInternalCall(kPlayOneShot, &RecordedPlayOneShot, gPlayOneShot);
         gOneShots.clear();
     }
 

@@ -1,9 +1,7 @@
 // The text-mesh components on text meshes loaded from a scene: the colour tag and its hexadecimal
 // colour, forced case from Start and after each change, and the fitting components that only shrink.
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,7 +12,6 @@
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Graphics/Transform.h"
-#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Scripts/QuarnEngine/Font.h"
@@ -26,8 +23,8 @@
 #include "Scripts/VX/TextMesh/vxTextMeshHeight.h"
 #include "Scripts/VX/TextMesh/vxTextMeshSize.h"
 #include "Scripts/VX/TextMesh/vxTextMeshUtility.h"
+#include "Tests/Support/DynamicFontResource.h"
 #include "Tests/Support/ScriptSceneFixture.h"
-#include "Tools/DataBuilder/BuiltinFont.h"
 
 using Oxbind::Ref;
 using QuarnEngine::Color;
@@ -61,34 +58,13 @@ std::string TextOf(const char* gameObject)
     return TextMeshOn(gameObject)->get_text()->ToUTF8();
 }
 
-template <class T>
-T& ProduceNamed(int classID, const char* name)
-{
-    T& object = *static_cast<T*>(Object::Produce(classID, 0, kMemBaseObject, kObjectCreateLocked));
-    object.Reset();
-    object.SetName(name);
-    return object;
-}
-
 // The fitting components measure real glyphs: a dynamic font over the system's DejaVu Sans.
 class TextMeshScripts : public ScriptSceneFixture
 {
 protected:
     std::vector<SceneResource> Resources() const override
     {
-        return {{"Fonts/Measured", [](SerializedFileWriter& writer, int file) -> Object& {
-                     Texture2D& glyphs = ProduceNamed<Texture2D>(ClassID_Texture2D, "Glyphs");
-                     writer.AddObject(file, glyphs);
-                     Font& font = ProduceNamed<Font>(ClassID_Font, "Measured");
-                     font.SetConvertCase(Font::kDynamicConvertCase);
-                     font.SetFontSize(16);
-                     font.SetTexture(&glyphs);
-                     font.GetFontNames().push_back(QuarnStr("DejaVu Sans"));
-                     std::ifstream bytes(kBuiltinFontFile, std::ios::binary);
-                     font.GetFontData().assign(std::istreambuf_iterator<char>(bytes), std::istreambuf_iterator<char>());
-                     writer.AddObject(file, font);
-                     return font;
-                 }}};
+        return {DejaVuDynamicFont({.path = "Fonts/Measured", .name = "Measured", .textureName = "Glyphs"})};
     }
     // After the load; the test scene has no built-in font.
     void UseMeasuredFont()
@@ -121,6 +97,9 @@ protected:
             colored->color = Color(1.0F, 0.0F, 0.0F, 1.0F);
             ScriptOn<vx::vxTextMeshCase>("Cased")->textCase = vx::ETextCase::UpperCase;
             ScriptOn<vx::vxTextMeshHeight>("Narrow")->keepRatio = false;
+            // Room for a line of the font: the texts fit until a test lowers the limit.
+            for (const char* name : {"Tall", "Narrow"})
+                ScriptOn<vx::vxTextMeshHeight>(name)->maxHeight = 10.0F;
         };
     }
 };

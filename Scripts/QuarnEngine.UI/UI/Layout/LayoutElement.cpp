@@ -3,6 +3,7 @@
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Platform/Oxbind/String.h"
 #include "Scripts/QuarnEngine.UI/UI/Layout/LayoutRebuilder.h"
+#include "Scripts/QuarnEngine.UI/UI/SetPropertyUtility.h"
 #include "Scripts/QuarnEngine/Attributes.h"
 
 using Oxbind::Access;
@@ -10,43 +11,40 @@ using Oxbind::ClassBuilder;
 using Oxbind::Ref;
 using QuarnEngine::UI::LayoutElement;
 
-// The same test as SetPropertyUtility.SetStruct: Equals of the value type (a NaN equals a NaN).
-template <class V>
-void LayoutElement::Set(V& field, V value)
-{
-    if (field == value || (field != field && value != value))
-        return;
-    field = value;
-    SetDirty();
-}
-
 void LayoutElement::set_ignoreLayout(bool value)
 {
-    Set(m_IgnoreLayout, value);
+    if (SetPropertyUtility::SetStruct(m_IgnoreLayout, value))
+        SetDirty();
 }
 void LayoutElement::set_minWidth(float value)
 {
-    Set(m_MinWidth, value);
+    if (SetPropertyUtility::SetStruct(m_MinWidth, value))
+        SetDirty();
 }
 void LayoutElement::set_minHeight(float value)
 {
-    Set(m_MinHeight, value);
+    if (SetPropertyUtility::SetStruct(m_MinHeight, value))
+        SetDirty();
 }
 void LayoutElement::set_preferredWidth(float value)
 {
-    Set(m_PreferredWidth, value);
+    if (SetPropertyUtility::SetStruct(m_PreferredWidth, value))
+        SetDirty();
 }
 void LayoutElement::set_preferredHeight(float value)
 {
-    Set(m_PreferredHeight, value);
+    if (SetPropertyUtility::SetStruct(m_PreferredHeight, value))
+        SetDirty();
 }
 void LayoutElement::set_flexibleWidth(float value)
 {
-    Set(m_FlexibleWidth, value);
+    if (SetPropertyUtility::SetStruct(m_FlexibleWidth, value))
+        SetDirty();
 }
 void LayoutElement::set_flexibleHeight(float value)
 {
-    Set(m_FlexibleHeight, value);
+    if (SetPropertyUtility::SetStruct(m_FlexibleHeight, value))
+        SetDirty();
 }
 
 void LayoutElement::OnEnable()

@@ -41,10 +41,6 @@ protected:
     void SetDirty();
 
 private:
-    // Stores a changed value and marks the layout dirty; an equal value changes nothing.
-    template <class V>
-    void Set(V& field, V value);
-
     bool m_IgnoreLayout = false;
     float m_MinWidth = -1.0f;
     float m_MinHeight = -1.0f;

@@ -1,0 +1,278 @@
+// vx.daRuzuv: the tween component. A tween animates one property family of its game object from an
+// argument table (a Hashtable whose values keep their kind). The static launchers clean the table,
+// file it in the registry and add a component; its owner then calls Initialize, which reads the
+// table back, settles conflicts with the object's other tweens and computes the start and end
+// values. From then on the tween moves only when handed a percentage (SetTweenPercent): it has no
+// clock of its own.
+//
+// Files: daRuzuv.cpp (table, registry, life cycle, records), daRuzuvEasing.cpp (curves),
+// daRuzuvControl.cpp (pause, resume, count, stop), daRuzuvScale.cpp (scale family).
+#pragma once
+
+#include "Platform/Oxbind/Array.h"
+#include "Platform/Oxbind/Delegate.h"
+#include "Platform/Oxbind/Hashtable.h"
+#include "Platform/Oxbind/List.h"
+#include "Scripts/QuarnEngine/Audio.h"
+#include "Scripts/QuarnEngine/Color.h"
+#include "Scripts/QuarnEngine/GameObject.h"
+#include "Scripts/QuarnEngine/MonoBehaviour.h"
+#include "Scripts/QuarnEngine/Rect.h"
+#include "Scripts/QuarnEngine/Transform.h"
+#include "Scripts/QuarnEngine/Vector2.h"
+#include "Scripts/QuarnEngine/Vector3.h"
+
+namespace System::Collections
+{
+class IEnumerator;
+}
+
+
+namespace vx
+{
+using Oxbind::Ref;
+using QuarnEngine::GameObject;
+using QuarnEngine::Vector3;
+using System::Collections::Hashtable;
+
+class daRuzuv : public QuarnEngine::MonoBehaviour
+{
+    OXBIND_CLASS(daRuzuv, QuarnEngine::MonoBehaviour)
+public:
+    enum class EaseType : int32_t
+    {
+        easeInQuad, easeOutQuad, easeInOutQuad, easeInCubic, easeOutCubic, easeInOutCubic, easeInQuart, easeOutQuart,
+        easeInOutQuart, easeInQuint, easeOutQuint, easeInOutQuint, easeInSine, easeOutSine, easeInOutSine, easeInExpo,
+        easeOutExpo, easeInOutExpo, easeInCirc, easeOutCirc, easeInOutCirc, linear, spring, easeInBounce, easeOutBounce,
+        easeInOutBounce, easeInBack, easeOutBack, easeInOutBack, easeInElastic, easeOutElastic, easeInOutElastic, punch
+    };
+    enum class LoopType : int32_t
+    {
+        none, loop, pingPong
+    };
+    enum class NamedValueColor : int32_t
+    {
+        _Color, _SpecColor, _Emission, _ReflectColor
+    };
+
+    // delegate float EasingFunction(float start, float end, float value);
+    class EasingFunction final : public System::MulticastDelegate
+    {
+        OXBIND_CLASS(EasingFunction, System::MulticastDelegate)
+    public:
+        float Invoke(float start, float end, float value) { return InvokeTyped<float>(start, end, value); }
+    };
+    // delegate void ApplyTween();
+    class ApplyTween final : public System::MulticastDelegate
+    {
+        OXBIND_CLASS(ApplyTween, System::MulticastDelegate)
+    public:
+        void Invoke() { InvokeTyped<void>(); }
+    };
+
+    // The values the families fall back to.
+    class Defaults : public System::Object
+    {
+        OXBIND_CLASS(Defaults, System::Object)
+    public:
+        static float time;
+        static float delay;
+        static NamedValueColor namedColorValue;
+        static LoopType loopType;
+        static EaseType easeType;
+        static float lookSpeed;
+        static bool isLocal;
+        static QuarnEngine::Space space;
+        static bool orientToPath;
+        static QuarnEngine::Color color;
+        static float updateTimePercentage;
+        static float updateTime;
+        static int32_t cameraFadeDepth;
+        static float lookAhead;
+        static bool useRealTime;
+        static Vector3 up;
+    };
+
+    // The spline of a path move; its points and interpolation come with the path family (issue 158).
+    class CRSpline : public System::Object
+    {
+        OXBIND_CLASS(CRSpline, System::Object)
+    public:
+        Ref<Oxbind::Array<Vector3>> pts;
+    };
+
+    // The registry: every filed argument table, newest first.
+    static Ref<System::Collections::Generic::List<Hashtable>> tweens;
+    // `tweens`, made empty on first use.
+    static Ref<System::Collections::Generic::List<Hashtable>> Registry();
+    static Ref<GameObject> cameraFade;
+
+    Ref<System::String> id;
+    Ref<System::String> type;
+    Ref<System::String> method;
+    EaseType easeType = EaseType::easeInQuad;
+    float time = 0.0F;
+    float delay = 0.0F;
+    LoopType loopType = LoopType::none;
+    bool isRunning = false;
+    bool isPaused = false;
+    Ref<System::String> _name;
+    float percentage = 0.0F;
+    float delayStarted = 0.0F;
+    bool isLocal = false;
+    bool wasPaused = false;
+    bool physics = false;
+    Ref<Hashtable> tweenArguments;
+    QuarnEngine::Space space = QuarnEngine::Space::World;
+    Ref<EasingFunction> ease;
+    Ref<ApplyTween> apply;
+    Ref<QuarnEngine::AudioSource> audioSource;
+    Ref<Oxbind::Array<Vector3>> vector3s;
+    Ref<Oxbind::Array<QuarnEngine::Vector2>> vector2s;
+    // A Color[,]; the colour families (issue 153) give it its shape.
+    Ref<System::Array> colors;
+    Ref<Oxbind::Array<float>> floats;
+    Ref<Oxbind::Array<QuarnEngine::Rect>> rects;
+    Ref<CRSpline> path;
+    Vector3 preUpdate;
+    Vector3 postUpdate;
+    NamedValueColor namedcolorvalue = NamedValueColor::_Color;
+    bool useRealTime = false;
+    Ref<QuarnEngine::Transform> thisTransform;
+
+    // --- Argument tables ---
+    // Hash("time", 1, "easetype", "linear"): alternating keys and values.
+    static Ref<Hashtable> Hash(Ref<Oxbind::Array<System::Object>> args);
+    template <class... A>
+    static Ref<Hashtable> Hash(A&&... items)
+    {
+        Ref<Oxbind::Array<System::Object>> args = Oxbind::Array<System::Object>::New(sizeof...(A));
+        int32_t i = 0;
+        (((*args)[i++] = HashItem(std::forward<A>(items))), ...);
+        return Hash(args);
+    }
+    // A C++ text literal becomes a script string; anything else as ToObject makes it.
+    template <class T>
+    static Ref<System::Object> HashItem(T&& item)
+    {
+        if constexpr (std::is_same_v<std::remove_cvref_t<T>, std::nullptr_t>)
+            return nullptr;
+        else if constexpr (std::is_convertible_v<T, const char*>)
+            return System::String::New(static_cast<const char*>(item));
+        else
+            return Oxbind::ToObject(std::forward<T>(item));
+    }
+    static Ref<Hashtable> CleanArgs(Ref<Hashtable> args);
+    static Ref<daRuzuv> Launch(Ref<GameObject> target, Ref<Hashtable> args);
+    // A zero move in no time, so the target's first real tween does not pay the start-up.
+    static void Init(Ref<GameObject> target);
+    static Ref<System::String> GenerateID();
+
+    // --- Life cycle ---
+    void Initialize();
+    void SetTweenPercent(float a_fPercent);
+
+    // --- Control ---
+    static void Pause(Ref<GameObject> target);
+    static void Pause(Ref<GameObject> target, bool includechildren);
+    static void Pause(Ref<GameObject> target, Ref<System::String> type);
+    static void Pause(Ref<GameObject> target, Ref<System::String> type, bool includechildren);
+    static void Pause();
+    static void Pause(Ref<System::String> type);
+    static void Resume(Ref<GameObject> target);
+    static void Resume(Ref<GameObject> target, bool includechildren);
+    static void Resume(Ref<GameObject> target, Ref<System::String> type);
+    static void Resume(Ref<GameObject> target, Ref<System::String> type, bool includechildren);
+    static void Resume();
+    static void Resume(Ref<System::String> type);
+    static int32_t Count();
+    static int32_t Count(Ref<System::String> type);
+    static int32_t Count(Ref<GameObject> target);
+    static int32_t Count(Ref<GameObject> target, Ref<System::String> type);
+    static void Stop();
+    static void Stop(Ref<System::String> type);
+    static void StopByName(Ref<System::String> name);
+    static void Stop(Ref<GameObject> target);
+    static void Stop(Ref<GameObject> target, bool includechildren);
+    static void Stop(Ref<GameObject> target, Ref<System::String> type);
+    static void Stop(Ref<GameObject> target, Ref<System::String> type, bool includechildren);
+    static void StopByName(Ref<GameObject> target, Ref<System::String> name);
+    static void StopByName(Ref<GameObject> target, Ref<System::String> name, bool includechildren);
+
+    // --- Scale family ---
+    static Ref<daRuzuv> ScaleTo(Ref<GameObject> target, Ref<Hashtable> args);
+    static void ScaleTo(Ref<GameObject> target, Vector3 scale, float time);
+    static void ScaleFrom(Ref<GameObject> target, Ref<Hashtable> args);
+    static void ScaleFrom(Ref<GameObject> target, Vector3 scale, float time);
+    static void ScaleAdd(Ref<GameObject> target, Ref<Hashtable> args);
+    static void ScaleAdd(Ref<GameObject> target, Vector3 amount, float time);
+    static Ref<daRuzuv> ScaleBy(Ref<GameObject> target, Ref<Hashtable> args);
+    static void ScaleBy(Ref<GameObject> target, Vector3 amount, float time);
+    static void ScaleUpdate(Ref<GameObject> target, Ref<Hashtable> args);
+    static void ScaleUpdate(Ref<GameObject> target, Vector3 scale, float time);
+
+    // --- Move family (the launchers only; its generators and apply come with issue 158) ---
+    static Ref<daRuzuv> MoveBy(Ref<GameObject> target, Ref<Hashtable> args);
+    static void MoveBy(Ref<GameObject> target, Vector3 amount, float time);
+
+    // --- Curves (pure; bound into `ease`) ---
+    float linear(float start, float end, float value);
+    float spring(float start, float end, float value);
+    float easeInQuad(float start, float end, float value);
+    float easeOutQuad(float start, float end, float value);
+    float easeInOutQuad(float start, float end, float value);
+    float easeInCubic(float start, float end, float value);
+    float easeOutCubic(float start, float end, float value);
+    float easeInOutCubic(float start, float end, float value);
+    float easeInQuart(float start, float end, float value);
+    float easeOutQuart(float start, float end, float value);
+    float easeInOutQuart(float start, float end, float value);
+    float easeInQuint(float start, float end, float value);
+    float easeOutQuint(float start, float end, float value);
+    float easeInOutQuint(float start, float end, float value);
+    float easeInSine(float start, float end, float value);
+    float easeOutSine(float start, float end, float value);
+    float easeInOutSine(float start, float end, float value);
+    float easeInExpo(float start, float end, float value);
+    float easeOutExpo(float start, float end, float value);
+    float easeInOutExpo(float start, float end, float value);
+    float easeInCirc(float start, float end, float value);
+    float easeOutCirc(float start, float end, float value);
+    float easeInOutCirc(float start, float end, float value);
+    float easeInBounce(float start, float end, float value);
+    float easeOutBounce(float start, float end, float value);
+    float easeInOutBounce(float start, float end, float value);
+    float easeInBack(float start, float end, float value);
+    float easeOutBack(float start, float end, float value);
+    float easeInOutBack(float start, float end, float value);
+    float easeInElastic(float start, float end, float value);
+    float easeOutElastic(float start, float end, float value);
+    float easeInOutElastic(float start, float end, float value);
+
+    // Internal to the assembly in C#; public here for the control and family files.
+    void RetrieveArgs();
+    void GenerateTargets();
+    void ConflictCheck();
+    void Dispose();
+    void GetEasingFunction();
+
+private:
+    void TweenStart();
+    void CallBack(Ref<System::String> callbackType);
+    void OnEnable();
+    void OnDestroy();
+    Ref<System::Collections::IEnumerator> TweenDelay();
+
+    void GenerateScaleToTargets();
+    void GenerateScaleByTargets();
+    void GenerateScaleAddTargets();
+    void ApplyScaleToTargets();
+    void ApplyScaleSpeed();
+    void PauseStep();
+    bool RemoveOwnTable();
+};
+} // namespace vx
+
+OXBIND_ENUM(vx::daRuzuv::EaseType)
+OXBIND_ENUM(vx::daRuzuv::LoopType)
+OXBIND_ENUM(vx::daRuzuv::NamedValueColor)

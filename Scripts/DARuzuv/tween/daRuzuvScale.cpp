@@ -1,0 +1,193 @@
+// The scale family: launchers, the three target generators, the apply step and the immediate
+// ScaleUpdate. Always the target's local scale.
+#include "Platform/Oxbind/NewDelegate.h"
+#include "Scripts/DARuzuv/tween/daRuzuv.h"
+#include "Scripts/DARuzuv/tween/daRuzuvArgs.h"
+#include "Scripts/QuarnEngine/GameObject.h"
+#include "Scripts/QuarnEngine/Mathf.h"
+
+using namespace Oxbind;
+using namespace Oxbind::Literals;
+using namespace vx::daRuzuvArgs;
+using QuarnEngine::Vector3;
+using vx::daRuzuv;
+
+namespace
+{
+// "scale" as an end (or start) value: a transform's local scale or a vector; other values change
+// nothing. Without "scale", each of "x", "y", "z" present replaces its component.
+void ReadScaleGoal(const Ref<Hashtable>& args, Vector3& goal)
+{
+    if (Has(args, "scale"))
+    {
+        Ref<System::Object> value = Get(args, "scale");
+        if (IsExactTransform(value))
+            goal = Cast<QuarnEngine::Transform>(value)->get_localScale();
+        else if (Is<Vector3>(value))
+            goal = Unbox<Vector3>(value);
+        return;
+    }
+    if (Has(args, "x"))
+        goal.x = GetFloat(args, "x");
+    if (Has(args, "y"))
+        goal.y = GetFloat(args, "y");
+    if (Has(args, "z"))
+        goal.z = GetFloat(args, "z");
+}
+
+Ref<daRuzuv> LaunchScale(const Ref<QuarnEngine::GameObject>& target, const Ref<Hashtable>& args, const char* method)
+{
+    args->set_Item("type"_s, "scale"_s);
+    args->set_Item("method"_s, String::New(method));
+    return daRuzuv::Launch(target, args);
+}
+} // namespace
+
+// --- Launchers ---
+
+Ref<daRuzuv> daRuzuv::ScaleTo(Ref<GameObject> target, Ref<Hashtable> args)
+{
+    args = CleanArgs(args);
+    if (Has(args, "scale"))
+    {
+        Ref<System::Object> value = Get(args, "scale");
+        if (IsExactTransform(value))
+        {
+            // Aim at the transform as it is now, not as it will be.
+            Ref<QuarnEngine::Transform> transform = Cast<QuarnEngine::Transform>(value);
+            args->set_Item("position"_s, Box(transform->get_position()));
+            args->set_Item("rotation"_s, Box(transform->get_eulerAngles()));
+            args->set_Item("scale"_s, Box(transform->get_localScale()));
+        }
+    }
+    return LaunchScale(target, args, "to");
+}
+
+void daRuzuv::ScaleTo(Ref<GameObject> target, Vector3 scale, float time)
+{
+    ScaleTo(target, Hash("scale", scale, "time", time));
+}
+
+void daRuzuv::ScaleFrom(Ref<GameObject> target, Ref<Hashtable> args)
+{
+    args = CleanArgs(args);
+    const Vector3 tempScale = target->get_transform()->get_localScale();
+    Vector3 fromScale = tempScale;
+    ReadScaleGoal(args, fromScale);
+    target->get_transform()->set_localScale(fromScale);
+    args->set_Item("scale"_s, Box(tempScale));
+    LaunchScale(target, args, "to");
+}
+
+void daRuzuv::ScaleFrom(Ref<GameObject> target, Vector3 scale, float time)
+{
+    ScaleFrom(target, Hash("scale", scale, "time", time));
+}
+
+void daRuzuv::ScaleAdd(Ref<GameObject> target, Ref<Hashtable> args)
+{
+    LaunchScale(target, CleanArgs(args), "add");
+}
+
+void daRuzuv::ScaleAdd(Ref<GameObject> target, Vector3 amount, float time)
+{
+    ScaleAdd(target, Hash("amount", amount, "time", time));
+}
+
+Ref<daRuzuv> daRuzuv::ScaleBy(Ref<GameObject> target, Ref<Hashtable> args)
+{
+    return LaunchScale(target, CleanArgs(args), "by");
+}
+
+void daRuzuv::ScaleBy(Ref<GameObject> target, Vector3 amount, float time)
+{
+    ScaleBy(target, Hash("amount", amount, "time", time));
+}
+
+// --- Generators and apply ---
+
+void daRuzuv::GenerateScaleToTargets()
+{
+    vector3s = Array<Vector3>::New(3);
+    (*vector3s)[0] = (*vector3s)[1] = thisTransform->get_localScale();
+    ReadScaleGoal(tweenArguments, (*vector3s)[1]);
+    ApplyScaleSpeed();
+}
+
+void daRuzuv::GenerateScaleByTargets()
+{
+    vector3s = Array<Vector3>::New(3);
+    (*vector3s)[0] = (*vector3s)[1] = thisTransform->get_localScale();
+    Vector3& end = (*vector3s)[1];
+    if (Has(tweenArguments, "amount"))
+        end = Vector3::Scale(end, Unbox<Vector3>(Get(tweenArguments, "amount")));
+    else
+    {
+        if (Has(tweenArguments, "x"))
+            end.x *= GetFloat(tweenArguments, "x");
+        if (Has(tweenArguments, "y"))
+            end.y *= GetFloat(tweenArguments, "y");
+        if (Has(tweenArguments, "z"))
+            end.z *= GetFloat(tweenArguments, "z");
+    }
+    ApplyScaleSpeed();
+}
+
+void daRuzuv::GenerateScaleAddTargets()
+{
+    vector3s = Array<Vector3>::New(3);
+    (*vector3s)[0] = (*vector3s)[1] = thisTransform->get_localScale();
+    Vector3& end = (*vector3s)[1];
+    if (Has(tweenArguments, "amount"))
+        end = end + Unbox<Vector3>(Get(tweenArguments, "amount"));
+    else
+    {
+        if (Has(tweenArguments, "x"))
+            end.x += GetFloat(tweenArguments, "x");
+        if (Has(tweenArguments, "y"))
+            end.y += GetFloat(tweenArguments, "y");
+        if (Has(tweenArguments, "z"))
+            end.z += GetFloat(tweenArguments, "z");
+    }
+    ApplyScaleSpeed();
+}
+
+void daRuzuv::ApplyScaleSpeed()
+{
+    if (Has(tweenArguments, "speed"))
+        time = Vector3::Distance((*vector3s)[0], (*vector3s)[1]) / GetFloat(tweenArguments, "speed");
+}
+
+void daRuzuv::ApplyScaleToTargets()
+{
+    Vector3& current = (*vector3s)[2];
+    current.x = ease->Invoke((*vector3s)[0].x, (*vector3s)[1].x, percentage);
+    current.y = ease->Invoke((*vector3s)[0].y, (*vector3s)[1].y, percentage);
+    current.z = ease->Invoke((*vector3s)[0].z, (*vector3s)[1].z, percentage);
+    thisTransform->set_localScale(current);
+    // The end exactly, whatever the curve gives at 1.
+    if (percentage == 1.0F)
+        thisTransform->set_localScale((*vector3s)[1]);
+}
+
+// --- Immediate step ---
+
+void daRuzuv::ScaleUpdate(Ref<GameObject> target, Ref<Hashtable> args)
+{
+    // Converts the caller's numbers in place; the keys are read from the caller's table.
+    CleanArgs(args);
+    const float updateTime = Has(args, "time") ? GetFloat(args, "time") * Defaults::updateTimePercentage : Defaults::updateTime;
+    Vector3 vector3s[4];
+    Ref<QuarnEngine::Transform> transform = target->get_transform();
+    vector3s[0] = vector3s[1] = transform->get_localScale();
+    ReadScaleGoal(args, vector3s[1]);
+    vector3s[3].x = QuarnEngine::Mathf::SmoothDamp(vector3s[0].x, vector3s[1].x, vector3s[2].x, updateTime);
+    vector3s[3].y = QuarnEngine::Mathf::SmoothDamp(vector3s[0].y, vector3s[1].y, vector3s[2].y, updateTime);
+    vector3s[3].z = QuarnEngine::Mathf::SmoothDamp(vector3s[0].z, vector3s[1].z, vector3s[2].z, updateTime);
+    transform->set_localScale(vector3s[3]);
+}
+
+void daRuzuv::ScaleUpdate(Ref<GameObject> target, Vector3 scale, float time)
+{
+    ScaleUpdate(target, Hash("scale", scale, "time", time));
+}

@@ -1,0 +1,71 @@
+#include "Tests/Support/DynamicFontResource.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tools/DataBuilder/BuiltinFont.h"
+#include "Tools/DataBuilder/BuiltinShaders.h"
+
+namespace
+{
+template<class T>
+T& Produce(int classID, const char* name)
+{
+    T& object = *static_cast<T*>(Object::Produce(classID, 0, kMemBaseObject, kObjectCreateLocked));
+    object.Reset();
+    object.SetName(name);
+    return object;
+}
+} // namespace
+
+SceneResource DejaVuDynamicFont(const DynamicFontResource& settings)
+{
+    return {settings.path, [settings](SerializedFileWriter& writer, int file) -> Object& {
+                std::ifstream stream(kBuiltinFontFile, std::ios::binary);
+                const std::vector<char> bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+                float ascent = 0.0F, lineSpacing = 0.0F;
+                // The builder runs in a child process: its end is what the fixture sees.
+                if (!ReadFontMetrics(bytes, settings.fontSize, ascent, lineSpacing))
+                {
+                    std::fprintf(stderr, "the font file %s has no readable face\n", kBuiltinFontFile);
+                    std::abort();
+                }
+
+                Texture2D& texture = Produce<Texture2D>(ClassID_Texture2D, settings.textureName);
+                texture.InitTexture(1, 1, kTexFormatAlpha8, 0, 1);
+                texture.GetRawImageData()[0] = 0;
+                writer.AddObject(file, texture);
+                Font& font = Produce<Font>(ClassID_Font, settings.name);
+                font.SetConvertCase(Font::kDynamicConvertCase);
+                font.SetFontSize(settings.fontSize);
+                font.SetAscent(ascent);
+                font.SetLineSpacing(lineSpacing);
+                font.GetFontNames().push_back(QuarnStr("DejaVu Sans"));
+                font.GetFontData().assign(bytes.begin(), bytes.end());
+                font.SetTexture(&texture);
+                if (settings.material)
+                {
+                    Shader& shader = Produce<Shader>(ClassID_Shader, "GUI/Text Shader");
+                    shader.SetScriptDontDirty(GetBuiltinShaderText("Font.shader"));
+                    writer.AddObject(file, shader);
+                    Quarn::Material& material = Produce<Quarn::Material>(ClassID_Material, "Font Material");
+                    material.SetShader(&shader);
+                    Lumaform::FastPropertyName mainTex;
+                    mainTex.Init("_MainTex");
+                    material.GetWritableSavedProperties().m_TexEnvs[mainTex].m_Texture = PPtr<Texture>(&texture);
+                    writer.AddObject(file, material);
+                    font.SetMaterial(&material);
+                }
+                writer.AddObject(file, font);
+                return font;
+            }};
+}
