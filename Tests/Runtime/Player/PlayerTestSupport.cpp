@@ -113,7 +113,6 @@ void PlayerFixture::SetUp()
     const DataFolderContent content = Content();
     ASSERT_TRUE(WriteDataFolder(DataFolder(), content));
     RuntimeInitialize();
-<<<<<<< HEAD
     // The game's folder runs script components, on every area the player binds.
     if (!content)
     {
@@ -124,12 +123,10 @@ void PlayerFixture::SetUp()
         RegisterAnimationInternalCalls();
         RegisterPlayerInternalCalls();
     }
-=======
     // The texture size limit of a device of the kind: the caps' own default (256) is no device's,
     // and a dynamic font's glyph texture could not grow past it.
     m_SavedMaxTextureSize = gGraphicsCaps.maxTextureSize;
     gGraphicsCaps.maxTextureSize = 4096;
->>>>>>> main
     SetGfxDevice(&m_Device);
 }
 
