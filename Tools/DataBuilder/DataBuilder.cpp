@@ -91,6 +91,7 @@ void DeleteAllBuilderObjects()
         delete_object_internal(Object::IDToPointerNoThreadCheck(id));
     UnlockObjectCreation();
 }
+
 void AddHierarchy(SerializedFileWriter& writer, int file, GameObject& gameObject)
 {
     writer.AddObject(file, gameObject);

@@ -5,9 +5,8 @@
 // files of one writer batch, so references between the files resolve; later work adds steps.
 #pragma once
 
-#include <string>
-
 #include <initializer_list>
+#include <string>
 
 class MonoManager;
 class SerializedFileWriter;
@@ -31,11 +30,11 @@ public:
     DataBuilderEngine& operator=(const DataBuilderEngine&) = delete;
 };
 
-// Starts the script run time with the game's five assemblies registered, so script components are
+// Starts the script run time with the game's assemblies registered, so script components are
 // written with their script objects' fields; a run time the process already runs (a test's) is kept
 // and only gains the assemblies it lacks. True when this call started it.
 bool StartBuilderScripting();
-// Registers the five assemblies by file name; an assembly already registered keeps its registration.
+// Registers the assemblies the script manager lists, by file name; an assembly already registered keeps its registration.
 void RegisterGameAssemblies();
 
 // Adds the content of every step and writes the files into the folder (created when missing).
