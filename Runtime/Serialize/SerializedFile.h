@@ -26,6 +26,7 @@ class TypeTree;
 // Option bits a file is opened with (they travel on as instruction flags of every object read).
 enum SerializedFileOptions : uint32_t
 {
+    kSerializedFileGpuResourceImage = 0x4,       // a "resG" image lies beside the file: its GPU data are there
     kSerializedFileGameRelease = 0x100,          // added to the options of every file
     kSerializedFileSwapEndianness = 0x200,       // the endianness byte before the header is read
     kSerializedFileBuiltinResources = 0x1000000, // the built-in resource file: no release check, hidden objects

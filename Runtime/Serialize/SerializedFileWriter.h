@@ -58,12 +58,16 @@ public:
     // Answers the object's path id in that file.
     int AddObject(int file, Object& object);
     int GetFileCount() const { return int(m_Files.size()); }
+    // The file keeps the GPU data of its objects (mesh vertex bytes) in a "resG" image beside it.
+    void KeepGpuDataInResourceImage(int file) { m_Files[size_t(file)].gpuDataInImage = true; }
 
     // Serializes every file of the batch into memory. False (with an error) when a path cannot be
     // written as a data-folder path, an object no longer exists or an object fails to write.
     bool BuildImages();
     const dynamic_array<uint8_t>& GetImage(int file) const { return m_Files[size_t(file)].image; }
-    // BuildImages, then each image to folder/pathName (folders are created).
+    // BuildImages, then each image to folder/pathName (folders are created) and the "resG" image of a
+    // file that keeps one to folder/pathName.resG; a stale "resG" beside a file written without
+    // one is removed.
     bool WriteFiles(const std::string& folder);
 
 private:
@@ -72,6 +76,8 @@ private:
         std::string pathName;
         std::vector<int> instanceIDs;
         dynamic_array<uint8_t> image{kMemSerialization};
+        bool gpuDataInImage = false;
+        dynamic_array<uint8_t> gpuImage{kMemSerialization};
     };
     bool CheckPaths() const;
 

@@ -32,6 +32,7 @@ enum TransferInstructionFlags : int32_t
 {
     kNoTransferInstructionFlags = 0,
     kReadWriteFromSerializedFile = 1 << 0,      // references are (file index, path id) of a serialized file
+    kGpuDataInResourceImage = 1 << 2,           // the file keeps its GPU data (vertex bytes) in its "resG" image
     kIgnoreDebugPropertiesForIndex = 1 << 5,
     kSwapEndianness = 1 << 9,                   // the source needs byte swapping; such objects are not read
     kIsCloningObject = 1 << 14,                 // the pass copies an object; hierarchy links are left out

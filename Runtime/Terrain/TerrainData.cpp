@@ -102,7 +102,11 @@ void TerrainData::UpdateUsers(ChangedFlags flags)
     const std::vector<PPtr<Quarn::GameObject> > users(m_Users.begin(), m_Users.end());
     for (const PPtr<Quarn::GameObject>& user : users)
     {
-        Quarn::GameObject* gameObject = user;
+        // Only users in memory hear it: one that went is not read back from its file for the news.
+        // The destructor runs under the object-creation lock during teardown, and the persistent
+        // manager's lock must never be taken under it (the loading thread takes them the other way).
+        Quarn::GameObject* gameObject =
+            dynamic_pptr_cast<Quarn::GameObject>(Object::IDToPointerThreadSafe(user.GetInstanceID()));
         if (gameObject == nullptr)
             continue;
         MessageData data;

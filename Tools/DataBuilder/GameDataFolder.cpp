@@ -62,6 +62,7 @@ bool BuildDataFolder(const std::string& folder)
     DataFolderFiles files;
     files.mainData = writer.AddFile("mainData");
     files.sharedAssets = writer.AddFile("sharedassets0.assets");
+    writer.KeepGpuDataInResourceImage(files.sharedAssets);
     AddGlobalManagers(writer, files);
     AddDepthTextureShaders(writer, files);
     // Awake, it finds the script classes the scene's components bind to.

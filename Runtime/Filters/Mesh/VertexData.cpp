@@ -310,6 +310,24 @@ void CopyChannels(uint32_t vertexCount, uint32_t channelMask, const StreamInfo* 
     }
 }
 
+// A file that keeps its GPU data in its "resG" image holds only the size and offset of the
+// vertex bytes there.
+static void RequestGpuResourceImage(StreamedBinaryRead<false>& transfer)
+{
+    if ((transfer.GetFlags() & kGpuDataInResourceImage) != 0)
+        transfer.GetCachedReader().SetActiveResourceImage(kResourceImageGpu);
+}
+
+static void RequestGpuResourceImage(StreamedBinaryWrite<false>& transfer)
+{
+    if ((transfer.GetFlags() & kGpuDataInResourceImage) != 0)
+        transfer.RequestResourceImage();
+}
+
+static void RequestGpuResourceImage(ProxyTransfer&)
+{
+}
+
 template<class TransferFunction>
 void VertexData::Transfer(TransferFunction& transfer)
 {
@@ -353,6 +371,7 @@ void VertexData::Transfer(TransferFunction& transfer)
             UpdateStreams(m_CurrentChannels, vertexCount, kVertexStreamsDefault, kVertexChannelsDefault);
 
         const size_t needed = m_DataSize;
+        RequestGpuResourceImage(transfer);
         transfer.TransferTypeless(&byteCount, "m_DataSize", kHideInEditorMask);
         Deallocate();
         // The stored size replaces the computed one, but never below what the layout needs.
@@ -371,6 +390,7 @@ void VertexData::Transfer(TransferFunction& transfer)
     }
     else
     {
+        RequestGpuResourceImage(transfer);
         transfer.TransferTypeless(&byteCount, "m_DataSize", kHideInEditorMask);
         transfer.TransferTypelessData(byteCount, m_DataPtr);
     }

@@ -148,6 +148,10 @@ bool SerializedFile::InitializeRead(const std::string& path, const ResourceImage
     m_Reader = QUARN_NEW(FileCacherRead, kMemFile)(path, cacheSize, cacheCount);
     m_ResourceImages = resourceImages;
     m_Options = options | kSerializedFileGameRelease;
+    // The writer leaves a "resG" image beside a file exactly when it put the file's GPU data there.
+    static_assert(uint32_t(kSerializedFileGpuResourceImage) == uint32_t(kGpuDataInResourceImage));
+    if (resourceImages.resourceImages[kResourceImageGpu] != nullptr)
+        m_Options |= kSerializedFileGpuResourceImage;
     m_FileEndianess = (options & kSerializedFileSwapEndianness) != 0 ? 1 : 0;
     return ReadHeader();
 }

@@ -1,5 +1,7 @@
 #include "Runtime/Serialize/SerializedFileWriter.h"
 
+#include <cstdint>
+
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Serialize/Internal/Remapper.h"
 #include "Runtime/Serialize/MemoryCache.h"
@@ -13,14 +15,15 @@
 namespace
 {
 // The stored bytes of one object, its references as (local file index, path id) of the file on top
-// of the persistent manager's active name space.
-bool WriteObjectData(Object& object, dynamic_array<uint8_t>& data)
+// of the persistent manager's active name space; its GPU data go to the image when one is given.
+bool WriteObjectData(Object& object, dynamic_array<uint8_t>& data, dynamic_array<uint8_t>* gpuImage)
 {
     MemoryCacheWriter sink(data);
     StreamedBinaryWrite<false> stream;
     BuildTargetSelection target;
     target.platform = kSerializedFileTargetPlatform;
-    CachedWriter& writer = stream.Init(kReadWriteFromSerializedFile, target);
+    CachedWriter& writer = stream.Init(kReadWriteFromSerializedFile | (gpuImage != nullptr ? kGpuDataInResourceImage : 0), target);
+    stream.SetResourceImageSink(gpuImage);
     writer.InitWrite(sink);
     object.VirtualRedirectTransfer(stream);
     const size_t written = writer.GetPosition();
@@ -122,6 +125,7 @@ bool SerializedFileWriter::BuildImages()
 
         SerializedFileLayout layout;
         layout.objects.resize(file.instanceIDs.size());
+        file.gpuImage.clear();
         manager.PushActiveNameSpace(fileIndex);
         for (size_t k = 0; k < file.instanceIDs.size() && ok; k++)
         {
@@ -136,13 +140,19 @@ bool SerializedFileWriter::BuildImages()
             stored.pathID = int32_t(k) + 1;
             stored.classID = object->GetClassID();
             stored.typeID = stored.classID;
-            if (!WriteObjectData(*object, stored.data))
+            if (!WriteObjectData(*object, stored.data, file.gpuDataInImage ? &file.gpuImage : nullptr))
             {
                 ErrorString(Format("Error while writing object %d of serialized file '%s'", file.instanceIDs[k], file.pathName.c_str()));
                 ok = false;
             }
         }
         manager.PopActiveNameSpace();
+        // Offsets into the image are stored as int32.
+        if (ok && file.gpuImage.size() > size_t(INT32_MAX))
+        {
+            ErrorString(Format("The resource image of serialized file '%s' is larger than 2 GB", file.pathName.c_str()));
+            ok = false;
+        }
         const SerializedFile::FileIdentifiers& externals = manager.m_Streams[size_t(fileIndex)].stream->GetExternalRefs();
         layout.externals.assign(externals.begin(), externals.end());
         if (ok)
@@ -175,6 +185,15 @@ bool SerializedFileWriter::WriteFiles(const std::string& folder)
         if ((!parent.empty() && !CreateDirectoryRecursive(parent)) || !WriteBytesToFile(file.image.data(), int(file.image.size()), path))
         {
             ErrorString(Format("Could not write serialized file '%s'", path.c_str()));
+            return false;
+        }
+        // The reader takes GPU data from the image whenever one lies beside the file.
+        const std::string imagePath = AppendPathNameExtension(path, kResourceImageExtensions[kResourceImageGpu]);
+        const bool imageWritten = file.gpuDataInImage ? WriteBytesToFile(file.gpuImage.data(), int(file.gpuImage.size()), imagePath)
+                                                      : !IsFileCreated(imagePath) || DeleteFileOrDirectory(imagePath);
+        if (!imageWritten)
+        {
+            ErrorString(Format("Could not write resource image '%s'", imagePath.c_str()));
             return false;
         }
     }

@@ -104,9 +104,13 @@ public:
         }
     }
 
-    // The length of a raw block; a length that cannot fit in the object reads as 0.
+    // The length of a raw block; a length that cannot fit in the object reads as 0. With an active
+    // resource-image request the stream holds the block's int32 size and int32 offset inside the
+    // image instead: a range outside the image reads as 0 with the image's error, and the request
+    // is cleared.
     void TransferTypeless(unsigned* byteSize, const char* name, TransferMetaFlags metaFlags = kNoTransferFlags);
-    // Reads the bytes (skips them for a null buffer), then aligns.
+    // Reads the bytes (skips them for a null buffer), then aligns; a block of the image is copied
+    // from there and leaves the stream where it is.
     void TransferTypelessData(unsigned byteSize, void* copyData, int metaData = 0);
 
     // With an active resource-image request: reads the size and offset of the data inside the
@@ -176,4 +180,8 @@ private:
     }
 
     CachedReader m_Cache;
+    // The block TransferTypeless found in the resource image, for TransferTypelessData.
+    const uint8_t* m_TypelessImageData = nullptr;
+    unsigned m_TypelessImageSize = 0;
+    bool m_TypelessFromImage = false;
 };

@@ -6,6 +6,7 @@
 
 #include "Runtime/Serialize/CachedWriter.h"
 #include "Runtime/Serialize/TransferFunctions/TransferBase.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 template<>
 class StreamedBinaryWrite<false> : public TransferBase
@@ -64,13 +65,23 @@ public:
         }
     }
 
+    // The int32 length; for a block that goes to the resource image, the int32 offset of its bytes
+    // there follows (16-byte aligned, as the image's memory is when it is read).
     void TransferTypeless(unsigned* byteSize, const char* name, TransferMetaFlags metaFlags = kNoTransferFlags);
-    // Writes the bytes (zero bytes for a null buffer), then aligns.
+    // Writes the bytes (zero bytes for a null buffer), then aligns; the bytes of a block that goes to
+    // the resource image are appended to it instead, and the stream gets no padding.
     void TransferTypelessData(unsigned byteSize, void* copyData, int metaData = 0);
+
+    // The resource image the objects' GPU data go to (the file's "resG"); null: none.
+    void SetResourceImageSink(dynamic_array<uint8_t>* image) { m_ResourceImage = image; }
+    // The next typeless block goes to the resource image, when there is one.
+    void RequestResourceImage() { m_ImageRequest = m_ResourceImage != nullptr; }
 
     void Align() { m_Cache.Align4Write(); }
 
 private:
     CachedWriter m_Cache;
     BuildTargetSelection m_Target;
+    dynamic_array<uint8_t>* m_ResourceImage = nullptr;
+    bool m_ImageRequest = false;
 };

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -223,6 +224,68 @@ TEST_F(FileCacherReadTest, ArrayReadFromTheActiveResourceImage)
     EXPECT_FALSE(external.owns_data());
     EXPECT_EQ(std::vector<uint8_t>(image.begin() + 10, image.begin() + 14), fromImage);
     EXPECT_EQ((std::vector<uint8_t>{ 7, 8 }), inline_);
+}
+
+TEST_F(FileCacherReadTest, TypelessBlockReadFromTheActiveResourceImage)
+{
+    std::vector<uint8_t> image = Pattern(64);
+    ResourceImage resource(WriteFile("data.resG", image), false);
+    ResourceImageGroup group;
+    group.resourceImages[kResourceImageGpu] = &resource;
+    struct Case
+    {
+        const char* name;
+        int32_t size, offset;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"inside", 6, 16, false},
+        {"ending at the image's end", 8, 56, false},
+        {"empty", 0, 64, false},
+        {"beyond the end", 9, 56, true},
+        {"offset beyond the end", 0, 65, true},
+        {"negative size", -4, 0, true},
+        {"negative offset", 4, -16, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // size, offset; then a typeless block of 2 bytes inline again.
+        std::vector<uint8_t> stream(8);
+        std::memcpy(stream.data(), &c.size, 4);
+        std::memcpy(stream.data() + 4, &c.offset, 4);
+        stream.insert(stream.end(), {2, 0, 0, 0, 7, 8, 0, 0});
+        FileCacherRead cacher(WriteFile("object", stream), 16, 2);
+        StreamedBinaryRead<false> reader;
+        CachedReader& cache = reader.Init(0);
+        cache.InitRead(cacher, 0, stream.size());
+        cache.InitResourceImages(group);
+        cache.SetActiveResourceImage(kResourceImageGpu);
+        LogCapture log;
+        unsigned size = 99;
+        reader.TransferTypeless(&size, "block");
+        std::vector<uint8_t> bytes(size, 0xEE);
+        reader.TransferTypelessData(size, bytes.data());
+        EXPECT_EQ(8u, cache.GetPosition()) << "the pair only, no padding";
+        EXPECT_EQ(nullptr, cache.GetActiveResourceImage());
+        if (c.refused)
+        {
+            EXPECT_EQ(0u, size);
+            EXPECT_THAT(log.Messages(), testing::ElementsAre("Resource image for '" + m_Folder + "/object' couldn't be loaded!"));
+        }
+        else
+        {
+            EXPECT_EQ(unsigned(c.size), size);
+            EXPECT_EQ(std::vector<uint8_t>(image.begin() + c.offset, image.begin() + c.offset + c.size), bytes);
+            EXPECT_EQ(0u, log.EntryCount());
+        }
+        unsigned inlineSize = 0;
+        reader.TransferTypeless(&inlineSize, "inline");
+        std::vector<uint8_t> inlineBytes(inlineSize);
+        reader.TransferTypelessData(inlineSize, inlineBytes.data());
+        EXPECT_EQ((std::vector<uint8_t>{7, 8}), inlineBytes);
+        EXPECT_EQ(stream.size(), cache.End());
+    }
 }
 
 TEST(MemoryCacherReadBlocks, ServesEqualBlocksAndAShortLastOne)
