@@ -3,7 +3,8 @@
 # benchmarks: ./test.sh builds everything), writes the data folder and runs the player: headless
 # by default, in a window when a display is there. Today a run shows the start-up lines, then the
 # script classes and methods the engine assembly does not have yet, reported missing ("Unable to
-# find type [QuarnEngine.dll]..."), and an empty black scene (no camera in it yet).
+# find type [QuarnEngine.dll]..."), and the game's camera clearing the screen white. The options
+# (README): --frames, --touches, --headless, and --seed, --frame-time, --capture to replay a round.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh

@@ -311,4 +311,4 @@ quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
 quarn_module(QuarnClipBuilder USES QuarnAnimation QuarnKinetra QuarnMath QuarnBaseClasses QuarnFoundation)
 quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnAudio QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnFonts QuarnGUILayer
   QuarnInput QuarnGameCode QuarnCamera QuarnShaderAsset QuarnFilters
-  HEADERS QuarnEngineUIAssembly QuarnEngineCloudAnalyticsAssembly VXAssembly DARuzuvAssembly)
+  QuarnEngineAssembly QuarnEngineUIAssembly QuarnEngineCloudAnalyticsAssembly VXAssembly DARuzuvAssembly TandrelAssembly)

@@ -5,10 +5,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "Classes/CrashReporter.h"
 #include "Classes/Quarn/EngineEntryPoints.h"
+#include "Classes/QuarnPlayer/PlayerRunOptions.h"
 #include "Classes/QuarnAppController.h"
 #include "Classes/Sensors.h"
 #include "Classes/SystemVersion.h"
@@ -87,16 +89,22 @@ void QuarnInitTrampoline()
 int main(int argc, char** argv)
 {
     UIHostOptions options;
+    PlayerRunOptions runOptions;
     std::string error;
-    if (!TakeHostOptions(argc, argv, options, error))
+    if (!TakePlayerRunOptions(argc, argv, runOptions, error) || !TakeHostOptions(argc, argv, options, error))
     {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
         return -1;
     }
+    ApplyPlayerRunOptions(runOptions, options);
     NSBundle::MainBundle().SetBundlePath(options.bundle);
     // Fixed before the trampoline changes XDG_CONFIG_HOME, so the folders stay where they were.
     SetSearchPathRoots(SearchPathRoots{SearchPathForDirectory(kSearchPathDocumentDirectory), SearchPathForDirectory(kSearchPathLibraryDirectory),
                                        SearchPathForDirectory(kSearchPathCachesDirectory), SearchPathTemporaryDirectory()});
+    // The application's Documents folder exists before it runs, as in its sandbox: screenshots are
+    // written straight into it.
+    std::error_code ignored;
+    std::filesystem::create_directories(SearchPathForDirectory(kSearchPathDocumentDirectory), ignored);
 
     QuarnInitTrampoline();
     if (QuarnParseCommandLine(argc, argv) != 1)

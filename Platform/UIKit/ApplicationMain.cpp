@@ -293,6 +293,8 @@ int UIApplicationMain(int, char**, const char* delegateClassName, const UIHostOp
         deadline = deadline + kRefreshPeriodNs < now ? now : deadline + kRefreshPeriodNs;
         clock.sleepUntil(deadline);
         touches.Deliver(s_FrameCount);
+        if (options.frameStart)
+            options.frameStart(s_FrameCount);
         const bool fired = RefreshDisplayLinks() > 0;
         RunMainQueueOnce();
         if (!fired)

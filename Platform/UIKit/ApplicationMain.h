@@ -11,6 +11,7 @@
 // Does not implement: background states (the host never enters them), launch from URLs (the URL
 // message exists and tests send it).
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +84,9 @@ struct UIHostOptions
     std::string touches;
     bool headless = false;
     UIApplicationLaunchOptions launchOptions;
+    // Called at the start of each shell frame (counted as the scripted touches count), after its
+    // touches; the player hangs its fixed frame time and frame captures here.
+    std::function<void(int frame)> frameStart;
 };
 
 // Removes the host's options from argv (argc shrinks); false with `error` set on a missing or

@@ -9,10 +9,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+#include <png.h>
+
 #include "Tests/Support/XvfbServer.h"
 
 // Last: Xlib's macros would clash with the names above.
@@ -96,6 +99,7 @@ public:
     }
     const std::string& Text() const { return m_Text; }
     bool Started() const { return m_Pid > 0; }
+    const fs::path& Home() const { return m_Home; }
 
 private:
     static inline int s_Count = 0;
@@ -218,6 +222,90 @@ std::string FileBytes(const fs::path& path)
         std::fclose(f);
     }
     return bytes;
+}
+
+// The files a run left under its home, by name (wherever the persistent data folder put them).
+std::map<std::string, std::string> FilesByName(const fs::path& home)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(home))
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = FileBytes(entry.path());
+    return files;
+}
+
+// A capture decoded to 8-bit RGBA rows, top row first; empty when it is no PNG.
+struct Capture
+{
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    const unsigned char* At(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+};
+
+Capture DecodePng(const std::string& bytes)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof(image));
+    image.version = PNG_IMAGE_VERSION;
+    Capture capture;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        return capture;
+    image.format = PNG_FORMAT_RGBA;
+    capture.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, capture.rgba.data(), 0, nullptr))
+        return Capture();
+    capture.width = int(image.width);
+    capture.height = int(image.height);
+    return capture;
+}
+
+TEST(PlayerProgram, SeededFixedStepRunsCaptureTheAskedFramesIdentically)
+{
+    std::map<std::string, std::string> first;
+    for (int run = 0; run < 2; ++run)
+    {
+        PlayerProcess player({"--headless", "--frames", "8", "--seed", "7", "--frame-time", "0.0166667", "--capture", "5,1,5"}, "");
+        ASSERT_EQ(player.Wait(), 0) << player.Text();
+        std::map<std::string, std::string> files = FilesByName(player.Home());
+        ASSERT_EQ(files.count("frame-1.png"), 1u) << player.Text();
+        ASSERT_EQ(files.count("frame-5.png"), 1u) << player.Text();
+        // The game's camera clears the whole screen white.
+        const Capture frame1 = DecodePng(files["frame-1.png"]);
+        ASSERT_EQ(frame1.width, 640);
+        ASSERT_EQ(frame1.height, 1136);
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{639, 1135}, std::pair{320, 568}})
+            EXPECT_EQ(std::vector<int>(frame1.At(x, y), frame1.At(x, y) + 3), (std::vector<int>{255, 255, 255})) << x << "," << y;
+        for (const auto& [name, bytes] : files)
+            EXPECT_TRUE(name.rfind("frame-", 0) != 0 || name == "frame-1.png" || name == "frame-5.png") << name;
+        if (run == 0)
+            first = std::move(files);
+        else
+            for (const char* name : {"frame-1.png", "frame-5.png", "UserDefaults.dat"})
+                EXPECT_TRUE(first[name] == files[name]) << name << " differs between the two runs";
+    }
+}
+
+TEST(PlayerProgram, BadRunOptionsEndTheProcessNamingTheValue)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--seed", "-1"}, "--seed: not a 32-bit unsigned number: -1"},
+        {{"--seed", "4294967296"}, "--seed: not a 32-bit unsigned number: 4294967296"},
+        {{"--frame-time", "0"}, "--frame-time: not a positive number of seconds: 0"},
+        {{"--frame-time", "nan"}, "--frame-time: not a positive number of seconds: nan"},
+        {{"--capture", "1,,2"}, "--capture: not a list of frame counts: 1,,2"},
+        {{"--capture", "3,x"}, "--capture: not a list of frame counts: 3,x"},
+        {{"--frames", "2", "--capture"}, "--capture needs a value"},
+    };
+    for (const auto& c : cases)
+    {
+        PlayerProcess player(c.args, "");
+        EXPECT_EQ(player.Wait(), 255) << c.message;
+        EXPECT_NE(player.Text().find(c.message), std::string::npos) << player.Text();
+    }
 }
 
 TEST(DataBuilderProgram, TwoRunsWriteTheSameFiles)

@@ -130,7 +130,7 @@ DataFolderContent ScriptSceneFixture::Content() const
                 oxbind_register_assembly(assembly.name, assembly.registrar);
             manager->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
         }
-        AddFirstScene(writer, files);
+        AddSceneRenderSettings(writer, files);
 
         std::map<std::string, MonoScript*> scripts;
         std::map<std::string, Quarn::GameObject*> made;

@@ -1,5 +1,7 @@
 #include "Tools/DataBuilder/DataBuilder.h"
 
+#include <initializer_list>
+
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -53,7 +55,17 @@ using Quarn::GameObject;
 
 namespace
 {
-GameObject& NewGameObject(const char* name, Transform* parent)
+// A manager with its default values, as made from code.
+Object& NewManager(int classID)
+{
+    Object* manager = Object::Produce(classID, 0, kMemBaseObject, kObjectCreateLocked);
+    manager->Reset();
+    return *manager;
+}
+
+} // namespace
+
+GameObject& NewBuilderGameObject(const char* name, Transform* parent, std::initializer_list<Quarn::Component*> components)
 {
     GameObject* gameObject = static_cast<GameObject*>(Object::Produce(ClassID_GameObject, 0, kMemBaseObject, kObjectCreateLocked));
     gameObject->Reset();
@@ -64,19 +76,13 @@ GameObject& NewGameObject(const char* name, Transform* parent)
     gameObject->AddComponentInternal(transform);
     if (parent != nullptr)
         transform->SetParent(parent, Transform::kSetParentLocalValuesStay);
+    for (Quarn::Component* component : components)
+        gameObject->AddComponentInternal(component);
     gameObject->Activate();
     return *gameObject;
 }
 
-// A manager with its default values, as made from code.
-Object& NewManager(int classID)
-{
-    Object* manager = Object::Produce(classID, 0, kMemBaseObject, kObjectCreateLocked);
-    manager->Reset();
-    return *manager;
-}
-
-void DeleteAllObjects()
+void DeleteAllBuilderObjects()
 {
     LockObjectCreation();
     std::vector<int> ids;
@@ -85,7 +91,6 @@ void DeleteAllObjects()
         delete_object_internal(Object::IDToPointerNoThreadCheck(id));
     UnlockObjectCreation();
 }
-} // namespace
 
 void AddHierarchy(SerializedFileWriter& writer, int file, GameObject& gameObject)
 {
@@ -164,7 +169,7 @@ DataBuilderEngine::DataBuilderEngine()
 
 DataBuilderEngine::~DataBuilderEngine()
 {
-    DeleteAllObjects();
+    DeleteAllBuilderObjects();
     Object::CleanupAllClasses();
     CleanupPersistentManager();
     GameObject::CleanupMessageHandler();
@@ -233,27 +238,24 @@ void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles&
     }
 }
 
-void AddFirstScene(SerializedFileWriter& writer, const DataFolderFiles& files)
+void AddSceneRenderSettings(SerializedFileWriter& writer, const DataFolderFiles& files)
 {
     writer.AddObject(files.mainData, NewManager(ClassID_RenderSettings));
-    GameObject& root = NewGameObject("Scene Root", nullptr);
-    GameObject& child = NewGameObject("Child", &root.GetComponentTransform());
-    child.GetComponentTransform().SetLocalPosition(Vector3f(0.0f, 1.0f, 0.0f));
-    AddHierarchy(writer, files.mainData, root);
 }
 
-bool BuildDataFolder(const std::string& folder)
+void AddGameScene(SerializedFileWriter& writer, const DataFolderFiles& files)
 {
-    SerializedFileWriter writer;
-    DataFolderFiles files;
-    files.mainData = writer.AddFile("mainData");
-    files.sharedAssets = writer.AddFile("sharedassets0.assets");
-    writer.KeepGpuDataInResourceImage(files.sharedAssets);
-    AddGlobalManagers(writer, files);
-    AddDepthTextureShaders(writer, files);
-    AddScriptManager(writer, files);
-    AddFirstScene(writer, files);
-    const bool written = writer.WriteFiles(folder) && WriteBuiltinResources(folder);
-    DeleteAllObjects();
-    return written;
+    AddSceneRenderSettings(writer, files);
+    // The camera sees the whole 5 x 8 play zone on a portrait screen of any usual aspect: 10 units
+    // high, so at 640 x 1136 a little more than 5 wide.
+    Camera& camera = *static_cast<Camera*>(Object::Produce(ClassID_Camera, 0, kMemBaseObject, kObjectCreateLocked));
+    camera.Reset();
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(5.0f);
+    camera.SetClearFlags(kCameraClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    GameObject& cameraObject = NewBuilderGameObject(kGameCameraName, nullptr, {&camera});
+    cameraObject.SetTag(kMainCameraTag);
+    cameraObject.GetComponentTransform().SetLocalPosition(Vector3f(0.0f, 0.0f, -10.0f));
+    AddHierarchy(writer, files.mainData, cameraObject);
 }

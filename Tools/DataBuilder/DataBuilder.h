@@ -5,10 +5,13 @@
 // files of one writer batch, so references between the files resolve; later work adds steps.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
+class MonoManager;
 class SerializedFileWriter;
-namespace Quarn { class GameObject; }
+class Transform;
+namespace Quarn { class Component; class GameObject; }
 
 struct DataFolderFiles
 {
@@ -27,8 +30,16 @@ public:
     DataBuilderEngine& operator=(const DataBuilderEngine&) = delete;
 };
 
+// Starts the script run time with the game's assemblies registered, so script components are
+// written with their script objects' fields; a run time the process already runs (a test's) is kept
+// and only gains the assemblies it lacks. True when this call started it.
+bool StartBuilderScripting();
+// Registers the assemblies the script manager lists, by file name; an assembly already registered keeps its registration.
+void RegisterGameAssemblies();
+
 // Adds the content of every step and writes the files into the folder (created when missing).
-// False, with the writer's error, when a file cannot be written.
+// False, with the writer's error, when a file cannot be written, and with an error when no script
+// run time runs (the builder program starts the engine's, tests their own).
 bool BuildDataFolder(const std::string& folder);
 
 // The one scene of the build settings.
@@ -37,14 +48,25 @@ inline constexpr const char kFirstSceneName[] = "Scenes/Game.scene";
 // The steps, in the order BuildDataFolder runs them. The global managers: each registered one with
 // its defaults, in slot order; the build settings name one level and the release of this engine.
 void AddGlobalManagers(SerializedFileWriter& writer, const DataFolderFiles& files);
-// The first scene: its render settings (defaults), then its game objects.
-void AddFirstScene(SerializedFileWriter& writer, const DataFolderFiles& files);
+// A scene's render settings (defaults): the first object of every scene, also of the scenes tests write.
+void AddSceneRenderSettings(SerializedFileWriter& writer, const DataFolderFiles& files);
+// The game's scene: its render settings, then the game camera (tagged "MainCamera", orthographic,
+// clearing white).
+void AddGameScene(SerializedFileWriter& writer, const DataFolderFiles& files);
+inline constexpr const char kGameCameraName[] = "Main Camera";
 // "Hidden/Camera-DepthTexture", "Hidden/Camera-DepthNormalTexture", "Hidden/BlitCopy",
 // "Hidden/Internal-Halo", "Hidden/Internal-Flare", "Hidden/Shadow-ScreenBlur" and
 // "Hidden/Shadow-ScreenBlurRotated" in the shared assets, registered by name in the shader name
 // registry of "mainData".
 void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles& files);
 // The script manager in "mainData": the script assemblies, the engine's own first.
-void AddScriptManager(SerializedFileWriter& writer, const DataFolderFiles& files);
+MonoManager& AddScriptManager(SerializedFileWriter& writer, const DataFolderFiles& files);
+// The game's single lookup object "SceneManagers" with its script component: the first script
+// component of the scene, so the first to awake. Needs the script manager awake.
+void AddSceneManagers(SerializedFileWriter& writer, const DataFolderFiles& files);
+// A game object with its transform and the given components, activated once it has them all.
+Quarn::GameObject& NewBuilderGameObject(const char* name, Transform* parent, std::initializer_list<Quarn::Component*> components = {});
+// Deletes every object the builder made.
+void DeleteAllBuilderObjects();
 // A game object and its components, then its children, depth first: the order a scene file keeps.
 void AddHierarchy(SerializedFileWriter& writer, int file, Quarn::GameObject& gameObject);

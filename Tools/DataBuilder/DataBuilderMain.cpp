@@ -22,6 +22,7 @@ int main(int argc, char** argv)
     bool built;
     {
         DataBuilderEngine engine;
+        StartBuilderScripting();
         built = BuildDataFolder(argv[1]);
     }
     if (!built)

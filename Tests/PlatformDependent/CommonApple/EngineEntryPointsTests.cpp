@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -127,6 +128,10 @@ TEST_F(EntryPoints, DisconnectedScreenSurfacesAreTakenFromTheCamerasThatTargetTh
 TEST_F(EntryPoints, AFrameRendersTheEnabledCameras)
 {
     ASSERT_TRUE(StartPlayer());
+    // Only the test's cameras: the game's own is switched off.
+    Behaviour* game = FindMainCamera();
+    ASSERT_NE(game, nullptr);
+    game->SetEnabled(false);
     Camera& back = AddComponentOfClass<Camera>(NewGameObject("Back"), ClassID_Camera);
     Camera& front = AddComponentOfClass<Camera>(NewGameObject("Front"), ClassID_Camera);
     back.SetDepth(-1);

@@ -50,7 +50,7 @@ protected:
             Object::FindObjectsOfType(ClassID_BuildSettings, &build, false);
             static_cast<BuildSettings*>(build.at(0))->levels = {"Scenes/Intro.scene", "Scenes/Game.scene"};
             AddScriptManager(writer, files);
-            AddFirstScene(writer, files);
+            AddGameScene(writer, files);
             const int level0 = writer.AddFile("level0");
             writer.AddFile("sharedassets1.assets");
             Quarn::GameObject& game = NewGameObject("Game Root");
@@ -145,7 +145,7 @@ TEST_F(PlayerLevels, ALateBoundLevelLoadsFromItsBundleFilesUnderItsName)
     LoadLevel("Bonus");
 
     EXPECT_NE(nullptr, FindGameObject("Bonus Root"));
-    EXPECT_EQ(nullptr, FindGameObject("Scene Root"));
+    EXPECT_EQ(nullptr, FindGameObject(kGameCameraName));
     EXPECT_EQ(-1, PlayerGetLoadedLevel());
     EXPECT_EQ("Bonus", PlayerGetLoadedLevelName());
     EXPECT_TRUE(GetLevelLoading().pendingLevelName.empty());
@@ -170,12 +170,12 @@ TEST_F(PlayerLevels, ALevelChangeKeepsTheObjectsMarkedNotToBeDestroyed)
     DontDestroyOnLoad(gone);
     DontDestroyOnLoad(kept);
     DestroyObjectHighLevel(&gone, false);
-    ASSERT_NE(nullptr, FindGameObject("Scene Root"));
+    ASSERT_NE(nullptr, FindGameObject(kGameCameraName));
     ProbeLog().clear();
 
     LoadLevel("Game");
 
-    EXPECT_EQ(nullptr, FindGameObject("Scene Root"));
+    EXPECT_EQ(nullptr, FindGameObject(kGameCameraName));
     EXPECT_NE(nullptr, FindGameObject("Game Root"));
     ASSERT_EQ(&kept, FindGameObject("Kept"));
     ASSERT_EQ(&keptChild, FindGameObject("Kept Child"));

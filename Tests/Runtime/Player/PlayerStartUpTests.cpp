@@ -5,16 +5,19 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Utilities/HardwareInfoReporter.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Scripts/Tandrel/game/SceneManagers.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
@@ -25,7 +28,7 @@ namespace
 {
 using PlayerStartUp = PlayerFixture;
 
-// The builder's folder starts without a created manager, runs 300 frames with the first scene
+// The builder's folder starts without a created manager, runs 300 frames with the game's scene
 // alive, and cleans up.
 TEST_F(PlayerStartUp, TheBuildersDataFolderStartsAndRunsFrames)
 {
@@ -44,11 +47,17 @@ TEST_F(PlayerStartUp, TheBuildersDataFolderStartsAndRunsFrames)
     EXPECT_EQ(300, frames);
     EXPECT_EQ(300, int(PlayerEventsStartingWith("PresentFrame").size()));
 
-    Quarn::GameObject* root = FindGameObject("Scene Root");
-    ASSERT_NE(nullptr, root);
-    ASSERT_EQ(1, root->GetComponentTransform().GetChildrenCount());
-    EXPECT_STREQ("Child", root->GetComponentTransform().GetChild(0).GetName());
+    // The game's camera, found by its tag.
+    Quarn::GameObject* camera = FindGameObject(kGameCameraName);
+    ASSERT_NE(nullptr, camera);
+    Behaviour* main = FindMainCamera();
+    ASSERT_NE(nullptr, main);
+    EXPECT_EQ(camera, main->GetGameObjectPtr());
     EXPECT_THAT(m_Log.Messages(), Not(::testing::Contains(HasSubstr("PlayerLoop called recursively!"))));
+    // The scene's lookup object awoke from its script component.
+    Quarn::GameObject* managers = FindGameObject("SceneManagers");
+    ASSERT_NE(nullptr, managers);
+    EXPECT_NE(nullptr, Tandrel::SceneManagers::get_Instance());
 }
 
 // The clean-up pauses the player; a later engine of the process starts running and draws frames.

@@ -1,3 +1,5 @@
+#include "Classes/Native/InternalCallRegistration.h"
+#include "Tests/Support/TestScripting.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 
 #include <sys/wait.h>
@@ -83,7 +85,11 @@ bool WriteDataFolder(const std::string& folder, const DataFolderContent& content
         {
             DataBuilderEngine engine;
             if (!content)
+            {
+                // The game's folder holds script components, written through a run time.
+                StartTestScripting();
                 written = BuildDataFolder(folder);
+            }
             else
             {
                 SerializedFileWriter writer;
@@ -104,8 +110,19 @@ bool WriteDataFolder(const std::string& folder, const DataFolderContent& content
 void PlayerFixture::SetUp()
 {
     PlayerEvents().clear();
-    ASSERT_TRUE(WriteDataFolder(DataFolder(), Content()));
+    const DataFolderContent content = Content();
+    ASSERT_TRUE(WriteDataFolder(DataFolder(), content));
     RuntimeInitialize();
+    // The game's folder runs script components, on every area the player binds.
+    if (!content)
+    {
+        StartTestScripting();
+        RegisterGameAssemblies();
+        RegisterPhysicsInternalCalls();
+        RegisterUIInternalCalls();
+        RegisterAnimationInternalCalls();
+        RegisterPlayerInternalCalls();
+    }
     // The texture size limit of a device of the kind: the caps' own default (256) is no device's,
     // and a dynamic font's glyph texture could not grow past it.
     m_SavedMaxTextureSize = gGraphicsCaps.maxTextureSize;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/BaseClasses/ManagerContextLoading.h"
@@ -203,26 +205,84 @@ TEST_F(ScriptManagerTest, ClassTablesMapEngineClassesToScriptClasses)
 TEST(ScriptManagerData, ReadFromTheDataFolderTheBuilderWrites)
 {
     TempFolder folder;
+    // The builder keeps the test's run time and its engine assembly.
+    StartTestScripting();
     {
         DataBuilderEngine builder;
         ASSERT_TRUE(BuildDataFolder(folder / "Data"));
     }
     ScopedEngine engine;
-    StartTestScripting();
     File::SetCurrentDirectory(folder / "Data");
     LogCapture capture;
     EXPECT_EQ(PlayerLoadGlobalManagers("mainData"), "");
     MonoManager* manager = GetMonoManagerPtr();
     ASSERT_NE(manager, nullptr);
     EXPECT_GT(manager->GetInstanceID(), 0) << "read from the file";
+    // The engine's, the UI library's (on the engine's classes), the analytics client's, the framework's, the tween
+    // engine's, then the game's.
+    EXPECT_THAT(manager->GetAssemblyNames(), testing::ElementsAre("QuarnEngine.dll", "QuarnEngine.UI.dll", "QuarnEngine.Cloud.Analytics.dll", "VX.dll",
+                                                              "DARuzuv.dll", "Tandrel.dll"));
     ASSERT_GE(manager->GetAssemblyCount(), 1);
-    EXPECT_EQ(manager->GetAssemblyNames()[0], "QuarnEngine.dll");
     EXPECT_NE(manager->GetImageFromAssemblyIndex(0), nullptr);
     EXPECT_NE(manager->GetCommonClasses().monoBehaviour, nullptr);
     EXPECT_EQ(manager->ClassIDForScriptingClass(manager->GetCommonClasses().monoBehaviour), ClassID_MonoBehaviour);
     for (const CapturedLogEntry& entry : capture.Entries())
         EXPECT_EQ(entry.message.find("Unable to find"), std::string::npos) << entry.message;
     File::SetCurrentDirectory(std::string());
+}
+
+// The builder writes script components, so it runs scripts: its own run time in its program, a test's
+// where one already runs (the test engine assembly, with its pending classes, stays registered).
+TEST(ScriptManagerData, TheBuilderStartsTheRunTimeOrKeepsTheRunningOne)
+{
+    // Own process (the build's test list): a run time, once started, stays for the process.
+    ASSERT_EQ(oxbind_domain_get(), nullptr);
+    {
+        // Without one the builder refuses: its script components would lose their fields.
+        TempFolder folder;
+        ScopedRuntime runtime;
+        DataBuilderEngine builder;
+        LogCapture capture;
+        EXPECT_FALSE(BuildDataFolder(folder / "Data"));
+        EXPECT_TRUE(capture.HasEntry("The data builder needs a running script run time", kError));
+        EXPECT_FALSE(IsFileCreated((folder / "Data") + "/mainData"));
+    }
+    struct Case
+    {
+        bool testRunTimeFirst;
+        bool pendingEngineClass;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}})
+    {
+        SCOPED_TRACE(c.testRunTimeFirst ? "test run time first" : "builder first");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            // The exit status names the first check that failed.
+            ScopedRuntime runtime;
+            if (c.testRunTimeFirst)
+                StartTestScripting();
+            if (StartBuilderScripting() != !c.testRunTimeFirst || oxbind_domain_get() == nullptr)
+                _exit(1);
+            if (oxbind_lookup_internal_call("QuarnEngine.Object::CompareBaseObjectsInternal") == nullptr)
+                _exit(2);
+            OxbindImage* engine = oxbind_assembly_get_image(oxbind_domain_assembly_open(oxbind_domain_get(), "QuarnEngine.dll"));
+            if ((oxbind_class_from_name(engine, "QuarnEngine", "GUIStyle") != nullptr) != c.pendingEngineClass)
+                _exit(3);
+            for (const char* assembly : {"QuarnEngine.UI.dll", "QuarnEngine.Cloud.Analytics.dll", "VX.dll", "DARuzuv.dll"})
+                if (oxbind_domain_assembly_open(oxbind_domain_get(), assembly) == nullptr)
+                    _exit(4);
+            OxbindAssembly* game = oxbind_domain_assembly_open(oxbind_domain_get(), "Tandrel.dll");
+            if (game == nullptr || oxbind_class_from_name(oxbind_assembly_get_image(game), "Tandrel", "SceneManagers") == nullptr)
+                _exit(5);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1 run time, 2 internal calls, 3 engine assembly, 4 libraries, 5 game";
+    }
 }
 
 TEST(ScriptingStartUp, InternalCallsFirstThenTheRunTimeWithTheCommandLine)

@@ -4,9 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Geometry/Plane.h"
@@ -14,6 +17,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -29,6 +33,7 @@
 #include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryPreferences.h"
+#include "Tests/Support/TestScripting.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 #include "Tools/DataBuilder/BuiltinShaders.h"
 #include "Tools/DataBuilder/DataBuilder.h"
@@ -41,6 +46,8 @@ class DataBuilderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The builder writes script components through the running run time.
+        StartTestScripting();
         ASSERT_TRUE(BuildDataFolder(m_Folder / "Data"));
         File::SetCurrentDirectory(m_Folder / "Data");
     }
@@ -112,16 +119,35 @@ TEST_F(DataBuilderTest, WritesADataFolderThatLoads)
     Object* loaded = PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", rootPathID));
     ASSERT_NE(nullptr, loaded);
     ASSERT_EQ(int(ClassID_GameObject), loaded->GetClassID());
+    // The game's camera: tagged as the main one, orthographic over the play zone, clearing white.
     Quarn::GameObject& root = *static_cast<Quarn::GameObject*>(loaded);
-    EXPECT_STREQ("Scene Root", root.GetName());
+    EXPECT_STREQ(kGameCameraName, root.GetName());
     EXPECT_TRUE(root.IsSelfActive());
-    Transform& transform = root.GetComponentTransform();
-    ASSERT_EQ(1, transform.GetChildrenCount());
-    Transform& child = transform.GetChild(0);
-    EXPECT_STREQ("Child", child.GetName());
-    EXPECT_EQ(Vector3f(0.0f, 1.0f, 0.0f), child.GetLocalPosition());
-    EXPECT_EQ(&transform, child.GetParent());
+    EXPECT_EQ(int(kMainCameraTag), int(root.GetTag()));
+    EXPECT_EQ(Vector3f(0.0f, 0.0f, -10.0f), root.GetComponentTransform().GetLocalPosition());
+    Camera* camera = root.QueryComponent<Camera>();
+    ASSERT_NE(nullptr, camera);
+    EXPECT_TRUE(camera->GetOrthographic());
+    EXPECT_EQ(5.0f, camera->GetOrthographicSize());
+    EXPECT_EQ(int(kCameraClearSolidColor), camera->GetClearFlags());
+    EXPECT_EQ(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), camera->GetBackgroundColor());
     EXPECT_EQ(0u, m_Log.EntryCount()) << (m_Log.EntryCount() != 0 ? m_Log.Messages()[0] : "");
+}
+
+// The scene's script components, with the classes their script assets name, in the scene's order.
+TEST_F(DataBuilderTest, TheSceneHoldsItsScriptComponentsInOrder)
+{
+    PersistentManager& manager = GetPersistentManager();
+    std::vector<std::pair<std::string, std::string> > scripts;
+    for (const std::pair<int, int>& object : ObjectsOf("mainData"))
+    {
+        if (object.second != ClassID_MonoBehaviour)
+            continue;
+        MonoBehaviour* behaviour = dynamic_pptr_cast<MonoBehaviour>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", object.first)));
+        ASSERT_NE(nullptr, behaviour);
+        scripts.emplace_back(behaviour->GetGameObject().GetName(), behaviour->GetScriptClassName());
+    }
+    EXPECT_THAT(scripts, testing::ElementsAre(std::make_pair(std::string("SceneManagers"), std::string("SceneManagers"))));
 }
 
 // The main data holds every registered global manager in slot order (the script manager after

@@ -140,7 +140,7 @@ protected:
         return [this, folder](SerializedFileWriter& writer, const DataFolderFiles& files) {
             AddGlobalManagers(writer, files);
             AddScriptManager(writer, files);
-            AddFirstScene(writer, files);
+            AddSceneRenderSettings(writer, files);
             WriteScene(writer, files);
             WriteBuiltinResources(folder);
         };

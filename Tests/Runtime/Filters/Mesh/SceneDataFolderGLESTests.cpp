@@ -127,7 +127,7 @@ protected:
         return [folder](SerializedFileWriter& writer, const DataFolderFiles& files) {
             AddGlobalManagers(writer, files);
             AddScriptManager(writer, files);
-            AddFirstScene(writer, files);
+            AddSceneRenderSettings(writer, files);
             WriteFirstPixelsScene(writer, files);
             // The error and clear shaders the player takes from the built-in resources.
             WriteBuiltinResources(folder);

@@ -1,0 +1,161 @@
+#include "Classes/QuarnPlayer/PlayerRunOptions.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "Classes/Native/ScriptingRandom.h"
+#include "Platform/UIKit/ApplicationMain.h"
+#include "Platform/UIKit/DisplayLink.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
+#include "Runtime/Utilities/SystemInfo.h"
+
+namespace
+{
+bool ParseSeed(const char* text, uint32_t& seed)
+{
+    if (*text < '0' || *text > '9')
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value > 0xFFFFFFFFull)
+        return false;
+    seed = static_cast<uint32_t>(value);
+    return true;
+}
+
+bool ParseFrameTime(const char* text, double& seconds)
+{
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || *end != '\0' || errno != 0 || !std::isfinite(value) || value <= 0.0)
+        return false;
+    seconds = value;
+    return true;
+}
+
+bool ParseFrames(const char* text, std::vector<int>& frames)
+{
+    frames.clear();
+    const char* at = text;
+    for (;;)
+    {
+        if (*at < '0' || *at > '9')
+            return false;
+        errno = 0;
+        char* end = nullptr;
+        const long value = std::strtol(at, &end, 10);
+        if (errno != 0 || value > 1000000000L)
+            return false;
+        frames.push_back(static_cast<int>(value));
+        if (*end == '\0')
+            break;
+        if (*end != ',')
+            return false;
+        at = end + 1;
+    }
+    std::sort(frames.begin(), frames.end());
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    return true;
+}
+
+// The fixed-step clocks: game time is the frame's index times the step; the refresh clock jumps
+// to each deadline instead of waiting for it.
+double s_FrameTime = 0.0;
+int s_TimeFrame = 0;
+uint64_t s_RefreshNow = 0;
+
+double FixedTimeSinceStartup()
+{
+    return s_TimeFrame * s_FrameTime;
+}
+
+uint64_t FixedRefreshNow()
+{
+    return s_RefreshNow;
+}
+
+void FixedRefreshSleepUntil(uint64_t ns)
+{
+    s_RefreshNow = std::max(s_RefreshNow, ns);
+}
+
+const RefreshClock kNonSleepingClock = {&FixedRefreshNow, &FixedRefreshSleepUntil};
+} // namespace
+
+bool TakePlayerRunOptions(int& argc, char** argv, PlayerRunOptions& options, std::string& error)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i)
+    {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--seed") && std::strcmp(arg, "--frame-time") && std::strcmp(arg, "--capture"))
+        {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        if (i + 1 >= argc)
+        {
+            error = std::string(arg) + " needs a value";
+            return false;
+        }
+        const char* value = argv[++i];
+        if (!std::strcmp(arg, "--seed"))
+        {
+            options.seeded = ParseSeed(value, options.seed);
+            if (!options.seeded)
+            {
+                error = std::string("--seed: not a 32-bit unsigned number: ") + value;
+                return false;
+            }
+        }
+        else if (!std::strcmp(arg, "--frame-time"))
+        {
+            if (!ParseFrameTime(value, options.frameTime))
+            {
+                error = std::string("--frame-time: not a positive number of seconds: ") + value;
+                return false;
+            }
+        }
+        else if (!ParseFrames(value, options.captureFrames))
+        {
+            error = std::string("--capture: not a list of frame counts: ") + value;
+            return false;
+        }
+    }
+    argv[kept] = nullptr;
+    argc = kept;
+    return true;
+}
+
+void ApplyPlayerRunOptions(const PlayerRunOptions& options, UIHostOptions& host)
+{
+    if (options.seeded)
+        GetScriptingRand().SetSeed(options.seed);
+    if (options.frameTime > 0.0)
+    {
+        s_FrameTime = options.frameTime;
+        s_TimeFrame = 0;
+        SetTimeSinceStartupSource(&FixedTimeSinceStartup);
+        SetRefreshClock(&kNonSleepingClock);
+    }
+    if (options.frameTime <= 0.0 && options.captureFrames.empty())
+        return;
+    const bool fixedTime = options.frameTime > 0.0;
+    // The hook runs once per refresh, so a frame may come more than once: each capture is queued once.
+    host.frameStart = [fixedTime, frames = options.captureFrames, next = size_t(0)](int frame) mutable {
+        if (fixedTime)
+            s_TimeFrame = frame;
+        while (next < frames.size() && frames[next] < frame)
+            ++next;
+        if (next < frames.size() && frames[next] == frame)
+        {
+            QueueScreenshot("frame-" + std::to_string(frame) + ".png", 0);
+            ++next;
+        }
+    };
+}

@@ -1,0 +1,24 @@
+// The player's options for repeatable runs, taken out of the command line before the host's:
+// "--seed N" reseeds the script random generator, "--frame-time S" makes game time advance exactly
+// S seconds a frame with a refresh clock that never sleeps, "--capture F,F,..." writes
+// "frame-F.png" into the persistent data folder in those frames (counted as --touches counts).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct UIHostOptions;
+
+struct PlayerRunOptions
+{
+    bool seeded = false;
+    uint32_t seed = 0;
+    double frameTime = 0.0; // 0: frames follow the refresh clock
+    std::vector<int> captureFrames; // ascending, without repeats
+};
+
+// Removes the options from argv (argc shrinks); false with `error` set on a missing or bad value.
+bool TakePlayerRunOptions(int& argc, char** argv, PlayerRunOptions& options, std::string& error);
+// Reseeds now; installs the fixed frame time and the captures through the host's frame hook.
+void ApplyPlayerRunOptions(const PlayerRunOptions& options, UIHostOptions& host);

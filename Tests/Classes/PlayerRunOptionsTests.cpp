@@ -1,0 +1,72 @@
+// The player's options for repeatable runs, applied: the script generator's state, the game clock
+// and the refresh clock, and the captures queued through the host's frame hook.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/Native/ScriptingRandom.h"
+#include "Classes/QuarnPlayer/PlayerRunOptions.h"
+#include "Platform/UIKit/ApplicationMain.h"
+#include "Platform/UIKit/DisplayLink.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
+#include "Runtime/Utilities/SystemInfo.h"
+
+namespace
+{
+PlayerRunOptions Take(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "player");
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    int argc = int(args.size());
+    PlayerRunOptions options;
+    std::string error;
+    EXPECT_TRUE(TakePlayerRunOptions(argc, argv.data(), options, error)) << error;
+    // Only the host's own options are left.
+    EXPECT_EQ(argc, 3);
+    EXPECT_STREQ(argv[1], "--frames");
+    EXPECT_EQ(argv[3], nullptr);
+    return options;
+}
+
+TEST(PlayerRunOptions, TheSeedRestartsTheScriptGeneratorAsItsStartUpRuleSeedsIt)
+{
+    PlayerRunOptions options = Take({"--seed", "7", "--frames", "9"});
+    ScriptingRand expected;
+    expected.SetSeed(7);
+    GetScriptingRand().Get(); // whatever the calendar seed gave, the option starts over
+    UIHostOptions host;
+    ApplyPlayerRunOptions(options, host);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(GetScriptingRand().Get(), expected.Get()) << i;
+    EXPECT_FALSE(host.frameStart) << "no hook without a frame time or captures";
+}
+
+TEST(PlayerRunOptions, AFixedFrameTimeDrivesTheGameClockAndTheRefreshClockNeverWaits)
+{
+    PlayerRunOptions options = Take({"--frame-time", "0.025", "--capture", "4,2,4", "--frames", "9"});
+    EXPECT_EQ(options.captureFrames, (std::vector<int>{2, 4}));
+    UIHostOptions host;
+    ApplyPlayerRunOptions(options, host);
+    ASSERT_TRUE(host.frameStart);
+    EXPECT_EQ(GetTimeSinceStartup(), 0.0);
+    // The game clock follows the frame index; the first capture is queued in its own frame (the
+    // process test reads the files back).
+    for (int frame : {0, 1, 2})
+    {
+        host.frameStart(frame);
+        EXPECT_EQ(GetTimeSinceStartup(), frame * 0.025) << frame;
+        EXPECT_EQ(IsScreenshotQueued(), frame == 2) << frame;
+    }
+    const RefreshClock& clock = GetRefreshClock();
+    const uint64_t start = clock.now();
+    clock.sleepUntil(start + 10 * kRefreshPeriodNs);
+    EXPECT_EQ(clock.now(), start + 10 * kRefreshPeriodNs);
+    SetRefreshClock(nullptr);
+    SetTimeSinceStartupSource(nullptr);
+}
+} // namespace
