@@ -167,7 +167,8 @@ bool File::Write(int position, const void* data, int size)
         }
         m_Position = position;
     }
-    if (size < 0 || fwrite(data, 1, size, m_File) != static_cast<size_t>(size))
+    // An empty block may come with no buffer at all (an empty resource image), which fwrite must not see.
+    if (size < 0 || (size > 0 && fwrite(data, 1, size, m_File) != static_cast<size_t>(size)))
     {
         m_Position = -1;
         return false;
@@ -183,7 +184,7 @@ bool File::Write(const void* data, int size)
         ErrorString("Writing failed because the file was not opened");
         return false;
     }
-    if (size < 0 || fwrite(data, 1, size, m_File) != static_cast<size_t>(size))
+    if (size < 0 || (size > 0 && fwrite(data, 1, size, m_File) != static_cast<size_t>(size)))
         return false;
     m_Position += size;
     return true;

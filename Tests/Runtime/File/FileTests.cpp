@@ -154,6 +154,10 @@ TEST_F(FileFixture, WritesAtPositionsAndAtTheStreamPosition)
     EXPECT_TRUE(file.Write(0, "J", 1));
     EXPECT_EQ(1, file.GetPosition());
     EXPECT_TRUE(file.Write(6, "W", 1));
+    // An empty block, even without a buffer, writes nothing and succeeds.
+    EXPECT_TRUE(file.Write(nullptr, 0));
+    EXPECT_TRUE(file.Write(7, nullptr, 0));
+    EXPECT_EQ(7, file.GetPosition());
     file.Close();
     EXPECT_EQ("Jello World", ReadText(path));
 

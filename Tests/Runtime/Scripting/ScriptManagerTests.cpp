@@ -240,7 +240,7 @@ TEST(ScriptManagerData, TheBuilderStartsTheRunTimeOrKeepsTheRunningOne)
     {
         // Without one the builder refuses: its script components would lose their fields.
         TempFolder folder;
-        ScopedRuntime runtime;
+        // The builder engine starts the engine's run-time records itself.
         DataBuilderEngine builder;
         LogCapture capture;
         EXPECT_FALSE(BuildDataFolder(folder / "Data"));
