@@ -1,5 +1,5 @@
-// The move family's launchers. The move tweens' generators and apply step are not here yet, so a
-// launched move tween logs that it has no apply operation and moves nothing.
+// The move family's launchers. The move tweens' generators and apply step come with issue 158; until
+// then a launched move tween logs that it has no apply operation and moves nothing.
 #include "Scripts/DARuzuv/tween/daRuzuv.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 

@@ -109,6 +109,7 @@ TEST_F(Basemap, LayersBlendByTheirWeights)
          {white, white, white, white, {10, 200, 30, 255}},
          {{0, 0, 0, 0}, {255, 255, 255, 255}},
          {9, 199, 29, 0}},
+        {"a layer past the alphamaps weighs nothing", {white, white, white, white, {10, 200, 30, 255}}, {{0, 0, 0, 0}}, {0, 0, 0, 0}},
         // More than 256 in all would carry into the next channel: each channel saturates.
         {"weights above 256 saturate", {white, white}, {{255, 255, 0, 0}}, {255, 255, 255, 0}},
     };
@@ -243,4 +244,22 @@ TEST_F(Basemap, WakeUpReplacesMissingAlphamapsAndMarksTheBaseMapDirty)
     // Uploaded, hidden and clamped.
     EXPECT_EQ(int(Object::kHideAndDontSave), Splats().GetBasemap()->GetHideFlags());
     EXPECT_TRUE(Splats().GetBasemap()->IsTextureUploaded());
+}
+
+TEST_F(Basemap, ABaseMapDestroyedElsewhereIsMadeAgainAndNotFreedTwice)
+{
+    Splats().RecalculateBasemap(false);
+    Texture2D* first = Splats().GetBasemap();
+    ASSERT_NE(nullptr, first);
+    // Unloading destroys the texture on its own; the data holds it by id and sees that it went.
+    DestroySingleObject(first);
+    EXPECT_EQ(nullptr, Splats().GetBasemap());
+    Splats().RecalculateBasemap(false);
+    ASSERT_NE(nullptr, Splats().GetBasemap());
+    EXPECT_EQ((std::set<Bytes>{Bytes{255, 255, 255, 255}}), Pixels());
+    // The new one goes with the data, once.
+    const int secondID = Splats().GetBasemap()->GetInstanceID();
+    DestroySingleObject(m_Data);
+    m_Data = nullptr;
+    EXPECT_EQ(nullptr, Object::IDToPointerThreadSafe(secondID));
 }

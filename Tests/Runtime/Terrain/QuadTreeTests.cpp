@@ -236,8 +236,11 @@ TEST_F(QuadTree, ASplitNodeReturnsItsBufferAndTheNextNewNodeTakesItFirst)
         IntermediateRenderers& queued = Quarn::GetScene().GetIntermediateRenderers();
 
         flat->SelectLod(Vector3f(40, 30, 40), factor, 0, 1000);
+        flat->m_LightmapIndex = 7;
         flat->RenderStep3(nullptr, 0, false, nullptr);
         ASSERT_EQ(1u, queued.GetRendererCount());
+        // The list reads the lightmap index as the renderer is added: it must be set by then.
+        EXPECT_EQ(7, queued.GetSortInputs()[0].lightmapIndex);
         queued.GetSceneNodes()[0].renderer->Render(0, ChannelAssigns());
         VBO* rootBuffer = flat->GetNodes().back().mesh;
         ASSERT_NE(nullptr, rootBuffer);

@@ -508,6 +508,17 @@ TEST_F(TerrainDataTest, TreesGoOnTheGroundAndEachChangeIsAnnouncedOnce)
     ASSERT_EQ(1u, heard.size());
     EXPECT_EQ(int(TerrainData::TreeInstances), heard[0].value);
 
+    // No height scale, or no heights at all: the trees stand at the base, not at a division by zero.
+    data.GetHeightmap().SetData(1, Vector3f(2, 0, 2), std::vector<int16_t>(33 * 33, 32766));
+    trees.RecalculateTreePositions();
+    EXPECT_EQ(0.0f, trees.GetInstances()[0].position.y);
+    TerrainData& bare = NewTerrainData("Bare");
+    ASSERT_TRUE(bare.GetHeightmap().IsEmpty());
+    bare.GetTreeDatabase().GetTreePrototypes().resize(1);
+    tree.index = 0;
+    EXPECT_TRUE(bare.GetTreeDatabase().AddTree(tree));
+    EXPECT_EQ(0.0f, bare.GetTreeDatabase().GetInstances()[0].position.y);
+
     // Removal: x against the position's x, z against its y; -1 matches any prototype; a tree exactly
     // on the edge of the circle goes.
     const struct

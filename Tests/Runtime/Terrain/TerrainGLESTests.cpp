@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <random>
+#include <set>
 #include <vector>
 
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
@@ -323,6 +325,38 @@ TEST_P(TerrainGLES, NeighbouringTerrainsAtMixedLevelsShowNoCracks)
     const Holes found = FindHoles(camera, 0.0f, 64.0f, Vector2f(256, 128));
     EXPECT_EQ(0, found.holes);
     EXPECT_GT(found.checked, 5000);
+
+    // Random viewpoints above the pair, each looking at a random point of it: every frame is whole.
+    std::mt19937 random(124);
+    std::uniform_real_distribution<float> across(-40.0f, 296.0f), along(-40.0f, 168.0f), above(80.0f, 300.0f);
+    std::uniform_real_distribution<float> aimX(0.0f, 256.0f), aimZ(0.0f, 128.0f);
+    int checked = 0, mixedLevels = 0;
+    for (int view = 0; view < 200; ++view)
+    {
+        const Vector3f position(across(random), above(random), along(random));
+        const Vector3f aim(aimX(random), 32.0f, aimZ(random));
+        SCOPED_TRACE(testing::Message() << "camera " << position.x << ", " << position.y << ", " << position.z << " at " << aim.x
+                                        << ", " << aim.z);
+        Quaternionf rotation;
+        ASSERT_TRUE(LookRotationToQuaternion(aim - position, Vector3f(0, 1, 0), &rotation));
+        camera.GetTransform().SetPosition(position);
+        camera.GetTransform().SetRotation(rotation);
+        ClearTo(0, 0, 0, 1);
+        Render(camera);
+        const Holes seen = FindHoles(camera, 0.0f, 64.0f, Vector2f(256, 128));
+        EXPECT_EQ(0, seen.holes);
+        checked += seen.checked;
+        // Patches of several levels in the frame.
+        std::set<int> drawnLevels;
+        for (TerrainInstance* terrain : {&left, &right})
+            for (const QuadTreeNode& node : terrain->GetRenderers().at(0).terrain->GetNodes())
+                if (node.state == QuadTreeNode::kDrawn)
+                    drawnLevels.insert(node.level);
+        mixedLevels += drawnLevels.size() > 1 ? 1 : 0;
+    }
+    // The views look at the ground, and most meet patches of several levels.
+    EXPECT_GT(checked, 200 * 2000);
+    EXPECT_GT(mixedLevels, 100);
 }
 
 TEST_P(TerrainGLES, FinePatchesMeetCoarserOnesWithoutAGap)

@@ -145,6 +145,7 @@ TEST_F(EasingCurves, EveryCurveFollowsItsFormulaAndRunsFromStartToEnd)
     EXPECT_EQ(tween->easeInElastic(3, 7, 1), 7.0F);
     EXPECT_EQ(tween->easeOutElastic(3, 7, 1), 7.0F);
     EXPECT_EQ(tween->easeInOutElastic(3, 7, 1), 7.0F);
+    EXPECT_EQ(tween->easeInElastic(3, 7, 0), 3.0F);
     EXPECT_EQ(tween->easeOutElastic(3, 7, 0), 3.0F);
     EXPECT_EQ(tween->easeInOutElastic(3, 7, 0), 3.0F);
 
