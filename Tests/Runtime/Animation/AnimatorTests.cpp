@@ -1,7 +1,7 @@
 // The animator component driven as the game drives it (play a layer at a normalised time, speed,
 // state info, Update), the control operations' refusals with their exact texts, and the component's
 // and manager's rules: list membership (also after a load), swap removal, culling without renderers and
-// by a renderer becoming visible, one change notification per moved transform, transform changes and
+// by a renderer becoming visible (also during the step itself), one change notification per moved transform, transform changes and
 // asset changes, and "OnAnimatorMove" taking over the root's own motion.
 
 #include <gmock/gmock.h>
@@ -331,6 +331,26 @@ TEST_F(AnimatorTest, AnAddedRendererBecomingVisiblePosesInTheSameFrame)
     EXPECT_TRUE(animator.IsVisible());
     EXPECT_NEAR(Time(animator), before + step / 0.3f, 1e-5f) << "advanced once by the frame's step";
     EXPECT_NEAR(BarY(animator), Time(animator), 1e-5f) << "posed at once";
+}
+
+// A renderer that becomes visible during the animator's own step (from its clip's event) only marks
+// it visible: the step is not run again inside itself, and its write pass, still to come, poses.
+TEST_F(AnimatorTest, BecomingVisibleDuringTheStepOnlyStoresTheFlag)
+{
+    AnimatorController& controller = NewController();
+    Animator& animator = NewAnimator(&controller);
+    animator.SetCullingMode(Animator::kCullingBasedOnRenderers);
+    MeshRenderer& renderer = AddComponentOfClass<MeshRenderer>(animator.GetGameObject(), ClassID_MeshRenderer);
+    SetClock(0.1);
+    ASSERT_GT(GetTimeManager().GetDeltaTime(), 0.0f) << "a nested step would advance by it";
+    ASSERT_FALSE(animator.IsVisible());
+    AnimationEventHandler() = [&](const FiredAnimationEvent&) { renderer.RendererBecameVisible(); };
+    animator.Update(0.2f);
+    AnimationEventHandler() = nullptr;
+    EXPECT_TRUE(animator.IsVisible());
+    EXPECT_EQ(FiredAnimationEvents().size(), 1u);
+    EXPECT_NEAR(Time(animator), 0.2f / 0.3f, 1e-5f) << "advanced once";
+    EXPECT_NEAR(BarY(animator), Time(animator), 1e-5f) << "written by the same step";
 }
 
 namespace
