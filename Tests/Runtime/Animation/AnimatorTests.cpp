@@ -107,30 +107,36 @@ TEST_F(AnimatorTest, UpdateZeroAndUnscaledUpdatePoseWithoutAdvancing)
 }
 
 // Parameter writes: the result of each refusal and the text it logs (the script's name printed as
-// given, "%s" included); results 3 and 5 are silent.
+// given, "%s" included); results 3 and 5 are silent. A parameter a clip's curve drives refuses
+// before its type is looked at.
 TEST_F(AnimatorTest, ParameterWritesReportTheirRefusals)
 {
     AnimatorController& controller = NewController();
     Animator& animator = NewAnimator(&controller);
     ASSERT_TRUE(animator.Prepare());
     Animator& bare = NewAnimator(nullptr, "Bare");
+    Animator& curved = NewAnimator(&NewController("Bar", true), "Curved");
 
     EXPECT_EQ(animator.SetTrigger(kinetra::CRC32("Speed")), kParameterMismatchFailure);
     EXPECT_EQ(animator.SetTrigger(kinetra::CRC32("Jump")), kGetSetValueResultOK);
     EXPECT_EQ(animator.ResetTrigger(kinetra::CRC32("Grounded")), kGetSetValueResultOK);
     EXPECT_EQ(animator.SetTrigger(kinetra::CRC32("Missing")), kParameterDoesNotExist);
     EXPECT_EQ(bare.SetTrigger(kinetra::CRC32("Jump")), kAnimatorNotInitialized);
+    EXPECT_EQ(curved.SetTrigger(kinetra::CRC32("Speed")), kParameterIsControlledByCurve);
+    EXPECT_EQ(curved.SetTrigger(kinetra::CRC32("Jump")), kGetSetValueResultOK);
 
     LogCapture log;
     animator.SetTriggerString("Speed");
     animator.ResetTriggerString("a%sb");
     animator.SetTriggerString("Jump");
     bare.SetTriggerString("Jump");
+    curved.SetTriggerString("Speed");
     animator.SetRecorderMode(Animator::kRecorderPlayback);
     EXPECT_EQ(animator.SetTrigger(kinetra::CRC32("Speed")), kAnimatorInPlayback);
     animator.SetTriggerString("Speed");
     animator.SetRecorderMode(Animator::kRecorderOff);
-    EXPECT_THAT(log.Messages(), ElementsAre("Parameter type 'Speed' does not match.", "Parameter 'a%sb' does not exist."));
+    EXPECT_THAT(log.Messages(), ElementsAre("Parameter type 'Speed' does not match.", "Parameter 'a%sb' does not exist.",
+                                            "Parameter 'Speed' is controlled by a curve."));
 }
 
 // Go-to-state: an unknown state on layer −1 logs both texts and changes nothing; negative infinity
