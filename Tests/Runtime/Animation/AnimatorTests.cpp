@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -517,8 +518,8 @@ TEST_F(AnimatorSkinTest, PathHashesToIndices)
 }
 
 // Before the first evaluation the main-thread matrices are the avatar's default pose with its root at
-// the animator's transform; the skin job gives root · bone matrix · bind pose, and a rotation of length
-// 2 gives the unit rotation's matrix.
+// the animator's transform, after it the evaluated pose's, with the skin job on that pose equal to
+// root · main-thread matrix · bind pose; a rotation of length 2 gives the unit rotation's matrix.
 TEST_F(AnimatorSkinTest, WorldSpaceMatricesAndTheSkinJob)
 {
     IAnimation& animation = *GetAnimationInterface();
@@ -538,6 +539,33 @@ TEST_F(AnimatorSkinTest, WorldSpaceMatricesAndTheSkinJob)
         EXPECT_EQ(out[i].Get(2, 2), zScale[i]) << i;
     }
     EXPECT_FALSE(animation.CalculateWorldSpaceMatricesMainThread(OptimisedAnimator(false), indices, 3, out)) << "no avatar";
+
+    // Evaluated: the main-thread matrices come from the animator's pose, and the skin job on that
+    // pose gives root · main-thread matrix · bind pose.
+    animator.SetRuntimeAnimatorController(&NewController());
+    animator.Update(0.1f);
+    const void* evaluated = animation.GetGlobalSpaceSkeletonPose(animator);
+    ASSERT_NE(evaluated, nullptr);
+    ASSERT_TRUE(animation.CalculateWorldSpaceMatricesMainThread(animator, indices, 3, out));
+    EXPECT_NE(out[1].GetPosition(), expected[1]) << "no longer the default pose";
+    Matrix4x4f binds[3], skinned[3], root;
+    root.SetTranslate(Vector3f(-1.0f, 0.0f, 0.0f));
+    for (int i = 0; i < 3; ++i)
+        binds[i].SetTRS(Vector3f(0.0f, float(i), 0.0f), Quaternionf(0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f)), Vector3f(1.0f, 1.0f, 1.0f));
+    CalculateSkinMatricesTask evaluatedTask;
+    evaluatedTask.skeletonPose = evaluated;
+    evaluatedTask.bonesIndex = indices;
+    evaluatedTask.rootPose = root;
+    evaluatedTask.boneCount = 3;
+    evaluatedTask.bindPose = binds;
+    evaluatedTask.outPose = skinned;
+    animation.GetCalculateAnimatorSkinMatricesFunc()(&evaluatedTask);
+    for (int i = 0; i < 3; ++i)
+    {
+        const Matrix4x4f main = Product(root, out[i], binds[i]);
+        for (int e = 0; e < 16; ++e)
+            EXPECT_NEAR(skinned[i].m_Data[e], main.m_Data[e], 1e-5f * std::max(1.0f, std::fabs(main.m_Data[e]))) << i << " " << e;
+    }
 
     kinetra::skeleton::SkeletonPose pose;
     math::xform transforms[2];
