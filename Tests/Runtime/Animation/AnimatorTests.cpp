@@ -207,8 +207,9 @@ TEST_F(AnimatorTest, RequestsBeforeTheFirstUpdateAreKept)
     }
 }
 
-// Manager lists: no controller never joins; removal from the middle moves the last animator into
-// the slot and fixes its index; the update mode picks the list.
+// Manager lists: no controller never joins, a listed animator added again stays listed once; removal
+// from the middle moves the last animator into the slot and fixes its index; the update mode picks
+// the list.
 TEST_F(AnimatorTest, ManagerListsAndSwapRemoval)
 {
     AnimatorManager& manager = GetAnimatorManager();
@@ -220,6 +221,8 @@ TEST_F(AnimatorTest, ManagerListsAndSwapRemoval)
     Animator& b = NewAnimator(&controller, "B");
     Animator& c = NewAnimator(&controller, "C");
     ASSERT_EQ(manager.GetFrameAnimators().size(), 3u);
+    manager.AddAnimator(a);
+    ASSERT_EQ(manager.GetFrameAnimators().size(), 3u) << "listed once";
     a.SetEnabled(false);
     ASSERT_EQ(manager.GetFrameAnimators().size(), 2u);
     EXPECT_EQ(manager.GetFrameAnimators()[0], &c);
@@ -232,6 +235,7 @@ TEST_F(AnimatorTest, ManagerListsAndSwapRemoval)
 
     b.SetUpdateMode(Animator::kUpdateAnimatePhysics);
     EXPECT_EQ(manager.GetFrameAnimators().size(), 0u);
+    manager.AddAnimator(b);
     ASSERT_EQ(manager.GetFixedAnimators().size(), 1u);
     EXPECT_EQ(b.m_FixedListIndex, 0);
     EXPECT_EQ(b.m_FrameListIndex, -1);
