@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -159,7 +160,7 @@ AnimationClip& NewAnimatorClip(const char* name, const std::vector<ClipBuilder::
 }
 
 // One state per layer playing the clip; `ikLayers` marks the layers with an IK pass.
-AnimatorController& NewHumanController(AnimationClip& clip, std::vector<bool> ikLayers)
+AnimatorController& NewHumanController(AnimationClip& clip, std::vector<bool> ikLayers, float speed = 1.0f)
 {
     using namespace ControllerBuilder;
     Controller description;
@@ -171,6 +172,7 @@ AnimatorController& NewHumanController(AnimationClip& clip, std::vector<bool> ik
         State state;
         state.name = "Play";
         state.loop = true;
+        state.speed = speed;
         Node leaf;
         leaf.clip = 0;
         state.motions = {{leaf}};
@@ -431,11 +433,14 @@ namespace
 // its one-second state at 0.5, with the match toward (1, 2, 3) at the root. Due at 1, the step takes a fifth
 // of the way and the match stays on; due already, or interrupted by another state playing, the
 // step takes all of it and the match ends; before its start, nothing. A state of length 0 cannot
-// be divided into, even by a step of 0: the match completes in one step.
+// be divided into, even by a step of 0: the match completes in one step; one standing still makes
+// no progress.
 TEST_F(AnimatorHumanoidTest, TargetMatchingCorrectsTheRootMotionOfTheStep)
 {
     AnimatorController& stand = NewHumanController(NewAnimatorClip("Stand", PoseBindings({})), {false});
     AnimatorController& instant = NewHumanController(NewAnimatorClip("Instant", PoseBindings({}, 0.0f)), {false});
+    AnimatorController& still = NewHumanController(NewAnimatorClip("Stand", PoseBindings({})), {false}, 0.0f);
+    const float endless = std::numeric_limits<float>::infinity();
     const float half = std::sqrt(0.5f);
     const Quaternionf quarter(0.0f, half, 0.0f, half); // a quarter turn about y
     const Quaternionf fifthOfTheWay = NormalizeSafe(Quaternionf(0.0f, 0.2f * half, 0.0f, 0.8f + 0.2f * half));
@@ -445,6 +450,7 @@ TEST_F(AnimatorHumanoidTest, TargetMatchingCorrectsTheRootMotionOfTheStep)
     {
         const char* name;
         AnimatorController* controller;
+        float length;
         AnimatorTargetMatchTestAccess::Match match;
         float step;
         Vector3f delta;
@@ -453,13 +459,14 @@ TEST_F(AnimatorHumanoidTest, TargetMatchingCorrectsTheRootMotionOfTheStep)
     };
     const Vector3f target(1.0f, 2.0f, 3.0f);
     const Case cases[] = {
-        {"due at 1", &stand, {play, 0.0f, 1.0f, target, quarter, 0.0f}, 0.1f, Vector3f(0.2f, 0.4f, 0.6f), none, true},
-        {"turning", &stand, {play, 0.0f, 1.0f, target, quarter, 1.0f}, 0.1f, Vector3f(0.2f, 0.4f, 0.6f), fifthOfTheWay, true},
-        {"due already", &stand, {play, 0.0f, 0.4f, target, quarter, 0.0f}, 0.1f, target, none, false},
-        {"another state", &stand, {kinetra::CRC32("Elsewhere"), 0.0f, 1.0f, target, quarter, 0.0f}, 0.1f, target, none, false},
-        {"not started", &stand, {play, 0.7f, 1.0f, target, quarter, 0.0f}, 0.1f, Vector3f(0.0f, 0.0f, 0.0f), none, true},
-        {"length 0", &instant, {play, 0.0f, 1.0f, target, quarter, 0.0f}, 0.1f, target, none, false},
-        {"length 0, no time", &instant, {play, 0.0f, 1.0f, target, quarter, 0.0f}, 0.0f, target, none, false},
+        {"due at 1", &stand, 1.0f, {play, 0.0f, 1.0f, target, quarter, 0.0f}, 0.1f, Vector3f(0.2f, 0.4f, 0.6f), none, true},
+        {"turning", &stand, 1.0f, {play, 0.0f, 1.0f, target, quarter, 1.0f}, 0.1f, Vector3f(0.2f, 0.4f, 0.6f), fifthOfTheWay, true},
+        {"due already", &stand, 1.0f, {play, 0.0f, 0.4f, target, quarter, 0.0f}, 0.1f, target, none, false},
+        {"another state", &stand, 1.0f, {kinetra::CRC32("Elsewhere"), 0.0f, 1.0f, target, quarter, 0.0f}, 0.1f, target, none, false},
+        {"not started", &stand, 1.0f, {play, 0.7f, 1.0f, target, quarter, 0.0f}, 0.1f, Vector3f(0.0f, 0.0f, 0.0f), none, true},
+        {"length 0", &instant, 0.0f, {play, 0.0f, 1.0f, target, quarter, 0.0f}, 0.1f, target, none, false},
+        {"length 0, no time", &instant, 0.0f, {play, 0.0f, 1.0f, target, quarter, 0.0f}, 0.0f, target, none, false},
+        {"standing still", &still, endless, {play, 0.0f, 1.0f, target, quarter, 0.0f}, 0.1f, Vector3f(0.0f, 0.0f, 0.0f), none, true},
     };
     for (const Case& c : cases)
     {
@@ -474,8 +481,8 @@ TEST_F(AnimatorHumanoidTest, TargetMatchingCorrectsTheRootMotionOfTheStep)
         ASSERT_TRUE(animator.IsMatchingTarget());
         animator.Update(c.step);
         const AnimatorStateInfo state = animator.GetCurrentAnimatorStateInfo(0);
-        EXPECT_EQ(state.m_Length, c.controller == &instant ? 0.0f : 1.0f);
-        if (c.controller == &stand)
+        EXPECT_EQ(state.m_Length, c.length);
+        if (c.controller != &instant)
         {
             EXPECT_EQ(state.m_NormalizedTime, 0.5f) << "the play puts the state there in this step";
         }
