@@ -16,6 +16,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorManager.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/KinetraAnimation.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Interfaces/IAnimation.h"
@@ -598,3 +599,28 @@ TEST_F(AnimatorSkinTest, WorldSpaceMatricesAndTheSkinJob)
         for (int e = 0; e < 16; ++e)
             EXPECT_NEAR(skin[i].m_Data[e], expectedSkin[i].m_Data[e], 1e-5f) << i << " " << e;
 }
+
+namespace
+{
+int gProviderDeletions = 0;
+class CountedProvider : public KinetraAnimation
+{
+public:
+    ~CountedProvider() override { ++gProviderDeletions; }
+};
+} // namespace
+
+// The module's clean-up deletes whichever provider is registered (a test's stand-in included) and
+// leaves none.
+TEST_F(AnimatorSkinTest, CleanupDeletesTheRegisteredProvider)
+{
+    IAnimation* const module = GetAnimationInterface();
+    ASSERT_NE(module, nullptr);
+    gProviderDeletions = 0;
+    SetAnimationInterface(new CountedProvider());
+    KinetraAnimation::CleanupClass();
+    EXPECT_EQ(gProviderDeletions, 1);
+    EXPECT_EQ(GetAnimationInterface(), nullptr);
+    SetAnimationInterface(module);
+}
+
