@@ -55,7 +55,8 @@ void OnAnimatorIKProbe(Object* receiver, int messageID, MessageData& data)
 {
     ProbeMessageCallback(receiver, messageID, data);
     Transform& root = static_cast<Quarn::Component*>(receiver)->GetTransform();
-    IKCalls().push_back({data.GetInt(), FindRelativeTransformWithPath(root, kCape)->GetLocalPosition().y, GetDisableImmediateDestruction()});
+    IKCalls().push_back(
+        {data.GetInt(), FindRelativeTransformWithPath(root, kCape)->GetLocalPosition().y, GetDisableImmediateDestruction()});
 }
 
 // Whether immediate destruction was refused during each "OnAnimatorMove".
@@ -489,7 +490,8 @@ TEST_F(AnimatorHumanoidTest, TargetMatchingCorrectsTheRootMotionOfTheStep)
         const Vector3f delta = animator.GetDeltaPosition();
         const Quaternionf turn = animator.GetDeltaRotation();
         EXPECT_TRUE(CompareApproximately(delta, c.delta, 1e-5f)) << delta.x << " " << delta.y << " " << delta.z;
-        EXPECT_TRUE(humanoidtest::SameRotation(math::float4(c.turn.x, c.turn.y, c.turn.z, c.turn.w), math::float4(turn.x, turn.y, turn.z, turn.w), 1e-5f));
+        EXPECT_TRUE(humanoidtest::SameRotation(math::float4(c.turn.x, c.turn.y, c.turn.z, c.turn.w),
+                                               math::float4(turn.x, turn.y, turn.z, turn.w), 1e-5f));
         EXPECT_TRUE(CompareApproximately(animator.GetTransform().GetPosition(), c.delta, 1e-5f)) << "the root took the step";
         EXPECT_EQ(animator.IsMatchingTarget(), c.active);
     }
