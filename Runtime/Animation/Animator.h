@@ -240,6 +240,9 @@ protected:
     ~Animator() override;
 
 private:
+    // Nothing in the engine starts a target match yet: tests set the match state through this.
+    friend struct AnimatorTargetMatchTestAccess;
+
     void SetupAvatarKinetraDataSet(kinetra::animation::AvatarConstant* constant, KinetraDataSet& dataSet);
     void SetupControllerKinetraDataSet(const kinetra::animation::ControllerConstant* constant,
                                        const QuarnEngine::Animation::AnimationSetBindings* bindings, KinetraDataSet& dataSet);

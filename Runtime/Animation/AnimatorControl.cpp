@@ -280,8 +280,9 @@ void Animator::TargetMatch()
 
     const float remaining = d.m_AvatarInput->m_TargetTime - time;
     float f = 1.0f;
-    // A state of length 0 (or standing still) cannot be divided into; the match completes.
-    if (remaining > 0.0f && length > 0.0f && length != std::numeric_limits<float>::infinity())
+    // A state of length 0 cannot be divided into: the match completes. One standing still (endless)
+    // makes no progress.
+    if (remaining > 0.0f && length > 0.0f)
         f = (d.m_AvatarInput->m_DeltaTime / length) / remaining;
     if (m_MatchTargetInterrupted)
         f = 1.0f;

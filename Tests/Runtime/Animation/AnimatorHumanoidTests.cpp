@@ -1,9 +1,12 @@
 // The animator over a human avatar (the test humanoid of AvatarTestSupport, human scale 1.5) and its
 // transforms: "OnAnimatorIK" once per IK layer between the write steps, and the human's own root
-// motion, which "OnAnimatorMove" takes over.
+// motion, which "OnAnimatorMove" takes over; one clip on humanoids of two proportions; target
+// matching's correction of a step's root motion.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/kinetra/CRC32.h"
 #include "Runtime/kinetra/animation/ClipMuscle.h"
 #include "Runtime/kinetra/animation/EvaluationRecords.h"
 #include "Runtime/kinetra/human/HumanNames.h"
@@ -33,11 +37,13 @@ namespace
 {
 const char kCape[] = "Hips/Spine/Cape";
 
-// Each "OnAnimatorIK": the layer it named and where the cape (raised by the clip) stood then.
+// Each "OnAnimatorIK": the layer it named, where the cape (raised by the clip) stood then, and
+// whether immediate destruction was refused during the call.
 struct IKCall
 {
     int layer;
     float capeY;
+    bool destructionRefused;
 };
 std::vector<IKCall>& IKCalls()
 {
@@ -49,20 +55,36 @@ void OnAnimatorIKProbe(Object* receiver, int messageID, MessageData& data)
 {
     ProbeMessageCallback(receiver, messageID, data);
     Transform& root = static_cast<Quarn::Component*>(receiver)->GetTransform();
-    IKCalls().push_back({data.GetInt(), FindRelativeTransformWithPath(root, kCape)->GetLocalPosition().y});
+    IKCalls().push_back(
+        {data.GetInt(), FindRelativeTransformWithPath(root, kCape)->GetLocalPosition().y, GetDisableImmediateDestruction()});
+}
+
+// Whether immediate destruction was refused during each "OnAnimatorMove".
+std::vector<bool>& MoveCallsRefusingDestruction()
+{
+    static std::vector<bool> calls;
+    return calls;
+}
+
+void OnAnimatorMoveProbe(Object* receiver, int messageID, MessageData& data)
+{
+    ProbeMessageCallback(receiver, messageID, data);
+    MoveCallsRefusingDestruction().push_back(GetDisableImmediateDestruction());
 }
 
 void RegisterHumanoidProbe()
 {
     Quarn::GameObject::RegisterMessageHandler(ClassID_Light, kAnimatorIK, &OnAnimatorIKProbe, ClassID_int);
-    Quarn::GameObject::RegisterMessageHandler(ClassID_Light, kAnimatorMove, &ProbeMessageCallback, 0);
+    Quarn::GameObject::RegisterMessageHandler(ClassID_Light, kAnimatorMove, &OnAnimatorMoveProbe, 0);
 }
 
-ClipBuilder::Curve Constant(float value, int32_t slot)
+// Held for `length` seconds; a length of 0 is one key.
+ClipBuilder::Curve Constant(float value, int32_t slot, float length = 1.0f)
 {
     AnimationCurve curve;
     curve.AddKey(KeyframeTpl<float>(0.0f, value));
-    curve.AddKey(KeyframeTpl<float>(1.0f, value));
+    if (length > 0.0f)
+        curve.AddKey(KeyframeTpl<float>(length, value));
     return {curve, slot};
 }
 
@@ -101,7 +123,7 @@ struct MuscleValue
     float value;
 };
 const math::float4 kFootGoals[2] = {math::float4(-0.1f, 0.05f, 0.1f, 0.0f), math::float4(0.12f, 0.0f, -0.05f, 0.0f)};
-std::vector<ClipBuilder::Binding> PoseBindings(const std::vector<MuscleValue>& muscles)
+std::vector<ClipBuilder::Binding> PoseBindings(const std::vector<MuscleValue>& muscles, float length = 1.0f)
 {
     using kinetra::animation::kGoalSlot;
     using kinetra::animation::kMuscleSlot;
@@ -122,7 +144,7 @@ std::vector<ClipBuilder::Binding> PoseBindings(const std::vector<MuscleValue>& m
         binding.binding.classID = kMuscleBindingClassID;
         binding.binding.customType = kMuscleBindingCustomType;
         binding.binding.attribute = uint32_t(slot);
-        binding.curves = {Constant(values[slot], int32_t(slot))};
+        binding.curves = {Constant(values[slot], int32_t(slot), length)};
         bindings.push_back(binding);
     }
     return bindings;
@@ -139,7 +161,7 @@ AnimationClip& NewAnimatorClip(const char* name, const std::vector<ClipBuilder::
 }
 
 // One state per layer playing the clip; `ikLayers` marks the layers with an IK pass.
-AnimatorController& NewHumanController(AnimationClip& clip, std::vector<bool> ikLayers)
+AnimatorController& NewHumanController(AnimationClip& clip, std::vector<bool> ikLayers, float speed = 1.0f)
 {
     using namespace ControllerBuilder;
     Controller description;
@@ -151,6 +173,7 @@ AnimatorController& NewHumanController(AnimationClip& clip, std::vector<bool> ik
         State state;
         state.name = "Play";
         state.loop = true;
+        state.speed = speed;
         Node leaf;
         leaf.clip = 0;
         state.motions = {{leaf}};
@@ -185,6 +208,7 @@ protected:
         SetIsWorldPlaying(true);
         FiredAnimationEvents().clear();
         IKCalls().clear();
+        MoveCallsRefusingDestruction().clear();
         ProbeLog().clear();
     }
 
@@ -233,7 +257,8 @@ protected:
 } // namespace
 
 // Two layers, only the second with an IK pass: one call a frame, for layer 1, made after the write
-// step has put this frame's pose on the transforms; without an IK pass on any layer, no call.
+// step has put this frame's pose on the transforms, with immediate destruction refused; without an
+// IK pass on any layer, no call.
 TEST_F(AnimatorHumanoidTest, OnAnimatorIKOncePerIKLayerBetweenTheWriteSteps)
 {
     AnimationClip& raise = NewAnimatorClip("Raise", {RaiseY(kCape)});
@@ -249,6 +274,8 @@ TEST_F(AnimatorHumanoidTest, OnAnimatorIKOncePerIKLayerBetweenTheWriteSteps)
         const float capeY = FindRelativeTransformWithPath(ik.GetTransform(), kCape)->GetLocalPosition().y;
         EXPECT_GT(capeY, 0.0f);
         EXPECT_EQ(IKCalls()[0].capeY, capeY) << "this frame's pose, written before the call";
+        EXPECT_TRUE(IKCalls()[0].destructionRefused);
+        EXPECT_FALSE(GetDisableImmediateDestruction()) << "allowed again after the pass";
     }
 
     IKCalls().clear();
@@ -259,7 +286,7 @@ TEST_F(AnimatorHumanoidTest, OnAnimatorIKOncePerIKLayerBetweenTheWriteSteps)
 
 // The human's root motion moves the root by the step's delta (the clip's motion times the human
 // scale, 1.5); with an "OnAnimatorMove" receiver the same motion is evaluated, the receiver is called
-// instead, and the root stays.
+// instead (immediate destruction refused meanwhile), and the root stays.
 TEST_F(AnimatorHumanoidTest, OnAnimatorMoveTakesOverTheHumansRootMotion)
 {
     AnimationClip& walk = NewAnimatorClip("Walk", WalkBindings());
@@ -280,6 +307,8 @@ TEST_F(AnimatorHumanoidTest, OnAnimatorMoveTakesOverTheHumansRootMotion)
         EXPECT_EQ(held.GetTransform().GetPosition(), Vector3f(0.0f, 0.0f, 0.0f)) << "left to the receiver";
         EXPECT_EQ(ProbeEvents("message:OnAnimatorMove").size(), 1u);
     }
+    EXPECT_EQ(MoveCallsRefusingDestruction(), std::vector<bool>(3, true)) << "immediate destruction refused in each call";
+    EXPECT_FALSE(GetDisableImmediateDestruction());
 }
 
 // One humanoid clip on two avatars of other proportions (long legs and short arms against the
@@ -372,3 +401,99 @@ TEST_F(AnimatorHumanoidTest, AvatarsOfOtherProportionsShareTheMusclesOfAClip)
         }
     }
 }
+
+// Nothing in the engine starts a target match yet: the match state a request would leave.
+struct AnimatorTargetMatchTestAccess
+{
+    struct Match
+    {
+        uint32_t state;
+        float start;
+        float due;
+        Vector3f position;
+        Quaternionf rotation;
+        float rotationWeight;
+    };
+    static void Start(Animator& animator, const Match& match)
+    {
+        animator.m_MatchStateID = match.state;
+        animator.m_MatchStartTime = match.start;
+        animator.m_MatchPosition = match.position;
+        animator.m_MatchRotation = match.rotation;
+        animator.m_MatchPositionMask = Vector3f(1.0f, 1.0f, 1.0f);
+        animator.m_MatchRotationWeight = match.rotationWeight;
+        kinetra::animation::AvatarInput& input = *animator.GetDataSet().m_AvatarInput;
+        input.m_TargetIndex = 0; // the root
+        input.m_TargetTime = match.due;
+    }
+};
+
+namespace
+{
+// The standard humanoid (human scale 1) standing still at the origin, one step of 0.1 that plays
+// its one-second state at 0.5, with the match toward (1, 2, 3) at the root. Due at 1, the step takes a fifth
+// of the way and the match stays on; due already, or interrupted by another state playing, the
+// step takes all of it and the match ends; before its start, nothing. A state of length 0 cannot
+// be divided into, even by a step of 0: the match completes in one step; one standing still makes
+// no progress.
+TEST_F(AnimatorHumanoidTest, TargetMatchingCorrectsTheRootMotionOfTheStep)
+{
+    AnimatorController& stand = NewHumanController(NewAnimatorClip("Stand", PoseBindings({})), {false});
+    AnimatorController& instant = NewHumanController(NewAnimatorClip("Instant", PoseBindings({}, 0.0f)), {false});
+    AnimatorController& still = NewHumanController(NewAnimatorClip("Stand", PoseBindings({})), {false}, 0.0f);
+    const float endless = std::numeric_limits<float>::infinity();
+    const float half = std::sqrt(0.5f);
+    const Quaternionf quarter(0.0f, half, 0.0f, half); // a quarter turn about y
+    const Quaternionf fifthOfTheWay = NormalizeSafe(Quaternionf(0.0f, 0.2f * half, 0.0f, 0.8f + 0.2f * half));
+    const Quaternionf none(0.0f, 0.0f, 0.0f, 1.0f);
+    const uint32_t play = kinetra::CRC32("Play");
+    struct Case
+    {
+        const char* name;
+        AnimatorController* controller;
+        float length;
+        AnimatorTargetMatchTestAccess::Match match;
+        float step;
+        Vector3f delta;
+        Quaternionf turn;
+        bool active;
+    };
+    const Vector3f target(1.0f, 2.0f, 3.0f);
+    const Case cases[] = {
+        {"due at 1", &stand, 1.0f, {play, 0.0f, 1.0f, target, quarter, 0.0f}, 0.1f, Vector3f(0.2f, 0.4f, 0.6f), none, true},
+        {"turning", &stand, 1.0f, {play, 0.0f, 1.0f, target, quarter, 1.0f}, 0.1f, Vector3f(0.2f, 0.4f, 0.6f), fifthOfTheWay, true},
+        {"due already", &stand, 1.0f, {play, 0.0f, 0.4f, target, quarter, 0.0f}, 0.1f, target, none, false},
+        {"another state", &stand, 1.0f, {kinetra::CRC32("Elsewhere"), 0.0f, 1.0f, target, quarter, 0.0f}, 0.1f, target, none, false},
+        {"not started", &stand, 1.0f, {play, 0.7f, 1.0f, target, quarter, 0.0f}, 0.1f, Vector3f(0.0f, 0.0f, 0.0f), none, true},
+        {"length 0", &instant, 0.0f, {play, 0.0f, 1.0f, target, quarter, 0.0f}, 0.1f, target, none, false},
+        {"length 0, no time", &instant, 0.0f, {play, 0.0f, 1.0f, target, quarter, 0.0f}, 0.0f, target, none, false},
+        {"standing still", &still, endless, {play, 0.0f, 1.0f, target, quarter, 0.0f}, 0.1f, Vector3f(0.0f, 0.0f, 0.0f), none, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        float scale = 0.0f;
+        Animator& animator = NewProportionedHuman(*c.controller, humanoidtest::Options(), scale);
+        ASSERT_EQ(scale, 1.0f);
+        animator.Update(0.1f);
+        ASSERT_EQ(animator.GetTransform().GetPosition(), Vector3f(0.0f, 0.0f, 0.0f)) << "standing still";
+        animator.Play(0, 0, 0.5f);
+        AnimatorTargetMatchTestAccess::Start(animator, c.match);
+        ASSERT_TRUE(animator.IsMatchingTarget());
+        animator.Update(c.step);
+        const AnimatorStateInfo state = animator.GetCurrentAnimatorStateInfo(0);
+        EXPECT_EQ(state.m_Length, c.length);
+        if (c.controller != &instant)
+        {
+            EXPECT_EQ(state.m_NormalizedTime, 0.5f) << "the play puts the state there in this step";
+        }
+        const Vector3f delta = animator.GetDeltaPosition();
+        const Quaternionf turn = animator.GetDeltaRotation();
+        EXPECT_TRUE(CompareApproximately(delta, c.delta, 1e-5f)) << delta.x << " " << delta.y << " " << delta.z;
+        EXPECT_TRUE(humanoidtest::SameRotation(math::float4(c.turn.x, c.turn.y, c.turn.z, c.turn.w),
+                                               math::float4(turn.x, turn.y, turn.z, turn.w), 1e-5f));
+        EXPECT_TRUE(CompareApproximately(animator.GetTransform().GetPosition(), c.delta, 1e-5f)) << "the root took the step";
+        EXPECT_EQ(animator.IsMatchingTarget(), c.active);
+    }
+}
+} // namespace

@@ -1,6 +1,8 @@
 #include "Tests/Runtime/Animation/AnimatorTestSupport.h"
 
+#include "Runtime/kinetra/CRC32.h"
 #include "Tests/Runtime/Animation/RaiseBinding.h"
+#include "Tests/Support/CurveScenarios.h"
 #include "Tests/Support/AnimationEventSeam.h"
 #include "Tests/Support/SceneBuilder.h"
 #include "Tools/DataBuilder/ClipBuilder.h"
@@ -12,7 +14,7 @@ void AnimatorTest::SetUp()
     FiredAnimationEvents().clear();
 }
 
-AnimatorController& AnimatorTest::NewController(const char* raised)
+AnimatorController& AnimatorTest::NewController(const char* raised, bool idleDrivesSpeed)
 {
     AnimationClip* raise = static_cast<AnimationClip*>(Object::Produce(ClassID_AnimationClip, 0, kMemBaseObject, kObjectCreateLocked));
     raise->SetName("Raise");
@@ -22,7 +24,19 @@ AnimatorController& AnimatorTest::NewController(const char* raised)
     raise->GetEvents().back().functionName = "OnRaised";
     AnimationClip* idle = static_cast<AnimationClip*>(Object::Produce(ClassID_AnimationClip, 0, kMemBaseObject, kObjectCreateLocked));
     idle->SetName("Idle");
-    EXPECT_TRUE(ClipBuilder::BuildInto(*idle, {}, ClipBuilder::Settings()));
+    std::vector<ClipBuilder::Binding> idleBindings;
+    if (idleDrivesSpeed)
+    {
+        ClipBuilder::Binding speed;
+        speed.binding.classID = ClassID_Animator;
+        speed.binding.attribute = kinetra::CRC32("Speed");
+        AnimationCurve held;
+        held.AddKey(CurveScenarios::Key(0.0f, 0.5f, 0.0f, 0.0f));
+        held.AddKey(CurveScenarios::Key(1.0f, 0.5f, 0.0f, 0.0f));
+        speed.curves = {{held, -1}};
+        idleBindings.push_back(speed);
+    }
+    EXPECT_TRUE(ClipBuilder::BuildInto(*idle, idleBindings, ClipBuilder::Settings()));
 
     using namespace ControllerBuilder;
     Controller description;

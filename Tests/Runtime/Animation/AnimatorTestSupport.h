@@ -13,8 +13,9 @@ class AnimatorTest : public LegacyAnimationTest
 protected:
     void SetUp() override;
 
-    // `raised`: the path "Raise" lifts ("" is the animator's own transform).
-    AnimatorController& NewController(const char* raised = "Bar");
+    // `raised`: the path "Raise" lifts ("" is the animator's own transform); `idleDrivesSpeed`: the
+    // "Idle" clip holds "Speed" by a curve.
+    AnimatorController& NewController(const char* raised = "Bar", bool idleDrivesSpeed = false);
     // A game object with a child "Bar" (at y 5) and an animator playing the controller (none: null).
     Animator& NewAnimator(RuntimeAnimatorController* controller, const char* name = "Paddle");
 

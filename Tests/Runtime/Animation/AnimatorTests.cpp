@@ -1,12 +1,13 @@
 // The animator component driven as the game drives it (play a layer at a normalised time, speed,
 // state info, Update), the control operations' refusals with their exact texts, and the component's
 // and manager's rules: list membership (also after a load), swap removal, culling without renderers and
-// by a renderer becoming visible, one change notification per moved transform, transform changes and
+// by a renderer becoming visible (also during the step itself), one change notification per moved transform, transform changes and
 // asset changes, and "OnAnimatorMove" taking over the root's own motion.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -15,6 +16,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorManager.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/KinetraAnimation.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Interfaces/IAnimation.h"
@@ -107,30 +109,36 @@ TEST_F(AnimatorTest, UpdateZeroAndUnscaledUpdatePoseWithoutAdvancing)
 }
 
 // Parameter writes: the result of each refusal and the text it logs (the script's name printed as
-// given, "%s" included); results 3 and 5 are silent.
+// given, "%s" included); results 3 and 5 are silent. A parameter a clip's curve drives refuses
+// before its type is looked at.
 TEST_F(AnimatorTest, ParameterWritesReportTheirRefusals)
 {
     AnimatorController& controller = NewController();
     Animator& animator = NewAnimator(&controller);
     ASSERT_TRUE(animator.Prepare());
     Animator& bare = NewAnimator(nullptr, "Bare");
+    Animator& curved = NewAnimator(&NewController("Bar", true), "Curved");
 
     EXPECT_EQ(animator.SetTrigger(kinetra::CRC32("Speed")), kParameterMismatchFailure);
     EXPECT_EQ(animator.SetTrigger(kinetra::CRC32("Jump")), kGetSetValueResultOK);
     EXPECT_EQ(animator.ResetTrigger(kinetra::CRC32("Grounded")), kGetSetValueResultOK);
     EXPECT_EQ(animator.SetTrigger(kinetra::CRC32("Missing")), kParameterDoesNotExist);
     EXPECT_EQ(bare.SetTrigger(kinetra::CRC32("Jump")), kAnimatorNotInitialized);
+    EXPECT_EQ(curved.SetTrigger(kinetra::CRC32("Speed")), kParameterIsControlledByCurve);
+    EXPECT_EQ(curved.SetTrigger(kinetra::CRC32("Jump")), kGetSetValueResultOK);
 
     LogCapture log;
     animator.SetTriggerString("Speed");
     animator.ResetTriggerString("a%sb");
     animator.SetTriggerString("Jump");
     bare.SetTriggerString("Jump");
+    curved.SetTriggerString("Speed");
     animator.SetRecorderMode(Animator::kRecorderPlayback);
     EXPECT_EQ(animator.SetTrigger(kinetra::CRC32("Speed")), kAnimatorInPlayback);
     animator.SetTriggerString("Speed");
     animator.SetRecorderMode(Animator::kRecorderOff);
-    EXPECT_THAT(log.Messages(), ElementsAre("Parameter type 'Speed' does not match.", "Parameter 'a%sb' does not exist."));
+    EXPECT_THAT(log.Messages(), ElementsAre("Parameter type 'Speed' does not match.", "Parameter 'a%sb' does not exist.",
+                                            "Parameter 'Speed' is controlled by a curve."));
 }
 
 // Go-to-state: an unknown state on layer −1 logs both texts and changes nothing; negative infinity
@@ -200,8 +208,9 @@ TEST_F(AnimatorTest, RequestsBeforeTheFirstUpdateAreKept)
     }
 }
 
-// Manager lists: no controller never joins; removal from the middle moves the last animator into
-// the slot and fixes its index; the update mode picks the list.
+// Manager lists: no controller never joins, a listed animator added again stays listed once; removal
+// from the middle moves the last animator into the slot and fixes its index; the update mode picks
+// the list.
 TEST_F(AnimatorTest, ManagerListsAndSwapRemoval)
 {
     AnimatorManager& manager = GetAnimatorManager();
@@ -213,6 +222,8 @@ TEST_F(AnimatorTest, ManagerListsAndSwapRemoval)
     Animator& b = NewAnimator(&controller, "B");
     Animator& c = NewAnimator(&controller, "C");
     ASSERT_EQ(manager.GetFrameAnimators().size(), 3u);
+    manager.AddAnimator(a);
+    ASSERT_EQ(manager.GetFrameAnimators().size(), 3u) << "listed once";
     a.SetEnabled(false);
     ASSERT_EQ(manager.GetFrameAnimators().size(), 2u);
     EXPECT_EQ(manager.GetFrameAnimators()[0], &c);
@@ -225,6 +236,7 @@ TEST_F(AnimatorTest, ManagerListsAndSwapRemoval)
 
     b.SetUpdateMode(Animator::kUpdateAnimatePhysics);
     EXPECT_EQ(manager.GetFrameAnimators().size(), 0u);
+    manager.AddAnimator(b);
     ASSERT_EQ(manager.GetFixedAnimators().size(), 1u);
     EXPECT_EQ(b.m_FixedListIndex, 0);
     EXPECT_EQ(b.m_FrameListIndex, -1);
@@ -331,6 +343,26 @@ TEST_F(AnimatorTest, AnAddedRendererBecomingVisiblePosesInTheSameFrame)
     EXPECT_TRUE(animator.IsVisible());
     EXPECT_NEAR(Time(animator), before + step / 0.3f, 1e-5f) << "advanced once by the frame's step";
     EXPECT_NEAR(BarY(animator), Time(animator), 1e-5f) << "posed at once";
+}
+
+// A renderer that becomes visible during the animator's own step (from its clip's event) only marks
+// it visible: the step is not run again inside itself, and its write pass, still to come, poses.
+TEST_F(AnimatorTest, BecomingVisibleDuringTheStepOnlyStoresTheFlag)
+{
+    AnimatorController& controller = NewController();
+    Animator& animator = NewAnimator(&controller);
+    animator.SetCullingMode(Animator::kCullingBasedOnRenderers);
+    MeshRenderer& renderer = AddComponentOfClass<MeshRenderer>(animator.GetGameObject(), ClassID_MeshRenderer);
+    SetClock(0.1);
+    ASSERT_GT(GetTimeManager().GetDeltaTime(), 0.0f) << "a nested step would advance by it";
+    ASSERT_FALSE(animator.IsVisible());
+    AnimationEventHandler() = [&](const FiredAnimationEvent&) { renderer.RendererBecameVisible(); };
+    animator.Update(0.2f);
+    AnimationEventHandler() = nullptr;
+    EXPECT_TRUE(animator.IsVisible());
+    EXPECT_EQ(FiredAnimationEvents().size(), 1u);
+    EXPECT_NEAR(Time(animator), 0.2f / 0.3f, 1e-5f) << "advanced once";
+    EXPECT_NEAR(BarY(animator), Time(animator), 1e-5f) << "written by the same step";
 }
 
 namespace
@@ -491,8 +523,8 @@ TEST_F(AnimatorSkinTest, PathHashesToIndices)
 }
 
 // Before the first evaluation the main-thread matrices are the avatar's default pose with its root at
-// the animator's transform; the skin job gives root · bone matrix · bind pose, and a rotation of length
-// 2 gives the unit rotation's matrix.
+// the animator's transform, after it the evaluated pose's, with the skin job on that pose equal to
+// root · main-thread matrix · bind pose; a rotation of length 2 gives the unit rotation's matrix.
 TEST_F(AnimatorSkinTest, WorldSpaceMatricesAndTheSkinJob)
 {
     IAnimation& animation = *GetAnimationInterface();
@@ -512,6 +544,33 @@ TEST_F(AnimatorSkinTest, WorldSpaceMatricesAndTheSkinJob)
         EXPECT_EQ(out[i].Get(2, 2), zScale[i]) << i;
     }
     EXPECT_FALSE(animation.CalculateWorldSpaceMatricesMainThread(OptimisedAnimator(false), indices, 3, out)) << "no avatar";
+
+    // Evaluated: the main-thread matrices come from the animator's pose, and the skin job on that
+    // pose gives root · main-thread matrix · bind pose.
+    animator.SetRuntimeAnimatorController(&NewController());
+    animator.Update(0.1f);
+    const void* evaluated = animation.GetGlobalSpaceSkeletonPose(animator);
+    ASSERT_NE(evaluated, nullptr);
+    ASSERT_TRUE(animation.CalculateWorldSpaceMatricesMainThread(animator, indices, 3, out));
+    EXPECT_NE(out[1].GetPosition(), expected[1]) << "no longer the default pose";
+    Matrix4x4f binds[3], skinned[3], root;
+    root.SetTranslate(Vector3f(-1.0f, 0.0f, 0.0f));
+    for (int i = 0; i < 3; ++i)
+        binds[i].SetTRS(Vector3f(0.0f, float(i), 0.0f), Quaternionf(0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f)), Vector3f(1.0f, 1.0f, 1.0f));
+    CalculateSkinMatricesTask evaluatedTask;
+    evaluatedTask.skeletonPose = evaluated;
+    evaluatedTask.bonesIndex = indices;
+    evaluatedTask.rootPose = root;
+    evaluatedTask.boneCount = 3;
+    evaluatedTask.bindPose = binds;
+    evaluatedTask.outPose = skinned;
+    animation.GetCalculateAnimatorSkinMatricesFunc()(&evaluatedTask);
+    for (int i = 0; i < 3; ++i)
+    {
+        const Matrix4x4f main = Product(root, out[i], binds[i]);
+        for (int e = 0; e < 16; ++e)
+            EXPECT_NEAR(skinned[i].m_Data[e], main.m_Data[e], 1e-5f * std::max(1.0f, std::fabs(main.m_Data[e]))) << i << " " << e;
+    }
 
     kinetra::skeleton::SkeletonPose pose;
     math::xform transforms[2];
@@ -540,3 +599,28 @@ TEST_F(AnimatorSkinTest, WorldSpaceMatricesAndTheSkinJob)
         for (int e = 0; e < 16; ++e)
             EXPECT_NEAR(skin[i].m_Data[e], expectedSkin[i].m_Data[e], 1e-5f) << i << " " << e;
 }
+
+namespace
+{
+int gProviderDeletions = 0;
+class CountedProvider : public KinetraAnimation
+{
+public:
+    ~CountedProvider() override { ++gProviderDeletions; }
+};
+} // namespace
+
+// The module's clean-up deletes whichever provider is registered (a test's stand-in included) and
+// leaves none.
+TEST_F(AnimatorSkinTest, CleanupDeletesTheRegisteredProvider)
+{
+    IAnimation* const module = GetAnimationInterface();
+    ASSERT_NE(module, nullptr);
+    gProviderDeletions = 0;
+    SetAnimationInterface(new CountedProvider());
+    KinetraAnimation::CleanupClass();
+    EXPECT_EQ(gProviderDeletions, 1);
+    EXPECT_EQ(GetAnimationInterface(), nullptr);
+    SetAnimationInterface(module);
+}
+
