@@ -94,6 +94,9 @@ void ExternalForcesModule::Update(const ParticleSystemReadOnlyState& roState, co
     if (roState.useLocalSpace)
         InvertMatrix4x4_General3D(state.localToWorld.GetPtr(), matrix.GetPtr());
     const AABB bounds(state.minMaxAABB.GetCenter(), state.minMaxAABB.GetExtent());
+    // Before a system's first bounds the box is empty; its centre would be NaN, which the overlap
+    // test counts as touching everything.
+    const bool hasBounds = state.minMaxAABB.IsValid();
     const auto* forces = static_cast<const ParticleSystemExternalCachedForce*>(state.cachedForces);
     for (int k = 0; k < state.numCachedForces; ++k)
     {
@@ -108,7 +111,7 @@ void ExternalForcesModule::Update(const ParticleSystemReadOnlyState& roState, co
         else if (entry.mode == 1)
         {
             const Vector3f centre = matrix.MultiplyPoint3(entry.position);
-            if (IntersectAABBSphere(bounds, Sphere(centre, entry.radius)))
+            if (hasBounds && IntersectAABBSphere(bounds, Sphere(centre, entry.radius)))
                 ApplyRadialForce(ps, fromIndex, toIndex, centre, entry.radius, force, dt);
         }
     }
