@@ -63,13 +63,6 @@ protected:
     std::vector<std::unique_ptr<WindZone>> m_Zones;
 };
 
-void ExpectVectorNear(const Vector3f& actual, const Vector3f& expected, float tolerance, const char* what)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
-
 TEST_F(ExternalForcesTest, SnapshotHoldsEachZoneWithThisFramesPulse)
 {
     m_Clock.Advance(3.0);

@@ -57,13 +57,6 @@ MinMaxCurve Line(float from, float to, bool polynomial, bool random = false)
     return c;
 }
 
-void ExpectVectorNear(const Vector3f& actual, const Vector3f& expected, float tolerance, const char* what)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
-
 // A local-space system turned a quarter about z and moved away from the origin.
 ParticleSystemState TurnedState()
 {
