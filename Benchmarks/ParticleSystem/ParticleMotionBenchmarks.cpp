@@ -82,6 +82,19 @@ inline void LimitSpeed(Vector3f& velocity, const Vector3f& animated, float limit
     velocity = u * s - animated;
 }
 
+// The same curves on every axis and the limit, in either form.
+void SetThreeKeyCurves(MotionFixture& f, bool polynomial)
+{
+    f.velocity.m_X = ThreeKeyCurve(polynomial, 0.5f);
+    f.velocity.m_Y = ThreeKeyCurve(polynomial, 1.0f);
+    f.velocity.m_Z = ThreeKeyCurve(polynomial, -0.25f);
+    f.force.m_X = ThreeKeyCurve(polynomial, 1.0f);
+    f.force.m_Y = ThreeKeyCurve(polynomial, -9.81f);
+    f.force.m_Z = ThreeKeyCurve(polynomial, 2.0f);
+    f.clamp.m_Magnitude = ThreeKeyCurve(polynomial, 5.0f);
+    f.clamp.m_Dampen = 0.5f;
+}
+
 void RunModules(MotionFixture& f)
 {
     f.velocity.Update(f.roState, f.state, f.ps, 0, kParticles);
@@ -121,14 +134,7 @@ void BM_MotionScalarAgainstPlainLoops(benchmark::State& state)
 void BM_MotionPolynomialAgainstInlineCubics(benchmark::State& state)
 {
     MotionFixture f;
-    f.velocity.m_X = ThreeKeyCurve(true, 0.5f);
-    f.velocity.m_Y = ThreeKeyCurve(true, 1.0f);
-    f.velocity.m_Z = ThreeKeyCurve(true, -0.25f);
-    f.force.m_X = ThreeKeyCurve(true, 1.0f);
-    f.force.m_Y = ThreeKeyCurve(true, -9.81f);
-    f.force.m_Z = ThreeKeyCurve(true, 2.0f);
-    f.clamp.m_Magnitude = ThreeKeyCurve(true, 5.0f);
-    f.clamp.m_Dampen = 0.5f;
+    SetThreeKeyCurves(f, true);
     const OptimizedPolynomialCurve vx = f.velocity.m_X.m_PolyCurves.max, vy = f.velocity.m_Y.m_PolyCurves.max,
                                    vz = f.velocity.m_Z.m_PolyCurves.max;
     const OptimizedPolynomialCurve fx = f.force.m_X.m_PolyCurves.max, fy = f.force.m_Y.m_PolyCurves.max,
@@ -165,13 +171,7 @@ void BM_MotionPolynomialAgainstInlineCubics(benchmark::State& state)
 void BM_MotionGeneralCurves(benchmark::State& state)
 {
     MotionFixture f;
-    f.velocity.m_X = ThreeKeyCurve(false, 0.5f);
-    f.velocity.m_Y = ThreeKeyCurve(false, 1.0f);
-    f.velocity.m_Z = ThreeKeyCurve(false, -0.25f);
-    f.force.m_X = ThreeKeyCurve(false, 1.0f);
-    f.force.m_Y = ThreeKeyCurve(false, -9.81f);
-    f.force.m_Z = ThreeKeyCurve(false, 2.0f);
-    f.clamp.m_Magnitude = ThreeKeyCurve(false, 5.0f);
+    SetThreeKeyCurves(f, false);
     const std::function<void()> reset = f.Reset();
     for (auto _ : state)
     {

@@ -15,11 +15,8 @@ void UpdateProceduralTpl(const Pair& px, const Pair& py, const Pair& pz, const P
         const Vector3f r = GetParticleRandomFloats3(ps.randomSeed[i], ForceModule::kRandomOffset);
         const float t = NormalizedAge(ps, i);
         const float L = ps.startLifetime[i];
-        Vector3f displacement((L * L) * EvaluateIntegratedPair<true>(px, t, r.x),
-                              (L * L) * EvaluateIntegratedPair<true>(py, t, r.y),
-                              (L * L) * EvaluateIntegratedPair<true>(pz, t, r.z));
-        Vector3f change(L * EvaluateIntegratedPair<false>(vx, t, r.x), L * EvaluateIntegratedPair<false>(vy, t, r.y),
-                        L * EvaluateIntegratedPair<false>(vz, t, r.z));
+        Vector3f displacement = EvaluateIntegratedPairs<true>(px, py, pz, t, r, L * L);
+        Vector3f change = EvaluateIntegratedPairs<false>(vx, vy, vz, t, r, L);
         if (needsTransform)
         {
             displacement = matrix.MultiplyVector3(displacement);

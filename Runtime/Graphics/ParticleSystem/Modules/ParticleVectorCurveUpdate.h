@@ -98,6 +98,16 @@ inline float EvaluateIntegratedPair(const Pair& pair, float t, float r)
         return pair.min.EvaluateIntegrated(t) * (1.0f - r) + pair.max.EvaluateIntegrated(t) * r;
 }
 
+// factor times the three integrated (or double integrated) pairs at t, each interpolated by its own
+// random factor.
+template<bool twice, class Pair>
+inline Vector3f EvaluateIntegratedPairs(const Pair& x, const Pair& y, const Pair& z, float t, const Vector3f& r,
+                                        float factor)
+{
+    return Vector3f(factor * EvaluateIntegratedPair<twice>(x, t, r.x), factor * EvaluateIntegratedPair<twice>(y, t, r.y),
+                    factor * EvaluateIntegratedPair<twice>(z, t, r.z));
+}
+
 // A displacement box given in world space brought into the emitter's frame by the inverse of
 // matrix (all eight corners, translation included).
 inline void CarryBoxFromWorld(MinMaxAABB& bounds, const Matrix4x4f& matrix)

@@ -15,8 +15,7 @@ void UpdateProceduralTpl(const Pair& ix, const Pair& iy, const Pair& iz, const V
         const float t = NormalizedAge(ps, i);
         const float L = ps.startLifetime[i];
         const Vector3f r = GetParticleRandomFloats3(ps.randomSeed[i], VelocityModule::kRandomOffset);
-        Vector3f d(L * EvaluateIntegratedPair<false>(ix, t, r.x), L * EvaluateIntegratedPair<false>(iy, t, r.y),
-                   L * EvaluateIntegratedPair<false>(iz, t, r.z));
+        Vector3f d = EvaluateIntegratedPairs<false>(ix, iy, iz, t, r, L);
         Vector3f w(Evaluate(curves.x, t, r.x), Evaluate(curves.y, t, r.y), Evaluate(curves.z, t, r.z));
         if (needsTransform)
         {
