@@ -28,9 +28,14 @@ public:
     // xyz the wind, w the turbulence, both scaled by the zone's strength at `time`.
     Vector4f ComputeWindForce(const AABB& bounds, float time) const;
 
+    Transform& GetTransform() const { return m_Transform; }
     void SetMode(int mode) { m_Mode = mode; }
     int GetMode() const { return m_Mode; }
     void SetRadius(float radius) { m_Radius = radius; }
+    float GetRadius() const { return m_Radius; }
+    float GetWindMain() const { return m_WindMain; }
+    float GetWindPulseMagnitude() const { return m_WindPulseMagnitude; }
+    float GetWindPulseFrequency() const { return m_WindPulseFrequency; }
     void SetWindMain(float strength) { m_WindMain = strength; }
     void SetWindTurbulence(float turbulence) { m_WindTurbulence = turbulence; }
     void SetWindPulseMagnitude(float magnitude) { m_WindPulseMagnitude = magnitude; }

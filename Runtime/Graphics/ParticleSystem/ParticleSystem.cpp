@@ -7,11 +7,15 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ColorBySpeedModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ColorModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/ClampVelocityModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/CollisionModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/ExternalForcesModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/ForceModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/RotationBySpeedModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/RotationModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/SizeBySpeedModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/SizeModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/VelocityModule.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
@@ -100,6 +104,10 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
       m_SizeModule(new SizeModule()),
       m_RotationModule(new RotationModule()),
       m_ColorModule(new ColorModule()),
+      m_VelocityModule(new VelocityModule()),
+      m_ForceModule(new ForceModule()),
+      m_ExternalForcesModule(new ExternalForcesModule()),
+      m_ClampVelocityModule(new ClampVelocityModule()),
       m_SizeBySpeedModule(new SizeBySpeedModule()),
       m_RotationBySpeedModule(new RotationBySpeedModule()),
       m_ColorBySpeedModule(new ColorBySpeedModule()),
@@ -121,10 +129,15 @@ ParticleSystem::~ParticleSystem()
         SyncJobs();
         RemoveFromManager();
     }
+    ExternalForcesModule::FreeCache(*m_State);
     delete m_CollisionModule;
     delete m_ColorBySpeedModule;
     delete m_RotationBySpeedModule;
     delete m_SizeBySpeedModule;
+    delete m_ClampVelocityModule;
+    delete m_ExternalForcesModule;
+    delete m_ForceModule;
+    delete m_VelocityModule;
     delete m_ColorModule;
     delete m_RotationModule;
     delete m_SizeModule;
@@ -151,6 +164,9 @@ void ParticleSystem::CleanupClass()
 void ParticleSystem::SetRandomSeed(uint32_t seed)
 {
     m_InitialModule.m_Random.SetSeed(seed);
+    // Streams of their own, so that enabling one module leaves the others' draws alone.
+    m_ShapeModule.m_Random.SetSeed(seed + 1u);
+    m_ForceModule->m_Random.SetSeed(seed + 2u);
 }
 
 void ParticleSystem::Play()
@@ -394,11 +410,13 @@ void ParticleSystem::Update0(ParticleSystem& system, const ParticleSystemReadOnl
         system.SetUsesRotationalSpeed();
 
     // Birth sub-emitters' accumulators, the sub-emitter set-up and the command buffer sized by
-    // CalculateSubEmitterCommandCapacity come with the sub-emitters, as do the collision and
-    // external forces caches (stand-ins until issues 132 and 125): no commands this frame.
+    // CalculateSubEmitterCommandCapacity come with the sub-emitters, as does the collision cache
+    // (stand-ins until issue 132): no commands this frame.
     state.subEmitterCommands = nullptr;
     state.commandCount = 0;
     state.commandCapacity = 0;
+    if (system.m_ExternalForcesModule->GetEnabled())
+        ExternalForcesModule::AllocateAndCache(roState, state);
 }
 
 void* ParticleSystem::UpdateFunction(void* userData)
@@ -503,7 +521,9 @@ void ParticleSystem::Update1Incremental(ParticleSystem& system, const ParticleSy
 
         state.accumulatedDt -= dt;
         system.AddStagingBuffer();
-        // The external forces module reads the bounds between sub-steps (stand-in until issue 125).
+        // The external forces module reads the bounds in the next step.
+        if (!useProcedural && state.accumulatedDt >= dt && system.m_ExternalForcesModule->GetEnabled())
+            UpdateBounds(system, particles, state);
     }
 }
 
@@ -514,8 +534,14 @@ void ParticleSystem::UpdateModulesPreSimulationIncremental(ParticleSystem& syste
     system.m_InitialModule.Update(roState, state, particles, fromIndex, toIndex, dt);
     if (system.m_RotationModule->GetEnabled())
         system.m_RotationModule->Update(roState, state, particles, fromIndex, toIndex);
-    // The velocity, force, external forces and clamp velocity modules run here in this order
-    // (stand-in until issue 125).
+    if (system.m_VelocityModule->GetEnabled())
+        system.m_VelocityModule->Update(roState, state, particles, fromIndex, toIndex);
+    if (system.m_ForceModule->GetEnabled())
+        system.m_ForceModule->Update(roState, state, particles, fromIndex, toIndex, dt);
+    if (system.m_ExternalForcesModule->GetEnabled())
+        system.m_ExternalForcesModule->Update(roState, state, particles, fromIndex, toIndex, dt);
+    if (system.m_ClampVelocityModule->GetEnabled())
+        system.m_ClampVelocityModule->Update(roState, state, particles, fromIndex, toIndex);
     if (system.m_RotationBySpeedModule->GetEnabled())
         system.m_RotationBySpeedModule->Update(roState, state, particles, fromIndex, toIndex);
 }
@@ -580,10 +606,11 @@ void ParticleSystem::UpdateModulesNonIncremental(const ParticleSystem& system, c
         std::fill(tempData.sheetIndex + fromIndex, tempData.sheetIndex + toIndex, 0.0f);
 }
 
-void ParticleSystem::Update2(ParticleSystem& system, const ParticleSystemReadOnlyState&, ParticleSystemState&, bool)
+void ParticleSystem::Update2(ParticleSystem& system, const ParticleSystemReadOnlyState&, ParticleSystemState& state, bool)
 {
-    // Sub-emitter playback and the freeing of the frame's sub-emitter data and module caches come
-    // with those modules (stand-ins until issues 132 and 125); the renderer takes the bounds here
-    // (stand-in until issue 126).
+    // Sub-emitter playback, the freeing of the frame's sub-emitter data and the collision cache come
+    // with those modules (stand-ins until issue 132); the renderer takes the bounds here (stand-in
+    // until issue 126).
+    ExternalForcesModule::FreeCache(state);
     system.AddStagingBuffer();
 }

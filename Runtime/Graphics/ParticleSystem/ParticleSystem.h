@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/ShapeModule.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemParticle.h"
 
 class JobScheduler;
@@ -18,6 +19,10 @@ struct ParticleSystemState;
 class SizeModule;
 class RotationModule;
 class ColorModule;
+class VelocityModule;
+class ForceModule;
+class ExternalForcesModule;
+class ClampVelocityModule;
 class SizeBySpeedModule;
 class RotationBySpeedModule;
 class ColorBySpeedModule;
@@ -66,10 +71,15 @@ public:
     ParticleSystemState& GetState() { return *m_State; }
     const ParticleSystemState& GetState() const { return *m_State; }
     InitialModule& GetInitialModule() { return m_InitialModule; }
+    ShapeModule& GetShapeModule() { return m_ShapeModule; }
     EmissionModule& GetEmissionModule() { return m_EmissionModule; }
     SizeModule& GetSizeModule() { return *m_SizeModule; }
     RotationModule& GetRotationModule() { return *m_RotationModule; }
     ColorModule& GetColorModule() { return *m_ColorModule; }
+    VelocityModule& GetVelocityModule() { return *m_VelocityModule; }
+    ForceModule& GetForceModule() { return *m_ForceModule; }
+    ExternalForcesModule& GetExternalForcesModule() { return *m_ExternalForcesModule; }
+    ClampVelocityModule& GetClampVelocityModule() { return *m_ClampVelocityModule; }
     SizeBySpeedModule& GetSizeBySpeedModule() { return *m_SizeBySpeedModule; }
     RotationBySpeedModule& GetRotationBySpeedModule() { return *m_RotationBySpeedModule; }
     ColorBySpeedModule& GetColorBySpeedModule() { return *m_ColorBySpeedModule; }
@@ -127,6 +137,10 @@ private:
     static void UpdateModulesPreSimulationIncremental(ParticleSystem& system, const ParticleSystemReadOnlyState& roState,
                                                       ParticleSystemState& state, ParticleSystemParticles& particles,
                                                       size_t fromIndex, size_t toIndex, float dt);
+    // The closed-form prediction of the bounds before the size margin; false when a module's curves
+    // cannot be bounded, and the particles are measured instead.
+    static bool PredictBounds(const ParticleSystem& system, const ParticleSystemState& state, Vector3f& min,
+                              Vector3f& max);
     void AddStagingBuffer();
     // Whether the settings fit the closed form: local space, and only modules it covers with curves
     // of the polynomial forms.
@@ -137,13 +151,16 @@ private:
     ParticleSystemReadOnlyState* m_ReadOnlyState;
     ParticleSystemState* m_State;
     InitialModule m_InitialModule;
-    // The shape module joins here (stand-in until issue 125).
+    ShapeModule m_ShapeModule;
     EmissionModule m_EmissionModule;
     SizeModule* m_SizeModule;
     RotationModule* m_RotationModule;
     ColorModule* m_ColorModule;
-    // The texture-sheet module joins here (stand-in until issue 126); the velocity, force, external
-    // forces and clamp velocity modules here (stand-in until issue 125).
+    // The texture-sheet module joins here (stand-in until issue 126).
+    VelocityModule* m_VelocityModule;
+    ForceModule* m_ForceModule;
+    ExternalForcesModule* m_ExternalForcesModule;
+    ClampVelocityModule* m_ClampVelocityModule;
     SizeBySpeedModule* m_SizeBySpeedModule;
     RotationBySpeedModule* m_RotationBySpeedModule;
     ColorBySpeedModule* m_ColorBySpeedModule;

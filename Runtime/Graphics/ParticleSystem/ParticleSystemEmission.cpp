@@ -43,7 +43,8 @@ void ParticleSystem::StartModules(ParticleSystem& system, const ParticleSystemRe
 {
     InitialModule& initial = system.m_InitialModule;
     initial.Start(roState, state, particles, matrix, fromIndex, t);
-    // The shape module places the particles here (stand-in until issue 125).
+    if (system.m_ShapeModule.GetEnabled())
+        system.m_ShapeModule.Start(roState, state, particles, matrix, fromIndex, t);
 
     size_t count = particles.array_size();
     const float normT = t / roState.lengthInSec;

@@ -3,10 +3,14 @@
 
 #include <algorithm>
 
+#include "Runtime/Graphics/ParticleSystem/Modules/ClampVelocityModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/ExternalForcesModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/ForceModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/RotationBySpeedModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/RotationModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/SizeBySpeedModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/SizeModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/VelocityModule.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemState.h"
 
@@ -23,6 +27,11 @@ bool FitsPolynomialForms(const MinMaxCurve& curve)
     return curve.m_Mode == kCurveModeScalar || curve.m_Mode == kCurveModeRandomScalars || curve.m_UsePolynomial;
 }
 
+bool FitsPolynomialForms(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z)
+{
+    return FitsPolynomialForms(x) && FitsPolynomialForms(y) && FitsPolynomialForms(z);
+}
+
 void Grow(Vector3f& min, Vector3f& max, const Vector3f& p)
 {
     min = Vector3f(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
@@ -32,10 +41,15 @@ void Grow(Vector3f& min, Vector3f& max, const Vector3f& p)
 
 bool ParticleSystem::CalculateSupportsProcedural() const
 {
-    // Rotation by speed has no closed form; the velocity and force modules join the rule with
-    // issue 125.
+    // Rotation by speed, external forces and the velocity limit have no closed form; a force drawn
+    // anew every frame has none either.
+    const VelocityModule& velocity = *m_VelocityModule;
+    const ForceModule& force = *m_ForceModule;
     return m_ReadOnlyState->useLocalSpace && !m_RotationBySpeedModule->GetEnabled() &&
-           (!m_RotationModule->GetEnabled() || FitsPolynomialForms(m_RotationModule->m_Curve));
+           !m_ExternalForcesModule->GetEnabled() && !m_ClampVelocityModule->GetEnabled() &&
+           (!m_RotationModule->GetEnabled() || FitsPolynomialForms(m_RotationModule->m_Curve)) &&
+           (!velocity.GetEnabled() || FitsPolynomialForms(velocity.m_X, velocity.m_Y, velocity.m_Z)) &&
+           (!force.GetEnabled() || (!force.m_RandomizePerFrame && FitsPolynomialForms(force.m_X, force.m_Y, force.m_Z)));
 }
 
 bool ParticleSystem::CheckSupportsProcedural(const ParticleSystem& system)
@@ -69,6 +83,7 @@ void ParticleSystem::UpdateProcedural(ParticleSystem& system, const ParticleSyst
                                       ParticleSystemState& state, ParticleSystemParticles& particles)
 {
     InitialModule& initial = system.m_InitialModule;
+    const Matrix4x4f matrix = roState.useLocalSpace ? Matrix4x4f() : state.localToWorld;
     particles.array_resize(0);
     for (size_t j = 0; j < state.emitReplay.size();)
     {
@@ -83,7 +98,8 @@ void ParticleSystem::UpdateProcedural(ParticleSystem& system, const ParticleSyst
             state.emitReplay.pop_back();
             continue;
         }
-        // The shape module places the particles here (stand-in until issue 125).
+        if (system.m_ShapeModule.GetEnabled())
+            system.m_ShapeModule.Start(roState, state, particles, matrix, first, replay.t);
         const Vector3f g = initial.GetGravity(roState, state);
         const float normT = replay.t / roState.lengthInSec;
         for (size_t i = first; i < count; ++i)
@@ -102,7 +118,52 @@ void ParticleSystem::UpdateProcedural(ParticleSystem& system, const ParticleSyst
     }
     if (system.m_RotationModule->GetEnabled())
         system.m_RotationModule->UpdateProcedural(state, particles);
-    // The velocity and force modules add their closed forms here (stand-in until issue 125).
+    if (system.m_VelocityModule->GetEnabled())
+        system.m_VelocityModule->UpdateProcedural(roState, state, particles);
+    if (system.m_ForceModule->GetEnabled())
+        system.m_ForceModule->UpdateProcedural(roState, state, particles);
+}
+
+bool ParticleSystem::PredictBounds(const ParticleSystem& system, const ParticleSystemState& state, Vector3f& min,
+                                   Vector3f& max)
+{
+    // Around the emitter origin along its z axis, the start direction.
+    const InitialModule& initial = system.m_InitialModule;
+    const float lifetime = LargestValue(initial.m_StartLifetime);
+    const Vector2f speeds = initial.m_StartSpeed.FindMinMax();
+    const float d0 = lifetime * std::min(speeds.x, speeds.y);
+    const float d1 = lifetime * std::max(speeds.x, speeds.y);
+    min = max = Vector3f::zero;
+    Grow(min, max, Vector3f(0.0f, 0.0f, d0));
+    Grow(min, max, Vector3f(0.0f, 0.0f, d1));
+    if (system.m_ShapeModule.GetEnabled())
+    {
+        MinMaxAABB reach(min, max);
+        system.m_ShapeModule.CalculateProceduralBounds(reach, state.emitterScale, Vector2f(d0, d1));
+        min = reach.m_Min;
+        max = reach.m_Max;
+    }
+    const Vector3f b = initial.GetGravity(*system.m_ReadOnlyState, state) * 0.5f * (lifetime * lifetime);
+    max += Vector3f(std::max(b.x, 0.0f), std::max(b.y, 0.0f), std::max(b.z, 0.0f));
+    min += Vector3f(std::min(b.x, 0.0f), std::min(b.y, 0.0f), std::min(b.z, 0.0f));
+
+    // A curve whose integral cannot be bounded leaves the particles to be measured.
+    MinMaxAABB displacement;
+    if (system.m_VelocityModule->GetEnabled())
+    {
+        if (!system.m_VelocityModule->CalculateProceduralBounds(displacement, state.localToWorld, lifetime))
+            return false;
+        min += displacement.m_Min;
+        max += displacement.m_Max;
+    }
+    if (system.m_ForceModule->GetEnabled())
+    {
+        if (!system.m_ForceModule->CalculateProceduralBounds(displacement, state.localToWorld, lifetime))
+            return false;
+        min += displacement.m_Min;
+        max += displacement.m_Max;
+    }
+    return true;
 }
 
 void ParticleSystem::UpdateBounds(const ParticleSystem& system, const ParticleSystemParticles& particles,
@@ -116,24 +177,10 @@ void ParticleSystem::UpdateBounds(const ParticleSystem& system, const ParticleSy
     }
     Vector3f min = Vector3f::infinityVec, max = -Vector3f::infinityVec;
     const InitialModule& initial = system.m_InitialModule;
-    if (CheckSupportsProcedural(system))
+    if (!CheckSupportsProcedural(system) || !PredictBounds(system, state, min, max))
     {
-        // Predicted around the emitter origin along its z axis, the start direction.
-        const float lifetime = LargestValue(initial.m_StartLifetime);
-        const Vector2f speeds = initial.m_StartSpeed.FindMinMax();
-        const float d0 = lifetime * std::min(speeds.x, speeds.y);
-        const float d1 = lifetime * std::max(speeds.x, speeds.y);
-        min = max = Vector3f::zero;
-        Grow(min, max, Vector3f(0.0f, 0.0f, d0));
-        Grow(min, max, Vector3f(0.0f, 0.0f, d1));
-        // The shape module's reach replaces the box here (stand-in until issue 125).
-        const Vector3f b = initial.GetGravity(*system.m_ReadOnlyState, state) * 0.5f * (lifetime * lifetime);
-        max += Vector3f(std::max(b.x, 0.0f), std::max(b.y, 0.0f), std::max(b.z, 0.0f));
-        min += Vector3f(std::min(b.x, 0.0f), std::min(b.y, 0.0f), std::min(b.z, 0.0f));
-        // The velocity and force modules' displacement boxes add here (stand-in until issue 125).
-    }
-    else
-    {
+        min = Vector3f::infinityVec;
+        max = -Vector3f::infinityVec;
         for (size_t i = 0; i < count; ++i)
             Grow(min, max, particles.position[i]);
         // Stretched particles reach back along their velocity (stand-in until issue 126).

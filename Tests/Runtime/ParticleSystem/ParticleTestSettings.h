@@ -1,9 +1,18 @@
 #pragma once
 // Settings the particle tests build systems and modules from: constant and random-constant curves,
-// and a physics interface that answers only its gravity.
+// a physics interface that answers only its gravity, and a vector comparison.
+
+#include <gtest/gtest.h>
 
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemCurves.h"
 #include "Runtime/Interfaces/IPhysics.h"
+
+inline void ExpectVectorNear(const Vector3f& actual, const Vector3f& expected, float tolerance, const char* what)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
+    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
+}
 
 inline MinMaxCurve ConstantCurve(float value)
 {
