@@ -79,11 +79,13 @@ TEST_F(ParticleSystemTest, SubmittedFrameCompletesWhateverTheTimeSaysBy)
     system.Play();
     m_Clock.Advance(0.02);
     GetTimeManager().Update();
+    // Staged before the jobs start: the frame's job merges the staging buffer, so the main thread
+    // touches it only outside the job window.
+    AddStagingParticle(system);
     ParticleSystem::BeginUpdateAll();
     // The time manager moves on to a frame too short to update before the completion runs.
     m_Clock.Advance(0.00005);
     GetTimeManager().Update();
-    AddStagingParticle(system);
     ParticleSystem::EndUpdateAll();
     EXPECT_EQ(system.GetStagingParticles().array_size(), 0u) << "completed";
     EXPECT_GE(system.GetParticleCount(), 4u) << "about four emitted by the job, one merged";
