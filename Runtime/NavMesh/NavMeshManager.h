@@ -52,6 +52,7 @@ public:
     void UnregisterAgent(int& handle);
     void RegisterOffMeshLink(OffMeshLink& link, int& handle);
     void UnregisterOffMeshLink(int& handle);
+    const dynamic_array<NavMeshAgent*>& GetAgents() const { return m_Agents; }
     int GetAgentCount() const { return int(m_Agents.size()); }
     NavMeshAgent* GetAgent(int index) const { return m_Agents[size_t(index)]; }
     int GetOffMeshLinkCount() const { return int(m_OffMeshLinks.size()); }

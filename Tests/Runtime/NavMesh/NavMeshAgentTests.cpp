@@ -227,5 +227,4 @@ TEST_F(NavMeshAgentTest, TheStoredFormKeepsItsOrderWithOneAlignmentAfterTheFlags
         .Float(2.0F).Float(0.0F).UInt32(0xFFFFFFFFu).Int32(4).Bytes();
     ASSERT_GE(bytes.size(), tail.size());
     EXPECT_EQ(std::vector<uint8_t>(bytes.end() - std::ptrdiff_t(tail.size()), bytes.end()), std::vector<uint8_t>(tail.begin(), tail.end()));
-
 }
