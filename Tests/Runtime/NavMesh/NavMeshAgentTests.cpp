@@ -228,3 +228,24 @@ TEST_F(NavMeshAgentTest, TheStoredFormKeepsItsOrderWithOneAlignmentAfterTheFlags
     ASSERT_GE(bytes.size(), tail.size());
     EXPECT_EQ(std::vector<uint8_t>(bytes.end() - std::ptrdiff_t(tail.size()), bytes.end()), std::vector<uint8_t>(tail.begin(), tail.end()));
 }
+
+TEST_F(NavMeshAgentTest, ANewMeshReseatsAWalkingAgentWhichRepathsToItsDestination)
+{
+    NavMeshAgent& agent = AddAgent(Vector3f(2.5F, 0, 2.5F));
+    const Vector3f target(16.5F, 0, 2.5F);
+    ASSERT_TRUE(agent.SetDestination(target));
+    for (int i = 0; i < 30; ++i)
+        RunFrame(0.02);
+    const float walked = TransformOf(agent).GetPosition().x;
+    ASSERT_GT(walked, 3.0F);
+    const int handle = agent.GetAgentHandle();
+
+    NavMesh& second = Bind(NavMeshTiles::GridTileSet(OpenGrid()));
+    EXPECT_EQ(Manager().GetInternalNavMesh(), second.GetInternalNavMesh());
+    EXPECT_EQ(agent.GetAgentHandle(), handle) << "re-seated, not re-added";
+    EXPECT_NE(Crowd()->getAgent(handle)->corridor.getFirstPoly(), 0u);
+    EXPECT_EQ(agent.GetDestination(), target);
+    for (int i = 0; i < 400; ++i)
+        RunFrame(0.02);
+    EXPECT_NEAR(TransformOf(agent).GetPosition().x, target.x, 0.05F);
+}
