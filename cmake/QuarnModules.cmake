@@ -261,6 +261,12 @@ quarn_module(QuarnDynamics FOLDERS Runtime/Dynamics
 quarn_module(QuarnPhysics2D FOLDERS Runtime/Physics2D
   USES QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize QuarnGameCode QuarnFilters QuarnTess QuarnScripting
   HEADERS QuarnGraphics QuarnAnimation)
+# Navigation over the navigation-mesh core and the crowd; it fills the player loop's navigation hook
+# slot (the player library). Agents take their default size from renderers' bounds.
+quarn_module(QuarnNavMesh FOLDERS Runtime/NavMesh
+  USES QuarnRecast QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize QuarnGameCode QuarnFilters QuarnGeometry QuarnMath
+       QuarnFoundation
+  HEADERS QuarnGraphics)
 # The canvas UI's native half: rect transforms, canvases and the canvas manager. It fills the player
 # loop's canvas hook slots (the player library) and the cameras' standalone-render step.
 quarn_module(QuarnUI FOLDERS Runtime/UI
@@ -305,7 +311,7 @@ quarn_module(QuarnEntryPoints FOLDERS PlatformDependent/CommonApple
   HEADERS QuarnGraphics)
 quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
   USES QuarnNativePlayer QuarnNative QuarnEngineAssembly QuarnEngineUIAssembly QuarnEngineCloudAnalyticsAssembly VXAssembly TandrelAssembly DARuzuvAssembly QuarnAudio QuarnEntryPoints QuarnShell QuarnPlayer QuarnPlayerNeighbours QuarnScripting PlatformUIKit PlatformSystemLog
-       QuarnPlatformSearchPaths QuarnFilters QuarnDynamics QuarnPhysics2D QuarnUI QuarnTerrain
+       QuarnPlatformSearchPaths QuarnFilters QuarnDynamics QuarnPhysics2D QuarnNavMesh QuarnUI QuarnTerrain
   HEADERS QuarnGraphics QuarnShaders QuarnAnimation)
 
 # Tools.

@@ -533,4 +533,40 @@ Grid MazeScenario(int size, uint32_t seed, int loopPercent)
     };
     return grid;
 }
+std::vector<unsigned char> DamageScenarioSet()
+{
+    Grid grid;
+    grid.tilesX = 2;
+    grid.tilesZ = 1;
+    grid.cellsPerTile = 3;
+    grid.blocked = [](int gx, int gz) { return gx == 1 && gz == 1; };
+    OffMeshConnection con;
+    con.start = {2.5f, 0, 0.5f};
+    con.end = {3.5f, 0, 2.5f};
+    grid.connections.push_back(con);
+    const dtNavMeshParams params = GridParams(grid);
+    std::vector<TileInput> tiles = GridTiles(grid);
+    std::vector<SavedTile> saved;
+    for (size_t i = 0; i < tiles.size(); ++i)
+    {
+        tiles[i].centreDetail = true;
+        saved.push_back({EncodeTileRef(params, 1, static_cast<unsigned int>(i)), BuildTile(tiles[i])});
+    }
+    return BuildTileSet(params, saved);
+}
+
+void MutateBytes(std::vector<unsigned char>& bytes, std::mt19937& rng)
+{
+    const int flips = 1 + static_cast<int>(rng() % 4);
+    for (int k = 0; k < flips; ++k)
+    {
+        const size_t at = rng() % bytes.size();
+        switch (rng() % 3)
+        {
+        case 0: bytes[at] = static_cast<unsigned char>(rng()); break;
+        case 1: bytes[at] ^= static_cast<unsigned char>(1u << (rng() % 8)); break;
+        default: bytes[at] = (rng() & 1) ? 0xff : 0x00; break;
+        }
+    }
+}
 } // namespace NavMeshTiles

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "External/Recast/Detour/Source/DetourNavMesh.h"
@@ -92,4 +93,10 @@ Grid PathScenario();
 // A maze of `size` x `size` open cells (one polygon each) in 10 x 10 tiles: walls between cells
 // except along a seeded spanning tree, plus `loopPercent` of the remaining walls opened.
 Grid MazeScenario(int size, uint32_t seed, int loopPercent);
+
+// The damaged-blob corpus's source: two tiles of 3 x 3 cells (one blocked), detail vertices at the
+// centres, a tree and one connection across the border.
+std::vector<unsigned char> DamageScenarioSet();
+// One seeded mutation of the corpus: 1 to 4 bytes set, flipped or saturated.
+void MutateBytes(std::vector<unsigned char>& bytes, std::mt19937& rng);
 } // namespace NavMeshTiles

@@ -246,6 +246,9 @@ void AddSceneRenderSettings(SerializedFileWriter& writer, const DataFolderFiles&
 void AddGameScene(SerializedFileWriter& writer, const DataFolderFiles& files)
 {
     AddSceneRenderSettings(writer, files);
+    // The scene's navigation settings, naming no mesh, where the navigation module is linked.
+    if (Object::ClassIDToRTTI(ClassID_NavMeshSettings) != nullptr)
+        writer.AddObject(files.mainData, NewManager(ClassID_NavMeshSettings));
     // The camera sees the whole 5 x 8 play zone on a portrait screen of any usual aspect: 10 units
     // high, so at 640 x 1136 a little more than 5 wide.
     Camera& camera = *static_cast<Camera*>(Object::Produce(ClassID_Camera, 0, kMemBaseObject, kObjectCreateLocked));

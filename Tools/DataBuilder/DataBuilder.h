@@ -50,7 +50,7 @@ inline constexpr const char kFirstSceneName[] = "Scenes/Game.scene";
 void AddGlobalManagers(SerializedFileWriter& writer, const DataFolderFiles& files);
 // A scene's render settings (defaults): the first object of every scene, also of the scenes tests write.
 void AddSceneRenderSettings(SerializedFileWriter& writer, const DataFolderFiles& files);
-// The game's scene: its render settings, then the game camera (tagged "MainCamera", orthographic,
+// The game's scene: its render settings and navigation settings, then the game camera (tagged "MainCamera", orthographic,
 // clearing white).
 void AddGameScene(SerializedFileWriter& writer, const DataFolderFiles& files);
 inline constexpr const char kGameCameraName[] = "Main Camera";

@@ -16,27 +16,9 @@ namespace
 {
 const dtStatus kInvalid = DT_FAILURE | DT_INVALID_PARAM;
 
-// Two tiles of 3 x 3 cells, detail vertices, a tree and one connection across the border.
 std::vector<unsigned char> SmallSet()
 {
-    NavMeshTiles::Grid grid;
-    grid.tilesX = 2;
-    grid.tilesZ = 1;
-    grid.cellsPerTile = 3;
-    grid.blocked = [](int gx, int gz) { return gx == 1 && gz == 1; };
-    NavMeshTiles::OffMeshConnection con;
-    con.start = {2.5f, 0, 0.5f};
-    con.end = {3.5f, 0, 2.5f};
-    grid.connections.push_back(con);
-    const dtNavMeshParams params = NavMeshTiles::GridParams(grid);
-    std::vector<NavMeshTiles::TileInput> tiles = NavMeshTiles::GridTiles(grid);
-    std::vector<NavMeshTiles::SavedTile> saved;
-    for (size_t i = 0; i < tiles.size(); ++i)
-    {
-        tiles[i].centreDetail = true;
-        saved.push_back({NavMeshTiles::EncodeTileRef(params, 1, static_cast<unsigned int>(i)), NavMeshTiles::BuildTile(tiles[i])});
-    }
-    return NavMeshTiles::BuildTileSet(params, saved);
+    return NavMeshTiles::DamageScenarioSet();
 }
 
 // Offsets of the first tile's arrays inside the set.
@@ -267,17 +249,7 @@ TEST(DetourDamagedTiles, SeededByteMutationsAreRefusedOrAnswerQueries)
     for (int round = 0; round < 10000; ++round)
     {
         std::vector<unsigned char> bad = set;
-        const int flips = 1 + static_cast<int>(rng() % 4);
-        for (int k = 0; k < flips; ++k)
-        {
-            const size_t at = rng() % bad.size();
-            switch (rng() % 3)
-            {
-            case 0: bad[at] = static_cast<unsigned char>(rng()); break;
-            case 1: bad[at] ^= static_cast<unsigned char>(1u << (rng() % 8)); break;
-            default: bad[at] = (rng() & 1) ? 0xff : 0x00; break;
-            }
-        }
+        NavMeshTiles::MutateBytes(bad, rng);
         dtStatus status;
         NavMeshPtr mesh = LoadTileSet(bad, &status);
         if (status == DT_SUCCESS)

@@ -21,6 +21,10 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Modules/ModuleRegistration.h"
+#include "Runtime/NavMesh/NavMeshLayers.h"
+#include "Runtime/NavMesh/NavMeshModule.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "External/lumaform/Library/IntShader.h"
 #include "External/lumaform/Library/SubShader.h"
@@ -40,8 +44,15 @@
 
 namespace
 {
+// The navigation module's classes, as its entry leaves them in the player and the builder
+// programs; before the builder's engine registers the modules' classes.
+struct NavigationModuleClasses
+{
+    NavigationModuleClasses() { AddModuleClassRegistration(&RegisterNavMeshClasses); }
+};
+
 // The builder's engine, a data folder written by it and made the current directory.
-class DataBuilderTest : public ::testing::Test
+class DataBuilderTest : public ::testing::Test, private NavigationModuleClasses
 {
 protected:
     void SetUp() override
@@ -163,7 +174,7 @@ TEST_F(DataBuilderTest, MainDataHoldsTheSettingsManagers)
     EXPECT_EQ(classIDs, (std::vector<int>{ClassID_PlayerSettings, ClassID_InputManager, ClassID_TagManager, ClassID_AudioManager,
                                           ClassID_ScriptMapper, ClassID_GraphicsSettings, ClassID_TimeManager, ClassID_DelayedCallManager,
                                           ClassID_BuildSettings, ClassID_QualitySettings, ClassID_ResourceManager,
-                                          ClassID_MonoManager}));
+                                          ClassID_NavMeshLayers, ClassID_MonoManager}));
 
     PlayerSettings& player = *dynamic_pptr_cast<PlayerSettings>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", 1)));
     EXPECT_EQ(player.iPhoneBundleIdentifier, "com.Company.ProductName");
@@ -400,3 +411,23 @@ TEST_F(DataBuilderTest, TheDepthTextureShadersAreRegisteredByName)
     SetGfxDevice(nullptr);
 }
 } // namespace
+
+TEST_F(DataBuilderTest, MainDataHoldsTheAreaTableAndTheSceneNavigationSettingsNamingNoMesh)
+{
+    PersistentManager& manager = GetPersistentManager();
+    const int layersID = FileIDOfClass("mainData", ClassID_NavMeshLayers);
+    ASSERT_NE(layersID, 0);
+    NavMeshLayers* layers = dynamic_pptr_cast<NavMeshLayers>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", layersID)));
+    ASSERT_NE(layers, nullptr);
+    EXPECT_EQ(layers->GetLayer(2).name, "Jump");
+    EXPECT_EQ(layers->GetLayerCost(2), 2.0F);
+    EXPECT_EQ(layers->GetLayer(31).editType, 3);
+
+    // In the scene, after the managers and before the first game object.
+    const int settingsID = FileIDOfClass("mainData", ClassID_NavMeshSettings);
+    ASSERT_NE(settingsID, 0);
+    EXPECT_LT(settingsID, FileIDOfClass("mainData", ClassID_GameObject));
+    NavMeshSettings* settings = dynamic_pptr_cast<NavMeshSettings>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", settingsID)));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->GetNavMesh().GetInstanceID(), 0);
+}

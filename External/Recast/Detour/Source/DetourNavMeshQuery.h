@@ -44,6 +44,7 @@ public:
 
     dtStatus initPools(const dtNavMesh* nav, int maxNodes);
     void setHeightQuery(const dtHeightQuery* heightQuery) { m_heightQuery = heightQuery; }
+    const dtHeightQuery* getHeightQuery() const { return m_heightQuery; }
     const dtNavMesh* getAttachedNavMesh() const { return m_nav; }
 
     // Sliced path search: init, update until not in progress, then one finalize.
