@@ -320,23 +320,24 @@ Ref<String> System::IO::File::ReadAllText(Ref<String> path)
 
 Ref<Oxbind::Array<String>> System::IO::File::SplitLines(Ref<String> text)
 {
-    std::vector<Ref<String>> lines;
+    // Line bounds first: script references stay out of the C++ heap.
+    std::vector<std::pair<size_t, size_t>> bounds;
     const std::u16string_view units = text->View();
     size_t start = 0;
     for (size_t i = 0; i < units.size(); ++i)
     {
         if (units[i] != u'\n' && units[i] != u'\r')
             continue;
-        lines.push_back(String::NewUtf16(units.substr(start, i - start)));
+        bounds.emplace_back(start, i - start);
         if (units[i] == u'\r' && i + 1 < units.size() && units[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < units.size())
-        lines.push_back(String::NewUtf16(units.substr(start)));
-    Ref<Oxbind::Array<String>> result = Oxbind::Array<String>::New(static_cast<int32_t>(lines.size()));
-    for (size_t i = 0; i < lines.size(); ++i)
-        (*result)[static_cast<int32_t>(i)] = lines[i];
+        bounds.emplace_back(start, units.size() - start);
+    Ref<Oxbind::Array<String>> result = Oxbind::Array<String>::New(static_cast<int32_t>(bounds.size()));
+    for (size_t i = 0; i < bounds.size(); ++i)
+        (*result)[static_cast<int32_t>(i)] = String::NewUtf16(units.substr(bounds[i].first, bounds[i].second));
     return result;
 }
 
