@@ -15,6 +15,20 @@ OXBIND_DEFINE_CLASS(AnalyticsTests, RecordingFileSystem)
 void AnalyticsTests::RecordingFileSystem::Bind(ClassBuilder<RecordingFileSystem>& c)
 {
     c.Implements<QuarnEngine::Cloud::Analytics::IFileSystem>();
+    c.Method("DirectoryDelete", &RecordingFileSystem::DirectoryDelete);
+    c.Method("DirectoryExists", &RecordingFileSystem::DirectoryExists);
+    c.Method("CreateDirectory", &RecordingFileSystem::CreateDirectory);
+    c.Method("GetDirectories", &RecordingFileSystem::GetDirectories);
+    c.Method("GetFiles", &RecordingFileSystem::GetFiles);
+    c.Method("FileExists", &RecordingFileSystem::FileExists);
+    c.Method("FileDelete", &RecordingFileSystem::FileDelete);
+    c.Method("ReadAllBytes", &RecordingFileSystem::ReadAllBytes);
+    c.Method("ReadAllLines", &RecordingFileSystem::ReadAllLines);
+    c.Method("ReadAllText", &RecordingFileSystem::ReadAllText);
+    c.Method("WriteAllBytes", &RecordingFileSystem::WriteAllBytes);
+    c.Method("WriteAllLines", &RecordingFileSystem::WriteAllLines);
+    c.Method("WriteAllText", &RecordingFileSystem::WriteAllText);
+    c.Method("PathCombine", &RecordingFileSystem::PathCombine);
 }
 
 namespace AnalyticsTests
