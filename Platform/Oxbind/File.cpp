@@ -15,22 +15,10 @@
 using namespace Oxbind;
 using System::String;
 
-// The failure kinds of the file functions: serializable, with the class library's default texts.
-#define OXBIND_IO_EXCEPTION(Namespace, Name, Message)     \
-    OXBIND_DEFINE_CLASS(Namespace, Name)                  \
-    void Namespace::Name::Bind(ClassBuilder<Name>& c)     \
-    {                                                     \
-        c.Serializable();                                 \
-    }                                                     \
-    const char* Namespace::Name::DefaultMessage()         \
-    {                                                     \
-        return Message;                                   \
-    }
-
-OXBIND_IO_EXCEPTION(System, UnauthorizedAccessException, "Attempted to perform an unauthorized operation.")
-OXBIND_IO_EXCEPTION(System::IO, IOException, "I/O Error")
-OXBIND_IO_EXCEPTION(System::IO, FileNotFoundException, "Unable to find the specified file.")
-OXBIND_IO_EXCEPTION(System::IO, DirectoryNotFoundException, "Attempted to access a path that is not on the disk.")
+OXBIND_EXCEPTION_DEFINITION(System, UnauthorizedAccessException, "Attempted to perform an unauthorized operation.")
+OXBIND_EXCEPTION_DEFINITION(System::IO, IOException, "I/O Error")
+OXBIND_EXCEPTION_DEFINITION(System::IO, FileNotFoundException, "Unable to find the specified file.")
+OXBIND_EXCEPTION_DEFINITION(System::IO, DirectoryNotFoundException, "Attempted to access a path that is not on the disk.")
 
 System::IO::File::WriteHook System::IO::File::s_ReplaceWriteHook = nullptr;
 

@@ -303,22 +303,20 @@ bool VirtualFileSystem::FileExists(Ref<String> fullPath)
 
 Ref<Array<String>> VirtualFileSystem::GetDirectories(Ref<String> fullPath)
 {
-    Ref<VirtualFileDirectory> directory = GetDirectory(fullPath);
-    if (directory == nullptr)
-        ThrowPartMissing(fullPath);
-    Ref<List<String>> names = directory->GetDirectoryNames();
-    Ref<Array<String>> paths = Array<String>::New(names->get_Count());
-    for (int32_t i = 0; i < names->get_Count(); ++i)
-        (*paths)[i] = System::IO::Path::Combine(fullPath, names->get_Item(i));
-    return paths;
+    return ListPaths(fullPath, true);
 }
 
 Ref<Array<String>> VirtualFileSystem::GetFiles(Ref<String> fullPath)
 {
+    return ListPaths(fullPath, false);
+}
+
+Ref<Array<String>> VirtualFileSystem::ListPaths(Ref<String> fullPath, bool directories)
+{
     Ref<VirtualFileDirectory> directory = GetDirectory(fullPath);
     if (directory == nullptr)
         ThrowPartMissing(fullPath);
-    Ref<List<String>> names = directory->GetFileNames();
+    Ref<List<String>> names = directories ? directory->GetDirectoryNames() : directory->GetFileNames();
     Ref<Array<String>> paths = Array<String>::New(names->get_Count());
     for (int32_t i = 0; i < names->get_Count(); ++i)
         (*paths)[i] = System::IO::Path::Combine(fullPath, names->get_Item(i));

@@ -102,6 +102,8 @@ private:
     static Ref<VirtualFileDirectory> m_RootDirectory;
 
     Ref<VirtualFileDirectory> GetDirectory(Ref<System::String> fullPath);
+    // The folder's directories or files, each joined to `fullPath`.
+    Ref<Array<System::String>> ListPaths(Ref<System::String> fullPath, bool directories);
     // The folder holding `fullPath` (directory-not-found when missing) and the file name.
     Ref<VirtualFileDirectory> ParentOf(Ref<System::String> fullPath, Ref<System::String>& fileName, bool mustExist);
 };

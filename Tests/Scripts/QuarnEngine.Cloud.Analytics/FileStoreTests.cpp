@@ -34,20 +34,7 @@ protected:
     TempFolder m_Folder;
 };
 
-std::string Text(const Ref<Array<uint8_t>>& bytes)
-{
-    return bytes == nullptr ? "<null>" : std::string(reinterpret_cast<const char*>(bytes->Data()), static_cast<size_t>(bytes->get_Length()));
-}
 
-std::string Joined(const Ref<Array<String>>& list)
-{
-    if (list == nullptr)
-        return "<null>";
-    std::string text = "[";
-    for (int32_t i = 0; i < list->get_Length(); ++i)
-        text += (i ? "|" : "") + Utf8((*list)[i]);
-    return text + "]";
-}
 
 TEST_F(FileStoreTest, ItemsAndSubStoresOnTheDevice)
 {
@@ -66,7 +53,7 @@ TEST_F(FileStoreTest, ItemsAndSubStoresOnTheDevice)
     EXPECT_TRUE(EngineLog().empty());
 
     store->PutItem("text"_s, "caf\u00e9"_s);
-    EXPECT_EQ("caf\u00e9", Text(store->GetItem("text"_s)));
+    EXPECT_EQ("caf\u00e9", BytesText(store->GetItem("text"_s)));
     EXPECT_EQ("caf\u00e9", FileBytes(root + "/text")); // no byte-order mark
     store->PutItem("bytes"_s, Array<uint8_t>::New({0xC3, 0xA9}));
     EXPECT_EQ("\u00e9", Utf8(store->GetStringItem("bytes"_s)));
@@ -141,7 +128,7 @@ TEST_F(FileStoreTest, EveryFileSystemFailureIsAbsorbedButTheJoinOfWritersAndTheL
         {"PutItem bytes", [](FileStore& s, const Ref<IFileSystem>&) { s.PutItem("a"_s, Array<uint8_t>::New({1})); return std::string(); }, "", {"PathCombine"}},
         {"PutItem lines", [](FileStore& s, const Ref<IFileSystem>&) { s.PutItem("a"_s, Array<String>::New({"l"_s})); return std::string(); }, "", {"PathCombine"}},
         {"PutItem text", [](FileStore& s, const Ref<IFileSystem>&) { s.PutItem("a"_s, "t"_s); return std::string(); }, "", {"PathCombine"}},
-        {"GetItem", [](FileStore& s, const Ref<IFileSystem>&) { return Text(s.GetItem("a"_s)); }, "<null>", {}},
+        {"GetItem", [](FileStore& s, const Ref<IFileSystem>&) { return BytesText(s.GetItem("a"_s)); }, "<null>", {}},
         {"GetStringItems", [](FileStore& s, const Ref<IFileSystem>&) { return Joined(s.GetStringItems("a"_s)); }, "<null>", {}},
         {"GetStringItem", [&](FileStore& s, const Ref<IFileSystem>&) { return text(s.GetStringItem("a"_s)); }, "<null>", {}},
         {"DeleteItem", [](FileStore& s, const Ref<IFileSystem>&) { s.DeleteItem("a"_s); return std::string(); }, "", {"PathCombine"}},

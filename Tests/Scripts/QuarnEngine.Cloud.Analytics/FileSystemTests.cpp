@@ -29,20 +29,7 @@ Ref<Array<String>> Lines(std::initializer_list<const char*> lines)
     return array;
 }
 
-std::string Joined(const Ref<Array<String>>& list)
-{
-    if (list == nullptr)
-        return "<null>";
-    std::string text = "[";
-    for (int32_t i = 0; i < list->get_Length(); ++i)
-        text += (i ? "|" : "") + Utf8((*list)[i]);
-    return text + "]";
-}
 
-std::string BytesText(const Ref<Array<uint8_t>>& bytes)
-{
-    return bytes == nullptr ? "<null>" : std::string(reinterpret_cast<const char*>(bytes->Data()), static_cast<size_t>(bytes->get_Length()));
-}
 
 // One behaviour, run on a file system whose root folder `r` exists; gives the observed text.
 struct BehaviourCase

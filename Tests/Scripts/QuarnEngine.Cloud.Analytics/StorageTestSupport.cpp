@@ -53,6 +53,21 @@ std::string FileBytes(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string Joined(const Ref<Array<String>>& list)
+{
+    if (list == nullptr)
+        return "<null>";
+    std::string text = "[";
+    for (int32_t i = 0; i < list->get_Length(); ++i)
+        text += (i ? "|" : "") + Utf8((*list)[i]);
+    return text + "]";
+}
+
+std::string BytesText(const Ref<Array<uint8_t>>& bytes)
+{
+    return bytes == nullptr ? "<null>" : std::string(reinterpret_cast<const char*>(bytes->Data()), static_cast<size_t>(bytes->get_Length()));
+}
+
 void WriteFileBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;

@@ -26,6 +26,9 @@ private:
 };
 
 std::string FileBytes(const std::string& path);
+// "[a|b]" for a string array, "<null>" for null; the bytes as text, "<null>" for null.
+std::string Joined(const Oxbind::Ref<Oxbind::Array<System::String>>& list);
+std::string BytesText(const Oxbind::Ref<Oxbind::Array<uint8_t>>& bytes);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
 class RecordingFileSystem final : public System::Object, public QuarnEngine::Cloud::Analytics::IFileSystem
