@@ -54,6 +54,12 @@ TEST_F(FileSystemTest, BothFileSystemsBehaveAsTheDeviceWithTheInMemoryDeviations
              return BytesText(f.ReadAllBytes(S(r + "/l"))) + "/" + Joined(f.ReadAllLines(S(r + "/l")));
          },
          "a\nb\n/[a|b]", "a\nb/[a|b]"},
+        {"lines of a text with an empty line and a final line break",
+         [](IFileSystem& f, const std::string& r) {
+             f.WriteAllText(S(r + "/t"), S("a\n\nb\n"));
+             return Joined(f.ReadAllLines(S(r + "/t")));
+         },
+         "[a||b]", "[a||b|]"},
         {"a missing file in an existing folder",
          [](IFileSystem& f, const std::string& r) { return Utf8(f.ReadAllText(S(r + "/missing"))); },
          "FAIL System.IO.FileNotFoundException", "<null>"},
@@ -182,7 +188,7 @@ TEST_F(FileSystemTest, BothFileSystemsBehaveAsTheDeviceWithTheInMemoryDeviations
         EXPECT_EQ(c.inMemory, observe(*memory, memoryRoot)) << "memory: " << c.what;
     }
     // The write of two lines is exactly these four bytes on the device.
-    EXPECT_EQ("a\nb\n", FileBytes(m_Folder.Path() + "/1/l"));
+    EXPECT_EQ("a\nb\n", FileBytes(m_Folder.Path() + "/1/l")) << "the first case's file";
 }
 
 TEST_F(FileSystemTest, TheInMemoryTreeIsOneForTheProcessWithAbsolutePathsUnderAnEmptyName)
