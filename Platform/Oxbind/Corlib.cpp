@@ -12,6 +12,7 @@
 #include "Platform/Oxbind/Delegate.h"
 #include "Platform/Oxbind/Dictionary.h"
 #include "Platform/Oxbind/Equality.h"
+#include "Platform/Oxbind/File.h"
 #include "Platform/Oxbind/GC.h"
 #include "Platform/Oxbind/Guid.h"
 #include "Platform/Oxbind/HashSet.h"
@@ -303,7 +304,12 @@ void RegisterCorlib()
         .Class<System::Collections::Hashtable>()
         .Class<System::Guid>()
         .Class<System::Text::StringBuilder>()
-        .Class<System::IO::StringReader>().Class<System::Decimal>().Class<System::DateTime>().Class<System::TimeSpan>().Class<System::DateTimeKind>()
+        .Class<System::IO::StringReader>()
+        .Class<System::UnauthorizedAccessException>()
+        .Class<System::IO::IOException>()
+        .Class<System::IO::FileNotFoundException>()
+        .Class<System::IO::DirectoryNotFoundException>()
+        .Class<System::Decimal>().Class<System::DateTime>().Class<System::TimeSpan>().Class<System::DateTimeKind>()
         .Class<System::Diagnostics::StackFrame>()
         .Class<System::Diagnostics::StackTrace>()
         .Class<System::Reflection::BindingFlags>()

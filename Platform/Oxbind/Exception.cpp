@@ -58,17 +58,6 @@ Ref<String> Exception::ToString()
     return String::New(text);
 }
 
-#define OXBIND_EXCEPTION_DEFINITION(Namespace, Name, Message)  \
-    OXBIND_DEFINE_CLASS(Namespace, Name)                       \
-    void Namespace::Name::Bind(ClassBuilder<Name>& c)         \
-    {                                                          \
-        c.Serializable();                                      \
-    }                                                          \
-    const char* Namespace::Name::DefaultMessage()              \
-    {                                                          \
-        return Message;                                        \
-    }
-
 OXBIND_EXCEPTION_DEFINITION(System, SystemException, "A system exception has occurred.")
 OXBIND_EXCEPTION_DEFINITION(System, NullReferenceException, "Object reference not set to an instance of an object")
 OXBIND_EXCEPTION_DEFINITION(System, InvalidOperationException, "Operation is not valid due to the current state of the object")

@@ -66,6 +66,18 @@ protected:
         const char* DefaultMessage() override;    \
     };
 
+// The record and default text of a class declared with OXBIND_EXCEPTION_CLASS (in a source file).
+#define OXBIND_EXCEPTION_DEFINITION(Namespace, Name, Message)  \
+    OXBIND_DEFINE_CLASS(Namespace, Name)                       \
+    void Namespace::Name::Bind(::Oxbind::ClassBuilder<Name>& c) \
+    {                                                          \
+        c.Serializable();                                      \
+    }                                                          \
+    const char* Namespace::Name::DefaultMessage()              \
+    {                                                          \
+        return Message;                                        \
+    }
+
 OXBIND_EXCEPTION_CLASS(SystemException, Exception)
 OXBIND_EXCEPTION_CLASS(NullReferenceException, SystemException)
 OXBIND_EXCEPTION_CLASS(InvalidOperationException, SystemException)

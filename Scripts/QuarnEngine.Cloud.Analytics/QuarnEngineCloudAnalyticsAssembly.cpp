@@ -3,9 +3,13 @@
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/ConsoleLogger.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/EpochTime.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/FileStore.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/FileSystem.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/JSONHelper.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/Json.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnLogger.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/SessionValues.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/VirtualFileSystem.h"
 
 void RegisterQuarnEngineCloudAnalyticsAssembly(Oxbind::AssemblyBuilder& assembly)
 {
@@ -21,5 +25,17 @@ void RegisterQuarnEngineCloudAnalyticsAssembly(Oxbind::AssemblyBuilder& assembly
         .Class<ILogger>()
         .Class<Logger>()
         .Class<ConsoleLogger>()
-        .Class<QuarnLogger>();
+        .Class<QuarnLogger>()
+        .Class<IFileSystem>()
+        .Class<FileSystem>()
+        .Class<Util::WindowsFile>()
+        .Class<Util::WindowsDirectory>()
+        .Class<VirtualFilePath>()
+        .Class<VirtualFile>()
+        .Class<VirtualFileDirectory>()
+        .Class<VirtualFileSystem>()
+        .Class<IFileStore>()
+        .Class<FileStore>()
+        .Class<ISessionValues>()
+        .Class<SessionValues>();
 }

@@ -10,6 +10,7 @@
 #include "Scripts/QuarnEngine.Cloud.Analytics/EpochTime.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/Logger.h"
 #include "Scripts/QuarnEngine.Cloud.Analytics/QuarnEngineCloudAnalyticsAssembly.h"
+#include "Scripts/QuarnEngine.Cloud.Analytics/VirtualFileSystem.h"
 
 using namespace Oxbind;
 using System::Object;
@@ -46,12 +47,14 @@ void AnalyticsTest::SetUp()
     EngineLog().clear();
     QuarnEngine::Cloud::Analytics::EpochTime::ResetProcessState();
     QuarnEngine::Cloud::Analytics::Logger::ResetProcessState();
+    QuarnEngine::Cloud::Analytics::VirtualFileSystem::ResetProcessState();
 }
 
 void AnalyticsTest::TearDown()
 {
     QuarnEngine::Cloud::Analytics::EpochTime::ResetProcessState();
     QuarnEngine::Cloud::Analytics::Logger::ResetProcessState();
+    QuarnEngine::Cloud::Analytics::VirtualFileSystem::ResetProcessState();
 }
 
 std::string Utf8(const Ref<String>& text)

@@ -74,12 +74,18 @@ TEST_F(EpochTimeTest, PinnedNowUntilSystemTimeIsUsedAgain)
     EXPECT_EQ("1704067200000", Utf8(EpochTime::CreateFromNow()->ToString()));
 
     EpochTime::UseSystemTime();
-    // The system clock, read around the call (no wait, no duration asserted).
-    const int64_t before = static_cast<int64_t>(std::time(nullptr)) * 1000;
+    // The system clock, read around the call with the clock the run time reads (no wait, no duration
+    // asserted; time() may read a coarser clock that lags behind it).
+    const auto realTimeMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_REALTIME, &t);
+        return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    };
+    const int64_t before = realTimeMs();
     const int64_t now = EpochTime::CreateFromNow()->get_UnixMilliseconds();
-    const int64_t after = (static_cast<int64_t>(std::time(nullptr)) + 1) * 1000;
+    const int64_t after = realTimeMs();
     EXPECT_LE(before, now);
-    EXPECT_LT(now, after);
+    EXPECT_LE(now, after);
 }
 
 TEST_F(EpochTimeTest, SubtractionAndTextOfInstants)

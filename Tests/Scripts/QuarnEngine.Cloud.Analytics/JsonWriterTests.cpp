@@ -229,5 +229,24 @@ TEST_F(JsonWriterTest, WrittenTreesReadBackEqual)
             ASSERT_TRUE(u >= 32 && u <= 126) << static_cast<int>(u);
         EXPECT_EQ(Describe(tree), Describe(Json::Deserialize(text))) << Utf8(text);
     }
+
+    // Every UTF-16 unit, lone surrogates and both orders of a pair included, as a value and as a key.
+    std::u16string units;
+    for (uint32_t u = 0; u <= 0xFFFF; ++u)
+        units.push_back(static_cast<char16_t>(u));
+    units += u"\xdc00\xd800";
+    Ref<ObjectDictionary> d = New<ObjectDictionary>();
+    d->Add(String::NewUtf16(units), String::NewUtf16(units));
+    Ref<Object> back = Json::Deserialize(Json::Serialize(d));
+    Ref<ObjectDictionary> read = As<ObjectDictionary>(back);
+    ASSERT_NE(nullptr, read);
+    ASSERT_EQ(1, read->get_Count());
+    for (KeyValuePair<String, Object> entry : *read)
+    {
+        EXPECT_TRUE(entry.Key->View() == units);
+        Ref<String> value = As<String>(entry.Value);
+        ASSERT_NE(nullptr, value);
+        EXPECT_TRUE(value->View() == units);
+    }
 }
 } // namespace
