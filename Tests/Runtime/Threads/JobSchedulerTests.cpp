@@ -236,8 +236,15 @@ TEST_P(JobSchedulerWorkers, ContractBreachesRunTheJobAndAssert)
         expected.push_back("JobScheduler: job submitted to group 0 beyond the 1 jobs it was begun with");
     expected.push_back("JobScheduler: waiting for group 0, which is not in use");
     EXPECT_EQ(expected, capture.Messages());
-    EXPECT_EQ(0, scheduler.BeginGroup(1));
-    scheduler.WaitForGroup(0);
+    // Every group, the breached one included, can be begun again (a worker still leaving group 0
+    // may make it come last, so the order is not checked).
+    std::vector<int> begun;
+    for (int i = 0; i < kGroups; ++i)
+        begun.push_back(scheduler.BeginGroup(1));
+    EXPECT_THAT(begun, testing::Contains(0));
+    EXPECT_THAT(begun, testing::Not(testing::Contains(-1)));
+    for (int g : begun)
+        scheduler.WaitForGroup(g);
 }
 
 TEST(JobScheduler, WorkersAreNamedAndThePoolLeavesOneProcessorToTheCaller)
