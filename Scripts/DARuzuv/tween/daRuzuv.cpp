@@ -77,18 +77,30 @@ bool IsExactTransform(const Ref<System::Object>& value)
     return value && value->GetType() == TypeOf<QuarnEngine::Transform>();
 }
 
+void ReadAxes(const Ref<Hashtable>& table, Vector3& value)
+{
+    if (Has(table, "x"))
+        value.x = GetFloat(table, "x");
+    if (Has(table, "y"))
+        value.y = GetFloat(table, "y");
+    if (Has(table, "z"))
+        value.z = GetFloat(table, "z");
+}
+
 Vector3 ReadAmount(const Ref<Hashtable>& table)
 {
     if (Has(table, "amount"))
         return Unbox<Vector3>(Get(table, "amount"));
     Vector3 amount(0.0F, 0.0F, 0.0F);
-    if (Has(table, "x"))
-        amount.x = GetFloat(table, "x");
-    if (Has(table, "y"))
-        amount.y = GetFloat(table, "y");
-    if (Has(table, "z"))
-        amount.z = GetFloat(table, "z");
+    ReadAxes(table, amount);
     return amount;
+}
+
+Ref<daRuzuv> LaunchAs(const Ref<GameObject>& target, const Ref<Hashtable>& table, const char* type, const char* method)
+{
+    table->set_Item("type"_s, String::New(type));
+    table->set_Item("method"_s, String::New(method));
+    return daRuzuv::Launch(target, table);
 }
 
 void SnapshotTransform(const Ref<Hashtable>& table, const Ref<QuarnEngine::Transform>& transform)

@@ -19,8 +19,12 @@ float GetFloat(const Ref<Hashtable>& table, const char* key);
 Ref<System::String> GetString(const Ref<Hashtable>& table, const char* key);
 // Exactly the engine's Transform: a derived transform counts as any other value.
 bool IsExactTransform(const Ref<System::Object>& value);
-// "amount" when given, else (0, 0, 0) with each of "x", "y", "z" present setting its component.
+// Each of "x", "y", "z" present replaces its component.
+void ReadAxes(const Ref<Hashtable>& table, Vector3& value);
+// "amount" when given, else (0, 0, 0) with "x", "y", "z" read over it.
 Vector3 ReadAmount(const Ref<Hashtable>& table);
+// Writes "type" and "method" into the (cleaned) table and launches it.
+Ref<daRuzuv> LaunchAs(const Ref<GameObject>& target, const Ref<Hashtable>& table, const char* type, const char* method);
 // "position" and "rotation" as the transform is now (world position, world Euler angles): a tween
 // aimed at a transform aims at it as it is at the call.
 void SnapshotTransform(const Ref<Hashtable>& table, const Ref<QuarnEngine::Transform>& transform);

@@ -66,9 +66,7 @@ void daRuzuv::LookFrom(Ref<GameObject> target, Ref<Hashtable> args)
     if (Has(args, "axis"))
         transform->set_eulerAngles(RestrictToAxis(args, before, transform->get_eulerAngles()));
     args->set_Item("rotation"_s, Box(tempRotation));
-    args->set_Item("type"_s, "rotate"_s);
-    args->set_Item("method"_s, "to"_s);
-    Launch(target, args);
+    LaunchAs(target, args, "rotate", "to");
 }
 
 void daRuzuv::LookFrom(Ref<GameObject> target, Vector3 looktarget, float time)
@@ -82,9 +80,7 @@ void daRuzuv::LookTo(Ref<GameObject> target, Ref<Hashtable> args)
     // Snapshots only: they take part in the conflict check's comparison of tables.
     if (Has(args, "looktarget") && IsExactTransform(Get(args, "looktarget")))
         SnapshotTransform(args, Cast<Transform>(Get(args, "looktarget")));
-    args->set_Item("type"_s, "look"_s);
-    args->set_Item("method"_s, "to"_s);
-    Launch(target, args);
+    LaunchAs(target, args, "look", "to");
 }
 
 void daRuzuv::LookTo(Ref<GameObject> target, Vector3 looktarget, float time)

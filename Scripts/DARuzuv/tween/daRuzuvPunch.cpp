@@ -17,6 +17,7 @@ namespace
 {
 void LaunchPunch(const Ref<QuarnEngine::GameObject>& target, Ref<Hashtable> args, const char* method)
 {
+    // The curve is the punch's own, whatever the caller asked for.
     args = daRuzuv::CleanArgs(args);
     args->set_Item("type"_s, "punch"_s);
     args->set_Item("method"_s, String::New(method));

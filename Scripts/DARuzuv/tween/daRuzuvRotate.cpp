@@ -33,21 +33,8 @@ bool ReadRotation(const Ref<Hashtable>& args, Vector3& angles)
 // Without "rotation", each of "x", "y", "z" present replaces its component.
 void ReadRotationGoal(const Ref<Hashtable>& args, Vector3& angles)
 {
-    if (ReadRotation(args, angles))
-        return;
-    if (Has(args, "x"))
-        angles.x = GetFloat(args, "x");
-    if (Has(args, "y"))
-        angles.y = GetFloat(args, "y");
-    if (Has(args, "z"))
-        angles.z = GetFloat(args, "z");
-}
-
-void LaunchRotate(const Ref<QuarnEngine::GameObject>& target, const Ref<Hashtable>& args, const char* method)
-{
-    args->set_Item("type"_s, "rotate"_s);
-    args->set_Item("method"_s, String::New(method));
-    daRuzuv::Launch(target, args);
+    if (!ReadRotation(args, angles))
+        ReadAxes(args, angles);
 }
 
 } // namespace
@@ -67,7 +54,7 @@ void daRuzuv::RotateTo(Ref<GameObject> target, Ref<Hashtable> args)
             args->set_Item("scale"_s, Box(transform->get_localScale()));
         }
     }
-    LaunchRotate(target, args, "to");
+    LaunchAs(target, args, "rotate", "to");
 }
 
 void daRuzuv::RotateTo(Ref<GameObject> target, Vector3 rotation, float time)
@@ -85,7 +72,7 @@ void daRuzuv::RotateFrom(Ref<GameObject> target, Ref<Hashtable> args)
     ReadRotationGoal(args, fromRotation);
     SetAngles(transform, local, fromRotation);
     args->set_Item("rotation"_s, Box(tempRotation));
-    LaunchRotate(target, args, "to");
+    LaunchAs(target, args, "rotate", "to");
 }
 
 void daRuzuv::RotateFrom(Ref<GameObject> target, Vector3 rotation, float time)
@@ -95,7 +82,7 @@ void daRuzuv::RotateFrom(Ref<GameObject> target, Vector3 rotation, float time)
 
 void daRuzuv::RotateAdd(Ref<GameObject> target, Ref<Hashtable> args)
 {
-    LaunchRotate(target, CleanArgs(args), "add");
+    LaunchAs(target, CleanArgs(args), "rotate", "add");
 }
 
 void daRuzuv::RotateAdd(Ref<GameObject> target, Vector3 amount, float time)
@@ -105,7 +92,7 @@ void daRuzuv::RotateAdd(Ref<GameObject> target, Vector3 amount, float time)
 
 void daRuzuv::RotateBy(Ref<GameObject> target, Ref<Hashtable> args)
 {
-    LaunchRotate(target, CleanArgs(args), "by");
+    LaunchAs(target, CleanArgs(args), "rotate", "by");
 }
 
 void daRuzuv::RotateBy(Ref<GameObject> target, Vector3 amount, float time)

@@ -27,19 +27,7 @@ void ReadScaleGoal(const Ref<Hashtable>& args, Vector3& goal)
             goal = Unbox<Vector3>(value);
         return;
     }
-    if (Has(args, "x"))
-        goal.x = GetFloat(args, "x");
-    if (Has(args, "y"))
-        goal.y = GetFloat(args, "y");
-    if (Has(args, "z"))
-        goal.z = GetFloat(args, "z");
-}
-
-Ref<daRuzuv> LaunchScale(const Ref<QuarnEngine::GameObject>& target, const Ref<Hashtable>& args, const char* method)
-{
-    args->set_Item("type"_s, "scale"_s);
-    args->set_Item("method"_s, String::New(method));
-    return daRuzuv::Launch(target, args);
+    ReadAxes(args, goal);
 }
 } // namespace
 
@@ -58,7 +46,7 @@ Ref<daRuzuv> daRuzuv::ScaleTo(Ref<GameObject> target, Ref<Hashtable> args)
             args->set_Item("scale"_s, Box(transform->get_localScale()));
         }
     }
-    return LaunchScale(target, args, "to");
+    return LaunchAs(target, args, "scale", "to");
 }
 
 void daRuzuv::ScaleTo(Ref<GameObject> target, Vector3 scale, float time)
@@ -74,7 +62,7 @@ void daRuzuv::ScaleFrom(Ref<GameObject> target, Ref<Hashtable> args)
     ReadScaleGoal(args, fromScale);
     target->get_transform()->set_localScale(fromScale);
     args->set_Item("scale"_s, Box(tempScale));
-    LaunchScale(target, args, "to");
+    LaunchAs(target, args, "scale", "to");
 }
 
 void daRuzuv::ScaleFrom(Ref<GameObject> target, Vector3 scale, float time)
@@ -84,7 +72,7 @@ void daRuzuv::ScaleFrom(Ref<GameObject> target, Vector3 scale, float time)
 
 void daRuzuv::ScaleAdd(Ref<GameObject> target, Ref<Hashtable> args)
 {
-    LaunchScale(target, CleanArgs(args), "add");
+    LaunchAs(target, CleanArgs(args), "scale", "add");
 }
 
 void daRuzuv::ScaleAdd(Ref<GameObject> target, Vector3 amount, float time)
@@ -94,7 +82,7 @@ void daRuzuv::ScaleAdd(Ref<GameObject> target, Vector3 amount, float time)
 
 Ref<daRuzuv> daRuzuv::ScaleBy(Ref<GameObject> target, Ref<Hashtable> args)
 {
-    return LaunchScale(target, CleanArgs(args), "by");
+    return LaunchAs(target, CleanArgs(args), "scale", "by");
 }
 
 void daRuzuv::ScaleBy(Ref<GameObject> target, Vector3 amount, float time)

@@ -12,22 +12,11 @@ using QuarnEngine::Random;
 using QuarnEngine::Vector3;
 using vx::daRuzuv;
 
-namespace
-{
-void LaunchShake(const Ref<QuarnEngine::GameObject>& target, Ref<Hashtable> args, const char* method)
-{
-    args = daRuzuv::CleanArgs(args);
-    args->set_Item("type"_s, "shake"_s);
-    args->set_Item("method"_s, String::New(method));
-    daRuzuv::Launch(target, args);
-}
-} // namespace
-
 // --- Launchers ---
 
 void daRuzuv::ShakePosition(Ref<GameObject> target, Ref<Hashtable> args)
 {
-    LaunchShake(target, args, "position");
+    LaunchAs(target, CleanArgs(args), "shake", "position");
 }
 
 void daRuzuv::ShakePosition(Ref<GameObject> target, Vector3 amount, float time)
@@ -37,7 +26,7 @@ void daRuzuv::ShakePosition(Ref<GameObject> target, Vector3 amount, float time)
 
 void daRuzuv::ShakeScale(Ref<GameObject> target, Ref<Hashtable> args)
 {
-    LaunchShake(target, args, "scale");
+    LaunchAs(target, CleanArgs(args), "shake", "scale");
 }
 
 void daRuzuv::ShakeScale(Ref<GameObject> target, Vector3 amount, float time)
@@ -47,7 +36,7 @@ void daRuzuv::ShakeScale(Ref<GameObject> target, Vector3 amount, float time)
 
 void daRuzuv::ShakeRotation(Ref<GameObject> target, Ref<Hashtable> args)
 {
-    LaunchShake(target, args, "rotation");
+    LaunchAs(target, CleanArgs(args), "shake", "rotation");
 }
 
 void daRuzuv::ShakeRotation(Ref<GameObject> target, Vector3 amount, float time)
