@@ -157,6 +157,11 @@ TEST_F(LookTweens, AMissingLookTargetIsAnErrorOfEachOperationsOwnKindAndAnUnusab
     daRuzuv::LookUpdate(update, daRuzuv::Hash("time", 1));
     EXPECT_EQ(LogStartingWith("daRuzuv Error").back(), "daRuzuv Error: LookUpdate needs a 'looktarget' property!");
     EXPECT_NEAR(update->get_transform()->get_eulerAngles().y, 20.0F, 1e-3F);
+    // The caller's own table is read, where a key in capitals is not "looktarget".
+    const size_t before = LogStartingWith("daRuzuv Error").size();
+    daRuzuv::LookUpdate(update, daRuzuv::Hash("LookTarget", Vector3(5, 0, 5)));
+    EXPECT_EQ(LogStartingWith("daRuzuv Error").size(), before + 1);
+    EXPECT_NEAR(update->get_transform()->get_eulerAngles().y, 20.0F, 1e-3F);
 
     // LookFrom: the null reference reaches the caller before the object turns or a tween exists.
     Ref<QuarnEngine::GameObject> from = MakePosed("From", Vector3(0, 0, 0), Vector3(0, 20, 0));

@@ -183,6 +183,8 @@ TEST_F(RotateTweens, RotateUpdateTakesOneDampedStepTheShortWay)
         {"no rotation heads for zero", 40, daRuzuv::Hash("time", 2), 0, 0.1F},
         {"350 to 10 goes up through 360", 350, daRuzuv::Hash("rotation", Vector3(10, 10, 0)), 10, 0.05F},
         {"islocal reads no other keys", 40, daRuzuv::Hash("y", 90, "islocal", false), 0, 0.05F},
+        // The caller's own table is read: a key in capitals is not there.
+        {"Time in capitals", 40, daRuzuv::Hash("Time", 2), 0, 0.05F},
     };
     for (const Case& c : cases)
     {
