@@ -9,9 +9,11 @@
 #include "Platform/Oxbind/NewDelegate.h"
 #include "Scripts/DARuzuv/tween/daRuzuvArgs.h"
 #include "Scripts/QuarnEngine/Attributes.h"
+#include "Scripts/QuarnEngine/Collider.h"
 #include "Scripts/QuarnEngine/Coroutine.h"
 #include "Scripts/QuarnEngine/Debug.h"
 #include "Scripts/QuarnEngine/GameObject.h"
+#include "Scripts/QuarnEngine/Mathf.h"
 #include "Scripts/QuarnEngine/Time.h"
 
 using namespace Oxbind;
@@ -73,6 +75,88 @@ Ref<String> GetString(const Ref<Hashtable>& table, const char* key)
 bool IsExactTransform(const Ref<System::Object>& value)
 {
     return value && value->GetType() == TypeOf<QuarnEngine::Transform>();
+}
+
+void ReadAxes(const Ref<Hashtable>& table, Vector3& value)
+{
+    if (Has(table, "x"))
+        value.x = GetFloat(table, "x");
+    if (Has(table, "y"))
+        value.y = GetFloat(table, "y");
+    if (Has(table, "z"))
+        value.z = GetFloat(table, "z");
+}
+
+Vector3 ReadAmount(const Ref<Hashtable>& table)
+{
+    if (Has(table, "amount"))
+        return Unbox<Vector3>(Get(table, "amount"));
+    Vector3 amount(0.0F, 0.0F, 0.0F);
+    ReadAxes(table, amount);
+    return amount;
+}
+
+Ref<daRuzuv> LaunchAs(const Ref<GameObject>& target, const Ref<Hashtable>& table, const char* type, const char* method)
+{
+    table->set_Item("type"_s, String::New(type));
+    table->set_Item("method"_s, String::New(method));
+    return daRuzuv::Launch(target, table);
+}
+
+void SnapshotTransform(const Ref<Hashtable>& table, const Ref<QuarnEngine::Transform>& transform)
+{
+    table->set_Item("position"_s, Box(transform->get_position()));
+    table->set_Item("rotation"_s, Box(transform->get_eulerAngles()));
+}
+
+bool ReadIsLocal(const Ref<Hashtable>& table)
+{
+    return Has(table, "islocal") ? Unbox<bool>(Get(table, "islocal")) : daRuzuv::Defaults::isLocal;
+}
+
+Vector3 AnglesOf(const Ref<QuarnEngine::Transform>& transform, bool local)
+{
+    return local ? transform->get_localEulerAngles() : transform->get_eulerAngles();
+}
+
+void SetAngles(const Ref<QuarnEngine::Transform>& transform, bool local, Vector3 angles)
+{
+    if (local)
+        transform->set_localEulerAngles(angles);
+    else
+        transform->set_eulerAngles(angles);
+}
+
+Vector3 Ease(daRuzuv::EasingFunction& ease, const Vector3& start, const Vector3& end, float value)
+{
+    return Vector3(ease.Invoke(start.x, end.x, value), ease.Invoke(start.y, end.y, value), ease.Invoke(start.z, end.z, value));
+}
+
+Vector3 SmoothDampAngles(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime)
+{
+    return Vector3(QuarnEngine::Mathf::SmoothDampAngle(current.x, target.x, velocity.x, smoothTime),
+                   QuarnEngine::Mathf::SmoothDampAngle(current.y, target.y, velocity.y, smoothTime),
+                   QuarnEngine::Mathf::SmoothDampAngle(current.z, target.z, velocity.z, smoothTime));
+}
+
+namespace
+{
+float ShortestWayAxis(float s, float e)
+{
+    const float d = e - s;
+    if (d < -180.0F)
+        return s + ((360.0F - s) + e);
+    if (d > 180.0F)
+        return s - ((360.0F - e) + s);
+    return s + (e - s);
+}
+} // namespace
+
+void ShortestWay(const Vector3& start, Vector3& end)
+{
+    end.x = ShortestWayAxis(start.x, end.x);
+    end.y = ShortestWayAxis(start.y, end.y);
+    end.z = ShortestWayAxis(start.z, end.z);
 }
 } // namespace vx::daRuzuvArgs
 
@@ -194,28 +278,70 @@ void daRuzuv::RetrieveArgs()
     loopType = ReadEnum(tweenArguments, "looptype", "daRuzuv: Unsupported loopType supplied! Default will be used.", LoopType::none);
     easeType = ReadEnum(tweenArguments, "easetype", "daRuzuv: Unsupported easeType supplied! Default will be used.", Defaults::easeType);
     space = ReadEnum(tweenArguments, "space", "daRuzuv: Unsupported space supplied! Default will be used.", Defaults::space);
-    isLocal = Has(tweenArguments, "islocal") ? Unbox<bool>(Get(tweenArguments, "islocal")) : Defaults::isLocal;
+    isLocal = ReadIsLocal(tweenArguments);
     useRealTime = Has(tweenArguments, "ignoretimescale") ? Unbox<bool>(Get(tweenArguments, "ignoretimescale")) : Defaults::useRealTime;
     GetEasingFunction();
 }
 
 void daRuzuv::GenerateTargets()
 {
+    struct Row
+    {
+        const char* type;
+        const char* method;
+        void (daRuzuv::*generate)();
+        void (daRuzuv::*apply)();
+    };
+    // The value, colour, audio, move and path rows come with their families (issues 153, 158).
+    static const Row rows[] = {
+        {"scale", "to", &daRuzuv::GenerateScaleToTargets, &daRuzuv::ApplyScaleToTargets},
+        {"scale", "by", &daRuzuv::GenerateScaleByTargets, &daRuzuv::ApplyScaleToTargets},
+        {"scale", "add", &daRuzuv::GenerateScaleAddTargets, &daRuzuv::ApplyScaleToTargets},
+        {"rotate", "to", &daRuzuv::GenerateRotateToTargets, &daRuzuv::ApplyRotateToTargets},
+        {"rotate", "add", &daRuzuv::GenerateRotateAddTargets, &daRuzuv::ApplyRotateAddTargets},
+        {"rotate", "by", &daRuzuv::GenerateRotateByTargets, &daRuzuv::ApplyRotateAddTargets},
+        {"look", "to", &daRuzuv::GenerateLookToTargets, &daRuzuv::ApplyLookToTargets},
+        {"shake", "position", &daRuzuv::GenerateShakePositionTargets, &daRuzuv::ApplyShakePositionTargets},
+        {"shake", "scale", &daRuzuv::GenerateShakeScaleTargets, &daRuzuv::ApplyShakeScaleTargets},
+        {"shake", "rotation", &daRuzuv::GenerateShakeRotationTargets, &daRuzuv::ApplyShakeRotationTargets},
+        {"punch", "position", &daRuzuv::GeneratePunchPositionTargets, &daRuzuv::ApplyPunchPositionTargets},
+        {"punch", "rotation", &daRuzuv::GeneratePunchRotationTargets, &daRuzuv::ApplyPunchRotationTargets},
+        {"punch", "scale", &daRuzuv::GeneratePunchScaleTargets, &daRuzuv::ApplyPunchScaleTargets},
+    };
     if (!type)
         return;
-    // The scale family is here; the other families' rows come with their issues (137, 153, 158).
-    if (String::Equals(type, "scale"_s))
-    {
-        if (String::Equals(method, "to"_s))
-            GenerateScaleToTargets();
-        else if (String::Equals(method, "by"_s))
-            GenerateScaleByTargets();
-        else if (String::Equals(method, "add"_s))
-            GenerateScaleAddTargets();
-        else
+    for (const Row& row : rows)
+        if (String::Equals(type, String::New(row.type)) && String::Equals(method, String::New(row.method)))
+        {
+            // A bad value stops the generation before the apply step is installed.
+            (this->*row.generate)();
+            apply = NewDelegate<ApplyTween>(Ref<daRuzuv>(this), row.apply);
             return;
-        apply = NewDelegate<ApplyTween>(Ref<daRuzuv>(this), &daRuzuv::ApplyScaleToTargets);
-    }
+        }
+}
+
+void daRuzuv::ApplySpeed()
+{
+    if (Has(tweenArguments, "speed"))
+        time = Vector3::Distance((*vector3s)[0], (*vector3s)[1]) / GetFloat(tweenArguments, "speed");
+}
+
+void daRuzuv::MoveBodyPosition()
+{
+    if (!physics)
+        return;
+    thisTransform->set_position(preUpdate);
+    if (Ref<QuarnEngine::Rigidbody> body = get_rigidbody())
+        body->MovePosition(postUpdate);
+}
+
+void daRuzuv::MoveBodyRotation()
+{
+    if (!physics)
+        return;
+    thisTransform->set_eulerAngles(preUpdate);
+    if (Ref<QuarnEngine::Rigidbody> body = get_rigidbody())
+        body->MoveRotation(QuarnEngine::Quaternion::Euler(postUpdate));
 }
 
 void daRuzuv::ConflictCheck()
@@ -298,8 +424,9 @@ void daRuzuv::TweenStart()
 
 void daRuzuv::SetTweenPercent(float a_fPercent)
 {
-    // Every family built so far applies through its curve: without either, nothing can move.
-    if (!apply || !ease)
+    // Shakes and punches never call the curve; every other family moves along it.
+    const bool curveFree = String::Equals(type, "shake"_s) || String::Equals(type, "punch"_s);
+    if (!apply || (!ease && !curveFree))
     {
         Debug::LogError(String::Format("daRuzuv Error: No apply operation for type '{0}' and method '{1}'!", type, method));
         return;
@@ -529,6 +656,54 @@ void daRuzuv::Bind(ClassBuilder<daRuzuv>& c)
     c.Method("GenerateScaleByTargets", &daRuzuv::GenerateScaleByTargets, Access::Private);
     c.Method("GenerateScaleAddTargets", &daRuzuv::GenerateScaleAddTargets, Access::Private);
     c.Method("ApplyScaleToTargets", &daRuzuv::ApplyScaleToTargets, Access::Private);
+    c.Method("RotateTo", static_cast<void (*)(G, Ref<Hashtable>)>(&daRuzuv::RotateTo));
+    c.Method("RotateTo", static_cast<void (*)(G, Vector3, float)>(&daRuzuv::RotateTo));
+    c.Method("RotateFrom", static_cast<void (*)(G, Ref<Hashtable>)>(&daRuzuv::RotateFrom));
+    c.Method("RotateFrom", static_cast<void (*)(G, Vector3, float)>(&daRuzuv::RotateFrom));
+    c.Method("RotateAdd", static_cast<void (*)(G, Ref<Hashtable>)>(&daRuzuv::RotateAdd));
+    c.Method("RotateAdd", static_cast<void (*)(G, Vector3, float)>(&daRuzuv::RotateAdd));
+    c.Method("RotateBy", static_cast<void (*)(G, Ref<Hashtable>)>(&daRuzuv::RotateBy));
+    c.Method("RotateBy", static_cast<void (*)(G, Vector3, float)>(&daRuzuv::RotateBy));
+    c.Method("RotateUpdate", static_cast<void (*)(G, Ref<Hashtable>)>(&daRuzuv::RotateUpdate));
+    c.Method("RotateUpdate", static_cast<void (*)(G, Vector3, float)>(&daRuzuv::RotateUpdate));
+    c.Method("LookFrom", static_cast<void (*)(G, Ref<Hashtable>)>(&daRuzuv::LookFrom));
+    c.Method("LookFrom", static_cast<void (*)(G, Vector3, float)>(&daRuzuv::LookFrom));
+    c.Method("LookTo", static_cast<void (*)(G, Ref<Hashtable>)>(&daRuzuv::LookTo));
+    c.Method("LookTo", static_cast<void (*)(G, Vector3, float)>(&daRuzuv::LookTo));
+    c.Method("LookUpdate", static_cast<void (*)(G, Ref<Hashtable>)>(&daRuzuv::LookUpdate));
+    c.Method("LookUpdate", static_cast<void (*)(G, Vector3, float)>(&daRuzuv::LookUpdate));
+    c.Method("ShakePosition", static_cast<void (*)(G, Ref<Hashtable>)>(&daRuzuv::ShakePosition));
+    c.Method("ShakePosition", static_cast<void (*)(G, Vector3, float)>(&daRuzuv::ShakePosition));
+    c.Method("ShakeScale", static_cast<void (*)(G, Ref<Hashtable>)>(&daRuzuv::ShakeScale));
+    c.Method("ShakeScale", static_cast<void (*)(G, Vector3, float)>(&daRuzuv::ShakeScale));
+    c.Method("ShakeRotation", static_cast<void (*)(G, Ref<Hashtable>)>(&daRuzuv::ShakeRotation));
+    c.Method("ShakeRotation", static_cast<void (*)(G, Vector3, float)>(&daRuzuv::ShakeRotation));
+    c.Method("PunchPosition", static_cast<void (*)(G, Ref<Hashtable>)>(&daRuzuv::PunchPosition));
+    c.Method("PunchPosition", static_cast<void (*)(G, Vector3, float)>(&daRuzuv::PunchPosition));
+    c.Method("PunchRotation", static_cast<void (*)(G, Ref<Hashtable>)>(&daRuzuv::PunchRotation));
+    c.Method("PunchRotation", static_cast<void (*)(G, Vector3, float)>(&daRuzuv::PunchRotation));
+    c.Method("PunchScale", static_cast<void (*)(G, Ref<Hashtable>)>(&daRuzuv::PunchScale));
+    c.Method("PunchScale", static_cast<void (*)(G, Vector3, float)>(&daRuzuv::PunchScale));
+    c.Method("GenerateRotateToTargets", &daRuzuv::GenerateRotateToTargets, Access::Private);
+    c.Method("GenerateRotateAddTargets", &daRuzuv::GenerateRotateAddTargets, Access::Private);
+    c.Method("GenerateRotateByTargets", &daRuzuv::GenerateRotateByTargets, Access::Private);
+    c.Method("ApplyRotateToTargets", &daRuzuv::ApplyRotateToTargets, Access::Private);
+    c.Method("ApplyRotateAddTargets", &daRuzuv::ApplyRotateAddTargets, Access::Private);
+    c.Method("GenerateLookToTargets", &daRuzuv::GenerateLookToTargets, Access::Private);
+    c.Method("ApplyLookToTargets", &daRuzuv::ApplyLookToTargets, Access::Private);
+    c.Method("GenerateShakePositionTargets", &daRuzuv::GenerateShakePositionTargets, Access::Private);
+    c.Method("GenerateShakeScaleTargets", &daRuzuv::GenerateShakeScaleTargets, Access::Private);
+    c.Method("GenerateShakeRotationTargets", &daRuzuv::GenerateShakeRotationTargets, Access::Private);
+    c.Method("ApplyShakePositionTargets", &daRuzuv::ApplyShakePositionTargets, Access::Private);
+    c.Method("ApplyShakeScaleTargets", &daRuzuv::ApplyShakeScaleTargets, Access::Private);
+    c.Method("ApplyShakeRotationTargets", &daRuzuv::ApplyShakeRotationTargets, Access::Private);
+    c.Method("GeneratePunchPositionTargets", &daRuzuv::GeneratePunchPositionTargets, Access::Private);
+    c.Method("GeneratePunchRotationTargets", &daRuzuv::GeneratePunchRotationTargets, Access::Private);
+    c.Method("GeneratePunchScaleTargets", &daRuzuv::GeneratePunchScaleTargets, Access::Private);
+    c.Method("ApplyPunchPositionTargets", &daRuzuv::ApplyPunchPositionTargets, Access::Private);
+    c.Method("ApplyPunchRotationTargets", &daRuzuv::ApplyPunchRotationTargets, Access::Private);
+    c.Method("ApplyPunchScaleTargets", &daRuzuv::ApplyPunchScaleTargets, Access::Private);
+    c.Method("punch", &daRuzuv::punch);
 
     BindEasingCurves(c);
 }

@@ -6,7 +6,8 @@
 // clock of its own.
 //
 // Files: daRuzuv.cpp (table, registry, life cycle, records), daRuzuvEasing.cpp (curves),
-// daRuzuvControl.cpp (pause, resume, count, stop), daRuzuvScale.cpp (scale family).
+// daRuzuvControl.cpp (pause, resume, count, stop), and one file per family: daRuzuvScale.cpp,
+// daRuzuvRotate.cpp, daRuzuvLook.cpp, daRuzuvShake.cpp, daRuzuvPunch.cpp, daRuzuvMove.cpp.
 #pragma once
 
 #include "Platform/Oxbind/Array.h"
@@ -211,6 +212,44 @@ public:
     static void ScaleUpdate(Ref<GameObject> target, Ref<Hashtable> args);
     static void ScaleUpdate(Ref<GameObject> target, Vector3 scale, float time);
 
+    // --- Rotate family ---
+    static void RotateTo(Ref<GameObject> target, Ref<Hashtable> args);
+    static void RotateTo(Ref<GameObject> target, Vector3 rotation, float time);
+    static void RotateFrom(Ref<GameObject> target, Ref<Hashtable> args);
+    static void RotateFrom(Ref<GameObject> target, Vector3 rotation, float time);
+    static void RotateAdd(Ref<GameObject> target, Ref<Hashtable> args);
+    static void RotateAdd(Ref<GameObject> target, Vector3 amount, float time);
+    static void RotateBy(Ref<GameObject> target, Ref<Hashtable> args);
+    static void RotateBy(Ref<GameObject> target, Vector3 amount, float time);
+    static void RotateUpdate(Ref<GameObject> target, Ref<Hashtable> args);
+    static void RotateUpdate(Ref<GameObject> target, Vector3 rotation, float time);
+
+    // --- Look family ---
+    static void LookFrom(Ref<GameObject> target, Ref<Hashtable> args);
+    static void LookFrom(Ref<GameObject> target, Vector3 looktarget, float time);
+    static void LookTo(Ref<GameObject> target, Ref<Hashtable> args);
+    static void LookTo(Ref<GameObject> target, Vector3 looktarget, float time);
+    static void LookUpdate(Ref<GameObject> target, Ref<Hashtable> args);
+    static void LookUpdate(Ref<GameObject> target, Vector3 looktarget, float time);
+
+    // --- Shake family ---
+    static void ShakePosition(Ref<GameObject> target, Ref<Hashtable> args);
+    static void ShakePosition(Ref<GameObject> target, Vector3 amount, float time);
+    static void ShakeScale(Ref<GameObject> target, Ref<Hashtable> args);
+    static void ShakeScale(Ref<GameObject> target, Vector3 amount, float time);
+    static void ShakeRotation(Ref<GameObject> target, Ref<Hashtable> args);
+    static void ShakeRotation(Ref<GameObject> target, Vector3 amount, float time);
+
+    // --- Punch family ---
+    static void PunchPosition(Ref<GameObject> target, Ref<Hashtable> args);
+    static void PunchPosition(Ref<GameObject> target, Vector3 amount, float time);
+    static void PunchRotation(Ref<GameObject> target, Ref<Hashtable> args);
+    static void PunchRotation(Ref<GameObject> target, Vector3 amount, float time);
+    static void PunchScale(Ref<GameObject> target, Ref<Hashtable> args);
+    static void PunchScale(Ref<GameObject> target, Vector3 amount, float time);
+    // The kick: a sine of period 0.3 under 2^(-10 value), 0 at both ends.
+    float punch(float amplitude, float value);
+
     // --- Move family (the launchers only; its generators and apply come with issue 158) ---
     static Ref<daRuzuv> MoveBy(Ref<GameObject> target, Ref<Hashtable> args);
     static void MoveBy(Ref<GameObject> target, Vector3 amount, float time);
@@ -267,7 +306,33 @@ private:
     void GenerateScaleByTargets();
     void GenerateScaleAddTargets();
     void ApplyScaleToTargets();
-    void ApplyScaleSpeed();
+    void GenerateRotateToTargets();
+    void GenerateRotateAddTargets();
+    void GenerateRotateByTargets();
+    void ApplyRotateToTargets();
+    void ApplyRotateAddTargets();
+    void GenerateLookToTargets();
+    void ApplyLookToTargets();
+    void GenerateShakePositionTargets();
+    void GenerateShakeScaleTargets();
+    void GenerateShakeRotationTargets();
+    void ApplyShakePositionTargets();
+    void ApplyShakeScaleTargets();
+    void ApplyShakeRotationTargets();
+    void GeneratePunchPositionTargets();
+    void GeneratePunchRotationTargets();
+    void GeneratePunchScaleTargets();
+    void ApplyPunchPositionTargets();
+    void ApplyPunchRotationTargets();
+    void ApplyPunchScaleTargets();
+    // "speed": the time becomes the distance from entry 0 to entry 1 over it.
+    void ApplySpeed();
+    // With a rigid body the physics engine makes the move: the transform goes back to preUpdate
+    // and the body is asked for postUpdate.
+    void MoveBodyPosition();
+    void MoveBodyRotation();
+    // Entry 2: a draw per axis, x, y then z, within +-amplitude (entry 1) x (1 - percentage).
+    void ShakeOffset();
     void PauseStep();
     bool RemoveOwnTable();
 };

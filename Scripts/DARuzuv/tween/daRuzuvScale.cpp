@@ -27,19 +27,7 @@ void ReadScaleGoal(const Ref<Hashtable>& args, Vector3& goal)
             goal = Unbox<Vector3>(value);
         return;
     }
-    if (Has(args, "x"))
-        goal.x = GetFloat(args, "x");
-    if (Has(args, "y"))
-        goal.y = GetFloat(args, "y");
-    if (Has(args, "z"))
-        goal.z = GetFloat(args, "z");
-}
-
-Ref<daRuzuv> LaunchScale(const Ref<QuarnEngine::GameObject>& target, const Ref<Hashtable>& args, const char* method)
-{
-    args->set_Item("type"_s, "scale"_s);
-    args->set_Item("method"_s, String::New(method));
-    return daRuzuv::Launch(target, args);
+    ReadAxes(args, goal);
 }
 } // namespace
 
@@ -53,14 +41,12 @@ Ref<daRuzuv> daRuzuv::ScaleTo(Ref<GameObject> target, Ref<Hashtable> args)
         Ref<System::Object> value = Get(args, "scale");
         if (IsExactTransform(value))
         {
-            // Aim at the transform as it is now, not as it will be.
             Ref<QuarnEngine::Transform> transform = Cast<QuarnEngine::Transform>(value);
-            args->set_Item("position"_s, Box(transform->get_position()));
-            args->set_Item("rotation"_s, Box(transform->get_eulerAngles()));
+            SnapshotTransform(args, transform);
             args->set_Item("scale"_s, Box(transform->get_localScale()));
         }
     }
-    return LaunchScale(target, args, "to");
+    return LaunchAs(target, args, "scale", "to");
 }
 
 void daRuzuv::ScaleTo(Ref<GameObject> target, Vector3 scale, float time)
@@ -76,7 +62,7 @@ void daRuzuv::ScaleFrom(Ref<GameObject> target, Ref<Hashtable> args)
     ReadScaleGoal(args, fromScale);
     target->get_transform()->set_localScale(fromScale);
     args->set_Item("scale"_s, Box(tempScale));
-    LaunchScale(target, args, "to");
+    LaunchAs(target, args, "scale", "to");
 }
 
 void daRuzuv::ScaleFrom(Ref<GameObject> target, Vector3 scale, float time)
@@ -86,7 +72,7 @@ void daRuzuv::ScaleFrom(Ref<GameObject> target, Vector3 scale, float time)
 
 void daRuzuv::ScaleAdd(Ref<GameObject> target, Ref<Hashtable> args)
 {
-    LaunchScale(target, CleanArgs(args), "add");
+    LaunchAs(target, CleanArgs(args), "scale", "add");
 }
 
 void daRuzuv::ScaleAdd(Ref<GameObject> target, Vector3 amount, float time)
@@ -96,7 +82,7 @@ void daRuzuv::ScaleAdd(Ref<GameObject> target, Vector3 amount, float time)
 
 Ref<daRuzuv> daRuzuv::ScaleBy(Ref<GameObject> target, Ref<Hashtable> args)
 {
-    return LaunchScale(target, CleanArgs(args), "by");
+    return LaunchAs(target, CleanArgs(args), "scale", "by");
 }
 
 void daRuzuv::ScaleBy(Ref<GameObject> target, Vector3 amount, float time)
@@ -111,7 +97,7 @@ void daRuzuv::GenerateScaleToTargets()
     vector3s = Array<Vector3>::New(3);
     (*vector3s)[0] = (*vector3s)[1] = thisTransform->get_localScale();
     ReadScaleGoal(tweenArguments, (*vector3s)[1]);
-    ApplyScaleSpeed();
+    ApplySpeed();
 }
 
 void daRuzuv::GenerateScaleByTargets()
@@ -130,41 +116,21 @@ void daRuzuv::GenerateScaleByTargets()
         if (Has(tweenArguments, "z"))
             end.z *= GetFloat(tweenArguments, "z");
     }
-    ApplyScaleSpeed();
+    ApplySpeed();
 }
 
 void daRuzuv::GenerateScaleAddTargets()
 {
     vector3s = Array<Vector3>::New(3);
     (*vector3s)[0] = (*vector3s)[1] = thisTransform->get_localScale();
-    Vector3& end = (*vector3s)[1];
-    if (Has(tweenArguments, "amount"))
-        end = end + Unbox<Vector3>(Get(tweenArguments, "amount"));
-    else
-    {
-        if (Has(tweenArguments, "x"))
-            end.x += GetFloat(tweenArguments, "x");
-        if (Has(tweenArguments, "y"))
-            end.y += GetFloat(tweenArguments, "y");
-        if (Has(tweenArguments, "z"))
-            end.z += GetFloat(tweenArguments, "z");
-    }
-    ApplyScaleSpeed();
-}
-
-void daRuzuv::ApplyScaleSpeed()
-{
-    if (Has(tweenArguments, "speed"))
-        time = Vector3::Distance((*vector3s)[0], (*vector3s)[1]) / GetFloat(tweenArguments, "speed");
+    (*vector3s)[1] = (*vector3s)[1] + ReadAmount(tweenArguments);
+    ApplySpeed();
 }
 
 void daRuzuv::ApplyScaleToTargets()
 {
-    Vector3& current = (*vector3s)[2];
-    current.x = ease->Invoke((*vector3s)[0].x, (*vector3s)[1].x, percentage);
-    current.y = ease->Invoke((*vector3s)[0].y, (*vector3s)[1].y, percentage);
-    current.z = ease->Invoke((*vector3s)[0].z, (*vector3s)[1].z, percentage);
-    thisTransform->set_localScale(current);
+    (*vector3s)[2] = Ease(*ease, (*vector3s)[0], (*vector3s)[1], percentage);
+    thisTransform->set_localScale((*vector3s)[2]);
     // The end exactly, whatever the curve gives at 1.
     if (percentage == 1.0F)
         thisTransform->set_localScale((*vector3s)[1]);

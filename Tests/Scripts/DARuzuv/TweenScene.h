@@ -8,12 +8,20 @@
 #include <vector>
 
 #include "Classes/Native/InternalCallRegistration.h"
+#include "Classes/Native/ScriptingRandom.h"
 #include "Platform/Oxbind/ClassBuilder.h"
 #include "Scripts/DARuzuv/DARuzuvAssembly.h"
 #include "Scripts/DARuzuv/tween/daRuzuv.h"
 #include "Scripts/QuarnEngine/GameObject.h"
 #include "Scripts/QuarnEngine/MonoBehaviour.h"
+#include "Scripts/QuarnEngine/Quaternion.h"
+#include "Scripts/QuarnEngine/Transform.h"
 #include "Tests/Support/ScriptSceneFixture.h"
+
+namespace QuarnEngine
+{
+class Rigidbody;
+}
 
 namespace DARuzuvTests
 {
@@ -32,12 +40,18 @@ public:
 void RegisterTweenTestAssembly(Oxbind::AssemblyBuilder& assembly);
 } // namespace DARuzuvTests
 
+// The physics module's classes, as its entry adds them in the player.
+void AddPhysicsClasses();
+
 class TweenScene : public ScriptSceneFixture
 {
 protected:
     void SetUp() override
     {
         RegisterPlayerInternalCalls();
+        // Rigid bodies.
+        RegisterPhysicsInternalCalls();
+        AddPhysicsClasses();
         ScriptSceneFixture::SetUp();
         DARuzuvTests::TweenReceiver::Calls().clear();
         RunFrames(1);
@@ -63,3 +77,21 @@ inline std::array<float, 3> Components(QuarnEngine::Vector3 v)
 {
     return {v.x, v.y, v.z};
 }
+
+// At the world position with the world Euler angles, under the parent when given.
+Oxbind::Ref<QuarnEngine::GameObject> MakePosed(const char* name, QuarnEngine::Vector3 position, QuarnEngine::Vector3 angles,
+                                               const Oxbind::Ref<QuarnEngine::Transform>& parent = nullptr);
+// The tween a launcher added last.
+Oxbind::Ref<vx::daRuzuv> NewestTween(const Oxbind::Ref<QuarnEngine::GameObject>& object);
+using TweenLauncher = void (*)(Oxbind::Ref<QuarnEngine::GameObject>, Oxbind::Ref<System::Collections::Hashtable>);
+// Launched and initialised, as a transition starts its tweens.
+Oxbind::Ref<vx::daRuzuv> Started(TweenLauncher launch, const Oxbind::Ref<QuarnEngine::GameObject>& object,
+                                 const Oxbind::Ref<System::Collections::Hashtable>& args);
+// A body without gravity, so only what the tweens ask of it moves it.
+Oxbind::Ref<QuarnEngine::Rigidbody> AddBody(const Oxbind::Ref<QuarnEngine::GameObject>& object);
+// The pose the physics engine holds for the body.
+QuarnEngine::Vector3 BodyPosition(const Oxbind::Ref<QuarnEngine::Rigidbody>& body);
+QuarnEngine::Quaternion BodyRotation(const Oxbind::Ref<QuarnEngine::Rigidbody>& body);
+// Degrees between two rotations, whichever Euler angles stand for them.
+float AngleBetween(QuarnEngine::Quaternion a, QuarnEngine::Quaternion b);
+void ExpectNear(QuarnEngine::Vector3 actual, QuarnEngine::Vector3 expected, float tolerance = 1e-3F);
