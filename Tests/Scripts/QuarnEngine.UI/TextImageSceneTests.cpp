@@ -431,6 +431,12 @@ TEST_F(ImageScene, ShownSpriteDensityNativeSizeAndFillSettings)
         image->OnAfterDeserialize();
         EXPECT_EQ(r.loaded, image->get_fillOrigin()) << static_cast<int>(r.method) << " " << r.stored;
     }
+    // A stored amount past 1, which the setter would have clamped.
+    const float storedAmount = 3.0f;
+    oxbind_field_set_value(reinterpret_cast<OxbindObject*>(image.Get()), oxbind_class_get_field_from_name(Image::StaticClass(), "m_FillAmount"),
+                           &storedAmount);
+    image->OnAfterDeserialize();
+    EXPECT_FLOAT_EQ(1.0f, image->get_fillAmount());
 
     // The drawn quad: the simple sprite over the rect, in the sprite's texture coordinates.
     RunFrames(1);
