@@ -395,7 +395,13 @@ TEST_F(ImageScene, ShownSpriteDensityNativeSizeAndFillSettings)
     image->set_overrideSprite(nullptr);
     EXPECT_TRUE(image->get_hasBorder());
     image->set_type(Image::Type::Sliced);
-    EXPECT_FLOAT_EQ(20.0f, image->get_preferredWidth()); // (10 + 30) / 2
+    // The borders' 40 texels at the sprite's density: 100 texels per unit gives 40, 200 gives 20.
+    for (const float density : {100.0f, 200.0f})
+    {
+        Native(main).Initialize(static_cast<::Texture2D*>(main->get_texture()->GetCachedPtr()), Rectf(0, 0, 256, 128), Vector2f(0.5F, 0.5F),
+                                density, 0, kSpriteMeshTypeFullRect, Vector4f(10, 0, 30, 0));
+        EXPECT_FLOAT_EQ(4000.0f / density, image->get_preferredWidth()) << density;
+    }
     image->set_type(Image::Type::Simple);
     image->SetNativeSize();
     Ref<QuarnEngine::RectTransform> rect = image->get_rectTransform();
