@@ -28,6 +28,7 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
 #include "Runtime/UI/UIVertex.h"
+#include "Scripts/QuarnEngine.UI/UI/FontUpdateTracker.h"
 #include "Scripts/QuarnEngine.UI/UI/Image.h"
 #include "Scripts/QuarnEngine.UI/UI/Mask.h"
 #include "Scripts/QuarnEngine.UI/UI/StencilMaterial.h"
@@ -312,6 +313,38 @@ TEST_F(TextScene, AFontTextureRebuildReachesItsEnabledTexts)
     RunFrames(1);
     EXPECT_EQ(scoreBefore + 2, score->geometryUpdates);
     EXPECT_EQ(labelBefore + 1, label->geometryUpdates);
+}
+
+// A text tracked while disabled and then destroyed stays on the font's list: the rebuild callback
+// takes it out while it runs and still reaches the text that moved into its place.
+TEST_F(TextScene, ADestroyedTextLeftOnTheFontsListStepsAsideForTheNext)
+{
+    RunFrames(1);
+    Ref<CountingText> score = ScriptOf<CountingText>("Score");
+    Ref<CountingText> label = ScriptOf<CountingText>("Label");
+    Ref<QuarnEngine::Font> dynamic = LoadFont("Fonts/Dynamic");
+    label->set_fontSize(14);
+    score->set_font(dynamic);
+    label->set_font(dynamic);
+    score->set_text(String::New("0"));
+    label->set_text(String::New("Score"));
+    RunFrames(1);
+    score->set_enabled(false);
+    label->set_enabled(false);
+    QuarnEngine::UI::FontUpdateTracker::TrackText(score);
+    label->set_enabled(true); // after score on the list
+    RunFrames(1);
+    QuarnEngine::Object::DestroyImmediate(score);
+    const int32_t labelBefore = label->geometryUpdates;
+    ::Font& native = *static_cast<::Font*>(dynamic->GetCachedPtr());
+
+    native.InvokeFontTextureRebuildCallback();
+    RunFrames(1);
+    EXPECT_EQ(labelBefore + 1, label->geometryUpdates);
+    native.InvokeFontTextureRebuildCallback();
+    RunFrames(1);
+    EXPECT_EQ(labelBefore + 2, label->geometryUpdates);
+    EXPECT_THAT(LogMessages(), ::testing::IsEmpty());
 }
 
 // Of two texts on one font, the one whose characters outgrow the glyph texture is not called back
