@@ -14,6 +14,9 @@
 
 namespace Oxbind::Internal
 {
+// The hot end of the current thread's stack while it is attached (Ref.h reads it inline).
+__thread const char* t_StackBase = nullptr;
+
 namespace
 {
 // The objects the current thread is constructing, armed by their allocation (or by a constructor
@@ -40,11 +43,9 @@ void Arm(const void* address, TypeInfo* klass)
     t_Pending[t_PendingCount++] = {address, klass};
 }
 
-// The hot end of the current thread's stack while it is attached, and the last few collected-heap
-// blocks and static ranges a reference check accepted (one rebuild stores into a handful of
-// objects in turn), kept bit-inverted so that the collector (which may scan thread-local storage)
-// does not take them for references.
-thread_local const char* t_StackBase = nullptr;
+// The last few collected-heap blocks and static ranges a reference check accepted (one rebuild
+// stores into a handful of objects in turn), kept bit-inverted so that the collector (which may
+// scan thread-local storage) does not take them for references.
 constexpr int kCheckedRanges = 4;
 struct CheckedRange
 {

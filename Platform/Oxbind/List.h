@@ -75,7 +75,9 @@ public:
         ++_version;
     }
 
-    void Add(Element item)
+    // Inlined: a large value type passed through the call's stack copy stalled the store-to-load
+    // forwarding of every Add in a vertex loop.
+    [[gnu::always_inline]] void Add(Element item)
     {
         if (_size == get_Capacity())
             Grow(_size + 1);

@@ -77,6 +77,24 @@ namespace Internal
 {
 [[noreturn]] void ThrowNullReference();
 void CheckRefLocation(const void* location);
+#if OXBIND_CHECKED_REFS
+extern __thread const char* t_StackBase;
+// Whether a location lies between the stack pointer and the attached thread's stack base: in a live
+// frame. Most Refs are locals and temporaries, so this spares them the full check's call.
+[[gnu::always_inline]] inline bool IsInLiveFrame(const void* location)
+{
+    const char* sp;
+#if defined(__x86_64__)
+    asm("mov %%rsp, %0" : "=r"(sp));
+#elif defined(__aarch64__)
+    asm("mov %0, sp" : "=r"(sp));
+#else
+    return false;
+#endif
+    const char* p = static_cast<const char*>(location);
+    return p >= sp && p < t_StackBase;
+}
+#endif
 // The interface subobject of an object, or null when its class does not implement the interface.
 void* ObjectToInterface(System::Object* object, TypeInfo* interfaceClass);
 } // namespace Internal
@@ -170,7 +188,7 @@ private:
     void Check() const
     {
 #if OXBIND_CHECKED_REFS
-        if (m_Object != nullptr)
+        if (m_Object != nullptr && !Internal::IsInLiveFrame(this))
             Internal::CheckRefLocation(this);
 #endif
     }

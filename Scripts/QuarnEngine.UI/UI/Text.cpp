@@ -272,16 +272,19 @@ void Text::OnFillVBO(Ref<VertexList> vbo)
 
     Ref<VertexList> verts = get_cachedTextGenerator()->get_verts();
     const float unitsPerPixel = 1.0f / get_pixelsPerUnit();
-    for (int32_t i = 0; i < verts->get_Count(); ++i)
+    const int32_t count = verts->get_Count();
+    for (int32_t i = 0; i < count; ++i)
     {
-        UIVertex vertex = verts->get_Item(i);
-        vertex.position = Vector3(vertex.position.x * unitsPerPixel, vertex.position.y * unitsPerPixel, vertex.position.z * unitsPerPixel);
+        // Copied whole and scaled where it landed: a vertex rebuilt field by field on the stack and
+        // then copied stalled on every store it was read back from.
+        vbo->Add((*verts)[i]);
+        Vector3& position = (*vbo)[vbo->get_Count() - 1].position;
+        position = Vector3(position.x * unitsPerPixel, position.y * unitsPerPixel, position.z * unitsPerPixel);
         if (snap)
         {
-            vertex.position.x += roundingOffset.x;
-            vertex.position.y += roundingOffset.y;
+            position.x += roundingOffset.x;
+            position.y += roundingOffset.y;
         }
-        vbo->Add(vertex);
     }
     m_DisableFontTextureChangedCallback = false;
 }

@@ -170,6 +170,15 @@ TEST_F(CollectorTest, ReferenceInUnscannedNativeMemoryStopsTheProgram)
             perThread = New<Tracked>();
         },
         "where the collector does not look");
+    // A local of a thread that is not attached: a stack the collector does not scan.
+    Ref<Tracked> object = New<Tracked>();
+    Tracked* raw = object.Get();
+    EXPECT_DEATH(
+        {
+            std::thread t([raw] { Ref<Tracked> local(raw); });
+            t.join();
+        },
+        "where the collector does not look");
 }
 #endif
 

@@ -28,6 +28,7 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
 #include "Runtime/UI/UIVertex.h"
+#include "Scripts/QuarnEngine.UI/UI/FontUpdateTracker.h"
 #include "Scripts/QuarnEngine.UI/UI/Image.h"
 #include "Scripts/QuarnEngine.UI/UI/Mask.h"
 #include "Scripts/QuarnEngine.UI/UI/StencilMaterial.h"
@@ -314,6 +315,38 @@ TEST_F(TextScene, AFontTextureRebuildReachesItsEnabledTexts)
     EXPECT_EQ(labelBefore + 1, label->geometryUpdates);
 }
 
+// A text tracked while disabled and then destroyed stays on the font's list: the rebuild callback
+// takes it out while it runs and still reaches the text that moved into its place.
+TEST_F(TextScene, ADestroyedTextLeftOnTheFontsListStepsAsideForTheNext)
+{
+    RunFrames(1);
+    Ref<CountingText> score = ScriptOf<CountingText>("Score");
+    Ref<CountingText> label = ScriptOf<CountingText>("Label");
+    Ref<QuarnEngine::Font> dynamic = LoadFont("Fonts/Dynamic");
+    label->set_fontSize(14);
+    score->set_font(dynamic);
+    label->set_font(dynamic);
+    score->set_text(String::New("0"));
+    label->set_text(String::New("Score"));
+    RunFrames(1);
+    score->set_enabled(false);
+    label->set_enabled(false);
+    QuarnEngine::UI::FontUpdateTracker::TrackText(score);
+    label->set_enabled(true); // after score on the list
+    RunFrames(1);
+    QuarnEngine::Object::DestroyImmediate(score);
+    const int32_t labelBefore = label->geometryUpdates;
+    ::Font& native = *static_cast<::Font*>(dynamic->GetCachedPtr());
+
+    native.InvokeFontTextureRebuildCallback();
+    RunFrames(1);
+    EXPECT_EQ(labelBefore + 1, label->geometryUpdates);
+    native.InvokeFontTextureRebuildCallback();
+    RunFrames(1);
+    EXPECT_EQ(labelBefore + 2, label->geometryUpdates);
+    EXPECT_THAT(LogMessages(), ::testing::IsEmpty());
+}
+
 // Of two texts on one font, the one whose characters outgrow the glyph texture is not called back
 // from inside its own layout; the other lays out again over the new texture.
 TEST_F(TextScene, GrowingTheGlyphTextureRebuildsTheOtherText)
@@ -395,7 +428,13 @@ TEST_F(ImageScene, ShownSpriteDensityNativeSizeAndFillSettings)
     image->set_overrideSprite(nullptr);
     EXPECT_TRUE(image->get_hasBorder());
     image->set_type(Image::Type::Sliced);
-    EXPECT_FLOAT_EQ(20.0f, image->get_preferredWidth()); // (10 + 30) / 2
+    // The borders' 40 texels at the sprite's density: 100 texels per unit gives 40, 200 gives 20.
+    for (const float density : {100.0f, 200.0f})
+    {
+        Native(main).Initialize(static_cast<::Texture2D*>(main->get_texture()->GetCachedPtr()), Rectf(0, 0, 256, 128), Vector2f(0.5F, 0.5F),
+                                density, 0, kSpriteMeshTypeFullRect, Vector4f(10, 0, 30, 0));
+        EXPECT_FLOAT_EQ(4000.0f / density, image->get_preferredWidth()) << density;
+    }
     image->set_type(Image::Type::Simple);
     image->SetNativeSize();
     Ref<QuarnEngine::RectTransform> rect = image->get_rectTransform();
@@ -431,6 +470,12 @@ TEST_F(ImageScene, ShownSpriteDensityNativeSizeAndFillSettings)
         image->OnAfterDeserialize();
         EXPECT_EQ(r.loaded, image->get_fillOrigin()) << static_cast<int>(r.method) << " " << r.stored;
     }
+    // A stored amount past 1, which the setter would have clamped.
+    const float storedAmount = 3.0f;
+    oxbind_field_set_value(reinterpret_cast<OxbindObject*>(image.Get()), oxbind_class_get_field_from_name(Image::StaticClass(), "m_FillAmount"),
+                           &storedAmount);
+    image->OnAfterDeserialize();
+    EXPECT_FLOAT_EQ(1.0f, image->get_fillAmount());
 
     // The drawn quad: the simple sprite over the rect, in the sprite's texture coordinates.
     RunFrames(1);
