@@ -89,6 +89,7 @@ ShapeImpl::ShapeImpl(ActorImpl& actor, const ShapeDesc& desc)
             break;
         case kShapeHeightField:
             m_HeightField->AddReference();
+            m_Material = uint16_t((uint32_t(desc.materialIndexHighBits) << 7) | m_HeightField->Material());
             break;
     }
     MakeBulletShape();
