@@ -233,6 +233,15 @@ TEST_F(TerrainColliderTest, TreeCapsulesAreSizedFromTheirPrefabsAndStandUpright)
     EXPECT_TRUE(collider.GetTreeShapes().empty());
     EXPECT_NE(nullptr, collider.GetShape());
     EXPECT_EQ(actorsWithTrees - 3, GetDynamicsScene()->getNbActors());
+
+    // Trees get capsules only while the world plays.
+    collider.SetCreateTreeColliders(true);
+    SetIsWorldPlaying(false);
+    collider.Create(nullptr);
+    EXPECT_TRUE(collider.GetTreeShapes().empty());
+    SetIsWorldPlaying(true);
+    collider.Create(nullptr);
+    EXPECT_EQ(3u, collider.GetTreeShapes().size());
 }
 
 TEST_F(TerrainColliderTest, ARefusedTreeActorLeavesNoCapsulesAndOneError)

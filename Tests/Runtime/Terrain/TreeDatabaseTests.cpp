@@ -258,3 +258,26 @@ TEST_F(TreeDatabaseTest, ValidationClampsPositionsAndRemovesBadIndicesWithOneErr
     EXPECT_EQ(1, kept[2].index);
     EXPECT_TRUE(ProbeEvents("message:OnTerrainChanged").empty()) << "validation alone announces nothing";
 }
+
+TEST_F(TreeDatabaseTest, AnAddedTreeStandsOnTheSlopeAtItsGroundHeightOverTheTerrainHeight)
+{
+    // Rising along x and, less, along z: 33 × 33 samples, 64 × 200 × 64 units.
+    std::vector<int16_t> heights(33 * 33);
+    for (int x = 0; x < 33; ++x)
+        for (int z = 0; z < 33; ++z)
+            heights[size_t(x * 33 + z)] = int16_t(900 * x + 100 * z);
+    m_Data->GetHeightmap().SetData(1, Vector3f(2, 200, 2), heights);
+    TreeDatabase& trees = m_Data->GetTreeDatabase();
+    trees.GetTreePrototypes().resize(1);
+    ProbeLog().clear();
+    TreeInstance tree;
+    tree.position = Vector3f(0.3f, 0.95f, 0.6f);
+    ASSERT_TRUE(trees.AddTree(tree));
+    // Sample (9.6, 19.2): dx 0.6 > dz 0.2, so the (x, z)-(x+1, z)-(x+1, z+1) triangle.
+    const float ground = (900 * 9 + 100 * 19 + 0.6f * 900 + 0.2f * 100) / 32766.0f;
+    EXPECT_NEAR(ground, trees.GetInstances()[0].position.y, 1e-5f);
+    EXPECT_NEAR(m_Data->GetHeightmap().GetInterpolatedHeight(0.3f, 0.6f) / 200, trees.GetInstances()[0].position.y, 1e-6f);
+    std::vector<ProbeEvent> heard = ProbeEvents("message:OnTerrainChanged");
+    ASSERT_EQ(1u, heard.size());
+    EXPECT_EQ(2, heard[0].value);
+}
