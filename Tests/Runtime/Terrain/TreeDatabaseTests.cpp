@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Tests/Runtime/Terrain/TerrainShaderSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ProbeComponent.h"
 #include "Tests/Support/RecordingGfxDevice.h"
@@ -25,13 +26,6 @@ namespace
 void RegisterTreeProbeMessages()
 {
     Quarn::GameObject::RegisterMessageHandler(ClassID_Camera, kTerrainChanged, &ProbeMessageCallback, ClassID_int);
-}
-
-Lumaform::FastPropertyName Name(const char* text)
-{
-    Lumaform::FastPropertyName name;
-    name.Init(text);
-    return name;
 }
 
 class TreeDatabaseTest : public ::testing::Test
@@ -58,14 +52,7 @@ protected:
         SetGfxDevice(nullptr);
     }
 
-    Shader& NewShader(const std::string& text, const char* registeredName = nullptr)
-    {
-        Shader& shader = *static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
-        shader.SetScript(text);
-        if (registeredName != nullptr)
-            m_Mapper->AddShader(&shader, registeredName);
-        return shader;
-    }
+    Shader& NewShader(const std::string& text, const char* registeredName = nullptr) { return ::NewShader(*m_Mapper, text, registeredName); }
     // A prefab with a mesh of the bounds and a renderer of the materials (null entries stay empty).
     static Quarn::GameObject& NewPrefab(const char* name, const AABB& bounds, const std::vector<Quarn::Material*>& materials,
                                         bool withRenderer = true)

@@ -5,10 +5,10 @@
 
 #include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Terrain/Tree.h"
 #include "Runtime/Terrain/Wind.h"
+#include "Tests/Runtime/Terrain/TerrainShaderSupport.h"
 #include "Tests/Support/EngineFixture.h"
 #include "Tests/Support/SceneBuilder.h"
 
@@ -28,12 +28,6 @@ protected:
     {
         MessageData data;
         renderer.SendMessageAny(kOnWillRenderObject, data);
-    }
-    static Lumaform::FastPropertyName Name(const char* text)
-    {
-        Lumaform::FastPropertyName name;
-        name.Init(text);
-        return name;
     }
 };
 
