@@ -87,6 +87,11 @@ void TreeDatabase::Prototype::Set(const PPtr<Quarn::GameObject>& prefabReference
             WarningStringObject(treeName + " couldn't be instanced because one of the materials is missing", gameObject->GetInstanceID());
             return;
         }
+    // Copies past the new count would be lost to the shrink.
+    for (size_t i = size_t(count); i < materials.size(); ++i)
+        DestroyCopy(materials[i]);
+    for (size_t i = size_t(count); i < imposterMaterials.size(); ++i)
+        DestroyCopy(imposterMaterials[i]);
     imposterMaterials.resize(size_t(count));
     materials.resize(size_t(count));
     sourceColors.resize(size_t(count));

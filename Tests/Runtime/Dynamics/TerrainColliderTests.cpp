@@ -141,6 +141,21 @@ TEST_F(TerrainColliderTest, TheShapeFollowsTheTransformsPositionOnlyAndCarriesIt
     const PhysicsKit::Pose pose = collider.GetShape()->getGlobalPose();
     EXPECT_EQ(0.0f, pose.orientation.y);
     EXPECT_EQ(1.0f, pose.orientation.w);
+
+    // The ground's material is the height map's default one, also past the samples' seven bits.
+    EXPECT_EQ(0, collider.GetShape()->getMaterial());
+    PhysicMaterial* material = nullptr;
+    do
+    {
+        material = static_cast<PhysicMaterial*>(Object::Produce(ClassID_PhysicMaterial, 0, kMemBaseObject, kObjectCreateLocked));
+        material->Reset();
+        material->AwakeFromLoad(kDefaultAwakeFromLoad);
+    } while (material->GetMaterialIndex() < 128 + 5);
+    data.GetHeightmap().SetDefaultPhysicMaterial(PPtr<PhysicMaterial>(material));
+    data.GetHeightmap().CleanupNx();
+    collider.Create(nullptr);
+    ASSERT_NE(nullptr, collider.GetShape());
+    EXPECT_EQ(material->GetMaterialIndex(), collider.GetShape()->getMaterial());
 }
 
 TEST_F(TerrainColliderTest, ABoxDroppedOnAGentleSlopeComesToRestOnTheSurface)
