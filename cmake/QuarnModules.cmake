@@ -252,10 +252,12 @@ quarn_module(QuarnPlayer
        QuarnManagerLoading QuarnSerialize QuarnGfxDevice QuarnGfxDeviceGLES QuarnShaders QuarnScripting QuarnPlatformEvents
        QuarnShaderAsset QuarnCamera QuarnGraphics QuarnImage QuarnSubstance QuarnIMGUI QuarnFonts QuarnParticleSystem)
 
-# 3D physics over the physics kit; it fills the player loop's hook slots (the player library).
+# 3D physics over the physics kit; it fills the player loop's hook slots (the player library). The
+# terrain collider reads the terrain data; height maps rebuild their colliders through the hook the
+# collider class sets.
 quarn_module(QuarnDynamics FOLDERS Runtime/Dynamics
   USES PlatformPhysicsKit QuarnBaseClasses QuarnInput QuarnPlayer QuarnSerialize QuarnGameCode QuarnFilters QuarnGeometry
-       QuarnScripting
+       QuarnScripting QuarnTerrain
   HEADERS QuarnAnimation)
 # 2D physics over Box2D; it fills the player loop's 2D hook slots (the player library).
 quarn_module(QuarnPhysics2D FOLDERS Runtime/Physics2D

@@ -56,7 +56,7 @@ ShapeImpl::ShapeImpl(ActorImpl& actor, const ShapeDesc& desc)
     , m_CapsuleFlags(desc.type == kShapeCapsule ? desc.capsuleFlags : 0)
     , m_ConvexMesh(desc.type == kShapeConvex ? static_cast<ConvexMeshImpl*>(desc.convexMesh) : nullptr)
     , m_TriangleMesh(desc.type == kShapeMesh ? static_cast<TriangleMeshImpl*>(desc.triangleMesh) : nullptr)
-    , m_MeshFlags(desc.type == kShapeConvex || desc.type == kShapeMesh ? desc.meshFlags : 0)
+    , m_MeshFlags(desc.type == kShapeConvex || desc.type == kShapeMesh || desc.type == kShapeHeightField ? desc.meshFlags : 0)
     , m_HeightField(desc.type == kShapeHeightField ? static_cast<HeightFieldImpl*>(desc.heightField) : nullptr)
     , m_HeightFieldScale(desc.rowScale, desc.heightScale, desc.columnScale)
     , m_AxleSpeed(0.0F)
@@ -89,6 +89,7 @@ ShapeImpl::ShapeImpl(ActorImpl& actor, const ShapeDesc& desc)
             break;
         case kShapeHeightField:
             m_HeightField->AddReference();
+            m_Material = uint16_t((uint32_t(desc.materialIndexHighBits) << 7) | m_HeightField->Material());
             break;
     }
     MakeBulletShape();

@@ -324,7 +324,7 @@ bool HeightFieldDesc::isValid() const
 }
 
 HeightFieldImpl::HeightFieldImpl(const HeightFieldDesc& desc)
-    : m_Rows(desc.nbRows), m_Columns(desc.nbColumns), m_Lowest(0), m_Highest(0), m_References(0)
+    : m_Rows(desc.nbRows), m_Columns(desc.nbColumns), m_Lowest(0), m_Highest(0), m_References(0), m_Material(0), m_TessellateFromOrigin(false)
 {
     m_Heights.resize(size_t(m_Rows) * m_Columns);
     const uint8_t* bytes = static_cast<const uint8_t*>(desc.samples);
@@ -335,6 +335,10 @@ HeightFieldImpl::HeightFieldImpl(const HeightFieldDesc& desc)
             std::memcpy(&sample, bytes + (size_t(row) * m_Columns + column) * desc.sampleStride, sizeof(sample));
             m_Heights[size_t(column) * m_Rows + row] = sample.height;
         }
+    HeightFieldSample first;
+    std::memcpy(&first, bytes, sizeof(first));
+    m_Material = uint8_t(first.materialIndex0 & 0x7F);
+    m_TessellateFromOrigin = (first.materialIndex0 & 0x80) != 0;
     m_Lowest = *std::min_element(m_Heights.begin(), m_Heights.end());
     m_Highest = *std::max_element(m_Heights.begin(), m_Heights.end());
 }
@@ -362,7 +366,7 @@ btCollisionShape* HeightFieldImpl::MakeBulletShape(const btVector3& scale) const
     if (low > high)
         std::swap(low, high);
     btHeightfieldTerrainShape* terrain =
-        new btHeightfieldTerrainShape(int(m_Rows), int(m_Columns), m_Heights.data(), scale.y(), low, high, 1, PHY_SHORT, false);
+        new btHeightfieldTerrainShape(int(m_Rows), int(m_Columns), m_Heights.data(), scale.y(), low, high, 1, PHY_SHORT, m_TessellateFromOrigin);
     terrain->setLocalScaling(btVector3(scale.x(), 1.0F, scale.z()));
     btTransform offset = btTransform::getIdentity();
     offset.setOrigin(btVector3(float(m_Rows - 1) * 0.5F * scale.x(), (low + high) * 0.5F, float(m_Columns - 1) * 0.5F * scale.z()));

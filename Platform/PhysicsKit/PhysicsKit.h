@@ -279,11 +279,16 @@ struct ShapeDesc
     TriangleMesh* triangleMesh = nullptr;
     uint32_t meshFlags = 0;
     // Height-field shapes: rows run along x, columns along z, heights (samples × heightScale) up y,
-    // from the shape's origin at row 0, column 0.
+    // from the shape's origin at row 0, column 0. The shape's material is the samples' 7-bit one
+    // completed by the high bits (materialIndex is not used). Cells split along the diagonal from
+    // (row, column) to (row + 1, column + 1) when the samples carry the tessellation flag, else along
+    // the other one. The hole material is kept; this kit makes no holes.
     HeightField* heightField = nullptr;
     float heightScale = 1.0F;
     float rowScale = 1.0F;
     float columnScale = 1.0F;
+    uint16_t holeMaterial = 0;
+    uint16_t materialIndexHighBits = 0;
 
     bool isValid() const;
 };
@@ -580,7 +585,8 @@ protected:
 // ---- Height fields -----------------------------------------------------------------------------
 
 // One sample: a 16-bit height, two 7-bit material indices and the tessellation flag (bit 7 of the
-// first material byte).
+// first material byte). This kit reads the material and the flag of the first sample for the whole
+// field.
 struct HeightFieldSample
 {
     int16_t height = 0;

@@ -15,6 +15,7 @@
 #include "Runtime/Dynamics/Joints.h"
 #include "Runtime/Dynamics/MemoryStream.h"
 #include "Runtime/Dynamics/MeshCollider.h"
+#include "Runtime/Dynamics/TerrainCollider.h"
 #include "Runtime/Dynamics/MeshCooking.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -153,6 +154,7 @@ void RegisterPhysicsClasses(ClassRegistrationContext&)
     RegisterClass_SphereCollider();
     RegisterClass_CapsuleCollider();
     RegisterClass_MeshCollider();
+    RegisterClass_TerrainCollider();
     RegisterClass_Joint();
     RegisterClass_HingeJoint();
     RegisterClass_FixedJoint();

@@ -477,8 +477,27 @@ PhysicsKit::HeightField* Heightmap::GetNxHeightField()
     return m_NxHeightField;
 }
 
+namespace
+{
+Heightmap::RecreateColliderHook s_RecreateCollider = nullptr;
+}
+
+void Heightmap::SetRecreateColliderHook(RecreateColliderHook hook)
+{
+    s_RecreateCollider = hook;
+}
+
 void Heightmap::AwakeFromLoad()
 {
-    // The collider list stays empty until the terrain collider lands (stand-in until issue 128).
     CreateNx();
+    if (s_RecreateCollider == nullptr)
+        return;
+    // Each rebuild moves its collider to the front of the list: walk a copy, by instance id in case
+    // one rebuild takes another collider with it.
+    std::vector<int> colliders;
+    for (const ListNode<Object>* node = m_Colliders.begin(); node != m_Colliders.end(); node = node->GetNext())
+        colliders.push_back(node->GetData()->GetInstanceID());
+    for (int id : colliders)
+        if (Object* collider = Object::IDToPointerNoThreadCheck(id))
+            s_RecreateCollider(*collider);
 }

@@ -10,8 +10,10 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/LinkedList.h"
 
 class NamedObject;
+class Object;
 class PhysicMaterial;
 class TerrainRenderer;
 class VBO;
@@ -86,7 +88,19 @@ public:
     // Fills the samples (the caller frees desc.samples with kMemTerrain) and the sizes.
     void BuildDesc(PhysicsKit::HeightFieldDesc& desc) const;
     int GetMaterialIndex() const;
+    // Makes the field again and has every listed collider rebuild its shapes on it.
     void AwakeFromLoad();
+
+    // The terrain colliders built from this map, the latest first. Each owns its node; rebuilding one
+    // is the physics module's (it sets the hook; without it nothing is rebuilt).
+    void AddCollider(ListNode<Object>& node)
+    {
+        node.RemoveFromList();
+        m_Colliders.push_front(node);
+    }
+    const List<Object>& GetColliders() const { return m_Colliders; }
+    using RecreateColliderHook = void (*)(Object& collider);
+    static void SetRecreateColliderHook(RecreateColliderHook hook);
 
     // Editing and tests: replaces every sample and the pyramid sizes; errors are marked invalid.
     void SetData(int levels, const Vector3f& scale, const std::vector<int16_t>& heights);
@@ -111,4 +125,5 @@ private:
     Vector3f m_Scale = Vector3f(1, 1, 1);
     PPtr<PhysicMaterial> m_DefaultPhysicMaterial;
     PhysicsKit::HeightField* m_NxHeightField = nullptr;
+    List<Object> m_Colliders;
 };

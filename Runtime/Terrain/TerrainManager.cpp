@@ -8,6 +8,7 @@
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Terrain/DetailRenderer.h"
+#include "Runtime/Terrain/Tree.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainInstance.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
@@ -27,6 +28,7 @@ bool Draws(double distance)
 void RegisterTerrainClasses(ClassRegistrationContext&)
 {
     RegisterClass_TerrainData();
+    RegisterClass_Tree();
 }
 
 void TerrainManager::InitializeClass()

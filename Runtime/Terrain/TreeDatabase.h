@@ -1,21 +1,23 @@
 #pragma once
 
-// The terrain's trees: prototypes (a prefab each) and placed instances. The lists are stored inside
-// the detail database's record; prototype refresh, validation and the render data come with issue
-// 128 (Terrain III).
+// The terrain's trees: prototypes (a prefab each) and placed instances, stored inside the detail
+// database's record, and the render data derived from every prototype's prefab when the asset wakes.
 
 #include <vector>
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 
+class Mesh;
 class NamedObject;
 class TerrainData;
 namespace Quarn
 {
 class GameObject;
+class Material;
 }
 
 struct TreeInstance
@@ -48,19 +50,60 @@ struct TreePrototype
 class TreeDatabase
 {
 public:
+    // What the renderers need of one prototype: its mesh, owned material copies (one set to draw the
+    // mesh, one switched to the billboard shader for the imposter) and the tree's measured size.
+    class Prototype
+    {
+    public:
+        Prototype() = default;
+        ~Prototype();
+        Prototype(const Prototype&) = delete;
+        Prototype& operator=(const Prototype&) = delete;
+
+        // Problems with the prefab are logged (about `owner` or the prefab) and leave the lists as
+        // they were; the prefab reference is stored in every case.
+        void Set(const PPtr<Quarn::GameObject>& prefab, float bendFactor, const NamedObject& owner);
+        // False when the material's shader has no "BillboardShader" (the imposter keeps the source
+        // shader); true, changing nothing, for an index outside the lists.
+        bool SetMaterial(int index, Quarn::Material* material);
+
+        PPtr<Quarn::GameObject> prefab;
+        PPtr<Mesh> mesh;
+        std::vector<float> halfOverCutoff;
+        // The copies are held by instance id: teardown may destroy them before their prototype.
+        std::vector<PPtr<Quarn::Material> > materials;
+        std::vector<ColorRGBAf> sourceColors;
+        std::vector<PPtr<Quarn::Material> > imposterMaterials;
+        float treeHeight = 1;
+        float treeVisibleHeight = 1;
+        float treeWidth = 1;
+        float treeAspectRatio = 1;
+        AABB bounds = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+        float bendFactor = 0;
+    };
+
     explicit TreeDatabase(NamedObject* owner) : m_Owner(owner) {}
+    ~TreeDatabase();
+    TreeDatabase(const TreeDatabase&) = delete;
+    TreeDatabase& operator=(const TreeDatabase&) = delete;
 
     std::vector<TreeInstance>& GetInstances() { return m_Instances; }
+    const std::vector<TreeInstance>& GetInstances() const { return m_Instances; }
     std::vector<TreePrototype>& GetTreePrototypes() { return m_TreePrototypes; }
+    const std::vector<TreePrototype>& GetTreePrototypes() const { return m_TreePrototypes; }
+    // One per tree prototype, same index, after RefreshPrototypes.
+    std::vector<Prototype*>& GetPrototypes() { return m_Prototypes; }
+    const std::vector<Prototype*>& GetPrototypes() const { return m_Prototypes; }
     NamedObject* GetOwner() const { return m_Owner; }
 
-    // Stand-ins until issue 128 (Terrain III): prototype render data and the instance check.
-    void RefreshPrototypes() {}
-    void ValidateTrees() {}
+    // Rebuilds the render data of every prototype and flushes the users' renderers.
+    void RefreshPrototypes();
+    // Clamps positions into the terrain and removes trees of prototypes the database does not have,
+    // with one error per bad index.
+    void ValidateTrees();
 
-    // Least forms the terrain instance needs: stand-in until issue 128 (Terrain III). Each puts trees
-    // on the ground of the owner's height map and announces TreeInstances to its users when it
-    // changed something.
+    // Each puts trees on the ground of the owner's height map and announces TreeInstances to its
+    // users when it changed something.
     void RecalculateTreePositions();
     // False, with an error and nothing added, for a prototype index the database does not have.
     bool AddTree(const TreeInstance& tree);
@@ -71,8 +114,11 @@ public:
 private:
     TerrainData& GetTerrainData() const;
     float GroundHeight(const TreeInstance& tree) const;
+    void ClearPrototypes();
 
     NamedObject* m_Owner;
-    std::vector<TreeInstance> m_Instances;
     std::vector<TreePrototype> m_TreePrototypes;
+    std::vector<TreeInstance> m_Instances;
+    // Owned; prototypes are never copied once set.
+    std::vector<Prototype*> m_Prototypes;
 };

@@ -453,6 +453,9 @@ public:
     uint32_t getReferenceCount() const override { return m_References; }
     // Bullet's terrain over the samples, scaled, with its origin moved to row 0, column 0.
     btCollisionShape* MakeBulletShape(const btVector3& scale) const;
+    // The first sample's 7-bit material and tessellation flag.
+    uint8_t Material() const { return m_Material; }
+    bool TessellatesFromOrigin() const { return m_TessellateFromOrigin; }
     void AddReference() { ++m_References; }
     void RemoveReference() { --m_References; }
 
@@ -464,6 +467,8 @@ private:
     int16_t m_Lowest;
     int16_t m_Highest;
     uint32_t m_References;
+    uint8_t m_Material;
+    bool m_TessellateFromOrigin;
 };
 
 // The collision objects of a broadphase box query.

@@ -1626,3 +1626,46 @@ TEST_F(KitMeshTest, AHeightFieldStartsAtItsFirstSampleWithRowsAlongXAndScaledHei
     sdk->releaseHeightField(*field);
     EXPECT_EQ(sdk->getNbHeightFields(), 0u);
 }
+
+TEST_F(KitMeshTest, AHeightFieldSplitsItsCellsByTheTessellationFlagAndTakesTheSamplesMaterial)
+{
+    // One cell, only its far corner (row 1, column 1) raised: a point at (0.75, 0.125) of the cell
+    // lies on the raised triangle (12.5 high) when the split runs from the origin corner, on the flat
+    // one (0) when it runs across.
+    const struct
+    {
+        uint8_t firstByte; // tessellation flag (bit 7) and the 7-bit material
+        float height;
+        uint16_t material;
+    } cases[] = {{0x80 | 5, 12.5F, (3u << 7) | 5u}, {0x00 | 9, 0.0F, (3u << 7) | 9u}};
+    for (const auto& c : cases)
+    {
+        std::vector<HeightFieldSample> samples(4);
+        for (HeightFieldSample& sample : samples)
+        {
+            sample.materialIndex0 = c.firstByte;
+            sample.materialIndex1 = uint8_t(c.firstByte & 0x7F);
+        }
+        samples[3].height = 100;
+        HeightFieldDesc desc;
+        desc.nbRows = 2;
+        desc.nbColumns = 2;
+        desc.samples = samples.data();
+        ActorDesc actorDesc;
+        ShapeDesc shape;
+        shape.type = kShapeHeightField;
+        shape.heightField = sdk->createHeightField(desc);
+        shape.materialIndex = 77;
+        shape.materialIndexHighBits = 3;
+        shape.holeMaterial = 1;
+        actorDesc.shapes.push_back(shape);
+        Actor* actor = scene->createActor(actorDesc);
+        ASSERT_NE(actor, nullptr);
+        EXPECT_EQ(actor->getShapes()[0]->getMaterial(), c.material) << "the samples' material with the high bits";
+        RaycastHit hit;
+        ASSERT_NE(scene->raycastClosestShape(Ray{V(0.75F, 200, 0.125F), V(0, -1, 0)}, kAllShapes, hit, 0xFFFFFFFFu, 500.0F), nullptr);
+        EXPECT_NEAR(hit.worldImpact.y, c.height, 1e-4F) << int(c.firstByte);
+        scene->releaseActor(*actor);
+        sdk->releaseHeightField(*shape.heightField);
+    }
+}

@@ -15,6 +15,7 @@
 #include "Runtime/Terrain/SplatMaterials.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Tests/Support/EngineBootstrap.h"
+#include "Tests/Runtime/Terrain/TerrainShaderSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 
@@ -34,13 +35,6 @@ std::string SplatShader(const char* name, const char* queue, const char* splatCo
 }
 
 const char kDiffuseText[] = "Shader \"Diffuse\" { Properties { _MainTex (\"M\", 2D) = \"white\" {} } SubShader { Pass { } } }";
-
-Lumaform::FastPropertyName Name(const char* text)
-{
-    Lumaform::FastPropertyName name;
-    name.Init(text);
-    return name;
-}
 
 class SplatMaterialsTest : public ::testing::Test
 {
@@ -67,14 +61,7 @@ protected:
         m_Engine.reset();
     }
 
-    Shader& NewShader(const std::string& text, const char* registeredName = nullptr)
-    {
-        Shader& shader = *static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemBaseObject, kObjectCreateLocked));
-        shader.SetScript(text);
-        if (registeredName != nullptr)
-            m_Mapper->AddShader(&shader, registeredName);
-        return shader;
-    }
+    Shader& NewShader(const std::string& text, const char* registeredName = nullptr) { return ::NewShader(*m_Mapper, text, registeredName); }
     // The fixed first-pass, add-pass and base shaders.
     void RegisterFixedShaders()
     {

@@ -449,13 +449,13 @@ TEST_F(TerrainDataTest, UsersAreASetAndHearChangesUntilTheAssetIsDestroyed)
     EXPECT_EQ(2, heard[0].value);
     EXPECT_EQ(2, heard[1].value);
 
-    // Both wake-ups flush every renderer of the users.
+    // Both wake-ups flush every renderer of the users twice: the prototype refresh, then the wake-up.
     ProbeLog().clear();
     data.AwakeFromLoad(kDefaultAwakeFromLoad);
     data.AwakeFromLoadThreaded();
     data.AwakeFromLoad(kDidLoadThreaded);
     heard = ProbeEvents("message:OnTerrainChanged");
-    ASSERT_EQ(4u, heard.size());
+    ASSERT_EQ(8u, heard.size());
     for (const ProbeEvent& event : heard)
         EXPECT_EQ(8, event.value);
 

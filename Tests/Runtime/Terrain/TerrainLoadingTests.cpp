@@ -149,7 +149,8 @@ TEST_F(TerrainDataLoading, ReadOnTheLoadingThreadAndFinishedInTheTerrainStageOfT
     for (const ProbeEvent& event : ProbeLog())
         events.push_back(event.what + " " + std::to_string(event.value));
     const std::string threaded = std::to_string(kDidLoadFromDisk | kDidLoadThreaded);
-    EXPECT_EQ((std::vector<std::string>{"awake " + threaded, "message:OnTerrainChanged 8", "awake " + threaded}), events);
+    EXPECT_EQ((std::vector<std::string>{"awake " + threaded, "message:OnTerrainChanged 8", "message:OnTerrainChanged 8",
+                                        "awake " + threaded}), events);
     EXPECT_EQ(loadedUser.GetInstanceID(), ProbeLog()[1].instanceID);
 
     ASSERT_EQ(&loaded, Object::IDToPointerThreadSafe(loaded.GetInstanceID()));
