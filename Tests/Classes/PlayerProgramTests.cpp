@@ -269,12 +269,16 @@ TEST(PlayerProgram, SeededFixedStepRunsCaptureTheAskedFramesIdentically)
         std::map<std::string, std::string> files = FilesByName(player.Home());
         ASSERT_EQ(files.count("frame-1.png"), 1u) << player.Text();
         ASSERT_EQ(files.count("frame-5.png"), 1u) << player.Text();
-        // The game's camera clears the whole screen white.
+        // The game's camera clears white around the backdrop, which covers the middle in a light
+        // grey; the round's colour has only begun to blend in.
         const Capture frame1 = DecodePng(files["frame-1.png"]);
         ASSERT_EQ(frame1.width, 640);
         ASSERT_EQ(frame1.height, 1136);
-        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{639, 1135}, std::pair{320, 568}})
-            EXPECT_EQ(std::vector<int>(frame1.At(x, y), frame1.At(x, y) + 3), (std::vector<int>{255, 255, 255})) << x << "," << y;
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{639, 1135}})
+            for (int c = 0; c < 3; ++c)
+                EXPECT_GE(frame1.At(x, y)[c], 254) << x << "," << y;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_LT(frame1.At(320, 568)[c], 245) << "the backdrop";
         for (const auto& [name, bytes] : files)
             EXPECT_TRUE(name.rfind("frame-", 0) != 0 || name == "frame-1.png" || name == "frame-5.png") << name;
         if (run == 0)
