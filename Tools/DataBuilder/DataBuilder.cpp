@@ -32,6 +32,7 @@
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Modules/ModuleRegistration.h"
+#include "Runtime/Graphics/SpriteFrame.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -148,6 +149,8 @@ DataBuilderEngine::DataBuilderEngine()
     // The built-in resources' spot cookie.
     RegisterClass_Texture();
     RegisterClass_Texture2D();
+    // The game's sprites, drawn into textures.
+    RegisterClass_Sprite();
     RegisterClass_Font();
     RegisterClass_MeshFilter();
     RegisterClass_Renderer();
