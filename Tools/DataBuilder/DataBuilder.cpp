@@ -23,6 +23,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -161,6 +162,9 @@ DataBuilderEngine::DataBuilderEngine()
     RegisterClass_GUIText();
     RegisterClass_GUITexture();
     // The linked modules' classes: with 3D and 2D physics their settings managers are written too.
+    // The game's assets hold animator clips and controllers whether or not the process links the
+    // animation module's entry.
+    AddModuleClassRegistration(&RegisterAnimationClasses);
     RegisterModuleClasses();
     Object::InitializeAllClasses();
     ManagerContextInitializeClasses();
