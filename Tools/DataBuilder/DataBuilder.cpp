@@ -24,6 +24,7 @@
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/IMGUI/TextMeshGenerator2.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -33,7 +34,6 @@
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Modules/ModuleRegistration.h"
-#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
 #include "Runtime/Graphics/SpriteFrame.h"
 #include "Runtime/UI/UIModule.h"
@@ -155,6 +155,8 @@ DataBuilderEngine::DataBuilderEngine()
     // The built-in resources' spot cookie.
     RegisterClass_Texture();
     RegisterClass_Texture2D();
+    // The game's sprites, drawn into textures.
+    RegisterClass_Sprite();
     RegisterClass_Font();
     RegisterClass_MeshFilter();
     RegisterClass_Renderer();
@@ -164,12 +166,13 @@ DataBuilderEngine::DataBuilderEngine()
     RegisterClass_GUILayer();
     RegisterClass_GUIText();
     RegisterClass_GUITexture();
-    // The game's scene: sprites, animators and the canvas with its renderers.
-    RegisterClass_Sprite();
+    // The game's scene: sprite renderers and the canvas with its renderers.
     RegisterClass_SpriteRenderer();
-    AddModuleClassRegistration(&RegisterAnimationClasses);
     AddModuleClassRegistration(&RegisterUIClasses);
     // The linked modules' classes: with 3D and 2D physics their settings managers are written too.
+    // The game's assets hold animator clips and controllers whether or not the process links the
+    // animation module's entry.
+    AddModuleClassRegistration(&RegisterAnimationClasses);
     RegisterModuleClasses();
     Object::InitializeAllClasses();
     ManagerContextInitializeClasses();
