@@ -18,7 +18,9 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/UI/Canvas.h"
@@ -51,6 +53,7 @@
 #include "Scripts/Tandrel/game/Sounds.h"
 #include "Scripts/Tandrel/game/StartComponents.h"
 #include "Scripts/Tandrel/game/Tutorial.h"
+#include "Tools/DataBuilder/BuiltinShaders.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/GameAssets.h"
 
@@ -185,15 +188,17 @@ private:
     std::map<std::string, MonoScript*> m_Scripts;
 };
 
+// Without a material of its own a sprite draws with the sprites' default material of the built-in
+// resources, referenced there by its file id as a scene made in an editor references it.
 SpriteRenderer& NewSpriteRenderer(Sprite* sprite, Quarn::Material* material = nullptr)
 {
     SpriteRenderer& renderer = NewEngineObject<SpriteRenderer>(ClassID_SpriteRenderer);
     renderer.SetSprite(sprite);
+    renderer.SetMaterialCount(1);
     if (material != nullptr)
-    {
-        renderer.SetMaterialCount(1);
         renderer.SetMaterial(material, 0);
-    }
+    else
+        renderer.SetMaterial(PPtr<Quarn::Material>(GetPersistentManager().GetInstanceIDFromPathAndFileID(kResourcePath, kSpritesDefaultMaterialLocalID)), 0);
     return renderer;
 }
 
