@@ -1,4 +1,6 @@
 #include "Platform/Oxbind/OxbindApi.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyNames.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -25,6 +27,22 @@ void RegisterGameAssemblies()
 }
 
 
+namespace
+{
+// The game's one button, fed by touches (the first finger acts as mouse button 0).
+void AddActionButton()
+{
+    std::vector<Object*> managers;
+    Object::FindObjectsOfType(ClassID_InputManager, &managers, true);
+    for (Object* manager : managers)
+    {
+        InputAxis action("Action");
+        action.MakeButton(StringToKey("mouse 0"), 0);
+        static_cast<InputManager*>(manager)->GetAxes().push_back(action);
+    }
+}
+} // namespace
+
 bool BuildDataFolder(const std::string& folder)
 {
     // Script components are written with their script objects' fields.
@@ -40,6 +58,7 @@ bool BuildDataFolder(const std::string& folder)
     files.sharedAssets = writer.AddFile("sharedassets0.assets");
     writer.KeepGpuDataInResourceImage(files.sharedAssets);
     AddGlobalManagers(writer, files);
+    AddActionButton();
     AddDepthTextureShaders(writer, files);
     // Awake, it finds the script classes the scene's components bind to.
     AddScriptManager(writer, files).AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);

@@ -138,7 +138,8 @@ void PlayerFixture::SetUp()
     if (!content)
     {
         // Its scene holds animators and a canvas, whose modules the test programs' stand-ins leave out.
-        AddModuleClassRegistration(&RegisterGameSceneModuleClasses);
+        if (!RegistersModuleClasses())
+            AddModuleClassRegistration(&RegisterGameSceneModuleClasses);
         StartTestScripting();
         RegisterGameAssemblies();
         RegisterPhysicsInternalCalls();

@@ -59,6 +59,9 @@ protected:
     void TearDown() override;
     // The data folder's content; override for another build.
     virtual DataFolderContent Content() const { return DataFolderContent(); }
+    // Whether the fixture registers the animation and UI modules' classes itself (the game folder's
+    // scene needs them).
+    virtual bool RegistersModuleClasses() const { return false; }
 
     // The three start-up stages as the shell runs them; false at the first that fails.
     bool StartPlayer();

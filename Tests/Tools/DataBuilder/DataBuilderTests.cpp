@@ -18,6 +18,8 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyNames.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -237,6 +239,12 @@ TEST_F(DataBuilderTest, MainDataHoldsTheSettingsManagers)
     EXPECT_EQ(build.GetLevelPathName(0), "mainData");
     EXPECT_EQ(build.m_Version, kQuarnVersion);
     EXPECT_TRUE(build.m_AuthToken.empty());
+
+    // The game's one button on the first finger.
+    InputManager& input = *dynamic_pptr_cast<InputManager>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", FileIDOfClass("mainData", ClassID_InputManager))));
+    const auto action = std::find_if(input.GetAxes().begin(), input.GetAxes().end(), [](const InputAxis& axis) { return axis.GetName() == "Action"; });
+    ASSERT_NE(action, input.GetAxes().end());
+    EXPECT_EQ(action->m_PositiveButton, StringToKey("mouse 0"));
 
     QualitySettings& quality = *dynamic_pptr_cast<QualitySettings>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", FileIDOfClass("mainData", ClassID_QualitySettings))));
     ASSERT_EQ(quality.m_QualitySettings.size(), 6u);
