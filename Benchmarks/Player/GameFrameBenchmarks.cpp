@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "Classes/Native/InternalCallRegistration.h"
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GfxDevice/opengles20/ContextHooksGLES20.h"
@@ -31,11 +33,13 @@
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
+#include "Runtime/UI/UIModule.h"
 #include "Benchmarks/Support/BenchmarkReport.h"
 #include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
@@ -117,9 +121,10 @@ struct RawLoop
         return name;
     }
 
-    void Draw()
+    void Draw(const QuarnTest::HeadlessGLContext& context)
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // The context's own framebuffer, which the engine draws into as the view's back buffer.
+        context.BindFramebuffer();
         glViewport(0, 0, kWidth, kHeight);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
@@ -240,6 +245,9 @@ struct GameRound
             std::fprintf(stderr, "the data folder was not written\n");
             return;
         }
+        // The player's classes, with the modules the game's scene uses.
+        AddModuleClassRegistration(&RegisterAnimationClasses);
+        AddModuleClassRegistration(&RegisterUIClasses);
         RuntimeInitialize();
         log = std::make_unique<LogCapture>();
         // The game's folder runs script components, on every area the player binds.
@@ -263,6 +271,8 @@ struct GameRound
             return;
         }
         PlayerLoadFirstLevel();
+        // The shell's view size, which cameras draw into.
+        GetRenderManager().SetWindowRect(Rectf(0, 0, kWidth, kHeight));
         // The level starts and its colour blends in; a press launches the ball, which then flies.
         Frames(60);
         GetInputManager().SetKeyState(kMouseButtonKey0, true);
@@ -315,7 +325,7 @@ void BM_GameFrameAgainstRawQuads(benchmark::State& state)
         return;
     }
     std::vector<double> ratios, frames;
-    BenchmarkReport::PairedSides sides([&] { return Seconds([&] { round.Frames(1); }); }, [&] { return Seconds([&] { round.raw.Draw(); }); });
+    BenchmarkReport::PairedSides sides([&] { return Seconds([&] { round.Frames(1); }); }, [&] { return Seconds([&] { round.raw.Draw(round.harness.Context()); }); });
     // A press every 0.2 s (the bar's reactivation time) keeps rounds going: it raises the bar, and
     // after a game over restarts the level and launches the ball again.
     int frame = 0;
