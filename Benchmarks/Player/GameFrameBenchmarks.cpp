@@ -16,7 +16,6 @@
 #include <memory>
 #include <vector>
 
-#include "Classes/Native/InternalCallRegistration.h"
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
@@ -47,7 +46,6 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/TemporaryPreferences.h"
-#include "Tests/Support/TestScripting.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
 using Quarn::GameObject;
@@ -251,12 +249,7 @@ struct GameRound
         RuntimeInitialize();
         log = std::make_unique<LogCapture>();
         // The game's folder runs script components, on every area the player binds.
-        StartTestScripting();
-        RegisterGameAssemblies();
-        RegisterPhysicsInternalCalls();
-        RegisterUIInternalCalls();
-        RegisterAnimationInternalCalls();
-        RegisterPlayerInternalCalls();
+        StartGameScripting();
         SetContextHooksGLES20(nullptr);
         SetContextHooksGLES30(nullptr);
         if (!harness.SetUp(QuarnTest::GLESVersion::kGLES3, kWidth, kHeight))

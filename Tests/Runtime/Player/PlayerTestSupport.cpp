@@ -107,6 +107,16 @@ bool WriteDataFolder(const std::string& folder, const DataFolderContent& content
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+void StartGameScripting()
+{
+    StartTestScripting();
+    RegisterGameAssemblies();
+    RegisterPhysicsInternalCalls();
+    RegisterUIInternalCalls();
+    RegisterAnimationInternalCalls();
+    RegisterPlayerInternalCalls();
+}
+
 void PlayerFixture::SetUp()
 {
     PlayerEvents().clear();
@@ -115,14 +125,7 @@ void PlayerFixture::SetUp()
     RuntimeInitialize();
     // The game's folder runs script components, on every area the player binds.
     if (!content)
-    {
-        StartTestScripting();
-        RegisterGameAssemblies();
-        RegisterPhysicsInternalCalls();
-        RegisterUIInternalCalls();
-        RegisterAnimationInternalCalls();
-        RegisterPlayerInternalCalls();
-    }
+        StartGameScripting();
     // The texture size limit of a device of the kind: the caps' own default (256) is no device's,
     // and a dynamic font's glyph texture could not grow past it.
     m_SavedMaxTextureSize = gGraphicsCaps.maxTextureSize;
