@@ -24,6 +24,7 @@
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GfxDevice/opengles20/ContextHooksGLES20.h"
 #include "Runtime/Graphics/SpriteFrame.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
@@ -224,10 +225,21 @@ std::vector<Quad> FrameQuads()
         const Rectf r = rect->GetRect();
         Vector3f a = rect->TransformPoint(Vector3f(r.x, r.y, 0)), b = rect->TransformPoint(Vector3f(r.x + r.width, r.y + r.height, 0));
         UI::Canvas* canvas = static_cast<UI::Canvas*>(FindAncestorComponentExactTypeImpl(gameObject, ClassID_Canvas));
+        UI::RectTransform* root = canvas != nullptr ? dynamic_cast<UI::RectTransform*>(&canvas->GetGameObject().GetComponentTransform()) : nullptr;
         if (canvas != nullptr && canvas->GetRenderMode() != UI::kScreenSpaceOverlay)
         {
             a = camera->WorldToScreenPoint(a);
             b = camera->WorldToScreenPoint(b);
+        }
+        else if (root != nullptr)
+        {
+            // An overlay canvas's rectangle is the screen.
+            const Rectf screen = root->GetRect();
+            for (Vector3f* p : {&a, &b})
+            {
+                const Vector3f local = root->InverseTransformPoint(*p);
+                *p = Vector3f((local.x - screen.x) / screen.width * kWidth, (local.y - screen.y) / screen.height * kHeight, 0);
+            }
         }
         AddScreenQuad(quads, a, b, texture);
     }
@@ -266,6 +278,7 @@ struct GameRound
         PlayerLoadFirstLevel();
         // The shell's view size, which cameras draw into.
         GetRenderManager().SetWindowRect(Rectf(0, 0, kWidth, kHeight));
+        GetScreenManager().SetupScreenManagerEditor(float(kWidth), float(kHeight)); // overlay canvases span it
         // The level starts and its colour blends in; a press launches the ball, which then flies.
         Frames(60);
         GetInputManager().SetKeyState(kMouseButtonKey0, true);
