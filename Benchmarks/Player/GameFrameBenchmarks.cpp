@@ -235,6 +235,8 @@ std::vector<Quad> FrameQuads()
         {
             // An overlay canvas's rectangle is the screen.
             const Rectf screen = root->GetRect();
+            if (screen.width <= 0 || screen.height <= 0)
+                continue;
             for (Vector3f* p : {&a, &b})
             {
                 const Vector3f local = root->InverseTransformPoint(*p);
