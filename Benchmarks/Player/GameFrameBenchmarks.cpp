@@ -16,13 +16,15 @@
 #include <memory>
 #include <vector>
 
-#include "Classes/Native/InternalCallRegistration.h"
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh/SpriteRenderer.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GfxDevice/opengles20/ContextHooksGLES20.h"
 #include "Runtime/Graphics/SpriteFrame.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
@@ -31,11 +33,13 @@
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
+#include "Runtime/UI/UIModule.h"
 #include "Benchmarks/Support/BenchmarkReport.h"
 #include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
@@ -43,7 +47,6 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/TemporaryPreferences.h"
-#include "Tests/Support/TestScripting.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
 using Quarn::GameObject;
@@ -117,9 +120,10 @@ struct RawLoop
         return name;
     }
 
-    void Draw()
+    void Draw(const QuarnTest::HeadlessGLContext& context)
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // The context's own framebuffer, which the engine draws into as the view's back buffer.
+        context.BindFramebuffer();
         glViewport(0, 0, kWidth, kHeight);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
@@ -221,10 +225,23 @@ std::vector<Quad> FrameQuads()
         const Rectf r = rect->GetRect();
         Vector3f a = rect->TransformPoint(Vector3f(r.x, r.y, 0)), b = rect->TransformPoint(Vector3f(r.x + r.width, r.y + r.height, 0));
         UI::Canvas* canvas = static_cast<UI::Canvas*>(FindAncestorComponentExactTypeImpl(gameObject, ClassID_Canvas));
+        UI::RectTransform* root = canvas != nullptr ? dynamic_cast<UI::RectTransform*>(&canvas->GetGameObject().GetComponentTransform()) : nullptr;
         if (canvas != nullptr && canvas->GetRenderMode() != UI::kScreenSpaceOverlay)
         {
             a = camera->WorldToScreenPoint(a);
             b = camera->WorldToScreenPoint(b);
+        }
+        else if (root != nullptr)
+        {
+            // An overlay canvas's rectangle is the screen.
+            const Rectf screen = root->GetRect();
+            if (screen.width <= 0 || screen.height <= 0)
+                continue;
+            for (Vector3f* p : {&a, &b})
+            {
+                const Vector3f local = root->InverseTransformPoint(*p);
+                *p = Vector3f((local.x - screen.x) / screen.width * kWidth, (local.y - screen.y) / screen.height * kHeight, 0);
+            }
         }
         AddScreenQuad(quads, a, b, texture);
     }
@@ -240,15 +257,13 @@ struct GameRound
             std::fprintf(stderr, "the data folder was not written\n");
             return;
         }
+        // The player's classes, with the modules the game's scene uses.
+        AddModuleClassRegistration(&RegisterAnimationClasses);
+        AddModuleClassRegistration(&RegisterUIClasses);
         RuntimeInitialize();
         log = std::make_unique<LogCapture>();
         // The game's folder runs script components, on every area the player binds.
-        StartTestScripting();
-        RegisterGameAssemblies();
-        RegisterPhysicsInternalCalls();
-        RegisterUIInternalCalls();
-        RegisterAnimationInternalCalls();
-        RegisterPlayerInternalCalls();
+        StartGameScripting();
         SetContextHooksGLES20(nullptr);
         SetContextHooksGLES30(nullptr);
         if (!harness.SetUp(QuarnTest::GLESVersion::kGLES3, kWidth, kHeight))
@@ -263,6 +278,9 @@ struct GameRound
             return;
         }
         PlayerLoadFirstLevel();
+        // The shell's view size, which cameras draw into.
+        GetRenderManager().SetWindowRect(Rectf(0, 0, kWidth, kHeight));
+        GetScreenManager().SetupScreenManagerEditor(float(kWidth), float(kHeight)); // overlay canvases span it
         // The level starts and its colour blends in; a press launches the ball, which then flies.
         Frames(60);
         GetInputManager().SetKeyState(kMouseButtonKey0, true);
@@ -315,7 +333,7 @@ void BM_GameFrameAgainstRawQuads(benchmark::State& state)
         return;
     }
     std::vector<double> ratios, frames;
-    BenchmarkReport::PairedSides sides([&] { return Seconds([&] { round.Frames(1); }); }, [&] { return Seconds([&] { round.raw.Draw(); }); });
+    BenchmarkReport::PairedSides sides([&] { return Seconds([&] { round.Frames(1); }); }, [&] { return Seconds([&] { round.raw.Draw(round.harness.Context()); }); });
     // A press every 0.2 s (the bar's reactivation time) keeps rounds going: it raises the bar, and
     // after a game over restarts the level and launches the ball again.
     int frame = 0;

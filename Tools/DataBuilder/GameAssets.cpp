@@ -31,15 +31,6 @@
 
 namespace
 {
-template<class T>
-T& Produce(int classID, const char* name)
-{
-    T& object = *static_cast<T*>(Object::Produce(classID, 0, kMemBaseObject, kObjectCreateLocked));
-    object.Reset();
-    object.SetName(name);
-    return object;
-}
-
 // ---- Sprites
 
 const ColorRGBAf kInk(0.16f, 0.16f, 0.18f, 1.0f);
@@ -55,7 +46,7 @@ ColorRGBA32 Premultiplied(const ColorRGBAf& color, float coverage)
 // A readable RGBA texture without mipmaps whose texels the function gives (x, y from the bottom left).
 Texture2D& NewTexture(const char* name, int width, int height, const std::function<ColorRGBA32(int, int)>& texel)
 {
-    Texture2D& texture = Produce<Texture2D>(ClassID_Texture2D, name);
+    Texture2D& texture = NewBuilderObject<Texture2D>(ClassID_Texture2D, name);
     texture.InitTexture(width, height, kTexFormatRGBA32, 0, 1);
     texture.SetIsReadable(true);
     texture.GetSettings().m_FilterMode = kTexFilterBilinear;
@@ -78,7 +69,7 @@ Sprite& NewSprite(SerializedFileWriter& writer, int file, const char* name, Text
                   float pixelsToUnits)
 {
     writer.AddObject(file, texture);
-    Sprite& sprite = Produce<Sprite>(ClassID_Sprite, name);
+    Sprite& sprite = NewBuilderObject<Sprite>(ClassID_Sprite, name);
     sprite.Initialize(&texture, Rectf(0.0f, 0.0f, float(texture.GetDataWidth()), float(texture.GetDataHeight())), pivot,
                       pixelsToUnits, 0, kSpriteMeshTypeFullRect, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
     writer.AddObject(file, sprite);
@@ -120,7 +111,7 @@ Lumaform::FastPropertyName PropertyName(const char* name)
 // shader's declared ones.
 Quarn::Material& NewMaterial(const char* name, Shader& shader, Texture* mainTexture)
 {
-    Quarn::Material& material = Produce<Quarn::Material>(ClassID_Material, name);
+    Quarn::Material& material = NewBuilderObject<Quarn::Material>(ClassID_Material, name);
     material.SetShader(&shader);
     material.GetWritableSavedProperties().m_TexEnvs[PropertyName("_MainTex")].m_Texture = PPtr<Texture>(mainTexture);
     return material;
@@ -133,21 +124,11 @@ const int kGameFontSize = 48;
 bool AddFont(SerializedFileWriter& writer, int file, GameAssets& assets)
 {
     std::vector<char> bytes;
-    const int size = GetFileLength(kGameFontFile);
-    if (size > 0)
-    {
-        bytes.resize(size_t(size));
-        if (!ReadFromFile(kGameFontFile, bytes.data(), 0, size))
-            bytes.clear();
-    }
     float ascent = 0.0f, lineSpacing = 0.0f;
-    if (bytes.empty() || !ReadFontMetrics(bytes, kGameFontSize, ascent, lineSpacing))
-    {
-        ErrorString(Format("Could not read the game's font file '%s'", kGameFontFile));
+    if (!ReadFontFile(kGameFontFile, kGameFontSize, bytes, ascent, lineSpacing))
         return false;
-    }
     // The font sizes and fills its glyph texture when it loads; an empty one is refused at upload.
-    Texture2D& texture = Produce<Texture2D>(ClassID_Texture2D, "Font Texture");
+    Texture2D& texture = NewBuilderObject<Texture2D>(ClassID_Texture2D, "Font Texture");
     texture.InitTexture(1, 1, kTexFormatAlpha8, 0, 1);
     texture.GetRawImageData()[0] = 0;
     writer.AddObject(file, texture);
@@ -155,7 +136,7 @@ bool AddFont(SerializedFileWriter& writer, int file, GameAssets& assets)
     Quarn::Material& material = NewMaterial("Font Material", shader, &texture);
     writer.AddObject(file, material);
 
-    Font& font = Produce<Font>(ClassID_Font, kGameFontName);
+    Font& font = NewBuilderObject<Font>(ClassID_Font, kGameFontName);
     font.SetConvertCase(Font::kDynamicConvertCase);
     font.SetFontSize(kGameFontSize);
     font.SetAscent(ascent);
@@ -241,7 +222,7 @@ std::vector<float> Render(const std::vector<Note>& notes, float length)
 AudioClip& NewSound(SerializedFileWriter& writer, int file, const char* name, const std::vector<Note>& notes, float length)
 {
     const std::vector<uint8_t> wav = WavImage(Render(notes, length));
-    AudioClip& clip = Produce<AudioClip>(ClassID_AudioClip, name);
+    AudioClip& clip = NewBuilderObject<AudioClip>(ClassID_AudioClip, name);
     // 2D, decompressed on load; the builder has no sound system, so the kit sound is made in the player.
     clip.SetAudioData(wav.data(), unsigned(wav.size()), false, false, 0, false, AudioKit::SOUND_TYPE_WAV,
                       AudioKit::SOUND_FORMAT_PCM16);
@@ -320,7 +301,7 @@ ClipBuilder::Binding FloatFieldBinding(int classID, const char* field, Object* s
 GameAnimation NewAnimation(SerializedFileWriter& writer, int file, const char* name, const ClipBuilder::Binding& binding,
                            float length)
 {
-    AnimationClip& clip = Produce<AnimationClip>(ClassID_AnimationClip, name);
+    AnimationClip& clip = NewBuilderObject<AnimationClip>(ClassID_AnimationClip, name);
     ClipBuilder::Settings settings;
     settings.startTime = 0.0f;
     settings.stopTime = length;
@@ -328,21 +309,8 @@ GameAnimation NewAnimation(SerializedFileWriter& writer, int file, const char* n
         ErrorString(Format("Could not build the animation clip '%s'", name));
     writer.AddObject(file, clip);
 
-    using namespace ControllerBuilder;
-    Controller description;
-    description.clips = {PPtr<AnimationClip>(&clip)};
-    StateMachine machine;
-    machine.name = "Base Layer";
-    State state;
-    state.name = name;
-    Node leaf;
-    leaf.clip = 0;
-    state.motions = {{leaf}};
-    machine.states = {state};
-    description.stateMachines = {machine};
-    description.layers = {Layer()};
-    AnimatorController& controller = Produce<AnimatorController>(ClassID_AnimatorController, name);
-    if (!ControllerBuilder::BuildInto(controller, description))
+    AnimatorController& controller = NewBuilderObject<AnimatorController>(ClassID_AnimatorController, name);
+    if (!ControllerBuilder::BuildInto(controller, ControllerBuilder::OneState(name, PPtr<AnimationClip>(&clip))))
         ErrorString(Format("Could not build the animator controller '%s'", name));
     writer.AddObject(file, controller);
     return {&clip, &controller};

@@ -128,6 +128,16 @@ static void RegisterGameSceneModuleClasses(ClassRegistrationContext& context)
     RegisterUIClasses(context);
 }
 
+void StartGameScripting()
+{
+    StartTestScripting();
+    RegisterGameAssemblies();
+    RegisterPhysicsInternalCalls();
+    RegisterUIInternalCalls();
+    RegisterAnimationInternalCalls();
+    RegisterPlayerInternalCalls();
+}
+
 void PlayerFixture::SetUp()
 {
     PlayerEvents().clear();
@@ -140,12 +150,7 @@ void PlayerFixture::SetUp()
         // Its scene holds animators and a canvas, whose modules the test programs' stand-ins leave out.
         if (!RegistersModuleClasses())
             AddModuleClassRegistration(&RegisterGameSceneModuleClasses);
-        StartTestScripting();
-        RegisterGameAssemblies();
-        RegisterPhysicsInternalCalls();
-        RegisterUIInternalCalls();
-        RegisterAnimationInternalCalls();
-        RegisterPlayerInternalCalls();
+        StartGameScripting();
     }
     // The texture size limit of a device of the kind: the caps' own default (256) is no device's,
     // and a dynamic font's glyph texture could not grow past it.

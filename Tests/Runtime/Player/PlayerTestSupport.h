@@ -52,6 +52,10 @@ public:
 typedef std::function<void(SerializedFileWriter&, const DataFolderFiles&)> DataFolderContent;
 bool WriteDataFolder(const std::string& folder, const DataFolderContent& content = DataFolderContent());
 
+// The test script run time with the game's assemblies and the internal calls of every area the
+// player binds: what the game's folder needs in the player's process.
+void StartGameScripting();
+
 class PlayerFixture : public ::testing::Test
 {
 protected:

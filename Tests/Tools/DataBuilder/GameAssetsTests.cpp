@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/Native/InternalCallRegistration.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/Animator.h"
@@ -131,12 +130,7 @@ protected:
         PlayerFixture::SetUp();
         // The blend's script asset names a class of the game's assembly; the run time as the
         // player's default folder has it.
-        StartTestScripting();
-        RegisterGameAssemblies();
-        RegisterPhysicsInternalCalls();
-        RegisterUIInternalCalls();
-        RegisterAnimationInternalCalls();
-        RegisterPlayerInternalCalls();
+        StartGameScripting();
     }
     // Nothing the assets hold is refused or missing when they load and play.
     void TearDown() override
