@@ -289,6 +289,92 @@ TEST(PlayerProgram, SeededFixedStepRunsCaptureTheAskedFramesIdentically)
     }
 }
 
+// An int the player's preference file stores under the key (-1 when it holds none): the key's bytes
+// are followed by the value, 32 bits little-endian.
+int StoredInt(const std::string& file, const std::string& key)
+{
+    const size_t at = file.find(key);
+    if (at == std::string::npos || at + key.size() + 4 > file.size())
+        return -1;
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | uint8_t(file[at + key.size() + size_t(i)]);
+    return int(value);
+}
+
+bool Dark(const unsigned char* p)
+{
+    return p[0] < 80 && p[1] < 80 && p[2] < 80;
+}
+
+// A strongly saturated colour: one channel full, one at most a tenth.
+bool Saturated(const unsigned char* p)
+{
+    return std::max({p[0], p[1], p[2]}) >= 254 && std::min({p[0], p[1], p[2]}) <= 26;
+}
+
+// Whether the rectangle holds a dark pixel (text drawn over the background).
+bool DarkIn(const Capture& capture, int x0, int y0, int x1, int y1)
+{
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (Dark(capture.At(x, y)))
+                return true;
+    return false;
+}
+
+// A scripted round through the player: the launch (frame 45), the press that ends the tutorial's
+// freeze (150), one timed bar press (219) and a restart press after the game over (400).
+TEST(PlayerProgram, AScriptedRoundPlaysTheTutorialScoresTwoAndRestarts)
+{
+    std::map<std::string, std::string> first;
+    for (int run = 0; run < 2; ++run)
+    {
+        PlayerProcess player({"--headless", "--frames", "900", "--seed", "7", "--frame-time", "0.0166667", "--touches", QUARN_ROUND_TOUCHES,
+                              "--capture", "1,40,148,219,390,480"},
+                             "");
+        ASSERT_EQ(player.Wait(), 0) << player.Text();
+        ExpectLinesInOrder(player.Text(), {"OnTutorialStateChange : WaitingForFreeze", "OnTutorialStateChange : Frozen",
+                                           "OnTutorialStateChange : WaitForPlayerToUnderstand", "OnTutorialStateChange : None"});
+        EXPECT_EQ(player.Text().find("Exception"), std::string::npos) << player.Text();
+        std::map<std::string, std::string> files = FilesByName(player.Home());
+        EXPECT_EQ(StoredInt(files["UserDefaults.dat"], "TutorialCompleted"), 1);
+        EXPECT_EQ(StoredInt(files["UserDefaults.dat"], "tryCount"), 1);
+        EXPECT_EQ(StoredInt(files["UserDefaults.dat"], "BestScore"), 2);
+
+        std::map<int, Capture> frames;
+        for (int frame : {1, 40, 148, 219, 390, 480})
+        {
+            frames[frame] = DecodePng(files["frame-" + std::to_string(frame) + ".png"]);
+            ASSERT_EQ(frames[frame].width, 640) << frame;
+            ASSERT_EQ(frames[frame].height, 1136) << frame;
+        }
+        const auto corner = [&frames](int frame) { return frames[frame].At(0, 0); };
+        // The ball waits at (0, -2), the bar strip stands on the zone's bottom edge, the tutorial's
+        // text is at (0, 0.5): 113.6 pixels a unit around the screen's middle.
+        const int ballY = 795, barY = 1008;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_GE(corner(1)[c], 254) << "frame 1: white";
+        EXPECT_TRUE(Saturated(corner(40))) << "the round's colour";
+        EXPECT_TRUE(Dark(frames[40].At(320, ballY))) << "the ball at its start";
+        EXPECT_FALSE(Dark(frames[40].At(320, barY))) << "the bar strip empty";
+        EXPECT_FALSE(DarkIn(frames[40], 120, 470, 520, 550)) << "no tutorial text before the freeze";
+        EXPECT_TRUE(DarkIn(frames[148], 120, 470, 520, 550)) << "the tutorial text while frozen";
+        EXPECT_TRUE(Dark(frames[219].At(320, barY))) << "the bar raised";
+        for (int c = 0; c < 3; ++c)
+            EXPECT_GE(corner(390)[c], 254) << "white after the game over";
+        EXPECT_TRUE(DarkIn(frames[390], 220, 380, 420, 480)) << "the round's score";
+        EXPECT_TRUE(DarkIn(frames[390], 220, 700, 420, 800)) << "the best";
+        EXPECT_TRUE(Saturated(corner(480))) << "the next round's colour";
+        EXPECT_NE(std::vector<int>(corner(480), corner(480) + 3), std::vector<int>(corner(40), corner(40) + 3));
+        if (run == 0)
+            first = std::move(files);
+        else
+            for (const auto& [name, bytes] : first)
+                EXPECT_TRUE(bytes == files[name]) << name << " differs between the two runs";
+    }
+}
+
 TEST(PlayerProgram, BadRunOptionsEndTheProcessNamingTheValue)
 {
     const struct

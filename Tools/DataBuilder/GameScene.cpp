@@ -163,7 +163,8 @@ public:
     }
 
     // A canvas text in the UI library's assembly, centred, in the game's font.
-    Ref<QuarnEngine::UI::Text> AddText(GameObject& gameObject, const GameAssets& assets, const char* text, int fontSize)
+    Ref<QuarnEngine::UI::Text> AddText(GameObject& gameObject, const GameAssets& assets, const char* text, int fontSize,
+                                       QuarnEngine::Color color = QuarnEngine::Color(1.0F, 1.0F, 1.0F, 1.0F))
     {
         Ref<QuarnEngine::UI::Text> uiText = Add<QuarnEngine::UI::Text>(gameObject, "Text", "QuarnEngine.UI", kQuarnEngineUIAssemblyName);
         Ref<QuarnEngine::UI::FontData> fontData;
@@ -176,6 +177,7 @@ public:
             fontData->set_alignment(QuarnEngine::TextAnchor::MiddleCenter);
         }
         SetScriptField(uiText.Get(), "m_Text", System::String::New(text));
+        SetScriptField(uiText.Get(), "m_Color", color);
         return uiText;
     }
 
@@ -379,7 +381,8 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
 
     // The canvas: the counter during play (its pop animator on a parent: the counter scales its
     // own object by its digits), the game-over screen (hidden until the first game over) with the
-    // round's score and the best.
+    // round's score and the best. Each text's rectangle is taller than its line: a line that does
+    // not fit is cut.
     UI::Canvas& canvas = NewEngineObject<UI::Canvas>(ClassID_Canvas);
     canvas.SetRenderMode(UI::kScreenSpaceOverlay);
     GameObject& canvasObject = scene.Make("Canvas", nullptr, {&canvas}, true, ClassID_RectTransform);
@@ -396,6 +399,8 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
     GameObject& screenObject =
         scene.MakeRect(kGameOverScreenName, &canvasObject, {}, Vector2f(0.5F, 0.5F), Vector2f(0, 0), Vector2f(640, 1136), false);
     gameOverController->gameOverScreenRoot = ScriptFace<QuarnEngine::GameObject>(screenObject);
+    // Dark: the screen shows over the game-over colour, white by default.
+    const QuarnEngine::Color kScreenTextColor(0.16F, 0.16F, 0.16F, 1.0F);
     const struct
     {
         const char* name;
@@ -407,15 +412,15 @@ void AddGameObjects(SerializedFileWriter& writer, const DataFolderFiles& files, 
     {
         GameObject& labelObject = scene.MakeRect(label.name, &screenObject, {&NewEngineObject<UI::CanvasRenderer>(ClassID_CanvasRenderer)},
                                                  Vector2f(0.5F, 0.5F), Vector2f(0, label.y), Vector2f(600, 100));
-        scene.AddText(labelObject, assets, label.text, label.size);
+        scene.AddText(labelObject, assets, label.text, label.size, kScreenTextColor);
     }
     GameObject& scoreObject = scene.MakeRect("Score", &screenObject, {&NewEngineObject<UI::CanvasRenderer>(ClassID_CanvasRenderer)},
-                                             Vector2f(0.5F, 0.5F), Vector2f(0, 140), Vector2f(600, 160));
-    Ref<QuarnEngine::UI::Text> scoreText = scene.AddText(scoreObject, assets, "0", 140);
+                                             Vector2f(0.5F, 0.5F), Vector2f(0, 140), Vector2f(600, 240));
+    Ref<QuarnEngine::UI::Text> scoreText = scene.AddText(scoreObject, assets, "0", 140, kScreenTextColor);
     scene.Add<GameOverScreenScoreCounterDisplay>(scoreObject, "GameOverScreenScoreCounterDisplay")->uiText = scoreText;
     GameObject& bestObject = scene.MakeRect("Best", &screenObject, {&NewEngineObject<UI::CanvasRenderer>(ClassID_CanvasRenderer)},
-                                            Vector2f(0.5F, 0.5F), Vector2f(0, -180), Vector2f(600, 160));
-    Ref<QuarnEngine::UI::Text> bestText = scene.AddText(bestObject, assets, "0", 140);
+                                            Vector2f(0.5F, 0.5F), Vector2f(0, -180), Vector2f(600, 240));
+    Ref<QuarnEngine::UI::Text> bestText = scene.AddText(bestObject, assets, "0", 140, kScreenTextColor);
     scene.Add<GameOverScreenBestScoreCounterDisplay>(bestObject, "GameOverScreenBestScoreCounterDisplay")->uiText = bestText;
 
     // The colour controller: its animator drives its own blend value.
