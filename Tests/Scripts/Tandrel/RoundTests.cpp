@@ -198,6 +198,24 @@ TEST_F(GameRound, TheTutorialRoundScoresTenEndsAndRestarts)
     }
     EXPECT_EQ(LogCount("OnTutorialStateChange : Frozen"), 1);
     EXPECT_EQ(PlayerPrefs::GetInt("BestScore", 0), best);
+
+    // A second run of the player on the same preferences: no freeze, the best kept.
+    TearDown();
+    SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    Start();
+    EXPECT_EQ(Plays("Start"), 1);
+    Frames(3);
+    Frame(true);
+    for (int i = 0; i < 240; ++i)
+    {
+        Frame();
+        ASSERT_EQ(TimeScale(), 1.0F) << "no freeze in a later run";
+    }
+    EXPECT_TRUE(ScreenShown()) << "the unplayed ball left the zone";
+    EXPECT_EQ(LogCount("OnTutorialStateChange : Frozen"), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("BestScore", 0), best);
+    EXPECT_EQ(PlayerPrefs::GetInt("tryCount", 0), 3);
     EXPECT_THAT(Errors(), IsEmpty());
 }
 } // namespace
