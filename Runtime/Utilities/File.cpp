@@ -183,7 +183,10 @@ bool File::Write(const void* data, int size)
         ErrorString("Writing failed because the file was not opened");
         return false;
     }
-    if (size < 0 || fwrite(data, 1, size, m_File) != static_cast<size_t>(size))
+    if (size < 0)
+        return false;
+    // An empty block may come without a buffer (an empty array's data): nothing to hand the C library.
+    if (size > 0 && fwrite(data, 1, size, m_File) != static_cast<size_t>(size))
         return false;
     m_Position += size;
     return true;
