@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -323,6 +324,35 @@ bool DarkIn(const Capture& capture, int x0, int y0, int x1, int y1)
     return false;
 }
 
+// The first round's background colour for a seed, as the game picks it: the script generator seeded
+// (x = seed, each next word 1812433253 * previous + 1), a hue and then a saturation in [0.9, 1] drawn
+// (f = the low 23 bits of a xorshift128 step / 8388607, f * min + (1 - f) * max), converted at full
+// brightness by the HSB rule; 8-bit channels.
+std::vector<int> FirstRoundColour(uint32_t seed)
+{
+    uint32_t x = seed, y = x * 1812433253u + 1u, z = y * 1812433253u + 1u, w = z * 1812433253u + 1u;
+    const auto range = [&](float min, float max) {
+        const uint32_t t = x ^ (x << 11);
+        x = y;
+        y = z;
+        z = w;
+        w = w ^ (w >> 19) ^ t ^ (t >> 8);
+        const float f = float(w & 0x7FFFFFu) / 8388607.0F;
+        return f * min + (1.0F - f) * max;
+    };
+    const float hue = range(0.0F, 1.0F) * 360.0F;
+    const float saturation = range(0.9F, 1.0F);
+    // Brightness 1: the largest channel 1, the smallest 1 - s, the middle one on the sector's slope.
+    const float dif = saturation, min = 1.0F - dif;
+    const int sector = std::min(int(hue / 60.0F), 5);
+    const float rising = (hue - 60.0F * float(sector)) * dif / 60.0F + min, falling = 1.0F - rising + min;
+    const float rgb[6][3] = {{1, rising, min}, {falling, 1, min}, {min, 1, rising}, {min, falling, 1}, {rising, min, 1}, {1, min, falling}};
+    std::vector<int> colour;
+    for (float c : rgb[sector])
+        colour.push_back(int(std::lround(std::clamp(c, 0.0F, 1.0F) * 255.0F)));
+    return colour;
+}
+
 // A scripted round through the player: the launch (frame 45), the press that ends the tutorial's
 // freeze (150), one timed bar press (219) and a restart press after the game over (400).
 TEST(PlayerProgram, AScriptedRoundPlaysTheTutorialScoresTwoAndRestarts)
@@ -356,6 +386,9 @@ TEST(PlayerProgram, AScriptedRoundPlaysTheTutorialScoresTwoAndRestarts)
         for (int c = 0; c < 3; ++c)
             EXPECT_GE(corner(1)[c], 254) << "frame 1: white";
         EXPECT_TRUE(Saturated(corner(40))) << "the round's colour";
+        const std::vector<int> expected = FirstRoundColour(7);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(corner(40)[c], expected[c], 1) << "channel " << c;
         EXPECT_TRUE(Dark(frames[40].At(320, ballY))) << "the ball at its start";
         EXPECT_FALSE(Dark(frames[40].At(320, barY))) << "the bar strip empty";
         EXPECT_FALSE(DarkIn(frames[40], 120, 470, 520, 550)) << "no tutorial text before the freeze";
