@@ -449,7 +449,9 @@ TEST(DataBuilderProgram, TwoRunsWriteTheSameFiles)
         const std::string a = FileBytes(base / "a" / name);
         // A resource image is empty while its file holds no mesh.
         if (fs::path(name).extension() != ".resG")
+        {
             EXPECT_FALSE(a.empty()) << name;
+        }
         EXPECT_TRUE(a == FileBytes(base / "b" / name)) << name << " differs between the two runs";
     }
     fs::remove_all(base);
