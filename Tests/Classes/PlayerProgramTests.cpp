@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -21,6 +22,7 @@
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -505,6 +507,108 @@ TEST(PlayerProgram, UnderAnXServerTheWindowShowsAndClosingItTerminates)
     XFlush(x);
     EXPECT_EQ(player.Wait(), 0) << player.Text();
     ExpectLinesInOrder(player.Text(), {"-> applicationDidBecomeActive()", "-> applicationWillTerminate()"});
+    XCloseDisplay(x);
+}
+// The window's pixel at (x, y) as the server holds it, 0xRRGGBB.
+unsigned long WindowPixel(::Display* x, Window window, int px, int py)
+{
+    XImage* image = XGetImage(x, window, px, py, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return 0;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+}
+
+bool DarkPixel(unsigned long pixel)
+{
+    return ((pixel >> 16) & 0xFF) < 80 && ((pixel >> 8) & 0xFF) < 80 && (pixel & 0xFF) < 80;
+}
+
+// Presses of the left button sent to the player's window as the X server would deliver them play the
+// game: the first launches the ball, the second, while the first-run tutorial holds the game frozen,
+// raises the bar, which the ball rebounds from for the first point. The window's pixels show each
+// step; the player is paced by its display link, so each check waits for its frame in bounded passes.
+TEST(PlayerProgram, UnderAnXServerLeftButtonPressesLaunchTheBallAndRaiseTheBar)
+{
+    QuarnTest::XvfbServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    ::Display* x = XOpenDisplay(server.Display().c_str());
+    ASSERT_NE(x, nullptr);
+    XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+    XSync(x, False);
+
+    PlayerProcess player({"--seed", "7"}, server.Display());
+    ASSERT_TRUE(player.Started());
+    Window shown = 0;
+    bool ended = false;
+    // Waits until the condition holds on the window, reading the player's output meanwhile.
+    const auto until = [&](const std::function<bool()>& condition) {
+        for (int pass = 0; pass < 4000 && !ended; ++pass)
+        {
+            while (!shown && XPending(x))
+            {
+                XEvent event;
+                XNextEvent(x, &event);
+                XWindowAttributes attributes;
+                if (event.type == MapNotify && XGetWindowAttributes(x, event.xmap.window, &attributes) && attributes.width == 640 &&
+                    attributes.height == 1136)
+                    shown = event.xmap.window;
+            }
+            if (shown && condition())
+                return true;
+            pollfd fds[2] = {{ConnectionNumber(x), POLLIN, 0}, {player.OutputFd(), POLLIN, 0}};
+            poll(fds, 2, 5);
+            if ((fds[1].revents & (POLLIN | POLLHUP)) && !player.ReadSome())
+                ended = true;
+        }
+        return false;
+    };
+    const auto press = [&] {
+        for (const auto& [type, state] : {std::pair{ButtonPress, 0u}, std::pair{ButtonRelease, unsigned(Button1Mask)}})
+        {
+            XEvent event{};
+            event.xbutton = XButtonEvent{type, 0, True, x, shown, DefaultRootWindow(x), None, CurrentTime, 320, 568, 320, 568, state, Button1, True};
+            XSendEvent(x, shown, False, NoEventMask, &event);
+        }
+        XFlush(x);
+    };
+    // The ball at (0, -2), the tutorial's text at (0, 0.5), the counter's digit at the top.
+    const int ballY = 795;
+    // Pressed once the round's colour has blended in: the launcher takes presses from the second
+    // frame of a level on.
+    const auto saturated = [&] {
+        const unsigned long corner = WindowPixel(x, shown, 0, 0);
+        const int r = int((corner >> 16) & 0xFF), g = int((corner >> 8) & 0xFF), b = int(corner & 0xFF);
+        return std::max({r, g, b}) >= 254 && std::min({r, g, b}) <= 26;
+    };
+    ASSERT_TRUE(until([&] { return saturated() && DarkPixel(WindowPixel(x, shown, 320, ballY)); })) << "the ball waits\n" << player.Text();
+    press();
+    EXPECT_TRUE(until([&] { return !DarkPixel(WindowPixel(x, shown, 320, ballY)); })) << "the ball left its start";
+    // Dark on both sides of the text's row: wider than the ball, which crosses that row in flight.
+    const auto darkBetween = [&](int x0, int x1) {
+        for (int px = x0; px < x1; px += 3)
+            if (DarkPixel(WindowPixel(x, shown, px, 510)))
+                return true;
+        return false;
+    };
+    const auto textShown = [&] { return darkBetween(130, 230) && darkBetween(410, 510); };
+    EXPECT_TRUE(until(textShown)) << "the tutorial freezes the game";
+    press();
+    // "1" has its stem where "0" has its hole: the bar rebound scored.
+    EXPECT_TRUE(until([&] { return WindowPixel(x, shown, 320, 200) == 0xFFFFFF; })) << "the raised bar's point";
+
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = shown;
+    close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, shown, False, NoEventMask, &close);
+    XFlush(x);
+    EXPECT_EQ(player.Wait(), 0) << player.Text();
+    ExpectLinesInOrder(player.Text(), {"OnTutorialStateChange : Frozen", "OnTutorialStateChange : WaitForPlayerToUnderstand"});
     XCloseDisplay(x);
 }
 } // namespace
