@@ -319,5 +319,5 @@ quarn_module(QuarnPlayerProgram FOLDERS Classes/QuarnPlayer
 # Tools.
 quarn_module(QuarnClipBuilder USES QuarnAnimation QuarnKinetra QuarnMath QuarnBaseClasses QuarnFoundation)
 quarn_module(QuarnDataBuilder FOLDERS Tools/DataBuilder USES QuarnAudio QuarnSerialize QuarnScripting QuarnSettings QuarnAssets QuarnFonts QuarnGUILayer
-  QuarnInput QuarnGameCode QuarnCamera QuarnShaderAsset QuarnFilters
+  QuarnInput QuarnGameCode QuarnCamera QuarnShaderAsset QuarnFilters QuarnAnimation QuarnClipBuilder QuarnKinetra QuarnUI QuarnGraphics QuarnIMGUI
   QuarnEngineAssembly QuarnEngineUIAssembly QuarnEngineCloudAnalyticsAssembly VXAssembly DARuzuvAssembly TandrelAssembly)

@@ -82,19 +82,7 @@ AnimationClip& MakeClip()
 AnimatorController& MakeController(AnimationClip& clip)
 {
     using namespace ControllerBuilder;
-    Controller description;
-    description.clips = {PPtr<AnimationClip>(&clip)};
-    StateMachine machine;
-    machine.name = "Base Layer";
-    State state;
-    state.name = "Sway";
-    state.loop = true;
-    Node leaf;
-    leaf.clip = 0;
-    state.motions = {{leaf}};
-    machine.states = {state};
-    description.stateMachines = {machine};
-    description.layers = {Layer()};
+    const Controller description = OneState("Sway", PPtr<AnimationClip>(&clip), true);
     AnimatorController& controller =
         *static_cast<AnimatorController*>(Object::Produce(ClassID_AnimatorController, 0, kMemBaseObject, kObjectCreateLocked));
     controller.SetName("Rig");

@@ -262,10 +262,17 @@ void AudioSource::SetupGroups()
                     LogKitError(dsp->setActive(!BypassEffects));
     AudioKit::ReverbChannelProperties reverb;
     reverb.room = BypassReverbZones ? -10000 : 0;
+    // A channel that ended since the last update (a short one-shot) no longer exists for the kit:
+    // it answers an invalid handle, which is no failure; the update drops it.
+    const auto send = [&reverb](AudioKit::Channel& channel) {
+        const AudioKit::Result result = channel.setReverbProperties(&reverb);
+        if (result != AudioKit::ERR_INVALID_HANDLE)
+            LogKitError(result);
+    };
     if (!m_Channel.isNull())
-        LogKitError(m_Channel.setReverbProperties(&reverb));
+        send(m_Channel);
     for (OneShot* oneShot : m_OneShots)
-        LogKitError(oneShot->channel.setReverbProperties(&reverb));
+        send(oneShot->channel);
 }
 
 void AudioSource::TearDownGroups()

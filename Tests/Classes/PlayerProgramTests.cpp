@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -20,6 +22,7 @@
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -269,12 +272,16 @@ TEST(PlayerProgram, SeededFixedStepRunsCaptureTheAskedFramesIdentically)
         std::map<std::string, std::string> files = FilesByName(player.Home());
         ASSERT_EQ(files.count("frame-1.png"), 1u) << player.Text();
         ASSERT_EQ(files.count("frame-5.png"), 1u) << player.Text();
-        // The game's camera clears the whole screen white.
+        // The game's camera clears white around the backdrop, which covers the middle in a light
+        // grey; the round's colour has only begun to blend in.
         const Capture frame1 = DecodePng(files["frame-1.png"]);
         ASSERT_EQ(frame1.width, 640);
         ASSERT_EQ(frame1.height, 1136);
-        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{639, 1135}, std::pair{320, 568}})
-            EXPECT_EQ(std::vector<int>(frame1.At(x, y), frame1.At(x, y) + 3), (std::vector<int>{255, 255, 255})) << x << "," << y;
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{639, 1135}})
+            for (int c = 0; c < 3; ++c)
+                EXPECT_GE(frame1.At(x, y)[c], 254) << x << "," << y;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_LT(frame1.At(320, 568)[c], 245) << "the backdrop";
         for (const auto& [name, bytes] : files)
             EXPECT_TRUE(name.rfind("frame-", 0) != 0 || name == "frame-1.png" || name == "frame-5.png") << name;
         if (run == 0)
@@ -282,6 +289,124 @@ TEST(PlayerProgram, SeededFixedStepRunsCaptureTheAskedFramesIdentically)
         else
             for (const char* name : {"frame-1.png", "frame-5.png", "UserDefaults.dat"})
                 EXPECT_TRUE(first[name] == files[name]) << name << " differs between the two runs";
+    }
+}
+
+// An int the player's preference file stores under the key (-1 when it holds none): the key's bytes
+// are followed by the value, 32 bits little-endian.
+int StoredInt(const std::string& file, const std::string& key)
+{
+    const size_t at = file.find(key);
+    if (at == std::string::npos || at + key.size() + 4 > file.size())
+        return -1;
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | uint8_t(file[at + key.size() + size_t(i)]);
+    return int(value);
+}
+
+bool Dark(const unsigned char* p)
+{
+    return p[0] < 80 && p[1] < 80 && p[2] < 80;
+}
+
+// A strongly saturated colour: one channel full, one at most a tenth.
+bool Saturated(const unsigned char* p)
+{
+    return std::max({p[0], p[1], p[2]}) >= 254 && std::min({p[0], p[1], p[2]}) <= 26;
+}
+
+// Whether the rectangle holds a dark pixel (text drawn over the background).
+bool DarkIn(const Capture& capture, int x0, int y0, int x1, int y1)
+{
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (Dark(capture.At(x, y)))
+                return true;
+    return false;
+}
+
+// The first round's background colour for a seed, as the game picks it: the script generator seeded
+// (x = seed, each next word 1812433253 * previous + 1), a hue and then a saturation in [0.9, 1] drawn
+// (f = the low 23 bits of a xorshift128 step / 8388607, f * min + (1 - f) * max), converted at full
+// brightness by the HSB rule; 8-bit channels.
+std::vector<int> FirstRoundColour(uint32_t seed)
+{
+    uint32_t x = seed, y = x * 1812433253u + 1u, z = y * 1812433253u + 1u, w = z * 1812433253u + 1u;
+    const auto range = [&](float min, float max) {
+        const uint32_t t = x ^ (x << 11);
+        x = y;
+        y = z;
+        z = w;
+        w = w ^ (w >> 19) ^ t ^ (t >> 8);
+        const float f = float(w & 0x7FFFFFu) / 8388607.0F;
+        return f * min + (1.0F - f) * max;
+    };
+    const float hue = range(0.0F, 1.0F) * 360.0F;
+    const float saturation = range(0.9F, 1.0F);
+    // Brightness 1: the largest channel 1, the smallest 1 - s, the middle one on the sector's slope.
+    const float dif = saturation, min = 1.0F - dif;
+    const int sector = std::min(int(hue / 60.0F), 5);
+    const float rising = (hue - 60.0F * float(sector)) * dif / 60.0F + min, falling = 1.0F - rising + min;
+    const float rgb[6][3] = {{1, rising, min}, {falling, 1, min}, {min, 1, rising}, {min, falling, 1}, {rising, min, 1}, {1, min, falling}};
+    std::vector<int> colour;
+    for (float c : rgb[sector])
+        colour.push_back(int(std::lround(std::clamp(c, 0.0F, 1.0F) * 255.0F)));
+    return colour;
+}
+
+// A scripted round through the player: the launch (frame 45), the press that ends the tutorial's
+// freeze (150), one timed bar press (219) and a restart press after the game over (400).
+TEST(PlayerProgram, AScriptedRoundPlaysTheTutorialScoresTwoAndRestarts)
+{
+    std::map<std::string, std::string> first;
+    for (int run = 0; run < 2; ++run)
+    {
+        PlayerProcess player({"--headless", "--frames", "900", "--seed", "7", "--frame-time", "0.0166667", "--touches", QUARN_ROUND_TOUCHES,
+                              "--capture", "1,40,148,219,390,480"},
+                             "");
+        ASSERT_EQ(player.Wait(), 0) << player.Text();
+        ExpectLinesInOrder(player.Text(), {"OnTutorialStateChange : WaitingForFreeze", "OnTutorialStateChange : Frozen",
+                                           "OnTutorialStateChange : WaitForPlayerToUnderstand", "OnTutorialStateChange : None"});
+        EXPECT_EQ(player.Text().find("Exception"), std::string::npos) << player.Text();
+        std::map<std::string, std::string> files = FilesByName(player.Home());
+        EXPECT_EQ(StoredInt(files["UserDefaults.dat"], "TutorialCompleted"), 1);
+        EXPECT_EQ(StoredInt(files["UserDefaults.dat"], "tryCount"), 1);
+        EXPECT_EQ(StoredInt(files["UserDefaults.dat"], "BestScore"), 2);
+
+        std::map<int, Capture> frames;
+        for (int frame : {1, 40, 148, 219, 390, 480})
+        {
+            frames[frame] = DecodePng(files["frame-" + std::to_string(frame) + ".png"]);
+            ASSERT_EQ(frames[frame].width, 640) << frame;
+            ASSERT_EQ(frames[frame].height, 1136) << frame;
+        }
+        const auto corner = [&frames](int frame) { return frames[frame].At(0, 0); };
+        // The ball waits at (0, -2), the bar strip stands on the zone's bottom edge, the tutorial's
+        // text is at (0, 0.5): 113.6 pixels a unit around the screen's middle.
+        const int ballY = 795, barY = 1008;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_GE(corner(1)[c], 254) << "frame 1: white";
+        EXPECT_TRUE(Saturated(corner(40))) << "the round's colour";
+        const std::vector<int> expected = FirstRoundColour(7);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(corner(40)[c], expected[c], 1) << "channel " << c;
+        EXPECT_TRUE(Dark(frames[40].At(320, ballY))) << "the ball at its start";
+        EXPECT_FALSE(Dark(frames[40].At(320, barY))) << "the bar strip empty";
+        EXPECT_FALSE(DarkIn(frames[40], 120, 470, 520, 550)) << "no tutorial text before the freeze";
+        EXPECT_TRUE(DarkIn(frames[148], 120, 470, 520, 550)) << "the tutorial text while frozen";
+        EXPECT_TRUE(Dark(frames[219].At(320, barY))) << "the bar raised";
+        for (int c = 0; c < 3; ++c)
+            EXPECT_GE(corner(390)[c], 254) << "white after the game over";
+        EXPECT_TRUE(DarkIn(frames[390], 220, 380, 420, 480)) << "the round's score";
+        EXPECT_TRUE(DarkIn(frames[390], 220, 700, 420, 800)) << "the best";
+        EXPECT_TRUE(Saturated(corner(480))) << "the next round's colour";
+        EXPECT_NE(std::vector<int>(corner(480), corner(480) + 3), std::vector<int>(corner(40), corner(40) + 3));
+        if (run == 0)
+            first = std::move(files);
+        else
+            for (const auto& [name, bytes] : first)
+                EXPECT_TRUE(bytes == files[name]) << name << " differs between the two runs";
     }
 }
 
@@ -382,6 +507,108 @@ TEST(PlayerProgram, UnderAnXServerTheWindowShowsAndClosingItTerminates)
     XFlush(x);
     EXPECT_EQ(player.Wait(), 0) << player.Text();
     ExpectLinesInOrder(player.Text(), {"-> applicationDidBecomeActive()", "-> applicationWillTerminate()"});
+    XCloseDisplay(x);
+}
+// The window's pixel at (x, y) as the server holds it, 0xRRGGBB.
+unsigned long WindowPixel(::Display* x, Window window, int px, int py)
+{
+    XImage* image = XGetImage(x, window, px, py, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return 0;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+}
+
+bool DarkPixel(unsigned long pixel)
+{
+    return ((pixel >> 16) & 0xFF) < 80 && ((pixel >> 8) & 0xFF) < 80 && (pixel & 0xFF) < 80;
+}
+
+// Presses of the left button sent to the player's window as the X server would deliver them play the
+// game: the first launches the ball, the second, while the first-run tutorial holds the game frozen,
+// raises the bar, which the ball rebounds from for the first point. The window's pixels show each
+// step; the player is paced by its display link, so each check waits for its frame in bounded passes.
+TEST(PlayerProgram, UnderAnXServerLeftButtonPressesLaunchTheBallAndRaiseTheBar)
+{
+    QuarnTest::XvfbServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    ::Display* x = XOpenDisplay(server.Display().c_str());
+    ASSERT_NE(x, nullptr);
+    XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+    XSync(x, False);
+
+    PlayerProcess player({"--seed", "7"}, server.Display());
+    ASSERT_TRUE(player.Started());
+    Window shown = 0;
+    bool ended = false;
+    // Waits until the condition holds on the window, reading the player's output meanwhile.
+    const auto until = [&](const std::function<bool()>& condition) {
+        for (int pass = 0; pass < 4000 && !ended; ++pass)
+        {
+            while (!shown && XPending(x))
+            {
+                XEvent event;
+                XNextEvent(x, &event);
+                XWindowAttributes attributes;
+                if (event.type == MapNotify && XGetWindowAttributes(x, event.xmap.window, &attributes) && attributes.width == 640 &&
+                    attributes.height == 1136)
+                    shown = event.xmap.window;
+            }
+            if (shown && condition())
+                return true;
+            pollfd fds[2] = {{ConnectionNumber(x), POLLIN, 0}, {player.OutputFd(), POLLIN, 0}};
+            poll(fds, 2, 5);
+            if ((fds[1].revents & (POLLIN | POLLHUP)) && !player.ReadSome())
+                ended = true;
+        }
+        return false;
+    };
+    const auto press = [&] {
+        for (const auto& [type, state] : {std::pair{ButtonPress, 0u}, std::pair{ButtonRelease, unsigned(Button1Mask)}})
+        {
+            XEvent event{};
+            event.xbutton = XButtonEvent{type, 0, True, x, shown, DefaultRootWindow(x), None, CurrentTime, 320, 568, 320, 568, state, Button1, True};
+            XSendEvent(x, shown, False, NoEventMask, &event);
+        }
+        XFlush(x);
+    };
+    // The ball at (0, -2), the tutorial's text at (0, 0.5), the counter's digit at the top.
+    const int ballY = 795;
+    // Pressed once the round's colour has blended in: the launcher takes presses from the second
+    // frame of a level on.
+    const auto saturated = [&] {
+        const unsigned long corner = WindowPixel(x, shown, 0, 0);
+        const int r = int((corner >> 16) & 0xFF), g = int((corner >> 8) & 0xFF), b = int(corner & 0xFF);
+        return std::max({r, g, b}) >= 254 && std::min({r, g, b}) <= 26;
+    };
+    ASSERT_TRUE(until([&] { return saturated() && DarkPixel(WindowPixel(x, shown, 320, ballY)); })) << "the ball waits\n" << player.Text();
+    press();
+    EXPECT_TRUE(until([&] { return !DarkPixel(WindowPixel(x, shown, 320, ballY)); })) << "the ball left its start";
+    // Dark on both sides of the text's row: wider than the ball, which crosses that row in flight.
+    const auto darkBetween = [&](int x0, int x1) {
+        for (int px = x0; px < x1; px += 3)
+            if (DarkPixel(WindowPixel(x, shown, px, 510)))
+                return true;
+        return false;
+    };
+    const auto textShown = [&] { return darkBetween(130, 230) && darkBetween(410, 510); };
+    EXPECT_TRUE(until(textShown)) << "the tutorial freezes the game";
+    press();
+    // "1" has its stem where "0" has its hole: the bar rebound scored.
+    EXPECT_TRUE(until([&] { return WindowPixel(x, shown, 320, 200) == 0xFFFFFF; })) << "the raised bar's point";
+
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = shown;
+    close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, shown, False, NoEventMask, &close);
+    XFlush(x);
+    EXPECT_EQ(player.Wait(), 0) << player.Text();
+    ExpectLinesInOrder(player.Text(), {"OnTutorialStateChange : Frozen", "OnTutorialStateChange : WaitForPlayerToUnderstand"});
     XCloseDisplay(x);
 }
 } // namespace

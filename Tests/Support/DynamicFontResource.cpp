@@ -14,18 +14,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/DataBuilder/BuiltinFont.h"
 #include "Tools/DataBuilder/BuiltinShaders.h"
-
-namespace
-{
-template<class T>
-T& Produce(int classID, const char* name)
-{
-    T& object = *static_cast<T*>(Object::Produce(classID, 0, kMemBaseObject, kObjectCreateLocked));
-    object.Reset();
-    object.SetName(name);
-    return object;
-}
-} // namespace
+#include "Tools/DataBuilder/DataBuilder.h"
 
 SceneResource DejaVuDynamicFont(const DynamicFontResource& settings)
 {
@@ -40,11 +29,11 @@ SceneResource DejaVuDynamicFont(const DynamicFontResource& settings)
                     std::abort();
                 }
 
-                Texture2D& texture = Produce<Texture2D>(ClassID_Texture2D, settings.textureName);
+                Texture2D& texture = NewBuilderObject<Texture2D>(ClassID_Texture2D, settings.textureName);
                 texture.InitTexture(1, 1, kTexFormatAlpha8, 0, 1);
                 texture.GetRawImageData()[0] = 0;
                 writer.AddObject(file, texture);
-                Font& font = Produce<Font>(ClassID_Font, settings.name);
+                Font& font = NewBuilderObject<Font>(ClassID_Font, settings.name);
                 font.SetConvertCase(Font::kDynamicConvertCase);
                 font.SetFontSize(settings.fontSize);
                 font.SetAscent(ascent);
@@ -54,10 +43,10 @@ SceneResource DejaVuDynamicFont(const DynamicFontResource& settings)
                 font.SetTexture(&texture);
                 if (settings.material)
                 {
-                    Shader& shader = Produce<Shader>(ClassID_Shader, "GUI/Text Shader");
+                    Shader& shader = NewBuilderObject<Shader>(ClassID_Shader, "GUI/Text Shader");
                     shader.SetScriptDontDirty(GetBuiltinShaderText("Font.shader"));
                     writer.AddObject(file, shader);
-                    Quarn::Material& material = Produce<Quarn::Material>(ClassID_Material, "Font Material");
+                    Quarn::Material& material = NewBuilderObject<Quarn::Material>(ClassID_Material, "Font Material");
                     material.SetShader(&shader);
                     Lumaform::FastPropertyName mainTex;
                     mainTex.Init("_MainTex");

@@ -13,23 +13,10 @@ AnimatorController& NewOneStateController(const char* stateName, const std::vect
     clip->SetName(stateName);
     EXPECT_TRUE(ClipBuilder::BuildInto(*clip, bindings, settings));
 
-    using namespace ControllerBuilder;
-    Controller description;
-    description.clips = {PPtr<AnimationClip>(clip)};
-    StateMachine machine;
-    machine.name = "Base Layer";
-    State state;
-    state.name = stateName;
-    Node leaf;
-    leaf.clip = 0;
-    state.motions = {{leaf}};
-    machine.states = {state};
-    description.stateMachines = {machine};
-    description.layers = {Layer()};
     AnimatorController* controller =
         static_cast<AnimatorController*>(Object::Produce(ClassID_AnimatorController, 0, kMemBaseObject, kObjectCreateLocked));
     controller->SetName("OneState");
-    EXPECT_TRUE(ControllerBuilder::BuildInto(*controller, description));
+    EXPECT_TRUE(ControllerBuilder::BuildInto(*controller, ControllerBuilder::OneState(stateName, PPtr<AnimationClip>(clip))));
     controller->AwakeFromLoad(kDefaultAwakeFromLoad);
     return *controller;
 }

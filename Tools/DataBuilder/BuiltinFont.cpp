@@ -88,22 +88,30 @@ bool ReadFontMetrics(const std::vector<char>& bytes, int fontSize, float& ascent
     return read;
 }
 
-bool AddBuiltinFont(SerializedFileLayout& layout)
+bool ReadFontFile(const char* path, int fontSize, std::vector<char>& bytes, float& ascent, float& lineSpacing)
 {
-    std::vector<char> bytes;
-    const int size = GetFileLength(kBuiltinFontFile);
+    bytes.clear();
+    const int size = GetFileLength(path);
     if (size > 0)
     {
         bytes.resize(size_t(size));
-        if (!ReadFromFile(kBuiltinFontFile, bytes.data(), 0, size))
+        if (!ReadFromFile(path, bytes.data(), 0, size))
             bytes.clear();
     }
-    float ascent = 0.0F, lineSpacing = 0.0F;
-    if (bytes.empty() || !ReadFontMetrics(bytes, kFontSize, ascent, lineSpacing))
+    if (bytes.empty() || !ReadFontMetrics(bytes, fontSize, ascent, lineSpacing))
     {
-        ErrorString(Format("Could not read the built-in font's file '%s'", kBuiltinFontFile));
+        ErrorString(Format("Could not read the font file '%s'", path));
         return false;
     }
+    return true;
+}
+
+bool AddBuiltinFont(SerializedFileLayout& layout)
+{
+    std::vector<char> bytes;
+    float ascent = 0.0F, lineSpacing = 0.0F;
+    if (!ReadFontFile(kBuiltinFontFile, kFontSize, bytes, ascent, lineSpacing))
+        return false;
 
     // The glyph texture: the font sizes and fills it when it loads.
     Texture2D* texture = static_cast<Texture2D*>(Object::Produce(ClassID_Texture2D, 0, kMemBaseObject, kObjectCreateLocked));

@@ -15,5 +15,9 @@ inline constexpr const char kBuiltinFontFile[] = "/usr/share/fonts/truetype/deja
 // the bytes hold no readable face.
 bool ReadFontMetrics(const std::vector<char>& bytes, int fontSize, float& ascent, float& lineSpacing);
 
+// The bytes of a font file with its face's ascent and line spacing at the size; false, with an
+// error naming the file, when it cannot be read or holds no readable face.
+bool ReadFontFile(const char* path, int fontSize, std::vector<char>& bytes, float& ascent, float& lineSpacing);
+
 // Adds the font, its texture and its material; false, with an error, when the font file cannot be read.
 bool AddBuiltinFont(SerializedFileLayout& layout);

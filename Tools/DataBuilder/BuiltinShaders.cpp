@@ -555,7 +555,7 @@ bool WriteBuiltinResources(const std::string& folder)
         material->Reset();
         material->SetName(kMaterialName);
         SerializedFileLayout::StoredObject stored;
-        stored.pathID = 10754;
+        stored.pathID = kSpritesDefaultMaterialLocalID;
         stored.classID = stored.typeID = ClassID_Material;
         WriteObjectToVector(*material, &stored.data);
         LockObjectCreation();

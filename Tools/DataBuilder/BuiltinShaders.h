@@ -16,4 +16,7 @@ const char* GetBuiltinShaderText(const char* resourceName);
 // list gives them. False, with an error,
 // when the file cannot be written.
 inline constexpr const char kBuiltinResourcesFileName[] = "quarn default resources";
+// The sprites' default material in that file: what a sprite renderer draws with when the scene gives
+// it no material of its own.
+inline constexpr int kSpritesDefaultMaterialLocalID = 10754;
 bool WriteBuiltinResources(const std::string& folder);

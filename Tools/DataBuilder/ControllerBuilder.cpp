@@ -352,6 +352,24 @@ BuiltController Build(const Controller& controller, memory::Allocator& allocator
     return built;
 }
 
+Controller OneState(const std::string& stateName, PPtr<AnimationClip> clip, bool loop)
+{
+    Controller description;
+    description.clips = {clip};
+    StateMachine machine;
+    machine.name = "Base Layer";
+    State state;
+    state.name = stateName;
+    state.loop = loop;
+    Node leaf;
+    leaf.clip = 0;
+    state.motions = {{leaf}};
+    machine.states = {state};
+    description.stateMachines = {machine};
+    description.layers = {Layer()};
+    return description;
+}
+
 bool BuildInto(AnimatorController& target, const Controller& controller)
 {
     BuiltController built = Build(controller, target.GetAllocator());

@@ -115,6 +115,9 @@ struct BuiltController
     std::map<uint32_t, std::string> tos;
 };
 
+// One layer over a machine "Base Layer" of one state named `stateName` playing the clip.
+Controller OneState(const std::string& stateName, PPtr<AnimationClip> clip, bool loop = false);
+
 // The whole record tree from the allocator (null constant when it refuses).
 BuiltController Build(const Controller& controller, kinetra::memory::Allocator& allocator);
 // Into the controller's arena, with its clip list and string table. False when the arena refuses.

@@ -22,7 +22,9 @@
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/IMGUI/TextMeshGenerator2.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -32,6 +34,9 @@
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Modules/ModuleRegistration.h"
+#include "Runtime/Filters/Mesh/SpriteRenderer.h"
+#include "Runtime/Graphics/SpriteFrame.h"
+#include "Runtime/UI/UIModule.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -84,6 +89,8 @@ GameObject& NewBuilderGameObject(const char* name, Transform* parent, std::initi
 
 void DeleteAllBuilderObjects()
 {
+    // Laid-out texts keep meshes of their own, which go with everything else.
+    TextMeshGenerator2::Flush();
     LockObjectCreation();
     std::vector<int> ids;
     Object::FindAllDerivedObjects(ClassID_Object, &ids, true);
@@ -148,6 +155,8 @@ DataBuilderEngine::DataBuilderEngine()
     // The built-in resources' spot cookie.
     RegisterClass_Texture();
     RegisterClass_Texture2D();
+    // The game's sprites, drawn into textures.
+    RegisterClass_Sprite();
     RegisterClass_Font();
     RegisterClass_MeshFilter();
     RegisterClass_Renderer();
@@ -157,7 +166,13 @@ DataBuilderEngine::DataBuilderEngine()
     RegisterClass_GUILayer();
     RegisterClass_GUIText();
     RegisterClass_GUITexture();
+    // The game's scene: sprite renderers and the canvas with its renderers.
+    RegisterClass_SpriteRenderer();
+    AddModuleClassRegistration(&RegisterUIClasses);
     // The linked modules' classes: with 3D and 2D physics their settings managers are written too.
+    // The game's assets hold animator clips and controllers whether or not the process links the
+    // animation module's entry.
+    AddModuleClassRegistration(&RegisterAnimationClasses);
     RegisterModuleClasses();
     Object::InitializeAllClasses();
     ManagerContextInitializeClasses();

@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "Runtime/BaseClasses/BaseObject.h"
+
 class MonoManager;
 class SerializedFileWriter;
 class Transform;
@@ -61,9 +63,15 @@ inline constexpr const char kGameCameraName[] = "Main Camera";
 void AddDepthTextureShaders(SerializedFileWriter& writer, const DataFolderFiles& files);
 // The script manager in "mainData": the script assemblies, the engine's own first.
 MonoManager& AddScriptManager(SerializedFileWriter& writer, const DataFolderFiles& files);
-// The game's single lookup object "SceneManagers" with its script component: the first script
-// component of the scene, so the first to awake. Needs the script manager awake.
-void AddSceneManagers(SerializedFileWriter& writer, const DataFolderFiles& files);
+// An object of the class made from code, reset and named, as the builder writes it.
+template<class T>
+T& NewBuilderObject(int classID, const char* name)
+{
+    T& object = *static_cast<T*>(Object::Produce(classID, 0, kMemBaseObject, kObjectCreateLocked));
+    object.Reset();
+    object.SetName(name);
+    return object;
+}
 // A game object with its transform and the given components, activated once it has them all.
 Quarn::GameObject& NewBuilderGameObject(const char* name, Transform* parent, std::initializer_list<Quarn::Component*> components = {});
 // Deletes every object the builder made.

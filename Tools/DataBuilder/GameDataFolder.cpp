@@ -1,8 +1,7 @@
 #include "Platform/Oxbind/OxbindApi.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyNames.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Scripts/DARuzuv/DARuzuvAssembly.h"
@@ -13,24 +12,8 @@
 #include "Scripts/VX/VXAssembly.h"
 #include "Tools/DataBuilder/BuiltinShaders.h"
 #include "Tools/DataBuilder/DataBuilder.h"
-
-namespace
-{
-// A script component of a class of "Tandrel.dll", its script asset written into "mainData" and built
-// against the running assembly, so the component's script object exists and its fields are written.
-MonoBehaviour& NewGameScript(SerializedFileWriter& writer, const DataFolderFiles& files, const char* className)
-{
-    MonoScript* script = static_cast<MonoScript*>(Object::Produce(ClassID_MonoScript, 0, kMemBaseObject, kObjectCreateLocked));
-    script->Init(std::string(), className, "Tandrel", kTandrelAssemblyName, false);
-    script->SetName(className);
-    script->RebuildFromAwake();
-    writer.AddObject(files.mainData, *script);
-    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(Object::Produce(ClassID_MonoBehaviour, 0, kMemBaseObject, kObjectCreateLocked));
-    behaviour->Reset();
-    behaviour->SetScript(PPtr<MonoScript>(script));
-    return *behaviour;
-}
-} // namespace
+#include "Tools/DataBuilder/GameAssets.h"
+#include "Tools/DataBuilder/GameScene.h"
 
 void RegisterGameAssemblies()
 {
@@ -43,11 +26,22 @@ void RegisterGameAssemblies()
     oxbind_register_assembly(kTandrelAssemblyName, &RegisterTandrelAssembly);
 }
 
-void AddSceneManagers(SerializedFileWriter& writer, const DataFolderFiles& files)
+
+namespace
 {
-    Quarn::GameObject& managers = NewBuilderGameObject("SceneManagers", nullptr, {&NewGameScript(writer, files, "SceneManagers")});
-    AddHierarchy(writer, files.mainData, managers);
+// The game's one button, fed by touches (the first finger acts as mouse button 0).
+void AddActionButton()
+{
+    std::vector<Object*> managers;
+    Object::FindObjectsOfType(ClassID_InputManager, &managers, true);
+    for (Object* manager : managers)
+    {
+        InputAxis action("Action");
+        action.MakeButton(StringToKey("mouse 0"), 0);
+        static_cast<InputManager*>(manager)->GetAxes().push_back(action);
+    }
 }
+} // namespace
 
 bool BuildDataFolder(const std::string& folder)
 {
@@ -64,12 +58,14 @@ bool BuildDataFolder(const std::string& folder)
     files.sharedAssets = writer.AddFile("sharedassets0.assets");
     writer.KeepGpuDataInResourceImage(files.sharedAssets);
     AddGlobalManagers(writer, files);
+    AddActionButton();
     AddDepthTextureShaders(writer, files);
     // Awake, it finds the script classes the scene's components bind to.
     AddScriptManager(writer, files).AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    const GameAssets assets = AddGameAssets(writer, files);
     AddGameScene(writer, files);
-    AddSceneManagers(writer, files);
-    const bool written = writer.WriteFiles(folder) && WriteBuiltinResources(folder);
+    AddGameObjects(writer, files, assets);
+    const bool written = WriteCheckedDataFolder(writer, folder) && WriteBuiltinResources(folder);
     DeleteAllBuilderObjects();
     return written;
 }

@@ -214,6 +214,22 @@ TEST_F(AudioSourceTest, OneShotsMixWithTheSourceAndEndOnTheirOwn)
     EXPECT_TRUE(source.GetOneShots().empty());
 }
 
+// A one-shot that ended since the last update is no channel any more: the next one-shot sets up the
+// source's groups without an error for it, and the update drops it.
+TEST_F(AudioSourceTest, AOneShotAfterAnEndedOneLogsNothing)
+{
+    AudioClip& short_ = Clip(MakeSineWav(880, 48000, 480));
+    AudioSource& source = Source(&short_);
+    source.PlayOneShot(short_, 1);
+    Pull(4800);
+    LogCapture log;
+    source.PlayOneShot(short_, 1);
+    EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0];
+    EXPECT_EQ(2u, source.GetOneShots().size());
+    m_Manager->Update();
+    EXPECT_EQ(1u, source.GetOneShots().size());
+}
+
 TEST_F(AudioSourceTest, GroupsFollowTheBypassFlags)
 {
     AudioClip& clip = Clip(MakeSineWav(440, 48000, 48000));

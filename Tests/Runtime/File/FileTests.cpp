@@ -216,6 +216,10 @@ TEST_F(FileFixture, WholeFileRoutines)
     EXPECT_TRUE(WriteBytesToFile(Bytes(99).data(), 99, path));
     EXPECT_EQ(Bytes(99), ReadText(path));
     EXPECT_EQ(99, GetFileLength(path));
+    // An empty block without a buffer makes an empty file.
+    EXPECT_TRUE(WriteBytesToFile(nullptr, 0, m_Temp / "empty"));
+    EXPECT_TRUE(IsFileCreated(m_Temp / "empty"));
+    EXPECT_EQ(0, GetFileLength(m_Temp / "empty"));
 
     std::vector<char> buffer(100, '#');
     EXPECT_FALSE(ReadFromFile(path, buffer.data(), 0, 100));

@@ -7,7 +7,13 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Motion.h"
 #include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Modules/ModuleRegistration.h"
+#include "Runtime/UI/UIModule.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -107,6 +113,31 @@ bool WriteDataFolder(const std::string& folder, const DataFolderContent& content
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The animator's classes and the canvas's, but not the legacy animation component: the tests of
+// the player's messages stand a probe in for it, in the same process. The binding cache's file is
+// named so that its initialise pair is linked.
+extern void (*const gAnimationBindingCacheInitialize)();
+static void RegisterGameSceneModuleClasses(ClassRegistrationContext& context)
+{
+    (void)gAnimationBindingCacheInitialize;
+    RegisterClass_AnimationClip();
+    RegisterClass_Motion();
+    RegisterClass_RuntimeAnimatorController();
+    RegisterClass_AnimatorController();
+    RegisterClass_Animator();
+    RegisterUIClasses(context);
+}
+
+void StartGameScripting()
+{
+    StartTestScripting();
+    RegisterGameAssemblies();
+    RegisterPhysicsInternalCalls();
+    RegisterUIInternalCalls();
+    RegisterAnimationInternalCalls();
+    RegisterPlayerInternalCalls();
+}
+
 void PlayerFixture::SetUp()
 {
     PlayerEvents().clear();
@@ -116,12 +147,10 @@ void PlayerFixture::SetUp()
     // The game's folder runs script components, on every area the player binds.
     if (!content)
     {
-        StartTestScripting();
-        RegisterGameAssemblies();
-        RegisterPhysicsInternalCalls();
-        RegisterUIInternalCalls();
-        RegisterAnimationInternalCalls();
-        RegisterPlayerInternalCalls();
+        // Its scene holds animators and a canvas, whose modules the test programs' stand-ins leave out.
+        if (!RegistersModuleClasses())
+            AddModuleClassRegistration(&RegisterGameSceneModuleClasses);
+        StartGameScripting();
     }
     // The texture size limit of a device of the kind: the caps' own default (256) is no device's,
     // and a dynamic font's glyph texture could not grow past it.

@@ -52,6 +52,10 @@ public:
 typedef std::function<void(SerializedFileWriter&, const DataFolderFiles&)> DataFolderContent;
 bool WriteDataFolder(const std::string& folder, const DataFolderContent& content = DataFolderContent());
 
+// The test script run time with the game's assemblies and the internal calls of every area the
+// player binds: what the game's folder needs in the player's process.
+void StartGameScripting();
+
 class PlayerFixture : public ::testing::Test
 {
 protected:
@@ -59,6 +63,9 @@ protected:
     void TearDown() override;
     // The data folder's content; override for another build.
     virtual DataFolderContent Content() const { return DataFolderContent(); }
+    // Whether the fixture registers the animation and UI modules' classes itself (the game folder's
+    // scene needs them).
+    virtual bool RegistersModuleClasses() const { return false; }
 
     // The three start-up stages as the shell runs them; false at the first that fails.
     bool StartPlayer();

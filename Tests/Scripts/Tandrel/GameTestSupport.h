@@ -146,6 +146,7 @@ protected:
     // The UI library's assembly: the score displays write its texts.
     std::vector<TestAssembly> TestAssemblies() const override;
     DataFolderContent Content() const override;
+    bool RegistersModuleClasses() const override { return true; }
 
     // Starts the player and the touch input (frame 1 runs).
     void Start();

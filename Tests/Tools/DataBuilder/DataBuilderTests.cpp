@@ -18,6 +18,8 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyNames.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -33,6 +35,8 @@
 #include "Runtime/Utilities/QuarnVersion.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Platform/Oxbind/OxbindApi.h"
 #include "Runtime/Utilities/File.h"
 #include "Tests/Runtime/File/TempFolder.h"
 #include "Tests/Support/LogCapture.h"
@@ -41,6 +45,8 @@
 #include "Tests/Support/RecordingGfxDevice.h"
 #include "Tools/DataBuilder/BuiltinShaders.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/GameAssets.h"
+#include "Tools/DataBuilder/GameScene.h"
 
 namespace
 {
@@ -145,20 +151,76 @@ TEST_F(DataBuilderTest, WritesADataFolderThatLoads)
     EXPECT_EQ(0u, m_Log.EntryCount()) << (m_Log.EntryCount() != 0 ? m_Log.Messages()[0] : "");
 }
 
-// The scene's script components, with the classes their script assets name, in the scene's order.
-TEST_F(DataBuilderTest, TheSceneHoldsItsScriptComponentsInOrder)
+// The scene's script components in the order they are written, which is the order they awake:
+// the lookup object first, the bar controller before the ball and the tutorial, RestartOnGameOver
+// before every other component that listens to the game over.
+TEST_F(DataBuilderTest, TheScenesScriptComponentsAreWrittenInAwakeOrder)
 {
     PersistentManager& manager = GetPersistentManager();
-    std::vector<std::pair<std::string, std::string> > scripts;
+    std::vector<std::string> classes;
     for (const std::pair<int, int>& object : ObjectsOf("mainData"))
     {
         if (object.second != ClassID_MonoBehaviour)
             continue;
         MonoBehaviour* behaviour = dynamic_pptr_cast<MonoBehaviour>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", object.first)));
         ASSERT_NE(nullptr, behaviour);
-        scripts.emplace_back(behaviour->GetGameObject().GetName(), behaviour->GetScriptClassName());
+        classes.push_back(behaviour->GetScriptClassName());
     }
-    EXPECT_THAT(scripts, testing::ElementsAre(std::make_pair(std::string("SceneManagers"), std::string("SceneManagers"))));
+    ASSERT_FALSE(classes.empty());
+    EXPECT_EQ(classes.front(), "SceneManagers");
+    const auto at = [&classes](const char* name) { return std::find(classes.begin(), classes.end(), name) - classes.begin(); };
+    for (const char* later : {"Ball", "Tutorial"})
+        EXPECT_LT(at("BounceZoneBarController"), at(later)) << later;
+    for (const char* listener : {"ScoreManager", "GameOverScreenController", "BounceZoneBarController", "BackgroundColorController",
+                                 "MusicController", "SoundOnGameOver"})
+    {
+        EXPECT_LT(at(listener), long(classes.size())) << listener << " is in the scene";
+        EXPECT_LT(at("RestartOnGameOver"), at(listener)) << listener;
+    }
+}
+
+// A scene with a switch meant for tests set is not written.
+TEST_F(DataBuilderTest, ASceneWithATestSwitchSetIsRefused)
+{
+    const struct
+    {
+        const char* className;
+        const char* field;
+        const char* named;
+    } cases[] = {{"ScoreManager", "incrementScoreFasterForTest", "SceneManagers.ScoreManager.incrementScoreFasterForTest"},
+                 {"BounceZoneBarController", "infiniteActivationForTestPurpose", "Bar.BounceZoneBarController.infiniteActivationForTestPurpose"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        SerializedFileWriter writer;
+        DataFolderFiles files;
+        files.mainData = writer.AddFile("mainData");
+        files.sharedAssets = writer.AddFile("sharedassets0.assets");
+        AddGlobalManagers(writer, files);
+        AddScriptManager(writer, files).AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        const GameAssets assets = AddGameAssets(writer, files);
+        AddGameScene(writer, files);
+        AddGameObjects(writer, files, assets);
+        EXPECT_EQ(TestSwitchesSet(), "");
+        std::vector<Object*> behaviours;
+        Object::FindObjectsOfType(ClassID_MonoBehaviour, &behaviours, true);
+        for (Object* object : behaviours)
+        {
+            MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(object);
+            if (behaviour.GetScriptClassName() != c.className)
+                continue;
+            OxbindObject* instance = reinterpret_cast<OxbindObject*>(behaviour.GetInstance());
+            const bool on = true;
+            oxbind_field_set_value(instance, oxbind_class_get_field_from_name(oxbind_object_get_class(instance), c.field), &on);
+        }
+        m_Log.Clear();
+        const std::string folder = m_Folder / (std::string("Refused") + c.className);
+        EXPECT_FALSE(WriteCheckedDataFolder(writer, folder));
+        EXPECT_TRUE(m_Log.HasEntry(std::string("The data builder refuses a scene with a test switch set: ") + c.named, kError))
+            << (m_Log.EntryCount() != 0 ? m_Log.Messages()[0] : "");
+        EXPECT_FALSE(IsFileCreated(folder + "/mainData"));
+        DeleteAllBuilderObjects();
+    }
 }
 
 // The main data holds every registered global manager in slot order (the script manager after
@@ -188,6 +250,12 @@ TEST_F(DataBuilderTest, MainDataHoldsTheSettingsManagers)
     EXPECT_EQ(build.GetLevelPathName(0), "mainData");
     EXPECT_EQ(build.m_Version, kQuarnVersion);
     EXPECT_TRUE(build.m_AuthToken.empty());
+
+    // The game's one button on the first finger.
+    InputManager& input = *dynamic_pptr_cast<InputManager>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", FileIDOfClass("mainData", ClassID_InputManager))));
+    const auto action = std::find_if(input.GetAxes().begin(), input.GetAxes().end(), [](const InputAxis& axis) { return axis.GetName() == "Action"; });
+    ASSERT_NE(action, input.GetAxes().end());
+    EXPECT_EQ(action->m_PositiveButton, StringToKey("mouse 0"));
 
     QualitySettings& quality = *dynamic_pptr_cast<QualitySettings>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", FileIDOfClass("mainData", ClassID_QualitySettings))));
     ASSERT_EQ(quality.m_QualitySettings.size(), 6u);
@@ -373,7 +441,8 @@ TEST_F(DataBuilderTest, TheDepthTextureShadersAreRegisteredByName)
     int sharedShaders = 0;
     for (const std::pair<int, int>& object : ObjectsOf("sharedassets0.assets"))
         sharedShaders += object.second == ClassID_Shader ? 1 : 0;
-    EXPECT_EQ(sharedShaders, 15);
+    // The game's font shader and the backdrop's among them.
+    EXPECT_EQ(sharedShaders, 17);
 
     ScriptMapper* mapper = dynamic_pptr_cast<ScriptMapper>(
         PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", FileIDOfClass("mainData", ClassID_ScriptMapper))));

@@ -1,0 +1,221 @@
+// A whole round over the data folder the builder writes, as the player runs it: frames of 1/60 s,
+// the script generator seeded, and an auto-player that launches, presses while the first-run
+// tutorial holds the game frozen or when the falling ball is within half a unit above the bar line,
+// stops pressing at ten points, and restarts after the game over.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Utilities/PlayerPrefs.h"
+#include "Scripts/QuarnEngine.UI/UI/Text.h"
+#include "Scripts/QuarnEngine/Audio.h"
+#include "Tests/Scripts/Tandrel/GameTestSupport.h"
+
+using ::testing::IsEmpty;
+
+namespace
+{
+// What one PlayOneShot call played: the clip's name and the volume scale.
+struct OneShot
+{
+    std::string clip;
+    float volume;
+    float pitch;
+};
+std::vector<OneShot> gOneShots;
+using PlayOneShotCall = void (*)(QuarnEngine::AudioSource*, QuarnEngine::AudioClip*, float);
+PlayOneShotCall gPlayOneShot = nullptr;
+constexpr const char kPlayOneShot[] = "QuarnEngine.AudioSource::PlayOneShot(QuarnEngine.AudioClip,System.Single)";
+void RecordedPlayOneShot(QuarnEngine::AudioSource* source, QuarnEngine::AudioClip* clip, float volumeScale)
+{
+    gOneShots.push_back({clip != nullptr ? clip->get_name()->ToUTF8() : "", volumeScale, source != nullptr ? source->get_pitch() : 0.0F});
+    gPlayOneShot(source, clip, volumeScale);
+}
+
+int Plays(const char* clip)
+{
+    int count = 0;
+    for (const OneShot& shot : gOneShots)
+        count += shot.clip == clip;
+    return count;
+}
+
+class GameRound : public GameScripts
+{
+protected:
+    void SetUp() override
+    {
+        gOneShots.clear();
+        GameScripts::SetUp();
+        RouteInternalCall(kPlayOneShot, &RecordedPlayOneShot, gPlayOneShot);
+    }
+    // The builder's own folder.
+    DataFolderContent Content() const override { return DataFolderContent(); }
+
+    static std::string TextOf(const char* objectName)
+    {
+        Quarn::GameObject* object = FindGameObject(objectName);
+        for (int i = 0; object != nullptr && i < object->GetComponentCount(); ++i)
+        {
+            Quarn::Component& component = object->GetComponentAtIndex(i);
+            if (component.GetClassID() == ClassID_MonoBehaviour && static_cast<MonoBehaviour&>(component).GetScriptClassName() == "Text")
+            {
+                Ref<QuarnEngine::UI::Text> text =
+                    Ref<QuarnEngine::UI::Text>::FromObject(static_cast<System::Object*>(static_cast<MonoBehaviour&>(component).GetInstance()));
+                return text->get_text()->ToUTF8();
+            }
+        }
+        return "<none>";
+    }
+    static float BallY() { return FindGameObject("Ball")->GetComponentTransform().GetPosition().y; }
+    static float TimeScale() { return GetTimeManager().GetTimeScale(); }
+    static bool ScreenShown() { return FindGameObject("Game Over Screen")->IsActive(); }
+    static int Score() { return std::stoi(TextOf("Score Counter")); }
+    std::vector<std::string> Errors() const
+    {
+        std::vector<std::string> errors;
+        for (const CapturedLogEntry& entry : m_Log.Entries())
+            if (entry.type == LogType_Error || entry.type == LogType_Exception || entry.type == LogType_Assert)
+                errors.push_back(entry.message);
+        return errors;
+    }
+    int LogCount(const std::string& message) const
+    {
+        int count = 0;
+        for (const std::string& line : LogMessages())
+            count += line == message;
+        return count;
+    }
+};
+
+// The ball's centre in the zone's frame against the bar line r + (-zoneSize.y / 2 + barHeight).
+constexpr float kBarLine = 0.31F + (-4.0F + 0.25F);
+
+TEST_F(GameRound, TheTutorialRoundScoresTenEndsAndRestarts)
+{
+    Start();
+    EXPECT_EQ(TextOf("Score Counter"), "0");
+    EXPECT_EQ(Plays("Start"), 1);
+    Frames(3);
+    Frame(true); // the launch
+    Frame();
+    EXPECT_EQ(Plays("Launch"), 1);
+
+    // The ball's height before the last frame and after it.
+    float previousY = BallY();
+    bool frozenSeen = false, completedSeen = false, lastPressed = false;
+    int frame = 0, gameOverFrame = -1, barRebounds = 0;
+    std::vector<float> frozenTextScales;
+    for (; frame < 3000 && gameOverFrame < 0; ++frame)
+    {
+        const float y = BallY();
+        const bool frozen = TimeScale() == 0.0F;
+        if (frozen && !frozenSeen)
+        {
+            frozenSeen = true;
+            // Frozen in the frame the centre passed below the line.
+            EXPECT_LT(y, kBarLine);
+            EXPECT_GE(previousY, kBarLine);
+            EXPECT_EQ(LogCount("OnTutorialStateChange : Frozen"), 1);
+            EXPECT_EQ(Score(), 0);
+            // The text animates on unscaled time while the game stands still.
+            for (int i = 0; i < 4; ++i)
+            {
+                Frame();
+                frozenTextScales.push_back(FindGameObject("Tutorial Text")->GetComponentTransform().GetLocalScale().x);
+            }
+            EXPECT_LT(frozenTextScales.front(), frozenTextScales.back());
+            EXPECT_EQ(TimeScale(), 0.0F) << "no press, still frozen";
+            Frame(true);
+            EXPECT_EQ(Score(), 1);
+            EXPECT_EQ(PlayerPrefs::GetInt("BestScore", 0), 1);
+            EXPECT_EQ(TimeScale(), 1.0F);
+            EXPECT_EQ(PlayerPrefs::GetInt("TutorialCompleted", 0), 0) << "completed at the next bar rebound";
+            lastPressed = true;
+            previousY = y;
+            continue;
+        }
+        const bool falling = y < previousY;
+        const bool press = !lastPressed && falling && y - kBarLine > 0.0F && y - kBarLine <= 0.5F && Score() < 10;
+        const int scoreBefore = Score();
+        Frame(press);
+        lastPressed = press;
+        previousY = y;
+        if (Score() > scoreBefore)
+        {
+            barRebounds = Score();
+            // The rebound's pitch: 0.5 at the level start, rising with each bar rebound only.
+            const OneShot& bounce = gOneShots.back();
+            EXPECT_EQ(bounce.clip, "Bounce");
+            EXPECT_NEAR(bounce.pitch, 0.5F + 3.5F * float(barRebounds) / 90.0F, 1e-5F) << barRebounds;
+            if (barRebounds == 2)
+            {
+                completedSeen = PlayerPrefs::GetInt("TutorialCompleted", 0) == 1;
+                EXPECT_TRUE(completedSeen);
+            }
+        }
+        if (ScreenShown())
+            gameOverFrame = frame;
+    }
+    ASSERT_TRUE(frozenSeen);
+    ASSERT_GE(gameOverFrame, 0) << "the round ended";
+    EXPECT_TRUE(completedSeen);
+    EXPECT_GE(Score(), 10);
+    for (const OneShot& shot : gOneShots)
+        if (shot.clip == "Bounce")
+        {
+            EXPECT_GT(shot.volume, 0.3F);
+            EXPECT_LE(shot.volume, 0.5F);
+        }
+    // The game over: its sound once, the screen with the round's score and the best.
+    Frame();
+    EXPECT_EQ(Plays("Game Over"), 1);
+    EXPECT_EQ(TextOf("Score"), std::to_string(Score()));
+    EXPECT_EQ(TextOf("Best"), std::to_string(PlayerPrefs::GetInt("BestScore", 0)));
+    EXPECT_EQ(PlayerPrefs::GetInt("BestScore", 0), Score());
+    const int best = PlayerPrefs::GetInt("BestScore", 0);
+
+    // A press after 0.2 s restarts: a new level, no tutorial, the best kept.
+    Frames(20);
+    Frame(true);
+    Frame();
+    EXPECT_FALSE(ScreenShown());
+    EXPECT_EQ(TextOf("Score Counter"), "0");
+    EXPECT_EQ(Plays("Start"), 2);
+    Frames(3);
+    Frame(true);
+    for (int i = 0; i < 240; ++i)
+    {
+        Frame();
+        ASSERT_EQ(TimeScale(), 1.0F) << "no freeze once the tutorial is completed";
+    }
+    EXPECT_EQ(LogCount("OnTutorialStateChange : Frozen"), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("BestScore", 0), best);
+
+    // A second run of the player on the same preferences: no freeze, the best kept.
+    TearDown();
+    SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    Start();
+    EXPECT_EQ(Plays("Start"), 1);
+    Frames(3);
+    Frame(true);
+    for (int i = 0; i < 240; ++i)
+    {
+        Frame();
+        ASSERT_EQ(TimeScale(), 1.0F) << "no freeze in a later run";
+    }
+    EXPECT_TRUE(ScreenShown()) << "the unplayed ball left the zone";
+    EXPECT_EQ(LogCount("OnTutorialStateChange : Frozen"), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("BestScore", 0), best);
+    EXPECT_EQ(PlayerPrefs::GetInt("tryCount", 0), 3);
+    EXPECT_THAT(Errors(), IsEmpty());
+}
+} // namespace

@@ -1,0 +1,15 @@
+// Apart from the scene's wiring: the engine's animator header and the scripts' headers cannot meet
+// in one file (both name QuarnEngine::Animation).
+
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Tools/DataBuilder/GameScene.h"
+
+Behaviour& NewSceneAnimator(AnimatorController* controller, bool unscaledTime)
+{
+    Animator& animator = *static_cast<Animator*>(Object::Produce(ClassID_Animator, 0, kMemBaseObject, kObjectCreateLocked));
+    animator.Reset();
+    animator.SetRuntimeAnimatorController(controller);
+    animator.SetUpdateMode(unscaledTime ? Animator::kUpdateUnscaledTime : Animator::kUpdateNormal);
+    return animator;
+}
