@@ -268,3 +268,42 @@ TEST_F(ParticleRendererTest, MeshWithoutColoursOrNormalsDrawsInTheParticleColour
     std::memcpy(&p, vbo.vertices.data() + 36, 12);
     ExpectVectorNear(p, Vector3f(2, 0, -5), 1e-5f, "vertex 1");
 }
+
+TEST_F(ParticleRendererTest, StretchedRendererReachesTheBoundsBackAndRefusesTheClosedForm)
+{
+    ParticleSystem& system = System(1, true, nullptr, true);
+    system.GetInitialModule().m_StartSize = ConstantCurve(0.0f);
+    system.Play();
+    ASSERT_TRUE(ParticleSystem::CheckSupportsProcedural(system));
+    ParticleSystemRendererData& data = RendererOf(system).GetData();
+    data.renderMode = kParticleRenderStretched;
+    data.velocityScale = 0.1f;
+    data.lengthScale = 2.0f;
+    EXPECT_FALSE(ParticleSystem::CheckSupportsProcedural(system));
+
+    ParticleSystemParticles& ps = system.GetParticles();
+    ps.position[0] = Vector3f::zero;
+    ps.velocity[0] = Vector3f(0, 0, 10);
+    ParticleSystem::UpdateBounds(system, ps, system.GetState());
+    // k = 0.1 + 2 * 1 / 10: the tail at (0, 0, -3).
+    ExpectVectorNear(system.GetState().minMaxAABB.GetMin(), Vector3f(0, 0, -3), 1e-5f, "min");
+    ExpectVectorNear(system.GetState().minMaxAABB.GetMax(), Vector3f::zero, 1e-5f, "max");
+}
+
+TEST_F(ParticleRendererTest, TheBatchRendererHandsRunsToTheRendererButDrawsMeshModeAlone)
+{
+    ParticleSystem& a = System(10, true);
+    ParticleSystem& b = System(20, true);
+    ParticleSystem& mesh = System(5, true);
+    RendererOf(mesh).GetData().renderMode = kParticleRenderMesh;
+    RendererOf(mesh).SetMesh(0, &NewMesh(4, 2, false));
+    // Only shaders that read positions batch.
+    m_Channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    m_Device.ClearCalls();
+    BatchRenderer batch;
+    for (ParticleSystem* system : {&a, &b, &mesh})
+        batch.Add(&RendererOf(*system), 0, &m_Channels, Matrix4x4f::identity, 0);
+    batch.Flush();
+    // The mesh renderer draws by itself as it comes; the two quad renderers share one chunk.
+    EXPECT_EQ(Draws(), (std::vector<std::string>{"0 20 30", "2 120 0"}));
+}
