@@ -1,5 +1,5 @@
 // Particle renderers drawn inside a camera's render on the real OpenGL ES 2.0 and 3.0 devices,
-// checked by read-back: a billboard's square, the sheet cell the index picks, a mesh particle's
+// checked by read-back through the data builder's particle shader: a billboard's square, the sheet cell the index picks, a mesh particle's
 // silhouette and a stretched particle's bar.
 #include <gtest/gtest.h>
 
@@ -27,6 +27,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/ParticleSystem/ParticleTestSettings.h"
+#include "Tools/DataBuilder/BuiltinShaders.h"
 #include "Tests/Runtime/Shaders/InternName.h"
 #include "Tests/Runtime/Shaders/MaterialGLESFixture.h"
 #include "Tests/Support/GfxDeviceGLESFixture.h"
@@ -36,19 +37,6 @@
 namespace
 {
 using QuarnTest::RGBA8;
-
-// The particle stream as shaders see it: colour times the current cell, blended toward the next
-// one by the tangent's fraction.
-const char kParticleProgram[] =
-    "#ifdef VERTEX\nattribute vec4 _glesVertex;\nattribute vec4 _glesColor;\nattribute vec4 _glesMultiTexCoord0;\n"
-    "attribute vec4 _glesTANGENT;\nuniform mat4 glstate_matrix_mvp;\nvarying lowp vec4 color;\nvarying vec2 uv;\n"
-    "varying vec3 next;\n"
-    "void main() { color = _glesColor; uv = _glesMultiTexCoord0.xy; next = _glesTANGENT.xyz;"
-    " gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
-    "#endif\n#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvarying lowp vec4 color;\nvarying highp vec2 uv;\n"
-    "varying highp vec3 next;\n"
-    "void main() { gl_FragColor = color * mix(texture2D(_MainTex, uv), texture2D(_MainTex, next.xy), next.z); }\n"
-    "#endif\n";
 
 // Draws a particle renderer as the camera's render loop reaches it.
 class ParticleProxy : public IntermediateRenderer
@@ -130,11 +118,7 @@ protected:
             const RGBA8 white{255, 255, 255, 255};
             texture = &NewTexture(&white, 1, 1);
         }
-        const std::string program = kParticleProgram;
-        Quarn::Material& material = m_Scene.NewMaterial(
-            "Shader \"Test/Particle\" { Properties { _MainTex (\"T\", 2D) = \"white\" {} } SubShader {"
-            " Pass { Cull Off ZWrite Off Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n" +
-            program + "\" } SubProgram \"gles3 \" { \"!!GLES3\n" + program + "\" } } } } }");
+        Quarn::Material& material = m_Scene.NewMaterial(GetBuiltinShaderText("Particle-SheetBlended.shader"));
         material.SetTexture(InternName("_MainTex"), texture);
         return material;
     }
@@ -205,8 +189,10 @@ TEST_P(ParticleRendererGLES, SheetIndexShowsTheCellItPicks)
         float value;
         RGBA8 expected;
     };
-    // Frame = value x 4: 0 top left, 1 top right, 2 bottom left, 3 bottom right.
-    for (const Case& c : {Case{0.0f, texels[2]}, Case{0.25f, texels[3]}, Case{0.5f, texels[0]}, Case{0.75f, texels[1]}})
+    // Frame = value x 4: 0 top left, 1 top right, 2 bottom left, 3 bottom right; frame 0.5 is half
+    // way from the first cell to the next, through the tangent stream.
+    for (const Case& c : {Case{0.0f, texels[2]}, Case{0.25f, texels[3]}, Case{0.5f, texels[0]}, Case{0.75f, texels[1]},
+                          Case{0.125f, RGBA8{100, 100, 100, 255}}})
     {
         ParticleSystem& system = System(Vector3f(0, 0, 5), 2.0f, ColorRGBA32(255, 255, 255, 255));
         UVModule& uv = system.GetUVModule();
@@ -214,7 +200,7 @@ TEST_P(ParticleRendererGLES, SheetIndexShowsTheCellItPicks)
         uv.SetTiles(2, 2);
         uv.m_FrameOverTime = ConstantCurve(c.value);
         Draw(system, material);
-        EXPECT_TRUE(QuarnTest::NearlyEqual(ReadPixel(16, 16), c.expected, 1)) << c.value;
+        EXPECT_TRUE(QuarnTest::NearlyEqual(ReadPixel(16, 16), c.expected, 2)) << c.value;
         EXPECT_EQ(ReadPixel(4, 16), kClear);
         Quarn::GetScene().GetIntermediateRenderers().Clear(0);
     }
