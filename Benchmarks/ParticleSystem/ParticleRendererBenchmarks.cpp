@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "Benchmarks/ParticleSystem/ParticleBenchmarkSupport.h"
 #include "Benchmarks/Support/BenchmarkReport.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemGeometry.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemMesh.h"
@@ -20,6 +20,7 @@
 
 namespace
 {
+using ParticleBenchmarks::SecondsOf;
 const size_t kQuads = 10000;
 
 uint32_t RuntimeCount(size_t n)
@@ -27,13 +28,6 @@ uint32_t RuntimeCount(size_t n)
     uint32_t count = uint32_t(n);
     benchmark::DoNotOptimize(count);
     return count;
-}
-
-double SecondsOf(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 struct QuadFixture
