@@ -144,10 +144,11 @@ protected:
         return system;
     }
 
-    void Draw(ParticleSystem& system, Quarn::Material& material)
+    // objectMatrix: what the render loop loads as the object's matrix before the renderer draws.
+    void Draw(ParticleSystem& system, Quarn::Material& material, const Matrix4x4f& objectMatrix = Matrix4x4f::identity)
     {
         ParticleProxy* proxy = new ParticleProxy(*GetParticleSystemRenderer(system));
-        proxy->Initialize(Matrix4x4f::identity, AABB(Vector3f(0, 0, 5), Vector3f(2, 2, 2)), &material, 0, false, false);
+        proxy->Initialize(objectMatrix, AABB(Vector3f(0, 0, 5), Vector3f(8, 8, 8)), &material, 0, false, false);
         Quarn::GetScene().GetIntermediateRenderers().Add(proxy, 0);
         Camera& camera = NewCamera();
         ClearTo(0, 0, 0, 1);
@@ -163,7 +164,10 @@ protected:
 TEST_P(ParticleRendererGLES, BillboardIsASquareOfItsSizeOnTheClearColour)
 {
     ParticleSystem& system = System(Vector3f(0, 0, 5), 2.0f, ColorRGBA32(255, 0, 0, 255));
-    Draw(system, ParticleMaterial());
+    // The renderer's game object away from the world-space particles: its matrix moves nothing.
+    Matrix4x4f objectMatrix;
+    objectMatrix.SetTranslate(Vector3f(1.5f, 0.5f, 0.0f));
+    Draw(system, ParticleMaterial(), objectMatrix);
     // Two units: pixels 8 to 23 on both axes.
     for (int p : {8, 16, 23})
     {
