@@ -243,6 +243,9 @@ TEST_F(ParticleRendererTest, MeshWithoutColoursOrNormalsDrawsInTheParticleColour
     ParticleSystem& system = System(1, true);
     system.GetParticles().color[0] = ColorRGBA32(255, 0, 0, 255);
     system.GetParticles().size[0] = 2.0f;
+    system.GetParticles().rotation[0] = 1.5707964f;
+    system.SetUsesAxisOfRotation();
+    system.GetParticles().axisOfRotation[0] = Vector3f::zero;
     ParticleSystemRenderer& renderer = RendererOf(system);
     renderer.GetData().renderMode = kParticleRenderMesh;
     renderer.SetMesh(0, &NewMesh(3, 1, false));
@@ -263,10 +266,11 @@ TEST_F(ParticleRendererTest, MeshWithoutColoursOrNormalsDrawsInTheParticleColour
         EXPECT_EQ(color.r, 255);
         EXPECT_EQ(color.g, 0);
     }
-    // A zero axis turns about y: vertex 1 at (1, 0, 0) scaled by 2, then placed at the particle.
+    // A zero axis turns about y: vertex 1 at (1, 0, 0) scaled by 2, a quarter turn, then placed at
+    // the particle.
     Vector3f p;
     std::memcpy(&p, vbo.vertices.data() + 36, 12);
-    ExpectVectorNear(p, Vector3f(2, 0, -5), 1e-5f, "vertex 1");
+    ExpectVectorNear(p, Vector3f(0, 0, -7), 1e-5f, "vertex 1");
 }
 
 TEST_F(ParticleRendererTest, StretchedRendererReachesTheBoundsBackAndRefusesTheClosedForm)
