@@ -229,11 +229,13 @@ quarn_module(QuarnAudio FOLDERS Runtime/Audio USES PlatformAudioKit QuarnGameCod
 
 # The module-based particle system: the particle buffer, curves, gradients, the modules and the
 # component with its update on the job scheduler (frame time, quality level's ray budget, physics
-# gravity through its interface, wind zones, meshes for the mesh shape). It owns its folder inside
+# gravity through its interface, wind zones, meshes for the mesh shape) and its renderer, which
+# draws through the graphics device's dynamic buffer and registers with the batch renderer. It owns its folder inside
 # Runtime/Graphics (the longer folder wins); the render manager waits for its jobs through the hook
 # it sets there.
 quarn_module(QuarnParticleSystem FOLDERS Runtime/Graphics/ParticleSystem
-  USES QuarnBaseClasses QuarnInput QuarnSettings QuarnCamera QuarnTerrain QuarnFilters QuarnMath QuarnGeometry QuarnFoundation)
+  USES QuarnBaseClasses QuarnInput QuarnSettings QuarnCamera QuarnTerrain QuarnFilters QuarnGfxDevice QuarnShaders
+       QuarnShaderAsset QuarnMath QuarnGeometry QuarnFoundation)
 
 # Level loading (files in Runtime/Misc): the preload thread, engine start-up and clean-up, scene
 # completion. Neighbours not built yet are declared in its neighbour header.

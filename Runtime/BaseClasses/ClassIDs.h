@@ -122,6 +122,7 @@ enum ClassIDType
     ClassID_NavMeshAgent               = 195,
     ClassID_NavMeshSettings            = 196,
     ClassID_ParticleSystem             = 198,
+    ClassID_ParticleSystemRenderer     = 199,
     ClassID_Motion                     = 207,
     ClassID_NavMeshObstacle            = 208,
     ClassID_SpriteRenderer             = 212,

@@ -179,6 +179,54 @@ const char kFlareShader[] = R"shader(Shader "Hidden/Internal-Flare" {
 }
 )shader";
 
+// Particles: the vertex colour times the current sheet cell, blended toward the next cell (the
+// tangent's xy) by the tangent's z, alpha-blended over the scene. A program: the blend between
+// two cells needs the tangent stream, which texture stages cannot read.
+#define QUARN_PARTICLE_GLSL \
+    "#ifdef VERTEX\n" \
+    "attribute vec4 _glesVertex;\n" \
+    "attribute vec4 _glesColor;\n" \
+    "attribute vec4 _glesMultiTexCoord0;\n" \
+    "attribute vec4 _glesTANGENT;\n" \
+    "uniform mat4 glstate_matrix_mvp;\n" \
+    "varying lowp vec4 xlv_COLOR;\n" \
+    "varying mediump vec2 xlv_TEXCOORD0;\n" \
+    "varying mediump vec3 xlv_TEXCOORD1;\n" \
+    "void main() {\n" \
+    "  gl_Position = glstate_matrix_mvp * _glesVertex;\n" \
+    "  xlv_COLOR = _glesColor;\n" \
+    "  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;\n" \
+    "  xlv_TEXCOORD1 = _glesTANGENT.xyz;\n" \
+    "}\n" \
+    "#endif\n" \
+    "#ifdef FRAGMENT\n" \
+    "uniform sampler2D _MainTex;\n" \
+    "varying lowp vec4 xlv_COLOR;\n" \
+    "varying mediump vec2 xlv_TEXCOORD0;\n" \
+    "varying mediump vec3 xlv_TEXCOORD1;\n" \
+    "void main() {\n" \
+    "  lowp vec4 t = mix(texture2D(_MainTex, xlv_TEXCOORD0), texture2D(_MainTex, xlv_TEXCOORD1.xy), xlv_TEXCOORD1.z);\n" \
+    "  gl_FragColor = xlv_COLOR * t;\n" \
+    "}\n" \
+    "#endif\n"
+const char kParticleShader[] = "Shader \"Particles/Sheet Blended\" {\n"
+                               "    Properties {\n"
+                               "        _MainTex (\"Particle Texture\", 2D) = \"white\" {}\n"
+                               "    }\n"
+                               "    SubShader {\n"
+                               "        Tags { \"Queue\"=\"Transparent\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Transparent\" }\n"
+                               "        Pass {\n"
+                               "            Cull Off Lighting Off ZWrite Off Fog { Mode Off }\n"
+                               "            Blend SrcAlpha OneMinusSrcAlpha\n"
+                               "            Program \"vp\" {\n"
+                               "SubProgram \"gles \" { \"!!GLES\n" QUARN_PARTICLE_GLSL "\" }\n"
+                               "SubProgram \"gles3 \" { \"!!GLES3\n" QUARN_PARTICLE_GLSL "\" }\n"
+                               "            }\n"
+                               "        }\n"
+                               "    }\n"
+                               "}\n";
+#undef QUARN_PARTICLE_GLSL
+
 // Canvas elements: the vertex colour times "_MainTex" (the font form takes only the alpha from the
 // texture), alpha-blended; depth test from the canvas passes' global mode, stencil and colour mask
 // from the material, which masks rewrite. A program rather than texture stages: each batch run hands
@@ -498,6 +546,8 @@ const char* GetBuiltinShaderText(const char* resourceName)
         return kShadowBlurRotatedShader;
     if (std::strcmp(resourceName, "Sprites-Default.shader") == 0)
         return kSpritesDefaultShader;
+    if (std::strcmp(resourceName, "Particle-SheetBlended.shader") == 0)
+        return kParticleShader;
     if (std::strcmp(resourceName, "Font.shader") == 0)
         return kFontShader;
     if (std::strcmp(resourceName, "Internal-GUITexture.shader") == 0)

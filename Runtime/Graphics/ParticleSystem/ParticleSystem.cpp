@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ColorBySpeedModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ColorModule.h"
@@ -15,7 +16,9 @@
 #include "Runtime/Graphics/ParticleSystem/Modules/RotationModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/SizeBySpeedModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/SizeModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/UVModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/VelocityModule.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
@@ -104,6 +107,7 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
       m_SizeModule(new SizeModule()),
       m_RotationModule(new RotationModule()),
       m_ColorModule(new ColorModule()),
+      m_UVModule(new UVModule()),
       m_VelocityModule(new VelocityModule()),
       m_ForceModule(new ForceModule()),
       m_ExternalForcesModule(new ExternalForcesModule()),
@@ -138,6 +142,7 @@ ParticleSystem::~ParticleSystem()
     delete m_ExternalForcesModule;
     delete m_ForceModule;
     delete m_VelocityModule;
+    delete m_UVModule;
     delete m_ColorModule;
     delete m_RotationModule;
     delete m_SizeModule;
@@ -224,7 +229,8 @@ void ParticleSystem::RemoveFromManager()
 
 void ParticleSystem::GetNumTiles(int& x, int& y) const
 {
-    // The texture-sheet module answers once it exists (stand-in until issue 126).
+    if (m_UVModule->GetEnabled())
+        return m_UVModule->GetNumTiles(x, y);
     x = 1;
     y = 1;
 }
@@ -405,7 +411,11 @@ void ParticleSystem::Update0(ParticleSystem& system, const ParticleSystemReadOnl
             roState.useLocalSpace ? Vector3f::zero : (state.localToWorld.GetPosition() - previousPosition) / dt;
 
     system.AddStagingBuffer();
-    // Mesh particles switch on rotation axes here (stand-in until issue 126).
+    if (ParticleSystemRenderer* renderer = GetParticleSystemRenderer(system))
+    {
+        if (renderer->GetData().renderMode == kParticleRenderMesh)
+            ParticleSystemRenderer::SetUsesAxisOfRotationRec(system, true);
+    }
     if (system.m_RotationModule->GetEnabled() || system.m_RotationBySpeedModule->GetEnabled())
         system.SetUsesRotationalSpeed();
 
@@ -600,17 +610,31 @@ void ParticleSystem::UpdateModulesNonIncremental(const ParticleSystem& system, c
         system.m_SizeModule->Update(particles, tempData.size, fromIndex, toIndex);
     if (system.m_SizeBySpeedModule->GetEnabled())
         system.m_SizeBySpeedModule->Update(particles, tempData.size, fromIndex, toIndex);
-    // The texture-sheet module fills the frames here (stand-in until issue 126); without it the
-    // frames of the range are 0.
-    if (tempData.sheetIndex != nullptr)
+    if (system.m_UVModule->GetEnabled())
+    {
+        // The renderer frees the array with the other temp data.
+        if (tempData.sheetIndex == nullptr)
+        {
+            tempData.sheetIndex =
+                static_cast<float*>(QUARN_MALLOC_ALIGNED(kMemTempAlloc, sizeof(float) * tempData.particleCount, 16));
+            std::fill(tempData.sheetIndex, tempData.sheetIndex + fromIndex, 0.0f);
+        }
+        system.m_UVModule->Update(particles, tempData.sheetIndex, fromIndex, toIndex);
+    }
+    else if (tempData.sheetIndex != nullptr)
         std::fill(tempData.sheetIndex + fromIndex, tempData.sheetIndex + toIndex, 0.0f);
 }
 
 void ParticleSystem::Update2(ParticleSystem& system, const ParticleSystemReadOnlyState&, ParticleSystemState& state, bool)
 {
     // Sub-emitter playback, the freeing of the frame's sub-emitter data and the collision cache come
-    // with those modules (stand-ins until issue 132); the renderer takes the bounds here (stand-in
-    // until issue 126).
+    // with those modules (stand-ins until issue 132).
     ExternalForcesModule::FreeCache(state);
     system.AddStagingBuffer();
+    if (ParticleSystemRenderer* renderer = GetParticleSystemRenderer(system))
+    {
+        MinMaxAABB bounds;
+        renderer->CombineBoundsRec(system, bounds, true);
+        renderer->Update(AABB(bounds.GetCenter(), bounds.GetExtent()));
+    }
 }

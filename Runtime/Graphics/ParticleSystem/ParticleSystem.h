@@ -19,6 +19,7 @@ struct ParticleSystemState;
 class SizeModule;
 class RotationModule;
 class ColorModule;
+class UVModule;
 class VelocityModule;
 class ForceModule;
 class ExternalForcesModule;
@@ -76,6 +77,8 @@ public:
     SizeModule& GetSizeModule() { return *m_SizeModule; }
     RotationModule& GetRotationModule() { return *m_RotationModule; }
     ColorModule& GetColorModule() { return *m_ColorModule; }
+    UVModule& GetUVModule() { return *m_UVModule; }
+    const UVModule& GetUVModule() const { return *m_UVModule; }
     VelocityModule& GetVelocityModule() { return *m_VelocityModule; }
     ForceModule& GetForceModule() { return *m_ForceModule; }
     ExternalForcesModule& GetExternalForcesModule() { return *m_ExternalForcesModule; }
@@ -156,7 +159,7 @@ private:
     SizeModule* m_SizeModule;
     RotationModule* m_RotationModule;
     ColorModule* m_ColorModule;
-    // The texture-sheet module joins here (stand-in until issue 126).
+    UVModule* m_UVModule;
     VelocityModule* m_VelocityModule;
     ForceModule* m_ForceModule;
     ExternalForcesModule* m_ExternalForcesModule;

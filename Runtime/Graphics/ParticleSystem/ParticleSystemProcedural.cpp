@@ -2,6 +2,7 @@
 // age; and the bounds, predicted from the settings when they allow the closed form.
 
 #include <algorithm>
+#include <cmath>
 
 #include "Runtime/Graphics/ParticleSystem/Modules/ClampVelocityModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ExternalForcesModule.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Graphics/ParticleSystem/Modules/SizeModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/VelocityModule.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemState.h"
 
 namespace
@@ -54,7 +56,11 @@ bool ParticleSystem::CalculateSupportsProcedural() const
 
 bool ParticleSystem::CheckSupportsProcedural(const ParticleSystem& system)
 {
-    // Stretched particles never count as supporting it (stand-in until issue 126 brings the renderer).
+    if (const ParticleSystemRenderer* renderer = GetParticleSystemRenderer(system))
+    {
+        if (renderer->GetData().renderMode == kParticleRenderStretched)
+            return false;
+    }
     return system.m_State->supportsProcedural && !system.m_State->invalidateProcedural;
 }
 
@@ -183,7 +189,20 @@ void ParticleSystem::UpdateBounds(const ParticleSystem& system, const ParticleSy
         max = -Vector3f::infinityVec;
         for (size_t i = 0; i < count; ++i)
             Grow(min, max, particles.position[i]);
-        // Stretched particles reach back along their velocity (stand-in until issue 126).
+        // Stretched particles reach back along their velocity, scaled by the total speed.
+        const ParticleSystemRenderer* renderer = GetParticleSystemRenderer(system);
+        if (renderer != nullptr && renderer->GetData().renderMode == kParticleRenderStretched)
+        {
+            const ParticleSystemRendererData& data = renderer->GetData();
+            for (size_t i = 0; i < count; ++i)
+            {
+                const float sqrSpeed = SqrMagnitude(particles.velocity[i] + particles.animatedVelocity[i]);
+                if (sqrSpeed <= Vector3f::epsilon)
+                    continue;
+                const float k = data.velocityScale + data.lengthScale * particles.size[i] / std::sqrt(sqrSpeed);
+                Grow(min, max, particles.position[i] - particles.velocity[i] * k);
+            }
+        }
     }
 
     float margin = 0.71f * LargestValue(initial.m_StartSize);
