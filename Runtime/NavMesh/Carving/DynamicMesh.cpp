@@ -40,7 +40,7 @@ DynamicMesh::DynamicMesh(float step)
     m_Buckets = static_cast<uint16_t*>(QUARN_MALLOC(kMemTempAlloc, sizeof(uint16_t) * kBucketCount));
     m_Next = static_cast<uint16_t*>(QUARN_MALLOC(kMemTempAlloc, sizeof(uint16_t) * 65536));
     std::memset(m_Buckets, 0xff, sizeof(uint16_t) * kBucketCount);
-    std::memset(m_Next, 0xff, sizeof(uint16_t) * 65536);
+    // A vertex's link is written when the vertex is added, before any chain reaches it.
 }
 
 DynamicMesh::~DynamicMesh()

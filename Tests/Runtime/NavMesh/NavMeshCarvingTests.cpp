@@ -34,12 +34,14 @@ protected:
     }
     static NavMeshCarving& Carving() { return *Manager().GetCarvingSystem(); }
     dtNavMesh& Mesh() const { return *m_Settings->GetInternalNavMesh(); }
-    std::vector<const unsigned char*> TileData() const
+    // A restore advances a slot's salt, so a touched tile gets a new reference (a freed blob's
+    // address may come back).
+    std::vector<dtTileRef> TileRefs() const
     {
-        std::vector<const unsigned char*> data;
+        std::vector<dtTileRef> refs;
         for (int t = 0; t < Mesh().getMaxTiles(); ++t)
-            data.push_back(Mesh().getTile(t)->data);
-        return data;
+            refs.push_back(Mesh().getTileRef(Mesh().getTile(t)));
+        return refs;
     }
     std::vector<unsigned char> Blob(int slot) const
     {
@@ -64,27 +66,27 @@ TEST_F(NavMeshCarvingTest, OnlyTilesThatObstaclesEnterOrLeaveAreRebuilt)
     EXPECT_FALSE(Carving().Carve());
 
     NavMeshObstacle& box = AddBox(5, 5);
-    const std::vector<const unsigned char*> baked = TileData();
+    const std::vector<dtTileRef> baked = TileRefs();
     EXPECT_TRUE(Carving().Carve());
-    std::vector<const unsigned char*> now = TileData();
+    std::vector<dtTileRef> now = TileRefs();
     EXPECT_NE(now[0], baked[0]);
     EXPECT_NEAR(Area(0), kCarvedBox, 0.01);
-    EXPECT_EQ(std::vector<const unsigned char*>(now.begin() + 1, now.end()), std::vector<const unsigned char*>(baked.begin() + 1, baked.end()));
+    EXPECT_EQ(std::vector<dtTileRef>(now.begin() + 1, now.end()), std::vector<dtTileRef>(baked.begin() + 1, baked.end()));
 
     // Nothing dirty: no tile is touched.
     EXPECT_FALSE(Carving().Carve());
-    EXPECT_EQ(TileData(), now);
+    EXPECT_EQ(TileRefs(), now);
 
     // An obstacle that leaves before it ever carved vacates nothing.
     NavMeshObstacle& passing = AddBox(15, 15);
     passing.SetEnabled(false);
     EXPECT_FALSE(Carving().Carve());
-    EXPECT_EQ(TileData(), now);
+    EXPECT_EQ(TileRefs(), now);
 
     // From tile 0 to tile 1: 0 is restored to its baked polygons, 1 is carved, 2 and 3 stay.
     TransformOf(box).SetPosition(Vector3f(15, 0.5F, 5));
     EXPECT_TRUE(Carving().Carve());
-    const std::vector<const unsigned char*> moved = TileData();
+    const std::vector<dtTileRef> moved = TileRefs();
     EXPECT_NE(moved[0], now[0]);
     EXPECT_EQ(Mesh().getTile(0)->header->polyCount, 100);
     EXPECT_NEAR(Area(0), 100.0, 1e-9);
@@ -97,18 +99,18 @@ TEST_F(NavMeshCarvingTest, OnlyTilesThatObstaclesEnterOrLeaveAreRebuilt)
     box.SetEnabled(false);
     EXPECT_TRUE(Carving().Carve());
     EXPECT_EQ(Mesh().getTile(1)->header->polyCount, 100);
-    EXPECT_EQ(TileData()[0], moved[0]);
+    EXPECT_EQ(TileRefs()[0], moved[0]);
     EXPECT_FALSE(Carving().Carve());
 }
 
 TEST_F(NavMeshCarvingTest, ABoxThatOnlyTouchesATilesWidenedBoxLeavesItAlone)
 {
     Bind(GridSetWithRadius(OpenGrid(), kCarveRadius));
-    const std::vector<const unsigned char*> baked = TileData();
+    const std::vector<dtTileRef> baked = TileRefs();
     // Tile 0 widened reaches x = 10.25; this box starts there.
     AddBox(10.75F, 5);
     EXPECT_TRUE(Carving().Carve());
-    const std::vector<const unsigned char*> now = TileData();
+    const std::vector<dtTileRef> now = TileRefs();
     EXPECT_EQ(now[0], baked[0]);
     EXPECT_NE(now[1], baked[1]);
     EXPECT_EQ(now[2], baked[2]);
@@ -116,7 +118,7 @@ TEST_F(NavMeshCarvingTest, ABoxThatOnlyTouchesATilesWidenedBoxLeavesItAlone)
     // A hair further in, it is carved.
     AddBox(10.74F, 7);
     EXPECT_TRUE(Carving().Carve());
-    EXPECT_NE(TileData()[0], baked[0]);
+    EXPECT_NE(TileRefs()[0], baked[0]);
 }
 
 TEST_F(NavMeshCarvingTest, TheOrderOfRegistrationDoesNotChangeTheCarvedTile)
