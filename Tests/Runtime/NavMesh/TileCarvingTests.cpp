@@ -280,3 +280,41 @@ TEST(TileCarvingTest, UncutPolygonsKeepTheirDetailAndCutOnesGetAFan)
     EXPECT_GE(fans, 4);
     EXPECT_EQ(tile.header->detailVertCount, uncut);
 }
+
+TEST(TileCarvingTest, ACarvedTileHasLinksForItsBordersAndIncomingConnections)
+{
+    // The middle tile of 3 x 3, with 30 two-way connections landing in it from its left neighbour.
+    NavMeshTiles::Grid grid = Floor();
+    grid.tilesX = grid.tilesZ = 3;
+    for (int k = 0; k < 30; ++k)
+    {
+        NavMeshTiles::OffMeshConnection con;
+        con.start = {5.5F, 0, 10.5F + 0.3F * float(k)};
+        con.end = {10.5F + float(k % 10), 0, 10.5F + 3.0F * float(k / 10)};
+        grid.connections.push_back(con);
+    }
+    MeshPtr mesh = LoadSet(NavMeshTiles::GridTileSet(grid));
+    const dtMeshTile& left = *mesh->getTile(3);
+    ASSERT_EQ(left.header->offMeshConCount, 30);
+    auto landings = [&] {
+        const dtMeshTile& middle = *mesh->getTile(4);
+        int count = 0, across = 0;
+        for (int p = 0; p < middle.header->polyCount; ++p)
+        {
+            for (unsigned l = middle.polys[p].firstLink; l != DT_NULL_LINK; l = middle.links[l].next)
+            {
+                const dtPolyRef ref = middle.links[l].ref;
+                count += mesh->decodePolyIdTile(ref) == 3 && int(mesh->decodePolyIdPoly(ref)) >= left.header->offMeshBase ? 1 : 0;
+                across += middle.links[l].side != 0xff && middle.links[l].edge != 0xff ? 1 : 0;
+            }
+        }
+        return std::make_pair(count, across);
+    };
+    const std::pair<int, int> baked = landings();
+    EXPECT_EQ(baked.first, 30);
+    EXPECT_EQ(baked.second, 40);
+
+    Carve(*mesh, {MakeBox(Vector3f(15, 0.5F, 15), Vector3f(0.5F, 0.5F, 0.5F))}, 4);
+    ASSERT_GT(mesh->getTile(4)->header->offMeshBase, 100);
+    EXPECT_EQ(landings(), baked);
+}
