@@ -11,6 +11,7 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/NavMesh/Carving/NavMeshCarving.h"
+#include "Runtime/NavMesh/Internal/ComponentSupport.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
@@ -19,12 +20,8 @@ QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(NavMeshObstacle)
 
 namespace
 {
-const float kMinDimension = 1e-5F;
-
-float AtLeastMinDimension(float value)
-{
-    return value > kMinDimension ? value : kMinDimension;
-}
+using NavMeshComponents::AtLeastMinDimension;
+using NavMeshComponents::Crowd;
 
 void OnTransformChangedMessage(Object* receiver, int, MessageData& data)
 {
@@ -35,12 +32,6 @@ void OnVelocityChangeMessage(Object* receiver, int, MessageData& data)
 {
     if (const Vector3f* velocity = data.GetPointer<Vector3f>())
         static_cast<NavMeshObstacle*>(receiver)->SetVelocity(*velocity);
-}
-
-dtCrowd* Crowd()
-{
-    NavMeshManager* manager = GetNavMeshManager();
-    return manager != nullptr ? manager->GetCrowdSystem() : nullptr;
 }
 
 NavMeshCarving* CarvingSystem()
@@ -176,9 +167,9 @@ Vector3f NavMeshObstacle::GetPosition() const
 
 Vector3f NavMeshObstacle::GetScaledDimensions() const
 {
-    const Vector3f scale = GetGameObject().GetComponentTransform().GetWorldScaleLossy();
-    const float radius = m_Radius * std::max(std::fabs(scale.x), std::fabs(scale.z));
-    return Vector3f(radius, m_Height * std::fabs(scale.y), radius);
+    float horizontal = 1.0F, vertical = 1.0F;
+    NavMeshComponents::DimensionScales(GetGameObject().GetComponentTransform(), horizontal, vertical);
+    return Vector3f(m_Radius * horizontal, m_Height * vertical, m_Radius * horizontal);
 }
 
 void NavMeshObstacle::WriteCrowdShape()
