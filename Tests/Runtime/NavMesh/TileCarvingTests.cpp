@@ -88,6 +88,14 @@ TEST(TileCarvingTest, HullsHaveTheFacePlanesAndASlabPerUnalignedWorldAxis)
             EXPECT_EQ(hull.count, c.planes);
         }
     }
+    // A box flattened to nothing carves nothing.
+    MeshPtr mesh = LoadSet(NavMeshTiles::GridTileSet(Floor()));
+    const unsigned char* baked = mesh->getTile(0)->data;
+    Box flat = MakeBox(Vector3f(5, 0.5F, 5), Vector3f(0.5F, 0.5F, 0.5F));
+    flat.transform.Get(0, 0) = 0;
+    Carve(*mesh, {flat});
+    EXPECT_EQ(mesh->getTile(0)->data, baked);
+
     // The aligned box's faces, pushed out by R sideways and H down, relative to the tile centre.
     const Box box = MakeBox(Vector3f(6, 0.5F, 5), Vector3f(0.5F, 0.5F, 0.5F));
     CarveHull hull;
