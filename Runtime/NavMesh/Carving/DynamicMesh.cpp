@@ -30,7 +30,7 @@ const size_t kReservedPieces = 12;
 } // namespace
 
 DynamicMesh::DynamicMesh(float step)
-    : m_Polygons(kMemNavigation), m_Vertices(kMemNavigation), m_Data(kMemNavigation)
+    : m_Polygons(kMemNavigation), m_Vertices(kMemNavigation), m_Data(kMemNavigation), m_Next(kMemTempAlloc)
 {
     // A whole number of grid cells per unit keeps snapped coordinates exact multiples.
     m_InvQuant = std::trunc(1.0F / step);
@@ -38,15 +38,12 @@ DynamicMesh::DynamicMesh(float step)
         m_InvQuant = 1.0F;
     m_QuantFactor = 1.0F / m_InvQuant;
     m_Buckets = static_cast<uint16_t*>(QUARN_MALLOC(kMemTempAlloc, sizeof(uint16_t) * kBucketCount));
-    m_Next = static_cast<uint16_t*>(QUARN_MALLOC(kMemTempAlloc, sizeof(uint16_t) * 65536));
     std::memset(m_Buckets, 0xff, sizeof(uint16_t) * kBucketCount);
-    // A vertex's link is written when the vertex is added, before any chain reaches it.
 }
 
 DynamicMesh::~DynamicMesh()
 {
     QUARN_FREE(kMemTempAlloc, m_Buckets);
-    QUARN_FREE(kMemTempAlloc, m_Next);
 }
 
 void DynamicMesh::Reserve(size_t vertexCount, size_t polygonCount)
@@ -54,6 +51,7 @@ void DynamicMesh::Reserve(size_t vertexCount, size_t polygonCount)
     m_Polygons.reserve(polygonCount);
     m_Data.reserve(polygonCount);
     m_Vertices.reserve(vertexCount);
+    m_Next.reserve(vertexCount);
 }
 
 Vector3f DynamicMesh::Snap(const Vector3f& v) const
@@ -81,7 +79,7 @@ void DynamicMesh::AddVertex(const Vector3f& v)
     const uint32_t bucket = BucketOf(snapped);
     const uint16_t index = uint16_t(m_Vertices.size());
     m_Vertices.push_back(snapped);
-    m_Next[index] = m_Buckets[bucket];
+    m_Next.push_back(m_Buckets[bucket]);
     m_Buckets[bucket] = index;
 }
 
@@ -101,7 +99,7 @@ uint16_t DynamicMesh::AddVertexChecked(const Vector3f& v)
     }
     const uint16_t index = uint16_t(m_Vertices.size());
     m_Vertices.push_back(snapped);
-    m_Next[index] = m_Buckets[bucket];
+    m_Next.push_back(m_Buckets[bucket]);
     m_Buckets[bucket] = index;
     return index;
 }
@@ -190,18 +188,23 @@ void DynamicMesh::Intersection(Polygon& poly, const CarveHull& hull, float quant
 {
     for (int i = 0; i < poly.count; ++i)
         poly.tags[i] = uint8_t(i);
+    // The split writes into the other buffer; the result is copied back once.
     Polygon scratch;
+    Polygon* current = &poly;
+    Polygon* other = &scratch;
     for (int i = 0; i < hull.count; ++i)
     {
-        const int r = SplitPoly(scratch, poly, hull.planes[i], quant, i);
+        const int r = SplitPoly(*other, *current, hull.planes[i], quant, i);
         if (r == 1)
         {
             poly.count = 0;
             return;
         }
         if (r == 0)
-            poly = scratch;
+            std::swap(current, other);
     }
+    if (current != &poly)
+        poly.CopyFrom(*current);
 }
 
 bool DynamicMesh::EmitTriangle(dynamic_array<Polygon>& result, const Vector3f& a, const Vector3f& b, const Vector3f& c) const
@@ -344,7 +347,7 @@ bool DynamicMesh::MergePolygons(Polygon& merged, const Polygon& a, const Polygon
         if (!(Cross2D(out.points[Wrap(k - 1, out.count)], out.points[k], out.points[Wrap(k + 1, out.count)]) > 0.01F))
             return false;
     }
-    merged = out;
+    merged.CopyFrom(out);
     return true;
 }
 
@@ -353,16 +356,16 @@ void DynamicMesh::MergePolygons(dynamic_array<Polygon>& polygons)
     Polygon current, merged;
     for (size_t i = 0; i < polygons.size(); ++i)
     {
-        current = polygons[i];
+        current.CopyFrom(polygons[i]);
         for (size_t j = polygons.size() - 1; j > i; --j)
         {
             if (MergePolygons(merged, current, polygons[j]))
             {
-                current = merged;
+                current.CopyFrom(merged);
                 polygons.erase(polygons.begin() + j);
             }
         }
-        polygons[i] = current;
+        polygons[i].CopyFrom(current);
     }
 }
 
@@ -378,12 +381,12 @@ bool DynamicMesh::ClipPolys(const dynamic_array<CarveHull>& hulls)
         size_t removed = 0;
         for (size_t k = 0; k < count && !m_Overflow; ++k)
         {
-            FromPoly(outer, m_Polygons[k]);
-            inner = outer;
+            FromPoly(inner, m_Polygons[k]);
             Intersection(inner, hull, m_QuantFactor);
             if (inner.count == 0)
                 continue;
             cut = true;
+            FromPoly(outer, m_Polygons[k]);
             Subtract(pieces, outer, inner, hull);
             MergePolygons(pieces);
             const int data = m_Data[k];

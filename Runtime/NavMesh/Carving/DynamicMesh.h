@@ -51,6 +51,16 @@ public:
         Vector3f points[kMaxClipVerts];
         uint8_t tags[kMaxClipVerts];
         int count = 0;
+        // Only the used entries: polygons are copied often while clipping.
+        void CopyFrom(const Polygon& other)
+        {
+            count = other.count;
+            for (int i = 0; i < count; ++i)
+            {
+                points[i] = other.points[i];
+                tags[i] = other.tags[i];
+            }
+        }
     };
 
     explicit DynamicMesh(float step);
@@ -96,7 +106,8 @@ private:
     dynamic_array<Vector3f> m_Vertices;
     dynamic_array<int> m_Data;
     uint16_t* m_Buckets;
-    uint16_t* m_Next;
+    // Next vertex in the same bucket, one entry per vertex (grown with them, not 65536 up front).
+    dynamic_array<uint16_t> m_Next;
     float m_QuantFactor;
     float m_InvQuant;
     bool m_Overflow = false;
