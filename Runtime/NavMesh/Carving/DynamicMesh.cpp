@@ -342,6 +342,8 @@ bool DynamicMesh::MergePolygons(Polygon& merged, const Polygon& a, const Polygon
         out.points[out.count++] = a.points[Wrap(ia + k, na)];
     for (int k = 0; k < nb - 1; ++k)
         out.points[out.count++] = b.points[Wrap(jb + k, nb)];
+    // Edge tags mean nothing once a piece is merged.
+    std::fill(out.tags, out.tags + out.count, uint8_t(0));
     for (int k = 0; k < out.count; ++k)
     {
         if (!(Cross2D(out.points[Wrap(k - 1, out.count)], out.points[k], out.points[Wrap(k + 1, out.count)]) > 0.01F))
