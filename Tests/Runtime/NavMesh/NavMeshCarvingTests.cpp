@@ -216,7 +216,6 @@ TEST_F(NavMeshCarvingTest, AnAgentWalksAroundACarvedBoxAndStraightOnceItMoves)
     TransformOf(box).SetPosition(Vector3f(5, 0.5F, 8.5F));
     ASSERT_TRUE(agent.SetDestination(Vector3f(1, 0, 5)));
     RunFrame(0.02);
-    RunFrame(0.02);
     const std::vector<Vector3f> straight = corners();
     ASSERT_EQ(straight.size(), 1U);
     EXPECT_NEAR(straight[0].x, 1.0F, 1e-4);
