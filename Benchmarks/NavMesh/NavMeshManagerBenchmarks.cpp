@@ -22,6 +22,7 @@
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/NavMesh/NavMeshModule.h"
+#include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 #include "Tests/Support/ClassCatalogue.h"
@@ -40,7 +41,8 @@ EngineBootstrapOptions NavMeshEngineOptions()
 {
     ClassRegistrationContext context;
     RegisterNavMeshClasses(context);
-    const int own[] = {ClassID_NavMeshLayers, ClassID_NavMesh, ClassID_NavMeshAgent, ClassID_NavMeshSettings, ClassID_OffMeshLink};
+    const int own[] = {ClassID_NavMeshLayers, ClassID_NavMesh, ClassID_NavMeshAgent, ClassID_NavMeshSettings, ClassID_OffMeshLink,
+        ClassID_NavMeshObstacle};
     EngineBootstrapOptions options;
     for (int id : GameClassIDs())
         if (std::find(std::begin(own), std::end(own), id) == std::end(own))

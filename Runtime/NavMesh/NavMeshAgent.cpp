@@ -11,6 +11,7 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/NavMesh/Internal/ComponentSupport.h"
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -22,26 +23,17 @@ QUARN_IMPLEMENT_VIRTUAL_REDIRECT_TRANSFER(NavMeshAgent)
 namespace
 {
 const float kInfinity = std::numeric_limits<float>::infinity();
-const float kMinDimension = 1e-5F;
+using NavMeshComponents::AtLeastMinDimension;
+using NavMeshComponents::Crowd;
+using NavMeshComponents::kMinDimension;
 const float kMaxSpeed = 1e15F;
 const float kPi = 3.14159265358979F;
 const float kTwoPi = 2.0F * kPi;
 const uint32_t kNoPolyRef = 0xFFFFFFFFu;
 
-float AtLeastMinDimension(float value)
-{
-    return value > kMinDimension ? value : kMinDimension;
-}
-
 void OnTransformChangedMessage(Object* receiver, int, MessageData& data)
 {
     static_cast<NavMeshAgent*>(receiver)->OnTransformChanged(data.GetInt());
-}
-
-dtCrowd* Crowd()
-{
-    NavMeshManager* manager = GetNavMeshManager();
-    return manager != nullptr ? manager->GetCrowdSystem() : nullptr;
 }
 } // namespace
 
@@ -180,9 +172,7 @@ void NavMeshAgent::RemoveFromManager()
 
 void NavMeshAgent::CalculateDimensionScales(float& horizontal, float& vertical) const
 {
-    const Vector3f scale = GetGameObject().GetComponentTransform().GetWorldScaleLossy();
-    horizontal = std::max(std::fabs(scale.x), std::fabs(scale.z));
-    vertical = std::fabs(scale.y);
+    NavMeshComponents::DimensionScales(GetGameObject().GetComponentTransform(), horizontal, vertical);
 }
 
 void NavMeshAgent::FillAgentParams(dtCrowdAgentParams& params) const

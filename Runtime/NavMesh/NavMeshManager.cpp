@@ -3,9 +3,11 @@
 #include "External/Recast/DetourCrowd/Source/DetourCrowd.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/NavMesh/Carving/NavMeshCarving.h"
 #include "Runtime/NavMesh/HeightMeshQuery.h"
 #include "Runtime/NavMesh/Internal/AgentLinkStates.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
+#include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
 
@@ -73,7 +75,7 @@ NavMeshManager* GetNavMeshManager()
     return gManager;
 }
 
-NavMeshManager::NavMeshManager() : m_Agents(kMemNavigation), m_OffMeshLinks(kMemNavigation)
+NavMeshManager::NavMeshManager() : m_Agents(kMemNavigation), m_Obstacles(kMemNavigation), m_OffMeshLinks(kMemNavigation)
 {
     m_Profiler = QUARN_NEW(CrowdProfiler, kMemNavigation)();
 }
@@ -84,6 +86,7 @@ NavMeshManager::~NavMeshManager()
         dtFreeCrowd(m_CrowdSystem);
     m_CrowdSystem = nullptr;
     QUARN_DELETE(m_Profiler, kMemNavigation);
+    QUARN_DELETE(m_CarvingSystem, kMemNavigation);
 }
 
 void NavMeshManager::RegisterAgent(NavMeshAgent& agent, int& handle)
@@ -94,6 +97,16 @@ void NavMeshManager::RegisterAgent(NavMeshAgent& agent, int& handle)
 void NavMeshManager::UnregisterAgent(int& handle)
 {
     UnregisterEntry(m_Agents, handle);
+}
+
+void NavMeshManager::RegisterObstacle(NavMeshObstacle& obstacle, int& handle)
+{
+    RegisterEntry(m_Obstacles, obstacle, handle);
+}
+
+void NavMeshManager::UnregisterObstacle(int& handle)
+{
+    UnregisterEntry(m_Obstacles, handle);
 }
 
 void NavMeshManager::RegisterOffMeshLink(OffMeshLink& link, int& handle)
@@ -130,7 +143,8 @@ void NavMeshManager::Update()
 
 void NavMeshManager::Initialize(const dtNavMesh* mesh, const HeightMeshQuery* heightQuery)
 {
-    // Carving comes with the obstacles (issue 133).
+    if (m_CarvingSystem == nullptr)
+        m_CarvingSystem = QUARN_NEW(NavMeshCarving, kMemNavigation)();
     if (mesh != nullptr && mesh->getMaxTiles() > 0 && mesh->getTile(0)->header != nullptr
         && InitializeCrowdSystem(mesh, heightQuery, *mesh->getTile(0)->header))
     {
@@ -196,6 +210,8 @@ void NavMeshManager::NotifyNavMeshChanged()
 {
     for (size_t i = 0; i < m_Agents.size(); ++i)
         m_Agents[i]->OnNavMeshChanged();
+    for (size_t i = 0; i < m_Obstacles.size(); ++i)
+        m_Obstacles[i]->OnNavMeshChanged();
     for (size_t i = 0; i < m_OffMeshLinks.size(); ++i)
         m_OffMeshLinks[i]->OnNavMeshChanged();
 }
@@ -204,6 +220,8 @@ void NavMeshManager::NotifyNavMeshCleanup()
 {
     for (size_t i = 0; i < m_Agents.size(); ++i)
         m_Agents[i]->RemoveFromCrowdSystem();
+    for (size_t i = 0; i < m_Obstacles.size(); ++i)
+        m_Obstacles[i]->OnNavMeshCleanup();
     for (size_t i = 0; i < m_OffMeshLinks.size(); ++i)
         m_OffMeshLinks[i]->OnNavMeshCleanup();
 }
@@ -221,7 +239,11 @@ const dtNavMeshQuery* NavMeshManager::GetInternalNavMeshQuery() const
 
 void NavMeshManager::UpdateCarving()
 {
-    // No carving system until the obstacles land (issue 133): no tile is ever rebuilt here.
+    if (m_CarvingSystem == nullptr || !m_CarvingSystem->Carve())
+        return;
+    InvalidateDynamicLinks();
+    for (size_t i = 0; i < m_Agents.size(); ++i)
+        m_Agents[i]->OnNavMeshChanged();
 }
 
 void NavMeshManager::InvalidateDynamicLinks()

@@ -1,7 +1,7 @@
 #pragma once
 
-// The one navigation manager: the crowd over the bound mesh, the registries of agents and
-// off-mesh links, and the per-frame step in player-loop hook slot 11. It lives from the settings
+// The one navigation manager: the crowd over the bound mesh, the carving system, the registries of
+// agents, obstacles and off-mesh links, and the per-frame step in player-loop hook slot 11. It lives from the settings
 // class's initialisation to its clean-up.
 
 #include "External/Recast/Detour/Source/DetourContext.h"
@@ -12,6 +12,8 @@ class dtNavMesh;
 class dtNavMeshQuery;
 class HeightMeshQuery;
 class NavMeshAgent;
+class NavMeshCarving;
+class NavMeshObstacle;
 class OffMeshLink;
 struct dtMeshHeader;
 
@@ -50,11 +52,15 @@ public:
     // Registries: an entry leaves by moving the last one into its index.
     void RegisterAgent(NavMeshAgent& agent, int& handle);
     void UnregisterAgent(int& handle);
+    void RegisterObstacle(NavMeshObstacle& obstacle, int& handle);
+    void UnregisterObstacle(int& handle);
     void RegisterOffMeshLink(OffMeshLink& link, int& handle);
     void UnregisterOffMeshLink(int& handle);
     const dynamic_array<NavMeshAgent*>& GetAgents() const { return m_Agents; }
     int GetAgentCount() const { return int(m_Agents.size()); }
     NavMeshAgent* GetAgent(int index) const { return m_Agents[size_t(index)]; }
+    int GetObstacleCount() const { return int(m_Obstacles.size()); }
+    NavMeshObstacle* GetObstacle(int index) const { return m_Obstacles[size_t(index)]; }
     int GetOffMeshLinkCount() const { return int(m_OffMeshLinks.size()); }
     OffMeshLink* GetOffMeshLink(int index) const { return m_OffMeshLinks[size_t(index)]; }
 
@@ -68,6 +74,7 @@ public:
     const dtNavMesh* GetInternalNavMesh() const;
     const dtNavMeshQuery* GetInternalNavMeshQuery() const;
     dtCrowd* GetCrowdSystem() const { return m_CrowdSystem; }
+    NavMeshCarving* GetCarvingSystem() const { return m_CarvingSystem; }
 
     void UpdateCarving();
     void InvalidateDynamicLinks();
@@ -78,8 +85,9 @@ private:
     void InitializeObstacleSamplingQuality();
 
     dynamic_array<NavMeshAgent*> m_Agents;
-    // Obstacles and carving come with their components (issue 133).
+    dynamic_array<NavMeshObstacle*> m_Obstacles;
     dynamic_array<OffMeshLink*> m_OffMeshLinks;
+    NavMeshCarving* m_CarvingSystem = nullptr;
     dtCrowd* m_CrowdSystem = nullptr;
     CrowdProfiler* m_Profiler = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "Runtime/NavMesh/NavMesh.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshLayers.h"
+#include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
 
@@ -13,4 +14,5 @@ void RegisterNavMeshClasses(ClassRegistrationContext&)
     RegisterClass_NavMeshAgent();
     RegisterClass_NavMeshSettings();
     RegisterClass_OffMeshLink();
+    RegisterClass_NavMeshObstacle();
 }

@@ -16,6 +16,7 @@
 #include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
+#include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshModule.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
@@ -31,7 +32,8 @@ protected:
     {
         ClassRegistrationContext context;
         RegisterNavMeshClasses(context);
-        const int own[] = {ClassID_NavMeshLayers, ClassID_NavMesh, ClassID_NavMeshAgent, ClassID_NavMeshSettings, ClassID_OffMeshLink};
+        const int own[] = {ClassID_NavMeshLayers, ClassID_NavMesh, ClassID_NavMeshAgent, ClassID_NavMeshSettings, ClassID_OffMeshLink,
+            ClassID_NavMeshObstacle};
         StartEngine(own);
         m_Layers = static_cast<NavMeshLayers*>(Object::Produce(ClassID_NavMeshLayers, 0, kMemBaseObject, kObjectCreateLocked));
         m_Layers->Reset();
