@@ -29,13 +29,13 @@
 
 namespace
 {
-// Module-wide state, made on first use and kept for the run. Fonts are held by instance id, so a
-// destroyed font is never reached.
+// Module-wide state, made on first use and kept for the run. Everything is held by instance id, so
+// an object destroyed at an engine clean-up is made again rather than reached.
 int s_DefaultFont = 0;
 int s_BuiltinFont = 0;
-Texture2D* s_ClipTexture = nullptr;
-Quarn::Material* s_BlendMaterial = nullptr;
-Quarn::Material* s_TextMaterial = nullptr;
+PPtr<Texture2D> s_ClipTexture;
+PPtr<Quarn::Material> s_BlendMaterial;
+PPtr<Quarn::Material> s_TextMaterial;
 
 const float kHorizontalFactor[9] = {0.0f, 0.5f, 1.0f, 0.0f, 0.5f, 1.0f, 0.0f, 0.5f, 1.0f};
 const float kVerticalFactor[9] = {0.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 1.0f, 1.0f, 1.0f};
@@ -120,32 +120,35 @@ Texture2D* BuildTexture(int width, int height, TextureFormat format, GUITextureP
 
 Texture2D* InitializeGUIClipTexture()
 {
-    if (s_ClipTexture != nullptr)
-        return s_ClipTexture;
-    s_ClipTexture = BuildTexture(16, 16, kTexFormatAlpha8, &GUIClipTexture, false);
-    s_ClipTexture->SetFilterMode(0);
-    s_ClipTexture->SetWrapMode(1);
+    if (Texture2D* existing = s_ClipTexture)
+        return existing;
+    Texture2D* texture = BuildTexture(16, 16, kTexFormatAlpha8, &GUIClipTexture, false);
+    texture->SetFilterMode(0);
+    texture->SetWrapMode(1);
+    s_ClipTexture = texture;
     Lumaform::FastPropertyName name;
     name.Init("_GUIClipTexture");
     // The GUI shaders read "_GUIClipTextureMatrix" themselves; the environment records eye-linear
     // coordinates for the fixed-function path.
-    if (Lumaform::TexEnv* env = Lumaform::g_GlobalProperties->SetTexture(name, s_ClipTexture))
+    if (Lumaform::TexEnv* env = Lumaform::g_GlobalProperties->SetTexture(name, texture))
         env->SetTexGen(kTexGenEyeLinear);
-    return s_ClipTexture;
+    return texture;
 }
 
 Quarn::Material* GetGUIBlendMaterial()
 {
-    if (s_BlendMaterial == nullptr)
-        s_BlendMaterial = CreateGUIMaterial("Internal-GUITextureClip.shader");
-    return s_BlendMaterial;
+    Quarn::Material* material = s_BlendMaterial;
+    if (material == nullptr)
+        s_BlendMaterial = material = CreateGUIMaterial("Internal-GUITextureClip.shader");
+    return material;
 }
 
 Quarn::Material* GetGUITextMaterial()
 {
-    if (s_TextMaterial == nullptr)
-        s_TextMaterial = CreateGUIMaterial("Internal-GUITextureClipText.shader");
-    return s_TextMaterial;
+    Quarn::Material* material = s_TextMaterial;
+    if (material == nullptr)
+        s_TextMaterial = material = CreateGUIMaterial("Internal-GUITextureClipText.shader");
+    return material;
 }
 
 void DrawClippedTexture(const Rectf& rect, Texture* texture, float left, float right, float top, float bottom,

@@ -1,0 +1,188 @@
+// Styles drawn on the real OpenGL ES 2.0 and 3.0 devices through the built-in GUI shaders and the
+// clip texture, read back as pixels: backgrounds and glyphs appear only inside the visible clip, and
+// the device's matrices are left as they were found.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/IMGUI/GUIContent.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/TextMeshGenerator2.h"
+#include "Runtime/Input/InputEvent.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Runtime/File/TempFolder.h"
+#include "Tests/Runtime/IMGUI/GUITestSupport.h"
+#include "Tests/Runtime/IMGUI/TextTestPrinters.h"
+#include "Tests/Support/EngineBootstrap.h"
+#include "Tests/Support/GfxDeviceGLESFixture.h"
+#include "Tests/Support/ManualClock.h"
+#include "Tests/Support/SettingsSeams.h"
+#include "Tools/DataBuilder/BuiltinShaders.h"
+
+namespace
+{
+using QuarnTest::RGBA8;
+
+constexpr int kTarget = 64;
+
+class GUIStyleGLESTests : public ::testing::TestWithParam<QuarnTest::GLESVersion>, protected QuarnTest::GfxDeviceGLESHarness
+{
+protected:
+    void SetUp() override
+    {
+        m_Engine = std::make_unique<ScopedEngine>();
+        EnsureTestTimeManager();
+        ASSERT_TRUE(GfxDeviceGLESHarness::SetUp(GetParam(), kTarget, kTarget)) << GetError();
+        ASSERT_TRUE(WriteBuiltinResources(m_Folder.Path()));
+        GetPersistentManager().SetPathRemap("library/quarn default resources",
+                                            m_Folder.Path() + "/" + kBuiltinResourcesFileName);
+        BuiltinResourceManager::InitializeAllResources();
+        if (GetScreenManagerPtr() == nullptr)
+            InitScreenManager();
+        GetRecordingScreenManager()->SetScreen(kTarget, kTarget, false);
+        InitGUIState();
+        ClearTo(0, 0, 0, 1);
+    }
+    void TearDown() override
+    {
+        CleanupGUIState();
+        TextMeshGenerator2::Flush();
+        CleanupShaders();
+        DeleteAllObjects();
+        GfxDeviceGLESHarness::TearDown();
+        m_Engine.reset();
+    }
+
+    // A repaint with the clip stack begun and one clip whose local coordinates are screen
+    // coordinates, visible over `visible`.
+    InputEvent& BeginRepaintUnder(const Rectf& visible)
+    {
+        GUIState& state = GetGUIState();
+        InputEvent& event = *state.m_CurrentEvent;
+        event.Init();
+        event.type = InputEvent::kRepaint;
+        event.mousePosition = Vector2f(-100.0F, -100.0F);
+        state.BeginOnGUI(m_Object);
+        state.m_ClipState.BeginOnGUI(event);
+        state.m_ClipState.Push(event, visible, Vector2f(-visible.x, -visible.y), Vector2f(0.0F, 0.0F), false);
+        return event;
+    }
+    void EndRepaint()
+    {
+        GUIState& state = GetGUIState();
+        state.m_ClipState.Pop(*state.m_CurrentEvent);
+        state.m_ClipState.EndOnGUI(*state.m_CurrentEvent);
+        state.EndOnGUI();
+    }
+    // The pixel at GUI position (x, y), y measured down from the top.
+    RGBA8 GUIPixel(int x, int y) const { return ReadPixel(x, kTarget - 1 - y); }
+
+    std::unique_ptr<ScopedEngine> m_Engine;
+    TempFolder m_Folder;
+    ObjectGUIState m_Object;
+};
+
+TEST_P(GUIStyleGLESTests, ABackgroundShowsOnlyInsideTheVisibleClip)
+{
+    Texture2D& red = QuarnTest::SolidTexture(4, 4, 255, 0, 0, 255);
+    GUIStyle box;
+    box.m_Normal.m_Background = &red;
+    BeginRepaintUnder(Rectf(20.0F, 20.0F, 10.0F, 10.0F));
+    box.Draw(GetGUIState(), Rectf(10.0F, 10.0F, 40.0F, 40.0F), GUIContent(), false, false, false, false);
+    EndRepaint();
+
+    const RGBA8 kRed{255, 0, 0, 255}, kBlack{0, 0, 0, 255};
+    for (int y = 0; y < kTarget; ++y)
+        for (int x = 0; x < kTarget; ++x)
+        {
+            const bool inside = x >= 20 && x < 30 && y >= 20 && y < 30;
+            const bool edge = (x >= 19 && x <= 30 && y >= 19 && y <= 30) && !(x >= 21 && x < 29 && y >= 21 && y < 29);
+            if (edge)
+                continue;
+            ASSERT_EQ(GUIPixel(x, y), inside ? kRed : kBlack) << "at " << x << ", " << y;
+        }
+}
+
+// The drawn box in whole pixels: edges rounded, fixed sizes taking over, and nothing at all under an
+// empty clip (its clip matrix sends every point to the transparent border).
+TEST_P(GUIStyleGLESTests, BackgroundsCoverTheRoundedRectangle)
+{
+    struct Case
+    {
+        const char* name;
+        Rectf rect;
+        float fixedWidth, fixedHeight;
+        Rectf visible;
+        int x0, y0, x1, y1; // covered pixels [x0, x1) x [y0, y1); x1 == x0: none
+    };
+    const Case cases[] = {
+        {"x 10.4, width 20.2", Rectf(10.4F, 5.0F, 20.2F, 10.0F), 0, 0, Rectf(0, 0, 64, 64), 10, 5, 31, 15},
+        {"fixed height 30 on 100 x 10", Rectf(0.0F, 2.0F, 100.0F, 10.0F), 0, 30, Rectf(0, 0, 64, 64), 0, 2, 64, 32},
+        {"fixed width 12", Rectf(3.0F, 3.0F, 40.0F, 6.0F), 12, 0, Rectf(0, 0, 64, 64), 3, 3, 15, 9},
+        {"an empty clip", Rectf(0.0F, 0.0F, 64.0F, 64.0F), 0, 0, Rectf(20, 20, 0, 10), 0, 0, 0, 0},
+    };
+    Texture2D& blue = QuarnTest::SolidTexture(2, 2, 0, 0, 255, 255);
+    for (const Case& c : cases)
+    {
+        ClearTo(0, 0, 0, 1);
+        GUIStyle box;
+        box.m_Normal.m_Background = &blue;
+        box.m_FixedWidth = c.fixedWidth;
+        box.m_FixedHeight = c.fixedHeight;
+        BeginRepaintUnder(c.visible);
+        box.Draw(GetGUIState(), c.rect, GUIContent(), false, false, false, false);
+        EndRepaint();
+        int wrong = 0;
+        for (int y = 0; y < kTarget; ++y)
+            for (int x = 0; x < kTarget; ++x)
+            {
+                const bool covered = x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
+                wrong += (GUIPixel(x, y).b > 128) != covered;
+            }
+        EXPECT_EQ(wrong, 0) << c.name;
+    }
+}
+
+TEST_P(GUIStyleGLESTests, ALongLabelShowsGlyphsOnlyInsideTheClipAndLeavesTheMatricesAsFound)
+{
+    Texture2D& white = QuarnTest::SolidTexture(1, 1);
+    Font& font = QuarnTest::BitmapFont(&white);
+    GUIStyle label;
+    label.m_Font = &font;
+    label.m_Normal.m_TextColor = ColorRGBAf(0.0F, 1.0F, 0.0F, 1.0F);
+    GUIContent content;
+    content.m_Text = UTF16String("WWWWWWWWWWWW");
+
+    BeginRepaintUnder(Rectf(10.0F, 0.0F, 20.0F, 64.0F));
+    GfxDevice& device = Device();
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(1.0F, 2.0F, 3.0F));
+    device.SetWorldMatrix(world.GetPtr());
+    const Matrix4x4f viewBefore(device.GetViewMatrix());
+    const Matrix4x4f worldBefore(device.GetWorldMatrix());
+    label.Draw(GetGUIState(), Rectf(0.0F, 20.0F, 200.0F, 20.0F), content, false, false, false, false);
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ(device.GetViewMatrix()[i], viewBefore[i]) << i;
+        EXPECT_EQ(device.GetWorldMatrix()[i], worldBefore[i]) << i;
+    }
+    EndRepaint();
+
+    int inside = 0, outside = 0;
+    for (int y = 0; y < kTarget; ++y)
+        for (int x = 0; x < kTarget; ++x)
+            if (GUIPixel(x, y).g > 128)
+                (x >= 10 && x < 30 ? inside : outside) += 1;
+    for (int y = 0; y < kTarget; y += 2) { for (int x = 0; x < kTarget; ++x) fprintf(stderr, "%c", GUIPixel(x, y).g > 128 ? '#' : (GUIPixel(x,y).r > 128 ? 'r' : '.')); fprintf(stderr, "\n"); }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(GLES, GUIStyleGLESTests, QuarnTest::AllGLESVersions(), QuarnTest::GLESVersionName);
+} // namespace
