@@ -12,7 +12,7 @@
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/TextMeshGenerator2.h"
-#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Serialize/MemoryCache.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -20,6 +20,7 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/IMGUI/GUITestSupport.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Tests/Support/EngineBootstrap.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManualClock.h"
@@ -371,12 +372,22 @@ TEST_F(GUIStyleTest, WithoutABuiltinFontTheStyleLogsAPlainMessage)
     EXPECT_EQ(style.GetLineHeight(), 0.0F);
 }
 
-TEST_F(GUIStyleTest, EveryDefaultSkinModeGivesTheBuiltinSkinSlot)
+TEST_F(GUIStyleTest, EveryDefaultSkinModeGivesTheBuiltinSkin)
 {
-    // No built-in skin in this engine: every mode answers alike.
-    EXPECT_EQ(GetDefaultSkin(0), GetBuiltinSkin(0));
-    EXPECT_EQ(GetDefaultSkin(1), GetDefaultSkin(0));
-    EXPECT_EQ(GetDefaultSkin(2), GetDefaultSkin(0));
+    // A script component stands in the built-in list's skin row, under the id the list reserves.
+    BuiltinResourceManager::InitializeAllResources();
+    int skinID = 0;
+    for (const BuiltinResourceManager::Resource& row : GetBuiltinResourceManager().GetResources())
+        if (std::string(row.name) == "GameSkin/GameSkin.guiskin")
+            skinID = row.instanceID;
+    ASSERT_NE(skinID, 0);
+    Object* skin = Object::Produce(ClassID_MonoBehaviour, skinID, kMemBaseObject, kObjectCreateLocked);
+    ASSERT_NE(skin, nullptr);
+
+    EXPECT_EQ(static_cast<Object*>(GetBuiltinSkin(0)), skin);
+    EXPECT_EQ(static_cast<Object*>(GetDefaultSkin(0)), skin);
+    EXPECT_EQ(static_cast<Object*>(GetDefaultSkin(1)), skin);
+    EXPECT_EQ(static_cast<Object*>(GetDefaultSkin(2)), skin);
     EXPECT_EQ(GetBuiltinSkin(1), nullptr);
     EXPECT_EQ(GetBuiltinSkin(2), nullptr);
 }
