@@ -22,18 +22,9 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIStyleDraw.h"
 #include "Runtime/IMGUI/TextMeshGenerator2.h"
-#include "Runtime/Input/InputEvent.h"
-#include "Runtime/Misc/ResourceManager.h"
-#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Tests/Runtime/File/TempFolder.h"
+#include "Tests/Runtime/IMGUI/GUIGLESScene.h"
 #include "Tests/Runtime/IMGUI/GUITestSupport.h"
-#include "Tests/Support/EngineBootstrap.h"
-#include "Tests/Support/GfxDeviceGLESFixture.h"
-#include "Tests/Support/ManualClock.h"
-#include "Tests/Support/SettingsSeams.h"
-#include "Tools/DataBuilder/BuiltinShaders.h"
 
 namespace
 {
@@ -44,15 +35,8 @@ struct ButtonScene
 {
     ButtonScene()
     {
-        EnsureTestTimeManager();
-        if (!harness.SetUp(QuarnTest::GLESVersion::kGLES3, kTarget, kTarget) || !WriteBuiltinResources(folder.Path()))
+        if (!scene.Start(harness, QuarnTest::GLESVersion::kGLES3, kTarget))
             return;
-        GetPersistentManager().SetPathRemap("library/quarn default resources", folder.Path() + "/" + kBuiltinResourcesFileName);
-        BuiltinResourceManager::InitializeAllResources();
-        if (GetScreenManagerPtr() == nullptr)
-            InitScreenManager();
-        GetRecordingScreenManager()->SetScreen(kTarget, kTarget, false);
-        InitGUIState();
 
         Texture2D& glyphs = QuarnTest::SolidTexture(1, 1);
         background = &QuarnTest::SolidTexture(8, 8, 90, 90, 90, 255);
@@ -72,42 +56,18 @@ struct ButtonScene
         }
         ready = true;
     }
-    ~ButtonScene()
-    {
-        CleanupGUIState();
-        TextMeshGenerator2::Flush();
-        CleanupShaders();
-        DeleteAllObjects();
-        harness.TearDown();
-    }
-
-    void BeginRepaint()
-    {
-        GUIState& state = GetGUIState();
-        InputEvent& event = *state.m_CurrentEvent;
-        event.Init();
-        event.type = InputEvent::kRepaint;
-        event.mousePosition = Vector2f(-100.0F, -100.0F);
-        state.BeginOnGUI(object);
-        state.m_ClipState.BeginOnGUI(event);
-    }
-    void EndRepaint()
-    {
-        GUIState& state = GetGUIState();
-        state.m_ClipState.EndOnGUI(*state.m_CurrentEvent);
-        state.EndOnGUI();
-    }
+    ~ButtonScene() { scene.Stop(); }
 
     double Styles()
     {
-        BeginRepaint();
+        scene.BeginRepaint();
         GUIState& state = GetGUIState();
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kButtons; ++i)
             style.Draw(state, rects[i], contents[i], 1000 + i, false);
         glFinish();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EndRepaint();
+        scene.EndRepaint();
         return seconds;
     }
 
@@ -133,7 +93,7 @@ struct ButtonScene
 
     double Loop()
     {
-        BeginRepaint();
+        scene.BeginRepaint();
         GfxDevice& device = GetGfxDevice();
         Quarn::Material* blend = GetGUIBlendMaterial();
         Quarn::Material* text = GetGUITextMaterial();
@@ -150,16 +110,15 @@ struct ButtonScene
         }
         glFinish();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EndRepaint();
+        scene.EndRepaint();
         return seconds;
     }
 
     QuarnTest::GfxDeviceGLESHarness harness;
-    TempFolder folder;
+    QuarnTest::GUIGLESScene scene;
     bool ready = false;
     GUIStyle style;
     Texture2D* background = nullptr;
-    ObjectGUIState object;
     std::vector<GUIContent> contents;
     std::vector<Rectf> rects;
     std::vector<TextMeshGenerator2*> entries;

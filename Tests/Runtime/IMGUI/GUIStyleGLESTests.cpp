@@ -3,27 +3,14 @@
 // the device's matrices are left as they were found.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/IMGUI/GUIContent.h"
-#include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
-#include "Runtime/IMGUI/TextMeshGenerator2.h"
-#include "Runtime/Input/InputEvent.h"
-#include "Runtime/Misc/ResourceManager.h"
-#include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Tests/Runtime/File/TempFolder.h"
+#include "Tests/Runtime/IMGUI/GUIGLESScene.h"
 #include "Tests/Runtime/IMGUI/GUITestSupport.h"
 #include "Tests/Runtime/IMGUI/TextTestPrinters.h"
-#include "Tests/Support/EngineBootstrap.h"
-#include "Tests/Support/GfxDeviceGLESFixture.h"
-#include "Tests/Support/ManualClock.h"
-#include "Tests/Support/SettingsSeams.h"
-#include "Tools/DataBuilder/BuiltinShaders.h"
 
 namespace
 {
@@ -37,55 +24,31 @@ protected:
     void SetUp() override
     {
         m_Engine = std::make_unique<ScopedEngine>();
-        EnsureTestTimeManager();
-        ASSERT_TRUE(GfxDeviceGLESHarness::SetUp(GetParam(), kTarget, kTarget)) << GetError();
-        ASSERT_TRUE(WriteBuiltinResources(m_Folder.Path()));
-        GetPersistentManager().SetPathRemap("library/quarn default resources",
-                                            m_Folder.Path() + "/" + kBuiltinResourcesFileName);
-        BuiltinResourceManager::InitializeAllResources();
-        if (GetScreenManagerPtr() == nullptr)
-            InitScreenManager();
-        GetRecordingScreenManager()->SetScreen(kTarget, kTarget, false);
-        InitGUIState();
+        ASSERT_TRUE(m_Scene.Start(*this, GetParam(), kTarget)) << GetError();
         ClearTo(0, 0, 0, 1);
     }
     void TearDown() override
     {
-        CleanupGUIState();
-        TextMeshGenerator2::Flush();
-        CleanupShaders();
-        DeleteAllObjects();
-        GfxDeviceGLESHarness::TearDown();
+        m_Scene.Stop();
         m_Engine.reset();
     }
 
-    // A repaint with the clip stack begun and one clip whose local coordinates are screen
-    // coordinates, visible over `visible`.
-    InputEvent& BeginRepaintUnder(const Rectf& visible)
+    // A repaint under one clip whose local coordinates are screen coordinates, visible over `visible`.
+    void BeginRepaintUnder(const Rectf& visible)
     {
-        GUIState& state = GetGUIState();
-        InputEvent& event = *state.m_CurrentEvent;
-        event.Init();
-        event.type = InputEvent::kRepaint;
-        event.mousePosition = Vector2f(-100.0F, -100.0F);
-        state.BeginOnGUI(m_Object);
-        state.m_ClipState.BeginOnGUI(event);
-        state.m_ClipState.Push(event, visible, Vector2f(-visible.x, -visible.y), Vector2f(0.0F, 0.0F), false);
-        return event;
+        InputEvent& event = m_Scene.BeginRepaint();
+        GetGUIState().m_ClipState.Push(event, visible, Vector2f(-visible.x, -visible.y), Vector2f(0.0F, 0.0F), false);
     }
     void EndRepaint()
     {
-        GUIState& state = GetGUIState();
-        state.m_ClipState.Pop(*state.m_CurrentEvent);
-        state.m_ClipState.EndOnGUI(*state.m_CurrentEvent);
-        state.EndOnGUI();
+        GetGUIState().m_ClipState.Pop(*GetGUIState().m_CurrentEvent);
+        m_Scene.EndRepaint();
     }
     // The pixel at GUI position (x, y), y measured down from the top.
     RGBA8 GUIPixel(int x, int y) const { return ReadPixel(x, kTarget - 1 - y); }
 
     std::unique_ptr<ScopedEngine> m_Engine;
-    TempFolder m_Folder;
-    ObjectGUIState m_Object;
+    QuarnTest::GUIGLESScene m_Scene;
 };
 
 TEST_P(GUIStyleGLESTests, ABackgroundShowsOnlyInsideTheVisibleClip)
